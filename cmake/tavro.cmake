@@ -1,0 +1,62 @@
+# Helpers shared by the subsystem, test, benchmark and fuzz folders.
+include(GoogleTest)
+
+# tavro_add_library(<name> DIRS <folder>... [DEPS <target>...] [PUBLIC_DEPS ...])
+# A static library of every .cpp in the given folders (relative to the current
+# source folder). Headers are included from the project root:
+# #include "base/qv_string.h".
+function(tavro_add_library name)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  set(sources)
+  foreach(dir ${ARG_DIRS})
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(ARG_DEPS)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  endif()
+endfunction()
+
+# tavro_add_test(<name> SOURCES <file>... DEPS <target>...)
+# A GoogleTest executable registered with CTest, test by test. Tests find their
+# fixtures through TAVRO_TEST_DATA ("tests/data") and TAVRO_SOURCE_DIR.
+function(tavro_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    TAVRO_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
+    TAVRO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    TAVRO_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "TAVRO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# tavro_add_fuzzer(<name> SOURCES <file>... DEPS <target>...)
+# A libFuzzer target, built only with TAVRO_FUZZ; scripts/test --fuzz runs it.
+function(tavro_add_fuzzer name)
+  if(NOT TAVRO_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_property(GLOBAL APPEND PROPERTY TAVRO_FUZZERS ${name})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
+endfunction()
+
+# tavro_add_benchmark(<name> SOURCES <file>... DEPS <target>...)
+# A Google Benchmark executable in <build>/bench; never run as a test.
+function(tavro_add_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  target_compile_definitions(${name} PRIVATE TAVRO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
+endfunction()
