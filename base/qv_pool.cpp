@@ -32,7 +32,8 @@ void* MemoryPool::alloc(uint64_t n) {
     if (!last_chunk) allocate_chunk(n);
     const auto pos = reinterpret_cast<uintptr_t>(position);
     const auto end = reinterpret_cast<uintptr_t>(last_chunk->data) + chunk_size;
-    if (!(n < end - pos)) allocate_chunk(n);
+    // Fits only when it leaves a byte of the ordinary chunk size free.
+    if (pos >= end || !(n < end - pos)) allocate_chunk(n);
     void* result = position;
     position += n;
     return result;
