@@ -15,7 +15,8 @@ constexpr Table make_ctype() {
         if (b >= '0' && b <= '9') c |= W1250_DIGIT;
         if ((b >= 'A' && b <= 'Z') || (b >= 0x80 && b != 0xA0 && b != 0xB7)) c |= W1250_UPPER;
         if ((b >= 'a' && b <= 'z') || (b >= 0x80 && b != 0xA0 && b != 0xB7)) c |= W1250_LOWER;
-        if ((b >= 'A' && b <= 'F') || (b >= 'a' && b <= 'f')) c |= W1250_HEX;
+        if ((b >= 'A' && b <= 'F') || (b >= 'a' && b <= 'f') || (b >= '0' && b <= '9'))
+            c |= W1250_HEX;
         if (b < 0x20 || b == 0x7F) c |= W1250_CONTROL;
         if ((b >= 0x21 && b <= 0x2F) || (b >= 0x3A && b <= 0x40) || (b >= 0x5B && b <= 0x60) ||
             (b >= 0x7B && b <= 0x7E))
