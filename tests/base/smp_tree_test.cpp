@@ -94,14 +94,15 @@ TEST(SmpTree, CountInsideUpdateBracketsIsRecountedAtTheEnd) {
     Smp_Node* b = root->first_child;
     b->remove_prev_next_links();
     EXPECT_EQ(tree.count, 5); // left alone inside the bracket
-    root->get_last_last_child()->remove_prev_next_links();
+    Smp_Node* e = root->get_last_last_child();
+    e->remove_prev_next_links();
     EXPECT_EQ(tree.count, 5);
     tree.end_update();
     EXPECT_EQ(tree.count, 5); // still inside the outer bracket
     tree.end_update();
     EXPECT_EQ(tree.count, 1);
     delete b;
-    // The last remaining child was detached above too: find it by walking.
+    delete e;
     EXPECT_EQ(root->first_child, nullptr);
     tree.del_all_nodes();
     EXPECT_EQ(tree.count, 0);
