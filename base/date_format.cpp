@@ -44,8 +44,7 @@ char g_prepared[16];
 const char* prepare_date(TDateTime value) {
     int y = 0, m = 0, d = 0;
     g_prepared[0] = 0;
-    if (decode_date(value, y, m, d))
-        std::snprintf(g_prepared, 11, "%02d%02d%02d", y % 100, m, d);
+    if (decode_date(value, y, m, d)) std::snprintf(g_prepared, 11, "%02d%02d%02d", y % 100, m, d);
     return g_prepared;
 }
 

@@ -47,8 +47,8 @@ bool encode_date(int year, int month, int day, TDateTime& value) {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
     if (day > days[month - 1] + (month == 2 && leap ? 1 : 0)) return false;
-    value = static_cast<double>(days_from_civil(year, unsigned(month), unsigned(day)) +
-                                kUnixEpochDays);
+    value =
+        static_cast<double>(days_from_civil(year, unsigned(month), unsigned(day)) + kUnixEpochDays);
     return true;
 }
 
@@ -59,10 +59,15 @@ TDateTime date_time_now() {
     localtime_r(&now.tv_sec, &local);
     TDateTime date = 0;
     encode_date(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, date);
-    return date + (local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
-                   now.tv_nsec / 1e9) / 86400.0;
+    return date +
+           (local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + now.tv_nsec / 1e9) /
+               86400.0;
 }
 
-TDateTime unix_to_date_time(double seconds) { return seconds / 86400.0 + kUnixEpochDays; }
+TDateTime unix_to_date_time(double seconds) {
+    return seconds / 86400.0 + kUnixEpochDays;
+}
 
-double date_time_to_unix(TDateTime value) { return (value - kUnixEpochDays) * 86400.0; }
+double date_time_to_unix(TDateTime value) {
+    return (value - kUnixEpochDays) * 86400.0;
+}

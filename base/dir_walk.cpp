@@ -39,8 +39,7 @@ int32_t for_each_dir_and_file(const char16_t* folder, const char16_t* mask, uint
     UnicodeString dir = folder;
     if (dir.empty()) dir = u"./";
     if (dir.back() != u'/') dir += u'/';
-    if (win::GetFileAttributesW(dir) < 0 ||
-        !(win::GetFileAttributesW(dir) & win::faDirectory))
+    if (win::GetFileAttributesW(dir) < 0 || !(win::GetFileAttributesW(dir) & win::faDirectory))
         return 0;
     return walk(dir, mask ? mask : u"*", attributes & ~win::faDirectory, callback, user_data);
 }

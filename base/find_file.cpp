@@ -17,15 +17,21 @@ bool Find_File::Next() {
     return found;
 }
 
-const char16_t* Find_File::get_name() const { return found ? search.data().name.c_str() : nullptr; }
+const char16_t* Find_File::get_name() const {
+    return found ? search.data().name.c_str() : nullptr;
+}
 
 int32_t Find_File::get_size() const {
     return found ? static_cast<int32_t>(static_cast<uint32_t>(search.data().size)) : -1;
 }
 
-uint32_t Find_File::get_attributes() const { return found ? search.data().attributes : 0; }
+uint32_t Find_File::get_attributes() const {
+    return found ? search.data().attributes : 0;
+}
 
-bool Find_File::IsDirectory() const { return found && (get_attributes() & win::faDirectory); }
+bool Find_File::IsDirectory() const {
+    return found && (get_attributes() & win::faDirectory);
+}
 
 namespace {
 

@@ -9,7 +9,9 @@ namespace {
 
 constexpr uint32_t kPrime = 16777619u;
 
-template <class H> H step(H h, H c) { return (h * kPrime) ^ c; }
+template <class H> H step(H h, H c) {
+    return (h * kPrime) ^ c;
+}
 
 template <class H> H narrow(char c) {
     return static_cast<H>(static_cast<int64_t>(static_cast<signed char>(c)));
@@ -20,7 +22,9 @@ bool skipped(char c) {
     return b >= 0x01 && b <= 0x20;
 }
 
-bool skipped(char16_t c) { return c <= 0x20 || c == 0xB7; }
+bool skipped(char16_t c) {
+    return c <= 0x20 || c == 0xB7;
+}
 
 template <class H> H hash8(H h, const char* s, bool skip, bool lower) {
     if (!s) return h;
@@ -42,8 +46,12 @@ template <class H> H hash16(H h, const char16_t* s, bool skip, bool lower) {
 
 } // namespace
 
-uint32_t calc_hash(const char* text) { return hash8<uint32_t>(empty_hash, text, true, false); }
-uint32_t calc_hash(const char16_t* text) { return hash16<uint32_t>(empty_hash, text, true, false); }
+uint32_t calc_hash(const char* text) {
+    return hash8<uint32_t>(empty_hash, text, true, false);
+}
+uint32_t calc_hash(const char16_t* text) {
+    return hash16<uint32_t>(empty_hash, text, true, false);
+}
 uint32_t calc_hash__(uint32_t start, const char* text) {
     return hash8<uint32_t>(start, text, true, false);
 }
@@ -59,9 +67,15 @@ uint32_t calc_add_hash(uint32_t start, const char* text) {
 uint32_t calc_add_hash(uint32_t start, const char16_t* text) {
     return hash16<uint32_t>(start, text, false, false);
 }
-uint32_t calc_add_hash(uint32_t start, uint32_t number) { return step<uint32_t>(start, number); }
-uint32_t calc_ihash(const char* text) { return hash8<uint32_t>(empty_hash, text, true, true); }
-uint32_t calc_ihash(const char16_t* text) { return hash16<uint32_t>(empty_hash, text, true, true); }
+uint32_t calc_add_hash(uint32_t start, uint32_t number) {
+    return step<uint32_t>(start, number);
+}
+uint32_t calc_ihash(const char* text) {
+    return hash8<uint32_t>(empty_hash, text, true, true);
+}
+uint32_t calc_ihash(const char16_t* text) {
+    return hash16<uint32_t>(empty_hash, text, true, true);
+}
 uint32_t calc_ihash__(uint32_t start, const char* text) {
     return hash8<uint32_t>(start, text, true, true);
 }
@@ -75,7 +89,9 @@ uint32_t calc_add_ihash(uint32_t start, const char16_t* text) {
     return hash16<uint32_t>(start, text, false, true);
 }
 
-uint64_t calc_hash64(const char* text) { return hash8<uint64_t>(empty_hash, text, false, false); }
+uint64_t calc_hash64(const char* text) {
+    return hash8<uint64_t>(empty_hash, text, false, false);
+}
 uint64_t calc_hash64(const char16_t* text) {
     return hash16<uint64_t>(empty_hash, text, false, false);
 }
@@ -86,8 +102,7 @@ uint64_t calc_hash64_lower(const char16_t* text) {
     return hash16<uint64_t>(empty_hash, text, false, true);
 }
 uint64_t calc_hash_hash64(const char* first, const char* second) {
-    return hash8<uint64_t>(hash8<uint64_t>(empty_hash, first, false, false), second, false,
-                           false);
+    return hash8<uint64_t>(hash8<uint64_t>(empty_hash, first, false, false), second, false, false);
 }
 uint64_t calc_add_hash64(uint64_t start, const char* text) {
     return hash8<uint64_t>(start, text, false, false);

@@ -25,9 +25,13 @@ struct alignas(char16_t) RingBuffer {
 RingBuffer g_ring[kRingSize];
 int g_ring_counter = kRingSize;
 
-int clamp_decimals(int d) { return d < 0 ? 0 : d > 6 ? 6 : d; }
+int clamp_decimals(int d) {
+    return d < 0 ? 0 : d > 6 ? 6 : d;
+}
 
-char narrow_separator() { return static_cast<char>(FormatSettings.DecimalSeparator & 0xFF); }
+char narrow_separator() {
+    return static_cast<char>(FormatSettings.DecimalSeparator & 0xFF);
+}
 
 // Texts are built in a scratch buffer large enough for any double, then copied
 // to a ring buffer.
@@ -70,7 +74,7 @@ const char16_t* to_ring_wide(const char* text) {
     size_t i = 0;
     for (; i + 1 < kWide && text[i]; ++i) {
         const auto b = static_cast<unsigned char>(text[i]);
-        out[i] = b == 0xA0 ? u'\u00A0'
+        out[i] = b == 0xA0                       ? u'\u00A0'
                  : text[i] == narrow_separator() ? FormatSettings.DecimalSeparator
                                                  : char16_t(b);
     }
@@ -94,7 +98,8 @@ void strip_zeros(char* text, int keep) {
     if (!point) return;
     size_t len = std::strlen(text);
     const size_t min_end = size_t(point - text) + 1 + size_t(keep < 0 ? 0 : keep);
-    while (len > min_end && text[len - 1] == '0') text[--len] = 0;
+    while (len > min_end && text[len - 1] == '0')
+        text[--len] = 0;
     if (text + len == point + 1) text[--len] = 0;
 }
 
@@ -123,7 +128,9 @@ double round_double(double* value, int decimals) {
     return *value;
 }
 
-double round_cena(double value) { return round_double(value, 0.01); }
+double round_cena(double value) {
+    return round_double(value, 0.01);
+}
 
 double round_cena(double* value) {
     if (!value) return 0;
@@ -157,7 +164,9 @@ const char* format_wartosc(double value, int decimals) {
     return grouped(scratch, true, true);
 }
 
-const char* format_percent(double value) { return format_wartosc(value, 2); }
+const char* format_percent(double value) {
+    return format_wartosc(value, 2);
+}
 
 const char* format_wartosc_zero(double value, int decimals, bool group, bool separator) {
     char scratch[kScratch];
@@ -224,7 +233,9 @@ const char16_t* format_wartosc_exw(double value, int decimals, int keep) {
     return to_ring_wide(scratch);
 }
 
-const char* format_int_not_zero(int value) { return value == 0 ? to_ring("") : int_to_str(value); }
+const char* format_int_not_zero(int value) {
+    return value == 0 ? to_ring("") : int_to_str(value);
+}
 
 const char* format_int_with_delimiter(unsigned value) {
     if (value == 0) return to_ring("");
@@ -264,8 +275,8 @@ const char* value_to_str(double value) {
 
 const char* double_to_str(double value, bool separator) {
     char scratch[kScratch];
-    const auto r = std::to_chars(scratch, scratch + kScratch - 1, value,
-                                 std::chars_format::general, 15);
+    const auto r =
+        std::to_chars(scratch, scratch + kScratch - 1, value, std::chars_format::general, 15);
     *(r.ec == std::errc() ? r.ptr : scratch) = 0;
     if (separator) replace_dot(scratch);
     return to_ring(scratch);
@@ -274,8 +285,8 @@ const char* double_to_str(double value, bool separator) {
 const char* double_to_str_dokl(double value, int decimals, bool separator) {
     char scratch[kScratch];
     const int d = decimals < 0 ? 0 : decimals > 300 ? 300 : decimals;
-    const auto r = std::to_chars(scratch, scratch + kScratch - 1, value,
-                                 std::chars_format::fixed, d);
+    const auto r =
+        std::to_chars(scratch, scratch + kScratch - 1, value, std::chars_format::fixed, d);
     *(r.ec == std::errc() ? r.ptr : scratch) = 0;
     if (separator) replace_dot(scratch);
     return to_ring(scratch);
@@ -343,13 +354,16 @@ template <class C> int decimals_shown(const C* text, C separator) {
         if (*p == C('.')) at = p;
     if (!at) return 0;
     int n = 0;
-    for (const C* p = at + 1; n < 6 && *p >= C('0') && *p <= C('9'); ++p) ++n;
+    for (const C* p = at + 1; n < 6 && *p >= C('0') && *p <= C('9'); ++p)
+        ++n;
     return n;
 }
 
 } // namespace
 
-int find_value_round(const char* text) { return decimals_shown(text, narrow_separator()); }
+int find_value_round(const char* text) {
+    return decimals_shown(text, narrow_separator());
+}
 
 int find_value_round(const char16_t* text) {
     return decimals_shown(text, FormatSettings.DecimalSeparator);
@@ -357,20 +371,28 @@ int find_value_round(const char16_t* text) {
 
 const char* get_excel_number_format(SRV_RND_type decimals) {
     switch (decimals) {
-    case SRV_RND_0: return "# ### ### ##0";
-    case SRV_RND_1: return "# ### ### ##0.0";
-    case SRV_RND_2: return "# ### ### ##0.00";
-    case SRV_RND_4: return "# ### ### ##0.0000";
-    case SRV_RND_5: return "# ### ### ##0.00000";
-    case SRV_RND_6: return "# ### ### ##0.000000";
-    default: return "# ### ### ##0.000";
+    case SRV_RND_0:
+        return "# ### ### ##0";
+    case SRV_RND_1:
+        return "# ### ### ##0.0";
+    case SRV_RND_2:
+        return "# ### ### ##0.00";
+    case SRV_RND_4:
+        return "# ### ### ##0.0000";
+    case SRV_RND_5:
+        return "# ### ### ##0.00000";
+    case SRV_RND_6:
+        return "# ### ### ##0.000000";
+    default:
+        return "# ### ### ##0.000";
     }
 }
 
 uint64_t hex_str_to_int64(const char* text) {
     if (!text) return 0;
     const char* p = text;
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+        ++p;
     bool negative = false;
     if (*p == '+' || *p == '-') negative = *p++ == '-';
     auto digit = [](char c) {

@@ -4,12 +4,11 @@
 #include <cmath>
 #include <cstring>
 
-
-
 const char* scan_double(const char* text, double& value) {
     if (!text) return nullptr;
     const char* p = text;
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+        ++p;
     bool negative = false;
     if (*p == '+' || *p == '-') negative = *p++ == '-';
     if (*p == '+' || *p == '-') return nullptr;
@@ -20,7 +19,8 @@ const char* scan_double(const char* text, double& value) {
     if (r.ec == std::errc::result_out_of_range) {
         // Too large or too small: the exponent's sign tells which.
         const char* e = p;
-        while (e < r.ptr && *e != 'e' && *e != 'E') ++e;
+        while (e < r.ptr && *e != 'e' && *e != 'E')
+            ++e;
         v = (e < r.ptr && e[1] == '-') ? 0.0 : HUGE_VAL;
     }
     value = negative ? -v : v;

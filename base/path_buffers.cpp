@@ -40,7 +40,7 @@ int make_dir(const char16_t* path) {
     if (p.size() > 1 && p.back() == u'/') p.pop_back();
     const std::string native = win::wide_to_utf8(p);
     if (::mkdir(native.c_str(), 0777) == 0) return 0;
-    struct stat st{};
+    struct stat st {};
     return (errno == EEXIST && ::stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) ? 0 : -1;
 }
 
@@ -174,7 +174,9 @@ char16_t* extend_filename_to_current_path(char16_t* path) {
     return put(path, UnicodeString(buffer) + name + ext);
 }
 
-bool check_full_name_ready(const char16_t* path) { return path && path[0] == u'/'; }
+bool check_full_name_ready(const char16_t* path) {
+    return path && path[0] == u'/';
+}
 
 char16_t* make_backup_dir_file_name(char16_t* destination, const char16_t* folder_path,
                                     const char16_t* file_path, const char16_t* extension) {

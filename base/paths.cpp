@@ -12,21 +12,30 @@
 
 UnicodeString get_app_data_path(AppDataType type) {
     switch (type) {
-    case AppDataRoaming: return win::SHGetFolderPathW(win::CSIDL_APPDATA);
-    case AppDataCommon: return win::SHGetFolderPathW(win::CSIDL_COMMON_APPDATA);
-    default: return win::SHGetFolderPathW(win::CSIDL_LOCAL_APPDATA);
+    case AppDataRoaming:
+        return win::SHGetFolderPathW(win::CSIDL_APPDATA);
+    case AppDataCommon:
+        return win::SHGetFolderPathW(win::CSIDL_COMMON_APPDATA);
+    default:
+        return win::SHGetFolderPathW(win::CSIDL_LOCAL_APPDATA);
     }
 }
 
-UnicodeString get_known_folder_path(int csidl) { return win::SHGetFolderPathW(csidl); }
-UnicodeString get_program_files_path() { return win::SHGetFolderPathW(win::CSIDL_PROGRAM_FILES); }
+UnicodeString get_known_folder_path(int csidl) {
+    return win::SHGetFolderPathW(csidl);
+}
+UnicodeString get_program_files_path() {
+    return win::SHGetFolderPathW(win::CSIDL_PROGRAM_FILES);
+}
 UnicodeString get_program_files32_path() {
     return win::SHGetFolderPathW(win::CSIDL_PROGRAM_FILESX86);
 }
 UnicodeString get_common_documents_path() {
     return win::SHGetFolderPathW(win::CSIDL_COMMON_DOCUMENTS);
 }
-UnicodeString get_temp_path() { return win::GetTempPathW(); }
+UnicodeString get_temp_path() {
+    return win::GetTempPathW();
+}
 
 namespace {
 

@@ -13,7 +13,8 @@ char16_t** win_argv = nullptr;
 
 void free_prog_args() {
     if (win_argv)
-        for (int i = 0; i < win_argc; ++i) std::free(win_argv[i]);
+        for (int i = 0; i < win_argc; ++i)
+            std::free(win_argv[i]);
     std::free(win_argv);
     win_argv = nullptr;
     win_argc = 0;
@@ -25,15 +26,18 @@ void init_prog_args(const char16_t* line) {
     std::vector<UnicodeString> args;
     const char16_t* p = line;
     for (;;) {
-        while (*p == u' ') ++p;
+        while (*p == u' ')
+            ++p;
         if (!*p) break;
         UnicodeString arg;
         if (*p == u'"') {
             ++p;
-            while (*p && *p != u'"') arg += *p++;
+            while (*p && *p != u'"')
+                arg += *p++;
             if (*p == u'"') ++p;
         } else {
-            while (*p && *p != u' ') arg += *p++;
+            while (*p && *p != u' ')
+                arg += *p++;
         }
         args.push_back(arg);
     }

@@ -8,7 +8,9 @@ QvBuff::QvBuff(int size) {
     if (size > 0) grow_to(static_cast<uint32_t>(size));
 }
 
-QvBuff::~QvBuff() { remove(); }
+QvBuff::~QvBuff() {
+    remove();
+}
 
 void QvBuff::remove() {
     if (!owns_data) return;
@@ -68,6 +70,12 @@ void QvBuff::add_byte(unsigned char value) {
     data[length++] = static_cast<char>(value);
 }
 
-void QvBuff::add_bool(bool value) { add_byte(value ? 1 : 0); }
-void QvBuff::add_uchar(unsigned char value) { add_byte(value); }
-void QvBuff::add_char(char value) { add_byte(static_cast<unsigned char>(value)); }
+void QvBuff::add_bool(bool value) {
+    add_byte(value ? 1 : 0);
+}
+void QvBuff::add_uchar(unsigned char value) {
+    add_byte(value);
+}
+void QvBuff::add_char(char value) {
+    add_byte(static_cast<unsigned char>(value));
+}

@@ -30,24 +30,30 @@ struct Spec {
 };
 
 // Pads a ready text (units of type T) to the width.
-template <class C, class T> void emit(Sink<C>& sink, const Spec& spec, const T* text, size_t len,
-                                      size_t sign_len = 0, bool zero_ok = false) {
+template <class C, class T>
+void emit(Sink<C>& sink, const Spec& spec, const T* text, size_t len, size_t sign_len = 0,
+          bool zero_ok = false) {
     const size_t width = spec.width > 0 ? static_cast<size_t>(spec.width) : 0;
     const size_t pad = width > len ? width - len : 0;
     if (!spec.left && spec.zero && zero_ok) {
-        for (size_t i = 0; i < sign_len; ++i) sink.put(static_cast<char32_t>(text[i]));
-        for (size_t i = 0; i < pad; ++i) sink.put('0');
-        for (size_t i = sign_len; i < len; ++i) sink.put(static_cast<char32_t>(text[i]));
+        for (size_t i = 0; i < sign_len; ++i)
+            sink.put(static_cast<char32_t>(text[i]));
+        for (size_t i = 0; i < pad; ++i)
+            sink.put('0');
+        for (size_t i = sign_len; i < len; ++i)
+            sink.put(static_cast<char32_t>(text[i]));
         return;
     }
     if (!spec.left)
-        for (size_t i = 0; i < pad; ++i) sink.put(' ');
+        for (size_t i = 0; i < pad; ++i)
+            sink.put(' ');
     for (size_t i = 0; i < len; ++i) {
         using U = std::make_unsigned_t<T>;
         sink.put(static_cast<char32_t>(static_cast<U>(text[i])));
     }
     if (spec.left)
-        for (size_t i = 0; i < pad; ++i) sink.put(' ');
+        for (size_t i = 0; i < pad; ++i)
+            sink.put(' ');
 }
 
 void format_float(std::string& out, double v, char conv, const Spec& spec) {
@@ -73,8 +79,7 @@ void format_float(std::string& out, double v, char conv, const Spec& spec) {
     out.assign(buffer, r.ec == std::errc() ? r.ptr : buffer);
     if (lower == 'a') {
         const size_t at = out[0] == '-' ? 1 : 0;
-        if (out.compare(at, 3, "inf") != 0 && out.compare(at, 3, "nan") != 0)
-            out.insert(at, "0x");
+        if (out.compare(at, 3, "inf") != 0 && out.compare(at, 3, "nan") != 0) out.insert(at, "0x");
     }
     if (out.empty() || out[0] != '-') {
         if (spec.plus)
@@ -86,7 +91,6 @@ void format_float(std::string& out, double v, char conv, const Spec& spec) {
         for (char& c : out)
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
 }
-
 
 template <class C> int format_impl(C* out, size_t size, const C* f, va_list args) {
     Sink<C> sink{out, size};
@@ -102,19 +106,26 @@ template <class C> int format_impl(C* out, size_t size, const C* f, va_list args
         const C* start = f++;
         Spec spec;
         for (;; ++f) {
-            if (*f == '-') spec.left = true;
-            else if (*f == '+') spec.plus = true;
-            else if (*f == ' ') spec.space = true;
-            else if (*f == '#') spec.alt = true;
-            else if (*f == '0') spec.zero = true;
-            else break;
+            if (*f == '-')
+                spec.left = true;
+            else if (*f == '+')
+                spec.plus = true;
+            else if (*f == ' ')
+                spec.space = true;
+            else if (*f == '#')
+                spec.alt = true;
+            else if (*f == '0')
+                spec.zero = true;
+            else
+                break;
         }
         if (*f == '*') {
             spec.width = va_arg(args, int);
             if (spec.width < 0) spec.left = true, spec.width = -spec.width;
             ++f;
         } else {
-            while (*f >= '0' && *f <= '9') spec.width = spec.width * 10 + (*f++ - '0');
+            while (*f >= '0' && *f <= '9')
+                spec.width = spec.width * 10 + (*f++ - '0');
         }
         if (*f == '.') {
             ++f;
@@ -123,17 +134,24 @@ template <class C> int format_impl(C* out, size_t size, const C* f, va_list args
                 spec.precision = va_arg(args, int);
                 ++f;
             } else {
-                while (*f >= '0' && *f <= '9') spec.precision = spec.precision * 10 + (*f++ - '0');
+                while (*f >= '0' && *f <= '9')
+                    spec.precision = spec.precision * 10 + (*f++ - '0');
             }
         }
         if (spec.width > 4096) spec.width = 4096;
         int len_mod = 0; // 1 hh, 2 h, 3 l, 4 ll, 5 j, 6 z, 7 t, 8 L
-        if (*f == 'h') len_mod = (f[1] == 'h') ? (++f, 1) : 2, ++f;
-        else if (*f == 'l') len_mod = (f[1] == 'l') ? (++f, 4) : 3, ++f;
-        else if (*f == 'j') len_mod = 5, ++f;
-        else if (*f == 'z') len_mod = 6, ++f;
-        else if (*f == 't') len_mod = 7, ++f;
-        else if (*f == 'L') len_mod = 8, ++f;
+        if (*f == 'h')
+            len_mod = (f[1] == 'h') ? (++f, 1) : 2, ++f;
+        else if (*f == 'l')
+            len_mod = (f[1] == 'l') ? (++f, 4) : 3, ++f;
+        else if (*f == 'j')
+            len_mod = 5, ++f;
+        else if (*f == 'z')
+            len_mod = 6, ++f;
+        else if (*f == 't')
+            len_mod = 7, ++f;
+        else if (*f == 'L')
+            len_mod = 8, ++f;
         const C conv = *f;
         if (conv) ++f;
         switch (conv) {
@@ -163,27 +181,59 @@ template <class C> int format_impl(C* out, size_t size, const C* f, va_list args
             if (is_signed) {
                 long long v;
                 switch (len_mod) {
-                case 1: v = static_cast<signed char>(va_arg(args, int)); break;
-                case 2: v = static_cast<short>(va_arg(args, int)); break;
-                case 3: v = va_arg(args, long); break;
-                case 4: v = va_arg(args, long long); break;
-                case 5: v = va_arg(args, intmax_t); break;
-                case 6: v = static_cast<long long>(va_arg(args, size_t)); break;
-                case 7: v = va_arg(args, ptrdiff_t); break;
-                default: v = va_arg(args, int); break;
+                case 1:
+                    v = static_cast<signed char>(va_arg(args, int));
+                    break;
+                case 2:
+                    v = static_cast<short>(va_arg(args, int));
+                    break;
+                case 3:
+                    v = va_arg(args, long);
+                    break;
+                case 4:
+                    v = va_arg(args, long long);
+                    break;
+                case 5:
+                    v = va_arg(args, intmax_t);
+                    break;
+                case 6:
+                    v = static_cast<long long>(va_arg(args, size_t));
+                    break;
+                case 7:
+                    v = va_arg(args, ptrdiff_t);
+                    break;
+                default:
+                    v = va_arg(args, int);
+                    break;
                 }
                 n = std::snprintf(number, sizeof number, spec_text, v);
             } else {
                 unsigned long long v;
                 switch (len_mod) {
-                case 1: v = static_cast<unsigned char>(va_arg(args, unsigned)); break;
-                case 2: v = static_cast<unsigned short>(va_arg(args, unsigned)); break;
-                case 3: v = va_arg(args, unsigned long); break;
-                case 4: v = va_arg(args, unsigned long long); break;
-                case 5: v = va_arg(args, uintmax_t); break;
-                case 6: v = va_arg(args, size_t); break;
-                case 7: v = static_cast<unsigned long long>(va_arg(args, ptrdiff_t)); break;
-                default: v = va_arg(args, unsigned); break;
+                case 1:
+                    v = static_cast<unsigned char>(va_arg(args, unsigned));
+                    break;
+                case 2:
+                    v = static_cast<unsigned short>(va_arg(args, unsigned));
+                    break;
+                case 3:
+                    v = va_arg(args, unsigned long);
+                    break;
+                case 4:
+                    v = va_arg(args, unsigned long long);
+                    break;
+                case 5:
+                    v = va_arg(args, uintmax_t);
+                    break;
+                case 6:
+                    v = va_arg(args, size_t);
+                    break;
+                case 7:
+                    v = static_cast<unsigned long long>(va_arg(args, ptrdiff_t));
+                    break;
+                default:
+                    v = va_arg(args, unsigned);
+                    break;
                 }
                 n = std::snprintf(number, sizeof number, spec_text, v);
             }
@@ -205,12 +255,10 @@ template <class C> int format_impl(C* out, size_t size, const C* f, va_list args
                                           : va_arg(args, double);
             std::string text;
             format_float(text, v, static_cast<char>(conv), spec);
-            const size_t sign = (!text.empty() && (text[0] == '-' || text[0] == '+' ||
-                                                   text[0] == ' '))
-                                    ? 1
-                                    : 0;
-            const bool finite = text.find_first_of("in", sign) == std::string::npos ||
-                                (conv | 0x20) == 'a';
+            const size_t sign =
+                (!text.empty() && (text[0] == '-' || text[0] == '+' || text[0] == ' ')) ? 1 : 0;
+            const bool finite =
+                text.find_first_of("in", sign) == std::string::npos || (conv | 0x20) == 'a';
             emit(sink, spec, text.data(), text.size(), sign, finite);
             break;
         }
@@ -230,10 +278,12 @@ template <class C> int format_impl(C* out, size_t size, const C* f, va_list args
             s.zero = false;
             const char32_t one[1] = {c};
             if (!s.left)
-                for (int i = 1; i < s.width; ++i) sink.put(' ');
+                for (int i = 1; i < s.width; ++i)
+                    sink.put(' ');
             sink.put(one[0]);
             if (s.left)
-                for (int i = 1; i < s.width; ++i) sink.put(' ');
+                for (int i = 1; i < s.width; ++i)
+                    sink.put(' ');
             break;
         }
         case 's': {
@@ -244,7 +294,8 @@ template <class C> int format_impl(C* out, size_t size, const C* f, va_list args
                 const char* text = va_arg(args, const char*);
                 if (!text) text = "(null)";
                 size_t len = 0;
-                while (text[len] && (spec.precision < 0 || len < size_t(spec.precision))) ++len;
+                while (text[len] && (spec.precision < 0 || len < size_t(spec.precision)))
+                    ++len;
                 if (sizeof(C) == 1) {
                     emit(sink, s, text, len);
                 } else {
@@ -255,7 +306,8 @@ template <class C> int format_impl(C* out, size_t size, const C* f, va_list args
                 const char16_t* text = va_arg(args, const char16_t*);
                 if (!text) text = u"(null)";
                 size_t len = 0;
-                while (text[len] && (spec.precision < 0 || len < size_t(spec.precision))) ++len;
+                while (text[len] && (spec.precision < 0 || len < size_t(spec.precision)))
+                    ++len;
                 if (sizeof(C) == 2) {
                     emit(sink, s, text, len);
                 } else {

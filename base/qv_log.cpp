@@ -28,8 +28,7 @@ void log_level_print(int level, const char* format, ...) {
     tm local{};
     localtime_r(&now, &local);
     char stamp[16];
-    std::snprintf(stamp, sizeof stamp, "%2d:%02d:%02d", local.tm_hour, local.tm_min,
-                  local.tm_sec);
+    std::snprintf(stamp, sizeof stamp, "%2d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
     char text[518];
     va_list args;
     va_start(args, format);
@@ -38,7 +37,8 @@ void log_level_print(int level, const char* format, ...) {
     bool first = true;
     for (char* line = text; line;) {
         char* end = line;
-        while (*end && *end != '\n') ++end;
+        while (*end && *end != '\n')
+            ++end;
         const bool more = *end == '\n';
         *end = 0;
         if (first)
@@ -55,6 +55,10 @@ void log_print(const char16_t*, ...) {}
 void log_keep_buffer() {}
 void log_flush_buffer() {}
 
-void set_log_path(const char16_t* path) { qv::wcopy(g_path, path ? path : u"", 260); }
+void set_log_path(const char16_t* path) {
+    qv::wcopy(g_path, path ? path : u"", 260);
+}
 
-const char16_t* get_log_path() { return g_path; }
+const char16_t* get_log_path() {
+    return g_path;
+}

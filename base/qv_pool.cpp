@@ -12,7 +12,9 @@ namespace QV {
 
 MemoryPool::MemoryPool(uint64_t size) : chunk_size(size) {}
 
-MemoryPool::~MemoryPool() { free_it(); }
+MemoryPool::~MemoryPool() {
+    free_it();
+}
 
 void MemoryPool::allocate_chunk(uint64_t n) {
     auto chunk = std::make_unique<Chunk>();
@@ -67,13 +69,16 @@ void MemoryPool::reset() {
 
 int MemoryPool::chunk_count() const {
     int n = 0;
-    for (const Chunk* c = first_chunk; c; c = c->next) ++n;
+    for (const Chunk* c = first_chunk; c; c = c->next)
+        ++n;
     return n;
 }
 
 namespace {
 
-uint64_t default_hash(const char16_t* text) { return calc_hash64(text); }
+uint64_t default_hash(const char16_t* text) {
+    return calc_hash64(text);
+}
 
 } // namespace
 
@@ -101,4 +106,3 @@ void StringPool::clear() {
 }
 
 } // namespace QV
-

@@ -2,8 +2,8 @@
 // Memory and string pools. A MemoryPool hands out memory from large chunks
 // that are released all at once; a StringPool interns wide texts in one, so
 // equal texts are stored once and shared by pointer until the pool is cleared.
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <unordered_map>
 
 namespace QV {

@@ -30,7 +30,9 @@ int collate(const char* a, const char* b, bool ignore_case) {
     return ignore_case ? 0 : std::strcmp(a, b);
 }
 
-int ascii_lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
+int ascii_lower(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+}
 
 } // namespace
 
@@ -152,7 +154,9 @@ QvStr& QvStr::operator=(const QvStr& other) {
     return *this;
 }
 
-void QvStr::set(const std::string& source) { set(source.c_str()); }
+void QvStr::set(const std::string& source) {
+    set(source.c_str());
+}
 
 QvStr& QvStr::operator=(const char16_t* source) {
     set(win::wide_to_cp1250(source ? source : u"").c_str());
@@ -195,13 +199,15 @@ void QvStr::set_substr(const char* source, int n) {
 
 void QvStr::set(double value) {
     char buffer[400];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer - 1, value,
-                                 std::chars_format::fixed, 6);
+    const auto r =
+        std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::fixed, 6);
     *(r.ec == std::errc() ? r.ptr : buffer) = 0;
     set(buffer);
 }
 
-void QvStr::as_double(double value) { set(value); }
+void QvStr::as_double(double value) {
+    set(value);
+}
 
 void QvStr::as_int(int value) {
     char buffer[16];
@@ -244,7 +250,8 @@ void QvStr::cpyncat(const char* first, ...) {
     va_start(args, first);
     va_copy(measure, args);
     size_t total = first ? std::strlen(first) : 0;
-    while (const char* t = va_arg(measure, const char*)) total += std::strlen(t);
+    while (const char* t = va_arg(measure, const char*))
+        total += std::strlen(t);
     va_end(measure);
     if (total == 0) {
         va_end(args);
@@ -356,7 +363,8 @@ void QvStr::ncat(const char* first, ...) {
     va_start(args, first);
     va_copy(measure, args);
     size_t total = first ? std::strlen(first) : 0;
-    while (const char* t = va_arg(measure, const char*)) total += std::strlen(t);
+    while (const char* t = va_arg(measure, const char*))
+        total += std::strlen(t);
     va_end(measure);
     if (total == 0) {
         va_end(args);
@@ -367,7 +375,8 @@ void QvStr::ncat(const char* first, ...) {
         set_length(0);
     }
     add(first);
-    while (const char* t = va_arg(args, const char*)) add(t);
+    while (const char* t = va_arg(args, const char*))
+        add(t);
     va_end(args);
 }
 
@@ -376,7 +385,8 @@ void QvStr::ncat(const char* first, ...) {
 void QvStr::trim_right() {
     if (!text) return;
     int len = length();
-    while (len > 0 && text[len - 1] == ' ') --len;
+    while (len > 0 && text[len - 1] == ' ')
+        --len;
     set_length(len);
 }
 
@@ -385,7 +395,8 @@ void QvStr::trim() {
     trim_right();
     int lead = 0;
     const int len = length();
-    while (lead < len && text[lead] == ' ') ++lead;
+    while (lead < len && text[lead] == ' ')
+        ++lead;
     if (lead) {
         std::memmove(text, text + lead, size_t(len - lead));
         set_length(len - lead);
@@ -408,19 +419,33 @@ void QvStr::delete_all_r_n_char(QvStr& other) const {
 
 // ---- comparison
 
-int QvStr::compare(const char* other) const { return collate(c_str(), other ? other : "", false); }
-int QvStr::compare(const QvStr& other) const { return compare(other.c_str()); }
-int QvStr::compare(const std::string& other) const { return compare(other.c_str()); }
+int QvStr::compare(const char* other) const {
+    return collate(c_str(), other ? other : "", false);
+}
+int QvStr::compare(const QvStr& other) const {
+    return compare(other.c_str());
+}
+int QvStr::compare(const std::string& other) const {
+    return compare(other.c_str());
+}
 int QvStr::compare_i(const char* other) const {
     return collate(c_str(), other ? other : "", true);
 }
-int QvStr::compare_i(const QvStr& other) const { return compare_i(other.c_str()); }
-int QvStr::compare_i(const std::string& other) const { return compare_i(other.c_str()); }
+int QvStr::compare_i(const QvStr& other) const {
+    return compare_i(other.c_str());
+}
+int QvStr::compare_i(const std::string& other) const {
+    return compare_i(other.c_str());
+}
 int QvStr::compare_i(const UnicodeString& other) const {
     return compare_i(win::wide_to_cp1250(other).c_str());
 }
-bool QvStr::equals(const char* other) const { return compare(other) == 0; }
-bool QvStr::equals_i(const char* other) const { return compare_i(other) == 0; }
+bool QvStr::equals(const char* other) const {
+    return compare(other) == 0;
+}
+bool QvStr::equals_i(const char* other) const {
+    return compare_i(other) == 0;
+}
 
 bool QvStr::same_text(const QvStr& other) const {
     return std::strcmp(c_str(), other.c_str()) == 0;
@@ -447,7 +472,9 @@ const char* QvStr::contains(const char* part) const {
     return std::strstr(text, part);
 }
 
-const char* QvStr::contains(const QvStr& part) const { return contains(part.text); }
+const char* QvStr::contains(const QvStr& part) const {
+    return contains(part.text);
+}
 
 bool operator==(const QvStr& left, const char* right) {
     if (!right) return !left.has_block();

@@ -132,5 +132,9 @@ private:
 // the left string has no block; otherwise byte equality.
 bool operator==(const QvStr& left, const char* right);
 bool operator==(const QvStr& left, const QvStr& right);
-inline bool operator!=(const QvStr& left, const char* right) { return !(left == right); }
-inline bool operator!=(const QvStr& left, const QvStr& right) { return !(left == right); }
+inline bool operator!=(const QvStr& left, const char* right) {
+    return !(left == right);
+}
+inline bool operator!=(const QvStr& left, const QvStr& right) {
+    return !(left == right);
+}

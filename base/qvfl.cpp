@@ -25,7 +25,8 @@ namespace {
 // Frees the table when the process ends (open handles are left as they are).
 struct TableRelease {
     ~TableRelease() {
-        for (uint64_t i = 0; i < qvfl_dsc.count; ++i) std::free(qvfl_dsc.slots[i].name);
+        for (uint64_t i = 0; i < qvfl_dsc.count; ++i)
+            std::free(qvfl_dsc.slots[i].name);
         std::free(qvfl_dsc.slots);
         qvfl_dsc = {nullptr, 0, 0};
     }
@@ -50,11 +51,10 @@ int get_first_empty_slot() {
         if (!qvfl_dsc.slots[i].name) return static_cast<int>(i);
     if (qvfl_dsc.count >= qvfl_dsc.capacity) {
         const uint64_t grown = qvfl_dsc.capacity + (qvfl_dsc.count ? 2 * qvfl_dsc.count : 1);
-        auto* slots = static_cast<qvfl_slot*>(
-            std::realloc(qvfl_dsc.slots, grown * sizeof(qvfl_slot)));
+        auto* slots =
+            static_cast<qvfl_slot*>(std::realloc(qvfl_dsc.slots, grown * sizeof(qvfl_slot)));
         if (!slots) dispaly_out_of_memory_and_exit();
-        std::memset(slots + qvfl_dsc.capacity, 0,
-                    (grown - qvfl_dsc.capacity) * sizeof(qvfl_slot));
+        std::memset(slots + qvfl_dsc.capacity, 0, (grown - qvfl_dsc.capacity) * sizeof(qvfl_slot));
         qvfl_dsc.slots = slots;
         qvfl_dsc.capacity = grown;
     }
@@ -79,31 +79,44 @@ qvfl_slot* qvfl_get_slot(int handle) {
 
 uint32_t get_desired_access(uint32_t flags) {
     switch (flags & 3) {
-    case 0: return win::GENERIC_READ;
-    case 1: return win::GENERIC_WRITE;
-    case 2: return win::GENERIC_READ | win::GENERIC_WRITE;
-    default: return win::FILE_READ_DATA;
+    case 0:
+        return win::GENERIC_READ;
+    case 1:
+        return win::GENERIC_WRITE;
+    case 2:
+        return win::GENERIC_READ | win::GENERIC_WRITE;
+    default:
+        return win::FILE_READ_DATA;
     }
 }
 
 uint32_t get_creation_disposition(uint32_t flags) {
     switch (flags & 0x700) {
-    case 0x100: return win::OPEN_ALWAYS;
+    case 0x100:
+        return win::OPEN_ALWAYS;
     case 0x200:
-    case 0x600: return win::TRUNCATE_EXISTING;
-    case 0x300: return win::CREATE_ALWAYS;
+    case 0x600:
+        return win::TRUNCATE_EXISTING;
+    case 0x300:
+        return win::CREATE_ALWAYS;
     case 0x500:
-    case 0x700: return win::CREATE_NEW;
-    default: return win::OPEN_EXISTING;
+    case 0x700:
+        return win::CREATE_NEW;
+    default:
+        return win::OPEN_EXISTING;
     }
 }
 
 uint32_t get_share_mode(uint32_t flags) {
     switch (flags & 0x70) {
-    case 0x10: return 0;
-    case 0x20: return win::FILE_SHARE_READ;
-    case 0x30: return win::FILE_SHARE_WRITE;
-    default: return win::FILE_SHARE_READ | win::FILE_SHARE_WRITE;
+    case 0x10:
+        return 0;
+    case 0x20:
+        return win::FILE_SHARE_READ;
+    case 0x30:
+        return win::FILE_SHARE_WRITE;
+    default:
+        return win::FILE_SHARE_READ | win::FILE_SHARE_WRITE;
     }
 }
 
@@ -225,7 +238,9 @@ int qvfl_get_handle(const char16_t* name) {
     return -1;
 }
 
-bool qvfl_is_opened(const char16_t* name) { return qvfl_get_handle(name) >= 0; }
+bool qvfl_is_opened(const char16_t* name) {
+    return qvfl_get_handle(name) >= 0;
+}
 
 const char16_t* qvfl_get_file_name(int handle) {
     const qvfl_slot* slot = qvfl_get_slot(handle);
@@ -248,7 +263,7 @@ bool has_write_access(const char16_t* path) {
     const int handle = qvfl_get_handle(path);
     if (handle >= 0) return !(qvfl_dsc.slots[handle].mode & 2);
     const std::string native = win::wide_to_utf8(path);
-    struct stat st{};
+    struct stat st {};
     const bool existed = ::stat(native.c_str(), &st) == 0;
     const int fd = ::open(native.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return false;
@@ -260,7 +275,7 @@ bool has_write_access(const char16_t* path) {
 bool create_file(const char16_t* path) {
     if (!path || !*path) return false;
     const std::string native = win::wide_to_utf8(path);
-    struct stat st{};
+    struct stat st {};
     if (::stat(native.c_str(), &st) == 0) return true;
     const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd >= 0) ::close(fd);
@@ -272,7 +287,8 @@ bool remove_dir_files(const char16_t* path, const char16_t* pattern) {
     UnicodeString mask(path);
     const size_t slash = mask.rfind(u'/');
     mask = (slash == UnicodeString::npos ? UnicodeString() : mask.substr(0, slash + 1)) + pattern;
-    UnicodeString folder = slash == UnicodeString::npos ? UnicodeString() : mask.substr(0, slash + 1);
+    UnicodeString folder =
+        slash == UnicodeString::npos ? UnicodeString() : mask.substr(0, slash + 1);
     for (Find_File found(mask.c_str(), 0); found.flag(); found.Next()) {
         const std::string native = win::wide_to_utf8(folder + found.get_name());
         if (::unlink(native.c_str()) != 0) return false;
@@ -284,7 +300,8 @@ bool remove_directory_with_files(const UnicodeString& path) {
     if (path.empty()) return false;
     std::error_code error;
     UnicodeString folder = path;
-    while (folder.size() > 1 && folder.back() == u'/') folder.pop_back();
+    while (folder.size() > 1 && folder.back() == u'/')
+        folder.pop_back();
     const std::filesystem::path native(win::wide_to_utf8(folder));
     if (!std::filesystem::is_directory(std::filesystem::symlink_status(native, error)))
         return false;

@@ -19,8 +19,8 @@ enum : int {
     QVFL_CREAT = 0x0100,
     QVFL_TRUNC = 0x0200,
     QVFL_EXCL = 0x0400,
-    QVFL_TEXT = 0x4000,     // ignored
-    QVFL_BINARY = 0x8000,   // ignored
+    QVFL_TEXT = 0x4000,   // ignored
+    QVFL_BINARY = 0x8000, // ignored
 };
 // Share flags of qvfl_sopen.
 enum : int {
@@ -33,7 +33,7 @@ enum : int {
 // One slot; a null name marks a free slot.
 struct qvfl_slot {
     char16_t* name;
-    int mode;   // mode flags of the data-file layer (0 when opened here)
+    int mode; // mode flags of the data-file layer (0 when opened here)
     int status;
     int handle; // the Windows layer's file handle
 };

@@ -9,7 +9,8 @@
 // ---- Smp_Node: life and insertion
 
 Smp_Node::~Smp_Node() {
-    while (first_child) delete first_child;
+    while (first_child)
+        delete first_child;
     remove_prev_next_links();
 }
 
@@ -78,9 +79,13 @@ Smp_Node* Smp_Node::link_before(Smp_Node* node) {
     return node;
 }
 
-Smp_Node* Smp_Node::add_next(Smp_Node* node) { return node ? link_after(node) : node; }
+Smp_Node* Smp_Node::add_next(Smp_Node* node) {
+    return node ? link_after(node) : node;
+}
 
-Smp_Node* Smp_Node::add_prev(Smp_Node* node) { return node ? link_before(node) : node; }
+Smp_Node* Smp_Node::add_prev(Smp_Node* node) {
+    return node ? link_before(node) : node;
+}
 
 Smp_Node* Smp_Node::add_first_sibling(Smp_Node* node) {
     return node ? get_first_sibling()->link_before(node) : node;
@@ -95,13 +100,26 @@ Smp_Node* Smp_Node::add_to_as(Smp_Node* node, ADDND_type where) {
     case ADDND_ROOT:
         if (tree) tree->add_root(node);
         break;
-    case ADDND_FIRST_CHILD: add_first_child(node); break;
-    case ADDND_LAST_CHILD: add_last_child(node); break;
-    case ADDND_PREV: add_prev(node); break;
-    case ADDND_NEXT: add_next(node); break;
-    case ADDND_FIRST_SIBLING: add_first_sibling(node); break;
-    case ADDND_LAST_SIBLING: add_last_sibling(node); break;
-    default: break;
+    case ADDND_FIRST_CHILD:
+        add_first_child(node);
+        break;
+    case ADDND_LAST_CHILD:
+        add_last_child(node);
+        break;
+    case ADDND_PREV:
+        add_prev(node);
+        break;
+    case ADDND_NEXT:
+        add_next(node);
+        break;
+    case ADDND_FIRST_SIBLING:
+        add_first_sibling(node);
+        break;
+    case ADDND_LAST_SIBLING:
+        add_last_sibling(node);
+        break;
+    default:
+        break;
     }
     return node;
 }
@@ -135,7 +153,8 @@ void Smp_Node::remove_prev_next_links() {
 }
 
 void Smp_Node::del_all_children() {
-    while (first_child) delete first_child;
+    while (first_child)
+        delete first_child;
 }
 
 Smp_Node* Smp_Node::remove_all_childs_links() {
@@ -174,49 +193,55 @@ Smp_Node* Smp_Node::get_prev_parental_node() {
 }
 
 Smp_Node* Smp_Node::get_next_visible() {
-    Smp_Node* candidate = (is_expanded() && first_child && !is_childless())
-                              ? first_child
-                              : get_next_parental_node();
-    while (candidate && candidate->is_hidden()) candidate = candidate->get_next_parental_node();
+    Smp_Node* candidate =
+        (is_expanded() && first_child && !is_childless()) ? first_child : get_next_parental_node();
+    while (candidate && candidate->is_hidden())
+        candidate = candidate->get_next_parental_node();
     return candidate;
 }
 
 Smp_Node* Smp_Node::get_first_sibling() {
     if (parent) return parent->first_child;
     Smp_Node* n = this;
-    while (n->prev) n = n->prev;
+    while (n->prev)
+        n = n->prev;
     return n;
 }
 
 Smp_Node* Smp_Node::get_last_sibling() {
     if (parent) return parent->last_child;
     Smp_Node* n = this;
-    while (n->next) n = n->next;
+    while (n->next)
+        n = n->next;
     return n;
 }
 
 Smp_Node* Smp_Node::get_last_last_child() {
     Smp_Node* n = this;
-    while (n->last_child) n = n->last_child;
+    while (n->last_child)
+        n = n->last_child;
     return n;
 }
 
 Smp_Node* Smp_Node::get_main_parent() {
     Smp_Node* n = this;
-    while (n->parent) n = n->parent;
+    while (n->parent)
+        n = n->parent;
     return n;
 }
 
 uint32_t Smp_Node::get_children_count() {
     uint32_t n = 0;
-    for (Smp_Node* c = first_child; c; c = c->next) ++n;
+    for (Smp_Node* c = first_child; c; c = c->next)
+        ++n;
     return n;
 }
 
 Smp_Node* Smp_Node::get_child_no(unsigned int n) {
     if (n == 0) return nullptr;
     Smp_Node* c = first_child;
-    while (c && --n > 0) c = c->next;
+    while (c && --n > 0)
+        c = c->next;
     return c;
 }
 
@@ -228,13 +253,22 @@ bool Smp_Node::has_parent(Smp_Node* node) {
 
 // ---- state
 
-void Smp_Node::set_expanded(bool on) { flags = on ? flags | EXPANDED : flags & ~EXPANDED; }
-void Smp_Node::set_hidden(bool on) { flags = on ? flags | HIDDEN : flags & ~HIDDEN; }
-void Smp_Node::set_checked(bool on) { flags = on ? flags | CHECKED : flags & ~CHECKED; }
-void Smp_Node::set_childless(bool on) { flags = on ? flags | CHILDLESS : flags & ~CHILDLESS; }
+void Smp_Node::set_expanded(bool on) {
+    flags = on ? flags | EXPANDED : flags & ~EXPANDED;
+}
+void Smp_Node::set_hidden(bool on) {
+    flags = on ? flags | HIDDEN : flags & ~HIDDEN;
+}
+void Smp_Node::set_checked(bool on) {
+    flags = on ? flags | CHECKED : flags & ~CHECKED;
+}
+void Smp_Node::set_childless(bool on) {
+    flags = on ? flags | CHILDLESS : flags & ~CHILDLESS;
+}
 
 void Smp_Node::expand() {
-    for (Smp_Node* n = this; n; n = n->parent) n->set_expanded(true);
+    for (Smp_Node* n = this; n; n = n->parent)
+        n->set_expanded(true);
 }
 
 void Smp_Node::change_state() {
@@ -248,16 +282,21 @@ bool Smp_Node::visible() {
 }
 
 void Smp_Node::show_all() {
-    for (Smp_Node* n = this; n; n = n->get_next()) n->set_hidden(false);
+    for (Smp_Node* n = this; n; n = n->get_next())
+        n->set_hidden(false);
 }
 
 void Smp_Node::set_visible_3(VISIBLE_3_type state) {
     flags = static_cast<uint8_t>((flags & ~VISIBILITY_MASK) | (state & VISIBILITY_MASK));
 }
 
-VISIBLE_3_type Smp_Node::get_extern_visibility_3() { return get_visible_3(); }
+VISIBLE_3_type Smp_Node::get_extern_visibility_3() {
+    return get_visible_3();
+}
 
-void Smp_Node::set_extern_visibility_3(VISIBLE_3_type state) { set_visible_3(state); }
+void Smp_Node::set_extern_visibility_3(VISIBLE_3_type state) {
+    set_visible_3(state);
+}
 
 VISIBLE_3_type Smp_Node::check_branch_visibility_3() {
     auto fold = [](VISIBLE_3_type running, VISIBLE_3_type value) {
@@ -266,7 +305,8 @@ VISIBLE_3_type Smp_Node::check_branch_visibility_3() {
         return running == value ? running : VIS3_MIXED;
     };
     VISIBLE_3_type state = VIS3_NONE;
-    for (Smp_Node* c = first_child; c; c = c->next) state = fold(state, c->check_branch_visibility_3());
+    for (Smp_Node* c = first_child; c; c = c->next)
+        state = fold(state, c->check_branch_visibility_3());
     state = fold(state, get_extern_visibility_3());
     set_visible_3(state);
     return state;
@@ -292,7 +332,8 @@ namespace {
 std::vector<Smp_Node*> collect_children(Smp_Node* node) {
     std::vector<Smp_Node*> children;
     try {
-        for (Smp_Node* c = node->first_child; c; c = c->next) children.push_back(c);
+        for (Smp_Node* c = node->first_child; c; c = c->next)
+            children.push_back(c);
     } catch (const std::bad_alloc&) {
         dispaly_out_of_memory_and_exit();
     }
@@ -325,9 +366,8 @@ void Smp_Node::sort_branch(Compare compare, bool recursive) {
     if (recursive)
         for (Smp_Node* c : children)
             if (c->first_child) c->sort_branch(compare, true);
-    std::sort(children.begin(), children.end(), [compare](Smp_Node* a, Smp_Node* b) {
-        return compare(&a, &b) < 0;
-    });
+    std::sort(children.begin(), children.end(),
+              [compare](Smp_Node* a, Smp_Node* b) { return compare(&a, &b) < 0; });
     relink(this, children);
 }
 
@@ -347,7 +387,9 @@ void Smp_Node::sort_branch_stable(Less less, bool recursive) {
 
 // ---- copying
 
-Smp_Node* Smp_Node::create_copy_node(CopyCallback) { return nullptr; }
+Smp_Node* Smp_Node::create_copy_node(CopyCallback) {
+    return nullptr;
+}
 
 Smp_Node* Smp_Node::create_copy_branch(CopyCallback callback) {
     Smp_Node* copy = create_copy_node(callback);
@@ -358,7 +400,9 @@ Smp_Node* Smp_Node::create_copy_branch(CopyCallback callback) {
     return copy;
 }
 
-Smp_Node_Ex* Smp_Node_Ex::create_copy_node_ex(CopyCallbackEx, void*) { return nullptr; }
+Smp_Node_Ex* Smp_Node_Ex::create_copy_node_ex(CopyCallbackEx, void*) {
+    return nullptr;
+}
 
 Smp_Node_Ex* Smp_Node_Ex::create_copy_branch_ex(CopyCallbackEx callback, void* context) {
     Smp_Node_Ex* copy = create_copy_node_ex(callback, context);
@@ -377,7 +421,8 @@ Smp_Node_Ex* Smp_Node_Ex::create_copy_branch_ex(CopyCallbackEx callback, void* c
 
 Smp_Tree::~Smp_Tree() {
     update_counter = 1;
-    while (first_root) delete first_root;
+    while (first_root)
+        delete first_root;
 }
 
 Smp_Node* Smp_Tree::add_root(Smp_Node* node) {
@@ -398,15 +443,19 @@ Smp_Node* Smp_Tree::add_first_root(Smp_Node* node) {
 }
 
 void Smp_Tree::del_all_nodes() {
-    while (first_root) delete first_root;
+    while (first_root)
+        delete first_root;
 }
 
-Smp_Node* Smp_Tree::get_last_root() { return first_root ? first_root->get_last_sibling() : nullptr; }
+Smp_Node* Smp_Tree::get_last_root() {
+    return first_root ? first_root->get_last_sibling() : nullptr;
+}
 
 Smp_Node* Smp_Tree::tree_get_last_child(Smp_Node* node) {
     Smp_Node* n = node ? node->first_child : first_root;
     if (!n) return nullptr;
-    while (n->next) n = n->next;
+    while (n->next)
+        n = n->next;
     return n;
 }
 
@@ -415,14 +464,18 @@ void Smp_Tree::show_all() {
 }
 
 void Smp_Tree::sort(Smp_Node::Compare compare) {
-    for (Smp_Node* r = first_root; r; r = r->next) r->sort_branch(compare, true);
+    for (Smp_Node* r = first_root; r; r = r->next)
+        r->sort_branch(compare, true);
 }
 
 void Smp_Tree::sort_stable(Smp_Node::Less less) {
-    for (Smp_Node* r = first_root; r; r = r->next) r->sort_branch_stable(less, true);
+    for (Smp_Node* r = first_root; r; r = r->next)
+        r->sort_branch_stable(less, true);
 }
 
-void Smp_Tree::begin_update() { ++update_counter; }
+void Smp_Tree::begin_update() {
+    ++update_counter;
+}
 
 void Smp_Tree::end_update() {
     if (--update_counter == 0) calc_size();
@@ -431,7 +484,8 @@ void Smp_Tree::end_update() {
 
 void Smp_Tree::calc_size() {
     count = 0;
-    for (Smp_Node* n = first_root; n; n = n->get_next()) ++count;
+    for (Smp_Node* n = first_root; n; n = n->get_next())
+        ++count;
 }
 
 // ---- iterators

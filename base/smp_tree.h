@@ -20,7 +20,7 @@ enum VISIBLE_3_type : uint8_t { VIS3_STATE_0 = 0, VIS3_STATE_1 = 1, VIS3_MIXED =
 // Where add_to_as / move_to_as put the given node, relative to this node. Any
 // other value places nothing.
 enum ADDND_type : int {
-    ADDND_ROOT = 0,          // the last root of this node's tree
+    ADDND_ROOT = 0, // the last root of this node's tree
     ADDND_FIRST_CHILD = 1,
     ADDND_LAST_CHILD = 2,
     ADDND_PREV = 3,          // directly before
@@ -83,18 +83,18 @@ public:
     Smp_Node* remove_all_childs_links();
 
     // Navigation; null where there is nothing.
-    Smp_Node* get_next();             // pre-order successor
-    Smp_Node* get_prev();             // pre-order predecessor
-    Smp_Node* get_next_visible();     // next row shown by a grid
+    Smp_Node* get_next();               // pre-order successor
+    Smp_Node* get_prev();               // pre-order predecessor
+    Smp_Node* get_next_visible();       // next row shown by a grid
     Smp_Node* get_next_parental_node(); // next sibling of this node or an ancestor
     Smp_Node* get_prev_parental_node();
     Smp_Node* get_first_sibling();
     Smp_Node* get_last_sibling();
-    Smp_Node* get_last_last_child();  // the deepest last descendant (or this node)
-    Smp_Node* get_main_parent();      // the topmost ancestor (or this node)
+    Smp_Node* get_last_last_child(); // the deepest last descendant (or this node)
+    Smp_Node* get_main_parent();     // the topmost ancestor (or this node)
     uint32_t get_children_count();
     Smp_Node* get_child_no(unsigned int n); // 1-based
-    bool has_parent(Smp_Node* node);  // whether node is a proper ancestor
+    bool has_parent(Smp_Node* node);        // whether node is a proper ancestor
 
     // State.
     void set_expanded(bool on);
@@ -235,12 +235,13 @@ private:
     void step() {
         if (!current) return;
         Smp_Node* n = current->get_next();
-        const bool inside = n && (include_start_level ? n->level >= start_level
-                                                      : n->level > start_level);
+        const bool inside =
+            n && (include_start_level ? n->level >= start_level : n->level > start_level);
         current = inside ? static_cast<T*>(n) : nullptr;
     }
     T* skip_invalid() {
-        while (current && !is_valid_curr_node()) step();
+        while (current && !is_valid_curr_node())
+            step();
         return current;
     }
 };

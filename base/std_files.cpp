@@ -42,14 +42,18 @@ int path_open(const char16_t* name, int flags) {
     return ::open(native.c_str(), flags | O_CLOEXEC, 0666);
 }
 
-int path_sopen(const char16_t* name, int flags, int) { return path_open(name, flags); }
+int path_sopen(const char16_t* name, int flags, int) {
+    return path_open(name, flags);
+}
 
 char16_t* make_full_file_name(char16_t* destination, const char16_t* name) {
     if (destination) qv::wcopy(destination, full_name(name).c_str(), QV_MAX_PATH);
     return destination;
 }
 
-bool is_full_file_name(const char16_t* path) { return path && path[0] == u'/'; }
+bool is_full_file_name(const char16_t* path) {
+    return path && path[0] == u'/';
+}
 
 int64_t std_lread(int fd, uint64_t offset, void* buffer, uint64_t size) {
     if (::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0) return -1;
@@ -63,7 +67,9 @@ int64_t std_lwrite(int fd, uint64_t offset, const void* buffer, uint64_t size) {
     return n < 0 ? -1 : n;
 }
 
-void std_commit_file(int fd) { ::fsync(fd); }
+void std_commit_file(int fd) {
+    ::fsync(fd);
+}
 
 int qvfl_copy_file_h_h(int target, int source) {
     qvfl_lseek(target, 0, 0);
@@ -79,8 +85,8 @@ int qvfl_copy_file_h_h(int target, int source) {
 }
 
 int qvfl_copy_file_n_h(const char16_t* name, int source) {
-    const int target = qvfl_sopen(name, QVFL_BINARY | QVFL_CREAT | QVFL_TRUNC | QVFL_WRONLY,
-                                  QVFL_SH_DENYNO);
+    const int target =
+        qvfl_sopen(name, QVFL_BINARY | QVFL_CREAT | QVFL_TRUNC | QVFL_WRONLY, QVFL_SH_DENYNO);
     if (target < 0) return 3;
     const int result = qvfl_copy_file_h_h(target, source);
     qvfl_close(target);
@@ -105,4 +111,6 @@ int cmp_int_int(const void* a, const void* b) {
     return (x > y) - (x < y);
 }
 
-int cmp_int_int(int* a, int* b) { return (*a > *b) - (*a < *b); }
+int cmp_int_int(int* a, int* b) {
+    return (*a > *b) - (*a < *b);
+}

@@ -14,9 +14,13 @@ template <class C> int null_order(const C* a, const C* b) {
     return a ? 1 : -1;
 }
 
-int ascii_lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
+int ascii_lower(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+}
 
-bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool is_digit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Reads a number at p (which is a digit); returns the position behind it.
 const char* read_number(const char* p, double& value) {
@@ -49,7 +53,8 @@ int str_cmp(const char* a, const char* b) {
 
 int wcs_cmp(const char16_t* a, const char16_t* b) {
     if (!a || !b) return null_order(a, b);
-    while (*a && *a == *b) ++a, ++b;
+    while (*a && *a == *b)
+        ++a, ++b;
     return int(*a) - int(*b);
 }
 
@@ -57,13 +62,15 @@ int str_icmp(const char* a, const char* b) {
     if (!a || !b) return null_order(a, b);
     const auto* x = reinterpret_cast<const unsigned char*>(a);
     const auto* y = reinterpret_cast<const unsigned char*>(b);
-    while (*x && ascii_lower(*x) == ascii_lower(*y)) ++x, ++y;
+    while (*x && ascii_lower(*x) == ascii_lower(*y))
+        ++x, ++y;
     return ascii_lower(*x) - ascii_lower(*y);
 }
 
 int wcs_icmp(const char16_t* a, const char16_t* b) {
     if (!a || !b) return null_order(a, b);
-    while (*a && win::to_lower(*a) == win::to_lower(*b)) ++a, ++b;
+    while (*a && win::to_lower(*a) == win::to_lower(*b))
+        ++a, ++b;
     return int(win::to_lower(*a)) - int(win::to_lower(*b));
 }
 

@@ -44,7 +44,8 @@ char* str_n_cpy(char* destination, const char* source, int n) {
     if (!destination || n < 1) return destination;
     int i = 0;
     if (source)
-        for (; i < n - 1 && source[i]; ++i) destination[i] = source[i];
+        for (; i < n - 1 && source[i]; ++i)
+            destination[i] = source[i];
     destination[i] = 0;
     return destination;
 }
@@ -57,7 +58,8 @@ char16_t* wcs_n_cpy(char16_t* destination, const char16_t* source, int n) {
 char* str_n_cat(char* destination, const char* source, int n) {
     if (!destination || !source || n < 1) return destination;
     size_t len = 0;
-    while (len < size_t(n) && destination[len]) ++len;
+    while (len < size_t(n) && destination[len])
+        ++len;
     if (len + 1 >= size_t(n)) return destination;
     str_n_cpy(destination + len, source, n - static_cast<int>(len));
     return destination;
@@ -69,7 +71,8 @@ template <class C> C* cpycat_list(C* destination, int n, va_list args) {
     if (!destination || n < 1) return destination;
     int out = 0;
     while (const C* text = va_arg(args, const C*))
-        for (; *text && out < n - 1; ++text) destination[out++] = *text;
+        for (; *text && out < n - 1; ++text)
+            destination[out++] = *text;
     destination[out] = 0;
     return destination;
 }
@@ -79,7 +82,8 @@ template <class C> C* cpycat_two(C* destination, size_t size, const C* first, co
     size_t out = 0;
     for (const C* text : {first, second})
         if (text)
-            for (; *text && out + 1 < size; ++text) destination[out++] = *text;
+            for (; *text && out + 1 < size; ++text)
+                destination[out++] = *text;
     destination[out] = 0;
     return destination;
 }
@@ -117,7 +121,8 @@ char* append_list(char* text, size_t len, va_list args) {
     va_list count;
     va_copy(count, args);
     size_t total = len;
-    while (const char* t = va_arg(count, const char*)) total += std::strlen(t);
+    while (const char* t = va_arg(count, const char*))
+        total += std::strlen(t);
     va_end(count);
     auto* grown = static_cast<char*>(std::realloc(text, total + 1));
     if (!grown) {
@@ -160,7 +165,8 @@ char* strcpy_and_norm(char* destination, const char* source, uint64_t n) {
     if (n >= 0x7FFFFFFF) n = 0x7FFFFFFE;
     uint64_t i = 0;
     if (source)
-        for (; i < n && source[i]; ++i) destination[i] = source[i];
+        for (; i < n && source[i]; ++i)
+            destination[i] = source[i];
     destination[i] = 0;
     trim(destination);
     return destination;
@@ -170,8 +176,10 @@ char* str_copy_expand(char* destination, const char* source, int n) {
     if (!destination || n < 0) return destination;
     int i = 0;
     if (source)
-        for (; i < n && source[i]; ++i) destination[i] = source[i];
-    for (; i < n; ++i) destination[i] = ' ';
+        for (; i < n && source[i]; ++i)
+            destination[i] = source[i];
+    for (; i < n; ++i)
+        destination[i] = ' ';
     destination[n] = 0;
     return destination;
 }
@@ -183,7 +191,8 @@ char* center_string(char* text, int n) {
     const int before = (n - len + 1) / 2;
     std::memmove(text + before, text, static_cast<size_t>(len));
     std::memset(text, ' ', static_cast<size_t>(before));
-    for (int i = before + len; i < n; ++i) text[i] = ' ';
+    for (int i = before + len; i < n; ++i)
+        text[i] = ' ';
     text[n] = 0;
     return text;
 }
@@ -191,7 +200,8 @@ char* center_string(char* text, int n) {
 int insert_spaces_at_end(char* text, int n) {
     if (!text || n < 1) return 0;
     int len = static_cast<int>(strnlen(text, static_cast<size_t>(n - 1)));
-    for (; len < n - 1; ++len) text[len] = ' ';
+    for (; len < n - 1; ++len)
+        text[len] = ' ';
     text[n - 1] = 0;
     return n - 1;
 }

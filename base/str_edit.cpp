@@ -7,15 +7,19 @@
 
 namespace {
 
-bool is_space(char c) { return w1250_ctype[static_cast<unsigned char>(c)] & W1250_SPACE; }
+bool is_space(char c) {
+    return w1250_ctype[static_cast<unsigned char>(c)] & W1250_SPACE;
+}
 
 template <class C> C* insert_at(C* text, unsigned position, int c, size_t size) {
     if (!text) return text;
     size_t len = 0;
-    while (text[len]) ++len;
+    while (text[len])
+        ++len;
     if (len + 2 > size) return text;
     const size_t at = position > len ? len : position;
-    for (size_t i = len + 1; i > at; --i) text[i] = text[i - 1];
+    for (size_t i = len + 1; i > at; --i)
+        text[i] = text[i - 1];
     text[at] = static_cast<C>(c);
     return text;
 }
@@ -23,7 +27,8 @@ template <class C> C* insert_at(C* text, unsigned position, int c, size_t size) 
 template <class C> C* trim_right_impl(C* text) {
     if (!text) return text;
     size_t len = 0;
-    while (text[len]) ++len;
+    while (text[len])
+        ++len;
     while (len > 0 && (text[len - 1] == C(0x20) ||
                        static_cast<std::make_unsigned_t<C>>(text[len - 1]) == 0xA0))
         --len;
@@ -35,7 +40,8 @@ template <class C> C* trim_impl(C* text) {
     if (!text) return text;
     trim_right_impl(text);
     size_t lead = 0;
-    while (text[lead] == C(' ')) ++lead;
+    while (text[lead] == C(' '))
+        ++lead;
     if (lead) {
         size_t i = 0;
         do {
@@ -77,7 +83,9 @@ char* str_chr_from_to(char* text, char from, char to) {
     return text;
 }
 
-char* replace_chars(char* text, char from, char to) { return str_chr_from_to(text, from, to); }
+char* replace_chars(char* text, char from, char to) {
+    return str_chr_from_to(text, from, to);
+}
 
 char* remove_chars(char* text, char first, char second) {
     if (!text) return text;
@@ -99,7 +107,9 @@ char* change_end_line_to_space(char* text) {
     return text;
 }
 
-char* change_comma_into_period(char* text) { return str_chr_from_to(text, ',', '.'); }
+char* change_comma_into_period(char* text) {
+    return str_chr_from_to(text, ',', '.');
+}
 
 char* clear_all_commas(char* destination, const char* source) {
     if (!destination) return destination;
@@ -114,16 +124,23 @@ char* clear_all_commas(char* destination, const char* source) {
 char* str_pl_to_upper(char* destination, const char* source, int n) {
     if (!destination || !source) return destination;
     for (int i = 0; i < n; ++i) {
-        destination[i] = static_cast<char>(polish_to_upper_seq[static_cast<unsigned char>(source[i])]);
+        destination[i] =
+            static_cast<char>(polish_to_upper_seq[static_cast<unsigned char>(source[i])]);
         if (!source[i]) break;
     }
     return destination;
 }
 
-int to_upper_pl(int c) { return polish_to_upper_seq[c & 0xFF]; }
+int to_upper_pl(int c) {
+    return polish_to_upper_seq[c & 0xFF];
+}
 
-bool str_is_empty(const char* text) { return !text || !*text; }
-bool str_is_empty(const char16_t* text) { return !text || !*text; }
+bool str_is_empty(const char* text) {
+    return !text || !*text;
+}
+bool str_is_empty(const char16_t* text) {
+    return !text || !*text;
+}
 void str_set_empty(char* text) {
     if (text) *text = 0;
 }
@@ -131,14 +148,23 @@ void str_set_empty(char16_t* text) {
     if (text) *text = 0;
 }
 
-char* trim_right(char* text) { return trim_right_impl(text); }
-char16_t* wtrim_right(char16_t* text) { return trim_right_impl(text); }
-char* trim(char* text) { return trim_impl(text); }
-char16_t* wtrim(char16_t* text) { return trim_impl(text); }
+char* trim_right(char* text) {
+    return trim_right_impl(text);
+}
+char16_t* wtrim_right(char16_t* text) {
+    return trim_right_impl(text);
+}
+char* trim(char* text) {
+    return trim_impl(text);
+}
+char16_t* wtrim(char16_t* text) {
+    return trim_impl(text);
+}
 
 char* skip_space(char* text) {
     if (!text) return nullptr;
-    while (*text == ' ') ++text;
+    while (*text == ' ')
+        ++text;
     return *text ? text : nullptr;
 }
 
@@ -152,13 +178,15 @@ int len_without_spaces(const char* text) {
 
 const char* skip_spaces(const char* text) {
     if (!text) return text;
-    while (*text && is_space(*text)) ++text;
+    while (*text && is_space(*text))
+        ++text;
     return text;
 }
 
 char* skip_till_space(char* text) {
     if (!text) return text;
-    while (*text && !is_space(*text)) ++text;
+    while (*text && !is_space(*text))
+        ++text;
     return text;
 }
 
@@ -198,8 +226,10 @@ int find_next_word(char* text, int position) {
     if (!text) return 0;
     const int len = static_cast<int>(std::strlen(text));
     int i = position < 0 ? 0 : position > len ? len : position;
-    while (text[i] && !is_space(text[i])) ++i;
-    while (text[i] && is_space(text[i])) ++i;
+    while (text[i] && !is_space(text[i]))
+        ++i;
+    while (text[i] && is_space(text[i]))
+        ++i;
     return i;
 }
 
@@ -207,8 +237,10 @@ int find_prev_word(char* text, int position) {
     if (!text) return 0;
     const int len = static_cast<int>(std::strlen(text));
     int i = position < 0 ? 0 : position > len ? len : position;
-    while (i > 0 && is_space(text[i - 1])) --i;
-    while (i > 0 && !is_space(text[i - 1])) --i;
+    while (i > 0 && is_space(text[i - 1]))
+        --i;
+    while (i > 0 && !is_space(text[i - 1]))
+        --i;
     return i;
 }
 
@@ -263,7 +295,8 @@ std::vector<UnicodeString> cut_search_mask(const UnicodeString& mask) {
                 word += mask[i++];
             }
         } else {
-            while (i < n && mask[i] != u' ') word += mask[i++];
+            while (i < n && mask[i] != u' ')
+                word += mask[i++];
         }
         words.push_back(word);
         if (i < n && mask[i] == u' ') {

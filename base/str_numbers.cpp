@@ -11,7 +11,8 @@ namespace {
 
 template <class C> size_t length(const C* t) {
     size_t n = 0;
-    while (t[n]) ++n;
+    while (t[n])
+        ++n;
     return n;
 }
 
@@ -46,7 +47,8 @@ template <class C> void group(C* text, int width, size_t size, C separator) {
     if (len + count + 1 > size) return;
     size_t pos = point - 3;
     for (size_t k = 0; k < count; ++k, pos -= 3) {
-        for (size_t i = len + 1; i > pos; --i) text[i] = text[i - 1];
+        for (size_t i = len + 1; i > pos; --i)
+            text[i] = text[i - 1];
         text[pos] = separator;
         ++len;
     }

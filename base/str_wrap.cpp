@@ -7,7 +7,8 @@ namespace {
 
 template <class C> size_t length(const C* t) {
     size_t n = 0;
-    while (t[n]) ++n;
+    while (t[n])
+        ++n;
     return n;
 }
 
@@ -46,8 +47,7 @@ template <class C> C** split_lines(int* count, int* longest, C* text) {
     return array;
 }
 
-template <class C>
-C** wrap(const C* text, int width, int* count, const C* breaks, int extra) {
+template <class C> C** wrap(const C* text, int width, int* count, const C* breaks, int extra) {
     if (count) *count = 0;
     if (!text || !*text) return nullptr;
     if (width < 1) width = 1;

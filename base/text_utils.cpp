@@ -15,7 +15,8 @@ bool parse_whole(const std::string& text, double& value) {
     double v = 0;
     const char* end = scan_double(text.c_str(), v);
     if (!end || !std::isfinite(v)) return false;
-    while (*end == ' ' || (*end >= '\t' && *end <= '\r')) ++end;
+    while (*end == ' ' || (*end >= '\t' && *end <= '\r'))
+        ++end;
     if (*end) return false;
     value = v;
     return true;

@@ -9,13 +9,15 @@ namespace qv {
 inline size_t wlen(const char16_t* s) {
     size_t n = 0;
     if (s)
-        while (s[n]) ++n;
+        while (s[n])
+            ++n;
     return n;
 }
 
 // Ordinal comparison of two non-null texts: negative, 0 or positive.
 inline int wcmp(const char16_t* a, const char16_t* b) {
-    while (*a && *a == *b) ++a, ++b;
+    while (*a && *a == *b)
+        ++a, ++b;
     return int(*a) - int(*b);
 }
 
@@ -41,7 +43,8 @@ inline char16_t* wcopy(char16_t* dest, const char16_t* src, size_t size) {
     if (size == 0) return dest;
     size_t i = 0;
     if (src)
-        for (; i + 1 < size && src[i]; ++i) dest[i] = src[i];
+        for (; i + 1 < size && src[i]; ++i)
+            dest[i] = src[i];
     dest[i] = 0;
     return dest;
 }

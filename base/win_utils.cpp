@@ -38,8 +38,16 @@ int32_t get_total_memory_usage() {
     return used > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(used);
 }
 
-intptr_t shell_execute_open(const UnicodeString& target, void*) { return win::shell_open(target); }
+intptr_t shell_execute_open(const UnicodeString& target, void*) {
+    return win::shell_open(target);
+}
 
-bool is_ctrl_pressed() { return win::GetKeyState(win::VK_CONTROL) < 0; }
-bool is_shift_pressed() { return win::GetKeyState(win::VK_SHIFT) < 0; }
-bool is_alt_pressed() { return win::GetKeyState(win::VK_MENU) < 0; }
+bool is_ctrl_pressed() {
+    return win::GetKeyState(win::VK_CONTROL) < 0;
+}
+bool is_shift_pressed() {
+    return win::GetKeyState(win::VK_SHIFT) < 0;
+}
+bool is_alt_pressed() {
+    return win::GetKeyState(win::VK_MENU) < 0;
+}

@@ -122,7 +122,8 @@ int cp1250_byte(char16_t ch) {
     if (ch < 0x80) return ch;
     static const std::array<unsigned char, 0x10000>* table = [] {
         auto* t = new std::array<unsigned char, 0x10000>();
-        for (int b = 0x80; b < 0x100; ++b) (*t)[kHigh1250[b - 0x80]] = static_cast<unsigned char>(b);
+        for (int b = 0x80; b < 0x100; ++b)
+            (*t)[kHigh1250[b - 0x80]] = static_cast<unsigned char>(b);
         return t;
     }();
     const unsigned char b = (*table)[ch];
@@ -132,7 +133,8 @@ int cp1250_byte(char16_t ch) {
 std::u16string cp1250_to_wide(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
-    for (char c : text) out += cp1250_char(static_cast<unsigned char>(c));
+    for (char c : text)
+        out += cp1250_char(static_cast<unsigned char>(c));
     return out;
 }
 

@@ -7,9 +7,13 @@
 
 namespace win {
 
-int GetLastError() { return errno; }
+int GetLastError() {
+    return errno;
+}
 
-void SetLastError(int code) { errno = code; }
+void SetLastError(int code) {
+    errno = code;
+}
 
 std::u16string FormatMessageW(int code) {
     char buffer[256];

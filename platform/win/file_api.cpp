@@ -51,12 +51,23 @@ int CreateFileW(const char16_t* path, uint32_t access, uint32_t share, uint32_t 
     const bool write = (access & GENERIC_WRITE) != 0;
     int flags = O_CLOEXEC | (read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY);
     switch (creation) {
-    case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
-    case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
-    case OPEN_EXISTING: break;
-    case OPEN_ALWAYS: flags |= O_CREAT; break;
-    case TRUNCATE_EXISTING: flags |= O_TRUNC; break;
-    default: errno = EINVAL; return -1;
+    case CREATE_NEW:
+        flags |= O_CREAT | O_EXCL;
+        break;
+    case CREATE_ALWAYS:
+        flags |= O_CREAT | O_TRUNC;
+        break;
+    case OPEN_EXISTING:
+        break;
+    case OPEN_ALWAYS:
+        flags |= O_CREAT;
+        break;
+    case TRUNCATE_EXISTING:
+        flags |= O_TRUNC;
+        break;
+    default:
+        errno = EINVAL;
+        return -1;
     }
     if ((flags & O_TRUNC) && !write) {
         errno = EACCES;
@@ -64,7 +75,7 @@ int CreateFileW(const char16_t* path, uint32_t access, uint32_t share, uint32_t 
     }
     const std::string native = wide_to_utf8(path);
     std::lock_guard lock(g_mutex);
-    struct stat before{};
+    struct stat before {};
     if (::stat(native.c_str(), &before) == 0) {
         if (S_ISDIR(before.st_mode)) {
             errno = EISDIR;
@@ -79,7 +90,7 @@ int CreateFileW(const char16_t* path, uint32_t access, uint32_t share, uint32_t 
     const bool truncate = (flags & O_TRUNC) != 0;
     const int fd = ::open(native.c_str(), flags & ~O_TRUNC, 0666);
     if (fd < 0) return -1;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || sharing_conflict(st, read, write, share)) {
         const int error = S_ISDIR(st.st_mode) ? EISDIR : EBUSY;
         ::close(fd);
@@ -138,8 +149,10 @@ int64_t WriteFile(int handle, const void* buffer, uint32_t size) {
 }
 
 int64_t SetFilePointer(int handle, int64_t distance, int method) {
-    const int whence = method == FILE_BEGIN ? SEEK_SET : method == FILE_CURRENT ? SEEK_CUR
-                       : method == FILE_END ? SEEK_END : -1;
+    const int whence = method == FILE_BEGIN     ? SEEK_SET
+                       : method == FILE_CURRENT ? SEEK_CUR
+                       : method == FILE_END     ? SEEK_END
+                                                : -1;
     if (whence < 0) {
         errno = EINVAL;
         return -1;
@@ -149,7 +162,7 @@ int64_t SetFilePointer(int handle, int64_t distance, int method) {
 }
 
 int64_t GetFileSize(int handle) {
-    struct stat st{};
+    struct stat st {};
     if (::fstat(handle, &st) != 0) return -1;
     return static_cast<int64_t>(st.st_size);
 }
@@ -159,13 +172,15 @@ bool SetEndOfFile(int handle) {
     return pos >= 0 && ::ftruncate(handle, pos) == 0;
 }
 
-bool FlushFileBuffers(int handle) { return ::fsync(handle) == 0; }
+bool FlushFileBuffers(int handle) {
+    return ::fsync(handle) == 0;
+}
 
 namespace {
 
 bool range_lock(int handle, uint64_t offset, uint64_t length, short type) {
     if (length == 0) return true;
-    struct flock fl{};
+    struct flock fl {};
     fl.l_type = type;
     fl.l_whence = SEEK_SET;
     fl.l_start = static_cast<off_t>(offset);
@@ -177,7 +192,7 @@ bool range_lock(int handle, uint64_t offset, uint64_t length, short type) {
 } // namespace
 
 bool LockFile(int handle, uint64_t offset, uint64_t length) {
-    struct stat st{};
+    struct stat st {};
     if (::fstat(handle, &st) != 0) return false;
     // A write lock needs a descriptor open for writing; read-only handles take
     // a read lock, which still excludes writers' locks.
@@ -191,7 +206,7 @@ bool UnlockFile(int handle, uint64_t offset, uint64_t length) {
 }
 
 std::optional<double> GetFileCreationTime(int handle) {
-    struct statx sx{};
+    struct statx sx {};
     if (::statx(handle, "", AT_EMPTY_PATH, STATX_BTIME, &sx) != 0 || !(sx.stx_mask & STATX_BTIME))
         return std::nullopt;
     return double(sx.stx_btime.tv_sec) + double(sx.stx_btime.tv_nsec) / 1e9;

@@ -32,7 +32,7 @@ bool has_wildcards(const std::u16string& s) {
 }
 
 bool make_entry(const std::string& folder, const std::u16string& name, FindData& out) {
-    struct stat st{};
+    struct stat st {};
     if (::stat((folder + wide_to_utf8(name)).c_str(), &st) != 0) return false;
     out.name = name;
     out.attributes = attributes_of(name, st);
@@ -61,7 +61,8 @@ bool wildcard_match(const std::u16string& pattern, const std::u16string& name) {
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == u'*') ++p;
+    while (p < pattern.size() && pattern[p] == u'*')
+        ++p;
     return p == pattern.size();
 }
 
@@ -105,9 +106,10 @@ bool FileSearch::next() {
 }
 
 int64_t GetFileAttributesW(const std::u16string& path) {
-    struct stat st{};
+    struct stat st {};
     std::u16string p = path;
-    while (p.size() > 1 && p.back() == u'/') p.pop_back();
+    while (p.size() > 1 && p.back() == u'/')
+        p.pop_back();
     if (p.empty() || ::stat(wide_to_utf8(p).c_str(), &st) != 0) return -1;
     const size_t slash = p.rfind(u'/');
     return attributes_of(slash == std::u16string::npos ? p : p.substr(slash + 1), st);

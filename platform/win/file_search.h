@@ -8,11 +8,11 @@
 namespace win {
 
 // File attribute bits as the directory search reports them.
-constexpr uint32_t faReadOnly = 0x01;  // the owner may not write
-constexpr uint32_t faHidden = 0x02;    // the name starts with '.'
-constexpr uint32_t faSysFile = 0x04;   // neither a regular file nor a folder
+constexpr uint32_t faReadOnly = 0x01; // the owner may not write
+constexpr uint32_t faHidden = 0x02;   // the name starts with '.'
+constexpr uint32_t faSysFile = 0x04;  // neither a regular file nor a folder
 constexpr uint32_t faDirectory = 0x10;
-constexpr uint32_t faArchive = 0x20;   // every regular file, as Windows marks files
+constexpr uint32_t faArchive = 0x20; // every regular file, as Windows marks files
 
 struct FindData {
     std::u16string name;      // name only, without the folder

@@ -30,8 +30,8 @@ bool create_guid(GUID& guid) {
     }
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40); // version 4
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80); // variant 10
-    guid.Data1 = uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 |
-                 bytes[3];
+    guid.Data1 =
+        uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
     guid.Data2 = static_cast<uint16_t>(bytes[4] << 8 | bytes[5]);
     guid.Data3 = static_cast<uint16_t>(bytes[6] << 8 | bytes[7]);
     std::memcpy(guid.Data4, bytes + 8, 8);

@@ -4,7 +4,9 @@ namespace win {
 
 namespace {
 
-short all_keys_up(int) { return 0; }
+short all_keys_up(int) {
+    return 0;
+}
 
 KeyStateHook g_hook = nullptr;
 
@@ -16,6 +18,8 @@ KeyStateHook set_key_state_hook(KeyStateHook hook) {
     return old;
 }
 
-short GetKeyState(int virtual_key) { return (g_hook ? g_hook : all_keys_up)(virtual_key); }
+short GetKeyState(int virtual_key) {
+    return (g_hook ? g_hook : all_keys_up)(virtual_key);
+}
 
 } // namespace win

@@ -18,7 +18,8 @@ std::u16string absolute_env(const char* name) {
     const char* value = std::getenv(name);
     if (!value || value[0] != '/') return {};
     std::u16string path = utf8_to_wide(value);
-    while (path.size() > 1 && path.back() == u'/') path.pop_back();
+    while (path.size() > 1 && path.back() == u'/')
+        path.pop_back();
     return path;
 }
 

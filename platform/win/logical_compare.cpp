@@ -4,7 +4,9 @@ namespace win {
 
 namespace {
 
-bool is_digit(char16_t c) { return c >= '0' && c <= '9'; }
+bool is_digit(char16_t c) {
+    return c >= '0' && c <= '9';
+}
 
 } // namespace
 
@@ -12,12 +14,16 @@ int StrCmpLogicalW(const char16_t* a, const char16_t* b) {
     if (!a || !b) return a == b ? 0 : (a ? 1 : -1);
     while (*a && *b) {
         if (is_digit(*a) && is_digit(*b)) {
-            while (*a == '0') ++a;
-            while (*b == '0') ++b;
+            while (*a == '0')
+                ++a;
+            while (*b == '0')
+                ++b;
             const char16_t* ea = a;
             const char16_t* eb = b;
-            while (is_digit(*ea)) ++ea;
-            while (is_digit(*eb)) ++eb;
+            while (is_digit(*ea))
+                ++ea;
+            while (is_digit(*eb))
+                ++eb;
             // The longer run of significant digits is the larger number.
             if (ea - a != eb - b) return ea - a < eb - b ? -1 : 1;
             for (; a < ea; ++a, ++b)

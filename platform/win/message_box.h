@@ -43,7 +43,6 @@ int MessageBoxW(void* owner, const char16_t* text, const char16_t* caption, unsi
 // The default hook: writes "caption: text" in UTF-8 to the standard error and
 // answers IDOK for MB_OK and MB_OKCANCEL, IDABORT, IDYES or IDRETRY for the
 // other button sets (their first button).
-int default_message_box(void* owner, const char16_t* text, const char16_t* caption,
-                        unsigned type);
+int default_message_box(void* owner, const char16_t* text, const char16_t* caption, unsigned type);
 
 } // namespace win

@@ -35,7 +35,7 @@ bool has_scheme(const std::string& text) {
 intptr_t shell_open(const std::u16string& target) {
     const std::string native = wide_to_utf8(target);
     if (native.empty()) return SE_ERR_FNF;
-    struct stat st{};
+    struct stat st {};
     if (!has_scheme(native) && ::stat(native.c_str(), &st) != 0) return SE_ERR_FNF;
     std::string program = "xdg-open";
     // "--" is not understood by xdg-open; a target starting with '-' is made

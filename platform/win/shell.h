@@ -9,9 +9,9 @@
 namespace win {
 
 // ShellExecuteW results used here.
-constexpr intptr_t SE_ERR_FNF = 2;       // the file does not exist
-constexpr intptr_t SE_ERR_NOASSOC = 31;  // no program could be started for it
-constexpr intptr_t SE_OPEN_OK = 42;      // above 32: success
+constexpr intptr_t SE_ERR_FNF = 2;      // the file does not exist
+constexpr intptr_t SE_ERR_NOASSOC = 31; // no program could be started for it
+constexpr intptr_t SE_OPEN_OK = 42;     // above 32: success
 
 // Starts "xdg-open <target>" with posix_spawnp and an argument vector (never
 // through a shell, so no character of the target is interpreted) and returns at

@@ -16,7 +16,7 @@ namespace {
 // Tries random names until one can be created; gives up on any error other than
 // an existing name, or after many tries.
 std::u16string create_with(const std::u16string& folder, const std::u16string& prefix,
-                          const std::u16string& extension, int hex_digits) {
+                           const std::u16string& extension, int hex_digits) {
     std::u16string dir = folder;
     if (!dir.empty() && dir.back() != u'/') dir += u'/';
     for (int attempt = 0; attempt < 1000; ++attempt) {
@@ -27,11 +27,12 @@ std::u16string create_with(const std::u16string& folder, const std::u16string& p
         std::snprintf(hex, sizeof hex, hex_digits == 4 ? "%04X" : "%08X",
                       hex_digits == 4 ? value & 0xFFFF : value);
         std::u16string path = dir + prefix;
-        for (const char* h = hex; *h; ++h) path += char16_t(*h);
+        for (const char* h = hex; *h; ++h)
+            path += char16_t(*h);
         path += extension;
         const std::string native = wide_to_utf8(path);
-        const int fd = ::open(native.c_str(), O_CREAT | O_EXCL | O_NOFOLLOW | O_WRONLY | O_CLOEXEC,
-                              0600);
+        const int fd =
+            ::open(native.c_str(), O_CREAT | O_EXCL | O_NOFOLLOW | O_WRONLY | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::close(fd);
             return path;
@@ -48,7 +49,7 @@ std::u16string GetTempFileNameW(const std::u16string& folder, const std::u16stri
 }
 
 std::u16string create_unique_file(const std::u16string& folder, const std::u16string& prefix,
-                                 const std::u16string& extension) {
+                                  const std::u16string& extension) {
     return create_with(folder, prefix, extension, 8);
 }
 

@@ -17,6 +17,6 @@ std::u16string GetTempFileNameW(const std::u16string& folder, const std::u16stri
 // digits><extension> in the folder (the extension given with its dot, or
 // empty) and returns its full path; empty when none could be created.
 std::u16string create_unique_file(const std::u16string& folder, const std::u16string& prefix,
-                                 const std::u16string& extension);
+                                  const std::u16string& extension);
 
 } // namespace win

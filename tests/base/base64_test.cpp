@@ -29,9 +29,15 @@ TEST(Base64, Rfc4648Vectors) {
     struct Case {
         const char* bytes;
         const char* text;
-    } cases[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
-                 {"foo", "Zm9v"},  {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
-                 {"foobar", "Zm9vYmFy"}, {"abc", "YWJj"}, {"ab", "YWI="}};
+    } cases[] = {{"", ""},
+                 {"f", "Zg=="},
+                 {"fo", "Zm8="},
+                 {"foo", "Zm9v"},
+                 {"foob", "Zm9vYg=="},
+                 {"fooba", "Zm9vYmE="},
+                 {"foobar", "Zm9vYmFy"},
+                 {"abc", "YWJj"},
+                 {"ab", "YWI="}};
     for (const auto& c : cases) {
         EXPECT_EQ(encode(c.bytes), c.text);
         EXPECT_EQ(decode(c.text), c.bytes);
@@ -40,7 +46,8 @@ TEST(Base64, Rfc4648Vectors) {
 
 TEST(Base64, BinaryRoundTrip) {
     std::string all;
-    for (int i = 0; i < 256; ++i) all += char(i);
+    for (int i = 0; i < 256; ++i)
+        all += char(i);
     EXPECT_EQ(decode(encode(all)), all);
     EXPECT_EQ(encode("\xFB\xFF"), "+/8=");
 }

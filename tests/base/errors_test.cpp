@@ -31,8 +31,8 @@ TEST(ErrorsDeathTest, FailedAssertionNamesExpressionFileAndLine) {
     EXPECT_EXIT(qv_assertfail("x > 0", "smp_tree.cpp", 42), testing::ExitedWithCode(1),
                 "Assertion failed: x > 0\nfile smp_tree.cpp, line 42");
     EXPECT_EXIT(QV_ASSERT(1 + 1 == 3), testing::ExitedWithCode(1), "1 \\+ 1 == 3");
-    EXPECT_EXIT(qv_assertfail_comments("p", "f.cpp", 1, "bad pointer"),
-                testing::ExitedWithCode(1), "bad pointer");
+    EXPECT_EXIT(qv_assertfail_comments("p", "f.cpp", 1, "bad pointer"), testing::ExitedWithCode(1),
+                "bad pointer");
 }
 
 TEST(ErrorsDeathTest, OutOfMemoryUsesTheTextsByKey) {
@@ -100,7 +100,9 @@ const char16_t* echo_key(const char* key) {
     answer.assign(key, key + std::char_traits<char>::length(key));
     return answer.c_str();
 }
-const char16_t* empty_answer(const char*) { return u""; }
+const char16_t* empty_answer(const char*) {
+    return u"";
+}
 
 } // namespace
 

@@ -23,8 +23,8 @@ TEST(NumberFormat, Rounding) {
         double value;
         int decimals;
         double expected;
-    } cases[] = {{2.5, 0, 3},       {-2.5, 0, -3},   {2.4999999, 0, 3}, {1.005, 2, 1.01},
-                 {1.004, 2, 1.0},   {-1.005, 2, -1.01}, {0.1234565, 6, 0.123457}, {7, 9, 7}};
+    } cases[] = {{2.5, 0, 3},     {-2.5, 0, -3},      {2.4999999, 0, 3},        {1.005, 2, 1.01},
+                 {1.004, 2, 1.0}, {-1.005, 2, -1.01}, {0.1234565, 6, 0.123457}, {7, 9, 7}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(round_double(c.value, c.decimals), c.expected) << c.value;
     double v = 1.2345;
@@ -41,14 +41,17 @@ TEST(NumberFormat, Rounding) {
 TEST(NumberFormat, DisplayTexts) {
     Separator comma(u',');
     EXPECT_STREQ(format_wartosc(0, 2), "");
-    EXPECT_STREQ(format_wartosc(1234567.891, 2), "1\xA0" "234\xA0" "567,89");
+    EXPECT_STREQ(format_wartosc(1234567.891, 2), "1\xA0"
+                                                 "234\xA0"
+                                                 "567,89");
     EXPECT_STREQ(format_wartosc(-0.005, 2), "-0,01");
     EXPECT_STREQ(format_percent(12.345), "12,35");
     EXPECT_STREQ(format_cena(0.0004), "");
     show_zero_cena = true;
     EXPECT_STREQ(format_cena(0.0004), "0,00");
     show_zero_cena = false;
-    EXPECT_STREQ(format_cena(1234.5), "1\xA0" "234,50");
+    EXPECT_STREQ(format_cena(1234.5), "1\xA0"
+                                      "234,50");
     EXPECT_STREQ(format_ilosc(2.50), "2,5");
     EXPECT_STREQ(format_ilosc(3.0), "3");
     EXPECT_STREQ(format_ilosc(0.0000001), "");
@@ -66,16 +69,20 @@ TEST(NumberFormat, DisplayTexts) {
 TEST(NumberFormat, IntegersAndHex) {
     EXPECT_STREQ(format_int_not_zero(0), "");
     EXPECT_STREQ(format_int_not_zero(-5), "-5");
-    EXPECT_STREQ(format_int_with_delimiter(1234567u), "1\xA0" "234\xA0" "567");
+    EXPECT_STREQ(format_int_with_delimiter(1234567u), "1\xA0"
+                                                      "234\xA0"
+                                                      "567");
     EXPECT_EQ(std::u16string(int_to_wstr(-42)), u"-42");
     uint64_t value = 0xABCDEF0123ull;
     EXPECT_STREQ(int64_to_hex_str(&value), "ABCDEF0123");
     struct Case {
         const char* text;
         uint64_t value;
-    } cases[] = {{"FF", 255}, {" 0x1a", 26}, {"zz", 0}, {"", 0}, {nullptr, 0},
-                 {"FFFFFFFFFFFFFFFFF", UINT64_MAX}, {"-1", UINT64_MAX}};
-    for (const auto& c : cases) EXPECT_EQ(hex_str_to_int64(c.text), c.value);
+    } cases[] = {{"FF", 255},       {" 0x1a", 26}, {"zz", 0},
+                 {"", 0},           {nullptr, 0},  {"FFFFFFFFFFFFFFFFF", UINT64_MAX},
+                 {"-1", UINT64_MAX}};
+    for (const auto& c : cases)
+        EXPECT_EQ(hex_str_to_int64(c.text), c.value);
 }
 
 TEST(NumberFormat, HugeValuesAreCutNotOverflowed) {
@@ -95,7 +102,8 @@ TEST(NumberFormat, HugeValuesAreCutNotOverflowed) {
 
 TEST(NumberFormat, RingOfTwentyBuffers) {
     const char* first = int_to_str(1);
-    for (int i = 2; i <= 20; ++i) EXPECT_NE(int_to_str(i), first);
+    for (int i = 2; i <= 20; ++i)
+        EXPECT_NE(int_to_str(i), first);
     EXPECT_EQ(int_to_str(21), first);
 }
 

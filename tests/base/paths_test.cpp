@@ -14,7 +14,9 @@
 
 namespace {
 
-std::u16string w(const std::string& s) { return win::utf8_to_wide(s); }
+std::u16string w(const std::string& s) {
+    return win::utf8_to_wide(s);
+}
 
 } // namespace
 
@@ -132,7 +134,8 @@ TEST(FindFile, EntriesAndFileTests) {
     std::filesystem::create_directory(dir.path() / "folder");
     std::vector<std::u16string> names;
     const std::u16string mask = dir.wide() + u"*";
-    for (Find_File f(mask.c_str(), 0); f.flag(); f.Next()) names.emplace_back(f.get_name());
+    for (Find_File f(mask.c_str(), 0); f.flag(); f.Next())
+        names.emplace_back(f.get_name());
     EXPECT_EQ(names, (std::vector<std::u16string>{u"a.xml", u"b.txt"}));
     Find_File none((dir.wide() + u"*.none").c_str(), 0);
     EXPECT_FALSE(none.flag());
@@ -164,7 +167,7 @@ TEST(DirWalk, WildcardComparisons) {
         const char16_t* name;
         bool expected;
     } names[] = {{u"A*Z", u"abc", false}, {u"A*Z", u"abcz", true}, {u"a?c", u"abc", true},
-                 {u"abc", u"ab", false},  {u"", u"", true},         {u"*", u"", true},
+                 {u"abc", u"ab", false},  {u"", u"", true},        {u"*", u"", true},
                  {u"ab", u"abc", false}};
     for (const auto& c : names)
         EXPECT_EQ(compare_wild_name(c.pattern, c.name), c.expected)
@@ -176,7 +179,8 @@ TEST(DirWalk, WildcardComparisons) {
     } files[] = {{u"*", u"report.xlsx", true}, {u"*.*", u"readme", true},
                  {u"*.xml", u"a.XML", true},   {u"a.x", u"a", false},
                  {u"*.xml", u"a.xmlx", false}, {u"r*.x?sx", u"report.xlsx", true}};
-    for (const auto& c : files) EXPECT_EQ(compare_wild_file(c.mask, c.name), c.expected);
+    for (const auto& c : files)
+        EXPECT_EQ(compare_wild_file(c.mask, c.name), c.expected);
 }
 
 namespace {

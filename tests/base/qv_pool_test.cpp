@@ -56,7 +56,9 @@ TEST(StringPool, InterningSharesEqualTexts) {
 
 namespace {
 
-uint64_t constant_hash(const char16_t*) { return 42; }
+uint64_t constant_hash(const char16_t*) {
+    return 42;
+}
 
 } // namespace
 

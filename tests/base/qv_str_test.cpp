@@ -56,7 +56,8 @@ TEST(QvStr, AssignmentForms) {
     s.as_int(-17);
     EXPECT_STREQ(s.c_str(), "-17");
     s = u"Łódź";
-    EXPECT_STREQ(s.c_str(), "\xA3\xF3" "d\x9F");
+    EXPECT_STREQ(s.c_str(), "\xA3\xF3"
+                            "d\x9F");
     s.cpyncat("a", "b", nullptr);
     EXPECT_STREQ(s.c_str(), "ab");
     s.cpyncat(nullptr, "", nullptr);
@@ -90,7 +91,8 @@ TEST(QvStr, AppendingAndEditing) {
     s.add_sprintf("%03d", 7);
     s.add("z", 1);
     s.ncat("1", "2", nullptr);
-    EXPECT_STREQ(s.c_str(), "ab\xE6" "007z12");
+    EXPECT_STREQ(s.c_str(), "ab\xE6"
+                            "007z12");
     Owned t;
     t.s.set("  a b  ");
     t.s.trim();
@@ -136,9 +138,12 @@ TEST(QvStr, ComparisonAndSearch) {
     EXPECT_FALSE(s.same_text(static_cast<const char*>(nullptr)));
     EXPECT_TRUE(none.same_text(QvStr()));
     Owned c;
-    c.s.set("\xA3\xF3" "d\x9F"); // Łódź
-    EXPECT_TRUE(c.s.equals_i("\xB3\xD3" "D\x8F"));
-    EXPECT_FALSE(c.s.equals("\xB3\xD3" "D\x8F"));
+    c.s.set("\xA3\xF3"
+            "d\x9F"); // Łódź
+    EXPECT_TRUE(c.s.equals_i("\xB3\xD3"
+                             "D\x8F"));
+    EXPECT_FALSE(c.s.equals("\xB3\xD3"
+                            "D\x8F"));
     EXPECT_GT(c.s.compare("Lz"), 0); // Ł comes after L
     EXPECT_LT(c.s.compare("Mz"), 0); // and before M
     EXPECT_EQ(c.s.compare_i(UnicodeString(u"łódź")), 0);

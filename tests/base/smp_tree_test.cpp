@@ -16,19 +16,25 @@ struct Named : Smp_Node {
 };
 int Named::alive = 0;
 
-Named* node(const char* name) { return new Named(name); }
-std::string name_of(Smp_Node* n) { return n ? static_cast<Named*>(n)->name : "-"; }
+Named* node(const char* name) {
+    return new Named(name);
+}
+std::string name_of(Smp_Node* n) {
+    return n ? static_cast<Named*>(n)->name : "-";
+}
 
 // Names in pre-order from a node to the end of the forest.
 std::string walk(Smp_Node* from) {
     std::string out;
-    for (Smp_Node* n = from; n; n = n->get_next()) out += name_of(n) + " ";
+    for (Smp_Node* n = from; n; n = n->get_next())
+        out += name_of(n) + " ";
     return out;
 }
 
 std::string visible_walk(Smp_Node* from) {
     std::string out;
-    for (Smp_Node* n = from; n; n = n->get_next_visible()) out += name_of(n) + " ";
+    for (Smp_Node* n = from; n; n = n->get_next_visible())
+        out += name_of(n) + " ";
     return out;
 }
 
@@ -42,7 +48,9 @@ Named* small_branch(const char* a, const char* b, const char* c, const char* d, 
     return top;
 }
 
-int by_name(Smp_Node** x, Smp_Node** y) { return name_of(*x).compare(name_of(*y)); }
+int by_name(Smp_Node** x, Smp_Node** y) {
+    return name_of(*x).compare(name_of(*y));
+}
 bool by_first_letter(Smp_Node* const& x, Smp_Node* const& y) {
     return name_of(x)[0] < name_of(y)[0];
 }
@@ -178,7 +186,7 @@ TEST(SmpTree, Navigation) {
     Smp_Node* a = tree.add_root(small_branch("a", "b", "c", "d", "e"));
     Smp_Node* b = a->first_child;
     Smp_Node* e = a->last_child;
-    EXPECT_EQ(b->get_prev(), a);          // first child: its parent
+    EXPECT_EQ(b->get_prev(), a);            // first child: its parent
     EXPECT_EQ(name_of(e->get_prev()), "d"); // deepest last descendant of b
     EXPECT_EQ(name_of(b->last_child->get_next()), "e");
     EXPECT_EQ(e->get_next(), nullptr);
@@ -248,7 +256,8 @@ TEST(SmpTree, SortingKeepsRootsAndSortsDeep) {
     single.sort_branch(nullptr, true); // nothing
     // Stable sort keeps equal children in order.
     Named parent("p");
-    for (const char* n : {"b1", "a1", "b2", "a2", "b3"}) parent.add_last_child(node(n));
+    for (const char* n : {"b1", "a1", "b2", "a2", "b3"})
+        parent.add_last_child(node(n));
     parent.sort_branch_stable(by_first_letter, false);
     EXPECT_EQ(walk(&parent), "p a1 a2 b1 b2 b3 ");
     EXPECT_EQ(name_of(parent.last_child), "b3");
@@ -295,17 +304,20 @@ TEST(SmpTree, IteratorsStayInsideTheBranch) {
     tree.add_root(node("f"));
     Smp_Branch_Iterator it;
     std::string seen;
-    for (Smp_Node* n = it.first_child(a); n; n = it.next()) seen += name_of(n) + " ";
+    for (Smp_Node* n = it.first_child(a); n; n = it.next())
+        seen += name_of(n) + " ";
     EXPECT_EQ(seen, "b c d e ");
     seen.clear();
-    for (Smp_Node* n = it.first_this(a->first_child); n; n = it.next()) seen += name_of(n) + " ";
+    for (Smp_Node* n = it.first_this(a->first_child); n; n = it.next())
+        seen += name_of(n) + " ";
     EXPECT_EQ(seen, "b c d ");
 
     struct SkipD : Smp_Node_Iterator<Smp_Node, Smp_Node> {
         bool is_valid_curr_node() override { return name_of(current) != "d"; }
     } skip;
     seen.clear();
-    for (Smp_Node* n = skip.first_this(a); n; n = skip.next()) seen += name_of(n) + " ";
+    for (Smp_Node* n = skip.first_this(a); n; n = skip.next())
+        seen += name_of(n) + " ";
     EXPECT_EQ(seen, "a b c e ");
 }
 

@@ -92,7 +92,9 @@ TEST(StrEdit, EditingInPlace) {
     std::strcpy(buf, "1,5,6");
     EXPECT_STREQ(change_comma_into_period(buf), "1.5.6");
     char out[16];
-    EXPECT_STREQ(clear_all_commas(out, "1\xA0" "234"), "1234");
+    EXPECT_STREQ(clear_all_commas(out, "1\xA0"
+                                       "234"),
+                 "1234");
     EXPECT_STREQ(str_pl_to_upper(out, "ab\x86", 16), "AB\x8F");
     EXPECT_TRUE(str_is_empty(static_cast<const char*>(nullptr)));
     EXPECT_TRUE(str_is_empty(u""));
@@ -161,11 +163,19 @@ TEST(StrCompare, PolishNaturalOrder) {
         int sign;
     } cases[] = {
         {"plik2", "plik10", -1},
-        {"\xC6ma", "Cyna", 1},  // Ćma after Cyna
-        {"\xC6ma", "Dom", -1},  // and before Dom
+        {"\xC6ma", "Cyna", 1}, // Ćma after Cyna
+        {"\xC6ma", "Dom", -1}, // and before Dom
         {"a", "A", 0},
-        {"\xB3\xF3" "d\x9F", "\xA3\xD3" "D\x8F", 0}, // łódź, ŁÓDŹ
-        {"\xAF" "aba", "\x8F" "dzbło", -1},           // Ż before Ź
+        {"\xB3\xF3"
+         "d\x9F",
+         "\xA3\xD3"
+         "D\x8F",
+         0}, // łódź, ŁÓDŹ
+        {"\xAF"
+         "aba",
+         "\x8F"
+         "dzbło",
+         -1}, // Ż before Ź
         {"x1.5", "x1.25", 1},
         {"x1,5", "x1.5", 0},
         {"v1.txt", "v1.doc", 1},
@@ -191,11 +201,21 @@ TEST(StrNumbers, DigitGrouping) {
     } cases[] = {
         {"123", 0, "123"},
         {"123.456", 0, "123.456"},
-        {"1234,5", 0, "1\xA0" "234.5"},
-        {"1234567", 0, "1\xA0" "234\xA0" "567"},
-        {"-1234.5", 0, "-1\xA0" "234.5"},
+        {"1234,5", 0,
+         "1\xA0"
+         "234.5"},
+        {"1234567", 0,
+         "1\xA0"
+         "234\xA0"
+         "567"},
+        {"-1234.5", 0,
+         "-1\xA0"
+         "234.5"},
         {"-123", 0, "-123"},
-        {"1234567", 9, "1\xA0" "234\xA0" "567"},
+        {"1234567", 9,
+         "1\xA0"
+         "234\xA0"
+         "567"},
         {"1234567", 8, "1234567"}, // does not fit the width
         {"1234567.25", 11, "1234567.25"},
     };
@@ -214,10 +234,12 @@ TEST(StrNumbers, DigitGrouping) {
 }
 
 TEST(StrNumbers, EditCommasMovesTheCursor) {
-    char buf[32] = "12\xA0" "3456";
+    char buf[32] = "12\xA0"
+                   "3456";
     int cursor = 3;
     EXPECT_EQ(edit_commas(buf, &cursor, sizeof buf), 7);
-    EXPECT_STREQ(buf, "123\xA0" "456");
+    EXPECT_STREQ(buf, "123\xA0"
+                      "456");
     EXPECT_EQ(cursor, 3);
     char grow[32] = "1234";
     cursor = 4;
@@ -243,10 +265,11 @@ TEST(StrNumbers, DisplayTextsHexAndRoman) {
     struct Case {
         const char* text;
         int value;
-    } cases[] = {{"MMXIV", 2014}, {"MCMXC", 1990}, {"IIII", 4}, {"XLIX", 49}, {"IV", 4},
-                 {"CDXLIV", 444}, {"IM", -1},   {"IC", -1},  {"", 0},      {"mmxiv", -1},
-                 {"VX", -1},      {nullptr, -1}};
-    for (const auto& c : cases) EXPECT_EQ(roman2arabic(c.text), c.value) << (c.text ? c.text : "null");
+    } cases[] = {{"MMXIV", 2014}, {"MCMXC", 1990}, {"IIII", 4}, {"XLIX", 49},
+                 {"IV", 4},       {"CDXLIV", 444}, {"IM", -1},  {"IC", -1},
+                 {"", 0},         {"mmxiv", -1},   {"VX", -1},  {nullptr, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(roman2arabic(c.text), c.value) << (c.text ? c.text : "null");
 }
 
 TEST(StrWrap, WrapsAtSpacesBreaksAndWidth) {
@@ -268,7 +291,8 @@ TEST(StrWrap, WrapsAtSpacesBreaksAndWidth) {
         char** lines = cut_chr_string(c.text, c.width, &count, c.breaks, 0);
         ASSERT_NE(lines, nullptr);
         ASSERT_EQ(count, int(c.lines.size())) << c.text;
-        for (int i = 0; i < count; ++i) EXPECT_EQ(lines[i], c.lines[size_t(i)]) << c.text;
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(lines[i], c.lines[size_t(i)]) << c.text;
         free_cut_string(lines);
     }
     int count = 7;

@@ -9,7 +9,8 @@
 #include "platform/win/key_state.h"
 
 TEST(TextUtils, ConversionsAndCharacters) {
-    EXPECT_STREQ(char_from_string(u"Łódź"), "\xA3\xF3" "d\x9F");
+    EXPECT_STREQ(char_from_string(u"Łódź"), "\xA3\xF3"
+                                            "d\x9F");
     EXPECT_STREQ(char_from_wchar(nullptr), "");
     EXPECT_STREQ(char_from_wchar(u"中"), "?");
     UnicodeString s = u"a-b_c";
@@ -56,15 +57,17 @@ TEST(TextUtils, ColumnLetters) {
     struct Case {
         int n;
         const char16_t* letters;
-    } cases[] = {{1, u"A"},   {26, u"Z"},  {27, u"AA"}, {28, u"AB"},  {52, u"AZ"},
-                 {53, u"BA"}, {702, u"ZZ"}, {703, u"AAA"}, {0, u""}, {-3, u""},
-                 {16384, u"XFD"}};
-    for (const auto& c : cases) EXPECT_EQ(number_to_letters(c.n), c.letters) << c.n;
+    } cases[] = {{1, u"A"},    {26, u"Z"},    {27, u"AA"}, {28, u"AB"}, {52, u"AZ"},    {53, u"BA"},
+                 {702, u"ZZ"}, {703, u"AAA"}, {0, u""},    {-3, u""},   {16384, u"XFD"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(number_to_letters(c.n), c.letters) << c.n;
 }
 
 namespace {
 
-short shift_down(int key) { return key == win::VK_SHIFT ? short(-1) : short(0); }
+short shift_down(int key) {
+    return key == win::VK_SHIFT ? short(-1) : short(0);
+}
 
 } // namespace
 

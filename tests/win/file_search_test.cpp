@@ -30,8 +30,7 @@ TEST(FileSearch, MasksAttributesAndOrder) {
     using V = std::vector<std::u16string>;
     EXPECT_EQ(names(dir.wide() + u"*.xml", 0), (V{u"A.XML", u"b.xml"}));
     EXPECT_EQ(names(dir.wide() + u"*.xml", faDirectory), (V{u"A.XML", u"b.xml", u"sub.xml"}));
-    EXPECT_EQ(names(dir.wide() + u"*.xml", faHidden),
-              (V{u".hidden.xml", u"A.XML", u"b.xml"}));
+    EXPECT_EQ(names(dir.wide() + u"*.xml", faHidden), (V{u".hidden.xml", u"A.XML", u"b.xml"}));
     EXPECT_EQ(names(dir.wide() + u"*.*", 0), (V{u"A.XML", u"b.xml", u"c.txt"}));
     EXPECT_EQ(names(dir.wide() + u"?.txt", 0), (V{u"c.txt"}));
     EXPECT_EQ(names(dir.wide() + u"b.xml", 0), (V{u"b.xml"}));
@@ -51,11 +50,12 @@ TEST(FileSearch, WildcardMatchesWholeNames) {
         const char16_t* name;
         bool expected;
     } cases[] = {
-        {u"A*Z", u"abc", false}, {u"A*Z", u"abz", true}, {u"a?c", u"ABC", true},
-        {u"abc", u"ab", false},  {u"", u"", true},       {u"*", u"", true},
+        {u"A*Z", u"abc", false},     {u"A*Z", u"abz", true}, {u"a?c", u"ABC", true},
+        {u"abc", u"ab", false},      {u"", u"", true},       {u"*", u"", true},
         {u"*.x*", u"a.b.xml", true}, {u"**a", u"bba", true}, {u"?", u"", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(wildcard_match(c.pattern, c.name), c.expected);
+    for (const auto& c : cases)
+        EXPECT_EQ(wildcard_match(c.pattern, c.name), c.expected);
 }
 
 TEST(FileSearch, AttributesOfPaths) {

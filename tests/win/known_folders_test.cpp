@@ -15,8 +15,7 @@ TEST(KnownFolders, FollowXdgVariables) {
     ScopedEnv c("TAVRO_COMMON_DATA", nullptr);
     EXPECT_EQ(SHGetFolderPathW(CSIDL_LOCAL_APPDATA), std::u16string(data.begin(), data.end()));
     // Without the trailing separator.
-    EXPECT_EQ(SHGetFolderPathW(CSIDL_APPDATA),
-              std::u16string(config.begin(), config.end() - 1));
+    EXPECT_EQ(SHGetFolderPathW(CSIDL_APPDATA), std::u16string(config.begin(), config.end() - 1));
     EXPECT_EQ(SHGetFolderPathW(CSIDL_COMMON_APPDATA), u"/var/lib");
 }
 

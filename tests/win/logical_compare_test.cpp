@@ -24,7 +24,8 @@ TEST(LogicalCompare, Table) {
         {nullptr, u"a", -1},
         {nullptr, nullptr, 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(StrCmpLogicalW(c.a, c.b), c.expected);
+    for (const auto& c : cases)
+        EXPECT_EQ(StrCmpLogicalW(c.a, c.b), c.expected);
 }
 
 TEST(LogicalCompare, CaseMapping) {

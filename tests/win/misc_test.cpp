@@ -33,7 +33,9 @@ int answer_no(void*, const char16_t* text, const char16_t* caption, unsigned) {
     g_caption = caption;
     return IDNO;
 }
-short ctrl_down(int key) { return key == VK_CONTROL ? short(-128) : short(0); }
+short ctrl_down(int key) {
+    return key == VK_CONTROL ? short(-128) : short(0);
+}
 
 } // namespace
 

@@ -15,9 +15,10 @@ using namespace win;
 TEST(Shell, StartsXdgOpenWithTheTargetAsOneArgument) {
     TempDir dir;
     const auto log = dir.path() / "args.txt";
-    const auto script = dir.write("bin/xdg-open", "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > \"" +
-                                                      log.string() + ".part\"\nmv \"" + log.string() +
-                                                      ".part\" \"" + log.string() + "\"\n");
+    const auto script =
+        dir.write("bin/xdg-open", "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > \"" +
+                                      log.string() + ".part\"\nmv \"" + log.string() +
+                                      ".part\" \"" + log.string() + "\"\n");
     chmod(script.c_str(), 0755);
     const std::string path = (dir.path() / "bin").string() + ":/usr/bin:/bin";
     ScopedEnv env("PATH", path.c_str());
