@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "base/wide_cstr.h"
@@ -196,7 +197,11 @@ const char16_t* get_file_name_ptr(const char16_t* path) {
 
 bool get_temporary_filename(char16_t* destination, const char16_t* prefix) {
     const UnicodeString path = win::GetTempFileNameW(win::GetTempPathW(), prefix ? prefix : u"");
-    if (path.empty() || size_t(QV_MAX_PATH) <= path.size()) return false;
+    if (path.empty()) return false;
+    if (size_t(QV_MAX_PATH) <= path.size()) {
+        std::remove(win::wide_to_utf8(path).c_str()); // its name would not fit
+        return false;
+    }
     put(destination, path);
     return true;
 }
