@@ -10,7 +10,8 @@
 
 class Exception : public std::exception {
 public:
-    explicit Exception(UnicodeString message) : message_(std::move(message)), utf8_(toUtf8(message_)) {}
+    explicit Exception(UnicodeString message)
+        : message_(std::move(message)), utf8_(toUtf8(message_)) {}
     explicit Exception(const char* utf8) : Exception(std::string(utf8)) {}
     explicit Exception(const std::string& utf8) : message_(fromUtf8(utf8)), utf8_(utf8) {}
 
@@ -74,7 +75,10 @@ inline UnicodeString Exception::fromUtf8(const std::string& text) {
             bool ok = true;
             for (size_t k = 1; k < len; ++k) {
                 unsigned char cb = static_cast<unsigned char>(text[i + k]);
-                if ((cb & 0xC0) != 0x80) { ok = false; break; }
+                if ((cb & 0xC0) != 0x80) {
+                    ok = false;
+                    break;
+                }
                 c = (c << 6) | (cb & 0x3F);
             }
             i += ok ? len : 1;
