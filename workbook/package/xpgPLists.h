@@ -71,6 +71,7 @@ template <class T, class Traits> class TItemXpgList : public TBaseXpgList {
 public:
     void Add(T value) { FItems.push_back(value); }
     void Add(const UnicodeString& text) { FItems.push_back(Traits::FromText(text)); }
+    void Add(const char16_t* text) { Add(UnicodeString(text)); }
     T GetItems(int index) const {
         CheckIndex(index, Count());
         return FItems[size_t(index)];
