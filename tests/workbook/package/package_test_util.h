@@ -69,7 +69,7 @@ struct RunResult {
 };
 
 // Runs a program with its arguments (no shell) and collects its output.
-inline RunResult Run(const std::vector<std::string>& argv,
+inline RunResult RunProgram(const std::vector<std::string>& argv,
                      const std::filesystem::path& outputFile) {
     std::vector<char*> args;
     for (auto& a : argv)

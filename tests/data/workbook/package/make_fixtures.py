@@ -4,9 +4,9 @@
 All three hold the same entries, written by Python's zipfile:
   stored.zip           every entry stored
   deflated.zip         every entry deflated
-  no_central_dir.zip   deflated and stored entries written to an unseekable
-                       stream (sizes in data descriptors), the central
-                       directory cut off
+  descriptors.zip      deflated and stored entries written to an unseekable
+                       stream (sizes in data descriptors after the data)
+  no_central_dir.zip   the same with the central directory cut off
 Run from this folder: /usr/bin/python3 make_fixtures.py
 """
 import io
@@ -53,6 +53,8 @@ with zipfile.ZipFile(sink, "w") as z:
         with z.open(info, "w") as f:
             f.write(data)
 raw = bytes(sink.data)
+with open("descriptors.zip", "wb") as f:
+    f.write(raw)
 cut = raw.rfind(b"PK\x01\x02")
 while raw.rfind(b"PK\x01\x02", 0, cut) >= 0:
     cut = raw.rfind(b"PK\x01\x02", 0, cut)
