@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "base/exception.h"
 #include "base/wide_string.h"
 #include "workbook/package/Streams.h"
+#include "workbook/package/XLSZip5.h"
 #include "workbook/package/xpgPUtils.h"
 
 extern char** environ;
@@ -94,6 +96,51 @@ inline RunResult RunProgram(const std::vector<std::string>& argv,
 
 inline bool HaveProgram(const std::string& path) {
     return ::access(path.c_str(), X_OK) == 0;
+}
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+// An archive holding the entries in order.
+inline std::string MakeZip(const Entries& entries) {
+    TMemoryStream out;
+    TXLSZipArchive zip;
+    zip.OpenWrite(out);
+    for (auto& [name, data] : entries) {
+        TMemoryStream source(data);
+        zip.AddStream(U(name), source);
+    }
+    zip.Close();
+    return out.AsString();
+}
+
+// Every entry of an archive, in order.
+inline Entries ReadZip(const std::string& bytes) {
+    TMemoryStream stream(bytes);
+    TXLSZipArchive zip;
+    zip.OpenRead(stream);
+    Entries entries;
+    for (int i = 0; i < zip.Count(); ++i) {
+        TMemoryStream out;
+        zip.GetItems(i)->_SaveToStream(out);
+        entries.push_back({Utf8(zip.GetItems(i)->GetName()), out.AsString()});
+    }
+    return entries;
+}
+
+// A relationships part with (id, type, target) triples; "!" before a target
+// makes it external.
+inline std::string Rels(const std::vector<std::array<std::string, 3>>& relationships) {
+    std::string xml = "<?xml version=\"1.0\"?>\n<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    for (auto& r : relationships) {
+        bool external = !r[2].empty() && r[2][0] == '!';
+        xml += "<Relationship Id=\"" + r[0] + "\" Type=\"" + r[1] + "\" Target=\"" + (external ? r[2].substr(1) : r[2]) +
+               "\"" + (external ? " TargetMode=\"External\"" : "") + "/>";
+    }
+    return xml + "</Relationships>";
+}
+
+inline std::string OfficeRelType(const std::string& name) {
+    return "http://schemas.openxmlformats.org/officeDocument/2006/relationships/" + name;
 }
 
 } // namespace package_test

@@ -57,7 +57,7 @@ struct ZipBytes {
     }
 };
 
-using Entries = std::vector<std::pair<std::string, std::string>>;
+
 
 std::string WriteArchive(const Entries& entries) {
     TMemoryStream out;
