@@ -10,11 +10,13 @@ using namespace package_test;
 
 namespace {
 
-const std::string kTypes = "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                           "<Default Extension=\"xml\" ContentType=\"text/own\"/>"
-                           "<Default Extension=\"dat\" ContentType=\"application/dat\"/>"
-                           "<Override PartName=\"/a/part.xml\" ContentType=\"application/part\"/>"
-                           "<Override PartName=\"b/other.xml\" ContentType=\"application/other\"/></Types>";
+const std::string kTypes =
+    "<?xml version=\"1.0\"?><Types "
+    "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+    "<Default Extension=\"xml\" ContentType=\"text/own\"/>"
+    "<Default Extension=\"dat\" ContentType=\"application/dat\"/>"
+    "<Override PartName=\"/a/part.xml\" ContentType=\"application/part\"/>"
+    "<Override PartName=\"b/other.xml\" ContentType=\"application/other\"/></Types>";
 
 std::string ErrorOf(const std::function<void()>& action) {
     try {
@@ -52,8 +54,10 @@ TEST(OpcPaths, AbsoluteTargetsPathsAndRelationshipParts) {
     } cases[] = {
         {t.opc.FRoot.get(), u"", u"", u"_rels/.rels"},
         {t.workbook, u"xl/workbook.xml", u"xl", u"xl/_rels/workbook.xml.rels"},
-        {t.sheet, u"xl/worksheets/sheet1.xml", u"xl/worksheets", u"xl/worksheets/_rels/sheet1.xml.rels"},
-        {t.drawing, u"xl/drawings/drawing1.xml", u"xl/drawings", u"xl/drawings/_rels/drawing1.xml.rels"},
+        {t.sheet, u"xl/worksheets/sheet1.xml", u"xl/worksheets",
+         u"xl/worksheets/_rels/sheet1.xml.rels"},
+        {t.drawing, u"xl/drawings/drawing1.xml", u"xl/drawings",
+         u"xl/drawings/_rels/drawing1.xml.rels"},
         {t.image, u"xl/media/image1.png", u"xl/media", u"xl/media/_rels/image1.png.rels"},
     };
     for (const Case& c : cases) {
@@ -66,10 +70,12 @@ TEST(OpcPaths, AbsoluteTargetsPathsAndRelationshipParts) {
     TOPCItem* absolute = t.workbook->AddNew(u"ws", u"/xl/worksheets/sheet2.xml");
     EXPECT_EQ(absolute->AbsoluteTarget(), u"xl/worksheets/sheet2.xml");
     // Below an absolute target the walk stops there.
-    EXPECT_EQ(absolute->AddNew(u"dr", u"../drawings/d.xml")->AbsoluteTarget(), u"xl/drawings/d.xml");
+    EXPECT_EQ(absolute->AddNew(u"dr", u"../drawings/d.xml")->AbsoluteTarget(),
+              u"xl/drawings/d.xml");
     EXPECT_EQ(t.sheet->AddNew(u"x", u"../../x.xml")->AbsoluteTarget(), u"x.xml");
     EXPECT_EQ(t.opc.FRoot->AddNew(u"x", u"../up.xml")->AbsoluteTarget(), u"../up.xml");
-    EXPECT_EQ(XMLExpandPath(u"xl/worksheets/../drawings/../media/image1.png"), u"xl/media/image1.png");
+    EXPECT_EQ(XMLExpandPath(u"xl/worksheets/../drawings/../media/image1.png"),
+              u"xl/media/image1.png");
     EXPECT_EQ(NormalizePath(u"/a/b/"), u"a/b");
 }
 
@@ -89,7 +95,8 @@ TEST(OpcItems, IdsTargetsAndTypes) {
     TOPCItemList list;
     EXPECT_TRUE(t.sheet->FindByType(u"hl", list, true));
     EXPECT_EQ(list.Count(), 2);
-    EXPECT_EQ(ErrorOf([&] { t.sheet->FindByType(u"hl"); }), "OPC: only one item of type hl excpected");
+    EXPECT_EQ(ErrorOf([&] { t.sheet->FindByType(u"hl"); }),
+              "OPC: only one item of type hl excpected");
     EXPECT_EQ(t.sheet->FindByType(u"dr"), t.drawing);
     EXPECT_EQ(t.sheet->FindByType(u"none"), nullptr);
 }
@@ -99,7 +106,8 @@ TEST(OpcItems, NewIdsNeverCollideWithIdsReadFromAFile) {
     xpgParseOPC::TXPGDocOPC doc;
     TMemoryStream s(Rels({{"rId2", "t", "a.xml"}, {"rId3", "t", "b.xml"}}));
     doc.LoadFromStream(s);
-    for (int i = 0; i < 2; ++i) opc.FRoot->Add(*doc.GetRelationships().FRelationshipXpgList.GetItems(i));
+    for (int i = 0; i < 2; ++i)
+        opc.FRoot->Add(*doc.GetRelationships().FRelationshipXpgList.GetItems(i));
     TOPCItem* added = opc.FRoot->AddNew(u"t", u"c.xml");
     EXPECT_EQ(added->GetId(), u"rId4"); // "rId3" is taken
     EXPECT_EQ(opc.FRoot->AddNew(u"t", u"d.xml")->GetId(), u"rId5");
@@ -113,7 +121,8 @@ TEST(OpcPackage, WritesContentTypesAndRelationshipPartsInOrder) {
         opc.ContentTypes().FXLSXMode = true;
         opc.Clear();
         opc.OpenWrite(out, false);
-        TOPCItem* wb = opc.ItemCreate(opc.FRoot.get(), u"wb", u"xl/workbook.xml", u"application/wb");
+        TOPCItem* wb =
+            opc.ItemCreate(opc.FRoot.get(), u"wb", u"xl/workbook.xml", u"application/wb");
         TMemoryStream data(std::string("<wb/>"));
         opc.ItemWrite(wb, data);
         TOPCItem* sheet = opc.ItemCreate(wb, u"ws", u"worksheets/sheet1.xml", u"application/ws");
@@ -122,41 +131,54 @@ TEST(OpcPackage, WritesContentTypesAndRelationshipPartsInOrder) {
         opc.ItemCloseStream(sheet, streamed);
         opc.ItemClose(sheet);
         EXPECT_EQ(ErrorOf([&] { opc.ItemClose(sheet); }), "Close on not open OPC Item.");
-        EXPECT_EQ(ErrorOf([&] { opc.ItemWrite(sheet, data); }), "OPC Item is not opened for writing.");
+        EXPECT_EQ(ErrorOf([&] { opc.ItemWrite(sheet, data); }),
+                  "OPC Item is not opened for writing.");
         opc.ItemCreateExternal(sheet, u"hl", u"http://a.example/?x=1&y=2");
         opc.ItemCreate(opc.FRoot.get(), u"img", u"media/pic.png", u""); // a Default covers png
-        opc.ItemCreate(opc.FRoot.get(), u"wb2", u"xl/workbook.xml", u"application/other"); // same target: same item
+        opc.ItemCreate(opc.FRoot.get(), u"wb2", u"xl/workbook.xml",
+                       u"application/other"); // same target: same item
         opc.Close();
         EXPECT_EQ(opc.FState, opcsClosed);
     }
     Entries entries = ReadZip(out.AsString());
     std::vector<std::string> names;
-    for (auto& e : entries) names.push_back(e.first);
-    EXPECT_EQ(names, (std::vector<std::string>{"xl/workbook.xml", "xl/worksheets/sheet1.xml", "[Content_Types].xml",
-                                               "_rels/.rels", "xl/_rels/workbook.xml.rels",
+    for (auto& e : entries)
+        names.push_back(e.first);
+    EXPECT_EQ(names, (std::vector<std::string>{"xl/workbook.xml", "xl/worksheets/sheet1.xml",
+                                               "[Content_Types].xml", "_rels/.rels",
+                                               "xl/_rels/workbook.xml.rels",
                                                "xl/worksheets/_rels/sheet1.xml.rels"}));
     const std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r";
-    EXPECT_EQ(entries[2].second,
-              decl + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\" \r\n>\r"
-                     "<Default Extension=\"bin\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.printerSettings\" />\r"
-                     "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\" />\r"
-                     "<Default Extension=\"xml\" ContentType=\"application/xml\" />\r"
-                     "<Default Extension=\"vml\" ContentType=\"application/vnd.openxmlformats-officedocument.vmlDrawing\" />\r"
-                     "<Default Extension=\"jpeg\" ContentType=\"image/jpeg\" />\r"
-                     "<Default Extension=\"png\" ContentType=\"image/png\" />\r"
-                     "<Default Extension=\"gif\" ContentType=\"image/gif\" />\r"
-                     "<Default Extension=\"wmf\" ContentType=\"image/x-wmf\" />\r"
-                     "<Default Extension=\"emf\" ContentType=\"image/x-emf\" />\r"
-                     "<Override ContentType=\"application/wb\" PartName=\"/xl/workbook.xml\" />\r"
-                     "<Override ContentType=\"application/ws\" PartName=\"/xl/worksheets/sheet1.xml\" />\r"
-                     "</Types>\r");
+    EXPECT_EQ(
+        entries[2].second,
+        decl +
+            "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\" \r\n>\r"
+            "<Default Extension=\"bin\" "
+            "ContentType=\"application/"
+            "vnd.openxmlformats-officedocument.spreadsheetml.printerSettings\" />\r"
+            "<Default Extension=\"rels\" "
+            "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\" />\r"
+            "<Default Extension=\"xml\" ContentType=\"application/xml\" />\r"
+            "<Default Extension=\"vml\" "
+            "ContentType=\"application/vnd.openxmlformats-officedocument.vmlDrawing\" />\r"
+            "<Default Extension=\"jpeg\" ContentType=\"image/jpeg\" />\r"
+            "<Default Extension=\"png\" ContentType=\"image/png\" />\r"
+            "<Default Extension=\"gif\" ContentType=\"image/gif\" />\r"
+            "<Default Extension=\"wmf\" ContentType=\"image/x-wmf\" />\r"
+            "<Default Extension=\"emf\" ContentType=\"image/x-emf\" />\r"
+            "<Override ContentType=\"application/wb\" PartName=\"/xl/workbook.xml\" />\r"
+            "<Override ContentType=\"application/ws\" PartName=\"/xl/worksheets/sheet1.xml\" />\r"
+            "</Types>\r");
     EXPECT_EQ(entries[3].second,
-              decl + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\" \r\n>\r"
-                     "<Relationship Target=\"xl/workbook.xml\" Type=\"wb\" Id=\"rId1\" />\r"
-                     "<Relationship Target=\"media/pic.png\" Type=\"img\" Id=\"rId2\" />\r"
-                     "</Relationships>\r");
-    EXPECT_NE(entries[5].second.find("<Relationship TargetMode=\"External\" Target=\"http://a.example/?x=1&amp;y=2\" "
-                                     "Type=\"hl\" Id=\"rId1\" />"),
+              decl +
+                  "<Relationships "
+                  "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\" \r\n>\r"
+                  "<Relationship Target=\"xl/workbook.xml\" Type=\"wb\" Id=\"rId1\" />\r"
+                  "<Relationship Target=\"media/pic.png\" Type=\"img\" Id=\"rId2\" />\r"
+                  "</Relationships>\r");
+    EXPECT_NE(entries[5].second.find(
+                  "<Relationship TargetMode=\"External\" Target=\"http://a.example/?x=1&amp;y=2\" "
+                  "Type=\"hl\" Id=\"rId1\" />"),
               std::string::npos);
 }
 
@@ -164,7 +186,9 @@ TEST(OpcPackage, ReadsTheTreeAndKeepsWhatNobodyOpened) {
     std::string zip = MakeZip({
         {"[Content_Types].xml", kTypes},
         {"_rels/.rels", Rels({{"rId1", "wb", "a/part.xml"}, {"rId2", "ext", "!http://x/"}})},
-        {"a/_rels/part.xml.rels", Rels({{"rId1", "o", "../b/other.xml"}, {"rId2", "d", "data.dat"}, {"rId3", "gone", "missing.xml"}})},
+        {"a/_rels/part.xml.rels", Rels({{"rId1", "o", "../b/other.xml"},
+                                        {"rId2", "d", "data.dat"},
+                                        {"rId3", "gone", "missing.xml"}})},
         {"a/part.xml", "<part/>"},
         {"b/other.xml", "<other/>"},
         {"a/data.dat", "DATA"},
@@ -199,7 +223,7 @@ TEST(OpcPackage, ReadsTheTreeAndKeepsWhatNobodyOpened) {
     EXPECT_EQ(list.GetItems(0)->FContent, u"application/other");
     EXPECT_EQ(static_cast<TMemoryStream*>(list.GetItems(1)->FData.get())->AsString(), "DATA");
     EXPECT_EQ(list.GetItems(1)->FContent, u"");
-    EXPECT_EQ(list.GetItems(2)->FData, nullptr); // a missing part is simply not kept
+    EXPECT_EQ(list.GetItems(2)->FData, nullptr);      // a missing part is simply not kept
     EXPECT_EQ(list.GetItems(3)->FName, u"http://x/"); // external: collected, no data
     EXPECT_EQ(list.GetItems(3)->FData, nullptr);
     std::unique_ptr<TStream> taken = list.GetItems(0)->TakeData();
@@ -211,8 +235,10 @@ TEST(OpcPackage, ACycleOfRelationshipsIsReadOnce) {
     std::string zip = MakeZip({
         {"[Content_Types].xml", kTypes},
         {"_rels/.rels", Rels({{"rId1", "wb", "xl/workbook.xml"}})},
-        {"xl/_rels/workbook.xml.rels", Rels({{"rId1", "s", "sheet.xml"}, {"rId2", "self", "workbook.xml"}})},
-        {"xl/_rels/sheet.xml.rels", Rels({{"rId1", "back", "workbook.xml"}, {"rId2", "back", "/xl/sheet.xml"}})},
+        {"xl/_rels/workbook.xml.rels",
+         Rels({{"rId1", "s", "sheet.xml"}, {"rId2", "self", "workbook.xml"}})},
+        {"xl/_rels/sheet.xml.rels",
+         Rels({{"rId1", "back", "workbook.xml"}, {"rId2", "back", "/xl/sheet.xml"}})},
         {"xl/workbook.xml", "<wb/>"},
         {"xl/sheet.xml", "<s/>"},
     });
@@ -233,7 +259,8 @@ TEST(OpcPackage, ACycleOfRelationshipsIsReadOnce) {
 TEST(OpcPackage, AFailedOpenLeavesThePackageClosed) {
     TMemoryStream noTypes(MakeZip({{"_rels/.rels", Rels({})}}));
     TOPCContainer opc;
-    EXPECT_EQ(ErrorOf([&] { opc.OpenRead(noTypes, false); }), "Can not find file [Content_Types].xml in ZIP");
+    EXPECT_EQ(ErrorOf([&] { opc.OpenRead(noTypes, false); }),
+              "Can not find file [Content_Types].xml in ZIP");
     EXPECT_EQ(opc.FState, opcsClosed);
     TMemoryStream badRels(MakeZip({{"[Content_Types].xml", kTypes}, {"_rels/.rels", "no markup"}}));
     EXPECT_NE(ErrorOf([&] { opc.OpenRead(badRels, false); }), "");

@@ -11,14 +11,12 @@ namespace {
 
 const std::string kDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r";
 
-template <class Doc>
-void Load(Doc& doc, const std::string& xml) {
+template <class Doc> void Load(Doc& doc, const std::string& xml) {
     TMemoryStream s(xml);
     doc.LoadFromStream(s);
 }
 
-template <class Doc>
-std::string Save(Doc& doc) {
+template <class Doc> std::string Save(Doc& doc) {
     TMemoryStream s;
     doc.SaveToStream(s);
     return s.AsString();
@@ -33,7 +31,8 @@ TEST(RelationshipsDocument, ReadsRelationshipsWhateverTheAttributeOrder) {
     Load(doc, "<Relationships xmlns=\"urn:r\">"
               "<Relationship Id=\"rId1\" Type=\"t1\" Target=\"a.xml\"/>"
               "<Relationship Target=\"http://x\" TargetMode=\"external\" Type=\"t2\" Id=\"rId2\"/>"
-              "<Relationship TargetMode=\"Internal\" Id=\"rId3\" Type=\"t3\" Target=\"b.xml\" Foo=\"1\"><x/></Relationship>"
+              "<Relationship TargetMode=\"Internal\" Id=\"rId3\" Type=\"t3\" Target=\"b.xml\" "
+              "Foo=\"1\"><x/></Relationship>"
               "<Relationship TargetMode=\"other\" Id=\"rId4\"/>"
               "<pr:Relationship Id=\"rId5\"/>"
               "</Relationships>");
@@ -62,13 +61,14 @@ TEST(RelationshipsDocument, WritesTheShapeThePackageExpects) {
     b->FType = u"h";
     b->FTarget = u"http://a?b&c";
     b->FTargetMode = xpgParseOPC::sttmExternal;
-    doc.GetRelationships().FRelationshipXpgList.Add(); // empty, still written with its three attributes
-    EXPECT_EQ(Save(doc), kDecl +
-                             "<Relationships xmlns=\"urn:r\" \r\n>\r"
-                             "<Relationship Target=\"x.xml\" Type=\"t\" Id=\"rId1\" />\r"
-                             "<Relationship TargetMode=\"External\" Target=\"http://a?b&amp;c\" Type=\"h\" Id=\"rId2\" />\r"
-                             "<Relationship Target=\"\" Type=\"\" Id=\"\" />\r"
-                             "</Relationships>\r");
+    doc.GetRelationships()
+        .FRelationshipXpgList.Add(); // empty, still written with its three attributes
+    EXPECT_EQ(Save(doc), kDecl + "<Relationships xmlns=\"urn:r\" \r\n>\r"
+                                 "<Relationship Target=\"x.xml\" Type=\"t\" Id=\"rId1\" />\r"
+                                 "<Relationship TargetMode=\"External\" "
+                                 "Target=\"http://a?b&amp;c\" Type=\"h\" Id=\"rId2\" />\r"
+                                 "<Relationship Target=\"\" Type=\"\" Id=\"\" />\r"
+                                 "</Relationships>\r");
 }
 
 TEST(RelationshipsDocument, ALoneRelationshipAtTheTop) {
@@ -92,13 +92,12 @@ TEST(ContentTypesDocument, ReadsInterleavedEntriesAndWritesDefaultsFirst) {
     ASSERT_EQ(types.FOverrideXpgList.Count(), 2);
     EXPECT_EQ(types.FDefaultXpgList.GetItems(0)->FExtension, u"xml");
     EXPECT_EQ(types.FOverrideXpgList.GetItems(0)->FPartName, u"/xl/workbook.xml");
-    EXPECT_EQ(Save(doc), kDecl +
-                             "<Types xmlns=\"urn:ct\"\r\n>\r"
-                             "<Default Extension=\"xml\" ContentType=\"application/xml\" />\r"
-                             "<Default Extension=\"rels\" ContentType=\"r\" />\r"
-                             "<Override ContentType=\"wb\" PartName=\"/xl/workbook.xml\" />\r"
-                             "<Override ContentType=\"ws\" PartName=\"\" />\r"
-                             "</Types>\r");
+    EXPECT_EQ(Save(doc), kDecl + "<Types xmlns=\"urn:ct\"\r\n>\r"
+                                 "<Default Extension=\"xml\" ContentType=\"application/xml\" />\r"
+                                 "<Default Extension=\"rels\" ContentType=\"r\" />\r"
+                                 "<Override ContentType=\"wb\" PartName=\"/xl/workbook.xml\" />\r"
+                                 "<Override ContentType=\"ws\" PartName=\"\" />\r"
+                                 "</Types>\r");
 }
 
 TEST(ContentTypesDocument, ALoneDefaultAtTheTop) {

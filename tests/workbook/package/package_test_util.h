@@ -72,7 +72,7 @@ struct RunResult {
 
 // Runs a program with its arguments (no shell) and collects its output.
 inline RunResult RunProgram(const std::vector<std::string>& argv,
-                     const std::filesystem::path& outputFile) {
+                            const std::filesystem::path& outputFile) {
     std::vector<char*> args;
     for (auto& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
@@ -130,11 +130,13 @@ inline Entries ReadZip(const std::string& bytes) {
 // A relationships part with (id, type, target) triples; "!" before a target
 // makes it external.
 inline std::string Rels(const std::vector<std::array<std::string, 3>>& relationships) {
-    std::string xml = "<?xml version=\"1.0\"?>\n<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    std::string xml = "<?xml version=\"1.0\"?>\n<Relationships "
+                      "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
     for (auto& r : relationships) {
         bool external = !r[2].empty() && r[2][0] == '!';
-        xml += "<Relationship Id=\"" + r[0] + "\" Type=\"" + r[1] + "\" Target=\"" + (external ? r[2].substr(1) : r[2]) +
-               "\"" + (external ? " TargetMode=\"External\"" : "") + "/>";
+        xml += "<Relationship Id=\"" + r[0] + "\" Type=\"" + r[1] + "\" Target=\"" +
+               (external ? r[2].substr(1) : r[2]) + "\"" +
+               (external ? " TargetMode=\"External\"" : "") + "/>";
     }
     return xml + "</Relationships>";
 }

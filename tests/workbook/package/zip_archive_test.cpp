@@ -57,8 +57,6 @@ struct ZipBytes {
     }
 };
 
-
-
 std::string WriteArchive(const Entries& entries) {
     TMemoryStream out;
     TXLSZipArchive zip;
