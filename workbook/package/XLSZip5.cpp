@@ -636,7 +636,8 @@ void TXLSZipArchive::ParseLocalHeaders() {
                     while (!inflater.AtEnd()) {
                         int64_t got = inflater.Read(block.data(), int64_t(block.size()));
                         total += got;
-                        if (total > kZipMaxEntrySize)
+                        if (total > kZipMaxEntrySize ||
+                            (total > kZipRatioGrace && total > kZipMaxRatio * std::max<int64_t>(inflater.CompressedUsed(), 1)))
                             RaisePackageError(
                                 PackageMessage("ZIP entry %s inflates beyond the allowed size",
                                                Quoted(l.FileName)));

@@ -173,8 +173,6 @@ private:
     uint32_t FEndOfCentralDirPos = 0;
     TEndOfCentralDir FEndOfCentralDir;
     int64_t FRunningOffset = 0;
-    bool FStoreFolders = true;
-    bool FStoreRelativePath = true;
     TXLSZipFile* FCurrZip = nullptr;
     std::unique_ptr<TCompressionStream> FCurrStream;
     int64_t FCurrStreamStart = 0;
