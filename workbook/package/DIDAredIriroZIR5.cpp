@@ -373,7 +373,7 @@ void TOPCContainer::OpenRead(TStream& stream, bool useAlternateZip) {
 
 void TOPCContainer::OpenWrite(TStream& stream, bool useAlternateZip) {
     (void)useAlternateZip;
-    FZIP = std::make_unique<TXLSZipArchiveIntfXLS>();
+    FZIP = std::make_unique<TXLSZipArchiveIntfXLS>(); // an unfinished earlier archive is given up
     FState = opcsWrite;
     FZIP->SaveToStream(stream);
 }
@@ -386,6 +386,7 @@ void TOPCContainer::Close() {
             FZIP->Close();
         } catch (...) {
             FState = opcsClosed;
+            FZIP.reset(); // the archive is given up without writing more
             throw;
         }
     }

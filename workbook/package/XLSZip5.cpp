@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
-#include <exception>
 
 #include "workbook/package/PackageError.h"
 #include "workbook/package/xpgPUtils.h"
@@ -252,8 +251,11 @@ void TXLSZipFile::_SaveToStream(TStream& target) {
 TXLSZipArchive::TXLSZipArchive() = default;
 
 TXLSZipArchive::~TXLSZipArchive() {
-    if (FOpenMode == xzomWrite && std::uncaught_exceptions() > FUncaught) {
-        // Unwinding from a failed save: the half-written archive is dropped.
+    // An archive still being written was given up (its save failed): nothing
+    // more is written, since the target stream may be gone by now; a file the
+    // archive created is removed.
+    if (FOpenMode == xzomWrite) {
+        if (FCurrStream) FCurrStream->Abandon();
         FCurrStream.reset();
         FOwnedStream.reset();
         FItems.clear();
@@ -271,7 +273,6 @@ void TXLSZipArchive::OpenWrite(TStream& stream) {
     FOpenMode = xzomWrite;
     FEndOfCentralDir = TEndOfCentralDir();
     FRunningOffset = 0;
-    FUncaught = std::uncaught_exceptions();
 }
 
 void TXLSZipArchive::OpenWrite(const std::string& fileName) {
@@ -637,7 +638,9 @@ void TXLSZipArchive::ParseLocalHeaders() {
                         int64_t got = inflater.Read(block.data(), int64_t(block.size()));
                         total += got;
                         if (total > kZipMaxEntrySize ||
-                            (total > kZipRatioGrace && total > kZipMaxRatio * std::max<int64_t>(inflater.CompressedUsed(), 1)))
+                            (total > kZipRatioGrace &&
+                             total >
+                                 kZipMaxRatio * std::max<int64_t>(inflater.CompressedUsed(), 1)))
                             RaisePackageError(
                                 PackageMessage("ZIP entry %s inflates beyond the allowed size",
                                                Quoted(l.FileName)));

@@ -149,7 +149,9 @@ public:
     int Count() const { return int(FItems.size()); }
     TXLSZipOpenMode OpenMode() const { return FOpenMode; }
 
-    // Writes the central directory of a written archive; forgets every entry.
+    // Writes the central directory of a written archive (putting a created
+    // file in place); forgets every entry. An archive destroyed while being
+    // written writes nothing more.
     void Close();
 
     TStream* Stream() const { return FStream; }
@@ -169,7 +171,6 @@ private:
     TXLSZipOpenMode FOpenMode = xzomClosed;
     TStream* FStream = nullptr;
     std::unique_ptr<TFileStream> FOwnedStream;
-    int FUncaught = 0;
     uint32_t FEndOfCentralDirPos = 0;
     TEndOfCentralDir FEndOfCentralDir;
     int64_t FRunningOffset = 0;

@@ -62,6 +62,9 @@ public:
     void Flush();
     // Flushes and ends the deflate data; later writes fail.
     void Finish();
+    // Gives the deflate data up: nothing more reaches the target, not even
+    // from the destructor.
+    void Abandon() { FFinished = true; }
     // Bytes deflated so far (held bytes are not counted until flushed).
     int64_t UncompressedSize() const { return int64_t(FTotalIn); }
     double GetCompressionRate() const;

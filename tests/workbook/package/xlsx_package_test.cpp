@@ -336,3 +336,25 @@ TEST(XlsxPackage, CreatorsNeedTheirOwners) {
               u"application/vnd.ms-excel.sheet.macroEnabled.main+xml");
     opc.Close();
 }
+
+TEST(XlsxPackage, ASaveGivenUpWritesNothingMore) {
+    TOPC_XLSX opc;
+    {
+        auto out = std::make_unique<TMemoryStream>();
+        opc.OpenWrite(*out, false);
+        TOPCItem* wb = opc.CreateWorkbook(false);
+        TStream* part = opc.ItemCreateStream(wb);
+        part->Write("<workbook", 9);
+        // The save fails here and the caller's stream goes away.
+    }
+    TMemoryStream second;
+    opc.Clear();
+    opc.OpenWrite(second, false); // the first archive is given up without a write
+    TOPCItem* wb = opc.CreateWorkbook(false);
+    TMemoryStream data(std::string("<workbook/>"));
+    opc.ItemWrite(wb, data);
+    opc.Close();
+    Entries entries = ReadZip(second.AsString());
+    ASSERT_EQ(entries.size(), 3u); // the part, the content types, the root relationships
+    EXPECT_EQ(entries[0], (std::pair<std::string, std::string>{"xl/workbook.xml", "<workbook/>"}));
+}

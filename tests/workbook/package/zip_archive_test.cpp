@@ -461,3 +461,23 @@ TEST(ZipInterface, ReadStreamSizeOfAnEntryWithADataDescriptor) {
     stream->ReadBuffer(all.data(), stream->GetSize());
     EXPECT_EQ(all.substr(0, 20), "line 0 of the sheet\n");
 }
+
+TEST(ZipArchive, AnArchiveFileIsPutInPlaceOnlyWhenClosed) {
+    TempDir dir;
+    auto path = dir.path() / "a.zip";
+    WriteFile(path, "old");
+    {
+        TXLSZipArchive zip;
+        zip.OpenWrite(path.string());
+        zip.CreateStream(u"x.xml")->Write("abc", 3);
+    }
+    EXPECT_EQ(ReadFile(path), "old"); // given up: the old file stays, no temporary is left
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    {
+        TXLSZipArchive zip;
+        zip.OpenWrite(path.string());
+        zip.CreateStream(u"x.xml")->Write("abc", 3);
+        zip.Close();
+    }
+    EXPECT_EQ(ReadZip(ReadFile(path)), (Entries{{"x.xml", "abc"}}));
+}
