@@ -1,5 +1,5 @@
 // Throughput of the package layer on a sheet-like stream of about 100 MB:
-// the XML writer, deflate at level 1 (the level of every ZIP entry), the two
+// the XML writer and reader, deflate at level 1 (the level of every ZIP entry), the two
 // together as a worksheet part is written, and `gzip -1` on the same bytes
 // in the same run for comparison.
 //
@@ -150,6 +150,23 @@ int main(int argc, char** argv) {
         auto start = Clock::now();
         WriteSheet(w, sink, target);
         Row("XML writer (into a discarding stream)", double(sink.size_) / 1e6, Seconds(start));
+    }
+
+    {
+        // Every event with its name hash and text, as the element classes ask.
+        struct Reader : TXpgReadXML {
+            size_t sum = 0;
+            void BeginTag() override {
+                sum += QNameHashA() + Text().size();
+                for (int i = 0; i < FAttrList.Count(); ++i)
+                    sum += FAttrList.GetHashA(i) + FAttrList.GetValues(i).size();
+            }
+            void EndTag() override { sum += QNameHashA(); }
+        } reader;
+        sheet.SetPosition(0);
+        auto start = Clock::now();
+        reader.LoadFromStream(sheet);
+        Row("XML reader (events, names, texts, attributes)", mb, Seconds(start));
     }
 
     {

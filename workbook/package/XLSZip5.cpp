@@ -135,7 +135,7 @@ void TXLSZipFile::OpenRead() {
     TStream* stream = FParent->Stream();
     if (!stream) RaisePackageError("ZIP file is not open");
     const std::string name = Quoted(NameUtf8());
-    if (FCentralDirectoryFile.GeneralPurposeBitFlag & kFlagEncrypted)
+    if ((FCentralDirectoryFile.GeneralPurposeBitFlag | FLocalFile.GeneralPurposeBitFlag) & kFlagEncrypted)
         RaisePackageError(
             PackageMessage("ZIP entry %s is encrypted; encrypted packages can not be read", name));
     int64_t stated = FLocalFile.UncompressedSize;
