@@ -40,7 +40,9 @@ bool TCellArea::FullInside(int32_t col, int32_t row) const {
 }
 
 bool TCellArea::CornerInArea(int32_t col1, int32_t row1, int32_t col2, int32_t row2) const {
-    auto in = [&](int32_t c, int32_t r) { return c >= col1 && c <= col2 && r >= row1 && r <= row2; };
+    auto in = [&](int32_t c, int32_t r) {
+        return c >= col1 && c <= col2 && r >= row1 && r <= row2;
+    };
     return in(GetCol1(), GetRow1()) || in(GetCol2(), GetRow1()) || in(GetCol1(), GetRow2()) ||
            in(GetCol2(), GetRow2());
 }
@@ -84,7 +86,8 @@ void TCellArea::SetAsRecArea(const TXLSCellArea& area) {
 }
 
 UnicodeString TCellArea::GetAsString() const {
-    if (GetCol1() == GetCol2() && GetRow1() == GetRow2()) return ColRowToRefStr(GetCol1(), GetRow1());
+    if (GetCol1() == GetCol2() && GetRow1() == GetRow2())
+        return ColRowToRefStr(GetCol1(), GetRow1());
     return AreaToRefStr(GetCol1(), GetRow1(), GetCol2(), GetRow2());
 }
 
@@ -172,7 +175,8 @@ void TBaseCellAreas::Add(int32_t col1, int32_t row1, int32_t col2, int32_t row2,
 void TBaseCellAreas::Assign(const TBaseCellAreas& other) {
     if (&other == this) return;
     Clear();
-    for (const auto& area : other.FItems) Add()->Assign(*area);
+    for (const auto& area : other.FItems)
+        Add()->Assign(*area);
 }
 
 UnicodeString TBaseCellAreas::GetDelimitedText() const {
@@ -246,24 +250,28 @@ bool TBaseCellAreas::FillAndClipHitList(int32_t col1, int32_t row1, int32_t col2
 
 int64_t TBaseCellAreas::CellCount() const {
     int64_t total = 0;
-    for (const auto& area : FItems) total += area->CellCount();
+    for (const auto& area : FItems)
+        total += area->CellCount();
     return total;
 }
 
 int32_t TBaseCellAreas::MaxWidth() const {
     int32_t w = 0;
-    for (const auto& area : FItems) w = std::max(w, area->Width());
+    for (const auto& area : FItems)
+        w = std::max(w, area->Width());
     return w;
 }
 
 int32_t TBaseCellAreas::MaxHeight() const {
     int32_t h = 0;
-    for (const auto& area : FItems) h = std::max(h, area->Height());
+    for (const auto& area : FItems)
+        h = std::max(h, area->Height());
     return h;
 }
 
 void TBaseCellAreas::NormalizeAll() {
-    for (auto& area : FItems) area->Normalize();
+    for (auto& area : FItems)
+        area->Normalize();
 }
 
 TXLSCellArea TBaseCellAreas::TotExtent() const {
@@ -277,7 +285,8 @@ TXLSCellArea TBaseCellAreas::TotExtent() const {
     return r;
 }
 
-int32_t TBaseCellAreas::Split(int32_t index, const TXLSCellArea& rect, TXLSCellArea pieces[4]) const {
+int32_t TBaseCellAreas::Split(int32_t index, const TXLSCellArea& rect,
+                              TXLSCellArea pieces[4]) const {
     TXLSCellArea a = GetItems(index)->GetAsRecArea();
     int32_t n = 0;
     int32_t top = a.Row1, bottom = a.Row2;
@@ -343,7 +352,8 @@ void TCellAreas::Delete(int32_t col1, int32_t row1, int32_t col2, int32_t row2) 
         added.insert(added.end(), pieces, pieces + n);
     }
     FItems = std::move(kept);
-    for (const TXLSCellArea& piece : added) TBaseCellAreas::Add(piece);
+    for (const TXLSCellArea& piece : added)
+        TBaseCellAreas::Add(piece);
 }
 
 TCellArea* TCellAreas::Include(int32_t col1, int32_t row1, int32_t col2, int32_t row2) {
@@ -394,7 +404,8 @@ void TCellAreas::Move(int32_t col1, int32_t row1, int32_t col2, int32_t row2, in
                       int32_t deltaRow) {
     TXLSCellArea rect = SetCellArea(col1, row1, col2, row2);
     std::vector<TCellArea*> originals;
-    for (const auto& area : FItems) originals.push_back(area.get());
+    for (const auto& area : FItems)
+        originals.push_back(area.get());
     for (TCellArea* original : originals) {
         auto it = std::find_if(FItems.begin(), FItems.end(),
                                [&](const auto& a) { return a.get() == original; });
@@ -405,7 +416,8 @@ void TCellAreas::Move(int32_t col1, int32_t row1, int32_t col2, int32_t row2, in
         TXLSCellArea overlap;
         IntersectCellArea(original->GetAsRecArea(), rect, overlap);
         FItems.erase(FItems.begin() + index);
-        for (int32_t k = 0; k < n; ++k) TBaseCellAreas::Add(pieces[k]);
+        for (int32_t k = 0; k < n; ++k)
+            TBaseCellAreas::Add(pieces[k]);
         int32_t c1 = Clamp32(int64_t(overlap.Col1) + deltaCol);
         int32_t r1 = Clamp32(int64_t(overlap.Row1) + deltaRow);
         int32_t c2 = Clamp32(int64_t(overlap.Col2) + deltaCol);
@@ -418,8 +430,8 @@ void TCellAreas::Move(int32_t col1, int32_t row1, int32_t col2, int32_t row2, in
 
 // Areas kept apart.
 
-void TSolidCellAreas::Copy(int32_t col1, int32_t row1, int32_t col2, int32_t row2,
-                           int32_t deltaCol, int32_t deltaRow) {
+void TSolidCellAreas::Copy(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t deltaCol,
+                           int32_t deltaRow) {
     if (deltaCol == 0 && deltaRow == 0) return;
     FCopyFailed = false;
     std::vector<TXLSCellArea> copies;
@@ -436,7 +448,8 @@ void TSolidCellAreas::Copy(int32_t col1, int32_t row1, int32_t col2, int32_t row
             return;
         }
     }
-    for (const TXLSCellArea& c : copies) TBaseCellAreas::Add(c);
+    for (const TXLSCellArea& c : copies)
+        TBaseCellAreas::Add(c);
 }
 
 void TSolidCellAreas::Delete(int32_t col1, int32_t row1, int32_t col2, int32_t row2) {
@@ -449,7 +462,8 @@ void TSolidCellAreas::Delete(int32_t col1, int32_t row1, int32_t col2, int32_t r
         }
         if (Intersects(*area, col1, row1, col2, row2)) {
             TXLSCellArea pieces[4];
-            if (Split(i, rect, pieces) != 1) throw VURORException("Can not change part of a merged cell");
+            if (Split(i, rect, pieces) != 1)
+                throw VURORException("Can not change part of a merged cell");
             area->SetAsRecArea(pieces[0]);
         }
         ++i;
@@ -459,8 +473,10 @@ void TSolidCellAreas::Delete(int32_t col1, int32_t row1, int32_t col2, int32_t r
 void TSolidCellAreas::DeleteAndAdjust(int32_t col1, int32_t row1, int32_t col2, int32_t row2) {
     for (int32_t i = Count() - 1; i >= 0; --i) {
         TCellArea* area = FItems[size_t(i)].get();
-        int32_t r1 = area->GetRow1(), r2 = area->GetRow2(), c1 = area->GetCol1(), c2 = area->GetCol2();
-        if (!AdjustDeleteRowsCols(r1, r2, row1, row2) || !AdjustDeleteRowsCols(c1, c2, col1, col2)) {
+        int32_t r1 = area->GetRow1(), r2 = area->GetRow2(), c1 = area->GetCol1(),
+                c2 = area->GetCol2();
+        if (!AdjustDeleteRowsCols(r1, r2, row1, row2) ||
+            !AdjustDeleteRowsCols(c1, c2, col1, col2)) {
             FItems.erase(FItems.begin() + i);
             continue;
         }
@@ -485,8 +501,8 @@ void TSolidCellAreas::Move(int32_t, int32_t) {
     throw VURORException("TSolidCellAreas.Move not implemented");
 }
 
-void TSolidCellAreas::Move(int32_t col1, int32_t row1, int32_t col2, int32_t row2,
-                           int32_t deltaCol, int32_t deltaRow) {
+void TSolidCellAreas::Move(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t deltaCol,
+                           int32_t deltaRow) {
     for (const auto& area : FItems) {
         if (area->FullInside(col1, row1) || area->FullInside(col2, row1) ||
             area->FullInside(col1, row2) || area->FullInside(col2, row2))
@@ -494,12 +510,15 @@ void TSolidCellAreas::Move(int32_t col1, int32_t row1, int32_t col2, int32_t row
     }
     std::vector<std::unique_ptr<TCellArea>> kept;
     for (auto& area : FItems) {
-        int64_t c1 = area->GetCol1(), r1 = area->GetRow1(), c2 = area->GetCol2(), r2 = area->GetRow2();
+        int64_t c1 = area->GetCol1(), r1 = area->GetRow1(), c2 = area->GetCol2(),
+                r2 = area->GetRow2();
         int64_t nc1 = c1, nr1 = r1, nc2 = c2, nr2 = r2;
         if (c1 >= col1 && c1 <= col2) nc1 += deltaCol;
         if (r1 >= row1 && r1 <= row2) nr1 += deltaRow;
-        if ((c2 >= col1 && c2 <= col2) || (c2 == int64_t(col1) + deltaCol && c2 <= col2)) nc2 += deltaCol;
-        if ((r2 >= row1 && r2 <= row2) || (r2 == int64_t(row1) + deltaRow && r2 <= row2)) nr2 += deltaRow;
+        if ((c2 >= col1 && c2 <= col2) || (c2 == int64_t(col1) + deltaCol && c2 <= col2))
+            nc2 += deltaCol;
+        if ((r2 >= row1 && r2 <= row2) || (r2 == int64_t(row1) + deltaRow && r2 <= row2))
+            nr2 += deltaRow;
         if (nc2 < nc1 || nr2 < nr1) continue;
         // A merged area moved off the sheet can not be kept.
         if (nc1 < 0 || nr1 < 0 || nc2 > XLS_MAXCOL || nr2 > XLS_MAXROW) continue;

@@ -28,15 +28,17 @@ int32_t Rd32(const uint8_t* p) {
     std::memcpy(&v, p, 4);
     return v;
 }
-void Wr32(uint8_t* p, int32_t v) { std::memcpy(p, &v, 4); }
+void Wr32(uint8_t* p, int32_t v) {
+    std::memcpy(p, &v, 4);
+}
 
 // The storage code and bytes of a number; whole numbers take 1, 2 or 4
 // bytes, everything else (zero included) a double.
 int32_t EncodeNumber(double value, uint8_t* bytes) {
     double whole = std::trunc(value);
     double frac = value - whole;
-    bool asDouble = value == 0 || std::isnan(frac) || frac != 0 ||
-                    value < -2147483646.0 || value > 2147483647.0;
+    bool asDouble = value == 0 || std::isnan(frac) || frac != 0 || value < -2147483646.0 ||
+                    value > 2147483647.0;
     if (!asDouble) {
         auto n = int64_t(whole);
         if (n >= -128 && n <= 127) {
@@ -62,8 +64,8 @@ TXLSCellMMU::TXLSCellMMU(int32_t sheetIndex, TXc12DataSST* sst, TXc12DataStyleSh
     FSettings.EmptyVectorHook = &TXLSCellMMU::HookKeepRow;
     FSettings.HookContext = this;
     FSettings.SetXLate(xcBlank | xcStyleFlag, 2);
-    const int32_t sizes[][2] = {{xcInt8, 1},     {xcInt16, 2},   {xcInt32, 4},    {xcNum100, 4},
-                                {xcNum10000, 4}, {xcSingle, 4},  {xcDouble, 8},   {xcString16, 2},
+    const int32_t sizes[][2] = {{xcInt8, 1},     {xcInt16, 2},   {xcInt32, 4},  {xcNum100, 4},
+                                {xcNum10000, 4}, {xcSingle, 4},  {xcDouble, 8}, {xcString16, 2},
                                 {xcString32, 4}, {xcBoolean, 1}, {xcError, 1}};
     for (const auto& [code, size] : sizes) {
         FSettings.SetXLate(code, size);
@@ -75,7 +77,8 @@ TXLSCellMMU::TXLSCellMMU(int32_t sheetIndex, TXc12DataSST* sst, TXc12DataStyleSh
 }
 
 TXLSCellMMU::~TXLSCellMMU() {
-    for (TXLSMMUBlock& block : FBlocks) std::free(block.Memory);
+    for (TXLSMMUBlock& block : FBlocks)
+        std::free(block.Memory);
 }
 
 bool TXLSCellMMU::HookKeepRow(void* /*context*/, const uint8_t* header) {
@@ -120,7 +123,8 @@ void TXLSCellMMU::FreeBlock(int32_t index) {
 }
 
 void TXLSCellMMU::TrimEndBlocks() {
-    while (!FBlocks.empty() && !FBlocks.back().Memory) FBlocks.pop_back();
+    while (!FBlocks.empty() && !FBlocks.back().Memory)
+        FBlocks.pop_back();
     FBlockManager->SetBlock(nullptr);
     FCurrentBlock = -1;
 }
@@ -129,9 +133,11 @@ void TXLSCellMMU::Clear() {
     for (int32_t b = 0; b < BlockCount(); ++b) {
         if (!FBlocks[size_t(b)].Memory) continue;
         for (int32_t slot = 0; slot < XLS_MMU_BLOCKROWS; ++slot)
-            if (FBlocks[size_t(b)].VectorsOffs[slot] >= 0) RemoveRowVector(b * XLS_MMU_BLOCKROWS + slot);
+            if (FBlocks[size_t(b)].VectorsOffs[slot] >= 0)
+                RemoveRowVector(b * XLS_MMU_BLOCKROWS + slot);
     }
-    for (TXLSMMUBlock& block : FBlocks) std::free(block.Memory);
+    for (TXLSMMUBlock& block : FBlocks)
+        std::free(block.Memory);
     FBlocks.clear();
     FBlockManager->SetBlock(nullptr);
     ClearCellArea(FDimension);
@@ -156,7 +162,8 @@ bool TXLSCellMMU::FindPos(int32_t col, int32_t row) const {
 
 TXc12XF* TXLSCellMMU::CheckedStyle(int32_t style) const {
     const TXc12XFs& xfs = *FStyles->FXFs;
-    TXc12XF* xf = style >= 0 && style <= 0xFFFF && style < xfs.Count() ? xfs.GetItems(style) : nullptr;
+    TXc12XF* xf =
+        style >= 0 && style <= 0xFFFF && style < xfs.Count() ? xfs.GetItems(style) : nullptr;
     if (!xf) throw VURORException("Invalid cell format index " + std::to_string(style));
     return xf;
 }
@@ -377,11 +384,12 @@ void TXLSCellMMU::SetStyle(int32_t col, int32_t row, const TXLSCellItem& cell, i
         std::vector<uint8_t> record;
         record.push_back(rec[0]);
         if (style != 0) record.insert(record.end(), {uint8_t(style), uint8_t(style >> 8)});
-        record.insert(record.end(), rec + 1 + (old != 0 ? 2 : 0), rec + 1 + (old != 0 ? 2 : 0) + rest);
+        record.insert(record.end(), rec + 1 + (old != 0 ? 2 : 0),
+                      rec + 1 + (old != 0 ? 2 : 0) + rest);
         int32_t xlate = (cell.XLate & 0x1F) | (style != 0 ? xcStyleFlag : 0);
         editor.UseStyle(xf);
-        uint8_t* p = FBlockManager->AllocMemEx(row % XLS_MMU_BLOCKROWS, col, xlate,
-                                               int32_t(record.size()));
+        uint8_t* p =
+            FBlockManager->AllocMemEx(row % XLS_MMU_BLOCKROWS, col, xlate, int32_t(record.size()));
         std::memcpy(p + 2, record.data(), record.size());
         editor.FreeStyle(old);
         break;
@@ -412,10 +420,16 @@ TXLSCellType TXLSCellMMU::XLateToCellType(int32_t code) {
     switch (code & 0x1F) {
     case xcBlank:
         return xctBlank;
-    case xcInt8: case xcInt16: case xcInt32: case xcNum100: case xcNum10000: case xcSingle:
+    case xcInt8:
+    case xcInt16:
+    case xcInt32:
+    case xcNum100:
+    case xcNum10000:
+    case xcSingle:
     case xcDouble:
         return xctFloat;
-    case xcString16: case xcString32:
+    case xcString16:
+    case xcString32:
         return xctString;
     case xcBoolean:
         return xctBoolean;
@@ -633,7 +647,8 @@ void TXLSCellMMU::DeleteCell(int32_t col, int32_t row) {
     SelectBlock(row / XLS_MMU_BLOCKROWS);
     int32_t slot = row % XLS_MMU_BLOCKROWS;
     if (!FBlockManager->HasVector(slot)) return;
-    int32_t headerStyle = reinterpret_cast<TXLSMMURowHeader*>(FBlockManager->GetItemsHeader(slot))->Style;
+    int32_t headerStyle =
+        reinterpret_cast<TXLSMMURowHeader*>(FBlockManager->GetItemsHeader(slot))->Style;
     TXLSCellItem cell;
     cell.Data = FBlockManager->GetMem(slot, col, cell.XLate);
     if (cell.Data) {
@@ -699,7 +714,8 @@ TXLSMMURowHeader* TXLSCellMMU::StoreRowHeader(int32_t row, const TXLSMMURowHeade
     bool newRow = ExtendBlocks(row);
     int32_t slot = row % XLS_MMU_BLOCKROWS;
     if (!newRow)
-        editor.FreeStyle(reinterpret_cast<TXLSMMURowHeader*>(FBlockManager->GetItemsHeader(slot))->Style);
+        editor.FreeStyle(
+            reinterpret_cast<TXLSMMURowHeader*>(FBlockManager->GetItemsHeader(slot))->Style);
     auto* h = reinterpret_cast<TXLSMMURowHeader*>(FBlockManager->NewVector(slot));
     *h = header;
     return h;
@@ -708,7 +724,8 @@ TXLSMMURowHeader* TXLSCellMMU::StoreRowHeader(int32_t row, const TXLSMMURowHeade
 TXLSMMURowHeader* TXLSCellMMU::FindRow(int32_t row) {
     if (!FindPos(0, row)) return nullptr;
     SelectBlock(row / XLS_MMU_BLOCKROWS);
-    return reinterpret_cast<TXLSMMURowHeader*>(FBlockManager->GetItemsHeader(row % XLS_MMU_BLOCKROWS));
+    return reinterpret_cast<TXLSMMURowHeader*>(
+        FBlockManager->GetItemsHeader(row % XLS_MMU_BLOCKROWS));
 }
 
 int32_t TXLSCellMMU::GetRowStyle(int32_t row) {
@@ -718,6 +735,7 @@ int32_t TXLSCellMMU::GetRowStyle(int32_t row) {
 
 size_t TXLSCellMMU::MemoryUsed() const {
     size_t total = FBlocks.capacity() * sizeof(TXLSMMUBlock);
-    for (const TXLSMMUBlock& block : FBlocks) total += size_t(block.AllocSize);
+    for (const TXLSMMUBlock& block : FBlocks)
+        total += size_t(block.AllocSize);
     return total;
 }

@@ -33,15 +33,20 @@
 #include <vector>
 
 #include "workbook/api/XLSMMU5.h"
-#include "workbook/model/Xc12Utils5.h"
 #include "workbook/model/Xc12StyleItems5.h"
+#include "workbook/model/Xc12Utils5.h"
 
 class TXc12DataSST;
 class TXc12DataStyleSheet;
 class TXc12XF;
 
 enum TXLSRowOption : int32_t {
-    xroHidden, xroCustomHeight, xroCollapsed, xroThickTop, xroThickBottom, xroPhonetic
+    xroHidden,
+    xroCustomHeight,
+    xroCollapsed,
+    xroThickTop,
+    xroThickBottom,
+    xroPhonetic
 };
 using TXLSRowOptions = uint8_t; // bit n = TXLSRowOption n
 

@@ -39,7 +39,8 @@ bool TXLSCellMMU::IterateNextRow() {
         }
         SelectBlock(b);
         int32_t slot = r % XLS_MMU_BLOCKROWS;
-        if (FBlockManager->GetNextVector(slot) && b * XLS_MMU_BLOCKROWS + slot <= FIterate.LastRow) {
+        if (FBlockManager->GetNextVector(slot) &&
+            b * XLS_MMU_BLOCKROWS + slot <= FIterate.LastRow) {
             FIterate.Row = b * XLS_MMU_BLOCKROWS + slot;
             FIterate.Col = -1;
             FIterate.RowHeader =
@@ -215,10 +216,10 @@ void TXLSCellMMU::InsertColumns(int32_t col, int32_t count) {
             FBlockManager->SetVector(slot);
             int32_t last = FBlockManager->_VectorItemsCount() - 1;
             if (last >= col && int64_t(last) + count > XLS_MAXCOL)
-                throw VURORException("Can not insert " + std::to_string(count) +
-                                     " columns: the cell " +
-                                     XLSUtf16ToUtf8(ColRowToRefStr(last, b * XLS_MMU_BLOCKROWS + slot)) +
-                                     " would move past the last column of the sheet");
+                throw VURORException(
+                    "Can not insert " + std::to_string(count) + " columns: the cell " +
+                    XLSUtf16ToUtf8(ColRowToRefStr(last, b * XLS_MMU_BLOCKROWS + slot)) +
+                    " would move past the last column of the sheet");
         }
     }
     for (int32_t b = 0; b < BlockCount(); ++b) {

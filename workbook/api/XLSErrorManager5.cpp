@@ -138,7 +138,8 @@ void TXLSErrorManager::Fatal(const UnicodeString& text, int32_t code) {
 
 void TXLSErrorManager::Message(const UnicodeString& text) {
     if (FSaveToList) FErrorList->push_back({text, 0});
-    if (FErrorEvent && !(FFilter & XLSErrorLevelBit(xelMessage))) FErrorEvent(*this, xelMessage, text);
+    if (FErrorEvent && !(FFilter & XLSErrorLevelBit(xelMessage)))
+        FErrorEvent(*this, xelMessage, text);
 }
 
 void TXLSErrorManager::Debug(const UnicodeString& text) {

@@ -21,7 +21,9 @@ enum TXLSErrorLevel : int32_t {
 
 // A set of levels: bit n = level n.
 using TXLSErrorLevels = uint32_t;
-constexpr TXLSErrorLevels XLSErrorLevelBit(TXLSErrorLevel level) { return 1u << level; }
+constexpr TXLSErrorLevels XLSErrorLevelBit(TXLSErrorLevel level) {
+    return 1u << level;
+}
 
 class TXLSErrorManager;
 using TXLSErrorEvent =

@@ -24,12 +24,20 @@ int32_t Rd32(const uint8_t* p) {
     std::memcpy(&v, p, 4);
     return v;
 }
-void Wr32(uint8_t* p, int32_t v) { std::memcpy(p, &v, 4); }
+void Wr32(uint8_t* p, int32_t v) {
+    std::memcpy(p, &v, 4);
+}
 
-bool IsEmptyRun(const uint8_t* run) { return run[0] & 0x80; }
-bool IsExtendedRun(const uint8_t* run) { return !(run[0] & 0x80) && (run[1] & 0x80); }
+bool IsEmptyRun(const uint8_t* run) {
+    return run[0] & 0x80;
+}
+bool IsExtendedRun(const uint8_t* run) {
+    return !(run[0] & 0x80) && (run[1] & 0x80);
+}
 
-UnicodeString Ascii(const char* text) { return XLSUtf8ToUtf16(text); }
+UnicodeString Ascii(const char* text) {
+    return XLSUtf8ToUtf16(text);
+}
 
 template <class... Args> UnicodeString Fmt(const char* fmt, Args... args) {
     char buf[256];
@@ -57,8 +65,7 @@ void TXLSMMUSettings::SetItemsHeaderSize(int32_t size, const uint8_t* defaultByt
         throw VURORException("Index out of range");
     ItemsHeaderSize = size;
     std::memset(DefaultHeader, 0, sizeof(DefaultHeader));
-    if (defaultBytes)
-        std::memcpy(DefaultHeader, defaultBytes, size_t(std::min(defaultSize, size)));
+    if (defaultBytes) std::memcpy(DefaultHeader, defaultBytes, size_t(std::min(defaultSize, size)));
 }
 
 // The exploded vector.
@@ -80,7 +87,8 @@ void TXLSMMURebuildVector::Load(const uint8_t* vector) {
         const uint8_t* run = vector + p;
         if (IsEmptyRun(run)) {
             int32_t n = run[0] & 0x7F;
-            for (int32_t k = 0; k < n && idx < count; ++k) FItems[size_t(idx++)] = Empty;
+            for (int32_t k = 0; k < n && idx < count; ++k)
+                FItems[size_t(idx++)] = Empty;
             p += 1;
             if (n == 0) break;
         } else if (IsExtendedRun(run)) {
@@ -107,7 +115,8 @@ void TXLSMMURebuildVector::Load(const uint8_t* vector) {
 }
 
 void TXLSMMURebuildVector::TrimEnd() {
-    while (FItemCount > 0 && FItems[size_t(FItemCount - 1)] == Empty) --FItemCount;
+    while (FItemCount > 0 && FItems[size_t(FItemCount - 1)] == Empty)
+        --FItemCount;
 }
 
 bool TXLSMMURebuildVector::DeleteItem(int32_t item) {
@@ -125,7 +134,8 @@ void TXLSMMURebuildVector::InsertEmpty(int32_t item, int32_t count) {
         int32_t j = i + count;
         if (j < limit) FItems[size_t(j)] = FItems[size_t(i)];
     }
-    for (int32_t i = item; i < std::min(item + count, limit); ++i) FItems[size_t(i)] = Empty;
+    for (int32_t i = item; i < std::min(item + count, limit); ++i)
+        FItems[size_t(i)] = Empty;
     FItemCount = std::min(FItemCount + count, limit);
     TrimEnd();
 }
@@ -134,7 +144,8 @@ void TXLSMMURebuildVector::InsertXLateItem(int32_t item, int32_t xlate) {
     int32_t off = int32_t(FMem.size());
     FMem.push_back(uint8_t(xlate));
     FMem.resize(FMem.size() + size_t(FSettings.XLateSizes[xlate]), 0);
-    for (int32_t i = FItemCount; i < item; ++i) FItems[size_t(i)] = Empty;
+    for (int32_t i = FItemCount; i < item; ++i)
+        FItems[size_t(i)] = Empty;
     if (item >= FItemCount) FItemCount = item + 1;
     FItems[size_t(item)] = off;
 }
@@ -145,7 +156,8 @@ void TXLSMMURebuildVector::InsertExItem(int32_t item, int32_t xlate, int32_t siz
     FMem.push_back(uint8_t(size & 0xFF));
     FMem.push_back(uint8_t((size >> 8) & 0xFF));
     FMem.resize(FMem.size() + size_t(size), 0);
-    for (int32_t i = FItemCount; i < item; ++i) FItems[size_t(i)] = Empty;
+    for (int32_t i = FItemCount; i < item; ++i)
+        FItems[size_t(i)] = Empty;
     if (item >= FItemCount) FItemCount = item + 1;
     FItems[size_t(item)] = off;
 }
@@ -153,7 +165,8 @@ void TXLSMMURebuildVector::InsertExItem(int32_t item, int32_t xlate, int32_t siz
 int32_t TXLSMMURebuildVector::MoveItems(int32_t src, int32_t dst) {
     if (dst >= src || dst < 0) return 0;
     int32_t moved = std::max(0, FItemCount - src);
-    for (int32_t i = 0; i < moved; ++i) FItems[size_t(dst + i)] = FItems[size_t(src + i)];
+    for (int32_t i = 0; i < moved; ++i)
+        FItems[size_t(dst + i)] = FItems[size_t(src + i)];
     FItemCount = FItemCount <= src ? std::min(FItemCount, dst) : FItemCount - (src - dst);
     TrimEnd();
     return moved;
@@ -172,7 +185,8 @@ int32_t TXLSMMURebuildVector::RequiredMem() const {
         int32_t off = FItems[size_t(i)];
         if (off == Empty) {
             int32_t k = 0;
-            while (i < FItemCount && FItems[size_t(i)] == Empty) ++i, ++k;
+            while (i < FItemCount && FItems[size_t(i)] == Empty)
+                ++i, ++k;
             total += TXLSMMUVectorManager::GetEmptySlotCount(k);
         } else if (FMem[size_t(off)] & 0x80) {
             total += EntrySize(off) + 4;
@@ -180,7 +194,8 @@ int32_t TXLSMMURebuildVector::RequiredMem() const {
         } else {
             uint8_t x = FMem[size_t(off)];
             int32_t m = 0;
-            while (i < FItemCount && FItems[size_t(i)] != Empty && FMem[size_t(FItems[size_t(i)])] == x)
+            while (i < FItemCount && FItems[size_t(i)] != Empty &&
+                   FMem[size_t(FItems[size_t(i)])] == x)
                 ++i, ++m;
             int32_t s = FSettings.XLateSizes[x];
             total += (m / XLS_MMU_MAXRUN) * (XLS_MMU_MAXRUN * s + 2);
@@ -200,7 +215,8 @@ uint8_t* TXLSMMURebuildVector::WriteVector(uint8_t* vector, int32_t item) {
         int32_t off = FItems[size_t(i)];
         if (off == Empty) {
             int32_t k = 0;
-            while (i < FItemCount && FItems[size_t(i)] == Empty) ++i, ++k;
+            while (i < FItemCount && FItems[size_t(i)] == Empty)
+                ++i, ++k;
             p = TXLSMMUVectorManager::AddEmpty(p, k);
         } else if (FMem[size_t(off)] & 0x80) {
             int32_t size = EntrySize(off);
@@ -214,7 +230,8 @@ uint8_t* TXLSMMURebuildVector::WriteVector(uint8_t* vector, int32_t item) {
             uint8_t x = FMem[size_t(off)];
             int32_t s = FSettings.XLateSizes[x];
             int32_t first = i;
-            while (i < FItemCount && FItems[size_t(i)] != Empty && FMem[size_t(FItems[size_t(i)])] == x)
+            while (i < FItemCount && FItems[size_t(i)] != Empty &&
+                   FMem[size_t(FItems[size_t(i)])] == x)
                 ++i;
             for (int32_t start = first; start < i; start += XLS_MMU_MAXRUN) {
                 int32_t n = std::min(XLS_MMU_MAXRUN, i - start);
@@ -313,7 +330,9 @@ void TXLSMMUVectorManager::SetVector(uint8_t* vector) {
     FIterator.Clear(vector);
 }
 
-int32_t TXLSMMUVectorManager::ItemCount() const { return FVector ? Rd16(FVector) : 0; }
+int32_t TXLSMMUVectorManager::ItemCount() const {
+    return FVector ? Rd16(FVector) : 0;
+}
 
 int32_t TXLSMMUVectorManager::GetItemsBlockSize(const uint8_t* run) const {
     if (IsEmptyRun(run)) return 1;
@@ -328,7 +347,9 @@ int32_t TXLSMMUVectorManager::VectorMemSize(const uint8_t* vector) const {
     return eq + GetItemsBlockSize(vector + eq);
 }
 
-int32_t TXLSMMUVectorManager::MemorySize() const { return VectorMemSize(FVector); }
+int32_t TXLSMMUVectorManager::MemorySize() const {
+    return VectorMemSize(FVector);
+}
 
 uint8_t* TXLSMMUVectorManager::AddEmpty(uint8_t* at, int32_t n) {
     while (n >= XLS_MMU_MAXRUN) {
@@ -369,7 +390,8 @@ uint8_t* TXLSMMUVectorManager::Alloc(int32_t item, int32_t xlate) {
         int32_t eq = Rd32(FVector + 2);
         const uint8_t* last = FVector + eq;
         int32_t at = FBlockManager->Block()->VectorsOffs[FBlockManager->CurrentVector()] + vsize;
-        if (!IsEmptyRun(last) && !IsExtendedRun(last) && last[1] == xlate && last[0] < XLS_MMU_MAXRUN) {
+        if (!IsEmptyRun(last) && !IsExtendedRun(last) && last[1] == xlate &&
+            last[0] < XLS_MMU_MAXRUN) {
             result = FBlockManager->_InsertMem(at, s);
             FVector[eq] = uint8_t(FVector[eq] + 1);
         } else {
@@ -452,8 +474,8 @@ void TXLSMMUVectorManager::WriteRebuilt(int32_t item, uint8_t** result) {
 
 void TXLSMMUVectorManager::RemoveOrKeepEmpty() {
     const int32_t runs = FSettings.RunsOffset();
-    bool keep = FSettings.EmptyVectorHook &&
-                FSettings.EmptyVectorHook(FSettings.HookContext, FVector + 6);
+    bool keep =
+        FSettings.EmptyVectorHook && FSettings.EmptyVectorHook(FSettings.HookContext, FVector + 6);
     if (keep) {
         FBlockManager->_Realloc(MemorySize(), runs);
         Wr16(FVector, 0);
@@ -555,9 +577,10 @@ bool TXLSMMUVectorManager::WalkVector(std::vector<UnicodeString>* list) {
             if (n == 0) return fail("Item count error");
             size = n * s + 2;
             if (list)
-                list->push_back(n == 1 ? Fmt("[%.4X] Item #%d: XLate=%d, Size=%d", p, idx, run[1], s)
-                                       : Fmt("[%.4X] Item #%d..%d: XLate=%d, Size=%d", p, idx,
-                                             idx + n - 1, run[1], s));
+                list->push_back(n == 1
+                                    ? Fmt("[%.4X] Item #%d: XLate=%d, Size=%d", p, idx, run[1], s)
+                                    : Fmt("[%.4X] Item #%d..%d: XLate=%d, Size=%d", p, idx,
+                                          idx + n - 1, run[1], s));
             idx += n;
         }
         if (p + size > available) return fail("Memory size error");
@@ -654,7 +677,9 @@ uint8_t* TXLSMMUBlockManager::GetNextVector(int32_t& v) {
     return nullptr;
 }
 
-void TXLSMMUBlockManager::FreeMem(int32_t v, int32_t item) { FreeMem(v, item, item); }
+void TXLSMMUBlockManager::FreeMem(int32_t v, int32_t item) {
+    FreeMem(v, item, item);
+}
 
 void TXLSMMUBlockManager::FreeMem(int32_t v, int32_t item1, int32_t item2) {
     SetVector(v);
@@ -673,7 +698,8 @@ void TXLSMMUBlockManager::FreeVector(int32_t v) {
 }
 
 void TXLSMMUBlockManager::FreeVectors(int32_t first, int32_t last) {
-    for (int32_t v = std::max(first, 0); v <= std::min(last, XLS_MMU_BLOCKROWS - 1); ++v) FreeVector(v);
+    for (int32_t v = std::max(first, 0); v <= std::min(last, XLS_MMU_BLOCKROWS - 1); ++v)
+        FreeVector(v);
 }
 
 void TXLSMMUBlockManager::InsertEmpty(int32_t v, int32_t item, int32_t count) {
@@ -722,7 +748,9 @@ uint8_t* TXLSMMUBlockManager::CopyVector(int32_t v) {
     return copy;
 }
 
-void TXLSMMUBlockManager::FreeCopy(uint8_t* copy) { std::free(copy); }
+void TXLSMMUBlockManager::FreeCopy(uint8_t* copy) {
+    std::free(copy);
+}
 
 void TXLSMMUBlockManager::InsertVector(int32_t v, const uint8_t* bytes) {
     FreeVector(v);
@@ -825,7 +853,8 @@ void TXLSMMUBlockManager::_Realloc(int32_t oldSize, int32_t newSize) {
     int32_t tail = cur + oldSize;
     int32_t tailLen = FBlock->MemSize - tail;
     if (diff > 0) Reserve(FBlock->MemSize + diff);
-    if (tailLen > 0) std::memmove(FBlock->Memory + cur + newSize, FBlock->Memory + tail, size_t(tailLen));
+    if (tailLen > 0)
+        std::memmove(FBlock->Memory + cur + newSize, FBlock->Memory + tail, size_t(tailLen));
     for (int32_t& offs : FBlock->VectorsOffs)
         if (offs > cur) offs += diff;
     FBlock->MemSize += diff;

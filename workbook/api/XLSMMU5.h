@@ -27,9 +27,9 @@ constexpr int32_t XLS_MMU_MAXITEM = 16383;
 constexpr int32_t XLS_MMU_MAXENTRIES = 16386;
 
 struct TXLSMMUBlock {
-    int32_t MemSize = 0;      // bytes in use in Memory
-    uint8_t* Memory = nullptr; // null when the block holds no vector
-    int32_t AllocSize = 0;    // bytes allocated
+    int32_t MemSize = 0;                    // bytes in use in Memory
+    uint8_t* Memory = nullptr;              // null when the block holds no vector
+    int32_t AllocSize = 0;                  // bytes allocated
     int32_t VectorsOffs[XLS_MMU_BLOCKROWS]; // -1 = the row has no vector
 
     TXLSMMUBlock() { Init(); }
@@ -131,7 +131,9 @@ public:
     int32_t LastItem() const { return ItemCount() - 1; }
     int32_t ItemCount() const;
     int32_t MemorySize() const;
-    static int32_t GetEmptySlotCount(int32_t n) { return (n + XLS_MMU_MAXRUN - 1) / XLS_MMU_MAXRUN; }
+    static int32_t GetEmptySlotCount(int32_t n) {
+        return (n + XLS_MMU_MAXRUN - 1) / XLS_MMU_MAXRUN;
+    }
     static uint8_t* AddEmpty(uint8_t* at, int32_t n);
     int32_t GetItemsBlockSize(const uint8_t* run) const;
     int32_t VectorMemSize(const uint8_t* vector) const;

@@ -7,5 +7,6 @@ TXLSMergedCell* TXLSMergedCells::Add(const TXLSCellArea& area) {
 }
 
 void TXLSMergedCells::ClearPainted() {
-    for (int32_t i = 0; i < Count(); ++i) GetItems(i)->FPainted = false;
+    for (int32_t i = 0; i < Count(); ++i)
+        GetItems(i)->FPainted = false;
 }

@@ -12,7 +12,8 @@ constexpr std::array<uint32_t, 256> MakeCrcTable() {
     std::array<uint32_t, 256> table{};
     for (uint32_t i = 0; i < 256; ++i) {
         uint32_t c = i;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
         table[i] = c;
     }
     return table;
@@ -20,7 +21,9 @@ constexpr std::array<uint32_t, 256> MakeCrcTable() {
 
 constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+bool IsBlank(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
 
 } // namespace
 
@@ -98,22 +101,27 @@ UnicodeString XLSFloatToStr(double value) {
     UnicodeString out;
     size_t e = s.find('e');
     std::string mantissa = e == std::string::npos ? s : s.substr(0, e);
-    for (char c : mantissa) out += char16_t(c);
+    for (char c : mantissa)
+        out += char16_t(c);
     if (e != std::string::npos) {
         out += u'E';
         size_t p = e + 1;
         if (s[p] == '-') out += u'-';
         if (s[p] == '-' || s[p] == '+') ++p;
-        while (p + 1 < s.size() && s[p] == '0') ++p;
-        for (; p < s.size(); ++p) out += char16_t(s[p]);
+        while (p + 1 < s.size() && s[p] == '0')
+            ++p;
+        for (; p < s.size(); ++p)
+            out += char16_t(s[p]);
     }
     return out;
 }
 
 bool XLSTryStrToFloat(UnicodeStringView text, double& value) {
     size_t b = 0, e = text.size();
-    while (b < e && IsBlank(text[b])) ++b;
-    while (e > b && IsBlank(text[e - 1])) --e;
+    while (b < e && IsBlank(text[b]))
+        ++b;
+    while (e > b && IsBlank(text[e - 1]))
+        --e;
     if (b == e) return false;
     std::string s;
     for (size_t i = b; i < e; ++i) {
@@ -146,7 +154,8 @@ UnicodeString XLSIntToStr(int64_t value) {
 uint32_t XLSCalcCRC32(const void* bytes, int32_t count) {
     uint32_t crc = 0xFFFFFFFFu;
     const uint8_t* p = static_cast<const uint8_t*>(bytes);
-    for (int32_t i = 0; i < count; ++i) crc = (crc >> 8) ^ kCrcTable[(crc ^ p[i]) & 0xFF];
+    for (int32_t i = 0; i < count; ++i)
+        crc = (crc >> 8) ^ kCrcTable[(crc ^ p[i]) & 0xFF];
     return crc;
 }
 
@@ -197,7 +206,9 @@ bool UnicodeIs8Bit(UnicodeStringView text) {
     return std::all_of(text.begin(), text.end(), [](char16_t c) { return c <= 255; });
 }
 
-UnicodeString MakeIndent(int32_t n) { return UnicodeString(n > 0 ? size_t(n) * 2 : 0, u' '); }
+UnicodeString MakeIndent(int32_t n) {
+    return UnicodeString(n > 0 ? size_t(n) * 2 : 0, u' ');
+}
 
 UnicodeString BytesToHexStr(const void* bytes, int32_t count) {
     static const char16_t kHex[] = u"0123456789ABCDEF";
@@ -211,9 +222,13 @@ UnicodeString BytesToHexStr(const void* bytes, int32_t count) {
     return out;
 }
 
-double EmuToCm(int64_t emu) { return double(emu) / 360000.0; }
+double EmuToCm(int64_t emu) {
+    return double(emu) / 360000.0;
+}
 
-int64_t CmToEmu(double cm) { return XLSRound(cm * 360000.0); }
+int64_t CmToEmu(double cm) {
+    return XLSRound(cm * 360000.0);
+}
 
 double RoundToDecimal(double x, int32_t digits) {
     double f = std::pow(10.0, digits);
@@ -222,9 +237,13 @@ double RoundToDecimal(double x, int32_t digits) {
     return (whole + std::trunc((xf - whole) * 2)) / f;
 }
 
-int64_t XLSRound(double x) { return static_cast<int64_t>(std::nearbyint(x)); }
+int64_t XLSRound(double x) {
+    return static_cast<int64_t>(std::nearbyint(x));
+}
 
-void SortDoubleArray(std::vector<double>& values) { std::sort(values.begin(), values.end()); }
+void SortDoubleArray(std::vector<double>& values) {
+    std::sort(values.begin(), values.end());
+}
 
 double Fork(double value, double low, double high) {
     return value < low ? low : value > high ? high : value;
@@ -238,7 +257,9 @@ uint32_t TColorToRGB(uint32_t colour) {
     return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
 }
 
-uint32_t RGBToTColor(uint32_t colour) { return TColorToRGB(colour); }
+uint32_t RGBToTColor(uint32_t colour) {
+    return TColorToRGB(colour);
+}
 
 uint32_t MakeGradientColor(uint32_t c1, uint32_t c2, double t) {
     uint32_t out = 0;
@@ -340,7 +361,9 @@ bool AdjustDeleteRowsCols(int32_t& first, int32_t& last, int32_t delFirst, int32
     return true;
 }
 
-TIndexObjectList::~TIndexObjectList() { FIsClearing = true; }
+TIndexObjectList::~TIndexObjectList() {
+    FIsClearing = true;
+}
 
 int32_t TIndexObjectList::Add(TIndexObject* item) {
     FItems.emplace_back(item);

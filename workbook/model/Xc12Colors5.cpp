@@ -12,15 +12,14 @@ const char16_t* const TXc12ClrSchemeColorName[XC12_SCHEME_SIZE] = {
 // The 8 basic colours, then the 56 colours of the spreadsheet format's default
 // indexed palette, then two system entries.
 const uint32_t TXc12DefaultIndexColorPalette[XC12_PALETTE_SIZE] = {
-    0x000000, 0xFFFFFF, 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00,
-    0x000000, 0xFFFFFF, 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00,
-    0x000080, 0x008000, 0x800000, 0x008080, 0x800080, 0x808000, 0xC0C0C0, 0x808080,
-    0xFF9999, 0x663399, 0xCCFFFF, 0xFFFFCC, 0x660066, 0x8080FF, 0xCC6600, 0xFFCCCC,
-    0x800000, 0xFF00FF, 0x00FFFF, 0xFFFF00, 0x800080, 0x000080, 0x808000, 0xFF0000,
-    0xFFCC00, 0xFFFFCC, 0xCCFFCC, 0x99FFFF, 0xFFCC99, 0xCC99FF, 0xFF99CC, 0x99CCFF,
-    0xFF6633, 0xCCCC33, 0x00CC99, 0x00CCFF, 0x0099FF, 0x0066FF, 0x996666, 0x969696,
-    0x663300, 0x669933, 0x003300, 0x003333, 0x003399, 0x663399, 0x993333, 0x333333,
-    0x0F000000, 0x0F000000};
+    0x000000, 0xFFFFFF,   0x0000FF,  0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00, 0x000000,
+    0xFFFFFF, 0x0000FF,   0x00FF00,  0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00, 0x000080, 0x008000,
+    0x800000, 0x008080,   0x800080,  0x808000, 0xC0C0C0, 0x808080, 0xFF9999, 0x663399, 0xCCFFFF,
+    0xFFFFCC, 0x660066,   0x8080FF,  0xCC6600, 0xFFCCCC, 0x800000, 0xFF00FF, 0x00FFFF, 0xFFFF00,
+    0x800080, 0x000080,   0x808000,  0xFF0000, 0xFFCC00, 0xFFFFCC, 0xCCFFCC, 0x99FFFF, 0xFFCC99,
+    0xCC99FF, 0xFF99CC,   0x99CCFF,  0xFF6633, 0xCCCC33, 0x00CC99, 0x00CCFF, 0x0099FF, 0x0066FF,
+    0x996666, 0x969696,   0x663300,  0x669933, 0x003300, 0x003333, 0x003399, 0x663399, 0x993333,
+    0x333333, 0x0F000000, 0x0F000000};
 
 // The default office theme.
 const uint32_t Xc12DefColorSchemeVals[XC12_SCHEME_SIZE] = {
@@ -30,14 +29,19 @@ const uint32_t Xc12DefColorSchemeVals[XC12_SCHEME_SIZE] = {
 namespace {
 
 // Swaps red and blue, keeping the high byte.
-uint32_t SwapRB(uint32_t c) { return (c & 0xFF000000u) | TColorToRGB(c); }
+uint32_t SwapRB(uint32_t c) {
+    return (c & 0xFF000000u) | TColorToRGB(c);
+}
 
-uint8_t ClampByte(int64_t v) { return uint8_t(std::clamp<int64_t>(v, 0, 255)); }
+uint8_t ClampByte(int64_t v) {
+    return uint8_t(std::clamp<int64_t>(v, 0, 255));
+}
 
 } // namespace
 
 void TXc12WorkbookColors::Reset() {
-    for (int32_t i = 0; i < XC12_PALETTE_SIZE; ++i) SetIndexColor(i, TXc12DefaultIndexColorPalette[i]);
+    for (int32_t i = 0; i < XC12_PALETTE_SIZE; ++i)
+        SetIndexColor(i, TXc12DefaultIndexColorPalette[i]);
     for (int32_t i = 0; i < XC12_SCHEME_SIZE; ++i)
         SetSchemeColor(TXc12ClrSchemeColor(i), Xc12DefColorSchemeVals[i]);
 }
@@ -131,8 +135,8 @@ uint32_t Xc12ColorToRGB(const TXc12Color& color, uint32_t def, const TXc12Workbo
         uint32_t base = colors.SchemeColor(color.Theme);
         if (color.Tint == 0) return base;
         THLSRec hls = RGBToHLS({uint8_t(base), uint8_t(base >> 8), uint8_t(base >> 16)});
-        hls.Luminance = color.Tint > 0 ? Lighten(hls.Luminance, color.Tint)
-                                       : Darken(hls.Luminance, color.Tint);
+        hls.Luminance =
+            color.Tint > 0 ? Lighten(hls.Luminance, color.Tint) : Darken(hls.Luminance, color.Tint);
         return HLSToRGB(hls);
     }
     default:
@@ -160,7 +164,9 @@ bool Xc12ColorEqual(const TXc12Color& color, uint32_t rgb) {
     return color.ColorType == exctRgb && color.OrigRGB == rgb;
 }
 
-bool Xc12ColorIsIndexColor(const TXc12Color& color) { return color.ColorType == exctIndexed; }
+bool Xc12ColorIsIndexColor(const TXc12Color& color) {
+    return color.ColorType == exctIndexed;
+}
 
 uint32_t Xc12ColorHash(const TXc12Color& color) {
     switch (color.ColorType) {
@@ -177,8 +183,12 @@ uint32_t Xc12ColorHash(const TXc12Color& color) {
     }
 }
 
-uint8_t Max3(uint8_t a, uint8_t b, uint8_t c) { return std::max({a, b, c}); }
-uint8_t Min3(uint8_t a, uint8_t b, uint8_t c) { return std::min({a, b, c}); }
+uint8_t Max3(uint8_t a, uint8_t b, uint8_t c) {
+    return std::max({a, b, c});
+}
+uint8_t Min3(uint8_t a, uint8_t b, uint8_t c) {
+    return std::min({a, b, c});
+}
 
 THLSRec RGBToHLS(TRGBRec rgb) {
     int32_t r = rgb.Red, g = rgb.Green, b = rgb.Blue;
@@ -240,4 +250,6 @@ uint8_t Lighten(uint8_t l, double tint) {
     return ClampByte(XLSRound(l * (1 - tint) - (1 - tint) * 255 + 255));
 }
 
-uint8_t Darken(uint8_t l, double tint) { return ClampByte(XLSRound(l * (1 + tint))); }
+uint8_t Darken(uint8_t l, double tint) {
+    return ClampByte(XLSRound(l * (1 + tint)));
+}

@@ -17,15 +17,21 @@ int32_t ReadI32(const uint8_t* p) {
     std::memcpy(&v, p, 4);
     return v;
 }
-void WriteI32(uint8_t* p, int32_t v) { std::memcpy(p, &v, 4); }
+void WriteI32(uint8_t* p, int32_t v) {
+    std::memcpy(p, &v, 4);
+}
 uint16_t ReadU16(const uint8_t* p) {
     uint16_t v;
     std::memcpy(&v, p, 2);
     return v;
 }
-void WriteU16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
+void WriteU16(uint8_t* p, uint16_t v) {
+    std::memcpy(p, &v, 2);
+}
 
-size_t Align8(size_t n) { return (n + 7) & ~size_t(7); }
+size_t Align8(size_t n) {
+    return (n + 7) & ~size_t(7);
+}
 
 // Offset of the characters of a record.
 size_t CharsOffset(uint8_t options) {
@@ -37,7 +43,9 @@ size_t CharsSize(const uint8_t* record) {
     return size_t(ReadU16(record + 4)) * ((record[6] & kUnicode) ? 2 : 1);
 }
 
-size_t RunsOffset(const uint8_t* record) { return Align8(CharsOffset(record[6]) + CharsSize(record)); }
+size_t RunsOffset(const uint8_t* record) {
+    return Align8(CharsOffset(record[6]) + CharsSize(record));
+}
 
 uint8_t* Allocate(size_t size) {
     auto* p = static_cast<uint8_t*>(std::calloc(1, size));
@@ -51,17 +59,21 @@ uint8_t* Allocate(size_t size) {
 
 TStringHash::TStringHash(uint32_t bucketCount) : FBuckets(bucketCount ? bucketCount : 1, nullptr) {}
 
-TStringHash::~TStringHash() { Clear(); }
+TStringHash::~TStringHash() {
+    Clear();
+}
 
 uint32_t TStringHash::HashOf(UnicodeStringView text) const {
     uint32_t h = 0;
-    for (char16_t c : text) h = ((h << 2) | (h >> 30)) ^ c;
+    for (char16_t c : text)
+        h = ((h << 2) | (h >> 30)) ^ c;
     return h;
 }
 
 TStringHash::Entry** TStringHash::Find(UnicodeStringView text) const {
     Entry** link = const_cast<Entry**>(&FBuckets[HashOf(text) % FBuckets.size()]);
-    while (*link && (*link)->Key != text) link = &(*link)->Next;
+    while (*link && (*link)->Key != text)
+        link = &(*link)->Next;
     return link;
 }
 
@@ -92,7 +104,8 @@ void TStringHash::Remove(UnicodeStringView text) {
 
 void TStringHash::Remove(UnicodeStringView text, int32_t value) {
     Entry** link = &FBuckets[HashOf(text) % FBuckets.size()];
-    while (*link && ((*link)->Key != text || (*link)->Value != value)) link = &(*link)->Next;
+    while (*link && ((*link)->Key != text || (*link)->Value != value))
+        link = &(*link)->Next;
     if (Entry* e = *link) {
         *link = e->Next;
         delete e;
@@ -114,7 +127,9 @@ void TStringHash::Clear() {
 TXc12DataSST::TXc12DataSST(TXc12DataStyleSheet* styles)
     : FHashTable(std::make_unique<TStringHash>(65535)), FStyles(styles) {}
 
-TXc12DataSST::~TXc12DataSST() { Clear(); }
+TXc12DataSST::~TXc12DataSST() {
+    Clear();
+}
 
 void TXc12DataSST::CheckLength(const UnicodeString& text) const {
     if (text.size() > size_t(MaxTextLength))
@@ -142,11 +157,14 @@ PXLSString TXc12DataSST::MakeCompressedString(const UnicodeString& text) const {
     uint8_t* p = Allocate(8 + text.size());
     WriteU16(p + 4, uint16_t(text.size()));
     p[6] = 0;
-    for (size_t i = 0; i < text.size(); ++i) p[7 + i] = uint8_t(text[i]);
+    for (size_t i = 0; i < text.size(); ++i)
+        p[7 + i] = uint8_t(text[i]);
     return p;
 }
 
-void TXc12DataSST::Grow() { FSST.resize(FSST.size() + 255, nullptr); }
+void TXc12DataSST::Grow() {
+    FSST.resize(FSST.size() + 255, nullptr);
+}
 
 int32_t TXc12DataSST::Append(PXLSString record) {
     if (size_t(FTotalCount) >= FSST.size()) Grow();
@@ -200,7 +218,8 @@ int32_t TXc12DataSST::AddFormattedString(const UnicodeString& text, const TXc12F
     if (unicode) {
         std::memcpy(p + 10, text.data(), charsSize);
     } else {
-        for (size_t i = 0; i < text.size(); ++i) p[10 + i] = uint8_t(text[i]);
+        for (size_t i = 0; i < text.size(); ++i)
+            p[10 + i] = uint8_t(text[i]);
     }
     if (count > 0) std::memcpy(p + runsAt, runs, sizeof(TXc12FontRun) * size_t(count));
     return Append(p);
@@ -242,7 +261,12 @@ void TXc12DataSST::ReleaseString(int32_t index) {
     FreeRecord(record);
     FSST[size_t(index)] = nullptr;
     if (index == FTotalCount - 1) {
+        // Free slots at the end are dropped with it.
         --FTotalCount;
+        while (FTotalCount > 0 && !FSST[size_t(FTotalCount - 1)]) {
+            --FTotalCount;
+            --FFreeCount;
+        }
     } else {
         ++FFreeCount;
         if (index < FFirstFree) FFirstFree = index;
@@ -262,7 +286,8 @@ UnicodeString TXc12DataSST::GetText(PXLSString record) {
     if (record[6] & kUnicode) {
         std::memcpy(text.data(), chars, 2 * len);
     } else {
-        for (size_t i = 0; i < len; ++i) text[i] = char16_t(chars[i]);
+        for (size_t i = 0; i < len; ++i)
+            text[i] = char16_t(chars[i]);
     }
     return text;
 }
@@ -281,13 +306,24 @@ int32_t TXc12DataSST::GetFontRunsCount(PXLSString record) {
     return (record[6] & kFormatted) ? ReadU16(record + 8) : 0;
 }
 
-int32_t TXc12DataSST::GetLength(PXLSString record) { return ReadU16(record + 4); }
+int32_t TXc12DataSST::GetLength(PXLSString record) {
+    return ReadU16(record + 4);
+}
 
-int32_t TXc12DataSST::GetRecordRefCount(PXLSString record) { return ReadI32(record); }
+int32_t TXc12DataSST::GetRecordRefCount(PXLSString record) {
+    return ReadI32(record);
+}
 
 uint8_t* TXc12DataSST::GetDataPointer(PXLSString record) {
     switch (record[6]) {
-    case 0: case 1: case 4: case 5: case 8: case 9: case 12: case 13:
+    case 0:
+    case 1:
+    case 4:
+    case 5:
+    case 8:
+    case 9:
+    case 12:
+    case 13:
         return record + CharsOffset(record[6]);
     default:
         throw VURORException("SST: Unhandled string type.");

@@ -204,7 +204,8 @@ void TXc12Fills::FixupColors(const TXc12WorkbookColors& colors) {
         FixupColor(fill->FBgColor, colors);
         if (fill->FGradientFill) {
             TXc12GradientStopList& stops = fill->FGradientFill->GetStops();
-            for (int32_t k = 0; k < stops.Count(); ++k) FixupColor(stops.GetItems(k).FColor, colors);
+            for (int32_t k = 0; k < stops.Count(); ++k)
+                FixupColor(stops.GetItems(k).FColor, colors);
         }
     }
 }
@@ -226,7 +227,9 @@ void TXc12Borders::Clear() {
     SetIsDefault();
 }
 
-void TXc12Borders::SetIsDefault() { Add()->FLocked = true; }
+void TXc12Borders::SetIsDefault() {
+    Add()->FLocked = true;
+}
 
 // Number formats.
 
@@ -246,7 +249,8 @@ TXc12NumberFormat* TXc12NumberFormats::Add(const UnicodeString& text, int32_t id
         format->FStdRedefined = true;
         return format;
     }
-    while (Count() <= id) Add();
+    while (Count() <= id)
+        Add();
     TXc12NumberFormat* format = GetItems(id);
     format->FValue = text;
     return format;
@@ -269,7 +273,8 @@ void TXc12NumberFormats::Clear() {
 }
 
 void TXc12NumberFormats::SetIsDefault() {
-    for (const char16_t* text : ExcelStandardNumFormats) AddDefault(text, true);
+    for (const char16_t* text : ExcelStandardNumFormats)
+        AddDefault(text, true);
 }
 
 // Cell format lists.
@@ -285,7 +290,9 @@ int32_t TXc12XFs::Add(TXc12XF* xf) {
     return TIndexObjectList::Add(xf);
 }
 
-TXc12XF* TXc12XFs::Find(const TXc12XF& xf) const { return static_cast<TXc12XF*>(FindEqual(xf)); }
+TXc12XF* TXc12XFs::Find(const TXc12XF& xf) const {
+    return static_cast<TXc12XF*>(FindEqual(xf));
+}
 
 void TXc12XFs::Clear() {
     TIndexObjectList::Clear();
@@ -323,10 +330,12 @@ void TXc12XFs::FreeAndNil(TXc12XF* xf) {
 TXc12XF* TXc12XFs::AddExtern(const TXc12XF& foreign) {
     TXc12DataStyleSheet& sheet = *FOwner;
     TXc12XF* xf = Add();
-    xf->FFill = foreign.FFill ? FindOrAddCopy(*sheet.FFills, *foreign.FFill) : sheet.FFills->DefaultFill();
+    xf->FFill =
+        foreign.FFill ? FindOrAddCopy(*sheet.FFills, *foreign.FFill) : sheet.FFills->DefaultFill();
     xf->FNumFmt = foreign.FNumFmt ? FindOrAddCopy(*sheet.FNumFmts, *foreign.FNumFmt)
                                   : sheet.FNumFmts->DefaultNumFmt();
-    xf->FFont = foreign.FFont ? FindOrAddCopy(*sheet.FFonts, *foreign.FFont) : sheet.FFonts->GetDefaultFont();
+    xf->FFont = foreign.FFont ? FindOrAddCopy(*sheet.FFonts, *foreign.FFont)
+                              : sheet.FFonts->GetDefaultFont();
     xf->FBorder = foreign.FBorder ? FindOrAddCopy(*sheet.FBorders, *foreign.FBorder)
                                   : sheet.FBorders->DefaultBorder();
     xf->AssignProps(foreign);

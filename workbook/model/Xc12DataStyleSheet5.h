@@ -18,10 +18,17 @@ class TXc12XFEditor;
 
 // Apply flags of a cell format: bit n = TXc12ApplyFormat n.
 enum TXc12ApplyFormat : int32_t {
-    eafNumberFormat, eafFont, eafFill, eafBorder, eafAlignment, eafProtection
+    eafNumberFormat,
+    eafFont,
+    eafFill,
+    eafBorder,
+    eafAlignment,
+    eafProtection
 };
 using TXc12ApplyFormats = uint8_t;
-constexpr TXc12ApplyFormats Xc12ApplyBit(TXc12ApplyFormat a) { return uint8_t(1u << a); }
+constexpr TXc12ApplyFormats Xc12ApplyBit(TXc12ApplyFormat a) {
+    return uint8_t(1u << a);
+}
 
 // One cell format. Its four parts are shared items of the style sheet's lists
 // (borrowed); the XF owns only its alignment.

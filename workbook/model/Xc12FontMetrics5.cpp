@@ -23,7 +23,9 @@ const DigitWidth kDigitWidths[] = {
 
 } // namespace
 
-void TXLSFixedFontMetrics::PixelsPerInchXY(int32_t& x, int32_t& y) const { x = y = 96; }
+void TXLSFixedFontMetrics::PixelsPerInchXY(int32_t& x, int32_t& y) const {
+    x = y = 96;
+}
 
 int32_t TXLSFixedFontMetrics::MaxDigitWidth(const UnicodeString& name, double size,
                                             TXc12FontStyles /*style*/,

@@ -76,7 +76,8 @@ bool Xc12SameTextIgnoreCase(UnicodeStringView a, UnicodeStringView b) {
 
 void TXc12Font::CalcHash() {
     uint32_t h = 0;
-    for (char16_t c : FName) h += c;
+    for (char16_t c : FName)
+        h += c;
     h += uint32_t(FCharset) + uint32_t(FFamily) + FStyle + uint32_t(FUnderline) +
          uint32_t(FSubSuperscript) + Xc12ColorHash(FColor);
     h += uint32_t(XLSRound(FSize * 100));
@@ -180,7 +181,9 @@ int32_t TXc12Font::Width() const {
 
 // Gradient stops.
 
-TXc12GradientStop& TXc12GradientStopList::Add() { return FItems.emplace_back(); }
+TXc12GradientStop& TXc12GradientStopList::Add() {
+    return FItems.emplace_back();
+}
 
 TXc12GradientStop& TXc12GradientStopList::Add(const TXc12Color& colour, double position) {
     TXc12GradientStop& stop = FItems.emplace_back();
@@ -326,17 +329,21 @@ bool TXc12BorderPr::Equal(const TXc12BorderPr& other) const {
     return FStyle == other.FStyle && Xc12ColorEqual(FColor, other.FColor);
 }
 
-uint32_t TXc12BorderPr::Hash() const { return Xc12ColorHash(FColor) + uint32_t(FStyle); }
+uint32_t TXc12BorderPr::Hash() const {
+    return Xc12ColorHash(FColor) + uint32_t(FStyle);
+}
 
 uint32_t TXc12BorderPr::GetColorRGB(const TXc12WorkbookColors& colors) const {
     return Xc12ColorToRGB(FColor, 0, colors);
 }
 
-void TXc12BorderPr::SetColorRGB(uint32_t rgb) { FColor = RGBColorToXc12(rgb); }
+void TXc12BorderPr::SetColorRGB(uint32_t rgb) {
+    FColor = RGBColorToXc12(rgb);
+}
 
 TXc12BorderPr* TXc12Border::Edge(int32_t i) {
-    TXc12BorderPr* edges[] = {&FLeft, &FTop, &FRight, &FBottom, &FDiagonal, &FHorizontal,
-                              &FVertical};
+    TXc12BorderPr* edges[] = {&FLeft,     &FTop,        &FRight,   &FBottom,
+                              &FDiagonal, &FHorizontal, &FVertical};
     return i >= 0 && i < 7 ? edges[i] : nullptr;
 }
 
@@ -346,7 +353,8 @@ const TXc12BorderPr* TXc12Border::Edge(int32_t i) const {
 
 void TXc12Border::CalcHash() {
     uint32_t h = FOptions;
-    for (int32_t i = 0; i < 7; ++i) h ^= Edge(i)->Hash();
+    for (int32_t i = 0; i < 7; ++i)
+        h ^= Edge(i)->Hash();
     FHash = h;
 }
 
@@ -360,14 +368,16 @@ bool TXc12Border::Equal(const TXLSStyleObject& other) const {
 
 void TXc12Border::Clear() {
     FOptions = 0;
-    for (int32_t i = 0; i < 7; ++i) Edge(i)->Clear();
+    for (int32_t i = 0; i < 7; ++i)
+        Edge(i)->Clear();
     FHashvalid = false;
 }
 
 void TXc12Border::Assign(const TXc12Border& source) {
     if (&source == this) return;
     FOptions = source.FOptions;
-    for (int32_t i = 0; i < 7; ++i) Edge(i)->Assign(*source.Edge(i));
+    for (int32_t i = 0; i < 7; ++i)
+        Edge(i)->Assign(*source.Edge(i));
     FHashvalid = false;
 }
 
@@ -406,9 +416,8 @@ void TXc12CellAlignment::Assign(const TXc12CellAlignment& source) {
 
 bool TXc12CellAlignment::Equal(const TXc12CellAlignment& other) const {
     return FHorizAlignment == other.FHorizAlignment && FVertAlignment == other.FVertAlignment &&
-           FRotation == other.FRotation && FOptions == other.FOptions &&
-           FIndent == other.FIndent && FRelativeIndent == other.FRelativeIndent &&
-           FReadingOrder == other.FReadingOrder;
+           FRotation == other.FRotation && FOptions == other.FOptions && FIndent == other.FIndent &&
+           FRelativeIndent == other.FRelativeIndent && FReadingOrder == other.FReadingOrder;
 }
 
 uint32_t TXc12CellAlignment::HashKey() {

@@ -11,33 +11,71 @@
 #include "workbook/model/Xc12Common5.h"
 
 enum TXc12FontStyle : int32_t {
-    xfsBold, xfsItalic, xfsStrikeOut, xfsOutline, xfsShadow, xfsCondense, xfsExtend
+    xfsBold,
+    xfsItalic,
+    xfsStrikeOut,
+    xfsOutline,
+    xfsShadow,
+    xfsCondense,
+    xfsExtend
 };
 using TXc12FontStyles = uint8_t; // bit n = TXc12FontStyle n
-constexpr TXc12FontStyles Xc12FontStyleBit(TXc12FontStyle s) { return uint8_t(1u << s); }
+constexpr TXc12FontStyles Xc12FontStyleBit(TXc12FontStyle s) {
+    return uint8_t(1u << s);
+}
 
-enum TXc12Underline : int32_t {
-    xulNone, xulSingle, xulDouble, xulSingleAccount, xulDoubleAccount
-};
+enum TXc12Underline : int32_t { xulNone, xulSingle, xulDouble, xulSingleAccount, xulDoubleAccount };
 enum TXc12SubSuperscript : int32_t { xssNone, xssSuperscript, xssSubscript };
 enum TXc12FontScheme : int32_t { efsNone, efsMajor, efsMinor };
 enum TXc12FillPattern : int32_t {
-    efpNone, efpSolid, efpMediumGray, efpDarkGray, efpLightGray, efpDarkHorizontal,
-    efpDarkVertical, efpDarkDown, efpDarkUp, efpDarkGrid, efpDarkTrellis, efpLightHorizontal,
-    efpLightVertical, efpLightDown, efpLightUp, efpLightGrid, efpLightTrellis, efpGray125,
+    efpNone,
+    efpSolid,
+    efpMediumGray,
+    efpDarkGray,
+    efpLightGray,
+    efpDarkHorizontal,
+    efpDarkVertical,
+    efpDarkDown,
+    efpDarkUp,
+    efpDarkGrid,
+    efpDarkTrellis,
+    efpLightHorizontal,
+    efpLightVertical,
+    efpLightDown,
+    efpLightUp,
+    efpLightGrid,
+    efpLightTrellis,
+    efpGray125,
     efpGray0625
 };
 enum TXc12GradientFillType : int32_t { gftLinear, gftPath };
 enum TXc12GradientFillCorners : int32_t { gfcLeft, gfcRight, gfcTop, gfcBottom };
 enum TXc12CellBorderStyle : int32_t {
-    cbsNone, cbsThin, cbsMedium, cbsDashed, cbsDotted, cbsThick, cbsDouble, cbsHair,
-    cbsMediumDashed, cbsDashDot, cbsMediumDashDot, cbsDashDotDot, cbsMediumDashDotDot,
+    cbsNone,
+    cbsThin,
+    cbsMedium,
+    cbsDashed,
+    cbsDotted,
+    cbsThick,
+    cbsDouble,
+    cbsHair,
+    cbsMediumDashed,
+    cbsDashDot,
+    cbsMediumDashDot,
+    cbsDashDotDot,
+    cbsMediumDashDotDot,
     cbsSlantedDashDot
 };
 enum TXc12CellBorderOption : int32_t { ecboDiagonalDown, ecboDiagonalUp, ecboOutline };
 using TXc12CellBorderOptions = uint8_t;
 enum TXc12HorizAlignment : int32_t {
-    chaGeneral, chaLeft, chaCenter, chaRight, chaFill, chaJustify, chaCenterContinuous,
+    chaGeneral,
+    chaLeft,
+    chaCenter,
+    chaRight,
+    chaFill,
+    chaJustify,
+    chaCenterContinuous,
     chaDistributed
 };
 enum TXc12VertAlignment : int32_t { cvaTop, cvaCenter, cvaBottom, cvaJustify, cvaDistributed };

@@ -15,7 +15,9 @@ template <class T> uint32_t PartHash(const std::unique_ptr<T>& part) {
     return part->FHash;
 }
 
-bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool IsAsciiLetter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
 
 bool SameAsciiIgnoreCase(const UnicodeString& a, const UnicodeString& b) {
     if (a.size() != b.size()) return false;
@@ -99,7 +101,9 @@ TXc12DXF* TXc12DXFs::Find(const TXc12DXF& dxf) const {
     return static_cast<TXc12DXF*>(FindEqual(dxf));
 }
 
-void TXc12DXFs::Clear() { TIndexObjectList::Clear(); }
+void TXc12DXFs::Clear() {
+    TIndexObjectList::Clear();
+}
 
 // Named cell styles.
 
@@ -112,8 +116,8 @@ void TXc12CellStyle::CalcHash() {
 
 bool TXc12CellStyle::Equal(const TXLSStyleObject& other) const {
     const auto& s = static_cast<const TXc12CellStyle&>(other);
-    if (FBuiltInId != s.FBuiltInId || FCustomBuiltIn != s.FCustomBuiltIn ||
-        FHidden != s.FHidden || FLevel != s.FLevel || FName != s.FName)
+    if (FBuiltInId != s.FBuiltInId || FCustomBuiltIn != s.FCustomBuiltIn || FHidden != s.FHidden ||
+        FLevel != s.FLevel || FName != s.FName)
         return false;
     if (!FXF || !s.FXF) return !FXF && !s.FXF;
     return FXF->Equal(*s.FXF);

@@ -15,7 +15,9 @@ class TXc12DataStyleSheet;
 // Cell protection flags: bit 0 locked, bit 1 hidden.
 enum TXc12CellProtection : int32_t { cpLocked, cpHidden };
 using TXc12CellProtections = uint8_t;
-constexpr TXc12CellProtections Xc12ProtectionBit(TXc12CellProtection p) { return uint8_t(1u << p); }
+constexpr TXc12CellProtections Xc12ProtectionBit(TXc12CellProtection p) {
+    return uint8_t(1u << p);
+}
 
 // A differential format: each part is optional and owned by the DXF.
 class TXc12DXF : public TXLSStyleObject {
@@ -116,14 +118,34 @@ protected:
 };
 
 enum TXc12TableStyleType : int32_t {
-    sttstWholeTable, sttstHeaderRow, sttstTotalRow, sttstFirstColumn, sttstLastColumn,
-    sttstFirstRowStripe, sttstSecondRowStripe, sttstFirstColumnStripe, sttstSecondColumnStripe,
-    sttstFirstHeaderCell, sttstLastHeaderCell, sttstFirstTotalCell, sttstLastTotalCell,
-    sttstFirstSubtotalColumn, sttstSecondSubtotalColumn, sttstThirdSubtotalColumn,
-    sttstFirstSubtotalRow, sttstSecondSubtotalRow, sttstThirdSubtotalRow, sttstBlankRow,
-    sttstFirstColumnSubheading, sttstSecondColumnSubheading, sttstThirdColumnSubheading,
-    sttstFirstRowSubheading, sttstSecondRowSubheading, sttstThirdRowSubheading,
-    sttstPageFieldLabels, sttstPageFieldValues,
+    sttstWholeTable,
+    sttstHeaderRow,
+    sttstTotalRow,
+    sttstFirstColumn,
+    sttstLastColumn,
+    sttstFirstRowStripe,
+    sttstSecondRowStripe,
+    sttstFirstColumnStripe,
+    sttstSecondColumnStripe,
+    sttstFirstHeaderCell,
+    sttstLastHeaderCell,
+    sttstFirstTotalCell,
+    sttstLastTotalCell,
+    sttstFirstSubtotalColumn,
+    sttstSecondSubtotalColumn,
+    sttstThirdSubtotalColumn,
+    sttstFirstSubtotalRow,
+    sttstSecondSubtotalRow,
+    sttstThirdSubtotalRow,
+    sttstBlankRow,
+    sttstFirstColumnSubheading,
+    sttstSecondColumnSubheading,
+    sttstThirdColumnSubheading,
+    sttstFirstRowSubheading,
+    sttstSecondRowSubheading,
+    sttstThirdRowSubheading,
+    sttstPageFieldLabels,
+    sttstPageFieldValues,
     sttstNotSet = 255,
 };
 

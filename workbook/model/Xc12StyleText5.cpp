@@ -6,15 +6,25 @@
 namespace {
 
 const char16_t* const kPatternNames[] = {
-    u"None",          u"Solid",          u"MediumGray",     u"DarkGray",       u"LightGray",
-    u"DarkHorizontal", u"DarkVertical",  u"DarkDown",       u"DarkUp",         u"DarkGrid",
-    u"DarkTrellis",   u"LightHorizontal", u"LightVertical", u"LightDown",      u"LightUp",
-    u"LightGrid",     u"LightTrellis",   u"Gray125",        u"Gray0625"};
+    u"None",           u"Solid",           u"MediumGray",    u"DarkGray",  u"LightGray",
+    u"DarkHorizontal", u"DarkVertical",    u"DarkDown",      u"DarkUp",    u"DarkGrid",
+    u"DarkTrellis",    u"LightHorizontal", u"LightVertical", u"LightDown", u"LightUp",
+    u"LightGrid",      u"LightTrellis",    u"Gray125",       u"Gray0625"};
 
-const char16_t* const kBorderStyleNames[] = {
-    u"None",         u"Thin",          u"Medium",           u"Dashed",     u"Dotted",
-    u"Thick",        u"Double",        u"Hair",             u"MediumDashed", u"DashDot",
-    u"MediumDashDot", u"DashDotDot",   u"MediumDashDotDot", u"SlantedDashDot"};
+const char16_t* const kBorderStyleNames[] = {u"None",
+                                             u"Thin",
+                                             u"Medium",
+                                             u"Dashed",
+                                             u"Dotted",
+                                             u"Thick",
+                                             u"Double",
+                                             u"Hair",
+                                             u"MediumDashed",
+                                             u"DashDot",
+                                             u"MediumDashDot",
+                                             u"DashDotDot",
+                                             u"MediumDashDotDot",
+                                             u"SlantedDashDot"};
 
 const char16_t* const kEdgeNames[] = {u"Left: ",     u"Top: ",        u"Right: ",   u"Bottom: ",
                                       u"Diagonal: ", u"Horizontal: ", u"Vertical: "};
@@ -26,7 +36,8 @@ UnicodeString Line(int32_t indent, const UnicodeString& text) {
 UnicodeString Hex(uint32_t value, int digits, bool upper) {
     const char16_t* chars = upper ? u"0123456789ABCDEF" : u"0123456789abcdef";
     UnicodeString s(size_t(digits), u'0');
-    for (int i = digits - 1; i >= 0; --i, value >>= 4) s[size_t(i)] = chars[value & 15];
+    for (int i = digits - 1; i >= 0; --i, value >>= 4)
+        s[size_t(i)] = chars[value & 15];
     return s;
 }
 
@@ -36,12 +47,15 @@ UnicodeString Fixed(double value, int decimals) {
     return UnicodeString(buf, res.ptr);
 }
 
-UnicodeString Pos(const TIndexObject* item) { return XLSIntToStr(item ? item->FIndex : -1); }
+UnicodeString Pos(const TIndexObject* item) {
+    return XLSIntToStr(item ? item->FIndex : -1);
+}
 
 // The colour as 0x00RRGGBB for CSS.
 uint32_t CssColor(const TXc12Color& colour, const TXc12WorkbookColors& colors) {
     uint32_t value = Xc12ColorToRGB(colour, 0, colors);
-    if (colour.ColorType == exctIndexed || colour.ColorType == exctTheme) value = TColorToRGB(value);
+    if (colour.ColorType == exctIndexed || colour.ColorType == exctTheme)
+        value = TColorToRGB(value);
     return value & 0xFFFFFF;
 }
 
@@ -49,24 +63,36 @@ UnicodeString CSSBorder(const TXc12BorderPr& edge, const TXc12WorkbookColors& co
     if (edge.FStyle == cbsNone) return u"none";
     UnicodeString s;
     switch (edge.FStyle) {
-    case cbsMedium: case cbsMediumDashed: case cbsMediumDashDot: case cbsMediumDashDotDot:
+    case cbsMedium:
+    case cbsMediumDashed:
+    case cbsMediumDashDot:
+    case cbsMediumDashDotDot:
         s = u"1pt";
         break;
-    case cbsThick: case cbsDouble:
+    case cbsThick:
+    case cbsDouble:
         s = u"1.5pt";
         break;
     default:
         s = u".5pt";
     }
     switch (edge.FStyle) {
-    case cbsThin: case cbsMedium: case cbsThick: case cbsHair:
+    case cbsThin:
+    case cbsMedium:
+    case cbsThick:
+    case cbsHair:
         s += u" solid";
         break;
-    case cbsDashed: case cbsMediumDashed: case cbsDashDot: case cbsMediumDashDot:
+    case cbsDashed:
+    case cbsMediumDashed:
+    case cbsDashDot:
+    case cbsMediumDashDot:
     case cbsSlantedDashDot:
         s += u" dashed";
         break;
-    case cbsDotted: case cbsDashDotDot: case cbsMediumDashDotDot:
+    case cbsDotted:
+    case cbsDashDotDot:
+    case cbsMediumDashDotDot:
         s += u" dotted";
         break;
     default:
@@ -148,7 +174,8 @@ UnicodeString TXc12Border::AsString(int32_t indent) const {
     for (int32_t i = 0; i < 7; ++i) {
         const TXc12BorderPr* edge = Edge(i);
         if (edge->FStyle == cbsNone) continue;
-        int32_t st = edge->FStyle >= cbsNone && edge->FStyle <= cbsSlantedDashDot ? edge->FStyle : 0;
+        int32_t st =
+            edge->FStyle >= cbsNone && edge->FStyle <= cbsSlantedDashDot ? edge->FStyle : 0;
         s += Line(indent, kEdgeNames[i]);
         s += Line(indent + 1, UnicodeString(u"Style: ") + kBorderStyleNames[st]);
         s += Line(indent + 1, u"Color: ") + Xc12ColorAsString(indent + 2, edge->FColor);
@@ -178,7 +205,9 @@ UnicodeString TXc12XF::AsString(int32_t indent) const {
     return s;
 }
 
-UnicodeString TXc12Font::CSSSelector() const { return u"Font" + XLSIntToStr(int64_t(FIndex) + 1); }
+UnicodeString TXc12Font::CSSSelector() const {
+    return u"Font" + XLSIntToStr(int64_t(FIndex) + 1);
+}
 
 UnicodeString TXc12Font::AsCSS(bool withSelector) const {
     const TXc12WorkbookColors* colors = &Xc12DefaultColors();
@@ -194,7 +223,9 @@ UnicodeString TXc12Font::AsCSS(bool withSelector) const {
     return s;
 }
 
-UnicodeString TXc12XF::CSSSelector() const { return u"xf" + XLSIntToStr(int64_t(FIndex) + 1); }
+UnicodeString TXc12XF::CSSSelector() const {
+    return u"xf" + XLSIntToStr(int64_t(FIndex) + 1);
+}
 
 UnicodeString TXc12XF::AsCSS(const TXc12WorkbookColors& colors) const {
     UnicodeString s = CSSSelector() + u" {";
@@ -216,7 +247,9 @@ UnicodeString TXc12XF::AsCSS(const TXc12WorkbookColors& colors) const {
     case chaLeft:
         s += u" text-align:left;";
         break;
-    case chaCenter: case chaCenterContinuous: case chaDistributed:
+    case chaCenter:
+    case chaCenterContinuous:
+    case chaDistributed:
         s += u" text-align:center;";
         break;
     case chaRight:
@@ -234,10 +267,12 @@ UnicodeString TXc12XF::AsCSS(const TXc12WorkbookColors& colors) const {
         s += u" vertical-align:sub;";
     } else {
         switch (FAlignment.FVertAlignment) {
-        case cvaTop: case cvaJustify:
+        case cvaTop:
+        case cvaJustify:
             s += u" vertical-align:top;";
             break;
-        case cvaCenter: case cvaDistributed:
+        case cvaCenter:
+        case cvaDistributed:
             s += u" vertical-align:middle;";
             break;
         default:

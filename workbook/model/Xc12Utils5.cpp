@@ -10,8 +10,12 @@ const char16_t* const kErrorNames[] = {u"_ERROR_ERROR_", u"#NULL!", u"#DIV/0!",
                                        u"#VALUE!",       u"#REF!",  u"#NAME?",
                                        u"#NUM!",         u"#N/A",   u"#GETTING_DATA"};
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-bool IsUpper(char16_t c) { return c >= u'A' && c <= u'Z'; }
+bool IsDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+bool IsUpper(char16_t c) {
+    return c >= u'A' && c <= u'Z';
+}
 
 // Digits only, value below 2^31; false for an empty text.
 bool ParseDigits(UnicodeStringView text, int64_t& value) {
@@ -31,7 +35,8 @@ bool ParseRef(UnicodeStringView text, int32_t maxCol, int32_t maxRow, int32_t& c
     if (text.empty()) return false;
     size_t end = text.size();
     size_t p = end;
-    while (p > 0 && IsDigit(text[p - 1])) --p;
+    while (p > 0 && IsDigit(text[p - 1]))
+        --p;
     UnicodeStringView digits = text.substr(p, end - p);
     if (p > 0 && text[p - 1] == u'$') {
         absRow = true;
@@ -168,13 +173,17 @@ bool ParseR1C1(UnicodeStringView input, int32_t& col, int32_t& row, bool& colRel
 
 } // namespace
 
-void ClearCellArea(TXLSCellArea& area) { area = TXLSCellArea{}; }
+void ClearCellArea(TXLSCellArea& area) {
+    area = TXLSCellArea{};
+}
 
 void SetCellArea(TXLSCellArea& area, int32_t col, int32_t row) {
     SetCellArea(area, col, row, col, row);
 }
 
-TXLSCellArea SetCellArea(int32_t col, int32_t row) { return SetCellArea(col, row, col, row); }
+TXLSCellArea SetCellArea(int32_t col, int32_t row) {
+    return SetCellArea(col, row, col, row);
+}
 
 void SetCellArea(TXLSCellArea& area, int32_t col1, int32_t row1, int32_t col2, int32_t row2) {
     area.Col1 = col1;
@@ -189,8 +198,12 @@ TXLSCellArea SetCellArea(int32_t col1, int32_t row1, int32_t col2, int32_t row2)
     return area;
 }
 
-bool AreaIsAssigned(const TXLSCellArea& area) { return area.Col1 >= 0 && area.Row1 >= 0; }
-bool CellAreaAssigned(const TXLSCellArea& area) { return AreaIsAssigned(area); }
+bool AreaIsAssigned(const TXLSCellArea& area) {
+    return area.Col1 >= 0 && area.Row1 >= 0;
+}
+bool CellAreaAssigned(const TXLSCellArea& area) {
+    return AreaIsAssigned(area);
+}
 bool AreaIsRef(const TXLSCellArea& area) {
     return area.Col1 == area.Col2 && area.Row1 == area.Row2;
 }
@@ -265,7 +278,9 @@ UnicodeString RowToRefStr(int32_t row, bool abs) {
     return (abs ? UnicodeString(u"$") : UnicodeString()) + XLSIntToStr(int64_t(row) + 1);
 }
 
-UnicodeString ColRowToRefStr(int32_t col, int32_t row) { return ColRowToRefStr(col, row, false, false); }
+UnicodeString ColRowToRefStr(int32_t col, int32_t row) {
+    return ColRowToRefStr(col, row, false, false);
+}
 
 UnicodeString ColRowToRefStr(int32_t col, int32_t row, bool absCol, bool absRow) {
     return ColToRefStr(col, absCol) + RowToRefStr(row, absRow);
@@ -291,9 +306,8 @@ UnicodeString AreaToRefStr(int32_t col1, int32_t row1, int32_t col2, int32_t row
 
 UnicodeString AreaToRefStrEnc(uint32_t col1, uint32_t row1, uint32_t col2, uint32_t row2) {
     return AreaToRefStr(int32_t(col1 & 0x7FFF), int32_t(row1 & 0x7FFFFFFF), int32_t(col2 & 0x7FFF),
-                        int32_t(row2 & 0x7FFFFFFF), (col1 & 0x8000) != 0,
-                        (row1 & 0x80000000u) != 0, (col2 & 0x8000) != 0,
-                        (row2 & 0x80000000u) != 0);
+                        int32_t(row2 & 0x7FFFFFFF), (col1 & 0x8000) != 0, (row1 & 0x80000000u) != 0,
+                        (col2 & 0x8000) != 0, (row2 & 0x80000000u) != 0);
 }
 
 UnicodeString CellAreaToAreaStr(const TXLSCellArea& area) {
@@ -313,8 +327,12 @@ bool RefStrToColRow(UnicodeStringView text, int32_t& col, int32_t& row, bool& ab
     return ParseRef(text, XLS_MAXCOL, XLS_MAXROW, col, row, absCol, absRow);
 }
 
-bool ColStrToCol(UnicodeStringView text, int32_t& col) { return ParseCol(text, XLS_MAXCOL, col); }
-bool RowStrToRow(UnicodeStringView text, int32_t& row) { return ParseRow(text, XLS_MAXROW, row); }
+bool ColStrToCol(UnicodeStringView text, int32_t& col) {
+    return ParseCol(text, XLS_MAXCOL, col);
+}
+bool RowStrToRow(UnicodeStringView text, int32_t& row) {
+    return ParseRow(text, XLS_MAXROW, row);
+}
 
 bool AreaStrToColRow(UnicodeStringView text, int32_t& col1, int32_t& row1, int32_t& col2,
                      int32_t& row2) {
@@ -349,8 +367,12 @@ bool RefStrToColRow97(UnicodeStringView text, int32_t& col, int32_t& row) {
     return ParseRef(text, XLS_MAXCOL97, XLS_MAXROW97, col, row, a, b);
 }
 
-bool ColStrToCol97(UnicodeStringView text, int32_t& col) { return ParseCol(text, XLS_MAXCOL97, col); }
-bool RowStrToRow97(UnicodeStringView text, int32_t& row) { return ParseRow(text, XLS_MAXROW97, row); }
+bool ColStrToCol97(UnicodeStringView text, int32_t& col) {
+    return ParseCol(text, XLS_MAXCOL97, col);
+}
+bool RowStrToRow97(UnicodeStringView text, int32_t& row) {
+    return ParseRow(text, XLS_MAXROW97, row);
+}
 
 bool AreaStrToColRow97(UnicodeStringView text, int32_t& col1, int32_t& row1, int32_t& col2,
                        int32_t& row2) {
@@ -362,8 +384,8 @@ bool R1C1ToColRow(UnicodeStringView text, int32_t& col, int32_t& row, bool& colR
     return ParseR1C1(text, col, row, colRel, rowRel, colGiven, rowGiven);
 }
 
-bool R1C1ToArea(UnicodeStringView text, int32_t& col1, int32_t& row1, int32_t& col2,
-                int32_t& row2, bool& col1Rel, bool& row1Rel, bool& col2Rel, bool& row2Rel) {
+bool R1C1ToArea(UnicodeStringView text, int32_t& col1, int32_t& row1, int32_t& col2, int32_t& row2,
+                bool& col1Rel, bool& row1Rel, bool& col2Rel, bool& row2Rel) {
     bool c1, r1, c2, r2;
     size_t colon = text.find(u':');
     if (colon != UnicodeStringView::npos && colon >= 1) {

@@ -133,8 +133,8 @@ bool AreaStrToColRow97(UnicodeStringView text, int32_t& col1, int32_t& row1, int
 // An absolute index is returned 0-based, a relative one as written; a part
 // that is not given stays -1.
 bool R1C1ToColRow(UnicodeStringView text, int32_t& col, int32_t& row, bool& colRel, bool& rowRel);
-bool R1C1ToArea(UnicodeStringView text, int32_t& col1, int32_t& row1, int32_t& col2,
-                int32_t& row2, bool& col1Rel, bool& row1Rel, bool& col2Rel, bool& row2Rel);
+bool R1C1ToArea(UnicodeStringView text, int32_t& col1, int32_t& row1, int32_t& col2, int32_t& row2,
+                bool& col1Rel, bool& row1Rel, bool& col2Rel, bool& row2Rel);
 
 // Cell errors and their texts ("#N/A"); the comparison is exact.
 TXc12CellError ErrorTextToCellError(UnicodeStringView text);

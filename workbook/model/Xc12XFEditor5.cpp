@@ -5,7 +5,9 @@
 
 namespace {
 
-bool IsBlankChar(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+bool IsBlankChar(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
 
 bool IsBlankText(const UnicodeString& text) {
     for (char16_t c : text)
