@@ -16,7 +16,9 @@ struct CellStoreFixture {
             TXc12XFEditor& editor = styles.XFEditor();
             editor.BeginEdit(nullptr);
             editor.SetFontSize(12 + i);
-            xfs.push_back(editor.EndEdit()->FIndex);
+            TXc12XF* xf = editor.EndEdit();
+            xf->FLocked = true; // an XF without users would be reused by the next edit
+            xfs.push_back(xf->FIndex);
         }
     }
 
