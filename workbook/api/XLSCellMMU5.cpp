@@ -32,28 +32,15 @@ void Wr32(uint8_t* p, int32_t v) {
     std::memcpy(p, &v, 4);
 }
 
-// The storage code and bytes of a number; whole numbers take 1, 2 or 4
-// bytes, everything else (zero included) a double.
-int32_t EncodeNumber(double value, uint8_t* bytes) {
+// The storage code of a number: whole numbers take 1, 2 or 4 bytes,
+// everything else (zero included) a double.
+int32_t NumberCode(double value) {
     double whole = std::trunc(value);
-    double frac = value - whole;
-    bool asDouble = value == 0 || std::isnan(frac) || frac != 0 || value < -2147483646.0 ||
-                    value > 2147483647.0;
-    if (!asDouble) {
-        auto n = int64_t(whole);
-        if (n >= -128 && n <= 127) {
-            bytes[0] = uint8_t(int8_t(n));
-            return TXLSCellMMU::xcInt8;
-        }
-        if (n >= -32768 && n <= 32767) {
-            Wr16(bytes, int32_t(n));
-            return TXLSCellMMU::xcInt16;
-        }
-        Wr32(bytes, int32_t(n));
-        return TXLSCellMMU::xcInt32;
-    }
-    std::memcpy(bytes, &value, 8);
-    return TXLSCellMMU::xcDouble;
+    if (value == 0 || value != whole || value < -2147483646.0 || value > 2147483647.0)
+        return TXLSCellMMU::xcDouble; // fractions, NaN and infinities too
+    if (whole >= -128 && whole <= 127) return TXLSCellMMU::xcInt8;
+    if (whole >= -32768 && whole <= 32767) return TXLSCellMMU::xcInt16;
+    return TXLSCellMMU::xcInt32;
 }
 
 } // namespace
@@ -96,7 +83,11 @@ bool TXLSCellMMU::IsDefaultRowHeader(const TXLSMMURowHeader& header) {
 
 void TXLSCellMMU::SelectBlock(int32_t index) {
     TXLSMMUBlock* block = &FBlocks[size_t(index)];
-    if (FBlockManager->Block() != block) FBlockManager->SetBlock(block);
+    if (FBlockManager->Block() != block) {
+        FBlockManager->SetBlock(block);
+        FBlockManager->SetGrowHint(index > 0 && !block->Memory ? FBlocks[size_t(index) - 1].MemSize
+                                                               : 0);
+    }
     FCurrentBlock = index;
 }
 
@@ -229,10 +220,22 @@ void TXLSCellMMU::StoreError(int32_t col, int32_t row, int32_t style, TXc12CellE
 }
 
 void TXLSCellMMU::StoreFloat(int32_t col, int32_t row, int32_t style, double value) {
-    uint8_t bytes[8];
-    int32_t code = EncodeNumber(value, bytes);
-    int32_t size = FSettings.XLateSizes[code];
-    std::memcpy(StoreItem(col, row, style, code, -1), bytes, size_t(size));
+    int32_t code = NumberCode(value);
+    uint8_t* p = StoreItem(col, row, style, code, -1);
+    switch (code) {
+    case xcInt8:
+        p[0] = uint8_t(int8_t(value));
+        break;
+    case xcInt16:
+        Wr16(p, int32_t(value));
+        break;
+    case xcInt32:
+        Wr32(p, int32_t(value));
+        break;
+    default:
+        std::memcpy(p, &value, 8);
+        break;
+    }
 }
 
 void TXLSCellMMU::StoreString(int32_t col, int32_t row, int32_t style, const UnicodeString& text) {

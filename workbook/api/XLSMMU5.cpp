@@ -327,7 +327,7 @@ TXLSMMUVectorManager::TXLSMMUVectorManager(TXLSMMUBlockManager* blockManager,
 
 void TXLSMMUVectorManager::SetVector(uint8_t* vector) {
     FVector = vector;
-    FIterator.Clear(vector);
+    FIterator.Invalidate();
 }
 
 int32_t TXLSMMUVectorManager::ItemCount() const {
@@ -417,7 +417,7 @@ uint8_t* TXLSMMUVectorManager::Alloc(int32_t item, int32_t xlate) {
     } else {
         return Rebuild(item, xlate, -1);
     }
-    FIterator.Clear(FVector);
+    FIterator.Invalidate();
     return result;
 }
 
@@ -444,7 +444,7 @@ uint8_t* TXLSMMUVectorManager::AllocEx(int32_t item, int32_t xlate, int32_t size
     run[0] = 1;
     run[1] = uint8_t(xlate | 0x80);
     Wr16(run + 2, size);
-    FIterator.Clear(FVector);
+    FIterator.Invalidate();
     return run + 2;
 }
 
@@ -457,7 +457,7 @@ uint8_t* TXLSMMUVectorManager::Rebuild(int32_t item, int32_t xlate, int32_t exSi
     int32_t required = FRebuild.RequiredMem();
     FBlockManager->_Realloc(MemorySize(), required);
     uint8_t* result = FRebuild.WriteVector(FVector, item);
-    FIterator.Clear(FVector);
+    FIterator.Invalidate();
     if (FRebuild.WrittenMem() != required)
         throw VURORException(exSize < 0 ? "Rebuild mem error" : "Rebuild ex mem error");
     return result;
@@ -468,7 +468,7 @@ void TXLSMMUVectorManager::WriteRebuilt(int32_t item, uint8_t** result) {
     FBlockManager->_Realloc(MemorySize(), required);
     uint8_t* p = FRebuild.WriteVector(FVector, item);
     if (result) *result = p;
-    FIterator.Clear(FVector);
+    FIterator.Invalidate();
     if (FRebuild.WrittenMem() != required) throw VURORException("Rebuild mem error");
 }
 
@@ -480,7 +480,7 @@ void TXLSMMUVectorManager::RemoveOrKeepEmpty() {
         FBlockManager->_Realloc(MemorySize(), runs);
         Wr16(FVector, 0);
         Wr32(FVector + 2, runs);
-        FIterator.Clear(FVector);
+        FIterator.Invalidate();
     } else {
         FBlockManager->_Delete(MemorySize());
     }
@@ -819,6 +819,7 @@ bool TXLSMMUBlockManager::WalkVectors(std::vector<UnicodeString>* list, int32_t 
 void TXLSMMUBlockManager::Reserve(int32_t size) {
     if (size <= FBlock->AllocSize) return;
     int32_t capacity = std::max({size, FBlock->AllocSize + FBlock->AllocSize / 2, 64});
+    if (!FBlock->Memory) capacity = std::max(capacity, FGrowHint);
     auto* memory = static_cast<uint8_t*>(std::realloc(FBlock->Memory, size_t(capacity)));
     if (!memory) throw std::bad_alloc();
     FBlock->Memory = memory;
@@ -853,10 +854,11 @@ void TXLSMMUBlockManager::_Realloc(int32_t oldSize, int32_t newSize) {
     int32_t tail = cur + oldSize;
     int32_t tailLen = FBlock->MemSize - tail;
     if (diff > 0) Reserve(FBlock->MemSize + diff);
-    if (tailLen > 0)
+    if (tailLen > 0) { // vectors lie behind this one
         std::memmove(FBlock->Memory + cur + newSize, FBlock->Memory + tail, size_t(tailLen));
-    for (int32_t& offs : FBlock->VectorsOffs)
-        if (offs > cur) offs += diff;
+        for (int32_t& offs : FBlock->VectorsOffs)
+            if (offs > cur) offs += diff;
+    }
     FBlock->MemSize += diff;
     RePoint();
 }

@@ -98,6 +98,11 @@ class TXLSMMUVectorIterator {
 public:
     explicit TXLSMMUVectorIterator(const TXLSMMUSettings& settings) : FSettings(settings) {}
     void Clear(const uint8_t* vector);
+    // Forgets the place; the next Find starts from the first run.
+    void Invalidate() {
+        FEQIndex = -1;
+        FSlotCount = 0;
+    }
     // Pointer to the item's data (its size word for an extended item) and
     // the run's XLate, or null. In an empty run item becomes the run's last
     // index.
@@ -142,7 +147,7 @@ public:
 
     void SetVector(uint8_t* vector);
     uint8_t* Vector() const { return FVector; }
-    void ResetIterator() { FIterator.Clear(FVector); }
+    void ResetIterator() { FIterator.Invalidate(); }
 
 private:
     friend class TXLSMMUBlockManager;
@@ -208,12 +213,17 @@ public:
     void _Delete(int32_t n);
     // Points the vector manager at the current vector again.
     void RePoint();
+    // Bytes to allocate at once when an empty block gets its first vector
+    // (a neighbour block's size predicts it well when a sheet is filled in
+    // order).
+    void SetGrowHint(int32_t bytes) { FGrowHint = bytes; }
 
 private:
     void Reserve(int32_t size);
 
     TXLSMMUBlock* FBlock = nullptr;
     int32_t FCurrVectorIndex = -1;
+    int32_t FGrowHint = 0;
     const TXLSMMUSettings& FSettings;
     TXLSMMUVectorManager FVectManager;
 };

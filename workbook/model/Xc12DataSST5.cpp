@@ -53,6 +53,22 @@ uint8_t* Allocate(size_t size) {
     return p;
 }
 
+// The table's index of plain texts. Texts of one form ("Item 1", "Item 2",
+// ...) collide often under the rotate-and-xor hash of TStringHash, so the
+// table spreads them with FNV-1a over the code units.
+class TSSTStringHash : public TStringHash {
+public:
+    using TStringHash::TStringHash;
+    uint32_t HashOf(UnicodeStringView text) const override {
+        uint32_t h = 2166136261u;
+        for (char16_t c : text) {
+            h = (h ^ (c & 0xFF)) * 16777619u;
+            h = (h ^ (c >> 8)) * 16777619u;
+        }
+        return h;
+    }
+};
+
 } // namespace
 
 // The text hash.
@@ -125,7 +141,7 @@ void TStringHash::Clear() {
 // The table.
 
 TXc12DataSST::TXc12DataSST(TXc12DataStyleSheet* styles)
-    : FHashTable(std::make_unique<TStringHash>(65535)), FStyles(styles) {}
+    : FHashTable(std::make_unique<TSSTStringHash>(65535)), FStyles(styles) {}
 
 TXc12DataSST::~TXc12DataSST() {
     Clear();

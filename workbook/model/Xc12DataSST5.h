@@ -25,7 +25,7 @@ using PXLSString = uint8_t*;
 class TStringHash {
 public:
     explicit TStringHash(uint32_t bucketCount);
-    ~TStringHash();
+    virtual ~TStringHash();
     TStringHash(const TStringHash&) = delete;
     TStringHash& operator=(const TStringHash&) = delete;
 
