@@ -401,7 +401,7 @@ bool R1C1ToArea(UnicodeStringView text, int32_t& col1, int32_t& row1, int32_t& c
         c2 = c1;
         r2 = r1;
     }
-    // Parts that the text does not give span the whole sheet.
+    // Rows and columns that the text does not give span the whole sheet.
     if (!c1) col1 = 0;
     if (!r1) row1 = 0;
     if (!c2) col2 = XLS_MAXCOL;

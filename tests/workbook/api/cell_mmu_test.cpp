@@ -177,8 +177,8 @@ TEST(XLSCellMMU, DeletingTheLastCellKeepsARowHeaderThatHoldsSomething) {
         fx.store.DeleteCell(3, row);
         TXLSMMURowHeader* h = fx.store.FindRow(row);
         ASSERT_NE(h, nullptr) << k.what;
-        EXPECT_EQ(h->Height, k.header.Height) << k.what;
-        EXPECT_EQ(h->OutlineLevel, k.header.OutlineLevel) << k.what;
+        EXPECT_EQ(int32_t(h->Height), int32_t(k.header.Height)) << k.what;
+        EXPECT_EQ(int32_t(h->OutlineLevel), int32_t(k.header.OutlineLevel)) << k.what;
         ++row;
     }
     EXPECT_TRUE(fx.store.CheckIntegrity(nullptr));
@@ -194,13 +194,13 @@ TEST(XLSCellMMU, RowStyleChangesOnlyTheFormatAndAddRowResets) {
     h->OutlineLevel = 3;
     fx.store.SetRowStyle(0, a);
     h = fx.store.FindRow(0);
-    EXPECT_EQ(h->Style, a);
-    EXPECT_EQ(h->Height, 600);
-    EXPECT_EQ(h->OutlineLevel, 3);
+    EXPECT_EQ(int32_t(h->Style), a);
+    EXPECT_EQ(int32_t(h->Height), 600);
+    EXPECT_EQ(int32_t(h->OutlineLevel), 3);
     fx.store.AddRow(0, 0);
     h = fx.store.FindRow(0);
-    EXPECT_EQ(h->Height, 300);
-    EXPECT_EQ(h->OutlineLevel, 0);
+    EXPECT_EQ(int32_t(h->Height), 300);
+    EXPECT_EQ(int32_t(h->OutlineLevel), 0);
     EXPECT_EQ(fx.store.GetFloat(0, 0), 1);
     EXPECT_EQ(fx.RefCount(a), 0);
 }
@@ -399,10 +399,10 @@ TEST(XLSCellMMU, RowHeadersCopyAndClear) {
     h->Height = 450;
     fx.store.CopyRowHeaders(0, 0, 4);
     ASSERT_NE(fx.store.FindRow(4), nullptr);
-    EXPECT_EQ(fx.store.FindRow(4)->Height, 450);
+    EXPECT_EQ(int32_t(fx.store.FindRow(4)->Height), 450);
     EXPECT_EQ(fx.RefCount(a), 2);
     fx.store.ClearRowHeaders(0, 4);
-    EXPECT_EQ(fx.store.FindRow(0)->Height, 300);
+    EXPECT_EQ(int32_t(fx.store.FindRow(0)->Height), 300);
     EXPECT_EQ(fx.store.GetFloat(0, 0), 1);
     EXPECT_EQ(fx.store.FindRow(4), nullptr);
     EXPECT_EQ(fx.RefCount(a), 0);
