@@ -55,17 +55,15 @@ uint8_t* Allocate(size_t size) {
 
 // The table's index of plain texts. Texts of one form ("Item 1", "Item 2",
 // ...) collide often under the rotate-and-xor hash of TStringHash, so the
-// table spreads them with FNV-1a over the code units.
+// table spreads them with an FNV-1a hash of the code units.
 class TSSTStringHash : public TStringHash {
 public:
     using TStringHash::TStringHash;
     uint32_t HashOf(UnicodeStringView text) const override {
         uint32_t h = 2166136261u;
-        for (char16_t c : text) {
-            h = (h ^ (c & 0xFF)) * 16777619u;
-            h = (h ^ (c >> 8)) * 16777619u;
-        }
-        return h;
+        for (char16_t c : text)
+            h = (h ^ c) * 16777619u;
+        return h ^ (h >> 15);
     }
 };
 
