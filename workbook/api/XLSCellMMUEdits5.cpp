@@ -218,7 +218,7 @@ void TXLSCellMMU::InsertColumns(int32_t col, int32_t count) {
             if (last >= col && int64_t(last) + count > XLS_MAXCOL)
                 throw VURORException(
                     "Can not insert " + std::to_string(count) + " columns: the cell " +
-                    XLSUtf16ToUtf8(ColRowToRefStr(last, b * XLS_MMU_BLOCKROWS + slot)) +
+                    win::wide_to_utf8(ColRowToRefStr(last, b * XLS_MMU_BLOCKROWS + slot)) +
                     " would move past the last column of the sheet");
         }
     }

@@ -36,7 +36,7 @@ bool IsExtendedRun(const uint8_t* run) {
 }
 
 UnicodeString Ascii(const char* text) {
-    return XLSUtf8ToUtf16(text);
+    return win::utf8_to_wide(text);
 }
 
 template <class... Args> UnicodeString Fmt(const char* fmt, Args... args) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/exception.h"
+#include "platform/win/code_page.h"
 #include "base/wide_string.h"
 
 // The engine's exception: a message text, nothing more. Wrong use of the API,
@@ -22,9 +23,6 @@ public:
     explicit VURORException(const std::string& utf8) : Exception(utf8) {}
 };
 
-// UTF-8 and UTF-16 conversions (invalid input becomes U+FFFD).
-std::string XLSUtf16ToUtf8(UnicodeStringView text);
-UnicodeString XLSUtf8ToUtf16(std::string_view text);
 
 // Locale-free decimal text of a number as a cell shows it: at most 15
 // significant digits, "." as the decimal separator, "E" before an exponent

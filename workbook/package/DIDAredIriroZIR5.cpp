@@ -15,7 +15,7 @@ UnicodeString LowerAscii(const UnicodeString& text) {
 }
 
 std::string Utf8(const UnicodeString& text) {
-    return UnicodeToUtf8(text);
+    return win::wide_to_utf8(text);
 }
 
 } // namespace

@@ -36,7 +36,7 @@ UnicodeString Numbered(const char16_t* before, int n, const char16_t* after) {
 }
 
 std::string Utf8(const UnicodeString& text) {
-    return UnicodeToUtf8(text);
+    return win::wide_to_utf8(text);
 }
 
 TOPCItem* Require(TOPCItem* item, const char* message) {

@@ -30,7 +30,7 @@ UnicodeString JoinZipName(const UnicodeString& folder, const UnicodeString& file
 std::unique_ptr<TStream> TXLSZipArchiveIntfXLS::OpenStream(const UnicodeString& name) {
     int index = FZip.Find(name);
     if (index < 0)
-        RaisePackageError(PackageMessage("Can not find file %s in ZIP", UnicodeToUtf8(name)));
+        RaisePackageError(PackageMessage("Can not find file %s in ZIP", win::wide_to_utf8(name)));
     return std::make_unique<TXLSOwnerStream>(*FZip.GetItems(index), name);
 }
 

@@ -122,7 +122,7 @@ TXLSZipFile::TXLSZipFile(TXLSZipArchive& parent) : FParent(&parent) {}
 TXLSZipFile::~TXLSZipFile() = default;
 
 UnicodeString TXLSZipFile::GetName() const {
-    return Utf8ToUnicode(FCentralDirectoryFile.FileName);
+    return win::utf8_to_wide(FCentralDirectoryFile.FileName);
 }
 
 uint32_t TXLSZipFile::GetCentralEntrySize() const {
@@ -303,7 +303,7 @@ void TXLSZipArchive::WriteLocalHeader(const TXLSZipFile& entry) {
 
 TXLSZipFile& TXLSZipArchive::BeginEntry(const std::string& name, uint16_t method) {
     if (FOpenMode != xzomWrite) RaisePackageError("ZIP file is not open");
-    if (Find(Utf8ToUnicode(name)) >= 0)
+    if (Find(win::utf8_to_wide(name)) >= 0)
         RaisePackageError(PackageMessage("Duplicate file \"%s\" in Zip", name));
     if (FItems.size() >= 65535) RaisePackageError("Too many files in Zip");
     if (name.size() > 65535) RaisePackageError("ZIP file name is too long");
@@ -355,7 +355,7 @@ void TXLSZipArchive::AddStream(const UnicodeString& name, TStream& source) {
 
 TXLSZipFile* TXLSZipArchive::AddStreamFast(const UnicodeString& name, TStream& source) {
     if (FCurrZip) RaisePackageError("There is an active zip");
-    std::string stored = UnicodeToUtf8(ToZipName(name));
+    std::string stored = win::wide_to_utf8(ToZipName(name));
     int64_t size = source.GetSize() - source.GetPosition();
     TXLSZipFile& entry = BeginEntry(stored, size > 0 ? 8 : 0);
     if (size <= 0) {
@@ -379,7 +379,7 @@ TXLSZipFile* TXLSZipArchive::AddStreamFast(const UnicodeString& name, TStream& s
 
 TCompressionStream* TXLSZipArchive::CreateStream(const UnicodeString& name) {
     if (FCurrZip) RaisePackageError("There is an active zip");
-    std::string stored = UnicodeToUtf8(ToZipName(name));
+    std::string stored = win::wide_to_utf8(ToZipName(name));
     TXLSZipFile& entry = BeginEntry(stored, 8);
     FCurrZip = &entry;
     FCurrStreamStart = FStream->GetPosition();
@@ -475,7 +475,7 @@ void TXLSZipArchive::OpenRead(const std::string& fileName) {
 }
 
 int TXLSZipArchive::Find(const UnicodeString& name) const {
-    std::string wanted = UnicodeToUtf8(name);
+    std::string wanted = win::wide_to_utf8(name);
     for (size_t i = 0; i < FItems.size(); ++i)
         if (SameNameAscii(FItems[i]->FCentralDirectoryFile.FileName, wanted)) return int(i);
     return -1;

@@ -336,7 +336,7 @@ int64_t TXpgSimpleDOM::LoadFromFile(const std::string& fileName) {
 }
 
 int64_t TXpgSimpleDOM::LoadFromString(const UnicodeString& text) {
-    TMemoryStream stream(UnicodeToUtf8(text));
+    TMemoryStream stream(win::wide_to_utf8(text));
     return LoadFromStream(stream);
 }
 
@@ -413,5 +413,5 @@ void TXpgSimpleDOM::SaveToFile(const std::string& fileName) {
 UnicodeString TXpgSimpleDOM::SaveToString() {
     TMemoryStream stream;
     SaveToStream(stream);
-    return Utf8ToUnicode(stream.AsString());
+    return win::utf8_to_wide(stream.AsString());
 }

@@ -9,84 +9,6 @@
 
 // ---- text encodings -------------------------------------------------------
 
-UnicodeString Utf8ToUnicode(const char* bytes, size_t length) {
-    UnicodeString out;
-    out.reserve(length);
-    size_t i = 0;
-    const auto* s = reinterpret_cast<const unsigned char*>(bytes);
-    while (i < length) {
-        unsigned char b = s[i];
-        if (b < 0x80) {
-            out += char16_t(b);
-            ++i;
-            continue;
-        }
-        size_t len = (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        char32_t c = 0xFFFD;
-        if (len == 0 || i + len > length) {
-            ++i;
-        } else {
-            c = b & (0x7F >> len);
-            bool ok = true;
-            for (size_t k = 1; k < len; ++k) {
-                unsigned char cb = s[i + k];
-                if ((cb & 0xC0) != 0x80) {
-                    ok = false;
-                    break;
-                }
-                c = (c << 6) | (cb & 0x3F);
-            }
-            static const char32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
-            if (!ok) {
-                c = 0xFFFD;
-                ++i;
-            } else {
-                i += len;
-                if (c < minimum[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-            }
-        }
-        if (c >= 0x10000) {
-            out += char16_t(0xD800 + ((c - 0x10000) >> 10));
-            out += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            out += char16_t(c);
-        }
-    }
-    return out;
-}
-
-std::string UnicodeToUtf8(UnicodeStringView text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c < 0x80) {
-            out += char(c);
-            continue;
-        }
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 UnicodeString AsciiToUnicode(std::string_view text) {
     UnicodeString out(text.size(), u'\0');
     for (size_t i = 0; i < text.size(); ++i)
@@ -458,28 +380,6 @@ uint32_t CalcHash_B(const UnicodeString& text) {
         a *= 378551;
     }
     return h;
-}
-
-int CPos(char16_t c, const UnicodeString& text) {
-    size_t at = text.find(c);
-    return at == UnicodeString::npos ? -1 : int(at) + 1;
-}
-
-int RCPos(char16_t c, const UnicodeString& text) {
-    size_t at = text.rfind(c);
-    return at == UnicodeString::npos ? -1 : int(at) + 1;
-}
-
-UnicodeString SplitAtChar(char16_t c, UnicodeString& text) {
-    size_t at = text.find(c);
-    if (at == UnicodeString::npos) {
-        UnicodeString all = std::move(text);
-        text.clear();
-        return all;
-    }
-    UnicodeString head = text.substr(0, at);
-    text.erase(0, at + 1);
-    return head;
 }
 
 UnicodeString NameOfQName(const UnicodeString& text) {

@@ -9,17 +9,12 @@
 #include <vector>
 
 #include "base/wide_string.h"
+#include "workbook/api/XLSUtils5.h"
+#include "platform/win/code_page.h" // UTF-8 <-> UTF-16: win::utf8_to_wide, win::wide_to_utf8
 
 // A date and time: days since 1899-12-30, the time as the fraction of a day.
 using TDateTime = double;
 
-// UTF-8 <-> UTF-16. Invalid or truncated UTF-8 becomes U+FFFD; an unpaired
-// surrogate becomes U+FFFD in UTF-8.
-UnicodeString Utf8ToUnicode(const char* bytes, size_t length);
-inline UnicodeString Utf8ToUnicode(const std::string& bytes) {
-    return Utf8ToUnicode(bytes.data(), bytes.size());
-}
-std::string UnicodeToUtf8(UnicodeStringView text);
 // ASCII <-> UTF-16, one unit per byte (names of the XML vocabularies).
 UnicodeString AsciiToUnicode(std::string_view text);
 
@@ -64,11 +59,7 @@ void DecodeDateTime(TDateTime value, int& year, int& month, int& day, int& hour,
 uint32_t CalcHash_A(const UnicodeString& text);
 uint32_t CalcHash_B(const UnicodeString& text);
 
-// 1-based position of the first / last occurrence, -1 when absent.
-int CPos(char16_t c, const UnicodeString& text);
-int RCPos(char16_t c, const UnicodeString& text);
-// Returns the text before the first occurrence and leaves the rest in text.
-UnicodeString SplitAtChar(char16_t c, UnicodeString& text);
+// CPos, RCPos and SplitAtChar are the engine utilities of workbook/api/XLSUtils5.h.
 // The part of a qualified name after the first colon, or the whole name.
 UnicodeString NameOfQName(const UnicodeString& text);
 // Standard base64; characters outside the alphabet are skipped.

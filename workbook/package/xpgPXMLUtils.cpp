@@ -143,7 +143,7 @@ UnicodeString XpgDecodeText(const char* start, const char* end) {
         }
         // any other named reference is removed: no entity is ever expanded
     }
-    return XpgDecodeEscapes(Utf8ToUnicode(bytes));
+    return XpgDecodeEscapes(win::utf8_to_wide(bytes));
 }
 
 uint32_t XpgHashA(const char* start, const char* end) {

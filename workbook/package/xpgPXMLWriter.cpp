@@ -282,7 +282,7 @@ void TXpgWriteXML::WriteEscaped(UnicodeStringView text) {
 }
 
 void TXpgWriteXML::WriteString(UnicodeStringView text) {
-    std::string bytes = UnicodeToUtf8(text);
+    std::string bytes = win::wide_to_utf8(text);
     WriteString(bytes.data(), bytes.size());
 }
 

@@ -6,7 +6,7 @@
 namespace {
 
 std::string Utf8(const UnicodeString& s) {
-    return XLSUtf16ToUtf8(s);
+    return win::wide_to_utf8(s);
 }
 
 TEST(XLSErrorManager, ErrorWithoutHandlerRaisesAndWarningOnlyCounts) {

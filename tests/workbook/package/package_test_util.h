@@ -25,10 +25,10 @@ extern char** environ;
 namespace package_test {
 
 inline std::string Utf8(const UnicodeString& text) {
-    return UnicodeToUtf8(text);
+    return win::wide_to_utf8(text);
 }
 inline UnicodeString U(const std::string& utf8) {
-    return Utf8ToUnicode(utf8);
+    return win::utf8_to_wide(utf8);
 }
 
 inline std::string ReadFile(const std::filesystem::path& path) {

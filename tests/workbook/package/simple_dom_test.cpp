@@ -49,7 +49,7 @@ TEST(SimpleDom, KeepsTabsAndFoldsLineBreaksInAttributes) {
     EXPECT_EQ(shape->FAttributes.FindValue(u"tab"), u"\tx");
     // Written back, the TAB survives as its escape and reads back as a TAB.
     TXpgSimpleDOM again;
-    again.LoadFromString(Utf8ToUnicode(Saved(dom)));
+    again.LoadFromString(win::utf8_to_wide(Saved(dom)));
     EXPECT_EQ(again.Root()->GetItems(0)->FAttributes.FindValue(u"tab"), u"\tx");
 }
 

@@ -7,6 +7,7 @@
 
 #include "package_test_util.h"
 #include "workbook/package/xpgPLists.h"
+#include "workbook/api/XLSUtils5.h"
 #include "workbook/package/xpgPUtils.h"
 #include "workbook/package/xpgPXML.h"
 
