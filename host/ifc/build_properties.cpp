@@ -1,0 +1,337 @@
+// Property sets and quantity sets of objects and type objects, and the
+// property rows of each object: its own sets, its quantity sets, then the sets
+// of its type (a set of the same name as one of its own is merged into it, the
+// object's values winning).
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "host/ifc/model_builder.h"
+#include "host/model/unicode.h"
+
+namespace host::ifc {
+
+namespace {
+
+constexpr int kMaxNesting = 8;
+
+std::u16string formatNumber(double value) {
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    return std::u16string(buffer, result.ptr);
+}
+
+bool isTruthType(std::string_view measure) { return measure == "IFCBOOLEAN" || measure == "IFCLOGICAL"; }
+
+// The unit type of a quantity entity; empty for counts and numbers.
+std::string_view quantityUnitType(std::string_view type) {
+    if (type == "IFCQUANTITYLENGTH") return "LENGTHUNIT";
+    if (type == "IFCQUANTITYAREA") return "AREAUNIT";
+    if (type == "IFCQUANTITYVOLUME") return "VOLUMEUNIT";
+    if (type == "IFCQUANTITYWEIGHT") return "MASSUNIT";
+    if (type == "IFCQUANTITYTIME") return "TIMEUNIT";
+    return {};
+}
+
+bool isQuantity(std::string_view type) {
+    return type == "IFCQUANTITYLENGTH" || type == "IFCQUANTITYAREA" || type == "IFCQUANTITYVOLUME" ||
+           type == "IFCQUANTITYWEIGHT" || type == "IFCQUANTITYTIME" || type == "IFCQUANTITYCOUNT" ||
+           type == "IFCQUANTITYNUMBER";
+}
+
+} // namespace
+
+void ModelBuilder::readProperties() {
+    ownSets_.assign(recordOf_.size(), {});
+    auto addUnique = [](std::vector<std::uint32_t>& list, std::uint32_t set) {
+        if (set != model::kNoIndex && std::find(list.begin(), list.end(), set) == list.end()) {
+            list.push_back(set);
+        }
+    };
+
+    // The sets a type object holds itself, in type order.
+    std::vector<std::pair<std::uint32_t, std::size_t>> types;
+    for (const auto& [record, index] : typeOf_) types.emplace_back(index, record);
+    std::sort(types.begin(), types.end());
+    StepArgs typeArgs;
+    for (const auto& [index, record] : types) {
+        if (!parse(record, typeArgs)) continue;
+        for (StepValue ref : typeArgs[5]) {
+            addUnique(typeSets_[index - firstType_], propertySet(follow(ref.ref(), record)));
+        }
+    }
+
+    // IfcRelDefinesByProperties: objects or types (4) and one set or a list of sets (5).
+    StepArgs rel;
+    std::vector<std::uint32_t> sets;
+    for (std::size_t record : records_[std::size_t(Kind::DefinesByProperties)]) {
+        if (!parse(record, rel)) continue;
+        sets.clear();
+        if (rel[5].isList()) {
+            for (StepValue ref : rel[5]) sets.push_back(propertySet(follow(ref.ref(), record)));
+        } else {
+            sets.push_back(propertySet(follow(rel[5].ref(), record)));
+        }
+        for (StepValue ref : rel[4]) {
+            std::size_t target = follow(ref.ref(), record);
+            if (target == npos) continue;
+            if (ObjectId id = objectIdAt(target)) {
+                for (std::uint32_t set : sets) addUnique(ownSets_[slot(id)], set);
+            } else if (std::uint32_t type = typeObjectAt(target); type != model::kNoIndex) {
+                for (std::uint32_t set : sets) addUnique(typeSets_[type - firstType_], set);
+            }
+        }
+    }
+
+    model::FileStatistics& statistics =
+        const_cast<model::ModelFile&>(model_.files()[fileIndex_]).statistics;
+    for (const SetData& set : sets_) ++(set.quantities ? statistics.quantitySets : statistics.propertySets);
+
+    for (std::size_t s = 0; s < recordOf_.size(); ++s) {
+        model::Object& object = *model_.find(firstId_ + s);
+        const std::vector<std::uint32_t>* typeSets = nullptr;
+        if (object.typeObject != model::kNoIndex && object.typeObject >= firstType_) {
+            typeSets = &typeSets_[object.typeObject - firstType_];
+        }
+        assembleRows(ownSets_[s], typeSets, object.properties);
+    }
+    for (std::size_t t = 0; t < typeSets_.size(); ++t) {
+        auto& type = const_cast<model::TypeObject&>(model_.typeObjects()[firstType_ + t]);
+        assembleRows(typeSets_[t], nullptr, type.properties);
+    }
+    propertyCache_.clear();
+}
+
+void ModelBuilder::assembleRows(const std::vector<std::uint32_t>& own,
+                                const std::vector<std::uint32_t>* type,
+                                std::vector<model::PropertyRow>& rows) {
+    std::vector<std::uint32_t> order;
+    for (std::uint32_t set : own) {
+        if (!sets_[set].quantities) order.push_back(set);
+    }
+    for (std::uint32_t set : own) {
+        if (sets_[set].quantities) order.push_back(set);
+    }
+    std::vector<bool> merged(type ? type->size() : 0, false);
+    for (std::uint32_t set : order) {
+        const SetData& data = sets_[set];
+        model::PropertyRow head;
+        head.kind = model::RowKind::Set;
+        head.name = data.name;
+        rows.push_back(head);
+        std::size_t first = rows.size();
+        rows.insert(rows.end(), data.rows.begin(), data.rows.end());
+        if (!type) continue;
+        for (std::size_t t = 0; t < type->size(); ++t) {
+            const SetData& typeData = sets_[(*type)[t]];
+            if (merged[t] || typeData.name != data.name) continue;
+            merged[t] = true;
+            std::size_t last = rows.size();
+            for (const model::PropertyRow& row : typeData.rows) {
+                bool overridden = std::any_of(rows.begin() + std::ptrdiff_t(first),
+                                              rows.begin() + std::ptrdiff_t(last),
+                                              [&](const model::PropertyRow& mine) { return mine.name == row.name; });
+                if (!overridden) rows.push_back(row);
+            }
+        }
+    }
+    if (!type) return;
+    for (std::size_t t = 0; t < type->size(); ++t) {
+        if (merged[t]) continue;
+        const SetData& data = sets_[(*type)[t]];
+        model::PropertyRow head;
+        head.kind = model::RowKind::Set;
+        head.name = data.name;
+        rows.push_back(head);
+        rows.insert(rows.end(), data.rows.begin(), data.rows.end());
+    }
+}
+
+// The set of a property-set or quantity-set record, read once; kNoIndex for
+// other property definitions (door lining properties and the like).
+std::uint32_t ModelBuilder::propertySet(std::size_t record) {
+    if (record == npos) return model::kNoIndex;
+    auto found = setOf_.find(record);
+    if (found != setOf_.end()) return found->second;
+    Kind kind = kindOf(record);
+    StepArgs args;
+    if ((kind != Kind::PropertySet && kind != Kind::QuantitySet) || !parse(record, args)) {
+        setOf_.emplace(record, model::kNoIndex);
+        return model::kNoIndex;
+    }
+    SetData data;
+    data.name = internText(args[2]);
+    data.quantities = kind == Kind::QuantitySet;
+    for (StepValue ref : args[data.quantities ? 5 : 4]) {
+        appendProperty(follow(ref.ref(), record), {}, data.rows, 0);
+    }
+    std::uint32_t index = std::uint32_t(sets_.size());
+    sets_.push_back(std::move(data));
+    setOf_.emplace(record, index);
+    return index;
+}
+
+std::string_view ModelBuilder::unitOf(const StepValue& unitRef, std::size_t from) {
+    std::uint64_t ref = unitRef.ref();
+    if (!ref) return {};
+    if (follow(ref, from) == npos) return {};
+    return model_.texts().intern(std::string_view(ProjectUnits::unitText(file_, ref, diagnostics_)));
+}
+
+void ModelBuilder::appendProperty(std::size_t record, std::u16string_view prefix,
+                                  std::vector<model::PropertyRow>& rows, int depth) {
+    if (record == npos) return;
+    if (depth > kMaxNesting) {
+        warnAt(record, "properties nested too deeply; the inner ones are left out");
+        return;
+    }
+    bool cacheable = prefix.empty();
+    if (cacheable) {
+        auto cached = propertyCache_.find(record);
+        if (cached != propertyCache_.end()) {
+            rows.insert(rows.end(), cached->second.begin(), cached->second.end());
+            return;
+        }
+    }
+    StepArgs a;
+    if (!parse(record, a)) return;
+    std::string_view type = typeName(record);
+    std::u16string name(prefix);
+    name += file_.decode(a[0], diagnostics_);
+    std::vector<model::PropertyRow> made;
+    model::PropertyRow row;
+    row.kind = model::RowKind::Property;
+    row.name = model_.texts().intern(name);
+
+    if (type == "IFCPROPERTYSINGLEVALUE") {
+        appendValue(a[2], unitOf(a[3], record), row);
+        made.push_back(row);
+    } else if (type == "IFCPROPERTYENUMERATEDVALUE" || type == "IFCPROPERTYLISTVALUE") {
+        std::string_view unit;
+        if (type == "IFCPROPERTYLISTVALUE") {
+            unit = unitOf(a[3], record);
+        } else if (std::size_t e = follow(a[3].ref(), record); e != npos) {
+            StepArgs enumeration;
+            if (parse(e, enumeration)) unit = unitOf(enumeration[2], e);
+        }
+        StepValue values = a[2];
+        if (values.size() == 1) {
+            appendValue(values[0], unit, row);
+        } else {
+            std::u16string joined;
+            for (StepValue value : values) {
+                model::PropertyRow part;
+                appendValue(value, unit, part);
+                if (!joined.empty()) joined += u", ";
+                joined += part.type == model::ValueType::Text ? std::u16string(part.text)
+                                                              : formatNumber(part.number);
+            }
+            row.type = model::ValueType::Text;
+            row.text = model_.texts().intern(joined);
+        }
+        made.push_back(row);
+    } else if (type == "IFCPROPERTYBOUNDEDVALUE") {
+        std::string_view unit = unitOf(a[4], record);
+        StepValue upper = a[2], lower = a[3], setPoint = a[5];
+        if (!upper.isNull() && !lower.isNull()) {
+            model::PropertyRow low, high;
+            appendValue(lower, unit, low);
+            appendValue(upper, unit, high);
+            auto show = [&](const model::PropertyRow& r) {
+                return r.type == model::ValueType::Text ? std::u16string(r.text) : formatNumber(r.number);
+            };
+            row.type = model::ValueType::Text;
+            row.text = model_.texts().intern(show(low) + u" .. " + show(high));
+            row.unit = unit;
+        } else {
+            appendValue(!lower.isNull() ? lower : !upper.isNull() ? upper : setPoint, unit, row);
+        }
+        made.push_back(row);
+    } else if (isQuantity(type)) {
+        std::string_view unit = unitOf(a[2], record);
+        if (unit.empty()) {
+            std::string_view unitType = quantityUnitType(type);
+            if (!unitType.empty()) unit = model_.texts().intern(units_.forUnitType(unitType));
+        }
+        StepValue value = a[3];
+        if (value.kind() == StepKind::Typed) value = value.inner();
+        if (value.isNumber()) {
+            row.number = value.number();
+            bool whole = std::isfinite(row.number) && std::floor(row.number) == row.number;
+            row.type = (type == "IFCQUANTITYCOUNT" || type == "IFCQUANTITYNUMBER") && whole
+                           ? model::ValueType::Integer
+                           : model::ValueType::Real;
+            row.unit = unit;
+        }
+        made.push_back(row);
+    } else if (type == "IFCCOMPLEXPROPERTY" || type == "IFCPHYSICALCOMPLEXQUANTITY") {
+        std::u16string inner = name + u".";
+        StepValue parts = a[type == "IFCCOMPLEXPROPERTY" ? 3 : 2];
+        std::vector<std::size_t> children;
+        for (StepValue ref : parts) children.push_back(follow(ref.ref(), record));
+        for (std::size_t child : children) appendProperty(child, inner, made, depth + 1);
+    } else {
+        // Table and reference values have no single value to show.
+        return;
+    }
+    rows.insert(rows.end(), made.begin(), made.end());
+    if (cacheable) propertyCache_.emplace(record, std::move(made));
+}
+
+void ModelBuilder::appendValue(const StepValue& value, std::string_view unit, model::PropertyRow& row) {
+    StepValue v = value;
+    std::string_view measure;
+    if (v.kind() == StepKind::Typed) {
+        measure = v.text();
+        v = v.inner();
+    }
+    row.type = model::ValueType::Text;
+    row.text = {};
+    row.number = 0;
+    switch (v.kind()) {
+    case StepKind::Integer:
+        row.type = model::ValueType::Integer;
+        row.number = v.number();
+        break;
+    case StepKind::Real:
+        row.type = model::ValueType::Real;
+        row.number = v.number();
+        break;
+    case StepKind::String: row.text = internText(v); break;
+    case StepKind::Enum: {
+        std::string_view name = v.text();
+        bool truth = isTruthType(measure) || (measure.empty() && (name == "T" || name == "F"));
+        if (truth && (name == "T" || name == "F")) {
+            row.type = model::ValueType::Boolean;
+            row.number = name == "T" ? 1 : 0;
+        } else if (truth && name == "U") {
+            row.text = u"UNKNOWN";
+        } else {
+            row.text = model_.texts().intern(model::fromUtf8(name));
+        }
+        break;
+    }
+    case StepKind::Binary: row.text = model_.texts().intern(model::fromUtf8(v.text())); break;
+    case StepKind::List: {
+        std::u16string joined;
+        for (StepValue element : v) {
+            model::PropertyRow part;
+            appendValue(element, {}, part);
+            if (!joined.empty()) joined += u", ";
+            joined += part.type == model::ValueType::Text ? std::u16string(part.text) : formatNumber(part.number);
+        }
+        row.text = model_.texts().intern(joined);
+        break;
+    }
+    default: break;
+    }
+    if (row.type == model::ValueType::Real || row.type == model::ValueType::Integer) {
+        row.unit = !unit.empty() ? unit
+                   : measure.empty() ? std::string_view()
+                                     : model_.texts().intern(units_.forMeasure(measure));
+    } else {
+        row.unit = {};
+    }
+}
+
+} // namespace host::ifc
