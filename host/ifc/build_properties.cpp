@@ -113,6 +113,12 @@ void ModelBuilder::assembleRows(const std::vector<std::uint32_t>& own,
         if (sets_[set].quantities) order.push_back(set);
     }
     std::vector<bool> merged(type ? type->size() : 0, false);
+    std::size_t total = rows.size() + order.size();
+    for (std::uint32_t set : order) total += sets_[set].rows.size();
+    if (type) {
+        for (std::uint32_t set : *type) total += 1 + sets_[set].rows.size();
+    }
+    rows.reserve(total);
     for (std::uint32_t set : order) {
         const SetData& data = sets_[set];
         model::PropertyRow head;
@@ -154,7 +160,7 @@ std::uint32_t ModelBuilder::propertySet(std::size_t record) {
     auto found = setOf_.find(record);
     if (found != setOf_.end()) return found->second;
     Kind kind = kindOf(record);
-    StepArgs args;
+    StepArgs& args = scratch(0);
     if ((kind != Kind::PropertySet && kind != Kind::QuantitySet) || !parse(record, args)) {
         setOf_.emplace(record, model::kNoIndex);
         return model::kNoIndex;
@@ -193,7 +199,7 @@ void ModelBuilder::appendProperty(std::size_t record, std::u16string_view prefix
             return;
         }
     }
-    StepArgs a;
+    StepArgs& a = scratch(1 + 2 * std::size_t(depth));
     if (!parse(record, a)) return;
     std::string_view type = typeName(record);
     std::u16string name(prefix);
@@ -211,7 +217,7 @@ void ModelBuilder::appendProperty(std::size_t record, std::u16string_view prefix
         if (type == "IFCPROPERTYLISTVALUE") {
             unit = unitOf(a[3], record);
         } else if (std::size_t e = follow(a[3].ref(), record); e != npos) {
-            StepArgs enumeration;
+            StepArgs& enumeration = scratch(2 + 2 * std::size_t(depth));
             if (parse(e, enumeration)) unit = unitOf(enumeration[2], e);
         }
         StepValue values = a[2];

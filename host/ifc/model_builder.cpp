@@ -140,6 +140,11 @@ void ModelBuilder::adoptContainedUnknowns() {
     }
 }
 
+StepArgs& ModelBuilder::scratch(std::size_t level) {
+    while (argsPool_.size() <= level) argsPool_.push_back(std::make_unique<StepArgs>());
+    return *argsPool_[level];
+}
+
 bool ModelBuilder::parse(std::size_t record, StepArgs& args) {
     return file_.parse(file_.record(record), args, diagnostics_);
 }

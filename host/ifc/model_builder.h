@@ -4,6 +4,7 @@
 // groups, zones and classifications. Internal to the IFC reader; callers use
 // ifc_loader.h.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -121,6 +122,9 @@ private:
     ObjectId project_ = model::kNoObject;
     ProjectUnits units_;
     StepArgs args_; // scratch for the outermost parse of each step
+    std::vector<std::unique_ptr<StepArgs>> argsPool_;
+    // Scratch arguments reused across records, one per nesting level.
+    StepArgs& scratch(std::size_t level);
 
     std::vector<Kind> kindOfType_;
     std::vector<const EntityInfo*> entityOfType_;

@@ -189,19 +189,25 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
 std::unique_ptr<StepFile> StepFile::open(const std::string& path, Diagnostics& diagnostics) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) throw ReadError(path + ": cannot open the file (" + std::strerror(errno) + ")", 0);
-    std::string text;
     bool ok = std::fseek(file, 0, SEEK_END) == 0;
     long size = ok ? std::ftell(file) : -1;
     if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
         std::fclose(file);
         throw ReadError(path + ": cannot read the file", 0);
     }
-    text.resize(std::size_t(size));
-    std::size_t got = size ? std::fread(text.data(), 1, text.size(), file) : 0;
+    // Read into memory that is not cleared first: the file fills all of it.
+    std::unique_ptr<char[]> data(new char[std::size_t(size) + 1]);
+    std::size_t got = size ? std::fread(data.get(), 1, std::size_t(size), file) : 0;
     bool failed = std::ferror(file) != 0;
     std::fclose(file);
-    if (failed || got != text.size()) throw ReadError(path + ": cannot read the file", 0);
-    return fromText(std::move(text), diagnostics, path);
+    if (failed || got != std::size_t(size)) throw ReadError(path + ": cannot read the file", 0);
+    std::unique_ptr<StepFile> step(new StepFile);
+    step->name_ = path;
+    step->raw_ = std::move(data);
+    step->text_ = std::string_view(step->raw_.get(), got);
+    step->scan(diagnostics);
+    step->buildIdIndex(diagnostics);
+    return step;
 }
 
 std::unique_ptr<StepFile> StepFile::fromText(std::string text, Diagnostics& diagnostics,
@@ -216,6 +222,17 @@ std::unique_ptr<StepFile> StepFile::fromText(std::string text, Diagnostics& diag
 }
 
 std::uint32_t StepFile::internType(std::string_view name) {
+    // Most records repeat a few type names: a small cache in front of the map.
+    std::uint32_t hash = 2166136261u;
+    for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    TypeCacheEntry& cached = typeCache_[hash % kTypeCacheSize];
+    if (cached.name.data() && cached.name == name) return cached.type;
+    std::uint32_t type = internTypeSlow(name);
+    cached = {name, type};
+    return type;
+}
+
+std::uint32_t StepFile::internTypeSlow(std::string_view name) {
     auto found = typeIndex_.find(name);
     if (found != typeIndex_.end()) return found->second;
     bool lower = std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
@@ -224,7 +241,7 @@ std::uint32_t StepFile::internType(std::string_view name) {
         for (char& c : *upper) {
             if (c >= 'a' && c <= 'z') c = char(c - 32);
         }
-        std::uint32_t index = internType(*upper);
+        std::uint32_t index = internTypeSlow(*upper);
         typeStore_.push_back(std::move(upper));
         typeIndex_.emplace(name, index);
         return index;

@@ -72,10 +72,12 @@ private:
     StepFile() = default;
     void scan(Diagnostics& diagnostics);
     std::uint32_t internType(std::string_view name);
+    std::uint32_t internTypeSlow(std::string_view name);
     void buildIdIndex(Diagnostics& diagnostics);
 
     std::string name_;
-    std::string buffer_;
+    std::string buffer_;           // the text given by fromText()
+    std::unique_ptr<char[]> raw_; // or the text read by open()
     std::string_view text_;
     std::vector<std::string> schemas_;
     std::vector<StepRecord> header_;
@@ -83,6 +85,12 @@ private:
     std::vector<std::string_view> types_;
     std::vector<std::unique_ptr<std::string>> typeStore_; // upper-cased copies
     std::unordered_map<std::string_view, std::uint32_t> typeIndex_;
+    struct TypeCacheEntry {
+        std::string_view name; // in the file text
+        std::uint32_t type = 0;
+    };
+    static constexpr std::size_t kTypeCacheSize = 509;
+    TypeCacheEntry typeCache_[kTypeCacheSize];
     // Record number to record index: dense when the numbers are, else hashed.
     std::vector<std::uint32_t> denseIds_;
     std::unordered_map<std::uint64_t, std::uint32_t> sparseIds_;
