@@ -248,7 +248,7 @@ void ModelBuilder::appendProperty(std::size_t record, std::u16string_view prefix
             };
             row.type = model::ValueType::Text;
             row.text = model_.texts().intern(show(low) + u" .. " + show(high));
-            row.unit = unit;
+            row.unit = !unit.empty() ? unit : !low.unit.empty() ? low.unit : high.unit;
         } else {
             appendValue(!lower.isNull() ? lower : !upper.isNull() ? upper : setPoint, unit, row);
         }

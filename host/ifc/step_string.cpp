@@ -42,7 +42,11 @@ std::size_t decodeHexRun(std::string_view raw, std::size_t at, int width, std::u
             model::appendCodePoint(out, value);
         }
     }
-    if (whole != digits) ok = false;
+    // Digits that make no whole unit are kept as written.
+    if (whole != digits) {
+        ok = false;
+        for (std::size_t i = at + whole; i < end; ++i) out += char16_t(raw[i]);
+    }
     if (startsWith(raw, end, "\\X0\\")) return end + 4;
     ok = false;
     return end;
