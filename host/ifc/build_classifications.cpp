@@ -99,7 +99,8 @@ void ModelBuilder::readClassifications() {
             std::u16string code;
             if (parse(target, a)) {
                 std::vector<std::size_t> facets;
-                for (StepValue ref : a[0]) facets.push_back(follow(ref.ref(), target));
+                for (StepValue ref : a[0])
+                    facets.push_back(follow(ref.ref(), target));
                 StepArgs facet;
                 for (std::size_t f : facets) {
                     if (f == npos || !parse(f, facet)) continue;
@@ -125,10 +126,12 @@ void ModelBuilder::readClassifications() {
         model::Object& object = *model_.find(firstId_ + s);
         auto& list = own[s];
         if (object.typeObject != model::kNoIndex && object.typeObject >= firstType_) {
-            for (model::Handle handle : ofType[object.typeObject - firstType_]) addUnique(list, handle);
+            for (model::Handle handle : ofType[object.typeObject - firstType_])
+                addUnique(list, handle);
         }
         object.classificationReferences = list;
-        for (model::Handle handle : list) model_.reference(handle)->objects.push_back(object.id);
+        for (model::Handle handle : list)
+            model_.reference(handle)->objects.push_back(object.id);
     }
 }
 

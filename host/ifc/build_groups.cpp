@@ -55,8 +55,9 @@ void ModelBuilder::readLayers() {
     for (std::size_t record : records_[std::size_t(Kind::LayerAssignment)]) {
         model::Grouping& layer = model_.addGrouping(GroupingKind::Layer);
         layer.file = fileIndex_;
-        layer.entity = typeName(record) == "IFCPRESENTATIONLAYERWITHSTYLE" ? "IfcPresentationLayerWithStyle"
-                                                                          : "IfcPresentationLayerAssignment";
+        layer.entity = typeName(record) == "IFCPRESENTATIONLAYERWITHSTYLE"
+                           ? "IfcPresentationLayerWithStyle"
+                           : "IfcPresentationLayerAssignment";
         if (!parse(record, a)) continue;
         layer.name = internText(a[0]);
         layer.description = storeText(a[1]);
@@ -156,7 +157,8 @@ void ModelBuilder::readGroups() {
                 warnAt(groupRecord, "unknown group type " + std::string(file_.typeName(type)) +
                                         " taken as a group");
             }
-            handle = addGroup(groupRecord, GroupingKind::Group, model_.texts().intern(typeName(groupRecord)));
+            handle = addGroup(groupRecord, GroupingKind::Group,
+                              model_.texts().intern(typeName(groupRecord)));
         }
         for (StepValue ref : rel[4]) {
             std::size_t member = follow(ref.ref(), record);
@@ -172,7 +174,8 @@ void ModelBuilder::readGroups() {
 
     // Each group holds its own objects and those of the groups nested in it.
     std::vector<model::Handle> order;
-    for (const auto& [record, handle] : handleOf) order.push_back(handle);
+    for (const auto& [record, handle] : handleOf)
+        order.push_back(handle);
     std::sort(order.begin(), order.end());
     std::vector<ObjectId> members;
     std::vector<model::Handle> stack;
@@ -201,9 +204,15 @@ void ModelBuilder::readGroups() {
         for (ObjectId id : members) {
             model::Object& object = *model_.find(id);
             switch (group.kind) {
-            case GroupingKind::System: object.systems.push_back(handle); break;
-            case GroupingKind::Zone: object.zones.push_back(handle); break;
-            default: object.groups.push_back(handle); break;
+            case GroupingKind::System:
+                object.systems.push_back(handle);
+                break;
+            case GroupingKind::Zone:
+                object.zones.push_back(handle);
+                break;
+            default:
+                object.groups.push_back(handle);
+                break;
             }
         }
     }

@@ -64,15 +64,18 @@ const std::vector<model::Material>& ModelBuilder::materialsOf(std::size_t record
 
 // The materials a material definition stands for: a material, the materials
 // of a layer set (usage), a list, a constituent set or a profile set (usage).
-void ModelBuilder::appendMaterial(std::size_t record, std::vector<model::Material>& out, int depth) {
+void ModelBuilder::appendMaterial(std::size_t record, std::vector<model::Material>& out,
+                                  int depth) {
     if (record == npos || depth > kMaxNesting) return;
     StepArgs a;
     if (!parse(record, a)) return;
     std::string_view type = typeName(record);
     auto each = [&](const StepValue& list) {
         std::vector<std::size_t> parts;
-        for (StepValue ref : list) parts.push_back(follow(ref.ref(), record));
-        for (std::size_t part : parts) appendMaterial(part, out, depth + 1);
+        for (StepValue ref : list)
+            parts.push_back(follow(ref.ref(), record));
+        for (std::size_t part : parts)
+            appendMaterial(part, out, depth + 1);
     };
     if (type == "IFCMATERIAL") {
         out.push_back({internText(a[0])});
@@ -82,8 +85,10 @@ void ModelBuilder::appendMaterial(std::size_t record, std::vector<model::Materia
         if (std::size_t material = follow(a[0].ref(), record); material != npos) {
             appendMaterial(material, out, depth + 1);
         }
-        if (out.size() == before && a[3].isString()) out.push_back({internText(a[3])}); // a layer without material
-        for (std::size_t i = before; i < out.size(); ++i) out[i].thickness = thickness;
+        if (out.size() == before && a[3].isString())
+            out.push_back({internText(a[3])}); // a layer without material
+        for (std::size_t i = before; i < out.size(); ++i)
+            out[i].thickness = thickness;
     } else if (type == "IFCMATERIALLAYERSETUSAGE" || type == "IFCMATERIALPROFILESETUSAGE" ||
                type == "IFCMATERIALPROFILESETUSAGETAPERING") {
         appendMaterial(follow(a[0].ref(), record), out, depth + 1);

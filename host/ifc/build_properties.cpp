@@ -21,7 +21,9 @@ std::u16string formatNumber(double value) {
     return std::u16string(buffer, result.ptr);
 }
 
-bool isTruthType(std::string_view measure) { return measure == "IFCBOOLEAN" || measure == "IFCLOGICAL"; }
+bool isTruthType(std::string_view measure) {
+    return measure == "IFCBOOLEAN" || measure == "IFCLOGICAL";
+}
 
 // The unit type of a quantity entity; empty for counts and numbers.
 std::string_view quantityUnitType(std::string_view type) {
@@ -34,9 +36,9 @@ std::string_view quantityUnitType(std::string_view type) {
 }
 
 bool isQuantity(std::string_view type) {
-    return type == "IFCQUANTITYLENGTH" || type == "IFCQUANTITYAREA" || type == "IFCQUANTITYVOLUME" ||
-           type == "IFCQUANTITYWEIGHT" || type == "IFCQUANTITYTIME" || type == "IFCQUANTITYCOUNT" ||
-           type == "IFCQUANTITYNUMBER";
+    return type == "IFCQUANTITYLENGTH" || type == "IFCQUANTITYAREA" ||
+           type == "IFCQUANTITYVOLUME" || type == "IFCQUANTITYWEIGHT" ||
+           type == "IFCQUANTITYTIME" || type == "IFCQUANTITYCOUNT" || type == "IFCQUANTITYNUMBER";
 }
 
 } // namespace
@@ -51,7 +53,8 @@ void ModelBuilder::readProperties() {
 
     // The sets a type object holds itself, in type order.
     std::vector<std::pair<std::uint32_t, std::size_t>> types;
-    for (const auto& [record, index] : typeOf_) types.emplace_back(index, record);
+    for (const auto& [record, index] : typeOf_)
+        types.emplace_back(index, record);
     std::sort(types.begin(), types.end());
     StepArgs typeArgs;
     for (const auto& [index, record] : types) {
@@ -68,7 +71,8 @@ void ModelBuilder::readProperties() {
         if (!parse(record, rel)) continue;
         sets.clear();
         if (rel[5].isList()) {
-            for (StepValue ref : rel[5]) sets.push_back(propertySet(follow(ref.ref(), record)));
+            for (StepValue ref : rel[5])
+                sets.push_back(propertySet(follow(ref.ref(), record)));
         } else {
             sets.push_back(propertySet(follow(rel[5].ref(), record)));
         }
@@ -76,16 +80,19 @@ void ModelBuilder::readProperties() {
             std::size_t target = follow(ref.ref(), record);
             if (target == npos) continue;
             if (ObjectId id = objectIdAt(target)) {
-                for (std::uint32_t set : sets) addUnique(ownSets_[slot(id)], set);
+                for (std::uint32_t set : sets)
+                    addUnique(ownSets_[slot(id)], set);
             } else if (std::uint32_t type = typeObjectAt(target); type != model::kNoIndex) {
-                for (std::uint32_t set : sets) addUnique(typeSets_[type - firstType_], set);
+                for (std::uint32_t set : sets)
+                    addUnique(typeSets_[type - firstType_], set);
             }
         }
     }
 
     model::FileStatistics& statistics =
         const_cast<model::ModelFile&>(model_.files()[fileIndex_]).statistics;
-    for (const SetData& set : sets_) ++(set.quantities ? statistics.quantitySets : statistics.propertySets);
+    for (const SetData& set : sets_)
+        ++(set.quantities ? statistics.quantitySets : statistics.propertySets);
 
     for (std::size_t s = 0; s < recordOf_.size(); ++s) {
         model::Object& object = *model_.find(firstId_ + s);
@@ -114,9 +121,11 @@ void ModelBuilder::assembleRows(const std::vector<std::uint32_t>& own,
     }
     std::vector<bool> merged(type ? type->size() : 0, false);
     std::size_t total = rows.size() + order.size();
-    for (std::uint32_t set : order) total += sets_[set].rows.size();
+    for (std::uint32_t set : order)
+        total += sets_[set].rows.size();
     if (type) {
-        for (std::uint32_t set : *type) total += 1 + sets_[set].rows.size();
+        for (std::uint32_t set : *type)
+            total += 1 + sets_[set].rows.size();
     }
     rows.reserve(total);
     for (std::uint32_t set : order) {
@@ -134,9 +143,9 @@ void ModelBuilder::assembleRows(const std::vector<std::uint32_t>& own,
             merged[t] = true;
             std::size_t last = rows.size();
             for (const model::PropertyRow& row : typeData.rows) {
-                bool overridden = std::any_of(rows.begin() + std::ptrdiff_t(first),
-                                              rows.begin() + std::ptrdiff_t(last),
-                                              [&](const model::PropertyRow& mine) { return mine.name == row.name; });
+                bool overridden = std::any_of(
+                    rows.begin() + std::ptrdiff_t(first), rows.begin() + std::ptrdiff_t(last),
+                    [&](const model::PropertyRow& mine) { return mine.name == row.name; });
                 if (!overridden) rows.push_back(row);
             }
         }
@@ -181,7 +190,8 @@ std::string_view ModelBuilder::unitOf(const StepValue& unitRef, std::size_t from
     std::uint64_t ref = unitRef.ref();
     if (!ref) return {};
     if (follow(ref, from) == npos) return {};
-    return model_.texts().intern(std::string_view(ProjectUnits::unitText(file_, ref, diagnostics_)));
+    return model_.texts().intern(
+        std::string_view(ProjectUnits::unitText(file_, ref, diagnostics_)));
 }
 
 void ModelBuilder::appendProperty(std::size_t record, std::u16string_view prefix,
@@ -244,7 +254,8 @@ void ModelBuilder::appendProperty(std::size_t record, std::u16string_view prefix
             appendValue(lower, unit, low);
             appendValue(upper, unit, high);
             auto show = [&](const model::PropertyRow& r) {
-                return r.type == model::ValueType::Text ? std::u16string(r.text) : formatNumber(r.number);
+                return r.type == model::ValueType::Text ? std::u16string(r.text)
+                                                        : formatNumber(r.number);
             };
             row.type = model::ValueType::Text;
             row.text = model_.texts().intern(show(low) + u" .. " + show(high));
@@ -274,8 +285,10 @@ void ModelBuilder::appendProperty(std::size_t record, std::u16string_view prefix
         std::u16string inner = name + u".";
         StepValue parts = a[type == "IFCCOMPLEXPROPERTY" ? 3 : 2];
         std::vector<std::size_t> children;
-        for (StepValue ref : parts) children.push_back(follow(ref.ref(), record));
-        for (std::size_t child : children) appendProperty(child, inner, made, depth + 1);
+        for (StepValue ref : parts)
+            children.push_back(follow(ref.ref(), record));
+        for (std::size_t child : children)
+            appendProperty(child, inner, made, depth + 1);
     } else {
         // Table and reference values have no single value to show.
         return;
@@ -284,7 +297,8 @@ void ModelBuilder::appendProperty(std::size_t record, std::u16string_view prefix
     if (cacheable) propertyCache_.emplace(record, std::move(made));
 }
 
-void ModelBuilder::appendValue(const StepValue& value, std::string_view unit, model::PropertyRow& row) {
+void ModelBuilder::appendValue(const StepValue& value, std::string_view unit,
+                               model::PropertyRow& row) {
     StepValue v = value;
     std::string_view measure;
     if (v.kind() == StepKind::Typed) {
@@ -303,7 +317,9 @@ void ModelBuilder::appendValue(const StepValue& value, std::string_view unit, mo
         row.type = model::ValueType::Real;
         row.number = v.number();
         break;
-    case StepKind::String: row.text = internText(v); break;
+    case StepKind::String:
+        row.text = internText(v);
+        break;
     case StepKind::Enum: {
         std::string_view name = v.text();
         bool truth = isTruthType(measure) || (measure.empty() && (name == "T" || name == "F"));
@@ -317,22 +333,26 @@ void ModelBuilder::appendValue(const StepValue& value, std::string_view unit, mo
         }
         break;
     }
-    case StepKind::Binary: row.text = model_.texts().intern(model::fromUtf8(v.text())); break;
+    case StepKind::Binary:
+        row.text = model_.texts().intern(model::fromUtf8(v.text()));
+        break;
     case StepKind::List: {
         std::u16string joined;
         for (StepValue element : v) {
             model::PropertyRow part;
             appendValue(element, {}, part);
             if (!joined.empty()) joined += u", ";
-            joined += part.type == model::ValueType::Text ? std::u16string(part.text) : formatNumber(part.number);
+            joined += part.type == model::ValueType::Text ? std::u16string(part.text)
+                                                          : formatNumber(part.number);
         }
         row.text = model_.texts().intern(joined);
         break;
     }
-    default: break;
+    default:
+        break;
     }
     if (row.type == model::ValueType::Real || row.type == model::ValueType::Integer) {
-        row.unit = !unit.empty() ? unit
+        row.unit = !unit.empty()     ? unit
                    : measure.empty() ? std::string_view()
                                      : model_.texts().intern(units_.forMeasure(measure));
     } else {

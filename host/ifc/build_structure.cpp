@@ -17,7 +17,8 @@ enum Priority : int {
 
 } // namespace
 
-void ModelBuilder::setParent(std::size_t child, std::size_t parent, std::size_t relation, int priority) {
+void ModelBuilder::setParent(std::size_t child, std::size_t parent, std::size_t relation,
+                             int priority) {
     if (child == npos || parent == npos) return;
     ObjectId childId = objectIdAt(child);
     ObjectId parentId = objectIdAt(parent);
@@ -40,14 +41,16 @@ void ModelBuilder::readStructure() {
         for (std::size_t rel : records_[std::size_t(kind)]) {
             if (!parse(rel, a)) continue;
             std::size_t whole = follow(a[4].ref(), rel);
-            for (StepValue part : a[5]) setParent(follow(part.ref(), rel), whole, rel, kDecomposition);
+            for (StepValue part : a[5])
+                setParent(follow(part.ref(), rel), whole, rel, kDecomposition);
         }
     }
     // Elements (4) in a structure (5).
     for (std::size_t rel : records_[std::size_t(Kind::Contained)]) {
         if (!parse(rel, a)) continue;
         std::size_t structure = follow(a[5].ref(), rel);
-        for (StepValue element : a[4]) setParent(follow(element.ref(), rel), structure, rel, kContainment);
+        for (StepValue element : a[4])
+            setParent(follow(element.ref(), rel), structure, rel, kContainment);
     }
     // Element (4) and its opening (5).
     for (std::size_t rel : records_[std::size_t(Kind::Voids)]) {
@@ -91,14 +94,16 @@ void ModelBuilder::breakCycles() {
                 model_.find(firstId_ + at)->parent = model::kNoObject;
                 parentPriority_[at] = 0;
                 if (parentRelation_[at] != npos) {
-                    warnAt(parentRelation_[at], "this relationship would make a cycle in the spatial "
-                                                "tree; it is ignored");
+                    warnAt(parentRelation_[at],
+                           "this relationship would make a cycle in the spatial "
+                           "tree; it is ignored");
                 }
                 break;
             }
             at = next;
         }
-        for (std::size_t s : path) state[s] = 2;
+        for (std::size_t s : path)
+            state[s] = 2;
     }
 }
 
@@ -108,7 +113,8 @@ void ModelBuilder::placeOrphans() {
     for (std::size_t s = 0; s < recordOf_.size(); ++s) {
         model::Object& object = *model_.find(firstId_ + s);
         if (object.kind == model::ObjectKind::ProjectInformation) {
-            if (object.id == project_ || object.parent == model::kNoObject) object.parent = model::kAllObjectsId;
+            if (object.id == project_ || object.parent == model::kNoObject)
+                object.parent = model::kAllObjectsId;
             continue;
         }
         if (object.parent == model::kNoObject) {

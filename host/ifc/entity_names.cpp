@@ -276,7 +276,8 @@ struct Tables {
                 types.emplace(upper(type), type);
             }
         }
-        for (std::string_view name : kOtherTypes) types.emplace(upper(name), std::string(name));
+        for (std::string_view name : kOtherTypes)
+            types.emplace(upper(name), std::string(name));
     }
 };
 

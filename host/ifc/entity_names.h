@@ -8,13 +8,13 @@
 namespace host::ifc {
 
 enum class EntityRole : std::uint8_t {
-    Element,   // any other product
+    Element, // any other product
     Project,
     Site,
     Building,
     Storey,
     Space,
-    Spatial,   // other spatial elements (zones, facilities, ...)
+    Spatial, // other spatial elements (zones, facilities, ...)
     Opening,
 };
 

@@ -56,7 +56,8 @@ void ModelBuilder::build() {
     if (file_.schemas().empty()) {
         diagnostics_.warning(0, "the file names no schema (FILE_SCHEMA); read as IFC");
     } else if (file_.schemas().front().substr(0, 3) != "IFC") {
-        diagnostics_.warning(0, "schema " + file_.schemas().front() + " is not an IFC schema; read as IFC");
+        diagnostics_.warning(0, "schema " + file_.schemas().front() +
+                                    " is not an IFC schema; read as IFC");
     }
     firstId_ = model_.allObjects().size() + 2;
     firstType_ = std::uint32_t(model_.typeObjects().size());
@@ -132,7 +133,8 @@ void ModelBuilder::adoptContainedUnknowns() {
             if (!reportedType_[type]) {
                 reportedType_[type] = true;
                 std::string name(file_.typeName(type));
-                warnAt(element, "unknown entity type " + (name.empty() ? std::string("(complex)") : name) +
+                warnAt(element, "unknown entity type " +
+                                    (name.empty() ? std::string("(complex)") : name) +
                                     " taken as an element");
             }
             adopted_.emplace(element, nullptr);
@@ -141,7 +143,8 @@ void ModelBuilder::adoptContainedUnknowns() {
 }
 
 StepArgs& ModelBuilder::scratch(std::size_t level) {
-    while (argsPool_.size() <= level) argsPool_.push_back(std::make_unique<StepArgs>());
+    while (argsPool_.size() <= level)
+        argsPool_.push_back(std::make_unique<StepArgs>());
     return *argsPool_[level];
 }
 
@@ -192,7 +195,8 @@ std::uint32_t ModelBuilder::typeObjectAt(std::size_t record) const {
 
 void ModelBuilder::createObjects() {
     std::vector<std::size_t> records = records_[std::size_t(Kind::Object)];
-    for (const auto& [record, info] : adopted_) records.push_back(record);
+    for (const auto& [record, info] : adopted_)
+        records.push_back(record);
     std::sort(records.begin(), records.end());
     model::TextPool& texts = model_.texts();
     for (std::size_t record : records) {
@@ -266,7 +270,8 @@ void ModelBuilder::readTypes() {
             type.description = storeText(args_[3]);
         }
     };
-    for (std::size_t record : records_[std::size_t(Kind::TypeObject)]) addType(record);
+    for (std::size_t record : records_[std::size_t(Kind::TypeObject)])
+        addType(record);
     StepArgs rel;
     for (std::size_t record : records_[std::size_t(Kind::DefinesByType)]) {
         if (!parse(record, rel)) continue;

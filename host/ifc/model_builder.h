@@ -95,8 +95,8 @@ private:
     // --- build_properties.cpp: property sets and quantities
     void readProperties();
     std::uint32_t propertySet(std::size_t record);
-    void appendProperty(std::size_t record, std::u16string_view prefix, std::vector<model::PropertyRow>& rows,
-                        int depth);
+    void appendProperty(std::size_t record, std::u16string_view prefix,
+                        std::vector<model::PropertyRow>& rows, int depth);
     void appendValue(const StepValue& value, std::string_view unit, model::PropertyRow& row);
     std::string_view unitOf(const StepValue& unitRef, std::size_t from);
     void assembleRows(const std::vector<std::uint32_t>& own, const std::vector<std::uint32_t>* type,
@@ -129,15 +129,15 @@ private:
     std::vector<Kind> kindOfType_;
     std::vector<const EntityInfo*> entityOfType_;
     std::vector<model::GroupingKind> groupKindOfType_;
-    std::vector<std::vector<std::size_t>> records_; // by Kind, in file order
+    std::vector<std::vector<std::size_t>> records_;              // by Kind, in file order
     std::unordered_map<std::size_t, const EntityInfo*> adopted_; // unknown contained types
 
-    std::unordered_map<std::size_t, ObjectId> objectOf_;      // record -> object
-    std::vector<std::size_t> recordOf_;                       // object slot -> record
-    std::vector<std::uint64_t> representationOf_;             // object slot -> #representation
-    std::unordered_map<std::size_t, std::uint32_t> typeOf_;   // record -> type object
-    std::vector<std::uint8_t> parentPriority_;                // object slot -> priority
-    std::vector<std::size_t> parentRelation_;                 // object slot -> relation record
+    std::unordered_map<std::size_t, ObjectId> objectOf_;    // record -> object
+    std::vector<std::size_t> recordOf_;                     // object slot -> record
+    std::vector<std::uint64_t> representationOf_;           // object slot -> #representation
+    std::unordered_map<std::size_t, std::uint32_t> typeOf_; // record -> type object
+    std::vector<std::uint8_t> parentPriority_;              // object slot -> priority
+    std::vector<std::size_t> parentRelation_;               // object slot -> relation record
 
     struct SetData {
         std::u16string_view name;
@@ -147,9 +147,9 @@ private:
     std::vector<SetData> sets_;
     std::unordered_map<std::size_t, std::uint32_t> setOf_; // record -> sets_ index
     std::unordered_map<std::size_t, std::vector<model::PropertyRow>> propertyCache_;
-    std::vector<std::vector<std::uint32_t>> ownSets_;   // object slot -> sets
-    std::vector<std::vector<std::uint32_t>> typeSets_;  // type object (file-local) -> sets
-    std::uint32_t firstType_ = 0;                       // index of the file's first type object
+    std::vector<std::vector<std::uint32_t>> ownSets_;  // object slot -> sets
+    std::vector<std::vector<std::uint32_t>> typeSets_; // type object (file-local) -> sets
+    std::uint32_t firstType_ = 0;                      // index of the file's first type object
 
     std::unordered_map<std::size_t, std::vector<model::Material>> materialCache_;
     std::vector<bool> reportedType_; // by entity type: an unknown type was reported

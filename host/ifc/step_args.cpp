@@ -8,7 +8,9 @@ namespace host::ifc {
 
 // ---------------------------------------------------------------- StepValue
 
-StepKind StepValue::kind() const { return args_ ? args_->node(node_).kind : StepKind::Missing; }
+StepKind StepValue::kind() const {
+    return args_ ? args_->node(node_).kind : StepKind::Missing;
+}
 
 bool StepValue::isNull() const {
     StepKind k = kind();
@@ -41,12 +43,16 @@ std::string_view StepValue::text() const {
     case StepKind::String:
     case StepKind::Enum:
     case StepKind::Binary:
-    case StepKind::Typed: return args_->text_.substr(n.offset - args_->base_, n.length);
-    default: return {};
+    case StepKind::Typed:
+        return args_->text_.substr(n.offset - args_->base_, n.length);
+    default:
+        return {};
     }
 }
 
-std::uint64_t StepValue::offset() const { return args_ ? args_->node(node_).offset : 0; }
+std::uint64_t StepValue::offset() const {
+    return args_ ? args_->node(node_).offset : 0;
+}
 
 StepValue StepValue::inner() const {
     if (kind() != StepKind::Typed) return {};
@@ -62,7 +68,8 @@ std::size_t StepValue::size() const {
 StepValue StepValue::operator[](std::size_t index) const {
     if (index >= size()) return {args_, 0};
     std::uint32_t at = args_->node(node_).first;
-    while (index-- > 0) at = args_->node(at).next;
+    while (index-- > 0)
+        at = args_->node(at).next;
     return {args_, at};
 }
 
@@ -75,11 +82,15 @@ StepValue::Iterator StepValue::begin() const {
     return {args_, size() ? args_->node(node_).first : StepArgs::kEnd};
 }
 
-StepValue::Iterator StepValue::end() const { return {args_, StepArgs::kEnd}; }
+StepValue::Iterator StepValue::end() const {
+    return {args_, StepArgs::kEnd};
+}
 
 // ---------------------------------------------------------------- StepArgs
 
-const StepArgs::Node& StepArgs::node(std::uint32_t index) const { return nodes_[index]; }
+const StepArgs::Node& StepArgs::node(std::uint32_t index) const {
+    return nodes_[index];
+}
 
 StepValue StepArgs::operator[](std::size_t index) const {
     if (index >= top_.size()) return {this, 0};
@@ -93,7 +104,8 @@ constexpr int kMaxDepth = 64;
 
 class Parser {
 public:
-    Parser(std::string_view text, std::vector<StepArgs::Node>* nodes) : text_(text), nodes_(nodes) {}
+    Parser(std::string_view text, std::vector<StepArgs::Node>* nodes)
+        : text_(text), nodes_(nodes) {}
     const char* error = nullptr;
     std::size_t errorAt = 0;
     std::size_t pos = 0;
@@ -181,8 +193,12 @@ public:
         char c = text_[pos];
         std::size_t start = pos;
         switch (c) {
-        case '$': ++pos; return add(StepKind::Null, start, 1);
-        case '*': ++pos; return add(StepKind::Derived, start, 1);
+        case '$':
+            ++pos;
+            return add(StepKind::Null, start, 1);
+        case '*':
+            ++pos;
+            return add(StepKind::Derived, start, 1);
         case '(': {
             std::uint32_t list = add(StepKind::List, start, 0);
             parseList(list, depth + 1);
@@ -240,7 +256,8 @@ public:
             }
             ++pos;
             std::size_t nameStart = pos;
-            while (pos < text_.size() && isIdent(text_[pos])) ++pos;
+            while (pos < text_.size() && isIdent(text_[pos]))
+                ++pos;
             if (pos >= text_.size() || text_[pos] != '.' || pos == nameStart) {
                 fail("malformed enumeration value");
                 return 0;
@@ -248,11 +265,13 @@ public:
             ++pos;
             return add(StepKind::Enum, nameStart, pos - 1 - nameStart);
         }
-        default: break;
+        default:
+            break;
         }
         if ((c >= '0' && c <= '9') || c == '-' || c == '+') return parseNumber();
         if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_') {
-            while (pos < text_.size() && isIdent(text_[pos])) ++pos;
+            while (pos < text_.size() && isIdent(text_[pos]))
+                ++pos;
             std::uint32_t typed = add(StepKind::Typed, start, pos - start);
             skipSpace();
             if (pos >= text_.size() || text_[pos] != '(') {
@@ -270,19 +289,22 @@ public:
         std::size_t start = pos;
         if (text_[pos] == '-' || text_[pos] == '+') ++pos;
         std::size_t digitsStart = pos;
-        while (pos < text_.size() && text_[pos] >= '0' && text_[pos] <= '9') ++pos;
+        while (pos < text_.size() && text_[pos] >= '0' && text_[pos] <= '9')
+            ++pos;
         bool real = false;
         if (pos < text_.size() && text_[pos] == '.') {
             real = true;
             ++pos;
-            while (pos < text_.size() && text_[pos] >= '0' && text_[pos] <= '9') ++pos;
+            while (pos < text_.size() && text_[pos] >= '0' && text_[pos] <= '9')
+                ++pos;
         }
         if (pos < text_.size() && (text_[pos] == 'E' || text_[pos] == 'e')) {
             real = true;
             ++pos;
             if (pos < text_.size() && (text_[pos] == '-' || text_[pos] == '+')) ++pos;
             std::size_t expStart = pos;
-            while (pos < text_.size() && text_[pos] >= '0' && text_[pos] <= '9') ++pos;
+            while (pos < text_.size() && text_[pos] >= '0' && text_[pos] <= '9')
+                ++pos;
             if (pos == expStart) {
                 fail("malformed number");
                 return 0;
@@ -310,7 +332,8 @@ public:
             digits = std::string_view(buffer, len);
         }
         if (!real) {
-            auto result = std::from_chars(digits.data(), digits.data() + digits.size(), node.integer);
+            auto result =
+                std::from_chars(digits.data(), digits.data() + digits.size(), node.integer);
             if (result.ec == std::errc()) return n;
             // Too big for an integer: keep it as a real.
             node.kind = StepKind::Real;
@@ -356,8 +379,10 @@ bool StepArgs::parse(std::string_view text, std::uint64_t base, const char*& err
         return false;
     }
     // Offsets were relative to the record text; make them file offsets.
-    for (auto& n : nodes_) n.offset += base;
-    for (std::uint32_t at = nodes_[1].first; at != kEnd; at = nodes_[at].next) top_.push_back(at);
+    for (auto& n : nodes_)
+        n.offset += base;
+    for (std::uint32_t at = nodes_[1].first; at != kEnd; at = nodes_[at].next)
+        top_.push_back(at);
     return true;
 }
 

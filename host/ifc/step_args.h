@@ -100,6 +100,7 @@ public:
         };
         Node() : integer(0) {}
     };
+
 private:
     friend class StepValue;
     const Node& node(std::uint32_t index) const;

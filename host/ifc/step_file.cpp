@@ -15,12 +15,15 @@ namespace {
 struct SpecialTable {
     bool special[256] = {};
     SpecialTable() {
-        for (unsigned char c : {'(', ')', '\'', '/', ';'}) special[c] = true;
+        for (unsigned char c : {'(', ')', '\'', '/', ';'})
+            special[c] = true;
     }
 };
 const SpecialTable kSpecial;
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
 
 bool isKeywordChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -36,7 +39,8 @@ struct ScanError {
 
 class Scanner {
 public:
-    explicit Scanner(std::string_view text) : p_(text.data()), begin_(text.data()), end_(text.data() + text.size()) {}
+    explicit Scanner(std::string_view text)
+        : p_(text.data()), begin_(text.data()), end_(text.data() + text.size()) {}
 
     std::size_t pos() const { return std::size_t(p_ - begin_); }
     void seek(std::size_t pos) { p_ = begin_ + pos; }
@@ -46,7 +50,8 @@ public:
     // Skips blanks and comments; false when a comment does not end.
     bool skipSpace() {
         for (;;) {
-            while (p_ < end_ && isSpace(*p_)) ++p_;
+            while (p_ < end_ && isSpace(*p_))
+                ++p_;
             if (p_ + 1 < end_ && p_[0] == '/' && p_[1] == '*') {
                 const char* close = findCommentEnd(p_ + 2);
                 if (!close) {
@@ -62,7 +67,8 @@ public:
 
     std::string_view keyword() {
         const char* start = p_;
-        while (p_ < end_ && isKeywordChar(*p_)) ++p_;
+        while (p_ < end_ && isKeywordChar(*p_))
+            ++p_;
         return {start, std::size_t(p_ - start)};
     }
 
@@ -79,10 +85,14 @@ public:
         int depth = 0;
         const char* p = p_;
         while (p < end_) {
-            while (p < end_ && !kSpecial.special[static_cast<unsigned char>(*p)]) ++p;
+            while (p < end_ && !kSpecial.special[static_cast<unsigned char>(*p)])
+                ++p;
             if (p >= end_) break;
             switch (*p) {
-            case '(': ++depth; ++p; break;
+            case '(':
+                ++depth;
+                ++p;
+                break;
             case ')':
                 ++p;
                 if (--depth == 0) {
@@ -93,7 +103,8 @@ public:
             case '\'': {
                 ++p;
                 for (;;) {
-                    const char* quote = static_cast<const char*>(std::memchr(p, '\'', std::size_t(end_ - p)));
+                    const char* quote =
+                        static_cast<const char*>(std::memchr(p, '\'', std::size_t(end_ - p)));
                     if (!quote) {
                         error = {"unterminated string", std::size_t(p - begin_), true};
                         p_ = end_;
@@ -132,7 +143,8 @@ public:
         return false;
     }
 
-    // Moves past the next ';' outside strings and comments; false at the end.
+    // Moves past the next ';' outside strings and comments, or to a '#' that
+    // starts a line (the next record); false at the end.
     bool resync() {
         while (p_ < end_) {
             char c = *p_;
@@ -140,8 +152,18 @@ public:
                 ++p_;
                 return true;
             }
+            if (c == '\n') {
+                const char* next = p_ + 1;
+                while (next < end_ && (*next == ' ' || *next == '\t' || *next == '\r'))
+                    ++next;
+                if (next < end_ && *next == '#') {
+                    p_ = next;
+                    return true;
+                }
+            }
             if (c == '\'') {
-                const char* quote = static_cast<const char*>(std::memchr(p_ + 1, '\'', std::size_t(end_ - p_ - 1)));
+                const char* quote =
+                    static_cast<const char*>(std::memchr(p_ + 1, '\'', std::size_t(end_ - p_ - 1)));
                 if (!quote) break;
                 p_ = quote + 1;
                 continue;
@@ -224,7 +246,8 @@ std::unique_ptr<StepFile> StepFile::fromText(std::string text, Diagnostics& diag
 std::uint32_t StepFile::internType(std::string_view name) {
     // Most records repeat a few type names: a small cache in front of the map.
     std::uint32_t hash = 2166136261u;
-    for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    for (char c : name)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
     TypeCacheEntry& cached = typeCache_[hash % kTypeCacheSize];
     if (cached.name.data() && cached.name == name) return cached.type;
     std::uint32_t type = internTypeSlow(name);
@@ -263,7 +286,9 @@ void StepFile::scan(Diagnostics& diagnostics) {
         std::uint64_t line = lineOf(at);
         throw ReadError(name_ + ", line " + std::to_string(line) + ": " + what, line);
     };
-    auto warn = [&](std::size_t at, const std::string& what) { diagnostics.warning(lineOf(at), what); };
+    auto warn = [&](std::size_t at, const std::string& what) {
+        diagnostics.warning(lineOf(at), what);
+    };
 
     if (text_.substr(0, 3) == "\xEF\xBB\xBF") s.seek(3);
     s.skipSpace();
@@ -378,7 +403,12 @@ void StepFile::scan(Diagnostics& diagnostics) {
                     warn(entryStart, "the file ends inside a record");
                     break;
                 }
-                warn(s.pos(), "expected '(' after the type name");
+                if (record.id == 0 && !header) {
+                    warn(entryStart, "unexpected text \"" + std::string(type) + "\"");
+                    s.seek(entryStart + 1); // the next line may start a record
+                } else {
+                    warn(s.pos(), "expected '(' after the type name");
+                }
                 if (!s.resync()) break;
                 continue;
             }
@@ -420,7 +450,8 @@ void StepFile::scan(Diagnostics& diagnostics) {
         }
     }
     if (!sawData) fatal("the file has no DATA section", s.pos());
-    if (!sawEnd && !cut) warn(s.pos(), "the file ends without END-ISO-10303-21 (it may be cut short)");
+    if (!sawEnd && !cut)
+        warn(s.pos(), "the file ends without END-ISO-10303-21 (it may be cut short)");
 
     // The schema names of FILE_SCHEMA.
     StepArgs args;
@@ -439,7 +470,8 @@ void StepFile::scan(Diagnostics& diagnostics) {
 
 void StepFile::buildIdIndex(Diagnostics& diagnostics) {
     std::uint64_t maxId = 0;
-    for (const StepRecord& r : records_) maxId = std::max(maxId, r.id);
+    for (const StepRecord& r : records_)
+        maxId = std::max(maxId, r.id);
     bool dense = maxId <= std::max<std::uint64_t>(4 * records_.size(), 1u << 20);
     std::vector<StepRecord> kept;
     std::size_t duplicates = 0;
@@ -490,7 +522,8 @@ std::size_t StepFile::find(std::uint64_t id) const {
 bool StepFile::parse(const StepRecord& record, StepArgs& args, Diagnostics& diagnostics) const {
     const char* error = nullptr;
     std::uint64_t at = 0;
-    if (args.parse(text_.substr(std::size_t(record.begin), record.length), record.begin, error, at)) {
+    if (args.parse(text_.substr(std::size_t(record.begin), record.length), record.begin, error,
+                   at)) {
         return true;
     }
     std::string what = record.id ? "record #" + std::to_string(record.id) + ": " : "";

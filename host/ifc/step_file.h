@@ -76,7 +76,7 @@ private:
     void buildIdIndex(Diagnostics& diagnostics);
 
     std::string name_;
-    std::string buffer_;           // the text given by fromText()
+    std::string buffer_;          // the text given by fromText()
     std::unique_ptr<char[]> raw_; // or the text read by open()
     std::string_view text_;
     std::vector<std::string> schemas_;

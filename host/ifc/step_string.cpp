@@ -29,12 +29,14 @@ char16_t highCharacter(int page, unsigned code) {
 std::size_t decodeHexRun(std::string_view raw, std::size_t at, int width, std::u16string& out,
                          bool& ok) {
     std::size_t end = at;
-    while (end < raw.size() && hexValue(raw[end]) >= 0) ++end;
+    while (end < raw.size() && hexValue(raw[end]) >= 0)
+        ++end;
     std::size_t digits = end - at;
     std::size_t whole = digits - digits % std::size_t(width);
     for (std::size_t i = at; i < at + whole; i += std::size_t(width)) {
         char32_t value = 0;
-        for (int k = 0; k < width; ++k) value = (value << 4) | char32_t(hexValue(raw[i + std::size_t(k)]));
+        for (int k = 0; k < width; ++k)
+            value = (value << 4) | char32_t(hexValue(raw[i + std::size_t(k)]));
         if (width == 4) {
             out += char16_t(value);
         } else {
@@ -45,7 +47,8 @@ std::size_t decodeHexRun(std::string_view raw, std::size_t at, int width, std::u
     // Digits that make no whole unit are kept as written.
     if (whole != digits) {
         ok = false;
-        for (std::size_t i = at + whole; i < end; ++i) out += char16_t(raw[i]);
+        for (std::size_t i = at + whole; i < end; ++i)
+            out += char16_t(raw[i]);
     }
     if (startsWith(raw, end, "\\X0\\")) return end + 4;
     ok = false;

@@ -12,33 +12,71 @@ struct Symbol {
 };
 
 const Symbol kPrefixes[] = {
-    {"EXA", "E"},  {"PETA", "P"},  {"TERA", "T"},          {"GIGA", "G"}, {"MEGA", "M"},
-    {"KILO", "k"}, {"HECTO", "h"}, {"DECA", "da"},         {"DECI", "d"}, {"CENTI", "c"},
-    {"MILLI", "m"}, {"MICRO", "\xC2\xB5"}, {"NANO", "n"}, {"PICO", "p"}, {"FEMTO", "f"},
-    {"ATTO", "a"},
+    {"EXA", "E"},  {"PETA", "P"},  {"TERA", "T"},  {"GIGA", "G"},
+    {"MEGA", "M"}, {"KILO", "k"},  {"HECTO", "h"}, {"DECA", "da"},
+    {"DECI", "d"}, {"CENTI", "c"}, {"MILLI", "m"}, {"MICRO", "\xC2\xB5"},
+    {"NANO", "n"}, {"PICO", "p"},  {"FEMTO", "f"}, {"ATTO", "a"},
 };
 
 const Symbol kSiNames[] = {
-    {"AMPERE", "A"},     {"BECQUEREL", "Bq"},  {"CANDELA", "cd"},  {"COULOMB", "C"},
-    {"CUBIC_METRE", "m\xC2\xB3"}, {"DEGREE_CELSIUS", "\xC2\xB0" "C"}, {"FARAD", "F"},
-    {"GRAM", "g"},       {"GRAY", "Gy"},       {"HENRY", "H"},     {"HERTZ", "Hz"},
-    {"JOULE", "J"},      {"KELVIN", "K"},      {"LUMEN", "lm"},    {"LUX", "lx"},
-    {"METRE", "m"},      {"MOLE", "mol"},      {"NEWTON", "N"},    {"OHM", "\xCE\xA9"},
-    {"PASCAL", "Pa"},    {"RADIAN", "rad"},    {"SECOND", "s"},    {"SIEMENS", "S"},
-    {"SIEVERT", "Sv"},   {"SQUARE_METRE", "m\xC2\xB2"}, {"STERADIAN", "sr"}, {"TESLA", "T"},
-    {"VOLT", "V"},       {"WATT", "W"},        {"WEBER", "Wb"},
+    {"AMPERE", "A"},
+    {"BECQUEREL", "Bq"},
+    {"CANDELA", "cd"},
+    {"COULOMB", "C"},
+    {"CUBIC_METRE", "m\xC2\xB3"},
+    {"DEGREE_CELSIUS", "\xC2\xB0"
+                       "C"},
+    {"FARAD", "F"},
+    {"GRAM", "g"},
+    {"GRAY", "Gy"},
+    {"HENRY", "H"},
+    {"HERTZ", "Hz"},
+    {"JOULE", "J"},
+    {"KELVIN", "K"},
+    {"LUMEN", "lm"},
+    {"LUX", "lx"},
+    {"METRE", "m"},
+    {"MOLE", "mol"},
+    {"NEWTON", "N"},
+    {"OHM", "\xCE\xA9"},
+    {"PASCAL", "Pa"},
+    {"RADIAN", "rad"},
+    {"SECOND", "s"},
+    {"SIEMENS", "S"},
+    {"SIEVERT", "Sv"},
+    {"SQUARE_METRE", "m\xC2\xB2"},
+    {"STERADIAN", "sr"},
+    {"TESLA", "T"},
+    {"VOLT", "V"},
+    {"WATT", "W"},
+    {"WEBER", "Wb"},
 };
 
 // Conversion-based units by their usual names.
 const Symbol kConversionNames[] = {
-    {"DEGREE", "\xC2\xB0"},         {"INCH", "in"},          {"FOOT", "ft"},
-    {"YARD", "yd"},                 {"MILE", "mi"},          {"SQUARE INCH", "in\xC2\xB2"},
-    {"SQUARE FOOT", "ft\xC2\xB2"},  {"SQUARE YARD", "yd\xC2\xB2"}, {"ACRE", "acre"},
-    {"SQUARE MILE", "mi\xC2\xB2"},  {"CUBIC INCH", "in\xC2\xB3"},  {"CUBIC FOOT", "ft\xC2\xB3"},
-    {"CUBIC YARD", "yd\xC2\xB3"},   {"LITRE", "l"},          {"GALLON", "gal"},
-    {"POUND", "lb"},                {"OUNCE", "oz"},         {"TON", "t"},
-    {"MINUTE", "min"},              {"HOUR", "h"},           {"DAY", "d"},
-    {"GRAD", "gon"},                {"GON", "gon"},
+    {"DEGREE", "\xC2\xB0"},
+    {"INCH", "in"},
+    {"FOOT", "ft"},
+    {"YARD", "yd"},
+    {"MILE", "mi"},
+    {"SQUARE INCH", "in\xC2\xB2"},
+    {"SQUARE FOOT", "ft\xC2\xB2"},
+    {"SQUARE YARD", "yd\xC2\xB2"},
+    {"ACRE", "acre"},
+    {"SQUARE MILE", "mi\xC2\xB2"},
+    {"CUBIC INCH", "in\xC2\xB3"},
+    {"CUBIC FOOT", "ft\xC2\xB3"},
+    {"CUBIC YARD", "yd\xC2\xB3"},
+    {"LITRE", "l"},
+    {"GALLON", "gal"},
+    {"POUND", "lb"},
+    {"OUNCE", "oz"},
+    {"TON", "t"},
+    {"MINUTE", "min"},
+    {"HOUR", "h"},
+    {"DAY", "d"},
+    {"GRAD", "gon"},
+    {"GON", "gon"},
 };
 
 std::string_view lookup(const Symbol* table, std::size_t size, std::string_view name) {
@@ -62,17 +100,19 @@ std::string upperAscii(std::string text) {
 
 // An exponent as superscript digits.
 std::string superscript(std::int64_t exponent) {
-    static const char* const digits[10] = {"\xE2\x81\xB0", "\xC2\xB9", "\xC2\xB2", "\xC2\xB3",
-                                           "\xE2\x81\xB4", "\xE2\x81\xB5", "\xE2\x81\xB6",
-                                           "\xE2\x81\xB7", "\xE2\x81\xB8", "\xE2\x81\xB9"};
+    static const char* const digits[10] = {
+        "\xE2\x81\xB0", "\xC2\xB9",     "\xC2\xB2",     "\xC2\xB3",     "\xE2\x81\xB4",
+        "\xE2\x81\xB5", "\xE2\x81\xB6", "\xE2\x81\xB7", "\xE2\x81\xB8", "\xE2\x81\xB9"};
     std::string out;
     if (exponent < 0) out = "\xE2\x81\xBB";
     std::string number = std::to_string(exponent < 0 ? -exponent : exponent);
-    for (char c : number) out += digits[c - '0'];
+    for (char c : number)
+        out += digits[c - '0'];
     return out;
 }
 
-std::string unitTextAt(const StepFile& file, std::uint64_t unit, Diagnostics& diagnostics, int depth) {
+std::string unitTextAt(const StepFile& file, std::uint64_t unit, Diagnostics& diagnostics,
+                       int depth) {
     if (depth > 8) return {};
     std::size_t index = file.find(unit);
     if (index == StepFile::npos) return {};
@@ -82,7 +122,8 @@ std::string unitTextAt(const StepFile& file, std::uint64_t unit, Diagnostics& di
     if (!file.parse(record, args, diagnostics)) return {};
     if (type == "IFCSIUNIT") {
         std::string_view name = args[3].text();
-        std::string_view prefix = args[2].kind() == StepKind::Enum ? lookup(kPrefixes, args[2].text()) : "";
+        std::string_view prefix =
+            args[2].kind() == StepKind::Enum ? lookup(kPrefixes, args[2].text()) : "";
         std::string_view symbol = lookup(kSiNames, name);
         if (symbol.empty()) return std::string(name);
         return std::string(prefix) + std::string(symbol);
@@ -102,7 +143,8 @@ std::string unitTextAt(const StepFile& file, std::uint64_t unit, Diagnostics& di
         StepArgs element;
         for (StepValue ref : args[0]) {
             std::size_t at = file.find(ref.ref());
-            if (at == StepFile::npos || !file.parse(file.record(at), element, diagnostics)) continue;
+            if (at == StepFile::npos || !file.parse(file.record(at), element, diagnostics))
+                continue;
             std::string base = unitTextAt(file, element[0].ref(), diagnostics, depth + 1);
             if (base.empty()) continue;
             if (!out.empty()) out += "\xC2\xB7";
@@ -121,7 +163,8 @@ std::string unitTextAt(const StepFile& file, std::uint64_t unit, Diagnostics& di
 
 } // namespace
 
-std::string ProjectUnits::unitText(const StepFile& file, std::uint64_t unit, Diagnostics& diagnostics) {
+std::string ProjectUnits::unitText(const StepFile& file, std::uint64_t unit,
+                                   Diagnostics& diagnostics) {
     return unitTextAt(file, unit, diagnostics, 0);
 }
 

@@ -4,7 +4,9 @@
 
 namespace host::model {
 
-Model::Model() { clear(); }
+Model::Model() {
+    clear();
+}
 
 void Model::clear() {
     objects_.clear();
@@ -49,10 +51,14 @@ bool Model::indexGuid(const Object& object) {
 
 std::vector<Grouping>& Model::groupings(GroupingKind kind) {
     switch (kind) {
-    case GroupingKind::Layer: return layers_;
-    case GroupingKind::System: return systems_;
-    case GroupingKind::Zone: return zones_;
-    default: return groups_;
+    case GroupingKind::Layer:
+        return layers_;
+    case GroupingKind::System:
+        return systems_;
+    case GroupingKind::Zone:
+        return zones_;
+    default:
+        return groups_;
     }
 }
 
@@ -84,7 +90,9 @@ ClassificationReference* Model::reference(Handle handle) {
     return index < references_.size() ? &references_[index] : nullptr;
 }
 
-ModelFile& Model::addFile() { return files_.emplace_back(); }
+ModelFile& Model::addFile() {
+    return files_.emplace_back();
+}
 
 Object& Model::addObject() {
     Object& object = objects_.emplace_back();
@@ -113,7 +121,9 @@ ClassificationReference& Model::addReference() {
     return r;
 }
 
-TypeObject& Model::addTypeObject() { return types_.emplace_back(); }
+TypeObject& Model::addTypeObject() {
+    return types_.emplace_back();
+}
 
 void Model::linkChildren() {
     for (std::size_t i = linked_; i < objects_.size(); ++i) {
@@ -128,7 +138,8 @@ namespace {
 // The range [begin, end) of the rows of the set that starts at index `set`.
 std::size_t setEnd(const std::vector<PropertyRow>& rows, std::size_t set) {
     std::size_t end = set + 1;
-    while (end < rows.size() && rows[end].kind != RowKind::Set) ++end;
+    while (end < rows.size() && rows[end].kind != RowKind::Set)
+        ++end;
     return end;
 }
 

@@ -69,12 +69,12 @@ struct Object {
     ObjectKind kind = ObjectKind::Element;
     std::string_view entity; // "IfcWallStandardCase"
     std::u16string_view name, description, guid, objectType;
-    ObjectId parent = kNoObject;   // in the spatial tree; the root for the top objects
-    ObjectId storey = kNoObject;   // the storey that holds the object
-    ObjectId building = kNoObject; // the building that holds the object
-    ObjectId project = kNoObject;  // the project of the object's file
-    std::uint32_t file = 0;        // index into Model::files()
-    std::uint64_t sourceId = 0;    // the record number in its file
+    ObjectId parent = kNoObject;         // in the spatial tree; the root for the top objects
+    ObjectId storey = kNoObject;         // the storey that holds the object
+    ObjectId building = kNoObject;       // the building that holds the object
+    ObjectId project = kNoObject;        // the project of the object's file
+    std::uint32_t file = 0;              // index into Model::files()
+    std::uint64_t sourceId = 0;          // the record number in its file
     std::uint32_t typeObject = kNoIndex; // index into Model::typeObjects()
     bool hasRepresentation = false;
     std::vector<ObjectId> children; // in model order
@@ -129,9 +129,9 @@ struct FileStatistics {
 };
 
 struct ModelFile {
-    std::string path;            // as given, UTF-8
+    std::string path;             // as given, UTF-8
     std::u16string_view pathText; // the same path as UTF-16
-    std::string schema;          // "IFC2X3", "IFC4", ...
+    std::string schema;           // "IFC2X3", "IFC4", ...
     ObjectId project = kNoObject;
     std::u16string_view application; // authoring tool named in the file header
     FileStatistics statistics;

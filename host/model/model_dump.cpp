@@ -30,11 +30,21 @@ public:
         word("\"");
         for (char c : text) {
             switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20) {
                     char code[8];
@@ -73,12 +83,19 @@ void writeRows(Writer& w, const std::vector<PropertyRow>& rows, int level) {
         w.indent(level + 1);
         w.word("property").quoted(row.name);
         switch (row.type) {
-        case ValueType::Text: w.word("text").quoted(row.text); break;
-        case ValueType::Real: w.word("real").real(row.number); break;
-        case ValueType::Integer:
-            w.word("integer").word(std::isfinite(row.number) ? std::to_string((long long)row.number) : "?");
+        case ValueType::Text:
+            w.word("text").quoted(row.text);
             break;
-        case ValueType::Boolean: w.word("boolean").word(row.number != 0 ? "true" : "false"); break;
+        case ValueType::Real:
+            w.word("real").real(row.number);
+            break;
+        case ValueType::Integer:
+            w.word("integer").word(std::isfinite(row.number) ? std::to_string((long long)row.number)
+                                                             : "?");
+            break;
+        case ValueType::Boolean:
+            w.word("boolean").word(row.number != 0 ? "true" : "false");
+            break;
         }
         if (!row.unit.empty()) w.word("unit").quotedUtf8(row.unit);
         w.line();
@@ -94,7 +111,8 @@ void writeMaterials(Writer& w, const std::vector<Material>& materials, int level
     }
 }
 
-void writeMemberships(Writer& w, const Model& model, std::string_view key, const std::vector<Handle>& list) {
+void writeMemberships(Writer& w, const Model& model, std::string_view key,
+                      const std::vector<Handle>& list) {
     for (Handle handle : list) {
         const Grouping* g = model.grouping(handle);
         if (!g) continue;

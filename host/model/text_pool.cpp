@@ -56,7 +56,9 @@ std::string_view TextPool::intern(std::string_view text) {
     return stored;
 }
 
-std::u16string_view TextPool::store(std::u16string_view text) { return copy(wide_, text); }
+std::u16string_view TextPool::store(std::u16string_view text) {
+    return copy(wide_, text);
+}
 
 void TextPool::clear() {
     wideIndex_.clear();
