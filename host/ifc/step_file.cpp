@@ -5,6 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "host/ifc/step_string.h"
 
 namespace host::ifc {
@@ -209,27 +214,48 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
 } // namespace
 
 std::unique_ptr<StepFile> StepFile::open(const std::string& path, Diagnostics& diagnostics) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) throw ReadError(path + ": cannot open the file (" + std::strerror(errno) + ")", 0);
-    bool ok = std::fseek(file, 0, SEEK_END) == 0;
-    long size = ok ? std::ftell(file) : -1;
-    if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
-        std::fclose(file);
-        throw ReadError(path + ": cannot read the file", 0);
-    }
-    // Read into memory that is not cleared first: the file fills all of it.
-    std::unique_ptr<char[]> data(new char[std::size_t(size) + 1]);
-    std::size_t got = size ? std::fread(data.get(), 1, std::size_t(size), file) : 0;
-    bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed || got != std::size_t(size)) throw ReadError(path + ": cannot read the file", 0);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw ReadError(path + ": cannot open the file (" + std::strerror(errno) + ")", 0);
     std::unique_ptr<StepFile> step(new StepFile);
     step->name_ = path;
-    step->raw_ = std::move(data);
-    step->text_ = std::string_view(step->raw_.get(), got);
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        // Mapped with its pages read in at once: much cheaper than copying the
+        // text into memory of our own.
+        std::size_t size = std::size_t(info.st_size);
+        void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (mapped != MAP_FAILED) {
+            step->mapped_ = mapped;
+            step->mappedSize_ = size;
+            step->text_ = std::string_view(static_cast<const char*>(mapped), size);
+        }
+    }
+    if (!step->mapped_) {
+        // Not a plain file (or not mappable): read it to its end.
+        std::string text;
+        char chunk[65536];
+        for (;;) {
+            ssize_t got = ::read(fd, chunk, sizeof(chunk));
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                int error = errno;
+                ::close(fd);
+                throw ReadError(path + ": cannot read the file (" + std::strerror(error) + ")", 0);
+            }
+            if (got == 0) break;
+            text.append(chunk, std::size_t(got));
+        }
+        step->buffer_ = std::move(text);
+        step->text_ = step->buffer_;
+    }
+    ::close(fd);
     step->scan(diagnostics);
     step->buildIdIndex(diagnostics);
     return step;
+}
+
+StepFile::~StepFile() {
+    if (mapped_) ::munmap(mapped_, mappedSize_);
 }
 
 std::unique_ptr<StepFile> StepFile::fromText(std::string text, Diagnostics& diagnostics,
@@ -296,7 +322,8 @@ void StepFile::scan(Diagnostics& diagnostics) {
     if (!equalsNoCase(s.keyword(), "ISO-10303-21") || (s.skipSpace(), !s.accept(';'))) {
         fatal("not an ISO 10303-21 file (it does not start with \"ISO-10303-21;\")", start);
     }
-    records_.reserve(text_.size() / 64);
+    // Generous: capacity that is never written costs no memory.
+    records_.reserve(text_.size() / 32);
 
     bool sawData = false;
     bool sawEnd = false;
@@ -506,7 +533,6 @@ void StepFile::buildIdIndex(Diagnostics& diagnostics) {
         records_.resize(out);
     }
     (void)duplicates;
-    records_.shrink_to_fit();
 }
 
 std::size_t StepFile::find(std::uint64_t id) const {

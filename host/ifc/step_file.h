@@ -39,6 +39,7 @@ public:
     // The same for a text in memory; `name` stands for the file in messages.
     static std::unique_ptr<StepFile> fromText(std::string text, Diagnostics& diagnostics,
                                               std::string name = "(memory)");
+    ~StepFile();
 
     const std::string& name() const { return name_; }
     std::string_view text() const { return text_; }
@@ -70,14 +71,17 @@ public:
 
 private:
     StepFile() = default;
+    StepFile(const StepFile&) = delete;
+    StepFile& operator=(const StepFile&) = delete;
     void scan(Diagnostics& diagnostics);
     std::uint32_t internType(std::string_view name);
     std::uint32_t internTypeSlow(std::string_view name);
     void buildIdIndex(Diagnostics& diagnostics);
 
     std::string name_;
-    std::string buffer_;          // the text given by fromText()
-    std::unique_ptr<char[]> raw_; // or the text read by open()
+    std::string buffer_;     // the text given by fromText() or read by open()
+    void* mapped_ = nullptr; // or the file mapped by open()
+    std::size_t mappedSize_ = 0;
     std::string_view text_;
     std::vector<std::string> schemas_;
     std::vector<StepRecord> header_;
