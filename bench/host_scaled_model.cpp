@@ -68,7 +68,8 @@ void copyData(std::string_view data, std::uint64_t offset, int copy, std::string
         if (c == '#' && i + 1 < data.size() && data[i + 1] >= '0' && data[i + 1] <= '9') {
             std::uint64_t id = 0;
             ++i;
-            while (i < data.size() && data[i] >= '0' && data[i] <= '9') id = id * 10 + std::uint64_t(data[i++] - '0');
+            while (i < data.size() && data[i] >= '0' && data[i] <= '9')
+                id = id * 10 + std::uint64_t(data[i++] - '0');
             out += '#';
             out += std::to_string(id + offset);
             continue;
@@ -98,15 +99,18 @@ std::string scaleModel(const std::string& ifc, int copies) {
         if (data[i] != '#' || data[i + 1] < '0' || data[i + 1] > '9') continue;
         std::uint64_t id = 0;
         std::size_t j = i + 1;
-        while (j < data.size() && data[j] >= '0' && data[j] <= '9') id = id * 10 + std::uint64_t(data[j++] - '0');
+        while (j < data.size() && data[j] >= '0' && data[j] <= '9')
+            id = id * 10 + std::uint64_t(data[j++] - '0');
         if (id > largest) largest = id;
     }
     std::uint64_t stride = 1;
-    while (stride <= largest) stride *= 10;
+    while (stride <= largest)
+        stride *= 10;
     std::string out;
     out.reserve(ifc.size() * std::size_t(copies) + 1024);
     out.append(ifc, 0, begin);
-    for (int k = 0; k < copies; ++k) copyData(data, stride * std::uint64_t(k), k, out);
+    for (int k = 0; k < copies; ++k)
+        copyData(data, stride * std::uint64_t(k), k, out);
     out.append(ifc, end, std::string::npos);
     return out;
 }

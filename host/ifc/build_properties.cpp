@@ -14,6 +14,7 @@ namespace host::ifc {
 namespace {
 
 constexpr int kMaxNesting = 8;
+constexpr std::uint32_t kUnread = model::kNoIndex - 1; // a set record not read yet
 
 std::u16string formatNumber(double value) {
     char buffer[64];
@@ -45,6 +46,8 @@ bool isQuantity(std::string_view type) {
 
 void ModelBuilder::readProperties() {
     ownSets_.assign(recordOf_.size(), {});
+    setOf_.assign(file_.size(), kUnread);
+    propertyRows_.assign(file_.size(), Span{});
     auto addUnique = [](std::vector<std::uint32_t>& list, std::uint32_t set) {
         if (set != model::kNoIndex && std::find(list.begin(), list.end(), set) == list.end()) {
             list.push_back(set);
@@ -94,24 +97,48 @@ void ModelBuilder::readProperties() {
     for (const SetData& set : sets_)
         ++(set.quantities ? statistics.quantitySets : statistics.propertySets);
 
+    // The rows of every object and type, in one block of the model.
+    auto bound = [&](const std::vector<std::uint32_t>& sets) {
+        std::size_t n = 0;
+        for (std::uint32_t set : sets)
+            n += 1 + sets_[set].count;
+        return n;
+    };
+    auto typeSetsOf = [&](const model::Object& object) -> const std::vector<std::uint32_t>* {
+        if (object.typeObject == model::kNoIndex || object.typeObject < firstType_) return nullptr;
+        return &typeSets_[object.typeObject - firstType_];
+    };
+    std::size_t total = 0;
+    for (std::size_t s = 0; s < recordOf_.size(); ++s) {
+        const auto* typeSets = typeSetsOf(*model_.find(firstId_ + s));
+        total += bound(ownSets_[s]) + (typeSets ? bound(*typeSets) : 0);
+    }
+    for (const auto& sets : typeSets_)
+        total += bound(sets);
+    model::Model::RowArena& arena = model_.rowArena();
+    arena.reserve(arena.size() + total);
     for (std::size_t s = 0; s < recordOf_.size(); ++s) {
         model::Object& object = *model_.find(firstId_ + s);
-        const std::vector<std::uint32_t>* typeSets = nullptr;
-        if (object.typeObject != model::kNoIndex && object.typeObject >= firstType_) {
-            typeSets = &typeSets_[object.typeObject - firstType_];
-        }
-        assembleRows(ownSets_[s], typeSets, object.properties);
+        object.firstRow = std::uint32_t(arena.size());
+        assembleRows(ownSets_[s], typeSetsOf(object), arena);
+        object.rowCount = std::uint32_t(arena.size() - object.firstRow);
     }
     for (std::size_t t = 0; t < typeSets_.size(); ++t) {
         auto& type = const_cast<model::TypeObject&>(model_.typeObjects()[firstType_ + t]);
-        assembleRows(typeSets_[t], nullptr, type.properties);
+        type.firstRow = std::uint32_t(arena.size());
+        assembleRows(typeSets_[t], nullptr, arena);
+        type.rowCount = std::uint32_t(arena.size() - type.firstRow);
     }
-    propertyCache_.clear();
+    // What the sets were made of is no longer needed.
+    decltype(setRows_)().swap(setRows_);
+    decltype(setOf_)().swap(setOf_);
+    decltype(propertyRows_)().swap(propertyRows_);
+    sets_.clear();
 }
 
 void ModelBuilder::assembleRows(const std::vector<std::uint32_t>& own,
                                 const std::vector<std::uint32_t>* type,
-                                std::vector<model::PropertyRow>& rows) {
+                                model::Model::RowArena& rows) {
     std::vector<std::uint32_t> order;
     for (std::uint32_t set : own) {
         if (!sets_[set].quantities) order.push_back(set);
@@ -120,33 +147,34 @@ void ModelBuilder::assembleRows(const std::vector<std::uint32_t>& own,
         if (sets_[set].quantities) order.push_back(set);
     }
     std::vector<bool> merged(type ? type->size() : 0, false);
-    std::size_t total = rows.size() + order.size();
-    for (std::uint32_t set : order)
-        total += sets_[set].rows.size();
-    if (type) {
-        for (std::uint32_t set : *type)
-            total += 1 + sets_[set].rows.size();
-    }
-    rows.reserve(total);
+    auto rowsOf = [&](const SetData& set) {
+        auto begin = setRows_.begin() + std::ptrdiff_t(set.first);
+        return std::make_pair(begin, begin + std::ptrdiff_t(set.count));
+    };
+    auto head = [&](const SetData& set) {
+        model::PropertyRow row;
+        row.kind = model::RowKind::Set;
+        row.name = set.name;
+        rows.push_back(row);
+    };
     for (std::uint32_t set : order) {
         const SetData& data = sets_[set];
-        model::PropertyRow head;
-        head.kind = model::RowKind::Set;
-        head.name = data.name;
-        rows.push_back(head);
+        head(data);
         std::size_t first = rows.size();
-        rows.insert(rows.end(), data.rows.begin(), data.rows.end());
+        auto [begin, end] = rowsOf(data);
+        rows.insert(rows.end(), begin, end);
         if (!type) continue;
         for (std::size_t t = 0; t < type->size(); ++t) {
             const SetData& typeData = sets_[(*type)[t]];
             if (merged[t] || typeData.name != data.name) continue;
             merged[t] = true;
             std::size_t last = rows.size();
-            for (const model::PropertyRow& row : typeData.rows) {
-                bool overridden = std::any_of(
-                    rows.begin() + std::ptrdiff_t(first), rows.begin() + std::ptrdiff_t(last),
-                    [&](const model::PropertyRow& mine) { return mine.name == row.name; });
-                if (!overridden) rows.push_back(row);
+            auto [typeBegin, typeEnd] = rowsOf(typeData);
+            for (auto row = typeBegin; row != typeEnd; ++row) {
+                bool overridden = false;
+                for (std::size_t i = first; i < last && !overridden; ++i)
+                    overridden = rows[i].name == row->name;
+                if (!overridden) rows.push_back(*row);
             }
         }
     }
@@ -154,11 +182,9 @@ void ModelBuilder::assembleRows(const std::vector<std::uint32_t>& own,
     for (std::size_t t = 0; t < type->size(); ++t) {
         if (merged[t]) continue;
         const SetData& data = sets_[(*type)[t]];
-        model::PropertyRow head;
-        head.kind = model::RowKind::Set;
-        head.name = data.name;
-        rows.push_back(head);
-        rows.insert(rows.end(), data.rows.begin(), data.rows.end());
+        head(data);
+        auto [begin, end] = rowsOf(data);
+        rows.insert(rows.end(), begin, end);
     }
 }
 
@@ -166,23 +192,26 @@ void ModelBuilder::assembleRows(const std::vector<std::uint32_t>& own,
 // other property definitions (door lining properties and the like).
 std::uint32_t ModelBuilder::propertySet(std::size_t record) {
     if (record == npos) return model::kNoIndex;
-    auto found = setOf_.find(record);
-    if (found != setOf_.end()) return found->second;
+    if (setOf_[record] != kUnread) return setOf_[record];
+    setOf_[record] = model::kNoIndex;
     Kind kind = kindOf(record);
     StepArgs& args = scratch(0);
     if ((kind != Kind::PropertySet && kind != Kind::QuantitySet) || !parse(record, args)) {
-        setOf_.emplace(record, model::kNoIndex);
         return model::kNoIndex;
     }
     SetData data;
     data.name = internText(args[2]);
     data.quantities = kind == Kind::QuantitySet;
-    for (StepValue ref : args[data.quantities ? 5 : 4]) {
-        appendProperty(follow(ref.ref(), record), {}, data.rows, 0);
-    }
+    data.first = std::uint32_t(setRows_.size());
+    std::vector<std::size_t> properties;
+    for (StepValue ref : args[data.quantities ? 5 : 4])
+        properties.push_back(follow(ref.ref(), record));
+    for (std::size_t property : properties)
+        appendProperty(property, {}, 0);
+    data.count = std::uint32_t(setRows_.size() - data.first);
     std::uint32_t index = std::uint32_t(sets_.size());
-    sets_.push_back(std::move(data));
-    setOf_.emplace(record, index);
+    sets_.push_back(data);
+    setOf_[record] = index;
     return index;
 }
 
@@ -194,34 +223,33 @@ std::string_view ModelBuilder::unitOf(const StepValue& unitRef, std::size_t from
         std::string_view(ProjectUnits::unitText(file_, ref, diagnostics_)));
 }
 
-void ModelBuilder::appendProperty(std::size_t record, std::u16string_view prefix,
-                                  std::vector<model::PropertyRow>& rows, int depth) {
+void ModelBuilder::appendProperty(std::size_t record, std::u16string_view prefix, int depth) {
     if (record == npos) return;
     if (depth > kMaxNesting) {
         warnAt(record, "properties nested too deeply; the inner ones are left out");
         return;
     }
+    // A property shared by several sets is read once.
     bool cacheable = prefix.empty();
-    if (cacheable) {
-        auto cached = propertyCache_.find(record);
-        if (cached != propertyCache_.end()) {
-            rows.insert(rows.end(), cached->second.begin(), cached->second.end());
-            return;
-        }
+    if (cacheable && propertyRows_[record].first != model::kNoIndex) {
+        Span span = propertyRows_[record];
+        for (std::uint32_t i = 0; i < span.count; ++i)
+            setRows_.push_back(setRows_[span.first + i]);
+        return;
     }
+    std::size_t start = setRows_.size();
     StepArgs& a = scratch(1 + 2 * std::size_t(depth));
     if (!parse(record, a)) return;
     std::string_view type = typeName(record);
     std::u16string name(prefix);
     name += file_.decode(a[0], diagnostics_);
-    std::vector<model::PropertyRow> made;
     model::PropertyRow row;
     row.kind = model::RowKind::Property;
     row.name = model_.texts().intern(name);
 
     if (type == "IFCPROPERTYSINGLEVALUE") {
         appendValue(a[2], unitOf(a[3], record), row);
-        made.push_back(row);
+        setRows_.push_back(row);
     } else if (type == "IFCPROPERTYENUMERATEDVALUE" || type == "IFCPROPERTYLISTVALUE") {
         std::string_view unit;
         if (type == "IFCPROPERTYLISTVALUE") {
@@ -245,7 +273,7 @@ void ModelBuilder::appendProperty(std::size_t record, std::u16string_view prefix
             row.type = model::ValueType::Text;
             row.text = model_.texts().intern(joined);
         }
-        made.push_back(row);
+        setRows_.push_back(row);
     } else if (type == "IFCPROPERTYBOUNDEDVALUE") {
         std::string_view unit = unitOf(a[4], record);
         StepValue upper = a[2], lower = a[3], setPoint = a[5];
@@ -259,11 +287,13 @@ void ModelBuilder::appendProperty(std::size_t record, std::u16string_view prefix
             };
             row.type = model::ValueType::Text;
             row.text = model_.texts().intern(show(low) + u" .. " + show(high));
-            row.unit = !unit.empty() ? unit : !low.unit.empty() ? low.unit : high.unit;
+            row.unit = !unit.empty()       ? model::PooledText<char>(unit)
+                       : !low.unit.empty() ? low.unit
+                                           : high.unit;
         } else {
             appendValue(!lower.isNull() ? lower : !upper.isNull() ? upper : setPoint, unit, row);
         }
-        made.push_back(row);
+        setRows_.push_back(row);
     } else if (isQuantity(type)) {
         std::string_view unit = unitOf(a[2], record);
         if (unit.empty()) {
@@ -280,7 +310,7 @@ void ModelBuilder::appendProperty(std::size_t record, std::u16string_view prefix
                            : model::ValueType::Real;
             row.unit = unit;
         }
-        made.push_back(row);
+        setRows_.push_back(row);
     } else if (type == "IFCCOMPLEXPROPERTY" || type == "IFCPHYSICALCOMPLEXQUANTITY") {
         std::u16string inner = name + u".";
         StepValue parts = a[type == "IFCCOMPLEXPROPERTY" ? 3 : 2];
@@ -288,13 +318,12 @@ void ModelBuilder::appendProperty(std::size_t record, std::u16string_view prefix
         for (StepValue ref : parts)
             children.push_back(follow(ref.ref(), record));
         for (std::size_t child : children)
-            appendProperty(child, inner, made, depth + 1);
-    } else {
-        // Table and reference values have no single value to show.
-        return;
+            appendProperty(child, inner, depth + 1);
     }
-    rows.insert(rows.end(), made.begin(), made.end());
-    if (cacheable) propertyCache_.emplace(record, std::move(made));
+    // Table and reference values have no single value to show: no row.
+    if (cacheable) {
+        propertyRows_[record] = {std::uint32_t(start), std::uint32_t(setRows_.size() - start)};
+    }
 }
 
 void ModelBuilder::appendValue(const StepValue& value, std::string_view unit,

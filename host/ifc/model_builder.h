@@ -95,12 +95,11 @@ private:
     // --- build_properties.cpp: property sets and quantities
     void readProperties();
     std::uint32_t propertySet(std::size_t record);
-    void appendProperty(std::size_t record, std::u16string_view prefix,
-                        std::vector<model::PropertyRow>& rows, int depth);
+    void appendProperty(std::size_t record, std::u16string_view prefix, int depth);
     void appendValue(const StepValue& value, std::string_view unit, model::PropertyRow& row);
     std::string_view unitOf(const StepValue& unitRef, std::size_t from);
     void assembleRows(const std::vector<std::uint32_t>& own, const std::vector<std::uint32_t>* type,
-                      std::vector<model::PropertyRow>& rows);
+                      model::Model::RowArena& rows);
 
     // --- build_materials.cpp
     void readMaterials();
@@ -142,11 +141,16 @@ private:
     struct SetData {
         std::u16string_view name;
         bool quantities = false;
-        std::vector<model::PropertyRow> rows;
+        std::uint32_t first = 0, count = 0; // its rows in setRows_
+    };
+    struct Span {
+        std::uint32_t first = model::kNoIndex, count = 0;
     };
     std::vector<SetData> sets_;
-    std::unordered_map<std::size_t, std::uint32_t> setOf_; // record -> sets_ index
-    std::unordered_map<std::size_t, std::vector<model::PropertyRow>> propertyCache_;
+    template <class T> using Large = std::vector<T, model::LargeAllocator<T>>;
+    Large<model::PropertyRow> setRows_;                // the rows of every set, set after set
+    Large<std::uint32_t> setOf_;                       // record -> sets_ index, read on first use
+    Large<Span> propertyRows_;                         // record -> its rows in setRows_, once read
     std::vector<std::vector<std::uint32_t>> ownSets_;  // object slot -> sets
     std::vector<std::vector<std::uint32_t>> typeSets_; // type object (file-local) -> sets
     std::uint32_t firstType_ = 0;                      // index of the file's first type object

@@ -500,7 +500,6 @@ void StepFile::buildIdIndex(Diagnostics& diagnostics) {
     for (const StepRecord& r : records_)
         maxId = std::max(maxId, r.id);
     bool dense = maxId <= std::max<std::uint64_t>(4 * records_.size(), 1u << 20);
-    std::vector<StepRecord> kept;
     std::size_t duplicates = 0;
     auto note = [&](const StepRecord& r) {
         ++duplicates;

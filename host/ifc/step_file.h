@@ -19,6 +19,7 @@
 
 #include "host/ifc/diagnostics.h"
 #include "host/ifc/step_args.h"
+#include "host/model/large_allocator.h"
 
 namespace host::ifc {
 
@@ -85,7 +86,7 @@ private:
     std::string_view text_;
     std::vector<std::string> schemas_;
     std::vector<StepRecord> header_;
-    std::vector<StepRecord> records_;
+    std::vector<StepRecord, model::LargeAllocator<StepRecord>> records_;
     std::vector<std::string_view> types_;
     std::vector<std::unique_ptr<std::string>> typeStore_; // upper-cased copies
     std::unordered_map<std::string_view, std::uint32_t> typeIndex_;
@@ -96,7 +97,7 @@ private:
     static constexpr std::size_t kTypeCacheSize = 509;
     TypeCacheEntry typeCache_[kTypeCacheSize];
     // Record number to record index: dense when the numbers are, else hashed.
-    std::vector<std::uint32_t> denseIds_;
+    std::vector<std::uint32_t, model::LargeAllocator<std::uint32_t>> denseIds_;
     std::unordered_map<std::uint64_t, std::uint32_t> sparseIds_;
     mutable std::vector<std::uint64_t> lineStarts_; // built on first use
 };

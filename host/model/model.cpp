@@ -20,6 +20,8 @@ void Model::clear() {
     references_.clear();
     types_.clear();
     files_.clear();
+    RowArena().swap(rows_);
+    editedRows_.clear();
     texts_.clear();
     Object& root = objects_.emplace_back();
     root.id = kAllObjectsId;
@@ -133,17 +135,26 @@ void Model::linkChildren() {
     linked_ = objects_.size();
 }
 
+std::span<const PropertyRow> Model::properties(const Object& object) const {
+    if (object.editedRows != kNoIndex) return editedRows_[object.editedRows];
+    return {rows_.data() + object.firstRow, object.rowCount};
+}
+
+std::span<const PropertyRow> Model::properties(const TypeObject& type) const {
+    return {rows_.data() + type.firstRow, type.rowCount};
+}
+
 namespace {
 
-// The range [begin, end) of the rows of the set that starts at index `set`.
-std::size_t setEnd(const std::vector<PropertyRow>& rows, std::size_t set) {
+// The end of the rows of the set that starts at index `set`.
+std::size_t setEnd(std::span<const PropertyRow> rows, std::size_t set) {
     std::size_t end = set + 1;
     while (end < rows.size() && rows[end].kind != RowKind::Set)
         ++end;
     return end;
 }
 
-std::size_t findSet(const std::vector<PropertyRow>& rows, std::u16string_view set) {
+std::size_t findSet(std::span<const PropertyRow> rows, std::u16string_view set) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].kind == RowKind::Set && rows[i].name == set) return i;
     }
@@ -152,11 +163,22 @@ std::size_t findSet(const std::vector<PropertyRow>& rows, std::u16string_view se
 
 } // namespace
 
+// An object's rows move to a list of their own when first edited.
+static std::vector<PropertyRow>& editable(Object& object,
+                                          std::deque<std::vector<PropertyRow>>& edited,
+                                          std::span<const PropertyRow> current) {
+    if (object.editedRows == kNoIndex) {
+        object.editedRows = std::uint32_t(edited.size());
+        edited.emplace_back(current.begin(), current.end());
+    }
+    return edited[object.editedRows];
+}
+
 bool Model::setProperty(ObjectId id, std::u16string_view set, std::u16string_view name,
                         std::u16string_view text) {
     Object* object = find(id);
     if (!object) return false;
-    auto& rows = object->properties;
+    auto& rows = editable(*object, editedRows_, properties(*object));
     PropertyRow value;
     value.kind = RowKind::Property;
     value.type = ValueType::Text;
@@ -185,21 +207,20 @@ bool Model::setProperty(ObjectId id, std::u16string_view set, std::u16string_vie
 bool Model::removeProperty(ObjectId id, std::u16string_view set, std::u16string_view name) {
     Object* object = find(id);
     if (!object) return false;
-    auto& rows = object->properties;
-    std::size_t s = findSet(rows, set);
-    if (s == rows.size()) return false;
-    std::size_t end = setEnd(rows, s);
-    if (name.empty()) {
-        rows.erase(rows.begin() + std::ptrdiff_t(s), rows.begin() + std::ptrdiff_t(end));
-        return true;
-    }
-    for (std::size_t i = s + 1; i < end; ++i) {
-        if (rows[i].name == name) {
-            rows.erase(rows.begin() + std::ptrdiff_t(i));
-            return true;
+    std::span<const PropertyRow> current = properties(*object);
+    std::size_t s = findSet(current, set);
+    if (s == current.size()) return false;
+    std::size_t end = setEnd(current, s);
+    std::size_t at = s;
+    if (!name.empty()) {
+        for (at = s + 1; at < end && current[at].name != name; ++at) {
         }
+        if (at == end) return false;
+        end = at + 1;
     }
-    return false;
+    auto& rows = editable(*object, editedRows_, current);
+    rows.erase(rows.begin() + std::ptrdiff_t(at), rows.begin() + std::ptrdiff_t(end));
+    return true;
 }
 
 } // namespace host::model

@@ -14,11 +14,14 @@
 #include <cstdint>
 #include <deque>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "host/model/large_allocator.h"
+#include "host/model/pooled_text.h"
 #include "host/model/text_pool.h"
 
 namespace host::model {
@@ -36,8 +39,8 @@ enum class ObjectKind : std::int32_t {
     AllObjects = 2,         // the root
 };
 
-enum class ValueType : std::uint32_t { Text = 0, Real = 1, Integer = 2, Boolean = 3 };
-enum class RowKind : std::uint32_t { Property = 0, Set = 1 };
+enum class ValueType : std::uint8_t { Text = 0, Real = 1, Integer = 2, Boolean = 3 };
+enum class RowKind : std::uint8_t { Property = 0, Set = 1 };
 
 enum class GroupingKind : std::uint32_t {
     Layer = 1,
@@ -53,10 +56,10 @@ enum class GroupingKind : std::uint32_t {
 struct PropertyRow {
     RowKind kind = RowKind::Property;
     ValueType type = ValueType::Text;
-    std::u16string_view name; // of the set or the property
-    std::u16string_view text; // the value of a text property
-    double number = 0;        // the value of a real, integer or truth-value property
-    std::string_view unit;    // UTF-8, empty when the value has none
+    PooledText<char16_t> name; // of the set or the property
+    PooledText<char16_t> text; // the value of a text property
+    PooledText<char> unit;     // UTF-8, empty when the value has none
+    double number = 0;         // the value of a real, integer or truth-value property
 };
 
 struct Material {
@@ -80,7 +83,10 @@ struct Object {
     std::vector<ObjectId> children; // in model order
     std::vector<Handle> layers, systems, groups, zones, classificationReferences;
     std::vector<Material> materials;
-    std::vector<PropertyRow> properties; // own sets, quantities, then the type's
+    // The property rows (own sets, quantity sets, then the type's sets):
+    // Model::properties().
+    std::uint32_t firstRow = 0, rowCount = 0;
+    std::uint32_t editedRows = kNoIndex; // rows of its own once edited
 };
 
 // The type (style) object that objects share: its own sets and materials.
@@ -88,7 +94,7 @@ struct TypeObject {
     std::string_view entity;
     std::u16string_view name, description, guid;
     std::uint32_t file = 0;
-    std::vector<PropertyRow> properties;
+    std::uint32_t firstRow = 0, rowCount = 0; // its sets: Model::properties()
     std::vector<Material> materials;
 };
 
@@ -168,6 +174,11 @@ public:
     const ClassificationReference* reference(Handle handle) const;
     static GroupingKind kindOf(Handle handle) { return GroupingKind(handle >> 32); }
 
+    // The property rows of an object or a type object: each set row is
+    // followed by the rows of its properties.
+    std::span<const PropertyRow> properties(const Object& object) const;
+    std::span<const PropertyRow> properties(const TypeObject& type) const;
+
     const std::vector<TypeObject>& typeObjects() const { return types_; }
     const std::vector<ModelFile>& files() const { return files_; }
     TextPool& texts() { return texts_; }
@@ -195,6 +206,10 @@ public:
     bool indexGuid(const Object& object);
     // Links the children of every object added since the last call to their parents.
     void linkChildren();
+    // The rows of all objects and types, one block after another: a reader
+    // appends an object's rows and sets its firstRow and rowCount.
+    using RowArena = std::vector<PropertyRow, LargeAllocator<PropertyRow>>;
+    RowArena& rowArena() { return rows_; }
 
 private:
     static Handle makeHandle(GroupingKind kind, std::size_t index) {
@@ -212,6 +227,8 @@ private:
     std::vector<ClassificationReference> references_;
     std::vector<TypeObject> types_;
     std::vector<ModelFile> files_;
+    RowArena rows_;
+    std::deque<std::vector<PropertyRow>> editedRows_; // rows of objects once edited
 };
 
 } // namespace host::model

@@ -72,7 +72,7 @@ std::string_view fileName(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-void writeRows(Writer& w, const std::vector<PropertyRow>& rows, int level) {
+void writeRows(Writer& w, std::span<const PropertyRow> rows, int level) {
     for (const PropertyRow& row : rows) {
         if (row.kind == RowKind::Set) {
             w.indent(level);
@@ -171,7 +171,7 @@ std::string dumpModel(const Model& model) {
             w.word("reference").quoted(r->identification).quoted(r->name);
             w.line();
         }
-        writeRows(w, o.properties, 1);
+        writeRows(w, model.properties(o), 1);
     }
     writeGroupings(w, "layer", model.layers());
     writeGroupings(w, "system", model.systems());

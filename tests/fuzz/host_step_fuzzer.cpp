@@ -19,8 +19,10 @@ void walk(const host::ifc::StepFile& file, const host::ifc::StepValue& value,
           host::ifc::Diagnostics& diagnostics, int depth) {
     if (depth > 100) return;
     if (value.isString()) file.decode(value, diagnostics);
-    if (value.kind() == host::ifc::StepKind::Typed) walk(file, value.inner(), diagnostics, depth + 1);
-    for (host::ifc::StepValue element : value) walk(file, element, diagnostics, depth + 1);
+    if (value.kind() == host::ifc::StepKind::Typed)
+        walk(file, value.inner(), diagnostics, depth + 1);
+    for (host::ifc::StepValue element : value)
+        walk(file, element, diagnostics, depth + 1);
 }
 
 } // namespace
@@ -34,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         host::ifc::StepArgs args;
         for (std::size_t i = 0; i < file->size(); ++i) {
             if (!file->parse(file->record(i), args, diagnostics)) continue;
-            for (std::size_t a = 0; a < args.size(); ++a) walk(*file, args[a], diagnostics, 0);
+            for (std::size_t a = 0; a < args.size(); ++a)
+                walk(*file, args[a], diagnostics, 0);
         }
         host::model::Model model;
         host::ifc::loadIfcText(model, text, "fuzz.ifc", diagnostics);

@@ -77,7 +77,7 @@ TEST(IfcLoader, PropertyValuesCarryTheirTypesAndUnits) {
     EXPECT_EQ(loaded->diagnostics.count(), 0u) << loaded->diagnostics.lines().front();
     const Object& wall = objectNamed(loaded->model, u"Wall A");
     for (const ValueCase& c : kValues) {
-        const model::PropertyRow* row = property(wall, c.set, c.name);
+        const model::PropertyRow* row = property(loaded->model, wall, c.set, c.name);
         ASSERT_NE(row, nullptr) << utf8(c.name);
         EXPECT_EQ(row->type, c.type) << utf8(c.name);
         EXPECT_EQ(utf8(row->text), utf8(c.text)) << utf8(c.name);
@@ -91,21 +91,21 @@ TEST(IfcLoader, OwnSetsComeFirstThenQuantitiesThenTheType) {
     const Object& wall = objectNamed(loaded->model, u"Wall A");
     std::vector<std::string> sets;
     std::size_t labels = 0;
-    for (const model::PropertyRow& row : wall.properties) {
+    for (const model::PropertyRow& row : loaded->model.properties(wall)) {
         if (row.kind == model::RowKind::Set) sets.push_back(utf8(row.name));
         if (row.kind == model::RowKind::Property && row.name == u"Label") ++labels;
     }
     EXPECT_EQ(sets,
               (std::vector<std::string>{"Pset_Values", "Qto_WallBaseQuantities", "Pset_TypeOnly"}));
     EXPECT_EQ(labels, 1u);
-    EXPECT_EQ(utf8(property(wall, u"Pset_Values", u"Label")->text), "it's");
-    EXPECT_EQ(wall.properties.back().name, u"Maker");
+    EXPECT_EQ(utf8(property(loaded->model, wall, u"Pset_Values", u"Label")->text), "it's");
+    EXPECT_EQ(loaded->model.properties(wall).back().name, u"Maker");
     // The type keeps its own sets.
     ASSERT_NE(wall.typeObject, model::kNoIndex);
     const model::TypeObject& type = loaded->model.typeObjects()[wall.typeObject];
     EXPECT_EQ(type.entity, "IfcWallType");
     EXPECT_EQ(type.name, u"Wall type");
-    EXPECT_EQ(type.properties.size(), 5u);
+    EXPECT_EQ(loaded->model.properties(type).size(), 5u);
     const auto& stats = loaded->model.files()[0].statistics;
     EXPECT_EQ(stats.propertySets, 3u);
     EXPECT_EQ(stats.quantitySets, 1u);
@@ -250,11 +250,11 @@ TEST(IfcLoader, Ifc4MaterialSetsTextsAndNestedPorts) {
     EXPECT_EQ(objectNamed(m, u"Beam").materials[0].name, u"S355");
     EXPECT_EQ(nameOf(m, objectNamed(m, u"Port").parent), "Terminal");
     EXPECT_EQ(nameOf(m, objectNamed(m, u"Port").storey), "Erdgeschoss");
-    EXPECT_EQ(utf8(property(column, u"Pset_A", u"Note")->text), "Stra\xC3\x9F"
-                                                                "e \xC3\x84 line\nbreak");
+    EXPECT_EQ(utf8(property(m, column, u"Pset_A", u"Note")->text), "Stra\xC3\x9F"
+                                                                   "e \xC3\x84 line\nbreak");
     // A list of sets on one relationship, and a set shared by two objects.
-    EXPECT_NE(property(column, u"Pset_B", u"Shared"), nullptr);
-    EXPECT_NE(property(objectNamed(m, u"Beam"), u"Pset_B", u"Shared"), nullptr);
+    EXPECT_NE(property(m, column, u"Pset_B", u"Shared"), nullptr);
+    EXPECT_NE(property(m, objectNamed(m, u"Beam"), u"Pset_B", u"Shared"), nullptr);
     ASSERT_EQ(m.systems().size(), 1u);
     EXPECT_EQ(m.systems()[0].entity, "IfcDistributionSystem");
     EXPECT_EQ(names(m, m.systems()[0].objects), std::vector<std::string>{"Terminal"});
@@ -338,8 +338,8 @@ TEST(IfcLoader, ToleratesRecordsThatAreNotWhatTheyShouldBe) {
     EXPECT_TRUE(wall.materials.empty());
     EXPECT_EQ(m.allObjects().size(), 3u);
     EXPECT_EQ(objectNamed(m, u"Q").parent, model::kAllObjectsId);
-    ASSERT_EQ(wall.properties.size(), 2u); // the set and its one property without a name
-    EXPECT_EQ(wall.properties[1].name, u"");
+    ASSERT_EQ(m.properties(wall).size(), 2u); // the set and its one property without a name
+    EXPECT_EQ(m.properties(wall)[1].name, u"");
 }
 
 } // namespace

@@ -91,15 +91,15 @@ TEST(Model, HandlesNameOneGroupingOfOneKind) {
     EXPECT_EQ(Model::kindOf(zone), GroupingKind::Zone);
 }
 
-std::vector<std::string> rows(const Object& o) {
+std::vector<std::string> rows(const Model& m, ObjectId id) {
     std::vector<std::string> out;
-    for (const PropertyRow& r : o.properties) {
+    for (const PropertyRow& r : m.properties(*m.find(id))) {
         std::string line = r.kind == RowKind::Set ? "set " : "  ";
-        for (char16_t c : r.name)
+        for (char16_t c : r.name.view())
             line += char(c);
         if (r.kind == RowKind::Property) {
             line += "=";
-            for (char16_t c : r.text)
+            for (char16_t c : r.text.view())
                 line += char(c);
         }
         out.push_back(line);
@@ -116,15 +116,14 @@ TEST(Model, SetsAndRemovesProperties) {
     EXPECT_TRUE(m.setProperty(id, u"A", u"z", u"3")); // added at the end of its set
     EXPECT_TRUE(m.setProperty(id, u"A", u"x", u"4")); // changed in place
     EXPECT_FALSE(m.setProperty(99, u"A", u"x", u"1"));
-    EXPECT_EQ(rows(*m.find(id)),
-              (std::vector<std::string>{"set A", "  x=4", "  z=3", "set B", "  y=2"}));
-    EXPECT_EQ(m.find(id)->properties[1].type, ValueType::Text);
+    EXPECT_EQ(rows(m, id), (std::vector<std::string>{"set A", "  x=4", "  z=3", "set B", "  y=2"}));
+    EXPECT_EQ(m.properties(*m.find(id))[1].type, ValueType::Text);
     EXPECT_TRUE(m.removeProperty(id, u"A", u"x"));
     EXPECT_FALSE(m.removeProperty(id, u"A", u"x"));
     EXPECT_FALSE(m.removeProperty(id, u"C", u"x"));
-    EXPECT_EQ(rows(*m.find(id)), (std::vector<std::string>{"set A", "  z=3", "set B", "  y=2"}));
+    EXPECT_EQ(rows(m, id), (std::vector<std::string>{"set A", "  z=3", "set B", "  y=2"}));
     EXPECT_TRUE(m.removeProperty(id, u"A", u"")); // the whole set
-    EXPECT_EQ(rows(*m.find(id)), (std::vector<std::string>{"set B", "  y=2"}));
+    EXPECT_EQ(rows(m, id), (std::vector<std::string>{"set B", "  y=2"}));
 }
 
 } // namespace

@@ -120,14 +120,14 @@ TEST(SampleModels, AWallOfTheFzkHouse) {
     ASSERT_EQ(wall.materials.size(), 1u);
     EXPECT_EQ(wall.materials[0].name, u"Leichtbeton 102890359");
     EXPECT_DOUBLE_EQ(wall.materials[0].thickness, 0.24);
-    const model::PropertyRow* length = property(wall, u"BaseQuantities", u"Length");
+    const model::PropertyRow* length = property(m, wall, u"BaseQuantities", u"Length");
     ASSERT_NE(length, nullptr);
     EXPECT_EQ(length->type, model::ValueType::Real);
     EXPECT_DOUBLE_EQ(length->number, 4.17);
     EXPECT_EQ(length->unit, "m");
-    EXPECT_EQ(property(wall, u"BaseQuantities", u"NetSideArea")->unit, "m\xC2\xB2");
-    EXPECT_EQ(property(wall, u"BaseQuantities", u"GrossVolume")->unit, "m\xC2\xB3");
-    EXPECT_EQ(property(wall, u"ArchiCADQuantities", u"Anzahl der T\u00FCren")->type,
+    EXPECT_EQ(property(m, wall, u"BaseQuantities", u"NetSideArea")->unit, "m\xC2\xB2");
+    EXPECT_EQ(property(m, wall, u"BaseQuantities", u"GrossVolume")->unit, "m\xC2\xB3");
+    EXPECT_EQ(property(m, wall, u"ArchiCADQuantities", u"Anzahl der T\u00FCren")->type,
               model::ValueType::Integer);
 }
 
@@ -151,7 +151,8 @@ TEST(SampleModels, TextsWithEscapesDecodeToTheirLetters) {
     const model::Model& tekla = sample("ifc2x3-tekla-mini-project.ifc").model;
     bool degree = false;
     for (model::ObjectId id : tekla.allObjects()) {
-        const model::PropertyRow* finish = property(*tekla.find(id), u"Tekla Common", u"Finish");
+        const model::PropertyRow* finish =
+            property(tekla, *tekla.find(id), u"Tekla Common", u"Finish");
         if (finish && finish->text == u"Isolex N\u00B0 250") degree = true;
     }
     EXPECT_TRUE(degree);
@@ -184,8 +185,8 @@ TEST(SampleModels, TheZoneOfTheArchitectureSampleHoldsItsTwoSpaces) {
         EXPECT_EQ(m.find(id)->entity, "IfcSpace");
     // Lengths in millimetres, areas in square metres.
     const model::Object& wall = objectNamed(m, u"plumbing wall");
-    EXPECT_EQ(property(wall, u"Qto_WallBaseQuantities", u"Length")->unit, "mm");
-    EXPECT_EQ(property(wall, u"Qto_WallBaseQuantities", u"NetSideArea")->unit, "m\xC2\xB2");
+    EXPECT_EQ(property(m, wall, u"Qto_WallBaseQuantities", u"Length")->unit, "mm");
+    EXPECT_EQ(property(m, wall, u"Qto_WallBaseQuantities", u"NetSideArea")->unit, "m\xC2\xB2");
     ASSERT_EQ(m.references().size(), 1u);
     EXPECT_EQ(m.classification(m.references()[0].parent)->name, u"CCI Construction");
 }

@@ -23,10 +23,10 @@ const model::Object& objectNamed(const model::Model& model, std::u16string_view 
     throw std::runtime_error("no object of that name");
 }
 
-const model::PropertyRow* property(const model::Object& object, std::u16string_view set,
-                                   std::u16string_view name) {
+const model::PropertyRow* property(const model::Model& model, const model::Object& object,
+                                   std::u16string_view set, std::u16string_view name) {
     std::u16string_view current;
-    for (const model::PropertyRow& row : object.properties) {
+    for (const model::PropertyRow& row : model.properties(object)) {
         if (row.kind == model::RowKind::Set) {
             current = row.name;
         } else if (current == set && row.name == name) {

@@ -37,7 +37,7 @@ const LoadedModel& sample(const std::string& name);
 const model::Object& objectNamed(const model::Model& model, std::u16string_view name);
 
 // The row of a property in the named set of the object; null when missing.
-const model::PropertyRow* property(const model::Object& object, std::u16string_view set,
-                                   std::u16string_view name);
+const model::PropertyRow* property(const model::Model& model, const model::Object& object,
+                                   std::u16string_view set, std::u16string_view name);
 
 } // namespace host::test
