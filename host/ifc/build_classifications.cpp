@@ -75,8 +75,8 @@ void ModelBuilder::readClassifications() {
     // Associations of objects and types with references.
     std::vector<std::vector<model::Handle>> own(recordOf_.size());
     std::vector<std::vector<model::Handle>> ofType(typeSets_.size());
-    auto addUnique = [](std::vector<model::Handle>& list, model::Handle handle) {
-        if (std::find(list.begin(), list.end(), handle) == list.end()) list.push_back(handle);
+    auto add = [](std::vector<model::Handle>& list, model::Handle handle) {
+        list.push_back(handle);
     };
     model::FileStatistics& statistics =
         const_cast<model::ModelFile&>(model_.files()[fileIndex_]).statistics;
@@ -116,19 +116,23 @@ void ModelBuilder::readClassifications() {
             std::size_t related = follow(ref.ref(), record);
             if (related == npos) continue;
             if (ObjectId id = objectIdAt(related)) {
-                addUnique(own[slot(id)], handle);
+                add(own[slot(id)], handle);
             } else if (std::uint32_t type = typeObjectAt(related); type != model::kNoIndex) {
-                addUnique(ofType[type - firstType_], handle);
+                add(ofType[type - firstType_], handle);
             }
         }
     }
+    for (auto& list : ofType)
+        keepFirstOfEach(list);
     for (std::size_t s = 0; s < own.size(); ++s) {
         model::Object& object = *model_.find(firstId_ + s);
         auto& list = own[s];
         if (object.typeObject != model::kNoIndex && object.typeObject >= firstType_) {
             for (model::Handle handle : ofType[object.typeObject - firstType_])
-                addUnique(list, handle);
+                add(list, handle);
         }
+        keepFirstOfEach(list);
+        if (!spend(list.size())) list.clear();
         object.classificationReferences = list;
         for (model::Handle handle : list)
             model_.reference(handle)->objects.push_back(object.id);

@@ -71,39 +71,63 @@ void ModelBuilder::readLayers() {
     }
     if (layersOf.empty()) return;
 
+    // The layers of a shape representation: its own, its items' and, for
+    // mapped geometry, those of the representation it maps. Shapes and
+    // representations shared by many objects are looked at once.
     const std::uint32_t mappedItem = file_.typeIndex("IFCMAPPEDITEM");
-    std::vector<model::Handle> found;
-    auto take = [&](std::size_t record) {
+    std::unordered_map<std::size_t, std::vector<model::Handle>> ofRepresentation, ofShape;
+    auto add = [&](std::vector<model::Handle>& out, std::size_t record) {
         auto it = layersOf.find(record);
-        if (it != layersOf.end()) found.insert(found.end(), it->second.begin(), it->second.end());
+        if (it != layersOf.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+    };
+    auto unique = [](std::vector<model::Handle>& list) {
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
     };
     StepArgs shape, representation, mapped, map;
-    for (std::size_t s = 0; s < recordOf_.size(); ++s) {
-        if (!representationOf_[s]) continue;
-        found.clear();
-        std::size_t definition = follow(representationOf_[s], recordOf_[s]);
-        if (definition == npos || !parse(definition, shape)) continue;
-        for (StepValue repRef : shape[2]) {
-            std::size_t rep = follow(repRef.ref(), definition);
-            if (rep == npos) continue;
-            take(rep);
-            if (!parse(rep, representation)) continue;
+    auto representationLayers = [&](std::size_t rep) -> const std::vector<model::Handle>& {
+        auto cached = ofRepresentation.find(rep);
+        if (cached != ofRepresentation.end()) return cached->second;
+        std::vector<model::Handle> out;
+        add(out, rep);
+        if (parse(rep, representation)) {
             for (StepValue itemRef : representation[3]) {
                 std::size_t item = file_.find(itemRef.ref());
                 if (item == npos) continue;
-                take(item);
-                // Mapped geometry: the layers of the representation it maps.
+                add(out, item);
                 if (file_.record(item).type != mappedItem || !parse(item, mapped)) continue;
                 std::size_t source = file_.find(mapped[0].ref());
                 if (source == npos || !parse(source, map)) continue;
                 std::size_t target = file_.find(map[1].ref());
-                if (target != npos) take(target);
+                if (target != npos) add(out, target);
             }
         }
-        if (found.empty()) continue;
-        std::sort(found.begin(), found.end());
-        found.erase(std::unique(found.begin(), found.end()), found.end());
-        model_.find(firstId_ + s)->layers = found;
+        unique(out);
+        return ofRepresentation.emplace(rep, std::move(out)).first->second;
+    };
+    for (std::size_t s = 0; s < recordOf_.size(); ++s) {
+        if (!representationOf_[s]) continue;
+        std::size_t definition = follow(representationOf_[s], recordOf_[s]);
+        if (definition == npos) continue;
+        auto cached = ofShape.find(definition);
+        if (cached == ofShape.end()) {
+            std::vector<model::Handle> found;
+            if (parse(definition, shape)) {
+                std::vector<std::size_t> reps;
+                for (StepValue repRef : shape[2])
+                    reps.push_back(follow(repRef.ref(), definition));
+                for (std::size_t rep : reps) {
+                    if (rep == npos) continue;
+                    const auto& layers = representationLayers(rep);
+                    found.insert(found.end(), layers.begin(), layers.end());
+                }
+            }
+            unique(found);
+            cached = ofShape.emplace(definition, std::move(found)).first;
+        }
+        if (!cached->second.empty() && spend(cached->second.size())) {
+            model_.find(firstId_ + s)->layers = cached->second;
+        }
     }
     // Members of each layer, in model order.
     for (std::size_t s = 0; s < recordOf_.size(); ++s) {
@@ -185,10 +209,15 @@ void ModelBuilder::readGroups() {
         seen.clear();
         stack.assign(1, handle);
         seen.insert(handle);
+        bool complete = true;
         while (!stack.empty()) {
             model::Handle g = stack.back();
             stack.pop_back();
             if (auto it = objects.find(g); it != objects.end()) {
+                if (g != handle && members.size() + it->second.size() > budget_) {
+                    complete = false; // too many: only the group's own members
+                    break;
+                }
                 members.insert(members.end(), it->second.begin(), it->second.end());
             }
             if (auto it = nested.find(g); it != nested.end()) {
@@ -197,8 +226,14 @@ void ModelBuilder::readGroups() {
                 }
             }
         }
+        if (!complete) {
+            spend(budget_ + 1); // reports it
+            members.clear();
+            if (auto it = objects.find(handle); it != objects.end()) members = it->second;
+        }
         std::sort(members.begin(), members.end());
         members.erase(std::unique(members.begin(), members.end()), members.end());
+        if (complete) spend(members.size());
         model::Grouping& group = *const_cast<model::Grouping*>(model_.grouping(handle));
         group.objects = members;
         for (ObjectId id : members) {

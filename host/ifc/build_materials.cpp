@@ -8,14 +8,13 @@ namespace host::ifc {
 
 namespace {
 constexpr int kMaxNesting = 6;
-}
+constexpr std::size_t kMostMaterials = 10000; // of one material definition
+} // namespace
 
 void ModelBuilder::readMaterials() {
     std::vector<std::vector<std::size_t>> own(recordOf_.size());
     std::vector<std::vector<std::size_t>> ofType(typeSets_.size());
-    auto addUnique = [](std::vector<std::size_t>& list, std::size_t record) {
-        if (std::find(list.begin(), list.end(), record) == list.end()) list.push_back(record);
-    };
+    auto add = [](std::vector<std::size_t>& list, std::size_t record) { list.push_back(record); };
     model::FileStatistics& statistics =
         const_cast<model::ModelFile&>(model_.files()[fileIndex_]).statistics;
     StepArgs rel;
@@ -28,27 +27,34 @@ void ModelBuilder::readMaterials() {
             std::size_t target = follow(ref.ref(), record);
             if (target == npos) continue;
             if (ObjectId id = objectIdAt(target)) {
-                addUnique(own[slot(id)], material);
+                add(own[slot(id)], material);
             } else if (std::uint32_t type = typeObjectAt(target); type != model::kNoIndex) {
-                addUnique(ofType[type - firstType_], material);
+                add(ofType[type - firstType_], material);
             }
         }
     }
+    for (auto& list : own)
+        keepFirstOfEach(list);
+    for (auto& list : ofType)
+        keepFirstOfEach(list);
     for (std::size_t t = 0; t < ofType.size(); ++t) {
         auto& type = const_cast<model::TypeObject&>(model_.typeObjects()[firstType_ + t]);
         for (std::size_t material : ofType[t]) {
             const auto& list = materialsOf(material);
-            type.materials.insert(type.materials.end(), list.begin(), list.end());
+            if (spend(list.size()))
+                type.materials.insert(type.materials.end(), list.begin(), list.end());
         }
     }
     for (std::size_t s = 0; s < own.size(); ++s) {
         model::Object& object = *model_.find(firstId_ + s);
         for (std::size_t material : own[s]) {
             const auto& list = materialsOf(material);
-            object.materials.insert(object.materials.end(), list.begin(), list.end());
+            if (spend(list.size()))
+                object.materials.insert(object.materials.end(), list.begin(), list.end());
         }
         if (own[s].empty() && object.typeObject != model::kNoIndex) {
-            object.materials = model_.typeObjects()[object.typeObject].materials;
+            const auto& typeMaterials = model_.typeObjects()[object.typeObject].materials;
+            if (spend(typeMaterials.size())) object.materials = typeMaterials;
         }
     }
     materialCache_.clear();
@@ -66,7 +72,7 @@ const std::vector<model::Material>& ModelBuilder::materialsOf(std::size_t record
 // of a layer set (usage), a list, a constituent set or a profile set (usage).
 void ModelBuilder::appendMaterial(std::size_t record, std::vector<model::Material>& out,
                                   int depth) {
-    if (record == npos || depth > kMaxNesting) return;
+    if (record == npos || depth > kMaxNesting || out.size() >= kMostMaterials) return;
     StepArgs a;
     if (!parse(record, a)) return;
     std::string_view type = typeName(record);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <unordered_set>
 
 #include "host/ifc/model_builder.h"
 #include "host/model/unicode.h"
@@ -48,10 +49,8 @@ void ModelBuilder::readProperties() {
     ownSets_.assign(recordOf_.size(), {});
     setOf_.assign(file_.size(), kUnread);
     propertyRows_.assign(file_.size(), Span{});
-    auto addUnique = [](std::vector<std::uint32_t>& list, std::uint32_t set) {
-        if (set != model::kNoIndex && std::find(list.begin(), list.end(), set) == list.end()) {
-            list.push_back(set);
-        }
+    auto add = [](std::vector<std::uint32_t>& list, std::uint32_t set) {
+        if (set != model::kNoIndex) list.push_back(set);
     };
 
     // The sets a type object holds itself, in type order.
@@ -63,7 +62,7 @@ void ModelBuilder::readProperties() {
     for (const auto& [index, record] : types) {
         if (!parse(record, typeArgs)) continue;
         for (StepValue ref : typeArgs[5]) {
-            addUnique(typeSets_[index - firstType_], propertySet(follow(ref.ref(), record)));
+            add(typeSets_[index - firstType_], propertySet(follow(ref.ref(), record)));
         }
     }
 
@@ -84,13 +83,18 @@ void ModelBuilder::readProperties() {
             if (target == npos) continue;
             if (ObjectId id = objectIdAt(target)) {
                 for (std::uint32_t set : sets)
-                    addUnique(ownSets_[slot(id)], set);
+                    add(ownSets_[slot(id)], set);
             } else if (std::uint32_t type = typeObjectAt(target); type != model::kNoIndex) {
                 for (std::uint32_t set : sets)
-                    addUnique(typeSets_[type - firstType_], set);
+                    add(typeSets_[type - firstType_], set);
             }
         }
     }
+
+    for (auto& list : ownSets_)
+        keepFirstOfEach(list);
+    for (auto& list : typeSets_)
+        keepFirstOfEach(list);
 
     model::FileStatistics& statistics =
         const_cast<model::ModelFile&>(model_.files()[fileIndex_]).statistics;
@@ -108,25 +112,43 @@ void ModelBuilder::readProperties() {
         if (object.typeObject == model::kNoIndex || object.typeObject < firstType_) return nullptr;
         return &typeSets_[object.typeObject - firstType_];
     };
+    // What each object gets: its own sets and its type's (2), its own (1) or
+    // nothing (0) when the budget runs out.
+    std::vector<std::uint8_t> takes(recordOf_.size(), 0);
+    std::vector<std::uint8_t> typeTakes(typeSets_.size(), 0);
     std::size_t total = 0;
     for (std::size_t s = 0; s < recordOf_.size(); ++s) {
         const auto* typeSets = typeSetsOf(*model_.find(firstId_ + s));
-        total += bound(ownSets_[s]) + (typeSets ? bound(*typeSets) : 0);
+        std::size_t own = bound(ownSets_[s]);
+        std::size_t type = typeSets ? bound(*typeSets) : 0;
+        if (spend(own + type)) {
+            takes[s] = 2;
+            total += own + type;
+        } else if (spend(own)) {
+            takes[s] = 1;
+            total += own;
+        }
     }
-    for (const auto& sets : typeSets_)
-        total += bound(sets);
+    for (std::size_t t = 0; t < typeSets_.size(); ++t) {
+        if (spend(bound(typeSets_[t]))) {
+            typeTakes[t] = 1;
+            total += bound(typeSets_[t]);
+        }
+    }
     model::Model::RowArena& arena = model_.rowArena();
     arena.reserve(arena.size() + total);
+    static const std::vector<std::uint32_t> none;
     for (std::size_t s = 0; s < recordOf_.size(); ++s) {
         model::Object& object = *model_.find(firstId_ + s);
         object.firstRow = std::uint32_t(arena.size());
-        assembleRows(ownSets_[s], typeSetsOf(object), arena);
+        assembleRows(takes[s] ? ownSets_[s] : none, takes[s] == 2 ? typeSetsOf(object) : nullptr,
+                     arena);
         object.rowCount = std::uint32_t(arena.size() - object.firstRow);
     }
     for (std::size_t t = 0; t < typeSets_.size(); ++t) {
         auto& type = const_cast<model::TypeObject&>(model_.typeObjects()[firstType_ + t]);
         type.firstRow = std::uint32_t(arena.size());
-        assembleRows(typeSets_[t], nullptr, arena);
+        assembleRows(typeTakes[t] ? typeSets_[t] : none, nullptr, arena);
         type.rowCount = std::uint32_t(arena.size() - type.firstRow);
     }
     // What the sets were made of is no longer needed.
@@ -147,6 +169,7 @@ void ModelBuilder::assembleRows(const std::vector<std::uint32_t>& own,
         if (sets_[set].quantities) order.push_back(set);
     }
     std::vector<bool> merged(type ? type->size() : 0, false);
+    std::unordered_set<const char16_t*> ownNames;
     auto rowsOf = [&](const SetData& set) {
         auto begin = setRows_.begin() + std::ptrdiff_t(set.first);
         return std::make_pair(begin, begin + std::ptrdiff_t(set.count));
@@ -168,13 +191,13 @@ void ModelBuilder::assembleRows(const std::vector<std::uint32_t>& own,
             const SetData& typeData = sets_[(*type)[t]];
             if (merged[t] || typeData.name != data.name) continue;
             merged[t] = true;
-            std::size_t last = rows.size();
+            // Names are pooled: equal names are the same pointer.
+            ownNames.clear();
+            for (std::size_t i = first; i < rows.size(); ++i)
+                ownNames.insert(rows[i].name.c_str());
             auto [typeBegin, typeEnd] = rowsOf(typeData);
             for (auto row = typeBegin; row != typeEnd; ++row) {
-                bool overridden = false;
-                for (std::size_t i = first; i < last && !overridden; ++i)
-                    overridden = rows[i].name == row->name;
-                if (!overridden) rows.push_back(*row);
+                if (!ownNames.count(row->name.c_str())) rows.push_back(*row);
             }
         }
     }
@@ -233,10 +256,20 @@ void ModelBuilder::appendProperty(std::size_t record, std::u16string_view prefix
     bool cacheable = prefix.empty();
     if (cacheable && propertyRows_[record].first != model::kNoIndex) {
         Span span = propertyRows_[record];
-        for (std::uint32_t i = 0; i < span.count; ++i)
+        if (!spend(span.count)) return;
+        for (std::uint32_t i = 0; i < span.count; ++i) {
             setRows_.push_back(setRows_[span.first + i]);
+        }
         return;
     }
+    if (depth == 0) {
+        nestedLeft_ = 10000;
+    } else if (nestedLeft_ == 0) {
+        return;
+    } else {
+        --nestedLeft_;
+    }
+    if (!spend(1)) return;
     std::size_t start = setRows_.size();
     StepArgs& a = scratch(1 + 2 * std::size_t(depth));
     if (!parse(record, a)) return;

@@ -60,6 +60,7 @@ void ModelBuilder::build() {
                                     " is not an IFC schema; read as IFC");
     }
     firstId_ = model_.allObjects().size() + 2;
+    budget_ = 8 * file_.size() + 1000000;
     firstType_ = std::uint32_t(model_.typeObjects().size());
 
     classifyTypes();
@@ -140,6 +141,21 @@ void ModelBuilder::adoptContainedUnknowns() {
             adopted_.emplace(element, nullptr);
         }
     }
+}
+
+bool ModelBuilder::spend(std::size_t entries) {
+    if (entries <= budget_) {
+        budget_ -= entries;
+        return true;
+    }
+    if (!overBudget_) {
+        overBudget_ = true;
+        diagnostics_.warning(0,
+                             "the file shares its definitions among so many objects that the model "
+                             "would grow far beyond the file; some properties, materials or "
+                             "memberships are left out");
+    }
+    return false;
 }
 
 StepArgs& ModelBuilder::scratch(std::size_t level) {

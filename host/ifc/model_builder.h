@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "host/ifc/diagnostics.h"
@@ -25,6 +26,17 @@ struct GroupEntity {
 };
 // The group entity of an upper-case type name; null for other types.
 const GroupEntity* groupEntity(std::string_view upperName);
+
+// Removes repeated entries of a list, keeping the first of each in place.
+template <class T> void keepFirstOfEach(std::vector<T>& list) {
+    if (list.size() < 2) return;
+    std::unordered_set<T> seen;
+    std::size_t out = 0;
+    for (const T& value : list) {
+        if (seen.insert(value).second) list[out++] = value;
+    }
+    list.resize(out);
+}
 
 class ModelBuilder {
 public:
@@ -157,6 +169,16 @@ private:
 
     std::unordered_map<std::size_t, std::vector<model::Material>> materialCache_;
     std::vector<bool> reportedType_; // by entity type: an unknown type was reported
+
+    // Shared definitions (a set, a material list, a group) are copied to every
+    // object they apply to. A faulty or hostile file could make that grow far
+    // beyond its own size, so the copies share one budget, generous for real
+    // files (a few entries per record); what exceeds it is left out, with a
+    // warning.
+    std::size_t budget_ = 0;
+    bool overBudget_ = false;
+    bool spend(std::size_t entries);
+    std::size_t nestedLeft_ = 0; // properties a complex property may still add
 };
 
 } // namespace host::ifc

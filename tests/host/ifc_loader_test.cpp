@@ -111,6 +111,25 @@ TEST(IfcLoader, OwnSetsComeFirstThenQuantitiesThenTheType) {
     EXPECT_EQ(stats.quantitySets, 1u);
 }
 
+TEST(IfcLoader, EditsThePropertiesOfALoadedObject) {
+    auto loaded = load(fixturePath("values.ifc"));
+    model::Model& m = loaded->model;
+    const Object& wall = objectNamed(m, u"Wall A");
+    std::size_t rows = m.properties(wall).size();
+    EXPECT_TRUE(m.setProperty(wall.id, u"Pset_Values", u"Label", u"changed"));
+    EXPECT_TRUE(m.setProperty(wall.id, u"Imported", u"Code", u"A-1"));
+    EXPECT_TRUE(m.removeProperty(wall.id, u"Pset_Values", u"FireRating")); // came from the type
+    EXPECT_EQ(utf8(property(m, wall, u"Pset_Values", u"Label")->text), "changed");
+    EXPECT_EQ(utf8(property(m, wall, u"Imported", u"Code")->text), "A-1");
+    EXPECT_EQ(property(m, wall, u"Pset_Values", u"FireRating"), nullptr);
+    EXPECT_EQ(m.properties(wall).size(), rows + 1);
+    EXPECT_EQ(property(m, wall, u"Qto_WallBaseQuantities", u"Length")->unit, "mm");
+    // The type keeps its own rows; another object keeps its rows.
+    EXPECT_EQ(m.properties(m.typeObjects()[wall.typeObject]).size(), 5u);
+    EXPECT_TRUE(m.setProperty(objectNamed(m, u"Level 1").id, u"Imported", u"Code", u"L"));
+    EXPECT_EQ(utf8(property(m, wall, u"Imported", u"Code")->text), "A-1");
+}
+
 // ---------------------------------------------------------------- structure.ifc
 
 struct Placement {
@@ -340,6 +359,75 @@ TEST(IfcLoader, ToleratesRecordsThatAreNotWhatTheyShouldBe) {
     EXPECT_EQ(objectNamed(m, u"Q").parent, model::kAllObjectsId);
     ASSERT_EQ(m.properties(wall).size(), 2u); // the set and its one property without a name
     EXPECT_EQ(m.properties(wall)[1].name, u"");
+}
+
+// Definitions nested into each other, or shared by many objects, could make a
+// small file expand beyond any memory: the expansion stops, with a warning
+// where the budget of the whole file runs out.
+const std::string kHeader =
+    "ISO-10303-21;\nHEADER;\nFILE_SCHEMA(('IFC4'));\nENDSEC;\nDATA;\n"
+    "#1=IFCPROJECT('p',$,'P',$,$,$,$,$,$);\n#2=IFCWALL('w',$,'W',$,$,$,$,$,$);\n";
+const std::string kFooter = "ENDSEC;\nEND-ISO-10303-21;\n";
+
+std::string refs(int count, int first, int step) {
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += (i ? ",#" : "#") + std::to_string(first + i * step);
+    return out;
+}
+
+TEST(IfcLoader, LimitsNestedDefinitions) {
+    std::string text = kHeader;
+    // Complex properties ten wide and eight deep: 10^8 leaves.
+    for (int level = 0; level < 8; ++level) {
+        text += "#" + std::to_string(100 + level) + "=IFCCOMPLEXPROPERTY('c',$,'u',(" +
+                refs(10, 101 + level, 0) + "));\n";
+    }
+    text += "#108=IFCPROPERTYSINGLEVALUE('leaf',$,IFCLABEL('x'),$);\n"
+            "#109=IFCPROPERTYSET('s1',$,'Deep',$,(#100));\n"
+            "#110=IFCRELDEFINESBYPROPERTIES('r1',$,$,$,(#2),#109);\n";
+    // A material list of 200 layer sets of 200 layers: 40000 materials.
+    text += "#200=IFCMATERIALLIST((" + refs(200, 201, 0) + "));\n#201=IFCMATERIALLAYERSET((" +
+            refs(200, 202, 0) +
+            "),'s');\n#202=IFCMATERIALLAYER(#203,0.1,$);\n#203=IFCMATERIAL('m');\n"
+            "#204=IFCRELASSOCIATESMATERIAL('r2',$,$,$,(#2),#200);\n" +
+            kFooter;
+    model::Model m;
+    ifc::Diagnostics diagnostics;
+    ifc::loadIfcText(m, text, "nested.ifc", diagnostics);
+    const Object& wall = objectNamed(m, u"W");
+    EXPECT_EQ(wall.materials.size(), 10000u);
+    EXPECT_GT(m.properties(wall).size(), 1u);
+    EXPECT_LE(m.properties(wall).size(), 10002u);
+}
+
+TEST(IfcLoader, LimitsDefinitionsSharedByManyObjects) {
+    // A set of 2000 properties shared by 600 objects: 1.2 million rows from a
+    // file of 200 kilobytes.
+    std::string text = kHeader;
+    for (int i = 0; i < 2000; ++i) {
+        text += "#" + std::to_string(1000 + i) + "=IFCPROPERTYSINGLEVALUE('p" + std::to_string(i) +
+                "',$,IFCINTEGER(1),$);\n";
+    }
+    for (int i = 0; i < 600; ++i) {
+        text += "#" + std::to_string(5000 + i) + "=IFCWALL('w" + std::to_string(i) +
+                "',$,'W',$,$,$,$,$,$);\n";
+    }
+    text += "#300=IFCPROPERTYSET('s',$,'Wide',$,(" + refs(2000, 1000, 1) + "));\n";
+    text +=
+        "#301=IFCRELDEFINESBYPROPERTIES('r',$,$,$,(" + refs(600, 5000, 1) + "),#300);\n" + kFooter;
+    model::Model m;
+    ifc::Diagnostics diagnostics;
+    ifc::loadIfcText(m, text, "shared.ifc", diagnostics);
+    EXPECT_EQ(m.allObjects().size(), 602u);
+    EXPECT_LT(m.rowArena().size(), 1100000u);
+    // The objects that came first have their rows, the last ones none.
+    EXPECT_EQ(m.properties(*m.find(m.findByGuid("w0"))).size(), 2001u);
+    EXPECT_EQ(m.properties(*m.find(m.findByGuid("w599"))).size(), 0u);
+    bool reported = false;
+    for (const std::string& line : diagnostics.lines())
+        reported |= line.find("left out") != std::string::npos;
+    EXPECT_TRUE(reported);
 }
 
 } // namespace
