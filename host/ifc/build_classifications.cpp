@@ -78,8 +78,7 @@ void ModelBuilder::readClassifications() {
     auto add = [](std::vector<model::Handle>& list, model::Handle handle) {
         list.push_back(handle);
     };
-    model::FileStatistics& statistics =
-        const_cast<model::ModelFile&>(model_.files()[fileIndex_]).statistics;
+    model::FileStatistics& statistics = model_.file(fileIndex_).statistics;
     StepArgs rel;
     for (std::size_t record : records_[std::size_t(Kind::AssociatesClassification)]) {
         ++statistics.classificationAssociations;

@@ -133,7 +133,7 @@ void ModelBuilder::readLayers() {
     for (std::size_t s = 0; s < recordOf_.size(); ++s) {
         model::Object& object = *model_.find(firstId_ + s);
         for (model::Handle handle : object.layers) {
-            const_cast<model::Grouping*>(model_.grouping(handle))->objects.push_back(object.id);
+            model_.grouping(handle)->objects.push_back(object.id);
         }
     }
 }
@@ -234,7 +234,7 @@ void ModelBuilder::readGroups() {
         std::sort(members.begin(), members.end());
         members.erase(std::unique(members.begin(), members.end()), members.end());
         if (complete) spend(members.size());
-        model::Grouping& group = *const_cast<model::Grouping*>(model_.grouping(handle));
+        model::Grouping& group = *model_.grouping(handle);
         group.objects = members;
         for (ObjectId id : members) {
             model::Object& object = *model_.find(id);

@@ -15,8 +15,7 @@ void ModelBuilder::readMaterials() {
     std::vector<std::vector<std::size_t>> own(recordOf_.size());
     std::vector<std::vector<std::size_t>> ofType(typeSets_.size());
     auto add = [](std::vector<std::size_t>& list, std::size_t record) { list.push_back(record); };
-    model::FileStatistics& statistics =
-        const_cast<model::ModelFile&>(model_.files()[fileIndex_]).statistics;
+    model::FileStatistics& statistics = model_.file(fileIndex_).statistics;
     StepArgs rel;
     for (std::size_t record : records_[std::size_t(Kind::AssociatesMaterial)]) {
         ++statistics.materialAssociations;
@@ -38,7 +37,7 @@ void ModelBuilder::readMaterials() {
     for (auto& list : ofType)
         keepFirstOfEach(list);
     for (std::size_t t = 0; t < ofType.size(); ++t) {
-        auto& type = const_cast<model::TypeObject&>(model_.typeObjects()[firstType_ + t]);
+        model::TypeObject& type = model_.typeObject(firstType_ + t);
         for (std::size_t material : ofType[t]) {
             const auto& list = materialsOf(material);
             if (spend(list.size()))

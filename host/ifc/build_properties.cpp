@@ -96,8 +96,7 @@ void ModelBuilder::readProperties() {
     for (auto& list : typeSets_)
         keepFirstOfEach(list);
 
-    model::FileStatistics& statistics =
-        const_cast<model::ModelFile&>(model_.files()[fileIndex_]).statistics;
+    model::FileStatistics& statistics = model_.file(fileIndex_).statistics;
     for (const SetData& set : sets_)
         ++(set.quantities ? statistics.quantitySets : statistics.propertySets);
 
@@ -146,7 +145,7 @@ void ModelBuilder::readProperties() {
         object.rowCount = std::uint32_t(arena.size() - object.firstRow);
     }
     for (std::size_t t = 0; t < typeSets_.size(); ++t) {
-        auto& type = const_cast<model::TypeObject&>(model_.typeObjects()[firstType_ + t]);
+        model::TypeObject& type = model_.typeObject(firstType_ + t);
         type.firstRow = std::uint32_t(arena.size());
         assembleRows(typeTakes[t] ? typeSets_[t] : none, nullptr, arena);
         type.rowCount = std::uint32_t(arena.size() - type.firstRow);

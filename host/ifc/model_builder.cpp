@@ -77,7 +77,7 @@ void ModelBuilder::build() {
     readClassifications();
     finishObjects();
 
-    model::ModelFile& entry = const_cast<model::ModelFile&>(model_.files()[fileIndex_]);
+    model::ModelFile& entry = model_.file(fileIndex_);
     entry.project = project_;
     entry.statistics.warnings = diagnostics_.count() - warningsBefore;
     for (const StepRecord& record : file_.header()) {

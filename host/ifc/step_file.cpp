@@ -499,7 +499,7 @@ void StepFile::buildIdIndex(Diagnostics& diagnostics) {
     std::uint64_t maxId = 0;
     for (const StepRecord& r : records_)
         maxId = std::max(maxId, r.id);
-    bool dense = maxId <= std::max<std::uint64_t>(4 * records_.size(), 1u << 20);
+    bool dense = maxId <= std::max<std::uint64_t>(4 * records_.size(), 1u << 16);
     std::size_t duplicates = 0;
     auto note = [&](const StepRecord& r) {
         ++duplicates;

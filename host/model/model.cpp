@@ -65,9 +65,13 @@ std::vector<Grouping>& Model::groupings(GroupingKind kind) {
 }
 
 const Grouping* Model::grouping(Handle handle) const {
+    return const_cast<Model*>(this)->grouping(handle);
+}
+
+Grouping* Model::grouping(Handle handle) {
     GroupingKind kind = kindOf(handle);
     if (handle == 0 || kind < GroupingKind::Layer || kind > GroupingKind::Zone) return nullptr;
-    const auto& list = const_cast<Model*>(this)->groupings(kind);
+    auto& list = groupings(kind);
     std::size_t index = indexOf(handle);
     return index < list.size() ? &list[index] : nullptr;
 }

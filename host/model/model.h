@@ -9,8 +9,9 @@
 // object. Grouping handles name layers, systems, groups, zones, classifications
 // and classification references; 0 names none.
 //
-// Texts are UTF-16 views into the model's text pool, each followed by a zero;
-// units and entity type names are UTF-8. They stay valid until clear().
+// Texts are UTF-16 views into the model's text pool; units and entity type
+// names are UTF-8. Every text is followed by a zero (it can be handed out as a
+// C string) and stays where it is until clear(), however many files are added.
 #include <cstdint>
 #include <deque>
 #include <limits>
@@ -200,8 +201,11 @@ public:
     ClassificationReference& addReference();
     TypeObject& addTypeObject();
     std::vector<Grouping>& groupings(GroupingKind kind);
+    Grouping* grouping(Handle handle);
     Classification* classification(Handle handle);
     ClassificationReference* reference(Handle handle);
+    ModelFile& file(std::size_t index) { return files_[index]; }
+    TypeObject& typeObject(std::size_t index) { return types_[index]; }
     // Registers the object's GUID for findByGuid; false when another object has it.
     bool indexGuid(const Object& object);
     // Links the children of every object added since the last call to their parents.
