@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 #include "host/model/unicode.h"
 #include "tests/host/test_models.h"
@@ -299,6 +301,22 @@ TEST(IfcLoader, Ifc4ReferencesHangBelowReferences) {
     // An association with a whole classification names no reference.
     EXPECT_EQ(objectNamed(m, u"Beam").classificationReferences,
               std::vector<Handle>{general.handle});
+}
+
+TEST(IfcLoader, ATruncatedFileGivesTheModelOfWhatIsThere) {
+    std::ifstream in(fixturePath("structure.ifc"), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t cut = text.find("#41=IFCOPENINGELEMENT") + 30; // inside the opening's record
+    model::Model m;
+    ifc::Diagnostics diagnostics;
+    ifc::loadIfcText(m, text.substr(0, cut), "cut.ifc", diagnostics);
+    ASSERT_GE(diagnostics.count(), 1u);
+    EXPECT_EQ(diagnostics.warnings()[0].line, 34u) << diagnostics.warnings()[0].message;
+    // Everything before the cut is there, placed as far as its relationships came.
+    EXPECT_EQ(nameOf(m, objectNamed(m, u"Terminal").storey), "Level 1");
+    EXPECT_EQ(nameOf(m, objectNamed(m, u"Wall").storey), "Level 2");
+    for (model::ObjectId id : m.allObjects())
+        EXPECT_NE(m.find(id)->name, u"Opening");
 }
 
 // ---------------------------------------------------------------- several files
