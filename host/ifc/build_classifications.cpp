@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "host/ifc/model_builder.h"
-#include "host/model/unicode.h"
+#include "platform/win/code_page.h"
 
 namespace host::ifc {
 
@@ -28,7 +28,7 @@ void ModelBuilder::readClassifications() {
                 char text[32];
                 std::snprintf(text, sizeof(text), "%04lld-%02lld-%02lld", (long long)d[2].integer(),
                               (long long)d[1].integer(), (long long)d[0].integer());
-                c.editionDate = model_.texts().store(model::fromUtf8(text));
+                c.editionDate = model_.texts().store(win::utf8_to_wide(text));
             }
         }
         c.name = internText(a[3]);

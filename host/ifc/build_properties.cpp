@@ -8,7 +8,7 @@
 #include <unordered_set>
 
 #include "host/ifc/model_builder.h"
-#include "host/model/unicode.h"
+#include "platform/win/code_page.h"
 
 namespace host::ifc {
 
@@ -390,12 +390,12 @@ void ModelBuilder::appendValue(const StepValue& value, std::string_view unit,
         } else if (truth && name == "U") {
             row.text = u"UNKNOWN";
         } else {
-            row.text = model_.texts().intern(model::fromUtf8(name));
+            row.text = model_.texts().intern(win::utf8_to_wide(name));
         }
         break;
     }
     case StepKind::Binary:
-        row.text = model_.texts().intern(model::fromUtf8(v.text()));
+        row.text = model_.texts().intern(win::utf8_to_wide(v.text()));
         break;
     case StepKind::List: {
         std::u16string joined;

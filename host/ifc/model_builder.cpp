@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/model/unicode.h"
+#include "platform/win/code_page.h"
 
 namespace host::ifc {
 
@@ -49,7 +49,7 @@ void ModelBuilder::build() {
     {
         model::ModelFile& entry = model_.addFile();
         entry.path = file_.name();
-        entry.pathText = model_.texts().store(model::fromUtf8(file_.name()));
+        entry.pathText = model_.texts().store(win::utf8_to_wide(file_.name()));
         entry.schema = file_.schemas().empty() ? std::string() : file_.schemas().front();
         entry.statistics.records = file_.size();
     }
@@ -246,7 +246,7 @@ void ModelBuilder::createObjects() {
             }
         }
         if (!model_.indexGuid(object)) {
-            warnAt(record, "GlobalId " + model::toUtf8(object.guid) + " is used by another object");
+            warnAt(record, "GlobalId " + win::wide_to_utf8(object.guid) + " is used by another object");
         }
     }
     if (project_ == model::kNoObject && !records.empty()) {

@@ -1,7 +1,7 @@
 #include "host/ifc/step_string.h"
 
 #include "host/ifc/step_string_tables.h"
-#include "host/model/unicode.h"
+#include "platform/win/code_page.h"
 
 namespace host::ifc {
 
@@ -41,7 +41,7 @@ std::size_t decodeHexRun(std::string_view raw, std::size_t at, int width, std::u
             out += char16_t(value);
         } else {
             if (value > 0x10FFFF) ok = false;
-            model::appendCodePoint(out, value);
+            win::append_utf16(out, value);
         }
     }
     // Digits that make no whole unit are kept as written.
@@ -70,7 +70,7 @@ std::size_t decodeRawByte(std::string_view raw, std::size_t at, std::u16string& 
         }
         static const char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
         if (valid && c >= kMin[len] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF)) {
-            model::appendCodePoint(out, c);
+            win::append_utf16(out, c);
             return at + len;
         }
     }

@@ -1,6 +1,6 @@
 #include "host/ifc/units.h"
 
-#include "host/model/unicode.h"
+#include "platform/win/code_page.h"
 
 namespace host::ifc {
 
@@ -130,13 +130,13 @@ std::string unitTextAt(const StepFile& file, std::uint64_t unit, Diagnostics& di
     }
     if (type == "IFCCONVERSIONBASEDUNIT" || type == "IFCCONVERSIONBASEDUNITWITHOFFSET" ||
         type == "IFCCONTEXTDEPENDENTUNIT") {
-        std::string name = model::toUtf8(file.decode(args[2], diagnostics));
+        std::string name = win::wide_to_utf8(file.decode(args[2], diagnostics));
         std::string_view known = lookup(kConversionNames, upperAscii(name));
         return known.empty() ? name : std::string(known);
     }
     if (type == "IFCDERIVEDUNIT") {
         if (args[2].isString()) {
-            std::string user = model::toUtf8(file.decode(args[2], diagnostics));
+            std::string user = win::wide_to_utf8(file.decode(args[2], diagnostics));
             if (!user.empty()) return user;
         }
         std::string out;
@@ -156,7 +156,7 @@ std::string unitTextAt(const StepFile& file, std::uint64_t unit, Diagnostics& di
     }
     if (type == "IFCMONETARYUNIT") {
         if (args[0].kind() == StepKind::Enum) return std::string(args[0].text());
-        return model::toUtf8(file.decode(args[0], diagnostics));
+        return win::wide_to_utf8(file.decode(args[0], diagnostics));
     }
     return {};
 }

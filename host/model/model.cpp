@@ -1,6 +1,6 @@
 #include "host/model/model.h"
 
-#include "host/model/unicode.h"
+#include "platform/win/code_page.h"
 
 namespace host::model {
 
@@ -48,7 +48,7 @@ ObjectId Model::findByGuid(std::string_view guid) const {
 
 bool Model::indexGuid(const Object& object) {
     if (object.guid.empty()) return true;
-    return guids_.emplace(toUtf8(object.guid), object.id).second;
+    return guids_.emplace(win::wide_to_utf8(object.guid), object.id).second;
 }
 
 std::vector<Grouping>& Model::groupings(GroupingKind kind) {

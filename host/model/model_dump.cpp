@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "host/model/unicode.h"
+#include "platform/win/code_page.h"
 
 namespace host::model {
 
@@ -25,7 +25,7 @@ public:
         auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
         return word(std::string_view(buffer, std::size_t(result.ptr - buffer)));
     }
-    Writer& quoted(std::u16string_view text) { return quotedUtf8(toUtf8(text)); }
+    Writer& quoted(std::u16string_view text) { return quotedUtf8(win::wide_to_utf8(text)); }
     Writer& quotedUtf8(std::string_view text) {
         word("\"");
         for (char c : text) {

@@ -44,7 +44,10 @@ void put_utf8(std::string& out, char32_t c) {
     }
 }
 
-void put_utf16(std::u16string& out, char32_t c) {
+} // namespace
+
+void append_utf16(std::u16string& out, char32_t c) {
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
     if (c >= 0x10000) {
         out += char16_t(0xD800 + ((c - 0x10000) >> 10));
         out += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
@@ -52,8 +55,6 @@ void put_utf16(std::u16string& out, char32_t c) {
         out += char16_t(c);
     }
 }
-
-} // namespace
 
 std::u16string utf8_to_wide(std::string_view text) {
     std::u16string out;
@@ -88,7 +89,7 @@ std::u16string utf8_to_wide(std::string_view text) {
         }
         if (ok && (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) ok = false;
         if (ok) {
-            put_utf16(out, c);
+            append_utf16(out, c);
             i += len;
         } else {
             out += char16_t(0xFFFD);

@@ -24,6 +24,10 @@ std::u16string utf8_to_wide(std::string_view text);
 // UTF-16 to UTF-8. A lone surrogate becomes U+FFFD, as Windows does.
 std::string wide_to_utf8(std::u16string_view text);
 
+// Appends one code point as UTF-16 (one unit or a surrogate pair); a value
+// that is no character (a surrogate, or above U+10FFFF) becomes U+FFFD.
+void append_utf16(std::u16string& out, char32_t c);
+
 // Windows-1250 to UTF-16, byte by byte. The five bytes the code page leaves
 // undefined (0x81, 0x83, 0x88, 0x90, 0x98) map to the C1 controls of the same
 // value, as Windows maps them.

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "host/model/unicode.h"
+#include "platform/win/code_page.h"
 #include "tests/host/test_models.h"
 
 namespace host::test {
@@ -18,7 +18,7 @@ using model::Object;
 using model::ValueType;
 
 std::string utf8(std::u16string_view text) {
-    return model::toUtf8(text);
+    return win::wide_to_utf8(text);
 }
 
 std::vector<std::string> names(const model::Model& m, const std::vector<model::ObjectId>& ids) {

@@ -5,14 +5,14 @@
 #include <cmath>
 #include <map>
 
-#include "host/model/unicode.h"
+#include "platform/win/code_page.h"
 #include "tests/host/test_models.h"
 
 namespace host::test {
 namespace {
 
 std::string utf8(std::u16string_view text) {
-    return model::toUtf8(text);
+    return win::wide_to_utf8(text);
 }
 
 struct Counts {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/model/unicode.h"
+#include "platform/win/code_page.h"
 
 namespace host::ifc {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/model/unicode.h"
+#include "platform/win/code_page.h"
 
 namespace host::ifc {
 namespace {
@@ -45,7 +45,7 @@ TEST(StepString, DecodesEscapesAndRawBytes) {
     for (const Case& c : kCases) {
         std::u16string out;
         bool ok = decodeStepString(c.raw, out);
-        EXPECT_EQ(model::toUtf8(out), model::toUtf8(c.expected)) << c.what;
+        EXPECT_EQ(win::wide_to_utf8(out), win::wide_to_utf8(c.expected)) << c.what;
         EXPECT_EQ(ok, c.ok) << c.what;
     }
 }
