@@ -1,6 +1,8 @@
 #pragma once
 // Reading zip archives over minizip. Entry names are 8-bit texts (UTF-8);
 // archive paths are wide. A Zip_File never throws: failures give false or 0.
+// The system's minizip is built without encryption, so an entry that needs a
+// password can't be opened.
 #include <cstdint>
 
 #include "base/wide_string.h"

@@ -60,7 +60,9 @@ void Zip_Write_File::begin_write_file(const char* name) {
 }
 
 void Zip_Write_File::begin_write_file(const char* name, const char* password) {
-    if (!name) throw std::runtime_error("begin_write_file");
+    // The system's minizip is built without encryption: it would flag the
+    // entry as encrypted and store it in the clear. A password is refused.
+    if (!name || password) throw std::runtime_error("begin_write_file");
     zip_fileinfo info{};
     date_now(info);
     const int result = zipOpenNewFileInZip4(

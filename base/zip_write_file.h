@@ -15,8 +15,9 @@ public:
     // Closes the archive, and an open entry with it.
     ~Zip_Write_File();
 
-    // Starts a new deflated entry (closing an open one), dated now, with the
-    // stored or the given password.
+    // Starts a new deflated entry (closing an open one), dated now. Entries
+    // can't be encrypted here: a password (stored or given) is refused with
+    // "begin_write_file" rather than writing the entry in the clear.
     void begin_write_file(const char* name);
     void begin_write_file(const char* name, const char* password);
     // Appends bytes to the open entry.
