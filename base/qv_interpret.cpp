@@ -219,6 +219,7 @@ void QV_simp_intprt::read_number() {
     std::string text;
     bool point = false;
     bool too_long = false;
+    bool bad = false; // a syntax error inside the number: it counts as 0
     for (;;) {
         const char c = *cursor;
         if (!c) break;
@@ -229,8 +230,12 @@ void QV_simp_intprt::read_number() {
         if (c == group_separator || is_space(c)) {
             ++cursor;
         } else if (c == '.' || c == ',') {
-            if (point) set_error(1);
-            else text += '.';
+            if (point) {
+                set_error(1);
+                bad = true;
+            } else {
+                text += '.';
+            }
             point = true;
             ++cursor;
         } else if (is_digit(c)) {
@@ -241,6 +246,7 @@ void QV_simp_intprt::read_number() {
             const bool with_sign = (sign == '+' || sign == '-') && is_digit(cursor[2]);
             if (!is_digit(sign) && !with_sign) {
                 set_error(1);
+                bad = true;
                 break;
             }
             text += 'e';
@@ -267,7 +273,7 @@ void QV_simp_intprt::read_number() {
         warning_code = 1;
         warning_text = wide(text);
     }
-    if (text.empty() || text == ".") return;
+    if (bad || text.empty() || text == ".") return;
     double value = 0.0;
     const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
     if (parsed.ec == std::errc::result_out_of_range) {
