@@ -47,13 +47,13 @@ TEST(QvHeader, DefaultHeaderLayout) {
 
     QV_HEADER typed(QVFL_type(5), 12, "A NAME LONGER THAN NINETEEN");
     EXPECT_EQ(typed.file_type, 5);
-    EXPECT_EQ(typed.version, 12);
+    EXPECT_EQ(int(typed.version), 12);
     EXPECT_EQ(std::string(typed.name, 19), "A NAME LONGER THAN ");
 
     QV_HEADER::set_defaults(4, 2, "OTHER");
     QV_HEADER changed;
-    EXPECT_EQ(changed.version, 4);
-    EXPECT_EQ(changed.sub_version, 2);
+    EXPECT_EQ(int(changed.version), 4);
+    EXPECT_EQ(int(changed.sub_version), 2);
     EXPECT_STREQ(changed.name, "OTHER");
     QV_HEADER::set_defaults(1, 1, "QV_FILE");
 }
@@ -156,7 +156,7 @@ TEST(QvDataFile, OpenCounterTracksUsers) {
     const int first = mmsm_open_qv_file(path.c_str(), MMSM_FILE_DIRECT, QVFL_MODE_SHARED, &header,
                                         7, 3, QVFL_type(2));
     ASSERT_GE(first, 0);
-    EXPECT_EQ(header.open_counter, 1);
+    EXPECT_EQ(int(header.open_counter), 1);
     const int second = mmsm_open_qv_file(path.c_str(), MMSM_FILE_DIRECT, QVFL_MODE_SHARED,
                                          nullptr, 3, 3, QVFL_type(2));
     ASSERT_GE(second, 0);
