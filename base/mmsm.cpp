@@ -309,8 +309,10 @@ int mmsm_copy_file_h_h(int target, int source, bool (*callback)(unsigned int, vo
                 break;
             }
             if (n == 0) {
-                if (mmsm_chsize(target, copied) != 0) result = 1;
-                else if (!image(target)) mmsm_commit_file(target);
+                if (mmsm_chsize(target, copied) != 0)
+                    result = 1;
+                else if (!image(target))
+                    mmsm_commit_file(target);
                 break;
             }
             if (mmsm_write(target, piece, uint64_t(n)) != n) {

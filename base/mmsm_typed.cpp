@@ -83,8 +83,8 @@ bool mmsm_write_char_tbl(int handle, const char* text) {
     size_t n = std::strlen(text);
     if (n > 0xFFFF) n = 0xFFFF;
     const char zero = 0;
-    return mmsm_write_short(handle, short(uint16_t(n))) && mmsm_write_buffer(handle, text, unsigned(n)) &&
-           mmsm_write_buffer(handle, &zero, 1);
+    return mmsm_write_short(handle, short(uint16_t(n))) &&
+           mmsm_write_buffer(handle, text, unsigned(n)) && mmsm_write_buffer(handle, &zero, 1);
 }
 
 bool mmsm_read_char_tbl(int handle, char* text) {
@@ -138,8 +138,8 @@ bool mmsm_write_char_str(int handle, const char* text) {
     if (n > 0xFFFF) n = 0xFFFF;
     if (!mmsm_write_short(handle, short(uint16_t(n)))) return false;
     const char zero = 0;
-    return n == 0 || (mmsm_write_buffer(handle, text, unsigned(n)) &&
-                      mmsm_write_buffer(handle, &zero, 1));
+    return n == 0 ||
+           (mmsm_write_buffer(handle, text, unsigned(n)) && mmsm_write_buffer(handle, &zero, 1));
 }
 
 bool mmsm_read_char_str(int handle, char** text) {

@@ -91,8 +91,8 @@ bool mmsm_zip(int target, int source) {
         return false;
     scramble(body.get(), packed);
 
-    from->data[kFlagsOffset] = char(static_cast<unsigned char>(from->data[kFlagsOffset]) |
-                                     kCompressedFlag);
+    from->data[kFlagsOffset] =
+        char(static_cast<unsigned char>(from->data[kFlagsOffset]) | kCompressedFlag);
     const uint64_t total = head + packed;
     return total <= uint64_t(INT_MAX) &&
            qvfl_lwrite(target, 0, from->data, unsigned(head)) == int32_t(head) &&

@@ -95,8 +95,8 @@ int get_qv_header(const char16_t* path, QV_HEADER* header, int flags, QVFL_type 
         qv_file_error = test_qv_header(header, flags, 0, type);
         return qv_file_error;
     }
-    const int opened = mmsm_open_qv_file(path, MMSM_FILE_DIRECT, QVFL_MODE_CHECK, header, flags, 0,
-                                         type);
+    const int opened =
+        mmsm_open_qv_file(path, MMSM_FILE_DIRECT, QVFL_MODE_CHECK, header, flags, 0, type);
     if (opened >= 0) {
         close_qv_file(opened);
         qv_file_error = QVFL_OK;
@@ -129,8 +129,8 @@ bool qvfl_set_qv_header_desc(const char16_t* path, const QVFL_HDR_STRING* text) 
     qvfl_pack_header_description(lines, text);
     const int open = qvfl_get_handle(path);
     if (open >= 0) return write_at(open, kDescriptionOffset, lines, kDescriptionSize);
-    const int handle =
-        mmsm_open_qv_file(path, MMSM_FILE_DIRECT, QVFL_MODE_SHARED, nullptr, 0, 0, QVFL_TYPE_GENERAL);
+    const int handle = mmsm_open_qv_file(path, MMSM_FILE_DIRECT, QVFL_MODE_SHARED, nullptr, 0, 0,
+                                         QVFL_TYPE_GENERAL);
     if (handle < 0) return false;
     const bool ok = write_at(handle, kDescriptionOffset, lines, kDescriptionSize);
     close_qv_file(handle);
@@ -183,8 +183,7 @@ int mmsm_open_qv_file(const char16_t* path, MMSM_FILE_type kind, int mode, QV_HE
             return -1;
         }
     }
-    const int handle =
-        mmsm_sopen(path, kind, kModes[access_mode].open, kModes[access_mode].share);
+    const int handle = mmsm_sopen(path, kind, kModes[access_mode].open, kModes[access_mode].share);
     if (handle < 0) {
         qv_file_error = open_error(errno);
         return -1;

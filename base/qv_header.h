@@ -47,7 +47,7 @@ enum : int {
 };
 
 constexpr int QV_HEADER_SIZE = 293;
-constexpr int QV_HEADER_LINE = 56;  // bytes of one description line
+constexpr int QV_HEADER_LINE = 56; // bytes of one description line
 constexpr int QV_HEADER_LINES = 4;
 
 #pragma pack(push, 1)

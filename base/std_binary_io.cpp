@@ -217,8 +217,8 @@ bool std_write_string(int handle, const std::string* text) {
     if (n > 0xFFFF) n = 0xFFFF;
     if (!write_value<uint16_t>(handle, uint16_t(n))) return false;
     const char zero = 0;
-    return n == 0 ||
-           (std_write_buffer(handle, text->data(), unsigned(n)) && std_write_buffer(handle, &zero, 1));
+    return n == 0 || (std_write_buffer(handle, text->data(), unsigned(n)) &&
+                      std_write_buffer(handle, &zero, 1));
 }
 
 bool std_read_string(int handle, std::string* text) {

@@ -56,8 +56,7 @@ Zip_File::~Zip_File() {
 bool Zip_File::record_current() {
     unz_file_info64 info{};
     if (unzGetCurrentFileInfo64(as_unz(archive), &info, current_file_name,
-                                sizeof current_file_name - 1, nullptr, 0, nullptr,
-                                0) != UNZ_OK)
+                                sizeof current_file_name - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
         return false;
     const size_t n = info.size_filename < sizeof current_file_name - 1
                          ? size_t(info.size_filename)
@@ -120,8 +119,8 @@ bool Zip_File::current_name_is_safe() {
         UNZ_OK)
         return false;
     std::string name(size_t(info.size_filename) + 1, '\0');
-    if (unzGetCurrentFileInfo64(as_unz(archive), &info, name.data(), uLong(name.size()), nullptr,
-                                0, nullptr, 0) != UNZ_OK)
+    if (unzGetCurrentFileInfo64(as_unz(archive), &info, name.data(), uLong(name.size()), nullptr, 0,
+                                nullptr, 0) != UNZ_OK)
         return false;
     name.resize(size_t(info.size_filename));
     return name.find('\0') == std::string::npos && is_safe_zip_entry_name(name.c_str());

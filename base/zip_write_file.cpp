@@ -65,10 +65,10 @@ void Zip_Write_File::begin_write_file(const char* name, const char* password) {
     if (!name || password) throw std::runtime_error("begin_write_file");
     zip_fileinfo info{};
     date_now(info);
-    const int result = zipOpenNewFileInZip4(
-        as_zip(archive), name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-        Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, password, 0, 0,
-        is_ascii(name) ? 0 : kUtf8NameFlag);
+    const int result = zipOpenNewFileInZip4(as_zip(archive), name, &info, nullptr, 0, nullptr, 0,
+                                            nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0,
+                                            -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, password, 0, 0,
+                                            is_ascii(name) ? 0 : kUtf8NameFlag);
     if (result != ZIP_OK) throw std::runtime_error("begin_write_file");
 }
 

@@ -42,11 +42,12 @@ std::string body_text() {
 
 // Creates a compressed library data file holding the header, an extra block
 // and the body; returns nothing, the file is closed.
-void make_compressed(const std::u16string& path, const std::string& extra, const std::string& body) {
+void make_compressed(const std::u16string& path, const std::string& extra,
+                     const std::string& body) {
     QV_HEADER header;
     header.extra_size = uint16_t(extra.size());
-    const int h = mmsm_create_qv_file(path.c_str(), MMSM_FILE_COMPRESSED, &header, 3,
-                                      QVFL_TYPE_GENERAL);
+    const int h =
+        mmsm_create_qv_file(path.c_str(), MMSM_FILE_COMPRESSED, &header, 3, QVFL_TYPE_GENERAL);
     ASSERT_GE(h, 0);
     mmsm_write(h, extra.data(), extra.size());
     mmsm_write(h, body.data(), body.size());
@@ -212,8 +213,8 @@ TEST(Mmsm, CopyBetweenHandles) {
     dir.write("source.bin", std::string(200000, 's'));
     const auto target_file = dir.write("target.bin", std::string(300000, 't'));
     Image source(mmsm_open(dir.wide("source.bin").c_str(), MMSM_FILE_IMAGE, QVFL_RDONLY));
-    Image target(mmsm_sopen(dir.wide("target.bin").c_str(), MMSM_FILE_DIRECT, QVFL_RDWR,
-                            QVFL_SH_DENYNO));
+    Image target(
+        mmsm_sopen(dir.wide("target.bin").c_str(), MMSM_FILE_DIRECT, QVFL_RDWR, QVFL_SH_DENYNO));
     ASSERT_GE(source.h, 0);
     ASSERT_GE(target.h, 0);
     struct Progress {
@@ -358,7 +359,7 @@ TEST(StdBinaryIo, CountedTextsCheckTheirRoom) {
     Image f(mmsm_open(dir.wide("s.bin").c_str(), MMSM_FILE_IMAGE, QVFL_RDWR | QVFL_CREAT));
     ASSERT_GE(f.h, 0);
     bool ok = true;
-    EXPECT_TRUE(std_write_len_str(f.h, "abcde", &ok)); // n = 6
+    EXPECT_TRUE(std_write_len_str(f.h, "abcde", &ok));  // n = 6
     EXPECT_TRUE(std_write_len_wstr(f.h, u"żółw", &ok)); // n = 10
     EXPECT_TRUE(std_write_len_str(f.h, nullptr, &ok));
     EXPECT_TRUE(ok);

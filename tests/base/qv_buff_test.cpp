@@ -166,8 +166,14 @@ TEST(QvBuff, DamagedCountsAreCaught) {
         std::string bytes;
         const char* what;
     } cases[] = {
-        {std::string("\x05\x00" "abcd", 6), "count one beyond the end"},
-        {std::string("\xFF\xFF" "x", 3), "count far beyond the end"},
+        {std::string("\x05\x00"
+                     "abcd",
+                     6),
+         "count one beyond the end"},
+        {std::string("\xFF\xFF"
+                     "x",
+                     3),
+         "count far beyond the end"},
         {std::string("\x05", 1), "half a count"},
     };
     for (const auto& c : cases) {
@@ -197,7 +203,11 @@ TEST(QvBuff, DamagedCountsAreCaught) {
 
 TEST(QvBuff, CountedTextWithoutTerminatorIsRefused) {
     QvBuff b;
-    load(b, std::string("\x03\x00" "abc" "\x04\x00" "a\0b\0", 11));
+    load(b, std::string("\x03\x00"
+                        "abc"
+                        "\x04\x00"
+                        "a\0b\0",
+                        11));
     EXPECT_THROW(b.get_len_cstr(), QvReadException);
     EXPECT_EQ(offset(b), 0u);
     char text[4];

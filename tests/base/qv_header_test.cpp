@@ -67,9 +67,9 @@ TEST(QvHeader, TestsTable) {
         int flags;
         int expected;
     } cases[] = {
-        {"QV", 1, 2, 0, 7, 0},   {"XV", 1, 2, 0, 0, -2}, {"QV", 9, 9, 1, 7, -3},
-        {"QV", 1, 9, 0, 3, -4},  {"QV", 1, 9, 1, 7, -5}, {"QV", 1, 9, 1, 3, -4},
-        {"QV", 1, 2, 1, 7, -6},  {"QV", 1, 2, 1, 3, 0},  {"QV", 9, 9, 1, 4, -6},
+        {"QV", 1, 2, 0, 7, 0},  {"XV", 1, 2, 0, 0, -2}, {"QV", 9, 9, 1, 7, -3},
+        {"QV", 1, 9, 0, 3, -4}, {"QV", 1, 9, 1, 7, -5}, {"QV", 1, 9, 1, 3, -4},
+        {"QV", 1, 2, 1, 7, -6}, {"QV", 1, 2, 1, 3, 0},  {"QV", 9, 9, 1, 4, -6},
         {"QV", 9, 9, 0, 0, 0},
     };
     for (const auto& c : cases) {
@@ -88,8 +88,8 @@ TEST(QvHeader, VersionInTheName) {
     struct Case {
         const char* name;
         int version;
-    } cases[] = {{"QV_FILE 1.25", 125}, {"LIB v2", 200},   {"NONE", 0},
-                 {"X3.999", 400},       {"0.014", 1},      {"", 0}};
+    } cases[] = {{"QV_FILE 1.25", 125}, {"LIB v2", 200}, {"NONE", 0},
+                 {"X3.999", 400},       {"0.014", 1},    {"", 0}};
     for (const auto& c : cases) {
         QV_HEADER header;
         std::memset(header.name, 0, sizeof header.name);
@@ -157,8 +157,8 @@ TEST(QvDataFile, OpenCounterTracksUsers) {
                                         7, 3, QVFL_type(2));
     ASSERT_GE(first, 0);
     EXPECT_EQ(int(header.open_counter), 1);
-    const int second = mmsm_open_qv_file(path.c_str(), MMSM_FILE_DIRECT, QVFL_MODE_SHARED,
-                                         nullptr, 3, 3, QVFL_type(2));
+    const int second = mmsm_open_qv_file(path.c_str(), MMSM_FILE_DIRECT, QVFL_MODE_SHARED, nullptr,
+                                         3, 3, QVFL_type(2));
     ASSERT_GE(second, 0);
     EXPECT_EQ(counter_in_file(file), 2);
     close_qv_file(first);
@@ -174,9 +174,9 @@ TEST(QvDataFile, OpenCounterTracksUsers) {
     EXPECT_EQ(qvfl_check_file(path.c_str(), QVFL_TEST_IN_USE, QVFL_type(2)), 0);
 
     // Reading and "don't count" opens leave the counter alone... in check mode.
-    const int check = mmsm_open_qv_file(path.c_str(), MMSM_FILE_DIRECT,
-                                        QVFL_MODE_SHARED | QVFL_MODE_NO_COUNT, nullptr, 0, 0,
-                                        QVFL_type(0));
+    const int check =
+        mmsm_open_qv_file(path.c_str(), MMSM_FILE_DIRECT, QVFL_MODE_SHARED | QVFL_MODE_NO_COUNT,
+                          nullptr, 0, 0, QVFL_type(0));
     ASSERT_GE(check, 0);
     EXPECT_EQ(counter_in_file(file), 0);
     close_qv_file(check);
@@ -229,8 +229,8 @@ TEST(QvDataFile, OpenFailures) {
     EXPECT_EQ(qvfl_check_file(dir.wide("other.qv").c_str(), 0, QVFL_TYPE_GENERAL), -2);
     chmod((dir.path() / "data.qv").c_str(), 0444);
     if (access((dir.path() / "data.qv").c_str(), W_OK) != 0) { // not when running as root
-        EXPECT_EQ(mmsm_open_qv_file(path.c_str(), MMSM_FILE_DIRECT, QVFL_MODE_EXCLUSIVE, nullptr,
-                                    0, 0, QVFL_TYPE_GENERAL),
+        EXPECT_EQ(mmsm_open_qv_file(path.c_str(), MMSM_FILE_DIRECT, QVFL_MODE_EXCLUSIVE, nullptr, 0,
+                                    0, QVFL_TYPE_GENERAL),
                   -1);
         EXPECT_EQ(qv_file_error, -9);
     }

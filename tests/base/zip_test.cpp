@@ -227,9 +227,7 @@ TEST(ZipArchive, OpeningFailures) {
             EXPECT_STREQ(e.what(), "write_whole_file");
         }
     }
-    {
-        Zip_Write_File empty(u16(dir.path() / "empty.zip"), true, nullptr);
-    }
+    { Zip_Write_File empty(u16(dir.path() / "empty.zip"), true, nullptr); }
     Zip_File empty(u16(dir.path() / "empty.zip"), nullptr);
     EXPECT_EQ(empty.entry_count(), 0);
     EXPECT_FALSE(empty.goto_first_file());
