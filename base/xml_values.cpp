@@ -15,24 +15,6 @@
 
 namespace {
 
-bool is_space(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-// Reads an int as "%d"; false when no number starts there.
-bool scan_int(const char* text, int& value) {
-    if (!text) return false;
-    while (is_space(*text))
-        ++text;
-    if (*text == '+') ++text;
-    const char* end = text + std::strlen(text);
-    int parsed = 0;
-    const auto [stop, error] = std::from_chars(text, end, parsed);
-    if (stop == text || error != std::errc()) return false;
-    value = parsed;
-    return true;
-}
-
 char* checked(char* copy) {
     if (!copy) dispaly_out_of_memory_and_exit();
     return copy;
