@@ -84,11 +84,15 @@ TComponent* TComponent::FindComponent(const std::u16string& name) const {
 // Collections.
 
 TCollectionItem::TCollectionItem(TCollection* collection) : collection_(collection) {
-    if (collection_) collection_->items_.push_back(this);
+    if (collection_) {
+        collection_->items_.push_back(this);
+        collection_->Notify(this, cnAdded);
+    }
 }
 
 TCollectionItem::~TCollectionItem() {
     if (collection_) {
+        collection_->Notify(this, cnDeleting);
         auto& list = collection_->items_;
         list.erase(std::find(list.begin(), list.end(), this));
     }

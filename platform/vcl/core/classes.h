@@ -122,6 +122,8 @@ private:
     TCollection* collection_ = nullptr;
 };
 
+enum TCollectionNotification { cnAdded, cnDeleting };
+
 class TCollection : public TPersistent {
 public:
     using ItemFactory = std::function<TCollectionItem*(TCollection*)>;
@@ -141,6 +143,12 @@ public:
     TCollectionItem* Items(int index) const;
     // Clear, then a new item assigned from each item of another collection.
     void Assign(const TPersistent& source) override;
+
+protected:
+    // Told when an item joins the collection and when it is about to leave.
+    virtual void Notify(TCollectionItem* item, TCollectionNotification action) {
+        (void)item, (void)action;
+    }
 
 private:
     friend class TCollectionItem;
