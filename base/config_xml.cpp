@@ -44,29 +44,33 @@ TStreamValue null_value() {
     return TStreamValue();
 }
 
-TStreamValue read_integer(const char* text) {
-    if (!text || !*text) return TStreamValue::Integer(0);
-    int64_t value = 0;
-    const char* end = text + std::strlen(text);
-    const auto [stop, error] = std::from_chars(text, end, value);
-    if (stop != end || error != std::errc()) return null_value();
-    return TStreamValue::Integer(value);
-}
-
-TStreamValue read_float(const char* text, TValueType type) {
-    double value = 0;
-    if (text && *text) {
-        const char* end = scan_double(text, value);
-        if (!end || *end) return null_value();
-    }
-    return TStreamValue::Float(value, type);
-}
-
 std::string trimmed(const char* text) {
     std::string s = text ? text : "";
     const size_t first = s.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) return {};
     return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// Numbers may stand between white space; anything else makes them no number.
+TStreamValue read_integer(const char* text) {
+    const std::string number = trimmed(text);
+    if (number.empty()) return TStreamValue::Integer(0);
+    const char* first = number.c_str() + (number[0] == '+' ? 1 : 0);
+    const char* end = number.c_str() + number.size();
+    int64_t value = 0;
+    const auto [stop, error] = std::from_chars(first, end, value);
+    if (stop != end || error != std::errc()) return null_value();
+    return TStreamValue::Integer(value);
+}
+
+TStreamValue read_float(const char* text, TValueType type) {
+    const std::string number = trimmed(text);
+    double value = 0;
+    if (!number.empty()) {
+        const char* end = scan_double(number.c_str(), value);
+        if (!end || *end) return null_value();
+    }
+    return TStreamValue::Float(value, type);
 }
 
 TStreamValue read_set(const char* text) {

@@ -1,6 +1,5 @@
 #include "base/xml_values.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>

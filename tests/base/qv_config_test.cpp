@@ -262,6 +262,13 @@ TEST(QvConfig, ReadingTable) {
              EXPECT_EQ(s.expandLevel, 8);
              EXPECT_EQ(s.ratio, 0);
          }},
+        {"numbers may stand between white space",
+         "<Object><Property Name=\"expandLevel\" Type=\"2\">\n  +4\n</Property>"
+         "<Property Name=\"ratio\" Type=\"5\"> 2.5e-1\t</Property></Object>",
+         [](Sample_Settings& s) {
+             EXPECT_EQ(s.expandLevel, 4);
+             EXPECT_EQ(s.ratio, 0.25);
+         }},
         {"an empty collection and list replace the old ones",
          "<Object><Property Name=\"windowsGeometry\" Type=\"14\"><Items/></Property>"
          "<Property Name=\"customColors.Strings\" Type=\"1\"></Property></Object>",
