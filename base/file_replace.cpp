@@ -31,7 +31,9 @@ bool File_Replacement::open(const char16_t* path) {
     UnicodeString folder, name;
     split(target, folder, name);
     if (name.empty()) return false;
-    temporary = get_temp_filename(folder, Path_Ext_temp, name + u"~");
+    // The name keeps at most 64 characters of the target's, within any file
+    // system's limit.
+    temporary = get_temp_filename(folder, Path_Ext_temp, name.substr(0, 64) + u"~");
     if (temporary.empty()) return false;
     handle = win::CreateFileW(temporary.c_str(), win::GENERIC_WRITE, 0, win::TRUNCATE_EXISTING);
     if (handle < 0) {

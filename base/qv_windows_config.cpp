@@ -91,7 +91,7 @@ QV_window_config* QV_windows_config::find_item(const std::string& identifier) co
 }
 
 void QV_windows_config::remove_item(const std::string& identifier) {
-    delete find_item(identifier);
+    if (QV_window_config* item = find_item(identifier)) item->Free();
 }
 
 std::string QV_windows_config::construct_form(const std::string& identifier,

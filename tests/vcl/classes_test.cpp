@@ -45,7 +45,8 @@ TEST(Classes, LifeCycleRunsAroundTheConstructorsAndDestructors) {
         EXPECT_THROW(root->Components(1), EVclError);
     }
     EXPECT_EQ(events, (std::vector<std::string>{"construct root", "after root", "construct child",
-                                                "before root", "destroy root", "destroy child"}));
+                                                "before root", "destroy root", "before child",
+                                                "destroy child"}));
     // A component deleted by hand leaves its owner.
     TComponent owner;
     auto* owned = new TComponent(&owner);

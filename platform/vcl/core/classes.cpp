@@ -62,7 +62,7 @@ TComponent::TComponent(TComponent* owner) : owner_(owner) {
 
 TComponent::~TComponent() {
     while (!components_.empty())
-        delete components_.back(); // leaves this list in its destructor
+        components_.back()->Free(); // leaves this list in its destructor
     if (owner_) {
         auto& list = owner_->components_;
         list.erase(std::find(list.begin(), list.end(), this));
@@ -137,12 +137,12 @@ TCollectionItem* TCollection::Insert(int index) {
 }
 
 void TCollection::Delete(int index) {
-    delete Items(index);
+    Items(index)->Free();
 }
 
 void TCollection::Clear() {
     while (!items_.empty())
-        delete items_.back();
+        items_.back()->Free();
 }
 
 TCollectionItem* TCollection::Items(int index) const {

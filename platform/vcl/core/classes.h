@@ -76,9 +76,9 @@ protected:
 
 class TComponent : public TPersistent {
 public:
-    // Joins the owner's components; the owner deletes it.
+    // Joins the owner's components; the owner ends it (Free).
     explicit TComponent(TComponent* owner = nullptr);
-    // Deletes the owned components and leaves the owner.
+    // Ends the owned components (Free) and leaves the owner.
     ~TComponent() override;
 
     static const TClassInfo& StaticClassInfo();
