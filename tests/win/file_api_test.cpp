@@ -4,21 +4,12 @@
 
 #include <cerrno>
 
+#include "tests/common/scoped_handle.h"
 #include "tests/common/temp_dir.h"
 
 using namespace win;
 
-namespace {
-
-struct Handle {
-    int fd;
-    explicit Handle(int f) : fd(f) {}
-    ~Handle() {
-        if (fd >= 0) CloseHandle(fd);
-    }
-};
-
-} // namespace
+using Handle = ScopedHandle<CloseHandle>;
 
 TEST(FileApi, CreationDispositions) {
     TempDir dir;
