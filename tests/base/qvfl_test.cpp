@@ -16,15 +16,15 @@ TEST(Qvfl, CreationFlags) {
     dir.write("a.txt", "old content");
     {
         Handle keep(qvfl_open(path.c_str(), 0x101)); // create, write only: no truncation
-        ASSERT_GE(keep.fd, 0);
-        EXPECT_EQ(qvfl_filelength(keep.fd), 11u);
-        EXPECT_EQ(qvfl_write(keep.fd, "NEW", 3), 3);
+        ASSERT_GE(keep.h, 0);
+        EXPECT_EQ(qvfl_filelength(keep.h), 11u);
+        EXPECT_EQ(qvfl_write(keep.h, "NEW", 3), 3);
     }
     EXPECT_EQ(TempDir::read(dir.path() / "a.txt"), "NEW content");
     {
         Handle replace(qvfl_open(path.c_str(), 0x4301)); // text, create, truncate, write
-        ASSERT_GE(replace.fd, 0);
-        EXPECT_EQ(qvfl_write(replace.fd, "x", 1), 1);
+        ASSERT_GE(replace.h, 0);
+        EXPECT_EQ(qvfl_write(replace.h, "x", 1), 1);
     }
     EXPECT_EQ(TempDir::read(dir.path() / "a.txt"), "x");
     errno = 0;
@@ -82,12 +82,12 @@ TEST(Qvfl, ShareFlags) {
     TempDir dir;
     const auto path = dir.wide("s");
     Handle reader(qvfl_sopen(path.c_str(), 0x100, 0x20)); // deny write
-    ASSERT_GE(reader.fd, 0);
+    ASSERT_GE(reader.h, 0);
     Handle other_reader(qvfl_sopen(path.c_str(), 0, 0x40));
-    EXPECT_GE(other_reader.fd, 0);
+    EXPECT_GE(other_reader.h, 0);
     errno = 0;
     Handle writer(qvfl_sopen(path.c_str(), 1, 0x40));
-    EXPECT_EQ(writer.fd, -1);
+    EXPECT_EQ(writer.h, -1);
     EXPECT_EQ(errno, ENOENT); // a sharing violation reads as "not found"
 }
 
@@ -95,25 +95,25 @@ TEST(Qvfl, ReadsWritesAndPositions) {
     TempDir dir;
     const auto path = dir.wide("rw");
     Handle h(qvfl_open(path.c_str(), 0x302));
-    ASSERT_GE(h.fd, 0);
-    EXPECT_EQ(qvfl_write(h.fd, "0123456789", 10), 10);
-    EXPECT_EQ(qvfl_lwrite(h.fd, 2, "ab", 2), 2);
+    ASSERT_GE(h.h, 0);
+    EXPECT_EQ(qvfl_write(h.h, "0123456789", 10), 10);
+    EXPECT_EQ(qvfl_lwrite(h.h, 2, "ab", 2), 2);
     char buf[4] = {};
-    EXPECT_EQ(qvfl_lread(h.fd, 1, buf, 3), 3);
+    EXPECT_EQ(qvfl_lread(h.h, 1, buf, 3), 3);
     EXPECT_STREQ(buf, "1ab");
-    EXPECT_EQ(qvfl_tell(h.fd), 4);
-    EXPECT_EQ(qvfl_lseek(h.fd, uint64_t(-2), 2), 8); // low 32 bits as a signed distance
-    EXPECT_EQ(qvfl_chsize(h.fd, 5), 0);
-    EXPECT_EQ(qvfl_filelength(h.fd), 5u);
-    EXPECT_EQ(qvfl_lock(h.fd, 0, 2), 0);
-    EXPECT_EQ(qvfl_unlock(h.fd, 0, 2), 0);
-    qvfl_commit_file(h.fd);
+    EXPECT_EQ(qvfl_tell(h.h), 4);
+    EXPECT_EQ(qvfl_lseek(h.h, uint64_t(-2), 2), 8); // low 32 bits as a signed distance
+    EXPECT_EQ(qvfl_chsize(h.h, 5), 0);
+    EXPECT_EQ(qvfl_filelength(h.h), 5u);
+    EXPECT_EQ(qvfl_lock(h.h, 0, 2), 0);
+    EXPECT_EQ(qvfl_unlock(h.h, 0, 2), 0);
+    qvfl_commit_file(h.h);
     EXPECT_EQ(qvfl_read(-1, buf, 1), 0);
     EXPECT_EQ(qvfl_read(99999, buf, 1), -1);
     EXPECT_EQ(qvfl_filelength(-1), 0u);
     EXPECT_EQ(qvfl_tell(-1), -1);
-    EXPECT_FALSE(qvfl_set_creation_time(h.fd, 45000.0));
-    EXPECT_GE(qvfl_get_creation_time(h.fd), 0.0);
+    EXPECT_FALSE(qvfl_set_creation_time(h.h, 45000.0));
+    EXPECT_GE(qvfl_get_creation_time(h.h), 0.0);
 }
 
 TEST(Qvfl, VersionsAndFileUtilities) {
@@ -149,8 +149,8 @@ TEST(Qvfl, CopyBetweenHandles) {
     dir.write("src", content);
     const auto src = dir.wide("src");
     Handle source(qvfl_open(src.c_str(), 0));
-    ASSERT_GE(source.fd, 0);
-    EXPECT_EQ(qvfl_copy_file_n_h(dir.wide("dst").c_str(), source.fd), 0);
+    ASSERT_GE(source.h, 0);
+    EXPECT_EQ(qvfl_copy_file_n_h(dir.wide("dst").c_str(), source.h), 0);
     EXPECT_EQ(TempDir::read(dir.path() / "dst"), content);
-    EXPECT_EQ(qvfl_copy_file_n_h(dir.wide("missing/dst").c_str(), source.fd), 3);
+    EXPECT_EQ(qvfl_copy_file_n_h(dir.wide("missing/dst").c_str(), source.h), 3);
 }
