@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "platform/win/code_page.h"
+
 namespace {
 
 using Table = std::array<unsigned char, 256>;
@@ -39,133 +41,95 @@ constexpr Table identity() {
     return t;
 }
 
-constexpr Table make_upper() {
+// The identity but for 'a'-'z' as capitals (by -32) or 'A'-'Z' as small
+// letters (by +32).
+constexpr Table ascii_case(int first, int shift) {
     Table t = identity();
-    for (int b = 'a'; b <= 'z'; ++b)
-        t[b] = static_cast<unsigned char>(b - 32);
-    for (const auto& p : kPolish1250)
-        t[p[1]] = p[0];
+    for (int b = first; b < first + 26; ++b)
+        t[b] = static_cast<unsigned char>(b + shift);
     return t;
 }
 
-constexpr Table make_lower() {
-    Table t = identity();
-    for (int b = 'A'; b <= 'Z'; ++b)
-        t[b] = static_cast<unsigned char>(b + 32);
-    for (const auto& p : kPolish1250)
-        t[p[0]] = p[1];
-    return t;
-}
-
-constexpr Table make_mazovia_upper() {
-    Table t = identity();
-    for (int b = 'a'; b <= 'z'; ++b)
-        t[b] = static_cast<unsigned char>(b - 32);
-    constexpr unsigned char pairs[9][2] = {{0x86, 0x8F}, {0x8D, 0x95}, {0x91, 0x90},
-                                           {0x92, 0x9C}, {0x9E, 0x98}, {0xA2, 0xA3},
-                                           {0xA4, 0xA5}, {0xA6, 0xA0}, {0xA7, 0xA1}};
+// The table with each pair's first byte mapped to its second (to its first
+// and from its second when backward).
+template <size_t N>
+constexpr Table mapped(const unsigned char (&pairs)[N][2], bool backward = false,
+                       Table t = identity()) {
     for (const auto& p : pairs)
-        t[p[0]] = p[1];
+        t[p[backward ? 1 : 0]] = p[backward ? 0 : 1];
     return t;
 }
+
+constexpr Table kUpper = mapped(kPolish1250, true, ascii_case('a', -32));
+constexpr Table kLower = mapped(kPolish1250, false, ascii_case('A', 32));
+
+// Small and capital letter of the nine Polish letters in Mazovia.
+constexpr unsigned char kMazoviaCase[9][2] = {{0x86, 0x8F}, {0x8D, 0x95}, {0x91, 0x90},
+                                              {0x92, 0x9C}, {0x9E, 0x98}, {0xA2, 0xA3},
+                                              {0xA4, 0xA5}, {0xA6, 0xA0}, {0xA7, 0xA1}};
 
 // Windows-1250 -> ISO-8859-2 for the six letters whose codes differ.
 constexpr unsigned char kIsoPairs[6][2] = {{0x8C, 0xA6}, {0x8F, 0xAC}, {0x9C, 0xB6},
                                            {0x9F, 0xBC}, {0xA5, 0xA1}, {0xB9, 0xB1}};
+constexpr Table kToIso = mapped(kIsoPairs);
+constexpr Table kFromIso = mapped(kIsoPairs, true);
 
-constexpr Table make_to_iso() {
-    Table t = identity();
-    for (const auto& p : kIsoPairs)
-        t[p[0]] = p[1];
-    return t;
-}
+constexpr unsigned char kMazoviaTo1250[][2] = {
+    {0x8F, 0xA5}, {0x86, 0xB9}, {0x95, 0xC6}, {0x8D, 0xE6}, {0x90, 0xCA}, {0x91, 0xEA},
+    {0x9C, 0xA3}, {0x92, 0xB3}, {0xA5, 0xD1}, {0xA4, 0xF1}, {0xA3, 0xD3}, {0xA2, 0xF3},
+    {0x98, 0x8C}, {0x9E, 0x9C}, {0xA0, 0x8F}, {0xA6, 0x9F}, {0xA1, 0xAF}, {0xA7, 0xBF},
+    {0xB3, 0xEE}, {0xBD, 0xA7}, {0xBF, 0xE9}, {0xF2, 0xA0}, {0xF8, 0xB0}, {0xFA, 0xB7}};
+constexpr Table kMazTo1250 = mapped(kMazoviaTo1250);
 
-constexpr Table make_from_iso() {
-    Table t = identity();
-    for (const auto& p : kIsoPairs)
-        t[p[1]] = p[0];
-    return t;
-}
+constexpr unsigned char kCp852ToMazovia[][2] = {
+    {0xA4, 0x8F}, {0xA5, 0x86}, {0x8F, 0x95}, {0x86, 0x8D}, {0xA8, 0x90}, {0xA9, 0x91},
+    {0x9D, 0x9C}, {0x88, 0x92}, {0xE3, 0xA5}, {0xE4, 0xA4}, {0xE0, 0xA3}, {0x97, 0x98},
+    {0x98, 0x9E}, {0x8D, 0xA0}, {0xAB, 0xA6}, {0xBD, 0xA1}, {0xBE, 0xA7}};
+constexpr Table kCp852ToMaz = mapped(kCp852ToMazovia);
 
-constexpr Table make_mazovia_to_1250() {
-    Table t = identity();
-    constexpr unsigned char map[][2] = {
-        {0x8F, 0xA5}, {0x86, 0xB9}, {0x95, 0xC6}, {0x8D, 0xE6}, {0x90, 0xCA}, {0x91, 0xEA},
-        {0x9C, 0xA3}, {0x92, 0xB3}, {0xA5, 0xD1}, {0xA4, 0xF1}, {0xA3, 0xD3}, {0xA2, 0xF3},
-        {0x98, 0x8C}, {0x9E, 0x9C}, {0xA0, 0x8F}, {0xA6, 0x9F}, {0xA1, 0xAF}, {0xA7, 0xBF},
-        {0xB3, 0xEE}, {0xBD, 0xA7}, {0xBF, 0xE9}, {0xF2, 0xA0}, {0xF8, 0xB0}, {0xFA, 0xB7}};
-    for (const auto& p : map)
-        t[p[0]] = p[1];
-    return t;
-}
-
-constexpr Table make_cp852_to_mazovia() {
-    Table t = identity();
-    constexpr unsigned char map[][2] = {
-        {0xA4, 0x8F}, {0xA5, 0x86}, {0x8F, 0x95}, {0x86, 0x8D}, {0xA8, 0x90}, {0xA9, 0x91},
-        {0x9D, 0x9C}, {0x88, 0x92}, {0xE3, 0xA5}, {0xE4, 0xA4}, {0xE0, 0xA3}, {0x97, 0x98},
-        {0x98, 0x9E}, {0x8D, 0xA0}, {0xAB, 0xA6}, {0xBD, 0xA1}, {0xBE, 0xA7}};
-    for (const auto& p : map)
-        t[p[0]] = p[1];
-    return t;
-}
-
-constexpr Table make_ascii() {
-    Table t = identity();
-    constexpr unsigned char map[][2] = {
-        // Polish letters in Windows-1250.
-        {0xA5, 'A'},
-        {0xB9, 'a'},
-        {0xC6, 'C'},
-        {0xE6, 'c'},
-        {0xCA, 'E'},
-        {0xEA, 'e'},
-        {0xA3, 'L'},
-        {0xB3, 'l'},
-        {0xD1, 'N'},
-        {0xF1, 'n'},
-        {0xD3, 'O'},
-        {0xF3, 'o'},
-        {0x8C, 'S'},
-        {0x9C, 's'},
-        {0x8F, 'Z'},
-        {0x9F, 'z'},
-        {0xAF, 'Z'},
-        {0xBF, 'z'},
-        // Mazovia letters and a few marks. The no-break space 0xA0 (Ź in
-        // Mazovia) becomes a plain blank: in Windows-1250 text it is the
-        // digit-group separator, not a letter.
-        {0x86, 'a'},
-        {0x8D, 'c'},
-        {0x90, 'E'},
-        {0x91, 'e'},
-        {0x92, 'l'},
-        {0x95, 'C'},
-        {0x98, 'S'},
-        {0x9A, 's'},
-        {0x9E, 's'},
-        {0xA0, ' '},
-        {0xA1, 'Z'},
-        {0xA2, 'o'},
-        {0xA6, 'z'},
-        {0xA7, 'z'},
-        {0xA4, 0xF1},
-        {0xB4, '\''},
-        {0xF6, 'o'},
-        {0xF8, 0xB0},
-        {0xFA, 0xB7}};
-    for (const auto& p : map)
-        t[p[0]] = p[1];
-    return t;
-}
-
-constexpr Table kUpper = make_upper();
-constexpr Table kLower = make_lower();
-constexpr Table kToIso = make_to_iso();
-constexpr Table kFromIso = make_from_iso();
-constexpr Table kMazTo1250 = make_mazovia_to_1250();
-constexpr Table kCp852ToMaz = make_cp852_to_mazovia();
-constexpr Table kAscii = make_ascii();
+constexpr unsigned char kWithoutDiacritics[][2] = {
+    // Polish letters in Windows-1250.
+    {0xA5, 'A'},
+    {0xB9, 'a'},
+    {0xC6, 'C'},
+    {0xE6, 'c'},
+    {0xCA, 'E'},
+    {0xEA, 'e'},
+    {0xA3, 'L'},
+    {0xB3, 'l'},
+    {0xD1, 'N'},
+    {0xF1, 'n'},
+    {0xD3, 'O'},
+    {0xF3, 'o'},
+    {0x8C, 'S'},
+    {0x9C, 's'},
+    {0x8F, 'Z'},
+    {0x9F, 'z'},
+    {0xAF, 'Z'},
+    {0xBF, 'z'},
+    // Mazovia letters and a few marks. The no-break space 0xA0 (Ź in
+    // Mazovia) becomes a plain blank: in Windows-1250 text it is the
+    // digit-group separator, not a letter.
+    {0x86, 'a'},
+    {0x8D, 'c'},
+    {0x90, 'E'},
+    {0x91, 'e'},
+    {0x92, 'l'},
+    {0x95, 'C'},
+    {0x98, 'S'},
+    {0x9A, 's'},
+    {0x9E, 's'},
+    {0xA0, ' '},
+    {0xA1, 'Z'},
+    {0xA2, 'o'},
+    {0xA6, 'z'},
+    {0xA7, 'z'},
+    {0xA4, 0xF1},
+    {0xB4, '\''},
+    {0xF6, 'o'},
+    {0xF8, 0xB0},
+    {0xFA, 0xB7}};
+constexpr Table kAscii = mapped(kWithoutDiacritics);
 
 // Mazovia collation weights.
 constexpr unsigned char kMazoviaWeights[256] = {
@@ -183,6 +147,12 @@ constexpr unsigned char kMazoviaWeights[256] = {
     209, 210, 211, 212, 213, 214, 215, 216, 217, 218, 219, 220, 221, 222, 223, 224, 225, 226, 227,
     228, 229, 230, 231, 232, 233, 234, 235, 236, 237, 238, 239, 240, 241, 242, 243, 244, 245, 246,
     247, 248, 249, 250, 251, 252, 253, 254, 255};
+
+bool is_polish_letter(int byte) {
+    for (const auto& p : kPolish1250)
+        if (p[0] == byte || p[1] == byte) return true;
+    return false;
+}
 
 char* map_in_place(char* text, const Table& table) {
     if (!text) return nullptr;
@@ -231,7 +201,7 @@ const unsigned char w1250_collation[256] = {
     232, 233, 69,  234, 235, 236, 72,  237, 238, 239, 240, 241, 242, 83,  243, 85,  244, 245, 246,
     247, 248, 249, 250, 251, 252, 253, 254, 255};
 
-constexpr Table kMazUpper = make_mazovia_upper();
+constexpr Table kMazUpper = mapped(kMazoviaCase, false, ascii_case('a', -32));
 const unsigned char polish_to_upper_seq[256] = {R256(kMazUpper)};
 #undef R256
 #undef R32
@@ -310,60 +280,8 @@ char* utf8_w1250_str(char* text) {
         } else if ((b == 0xC4 && n1 >= 0x84 && n1 <= 0x99) ||
                    (b == 0xC5 && ((n1 >= 0x81 && n1 <= 0x9B) || (n1 >= 0xB9 && n1 <= 0xBC)))) {
             const unsigned code = (unsigned(b & 0x1F) << 6) | (n1 & 0x3F);
-            unsigned char c = 0xFF;
-            switch (code) {
-            case 0x104:
-                c = 0xA5;
-                break;
-            case 0x105:
-                c = 0xB9;
-                break;
-            case 0x106:
-                c = 0xC6;
-                break;
-            case 0x107:
-                c = 0xE6;
-                break;
-            case 0x118:
-                c = 0xCA;
-                break;
-            case 0x119:
-                c = 0xEA;
-                break;
-            case 0x141:
-                c = 0xA3;
-                break;
-            case 0x142:
-                c = 0xB3;
-                break;
-            case 0x143:
-                c = 0xD1;
-                break;
-            case 0x144:
-                c = 0xF1;
-                break;
-            case 0x15A:
-                c = 0x8C;
-                break;
-            case 0x15B:
-                c = 0x9C;
-                break;
-            case 0x179:
-                c = 0x8F;
-                break;
-            case 0x17A:
-                c = 0x9F;
-                break;
-            case 0x17B:
-                c = 0xAF;
-                break;
-            case 0x17C:
-                c = 0xBF;
-                break;
-            default:
-                break;
-            }
-            *out++ = static_cast<char>(c);
+            const int byte = win::cp1250_byte(char16_t(code));
+            *out++ = static_cast<char>(byte >= 0 && is_polish_letter(byte) ? byte : 0xFF);
             i += 2;
         } else if (b == 0xE2) {
             if (n1 != 0x80) {

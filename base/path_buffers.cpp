@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/str_copy.h"
 #include "base/wide_cstr.h"
 #include "platform/win/code_page.h"
 #include "platform/win/file_search.h"
@@ -16,6 +17,11 @@ namespace {
 
 char16_t* put(char16_t* destination, const UnicodeString& text) {
     if (destination) qv::wcopy(destination, text.c_str(), QV_MAX_PATH);
+    return destination;
+}
+
+char* put(char* destination, const std::string& text) {
+    if (destination) str_n_cpy(destination, text.c_str(), QV_MAX_PATH);
     return destination;
 }
 
@@ -107,16 +113,8 @@ char* del_dir(char* destination, const char* path, char* removed) {
         name = folder.substr(start, folder.size() - 1 - start);
         folder.erase(start);
     }
-    if (removed) {
-        std::strncpy(removed, name.c_str(), QV_MAX_PATH - 1);
-        removed[QV_MAX_PATH - 1] = 0;
-    }
-    if (destination) {
-        const std::string result = folder + rest;
-        std::strncpy(destination, result.c_str(), QV_MAX_PATH - 1);
-        destination[QV_MAX_PATH - 1] = 0;
-    }
-    return destination;
+    put(removed, name);
+    return put(destination, folder + rest);
 }
 
 char16_t* extract_from_path(char16_t* destination, const char16_t* path, int parts) {

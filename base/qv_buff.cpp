@@ -1,20 +1,12 @@
 #include "base/qv_buff.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "base/qv_str.h"
 #include "base/short_date.h"
-#include "base/wide_cstr.h"
-
-namespace {
-
-// The largest text a 16-bit byte count can announce with its terminator.
-constexpr size_t kMaxNarrowChars = 65534;
-constexpr size_t kMaxWideChars = 32766;
-
-} // namespace
 
 QvBuff::QvBuff(int size) {
     if (size > 0) grow_to(static_cast<uint32_t>(size));
@@ -113,39 +105,41 @@ void QvBuff::add_double(double value) {
     add(&value, sizeof value);
 }
 
+template <class C> void QvBuff::add_text(const C* text) {
+    static const C empty[1] = {0};
+    if (!text) text = empty;
+    add(text, int((std::char_traits<C>::length(text) + 1) * sizeof(C)));
+}
+
 void QvBuff::add_cstr(const char* text) {
-    if (!text) text = "";
-    add(text, int(std::strlen(text) + 1));
+    add_text(text);
 }
 
 void QvBuff::add_wstr(const char16_t* text) {
-    static const char16_t empty[1] = {0};
-    if (!text) text = empty;
-    add(text, int((qv::wlen(text) + 1) * sizeof(char16_t)));
+    add_text(text);
+}
+
+template <class C> void QvBuff::add_len_text(const C* text) {
+    if (!text) {
+        add_ushort(0);
+        return;
+    }
+    // The longest text a 16-bit byte count can announce with its terminator:
+    // 65534 narrow or 32766 wide characters.
+    constexpr size_t kMaxChars = 0xFFFF / sizeof(C) - 1;
+    const size_t chars = std::min(std::char_traits<C>::length(text), kMaxChars);
+    add_ushort(static_cast<unsigned short>(sizeof(C) * (chars + 1)));
+    add(text, int(sizeof(C) * chars));
+    const C terminator = 0;
+    add(&terminator, sizeof terminator);
 }
 
 void QvBuff::add_len_cstr(const char* text) {
-    if (!text) {
-        add_ushort(0);
-        return;
-    }
-    size_t chars = std::strlen(text);
-    if (chars > kMaxNarrowChars) chars = kMaxNarrowChars;
-    add_ushort(static_cast<unsigned short>(chars + 1));
-    add(text, int(chars));
-    add_byte(0);
+    add_len_text(text);
 }
 
 void QvBuff::add_len_wstr(const char16_t* text) {
-    if (!text) {
-        add_ushort(0);
-        return;
-    }
-    size_t chars = qv::wlen(text);
-    if (chars > kMaxWideChars) chars = kMaxWideChars;
-    add_ushort(static_cast<unsigned short>(2 * (chars + 1)));
-    add(text, int(2 * chars));
-    add_ushort(0);
+    add_len_text(text);
 }
 
 void QvBuff::add_qv_str(const QvStr* text) {

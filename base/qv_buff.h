@@ -198,6 +198,16 @@ private:
     // Length of the zero-terminated text at the cursor in characters of the
     // given size, or -1 when there is no complete text before the end.
     int64_t text_at_cursor(int char_size) const;
+    // The text readers for both character sizes (C the character type, S the
+    // string type, T the value type of the counted text).
+    template <class C> const C* get_text();
+    template <class S> int set_text(S* text);
+    template <class C> void set_len_text(C* text);
+    template <class C> void add_text(const C* text);
+    template <class C> void add_len_text(const C* text);
+    // Replaces the contents by the n bytes read() puts at the data, when they
+    // lie between the file position and its size; the cursor goes to the start.
+    template <class Read> bool read_block(uint32_t n, int64_t position, uint64_t size, Read read);
     // The count of a length-prefixed block when it and its bytes lie before
     // the end; -1 otherwise.
     int32_t counted(int prefix_size) const;

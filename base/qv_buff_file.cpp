@@ -15,40 +15,37 @@ int32_t QvBuff::qvfl_write_len_buff(int handle) {
     return qvfl_write(handle, data, length);
 }
 
+template <class Read>
+bool QvBuff::read_block(uint32_t n, int64_t position, uint64_t size, Read read) {
+    // A count beyond the end of the file is damage: nothing is allocated for it.
+    const bool fits = position >= 0 && uint64_t(position) <= size && n <= size - uint64_t(position);
+    length = 0;
+    bool done = false;
+    if (fits) {
+        if (n >= capacity) grow_to(capacity + n);
+        done = read(data, n);
+        if (done) length = n;
+    }
+    cursor = data;
+    return done;
+}
+
 bool QvBuff::std_read_len_buff(int handle) {
     bool ok = true;
     const uint32_t n = std_read_uint32(handle, &ok);
     if (!ok) return false;
-    // A count beyond the end of the file is damage: nothing is allocated for it.
-    const int64_t position = mmsm_lseek(handle, 0, 1);
-    const uint64_t size = mmsm_filelength(handle);
-    const bool fits = position >= 0 && uint64_t(position) <= size && n <= size - uint64_t(position);
-    length = 0;
-    bool read = false;
-    if (fits) {
-        if (n >= capacity) grow_to(capacity + n);
-        read = std_read_buffer(handle, data, n);
-        if (read) length = n;
-    }
-    cursor = data;
-    return read;
+    return read_block(
+        n, mmsm_lseek(handle, 0, 1), mmsm_filelength(handle),
+        [handle](char* to, uint32_t count) { return std_read_buffer(handle, to, count); });
 }
 
 bool QvBuff::qvfl_read_len_buff(int handle) {
     uint32_t n = 0;
     if (qvfl_read(handle, &n, sizeof n) != int32_t(sizeof n)) return false;
-    const int32_t position = qvfl_tell(handle);
-    const uint32_t size = qvfl_filelength(handle);
-    const bool fits = position >= 0 && uint32_t(position) <= size && n <= size - uint32_t(position);
-    length = 0;
-    bool read = false;
-    if (fits) {
-        if (n >= capacity) grow_to(capacity + n);
-        read = qvfl_read(handle, data, n) == int32_t(n);
-        if (read) length = n;
-    }
-    cursor = data;
-    return read;
+    return read_block(n, qvfl_tell(handle), qvfl_filelength(handle),
+                      [handle](char* to, uint32_t count) {
+                          return qvfl_read(handle, to, count) == int32_t(count);
+                      });
 }
 
 int QvBuff::add_file_name(const UnicodeString& path) {

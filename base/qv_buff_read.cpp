@@ -36,8 +36,7 @@ bool QvBuff::get_bool() {
     return read_or_throw<unsigned char>() != 0;
 }
 bool QvBuff::get_bool(bool default_value) {
-    unsigned char byte;
-    return take(&byte, 1) ? byte != 0 : default_value;
+    return read_or<unsigned char>(default_value) != 0;
 }
 char QvBuff::get_char() {
     return read_or_throw<char>();
@@ -108,12 +107,16 @@ int64_t QvBuff::text_at_cursor(int char_size) const {
     return -1;
 }
 
-const char* QvBuff::get_cstr() {
-    const int64_t n = text_at_cursor(1);
+template <class C> const C* QvBuff::get_text() {
+    const int64_t n = text_at_cursor(sizeof(C));
     if (n < 0) return nullptr;
     char* position = read_position();
-    cursor = position + n + 1;
-    return n ? position : nullptr;
+    cursor = position + sizeof(C) * (n + 1);
+    return n ? reinterpret_cast<const C*>(position) : nullptr;
+}
+
+const char* QvBuff::get_cstr() {
+    return get_text<char>();
 }
 
 char* QvBuff::dup_cstr() {
@@ -122,11 +125,7 @@ char* QvBuff::dup_cstr() {
 }
 
 const char16_t* QvBuff::get_wstr() {
-    const int64_t n = text_at_cursor(2);
-    if (n < 0) return nullptr;
-    char* position = read_position();
-    cursor = position + 2 * (n + 1);
-    return n ? reinterpret_cast<const char16_t*>(position) : nullptr;
+    return get_text<char16_t>();
 }
 
 int32_t QvBuff::counted(int prefix_size) const {
@@ -138,7 +137,7 @@ int32_t QvBuff::counted(int prefix_size) const {
     return int32_t(n);
 }
 
-void QvBuff::set_len_cstr(char* text) {
+template <class C> void QvBuff::set_len_text(C* text) {
     const int32_t n = counted(2);
     if (n < 0) {
         if (text) text[0] = 0;
@@ -147,23 +146,19 @@ void QvBuff::set_len_cstr(char* text) {
     char* position = read_position();
     if (text) {
         std::memcpy(text, position + 2, size_t(n));
-        text[n ? n - 1 : 0] = 0;
+        // The terminator goes on the last character the count covers (a
+        // wide count may be odd).
+        text[n ? (size_t(n) + sizeof(C) - 1) / sizeof(C) - 1 : 0] = 0;
     }
     cursor = position + 2 + n;
 }
 
+void QvBuff::set_len_cstr(char* text) {
+    set_len_text(text);
+}
+
 void QvBuff::set_len_wstr(char16_t* text) {
-    const int32_t n = counted(2);
-    if (n < 0) {
-        if (text) text[0] = 0;
-        return;
-    }
-    char* position = read_position();
-    if (text) {
-        std::memcpy(text, position + 2, size_t(n));
-        text[n ? (n + 1) / 2 - 1 : 0] = 0;
-    }
-    cursor = position + 2 + n;
+    set_len_text(text);
 }
 
 const char* QvBuff::get_len_cstr() {
@@ -221,25 +216,26 @@ void QvBuff::set_qv_str(QvStr* text, const char* default_text) {
     if (n >= 0) cursor = position + 2 + n;
 }
 
-int QvBuff::set_ansi_str(std::string* text) {
-    const int64_t n = text_at_cursor(1);
-    if (n < 0) return 0;
-    char* position = read_position();
-    if (text) text->assign(position, size_t(n));
-    cursor = position + n + 1;
-    return int(n + 1);
-}
-
-int QvBuff::set_wide_str(UnicodeString* text) {
-    const int64_t n = text_at_cursor(2);
+template <class S> int QvBuff::set_text(S* text) {
+    constexpr size_t size = sizeof(typename S::value_type);
+    const int64_t n = text_at_cursor(size);
     if (n < 0) return 0;
     char* position = read_position();
     if (text) {
         text->resize(size_t(n));
-        std::memcpy(text->data(), position, size_t(2 * n));
+        std::memcpy(text->data(), position, size * size_t(n));
     }
-    cursor = position + 2 * (n + 1);
-    return int(2 * (n + 1));
+    const size_t taken = size * size_t(n + 1);
+    cursor = position + taken;
+    return int(taken);
+}
+
+int QvBuff::set_ansi_str(std::string* text) {
+    return set_text(text);
+}
+
+int QvBuff::set_wide_str(UnicodeString* text) {
+    return set_text(text);
 }
 
 UnicodeString QvBuff::get_wide_str(const UnicodeString& default_value) {

@@ -56,6 +56,23 @@ void emit(Sink<C>& sink, const Conversion& field, const T* text, size_t len, siz
             sink.put(' ');
 }
 
+// The text of a %s conversion, cut to the precision when one is given, in the
+// sink's characters (Windows-1250 for narrow sinks).
+template <class C, class T> void emit_text(Sink<C>& sink, const Conversion& field, const T* text) {
+    size_t len = 0;
+    while (text[len] && (field.precision < 0 || len < size_t(field.precision)))
+        ++len;
+    if constexpr (sizeof(C) == sizeof(T)) {
+        emit(sink, field, text, len);
+    } else if constexpr (sizeof(C) == 2) {
+        const std::u16string wide = win::cp1250_to_wide(std::string_view(text, len));
+        emit(sink, field, wide.data(), wide.size());
+    } else {
+        const std::string narrow = win::wide_to_cp1250(std::u16string_view(text, len));
+        emit(sink, field, narrow.data(), narrow.size());
+    }
+}
+
 void format_float(std::string& out, double v, char conv, const Conversion& field) {
     char buffer[800];
     int precision = field.precision < 0 ? 6 : field.precision;
@@ -292,28 +309,10 @@ template <class C> int format_impl(C* out, size_t size, const C* f, va_list args
             s.zero = false;
             if (narrow_arg) {
                 const char* text = va_arg(args, const char*);
-                if (!text) text = "(null)";
-                size_t len = 0;
-                while (text[len] && (field.precision < 0 || len < size_t(field.precision)))
-                    ++len;
-                if (sizeof(C) == 1) {
-                    emit(sink, s, text, len);
-                } else {
-                    const std::u16string w = win::cp1250_to_wide(std::string_view(text, len));
-                    emit(sink, s, w.data(), w.size());
-                }
+                emit_text(sink, s, text ? text : "(null)");
             } else {
                 const char16_t* text = va_arg(args, const char16_t*);
-                if (!text) text = u"(null)";
-                size_t len = 0;
-                while (text[len] && (field.precision < 0 || len < size_t(field.precision)))
-                    ++len;
-                if (sizeof(C) == 2) {
-                    emit(sink, s, text, len);
-                } else {
-                    const std::string n = win::wide_to_cp1250(std::u16string_view(text, len));
-                    emit(sink, s, n.data(), n.size());
-                }
+                emit_text(sink, s, text ? text : u"(null)");
             }
             break;
         }

@@ -34,6 +34,18 @@ int ascii_lower(unsigned char c) {
     return (c >= 'A' && c <= 'Z') ? c + 32 : c;
 }
 
+// The total length of the first text (null counts as empty) and the texts of
+// the list up to a null pointer; the list itself is not consumed.
+size_t total_length(const char* first, va_list list) {
+    va_list texts;
+    va_copy(texts, list);
+    size_t total = first ? std::strlen(first) : 0;
+    while (const char* t = va_arg(texts, const char*))
+        total += std::strlen(t);
+    va_end(texts);
+    return total;
+}
+
 } // namespace
 
 int32_t* qvstr_realloc(int32_t* block, int size) {
@@ -44,14 +56,17 @@ int32_t* qvstr_realloc(int32_t* block, int size) {
 
 // ---- storage
 
+void QvStr::reallocate(int new_capacity, int bytes) {
+    const bool fresh = !text;
+    int32_t* block = qvstr_realloc(text ? header() : nullptr, kHeader + bytes);
+    block[0] = new_capacity;
+    text = reinterpret_cast<char*>(block + 2);
+    if (fresh) set_length(0);
+}
+
 void QvStr::grow_exact(int n) {
     if (text && n + 1 < capacity()) return;
-    const bool fresh = !text;
-    int32_t* block = qvstr_realloc(text ? header() : nullptr, kHeader + 2 * (n + 1));
-    block[0] = n + 1;
-    if (fresh) block[1] = 0;
-    text = reinterpret_cast<char*>(block + 2);
-    if (fresh) text[0] = 0;
+    reallocate(n + 1, 2 * (n + 1));
 }
 
 void QvStr::grow_geometric(int more) {
@@ -63,12 +78,12 @@ void QvStr::grow_geometric(int more) {
     else
         cap = more == 1 ? 2 * cap + 3 : 2 * cap + 2 * more + 1;
     if (cap < len + more + 1) cap = len + more + 1;
-    const bool fresh = !text;
-    int32_t* block = qvstr_realloc(text ? header() : nullptr, kHeader + cap);
-    block[0] = cap;
-    if (fresh) block[1] = 0;
-    text = reinterpret_cast<char*>(block + 2);
-    if (fresh) text[0] = 0;
+    reallocate(cap, cap);
+}
+
+std::ptrdiff_t QvStr::offset_in_block(const void* bytes) const {
+    const char* p = static_cast<const char*>(bytes);
+    return text && p >= text && p < text + capacity() ? p - text : -1;
 }
 
 void QvStr::set_length(int n) {
@@ -86,22 +101,13 @@ void QvStr::reset() {
 }
 
 void QvStr::reset(unsigned int room) {
-    const int n = static_cast<int>(room);
-    if (!text || !(n + 1 < capacity())) grow_exact(n);
+    grow_exact(static_cast<int>(room));
     set_length(0);
 }
 
 int32_t* QvStr::alloc_buff_size(int bytes) {
-    if (bytes <= 0 || (text && capacity() > bytes)) return text ? header() : nullptr;
-    const bool fresh = !text;
-    int32_t* block = qvstr_realloc(text ? header() : nullptr, kHeader + 2 * bytes);
-    block[0] = bytes;
-    text = reinterpret_cast<char*>(block + 2);
-    if (fresh) {
-        block[1] = 0;
-        text[0] = 0;
-    }
-    return block;
+    if (bytes > 0) grow_exact(bytes - 1); // capacity `bytes` unless it is larger
+    return text ? header() : nullptr;
 }
 
 void QvStr::set_buff_len(int n) {
@@ -168,13 +174,9 @@ void QvStr::set_size(const char* data, int count) {
         reset();
         return;
     }
-    if (!text || !(count < capacity())) {
-        const bool fresh = !text;
-        int32_t* block = qvstr_realloc(text ? header() : nullptr, kHeader + 2 * count);
-        block[0] = count;
-        if (fresh) block[1] = 0;
-        text = reinterpret_cast<char*>(block + 2);
-    }
+    const std::ptrdiff_t own = offset_in_block(data);
+    grow_exact(count - 1);
+    if (own >= 0) data = text + own; // the block may have moved
     std::memmove(text, data, size_t(count - 1));
     set_length(count - 1);
 }
@@ -183,18 +185,11 @@ void QvStr::set_substr(const char* source, int n) {
     if (!source || n <= 0) return;
     const int len = static_cast<int>(strnlen(source, size_t(n)));
     if (len == 0) return;
-    QvStr copy;
-    copy.grow_exact(len);
-    std::memcpy(copy.text, source, size_t(len));
-    copy.set_length(len);
-    if (!text) {
-        move_into(copy);
-        return;
-    }
+    const std::ptrdiff_t own = offset_in_block(source);
     grow_exact(len);
-    std::memcpy(text, copy.text, size_t(len));
+    if (own >= 0) source = text + own; // the block may have moved
+    std::memmove(text, source, size_t(len));
     set_length(len);
-    copy.destroy();
 }
 
 void QvStr::set(double value) {
@@ -233,26 +228,27 @@ void QvStr::set_utf8(const char* source, bool html_breaks) {
     }
 }
 
-void QvStr::sprintf(const char* format, ...) {
-    va_list args, measure;
-    va_start(args, format);
+void QvStr::format_at(int at, const char* format, va_list args) {
+    va_list measure;
     va_copy(measure, args);
     const int n = qv_vsnprintf(static_cast<char*>(nullptr), 0, format, measure);
     va_end(measure);
-    grow_exact(n);
-    qv_vsnprintf(text, size_t(n) + 1, format, args);
+    grow_exact(at + n);
+    qv_vsnprintf(text + at, size_t(n) + 1, format, args);
+    set_length(at + n);
+}
+
+void QvStr::sprintf(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    format_at(0, format, args);
     va_end(args);
-    set_length(n);
 }
 
 void QvStr::cpyncat(const char* first, ...) {
-    va_list args, measure;
+    va_list args;
     va_start(args, first);
-    va_copy(measure, args);
-    size_t total = first ? std::strlen(first) : 0;
-    while (const char* t = va_arg(measure, const char*))
-        total += std::strlen(t);
-    va_end(measure);
+    const size_t total = total_length(first, args);
     if (total == 0) {
         va_end(args);
         return;
@@ -260,13 +256,10 @@ void QvStr::cpyncat(const char* first, ...) {
     QvStr built;
     built.grow_exact(static_cast<int>(total));
     size_t at = 0;
-    if (first) {
-        std::memcpy(built.text, first, std::strlen(first));
-        at = std::strlen(first);
-    }
-    while (const char* t = va_arg(args, const char*)) {
-        std::memcpy(built.text + at, t, std::strlen(t));
-        at += std::strlen(t);
+    for (const char* t = first ? first : ""; t; t = va_arg(args, const char*)) {
+        const size_t n = std::strlen(t);
+        std::memcpy(built.text + at, t, n);
+        at += n;
     }
     va_end(args);
     built.set_length(static_cast<int>(total));
@@ -288,21 +281,11 @@ void QvStr::add(const char* source) {
     }
     const int len = length();
     const int more = static_cast<int>(std::strlen(source));
-    if (source >= text && source < text + capacity()) {
-        QvStr copy;
-        copy.set(source);
-        add(copy.text ? copy.text : "");
-        copy.destroy();
-        return;
-    }
-    const int n = len + more;
-    if (!(n + 1 < capacity())) {
-        int32_t* block = qvstr_realloc(header(), kHeader + 2 * (n + 1));
-        block[0] = n + 1;
-        text = reinterpret_cast<char*>(block + 2);
-    }
-    std::memcpy(text + len, source, size_t(more));
-    set_length(n);
+    const std::ptrdiff_t own = offset_in_block(source);
+    grow_exact(len + more);
+    if (own >= 0) source = text + own; // the block may have moved
+    std::memmove(text + len, source, size_t(more));
+    set_length(len + more);
 }
 
 void QvStr::add(const QvStr& other) {
@@ -329,7 +312,9 @@ void QvStr::add(char c) {
 
 void QvStr::add(const void* bytes, int count) {
     if (count <= 0) return;
+    const std::ptrdiff_t own = offset_in_block(bytes);
     grow_geometric(count);
+    if (own >= 0) bytes = text + own; // the block may have moved
     const int len = length();
     if (bytes)
         std::memmove(text + len, bytes, size_t(count));
@@ -339,33 +324,16 @@ void QvStr::add(const void* bytes, int count) {
 }
 
 void QvStr::add_sprintf(const char* format, ...) {
-    va_list args, measure;
+    va_list args;
     va_start(args, format);
-    va_copy(measure, args);
-    const int n = qv_vsnprintf(static_cast<char*>(nullptr), 0, format, measure);
-    va_end(measure);
-    const int len = length();
-    const int total = len + n;
-    if (!text) {
-        grow_exact(total);
-    } else if (!(total + 1 < capacity())) {
-        int32_t* block = qvstr_realloc(header(), kHeader + 2 * (total + 1));
-        block[0] = total + 1;
-        text = reinterpret_cast<char*>(block + 2);
-    }
-    qv_vsnprintf(text + len, size_t(n) + 1, format, args);
+    format_at(length(), format, args);
     va_end(args);
-    set_length(total);
 }
 
 void QvStr::ncat(const char* first, ...) {
-    va_list args, measure;
+    va_list args;
     va_start(args, first);
-    va_copy(measure, args);
-    size_t total = first ? std::strlen(first) : 0;
-    while (const char* t = va_arg(measure, const char*))
-        total += std::strlen(t);
-    va_end(measure);
+    const size_t total = total_length(first, args);
     if (total == 0) {
         va_end(args);
         return;

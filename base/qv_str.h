@@ -18,6 +18,8 @@
 //   one character).
 // A growth that can't get memory ends the program through
 // dispaly_out_of_memory_and_exit.
+#include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -123,9 +125,16 @@ public:
 
 private:
     int32_t* header() const { return reinterpret_cast<int32_t*>(text) - 2; }
+    // The block reallocated to header + bytes with the capacity given; a new
+    // block gets an empty text.
+    void reallocate(int new_capacity, int bytes);
     void grow_exact(int n);
     void grow_geometric(int more);
     void set_length(int n);
+    // Where the bytes start inside this string's block, or -1 outside it.
+    std::ptrdiff_t offset_in_block(const void* bytes) const;
+    // Formats behind the first `at` characters (exact growth).
+    void format_at(int at, const char* format, va_list args);
 };
 
 // With a null right side (or a right string without a block): true exactly when

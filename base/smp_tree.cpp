@@ -22,32 +22,22 @@ void Smp_Node::update_node_tree_and_level(unsigned short new_level, Smp_Tree* ne
         c->update_node_tree_and_level(static_cast<unsigned short>(new_level + 1), new_tree);
 }
 
-Smp_Node* Smp_Node::add_first_child(Smp_Node* node) {
-    if (!node) return node;
+Smp_Node* Smp_Node::add_only_child(Smp_Node* node) {
     node->parent = this;
-    node->prev = nullptr;
-    node->next = first_child;
-    if (first_child)
-        first_child->prev = node;
-    else
-        last_child = node;
-    first_child = node;
+    node->prev = node->next = nullptr;
+    first_child = last_child = node;
     node->update_node_tree_and_level(static_cast<unsigned short>(level + 1), tree);
     return node;
 }
 
+Smp_Node* Smp_Node::add_first_child(Smp_Node* node) {
+    if (!node) return node;
+    return first_child ? first_child->link_before(node) : add_only_child(node);
+}
+
 Smp_Node* Smp_Node::add_last_child(Smp_Node* node) {
     if (!node) return node;
-    node->parent = this;
-    node->next = nullptr;
-    node->prev = last_child;
-    if (last_child)
-        last_child->next = node;
-    else
-        first_child = node;
-    last_child = node;
-    node->update_node_tree_and_level(static_cast<unsigned short>(level + 1), tree);
-    return node;
+    return last_child ? last_child->link_after(node) : add_only_child(node);
 }
 
 Smp_Node* Smp_Node::link_after(Smp_Node* node) {

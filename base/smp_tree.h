@@ -142,6 +142,8 @@ public:
     uint8_t flags = 0;
 
 private:
+    // The node as the first child of a node without children.
+    Smp_Node* add_only_child(Smp_Node* node);
     Smp_Node* link_before(Smp_Node* node);
     Smp_Node* link_after(Smp_Node* node);
 };

@@ -1,10 +1,11 @@
 #include "base/std_binary_io.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "base/mmsm.h"
 #include "base/qv_str.h"
-#include "base/wide_cstr.h"
 
 namespace {
 
@@ -26,6 +27,27 @@ uint64_t bytes_left(int handle) {
     const int64_t position = mmsm_lseek(handle, 0, 1);
     const uint64_t length = mmsm_filelength(handle);
     return position < 0 || uint64_t(position) > length ? 0 : length - uint64_t(position);
+}
+
+// 16-bit n = the byte count of text and terminator, then the text (cut at
+// what the count can say) and its terminator; null gives a 16-bit 0.
+template <class C> bool write_len_text(int handle, const C* text) {
+    if (!text) return write_value<uint16_t>(handle, 0);
+    const size_t chars = std::min(std::char_traits<C>::length(text), 0xFFFF / sizeof(C) - 1);
+    const C zero = 0;
+    return write_value<uint16_t>(handle, uint16_t(sizeof(C) * (chars + 1))) &&
+           std_write_buffer(handle, text, unsigned(sizeof(C) * chars)) &&
+           std_write_buffer(handle, &zero, sizeof zero);
+}
+
+// 16-bit n = the length (cut at 65535), then n bytes and a terminator; an
+// empty text is the 16-bit 0 alone.
+bool write_counted(int handle, const char* text, size_t length) {
+    const size_t n = std::min<size_t>(length, 0xFFFF);
+    const char zero = 0;
+    return write_value<uint16_t>(handle, uint16_t(n)) &&
+           (n == 0 ||
+            (std_write_buffer(handle, text, unsigned(n)) && std_write_buffer(handle, &zero, 1)));
 }
 
 } // namespace
@@ -142,13 +164,7 @@ void std_seek_back(int handle, int count) {
 }
 
 bool std_write_len_str(int handle, const char* text, bool* ok) {
-    if (!text) return note(ok, write_value<uint16_t>(handle, 0));
-    size_t chars = std::strlen(text);
-    if (chars > 65534) chars = 65534;
-    const char zero = 0;
-    return note(ok, write_value<uint16_t>(handle, uint16_t(chars + 1)) &&
-                        std_write_buffer(handle, text, unsigned(chars)) &&
-                        std_write_buffer(handle, &zero, 1));
+    return note(ok, write_len_text(handle, text));
 }
 
 bool std_read_len_str(int handle, char* text, int capacity, bool* ok) {
@@ -163,13 +179,7 @@ bool std_read_len_str(int handle, char* text, int capacity, bool* ok) {
 }
 
 bool std_write_len_wstr(int handle, const char16_t* text, bool* ok) {
-    if (!text) return note(ok, write_value<uint16_t>(handle, 0));
-    size_t chars = qv::wlen(text);
-    if (chars > 32766) chars = 32766;
-    const char16_t zero = 0;
-    return note(ok, write_value<uint16_t>(handle, uint16_t(2 * (chars + 1))) &&
-                        std_write_buffer(handle, text, unsigned(2 * chars)) &&
-                        std_write_buffer(handle, &zero, 2));
+    return note(ok, write_len_text(handle, text));
 }
 
 bool std_read_len_wstr(int handle, char16_t* text, int capacity, bool* ok) {
@@ -185,12 +195,8 @@ bool std_read_len_wstr(int handle, char16_t* text, int capacity, bool* ok) {
 }
 
 bool std_write_qvstr(int handle, const QvStr* text) {
-    int n = text ? text->length() : 0;
-    if (n > 0xFFFF) n = 0xFFFF;
-    if (!write_value<uint16_t>(handle, uint16_t(n))) return false;
-    const char zero = 0;
-    return n == 0 || (std_write_buffer(handle, text->c_str(), unsigned(n)) &&
-                      std_write_buffer(handle, &zero, 1));
+    return text ? write_counted(handle, text->c_str(), size_t(text->length()))
+                : write_counted(handle, "", 0);
 }
 
 bool std_read_qvstr(int handle, QvStr* text) {
@@ -213,12 +219,7 @@ bool std_read_qvstr(int handle, QvStr* text) {
 }
 
 bool std_write_string(int handle, const std::string* text) {
-    size_t n = text ? text->size() : 0;
-    if (n > 0xFFFF) n = 0xFFFF;
-    if (!write_value<uint16_t>(handle, uint16_t(n))) return false;
-    const char zero = 0;
-    return n == 0 || (std_write_buffer(handle, text->data(), unsigned(n)) &&
-                      std_write_buffer(handle, &zero, 1));
+    return text ? write_counted(handle, text->data(), text->size()) : write_counted(handle, "", 0);
 }
 
 bool std_read_string(int handle, std::string* text) {

@@ -9,16 +9,9 @@
 
 namespace {
 
-template <class C> size_t length(const C* t) {
-    size_t n = 0;
-    while (t[n])
-        ++n;
-    return n;
-}
-
 template <class C> void group(C* text, int width, size_t size, C separator) {
     if (!text) return;
-    size_t len = length(text);
+    size_t len = std::char_traits<C>::length(text);
     for (size_t i = 0; i < len; ++i)
         if (text[i] == C(',')) {
             text[i] = C('.');

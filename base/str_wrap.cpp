@@ -2,15 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
-
-template <class C> size_t length(const C* t) {
-    size_t n = 0;
-    while (t[n])
-        ++n;
-    return n;
-}
 
 template <class C> bool contains(const C* set, C c) {
     if (!set) return false;
@@ -52,7 +46,7 @@ template <class C> C** wrap(const C* text, int width, int* count, const C* break
     if (!text || !*text) return nullptr;
     if (width < 1) width = 1;
     const size_t room = extra > 0 ? size_t(extra) : 0;
-    size_t len = length(text);
+    size_t len = std::char_traits<C>::length(text);
     size_t capacity = len + 1 + room;
     auto* buf = static_cast<C*>(std::malloc(capacity * sizeof(C)));
     if (!buf) return nullptr;

@@ -1,6 +1,7 @@
 #include "base/xml_encoding.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "base/code_pages.h"
 #include "platform/win/code_page.h"
@@ -16,48 +17,6 @@ unsigned char w1250_to_iso2_byte(unsigned char c) {
     char in = char(c), out;
     w1250_iso2_dsl(&out, &in, 1);
     return static_cast<unsigned char>(out);
-}
-
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
-// The length of the well-formed UTF-8 sequence at p and its code point; 0 when
-// none starts there (overlong forms, surrogates and values above U+10FFFF
-// included).
-int utf8_sequence(const unsigned char* p, char32_t& c) {
-    const unsigned char b = p[0];
-    int n;
-    char32_t min;
-    if (b >= 0xC2 && b <= 0xDF) {
-        n = 2, c = b & 0x1F, min = 0x80;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        n = 3, c = b & 0x0F, min = 0x800;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        n = 4, c = b & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    for (int i = 1; i < n; ++i) {
-        if ((p[i] & 0xC0) != 0x80) return 0; // the terminator stops here too
-        c = (c << 6) | (p[i] & 0x3F);
-    }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-    return n;
 }
 
 } // namespace
@@ -85,20 +44,23 @@ bool encoding_from_name(const char* name, ENCD_type& type) {
     return false;
 }
 
+// Unlike win::utf8_to_wide, which puts U+FFFD for every byte that starts no
+// sequence, this keeps such bytes as they are: text that is already
+// Windows-1250 passes through.
 char* utf8_to_w1250_keep(char* text) {
     if (!text) return text;
-    unsigned char* in = reinterpret_cast<unsigned char*>(text);
-    unsigned char* out = in;
-    while (*in) {
+    const std::string_view in(text);
+    char* out = text;
+    for (size_t i = 0; i < in.size();) {
         char32_t c;
-        const int n = *in >= 0x80 ? utf8_sequence(in, c) : 0;
-        if (n == 0) {
-            *out++ = *in++;
+        const size_t n = win::utf8_sequence(in.substr(i), c);
+        if (n <= 1) {
+            *out++ = in[i++];
             continue;
         }
         const int byte = c <= 0xFFFF ? win::cp1250_byte(char16_t(c)) : -1;
-        *out++ = byte >= 0 ? static_cast<unsigned char>(byte) : '?';
-        in += n;
+        *out++ = byte >= 0 ? char(byte) : '?';
+        i += n;
     }
     *out = 0;
     return text;
@@ -118,7 +80,7 @@ char* decode(char* text) {
 
 void append_code_point(std::string& text, char32_t code_point, ENCD_type type) {
     if (type != ENCD_ISO_8859_2) {
-        append_utf8(text, code_point);
+        win::append_utf8(text, code_point);
         return;
     }
     const int byte = code_point <= 0xFFFF ? win::cp1250_byte(char16_t(code_point)) : -1;
@@ -134,7 +96,7 @@ void append_encoded_byte(std::string& out, unsigned char byte, ENCD_type type) {
         if (byte < 0x80)
             out += char(byte);
         else
-            append_utf8(out, win::cp1250_char(byte));
+            win::append_utf8(out, win::cp1250_char(byte));
         return;
     default:
         out += char(byte);

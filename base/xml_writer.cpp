@@ -1,8 +1,10 @@
 #include "base/xml_writer.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "base/base64.h"
 #include "base/file_replace.h"
@@ -65,7 +67,31 @@ const char* name(int id) {
 }
 
 void indent() {
-    emit(std::string(size_t(w.depth > 0 ? 2 * w.depth : 0), ' '));
+    static const std::string spaces(64, ' ');
+    for (size_t n = w.depth > 0 ? 2 * size_t(w.depth) : 0; n > 0;) {
+        const size_t part = std::min(n, spaces.size());
+        emit(spaces.data(), part);
+        n -= part;
+    }
+}
+
+// A line feed and the indentation of the depth.
+void new_line() {
+    xml_put('\n');
+    indent();
+}
+
+// "<name" on a new line.
+void open_tag(int id) {
+    new_line();
+    emit("<");
+    emit(name(id));
+}
+
+void end_tag(int id) {
+    emit("</");
+    emit(name(id));
+    emit(">");
 }
 
 void drop_names() {
@@ -75,45 +101,12 @@ void drop_names() {
     w.name_of = nullptr;
 }
 
-std::string escaped(const char* text) {
+// The text escaped: the five markup characters as entities, carriage returns
+// dropped, every other byte through plain(out, byte).
+template <class Plain> std::string escaped(std::string_view text, Plain plain) {
     std::string out;
-    const ENCD_type type = get_encoding_type();
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
-        switch (*p) {
-        case '"':
-            out += "&quot;";
-            break;
-        case '&':
-            out += "&amp;";
-            break;
-        case '\'':
-            out += "&apos;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '\r':
-            break;
-        default:
-            append_encoded_byte(out, *p, type);
-            break;
-        }
-    }
-    return out;
-}
-
-// A wide text as the writer's 8-bit text: UTF-8 when that is the encoding (so
-// no character is lost), else Windows-1250.
-void emit_wide_escaped(const UnicodeString& text) {
-    if (get_encoding_type() != ENCD_UTF_8) {
-        xml_txt(char_from_string(text));
-        return;
-    }
-    std::string out;
-    for (const char c : win::wide_to_utf8(text)) {
+    out.reserve(text.size());
+    for (const char c : text) {
         switch (c) {
         case '"':
             out += "&quot;";
@@ -133,11 +126,29 @@ void emit_wide_escaped(const UnicodeString& text) {
         case '\r':
             break;
         default:
-            out += c;
+            plain(out, c);
             break;
         }
     }
-    emit(out);
+    return out;
+}
+
+// A Windows-1250 text in the encoding in force.
+void emit_escaped(const char* text) {
+    const ENCD_type type = get_encoding_type();
+    emit(escaped(text, [type](std::string& out, char c) {
+        append_encoded_byte(out, static_cast<unsigned char>(c), type);
+    }));
+}
+
+// A wide text as the writer's 8-bit text: UTF-8 when that is the encoding (so
+// no character is lost), else Windows-1250.
+void emit_wide_escaped(const UnicodeString& text) {
+    if (get_encoding_type() != ENCD_UTF_8) {
+        emit_escaped(char_from_string(text));
+        return;
+    }
+    emit(escaped(win::wide_to_utf8(text), [](std::string& out, char c) { out += c; }));
 }
 
 void write_declaration() {
@@ -214,7 +225,7 @@ void xml_put(char c) {
 }
 
 void xml_txt(const char* text) {
-    if (text) emit(escaped(text));
+    if (text) emit_escaped(text);
 }
 
 void xml_txt_ap(const char* text) {
@@ -238,36 +249,25 @@ void xml_txt_raw(const char* text) {
 }
 
 void elem_start(int id) {
-    xml_put('\n');
-    indent();
-    ++w.depth;
-    emit("<");
-    emit(name(id));
+    open_tag(id);
     emit(">");
+    ++w.depth;
 }
 
 void elem_stop(int id) {
-    xml_put('\n');
     --w.depth;
-    indent();
-    emit("</");
-    emit(name(id));
-    emit(">");
+    new_line();
+    end_tag(id);
 }
 
 void elem_stop_txt(int id) {
-    emit("</");
-    emit(name(id));
-    emit(">");
+    end_tag(id);
     --w.depth;
 }
 
 void v_elem_start(int id, va_list pairs) {
-    xml_put('\n');
-    indent();
+    open_tag(id);
     ++w.depth;
-    emit("<");
-    emit(name(id));
     for (int arg = va_arg(pairs, int); arg != -1; arg = va_arg(pairs, int))
         elem_arg(arg, va_arg(pairs, const char*));
 }
@@ -320,32 +320,21 @@ void elem_arg_end_stop() {
 }
 
 void elem_start_stop_txt(int id, const char* text) {
-    xml_put('\n');
-    indent();
-    emit("<");
-    emit(name(id));
+    open_tag(id);
     emit(">");
     xml_txt(text);
-    emit("</");
-    emit(name(id));
-    emit(">");
+    end_tag(id);
 }
 
 void elem_start_stop_txt(int id, const UnicodeString& text) {
-    xml_put('\n');
-    indent();
-    emit("<");
-    emit(name(id));
+    open_tag(id);
     emit(">");
     emit_wide_escaped(text);
-    emit("</");
-    emit(name(id));
-    emit(">");
+    end_tag(id);
 }
 
 void elem_cdata(const char* text) {
-    xml_put('\n');
-    indent();
+    new_line();
     emit("<![CDATA[");
     if (text) emit(text);
     emit("]]>");
@@ -353,8 +342,7 @@ void elem_cdata(const char* text) {
 
 void elem_mime_cdata(const unsigned char* bytes, unsigned int size) {
     std::unique_ptr<QvBuff> encoded(base64_encode(bytes, size));
-    xml_put('\n');
-    indent();
+    new_line();
     emit("<![CDATA[");
     if (encoded) emit(encoded->data, encoded->length);
     emit("]]>");

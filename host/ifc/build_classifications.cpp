@@ -75,9 +75,6 @@ void ModelBuilder::readClassifications() {
     // Associations of objects and types with references.
     std::vector<std::vector<model::Handle>> own(recordOf_.size());
     std::vector<std::vector<model::Handle>> ofType(typeSets_.size());
-    auto add = [](std::vector<model::Handle>& list, model::Handle handle) {
-        list.push_back(handle);
-    };
     model::FileStatistics& statistics = model_.file(fileIndex_).statistics;
     StepArgs rel;
     for (std::size_t record : records_[std::size_t(Kind::AssociatesClassification)]) {
@@ -111,15 +108,8 @@ void ModelBuilder::readClassifications() {
         } else {
             continue; // associated with a whole classification: no reference to show
         }
-        for (StepValue ref : rel[4]) {
-            std::size_t related = follow(ref.ref(), record);
-            if (related == npos) continue;
-            if (ObjectId id = objectIdAt(related)) {
-                add(own[slot(id)], handle);
-            } else if (std::uint32_t type = typeObjectAt(related); type != model::kNoIndex) {
-                add(ofType[type - firstType_], handle);
-            }
-        }
+        forEachTarget(rel[4], record, own, ofType,
+                      [handle](std::vector<model::Handle>& list) { list.push_back(handle); });
     }
     for (auto& list : ofType)
         keepFirstOfEach(list);
@@ -128,7 +118,7 @@ void ModelBuilder::readClassifications() {
         auto& list = own[s];
         if (object.typeObject != model::kNoIndex && object.typeObject >= firstType_) {
             for (model::Handle handle : ofType[object.typeObject - firstType_])
-                add(list, handle);
+                list.push_back(handle);
         }
         keepFirstOfEach(list);
         if (!spend(list.size())) list.clear();

@@ -14,7 +14,6 @@ constexpr std::size_t kMostMaterials = 10000; // of one material definition
 void ModelBuilder::readMaterials() {
     std::vector<std::vector<std::size_t>> own(recordOf_.size());
     std::vector<std::vector<std::size_t>> ofType(typeSets_.size());
-    auto add = [](std::vector<std::size_t>& list, std::size_t record) { list.push_back(record); };
     model::FileStatistics& statistics = model_.file(fileIndex_).statistics;
     StepArgs rel;
     for (std::size_t record : records_[std::size_t(Kind::AssociatesMaterial)]) {
@@ -22,15 +21,8 @@ void ModelBuilder::readMaterials() {
         if (!parse(record, rel)) continue;
         std::size_t material = follow(rel[5].ref(), record);
         if (material == npos) continue;
-        for (StepValue ref : rel[4]) {
-            std::size_t target = follow(ref.ref(), record);
-            if (target == npos) continue;
-            if (ObjectId id = objectIdAt(target)) {
-                add(own[slot(id)], material);
-            } else if (std::uint32_t type = typeObjectAt(target); type != model::kNoIndex) {
-                add(ofType[type - firstType_], material);
-            }
-        }
+        forEachTarget(rel[4], record, own, ofType,
+                      [material](std::vector<std::size_t>& list) { list.push_back(material); });
     }
     for (auto& list : own)
         keepFirstOfEach(list);

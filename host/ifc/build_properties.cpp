@@ -74,21 +74,14 @@ void ModelBuilder::readProperties() {
         sets.clear();
         if (rel[5].isList()) {
             for (StepValue ref : rel[5])
-                sets.push_back(propertySet(follow(ref.ref(), record)));
+                add(sets, propertySet(follow(ref.ref(), record)));
         } else {
-            sets.push_back(propertySet(follow(rel[5].ref(), record)));
+            add(sets, propertySet(follow(rel[5].ref(), record)));
         }
-        for (StepValue ref : rel[4]) {
-            std::size_t target = follow(ref.ref(), record);
-            if (target == npos) continue;
-            if (ObjectId id = objectIdAt(target)) {
-                for (std::uint32_t set : sets)
-                    add(ownSets_[slot(id)], set);
-            } else if (std::uint32_t type = typeObjectAt(target); type != model::kNoIndex) {
-                for (std::uint32_t set : sets)
-                    add(typeSets_[type - firstType_], set);
-            }
-        }
+        forEachTarget(rel[4], record, ownSets_, typeSets_,
+                      [&sets](std::vector<std::uint32_t>& list) {
+                          list.insert(list.end(), sets.begin(), sets.end());
+                      });
     }
 
     for (auto& list : ownSets_)

@@ -96,6 +96,22 @@ private:
     ObjectId objectIdAt(std::size_t record) const;
     std::size_t slot(ObjectId id) const { return std::size_t(id - firstId_); }
     std::uint32_t typeObjectAt(std::size_t record) const;
+    // For each reference of a relation's target list: f(own[slot]) for an
+    // object, f(ofType[file-local type index]) for a type object; dangling
+    // references warn, other records are passed over.
+    template <class List, class F>
+    void forEachTarget(const StepValue& refs, std::size_t from, std::vector<List>& own,
+                       std::vector<List>& ofType, F f) {
+        for (StepValue ref : refs) {
+            const std::size_t target = follow(ref.ref(), from);
+            if (target == npos) continue;
+            if (ObjectId id = objectIdAt(target)) {
+                f(own[slot(id)]);
+            } else if (std::uint32_t type = typeObjectAt(target); type != model::kNoIndex) {
+                f(ofType[type - firstType_]);
+            }
+        }
+    }
 
     // --- build_structure.cpp: spatial tree and storeys
     void readStructure();

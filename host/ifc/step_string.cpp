@@ -58,22 +58,12 @@ std::size_t decodeHexRun(std::string_view raw, std::size_t at, int width, std::u
 // A raw byte sequence from `at`: a whole UTF-8 character, or one byte taken as
 // Windows-1252.
 std::size_t decodeRawByte(std::string_view raw, std::size_t at, std::u16string& out) {
-    unsigned char b = static_cast<unsigned char>(raw[at]);
-    std::size_t len = (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    if (len && at + len <= raw.size()) {
-        char32_t c = b & (0x7F >> len);
-        bool valid = true;
-        for (std::size_t k = 1; k < len && valid; ++k) {
-            unsigned char cb = static_cast<unsigned char>(raw[at + k]);
-            valid = (cb & 0xC0) == 0x80;
-            c = (c << 6) | (cb & 0x3F);
-        }
-        static const char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-        if (valid && c >= kMin[len] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF)) {
-            win::append_utf16(out, c);
-            return at + len;
-        }
+    char32_t c;
+    if (const std::size_t len = win::utf8_sequence(raw.substr(at), c)) {
+        win::append_utf16(out, c);
+        return at + len;
     }
+    const unsigned char b = static_cast<unsigned char>(raw[at]);
     out += b < 0xA0 ? kWindows1252Low[b - 0x80] : char16_t(b);
     return at + 1;
 }

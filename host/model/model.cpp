@@ -32,8 +32,7 @@ void Model::clear() {
 }
 
 const Object* Model::find(ObjectId id) const {
-    if (id == kNoObject || id > objects_.size()) return nullptr;
-    return &objects_[id - 1];
+    return const_cast<Model*>(this)->find(id);
 }
 
 Object* Model::find(ObjectId id) {
@@ -70,10 +69,8 @@ const Grouping* Model::grouping(Handle handle) const {
 
 Grouping* Model::grouping(Handle handle) {
     GroupingKind kind = kindOf(handle);
-    if (handle == 0 || kind < GroupingKind::Layer || kind > GroupingKind::Zone) return nullptr;
-    auto& list = groupings(kind);
-    std::size_t index = indexOf(handle);
-    return index < list.size() ? &list[index] : nullptr;
+    if (kind < GroupingKind::Layer || kind > GroupingKind::Zone) return nullptr;
+    return entryOf(groupings(kind), handle);
 }
 
 const Classification* Model::classification(Handle handle) const {
@@ -81,9 +78,8 @@ const Classification* Model::classification(Handle handle) const {
 }
 
 Classification* Model::classification(Handle handle) {
-    if (handle == 0 || kindOf(handle) != GroupingKind::Classification) return nullptr;
-    std::size_t index = indexOf(handle);
-    return index < classifications_.size() ? &classifications_[index] : nullptr;
+    if (kindOf(handle) != GroupingKind::Classification) return nullptr;
+    return entryOf(classifications_, handle);
 }
 
 const ClassificationReference* Model::reference(Handle handle) const {
@@ -91,9 +87,8 @@ const ClassificationReference* Model::reference(Handle handle) const {
 }
 
 ClassificationReference* Model::reference(Handle handle) {
-    if (handle == 0 || kindOf(handle) != GroupingKind::ClassificationReference) return nullptr;
-    std::size_t index = indexOf(handle);
-    return index < references_.size() ? &references_[index] : nullptr;
+    if (kindOf(handle) != GroupingKind::ClassificationReference) return nullptr;
+    return entryOf(references_, handle);
 }
 
 ModelFile& Model::addFile() {

@@ -220,6 +220,12 @@ private:
         return (Handle(kind) << 32) | Handle(index + 1);
     }
     static std::size_t indexOf(Handle handle) { return std::size_t(handle & 0xFFFFFFFFu) - 1; }
+    // The entry of the list a handle of its kind names; null when it names
+    // none (an index of 0 included).
+    template <class T> static T* entryOf(std::vector<T>& list, Handle handle) {
+        const std::size_t index = indexOf(handle);
+        return index < list.size() ? &list[index] : nullptr;
+    }
 
     TextPool texts_;
     std::deque<Object> objects_; // objects_[id - 1]

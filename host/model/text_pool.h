@@ -32,14 +32,15 @@ private:
         std::vector<std::unique_ptr<Char[]>> chunks;
         Char* next = nullptr;
         std::size_t left = 0;
+        std::unordered_set<std::basic_string_view<Char>> interned;
     };
     template <class Char>
     std::basic_string_view<Char> copy(Arena<Char>& arena, std::basic_string_view<Char> text);
+    template <class Char>
+    std::basic_string_view<Char> intern(Arena<Char>& arena, std::basic_string_view<Char> text);
 
     Arena<char16_t> wide_;
     Arena<char> narrow_;
-    std::unordered_set<std::u16string_view> wideIndex_;
-    std::unordered_set<std::string_view> narrowIndex_;
     std::size_t bytes_ = 0;
 };
 

@@ -26,7 +26,30 @@ constexpr char16_t kHigh1250[128] = {
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9, // F8
 };
 
-void put_utf8(std::string& out, char32_t c) {
+bool is_character(char32_t c) {
+    return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+}
+
+// Whether a high and a low surrogate, one character, stand at i.
+bool surrogate_pair_at(std::u16string_view text, size_t i) {
+    return text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+           text[i + 1] <= 0xDFFF;
+}
+
+} // namespace
+
+void append_utf16(std::u16string& out, char32_t c) {
+    if (!is_character(c)) c = 0xFFFD;
+    if (c >= 0x10000) {
+        out += char16_t(0xD800 + ((c - 0x10000) >> 10));
+        out += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+        out += char16_t(c);
+    }
+}
+
+void append_utf8(std::string& out, char32_t c) {
+    if (!is_character(c)) c = 0xFFFD;
     if (c < 0x80) {
         out += char(c);
     } else if (c < 0x800) {
@@ -44,55 +67,43 @@ void put_utf8(std::string& out, char32_t c) {
     }
 }
 
-} // namespace
-
-void append_utf16(std::u16string& out, char32_t c) {
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-    if (c >= 0x10000) {
-        out += char16_t(0xD800 + ((c - 0x10000) >> 10));
-        out += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+size_t utf8_sequence(std::string_view text, char32_t& c) {
+    if (text.empty()) return 0;
+    const unsigned char b = static_cast<unsigned char>(text[0]);
+    size_t len;
+    char32_t min;
+    if (b < 0x80) {
+        c = b;
+        return 1;
+    } else if (b >= 0xC2 && b <= 0xDF) {
+        len = 2, c = b & 0x1F, min = 0x80;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        len = 3, c = b & 0x0F, min = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        len = 4, c = b & 0x07, min = 0x10000;
     } else {
-        out += char16_t(c);
+        return 0;
     }
+    if (text.size() < len) return 0;
+    for (size_t k = 1; k < len; ++k) {
+        const unsigned char cb = static_cast<unsigned char>(text[k]);
+        if ((cb & 0xC0) != 0x80) return 0;
+        c = (c << 6) | (cb & 0x3F);
+    }
+    return c >= min && is_character(c) ? len : 0;
 }
 
 std::u16string utf8_to_wide(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
-    size_t i = 0;
-    const size_t n = text.size();
-    while (i < n) {
-        const unsigned char b = static_cast<unsigned char>(text[i]);
-        if (b < 0x80) {
-            out += char16_t(b);
-            ++i;
-            continue;
-        }
-        size_t len = 0;
-        char32_t c = 0;
-        char32_t min = 0;
-        if (b >= 0xC2 && b <= 0xDF) {
-            len = 2, c = b & 0x1F, min = 0x80;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            len = 3, c = b & 0x0F, min = 0x800;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            len = 4, c = b & 0x07, min = 0x10000;
-        }
-        bool ok = len != 0 && i + len <= n;
-        for (size_t k = 1; ok && k < len; ++k) {
-            const unsigned char cb = static_cast<unsigned char>(text[i + k]);
-            if ((cb & 0xC0) != 0x80) {
-                ok = false;
-            } else {
-                c = (c << 6) | (cb & 0x3F);
-            }
-        }
-        if (ok && (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) ok = false;
-        if (ok) {
+    for (size_t i = 0; i < text.size();) {
+        char32_t c;
+        const size_t len = utf8_sequence(text.substr(i), c);
+        if (len) {
             append_utf16(out, c);
             i += len;
         } else {
-            out += char16_t(0xFFFD);
+            out += char16_t(0xFFFD); // and go on behind the first byte
             ++i;
         }
     }
@@ -104,13 +115,8 @@ std::string wide_to_utf8(std::u16string_view text) {
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        put_utf8(out, c);
+        if (surrogate_pair_at(text, i)) c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        append_utf8(out, c); // a lone surrogate becomes U+FFFD there
     }
     return out;
 }
@@ -151,9 +157,7 @@ std::string wide_to_cp1250(std::u16string_view text, bool* used_default) {
             continue;
         }
         // A surrogate pair is one character and gets one default character.
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF)
-            ++i;
+        if (surrogate_pair_at(text, i)) ++i;
         out += '?';
         defaulted = true;
     }

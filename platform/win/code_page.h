@@ -3,9 +3,7 @@
 // WideCharToMultiByte. Only the code pages the system uses exist here: UTF-8
 // (the "ANSI" code page of this platform: host texts and file names) and
 // Windows-1250 (the base library's own 8-bit texts).
-#include <string>
-#include <string_view>
-
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -24,9 +22,17 @@ std::u16string utf8_to_wide(std::string_view text);
 // UTF-16 to UTF-8. A lone surrogate becomes U+FFFD, as Windows does.
 std::string wide_to_utf8(std::u16string_view text);
 
-// Appends one code point as UTF-16 (one unit or a surrogate pair); a value
-// that is no character (a surrogate, or above U+10FFFF) becomes U+FFFD.
+// Appends one code point as UTF-16 (one unit or a surrogate pair) or as UTF-8
+// (one to four bytes); a value that is no character (a surrogate, or above
+// U+10FFFF) becomes U+FFFD.
 void append_utf16(std::u16string& out, char32_t c);
+void append_utf8(std::string& out, char32_t c);
+
+// The well-formed UTF-8 sequence at the start of the text: its length (1 to 4)
+// with its code point in c, or 0 when none starts there (a continuation byte,
+// an overlong form, a surrogate, a value above U+10FFFF, a sequence broken or
+// cut by the end of the text).
+size_t utf8_sequence(std::string_view text, char32_t& c);
 
 // Windows-1250 to UTF-16, byte by byte. The five bytes the code page leaves
 // undefined (0x81, 0x83, 0x88, 0x90, 0x98) map to the C1 controls of the same

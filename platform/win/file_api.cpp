@@ -119,11 +119,15 @@ bool CloseHandle(int handle) {
     return ::close(handle) == 0;
 }
 
-int64_t ReadFile(int handle, void* buffer, uint32_t size) {
-    auto* p = static_cast<char*>(buffer);
+namespace {
+
+// Repeats a transfer of the bytes from `done` on until all `size` are moved, an
+// error other than an interruption (-1) or a transfer that moves nothing (the
+// end of the file); the bytes moved.
+template <class Transfer> int64_t transfer_all(uint32_t size, Transfer transfer) {
     uint32_t done = 0;
     while (done < size) {
-        const ssize_t n = ::read(handle, p + done, size - done);
+        const ssize_t n = transfer(done);
         if (n < 0) {
             if (errno == EINTR) continue;
             return -1;
@@ -134,18 +138,17 @@ int64_t ReadFile(int handle, void* buffer, uint32_t size) {
     return done;
 }
 
+} // namespace
+
+int64_t ReadFile(int handle, void* buffer, uint32_t size) {
+    auto* p = static_cast<char*>(buffer);
+    return transfer_all(size, [&](uint32_t done) { return ::read(handle, p + done, size - done); });
+}
+
 int64_t WriteFile(int handle, const void* buffer, uint32_t size) {
     const auto* p = static_cast<const char*>(buffer);
-    uint32_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(handle, p + done, size - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        done += static_cast<uint32_t>(n);
-    }
-    return done;
+    return transfer_all(size,
+                        [&](uint32_t done) { return ::write(handle, p + done, size - done); });
 }
 
 int64_t SetFilePointer(int handle, int64_t distance, int method) {

@@ -22,10 +22,12 @@ std::u16string create_with(const std::u16string& folder, const std::u16string& p
     for (int attempt = 0; attempt < 1000; ++attempt) {
         uint32_t value = 0;
         if (!random_bytes(&value, sizeof value)) return {};
-        if (hex_digits == 4) value = (value & 0xFFFF) | (value == 0 ? 1 : 0);
+        if (hex_digits == 4) {
+            value &= 0xFFFF; // never 0000
+            if (value == 0) value = 1;
+        }
         char hex[9];
-        std::snprintf(hex, sizeof hex, hex_digits == 4 ? "%04X" : "%08X",
-                      hex_digits == 4 ? value & 0xFFFF : value);
+        std::snprintf(hex, sizeof hex, hex_digits == 4 ? "%04X" : "%08X", value);
         std::u16string path = dir + prefix;
         for (const char* h = hex; *h; ++h)
             path += char16_t(*h);

@@ -75,7 +75,12 @@ TEST(CodePages, Utf8ToWindows1250) {
         {"\xC2\xB7", "\xB7"},
         {"\xC3\x93", "\xD3"},
         {"\xC5\x9A\xC5\xB9\xC5\xBB", "\x8C\x8F\xAF"},
-        {"\xC4\x8C", "\xFF"}, // Č: a letter of the range without a code
+        // The sixteen Polish letters of U+0104-U+017C: Ą ą Ć ć Ę ę Ł ł Ń ń Ś ś Ź ź Ż ż.
+        {"\xC4\x84\xC4\x85\xC4\x86\xC4\x87\xC4\x98\xC4\x99\xC5\x81\xC5\x82"
+         "\xC5\x83\xC5\x84\xC5\x9A\xC5\x9B\xC5\xB9\xC5\xBA\xC5\xBB\xC5\xBC",
+         "\xA5\xB9\xC6\xE6\xCA\xEA\xA3\xB3\xD1\xF1\x8C\x9C\x8F\x9F\xAF\xBF"},
+        {"\xC5\x98\xC5\xBA", "\xFF\x9F"}, // Ř has a Windows-1250 byte but is no Polish letter
+        {"\xC4\x8C", "\xFF"},             // Č: a letter of the range without a code
         {"\xCB\x99", "\xFF"},
         {"\xC3\xA9", "?"},                // é: unknown sequence
         {"\xC6x", "\xC6x"},               // Ć in Windows-1250

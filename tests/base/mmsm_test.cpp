@@ -10,18 +10,13 @@
 #include "base/qv_str.h"
 #include "base/qvfl.h"
 #include "base/std_binary_io.h"
+#include "tests/common/scoped_handle.h"
 #include "tests/common/temp_dir.h"
 
 namespace {
 
 // Closes an image or direct handle at the end of a scope.
-struct Image {
-    int h;
-    explicit Image(int handle) : h(handle) {}
-    ~Image() {
-        if (h >= 0) mmsm_close(h);
-    }
-};
+using Image = ScopedHandle<mmsm_close>;
 
 const mmsm_entry& entry_of(int handle) {
     return mmsm_dsc.entries[handle];

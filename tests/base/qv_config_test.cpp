@@ -134,13 +134,6 @@ private:
     void (*old_handler)(int);
 };
 
-int files_in(const std::filesystem::path& folder) {
-    int n = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
-        ++n;
-    return n;
-}
-
 } // namespace
 
 TEST(QvConfig, WritesTheGoldenFileAndReadsItBack) {
@@ -151,7 +144,7 @@ TEST(QvConfig, WritesTheGoldenFileAndReadsItBack) {
         fill(*settings);
     } // saved here
     EXPECT_EQ(TempDir::read(dir.path() / "settings.xml"), TempDir::read(golden()));
-    EXPECT_EQ(files_in(dir.path()), 1);
+    EXPECT_EQ(dir.entries(), 1);
 
     vcl_ptr<Sample_Settings> read = vcl_make<Sample_Settings>(wide(golden()));
     expect_filled(*read);
@@ -187,7 +180,7 @@ TEST(QvConfig, AFailedSaveLeavesTheOldFileWhole) {
     }
     EXPECT_FALSE(settings->is_saved());
     EXPECT_EQ(TempDir::read(dir.path() / "settings.xml"), before);
-    EXPECT_EQ(files_in(dir.path()), 1); // no temporary file left
+    EXPECT_EQ(dir.entries(), 1); // no temporary file left
 
     settings->save_config(UnicodeString());
     EXPECT_TRUE(settings->is_saved());

@@ -71,6 +71,15 @@ TEST(QvStr, AssignmentForms) {
     EXPECT_STREQ(s.c_str(), "cdef");
     s.add(s.get());
     EXPECT_STREQ(s.c_str(), "cdefcdef");
+    // The same where the block has to grow (and may move) first.
+    Owned g;
+    g.s.set("abc"); // capacity 4
+    g.s.set_size(g.s.get(), 4);
+    EXPECT_STREQ(g.s.c_str(), "abc");
+    g.s.set_substr(g.s.get(), 3);
+    EXPECT_STREQ(g.s.c_str(), "abc");
+    g.s.add(g.s.get(), 3);
+    EXPECT_STREQ(g.s.c_str(), "abcabc");
 }
 
 TEST(QvStr, Utf8WithAndWithoutBreaks) {

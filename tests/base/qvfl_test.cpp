@@ -5,17 +5,10 @@
 #include <cerrno>
 
 #include "base/std_files.h"
+#include "tests/common/scoped_handle.h"
 #include "tests/common/temp_dir.h"
 
-namespace {
-
-struct Handle {
-    int h;
-    explicit Handle(int value) : h(value) {}
-    ~Handle() { qvfl_close(h); }
-};
-
-} // namespace
+using Handle = ScopedHandle<qvfl_close>;
 
 TEST(Qvfl, CreationFlags) {
     TempDir dir;

@@ -134,10 +134,7 @@ TEST(XmlWriter, FileIsReplacedOnlyWhenClosed) {
     const std::string text = TempDir::read(dir.path() / "a.xml");
     EXPECT_EQ(text.size(), none_declaration.size() + 20000 * 24);
     // Nothing else is left in the folder.
-    int files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
-        ++files;
-    EXPECT_EQ(files, 1);
+    EXPECT_EQ(dir.entries(), 1);
     // Closed, the writer writes nothing and a close reports no file.
     xml_put('x');
     EXPECT_FALSE(xml_close_file());

@@ -1,6 +1,8 @@
 #pragma once
 // A fresh temporary folder for one test, removed with everything in it at the
 // end of the test.
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,14 +25,8 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
     // The folder as UTF-16 with a trailing '/'.
-    std::u16string wide() const {
-        const std::string s = path_.string() + "/";
-        return std::u16string(s.begin(), s.end());
-    }
-    std::u16string wide(const std::string& name) const {
-        const std::string s = (path_ / name).string();
-        return std::u16string(s.begin(), s.end());
-    }
+    std::u16string wide() const { return path_.u16string() + u'/'; }
+    std::u16string wide(const std::string& name) const { return (path_ / name).u16string(); }
     // Writes a file (folders created) and returns its path.
     std::filesystem::path write(const std::string& name, const std::string& content) const {
         const auto file = path_ / name;
@@ -41,6 +37,19 @@ public:
     static std::string read(const std::filesystem::path& file) {
         std::ifstream in(file, std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    // How many files and folders the folder holds (temporary files left
+    // behind show here).
+    int entries() const {
+        int n = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(path_))
+            ++n;
+        return n;
+    }
+    // The permission bits of a file (0 when it is missing).
+    static unsigned mode(const std::filesystem::path& file) {
+        struct stat s {};
+        return stat(file.c_str(), &s) == 0 ? s.st_mode & 07777 : 0;
     }
 
 private:

@@ -29,6 +29,58 @@ TEST(CodePage, InvalidUtf8BecomesReplacementCharacters) {
         EXPECT_EQ(utf8_to_wide(c.input), c.expected) << c.input;
 }
 
+TEST(CodePage, OneUtf8Sequence) {
+    struct Case {
+        std::string input;
+        size_t length;
+        char32_t code_point;
+    } cases[] = {
+        {"a", 1, U'a'},
+        {"\xC5\x82x", 2, U'ł'},
+        {"\xE2\x82\xAC", 3, U'€'},
+        {"\xF0\x9F\x98\x80", 4, U'\U0001F600'},
+        {"\xF4\x8F\xBF\xBF", 4, U'\U0010FFFF'},
+        {"", 0, 0},
+        {"\x80", 0, 0},             // continuation byte
+        {"\xC1\xBF", 0, 0},         // overlong
+        {"\xE0\x9F\xBF", 0, 0},     // overlong
+        {"\xED\xBF\xBF", 0, 0},     // surrogate
+        {"\xF4\x90\x80\x80", 0, 0}, // above U+10FFFF
+        {"\xE2\x82", 0, 0},         // cut by the end
+        {"\xE2\x82x", 0, 0},        // broken
+    };
+    for (const auto& c : cases) {
+        char32_t code_point = 0;
+        EXPECT_EQ(utf8_sequence(c.input, code_point), c.length) << c.input;
+        if (c.length) {
+            EXPECT_EQ(code_point, c.code_point) << c.input;
+        }
+    }
+}
+
+TEST(CodePage, AppendingCodePoints) {
+    struct Case {
+        char32_t code_point;
+        std::string utf8;
+        std::u16string utf16;
+    } cases[] = {
+        {U'a', "a", u"a"},
+        {0x7FF, "\xDF\xBF", u"\u07FF"},
+        {0xFFFF, "\xEF\xBF\xBF", u"\uFFFF"},
+        {0x10000, "\xF0\x90\x80\x80", u"\U00010000"},
+        {0xD800, "\xEF\xBF\xBD", u"\uFFFD"},   // a surrogate is no character
+        {0x110000, "\xEF\xBF\xBD", u"\uFFFD"}, // nor is anything above U+10FFFF
+    };
+    for (const auto& c : cases) {
+        std::string utf8 = "<";
+        append_utf8(utf8, c.code_point);
+        EXPECT_EQ(utf8, "<" + c.utf8) << int(c.code_point);
+        std::u16string utf16 = u"<";
+        append_utf16(utf16, c.code_point);
+        EXPECT_EQ(utf16, u"<" + c.utf16) << int(c.code_point);
+    }
+}
+
 TEST(CodePage, LoneSurrogateBecomesReplacementInUtf8) {
     EXPECT_EQ(wide_to_utf8(std::u16string(1, char16_t(0xD800)) + u"a"), "\xEF\xBF\xBD"
                                                                         "a");

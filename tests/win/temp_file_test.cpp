@@ -23,10 +23,9 @@ TEST(TempFile, CreatesDistinctFilesWithThePatternAndPrivateMode) {
         ASSERT_EQ(name.size(), 3u + 8u + 4u);
         EXPECT_EQ(name.substr(0, 3), u"rep");
         EXPECT_EQ(name.substr(11), u".xml");
-        struct stat st {};
-        ASSERT_EQ(stat(wide_to_utf8(path).c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, 0600u);
-        EXPECT_EQ(st.st_size, 0);
+        const std::string file = wide_to_utf8(path);
+        EXPECT_EQ(TempDir::mode(file), 0600u);
+        EXPECT_EQ(std::filesystem::file_size(file), 0u);
     }
 }
 
