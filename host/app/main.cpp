@@ -1,0 +1,81 @@
+// orvana: the stand-in host. Loads its function library liborvana.so and the
+// plug-ins in plugins/ next to the program, opens a model, runs a script and
+// unloads everything again.
+//
+//   orvana --headless [--script FILE] [MODEL]
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "host/app/host_library.h"
+#include "host/app/plugin_loader.h"
+#include "host/app/script.h"
+
+namespace {
+
+constexpr const char* usage = "usage: orvana --headless [--script FILE] [MODEL]\n";
+
+// The folder of this program, where liborvana.so and plugins/ are.
+std::string program_folder(const char* argv0) {
+    std::error_code failure;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", failure);
+    if (failure) self = std::filesystem::absolute(argv0, failure);
+    return self.parent_path().string();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bool headless = false;
+    std::string script;
+    std::string model;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--headless") {
+            headless = true;
+        } else if (argument == "--script" && i + 1 < argc) {
+            script = argv[++i];
+        } else if (argument == "--help" || argument == "-h") {
+            std::cout << usage;
+            return 0;
+        } else if (!argument.empty() && argument[0] != '-' && model.empty()) {
+            model = argument;
+        } else {
+            std::cerr << "orvana: unexpected argument " << argument << "\n" << usage;
+            return 2;
+        }
+    }
+    if (!headless) {
+        std::cerr << "orvana: this build has no window; run it with --headless\n" << usage;
+        return 2;
+    }
+
+    const std::string folder = program_folder(argv[0]);
+    std::string error;
+    std::unique_ptr<orvana::app::HostLibrary> library = orvana::app::HostLibrary::open(folder, error);
+    if (!library) {
+        std::cerr << "orvana: " << error << "\n";
+        return 1;
+    }
+    orvana::Automation& host = library->automation();
+    int status = 0;
+    {
+        orvana::app::PluginLoader loader(host);
+        std::vector<std::string> errors;
+        loader.load_folder(folder + "/plugins", errors);
+        for (const std::string& message : errors) std::cerr << "orvana: " << message << "\n";
+
+        if (!model.empty() && !host.open(model, false, error)) {
+            std::cerr << "orvana: " << error << "\n";
+            status = 1;
+        }
+        if (status == 0 && !script.empty()) {
+            orvana::app::ScriptRunner runner(host, std::cout, std::cerr);
+            if (!runner.run_file(script)) status = 1;
+        }
+        loader.unload_all();
+    }
+    library.reset();
+    return status;
+}

@@ -1,0 +1,1 @@
+# TAVRO texts in Polish: one key=text per line
