@@ -23,6 +23,8 @@ std::unique_ptr<HostLibrary> HostLibrary::open(const std::string& folder, std::s
     return std::unique_ptr<HostLibrary>(new HostLibrary(handle, automation));
 }
 
-HostLibrary::~HostLibrary() { dlclose(handle_); }
+HostLibrary::~HostLibrary() {
+    if (!keep_) dlclose(handle_);
+}
 
 } // namespace orvana::app

@@ -20,6 +20,9 @@ public:
     HostLibrary& operator=(const HostLibrary&) = delete;
 
     Automation& automation() const { return *automation_; }
+    // Leaves the library loaded when this object goes (a plug-in that could
+    // not be unloaded still calls into it when the process ends).
+    void keep_loaded() { keep_ = true; }
     void* handle() const { return handle_; }
 
 private:
@@ -27,6 +30,7 @@ private:
 
     void* handle_;
     Automation* automation_;
+    bool keep_ = false;
 };
 
 } // namespace orvana::app

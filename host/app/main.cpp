@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
             orvana::app::ScriptRunner runner(host, std::cout, std::cerr);
             if (!runner.run_file(script)) status = 1;
         }
-        loader.unload_all();
+        if (!loader.unload_all()) library->keep_loaded();
     }
     library.reset();
     return status;

@@ -68,13 +68,19 @@ bool PluginLoader::load(const std::string& path, std::string& error) {
     return true;
 }
 
-void PluginLoader::unload_all() {
+bool PluginLoader::unload_all() {
+    bool all_gone = true;
     while (!plugins_.empty()) {
         LoadedPlugin plugin = plugins_.back();
         plugins_.pop_back();
         host_.detach_plugin(plugin.id);
         dlclose(plugin.module);
+        if (void* stays = dlopen(plugin.path.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
+            dlclose(stays);
+            all_gone = false;
+        }
     }
+    return all_gone;
 }
 
 } // namespace orvana::app

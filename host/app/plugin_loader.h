@@ -35,8 +35,11 @@ public:
     // Loads one module; false with the reason when it is not a plug-in or the
     // host refuses it.
     bool load(const std::string& path, std::string& error);
-    // Unloads every plug-in, the last loaded first.
-    void unload_all();
+    // Unloads every plug-in, the last loaded first. False when a module stays
+    // in the process all the same (the system keeps a module that exports a
+    // unique symbol): its plug-in object then lives until the process ends,
+    // and the host's library must stay loaded as long.
+    bool unload_all();
 
     const std::vector<LoadedPlugin>& plugins() const { return plugins_; }
 
