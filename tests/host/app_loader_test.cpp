@@ -1,0 +1,113 @@
+// The host program's loader with the real plug-in module plugins/tavro.so.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "host/app/host_library.h"
+#include "host/app/plugin_loader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string build = TAVRO_BINARY_DIR;
+
+class LoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        library = orvana::app::HostLibrary::open(build, error);
+        ASSERT_TRUE(library) << error;
+        loader = std::make_unique<orvana::app::PluginLoader>(library->automation());
+    }
+    void TearDown() override {
+        loader.reset();
+        library.reset();
+        if (!folder.empty()) fs::remove_all(folder);
+    }
+
+    orvana::Automation& host() { return library->automation(); }
+
+    // A folder of its own for this test.
+    std::string make_folder() {
+        std::string pattern = fs::temp_directory_path().string() + "/orvana-plugins-XXXXXX";
+        folder = mkdtemp(pattern.data()) ? pattern : "";
+        return folder;
+    }
+
+    std::unique_ptr<orvana::app::HostLibrary> library;
+    std::unique_ptr<orvana::app::PluginLoader> loader;
+    std::string folder;
+};
+
+TEST_F(LoaderTest, PluginAnswersVersionAndRegistersItsCallbacksInOrder) {
+    std::vector<std::string> errors;
+    loader->load_folder(build + "/plugins", errors);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    ASSERT_EQ(loader->plugins().size(), 1u);
+    EXPECT_EQ(loader->plugins()[0].name, "tavro");
+
+    const auto plugins = host().plugins();
+    ASSERT_EQ(plugins.size(), 1u);
+    EXPECT_EQ(plugins[0].version.first, 5);
+    EXPECT_EQ(plugins[0].version.second, 29);
+    EXPECT_EQ(plugins[0].info_name, u"TAVRO");
+
+    std::vector<std::string> calls;
+    for (const orvana::CallRecord& call : host().call_log())
+        calls.push_back((call.to_plugin ? "> " : "") + call.function);
+    const std::vector<std::string> expected = {
+        "> get_api_verion",      "> get_plugin_info",     "> on_plugin_load",
+        "on_measure_change",     "on_model_load",         "on_model_clear",
+        "on_save_orv",           "on_selection_change",   "on_hover",
+        "on_draw",               "on_draw_object_click",  "on_context_menu",
+        "on_gallery_item_context_menu", "on_tab_change",  "on_tab_sheet_placement",
+        "on_tab_sheet_change",   "on_plugin_message",     "on_property_change",
+        // The plug-in base loads its texts: the host's language, then English.
+        "get_language",          "load_texts",            "load_texts",
+    };
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(host().call_log()[0].result, "5, 29");
+}
+
+TEST_F(LoaderTest, UnloadLeavesNothingBehind) {
+    std::vector<std::string> errors;
+    loader->load_folder(build + "/plugins", errors);
+    ASSERT_EQ(loader->plugins().size(), 1u);
+    const std::string path = loader->plugins()[0].path;
+    EXPECT_TRUE(loader->unload_all());
+    EXPECT_EQ(dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+    EXPECT_TRUE(host().plugins().empty());
+    EXPECT_EQ(host().call_log().back().to_string(), "host -> tavro: on_plugin_unload()");
+}
+
+TEST_F(LoaderTest, ModuleThatIsNoPluginIsSkippedWithItsReason) {
+    const std::string plugins = make_folder();
+    ASSERT_FALSE(plugins.empty());
+    std::ofstream(plugins + "/a_broken.so") << "not a module";
+    fs::create_symlink(build + "/liborvana.so", plugins + "/b_library.so");
+    fs::create_symlink(build + "/plugins/tavro.so", plugins + "/c_tavro.so");
+    std::ofstream(plugins + "/notes.txt") << "not even named like a module";
+    std::vector<std::string> errors;
+    loader->load_folder(plugins, errors);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("a_broken.so"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("is not a plug-in: it lacks get_api_verion"), std::string::npos)
+        << errors[1];
+    ASSERT_EQ(loader->plugins().size(), 1u);
+    EXPECT_EQ(loader->plugins()[0].name, "c_tavro");
+}
+
+TEST_F(LoaderTest, MissingFolderHasNoPlugins) {
+    std::vector<std::string> errors;
+    loader->load_folder(build + "/no-such-folder", errors);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(loader->plugins().empty());
+}
+
+} // namespace
