@@ -35,7 +35,8 @@ UnicodeString data_folder_for(UnicodeStringView module_path, UnicodeStringView d
     return result;
 }
 
-UnicodeString plugin_folder_under(UnicodeStringView app_data_folder, UnicodeStringView module_path) {
+UnicodeString plugin_folder_under(UnicodeStringView app_data_folder,
+                                  UnicodeStringView module_path) {
     UnicodeString result(app_data_folder);
     if (result.empty() || result.back() != u'/') result += u'/';
     result += u"Orvana/plugins/";

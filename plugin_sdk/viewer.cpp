@@ -48,13 +48,14 @@ void cross_sections_style(PluginId plugin, ColorRGB color, int32_t style, bool s
 
 } // namespace viewer
 
-#define VIEWER_FUNCTION(kind, Result, name, params, args) VIEWER_DEFINE_##kind(Result, name, params, args)
-#define VIEWER_DEFINE_plain(Result, name, params, args)                                             \
+#define VIEWER_FUNCTION(kind, Result, name, params, args)                                          \
+    VIEWER_DEFINE_##kind(Result, name, params, args)
+#define VIEWER_DEFINE_plain(Result, name, params, args)                                            \
     Result name params {                                                                           \
         if (viewer::p_##name) return viewer::p_##name args;                                        \
         return viewer::neutral<Result>();                                                          \
     }
-#define VIEWER_DEFINE_unit(Result, name, params, args)                                              \
+#define VIEWER_DEFINE_unit(Result, name, params, args)                                             \
     Result name params {                                                                           \
         if (viewer::p_##name) return viewer::p_##name args;                                        \
         return 1.0;                                                                                \

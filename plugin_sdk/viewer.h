@@ -40,7 +40,8 @@ void cross_sections_style(PluginId plugin, ColorRGB color, int32_t style, bool s
 using viewer::load_viewer_functions;
 
 // The wrappers, one per host function, with the host's names and arguments.
-#define VIEWER_FUNCTION(kind, Result, name, params, args) VIEWER_DECLARE_##kind(Result, name, params)
+#define VIEWER_FUNCTION(kind, Result, name, params, args)                                          \
+    VIEWER_DECLARE_##kind(Result, name, params)
 #define VIEWER_DECLARE_plain(Result, name, params) Result name params;
 #define VIEWER_DECLARE_unit(Result, name, params) Result name params;
 #define VIEWER_DECLARE_never(Result, name, params) Result name params;

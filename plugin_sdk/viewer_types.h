@@ -144,8 +144,8 @@ enum PropertyRowKind : uint32_t {
 enum PropertyValueType : uint32_t {
     TextValue = 0,
     RealValue = 1,
-    IntegerValue = 2,   // carried as a real, truncated toward zero when read
-    BooleanValue = 3,   // carried as a real, false when it equals zero
+    IntegerValue = 2, // carried as a real, truncated toward zero when read
+    BooleanValue = 3, // carried as a real, false when it equals zero
 };
 
 // One row of an object's property list, filled by get_object_properties.

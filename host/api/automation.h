@@ -117,7 +117,8 @@ public:
     // Attaches a loaded plug-in module and calls its exports in the host's
     // order: get_api_verion, get_plugin_info, on_plugin_load. Returns the
     // host plugin id it gave the plug-in; null when an entry point is missing.
-    virtual viewer::PluginId attach_plugin(const std::string& name, const PluginEntryPoints& entry) = 0;
+    virtual viewer::PluginId attach_plugin(const std::string& name,
+                                           const PluginEntryPoints& entry) = 0;
     // Calls on_plugin_unload and forgets the plug-in: its callbacks, ribbon
     // items and tab sheets go. The module may be unloaded afterwards.
     virtual void detach_plugin(viewer::PluginId plugin) = 0;

@@ -33,7 +33,9 @@ std::string hex_colour(unsigned red, unsigned green, unsigned blue, unsigned fou
 
 } // namespace
 
-std::string log_value(bool value) { return value ? "true" : "false"; }
+std::string log_value(bool value) {
+    return value ? "true" : "false";
+}
 
 std::string log_value(double value) {
     char text[32];
@@ -41,9 +43,13 @@ std::string log_value(double value) {
     return std::string(text, result.ptr);
 }
 
-std::string log_value(const char16_t* text) { return text ? quoted(to_utf8(text)) : "null"; }
+std::string log_value(const char16_t* text) {
+    return text ? quoted(to_utf8(text)) : "null";
+}
 
-std::string log_value(const char* text) { return text ? quoted(text) : "null"; }
+std::string log_value(const char* text) {
+    return text ? quoted(text) : "null";
+}
 
 std::string log_value(viewer::Color color) {
     return hex_colour(color.red, color.green, color.blue, color.alpha);

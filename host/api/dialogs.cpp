@@ -8,8 +8,8 @@ int32_t Dialogs::default_answer(uint32_t flags) {
     using namespace viewer;
     // The buttons of each set, in the order they stand in the box.
     static constexpr int32_t sets[][3] = {
-        {IdOk, IdOk, IdOk},            {IdOk, IdCancel, IdCancel},  {IdAbort, IdRetry, IdIgnore},
-        {IdYes, IdNo, IdCancel},       {IdYes, IdNo, IdNo},         {IdRetry, IdCancel, IdCancel},
+        {IdOk, IdOk, IdOk},      {IdOk, IdCancel, IdCancel}, {IdAbort, IdRetry, IdIgnore},
+        {IdYes, IdNo, IdCancel}, {IdYes, IdNo, IdNo},        {IdRetry, IdCancel, IdCancel},
     };
     const uint32_t set = flags & MbButtonsMask;
     if (set >= std::size(sets)) return IdOk;
@@ -34,7 +34,9 @@ int32_t Dialogs::message_box(const std::string& plugin, const char16_t* caption,
     return record.answer;
 }
 
-void Dialogs::set_open_params(const char16_t* filter) { open_filter_ = view_of(filter); }
+void Dialogs::set_open_params(const char16_t* filter) {
+    open_filter_ = view_of(filter);
+}
 
 bool Dialogs::open(bool multiple) {
     chosen_files_.clear();

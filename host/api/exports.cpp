@@ -47,10 +47,9 @@ Result answer(const char* function, viewer::PluginId plugin, Call&& call, const 
 #define VIEWER_FUNCTION(kind, Result, name, params, args)                                          \
     ORVANA_EXPORT Result name params __asm__(#name);                                               \
     Result name params {                                                                           \
-        return answer<Result>(                                                                     \
-            #name, ORVANA_FIRST args,                                                              \
-            [&]() -> Result { return answering_part<is_model_function(#name)>().name args; }              \
-                ORVANA_COMMA_REST args);                                                           \
+        return answer<Result>(#name, ORVANA_FIRST args, [&]() -> Result {                          \
+            return answering_part<is_model_function(#name)>().name args;                           \
+        } ORVANA_COMMA_REST args);                                                                 \
     }
 #include "plugin_sdk/viewer_functions.inc"
 #undef VIEWER_FUNCTION

@@ -27,18 +27,20 @@ constexpr uint32_t blue[viewer::gui_color_count] = {
     rgb(239, 245, 252), rgb(101, 124, 156), rgb(43, 87, 154),
 };
 constexpr uint32_t dark[viewer::gui_color_count] = {
-    rgb(45, 45, 48),    rgb(37, 37, 38),    rgb(51, 51, 55),    rgb(62, 62, 66),
-    rgb(67, 67, 70),    rgb(241, 241, 241), rgb(200, 200, 200), rgb(51, 153, 255),
-    rgb(0, 122, 204),   rgb(62, 62, 64),    rgb(85, 85, 85),    rgb(63, 63, 70),
-    rgb(30, 30, 30),    rgb(0, 122, 204),   rgb(255, 255, 255), rgb(104, 104, 104),
-    rgb(37, 37, 38),    rgb(153, 153, 153), rgb(28, 151, 234),
+    rgb(45, 45, 48),  rgb(37, 37, 38),    rgb(51, 51, 55),    rgb(62, 62, 66),
+    rgb(67, 67, 70),  rgb(241, 241, 241), rgb(200, 200, 200), rgb(51, 153, 255),
+    rgb(0, 122, 204), rgb(62, 62, 64),    rgb(85, 85, 85),    rgb(63, 63, 70),
+    rgb(30, 30, 30),  rgb(0, 122, 204),   rgb(255, 255, 255), rgb(104, 104, 104),
+    rgb(37, 37, 38),  rgb(153, 153, 153), rgb(28, 151, 234),
 };
 
 } // namespace
 
 uint32_t gui_color(int32_t theme, int32_t index) {
     if (index < 0 || index >= viewer::gui_color_count) return 0;
-    const uint32_t* table = theme == viewer::BlueTheme ? blue : theme == viewer::DarkTheme ? dark : light;
+    const uint32_t* table = theme == viewer::BlueTheme   ? blue
+                            : theme == viewer::DarkTheme ? dark
+                                                         : light;
     return table[index];
 }
 

@@ -12,7 +12,9 @@ namespace {
 
 constexpr size_t event_count = static_cast<size_t>(Event::property_change) + 1;
 
-constexpr size_t slot_of(Event event) { return static_cast<size_t>(event); }
+constexpr size_t slot_of(Event event) {
+    return static_cast<size_t>(event);
+}
 
 // Counts the nesting of calls into plug-ins, also when one throws.
 class Nesting {
@@ -187,7 +189,9 @@ size_t Host::log_begin(viewer::PluginId plugin, const char* function, std::strin
     return log_.begin(false, name_of(plugin), function, std::move(arguments));
 }
 
-void Host::log_end(size_t call, std::string result) { log_.end(call, std::move(result)); }
+void Host::log_end(size_t call, std::string result) {
+    log_.end(call, std::move(result));
+}
 
 // --- Callback registration ----------------------------------------------------
 
@@ -230,7 +234,8 @@ void Host::fire(Event event) {
     }
     if (event == Event::model_load) entries_.allow_reading(true);
     deliver([event](const PluginRecord& plugin) { return plugin.events[slot_of(event)]; },
-            event_name(event), [](viewer::EventCallback callback) {
+            event_name(event),
+            [](viewer::EventCallback callback) {
                 callback();
                 return std::string();
             });
@@ -256,13 +261,16 @@ bool Host::click_button(int32_t button, std::string& error) {
     return true;
 }
 
-int32_t Host::find_button(const std::u16string& caption) const { return ribbon_.find(caption); }
+int32_t Host::find_button(const std::u16string& caption) const {
+    return ribbon_.find(caption);
+}
 
 void Host::click_draw_object(uint32_t draw_object) {
     const uint32_t previous = draw_object_;
     draw_object_ = draw_object;
     deliver([](const PluginRecord& plugin) { return plugin.draw_object_click; },
-            "on_draw_object_click", [](viewer::EventCallback callback) {
+            "on_draw_object_click",
+            [](viewer::EventCallback callback) {
                 callback();
                 return std::string();
             });
@@ -273,7 +281,8 @@ void Host::open_gallery_item_context_menu(int32_t item) {
     const int32_t previous = clicked_;
     clicked_ = item;
     deliver([](const PluginRecord& plugin) { return plugin.gallery_item_context_menu; },
-            "on_gallery_item_context_menu", [](viewer::EventCallback callback) {
+            "on_gallery_item_context_menu",
+            [](viewer::EventCallback callback) {
                 callback();
                 return std::string();
             });
@@ -305,7 +314,8 @@ bool Host::send_plugin_message(const std::string& target, const std::u16string& 
 void Host::set_gui_theme(int32_t theme) {
     theme_ = theme;
     std::vector<PluginRecord*> listeners;
-    for (const auto& record : plugins_) listeners.push_back(record.get());
+    for (const auto& record : plugins_)
+        listeners.push_back(record.get());
     for (PluginRecord* plugin : listeners) {
         if (!find(static_cast<viewer::PluginId>(plugin))) continue;
         call_plugin(*plugin, "on_gui_colors_change", std::string(), [&] {
@@ -319,7 +329,9 @@ void Host::answer_open_dialog(const std::vector<std::u16string>& files) {
     dialogs_.queue_open_answer(files);
 }
 
-void Host::answer_save_dialog(const std::u16string& file) { dialogs_.queue_save_answer(file); }
+void Host::answer_save_dialog(const std::u16string& file) {
+    dialogs_.queue_save_answer(file);
+}
 
 // --- Models and project files -------------------------------------------------
 
@@ -335,7 +347,9 @@ bool Host::open(const std::string& path, bool add, std::string& error) {
     return true;
 }
 
-void Host::collect_project_entries() { fire(Event::save_orv); }
+void Host::collect_project_entries() {
+    fire(Event::save_orv);
+}
 
 void Host::set_project_entries(const std::vector<ProjectEntry>& entries) {
     entries_.set_entries(entries);
@@ -370,9 +384,13 @@ void Host::enable_button(viewer::PluginId, int32_t button, bool enabled) {
     ribbon_.enable(button, enabled);
 }
 
-int32_t Host::clicked_button(viewer::PluginId) { return clicked_; }
+int32_t Host::clicked_button(viewer::PluginId) {
+    return clicked_;
+}
 
-uint32_t Host::get_draw_object_id(viewer::PluginId) { return draw_object_; }
+uint32_t Host::get_draw_object_id(viewer::PluginId) {
+    return draw_object_;
+}
 
 int32_t Host::create_tab_sheet(viewer::PluginId id, const char16_t* caption, bool closable) {
     const PluginRecord* plugin = find(id);
@@ -386,15 +404,25 @@ void Host::show_tab_sheet(viewer::PluginId, int32_t sheet, bool show) {
     tab_sheets_.show(sheet, show);
 }
 
-void Host::close_tab_sheet(viewer::PluginId, int32_t sheet) { tab_sheets_.close(sheet); }
+void Host::close_tab_sheet(viewer::PluginId, int32_t sheet) {
+    tab_sheets_.close(sheet);
+}
 
-uint32_t Host::get_gui_color(viewer::PluginId, int32_t index) { return gui_color(theme_, index); }
+uint32_t Host::get_gui_color(viewer::PluginId, int32_t index) {
+    return gui_color(theme_, index);
+}
 
-int32_t Host::get_gui_theme(viewer::PluginId) { return theme_; }
+int32_t Host::get_gui_theme(viewer::PluginId) {
+    return theme_;
+}
 
-bool Host::is_touch_mode(viewer::PluginId) { return touch_mode_; }
+bool Host::is_touch_mode(viewer::PluginId) {
+    return touch_mode_;
+}
 
-const char16_t* Host::get_language(viewer::PluginId) { return language_.c_str(); }
+const char16_t* Host::get_language(viewer::PluginId) {
+    return language_.c_str();
+}
 
 int32_t Host::message_box(viewer::PluginId id, const char16_t* caption, const char16_t* text,
                           uint32_t flags) {
@@ -405,9 +433,13 @@ void Host::set_open_dialog_params(viewer::PluginId, const char16_t* filter, int3
     dialogs_.set_open_params(filter);
 }
 
-bool Host::open_file_dialog(viewer::PluginId, bool multiple) { return dialogs_.open(multiple); }
+bool Host::open_file_dialog(viewer::PluginId, bool multiple) {
+    return dialogs_.open(multiple);
+}
 
-int32_t Host::get_open_dialog_file_count(viewer::PluginId) { return dialogs_.open_file_count(); }
+int32_t Host::get_open_dialog_file_count(viewer::PluginId) {
+    return dialogs_.open_file_count();
+}
 
 const char16_t* Host::get_open_dialog_file_nr(viewer::PluginId, int32_t index) {
     return dialogs_.open_file(index);
@@ -418,20 +450,26 @@ void Host::set_save_dialog_params(viewer::PluginId, const char16_t* filter,
     dialogs_.set_save_params(filter, file_name);
 }
 
-bool Host::save_dialog(viewer::PluginId, bool) { return dialogs_.save(); }
+bool Host::save_dialog(viewer::PluginId, bool) {
+    return dialogs_.save();
+}
 
-const char16_t* Host::get_save_dialog_name(viewer::PluginId) { return dialogs_.save_name(); }
+const char16_t* Host::get_save_dialog_name(viewer::PluginId) {
+    return dialogs_.save_name();
+}
 
 void Host::show_progress_bar(viewer::PluginId, bool show, int32_t, const char16_t* caption) {
     progress_.show(show, caption);
 }
 
-bool Host::update_progress_bar(viewer::PluginId, int32_t position, const char16_t* message,
-                               int32_t, int64_t) {
+bool Host::update_progress_bar(viewer::PluginId, int32_t position, const char16_t* message, int32_t,
+                               int64_t) {
     return progress_.update(position, message);
 }
 
-void Host::invalidate(viewer::PluginId) { ++redraws_; }
+void Host::invalidate(viewer::PluginId) {
+    ++redraws_;
+}
 
 void Host::get_direction_camera(viewer::PluginId, viewer::Camera* camera) {
     if (camera) *camera = camera_;
@@ -455,7 +493,9 @@ const char16_t* Host::get_loaded_ifc_path(viewer::PluginId) {
     return loaded_path_.empty() ? nullptr : loaded_path_.c_str();
 }
 
-bool Host::file_was_added(viewer::PluginId) { return file_was_added_; }
+bool Host::file_was_added(viewer::PluginId) {
+    return file_was_added_;
+}
 
 bool Host::load_ifc(viewer::PluginId, const char16_t* path) {
     std::string error;
@@ -475,7 +515,9 @@ uint32_t Host::read_orv(viewer::PluginId, void* buffer, uint32_t size) {
     return entries_.read(buffer, size);
 }
 
-uint32_t Host::get_orv_size(viewer::PluginId) { return entries_.size(); }
+uint32_t Host::get_orv_size(viewer::PluginId) {
+    return entries_.size();
+}
 
 bool Host::begin_write_orv(viewer::PluginId, const char16_t* name) {
     return entries_.begin_write(name);

@@ -89,8 +89,8 @@ public:
     bool open_file_dialog(viewer::PluginId, bool multiple) override;
     int32_t get_open_dialog_file_count(viewer::PluginId) override;
     const char16_t* get_open_dialog_file_nr(viewer::PluginId, int32_t index) override;
-    void set_save_dialog_params(viewer::PluginId, const char16_t* filter,
-                                const char16_t* file_name, int32_t) override;
+    void set_save_dialog_params(viewer::PluginId, const char16_t* filter, const char16_t* file_name,
+                                int32_t) override;
     bool save_dialog(viewer::PluginId, bool) override;
     const char16_t* get_save_dialog_name(viewer::PluginId) override;
     void show_progress_bar(viewer::PluginId, bool show, int32_t, const char16_t* caption) override;
@@ -116,7 +116,8 @@ public:
     bool write_orv(viewer::PluginId, const void* buffer, uint32_t size) override;
 
     // --- Automation ----------------------------------------------------------
-    viewer::PluginId attach_plugin(const std::string& name, const PluginEntryPoints& entry) override;
+    viewer::PluginId attach_plugin(const std::string& name,
+                                   const PluginEntryPoints& entry) override;
     void detach_plugin(viewer::PluginId plugin) override;
     std::vector<PluginSummary> plugins() const override;
     const std::vector<CallRecord>& call_log() const override { return log_.records(); }
@@ -136,7 +137,9 @@ public:
     std::vector<RibbonButton> ribbon_buttons() const override { return ribbon_.buttons(); }
     std::vector<TabSheet> tab_sheets() const override { return tab_sheets_.list(); }
     ProgressBar progress_bar() const override { return progress_.state(); }
-    std::vector<MessageBoxRecord> message_boxes() const override { return dialogs_.message_boxes(); }
+    std::vector<MessageBoxRecord> message_boxes() const override {
+        return dialogs_.message_boxes();
+    }
     int64_t redraw_count() const override { return redraws_; }
     void answer_message_box(int32_t answer) override { dialogs_.queue_message_box_answer(answer); }
     void answer_open_dialog(const std::vector<std::u16string>& files) override;
@@ -156,11 +159,13 @@ private:
     // Calls into a plug-in: logged, and when the outermost call returns the
     // tab sheets created meanwhile are placed.
     template <class Call>
-    auto call_plugin(PluginRecord& plugin, const char* function, std::string arguments, Call&& call);
+    auto call_plugin(PluginRecord& plugin, const char* function, std::string arguments,
+                     Call&& call);
     void place_new_sheets();
     // Delivers an event to every plug-in that registered for it, in the order
     // they were attached.
-    template <class Slot, class Deliver> void deliver(Slot slot, const char* function, Deliver&& deliver);
+    template <class Slot, class Deliver>
+    void deliver(Slot slot, const char* function, Deliver&& deliver);
 
     std::unique_ptr<ModelFunctions> model_;
     std::vector<std::unique_ptr<PluginRecord>> plugins_;

@@ -25,15 +25,16 @@ class HostFunctions {
 public:
     virtual ~HostFunctions() = default;
 
-#define VIEWER_FUNCTION(kind, Result, name, params, args) ORVANA_NEUTRAL_##kind(Result, name, params, args)
-#define ORVANA_NEUTRAL_plain(Result, name, params, args)                                            \
+#define VIEWER_FUNCTION(kind, Result, name, params, args)                                          \
+    ORVANA_NEUTRAL_##kind(Result, name, params, args)
+#define ORVANA_NEUTRAL_plain(Result, name, params, args)                                           \
     virtual Result name params {                                                                   \
         detail::discard args;                                                                      \
         return detail::neutral<Result>();                                                          \
     }
 #define ORVANA_NEUTRAL_never ORVANA_NEUTRAL_plain
 #define ORVANA_NEUTRAL_scoped ORVANA_NEUTRAL_plain
-#define ORVANA_NEUTRAL_unit(Result, name, params, args)                                             \
+#define ORVANA_NEUTRAL_unit(Result, name, params, args)                                            \
     virtual Result name params {                                                                   \
         detail::discard args;                                                                      \
         return 1.0;                                                                                \

@@ -10,8 +10,7 @@
 
 namespace orvana::api {
 
-template <class T>
-uint32_t answer_list(const std::vector<T>& items, T* buffer, uint32_t capacity) {
+template <class T> uint32_t answer_list(const std::vector<T>& items, T* buffer, uint32_t capacity) {
     const size_t most = std::numeric_limits<uint32_t>::max();
     if (!buffer) return static_cast<uint32_t>(std::min(items.size(), most));
     const size_t count = std::min<size_t>(items.size(), capacity);

@@ -55,8 +55,8 @@ viewer::EventCallback Ribbon::clickable(int32_t button, std::string& error) cons
         return nullptr;
     }
     const RibbonButton& state = found->second.state;
-    const std::string name = "ribbon button " + std::to_string(button) + " (\"" +
-                             to_utf8(state.caption) + "\")";
+    const std::string name =
+        "ribbon button " + std::to_string(button) + " (\"" + to_utf8(state.caption) + "\")";
     if (!state.visible) {
         error = name + " is hidden";
         return nullptr;
@@ -90,13 +90,15 @@ void Ribbon::remove_plugin(const std::string& plugin) {
 
 std::vector<RibbonGroup> Ribbon::groups() const {
     std::vector<RibbonGroup> list;
-    for (const auto& [id, group] : groups_) list.push_back(group);
+    for (const auto& [id, group] : groups_)
+        list.push_back(group);
     return list;
 }
 
 std::vector<RibbonButton> Ribbon::buttons() const {
     std::vector<RibbonButton> list;
-    for (const auto& [id, button] : buttons_) list.push_back(button.state);
+    for (const auto& [id, button] : buttons_)
+        list.push_back(button.state);
     return list;
 }
 

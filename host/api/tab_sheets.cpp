@@ -51,7 +51,8 @@ void TabSheets::remove_plugin(const std::string& plugin) {
 
 std::vector<TabSheet> TabSheets::list() const {
     std::vector<TabSheet> sheets;
-    for (const auto& [id, sheet] : sheets_) sheets.push_back(sheet);
+    for (const auto& [id, sheet] : sheets_)
+        sheets.push_back(sheet);
     return sheets;
 }
 

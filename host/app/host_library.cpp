@@ -15,8 +15,7 @@ std::unique_ptr<HostLibrary> HostLibrary::open(const std::string& folder, std::s
     auto control = reinterpret_cast<AutomationFunction>(dlsym(handle, automation_function_name));
     Automation* automation = control ? control() : nullptr;
     if (!automation) {
-        error = path + " is not the host's function library: it lacks " +
-                automation_function_name;
+        error = path + " is not the host's function library: it lacks " + automation_function_name;
         dlclose(handle);
         return nullptr;
     }

@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
 
     const std::string folder = program_folder(argv[0]);
     std::string error;
-    std::unique_ptr<orvana::app::HostLibrary> library = orvana::app::HostLibrary::open(folder, error);
+    std::unique_ptr<orvana::app::HostLibrary> library =
+        orvana::app::HostLibrary::open(folder, error);
     if (!library) {
         std::cerr << "orvana: " << error << "\n";
         return 1;
@@ -64,7 +65,8 @@ int main(int argc, char** argv) {
         orvana::app::PluginLoader loader(host);
         std::vector<std::string> errors;
         loader.load_folder(folder + "/plugins", errors);
-        for (const std::string& message : errors) std::cerr << "orvana: " << message << "\n";
+        for (const std::string& message : errors)
+            std::cerr << "orvana: " << message << "\n";
 
         if (!model.empty() && !host.open(model, false, error)) {
             std::cerr << "orvana: " << error << "\n";

@@ -42,10 +42,14 @@ bool PluginLoader::load(const std::string& path, std::string& error) {
     }
     PluginEntryPoints entry;
     const char* missing = nullptr;
-    if (!look_up(module, "get_api_verion", entry.get_api_verion)) missing = "get_api_verion";
-    else if (!look_up(module, "get_plugin_info", entry.get_plugin_info)) missing = "get_plugin_info";
-    else if (!look_up(module, "on_plugin_load", entry.on_plugin_load)) missing = "on_plugin_load";
-    else if (!look_up(module, "on_plugin_unload", entry.on_plugin_unload)) missing = "on_plugin_unload";
+    if (!look_up(module, "get_api_verion", entry.get_api_verion))
+        missing = "get_api_verion";
+    else if (!look_up(module, "get_plugin_info", entry.get_plugin_info))
+        missing = "get_plugin_info";
+    else if (!look_up(module, "on_plugin_load", entry.on_plugin_load))
+        missing = "on_plugin_load";
+    else if (!look_up(module, "on_plugin_unload", entry.on_plugin_unload))
+        missing = "on_plugin_unload";
     else if (!look_up(module, "on_gui_colors_change", entry.on_gui_colors_change))
         missing = "on_gui_colors_change";
     if (missing) {
@@ -59,8 +63,8 @@ bool PluginLoader::load(const std::string& path, std::string& error) {
     plugin.module = module;
     plugin.id = host_.attach_plugin(plugin.name, entry);
     if (!plugin.id) {
-        error = "the host refused " + path + ": a plug-in named " + plugin.name +
-                " is loaded already";
+        error =
+            "the host refused " + path + ": a plug-in named " + plugin.name + " is loaded already";
         dlclose(module);
         return false;
     }

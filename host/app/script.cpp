@@ -26,15 +26,17 @@ constexpr std::pair<const char*, int32_t> answers[] = {
 };
 
 constexpr Event events[] = {
-    Event::measure_change,   Event::model_load, Event::model_clear, Event::save_orv,
-    Event::selection_change, Event::hover,      Event::draw,        Event::context_menu,
+    Event::measure_change,   Event::model_load,      Event::model_clear, Event::save_orv,
+    Event::selection_change, Event::hover,           Event::draw,        Event::context_menu,
     Event::tab_change,       Event::property_change,
 };
 
 constexpr std::pair<const char*, int32_t> themes[] = {
     {"light", viewer::LightTheme}, {"blue", viewer::BlueTheme}, {"dark", viewer::DarkTheme}};
 
-std::string quoted(const std::u16string& text) { return "\"" + to_utf8(text) + "\""; }
+std::string quoted(const std::u16string& text) {
+    return "\"" + to_utf8(text) + "\"";
+}
 
 } // namespace
 
@@ -173,7 +175,8 @@ bool ScriptRunner::answer(const std::vector<std::string>& words, std::string& er
     }
     if (dialog == "open") {
         std::vector<std::u16string> files;
-        for (size_t i = 2; i < words.size(); ++i) files.push_back(to_utf16(words[i]));
+        for (size_t i = 2; i < words.size(); ++i)
+            files.push_back(to_utf16(words[i]));
         host_.answer_open_dialog(files);
         return true;
     }
@@ -187,7 +190,8 @@ bool ScriptRunner::answer(const std::vector<std::string>& words, std::string& er
 
 bool ScriptRunner::print(const std::string& what, std::string& error) {
     if (what == "log") {
-        for (const CallRecord& call : host_.call_log()) out_ << call.to_string() << "\n";
+        for (const CallRecord& call : host_.call_log())
+            out_ << call.to_string() << "\n";
     } else if (what == "ribbon") {
         for (const RibbonGroup& group : host_.ribbon_groups()) {
             out_ << "group " << group.id << " " << quoted(group.caption) << " (" << group.plugin
@@ -201,9 +205,9 @@ bool ScriptRunner::print(const std::string& what, std::string& error) {
         }
     } else if (what == "tabs") {
         for (const TabSheet& sheet : host_.tab_sheets())
-            out_ << "tab sheet " << sheet.id << " " << quoted(sheet.caption) << " ("
-                 << sheet.plugin << ")" << (sheet.visible ? "" : " hidden")
-                 << (sheet.closable ? " closable" : "") << "\n";
+            out_ << "tab sheet " << sheet.id << " " << quoted(sheet.caption) << " (" << sheet.plugin
+                 << ")" << (sheet.visible ? "" : " hidden") << (sheet.closable ? " closable" : "")
+                 << "\n";
     } else if (what == "messages") {
         for (const MessageBoxRecord& box : host_.message_boxes())
             out_ << "message " << quoted(box.caption) << " " << quoted(box.text) << " flags "

@@ -35,10 +35,18 @@ struct FakePlugin {
 };
 FakePlugin* fake = nullptr;
 
-void fake_api_version(const viewer::ApiVersion*, viewer::ApiVersion* mine) { *mine = {5, 29}; }
-void fake_info(viewer::PluginInfo* info) { info->name = u"FAKE"; }
-void fake_unload() { fake->events.push_back("unload"); }
-void fake_colours() { fake->events.push_back("colours"); }
+void fake_api_version(const viewer::ApiVersion*, viewer::ApiVersion* mine) {
+    *mine = {5, 29};
+}
+void fake_info(viewer::PluginInfo* info) {
+    info->name = u"FAKE";
+}
+void fake_unload() {
+    fake->events.push_back("unload");
+}
+void fake_colours() {
+    fake->events.push_back("colours");
+}
 
 void fake_click() {
     fake->clicked_during_click = fake->clicked_button(fake->id);
@@ -46,10 +54,10 @@ void fake_click() {
 }
 
 void fake_placement(viewer::TabSheetPlacement* placement) {
-    fake->events.push_back(std::string("placement ") + (fake->loaded ? "after load " : "during load ") +
-                           (placement->id == fake->sheet ? "own " : "other ") +
-                           std::to_string(placement->width) + "x" +
-                           std::to_string(placement->height));
+    fake->events.push_back(
+        std::string("placement ") + (fake->loaded ? "after load " : "during load ") +
+        (placement->id == fake->sheet ? "own " : "other ") + std::to_string(placement->width) +
+        "x" + std::to_string(placement->height));
 }
 
 void fake_save() {

@@ -21,8 +21,10 @@ TEST(ListAnswer, SmallCapacityIsNeverOverFilled) {
         std::vector<int> buffer(capacity + 2, canary);
         const uint32_t written = orvana::api::answer_list(items, buffer.data(), capacity);
         EXPECT_EQ(written, std::min<uint32_t>(capacity, 5));
-        for (uint32_t i = 0; i < written; ++i) EXPECT_EQ(buffer[i], items[i]);
-        for (size_t i = written; i < buffer.size(); ++i) EXPECT_EQ(buffer[i], canary) << capacity;
+        for (uint32_t i = 0; i < written; ++i)
+            EXPECT_EQ(buffer[i], items[i]);
+        for (size_t i = written; i < buffer.size(); ++i)
+            EXPECT_EQ(buffer[i], canary) << capacity;
     }
 }
 

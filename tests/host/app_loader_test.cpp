@@ -62,14 +62,28 @@ TEST_F(LoaderTest, PluginAnswersVersionAndRegistersItsCallbacksInOrder) {
     for (const orvana::CallRecord& call : host().call_log())
         calls.push_back((call.to_plugin ? "> " : "") + call.function);
     const std::vector<std::string> expected = {
-        "> get_api_verion",      "> get_plugin_info",     "> on_plugin_load",
-        "on_measure_change",     "on_model_load",         "on_model_clear",
-        "on_save_orv",           "on_selection_change",   "on_hover",
-        "on_draw",               "on_draw_object_click",  "on_context_menu",
-        "on_gallery_item_context_menu", "on_tab_change",  "on_tab_sheet_placement",
-        "on_tab_sheet_change",   "on_plugin_message",     "on_property_change",
+        "> get_api_verion",
+        "> get_plugin_info",
+        "> on_plugin_load",
+        "on_measure_change",
+        "on_model_load",
+        "on_model_clear",
+        "on_save_orv",
+        "on_selection_change",
+        "on_hover",
+        "on_draw",
+        "on_draw_object_click",
+        "on_context_menu",
+        "on_gallery_item_context_menu",
+        "on_tab_change",
+        "on_tab_sheet_placement",
+        "on_tab_sheet_change",
+        "on_plugin_message",
+        "on_property_change",
         // The plug-in base loads its texts: the host's language, then English.
-        "get_language",          "load_texts",            "load_texts",
+        "get_language",
+        "load_texts",
+        "load_texts",
     };
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(host().call_log()[0].result, "5, 29");

@@ -96,8 +96,8 @@ TEST_F(ScriptTest, AnswersWaitForTheNextQuestion) {
     EXPECT_EQ(exported<decltype(&::message_box)>("message_box")(id, u"T", u"?", viewer::MbYesNo),
               viewer::IdNo);
     EXPECT_TRUE(exported<decltype(&::open_file_dialog)>("open_file_dialog")(id, true));
-    EXPECT_EQ(std::u16string(exported<decltype(&::get_open_dialog_file_nr)>(
-                  "get_open_dialog_file_nr")(id, 1)),
+    EXPECT_EQ(std::u16string(
+                  exported<decltype(&::get_open_dialog_file_nr)>("get_open_dialog_file_nr")(id, 1)),
               u"/d/b c.xlsx");
     EXPECT_FALSE(exported<decltype(&::save_dialog)>("save_dialog")(id, true));
     auto update = exported<decltype(&::update_progress_bar)>("update_progress_bar");
@@ -120,7 +120,8 @@ TEST_F(ScriptTest, FirstFailureStopsTheScriptWithItsLine) {
         const char* script;
         const char* message;
     } cases[] = {
-        {"print log\nfrobnicate now\nevent hover\n", "test.script:2: not a command: frobnicate now\n"},
+        {"print log\nfrobnicate now\nevent hover\n",
+         "test.script:2: not a command: frobnicate now\n"},
         {"press Nothing\n", "test.script:1: no ribbon button is captioned \"Nothing\"\n"},
         {"press #999\n", "test.script:1: there is no ribbon button 999\n"},
         {"answer message perhaps\n", "test.script:1: not a message box answer: perhaps\n"},

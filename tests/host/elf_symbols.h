@@ -26,7 +26,8 @@ inline std::set<std::string> defined_dynamic_symbols(const std::string& path) {
         !fits(header.e_shoff, uint64_t(header.e_shnum) * sizeof(Elf64_Shdr)))
         return names;
     std::vector<Elf64_Shdr> sections(header.e_shnum);
-    std::memcpy(sections.data(), bytes.data() + header.e_shoff, header.e_shnum * sizeof(Elf64_Shdr));
+    std::memcpy(sections.data(), bytes.data() + header.e_shoff,
+                header.e_shnum * sizeof(Elf64_Shdr));
     for (const Elf64_Shdr& section : sections) {
         if (section.sh_type != SHT_DYNSYM || section.sh_link >= sections.size()) continue;
         const Elf64_Shdr& strings = sections[section.sh_link];

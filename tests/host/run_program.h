@@ -28,7 +28,8 @@ inline ProgramRun run_program(const std::vector<std::string>& arguments) {
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addclose(&actions, err[0]);
     std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     pid_t child = 0;
     const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
@@ -37,7 +38,8 @@ inline ProgramRun run_program(const std::vector<std::string>& arguments) {
     close(err[1]);
     auto drain = [](int from, std::string& into) {
         char buffer[4096];
-        for (ssize_t n; (n = read(from, buffer, sizeof buffer)) > 0;) into.append(buffer, n);
+        for (ssize_t n; (n = read(from, buffer, sizeof buffer)) > 0;)
+            into.append(buffer, n);
         close(from);
     };
     // The outputs are small; read one, then the other.

@@ -12,9 +12,9 @@ namespace {
 
 struct FakeHost {
     const char16_t* language = u"pl";
-    std::vector<std::u16string> loaded;          // paths given to load_texts
-    std::vector<std::u16string> available;       // paths that load
-    std::vector<viewer::PluginId> asked_by;      // plugin ids of get_language calls
+    std::vector<std::u16string> loaded;     // paths given to load_texts
+    std::vector<std::u16string> available;  // paths that load
+    std::vector<viewer::PluginId> asked_by; // plugin ids of get_language calls
     int text_calls = 0;
     const char16_t* text = u"Raport";
 };

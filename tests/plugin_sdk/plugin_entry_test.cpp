@@ -34,10 +34,12 @@ protected:
     // The events the plug-in object received, one per line.
     std::vector<std::string> events() {
         using Recorded = const char* (*)();
-        auto recorded = reinterpret_cast<Recorded>(dlsym(loader->plugins().at(0).module, "recorded_events"));
+        auto recorded =
+            reinterpret_cast<Recorded>(dlsym(loader->plugins().at(0).module, "recorded_events"));
         std::vector<std::string> lines;
         std::istringstream text(recorded ? recorded() : "");
-        for (std::string line; std::getline(text, line);) lines.push_back(line);
+        for (std::string line; std::getline(text, line);)
+            lines.push_back(line);
         return lines;
     }
 
@@ -49,14 +51,25 @@ TEST_F(PluginEntryTest, ExportsInTheHostsOrderAndCallbacksInTheirs) {
     const auto& log = host().call_log();
     ASSERT_GE(log.size(), 18u);
     EXPECT_EQ(log[0].to_string(), "host -> recording: get_api_verion(5, 29) = 5, 29");
-    EXPECT_EQ(log[1].to_string(), "host -> recording: get_plugin_info() = \"Kelmora plugin template\"");
+    EXPECT_EQ(log[1].to_string(),
+              "host -> recording: get_plugin_info() = \"Kelmora plugin template\"");
     EXPECT_EQ(log[2].function, "on_plugin_load");
     const std::vector<std::string> registrations = {
-        "on_measure_change",   "on_model_load",        "on_model_clear",
-        "on_save_orv",         "on_selection_change",  "on_hover",
-        "on_draw",             "on_draw_object_click", "on_context_menu",
-        "on_gallery_item_context_menu", "on_tab_change", "on_tab_sheet_placement",
-        "on_tab_sheet_change", "on_plugin_message",    "on_property_change",
+        "on_measure_change",
+        "on_model_load",
+        "on_model_clear",
+        "on_save_orv",
+        "on_selection_change",
+        "on_hover",
+        "on_draw",
+        "on_draw_object_click",
+        "on_context_menu",
+        "on_gallery_item_context_menu",
+        "on_tab_change",
+        "on_tab_sheet_placement",
+        "on_tab_sheet_change",
+        "on_plugin_message",
+        "on_property_change",
     };
     for (size_t i = 0; i < registrations.size(); ++i) {
         EXPECT_FALSE(log[3 + i].to_plugin);
@@ -111,7 +124,8 @@ TEST_F(PluginEntryTest, EveryHostEventReachesItsOperation) {
     // The click reached the plug-in through clicked_button, answered meanwhile.
     const auto& log = host().call_log();
     size_t click = 0;
-    while (click < log.size() && log[click].function != "button_click") ++click;
+    while (click < log.size() && log[click].function != "button_click")
+        ++click;
     ASSERT_LT(click + 1, log.size());
     EXPECT_EQ(log[click + 1].to_string(),
               "recording -> host: clicked_button() = " + std::to_string(button));

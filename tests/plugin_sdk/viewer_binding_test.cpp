@@ -25,7 +25,9 @@ public:
 };
 [[maybe_unused]] const auto* environment = ::testing::AddGlobalTestEnvironment(new HostLoaded);
 
-orvana::Automation& host() { return library->automation(); }
+orvana::Automation& host() {
+    return library->automation();
+}
 
 // Calls of a function in the host's log since it was last cleared.
 int calls_of(const std::string& function) {
@@ -36,7 +38,8 @@ int calls_of(const std::string& function) {
 }
 
 TEST(ViewerBinding, EveryNameIsBound) {
-#define VIEWER_FUNCTION(kind, Result, name, params, args) EXPECT_NE(viewer::p_##name, nullptr) << #name;
+#define VIEWER_FUNCTION(kind, Result, name, params, args)                                          \
+    EXPECT_NE(viewer::p_##name, nullptr) << #name;
 #include "plugin_sdk/viewer_functions.inc"
 #undef VIEWER_FUNCTION
 }

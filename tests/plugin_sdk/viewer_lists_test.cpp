@@ -21,7 +21,8 @@ struct FakeList {
         if (!buffer) return static_cast<uint32_t>(items.size());
         ++fills;
         const size_t count = std::min<size_t>(items.size(), capacity);
-        for (size_t i = 0; i < count; ++i) buffer[i] = items[i];
+        for (size_t i = 0; i < count; ++i)
+            buffer[i] = items[i];
         return overstate ? static_cast<uint32_t>(items.size()) : static_cast<uint32_t>(count);
     }
 };

@@ -14,7 +14,8 @@ namespace {
 
 // Calls a wrapper with value-initialised arguments (null pointers, zero ids)
 // and names the kind of answer it gave.
-template <class Result, class... Arguments> std::string answer_kind(Result (*wrapper)(Arguments...)) {
+template <class Result, class... Arguments>
+std::string answer_kind(Result (*wrapper)(Arguments...)) {
     if constexpr (std::is_void_v<Result>) {
         wrapper(Arguments{}...);
         return "none";
@@ -39,7 +40,8 @@ TEST(ViewerBinding, TableFollowsTheHostFunctionList) {
 #include "plugin_sdk/viewer_functions.inc"
 #undef VIEWER_FUNCTION
     std::vector<std::string> expected;
-    for (const HostFunctionEntry& entry : read_host_function_list()) expected.push_back(entry.name);
+    for (const HostFunctionEntry& entry : read_host_function_list())
+        expected.push_back(entry.name);
     EXPECT_EQ(table.size(), size_t(viewer::function_count));
     EXPECT_EQ(table, expected);
 }
@@ -56,7 +58,8 @@ TEST(ViewerNeutral, WithoutHostEveryWrapperAnswersNeutrally) {
 #undef VIEWER_FUNCTION
     const std::vector<HostFunctionEntry> list = read_host_function_list();
     ASSERT_EQ(list.size(), size_t(viewer::function_count));
-    for (const HostFunctionEntry& entry : list) EXPECT_EQ(answers[entry.name], entry.kind) << entry.name;
+    for (const HostFunctionEntry& entry : list)
+        EXPECT_EQ(answers[entry.name], entry.kind) << entry.name;
 }
 
 TEST(ViewerNeutral, UnitFactorIsOneWithoutHost) {

@@ -11,17 +11,16 @@
 namespace {
 
 template <class... Records> constexpr bool exchangeable() {
-    return ((std::is_standard_layout_v<Records> && std::is_trivially_copyable_v<Records>) && ...);
+    return ((std::is_standard_layout_v<Records> && std::is_trivially_copyable_v<Records>)&&...);
 }
 
-static_assert(exchangeable<viewer::ApiVersion, viewer::PluginInfo, viewer::Color, viewer::ColorRGB,
-                           viewer::Vector3d, viewer::Camera, viewer::ViewRect, viewer::ObjectInfo,
-                           viewer::ObjectInfo2, viewer::Material, viewer::Layer, viewer::Zone,
-                           viewer::System, viewer::Group, viewer::PropertySetData,
-                           viewer::Property2, viewer::PropertyKey,
-                           viewer::ClassificationReference, viewer::Classification,
-                           viewer::TabSheetPlacement, viewer::TabSheetChange,
-                           viewer::PluginMessage>());
+static_assert(
+    exchangeable<viewer::ApiVersion, viewer::PluginInfo, viewer::Color, viewer::ColorRGB,
+                 viewer::Vector3d, viewer::Camera, viewer::ViewRect, viewer::ObjectInfo,
+                 viewer::ObjectInfo2, viewer::Material, viewer::Layer, viewer::Zone, viewer::System,
+                 viewer::Group, viewer::PropertySetData, viewer::Property2, viewer::PropertyKey,
+                 viewer::ClassificationReference, viewer::Classification, viewer::TabSheetPlacement,
+                 viewer::TabSheetChange, viewer::PluginMessage>());
 
 TEST(ViewerTypes, ColourIsOneNumberWithRedInTheLowByte) {
     const viewer::Color color{0x11, 0x22, 0x33, 0x44};

@@ -11,7 +11,9 @@ namespace {
 
 std::string events;
 
-void record(const std::string& line) { events += line + "\n"; }
+void record(const std::string& line) {
+    events += line + "\n";
+}
 
 class RecordingPlugin : public cpp::PluginBase {
 public:
@@ -62,7 +64,8 @@ public:
                std::to_string(placement->width) + "x" + std::to_string(placement->height));
     }
     void on_tab_sheet_change(viewer::TabSheetChange* change) override {
-        record("on_tab_sheet_change " + std::string(int32_t(change->id) == sheet ? "own " : "other ") +
+        record("on_tab_sheet_change " +
+               std::string(int32_t(change->id) == sheet ? "own " : "other ") +
                std::to_string(change->kind));
     }
     void on_plugin_message(const char16_t* sender, viewer::PluginMessage* message) override {
