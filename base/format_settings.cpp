@@ -1,0 +1,3 @@
+#include "base/format_settings.h"
+
+TFormatSettings FormatSettings;

@@ -1,0 +1,9 @@
+#pragma once
+// Locale-free reading of numbers from 8-bit texts.
+
+// Reads a floating-point number as "%lf" of scanf does, with "." as decimal
+// point whatever the locale: white space skipped, an optional sign, digits with
+// an optional fraction and exponent, or "inf"/"nan". A value beyond the double
+// range reads as +-infinity, one too small as +-0. Returns the position behind
+// the number, or null (value unchanged) when no number starts there.
+const char* scan_double(const char* text, double& value);

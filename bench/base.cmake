@@ -1,0 +1,3 @@
+# Benchmarks of the base library.
+tavro_add_benchmark(base_string_pool_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/base_string_pool.cpp
+                    DEPS tavro_base)

@@ -1,0 +1,223 @@
+// Throughput of the package layer on a sheet-like stream of about 100 MB:
+// the XML writer and reader, deflate at level 1 (the level of every ZIP entry), the two
+// together as a worksheet part is written, and `gzip -1` on the same bytes
+// in the same run for comparison.
+//
+//   build/bench/workbook_package [megabytes]     (default 100)
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "workbook/package/XLSZip5.h"
+#include "workbook/package/XLSZlibPas5.h"
+#include "workbook/package/xpgPUtils.h"
+#include "workbook/package/xpgPXML.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// Keeps nothing, but knows its size and position like a file would.
+class NullStream : public TStream {
+public:
+    int64_t Read(void*, int64_t) override { return 0; }
+    int64_t Write(const void*, int64_t count) override {
+        position_ += count;
+        size_ = std::max(size_, position_);
+        return count;
+    }
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override {
+        int64_t base = origin == TSeekOrigin::soBeginning ? 0
+                       : origin == TSeekOrigin::soCurrent ? position_
+                                                          : size_;
+        position_ = base + offset;
+        return position_;
+    }
+    int64_t GetSize() override { return size_; }
+    int64_t size_ = 0;
+    int64_t position_ = 0;
+};
+
+// Rows of ten cells as a worksheet holds them: numbers, shared-string
+// indexes, formulas and inline texts, with styles and references.
+void WriteSheet(TXpgWriteXML& w, TStream& out, int64_t target) {
+    w.SaveToStream(out);
+    w.AddAttribute(u"xmlns", u"http://schemas.openxmlformats.org/spreadsheetml/2006/main");
+    w.BeginTag(u"worksheet");
+    w.BeginTag(u"sheetData");
+    static const char16_t* const columns[] = {u"A", u"B", u"C", u"D", u"E",
+                                              u"F", u"G", u"H", u"I", u"J"};
+    for (int64_t row = 1; out.GetSize() < target; ++row) {
+        UnicodeString r = XmlIntToStr(row);
+        w.AddAttribute(u"r", r);
+        w.AddAttribute(u"spans", u"1:10");
+        w.BeginTag(u"row");
+        for (int col = 0; col < 10; ++col) {
+            w.AddAttribute(u"r", columns[col] + r);
+            w.AddAttribute(u"s", XmlIntToStr(col % 4));
+            switch (col % 5) {
+            case 0:
+                w.BeginTag(u"c");
+                w.SimpleTextTag(u"v", XmlFloatToStr(double(row) * 1.25 + col));
+                break;
+            case 1:
+                w.AddAttribute(u"t", u"s");
+                w.BeginTag(u"c");
+                w.SimpleTextTag(u"v", XmlIntToStr((row * 7 + col) % 5000));
+                break;
+            case 2:
+                w.BeginTag(u"c");
+                w.SimpleTextTag(u"f", u"SUM(A" + r + u":B" + r + u")");
+                w.SimpleTextTag(u"v", XmlIntToStr(row * 3));
+                break;
+            case 3:
+                w.AddAttribute(u"t", u"inlineStr");
+                w.BeginTag(u"c");
+                w.BeginTag(u"is");
+                w.SimpleTextTag(u"t", u"Wall W-" + r + u" <concrete> & \u00f6l");
+                w.EndTag();
+                break;
+            default:
+                w.BeginTag(u"c");
+                w.SimpleTextTag(u"v", XmlFloatToStr(1.0 / double(row + col)));
+            }
+            w.EndTag();
+        }
+        w.EndTag();
+    }
+    w.EndTag();
+    w.EndTag();
+}
+
+// Runs gzip -1 on the file into another file; returns the seconds taken.
+double Gzip(const std::string& input, const std::string& output) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    std::vector<std::string> argv = {"gzip", "-1", "-c", input};
+    std::vector<char*> args;
+    for (auto& a : argv)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+    auto start = Clock::now();
+    pid_t pid = 0;
+    int status = -1;
+    if (posix_spawnp(&pid, "gzip", &actions, nullptr, args.data(), environ) == 0)
+        waitpid(pid, &status, 0);
+    double seconds = Seconds(start);
+    posix_spawn_file_actions_destroy(&actions);
+    return status == 0 ? seconds : -1;
+}
+
+void Row(const char* what, double megabytes, double seconds, const std::string& note = "") {
+    std::printf("  %-46s %8.1f MB/s  %s\n", what, megabytes / seconds, note.c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int64_t megabytes = argc > 1 ? std::atoll(argv[1]) : 100;
+    const int64_t target = megabytes * 1000 * 1000;
+
+    // The bytes, made once to be deflated below.
+    TMemoryStream sheet;
+    {
+        TXpgWriteXML w;
+        WriteSheet(w, sheet, target);
+    }
+    const double mb = double(sheet.GetSize()) / 1e6;
+    std::printf("workbook_package: %.1f MB of sheet-like XML\n", mb);
+
+    {
+        NullStream sink;
+        TXpgWriteXML w;
+        auto start = Clock::now();
+        WriteSheet(w, sink, target);
+        Row("XML writer (into a discarding stream)", double(sink.size_) / 1e6, Seconds(start));
+    }
+
+    {
+        // Every event with its name hash and text, as the element classes ask.
+        struct Reader : TXpgReadXML {
+            size_t sum = 0;
+            void BeginTag() override {
+                sum += QNameHashA() + Text().size();
+                for (int i = 0; i < FAttrList.Count(); ++i)
+                    sum += FAttrList.GetHashA(i) + FAttrList.GetValues(i).size();
+            }
+            void EndTag() override { sum += QNameHashA(); }
+        } reader;
+        sheet.SetPosition(0);
+        auto start = Clock::now();
+        reader.LoadFromStream(sheet);
+        Row("XML reader (events, names, texts, attributes)", mb, Seconds(start));
+    }
+
+    {
+        NullStream sink;
+        auto start = Clock::now();
+        TCompressionStream z(clFastest, sink, true);
+        const uint8_t* bytes = sheet.Memory();
+        for (int64_t at = 0; at < sheet.GetSize(); at += 65536)
+            z.Write(bytes + at, std::min<int64_t>(65536, sheet.GetSize() - at));
+        z.Finish();
+        double seconds = Seconds(start);
+        char note[64];
+        std::snprintf(note, sizeof note, "%.1f%% of the input",
+                      100.0 * double(sink.size_) / double(sheet.GetSize()));
+        Row("deflate level 1 (compression stream, raw)", mb, seconds, note);
+    }
+
+    {
+        NullStream sink;
+        TXLSZipArchive zip;
+        zip.OpenWrite(sink);
+        auto start = Clock::now();
+        TCompressionStream* entry = zip.CreateStream(u"xl/worksheets/sheet1.xml");
+        TXpgWriteXML w;
+        WriteSheet(w, *entry, target);
+        int64_t written = entry->UncompressedSize();
+        zip.CloseStream(entry);
+        zip.Close();
+        Row("XML writer into a streamed ZIP entry", double(written) / 1e6, Seconds(start),
+            "(writer + deflate)");
+    }
+
+    namespace fs = std::filesystem;
+    fs::path dir =
+        fs::temp_directory_path() / ("workbook_package_bench_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string input = (dir / "sheet.xml").string(), output = (dir / "sheet.xml.gz").string();
+    {
+        TFileStream file(input, TFileStream::fmCreate);
+        sheet.SaveToStream(file);
+        file.Commit();
+    }
+    double seconds = Gzip(input, output);
+    if (seconds > 0) {
+        char note[64];
+        std::snprintf(note, sizeof note, "%.1f%% of the input",
+                      100.0 * double(fs::file_size(output)) / double(sheet.GetSize()));
+        Row("gzip -1 (same bytes, file to file)", mb, seconds, note);
+    } else {
+        std::printf("  gzip -1: not available\n");
+    }
+    fs::remove_all(dir);
+    return 0;
+}

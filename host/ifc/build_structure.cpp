@@ -1,0 +1,162 @@
+// The spatial tree: parents from decomposition, containment, openings and
+// ports; cycles broken; storeys and buildings found by climbing the tree.
+#include "host/ifc/model_builder.h"
+
+namespace host::ifc {
+
+namespace {
+
+// Lower numbers win when an object is given several parents.
+enum Priority : int {
+    kDecomposition = 1, // IfcRelAggregates, IfcRelNests
+    kContainment = 2,   // IfcRelContainedInSpatialStructure
+    kVoiding = 3,       // an opening in its element
+    kFilling = 4,       // a door or window in its opening
+    kPort = 5,          // a port of its element
+};
+
+} // namespace
+
+void ModelBuilder::setParent(std::size_t child, std::size_t parent, std::size_t relation,
+                             int priority) {
+    if (child == npos || parent == npos) return;
+    ObjectId childId = objectIdAt(child);
+    ObjectId parentId = objectIdAt(parent);
+    if (!childId || !parentId) return;
+    if (childId == parentId) {
+        warnAt(relation, "an object cannot be part of itself");
+        return;
+    }
+    std::size_t s = slot(childId);
+    if (parentPriority_[s] != 0 && parentPriority_[s] <= priority) return;
+    model_.find(childId)->parent = parentId;
+    parentPriority_[s] = std::uint8_t(priority);
+    parentRelation_[s] = relation;
+}
+
+void ModelBuilder::readStructure() {
+    StepArgs& a = args_;
+    // Whole (attribute 4) and parts (5).
+    for (Kind kind : {Kind::Aggregates, Kind::Nests}) {
+        for (std::size_t rel : records_[std::size_t(kind)]) {
+            if (!parse(rel, a)) continue;
+            std::size_t whole = follow(a[4].ref(), rel);
+            for (StepValue part : a[5])
+                setParent(follow(part.ref(), rel), whole, rel, kDecomposition);
+        }
+    }
+    // Elements (4) in a structure (5).
+    for (std::size_t rel : records_[std::size_t(Kind::Contained)]) {
+        if (!parse(rel, a)) continue;
+        std::size_t structure = follow(a[5].ref(), rel);
+        for (StepValue element : a[4])
+            setParent(follow(element.ref(), rel), structure, rel, kContainment);
+    }
+    // Element (4) and its opening (5).
+    for (std::size_t rel : records_[std::size_t(Kind::Voids)]) {
+        if (!parse(rel, a)) continue;
+        setParent(follow(a[5].ref(), rel), follow(a[4].ref(), rel), rel, kVoiding);
+    }
+    // Opening (4) and the element that fills it (5).
+    for (std::size_t rel : records_[std::size_t(Kind::Fills)]) {
+        if (!parse(rel, a)) continue;
+        setParent(follow(a[5].ref(), rel), follow(a[4].ref(), rel), rel, kFilling);
+    }
+    // Port (4) of an element (5).
+    for (std::size_t rel : records_[std::size_t(Kind::PortToElement)]) {
+        if (!parse(rel, a)) continue;
+        setParent(follow(a[4].ref(), rel), follow(a[5].ref(), rel), rel, kPort);
+    }
+    breakCycles();
+    placeOrphans();
+    resolveStoreys();
+}
+
+// A chain of parents that comes back to where it started is cut where it
+// closes, and the relationship that closed it is reported.
+void ModelBuilder::breakCycles() {
+    std::size_t count = recordOf_.size();
+    std::vector<std::uint8_t> state(count, 0); // 0 new, 1 on the current path, 2 done
+    std::vector<std::size_t> path;
+    for (std::size_t start = 0; start < count; ++start) {
+        if (state[start]) continue;
+        path.clear();
+        std::size_t at = start;
+        for (;;) {
+            state[at] = 1;
+            path.push_back(at);
+            ObjectId parent = model_.find(firstId_ + at)->parent;
+            if (parent < firstId_ || slot(parent) >= count) break;
+            std::size_t next = slot(parent);
+            if (state[next] == 2) break;
+            if (state[next] == 1) {
+                // `at` closes the cycle: cut its link.
+                model_.find(firstId_ + at)->parent = model::kNoObject;
+                parentPriority_[at] = 0;
+                if (parentRelation_[at] != npos) {
+                    warnAt(parentRelation_[at],
+                           "this relationship would make a cycle in the spatial "
+                           "tree; it is ignored");
+                }
+                break;
+            }
+            at = next;
+        }
+        for (std::size_t s : path)
+            state[s] = 2;
+    }
+}
+
+// Objects without a parent hang below their file's project; projects below
+// the root.
+void ModelBuilder::placeOrphans() {
+    for (std::size_t s = 0; s < recordOf_.size(); ++s) {
+        model::Object& object = *model_.find(firstId_ + s);
+        if (object.kind == model::ObjectKind::ProjectInformation) {
+            if (object.id == project_ || object.parent == model::kNoObject)
+                object.parent = model::kAllObjectsId;
+            continue;
+        }
+        if (object.parent == model::kNoObject) {
+            object.parent = project_ ? project_ : model::kAllObjectsId;
+        }
+    }
+    // The file's project may have been given a parent by a faulty file.
+    if (project_) model_.find(project_)->parent = model::kAllObjectsId;
+}
+
+// The storey and building of an object are the nearest storey and building
+// above it in the tree.
+void ModelBuilder::resolveStoreys() {
+    std::size_t count = recordOf_.size();
+    std::vector<std::uint8_t> done(count, 0);
+    std::vector<std::size_t> chain;
+    auto role = [&](ObjectId id) -> EntityRole {
+        std::size_t s = slot(id);
+        auto type = file_.record(recordOf_[s]).type;
+        return entityOfType_[type] ? entityOfType_[type]->role : EntityRole::Element;
+    };
+    for (std::size_t start = 0; start < count; ++start) {
+        chain.clear();
+        std::size_t at = start;
+        // Climb to an object already resolved or to the top of this file's tree.
+        while (!done[at] && chain.size() <= count) {
+            chain.push_back(at);
+            ObjectId parent = model_.find(firstId_ + at)->parent;
+            if (parent < firstId_ || slot(parent) >= count) break;
+            at = slot(parent);
+        }
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            model::Object& object = *model_.find(firstId_ + *it);
+            done[*it] = 1;
+            ObjectId parent = object.parent;
+            if (parent < firstId_ || slot(parent) >= count) continue;
+            const model::Object& above = *model_.find(parent);
+            EntityRole parentRole = role(parent);
+            object.storey = parentRole == EntityRole::Storey ? parent : above.storey;
+            object.building = parentRole == EntityRole::Building ? parent : above.building;
+        }
+    }
+}
+
+} // namespace host::ifc

@@ -1,0 +1,582 @@
+#include "host/ifc/step_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "host/ifc/step_string.h"
+
+namespace host::ifc {
+
+namespace {
+
+// Characters that end a run of plain argument text.
+struct SpecialTable {
+    bool special[256] = {};
+    SpecialTable() {
+        for (unsigned char c : {'(', ')', '\'', '/', ';'})
+            special[c] = true;
+    }
+};
+const SpecialTable kSpecial;
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+
+bool isKeywordChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-';
+}
+
+// What went wrong while scanning a record.
+struct ScanError {
+    const char* message = nullptr;
+    std::size_t at = 0;
+    bool endOfFile = false; // the text ends inside the record
+};
+
+class Scanner {
+public:
+    explicit Scanner(std::string_view text)
+        : p_(text.data()), begin_(text.data()), end_(text.data() + text.size()) {}
+
+    std::size_t pos() const { return std::size_t(p_ - begin_); }
+    void seek(std::size_t pos) { p_ = begin_ + pos; }
+    bool atEnd() const { return p_ >= end_; }
+    char peek() const { return *p_; }
+
+    // Skips blanks and comments; false when a comment does not end.
+    bool skipSpace() {
+        for (;;) {
+            while (p_ < end_ && isSpace(*p_))
+                ++p_;
+            if (p_ + 1 < end_ && p_[0] == '/' && p_[1] == '*') {
+                const char* close = findCommentEnd(p_ + 2);
+                if (!close) {
+                    p_ = end_;
+                    return false;
+                }
+                p_ = close;
+                continue;
+            }
+            return true;
+        }
+    }
+
+    std::string_view keyword() {
+        const char* start = p_;
+        while (p_ < end_ && isKeywordChar(*p_))
+            ++p_;
+        return {start, std::size_t(p_ - start)};
+    }
+
+    bool accept(char c) {
+        if (p_ < end_ && *p_ == c) {
+            ++p_;
+            return true;
+        }
+        return false;
+    }
+
+    // From an opening parenthesis to just after its closing one.
+    bool scanArguments(ScanError& error) {
+        int depth = 0;
+        const char* p = p_;
+        while (p < end_) {
+            while (p < end_ && !kSpecial.special[static_cast<unsigned char>(*p)])
+                ++p;
+            if (p >= end_) break;
+            switch (*p) {
+            case '(':
+                ++depth;
+                ++p;
+                break;
+            case ')':
+                ++p;
+                if (--depth == 0) {
+                    p_ = p;
+                    return true;
+                }
+                break;
+            case '\'': {
+                ++p;
+                for (;;) {
+                    const char* quote =
+                        static_cast<const char*>(std::memchr(p, '\'', std::size_t(end_ - p)));
+                    if (!quote) {
+                        error = {"unterminated string", std::size_t(p - begin_), true};
+                        p_ = end_;
+                        return false;
+                    }
+                    if (quote + 1 < end_ && quote[1] == '\'') {
+                        p = quote + 2;
+                        continue;
+                    }
+                    p = quote + 1;
+                    break;
+                }
+                break;
+            }
+            case '/':
+                if (p + 1 < end_ && p[1] == '*') {
+                    const char* close = findCommentEnd(p + 2);
+                    if (!close) {
+                        error = {"unterminated comment", std::size_t(p - begin_), true};
+                        p_ = end_;
+                        return false;
+                    }
+                    p = close;
+                } else {
+                    ++p;
+                }
+                break;
+            case ';':
+                error = {"';' before the closing ')'", std::size_t(p - begin_), false};
+                p_ = p + 1;
+                return false;
+            }
+        }
+        error = {"the file ends inside the record", std::size_t(end_ - begin_), true};
+        p_ = end_;
+        return false;
+    }
+
+    // Moves past the next ';' outside strings and comments, or to a '#' that
+    // starts a line (the next record); false at the end.
+    bool resync() {
+        while (p_ < end_) {
+            char c = *p_;
+            if (c == ';') {
+                ++p_;
+                return true;
+            }
+            if (c == '\n') {
+                const char* next = p_ + 1;
+                while (next < end_ && (*next == ' ' || *next == '\t' || *next == '\r'))
+                    ++next;
+                if (next < end_ && *next == '#') {
+                    p_ = next;
+                    return true;
+                }
+            }
+            if (c == '\'') {
+                const char* quote =
+                    static_cast<const char*>(std::memchr(p_ + 1, '\'', std::size_t(end_ - p_ - 1)));
+                if (!quote) break;
+                p_ = quote + 1;
+                continue;
+            }
+            if (c == '/' && p_ + 1 < end_ && p_[1] == '*') {
+                const char* close = findCommentEnd(p_ + 2);
+                if (!close) break;
+                p_ = close;
+                continue;
+            }
+            ++p_;
+        }
+        p_ = end_;
+        return false;
+    }
+
+private:
+    const char* findCommentEnd(const char* from) const {
+        for (const char* p = from; p + 1 < end_; ++p) {
+            p = static_cast<const char*>(std::memchr(p, '*', std::size_t(end_ - p)));
+            if (!p || p + 1 >= end_) return nullptr;
+            if (p[1] == '/') return p + 2;
+        }
+        return nullptr;
+    }
+
+    const char* p_;
+    const char* begin_;
+    const char* end_;
+};
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = char(x - 32);
+        if (y >= 'a' && y <= 'z') y = char(y - 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<StepFile> StepFile::open(const std::string& path, Diagnostics& diagnostics) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw ReadError(path + ": cannot open the file (" + std::strerror(errno) + ")", 0);
+    std::unique_ptr<StepFile> step(new StepFile);
+    step->name_ = path;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        // Mapped with its pages read in at once: much cheaper than copying the
+        // text into memory of our own.
+        std::size_t size = std::size_t(info.st_size);
+        void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (mapped != MAP_FAILED) {
+            step->mapped_ = mapped;
+            step->mappedSize_ = size;
+            step->text_ = std::string_view(static_cast<const char*>(mapped), size);
+        }
+    }
+    if (!step->mapped_) {
+        // Not a plain file (or not mappable): read it to its end.
+        std::string text;
+        char chunk[65536];
+        for (;;) {
+            ssize_t got = ::read(fd, chunk, sizeof(chunk));
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                int error = errno;
+                ::close(fd);
+                throw ReadError(path + ": cannot read the file (" + std::strerror(error) + ")", 0);
+            }
+            if (got == 0) break;
+            text.append(chunk, std::size_t(got));
+        }
+        step->buffer_ = std::move(text);
+        step->text_ = step->buffer_;
+    }
+    ::close(fd);
+    step->scan(diagnostics);
+    step->buildIdIndex(diagnostics);
+    return step;
+}
+
+StepFile::~StepFile() {
+    if (mapped_) ::munmap(mapped_, mappedSize_);
+}
+
+std::unique_ptr<StepFile> StepFile::fromText(std::string text, Diagnostics& diagnostics,
+                                             std::string name) {
+    std::unique_ptr<StepFile> file(new StepFile);
+    file->name_ = std::move(name);
+    file->buffer_ = std::move(text);
+    file->text_ = file->buffer_;
+    file->scan(diagnostics);
+    file->buildIdIndex(diagnostics);
+    return file;
+}
+
+std::uint32_t StepFile::internType(std::string_view name) {
+    // Most records repeat a few type names: a small cache in front of the map.
+    std::uint32_t hash = 2166136261u;
+    for (char c : name)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    TypeCacheEntry& cached = typeCache_[hash % kTypeCacheSize];
+    if (cached.name.data() && cached.name == name) return cached.type;
+    std::uint32_t type = internTypeSlow(name);
+    cached = {name, type};
+    return type;
+}
+
+std::uint32_t StepFile::internTypeSlow(std::string_view name) {
+    auto found = typeIndex_.find(name);
+    if (found != typeIndex_.end()) return found->second;
+    bool lower = std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    if (lower) {
+        auto upper = std::make_unique<std::string>(name);
+        for (char& c : *upper) {
+            if (c >= 'a' && c <= 'z') c = char(c - 32);
+        }
+        std::uint32_t index = internTypeSlow(*upper);
+        typeStore_.push_back(std::move(upper));
+        typeIndex_.emplace(name, index);
+        return index;
+    }
+    std::uint32_t index = std::uint32_t(types_.size());
+    types_.push_back(name);
+    typeIndex_.emplace(name, index);
+    return index;
+}
+
+std::uint32_t StepFile::typeIndex(std::string_view name) const {
+    auto found = typeIndex_.find(name);
+    return found == typeIndex_.end() ? kNoType : found->second;
+}
+
+void StepFile::scan(Diagnostics& diagnostics) {
+    Scanner s(text_);
+    auto fatal = [&](const std::string& what, std::size_t at) {
+        std::uint64_t line = lineOf(at);
+        throw ReadError(name_ + ", line " + std::to_string(line) + ": " + what, line);
+    };
+    auto warn = [&](std::size_t at, const std::string& what) {
+        diagnostics.warning(lineOf(at), what);
+    };
+
+    if (text_.substr(0, 3) == "\xEF\xBB\xBF") s.seek(3);
+    s.skipSpace();
+    std::size_t start = s.pos();
+    if (!equalsNoCase(s.keyword(), "ISO-10303-21") || (s.skipSpace(), !s.accept(';'))) {
+        fatal("not an ISO 10303-21 file (it does not start with \"ISO-10303-21;\")", start);
+    }
+    // Generous: capacity that is never written costs no memory.
+    records_.reserve(text_.size() / 32);
+
+    bool sawData = false;
+    bool sawEnd = false;
+    bool cut = false; // a section was left open
+    for (;;) {
+        if (!s.skipSpace() || s.atEnd()) break;
+        std::size_t at = s.pos();
+        std::string_view section = s.keyword();
+        if (equalsNoCase(section, "END-ISO-10303-21")) {
+            s.skipSpace();
+            if (!s.accept(';')) warn(s.pos(), "expected ';' after END-ISO-10303-21");
+            sawEnd = true;
+            break;
+        }
+        bool header = equalsNoCase(section, "HEADER");
+        bool data = equalsNoCase(section, "DATA");
+        if (!header && !data) {
+            if (section.empty()) {
+                warn(at, "unexpected text between sections");
+            } else {
+                warn(at, "unknown section " + std::string(section) + " skipped");
+            }
+        }
+        s.skipSpace();
+        if (data && !s.atEnd() && s.peek() == '(') {
+            ScanError error; // DATA('name', ('SCHEMA')) of a file with several sections
+            if (!s.scanArguments(error)) {
+                warn(error.at, std::string("DATA section parameters: ") + error.message);
+                if (error.endOfFile) break;
+            }
+            s.skipSpace();
+        }
+        if (!header && !data) {
+            // Skip to the end of the unknown part.
+            for (;;) {
+                if (!s.resync()) break;
+                s.skipSpace();
+                std::size_t mark = s.pos();
+                if (equalsNoCase(s.keyword(), "ENDSEC")) {
+                    s.skipSpace();
+                    s.accept(';');
+                    break;
+                }
+                s.seek(mark);
+            }
+            continue;
+        }
+        if (!s.accept(';')) warn(s.pos(), "expected ';' after " + std::string(section));
+        if (data) sawData = true;
+
+        // The entries of the section, up to ENDSEC.
+        bool closed = false;
+        for (;;) {
+            if (!s.skipSpace()) {
+                warn(s.pos(), "the file ends inside a comment");
+                break;
+            }
+            if (s.atEnd()) break;
+            std::size_t entryStart = s.pos();
+            StepRecord record;
+            std::string_view type;
+            if (s.peek() == '#') {
+                if (header) {
+                    warn(entryStart, "a data record in the header");
+                }
+                s.accept('#');
+                std::uint64_t id = 0;
+                bool digits = false, overflow = false;
+                while (!s.atEnd() && s.peek() >= '0' && s.peek() <= '9') {
+                    if (id > (UINT64_MAX - 9) / 10) overflow = true;
+                    id = id * 10 + std::uint64_t(s.peek() - '0');
+                    digits = true;
+                    s.accept(s.peek());
+                }
+                s.skipSpace();
+                if (!digits || overflow || id == 0 || !s.accept('=')) {
+                    warn(entryStart, overflow ? "record number out of range"
+                                              : "malformed record (expected \"#number=\")");
+                    if (!s.resync()) break;
+                    continue;
+                }
+                record.id = id;
+                s.skipSpace();
+            } else {
+                if (s.atEnd()) break;
+            }
+            if (!s.atEnd() && s.peek() != '(') {
+                type = s.keyword();
+                if (type.empty()) {
+                    warn(s.pos(), "unexpected character '" + std::string(1, s.peek()) + "'");
+                    if (!s.resync()) break;
+                    continue;
+                }
+                if (record.id == 0 && equalsNoCase(type, "ENDSEC")) {
+                    s.skipSpace();
+                    if (!s.accept(';')) warn(s.pos(), "expected ';' after ENDSEC");
+                    closed = true;
+                    break;
+                }
+                s.skipSpace();
+            }
+            if (s.atEnd() || s.peek() != '(') {
+                if (s.atEnd()) {
+                    warn(entryStart, "the file ends inside a record");
+                    break;
+                }
+                if (record.id == 0 && !header) {
+                    warn(entryStart, "unexpected text \"" + std::string(type) + "\"");
+                    s.seek(entryStart + 1); // the next line may start a record
+                } else {
+                    warn(s.pos(), "expected '(' after the type name");
+                }
+                if (!s.resync()) break;
+                continue;
+            }
+            record.begin = s.pos();
+            ScanError error;
+            if (!s.scanArguments(error)) {
+                std::string what = record.id ? "record #" + std::to_string(record.id) + ": " : "";
+                warn(error.at, what + error.message);
+                if (error.endOfFile) break;
+                continue;
+            }
+            std::size_t length = s.pos() - record.begin;
+            s.skipSpace();
+            if (!s.accept(';')) {
+                std::string what = record.id ? "record #" + std::to_string(record.id) + ": " : "";
+                warn(s.pos(), what + "expected ';' after the record");
+                if (!s.resync()) break;
+                continue;
+            }
+            if (length > 0xFFFFFFFFu) {
+                warn(entryStart, "record too long");
+                continue;
+            }
+            record.length = std::uint32_t(length);
+            record.type = internType(type);
+            if (header) {
+                header_.push_back(record);
+            } else if (record.id == 0) {
+                warn(entryStart, "an entry without a record number in the DATA section");
+            } else {
+                records_.push_back(record);
+            }
+        }
+        if (!closed) {
+            cut = true;
+            warn(s.pos(), std::string("the file ends without the ENDSEC of its ") +
+                              (header ? "HEADER" : "DATA") + " section (it may be cut short)");
+            break;
+        }
+    }
+    if (!sawData) fatal("the file has no DATA section", s.pos());
+    if (!sawEnd && !cut)
+        warn(s.pos(), "the file ends without END-ISO-10303-21 (it may be cut short)");
+
+    // The schema names of FILE_SCHEMA.
+    StepArgs args;
+    for (const StepRecord& record : header_) {
+        if (typeName(record.type) != "FILE_SCHEMA") continue;
+        if (!parse(record, args, diagnostics)) continue;
+        for (StepValue schema : args[0]) {
+            std::string name;
+            for (char16_t c : decode(schema, diagnostics)) {
+                name += c < 0x80 ? char(c >= u'a' && c <= u'z' ? c - 32 : c) : '?';
+            }
+            schemas_.push_back(name);
+        }
+    }
+}
+
+void StepFile::buildIdIndex(Diagnostics& diagnostics) {
+    std::uint64_t maxId = 0;
+    for (const StepRecord& r : records_)
+        maxId = std::max(maxId, r.id);
+    bool dense = maxId <= std::max<std::uint64_t>(4 * records_.size(), 1u << 16);
+    std::size_t duplicates = 0;
+    auto note = [&](const StepRecord& r) {
+        ++duplicates;
+        diagnostics.warning(lineOf(r.begin), "duplicate record #" + std::to_string(r.id) +
+                                                 " ignored (the first one is kept)");
+    };
+    if (dense) {
+        denseIds_.assign(std::size_t(maxId) + 1, 0xFFFFFFFFu);
+        std::size_t out = 0;
+        for (std::size_t i = 0; i < records_.size(); ++i) {
+            std::uint32_t& slot = denseIds_[std::size_t(records_[i].id)];
+            if (slot != 0xFFFFFFFFu) {
+                note(records_[i]);
+                continue;
+            }
+            slot = std::uint32_t(out);
+            records_[out++] = records_[i];
+        }
+        records_.resize(out);
+    } else {
+        sparseIds_.reserve(records_.size());
+        std::size_t out = 0;
+        for (std::size_t i = 0; i < records_.size(); ++i) {
+            if (!sparseIds_.emplace(records_[i].id, std::uint32_t(out)).second) {
+                note(records_[i]);
+                continue;
+            }
+            records_[out++] = records_[i];
+        }
+        records_.resize(out);
+    }
+    (void)duplicates;
+}
+
+std::size_t StepFile::find(std::uint64_t id) const {
+    if (!denseIds_.empty() || sparseIds_.empty()) {
+        if (id >= denseIds_.size()) return npos;
+        std::uint32_t index = denseIds_[std::size_t(id)];
+        return index == 0xFFFFFFFFu ? npos : index;
+    }
+    auto found = sparseIds_.find(id);
+    return found == sparseIds_.end() ? npos : found->second;
+}
+
+bool StepFile::parse(const StepRecord& record, StepArgs& args, Diagnostics& diagnostics) const {
+    const char* error = nullptr;
+    std::uint64_t at = 0;
+    if (args.parse(text_.substr(std::size_t(record.begin), record.length), record.begin, error,
+                   at)) {
+        return true;
+    }
+    std::string what = record.id ? "record #" + std::to_string(record.id) + ": " : "";
+    diagnostics.warning(lineOf(at), what + error + " (the record is ignored)");
+    return false;
+}
+
+std::u16string StepFile::decode(const StepValue& value, Diagnostics& diagnostics) const {
+    std::u16string out;
+    if (!value.isString()) return out;
+    if (!decodeStepString(value.text(), out)) {
+        diagnostics.warning(lineOf(value.offset()), "broken escape sequence in a string");
+    }
+    return out;
+}
+
+std::uint64_t StepFile::lineOf(std::uint64_t offset) const {
+    if (lineStarts_.empty()) {
+        lineStarts_.push_back(0);
+        const char* p = text_.data();
+        const char* end = p + text_.size();
+        while ((p = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p))))) {
+            ++p;
+            lineStarts_.push_back(std::uint64_t(p - text_.data()));
+        }
+    }
+    auto it = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);
+    return std::uint64_t(it - lineStarts_.begin());
+}
+
+} // namespace host::ifc

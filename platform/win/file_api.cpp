@@ -1,0 +1,220 @@
+#include "platform/win/file_api.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <mutex>
+
+#include "platform/win/code_page.h"
+
+namespace win {
+
+namespace {
+
+struct OpenEntry {
+    dev_t dev;
+    ino_t ino;
+    bool read;
+    bool write;
+    uint32_t share;
+};
+
+// Open handles of this process, for the sharing rules.
+std::mutex g_mutex;
+std::map<int, OpenEntry>& open_files() {
+    static auto* files = new std::map<int, OpenEntry>();
+    return *files;
+}
+
+bool sharing_conflict(const struct stat& st, bool read, bool write, uint32_t share) {
+    for (const auto& [fd, e] : open_files()) {
+        if (e.dev != st.st_dev || e.ino != st.st_ino) continue;
+        if ((read && !(e.share & FILE_SHARE_READ)) || (write && !(e.share & FILE_SHARE_WRITE)))
+            return true;
+        if ((e.read && !(share & FILE_SHARE_READ)) || (e.write && !(share & FILE_SHARE_WRITE)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int CreateFileW(const char16_t* path, uint32_t access, uint32_t share, uint32_t creation) {
+    if (!path || !*path) {
+        errno = ENOENT;
+        return -1;
+    }
+    const bool read = (access & GENERIC_READ) || (access & FILE_READ_DATA) || access == 0;
+    const bool write = (access & GENERIC_WRITE) != 0;
+    int flags = O_CLOEXEC | (read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY);
+    switch (creation) {
+    case CREATE_NEW:
+        flags |= O_CREAT | O_EXCL;
+        break;
+    case CREATE_ALWAYS:
+        flags |= O_CREAT | O_TRUNC;
+        break;
+    case OPEN_EXISTING:
+        break;
+    case OPEN_ALWAYS:
+        flags |= O_CREAT;
+        break;
+    case TRUNCATE_EXISTING:
+        flags |= O_TRUNC;
+        break;
+    default:
+        errno = EINVAL;
+        return -1;
+    }
+    if ((flags & O_TRUNC) && !write) {
+        errno = EACCES;
+        return -1;
+    }
+    const std::string native = wide_to_utf8(path);
+    std::lock_guard lock(g_mutex);
+    struct stat before {};
+    if (::stat(native.c_str(), &before) == 0) {
+        if (S_ISDIR(before.st_mode)) {
+            errno = EISDIR;
+            return -1;
+        }
+        if (creation != CREATE_NEW && sharing_conflict(before, read, write, share)) {
+            errno = EBUSY;
+            return -1;
+        }
+    }
+    // Truncation waits until the sharing check on the opened file has passed.
+    const bool truncate = (flags & O_TRUNC) != 0;
+    const int fd = ::open(native.c_str(), flags & ~O_TRUNC, 0666);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || sharing_conflict(st, read, write, share)) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : EBUSY;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    if (truncate && ::ftruncate(fd, 0) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    open_files()[fd] = OpenEntry{st.st_dev, st.st_ino, read, write, share};
+    return fd;
+}
+
+bool CloseHandle(int handle) {
+    if (handle < 0) {
+        errno = EBADF;
+        return false;
+    }
+    {
+        std::lock_guard lock(g_mutex);
+        open_files().erase(handle);
+    }
+    return ::close(handle) == 0;
+}
+
+int64_t ReadFile(int handle, void* buffer, uint32_t size) {
+    auto* p = static_cast<char*>(buffer);
+    uint32_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(handle, p + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (n == 0) break;
+        done += static_cast<uint32_t>(n);
+    }
+    return done;
+}
+
+int64_t WriteFile(int handle, const void* buffer, uint32_t size) {
+    const auto* p = static_cast<const char*>(buffer);
+    uint32_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(handle, p + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        done += static_cast<uint32_t>(n);
+    }
+    return done;
+}
+
+int64_t SetFilePointer(int handle, int64_t distance, int method) {
+    const int whence = method == FILE_BEGIN     ? SEEK_SET
+                       : method == FILE_CURRENT ? SEEK_CUR
+                       : method == FILE_END     ? SEEK_END
+                                                : -1;
+    if (whence < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    const off_t pos = ::lseek(handle, static_cast<off_t>(distance), whence);
+    return pos < 0 ? -1 : static_cast<int64_t>(pos);
+}
+
+int64_t GetFileSize(int handle) {
+    struct stat st {};
+    if (::fstat(handle, &st) != 0) return -1;
+    return static_cast<int64_t>(st.st_size);
+}
+
+bool SetEndOfFile(int handle) {
+    const off_t pos = ::lseek(handle, 0, SEEK_CUR);
+    return pos >= 0 && ::ftruncate(handle, pos) == 0;
+}
+
+bool FlushFileBuffers(int handle) {
+    return ::fsync(handle) == 0;
+}
+
+namespace {
+
+bool range_lock(int handle, uint64_t offset, uint64_t length, short type) {
+    if (length == 0) return true;
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(offset);
+    fl.l_len = static_cast<off_t>(length);
+    // Open-file-description locks belong to the handle, as Windows locks do.
+    return ::fcntl(handle, F_OFD_SETLK, &fl) == 0;
+}
+
+} // namespace
+
+bool LockFile(int handle, uint64_t offset, uint64_t length) {
+    struct stat st {};
+    if (::fstat(handle, &st) != 0) return false;
+    // A write lock needs a descriptor open for writing; read-only handles take
+    // a read lock, which still excludes writers' locks.
+    const int mode = ::fcntl(handle, F_GETFL);
+    const short type = (mode & O_ACCMODE) == O_RDONLY ? F_RDLCK : F_WRLCK;
+    return range_lock(handle, offset, length, type);
+}
+
+bool UnlockFile(int handle, uint64_t offset, uint64_t length) {
+    return range_lock(handle, offset, length, F_UNLCK);
+}
+
+std::optional<double> GetFileCreationTime(int handle) {
+    struct statx sx {};
+    if (::statx(handle, "", AT_EMPTY_PATH, STATX_BTIME, &sx) != 0 || !(sx.stx_mask & STATX_BTIME))
+        return std::nullopt;
+    return double(sx.stx_btime.tv_sec) + double(sx.stx_btime.tv_nsec) / 1e9;
+}
+
+bool SetFileCreationTime(int, double) {
+    errno = ENOTSUP;
+    return false;
+}
+
+} // namespace win

@@ -1,0 +1,63 @@
+// Dumps of the small sample models and of the fixtures against golden files
+// (tests/data/host/golden). Set TAVRO_UPDATE_GOLDEN=1 to write them anew, then
+// review the difference.
+#include "host/model/model_dump.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "tests/host/test_models.h"
+
+namespace host::test {
+namespace {
+
+const char* const kGolden[][2] = {
+    {"examples/ifc/ifc4-pcert-building-architecture.ifc", "pcert-building-architecture.txt"},
+    {"examples/ifc/ifc4-pcert-building-hvac.ifc", "pcert-building-hvac.txt"},
+    {"examples/ifc/ifc2x3-revit-structure-example.ifc", "revit-structure-example.txt"},
+    {"tests/data/host/values.ifc", "values.txt"},
+    {"tests/data/host/structure.ifc", "structure.txt"},
+    {"tests/data/host/ifc4_features.ifc", "ifc4_features.txt"},
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(ModelDump, MatchesTheGoldenFiles) {
+    bool update = std::getenv("TAVRO_UPDATE_GOLDEN") != nullptr;
+    for (const auto& [model, golden] : kGolden) {
+        auto loaded = load(std::string(TAVRO_SOURCE_DIR) + "/" + model);
+        std::string dump = model::dumpModel(loaded->model);
+        std::string path = std::string(TAVRO_TEST_DATA) + "/host/golden/" + golden;
+        if (update) {
+            std::ofstream(path, std::ios::binary) << dump;
+            continue;
+        }
+        std::string expected = readFile(path);
+        if (dump == expected) continue;
+        std::string actual = std::string(TAVRO_BINARY_DIR) + "/" + golden;
+        std::ofstream(actual, std::ios::binary) << dump;
+        std::size_t at = 0;
+        while (at < dump.size() && at < expected.size() && dump[at] == expected[at])
+            ++at;
+        std::size_t line =
+            std::size_t(std::count(dump.begin(), dump.begin() + std::ptrdiff_t(at), '\n')) + 1;
+        ADD_FAILURE() << golden << " differs from line " << line << "; the dump is in " << actual;
+    }
+}
+
+TEST(ModelDump, IsTheSameForTheSameFile) {
+    auto a = load(fixturePath("structure.ifc"));
+    auto b = load(fixturePath("structure.ifc"));
+    EXPECT_EQ(model::dumpModel(a->model), model::dumpModel(b->model));
+}
+
+} // namespace
+} // namespace host::test

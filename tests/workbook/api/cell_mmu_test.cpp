@@ -1,0 +1,427 @@
+// Cell records, values, row headers, iteration and edits of the cell store.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "cell_store_fixture.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// The stored item of one cell: its XLate followed by its bytes.
+Bytes Item(TXLSCellMMU& store, int32_t col, int32_t row) {
+    TXLSCellItem cell = store.FindCell(col, row);
+    if (!cell.Data) return {};
+    TXLSCellItem copy = store.CopyCell(col, row);
+    int32_t size = cell.XLate & 0x40 ? 2 : 0;
+    switch (cell.XLate & 0x1F) {
+    case 2:
+    case 11:
+    case 12:
+        size += 1;
+        break;
+    case 3:
+    case 9:
+        size += 2;
+        break;
+    case 4:
+    case 10:
+        size += 4;
+        break;
+    case 8:
+        size += 8;
+        break;
+    default:
+        break;
+    }
+    Bytes out{uint8_t(cell.XLate)};
+    out.insert(out.end(), cell.Data, cell.Data + size);
+    store.FreeCell(copy);
+    return out;
+}
+
+TEST(XLSCellMMU, NumbersTakeTheSmallestExactForm) {
+    CellStoreFixture fx;
+    int32_t s = fx.xfs[0]; // XF 1
+    const struct {
+        double value;
+        int32_t style;
+        Bytes item;
+    } cases[] = {
+        {5, 0, {2, 5}},
+        {-200, 0, {3, 0x38, 0xFF}},
+        {70000, 0, {4, 0x70, 0x11, 0x01, 0x00}},
+        {0, 0, {8, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {2.5, 0, {8, 0, 0, 0, 0, 0, 0, 4, 0x40}},
+        {-2147483647, 0, {8, 0, 0, 0xC0, 0xFF, 0xFF, 0xFF, 0xDF, 0xC1}},
+        {-2147483646, 0, {4, 2, 0, 0, 0x80}},
+        {5, s, {66, uint8_t(s), 0, 5}},
+        {-200, s, {67, uint8_t(s), 0, 0x38, 0xFF}},
+        {70000, s, {68, uint8_t(s), 0, 0x70, 0x11, 0x01, 0x00}},
+        {2.5, s, {72, uint8_t(s), 0, 0, 0, 0, 0, 0, 0, 4, 0x40}},
+    };
+    int32_t col = 0;
+    for (const auto& c : cases) {
+        fx.store.StoreFloat(col, 0, c.style, c.value);
+        EXPECT_EQ(Item(fx.store, col, 0), c.item) << c.value;
+        EXPECT_EQ(fx.store.GetFloat(col, 0), c.value);
+        ++col;
+    }
+    // Values keep their sign and special values survive.
+    fx.store.StoreFloat(0, 1, 0, -0.0);
+    EXPECT_TRUE(std::signbit(fx.store.GetFloat(0, 1)));
+    fx.store.StoreFloat(1, 1, 0, INFINITY);
+    EXPECT_EQ(fx.store.GetFloat(1, 1), INFINITY);
+}
+
+TEST(XLSCellMMU, BlanksTextsBooleansAndErrors) {
+    CellStoreFixture fx;
+    fx.store.StoreBlank(0, 0, 0);
+    EXPECT_EQ(Item(fx.store, 0, 0), (Bytes{65, 0, 0}));
+    fx.store.StoreBoolean(1, 0, 0, true);
+    EXPECT_EQ(Item(fx.store, 1, 0), (Bytes{11, 1}));
+    fx.store.StoreError(2, 0, 0, errNA);
+    EXPECT_EQ(Item(fx.store, 2, 0), (Bytes{12, 7}));
+    fx.store.StoreString(3, 0, 0, u"hello");
+    EXPECT_EQ(Item(fx.store, 3, 0), (Bytes{9, 0, 0}));
+    UnicodeString text;
+    EXPECT_TRUE(fx.store.GetString(3, 0, text));
+    EXPECT_EQ(text, u"hello");
+
+    // Shared-string indexes above 65535 take four bytes.
+    for (int i = 0; i < 65537; ++i)
+        fx.sst.FileAddString(u"s" + XLSIntToStr(i));
+    fx.store.StoreString(4, 0, 0, 65535);
+    EXPECT_EQ(Item(fx.store, 4, 0), (Bytes{9, 0xFF, 0xFF}));
+    fx.store.StoreString(5, 0, 0, 65536);
+    EXPECT_EQ(Item(fx.store, 5, 0), (Bytes{10, 0, 0, 1, 0}));
+    EXPECT_EQ(fx.store.GetString(fx.store.FindCell(5, 0)), u"s65535");
+}
+
+TEST(XLSCellMMU, UpdatesKeepTheCellsFormat) {
+    CellStoreFixture fx;
+    int32_t a = fx.xfs[0], b = fx.xfs[1];
+    // A boolean over a boolean only changes the value.
+    fx.store.StoreBoolean(0, 0, a, false);
+    fx.store.UpdateBoolean(0, 0, true, b);
+    EXPECT_EQ(Item(fx.store, 0, 0), (Bytes{75, uint8_t(a), 0, 1}));
+    // Over a number it replaces the cell and keeps the number's format.
+    fx.store.StoreFloat(1, 0, a, 5);
+    fx.store.UpdateBoolean(1, 0, true, b);
+    EXPECT_EQ(Item(fx.store, 1, 0), (Bytes{75, uint8_t(a), 0, 1}));
+    // A cell without a format takes the given one.
+    fx.store.StoreFloat(2, 0, 0, 5);
+    fx.store.UpdateFloat(2, 0, 6, b);
+    EXPECT_EQ(fx.store.GetStyle(2, 0), b);
+    EXPECT_EQ(fx.RefCount(a), 2);
+    EXPECT_EQ(fx.RefCount(b), 1);
+}
+
+TEST(XLSCellMMU, UpdateStringChangesTheIndexWidthWhenNeeded) {
+    CellStoreFixture fx;
+    int32_t a = fx.xfs[0];
+    fx.sst.AddString(u"twelve"); // index 0
+    for (int i = 1; i < 70001; ++i)
+        fx.sst.FileAddString(u"s" + XLSIntToStr(i));
+    fx.store.StoreString(0, 0, a, 70000);
+    EXPECT_EQ(Item(fx.store, 0, 0)[0], 74);
+    fx.store.UpdateString(0, 0, u"twelve", 0);
+    EXPECT_EQ(Item(fx.store, 0, 0), (Bytes{73, uint8_t(a), 0, 0, 0}));
+    EXPECT_EQ(fx.sst.GetRefCount(0), 1);
+    EXPECT_EQ(fx.sst.GetTotalCount(), 70000); // its last use went, and the slot
+    EXPECT_EQ(fx.RefCount(a), 1);
+}
+
+TEST(XLSCellMMU, SetStylePatchesOrStoresAgain) {
+    CellStoreFixture fx;
+    int32_t a = fx.xfs[0], b = fx.xfs[1];
+    fx.store.StoreFloat(0, 0, a, 5);
+    fx.store.SetStyle(0, 0, b);
+    EXPECT_EQ(Item(fx.store, 0, 0), (Bytes{66, uint8_t(b), 0, 5}));
+    fx.store.StoreFloat(1, 0, 0, 5);
+    fx.store.SetStyle(1, 0, b);
+    EXPECT_EQ(Item(fx.store, 1, 0), (Bytes{66, uint8_t(b), 0, 5}));
+    fx.store.SetStyle(1, 0, 0);
+    EXPECT_EQ(Item(fx.store, 1, 0), (Bytes{2, 5}));
+    fx.store.StoreString(2, 0, 0, u"t");
+    fx.store.SetStyle(2, 0, a);
+    EXPECT_EQ(fx.store.GetString(fx.store.FindCell(2, 0)), u"t");
+    EXPECT_EQ(fx.sst.GetRefCount(0), 1);
+    // An empty position gets a blank, but not for format 0.
+    fx.store.SetStyle(5, 0, a);
+    EXPECT_TRUE(fx.store.GetBlank(5, 0));
+    fx.store.SetStyle(6, 0, 0);
+    EXPECT_TRUE(fx.store.EmptyCell(6, 0));
+    EXPECT_EQ(fx.RefCount(a), 2);
+    EXPECT_EQ(fx.RefCount(b), 1);
+}
+
+TEST(XLSCellMMU, DeletingTheLastCellKeepsARowHeaderThatHoldsSomething) {
+    CellStoreFixture fx;
+    fx.store.StoreFloat(0, 1, 0, 1);
+    fx.store.DeleteCell(0, 1);
+    EXPECT_EQ(fx.store.FindRow(1), nullptr);
+
+    const struct {
+        const char* what;
+        TXLSMMURowHeader header;
+    } kept[] = {{"height", {0, 0, 0, 600}},
+                {"hidden", {1, 0, 0, 300}},
+                {"outline level", {0, 0, 2, 300}},
+                {"format", {0, 1, 0, 300}}};
+    int32_t row = 10;
+    for (const auto& k : kept) {
+        fx.store.StoreFloat(3, row, 0, 1);
+        fx.store.StoreRowHeader(row, k.header);
+        fx.store.DeleteCell(3, row);
+        TXLSMMURowHeader* h = fx.store.FindRow(row);
+        ASSERT_NE(h, nullptr) << k.what;
+        EXPECT_EQ(int32_t(h->Height), int32_t(k.header.Height)) << k.what;
+        EXPECT_EQ(int32_t(h->OutlineLevel), int32_t(k.header.OutlineLevel)) << k.what;
+        ++row;
+    }
+    EXPECT_TRUE(fx.store.CheckIntegrity(nullptr));
+    EXPECT_EQ(fx.RefCount(1), 1); // the row with format 1
+}
+
+TEST(XLSCellMMU, RowStyleChangesOnlyTheFormatAndAddRowResets) {
+    CellStoreFixture fx;
+    int32_t a = fx.xfs[0];
+    fx.store.StoreFloat(0, 0, 0, 1);
+    TXLSMMURowHeader* h = fx.store.FindRow(0);
+    h->Height = 600;
+    h->OutlineLevel = 3;
+    fx.store.SetRowStyle(0, a);
+    h = fx.store.FindRow(0);
+    EXPECT_EQ(int32_t(h->Style), a);
+    EXPECT_EQ(int32_t(h->Height), 600);
+    EXPECT_EQ(int32_t(h->OutlineLevel), 3);
+    fx.store.AddRow(0, 0);
+    h = fx.store.FindRow(0);
+    EXPECT_EQ(int32_t(h->Height), 300);
+    EXPECT_EQ(int32_t(h->OutlineLevel), 0);
+    EXPECT_EQ(fx.store.GetFloat(0, 0), 1);
+    EXPECT_EQ(fx.RefCount(a), 0);
+}
+
+TEST(XLSCellMMU, ReadingAsNumberAndText) {
+    CellStoreFixture fx;
+    fx.store.StoreString(0, 0, 0, u"1.5");
+    fx.store.StoreBlank(1, 0, 0);
+    fx.store.StoreFloat(2, 0, 0, 1.5);
+    fx.store.StoreBoolean(3, 0, 0, true);
+    fx.store.StoreError(4, 0, 0, errDiv0);
+    double value = -1;
+    bool empty = false;
+    EXPECT_EQ(fx.store.AsFloat(0, 0, value, empty), errUnknown);
+    EXPECT_EQ(value, 0);
+    EXPECT_TRUE(empty);
+    EXPECT_EQ(fx.store.AsFloat(2, 0, value, empty), errUnknown);
+    EXPECT_EQ(value, 1.5);
+    EXPECT_FALSE(empty);
+    EXPECT_EQ(fx.store.AsFloat(4, 0, value, empty), errDiv0);
+    UnicodeString text;
+    EXPECT_FALSE(fx.store.AsString(1, 0, text));
+    EXPECT_TRUE(fx.store.AsString(2, 0, text));
+    EXPECT_EQ(text, u"1.5");
+    EXPECT_TRUE(fx.store.AsString(3, 0, text));
+    EXPECT_EQ(text, u"TRUE");
+    EXPECT_TRUE(fx.store.AsString(3, 0, text, u"PRAWDA", u"FA\u0141SZ"));
+    EXPECT_EQ(text, u"PRAWDA");
+    EXPECT_TRUE(fx.store.AsString(4, 0, text));
+    EXPECT_EQ(text, u"#DIV/0!");
+    EXPECT_FALSE(fx.store.AsString(9, 9, text));
+    EXPECT_TRUE(fx.store.GetEmpty(1, 0));
+    EXPECT_TRUE(fx.store.GetEmpty(9, 0));
+    EXPECT_FALSE(fx.store.GetEmpty(2, 0));
+}
+
+TEST(XLSCellMMU, PositionsFormatsAndStringsAreChecked) {
+    CellStoreFixture fx;
+    EXPECT_THROW(fx.store.StoreFloat(16384, 0, 0, 1), VURORException);
+    EXPECT_THROW(fx.store.StoreFloat(0, 1048576, 0, 1), VURORException);
+    EXPECT_THROW(fx.store.StoreFloat(-1, 0, 0, 1), VURORException);
+    EXPECT_THROW(fx.store.AddRow(1048576, 0), VURORException);
+    EXPECT_THROW(fx.store.FindCell(16384, 0), VURORException);
+    EXPECT_FALSE(fx.store.FindCell(0, -1).Data);
+    EXPECT_FALSE(fx.store.FindCell(-1, 0).Data);
+    EXPECT_THROW(fx.store.StoreFloat(0, 0, 999, 1), VURORException);
+    EXPECT_THROW(fx.store.StoreString(0, 0, 0, 5), VURORException);
+    EXPECT_THROW(fx.store.StoreString(0, 0, 0, UnicodeString(32768, u'x')), VURORException);
+    // Nothing was stored and no use was taken.
+    EXPECT_EQ(fx.store.GetLastRow(), -1);
+    EXPECT_EQ(fx.RefCount(0), 0);
+    EXPECT_EQ(fx.sst.GetTotalCount(), 0);
+    // The last position of the sheet works.
+    fx.store.StoreFloat(16383, 1048575, 0, 7);
+    EXPECT_EQ(fx.store.GetFloat(16383, 1048575), 7);
+}
+
+TEST(XLSCellMMU, IterationAndUsedArea) {
+    CellStoreFixture fx;
+    EXPECT_EQ(fx.store.GetLastRow(), -1);
+    fx.store.StoreFloat(0, 0, 0, 1);
+    fx.store.StoreFloat(2, 299, 0, 2);
+    std::vector<std::pair<int32_t, int32_t>> seen;
+    fx.store.BeginIterateRow(-1);
+    while (fx.store.IterateNext())
+        seen.emplace_back(fx.store.IterCellCol(), fx.store.IterCellRow());
+    EXPECT_EQ(seen, (std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {2, 299}}));
+    EXPECT_FALSE(fx.store.IterateNext());
+    EXPECT_FALSE(fx.store.CalcDimensions());
+    const TXLSCellArea& d = fx.store.Dimension();
+    EXPECT_EQ(d.Col1, 0);
+    EXPECT_EQ(d.Col2, 2);
+    EXPECT_EQ(d.Row1, 0);
+    EXPECT_EQ(d.Row2, 299);
+    // BeginIterate starts at the first cell at or after a row.
+    fx.store.BeginIterate(1);
+    ASSERT_TRUE(fx.store.IterateNext());
+    EXPECT_EQ(fx.store.IterRefStr(), u"C300");
+    EXPECT_EQ(fx.store.IterGetFloat(), 2);
+    EXPECT_THROW(fx.store.IterGetStringIndex(), VURORException);
+
+    CellStoreFixture rows;
+    for (int32_t r = 300; r <= 310; ++r)
+        rows.store.StoreFloat(1, r, 0, 1);
+    EXPECT_FALSE(rows.store.CalcDimensions());
+    EXPECT_EQ(rows.store.Dimension().Row1, 300);
+    EXPECT_EQ(rows.store.Dimension().Row2, 310);
+
+    CellStoreFixture headers;
+    headers.store.AddRow(5, 0);
+    EXPECT_TRUE(headers.store.CalcDimensions());
+    EXPECT_EQ(headers.store.Dimension().Col2, 0);
+    headers.store.BeginIterateRow(-1);
+    ASSERT_TRUE(headers.store.IterateNextRow());
+    EXPECT_EQ(headers.store.IterCellRow(), 5);
+    EXPECT_FALSE(headers.store.IterateNextCol());
+}
+
+TEST(XLSCellMMU, LastRowFollowsTheBlocks) {
+    CellStoreFixture fx;
+    fx.store.StoreFloat(0, 1000, 0, 1);
+    EXPECT_EQ(fx.store.GetLastRow(), 1000);
+    fx.store.DeleteCell(0, 1000);
+    EXPECT_EQ(fx.store.GetLastRow(), 767);
+}
+
+TEST(XLSCellMMU, InsertingRowsOrColumnsNeverDropsCells) {
+    CellStoreFixture fx;
+    fx.store.StoreFloat(0, 0, 0, 1);
+    fx.store.StoreFloat(0, 1048575, 0, 2);
+    EXPECT_THROW(fx.store.InsertRows(0, 1), VURORException);
+    EXPECT_EQ(fx.store.GetFloat(0, 1048575), 2);
+    EXPECT_EQ(fx.store.GetFloat(0, 0), 1);
+    // Rows below the last one may still be inserted after it.
+    fx.store.InsertRows(1048575, 0);
+    fx.store.DeleteCell(0, 1048575);
+    fx.store.InsertRows(0, 1);
+    EXPECT_EQ(fx.store.GetFloat(0, 1), 1);
+
+    fx.store.StoreFloat(16383, 5, 0, 3);
+    EXPECT_THROW(fx.store.InsertColumns(0, 2), VURORException);
+    EXPECT_EQ(fx.store.GetFloat(16383, 5), 3);
+    fx.store.DeleteCell(16383, 5);
+    fx.store.InsertColumns(0, 2);
+    EXPECT_EQ(fx.store.GetFloat(2, 1), 1);
+}
+
+TEST(XLSCellMMU, InsertColumnsRefusesBeforeChangingAnything) {
+    CellStoreFixture fx;
+    fx.store.StoreFloat(0, 0, 0, 1);
+    fx.store.StoreFloat(16383, 700, 0, 2);
+    EXPECT_THROW(fx.store.InsertColumns(0, 1), VURORException);
+    EXPECT_EQ(fx.store.GetFloat(0, 0), 1);
+    EXPECT_EQ(fx.store.GetFloat(16383, 700), 2);
+}
+
+TEST(XLSCellMMU, DeletingRowsAndShifting) {
+    CellStoreFixture fx;
+    for (int32_t r = 0; r < 512; ++r)
+        fx.store.StoreFloat(0, r, 0, r + 1);
+    fx.store.DeleteRows(600, 610);
+    EXPECT_EQ(fx.store.GetLastRow(), 511);
+    fx.store.DeleteAndShiftRows(0, 199);
+    EXPECT_EQ(fx.store.GetFloat(0, 0), 201);
+    EXPECT_EQ(fx.store.GetFloat(0, 311), 512);
+    EXPECT_TRUE(fx.store.EmptyCell(0, 312));
+    EXPECT_EQ(fx.store.GetLastRow(), 311);
+    EXPECT_TRUE(fx.store.CheckIntegrity(nullptr));
+    // Every row's default format use went with the deleted rows.
+    EXPECT_EQ(fx.RefCount(0), 2 * 312);
+}
+
+TEST(XLSCellMMU, DeletingColumns) {
+    CellStoreFixture fx;
+    fx.store.StoreFloat(0, 0, 0, 1);
+    fx.store.StoreFloat(3, 0, 0, 4);
+    fx.store.DeleteAndShiftColumns(1, 2);
+    EXPECT_EQ(fx.store.GetFloat(0, 0), 1);
+    EXPECT_EQ(fx.store.GetFloat(1, 0), 4);
+
+    for (int32_t r : {0, 300, 1000})
+        fx.store.StoreString(0, r, 0, u"gone");
+    fx.store.DeleteColumns(0, 0);
+    for (int32_t r : {0, 300, 1000})
+        EXPECT_TRUE(fx.store.EmptyCell(0, r)) << r;
+    EXPECT_EQ(fx.store.GetFloat(1, 0), 4);
+    EXPECT_EQ(fx.store.FindRow(300), nullptr);
+    EXPECT_EQ(fx.sst.GetTotalCount(), 0);
+}
+
+TEST(XLSCellMMU, MovingAndExchangingCells) {
+    CellStoreFixture fx;
+    fx.store.StoreString(0, 0, 0, u"a");
+    fx.store.StoreFloat(1, 0, 0, 2);
+    fx.store.MoveCell(0, 0, 1, 0);
+    EXPECT_EQ(fx.store.GetString(fx.store.FindCell(1, 0)), u"a");
+    EXPECT_TRUE(fx.store.EmptyCell(0, 0));
+    fx.store.StoreFloat(5, 5, 0, 9);
+    fx.store.MoveCell(7, 7, 5, 5); // from an empty cell
+    EXPECT_EQ(fx.store.GetFloat(5, 5), 9);
+
+    fx.store.ExchangeCells(1, 0, 5, 5);
+    EXPECT_EQ(fx.store.GetFloat(1, 0), 9);
+    EXPECT_EQ(fx.store.GetString(fx.store.FindCell(5, 5)), u"a");
+    fx.store.ExchangeCells(5, 5, 8, 8); // the other side is empty: a move
+    EXPECT_TRUE(fx.store.EmptyCell(5, 5));
+    EXPECT_EQ(fx.store.GetString(fx.store.FindCell(8, 8)), u"a");
+    EXPECT_EQ(fx.sst.GetRefCount(0), 1);
+}
+
+TEST(XLSCellMMU, RowHeadersCopyAndClear) {
+    CellStoreFixture fx;
+    int32_t a = fx.xfs[0];
+    fx.store.StoreFloat(0, 0, 0, 1);
+    TXLSMMURowHeader* h = fx.store.SetRowStyle(0, a);
+    h->Height = 450;
+    fx.store.CopyRowHeaders(0, 0, 4);
+    ASSERT_NE(fx.store.FindRow(4), nullptr);
+    EXPECT_EQ(int32_t(fx.store.FindRow(4)->Height), 450);
+    EXPECT_EQ(fx.RefCount(a), 2);
+    fx.store.ClearRowHeaders(0, 4);
+    EXPECT_EQ(int32_t(fx.store.FindRow(0)->Height), 300);
+    EXPECT_EQ(fx.store.GetFloat(0, 0), 1);
+    EXPECT_EQ(fx.store.FindRow(4), nullptr);
+    EXPECT_EQ(fx.RefCount(a), 0);
+}
+
+TEST(XLSCellMMU, ClearingGivesEverythingBack) {
+    CellStoreFixture fx;
+    int32_t a = fx.xfs[0];
+    for (int32_t r = 0; r < 600; r += 7) {
+        fx.store.StoreString(1, r, a, u"x" + XLSIntToStr(r % 5));
+        fx.store.StoreFloat(2, r, 0, r);
+        fx.store.AddRow(r + 1, a);
+    }
+    fx.store.ClearCell(2, 0);
+    fx.store.Clear();
+    EXPECT_EQ(fx.RefCount(0), 0);
+    EXPECT_EQ(fx.RefCount(a), 0);
+    EXPECT_EQ(fx.sst.GetTotalCount(), 0);
+    EXPECT_EQ(fx.store.GetLastRow(), -1);
+}
+
+} // namespace

@@ -1,0 +1,48 @@
+#pragma once
+// A style sheet, a shared-string table and one cell store over them, with a
+// few cell formats to store cells with.
+#include <memory>
+#include <vector>
+
+#include "workbook/api/XLSCellMMU5.h"
+#include "workbook/model/Xc12DataSST5.h"
+#include "workbook/model/Xc12DataStyleSheet5.h"
+#include "workbook/model/Xc12XFEditor5.h"
+
+struct CellStoreFixture {
+    explicit CellStoreFixture(int formats = 4) {
+        // Formats that differ by font size: XF 1..formats.
+        for (int i = 0; i < formats; ++i) {
+            TXc12XFEditor& editor = styles.XFEditor();
+            editor.BeginEdit(nullptr);
+            editor.SetFontSize(12 + i);
+            TXc12XF* xf = editor.EndEdit();
+            xf->FLocked = true; // an XF without users would be reused by the next edit
+            xfs.push_back(xf->FIndex);
+        }
+    }
+
+    int32_t RefCount(int32_t xf) const { return styles.FXFs->GetItems(xf)->FRefCount; }
+
+    TXc12DataStyleSheet styles;
+    TXc12DataSST sst{&styles};
+    TXLSCellMMU store{0, &sst, &styles};
+    std::vector<int32_t> xfs;
+};
+
+// The bytes of row's vector (header and runs), empty when it has none.
+inline std::vector<uint8_t> VectorBytes(TXLSCellMMU& store, int32_t row) {
+    if (row / 256 >= store.BlockCount()) return {};
+    store.ExtendBlocks(row); // selects the block; the block already exists
+    TXLSMMUBlockManager& bm = store.BlockManager();
+    if (!bm.HasVector(row % 256)) return {};
+    uint8_t* v = bm.GetVector(row % 256);
+    return std::vector<uint8_t>(v, v + bm.VectorMemSize(row % 256));
+}
+
+// The runs of row's vector only (after the 12 bytes of counts and header).
+inline std::vector<uint8_t> RunBytes(TXLSCellMMU& store, int32_t row) {
+    std::vector<uint8_t> bytes = VectorBytes(store, row);
+    return bytes.size() > 12 ? std::vector<uint8_t>(bytes.begin() + 12, bytes.end())
+                             : std::vector<uint8_t>{};
+}

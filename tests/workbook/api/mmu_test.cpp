@@ -1,0 +1,149 @@
+// Byte layouts of the cell store's block memory.
+#include <gtest/gtest.h>
+
+#include "cell_store_fixture.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+TEST(XLSMMU, AppendedItemsShareOneRunAndGapsBecomeEmptyRuns) {
+    CellStoreFixture fx;
+    for (int32_t col = 0; col < 3; ++col)
+        fx.store.StoreFloat(col, 0, 0, 5);
+    EXPECT_EQ(RunBytes(fx.store, 0), (Bytes{3, 2, 5, 5, 5}));
+    fx.store.StoreFloat(300, 0, 0, 5);
+    Bytes vector = VectorBytes(fx.store, 0);
+    // ItemCount 301, last run at 20, the default row header (height 300).
+    Bytes want = {0x2D, 0x01, 20,   0, 0, 0, 0, 0, 0, 0, 0x2C, 0x01, 3, 2, 5, 5, 5, // items 0..2
+                  0xFF, 0xFF, 0xAB, // 297 empty items
+                  1,    2,    5};   // item 300
+    EXPECT_EQ(vector, want);
+}
+
+TEST(XLSMMU, TheHundredAndTwentyEighthItemOpensASecondRun) {
+    CellStoreFixture fx;
+    for (int32_t col = 0; col < 128; ++col)
+        fx.store.StoreFloat(col, 0, 0, 7);
+    Bytes runs = RunBytes(fx.store, 0);
+    ASSERT_EQ(runs.size(), 2 + 127 + 2 + 1u);
+    EXPECT_EQ(runs[0], 127);
+    EXPECT_EQ(runs[1], 2);
+    EXPECT_EQ(runs[129], 1);
+    EXPECT_EQ(runs[130], 2);
+}
+
+TEST(XLSMMU, EditsInsideARowGiveTheBytesOfWritingItInOrder) {
+    // The row written in order: numbers at 0..199 with a text at 150 and a
+    // boolean at 400.
+    auto fill = [](TXLSCellMMU& store, bool inOrder) {
+        if (inOrder) {
+            for (int32_t col = 0; col < 200; ++col) {
+                if (col == 150)
+                    store.StoreString(col, 3, 0, u"x");
+                else
+                    store.StoreFloat(col, 3, 0, col % 50 + 1);
+            }
+            store.StoreBoolean(400, 3, 0, true);
+        } else {
+            store.StoreBoolean(400, 3, 0, true);
+            for (int32_t col = 199; col >= 0; --col)
+                store.StoreFloat(col, 3, 0, col % 50 + 1);
+            store.StoreString(150, 3, 0, u"x"); // replaces the number
+        }
+    };
+    CellStoreFixture a, b;
+    fill(a.store, true);
+    fill(b.store, false);
+    EXPECT_EQ(VectorBytes(a.store, 3), VectorBytes(b.store, 3));
+    EXPECT_TRUE(b.store.CheckIntegrity(nullptr));
+}
+
+TEST(XLSMMU, RemovingTheLastItemRemovesTheRowVector) {
+    CellStoreFixture fx;
+    fx.store.StoreFloat(4, 7, 0, 1);
+    fx.store.StoreFloat(2, 8, 0, 1);
+    fx.store.DeleteCell(4, 7);
+    EXPECT_TRUE(VectorBytes(fx.store, 7).empty());
+    EXPECT_EQ(fx.store.FindRow(7), nullptr);
+    // Only row 8 is left in the buffer.
+    TXLSMMUBlockManager& bm = fx.store.BlockManager();
+    fx.store.ExtendBlocks(8);
+    EXPECT_EQ(bm.Block()->MemSize, bm.VectorMemSize(8));
+}
+
+TEST(XLSMMU, FindingInsideEmptyRuns) {
+    CellStoreFixture fx;
+    fx.store.StoreFloat(0, 0, 0, 1);
+    fx.store.StoreFloat(300, 0, 0, 2);
+    TXLSMMUBlockManager& bm = fx.store.BlockManager();
+    fx.store.ExtendBlocks(0);
+    int32_t xlate = 0;
+    EXPECT_EQ(bm.GetMem(0, 100, xlate), nullptr);
+    EXPECT_EQ(bm.GetMem(0, 301, xlate), nullptr);
+    ASSERT_NE(bm.GetMem(0, 300, xlate), nullptr);
+    EXPECT_EQ(xlate, 2);
+    int32_t item = 5;
+    ASSERT_NE(bm.GetNextItem(item, xlate), nullptr);
+    EXPECT_EQ(item, 300);
+    item = 301;
+    EXPECT_EQ(bm.GetNextItem(item, xlate), nullptr);
+}
+
+TEST(XLSMMU, ShiftingDownKeepsTheLastRealItem) {
+    CellStoreFixture fx;
+    fx.store.StoreFloat(0, 0, 0, 1);
+    fx.store.StoreFloat(5, 0, 0, 2);
+    fx.store.StoreFloat(6, 0, 0, 3);
+    fx.store.DeleteAndShiftColumns(1, 3);
+    EXPECT_EQ(fx.store.GetFloat(0, 0), 1);
+    EXPECT_EQ(fx.store.GetFloat(2, 0), 2);
+    EXPECT_EQ(fx.store.GetFloat(3, 0), 3);
+    EXPECT_TRUE(fx.store.EmptyCell(5, 0));
+    EXPECT_EQ(RunBytes(fx.store, 0), (Bytes{1, 2, 1, 0x81, 2, 2, 2, 3}));
+}
+
+TEST(XLSMMU, DeletingAVectorInTheMiddleKeepsTheOthersReadable) {
+    CellStoreFixture fx;
+    for (int32_t row = 0; row < 5; ++row)
+        for (int32_t col = 0; col < 10; ++col)
+            fx.store.StoreFloat(col, row, 0, row * 10 + col + 1);
+    for (int32_t col = 0; col < 10; ++col)
+        fx.store.DeleteCell(col, 2);
+    EXPECT_TRUE(fx.store.CheckIntegrity(nullptr));
+    for (int32_t row : {0, 1, 3, 4})
+        for (int32_t col = 0; col < 10; ++col)
+            EXPECT_EQ(fx.store.GetFloat(col, row), row * 10 + col + 1);
+    EXPECT_EQ(fx.store.FindRow(2), nullptr);
+}
+
+TEST(XLSMMU, WalkReportsRunsAndCatchesBrokenVectors) {
+    CellStoreFixture fx;
+    fx.store.StoreFloat(0, 0, 0, 1);
+    fx.store.StoreFloat(200, 0, 0, 1);
+    std::vector<UnicodeString> lines;
+    ASSERT_TRUE(fx.store.CheckIntegrity(&lines));
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], u"Vector #0 =========================");
+    EXPECT_EQ(lines[1], u"Vect hdr: Cont=201, EqOffs=0011");
+    EXPECT_EQ(lines[2], u"[000C] Item #0: XLate=2, Size=1");
+    EXPECT_EQ(lines[3], u"01,02,01");
+    // A run whose XLate has no size registered is reported.
+    fx.store.ExtendBlocks(0);
+    uint8_t* vector = fx.store.BlockManager().GetVector(0);
+    vector[13] = 30;
+    lines.clear();
+    EXPECT_FALSE(fx.store.CheckIntegrity(&lines));
+    EXPECT_EQ(lines.back(), u"Invalid XLate byte");
+    EXPECT_THROW(fx.store.CheckIntegrity(nullptr), VURORException);
+    vector[13] = 2;
+    EXPECT_TRUE(fx.store.CheckIntegrity(nullptr));
+}
+
+TEST(XLSMMU, SettingsRefuseXLatesAbove255) {
+    TXLSMMUSettings settings;
+    EXPECT_THROW(settings.SetXLate(256, 1), VURORException);
+    EXPECT_NO_THROW(settings.SetXLate(255, 1));
+}
+
+} // namespace

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include "workbook/model/Xc12XFEditor5.h"
+
+namespace {
+
+// Formats made through the editor, each held by one user as a cell would.
+struct Editor {
+    TXc12DataStyleSheet sheet;
+    TXc12XFEditor& ed = sheet.XFEditor();
+
+    TXc12XF* Make(double fontSize) {
+        ed.BeginEdit(nullptr);
+        ed.SetFontSize(fontSize);
+        TXc12XF* xf = ed.EndEdit();
+        ed.UseStyle(xf);
+        return xf;
+    }
+};
+
+TEST(XFEditor, AnEditThatChangesNothingReturnsTheSameFormat) {
+    Editor e;
+    TXc12XF* five = nullptr;
+    for (int i = 0; i < 5; ++i)
+        five = e.Make(12 + i);
+    int32_t count = e.sheet.FXFs->Count();
+    e.ed.BeginEdit(five);
+    e.ed.SetFontSize(16);
+    EXPECT_EQ(e.ed.EndEdit(), five);
+    EXPECT_EQ(e.sheet.FXFs->Count(), count);
+    // Setting a value and back still marks the group, but finds the format.
+    e.ed.BeginEdit(five);
+    e.ed.SetFontSize(30);
+    e.ed.SetFontSize(16);
+    EXPECT_TRUE(e.ed.FFontChanged);
+    EXPECT_EQ(e.ed.EndEdit(), five);
+}
+
+TEST(XFEditor, FillColourMakesASolidFill) {
+    Editor e;
+    e.ed.BeginEdit(nullptr);
+    e.ed.SetFillColorRGB(0xFF0000);
+    TXc12XF* xf = e.ed.EndEdit();
+    EXPECT_EQ(xf->GetFill()->GetPatternType(), efpSolid);
+    EXPECT_TRUE(Xc12ColorEqual(xf->GetFill()->GetFgColor(), 0xFF0000));
+    EXPECT_TRUE(xf->GetApply() & Xc12ApplyBit(eafFill));
+    EXPECT_FALSE(xf->GetApply() & Xc12ApplyBit(eafFont));
+    EXPECT_EQ(xf->GetFont(), e.sheet.FFonts->GetItems(0));
+
+    e.ed.BeginEdit(nullptr);
+    e.ed.SetFillPattern(efpGray125);
+    e.ed.SetFillColorRGB(0x00FF00);
+    EXPECT_EQ(e.ed.EndEdit()->GetFill()->GetPatternType(), efpGray125);
+}
+
+TEST(XFEditor, NamesInOtherCaseAndBlankFormatsChangeNothing) {
+    Editor e;
+    e.ed.BeginEdit(nullptr);
+    e.ed.SetFontName(u"CALIBRI");
+    e.ed.SetNumberFormat(u"   ");
+    EXPECT_FALSE(e.ed.FFontChanged);
+    EXPECT_FALSE(e.ed.FNumFmtChanged);
+    TXc12XF* xf = e.ed.EndEdit();
+    EXPECT_EQ(xf, e.sheet.FXFs->GetItems(0));
+    EXPECT_EQ(xf->GetFont()->GetName(), u"Calibri");
+
+    e.ed.BeginEdit(nullptr);
+    e.ed.SetNumberFormat(u"0.00");
+    xf = e.ed.EndEdit();
+    EXPECT_EQ(xf->GetNumFmt(), e.sheet.FNumFmts->GetItems(2)); // the built-in one
+    e.ed.BeginEdit(nullptr);
+    e.ed.SetNumberFormat(u"0.0000");
+    xf = e.ed.EndEdit();
+    EXPECT_EQ(xf->GetNumFmt()->FIndex, 50);
+    EXPECT_TRUE(xf->GetApply() & Xc12ApplyBit(eafNumberFormat));
+}
+
+TEST(XFEditor, EverySetterGroupIsNoted) {
+    Editor e;
+    e.ed.BeginEdit(nullptr);
+    e.ed.SetAlignHoriz(chaCenter);
+    e.ed.SetBorderTopStyle(cbsThick);
+    e.ed.SetBorderTopColorRGB(0x123456);
+    e.ed.SetProtectionLocked(false);
+    e.ed.SetFontStyle(Xc12FontStyleBit(xfsBold));
+    TXc12XF* xf = e.ed.EndEdit();
+    EXPECT_EQ(xf->GetAlignment().FHorizAlignment, chaCenter);
+    EXPECT_EQ(xf->GetBorder()->FTop.GetStyle(), cbsThick);
+    EXPECT_EQ(xf->GetBorder()->FTop.GetColorRGB(), 0x123456u);
+    EXPECT_EQ(xf->GetProtection(), 0);
+    EXPECT_EQ(xf->GetFont()->GetStyle(), Xc12FontStyleBit(xfsBold));
+    TXc12ApplyFormats all = Xc12ApplyBit(eafAlignment) | Xc12ApplyBit(eafBorder) |
+                            Xc12ApplyBit(eafProtection) | Xc12ApplyBit(eafFont);
+    EXPECT_EQ(xf->GetApply(), all);
+    // The shared items were not touched.
+    EXPECT_EQ(e.sheet.FFonts->GetItems(0)->GetStyle(), 0);
+    EXPECT_EQ(e.sheet.FBorders->GetItems(0)->FTop.GetStyle(), cbsNone);
+}
+
+TEST(XFEditor, UseCountsCoverTheParts) {
+    Editor e;
+    TXc12XF* xf = e.Make(20);
+    TXc12Font* font = xf->GetFont();
+    EXPECT_EQ(xf->GetRefCount(), 1);
+    EXPECT_EQ(font->GetRefCount(), 1);
+    e.ed.UseStyle(xf->FIndex);
+    EXPECT_EQ(font->GetRefCount(), 2);
+    e.ed.FreeStyle(xf->FIndex);
+    e.ed.FreeStyle(xf);
+    EXPECT_EQ(xf->GetRefCount(), 0);
+    EXPECT_EQ(font->GetRefCount(), 0);
+    EXPECT_THROW(e.ed.UseStyle(999), VURORException);
+    EXPECT_THROW(e.ed.UseStyle(-1), VURORException);
+    EXPECT_FALSE(e.ed.IsValidStyle(999));
+    EXPECT_EQ(e.ed.UseDefault(), e.sheet.FXFs->GetItems(0));
+}
+
+TEST(XFEditor, TheTwentyFifthCountedEditCompacts) {
+    Editor e;
+    // An unused format before a used one (locked meanwhile, or the next edit
+    // would reuse it).
+    e.ed.BeginEdit(nullptr);
+    e.ed.SetFontSize(30);
+    TXc12XF* unused = e.ed.EndEdit();
+    unused->SetLocked(true);
+    TXc12XF* used = e.Make(40);
+    unused->SetLocked(false);
+    ASSERT_NE(unused, used);
+    int32_t count = e.sheet.FXFs->Count();
+    for (int i = 0; i < 24; ++i)
+        e.ed.BeginEdit(used);
+    EXPECT_EQ(e.sheet.FXFs->Count(), count);
+    e.ed.BeginEdit(nullptr); // never counts
+    EXPECT_EQ(e.sheet.FXFs->GetItems(unused->FIndex), unused);
+    e.ed.BeginEdit(used); // the 25th
+    EXPECT_EQ(e.sheet.FXFs->GetItems(1), nullptr);
+    EXPECT_EQ(e.sheet.FXFs->GetItems(2), used);
+}
+
+TEST(XFEditor, CompactionKeepsUsedPositionsAndReferencedParts) {
+    Editor e;
+    std::vector<TXc12XF*> xfs;
+    for (int i = 0; i < 8; ++i)
+        xfs.push_back(e.Make(20 + i)); // XF 1..8
+    // XFs 3..6 lose their users; 8 (the last) too.
+    for (int i : {2, 3, 4, 5, 7})
+        e.ed.FreeStyle(xfs[size_t(i)]);
+    // A cell-style format points to the font of XF 4 and nothing counts it.
+    TXc12XF* styleXF = e.sheet.FStyleXFs->Add();
+    e.sheet.SetXFDefaultValues(styleXF);
+    TXc12Font* kept = xfs[3]->GetFont();
+    styleXF->SetFont(kept);
+    e.sheet.BeforeWrite();
+    TXc12XFs& list = *e.sheet.FXFs;
+    EXPECT_EQ(list.Count(), 8); // the trailing unused XF went
+    EXPECT_EQ(list.GetItems(7), xfs[6]);
+    EXPECT_EQ(list.GetItems(7)->FIndex, 7);
+    for (int i : {3, 4, 5, 6})
+        EXPECT_EQ(list.GetItems(i), nullptr) << i;
+    EXPECT_EQ(list.GetItems(1), xfs[0]);
+    // The font the cell-style format uses survives; the other unused fonts went.
+    bool found = false;
+    for (int32_t i = 0; i < e.sheet.FFonts->Count(); ++i)
+        found |= e.sheet.FFonts->GetItems(i) == kept;
+    EXPECT_TRUE(found);
+    EXPECT_EQ(e.sheet.FFonts->Count(), 1 + 4 + 1);
+    for (int32_t i = 0; i < e.sheet.FFonts->Count(); ++i)
+        EXPECT_EQ(e.sheet.FFonts->GetItems(i)->FIndex, i);
+    // The fonts of the used formats are the same objects as before.
+    EXPECT_DOUBLE_EQ(list.GetItems(7)->GetFont()->GetSize(), 26);
+}
+
+TEST(XFEditor, FreeFontDeletesAnUnusedFontAtOnce) {
+    Editor e;
+    TXc12Font probe;
+    probe.SetName(u"Arial");
+    probe.FSize = 9;
+    TXc12Font* font = e.ed.UseRequiredFont(probe); // added: the list had none
+    EXPECT_EQ(e.sheet.FFonts->Count(), 2);
+    EXPECT_EQ(e.ed.UseRequiredFont(probe), font);
+    e.ed.FreeFont(font);
+    EXPECT_EQ(e.sheet.FFonts->Count(), 2);
+    e.ed.FreeFont(font);
+    EXPECT_EQ(e.sheet.FFonts->Count(), 1);
+
+    TXc12Font* comment = e.sheet.FFonts->MakeCommentFont(true);
+    EXPECT_TRUE(comment->GetLocked());
+    EXPECT_EQ(e.sheet.FFonts->MakeCommentFont(true), comment);
+    e.ed.UseFont(comment);
+    e.ed.FreeFont(comment);
+    EXPECT_EQ(e.sheet.FFonts->Count(), 2); // locked: only the count went down
+
+    // A font an XF points to is never deleted, even without uses.
+    TXc12XF* xf = e.Make(33);
+    e.ed.FreeStyle(xf);
+    TXc12Font* xfFont = xf->GetFont();
+    e.ed.UseFont(xfFont);
+    e.ed.FreeFont(xfFont);
+    EXPECT_EQ(xf->GetFont()->GetSize(), 33);
+    EXPECT_EQ(e.sheet.FFonts->GetItems(xfFont->FIndex), xfFont);
+}
+
+TEST(XFEditor, LockAllLocksTheParts) {
+    Editor e;
+    e.Make(50);
+    e.ed.LockAll();
+    for (int32_t i = 0; i < e.sheet.FFonts->Count(); ++i)
+        EXPECT_TRUE(e.sheet.FFonts->GetItems(i)->GetLocked());
+}
+
+} // namespace

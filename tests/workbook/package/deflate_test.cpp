@@ -1,0 +1,150 @@
+// Deflate and inflate streams and the one-shot buffer functions.
+#include <gtest/gtest.h>
+
+#include "package_test_util.h"
+#include "workbook/package/XLSZlibPas5.h"
+
+using namespace package_test;
+
+namespace {
+
+std::string Pattern(size_t n) {
+    std::string s;
+    for (size_t i = 0; s.size() < n; ++i)
+        s += "<c r=\"A" + std::to_string(i) + "\"><v>" + std::to_string(i * 3) + "</v></c>";
+    s.resize(n);
+    return s;
+}
+
+std::string Deflate(const std::string& data) {
+    TMemoryStream out;
+    {
+        TCompressionStream z(clFastest, out, true);
+        z.Write(data.data(), int64_t(data.size()));
+        z.Finish();
+    }
+    return out.AsString();
+}
+
+} // namespace
+
+TEST(Deflate, CombinesSmallWritesIntoBlocksOfAbout8KiB) {
+    TMemoryStream out;
+    TCompressionStream z(clFastest, out, true);
+    std::string hundred(100, 'a');
+    for (int i = 0; i < 81; ++i)
+        z.Write(hundred.data(), 100);
+    EXPECT_EQ(z.UncompressedSize(), 0); // 8,100 bytes still held
+    z.Write(hundred.data(), 100);
+    EXPECT_EQ(z.UncompressedSize(), 8100);
+    std::string block(8192, 'b');
+    z.Write(block.data(), 8192); // held bytes first, then the block itself
+    EXPECT_EQ(z.UncompressedSize(), 8100 + 100 + 8192);
+    EXPECT_EQ(z.Seek(0, TSeekOrigin::soCurrent), 8100 + 100 + 8192);
+    EXPECT_THROW(z.Seek(1, TSeekOrigin::soBeginning), ECompressionError);
+    char c;
+    EXPECT_THROW(z.Read(&c, 1), ECompressionError);
+}
+
+TEST(Deflate, EmptyStreamAndCrc) {
+    TMemoryStream out;
+    {
+        TCompressionStream z(clFastest, out, true);
+        z.Finish();
+        EXPECT_EQ(z.UncompressedSize(), 0);
+        EXPECT_EQ(z.CRC32(), 0u);
+    }
+    EXPECT_EQ(out.AsString(), std::string("\x03\x00", 2));
+    TMemoryStream sink;
+    TCompressionStream abc(clFastest, sink, true);
+    abc.Write("abc", 3);
+    abc.Flush();
+    EXPECT_EQ(abc.CRC32(), 0x352441C2u);
+    EXPECT_EQ(abc.UncompressedSize(), 3);
+}
+
+TEST(Deflate, InflatesExactlyTheCompressedBytesOfAnEntry) {
+    std::string data = Pattern(300000);
+    std::string packed = Deflate(data);
+    TMemoryStream archive("HEAD" + packed + "TAIL");
+    archive.SetPosition(4);
+    std::string back(data.size() + 10, '\0');
+    {
+        TDecompressionStream z(archive, int64_t(packed.size()));
+        int64_t got = 0;
+        for (int64_t n; (n = z.Read(back.data() + got, 4096)) > 0;)
+            got += n;
+        EXPECT_EQ(got, int64_t(data.size()));
+        EXPECT_TRUE(z.AtEnd());
+        EXPECT_EQ(z.Read(back.data(), 10), 0);
+        EXPECT_EQ(z.CompressedUsed(), int64_t(packed.size()));
+    }
+    back.resize(data.size());
+    EXPECT_EQ(back, data);
+    char tail[4];
+    archive.ReadBuffer(tail, 4); // the source stands right after the entry
+    EXPECT_EQ(std::string(tail, 4), "TAIL");
+}
+
+TEST(Deflate, SeeksRestartOrSkipForward) {
+    std::string data = Pattern(50000);
+    TMemoryStream packed(Deflate(data));
+    TDecompressionStream z(packed, packed.GetSize());
+    std::string first(1000, '\0');
+    z.ReadBuffer(first.data(), 1000);
+    EXPECT_EQ(z.Seek(0, TSeekOrigin::soBeginning), 0);
+    std::string again(1000, '\0');
+    z.ReadBuffer(again.data(), 1000);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(z.Seek(5000, TSeekOrigin::soBeginning), 5000);
+    EXPECT_EQ(z.Seek(10, TSeekOrigin::soCurrent), 5010);
+    char c;
+    z.ReadBuffer(&c, 1);
+    EXPECT_EQ(c, data[5010]);
+    EXPECT_THROW(z.Seek(100, TSeekOrigin::soBeginning), EDecompressionError);
+    EXPECT_THROW(z.Seek(0, TSeekOrigin::soEnd), EDecompressionError);
+    EXPECT_THROW(z.Write("x", 1), EDecompressionError);
+}
+
+TEST(Deflate, ZlibModeAndBuffers) {
+    std::string data = Pattern(1000);
+    TMemoryStream out;
+    {
+        TCompressionStream z(clMax, out, false);
+        z.Write(data.data(), int64_t(data.size()));
+    }
+    out.SetPosition(0);
+    TDecompressionStream in(out);
+    std::string back(data.size(), '\0');
+    in.ReadBuffer(back.data(), int64_t(back.size()));
+    EXPECT_EQ(back, data);
+
+    std::vector<uint8_t> packed = CompressBuf(data.data(), data.size());
+    std::vector<uint8_t> unpacked = DecompressBuf(packed.data(), packed.size(), 10);
+    EXPECT_EQ(std::string(unpacked.begin(), unpacked.end()), data);
+    unpacked = DecompressBuf(packed.data(), packed.size(), 0);
+    EXPECT_EQ(unpacked.size(), data.size());
+    packed[packed.size() / 2] ^= 0x55;
+    EXPECT_THROW(DecompressBuf(packed.data(), packed.size(), 0), EDecompressionError);
+    EXPECT_THROW(DecompressBuf(packed.data(), packed.size() / 3, 0), EDecompressionError);
+}
+
+TEST(Deflate, DamagedDataRaises) {
+    std::string packed = Deflate(Pattern(20000));
+    packed[packed.size() / 3] = char(0xFF);
+    packed[packed.size() / 3 + 1] = char(0xFF);
+    TMemoryStream source(packed);
+    TDecompressionStream z(source, source.GetSize());
+    std::string back(20000, '\0');
+    try {
+        int64_t got = 0;
+        while (got < 20000) {
+            int64_t n = z.Read(back.data() + got, 20000 - got);
+            if (n <= 0) break;
+            got += n;
+        }
+        EXPECT_NE(back, Pattern(20000));
+    } catch (const ECompressionError& e) {
+        EXPECT_STREQ(e.what(), "ZLib decompress error");
+    }
+}

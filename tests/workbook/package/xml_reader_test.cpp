@@ -1,0 +1,230 @@
+// The streaming XML reader: events, names, text decoding, chunked input and
+// its failures.
+#include <gtest/gtest.h>
+
+#include "package_test_util.h"
+#include "workbook/package/xpgPXML.h"
+
+using namespace package_test;
+
+namespace {
+
+// Logs every event as a line of text.
+class Recorder : public TXpgReadXML {
+public:
+    std::vector<std::string> events;
+
+    void BeginTag() override {
+        std::string e = "B " + Utf8(QName());
+        for (int i = 0; i < FAttrList.Count(); ++i)
+            e += " " + Utf8(FAttrList.GetAttributes(i)) + "=" + Utf8(FAttrList.GetValues(i));
+        if (HasText()) e += " {" + Utf8(Text()) + "}";
+        events.push_back(e);
+    }
+    void EndTag() override {
+        std::string e = "E " + Utf8(QName());
+        if (HasTailText()) e += " {" + Utf8(TailText()) + "}";
+        events.push_back(e);
+    }
+    void Comment() override { events.push_back("C " + CommentText()); }
+    void Declaration() override {
+        events.push_back("D " + Utf8(Tag()));
+        TXpgReadXML::Declaration();
+    }
+};
+
+std::vector<std::string> Events(const std::string& xml) {
+    Recorder r;
+    TMemoryStream s(xml);
+    r.LoadFromStream(s);
+    return r.events;
+}
+
+// Delivers at most `step` bytes per read.
+class TrickleStream : public TMemoryStream {
+public:
+    TrickleStream(const std::string& bytes, int64_t step) : TMemoryStream(bytes), step_(step) {}
+    int64_t Read(void* buffer, int64_t count) override {
+        return TMemoryStream::Read(buffer, std::min(count, step_));
+    }
+
+private:
+    int64_t step_;
+};
+
+std::string TextOf(const std::string& body) {
+    auto events = Events("<t>" + body + "</t>");
+    std::string first = events.at(0);
+    size_t open = first.find(" {");
+    return open == std::string::npos ? "" : first.substr(open + 2, first.size() - open - 3);
+}
+
+} // namespace
+
+TEST(XmlReader, ReportsStartEndAndEmptyTagsWithNamesAttributesAndText) {
+    auto events =
+        Events("\xEF\xBB\xBF \r\n<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+               "<x:root xmlns:x=\"urn:a\"><v>12</v><x:c r='A1' s=\"a>b/>c\"/>\n  <d/></x:root>");
+    std::vector<std::string> expected = {"D xml",
+                                         "B x:root xmlns:x=urn:a",
+                                         "B v {12}",
+                                         "E v",
+                                         "B x:c r=A1 s=a>b/>c",
+                                         "E x:c {\n  }",
+                                         "B d",
+                                         "E d",
+                                         "E x:root"};
+    EXPECT_EQ(events, expected);
+}
+
+TEST(XmlReader, SplitsPrefixAndHashesTheQualifiedNameAsWritten) {
+    struct Probe : TXpgReadXML {
+        UnicodeString prefix, tag;
+        uint32_t a = 0, b = 0;
+        bool isC = false;
+        void BeginTag() override {
+            prefix = Namespace();
+            tag = Tag();
+            a = QNameHashA();
+            b = QNameHashB();
+            isC = QNameIsC();
+        }
+    } probe;
+    TMemoryStream s(std::string("<x:c r=\"A1\"/>"));
+    probe.LoadFromStream(s);
+    EXPECT_EQ(probe.prefix, u"x");
+    EXPECT_EQ(probe.tag, u"c");
+    EXPECT_EQ(probe.a, 277u); // 120 + 58 + 99
+    EXPECT_TRUE(probe.isC);
+    TMemoryStream p(std::string("<Properties/>"));
+    probe.LoadFromStream(p);
+    EXPECT_EQ(probe.b, 0xDF9CD057u);
+}
+
+TEST(XmlReader, DecodesReferencesEscapesAndCData) {
+    struct Case {
+        const char* raw;
+        const char* text;
+    } cases[] = {
+        {"a&lt;b&amp;&amp;c", "a<b&&c"},
+        {"&#65;&#x42;&#X43;&#0x44;&#$45;", "ABCDE"},
+        {"&#zz;", "_"},
+        {"x&nbsp;y", "xy"},                // unknown entities are dropped, never expanded
+        {"AT&T", "AT&T"},                  // no reference without ";"
+        {"a & b; c", "a & b; c"},          // not a reference name
+        {"&amp;#65;", "&#65;"},            // decoded once
+        {"&#x1F600;", "\xF0\x9F\x98\x80"}, // above U+FFFF: a surrogate pair
+        {"a_x0009_b_x000D__x000A_", "a\tb\r\n"},
+        {"_x005F_x0041_", "_x0041_"},
+        {"_x00zz_", "_x00zz_"},
+        {"<![CDATA[a<b&amp;]]>", "a<b&amp;"},
+        {"x<![CDATA[y]]>z", "xyz"},
+        {"\xC3\xA4\xFF", "\xC3\xA4\xEF\xBF\xBD"}, // invalid UTF-8 gives U+FFFD
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TextOf(c.raw), c.text) << c.raw;
+}
+
+TEST(XmlReader, AttributeValuesDecodeLikeText) {
+    auto events = Events("<a v=\"a&amp;b&#10;c\" w=\"_x0009_\" q=' x '/>");
+    EXPECT_EQ(events.at(0), "B a v=a&b\nc w=\t q= x ");
+}
+
+TEST(XmlReader, ChecksTheDeclaredEncoding) {
+    EXPECT_NO_THROW(Events("<?xml version=\"1.0\" encoding=\"utf-8\"?><a/>"));
+    EXPECT_NO_THROW(Events("<?xml version=\"1.0\"?><a/>"));
+    EXPECT_NO_THROW(Events("<?mso-application progid=\"Excel.Sheet\"?><a/>"));
+    try {
+        Events("<?xml version=\"1.0\" encoding=\"UTF-16\"?><a/>");
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "Unsupported encoding of xml: \"UTF-16\". Must be utf-8");
+    }
+    EXPECT_THROW(Events("\xFF\xFE<\0a\0/\0>\0"), Exception);
+}
+
+TEST(XmlReader, ReportsCommentsAndSkipsDocumentTypesWithoutExpandingEntities) {
+    auto events =
+        Events("<!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/passwd\"> <!ENTITY f \"x>y\">]>"
+               "<r><!-- note --><t>&e;&f;ok</t></r>");
+    std::vector<std::string> expected = {"B r", "C  note ", "B t {ok}", "E t", "E r"};
+    EXPECT_EQ(events, expected);
+}
+
+TEST(XmlReader, ReadsLongTextsWholeAndRefusesTokensBeyondTheLargestBuffer) {
+    std::string text(100000, 'x');
+    EXPECT_EQ(TextOf(text), text);
+    try {
+        Events("<t>" + std::string(1100000, 'y') + "</t>");
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "Unexpected end of file in XML");
+    }
+}
+
+TEST(XmlReader, ShortInputAndInputWithoutMarkup) {
+    for (const char* input : {"", "a", "ab", "  \r\n\t "}) {
+        Recorder r;
+        TMemoryStream s{std::string(input)};
+        EXPECT_EQ(r.LoadFromStream(s), int64_t(strlen(input)));
+        EXPECT_TRUE(r.events.empty());
+    }
+    try {
+        Events("abc");
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "Syntax error in XML: can not find \"<\"");
+    }
+}
+
+TEST(XmlReader, TruncatedDocumentsRaiseUnexpectedEnd) {
+    for (const char* input :
+         {"<a><b attr=\"1", "<a><b", "<a><!-- x", "<a><![CDATA[x", "<!DOCTYPE a [", "<a>x<"}) {
+        EXPECT_THROW(Events(input), Exception) << input;
+    }
+}
+
+TEST(XmlReader, GivesTheSameEventsWhateverTheStreamDeliversPerRead) {
+    // Documents that end exactly where a read ends, and tokens cut at every
+    // possible place, read like the document read whole.
+    std::string doc = "<?xml version=\"1.0\"?>\r\n<root a=\"1\">";
+    for (int i = 0; i < 3000; ++i)
+        doc += "<row r=\"" + std::to_string(i) + "\"><c><v>" + std::to_string(i * 7) +
+               "</v></c></row>";
+    doc += "<t><![CDATA[c<d]]></t></root>";
+    auto whole = Events(doc);
+    for (int64_t step :
+         std::vector<int64_t>{1, 2, 3, 7, 64, 4096, 32768, 65536, int64_t(doc.size())}) {
+        Recorder r;
+        TrickleStream s(doc, step);
+        r.LoadFromStream(s);
+        EXPECT_EQ(r.events, whole) << step;
+    }
+    // A document of exactly one buffer, followed by nothing or by white space.
+    std::string exact = "<a>" + std::string(65536 - 7, 'z') + "</a>";
+    ASSERT_EQ(exact.size(), 65536u);
+    EXPECT_NO_THROW(Events(exact));
+    EXPECT_NO_THROW(Events(exact + "\r\n  "));
+}
+
+TEST(XmlReader, AbortStopsBeforeTheNextToken) {
+    struct Stopper : Recorder {
+        void BeginTag() override {
+            Recorder::BeginTag();
+            if (Tag() == u"b") Abort();
+        }
+    } r;
+    TMemoryStream s(std::string("<a><b/><c/></a>"));
+    r.LoadFromStream(s);
+    EXPECT_EQ(r.events, (std::vector<std::string>{"B a", "B b", "E b"}));
+}
+
+TEST(XmlReader, CountsLineFeedsBeforeTheCurrentToken) {
+    struct Rows : TXpgReadXML {
+        std::vector<int> rows;
+        void BeginTag() override { rows.push_back(Row()); }
+    } r;
+    TMemoryStream s(std::string("<a>\n<b\n/>\n\n<c/></a>"));
+    r.LoadFromStream(s);
+    EXPECT_EQ(r.rows, (std::vector<int>{0, 1, 4}));
+}

@@ -1,0 +1,744 @@
+// The cell store: blocks, storing, updating, reading and deleting cells, and
+// row headers.
+#include "workbook/api/XLSCellMMU5.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "workbook/api/XLSUtils5.h"
+#include "workbook/model/Xc12DataSST5.h"
+#include "workbook/model/Xc12DataStyleSheet5.h"
+#include "workbook/model/Xc12XFEditor5.h"
+
+namespace {
+
+uint16_t Rd16(const uint8_t* p) {
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+void Wr16(uint8_t* p, int32_t v) {
+    uint16_t w = uint16_t(v);
+    std::memcpy(p, &w, 2);
+}
+int32_t Rd32(const uint8_t* p) {
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+void Wr32(uint8_t* p, int32_t v) {
+    std::memcpy(p, &v, 4);
+}
+
+// The storage code of a number: whole numbers take 1, 2 or 4 bytes,
+// everything else (zero included) a double.
+int32_t NumberCode(double value) {
+    double whole = std::trunc(value);
+    if (value == 0 || value != whole || value < -2147483646.0 || value > 2147483647.0)
+        return TXLSCellMMU::xcDouble; // fractions, NaN and infinities too
+    if (whole >= -128 && whole <= 127) return TXLSCellMMU::xcInt8;
+    if (whole >= -32768 && whole <= 32767) return TXLSCellMMU::xcInt16;
+    return TXLSCellMMU::xcInt32;
+}
+
+} // namespace
+
+TXLSCellMMU::TXLSCellMMU(int32_t sheetIndex, TXc12DataSST* sst, TXc12DataStyleSheet* styles)
+    : FSST(sst), FStyles(styles), FSheetIndex(sheetIndex) {
+    FDefaultRowHdr = {0, 0, 0, 300};
+    FSettings.EmptyVectorHook = &TXLSCellMMU::HookKeepRow;
+    FSettings.HookContext = this;
+    FSettings.SetXLate(xcBlank | xcStyleFlag, 2);
+    const int32_t sizes[][2] = {{xcInt8, 1},     {xcInt16, 2},   {xcInt32, 4},  {xcNum100, 4},
+                                {xcNum10000, 4}, {xcSingle, 4},  {xcDouble, 8}, {xcString16, 2},
+                                {xcString32, 4}, {xcBoolean, 1}, {xcError, 1}};
+    for (const auto& [code, size] : sizes) {
+        FSettings.SetXLate(code, size);
+        FSettings.SetXLate(code | xcStyleFlag, size + 2);
+    }
+    FSettings.SetItemsHeaderSize(6, reinterpret_cast<const uint8_t*>(&FDefaultRowHdr), 6);
+    FBlockManager = std::make_unique<TXLSMMUBlockManager>(FSettings);
+    ExtendBlocks(0);
+}
+
+TXLSCellMMU::~TXLSCellMMU() {
+    for (TXLSMMUBlock& block : FBlocks)
+        std::free(block.Memory);
+}
+
+bool TXLSCellMMU::HookKeepRow(void* /*context*/, const uint8_t* header) {
+    TXLSMMURowHeader h;
+    std::memcpy(&h, header, sizeof(h));
+    return !IsDefaultRowHeader(h);
+}
+
+bool TXLSCellMMU::IsDefaultRowHeader(const TXLSMMURowHeader& header) {
+    return header.Options == 0 && header.Style == 0 && header.OutlineLevel == 0 &&
+           (header.Height == 300 || header.Height == 0xFFFF);
+}
+
+// Blocks.
+
+void TXLSCellMMU::SelectBlock(int32_t index) {
+    TXLSMMUBlock* block = &FBlocks[size_t(index)];
+    if (FBlockManager->Block() != block) {
+        FBlockManager->SetBlock(block);
+        FBlockManager->SetGrowHint(index > 0 && !block->Memory ? FBlocks[size_t(index) - 1].MemSize
+                                                               : 0);
+    }
+    FCurrentBlock = index;
+}
+
+bool TXLSCellMMU::ExtendBlocks(int32_t row) {
+    size_t needed = size_t(row / XLS_MMU_BLOCKROWS) + 1;
+    if (FBlocks.size() < needed) {
+        FBlocks.resize(needed);
+        FBlockManager->SetBlock(nullptr);
+    }
+    SelectBlock(row / XLS_MMU_BLOCKROWS);
+    return !FBlockManager->HasVector(row % XLS_MMU_BLOCKROWS);
+}
+
+int32_t TXLSCellMMU::FindBlock(int32_t row) const {
+    if (FBlocks.empty()) return -1;
+    return std::min(row / XLS_MMU_BLOCKROWS, int32_t(FBlocks.size()) - 1);
+}
+
+void TXLSCellMMU::FreeBlock(int32_t index) {
+    TXLSMMUBlock& block = FBlocks[size_t(index)];
+    std::free(block.Memory);
+    block.Init();
+    if (FBlockManager->Block() == &block) FBlockManager->SetBlock(&block);
+}
+
+void TXLSCellMMU::TrimEndBlocks() {
+    while (!FBlocks.empty() && !FBlocks.back().Memory)
+        FBlocks.pop_back();
+    FBlockManager->SetBlock(nullptr);
+    FCurrentBlock = -1;
+}
+
+void TXLSCellMMU::Clear() {
+    for (int32_t b = 0; b < BlockCount(); ++b) {
+        if (!FBlocks[size_t(b)].Memory) continue;
+        for (int32_t slot = 0; slot < XLS_MMU_BLOCKROWS; ++slot)
+            if (FBlocks[size_t(b)].VectorsOffs[slot] >= 0)
+                RemoveRowVector(b * XLS_MMU_BLOCKROWS + slot);
+    }
+    for (TXLSMMUBlock& block : FBlocks)
+        std::free(block.Memory);
+    FBlocks.clear();
+    FBlockManager->SetBlock(nullptr);
+    ClearCellArea(FDimension);
+    FIterate = TXLSCellMMUIterate{};
+    ExtendBlocks(0);
+}
+
+// Checks.
+
+void TXLSCellMMU::CheckPos(int32_t col, int32_t row) const {
+    if (col < 0 || col > XLS_MAXCOL || row < 0 || row > XLS_MAXROW)
+        throw VURORException("Cell position (column " + std::to_string(col) + ", row " +
+                             std::to_string(row) +
+                             ") is outside the sheet of 16384 columns and 1048576 rows");
+}
+
+bool TXLSCellMMU::FindPos(int32_t col, int32_t row) const {
+    if (col < 0 || row < 0) return false;
+    CheckPos(col, row);
+    return row / XLS_MMU_BLOCKROWS < BlockCount();
+}
+
+TXc12XF* TXLSCellMMU::CheckedStyle(int32_t style) const {
+    const TXc12XFs& xfs = *FStyles->FXFs;
+    TXc12XF* xf =
+        style >= 0 && style <= 0xFFFF && style < xfs.Count() ? xfs.GetItems(style) : nullptr;
+    if (!xf) throw VURORException("Invalid cell format index " + std::to_string(style));
+    return xf;
+}
+
+int32_t TXLSCellMMU::ItemSize(int32_t xlate, const uint8_t* data, const TXLSMMUSettings& settings) {
+    if (xlate & xcExtendedFlag) return 2 + Rd16(data);
+    int32_t size = settings.XLateSizes[xlate & 0xFF];
+    if (size <= 0) throw VURORException("Invalid XLate value \"" + std::to_string(xlate) + "\"");
+    return size;
+}
+
+// Use counts.
+
+void TXLSCellMMU::ReleaseItem(const TXLSCellItem& cell) {
+    FStyles->XFEditor().FreeStyle(GetStyle(cell));
+    int32_t index = GetStringSST(cell);
+    if (index >= 0) FSST->ReleaseString(index);
+}
+
+void TXLSCellMMU::ReleaseOldItem(int32_t col, int32_t row) {
+    int32_t slot = row % XLS_MMU_BLOCKROWS;
+    if (!FBlockManager->HasVector(slot)) return;
+    FBlockManager->SetVector(slot);
+    if (col >= FBlockManager->_VectorItemsCount()) return;
+    TXLSCellItem cell;
+    cell.Data = FBlockManager->GetMem(slot, col, cell.XLate);
+    if (cell.Data) ReleaseItem(cell);
+}
+
+uint8_t* TXLSCellMMU::StoreItem(int32_t col, int32_t row, int32_t style, int32_t code,
+                                int32_t sstIndex) {
+    CheckPos(col, row);
+    TXc12XF* xf = CheckedStyle(style);
+    TXc12XFEditor& editor = FStyles->XFEditor();
+    if (sstIndex >= 0) FSST->UsesString(sstIndex);
+    editor.UseStyle(xf);
+    bool newRow = ExtendBlocks(row);
+    if (newRow)
+        editor.UseDefault();
+    else
+        ReleaseOldItem(col, row);
+    int32_t xlate = (style != 0 || code == xcBlank) ? code | xcStyleFlag : code;
+    uint8_t* p = FBlockManager->AllocMem(row % XLS_MMU_BLOCKROWS, col, xlate);
+    if (xlate & xcStyleFlag) {
+        Wr16(p, style);
+        p += 2;
+    }
+    return p;
+}
+
+// Storing.
+
+void TXLSCellMMU::StoreBlank(int32_t col, int32_t row, int32_t style, bool) {
+    StoreItem(col, row, style, xcBlank, -1);
+}
+
+void TXLSCellMMU::StoreBoolean(int32_t col, int32_t row, int32_t style, bool value) {
+    *StoreItem(col, row, style, xcBoolean, -1) = value ? 1 : 0;
+}
+
+void TXLSCellMMU::StoreError(int32_t col, int32_t row, int32_t style, TXc12CellError error) {
+    *StoreItem(col, row, style, xcError, -1) = uint8_t(error);
+}
+
+void TXLSCellMMU::StoreFloat(int32_t col, int32_t row, int32_t style, double value) {
+    int32_t code = NumberCode(value);
+    uint8_t* p = StoreItem(col, row, style, code, -1);
+    switch (code) {
+    case xcInt8:
+        p[0] = uint8_t(int8_t(value));
+        break;
+    case xcInt16:
+        Wr16(p, int32_t(value));
+        break;
+    case xcInt32:
+        Wr32(p, int32_t(value));
+        break;
+    default:
+        std::memcpy(p, &value, 8);
+        break;
+    }
+}
+
+void TXLSCellMMU::StoreString(int32_t col, int32_t row, int32_t style, const UnicodeString& text) {
+    CheckPos(col, row);
+    CheckedStyle(style);
+    StoreString(col, row, style, FSST->AddString(text));
+}
+
+void TXLSCellMMU::StoreString(int32_t col, int32_t row, int32_t style, int32_t index) {
+    if (index < 0) throw VURORException("Index out of range");
+    if (index <= 0xFFFF)
+        Wr16(StoreItem(col, row, style, xcString16, index), index);
+    else
+        Wr32(StoreItem(col, row, style, xcString32, index), index);
+}
+
+// Updating.
+
+void TXLSCellMMU::UpdateFloat(int32_t col, int32_t row, double value, int32_t style) {
+    TXLSCellItem cell;
+    if (FindCell(col, row, cell) && GetStyle(cell) != 0) style = GetStyle(cell);
+    StoreFloat(col, row, style, value);
+}
+
+void TXLSCellMMU::UpdateBoolean(int32_t col, int32_t row, bool value, int32_t style) {
+    TXLSCellItem cell;
+    if (FindCell(col, row, cell)) {
+        if ((cell.XLate & 0x1F) == xcBoolean) {
+            *GetValue(cell) = value ? 1 : 0;
+            return;
+        }
+        if (GetStyle(cell) != 0) style = GetStyle(cell);
+    }
+    StoreBoolean(col, row, style, value);
+}
+
+void TXLSCellMMU::UpdateError(int32_t col, int32_t row, TXc12CellError value, int32_t style) {
+    TXLSCellItem cell;
+    if (FindCell(col, row, cell)) {
+        if ((cell.XLate & 0x1F) == xcError) {
+            *GetValue(cell) = uint8_t(value);
+            return;
+        }
+        if (GetStyle(cell) != 0) style = GetStyle(cell);
+    }
+    StoreError(col, row, style, value);
+}
+
+void TXLSCellMMU::UpdateString(int32_t col, int32_t row, const UnicodeString& text, int32_t style) {
+    TXLSCellItem cell;
+    if (!FindCell(col, row, cell)) {
+        StoreString(col, row, style, text);
+        return;
+    }
+    int32_t old = GetStringSST(cell);
+    if (old < 0) {
+        if (GetStyle(cell) != 0) style = GetStyle(cell);
+        StoreString(col, row, style, text);
+        return;
+    }
+    int32_t index = FSST->AddString(text);
+    if (index == old) return;
+    if ((index <= 0xFFFF) == (old <= 0xFFFF)) {
+        FSST->UsesString(index);
+        uint8_t* value = GetValue(cell);
+        if (index <= 0xFFFF)
+            Wr16(value, index);
+        else
+            Wr32(value, index);
+        FSST->ReleaseString(old);
+    } else {
+        StoreString(col, row, GetStyle(cell), index);
+    }
+}
+
+void TXLSCellMMU::UpdateBlankOF(int32_t col, int32_t row, int32_t style) {
+    TXLSCellItem cell;
+    if (FindCell(col, row, cell) && GetStyle(cell) != 0) style = GetStyle(cell);
+    StoreBlank(col, row, style);
+}
+
+void TXLSCellMMU::UpdateBooleanOF(int32_t col, int32_t row, bool value, int32_t style) {
+    TXLSCellItem cell;
+    if (FindCell(col, row, cell) && GetStyle(cell) != 0) style = GetStyle(cell);
+    StoreBoolean(col, row, style, value);
+}
+
+void TXLSCellMMU::UpdateErrorOF(int32_t col, int32_t row, TXc12CellError value, int32_t style) {
+    TXLSCellItem cell;
+    if (FindCell(col, row, cell) && GetStyle(cell) != 0) style = GetStyle(cell);
+    StoreError(col, row, style, value);
+}
+
+void TXLSCellMMU::UpdateFloatOF(int32_t col, int32_t row, double value, int32_t style) {
+    TXLSCellItem cell;
+    if (FindCell(col, row, cell) && GetStyle(cell) != 0) style = GetStyle(cell);
+    StoreFloat(col, row, style, value);
+}
+
+void TXLSCellMMU::UpdateStringOF(int32_t col, int32_t row, const UnicodeString& text,
+                                 int32_t style) {
+    TXLSCellItem cell;
+    if (FindCell(col, row, cell) && GetStyle(cell) != 0) style = GetStyle(cell);
+    StoreString(col, row, style, text);
+}
+
+void TXLSCellMMU::SetStyle(int32_t col, int32_t row, int32_t style) {
+    TXLSCellItem cell;
+    if (FindCell(col, row, cell))
+        SetStyle(col, row, cell, style);
+    else if (style != 0)
+        StoreBlank(col, row, style);
+}
+
+void TXLSCellMMU::SetStyle(int32_t col, int32_t row, const TXLSCellItem& cell, int32_t style) {
+    int32_t old = GetStyle(cell);
+    if (old == style) return;
+    TXc12XF* xf = CheckedStyle(style);
+    TXc12XFEditor& editor = FStyles->XFEditor();
+    if (old != 0 && style != 0) {
+        uint8_t* at = (cell.XLate & xcExtendedFlag) ? cell.Data + 3 : cell.Data;
+        editor.UseStyle(xf);
+        Wr16(at, style);
+        editor.FreeStyle(old);
+        return;
+    }
+    switch (cell.XLate & 0x1F) {
+    case xcBlank:
+        StoreBlank(col, row, style);
+        break;
+    case xcBoolean:
+        StoreBoolean(col, row, style, GetBoolean(cell));
+        break;
+    case xcError:
+        StoreError(col, row, style, GetError(cell));
+        break;
+    case xcString16:
+    case xcString32:
+        StoreString(col, row, style, GetStringSST(cell));
+        break;
+    case xcFloatFormula:
+    case xcStringFormula:
+    case xcBooleanFormula:
+    case xcErrorFormula: {
+        // The record again, with or without its style word.
+        const uint8_t* rec = cell.Data + 2;
+        int32_t size = Rd16(cell.Data);
+        int32_t rest = size - 1 - (old != 0 ? 2 : 0);
+        std::vector<uint8_t> record;
+        record.push_back(rec[0]);
+        if (style != 0) record.insert(record.end(), {uint8_t(style), uint8_t(style >> 8)});
+        record.insert(record.end(), rec + 1 + (old != 0 ? 2 : 0),
+                      rec + 1 + (old != 0 ? 2 : 0) + rest);
+        int32_t xlate = (cell.XLate & 0x1F) | (style != 0 ? xcStyleFlag : 0);
+        editor.UseStyle(xf);
+        uint8_t* p =
+            FBlockManager->AllocMemEx(row % XLS_MMU_BLOCKROWS, col, xlate, int32_t(record.size()));
+        std::memcpy(p + 2, record.data(), record.size());
+        editor.FreeStyle(old);
+        break;
+    }
+    default:
+        StoreFloat(col, row, style, GetFloat(cell));
+        break;
+    }
+}
+
+// Reading.
+
+bool TXLSCellMMU::FindCell(int32_t col, int32_t row, TXLSCellItem& cell) {
+    cell = TXLSCellItem{};
+    if (!FindPos(col, row)) return false;
+    SelectBlock(row / XLS_MMU_BLOCKROWS);
+    cell.Data = FBlockManager->GetMem(row % XLS_MMU_BLOCKROWS, col, cell.XLate);
+    return cell.Data != nullptr;
+}
+
+TXLSCellItem TXLSCellMMU::FindCell(int32_t col, int32_t row) {
+    TXLSCellItem cell;
+    FindCell(col, row, cell);
+    return cell;
+}
+
+TXLSCellType TXLSCellMMU::XLateToCellType(int32_t code) {
+    switch (code & 0x1F) {
+    case xcBlank:
+        return xctBlank;
+    case xcInt8:
+    case xcInt16:
+    case xcInt32:
+    case xcNum100:
+    case xcNum10000:
+    case xcSingle:
+    case xcDouble:
+        return xctFloat;
+    case xcString16:
+    case xcString32:
+        return xctString;
+    case xcBoolean:
+        return xctBoolean;
+    case xcError:
+        return xctError;
+    case xcFloatFormula:
+        return xctFloatFormula;
+    case xcStringFormula:
+        return xctStringFormula;
+    case xcBooleanFormula:
+        return xctBooleanFormula;
+    case xcErrorFormula:
+        return xctErrorFormula;
+    default:
+        throw VURORException("Invalid XLate code");
+    }
+}
+
+TXLSCellType TXLSCellMMU::CellType(const TXLSCellItem& cell) {
+    return cell.Data ? XLateToCellType(cell.XLate) : xctNone;
+}
+
+uint8_t* TXLSCellMMU::GetValue(const TXLSCellItem& cell) {
+    uint8_t* p = cell.Data;
+    if (cell.XLate & xcExtendedFlag) p += 3;
+    if (cell.XLate & xcStyleFlag) p += 2;
+    return p;
+}
+
+int32_t TXLSCellMMU::GetStyle(const TXLSCellItem& cell) {
+    if (!cell.Data || !(cell.XLate & xcStyleFlag)) return 0;
+    return Rd16((cell.XLate & xcExtendedFlag) ? cell.Data + 3 : cell.Data);
+}
+
+int32_t TXLSCellMMU::GetStyle(int32_t col, int32_t row) {
+    TXLSCellItem cell;
+    return FindCell(col, row, cell) ? GetStyle(cell) : 0;
+}
+
+double TXLSCellMMU::GetFloat(const TXLSCellItem& cell) {
+    if (!cell.Data) return 0;
+    const uint8_t* v = GetValue(cell);
+    switch (cell.XLate & 0x1F) {
+    case xcInt8:
+        return int8_t(v[0]);
+    case xcInt16:
+        return int16_t(Rd16(v));
+    case xcInt32:
+        return Rd32(v);
+    case xcNum100:
+        return Rd32(v) / 100.0;
+    case xcNum10000:
+        return Rd32(v) / 10000.0;
+    case xcSingle: {
+        float f;
+        std::memcpy(&f, v, 4);
+        return f;
+    }
+    case xcDouble:
+    case xcFloatFormula: {
+        double d;
+        std::memcpy(&d, v, 8);
+        return d;
+    }
+    default:
+        return 0;
+    }
+}
+
+double TXLSCellMMU::GetFloat(int32_t col, int32_t row) {
+    TXLSCellItem cell;
+    return FindCell(col, row, cell) ? GetFloat(cell) : 0;
+}
+
+bool TXLSCellMMU::GetBoolean(const TXLSCellItem& cell) {
+    return cell.Data && (cell.XLate & 0x1F) == xcBoolean && *GetValue(cell) == 1;
+}
+
+bool TXLSCellMMU::GetBoolean(int32_t col, int32_t row, bool& value) {
+    TXLSCellItem cell;
+    value = false;
+    if (!FindCell(col, row, cell) || (cell.XLate & 0x1F) != xcBoolean) return false;
+    value = GetBoolean(cell);
+    return true;
+}
+
+TXc12CellError TXLSCellMMU::GetError(const TXLSCellItem& cell) {
+    if (!cell.Data || (cell.XLate & 0x1F) != xcError) return errUnknown;
+    return TXc12CellError(*GetValue(cell));
+}
+
+bool TXLSCellMMU::GetError(int32_t col, int32_t row, TXc12CellError& value) {
+    TXLSCellItem cell;
+    value = errUnknown;
+    if (!FindCell(col, row, cell) || (cell.XLate & 0x1F) != xcError) return false;
+    value = GetError(cell);
+    return true;
+}
+
+int32_t TXLSCellMMU::GetStringSST(const TXLSCellItem& cell) {
+    if (!cell.Data) return -1;
+    switch (cell.XLate & 0x1F) {
+    case xcString16:
+        return Rd16(GetValue(cell));
+    case xcString32:
+        return Rd32(GetValue(cell));
+    default:
+        return -1;
+    }
+}
+
+UnicodeString TXLSCellMMU::GetString(const TXLSCellItem& cell) const {
+    int32_t index = GetStringSST(cell);
+    return index >= 0 ? FSST->GetItemText(index) : UnicodeString();
+}
+
+UnicodeString TXLSCellMMU::GetString(const TXLSCellItem& cell, const TXc12FontRun*& fontRuns,
+                                     int32_t& count) const {
+    fontRuns = nullptr;
+    count = 0;
+    int32_t index = GetStringSST(cell);
+    if (index < 0) return {};
+    PXLSString record = FSST->GetItems(index);
+    if (!record) return {};
+    count = TXc12DataSST::GetFontRunsCount(record);
+    if (count > 0) fontRuns = TXc12DataSST::GetFontRuns(record);
+    return TXc12DataSST::GetText(record);
+}
+
+bool TXLSCellMMU::GetString(int32_t col, int32_t row, UnicodeString& text) {
+    TXLSCellItem cell;
+    text.clear();
+    if (!FindCell(col, row, cell)) return false;
+    text = GetString(cell);
+    return true;
+}
+
+TXc12CellError TXLSCellMMU::AsFloat(int32_t col, int32_t row, double& value, bool& empty) {
+    TXLSCellItem cell;
+    value = 0;
+    empty = true;
+    if (!FindCell(col, row, cell)) return errUnknown;
+    switch (CellType(cell)) {
+    case xctFloat:
+    case xctFloatFormula:
+        value = GetFloat(cell);
+        empty = false;
+        return errUnknown;
+    case xctError:
+        empty = false;
+        return GetError(cell);
+    case xctErrorFormula:
+        empty = false;
+        return TXc12CellError(*GetValue(cell));
+    default:
+        return errUnknown;
+    }
+}
+
+bool TXLSCellMMU::AsString(int32_t col, int32_t row, UnicodeString& text,
+                           const UnicodeString& strTrue, const UnicodeString& strFalse) {
+    TXLSCellItem cell;
+    text.clear();
+    if (!FindCell(col, row, cell)) return false;
+    const uint8_t* v = GetValue(cell);
+    switch (CellType(cell)) {
+    case xctBlank:
+        return false;
+    case xctBoolean:
+    case xctBooleanFormula:
+        text = *v ? strTrue : strFalse;
+        break;
+    case xctError:
+    case xctErrorFormula:
+        text = CellErrorToErrorText(TXc12CellError(*v));
+        break;
+    case xctString:
+        text = GetString(cell);
+        break;
+    case xctFloat:
+    case xctFloatFormula:
+        text = XLSFloatToStr(GetFloat(cell));
+        break;
+    case xctStringFormula: {
+        int32_t n = Rd16(v);
+        text.resize(size_t(n));
+        std::memcpy(text.data(), v + 2, size_t(n) * 2);
+        break;
+    }
+    default:
+        break;
+    }
+    return true;
+}
+
+bool TXLSCellMMU::EmptyCell(int32_t col, int32_t row) {
+    TXLSCellItem cell;
+    return !FindCell(col, row, cell);
+}
+
+bool TXLSCellMMU::GetEmpty(int32_t col, int32_t row) {
+    TXLSCellItem cell;
+    return !FindCell(col, row, cell) || (cell.XLate & 0x1F) == xcBlank;
+}
+
+bool TXLSCellMMU::GetBlank(int32_t col, int32_t row) {
+    TXLSCellItem cell;
+    return FindCell(col, row, cell) && (cell.XLate & 0x1F) == xcBlank;
+}
+
+// Deleting.
+
+void TXLSCellMMU::DeleteCell(int32_t col, int32_t row) {
+    if (!FindPos(col, row)) return;
+    SelectBlock(row / XLS_MMU_BLOCKROWS);
+    int32_t slot = row % XLS_MMU_BLOCKROWS;
+    if (!FBlockManager->HasVector(slot)) return;
+    int32_t headerStyle =
+        reinterpret_cast<TXLSMMURowHeader*>(FBlockManager->GetItemsHeader(slot))->Style;
+    TXLSCellItem cell;
+    cell.Data = FBlockManager->GetMem(slot, col, cell.XLate);
+    if (cell.Data) {
+        ReleaseItem(cell);
+        FBlockManager->FreeMem(slot, col);
+    } else if (FBlockManager->_VectorItemsCount() > 0) {
+        return;
+    }
+    TXc12XFEditor& editor = FStyles->XFEditor();
+    if (!FBlockManager->HasVector(slot)) {
+        editor.FreeStyle(headerStyle);
+        return;
+    }
+    FBlockManager->SetVector(slot);
+    auto* header = reinterpret_cast<TXLSMMURowHeader*>(FBlockManager->GetItemsHeader(slot));
+    if (FBlockManager->_VectorItemsCount() == 0 && IsDefaultRowHeader(*header)) {
+        FBlockManager->FreeVector(slot);
+        editor.FreeStyle(headerStyle);
+    }
+}
+
+void TXLSCellMMU::ClearCell(int32_t col, int32_t row) {
+    TXLSCellItem cell;
+    if (!FindCell(col, row, cell) || (cell.XLate & 0x1F) == xcBlank) return;
+    int32_t style = GetStyle(cell);
+    if (style != 0)
+        StoreBlank(col, row, style);
+    else
+        DeleteCell(col, row);
+}
+
+void TXLSCellMMU::FreeCell(TXLSCellItem& cell) {
+    if (!cell.Data) return;
+    int32_t index = GetStringSST(cell);
+    if (index >= 0) FSST->ReleaseString(index);
+    std::free(cell.Data);
+    cell.Data = nullptr;
+}
+
+// Row headers.
+
+TXLSMMURowHeader* TXLSCellMMU::AddRow(int32_t row, int32_t style) {
+    TXLSMMURowHeader header = FDefaultRowHdr;
+    header.Style = uint16_t(style);
+    CheckedStyle(style);
+    return StoreRowHeader(row, header);
+}
+
+TXLSMMURowHeader* TXLSCellMMU::SetRowStyle(int32_t row, int32_t style) {
+    CheckPos(0, row);
+    CheckedStyle(style);
+    TXLSMMURowHeader header = FDefaultRowHdr;
+    if (TXLSMMURowHeader* existing = FindRow(row)) header = *existing;
+    header.Style = uint16_t(style);
+    return StoreRowHeader(row, header);
+}
+
+TXLSMMURowHeader* TXLSCellMMU::StoreRowHeader(int32_t row, const TXLSMMURowHeader& header) {
+    CheckPos(0, row);
+    TXc12XF* xf = CheckedStyle(header.Style);
+    TXc12XFEditor& editor = FStyles->XFEditor();
+    editor.UseStyle(xf);
+    bool newRow = ExtendBlocks(row);
+    int32_t slot = row % XLS_MMU_BLOCKROWS;
+    if (!newRow)
+        editor.FreeStyle(
+            reinterpret_cast<TXLSMMURowHeader*>(FBlockManager->GetItemsHeader(slot))->Style);
+    auto* h = reinterpret_cast<TXLSMMURowHeader*>(FBlockManager->NewVector(slot));
+    *h = header;
+    return h;
+}
+
+TXLSMMURowHeader* TXLSCellMMU::FindRow(int32_t row) {
+    if (!FindPos(0, row)) return nullptr;
+    SelectBlock(row / XLS_MMU_BLOCKROWS);
+    return reinterpret_cast<TXLSMMURowHeader*>(
+        FBlockManager->GetItemsHeader(row % XLS_MMU_BLOCKROWS));
+}
+
+int32_t TXLSCellMMU::GetRowStyle(int32_t row) {
+    TXLSMMURowHeader* header = FindRow(row);
+    return header ? header->Style : 0;
+}
+
+size_t TXLSCellMMU::MemoryUsed() const {
+    size_t total = FBlocks.capacity() * sizeof(TXLSMMUBlock);
+    for (const TXLSMMUBlock& block : FBlocks)
+        total += size_t(block.AllocSize);
+    return total;
+}

@@ -1,0 +1,288 @@
+#pragma once
+// The cell store of one worksheet: every value and cell format of the sheet
+// as packed bytes in the block memory, one vector per row, one item per
+// column. Each item starts with a one-byte type code (its run's XLate); with
+// the style flag (0x40) a 16-bit cell format index comes first:
+//
+//   code  styled  value                         cell type
+//   1     65      none (a blank is always 65)   blank
+//   2     66      int8                          number
+//   3     67      int16                         number
+//   4     68      int32                         number
+//   5     69      int32 / 100 (read only)       number
+//   6     70      int32 / 10000 (read only)     number
+//   7     71      IEEE single (read only)       number
+//   8     72      IEEE double                   number
+//   9     73      shared-string index, uint16   text
+//   10    74      shared-string index, int32    text
+//   11    75      byte 1 / 0                    boolean
+//   12    76      byte: TXc12CellError          error
+//   20-23 84-87   formula record (extended item, code | 0x80)
+//
+// The items header of every row vector is the 6-byte row header.
+//
+// Use counts: every stored cell holds one use of its cell format and, for a
+// text, one use of its shared string; every row holds one use of its row
+// header's format. Replacing or deleting a cell gives its uses back.
+//
+// Positions outside the sheet (columns 0..16383, rows 0..1048575) raise
+// VURORException in the operations that store; finds and reads treat
+// negative positions as empty and raise for positions beyond the sheet.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "workbook/api/XLSMMU5.h"
+#include "workbook/model/Xc12StyleItems5.h"
+#include "workbook/model/Xc12Utils5.h"
+
+class TXc12DataSST;
+class TXc12DataStyleSheet;
+class TXc12XF;
+
+enum TXLSRowOption : int32_t {
+    xroHidden,
+    xroCustomHeight,
+    xroCollapsed,
+    xroThickTop,
+    xroThickBottom,
+    xroPhonetic
+};
+using TXLSRowOptions = uint8_t; // bit n = TXLSRowOption n
+
+#pragma pack(push, 1)
+// The row header: options, format, outline level and height in twips
+// (0xFFFF = no height given).
+struct TXLSMMURowHeader {
+    TXLSRowOptions Options;
+    uint16_t Style;
+    uint8_t OutlineLevel;
+    uint16_t Height;
+};
+#pragma pack(pop)
+static_assert(sizeof(TXLSMMURowHeader) == 6, "the row header is 6 bytes");
+
+// A stored item: its XLate as stored (type code in bits 0-4, 0x40 style
+// flag, 0x80 extended) and its bytes (a formula's size word). Valid until the
+// next change of the same block.
+struct TXLSCellItem {
+    int32_t XLate = 0;
+    uint8_t* Data = nullptr;
+};
+
+struct TXLSCellMMUIterate {
+    int32_t Col = -1;
+    int32_t Row = -1;
+    int32_t LastRow = -1;
+    bool Ended = true;
+    TXLSMMURowHeader* RowHeader = nullptr;
+    TXLSCellItem Cell;
+};
+
+class TXLSCellMMU {
+public:
+    // Storage codes of the items.
+    enum : int32_t {
+        xcBlank = 1,
+        xcInt8 = 2,
+        xcInt16 = 3,
+        xcInt32 = 4,
+        xcNum100 = 5,
+        xcNum10000 = 6,
+        xcSingle = 7,
+        xcDouble = 8,
+        xcString16 = 9,
+        xcString32 = 10,
+        xcBoolean = 11,
+        xcError = 12,
+        xcFloatFormula = 20,
+        xcStringFormula = 21,
+        xcBooleanFormula = 22,
+        xcErrorFormula = 23,
+        xcStyleFlag = 0x40,
+        xcExtendedFlag = 0x80,
+    };
+
+    TXLSCellMMU(int32_t sheetIndex, TXc12DataSST* sst, TXc12DataStyleSheet* styles);
+    ~TXLSCellMMU();
+    TXLSCellMMU(const TXLSCellMMU&) = delete;
+    TXLSCellMMU& operator=(const TXLSCellMMU&) = delete;
+
+    // Blocks.
+    // Grows the block array to the row's block and selects it; true when the
+    // row has no vector yet.
+    bool ExtendBlocks(int32_t row);
+    int32_t FindBlock(int32_t row) const;
+    void FreeBlock(int32_t index);
+    void TrimEndBlocks();
+    // Frees every cell and row (giving back their uses).
+    void Clear();
+    int32_t BlockCount() const { return int32_t(FBlocks.size()); }
+
+    // Storing; each replaces whatever cell was at the position.
+    void StoreBlank(int32_t col, int32_t row, int32_t style, bool flag = false);
+    void StoreBoolean(int32_t col, int32_t row, int32_t style, bool value);
+    void StoreError(int32_t col, int32_t row, int32_t style, TXc12CellError error);
+    void StoreFloat(int32_t col, int32_t row, int32_t style, double value);
+    void StoreString(int32_t col, int32_t row, int32_t style, const UnicodeString& text);
+    void StoreString(int32_t col, int32_t row, int32_t style, int32_t index);
+
+    // Updating: an existing cell with a format keeps it.
+    void UpdateFloat(int32_t col, int32_t row, double value, int32_t style);
+    void UpdateBoolean(int32_t col, int32_t row, bool value, int32_t style);
+    void UpdateError(int32_t col, int32_t row, TXc12CellError value, int32_t style);
+    void UpdateString(int32_t col, int32_t row, const UnicodeString& text, int32_t style);
+    void UpdateBlankOF(int32_t col, int32_t row, int32_t style);
+    void UpdateBooleanOF(int32_t col, int32_t row, bool value, int32_t style);
+    void UpdateErrorOF(int32_t col, int32_t row, TXc12CellError value, int32_t style);
+    void UpdateFloatOF(int32_t col, int32_t row, double value, int32_t style);
+    void UpdateStringOF(int32_t col, int32_t row, const UnicodeString& text, int32_t style);
+    // Changes the cell's format; an empty position gets a blank with the
+    // format (nothing for format 0).
+    void SetStyle(int32_t col, int32_t row, int32_t style);
+    void SetStyle(int32_t col, int32_t row, const TXLSCellItem& cell, int32_t style);
+
+    // Reading.
+    bool FindCell(int32_t col, int32_t row, TXLSCellItem& cell);
+    TXLSCellItem FindCell(int32_t col, int32_t row);
+    static TXLSCellType CellType(const TXLSCellItem& cell);
+    static TXLSCellType XLateToCellType(int32_t code);
+    static uint8_t* GetValue(const TXLSCellItem& cell);
+    static int32_t GetStyle(const TXLSCellItem& cell);
+    int32_t GetStyle(int32_t col, int32_t row);
+    static double GetFloat(const TXLSCellItem& cell);
+    double GetFloat(int32_t col, int32_t row);
+    static bool GetBoolean(const TXLSCellItem& cell);
+    bool GetBoolean(int32_t col, int32_t row, bool& value);
+    static TXc12CellError GetError(const TXLSCellItem& cell);
+    bool GetError(int32_t col, int32_t row, TXc12CellError& value);
+    UnicodeString GetString(const TXLSCellItem& cell) const;
+    UnicodeString GetString(const TXLSCellItem& cell, const TXc12FontRun*& fontRuns,
+                            int32_t& count) const;
+    bool GetString(int32_t col, int32_t row, UnicodeString& text);
+    static int32_t GetStringSST(const TXLSCellItem& cell);
+    // The number of a number cell (or numeric formula result); returns the
+    // error of an error cell, else 0. empty: no cell, or a cell that has no
+    // number.
+    TXc12CellError AsFloat(int32_t col, int32_t row, double& value, bool& empty);
+    // The cell as text; false for no cell or a blank.
+    bool AsString(int32_t col, int32_t row, UnicodeString& text,
+                  const UnicodeString& strTrue = G_StrTRUE,
+                  const UnicodeString& strFalse = G_StrFALSE);
+    bool EmptyCell(int32_t col, int32_t row);
+    bool GetEmpty(int32_t col, int32_t row);
+    bool GetBlank(int32_t col, int32_t row);
+
+    // Deleting. A row left without cells is removed unless its header holds
+    // anything but the defaults (height, options, outline level, format).
+    void DeleteCell(int32_t col, int32_t row);
+    // A blank keeping the format, or deleted when the cell has none.
+    void ClearCell(int32_t col, int32_t row);
+    // Frees a copy made by CopyCell (giving back its use of its string).
+    void FreeCell(TXLSCellItem& cell);
+
+    // Row headers. Callers may write Options, OutlineLevel and Height
+    // directly into the header returned.
+    // The row's header reset to the defaults with the format (cells stay).
+    TXLSMMURowHeader* AddRow(int32_t row, int32_t style);
+    // Changes only the format of the row's header.
+    TXLSMMURowHeader* SetRowStyle(int32_t row, int32_t style);
+    // A row read from a file: its header as given, one use of its format
+    // taken (an existing row's format given back).
+    TXLSMMURowHeader* StoreRowHeader(int32_t row, const TXLSMMURowHeader& header);
+    TXLSMMURowHeader* FindRow(int32_t row);
+    int32_t GetRowStyle(int32_t row);
+    const TXLSMMURowHeader& DefaultRowHeader() const { return FDefaultRowHdr; }
+    static bool IsDefaultRowHeader(const TXLSMMURowHeader& header);
+
+    // Iteration: rows ascending (a row with only a header is yielded by
+    // IterateNextRow and gives no cell), cells of a row ascending.
+    void BeginIterateRow(int32_t row);
+    bool IterateNextRow();
+    void BeginIterateCol() { FIterate.Col = -1; }
+    bool IterateNextCol();
+    bool IterateNext();
+    void BeginIterate(int32_t row);
+    TXLSCellItem* IterCell() { return &FIterate.Cell; }
+    int32_t IterCellCol() const { return FIterate.Col; }
+    int32_t IterCellRow() const { return FIterate.Row; }
+    TXLSMMURowHeader* IterRow() const { return FIterate.RowHeader; }
+    UnicodeString IterRefStr() const { return ColRowToRefStr(FIterate.Col, FIterate.Row); }
+    TXLSCellType IterCellType() const { return CellType(FIterate.Cell); }
+    int32_t IterGetStyleIndex() const { return GetStyle(FIterate.Cell); }
+    bool IterGetBoolean() const { return *GetValue(FIterate.Cell) != 0; }
+    TXc12CellError IterGetError() const { return TXc12CellError(*GetValue(FIterate.Cell)); }
+    double IterGetFloat() const;
+    int32_t IterGetStringIndex() const;
+
+    // Dimension.
+    int32_t GetLastRow() const;
+    // True (and the dimension 0,0,0,0) when the store holds no cell.
+    bool CalcDimensions();
+    void CalcRowDimensions(int32_t row, int32_t& col1, int32_t& col2);
+    bool IsEmpty() const { return FDimension.Col1 < 0 || FDimension.Row1 < 0; }
+    const TXLSCellArea& Dimension() const { return FDimension; }
+
+    // Row and column edits (arguments outside the sheet do nothing).
+    // Refuses (raises) when a cell would be pushed past the last column.
+    void InsertColumns(int32_t col, int32_t count);
+    void DeleteColumns(int32_t col1, int32_t col2);
+    void DeleteAndShiftColumns(int32_t col1, int32_t col2);
+    // Refuses (raises) when a row would be pushed past the last row.
+    void InsertRows(int32_t row, int32_t count);
+    void InsertRows_ORIG(int32_t row, int32_t count) { InsertRows(row, count); }
+    void DeleteRows(int32_t row1, int32_t row2);
+    void DeleteAndShiftRows(int32_t row1, int32_t row2);
+
+    // Single cells.
+    // A detached copy of the cell (Data null when none); free it with FreeCell.
+    TXLSCellItem CopyCell(int32_t col, int32_t row);
+    void InsertCell(int32_t col, int32_t row, const TXLSCellItem& cell);
+    void MoveCell(int32_t col, int32_t row, int32_t destCol, int32_t destRow);
+    // Swaps the two positions' contents.
+    void ExchangeCells(int32_t col1, int32_t row1, int32_t col2, int32_t row2);
+
+    // Row headers of rows row1..row2 of source (the same workbook) to destRow on.
+    void CopyRowHeaders(TXLSCellMMU& source, int32_t row1, int32_t row2, int32_t destRow);
+    void CopyRowHeaders(int32_t row1, int32_t row2, int32_t destRow) {
+        CopyRowHeaders(*this, row1, row2, destRow);
+    }
+    void ClearRowHeaders(int32_t row1, int32_t row2);
+
+    // Consistency walk of every block (see TXLSMMUBlockManager::WalkVectors).
+    bool CheckIntegrity(std::vector<UnicodeString>* list);
+    // Bytes held by the store (allocated block buffers and the block array).
+    size_t MemoryUsed() const;
+
+    // For the package reader and writer.
+    TXLSMMUBlockManager& BlockManager() { return *FBlockManager; }
+    int32_t SheetIndex() const { return FSheetIndex; }
+    TXc12DataSST* SST() const { return FSST; }
+    TXc12DataStyleSheet* Styles() const { return FStyles; }
+
+private:
+    static bool HookKeepRow(void* context, const uint8_t* header);
+    void SelectBlock(int32_t index);
+    void CheckPos(int32_t col, int32_t row) const;
+    bool FindPos(int32_t col, int32_t row) const;
+    TXc12XF* CheckedStyle(int32_t style) const;
+    static int32_t ItemSize(int32_t xlate, const uint8_t* data, const TXLSMMUSettings& settings);
+    void ReleaseItem(const TXLSCellItem& cell);
+    void ReleaseOldItem(int32_t col, int32_t row);
+    uint8_t* StoreItem(int32_t col, int32_t row, int32_t style, int32_t code, int32_t sstIndex);
+    void ReleaseRowItems(int32_t slot, int32_t col1, int32_t col2);
+    void RemoveRowVector(int32_t row);
+    void MoveRow(int32_t src, int32_t dst);
+    int32_t HighestRowWithVector() const;
+
+    TXc12DataSST* FSST;
+    TXc12DataStyleSheet* FStyles;
+    TXLSMMURowHeader FDefaultRowHdr;
+    TXLSMMUSettings FSettings;
+    std::vector<TXLSMMUBlock> FBlocks;
+    std::unique_ptr<TXLSMMUBlockManager> FBlockManager;
+    int32_t FCurrentBlock = -1;
+    TXLSCellArea FDimension;
+    TXLSCellMMUIterate FIterate;
+    int32_t FSheetIndex;
+};

@@ -1,0 +1,880 @@
+#include "workbook/api/XLSMMU5.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "workbook/api/XLSUtils5.h"
+
+namespace {
+
+uint16_t Rd16(const uint8_t* p) {
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+void Wr16(uint8_t* p, int32_t v) {
+    uint16_t w = uint16_t(v);
+    std::memcpy(p, &w, 2);
+}
+int32_t Rd32(const uint8_t* p) {
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+void Wr32(uint8_t* p, int32_t v) {
+    std::memcpy(p, &v, 4);
+}
+
+bool IsEmptyRun(const uint8_t* run) {
+    return run[0] & 0x80;
+}
+bool IsExtendedRun(const uint8_t* run) {
+    return !(run[0] & 0x80) && (run[1] & 0x80);
+}
+
+UnicodeString Ascii(const char* text) {
+    return win::utf8_to_wide(text);
+}
+
+template <class... Args> UnicodeString Fmt(const char* fmt, Args... args) {
+    char buf[256];
+    std::snprintf(buf, sizeof(buf), fmt, args...);
+    return Ascii(buf);
+}
+
+} // namespace
+
+void TXLSMMUBlock::Init() {
+    MemSize = 0;
+    Memory = nullptr;
+    AllocSize = 0;
+    std::fill(std::begin(VectorsOffs), std::end(VectorsOffs), -1);
+}
+
+void TXLSMMUSettings::SetXLate(int32_t index, int32_t size) {
+    if (index < 0 || index > 255) throw VURORException("Index out of range");
+    XLateSizes[index] = size;
+}
+
+void TXLSMMUSettings::SetItemsHeaderSize(int32_t size, const uint8_t* defaultBytes,
+                                         int32_t defaultSize) {
+    if (size < 0 || size > int32_t(sizeof(DefaultHeader)))
+        throw VURORException("Index out of range");
+    ItemsHeaderSize = size;
+    std::memset(DefaultHeader, 0, sizeof(DefaultHeader));
+    if (defaultBytes) std::memcpy(DefaultHeader, defaultBytes, size_t(std::min(defaultSize, size)));
+}
+
+// The exploded vector.
+
+TXLSMMURebuildVector::TXLSMMURebuildVector(const TXLSMMUSettings& settings)
+    : FSettings(settings), FItems(XLS_MMU_MAXENTRIES, Empty) {
+    FMem.reserve(65535);
+}
+
+void TXLSMMURebuildVector::Load(const uint8_t* vector) {
+    FMem.clear();
+    FItemCount = 0;
+    FWrittenMem = 0;
+    if (!vector) return;
+    int32_t count = std::min<int32_t>(Rd16(vector), XLS_MMU_MAXENTRIES);
+    int32_t p = FSettings.RunsOffset();
+    int32_t idx = 0;
+    while (idx < count) {
+        const uint8_t* run = vector + p;
+        if (IsEmptyRun(run)) {
+            int32_t n = run[0] & 0x7F;
+            for (int32_t k = 0; k < n && idx < count; ++k)
+                FItems[size_t(idx++)] = Empty;
+            p += 1;
+            if (n == 0) break;
+        } else if (IsExtendedRun(run)) {
+            int32_t size = Rd16(run + 2);
+            FItems[size_t(idx++)] = int32_t(FMem.size());
+            FMem.insert(FMem.end(), run + 1, run + 4 + size);
+            p += size + 4;
+        } else {
+            int32_t n = run[0];
+            int32_t x = run[1];
+            int32_t s = FSettings.XLateSizes[x];
+            for (int32_t k = 0; k < n && idx < count; ++k) {
+                FItems[size_t(idx++)] = int32_t(FMem.size());
+                FMem.push_back(uint8_t(x));
+                const uint8_t* data = run + 2 + k * s;
+                FMem.insert(FMem.end(), data, data + s);
+            }
+            p += 2 + n * s;
+            if (n == 0) break;
+        }
+    }
+    FItemCount = idx;
+    TrimEnd();
+}
+
+void TXLSMMURebuildVector::TrimEnd() {
+    while (FItemCount > 0 && FItems[size_t(FItemCount - 1)] == Empty)
+        --FItemCount;
+}
+
+bool TXLSMMURebuildVector::DeleteItem(int32_t item) {
+    if (item < 0 || item >= FItemCount || FItems[size_t(item)] == Empty) return false;
+    FItems[size_t(item)] = Empty;
+    if (item == FItemCount - 1) TrimEnd();
+    return true;
+}
+
+void TXLSMMURebuildVector::InsertEmpty(int32_t item, int32_t count) {
+    if (item < 0 || item >= FItemCount || count <= 0) return;
+    const int32_t limit = XLS_MMU_MAXITEM + 1;
+    count = std::min(count, limit);
+    for (int32_t i = FItemCount - 1; i >= item; --i) {
+        int32_t j = i + count;
+        if (j < limit) FItems[size_t(j)] = FItems[size_t(i)];
+    }
+    for (int32_t i = item; i < std::min(item + count, limit); ++i)
+        FItems[size_t(i)] = Empty;
+    FItemCount = std::min(FItemCount + count, limit);
+    TrimEnd();
+}
+
+void TXLSMMURebuildVector::InsertXLateItem(int32_t item, int32_t xlate) {
+    int32_t off = int32_t(FMem.size());
+    FMem.push_back(uint8_t(xlate));
+    FMem.resize(FMem.size() + size_t(FSettings.XLateSizes[xlate]), 0);
+    for (int32_t i = FItemCount; i < item; ++i)
+        FItems[size_t(i)] = Empty;
+    if (item >= FItemCount) FItemCount = item + 1;
+    FItems[size_t(item)] = off;
+}
+
+void TXLSMMURebuildVector::InsertExItem(int32_t item, int32_t xlate, int32_t size) {
+    int32_t off = int32_t(FMem.size());
+    FMem.push_back(uint8_t(xlate | 0x80));
+    FMem.push_back(uint8_t(size & 0xFF));
+    FMem.push_back(uint8_t((size >> 8) & 0xFF));
+    FMem.resize(FMem.size() + size_t(size), 0);
+    for (int32_t i = FItemCount; i < item; ++i)
+        FItems[size_t(i)] = Empty;
+    if (item >= FItemCount) FItemCount = item + 1;
+    FItems[size_t(item)] = off;
+}
+
+int32_t TXLSMMURebuildVector::MoveItems(int32_t src, int32_t dst) {
+    if (dst >= src || dst < 0) return 0;
+    int32_t moved = std::max(0, FItemCount - src);
+    for (int32_t i = 0; i < moved; ++i)
+        FItems[size_t(dst + i)] = FItems[size_t(src + i)];
+    FItemCount = FItemCount <= src ? std::min(FItemCount, dst) : FItemCount - (src - dst);
+    TrimEnd();
+    return moved;
+}
+
+int32_t TXLSMMURebuildVector::EntrySize(int32_t offset) const {
+    uint8_t x = FMem[size_t(offset)];
+    if (x & 0x80) return FMem[size_t(offset) + 1] | (FMem[size_t(offset) + 2] << 8);
+    return FSettings.XLateSizes[x];
+}
+
+int32_t TXLSMMURebuildVector::RequiredMem() const {
+    int32_t total = FSettings.RunsOffset();
+    int32_t i = 0;
+    while (i < FItemCount) {
+        int32_t off = FItems[size_t(i)];
+        if (off == Empty) {
+            int32_t k = 0;
+            while (i < FItemCount && FItems[size_t(i)] == Empty)
+                ++i, ++k;
+            total += TXLSMMUVectorManager::GetEmptySlotCount(k);
+        } else if (FMem[size_t(off)] & 0x80) {
+            total += EntrySize(off) + 4;
+            ++i;
+        } else {
+            uint8_t x = FMem[size_t(off)];
+            int32_t m = 0;
+            while (i < FItemCount && FItems[size_t(i)] != Empty &&
+                   FMem[size_t(FItems[size_t(i)])] == x)
+                ++i, ++m;
+            int32_t s = FSettings.XLateSizes[x];
+            total += (m / XLS_MMU_MAXRUN) * (XLS_MMU_MAXRUN * s + 2);
+            if (m % XLS_MMU_MAXRUN) total += s * (m % XLS_MMU_MAXRUN) + 2;
+        }
+    }
+    return total;
+}
+
+uint8_t* TXLSMMURebuildVector::WriteVector(uint8_t* vector, int32_t item) {
+    const int32_t runs = FSettings.RunsOffset();
+    uint8_t* p = vector + runs;
+    uint8_t* result = nullptr;
+    int32_t lastRun = runs;
+    int32_t i = 0;
+    while (i < FItemCount) {
+        int32_t off = FItems[size_t(i)];
+        if (off == Empty) {
+            int32_t k = 0;
+            while (i < FItemCount && FItems[size_t(i)] == Empty)
+                ++i, ++k;
+            p = TXLSMMUVectorManager::AddEmpty(p, k);
+        } else if (FMem[size_t(off)] & 0x80) {
+            int32_t size = EntrySize(off);
+            lastRun = int32_t(p - vector);
+            p[0] = 1;
+            std::memcpy(p + 1, FMem.data() + off, size_t(size) + 3);
+            if (i == item) result = p + 2;
+            p += size + 4;
+            ++i;
+        } else {
+            uint8_t x = FMem[size_t(off)];
+            int32_t s = FSettings.XLateSizes[x];
+            int32_t first = i;
+            while (i < FItemCount && FItems[size_t(i)] != Empty &&
+                   FMem[size_t(FItems[size_t(i)])] == x)
+                ++i;
+            for (int32_t start = first; start < i; start += XLS_MMU_MAXRUN) {
+                int32_t n = std::min(XLS_MMU_MAXRUN, i - start);
+                lastRun = int32_t(p - vector);
+                p[0] = uint8_t(n);
+                p[1] = x;
+                p += 2;
+                for (int32_t k = 0; k < n; ++k) {
+                    if (start + k == item) result = p;
+                    std::memcpy(p, FMem.data() + FItems[size_t(start + k)] + 1, size_t(s));
+                    p += s;
+                }
+            }
+        }
+    }
+    Wr16(vector, FItemCount);
+    Wr32(vector + 2, lastRun);
+    FWrittenMem = int32_t(p - vector);
+    return result;
+}
+
+// The iterator.
+
+void TXLSMMUVectorIterator::LoadRun(const uint8_t* vector) {
+    const uint8_t* run = vector + FItem;
+    if (IsEmptyRun(run)) {
+        FIsEmpty = true;
+        FSlotCount = run[0] & 0x7F;
+        FItemXL = 0;
+    } else {
+        FIsEmpty = false;
+        FItemXL = run[1];
+        FSlotCount = IsExtendedRun(run) ? 1 : run[0];
+    }
+    if (FSlotCount <= 0) FSlotCount = 1; // never stall on a broken run
+}
+
+void TXLSMMUVectorIterator::Clear(const uint8_t* vector) {
+    FItem = FSettings.RunsOffset();
+    if (vector && Rd16(vector) > 0) {
+        FEQIndex = 0;
+        LoadRun(vector);
+    } else {
+        FEQIndex = -1;
+        FSlotCount = 0;
+    }
+}
+
+uint8_t* TXLSMMUVectorIterator::Find(const uint8_t* vector, int32_t& item, int32_t& xlate) {
+    if (!vector) return nullptr;
+    int32_t count = Rd16(vector);
+    if (item < 0 || item >= count) return nullptr;
+    if (FEQIndex < 0 || item < FEQIndex) Clear(vector);
+    while (item >= FEQIndex + FSlotCount) {
+        const uint8_t* run = vector + FItem;
+        int32_t size;
+        if (FIsEmpty)
+            size = 1;
+        else if (IsExtendedRun(run))
+            size = Rd16(run + 2) + 4;
+        else
+            size = FSlotCount * FSettings.XLateSizes[FItemXL] + 2;
+        FItem += size;
+        FEQIndex += FSlotCount;
+        LoadRun(vector);
+    }
+    if (FIsEmpty) {
+        item = FEQIndex + FSlotCount - 1;
+        return nullptr;
+    }
+    xlate = FItemXL;
+    uint8_t* run = const_cast<uint8_t*>(vector) + FItem;
+    if (FItemXL & 0x80) return run + 2;
+    return run + 2 + (item - FEQIndex) * FSettings.XLateSizes[FItemXL];
+}
+
+uint8_t* TXLSMMUVectorIterator::FindNext(const uint8_t* vector, int32_t& item, int32_t& xlate) {
+    if (!vector) return nullptr;
+    int32_t count = Rd16(vector);
+    if (item < 0) item = 0;
+    while (item < count) {
+        if (uint8_t* p = Find(vector, item, xlate)) return p;
+        ++item;
+    }
+    return nullptr;
+}
+
+// The vector manager.
+
+TXLSMMUVectorManager::TXLSMMUVectorManager(TXLSMMUBlockManager* blockManager,
+                                           const TXLSMMUSettings& settings)
+    : FBlockManager(blockManager), FSettings(settings), FIterator(settings), FRebuild(settings) {}
+
+void TXLSMMUVectorManager::SetVector(uint8_t* vector) {
+    FVector = vector;
+    FIterator.Invalidate();
+}
+
+int32_t TXLSMMUVectorManager::ItemCount() const {
+    return FVector ? Rd16(FVector) : 0;
+}
+
+int32_t TXLSMMUVectorManager::GetItemsBlockSize(const uint8_t* run) const {
+    if (IsEmptyRun(run)) return 1;
+    if (IsExtendedRun(run)) return Rd16(run + 2) + 4;
+    return FSettings.XLateSizes[run[1]] * run[0] + 2;
+}
+
+int32_t TXLSMMUVectorManager::VectorMemSize(const uint8_t* vector) const {
+    if (!vector) return 0;
+    if (Rd16(vector) == 0) return FSettings.RunsOffset();
+    int32_t eq = Rd32(vector + 2);
+    return eq + GetItemsBlockSize(vector + eq);
+}
+
+int32_t TXLSMMUVectorManager::MemorySize() const {
+    return VectorMemSize(FVector);
+}
+
+uint8_t* TXLSMMUVectorManager::AddEmpty(uint8_t* at, int32_t n) {
+    while (n >= XLS_MMU_MAXRUN) {
+        *at++ = 0xFF;
+        n -= XLS_MMU_MAXRUN;
+    }
+    if (n > 0) *at++ = uint8_t(0x80 | n);
+    return at;
+}
+
+uint8_t* TXLSMMUVectorManager::InitVector(int32_t item, int32_t bytes) {
+    const int32_t runs = FSettings.RunsOffset();
+    int32_t empties = item > 0 ? GetEmptySlotCount(item) : 0;
+    int32_t total = bytes + runs + empties;
+    // A row without a vector first gets an empty one with the default header.
+    if (!FVector) FBlockManager->NewVector(FBlockManager->CurrentVector());
+    FBlockManager->_Realloc(runs, total);
+    AddEmpty(FVector + runs, item);
+    Wr16(FVector, item + 1);
+    Wr32(FVector + 2, runs + empties);
+    return FVector + runs + empties;
+}
+
+uint8_t* TXLSMMUVectorManager::Alloc(int32_t item, int32_t xlate) {
+    int32_t s = (xlate >= 0 && xlate < 256) ? FSettings.XLateSizes[xlate] : 0;
+    if (s <= 0 || (xlate & 0x80))
+        throw VURORException("Invalid XLate value \"" + std::to_string(xlate) + "\"");
+    if (item < 0 || item > XLS_MMU_MAXITEM) throw VURORException("Index out of range");
+    uint8_t* result;
+    int32_t count = ItemCount();
+    if (!FVector || count == 0) {
+        uint8_t* run = InitVector(item, s + 2);
+        run[0] = 1;
+        run[1] = uint8_t(xlate);
+        result = run + 2;
+    } else if (item == count) {
+        int32_t vsize = MemorySize();
+        int32_t eq = Rd32(FVector + 2);
+        const uint8_t* last = FVector + eq;
+        int32_t at = FBlockManager->Block()->VectorsOffs[FBlockManager->CurrentVector()] + vsize;
+        if (!IsEmptyRun(last) && !IsExtendedRun(last) && last[1] == xlate &&
+            last[0] < XLS_MMU_MAXRUN) {
+            result = FBlockManager->_InsertMem(at, s);
+            FVector[eq] = uint8_t(FVector[eq] + 1);
+        } else {
+            uint8_t* run = FBlockManager->_InsertMem(at, s + 2);
+            run[0] = 1;
+            run[1] = uint8_t(xlate);
+            Wr32(FVector + 2, vsize);
+            result = run + 2;
+        }
+        Wr16(FVector, item + 1);
+    } else if (item > count) {
+        int32_t gap = item - count;
+        int32_t empties = GetEmptySlotCount(gap);
+        int32_t vsize = MemorySize();
+        int32_t at = FBlockManager->Block()->VectorsOffs[FBlockManager->CurrentVector()] + vsize;
+        uint8_t* p = FBlockManager->_InsertMem(at, empties + s + 2);
+        uint8_t* run = AddEmpty(p, gap);
+        run[0] = 1;
+        run[1] = uint8_t(xlate);
+        Wr32(FVector + 2, vsize + empties);
+        Wr16(FVector, item + 1);
+        result = run + 2;
+    } else {
+        return Rebuild(item, xlate, -1);
+    }
+    FIterator.Invalidate();
+    return result;
+}
+
+uint8_t* TXLSMMUVectorManager::AllocEx(int32_t item, int32_t xlate, int32_t size) {
+    if (size < 0 || size > 0xFFFF) throw VURORException("Item too large");
+    if (item < 0 || item > XLS_MMU_MAXITEM) throw VURORException("Index out of range");
+    int32_t s = size + 4;
+    int32_t count = ItemCount();
+    uint8_t* run;
+    if (!FVector || count == 0) {
+        run = InitVector(item, s);
+    } else if (item >= count) {
+        int32_t gap = item - count;
+        int32_t empties = gap > 0 ? GetEmptySlotCount(gap) : 0;
+        int32_t vsize = MemorySize();
+        int32_t at = FBlockManager->Block()->VectorsOffs[FBlockManager->CurrentVector()] + vsize;
+        uint8_t* p = FBlockManager->_InsertMem(at, empties + s);
+        run = AddEmpty(p, gap);
+        Wr32(FVector + 2, vsize + empties);
+        Wr16(FVector, item + 1);
+    } else {
+        return Rebuild(item, xlate, size);
+    }
+    run[0] = 1;
+    run[1] = uint8_t(xlate | 0x80);
+    Wr16(run + 2, size);
+    FIterator.Invalidate();
+    return run + 2;
+}
+
+uint8_t* TXLSMMUVectorManager::Rebuild(int32_t item, int32_t xlate, int32_t exSize) {
+    FRebuild.Load(FVector);
+    if (exSize < 0)
+        FRebuild.InsertXLateItem(item, xlate);
+    else
+        FRebuild.InsertExItem(item, xlate, exSize);
+    int32_t required = FRebuild.RequiredMem();
+    FBlockManager->_Realloc(MemorySize(), required);
+    uint8_t* result = FRebuild.WriteVector(FVector, item);
+    FIterator.Invalidate();
+    if (FRebuild.WrittenMem() != required)
+        throw VURORException(exSize < 0 ? "Rebuild mem error" : "Rebuild ex mem error");
+    return result;
+}
+
+void TXLSMMUVectorManager::WriteRebuilt(int32_t item, uint8_t** result) {
+    int32_t required = FRebuild.RequiredMem();
+    FBlockManager->_Realloc(MemorySize(), required);
+    uint8_t* p = FRebuild.WriteVector(FVector, item);
+    if (result) *result = p;
+    FIterator.Invalidate();
+    if (FRebuild.WrittenMem() != required) throw VURORException("Rebuild mem error");
+}
+
+void TXLSMMUVectorManager::RemoveOrKeepEmpty() {
+    const int32_t runs = FSettings.RunsOffset();
+    bool keep =
+        FSettings.EmptyVectorHook && FSettings.EmptyVectorHook(FSettings.HookContext, FVector + 6);
+    if (keep) {
+        FBlockManager->_Realloc(MemorySize(), runs);
+        Wr16(FVector, 0);
+        Wr32(FVector + 2, runs);
+        FIterator.Invalidate();
+    } else {
+        FBlockManager->_Delete(MemorySize());
+    }
+}
+
+uint8_t* TXLSMMUVectorManager::GetMem(int32_t item, int32_t& xlate) {
+    return FIterator.Find(FVector, item, xlate);
+}
+
+uint8_t* TXLSMMUVectorManager::GetNextMem(int32_t& item, int32_t& xlate) {
+    return FIterator.FindNext(FVector, item, xlate);
+}
+
+int32_t TXLSMMUVectorManager::FirstItem() {
+    int32_t item = 0, xlate = 0;
+    return FIterator.FindNext(FVector, item, xlate) ? item : -1;
+}
+
+void TXLSMMUVectorManager::FreeMem(int32_t item1, int32_t item2) {
+    int32_t count = ItemCount();
+    if (!FVector || !(item1 < count || item2 < count)) return;
+    FRebuild.Load(FVector);
+    bool deleted = false;
+    for (int32_t i = std::max(item1, 0); i <= std::min(item2, count - 1); ++i)
+        deleted = FRebuild.DeleteItem(i) || deleted;
+    if (!deleted) return;
+    if (FRebuild.ItemCount() > 0)
+        WriteRebuilt(TXLSMMURebuildVector::Empty, nullptr);
+    else
+        RemoveOrKeepEmpty();
+}
+
+void TXLSMMUVectorManager::InsertEmpty(int32_t item, int32_t count) {
+    if (!FVector || item < 0 || item >= ItemCount() || count <= 0) return;
+    FRebuild.Load(FVector);
+    FRebuild.InsertEmpty(item, count);
+    if (FRebuild.ItemCount() > 0)
+        WriteRebuilt(TXLSMMURebuildVector::Empty, nullptr);
+    else
+        RemoveOrKeepEmpty();
+}
+
+void TXLSMMUVectorManager::MoveMem(int32_t src, int32_t dst) {
+    int32_t count = ItemCount();
+    if (!FVector || dst < 0 || dst >= src || !(src < count || dst < count)) return;
+    FRebuild.Load(FVector);
+    FRebuild.MoveItems(src, dst);
+    if (FRebuild.ItemCount() > 0)
+        WriteRebuilt(TXLSMMURebuildVector::Empty, nullptr);
+    else
+        RemoveOrKeepEmpty();
+}
+
+bool TXLSMMUVectorManager::WalkVector(std::vector<UnicodeString>* list) {
+    auto fail = [&](const char* text) {
+        if (!list) throw VURORException(text);
+        list->push_back(Ascii(text));
+        return false;
+    };
+    const uint8_t* vec = FVector;
+    if (!vec) return fail("Memory size error");
+    TXLSMMUBlock* block = FBlockManager->Block();
+    int32_t available = block->MemSize - int32_t(vec - block->Memory);
+    int32_t count = Rd16(vec);
+    int32_t eq = Rd32(vec + 2);
+    if (list) list->push_back(Fmt("Vect hdr: Cont=%d, EqOffs=%.4X", count, eq));
+    if (count >= XLS_MMU_MAXENTRIES) return fail("Invalid item count in vector");
+    int32_t p = FSettings.RunsOffset();
+    int32_t idx = 0;
+    int32_t lastRun = p;
+    bool lastEmpty = false;
+    while (idx < count) {
+        if (p + 2 > available) return fail("Memory size error");
+        const uint8_t* run = vec + p;
+        lastRun = p;
+        lastEmpty = IsEmptyRun(run);
+        int32_t size;
+        if (lastEmpty) {
+            int32_t n = run[0] & 0x7F;
+            if (n == 0) return fail("Item count error");
+            if (list)
+                list->push_back(n == 1 ? Fmt("[%.4X] Item #%d: Empty", p, idx)
+                                       : Fmt("[%.4X] Item #%d..%d: Empty", p, idx, idx + n - 1));
+            idx += n;
+            size = 1;
+        } else if (IsExtendedRun(run)) {
+            size = Rd16(run + 2) + 4;
+            if (list) list->push_back(Fmt("[%.4X] Item #%d: [Extended] Size=%d", p, idx, size - 4));
+            idx += 1;
+        } else {
+            int32_t n = run[0];
+            int32_t s = FSettings.XLateSizes[run[1]];
+            if (s <= 0) return fail("Invalid XLate byte");
+            if (n == 0) return fail("Item count error");
+            size = n * s + 2;
+            if (list)
+                list->push_back(n == 1
+                                    ? Fmt("[%.4X] Item #%d: XLate=%d, Size=%d", p, idx, run[1], s)
+                                    : Fmt("[%.4X] Item #%d..%d: XLate=%d, Size=%d", p, idx,
+                                          idx + n - 1, run[1], s));
+            idx += n;
+        }
+        if (p + size > available) return fail("Memory size error");
+        if (list && !lastEmpty) list->push_back(BytesToHexStr(run, size));
+        if (idx > count) return fail("Item count error");
+        p += size;
+    }
+    if (count > 0 && (lastRun != eq || lastEmpty)) return fail("Memory size error");
+    if (p != VectorMemSize(vec)) return fail("Memory size error");
+    return true;
+}
+
+// The block manager.
+
+TXLSMMUBlockManager::TXLSMMUBlockManager(const TXLSMMUSettings& settings)
+    : FSettings(settings), FVectManager(this, settings) {}
+
+void TXLSMMUBlockManager::SetBlock(TXLSMMUBlock* block) {
+    FBlock = block;
+    FCurrVectorIndex = -1;
+    FVectManager.SetVector(nullptr);
+}
+
+void TXLSMMUBlockManager::RePoint() {
+    int32_t offs = FCurrVectorIndex >= 0 ? FBlock->VectorsOffs[FCurrVectorIndex] : -1;
+    FVectManager.FVector = offs >= 0 ? FBlock->Memory + offs : nullptr;
+}
+
+void TXLSMMUBlockManager::SetVector(int32_t v) {
+    if (v == FCurrVectorIndex) {
+        RePoint();
+        return;
+    }
+    FCurrVectorIndex = v;
+    int32_t offs = v >= 0 ? FBlock->VectorsOffs[v] : -1;
+    FVectManager.SetVector(offs >= 0 ? FBlock->Memory + offs : nullptr);
+}
+
+uint8_t* TXLSMMUBlockManager::GetVector(int32_t v) {
+    SetVector(v);
+    return FVectManager.FVector;
+}
+
+uint8_t* TXLSMMUBlockManager::GetItemsHeader(int32_t v) const {
+    int32_t offs = FBlock->VectorsOffs[v];
+    return offs >= 0 ? FBlock->Memory + offs + 6 : nullptr;
+}
+
+uint8_t* TXLSMMUBlockManager::NewVector(int32_t v) {
+    SetVector(v);
+    if (!FVectManager.FVector) {
+        const int32_t runs = FSettings.RunsOffset();
+        int32_t offs = FBlock->MemSize;
+        _AddMem(runs);
+        FBlock->VectorsOffs[v] = offs;
+        RePoint();
+        uint8_t* vec = FVectManager.FVector;
+        Wr16(vec, 0);
+        Wr32(vec + 2, runs);
+        std::memcpy(vec + 6, FSettings.DefaultHeader, size_t(FSettings.ItemsHeaderSize));
+        FVectManager.ResetIterator();
+    }
+    return FVectManager.FVector + 6;
+}
+
+uint8_t* TXLSMMUBlockManager::AllocMem(int32_t v, int32_t item, int32_t xlate) {
+    SetVector(v);
+    return FVectManager.Alloc(item, xlate);
+}
+
+uint8_t* TXLSMMUBlockManager::AllocMemEx(int32_t v, int32_t item, int32_t xlate, int32_t size) {
+    SetVector(v);
+    return FVectManager.AllocEx(item, xlate, size);
+}
+
+uint8_t* TXLSMMUBlockManager::GetMem(int32_t v, int32_t item, int32_t& xlate) {
+    SetVector(v);
+    return FVectManager.GetMem(item, xlate);
+}
+
+uint8_t* TXLSMMUBlockManager::GetNextItem(int32_t& item, int32_t& xlate) {
+    return FVectManager.GetNextMem(item, xlate);
+}
+
+uint8_t* TXLSMMUBlockManager::GetNextVector(int32_t& v) {
+    for (int32_t s = std::max(v, 0); s < XLS_MMU_BLOCKROWS; ++s) {
+        if (FBlock->VectorsOffs[s] >= 0) {
+            SetVector(s);
+            v = s;
+            return FVectManager.FVector;
+        }
+    }
+    v = -1;
+    return nullptr;
+}
+
+void TXLSMMUBlockManager::FreeMem(int32_t v, int32_t item) {
+    FreeMem(v, item, item);
+}
+
+void TXLSMMUBlockManager::FreeMem(int32_t v, int32_t item1, int32_t item2) {
+    SetVector(v);
+    FVectManager.FreeMem(item1, item2);
+}
+
+void TXLSMMUBlockManager::FreeMemAll(int32_t item1, int32_t item2) {
+    for (int32_t v = 0; v < XLS_MMU_BLOCKROWS; ++v)
+        if (FBlock->VectorsOffs[v] >= 0) FreeMem(v, item1, item2);
+}
+
+void TXLSMMUBlockManager::FreeVector(int32_t v) {
+    if (FBlock->VectorsOffs[v] < 0) return;
+    SetVector(v);
+    _Delete(FVectManager.MemorySize());
+}
+
+void TXLSMMUBlockManager::FreeVectors(int32_t first, int32_t last) {
+    for (int32_t v = std::max(first, 0); v <= std::min(last, XLS_MMU_BLOCKROWS - 1); ++v)
+        FreeVector(v);
+}
+
+void TXLSMMUBlockManager::InsertEmpty(int32_t v, int32_t item, int32_t count) {
+    SetVector(v);
+    FVectManager.InsertEmpty(item, count);
+}
+
+void TXLSMMUBlockManager::InsertEmptyAll(int32_t item, int32_t count) {
+    for (int32_t v = 0; v < XLS_MMU_BLOCKROWS; ++v)
+        if (FBlock->VectorsOffs[v] >= 0) InsertEmpty(v, item, count);
+}
+
+void TXLSMMUBlockManager::MoveMem(int32_t v, int32_t src, int32_t dst) {
+    SetVector(v);
+    FVectManager.MoveMem(src, dst);
+}
+
+void TXLSMMUBlockManager::MoveMemAll(int32_t src, int32_t dst) {
+    for (int32_t v = 0; v < XLS_MMU_BLOCKROWS; ++v)
+        if (FBlock->VectorsOffs[v] >= 0) MoveMem(v, src, dst);
+}
+
+void TXLSMMUBlockManager::MoveVector(int32_t src, int32_t dst) {
+    if (src == dst) return;
+    if (FBlock->VectorsOffs[dst] >= 0) FreeVector(dst);
+    if (FBlock->VectorsOffs[src] >= 0) {
+        FBlock->VectorsOffs[dst] = FBlock->VectorsOffs[src];
+        FBlock->VectorsOffs[src] = -1;
+    }
+    FCurrVectorIndex = -1;
+    FVectManager.SetVector(nullptr);
+}
+
+int32_t TXLSMMUBlockManager::VectorMemSize(int32_t v) const {
+    int32_t offs = FBlock->VectorsOffs[v];
+    return offs >= 0 ? FVectManager.VectorMemSize(FBlock->Memory + offs) : 0;
+}
+
+uint8_t* TXLSMMUBlockManager::CopyVector(int32_t v) {
+    int32_t offs = FBlock->VectorsOffs[v];
+    if (offs < 0) return nullptr;
+    int32_t size = VectorMemSize(v);
+    auto* copy = static_cast<uint8_t*>(std::malloc(size_t(size)));
+    if (!copy) throw std::bad_alloc();
+    std::memcpy(copy, FBlock->Memory + offs, size_t(size));
+    return copy;
+}
+
+void TXLSMMUBlockManager::FreeCopy(uint8_t* copy) {
+    std::free(copy);
+}
+
+void TXLSMMUBlockManager::InsertVector(int32_t v, const uint8_t* bytes) {
+    FreeVector(v);
+    if (!bytes) return;
+    int32_t size = FVectManager.VectorMemSize(bytes);
+    SetVector(v);
+    int32_t offs = FBlock->MemSize;
+    _AddMem(size);
+    FBlock->VectorsOffs[v] = offs;
+    RePoint();
+    std::memcpy(FVectManager.FVector, bytes, size_t(size));
+    FVectManager.ResetIterator();
+}
+
+void TXLSMMUBlockManager::CalcDimensions(int32_t& minV, int32_t& maxV, int32_t& minItem,
+                                         int32_t& maxItem) {
+    for (int32_t v = 0; v < XLS_MMU_BLOCKROWS; ++v) {
+        if (FBlock->VectorsOffs[v] < 0) continue;
+        minV = std::min(minV, v);
+        maxV = std::max(maxV, v);
+        SetVector(v);
+        if (FVectManager.ItemCount() == 0) continue;
+        minItem = std::min(minItem, FVectManager.FirstItem());
+        maxItem = std::max(maxItem, FVectManager.LastItem());
+    }
+}
+
+bool TXLSMMUBlockManager::WalkVectors(std::vector<UnicodeString>* list, int32_t rowOffset) {
+    if (!FBlock) return false;
+    // The vectors must exactly fill the buffer, without overlapping.
+    std::vector<std::pair<int32_t, int32_t>> spans;
+    for (int32_t v = 0; v < XLS_MMU_BLOCKROWS; ++v) {
+        int32_t offs = FBlock->VectorsOffs[v];
+        if (offs < 0) continue;
+        if (offs + FSettings.RunsOffset() > FBlock->MemSize) {
+            if (!list) throw VURORException("Memory size error");
+            list->push_back(u"Memory size error");
+            return false;
+        }
+        spans.emplace_back(offs, VectorMemSize(v));
+    }
+    std::sort(spans.begin(), spans.end());
+    int32_t at = 0;
+    for (auto& [offs, size] : spans) {
+        if (offs != at) {
+            if (!list) throw VURORException("Memory size error");
+            list->push_back(u"Memory size error");
+            return false;
+        }
+        at = offs + size;
+    }
+    if (at != FBlock->MemSize) {
+        if (!list) throw VURORException("Memory size error");
+        list->push_back(u"Memory size error");
+        return false;
+    }
+    for (int32_t v = 0; v < XLS_MMU_BLOCKROWS; ++v) {
+        if (FBlock->VectorsOffs[v] < 0) continue;
+        if (list) list->push_back(Fmt("Vector #%d =========================", v + rowOffset));
+        SetVector(v);
+        if (!FVectManager.WalkVector(list)) return false;
+    }
+    return true;
+}
+
+void TXLSMMUBlockManager::Reserve(int32_t size) {
+    if (size <= FBlock->AllocSize) return;
+    int32_t capacity = std::max({size, FBlock->AllocSize + FBlock->AllocSize / 2, 64});
+    if (!FBlock->Memory) capacity = std::max(capacity, FGrowHint);
+    auto* memory = static_cast<uint8_t*>(std::realloc(FBlock->Memory, size_t(capacity)));
+    if (!memory) throw std::bad_alloc();
+    FBlock->Memory = memory;
+    FBlock->AllocSize = capacity;
+}
+
+uint8_t* TXLSMMUBlockManager::_AddMem(int32_t n) {
+    Reserve(FBlock->MemSize + n);
+    uint8_t* p = FBlock->Memory + FBlock->MemSize;
+    FBlock->MemSize += n;
+    RePoint();
+    return p;
+}
+
+uint8_t* TXLSMMUBlockManager::_InsertMem(int32_t at, int32_t n) {
+    Reserve(FBlock->MemSize + n);
+    if (at < FBlock->MemSize) {
+        std::memmove(FBlock->Memory + at + n, FBlock->Memory + at, size_t(FBlock->MemSize - at));
+        int32_t cur = FBlock->VectorsOffs[FCurrVectorIndex];
+        for (int32_t& offs : FBlock->VectorsOffs)
+            if (offs > cur) offs += n;
+    }
+    FBlock->MemSize += n;
+    RePoint();
+    return FBlock->Memory + at;
+}
+
+void TXLSMMUBlockManager::_Realloc(int32_t oldSize, int32_t newSize) {
+    if (oldSize == newSize) return;
+    int32_t cur = FBlock->VectorsOffs[FCurrVectorIndex];
+    int32_t diff = newSize - oldSize;
+    int32_t tail = cur + oldSize;
+    int32_t tailLen = FBlock->MemSize - tail;
+    if (diff > 0) Reserve(FBlock->MemSize + diff);
+    if (tailLen > 0) { // vectors lie behind this one
+        std::memmove(FBlock->Memory + cur + newSize, FBlock->Memory + tail, size_t(tailLen));
+        for (int32_t& offs : FBlock->VectorsOffs)
+            if (offs > cur) offs += diff;
+    }
+    FBlock->MemSize += diff;
+    RePoint();
+}
+
+void TXLSMMUBlockManager::_Delete(int32_t n) {
+    int32_t cur = FBlock->VectorsOffs[FCurrVectorIndex];
+    FBlock->VectorsOffs[FCurrVectorIndex] = -1;
+    int32_t tailLen = FBlock->MemSize - cur - n;
+    if (tailLen > 0) std::memmove(FBlock->Memory + cur, FBlock->Memory + cur + n, size_t(tailLen));
+    for (int32_t& offs : FBlock->VectorsOffs)
+        if (offs > cur) offs -= n;
+    FBlock->MemSize -= n;
+    if (FBlock->MemSize == 0) {
+        std::free(FBlock->Memory);
+        FBlock->Memory = nullptr;
+        FBlock->AllocSize = 0;
+    }
+    FVectManager.SetVector(nullptr);
+}

@@ -1,0 +1,229 @@
+#pragma once
+// Block memory of the cell store. Rows are grouped in blocks of 256; each
+// block owns one growable byte buffer in which the packed rows of the block,
+// the vectors, lie back to back (in creation order, not row order).
+//
+// Vector layout (little-endian, offsets from the vector's start):
+//   0  uint16  ItemCount: index of the last item + 1 (0 = no items)
+//   2  int32   offset of the last run ("EqOffs")
+//   6  items header (ItemsHeaderSize bytes; the cell store's row header)
+//   then runs covering items 0 .. ItemCount-1:
+//   empty run     1 byte: 0x80 | n, n = 1..127 empty items
+//   equal run     count (1..127), XLate, then count items of XLateSizes[XLate] bytes
+//   extended run  1, XLate | 0x80, uint16 size, size bytes (one item of any size)
+// The last run of a vector with items is always an item run. Appending items
+// in order extends the last run; anything else explodes the vector into one
+// entry per item (TXLSMMURebuildVector) and writes it back.
+#include <cstdint>
+#include <vector>
+
+#include "base/wide_string.h"
+
+constexpr int32_t XLS_MMU_BLOCKROWS = 256;
+constexpr int32_t XLS_MMU_MAXRUN = 127;
+// Highest item index a vector holds (the last column).
+constexpr int32_t XLS_MMU_MAXITEM = 16383;
+// Item counts of 16,386 or more are invalid.
+constexpr int32_t XLS_MMU_MAXENTRIES = 16386;
+
+struct TXLSMMUBlock {
+    int32_t MemSize = 0;                    // bytes in use in Memory
+    uint8_t* Memory = nullptr;              // null when the block holds no vector
+    int32_t AllocSize = 0;                  // bytes allocated
+    int32_t VectorsOffs[XLS_MMU_BLOCKROWS]; // -1 = the row has no vector
+
+    TXLSMMUBlock() { Init(); }
+    void Init();
+};
+
+// Sizes and the items header shared by the vectors of one store.
+struct TXLSMMUSettings {
+    int32_t XLateSizes[256] = {};
+    int32_t ItemsHeaderSize = 0;
+    uint8_t DefaultHeader[16] = {};
+    // Asked when a vector lost its last item: true keeps the vector (with its
+    // items header and no items), false removes it.
+    bool (*EmptyVectorHook)(void* context, const uint8_t* itemsHeader) = nullptr;
+    void* HookContext = nullptr;
+
+    // An index above 255 raises "Index out of range".
+    void SetXLate(int32_t index, int32_t size);
+    void SetItemsHeaderSize(int32_t size, const uint8_t* defaultBytes, int32_t defaultSize);
+    int32_t RunsOffset() const { return 6 + ItemsHeaderSize; }
+};
+
+class TXLSMMUBlockManager;
+class TXLSMMUVectorManager;
+
+// A vector exploded into one entry per item, edited and written back.
+class TXLSMMURebuildVector {
+public:
+    static constexpr int32_t Empty = 2147483647;
+
+    explicit TXLSMMURebuildVector(const TXLSMMUSettings& settings);
+    // Explodes the vector (an existing vector with its runs).
+    void Load(const uint8_t* vector);
+    // False when item is beyond the entries or already empty.
+    bool DeleteItem(int32_t item);
+    void InsertEmpty(int32_t item, int32_t count);
+    // Room for a fixed item / an extended item of size bytes at item (an
+    // existing entry is replaced).
+    void InsertXLateItem(int32_t item, int32_t xlate);
+    void InsertExItem(int32_t item, int32_t xlate, int32_t size);
+    // Entries from src onward move down to dst (dst < src); entries between
+    // are dropped. Returns the number of entries moved.
+    int32_t MoveItems(int32_t src, int32_t dst);
+    // Bytes the vector needs.
+    int32_t RequiredMem() const;
+    // Writes the runs into vector (RequiredMem bytes); returns the data
+    // pointer of entry item (its size word for an extended item), null when
+    // item holds nothing.
+    uint8_t* WriteVector(uint8_t* vector, int32_t item);
+    int32_t ItemCount() const { return FItemCount; }
+    int32_t WrittenMem() const { return FWrittenMem; }
+
+private:
+    int32_t EntrySize(int32_t offset) const;
+    void TrimEnd();
+
+    const TXLSMMUSettings& FSettings;
+    std::vector<uint8_t> FMem;
+    std::vector<int32_t> FItems;
+    int32_t FItemCount = 0;
+    int32_t FWrittenMem = 0;
+};
+
+// Finds items in the current vector; keeps its place between calls.
+class TXLSMMUVectorIterator {
+public:
+    explicit TXLSMMUVectorIterator(const TXLSMMUSettings& settings) : FSettings(settings) {}
+    void Clear(const uint8_t* vector);
+    // Forgets the place; the next Find starts from the first run.
+    void Invalidate() {
+        FEQIndex = -1;
+        FSlotCount = 0;
+    }
+    // Pointer to the item's data (its size word for an extended item) and
+    // the run's XLate, or null. In an empty run item becomes the run's last
+    // index.
+    uint8_t* Find(const uint8_t* vector, int32_t& item, int32_t& xlate);
+    // The first item at or after item.
+    uint8_t* FindNext(const uint8_t* vector, int32_t& item, int32_t& xlate);
+
+private:
+    void LoadRun(const uint8_t* vector);
+
+    const TXLSMMUSettings& FSettings;
+    int32_t FItem = 0;     // offset of the current run
+    int32_t FEQIndex = -1; // first item of the current run
+    int32_t FSlotCount = 0;
+    bool FIsEmpty = false;
+    int32_t FItemXL = 0;
+};
+
+class TXLSMMUVectorManager {
+public:
+    TXLSMMUVectorManager(TXLSMMUBlockManager* blockManager, const TXLSMMUSettings& settings);
+
+    uint8_t* Alloc(int32_t item, int32_t xlate);
+    uint8_t* AllocEx(int32_t item, int32_t xlate, int32_t size);
+    uint8_t* GetMem(int32_t item, int32_t& xlate);
+    uint8_t* GetNextMem(int32_t& item, int32_t& xlate);
+    void FreeMem(int32_t item1, int32_t item2);
+    void InsertEmpty(int32_t item, int32_t count);
+    void MoveMem(int32_t src, int32_t dst);
+    int32_t FirstItem();
+    int32_t LastItem() const { return ItemCount() - 1; }
+    int32_t ItemCount() const;
+    int32_t MemorySize() const;
+    static int32_t GetEmptySlotCount(int32_t n) {
+        return (n + XLS_MMU_MAXRUN - 1) / XLS_MMU_MAXRUN;
+    }
+    static uint8_t* AddEmpty(uint8_t* at, int32_t n);
+    int32_t GetItemsBlockSize(const uint8_t* run) const;
+    int32_t VectorMemSize(const uint8_t* vector) const;
+    // Consistency walk of the current vector; see TXLSMMUBlockManager::WalkVectors.
+    bool WalkVector(std::vector<UnicodeString>* list);
+
+    void SetVector(uint8_t* vector);
+    uint8_t* Vector() const { return FVector; }
+    void ResetIterator() { FIterator.Invalidate(); }
+
+private:
+    friend class TXLSMMUBlockManager;
+    uint8_t* InitVector(int32_t item, int32_t bytes);
+    uint8_t* Rebuild(int32_t item, int32_t xlate, int32_t exSize);
+    void WriteRebuilt(int32_t item, uint8_t** result);
+    void RemoveOrKeepEmpty();
+
+    uint8_t* FVector = nullptr;
+    TXLSMMUBlockManager* FBlockManager;
+    const TXLSMMUSettings& FSettings;
+    TXLSMMUVectorIterator FIterator;
+    TXLSMMURebuildVector FRebuild;
+};
+
+class TXLSMMUBlockManager {
+public:
+    explicit TXLSMMUBlockManager(const TXLSMMUSettings& settings);
+
+    void SetBlock(TXLSMMUBlock* block);
+    TXLSMMUBlock* Block() const { return FBlock; }
+    void SetVector(int32_t v);
+    bool HasVector(int32_t v) const { return FBlock->VectorsOffs[v] >= 0; }
+    uint8_t* GetVector(int32_t v);
+    uint8_t* GetItemsHeader(int32_t v) const;
+    // The items header of v, adding an empty vector (with the default
+    // header) when v has none.
+    uint8_t* NewVector(int32_t v);
+    uint8_t* AllocMem(int32_t v, int32_t item, int32_t xlate);
+    uint8_t* AllocMemEx(int32_t v, int32_t item, int32_t xlate, int32_t size);
+    uint8_t* GetMem(int32_t v, int32_t item, int32_t& xlate);
+    uint8_t* GetNextItem(int32_t& item, int32_t& xlate);
+    uint8_t* GetNextVector(int32_t& v);
+    void FreeMem(int32_t v, int32_t item);
+    void FreeMem(int32_t v, int32_t item1, int32_t item2);
+    void FreeMemAll(int32_t item1, int32_t item2);
+    void FreeVector(int32_t v);
+    void FreeVectors(int32_t first, int32_t last);
+    void InsertEmpty(int32_t v, int32_t item, int32_t count);
+    void InsertEmptyAll(int32_t item, int32_t count);
+    void MoveMem(int32_t v, int32_t src, int32_t dst);
+    void MoveMemAll(int32_t src, int32_t dst);
+    void MoveVector(int32_t src, int32_t dst);
+    // A separately allocated copy of v's vector (free it with FreeCopy), null
+    // when v has none.
+    uint8_t* CopyVector(int32_t v);
+    static void FreeCopy(uint8_t* copy);
+    void InsertVector(int32_t v, const uint8_t* bytes);
+    void CalcDimensions(int32_t& minV, int32_t& maxV, int32_t& minItem, int32_t& maxItem);
+    int32_t _VectorItemsCount() const { return FVectManager.ItemCount(); }
+    int32_t VectorMemSize(int32_t v) const;
+    // Checks every vector of the block (item counts, XLates, run counts and
+    // sizes, and that the vectors exactly fill the buffer); writes a line
+    // per run and failure to list, or raises the failure without list.
+    bool WalkVectors(std::vector<UnicodeString>* list, int32_t rowOffset);
+    TXLSMMUVectorManager& VectorManager() { return FVectManager; }
+    int32_t CurrentVector() const { return FCurrVectorIndex; }
+
+    // Buffer operations on the current block and vector.
+    uint8_t* _AddMem(int32_t n);
+    uint8_t* _InsertMem(int32_t at, int32_t n);
+    void _Realloc(int32_t oldSize, int32_t newSize);
+    void _Delete(int32_t n);
+    // Points the vector manager at the current vector again.
+    void RePoint();
+    // Bytes to allocate at once when an empty block gets its first vector
+    // (a neighbour block's size predicts it well when a sheet is filled in
+    // order).
+    void SetGrowHint(int32_t bytes) { FGrowHint = bytes; }
+
+private:
+    void Reserve(int32_t size);
+
+    TXLSMMUBlock* FBlock = nullptr;
+    int32_t FCurrVectorIndex = -1;
+    int32_t FGrowHint = 0;
+    const TXLSMMUSettings& FSettings;
+    TXLSMMUVectorManager FVectManager;
+};

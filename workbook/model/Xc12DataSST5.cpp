@@ -1,0 +1,364 @@
+#include "workbook/model/Xc12DataSST5.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "workbook/model/Xc12DataStyleSheet5.h"
+#include "workbook/model/Xc12XFEditor5.h"
+
+namespace {
+
+constexpr uint8_t kUnicode = 1;
+constexpr uint8_t kExtended = 4;
+constexpr uint8_t kFormatted = 8;
+
+int32_t ReadI32(const uint8_t* p) {
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+void WriteI32(uint8_t* p, int32_t v) {
+    std::memcpy(p, &v, 4);
+}
+uint16_t ReadU16(const uint8_t* p) {
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+void WriteU16(uint8_t* p, uint16_t v) {
+    std::memcpy(p, &v, 2);
+}
+
+size_t Align8(size_t n) {
+    return (n + 7) & ~size_t(7);
+}
+
+// Offset of the characters of a record.
+size_t CharsOffset(uint8_t options) {
+    if (options & kFormatted) return (options & kExtended) ? 16 : 10;
+    return (options & kExtended) ? 12 : 7;
+}
+
+size_t CharsSize(const uint8_t* record) {
+    return size_t(ReadU16(record + 4)) * ((record[6] & kUnicode) ? 2 : 1);
+}
+
+size_t RunsOffset(const uint8_t* record) {
+    return Align8(CharsOffset(record[6]) + CharsSize(record));
+}
+
+uint8_t* Allocate(size_t size) {
+    auto* p = static_cast<uint8_t*>(std::calloc(1, size));
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+
+// The table's index of plain texts. Texts of one form ("Item 1", "Item 2",
+// ...) collide often under the rotate-and-xor hash of TStringHash, so the
+// table spreads them with an FNV-1a hash of the code units.
+class TSSTStringHash : public TStringHash {
+public:
+    using TStringHash::TStringHash;
+    uint32_t HashOf(UnicodeStringView text) const override {
+        uint32_t h = 2166136261u;
+        for (char16_t c : text)
+            h = (h ^ c) * 16777619u;
+        return h ^ (h >> 15);
+    }
+};
+
+} // namespace
+
+// The text hash.
+
+TStringHash::TStringHash(uint32_t bucketCount) : FBuckets(bucketCount ? bucketCount : 1, nullptr) {}
+
+TStringHash::~TStringHash() {
+    Clear();
+}
+
+uint32_t TStringHash::HashOf(UnicodeStringView text) const {
+    uint32_t h = 0;
+    for (char16_t c : text)
+        h = ((h << 2) | (h >> 30)) ^ c;
+    return h;
+}
+
+TStringHash::Entry** TStringHash::Find(UnicodeStringView text) const {
+    Entry** link = const_cast<Entry**>(&FBuckets[HashOf(text) % FBuckets.size()]);
+    while (*link && (*link)->Key != text)
+        link = &(*link)->Next;
+    return link;
+}
+
+void TStringHash::Add(UnicodeStringView text, int32_t value) {
+    Entry*& head = FBuckets[HashOf(text) % FBuckets.size()];
+    head = new Entry{head, UnicodeString(text), value};
+}
+
+int32_t TStringHash::ValueOf(UnicodeStringView text) const {
+    Entry* e = *Find(text);
+    return e ? e->Value : -1;
+}
+
+bool TStringHash::Modify(UnicodeStringView text, int32_t value) {
+    Entry* e = *Find(text);
+    if (!e) return false;
+    e->Value = value;
+    return true;
+}
+
+void TStringHash::Remove(UnicodeStringView text) {
+    Entry** link = Find(text);
+    if (Entry* e = *link) {
+        *link = e->Next;
+        delete e;
+    }
+}
+
+void TStringHash::Remove(UnicodeStringView text, int32_t value) {
+    Entry** link = &FBuckets[HashOf(text) % FBuckets.size()];
+    while (*link && ((*link)->Key != text || (*link)->Value != value))
+        link = &(*link)->Next;
+    if (Entry* e = *link) {
+        *link = e->Next;
+        delete e;
+    }
+}
+
+void TStringHash::Clear() {
+    for (Entry*& head : FBuckets) {
+        while (head) {
+            Entry* next = head->Next;
+            delete head;
+            head = next;
+        }
+    }
+}
+
+// The table.
+
+TXc12DataSST::TXc12DataSST(TXc12DataStyleSheet* styles)
+    : FHashTable(std::make_unique<TSSTStringHash>(65535)), FStyles(styles) {}
+
+TXc12DataSST::~TXc12DataSST() {
+    Clear();
+}
+
+void TXc12DataSST::CheckLength(const UnicodeString& text) const {
+    if (text.size() > size_t(MaxTextLength))
+        throw VURORException("A text of " + std::to_string(text.size()) +
+                             " characters is longer than the " + std::to_string(MaxTextLength) +
+                             " characters a cell can hold");
+}
+
+bool TXc12DataSST::IsUnicode(UnicodeStringView text) const {
+    if (!FCompress) return true;
+    for (char16_t c : text)
+        if (c >= 128) return true;
+    return false;
+}
+
+PXLSString TXc12DataSST::MakeString(const UnicodeString& text) const {
+    uint8_t* p = Allocate(8 + 2 * text.size());
+    WriteU16(p + 4, uint16_t(text.size()));
+    p[6] = kUnicode;
+    std::memcpy(p + 7, text.data(), 2 * text.size());
+    return p;
+}
+
+PXLSString TXc12DataSST::MakeCompressedString(const UnicodeString& text) const {
+    uint8_t* p = Allocate(8 + text.size());
+    WriteU16(p + 4, uint16_t(text.size()));
+    p[6] = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        p[7 + i] = uint8_t(text[i]);
+    return p;
+}
+
+void TXc12DataSST::Grow() {
+    FSST.resize(FSST.size() + 255, nullptr);
+}
+
+int32_t TXc12DataSST::Append(PXLSString record) {
+    if (size_t(FTotalCount) >= FSST.size()) Grow();
+    FSST[size_t(FTotalCount)] = record;
+    return FTotalCount++;
+}
+
+int32_t TXc12DataSST::AddString(const UnicodeString& text) {
+    CheckLength(text);
+    if (!FHashValid) BuildHash();
+    int32_t found = FHashTable->ValueOf(text);
+    if (found >= 0) return found;
+    PXLSString record = IsUnicode(text) ? MakeString(text) : MakeCompressedString(text);
+    int32_t index = -1;
+    if (FFreeCount > 0) {
+        for (int32_t i = FFirstFree; i < FTotalCount; ++i) {
+            if (!FSST[size_t(i)]) {
+                index = i;
+                break;
+            }
+        }
+    }
+    if (index >= 0) {
+        --FFreeCount;
+        FFirstFree = index + 1;
+        FSST[size_t(index)] = record;
+    } else {
+        index = Append(record);
+    }
+    FHashTable->Add(text, index);
+    return index;
+}
+
+int32_t TXc12DataSST::FileAddString(const UnicodeString& text) {
+    CheckLength(text);
+    FHashValid = false;
+    return Append(IsUnicode(text) ? MakeString(text) : MakeCompressedString(text));
+}
+
+int32_t TXc12DataSST::AddFormattedString(const UnicodeString& text, const TXc12FontRun* runs,
+                                         int32_t count) {
+    CheckLength(text);
+    if (count < 0 || count > 0xFFFF) throw VURORException("Invalid font run count");
+    bool unicode = IsUnicode(text);
+    size_t charsSize = text.size() * (unicode ? 2 : 1);
+    size_t runsAt = Align8(10 + charsSize);
+    uint8_t* p = Allocate(runsAt + sizeof(TXc12FontRun) * size_t(count));
+    WriteU16(p + 4, uint16_t(text.size()));
+    p[6] = uint8_t(kFormatted | (unicode ? kUnicode : 0));
+    WriteU16(p + 8, uint16_t(count));
+    if (unicode) {
+        std::memcpy(p + 10, text.data(), charsSize);
+    } else {
+        for (size_t i = 0; i < text.size(); ++i)
+            p[10 + i] = uint8_t(text[i]);
+    }
+    if (count > 0) std::memcpy(p + runsAt, runs, sizeof(TXc12FontRun) * size_t(count));
+    return Append(p);
+}
+
+PXLSString TXc12DataSST::GetItems(int32_t index) const {
+    if (index < 0 || index >= FTotalCount) throw VURORException("Index out of range");
+    return FSST[size_t(index)];
+}
+
+UnicodeString TXc12DataSST::GetItemText(int32_t index) const {
+    PXLSString record = GetItems(index);
+    return record ? GetText(record) : UnicodeString();
+}
+
+bool TXc12DataSST::GetIsFormatted(int32_t index) const {
+    PXLSString record = GetItems(index);
+    return record && SSTStringIsRichStr(record);
+}
+
+int32_t TXc12DataSST::GetRefCount(int32_t index) const {
+    PXLSString record = GetItems(index);
+    return record ? ReadI32(record) : 0;
+}
+
+void TXc12DataSST::UsesString(int32_t index) {
+    PXLSString record = GetItems(index);
+    if (!record) throw VURORException("Index out of range");
+    WriteI32(record, ReadI32(record) + 1);
+}
+
+void TXc12DataSST::ReleaseString(int32_t index) {
+    PXLSString record = GetItems(index);
+    if (!record) throw VURORException("Index out of range");
+    int32_t count = ReadI32(record) - 1;
+    WriteI32(record, count);
+    if (count > 0) return;
+    if (!SSTStringIsRichStr(record)) FHashTable->Remove(GetText(record), index);
+    FreeRecord(record);
+    FSST[size_t(index)] = nullptr;
+    if (index == FTotalCount - 1) {
+        // Free slots at the end are dropped with it.
+        --FTotalCount;
+        while (FTotalCount > 0 && !FSST[size_t(FTotalCount - 1)]) {
+            --FTotalCount;
+            --FFreeCount;
+        }
+    } else {
+        ++FFreeCount;
+        if (index < FFirstFree) FFirstFree = index;
+    }
+}
+
+void TXc12DataSST::FreeRecord(PXLSString record) {
+    if (SSTStringIsRichStr(record) && FStyles)
+        FStyles->XFEditor().FreeFonts(GetFontRuns(record), GetFontRunsCount(record));
+    std::free(record);
+}
+
+UnicodeString TXc12DataSST::GetText(PXLSString record) {
+    const uint8_t* chars = GetDataPointer(record);
+    size_t len = ReadU16(record + 4);
+    UnicodeString text(len, u'\0');
+    if (record[6] & kUnicode) {
+        std::memcpy(text.data(), chars, 2 * len);
+    } else {
+        for (size_t i = 0; i < len; ++i)
+            text[i] = char16_t(chars[i]);
+    }
+    return text;
+}
+
+bool TXc12DataSST::SSTStringIsRichStr(PXLSString record) {
+    uint8_t o = record[6];
+    return o == 8 || o == 9 || o == 12 || o == 13;
+}
+
+const TXc12FontRun* TXc12DataSST::GetFontRuns(PXLSString record) {
+    if (!SSTStringIsRichStr(record)) return nullptr;
+    return reinterpret_cast<const TXc12FontRun*>(record + RunsOffset(record));
+}
+
+int32_t TXc12DataSST::GetFontRunsCount(PXLSString record) {
+    return (record[6] & kFormatted) ? ReadU16(record + 8) : 0;
+}
+
+int32_t TXc12DataSST::GetLength(PXLSString record) {
+    return ReadU16(record + 4);
+}
+
+int32_t TXc12DataSST::GetRecordRefCount(PXLSString record) {
+    return ReadI32(record);
+}
+
+uint8_t* TXc12DataSST::GetDataPointer(PXLSString record) {
+    switch (record[6]) {
+    case 0:
+    case 1:
+    case 4:
+    case 5:
+    case 8:
+    case 9:
+    case 12:
+    case 13:
+        return record + CharsOffset(record[6]);
+    default:
+        throw VURORException("SST: Unhandled string type.");
+    }
+}
+
+void TXc12DataSST::BuildHash() {
+    FHashTable->Clear();
+    for (int32_t i = 0; i < FTotalCount; ++i) {
+        PXLSString record = FSST[size_t(i)];
+        if (record && !SSTStringIsRichStr(record)) FHashTable->Add(GetText(record), i);
+    }
+    FHashValid = true;
+}
+
+void TXc12DataSST::Clear() {
+    for (int32_t i = 0; i < FTotalCount; ++i)
+        if (FSST[size_t(i)]) FreeRecord(FSST[size_t(i)]);
+    FSST.clear();
+    FSST.shrink_to_fit();
+    FTotalCount = FFreeCount = FFirstFree = 0;
+    FHashTable->Clear();
+    FHashValid = false;
+}

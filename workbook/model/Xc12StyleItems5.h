@@ -1,0 +1,349 @@
+#pragma once
+// The value records cell formats are made of: fonts, pattern and gradient
+// fills, borders, number formats (with the built-in formats), cell alignment
+// and the style sheet's colour entries. Every item compares by value (Equal)
+// and copies by value (Assign); the style sheet finds and shares them.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "workbook/model/Xc12Colors5.h"
+#include "workbook/model/Xc12Common5.h"
+
+enum TXc12FontStyle : int32_t {
+    xfsBold,
+    xfsItalic,
+    xfsStrikeOut,
+    xfsOutline,
+    xfsShadow,
+    xfsCondense,
+    xfsExtend
+};
+using TXc12FontStyles = uint8_t; // bit n = TXc12FontStyle n
+constexpr TXc12FontStyles Xc12FontStyleBit(TXc12FontStyle s) {
+    return uint8_t(1u << s);
+}
+
+enum TXc12Underline : int32_t { xulNone, xulSingle, xulDouble, xulSingleAccount, xulDoubleAccount };
+enum TXc12SubSuperscript : int32_t { xssNone, xssSuperscript, xssSubscript };
+enum TXc12FontScheme : int32_t { efsNone, efsMajor, efsMinor };
+enum TXc12FillPattern : int32_t {
+    efpNone,
+    efpSolid,
+    efpMediumGray,
+    efpDarkGray,
+    efpLightGray,
+    efpDarkHorizontal,
+    efpDarkVertical,
+    efpDarkDown,
+    efpDarkUp,
+    efpDarkGrid,
+    efpDarkTrellis,
+    efpLightHorizontal,
+    efpLightVertical,
+    efpLightDown,
+    efpLightUp,
+    efpLightGrid,
+    efpLightTrellis,
+    efpGray125,
+    efpGray0625
+};
+enum TXc12GradientFillType : int32_t { gftLinear, gftPath };
+enum TXc12GradientFillCorners : int32_t { gfcLeft, gfcRight, gfcTop, gfcBottom };
+enum TXc12CellBorderStyle : int32_t {
+    cbsNone,
+    cbsThin,
+    cbsMedium,
+    cbsDashed,
+    cbsDotted,
+    cbsThick,
+    cbsDouble,
+    cbsHair,
+    cbsMediumDashed,
+    cbsDashDot,
+    cbsMediumDashDot,
+    cbsDashDotDot,
+    cbsMediumDashDotDot,
+    cbsSlantedDashDot
+};
+enum TXc12CellBorderOption : int32_t { ecboDiagonalDown, ecboDiagonalUp, ecboOutline };
+using TXc12CellBorderOptions = uint8_t;
+enum TXc12HorizAlignment : int32_t {
+    chaGeneral,
+    chaLeft,
+    chaCenter,
+    chaRight,
+    chaFill,
+    chaJustify,
+    chaCenterContinuous,
+    chaDistributed
+};
+enum TXc12VertAlignment : int32_t { cvaTop, cvaCenter, cvaBottom, cvaJustify, cvaDistributed };
+enum TXc12AlignmentOption : int32_t { foWrapText, foShrinkToFit, foJustifyLastLine };
+using TXc12AlignmentOptions = uint8_t;
+enum TXc12ReadOrder : int32_t { xroContextDependent, xroLeftToRight, xroRightToLeft };
+
+// Texts of the built-in number formats, ids 0..49 (empty where none).
+extern const char16_t* const ExcelStandardNumFormats[50];
+
+class TXc12Fonts;
+
+class TXc12Font : public TXLSStyleObject {
+public:
+    using TXLSStyleObject::TXLSStyleObject;
+
+    void CalcHash() override;
+    bool Equal(const TXLSStyleObject& other) const override;
+    UnicodeString AsString(int32_t indent) const override;
+
+    const UnicodeString& GetName() const { return FName; }
+    void SetName(const UnicodeString& value);
+    int32_t GetCharset() const { return FCharset; }
+    void SetCharset(int32_t value);
+    int32_t GetFamily() const { return FFamily; }
+    void SetFamily(int32_t value);
+    TXc12FontStyles GetStyle() const { return FStyle; }
+    void SetStyle(TXc12FontStyles value);
+    TXc12Underline GetUnderline() const { return FUnderline; }
+    void SetUnderline(TXc12Underline value);
+    TXc12SubSuperscript GetSubSuperscript() const { return FSubSuperscript; }
+    void SetSubSuperscript(TXc12SubSuperscript value);
+    TXc12Color GetColor() const { return FColor; }
+    TXc12Color& GetPColor() { return FColor; }
+    void SetColor(const TXc12Color& value);
+    double GetSize() const { return FSize; }
+    // Font 0 of a font list with a size above 0 makes the list measure the
+    // standard font again.
+    void SetSize(double points);
+    TXc12FontScheme GetScheme() const { return FScheme; }
+    void SetScheme(TXc12FontScheme value);
+
+    void Use() { IncRef(); }
+    void Clear();
+    void Assign(const TXc12Font& source);
+    // The log-font height of the font at the given pixels per inch: negative
+    // pixels of whole points (10.5 points at 96 give -13, 11 give -15).
+    int32_t LogFontHeight(int32_t pixelsPerInch) const;
+    // Pixel width of the widest digit of this font, measured as the style
+    // sheet measures font 0.
+    int32_t Width() const;
+
+    // "Font" + (position + 1).
+    UnicodeString CSSSelector() const;
+    UnicodeString AsCSS(bool withSelector) const;
+
+    UnicodeString FName;
+    int32_t FCharset = 0;
+    int32_t FFamily = 0;
+    TXc12FontStyles FStyle = 0;
+    TXc12Underline FUnderline = xulNone;
+    TXc12SubSuperscript FSubSuperscript = xssNone;
+    TXc12Color FColor;
+    double FSize = 0;
+    TXc12FontScheme FScheme = efsNone;
+};
+
+struct TXc12GradientStop {
+    TXc12Color FColor;
+    double FPosition = 0;
+};
+
+class TXc12GradientStopList {
+public:
+    TXc12GradientStop& Add();
+    TXc12GradientStop& Add(const TXc12Color& colour, double position);
+    TXc12GradientStop& GetItems(int32_t index);
+    const TXc12GradientStop& GetItems(int32_t index) const;
+    int32_t Count() const { return int32_t(FItems.size()); }
+    void Clear() { FItems.clear(); }
+    // Same count, equal colours and positions within 1e-6.
+    bool Equal(const TXc12GradientStopList& other) const;
+
+private:
+    std::vector<TXc12GradientStop> FItems;
+};
+
+// A gradient of a fill; owned by its fill, never in a list.
+class TXc12GradientFill : public TXLSStyleObject {
+public:
+    void CalcHash() override;
+    bool Equal(const TXLSStyleObject& other) const override;
+
+    void Clear();
+    void Assign(const TXc12GradientFill& source);
+
+    TXc12GradientStopList& GetStops() { return FStops; }
+    const TXc12GradientStopList& GetStops() const { return FStops; }
+    TXc12GradientFillType GetGradientType() const { return FGradientType; }
+    void SetGradientType(TXc12GradientFillType value) { FGradientType = value; }
+    double GetDegree() const { return FDegree; }
+    void SetDegree(double value) { FDegree = value; }
+    double GetLeft() const { return FLeft; }
+    double GetRight() const { return FRight; }
+    double GetTop() const { return FTop; }
+    double GetBottom() const { return FBottom; }
+    // The edge setters also mark the edge as given.
+    void SetLeft(double value);
+    void SetRight(double value);
+    void SetTop(double value);
+    void SetBottom(double value);
+    bool GetCorners(TXc12GradientFillCorners corner) const { return FCorners & (1u << corner); }
+    void SetCorners(TXc12GradientFillCorners corner, bool value);
+
+    TXc12GradientStopList FStops;
+    TXc12GradientFillType FGradientType = gftLinear;
+    double FDegree = 0, FLeft = 0, FRight = 0, FTop = 0, FBottom = 0;
+    uint8_t FCorners = 0;
+};
+
+class TXc12Fill : public TXLSStyleObject {
+public:
+    using TXLSStyleObject::TXLSStyleObject;
+
+    void CalcHash() override;
+    bool Equal(const TXLSStyleObject& other) const override;
+    UnicodeString AsString(int32_t indent) const override;
+
+    bool GetIsGradientFill() const { return FGradientFill != nullptr; }
+    void SetIsGradientFill(bool value);
+    TXc12GradientFill* GetGradientFill() const { return FGradientFill.get(); }
+    TXc12FillPattern GetPatternType() const { return FPatternType; }
+    void SetPatternType(TXc12FillPattern value) { FPatternType = value; }
+    TXc12Color GetFgColor() const { return FFgColor; }
+    TXc12Color GetBgColor() const { return FBgColor; }
+    TXc12Color& GetPFgColor() { return FFgColor; }
+    TXc12Color& GetPBgColor() { return FBgColor; }
+    void SetFgColor(const TXc12Color& value) { FFgColor = value; }
+    void SetBgColor(const TXc12Color& value) { FBgColor = value; }
+
+    void Clear();
+    void Assign(const TXc12Fill& source);
+
+    std::unique_ptr<TXc12GradientFill> FGradientFill;
+    TXc12FillPattern FPatternType = efpNone;
+    TXc12Color FFgColor;
+    TXc12Color FBgColor;
+};
+
+// One edge of a border.
+struct TXc12BorderPr {
+    TXc12Color FColor;
+    TXc12CellBorderStyle FStyle = cbsNone;
+
+    void Clear();
+    void Assign(const TXc12BorderPr& source);
+    bool Equal(const TXc12BorderPr& other) const;
+    uint32_t Hash() const;
+    // The plain colour, 0 for automatic.
+    uint32_t GetColorRGB(const TXc12WorkbookColors& colors = Xc12DefaultColors()) const;
+    void SetColorRGB(uint32_t rgb);
+    TXc12CellBorderStyle GetStyle() const { return FStyle; }
+    void SetStyle(TXc12CellBorderStyle value) { FStyle = value; }
+};
+
+class TXc12Border : public TXLSStyleObject {
+public:
+    using TXLSStyleObject::TXLSStyleObject;
+
+    void CalcHash() override;
+    bool Equal(const TXLSStyleObject& other) const override;
+    UnicodeString AsString(int32_t indent) const override;
+
+    TXc12CellBorderOptions GetOptions() const { return FOptions; }
+    void SetOptions(TXc12CellBorderOptions value) { FOptions = value; }
+    void Clear();
+    void Assign(const TXc12Border& source);
+    // The seven edges in the order left, top, right, bottom, diagonal,
+    // horizontal, vertical.
+    TXc12BorderPr* Edge(int32_t i);
+    const TXc12BorderPr* Edge(int32_t i) const;
+
+    TXc12CellBorderOptions FOptions = 0;
+    TXc12BorderPr FLeft, FTop, FRight, FBottom, FDiagonal, FHorizontal, FVertical;
+};
+
+// A number format; its id is its list position.
+class TXc12NumberFormat : public TXLSStyleObject {
+public:
+    using TXLSStyleObject::TXLSStyleObject;
+
+    void CalcHash() override;
+    bool Equal(const TXLSStyleObject& other) const override;
+    UnicodeString AsString(int32_t indent) const override;
+
+    const UnicodeString& GetValue() const { return FValue; }
+    void SetValue(const UnicodeString& value) { FValue = value; }
+    // Copies the text unless this format is locked.
+    void Assign(const TXc12NumberFormat& source);
+    // True when the writer must write the format: a built-in id with another
+    // text than its built-in one, or any other id with a text.
+    bool Assigned() const;
+    bool IsDate() const { return FIndex >= 14 && FIndex <= 17; }
+    bool IsTime() const { return FIndex >= 18 && FIndex <= 21; }
+    bool IsDateTime() const { return FIndex >= 14 && FIndex <= 22; }
+
+    UnicodeString FValue;
+    bool FIsDateTime = false;
+    bool FStdRedefined = false;
+};
+
+// Alignment of one cell format (owned by exactly one XF or DXF).
+class TXc12CellAlignment {
+public:
+    void Assign(const TXc12CellAlignment& source);
+    bool Equal(const TXc12CellAlignment& other) const;
+    uint32_t HashKey();
+    bool IsWrapText() const;
+    UnicodeString AsString(int32_t) const { return {}; }
+
+    TXc12HorizAlignment FHorizAlignment = chaGeneral;
+    TXc12VertAlignment FVertAlignment = cvaBottom;
+    int32_t FRotation = 0;
+    TXc12AlignmentOptions FOptions = 0;
+    int32_t FIndent = 0;
+    int32_t FRelativeIndent = 0;
+    TXc12ReadOrder FReadingOrder = xroContextDependent;
+    uint32_t FHash = 0;
+    bool FHashValid = false;
+};
+
+// One of the most recently used colours.
+class TXc12ColorObj : public TXLSStyleObject {
+public:
+    using TXLSStyleObject::TXLSStyleObject;
+    void CalcHash() override { FHash = Xc12ColorHash(FColor); }
+    bool Equal(const TXLSStyleObject& other) const override;
+    TXc12Color GetColor() const { return FColor; }
+    TXc12Color& GetPColor() { return FColor; }
+    void Assign(const TXc12ColorObj& source) { FColor = source.FColor; }
+
+    TXc12Color FColor;
+};
+
+// One entry of the workbook's indexed palette as read.
+class TXc12IndexColorObj : public TXLSStyleObject {
+public:
+    using TXLSStyleObject::TXLSStyleObject;
+    void CalcHash() override { FHash = FRGB; }
+    bool Equal(const TXLSStyleObject& other) const override;
+    uint32_t GetRGB() const { return FRGB; }
+    void SetRGB(uint32_t value) { FRGB = value; }
+    void Assign(const TXc12IndexColorObj& source) { FRGB = source.FRGB; }
+
+    uint32_t FRGB = 0;
+};
+
+// Upper case of ASCII and Latin-1 letters, for names compared ignoring case.
+UnicodeString Xc12UpperCase(UnicodeStringView text);
+bool Xc12SameTextIgnoreCase(UnicodeStringView a, UnicodeStringView b);
+// The diagnostic text of a colour, used by the items' AsString.
+UnicodeString Xc12ColorAsString(int32_t indent, const TXc12Color& color);
+
+// One font run of a formatted string: the 0-based index of the first
+// character it formats and the font (an item of the style sheet's fonts).
+struct TXc12FontRun {
+    int32_t Index = 0;
+    int32_t Reserved = 0;
+    TXc12Font* Font = nullptr;
+};
+static_assert(sizeof(TXc12FontRun) == 16, "a font run is 16 bytes");

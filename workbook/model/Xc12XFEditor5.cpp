@@ -1,0 +1,408 @@
+#include "workbook/model/Xc12XFEditor5.h"
+
+#include <cmath>
+#include <unordered_set>
+
+namespace {
+
+bool IsBlankChar(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+bool IsBlankText(const UnicodeString& text) {
+    for (char16_t c : text)
+        if (!IsBlankChar(c)) return false;
+    return true;
+}
+
+bool SameAsciiIgnoreCase(const UnicodeString& a, const UnicodeString& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char16_t x = a[i], y = b[i];
+        if (x >= u'A' && x <= u'Z') x = char16_t(x + 32);
+        if (y >= u'A' && y <= u'Z') y = char16_t(y + 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TXc12XFEditor::TXc12XFEditor(TXc12DataStyleSheet* styles) : FStyles(styles) {
+    FXF = std::make_unique<TXc12XF>();
+    FCmpNumFmt = std::make_unique<TXc12NumberFormat>();
+    FCmpFont = std::make_unique<TXc12Font>();
+    FCmpFill = std::make_unique<TXc12Fill>();
+    FCmpBorder = std::make_unique<TXc12Border>();
+    FXF->FNumFmt = FCmpNumFmt.get();
+    FXF->FFont = FCmpFont.get();
+    FXF->FFill = FCmpFill.get();
+    FXF->FBorder = FCmpBorder.get();
+}
+
+TXc12XFEditor::~TXc12XFEditor() = default;
+
+void TXc12XFEditor::BeginEdit(TXc12XF* xf) {
+    if (!xf) {
+        xf = FStyles->FXFs->DefaultXF();
+    } else if (!xf->FLocked) {
+        xf->FLocked = true;
+        try {
+            CompactStyles();
+        } catch (...) {
+            xf->FLocked = false;
+            throw;
+        }
+        xf->FLocked = false;
+    } else {
+        CompactStyles();
+    }
+    FOrigXF = xf;
+    FXF->AssignProps(*xf);
+    if (xf->FNumFmt) FCmpNumFmt->FValue = xf->FNumFmt->FValue;
+    if (xf->FFont) FCmpFont->Assign(*xf->FFont);
+    if (xf->FFill) FCmpFill->Assign(*xf->FFill);
+    if (xf->FBorder) FCmpBorder->Assign(*xf->FBorder);
+    FProtectChanged = FAlignChanged = FNumFmtChanged = FFontChanged = FFillChanged =
+        FBorderChanged = false;
+}
+
+TXc12XF* TXc12XFEditor::EndEdit() {
+    TXc12XFs& xfs = *FStyles->FXFs;
+    // The edited XF may be reused as the result slot: keep its parts first.
+    TXc12XF* orig = FOrigXF ? FOrigXF : xfs.DefaultXF();
+    TXc12NumberFormat* origNumFmt = orig->FNumFmt;
+    TXc12Font* origFont = orig->FFont;
+    TXc12Fill* origFill = orig->FFill;
+    TXc12Border* origBorder = orig->FBorder;
+
+    TXc12XF probe;
+    probe.AssignProps(*FXF);
+    probe.FNumFmt = FNumFmtChanged ? FCmpNumFmt.get() : origNumFmt;
+    probe.FFont = FFontChanged ? FCmpFont.get() : origFont;
+    probe.FFill = FFillChanged ? FCmpFill.get() : origFill;
+    probe.FBorder = FBorderChanged ? FCmpBorder.get() : origBorder;
+    if (TXc12XF* found = xfs.Find(probe)) return found;
+
+    TXc12XF* xf = xfs.AddOrGetFree();
+    xf->AssignProps(*FXF);
+    TXc12ApplyFormats apply = xf->FApply;
+    if (FProtectChanged) apply |= Xc12ApplyBit(eafProtection);
+    if (FAlignChanged) apply |= Xc12ApplyBit(eafAlignment);
+    if (FNumFmtChanged) {
+        TXc12NumberFormat* format = FStyles->FNumFmts->Find(*FCmpNumFmt);
+        if (!format) {
+            format = FStyles->FNumFmts->Add();
+            format->Assign(*FCmpNumFmt);
+        }
+        xf->FNumFmt = format;
+        apply |= Xc12ApplyBit(eafNumberFormat);
+    } else {
+        xf->FNumFmt = origNumFmt;
+    }
+    if (FFontChanged) {
+        TXc12Font* font = FStyles->FFonts->Find(*FCmpFont);
+        if (!font) {
+            font = FStyles->FFonts->Add();
+            font->Assign(*FCmpFont);
+        }
+        xf->FFont = font;
+        apply |= Xc12ApplyBit(eafFont);
+    } else {
+        xf->FFont = origFont;
+    }
+    if (FFillChanged) {
+        TXc12Fill* fill = FStyles->FFills->Find(*FCmpFill);
+        if (!fill) {
+            fill = FStyles->FFills->Add();
+            fill->Assign(*FCmpFill);
+        }
+        xf->FFill = fill;
+        apply |= Xc12ApplyBit(eafFill);
+    } else {
+        xf->FFill = origFill;
+    }
+    if (FBorderChanged) {
+        TXc12Border* border = FStyles->FBorders->Find(*FCmpBorder);
+        if (!border) {
+            border = FStyles->FBorders->Add();
+            border->Assign(*FCmpBorder);
+        }
+        xf->FBorder = border;
+        apply |= Xc12ApplyBit(eafBorder);
+    } else {
+        xf->FBorder = origBorder;
+    }
+    xf->FApply = apply;
+    xf->FXF = nullptr;
+    xf->FHashvalid = false;
+    return xf;
+}
+
+// Alignment.
+
+#define XF_EDIT_ALIGN(Setter, Field, Type)                                                         \
+    void TXc12XFEditor::Setter(Type value) {                                                       \
+        if (!FAlignChanged && FXF->FAlignment.Field != value) FAlignChanged = true;                \
+        FXF->FAlignment.Field = value;                                                             \
+    }
+
+XF_EDIT_ALIGN(SetAlignHoriz, FHorizAlignment, TXc12HorizAlignment)
+XF_EDIT_ALIGN(SetAlignVert, FVertAlignment, TXc12VertAlignment)
+XF_EDIT_ALIGN(SetAlignRotation, FRotation, int32_t)
+XF_EDIT_ALIGN(SetAlignIndent, FIndent, int32_t)
+XF_EDIT_ALIGN(SetAlignRelativeIndent, FRelativeIndent, int32_t)
+XF_EDIT_ALIGN(SetAlignOptions, FOptions, TXc12AlignmentOptions)
+XF_EDIT_ALIGN(SetAlignReadingOrder, FReadingOrder, TXc12ReadOrder)
+
+#undef XF_EDIT_ALIGN
+
+// Borders.
+
+void TXc12XFEditor::SetBorderStyle(int32_t edge, TXc12CellBorderStyle value) {
+    TXc12BorderPr* pr = FCmpBorder->Edge(edge);
+    if (!FBorderChanged && pr->FStyle != value) FBorderChanged = true;
+    pr->FStyle = value;
+}
+
+void TXc12XFEditor::SetBorderColor(int32_t edge, const TXc12Color& value) {
+    TXc12BorderPr* pr = FCmpBorder->Edge(edge);
+    if (!FBorderChanged && !Xc12ColorEqual(pr->FColor, value)) FBorderChanged = true;
+    pr->FColor = value;
+}
+
+void TXc12XFEditor::SetBorderColorRGB(int32_t edge, uint32_t rgb) {
+    TXc12BorderPr* pr = FCmpBorder->Edge(edge);
+    if (!FBorderChanged && pr->GetColorRGB(FStyles->Colors()) != rgb) FBorderChanged = true;
+    pr->SetColorRGB(rgb);
+}
+
+// Fills.
+
+void TXc12XFEditor::FillChanged() {
+    FFillChanged = true;
+    FCmpFill->FPatternType = efpSolid;
+}
+
+void TXc12XFEditor::SetFillPattern(TXc12FillPattern value) {
+    if (!FFillChanged && FCmpFill->FPatternType != value) FillChanged();
+    FCmpFill->FPatternType = value;
+}
+
+void TXc12XFEditor::SetFillColor(const TXc12Color& value) {
+    if (!FFillChanged && !Xc12ColorEqual(FCmpFill->FFgColor, value)) FillChanged();
+    FCmpFill->FFgColor = value;
+}
+
+void TXc12XFEditor::SetFillColorRGB(uint32_t rgb) {
+    if (!FFillChanged && Xc12ColorToRGB(FCmpFill->FFgColor, 0, FStyles->Colors()) != rgb)
+        FillChanged();
+    FCmpFill->FFgColor = RGBColorToXc12(rgb);
+}
+
+void TXc12XFEditor::SetFillBgColor(const TXc12Color& value) {
+    if (!FFillChanged && !Xc12ColorEqual(FCmpFill->FBgColor, value)) FillChanged();
+    FCmpFill->FBgColor = value;
+}
+
+void TXc12XFEditor::SetFillBgColorRGB(uint32_t rgb) {
+    if (!FFillChanged && Xc12ColorToRGB(FCmpFill->FBgColor, 0, FStyles->Colors()) != rgb)
+        FillChanged();
+    FCmpFill->FBgColor = RGBColorToXc12(rgb);
+}
+
+// Fonts.
+
+void TXc12XFEditor::SetFontName(const UnicodeString& value) {
+    if (!FFontChanged && !SameAsciiIgnoreCase(FCmpFont->FName, value)) FFontChanged = true;
+    FCmpFont->SetName(value);
+}
+
+void TXc12XFEditor::SetFontSize(double value) {
+    if (!FFontChanged &&
+        (std::isnan(value) || std::isnan(FCmpFont->FSize) || FCmpFont->FSize != value))
+        FFontChanged = true;
+    FCmpFont->FSize = value;
+    FCmpFont->FHashvalid = false;
+}
+
+void TXc12XFEditor::SetFontStyle(TXc12FontStyles value) {
+    if (!FFontChanged && FCmpFont->FStyle != value) FFontChanged = true;
+    FCmpFont->SetStyle(value);
+}
+
+void TXc12XFEditor::SetFontUnderline(TXc12Underline value) {
+    if (!FFontChanged && FCmpFont->FUnderline != value) FFontChanged = true;
+    FCmpFont->SetUnderline(value);
+}
+
+void TXc12XFEditor::SetFontSubSuperScript(TXc12SubSuperscript value) {
+    if (!FFontChanged && FCmpFont->FSubSuperscript != value) FFontChanged = true;
+    FCmpFont->SetSubSuperscript(value);
+}
+
+void TXc12XFEditor::SetFontCharset(uint8_t value) {
+    if (!FFontChanged && FCmpFont->FCharset != value) FFontChanged = true;
+    FCmpFont->SetCharset(value);
+}
+
+void TXc12XFEditor::SetFontFamily(int32_t value) {
+    if (!FFontChanged && FCmpFont->FFamily != value) FFontChanged = true;
+    FCmpFont->SetFamily(value);
+}
+
+void TXc12XFEditor::SetFontColorRGB(uint32_t rgb) {
+    if (!FFontChanged && !Xc12ColorEqual(FCmpFont->FColor, rgb)) FFontChanged = true;
+    FCmpFont->SetColor(RGBColorToXc12(rgb));
+}
+
+// Number format and protection.
+
+void TXc12XFEditor::SetNumberFormat(const UnicodeString& value) {
+    if (IsBlankText(value)) return;
+    if (!FNumFmtChanged && FCmpNumFmt->FValue != value) FNumFmtChanged = true;
+    FCmpNumFmt->FValue = value;
+}
+
+void TXc12XFEditor::SetProtectionLocked(bool value) {
+    TXc12CellProtections p = value ? (FXF->FProtection | Xc12ProtectionBit(cpLocked))
+                                   : (FXF->FProtection & ~Xc12ProtectionBit(cpLocked));
+    if (!FProtectChanged && p != FXF->FProtection) FProtectChanged = true;
+    FXF->FProtection = p;
+}
+
+void TXc12XFEditor::SetProtectionHidden(bool value) {
+    TXc12CellProtections p = value ? (FXF->FProtection | Xc12ProtectionBit(cpHidden))
+                                   : (FXF->FProtection & ~Xc12ProtectionBit(cpHidden));
+    if (!FProtectChanged && p != FXF->FProtection) FProtectChanged = true;
+    FXF->FProtection = p;
+}
+
+// Use counts.
+
+TXc12XF* TXc12XFEditor::CheckedXF(const TXc12XFs& list, int32_t position) {
+    TXc12XF* xf = position >= 0 && position < list.Count() ? list.GetItems(position) : nullptr;
+    if (!xf) throw VURORException("Invalid cell format index " + std::to_string(position));
+    return xf;
+}
+
+bool TXc12XFEditor::IsValidStyle(int32_t position) const {
+    const TXc12XFs& xfs = *FStyles->FXFs;
+    return position >= 0 && position < xfs.Count() && xfs.GetItems(position) != nullptr;
+}
+
+void TXc12XFEditor::UseStyle(TXc12XF* xf) {
+    xf->IncRef();
+    if (xf->FNumFmt) xf->FNumFmt->IncRef();
+    if (xf->FFont) xf->FFont->IncRef();
+    if (xf->FFill) xf->FFill->IncRef();
+    if (xf->FBorder) xf->FBorder->IncRef();
+}
+
+TXc12XF* TXc12XFEditor::UseDefault() {
+    TXc12XF* xf = FStyles->FXFs->DefaultXF();
+    UseStyle(xf);
+    return xf;
+}
+
+void TXc12XFEditor::FreeStyle(TXc12XF* xf) {
+    xf->DecRef();
+    if (xf->FNumFmt) xf->FNumFmt->DecRef();
+    if (xf->FFont) xf->FFont->DecRef();
+    if (xf->FFill) xf->FFill->DecRef();
+    if (xf->FBorder) xf->FBorder->DecRef();
+}
+
+void TXc12XFEditor::UseFonts(const TXc12FontRun* runs, int32_t count) {
+    for (int32_t i = 0; i < count; ++i)
+        if (runs[i].Font) runs[i].Font->IncRef();
+}
+
+TXc12Font* TXc12XFEditor::UseRequiredFont(const TXc12Font& font) {
+    TXc12Font* found = FStyles->FFonts->Find(font);
+    if (!found) {
+        found = FStyles->FFonts->Add();
+        found->Assign(font);
+    }
+    found->IncRef();
+    return found;
+}
+
+void TXc12XFEditor::FreeFont(TXc12Font* font) {
+    if (!font) return;
+    font->DecRef();
+    if (font->FLocked || font->FRefCount != 0 || PartInUse(font)) return;
+    TXc12Fonts& fonts = *FStyles->FFonts;
+    if (font->FIndex >= 0 && font->FIndex < fonts.Count() && fonts.GetItems(font->FIndex) == font)
+        fonts.Delete(font->FIndex);
+}
+
+void TXc12XFEditor::FreeFonts(const TXc12FontRun* runs, int32_t count) {
+    for (int32_t i = 0; i < count; ++i)
+        if (runs[i].Font) FreeFont(runs[i].Font);
+}
+
+void TXc12XFEditor::LockAll() {
+    for (int32_t i = 0; i < FStyles->FNumFmts->Count(); ++i)
+        if (auto* item = FStyles->FNumFmts->GetItems(i)) item->FLocked = true;
+    for (int32_t i = 0; i < FStyles->FFonts->Count(); ++i)
+        if (auto* item = FStyles->FFonts->GetItems(i)) item->FLocked = true;
+    for (int32_t i = 0; i < FStyles->FFills->Count(); ++i)
+        if (auto* item = FStyles->FFills->GetItems(i)) item->FLocked = true;
+    for (int32_t i = 0; i < FStyles->FBorders->Count(); ++i)
+        if (auto* item = FStyles->FBorders->GetItems(i)) item->FLocked = true;
+}
+
+bool TXc12XFEditor::PartInUse(const void* part) const {
+    for (const TXc12XFs* list : {FStyles->FXFs.get(), FStyles->FStyleXFs.get()}) {
+        for (int32_t i = 0; i < list->Count(); ++i) {
+            const TXc12XF* xf = list->GetItems(i);
+            if (xf && (xf->FFont == part || xf->FFill == part || xf->FBorder == part ||
+                       xf->FNumFmt == part))
+                return true;
+        }
+    }
+    return false;
+}
+
+template <class List> void TXc12XFEditor::CompactParts(List& list) {
+    std::unordered_set<const void*> used;
+    for (const TXc12XFs* xfs : {FStyles->FXFs.get(), FStyles->FStyleXFs.get()}) {
+        for (int32_t i = 0; i < xfs->Count(); ++i) {
+            if (const TXc12XF* xf = xfs->GetItems(i)) {
+                used.insert(xf->FFont);
+                used.insert(xf->FFill);
+                used.insert(xf->FBorder);
+            }
+        }
+    }
+    // The last item of a list is never examined.
+    int32_t i = 0;
+    while (i < list.Count() - 1) {
+        auto* item = list.GetItems(i);
+        if (item && !item->FLocked && item->FRefCount <= 0 && !used.count(item))
+            list.Delete(i);
+        else
+            ++i;
+    }
+}
+
+void TXc12XFEditor::CompactStyles() {
+    if (++FCompactCount < 25) return;
+    FCompactCount = 0;
+    TXc12XFs& xfs = *FStyles->FXFs;
+    // Unused cell formats first, so that their parts can go too: trailing
+    // ones shorten the list, inner ones leave an empty slot.
+    while (xfs.Count() > 0) {
+        TXc12XF* last = xfs.GetItems(xfs.Count() - 1);
+        if (!last || last->FLocked || last->FRefCount > 0) break;
+        xfs.Delete(xfs.Count() - 1);
+    }
+    for (int32_t i = 0; i < xfs.Count(); ++i) {
+        TXc12XF* xf = xfs.GetItems(i);
+        if (xf && !xf->FLocked && xf->FRefCount <= 0) xfs.Put(i, nullptr);
+    }
+    CompactParts(*FStyles->FFonts);
+    CompactParts(*FStyles->FFills);
+    CompactParts(*FStyles->FBorders);
+}

@@ -1,0 +1,128 @@
+#pragma once
+// The format editor: cells share cell formats (XFs) and XFs share their
+// number format, font, fill and border, so a change never touches a shared
+// record. BeginEdit copies an XF into a private scratch XF, the setters change
+// the copy and note which property groups really changed, and EndEdit finds
+// an equal XF or makes one, finding or adding only the parts that changed.
+// The caller then takes a use of the result (UseStyle) and gives back the old
+// one (FreeStyle).
+//
+// The editor also keeps the use counts of XFs and parts, and compacts: every
+// 25th counted edit and before every write, XFs and parts that nothing uses
+// are freed. Positions of used XFs never change; a part that any XF still
+// points to is never freed.
+#include <cstdint>
+#include <memory>
+
+#include "workbook/model/Xc12DataStyleSheet5.h"
+
+class TXc12XFEditor {
+public:
+    explicit TXc12XFEditor(TXc12DataStyleSheet* styles);
+    ~TXc12XFEditor();
+    TXc12XFEditor(const TXc12XFEditor&) = delete;
+    TXc12XFEditor& operator=(const TXc12XFEditor&) = delete;
+
+    // Starts editing xf (XF 0 when nullptr; only a given XF counts towards
+    // compaction).
+    void BeginEdit(TXc12XF* xf);
+    // The XF that holds the edited format (no use taken on it).
+    TXc12XF* EndEdit();
+
+    void SetAlignHoriz(TXc12HorizAlignment value);
+    void SetAlignVert(TXc12VertAlignment value);
+    void SetAlignRotation(int32_t value);
+    void SetAlignIndent(int32_t value);
+    void SetAlignRelativeIndent(int32_t value);
+    void SetAlignOptions(TXc12AlignmentOptions value);
+    void SetAlignReadingOrder(TXc12ReadOrder value);
+
+    void SetBorderLeftStyle(TXc12CellBorderStyle value) { SetBorderStyle(0, value); }
+    void SetBorderTopStyle(TXc12CellBorderStyle value) { SetBorderStyle(1, value); }
+    void SetBorderRightStyle(TXc12CellBorderStyle value) { SetBorderStyle(2, value); }
+    void SetBorderBottomStyle(TXc12CellBorderStyle value) { SetBorderStyle(3, value); }
+    void SetBorderDiagStyle(TXc12CellBorderStyle value) { SetBorderStyle(4, value); }
+    void SetBorderLeftColor(const TXc12Color& value) { SetBorderColor(0, value); }
+    void SetBorderTopColor(const TXc12Color& value) { SetBorderColor(1, value); }
+    void SetBorderRightColor(const TXc12Color& value) { SetBorderColor(2, value); }
+    void SetBorderBottomColor(const TXc12Color& value) { SetBorderColor(3, value); }
+    void SetBorderDiagColor(const TXc12Color& value) { SetBorderColor(4, value); }
+    void SetBorderLeftColorRGB(uint32_t rgb) { SetBorderColorRGB(0, rgb); }
+    void SetBorderTopColorRGB(uint32_t rgb) { SetBorderColorRGB(1, rgb); }
+    void SetBorderRightColorRGB(uint32_t rgb) { SetBorderColorRGB(2, rgb); }
+    void SetBorderBottomColorRGB(uint32_t rgb) { SetBorderColorRGB(3, rgb); }
+    void SetBorderDiagColorRGB(uint32_t rgb) { SetBorderColorRGB(4, rgb); }
+
+    // The first fill change also makes the scratch pattern solid.
+    void SetFillPattern(TXc12FillPattern value);
+    void SetFillColor(const TXc12Color& value);
+    void SetFillColorRGB(uint32_t rgb);
+    void SetFillBgColor(const TXc12Color& value);
+    void SetFillBgColorRGB(uint32_t rgb);
+
+    void SetFontName(const UnicodeString& value);
+    void SetFontSize(double value);
+    void SetFontStyle(TXc12FontStyles value);
+    void SetFontUnderline(TXc12Underline value);
+    void SetFontSubSuperScript(TXc12SubSuperscript value);
+    void SetFontCharset(uint8_t value);
+    void SetFontFamily(int32_t value);
+    void SetFontColorRGB(uint32_t rgb);
+
+    // A text that is empty after trimming blanks is ignored.
+    void SetNumberFormat(const UnicodeString& value);
+
+    void SetProtectionLocked(bool value);
+    void SetProtectionHidden(bool value);
+
+    // Use counts. Positions are checked: a position that holds no XF raises.
+    void UseStyle(TXc12XF* xf);
+    void UseStyle(int32_t position) { UseStyle(CheckedXF(*FStyles->FXFs, position)); }
+    void UseStyleStyle(int32_t position) { UseStyle(CheckedXF(*FStyles->FStyleXFs, position)); }
+    TXc12XF* UseDefault();
+    void FreeStyle(TXc12XF* xf);
+    void FreeStyle(int32_t position) { FreeStyle(CheckedXF(*FStyles->FXFs, position)); }
+    void DecStyle(int32_t position) { FreeStyle(position); }
+    // True when position names an XF of the cell formats.
+    bool IsValidStyle(int32_t position) const;
+    void UseFont(TXc12Font* font) { font->IncRef(); }
+    void UseFonts(const TXc12FontRun* runs, int32_t count);
+    // The list's font equal to the free-standing one (a copy is added when
+    // the list has none), with one use taken.
+    TXc12Font* UseRequiredFont(const TXc12Font& font);
+    // One use less; an unlocked font left without uses is deleted at once,
+    // unless an XF still points to it.
+    void FreeFont(TXc12Font* font);
+    void FreeFonts(const TXc12FontRun* runs, int32_t count);
+    // Locks every number format, font, fill and border.
+    void LockAll();
+
+    // Counts one edit; every 25th, frees unused XFs and parts.
+    void CompactStyles();
+
+    int32_t FCompactCount = 0;
+    bool FProtectChanged = false;
+    bool FAlignChanged = false;
+    bool FNumFmtChanged = false;
+    bool FFontChanged = false;
+    bool FFillChanged = false;
+    bool FBorderChanged = false;
+
+private:
+    static TXc12XF* CheckedXF(const TXc12XFs& list, int32_t position);
+    void SetBorderStyle(int32_t edge, TXc12CellBorderStyle value);
+    void SetBorderColor(int32_t edge, const TXc12Color& value);
+    void SetBorderColorRGB(int32_t edge, uint32_t rgb);
+    void FillChanged();
+    // True when an XF of either XF list points to the part.
+    bool PartInUse(const void* part) const;
+    template <class List> void CompactParts(List& list);
+
+    TXc12DataStyleSheet* FStyles;
+    std::unique_ptr<TXc12XF> FXF;
+    std::unique_ptr<TXc12NumberFormat> FCmpNumFmt;
+    std::unique_ptr<TXc12Font> FCmpFont;
+    std::unique_ptr<TXc12Fill> FCmpFill;
+    std::unique_ptr<TXc12Border> FCmpBorder;
+    TXc12XF* FOrigXF = nullptr;
+};

@@ -1,0 +1,12 @@
+#include "workbook/package/PackageError.h"
+
+void RaisePackageError(const std::string& utf8Message) {
+    throw Exception(utf8Message);
+}
+
+std::string PackageMessage(const std::string& format, const std::string& argument) {
+    std::string result = format;
+    size_t at = result.find("%s");
+    if (at != std::string::npos) result.replace(at, 2, argument);
+    return result;
+}

@@ -1,0 +1,716 @@
+#include "workbook/package/XLSZip5.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+
+#include "workbook/package/PackageError.h"
+#include "workbook/package/xpgPUtils.h"
+
+namespace {
+
+constexpr uint32_t kLocalSig = 0x04034B50;
+constexpr uint32_t kCentralSig = 0x02014B50;
+constexpr uint32_t kEndSig = 0x06054B50;
+constexpr uint32_t kDescriptorSig = 0x08074B50;
+constexpr uint16_t kFlagEncrypted = 1;
+constexpr uint16_t kFlagDescriptor = 8;
+constexpr uint16_t kFlagUtf8 = 0x800;
+
+uint16_t Get16(const uint8_t* p) {
+    return uint16_t(p[0] | (p[1] << 8));
+}
+uint32_t Get32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+void Put16(std::string& out, uint16_t v) {
+    out += char(v & 0xFF);
+    out += char(v >> 8);
+}
+void Put32(std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        out += char((v >> (8 * i)) & 0xFF);
+}
+
+[[noreturn]] void NotValid() {
+    RaisePackageError("File is not a valid ZIP file");
+}
+[[noreturn]] void Truncated() {
+    RaisePackageError("ZIP file is truncated");
+}
+
+std::string Quoted(const std::string& name) {
+    return "\"" + name + "\"";
+}
+
+// MS-DOS time in the low word and date in the high word, local time now.
+uint32_t DosNow() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (!localtime_r(&now, &local)) return 0;
+    int year = local.tm_year + 1900;
+    if (year < 1980 || year > 2107) return 0;
+    uint32_t time = uint32_t(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
+    uint32_t date = uint32_t((year - 1980) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
+    return date << 16 | time;
+}
+
+bool IsAscii(const std::string& s) {
+    for (unsigned char c : s)
+        if (c >= 0x80) return false;
+    return true;
+}
+
+bool SameNameAscii(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// Reads exactly count bytes at the stream's position, or reports truncation.
+void ReadExact(TStream& s, void* buffer, int64_t count) {
+    auto* bytes = static_cast<uint8_t*>(buffer);
+    while (count > 0) {
+        int64_t got = s.Read(bytes, count);
+        if (got <= 0) Truncated();
+        bytes += got;
+        count -= got;
+    }
+}
+
+std::string ReadText(TStream& s, size_t length) {
+    std::string text(length, '\0');
+    if (length) ReadExact(s, text.data(), int64_t(length));
+    return text;
+}
+
+} // namespace
+
+UnicodeString ToZipName(const UnicodeString& name) {
+    UnicodeString s = name;
+    std::replace(s.begin(), s.end(), u'\\', u'/');
+    size_t drive = s.find(u":/");
+    if (drive != UnicodeString::npos) s.erase(0, drive + 2);
+    size_t server = s.find(u"//");
+    if (server != UnicodeString::npos) {
+        s.erase(0, server + 2);
+        for (int i = 0; i < 2; ++i) {
+            size_t slash = s.find(u'/');
+            if (slash != UnicodeString::npos) s.erase(0, slash + 1);
+        }
+    }
+    return s;
+}
+
+UnicodeString ZipExtractFilePath(const UnicodeString& name) {
+    size_t dot = name.rfind(u'.');
+    if (dot == UnicodeString::npos || dot < 1) return name;
+    size_t slash = name.rfind(u'/', dot);
+    if (slash == UnicodeString::npos) return name;
+    return name.substr(0, slash + 1);
+}
+
+// ---- entry --------------------------------------------------------------------------
+
+TXLSZipFile::TXLSZipFile(TXLSZipArchive& parent) : FParent(&parent) {}
+
+TXLSZipFile::~TXLSZipFile() = default;
+
+UnicodeString TXLSZipFile::GetName() const {
+    return win::utf8_to_wide(FCentralDirectoryFile.FileName);
+}
+
+uint32_t TXLSZipFile::GetCentralEntrySize() const {
+    return 46u + FCentralDirectoryFile.FilenameLength + FCentralDirectoryFile.ExtraFieldLength +
+           FCentralDirectoryFile.FileCommentLength;
+}
+
+void TXLSZipFile::OpenRead() {
+    Close();
+    TStream* stream = FParent->Stream();
+    if (!stream) RaisePackageError("ZIP file is not open");
+    const std::string name = Quoted(NameUtf8());
+    if ((FCentralDirectoryFile.GeneralPurposeBitFlag | FLocalFile.GeneralPurposeBitFlag) & kFlagEncrypted)
+        RaisePackageError(
+            PackageMessage("ZIP entry %s is encrypted; encrypted packages can not be read", name));
+    int64_t stated = FLocalFile.UncompressedSize;
+    int64_t compressed = FLocalFile.CompressedSize;
+    if (stated > kZipMaxEntrySize ||
+        (stated > kZipRatioGrace && stated > compressed * kZipMaxRatio))
+        RaisePackageError(PackageMessage("ZIP entry %s inflates beyond the allowed size", name));
+    if (int64_t(FLocalFile.CompressedDataPos) + compressed > stream->GetSize()) Truncated();
+    uint16_t method = FCentralDirectoryFile.CompressionMethod;
+    if (method == 0 && compressed != stated)
+        RaisePackageError(PackageMessage("ZIP entry %s is damaged", name));
+    stream->SetPosition(FLocalFile.CompressedDataPos);
+    if (method == 8) FDStream = std::make_unique<TDecompressionStream>(*stream, compressed);
+    FOpen = true;
+    FDelivered = 0;
+    FCrc = 0;
+}
+
+void TXLSZipFile::Close() {
+    FDStream.reset();
+    FOpen = false;
+    FDelivered = 0;
+    FCrc = 0;
+}
+
+int64_t TXLSZipFile::Read(void* buffer, int64_t count) {
+    uint16_t method = FCentralDirectoryFile.CompressionMethod;
+    if (!FOpen || (method != 0 && method != 8)) RaisePackageError("ZIP file is not open");
+    const int64_t size = FLocalFile.UncompressedSize;
+    int64_t want = std::min(count, size - FDelivered);
+    if (want <= 0) return 0;
+    auto* bytes = static_cast<uint8_t*>(buffer);
+    int64_t got = 0;
+    if (method == 0) {
+        TStream* stream = FParent->Stream();
+        stream->SetPosition(int64_t(FLocalFile.CompressedDataPos) + FDelivered);
+        while (got < want) {
+            int64_t n = stream->Read(bytes + got, want - got);
+            if (n <= 0) break; // an empty read ends the loop
+            got += n;
+        }
+    } else {
+        try {
+            got = FDStream->Read(bytes, want);
+        } catch (const ECompressionError&) {
+            RaisePackageError(PackageMessage("ZIP entry %s is damaged", Quoted(NameUtf8())));
+        }
+    }
+    FCrc = uint32_t(crc32_z(FCrc, bytes, size_t(got)));
+    FDelivered += got;
+    if (got < want)
+        RaisePackageError(
+            PackageMessage("ZIP entry %s is shorter than stated", Quoted(NameUtf8())));
+    if (FDelivered == size) {
+        if (FCrc != FLocalFile.Crc32)
+            RaisePackageError(PackageMessage("CRC error in ZIP entry %s", Quoted(NameUtf8())));
+        if (FDStream && !FDStream->AtEnd()) {
+            uint8_t extra = 0;
+            int64_t more = 0;
+            try {
+                more = FDStream->Read(&extra, 1);
+            } catch (const ECompressionError&) {
+                more = 1;
+            }
+            if (more > 0)
+                RaisePackageError(
+                    PackageMessage("ZIP entry %s is larger than stated", Quoted(NameUtf8())));
+        }
+    }
+    return got;
+}
+
+int64_t TXLSZipFile::Write(const void*, int64_t) {
+    RaisePackageError("Not implemented, write");
+}
+
+int64_t TXLSZipFile::Seek(int64_t offset, TSeekOrigin origin) {
+    if (!FOpen) RaisePackageError("ZIP file is not open");
+    int64_t target = origin == TSeekOrigin::soBeginning ? offset
+                     : origin == TSeekOrigin::soCurrent
+                         ? FDelivered + offset
+                         : int64_t(FLocalFile.UncompressedSize) + offset;
+    if (target == FDelivered) return FDelivered;
+    if (target == 0) {
+        if (FDStream) FDStream->Seek(0, TSeekOrigin::soBeginning);
+        FDelivered = 0;
+        FCrc = 0;
+        return 0;
+    }
+    if (target < FDelivered || target > int64_t(FLocalFile.UncompressedSize))
+        throw Exception("Invalid stream operation");
+    std::vector<uint8_t> discard(8192);
+    while (FDelivered < target)
+        ReadBuffer(discard.data(), std::min<int64_t>(target - FDelivered, 8192));
+    return FDelivered;
+}
+
+void TXLSZipFile::_SaveToStream(TStream& target) {
+    OpenRead();
+    std::vector<uint8_t> block(4095);
+    int64_t left = FLocalFile.UncompressedSize;
+    while (left > 0) {
+        int64_t got = Read(block.data(), std::min<int64_t>(left, int64_t(block.size())));
+        if (got <= 0) break; // Read raises for an entry that ends early
+        target.WriteBuffer(block.data(), got);
+        left -= got;
+    }
+    Close();
+}
+
+// ---- archive: writing -----------------------------------------------------------------
+
+TXLSZipArchive::TXLSZipArchive() = default;
+
+TXLSZipArchive::~TXLSZipArchive() {
+    // An archive still being written was given up (its save failed): nothing
+    // more is written, since the target stream may be gone by now; a file the
+    // archive created is removed.
+    if (FOpenMode == xzomWrite) {
+        if (FCurrStream) FCurrStream->Abandon();
+        FCurrStream.reset();
+        FOwnedStream.reset();
+        FItems.clear();
+        return;
+    }
+    try {
+        Close();
+    } catch (...) {
+    }
+}
+
+void TXLSZipArchive::OpenWrite(TStream& stream) {
+    Close();
+    FStream = &stream;
+    FOpenMode = xzomWrite;
+    FEndOfCentralDir = TEndOfCentralDir();
+    FRunningOffset = 0;
+}
+
+void TXLSZipArchive::OpenWrite(const std::string& fileName) {
+    Close();
+    auto file = std::make_unique<TFileStream>(fileName, TFileStream::fmCreate);
+    OpenWrite(*file);
+    FOwnedStream = std::move(file);
+}
+
+void TXLSZipArchive::WriteLocalHeader(const TXLSZipFile& entry) {
+    const TLocalFile& l = entry.FLocalFile;
+    std::string h;
+    h.reserve(30 + l.FileName.size());
+    Put32(h, kLocalSig);
+    Put16(h, l.VersionNeededToExtract);
+    Put16(h, l.GeneralPurposeBitFlag);
+    Put16(h, l.CompressionMethod);
+    Put32(h, l.LastModFileTimeDate);
+    Put32(h, l.Crc32);
+    Put32(h, l.CompressedSize);
+    Put32(h, l.UncompressedSize);
+    Put16(h, l.FilenameLength);
+    Put16(h, 0);
+    h += l.FileName;
+    FStream->SetPosition(entry.FCentralDirectoryFile.RelativeOffsetOfLocalHeader);
+    FStream->WriteString(h);
+}
+
+TXLSZipFile& TXLSZipArchive::BeginEntry(const std::string& name, uint16_t method) {
+    if (FOpenMode != xzomWrite) RaisePackageError("ZIP file is not open");
+    if (Find(win::utf8_to_wide(name)) >= 0)
+        RaisePackageError(PackageMessage("Duplicate file \"%s\" in Zip", name));
+    if (FItems.size() >= 65535) RaisePackageError("Too many files in Zip");
+    if (name.size() > 65535) RaisePackageError("ZIP file name is too long");
+    if (FRunningOffset > 0xFFFFFFFFll) RaisePackageError("ZIP file is too large");
+    auto entry = std::make_unique<TXLSZipFile>(*this);
+    uint16_t flags = IsAscii(name) ? 0 : kFlagUtf8;
+    TLocalFile& l = entry->FLocalFile;
+    l.GeneralPurposeBitFlag = flags;
+    l.CompressionMethod = method;
+    l.LastModFileTimeDate = DosNow();
+    l.FileName = name;
+    l.FilenameLength = uint16_t(name.size());
+    TCentralDirectoryFile& c = entry->FCentralDirectoryFile;
+    c.GeneralPurposeBitFlag = flags;
+    c.CompressionMethod = method;
+    c.LastModFileTimeDate = l.LastModFileTimeDate;
+    c.FileName = name;
+    c.FilenameLength = l.FilenameLength;
+    c.RelativeOffsetOfLocalHeader = uint32_t(FRunningOffset);
+    FItems.push_back(std::move(entry));
+    TXLSZipFile& e = *FItems.back();
+    WriteLocalHeader(e);
+    e.FLocalFile.CompressedDataPos =
+        uint32_t(std::min<int64_t>(FStream->GetPosition(), 0xFFFFFFFFll));
+    return e;
+}
+
+void TXLSZipArchive::FinishEntry(TXLSZipFile& entry, uint32_t crc, int64_t compressed,
+                                 int64_t uncompressed) {
+    int64_t end = FStream->GetPosition();
+    if (compressed > 0xFFFFFFFFll || uncompressed > 0xFFFFFFFFll || end > 0xFFFFFFFFll)
+        RaisePackageError("ZIP file is too large");
+    for (auto* crcField : {&entry.FLocalFile.Crc32, &entry.FCentralDirectoryFile.Crc32})
+        *crcField = crc;
+    entry.FLocalFile.CompressedSize = entry.FCentralDirectoryFile.CompressedSize =
+        uint32_t(compressed);
+    entry.FLocalFile.UncompressedSize = entry.FCentralDirectoryFile.UncompressedSize =
+        uint32_t(uncompressed);
+    WriteLocalHeader(entry);
+    FStream->SetPosition(end);
+    FRunningOffset = end;
+    ++FEndOfCentralDir.TotalNumberOfEntriesOnThisDisk;
+    ++FEndOfCentralDir.TotalNumberOfEntries;
+}
+
+void TXLSZipArchive::AddStream(const UnicodeString& name, TStream& source) {
+    AddStreamFast(name, source);
+}
+
+TXLSZipFile* TXLSZipArchive::AddStreamFast(const UnicodeString& name, TStream& source) {
+    if (FCurrZip) RaisePackageError("There is an active zip");
+    std::string stored = win::wide_to_utf8(ToZipName(name));
+    int64_t size = source.GetSize() - source.GetPosition();
+    TXLSZipFile& entry = BeginEntry(stored, size > 0 ? 8 : 0);
+    if (size <= 0) {
+        FinishEntry(entry, 0, 0, 0);
+        return &entry;
+    }
+    int64_t dataStart = FStream->GetPosition();
+    TCompressionStream deflater(clFastest, *FStream, true);
+    std::vector<uint8_t> block(65536);
+    for (;;) {
+        int64_t got = source.Read(block.data(), int64_t(block.size()));
+        if (got <= 0) break;
+        deflater.Write(block.data(), got);
+    }
+    deflater.Finish();
+    FStream->Seek(0, TSeekOrigin::soEnd);
+    FinishEntry(entry, deflater.CRC32(), FStream->GetPosition() - dataStart,
+                deflater.UncompressedSize());
+    return &entry;
+}
+
+TCompressionStream* TXLSZipArchive::CreateStream(const UnicodeString& name) {
+    if (FCurrZip) RaisePackageError("There is an active zip");
+    std::string stored = win::wide_to_utf8(ToZipName(name));
+    TXLSZipFile& entry = BeginEntry(stored, 8);
+    FCurrZip = &entry;
+    FCurrStreamStart = FStream->GetPosition();
+    FCurrStream = std::make_unique<TCompressionStream>(clFastest, *FStream, true);
+    return FCurrStream.get();
+}
+
+void TXLSZipArchive::CloseStream(TCompressionStream* stream) {
+    if (!FCurrZip || stream != FCurrStream.get())
+        RaisePackageError("There is no active zip for this stream");
+    std::unique_ptr<TCompressionStream> owned = std::move(FCurrStream);
+    TXLSZipFile& entry = *FCurrZip;
+    FCurrZip = nullptr;
+    owned->Finish();
+    FStream->Seek(0, TSeekOrigin::soEnd);
+    FinishEntry(entry, owned->CRC32(), FStream->GetPosition() - FCurrStreamStart,
+                owned->UncompressedSize());
+}
+
+void TXLSZipArchive::WriteCentralDirectory() {
+    FStream->Seek(0, TSeekOrigin::soEnd);
+    int64_t start = FStream->GetPosition();
+    if (start > 0xFFFFFFFFll) RaisePackageError("ZIP file is too large");
+    std::string out;
+    for (auto& item : FItems) {
+        const TCentralDirectoryFile& c = item->FCentralDirectoryFile;
+        Put32(out, kCentralSig);
+        Put16(out, c.VersionMadeBy);
+        Put16(out, c.VersionNeededToExtract);
+        Put16(out, c.GeneralPurposeBitFlag);
+        Put16(out, c.CompressionMethod);
+        Put32(out, c.LastModFileTimeDate);
+        Put32(out, c.Crc32);
+        Put32(out, c.CompressedSize);
+        Put32(out, c.UncompressedSize);
+        Put16(out, c.FilenameLength);
+        Put16(out, 0);
+        Put16(out, 0);
+        Put16(out, 0);
+        Put16(out, 0);
+        Put32(out, c.ExternalFileAttributes);
+        Put32(out, c.RelativeOffsetOfLocalHeader);
+        out += c.FileName;
+    }
+    FEndOfCentralDir.OffsetOfStartOfCentralDirectory = uint32_t(start);
+    FEndOfCentralDir.SizeOfTheCentralDirectory = uint32_t(out.size());
+    if (start + int64_t(out.size()) > 0xFFFFFFFFll) RaisePackageError("ZIP file is too large");
+    Put32(out, kEndSig);
+    Put16(out, 0);
+    Put16(out, 0);
+    Put16(out, FEndOfCentralDir.TotalNumberOfEntriesOnThisDisk);
+    Put16(out, FEndOfCentralDir.TotalNumberOfEntries);
+    Put32(out, FEndOfCentralDir.SizeOfTheCentralDirectory);
+    Put32(out, FEndOfCentralDir.OffsetOfStartOfCentralDirectory);
+    Put16(out, 0);
+    FStream->WriteString(out);
+}
+
+void TXLSZipArchive::Close() {
+    if (FOpenMode == xzomWrite) {
+        if (FCurrZip) CloseStream(FCurrStream.get());
+        WriteCentralDirectory();
+        if (FOwnedStream) FOwnedStream->Commit();
+    }
+    FOwnedStream.reset();
+    FStream = nullptr;
+    FOpenMode = xzomClosed;
+    FItems.clear();
+    FCurrZip = nullptr;
+}
+
+// ---- archive: reading ----------------------------------------------------------------
+
+void TXLSZipArchive::OpenRead(TStream& stream) {
+    Close();
+    FStream = &stream;
+    FOpenMode = xzomRead;
+    try {
+        ReadFile();
+    } catch (...) {
+        FItems.clear();
+        FStream = nullptr;
+        FOpenMode = xzomClosed;
+        throw;
+    }
+}
+
+void TXLSZipArchive::OpenRead(const std::string& fileName) {
+    Close();
+    auto file = std::make_unique<TFileStream>(fileName, TFileStream::fmOpenRead);
+    OpenRead(*file);
+    FOwnedStream = std::move(file);
+}
+
+int TXLSZipArchive::Find(const UnicodeString& name) const {
+    std::string wanted = win::wide_to_utf8(name);
+    for (size_t i = 0; i < FItems.size(); ++i)
+        if (SameNameAscii(FItems[i]->FCentralDirectoryFile.FileName, wanted)) return int(i);
+    return -1;
+}
+
+void TXLSZipArchive::ReadFile() {
+    if (FindCentralDirectory()) {
+        ParseCentralHeaders();
+        LoadLocalHeaders();
+    } else {
+        ParseLocalHeaders();
+    }
+}
+
+bool TXLSZipArchive::FindCentralDirectory() {
+    int64_t size = FStream->GetSize();
+    if (size < 22) return false;
+    // The end record lies within the last 22 + 65,535 bytes (its comment).
+    int64_t tailStart = std::max<int64_t>(0, size - 22 - 65535);
+    std::vector<uint8_t> tail(size_t(size - tailStart));
+    FStream->SetPosition(tailStart);
+    ReadExact(*FStream, tail.data(), int64_t(tail.size()));
+    for (int64_t i = int64_t(tail.size()) - 22; i >= 0; --i) {
+        const uint8_t* p = tail.data() + i;
+        if (p[0] != 'P' || Get32(p) != kEndSig) continue;
+        TEndOfCentralDir e;
+        e.NumberOfThisDisk = Get16(p + 4);
+        e.NumberOfTheDiskWithTheStart = Get16(p + 6);
+        e.TotalNumberOfEntriesOnThisDisk = Get16(p + 8);
+        e.TotalNumberOfEntries = Get16(p + 10);
+        e.SizeOfTheCentralDirectory = Get32(p + 12);
+        e.OffsetOfStartOfCentralDirectory = Get32(p + 16);
+        e.ZipfileCommentLength = Get16(p + 20);
+        int64_t pos = tailStart + i;
+        // A signature inside entry data is passed over: the directory must
+        // lie before the record.
+        if (int64_t(e.OffsetOfStartOfCentralDirectory) + e.SizeOfTheCentralDirectory > pos) {
+            if (e.OffsetOfStartOfCentralDirectory == 0xFFFFFFFFu ||
+                e.TotalNumberOfEntries == 0xFFFF)
+                RaisePackageError("ZIP64 archives are not supported");
+            continue;
+        }
+        FEndOfCentralDir = e;
+        FEndOfCentralDirPos = uint32_t(pos);
+        return true;
+    }
+    return false;
+}
+
+void TXLSZipArchive::ParseCentralHeaders() {
+    const TEndOfCentralDir& e = FEndOfCentralDir;
+    if (e.NumberOfThisDisk != 0 || e.TotalNumberOfEntriesOnThisDisk != e.TotalNumberOfEntries)
+        NotValid();
+    int64_t end = int64_t(e.OffsetOfStartOfCentralDirectory) + e.SizeOfTheCentralDirectory;
+    FStream->SetPosition(e.OffsetOfStartOfCentralDirectory);
+    for (unsigned i = 0; i < e.TotalNumberOfEntriesOnThisDisk; ++i) {
+        uint8_t h[46];
+        if (FStream->GetPosition() + 46 > end) NotValid();
+        ReadExact(*FStream, h, 46);
+        if (Get32(h) != kCentralSig) NotValid();
+        auto entry = std::make_unique<TXLSZipFile>(*this);
+        TCentralDirectoryFile& c = entry->FCentralDirectoryFile;
+        c.VersionMadeBy = Get16(h + 4);
+        c.VersionNeededToExtract = Get16(h + 6);
+        c.GeneralPurposeBitFlag = Get16(h + 8);
+        c.CompressionMethod = Get16(h + 10);
+        c.LastModFileTimeDate = Get32(h + 12); // kept as stored; a zero date is fine
+        c.Crc32 = Get32(h + 16);
+        c.CompressedSize = Get32(h + 20);
+        c.UncompressedSize = Get32(h + 24);
+        c.FilenameLength = Get16(h + 28);
+        c.ExtraFieldLength = Get16(h + 30);
+        c.FileCommentLength = Get16(h + 32);
+        c.DiskNumberStart = Get16(h + 34);
+        c.InternalFileAttributes = Get16(h + 36);
+        c.ExternalFileAttributes = Get32(h + 38);
+        c.RelativeOffsetOfLocalHeader = Get32(h + 42);
+        if (FStream->GetPosition() + c.FilenameLength + c.ExtraFieldLength + c.FileCommentLength >
+            end)
+            NotValid();
+        c.FileName = ReadText(*FStream, c.FilenameLength);
+        c.ExtraField = ReadText(*FStream, c.ExtraFieldLength);
+        c.FileComment = ReadText(*FStream, c.FileCommentLength);
+        if (c.CompressedSize == 0xFFFFFFFFu || c.UncompressedSize == 0xFFFFFFFFu ||
+            c.RelativeOffsetOfLocalHeader == 0xFFFFFFFFu)
+            RaisePackageError("ZIP64 archives are not supported");
+        FItems.push_back(std::move(entry));
+    }
+    if (FItems.size() != e.TotalNumberOfEntries) NotValid();
+}
+
+void TXLSZipArchive::LoadLocalHeaders() {
+    int64_t size = FStream->GetSize();
+    for (auto& item : FItems) {
+        TCentralDirectoryFile& c = item->FCentralDirectoryFile;
+        TLocalFile& l = item->FLocalFile;
+        if (int64_t(c.RelativeOffsetOfLocalHeader) + 30 > size)
+            RaisePackageError("Unknown zip file");
+        FStream->SetPosition(c.RelativeOffsetOfLocalHeader);
+        uint8_t h[30];
+        ReadExact(*FStream, h, 30);
+        if (Get32(h) != kLocalSig) RaisePackageError("Unknown zip file");
+        l.VersionNeededToExtract = Get16(h + 4);
+        l.GeneralPurposeBitFlag = Get16(h + 6);
+        l.CompressionMethod = Get16(h + 8);
+        l.LastModFileTimeDate = Get32(h + 10);
+        l.FilenameLength = Get16(h + 26);
+        l.ExtraFieldLength = Get16(h + 28);
+        l.FileName = ReadText(*FStream, l.FilenameLength);
+        l.ExtraField = ReadText(*FStream, l.ExtraFieldLength);
+        l.CompressedDataPos = uint32_t(FStream->GetPosition());
+        // The central record is authoritative for sizes and CRC, also when
+        // the local header defers them to a data descriptor.
+        l.Crc32 = c.Crc32;
+        l.CompressedSize = c.CompressedSize;
+        l.UncompressedSize = c.UncompressedSize;
+        if (int64_t(l.CompressedDataPos) + c.CompressedSize > size) Truncated();
+    }
+}
+
+void TXLSZipArchive::ParseLocalHeaders() {
+    int64_t size = FStream->GetSize();
+    int64_t pos = 0;
+    uint32_t centralSize = 0;
+    while (pos + 4 <= size) {
+        uint8_t h[30];
+        FStream->SetPosition(pos);
+        ReadExact(*FStream, h, 4);
+        if (Get32(h) != kLocalSig) break;
+        if (pos + 30 > size) Truncated();
+        ReadExact(*FStream, h + 4, 26);
+        auto entry = std::make_unique<TXLSZipFile>(*this);
+        TLocalFile& l = entry->FLocalFile;
+        l.VersionNeededToExtract = Get16(h + 4);
+        l.GeneralPurposeBitFlag = Get16(h + 6);
+        l.CompressionMethod = Get16(h + 8);
+        l.LastModFileTimeDate = Get32(h + 10);
+        l.Crc32 = Get32(h + 14);
+        l.CompressedSize = Get32(h + 18);
+        l.UncompressedSize = Get32(h + 22);
+        l.FilenameLength = Get16(h + 26);
+        l.ExtraFieldLength = Get16(h + 28);
+        if (pos + 30 + l.FilenameLength + l.ExtraFieldLength > size) Truncated();
+        l.FileName = ReadText(*FStream, l.FilenameLength);
+        l.ExtraField = ReadText(*FStream, l.ExtraFieldLength);
+        int64_t dataPos = FStream->GetPosition();
+        if (dataPos > 0xFFFFFFFFll) RaisePackageError("ZIP file is too large");
+        l.CompressedDataPos = uint32_t(dataPos);
+        int64_t next = dataPos + l.CompressedSize;
+        if ((l.GeneralPurposeBitFlag & kFlagDescriptor) &&
+            !(l.GeneralPurposeBitFlag & kFlagEncrypted)) {
+            // Sizes and CRC follow the data; find where the data ends.
+            int64_t dataEnd = -1;
+            if (l.CompressionMethod == 8) {
+                TDecompressionStream inflater(*FStream, size - dataPos);
+                std::vector<uint8_t> block(65536);
+                int64_t total = 0;
+                try {
+                    while (!inflater.AtEnd()) {
+                        int64_t got = inflater.Read(block.data(), int64_t(block.size()));
+                        total += got;
+                        if (total > kZipMaxEntrySize ||
+                            (total > kZipRatioGrace &&
+                             total >
+                                 kZipMaxRatio * std::max<int64_t>(inflater.CompressedUsed(), 1)))
+                            RaisePackageError(
+                                PackageMessage("ZIP entry %s inflates beyond the allowed size",
+                                               Quoted(l.FileName)));
+                        if (got <= 0) break;
+                    }
+                } catch (const ECompressionError&) {
+                    RaisePackageError(
+                        PackageMessage("ZIP entry %s is damaged", Quoted(l.FileName)));
+                }
+                if (!inflater.AtEnd()) Truncated();
+                dataEnd = dataPos + inflater.CompressedUsed();
+            } else if (l.CompressionMethod == 0) {
+                // The descriptor whose compressed size is its distance from the data.
+                std::vector<uint8_t> window(65536 + 16);
+                for (int64_t at = dataPos; at + 12 <= size && dataEnd < 0; at += 65536) {
+                    FStream->SetPosition(at);
+                    int64_t got = FStream->Read(
+                        window.data(), std::min<int64_t>(int64_t(window.size()), size - at));
+                    for (int64_t i = 0; i + 16 <= got; ++i) {
+                        const uint8_t* p = window.data() + i;
+                        if (Get32(p) == kDescriptorSig &&
+                            Get32(p + 8) == uint32_t(at + i - dataPos) &&
+                            Get32(p + 12) == Get32(p + 8)) {
+                            dataEnd = at + i;
+                            break;
+                        }
+                    }
+                }
+                if (dataEnd < 0) Truncated();
+            } else {
+                NotValid();
+            }
+            uint8_t d[16];
+            FStream->SetPosition(dataEnd);
+            if (dataEnd + 12 > size) Truncated();
+            ReadExact(*FStream, d, 4);
+            int64_t fields = dataEnd;
+            if (Get32(d) == kDescriptorSig) fields += 4;
+            if (fields + 12 > size) Truncated();
+            FStream->SetPosition(fields);
+            ReadExact(*FStream, d, 12);
+            l.Crc32 = Get32(d);
+            l.CompressedSize = uint32_t(dataEnd - dataPos);
+            l.UncompressedSize = Get32(d + 8);
+            next = fields + 12;
+        }
+        if (next > size) Truncated();
+        TCentralDirectoryFile& c = entry->FCentralDirectoryFile;
+        c.VersionNeededToExtract = l.VersionNeededToExtract;
+        c.GeneralPurposeBitFlag = l.GeneralPurposeBitFlag;
+        c.CompressionMethod = l.CompressionMethod;
+        c.LastModFileTimeDate = l.LastModFileTimeDate;
+        c.Crc32 = l.Crc32;
+        c.CompressedSize = l.CompressedSize;
+        c.UncompressedSize = l.UncompressedSize;
+        c.FilenameLength = l.FilenameLength;
+        c.ExtraFieldLength = l.ExtraFieldLength;
+        c.ExternalFileAttributes = !l.FileName.empty() && l.FileName.back() == '/' ? 0x10 : 0x20;
+        c.RelativeOffsetOfLocalHeader = uint32_t(pos);
+        c.FileName = l.FileName;
+        c.ExtraField = l.ExtraField;
+        centralSize += entry->GetCentralEntrySize();
+        FItems.push_back(std::move(entry));
+        if (FItems.size() > 65535) NotValid();
+        pos = next;
+    }
+    FEndOfCentralDir = TEndOfCentralDir();
+    FEndOfCentralDir.TotalNumberOfEntriesOnThisDisk = uint16_t(FItems.size());
+    FEndOfCentralDir.TotalNumberOfEntries = uint16_t(FItems.size());
+    FEndOfCentralDir.SizeOfTheCentralDirectory = centralSize;
+    FEndOfCentralDir.OffsetOfStartOfCentralDirectory =
+        uint32_t(std::min<int64_t>(pos, 0xFFFFFFFFll));
+}

@@ -1,0 +1,121 @@
+#pragma once
+// Deflate and inflate streams over zlib, in ZIP mode (raw deflate data as a
+// ZIP entry holds it) or zlib mode (with the zlib header and trailer), and
+// two one-shot buffer functions in zlib mode.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include <zlib.h>
+
+#include "base/exception.h"
+#include "workbook/package/Streams.h"
+
+// clNone, clFastest, clDefault, clMax are zlib levels 0, 1, -1 and 9.
+enum TCompressionLevel { clNone, clFastest, clDefault, clMax };
+
+// Failures while deflating ("ZLib decompress error", "Invalid stream operation").
+class ECompressionError : public Exception {
+public:
+    using Exception::Exception;
+};
+// Failures while inflating.
+class EDecompressionError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class TCustomZlibStream : public TStream {
+public:
+    ~TCustomZlibStream() override = default;
+    // Called after each 64 KiB buffer that goes to or comes from the stream.
+    std::function<void()> FOnProgress;
+
+protected:
+    explicit TCustomZlibStream(TStream& strm);
+
+    TStream* FStrm;
+    int64_t FStrmPos;
+    z_stream FZRec{};
+    std::vector<uint8_t> FBuffer;
+};
+
+// A write-only stream that deflates into the target stream and keeps the
+// CRC-32 of the bytes written. Small writes are combined into blocks of about
+// 8 KiB before they reach the deflater.
+class TCompressionStream : public TCustomZlibStream {
+public:
+    TCompressionStream(TCompressionLevel level, TStream& dest, bool zipMode);
+    // Finishes the deflate data when Finish was not called; errors are lost
+    // there, so writers that care call Finish.
+    ~TCompressionStream() override;
+
+    int64_t Write(const void* buffer, int64_t count) override;
+    // Only a seek of 0 from the current position, giving UncompressedSize.
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    int64_t Read(void* buffer, int64_t count) override;
+    int64_t GetSize() override { return UncompressedSize(); }
+
+    // Deflates the whole source from its start, in 64 KiB blocks.
+    void WriteStream(TStream& source);
+    // Deflates the bytes held in the combining buffer.
+    void Flush();
+    // Flushes and ends the deflate data; later writes fail.
+    void Finish();
+    // Gives the deflate data up: nothing more reaches the target, not even
+    // from the destructor.
+    void Abandon() { FFinished = true; }
+    // Bytes deflated so far (held bytes are not counted until flushed).
+    int64_t UncompressedSize() const { return int64_t(FTotalIn); }
+    double GetCompressionRate() const;
+    uint32_t CRC32() const { return FCRC32; }
+
+private:
+    void DoWrite(const uint8_t* data, size_t count);
+    void WriteOut(size_t count);
+
+    uint32_t FCRC32 = 0;
+    std::vector<uint8_t> FTempBuffer;
+    size_t FTempBufSz = 0;
+    uint64_t FTotalIn = 0;
+    uint64_t FTotalOut = 0;
+    bool FFinished = false;
+};
+
+// A read-only stream that inflates from the source stream. In ZIP mode it
+// takes no more than the given number of compressed bytes from the source.
+class TDecompressionStream : public TCustomZlibStream {
+public:
+    explicit TDecompressionStream(TStream& source);
+    TDecompressionStream(TStream& source, int64_t compressedSize);
+    // Moves the source back by the bytes taken but not used.
+    ~TDecompressionStream() override;
+
+    int64_t Read(void* buffer, int64_t count) override;
+    // 0 from the beginning restarts; a forward move reads and discards.
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    int64_t Write(const void* buffer, int64_t count) override;
+
+    // True once the end of the deflate data was reached.
+    bool AtEnd() const { return FEnded; }
+    // Compressed bytes used so far.
+    int64_t CompressedUsed() const { return int64_t(FTotalInUsed); }
+    int64_t Delivered() const { return FDelivered; }
+
+private:
+    void Restart();
+
+    int64_t FSize = 0;
+    int64_t FFullSize = 0;
+    int64_t FStart = 0;
+    bool FZipMode = false;
+    bool FEnded = false;
+    int64_t FDelivered = 0;
+    uint64_t FTotalInUsed = 0;
+};
+
+// zlib-format compression at level 9 of a whole buffer.
+std::vector<uint8_t> CompressBuf(const void* input, size_t length);
+// zlib-format decompression of a whole buffer; the estimate sizes the first
+// output buffer, which grows as needed (up to 1 GiB).
+std::vector<uint8_t> DecompressBuf(const void* input, size_t length, size_t estimate);

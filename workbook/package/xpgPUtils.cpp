@@ -1,0 +1,464 @@
+#include "workbook/package/xpgPUtils.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "base/exception.h"
+
+// ---- text encodings -------------------------------------------------------
+
+UnicodeString AsciiToUnicode(std::string_view text) {
+    UnicodeString out(text.size(), u'\0');
+    for (size_t i = 0; i < text.size(); ++i)
+        out[i] = char16_t(static_cast<unsigned char>(text[i]));
+    return out;
+}
+
+namespace {
+
+std::string Narrow(const UnicodeString& text) {
+    // Numbers, booleans and dates are ASCII; anything else fails the parse.
+    std::string out;
+    out.reserve(text.size());
+    for (char16_t c : text)
+        out += c < 0x80 ? char(c) : '\x01';
+    return out;
+}
+
+bool IsBlank(char16_t c) {
+    return c <= u' ';
+}
+
+std::string_view TrimAscii(std::string_view s) {
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
+        s.remove_suffix(1);
+    return s;
+}
+
+char16_t LowerAscii(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
+
+UnicodeString LowerText(const UnicodeString& text) {
+    UnicodeString out = text;
+    for (auto& c : out)
+        c = LowerAscii(c);
+    return out;
+}
+
+// Sign, optional hexadecimal prefix, digits; the whole text must be used.
+bool ParseInt32(std::string_view s, int32_t& value) {
+    s = TrimAscii(s);
+    bool negative = false;
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    int base = 10;
+    if (!s.empty() && s.front() == '$') {
+        base = 16;
+        s.remove_prefix(1);
+    } else if (s.size() > 1 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        base = 16;
+        s.remove_prefix(2);
+    } else if (!s.empty() && (s.front() == 'x' || s.front() == 'X')) {
+        base = 16;
+        s.remove_prefix(1);
+    }
+    if (s.empty()) return false;
+    uint64_t magnitude = 0;
+    auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), magnitude, base);
+    if (error != std::errc() || end != s.data() + s.size()) return false;
+    int64_t result;
+    if (base == 16) {
+        if (magnitude > 0xFFFFFFFFull) return false;
+        result = int32_t(uint32_t(magnitude)); // hexadecimal wraps like a 32-bit pattern
+        if (negative) result = -result;
+    } else {
+        if (magnitude > 2147483648ull) return false;
+        result = negative ? -int64_t(magnitude) : int64_t(magnitude);
+        if (result > INT32_MAX) return false;
+    }
+    value = int32_t(result);
+    return true;
+}
+
+} // namespace
+
+// ---- integers and booleans -----------------------------------------------
+
+UnicodeString XmlIntToStr(int64_t value) {
+    return AsciiToUnicode(std::to_string(value));
+}
+
+UnicodeString XmlIntToHexStr(int64_t value, int digits) {
+    uint64_t bits = value >= INT32_MIN && value < 0 ? uint32_t(int32_t(value)) : uint64_t(value);
+    char buf[32];
+    auto [end, error] = std::to_chars(buf, buf + sizeof buf, bits, 16);
+    (void)error;
+    std::string hex(buf, end);
+    for (auto& c : hex)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    if (int(hex.size()) < digits) hex.insert(0, size_t(digits) - hex.size(), '0');
+    return AsciiToUnicode(hex);
+}
+
+int32_t XmlStrHexToIntDef(const UnicodeString& text, int32_t defaultValue) {
+    std::string s = Narrow(text);
+    int32_t value = 0;
+    if (!s.empty() && s[0] == '#') {
+        std::string_view digits = TrimAscii(std::string_view(s).substr(1));
+        uint64_t magnitude = 0;
+        auto [end, error] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), magnitude, 16);
+        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
+            magnitude > 0xFFFFFFFFull)
+            return defaultValue;
+        return int32_t(uint32_t(magnitude));
+    }
+    return ParseInt32(s, value) ? value : defaultValue;
+}
+
+bool XmlTryStrToInt(const UnicodeString& text, int32_t& value) {
+    return ParseInt32(Narrow(text), value);
+}
+
+bool XmlTryStrToInt(const UnicodeString& text, uint32_t& value) {
+    int32_t signedValue = 0;
+    if (!ParseInt32(Narrow(text), signedValue)) return false;
+    value = uint32_t(signedValue);
+    return true;
+}
+
+UnicodeString XmlBoolToStr(bool value) {
+    return value ? u"1" : u"0";
+}
+
+bool XmlStrToBool(const UnicodeString& text) {
+    UnicodeString lower = LowerText(text);
+    if (lower == u"true" || lower == u"1" || lower == u"t") return true;
+    if (lower == u"false" || lower == u"0" || lower == u"f") return false;
+    throw Exception(u"Invalid boolean value \"" + text + u"\"");
+}
+
+bool XmlTryStrToBool(const UnicodeString& text, bool& value) {
+    UnicodeString lower = LowerText(text);
+    if (lower == u"true") {
+        value = true;
+        return true;
+    }
+    if (lower == u"false") {
+        value = false;
+        return true;
+    }
+    return false;
+}
+
+// ---- floating point --------------------------------------------------------
+
+UnicodeString XmlFloatToStr(double value) {
+    if (std::isnan(value)) return u"NAN";
+    if (std::isinf(value)) return value < 0 ? u"-INF" : u"INF";
+    if (value == 0) return u"0";
+    char buf[64];
+    auto [end, error] =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    (void)error;
+    std::string text(buf, end); // [-]d.dddddddddddddde[+-]xx
+    bool negative = text[0] == '-';
+    if (negative) text.erase(0, 1);
+    size_t ePos = text.find('e');
+    int exponent = std::atoi(text.c_str() + ePos + 1);
+    std::string digits = text.substr(0, 1) + text.substr(2, ePos - 2);
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    std::string out = negative ? "-" : "";
+    if (exponent < -5 || exponent >= 15) {
+        out += digits[0];
+        if (digits.size() > 1) out += "." + digits.substr(1);
+        out += "E" + std::to_string(exponent);
+    } else if (exponent >= 0) {
+        size_t intDigits = size_t(exponent) + 1;
+        if (digits.size() <= intDigits) {
+            out += digits + std::string(intDigits - digits.size(), '0');
+        } else {
+            out += digits.substr(0, intDigits) + "." + digits.substr(intDigits);
+        }
+    } else {
+        out += "0." + std::string(size_t(-exponent - 1), '0') + digits;
+    }
+    return AsciiToUnicode(out);
+}
+
+bool XmlTryStrToFloat(const UnicodeString& text, double& value) {
+    std::string s = Narrow(text);
+    std::string_view v = TrimAscii(s);
+    if (!v.empty() && v.front() == '+') v.remove_prefix(1);
+    if (v.empty() || v.front() == '+') return false;
+    double result = 0;
+    auto [end, error] =
+        std::from_chars(v.data(), v.data() + v.size(), result, std::chars_format::general);
+    if (error != std::errc() || end != v.data() + v.size()) return false;
+    value = result;
+    return true;
+}
+
+double XmlStrToFloat(const UnicodeString& text) {
+    double value = 0;
+    return XmlTryStrToFloat(text, value) ? value : 0.0;
+}
+
+// ---- dates -----------------------------------------------------------------
+
+namespace {
+
+// Days since 1970-01-01 of a proleptic Gregorian date.
+int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = unsigned(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + int64_t(doe) - 719468;
+}
+
+void CivilFromDays(int64_t z, int& year, int& month, int& day) {
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = unsigned(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t y = int64_t(yoe) + era * 400;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    day = int(doy - (153 * mp + 2) / 5 + 1);
+    month = int(mp < 10 ? mp + 3 : mp - 9);
+    year = int(y + (month <= 2));
+}
+
+const int64_t kEpochDays = DaysFromCivil(1899, 12, 30);
+constexpr int64_t kMsPerDay = 86400000;
+
+int DaysInMonth(int year, int month) {
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
+bool ReadDigits(std::string_view& s, size_t count, int& value) {
+    if (s.size() < count) return false;
+    value = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+        value = value * 10 + (s[i] - '0');
+    }
+    s.remove_prefix(count);
+    return true;
+}
+
+bool Take(std::string_view& s, char c) {
+    if (s.empty() || s.front() != c) return false;
+    s.remove_prefix(1);
+    return true;
+}
+
+} // namespace
+
+TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec) {
+    int64_t days = DaysFromCivil(year, unsigned(month), unsigned(day)) - kEpochDays;
+    double time =
+        double(((int64_t(hour) * 60 + minute) * 60 + second) * 1000 + msec) / double(kMsPerDay);
+    return days >= 0 ? double(days) + time : double(days) - time;
+}
+
+void DecodeDateTime(TDateTime value, int& year, int& month, int& day, int& hour, int& minute,
+                    int& second, int& msec) {
+    if (!std::isfinite(value)) value = 0;
+    double whole = std::trunc(value);
+    int64_t days = int64_t(whole);
+    int64_t ms = std::llround(std::fabs(value - whole) * double(kMsPerDay));
+    if (ms >= kMsPerDay) {
+        ms -= kMsPerDay;
+        days += 1;
+    }
+    CivilFromDays(days + kEpochDays, year, month, day);
+    hour = int(ms / 3600000);
+    minute = int(ms / 60000 % 60);
+    second = int(ms / 1000 % 60);
+    msec = int(ms % 1000);
+}
+
+UnicodeString XmlDateTimeToStr(TDateTime value) {
+    int y, mo, d, h, mi, s, ms;
+    DecodeDateTime(value, y, mo, d, h, mi, s, ms);
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%04d-%.2d-%.2dT%.2d:%.2d:%.2dZ", y, mo, d, h, mi, s);
+    return AsciiToUnicode(buf);
+}
+
+bool XmlTryStrToDateTime(const UnicodeString& text, TDateTime& value) {
+    std::string narrow = Narrow(text);
+    std::string_view s = TrimAscii(narrow);
+    int year = 0, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+    double fraction = 0;
+    if (!ReadDigits(s, 4, year)) return false;
+    if (Take(s, '-')) {
+        if (!ReadDigits(s, 2, month)) return false;
+        if (Take(s, '-') && !ReadDigits(s, 2, day)) return false;
+    }
+    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return false;
+    int offsetMinutes = 0;
+    if (!s.empty() && (s.front() == 'T' || s.front() == 't' || s.front() == ' ')) {
+        s.remove_prefix(1);
+        if (!ReadDigits(s, 2, hour) || !Take(s, ':') || !ReadDigits(s, 2, minute)) return false;
+        if (Take(s, ':')) {
+            if (!ReadDigits(s, 2, second)) return false;
+            if (Take(s, '.') || Take(s, ',')) {
+                double scale = 0.1;
+                size_t n = 0;
+                while (n < s.size() && s[n] >= '0' && s[n] <= '9') {
+                    fraction += (s[n] - '0') * scale;
+                    scale /= 10;
+                    ++n;
+                }
+                if (n == 0) return false;
+                s.remove_prefix(n);
+            }
+        }
+        if (hour > 24 || minute > 59 || second > 60) return false;
+        if (hour == 24 && (minute != 0 || second != 0 || fraction != 0)) return false;
+        if (second == 60) second = 59; // a leap second reads as the second before it
+        if (Take(s, 'Z') || Take(s, 'z')) {
+        } else if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+            int sign = s.front() == '-' ? -1 : 1;
+            s.remove_prefix(1);
+            int oh = 0, om = 0;
+            if (!ReadDigits(s, 2, oh)) return false;
+            if (Take(s, ':')) {
+                if (!ReadDigits(s, 2, om)) return false;
+            } else if (!s.empty() && !ReadDigits(s, 2, om)) {
+                return false;
+            }
+            if (oh > 23 || om > 59) return false;
+            offsetMinutes = sign * (oh * 60 + om);
+        }
+    }
+    if (!s.empty()) return false;
+    int64_t days = DaysFromCivil(year, unsigned(month), unsigned(day)) - kEpochDays;
+    int64_t ms = ((int64_t(hour) * 60 + minute - offsetMinutes) * 60 + second) * 1000 +
+                 std::llround(fraction * 1000);
+    // Move whole days out of the time so that the fraction stays a time of day.
+    int64_t carry = ms >= 0 ? ms / kMsPerDay : -((-ms + kMsPerDay - 1) / kMsPerDay);
+    days += carry;
+    ms -= carry * kMsPerDay;
+    double time = double(ms) / double(kMsPerDay);
+    value = days >= 0 ? double(days) + time : double(days) - time;
+    return true;
+}
+
+TDateTime XmlStrToDateTime(const UnicodeString& text) {
+    TDateTime value = 0;
+    return XmlTryStrToDateTime(text, value) ? value : 0.0;
+}
+
+// ---- hashes and strings ------------------------------------------------------
+
+uint32_t CalcHash_A(const UnicodeString& text) {
+    uint32_t sum = 0;
+    for (char16_t c : text)
+        sum += uint32_t(c & 0xFF) + uint32_t(c >> 8);
+    return sum;
+}
+
+uint32_t CalcHash_B(const UnicodeString& text) {
+    uint32_t h = 0, a = 63689;
+    for (char16_t c : text) {
+        h = h * a + c;
+        a *= 378551;
+    }
+    return h;
+}
+
+UnicodeString NameOfQName(const UnicodeString& text) {
+    size_t at = text.find(u':');
+    return at == UnicodeString::npos ? text : text.substr(at + 1);
+}
+
+std::vector<uint8_t> XPGDecodeBase64(const std::string& text) {
+    std::vector<uint8_t> out;
+    uint32_t bits = 0;
+    int count = 0;
+    for (unsigned char c : text) {
+        int v = c >= 'A' && c <= 'Z'   ? c - 'A'
+                : c >= 'a' && c <= 'z' ? c - 'a' + 26
+                : c >= '0' && c <= '9' ? c - '0' + 52
+                : c == '+'             ? 62
+                : c == '/'             ? 63
+                                       : -1;
+        if (v < 0) continue;
+        bits = (bits << 6) | uint32_t(v);
+        if (++count == 4) {
+            out.push_back(uint8_t(bits >> 16));
+            out.push_back(uint8_t(bits >> 8));
+            out.push_back(uint8_t(bits));
+            bits = 0;
+            count = 0;
+        }
+    }
+    if (count == 3) {
+        out.push_back(uint8_t(bits >> 10));
+        out.push_back(uint8_t(bits >> 2));
+    } else if (count == 2) {
+        out.push_back(uint8_t(bits >> 4));
+    }
+    return out;
+}
+
+void HtmlCheckText(UnicodeString& text) {
+    auto isBreak = [](char16_t c) { return c == u'\r' || c == u'\n'; };
+    size_t first = 0, last = text.size();
+    while (first < last && isBreak(text[first]))
+        ++first;
+    while (last > first && isBreak(text[last - 1]))
+        --last;
+    UnicodeString out;
+    out.reserve(last - first);
+    for (size_t i = first; i < last; ++i) {
+        char16_t c = text[i];
+        if (isBreak(c)) {
+            if (i + 1 < last && isBreak(text[i + 1]) && text[i + 1] != c) ++i; // CR LF or LF CR
+            out += u' ';
+        } else {
+            out += c;
+        }
+    }
+    text = std::move(out);
+}
+
+UnicodeString TrimText(const UnicodeString& text) {
+    size_t first = 0, last = text.size();
+    while (first < last && IsBlank(text[first]))
+        ++first;
+    while (last > first && IsBlank(text[last - 1]))
+        --last;
+    return text.substr(first, last - first);
+}
+
+bool SameTextAscii(UnicodeStringView a, UnicodeStringView b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    return true;
+}
+
+// ---- error sink --------------------------------------------------------------
+
+void TXpgPErrors::Error(TXpgErrorMsg kind, const UnicodeString& name, int row) {
+    FErrorText = u"Row " + XmlIntToStr(row) + u": " +
+                 (kind == xemUnknownAttribute ? u"Unknown Attribute \"" : u"Unknown Element \"") +
+                 name + u"\"";
+    if (FErrorEvent) FErrorEvent(*this);
+}

@@ -1,0 +1,185 @@
+#pragma once
+// The streaming XML reader and writer under every part of a package.
+//
+// TXpgReadXML turns a UTF-8 byte stream into events (declaration, start tag,
+// end tag, comment) without building a tree. Names are reported as written
+// (a prefix is split off, never resolved). There is no document type
+// processing and no entity expansion: a DOCTYPE is skipped whole, and only the
+// five predefined and numeric character references are replaced.
+//
+// TXpgWriteXML writes XML straight into a stream, one tag at a time: the
+// declaration, a CR after every tag, one space before the ">" of a tag with
+// attributes, escaped values in UTF-8.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/wide_string.h"
+#include "workbook/package/Streams.h"
+#include "workbook/package/xpgPXMLUtils.h"
+
+class TXpgReadXML {
+public:
+    TXpgReadXML();
+    virtual ~TXpgReadXML();
+    TXpgReadXML(const TXpgReadXML&) = delete;
+    TXpgReadXML& operator=(const TXpgReadXML&) = delete;
+
+    virtual void Clear() { FAborted = false; }
+    // Reads the whole stream firing the events; returns the bytes consumed.
+    // Raises "Unexpected end of file in XML" for a document cut off inside a
+    // token or a token beyond 1 MiB, Syntax error in XML: can not find "<"
+    // for input without markup, and the encoding error of Declaration.
+    virtual int64_t LoadFromStream(TStream& stream);
+    int64_t LoadFromFile(const std::string& fileName);
+    // Stops the reading before the next token.
+    void Abort() { FAborted = true; }
+
+    // Events. Declaration checks that the encoding, when given, is UTF-8.
+    virtual void Declaration();
+    virtual void BeginTag() {}
+    // Also fired right after BeginTag for an empty-element tag.
+    virtual void EndTag() {}
+    virtual void Comment() {}
+
+    // Accessors, valid during an event only.
+    UnicodeString Tag() const;
+    UnicodeString Namespace() const;
+    UnicodeString QName() const;
+    // The text that follows the current start tag up to the next tag, decoded
+    // (CDATA sections included); empty when there is none.
+    UnicodeString Text() const;
+    bool HasText() const { return FHasText; }
+    // During EndTag: the text that follows the end tag (or empty-element tag)
+    // up to the next tag, decoded; the simple DOM keeps it.
+    UnicodeString TailText() const;
+    bool HasTailText() const { return FHasTailText; }
+    // The body of the current comment, as written.
+    std::string CommentText() const { return std::string(FComment.pStart, FComment.Length()); }
+    bool CmpTag(UnicodeStringView text) const;
+    // The raw value of the current tag's attribute with that name, widened byte by byte.
+    UnicodeString FindAttribute(UnicodeStringView name) const;
+    uint32_t QNameHashA() const;
+    uint32_t QNameHashB() const;
+    uint32_t QNameHashC() const;
+    uint32_t QNameHashD() const;
+    bool QNameIsC() const { return FTag.Length() > 0 && FTag.pStart[0] == 'c'; }
+    bool QNameIsV() const { return FTag.Length() > 0 && FTag.pStart[0] == 'v'; }
+    // The number of line feeds before the current token.
+    int Row() const;
+    int Col() const { return 0; }
+    void ClearNamespace();
+    // The sum of the units of a prefix plus the bytes of the local name.
+    uint32_t NameHashA(const UnicodeString& prefix) const;
+
+    TXpgXMLAttributeList& AttrList() { return FAttrList; }
+
+protected:
+    TStream* FStream = nullptr;
+    bool FAborted = false;
+    TXpgXMLString FNamespace;
+    bool FHasNamespace = false;
+    TXpgXMLString FTag;
+    TXpgXmlAttributeArray FAttributes;
+    int FAttrCount = 0;
+    TXpgXMLString FText;
+    bool FHasText = false;
+    TXpgXMLString FTailText;
+    bool FHasTailText = false;
+    TXpgXMLString FComment;
+    bool FPreserveSpaces = false;
+    TXpgXMLAttributeList FAttrList;
+
+private:
+    enum class Scan { Done, NeedMore };
+    bool Fill(size_t keepFrom);
+    Scan ScanToken(size_t& pos);
+    bool FindTextEnd(size_t from, size_t& end) const;
+    void SetName(char* start, char* end);
+    bool ScanAttributes(size_t& pos, bool& emptyTag, bool& declaration);
+
+    std::vector<char> buf_;
+    size_t filled_ = 0;
+    bool eof_ = false;
+    int64_t consumed_ = 0;
+    int64_t rowBase_ = 0;
+    size_t tokenStart_ = 0;
+};
+
+// A stack of the names of the open elements.
+class TXpgStrStack {
+public:
+    void Push(UnicodeStringView name) { FValues.emplace_back(name); }
+    // Raises "Empty stack" when nothing is open.
+    UnicodeString Pop();
+    int Count() const { return int(FValues.size()); }
+
+private:
+    std::vector<UnicodeString> FValues;
+};
+
+class TXpgWriteXML {
+public:
+    TXpgWriteXML();
+    ~TXpgWriteXML();
+    TXpgWriteXML(const TXpgWriteXML&) = delete;
+    TXpgWriteXML& operator=(const TXpgWriteXML&) = delete;
+
+    // Binds the stream (not owned) and writes the declaration.
+    void SaveToStream(TStream& stream);
+    // When no stream is bound: creates the file (written to a temporary and
+    // renamed into place once the writer is done) and writes the declaration.
+    void SaveToFile(const std::string& fileName);
+    // <?xml version="1.0" encoding="UTF-8" standalone="yes"?> and CR.
+    void Declaration();
+
+    // Appends  name="value"  and a space to the attributes of the next tag; the
+    // value is escaped. Raises "Write XML buffer owerflow" when one escaped
+    // value passes 32,766 bytes or the pending attributes 65,535 bytes.
+    void AddAttribute(UnicodeStringView name, UnicodeStringView value);
+    // Appends the text unescaped (kept root attributes).
+    void SetAttributes(UnicodeStringView text);
+    void AddAttr(UnicodeStringView text);
+    // Appends the escaped UTF-8 form of the text to the pending attributes.
+    void CopyToBufUTF8(UnicodeStringView text);
+
+    // "<" name [" " attributes] ">" CR; pushes the name.
+    void BeginTag(UnicodeStringView name);
+    // The pending text FText (escaped), then "</" name ">" CR.
+    void EndTag();
+    // With FText: the text element; otherwise "<" name [" " attributes] "/>" CR.
+    void SimpleTag(UnicodeStringView name);
+    // "<" name [" " attributes] ">" text "</" name ">" CR; texts of any length.
+    void SimpleTextTag(UnicodeStringView name, UnicodeStringView text);
+    // "<" name "/>" CR; pending attributes stay pending.
+    void EmptyTag(UnicodeStringView name);
+    // Escaped text written where the writer stands (mixed content).
+    void WriteText(UnicodeStringView text);
+    // Raw output.
+    void WriteString(UnicodeStringView text);
+    void WriteString(const char* bytes, size_t count);
+
+    int Depth() const { return FStack.Count(); }
+
+    // The pending text of the element the next SimpleTag or EndTag writes.
+    UnicodeString FText;
+
+private:
+    void WriteEscaped(UnicodeStringView text);
+    void CheckPending();
+
+    TStream* FStream = nullptr;
+    bool FOwnsStream = false;
+    std::unique_ptr<TFileStream> ownedFile_;
+    int uncaught_ = 0;
+    std::string FPending; // attributes of the next tag, finished bytes
+    std::string scratch_;
+    TXpgStrStack FStack;
+};
+
+// Escapes a text the way the writer does and appends its UTF-8 bytes: "&amp;",
+// "&lt;", "&gt;", "&quot;", "&apos;"; every unit below 32 as "_x", four
+// upper-case hexadecimal digits, "_"; an underscore that would start such an
+// escape as "_x005F_"; an unpaired surrogate as U+FFFD.
+void XpgAppendEscaped(std::string& out, UnicodeStringView text);

@@ -1,0 +1,408 @@
+// The streaming XML reader: a tokenizer over a buffer that holds at least one
+// whole token (a tag with the text that follows it). The buffer starts at
+// 64 KiB and grows in 64 KiB steps up to 1 MiB for long tokens.
+#include <algorithm>
+#include <cstring>
+
+#include "base/exception.h"
+#include "workbook/package/xpgPUtils.h"
+#include "workbook/package/xpgPXML.h"
+
+namespace {
+
+constexpr size_t kChunk = 65536;
+constexpr size_t kMaxBuffer = 16 * kChunk;
+
+[[noreturn]] void UnexpectedEnd() {
+    throw Exception("Unexpected end of file in XML");
+}
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Bytes that may stand before the first "<" without being an error: white
+// space and a UTF-8 byte-order mark.
+bool IsSkippable(unsigned char c) {
+    return c <= ' ' || c == 0xEF || c == 0xBB || c == 0xBF;
+}
+
+const char* FindSeq(const char* from, const char* end, const char* seq, size_t len) {
+    if (end - from < ptrdiff_t(len)) return nullptr;
+    const char* last = end - len;
+    for (const char* p = from; p <= last; ++p) {
+        p = static_cast<const char*>(std::memchr(p, seq[0], size_t(last - p) + 1));
+        if (!p) return nullptr;
+        if (std::memcmp(p, seq, len) == 0) return p;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TXpgReadXML::TXpgReadXML() : FAttributes(255) {}
+
+TXpgReadXML::~TXpgReadXML() = default;
+
+bool TXpgReadXML::Fill(size_t keepFrom) {
+    char* b = buf_.data();
+    rowBase_ += std::count(b, b + keepFrom, '\n');
+    if (keepFrom > 0) {
+        std::memmove(b, b + keepFrom, filled_ - keepFrom);
+        filled_ -= keepFrom;
+    }
+    tokenStart_ = 0;
+    if (eof_) return false;
+    if (filled_ == buf_.size()) {
+        if (buf_.size() >= kMaxBuffer) UnexpectedEnd(); // one token beyond the largest buffer
+        buf_.resize(buf_.size() + kChunk);
+    }
+    int64_t got = FStream->Read(buf_.data() + filled_, int64_t(buf_.size() - filled_));
+    if (got <= 0) {
+        eof_ = true; // an empty read ends the stream
+        return false;
+    }
+    consumed_ += got;
+    filled_ += size_t(got);
+    return true;
+}
+
+int64_t TXpgReadXML::LoadFromStream(TStream& stream) {
+    struct Release {
+        TXpgReadXML& r;
+        ~Release() {
+            r.buf_.clear();
+            r.buf_.shrink_to_fit();
+            r.filled_ = 0;
+        }
+    } release{*this};
+    FStream = &stream;
+    buf_.assign(kChunk, 0);
+    filled_ = 0;
+    eof_ = false;
+    consumed_ = 0;
+    rowBase_ = 0;
+    tokenStart_ = 0;
+    FAttrCount = 0;
+    Fill(0);
+    if (filled_ >= 2) {
+        auto b0 = static_cast<unsigned char>(buf_[0]), b1 = static_cast<unsigned char>(buf_[1]);
+        if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF))
+            throw Exception("Unsupported encoding of xml: \"UTF-16\". Must be utf-8");
+    }
+    size_t pos = 0;
+    while (!FAborted) {
+        // Skip to the next "<".
+        bool junk = false;
+        for (;;) {
+            const char* b = buf_.data();
+            const void* lt = std::memchr(b + pos, '<', filled_ - pos);
+            size_t stop = lt ? size_t(static_cast<const char*>(lt) - b) : filled_;
+            for (size_t i = pos; i < stop && !junk; ++i)
+                junk = !IsSkippable(static_cast<unsigned char>(b[i]));
+            pos = stop;
+            if (lt) break;
+            if (!Fill(pos)) {
+                if (junk && consumed_ >= 3)
+                    throw Exception("Syntax error in XML: can not find \"<\"");
+                return consumed_;
+            }
+            pos = 0;
+        }
+        tokenStart_ = pos;
+        if (ScanToken(pos) == Scan::NeedMore) {
+            if (eof_) UnexpectedEnd();
+            Fill(tokenStart_);
+            pos = 0;
+        }
+    }
+    return consumed_;
+}
+
+int64_t TXpgReadXML::LoadFromFile(const std::string& fileName) {
+    TFileStream file(fileName, TFileStream::fmOpenRead);
+    return LoadFromStream(file);
+}
+
+void TXpgReadXML::SetName(char* start, char* end) {
+    char* colon = nullptr;
+    for (char* p = start; p < end; ++p)
+        if (*p == ':') colon = p;
+    if (colon) {
+        FNamespace = {start, colon};
+        FHasNamespace = true;
+        FTag = {colon + 1, end};
+    } else {
+        FNamespace = {start, start};
+        FHasNamespace = false;
+        FTag = {start, end};
+    }
+}
+
+// The end of the text that starts at `from`: the next "<" that does not open
+// a CDATA section. False when the buffer ends first and more may follow.
+bool TXpgReadXML::FindTextEnd(size_t from, size_t& end) const {
+    const char* b = buf_.data();
+    const char* limit = b + filled_;
+    const char* p = b + from;
+    static const char kCData[] = "<![CDATA[";
+    for (;;) {
+        const char* lt = static_cast<const char*>(std::memchr(p, '<', size_t(limit - p)));
+        if (!lt) {
+            if (!eof_) return false;
+            end = filled_;
+            return true;
+        }
+        size_t avail = size_t(limit - lt);
+        size_t cmp = std::min<size_t>(avail, 9);
+        if (std::memcmp(lt, kCData, cmp) != 0) {
+            end = size_t(lt - b);
+            return true;
+        }
+        if (cmp < 9) {
+            if (!eof_) return false;
+            end = size_t(lt - b);
+            return true;
+        }
+        const char* close = FindSeq(lt + 9, limit, "]]>", 3);
+        if (!close) {
+            if (!eof_) return false;
+            UnexpectedEnd();
+        }
+        p = close + 3;
+    }
+}
+
+TXpgReadXML::Scan TXpgReadXML::ScanToken(size_t& pos) {
+    char* b = buf_.data();
+    const size_t n = filled_;
+    size_t p = pos;
+    auto need = [this]() {
+        if (eof_) UnexpectedEnd();
+        return Scan::NeedMore;
+    };
+    if (p + 1 >= n) return need();
+    char c1 = b[p + 1];
+
+    if (c1 == '!') {
+        if (n - p < 9 && !eof_) return Scan::NeedMore;
+        if (n - p >= 4 && b[p + 2] == '-' && b[p + 3] == '-') {
+            const char* close = FindSeq(b + p + 4, b + n, "-->", 3);
+            if (!close) return need();
+            FComment = {b + p + 4, const_cast<char*>(close)};
+            Comment();
+            pos = size_t(close - b) + 3;
+            return Scan::Done;
+        }
+        if (n - p >= 9 && std::memcmp(b + p, "<![CDATA[", 9) == 0) {
+            // A CDATA section outside any element text carries nothing.
+            const char* close = FindSeq(b + p + 9, b + n, "]]>", 3);
+            if (!close) return need();
+            pos = size_t(close - b) + 3;
+            return Scan::Done;
+        }
+        // A document type or other declaration: skipped whole, nothing in it
+        // is processed (no entity is ever declared or expanded).
+        char quote = 0;
+        int depth = 0;
+        for (size_t q = p + 2; q < n; ++q) {
+            char c = b[q];
+            if (quote) {
+                if (c == quote) quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '[') {
+                ++depth;
+            } else if (c == ']') {
+                --depth;
+            } else if (c == '>' && depth <= 0) {
+                pos = q + 1;
+                return Scan::Done;
+            }
+        }
+        return need();
+    }
+
+    bool endTag = c1 == '/';
+    bool declaration = c1 == '?';
+    size_t q = p + 1 + (endTag || declaration ? 1 : 0);
+    while (q < n && IsSpace(b[q]))
+        ++q;
+    size_t nameStart = q;
+    while (q < n && !IsSpace(b[q]) && b[q] != '>' && b[q] != '/' && !(declaration && b[q] == '?'))
+        ++q;
+    if (q >= n) return need();
+    size_t nameEnd = q;
+
+    bool emptyTag = false;
+    FAttrCount = 0;
+    for (;;) {
+        while (q < n && IsSpace(b[q]))
+            ++q;
+        if (q >= n) return need();
+        char c = b[q];
+        if (c == '>') {
+            ++q;
+            break;
+        }
+        if (c == '/') {
+            emptyTag = true;
+            ++q;
+            continue;
+        }
+        if (c == '?') {
+            declaration = true;
+            ++q;
+            continue;
+        }
+        size_t an = q;
+        while (q < n && !IsSpace(b[q]) && b[q] != '=' && b[q] != '>' && b[q] != '/')
+            ++q;
+        size_t ae = q;
+        while (q < n && IsSpace(b[q]))
+            ++q;
+        if (q >= n) return need();
+        if (b[q] != '=') continue; // a name without a value is passed over
+        ++q;
+        while (q < n && IsSpace(b[q]))
+            ++q;
+        if (q >= n) return need();
+        size_t vs, ve;
+        char quote = b[q];
+        if (quote == '"' || quote == '\'') {
+            vs = q + 1;
+            const void* close = std::memchr(b + vs, quote, n - vs);
+            if (!close) return need();
+            ve = size_t(static_cast<const char*>(close) - b);
+            q = ve + 1;
+        } else {
+            vs = q;
+            while (q < n && !IsSpace(b[q]) && b[q] != '>')
+                ++q;
+            if (q >= n) return need();
+            ve = q;
+        }
+        if (size_t(FAttrCount) >= FAttributes.size()) FAttributes.resize(FAttributes.size() + 255);
+        TXpgXmlAttribute& a = FAttributes[size_t(FAttrCount++)];
+        a.Attribute = {b + an, b + ae};
+        a.Value = {b + vs, b + ve};
+    }
+
+    size_t textEnd = 0;
+    if (!FindTextEnd(q, textEnd)) return Scan::NeedMore;
+    TXpgXMLString following{b + q, b + textEnd};
+    SetName(b + nameStart, b + nameEnd);
+    pos = textEnd;
+
+    if (declaration) {
+        Declaration();
+        FAttrCount = 0;
+    } else if (endTag) {
+        FAttrCount = 0;
+        FTailText = following;
+        FHasTailText = !following.Empty();
+        FHasText = false;
+        EndTag();
+    } else {
+        FText = following;
+        FHasText = !emptyTag && !following.Empty();
+        FHasTailText = false;
+        FAttrList.Add(FAttributes, FAttrCount);
+        FAttrCount = 0;
+        BeginTag();
+        if (emptyTag) {
+            FHasText = false;
+            FTailText = following;
+            FHasTailText = !following.Empty();
+            EndTag();
+        }
+    }
+    return Scan::Done;
+}
+
+void TXpgReadXML::Declaration() {
+    if (!CmpTag(u"xml")) return;
+    UnicodeString encoding = FindAttribute(u"encoding");
+    if (encoding.empty() || SameTextAscii(encoding, u"utf-8")) return;
+    throw Exception(u"Unsupported encoding of xml: \"" + encoding + u"\". Must be utf-8");
+}
+
+UnicodeString TXpgReadXML::Tag() const {
+    return AsciiToUnicode(std::string_view(FTag.pStart, FTag.Length()));
+}
+
+UnicodeString TXpgReadXML::Namespace() const {
+    return AsciiToUnicode(std::string_view(FNamespace.pStart, FNamespace.Length()));
+}
+
+UnicodeString TXpgReadXML::QName() const {
+    return FHasNamespace ? Namespace() + u":" + Tag() : Tag();
+}
+
+UnicodeString TXpgReadXML::Text() const {
+    return FHasText ? XpgDecodeText(FText.pStart, FText.pEnd) : UnicodeString();
+}
+
+UnicodeString TXpgReadXML::TailText() const {
+    return FHasTailText ? XpgDecodeText(FTailText.pStart, FTailText.pEnd) : UnicodeString();
+}
+
+bool TXpgReadXML::CmpTag(UnicodeStringView text) const {
+    if (text.size() != FTag.Length()) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (static_cast<unsigned char>(FTag.pStart[i]) != (text[i] & 0xFF)) return false;
+    return true;
+}
+
+UnicodeString TXpgReadXML::FindAttribute(UnicodeStringView name) const {
+    for (int i = 0; i < FAttrCount; ++i) {
+        const TXpgXmlAttribute& a = FAttributes[size_t(i)];
+        std::string_view attr(a.Attribute.pStart, a.Attribute.Length());
+        if (attr.size() != name.size()) continue;
+        bool same = true;
+        for (size_t k = 0; k < attr.size() && same; ++k)
+            same = static_cast<unsigned char>(attr[k]) == name[k];
+        if (same) return AsciiToUnicode(std::string_view(a.Value.pStart, a.Value.Length()));
+    }
+    return UnicodeString();
+}
+
+namespace {
+// The qualified name as written: prefix, colon, local name.
+template <class Hash>
+uint32_t HashQName(const TXpgXMLString& ns, bool hasNs, const TXpgXMLString& tag, Hash hash) {
+    if (!hasNs) return hash(tag.pStart, tag.pEnd);
+    // Prefix, ":" and tag are contiguous in the buffer.
+    return hash(ns.pStart, tag.pEnd);
+}
+} // namespace
+
+uint32_t TXpgReadXML::QNameHashA() const {
+    return HashQName(FNamespace, FHasNamespace, FTag, XpgHashA);
+}
+uint32_t TXpgReadXML::QNameHashB() const {
+    return HashQName(FNamespace, FHasNamespace, FTag, XpgHashB);
+}
+uint32_t TXpgReadXML::QNameHashC() const {
+    return HashQName(FNamespace, FHasNamespace, FTag, XpgHashC);
+}
+uint32_t TXpgReadXML::QNameHashD() const {
+    return HashQName(FNamespace, FHasNamespace, FTag, XpgHashD);
+}
+
+int TXpgReadXML::Row() const {
+    if (buf_.empty()) return int(rowBase_);
+    return int(rowBase_ + std::count(buf_.data(), buf_.data() + tokenStart_, '\n'));
+}
+
+void TXpgReadXML::ClearNamespace() {
+    FNamespace = {FTag.pStart, FTag.pStart};
+    FHasNamespace = false;
+}
+
+uint32_t TXpgReadXML::NameHashA(const UnicodeString& prefix) const {
+    uint32_t h = 0;
+    for (char16_t c : prefix)
+        h += c;
+    return h + XpgHashA(FTag.pStart, FTag.pEnd);
+}

@@ -1,0 +1,292 @@
+// The streaming XML writer.
+#include <algorithm>
+#include <exception>
+
+#include "base/exception.h"
+#include "workbook/package/xpgPUtils.h"
+#include "workbook/package/xpgPXML.h"
+
+namespace {
+
+constexpr size_t kMaxValueBytes = 32766;   // one escaped attribute value
+constexpr size_t kMaxPendingBytes = 65535; // all attributes of one tag
+constexpr size_t kTextBlock = 8192;        // units escaped per write of a long text
+
+[[noreturn]] void Overflow() {
+    throw Exception("Write XML buffer owerflow");
+}
+
+bool IsHex(char16_t c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+}
+
+// "_x" four hexadecimal digits "_" starting at i.
+bool LooksLikeEscape(UnicodeStringView text, size_t i) {
+    return i + 6 < text.size() && text[i + 1] == u'x' && IsHex(text[i + 2]) && IsHex(text[i + 3]) &&
+           IsHex(text[i + 4]) && IsHex(text[i + 5]) && text[i + 6] == u'_';
+}
+
+void AppendHexEscape(std::string& out, unsigned value) {
+    static const char digits[] = "0123456789ABCDEF";
+    out += "_x";
+    out += digits[(value >> 12) & 15];
+    out += digits[(value >> 8) & 15];
+    out += digits[(value >> 4) & 15];
+    out += digits[value & 15];
+    out += '_';
+}
+
+// Escapes text[begin, end) (the whole text is seen for the look-ahead).
+void AppendEscapedRange(std::string& out, UnicodeStringView text, size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+        char32_t c = text[i];
+        if (c < 0x80) {
+            switch (c) {
+            case u'&':
+                out += "&amp;";
+                break;
+            case u'<':
+                out += "&lt;";
+                break;
+            case u'>':
+                out += "&gt;";
+                break;
+            case u'"':
+                out += "&quot;";
+                break;
+            case u'\'':
+                out += "&apos;";
+                break;
+            case u'_':
+                if (LooksLikeEscape(text, i))
+                    AppendHexEscape(out, u'_');
+                else
+                    out += '_';
+                break;
+            default:
+                if (c < 32)
+                    AppendHexEscape(out, unsigned(c));
+                else
+                    out += char(c);
+            }
+            continue;
+        }
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+}
+
+void AppendName(std::string& out, UnicodeStringView name) {
+    for (char16_t c : name)
+        out += char(c & 0xFF);
+}
+
+} // namespace
+
+void XpgAppendEscaped(std::string& out, UnicodeStringView text) {
+    AppendEscapedRange(out, text, 0, text.size());
+}
+
+UnicodeString TXpgStrStack::Pop() {
+    if (FValues.empty()) throw Exception("Empty stack");
+    UnicodeString name = std::move(FValues.back());
+    FValues.pop_back();
+    return name;
+}
+
+TXpgWriteXML::TXpgWriteXML() {
+    FPending.reserve(1024);
+}
+
+TXpgWriteXML::~TXpgWriteXML() {
+    // A file the writer created is put in place only when the document was
+    // finished: every element closed and no exception on its way.
+    if (ownedFile_ && FStack.Count() == 0 && std::uncaught_exceptions() == uncaught_) {
+        try {
+            ownedFile_->Commit();
+        } catch (...) {
+        }
+    }
+}
+
+void TXpgWriteXML::SaveToStream(TStream& stream) {
+    FStream = &stream;
+    Declaration();
+}
+
+void TXpgWriteXML::SaveToFile(const std::string& fileName) {
+    if (FStream) return;
+    ownedFile_ = std::make_unique<TFileStream>(fileName, TFileStream::fmCreate);
+    FOwnsStream = true;
+    uncaught_ = std::uncaught_exceptions();
+    SaveToStream(*ownedFile_);
+}
+
+void TXpgWriteXML::Declaration() {
+    static const char kDeclaration[] =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r";
+    WriteString(kDeclaration, sizeof kDeclaration - 1);
+}
+
+void TXpgWriteXML::CheckPending() {
+    if (FPending.size() > kMaxPendingBytes) Overflow();
+}
+
+void TXpgWriteXML::AddAttr(UnicodeStringView text) {
+    if (FPending.size() + text.size() > kMaxPendingBytes) Overflow();
+    AppendName(FPending, text);
+}
+
+void TXpgWriteXML::SetAttributes(UnicodeStringView text) {
+    AddAttr(text);
+}
+
+void TXpgWriteXML::CopyToBufUTF8(UnicodeStringView text) {
+    size_t before = FPending.size();
+    XpgAppendEscaped(FPending, text);
+    if (FPending.size() - before > kMaxValueBytes) {
+        FPending.resize(before);
+        Overflow();
+    }
+    if (FPending.size() > kMaxPendingBytes) {
+        FPending.resize(before);
+        Overflow();
+    }
+}
+
+void TXpgWriteXML::AddAttribute(UnicodeStringView name, UnicodeStringView value) {
+    size_t before = FPending.size();
+    AddAttr(name);
+    FPending += "=\"";
+    try {
+        CopyToBufUTF8(value);
+    } catch (...) {
+        FPending.resize(before);
+        throw;
+    }
+    FPending += "\" ";
+    CheckPending();
+}
+
+void TXpgWriteXML::BeginTag(UnicodeStringView name) {
+    scratch_.clear();
+    scratch_ += '<';
+    AppendName(scratch_, name);
+    if (!FPending.empty()) {
+        scratch_ += ' ';
+        scratch_ += FPending;
+        FPending.clear();
+    }
+    scratch_ += ">\r";
+    WriteString(scratch_.data(), scratch_.size());
+    FStack.Push(name);
+}
+
+void TXpgWriteXML::EndTag() {
+    UnicodeString name = FStack.Pop();
+    scratch_.clear();
+    if (!FText.empty()) {
+        WriteEscaped(FText);
+        FText.clear();
+    }
+    scratch_ += "</";
+    AppendName(scratch_, name);
+    scratch_ += ">\r";
+    WriteString(scratch_.data(), scratch_.size());
+}
+
+void TXpgWriteXML::SimpleTag(UnicodeStringView name) {
+    if (!FText.empty()) {
+        UnicodeString text = std::move(FText);
+        FText.clear();
+        SimpleTextTag(name, text);
+        return;
+    }
+    scratch_.clear();
+    scratch_ += '<';
+    AppendName(scratch_, name);
+    if (!FPending.empty()) {
+        scratch_ += ' ';
+        scratch_ += FPending;
+        FPending.clear();
+    }
+    scratch_ += "/>\r";
+    WriteString(scratch_.data(), scratch_.size());
+}
+
+void TXpgWriteXML::SimpleTextTag(UnicodeStringView name, UnicodeStringView text) {
+    scratch_.clear();
+    scratch_ += '<';
+    AppendName(scratch_, name);
+    if (!FPending.empty()) {
+        scratch_ += ' ';
+        scratch_ += FPending;
+        FPending.clear();
+    }
+    scratch_ += '>';
+    if (text.size() <= kTextBlock) {
+        XpgAppendEscaped(scratch_, text);
+    } else {
+        WriteString(scratch_.data(), scratch_.size());
+        WriteEscaped(text);
+        scratch_.clear();
+    }
+    scratch_ += "</";
+    AppendName(scratch_, name);
+    scratch_ += ">\r";
+    WriteString(scratch_.data(), scratch_.size());
+}
+
+void TXpgWriteXML::EmptyTag(UnicodeStringView name) {
+    scratch_.clear();
+    scratch_ += '<';
+    AppendName(scratch_, name);
+    scratch_ += "/>\r";
+    WriteString(scratch_.data(), scratch_.size());
+}
+
+void TXpgWriteXML::WriteText(UnicodeStringView text) {
+    WriteEscaped(text);
+}
+
+void TXpgWriteXML::WriteEscaped(UnicodeStringView text) {
+    // Long texts go out block by block; a block never ends between the two
+    // halves of a surrogate pair.
+    std::string block;
+    size_t begin = 0;
+    while (begin < text.size()) {
+        size_t end = std::min(text.size(), begin + kTextBlock);
+        if (end < text.size() && text[end - 1] >= 0xD800 && text[end - 1] <= 0xDBFF) ++end;
+        block.clear();
+        AppendEscapedRange(block, text, begin, end);
+        WriteString(block.data(), block.size());
+        begin = end;
+    }
+}
+
+void TXpgWriteXML::WriteString(UnicodeStringView text) {
+    std::string bytes = win::wide_to_utf8(text);
+    WriteString(bytes.data(), bytes.size());
+}
+
+void TXpgWriteXML::WriteString(const char* bytes, size_t count) {
+    if (!FStream) throw Exception("Stream write error");
+    FStream->WriteBuffer(bytes, int64_t(count));
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The content-types document of a package ("[Content_Types].xml"): a Types
+// element with Default elements (a content type per extension) and Override
+// elements (a content type per part name).
+#include <string>
+
+#include "workbook/package/xpgPDocBase.h"
+#include "workbook/package/xpgPLists.h"
+
+namespace xpgParseContentType {
+
+using xpgPDoc::TXPGBase;
+using xpgPDoc::TXPGDocBase;
+
+class TCT_Default : public TXPGBase {
+public:
+    explicit TCT_Default(TXPGDocBase* owner) : TXPGBase(owner) {}
+    int CheckAssigned() override;
+    void AssignAttributes(TXpgXMLAttributeList& attributes) override;
+    // Extension, then ContentType; both always.
+    void WriteAttributes(TXpgWriteXML& writer) const;
+    void Clear();
+
+    UnicodeString FExtension;
+    UnicodeString FContentType;
+};
+
+class TCT_Override : public TXPGBase {
+public:
+    explicit TCT_Override(TXPGDocBase* owner) : TXPGBase(owner) {}
+    int CheckAssigned() override;
+    void AssignAttributes(TXpgXMLAttributeList& attributes) override;
+    // ContentType, then PartName; both always.
+    void WriteAttributes(TXpgWriteXML& writer) const;
+    void Clear();
+
+    UnicodeString FContentType;
+    UnicodeString FPartName;
+};
+
+template <class T> class TItemList : public xpgPDoc::TXPGBaseObjectList<T> {
+public:
+    using xpgPDoc::TXPGBaseObjectList<T>::TXPGBaseObjectList;
+    void Write(TXpgWriteXML& writer, UnicodeStringView name) const {
+        for (int i = 0; i < this->Count(); ++i) {
+            this->GetItems(i)->WriteAttributes(writer);
+            writer.SimpleTag(name);
+        }
+    }
+};
+using TCT_DefaultXpgList = TItemList<TCT_Default>;
+using TCT_OverrideXpgList = TItemList<TCT_Override>;
+
+class TCT_Types : public TXPGBase {
+public:
+    explicit TCT_Types(TXPGDocBase* owner)
+        : TXPGBase(owner), FDefaultXpgList(owner), FOverrideXpgList(owner) {}
+    int CheckAssigned() override;
+    TXPGBase* HandleElement(TXpgReadXML& reader) override;
+    // Every Default, then every Override.
+    void Write(TXpgWriteXML& writer) const;
+    void Clear();
+
+    TCT_DefaultXpgList FDefaultXpgList;
+    TCT_OverrideXpgList FOverrideXpgList;
+};
+
+class T__ROOT__ : public TXPGBase {
+public:
+    explicit T__ROOT__(TXPGDocBase* owner)
+        : TXPGBase(owner), FDefault(owner), FOverride(owner), FTypes(owner) {}
+    int CheckAssigned() override;
+    TXPGBase* HandleElement(TXpgReadXML& reader) override;
+    void Write(TXpgWriteXML& writer);
+    void Clear();
+
+    TStringXpgList FRootAttributes;
+    TCT_Default FDefault;
+    TCT_Override FOverride;
+    TCT_Types FTypes;
+};
+
+class TXPGDocContentType : public TXPGDocBase {
+public:
+    TXPGDocContentType();
+
+    TCT_Types& GetTypes() { return FRoot.FTypes; }
+    TCT_Default& GetDefault() { return FRoot.FDefault; }
+    TCT_Override& GetOverride() { return FRoot.FOverride; }
+    T__ROOT__& Root() { return FRoot; }
+
+    void LoadFromStream(TStream& stream);
+    void LoadFromFile(const std::string& fileName);
+    void SaveToStream(TStream& stream);
+    void SaveToFile(const std::string& fileName);
+
+private:
+    T__ROOT__ FRoot;
+    xpgPDoc::TXPGReader FReader;
+};
+
+} // namespace xpgParseContentType

@@ -1,0 +1,88 @@
+#pragma once
+// The relationships document of a package part ("_rels/....rels"): a
+// Relationships element with one Relationship per relationship.
+#include <memory>
+#include <string>
+
+#include "workbook/package/xpgPDocBase.h"
+#include "workbook/package/xpgPLists.h"
+
+namespace xpgParseOPC {
+
+using xpgPDoc::TXPGBase;
+using xpgPDoc::TXPGDocBase;
+
+// Ordinals of the target mode; 255 means not set.
+enum TST_TargetMode : uint16_t { sttmExternal = 0, sttmInternal = 1, sttmNotSet = 255 };
+
+class TCT_Relationship : public TXPGBase {
+public:
+    explicit TCT_Relationship(TXPGDocBase* owner) : TXPGBase(owner) {}
+    int CheckAssigned() override;
+    // Attributes by the byte sum of their names: Id, Type, Target, TargetMode.
+    void AssignAttributes(TXpgXMLAttributeList& attributes) override;
+    void WriteAttributes(TXpgWriteXML& writer) const;
+    // Keeps FContent.
+    void Clear();
+
+    uint16_t FTargetMode = sttmNotSet;
+    UnicodeString FTarget;
+    UnicodeString FType;
+    UnicodeString FId;
+    UnicodeString FContent;
+};
+
+class TCT_RelationshipXpgList : public xpgPDoc::TXPGBaseObjectList<TCT_Relationship> {
+public:
+    using TXPGBaseObjectList::TXPGBaseObjectList;
+    // Every relationship, whatever its flags, as a simple tag.
+    void Write(TXpgWriteXML& writer, UnicodeStringView name) const;
+};
+
+class TCT_Relationships : public TXPGBase {
+public:
+    explicit TCT_Relationships(TXPGDocBase* owner) : TXPGBase(owner), FRelationshipXpgList(owner) {}
+    int CheckAssigned() override;
+    TXPGBase* HandleElement(TXpgReadXML& reader) override;
+    void Write(TXpgWriteXML& writer) const { FRelationshipXpgList.Write(writer, u"Relationship"); }
+    void Clear() {
+        FAssigneds = 0;
+        FRelationshipXpgList.Clear();
+    }
+
+    TCT_RelationshipXpgList FRelationshipXpgList;
+};
+
+class T__ROOT__ : public TXPGBase {
+public:
+    explicit T__ROOT__(TXPGDocBase* owner)
+        : TXPGBase(owner), FRelationships(owner), FRelationship(owner) {}
+    int CheckAssigned() override;
+    TXPGBase* HandleElement(TXpgReadXML& reader) override;
+    void Write(TXpgWriteXML& writer);
+    void Clear();
+
+    TStringXpgList FRootAttributes;
+    TCT_Relationships FRelationships;
+    TCT_Relationship FRelationship;
+};
+
+class TXPGDocOPC : public TXPGDocBase {
+public:
+    TXPGDocOPC();
+
+    TCT_Relationships& GetRelationships() { return FRoot.FRelationships; }
+    TCT_Relationship& GetRelationship() { return FRoot.FRelationship; }
+    T__ROOT__& Root() { return FRoot; }
+
+    void LoadFromStream(TStream& stream);
+    void LoadFromFile(const std::string& fileName);
+    void SaveToStream(TStream& stream);
+    void SaveToFile(const std::string& fileName);
+
+private:
+    T__ROOT__ FRoot;
+    xpgPDoc::TXPGReader FReader;
+};
+
+} // namespace xpgParseOPC
