@@ -95,6 +95,16 @@ struct MessageBoxRecord {
     int32_t answer = 0;
 };
 
+// What the host keeps for one object of the loaded model.
+struct ObjectState {
+    bool exists = false; // the id names an object (the all-objects root included)
+    bool selected = false;
+    bool visible = true;
+    bool active = true;
+    bool coloured = false; // set_object_color gave it a colour of its own
+    viewer::Color color{0, 0, 0, 0};
+};
+
 // Host events without arguments, each delivered to every plug-in that
 // registered a callback for it.
 enum class Event {
@@ -152,6 +162,20 @@ public:
     // The host's user-interface language, e.g. "en".
     virtual void set_language(const std::u16string& code) = 0;
 
+    // --- Objects of the loaded model ------------------------------------------
+    // The object with that GUID; 0 when there is none.
+    virtual viewer::ObjectId find_object(const std::string& guid) const = 0;
+    virtual ObjectState object_state(viewer::ObjectId id) const = 0;
+    // The selected (active) objects, in model order.
+    virtual std::vector<viewer::ObjectId> selected_objects() const = 0;
+    virtual std::vector<viewer::ObjectId> active_objects() const = 0;
+    // The user selects these objects and nothing else (none: clears the
+    // selection); the first becomes the current product. The plug-ins hear
+    // on_selection_change. Ids that name no object are passed over.
+    virtual void select_objects(const std::vector<viewer::ObjectId>& ids) = 0;
+    // Only these objects are active (after a load every object is).
+    virtual void set_active_objects(const std::vector<viewer::ObjectId>& ids) = 0;
+
     // --- State --------------------------------------------------------------
     virtual std::vector<RibbonGroup> ribbon_groups() const = 0;
     virtual std::vector<RibbonButton> ribbon_buttons() const = 0;
@@ -175,16 +199,31 @@ public:
     virtual void cancel_progress_at(int32_t percent) = 0;
 
     // --- Models and project files -------------------------------------------
-    // Opens an IFC model (add: adds it to the loaded one) and tells the
-    // plug-ins: on_model_clear for a fresh load, then on_model_load.
+    // Opens an IFC model (add: adds it to the loaded one) or a project file
+    // (".orv", never added) and tells the plug-ins: on_model_clear for a fresh
+    // load, then on_model_load. A project's plug-in entries are readable
+    // during that on_model_load. On failure nothing changes, no event is
+    // fired and error says why.
     virtual bool open(const std::string& path, bool add, std::string& error) = 0;
+    // Problems found in the model files of the last successful open, one line
+    // each ("FILE: line 12: ...").
+    virtual std::vector<std::string> load_warnings() const = 0;
+    // The loaded model as text (the format of orvana --dump).
+    virtual std::string dump_model() const = 0;
+    // Saves the current project: asks the plug-ins for their entries
+    // (on_save_orv), then writes the project file at path (a zip archive of
+    // the entries and the list of the model's files) through a temporary file
+    // in the same folder. False with the reason when no model is loaded or the
+    // file cannot be written; an existing file at path then stays as it was.
+    virtual bool save_project(const std::string& path, std::string& error) = 0;
     // The entries the plug-ins keep in the current project, by name.
     struct ProjectEntry {
         std::string name; // UTF-8, as the plug-in named it ("reports/exporter.xml")
         std::vector<uint8_t> bytes;
     };
-    // Asks the plug-ins for their entries (on_save_orv) and keeps what they
-    // wrote as the current project's entries.
+    // Asks the plug-ins for their entries (on_save_orv): an entry written
+    // replaces the current project's entry of that name, the others stay
+    // (a fresh model load starts without entries).
     virtual void collect_project_entries() = 0;
     virtual std::vector<ProjectEntry> project_entries() const = 0;
     // Replaces the current project's entries (what on_model_load reads).

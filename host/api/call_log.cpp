@@ -44,7 +44,7 @@ std::string log_value(double value) {
 }
 
 std::string log_value(const char16_t* text) {
-    return text ? quoted(to_utf8(text)) : "null";
+    return text ? quoted(wide_to_utf8(text)) : "null";
 }
 
 std::string log_value(const char* text) {

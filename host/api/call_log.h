@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/api/automation.h"
-#include "host/api/text.h"
+#include "host/api/host_text.h"
 
 namespace orvana::api {
 

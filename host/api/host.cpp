@@ -4,7 +4,11 @@
 #include <type_traits>
 
 #include "host/api/gui_colors.h"
-#include "host/api/text.h"
+#include "host/api/host_text.h"
+#include "host/api/language_texts.h"
+#include "host/api/model_answers.h"
+#include "host/api/project_file.h"
+#include "plugin_sdk/viewer_lists.h"
 
 namespace orvana::api {
 
@@ -42,6 +46,7 @@ struct Host::PluginRecord {
     viewer::TabSheetPlacementCallback tab_sheet_placement = nullptr;
     viewer::TabSheetChangeCallback tab_sheet_change = nullptr;
     viewer::PluginMessageCallback plugin_message = nullptr;
+    LanguageTexts texts;
 };
 
 Host& host() {
@@ -49,7 +54,7 @@ Host& host() {
     return instance;
 }
 
-Host::Host() : model_(std::make_unique<ModelFunctions>()) {}
+Host::Host() : model_(std::make_unique<ModelAnswers>()) {}
 
 // Plug-ins still attached are not called any more: their modules may be gone.
 Host::~Host() = default;
@@ -227,11 +232,10 @@ ORVANA_REGISTER_SLOT(plugin_message, viewer::PluginMessageCallback)
 
 void Host::fire(Event event) {
     // The project's entries are read during a model load and written during
-    // a project save, and at no other time.
-    if (event == Event::save_orv) {
-        entries_.clear();
-        entries_.allow_writing(true);
-    }
+    // a project save, and at no other time. An entry written replaces the one
+    // of the same name; the others stay, so that the entries of a plug-in
+    // that is not loaded now are not lost.
+    if (event == Event::save_orv) entries_.allow_writing(true);
     if (event == Event::model_load) entries_.allow_reading(true);
     deliver([event](const PluginRecord& plugin) { return plugin.events[slot_of(event)]; },
             event_name(event),
@@ -336,15 +340,71 @@ void Host::answer_save_dialog(const std::u16string& file) {
 // --- Models and project files -------------------------------------------------
 
 bool Host::open(const std::string& path, bool add, std::string& error) {
-    if (!model_->open_model(path, add, error)) return false;
-    loaded_path_ = to_utf16(path);
-    file_was_added_ = add;
-    if (!add) {
-        entries_.clear();
-        fire(Event::model_clear);
+    if (is_project_path(path)) {
+        if (add) {
+            error = "a project cannot be added to a model: " + path;
+            return false;
+        }
+        return open_project(path, error);
     }
-    fire(Event::model_load);
+    if (!model_->open_model(path, add, error)) return false;
+    if (!add) entries_.clear();
+    announce_model(path, add);
     return true;
+}
+
+bool Host::open_project(const std::string& path, std::string& error) {
+    ProjectContent project;
+    if (!read_project_file(path, project, error)) return false;
+    // The models of the project go into a model of their own, which replaces
+    // the loaded one only when every file could be read.
+    std::unique_ptr<ModelFunctions> models = std::make_unique<ModelAnswers>();
+    for (size_t i = 0; i < project.models.size(); ++i) {
+        if (!models->open_model(project.models[i], i > 0, error)) {
+            error = "the project " + path + " cannot be opened: " + error;
+            return false;
+        }
+    }
+    model_ = std::move(models);
+    entries_.set_entries(std::move(project.entries));
+    announce_model(path, false);
+    return true;
+}
+
+void Host::announce_model(const std::string& path, bool added) {
+    loaded_path_ = utf8_to_wide(path);
+    file_was_added_ = added;
+    if (!added) fire(Event::model_clear);
+    fire(Event::model_load);
+}
+
+bool Host::save_project(const std::string& path, std::string& error) {
+    if (!model_->has_model()) {
+        error = "no model is loaded: there is no project to save";
+        return false;
+    }
+    collect_project_entries();
+    ProjectContent project;
+    project.models = model_->model_files();
+    project.entries = entries_.entries();
+    return write_project_file(path, project, error);
+}
+
+std::vector<viewer::ObjectId> Host::selected_objects() const {
+    return viewer::read_list<viewer::ObjectId>([&](viewer::ObjectId* buffer, uint32_t capacity) {
+        return model_->get_selected(nullptr, buffer, capacity);
+    });
+}
+
+std::vector<viewer::ObjectId> Host::active_objects() const {
+    return viewer::read_list<viewer::ObjectId>([&](viewer::ObjectId* buffer, uint32_t capacity) {
+        return model_->get_active(nullptr, buffer, capacity);
+    });
+}
+
+void Host::select_objects(const std::vector<viewer::ObjectId>& ids) {
+    model_->select_objects(ids);
+    fire(Event::selection_change);
 }
 
 void Host::collect_project_entries() {
@@ -424,6 +484,16 @@ const char16_t* Host::get_language(viewer::PluginId) {
     return language_.c_str();
 }
 
+bool Host::load_texts(viewer::PluginId id, const char16_t* path) {
+    PluginRecord* plugin = find(id);
+    return plugin && path && plugin->texts.load(wide_to_utf8(path));
+}
+
+const char16_t* Host::get_text(viewer::PluginId id, const char* key) {
+    PluginRecord* plugin = find(id);
+    return plugin ? plugin->texts.get(key) : u"";
+}
+
 int32_t Host::message_box(viewer::PluginId id, const char16_t* caption, const char16_t* text,
                           uint32_t flags) {
     return dialogs_.message_box(name_of(id), caption, text, flags);
@@ -499,12 +569,12 @@ bool Host::file_was_added(viewer::PluginId) {
 
 bool Host::load_ifc(viewer::PluginId, const char16_t* path) {
     std::string error;
-    return path && open(to_utf8(path), false, error);
+    return path && open(wide_to_utf8(path), false, error);
 }
 
 bool Host::add_ifc(viewer::PluginId, const char16_t* path) {
     std::string error;
-    return path && open(to_utf8(path), true, error);
+    return path && open(wide_to_utf8(path), true, error);
 }
 
 bool Host::begin_read_orv(viewer::PluginId, const char16_t* name) {
@@ -520,6 +590,8 @@ uint32_t Host::get_orv_size(viewer::PluginId) {
 }
 
 bool Host::begin_write_orv(viewer::PluginId, const char16_t* name) {
+    // The host's own entry is not the plug-ins' to write.
+    if (name && wide_to_utf8(name) == models_entry_name) return false;
     return entries_.begin_write(name);
 }
 

@@ -81,6 +81,12 @@ public:
     int32_t get_gui_theme(viewer::PluginId) override;
     bool is_touch_mode(viewer::PluginId) override;
     const char16_t* get_language(viewer::PluginId) override;
+    // The plug-in's language file (language_texts.h); false when it cannot
+    // be read, and the texts loaded before stay.
+    bool load_texts(viewer::PluginId, const char16_t* path) override;
+    // The text of the key in the plug-in's language file; a key the file
+    // lacks gives the key itself; an unknown plug-in or a null key "".
+    const char16_t* get_text(viewer::PluginId, const char* key) override;
 
     // Message boxes, dialogs, progress bar.
     int32_t message_box(viewer::PluginId, const char16_t* caption, const char16_t* text,
@@ -133,6 +139,18 @@ public:
     void set_gui_theme(int32_t theme) override;
     void set_touch_mode(bool touch) override { touch_mode_ = touch; }
     void set_language(const std::u16string& code) override { language_ = code; }
+    viewer::ObjectId find_object(const std::string& guid) const override {
+        return model_->find_object(guid);
+    }
+    ObjectState object_state(viewer::ObjectId id) const override {
+        return model_->object_state(id);
+    }
+    std::vector<viewer::ObjectId> selected_objects() const override;
+    std::vector<viewer::ObjectId> active_objects() const override;
+    void select_objects(const std::vector<viewer::ObjectId>& ids) override;
+    void set_active_objects(const std::vector<viewer::ObjectId>& ids) override {
+        model_->set_active_objects(ids);
+    }
     std::vector<RibbonGroup> ribbon_groups() const override { return ribbon_.groups(); }
     std::vector<RibbonButton> ribbon_buttons() const override { return ribbon_.buttons(); }
     std::vector<TabSheet> tab_sheets() const override { return tab_sheets_.list(); }
@@ -146,6 +164,9 @@ public:
     void answer_save_dialog(const std::u16string& file) override;
     void cancel_progress_at(int32_t percent) override { progress_.cancel_at(percent); }
     bool open(const std::string& path, bool add, std::string& error) override;
+    std::vector<std::string> load_warnings() const override { return model_->warnings(); }
+    std::string dump_model() const override { return model_->dump(); }
+    bool save_project(const std::string& path, std::string& error) override;
     void collect_project_entries() override;
     std::vector<ProjectEntry> project_entries() const override { return entries_.entries(); }
     void set_project_entries(const std::vector<ProjectEntry>& entries) override;
@@ -162,6 +183,11 @@ private:
     auto call_plugin(PluginRecord& plugin, const char* function, std::string arguments,
                      Call&& call);
     void place_new_sheets();
+    // Opens a project file: its models and its entries.
+    bool open_project(const std::string& path, std::string& error);
+    // Tells the plug-ins about a new model: on_model_clear (fresh loads),
+    // then on_model_load.
+    void announce_model(const std::string& path, bool added);
     // Delivers an event to every plug-in that registered for it, in the order
     // they were attached.
     template <class Slot, class Deliver>

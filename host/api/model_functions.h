@@ -10,6 +10,9 @@
 // hooks below.
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "host/api/automation.h"
 
 #include "host/api/host_functions.h"
 
@@ -97,6 +100,20 @@ public:
     virtual void clear_model() {}
     // Whether a model is loaded.
     virtual bool has_model() const { return false; }
+    // The files of the loaded model as they were opened (UTF-8), in load order.
+    virtual std::vector<std::string> model_files() const { return {}; }
+    // Problems found in the files read by the last successful open_model.
+    virtual std::vector<std::string> warnings() const { return {}; }
+    // The loaded model as text.
+    virtual std::string dump() const { return {}; }
+
+    // The user's view of the objects (the automation interface).
+    virtual viewer::ObjectId find_object(std::string_view) const { return 0; }
+    virtual ObjectState object_state(viewer::ObjectId) const { return {}; }
+    // The user selects these objects and nothing else; the first becomes the
+    // current product.
+    virtual void select_objects(const std::vector<viewer::ObjectId>&) {}
+    virtual void set_active_objects(const std::vector<viewer::ObjectId>&) {}
 };
 
 } // namespace orvana::api

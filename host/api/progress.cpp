@@ -1,6 +1,6 @@
 #include "host/api/progress.h"
 
-#include "host/api/text.h"
+#include "host/api/host_text.h"
 
 namespace orvana::api {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "host/api/text.h"
+#include "host/api/host_text.h"
 
 namespace orvana::api {
 
@@ -29,7 +29,7 @@ bool ProjectEntries::begin_read(const char16_t* name) {
     reading_entry_ = -1;
     read_position_ = 0;
     if (!reading_ || !name) return false;
-    Entry* entry = find(to_utf8(name));
+    Entry* entry = find(wide_to_utf8(name));
     if (!entry) return false;
     reading_entry_ = static_cast<int>(entry - entries_.data());
     return true;
@@ -53,7 +53,7 @@ uint32_t ProjectEntries::size() const {
 bool ProjectEntries::begin_write(const char16_t* name) {
     writing_entry_ = -1;
     if (!writing_ || !name || !*name) return false;
-    const std::string key = to_utf8(name);
+    const std::string key = wide_to_utf8(name);
     Entry* entry = find(key);
     if (entry) {
         entry->bytes.clear();

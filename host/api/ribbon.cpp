@@ -1,6 +1,6 @@
 #include "host/api/ribbon.h"
 
-#include "host/api/text.h"
+#include "host/api/host_text.h"
 
 namespace orvana::api {
 
@@ -56,7 +56,7 @@ viewer::EventCallback Ribbon::clickable(int32_t button, std::string& error) cons
     }
     const RibbonButton& state = found->second.state;
     const std::string name =
-        "ribbon button " + std::to_string(button) + " (\"" + to_utf8(state.caption) + "\")";
+        "ribbon button " + std::to_string(button) + " (\"" + wide_to_utf8(state.caption) + "\")";
     if (!state.visible) {
         error = name + " is hidden";
         return nullptr;

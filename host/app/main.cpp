@@ -3,6 +3,14 @@
 // unloads everything again.
 //
 //   orvana --headless [--script FILE] [MODEL]
+//   orvana --dump MODEL.ifc [MORE.ifc ...]
+//
+// --dump reads the models (one file after the other, no plug-ins) and prints
+// the model as text on standard output and the problems found on standard
+// error. Exit status: 0 when everything went well (a model read with warnings
+// included), 1 when a file could not be read, the host library could not be
+// loaded or a script command failed, 2 for a wrong command line.
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -14,7 +22,8 @@
 
 namespace {
 
-constexpr const char* usage = "usage: orvana --headless [--script FILE] [MODEL]\n";
+constexpr const char* usage = "usage: orvana --dump MODEL.ifc [MORE.ifc ...]\n"
+                              "       orvana --headless [--script FILE] [MODEL]\n";
 
 // The folder of this program, where liborvana.so and plugins/ are.
 std::string program_folder(const char* argv0) {
@@ -24,9 +33,42 @@ std::string program_folder(const char* argv0) {
     return self.parent_path().string();
 }
 
+std::unique_ptr<orvana::app::HostLibrary> open_library(const char* argv0) {
+    std::string error;
+    std::unique_ptr<orvana::app::HostLibrary> library =
+        orvana::app::HostLibrary::open(program_folder(argv0), error);
+    if (!library) std::cerr << "orvana: " << error << "\n";
+    return library;
+}
+
+int dump(const char* argv0, const std::vector<std::string>& models) {
+    std::unique_ptr<orvana::app::HostLibrary> library = open_library(argv0);
+    if (!library) return 1;
+    orvana::Automation& host = library->automation();
+    for (size_t i = 0; i < models.size(); ++i) {
+        std::string error;
+        if (!host.open(models[i], i > 0, error)) {
+            std::cerr << "orvana: " << error << "\n";
+            return 1;
+        }
+        for (const std::string& line : host.load_warnings())
+            std::cerr << line << "\n";
+    }
+    const std::string text = host.dump_model();
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "--dump") {
+        if (argc < 3) {
+            std::cerr << usage;
+            return 2;
+        }
+        return dump(argv[0], std::vector<std::string>(argv + 2, argv + argc));
+    }
     bool headless = false;
     std::string script;
     std::string model;
@@ -47,19 +89,16 @@ int main(int argc, char** argv) {
         }
     }
     if (!headless) {
-        std::cerr << "orvana: this build has no window; run it with --headless\n" << usage;
+        std::cerr << "orvana: this build has no window; run it with --headless or --dump\n"
+                  << usage;
         return 2;
     }
 
     const std::string folder = program_folder(argv[0]);
-    std::string error;
-    std::unique_ptr<orvana::app::HostLibrary> library =
-        orvana::app::HostLibrary::open(folder, error);
-    if (!library) {
-        std::cerr << "orvana: " << error << "\n";
-        return 1;
-    }
+    std::unique_ptr<orvana::app::HostLibrary> library = open_library(argv[0]);
+    if (!library) return 1;
     orvana::Automation& host = library->automation();
+    std::string error;
     int status = 0;
     {
         orvana::app::PluginLoader loader(host);

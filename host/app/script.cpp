@@ -4,14 +4,14 @@
 #include <fstream>
 #include <utility>
 
-#include "host/api/text.h"
+#include "host/api/host_text.h"
 
 namespace orvana::app {
 
 namespace {
 
-using api::to_utf16;
-using api::to_utf8;
+using api::utf8_to_wide;
+using api::wide_to_utf8;
 
 bool parse_int(const std::string& text, int32_t& value) {
     const char* end = text.data() + text.size();
@@ -35,7 +35,7 @@ constexpr std::pair<const char*, int32_t> themes[] = {
     {"light", viewer::LightTheme}, {"blue", viewer::BlueTheme}, {"dark", viewer::DarkTheme}};
 
 std::string quoted(const std::u16string& text) {
-    return "\"" + to_utf8(text) + "\"";
+    return "\"" + wide_to_utf8(text) + "\"";
 }
 
 } // namespace
@@ -96,6 +96,8 @@ bool ScriptRunner::run_line(const std::string& line, std::string& error) {
 
     if ((command == "open" || command == "add") && count == 2)
         return host_.open(words[1], command == "add", error);
+    if (command == "save" && count == 2) return host_.save_project(words[1], error);
+    if (command == "select" && count >= 2) return select(words, error);
     if (command == "press" && count == 2) {
         int32_t button = 0;
         if (words[1].size() > 1 && words[1][0] == '#') {
@@ -104,7 +106,7 @@ bool ScriptRunner::run_line(const std::string& line, std::string& error) {
                 return false;
             }
         } else {
-            button = host_.find_button(to_utf16(words[1]));
+            button = host_.find_button(utf8_to_wide(words[1]));
             if (button == 0) {
                 error = "no ribbon button is captioned \"" + words[1] + "\"";
                 return false;
@@ -144,7 +146,7 @@ bool ScriptRunner::run_line(const std::string& line, std::string& error) {
         return false;
     }
     if (command == "language" && count == 2) {
-        host_.set_language(to_utf16(words[1]));
+        host_.set_language(utf8_to_wide(words[1]));
         return true;
     }
     if (command == "print" && count == 2) return print(words[1], error);
@@ -176,16 +178,37 @@ bool ScriptRunner::answer(const std::vector<std::string>& words, std::string& er
     if (dialog == "open") {
         std::vector<std::u16string> files;
         for (size_t i = 2; i < words.size(); ++i)
-            files.push_back(to_utf16(words[i]));
+            files.push_back(utf8_to_wide(words[i]));
         host_.answer_open_dialog(files);
         return true;
     }
     if (dialog == "save" && words.size() == 3) {
-        host_.answer_save_dialog(words[2] == "cancel" ? std::u16string() : to_utf16(words[2]));
+        host_.answer_save_dialog(words[2] == "cancel" ? std::u16string() : utf8_to_wide(words[2]));
         return true;
     }
     error = "answer takes message ANSWER, open [FILE...] or save FILE|cancel";
     return false;
+}
+
+bool ScriptRunner::select(const std::vector<std::string>& words, std::string& error) {
+    std::vector<viewer::ObjectId> ids;
+    if (!(words.size() == 2 && words[1] == "none")) {
+        for (size_t i = 1; i < words.size(); ++i) {
+            // A number is an object id; anything else a GUID.
+            viewer::ObjectId id = 0;
+            const std::string& word = words[i];
+            const auto [end, failure] = std::from_chars(word.data(), word.data() + word.size(), id);
+            const bool number = failure == std::errc() && end == word.data() + word.size();
+            if (!number) id = host_.find_object(word);
+            if (id == 0 || !host_.object_state(id).exists) {
+                error = "no object " + word + " in the model";
+                return false;
+            }
+            ids.push_back(id);
+        }
+    }
+    host_.select_objects(ids);
+    return true;
 }
 
 bool ScriptRunner::print(const std::string& what, std::string& error) {
@@ -225,9 +248,14 @@ bool ScriptRunner::print(const std::string& what, std::string& error) {
     } else if (what == "entries") {
         for (const Automation::ProjectEntry& entry : host_.project_entries())
             out_ << "entry " << entry.name << " " << entry.bytes.size() << " bytes\n";
+    } else if (what == "selection") {
+        out_ << "selection";
+        for (viewer::ObjectId id : host_.selected_objects())
+            out_ << " " << id;
+        out_ << "\n";
     } else {
         error = "cannot print " + what +
-                " (log, ribbon, tabs, messages, progress, redraws, plugins, entries)";
+                " (log, ribbon, tabs, messages, progress, redraws, plugins, entries, selection)";
         return false;
     }
     return true;

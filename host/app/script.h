@@ -4,8 +4,12 @@
 // words are separated by blanks, and "double quotes" hold a word with blanks.
 // Relative paths are taken from the current folder.
 //
-//   open PATH                 open a model (on_model_clear, on_model_load)
+//   open PATH                 open a model or a project file (.orv)
+//                             (on_model_clear, on_model_load)
 //   add PATH                  add a model to the loaded one
+//   save PATH                 save the project (on_save_orv, then the file)
+//   select OBJECT... | none   select objects by id or GUID, and nothing else
+//                             (on_selection_change)
 //   press CAPTION | press #ID click a ribbon button by caption or by id
 //   answer message ANSWER     the next message box answers ok, cancel, abort,
 //                             retry, ignore, yes, no or a number
@@ -19,7 +23,7 @@
 //   language CODE             the host's language, e.g. en
 //   print WHAT                print log (the calls between host and plug-ins),
 //                             ribbon, tabs, messages, progress, redraws,
-//                             plugins or entries
+//                             plugins, entries or selection
 //   clear log                 forget the calls logged so far
 //
 // The first failing command stops the script with "FILE:LINE: reason".
@@ -51,6 +55,7 @@ public:
 private:
     bool answer(const std::vector<std::string>& words, std::string& error);
     bool print(const std::string& what, std::string& error);
+    bool select(const std::vector<std::string>& words, std::string& error);
 
     Automation& host_;
     std::ostream& out_;
