@@ -1,5 +1,8 @@
 #include "plugin_sdk/plugin_base.h"
 
+#include "platform/win/known_folders.h"
+#include "platform/win/module.h"
+#include "plugin_sdk/plugin_folders.h"
 #include "plugin_sdk/viewer.h"
 
 namespace cpp {
@@ -19,11 +22,17 @@ PluginBase::PluginBase(viewer::ModuleHandle module, UnicodeString name)
 
 PluginBase::~PluginBase() = default;
 
+UnicodeString PluginBase::module_path() const {
+    return win::module_file_name(win::module_from_address(module_handle));
+}
+
 void PluginBase::find_folders() {
-    // The folders come from the module's file name and the known
-    // application-data folders, both supplied by the platform layer
-    // (plugin_folders.h does the text work). Until that layer is in, the
-    // folders stay empty.
+    const UnicodeString path = module_path();
+    // Called from the constructor: this is the base class's own
+    // get_data_dir_name, whatever a derived class makes of it.
+    data_folder = data_folder_for(path, get_data_dir_name());
+    user_folder = plugin_folder_under(win::SHGetFolderPathW(win::CSIDL_LOCAL_APPDATA), path);
+    common_folder = plugin_folder_under(win::SHGetFolderPathW(win::CSIDL_COMMON_APPDATA), path);
 }
 
 void PluginBase::on_get_api_verion(const viewer::ApiVersion*) {}
@@ -69,8 +78,7 @@ void PluginBase::on_tab_sheet_change(viewer::TabSheetChange*) {}
 void PluginBase::on_plugin_message(const char16_t*, viewer::PluginMessage*) {}
 
 UnicodeString PluginBase::get_data_dir_name() {
-    // Needs the module's file name, like find_folders.
-    return UnicodeString();
+    return data_dir_name_for(module_path());
 }
 
 void PluginBase::set_language() {

@@ -94,8 +94,12 @@ public:
     viewer::WindowHandle main_window = nullptr;
 
 private:
+    // The full file name of the library that holds module_handle (of the
+    // program for a null handle).
+    UnicodeString module_path() const;
     // The data folder, user folder and common folder from the module's file
-    // name and the application-data folders.
+    // name and the application-data folders (plugin_folders.h). A user or
+    // common folder whose application-data folder is unknown stays empty.
     void find_folders();
 };
 

@@ -37,8 +37,9 @@ UnicodeString data_folder_for(UnicodeStringView module_path, UnicodeStringView d
 
 UnicodeString plugin_folder_under(UnicodeStringView app_data_folder,
                                   UnicodeStringView module_path) {
+    if (app_data_folder.empty()) return UnicodeString();
     UnicodeString result(app_data_folder);
-    if (result.empty() || result.back() != u'/') result += u'/';
+    if (result.back() != u'/') result += u'/';
     result += u"Orvana/plugins/";
     result += module_base_name(module_path);
     result += u'/';

@@ -25,7 +25,8 @@ UnicodeString data_dir_name_for(UnicodeStringView module_path);
 UnicodeString data_folder_for(UnicodeStringView module_path, UnicodeStringView data_dir_name);
 
 // The plug-in's folder below an application-data folder:
-// app_data_folder + "/Orvana/plugins/" + base name + "/".
+// app_data_folder + "/Orvana/plugins/" + base name + "/"; empty when the
+// application-data folder is unknown (empty).
 UnicodeString plugin_folder_under(UnicodeStringView app_data_folder, UnicodeStringView module_path);
 
 } // namespace cpp
