@@ -194,12 +194,13 @@ bool ScriptRunner::select(const std::vector<std::string>& words, std::string& er
     std::vector<viewer::ObjectId> ids;
     if (!(words.size() == 2 && words[1] == "none")) {
         for (size_t i = 1; i < words.size(); ++i) {
-            // A number is an object id; anything else a GUID.
-            viewer::ObjectId id = 0;
+            // An object's GUID, else a number: an object id.
             const std::string& word = words[i];
-            const auto [end, failure] = std::from_chars(word.data(), word.data() + word.size(), id);
-            const bool number = failure == std::errc() && end == word.data() + word.size();
-            if (!number) id = host_.find_object(word);
+            viewer::ObjectId id = host_.find_object(word);
+            if (id == 0) {
+                const auto [end, failure] = std::from_chars(word.data(), word.data() + word.size(), id);
+                if (failure != std::errc() || end != word.data() + word.size()) id = 0;
+            }
             if (id == 0 || !host_.object_state(id).exists) {
                 error = "no object " + word + " in the model";
                 return false;

@@ -8,7 +8,7 @@
 //                             (on_model_clear, on_model_load)
 //   add PATH                  add a model to the loaded one
 //   save PATH                 save the project (on_save_orv, then the file)
-//   select OBJECT... | none   select objects by id or GUID, and nothing else
+//   select OBJECT... | none   select objects by GUID or id, and nothing else
 //                             (on_selection_change)
 //   press CAPTION | press #ID click a ribbon button by caption or by id
 //   answer message ANSWER     the next message box answers ok, cancel, abort,

@@ -2,10 +2,14 @@
 // its automation interface. A fake plug-in made of this file's functions is
 // attached to the host; it registers its callbacks and calls the host the way
 // a plug-in does.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tests/host/host_library_fixture.h"
+#include "tests/host/run_program.h"
 
 namespace {
 
@@ -61,7 +65,10 @@ void fake_placement(viewer::TabSheetPlacement* placement) {
 }
 
 void fake_save() {
-    fake->events.push_back("save");
+    // The host's own entry is not the plug-in's to write.
+    fake->events.push_back(fake->begin_write_orv(fake->id, u"orvana/models.txt")
+                               ? "save: host entry written"
+                               : "save: host entry refused");
     const std::string text = "<exporter/>";
     if (!fake->begin_write_orv(fake->id, u"reports/exporter.xml")) return;
     fake->write_orv(fake->id, text.data(), 5);
@@ -321,6 +328,131 @@ TEST_F(HostApiTest, ModelThatCannotBeReadChangesNothing) {
     EXPECT_EQ(HOST_FUNCTION(get_loaded_ifc_path)(plugin.id), nullptr);
     EXPECT_EQ(HOST_FUNCTION(get_all_objects)(plugin.id, nullptr, 0), 0u);
     EXPECT_EQ(plugin.events.size(), heard);
+}
+
+// --- Project files -----------------------------------------------------------------
+
+namespace fs = std::filesystem;
+
+const std::string features_model = std::string(TAVRO_TEST_DATA) + "/host/ifc4_features.ifc";
+
+// A fresh folder for one test's files, removed afterwards.
+struct Folder {
+    Folder() {
+        std::string pattern = (fs::temp_directory_path() / "orvana-project-XXXXXX").string();
+        path = mkdtemp(pattern.data()) ? pattern : "";
+    }
+    ~Folder() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    std::string operator/(const std::string& name) const { return path + "/" + name; }
+    std::string path;
+};
+
+std::string file_text(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+TEST_F(HostApiTest, SavedProjectListsTheEntryAndReopeningGivesTheSameBytes) {
+    Folder folder;
+    ASSERT_FALSE(folder.path.empty());
+    // A model in the project's folder is named relative to it.
+    fs::copy_file(features_model, folder / "house.ifc");
+    std::string error;
+    ASSERT_TRUE(host().open(folder / "house.ifc", false, error)) << error;
+    ASSERT_TRUE(host().save_project(folder / "house.orv", error)) << error;
+
+    const ProgramRun listing = run_program({"/usr/bin/unzip", "-l", folder / "house.orv"});
+    ASSERT_EQ(listing.status, 0) << listing.err;
+    EXPECT_NE(listing.out.find("reports/exporter.xml"), std::string::npos) << listing.out;
+    EXPECT_NE(listing.out.find("orvana/models.txt"), std::string::npos) << listing.out;
+    const ProgramRun models =
+        run_program({"/usr/bin/unzip", "-p", folder / "house.orv", "orvana/models.txt"});
+    EXPECT_EQ(models.out, "house.ifc\n");
+    // Nothing else is left in the folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 2);
+
+    // Moved elsewhere with its model, the project opens there.
+    Folder moved;
+    fs::copy_file(folder / "house.orv", moved / "HOUSE.ORV"); // any case of the extension
+    fs::copy_file(folder / "house.ifc", moved / "house.ifc");
+    plugin.entry_read.clear();
+    ASSERT_TRUE(host().open(moved / "HOUSE.ORV", false, error)) << error;
+    EXPECT_EQ(plugin.entry_read, "<exporter/>");
+    EXPECT_EQ(plugin.entry_size, 11u);
+    const std::u16string loaded(HOST_FUNCTION(get_loaded_ifc_path)(plugin.id));
+    EXPECT_TRUE(loaded.ends_with(u"/HOUSE.ORV"));
+    EXPECT_FALSE(HOST_FUNCTION(file_was_added)(plugin.id));
+    EXPECT_EQ(HOST_FUNCTION(get_all_objects)(plugin.id, nullptr, 0), 7u);
+}
+
+TEST_F(HostApiTest, ProjectSavesFailWithoutLosingTheOldFile) {
+    Folder folder;
+    std::string error;
+    EXPECT_FALSE(host().save_project(folder / "empty.orv", error));
+    EXPECT_NE(error.find("no model"), std::string::npos) << error;
+
+    ASSERT_TRUE(host().open(features_model, false, error)) << error;
+    EXPECT_FALSE(host().save_project(folder / "missing/p.orv", error));
+    EXPECT_NE(error.find("missing/p.orv"), std::string::npos) << error;
+
+    // A folder in the project's place is not replaced, and no temporary stays.
+    fs::create_directory(folder / "taken.orv");
+    EXPECT_FALSE(host().save_project(folder / "taken.orv", error));
+    EXPECT_TRUE(fs::is_directory(folder / "taken.orv"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 1);
+}
+
+TEST_F(HostApiTest, ProjectThatCannotBeReadChangesNothing) {
+    Folder folder;
+    std::string error;
+    ASSERT_TRUE(host().open(features_model, false, error)) << error;
+    ASSERT_TRUE(host().save_project(folder / "good.orv", error)) << error;
+    const std::string good = file_text(folder / "good.orv");
+
+    // The entry's compressed bytes damaged: the check sum no longer matches.
+    std::string damaged = good;
+    const size_t entry = damaged.find("reports/exporter.xml");
+    ASSERT_NE(entry, std::string::npos);
+    damaged[entry + 20] ^= 0x55;
+    std::ofstream(folder / "damaged.orv", std::ios::binary) << damaged;
+    std::ofstream(folder / "text.orv") << "not a zip archive";
+    // A project whose model is gone.
+    fs::copy_file(features_model, folder / "gone.ifc");
+    ASSERT_TRUE(host().open(folder / "gone.ifc", false, error)) << error;
+    ASSERT_TRUE(host().save_project(folder / "gone.orv", error)) << error;
+    fs::remove(folder / "gone.ifc");
+    ASSERT_TRUE(host().open(features_model, false, error)) << error;
+
+    const size_t heard = plugin.events.size();
+    const struct {
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"damaged.orv", "damaged"},
+        {"text.orv", "not a zip archive"},
+        {"gone.orv", "gone.ifc"},
+        {"nothing.orv", "missing"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(host().open(folder / c.file, false, error)) << c.file;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+    EXPECT_FALSE(host().open(folder / "good.orv", true, error)); // never added
+    EXPECT_EQ(plugin.events.size(), heard);
+    EXPECT_TRUE(std::u16string(HOST_FUNCTION(get_loaded_ifc_path)(plugin.id)).ends_with(u".ifc"));
+}
+
+TEST_F(HostApiTest, EntriesOfOtherPluginsOutliveASaveAndTheHostsOwnEntryIsNotThePlugins) {
+    host().set_project_entries({{"other/data.bin", {1, 2, 3}}, {"reports/exporter.xml", {9}}});
+    host().collect_project_entries();
+    const auto entries = host().project_entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].name, "other/data.bin");
+    EXPECT_EQ(entries[1].bytes.size(), 11u);
+    EXPECT_EQ(plugin.events.back(), "save: host entry refused");
 }
 
 } // namespace

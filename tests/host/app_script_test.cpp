@@ -4,6 +4,9 @@
 
 #include <dlfcn.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <sstream>
 
@@ -115,6 +118,26 @@ TEST_F(ScriptTest, PrintsTheCallLogAndTheRibbon) {
                          "host -> recording: on_hover()\n");
 }
 
+TEST_F(ScriptTest, SelectsObjectsByIdOrGuidAndSavesTheProject) {
+    const std::string project =
+        std::filesystem::temp_directory_path().string() + "/script" + std::to_string(getpid()) + ".orv";
+    ASSERT_TRUE(run("open \"" + std::string(TAVRO_TEST_DATA) + "/host/ifc4_features.ifc\"\n"
+                    "select 5 0000000000000000000021\n"
+                    "print selection\n"
+                    "select none\n"
+                    "print selection\n"
+                    "save " + project + "\n"
+                    "open " + project + "\n"))
+        << errors.str();
+    std::filesystem::remove(project);
+    EXPECT_EQ(out.str(), "selection 5 6\nselection\n");
+    const std::string events = recorded();
+    EXPECT_NE(events.find("on_selection_change\non_selection_change\non_save_orv\n"
+                          "on_model_clear\non_model_load\n"),
+              std::string::npos)
+        << events;
+}
+
 TEST_F(ScriptTest, FirstFailureStopsTheScriptWithItsLine) {
     struct Case {
         const char* script;
@@ -128,6 +151,9 @@ TEST_F(ScriptTest, FirstFailureStopsTheScriptWithItsLine) {
         {"cancel-progress half\n", "test.script:1: not a percentage: half\n"},
         {"event explode\n", "test.script:1: no such event: explode\n"},
         {"print \"press Record\n", "test.script:1: a quote is not closed\n"},
+        {"select 12345\n", "test.script:1: no object 12345 in the model\n"},
+        {"save /tmp/nothing.orv\n",
+         "test.script:1: no model is loaded: there is no project to save\n"},
     };
     for (const Case& c : cases) {
         errors.str("");
