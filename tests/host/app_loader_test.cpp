@@ -80,13 +80,64 @@ TEST_F(LoaderTest, PluginAnswersVersionAndRegistersItsCallbacksInOrder) {
         "on_tab_sheet_change",
         "on_plugin_message",
         "on_property_change",
-        // The plug-in base loads its texts: the host's language, then English.
+        // The plug-in base loads its texts in the host's language.
         "get_language",
         "load_texts",
-        "load_texts",
+        // The plug-in puts its ribbon group with the reports button in.
+        "get_text",
+        "create_group",
+        "create_button",
+        "get_text",
+        "set_button_text",
+        "set_button_image",
+        "set_button_small_image",
     };
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(host().call_log()[0].result, "5, 29");
+}
+
+// The language files in the data folder beside the module; a language
+// without a file falls back to English.
+TEST_F(LoaderTest, TextsInTheHostsLanguageOrElseEnglish) {
+    struct Case {
+        const char16_t* language;
+        std::vector<std::string> loads;
+        std::u16string caption;
+    } cases[] = {
+        {u"pl", {"(\"" + build + "/plugins/tavro_data/lang.pl\") = true"}, u"Raporty"},
+        {u"de",
+         {"(\"" + build + "/plugins/tavro_data/lang.de\") = false",
+          "(\"" + build + "/plugins/tavro_data/lang.en\") = true"},
+         u"Reports"},
+    };
+    for (const Case& c : cases) {
+        host().set_language(c.language);
+        host().clear_call_log();
+        std::string error;
+        ASSERT_TRUE(loader->load(build + "/plugins/tavro.so", error)) << error;
+        std::vector<std::string> loads;
+        for (const orvana::CallRecord& call : host().call_log())
+            if (call.function == "load_texts") loads.push_back("(" + call.arguments + ") = " + call.result);
+        EXPECT_EQ(loads, c.loads);
+        ASSERT_EQ(host().ribbon_buttons().size(), 1u);
+        EXPECT_EQ(host().ribbon_buttons()[0].caption, c.caption);
+        EXPECT_TRUE(loader->unload_all());
+    }
+}
+
+// A 64-bit build in a folder named plugins_x64 uses the data folder of the
+// sibling folder plugins.
+TEST_F(LoaderTest, DataFolderOfABuildInPluginsX64) {
+    const std::string root = make_folder();
+    ASSERT_FALSE(root.empty());
+    fs::create_directory(root + "/plugins_x64");
+    fs::copy_file(build + "/plugins/tavro.so", root + "/plugins_x64/tavro.so");
+    std::string error;
+    ASSERT_TRUE(loader->load(root + "/plugins_x64/tavro.so", error)) << error;
+    ASSERT_EQ(host().plugins().size(), 1u);
+    const std::string real_root = fs::canonical(root).string();
+    EXPECT_EQ(host().plugins()[0].info_data_folder,
+              std::u16string(real_root.begin(), real_root.end()) + u"/plugins/tavro_data/");
 }
 
 TEST_F(LoaderTest, UnloadLeavesNothingBehind) {
