@@ -26,3 +26,16 @@ const char* scan_double(const char* text, double& value) {
     value = negative ? -v : v;
     return r.ptr;
 }
+
+const char* scan_int(const char* text, int& value) {
+    if (!text) return nullptr;
+    const char* p = text;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+        ++p;
+    if (*p == '+' && p[1] != '-') ++p;
+    int v = 0;
+    const auto r = std::from_chars(p, p + std::strlen(p), v);
+    if (r.ptr == p || r.ec != std::errc()) return nullptr;
+    value = v;
+    return r.ptr;
+}

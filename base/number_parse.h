@@ -7,3 +7,8 @@
 // range reads as +-infinity, one too small as +-0. Returns the position behind
 // the number, or null (value unchanged) when no number starts there.
 const char* scan_double(const char* text, double& value);
+
+// Reads an int as "%d" of scanf does: white space skipped, an optional sign,
+// decimal digits. Returns the position behind the number, or null (value
+// unchanged) when no number starts there or it is beyond the int range.
+const char* scan_int(const char* text, int& value);

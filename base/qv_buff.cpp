@@ -4,6 +4,18 @@
 #include <cstring>
 #include <new>
 
+#include "base/qv_str.h"
+#include "base/short_date.h"
+#include "base/wide_cstr.h"
+
+namespace {
+
+// The largest text a 16-bit byte count can announce with its terminator.
+constexpr size_t kMaxNarrowChars = 65534;
+constexpr size_t kMaxWideChars = 32766;
+
+} // namespace
+
 QvBuff::QvBuff(int size) {
     if (size > 0) grow_to(static_cast<uint32_t>(size));
 }
@@ -78,4 +90,100 @@ void QvBuff::add_uchar(unsigned char value) {
 }
 void QvBuff::add_char(char value) {
     add_byte(static_cast<unsigned char>(value));
+}
+void QvBuff::add_ushort(unsigned short value) {
+    add(&value, sizeof value);
+}
+void QvBuff::add_short(short value) {
+    add(&value, sizeof value);
+}
+void QvBuff::add_int(int value) {
+    add(&value, sizeof value);
+}
+void QvBuff::add_uint32(uint32_t value) {
+    add(&value, sizeof value);
+}
+void QvBuff::add_float(float value) {
+    add(&value, sizeof value);
+}
+void QvBuff::add_uint64(uint64_t value) {
+    add(&value, sizeof value);
+}
+void QvBuff::add_double(double value) {
+    add(&value, sizeof value);
+}
+
+void QvBuff::add_cstr(const char* text) {
+    if (!text) text = "";
+    add(text, int(std::strlen(text) + 1));
+}
+
+void QvBuff::add_wstr(const char16_t* text) {
+    static const char16_t empty[1] = {0};
+    if (!text) text = empty;
+    add(text, int((qv::wlen(text) + 1) * sizeof(char16_t)));
+}
+
+void QvBuff::add_len_cstr(const char* text) {
+    if (!text) {
+        add_ushort(0);
+        return;
+    }
+    size_t chars = std::strlen(text);
+    if (chars > kMaxNarrowChars) chars = kMaxNarrowChars;
+    add_ushort(static_cast<unsigned short>(chars + 1));
+    add(text, int(chars));
+    add_byte(0);
+}
+
+void QvBuff::add_len_wstr(const char16_t* text) {
+    if (!text) {
+        add_ushort(0);
+        return;
+    }
+    size_t chars = qv::wlen(text);
+    if (chars > kMaxWideChars) chars = kMaxWideChars;
+    add_ushort(static_cast<unsigned short>(2 * (chars + 1)));
+    add(text, int(2 * chars));
+    add_ushort(0);
+}
+
+void QvBuff::add_qv_str(const QvStr* text) {
+    if (!text || !text->has_block()) {
+        add_ushort(0);
+        return;
+    }
+    add_len_cstr(text->c_str());
+}
+
+void QvBuff::add_ansi_str(const std::string* text) {
+    if (!text) {
+        add_byte(0);
+        return;
+    }
+    add(text->c_str(), int(text->size() + 1));
+}
+
+void QvBuff::add_wide_str(const UnicodeString& text) {
+    add(text.c_str(), int((text.size() + 1) * sizeof(char16_t)));
+}
+
+void QvBuff::add_qv_buff(const QvBuff* other) {
+    const uint32_t n = other ? other->length : 0;
+    add_uint32(n);
+    if (n) add(other->data, int(n));
+}
+
+void QvBuff::add_qv_date(const Qv_Short_Date* date) {
+    add_ushort(date ? date->value : 0);
+}
+
+void QvBuff::add_guid(const win::GUID& guid) {
+    add(&guid, sizeof guid);
+}
+
+char* QvBuff::add_mem(int count, const void* bytes) {
+    const uint32_t start = length;
+    add(bytes, count);
+    return data ? data + start : nullptr;
 }

@@ -120,20 +120,29 @@ uint32_t get_share_mode(uint32_t flags) {
     }
 }
 
+namespace {
+
+// The open functions' failure codes: access denied, too many open files, or
+// not found (a sharing violation, an existing file for an exclusive create and
+// anything else too).
+void set_open_errno() {
+    const int e = errno;
+    errno = (e == EACCES || e == EPERM || e == EROFS) ? EACCES
+            : (e == EMFILE || e == ENFILE)            ? EMFILE
+                                                      : ENOENT;
+}
+
+} // namespace
+
 int qvfl_open(const char16_t* path, int flags, unsigned int) {
     const int handle = open_with(path, flags, 0);
-    if (handle < 0) errno = EMFILE;
+    if (handle < 0) set_open_errno();
     return handle;
 }
 
 int qvfl_sopen(const char16_t* path, int flags, int share, unsigned int) {
     const int handle = open_with(path, flags, get_share_mode(uint32_t(share)));
-    if (handle < 0) {
-        const int e = errno;
-        errno = (e == EACCES || e == EPERM || e == EROFS) ? EACCES
-                : (e == EMFILE || e == ENFILE)            ? EMFILE
-                                                          : ENOENT;
-    }
+    if (handle < 0) set_open_errno();
     return handle;
 }
 

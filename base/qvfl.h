@@ -58,10 +58,12 @@ int register_file(int handle, const char16_t* name);
 qvfl_slot* qvfl_get_slot(int handle);
 
 // Opens with the access and creation of the flags and no sharing (the third
-// argument is not used): the handle, or -1 with errno EMFILE.
+// argument is not used): the handle, or -1 with errno EACCES when access is
+// denied, EMFILE when too many files are open, ENOENT otherwise (a sharing
+// violation too). The cause is kept so that a missing file never reads as
+// "too many open files".
 int qvfl_open(const char16_t* path, int flags, unsigned int permissions = 0);
-// The same with share flags: -1 with errno EACCES when access is denied, EMFILE
-// when too many files are open, ENOENT otherwise (a sharing violation too).
+// The same with share flags.
 int qvfl_sopen(const char16_t* path, int flags, int share, unsigned int permissions = 0);
 // Closes the handle and frees its slot: 1; 0 for a negative handle (or one
 // that is not open).

@@ -36,8 +36,10 @@ TEST(Qvfl, CreationFlags) {
     EXPECT_EQ(TempDir::read(dir.path() / "a.txt"), "x");
     errno = 0;
     EXPECT_EQ(qvfl_open(path.c_str(), 0x500), -1); // create exclusive of an existing file
-    EXPECT_EQ(errno, EMFILE);
+    EXPECT_EQ(errno, ENOENT);
+    errno = 0;
     EXPECT_EQ(qvfl_open(dir.wide("missing").c_str(), 0), -1);
+    EXPECT_EQ(errno, ENOENT); // a missing file is not "too many open files"
 }
 
 TEST(Qvfl, FlagMappingsTable) {
