@@ -5,11 +5,15 @@
 
 #include <dlfcn.h>
 
+#include <filesystem>
 #include <memory>
 #include <sstream>
 
 #include "host/app/host_library.h"
+#include "platform/win/code_page.h"
 #include "host/app/plugin_loader.h"
+#include "plugin_sdk/file_orv.h"
+#include "tests/host/run_program.h"
 
 namespace {
 
@@ -169,6 +173,48 @@ TEST_F(PluginEntryTest, SamePluginTwiceIsRefused) {
     EXPECT_FALSE(loader->load(module_path, error));
     EXPECT_NE(error.find("loaded already"), std::string::npos) << error;
     EXPECT_EQ(host().plugins().size(), 1u);
+}
+
+// The plug-in's entry in project files: written through the host on a save,
+// read through the host when the project is opened again, and the same
+// archive read and written outside the host.
+TEST_F(PluginEntryTest, ProjectEntriesThroughTheHostAndInZipArchives) {
+    namespace fs = std::filesystem;
+    std::string folder = (fs::temp_directory_path() / "orvana-entries-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::string model = std::string(TAVRO_TEST_DATA) + "/host/ifc4_features.ifc";
+    const std::string saved = folder + "/saved.orv";
+    const std::string entry = "<Exporter name=\"W\xC3\xA4nde\"/>";
+    std::string error;
+    ASSERT_TRUE(host().open(model, false, error)) << error;
+    ASSERT_TRUE(host().save_project(saved, error)) << error;
+    const ProgramRun listing = run_program({"/usr/bin/unzip", "-l", saved});
+    EXPECT_NE(listing.out.find("reports/exporter.xml"), std::string::npos) << listing.out;
+
+    // Opened again, the plug-in gets the same bytes.
+    ASSERT_TRUE(host().open(saved, false, error)) << error;
+    EXPECT_EQ(events().back(), "entry " + entry);
+
+    // The archive read outside the host.
+    FileORVReader reader(win::utf8_to_wide(saved), u"reports/");
+    std::string bytes;
+    EXPECT_EQ(read_orv_entry(reader, u"EXPORTER.XML", bytes), OrvRead::read);
+    EXPECT_EQ(bytes, entry);
+    std::vector<UnicodeString> names;
+    reader.get_file_list(names);
+    EXPECT_EQ(names, (std::vector<UnicodeString>{u"orvana/models.txt", u"reports/exporter.xml"}));
+
+    // An archive written outside the host opens in it.
+    const std::string written = folder + "/written.orv";
+    {
+        FileORVWriter writer(win::utf8_to_wide(written), u"", true);
+        const std::string models = model + "\n", other = "<Exporter name=\"other\"/>";
+        EXPECT_TRUE(write_orv_entry(writer, u"orvana/models.txt", models.data(), uint32_t(models.size())));
+        EXPECT_TRUE(write_orv_entry(writer, u"reports/exporter.xml", other.data(), uint32_t(other.size())));
+    }
+    ASSERT_TRUE(host().open(written, false, error)) << error;
+    EXPECT_EQ(events().back(), "entry <Exporter name=\"other\"/>");
+    fs::remove_all(folder);
 }
 
 } // namespace

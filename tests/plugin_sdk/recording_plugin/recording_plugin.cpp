@@ -1,10 +1,13 @@
 // A plug-in module for the framework's tests: it records every event that
 // reaches its plug-in object, one line per event, and hands the record out
 // through one extra export. On load it makes a ribbon group with one button
-// ("Record") and a tab sheet, so that clicks and placements can reach it.
+// ("Record") and a tab sheet, so that clicks and placements can reach it. It
+// keeps the entry "reports/exporter.xml" in project files: written on every
+// project save, recorded ("entry ...") when a loaded project has it.
 #include <string>
 
 #include "plugin_sdk/plugin_entry.h"
+#include "plugin_sdk/plugin_orv.h"
 #include "plugin_sdk/viewer.h"
 
 namespace {
@@ -39,9 +42,17 @@ public:
     void on_model_load() override {
         cpp::PluginBase::on_model_load();
         record("on_model_load");
+        PluginORVReader reader(plugin_id, u"reports/");
+        std::string bytes;
+        const OrvRead read = read_orv_entry(reader, u"exporter.xml", bytes);
+        if (read != OrvRead::missing) record("entry " + (read == OrvRead::read ? bytes : "failed"));
     }
     void on_model_clear() override { record("on_model_clear"); }
-    void on_save_orv() override { record("on_save_orv"); }
+    void on_save_orv() override {
+        record("on_save_orv");
+        PluginORVWriter writer(plugin_id, u"reports/");
+        write_orv_entry(writer, u"exporter.xml", saved_entry.data(), uint32_t(saved_entry.size()));
+    }
     void on_selection_change() override { record("on_selection_change"); }
     void on_hover() override { record("on_hover"); }
     void on_draw() override { record("on_draw"); }
@@ -75,6 +86,7 @@ public:
 
     int32_t button = 0;
     int32_t sheet = 0;
+    const std::string saved_entry = "<Exporter name=\"W\xC3\xA4nde\"/>";
 };
 
 } // namespace
