@@ -86,8 +86,7 @@ void Iterator::GetReferences() {
     const std::vector<viewer::ClassificationReference> references =
         viewer::read_list<viewer::ClassificationReference>(
             [&](viewer::ClassificationReference* buffer, uint32_t capacity) {
-                return get_object_classification_references(plugin_id, object_id, buffer,
-                                                            capacity);
+                return get_object_classification_references(plugin_id, object_id, buffer, capacity);
             });
     for (const viewer::ClassificationReference& reference : references) {
         if (const auto known = nodes.find(reference.handle); known != nodes.end()) {
@@ -120,8 +119,7 @@ NodeType* Iterator::next() {
 }
 
 const viewer::Classification* Iterator::AsClassification() const {
-    return current && current->value.classification ? &current->value.data.classification
-                                                    : nullptr;
+    return current && current->value.classification ? &current->value.data.classification : nullptr;
 }
 
 const viewer::ClassificationReference* Iterator::AsReference() const {

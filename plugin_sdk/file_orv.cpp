@@ -79,10 +79,10 @@ FileORVWriter::~FileORVWriter() {
         // The temporary file is private to its maker; the archive gets the
         // rights of the file it replaces, or those of an ordinary new file.
         const fs::file_status old = fs::status(path_, failure);
-        const fs::perms rights = fs::exists(old) ? old.permissions()
-                                                 : fs::perms::owner_read | fs::perms::owner_write |
-                                                       fs::perms::group_read |
-                                                       fs::perms::others_read;
+        const fs::perms rights = fs::exists(old)
+                                     ? old.permissions()
+                                     : fs::perms::owner_read | fs::perms::owner_write |
+                                           fs::perms::group_read | fs::perms::others_read;
         fs::permissions(temporary_, rights, failure);
         fs::rename(temporary_, path_, failure);
     }

@@ -26,8 +26,7 @@ void read_members(std::unordered_map<viewer::ObjectId, Membership::Data>& data,
     }
 }
 
-template <class Record>
-UnicodeString join_names(const std::vector<const Record*>& list) {
+template <class Record> UnicodeString join_names(const std::vector<const Record*>& list) {
     UnicodeString text;
     for (const Record* record : list) {
         if (!record || !record->name) continue;
@@ -41,15 +40,18 @@ UnicodeString join_names(const std::vector<const Record*>& list) {
 
 Membership::Membership(viewer::PluginId id) : plugin_id(id), all_objects_id(0) {
     all_objects_id = get_all_objects_id(plugin_id);
-    layers = viewer::read_list<viewer::Layer>(
-        [&](viewer::Layer* buffer, uint32_t capacity) { return get_layers(plugin_id, buffer, capacity); });
+    layers = viewer::read_list<viewer::Layer>([&](viewer::Layer* buffer, uint32_t capacity) {
+        return get_layers(plugin_id, buffer, capacity);
+    });
     systems = viewer::read_list<viewer::System>([&](viewer::System* buffer, uint32_t capacity) {
         return get_systems(plugin_id, buffer, capacity);
     });
-    groups = viewer::read_list<viewer::Group>(
-        [&](viewer::Group* buffer, uint32_t capacity) { return get_groups(plugin_id, buffer, capacity); });
-    zones = viewer::read_list<viewer::Zone>(
-        [&](viewer::Zone* buffer, uint32_t capacity) { return get_zones(plugin_id, buffer, capacity); });
+    groups = viewer::read_list<viewer::Group>([&](viewer::Group* buffer, uint32_t capacity) {
+        return get_groups(plugin_id, buffer, capacity);
+    });
+    zones = viewer::read_list<viewer::Zone>([&](viewer::Zone* buffer, uint32_t capacity) {
+        return get_zones(plugin_id, buffer, capacity);
+    });
 
     std::vector<viewer::ObjectId> ids;
     read_members(

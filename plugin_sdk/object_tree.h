@@ -95,8 +95,8 @@ template <class T> ObjectTree<T>::ObjectTree(viewer::PluginId plugin_id) {
         const viewer::ObjectId id = stack.back();
         stack.pop_back();
         Node& node = nodes[id];
-        const std::vector<viewer::ObjectId> children = viewer::read_list<viewer::ObjectId>(
-            [&](viewer::ObjectId* buffer, uint32_t capacity) {
+        const std::vector<viewer::ObjectId> children =
+            viewer::read_list<viewer::ObjectId>([&](viewer::ObjectId* buffer, uint32_t capacity) {
                 return get_childs(plugin_id, id, buffer, capacity);
             });
         Node* last = nullptr;

@@ -47,13 +47,13 @@ UnicodeString ValueConverter::toString(double value) const {
     char buffer[400];
     if (decimals < 0 || !std::isfinite(value)) {
         const auto end =
-            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15).ptr;
+            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15)
+                .ptr;
         return widen(std::string_view(buffer, size_t(end - buffer)));
     }
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
                                       std::chars_format::fixed, std::min(decimals, 100));
-    if (result.ec != std::errc())
-        return widen("?");
+    if (result.ec != std::errc()) return widen("?");
     std::string_view text(buffer, size_t(result.ptr - buffer));
     std::string_view fraction;
     if (const size_t point = text.find('.'); point != std::string_view::npos) {

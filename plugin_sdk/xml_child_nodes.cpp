@@ -16,8 +16,10 @@ namespace {
 
 std::string_view trimmed(const char* text) {
     std::string_view view(text);
-    while (!view.empty() && (view.front() == ' ' || view.front() == '\t')) view.remove_prefix(1);
-    while (!view.empty() && (view.back() == ' ' || view.back() == '\t')) view.remove_suffix(1);
+    while (!view.empty() && (view.front() == ' ' || view.front() == '\t'))
+        view.remove_prefix(1);
+    while (!view.empty() && (view.back() == ' ' || view.back() == '\t'))
+        view.remove_suffix(1);
     return view;
 }
 
@@ -105,8 +107,7 @@ void ChildNodes::tryGetId(const char* name, uint64_t& value) const {
     const char* text = value_of(name);
     if (!text) return;
     const std::string_view digits(text);
-    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
-        return;
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return;
     parse(digits, value);
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 // Host: the stand-in host's state and its answers to the plug-ins' calls.
 //
-// It keeps what needs no model: the attached plug-ins and their callbacks,
-// the ribbon, tab sheets, progress bar, message boxes and file dialogs, the
-// camera and view, the GUI theme and language, the project's entries, the
-// redraw count and the log of every call between host and plug-ins. The
-// functions answered from the model go to its ModelFunctions object
-// (model_functions.h); those the plug-in never calls answer neutrally.
+// It keeps what needs no model: the attached plug-ins with their callbacks
+// and language texts, the ribbon, tab sheets, progress bar, message boxes and
+// file dialogs, the camera and view, the GUI theme and language, the
+// project's entries and its project files (project_file.h), the redraw count
+// and the log of every call between host and plug-ins. The functions answered
+// from the model go to its ModelFunctions object (model_answers.h); those the
+// plug-in never calls answer neutrally.
 //
 // One Host lives in liborvana.so (host()); its exported functions forward to
 // it and its control function hands it out as the Automation interface.

@@ -103,8 +103,7 @@ uint32_t ModelAnswers::get_all_objects(viewer::PluginId, viewer::ObjectId* buffe
     return answer_list(model_->allObjects(), buffer, capacity);
 }
 
-uint32_t ModelAnswers::get_selected(viewer::PluginId, viewer::ObjectId* buffer,
-                                    uint32_t capacity) {
+uint32_t ModelAnswers::get_selected(viewer::PluginId, viewer::ObjectId* buffer, uint32_t capacity) {
     return answer_list(states_.selected(), buffer, capacity);
 }
 
@@ -195,8 +194,7 @@ void ModelAnswers::set_object_color(viewer::PluginId, viewer::ObjectId id, viewe
     states_.set_color(*model_, id, color, children);
 }
 
-void ModelAnswers::set_object_default_color(viewer::PluginId, viewer::ObjectId id,
-                                            bool children) {
+void ModelAnswers::set_object_default_color(viewer::PluginId, viewer::ObjectId id, bool children) {
     states_.set_default_color(*model_, id, children);
 }
 

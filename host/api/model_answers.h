@@ -36,7 +36,8 @@ public:
     // --- Objects and the hierarchy (model_answers.cpp)
     viewer::ObjectId get_all_objects_id(viewer::PluginId) override;
     viewer::ObjectId get_selected_id(viewer::PluginId) override;
-    uint32_t get_all_objects(viewer::PluginId, viewer::ObjectId* buffer, uint32_t capacity) override;
+    uint32_t get_all_objects(viewer::PluginId, viewer::ObjectId* buffer,
+                             uint32_t capacity) override;
     uint32_t get_selected(viewer::PluginId, viewer::ObjectId* buffer, uint32_t capacity) override;
     uint32_t get_active(viewer::PluginId, viewer::ObjectId* buffer, uint32_t capacity) override;
     viewer::ObjectId get_current_product(viewer::PluginId) override;
@@ -48,8 +49,8 @@ public:
     viewer::ObjectId calculate_object_id(viewer::PluginId, const char* guid) override;
     void get_object_info(viewer::PluginId, const viewer::ObjectId* ids, viewer::ObjectInfo* infos,
                          uint32_t count) override;
-    void get_object_info2(viewer::PluginId, const viewer::ObjectId* ids,
-                          viewer::ObjectInfo2* infos, uint32_t count) override;
+    void get_object_info2(viewer::PluginId, const viewer::ObjectId* ids, viewer::ObjectInfo2* infos,
+                          uint32_t count) override;
     uint32_t get_object_materials(viewer::PluginId, viewer::ObjectId id, viewer::Material* buffer,
                                   uint32_t capacity) override;
 
@@ -77,8 +78,8 @@ public:
     uint32_t get_classification_names(viewer::PluginId, const char16_t** buffer,
                                       uint32_t capacity) override;
     uint32_t get_classification_references(viewer::PluginId, const char16_t* classification,
-                                           const char16_t** identifications,
-                                           const char16_t** names, uint32_t capacity) override;
+                                           const char16_t** identifications, const char16_t** names,
+                                           uint32_t capacity) override;
     uint32_t get_object_classification_references(viewer::PluginId, viewer::ObjectId id,
                                                   viewer::ClassificationReference* buffer,
                                                   uint32_t capacity) override;

@@ -6,8 +6,8 @@
 // ModelFunctions object; every other function goes to the host itself
 // (host.h). The base class here has no model: it answers every function
 // neutrally, as a host with an empty model would, and refuses to open files.
-// The model-backed implementation overrides the listed functions and the
-// hooks below.
+// ModelAnswers (model_answers.h), the host's own, overrides the listed
+// functions and the hooks below.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -68,9 +68,9 @@ uint32_t ModelAnswers::get_classification_references(viewer::PluginId,
     return answer_lists(codes, titles, identifications, names, capacity);
 }
 
-uint32_t ModelAnswers::get_object_classification_references(
-    viewer::PluginId, viewer::ObjectId id, viewer::ClassificationReference* buffer,
-    uint32_t capacity) {
+uint32_t ModelAnswers::get_object_classification_references(viewer::PluginId, viewer::ObjectId id,
+                                                            viewer::ClassificationReference* buffer,
+                                                            uint32_t capacity) {
     const model::Object* object = model_->find(id);
     if (!object) return 0;
     std::vector<viewer::ClassificationReference> list;

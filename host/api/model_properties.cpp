@@ -1,7 +1,7 @@
 // The property answers of ModelAnswers: an object's rows as the host's
 // property records, and the plug-in's edits of text properties.
-#include "host/api/list_answer.h"
 #include "host/api/host_text.h"
+#include "host/api/list_answer.h"
 #include "host/api/model_answers.h"
 
 namespace orvana::api {
@@ -43,8 +43,7 @@ uint32_t ModelAnswers::get_object_properties(viewer::PluginId, viewer::ObjectId 
 // ignored, as are a missing key, set name or property name.
 void ModelAnswers::add_or_change_object_property(viewer::PluginId, const viewer::PropertyKey* key,
                                                  const viewer::Property2* value) {
-    if (!key || !value || !key->set || !key->name || value->value_type != viewer::TextValue)
-        return;
+    if (!key || !value || !key->set || !key->name || value->value_type != viewer::TextValue) return;
     model_->setProperty(key->object, view_of(key->set), view_of(key->name),
                         view_of(value->value.text));
 }

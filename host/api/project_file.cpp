@@ -133,15 +133,14 @@ bool read_project_file(const std::string& path, ProjectContent& content, std::st
         Automation::ProjectEntry entry;
         entry.name = name;
         if (!read_entry(archive.get(), info.uncompressed_size, entry.bytes)) {
-            error = "cannot read the project " + path + ": the entry " + entry.name +
-                    " is damaged";
+            error = "cannot read the project " + path + ": the entry " + entry.name + " is damaged";
             return false;
         }
         if (entry.name == models_entry_name) {
             has_models = true;
-            read.models = models_of(path, std::string_view(
-                                              reinterpret_cast<const char*>(entry.bytes.data()),
-                                              entry.bytes.size()));
+            read.models =
+                models_of(path, std::string_view(reinterpret_cast<const char*>(entry.bytes.data()),
+                                                 entry.bytes.size()));
         } else if (!entry.name.empty() && entry.name.back() != '/') {
             read.entries.push_back(std::move(entry));
         }
@@ -168,8 +167,8 @@ bool write_project_file(const std::string& path, const ProjectContent& content,
     bool written = archive != nullptr;
     if (written) {
         const std::string models = models_text(path, content.models);
-        written = write_entry(archive, std::string(models_entry_name), models.data(),
-                              models.size());
+        written =
+            write_entry(archive, std::string(models_entry_name), models.data(), models.size());
         for (const Automation::ProjectEntry& entry : content.entries) {
             if (!written) break;
             written = write_entry(archive, entry.name, entry.bytes.data(), entry.bytes.size());
@@ -181,10 +180,10 @@ bool write_project_file(const std::string& path, const ProjectContent& content,
         // The temporary file is private to its maker; the project gets the
         // rights of the file it replaces, or those of an ordinary new file.
         const fs::file_status old = fs::status(target, failure);
-        const fs::perms rights = fs::exists(old) ? old.permissions()
-                                                 : fs::perms::owner_read | fs::perms::owner_write |
-                                                       fs::perms::group_read |
-                                                       fs::perms::others_read;
+        const fs::perms rights = fs::exists(old)
+                                     ? old.permissions()
+                                     : fs::perms::owner_read | fs::perms::owner_write |
+                                           fs::perms::group_read | fs::perms::others_read;
         fs::permissions(temporary, rights, failure);
         fs::rename(temporary, target, failure);
     }

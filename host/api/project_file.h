@@ -18,7 +18,7 @@ namespace orvana::api {
 inline constexpr std::string_view models_entry_name = "orvana/models.txt";
 
 struct ProjectContent {
-    std::vector<std::string> models;                // full paths, in load order
+    std::vector<std::string> models;               // full paths, in load order
     std::vector<Automation::ProjectEntry> entries; // the plug-ins' entries, in archive order
 };
 
@@ -34,7 +34,6 @@ bool read_project_file(const std::string& path, ProjectContent& content, std::st
 // entries, each deflated. The archive is written to a new temporary file in
 // the same folder and renamed over path only when it was written whole; on
 // failure path stays as it was and error says why.
-bool write_project_file(const std::string& path, const ProjectContent& content,
-                        std::string& error);
+bool write_project_file(const std::string& path, const ProjectContent& content, std::string& error);
 
 } // namespace orvana::api

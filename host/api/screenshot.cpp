@@ -23,8 +23,7 @@ viewer::Color default_color(std::string_view entity) {
 
 bool draw_screenshot(const host::model::Model& model, const ObjectStates& states, int32_t width,
                      int32_t height, uint8_t* pixels) {
-    if (!pixels || width <= 0 || height <= 0 || int64_t(width) * height > most_pixels)
-        return false;
+    if (!pixels || width <= 0 || height <= 0 || int64_t(width) * height > most_pixels) return false;
     std::vector<viewer::Color> tiles;
     for (viewer::ObjectId id : model.allObjects()) {
         const host::model::Object* object = model.find(id);
@@ -35,8 +34,8 @@ bool draw_screenshot(const host::model::Model& model, const ObjectStates& states
     // Square tiles in a grid wide enough for all of them.
     const size_t columns =
         tiles.empty() ? 1
-                      : std::max<size_t>(1, size_t(std::ceil(std::sqrt(double(tiles.size()) *
-                                                                        width / height))));
+                      : std::max<size_t>(
+                            1, size_t(std::ceil(std::sqrt(double(tiles.size()) * width / height))));
     const size_t rows = tiles.empty() ? 1 : (tiles.size() + columns - 1) / columns;
     const double tile_width = double(width) / double(columns);
     const double tile_height = double(height) / double(rows);
@@ -49,8 +48,8 @@ bool draw_screenshot(const host::model::Model& model, const ObjectStates& states
             const size_t tile = row * columns + column;
             viewer::Color color = tile < tiles.size() ? tiles[tile] : background;
             // A one-pixel gap between tiles.
-            const bool edge = size_t((x + 1) / tile_width) != column ||
-                              size_t((height - y) / tile_height) != row;
+            const bool edge =
+                size_t((x + 1) / tile_width) != column || size_t((height - y) / tile_height) != row;
             if (edge && tile < tiles.size()) color = background;
             out[0] = color.red;
             out[1] = color.green;

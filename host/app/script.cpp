@@ -198,7 +198,8 @@ bool ScriptRunner::select(const std::vector<std::string>& words, std::string& er
             const std::string& word = words[i];
             viewer::ObjectId id = host_.find_object(word);
             if (id == 0) {
-                const auto [end, failure] = std::from_chars(word.data(), word.data() + word.size(), id);
+                const auto [end, failure] =
+                    std::from_chars(word.data(), word.data() + word.size(), id);
                 if (failure != std::errc() || end != word.data() + word.size()) id = 0;
             }
             if (id == 0 || !host_.object_state(id).exists) {

@@ -37,8 +37,9 @@ protected:
         return items;
     }
     std::vector<viewer::ObjectId> ids(decltype(&::get_selected) function) {
-        return list<viewer::ObjectId>(
-            [&](viewer::ObjectId* buffer, uint32_t capacity) { return function(nullptr, buffer, capacity); });
+        return list<viewer::ObjectId>([&](viewer::ObjectId* buffer, uint32_t capacity) {
+            return function(nullptr, buffer, capacity);
+        });
     }
 };
 
@@ -72,7 +73,8 @@ TEST_F(HostModelTest, ObjectsAndTheirHierarchy) {
     const viewer::ObjectId project = HOST_FUNCTION(get_project)(nullptr, 6);
     EXPECT_EQ(project, 2u);
     const std::u16string path = text(HOST_FUNCTION(get_project_path)(nullptr, project));
-    EXPECT_TRUE(path.ends_with(u"/host/ifc4_features.ifc")) << std::string(path.begin(), path.end());
+    EXPECT_TRUE(path.ends_with(u"/host/ifc4_features.ifc"))
+        << std::string(path.begin(), path.end());
     EXPECT_EQ(HOST_FUNCTION(get_project_path)(nullptr, 1), nullptr);
 }
 
@@ -108,18 +110,20 @@ TEST_F(HostModelTest, PropertyRowsAndTheirEdits) {
     auto properties = HOST_FUNCTION(get_object_properties);
     auto rows_of = [&](viewer::ObjectId id) {
         std::vector<viewer::PropertySetData> rows(properties(nullptr, id, 0, nullptr, 0));
-        if (!rows.empty()) rows.resize(properties(nullptr, id, 0, rows.data(), uint32_t(rows.size())));
+        if (!rows.empty())
+            rows.resize(properties(nullptr, id, 0, rows.data(), uint32_t(rows.size())));
         std::vector<std::string> lines;
         for (const viewer::PropertySetData& row : rows) {
             std::u16string line = (row.kind == 1 ? u"set " : u"  ") + text(row.name);
             if (row.kind == 0 && row.value_type == 0) line += u" = " + text(row.text);
-            if (row.kind == 0 && row.value_type == 3) line += row.number != 0 ? u" true" : u" false";
+            if (row.kind == 0 && row.value_type == 3)
+                line += row.number != 0 ? u" true" : u" false";
             lines.push_back(win::wide_to_utf8(line));
         }
         return lines;
     };
     EXPECT_EQ(rows_of(5), (std::vector<std::string>{"set Pset_A", "  Note = Straße Ä line\nbreak",
-                                                     "set Pset_B", "  Shared false"}));
+                                                    "set Pset_B", "  Shared false"}));
 
     const viewer::PropertyKey key{6, u"Import", u"Code"};
     viewer::Property2 value{};
@@ -130,7 +134,7 @@ TEST_F(HostModelTest, PropertyRowsAndTheirEdits) {
     value.value.text = u"A-2";
     HOST_FUNCTION(add_or_change_object_property)(nullptr, &key, &value);
     EXPECT_EQ(rows_of(6), (std::vector<std::string>{"set Pset_B", "  Shared false", "set Import",
-                                                     "  Code = A-2"}));
+                                                    "  Code = A-2"}));
     // The shared set of the column is not touched by the beam's edit.
     EXPECT_EQ(rows_of(5).size(), 4u);
     EXPECT_TRUE(HOST_FUNCTION(delete_object_property_or_set)(nullptr, &key));
@@ -233,8 +237,8 @@ TEST_F(HostModelTest, SelectionVisibilityColoursAndActiveFlags) {
 
 TEST_F(HostModelTest, ScreenshotShowsTheVisibleObjectsInTheirColours) {
     std::string error;
-    ASSERT_TRUE(host().open(std::string(TAVRO_SOURCE_DIR) + "/examples/ifc/ifc4-pcert-building-hvac.ifc",
-                            false, error))
+    ASSERT_TRUE(host().open(
+        std::string(TAVRO_SOURCE_DIR) + "/examples/ifc/ifc4-pcert-building-hvac.ifc", false, error))
         << error;
     auto render = HOST_FUNCTION(render_screenshot);
     std::vector<uint8_t> pixels(40 * 30 * 3);

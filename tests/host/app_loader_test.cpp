@@ -117,7 +117,8 @@ TEST_F(LoaderTest, TextsInTheHostsLanguageOrElseEnglish) {
         ASSERT_TRUE(loader->load(build + "/plugins/tavro.so", error)) << error;
         std::vector<std::string> loads;
         for (const orvana::CallRecord& call : host().call_log())
-            if (call.function == "load_texts") loads.push_back("(" + call.arguments + ") = " + call.result);
+            if (call.function == "load_texts")
+                loads.push_back("(" + call.arguments + ") = " + call.result);
         EXPECT_EQ(loads, c.loads);
         ASSERT_EQ(host().ribbon_buttons().size(), 1u);
         EXPECT_EQ(host().ribbon_buttons()[0].caption, c.caption);

@@ -38,9 +38,9 @@ TEST(OrvanaProgram, HeadlessScriptPrintsTheCallLog) {
 // click on the plug-in's button.
 TEST(OrvanaProgram, SampleModelReachesThePluginAndSoDoesAClick) {
     const std::string script = write_script("house", "press Reports\nprint log\n");
-    const ProgramRun run = run_program({orvana, "--headless", "--script", script,
-                                        std::string(TAVRO_SOURCE_DIR) +
-                                            "/examples/ifc/ifc4-fzk-haus.ifc"});
+    const ProgramRun run =
+        run_program({orvana, "--headless", "--script", script,
+                     std::string(TAVRO_SOURCE_DIR) + "/examples/ifc/ifc4-fzk-haus.ifc"});
     std::filesystem::remove(script);
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<std::string> lines;
@@ -48,22 +48,34 @@ TEST(OrvanaProgram, SampleModelReachesThePluginAndSoDoesAClick) {
     for (std::string line; std::getline(log, line);)
         lines.push_back(line);
     auto at = [&](const std::string& line, size_t from = 0) {
-        const auto found = std::find(lines.begin() + std::min(from, lines.size()), lines.end(), line);
+        const auto found =
+            std::find(lines.begin() + std::min(from, lines.size()), lines.end(), line);
         return size_t(found - lines.begin());
     };
     const size_t version = at("host -> tavro: get_api_verion(5, 29) = 5, 29");
     ASSERT_LT(version, lines.size()) << run.out;
     const char* registrations[] = {
-        "on_measure_change",     "on_model_load",       "on_model_clear",
-        "on_save_orv",           "on_selection_change", "on_hover",
-        "on_draw",               "on_draw_object_click", "on_context_menu",
-        "on_gallery_item_context_menu", "on_tab_change", "on_tab_sheet_placement",
-        "on_tab_sheet_change",   "on_plugin_message",   "on_property_change",
+        "on_measure_change",
+        "on_model_load",
+        "on_model_clear",
+        "on_save_orv",
+        "on_selection_change",
+        "on_hover",
+        "on_draw",
+        "on_draw_object_click",
+        "on_context_menu",
+        "on_gallery_item_context_menu",
+        "on_tab_change",
+        "on_tab_sheet_placement",
+        "on_tab_sheet_change",
+        "on_plugin_message",
+        "on_property_change",
     };
     const size_t load = at("host -> tavro: on_plugin_load(false, null)", version);
     ASSERT_LT(load, lines.size()) << run.out;
     for (size_t i = 0; i < std::size(registrations); ++i)
-        EXPECT_EQ(lines.at(load + 1 + i), "tavro -> host: " + std::string(registrations[i]) + "(callback)");
+        EXPECT_EQ(lines.at(load + 1 + i),
+                  "tavro -> host: " + std::string(registrations[i]) + "(callback)");
     // The model load reaches the plug-in object, which asks for the root.
     const size_t model = at("host -> tavro: on_model_load()", load);
     ASSERT_LT(model, lines.size()) << run.out;

@@ -119,15 +119,19 @@ TEST_F(ScriptTest, PrintsTheCallLogAndTheRibbon) {
 }
 
 TEST_F(ScriptTest, SelectsObjectsByIdOrGuidAndSavesTheProject) {
-    const std::string project =
-        std::filesystem::temp_directory_path().string() + "/script" + std::to_string(getpid()) + ".orv";
-    ASSERT_TRUE(run("open \"" + std::string(TAVRO_TEST_DATA) + "/host/ifc4_features.ifc\"\n"
+    const std::string project = std::filesystem::temp_directory_path().string() + "/script" +
+                                std::to_string(getpid()) + ".orv";
+    ASSERT_TRUE(run("open \"" + std::string(TAVRO_TEST_DATA) +
+                    "/host/ifc4_features.ifc\"\n"
                     "select 5 0000000000000000000021\n"
                     "print selection\n"
                     "select none\n"
                     "print selection\n"
-                    "save " + project + "\n"
-                    "open " + project + "\n"))
+                    "save " +
+                    project +
+                    "\n"
+                    "open " +
+                    project + "\n"))
         << errors.str();
     std::filesystem::remove(project);
     EXPECT_EQ(out.str(), "selection 5 6\nselection\n");

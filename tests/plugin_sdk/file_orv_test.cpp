@@ -7,8 +7,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "plugin_sdk/file_orv.h"
 #include "platform/win/code_page.h"
+#include "plugin_sdk/file_orv.h"
 
 namespace {
 
@@ -23,7 +23,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder); }
 
-    UnicodeString path(const std::string& name) const { return win::utf8_to_wide(folder + "/" + name); }
+    UnicodeString path(const std::string& name) const {
+        return win::utf8_to_wide(folder + "/" + name);
+    }
     std::string file_text(const std::string& name) const {
         std::ifstream file(folder + "/" + name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());

@@ -23,7 +23,7 @@ namespace {
 struct DumpObject {
     uint64_t parent = 0, storey = 0;
     std::string name;
-    std::map<std::string, std::vector<std::string>> groupings; // "layer" -> names
+    std::map<std::string, std::vector<std::string>> groupings;   // "layer" -> names
     std::vector<std::pair<std::string, std::string>> references; // identification, name
 };
 
@@ -204,8 +204,7 @@ TEST_P(SampleHostData, MembershipsStoreysAndReferencesAsTheDumpShowsThem) {
             const viewer::ClassificationReference* reference = references.AsReference();
             if (!reference) continue;
             const std::pair<std::string, std::string> key{
-                win::wide_to_utf8(reference->identification),
-                win::wide_to_utf8(reference->name)};
+                win::wide_to_utf8(reference->identification), win::wide_to_utf8(reference->name)};
             walked.insert(key);
             ASSERT_NE(references.current_classification, nullptr);
             EXPECT_EQ(win::wide_to_utf8(
@@ -227,16 +226,14 @@ TEST_P(SampleHostData, MembershipsStoreysAndReferencesAsTheDumpShowsThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Samples, SampleHostData,
-    ::testing::Values(std::string(TAVRO_TEST_DATA) + "/host/ifc4_features.ifc",
-                      std::string(TAVRO_SOURCE_DIR) + "/examples/ifc/ifc4-fzk-haus.ifc",
-                      std::string(TAVRO_SOURCE_DIR) +
-                          "/examples/ifc/ifc4-pcert-building-architecture.ifc",
-                      std::string(TAVRO_SOURCE_DIR) + "/examples/ifc/ifc4-pcert-building-hvac.ifc",
-                      std::string(TAVRO_SOURCE_DIR) +
-                          "/examples/ifc/ifc2x3-revit-structure-example.ifc",
-                      std::string(TAVRO_SOURCE_DIR) + "/examples/ifc/ifc2x3-duplex-apartment.ifc",
-                      std::string(TAVRO_SOURCE_DIR) +
-                          "/examples/ifc/ifc2x3-tekla-mini-project.ifc"),
+    ::testing::Values(
+        std::string(TAVRO_TEST_DATA) + "/host/ifc4_features.ifc",
+        std::string(TAVRO_SOURCE_DIR) + "/examples/ifc/ifc4-fzk-haus.ifc",
+        std::string(TAVRO_SOURCE_DIR) + "/examples/ifc/ifc4-pcert-building-architecture.ifc",
+        std::string(TAVRO_SOURCE_DIR) + "/examples/ifc/ifc4-pcert-building-hvac.ifc",
+        std::string(TAVRO_SOURCE_DIR) + "/examples/ifc/ifc2x3-revit-structure-example.ifc",
+        std::string(TAVRO_SOURCE_DIR) + "/examples/ifc/ifc2x3-duplex-apartment.ifc",
+        std::string(TAVRO_SOURCE_DIR) + "/examples/ifc/ifc2x3-tekla-mini-project.ifc"),
     [](const ::testing::TestParamInfo<std::string>& info) {
         std::string name = info.param.substr(info.param.rfind('/') + 1);
         name = name.substr(0, name.find('.'));

@@ -30,12 +30,14 @@ struct FakeModel {
     std::map<viewer::ObjectId, viewer::ObjectId> parents{{2, 1}, {3, 2}, {4, 2}, {5, 4}};
     std::map<viewer::ObjectId, std::vector<viewer::ObjectId>> children{
         {1, {2}}, {2, {3, 4}}, {4, {5}}};
-    std::vector<viewer::Layer> layers{{handle(11), u"L1", 0}, {handle(12), u"L2", 0},
-                                      {handle(13), nullptr, 0}};
+    std::vector<viewer::Layer> layers{
+        {handle(11), u"L1", 0}, {handle(12), u"L2", 0}, {handle(13), nullptr, 0}};
     std::vector<viewer::Zone> zones{{handle(21), u"Z", 0}, {handle(22), u"Storey zone", 0}};
-    std::map<viewer::Handle, std::vector<viewer::ObjectId>> members{
-        {handle(11), {3, 4}}, {handle(12), {3}}, {handle(13), {3}},
-        {handle(21), {4}},    {handle(22), {2}}};
+    std::map<viewer::Handle, std::vector<viewer::ObjectId>> members{{handle(11), {3, 4}},
+                                                                    {handle(12), {3}},
+                                                                    {handle(13), {3}},
+                                                                    {handle(21), {4}},
+                                                                    {handle(22), {2}}};
     std::map<viewer::ObjectId, int> info_calls;
     // Classification references: 31 and 32 below reference 30 below the
     // classification 40; 33 below the classification 41; 34 below a handle
@@ -48,7 +50,7 @@ struct FakeModel {
         {handle(34), {handle(34), handle(99), 0, u"X", u"Lost", {}}},
     };
     std::map<viewer::Handle, const char16_t*> classifications{{handle(40), u"First"},
-                                                             {handle(41), u"Second"}};
+                                                              {handle(41), u"Second"}};
     std::map<viewer::ObjectId, std::vector<viewer::Handle>> object_references{
         {3, {handle(31), handle(33), handle(32), handle(34)}}, {4, {handle(32)}}};
     int reference_questions = 0;
@@ -90,22 +92,22 @@ protected:
                 infos[i].name = ids[i] == 2 ? u"Ground floor" : nullptr;
             }
         };
-        viewer::p_get_object_classification_references =
-            [](viewer::PluginId, viewer::ObjectId id, viewer::ClassificationReference* buffer,
-               uint32_t capacity) {
-                std::vector<viewer::ClassificationReference> list;
-                for (viewer::Handle reference : model->object_references[id])
-                    list.push_back(model->references[reference]);
-                return answer(list, buffer, capacity);
-            };
-        viewer::p_get_classification_reference_data =
-            [](viewer::PluginId, viewer::Handle key, viewer::ClassificationReference* record) {
-                ++model->reference_questions;
-                const auto found = model->references.find(key);
-                if (found == model->references.end()) return false;
-                *record = found->second;
-                return true;
-            };
+        viewer::p_get_object_classification_references = [](viewer::PluginId, viewer::ObjectId id,
+                                                            viewer::ClassificationReference* buffer,
+                                                            uint32_t capacity) {
+            std::vector<viewer::ClassificationReference> list;
+            for (viewer::Handle reference : model->object_references[id])
+                list.push_back(model->references[reference]);
+            return answer(list, buffer, capacity);
+        };
+        viewer::p_get_classification_reference_data = [](viewer::PluginId, viewer::Handle key,
+                                                         viewer::ClassificationReference* record) {
+            ++model->reference_questions;
+            const auto found = model->references.find(key);
+            if (found == model->references.end()) return false;
+            *record = found->second;
+            return true;
+        };
         viewer::p_get_classification_data = [](viewer::PluginId, viewer::Handle key,
                                                viewer::Classification* record) {
             const auto found = model->classifications.find(key);
@@ -202,8 +204,12 @@ TEST(ValueConverter, NumbersAsDisplayTexts) {
     struct IntCase {
         int value;
         const char16_t* text;
-    } ints[] = {{0, u"0"},          {999, u"999"},         {1000, u"1 000"},
-                {-1000, u"-1 000"}, {-123, u"-123"},       {1234567, u"1 234 567"},
+    } ints[] = {{0, u"0"},
+                {999, u"999"},
+                {1000, u"1 000"},
+                {-1000, u"-1 000"},
+                {-123, u"-123"},
+                {1234567, u"1 234 567"},
                 {-2147483647 - 1, u"-2 147 483 648"}};
     for (const IntCase& c : ints)
         EXPECT_EQ(converter.toString(c.value), c.text) << c.value;
@@ -212,10 +218,17 @@ TEST(ValueConverter, NumbersAsDisplayTexts) {
         int decimals;
         const char16_t* text;
     } reals[] = {
-        {2.0, 6, u"2"},           {2.5, 6, u"2,5"},           {1234.5, 6, u"1 234,5"},
-        {0.25, 6, u"0,25"},       {-1234.126, 2, u"-1 234,13"}, {0.0000001, 6, u"0"},
-        {-0.0000001, 6, u"0"},    {1e6, 0, u"1 000 000"},     {0.1, -1, u"0.1"},
-        {1234.5, -1, u"1234.5"},  {1e20, -1, u"1e+20"},
+        {2.0, 6, u"2"},
+        {2.5, 6, u"2,5"},
+        {1234.5, 6, u"1 234,5"},
+        {0.25, 6, u"0,25"},
+        {-1234.126, 2, u"-1 234,13"},
+        {0.0000001, 6, u"0"},
+        {-0.0000001, 6, u"0"},
+        {1e6, 0, u"1 000 000"},
+        {0.1, -1, u"0.1"},
+        {1234.5, -1, u"1234.5"},
+        {1e20, -1, u"1e+20"},
     };
     for (const RealCase& c : reals) {
         property::ValueConverter with = converter;

@@ -23,7 +23,8 @@ public:
         return name && std::u16string(name) == u"exporter.xml";
     }
     uint32_t read_orv(void* buffer, uint32_t size) override {
-        const size_t count = std::min<size_t>({size, piece, readable - std::min(readable, position)});
+        const size_t count =
+            std::min<size_t>({size, piece, readable - std::min(readable, position)});
         entry.copy(static_cast<char*>(buffer), count, position);
         position += count;
         return uint32_t(count);
@@ -148,7 +149,7 @@ TEST_F(PluginOrvTest, EntryNamesGetThePrefixAndNullNamesNeverReachTheHost) {
     EXPECT_TRUE(write_orv_entry(writer, u"exporter.xml", "abcd", 4));
     EXPECT_EQ(host.last_name, u"reports/exporter.xml");
     EXPECT_EQ(host.calls, (std::vector<std::string>{"begin_read_orv", "read_orv 3",
-                                                     "begin_write_orv", "write_orv 4"}));
+                                                    "begin_write_orv", "write_orv 4"}));
 }
 
 TEST_F(PluginOrvTest, HostWithoutTheFunctionsHasNoEntries) {

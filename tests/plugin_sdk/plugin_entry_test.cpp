@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "host/app/host_library.h"
-#include "platform/win/code_page.h"
 #include "host/app/plugin_loader.h"
+#include "platform/win/code_page.h"
 #include "plugin_sdk/file_orv.h"
 #include "tests/host/run_program.h"
 
@@ -209,8 +209,10 @@ TEST_F(PluginEntryTest, ProjectEntriesThroughTheHostAndInZipArchives) {
     {
         FileORVWriter writer(win::utf8_to_wide(written), u"", true);
         const std::string models = model + "\n", other = "<Exporter name=\"other\"/>";
-        EXPECT_TRUE(write_orv_entry(writer, u"orvana/models.txt", models.data(), uint32_t(models.size())));
-        EXPECT_TRUE(write_orv_entry(writer, u"reports/exporter.xml", other.data(), uint32_t(other.size())));
+        EXPECT_TRUE(
+            write_orv_entry(writer, u"orvana/models.txt", models.data(), uint32_t(models.size())));
+        EXPECT_TRUE(
+            write_orv_entry(writer, u"reports/exporter.xml", other.data(), uint32_t(other.size())));
     }
     ASSERT_TRUE(host().open(written, false, error)) << error;
     EXPECT_EQ(events().back(), "entry <Exporter name=\"other\"/>");

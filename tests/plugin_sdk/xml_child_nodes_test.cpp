@@ -60,7 +60,9 @@ TEST_F(ChildNodesTest, ValuesReadBackAsWritten) {
     nodes.setText("Name", u"Ściany żelbetowe");
     // Set replaces the value of the child that is there.
     EXPECT_EQ(children(), "Object=18446744073709551615;Count=-42;Limit=4000000000;Visible=false;"
-                          "Name=\x8C" "ciany \xBF" "elbetowe;");
+                          "Name=\x8C"
+                          "ciany \xBF"
+                          "elbetowe;");
     int count = 0;
     unsigned int limit = 0;
     bool visible = true;
@@ -85,8 +87,8 @@ TEST_F(ChildNodesTest, MissingOrUnreadableValuesLeaveTheTargetAlone) {
     struct Case {
         const char* name;
         int expected;
-    } ints[] = {{"Missing", 5}, {"Count", 5}, {"Big", 5}, {"Blank", 5}, {"Spaced", 12},
-                {"Negative", -1}};
+    } ints[] = {{"Missing", 5}, {"Count", 5},   {"Big", 5},
+                {"Blank", 5},   {"Spaced", 12}, {"Negative", -1}};
     for (const Case& c : ints) {
         int value = 5;
         nodes.tryGetInt(c.name, value);
