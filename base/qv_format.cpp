@@ -23,7 +23,7 @@ template <class C> struct Sink {
     }
 };
 
-struct Spec {
+struct Conversion {
     bool left = false, plus = false, space = false, alt = false, zero = false;
     int width = 0;
     int precision = -1;
@@ -31,11 +31,11 @@ struct Spec {
 
 // Pads a ready text (units of type T) to the width.
 template <class C, class T>
-void emit(Sink<C>& sink, const Spec& spec, const T* text, size_t len, size_t sign_len = 0,
+void emit(Sink<C>& sink, const Conversion& field, const T* text, size_t len, size_t sign_len = 0,
           bool zero_ok = false) {
-    const size_t width = spec.width > 0 ? static_cast<size_t>(spec.width) : 0;
+    const size_t width = field.width > 0 ? static_cast<size_t>(field.width) : 0;
     const size_t pad = width > len ? width - len : 0;
-    if (!spec.left && spec.zero && zero_ok) {
+    if (!field.left && field.zero && zero_ok) {
         for (size_t i = 0; i < sign_len; ++i)
             sink.put(static_cast<char32_t>(text[i]));
         for (size_t i = 0; i < pad; ++i)
@@ -44,21 +44,21 @@ void emit(Sink<C>& sink, const Spec& spec, const T* text, size_t len, size_t sig
             sink.put(static_cast<char32_t>(text[i]));
         return;
     }
-    if (!spec.left)
+    if (!field.left)
         for (size_t i = 0; i < pad; ++i)
             sink.put(' ');
     for (size_t i = 0; i < len; ++i) {
         using U = std::make_unsigned_t<T>;
         sink.put(static_cast<char32_t>(static_cast<U>(text[i])));
     }
-    if (spec.left)
+    if (field.left)
         for (size_t i = 0; i < pad; ++i)
             sink.put(' ');
 }
 
-void format_float(std::string& out, double v, char conv, const Spec& spec) {
+void format_float(std::string& out, double v, char conv, const Conversion& field) {
     char buffer[800];
-    int precision = spec.precision < 0 ? 6 : spec.precision;
+    int precision = field.precision < 0 ? 6 : field.precision;
     if (precision > 350) precision = 350;
     std::to_chars_result r{};
     const char lower = static_cast<char>(conv | 0x20);
@@ -71,7 +71,7 @@ void format_float(std::string& out, double v, char conv, const Spec& spec) {
         r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general,
                           precision == 0 ? 1 : precision);
     } else {
-        r = spec.precision < 0
+        r = field.precision < 0
                 ? std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::hex)
                 : std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::hex,
                                 precision);
@@ -82,9 +82,9 @@ void format_float(std::string& out, double v, char conv, const Spec& spec) {
         if (out.compare(at, 3, "inf") != 0 && out.compare(at, 3, "nan") != 0) out.insert(at, "0x");
     }
     if (out.empty() || out[0] != '-') {
-        if (spec.plus)
+        if (field.plus)
             out.insert(out.begin(), '+');
-        else if (spec.space)
+        else if (field.space)
             out.insert(out.begin(), ' ');
     }
     if (conv >= 'A' && conv <= 'Z')
@@ -104,41 +104,41 @@ template <class C> int format_impl(C* out, size_t size, const C* f, va_list args
             continue;
         }
         const C* start = f++;
-        Spec spec;
+        Conversion field;
         for (;; ++f) {
             if (*f == '-')
-                spec.left = true;
+                field.left = true;
             else if (*f == '+')
-                spec.plus = true;
+                field.plus = true;
             else if (*f == ' ')
-                spec.space = true;
+                field.space = true;
             else if (*f == '#')
-                spec.alt = true;
+                field.alt = true;
             else if (*f == '0')
-                spec.zero = true;
+                field.zero = true;
             else
                 break;
         }
         if (*f == '*') {
-            spec.width = va_arg(args, int);
-            if (spec.width < 0) spec.left = true, spec.width = -spec.width;
+            field.width = va_arg(args, int);
+            if (field.width < 0) field.left = true, field.width = -field.width;
             ++f;
         } else {
             while (*f >= '0' && *f <= '9')
-                spec.width = spec.width * 10 + (*f++ - '0');
+                field.width = field.width * 10 + (*f++ - '0');
         }
         if (*f == '.') {
             ++f;
-            spec.precision = 0;
+            field.precision = 0;
             if (*f == '*') {
-                spec.precision = va_arg(args, int);
+                field.precision = va_arg(args, int);
                 ++f;
             } else {
                 while (*f >= '0' && *f <= '9')
-                    spec.precision = spec.precision * 10 + (*f++ - '0');
+                    field.precision = field.precision * 10 + (*f++ - '0');
             }
         }
-        if (spec.width > 4096) spec.width = 4096;
+        if (field.width > 4096) field.width = 4096;
         int len_mod = 0; // 1 hh, 2 h, 3 l, 4 ll, 5 j, 6 z, 7 t, 8 L
         if (*f == 'h')
             len_mod = (f[1] == 'h') ? (++f, 1) : 2, ++f;
@@ -166,17 +166,17 @@ template <class C> int format_impl(C* out, size_t size, const C* f, va_list args
             char number[4200];
             int n = 0;
             std::string flags;
-            if (spec.left) flags += '-';
-            if (spec.plus) flags += '+';
-            if (spec.space) flags += ' ';
-            if (spec.alt) flags += '#';
-            if (spec.zero) flags += '0';
-            if (spec.precision >= 0)
+            if (field.left) flags += '-';
+            if (field.plus) flags += '+';
+            if (field.space) flags += ' ';
+            if (field.alt) flags += '#';
+            if (field.zero) flags += '0';
+            if (field.precision >= 0)
                 std::snprintf(spec_text, sizeof spec_text, "%%%s%d.%dll%c", flags.c_str(),
-                              spec.width, spec.precision > 4000 ? 4000 : spec.precision,
+                              field.width, field.precision > 4000 ? 4000 : field.precision,
                               static_cast<char>(conv));
             else
-                std::snprintf(spec_text, sizeof spec_text, "%%%s%dll%c", flags.c_str(), spec.width,
+                std::snprintf(spec_text, sizeof spec_text, "%%%s%dll%c", flags.c_str(), field.width,
                               static_cast<char>(conv));
             if (is_signed) {
                 long long v;
@@ -238,7 +238,7 @@ template <class C> int format_impl(C* out, size_t size, const C* f, va_list args
                 n = std::snprintf(number, sizeof number, spec_text, v);
             }
             if (n > 0) {
-                Spec plain;
+                Conversion plain;
                 emit(sink, plain, number, std::strlen(number));
             }
             break;
@@ -254,12 +254,12 @@ template <class C> int format_impl(C* out, size_t size, const C* f, va_list args
             const double v = len_mod == 8 ? static_cast<double>(va_arg(args, long double))
                                           : va_arg(args, double);
             std::string text;
-            format_float(text, v, static_cast<char>(conv), spec);
+            format_float(text, v, static_cast<char>(conv), field);
             const size_t sign =
                 (!text.empty() && (text[0] == '-' || text[0] == '+' || text[0] == ' ')) ? 1 : 0;
             const bool finite =
                 text.find_first_of("in", sign) == std::string::npos || (conv | 0x20) == 'a';
-            emit(sink, spec, text.data(), text.size(), sign, finite);
+            emit(sink, field, text.data(), text.size(), sign, finite);
             break;
         }
         case 'c': {
@@ -274,7 +274,7 @@ template <class C> int format_impl(C* out, size_t size, const C* f, va_list args
                 c = b < 0 ? U'?' : static_cast<char32_t>(b);
             } else
                 c = static_cast<char16_t>(v);
-            Spec s = spec;
+            Conversion s = field;
             s.zero = false;
             const char32_t one[1] = {c};
             if (!s.left)
@@ -288,13 +288,13 @@ template <class C> int format_impl(C* out, size_t size, const C* f, va_list args
         }
         case 's': {
             const bool narrow_arg = sizeof(C) == 1 ? len_mod != 3 : len_mod == 2;
-            Spec s = spec;
+            Conversion s = field;
             s.zero = false;
             if (narrow_arg) {
                 const char* text = va_arg(args, const char*);
                 if (!text) text = "(null)";
                 size_t len = 0;
-                while (text[len] && (spec.precision < 0 || len < size_t(spec.precision)))
+                while (text[len] && (field.precision < 0 || len < size_t(field.precision)))
                     ++len;
                 if (sizeof(C) == 1) {
                     emit(sink, s, text, len);
@@ -306,7 +306,7 @@ template <class C> int format_impl(C* out, size_t size, const C* f, va_list args
                 const char16_t* text = va_arg(args, const char16_t*);
                 if (!text) text = u"(null)";
                 size_t len = 0;
-                while (text[len] && (spec.precision < 0 || len < size_t(spec.precision)))
+                while (text[len] && (field.precision < 0 || len < size_t(field.precision)))
                     ++len;
                 if (sizeof(C) == 2) {
                     emit(sink, s, text, len);
@@ -320,7 +320,7 @@ template <class C> int format_impl(C* out, size_t size, const C* f, va_list args
         case 'p': {
             char number[40];
             std::snprintf(number, sizeof number, "%p", va_arg(args, void*));
-            Spec s = spec;
+            Conversion s = field;
             s.zero = false;
             emit(sink, s, number, std::strlen(number));
             break;
