@@ -160,7 +160,9 @@ TEST_P(SampleHostData, MembershipsStoreysAndReferencesAsTheDumpShowsThem) {
     classification::Iterator references(nullptr);
     size_t walked_references = 0;
 
-    for (const auto& [id, object] : dump.objects) {
+    for (const auto& entry : dump.objects) {
+        const uint64_t id = entry.first;
+        const DumpObject& object = entry.second;
         auto groupings = [&](const std::string& kind) {
             const auto found = object.groupings.find(kind);
             return found == object.groupings.end() ? std::string() : join(found->second);
