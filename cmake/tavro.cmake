@@ -60,3 +60,13 @@ function(tavro_add_benchmark name)
   target_compile_definitions(${name} PRIVATE TAVRO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
 endfunction()
+
+# tavro_no_undefined(<target>)
+# A shared module or library resolves every symbol at link time, so a missing
+# one shows up in the build rather than when it is loaded. Not with clang's
+# sanitizers, whose runtime only the executable carries.
+function(tavro_no_undefined target)
+  if(NOT (TAVRO_SANITIZE OR TAVRO_FUZZ) OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
+endfunction()

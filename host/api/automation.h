@@ -1,0 +1,236 @@
+#pragma once
+// The host's automation interface: what the orvana program, its scripts and
+// the tests use to drive the stand-in host and look at its state. It stands
+// in for the user: it presses ribbon buttons, answers message boxes and file
+// dialogs, cancels the progress bar, and produces the host's events.
+//
+// liborvana.so exports one control function, orvana_automation, that returns
+// the host's automation object. Load the library with
+// dlopen(..., RTLD_NOW | RTLD_LOCAL) and look the function up with dlsym;
+// never link the library into a program.
+//
+// Texts of the host interface are UTF-16 (std::u16string); file paths and the
+// call log are UTF-8.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "plugin_sdk/viewer_types.h"
+
+namespace orvana {
+
+// The exported control function.
+class Automation;
+using AutomationFunction = Automation* (*)();
+inline constexpr const char* automation_function_name = "orvana_automation";
+// The file name of the host's function library.
+inline constexpr const char* host_library_name = "liborvana.so";
+
+// One call between the host and a plug-in, in the order the calls began.
+struct CallRecord {
+    bool to_plugin = false; // the host called the plug-in (an export or a callback)
+    std::string plugin;     // the plug-in's name; "?" for an id the host never gave out
+    std::string function;
+    std::string arguments; // comma-separated, the host plugin id left out
+    std::string result;    // empty for functions without a result
+    // "tavro -> host: create_group(0, "TAVRO") = 1" or
+    // "host -> tavro: get_api_verion(5, 29) = 5, 29"
+    std::string to_string() const;
+};
+
+// The plug-in's exported entry points, looked up by the loader.
+struct PluginEntryPoints {
+    viewer::GetApiVerionFunction get_api_verion = nullptr;
+    viewer::GetPluginInfoFunction get_plugin_info = nullptr;
+    viewer::OnPluginLoadFunction on_plugin_load = nullptr;
+    viewer::OnPluginUnloadFunction on_plugin_unload = nullptr;
+    viewer::OnGuiColorsChangeFunction on_gui_colors_change = nullptr;
+};
+
+// What the host knows of an attached plug-in.
+struct PluginSummary {
+    viewer::PluginId id = nullptr;
+    std::string name; // the module's name (file name without ".so")
+    viewer::ApiVersion version{0, 0};
+    std::u16string info_name, info_author, info_web_page, info_contact, info_description,
+        info_data_folder;
+};
+
+struct RibbonGroup {
+    int32_t id = 0;
+    std::string plugin;
+    int32_t tab = 0;
+    std::u16string caption;
+};
+
+struct RibbonButton {
+    int32_t id = 0;
+    int32_t group = 0;
+    std::string plugin;
+    std::u16string caption, hint, image, small_image;
+    bool enabled = true;
+    bool visible = true;
+};
+
+struct TabSheet {
+    int32_t id = 0;
+    std::string plugin;
+    std::u16string caption;
+    bool closable = false; // the user may close it
+    bool visible = true;
+};
+
+struct ProgressBar {
+    bool shown = false;
+    std::u16string caption;
+    int32_t position = 0;
+    std::u16string message;
+    bool cancelled = false; // the user asked to stop
+};
+
+struct MessageBoxRecord {
+    std::string plugin;
+    std::u16string caption, text;
+    uint32_t flags = 0;
+    int32_t answer = 0;
+};
+
+// What the host keeps for one object of the loaded model.
+struct ObjectState {
+    bool exists = false; // the id names an object (the all-objects root included)
+    bool selected = false;
+    bool visible = true;
+    bool active = true;
+    bool coloured = false; // set_object_color gave it a colour of its own
+    viewer::Color color{0, 0, 0, 0};
+};
+
+// Host events without arguments, each delivered to every plug-in that
+// registered a callback for it.
+enum class Event {
+    measure_change,
+    model_load,
+    model_clear,
+    save_orv,
+    selection_change,
+    hover,
+    draw,
+    context_menu,
+    tab_change,
+    property_change,
+};
+const char* event_name(Event event); // "on_model_load", ...
+
+class Automation {
+public:
+    // --- Plug-ins -----------------------------------------------------------
+    // Attaches a loaded plug-in module and calls its exports in the host's
+    // order: get_api_verion, get_plugin_info, on_plugin_load. Returns the
+    // host plugin id it gave the plug-in; null when an entry point is missing.
+    virtual viewer::PluginId attach_plugin(const std::string& name,
+                                           const PluginEntryPoints& entry) = 0;
+    // Calls on_plugin_unload and forgets the plug-in: its callbacks, ribbon
+    // items and tab sheets go. The module may be unloaded afterwards.
+    virtual void detach_plugin(viewer::PluginId plugin) = 0;
+    virtual std::vector<PluginSummary> plugins() const = 0;
+
+    // --- Call log -----------------------------------------------------------
+    virtual const std::vector<CallRecord>& call_log() const = 0;
+    virtual void clear_call_log() = 0;
+
+    // --- Events and user actions --------------------------------------------
+    virtual void fire(Event event) = 0;
+    // Clicks a ribbon button: its callback runs while clicked_button answers
+    // the id. False (with a reason) for an unknown, hidden or disabled button.
+    virtual bool click_button(int32_t button, std::string& error) = 0;
+    // The first visible button with that caption; 0 when there is none.
+    virtual int32_t find_button(const std::u16string& caption) const = 0;
+    // A click on a draw object: get_draw_object_id answers the id meanwhile.
+    virtual void click_draw_object(uint32_t draw_object) = 0;
+    // A context menu on a gallery item: clicked_button answers the id meanwhile.
+    virtual void open_gallery_item_context_menu(int32_t item) = 0;
+    // A change of a tab sheet (viewer::TabSheetChangeKind), e.g. the user
+    // closing it.
+    virtual void change_tab_sheet(int32_t sheet, uint32_t kind) = 0;
+    // A plug-in message to the plug-in attached under that name; the answer of
+    // its callback, false when it has none.
+    virtual bool send_plugin_message(const std::string& target, const std::u16string& sender,
+                                     viewer::PluginMessage* message) = 0;
+    // Switches the GUI theme and tells every plug-in (on_gui_colors_change).
+    virtual void set_gui_theme(int32_t theme) = 0;
+    virtual void set_touch_mode(bool touch) = 0;
+    // The host's user-interface language, e.g. "en".
+    virtual void set_language(const std::u16string& code) = 0;
+
+    // --- Objects of the loaded model ------------------------------------------
+    // The object with that GUID; 0 when there is none.
+    virtual viewer::ObjectId find_object(const std::string& guid) const = 0;
+    virtual ObjectState object_state(viewer::ObjectId id) const = 0;
+    // The selected (active) objects, in model order.
+    virtual std::vector<viewer::ObjectId> selected_objects() const = 0;
+    virtual std::vector<viewer::ObjectId> active_objects() const = 0;
+    // The user selects these objects and nothing else (none: clears the
+    // selection); the first becomes the current product. The plug-ins hear
+    // on_selection_change. Ids that name no object are passed over.
+    virtual void select_objects(const std::vector<viewer::ObjectId>& ids) = 0;
+    // Only these objects are active (after a load every object is).
+    virtual void set_active_objects(const std::vector<viewer::ObjectId>& ids) = 0;
+
+    // --- State --------------------------------------------------------------
+    virtual std::vector<RibbonGroup> ribbon_groups() const = 0;
+    virtual std::vector<RibbonButton> ribbon_buttons() const = 0;
+    virtual std::vector<TabSheet> tab_sheets() const = 0;
+    virtual ProgressBar progress_bar() const = 0;
+    virtual std::vector<MessageBoxRecord> message_boxes() const = 0;
+    // How often the 3D view was redrawn (invalidate).
+    virtual int64_t redraw_count() const = 0;
+
+    // --- Answers to the next questions --------------------------------------
+    // The next message box answers this button (viewer::MessageBoxAnswer);
+    // without a queued answer a message box answers its default button.
+    virtual void answer_message_box(int32_t answer) = 0;
+    // The next open dialog chooses these files (none: cancelled); without a
+    // queued answer an open dialog is cancelled.
+    virtual void answer_open_dialog(const std::vector<std::u16string>& files) = 0;
+    // The next save dialog confirms this name (empty: cancelled); without a
+    // queued answer a save dialog is cancelled.
+    virtual void answer_save_dialog(const std::u16string& file) = 0;
+    // The progress bar reports a stop once its position reaches percent.
+    virtual void cancel_progress_at(int32_t percent) = 0;
+
+    // --- Models and project files -------------------------------------------
+    // Opens an IFC model (add: adds it to the loaded one) or a project file
+    // (".orv", never added) and tells the plug-ins: on_model_clear for a fresh
+    // load, then on_model_load. A project's plug-in entries are readable
+    // during that on_model_load. On failure nothing changes, no event is
+    // fired and error says why.
+    virtual bool open(const std::string& path, bool add, std::string& error) = 0;
+    // Problems found in the model files of the last successful open, one line
+    // each ("FILE: line 12: ...").
+    virtual std::vector<std::string> load_warnings() const = 0;
+    // The loaded model as text (the format of orvana --dump).
+    virtual std::string dump_model() const = 0;
+    // Saves the current project: asks the plug-ins for their entries
+    // (on_save_orv), then writes the project file at path (a zip archive of
+    // the entries and the list of the model's files) through a temporary file
+    // in the same folder. False with the reason when no model is loaded or the
+    // file cannot be written; an existing file at path then stays as it was.
+    virtual bool save_project(const std::string& path, std::string& error) = 0;
+    // The entries the plug-ins keep in the current project, by name.
+    struct ProjectEntry {
+        std::string name; // UTF-8, as the plug-in named it ("reports/exporter.xml")
+        std::vector<uint8_t> bytes;
+    };
+    // Asks the plug-ins for their entries (on_save_orv): an entry written
+    // replaces the current project's entry of that name, the others stay
+    // (a fresh model load starts without entries).
+    virtual void collect_project_entries() = 0;
+    virtual std::vector<ProjectEntry> project_entries() const = 0;
+    // Replaces the current project's entries (what on_model_load reads).
+    virtual void set_project_entries(const std::vector<ProjectEntry>& entries) = 0;
+
+protected:
+    ~Automation() = default;
+};
+
+} // namespace orvana

@@ -1,0 +1,56 @@
+#pragma once
+// The log of the calls between the host and its plug-ins, and the texts the
+// log shows for the values that cross the boundary.
+#include <charconv>
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "host/api/automation.h"
+#include "host/api/host_text.h"
+
+namespace orvana::api {
+
+// Texts of values in the log: numbers in decimal, truth values as true and
+// false, texts quoted, callbacks as "callback", other pointers as "&" or
+// "null" (the log never reads through them).
+std::string log_value(bool value);
+std::string log_value(double value);
+std::string log_value(const char16_t* text);
+std::string log_value(const char* text);
+std::string log_value(viewer::Color color);
+std::string log_value(viewer::ColorRGB color);
+
+template <class T> std::string log_value(T value) {
+    if constexpr (std::is_integral_v<T>) {
+        return std::to_string(value);
+    } else if constexpr (std::is_pointer_v<T> && std::is_function_v<std::remove_pointer_t<T>>) {
+        return value ? "callback" : "null";
+    } else if constexpr (std::is_pointer_v<T>) {
+        return value ? "&" : "null";
+    } else {
+        static_assert(std::is_integral_v<T>, "no log text for this type");
+    }
+}
+
+template <class... Values> std::string log_values(const Values&... values) {
+    std::string text;
+    ((text += (text.empty() ? "" : ", ") + log_value(values)), ...);
+    return text;
+}
+
+class CallLog {
+public:
+    // Records a call as it begins; the answer is set when it ends.
+    size_t begin(bool to_plugin, std::string plugin, std::string function, std::string arguments);
+    void end(size_t call, std::string result);
+
+    const std::vector<CallRecord>& records() const { return records_; }
+    void clear() { records_.clear(); }
+
+private:
+    std::vector<CallRecord> records_;
+};
+
+} // namespace orvana::api

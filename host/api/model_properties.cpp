@@ -1,0 +1,58 @@
+// The property answers of ModelAnswers: an object's rows as the host's
+// property records, and the plug-in's edits of text properties.
+#include "host/api/host_text.h"
+#include "host/api/list_answer.h"
+#include "host/api/model_answers.h"
+
+namespace orvana::api {
+
+namespace model = host::model;
+
+namespace {
+
+viewer::PropertySetData record_of(const model::PropertyRow& row) {
+    viewer::PropertySetData record{};
+    record.kind = row.kind == model::RowKind::Set ? viewer::PropertySetRow : viewer::PropertyRow;
+    record.name = row.name.c_str();
+    record.value_type = static_cast<uint32_t>(row.type);
+    if (row.kind == model::RowKind::Property) {
+        if (row.type == model::ValueType::Text) record.text = row.text.c_str();
+        record.number = row.number;
+        record.unit = row.unit.c_str();
+    }
+    return record;
+}
+
+} // namespace
+
+// The rows: own property sets, quantity sets, then the sets of the object's
+// type; each set row followed by its properties. The options are not used.
+uint32_t ModelAnswers::get_object_properties(viewer::PluginId, viewer::ObjectId id, int32_t,
+                                             viewer::PropertySetData* buffer, uint32_t capacity) {
+    const model::Object* object = model_->find(id);
+    if (!object) return 0;
+    const std::span<const model::PropertyRow> rows = model_->properties(*object);
+    if (!buffer) return static_cast<uint32_t>(rows.size());
+    const size_t count = std::min<size_t>(rows.size(), capacity);
+    for (size_t i = 0; i < count; ++i)
+        buffer[i] = record_of(rows[i]);
+    return static_cast<uint32_t>(count);
+}
+
+// Text values only (all the plug-in writes); a value of another type is
+// ignored, as are a missing key, set name or property name.
+void ModelAnswers::add_or_change_object_property(viewer::PluginId, const viewer::PropertyKey* key,
+                                                 const viewer::Property2* value) {
+    if (!key || !value || !key->set || !key->name || value->value_type != viewer::TextValue) return;
+    model_->setProperty(key->object, view_of(key->set), view_of(key->name),
+                        view_of(value->value.text));
+}
+
+// Removes the named property; a key without a property name removes the
+// whole set.
+bool ModelAnswers::delete_object_property_or_set(viewer::PluginId, const viewer::PropertyKey* key) {
+    if (!key || !key->set) return false;
+    return model_->removeProperty(key->object, view_of(key->set), view_of(key->name));
+}
+
+} // namespace orvana::api

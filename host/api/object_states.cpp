@@ -1,0 +1,101 @@
+#include "host/api/object_states.h"
+
+namespace orvana::api {
+
+namespace {
+
+size_t id_count(const host::model::Model& model) {
+    return model.allObjects().size() + 2; // 0 unused, 1 the root
+}
+
+} // namespace
+
+void ObjectStates::reset(const host::model::Model& model) {
+    states_.assign(id_count(model), State{});
+}
+
+void ObjectStates::grow(const host::model::Model& model) {
+    states_.resize(id_count(model));
+}
+
+ObjectState ObjectStates::get(viewer::ObjectId id) const {
+    ObjectState state;
+    if (id == host::model::kNoObject || id >= states_.size()) return state;
+    const State& own = states_[id];
+    state.exists = true;
+    state.selected = own.selected;
+    state.visible = own.visible;
+    state.active = own.active;
+    state.coloured = own.coloured;
+    state.color = own.color;
+    return state;
+}
+
+template <class Change>
+void ObjectStates::apply(const host::model::Model& model, viewer::ObjectId id, bool children,
+                         Change&& change) {
+    if (id == host::model::kAllObjectsId) {
+        for (size_t i = 1; i < states_.size(); ++i)
+            change(states_[i]);
+        return;
+    }
+    if (id == host::model::kNoObject || id >= states_.size()) return;
+    std::vector<viewer::ObjectId> pending{id};
+    while (!pending.empty()) {
+        const viewer::ObjectId next = pending.back();
+        pending.pop_back();
+        if (next >= states_.size()) continue;
+        change(states_[next]);
+        if (!children) continue;
+        if (const host::model::Object* object = model.find(next))
+            pending.insert(pending.end(), object->children.begin(), object->children.end());
+    }
+}
+
+void ObjectStates::select(const host::model::Model& model, viewer::ObjectId id, bool selected) {
+    apply(model, id, false, [selected](State& state) { state.selected = selected; });
+}
+
+void ObjectStates::set_visible(const host::model::Model& model, viewer::ObjectId id, bool visible,
+                               bool children) {
+    apply(model, id, children, [visible](State& state) { state.visible = visible; });
+}
+
+void ObjectStates::set_color(const host::model::Model& model, viewer::ObjectId id,
+                             viewer::Color color, bool children) {
+    apply(model, id, children, [color](State& state) {
+        state.coloured = true;
+        state.color = color;
+    });
+}
+
+void ObjectStates::set_default_color(const host::model::Model& model, viewer::ObjectId id,
+                                     bool children) {
+    apply(model, id, children, [](State& state) {
+        state.coloured = false;
+        state.color = {0, 0, 0, 0};
+    });
+}
+
+void ObjectStates::set_active_only(const std::vector<viewer::ObjectId>& ids) {
+    for (State& state : states_)
+        state.active = false;
+    for (viewer::ObjectId id : ids)
+        if (id != host::model::kNoObject && id < states_.size()) states_[id].active = true;
+}
+
+std::vector<viewer::ObjectId> ObjectStates::selected() const {
+    std::vector<viewer::ObjectId> ids;
+    for (size_t id = 2; id < states_.size(); ++id)
+        if (states_[id].selected) ids.push_back(id);
+    return ids;
+}
+
+std::vector<viewer::ObjectId> ObjectStates::active() const {
+    std::vector<viewer::ObjectId> ids;
+    for (size_t id = 2; id < states_.size(); ++id)
+        if (states_[id].active) ids.push_back(id);
+    return ids;
+}
+
+} // namespace orvana::api

@@ -1,0 +1,122 @@
+// orvana: the stand-in host. Loads its function library liborvana.so and the
+// plug-ins in plugins/ next to the program, opens a model, runs a script and
+// unloads everything again.
+//
+//   orvana --headless [--script FILE] [MODEL]
+//   orvana --dump MODEL.ifc [MORE.ifc ...]
+//
+// --dump reads the models (one file after the other, no plug-ins) and prints
+// the model as text on standard output and the problems found on standard
+// error. Exit status: 0 when everything went well (a model read with warnings
+// included), 1 when a file could not be read, the host library could not be
+// loaded or a script command failed, 2 for a wrong command line.
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "host/app/host_library.h"
+#include "host/app/plugin_loader.h"
+#include "host/app/script.h"
+
+namespace {
+
+constexpr const char* usage = "usage: orvana --dump MODEL.ifc [MORE.ifc ...]\n"
+                              "       orvana --headless [--script FILE] [MODEL]\n";
+
+// The folder of this program, where liborvana.so and plugins/ are.
+std::string program_folder(const char* argv0) {
+    std::error_code failure;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", failure);
+    if (failure) self = std::filesystem::absolute(argv0, failure);
+    return self.parent_path().string();
+}
+
+std::unique_ptr<orvana::app::HostLibrary> open_library(const char* argv0) {
+    std::string error;
+    std::unique_ptr<orvana::app::HostLibrary> library =
+        orvana::app::HostLibrary::open(program_folder(argv0), error);
+    if (!library) std::cerr << "orvana: " << error << "\n";
+    return library;
+}
+
+int dump(const char* argv0, const std::vector<std::string>& models) {
+    std::unique_ptr<orvana::app::HostLibrary> library = open_library(argv0);
+    if (!library) return 1;
+    orvana::Automation& host = library->automation();
+    for (size_t i = 0; i < models.size(); ++i) {
+        std::string error;
+        if (!host.open(models[i], i > 0, error)) {
+            std::cerr << "orvana: " << error << "\n";
+            return 1;
+        }
+        for (const std::string& line : host.load_warnings())
+            std::cerr << line << "\n";
+    }
+    const std::string text = host.dump_model();
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "--dump") {
+        if (argc < 3) {
+            std::cerr << usage;
+            return 2;
+        }
+        return dump(argv[0], std::vector<std::string>(argv + 2, argv + argc));
+    }
+    bool headless = false;
+    std::string script;
+    std::string model;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--headless") {
+            headless = true;
+        } else if (argument == "--script" && i + 1 < argc) {
+            script = argv[++i];
+        } else if (argument == "--help" || argument == "-h") {
+            std::cout << usage;
+            return 0;
+        } else if (!argument.empty() && argument[0] != '-' && model.empty()) {
+            model = argument;
+        } else {
+            std::cerr << "orvana: unexpected argument " << argument << "\n" << usage;
+            return 2;
+        }
+    }
+    if (!headless) {
+        std::cerr << "orvana: this build has no window; run it with --headless or --dump\n"
+                  << usage;
+        return 2;
+    }
+
+    const std::string folder = program_folder(argv[0]);
+    std::unique_ptr<orvana::app::HostLibrary> library = open_library(argv[0]);
+    if (!library) return 1;
+    orvana::Automation& host = library->automation();
+    std::string error;
+    int status = 0;
+    {
+        orvana::app::PluginLoader loader(host);
+        std::vector<std::string> errors;
+        loader.load_folder(folder + "/plugins", errors);
+        for (const std::string& message : errors)
+            std::cerr << "orvana: " << message << "\n";
+
+        if (!model.empty() && !host.open(model, false, error)) {
+            std::cerr << "orvana: " << error << "\n";
+            status = 1;
+        }
+        if (status == 0 && !script.empty()) {
+            orvana::app::ScriptRunner runner(host, std::cout, std::cerr);
+            if (!runner.run_file(script)) status = 1;
+        }
+        if (!loader.unload_all()) library->keep_loaded();
+    }
+    library.reset();
+    return status;
+}
