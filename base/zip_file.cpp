@@ -102,15 +102,25 @@ bool Zip_File::begin_read_current_file(const char* password) {
 }
 
 unsigned int Zip_File::read_current_file(void* buffer, unsigned int size) {
-    if (!archive || !buffer || size == 0) return 0;
+    if (!archive || !buffer || size == 0 || entry_done) return 0;
     if (!file_opened && !begin_read_current_file()) return 0;
     const int n = unzReadCurrentFile(as_unz(archive), buffer, size);
-    return n > 0 ? unsigned(n) : 0;
+    if (n <= 0) return 0;
+    if (unzeof(as_unz(archive))) {
+        // The entry's last bytes: they count only when its check sum holds.
+        const bool whole = end_read_current_file();
+        entry_done = true;
+        if (!whole) return 0;
+    }
+    return unsigned(n);
 }
 
-void Zip_File::end_read_current_file() {
-    if (archive && file_opened) unzCloseCurrentFile(as_unz(archive));
+bool Zip_File::end_read_current_file() {
+    bool whole = true;
+    if (archive && file_opened) whole = unzCloseCurrentFile(as_unz(archive)) == UNZ_OK;
     file_opened = false;
+    entry_done = false;
+    return whole;
 }
 
 bool Zip_File::current_name_is_safe() {

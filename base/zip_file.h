@@ -32,9 +32,13 @@ public:
     bool begin_read_current_file();
     bool begin_read_current_file(const char* password);
     // Up to `size` bytes of the current entry (opened on first use); 0 at its
-    // end, on error, or for a null buffer or a size of 0.
+    // end, on error, or for a null buffer or a size of 0. The read that reaches
+    // the entry's end also checks its check sum: a wrong one makes that read
+    // answer 0, so a damaged entry is never taken for a whole one.
     unsigned int read_current_file(void* buffer, unsigned int size);
-    void end_read_current_file();
+    // Closes the entry being read: false when its check sum was wrong (an
+    // entry read to its end) or it could not be closed.
+    bool end_read_current_file();
     // Extracts the current entry into the file (created or replaced), from
     // the entry's start, with the stored or the given password. False when the
     // entry or the file can't be opened, on a read or write error (the partial
@@ -65,6 +69,7 @@ private:
     char current_file_name[260] = {};
     uint32_t current_file_size = 0;
     bool file_opened = false;
+    bool entry_done = false; // the open entry was read to its end and checked
     char* pass = nullptr;
     UnicodeString file_path;
 };

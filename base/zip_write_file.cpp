@@ -52,7 +52,14 @@ Zip_Write_File::Zip_Write_File(const UnicodeString& path, bool create, const cha
 
 Zip_Write_File::~Zip_Write_File() {
     std::free(pass);
-    zipClose(as_zip(archive), nullptr);
+    close();
+}
+
+bool Zip_Write_File::close() {
+    if (!archive) return false;
+    const int result = zipClose(as_zip(archive), nullptr);
+    archive = nullptr;
+    return result == ZIP_OK;
 }
 
 void Zip_Write_File::begin_write_file(const char* name) {

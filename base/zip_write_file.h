@@ -27,6 +27,10 @@ public:
     void write_text_file(const char* name, const UnicodeString& text, bool byte_order_mark);
     // Copies a file into the open entry in blocks of 10 MiB.
     void write_whole_file(const char16_t* path);
+    // Finishes the open entry and the archive's directory and closes it:
+    // false when any of it could not be written (the archive is then
+    // incomplete). The destructor closes an archive left open, unreported.
+    bool close();
 
 private:
     void* archive = nullptr; // minizip writing handle

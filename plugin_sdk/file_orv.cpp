@@ -73,7 +73,8 @@ FileORVWriter::FileORVWriter(const UnicodeString& path, const UnicodeString& ent
 
 FileORVWriter::~FileORVWriter() {
     if (!archive) return;
-    archive.reset(); // closes the archive
+    if (!archive->close()) failed_ = true;
+    archive.reset();
     std::error_code failure;
     if (!failed_) {
         // The temporary file is private to its maker; the archive gets the

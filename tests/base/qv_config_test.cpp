@@ -2,15 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <filesystem>
 #include <string>
 
 #include "base/qv_windows_config.h"
 #include "base/xml_encoding.h"
 #include "platform/vcl/core/graphics.h"
+#include "tests/common/file_size_limit.h"
 #include "tests/common/temp_dir.h"
 
 namespace {
@@ -112,27 +110,6 @@ void expect_filled(Sample_Settings& s) {
     EXPECT_EQ(s.ratio, 0.1);
     EXPECT_EQ(s.title, u" <\u017C\u00F3\u0142w> & \"x\"");
 }
-
-// Limits the size of files this process writes for one scope; writes beyond
-// it fail (EFBIG) instead of ending the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        old_handler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old_limit);
-        rlimit limit = old_limit;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_limit);
-        std::signal(SIGXFSZ, old_handler);
-    }
-
-private:
-    rlimit old_limit{};
-    void (*old_handler)(int);
-};
 
 } // namespace
 

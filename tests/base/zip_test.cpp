@@ -14,6 +14,7 @@
 #include "base/zlib_files.h"
 #include "platform/win/code_page.h"
 #include "tests/common/run_program.h"
+#include "tests/common/file_size_limit.h"
 #include "tests/common/temp_dir.h"
 
 namespace {
@@ -207,6 +208,51 @@ TEST(ZipArchive, DamagedEntriesAreReported) {
     EXPECT_FALSE(zip.read_text_file("text.txt", text));
     EXPECT_TRUE(zip.goto_file("text.txt"));
     EXPECT_FALSE(zip.unzip_current_file(u16(dir.path() / "out.txt").c_str()));
+}
+
+// Data that inflates cleanly but does not match the check sum the archive
+// states: a streamed read must not deliver it as the whole entry.
+TEST(ZipArchive, StreamedReadChecksTheCheckSum) {
+    TempDir dir;
+    const auto archive = dir.path() / "a.zip";
+    {
+        Zip_Write_File zip(u16(archive), true, nullptr);
+        zip.write_text_file("text.txt", UnicodeString(2000, u'x'), false);
+    }
+    std::string bytes = TempDir::read(archive);
+    {
+        Zip_File good(u16(archive), nullptr);
+        ASSERT_TRUE(good.goto_file("text.txt"));
+        EXPECT_EQ(read_entry(good).size(), 4000u);
+        EXPECT_EQ(good.read_current_file(bytes.data(), 1), 0u); // stays at the end
+        EXPECT_TRUE(good.end_read_current_file());
+    }
+    const size_t central = bytes.find("PK\x01\x02");
+    ASSERT_NE(central, std::string::npos);
+    bytes[central + 16] = char(bytes[central + 16] ^ 0x01); // the stated CRC-32
+    dir.write("bad.zip", bytes);
+    Zip_File zip(u16(dir.path() / "bad.zip"), nullptr);
+    ASSERT_TRUE(zip.goto_file("text.txt"));
+    EXPECT_LT(read_entry(zip).size(), 4000u);
+}
+
+// The archive's last bytes are written when it is closed: a failure there must
+// be reported, not lost in a destructor.
+TEST(ZipArchive, AFailedCloseIsReported) {
+    TempDir dir;
+    std::string noise(3000, '\0');
+    uint32_t state = 12345;
+    for (char& c : noise)
+        c = char((state = state * 1103515245u + 12345u) >> 24);
+    bool closed = true;
+    {
+        FileSizeLimit limit(1024);
+        Zip_Write_File zip(u16(dir.path() / "a.zip"), true, nullptr);
+        zip.begin_write_file("noise.bin");
+        zip.write_file(noise.data(), unsigned(noise.size())); // still buffered
+        closed = zip.close();
+    }
+    EXPECT_FALSE(closed);
 }
 
 TEST(ZipArchive, OpeningFailures) {
