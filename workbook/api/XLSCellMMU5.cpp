@@ -14,24 +14,6 @@
 
 namespace {
 
-uint16_t Rd16(const uint8_t* p) {
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-void Wr16(uint8_t* p, int32_t v) {
-    uint16_t w = uint16_t(v);
-    std::memcpy(p, &w, 2);
-}
-int32_t Rd32(const uint8_t* p) {
-    int32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-void Wr32(uint8_t* p, int32_t v) {
-    std::memcpy(p, &v, 4);
-}
-
 // The storage code of a number: whole numbers take 1, 2 or 4 bytes,
 // everything else (zero included) a double.
 int32_t NumberCode(double value) {
@@ -160,7 +142,7 @@ TXc12XF* TXLSCellMMU::CheckedStyle(int32_t style) const {
 }
 
 int32_t TXLSCellMMU::ItemSize(int32_t xlate, const uint8_t* data, const TXLSMMUSettings& settings) {
-    if (xlate & xcExtendedFlag) return 2 + Rd16(data);
+    if (xlate & xcExtendedFlag) return 2 + XLSReadU16(data);
     int32_t size = settings.XLateSizes[xlate & 0xFF];
     if (size <= 0) throw VURORException("Invalid XLate value \"" + std::to_string(xlate) + "\"");
     return size;
@@ -199,7 +181,7 @@ uint8_t* TXLSCellMMU::StoreItem(int32_t col, int32_t row, int32_t style, int32_t
     int32_t xlate = (style != 0 || code == xcBlank) ? code | xcStyleFlag : code;
     uint8_t* p = FBlockManager->AllocMem(row % XLS_MMU_BLOCKROWS, col, xlate);
     if (xlate & xcStyleFlag) {
-        Wr16(p, style);
+        XLSWriteU16(p, style);
         p += 2;
     }
     return p;
@@ -227,10 +209,10 @@ void TXLSCellMMU::StoreFloat(int32_t col, int32_t row, int32_t style, double val
         p[0] = uint8_t(int8_t(value));
         break;
     case xcInt16:
-        Wr16(p, int32_t(value));
+        XLSWriteU16(p, int32_t(value));
         break;
     case xcInt32:
-        Wr32(p, int32_t(value));
+        XLSWriteI32(p, int32_t(value));
         break;
     default:
         std::memcpy(p, &value, 8);
@@ -247,9 +229,9 @@ void TXLSCellMMU::StoreString(int32_t col, int32_t row, int32_t style, const Uni
 void TXLSCellMMU::StoreString(int32_t col, int32_t row, int32_t style, int32_t index) {
     if (index < 0) throw VURORException("Index out of range");
     if (index <= 0xFFFF)
-        Wr16(StoreItem(col, row, style, xcString16, index), index);
+        XLSWriteU16(StoreItem(col, row, style, xcString16, index), index);
     else
-        Wr32(StoreItem(col, row, style, xcString32, index), index);
+        XLSWriteI32(StoreItem(col, row, style, xcString32, index), index);
 }
 
 // Updating.
@@ -302,9 +284,9 @@ void TXLSCellMMU::UpdateString(int32_t col, int32_t row, const UnicodeString& te
         FSST->UsesString(index);
         uint8_t* value = GetValue(cell);
         if (index <= 0xFFFF)
-            Wr16(value, index);
+            XLSWriteU16(value, index);
         else
-            Wr32(value, index);
+            XLSWriteI32(value, index);
         FSST->ReleaseString(old);
     } else {
         StoreString(col, row, GetStyle(cell), index);
@@ -358,7 +340,7 @@ void TXLSCellMMU::SetStyle(int32_t col, int32_t row, const TXLSCellItem& cell, i
     if (old != 0 && style != 0) {
         uint8_t* at = (cell.XLate & xcExtendedFlag) ? cell.Data + 3 : cell.Data;
         editor.UseStyle(xf);
-        Wr16(at, style);
+        XLSWriteU16(at, style);
         editor.FreeStyle(old);
         return;
     }
@@ -382,7 +364,7 @@ void TXLSCellMMU::SetStyle(int32_t col, int32_t row, const TXLSCellItem& cell, i
     case xcErrorFormula: {
         // The record again, with or without its style word.
         const uint8_t* rec = cell.Data + 2;
-        int32_t size = Rd16(cell.Data);
+        int32_t size = XLSReadU16(cell.Data);
         int32_t rest = size - 1 - (old != 0 ? 2 : 0);
         std::vector<uint8_t> record;
         record.push_back(rec[0]);
@@ -464,7 +446,7 @@ uint8_t* TXLSCellMMU::GetValue(const TXLSCellItem& cell) {
 
 int32_t TXLSCellMMU::GetStyle(const TXLSCellItem& cell) {
     if (!cell.Data || !(cell.XLate & xcStyleFlag)) return 0;
-    return Rd16((cell.XLate & xcExtendedFlag) ? cell.Data + 3 : cell.Data);
+    return XLSReadU16((cell.XLate & xcExtendedFlag) ? cell.Data + 3 : cell.Data);
 }
 
 int32_t TXLSCellMMU::GetStyle(int32_t col, int32_t row) {
@@ -479,13 +461,13 @@ double TXLSCellMMU::GetFloat(const TXLSCellItem& cell) {
     case xcInt8:
         return int8_t(v[0]);
     case xcInt16:
-        return int16_t(Rd16(v));
+        return int16_t(XLSReadU16(v));
     case xcInt32:
-        return Rd32(v);
+        return XLSReadI32(v);
     case xcNum100:
-        return Rd32(v) / 100.0;
+        return XLSReadI32(v) / 100.0;
     case xcNum10000:
-        return Rd32(v) / 10000.0;
+        return XLSReadI32(v) / 10000.0;
     case xcSingle: {
         float f;
         std::memcpy(&f, v, 4);
@@ -536,9 +518,9 @@ int32_t TXLSCellMMU::GetStringSST(const TXLSCellItem& cell) {
     if (!cell.Data) return -1;
     switch (cell.XLate & 0x1F) {
     case xcString16:
-        return Rd16(GetValue(cell));
+        return XLSReadU16(GetValue(cell));
     case xcString32:
-        return Rd32(GetValue(cell));
+        return XLSReadI32(GetValue(cell));
     default:
         return -1;
     }
@@ -617,7 +599,7 @@ bool TXLSCellMMU::AsString(int32_t col, int32_t row, UnicodeString& text,
         text = XLSFloatToStr(GetFloat(cell));
         break;
     case xctStringFormula: {
-        int32_t n = Rd16(v);
+        int32_t n = XLSReadU16(v);
         text.resize(size_t(n));
         std::memcpy(text.data(), v + 2, size_t(n) * 2);
         break;

@@ -10,24 +10,6 @@
 
 namespace {
 
-uint16_t Rd16(const uint8_t* p) {
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-void Wr16(uint8_t* p, int32_t v) {
-    uint16_t w = uint16_t(v);
-    std::memcpy(p, &w, 2);
-}
-int32_t Rd32(const uint8_t* p) {
-    int32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-void Wr32(uint8_t* p, int32_t v) {
-    std::memcpy(p, &v, 4);
-}
-
 bool IsEmptyRun(const uint8_t* run) {
     return run[0] & 0x80;
 }
@@ -80,7 +62,7 @@ void TXLSMMURebuildVector::Load(const uint8_t* vector) {
     FItemCount = 0;
     FWrittenMem = 0;
     if (!vector) return;
-    int32_t count = std::min<int32_t>(Rd16(vector), XLS_MMU_MAXENTRIES);
+    int32_t count = std::min<int32_t>(XLSReadU16(vector), XLS_MMU_MAXENTRIES);
     int32_t p = FSettings.RunsOffset();
     int32_t idx = 0;
     while (idx < count) {
@@ -92,7 +74,7 @@ void TXLSMMURebuildVector::Load(const uint8_t* vector) {
             p += 1;
             if (n == 0) break;
         } else if (IsExtendedRun(run)) {
-            int32_t size = Rd16(run + 2);
+            int32_t size = XLSReadU16(run + 2);
             FItems[size_t(idx++)] = int32_t(FMem.size());
             FMem.insert(FMem.end(), run + 1, run + 4 + size);
             p += size + 4;
@@ -247,8 +229,8 @@ uint8_t* TXLSMMURebuildVector::WriteVector(uint8_t* vector, int32_t item) {
             }
         }
     }
-    Wr16(vector, FItemCount);
-    Wr32(vector + 2, lastRun);
+    XLSWriteU16(vector, FItemCount);
+    XLSWriteI32(vector + 2, lastRun);
     FWrittenMem = int32_t(p - vector);
     return result;
 }
@@ -271,7 +253,7 @@ void TXLSMMUVectorIterator::LoadRun(const uint8_t* vector) {
 
 void TXLSMMUVectorIterator::Clear(const uint8_t* vector) {
     FItem = FSettings.RunsOffset();
-    if (vector && Rd16(vector) > 0) {
+    if (vector && XLSReadU16(vector) > 0) {
         FEQIndex = 0;
         LoadRun(vector);
     } else {
@@ -282,7 +264,7 @@ void TXLSMMUVectorIterator::Clear(const uint8_t* vector) {
 
 uint8_t* TXLSMMUVectorIterator::Find(const uint8_t* vector, int32_t& item, int32_t& xlate) {
     if (!vector) return nullptr;
-    int32_t count = Rd16(vector);
+    int32_t count = XLSReadU16(vector);
     if (item < 0 || item >= count) return nullptr;
     if (FEQIndex < 0 || item < FEQIndex) Clear(vector);
     while (item >= FEQIndex + FSlotCount) {
@@ -291,7 +273,7 @@ uint8_t* TXLSMMUVectorIterator::Find(const uint8_t* vector, int32_t& item, int32
         if (FIsEmpty)
             size = 1;
         else if (IsExtendedRun(run))
-            size = Rd16(run + 2) + 4;
+            size = XLSReadU16(run + 2) + 4;
         else
             size = FSlotCount * FSettings.XLateSizes[FItemXL] + 2;
         FItem += size;
@@ -310,7 +292,7 @@ uint8_t* TXLSMMUVectorIterator::Find(const uint8_t* vector, int32_t& item, int32
 
 uint8_t* TXLSMMUVectorIterator::FindNext(const uint8_t* vector, int32_t& item, int32_t& xlate) {
     if (!vector) return nullptr;
-    int32_t count = Rd16(vector);
+    int32_t count = XLSReadU16(vector);
     if (item < 0) item = 0;
     while (item < count) {
         if (uint8_t* p = Find(vector, item, xlate)) return p;
@@ -331,19 +313,19 @@ void TXLSMMUVectorManager::SetVector(uint8_t* vector) {
 }
 
 int32_t TXLSMMUVectorManager::ItemCount() const {
-    return FVector ? Rd16(FVector) : 0;
+    return FVector ? XLSReadU16(FVector) : 0;
 }
 
 int32_t TXLSMMUVectorManager::GetItemsBlockSize(const uint8_t* run) const {
     if (IsEmptyRun(run)) return 1;
-    if (IsExtendedRun(run)) return Rd16(run + 2) + 4;
+    if (IsExtendedRun(run)) return XLSReadU16(run + 2) + 4;
     return FSettings.XLateSizes[run[1]] * run[0] + 2;
 }
 
 int32_t TXLSMMUVectorManager::VectorMemSize(const uint8_t* vector) const {
     if (!vector) return 0;
-    if (Rd16(vector) == 0) return FSettings.RunsOffset();
-    int32_t eq = Rd32(vector + 2);
+    if (XLSReadU16(vector) == 0) return FSettings.RunsOffset();
+    int32_t eq = XLSReadI32(vector + 2);
     return eq + GetItemsBlockSize(vector + eq);
 }
 
@@ -368,8 +350,8 @@ uint8_t* TXLSMMUVectorManager::InitVector(int32_t item, int32_t bytes) {
     if (!FVector) FBlockManager->NewVector(FBlockManager->CurrentVector());
     FBlockManager->_Realloc(runs, total);
     AddEmpty(FVector + runs, item);
-    Wr16(FVector, item + 1);
-    Wr32(FVector + 2, runs + empties);
+    XLSWriteU16(FVector, item + 1);
+    XLSWriteI32(FVector + 2, runs + empties);
     return FVector + runs + empties;
 }
 
@@ -387,7 +369,7 @@ uint8_t* TXLSMMUVectorManager::Alloc(int32_t item, int32_t xlate) {
         result = run + 2;
     } else if (item == count) {
         int32_t vsize = MemorySize();
-        int32_t eq = Rd32(FVector + 2);
+        int32_t eq = XLSReadI32(FVector + 2);
         const uint8_t* last = FVector + eq;
         int32_t at = FBlockManager->Block()->VectorsOffs[FBlockManager->CurrentVector()] + vsize;
         if (!IsEmptyRun(last) && !IsExtendedRun(last) && last[1] == xlate &&
@@ -398,10 +380,10 @@ uint8_t* TXLSMMUVectorManager::Alloc(int32_t item, int32_t xlate) {
             uint8_t* run = FBlockManager->_InsertMem(at, s + 2);
             run[0] = 1;
             run[1] = uint8_t(xlate);
-            Wr32(FVector + 2, vsize);
+            XLSWriteI32(FVector + 2, vsize);
             result = run + 2;
         }
-        Wr16(FVector, item + 1);
+        XLSWriteU16(FVector, item + 1);
     } else if (item > count) {
         int32_t gap = item - count;
         int32_t empties = GetEmptySlotCount(gap);
@@ -411,8 +393,8 @@ uint8_t* TXLSMMUVectorManager::Alloc(int32_t item, int32_t xlate) {
         uint8_t* run = AddEmpty(p, gap);
         run[0] = 1;
         run[1] = uint8_t(xlate);
-        Wr32(FVector + 2, vsize + empties);
-        Wr16(FVector, item + 1);
+        XLSWriteI32(FVector + 2, vsize + empties);
+        XLSWriteU16(FVector, item + 1);
         result = run + 2;
     } else {
         return Rebuild(item, xlate, -1);
@@ -436,14 +418,14 @@ uint8_t* TXLSMMUVectorManager::AllocEx(int32_t item, int32_t xlate, int32_t size
         int32_t at = FBlockManager->Block()->VectorsOffs[FBlockManager->CurrentVector()] + vsize;
         uint8_t* p = FBlockManager->_InsertMem(at, empties + s);
         run = AddEmpty(p, gap);
-        Wr32(FVector + 2, vsize + empties);
-        Wr16(FVector, item + 1);
+        XLSWriteI32(FVector + 2, vsize + empties);
+        XLSWriteU16(FVector, item + 1);
     } else {
         return Rebuild(item, xlate, size);
     }
     run[0] = 1;
     run[1] = uint8_t(xlate | 0x80);
-    Wr16(run + 2, size);
+    XLSWriteU16(run + 2, size);
     FIterator.Invalidate();
     return run + 2;
 }
@@ -478,8 +460,8 @@ void TXLSMMUVectorManager::RemoveOrKeepEmpty() {
         FSettings.EmptyVectorHook && FSettings.EmptyVectorHook(FSettings.HookContext, FVector + 6);
     if (keep) {
         FBlockManager->_Realloc(MemorySize(), runs);
-        Wr16(FVector, 0);
-        Wr32(FVector + 2, runs);
+        XLSWriteU16(FVector, 0);
+        XLSWriteI32(FVector + 2, runs);
         FIterator.Invalidate();
     } else {
         FBlockManager->_Delete(MemorySize());
@@ -544,8 +526,8 @@ bool TXLSMMUVectorManager::WalkVector(std::vector<UnicodeString>* list) {
     if (!vec) return fail("Memory size error");
     TXLSMMUBlock* block = FBlockManager->Block();
     int32_t available = block->MemSize - int32_t(vec - block->Memory);
-    int32_t count = Rd16(vec);
-    int32_t eq = Rd32(vec + 2);
+    int32_t count = XLSReadU16(vec);
+    int32_t eq = XLSReadI32(vec + 2);
     if (list) list->push_back(Fmt("Vect hdr: Cont=%d, EqOffs=%.4X", count, eq));
     if (count >= XLS_MMU_MAXENTRIES) return fail("Invalid item count in vector");
     int32_t p = FSettings.RunsOffset();
@@ -567,7 +549,7 @@ bool TXLSMMUVectorManager::WalkVector(std::vector<UnicodeString>* list) {
             idx += n;
             size = 1;
         } else if (IsExtendedRun(run)) {
-            size = Rd16(run + 2) + 4;
+            size = XLSReadU16(run + 2) + 4;
             if (list) list->push_back(Fmt("[%.4X] Item #%d: [Extended] Size=%d", p, idx, size - 4));
             idx += 1;
         } else {
@@ -638,8 +620,8 @@ uint8_t* TXLSMMUBlockManager::NewVector(int32_t v) {
         FBlock->VectorsOffs[v] = offs;
         RePoint();
         uint8_t* vec = FVectManager.FVector;
-        Wr16(vec, 0);
-        Wr32(vec + 2, runs);
+        XLSWriteU16(vec, 0);
+        XLSWriteI32(vec + 2, runs);
         std::memcpy(vec + 6, FSettings.DefaultHeader, size_t(FSettings.ItemsHeaderSize));
         FVectManager.ResetIterator();
     }

@@ -1,17 +1,19 @@
 #pragma once
-// Small shared pieces of the workbook engine: its exception class, the style
-// hash CRC, text helpers, unit conversions, colour byte-order helpers, file-type
-// detection by leading bytes, span adjustment after deletions and the
-// index-keeping object list.
+// Small shared pieces of the workbook engine: its exception class, little-endian
+// access to packed records, the style hash CRC, text helpers, unit conversions,
+// colour byte-order helpers, file-type detection by leading bytes, span
+// adjustment after deletions and the index-keeping object list.
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <istream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "base/exception.h"
-#include "platform/win/code_page.h"
 #include "base/wide_string.h"
+#include "platform/win/code_page.h"
 
 // The engine's exception: a message text, nothing more. Wrong use of the API,
 // broken input and unrecoverable states raise it; callers catch it like any
@@ -23,6 +25,28 @@ public:
     explicit VURORException(const std::string& utf8) : Exception(utf8) {}
 };
 
+// Unaligned little-endian access to packed records: cell-store vectors,
+// shared strings and archive headers.
+static_assert(std::endian::native == std::endian::little, "packed records are little-endian");
+inline uint16_t XLSReadU16(const void* p) {
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+inline int32_t XLSReadI32(const void* p) {
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+inline uint32_t XLSReadU32(const void* p) {
+    return uint32_t(XLSReadI32(p));
+}
+inline void XLSWriteU16(void* p, uint16_t v) {
+    std::memcpy(p, &v, 2);
+}
+inline void XLSWriteI32(void* p, int32_t v) {
+    std::memcpy(p, &v, 4);
+}
 
 // Locale-free decimal text of a number as a cell shows it: at most 15
 // significant digits, "." as the decimal separator, "E" before an exponent

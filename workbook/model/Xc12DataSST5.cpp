@@ -12,23 +12,6 @@ constexpr uint8_t kUnicode = 1;
 constexpr uint8_t kExtended = 4;
 constexpr uint8_t kFormatted = 8;
 
-int32_t ReadI32(const uint8_t* p) {
-    int32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-void WriteI32(uint8_t* p, int32_t v) {
-    std::memcpy(p, &v, 4);
-}
-uint16_t ReadU16(const uint8_t* p) {
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-void WriteU16(uint8_t* p, uint16_t v) {
-    std::memcpy(p, &v, 2);
-}
-
 size_t Align8(size_t n) {
     return (n + 7) & ~size_t(7);
 }
@@ -40,7 +23,7 @@ size_t CharsOffset(uint8_t options) {
 }
 
 size_t CharsSize(const uint8_t* record) {
-    return size_t(ReadU16(record + 4)) * ((record[6] & kUnicode) ? 2 : 1);
+    return size_t(XLSReadU16(record + 4)) * ((record[6] & kUnicode) ? 2 : 1);
 }
 
 size_t RunsOffset(const uint8_t* record) {
@@ -161,7 +144,7 @@ bool TXc12DataSST::IsUnicode(UnicodeStringView text) const {
 
 PXLSString TXc12DataSST::MakeString(const UnicodeString& text) const {
     uint8_t* p = Allocate(8 + 2 * text.size());
-    WriteU16(p + 4, uint16_t(text.size()));
+    XLSWriteU16(p + 4, uint16_t(text.size()));
     p[6] = kUnicode;
     std::memcpy(p + 7, text.data(), 2 * text.size());
     return p;
@@ -169,7 +152,7 @@ PXLSString TXc12DataSST::MakeString(const UnicodeString& text) const {
 
 PXLSString TXc12DataSST::MakeCompressedString(const UnicodeString& text) const {
     uint8_t* p = Allocate(8 + text.size());
-    WriteU16(p + 4, uint16_t(text.size()));
+    XLSWriteU16(p + 4, uint16_t(text.size()));
     p[6] = 0;
     for (size_t i = 0; i < text.size(); ++i)
         p[7 + i] = uint8_t(text[i]);
@@ -226,9 +209,9 @@ int32_t TXc12DataSST::AddFormattedString(const UnicodeString& text, const TXc12F
     size_t charsSize = text.size() * (unicode ? 2 : 1);
     size_t runsAt = Align8(10 + charsSize);
     uint8_t* p = Allocate(runsAt + sizeof(TXc12FontRun) * size_t(count));
-    WriteU16(p + 4, uint16_t(text.size()));
+    XLSWriteU16(p + 4, uint16_t(text.size()));
     p[6] = uint8_t(kFormatted | (unicode ? kUnicode : 0));
-    WriteU16(p + 8, uint16_t(count));
+    XLSWriteU16(p + 8, uint16_t(count));
     if (unicode) {
         std::memcpy(p + 10, text.data(), charsSize);
     } else {
@@ -256,20 +239,20 @@ bool TXc12DataSST::GetIsFormatted(int32_t index) const {
 
 int32_t TXc12DataSST::GetRefCount(int32_t index) const {
     PXLSString record = GetItems(index);
-    return record ? ReadI32(record) : 0;
+    return record ? XLSReadI32(record) : 0;
 }
 
 void TXc12DataSST::UsesString(int32_t index) {
     PXLSString record = GetItems(index);
     if (!record) throw VURORException("Index out of range");
-    WriteI32(record, ReadI32(record) + 1);
+    XLSWriteI32(record, XLSReadI32(record) + 1);
 }
 
 void TXc12DataSST::ReleaseString(int32_t index) {
     PXLSString record = GetItems(index);
     if (!record) throw VURORException("Index out of range");
-    int32_t count = ReadI32(record) - 1;
-    WriteI32(record, count);
+    int32_t count = XLSReadI32(record) - 1;
+    XLSWriteI32(record, count);
     if (count > 0) return;
     if (!SSTStringIsRichStr(record)) FHashTable->Remove(GetText(record), index);
     FreeRecord(record);
@@ -295,7 +278,7 @@ void TXc12DataSST::FreeRecord(PXLSString record) {
 
 UnicodeString TXc12DataSST::GetText(PXLSString record) {
     const uint8_t* chars = GetDataPointer(record);
-    size_t len = ReadU16(record + 4);
+    size_t len = XLSReadU16(record + 4);
     UnicodeString text(len, u'\0');
     if (record[6] & kUnicode) {
         std::memcpy(text.data(), chars, 2 * len);
@@ -317,15 +300,15 @@ const TXc12FontRun* TXc12DataSST::GetFontRuns(PXLSString record) {
 }
 
 int32_t TXc12DataSST::GetFontRunsCount(PXLSString record) {
-    return (record[6] & kFormatted) ? ReadU16(record + 8) : 0;
+    return (record[6] & kFormatted) ? XLSReadU16(record + 8) : 0;
 }
 
 int32_t TXc12DataSST::GetLength(PXLSString record) {
-    return ReadU16(record + 4);
+    return XLSReadU16(record + 4);
 }
 
 int32_t TXc12DataSST::GetRecordRefCount(PXLSString record) {
-    return ReadI32(record);
+    return XLSReadI32(record);
 }
 
 uint8_t* TXc12DataSST::GetDataPointer(PXLSString record) {

@@ -17,12 +17,6 @@ constexpr uint16_t kFlagEncrypted = 1;
 constexpr uint16_t kFlagDescriptor = 8;
 constexpr uint16_t kFlagUtf8 = 0x800;
 
-uint16_t Get16(const uint8_t* p) {
-    return uint16_t(p[0] | (p[1] << 8));
-}
-uint32_t Get32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 void Put16(std::string& out, uint16_t v) {
     out += char(v & 0xFF);
     out += char(v >> 8);
@@ -135,7 +129,8 @@ void TXLSZipFile::OpenRead() {
     TStream* stream = FParent->Stream();
     if (!stream) RaisePackageError("ZIP file is not open");
     const std::string name = Quoted(NameUtf8());
-    if ((FCentralDirectoryFile.GeneralPurposeBitFlag | FLocalFile.GeneralPurposeBitFlag) & kFlagEncrypted)
+    if ((FCentralDirectoryFile.GeneralPurposeBitFlag | FLocalFile.GeneralPurposeBitFlag) &
+        kFlagEncrypted)
         RaisePackageError(
             PackageMessage("ZIP entry %s is encrypted; encrypted packages can not be read", name));
     int64_t stated = FLocalFile.UncompressedSize;
@@ -500,15 +495,15 @@ bool TXLSZipArchive::FindCentralDirectory() {
     ReadExact(*FStream, tail.data(), int64_t(tail.size()));
     for (int64_t i = int64_t(tail.size()) - 22; i >= 0; --i) {
         const uint8_t* p = tail.data() + i;
-        if (p[0] != 'P' || Get32(p) != kEndSig) continue;
+        if (p[0] != 'P' || XLSReadU32(p) != kEndSig) continue;
         TEndOfCentralDir e;
-        e.NumberOfThisDisk = Get16(p + 4);
-        e.NumberOfTheDiskWithTheStart = Get16(p + 6);
-        e.TotalNumberOfEntriesOnThisDisk = Get16(p + 8);
-        e.TotalNumberOfEntries = Get16(p + 10);
-        e.SizeOfTheCentralDirectory = Get32(p + 12);
-        e.OffsetOfStartOfCentralDirectory = Get32(p + 16);
-        e.ZipfileCommentLength = Get16(p + 20);
+        e.NumberOfThisDisk = XLSReadU16(p + 4);
+        e.NumberOfTheDiskWithTheStart = XLSReadU16(p + 6);
+        e.TotalNumberOfEntriesOnThisDisk = XLSReadU16(p + 8);
+        e.TotalNumberOfEntries = XLSReadU16(p + 10);
+        e.SizeOfTheCentralDirectory = XLSReadU32(p + 12);
+        e.OffsetOfStartOfCentralDirectory = XLSReadU32(p + 16);
+        e.ZipfileCommentLength = XLSReadU16(p + 20);
         int64_t pos = tailStart + i;
         // A signature inside entry data is passed over: the directory must
         // lie before the record.
@@ -535,24 +530,24 @@ void TXLSZipArchive::ParseCentralHeaders() {
         uint8_t h[46];
         if (FStream->GetPosition() + 46 > end) NotValid();
         ReadExact(*FStream, h, 46);
-        if (Get32(h) != kCentralSig) NotValid();
+        if (XLSReadU32(h) != kCentralSig) NotValid();
         auto entry = std::make_unique<TXLSZipFile>(*this);
         TCentralDirectoryFile& c = entry->FCentralDirectoryFile;
-        c.VersionMadeBy = Get16(h + 4);
-        c.VersionNeededToExtract = Get16(h + 6);
-        c.GeneralPurposeBitFlag = Get16(h + 8);
-        c.CompressionMethod = Get16(h + 10);
-        c.LastModFileTimeDate = Get32(h + 12); // kept as stored; a zero date is fine
-        c.Crc32 = Get32(h + 16);
-        c.CompressedSize = Get32(h + 20);
-        c.UncompressedSize = Get32(h + 24);
-        c.FilenameLength = Get16(h + 28);
-        c.ExtraFieldLength = Get16(h + 30);
-        c.FileCommentLength = Get16(h + 32);
-        c.DiskNumberStart = Get16(h + 34);
-        c.InternalFileAttributes = Get16(h + 36);
-        c.ExternalFileAttributes = Get32(h + 38);
-        c.RelativeOffsetOfLocalHeader = Get32(h + 42);
+        c.VersionMadeBy = XLSReadU16(h + 4);
+        c.VersionNeededToExtract = XLSReadU16(h + 6);
+        c.GeneralPurposeBitFlag = XLSReadU16(h + 8);
+        c.CompressionMethod = XLSReadU16(h + 10);
+        c.LastModFileTimeDate = XLSReadU32(h + 12); // kept as stored; a zero date is fine
+        c.Crc32 = XLSReadU32(h + 16);
+        c.CompressedSize = XLSReadU32(h + 20);
+        c.UncompressedSize = XLSReadU32(h + 24);
+        c.FilenameLength = XLSReadU16(h + 28);
+        c.ExtraFieldLength = XLSReadU16(h + 30);
+        c.FileCommentLength = XLSReadU16(h + 32);
+        c.DiskNumberStart = XLSReadU16(h + 34);
+        c.InternalFileAttributes = XLSReadU16(h + 36);
+        c.ExternalFileAttributes = XLSReadU32(h + 38);
+        c.RelativeOffsetOfLocalHeader = XLSReadU32(h + 42);
         if (FStream->GetPosition() + c.FilenameLength + c.ExtraFieldLength + c.FileCommentLength >
             end)
             NotValid();
@@ -577,13 +572,13 @@ void TXLSZipArchive::LoadLocalHeaders() {
         FStream->SetPosition(c.RelativeOffsetOfLocalHeader);
         uint8_t h[30];
         ReadExact(*FStream, h, 30);
-        if (Get32(h) != kLocalSig) RaisePackageError("Unknown zip file");
-        l.VersionNeededToExtract = Get16(h + 4);
-        l.GeneralPurposeBitFlag = Get16(h + 6);
-        l.CompressionMethod = Get16(h + 8);
-        l.LastModFileTimeDate = Get32(h + 10);
-        l.FilenameLength = Get16(h + 26);
-        l.ExtraFieldLength = Get16(h + 28);
+        if (XLSReadU32(h) != kLocalSig) RaisePackageError("Unknown zip file");
+        l.VersionNeededToExtract = XLSReadU16(h + 4);
+        l.GeneralPurposeBitFlag = XLSReadU16(h + 6);
+        l.CompressionMethod = XLSReadU16(h + 8);
+        l.LastModFileTimeDate = XLSReadU32(h + 10);
+        l.FilenameLength = XLSReadU16(h + 26);
+        l.ExtraFieldLength = XLSReadU16(h + 28);
         l.FileName = ReadText(*FStream, l.FilenameLength);
         l.ExtraField = ReadText(*FStream, l.ExtraFieldLength);
         l.CompressedDataPos = uint32_t(FStream->GetPosition());
@@ -604,20 +599,20 @@ void TXLSZipArchive::ParseLocalHeaders() {
         uint8_t h[30];
         FStream->SetPosition(pos);
         ReadExact(*FStream, h, 4);
-        if (Get32(h) != kLocalSig) break;
+        if (XLSReadU32(h) != kLocalSig) break;
         if (pos + 30 > size) Truncated();
         ReadExact(*FStream, h + 4, 26);
         auto entry = std::make_unique<TXLSZipFile>(*this);
         TLocalFile& l = entry->FLocalFile;
-        l.VersionNeededToExtract = Get16(h + 4);
-        l.GeneralPurposeBitFlag = Get16(h + 6);
-        l.CompressionMethod = Get16(h + 8);
-        l.LastModFileTimeDate = Get32(h + 10);
-        l.Crc32 = Get32(h + 14);
-        l.CompressedSize = Get32(h + 18);
-        l.UncompressedSize = Get32(h + 22);
-        l.FilenameLength = Get16(h + 26);
-        l.ExtraFieldLength = Get16(h + 28);
+        l.VersionNeededToExtract = XLSReadU16(h + 4);
+        l.GeneralPurposeBitFlag = XLSReadU16(h + 6);
+        l.CompressionMethod = XLSReadU16(h + 8);
+        l.LastModFileTimeDate = XLSReadU32(h + 10);
+        l.Crc32 = XLSReadU32(h + 14);
+        l.CompressedSize = XLSReadU32(h + 18);
+        l.UncompressedSize = XLSReadU32(h + 22);
+        l.FilenameLength = XLSReadU16(h + 26);
+        l.ExtraFieldLength = XLSReadU16(h + 28);
         if (pos + 30 + l.FilenameLength + l.ExtraFieldLength > size) Truncated();
         l.FileName = ReadText(*FStream, l.FilenameLength);
         l.ExtraField = ReadText(*FStream, l.ExtraFieldLength);
@@ -661,9 +656,9 @@ void TXLSZipArchive::ParseLocalHeaders() {
                         window.data(), std::min<int64_t>(int64_t(window.size()), size - at));
                     for (int64_t i = 0; i + 16 <= got; ++i) {
                         const uint8_t* p = window.data() + i;
-                        if (Get32(p) == kDescriptorSig &&
-                            Get32(p + 8) == uint32_t(at + i - dataPos) &&
-                            Get32(p + 12) == Get32(p + 8)) {
+                        if (XLSReadU32(p) == kDescriptorSig &&
+                            XLSReadU32(p + 8) == uint32_t(at + i - dataPos) &&
+                            XLSReadU32(p + 12) == XLSReadU32(p + 8)) {
                             dataEnd = at + i;
                             break;
                         }
@@ -678,13 +673,13 @@ void TXLSZipArchive::ParseLocalHeaders() {
             if (dataEnd + 12 > size) Truncated();
             ReadExact(*FStream, d, 4);
             int64_t fields = dataEnd;
-            if (Get32(d) == kDescriptorSig) fields += 4;
+            if (XLSReadU32(d) == kDescriptorSig) fields += 4;
             if (fields + 12 > size) Truncated();
             FStream->SetPosition(fields);
             ReadExact(*FStream, d, 12);
-            l.Crc32 = Get32(d);
+            l.Crc32 = XLSReadU32(d);
             l.CompressedSize = uint32_t(dataEnd - dataPos);
-            l.UncompressedSize = Get32(d + 8);
+            l.UncompressedSize = XLSReadU32(d + 8);
             next = fields + 12;
         }
         if (next > size) Truncated();
