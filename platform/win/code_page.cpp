@@ -26,7 +26,10 @@ constexpr char16_t kHigh1250[128] = {
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9, // F8
 };
 
-void put_utf8(std::string& out, char32_t c) {
+} // namespace
+
+void append_utf8(std::string& out, char32_t c) {
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
     if (c < 0x80) {
         out += char(c);
     } else if (c < 0x800) {
@@ -43,8 +46,6 @@ void put_utf8(std::string& out, char32_t c) {
         out += char(0x80 | (c & 0x3F));
     }
 }
-
-} // namespace
 
 void append_utf16(std::u16string& out, char32_t c) {
     if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
@@ -102,6 +103,11 @@ std::u16string utf8_to_wide(std::string_view text) {
 std::string wide_to_utf8(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());
+    append_utf8(out, text);
+    return out;
+}
+
+void append_utf8(std::string& out, std::u16string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
@@ -110,9 +116,8 @@ std::string wide_to_utf8(std::u16string_view text) {
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             c = 0xFFFD;
         }
-        put_utf8(out, c);
+        append_utf8(out, c);
     }
-    return out;
 }
 
 char16_t cp1250_char(unsigned char byte) {

@@ -6,9 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include <string>
-#include <string_view>
-
 namespace win {
 
 constexpr unsigned CP_1250 = 1250;
@@ -23,6 +20,12 @@ std::u16string utf8_to_wide(std::string_view text);
 
 // UTF-16 to UTF-8. A lone surrogate becomes U+FFFD, as Windows does.
 std::string wide_to_utf8(std::u16string_view text);
+// The same, appended to out.
+void append_utf8(std::string& out, std::u16string_view text);
+
+// Appends one code point as UTF-8; a value that is no character (a surrogate,
+// or above U+10FFFF) becomes U+FFFD.
+void append_utf8(std::string& out, char32_t c);
 
 // Appends one code point as UTF-16 (one unit or a surrogate pair); a value
 // that is no character (a surrogate, or above U+10FFFF) becomes U+FFFD.

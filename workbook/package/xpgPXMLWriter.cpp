@@ -39,56 +39,43 @@ void AppendHexEscape(std::string& out, unsigned value) {
 // Escapes text[begin, end) (the whole text is seen for the look-ahead).
 void AppendEscapedRange(std::string& out, UnicodeStringView text, size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) {
-        char32_t c = text[i];
-        if (c < 0x80) {
-            switch (c) {
-            case u'&':
-                out += "&amp;";
-                break;
-            case u'<':
-                out += "&lt;";
-                break;
-            case u'>':
-                out += "&gt;";
-                break;
-            case u'"':
-                out += "&quot;";
-                break;
-            case u'\'':
-                out += "&apos;";
-                break;
-            case u'_':
-                if (LooksLikeEscape(text, i))
-                    AppendHexEscape(out, u'_');
-                else
-                    out += '_';
-                break;
-            default:
-                if (c < 32)
-                    AppendHexEscape(out, unsigned(c));
-                else
-                    out += char(c);
-            }
+        char16_t c = text[i];
+        if (c >= 0x80) {
+            // A stretch of non-ASCII units (surrogate pairs stay whole in it).
+            size_t stop = i + 1;
+            while (stop < end && text[stop] >= 0x80)
+                ++stop;
+            win::append_utf8(out, text.substr(i, stop - i));
+            i = stop - 1;
             continue;
         }
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
+        switch (c) {
+        case u'&':
+            out += "&amp;";
+            break;
+        case u'<':
+            out += "&lt;";
+            break;
+        case u'>':
+            out += "&gt;";
+            break;
+        case u'"':
+            out += "&quot;";
+            break;
+        case u'\'':
+            out += "&apos;";
+            break;
+        case u'_':
+            if (LooksLikeEscape(text, i))
+                AppendHexEscape(out, u'_');
+            else
+                out += '_';
+            break;
+        default:
+            if (c < 32)
+                AppendHexEscape(out, unsigned(c));
+            else
+                out += char(c);
         }
     }
 }
