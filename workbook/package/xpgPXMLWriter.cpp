@@ -148,31 +148,28 @@ void TXpgWriteXML::SetAttributes(UnicodeStringView text) {
 void TXpgWriteXML::CopyToBufUTF8(UnicodeStringView text) {
     size_t before = FPending.size();
     XpgAppendEscaped(FPending, text);
-    if (FPending.size() - before > kMaxValueBytes) {
-        FPending.resize(before);
-        Overflow();
-    }
-    if (FPending.size() > kMaxPendingBytes) {
+    if (FPending.size() - before > kMaxValueBytes || FPending.size() > kMaxPendingBytes) {
         FPending.resize(before);
         Overflow();
     }
 }
 
 void TXpgWriteXML::AddAttribute(UnicodeStringView name, UnicodeStringView value) {
+    // An attribute that does not fit leaves nothing of itself pending.
     size_t before = FPending.size();
-    AddAttr(name);
-    FPending += "=\"";
     try {
+        AddAttr(name);
+        FPending += "=\"";
         CopyToBufUTF8(value);
+        FPending += "\" ";
+        CheckPending();
     } catch (...) {
         FPending.resize(before);
         throw;
     }
-    FPending += "\" ";
-    CheckPending();
 }
 
-void TXpgWriteXML::BeginTag(UnicodeStringView name) {
+void TXpgWriteXML::OpenTag(UnicodeStringView name) {
     scratch_.clear();
     scratch_ += '<';
     AppendName(scratch_, name);
@@ -181,22 +178,35 @@ void TXpgWriteXML::BeginTag(UnicodeStringView name) {
         scratch_ += FPending;
         FPending.clear();
     }
+}
+
+void TXpgWriteXML::CloseTag(UnicodeStringView name) {
+    scratch_ += "</";
+    AppendName(scratch_, name);
     scratch_ += ">\r";
+    WriteScratch();
+}
+
+void TXpgWriteXML::WriteScratch() {
     WriteString(scratch_.data(), scratch_.size());
+    scratch_.clear();
+}
+
+void TXpgWriteXML::BeginTag(UnicodeStringView name) {
+    OpenTag(name);
+    scratch_ += ">\r";
+    WriteScratch();
     FStack.Push(name);
 }
 
 void TXpgWriteXML::EndTag() {
     UnicodeString name = FStack.Pop();
-    scratch_.clear();
     if (!FText.empty()) {
         WriteEscaped(FText);
         FText.clear();
     }
-    scratch_ += "</";
-    AppendName(scratch_, name);
-    scratch_ += ">\r";
-    WriteString(scratch_.data(), scratch_.size());
+    scratch_.clear();
+    CloseTag(name);
 }
 
 void TXpgWriteXML::SimpleTag(UnicodeStringView name) {
@@ -206,39 +216,21 @@ void TXpgWriteXML::SimpleTag(UnicodeStringView name) {
         SimpleTextTag(name, text);
         return;
     }
-    scratch_.clear();
-    scratch_ += '<';
-    AppendName(scratch_, name);
-    if (!FPending.empty()) {
-        scratch_ += ' ';
-        scratch_ += FPending;
-        FPending.clear();
-    }
+    OpenTag(name);
     scratch_ += "/>\r";
-    WriteString(scratch_.data(), scratch_.size());
+    WriteScratch();
 }
 
 void TXpgWriteXML::SimpleTextTag(UnicodeStringView name, UnicodeStringView text) {
-    scratch_.clear();
-    scratch_ += '<';
-    AppendName(scratch_, name);
-    if (!FPending.empty()) {
-        scratch_ += ' ';
-        scratch_ += FPending;
-        FPending.clear();
-    }
+    OpenTag(name);
     scratch_ += '>';
     if (text.size() <= kTextBlock) {
         XpgAppendEscaped(scratch_, text);
     } else {
-        WriteString(scratch_.data(), scratch_.size());
+        WriteScratch();
         WriteEscaped(text);
-        scratch_.clear();
     }
-    scratch_ += "</";
-    AppendName(scratch_, name);
-    scratch_ += ">\r";
-    WriteString(scratch_.data(), scratch_.size());
+    CloseTag(name);
 }
 
 void TXpgWriteXML::EmptyTag(UnicodeStringView name) {
@@ -246,7 +238,7 @@ void TXpgWriteXML::EmptyTag(UnicodeStringView name) {
     scratch_ += '<';
     AppendName(scratch_, name);
     scratch_ += "/>\r";
-    WriteString(scratch_.data(), scratch_.size());
+    WriteScratch();
 }
 
 void TXpgWriteXML::WriteText(UnicodeStringView text) {

@@ -143,6 +143,15 @@ TEST(XmlWriter, LimitsOneAttributeValueButStreamsLongTexts) {
     EXPECT_EQ(reader.texts[1], text);
 }
 
+TEST(XmlWriter, AttributesBeyondTheLimitOfOneTagLeaveTheEarlierOnesPending) {
+    Output out;
+    out.writer.AddAttribute(u"a", UnicodeString(32766, u'x')); // 32,771 bytes pending
+    // The value fits; its closing quote and space pass 65,535 bytes.
+    EXPECT_THROW(out.writer.AddAttribute(u"b", UnicodeString(32760, u'y')), Exception);
+    out.writer.SimpleTag(u"t");
+    EXPECT_EQ(out.Body(), "<t a=\"" + std::string(32766, 'x') + "\" />\r");
+}
+
 TEST(XmlWriter, StackAndBinding) {
     Output out;
     try {
