@@ -26,6 +26,48 @@ void Put32(std::string& out, uint32_t v) {
         out += char((v >> (8 * i)) & 0xFF);
 }
 
+// The run of fields that the local and the central record share, in their
+// order on disk (26 bytes: at offset 4 of a local header, 6 of a central
+// one). f gets the field of each record given.
+template <class F, class... Records> void SharedFields(F f, Records&... r) {
+    f(r.VersionNeededToExtract...);
+    f(r.GeneralPurposeBitFlag...);
+    f(r.CompressionMethod...);
+    f(r.LastModFileTimeDate...);
+    f(r.Crc32...);
+    f(r.CompressedSize...);
+    f(r.UncompressedSize...);
+    f(r.FilenameLength...);
+    f(r.ExtraFieldLength...);
+}
+
+template <class Record> void GetShared(Record& r, const uint8_t* p) {
+    SharedFields(
+        [&p](auto& field) {
+            if constexpr (sizeof field == 2)
+                field = XLSReadU16(p);
+            else
+                field = XLSReadU32(p);
+            p += sizeof field;
+        },
+        r);
+}
+
+template <class Record> void PutShared(std::string& out, const Record& r) {
+    SharedFields(
+        [&out](auto field) {
+            if constexpr (sizeof field == 2)
+                Put16(out, field);
+            else
+                Put32(out, field);
+        },
+        r);
+}
+
+void CopyShared(TCentralDirectoryFile& c, const TLocalFile& l) {
+    SharedFields([](auto& to, const auto& from) { to = from; }, c, l);
+}
+
 [[noreturn]] void NotValid() {
     RaisePackageError("File is not a valid ZIP file");
 }
@@ -280,18 +322,11 @@ void TXLSZipArchive::OpenWrite(const std::string& fileName) {
 void TXLSZipArchive::WriteLocalHeader(const TXLSZipFile& entry) {
     const TLocalFile& l = entry.FLocalFile;
     std::string h;
-    h.reserve(30 + l.FileName.size());
+    h.reserve(30 + l.FileName.size() + l.ExtraField.size());
     Put32(h, kLocalSig);
-    Put16(h, l.VersionNeededToExtract);
-    Put16(h, l.GeneralPurposeBitFlag);
-    Put16(h, l.CompressionMethod);
-    Put32(h, l.LastModFileTimeDate);
-    Put32(h, l.Crc32);
-    Put32(h, l.CompressedSize);
-    Put32(h, l.UncompressedSize);
-    Put16(h, l.FilenameLength);
-    Put16(h, 0);
+    PutShared(h, l);
     h += l.FileName;
+    h += l.ExtraField;
     FStream->SetPosition(entry.FCentralDirectoryFile.RelativeOffsetOfLocalHeader);
     FStream->WriteString(h);
 }
@@ -312,11 +347,8 @@ TXLSZipFile& TXLSZipArchive::BeginEntry(const std::string& name, uint16_t method
     l.FileName = name;
     l.FilenameLength = uint16_t(name.size());
     TCentralDirectoryFile& c = entry->FCentralDirectoryFile;
-    c.GeneralPurposeBitFlag = flags;
-    c.CompressionMethod = method;
-    c.LastModFileTimeDate = l.LastModFileTimeDate;
+    CopyShared(c, l);
     c.FileName = name;
-    c.FilenameLength = l.FilenameLength;
     c.RelativeOffsetOfLocalHeader = uint32_t(FRunningOffset);
     FItems.push_back(std::move(entry));
     TXLSZipFile& e = *FItems.back();
@@ -331,12 +363,11 @@ void TXLSZipArchive::FinishEntry(TXLSZipFile& entry, uint32_t crc, int64_t compr
     int64_t end = FStream->GetPosition();
     if (compressed > 0xFFFFFFFFll || uncompressed > 0xFFFFFFFFll || end > 0xFFFFFFFFll)
         RaisePackageError("ZIP file is too large");
-    for (auto* crcField : {&entry.FLocalFile.Crc32, &entry.FCentralDirectoryFile.Crc32})
-        *crcField = crc;
-    entry.FLocalFile.CompressedSize = entry.FCentralDirectoryFile.CompressedSize =
-        uint32_t(compressed);
-    entry.FLocalFile.UncompressedSize = entry.FCentralDirectoryFile.UncompressedSize =
-        uint32_t(uncompressed);
+    TLocalFile& l = entry.FLocalFile;
+    l.Crc32 = crc;
+    l.CompressedSize = uint32_t(compressed);
+    l.UncompressedSize = uint32_t(uncompressed);
+    CopyShared(entry.FCentralDirectoryFile, l);
     WriteLocalHeader(entry);
     FStream->SetPosition(end);
     FRunningOffset = end;
@@ -403,21 +434,15 @@ void TXLSZipArchive::WriteCentralDirectory() {
         const TCentralDirectoryFile& c = item->FCentralDirectoryFile;
         Put32(out, kCentralSig);
         Put16(out, c.VersionMadeBy);
-        Put16(out, c.VersionNeededToExtract);
-        Put16(out, c.GeneralPurposeBitFlag);
-        Put16(out, c.CompressionMethod);
-        Put32(out, c.LastModFileTimeDate);
-        Put32(out, c.Crc32);
-        Put32(out, c.CompressedSize);
-        Put32(out, c.UncompressedSize);
-        Put16(out, c.FilenameLength);
-        Put16(out, 0);
-        Put16(out, 0);
-        Put16(out, 0);
-        Put16(out, 0);
+        PutShared(out, c);
+        Put16(out, c.FileCommentLength);
+        Put16(out, c.DiskNumberStart);
+        Put16(out, c.InternalFileAttributes);
         Put32(out, c.ExternalFileAttributes);
         Put32(out, c.RelativeOffsetOfLocalHeader);
         out += c.FileName;
+        out += c.ExtraField;
+        out += c.FileComment;
     }
     FEndOfCentralDir.OffsetOfStartOfCentralDirectory = uint32_t(start);
     FEndOfCentralDir.SizeOfTheCentralDirectory = uint32_t(out.size());
@@ -534,15 +559,7 @@ void TXLSZipArchive::ParseCentralHeaders() {
         auto entry = std::make_unique<TXLSZipFile>(*this);
         TCentralDirectoryFile& c = entry->FCentralDirectoryFile;
         c.VersionMadeBy = XLSReadU16(h + 4);
-        c.VersionNeededToExtract = XLSReadU16(h + 6);
-        c.GeneralPurposeBitFlag = XLSReadU16(h + 8);
-        c.CompressionMethod = XLSReadU16(h + 10);
-        c.LastModFileTimeDate = XLSReadU32(h + 12); // kept as stored; a zero date is fine
-        c.Crc32 = XLSReadU32(h + 16);
-        c.CompressedSize = XLSReadU32(h + 20);
-        c.UncompressedSize = XLSReadU32(h + 24);
-        c.FilenameLength = XLSReadU16(h + 28);
-        c.ExtraFieldLength = XLSReadU16(h + 30);
+        GetShared(c, h + 6); // the date is kept as stored; a zero date is fine
         c.FileCommentLength = XLSReadU16(h + 32);
         c.DiskNumberStart = XLSReadU16(h + 34);
         c.InternalFileAttributes = XLSReadU16(h + 36);
@@ -573,12 +590,7 @@ void TXLSZipArchive::LoadLocalHeaders() {
         uint8_t h[30];
         ReadExact(*FStream, h, 30);
         if (XLSReadU32(h) != kLocalSig) RaisePackageError("Unknown zip file");
-        l.VersionNeededToExtract = XLSReadU16(h + 4);
-        l.GeneralPurposeBitFlag = XLSReadU16(h + 6);
-        l.CompressionMethod = XLSReadU16(h + 8);
-        l.LastModFileTimeDate = XLSReadU32(h + 10);
-        l.FilenameLength = XLSReadU16(h + 26);
-        l.ExtraFieldLength = XLSReadU16(h + 28);
+        GetShared(l, h + 4);
         l.FileName = ReadText(*FStream, l.FilenameLength);
         l.ExtraField = ReadText(*FStream, l.ExtraFieldLength);
         l.CompressedDataPos = uint32_t(FStream->GetPosition());
@@ -604,15 +616,7 @@ void TXLSZipArchive::ParseLocalHeaders() {
         ReadExact(*FStream, h + 4, 26);
         auto entry = std::make_unique<TXLSZipFile>(*this);
         TLocalFile& l = entry->FLocalFile;
-        l.VersionNeededToExtract = XLSReadU16(h + 4);
-        l.GeneralPurposeBitFlag = XLSReadU16(h + 6);
-        l.CompressionMethod = XLSReadU16(h + 8);
-        l.LastModFileTimeDate = XLSReadU32(h + 10);
-        l.Crc32 = XLSReadU32(h + 14);
-        l.CompressedSize = XLSReadU32(h + 18);
-        l.UncompressedSize = XLSReadU32(h + 22);
-        l.FilenameLength = XLSReadU16(h + 26);
-        l.ExtraFieldLength = XLSReadU16(h + 28);
+        GetShared(l, h + 4);
         if (pos + 30 + l.FilenameLength + l.ExtraFieldLength > size) Truncated();
         l.FileName = ReadText(*FStream, l.FilenameLength);
         l.ExtraField = ReadText(*FStream, l.ExtraFieldLength);
@@ -684,15 +688,7 @@ void TXLSZipArchive::ParseLocalHeaders() {
         }
         if (next > size) Truncated();
         TCentralDirectoryFile& c = entry->FCentralDirectoryFile;
-        c.VersionNeededToExtract = l.VersionNeededToExtract;
-        c.GeneralPurposeBitFlag = l.GeneralPurposeBitFlag;
-        c.CompressionMethod = l.CompressionMethod;
-        c.LastModFileTimeDate = l.LastModFileTimeDate;
-        c.Crc32 = l.Crc32;
-        c.CompressedSize = l.CompressedSize;
-        c.UncompressedSize = l.UncompressedSize;
-        c.FilenameLength = l.FilenameLength;
-        c.ExtraFieldLength = l.ExtraFieldLength;
+        CopyShared(c, l);
         c.ExternalFileAttributes = !l.FileName.empty() && l.FileName.back() == '/' ? 0x10 : 0x20;
         c.RelativeOffsetOfLocalHeader = uint32_t(pos);
         c.FileName = l.FileName;
