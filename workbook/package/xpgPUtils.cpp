@@ -43,13 +43,6 @@ char16_t LowerAscii(char16_t c) {
     return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
 }
 
-UnicodeString LowerText(const UnicodeString& text) {
-    UnicodeString out = text;
-    for (auto& c : out)
-        c = LowerAscii(c);
-    return out;
-}
-
 // Sign, optional hexadecimal prefix, digits; the whole text must be used.
 bool ParseInt32(std::string_view s, int32_t& value) {
     s = TrimAscii(s);
@@ -139,14 +132,14 @@ UnicodeString XmlBoolToStr(bool value) {
 }
 
 bool XmlStrToBool(const UnicodeString& text) {
-    UnicodeString lower = LowerText(text);
+    UnicodeString lower = LowerTextAscii(text);
     if (lower == u"true" || lower == u"1" || lower == u"t") return true;
     if (lower == u"false" || lower == u"0" || lower == u"f") return false;
     throw Exception(u"Invalid boolean value \"" + text + u"\"");
 }
 
 bool XmlTryStrToBool(const UnicodeString& text, bool& value) {
-    UnicodeString lower = LowerText(text);
+    UnicodeString lower = LowerTextAscii(text);
     if (lower == u"true") {
         value = true;
         return true;
@@ -445,6 +438,13 @@ UnicodeString TrimText(const UnicodeString& text) {
     while (last > first && IsBlank(text[last - 1]))
         --last;
     return text.substr(first, last - first);
+}
+
+UnicodeString LowerTextAscii(UnicodeStringView text) {
+    UnicodeString out(text);
+    for (auto& c : out)
+        c = LowerAscii(c);
+    return out;
 }
 
 bool SameTextAscii(UnicodeStringView a, UnicodeStringView b) {
