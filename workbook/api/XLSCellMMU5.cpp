@@ -103,12 +103,7 @@ void TXLSCellMMU::TrimEndBlocks() {
 }
 
 void TXLSCellMMU::Clear() {
-    for (int32_t b = 0; b < BlockCount(); ++b) {
-        if (!FBlocks[size_t(b)].Memory) continue;
-        for (int32_t slot = 0; slot < XLS_MMU_BLOCKROWS; ++slot)
-            if (FBlocks[size_t(b)].VectorsOffs[slot] >= 0)
-                RemoveRowVector(b * XLS_MMU_BLOCKROWS + slot);
-    }
+    ForEachRow(0, XLS_MAXROW, [this](int32_t row, int32_t) { RemoveRowVector(row); });
     for (TXLSMMUBlock& block : FBlocks)
         std::free(block.Memory);
     FBlocks.clear();
@@ -166,18 +161,20 @@ void TXLSCellMMU::ReleaseOldItem(int32_t col, int32_t row) {
     if (cell.Data) ReleaseItem(cell);
 }
 
-uint8_t* TXLSCellMMU::StoreItem(int32_t col, int32_t row, int32_t style, int32_t code,
-                                int32_t sstIndex) {
-    CheckPos(col, row);
-    TXc12XF* xf = CheckedStyle(style);
+void TXLSCellMMU::TakeUses(int32_t col, int32_t row, TXc12XF* xf, int32_t sstIndex) {
     TXc12XFEditor& editor = FStyles->XFEditor();
     if (sstIndex >= 0) FSST->UsesString(sstIndex);
     editor.UseStyle(xf);
-    bool newRow = ExtendBlocks(row);
-    if (newRow)
-        editor.UseDefault();
+    if (ExtendBlocks(row))
+        editor.UseDefault(); // the row's header
     else
         ReleaseOldItem(col, row);
+}
+
+uint8_t* TXLSCellMMU::StoreItem(int32_t col, int32_t row, int32_t style, int32_t code,
+                                int32_t sstIndex) {
+    CheckPos(col, row);
+    TakeUses(col, row, CheckedStyle(style), sstIndex);
     int32_t xlate = (style != 0 || code == xcBlank) ? code | xcStyleFlag : code;
     uint8_t* p = FBlockManager->AllocMem(row % XLS_MMU_BLOCKROWS, col, xlate);
     if (xlate & xcStyleFlag) {
@@ -236,46 +233,36 @@ void TXLSCellMMU::StoreString(int32_t col, int32_t row, int32_t style, int32_t i
 
 // Updating.
 
+int32_t TXLSCellMMU::StyleOr(const TXLSCellItem& cell, int32_t style) {
+    int32_t kept = GetStyle(cell);
+    return kept != 0 ? kept : style;
+}
+
 void TXLSCellMMU::UpdateFloat(int32_t col, int32_t row, double value, int32_t style) {
-    TXLSCellItem cell;
-    if (FindCell(col, row, cell) && GetStyle(cell) != 0) style = GetStyle(cell);
-    StoreFloat(col, row, style, value);
+    StoreFloat(col, row, StyleOr(FindCell(col, row), style), value);
 }
 
 void TXLSCellMMU::UpdateBoolean(int32_t col, int32_t row, bool value, int32_t style) {
-    TXLSCellItem cell;
-    if (FindCell(col, row, cell)) {
-        if ((cell.XLate & 0x1F) == xcBoolean) {
-            *GetValue(cell) = value ? 1 : 0;
-            return;
-        }
-        if (GetStyle(cell) != 0) style = GetStyle(cell);
-    }
-    StoreBoolean(col, row, style, value);
+    TXLSCellItem cell = FindCell(col, row);
+    if (cell.Data && (cell.XLate & 0x1F) == xcBoolean)
+        *GetValue(cell) = value ? 1 : 0;
+    else
+        StoreBoolean(col, row, StyleOr(cell, style), value);
 }
 
 void TXLSCellMMU::UpdateError(int32_t col, int32_t row, TXc12CellError value, int32_t style) {
-    TXLSCellItem cell;
-    if (FindCell(col, row, cell)) {
-        if ((cell.XLate & 0x1F) == xcError) {
-            *GetValue(cell) = uint8_t(value);
-            return;
-        }
-        if (GetStyle(cell) != 0) style = GetStyle(cell);
-    }
-    StoreError(col, row, style, value);
+    TXLSCellItem cell = FindCell(col, row);
+    if (cell.Data && (cell.XLate & 0x1F) == xcError)
+        *GetValue(cell) = uint8_t(value);
+    else
+        StoreError(col, row, StyleOr(cell, style), value);
 }
 
 void TXLSCellMMU::UpdateString(int32_t col, int32_t row, const UnicodeString& text, int32_t style) {
-    TXLSCellItem cell;
-    if (!FindCell(col, row, cell)) {
-        StoreString(col, row, style, text);
-        return;
-    }
+    TXLSCellItem cell = FindCell(col, row);
     int32_t old = GetStringSST(cell);
     if (old < 0) {
-        if (GetStyle(cell) != 0) style = GetStyle(cell);
-        StoreString(col, row, style, text);
+        StoreString(col, row, StyleOr(cell, style), text);
         return;
     }
     int32_t index = FSST->AddString(text);
@@ -294,34 +281,24 @@ void TXLSCellMMU::UpdateString(int32_t col, int32_t row, const UnicodeString& te
 }
 
 void TXLSCellMMU::UpdateBlankOF(int32_t col, int32_t row, int32_t style) {
-    TXLSCellItem cell;
-    if (FindCell(col, row, cell) && GetStyle(cell) != 0) style = GetStyle(cell);
-    StoreBlank(col, row, style);
+    StoreBlank(col, row, StyleOr(FindCell(col, row), style));
 }
 
 void TXLSCellMMU::UpdateBooleanOF(int32_t col, int32_t row, bool value, int32_t style) {
-    TXLSCellItem cell;
-    if (FindCell(col, row, cell) && GetStyle(cell) != 0) style = GetStyle(cell);
-    StoreBoolean(col, row, style, value);
+    StoreBoolean(col, row, StyleOr(FindCell(col, row), style), value);
 }
 
 void TXLSCellMMU::UpdateErrorOF(int32_t col, int32_t row, TXc12CellError value, int32_t style) {
-    TXLSCellItem cell;
-    if (FindCell(col, row, cell) && GetStyle(cell) != 0) style = GetStyle(cell);
-    StoreError(col, row, style, value);
+    StoreError(col, row, StyleOr(FindCell(col, row), style), value);
 }
 
 void TXLSCellMMU::UpdateFloatOF(int32_t col, int32_t row, double value, int32_t style) {
-    TXLSCellItem cell;
-    if (FindCell(col, row, cell) && GetStyle(cell) != 0) style = GetStyle(cell);
-    StoreFloat(col, row, style, value);
+    StoreFloat(col, row, StyleOr(FindCell(col, row), style), value);
 }
 
 void TXLSCellMMU::UpdateStringOF(int32_t col, int32_t row, const UnicodeString& text,
                                  int32_t style) {
-    TXLSCellItem cell;
-    if (FindCell(col, row, cell) && GetStyle(cell) != 0) style = GetStyle(cell);
-    StoreString(col, row, style, text);
+    StoreString(col, row, StyleOr(FindCell(col, row), style), text);
 }
 
 void TXLSCellMMU::SetStyle(int32_t col, int32_t row, int32_t style) {
@@ -632,8 +609,7 @@ void TXLSCellMMU::DeleteCell(int32_t col, int32_t row) {
     SelectBlock(row / XLS_MMU_BLOCKROWS);
     int32_t slot = row % XLS_MMU_BLOCKROWS;
     if (!FBlockManager->HasVector(slot)) return;
-    int32_t headerStyle =
-        reinterpret_cast<TXLSMMURowHeader*>(FBlockManager->GetItemsHeader(slot))->Style;
+    int32_t headerStyle = RowHeader(slot)->Style;
     TXLSCellItem cell;
     cell.Data = FBlockManager->GetMem(slot, col, cell.XLate);
     if (cell.Data) {
@@ -648,8 +624,7 @@ void TXLSCellMMU::DeleteCell(int32_t col, int32_t row) {
         return;
     }
     FBlockManager->SetVector(slot);
-    auto* header = reinterpret_cast<TXLSMMURowHeader*>(FBlockManager->GetItemsHeader(slot));
-    if (FBlockManager->_VectorItemsCount() == 0 && IsDefaultRowHeader(*header)) {
+    if (FBlockManager->_VectorItemsCount() == 0 && IsDefaultRowHeader(*RowHeader(slot))) {
         FBlockManager->FreeVector(slot);
         editor.FreeStyle(headerStyle);
     }
@@ -698,9 +673,7 @@ TXLSMMURowHeader* TXLSCellMMU::StoreRowHeader(int32_t row, const TXLSMMURowHeade
     editor.UseStyle(xf);
     bool newRow = ExtendBlocks(row);
     int32_t slot = row % XLS_MMU_BLOCKROWS;
-    if (!newRow)
-        editor.FreeStyle(
-            reinterpret_cast<TXLSMMURowHeader*>(FBlockManager->GetItemsHeader(slot))->Style);
+    if (!newRow) editor.FreeStyle(RowHeader(slot)->Style);
     auto* h = reinterpret_cast<TXLSMMURowHeader*>(FBlockManager->NewVector(slot));
     *h = header;
     return h;
@@ -709,8 +682,7 @@ TXLSMMURowHeader* TXLSCellMMU::StoreRowHeader(int32_t row, const TXLSMMURowHeade
 TXLSMMURowHeader* TXLSCellMMU::FindRow(int32_t row) {
     if (!FindPos(0, row)) return nullptr;
     SelectBlock(row / XLS_MMU_BLOCKROWS);
-    return reinterpret_cast<TXLSMMURowHeader*>(
-        FBlockManager->GetItemsHeader(row % XLS_MMU_BLOCKROWS));
+    return RowHeader(row % XLS_MMU_BLOCKROWS);
 }
 
 int32_t TXLSCellMMU::GetRowStyle(int32_t row) {

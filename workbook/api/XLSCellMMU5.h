@@ -28,6 +28,7 @@
 // Positions outside the sheet (columns 0..16383, rows 0..1048575) raise
 // VURORException in the operations that store; finds and reads treat
 // negative positions as empty and raise for positions beyond the sheet.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -269,11 +270,41 @@ private:
     static int32_t ItemSize(int32_t xlate, const uint8_t* data, const TXLSMMUSettings& settings);
     void ReleaseItem(const TXLSCellItem& cell);
     void ReleaseOldItem(int32_t col, int32_t row);
+    // Before an item is stored at the position: takes its uses (format and
+    // string), selects the row's block, and gives back the uses of the item
+    // there (a new row takes one use of the default format for its header).
+    void TakeUses(int32_t col, int32_t row, TXc12XF* xf, int32_t sstIndex);
+    // The cell's format when it has one, else style.
+    static int32_t StyleOr(const TXLSCellItem& cell, int32_t style);
     uint8_t* StoreItem(int32_t col, int32_t row, int32_t style, int32_t code, int32_t sstIndex);
     void ReleaseRowItems(int32_t slot, int32_t col1, int32_t col2);
     void RemoveRowVector(int32_t row);
     void MoveRow(int32_t src, int32_t dst);
     int32_t HighestRowWithVector() const;
+    // Removes the items of columns col1..col2 from every row; shift moves the
+    // items behind them to the left.
+    void RemoveColumns(int32_t col1, int32_t col2, bool shift);
+    // The header of the row in that slot of the current block, null without one.
+    TXLSMMURowHeader* RowHeader(int32_t slot) const {
+        return reinterpret_cast<TXLSMMURowHeader*>(FBlockManager->GetItemsHeader(slot));
+    }
+    // Calls f(row, slot), with the row's block selected, for every row from
+    // first to last that has a vector, in ascending order. f may remove rows
+    // and move rows to lower positions.
+    template <class F> void ForEachRow(int32_t first, int32_t last, F f) {
+        last = std::min(last, BlockCount() * XLS_MMU_BLOCKROWS - 1);
+        for (int32_t row = std::max(first, 0); row <= last; ++row) {
+            int32_t b = row / XLS_MMU_BLOCKROWS, slot = row % XLS_MMU_BLOCKROWS;
+            const TXLSMMUBlock& block = FBlocks[size_t(b)];
+            if (!block.Memory) {
+                row = (b + 1) * XLS_MMU_BLOCKROWS - 1; // the next block
+                continue;
+            }
+            if (block.VectorsOffs[slot] < 0) continue;
+            SelectBlock(b);
+            f(row, slot);
+        }
+    }
 
     TXc12DataSST* FSST;
     TXc12DataStyleSheet* FStyles;

@@ -342,17 +342,17 @@ uint8_t* TXLSMMUVectorManager::AddEmpty(uint8_t* at, int32_t n) {
     return at;
 }
 
-uint8_t* TXLSMMUVectorManager::InitVector(int32_t item, int32_t bytes) {
-    const int32_t runs = FSettings.RunsOffset();
-    int32_t empties = item > 0 ? GetEmptySlotCount(item) : 0;
-    int32_t total = bytes + runs + empties;
+uint8_t* TXLSMMUVectorManager::AppendRun(int32_t item, int32_t bytes) {
     // A row without a vector first gets an empty one with the default header.
     if (!FVector) FBlockManager->NewVector(FBlockManager->CurrentVector());
-    FBlockManager->_Realloc(runs, total);
-    AddEmpty(FVector + runs, item);
+    int32_t gap = item - ItemCount();
+    int32_t empties = GetEmptySlotCount(gap);
+    int32_t vsize = MemorySize();
+    int32_t at = FBlockManager->Block()->VectorsOffs[FBlockManager->CurrentVector()] + vsize;
+    uint8_t* run = AddEmpty(FBlockManager->_InsertMem(at, empties + bytes), gap);
+    XLSWriteI32(FVector + 2, vsize + empties);
     XLSWriteU16(FVector, item + 1);
-    XLSWriteI32(FVector + 2, runs + empties);
-    return FVector + runs + empties;
+    return run;
 }
 
 uint8_t* TXLSMMUVectorManager::Alloc(int32_t item, int32_t xlate) {
@@ -360,44 +360,24 @@ uint8_t* TXLSMMUVectorManager::Alloc(int32_t item, int32_t xlate) {
     if (s <= 0 || (xlate & 0x80))
         throw VURORException("Invalid XLate value \"" + std::to_string(xlate) + "\"");
     if (item < 0 || item > XLS_MMU_MAXITEM) throw VURORException("Index out of range");
-    uint8_t* result;
     int32_t count = ItemCount();
-    if (!FVector || count == 0) {
-        uint8_t* run = InitVector(item, s + 2);
-        run[0] = 1;
-        run[1] = uint8_t(xlate);
-        result = run + 2;
-    } else if (item == count) {
-        int32_t vsize = MemorySize();
-        int32_t eq = XLSReadI32(FVector + 2);
-        const uint8_t* last = FVector + eq;
-        int32_t at = FBlockManager->Block()->VectorsOffs[FBlockManager->CurrentVector()] + vsize;
-        if (!IsEmptyRun(last) && !IsExtendedRun(last) && last[1] == xlate &&
-            last[0] < XLS_MMU_MAXRUN) {
-            result = FBlockManager->_InsertMem(at, s);
-            FVector[eq] = uint8_t(FVector[eq] + 1);
-        } else {
-            uint8_t* run = FBlockManager->_InsertMem(at, s + 2);
-            run[0] = 1;
-            run[1] = uint8_t(xlate);
-            XLSWriteI32(FVector + 2, vsize);
-            result = run + 2;
-        }
+    if (item < count) return Rebuild(item, xlate, -1);
+    uint8_t* result;
+    const uint8_t* last = count > 0 ? FVector + XLSReadI32(FVector + 2) : nullptr;
+    if (item == count && last && !IsEmptyRun(last) && !IsExtendedRun(last) && last[1] == xlate &&
+        last[0] < XLS_MMU_MAXRUN) {
+        // The next item of the last run.
+        int32_t eq = int32_t(last - FVector);
+        int32_t at =
+            FBlockManager->Block()->VectorsOffs[FBlockManager->CurrentVector()] + MemorySize();
+        result = FBlockManager->_InsertMem(at, s);
+        FVector[eq] = uint8_t(FVector[eq] + 1);
         XLSWriteU16(FVector, item + 1);
-    } else if (item > count) {
-        int32_t gap = item - count;
-        int32_t empties = GetEmptySlotCount(gap);
-        int32_t vsize = MemorySize();
-        int32_t at = FBlockManager->Block()->VectorsOffs[FBlockManager->CurrentVector()] + vsize;
-        uint8_t* p = FBlockManager->_InsertMem(at, empties + s + 2);
-        uint8_t* run = AddEmpty(p, gap);
-        run[0] = 1;
-        run[1] = uint8_t(xlate);
-        XLSWriteI32(FVector + 2, vsize + empties);
-        XLSWriteU16(FVector, item + 1);
-        result = run + 2;
     } else {
-        return Rebuild(item, xlate, -1);
+        uint8_t* run = AppendRun(item, s + 2);
+        run[0] = 1;
+        run[1] = uint8_t(xlate);
+        result = run + 2;
     }
     FIterator.Invalidate();
     return result;
@@ -406,26 +386,11 @@ uint8_t* TXLSMMUVectorManager::Alloc(int32_t item, int32_t xlate) {
 uint8_t* TXLSMMUVectorManager::AllocEx(int32_t item, int32_t xlate, int32_t size) {
     if (size < 0 || size > 0xFFFF) throw VURORException("Item too large");
     if (item < 0 || item > XLS_MMU_MAXITEM) throw VURORException("Index out of range");
-    int32_t s = size + 4;
-    int32_t count = ItemCount();
-    uint8_t* run;
-    if (!FVector || count == 0) {
-        run = InitVector(item, s);
-    } else if (item >= count) {
-        int32_t gap = item - count;
-        int32_t empties = gap > 0 ? GetEmptySlotCount(gap) : 0;
-        int32_t vsize = MemorySize();
-        int32_t at = FBlockManager->Block()->VectorsOffs[FBlockManager->CurrentVector()] + vsize;
-        uint8_t* p = FBlockManager->_InsertMem(at, empties + s);
-        run = AddEmpty(p, gap);
-        XLSWriteI32(FVector + 2, vsize + empties);
-        XLSWriteU16(FVector, item + 1);
-    } else {
-        return Rebuild(item, xlate, size);
-    }
+    if (item < ItemCount()) return Rebuild(item, xlate, size);
+    uint8_t* run = AppendRun(item, size + 4);
     run[0] = 1;
     run[1] = uint8_t(xlate | 0x80);
-    XLSWriteU16(run + 2, size);
+    XLSWriteU16(run + 2, uint16_t(size));
     FIterator.Invalidate();
     return run + 2;
 }
@@ -436,25 +401,24 @@ uint8_t* TXLSMMUVectorManager::Rebuild(int32_t item, int32_t xlate, int32_t exSi
         FRebuild.InsertXLateItem(item, xlate);
     else
         FRebuild.InsertExItem(item, xlate, exSize);
+    return WriteRebuilt(item, exSize < 0 ? "Rebuild mem error" : "Rebuild ex mem error");
+}
+
+uint8_t* TXLSMMUVectorManager::WriteRebuilt(int32_t item, const char* sizeError) {
     int32_t required = FRebuild.RequiredMem();
     FBlockManager->_Realloc(MemorySize(), required);
     uint8_t* result = FRebuild.WriteVector(FVector, item);
     FIterator.Invalidate();
-    if (FRebuild.WrittenMem() != required)
-        throw VURORException(exSize < 0 ? "Rebuild mem error" : "Rebuild ex mem error");
+    if (FRebuild.WrittenMem() != required) throw VURORException(sizeError);
     return result;
 }
 
-void TXLSMMUVectorManager::WriteRebuilt(int32_t item, uint8_t** result) {
-    int32_t required = FRebuild.RequiredMem();
-    FBlockManager->_Realloc(MemorySize(), required);
-    uint8_t* p = FRebuild.WriteVector(FVector, item);
-    if (result) *result = p;
-    FIterator.Invalidate();
-    if (FRebuild.WrittenMem() != required) throw VURORException("Rebuild mem error");
-}
-
-void TXLSMMUVectorManager::RemoveOrKeepEmpty() {
+void TXLSMMUVectorManager::WriteBackOrRemove() {
+    if (FRebuild.ItemCount() > 0) {
+        WriteRebuilt(TXLSMMURebuildVector::Empty, "Rebuild mem error");
+        return;
+    }
+    // The vector lost its last item: kept with its header only when the hook says so.
     const int32_t runs = FSettings.RunsOffset();
     bool keep =
         FSettings.EmptyVectorHook && FSettings.EmptyVectorHook(FSettings.HookContext, FVector + 6);
@@ -488,21 +452,14 @@ void TXLSMMUVectorManager::FreeMem(int32_t item1, int32_t item2) {
     bool deleted = false;
     for (int32_t i = std::max(item1, 0); i <= std::min(item2, count - 1); ++i)
         deleted = FRebuild.DeleteItem(i) || deleted;
-    if (!deleted) return;
-    if (FRebuild.ItemCount() > 0)
-        WriteRebuilt(TXLSMMURebuildVector::Empty, nullptr);
-    else
-        RemoveOrKeepEmpty();
+    if (deleted) WriteBackOrRemove();
 }
 
 void TXLSMMUVectorManager::InsertEmpty(int32_t item, int32_t count) {
     if (!FVector || item < 0 || item >= ItemCount() || count <= 0) return;
     FRebuild.Load(FVector);
     FRebuild.InsertEmpty(item, count);
-    if (FRebuild.ItemCount() > 0)
-        WriteRebuilt(TXLSMMURebuildVector::Empty, nullptr);
-    else
-        RemoveOrKeepEmpty();
+    WriteBackOrRemove();
 }
 
 void TXLSMMUVectorManager::MoveMem(int32_t src, int32_t dst) {
@@ -510,10 +467,7 @@ void TXLSMMUVectorManager::MoveMem(int32_t src, int32_t dst) {
     if (!FVector || dst < 0 || dst >= src || !(src < count || dst < count)) return;
     FRebuild.Load(FVector);
     FRebuild.MoveItems(src, dst);
-    if (FRebuild.ItemCount() > 0)
-        WriteRebuilt(TXLSMMURebuildVector::Empty, nullptr);
-    else
-        RemoveOrKeepEmpty();
+    WriteBackOrRemove();
 }
 
 bool TXLSMMUVectorManager::WalkVector(std::vector<UnicodeString>* list) {

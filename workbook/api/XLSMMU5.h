@@ -151,10 +151,17 @@ public:
 
 private:
     friend class TXLSMMUBlockManager;
-    uint8_t* InitVector(int32_t item, int32_t bytes);
+    // Room for a new last run of bytes bytes at item (item >= ItemCount),
+    // behind empty runs for the items between; the vector is made when the
+    // row has none. Returns the run's first byte.
+    uint8_t* AppendRun(int32_t item, int32_t bytes);
+    // Explodes the vector, puts a new item at item and writes it back.
     uint8_t* Rebuild(int32_t item, int32_t xlate, int32_t exSize);
-    void WriteRebuilt(int32_t item, uint8_t** result);
-    void RemoveOrKeepEmpty();
+    // Writes the exploded vector back; returns entry item's data.
+    uint8_t* WriteRebuilt(int32_t item, const char* sizeError);
+    // Writes the exploded vector back, or removes it (or keeps its header,
+    // as the empty-vector hook says) when no item is left.
+    void WriteBackOrRemove();
 
     uint8_t* FVector = nullptr;
     TXLSMMUBlockManager* FBlockManager;
