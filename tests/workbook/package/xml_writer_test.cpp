@@ -114,12 +114,8 @@ TEST(XmlWriter, LimitsOneAttributeValueButStreamsLongTexts) {
     Output out;
     EXPECT_NO_THROW(out.writer.AddAttribute(u"a", UnicodeString(32766, u'x')));
     out.writer.SimpleTag(u"ok");
-    try {
-        out.writer.AddAttribute(u"a", UnicodeString(32767, u'x'));
-        FAIL();
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "Write XML buffer owerflow");
-    }
+    EXPECT_EQ(ErrorOf([&] { out.writer.AddAttribute(u"a", UnicodeString(32767, u'x')); }),
+              "Write XML buffer owerflow");
     // A failed attribute leaves nothing pending.
     out.writer.SimpleTag(u"next");
     EXPECT_EQ(out.Body().substr(out.Body().size() - 8), "<next/>\r");
@@ -154,12 +150,7 @@ TEST(XmlWriter, AttributesBeyondTheLimitOfOneTagLeaveTheEarlierOnesPending) {
 
 TEST(XmlWriter, StackAndBinding) {
     Output out;
-    try {
-        out.writer.EndTag();
-        FAIL();
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "Empty stack");
-    }
+    EXPECT_EQ(ErrorOf([&] { out.writer.EndTag(); }), "Empty stack");
     TempDir dir;
     out.writer.SaveToFile((dir.path() / "x.xml").string()); // a stream is bound: nothing happens
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "x.xml"));
