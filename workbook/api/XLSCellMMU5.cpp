@@ -63,24 +63,17 @@ bool TXLSCellMMU::IsDefaultRowHeader(const TXLSMMURowHeader& header) {
 
 // Blocks.
 
-void TXLSCellMMU::SelectBlock(int32_t index) {
+void TXLSCellMMU::SwitchBlock(int32_t index) {
     TXLSMMUBlock* block = &FBlocks[size_t(index)];
-    if (FBlockManager->Block() != block) {
-        FBlockManager->SetBlock(block);
-        FBlockManager->SetGrowHint(index > 0 && !block->Memory ? FBlocks[size_t(index) - 1].MemSize
-                                                               : 0);
-    }
-    FCurrentBlock = index;
+    FBlockManager->SetBlock(block);
+    // When a sheet is filled in order, the block before predicts the size.
+    FBlockManager->SetGrowHint(index > 0 && !block->Memory ? FBlocks[size_t(index) - 1].MemSize
+                                                           : 0);
 }
 
-bool TXLSCellMMU::ExtendBlocks(int32_t row) {
-    size_t needed = size_t(row / XLS_MMU_BLOCKROWS) + 1;
-    if (FBlocks.size() < needed) {
-        FBlocks.resize(needed);
-        FBlockManager->SetBlock(nullptr);
-    }
-    SelectBlock(row / XLS_MMU_BLOCKROWS);
-    return !FBlockManager->HasVector(row % XLS_MMU_BLOCKROWS);
+void TXLSCellMMU::AddBlocks(int32_t index) {
+    FBlocks.resize(size_t(index) + 1);
+    FBlockManager->SetBlock(nullptr); // the array moved
 }
 
 int32_t TXLSCellMMU::FindBlock(int32_t row) const {
@@ -99,7 +92,6 @@ void TXLSCellMMU::TrimEndBlocks() {
     while (!FBlocks.empty() && !FBlocks.back().Memory)
         FBlocks.pop_back();
     FBlockManager->SetBlock(nullptr);
-    FCurrentBlock = -1;
 }
 
 void TXLSCellMMU::Clear() {
@@ -115,11 +107,10 @@ void TXLSCellMMU::Clear() {
 
 // Checks.
 
-void TXLSCellMMU::CheckPos(int32_t col, int32_t row) const {
-    if (col < 0 || col > XLS_MAXCOL || row < 0 || row > XLS_MAXROW)
-        throw VURORException("Cell position (column " + std::to_string(col) + ", row " +
-                             std::to_string(row) +
-                             ") is outside the sheet of 16384 columns and 1048576 rows");
+void TXLSCellMMU::RaiseOutside(int32_t col, int32_t row) {
+    throw VURORException("Cell position (column " + std::to_string(col) + ", row " +
+                         std::to_string(row) +
+                         ") is outside the sheet of 16384 columns and 1048576 rows");
 }
 
 bool TXLSCellMMU::FindPos(int32_t col, int32_t row) const {
@@ -128,11 +119,18 @@ bool TXLSCellMMU::FindPos(int32_t col, int32_t row) const {
     return row / XLS_MMU_BLOCKROWS < BlockCount();
 }
 
+namespace {
+[[noreturn]] void RaiseInvalidStyle(int32_t style) {
+    throw VURORException("Invalid cell format index " + std::to_string(style));
+}
+} // namespace
+
 TXc12XF* TXLSCellMMU::CheckedStyle(int32_t style) const {
     const TXc12XFs& xfs = *FStyles->FXFs;
-    TXc12XF* xf =
-        style >= 0 && style <= 0xFFFF && style < xfs.Count() ? xfs.GetItems(style) : nullptr;
-    if (!xf) throw VURORException("Invalid cell format index " + std::to_string(style));
+    TXc12XF* xf = style >= 0 && style <= 0xFFFF && style < xfs.Count()
+                      ? static_cast<TXc12XF*>(xfs.Item(style))
+                      : nullptr;
+    if (!xf) RaiseInvalidStyle(style);
     return xf;
 }
 
@@ -151,11 +149,7 @@ void TXLSCellMMU::ReleaseItem(const TXLSCellItem& cell) {
     if (index >= 0) FSST->ReleaseString(index);
 }
 
-void TXLSCellMMU::ReleaseOldItem(int32_t col, int32_t row) {
-    int32_t slot = row % XLS_MMU_BLOCKROWS;
-    if (!FBlockManager->HasVector(slot)) return;
-    FBlockManager->SetVector(slot);
-    if (col >= FBlockManager->_VectorItemsCount()) return;
+void TXLSCellMMU::ReleaseItemAt(int32_t slot, int32_t col) {
     TXLSCellItem cell;
     cell.Data = FBlockManager->GetMem(slot, col, cell.XLate);
     if (cell.Data) ReleaseItem(cell);
@@ -172,9 +166,12 @@ void TXLSCellMMU::TakeUses(int32_t col, int32_t row, TXc12XF* xf, int32_t sstInd
 }
 
 uint8_t* TXLSCellMMU::StoreItem(int32_t col, int32_t row, int32_t style, int32_t code,
-                                int32_t sstIndex) {
-    CheckPos(col, row);
-    TakeUses(col, row, CheckedStyle(style), sstIndex);
+                                int32_t sstIndex, TXc12XF* xf) {
+    if (!xf) {
+        CheckPos(col, row);
+        xf = CheckedStyle(style);
+    }
+    TakeUses(col, row, xf, sstIndex);
     int32_t xlate = (style != 0 || code == xcBlank) ? code | xcStyleFlag : code;
     uint8_t* p = FBlockManager->AllocMem(row % XLS_MMU_BLOCKROWS, col, xlate);
     if (xlate & xcStyleFlag) {
@@ -218,17 +215,24 @@ void TXLSCellMMU::StoreFloat(int32_t col, int32_t row, int32_t style, double val
 }
 
 void TXLSCellMMU::StoreString(int32_t col, int32_t row, int32_t style, const UnicodeString& text) {
+    // Position and format are checked before the text joins the table.
     CheckPos(col, row);
-    CheckedStyle(style);
-    StoreString(col, row, style, FSST->AddString(text));
+    TXc12XF* xf = CheckedStyle(style);
+    StoreStringIndex(col, row, style, xf, FSST->AddString(text));
 }
 
 void TXLSCellMMU::StoreString(int32_t col, int32_t row, int32_t style, int32_t index) {
     if (index < 0) throw VURORException("Index out of range");
+    CheckPos(col, row);
+    StoreStringIndex(col, row, style, CheckedStyle(style), index);
+}
+
+void TXLSCellMMU::StoreStringIndex(int32_t col, int32_t row, int32_t style, TXc12XF* xf,
+                                   int32_t index) {
     if (index <= 0xFFFF)
-        XLSWriteU16(StoreItem(col, row, style, xcString16, index), index);
+        XLSWriteU16(StoreItem(col, row, style, xcString16, index, xf), uint16_t(index));
     else
-        XLSWriteI32(StoreItem(col, row, style, xcString32, index), index);
+        XLSWriteI32(StoreItem(col, row, style, xcString32, index, xf), index);
 }
 
 // Updating.

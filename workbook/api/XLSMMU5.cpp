@@ -10,11 +10,20 @@
 
 namespace {
 
+[[noreturn]] void Raise(const char* message) {
+    throw VURORException(message);
+}
+
+[[noreturn]] void RaiseInvalidXLate(int32_t xlate) {
+    throw VURORException("Invalid XLate value \"" + std::to_string(xlate) + "\"");
+}
+
+// The run tests for the iterator and the exploded vector.
 bool IsEmptyRun(const uint8_t* run) {
-    return run[0] & 0x80;
+    return TXLSMMUVectorManager::IsEmptyRun(run);
 }
 bool IsExtendedRun(const uint8_t* run) {
-    return !(run[0] & 0x80) && (run[1] & 0x80);
+    return TXLSMMUVectorManager::IsExtendedRun(run);
 }
 
 UnicodeString Ascii(const char* text) {
@@ -307,41 +316,6 @@ TXLSMMUVectorManager::TXLSMMUVectorManager(TXLSMMUBlockManager* blockManager,
                                            const TXLSMMUSettings& settings)
     : FBlockManager(blockManager), FSettings(settings), FIterator(settings), FRebuild(settings) {}
 
-void TXLSMMUVectorManager::SetVector(uint8_t* vector) {
-    FVector = vector;
-    FIterator.Invalidate();
-}
-
-int32_t TXLSMMUVectorManager::ItemCount() const {
-    return FVector ? XLSReadU16(FVector) : 0;
-}
-
-int32_t TXLSMMUVectorManager::GetItemsBlockSize(const uint8_t* run) const {
-    if (IsEmptyRun(run)) return 1;
-    if (IsExtendedRun(run)) return XLSReadU16(run + 2) + 4;
-    return FSettings.XLateSizes[run[1]] * run[0] + 2;
-}
-
-int32_t TXLSMMUVectorManager::VectorMemSize(const uint8_t* vector) const {
-    if (!vector) return 0;
-    if (XLSReadU16(vector) == 0) return FSettings.RunsOffset();
-    int32_t eq = XLSReadI32(vector + 2);
-    return eq + GetItemsBlockSize(vector + eq);
-}
-
-int32_t TXLSMMUVectorManager::MemorySize() const {
-    return VectorMemSize(FVector);
-}
-
-uint8_t* TXLSMMUVectorManager::AddEmpty(uint8_t* at, int32_t n) {
-    while (n >= XLS_MMU_MAXRUN) {
-        *at++ = 0xFF;
-        n -= XLS_MMU_MAXRUN;
-    }
-    if (n > 0) *at++ = uint8_t(0x80 | n);
-    return at;
-}
-
 uint8_t* TXLSMMUVectorManager::AppendRun(int32_t item, int32_t bytes) {
     // A row without a vector first gets an empty one with the default header.
     if (!FVector) FBlockManager->NewVector(FBlockManager->CurrentVector());
@@ -357,9 +331,8 @@ uint8_t* TXLSMMUVectorManager::AppendRun(int32_t item, int32_t bytes) {
 
 uint8_t* TXLSMMUVectorManager::Alloc(int32_t item, int32_t xlate) {
     int32_t s = (xlate >= 0 && xlate < 256) ? FSettings.XLateSizes[xlate] : 0;
-    if (s <= 0 || (xlate & 0x80))
-        throw VURORException("Invalid XLate value \"" + std::to_string(xlate) + "\"");
-    if (item < 0 || item > XLS_MMU_MAXITEM) throw VURORException("Index out of range");
+    if (s <= 0 || (xlate & 0x80)) RaiseInvalidXLate(xlate);
+    if (item < 0 || item > XLS_MMU_MAXITEM) Raise("Index out of range");
     int32_t count = ItemCount();
     if (item < count) return Rebuild(item, xlate, -1);
     uint8_t* result;
@@ -384,8 +357,8 @@ uint8_t* TXLSMMUVectorManager::Alloc(int32_t item, int32_t xlate) {
 }
 
 uint8_t* TXLSMMUVectorManager::AllocEx(int32_t item, int32_t xlate, int32_t size) {
-    if (size < 0 || size > 0xFFFF) throw VURORException("Item too large");
-    if (item < 0 || item > XLS_MMU_MAXITEM) throw VURORException("Index out of range");
+    if (size < 0 || size > 0xFFFF) Raise("Item too large");
+    if (item < 0 || item > XLS_MMU_MAXITEM) Raise("Index out of range");
     if (item < ItemCount()) return Rebuild(item, xlate, size);
     uint8_t* run = AppendRun(item, size + 4);
     run[0] = 1;
@@ -409,7 +382,7 @@ uint8_t* TXLSMMUVectorManager::WriteRebuilt(int32_t item, const char* sizeError)
     FBlockManager->_Realloc(MemorySize(), required);
     uint8_t* result = FRebuild.WriteVector(FVector, item);
     FIterator.Invalidate();
-    if (FRebuild.WrittenMem() != required) throw VURORException(sizeError);
+    if (FRebuild.WrittenMem() != required) Raise(sizeError);
     return result;
 }
 
@@ -538,21 +511,6 @@ void TXLSMMUBlockManager::SetBlock(TXLSMMUBlock* block) {
     FBlock = block;
     FCurrVectorIndex = -1;
     FVectManager.SetVector(nullptr);
-}
-
-void TXLSMMUBlockManager::RePoint() {
-    int32_t offs = FCurrVectorIndex >= 0 ? FBlock->VectorsOffs[FCurrVectorIndex] : -1;
-    FVectManager.FVector = offs >= 0 ? FBlock->Memory + offs : nullptr;
-}
-
-void TXLSMMUBlockManager::SetVector(int32_t v) {
-    if (v == FCurrVectorIndex) {
-        RePoint();
-        return;
-    }
-    FCurrVectorIndex = v;
-    int32_t offs = v >= 0 ? FBlock->VectorsOffs[v] : -1;
-    FVectManager.SetVector(offs >= 0 ? FBlock->Memory + offs : nullptr);
 }
 
 uint8_t* TXLSMMUBlockManager::GetVector(int32_t v) {
@@ -770,42 +728,27 @@ uint8_t* TXLSMMUBlockManager::_AddMem(int32_t n) {
     return p;
 }
 
-uint8_t* TXLSMMUBlockManager::_InsertMem(int32_t at, int32_t n) {
-    Reserve(FBlock->MemSize + n);
-    if (at < FBlock->MemSize) {
-        std::memmove(FBlock->Memory + at + n, FBlock->Memory + at, size_t(FBlock->MemSize - at));
-        int32_t cur = FBlock->VectorsOffs[FCurrVectorIndex];
-        for (int32_t& offs : FBlock->VectorsOffs)
-            if (offs > cur) offs += n;
-    }
-    FBlock->MemSize += n;
-    RePoint();
-    return FBlock->Memory + at;
+void TXLSMMUBlockManager::ShiftTail(int32_t at, int32_t by) {
+    std::memmove(FBlock->Memory + at + by, FBlock->Memory + at, size_t(FBlock->MemSize - at));
+    int32_t cur = FBlock->VectorsOffs[FCurrVectorIndex];
+    for (int32_t& offs : FBlock->VectorsOffs)
+        if (offs > cur) offs += by;
 }
 
 void TXLSMMUBlockManager::_Realloc(int32_t oldSize, int32_t newSize) {
     if (oldSize == newSize) return;
-    int32_t cur = FBlock->VectorsOffs[FCurrVectorIndex];
     int32_t diff = newSize - oldSize;
-    int32_t tail = cur + oldSize;
-    int32_t tailLen = FBlock->MemSize - tail;
+    int32_t tail = FBlock->VectorsOffs[FCurrVectorIndex] + oldSize;
     if (diff > 0) Reserve(FBlock->MemSize + diff);
-    if (tailLen > 0) { // vectors lie behind this one
-        std::memmove(FBlock->Memory + cur + newSize, FBlock->Memory + tail, size_t(tailLen));
-        for (int32_t& offs : FBlock->VectorsOffs)
-            if (offs > cur) offs += diff;
-    }
+    if (tail < FBlock->MemSize) ShiftTail(tail, diff); // vectors lie behind this one
     FBlock->MemSize += diff;
     RePoint();
 }
 
 void TXLSMMUBlockManager::_Delete(int32_t n) {
     int32_t cur = FBlock->VectorsOffs[FCurrVectorIndex];
+    if (cur + n < FBlock->MemSize) ShiftTail(cur + n, -n);
     FBlock->VectorsOffs[FCurrVectorIndex] = -1;
-    int32_t tailLen = FBlock->MemSize - cur - n;
-    if (tailLen > 0) std::memmove(FBlock->Memory + cur, FBlock->Memory + cur + n, size_t(tailLen));
-    for (int32_t& offs : FBlock->VectorsOffs)
-        if (offs > cur) offs -= n;
     FBlock->MemSize -= n;
     if (FBlock->MemSize == 0) {
         std::free(FBlock->Memory);

@@ -329,11 +329,6 @@ void TIndexObjectList::Clear() {
     Changed();
 }
 
-TIndexObject* TIndexObjectList::Get(int32_t index) const {
-    CheckIndex(index);
-    return FItems[size_t(index)].get();
-}
-
 void TIndexObjectList::Enumerate(int32_t start) {
     if (FIsClearing || start < 0) return;
     for (size_t i = size_t(start); i < FItems.size(); ++i)

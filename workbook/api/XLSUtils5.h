@@ -160,7 +160,12 @@ public:
     virtual void Clear();
     // The item at index (nullptr for an empty slot); raises "List index out
     // of bounds" outside 0..Count-1.
-    TIndexObject* Get(int32_t index) const;
+    TIndexObject* Get(int32_t index) const {
+        if (uint32_t(index) >= FItems.size()) CheckIndex(index);
+        return Item(index);
+    }
+    // The same without the range check, for callers that checked.
+    TIndexObject* Item(int32_t index) const { return FItems[size_t(index)].get(); }
     // Sets every item's FIndex to its position.
     void ReIndex() { Enumerate(0); }
     void Enumerate(int32_t start);

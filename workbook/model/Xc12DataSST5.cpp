@@ -1,5 +1,7 @@
 #include "workbook/model/Xc12DataSST5.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -54,7 +56,8 @@ public:
 
 // The text hash.
 
-TStringHash::TStringHash(uint32_t bucketCount) : FBuckets(bucketCount ? bucketCount : 1, nullptr) {}
+TStringHash::TStringHash(uint32_t bucketCount)
+    : FBuckets(std::bit_ceil(std::max<size_t>(bucketCount, 1)), nullptr) {}
 
 TStringHash::~TStringHash() {
     Clear();
@@ -68,15 +71,38 @@ uint32_t TStringHash::HashOf(UnicodeStringView text) const {
 }
 
 TStringHash::Entry** TStringHash::Find(UnicodeStringView text) const {
-    Entry** link = const_cast<Entry**>(&FBuckets[HashOf(text) % FBuckets.size()]);
-    while (*link && (*link)->Key != text)
+    return Find(text, HashOf(text));
+}
+
+TStringHash::Entry** TStringHash::Find(UnicodeStringView text, uint32_t hash) const {
+    Entry** link = const_cast<Entry**>(&FBuckets[hash & (FBuckets.size() - 1)]);
+    while (*link && ((*link)->Hash != hash || (*link)->Key != text))
         link = &(*link)->Next;
     return link;
 }
 
 void TStringHash::Add(UnicodeStringView text, int32_t value) {
-    Entry*& head = FBuckets[HashOf(text) % FBuckets.size()];
-    head = new Entry{head, UnicodeString(text), value};
+    if (FCount >= FBuckets.size()) Grow();
+    uint32_t hash = HashOf(text);
+    Entry*& head = FBuckets[hash & (FBuckets.size() - 1)];
+    head = new Entry{head, hash, value, UnicodeString(text)};
+    ++FCount;
+}
+
+void TStringHash::Grow() {
+    // Entries of one text keep their order (the newest first).
+    std::vector<Entry*> buckets(FBuckets.size() * 2, nullptr);
+    for (Entry* head : FBuckets) {
+        std::vector<Entry*> chain;
+        for (Entry* e = head; e; e = e->Next)
+            chain.push_back(e);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            Entry*& to = buckets[(*it)->Hash & (buckets.size() - 1)];
+            (*it)->Next = to;
+            to = *it;
+        }
+    }
+    FBuckets.swap(buckets);
 }
 
 int32_t TStringHash::ValueOf(UnicodeStringView text) const {
@@ -96,16 +122,19 @@ void TStringHash::Remove(UnicodeStringView text) {
     if (Entry* e = *link) {
         *link = e->Next;
         delete e;
+        --FCount;
     }
 }
 
 void TStringHash::Remove(UnicodeStringView text, int32_t value) {
-    Entry** link = &FBuckets[HashOf(text) % FBuckets.size()];
-    while (*link && ((*link)->Key != text || (*link)->Value != value))
+    uint32_t hash = HashOf(text);
+    Entry** link = &FBuckets[hash & (FBuckets.size() - 1)];
+    while (*link && ((*link)->Hash != hash || (*link)->Key != text || (*link)->Value != value))
         link = &(*link)->Next;
     if (Entry* e = *link) {
         *link = e->Next;
         delete e;
+        --FCount;
     }
 }
 
@@ -117,12 +146,13 @@ void TStringHash::Clear() {
             head = next;
         }
     }
+    FCount = 0;
 }
 
 // The table.
 
 TXc12DataSST::TXc12DataSST(TXc12DataStyleSheet* styles)
-    : FHashTable(std::make_unique<TSSTStringHash>(65535)), FStyles(styles) {}
+    : FHashTable(std::make_unique<TSSTStringHash>(1024)), FStyles(styles) {}
 
 TXc12DataSST::~TXc12DataSST() {
     Clear();

@@ -21,7 +21,9 @@ class TXc12DataStyleSheet;
 // 8-byte boundary after the characters.
 using PXLSString = uint8_t*;
 
-// The table's own text hash: chains of {text, value}, new entries first.
+// The table's own text hash: chains of {text, value}, new entries first. The
+// bucket count is a power of two, at least the one asked for, and doubles
+// whenever the entries outnumber the buckets.
 class TStringHash {
 public:
     explicit TStringHash(uint32_t bucketCount);
@@ -42,11 +44,15 @@ public:
 private:
     struct Entry {
         Entry* Next;
-        UnicodeString Key;
+        uint32_t Hash;
         int32_t Value;
+        UnicodeString Key;
     };
     Entry** Find(UnicodeStringView text) const;
+    Entry** Find(UnicodeStringView text, uint32_t hash) const;
+    void Grow();
     std::vector<Entry*> FBuckets;
+    size_t FCount = 0;
 };
 
 class TXc12DataSST {

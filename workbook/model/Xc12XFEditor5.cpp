@@ -291,26 +291,10 @@ bool TXc12XFEditor::IsValidStyle(int32_t position) const {
     return position >= 0 && position < xfs.Count() && xfs.GetItems(position) != nullptr;
 }
 
-void TXc12XFEditor::UseStyle(TXc12XF* xf) {
-    xf->IncRef();
-    if (xf->FNumFmt) xf->FNumFmt->IncRef();
-    if (xf->FFont) xf->FFont->IncRef();
-    if (xf->FFill) xf->FFill->IncRef();
-    if (xf->FBorder) xf->FBorder->IncRef();
-}
-
 TXc12XF* TXc12XFEditor::UseDefault() {
     TXc12XF* xf = FStyles->FXFs->DefaultXF();
     UseStyle(xf);
     return xf;
-}
-
-void TXc12XFEditor::FreeStyle(TXc12XF* xf) {
-    xf->DecRef();
-    if (xf->FNumFmt) xf->FNumFmt->DecRef();
-    if (xf->FFont) xf->FFont->DecRef();
-    if (xf->FFill) xf->FFill->DecRef();
-    if (xf->FBorder) xf->FBorder->DecRef();
 }
 
 void TXc12XFEditor::UseFonts(const TXc12FontRun* runs, int32_t count) {
