@@ -330,22 +330,22 @@ uint8_t* TXLSMMUVectorManager::AppendRun(int32_t item, int32_t bytes) {
 }
 
 uint8_t* TXLSMMUVectorManager::Alloc(int32_t item, int32_t xlate) {
-    int32_t s = (xlate >= 0 && xlate < 256) ? FSettings.XLateSizes[xlate] : 0;
+    int32_t s = uint32_t(xlate) < 256 ? FSettings.XLateSizes[xlate] : 0;
     if (s <= 0 || (xlate & 0x80)) RaiseInvalidXLate(xlate);
-    if (item < 0 || item > XLS_MMU_MAXITEM) Raise("Index out of range");
+    if (uint32_t(item) > uint32_t(XLS_MMU_MAXITEM)) Raise("Index out of range");
     int32_t count = ItemCount();
     if (item < count) return Rebuild(item, xlate, -1);
     uint8_t* result;
-    const uint8_t* last = count > 0 ? FVector + XLSReadI32(FVector + 2) : nullptr;
-    if (item == count && last && !IsEmptyRun(last) && !IsExtendedRun(last) && last[1] == xlate &&
-        last[0] < XLS_MMU_MAXRUN) {
-        // The next item of the last run.
-        int32_t eq = int32_t(last - FVector);
-        int32_t at =
-            FBlockManager->Block()->VectorsOffs[FBlockManager->CurrentVector()] + MemorySize();
-        result = FBlockManager->_InsertMem(at, s);
+    int32_t eq = count > 0 ? XLSReadI32(FVector + 2) : 0;
+    // The next item of a last run of equal items: the last run is never an
+    // empty run (its count byte has bit 7 set), and an extended run's XLate
+    // byte has bit 7 set, which xlate has not.
+    if (item == count && count > 0 && FVector[eq] < XLS_MMU_MAXRUN && FVector[eq + 1] == xlate) {
+        int32_t end = eq + 2 + FVector[eq] * s; // the vector's size
+        result = FBlockManager->_InsertMem(
+            FBlockManager->Block()->VectorsOffs[FBlockManager->CurrentVector()] + end, s);
         FVector[eq] = uint8_t(FVector[eq] + 1);
-        XLSWriteU16(FVector, item + 1);
+        XLSWriteU16(FVector, uint16_t(item + 1));
     } else {
         uint8_t* run = AppendRun(item, s + 2);
         run[0] = 1;
