@@ -124,6 +124,26 @@ UnicodeString StripQuotes(const UnicodeString& text) {
     return text;
 }
 
+namespace {
+char16_t LowerAscii(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
+} // namespace
+
+UnicodeString LowerTextAscii(UnicodeStringView text) {
+    UnicodeString out(text);
+    for (auto& c : out)
+        c = LowerAscii(c);
+    return out;
+}
+
+bool SameTextAscii(UnicodeStringView a, UnicodeStringView b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    return true;
+}
+
 bool UnicodeIs8Bit(UnicodeStringView text) {
     return std::all_of(text.begin(), text.end(), [](char16_t c) { return c <= 255; });
 }

@@ -76,6 +76,10 @@ UnicodeString SplitAtCRLF(UnicodeString& text, bool& found);
 // A text of two or more characters that starts and ends with the same quote
 // (" or ') loses both.
 UnicodeString StripQuotes(const UnicodeString& text);
+// ASCII letters compared without regard to case.
+bool SameTextAscii(UnicodeStringView a, UnicodeStringView b);
+// The text with ASCII capitals made small.
+UnicodeString LowerTextAscii(UnicodeStringView text);
 // True when no character is above 255.
 bool UnicodeIs8Bit(UnicodeStringView text);
 // 2 x n blanks.

@@ -39,10 +39,6 @@ std::string_view TrimAscii(std::string_view s) {
     return s;
 }
 
-char16_t LowerAscii(char16_t c) {
-    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
-}
-
 // Sign, optional hexadecimal prefix, digits; the whole text must be used.
 bool ParseInt32(std::string_view s, int32_t& value) {
     s = TrimAscii(s);
@@ -438,20 +434,6 @@ UnicodeString TrimText(const UnicodeString& text) {
     while (last > first && IsBlank(text[last - 1]))
         --last;
     return text.substr(first, last - first);
-}
-
-UnicodeString LowerTextAscii(UnicodeStringView text) {
-    UnicodeString out(text);
-    for (auto& c : out)
-        c = LowerAscii(c);
-    return out;
-}
-
-bool SameTextAscii(UnicodeStringView a, UnicodeStringView b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-    return true;
 }
 
 // ---- error sink --------------------------------------------------------------

@@ -69,10 +69,6 @@ std::vector<uint8_t> XPGDecodeBase64(const std::string& text);
 void HtmlCheckText(UnicodeString& text);
 // Removes white space and control characters at both ends.
 UnicodeString TrimText(const UnicodeString& text);
-// ASCII letters compared without regard to case.
-bool SameTextAscii(UnicodeStringView a, UnicodeStringView b);
-// The text with ASCII capitals made small.
-UnicodeString LowerTextAscii(UnicodeStringView text);
 
 // The flags an element object keeps about itself (bit values 1, 2, 4, 8).
 enum TXpgAssigned : uint8_t { xaElements = 1, xaAttributes = 2, xaContent = 4, xaRead = 8 };
