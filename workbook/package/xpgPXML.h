@@ -177,7 +177,6 @@ private:
     void WriteScratch();
 
     TStream* FStream = nullptr;
-    bool FOwnsStream = false;
     std::unique_ptr<TFileStream> ownedFile_;
     int uncaught_ = 0;
     std::string FPending; // attributes of the next tag, finished bytes

@@ -121,7 +121,6 @@ void TXpgWriteXML::SaveToStream(TStream& stream) {
 void TXpgWriteXML::SaveToFile(const std::string& fileName) {
     if (FStream) return;
     ownedFile_ = std::make_unique<TFileStream>(fileName, TFileStream::fmCreate);
-    FOwnsStream = true;
     uncaught_ = std::uncaught_exceptions();
     SaveToStream(*ownedFile_);
 }
