@@ -320,12 +320,14 @@ uint8_t* TXLSMMUVectorManager::AppendRun(int32_t item, int32_t bytes) {
     // A row without a vector first gets an empty one with the default header.
     if (!FVector) FBlockManager->NewVector(FBlockManager->CurrentVector());
     int32_t gap = item - ItemCount();
-    int32_t empties = GetEmptySlotCount(gap);
+    int32_t empties = gap > 0 ? GetEmptySlotCount(gap) : 0;
     int32_t vsize = MemorySize();
-    int32_t at = FBlockManager->Block()->VectorsOffs[FBlockManager->CurrentVector()] + vsize;
-    uint8_t* run = AddEmpty(FBlockManager->_InsertMem(at, empties + bytes), gap);
+    uint8_t* run = FBlockManager->_InsertMem(
+        FBlockManager->Block()->VectorsOffs[FBlockManager->CurrentVector()] + vsize,
+        empties + bytes);
+    if (gap > 0) run = AddEmpty(run, gap);
     XLSWriteI32(FVector + 2, vsize + empties);
-    XLSWriteU16(FVector, item + 1);
+    XLSWriteU16(FVector, uint16_t(item + 1));
     return run;
 }
 

@@ -158,11 +158,13 @@ TXc12DataSST::~TXc12DataSST() {
     Clear();
 }
 
-void TXc12DataSST::CheckLength(const UnicodeString& text) const {
-    if (text.size() > size_t(MaxTextLength))
-        throw VURORException("A text of " + std::to_string(text.size()) +
-                             " characters is longer than the " + std::to_string(MaxTextLength) +
-                             " characters a cell can hold");
+void TXc12DataSST::RaiseTooLong(size_t length) {
+    throw VURORException("A text of " + std::to_string(length) + " characters is longer than the " +
+                         std::to_string(MaxTextLength) + " characters a cell can hold");
+}
+
+void TXc12DataSST::RaiseIndex() {
+    throw VURORException("Index out of range");
 }
 
 bool TXc12DataSST::IsUnicode(UnicodeStringView text) const {
@@ -270,12 +272,6 @@ bool TXc12DataSST::GetIsFormatted(int32_t index) const {
 int32_t TXc12DataSST::GetRefCount(int32_t index) const {
     PXLSString record = GetItems(index);
     return record ? XLSReadI32(record) : 0;
-}
-
-void TXc12DataSST::UsesString(int32_t index) {
-    PXLSString record = GetItems(index);
-    if (!record) throw VURORException("Index out of range");
-    XLSWriteI32(record, XLSReadI32(record) + 1);
 }
 
 void TXc12DataSST::ReleaseString(int32_t index) {

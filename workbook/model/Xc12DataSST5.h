@@ -77,7 +77,11 @@ public:
 
     // One use more / less of the string at index; an index that holds no
     // string raises "Index out of range". The last use frees the string.
-    void UsesString(int32_t index);
+    void UsesString(int32_t index) {
+        PXLSString record = index >= 0 && index < FTotalCount ? FSST[size_t(index)] : nullptr;
+        if (!record) RaiseIndex();
+        XLSWriteI32(record, XLSReadI32(record) + 1);
+    }
     void ReleaseString(int32_t index);
 
     // The record at index, nullptr for a free slot; raises "Index out of
@@ -109,10 +113,14 @@ public:
     void SetIsExcel97(bool value) { FIsExcel97 = value; }
 
 private:
+    [[noreturn]] static void RaiseIndex();
     PXLSString MakeString(const UnicodeString& text) const;
     PXLSString MakeCompressedString(const UnicodeString& text) const;
     int32_t Append(PXLSString record);
-    void CheckLength(const UnicodeString& text) const;
+    static void CheckLength(const UnicodeString& text) {
+        if (text.size() > size_t(MaxTextLength)) RaiseTooLong(text.size());
+    }
+    [[noreturn]] static void RaiseTooLong(size_t length);
     void Grow();
     void FreeRecord(PXLSString record);
 
