@@ -77,30 +77,26 @@ void Report(benchmark::State& state, const Workbook& wb, int64_t cellsPerIterati
     state.counters["bytes/cell"] = double(wb.store->MemoryUsed()) / cells;
 }
 
-void StoreMixed(benchmark::State& state) {
+// Fills a new sheet per iteration; the previous sheet is freed outside the timing.
+void Store(benchmark::State& state, void (*fill)(Workbook&)) {
     std::unique_ptr<Workbook> wb;
     for (auto _ : state) {
         state.PauseTiming();
-        wb.reset(); // the previous sheet is freed outside the timing
+        wb.reset();
         wb = std::make_unique<Workbook>();
         state.ResumeTiming();
-        FillMixed(*wb);
+        fill(*wb);
         benchmark::DoNotOptimize(wb->store.get());
     }
     Report(state, *wb, int64_t(kRows) * kCols);
 }
 
+void StoreMixed(benchmark::State& state) {
+    Store(state, FillMixed);
+}
+
 void StoreNumbers(benchmark::State& state) {
-    std::unique_ptr<Workbook> wb;
-    for (auto _ : state) {
-        state.PauseTiming();
-        wb.reset(); // the previous sheet is freed outside the timing
-        wb = std::make_unique<Workbook>();
-        state.ResumeTiming();
-        FillNumbers(*wb);
-        benchmark::DoNotOptimize(wb->store.get());
-    }
-    Report(state, *wb, int64_t(kRows) * kCols);
+    Store(state, FillNumbers);
 }
 
 void IterateMixed(benchmark::State& state) {

@@ -113,12 +113,16 @@ std::u16string utf8_to_wide(std::string_view text) {
 std::string wide_to_utf8(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());
+    append_utf8(out, text);
+    return out;
+}
+
+void append_utf8(std::string& out, std::u16string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         if (surrogate_pair_at(text, i)) c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
         append_utf8(out, c); // a lone surrogate becomes U+FFFD there
     }
-    return out;
 }
 
 char16_t cp1250_char(unsigned char byte) {

@@ -21,6 +21,8 @@ std::u16string utf8_to_wide(std::string_view text);
 
 // UTF-16 to UTF-8. A lone surrogate becomes U+FFFD, as Windows does.
 std::string wide_to_utf8(std::u16string_view text);
+// The same, appended to out.
+void append_utf8(std::string& out, std::u16string_view text);
 
 // Appends one code point as UTF-16 (one unit or a surrogate pair) or as UTF-8
 // (one to four bytes); a value that is no character (a surrogate, or above

@@ -86,6 +86,15 @@ TEST(CodePage, LoneSurrogateBecomesReplacementInUtf8) {
                                                                         "a");
 }
 
+TEST(CodePage, AppendingKeepsWhatIsThereAndRefusesNonCharacters) {
+    std::string out = "x";
+    append_utf8(out, u"\u00f6");
+    append_utf8(out, char32_t(0x1F600));
+    append_utf8(out, char32_t(0xDC00));   // a surrogate is no character
+    append_utf8(out, char32_t(0x110000)); // nor is anything beyond U+10FFFF
+    EXPECT_EQ(out, "x\xC3\xB6\xF0\x9F\x98\x80\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
 TEST(CodePage, Windows1250PolishLetters) {
     const std::string bytes =
         "\xA5\xB9\xC6\xE6\xCA\xEA\xA3\xB3\xD1\xF1\xD3\xF3\x8C\x9C\x8F\x9F\xAF\xBF";

@@ -14,24 +14,6 @@
 
 namespace {
 
-uint16_t Rd16(const uint8_t* p) {
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-void Wr16(uint8_t* p, int32_t v) {
-    uint16_t w = uint16_t(v);
-    std::memcpy(p, &w, 2);
-}
-int32_t Rd32(const uint8_t* p) {
-    int32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-void Wr32(uint8_t* p, int32_t v) {
-    std::memcpy(p, &v, 4);
-}
-
 // The storage code of a number: whole numbers take 1, 2 or 4 bytes,
 // everything else (zero included) a double.
 int32_t NumberCode(double value) {
@@ -81,24 +63,17 @@ bool TXLSCellMMU::IsDefaultRowHeader(const TXLSMMURowHeader& header) {
 
 // Blocks.
 
-void TXLSCellMMU::SelectBlock(int32_t index) {
+void TXLSCellMMU::SwitchBlock(int32_t index) {
     TXLSMMUBlock* block = &FBlocks[size_t(index)];
-    if (FBlockManager->Block() != block) {
-        FBlockManager->SetBlock(block);
-        FBlockManager->SetGrowHint(index > 0 && !block->Memory ? FBlocks[size_t(index) - 1].MemSize
-                                                               : 0);
-    }
-    FCurrentBlock = index;
+    FBlockManager->SetBlock(block);
+    // When a sheet is filled in order, the block before predicts the size.
+    FBlockManager->SetGrowHint(index > 0 && !block->Memory ? FBlocks[size_t(index) - 1].MemSize
+                                                           : 0);
 }
 
-bool TXLSCellMMU::ExtendBlocks(int32_t row) {
-    size_t needed = size_t(row / XLS_MMU_BLOCKROWS) + 1;
-    if (FBlocks.size() < needed) {
-        FBlocks.resize(needed);
-        FBlockManager->SetBlock(nullptr);
-    }
-    SelectBlock(row / XLS_MMU_BLOCKROWS);
-    return !FBlockManager->HasVector(row % XLS_MMU_BLOCKROWS);
+void TXLSCellMMU::AddBlocks(int32_t index) {
+    FBlocks.resize(size_t(index) + 1);
+    FBlockManager->SetBlock(nullptr); // the array moved
 }
 
 int32_t TXLSCellMMU::FindBlock(int32_t row) const {
@@ -117,16 +92,10 @@ void TXLSCellMMU::TrimEndBlocks() {
     while (!FBlocks.empty() && !FBlocks.back().Memory)
         FBlocks.pop_back();
     FBlockManager->SetBlock(nullptr);
-    FCurrentBlock = -1;
 }
 
 void TXLSCellMMU::Clear() {
-    for (int32_t b = 0; b < BlockCount(); ++b) {
-        if (!FBlocks[size_t(b)].Memory) continue;
-        for (int32_t slot = 0; slot < XLS_MMU_BLOCKROWS; ++slot)
-            if (FBlocks[size_t(b)].VectorsOffs[slot] >= 0)
-                RemoveRowVector(b * XLS_MMU_BLOCKROWS + slot);
-    }
+    ForEachRow(0, XLS_MAXROW, [this](int32_t row, int32_t) { RemoveRowVector(row); });
     for (TXLSMMUBlock& block : FBlocks)
         std::free(block.Memory);
     FBlocks.clear();
@@ -138,11 +107,10 @@ void TXLSCellMMU::Clear() {
 
 // Checks.
 
-void TXLSCellMMU::CheckPos(int32_t col, int32_t row) const {
-    if (col < 0 || col > XLS_MAXCOL || row < 0 || row > XLS_MAXROW)
-        throw VURORException("Cell position (column " + std::to_string(col) + ", row " +
-                             std::to_string(row) +
-                             ") is outside the sheet of 16384 columns and 1048576 rows");
+void TXLSCellMMU::RaiseOutside(int32_t col, int32_t row) {
+    throw VURORException("Cell position (column " + std::to_string(col) + ", row " +
+                         std::to_string(row) +
+                         ") is outside the sheet of 16384 columns and 1048576 rows");
 }
 
 bool TXLSCellMMU::FindPos(int32_t col, int32_t row) const {
@@ -151,16 +119,23 @@ bool TXLSCellMMU::FindPos(int32_t col, int32_t row) const {
     return row / XLS_MMU_BLOCKROWS < BlockCount();
 }
 
+namespace {
+[[noreturn]] void RaiseInvalidStyle(int32_t style) {
+    throw VURORException("Invalid cell format index " + std::to_string(style));
+}
+} // namespace
+
 TXc12XF* TXLSCellMMU::CheckedStyle(int32_t style) const {
     const TXc12XFs& xfs = *FStyles->FXFs;
-    TXc12XF* xf =
-        style >= 0 && style <= 0xFFFF && style < xfs.Count() ? xfs.GetItems(style) : nullptr;
-    if (!xf) throw VURORException("Invalid cell format index " + std::to_string(style));
+    TXc12XF* xf = style >= 0 && style <= 0xFFFF && style < xfs.Count()
+                      ? static_cast<TXc12XF*>(xfs.Item(style))
+                      : nullptr;
+    if (!xf) RaiseInvalidStyle(style);
     return xf;
 }
 
 int32_t TXLSCellMMU::ItemSize(int32_t xlate, const uint8_t* data, const TXLSMMUSettings& settings) {
-    if (xlate & xcExtendedFlag) return 2 + Rd16(data);
+    if (xlate & xcExtendedFlag) return 2 + XLSReadU16(data);
     int32_t size = settings.XLateSizes[xlate & 0xFF];
     if (size <= 0) throw VURORException("Invalid XLate value \"" + std::to_string(xlate) + "\"");
     return size;
@@ -174,32 +149,33 @@ void TXLSCellMMU::ReleaseItem(const TXLSCellItem& cell) {
     if (index >= 0) FSST->ReleaseString(index);
 }
 
-void TXLSCellMMU::ReleaseOldItem(int32_t col, int32_t row) {
-    int32_t slot = row % XLS_MMU_BLOCKROWS;
-    if (!FBlockManager->HasVector(slot)) return;
-    FBlockManager->SetVector(slot);
-    if (col >= FBlockManager->_VectorItemsCount()) return;
+void TXLSCellMMU::ReleaseItemAt(int32_t slot, int32_t col) {
     TXLSCellItem cell;
     cell.Data = FBlockManager->GetMem(slot, col, cell.XLate);
     if (cell.Data) ReleaseItem(cell);
 }
 
-uint8_t* TXLSCellMMU::StoreItem(int32_t col, int32_t row, int32_t style, int32_t code,
-                                int32_t sstIndex) {
-    CheckPos(col, row);
-    TXc12XF* xf = CheckedStyle(style);
+void TXLSCellMMU::TakeUses(int32_t col, int32_t row, TXc12XF* xf, int32_t sstIndex) {
     TXc12XFEditor& editor = FStyles->XFEditor();
     if (sstIndex >= 0) FSST->UsesString(sstIndex);
     editor.UseStyle(xf);
-    bool newRow = ExtendBlocks(row);
-    if (newRow)
-        editor.UseDefault();
+    if (ExtendBlocks(row))
+        editor.UseDefault(); // the row's header
     else
         ReleaseOldItem(col, row);
+}
+
+uint8_t* TXLSCellMMU::StoreItem(int32_t col, int32_t row, int32_t style, int32_t code,
+                                int32_t sstIndex, TXc12XF* xf) {
+    if (!xf) {
+        CheckPos(col, row);
+        xf = CheckedStyle(style);
+    }
+    TakeUses(col, row, xf, sstIndex);
     int32_t xlate = (style != 0 || code == xcBlank) ? code | xcStyleFlag : code;
     uint8_t* p = FBlockManager->AllocMem(row % XLS_MMU_BLOCKROWS, col, xlate);
     if (xlate & xcStyleFlag) {
-        Wr16(p, style);
+        XLSWriteU16(p, style);
         p += 2;
     }
     return p;
@@ -227,10 +203,10 @@ void TXLSCellMMU::StoreFloat(int32_t col, int32_t row, int32_t style, double val
         p[0] = uint8_t(int8_t(value));
         break;
     case xcInt16:
-        Wr16(p, int32_t(value));
+        XLSWriteU16(p, int32_t(value));
         break;
     case xcInt32:
-        Wr32(p, int32_t(value));
+        XLSWriteI32(p, int32_t(value));
         break;
     default:
         std::memcpy(p, &value, 8);
@@ -239,61 +215,58 @@ void TXLSCellMMU::StoreFloat(int32_t col, int32_t row, int32_t style, double val
 }
 
 void TXLSCellMMU::StoreString(int32_t col, int32_t row, int32_t style, const UnicodeString& text) {
+    // Position and format are checked before the text joins the table.
     CheckPos(col, row);
-    CheckedStyle(style);
-    StoreString(col, row, style, FSST->AddString(text));
+    TXc12XF* xf = CheckedStyle(style);
+    StoreStringIndex(col, row, style, xf, FSST->AddString(text));
 }
 
 void TXLSCellMMU::StoreString(int32_t col, int32_t row, int32_t style, int32_t index) {
     if (index < 0) throw VURORException("Index out of range");
+    CheckPos(col, row);
+    StoreStringIndex(col, row, style, CheckedStyle(style), index);
+}
+
+void TXLSCellMMU::StoreStringIndex(int32_t col, int32_t row, int32_t style, TXc12XF* xf,
+                                   int32_t index) {
     if (index <= 0xFFFF)
-        Wr16(StoreItem(col, row, style, xcString16, index), index);
+        XLSWriteU16(StoreItem(col, row, style, xcString16, index, xf), uint16_t(index));
     else
-        Wr32(StoreItem(col, row, style, xcString32, index), index);
+        XLSWriteI32(StoreItem(col, row, style, xcString32, index, xf), index);
 }
 
 // Updating.
 
+int32_t TXLSCellMMU::StyleOr(const TXLSCellItem& cell, int32_t style) {
+    int32_t kept = GetStyle(cell);
+    return kept != 0 ? kept : style;
+}
+
 void TXLSCellMMU::UpdateFloat(int32_t col, int32_t row, double value, int32_t style) {
-    TXLSCellItem cell;
-    if (FindCell(col, row, cell) && GetStyle(cell) != 0) style = GetStyle(cell);
-    StoreFloat(col, row, style, value);
+    StoreFloat(col, row, StyleOr(FindCell(col, row), style), value);
 }
 
 void TXLSCellMMU::UpdateBoolean(int32_t col, int32_t row, bool value, int32_t style) {
-    TXLSCellItem cell;
-    if (FindCell(col, row, cell)) {
-        if ((cell.XLate & 0x1F) == xcBoolean) {
-            *GetValue(cell) = value ? 1 : 0;
-            return;
-        }
-        if (GetStyle(cell) != 0) style = GetStyle(cell);
-    }
-    StoreBoolean(col, row, style, value);
+    TXLSCellItem cell = FindCell(col, row);
+    if (cell.Data && (cell.XLate & 0x1F) == xcBoolean)
+        *GetValue(cell) = value ? 1 : 0;
+    else
+        StoreBoolean(col, row, StyleOr(cell, style), value);
 }
 
 void TXLSCellMMU::UpdateError(int32_t col, int32_t row, TXc12CellError value, int32_t style) {
-    TXLSCellItem cell;
-    if (FindCell(col, row, cell)) {
-        if ((cell.XLate & 0x1F) == xcError) {
-            *GetValue(cell) = uint8_t(value);
-            return;
-        }
-        if (GetStyle(cell) != 0) style = GetStyle(cell);
-    }
-    StoreError(col, row, style, value);
+    TXLSCellItem cell = FindCell(col, row);
+    if (cell.Data && (cell.XLate & 0x1F) == xcError)
+        *GetValue(cell) = uint8_t(value);
+    else
+        StoreError(col, row, StyleOr(cell, style), value);
 }
 
 void TXLSCellMMU::UpdateString(int32_t col, int32_t row, const UnicodeString& text, int32_t style) {
-    TXLSCellItem cell;
-    if (!FindCell(col, row, cell)) {
-        StoreString(col, row, style, text);
-        return;
-    }
+    TXLSCellItem cell = FindCell(col, row);
     int32_t old = GetStringSST(cell);
     if (old < 0) {
-        if (GetStyle(cell) != 0) style = GetStyle(cell);
-        StoreString(col, row, style, text);
+        StoreString(col, row, StyleOr(cell, style), text);
         return;
     }
     int32_t index = FSST->AddString(text);
@@ -302,9 +275,9 @@ void TXLSCellMMU::UpdateString(int32_t col, int32_t row, const UnicodeString& te
         FSST->UsesString(index);
         uint8_t* value = GetValue(cell);
         if (index <= 0xFFFF)
-            Wr16(value, index);
+            XLSWriteU16(value, index);
         else
-            Wr32(value, index);
+            XLSWriteI32(value, index);
         FSST->ReleaseString(old);
     } else {
         StoreString(col, row, GetStyle(cell), index);
@@ -312,34 +285,24 @@ void TXLSCellMMU::UpdateString(int32_t col, int32_t row, const UnicodeString& te
 }
 
 void TXLSCellMMU::UpdateBlankOF(int32_t col, int32_t row, int32_t style) {
-    TXLSCellItem cell;
-    if (FindCell(col, row, cell) && GetStyle(cell) != 0) style = GetStyle(cell);
-    StoreBlank(col, row, style);
+    StoreBlank(col, row, StyleOr(FindCell(col, row), style));
 }
 
 void TXLSCellMMU::UpdateBooleanOF(int32_t col, int32_t row, bool value, int32_t style) {
-    TXLSCellItem cell;
-    if (FindCell(col, row, cell) && GetStyle(cell) != 0) style = GetStyle(cell);
-    StoreBoolean(col, row, style, value);
+    StoreBoolean(col, row, StyleOr(FindCell(col, row), style), value);
 }
 
 void TXLSCellMMU::UpdateErrorOF(int32_t col, int32_t row, TXc12CellError value, int32_t style) {
-    TXLSCellItem cell;
-    if (FindCell(col, row, cell) && GetStyle(cell) != 0) style = GetStyle(cell);
-    StoreError(col, row, style, value);
+    StoreError(col, row, StyleOr(FindCell(col, row), style), value);
 }
 
 void TXLSCellMMU::UpdateFloatOF(int32_t col, int32_t row, double value, int32_t style) {
-    TXLSCellItem cell;
-    if (FindCell(col, row, cell) && GetStyle(cell) != 0) style = GetStyle(cell);
-    StoreFloat(col, row, style, value);
+    StoreFloat(col, row, StyleOr(FindCell(col, row), style), value);
 }
 
 void TXLSCellMMU::UpdateStringOF(int32_t col, int32_t row, const UnicodeString& text,
                                  int32_t style) {
-    TXLSCellItem cell;
-    if (FindCell(col, row, cell) && GetStyle(cell) != 0) style = GetStyle(cell);
-    StoreString(col, row, style, text);
+    StoreString(col, row, StyleOr(FindCell(col, row), style), text);
 }
 
 void TXLSCellMMU::SetStyle(int32_t col, int32_t row, int32_t style) {
@@ -358,7 +321,7 @@ void TXLSCellMMU::SetStyle(int32_t col, int32_t row, const TXLSCellItem& cell, i
     if (old != 0 && style != 0) {
         uint8_t* at = (cell.XLate & xcExtendedFlag) ? cell.Data + 3 : cell.Data;
         editor.UseStyle(xf);
-        Wr16(at, style);
+        XLSWriteU16(at, style);
         editor.FreeStyle(old);
         return;
     }
@@ -382,7 +345,7 @@ void TXLSCellMMU::SetStyle(int32_t col, int32_t row, const TXLSCellItem& cell, i
     case xcErrorFormula: {
         // The record again, with or without its style word.
         const uint8_t* rec = cell.Data + 2;
-        int32_t size = Rd16(cell.Data);
+        int32_t size = XLSReadU16(cell.Data);
         int32_t rest = size - 1 - (old != 0 ? 2 : 0);
         std::vector<uint8_t> record;
         record.push_back(rec[0]);
@@ -464,7 +427,7 @@ uint8_t* TXLSCellMMU::GetValue(const TXLSCellItem& cell) {
 
 int32_t TXLSCellMMU::GetStyle(const TXLSCellItem& cell) {
     if (!cell.Data || !(cell.XLate & xcStyleFlag)) return 0;
-    return Rd16((cell.XLate & xcExtendedFlag) ? cell.Data + 3 : cell.Data);
+    return XLSReadU16((cell.XLate & xcExtendedFlag) ? cell.Data + 3 : cell.Data);
 }
 
 int32_t TXLSCellMMU::GetStyle(int32_t col, int32_t row) {
@@ -479,13 +442,13 @@ double TXLSCellMMU::GetFloat(const TXLSCellItem& cell) {
     case xcInt8:
         return int8_t(v[0]);
     case xcInt16:
-        return int16_t(Rd16(v));
+        return int16_t(XLSReadU16(v));
     case xcInt32:
-        return Rd32(v);
+        return XLSReadI32(v);
     case xcNum100:
-        return Rd32(v) / 100.0;
+        return XLSReadI32(v) / 100.0;
     case xcNum10000:
-        return Rd32(v) / 10000.0;
+        return XLSReadI32(v) / 10000.0;
     case xcSingle: {
         float f;
         std::memcpy(&f, v, 4);
@@ -536,9 +499,9 @@ int32_t TXLSCellMMU::GetStringSST(const TXLSCellItem& cell) {
     if (!cell.Data) return -1;
     switch (cell.XLate & 0x1F) {
     case xcString16:
-        return Rd16(GetValue(cell));
+        return XLSReadU16(GetValue(cell));
     case xcString32:
-        return Rd32(GetValue(cell));
+        return XLSReadI32(GetValue(cell));
     default:
         return -1;
     }
@@ -617,7 +580,7 @@ bool TXLSCellMMU::AsString(int32_t col, int32_t row, UnicodeString& text,
         text = XLSFloatToStr(GetFloat(cell));
         break;
     case xctStringFormula: {
-        int32_t n = Rd16(v);
+        int32_t n = XLSReadU16(v);
         text.resize(size_t(n));
         std::memcpy(text.data(), v + 2, size_t(n) * 2);
         break;
@@ -650,8 +613,7 @@ void TXLSCellMMU::DeleteCell(int32_t col, int32_t row) {
     SelectBlock(row / XLS_MMU_BLOCKROWS);
     int32_t slot = row % XLS_MMU_BLOCKROWS;
     if (!FBlockManager->HasVector(slot)) return;
-    int32_t headerStyle =
-        reinterpret_cast<TXLSMMURowHeader*>(FBlockManager->GetItemsHeader(slot))->Style;
+    int32_t headerStyle = RowHeader(slot)->Style;
     TXLSCellItem cell;
     cell.Data = FBlockManager->GetMem(slot, col, cell.XLate);
     if (cell.Data) {
@@ -666,8 +628,7 @@ void TXLSCellMMU::DeleteCell(int32_t col, int32_t row) {
         return;
     }
     FBlockManager->SetVector(slot);
-    auto* header = reinterpret_cast<TXLSMMURowHeader*>(FBlockManager->GetItemsHeader(slot));
-    if (FBlockManager->_VectorItemsCount() == 0 && IsDefaultRowHeader(*header)) {
+    if (FBlockManager->_VectorItemsCount() == 0 && IsDefaultRowHeader(*RowHeader(slot))) {
         FBlockManager->FreeVector(slot);
         editor.FreeStyle(headerStyle);
     }
@@ -716,9 +677,7 @@ TXLSMMURowHeader* TXLSCellMMU::StoreRowHeader(int32_t row, const TXLSMMURowHeade
     editor.UseStyle(xf);
     bool newRow = ExtendBlocks(row);
     int32_t slot = row % XLS_MMU_BLOCKROWS;
-    if (!newRow)
-        editor.FreeStyle(
-            reinterpret_cast<TXLSMMURowHeader*>(FBlockManager->GetItemsHeader(slot))->Style);
+    if (!newRow) editor.FreeStyle(RowHeader(slot)->Style);
     auto* h = reinterpret_cast<TXLSMMURowHeader*>(FBlockManager->NewVector(slot));
     *h = header;
     return h;
@@ -727,8 +686,7 @@ TXLSMMURowHeader* TXLSCellMMU::StoreRowHeader(int32_t row, const TXLSMMURowHeade
 TXLSMMURowHeader* TXLSCellMMU::FindRow(int32_t row) {
     if (!FindPos(0, row)) return nullptr;
     SelectBlock(row / XLS_MMU_BLOCKROWS);
-    return reinterpret_cast<TXLSMMURowHeader*>(
-        FBlockManager->GetItemsHeader(row % XLS_MMU_BLOCKROWS));
+    return RowHeader(row % XLS_MMU_BLOCKROWS);
 }
 
 int32_t TXLSCellMMU::GetRowStyle(int32_t row) {

@@ -28,6 +28,7 @@
 // Positions outside the sheet (columns 0..16383, rows 0..1048575) raise
 // VURORException in the operations that store; finds and reads treat
 // negative positions as empty and raise for positions beyond the sheet.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -111,7 +112,12 @@ public:
     // Blocks.
     // Grows the block array to the row's block and selects it; true when the
     // row has no vector yet.
-    bool ExtendBlocks(int32_t row);
+    bool ExtendBlocks(int32_t row) {
+        int32_t b = row / XLS_MMU_BLOCKROWS;
+        if (size_t(b) >= FBlocks.size()) AddBlocks(b);
+        SelectBlock(b);
+        return !FBlockManager->HasVector(row % XLS_MMU_BLOCKROWS);
+    }
     int32_t FindBlock(int32_t row) const;
     void FreeBlock(int32_t index);
     void TrimEndBlocks();
@@ -262,18 +268,69 @@ public:
 
 private:
     static bool HookKeepRow(void* context, const uint8_t* header);
-    void SelectBlock(int32_t index);
-    void CheckPos(int32_t col, int32_t row) const;
+    // Grows the block array through block index.
+    void AddBlocks(int32_t index);
+    void SelectBlock(int32_t index) {
+        if (FBlockManager->Block() != &FBlocks[size_t(index)]) SwitchBlock(index);
+    }
+    void SwitchBlock(int32_t index);
+    void CheckPos(int32_t col, int32_t row) const {
+        if (uint32_t(col) > uint32_t(XLS_MAXCOL) || uint32_t(row) > uint32_t(XLS_MAXROW))
+            RaiseOutside(col, row);
+    }
+    [[noreturn]] static void RaiseOutside(int32_t col, int32_t row);
     bool FindPos(int32_t col, int32_t row) const;
     TXc12XF* CheckedStyle(int32_t style) const;
     static int32_t ItemSize(int32_t xlate, const uint8_t* data, const TXLSMMUSettings& settings);
     void ReleaseItem(const TXLSCellItem& cell);
-    void ReleaseOldItem(int32_t col, int32_t row);
-    uint8_t* StoreItem(int32_t col, int32_t row, int32_t style, int32_t code, int32_t sstIndex);
+    // Gives back the uses of the item at the position (the row's block selected).
+    void ReleaseOldItem(int32_t col, int32_t row) {
+        int32_t slot = row % XLS_MMU_BLOCKROWS;
+        if (!FBlockManager->HasVector(slot)) return;
+        FBlockManager->SetVector(slot);
+        if (col < FBlockManager->_VectorItemsCount()) ReleaseItemAt(slot, col);
+    }
+    void ReleaseItemAt(int32_t slot, int32_t col);
+    // Before an item is stored at the position: takes its uses (format and
+    // string), selects the row's block, and gives back the uses of the item
+    // there (a new row takes one use of the default format for its header).
+    void TakeUses(int32_t col, int32_t row, TXc12XF* xf, int32_t sstIndex);
+    // The cell's format when it has one, else style.
+    static int32_t StyleOr(const TXLSCellItem& cell, int32_t style);
+    // Stores an item of that code and format (a string's index given) and
+    // returns where its value goes. Position and format are checked unless
+    // the format's XF comes with them (checked by the caller).
+    uint8_t* StoreItem(int32_t col, int32_t row, int32_t style, int32_t code, int32_t sstIndex,
+                       TXc12XF* xf = nullptr);
+    void StoreStringIndex(int32_t col, int32_t row, int32_t style, TXc12XF* xf, int32_t index);
     void ReleaseRowItems(int32_t slot, int32_t col1, int32_t col2);
     void RemoveRowVector(int32_t row);
     void MoveRow(int32_t src, int32_t dst);
     int32_t HighestRowWithVector() const;
+    // Removes the items of columns col1..col2 from every row; shift moves the
+    // items behind them to the left.
+    void RemoveColumns(int32_t col1, int32_t col2, bool shift);
+    // The header of the row in that slot of the current block, null without one.
+    TXLSMMURowHeader* RowHeader(int32_t slot) const {
+        return reinterpret_cast<TXLSMMURowHeader*>(FBlockManager->GetItemsHeader(slot));
+    }
+    // Calls f(row, slot), with the row's block selected, for every row from
+    // first to last that has a vector, in ascending order. f may remove rows
+    // and move rows to lower positions.
+    template <class F> void ForEachRow(int32_t first, int32_t last, F f) {
+        last = std::min(last, BlockCount() * XLS_MMU_BLOCKROWS - 1);
+        for (int32_t row = std::max(first, 0); row <= last; ++row) {
+            int32_t b = row / XLS_MMU_BLOCKROWS, slot = row % XLS_MMU_BLOCKROWS;
+            const TXLSMMUBlock& block = FBlocks[size_t(b)];
+            if (!block.Memory) {
+                row = (b + 1) * XLS_MMU_BLOCKROWS - 1; // the next block
+                continue;
+            }
+            if (block.VectorsOffs[slot] < 0) continue;
+            SelectBlock(b);
+            f(row, slot);
+        }
+    }
 
     TXc12DataSST* FSST;
     TXc12DataStyleSheet* FStyles;
@@ -281,7 +338,6 @@ private:
     TXLSMMUSettings FSettings;
     std::vector<TXLSMMUBlock> FBlocks;
     std::unique_ptr<TXLSMMUBlockManager> FBlockManager;
-    int32_t FCurrentBlock = -1;
     TXLSCellArea FDimension;
     TXLSCellMMUIterate FIterate;
     int32_t FSheetIndex;

@@ -43,8 +43,7 @@ bool TXLSCellMMU::IterateNextRow() {
             b * XLS_MMU_BLOCKROWS + slot <= FIterate.LastRow) {
             FIterate.Row = b * XLS_MMU_BLOCKROWS + slot;
             FIterate.Col = -1;
-            FIterate.RowHeader =
-                reinterpret_cast<TXLSMMURowHeader*>(FBlockManager->GetItemsHeader(slot));
+            FIterate.RowHeader = RowHeader(slot);
             return true;
         }
         r = (b + 1) * XLS_MMU_BLOCKROWS;
@@ -64,7 +63,7 @@ bool TXLSCellMMU::IterateNextCol() {
     if (!FBlockManager->HasVector(slot)) return false;
     FBlockManager->SetVector(slot);
     // The header pointer follows the buffer when it moved.
-    FIterate.RowHeader = reinterpret_cast<TXLSMMURowHeader*>(FBlockManager->GetItemsHeader(slot));
+    FIterate.RowHeader = RowHeader(slot);
     int32_t item = FIterate.Col + 1;
     int32_t xlate = 0;
     uint8_t* p = FBlockManager->GetNextItem(item, xlate);
@@ -179,8 +178,7 @@ void TXLSCellMMU::RemoveRowVector(int32_t row) {
     int32_t slot = row % XLS_MMU_BLOCKROWS;
     if (!FBlockManager->HasVector(slot)) return;
     ReleaseRowItems(slot, 0, XLS_MAXCOL);
-    auto* header = reinterpret_cast<TXLSMMURowHeader*>(FBlockManager->GetItemsHeader(slot));
-    FStyles->XFEditor().FreeStyle(header->Style);
+    FStyles->XFEditor().FreeStyle(RowHeader(slot)->Style);
     FBlockManager->FreeVector(slot);
 }
 
@@ -208,20 +206,14 @@ void TXLSCellMMU::MoveRow(int32_t src, int32_t dst) {
 
 void TXLSCellMMU::InsertColumns(int32_t col, int32_t count) {
     if (count < 1 || col < 0 || col > XLS_MAXCOL) return;
-    for (int32_t b = 0; b < BlockCount(); ++b) {
-        if (!FBlocks[size_t(b)].Memory) continue;
-        SelectBlock(b);
-        for (int32_t slot = 0; slot < XLS_MMU_BLOCKROWS; ++slot) {
-            if (!FBlockManager->HasVector(slot)) continue;
-            FBlockManager->SetVector(slot);
-            int32_t last = FBlockManager->_VectorItemsCount() - 1;
-            if (last >= col && int64_t(last) + count > XLS_MAXCOL)
-                throw VURORException(
-                    "Can not insert " + std::to_string(count) + " columns: the cell " +
-                    win::wide_to_utf8(ColRowToRefStr(last, b * XLS_MMU_BLOCKROWS + slot)) +
-                    " would move past the last column of the sheet");
-        }
-    }
+    ForEachRow(0, XLS_MAXROW, [&](int32_t row, int32_t slot) {
+        FBlockManager->SetVector(slot);
+        int32_t last = FBlockManager->_VectorItemsCount() - 1;
+        if (last >= col && int64_t(last) + count > XLS_MAXCOL)
+            throw VURORException("Can not insert " + std::to_string(count) + " columns: the cell " +
+                                 win::wide_to_utf8(ColRowToRefStr(last, row)) +
+                                 " would move past the last column of the sheet");
+    });
     for (int32_t b = 0; b < BlockCount(); ++b) {
         if (!FBlocks[size_t(b)].Memory) continue;
         SelectBlock(b);
@@ -229,38 +221,26 @@ void TXLSCellMMU::InsertColumns(int32_t col, int32_t count) {
     }
 }
 
-void TXLSCellMMU::DeleteColumns(int32_t col1, int32_t col2) {
+void TXLSCellMMU::RemoveColumns(int32_t col1, int32_t col2, bool shift) {
     if (col1 > col2 || col1 < 0 || col2 > XLS_MAXCOL) return;
     TXc12XFEditor& editor = FStyles->XFEditor();
-    for (int32_t b = 0; b < BlockCount(); ++b) {
-        if (!FBlocks[size_t(b)].Memory) continue;
-        SelectBlock(b);
-        for (int32_t slot = 0; slot < XLS_MMU_BLOCKROWS; ++slot) {
-            if (!FBlockManager->HasVector(slot)) continue;
-            int32_t headerStyle =
-                reinterpret_cast<TXLSMMURowHeader*>(FBlockManager->GetItemsHeader(slot))->Style;
-            ReleaseRowItems(slot, col1, col2);
+    ForEachRow(0, XLS_MAXROW, [&](int32_t, int32_t slot) {
+        int32_t headerStyle = RowHeader(slot)->Style;
+        ReleaseRowItems(slot, col1, col2);
+        if (shift)
+            FBlockManager->MoveMem(slot, col2 + 1, col1);
+        else
             FBlockManager->FreeMem(slot, col1, col2);
-            if (!FBlockManager->HasVector(slot)) editor.FreeStyle(headerStyle);
-        }
-    }
+        if (!FBlockManager->HasVector(slot)) editor.FreeStyle(headerStyle); // the row went
+    });
+}
+
+void TXLSCellMMU::DeleteColumns(int32_t col1, int32_t col2) {
+    RemoveColumns(col1, col2, false);
 }
 
 void TXLSCellMMU::DeleteAndShiftColumns(int32_t col1, int32_t col2) {
-    if (col1 > col2 || col1 < 0 || col2 > XLS_MAXCOL) return;
-    TXc12XFEditor& editor = FStyles->XFEditor();
-    for (int32_t b = 0; b < BlockCount(); ++b) {
-        if (!FBlocks[size_t(b)].Memory) continue;
-        SelectBlock(b);
-        for (int32_t slot = 0; slot < XLS_MMU_BLOCKROWS; ++slot) {
-            if (!FBlockManager->HasVector(slot)) continue;
-            int32_t headerStyle =
-                reinterpret_cast<TXLSMMURowHeader*>(FBlockManager->GetItemsHeader(slot))->Style;
-            ReleaseRowItems(slot, col1, col2);
-            FBlockManager->MoveMem(slot, col2 + 1, col1);
-            if (!FBlockManager->HasVector(slot)) editor.FreeStyle(headerStyle);
-        }
-    }
+    RemoveColumns(col1, col2, true);
 }
 
 // Row edits.
@@ -291,15 +271,7 @@ void TXLSCellMMU::InsertRows(int32_t row, int32_t count) {
 
 void TXLSCellMMU::DeleteRows(int32_t row1, int32_t row2) {
     if (row1 > row2 || row1 < 0 || row2 > XLS_MAXROW || FBlocks.empty()) return;
-    int32_t last = std::min(row2, BlockCount() * XLS_MMU_BLOCKROWS - 1);
-    for (int32_t r = row1; r <= last; ++r) {
-        int32_t b = r / XLS_MMU_BLOCKROWS;
-        if (!FBlocks[size_t(b)].Memory) {
-            r = (b + 1) * XLS_MMU_BLOCKROWS - 1;
-            continue;
-        }
-        RemoveRowVector(r);
-    }
+    ForEachRow(row1, row2, [this](int32_t row, int32_t) { RemoveRowVector(row); });
     TrimEndBlocks();
 }
 
@@ -307,15 +279,7 @@ void TXLSCellMMU::DeleteAndShiftRows(int32_t row1, int32_t row2) {
     if (row1 > row2 || row1 < 0 || row2 > XLS_MAXROW || FBlocks.empty()) return;
     DeleteRows(row1, row2);
     int32_t n = row2 - row1 + 1;
-    int32_t last = BlockCount() * XLS_MMU_BLOCKROWS - 1;
-    for (int32_t r = row2 + 1; r <= last; ++r) {
-        int32_t b = r / XLS_MMU_BLOCKROWS;
-        if (!FBlocks[size_t(b)].Memory) {
-            r = (b + 1) * XLS_MMU_BLOCKROWS - 1;
-            continue;
-        }
-        MoveRow(r, r - n);
-    }
+    ForEachRow(row2 + 1, XLS_MAXROW, [&](int32_t row, int32_t) { MoveRow(row, row - n); });
     TrimEndBlocks();
 }
 
@@ -338,16 +302,7 @@ void TXLSCellMMU::InsertCell(int32_t col, int32_t row, const TXLSCellItem& cell)
     CheckPos(col, row);
     XLateToCellType(cell.XLate);
     int32_t size = ItemSize(cell.XLate, cell.Data, FSettings);
-    TXc12XF* xf = CheckedStyle(GetStyle(cell));
-    TXc12XFEditor& editor = FStyles->XFEditor();
-    int32_t index = GetStringSST(cell);
-    if (index >= 0) FSST->UsesString(index);
-    editor.UseStyle(xf);
-    bool newRow = ExtendBlocks(row);
-    if (newRow)
-        editor.UseDefault();
-    else
-        ReleaseOldItem(col, row);
+    TakeUses(col, row, CheckedStyle(GetStyle(cell)), GetStringSST(cell));
     int32_t slot = row % XLS_MMU_BLOCKROWS;
     if (cell.XLate & xcExtendedFlag) {
         uint8_t* p = FBlockManager->AllocMemEx(slot, col, cell.XLate & 0x7F, size - 2);
@@ -421,18 +376,9 @@ void TXLSCellMMU::CopyRowHeaders(TXLSCellMMU& source, int32_t row1, int32_t row2
 void TXLSCellMMU::ClearRowHeaders(int32_t row1, int32_t row2) {
     if (row1 > row2 || row1 < 0 || row2 > XLS_MAXROW) return;
     TXc12XFEditor& editor = FStyles->XFEditor();
-    int32_t last = std::min(row2, BlockCount() * XLS_MMU_BLOCKROWS - 1);
-    for (int32_t r = row1; r <= last; ++r) {
-        int32_t b = r / XLS_MMU_BLOCKROWS;
-        if (!FBlocks[size_t(b)].Memory) {
-            r = (b + 1) * XLS_MMU_BLOCKROWS - 1;
-            continue;
-        }
-        SelectBlock(b);
-        int32_t slot = r % XLS_MMU_BLOCKROWS;
-        if (!FBlockManager->HasVector(slot)) continue;
+    ForEachRow(row1, row2, [&](int32_t, int32_t slot) {
         FBlockManager->SetVector(slot);
-        auto* header = reinterpret_cast<TXLSMMURowHeader*>(FBlockManager->GetItemsHeader(slot));
+        TXLSMMURowHeader* header = RowHeader(slot);
         editor.FreeStyle(header->Style);
         if (FBlockManager->_VectorItemsCount() == 0) {
             FBlockManager->FreeVector(slot);
@@ -440,7 +386,7 @@ void TXLSCellMMU::ClearRowHeaders(int32_t row1, int32_t row2) {
             *header = FDefaultRowHdr;
             editor.UseDefault();
         }
-    }
+    });
 }
 
 bool TXLSCellMMU::CheckIntegrity(std::vector<UnicodeString>* list) {

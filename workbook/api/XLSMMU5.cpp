@@ -10,29 +10,20 @@
 
 namespace {
 
-uint16_t Rd16(const uint8_t* p) {
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-void Wr16(uint8_t* p, int32_t v) {
-    uint16_t w = uint16_t(v);
-    std::memcpy(p, &w, 2);
-}
-int32_t Rd32(const uint8_t* p) {
-    int32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-void Wr32(uint8_t* p, int32_t v) {
-    std::memcpy(p, &v, 4);
+[[noreturn]] void Raise(const char* message) {
+    throw VURORException(message);
 }
 
+[[noreturn]] void RaiseInvalidXLate(int32_t xlate) {
+    throw VURORException("Invalid XLate value \"" + std::to_string(xlate) + "\"");
+}
+
+// The run tests for the iterator and the exploded vector.
 bool IsEmptyRun(const uint8_t* run) {
-    return run[0] & 0x80;
+    return TXLSMMUVectorManager::IsEmptyRun(run);
 }
 bool IsExtendedRun(const uint8_t* run) {
-    return !(run[0] & 0x80) && (run[1] & 0x80);
+    return TXLSMMUVectorManager::IsExtendedRun(run);
 }
 
 UnicodeString Ascii(const char* text) {
@@ -80,7 +71,7 @@ void TXLSMMURebuildVector::Load(const uint8_t* vector) {
     FItemCount = 0;
     FWrittenMem = 0;
     if (!vector) return;
-    int32_t count = std::min<int32_t>(Rd16(vector), XLS_MMU_MAXENTRIES);
+    int32_t count = std::min<int32_t>(XLSReadU16(vector), XLS_MMU_MAXENTRIES);
     int32_t p = FSettings.RunsOffset();
     int32_t idx = 0;
     while (idx < count) {
@@ -92,7 +83,7 @@ void TXLSMMURebuildVector::Load(const uint8_t* vector) {
             p += 1;
             if (n == 0) break;
         } else if (IsExtendedRun(run)) {
-            int32_t size = Rd16(run + 2);
+            int32_t size = XLSReadU16(run + 2);
             FItems[size_t(idx++)] = int32_t(FMem.size());
             FMem.insert(FMem.end(), run + 1, run + 4 + size);
             p += size + 4;
@@ -247,8 +238,8 @@ uint8_t* TXLSMMURebuildVector::WriteVector(uint8_t* vector, int32_t item) {
             }
         }
     }
-    Wr16(vector, FItemCount);
-    Wr32(vector + 2, lastRun);
+    XLSWriteU16(vector, FItemCount);
+    XLSWriteI32(vector + 2, lastRun);
     FWrittenMem = int32_t(p - vector);
     return result;
 }
@@ -271,7 +262,7 @@ void TXLSMMUVectorIterator::LoadRun(const uint8_t* vector) {
 
 void TXLSMMUVectorIterator::Clear(const uint8_t* vector) {
     FItem = FSettings.RunsOffset();
-    if (vector && Rd16(vector) > 0) {
+    if (vector && XLSReadU16(vector) > 0) {
         FEQIndex = 0;
         LoadRun(vector);
     } else {
@@ -282,7 +273,7 @@ void TXLSMMUVectorIterator::Clear(const uint8_t* vector) {
 
 uint8_t* TXLSMMUVectorIterator::Find(const uint8_t* vector, int32_t& item, int32_t& xlate) {
     if (!vector) return nullptr;
-    int32_t count = Rd16(vector);
+    int32_t count = XLSReadU16(vector);
     if (item < 0 || item >= count) return nullptr;
     if (FEQIndex < 0 || item < FEQIndex) Clear(vector);
     while (item >= FEQIndex + FSlotCount) {
@@ -291,7 +282,7 @@ uint8_t* TXLSMMUVectorIterator::Find(const uint8_t* vector, int32_t& item, int32
         if (FIsEmpty)
             size = 1;
         else if (IsExtendedRun(run))
-            size = Rd16(run + 2) + 4;
+            size = XLSReadU16(run + 2) + 4;
         else
             size = FSlotCount * FSettings.XLateSizes[FItemXL] + 2;
         FItem += size;
@@ -310,7 +301,7 @@ uint8_t* TXLSMMUVectorIterator::Find(const uint8_t* vector, int32_t& item, int32
 
 uint8_t* TXLSMMUVectorIterator::FindNext(const uint8_t* vector, int32_t& item, int32_t& xlate) {
     if (!vector) return nullptr;
-    int32_t count = Rd16(vector);
+    int32_t count = XLSReadU16(vector);
     if (item < 0) item = 0;
     while (item < count) {
         if (uint8_t* p = Find(vector, item, xlate)) return p;
@@ -325,125 +316,56 @@ TXLSMMUVectorManager::TXLSMMUVectorManager(TXLSMMUBlockManager* blockManager,
                                            const TXLSMMUSettings& settings)
     : FBlockManager(blockManager), FSettings(settings), FIterator(settings), FRebuild(settings) {}
 
-void TXLSMMUVectorManager::SetVector(uint8_t* vector) {
-    FVector = vector;
-    FIterator.Invalidate();
-}
-
-int32_t TXLSMMUVectorManager::ItemCount() const {
-    return FVector ? Rd16(FVector) : 0;
-}
-
-int32_t TXLSMMUVectorManager::GetItemsBlockSize(const uint8_t* run) const {
-    if (IsEmptyRun(run)) return 1;
-    if (IsExtendedRun(run)) return Rd16(run + 2) + 4;
-    return FSettings.XLateSizes[run[1]] * run[0] + 2;
-}
-
-int32_t TXLSMMUVectorManager::VectorMemSize(const uint8_t* vector) const {
-    if (!vector) return 0;
-    if (Rd16(vector) == 0) return FSettings.RunsOffset();
-    int32_t eq = Rd32(vector + 2);
-    return eq + GetItemsBlockSize(vector + eq);
-}
-
-int32_t TXLSMMUVectorManager::MemorySize() const {
-    return VectorMemSize(FVector);
-}
-
-uint8_t* TXLSMMUVectorManager::AddEmpty(uint8_t* at, int32_t n) {
-    while (n >= XLS_MMU_MAXRUN) {
-        *at++ = 0xFF;
-        n -= XLS_MMU_MAXRUN;
-    }
-    if (n > 0) *at++ = uint8_t(0x80 | n);
-    return at;
-}
-
-uint8_t* TXLSMMUVectorManager::InitVector(int32_t item, int32_t bytes) {
-    const int32_t runs = FSettings.RunsOffset();
-    int32_t empties = item > 0 ? GetEmptySlotCount(item) : 0;
-    int32_t total = bytes + runs + empties;
+uint8_t* TXLSMMUVectorManager::AppendRun(int32_t item, int32_t bytes) {
     // A row without a vector first gets an empty one with the default header.
     if (!FVector) FBlockManager->NewVector(FBlockManager->CurrentVector());
-    FBlockManager->_Realloc(runs, total);
-    AddEmpty(FVector + runs, item);
-    Wr16(FVector, item + 1);
-    Wr32(FVector + 2, runs + empties);
-    return FVector + runs + empties;
+    int32_t gap = item - ItemCount();
+    int32_t empties = gap > 0 ? GetEmptySlotCount(gap) : 0;
+    int32_t vsize = MemorySize();
+    uint8_t* run = FBlockManager->_InsertMem(
+        FBlockManager->Block()->VectorsOffs[FBlockManager->CurrentVector()] + vsize,
+        empties + bytes);
+    if (gap > 0) run = AddEmpty(run, gap);
+    XLSWriteI32(FVector + 2, vsize + empties);
+    XLSWriteU16(FVector, uint16_t(item + 1));
+    return run;
 }
 
 uint8_t* TXLSMMUVectorManager::Alloc(int32_t item, int32_t xlate) {
-    int32_t s = (xlate >= 0 && xlate < 256) ? FSettings.XLateSizes[xlate] : 0;
-    if (s <= 0 || (xlate & 0x80))
-        throw VURORException("Invalid XLate value \"" + std::to_string(xlate) + "\"");
-    if (item < 0 || item > XLS_MMU_MAXITEM) throw VURORException("Index out of range");
-    uint8_t* result;
+    int32_t s = uint32_t(xlate) < 256 ? FSettings.XLateSizes[xlate] : 0;
+    if (s <= 0 || (xlate & 0x80)) RaiseInvalidXLate(xlate);
+    if (uint32_t(item) > uint32_t(XLS_MMU_MAXITEM)) Raise("Index out of range");
     int32_t count = ItemCount();
-    if (!FVector || count == 0) {
-        uint8_t* run = InitVector(item, s + 2);
-        run[0] = 1;
-        run[1] = uint8_t(xlate);
-        result = run + 2;
-    } else if (item == count) {
-        int32_t vsize = MemorySize();
-        int32_t eq = Rd32(FVector + 2);
-        const uint8_t* last = FVector + eq;
-        int32_t at = FBlockManager->Block()->VectorsOffs[FBlockManager->CurrentVector()] + vsize;
-        if (!IsEmptyRun(last) && !IsExtendedRun(last) && last[1] == xlate &&
-            last[0] < XLS_MMU_MAXRUN) {
-            result = FBlockManager->_InsertMem(at, s);
-            FVector[eq] = uint8_t(FVector[eq] + 1);
-        } else {
-            uint8_t* run = FBlockManager->_InsertMem(at, s + 2);
-            run[0] = 1;
-            run[1] = uint8_t(xlate);
-            Wr32(FVector + 2, vsize);
-            result = run + 2;
-        }
-        Wr16(FVector, item + 1);
-    } else if (item > count) {
-        int32_t gap = item - count;
-        int32_t empties = GetEmptySlotCount(gap);
-        int32_t vsize = MemorySize();
-        int32_t at = FBlockManager->Block()->VectorsOffs[FBlockManager->CurrentVector()] + vsize;
-        uint8_t* p = FBlockManager->_InsertMem(at, empties + s + 2);
-        uint8_t* run = AddEmpty(p, gap);
-        run[0] = 1;
-        run[1] = uint8_t(xlate);
-        Wr32(FVector + 2, vsize + empties);
-        Wr16(FVector, item + 1);
-        result = run + 2;
+    if (item < count) return Rebuild(item, xlate, -1);
+    uint8_t* result;
+    int32_t eq = count > 0 ? XLSReadI32(FVector + 2) : 0;
+    // The next item of a last run of equal items: the last run is never an
+    // empty run (its count byte has bit 7 set), and an extended run's XLate
+    // byte has bit 7 set, which xlate has not.
+    if (item == count && count > 0 && FVector[eq] < XLS_MMU_MAXRUN && FVector[eq + 1] == xlate) {
+        int32_t end = eq + 2 + FVector[eq] * s; // the vector's size
+        result = FBlockManager->_InsertMem(
+            FBlockManager->Block()->VectorsOffs[FBlockManager->CurrentVector()] + end, s);
+        FVector[eq] = uint8_t(FVector[eq] + 1);
+        XLSWriteU16(FVector, uint16_t(item + 1));
     } else {
-        return Rebuild(item, xlate, -1);
+        uint8_t* run = AppendRun(item, s + 2);
+        run[0] = 1;
+        run[1] = uint8_t(xlate);
+        result = run + 2;
     }
     FIterator.Invalidate();
     return result;
 }
 
 uint8_t* TXLSMMUVectorManager::AllocEx(int32_t item, int32_t xlate, int32_t size) {
-    if (size < 0 || size > 0xFFFF) throw VURORException("Item too large");
-    if (item < 0 || item > XLS_MMU_MAXITEM) throw VURORException("Index out of range");
-    int32_t s = size + 4;
-    int32_t count = ItemCount();
-    uint8_t* run;
-    if (!FVector || count == 0) {
-        run = InitVector(item, s);
-    } else if (item >= count) {
-        int32_t gap = item - count;
-        int32_t empties = gap > 0 ? GetEmptySlotCount(gap) : 0;
-        int32_t vsize = MemorySize();
-        int32_t at = FBlockManager->Block()->VectorsOffs[FBlockManager->CurrentVector()] + vsize;
-        uint8_t* p = FBlockManager->_InsertMem(at, empties + s);
-        run = AddEmpty(p, gap);
-        Wr32(FVector + 2, vsize + empties);
-        Wr16(FVector, item + 1);
-    } else {
-        return Rebuild(item, xlate, size);
-    }
+    if (size < 0 || size > 0xFFFF) Raise("Item too large");
+    if (item < 0 || item > XLS_MMU_MAXITEM) Raise("Index out of range");
+    if (item < ItemCount()) return Rebuild(item, xlate, size);
+    uint8_t* run = AppendRun(item, size + 4);
     run[0] = 1;
     run[1] = uint8_t(xlate | 0x80);
-    Wr16(run + 2, size);
+    XLSWriteU16(run + 2, uint16_t(size));
     FIterator.Invalidate();
     return run + 2;
 }
@@ -454,32 +376,31 @@ uint8_t* TXLSMMUVectorManager::Rebuild(int32_t item, int32_t xlate, int32_t exSi
         FRebuild.InsertXLateItem(item, xlate);
     else
         FRebuild.InsertExItem(item, xlate, exSize);
+    return WriteRebuilt(item, exSize < 0 ? "Rebuild mem error" : "Rebuild ex mem error");
+}
+
+uint8_t* TXLSMMUVectorManager::WriteRebuilt(int32_t item, const char* sizeError) {
     int32_t required = FRebuild.RequiredMem();
     FBlockManager->_Realloc(MemorySize(), required);
     uint8_t* result = FRebuild.WriteVector(FVector, item);
     FIterator.Invalidate();
-    if (FRebuild.WrittenMem() != required)
-        throw VURORException(exSize < 0 ? "Rebuild mem error" : "Rebuild ex mem error");
+    if (FRebuild.WrittenMem() != required) Raise(sizeError);
     return result;
 }
 
-void TXLSMMUVectorManager::WriteRebuilt(int32_t item, uint8_t** result) {
-    int32_t required = FRebuild.RequiredMem();
-    FBlockManager->_Realloc(MemorySize(), required);
-    uint8_t* p = FRebuild.WriteVector(FVector, item);
-    if (result) *result = p;
-    FIterator.Invalidate();
-    if (FRebuild.WrittenMem() != required) throw VURORException("Rebuild mem error");
-}
-
-void TXLSMMUVectorManager::RemoveOrKeepEmpty() {
+void TXLSMMUVectorManager::WriteBackOrRemove() {
+    if (FRebuild.ItemCount() > 0) {
+        WriteRebuilt(TXLSMMURebuildVector::Empty, "Rebuild mem error");
+        return;
+    }
+    // The vector lost its last item: kept with its header only when the hook says so.
     const int32_t runs = FSettings.RunsOffset();
     bool keep =
         FSettings.EmptyVectorHook && FSettings.EmptyVectorHook(FSettings.HookContext, FVector + 6);
     if (keep) {
         FBlockManager->_Realloc(MemorySize(), runs);
-        Wr16(FVector, 0);
-        Wr32(FVector + 2, runs);
+        XLSWriteU16(FVector, 0);
+        XLSWriteI32(FVector + 2, runs);
         FIterator.Invalidate();
     } else {
         FBlockManager->_Delete(MemorySize());
@@ -506,21 +427,14 @@ void TXLSMMUVectorManager::FreeMem(int32_t item1, int32_t item2) {
     bool deleted = false;
     for (int32_t i = std::max(item1, 0); i <= std::min(item2, count - 1); ++i)
         deleted = FRebuild.DeleteItem(i) || deleted;
-    if (!deleted) return;
-    if (FRebuild.ItemCount() > 0)
-        WriteRebuilt(TXLSMMURebuildVector::Empty, nullptr);
-    else
-        RemoveOrKeepEmpty();
+    if (deleted) WriteBackOrRemove();
 }
 
 void TXLSMMUVectorManager::InsertEmpty(int32_t item, int32_t count) {
     if (!FVector || item < 0 || item >= ItemCount() || count <= 0) return;
     FRebuild.Load(FVector);
     FRebuild.InsertEmpty(item, count);
-    if (FRebuild.ItemCount() > 0)
-        WriteRebuilt(TXLSMMURebuildVector::Empty, nullptr);
-    else
-        RemoveOrKeepEmpty();
+    WriteBackOrRemove();
 }
 
 void TXLSMMUVectorManager::MoveMem(int32_t src, int32_t dst) {
@@ -528,10 +442,7 @@ void TXLSMMUVectorManager::MoveMem(int32_t src, int32_t dst) {
     if (!FVector || dst < 0 || dst >= src || !(src < count || dst < count)) return;
     FRebuild.Load(FVector);
     FRebuild.MoveItems(src, dst);
-    if (FRebuild.ItemCount() > 0)
-        WriteRebuilt(TXLSMMURebuildVector::Empty, nullptr);
-    else
-        RemoveOrKeepEmpty();
+    WriteBackOrRemove();
 }
 
 bool TXLSMMUVectorManager::WalkVector(std::vector<UnicodeString>* list) {
@@ -544,8 +455,8 @@ bool TXLSMMUVectorManager::WalkVector(std::vector<UnicodeString>* list) {
     if (!vec) return fail("Memory size error");
     TXLSMMUBlock* block = FBlockManager->Block();
     int32_t available = block->MemSize - int32_t(vec - block->Memory);
-    int32_t count = Rd16(vec);
-    int32_t eq = Rd32(vec + 2);
+    int32_t count = XLSReadU16(vec);
+    int32_t eq = XLSReadI32(vec + 2);
     if (list) list->push_back(Fmt("Vect hdr: Cont=%d, EqOffs=%.4X", count, eq));
     if (count >= XLS_MMU_MAXENTRIES) return fail("Invalid item count in vector");
     int32_t p = FSettings.RunsOffset();
@@ -567,7 +478,7 @@ bool TXLSMMUVectorManager::WalkVector(std::vector<UnicodeString>* list) {
             idx += n;
             size = 1;
         } else if (IsExtendedRun(run)) {
-            size = Rd16(run + 2) + 4;
+            size = XLSReadU16(run + 2) + 4;
             if (list) list->push_back(Fmt("[%.4X] Item #%d: [Extended] Size=%d", p, idx, size - 4));
             idx += 1;
         } else {
@@ -604,21 +515,6 @@ void TXLSMMUBlockManager::SetBlock(TXLSMMUBlock* block) {
     FVectManager.SetVector(nullptr);
 }
 
-void TXLSMMUBlockManager::RePoint() {
-    int32_t offs = FCurrVectorIndex >= 0 ? FBlock->VectorsOffs[FCurrVectorIndex] : -1;
-    FVectManager.FVector = offs >= 0 ? FBlock->Memory + offs : nullptr;
-}
-
-void TXLSMMUBlockManager::SetVector(int32_t v) {
-    if (v == FCurrVectorIndex) {
-        RePoint();
-        return;
-    }
-    FCurrVectorIndex = v;
-    int32_t offs = v >= 0 ? FBlock->VectorsOffs[v] : -1;
-    FVectManager.SetVector(offs >= 0 ? FBlock->Memory + offs : nullptr);
-}
-
 uint8_t* TXLSMMUBlockManager::GetVector(int32_t v) {
     SetVector(v);
     return FVectManager.FVector;
@@ -638,8 +534,8 @@ uint8_t* TXLSMMUBlockManager::NewVector(int32_t v) {
         FBlock->VectorsOffs[v] = offs;
         RePoint();
         uint8_t* vec = FVectManager.FVector;
-        Wr16(vec, 0);
-        Wr32(vec + 2, runs);
+        XLSWriteU16(vec, 0);
+        XLSWriteI32(vec + 2, runs);
         std::memcpy(vec + 6, FSettings.DefaultHeader, size_t(FSettings.ItemsHeaderSize));
         FVectManager.ResetIterator();
     }
@@ -834,42 +730,27 @@ uint8_t* TXLSMMUBlockManager::_AddMem(int32_t n) {
     return p;
 }
 
-uint8_t* TXLSMMUBlockManager::_InsertMem(int32_t at, int32_t n) {
-    Reserve(FBlock->MemSize + n);
-    if (at < FBlock->MemSize) {
-        std::memmove(FBlock->Memory + at + n, FBlock->Memory + at, size_t(FBlock->MemSize - at));
-        int32_t cur = FBlock->VectorsOffs[FCurrVectorIndex];
-        for (int32_t& offs : FBlock->VectorsOffs)
-            if (offs > cur) offs += n;
-    }
-    FBlock->MemSize += n;
-    RePoint();
-    return FBlock->Memory + at;
+void TXLSMMUBlockManager::ShiftTail(int32_t at, int32_t by) {
+    std::memmove(FBlock->Memory + at + by, FBlock->Memory + at, size_t(FBlock->MemSize - at));
+    int32_t cur = FBlock->VectorsOffs[FCurrVectorIndex];
+    for (int32_t& offs : FBlock->VectorsOffs)
+        if (offs > cur) offs += by;
 }
 
 void TXLSMMUBlockManager::_Realloc(int32_t oldSize, int32_t newSize) {
     if (oldSize == newSize) return;
-    int32_t cur = FBlock->VectorsOffs[FCurrVectorIndex];
     int32_t diff = newSize - oldSize;
-    int32_t tail = cur + oldSize;
-    int32_t tailLen = FBlock->MemSize - tail;
+    int32_t tail = FBlock->VectorsOffs[FCurrVectorIndex] + oldSize;
     if (diff > 0) Reserve(FBlock->MemSize + diff);
-    if (tailLen > 0) { // vectors lie behind this one
-        std::memmove(FBlock->Memory + cur + newSize, FBlock->Memory + tail, size_t(tailLen));
-        for (int32_t& offs : FBlock->VectorsOffs)
-            if (offs > cur) offs += diff;
-    }
+    if (tail < FBlock->MemSize) ShiftTail(tail, diff); // vectors lie behind this one
     FBlock->MemSize += diff;
     RePoint();
 }
 
 void TXLSMMUBlockManager::_Delete(int32_t n) {
     int32_t cur = FBlock->VectorsOffs[FCurrVectorIndex];
+    if (cur + n < FBlock->MemSize) ShiftTail(cur + n, -n);
     FBlock->VectorsOffs[FCurrVectorIndex] = -1;
-    int32_t tailLen = FBlock->MemSize - cur - n;
-    if (tailLen > 0) std::memmove(FBlock->Memory + cur, FBlock->Memory + cur + n, size_t(tailLen));
-    for (int32_t& offs : FBlock->VectorsOffs)
-        if (offs > cur) offs -= n;
     FBlock->MemSize -= n;
     if (FBlock->MemSize == 0) {
         std::free(FBlock->Memory);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/wide_string.h"
+#include "workbook/api/XLSUtils5.h"
 
 constexpr int32_t XLS_MMU_BLOCKROWS = 256;
 constexpr int32_t XLS_MMU_MAXRUN = 127;
@@ -134,27 +135,53 @@ public:
     void MoveMem(int32_t src, int32_t dst);
     int32_t FirstItem();
     int32_t LastItem() const { return ItemCount() - 1; }
-    int32_t ItemCount() const;
-    int32_t MemorySize() const;
+    int32_t ItemCount() const { return FVector ? XLSReadU16(FVector) : 0; }
+    int32_t MemorySize() const { return VectorMemSize(FVector); }
     static int32_t GetEmptySlotCount(int32_t n) {
         return (n + XLS_MMU_MAXRUN - 1) / XLS_MMU_MAXRUN;
     }
-    static uint8_t* AddEmpty(uint8_t* at, int32_t n);
-    int32_t GetItemsBlockSize(const uint8_t* run) const;
-    int32_t VectorMemSize(const uint8_t* vector) const;
+    static uint8_t* AddEmpty(uint8_t* at, int32_t n) {
+        for (; n >= XLS_MMU_MAXRUN; n -= XLS_MMU_MAXRUN)
+            *at++ = 0xFF;
+        if (n > 0) *at++ = uint8_t(0x80 | n);
+        return at;
+    }
+    static bool IsEmptyRun(const uint8_t* run) { return run[0] & 0x80; }
+    static bool IsExtendedRun(const uint8_t* run) { return !(run[0] & 0x80) && (run[1] & 0x80); }
+    int32_t GetItemsBlockSize(const uint8_t* run) const {
+        if (IsEmptyRun(run)) return 1;
+        if (IsExtendedRun(run)) return XLSReadU16(run + 2) + 4;
+        return FSettings.XLateSizes[run[1]] * run[0] + 2;
+    }
+    int32_t VectorMemSize(const uint8_t* vector) const {
+        if (!vector) return 0;
+        if (XLSReadU16(vector) == 0) return FSettings.RunsOffset();
+        int32_t eq = XLSReadI32(vector + 2);
+        return eq + GetItemsBlockSize(vector + eq);
+    }
     // Consistency walk of the current vector; see TXLSMMUBlockManager::WalkVectors.
     bool WalkVector(std::vector<UnicodeString>* list);
 
-    void SetVector(uint8_t* vector);
+    void SetVector(uint8_t* vector) {
+        FVector = vector;
+        FIterator.Invalidate();
+    }
     uint8_t* Vector() const { return FVector; }
     void ResetIterator() { FIterator.Invalidate(); }
 
 private:
     friend class TXLSMMUBlockManager;
-    uint8_t* InitVector(int32_t item, int32_t bytes);
+    // Room for a new last run of bytes bytes at item (item >= ItemCount),
+    // behind empty runs for the items between; the vector is made when the
+    // row has none. Returns the run's first byte.
+    uint8_t* AppendRun(int32_t item, int32_t bytes);
+    // Explodes the vector, puts a new item at item and writes it back.
     uint8_t* Rebuild(int32_t item, int32_t xlate, int32_t exSize);
-    void WriteRebuilt(int32_t item, uint8_t** result);
-    void RemoveOrKeepEmpty();
+    // Writes the exploded vector back; returns entry item's data.
+    uint8_t* WriteRebuilt(int32_t item, const char* sizeError);
+    // Writes the exploded vector back, or removes it (or keeps its header,
+    // as the empty-vector hook says) when no item is left.
+    void WriteBackOrRemove();
 
     uint8_t* FVector = nullptr;
     TXLSMMUBlockManager* FBlockManager;
@@ -169,7 +196,15 @@ public:
 
     void SetBlock(TXLSMMUBlock* block);
     TXLSMMUBlock* Block() const { return FBlock; }
-    void SetVector(int32_t v);
+    void SetVector(int32_t v) {
+        if (v == FCurrVectorIndex) {
+            RePoint();
+            return;
+        }
+        FCurrVectorIndex = v;
+        int32_t offs = v >= 0 ? FBlock->VectorsOffs[v] : -1;
+        FVectManager.SetVector(offs >= 0 ? FBlock->Memory + offs : nullptr);
+    }
     bool HasVector(int32_t v) const { return FBlock->VectorsOffs[v] >= 0; }
     uint8_t* GetVector(int32_t v);
     uint8_t* GetItemsHeader(int32_t v) const;
@@ -208,11 +243,20 @@ public:
 
     // Buffer operations on the current block and vector.
     uint8_t* _AddMem(int32_t n);
-    uint8_t* _InsertMem(int32_t at, int32_t n);
+    uint8_t* _InsertMem(int32_t at, int32_t n) {
+        if (FBlock->MemSize + n > FBlock->AllocSize) Reserve(FBlock->MemSize + n);
+        if (at < FBlock->MemSize) ShiftTail(at, n);
+        FBlock->MemSize += n;
+        RePoint();
+        return FBlock->Memory + at;
+    }
     void _Realloc(int32_t oldSize, int32_t newSize);
     void _Delete(int32_t n);
     // Points the vector manager at the current vector again.
-    void RePoint();
+    void RePoint() {
+        int32_t offs = FCurrVectorIndex >= 0 ? FBlock->VectorsOffs[FCurrVectorIndex] : -1;
+        FVectManager.FVector = offs >= 0 ? FBlock->Memory + offs : nullptr;
+    }
     // Bytes to allocate at once when an empty block gets its first vector
     // (a neighbour block's size predicts it well when a sheet is filled in
     // order).
@@ -220,6 +264,10 @@ public:
 
 private:
     void Reserve(int32_t size);
+    // Moves the bytes from at to the buffer's end by `by` bytes (down when
+    // negative) and the offsets of the vectors behind the current one with
+    // them; the buffer has room and MemSize is not changed.
+    void ShiftTail(int32_t at, int32_t by);
 
     TXLSMMUBlock* FBlock = nullptr;
     int32_t FCurrVectorIndex = -1;

@@ -1,25 +1,13 @@
 #include "workbook/api/XLSUtils5.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
+#include <zlib.h>
+
 namespace {
-
-constexpr std::array<uint32_t, 256> MakeCrcTable() {
-    std::array<uint32_t, 256> table{};
-    for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t c = i;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
-        table[i] = c;
-    }
-    return table;
-}
-
-constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
 
 bool IsBlank(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
@@ -88,11 +76,9 @@ UnicodeString XLSIntToStr(int64_t value) {
 }
 
 uint32_t XLSCalcCRC32(const void* bytes, int32_t count) {
-    uint32_t crc = 0xFFFFFFFFu;
-    const uint8_t* p = static_cast<const uint8_t*>(bytes);
-    for (int32_t i = 0; i < count; ++i)
-        crc = (crc >> 8) ^ kCrcTable[(crc ^ p[i]) & 0xFF];
-    return crc;
+    // zlib's CRC-32 is this register with the final inversion.
+    if (count <= 0) return 0xFFFFFFFFu;
+    return ~uint32_t(crc32_z(0, static_cast<const Bytef*>(bytes), size_t(count)));
 }
 
 int32_t CPos(char16_t c, UnicodeStringView text) {
@@ -136,6 +122,26 @@ UnicodeString StripQuotes(const UnicodeString& text) {
     if (text.size() >= 2 && (text[0] == u'"' || text[0] == u'\'') && text.back() == text[0])
         return text.substr(1, text.size() - 2);
     return text;
+}
+
+namespace {
+char16_t LowerAscii(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
+} // namespace
+
+UnicodeString LowerTextAscii(UnicodeStringView text) {
+    UnicodeString out(text);
+    for (auto& c : out)
+        c = LowerAscii(c);
+    return out;
+}
+
+bool SameTextAscii(UnicodeStringView a, UnicodeStringView b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    return true;
 }
 
 bool UnicodeIs8Bit(UnicodeStringView text) {
@@ -341,11 +347,6 @@ void TIndexObjectList::Clear() {
     FItems.clear();
     FIsClearing = false;
     Changed();
-}
-
-TIndexObject* TIndexObjectList::Get(int32_t index) const {
-    CheckIndex(index);
-    return FItems[size_t(index)].get();
 }
 
 void TIndexObjectList::Enumerate(int32_t start) {

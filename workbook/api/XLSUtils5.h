@@ -1,17 +1,19 @@
 #pragma once
-// Small shared pieces of the workbook engine: its exception class, the style
-// hash CRC, text helpers, unit conversions, colour byte-order helpers, file-type
-// detection by leading bytes, span adjustment after deletions and the
-// index-keeping object list.
+// Small shared pieces of the workbook engine: its exception class, little-endian
+// access to packed records, the style hash CRC, text helpers, unit conversions,
+// colour byte-order helpers, file-type detection by leading bytes, span
+// adjustment after deletions and the index-keeping object list.
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <istream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "base/exception.h"
-#include "platform/win/code_page.h"
 #include "base/wide_string.h"
+#include "platform/win/code_page.h"
 
 // The engine's exception: a message text, nothing more. Wrong use of the API,
 // broken input and unrecoverable states raise it; callers catch it like any
@@ -23,6 +25,28 @@ public:
     explicit VURORException(const std::string& utf8) : Exception(utf8) {}
 };
 
+// Unaligned little-endian access to packed records: cell-store vectors,
+// shared strings and archive headers.
+static_assert(std::endian::native == std::endian::little, "packed records are little-endian");
+inline uint16_t XLSReadU16(const void* p) {
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+inline int32_t XLSReadI32(const void* p) {
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+inline uint32_t XLSReadU32(const void* p) {
+    return uint32_t(XLSReadI32(p));
+}
+inline void XLSWriteU16(void* p, uint16_t v) {
+    std::memcpy(p, &v, 2);
+}
+inline void XLSWriteI32(void* p, int32_t v) {
+    std::memcpy(p, &v, 4);
+}
 
 // Locale-free decimal text of a number as a cell shows it: at most 15
 // significant digits, "." as the decimal separator, "E" before an exponent
@@ -52,6 +76,10 @@ UnicodeString SplitAtCRLF(UnicodeString& text, bool& found);
 // A text of two or more characters that starts and ends with the same quote
 // (" or ') loses both.
 UnicodeString StripQuotes(const UnicodeString& text);
+// ASCII letters compared without regard to case.
+bool SameTextAscii(UnicodeStringView a, UnicodeStringView b);
+// The text with ASCII capitals made small.
+UnicodeString LowerTextAscii(UnicodeStringView text);
 // True when no character is above 255.
 bool UnicodeIs8Bit(UnicodeStringView text);
 // 2 x n blanks.
@@ -136,7 +164,12 @@ public:
     virtual void Clear();
     // The item at index (nullptr for an empty slot); raises "List index out
     // of bounds" outside 0..Count-1.
-    TIndexObject* Get(int32_t index) const;
+    TIndexObject* Get(int32_t index) const {
+        if (uint32_t(index) >= FItems.size()) CheckIndex(index);
+        return Item(index);
+    }
+    // The same without the range check, for callers that checked.
+    TIndexObject* Item(int32_t index) const { return FItems[size_t(index)].get(); }
     // Sets every item's FIndex to its position.
     void ReIndex() { Enumerate(0); }
     void Enumerate(int32_t start);

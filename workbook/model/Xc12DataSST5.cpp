@@ -1,5 +1,7 @@
 #include "workbook/model/Xc12DataSST5.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,23 +14,6 @@ constexpr uint8_t kUnicode = 1;
 constexpr uint8_t kExtended = 4;
 constexpr uint8_t kFormatted = 8;
 
-int32_t ReadI32(const uint8_t* p) {
-    int32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-void WriteI32(uint8_t* p, int32_t v) {
-    std::memcpy(p, &v, 4);
-}
-uint16_t ReadU16(const uint8_t* p) {
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-void WriteU16(uint8_t* p, uint16_t v) {
-    std::memcpy(p, &v, 2);
-}
-
 size_t Align8(size_t n) {
     return (n + 7) & ~size_t(7);
 }
@@ -40,7 +25,7 @@ size_t CharsOffset(uint8_t options) {
 }
 
 size_t CharsSize(const uint8_t* record) {
-    return size_t(ReadU16(record + 4)) * ((record[6] & kUnicode) ? 2 : 1);
+    return size_t(XLSReadU16(record + 4)) * ((record[6] & kUnicode) ? 2 : 1);
 }
 
 size_t RunsOffset(const uint8_t* record) {
@@ -71,7 +56,8 @@ public:
 
 // The text hash.
 
-TStringHash::TStringHash(uint32_t bucketCount) : FBuckets(bucketCount ? bucketCount : 1, nullptr) {}
+TStringHash::TStringHash(uint32_t bucketCount)
+    : FBuckets(std::bit_ceil(std::max<size_t>(bucketCount, 1)), nullptr) {}
 
 TStringHash::~TStringHash() {
     Clear();
@@ -85,15 +71,38 @@ uint32_t TStringHash::HashOf(UnicodeStringView text) const {
 }
 
 TStringHash::Entry** TStringHash::Find(UnicodeStringView text) const {
-    Entry** link = const_cast<Entry**>(&FBuckets[HashOf(text) % FBuckets.size()]);
-    while (*link && (*link)->Key != text)
+    return Find(text, HashOf(text));
+}
+
+TStringHash::Entry** TStringHash::Find(UnicodeStringView text, uint32_t hash) const {
+    Entry** link = const_cast<Entry**>(&FBuckets[hash & (FBuckets.size() - 1)]);
+    while (*link && ((*link)->Hash != hash || (*link)->Key != text))
         link = &(*link)->Next;
     return link;
 }
 
 void TStringHash::Add(UnicodeStringView text, int32_t value) {
-    Entry*& head = FBuckets[HashOf(text) % FBuckets.size()];
-    head = new Entry{head, UnicodeString(text), value};
+    if (FCount >= FBuckets.size()) Grow();
+    uint32_t hash = HashOf(text);
+    Entry*& head = FBuckets[hash & (FBuckets.size() - 1)];
+    head = new Entry{head, hash, value, UnicodeString(text)};
+    ++FCount;
+}
+
+void TStringHash::Grow() {
+    // Entries of one text keep their order (the newest first).
+    std::vector<Entry*> buckets(FBuckets.size() * 2, nullptr);
+    for (Entry* head : FBuckets) {
+        std::vector<Entry*> chain;
+        for (Entry* e = head; e; e = e->Next)
+            chain.push_back(e);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            Entry*& to = buckets[(*it)->Hash & (buckets.size() - 1)];
+            (*it)->Next = to;
+            to = *it;
+        }
+    }
+    FBuckets.swap(buckets);
 }
 
 int32_t TStringHash::ValueOf(UnicodeStringView text) const {
@@ -113,16 +122,19 @@ void TStringHash::Remove(UnicodeStringView text) {
     if (Entry* e = *link) {
         *link = e->Next;
         delete e;
+        --FCount;
     }
 }
 
 void TStringHash::Remove(UnicodeStringView text, int32_t value) {
-    Entry** link = &FBuckets[HashOf(text) % FBuckets.size()];
-    while (*link && ((*link)->Key != text || (*link)->Value != value))
+    uint32_t hash = HashOf(text);
+    Entry** link = &FBuckets[hash & (FBuckets.size() - 1)];
+    while (*link && ((*link)->Hash != hash || (*link)->Key != text || (*link)->Value != value))
         link = &(*link)->Next;
     if (Entry* e = *link) {
         *link = e->Next;
         delete e;
+        --FCount;
     }
 }
 
@@ -134,22 +146,25 @@ void TStringHash::Clear() {
             head = next;
         }
     }
+    FCount = 0;
 }
 
 // The table.
 
 TXc12DataSST::TXc12DataSST(TXc12DataStyleSheet* styles)
-    : FHashTable(std::make_unique<TSSTStringHash>(65535)), FStyles(styles) {}
+    : FHashTable(std::make_unique<TSSTStringHash>(1024)), FStyles(styles) {}
 
 TXc12DataSST::~TXc12DataSST() {
     Clear();
 }
 
-void TXc12DataSST::CheckLength(const UnicodeString& text) const {
-    if (text.size() > size_t(MaxTextLength))
-        throw VURORException("A text of " + std::to_string(text.size()) +
-                             " characters is longer than the " + std::to_string(MaxTextLength) +
-                             " characters a cell can hold");
+void TXc12DataSST::RaiseTooLong(size_t length) {
+    throw VURORException("A text of " + std::to_string(length) + " characters is longer than the " +
+                         std::to_string(MaxTextLength) + " characters a cell can hold");
+}
+
+void TXc12DataSST::RaiseIndex() {
+    throw VURORException("Index out of range");
 }
 
 bool TXc12DataSST::IsUnicode(UnicodeStringView text) const {
@@ -161,7 +176,7 @@ bool TXc12DataSST::IsUnicode(UnicodeStringView text) const {
 
 PXLSString TXc12DataSST::MakeString(const UnicodeString& text) const {
     uint8_t* p = Allocate(8 + 2 * text.size());
-    WriteU16(p + 4, uint16_t(text.size()));
+    XLSWriteU16(p + 4, uint16_t(text.size()));
     p[6] = kUnicode;
     std::memcpy(p + 7, text.data(), 2 * text.size());
     return p;
@@ -169,7 +184,7 @@ PXLSString TXc12DataSST::MakeString(const UnicodeString& text) const {
 
 PXLSString TXc12DataSST::MakeCompressedString(const UnicodeString& text) const {
     uint8_t* p = Allocate(8 + text.size());
-    WriteU16(p + 4, uint16_t(text.size()));
+    XLSWriteU16(p + 4, uint16_t(text.size()));
     p[6] = 0;
     for (size_t i = 0; i < text.size(); ++i)
         p[7 + i] = uint8_t(text[i]);
@@ -226,9 +241,9 @@ int32_t TXc12DataSST::AddFormattedString(const UnicodeString& text, const TXc12F
     size_t charsSize = text.size() * (unicode ? 2 : 1);
     size_t runsAt = Align8(10 + charsSize);
     uint8_t* p = Allocate(runsAt + sizeof(TXc12FontRun) * size_t(count));
-    WriteU16(p + 4, uint16_t(text.size()));
+    XLSWriteU16(p + 4, uint16_t(text.size()));
     p[6] = uint8_t(kFormatted | (unicode ? kUnicode : 0));
-    WriteU16(p + 8, uint16_t(count));
+    XLSWriteU16(p + 8, uint16_t(count));
     if (unicode) {
         std::memcpy(p + 10, text.data(), charsSize);
     } else {
@@ -256,20 +271,14 @@ bool TXc12DataSST::GetIsFormatted(int32_t index) const {
 
 int32_t TXc12DataSST::GetRefCount(int32_t index) const {
     PXLSString record = GetItems(index);
-    return record ? ReadI32(record) : 0;
-}
-
-void TXc12DataSST::UsesString(int32_t index) {
-    PXLSString record = GetItems(index);
-    if (!record) throw VURORException("Index out of range");
-    WriteI32(record, ReadI32(record) + 1);
+    return record ? XLSReadI32(record) : 0;
 }
 
 void TXc12DataSST::ReleaseString(int32_t index) {
     PXLSString record = GetItems(index);
     if (!record) throw VURORException("Index out of range");
-    int32_t count = ReadI32(record) - 1;
-    WriteI32(record, count);
+    int32_t count = XLSReadI32(record) - 1;
+    XLSWriteI32(record, count);
     if (count > 0) return;
     if (!SSTStringIsRichStr(record)) FHashTable->Remove(GetText(record), index);
     FreeRecord(record);
@@ -295,7 +304,7 @@ void TXc12DataSST::FreeRecord(PXLSString record) {
 
 UnicodeString TXc12DataSST::GetText(PXLSString record) {
     const uint8_t* chars = GetDataPointer(record);
-    size_t len = ReadU16(record + 4);
+    size_t len = XLSReadU16(record + 4);
     UnicodeString text(len, u'\0');
     if (record[6] & kUnicode) {
         std::memcpy(text.data(), chars, 2 * len);
@@ -317,15 +326,15 @@ const TXc12FontRun* TXc12DataSST::GetFontRuns(PXLSString record) {
 }
 
 int32_t TXc12DataSST::GetFontRunsCount(PXLSString record) {
-    return (record[6] & kFormatted) ? ReadU16(record + 8) : 0;
+    return (record[6] & kFormatted) ? XLSReadU16(record + 8) : 0;
 }
 
 int32_t TXc12DataSST::GetLength(PXLSString record) {
-    return ReadU16(record + 4);
+    return XLSReadU16(record + 4);
 }
 
 int32_t TXc12DataSST::GetRecordRefCount(PXLSString record) {
-    return ReadI32(record);
+    return XLSReadI32(record);
 }
 
 uint8_t* TXc12DataSST::GetDataPointer(PXLSString record) {

@@ -21,7 +21,9 @@ class TXc12DataStyleSheet;
 // 8-byte boundary after the characters.
 using PXLSString = uint8_t*;
 
-// The table's own text hash: chains of {text, value}, new entries first.
+// The table's own text hash: chains of {text, value}, new entries first. The
+// bucket count is a power of two, at least the one asked for, and doubles
+// whenever the entries outnumber the buckets.
 class TStringHash {
 public:
     explicit TStringHash(uint32_t bucketCount);
@@ -42,11 +44,15 @@ public:
 private:
     struct Entry {
         Entry* Next;
-        UnicodeString Key;
+        uint32_t Hash;
         int32_t Value;
+        UnicodeString Key;
     };
     Entry** Find(UnicodeStringView text) const;
+    Entry** Find(UnicodeStringView text, uint32_t hash) const;
+    void Grow();
     std::vector<Entry*> FBuckets;
+    size_t FCount = 0;
 };
 
 class TXc12DataSST {
@@ -71,7 +77,11 @@ public:
 
     // One use more / less of the string at index; an index that holds no
     // string raises "Index out of range". The last use frees the string.
-    void UsesString(int32_t index);
+    void UsesString(int32_t index) {
+        PXLSString record = index >= 0 && index < FTotalCount ? FSST[size_t(index)] : nullptr;
+        if (!record) RaiseIndex();
+        XLSWriteI32(record, XLSReadI32(record) + 1);
+    }
     void ReleaseString(int32_t index);
 
     // The record at index, nullptr for a free slot; raises "Index out of
@@ -103,10 +113,14 @@ public:
     void SetIsExcel97(bool value) { FIsExcel97 = value; }
 
 private:
+    [[noreturn]] static void RaiseIndex();
     PXLSString MakeString(const UnicodeString& text) const;
     PXLSString MakeCompressedString(const UnicodeString& text) const;
     int32_t Append(PXLSString record);
-    void CheckLength(const UnicodeString& text) const;
+    static void CheckLength(const UnicodeString& text) {
+        if (text.size() > size_t(MaxTextLength)) RaiseTooLong(text.size());
+    }
+    [[noreturn]] static void RaiseTooLong(size_t length);
     void Grow();
     void FreeRecord(PXLSString record);
 

@@ -15,15 +15,14 @@ bool IsBlankText(const UnicodeString& text) {
     return true;
 }
 
-bool SameAsciiIgnoreCase(const UnicodeString& a, const UnicodeString& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char16_t x = a[i], y = b[i];
-        if (x >= u'A' && x <= u'Z') x = char16_t(x + 32);
-        if (y >= u'A' && y <= u'Z') y = char16_t(y + 32);
-        if (x != y) return false;
+// The list's part equal to the edited one, added when the list has none.
+template <class List, class Part> Part* FindOrAdd(List& list, const Part& edited) {
+    Part* part = list.Find(edited);
+    if (!part) {
+        part = list.Add();
+        part->Assign(edited);
     }
-    return true;
+    return part;
 }
 
 } // namespace
@@ -89,50 +88,14 @@ TXc12XF* TXc12XFEditor::EndEdit() {
     TXc12ApplyFormats apply = xf->FApply;
     if (FProtectChanged) apply |= Xc12ApplyBit(eafProtection);
     if (FAlignChanged) apply |= Xc12ApplyBit(eafAlignment);
-    if (FNumFmtChanged) {
-        TXc12NumberFormat* format = FStyles->FNumFmts->Find(*FCmpNumFmt);
-        if (!format) {
-            format = FStyles->FNumFmts->Add();
-            format->Assign(*FCmpNumFmt);
-        }
-        xf->FNumFmt = format;
-        apply |= Xc12ApplyBit(eafNumberFormat);
-    } else {
-        xf->FNumFmt = origNumFmt;
-    }
-    if (FFontChanged) {
-        TXc12Font* font = FStyles->FFonts->Find(*FCmpFont);
-        if (!font) {
-            font = FStyles->FFonts->Add();
-            font->Assign(*FCmpFont);
-        }
-        xf->FFont = font;
-        apply |= Xc12ApplyBit(eafFont);
-    } else {
-        xf->FFont = origFont;
-    }
-    if (FFillChanged) {
-        TXc12Fill* fill = FStyles->FFills->Find(*FCmpFill);
-        if (!fill) {
-            fill = FStyles->FFills->Add();
-            fill->Assign(*FCmpFill);
-        }
-        xf->FFill = fill;
-        apply |= Xc12ApplyBit(eafFill);
-    } else {
-        xf->FFill = origFill;
-    }
-    if (FBorderChanged) {
-        TXc12Border* border = FStyles->FBorders->Find(*FCmpBorder);
-        if (!border) {
-            border = FStyles->FBorders->Add();
-            border->Assign(*FCmpBorder);
-        }
-        xf->FBorder = border;
-        apply |= Xc12ApplyBit(eafBorder);
-    } else {
-        xf->FBorder = origBorder;
-    }
+    if (FNumFmtChanged) apply |= Xc12ApplyBit(eafNumberFormat);
+    if (FFontChanged) apply |= Xc12ApplyBit(eafFont);
+    if (FFillChanged) apply |= Xc12ApplyBit(eafFill);
+    if (FBorderChanged) apply |= Xc12ApplyBit(eafBorder);
+    xf->FNumFmt = FNumFmtChanged ? FindOrAdd(*FStyles->FNumFmts, *FCmpNumFmt) : origNumFmt;
+    xf->FFont = FFontChanged ? FindOrAdd(*FStyles->FFonts, *FCmpFont) : origFont;
+    xf->FFill = FFillChanged ? FindOrAdd(*FStyles->FFills, *FCmpFill) : origFill;
+    xf->FBorder = FBorderChanged ? FindOrAdd(*FStyles->FBorders, *FCmpBorder) : origBorder;
     xf->FApply = apply;
     xf->FXF = nullptr;
     xf->FHashvalid = false;
@@ -214,7 +177,7 @@ void TXc12XFEditor::SetFillBgColorRGB(uint32_t rgb) {
 // Fonts.
 
 void TXc12XFEditor::SetFontName(const UnicodeString& value) {
-    if (!FFontChanged && !SameAsciiIgnoreCase(FCmpFont->FName, value)) FFontChanged = true;
+    if (!FFontChanged && !SameTextAscii(FCmpFont->FName, value)) FFontChanged = true;
     FCmpFont->SetName(value);
 }
 
@@ -291,26 +254,10 @@ bool TXc12XFEditor::IsValidStyle(int32_t position) const {
     return position >= 0 && position < xfs.Count() && xfs.GetItems(position) != nullptr;
 }
 
-void TXc12XFEditor::UseStyle(TXc12XF* xf) {
-    xf->IncRef();
-    if (xf->FNumFmt) xf->FNumFmt->IncRef();
-    if (xf->FFont) xf->FFont->IncRef();
-    if (xf->FFill) xf->FFill->IncRef();
-    if (xf->FBorder) xf->FBorder->IncRef();
-}
-
 TXc12XF* TXc12XFEditor::UseDefault() {
     TXc12XF* xf = FStyles->FXFs->DefaultXF();
     UseStyle(xf);
     return xf;
-}
-
-void TXc12XFEditor::FreeStyle(TXc12XF* xf) {
-    xf->DecRef();
-    if (xf->FNumFmt) xf->FNumFmt->DecRef();
-    if (xf->FFont) xf->FFont->DecRef();
-    if (xf->FFill) xf->FFill->DecRef();
-    if (xf->FBorder) xf->FBorder->DecRef();
 }
 
 void TXc12XFEditor::UseFonts(const TXc12FontRun* runs, int32_t count) {

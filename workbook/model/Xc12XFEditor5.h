@@ -76,11 +76,23 @@ public:
     void SetProtectionHidden(bool value);
 
     // Use counts. Positions are checked: a position that holds no XF raises.
-    void UseStyle(TXc12XF* xf);
+    void UseStyle(TXc12XF* xf) {
+        xf->IncRef();
+        if (xf->FNumFmt) xf->FNumFmt->IncRef();
+        if (xf->FFont) xf->FFont->IncRef();
+        if (xf->FFill) xf->FFill->IncRef();
+        if (xf->FBorder) xf->FBorder->IncRef();
+    }
     void UseStyle(int32_t position) { UseStyle(CheckedXF(*FStyles->FXFs, position)); }
     void UseStyleStyle(int32_t position) { UseStyle(CheckedXF(*FStyles->FStyleXFs, position)); }
     TXc12XF* UseDefault();
-    void FreeStyle(TXc12XF* xf);
+    void FreeStyle(TXc12XF* xf) {
+        xf->DecRef();
+        if (xf->FNumFmt) xf->FNumFmt->DecRef();
+        if (xf->FFont) xf->FFont->DecRef();
+        if (xf->FFill) xf->FFill->DecRef();
+        if (xf->FBorder) xf->FBorder->DecRef();
+    }
     void FreeStyle(int32_t position) { FreeStyle(CheckedXF(*FStyles->FXFs, position)); }
     void DecStyle(int32_t position) { FreeStyle(position); }
     // True when position names an XF of the cell formats.

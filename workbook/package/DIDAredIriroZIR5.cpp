@@ -5,20 +5,7 @@
 #include "workbook/package/xpgParseContentType.h"
 #include "workbook/package/xpgParseOPC.h"
 
-namespace {
-
-UnicodeString LowerAscii(const UnicodeString& text) {
-    UnicodeString out = text;
-    for (auto& c : out)
-        if (c >= u'A' && c <= u'Z') c = char16_t(c + 32);
-    return out;
-}
-
-std::string Utf8(const UnicodeString& text) {
-    return win::wide_to_utf8(text);
-}
-
-} // namespace
+namespace {} // namespace
 
 UnicodeString NormalizePath(const UnicodeString& path) {
     UnicodeString s = path;
@@ -73,7 +60,7 @@ void TOPCItem::Clear() {
 
 TOPCItem* TOPCItem::Append(const UnicodeString& id, std::unique_ptr<TOPCItem> child) {
     child->FIndex = int(FChilds.size());
-    FIdIndex.emplace(LowerAscii(id), FChilds.size()); // a repeated id keeps the first child
+    FIdIndex.emplace(LowerTextAscii(id), FChilds.size()); // a repeated id keeps the first child
     FChilds.push_back({id, std::move(child)});
     return FChilds.back().item.get();
 }
@@ -136,7 +123,7 @@ UnicodeString TOPCItem::MakeId() const {
 }
 
 TOPCItem* TOPCItem::Find(const UnicodeString& id) const {
-    auto it = FIdIndex.find(LowerAscii(id));
+    auto it = FIdIndex.find(LowerTextAscii(id));
     return it == FIdIndex.end() ? nullptr : FChilds[it->second].item.get();
 }
 
@@ -163,8 +150,7 @@ TOPCItem* TOPCItem::FindByType(const UnicodeString& type) const {
     for (auto& c : FChilds) {
         if (c.item->FType != type) continue;
         if (found)
-            RaisePackageError(
-                PackageMessage("OPC: only one item of type %s excpected", Utf8(type)));
+            RaisePackageError(PackageMessage("OPC: only one item of type %s excpected", type));
         found = c.item.get();
     }
     return found;
@@ -182,16 +168,17 @@ TOPCItem* TOPCItem::Add(const xpgParseOPC::TCT_Relationship& relationship) {
 
 TOPCItem* TOPCItem::AddNew(const UnicodeString& type, const UnicodeString& target) {
     if (TOPCItem* existing = FindByTarget(target)) return existing;
-    auto child = std::make_unique<TOPCItem>(FOwner, this);
-    child->FType = type;
-    child->SetTarget(target);
-    child->FState = opcsWrite;
-    return Append(MakeId(), std::move(child));
+    return AddWritten(type, target, otmInternal);
 }
 
 TOPCItem* TOPCItem::AddNewExternal(const UnicodeString& type, const UnicodeString& target) {
+    return AddWritten(type, target, otmExternal);
+}
+
+TOPCItem* TOPCItem::AddWritten(const UnicodeString& type, const UnicodeString& target,
+                               TOPCTargetMode mode) {
     auto child = std::make_unique<TOPCItem>(FOwner, this);
-    child->FTargetMode = otmExternal;
+    child->FTargetMode = mode;
     child->FType = type;
     child->SetTarget(target);
     child->FState = opcsWrite;
@@ -206,7 +193,7 @@ void TOPCItem::ReadChilds() {
         if (item->FTargetMode == otmExternal) return nullptr;
         UnicodeString rels = item->MakeFilename_rels();
         if (zip->Find(rels) < 0) return nullptr;
-        if (!FOwner->FVisitedRels.insert(LowerAscii(rels)).second) return nullptr;
+        if (!FOwner->FVisitedRels.insert(LowerTextAscii(rels)).second) return nullptr;
         auto doc = std::make_unique<xpgParseOPC::TXPGDocOPC>();
         std::unique_ptr<TStream> stream = zip->OpenStream(rels);
         doc->LoadFromStream(*stream);
@@ -285,12 +272,14 @@ void TOPC_ContentTypes::SetDefault() {
         {u"bmp", u"image/bmp"},
         {u"wmf", u"image/x-wmf"},
         {u"emf", u"image/x-emf"}};
+    auto add = [this](const auto& table) {
+        for (auto& d : table)
+            AddDefault(d[0], d[1]);
+    };
     if (FXLSXMode)
-        for (auto& d : xlsx)
-            AddDefault(d[0], d[1]);
+        add(xlsx);
     else
-        for (auto& d : general)
-            AddDefault(d[0], d[1]);
+        add(general);
 }
 
 void TOPC_ContentTypes::AddDefault(const UnicodeString& extension,
@@ -424,9 +413,7 @@ TOPCItem* TOPCContainer::ItemCreate(TOPCItem* owner, const UnicodeString& type,
 
 TOPCItem* TOPCContainer::ItemCreateExternal(TOPCItem* owner, const UnicodeString& type,
                                             const UnicodeString& target) {
-    TOPCItem* item = owner->AddNewExternal(type, target);
-    item->FState = opcsWrite;
-    return item;
+    return owner->AddNewExternal(type, target);
 }
 
 void TOPCContainer::ItemWrite(TOPCItem* item, TStream& stream) {
@@ -449,7 +436,7 @@ TOPCItem* TOPCContainer::ItemOpenRead(TOPCItem* owner, const UnicodeString& type
     TOPCItem* item = owner->Find(id);
     if (!item) return nullptr;
     if (item->FType != type)
-        RaisePackageError(PackageMessage("OPC Item is not of excpected type \"%s\"", Utf8(type)));
+        RaisePackageError(PackageMessage("OPC Item is not of excpected type \"%s\"", type));
     item->FState = opcsRead;
     return item;
 }

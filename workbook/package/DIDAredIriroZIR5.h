@@ -115,6 +115,9 @@ private:
         std::unique_ptr<TOPCItem> item;
     };
     TOPCItem* Append(const UnicodeString& id, std::unique_ptr<TOPCItem> child);
+    // A new child in opcsWrite under a new id.
+    TOPCItem* AddWritten(const UnicodeString& type, const UnicodeString& target,
+                         TOPCTargetMode mode);
 
     std::vector<Child> FChilds;
     std::unordered_map<UnicodeString, size_t> FIdIndex; // lower-case id -> first child

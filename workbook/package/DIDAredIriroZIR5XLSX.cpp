@@ -35,13 +35,17 @@ UnicodeString Numbered(const char16_t* before, int n, const char16_t* after) {
     return UnicodeString(before) + XmlIntToStr(n) + after;
 }
 
-std::string Utf8(const UnicodeString& text) {
-    return win::wide_to_utf8(text);
-}
-
 TOPCItem* Require(TOPCItem* item, const char* message) {
     if (!item) RaisePackageError(message);
     return item;
+}
+
+// The ids of the item's children of that type; true when there are any.
+bool CollectIds(const TOPCItem* item, const UnicodeString& type, std::vector<UnicodeString>& ids) {
+    if (item)
+        for (int i = 0; i < item->Count(); ++i)
+            if (item->GetItems(i)->FType == type) ids.push_back(item->GetItems(i)->GetId());
+    return !ids.empty();
 }
 
 } // namespace
@@ -289,30 +293,32 @@ UnicodeString TOPC_XLSX::WritePrinterSettings(TOPCItem* owner, TStream& stream) 
 
 // ---- reading -------------------------------------------------------------------------------
 
-std::unique_ptr<TStream> TOPC_XLSX::ReadByType(TOPCItem* owner, const UnicodeString& type) {
-    if (!owner) return nullptr;
-    TOPCItem* item = ItemOpenRead(owner, type);
-    if (!item) return nullptr;
+TOPCItem* TOPC_XLSX::OpenChild(TOPCItem* owner, const UnicodeString& type,
+                               const UnicodeString& id) {
+    return owner ? ItemOpenRead(owner, type, id) : nullptr;
+}
+
+std::unique_ptr<TStream> TOPC_XLSX::ReadAndClose(TOPCItem* item) {
     std::unique_ptr<TStream> stream = ItemOpenStream(item);
     ItemClose(item);
     return stream;
 }
 
-std::unique_ptr<TStream> TOPC_XLSX::ReadById(TOPCItem* owner, const char16_t* type,
+std::unique_ptr<TStream> TOPC_XLSX::ReadByType(TOPCItem* owner, const UnicodeString& type) {
+    TOPCItem* item = owner ? ItemOpenRead(owner, type) : nullptr;
+    return item ? ReadAndClose(item) : nullptr;
+}
+
+std::unique_ptr<TStream> TOPC_XLSX::ReadById(TOPCItem* owner, const UnicodeString& type,
                                              const UnicodeString& id, const std::string& missing) {
-    TOPCItem* item = owner ? ItemOpenRead(owner, OfficeRel(type), id) : nullptr;
+    TOPCItem* item = OpenChild(owner, type, id);
     if (!item) RaisePackageError(missing);
-    std::unique_ptr<TStream> stream = ItemOpenStream(item);
-    ItemClose(item);
-    return stream;
+    return ReadAndClose(item);
 }
 
 std::unique_ptr<TStream> TOPC_XLSX::ReadWorkbook() {
     FWorkbook = ItemOpenRead(FRoot.get(), OfficeRel(u"officeDocument"));
-    if (!FWorkbook) return nullptr;
-    std::unique_ptr<TStream> stream = ItemOpenStream(FWorkbook);
-    ItemClose(FWorkbook);
-    return stream;
+    return FWorkbook ? ReadAndClose(FWorkbook) : nullptr;
 }
 
 std::unique_ptr<TStream> TOPC_XLSX::ReadStyles() {
@@ -335,22 +341,22 @@ std::unique_ptr<TStream> TOPC_XLSX::ReadDocPropsCore() {
 }
 
 std::unique_ptr<TStream> TOPC_XLSX::OpenAndReadSheet(const UnicodeString& id) {
-    FCurrSheet = FWorkbook ? ItemOpenRead(FWorkbook, OfficeRel(u"worksheet"), id) : nullptr;
+    FCurrSheet = OpenChild(FWorkbook, OfficeRel(u"worksheet"), id);
     return ItemOpenStream(Require(FCurrSheet, "Can not find worksheet in OPC"));
 }
 
 std::unique_ptr<TStream> TOPC_XLSX::OpenAndReadChartSheet(const UnicodeString& id) {
-    FCurrSheet = FWorkbook ? ItemOpenRead(FWorkbook, OfficeRel(u"chartsheet"), id) : nullptr;
+    FCurrSheet = OpenChild(FWorkbook, OfficeRel(u"chartsheet"), id);
     return ItemOpenStream(Require(FCurrSheet, "Can not find worksheet in OPC"));
 }
 
 std::unique_ptr<TStream> TOPC_XLSX::OpenAndReadDrawing(const UnicodeString& id) {
-    FCurrDrawing = FCurrSheet ? ItemOpenRead(FCurrSheet, OfficeRel(u"drawing"), id) : nullptr;
+    FCurrDrawing = OpenChild(FCurrSheet, OfficeRel(u"drawing"), id);
     return ItemOpenStream(Require(FCurrDrawing, "Can not find Drawing in OPC"));
 }
 
 std::unique_ptr<TStream> TOPC_XLSX::ReadTable(const UnicodeString& id) {
-    FCurrTable = FCurrSheet ? ItemOpenRead(FCurrSheet, OfficeRel(u"table"), id) : nullptr;
+    FCurrTable = OpenChild(FCurrSheet, OfficeRel(u"table"), id);
     return ItemOpenStream(Require(FCurrTable, "Can not find Table in OPC"));
 }
 
@@ -359,18 +365,14 @@ std::unique_ptr<TStream> TOPC_XLSX::ReadQueryTable() {
 }
 
 std::unique_ptr<TStream> TOPC_XLSX::ReadPrinterSettings(const UnicodeString& id) {
-    TOPCItem* item =
-        FCurrSheet ? ItemOpenRead(FCurrSheet, OfficeRel(u"printerSettings"), id) : nullptr;
-    if (!item) return nullptr;
-    std::unique_ptr<TStream> stream = ItemOpenStream(item);
-    ItemClose(item);
-    return stream;
+    TOPCItem* item = OpenChild(FCurrSheet, OfficeRel(u"printerSettings"), id);
+    return item ? ReadAndClose(item) : nullptr;
 }
 
 std::unique_ptr<TStream> TOPC_XLSX::ReadVmlDrawing(const UnicodeString& id,
                                                    std::vector<UnicodeString>& relationships) {
-    TOPCItem* item = FCurrSheet ? ItemOpenRead(FCurrSheet, OfficeRel(u"vmlDrawing"), id) : nullptr;
-    if (!item) RaisePackageError(PackageMessage("Can not find VmlDrawing %s in OPC", Utf8(id)));
+    TOPCItem* item = OpenChild(FCurrSheet, OfficeRel(u"vmlDrawing"), id);
+    if (!item) RaisePackageError(PackageMessage("Can not find VmlDrawing %s in OPC", id));
     std::unique_ptr<TStream> stream = ItemOpenStream(item);
     for (int i = 0; i < item->Count(); ++i)
         relationships.push_back(item->GetItems(i)->FType + u"&" + item->GetItems(i)->GetTarget());
@@ -379,16 +381,15 @@ std::unique_ptr<TStream> TOPC_XLSX::ReadVmlDrawing(const UnicodeString& id,
 }
 
 std::unique_ptr<TStream> TOPC_XLSX::ReadComments(const UnicodeString& sheetId) {
-    TOPCItem* sheet =
-        FWorkbook ? ItemOpenRead(FWorkbook, OfficeRel(u"worksheet"), sheetId) : nullptr;
+    TOPCItem* sheet = OpenChild(FWorkbook, OfficeRel(u"worksheet"), sheetId);
     if (!sheet) return nullptr;
     ItemClose(sheet);
     return ReadByType(sheet, OfficeRel(u"comments"));
 }
 
 std::unique_ptr<TStream> TOPC_XLSX::ReadPivotTable(const UnicodeString& id) {
-    TOPCItem* item = FCurrSheet ? ItemOpenRead(FCurrSheet, OfficeRel(u"pivotTable"), id) : nullptr;
-    if (!item) RaisePackageError(PackageMessage("Can not find pivotTable %s in OPC", Utf8(id)));
+    TOPCItem* item = OpenChild(FCurrSheet, OfficeRel(u"pivotTable"), id);
+    if (!item) RaisePackageError(PackageMessage("Can not find pivotTable %s in OPC", id));
     std::unique_ptr<TStream> stream = ItemOpenStream(item);
     item->CheckoutAll();
     ItemClose(item);
@@ -396,70 +397,59 @@ std::unique_ptr<TStream> TOPC_XLSX::ReadPivotTable(const UnicodeString& id) {
 }
 
 std::unique_ptr<TStream> TOPC_XLSX::ReadPivotCacheDefinition(const UnicodeString& id) {
-    return ReadById(FWorkbook, u"pivotCacheDefinition", id,
-                    PackageMessage("Can not find pivotCacheDefintion %s in OPC", Utf8(id)));
+    return ReadById(FWorkbook, OfficeRel(u"pivotCacheDefinition"), id,
+                    PackageMessage("Can not find pivotCacheDefintion %s in OPC", id));
 }
 
 std::unique_ptr<TStream> TOPC_XLSX::ReadPivotCacheRecords(const UnicodeString& definitionId,
                                                           const UnicodeString& id) {
-    TOPCItem* definition =
-        FWorkbook ? ItemOpenRead(FWorkbook, OfficeRel(u"pivotCacheDefinition"), definitionId)
-                  : nullptr;
+    TOPCItem* definition = OpenChild(FWorkbook, OfficeRel(u"pivotCacheDefinition"), definitionId);
     if (!definition)
         RaisePackageError(
-            PackageMessage("Can not find pivotCacheDefintion %s in OPC", Utf8(definitionId)));
-    return ReadById(definition, u"pivotCacheRecords", id,
-                    PackageMessage("Can not find pivotCacheRecords %s in OPC", Utf8(id)));
+            PackageMessage("Can not find pivotCacheDefintion %s in OPC", definitionId));
+    return ReadById(definition, OfficeRel(u"pivotCacheRecords"), id,
+                    PackageMessage("Can not find pivotCacheRecords %s in OPC", id));
 }
 
 std::unique_ptr<TStream> TOPC_XLSX::ReadXLink(const UnicodeString& id) {
-    return ReadById(FWorkbook, u"externalLink", id, "Can not find ExternalLink in OPC");
+    return ReadById(FWorkbook, OfficeRel(u"externalLink"), id, "Can not find ExternalLink in OPC");
 }
 
 std::unique_ptr<TStream> TOPC_XLSX::ReadDrawingMedia(const UnicodeString& id,
                                                      UnicodeString& target) {
-    TOPCItem* item = FCurrDrawing ? ItemOpenRead(FCurrDrawing, OfficeRel(u"image"), id) : nullptr;
-    if (!item) RaisePackageError("Can not find Image in OPC");
-    std::unique_ptr<TStream> stream;
+    TOPCItem* item =
+        Require(OpenChild(FCurrDrawing, OfficeRel(u"image"), id), "Can not find Image in OPC");
     target.clear();
-    if (item->FTargetMode == otmInternal) {
-        stream = ItemOpenStream(item);
-        target = item->GetTarget();
+    if (item->FTargetMode != otmInternal) { // a linked image has no part
+        ItemClose(item);
+        return nullptr;
     }
-    ItemClose(item);
+    std::unique_ptr<TStream> stream = ReadAndClose(item);
+    target = item->GetTarget();
     return stream;
 }
 
 std::unique_ptr<TStream> TOPC_XLSX::ReadChart(const UnicodeString& id) {
-    return ReadById(FCurrDrawing, u"chart", id, "Can not find Chart in OPC");
+    return ReadById(FCurrDrawing, OfficeRel(u"chart"), id, "Can not find Chart in OPC");
 }
 
 TOPCItem* TOPC_XLSX::FindAndOpenChart(const UnicodeString& id) {
-    TOPCItem* item = FCurrDrawing ? ItemOpenRead(FCurrDrawing, OfficeRel(u"chart"), id) : nullptr;
-    return Require(item, "Can not find Chart in OPC");
+    return Require(OpenChild(FCurrDrawing, OfficeRel(u"chart"), id), "Can not find Chart in OPC");
 }
 
 std::unique_ptr<TStream> TOPC_XLSX::ReadChartColors(TOPCItem* chart, const UnicodeString& id) {
-    TOPCItem* item = chart ? ItemOpenRead(chart, opc_types::kChartColorStyle, id) : nullptr;
-    if (!item) RaisePackageError(PackageMessage("Can not find chart colors %s in OPC", Utf8(id)));
-    std::unique_ptr<TStream> stream = ItemOpenStream(item);
-    ItemClose(item);
-    return stream;
+    return ReadById(chart, opc_types::kChartColorStyle, id,
+                    PackageMessage("Can not find chart colors %s in OPC", id));
 }
 
 std::unique_ptr<TStream> TOPC_XLSX::ReadChartStyle(TOPCItem* chart, const UnicodeString& id) {
-    TOPCItem* item = chart ? ItemOpenRead(chart, opc_types::kChartStyle, id) : nullptr;
-    if (!item) RaisePackageError(PackageMessage("Can not find chart style %s in OPC", Utf8(id)));
-    std::unique_ptr<TStream> stream = ItemOpenStream(item);
-    ItemClose(item);
-    return stream;
+    return ReadById(chart, opc_types::kChartStyle, id,
+                    PackageMessage("Can not find chart style %s in OPC", id));
 }
 
 std::unique_ptr<TStream> TOPC_XLSX::ReadAny(TOPCItem* item) {
     item->FState = opcsRead;
-    std::unique_ptr<TStream> stream = ItemOpenStream(item);
-    ItemClose(item);
-    return stream;
+    return ReadAndClose(item);
 }
 
 void TOPC_XLSX::CloseSheet() {
@@ -490,19 +480,11 @@ bool TOPC_XLSX::SheetIsChartSheet(const UnicodeString& id) const {
 }
 
 bool TOPC_XLSX::GetSheetPivotTables(std::vector<UnicodeString>& ids) const {
-    if (FCurrSheet)
-        for (int i = 0; i < FCurrSheet->Count(); ++i)
-            if (FCurrSheet->GetItems(i)->FType == OfficeRel(u"pivotTable"))
-                ids.push_back(FCurrSheet->GetItems(i)->GetId());
-    return !ids.empty();
+    return CollectIds(FCurrSheet, OfficeRel(u"pivotTable"), ids);
 }
 
 bool TOPC_XLSX::GetDrawingImages(std::vector<UnicodeString>& ids) const {
-    if (FCurrDrawing)
-        for (int i = 0; i < FCurrDrawing->Count(); ++i)
-            if (FCurrDrawing->GetItems(i)->FType == OfficeRel(u"image"))
-                ids.push_back(FCurrDrawing->GetItems(i)->GetId());
-    return !ids.empty();
+    return CollectIds(FCurrDrawing, OfficeRel(u"image"), ids);
 }
 
 UnicodeString TOPC_XLSX::FindSheetItemTarget(const UnicodeString& sheetId,

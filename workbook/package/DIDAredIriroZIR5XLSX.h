@@ -139,8 +139,14 @@ private:
                      const UnicodeString& contentType);
     TOPCItem* AddWhole(TOPCItem* owner, const UnicodeString& type, const UnicodeString& target,
                        const UnicodeString& contentType, TStream& stream);
+    // The owner's child of that type and id, opened for reading; none when
+    // the owner or the child is missing.
+    TOPCItem* OpenChild(TOPCItem* owner, const UnicodeString& type, const UnicodeString& id);
+    // The item's part (owned by the caller); the item is closed again.
+    std::unique_ptr<TStream> ReadAndClose(TOPCItem* item);
     std::unique_ptr<TStream> ReadByType(TOPCItem* owner, const UnicodeString& type);
-    std::unique_ptr<TStream> ReadById(TOPCItem* owner, const char16_t* type,
+    // Raises missing when there is no such child.
+    std::unique_ptr<TStream> ReadById(TOPCItem* owner, const UnicodeString& type,
                                       const UnicodeString& id, const std::string& missing);
     UnicodeString SingleId(TOPCItem* sheet, const char16_t* type) const;
 };

@@ -1,5 +1,7 @@
 #include "workbook/package/PackageError.h"
 
+#include "platform/win/code_page.h"
+
 void RaisePackageError(const std::string& utf8Message) {
     throw Exception(utf8Message);
 }
@@ -9,4 +11,8 @@ std::string PackageMessage(const std::string& format, const std::string& argumen
     size_t at = result.find("%s");
     if (at != std::string::npos) result.replace(at, 2, argument);
     return result;
+}
+
+std::string PackageMessage(const std::string& format, const UnicodeString& argument) {
+    return PackageMessage(format, win::wide_to_utf8(argument));
 }

@@ -7,8 +7,10 @@
 #include <string>
 
 #include "base/exception.h"
+#include "base/wide_string.h"
 
 [[noreturn]] void RaisePackageError(const std::string& utf8Message);
 
 // The message with its first "%s" replaced by the argument (UTF-8).
 std::string PackageMessage(const std::string& format, const std::string& argument);
+std::string PackageMessage(const std::string& format, const UnicodeString& argument);

@@ -17,12 +17,6 @@ constexpr uint16_t kFlagEncrypted = 1;
 constexpr uint16_t kFlagDescriptor = 8;
 constexpr uint16_t kFlagUtf8 = 0x800;
 
-uint16_t Get16(const uint8_t* p) {
-    return uint16_t(p[0] | (p[1] << 8));
-}
-uint32_t Get32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 void Put16(std::string& out, uint16_t v) {
     out += char(v & 0xFF);
     out += char(v >> 8);
@@ -30,6 +24,48 @@ void Put16(std::string& out, uint16_t v) {
 void Put32(std::string& out, uint32_t v) {
     for (int i = 0; i < 4; ++i)
         out += char((v >> (8 * i)) & 0xFF);
+}
+
+// The run of fields that the local and the central record share, in their
+// order on disk (26 bytes: at offset 4 of a local header, 6 of a central
+// one). f gets the field of each record given.
+template <class F, class... Records> void SharedFields(F f, Records&... r) {
+    f(r.VersionNeededToExtract...);
+    f(r.GeneralPurposeBitFlag...);
+    f(r.CompressionMethod...);
+    f(r.LastModFileTimeDate...);
+    f(r.Crc32...);
+    f(r.CompressedSize...);
+    f(r.UncompressedSize...);
+    f(r.FilenameLength...);
+    f(r.ExtraFieldLength...);
+}
+
+template <class Record> void GetShared(Record& r, const uint8_t* p) {
+    SharedFields(
+        [&p](auto& field) {
+            if constexpr (sizeof field == 2)
+                field = XLSReadU16(p);
+            else
+                field = XLSReadU32(p);
+            p += sizeof field;
+        },
+        r);
+}
+
+template <class Record> void PutShared(std::string& out, const Record& r) {
+    SharedFields(
+        [&out](auto field) {
+            if constexpr (sizeof field == 2)
+                Put16(out, field);
+            else
+                Put32(out, field);
+        },
+        r);
+}
+
+void CopyShared(TCentralDirectoryFile& c, const TLocalFile& l) {
+    SharedFields([](auto& to, const auto& from) { to = from; }, c, l);
 }
 
 [[noreturn]] void NotValid() {
@@ -135,7 +171,8 @@ void TXLSZipFile::OpenRead() {
     TStream* stream = FParent->Stream();
     if (!stream) RaisePackageError("ZIP file is not open");
     const std::string name = Quoted(NameUtf8());
-    if ((FCentralDirectoryFile.GeneralPurposeBitFlag | FLocalFile.GeneralPurposeBitFlag) & kFlagEncrypted)
+    if ((FCentralDirectoryFile.GeneralPurposeBitFlag | FLocalFile.GeneralPurposeBitFlag) &
+        kFlagEncrypted)
         RaisePackageError(
             PackageMessage("ZIP entry %s is encrypted; encrypted packages can not be read", name));
     int64_t stated = FLocalFile.UncompressedSize;
@@ -285,18 +322,11 @@ void TXLSZipArchive::OpenWrite(const std::string& fileName) {
 void TXLSZipArchive::WriteLocalHeader(const TXLSZipFile& entry) {
     const TLocalFile& l = entry.FLocalFile;
     std::string h;
-    h.reserve(30 + l.FileName.size());
+    h.reserve(30 + l.FileName.size() + l.ExtraField.size());
     Put32(h, kLocalSig);
-    Put16(h, l.VersionNeededToExtract);
-    Put16(h, l.GeneralPurposeBitFlag);
-    Put16(h, l.CompressionMethod);
-    Put32(h, l.LastModFileTimeDate);
-    Put32(h, l.Crc32);
-    Put32(h, l.CompressedSize);
-    Put32(h, l.UncompressedSize);
-    Put16(h, l.FilenameLength);
-    Put16(h, 0);
+    PutShared(h, l);
     h += l.FileName;
+    h += l.ExtraField;
     FStream->SetPosition(entry.FCentralDirectoryFile.RelativeOffsetOfLocalHeader);
     FStream->WriteString(h);
 }
@@ -317,11 +347,8 @@ TXLSZipFile& TXLSZipArchive::BeginEntry(const std::string& name, uint16_t method
     l.FileName = name;
     l.FilenameLength = uint16_t(name.size());
     TCentralDirectoryFile& c = entry->FCentralDirectoryFile;
-    c.GeneralPurposeBitFlag = flags;
-    c.CompressionMethod = method;
-    c.LastModFileTimeDate = l.LastModFileTimeDate;
+    CopyShared(c, l);
     c.FileName = name;
-    c.FilenameLength = l.FilenameLength;
     c.RelativeOffsetOfLocalHeader = uint32_t(FRunningOffset);
     FItems.push_back(std::move(entry));
     TXLSZipFile& e = *FItems.back();
@@ -336,12 +363,11 @@ void TXLSZipArchive::FinishEntry(TXLSZipFile& entry, uint32_t crc, int64_t compr
     int64_t end = FStream->GetPosition();
     if (compressed > 0xFFFFFFFFll || uncompressed > 0xFFFFFFFFll || end > 0xFFFFFFFFll)
         RaisePackageError("ZIP file is too large");
-    for (auto* crcField : {&entry.FLocalFile.Crc32, &entry.FCentralDirectoryFile.Crc32})
-        *crcField = crc;
-    entry.FLocalFile.CompressedSize = entry.FCentralDirectoryFile.CompressedSize =
-        uint32_t(compressed);
-    entry.FLocalFile.UncompressedSize = entry.FCentralDirectoryFile.UncompressedSize =
-        uint32_t(uncompressed);
+    TLocalFile& l = entry.FLocalFile;
+    l.Crc32 = crc;
+    l.CompressedSize = uint32_t(compressed);
+    l.UncompressedSize = uint32_t(uncompressed);
+    CopyShared(entry.FCentralDirectoryFile, l);
     WriteLocalHeader(entry);
     FStream->SetPosition(end);
     FRunningOffset = end;
@@ -408,21 +434,15 @@ void TXLSZipArchive::WriteCentralDirectory() {
         const TCentralDirectoryFile& c = item->FCentralDirectoryFile;
         Put32(out, kCentralSig);
         Put16(out, c.VersionMadeBy);
-        Put16(out, c.VersionNeededToExtract);
-        Put16(out, c.GeneralPurposeBitFlag);
-        Put16(out, c.CompressionMethod);
-        Put32(out, c.LastModFileTimeDate);
-        Put32(out, c.Crc32);
-        Put32(out, c.CompressedSize);
-        Put32(out, c.UncompressedSize);
-        Put16(out, c.FilenameLength);
-        Put16(out, 0);
-        Put16(out, 0);
-        Put16(out, 0);
-        Put16(out, 0);
+        PutShared(out, c);
+        Put16(out, c.FileCommentLength);
+        Put16(out, c.DiskNumberStart);
+        Put16(out, c.InternalFileAttributes);
         Put32(out, c.ExternalFileAttributes);
         Put32(out, c.RelativeOffsetOfLocalHeader);
         out += c.FileName;
+        out += c.ExtraField;
+        out += c.FileComment;
     }
     FEndOfCentralDir.OffsetOfStartOfCentralDirectory = uint32_t(start);
     FEndOfCentralDir.SizeOfTheCentralDirectory = uint32_t(out.size());
@@ -500,15 +520,15 @@ bool TXLSZipArchive::FindCentralDirectory() {
     ReadExact(*FStream, tail.data(), int64_t(tail.size()));
     for (int64_t i = int64_t(tail.size()) - 22; i >= 0; --i) {
         const uint8_t* p = tail.data() + i;
-        if (p[0] != 'P' || Get32(p) != kEndSig) continue;
+        if (p[0] != 'P' || XLSReadU32(p) != kEndSig) continue;
         TEndOfCentralDir e;
-        e.NumberOfThisDisk = Get16(p + 4);
-        e.NumberOfTheDiskWithTheStart = Get16(p + 6);
-        e.TotalNumberOfEntriesOnThisDisk = Get16(p + 8);
-        e.TotalNumberOfEntries = Get16(p + 10);
-        e.SizeOfTheCentralDirectory = Get32(p + 12);
-        e.OffsetOfStartOfCentralDirectory = Get32(p + 16);
-        e.ZipfileCommentLength = Get16(p + 20);
+        e.NumberOfThisDisk = XLSReadU16(p + 4);
+        e.NumberOfTheDiskWithTheStart = XLSReadU16(p + 6);
+        e.TotalNumberOfEntriesOnThisDisk = XLSReadU16(p + 8);
+        e.TotalNumberOfEntries = XLSReadU16(p + 10);
+        e.SizeOfTheCentralDirectory = XLSReadU32(p + 12);
+        e.OffsetOfStartOfCentralDirectory = XLSReadU32(p + 16);
+        e.ZipfileCommentLength = XLSReadU16(p + 20);
         int64_t pos = tailStart + i;
         // A signature inside entry data is passed over: the directory must
         // lie before the record.
@@ -535,24 +555,16 @@ void TXLSZipArchive::ParseCentralHeaders() {
         uint8_t h[46];
         if (FStream->GetPosition() + 46 > end) NotValid();
         ReadExact(*FStream, h, 46);
-        if (Get32(h) != kCentralSig) NotValid();
+        if (XLSReadU32(h) != kCentralSig) NotValid();
         auto entry = std::make_unique<TXLSZipFile>(*this);
         TCentralDirectoryFile& c = entry->FCentralDirectoryFile;
-        c.VersionMadeBy = Get16(h + 4);
-        c.VersionNeededToExtract = Get16(h + 6);
-        c.GeneralPurposeBitFlag = Get16(h + 8);
-        c.CompressionMethod = Get16(h + 10);
-        c.LastModFileTimeDate = Get32(h + 12); // kept as stored; a zero date is fine
-        c.Crc32 = Get32(h + 16);
-        c.CompressedSize = Get32(h + 20);
-        c.UncompressedSize = Get32(h + 24);
-        c.FilenameLength = Get16(h + 28);
-        c.ExtraFieldLength = Get16(h + 30);
-        c.FileCommentLength = Get16(h + 32);
-        c.DiskNumberStart = Get16(h + 34);
-        c.InternalFileAttributes = Get16(h + 36);
-        c.ExternalFileAttributes = Get32(h + 38);
-        c.RelativeOffsetOfLocalHeader = Get32(h + 42);
+        c.VersionMadeBy = XLSReadU16(h + 4);
+        GetShared(c, h + 6); // the date is kept as stored; a zero date is fine
+        c.FileCommentLength = XLSReadU16(h + 32);
+        c.DiskNumberStart = XLSReadU16(h + 34);
+        c.InternalFileAttributes = XLSReadU16(h + 36);
+        c.ExternalFileAttributes = XLSReadU32(h + 38);
+        c.RelativeOffsetOfLocalHeader = XLSReadU32(h + 42);
         if (FStream->GetPosition() + c.FilenameLength + c.ExtraFieldLength + c.FileCommentLength >
             end)
             NotValid();
@@ -577,13 +589,8 @@ void TXLSZipArchive::LoadLocalHeaders() {
         FStream->SetPosition(c.RelativeOffsetOfLocalHeader);
         uint8_t h[30];
         ReadExact(*FStream, h, 30);
-        if (Get32(h) != kLocalSig) RaisePackageError("Unknown zip file");
-        l.VersionNeededToExtract = Get16(h + 4);
-        l.GeneralPurposeBitFlag = Get16(h + 6);
-        l.CompressionMethod = Get16(h + 8);
-        l.LastModFileTimeDate = Get32(h + 10);
-        l.FilenameLength = Get16(h + 26);
-        l.ExtraFieldLength = Get16(h + 28);
+        if (XLSReadU32(h) != kLocalSig) RaisePackageError("Unknown zip file");
+        GetShared(l, h + 4);
         l.FileName = ReadText(*FStream, l.FilenameLength);
         l.ExtraField = ReadText(*FStream, l.ExtraFieldLength);
         l.CompressedDataPos = uint32_t(FStream->GetPosition());
@@ -604,20 +611,12 @@ void TXLSZipArchive::ParseLocalHeaders() {
         uint8_t h[30];
         FStream->SetPosition(pos);
         ReadExact(*FStream, h, 4);
-        if (Get32(h) != kLocalSig) break;
+        if (XLSReadU32(h) != kLocalSig) break;
         if (pos + 30 > size) Truncated();
         ReadExact(*FStream, h + 4, 26);
         auto entry = std::make_unique<TXLSZipFile>(*this);
         TLocalFile& l = entry->FLocalFile;
-        l.VersionNeededToExtract = Get16(h + 4);
-        l.GeneralPurposeBitFlag = Get16(h + 6);
-        l.CompressionMethod = Get16(h + 8);
-        l.LastModFileTimeDate = Get32(h + 10);
-        l.Crc32 = Get32(h + 14);
-        l.CompressedSize = Get32(h + 18);
-        l.UncompressedSize = Get32(h + 22);
-        l.FilenameLength = Get16(h + 26);
-        l.ExtraFieldLength = Get16(h + 28);
+        GetShared(l, h + 4);
         if (pos + 30 + l.FilenameLength + l.ExtraFieldLength > size) Truncated();
         l.FileName = ReadText(*FStream, l.FilenameLength);
         l.ExtraField = ReadText(*FStream, l.ExtraFieldLength);
@@ -661,9 +660,9 @@ void TXLSZipArchive::ParseLocalHeaders() {
                         window.data(), std::min<int64_t>(int64_t(window.size()), size - at));
                     for (int64_t i = 0; i + 16 <= got; ++i) {
                         const uint8_t* p = window.data() + i;
-                        if (Get32(p) == kDescriptorSig &&
-                            Get32(p + 8) == uint32_t(at + i - dataPos) &&
-                            Get32(p + 12) == Get32(p + 8)) {
+                        if (XLSReadU32(p) == kDescriptorSig &&
+                            XLSReadU32(p + 8) == uint32_t(at + i - dataPos) &&
+                            XLSReadU32(p + 12) == XLSReadU32(p + 8)) {
                             dataEnd = at + i;
                             break;
                         }
@@ -678,26 +677,18 @@ void TXLSZipArchive::ParseLocalHeaders() {
             if (dataEnd + 12 > size) Truncated();
             ReadExact(*FStream, d, 4);
             int64_t fields = dataEnd;
-            if (Get32(d) == kDescriptorSig) fields += 4;
+            if (XLSReadU32(d) == kDescriptorSig) fields += 4;
             if (fields + 12 > size) Truncated();
             FStream->SetPosition(fields);
             ReadExact(*FStream, d, 12);
-            l.Crc32 = Get32(d);
+            l.Crc32 = XLSReadU32(d);
             l.CompressedSize = uint32_t(dataEnd - dataPos);
-            l.UncompressedSize = Get32(d + 8);
+            l.UncompressedSize = XLSReadU32(d + 8);
             next = fields + 12;
         }
         if (next > size) Truncated();
         TCentralDirectoryFile& c = entry->FCentralDirectoryFile;
-        c.VersionNeededToExtract = l.VersionNeededToExtract;
-        c.GeneralPurposeBitFlag = l.GeneralPurposeBitFlag;
-        c.CompressionMethod = l.CompressionMethod;
-        c.LastModFileTimeDate = l.LastModFileTimeDate;
-        c.Crc32 = l.Crc32;
-        c.CompressedSize = l.CompressedSize;
-        c.UncompressedSize = l.UncompressedSize;
-        c.FilenameLength = l.FilenameLength;
-        c.ExtraFieldLength = l.ExtraFieldLength;
+        CopyShared(c, l);
         c.ExternalFileAttributes = !l.FileName.empty() && l.FileName.back() == '/' ? 0x10 : 0x20;
         c.RelativeOffsetOfLocalHeader = uint32_t(pos);
         c.FileName = l.FileName;

@@ -64,6 +64,8 @@ void TCompressionStream::WriteOut(size_t count) {
     FStrm->WriteBuffer(FBuffer.data(), int64_t(count));
     FStrmPos = FStrm->GetPosition();
     FTotalOut += count;
+    FZRec.next_out = FBuffer.data();
+    FZRec.avail_out = uInt(FBuffer.size());
     if (FOnProgress) FOnProgress();
 }
 
@@ -77,11 +79,7 @@ void TCompressionStream::DoWrite(const uint8_t* data, size_t count) {
         FZRec.avail_in = chunk;
         while (FZRec.avail_in > 0) {
             CCheck(deflate(&FZRec, Z_NO_FLUSH));
-            if (FZRec.avail_out == 0) {
-                WriteOut(FBuffer.size());
-                FZRec.next_out = FBuffer.data();
-                FZRec.avail_out = uInt(FBuffer.size());
-            }
+            if (FZRec.avail_out == 0) WriteOut(FBuffer.size());
         }
         data += chunk;
         count -= chunk;
@@ -131,18 +129,13 @@ void TCompressionStream::Finish() {
         int code = deflate(&FZRec, Z_FINISH);
         if (code == Z_STREAM_END) break;
         if (code != Z_OK && code != Z_BUF_ERROR) CCheck(code);
-        if (FZRec.avail_out == 0) {
+        if (FZRec.avail_out == 0)
             WriteOut(FBuffer.size());
-            FZRec.next_out = FBuffer.data();
-            FZRec.avail_out = uInt(FBuffer.size());
-        } else if (code == Z_BUF_ERROR) {
+        else if (code == Z_BUF_ERROR)
             CCheck(code);
-        }
     }
     size_t used = FBuffer.size() - FZRec.avail_out;
     if (used > 0) WriteOut(used);
-    FZRec.next_out = FBuffer.data();
-    FZRec.avail_out = uInt(FBuffer.size());
 }
 
 int64_t TCompressionStream::Seek(int64_t offset, TSeekOrigin origin) {

@@ -72,6 +72,8 @@ public:
 
 private:
     void DoWrite(const uint8_t* data, size_t count);
+    // Writes the first count bytes of the output buffer to the target and
+    // hands the whole buffer to the deflater again.
     void WriteOut(size_t count);
 
     uint32_t FCRC32 = 0;

@@ -2,13 +2,18 @@
 // The element pattern of the package's own small documents (relationships,
 // content types): element objects that count what is set, pick the object for
 // each child tag, take their attributes and write themselves; an owning list
-// of them; and the element reader that walks them while the XML reader runs.
-// This reader hands every start tag's attributes to the new current element,
-// also when there are none.
+// of them; the element reader that walks them while the XML reader runs; the
+// document root that keeps the root element's attributes; and the document
+// that loads and saves one such tree. This reader hands every start tag's
+// attributes to the new current element, also when there are none.
+#include <initializer_list>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "base/exception.h"
+#include "workbook/package/xpgPLists.h"
 #include "workbook/package/xpgPUtils.h"
 #include "workbook/package/xpgPXML.h"
 
@@ -37,6 +42,8 @@ public:
     }
     virtual void AssignAttributes(TXpgXMLAttributeList& attributes) { (void)attributes; }
     virtual void AfterTag() {}
+    // The element's text as the pending text of the writer; none here.
+    void WriteContent(TXpgWriteXML& writer) const { (void)writer; }
 
     bool Assigned() const { return FAssigneds != 0; }
     bool Available() const { return (FAssigneds & xaRead) != 0; }
@@ -50,6 +57,36 @@ protected:
     }
     void UnknownAttribute(const UnicodeString& name) {
         FOwner->FErrors.Error(xemUnknownAttribute, name, 0);
+    }
+    // The child that a start tag selects: marked as read and made current.
+    static TXPGBase* Enter(TXPGBase* child) {
+        child->FAssigneds = xaRead;
+        return child;
+    }
+    // The flags of an element with that many attributes set; returns the count.
+    int AttributesAssigned(int count) {
+        FAssigneds = count > 0 ? xaAttributes : 0;
+        return count;
+    }
+    // The flags of an element whose children count that much; returns the sum.
+    int ElementsAssigned(int sum) {
+        FAssigneds = sum > 0 ? xaElements : 0;
+        return sum;
+    }
+    // Takes each attribute into the field of its name's byte sum; any other
+    // attribute is reported as unknown.
+    void TakeAttributes(TXpgXMLAttributeList& attributes,
+                        std::initializer_list<std::pair<uint32_t, UnicodeString*>> fields) {
+        for (int i = 0; i < attributes.Count(); ++i) {
+            uint32_t hash = attributes.GetHashA(i);
+            UnicodeString* field = nullptr;
+            for (auto& [fieldHash, target] : fields)
+                if (fieldHash == hash) field = target;
+            if (field)
+                *field = attributes.GetValues(i);
+            else
+                UnknownAttribute(attributes.GetAttributes(i));
+        }
     }
 };
 
@@ -76,12 +113,50 @@ public:
         FAssigned = sum > 0;
         return sum;
     }
+    // Every element, whatever its flags: its attributes and text, then a
+    // simple tag with the name.
+    void Write(TXpgWriteXML& writer, UnicodeStringView name) const {
+        for (auto& item : FItems) {
+            item->WriteAttributes(writer);
+            item->WriteContent(writer);
+            writer.SimpleTag(name);
+        }
+    }
 
     TXPGDocBase* FOwner;
     bool FAssigned = false;
 
 private:
     std::vector<std::unique_ptr<T>> FItems;
+};
+
+// The root of a document tree (not an element of the file): it keeps the
+// attributes of every tag met at the top level as name="value" texts.
+class TXPGRootBase : public TXPGBase {
+public:
+    using TXPGBase::TXPGBase;
+
+    TStringXpgList FRootAttributes;
+
+protected:
+    void KeepRootAttributes(TXpgReadXML& reader) {
+        TXpgXMLAttributeList& attributes = reader.AttrList();
+        for (int i = 0; i < attributes.Count(); ++i)
+            FRootAttributes.Add(attributes.AsXmlText2(i));
+    }
+    // An assigned container element: its start tag, its children and its end
+    // tag, or an empty element when it has no children.
+    template <class T>
+    static void WriteContainer(TXpgWriteXML& writer, UnicodeStringView name, const T& element) {
+        if (!element.Assigned()) return;
+        if (element.FAssigneds & xaElements) {
+            writer.BeginTag(name);
+            element.Write(writer);
+            writer.EndTag();
+        } else {
+            writer.SimpleTag(name);
+        }
+    }
 };
 
 class TXPGReader : public TXpgReadXML {
@@ -110,6 +185,40 @@ protected:
     TXPGBase* FCurrent;
     std::vector<TXPGBase*> FStack;
     TXpgPErrors* FErrors;
+};
+
+// A document of one root class: loads the tree from XML and saves it (the
+// writer writes the declaration, the assigned flags are brought up to date,
+// then the root writes itself).
+template <class TRoot> class TXPGDocument : public TXPGDocBase {
+public:
+    TXPGDocument() : FRoot(this), FReader(&FErrors, &FRoot) {}
+
+    TRoot& Root() { return FRoot; }
+
+    void LoadFromStream(TStream& stream) {
+        FReader.Reset(&FRoot);
+        FReader.LoadFromStream(stream);
+    }
+    void LoadFromFile(const std::string& fileName) {
+        TFileStream file(fileName, TFileStream::fmOpenRead);
+        LoadFromStream(file);
+    }
+    void SaveToStream(TStream& stream) {
+        TXpgWriteXML writer;
+        writer.SaveToStream(stream);
+        FRoot.CheckAssigned();
+        FRoot.Write(writer);
+    }
+    void SaveToFile(const std::string& fileName) {
+        TFileStream file(fileName, TFileStream::fmCreate);
+        SaveToStream(file);
+        file.Commit();
+    }
+
+protected:
+    TRoot FRoot;
+    TXPGReader FReader;
 };
 
 } // namespace xpgPDoc

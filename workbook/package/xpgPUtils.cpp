@@ -39,17 +39,6 @@ std::string_view TrimAscii(std::string_view s) {
     return s;
 }
 
-char16_t LowerAscii(char16_t c) {
-    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
-}
-
-UnicodeString LowerText(const UnicodeString& text) {
-    UnicodeString out = text;
-    for (auto& c : out)
-        c = LowerAscii(c);
-    return out;
-}
-
 // Sign, optional hexadecimal prefix, digits; the whole text must be used.
 bool ParseInt32(std::string_view s, int32_t& value) {
     s = TrimAscii(s);
@@ -139,14 +128,14 @@ UnicodeString XmlBoolToStr(bool value) {
 }
 
 bool XmlStrToBool(const UnicodeString& text) {
-    UnicodeString lower = LowerText(text);
+    UnicodeString lower = LowerTextAscii(text);
     if (lower == u"true" || lower == u"1" || lower == u"t") return true;
     if (lower == u"false" || lower == u"0" || lower == u"f") return false;
     throw Exception(u"Invalid boolean value \"" + text + u"\"");
 }
 
 bool XmlTryStrToBool(const UnicodeString& text, bool& value) {
-    UnicodeString lower = LowerText(text);
+    UnicodeString lower = LowerTextAscii(text);
     if (lower == u"true") {
         value = true;
         return true;
@@ -445,13 +434,6 @@ UnicodeString TrimText(const UnicodeString& text) {
     while (last > first && IsBlank(text[last - 1]))
         --last;
     return text.substr(first, last - first);
-}
-
-bool SameTextAscii(UnicodeStringView a, UnicodeStringView b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-    return true;
 }
 
 // ---- error sink --------------------------------------------------------------

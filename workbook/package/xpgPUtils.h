@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/wide_string.h"
-#include "workbook/api/XLSUtils5.h"
 #include "platform/win/code_page.h" // UTF-8 <-> UTF-16: win::utf8_to_wide, win::wide_to_utf8
+#include "workbook/api/XLSUtils5.h"
 
 // A date and time: days since 1899-12-30, the time as the fraction of a day.
 using TDateTime = double;
@@ -69,8 +69,6 @@ std::vector<uint8_t> XPGDecodeBase64(const std::string& text);
 void HtmlCheckText(UnicodeString& text);
 // Removes white space and control characters at both ends.
 UnicodeString TrimText(const UnicodeString& text);
-// ASCII letters compared without regard to case.
-bool SameTextAscii(UnicodeStringView a, UnicodeStringView b);
 
 // The flags an element object keeps about itself (bit values 1, 2, 4, 8).
 enum TXpgAssigned : uint8_t { xaElements = 1, xaAttributes = 2, xaContent = 4, xaRead = 8 };

@@ -168,9 +168,15 @@ public:
 private:
     void WriteEscaped(UnicodeStringView text);
     void CheckPending();
+    // "<" name and the pending attributes (after a space) into the scratch
+    // buffer, which is cleared first.
+    void OpenTag(UnicodeStringView name);
+    // "</" name ">" CR after the scratch buffer, then the buffer out.
+    void CloseTag(UnicodeStringView name);
+    // The scratch buffer out; it is left empty.
+    void WriteScratch();
 
     TStream* FStream = nullptr;
-    bool FOwnsStream = false;
     std::unique_ptr<TFileStream> ownedFile_;
     int uncaught_ = 0;
     std::string FPending; // attributes of the next tag, finished bytes

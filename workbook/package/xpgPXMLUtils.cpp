@@ -9,24 +9,6 @@
 
 namespace {
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
 // The number of a numeric reference body (after "&#"), or -1.
 int64_t ParseReferenceNumber(std::string_view body) {
     int base = 10;
@@ -123,13 +105,10 @@ UnicodeString XpgDecodeText(const char* start, const char* end) {
         p = semi + 1;
         if (ref[0] == '#') {
             int64_t number = ParseReferenceNumber(ref.substr(1));
-            if (number < 0) {
+            if (number < 0)
                 bytes += '_';
-            } else if (number == 0 || number > 0x10FFFF || (number >= 0xD800 && number <= 0xDFFF)) {
-                AppendUtf8(bytes, 0xFFFD);
-            } else {
-                AppendUtf8(bytes, char32_t(number));
-            }
+            else // no character (0, a surrogate, beyond U+10FFFF) gives U+FFFD
+                win::append_utf8(bytes, number == 0 ? 0xFFFD : char32_t(number));
         } else if (ref == "lt") {
             bytes += '<';
         } else if (ref == "gt") {

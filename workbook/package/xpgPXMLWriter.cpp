@@ -39,56 +39,43 @@ void AppendHexEscape(std::string& out, unsigned value) {
 // Escapes text[begin, end) (the whole text is seen for the look-ahead).
 void AppendEscapedRange(std::string& out, UnicodeStringView text, size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) {
-        char32_t c = text[i];
-        if (c < 0x80) {
-            switch (c) {
-            case u'&':
-                out += "&amp;";
-                break;
-            case u'<':
-                out += "&lt;";
-                break;
-            case u'>':
-                out += "&gt;";
-                break;
-            case u'"':
-                out += "&quot;";
-                break;
-            case u'\'':
-                out += "&apos;";
-                break;
-            case u'_':
-                if (LooksLikeEscape(text, i))
-                    AppendHexEscape(out, u'_');
-                else
-                    out += '_';
-                break;
-            default:
-                if (c < 32)
-                    AppendHexEscape(out, unsigned(c));
-                else
-                    out += char(c);
-            }
+        char16_t c = text[i];
+        if (c >= 0x80) {
+            // A stretch of non-ASCII units (surrogate pairs stay whole in it).
+            size_t stop = i + 1;
+            while (stop < end && text[stop] >= 0x80)
+                ++stop;
+            win::append_utf8(out, text.substr(i, stop - i));
+            i = stop - 1;
             continue;
         }
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
+        switch (c) {
+        case u'&':
+            out += "&amp;";
+            break;
+        case u'<':
+            out += "&lt;";
+            break;
+        case u'>':
+            out += "&gt;";
+            break;
+        case u'"':
+            out += "&quot;";
+            break;
+        case u'\'':
+            out += "&apos;";
+            break;
+        case u'_':
+            if (LooksLikeEscape(text, i))
+                AppendHexEscape(out, u'_');
+            else
+                out += '_';
+            break;
+        default:
+            if (c < 32)
+                AppendHexEscape(out, unsigned(c));
+            else
+                out += char(c);
         }
     }
 }
@@ -134,7 +121,6 @@ void TXpgWriteXML::SaveToStream(TStream& stream) {
 void TXpgWriteXML::SaveToFile(const std::string& fileName) {
     if (FStream) return;
     ownedFile_ = std::make_unique<TFileStream>(fileName, TFileStream::fmCreate);
-    FOwnsStream = true;
     uncaught_ = std::uncaught_exceptions();
     SaveToStream(*ownedFile_);
 }
@@ -161,31 +147,28 @@ void TXpgWriteXML::SetAttributes(UnicodeStringView text) {
 void TXpgWriteXML::CopyToBufUTF8(UnicodeStringView text) {
     size_t before = FPending.size();
     XpgAppendEscaped(FPending, text);
-    if (FPending.size() - before > kMaxValueBytes) {
-        FPending.resize(before);
-        Overflow();
-    }
-    if (FPending.size() > kMaxPendingBytes) {
+    if (FPending.size() - before > kMaxValueBytes || FPending.size() > kMaxPendingBytes) {
         FPending.resize(before);
         Overflow();
     }
 }
 
 void TXpgWriteXML::AddAttribute(UnicodeStringView name, UnicodeStringView value) {
+    // An attribute that does not fit leaves nothing of itself pending.
     size_t before = FPending.size();
-    AddAttr(name);
-    FPending += "=\"";
     try {
+        AddAttr(name);
+        FPending += "=\"";
         CopyToBufUTF8(value);
+        FPending += "\" ";
+        CheckPending();
     } catch (...) {
         FPending.resize(before);
         throw;
     }
-    FPending += "\" ";
-    CheckPending();
 }
 
-void TXpgWriteXML::BeginTag(UnicodeStringView name) {
+void TXpgWriteXML::OpenTag(UnicodeStringView name) {
     scratch_.clear();
     scratch_ += '<';
     AppendName(scratch_, name);
@@ -194,22 +177,35 @@ void TXpgWriteXML::BeginTag(UnicodeStringView name) {
         scratch_ += FPending;
         FPending.clear();
     }
+}
+
+void TXpgWriteXML::CloseTag(UnicodeStringView name) {
+    scratch_ += "</";
+    AppendName(scratch_, name);
     scratch_ += ">\r";
+    WriteScratch();
+}
+
+void TXpgWriteXML::WriteScratch() {
     WriteString(scratch_.data(), scratch_.size());
+    scratch_.clear();
+}
+
+void TXpgWriteXML::BeginTag(UnicodeStringView name) {
+    OpenTag(name);
+    scratch_ += ">\r";
+    WriteScratch();
     FStack.Push(name);
 }
 
 void TXpgWriteXML::EndTag() {
     UnicodeString name = FStack.Pop();
-    scratch_.clear();
     if (!FText.empty()) {
         WriteEscaped(FText);
         FText.clear();
     }
-    scratch_ += "</";
-    AppendName(scratch_, name);
-    scratch_ += ">\r";
-    WriteString(scratch_.data(), scratch_.size());
+    scratch_.clear();
+    CloseTag(name);
 }
 
 void TXpgWriteXML::SimpleTag(UnicodeStringView name) {
@@ -219,39 +215,21 @@ void TXpgWriteXML::SimpleTag(UnicodeStringView name) {
         SimpleTextTag(name, text);
         return;
     }
-    scratch_.clear();
-    scratch_ += '<';
-    AppendName(scratch_, name);
-    if (!FPending.empty()) {
-        scratch_ += ' ';
-        scratch_ += FPending;
-        FPending.clear();
-    }
+    OpenTag(name);
     scratch_ += "/>\r";
-    WriteString(scratch_.data(), scratch_.size());
+    WriteScratch();
 }
 
 void TXpgWriteXML::SimpleTextTag(UnicodeStringView name, UnicodeStringView text) {
-    scratch_.clear();
-    scratch_ += '<';
-    AppendName(scratch_, name);
-    if (!FPending.empty()) {
-        scratch_ += ' ';
-        scratch_ += FPending;
-        FPending.clear();
-    }
+    OpenTag(name);
     scratch_ += '>';
     if (text.size() <= kTextBlock) {
         XpgAppendEscaped(scratch_, text);
     } else {
-        WriteString(scratch_.data(), scratch_.size());
+        WriteScratch();
         WriteEscaped(text);
-        scratch_.clear();
     }
-    scratch_ += "</";
-    AppendName(scratch_, name);
-    scratch_ += ">\r";
-    WriteString(scratch_.data(), scratch_.size());
+    CloseTag(name);
 }
 
 void TXpgWriteXML::EmptyTag(UnicodeStringView name) {
@@ -259,7 +237,7 @@ void TXpgWriteXML::EmptyTag(UnicodeStringView name) {
     scratch_ += '<';
     AppendName(scratch_, name);
     scratch_ += "/>\r";
-    WriteString(scratch_.data(), scratch_.size());
+    WriteScratch();
 }
 
 void TXpgWriteXML::WriteText(UnicodeStringView text) {

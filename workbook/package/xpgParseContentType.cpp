@@ -2,26 +2,22 @@
 
 namespace xpgParseContentType {
 
+// Byte sums of the names.
+enum : uint32_t {
+    kTypes = 533,
+    kDefault = 709,
+    kOverride = 832,
+    kPartName = 792,
+    kExtension = 957,
+    kContentType = 1149,
+};
+
 int TCT_Default::CheckAssigned() {
-    FAssigneds = 0;
-    int count = !FExtension.empty() + !FContentType.empty();
-    if (count > 0) FAssigneds |= xaAttributes;
-    return count;
+    return AttributesAssigned(!FExtension.empty() + !FContentType.empty());
 }
 
 void TCT_Default::AssignAttributes(TXpgXMLAttributeList& attributes) {
-    for (int i = 0; i < attributes.Count(); ++i) {
-        switch (attributes.GetHashA(i)) {
-        case 957:
-            FExtension = attributes.GetValues(i);
-            break;
-        case 1149:
-            FContentType = attributes.GetValues(i);
-            break;
-        default:
-            UnknownAttribute(attributes.GetAttributes(i));
-        }
-    }
+    TakeAttributes(attributes, {{kExtension, &FExtension}, {kContentType, &FContentType}});
 }
 
 void TCT_Default::WriteAttributes(TXpgWriteXML& writer) const {
@@ -36,25 +32,11 @@ void TCT_Default::Clear() {
 }
 
 int TCT_Override::CheckAssigned() {
-    FAssigneds = 0;
-    int count = !FContentType.empty() + !FPartName.empty();
-    if (count > 0) FAssigneds |= xaAttributes;
-    return count;
+    return AttributesAssigned(!FContentType.empty() + !FPartName.empty());
 }
 
 void TCT_Override::AssignAttributes(TXpgXMLAttributeList& attributes) {
-    for (int i = 0; i < attributes.Count(); ++i) {
-        switch (attributes.GetHashA(i)) {
-        case 792:
-            FPartName = attributes.GetValues(i);
-            break;
-        case 1149:
-            FContentType = attributes.GetValues(i);
-            break;
-        default:
-            UnknownAttribute(attributes.GetAttributes(i));
-        }
-    }
+    TakeAttributes(attributes, {{kPartName, &FPartName}, {kContentType, &FContentType}});
 }
 
 void TCT_Override::WriteAttributes(TXpgWriteXML& writer) const {
@@ -69,27 +51,19 @@ void TCT_Override::Clear() {
 }
 
 int TCT_Types::CheckAssigned() {
-    FAssigneds = 0;
-    int sum = FDefaultXpgList.CheckAssigned() + FOverrideXpgList.CheckAssigned();
-    if (sum > 0) FAssigneds |= xaElements;
-    return sum;
+    return ElementsAssigned(FDefaultXpgList.CheckAssigned() + FOverrideXpgList.CheckAssigned());
 }
 
 TXPGBase* TCT_Types::HandleElement(TXpgReadXML& reader) {
-    TXPGBase* item = nullptr;
     switch (reader.QNameHashA()) {
-    case 709:
-        item = FDefaultXpgList.Add();
-        break;
-    case 832:
-        item = FOverrideXpgList.Add();
-        break;
+    case kDefault:
+        return Enter(FDefaultXpgList.Add());
+    case kOverride:
+        return Enter(FOverrideXpgList.Add());
     default:
         UnknownElement(reader);
         return this;
     }
-    item->FAssigneds = xaRead;
-    return item;
 }
 
 void TCT_Types::Write(TXpgWriteXML& writer) const {
@@ -104,33 +78,23 @@ void TCT_Types::Clear() {
 }
 
 int T__ROOT__::CheckAssigned() {
-    FAssigneds = 0;
-    int sum = FDefault.CheckAssigned() + FOverride.CheckAssigned() + FTypes.CheckAssigned();
-    if (sum > 0) FAssigneds |= xaElements;
-    return sum;
+    return ElementsAssigned(FDefault.CheckAssigned() + FOverride.CheckAssigned() +
+                            FTypes.CheckAssigned());
 }
 
 TXPGBase* T__ROOT__::HandleElement(TXpgReadXML& reader) {
-    TXpgXMLAttributeList& attributes = reader.AttrList();
-    for (int i = 0; i < attributes.Count(); ++i)
-        FRootAttributes.Add(attributes.AsXmlText2(i));
-    TXPGBase* child = nullptr;
+    KeepRootAttributes(reader);
     switch (reader.QNameHashA()) {
-    case 533:
-        child = &FTypes;
-        break;
-    case 709:
-        child = &FDefault;
-        break;
-    case 832:
-        child = &FOverride;
-        break;
+    case kTypes:
+        return Enter(&FTypes);
+    case kDefault:
+        return Enter(&FDefault);
+    case kOverride:
+        return Enter(&FOverride);
     default:
         UnknownElement(reader);
         return this;
     }
-    child->FAssigneds = xaRead;
-    return child;
 }
 
 void T__ROOT__::Write(TXpgWriteXML& writer) {
@@ -143,15 +107,7 @@ void T__ROOT__::Write(TXpgWriteXML& writer) {
         FOverride.WriteAttributes(writer);
         writer.SimpleTag(u"Override");
     }
-    if (FTypes.Assigned()) {
-        if (FTypes.FAssigneds & xaElements) {
-            writer.BeginTag(u"Types");
-            FTypes.Write(writer);
-            writer.EndTag();
-        } else {
-            writer.SimpleTag(u"Types");
-        }
-    }
+    WriteContainer(writer, u"Types", FTypes);
 }
 
 void T__ROOT__::Clear() {
@@ -160,31 +116,6 @@ void T__ROOT__::Clear() {
     FDefault.Clear();
     FOverride.Clear();
     FTypes.Clear();
-}
-
-TXPGDocContentType::TXPGDocContentType() : FRoot(this), FReader(&FErrors, &FRoot) {}
-
-void TXPGDocContentType::LoadFromStream(TStream& stream) {
-    FReader.Reset(&FRoot);
-    FReader.LoadFromStream(stream);
-}
-
-void TXPGDocContentType::LoadFromFile(const std::string& fileName) {
-    TFileStream file(fileName, TFileStream::fmOpenRead);
-    LoadFromStream(file);
-}
-
-void TXPGDocContentType::SaveToStream(TStream& stream) {
-    TXpgWriteXML writer;
-    writer.SaveToStream(stream);
-    FRoot.CheckAssigned();
-    FRoot.Write(writer);
-}
-
-void TXPGDocContentType::SaveToFile(const std::string& fileName) {
-    TFileStream file(fileName, TFileStream::fmCreate);
-    SaveToStream(file);
-    file.Commit();
 }
 
 } // namespace xpgParseContentType

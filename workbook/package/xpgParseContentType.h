@@ -2,10 +2,7 @@
 // The content-types document of a package ("[Content_Types].xml"): a Types
 // element with Default elements (a content type per extension) and Override
 // elements (a content type per part name).
-#include <string>
-
 #include "workbook/package/xpgPDocBase.h"
-#include "workbook/package/xpgPLists.h"
 
 namespace xpgParseContentType {
 
@@ -38,18 +35,8 @@ public:
     UnicodeString FPartName;
 };
 
-template <class T> class TItemList : public xpgPDoc::TXPGBaseObjectList<T> {
-public:
-    using xpgPDoc::TXPGBaseObjectList<T>::TXPGBaseObjectList;
-    void Write(TXpgWriteXML& writer, UnicodeStringView name) const {
-        for (int i = 0; i < this->Count(); ++i) {
-            this->GetItems(i)->WriteAttributes(writer);
-            writer.SimpleTag(name);
-        }
-    }
-};
-using TCT_DefaultXpgList = TItemList<TCT_Default>;
-using TCT_OverrideXpgList = TItemList<TCT_Override>;
+using TCT_DefaultXpgList = xpgPDoc::TXPGBaseObjectList<TCT_Default>;
+using TCT_OverrideXpgList = xpgPDoc::TXPGBaseObjectList<TCT_Override>;
 
 class TCT_Types : public TXPGBase {
 public:
@@ -65,38 +52,25 @@ public:
     TCT_OverrideXpgList FOverrideXpgList;
 };
 
-class T__ROOT__ : public TXPGBase {
+class T__ROOT__ : public xpgPDoc::TXPGRootBase {
 public:
     explicit T__ROOT__(TXPGDocBase* owner)
-        : TXPGBase(owner), FDefault(owner), FOverride(owner), FTypes(owner) {}
+        : TXPGRootBase(owner), FDefault(owner), FOverride(owner), FTypes(owner) {}
     int CheckAssigned() override;
     TXPGBase* HandleElement(TXpgReadXML& reader) override;
     void Write(TXpgWriteXML& writer);
     void Clear();
 
-    TStringXpgList FRootAttributes;
     TCT_Default FDefault;
     TCT_Override FOverride;
     TCT_Types FTypes;
 };
 
-class TXPGDocContentType : public TXPGDocBase {
+class TXPGDocContentType : public xpgPDoc::TXPGDocument<T__ROOT__> {
 public:
-    TXPGDocContentType();
-
     TCT_Types& GetTypes() { return FRoot.FTypes; }
     TCT_Default& GetDefault() { return FRoot.FDefault; }
     TCT_Override& GetOverride() { return FRoot.FOverride; }
-    T__ROOT__& Root() { return FRoot; }
-
-    void LoadFromStream(TStream& stream);
-    void LoadFromFile(const std::string& fileName);
-    void SaveToStream(TStream& stream);
-    void SaveToFile(const std::string& fileName);
-
-private:
-    T__ROOT__ FRoot;
-    xpgPDoc::TXPGReader FReader;
 };
 
 } // namespace xpgParseContentType

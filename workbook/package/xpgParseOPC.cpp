@@ -2,10 +2,19 @@
 
 namespace xpgParseOPC {
 
+// Byte sums of the names.
+enum : uint32_t {
+    kId = 173,
+    kType = 418,
+    kTarget = 615,
+    kTargetMode = 1004,
+    kRelationship = 1266,
+    kRelationships = 1381,
+};
+
 int TCT_Relationship::CheckAssigned() {
-    FAssigneds = 0;
-    int count = (FTargetMode != sttmNotSet) + !FTarget.empty() + !FType.empty() + !FId.empty();
-    if (count > 0) FAssigneds |= xaAttributes;
+    int count = AttributesAssigned((FTargetMode != sttmNotSet) + !FTarget.empty() + !FType.empty() +
+                                   !FId.empty());
     if (!FContent.empty()) {
         FAssigneds |= xaContent;
         ++count;
@@ -16,16 +25,16 @@ int TCT_Relationship::CheckAssigned() {
 void TCT_Relationship::AssignAttributes(TXpgXMLAttributeList& attributes) {
     for (int i = 0; i < attributes.Count(); ++i) {
         switch (attributes.GetHashA(i)) {
-        case 173:
+        case kId:
             FId = attributes.GetValues(i);
             break;
-        case 418:
+        case kType:
             FType = attributes.GetValues(i);
             break;
-        case 615:
+        case kTarget:
             FTarget = attributes.GetValues(i);
             break;
-        case 1004:
+        case kTargetMode:
             // "External" and "Internal" in any case; anything else reads as External.
             FTargetMode =
                 SameTextAscii(attributes.GetValues(i), u"Internal") ? sttmInternal : sttmExternal;
@@ -44,6 +53,10 @@ void TCT_Relationship::WriteAttributes(TXpgWriteXML& writer) const {
     writer.AddAttribute(u"Id", FId);
 }
 
+void TCT_Relationship::WriteContent(TXpgWriteXML& writer) const {
+    if (FAssigneds & xaContent) writer.FText = FContent;
+}
+
 void TCT_Relationship::Clear() {
     FAssigneds = 0;
     FTargetMode = sttmNotSet;
@@ -52,20 +65,8 @@ void TCT_Relationship::Clear() {
     FId.clear();
 }
 
-void TCT_RelationshipXpgList::Write(TXpgWriteXML& writer, UnicodeStringView name) const {
-    for (int i = 0; i < Count(); ++i) {
-        TCT_Relationship* r = GetItems(i);
-        r->WriteAttributes(writer); // Target, Type and Id are always written
-        if (r->FAssigneds & xaContent) writer.FText = r->FContent;
-        writer.SimpleTag(name);
-    }
-}
-
 int TCT_Relationships::CheckAssigned() {
-    FAssigneds = 0;
-    int sum = FRelationshipXpgList.CheckAssigned();
-    if (sum > 0) FAssigneds |= xaElements;
-    return sum;
+    return ElementsAssigned(FRelationshipXpgList.CheckAssigned());
 }
 
 TXPGBase* TCT_Relationships::HandleElement(TXpgReadXML& reader) {
@@ -75,29 +76,21 @@ TXPGBase* TCT_Relationships::HandleElement(TXpgReadXML& reader) {
     }
     TCT_Relationship* r = FRelationshipXpgList.Add();
     if (reader.HasText()) r->FContent = reader.Text();
-    r->FAssigneds = xaRead;
-    return r;
+    return Enter(r);
 }
 
 int T__ROOT__::CheckAssigned() {
-    FAssigneds = 0;
-    int sum = FRelationships.CheckAssigned() + FRelationship.CheckAssigned();
-    if (sum > 0) FAssigneds |= xaElements;
-    return sum;
+    return ElementsAssigned(FRelationships.CheckAssigned() + FRelationship.CheckAssigned());
 }
 
 TXPGBase* T__ROOT__::HandleElement(TXpgReadXML& reader) {
-    TXpgXMLAttributeList& attributes = reader.AttrList();
-    for (int i = 0; i < attributes.Count(); ++i)
-        FRootAttributes.Add(attributes.AsXmlText2(i));
+    KeepRootAttributes(reader);
     switch (reader.QNameHashA()) {
-    case 1381:
-        FRelationships.FAssigneds = xaRead;
-        return &FRelationships;
-    case 1266:
+    case kRelationships:
+        return Enter(&FRelationships);
+    case kRelationship:
         if (reader.HasText()) FRelationship.FContent = reader.Text();
-        FRelationship.FAssigneds = xaRead;
-        return &FRelationship;
+        return Enter(&FRelationship);
     default:
         UnknownElement(reader);
         return this;
@@ -106,18 +99,10 @@ TXPGBase* T__ROOT__::HandleElement(TXpgReadXML& reader) {
 
 void T__ROOT__::Write(TXpgWriteXML& writer) {
     writer.SetAttributes(FRootAttributes.Text());
-    if (FRelationships.Assigned()) {
-        if (FRelationships.FAssigneds & xaElements) {
-            writer.BeginTag(u"Relationships");
-            FRelationships.Write(writer);
-            writer.EndTag();
-        } else {
-            writer.SimpleTag(u"Relationships");
-        }
-    }
+    WriteContainer(writer, u"Relationships", FRelationships);
     if (FRelationship.Assigned()) {
         if (FRelationship.FAssigneds & xaAttributes) FRelationship.WriteAttributes(writer);
-        if (FRelationship.FAssigneds & xaContent) writer.FText = FRelationship.FContent;
+        FRelationship.WriteContent(writer);
         writer.SimpleTag(u"Relationship");
     }
 }
@@ -127,31 +112,6 @@ void T__ROOT__::Clear() {
     FRootAttributes.Clear();
     FRelationships.Clear();
     FRelationship.Clear();
-}
-
-TXPGDocOPC::TXPGDocOPC() : FRoot(this), FReader(&FErrors, &FRoot) {}
-
-void TXPGDocOPC::LoadFromStream(TStream& stream) {
-    FReader.Reset(&FRoot);
-    FReader.LoadFromStream(stream);
-}
-
-void TXPGDocOPC::LoadFromFile(const std::string& fileName) {
-    TFileStream file(fileName, TFileStream::fmOpenRead);
-    LoadFromStream(file);
-}
-
-void TXPGDocOPC::SaveToStream(TStream& stream) {
-    TXpgWriteXML writer;
-    writer.SaveToStream(stream);
-    FRoot.CheckAssigned();
-    FRoot.Write(writer);
-}
-
-void TXPGDocOPC::SaveToFile(const std::string& fileName) {
-    TFileStream file(fileName, TFileStream::fmCreate);
-    SaveToStream(file);
-    file.Commit();
 }
 
 } // namespace xpgParseOPC

@@ -1,11 +1,9 @@
 #pragma once
 // The relationships document of a package part ("_rels/....rels"): a
 // Relationships element with one Relationship per relationship.
-#include <memory>
-#include <string>
+#include <cstdint>
 
 #include "workbook/package/xpgPDocBase.h"
-#include "workbook/package/xpgPLists.h"
 
 namespace xpgParseOPC {
 
@@ -22,6 +20,8 @@ public:
     // Attributes by the byte sum of their names: Id, Type, Target, TargetMode.
     void AssignAttributes(TXpgXMLAttributeList& attributes) override;
     void WriteAttributes(TXpgWriteXML& writer) const;
+    // FContent as the writer's pending text, when the element has content.
+    void WriteContent(TXpgWriteXML& writer) const;
     // Keeps FContent.
     void Clear();
 
@@ -32,12 +32,7 @@ public:
     UnicodeString FContent;
 };
 
-class TCT_RelationshipXpgList : public xpgPDoc::TXPGBaseObjectList<TCT_Relationship> {
-public:
-    using TXPGBaseObjectList::TXPGBaseObjectList;
-    // Every relationship, whatever its flags, as a simple tag.
-    void Write(TXpgWriteXML& writer, UnicodeStringView name) const;
-};
+using TCT_RelationshipXpgList = xpgPDoc::TXPGBaseObjectList<TCT_Relationship>;
 
 class TCT_Relationships : public TXPGBase {
 public:
@@ -53,36 +48,23 @@ public:
     TCT_RelationshipXpgList FRelationshipXpgList;
 };
 
-class T__ROOT__ : public TXPGBase {
+class T__ROOT__ : public xpgPDoc::TXPGRootBase {
 public:
     explicit T__ROOT__(TXPGDocBase* owner)
-        : TXPGBase(owner), FRelationships(owner), FRelationship(owner) {}
+        : TXPGRootBase(owner), FRelationships(owner), FRelationship(owner) {}
     int CheckAssigned() override;
     TXPGBase* HandleElement(TXpgReadXML& reader) override;
     void Write(TXpgWriteXML& writer);
     void Clear();
 
-    TStringXpgList FRootAttributes;
     TCT_Relationships FRelationships;
     TCT_Relationship FRelationship;
 };
 
-class TXPGDocOPC : public TXPGDocBase {
+class TXPGDocOPC : public xpgPDoc::TXPGDocument<T__ROOT__> {
 public:
-    TXPGDocOPC();
-
     TCT_Relationships& GetRelationships() { return FRoot.FRelationships; }
     TCT_Relationship& GetRelationship() { return FRoot.FRelationship; }
-    T__ROOT__& Root() { return FRoot; }
-
-    void LoadFromStream(TStream& stream);
-    void LoadFromFile(const std::string& fileName);
-    void SaveToStream(TStream& stream);
-    void SaveToFile(const std::string& fileName);
-
-private:
-    T__ROOT__ FRoot;
-    xpgPDoc::TXPGReader FReader;
 };
 
 } // namespace xpgParseOPC

@@ -51,6 +51,18 @@ struct Model {
         return ct == it->second.cells.end() ? nullptr : &ct->second;
     }
     void Store(int32_t c, int32_t r, const MCell& cell) { Row(r).cells[c] = cell; }
+    // An update in place: a cell of the same type takes only the new value;
+    // any other cell is replaced, keeping its format when it has one.
+    void Update(int32_t c, int32_t r, MCell cell, int32_t style) {
+        MCell* old = Find(c, r);
+        if (old && old->type == cell.type) {
+            cell.style = old->style;
+            *old = cell;
+            return;
+        }
+        cell.style = old && old->style ? old->style : style;
+        Store(c, r, cell);
+    }
     void DeleteCell(int32_t c, int32_t r) {
         auto it = rows.find(r);
         if (it == rows.end()) return;
@@ -194,46 +206,28 @@ void RandomEdits::Step() {
         break;
     }
     case 9: { // UpdateBoolean
-        bool v = Chance(50);
-        s.UpdateBoolean(c, r, v, style);
-        if (old && old->type == xctBoolean) {
-            old->boolean = v;
-        } else {
-            MCell cell;
-            cell.type = xctBoolean;
-            cell.boolean = v;
-            cell.style = old && old->style ? old->style : style;
-            m.Store(c, r, cell);
-        }
+        MCell cell;
+        cell.type = xctBoolean;
+        cell.boolean = Chance(50);
+        s.UpdateBoolean(c, r, cell.boolean, style);
+        m.Update(c, r, cell, style);
         break;
     }
     case 10: { // UpdateError
-        auto e = TXc12CellError(Pick(1, 8));
-        s.UpdateError(c, r, e, style);
-        if (old && old->type == xctError) {
-            old->error = e;
-        } else {
-            MCell cell;
-            cell.type = xctError;
-            cell.error = e;
-            cell.style = old && old->style ? old->style : style;
-            m.Store(c, r, cell);
-        }
+        MCell cell;
+        cell.type = xctError;
+        cell.error = TXc12CellError(Pick(1, 8));
+        s.UpdateError(c, r, cell.error, style);
+        m.Update(c, r, cell, style);
         break;
     }
     case 11:
     case 12: { // UpdateString
-        UnicodeString t = RandText();
-        s.UpdateString(c, r, t, style);
-        if (old && old->type == xctString) {
-            old->text = t;
-        } else {
-            MCell cell;
-            cell.type = xctString;
-            cell.text = t;
-            cell.style = old && old->style ? old->style : style;
-            m.Store(c, r, cell);
-        }
+        MCell cell;
+        cell.type = xctString;
+        cell.text = RandText();
+        s.UpdateString(c, r, cell.text, style);
+        m.Update(c, r, cell, style);
         break;
     }
     case 13: { // the overwriting updates of blanks, booleans, errors and texts

@@ -128,4 +128,18 @@ TEST(SharedStrings, TextHash) {
     EXPECT_EQ(hash.HashOf(u"ab"), ((uint32_t(u'a') << 2) ^ u'b'));
 }
 
+TEST(SharedStrings, TextHashGrowsAndKeepsTheNewestEntryOfATextFirst) {
+    TStringHash hash(1);
+    for (int i = 0; i < 1000; ++i)
+        hash.Add(u"t" + XLSIntToStr(i % 400), i); // texts 0..199 three times
+    for (int i = 0; i < 400; ++i)
+        EXPECT_EQ(hash.ValueOf(u"t" + XLSIntToStr(i)), i < 200 ? 800 + i : 400 + i);
+    hash.Remove(u"t5", 405); // an older entry of the text goes, the newest stays
+    EXPECT_EQ(hash.ValueOf(u"t5"), 805);
+    hash.Remove(u"t5");
+    EXPECT_EQ(hash.ValueOf(u"t5"), 5);
+    hash.Clear();
+    EXPECT_EQ(hash.ValueOf(u"t7"), -1);
+}
+
 } // namespace

@@ -18,15 +18,6 @@ const std::string kTypes =
     "<Override PartName=\"/a/part.xml\" ContentType=\"application/part\"/>"
     "<Override PartName=\"b/other.xml\" ContentType=\"application/other\"/></Types>";
 
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Exception& e) {
-        return e.what();
-    }
-    return "";
-}
-
 // A chain root -> workbook -> sheet -> drawing -> image for path tests.
 struct Tree {
     TOPCContainer opc;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -92,6 +93,16 @@ inline RunResult RunProgram(const std::vector<std::string>& argv,
     posix_spawn_file_actions_destroy(&actions);
     result.output = ReadFile(outputFile);
     return result;
+}
+
+// The message of the exception the action raises; empty when it raises none.
+inline std::string ErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Exception& e) {
+        return e.what();
+    }
+    return "";
 }
 
 inline bool HaveProgram(const std::string& path) {

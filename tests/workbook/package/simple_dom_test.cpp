@@ -87,12 +87,8 @@ TEST(SimpleDom, FindFollowsTheFirstMatchOnly) {
     dom.LoadFromString(u"<r><a/><a><b>2</b></a><a><b>3</b></a></r>");
     TXpgDOMNode* r = dom.Root()->Find(u"r", true);
     EXPECT_EQ(r->Find(u"a/b", false), nullptr);
-    try {
-        r->Find(u"a/b", true);
-        FAIL();
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "XML error: Can not find expected node \"b\"");
-    }
+    EXPECT_EQ(ErrorOf([&] { r->Find(u"a/b", true); }),
+              "XML error: Can not find expected node \"b\"");
     auto all = r->FindAll(u"a/b");
     ASSERT_EQ(all->Count(), 2);
     EXPECT_EQ(all->GetItems(0)->FContent, u"2");

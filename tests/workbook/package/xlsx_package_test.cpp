@@ -15,15 +15,6 @@ namespace {
 
 const char16_t* const kMain = u"http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Exception& e) {
-        return e.what();
-    }
-    return "";
-}
-
 // Writes an XML part through the engine's writer into the item.
 template <class Body> void WritePart(TOPC_XLSX& opc, TOPCItem* item, Body body) {
     TStream* stream = opc.ItemCreateStream(item);

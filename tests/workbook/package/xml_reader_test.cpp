@@ -134,12 +134,8 @@ TEST(XmlReader, ChecksTheDeclaredEncoding) {
     EXPECT_NO_THROW(Events("<?xml version=\"1.0\" encoding=\"utf-8\"?><a/>"));
     EXPECT_NO_THROW(Events("<?xml version=\"1.0\"?><a/>"));
     EXPECT_NO_THROW(Events("<?mso-application progid=\"Excel.Sheet\"?><a/>"));
-    try {
-        Events("<?xml version=\"1.0\" encoding=\"UTF-16\"?><a/>");
-        FAIL();
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "Unsupported encoding of xml: \"UTF-16\". Must be utf-8");
-    }
+    EXPECT_EQ(ErrorOf([&] { Events("<?xml version=\"1.0\" encoding=\"UTF-16\"?><a/>"); }),
+              "Unsupported encoding of xml: \"UTF-16\". Must be utf-8");
     EXPECT_THROW(Events("\xFF\xFE<\0a\0/\0>\0"), Exception);
 }
 
@@ -154,12 +150,8 @@ TEST(XmlReader, ReportsCommentsAndSkipsDocumentTypesWithoutExpandingEntities) {
 TEST(XmlReader, ReadsLongTextsWholeAndRefusesTokensBeyondTheLargestBuffer) {
     std::string text(100000, 'x');
     EXPECT_EQ(TextOf(text), text);
-    try {
-        Events("<t>" + std::string(1100000, 'y') + "</t>");
-        FAIL();
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "Unexpected end of file in XML");
-    }
+    EXPECT_EQ(ErrorOf([&] { Events("<t>" + std::string(1100000, 'y') + "</t>"); }),
+              "Unexpected end of file in XML");
 }
 
 TEST(XmlReader, ShortInputAndInputWithoutMarkup) {
@@ -169,12 +161,7 @@ TEST(XmlReader, ShortInputAndInputWithoutMarkup) {
         EXPECT_EQ(r.LoadFromStream(s), int64_t(strlen(input)));
         EXPECT_TRUE(r.events.empty());
     }
-    try {
-        Events("abc");
-        FAIL();
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "Syntax error in XML: can not find \"<\"");
-    }
+    EXPECT_EQ(ErrorOf([&] { Events("abc"); }), "Syntax error in XML: can not find \"<\"");
 }
 
 TEST(XmlReader, TruncatedDocumentsRaiseUnexpectedEnd) {

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "package_test_util.h"
-#include "workbook/package/xpgPLists.h"
 #include "workbook/api/XLSUtils5.h"
+#include "workbook/package/xpgPLists.h"
 #include "workbook/package/xpgPUtils.h"
 #include "workbook/package/xpgPXML.h"
 
@@ -73,12 +73,7 @@ TEST(XmlValues, IntegersHexAndBooleans) {
         EXPECT_TRUE(XmlStrToBool(t));
     for (const char16_t* t : {u"False", u"0", u"F"})
         EXPECT_FALSE(XmlStrToBool(t));
-    try {
-        XmlStrToBool(u"yes");
-        FAIL();
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "Invalid boolean value \"yes\"");
-    }
+    EXPECT_EQ(ErrorOf([&] { XmlStrToBool(u"yes"); }), "Invalid boolean value \"yes\"");
     bool b = true;
     EXPECT_FALSE(XmlTryStrToBool(u"1", b));
     EXPECT_TRUE(XmlTryStrToBool(u"FALSE", b));

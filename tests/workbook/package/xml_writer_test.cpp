@@ -114,12 +114,8 @@ TEST(XmlWriter, LimitsOneAttributeValueButStreamsLongTexts) {
     Output out;
     EXPECT_NO_THROW(out.writer.AddAttribute(u"a", UnicodeString(32766, u'x')));
     out.writer.SimpleTag(u"ok");
-    try {
-        out.writer.AddAttribute(u"a", UnicodeString(32767, u'x'));
-        FAIL();
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "Write XML buffer owerflow");
-    }
+    EXPECT_EQ(ErrorOf([&] { out.writer.AddAttribute(u"a", UnicodeString(32767, u'x')); }),
+              "Write XML buffer owerflow");
     // A failed attribute leaves nothing pending.
     out.writer.SimpleTag(u"next");
     EXPECT_EQ(out.Body().substr(out.Body().size() - 8), "<next/>\r");
@@ -143,14 +139,18 @@ TEST(XmlWriter, LimitsOneAttributeValueButStreamsLongTexts) {
     EXPECT_EQ(reader.texts[1], text);
 }
 
+TEST(XmlWriter, AttributesBeyondTheLimitOfOneTagLeaveTheEarlierOnesPending) {
+    Output out;
+    out.writer.AddAttribute(u"a", UnicodeString(32766, u'x')); // 32,771 bytes pending
+    // The value fits; its closing quote and space pass 65,535 bytes.
+    EXPECT_THROW(out.writer.AddAttribute(u"b", UnicodeString(32760, u'y')), Exception);
+    out.writer.SimpleTag(u"t");
+    EXPECT_EQ(out.Body(), "<t a=\"" + std::string(32766, 'x') + "\" />\r");
+}
+
 TEST(XmlWriter, StackAndBinding) {
     Output out;
-    try {
-        out.writer.EndTag();
-        FAIL();
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "Empty stack");
-    }
+    EXPECT_EQ(ErrorOf([&] { out.writer.EndTag(); }), "Empty stack");
     TempDir dir;
     out.writer.SaveToFile((dir.path() / "x.xml").string()); // a stream is bound: nothing happens
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "x.xml"));

@@ -57,44 +57,12 @@ struct ZipBytes {
     }
 };
 
-std::string WriteArchive(const Entries& entries) {
-    TMemoryStream out;
-    TXLSZipArchive zip;
-    zip.OpenWrite(out);
-    for (auto& [name, data] : entries) {
-        TMemoryStream source(data);
-        zip.AddStream(U(name), source);
-    }
-    zip.Close();
-    return out.AsString();
-}
-
 std::string ReadEntry(TXLSZipArchive& zip, const std::string& name) {
     int index = zip.Find(U(name));
     if (index < 0) return "<missing>";
     TMemoryStream out;
     zip.GetItems(index)->_SaveToStream(out);
     return out.AsString();
-}
-
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Exception& e) {
-        return e.what();
-    }
-    return "";
-}
-
-// Opens the archive and reads every entry.
-void ReadAll(const std::string& bytes) {
-    TMemoryStream stream(bytes);
-    TXLSZipArchive zip;
-    zip.OpenRead(stream);
-    for (int i = 0; i < zip.Count(); ++i) {
-        TMemoryStream out;
-        zip.GetItems(i)->_SaveToStream(out);
-    }
 }
 
 // A one-entry archive holding the given raw deflate data.
@@ -109,7 +77,7 @@ std::string DeflatedArchive(const std::string& name, const std::string& data) {
     deflate(&z, Z_FINISH);
     packed.resize(z.total_out);
     deflateEnd(&z);
-    ZipBytes out{WriteArchive({{name, "x"}})}; // records to copy, then adjusted
+    ZipBytes out{MakeZip({{name, "x"}})}; // records to copy, then adjusted
     std::string local = out.bytes.substr(0, 30 + name.size());
     std::string central = out.bytes.substr(out.Central(0), 46 + name.size());
     ZipBytes a{local + packed + central + out.bytes.substr(out.End())};
@@ -274,7 +242,7 @@ TEST(ZipArchive, ReadsArchivesWrittenByPython) {
 
 TEST(ZipArchive, FindsTheEndRecordBehindAComment) {
     for (size_t comment : {0u, 300u, 2000u, 65535u}) {
-        ZipBytes z{WriteArchive({{"a.txt", "hello"}})};
+        ZipBytes z{MakeZip({{"a.txt", "hello"}})};
         z.Put16(z.End() + 20, uint32_t(comment));
         z.bytes += std::string(comment, 'P'); // even a comment full of "P"s
         TMemoryStream s(z.bytes);
@@ -286,7 +254,7 @@ TEST(ZipArchive, FindsTheEndRecordBehindAComment) {
 
 TEST(ZipArchive, EntryStreams) {
     std::string data = Pattern(100000);
-    TMemoryStream s(WriteArchive({{"x.xml", data}}));
+    TMemoryStream s(MakeZip({{"x.xml", data}}));
     TXLSZipArchive zip;
     zip.OpenRead(s);
     TXLSZipFile* entry = zip.GetItems(0);
@@ -312,7 +280,7 @@ TEST(ZipArchive, EntryStreams) {
 }
 
 TEST(ZipArchive, RefusesOtherMethodsAndEncryptedEntries) {
-    ZipBytes z{WriteArchive({{"a.xml", Pattern(1000)}})};
+    ZipBytes z{MakeZip({{"a.xml", Pattern(1000)}})};
     ZipBytes method = z;
     method.Put16(method.Central(0) + 10, 12);
     TMemoryStream s1(method.bytes);
@@ -332,10 +300,10 @@ TEST(ZipArchive, RefusesOtherMethodsAndEncryptedEntries) {
 
 TEST(ZipArchive, ChecksTheCrcOfEveryEntry) {
     for (bool stored : {true, false}) {
-        ZipBytes z{WriteArchive({{"a.xml", stored ? "" : Pattern(5000)}, {"b.txt", "data"}})};
+        ZipBytes z{MakeZip({{"a.xml", stored ? "" : Pattern(5000)}, {"b.txt", "data"}})};
         if (stored) {
             // Turn the empty entry into a stored one whose bytes do not match its CRC.
-            z = ZipBytes{WriteArchive({{"a.xml", ""}})};
+            z = ZipBytes{MakeZip({{"a.xml", ""}})};
         } else {
             z.PutBoth32(0, 14, 16, Crc(Pattern(5000)) ^ 1);
         }
@@ -360,48 +328,47 @@ TEST(ZipArchive, CapsWhatAnEntryMayInflateTo) {
     std::string zeros(1 << 20, '\0');
     ZipBytes bomb{DeflatedArchive("bomb.xml", zeros)};
     ASSERT_LT(bomb.Get32(bomb.Central(0) + 20), 1200u);
-    EXPECT_EQ(ErrorOf([&] { ReadAll(bomb.bytes); }),
+    EXPECT_EQ(ErrorOf([&] { ReadZip(bomb.bytes); }),
               "ZIP entry \"bomb.xml\" inflates beyond the allowed size");
 
     // The same bytes stating a small size: no more than that is ever delivered.
     ZipBytes lying = bomb;
     lying.PutBoth32(0, 22, 24, 1000);
     lying.PutBoth32(0, 14, 16, Crc(std::string(1000, '\0')));
-    EXPECT_EQ(ErrorOf([&] { ReadAll(lying.bytes); }),
+    EXPECT_EQ(ErrorOf([&] { ReadZip(lying.bytes); }),
               "ZIP entry \"bomb.xml\" is larger than stated");
 
     // A stated size beyond the absolute cap is refused before anything is read.
-    ZipBytes huge{WriteArchive({{"h.xml", Pattern(4000)}})};
+    ZipBytes huge{MakeZip({{"h.xml", Pattern(4000)}})};
     huge.PutBoth32(0, 22, 24, 0xF0000000u);
     huge.PutBoth32(0, 18, 20, 0x10000000u);
-    EXPECT_NE(ErrorOf([&] { ReadAll(huge.bytes); }), "");
+    EXPECT_NE(ErrorOf([&] { ReadZip(huge.bytes); }), "");
 
     // An entry stating more than it holds.
-    ZipBytes shorter{WriteArchive({{"s.xml", Pattern(4000)}})};
+    ZipBytes shorter{MakeZip({{"s.xml", Pattern(4000)}})};
     shorter.PutBoth32(0, 22, 24, 4100);
-    EXPECT_EQ(ErrorOf([&] { ReadAll(shorter.bytes); }),
+    EXPECT_EQ(ErrorOf([&] { ReadZip(shorter.bytes); }),
               "ZIP entry \"s.xml\" is shorter than stated");
 }
 
 TEST(ZipArchive, DamagedAndTruncatedArchivesGiveClearErrors) {
-    std::string good =
-        WriteArchive({{"[Content_Types].xml", "<Types/>"}, {"xl/a.xml", Pattern(30000)}});
-    EXPECT_EQ(ErrorOf([&] { ReadAll(good.substr(0, good.size() / 2)); }), "ZIP file is truncated");
+    std::string good = MakeZip({{"[Content_Types].xml", "<Types/>"}, {"xl/a.xml", Pattern(30000)}});
+    EXPECT_EQ(ErrorOf([&] { ReadZip(good.substr(0, good.size() / 2)); }), "ZIP file is truncated");
     // Every cut gives an error or a shorter archive, never a crash.
     for (size_t cut = 0; cut < good.size(); cut += 97) {
         try {
-            ReadAll(good.substr(0, cut));
+            ReadZip(good.substr(0, cut));
         } catch (const Exception&) {
         }
     }
     ZipBytes z{good};
     ZipBytes badLocal = z;
     badLocal.Put32(badLocal.Local(1), 0x11111111);
-    EXPECT_EQ(ErrorOf([&] { ReadAll(badLocal.bytes); }), "Unknown zip file");
+    EXPECT_EQ(ErrorOf([&] { ReadZip(badLocal.bytes); }), "Unknown zip file");
     ZipBytes badCentral = z;
     badCentral.Put16(badCentral.End() + 8, 5);
     badCentral.Put16(badCentral.End() + 10, 5);
-    EXPECT_EQ(ErrorOf([&] { ReadAll(badCentral.bytes); }), "File is not a valid ZIP file");
+    EXPECT_EQ(ErrorOf([&] { ReadZip(badCentral.bytes); }), "File is not a valid ZIP file");
     // Not an archive at all: nothing in it.
     TMemoryStream junk(std::string(5000, 'x'));
     TXLSZipArchive zip;
@@ -410,10 +377,10 @@ TEST(ZipArchive, DamagedAndTruncatedArchivesGiveClearErrors) {
 }
 
 TEST(ZipArchive, AcceptsACentralRecordDatedZero) {
-    ZipBytes z{WriteArchive({{"a.txt", "abc"}})};
+    ZipBytes z{MakeZip({{"a.txt", "abc"}})};
     z.Put32(z.Central(0) + 12, 0);
     z.Put32(z.Local(0) + 10, 0);
-    EXPECT_EQ(ErrorOf([&] { ReadAll(z.bytes); }), "");
+    EXPECT_EQ(ErrorOf([&] { ReadZip(z.bytes); }), "");
 }
 
 TEST(ZipInterface, SplitsAndJoinsNames) {
