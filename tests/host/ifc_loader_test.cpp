@@ -148,7 +148,7 @@ const Placement kPlacements[] = {
     {u"Room", "Level 1", "Level 1", "Building"},
     {u"Terminal", "Room", "Level 1", "Building"},   // contained in a space
     {u"Port", "Terminal", "Level 1", "Building"},   // a port of its element
-    {u"Part 1", "Assembly", "Level 2", "Building"}, // a part of a contained assembly
+    {u"Member 1", "Assembly", "Level 2", "Building"}, // a part of a contained assembly
     {u"Opening", "Wall", "Level 2", "Building"},    // an opening in its wall
     {u"Door", "Opening", "Level 2", "Building"},    // a door in its opening
     {u"Loose", "Structure", "-", "-"},              // in nothing: below the project
@@ -196,7 +196,7 @@ TEST(IfcLoader, GroupsSystemsZonesAndNestedZones) {
     ASSERT_EQ(m.systems().size(), 1u);
     EXPECT_EQ(names(m, m.systems()[0].objects), (std::vector<std::string>{"Terminal", "Port"}));
     ASSERT_EQ(m.groups().size(), 1u);
-    EXPECT_EQ(names(m, m.groups()[0].objects), (std::vector<std::string>{"Part 1", "Part 2"}));
+    EXPECT_EQ(names(m, m.groups()[0].objects), (std::vector<std::string>{"Member 1", "Member 2"}));
     ASSERT_EQ(m.zones().size(), 2u);
     EXPECT_EQ(names(m, m.zones()[0].objects), std::vector<std::string>{"Room"});
     // The outer zone holds the storey and, through the inner zone, the room.
@@ -232,8 +232,8 @@ TEST(IfcLoader, MaterialsOfObjectsAndOfTheirTypes) {
     };
     EXPECT_EQ(materials(u"Wall"),
               (std::vector<std::string>{"Brick 0.100000", "Insulation 0.050000"}));
-    EXPECT_EQ(materials(u"Part 1"), (std::vector<std::string>{"Steel", "Paint"})); // from the type
-    EXPECT_EQ(materials(u"Part 2"), std::vector<std::string>{"Brick"});            // its own wins
+    EXPECT_EQ(materials(u"Member 1"), (std::vector<std::string>{"Steel", "Paint"})); // from the type
+    EXPECT_EQ(materials(u"Member 2"), std::vector<std::string>{"Brick"});            // its own wins
     EXPECT_TRUE(materials(u"Door").empty());
     EXPECT_EQ(m.files()[0].statistics.materialAssociations, 3u);
 }
@@ -251,8 +251,8 @@ TEST(IfcLoader, ClassificationReferencesOfObjectsAndTypes) {
     EXPECT_EQ(ref.parent, uniformat.handle);
     EXPECT_EQ(ref.classification, uniformat.handle);
     // The wall directly, the two beams through their type.
-    EXPECT_EQ(names(m, ref.objects), (std::vector<std::string>{"Part 1", "Part 2", "Wall"}));
-    EXPECT_EQ(objectNamed(m, u"Part 2").classificationReferences, std::vector<Handle>{ref.handle});
+    EXPECT_EQ(names(m, ref.objects), (std::vector<std::string>{"Member 1", "Member 2", "Wall"}));
+    EXPECT_EQ(objectNamed(m, u"Member 2").classificationReferences, std::vector<Handle>{ref.handle});
 }
 
 // ---------------------------------------------------------------- ifc4_features.ifc
