@@ -10,6 +10,7 @@
 
 #include "host/app/host_library.h"
 #include "host/app/plugin_loader.h"
+#include "tests/common/callback_order.h"
 
 namespace {
 
@@ -61,37 +62,24 @@ TEST_F(LoaderTest, PluginAnswersVersionAndRegistersItsCallbacksInOrder) {
     std::vector<std::string> calls;
     for (const orvana::CallRecord& call : host().call_log())
         calls.push_back((call.to_plugin ? "> " : "") + call.function);
-    const std::vector<std::string> expected = {
-        "> get_api_verion",
-        "> get_plugin_info",
-        "> on_plugin_load",
-        "on_measure_change",
-        "on_model_load",
-        "on_model_clear",
-        "on_save_orv",
-        "on_selection_change",
-        "on_hover",
-        "on_draw",
-        "on_draw_object_click",
-        "on_context_menu",
-        "on_gallery_item_context_menu",
-        "on_tab_change",
-        "on_tab_sheet_placement",
-        "on_tab_sheet_change",
-        "on_plugin_message",
-        "on_property_change",
-        // The plug-in base loads its texts in the host's language.
-        "get_language",
-        "load_texts",
-        // The plug-in puts its ribbon group with the reports button in.
-        "get_text",
-        "create_group",
-        "create_button",
-        "get_text",
-        "set_button_text",
-        "set_button_image",
-        "set_button_small_image",
-    };
+    std::vector<std::string> expected = {"> get_api_verion", "> get_plugin_info",
+                                         "> on_plugin_load"};
+    expected.insert(expected.end(), callback_registrations().begin(),
+                    callback_registrations().end());
+    expected.insert(expected.end(),
+                    {
+                        // The plug-in base loads its texts in the host's language.
+                        "get_language",
+                        "load_texts",
+                        // The plug-in puts its ribbon group with the reports button in.
+                        "get_text",
+                        "create_group",
+                        "create_button",
+                        "get_text",
+                        "set_button_text",
+                        "set_button_image",
+                        "set_button_small_image",
+                    });
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(host().call_log()[0].result, "5, 29");
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/common/callback_order.h"
 #include "tests/host/run_program.h"
 
 namespace {
@@ -54,28 +55,11 @@ TEST(OrvanaProgram, SampleModelReachesThePluginAndSoDoesAClick) {
     };
     const size_t version = at("host -> tavro: get_api_verion(5, 29) = 5, 29");
     ASSERT_LT(version, lines.size()) << run.out;
-    const char* registrations[] = {
-        "on_measure_change",
-        "on_model_load",
-        "on_model_clear",
-        "on_save_orv",
-        "on_selection_change",
-        "on_hover",
-        "on_draw",
-        "on_draw_object_click",
-        "on_context_menu",
-        "on_gallery_item_context_menu",
-        "on_tab_change",
-        "on_tab_sheet_placement",
-        "on_tab_sheet_change",
-        "on_plugin_message",
-        "on_property_change",
-    };
+    const std::vector<std::string>& registrations = callback_registrations();
     const size_t load = at("host -> tavro: on_plugin_load(false, null)", version);
     ASSERT_LT(load, lines.size()) << run.out;
-    for (size_t i = 0; i < std::size(registrations); ++i)
-        EXPECT_EQ(lines.at(load + 1 + i),
-                  "tavro -> host: " + std::string(registrations[i]) + "(callback)");
+    for (size_t i = 0; i < registrations.size(); ++i)
+        EXPECT_EQ(lines.at(load + 1 + i), "tavro -> host: " + registrations[i] + "(callback)");
     // The model load reaches the plug-in object, which asks for the root.
     const size_t model = at("host -> tavro: on_model_load()", load);
     ASSERT_LT(model, lines.size()) << run.out;

@@ -13,6 +13,7 @@
 #include "host/app/plugin_loader.h"
 #include "platform/win/code_page.h"
 #include "plugin_sdk/file_orv.h"
+#include "tests/common/callback_order.h"
 #include "tests/host/run_program.h"
 
 namespace {
@@ -58,23 +59,7 @@ TEST_F(PluginEntryTest, ExportsInTheHostsOrderAndCallbacksInTheirs) {
     EXPECT_EQ(log[1].to_string(),
               "host -> recording: get_plugin_info() = \"Kelmora plugin template\"");
     EXPECT_EQ(log[2].function, "on_plugin_load");
-    const std::vector<std::string> registrations = {
-        "on_measure_change",
-        "on_model_load",
-        "on_model_clear",
-        "on_save_orv",
-        "on_selection_change",
-        "on_hover",
-        "on_draw",
-        "on_draw_object_click",
-        "on_context_menu",
-        "on_gallery_item_context_menu",
-        "on_tab_change",
-        "on_tab_sheet_placement",
-        "on_tab_sheet_change",
-        "on_plugin_message",
-        "on_property_change",
-    };
+    const std::vector<std::string>& registrations = callback_registrations();
     for (size_t i = 0; i < registrations.size(); ++i) {
         EXPECT_FALSE(log[3 + i].to_plugin);
         EXPECT_EQ(log[3 + i].function, registrations[i]);
