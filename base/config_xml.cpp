@@ -111,17 +111,18 @@ void ObjectBinaryToXml::NewLine(bool indent) {
 }
 
 void ObjectBinaryToXml::WriteStr(const std::u16string& text) {
+    // The reader drops the white space a text starts with (blank, tab, line
+    // feed, vertical tab, form feed, carriage return), so it goes out as
+    // character references; a carriage return is dropped, as everywhere.
     size_t lead = 0;
     for (; lead < text.size(); ++lead) {
         const char16_t c = text[lead];
-        if (c == u' ')
-            WriteElem("&#32;");
-        else if (c == u'\t')
-            WriteElem("&#9;");
-        else if (c == u'\n')
-            WriteElem("&#10;");
-        else if (c != u'\r')
+        if (c == u' ' || (c >= u'\t' && c <= u'\f')) {
+            const std::string reference = "&#" + std::to_string(int(c)) + ";";
+            WriteElem(reference.c_str());
+        } else if (c != u'\r') {
             break;
+        }
     }
     xml_txt(win::wide_to_utf8(text.substr(lead)).c_str());
 }

@@ -129,6 +129,26 @@ TEST(QvConfig, WritesTheGoldenFileAndReadsItBack) {
     expect_filled(*read);
 }
 
+// The reader drops the white space a text starts with, so the writer sends
+// it as references; a carriage return is dropped on writing.
+TEST(QvConfig, LeadingWhiteSpaceOfStringsSurvives) {
+    const struct {
+        std::u16string written, read;
+    } cases[] = {
+        {u" a", u" a"},   {u"\ta", u"\ta"},   {u"\na", u"\na"}, {u"\va", u"\va"},
+        {u"\fa", u"\fa"}, {u"\r\fa", u"\fa"}, {u"a ", u"a "},
+    };
+    for (const auto& c : cases) {
+        Sample_Settings settings(u"");
+        settings.title = c.written;
+        QvBuff buffer;
+        settings.save_config(&buffer);
+        Sample_Settings back(u"");
+        back.load_config(&buffer);
+        EXPECT_EQ(back.title, c.read) << std::string(c.written.begin(), c.written.end());
+    }
+}
+
 TEST(QvConfig, EmptyObject) {
     QV_config config(u"");
     QvBuff buffer;
