@@ -69,6 +69,10 @@ UnicodeString get_temp_filename(const UnicodeString& folder, const UnicodeString
                                    dotted(extension));
 }
 
+UnicodeString get_temporary_filename() {
+    return win::GetTempFileNameW(win::GetTempPathW(), u"tmp");
+}
+
 UnicodeString get_guid_filename(const UnicodeString& folder, const UnicodeString& extension) {
     win::GUID guid{};
     if (!win::create_guid(guid)) return get_temp_filename(folder, extension, UnicodeString());

@@ -34,6 +34,9 @@ UnicodeString combine_filename(const UnicodeString& folder, const UnicodeString&
 // have it; its path, or an empty text when none could be created.
 UnicodeString get_temp_filename(const UnicodeString& folder, const UnicodeString& extension,
                                 const UnicodeString& prefix);
+// A new unique empty file ("tmp" prefix) in the temporary folder; its path, or
+// an empty text when none could be made.
+UnicodeString get_temporary_filename();
 // A new GUID as text (lower case, no braces) combined with the folder and the
 // extension; get_temp_filename with an empty prefix when no GUID can be made.
 UnicodeString get_guid_filename(const UnicodeString& folder, const UnicodeString& extension);

@@ -3,7 +3,7 @@
 // together as a worksheet part is written, and `gzip -1` on the same bytes
 // in the same run for comparison.
 //
-//   build/bench/workbook_package [megabytes]     (default 100)
+//   build/bench/workbook_package_bench [megabytes]     (default 100)
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
         WriteSheet(w, sheet, target);
     }
     const double mb = double(sheet.GetSize()) / 1e6;
-    std::printf("workbook_package: %.1f MB of sheet-like XML\n", mb);
+    std::printf("workbook_package_bench: %.1f MB of sheet-like XML\n", mb);
 
     {
         NullStream sink;

@@ -61,25 +61,3 @@ TEST(Base64, DecodingStopsAtTheFirstOtherCharacter) {
     std::unique_ptr<QvBuff> null_text(base64_decode(nullptr, 10));
     EXPECT_EQ(null_text->length, 0u);
 }
-
-TEST(QvBuff, AppendingAndViews) {
-    QvBuff b;
-    b.add("abc", 3);
-    EXPECT_EQ(b.length, 3u);
-    b.add(nullptr, 2); // reserves only
-    EXPECT_EQ(b.length, 5u);
-    b.add("x", 0);
-    EXPECT_EQ(b.length, 5u);
-    b.add_char('z');
-    EXPECT_EQ(b.capacity, 12u); // twice 5, plus 2
-    char memory[4] = {'v', 'i', 'e', 'w'};
-    QvBuff view;
-    view.set_ext_buffer(memory, 4);
-    EXPECT_FALSE(view.owns_data);
-    EXPECT_THROW(view.add("x", 1), QvReadException);
-    EXPECT_THROW(view.add_char('x'), QvReadException);
-    view.set_int_buffer();
-    view.cpy("copy", 4);
-    EXPECT_EQ(std::string(view.data, view.length), "copy");
-    EXPECT_EQ(view.cursor, view.data);
-}

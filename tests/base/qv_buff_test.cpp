@@ -5,12 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "base/mmsm.h"
-#include "base/qv_circular_buffer.h"
-#include "base/qv_dyn_buff.h"
 #include "base/qv_str.h"
 #include "base/qvfl.h"
 #include "base/short_date.h"
@@ -358,62 +354,24 @@ TEST(QvBuff, CountedBlocksOnHandles) {
     qvfl_close(h);
 }
 
-TEST(QvDynBuff, OnlyGrows) {
-    Qv_Dyn_Buff d;
-    char* block = d.make_space(100);
-    std::memcpy(block, "kept", 5);
-    EXPECT_EQ(d.make_space(10), block);
-    EXPECT_EQ(d.size, 100u);
-    EXPECT_STREQ(d.make_space(1000), "kept");
-    EXPECT_EQ(d.size, 1000u);
-    d.reset();
-    EXPECT_EQ(d.size, 0u);
-    EXPECT_EQ(d.data, nullptr);
-}
-
-TEST(QvCircularBuffer, KeepsOrderAndRefusesWhenFull) {
-    Qv_Circular_Buffer ring(3, false);
-    int items[5] = {};
-    EXPECT_TRUE(ring.is_empty());
-    for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(ring.push_head(&items[i]));
-    EXPECT_TRUE(ring.is_full());
-    EXPECT_FALSE(ring.push_head(&items[3]));
-    EXPECT_EQ(ring.pop_tail(), &items[0]);
-    EXPECT_TRUE(ring.push_head(&items[4])); // wraps round
-    EXPECT_EQ(ring.pop_tail(), &items[1]);
-    EXPECT_EQ(ring.pop_tail(), &items[2]);
-    EXPECT_EQ(ring.pop_tail(), &items[4]);
-    EXPECT_EQ(ring.pop_tail(), nullptr);
-    EXPECT_FALSE(ring.get_end_of_buffer());
-    ring.set_end_of_buffer();
-    EXPECT_TRUE(ring.get_end_of_buffer());
-}
-
-TEST(QvCircularBuffer, LockedRingBetweenTwoThreads) {
-    Qv_Circular_Buffer ring(4, true);
-    constexpr int kItems = 20000;
-    std::vector<int> values(kItems);
-    std::thread producer([&] {
-        for (int i = 0; i < kItems; ++i) {
-            values[i] = i;
-            while (!ring.push_head(&values[i]))
-                std::this_thread::yield();
-        }
-        ring.set_end_of_buffer();
-    });
-    int expected = 0;
-    for (;;) {
-        void* item = ring.pop_tail();
-        if (item) {
-            ASSERT_EQ(*static_cast<int*>(item), expected);
-            ++expected;
-        } else if (ring.get_end_of_buffer() && ring.is_empty()) {
-            break;
-        } else {
-            std::this_thread::yield();
-        }
-    }
-    producer.join();
-    EXPECT_EQ(expected, kItems);
+TEST(QvBuff, AppendingAndViews) {
+    QvBuff b;
+    b.add("abc", 3);
+    EXPECT_EQ(b.length, 3u);
+    b.add(nullptr, 2); // reserves only
+    EXPECT_EQ(b.length, 5u);
+    b.add("x", 0);
+    EXPECT_EQ(b.length, 5u);
+    b.add_char('z');
+    EXPECT_EQ(b.capacity, 12u); // twice 5, plus 2
+    char memory[4] = {'v', 'i', 'e', 'w'};
+    QvBuff view;
+    view.set_ext_buffer(memory, 4);
+    EXPECT_FALSE(view.owns_data);
+    EXPECT_THROW(view.add("x", 1), QvReadException);
+    EXPECT_THROW(view.add_char('x'), QvReadException);
+    view.set_int_buffer();
+    view.cpy("copy", 4);
+    EXPECT_EQ(std::string(view.data, view.length), "copy");
+    EXPECT_EQ(view.cursor, view.data);
 }

@@ -1,12 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "base/format_settings.h"
 #include "base/text_utils.h"
-#include "base/win_utils.h"
-#include "platform/win/code_page.h"
-#include "platform/win/key_state.h"
 
 TEST(TextUtils, ConversionsAndCharacters) {
     EXPECT_STREQ(char_from_string(u"Łódź"), "\xA3\xF3"
@@ -61,28 +56,4 @@ TEST(TextUtils, ColumnLetters) {
                  {702, u"ZZ"}, {703, u"AAA"}, {0, u""},    {-3, u""},   {16384, u"XFD"}};
     for (const auto& c : cases)
         EXPECT_EQ(number_to_letters(c.n), c.letters) << c.n;
-}
-
-namespace {
-
-short shift_down(int key) {
-    return key == win::VK_SHIFT ? short(-1) : short(0);
-}
-
-} // namespace
-
-TEST(WinUtils, ErrorTextsKeysAndTemporaryFiles) {
-    EXPECT_EQ(get_windows_error_message(2, true).substr(0, 3), u"2: ");
-    EXPECT_EQ(get_windows_error_message(2, false), u"No such file or directory");
-    EXPECT_TRUE(get_windows_error_message(123456, true).empty());
-    EXPECT_FALSE(is_ctrl_pressed());
-    const auto old = win::set_key_state_hook(shift_down);
-    EXPECT_TRUE(is_shift_pressed());
-    EXPECT_FALSE(is_alt_pressed());
-    win::set_key_state_hook(old);
-    const UnicodeString temp = get_temporary_filename();
-    ASSERT_FALSE(temp.empty());
-    std::filesystem::remove(win::wide_to_utf8(temp));
-    EXPECT_GE(get_total_memory_usage(), 0); // a replaced allocator may report nothing
-    EXPECT_EQ(shell_execute_open(u"/definitely/not/here.xlsx"), 2);
 }

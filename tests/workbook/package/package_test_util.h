@@ -44,6 +44,20 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& byte
     out << bytes;
 }
 
+// The declaration every document of a package starts with.
+const std::string kDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r";
+
+// A package document read from a text, and written back to one.
+template <class Doc> void Load(Doc& doc, const std::string& xml) {
+    TMemoryStream s(xml);
+    doc.LoadFromStream(s);
+}
+template <class Doc> std::string Save(Doc& doc) {
+    TMemoryStream s;
+    doc.SaveToStream(s);
+    return s.AsString();
+}
+
 inline std::filesystem::path Fixture(const std::string& name) {
     return std::filesystem::path(TAVRO_TEST_DATA) / "workbook" / "package" / name;
 }

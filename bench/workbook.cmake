@@ -1,0 +1,8 @@
+# Benchmarks of the workbook engine: the cell store (storing and iterating a
+# large sheet) and the package layer (XML writer and deflate throughput).
+if(TARGET tavro_workbook)
+  tavro_add_benchmark(workbook_cells_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/workbook_cells.cpp
+                      DEPS tavro_workbook)
+  tavro_add_benchmark(workbook_package_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/workbook_package.cpp
+                      DEPS tavro_workbook)
+endif()

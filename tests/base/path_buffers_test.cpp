@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/path_buffers.h"
+
+TEST(Paths, BufferFunctions) {
+    char16_t out[QV_MAX_PATH];
+    EXPECT_EQ(std::u16string(change_file_and_ext(out, u"/a/b.txt", u"c", nullptr)), u"/a/c.txt");
+    EXPECT_EQ(std::u16string(change_file_and_ext(out, u"/a/b.txt", nullptr, u".xml")), u"/a/b.xml");
+    char16_t path[QV_MAX_PATH] = u"/a";
+    EXPECT_EQ(std::u16string(to_path(path)), u"/a/");
+    EXPECT_EQ(std::u16string(to_path(path)), u"/a/");
+    EXPECT_EQ(std::u16string(add_dir(out, u"/a/b.txt", u"sub")), u"/a/sub/b.txt");
+    char narrow[QV_MAX_PATH], removed[QV_MAX_PATH];
+    EXPECT_STREQ(del_dir(narrow, "/a/bb/c.txt", removed), "/a/c.txt");
+    EXPECT_STREQ(removed, "bb");
+    EXPECT_EQ(std::u16string(extract_from_path(out, u"/a/b.tar.gz", EXP_NAME | EXP_EXT)),
+              u"b.tar.gz");
+    EXPECT_EQ(std::u16string(extract_from_path(nullptr, u"/a/b.txt", EXP_DIR)), u"/a/");
+    char16_t messy[QV_MAX_PATH] = u"/a/./b/../c/d/../../e/";
+    EXPECT_EQ(std::u16string(repaire_path(messy)), u"/a/e/");
+    char16_t rel[QV_MAX_PATH] = u"x/../y";
+    extend_path_to_current(rel);
+    EXPECT_EQ(rel[0], u'/');
+    EXPECT_EQ(std::u16string(rel).substr(std::u16string(rel).size() - 3), u"/y/");
+    EXPECT_EQ(std::u16string(get_file_name_ptr(u"/a/b.txt")), u"b.txt");
+    EXPECT_EQ(std::u16string(get_file_name_ptr(u"b.txt")), u"b.txt");
+    EXPECT_EQ(get_file_name_ptr(u""), nullptr);
+    char16_t invalid[] = u"a:b*c/d?\"e|f\n";
+    EXPECT_EQ(std::u16string(strip_invalid_chars(invalid)), u"a_b*c_d__e_f_");
+    EXPECT_EQ(std::u16string(path_ansi_to_wide(out, "/tmp/\xC5\xBC\xC3\xB3\xC5\x82w", 20)),
+              u"/tmp/żółw");
+    EXPECT_EQ(std::u16string(path_ansi_to_wide(out, "/abcdef", 4)), u"/ab");
+    EXPECT_TRUE(check_full_name_ready(u"/x"));
+    EXPECT_FALSE(check_full_name_ready(u"x"));
+    // Long paths are cut, never written past the buffer.
+    const std::u16string long_path = u"/" + std::u16string(500, u'a') + u"/f.txt";
+    change_file_and_ext(out, long_path.c_str(), u"n", u".e");
+    EXPECT_EQ(std::u16string(out).size(), size_t(QV_MAX_PATH - 1));
+}

@@ -1,0 +1,402 @@
+// The ZIP archive: the bytes written, real clients reading them, archives
+// written by others, and damaged or hostile archives.
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include "package_test_util.h"
+#include "workbook/package/XLSZip5.h"
+
+using namespace package_test;
+
+namespace {
+
+std::string Pattern(size_t n) {
+    std::string s;
+    for (size_t i = 0; s.size() < n; ++i)
+        s += "<row r=\"" + std::to_string(i) + "\"><c><v>" + std::to_string(i % 97) +
+             "</v></c></row>";
+    s.resize(n);
+    return s;
+}
+
+uint32_t Crc(const std::string& s) {
+    return uint32_t(crc32(0, reinterpret_cast<const Bytef*>(s.data()), uInt(s.size())));
+}
+
+// Little-endian access to the records of an archive held in memory.
+struct ZipBytes {
+    std::string bytes;
+    uint32_t Get16(size_t at) const { return uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8; }
+    uint32_t Get32(size_t at) const { return Get16(at) | Get16(at + 2) << 16; }
+    void Put16(size_t at, uint32_t v) {
+        bytes[at] = char(v);
+        bytes[at + 1] = char(v >> 8);
+    }
+    void Put32(size_t at, uint32_t v) {
+        Put16(at, v & 0xFFFF);
+        Put16(at + 2, v >> 16);
+    }
+    size_t End() const { return bytes.rfind(std::string("PK\x05\x06", 4)); }
+    size_t Central(int index) const {
+        size_t at = Get32(End() + 16);
+        for (int i = 0; i < index; ++i)
+            at += 46 + Get16(at + 28) + Get16(at + 30) + Get16(at + 32);
+        return at;
+    }
+    size_t Local(int index) const { return Get32(Central(index) + 42); }
+    size_t Data(int index) const {
+        return Local(index) + 30 + Get16(Local(index) + 26) + Get16(Local(index) + 28);
+    }
+    // Sets a field in both the local and the central record.
+    void PutBoth32(int index, size_t localAt, size_t centralAt, uint32_t v) {
+        Put32(Local(index) + localAt, v);
+        Put32(Central(index) + centralAt, v);
+    }
+};
+
+std::string ReadEntry(TXLSZipArchive& zip, const std::string& name) {
+    int index = zip.Find(U(name));
+    if (index < 0) return "<missing>";
+    TMemoryStream out;
+    zip.GetItems(index)->_SaveToStream(out);
+    return out.AsString();
+}
+
+// A one-entry archive holding the given raw deflate data.
+std::string DeflatedArchive(const std::string& name, const std::string& data) {
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+    std::string packed(deflateBound(&z, uLong(data.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = uInt(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(packed.data());
+    z.avail_out = uInt(packed.size());
+    deflate(&z, Z_FINISH);
+    packed.resize(z.total_out);
+    deflateEnd(&z);
+    ZipBytes out{MakeZip({{name, "x"}})}; // records to copy, then adjusted
+    std::string local = out.bytes.substr(0, 30 + name.size());
+    std::string central = out.bytes.substr(out.Central(0), 46 + name.size());
+    ZipBytes a{local + packed + central + out.bytes.substr(out.End())};
+    size_t c = 30 + name.size() + packed.size();
+    a.Put32(a.bytes.size() - 22 + 16, uint32_t(c));
+    a.PutBoth32(0, 14, 16, Crc(data));
+    a.PutBoth32(0, 18, 20, uint32_t(packed.size()));
+    a.PutBoth32(0, 22, 24, uint32_t(data.size()));
+    return a.bytes;
+}
+
+const Entries kEntries = {
+    {"[Content_Types].xml", "<Types/>"},
+    {"xl/worksheets/sheet1.xml", Pattern(200000)},
+    {"xl/empty.bin", ""},
+    {"xl/m\xC3\xA4"
+     "dia/b\xC3\xA4r.xml",
+     "\xC3\xA4"},
+};
+
+} // namespace
+
+TEST(ZipArchive, RealClientsReadWhatTheEngineWrites) {
+    if (!HaveProgram("/usr/bin/unzip") || !HaveProgram("/usr/bin/python3"))
+        GTEST_SKIP() << "unzip or python3 missing";
+    TempDir dir;
+    auto path = dir.path() / "out.zip";
+    {
+        TXLSZipArchive zip;
+        zip.OpenWrite(path.string());
+        for (auto& [name, data] : kEntries) {
+            TMemoryStream source(data);
+            zip.AddStream(U(name), source);
+        }
+        TCompressionStream* streamed = zip.CreateStream(u"xl/streamed.xml");
+        std::string big = Pattern(300000);
+        for (size_t at = 0; at < big.size(); at += 777)
+            streamed->Write(big.data() + at, int64_t(std::min<size_t>(777, big.size() - at)));
+        zip.CloseStream(streamed);
+        zip.CloseStream(zip.CreateStream(u"xl/nothing.xml"));
+        zip.Close();
+    }
+    RunResult test = RunProgram({"/usr/bin/unzip", "-t", path.string()}, dir.path() / "unzip.txt");
+    EXPECT_EQ(test.status, 0) << test.output;
+    EXPECT_NE(test.output.find("No errors detected"), std::string::npos) << test.output;
+
+    auto script = dir.path() / "read.py";
+    WriteFile(script, "import os, sys, zipfile\n"
+                      "z = zipfile.ZipFile(sys.argv[1])\n"
+                      "assert z.testzip() is None\n"
+                      "for i, info in enumerate(z.infolist()):\n"
+                      "    open(os.path.join(sys.argv[2], str(i)), 'wb').write(z.read(info))\n"
+                      "    sys.stdout.buffer.write(info.filename.encode('utf-8') + b'\\n')\n");
+    RunResult py =
+        RunProgram({"/usr/bin/python3", script.string(), path.string(), dir.path().string()},
+                   dir.path() / "py.txt");
+    ASSERT_EQ(py.status, 0) << py.output;
+    Entries expected = kEntries;
+    expected.push_back({"xl/streamed.xml", Pattern(300000)});
+    expected.push_back({"xl/nothing.xml", ""});
+    std::string names;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        names += expected[i].first + "\n";
+        EXPECT_EQ(ReadFile(dir.path() / std::to_string(i)), expected[i].second)
+            << expected[i].first;
+    }
+    EXPECT_EQ(py.output, names);
+}
+
+TEST(ZipArchive, RecordsOfAWrittenArchive) {
+    TMemoryStream out;
+    TXLSZipArchive zip;
+    zip.OpenWrite(out);
+    TMemoryStream empty;
+    zip.AddStream(u"a.bin", empty);
+    zip.CloseStream(zip.CreateStream(u"b.xml"));
+    TMemoryStream data(std::string("abc"));
+    zip.AddStream(u"c.txt", data);
+    zip.Close();
+    ZipBytes z{out.AsString()};
+    EXPECT_EQ(z.Get32(0), 0x04034B50u);
+    EXPECT_EQ(z.Get16(z.Central(0) + 10), 0u); // stored, nothing in it
+    EXPECT_EQ(z.Get32(z.Central(0) + 16), 0u);
+    EXPECT_EQ(z.Get32(z.Central(0) + 20), 0u);
+    EXPECT_EQ(z.Get16(z.Central(1) + 10), 8u); // streamed: deflated even when empty
+    EXPECT_EQ(z.Get32(z.Central(1) + 20), 2u);
+    EXPECT_EQ(z.Get32(z.Central(2) + 16), 0x352441C2u);
+    EXPECT_EQ(z.Get32(z.Local(2) + 14), 0x352441C2u); // patched into the local header too
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(z.Get16(z.Central(i) + 4), 20u);
+        EXPECT_EQ(z.Get16(z.Central(i) + 8), 0u);
+        EXPECT_EQ(z.Get32(z.Central(i) + 38), 0x20u);
+    }
+    size_t end = z.End();
+    EXPECT_EQ(end + 22, z.bytes.size());
+    EXPECT_EQ(z.Get16(end + 8), 3u);
+    EXPECT_EQ(z.Get16(end + 10), 3u);
+    EXPECT_EQ(z.Get16(end + 20), 0u);
+    EXPECT_EQ(z.Get32(end + 12), end - z.Get32(end + 16));
+}
+
+TEST(ZipArchive, NormalisesNamesAndRefusesDuplicates) {
+    struct Case {
+        const char16_t* given;
+        const char16_t* stored;
+    } cases[] = {
+        {u"xl\\worksheets\\sheet1.xml", u"xl/worksheets/sheet1.xml"},
+        {u"C:\\dir\\a.xml", u"dir/a.xml"},
+        {u"\\\\server\\share\\a\\b.xml", u"a/b.xml"},
+        {u"docProps/app.xml", u"docProps/app.xml"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ToZipName(c.given), c.stored) << Utf8(c.given);
+    EXPECT_EQ(ZipExtractFilePath(u"xl/media/a.png"), u"xl/media/");
+    EXPECT_EQ(ZipExtractFilePath(u"xl/media"), u"xl/media");
+
+    TMemoryStream out;
+    TXLSZipArchive zip;
+    zip.OpenWrite(out);
+    TMemoryStream data(std::string("x"));
+    zip.AddStream(u"xl/styles.xml", data);
+    EXPECT_EQ(ErrorOf([&] { zip.AddStream(u"Xl/Styles.xml", data); }),
+              "Duplicate file \"Xl/Styles.xml\" in Zip");
+    TCompressionStream* open = zip.CreateStream(u"xl/open.xml");
+    EXPECT_EQ(ErrorOf([&] { zip.CreateStream(u"xl/other.xml"); }), "There is an active zip");
+    EXPECT_EQ(ErrorOf([&] { zip.AddStream(u"xl/whole.xml", data); }), "There is an active zip");
+    open->Write("y", 1);
+    zip.Close(); // finishes the open entry first
+    TXLSZipArchive back;
+    out.SetPosition(0);
+    back.OpenRead(out);
+    EXPECT_EQ(back.Count(), 2);
+    EXPECT_EQ(ReadEntry(back, "XL/OPEN.XML"), "y"); // lookups ignore ASCII case
+}
+
+TEST(ZipArchive, ReadsArchivesWrittenByPython) {
+    const Entries expected = {
+        {"[Content_Types].xml", "<?xml version=\"1.0\"?><Types/>"},
+        {"xl/worksheets/sheet1.xml",
+         [] {
+             std::string s;
+             for (int i = 0; i < 1000; ++i)
+                 s += "line " + std::to_string(i) + " of the sheet\n";
+             return s;
+         }()},
+        {"xl/empty.bin", ""},
+        {"docProps/\xC3\xA4pp.xml", "\xC3\xA4\xC3\xB6\xC3\xBC"},
+    };
+    for (const char* fixture :
+         {"stored.zip", "deflated.zip", "descriptors.zip", "no_central_dir.zip"}) {
+        TXLSZipArchive zip;
+        zip.OpenRead(Fixture(fixture).string());
+        ASSERT_EQ(zip.Count(), int(expected.size())) << fixture;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(Utf8(zip.GetItems(int(i))->GetName()), expected[i].first) << fixture;
+            EXPECT_EQ(ReadEntry(zip, expected[i].first), expected[i].second)
+                << fixture << " " << expected[i].first;
+            EXPECT_EQ(zip.GetItems(int(i))->GetSize(), int64_t(expected[i].second.size()));
+        }
+    }
+}
+
+TEST(ZipArchive, FindsTheEndRecordBehindAComment) {
+    for (size_t comment : {0u, 300u, 2000u, 65535u}) {
+        ZipBytes z{MakeZip({{"a.txt", "hello"}})};
+        z.Put16(z.End() + 20, uint32_t(comment));
+        z.bytes += std::string(comment, 'P'); // even a comment full of "P"s
+        TMemoryStream s(z.bytes);
+        TXLSZipArchive zip;
+        zip.OpenRead(s);
+        EXPECT_EQ(ReadEntry(zip, "a.txt"), "hello") << comment;
+    }
+}
+
+TEST(ZipArchive, EntryStreams) {
+    std::string data = Pattern(100000);
+    TMemoryStream s(MakeZip({{"x.xml", data}}));
+    TXLSZipArchive zip;
+    zip.OpenRead(s);
+    TXLSZipFile* entry = zip.GetItems(0);
+    EXPECT_EQ(ErrorOf([&] {
+                  char c;
+                  entry->Read(&c, 1);
+              }),
+              "ZIP file is not open");
+    entry->OpenRead();
+    EXPECT_EQ(entry->GetSize(), int64_t(data.size()));
+    std::string part(5000, '\0');
+    entry->ReadBuffer(part.data(), 5000);
+    EXPECT_EQ(entry->Seek(0, TSeekOrigin::soBeginning), 0);
+    std::string again(5000, '\0');
+    entry->ReadBuffer(again.data(), 5000);
+    EXPECT_EQ(again, part);
+    EXPECT_EQ(entry->Seek(50000, TSeekOrigin::soBeginning), 50000);
+    char c;
+    entry->ReadBuffer(&c, 1);
+    EXPECT_EQ(c, data[50000]);
+    EXPECT_EQ(ErrorOf([&] { entry->Write("x", 1); }), "Not implemented, write");
+    entry->Close();
+}
+
+TEST(ZipArchive, RefusesOtherMethodsAndEncryptedEntries) {
+    ZipBytes z{MakeZip({{"a.xml", Pattern(1000)}})};
+    ZipBytes method = z;
+    method.Put16(method.Central(0) + 10, 12);
+    TMemoryStream s1(method.bytes);
+    TXLSZipArchive zip;
+    zip.OpenRead(s1);
+    EXPECT_EQ(zip.Count(), 1); // listed
+    EXPECT_EQ(ErrorOf([&] { ReadEntry(zip, "a.xml"); }), "ZIP file is not open");
+
+    ZipBytes encrypted = z;
+    encrypted.Put16(encrypted.Local(0) + 6, 1);
+    encrypted.Put16(encrypted.Central(0) + 8, 1);
+    TMemoryStream s2(encrypted.bytes);
+    zip.OpenRead(s2);
+    EXPECT_EQ(ErrorOf([&] { ReadEntry(zip, "a.xml"); }),
+              "ZIP entry \"a.xml\" is encrypted; encrypted packages can not be read");
+}
+
+TEST(ZipArchive, ChecksTheCrcOfEveryEntry) {
+    for (bool stored : {true, false}) {
+        ZipBytes z{MakeZip({{"a.xml", stored ? "" : Pattern(5000)}, {"b.txt", "data"}})};
+        if (stored) {
+            // Turn the empty entry into a stored one whose bytes do not match its CRC.
+            z = ZipBytes{MakeZip({{"a.xml", ""}})};
+        } else {
+            z.PutBoth32(0, 14, 16, Crc(Pattern(5000)) ^ 1);
+        }
+        TMemoryStream s(z.bytes);
+        TXLSZipArchive zip;
+        zip.OpenRead(s);
+        if (stored) {
+            ZipBytes bad = z;
+            bad.PutBoth32(0, 14, 16, 0x12345678);
+            TMemoryStream s2(bad.bytes);
+            zip.OpenRead(s2);
+            EXPECT_EQ(ReadEntry(zip, "a.xml"), ""); // nothing is read, so nothing to check
+            continue;
+        }
+        EXPECT_EQ(ErrorOf([&] { ReadEntry(zip, "a.xml"); }), "CRC error in ZIP entry \"a.xml\"");
+        EXPECT_EQ(ReadEntry(zip, "b.txt"), "data"); // the archive stays usable
+    }
+}
+
+TEST(ZipArchive, CapsWhatAnEntryMayInflateTo) {
+    // 1 MiB of zeros deflates to about 1 KiB.
+    std::string zeros(1 << 20, '\0');
+    ZipBytes bomb{DeflatedArchive("bomb.xml", zeros)};
+    ASSERT_LT(bomb.Get32(bomb.Central(0) + 20), 1200u);
+    EXPECT_EQ(ErrorOf([&] { ReadZip(bomb.bytes); }),
+              "ZIP entry \"bomb.xml\" inflates beyond the allowed size");
+
+    // The same bytes stating a small size: no more than that is ever delivered.
+    ZipBytes lying = bomb;
+    lying.PutBoth32(0, 22, 24, 1000);
+    lying.PutBoth32(0, 14, 16, Crc(std::string(1000, '\0')));
+    EXPECT_EQ(ErrorOf([&] { ReadZip(lying.bytes); }),
+              "ZIP entry \"bomb.xml\" is larger than stated");
+
+    // A stated size beyond the absolute cap is refused before anything is read.
+    ZipBytes huge{MakeZip({{"h.xml", Pattern(4000)}})};
+    huge.PutBoth32(0, 22, 24, 0xF0000000u);
+    huge.PutBoth32(0, 18, 20, 0x10000000u);
+    EXPECT_NE(ErrorOf([&] { ReadZip(huge.bytes); }), "");
+
+    // An entry stating more than it holds.
+    ZipBytes shorter{MakeZip({{"s.xml", Pattern(4000)}})};
+    shorter.PutBoth32(0, 22, 24, 4100);
+    EXPECT_EQ(ErrorOf([&] { ReadZip(shorter.bytes); }),
+              "ZIP entry \"s.xml\" is shorter than stated");
+}
+
+TEST(ZipArchive, DamagedAndTruncatedArchivesGiveClearErrors) {
+    std::string good = MakeZip({{"[Content_Types].xml", "<Types/>"}, {"xl/a.xml", Pattern(30000)}});
+    EXPECT_EQ(ErrorOf([&] { ReadZip(good.substr(0, good.size() / 2)); }), "ZIP file is truncated");
+    // Every cut gives an error or a shorter archive, never a crash.
+    for (size_t cut = 0; cut < good.size(); cut += 97) {
+        try {
+            ReadZip(good.substr(0, cut));
+        } catch (const Exception&) {
+        }
+    }
+    ZipBytes z{good};
+    ZipBytes badLocal = z;
+    badLocal.Put32(badLocal.Local(1), 0x11111111);
+    EXPECT_EQ(ErrorOf([&] { ReadZip(badLocal.bytes); }), "Unknown zip file");
+    ZipBytes badCentral = z;
+    badCentral.Put16(badCentral.End() + 8, 5);
+    badCentral.Put16(badCentral.End() + 10, 5);
+    EXPECT_EQ(ErrorOf([&] { ReadZip(badCentral.bytes); }), "File is not a valid ZIP file");
+    // Not an archive at all: nothing in it.
+    TMemoryStream junk(std::string(5000, 'x'));
+    TXLSZipArchive zip;
+    zip.OpenRead(junk);
+    EXPECT_EQ(zip.Count(), 0);
+}
+
+TEST(ZipArchive, AcceptsACentralRecordDatedZero) {
+    ZipBytes z{MakeZip({{"a.txt", "abc"}})};
+    z.Put32(z.Central(0) + 12, 0);
+    z.Put32(z.Local(0) + 10, 0);
+    EXPECT_EQ(ErrorOf([&] { ReadZip(z.bytes); }), "");
+}
+
+TEST(ZipArchive, AnArchiveFileIsPutInPlaceOnlyWhenClosed) {
+    TempDir dir;
+    auto path = dir.path() / "a.zip";
+    WriteFile(path, "old");
+    {
+        TXLSZipArchive zip;
+        zip.OpenWrite(path.string());
+        zip.CreateStream(u"x.xml")->Write("abc", 3);
+    }
+    EXPECT_EQ(ReadFile(path), "old"); // given up: the old file stays, no temporary is left
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    {
+        TXLSZipArchive zip;
+        zip.OpenWrite(path.string());
+        zip.CreateStream(u"x.xml")->Write("abc", 3);
+        zip.Close();
+    }
+    EXPECT_EQ(ReadZip(ReadFile(path)), (Entries{{"x.xml", "abc"}}));
+}

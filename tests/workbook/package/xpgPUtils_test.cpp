@@ -1,0 +1,161 @@
+// Value conversions, string hashes and helpers and the error sink.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+
+#include "package_test_util.h"
+#include "workbook/package/xpgPUtils.h"
+#include "workbook/package/xpgPXML.h"
+
+using namespace package_test;
+
+TEST(XmlValues, FloatsToText) {
+    struct Case {
+        double value;
+        const char16_t* text;
+    } cases[] = {
+        {0.5, u"0.5"},
+        {100, u"100"},
+        {1e20, u"1E20"},
+        {0.000001, u"1E-6"},
+        {1.0 / 3, u"0.333333333333333"},
+        {-2.25, u"-2.25"},
+        {1.5e-6, u"1.5E-6"},
+        {0.00001, u"0.00001"},
+        {123456789012345, u"123456789012345"},
+        {1234567890123456, u"1.23456789012346E15"},
+        {0, u"0"},
+        {-1e-300, u"-1E-300"},
+        {0.1 + 0.2, u"0.3"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(XmlFloatToStr(c.value), c.text) << c.value;
+}
+
+TEST(XmlValues, TextToFloatIgnoresTheLocale) {
+    struct Case {
+        const char16_t* text;
+        double value;
+        bool ok;
+    } cases[] = {
+        {u"1.5E3", 1500, true}, {u"-0.25", -0.25, true}, {u"+7", 7, true},   {u" 2.5 ", 2.5, true},
+        {u"1,5", 0, false},     {u"", 0, false},         {u"abc", 0, false}, {u"1.5x", 0, false},
+    };
+    for (const Case& c : cases) {
+        double v = -1;
+        EXPECT_EQ(XmlTryStrToFloat(c.text, v), c.ok) << Utf8(c.text);
+        EXPECT_EQ(XmlStrToFloat(c.text), c.value) << Utf8(c.text);
+    }
+}
+
+TEST(XmlValues, IntegersHexAndBooleans) {
+    EXPECT_EQ(XmlIntToStr(-42), u"-42");
+    EXPECT_EQ(XmlIntToHexStr(255), u"0000FF");
+    EXPECT_EQ(XmlIntToHexStr(0xFF0000, 2), u"FF0000");
+    EXPECT_EQ(XmlStrHexToIntDef(u"#FF", -1), 255);
+    EXPECT_EQ(XmlStrHexToIntDef(u"#FFFFFFFF", 0), -1);
+    EXPECT_EQ(XmlStrHexToIntDef(u"zz", 7), 7);
+    EXPECT_EQ(XmlStrHexToIntDef(u"$10", 7), 16);
+    int32_t i = 0;
+    EXPECT_TRUE(XmlTryStrToInt(u"-2147483648", i));
+    EXPECT_EQ(i, INT32_MIN);
+    EXPECT_FALSE(XmlTryStrToInt(u"2147483648", i));
+    EXPECT_FALSE(XmlTryStrToInt(u"12a", i));
+    uint32_t u = 0;
+    EXPECT_TRUE(XmlTryStrToInt(u"-1", u));
+    EXPECT_EQ(u, 4294967295u);
+    EXPECT_EQ(XmlBoolToStr(true), u"1");
+    for (const char16_t* t : {u"TRUE", u"1", u"t"})
+        EXPECT_TRUE(XmlStrToBool(t));
+    for (const char16_t* t : {u"False", u"0", u"F"})
+        EXPECT_FALSE(XmlStrToBool(t));
+    EXPECT_EQ(ErrorOf([&] { XmlStrToBool(u"yes"); }), "Invalid boolean value \"yes\"");
+    bool b = true;
+    EXPECT_FALSE(XmlTryStrToBool(u"1", b));
+    EXPECT_TRUE(XmlTryStrToBool(u"FALSE", b));
+    EXPECT_FALSE(b);
+}
+
+TEST(XmlValues, DatesAreIso8601BothWays) {
+    TDateTime v = EncodeDateTime(2023, 1, 5, 14, 3, 9, 750);
+    EXPECT_EQ(XmlDateTimeToStr(v), u"2023-01-05T14:03:09Z");
+    EXPECT_EQ(XmlDateTimeToStr(EncodeDateTime(1899, 12, 29, 6, 0, 0, 0)), u"1899-12-29T06:00:00Z");
+    struct Case {
+        const char16_t* text;
+        const char16_t* normal; // nullptr: does not parse
+    } cases[] = {
+        {u"2000-01-01T12:00:00Z", u"2000-01-01T12:00:00Z"},
+        {u"2023-01-05T14:03:09.75Z", u"2023-01-05T14:03:09Z"},
+        {u"2023-01-05", u"2023-01-05T00:00:00Z"},
+        {u"2023-01-05T14:03", u"2023-01-05T14:03:00Z"},
+        {u"2023-01-05T01:30:00+02:00", u"2023-01-04T23:30:00Z"},
+        {u"2024-02-29T23:59:59-0100", u"2024-03-01T00:59:59Z"},
+        {u"1899-12-29T06:00:00Z", u"1899-12-29T06:00:00Z"},
+        {u"2023-02-29", nullptr},
+        {u"2023-13-01", nullptr},
+        {u"05.01.2023", nullptr},
+        {u"2023-01-05T25:00", nullptr},
+        {u"", nullptr},
+    };
+    for (const Case& c : cases) {
+        TDateTime d = -1;
+        bool ok = XmlTryStrToDateTime(c.text, d);
+        EXPECT_EQ(ok, c.normal != nullptr) << Utf8(c.text);
+        if (ok) {
+            EXPECT_EQ(XmlDateTimeToStr(d), c.normal) << Utf8(c.text);
+        } else {
+            EXPECT_EQ(XmlStrToDateTime(c.text), 0.0);
+        }
+    }
+    EXPECT_DOUBLE_EQ(XmlStrToDateTime(u"1900-01-01"), 2.0);
+}
+
+TEST(XmlValues, ConversionsDoNotDependOnTheProcessLocale) {
+    // The process locale is only looked at here, never changed by the engine.
+    const char* current = std::setlocale(LC_NUMERIC, nullptr);
+    EXPECT_STREQ(current, "C");
+    EXPECT_EQ(XmlFloatToStr(1.5), u"1.5");
+}
+
+TEST(XmlValues, StringHashesAndHelpers) {
+    EXPECT_EQ(CalcHash_B(u"Properties"), 0xDF9CD057u);
+    EXPECT_EQ(CalcHash_A(u"Properties"), 1069u);
+    EXPECT_EQ(CalcHash_A(u""), 0u);
+    EXPECT_EQ(CPos(u'/', u"a/b/c"), 2);
+    EXPECT_EQ(RCPos(u'/', u"a/b/c"), 4);
+    EXPECT_EQ(CPos(u'x', u"abc"), -1);
+    UnicodeString rest = u"a:b:c";
+    EXPECT_EQ(SplitAtChar(u':', rest), u"a");
+    EXPECT_EQ(rest, u"b:c");
+    rest = u"abc";
+    EXPECT_EQ(SplitAtChar(u':', rest), u"abc");
+    EXPECT_EQ(rest, u"");
+    EXPECT_EQ(NameOfQName(u"x:c"), u"c");
+    EXPECT_EQ(NameOfQName(u"c"), u"c");
+    auto bytes = XPGDecodeBase64("SGVs\r\nbG8=");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "Hello");
+    bytes = XPGDecodeBase64("YWI");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "ab");
+    UnicodeString t = u"\r\na\tb\r\nc\n";
+    HtmlCheckText(t);
+    EXPECT_EQ(t, u"a\tb c"); // TABs are kept
+    t = u"a\n\rb\r\rc";
+    HtmlCheckText(t);
+    EXPECT_EQ(t, u"a b  c");
+}
+
+TEST(XmlValues, ErrorSinkWordsAndForwardsReports) {
+    TXpgPErrors errors;
+    int calls = 0;
+    errors.SetErrorEvent([&](TXpgPErrors& sender) {
+        ++calls;
+        EXPECT_EQ(&sender, &errors);
+    });
+    errors.Error(xemUnknownElement, u"foo", 0);
+    EXPECT_EQ(errors.FErrorText, u"Row 0: Unknown Element \"foo\"");
+    errors.Error(xemUnknownAttribute, u"x:bar", 3);
+    EXPECT_EQ(errors.FErrorText, u"Row 3: Unknown Attribute \"x:bar\"");
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(errors.Count(), 0);
+}

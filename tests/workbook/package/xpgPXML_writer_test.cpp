@@ -1,0 +1,206 @@
+// The streaming XML writer: the exact bytes of every tag shape, escaping,
+// limits, long texts, and round trips through the reader.
+#include <gtest/gtest.h>
+
+#include "package_test_util.h"
+#include "workbook/package/xpgPSimpleDOM.h"
+#include "workbook/package/xpgPXML.h"
+
+using namespace package_test;
+
+namespace {
+
+struct Output {
+    TMemoryStream stream;
+    TXpgWriteXML writer;
+    Output() { writer.SaveToStream(stream); }
+    std::string Body() const { return stream.AsString().substr(kDecl.size()); }
+};
+
+} // namespace
+
+TEST(XmlWriter, WritesTheDeclarationWhenBound) {
+    Output out;
+    EXPECT_EQ(out.stream.AsString(), kDecl);
+}
+
+TEST(XmlWriter, TagShapes) {
+    struct Case {
+        const char* name;
+        void (*write)(TXpgWriteXML&);
+        const char* bytes;
+    } cases[] = {
+        {"begin", [](TXpgWriteXML& w) { w.BeginTag(u"row"); }, "<row>\r"},
+        {"begin with attributes",
+         [](TXpgWriteXML& w) {
+             w.AddAttribute(u"r", u"A1");
+             w.AddAttribute(u"s", u"3");
+             w.BeginTag(u"c");
+         },
+         "<c r=\"A1\" s=\"3\" >\r"},
+        {"simple", [](TXpgWriteXML& w) { w.SimpleTag(u"x"); }, "<x/>\r"},
+        {"simple with attribute",
+         [](TXpgWriteXML& w) {
+             w.AddAttribute(u"a", u"1");
+             w.SimpleTag(u"x");
+         },
+         "<x a=\"1\" />\r"},
+        {"simple with text, then empty",
+         [](TXpgWriteXML& w) {
+             w.FText = u"t";
+             w.SimpleTag(u"x");
+             w.SimpleTag(u"x");
+         },
+         "<x>t</x>\r<x/>\r"},
+        {"text tag with attribute",
+         [](TXpgWriteXML& w) {
+             w.AddAttribute(u"xml:space", u"preserve");
+             w.SimpleTextTag(u"t", u" a ");
+         },
+         "<t xml:space=\"preserve\" > a </t>\r"},
+        {"empty text tag", [](TXpgWriteXML& w) { w.SimpleTextTag(u"t", u""); }, "<t></t>\r"},
+        {"empty tag keeps attributes pending",
+         [](TXpgWriteXML& w) {
+             w.AddAttribute(u"a", u"1");
+             w.EmptyTag(u"t");
+             w.SimpleTag(u"u");
+         },
+         "<t/>\r<u a=\"1\" />\r"},
+        {"end tag with text",
+         [](TXpgWriteXML& w) {
+             w.BeginTag(u"f");
+             w.FText = u"SUM(A1)";
+             w.EndTag();
+         },
+         "<f>\rSUM(A1)</f>\r"},
+        {"raw root attributes",
+         [](TXpgWriteXML& w) {
+             w.SetAttributes(u"xmlns=\"urn:x\" \r\n");
+             w.BeginTag(u"Types");
+         },
+         "<Types xmlns=\"urn:x\" \r\n>\r"},
+    };
+    for (const Case& c : cases) {
+        Output out;
+        c.write(out.writer);
+        EXPECT_EQ(out.Body(), c.bytes) << c.name;
+    }
+}
+
+TEST(XmlWriter, EscapesValuesAndTexts) {
+    struct Case {
+        UnicodeString value;
+        const char* bytes;
+    } cases[] = {
+        {u"a&b<c>d\"e'f", "a&amp;b&lt;c&gt;d&quot;e&apos;f"},
+        {u"a\tb\r\nc", "a_x0009_b_x000D__x000A_c"},
+        {u"_x0041_ and _x00_ and _X0041_", "_x005F_x0041_ and _x00_ and _X0041_"},
+        {u"\u00e4\u20ac", "\xC3\xA4\xE2\x82\xAC"},
+        {u"\U0001F600", "\xF0\x9F\x98\x80"},
+        {UnicodeString(1, char16_t(0xD800)) + u"x", "\xEF\xBF\xBDx"},
+    };
+    for (const Case& c : cases) {
+        Output out;
+        out.writer.AddAttribute(u"v", c.value);
+        out.writer.SimpleTextTag(u"t", c.value);
+        EXPECT_EQ(out.Body(), std::string("<t v=\"") + c.bytes + "\" >" + c.bytes + "</t>\r")
+            << c.bytes;
+    }
+}
+
+TEST(XmlWriter, LimitsOneAttributeValueButStreamsLongTexts) {
+    Output out;
+    EXPECT_NO_THROW(out.writer.AddAttribute(u"a", UnicodeString(32766, u'x')));
+    out.writer.SimpleTag(u"ok");
+    EXPECT_EQ(ErrorOf([&] { out.writer.AddAttribute(u"a", UnicodeString(32767, u'x')); }),
+              "Write XML buffer owerflow");
+    // A failed attribute leaves nothing pending.
+    out.writer.SimpleTag(u"next");
+    EXPECT_EQ(out.Body().substr(out.Body().size() - 8), "<next/>\r");
+
+    UnicodeString text;
+    for (int i = 0; i < 50000; ++i)
+        text += i % 1000 == 0 ? u"\U0001F600&\t" : u"ab";
+    Output big;
+    big.writer.BeginTag(u"t");
+    big.writer.FText = text;
+    big.writer.EndTag();
+    big.writer.SimpleTextTag(u"u", text);
+    struct Texts : TXpgReadXML {
+        std::vector<UnicodeString> texts;
+        void BeginTag() override { texts.push_back(Text()); }
+    } reader;
+    big.stream.SetPosition(0);
+    reader.LoadFromStream(big.stream);
+    ASSERT_EQ(reader.texts.size(), 2u);
+    EXPECT_EQ(reader.texts[0], u"\r" + text); // the CR after the start tag is part of the text
+    EXPECT_EQ(reader.texts[1], text);
+}
+
+TEST(XmlWriter, AttributesBeyondTheLimitOfOneTagLeaveTheEarlierOnesPending) {
+    Output out;
+    out.writer.AddAttribute(u"a", UnicodeString(32766, u'x')); // 32,771 bytes pending
+    // The value fits; its closing quote and space pass 65,535 bytes.
+    EXPECT_THROW(out.writer.AddAttribute(u"b", UnicodeString(32760, u'y')), Exception);
+    out.writer.SimpleTag(u"t");
+    EXPECT_EQ(out.Body(), "<t a=\"" + std::string(32766, 'x') + "\" />\r");
+}
+
+TEST(XmlWriter, StackAndBinding) {
+    Output out;
+    EXPECT_EQ(ErrorOf([&] { out.writer.EndTag(); }), "Empty stack");
+    TempDir dir;
+    out.writer.SaveToFile((dir.path() / "x.xml").string()); // a stream is bound: nothing happens
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "x.xml"));
+    out.writer.SimpleTag(u"first");
+    TMemoryStream second;
+    out.writer.SaveToStream(second);
+    out.writer.SimpleTag(u"second");
+    EXPECT_EQ(second.AsString(), kDecl + "<second/>\r");
+}
+
+TEST(XmlWriter, SaveToFilePutsAFinishedDocumentInPlace) {
+    TempDir dir;
+    auto path = dir.path() / "doc.xml";
+    {
+        TXpgWriteXML writer;
+        writer.SaveToFile(path.string());
+        writer.SimpleTag(u"a");
+        EXPECT_FALSE(std::filesystem::exists(path)); // still a temporary
+    }
+    EXPECT_EQ(ReadFile(path), kDecl + "<a/>\r");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(XmlWriter, ValuesRoundTripThroughTheReader) {
+    const UnicodeString values[] = {
+        u"plain",
+        u"  spaced  ",
+        u"tab\there",
+        u"line\r\nbreak",
+        u"_x0041_",
+        u"_x005F_",
+        u"a_xb",
+        u"<&>\"'",
+        u"\u00e4\u00f6\u00fc\u00df",
+        u"\U0001F600\U0001F4A9",
+        UnicodeString(u"nul\0x", 5),
+        UnicodeString(1, char16_t(0x1F)),
+    };
+    for (const UnicodeString& value : values) {
+        Output out;
+        out.writer.AddAttribute(u"v", value);
+        out.writer.SimpleTextTag(u"t", value);
+        struct Back : TXpgReadXML {
+            UnicodeString attribute, text;
+            void BeginTag() override {
+                attribute = FAttrList.GetValues(0);
+                text = Text();
+            }
+        } back;
+        out.stream.SetPosition(0);
+        back.LoadFromStream(out.stream);
+        EXPECT_EQ(back.attribute, value) << Utf8(value);
+        EXPECT_EQ(back.text, value) << Utf8(value);
+    }
+}

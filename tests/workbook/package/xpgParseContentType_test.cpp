@@ -1,0 +1,35 @@
+// The content-types document of a package.
+#include <gtest/gtest.h>
+
+#include "package_test_util.h"
+#include "workbook/package/xpgParseContentType.h"
+
+using namespace package_test;
+
+TEST(ContentTypesDocument, ReadsInterleavedEntriesAndWritesDefaultsFirst) {
+    xpgParseContentType::TXPGDocContentType doc;
+    Load(doc, "<Types xmlns=\"urn:ct\">"
+              "<Override PartName=\"/xl/workbook.xml\" ContentType=\"wb\"/>"
+              "<Default ContentType=\"application/xml\" Extension=\"xml\"/>"
+              "<Override ContentType=\"ws\" PartName=\"\"/>"
+              "<Default Extension=\"rels\" ContentType=\"r\"/>"
+              "</Types>");
+    auto& types = doc.GetTypes();
+    ASSERT_EQ(types.FDefaultXpgList.Count(), 2);
+    ASSERT_EQ(types.FOverrideXpgList.Count(), 2);
+    EXPECT_EQ(types.FDefaultXpgList.GetItems(0)->FExtension, u"xml");
+    EXPECT_EQ(types.FOverrideXpgList.GetItems(0)->FPartName, u"/xl/workbook.xml");
+    EXPECT_EQ(Save(doc), kDecl + "<Types xmlns=\"urn:ct\"\r\n>\r"
+                                 "<Default Extension=\"xml\" ContentType=\"application/xml\" />\r"
+                                 "<Default Extension=\"rels\" ContentType=\"r\" />\r"
+                                 "<Override ContentType=\"wb\" PartName=\"/xl/workbook.xml\" />\r"
+                                 "<Override ContentType=\"ws\" PartName=\"\" />\r"
+                                 "</Types>\r");
+}
+
+TEST(ContentTypesDocument, ALoneDefaultAtTheTop) {
+    xpgParseContentType::TXPGDocContentType doc;
+    Load(doc, "<Default Extension=\"png\" ContentType=\"image/png\"/>");
+    EXPECT_EQ(doc.GetDefault().FExtension, u"png");
+    EXPECT_EQ(doc.GetTypes().FDefaultXpgList.Count(), 0);
+}
