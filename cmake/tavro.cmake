@@ -25,6 +25,7 @@ endfunction()
 function(tavro_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}) # "tests/common/temp_dir.h"
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     TAVRO_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"

@@ -14,7 +14,7 @@ TEST(FileReplace, ReplacesTheFileKeepingItsPermissions) {
     const auto old_file = dir.write("a.txt", "old");
     chmod(old_file.c_str(), 0644);
     EXPECT_TRUE(replace_file(dir.wide("a.txt").c_str(), "new", 3));
-    EXPECT_EQ(TempDir::read(old_file), "new");
+    EXPECT_EQ(read_file(old_file), "new");
     EXPECT_EQ(TempDir::mode(old_file), 0644u);
 
     EXPECT_TRUE(replace_file(dir.wide("b.txt").c_str(), "", 0));
@@ -32,10 +32,10 @@ TEST(FileReplace, NothingHappensUntilTheCommit) {
         ASSERT_TRUE(file.open(dir.wide("a.txt").c_str()));
         EXPECT_TRUE(file.write("new", 3));
         EXPECT_EQ(dir.entries(), 2);
-        EXPECT_EQ(TempDir::read(dir.path() / "a.txt"), "old");
+        EXPECT_EQ(read_file(dir.path() / "a.txt"), "old");
     } // discarded
     EXPECT_EQ(dir.entries(), 1);
-    EXPECT_EQ(TempDir::read(dir.path() / "a.txt"), "old");
+    EXPECT_EQ(read_file(dir.path() / "a.txt"), "old");
 
     File_Replacement file;
     EXPECT_FALSE(file.open(dir.wide("missing/a.txt").c_str()));

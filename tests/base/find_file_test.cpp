@@ -38,5 +38,5 @@ TEST(FindFile, EntriesAndFileTests) {
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "a.xml"));
     dir.write("b.temp", "in the way");
     EXPECT_FALSE(file_enable_exclusive_open(dir.wide("b.txt").c_str()));
-    EXPECT_EQ(TempDir::read(dir.path() / "b.temp"), "in the way");
+    EXPECT_EQ(read_file(dir.path() / "b.temp"), "in the way");
 }

@@ -94,13 +94,13 @@ TEST(Mmsm, SavingWritesOnlyChangedImages) {
     ASSERT_GE(f.h, 0);
     dir.write("a.bin", "changed behind"); // a clean image is not written back
     EXPECT_TRUE(mmsm_save_file(f.h));
-    EXPECT_EQ(TempDir::read(file), "changed behind");
+    EXPECT_EQ(read_file(file), "changed behind");
     EXPECT_FALSE(mmsm_was_changed(f.h));
 
     mmsm_chsize(f.h, 4);
     mmsm_lwrite(f.h, 0, "NEW", 3);
     EXPECT_TRUE(mmsm_save_file(f.h));
-    EXPECT_EQ(TempDir::read(file), "NEWg"); // rewritten and cut to the image's length
+    EXPECT_EQ(read_file(file), "NEWg"); // rewritten and cut to the image's length
     EXPECT_TRUE(mmsm_was_changed(f.h));
     EXPECT_FALSE(mmsm_is_dirty(f.h));
     EXPECT_TRUE(mmsm_is_clean(f.h));
@@ -112,7 +112,7 @@ TEST(Mmsm, DirectHandlesPassToTheFile) {
     Image f(mmsm_sopen(dir.wide("d.bin").c_str(), MMSM_FILE_DIRECT, QVFL_RDWR, QVFL_SH_DENYNO));
     ASSERT_GE(f.h, 0);
     EXPECT_TRUE(mmsm_write_int(f.h, 0x64636261));
-    EXPECT_EQ(TempDir::read(file), "abcd");
+    EXPECT_EQ(read_file(file), "abcd");
     EXPECT_EQ(mmsm_filelength(f.h), 4u);
     mmsm_lseek(f.h, 1, 0);
     unsigned char c = 0;
@@ -129,7 +129,7 @@ TEST(Mmsm, CompressedImagesRoundTrip) {
     const std::string body = body_text();
     make_compressed(path, extra, body);
 
-    const std::string file = TempDir::read(dir.path() / "data.qv");
+    const std::string file = read_file(dir.path() / "data.qv");
     EXPECT_EQ(file.substr(0, 2), "QV");
     EXPECT_TRUE(static_cast<unsigned char>(file[8]) & 0x80);
     EXPECT_EQ(file.substr(293, extra.size()), extra); // the extra block is stored plain
@@ -157,7 +157,7 @@ TEST(Mmsm, DamagedCompressedBodiesDontOpen) {
     TempDir dir;
     const auto path = dir.wide("data.qv");
     make_compressed(path, "", body_text());
-    const std::string good = TempDir::read(dir.path() / "data.qv");
+    const std::string good = read_file(dir.path() / "data.qv");
     struct Case {
         std::string bytes;
         const char* what;
@@ -184,7 +184,7 @@ TEST(Mmsm, PlainFilesOpenAsCompressedKindAndCompressOnSave) {
         mmsm_lwrite(f.h, 4, "!", 1);
         EXPECT_TRUE(mmsm_save_file(f.h));
     }
-    EXPECT_EQ(TempDir::read(small), "tiny!");
+    EXPECT_EQ(read_file(small), "tiny!");
     // A library file with a plain body is compressed by its first save.
     QV_HEADER header;
     const std::string plain =
@@ -196,7 +196,7 @@ TEST(Mmsm, PlainFilesOpenAsCompressedKindAndCompressOnSave) {
         mmsm_set_dirty(f.h);
         EXPECT_TRUE(mmsm_save_file(f.h));
     }
-    EXPECT_LT(TempDir::read(file).size(), plain.size());
+    EXPECT_LT(read_file(file).size(), plain.size());
     Image f(mmsm_open(dir.wide("plain.qv").c_str(), MMSM_FILE_COMPRESSED, QVFL_RDONLY));
     ASSERT_GE(f.h, 0);
     EXPECT_EQ(image_bytes(f.h).substr(293), plain.substr(293));
@@ -228,7 +228,7 @@ TEST(Mmsm, CopyBetweenHandles) {
     EXPECT_EQ(mmsm_copy_file_h_h(target.h, source.h, callback, &progress), 0);
     EXPECT_EQ(progress.bytes, 200000u);
     EXPECT_EQ(progress.pieces, 4u);
-    EXPECT_EQ(TempDir::read(target_file), std::string(200000, 's')); // cut to the copy
+    EXPECT_EQ(read_file(target_file), std::string(200000, 's')); // cut to the copy
     EXPECT_TRUE(mmsm_is_autosave_enabled(source.h));
 }
 

@@ -302,7 +302,7 @@ TEST(QvBuff, WholeFilesInAndOut) {
     b.add_cstr("new");
     b.cursor = b.data + 2; // the cursor doesn't matter
     EXPECT_EQ(b.get_file_name(path), 1);
-    EXPECT_EQ(TempDir::read(dir.path() / "out.bin"), std::string("new\0", 4));
+    EXPECT_EQ(read_file(dir.path() / "out.bin"), std::string("new\0", 4));
 
     QvBuff in;
     in.add("<", 1);

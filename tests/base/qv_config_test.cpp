@@ -120,7 +120,7 @@ TEST(QvConfig, WritesTheGoldenFileAndReadsItBack) {
         vcl_ptr<Sample_Settings> settings = vcl_make<Sample_Settings>(path);
         fill(*settings);
     } // saved here
-    EXPECT_EQ(TempDir::read(dir.path() / "settings.xml"), TempDir::read(golden()));
+    EXPECT_EQ(read_file(dir.path() / "settings.xml"), read_file(golden()));
     EXPECT_EQ(dir.entries(), 1);
 
     vcl_ptr<Sample_Settings> read = vcl_make<Sample_Settings>(wide(golden()));
@@ -167,7 +167,7 @@ TEST(QvConfig, AFailedSaveLeavesTheOldFileWhole) {
     auto settings = vcl_make<Sample_Settings>(path);
     settings->save_config(UnicodeString());
     ASSERT_TRUE(settings->is_saved());
-    const std::string before = TempDir::read(dir.path() / "settings.xml");
+    const std::string before = read_file(dir.path() / "settings.xml");
 
     fill(*settings);
     {
@@ -176,12 +176,12 @@ TEST(QvConfig, AFailedSaveLeavesTheOldFileWhole) {
         settings->save_config(UnicodeString());
     }
     EXPECT_FALSE(settings->is_saved());
-    EXPECT_EQ(TempDir::read(dir.path() / "settings.xml"), before);
+    EXPECT_EQ(read_file(dir.path() / "settings.xml"), before);
     EXPECT_EQ(dir.entries(), 1); // no temporary file left
 
     settings->save_config(UnicodeString());
     EXPECT_TRUE(settings->is_saved());
-    EXPECT_EQ(TempDir::read(dir.path() / "settings.xml"), TempDir::read(golden()));
+    EXPECT_EQ(read_file(dir.path() / "settings.xml"), read_file(golden()));
     // A folder that can't be made: not saved.
     dir.write("file", "");
     settings->save_config(dir.wide("file/sub/settings.xml"));
@@ -293,7 +293,7 @@ TEST(QvConfig, FileWithErrorsIsOverwrittenByTheNextSave) {
         auto settings = vcl_make<Sample_Settings>(path);
         EXPECT_EQ(settings->expandLevel, 8);
     }
-    EXPECT_EQ(TempDir::read(dir.path() / "settings.xml"),
+    EXPECT_EQ(read_file(dir.path() / "settings.xml"),
               "<?xml version=\"1.0\"  encoding=\"none\"?>\n\n<Object>\n"
               "   <Property Name=\"windowsGeometry\" Type=\"14\">\n      <Items>\n"
               "      </Items>\n   </Property>\n</Object>");

@@ -17,7 +17,7 @@ std::string bytes_of(const QV_HEADER& header) {
 }
 
 uint8_t counter_in_file(const std::filesystem::path& file) {
-    return static_cast<uint8_t>(TempDir::read(file).at(7));
+    return static_cast<uint8_t>(read_file(file).at(7));
 }
 
 // A data file of the given type and version, closed again.
@@ -196,7 +196,7 @@ TEST(QvDataFile, ImagesKeepTheCounterInTheFileWithoutUnsavedChanges) {
     set_qv_header_vers(h, 9); // an unsaved change of the image
     EXPECT_TRUE(mmsm_is_dirty(h));
     close_qv_file(h);
-    const std::string bytes = TempDir::read(file);
+    const std::string bytes = read_file(file);
     EXPECT_EQ(bytes[7], 0);
     EXPECT_EQ(bytes[3], 1); // the unsaved version didn't reach the file
 }

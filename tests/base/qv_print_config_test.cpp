@@ -26,7 +26,7 @@ TEST(QvPrintConfig, DefaultsRoundTripAndWindowTextBecomesBlack) {
         config->set_font(0, font);
         config->set_font(3, font);
     }
-    const std::string text = TempDir::read(dir.path() / "print.xml");
+    const std::string text = read_file(dir.path() / "print.xml");
     EXPECT_NE(text.find("<Property Name=\"Device\" Type=\"7\">DEV_PDF</Property>"),
               std::string::npos);
     EXPECT_NE(text.find("<Property Name=\"FontHeader.Color\" Type=\"7\">clWindowText</Property>"),

@@ -20,13 +20,13 @@ TEST(Qvfl, CreationFlags) {
         EXPECT_EQ(qvfl_filelength(keep.h), 11u);
         EXPECT_EQ(qvfl_write(keep.h, "NEW", 3), 3);
     }
-    EXPECT_EQ(TempDir::read(dir.path() / "a.txt"), "NEW content");
+    EXPECT_EQ(read_file(dir.path() / "a.txt"), "NEW content");
     {
         Handle replace(qvfl_open(path.c_str(), 0x4301)); // text, create, truncate, write
         ASSERT_GE(replace.h, 0);
         EXPECT_EQ(qvfl_write(replace.h, "x", 1), 1);
     }
-    EXPECT_EQ(TempDir::read(dir.path() / "a.txt"), "x");
+    EXPECT_EQ(read_file(dir.path() / "a.txt"), "x");
     errno = 0;
     EXPECT_EQ(qvfl_open(path.c_str(), 0x500), -1); // create exclusive of an existing file
     EXPECT_EQ(errno, ENOENT);
@@ -151,6 +151,6 @@ TEST(Qvfl, CopyBetweenHandles) {
     Handle source(qvfl_open(src.c_str(), 0));
     ASSERT_GE(source.h, 0);
     EXPECT_EQ(qvfl_copy_file_n_h(dir.wide("dst").c_str(), source.h), 0);
-    EXPECT_EQ(TempDir::read(dir.path() / "dst"), content);
+    EXPECT_EQ(read_file(dir.path() / "dst"), content);
     EXPECT_EQ(qvfl_copy_file_n_h(dir.wide("missing/dst").c_str(), source.h), 3);
 }

@@ -118,7 +118,7 @@ TEST(XmlWriter, NamesFromACallback) {
                                        [](int id) { return id == 7 ? "Seven" : "?"; }));
     elem_start_stop_txt(7, "x");
     EXPECT_TRUE(xml_close_file());
-    EXPECT_EQ(TempDir::read(dir.path() / "cb.xml"), none_declaration + "\n<Seven>x</Seven>");
+    EXPECT_EQ(read_file(dir.path() / "cb.xml"), none_declaration + "\n<Seven>x</Seven>");
 }
 
 TEST(XmlWriter, FileIsReplacedOnlyWhenClosed) {
@@ -129,9 +129,9 @@ TEST(XmlWriter, FileIsReplacedOnlyWhenClosed) {
     ASSERT_TRUE(xml_open_file_for_save(path.c_str(), names, 4));
     for (int i = 0; i < 20000; ++i) // more than one flush
         elem_start_stop_txt(ITEM, "0123456789");
-    EXPECT_EQ(TempDir::read(dir.path() / "a.xml"), "old");
+    EXPECT_EQ(read_file(dir.path() / "a.xml"), "old");
     EXPECT_TRUE(xml_close_file());
-    const std::string text = TempDir::read(dir.path() / "a.xml");
+    const std::string text = read_file(dir.path() / "a.xml");
     EXPECT_EQ(text.size(), none_declaration.size() + 20000 * 24);
     // Nothing else is left in the folder.
     EXPECT_EQ(dir.entries(), 1);

@@ -41,12 +41,12 @@ std::map<std::string, std::string> python_entries(const std::filesystem::path& a
                          "        sys.stdout.buffer.write(i.filename.encode('utf-8') + "
                          "('\\t%d %08x\\n' % (len(d), zlib.crc32(d))).encode())\n";
     const ProgramResult run = run_program({"/usr/bin/python3", "-c", script, archive.string()});
-    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
     std::map<std::string, std::string> entries;
     size_t start = 0;
-    while (start < run.output.size()) {
-        const size_t end = run.output.find('\n', start);
-        const std::string line = run.output.substr(start, end - start);
+    while (start < run.out.size()) {
+        const size_t end = run.out.find('\n', start);
+        const std::string line = run.out.substr(start, end - start);
         const size_t tab = line.find('\t');
         entries[line.substr(0, tab)] = line.substr(tab + 1);
         start = end + 1;
@@ -95,8 +95,8 @@ TEST(ZipArchive, WrittenArchivePassesRealClients) {
         zip.write_whole_file(u16(source).c_str());
     }
     const ProgramResult test = run_program({"unzip", "-t", archive.string()});
-    EXPECT_EQ(test.status, 0) << test.output;
-    EXPECT_NE(test.output.find("No errors detected"), std::string::npos) << test.output;
+    EXPECT_EQ(test.status, 0) << test.out;
+    EXPECT_NE(test.out.find("No errors detected"), std::string::npos) << test.out;
 
     const auto entries = python_entries(archive);
     const std::map<std::string, std::string> expected = {
@@ -106,7 +106,7 @@ TEST(ZipArchive, WrittenArchivePassesRealClients) {
         {"text/plain.txt", digest(std::string("a\0b\0", 4))},
         {polish_name, digest("ó")},
         {"empty", digest("")},
-        {"whole.bin", digest(TempDir::read(source))},
+        {"whole.bin", digest(read_file(source))},
     };
     EXPECT_EQ(entries, expected);
 }
@@ -157,7 +157,7 @@ TEST(ZipArchive, ReadingEntries) {
 
     EXPECT_TRUE(zip.goto_file("added.txt"));
     EXPECT_TRUE(zip.unzip_current_file(u16(dir.path() / "added.out").c_str()));
-    EXPECT_EQ(TempDir::read(dir.path() / "added.out"), "added");
+    EXPECT_EQ(read_file(dir.path() / "added.out"), "added");
     EXPECT_FALSE(zip.unzip_current_file(u16(dir.path() / "no/folder/x").c_str()));
 }
 
@@ -198,7 +198,7 @@ TEST(ZipArchive, DamagedEntriesAreReported) {
         Zip_Write_File zip(u16(archive), true, nullptr);
         zip.write_text_file("text.txt", UnicodeString(2000, u'x'), false);
     }
-    std::string bytes = TempDir::read(archive);
+    std::string bytes = read_file(archive);
     const size_t data = 30 + std::strlen("text.txt"); // no extra field
     bytes[data + 5] = char(bytes[data + 5] ^ 0x55);
     dir.write("bad.zip", bytes);
@@ -218,7 +218,7 @@ TEST(ZipArchive, StreamedReadChecksTheCheckSum) {
         Zip_Write_File zip(u16(archive), true, nullptr);
         zip.write_text_file("text.txt", UnicodeString(2000, u'x'), false);
     }
-    std::string bytes = TempDir::read(archive);
+    std::string bytes = read_file(archive);
     {
         Zip_File good(u16(archive), nullptr);
         ASSERT_TRUE(good.goto_file("text.txt"));

@@ -34,7 +34,7 @@ TEST(ZlibFiles, WholeFilesRoundTrip) {
     EXPECT_EQ(zip(u16(source).c_str(), u16(packed).c_str(), 9), 0);
     EXPECT_LT(std::filesystem::file_size(packed), content.size());
     EXPECT_EQ(unzip(u16(packed).c_str(), u16(unpacked).c_str()), 0);
-    EXPECT_EQ(TempDir::read(unpacked), content);
+    EXPECT_EQ(read_file(unpacked), content);
 
     // Python's zlib reads the stream too.
     const ProgramResult run =
@@ -42,9 +42,9 @@ TEST(ZlibFiles, WholeFilesRoundTrip) {
                      "import sys, zlib; sys.stdout.write(str(len(zlib.decompress("
                      "open(sys.argv[1], 'rb').read()))))",
                      packed.string()});
-    EXPECT_EQ(run.output, std::to_string(content.size()));
+    EXPECT_EQ(run.out, std::to_string(content.size()));
 
-    const std::string stream = TempDir::read(packed);
+    const std::string stream = read_file(packed);
     dir.write("cut.z", stream.substr(0, stream.size() / 2));
     EXPECT_EQ(unzip(u16(dir.path() / "cut.z").c_str(), u16(unpacked).c_str()), -3);
     dir.write("junk.z", "this is not a zlib stream");
@@ -75,9 +75,9 @@ TEST(ZlibFiles, HandleToHandle) {
     EXPECT_EQ(unzip_into_from(out, in), 0);
     qvfl_close(in);
     qvfl_close(out);
-    EXPECT_EQ(TempDir::read(dir.path() / "out.bin"), content);
+    EXPECT_EQ(read_file(dir.path() / "out.bin"), content);
 
-    const std::string stream = TempDir::read(packed);
+    const std::string stream = read_file(packed);
     const auto cut = dir.write("cut.z", stream.substr(0, stream.size() - 3));
     in = qvfl_open(u16(cut).c_str(), QVFL_RDONLY);
     out = qvfl_open(u16(dir.path() / "out.bin").c_str(), QVFL_WRONLY | QVFL_TRUNC);

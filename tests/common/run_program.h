@@ -1,6 +1,10 @@
 #pragma once
-// Runs a program with an argument vector (no shell) and collects its standard
-// output and exit status, for tests that check files with real clients.
+// Runs a program with an argument vector (posix_spawnp, no shell) and collects
+// its exit status, standard output and standard error. Both pipes are drained
+// together (poll), so a child that fills one while the test reads the other
+// cannot hang the test. Standard input is the null device.
+#include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,35 +17,62 @@ extern char** environ;
 
 struct ProgramResult {
     int status = -1; // the exit code; -1 when it couldn't run or didn't exit
-    std::string output;
+    std::string out; // standard output
+    std::string err; // standard error
 };
 
-inline ProgramResult run_program(std::vector<std::string> args) {
+// The program is looked up on PATH unless the first argument holds a '/'.
+inline ProgramResult run_program(const std::vector<std::string>& arguments) {
     ProgramResult result;
-    int pipe_fds[2];
-    if (args.empty() || pipe(pipe_fds) != 0) return result;
+    if (arguments.empty()) return result;
+    int out[2], err[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return result;
+    if (pipe2(err, O_CLOEXEC) != 0) {
+        close(out[0]);
+        close(out[1]);
+        return result;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
     std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    close(pipe_fds[1]);
-    if (spawned == 0) {
-        char block[4096];
-        ssize_t n;
-        while ((n = read(pipe_fds[0], block, sizeof block)) > 0 || (n < 0 && errno == EINTR))
-            if (n > 0) result.output.append(block, size_t(n));
+    close(out[1]);
+    close(err[1]);
+
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* into[2] = {&result.out, &result.err};
+    int open_pipes = 2;
+    while (spawned == 0 && open_pipes > 0) {
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            char block[4096];
+            const ssize_t n = read(fds[i].fd, block, sizeof block);
+            if (n > 0) {
+                into[i]->append(block, size_t(n));
+            } else if (n == 0 || errno != EINTR) { // end of the stream, or broken
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open_pipes;
+            }
+        }
     }
-    close(pipe_fds[0]);
+    for (const pollfd& fd : fds)
+        if (fd.fd >= 0) close(fd.fd);
     if (spawned != 0) return result;
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
     return result;

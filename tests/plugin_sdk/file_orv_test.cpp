@@ -1,14 +1,12 @@
 // Project-file entries in zip archives on disk.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 #include "platform/win/code_page.h"
 #include "plugin_sdk/file_orv.h"
+#include "tests/common/temp_dir.h"
 
 namespace {
 
@@ -16,25 +14,16 @@ namespace fs = std::filesystem;
 
 class FileOrvTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "file-orv-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
     UnicodeString path(const std::string& name) const {
         return win::utf8_to_wide(folder + "/" + name);
     }
-    std::string file_text(const std::string& name) const {
-        std::ifstream file(folder + "/" + name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
+    std::string file_text(const std::string& name) const { return read_file(folder + "/" + name); }
     size_t files() const {
         return size_t(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
     }
 
-    std::string folder;
+    TempDir dir;
+    const std::string folder = dir.path().string();
 };
 
 TEST_F(FileOrvTest, EntriesWrittenAreReadBackUnderThePrefix) {
@@ -85,7 +74,7 @@ TEST_F(FileOrvTest, AddingKeepsTheEntriesThere) {
 }
 
 TEST_F(FileOrvTest, NoArchiveAnswersFalseAndZero) {
-    std::ofstream(folder + "/text.orv") << "not a zip archive";
+    write_file(folder + "/text.orv", "not a zip archive");
     for (const UnicodeString& file : {UnicodeString(), path("missing.orv"), path("text.orv")}) {
         FileORVReader reader(file, u"reports/");
         std::string bytes = "kept";

@@ -14,7 +14,8 @@
 #include "platform/win/code_page.h"
 #include "plugin_sdk/file_orv.h"
 #include "tests/common/callback_order.h"
-#include "tests/host/run_program.h"
+#include "tests/common/run_program.h"
+#include "tests/common/temp_dir.h"
 
 namespace {
 
@@ -164,16 +165,15 @@ TEST_F(PluginEntryTest, SamePluginTwiceIsRefused) {
 // read through the host when the project is opened again, and the same
 // archive read and written outside the host.
 TEST_F(PluginEntryTest, ProjectEntriesThroughTheHostAndInZipArchives) {
-    namespace fs = std::filesystem;
-    std::string folder = (fs::temp_directory_path() / "orvana-entries-XXXXXX").string();
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const TempDir dir;
+    const std::string folder = dir.path().string();
     const std::string model = std::string(TAVRO_TEST_DATA) + "/host/ifc4_features.ifc";
     const std::string saved = folder + "/saved.orv";
     const std::string entry = "<Exporter name=\"W\xC3\xA4nde\"/>";
     std::string error;
     ASSERT_TRUE(host().open(model, false, error)) << error;
     ASSERT_TRUE(host().save_project(saved, error)) << error;
-    const ProgramRun listing = run_program({"/usr/bin/unzip", "-l", saved});
+    const ProgramResult listing = run_program({"/usr/bin/unzip", "-l", saved});
     EXPECT_NE(listing.out.find("reports/exporter.xml"), std::string::npos) << listing.out;
 
     // Opened again, the plug-in gets the same bytes.
@@ -201,7 +201,6 @@ TEST_F(PluginEntryTest, ProjectEntriesThroughTheHostAndInZipArchives) {
     }
     ASSERT_TRUE(host().open(written, false, error)) << error;
     EXPECT_EQ(events().back(), "entry <Exporter name=\"other\"/>");
-    fs::remove_all(folder);
 }
 
 } // namespace

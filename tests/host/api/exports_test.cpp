@@ -1,10 +1,11 @@
 // What the built modules export, as `nm -D --defined-only` lists it.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include <set>
+#include <string>
 
 #include "tests/host/elf_symbols.h"
+#include "tests/plugin_sdk/host_function_list.h"
 
 namespace {
 
@@ -18,14 +19,8 @@ TEST(Exports, PluginModuleExportsExactlyItsFiveEntryPoints) {
 
 TEST(Exports, HostLibraryExportsEveryHostFunctionAndItsControlFunction) {
     std::set<std::string> expected{"orvana_automation"};
-    std::ifstream list(std::string(TAVRO_TEST_DATA) + "/plugin_sdk/host_functions.txt");
-    for (std::string line; std::getline(list, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream words(line);
-        std::string kind, name;
-        words >> kind >> name;
-        expected.insert(name);
-    }
+    for (const HostFunctionEntry& entry : read_host_function_list())
+        expected.insert(entry.name);
     ASSERT_EQ(expected.size(), 231u);
     EXPECT_EQ(defined_dynamic_symbols(build + "/liborvana.so"), expected);
 }

@@ -3,13 +3,12 @@
 // attached to the host; it registers its callbacks and calls the host the way
 // a plug-in does.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "tests/common/run_program.h"
+#include "tests/common/temp_dir.h"
 #include "tests/host/host_library_fixture.h"
-#include "tests/host/run_program.h"
 
 namespace {
 
@@ -336,46 +335,26 @@ namespace fs = std::filesystem;
 
 const std::string features_model = std::string(TAVRO_TEST_DATA) + "/host/ifc4_features.ifc";
 
-// A fresh folder for one test's files, removed afterwards.
-struct Folder {
-    Folder() {
-        std::string pattern = (fs::temp_directory_path() / "orvana-project-XXXXXX").string();
-        path = mkdtemp(pattern.data()) ? pattern : "";
-    }
-    ~Folder() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    std::string operator/(const std::string& name) const { return path + "/" + name; }
-    std::string path;
-};
-
-std::string file_text(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
-
 TEST_F(HostApiTest, SavedProjectListsTheEntryAndReopeningGivesTheSameBytes) {
-    Folder folder;
-    ASSERT_FALSE(folder.path.empty());
+    TempDir folder;
     // A model in the project's folder is named relative to it.
     fs::copy_file(features_model, folder / "house.ifc");
     std::string error;
     ASSERT_TRUE(host().open(folder / "house.ifc", false, error)) << error;
     ASSERT_TRUE(host().save_project(folder / "house.orv", error)) << error;
 
-    const ProgramRun listing = run_program({"/usr/bin/unzip", "-l", folder / "house.orv"});
+    const ProgramResult listing = run_program({"/usr/bin/unzip", "-l", folder / "house.orv"});
     ASSERT_EQ(listing.status, 0) << listing.err;
     EXPECT_NE(listing.out.find("reports/exporter.xml"), std::string::npos) << listing.out;
     EXPECT_NE(listing.out.find("orvana/models.txt"), std::string::npos) << listing.out;
-    const ProgramRun models =
+    const ProgramResult models =
         run_program({"/usr/bin/unzip", "-p", folder / "house.orv", "orvana/models.txt"});
     EXPECT_EQ(models.out, "house.ifc\n");
     // Nothing else is left in the folder.
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 2);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 2);
 
     // Moved elsewhere with its model, the project opens there.
-    Folder moved;
+    TempDir moved;
     fs::copy_file(folder / "house.orv", moved / "HOUSE.ORV"); // any case of the extension
     fs::copy_file(folder / "house.ifc", moved / "house.ifc");
     plugin.entry_read.clear();
@@ -389,7 +368,7 @@ TEST_F(HostApiTest, SavedProjectListsTheEntryAndReopeningGivesTheSameBytes) {
 }
 
 TEST_F(HostApiTest, ProjectSavesFailWithoutLosingTheOldFile) {
-    Folder folder;
+    TempDir folder;
     std::string error;
     EXPECT_FALSE(host().save_project(folder / "empty.orv", error));
     EXPECT_NE(error.find("no model"), std::string::npos) << error;
@@ -402,23 +381,23 @@ TEST_F(HostApiTest, ProjectSavesFailWithoutLosingTheOldFile) {
     fs::create_directory(folder / "taken.orv");
     EXPECT_FALSE(host().save_project(folder / "taken.orv", error));
     EXPECT_TRUE(fs::is_directory(folder / "taken.orv"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
 }
 
 TEST_F(HostApiTest, ProjectThatCannotBeReadChangesNothing) {
-    Folder folder;
+    TempDir folder;
     std::string error;
     ASSERT_TRUE(host().open(features_model, false, error)) << error;
     ASSERT_TRUE(host().save_project(folder / "good.orv", error)) << error;
-    const std::string good = file_text(folder / "good.orv");
+    const std::string good = read_file(folder / "good.orv");
 
     // The entry's compressed bytes damaged: the check sum no longer matches.
     std::string damaged = good;
     const size_t entry = damaged.find("reports/exporter.xml");
     ASSERT_NE(entry, std::string::npos);
     damaged[entry + 20] ^= 0x55;
-    std::ofstream(folder / "damaged.orv", std::ios::binary) << damaged;
-    std::ofstream(folder / "text.orv") << "not a zip archive";
+    write_file(folder / "damaged.orv", damaged);
+    write_file(folder / "text.orv", "not a zip archive");
     // A project whose model is gone.
     fs::copy_file(features_model, folder / "gone.ifc");
     ASSERT_TRUE(host().open(folder / "gone.ifc", false, error)) << error;

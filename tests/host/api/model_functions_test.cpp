@@ -6,11 +6,11 @@
 //   (system "Exhaust"), 8 IfcDistributionPort "Port" below the terminal.
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/win/code_page.h"
+#include "tests/common/temp_dir.h"
 #include "tests/host/host_library_fixture.h"
 
 namespace {
@@ -284,9 +284,8 @@ TEST_F(HostModelTest, TextsStayValidWhenAFileIsAddedAndFreshLoadsReplaceTheModel
 }
 
 TEST_F(HostModelTest, DumpAndWarningsOfTheLoadedModel) {
-    std::ifstream golden(std::string(TAVRO_TEST_DATA) + "/host/golden/ifc4_features.txt");
-    const std::string expected((std::istreambuf_iterator<char>(golden)),
-                               std::istreambuf_iterator<char>());
+    const std::string expected =
+        read_file(std::string(TAVRO_TEST_DATA) + "/host/golden/ifc4_features.txt");
     EXPECT_EQ(host().dump_model(), expected);
     EXPECT_TRUE(host().load_warnings().empty());
 }

@@ -3,27 +3,20 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "tests/common/callback_order.h"
-#include "tests/host/run_program.h"
+#include "tests/common/run_program.h"
+#include "tests/common/temp_dir.h"
 
 namespace {
 
 const std::string orvana = std::string(TAVRO_BINARY_DIR) + "/orvana";
 
-std::string write_script(const std::string& name, const std::string& text) {
-    const std::string path = std::filesystem::temp_directory_path().string() + "/" + name +
-                             std::to_string(getpid()) + ".script";
-    std::ofstream(path) << text;
-    return path;
-}
-
 TEST(OrvanaProgram, HeadlessScriptPrintsTheCallLog) {
-    const std::string script = write_script("log", "print plugins\nprint log\n");
-    const ProgramRun run = run_program({orvana, "--headless", "--script", script});
-    std::filesystem::remove(script);
+    const TempDir dir;
+    const std::string script = write_file(dir / "log.script", "print plugins\nprint log\n");
+    const ProgramResult run = run_program({orvana, "--headless", "--script", script});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.rfind("plugin tavro \"TAVRO\" version 5.29\n", 0), 0u) << run.out;
     const size_t version = run.out.find("host -> tavro: get_api_verion(5, 29) = 5, 29\n");
@@ -38,11 +31,11 @@ TEST(OrvanaProgram, HeadlessScriptPrintsTheCallLog) {
 // The session a user runs first: the sample house, a look at the ribbon, a
 // click on the plug-in's button.
 TEST(OrvanaProgram, SampleModelReachesThePluginAndSoDoesAClick) {
-    const std::string script = write_script("house", "press Reports\nprint log\n");
-    const ProgramRun run =
+    const TempDir dir;
+    const std::string script = write_file(dir / "house.script", "press Reports\nprint log\n");
+    const ProgramResult run =
         run_program({orvana, "--headless", "--script", script,
                      std::string(TAVRO_SOURCE_DIR) + "/examples/ifc/ifc4-fzk-haus.ifc"});
-    std::filesystem::remove(script);
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<std::string> lines;
     std::istringstream log(run.out);
@@ -74,13 +67,13 @@ TEST(OrvanaProgram, SampleModelReachesThePluginAndSoDoesAClick) {
 
 TEST(OrvanaProgram, DumpReadsModelsThroughTheHostLibrary) {
     const std::string model = std::string(TAVRO_TEST_DATA) + "/host/values.ifc";
-    const ProgramRun one = run_program({orvana, "--dump", model});
+    const ProgramResult one = run_program({orvana, "--dump", model});
     ASSERT_EQ(one.status, 0) << one.err;
     EXPECT_EQ(one.out.rfind("file 0 \"values.ifc\"", 0), 0u) << one.out;
     // Two files: one model, the second file's objects after the first's.
-    const ProgramRun two = run_program({orvana, "--dump", model, model});
+    const ProgramResult two = run_program({orvana, "--dump", model, model});
     EXPECT_NE(two.out.find("file 1 \"values.ifc\""), std::string::npos) << two.out;
-    const ProgramRun missing = run_program({orvana, "--dump", model, "/no/such.ifc"});
+    const ProgramResult missing = run_program({orvana, "--dump", model, "/no/such.ifc"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.out, "");
     EXPECT_NE(missing.err.find("/no/such.ifc"), std::string::npos) << missing.err;
@@ -88,9 +81,9 @@ TEST(OrvanaProgram, DumpReadsModelsThroughTheHostLibrary) {
 }
 
 TEST(OrvanaProgram, FailingScriptLineEndsTheRunWithStatusOne) {
-    const std::string script = write_script("bad", "press Nothing\n");
-    const ProgramRun run = run_program({orvana, "--headless", "--script", script});
-    std::filesystem::remove(script);
+    const TempDir dir;
+    const std::string script = write_file(dir / "bad.script", "press Nothing\n");
+    const ProgramResult run = run_program({orvana, "--headless", "--script", script});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find(":1: no ribbon button is captioned \"Nothing\""), std::string::npos)
         << run.err;
@@ -99,7 +92,7 @@ TEST(OrvanaProgram, FailingScriptLineEndsTheRunWithStatusOne) {
 TEST(OrvanaProgram, WrongArgumentsShowTheUsage) {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{orvana}, {orvana, "--headless", "--frobnicate"}}) {
-        const ProgramRun run = run_program(arguments);
+        const ProgramResult run = run_program(arguments);
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find("usage: orvana"), std::string::npos) << run.err;
     }

@@ -2,15 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "host/app/host_library.h"
 #include "host/app/plugin_loader.h"
 #include "tests/common/callback_order.h"
+#include "tests/common/temp_dir.h"
 
 namespace {
 
@@ -29,21 +28,19 @@ protected:
     void TearDown() override {
         loader.reset();
         library.reset();
-        if (!folder.empty()) fs::remove_all(folder);
     }
 
     orvana::Automation& host() { return library->automation(); }
 
     // A folder of its own for this test.
     std::string make_folder() {
-        std::string pattern = fs::temp_directory_path().string() + "/orvana-plugins-XXXXXX";
-        folder = mkdtemp(pattern.data()) ? pattern : "";
-        return folder;
+        temp = std::make_unique<TempDir>();
+        return temp->path().string();
     }
 
     std::unique_ptr<orvana::app::HostLibrary> library;
     std::unique_ptr<orvana::app::PluginLoader> loader;
-    std::string folder;
+    std::unique_ptr<TempDir> temp; // removed after the plug-ins are unloaded
 };
 
 TEST_F(LoaderTest, PluginAnswersVersionAndRegistersItsCallbacksInOrder) {
@@ -143,10 +140,10 @@ TEST_F(LoaderTest, UnloadLeavesNothingBehind) {
 TEST_F(LoaderTest, ModuleThatIsNoPluginIsSkippedWithItsReason) {
     const std::string plugins = make_folder();
     ASSERT_FALSE(plugins.empty());
-    std::ofstream(plugins + "/a_broken.so") << "not a module";
+    write_file(plugins + "/a_broken.so", "not a module");
     fs::create_symlink(build + "/liborvana.so", plugins + "/b_library.so");
     fs::create_symlink(build + "/plugins/tavro.so", plugins + "/c_tavro.so");
-    std::ofstream(plugins + "/notes.txt") << "not even named like a module";
+    write_file(plugins + "/notes.txt", "not even named like a module");
     std::vector<std::string> errors;
     loader->load_folder(plugins, errors);
     ASSERT_EQ(errors.size(), 2u);

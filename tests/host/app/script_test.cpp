@@ -4,8 +4,6 @@
 
 #include <dlfcn.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -14,6 +12,7 @@
 #include "host/app/plugin_loader.h"
 #include "host/app/script.h"
 #include "plugin_sdk/viewer.h" // the host functions' types (nothing is linked)
+#include "tests/common/temp_dir.h"
 
 namespace {
 
@@ -119,8 +118,8 @@ TEST_F(ScriptTest, PrintsTheCallLogAndTheRibbon) {
 }
 
 TEST_F(ScriptTest, SelectsObjectsByIdOrGuidAndSavesTheProject) {
-    const std::string project = std::filesystem::temp_directory_path().string() + "/script" +
-                                std::to_string(getpid()) + ".orv";
+    const TempDir dir;
+    const std::string project = dir / "script.orv";
     ASSERT_TRUE(run("open \"" + std::string(TAVRO_TEST_DATA) +
                     "/host/ifc4_features.ifc\"\n"
                     "select 5 0000000000000000000021\n"
@@ -133,7 +132,6 @@ TEST_F(ScriptTest, SelectsObjectsByIdOrGuidAndSavesTheProject) {
                     "open " +
                     project + "\n"))
         << errors.str();
-    std::filesystem::remove(project);
     EXPECT_EQ(out.str(), "selection 5 6\nselection\n");
     const std::string events = recorded();
     EXPECT_NE(events.find("on_selection_change\non_selection_change\non_save_orv\n"

@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 #include "platform/win/code_page.h"
+#include "tests/common/temp_dir.h"
 #include "tests/host/test_models.h"
 
 namespace host::test {
@@ -306,8 +305,7 @@ TEST(IfcLoader, Ifc4ReferencesHangBelowReferences) {
 }
 
 TEST(IfcLoader, ATruncatedFileGivesTheModelOfWhatIsThere) {
-    std::ifstream in(fixturePath("structure.ifc"), std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text = read_file(fixturePath("structure.ifc"));
     std::size_t cut = text.find("#41=IFCOPENINGELEMENT") + 30; // inside the opening's record
     model::Model m;
     ifc::Diagnostics diagnostics;

@@ -6,9 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
+#include "tests/common/temp_dir.h"
 #include "tests/host/test_models.h"
 
 namespace host::test {
@@ -23,13 +22,6 @@ const char* const kGolden[][2] = {
     {"tests/data/host/ifc4_features.ifc", "ifc4_features.txt"},
 };
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(ModelDump, MatchesTheGoldenFiles) {
     bool update = std::getenv("TAVRO_UPDATE_GOLDEN") != nullptr;
     for (const auto& [model, golden] : kGolden) {
@@ -37,13 +29,13 @@ TEST(ModelDump, MatchesTheGoldenFiles) {
         std::string dump = model::dumpModel(loaded->model);
         std::string path = std::string(TAVRO_TEST_DATA) + "/host/golden/" + golden;
         if (update) {
-            std::ofstream(path, std::ios::binary) << dump;
+            write_file(path, dump);
             continue;
         }
-        std::string expected = readFile(path);
+        std::string expected = read_file(path);
         if (dump == expected) continue;
         std::string actual = std::string(TAVRO_BINARY_DIR) + "/" + golden;
-        std::ofstream(actual, std::ios::binary) << dump;
+        write_file(actual, dump);
         std::size_t at = 0;
         while (at < dump.size() && at < expected.size() && dump[at] == expected[at])
             ++at;

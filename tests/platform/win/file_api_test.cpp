@@ -64,7 +64,7 @@ TEST(FileApi, SharingRulesWithinTheProcess) {
     ASSERT_GE(exclusive.h, 0);
     Handle truncating(CreateFileW(kept.c_str(), GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS));
     EXPECT_EQ(truncating.h, -1);
-    EXPECT_EQ(TempDir::read(dir.path() / "t.bin"), "keep");
+    EXPECT_EQ(read_file(dir.path() / "t.bin"), "keep");
 }
 
 TEST(FileApi, PositionsLocksAndEndOfFile) {

@@ -28,7 +28,7 @@ TEST(Shell, StartsXdgOpenWithTheTargetAsOneArgument) {
     EXPECT_GT(shell_open(std::u16string(t.begin(), t.end())), 32);
     for (int i = 0; i < 200 && !std::filesystem::exists(log); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(TempDir::read(log), "[" + t + "]");
+    EXPECT_EQ(read_file(log), "[" + t + "]");
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "x"));
 }
 

@@ -186,33 +186,31 @@ TEST(XlsxPackage, AWrittenPackageOpensInRealClients) {
     TOPC_XLSX opc;
     TempDir dir;
     auto path = dir.path() / "book.xlsx";
-    WriteFile(path, WriteWorkbook(opc));
-    RunResult test = RunProgram({"/usr/bin/unzip", "-t", path.string()}, dir.path() / "unzip.txt");
-    EXPECT_EQ(test.status, 0) << test.output;
+    write_file(path, WriteWorkbook(opc));
+    ProgramResult test = run_program({"/usr/bin/unzip", "-t", path.string()});
+    EXPECT_EQ(test.status, 0) << test.out << test.err;
     auto script = dir.path() / "read.py";
-    WriteFile(script, "import sys, openpyxl\n"
-                      "wb = openpyxl.load_workbook(sys.argv[1])\n"
-                      "ws = wb['Daten']\n"
-                      "sys.stdout.buffer.write(repr((wb.sheetnames, ws['A1'].value, "
-                      "ws['B1'].value, ws['C1'].value)).encode('utf-8'))\n");
-    RunResult py =
-        RunProgram({"/usr/bin/python3", script.string(), path.string()}, dir.path() / "py.txt");
-    ASSERT_EQ(py.status, 0) << py.output;
+    write_file(script, "import sys, openpyxl\n"
+                       "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                       "ws = wb['Daten']\n"
+                       "sys.stdout.buffer.write(repr((wb.sheetnames, ws['A1'].value, "
+                       "ws['B1'].value, ws['C1'].value)).encode('utf-8'))\n");
+    ProgramResult py = run_program({"/usr/bin/python3", script.string(), path.string()});
+    ASSERT_EQ(py.status, 0) << py.out << py.err;
     // This openpyxl leaves the escapes of control characters as written and
     // only drops the escape of an escaped underscore.
-    EXPECT_EQ(py.output, "(['Daten'], 'Gr\xC3\xBC\xC3\x9F"
-                         "e & <Tags>', 42.5, 'tab_x0009_here _x0041_')");
+    EXPECT_EQ(py.out, "(['Daten'], 'Gr\xC3\xBC\xC3\x9F"
+                      "e & <Tags>', 42.5, 'tab_x0009_here _x0041_')");
 
     if (!HaveProgram("/usr/bin/soffice")) GTEST_SKIP() << "LibreOffice missing";
-    RunResult lo = RunProgram(
+    ProgramResult lo = run_program(
         {"/usr/bin/soffice", "-env:UserInstallation=file://" + (dir.path() / "profile").string(),
          "--headless", "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir",
-         dir.path().string(), path.string()},
-        dir.path() / "lo.txt");
-    ASSERT_TRUE(std::filesystem::exists(dir.path() / "book.csv")) << lo.output;
+         dir.path().string(), path.string()});
+    ASSERT_TRUE(std::filesystem::exists(dir.path() / "book.csv")) << lo.out << lo.err;
     // LibreOffice reads the escapes as ECMA-376 defines them.
-    EXPECT_EQ(ReadFile(dir.path() / "book.csv"), "Gr\xC3\xBC\xC3\x9F"
-                                                 "e & <Tags>,42.5,tab\there _x0041_\n");
+    EXPECT_EQ(read_file(dir.path() / "book.csv"), "Gr\xC3\xBC\xC3\x9F"
+                                                  "e & <Tags>,42.5,tab\there _x0041_\n");
 }
 
 TEST(XlsxPackage, ReadsPartsByIdAndType) {

@@ -118,31 +118,30 @@ TEST(ZipArchive, RealClientsReadWhatTheEngineWrites) {
         zip.CloseStream(zip.CreateStream(u"xl/nothing.xml"));
         zip.Close();
     }
-    RunResult test = RunProgram({"/usr/bin/unzip", "-t", path.string()}, dir.path() / "unzip.txt");
-    EXPECT_EQ(test.status, 0) << test.output;
-    EXPECT_NE(test.output.find("No errors detected"), std::string::npos) << test.output;
+    ProgramResult test = run_program({"/usr/bin/unzip", "-t", path.string()});
+    EXPECT_EQ(test.status, 0) << test.out << test.err;
+    EXPECT_NE(test.out.find("No errors detected"), std::string::npos) << test.out << test.err;
 
     auto script = dir.path() / "read.py";
-    WriteFile(script, "import os, sys, zipfile\n"
-                      "z = zipfile.ZipFile(sys.argv[1])\n"
-                      "assert z.testzip() is None\n"
-                      "for i, info in enumerate(z.infolist()):\n"
-                      "    open(os.path.join(sys.argv[2], str(i)), 'wb').write(z.read(info))\n"
-                      "    sys.stdout.buffer.write(info.filename.encode('utf-8') + b'\\n')\n");
-    RunResult py =
-        RunProgram({"/usr/bin/python3", script.string(), path.string(), dir.path().string()},
-                   dir.path() / "py.txt");
-    ASSERT_EQ(py.status, 0) << py.output;
+    write_file(script, "import os, sys, zipfile\n"
+                       "z = zipfile.ZipFile(sys.argv[1])\n"
+                       "assert z.testzip() is None\n"
+                       "for i, info in enumerate(z.infolist()):\n"
+                       "    open(os.path.join(sys.argv[2], str(i)), 'wb').write(z.read(info))\n"
+                       "    sys.stdout.buffer.write(info.filename.encode('utf-8') + b'\\n')\n");
+    ProgramResult py =
+        run_program({"/usr/bin/python3", script.string(), path.string(), dir.path().string()});
+    ASSERT_EQ(py.status, 0) << py.out << py.err;
     Entries expected = kEntries;
     expected.push_back({"xl/streamed.xml", Pattern(300000)});
     expected.push_back({"xl/nothing.xml", ""});
     std::string names;
     for (size_t i = 0; i < expected.size(); ++i) {
         names += expected[i].first + "\n";
-        EXPECT_EQ(ReadFile(dir.path() / std::to_string(i)), expected[i].second)
+        EXPECT_EQ(read_file(dir.path() / std::to_string(i)), expected[i].second)
             << expected[i].first;
     }
-    EXPECT_EQ(py.output, names);
+    EXPECT_EQ(py.out, names);
 }
 
 TEST(ZipArchive, RecordsOfAWrittenArchive) {
@@ -384,13 +383,13 @@ TEST(ZipArchive, AcceptsACentralRecordDatedZero) {
 TEST(ZipArchive, AnArchiveFileIsPutInPlaceOnlyWhenClosed) {
     TempDir dir;
     auto path = dir.path() / "a.zip";
-    WriteFile(path, "old");
+    write_file(path, "old");
     {
         TXLSZipArchive zip;
         zip.OpenWrite(path.string());
         zip.CreateStream(u"x.xml")->Write("abc", 3);
     }
-    EXPECT_EQ(ReadFile(path), "old"); // given up: the old file stays, no temporary is left
+    EXPECT_EQ(read_file(path), "old"); // given up: the old file stays, no temporary is left
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
     {
         TXLSZipArchive zip;
@@ -398,5 +397,5 @@ TEST(ZipArchive, AnArchiveFileIsPutInPlaceOnlyWhenClosed) {
         zip.CreateStream(u"x.xml")->Write("abc", 3);
         zip.Close();
     }
-    EXPECT_EQ(ReadZip(ReadFile(path)), (Entries{{"x.xml", "abc"}}));
+    EXPECT_EQ(ReadZip(read_file(path)), (Entries{{"x.xml", "abc"}}));
 }

@@ -1,27 +1,22 @@
 #pragma once
 // Helpers shared by the package tests: byte streams from texts, fixtures,
-// temporary folders and real client programs started with an argument vector.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
+// archives and package documents made and read back. Temporary folders, files
+// and real client programs come from the common test kit (tests/common).
 #include <unistd.h>
 
 #include <array>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/exception.h"
 #include "base/wide_string.h"
+#include "tests/common/run_program.h"
+#include "tests/common/temp_dir.h"
 #include "workbook/package/Streams.h"
 #include "workbook/package/XLSZip5.h"
 #include "workbook/package/xpgPUtils.h"
-
-extern char** environ;
 
 namespace package_test {
 
@@ -30,18 +25,6 @@ inline std::string Utf8(const UnicodeString& text) {
 }
 inline UnicodeString U(const std::string& utf8) {
     return win::utf8_to_wide(utf8);
-}
-
-inline std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
 }
 
 // The declaration every document of a package starts with.
@@ -60,53 +43,6 @@ template <class Doc> std::string Save(Doc& doc) {
 
 inline std::filesystem::path Fixture(const std::string& name) {
     return std::filesystem::path(TAVRO_TEST_DATA) / "workbook" / "package" / name;
-}
-
-// A fresh folder below the system's temporary folder, removed with the object.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tavro_pkg_XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-struct RunResult {
-    int status = -1;
-    std::string output;
-};
-
-// Runs a program with its arguments (no shell) and collects its output.
-inline RunResult RunProgram(const std::vector<std::string>& argv,
-                            const std::filesystem::path& outputFile) {
-    std::vector<char*> args;
-    for (auto& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    RunResult result;
-    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    result.output = ReadFile(outputFile);
-    return result;
 }
 
 // The message of the exception the action raises; empty when it raises none.

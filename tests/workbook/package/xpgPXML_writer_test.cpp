@@ -168,7 +168,7 @@ TEST(XmlWriter, SaveToFilePutsAFinishedDocumentInPlace) {
         writer.SimpleTag(u"a");
         EXPECT_FALSE(std::filesystem::exists(path)); // still a temporary
     }
-    EXPECT_EQ(ReadFile(path), kDecl + "<a/>\r");
+    EXPECT_EQ(read_file(path), kDecl + "<a/>\r");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
