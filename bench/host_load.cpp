@@ -27,22 +27,22 @@
 
 namespace {
 
-std::atomic<std::size_t> heapInUse{0};
-std::atomic<std::size_t> heapPeak{0};
+std::atomic<std::size_t> heap_in_use{0};
+std::atomic<std::size_t> heap_peak{0};
 
 void* allocate(std::size_t size) {
     void* p = std::malloc(size ? size : 1);
     if (!p) throw std::bad_alloc();
-    std::size_t now = heapInUse += malloc_usable_size(p);
-    std::size_t peak = heapPeak.load(std::memory_order_relaxed);
-    while (now > peak && !heapPeak.compare_exchange_weak(peak, now)) {
+    std::size_t now = heap_in_use += malloc_usable_size(p);
+    std::size_t peak = heap_peak.load(std::memory_order_relaxed);
+    while (now > peak && !heap_peak.compare_exchange_weak(peak, now)) {
     }
     return p;
 }
 
 void release(void* p) noexcept {
     if (!p) return;
-    heapInUse -= malloc_usable_size(p);
+    heap_in_use -= malloc_usable_size(p);
     std::free(p);
 }
 
@@ -81,33 +81,33 @@ void operator delete[](void* p, std::size_t) noexcept {
 
 namespace {
 
-std::string readFile(const std::string& path) {
+std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-const std::string& largestSample() {
+const std::string& largest_sample() {
     static const std::string path =
         std::string(TAVRO_SOURCE_DIR) + "/examples/ifc/ifc2x3-office-a-large.ifc";
     return path;
 }
 
 // The scaled model, written once per run to the temporary folder.
-const std::string& scaledModel() {
+const std::string& scaled_model() {
     static const std::string path = [] {
         const char* tmp = std::getenv("TMPDIR");
         std::string out = std::string(tmp && *tmp ? tmp : "/tmp") + "/tavro-bench-office-a-x10.ifc";
         std::ofstream(out, std::ios::binary)
-            << host::bench::scaleModel(readFile(largestSample()), 10);
+            << orvana::bench::scale_model(read_file(largest_sample()), 10);
         return out;
     }();
     return path;
 }
 
 // Resident-set figures of this process, in bytes.
-std::size_t statusField(const char* name) {
+std::size_t status_field(const char* name) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
@@ -120,22 +120,22 @@ std::size_t statusField(const char* name) {
 // Starts a measurement: frees what the heap keeps, resets the peak of the
 // resident set (false when the system does not allow it) and the heap peak.
 struct Measure {
-    std::size_t rssBefore = 0;
-    std::size_t heapBefore = 0;
+    std::size_t rss_before = 0;
+    std::size_t heap_before = 0;
     bool rss = false;
     Measure() {
         malloc_trim(0);
         std::ofstream reset("/proc/self/clear_refs");
         rss = bool(reset << "5" << std::flush);
-        rssBefore = statusField("VmRSS:");
-        heapBefore = heapInUse.load();
-        heapPeak = heapBefore;
+        rss_before = status_field("VmRSS:");
+        heap_before = heap_in_use.load();
+        heap_peak = heap_before;
     }
-    std::size_t rssPeak() const { return rss ? statusField("VmHWM:") - rssBefore : 0; }
-    std::size_t heap() const { return heapPeak.load() - heapBefore; }
+    std::size_t rss_peak() const { return rss ? status_field("VmHWM:") - rss_before : 0; }
+    std::size_t heap() const { return heap_peak.load() - heap_before; }
 };
 
-std::size_t fileSize(const std::string& path) {
+std::size_t file_size(const std::string& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     return std::size_t(in.tellg());
 }
@@ -143,12 +143,12 @@ std::size_t fileSize(const std::string& path) {
 struct Peaks {
     std::size_t rss = 0, heap = 0;
     void take(const Measure& m) {
-        rss = std::max(rss, m.rssPeak());
+        rss = std::max(rss, m.rss_peak());
         heap = std::max(heap, m.heap());
     }
 };
 
-void reportMemory(benchmark::State& state, const Peaks& peaks, std::size_t bytes) {
+void report_memory(benchmark::State& state, const Peaks& peaks, std::size_t bytes) {
     state.counters["file_MB"] = double(bytes) / 1e6;
     state.counters["peak_rss_MB"] = double(peaks.rss) / 1e6;
     state.counters["peak_rss_x_file"] = double(peaks.rss) / double(bytes);
@@ -156,8 +156,8 @@ void reportMemory(benchmark::State& state, const Peaks& peaks, std::size_t bytes
 }
 
 // The whole load: reading, indexing and building the model.
-void loadModel(benchmark::State& state, const std::string& path) {
-    std::size_t bytes = fileSize(path);
+void load_model(benchmark::State& state, const std::string& path) {
+    std::size_t bytes = file_size(path);
     Peaks peaks;
     std::size_t objects = 0;
     for (auto _ : state) {
@@ -165,10 +165,10 @@ void loadModel(benchmark::State& state, const std::string& path) {
         Measure measure;
         state.ResumeTiming();
         {
-            host::model::Model model;
-            host::ifc::Diagnostics diagnostics;
-            host::ifc::loadIfcFile(model, path, diagnostics);
-            objects = model.allObjects().size();
+            orvana::model::Model model;
+            orvana::ifc::Diagnostics diagnostics;
+            orvana::ifc::load_ifc_file(model, path, diagnostics);
+            objects = model.all_objects().size();
             benchmark::DoNotOptimize(objects);
             state.PauseTiming();
             peaks.take(measure); // with the model still there
@@ -177,20 +177,20 @@ void loadModel(benchmark::State& state, const std::string& path) {
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes));
     state.counters["objects"] = double(objects);
-    reportMemory(state, peaks, bytes);
+    report_memory(state, peaks, bytes);
 }
 
 // Reading and indexing alone.
-void readStep(benchmark::State& state, const std::string& path) {
-    std::size_t bytes = fileSize(path);
+void read_step(benchmark::State& state, const std::string& path) {
+    std::size_t bytes = file_size(path);
     Peaks peaks;
     for (auto _ : state) {
         state.PauseTiming();
         Measure measure;
         state.ResumeTiming();
         {
-            host::ifc::Diagnostics diagnostics;
-            auto file = host::ifc::StepFile::open(path, diagnostics);
+            orvana::ifc::Diagnostics diagnostics;
+            auto file = orvana::ifc::StepFile::open(path, diagnostics);
             benchmark::DoNotOptimize(file->size());
             state.PauseTiming();
             peaks.take(measure);
@@ -198,20 +198,20 @@ void readStep(benchmark::State& state, const std::string& path) {
         }
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes));
-    reportMemory(state, peaks, bytes);
+    report_memory(state, peaks, bytes);
 }
 
 void BM_LoadOfficeA(benchmark::State& state) {
-    loadModel(state, largestSample());
+    load_model(state, largest_sample());
 }
 void BM_LoadOfficeAx10(benchmark::State& state) {
-    loadModel(state, scaledModel());
+    load_model(state, scaled_model());
 }
 void BM_ReadStepOfficeA(benchmark::State& state) {
-    readStep(state, largestSample());
+    read_step(state, largest_sample());
 }
 void BM_ReadStepOfficeAx10(benchmark::State& state) {
-    readStep(state, scaledModel());
+    read_step(state, scaled_model());
 }
 
 BENCHMARK(BM_LoadOfficeA)->Unit(benchmark::kMillisecond);
@@ -225,7 +225,7 @@ int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "--write-scaled") == 0) {
         try {
             std::ofstream(argv[4], std::ios::binary)
-                << host::bench::scaleModel(readFile(argv[3]), std::atoi(argv[2]));
+                << orvana::bench::scale_model(read_file(argv[3]), std::atoi(argv[2]));
         } catch (const std::exception& error) {
             std::fprintf(stderr, "host_load_bench: %s\n", error.what());
             return 1;

@@ -4,27 +4,27 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace host::bench {
+namespace orvana::bench {
 
 namespace {
 
 const char kGuidAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_$";
 
-int guidDigit(char c) {
+int guid_digit(char c) {
     const char* at = std::strchr(kGuidAlphabet, c);
     return c && at ? int(at - kGuidAlphabet) : -1;
 }
 
-bool isGuid(std::string_view text) {
+bool is_guid(std::string_view text) {
     if (text.size() != 22) return false;
     for (char c : text) {
-        if (guidDigit(c) < 0) return false;
+        if (guid_digit(c) < 0) return false;
     }
     return true;
 }
 
 // The records of the DATA section: [begin, end) of the text.
-void dataSection(const std::string& ifc, std::size_t& begin, std::size_t& end) {
+void data_section(const std::string& ifc, std::size_t& begin, std::size_t& end) {
     begin = ifc.find("DATA;");
     end = ifc.rfind("ENDSEC;");
     if (begin == std::string::npos || end == std::string::npos || end < begin) {
@@ -36,7 +36,7 @@ void dataSection(const std::string& ifc, std::size_t& begin, std::size_t& end) {
 // Copies the data with every reference moved by `offset`; the GlobalId (a
 // 22-character first argument) of each record gets copy number `copy` in its
 // first character, which a real GlobalId keeps below 4.
-void copyData(std::string_view data, std::uint64_t offset, int copy, std::string& out) {
+void copy_data(std::string_view data, std::uint64_t offset, int copy, std::string& out) {
     enum { Plain, AfterEquals, FirstArgument } state = Plain;
     std::size_t i = 0;
     while (i < data.size()) {
@@ -54,8 +54,8 @@ void copyData(std::string_view data, std::uint64_t offset, int copy, std::string
             }
             std::string_view text = data.substr(i + 1, end - i - 1);
             out += '\'';
-            if (state == FirstArgument && copy > 0 && isGuid(text)) {
-                out += kGuidAlphabet[guidDigit(text[0]) % 4 + 4 * copy];
+            if (state == FirstArgument && copy > 0 && is_guid(text)) {
+                out += kGuidAlphabet[guid_digit(text[0]) % 4 + 4 * copy];
                 out.append(text.substr(1));
             } else {
                 out.append(text);
@@ -88,10 +88,10 @@ void copyData(std::string_view data, std::uint64_t offset, int copy, std::string
 
 } // namespace
 
-std::string scaleModel(const std::string& ifc, int copies) {
+std::string scale_model(const std::string& ifc, int copies) {
     if (copies < 1 || copies > 15) throw std::runtime_error("from 1 to 15 copies");
     std::size_t begin = 0, end = 0;
-    dataSection(ifc, begin, end);
+    data_section(ifc, begin, end);
     std::string_view data(ifc.data() + begin, end - begin);
     // Record numbers of copy k start above those of all copies before it.
     std::uint64_t largest = 0;
@@ -110,9 +110,9 @@ std::string scaleModel(const std::string& ifc, int copies) {
     out.reserve(ifc.size() * std::size_t(copies) + 1024);
     out.append(ifc, 0, begin);
     for (int k = 0; k < copies; ++k)
-        copyData(data, stride * std::uint64_t(k), k, out);
+        copy_data(data, stride * std::uint64_t(k), k, out);
     out.append(ifc, end, std::string::npos);
     return out;
 }
 
-} // namespace host::bench
+} // namespace orvana::bench

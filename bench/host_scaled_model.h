@@ -6,10 +6,10 @@
 // reader reports).
 #include <string>
 
-namespace host::bench {
+namespace orvana::bench {
 
 // The text of a model made of `copies` copies (1 to 15) of the STEP text `ifc`.
 // Throws std::runtime_error when the text has no DATA section.
-std::string scaleModel(const std::string& ifc, int copies);
+std::string scale_model(const std::string& ifc, int copies);
 
-} // namespace host::bench
+} // namespace orvana::bench

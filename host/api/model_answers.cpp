@@ -9,7 +9,7 @@
 
 namespace orvana::api {
 
-namespace model = host::model;
+namespace model = orvana::model;
 
 ModelAnswers::ModelAnswers() : model_(std::make_unique<model::Model>()) {
     states_.reset(*model_);
@@ -25,9 +25,9 @@ bool ModelAnswers::open_model(const std::string& path, bool add, std::string& er
     // reader leaves a model unchanged when it adds a file it cannot read.
     std::unique_ptr<model::Model> fresh;
     model::Model& target = add ? *model_ : *(fresh = std::make_unique<model::Model>());
-    host::ifc::Diagnostics diagnostics;
+    orvana::ifc::Diagnostics diagnostics;
     try {
-        host::ifc::loadIfcFile(target, path, diagnostics);
+        orvana::ifc::load_ifc_file(target, path, diagnostics);
     } catch (const std::exception& failure) {
         error = failure.what();
         return false;
@@ -66,11 +66,11 @@ std::vector<std::string> ModelAnswers::model_files() const {
 }
 
 std::string ModelAnswers::dump() const {
-    return model::dumpModel(*model_);
+    return model::dump_model(*model_);
 }
 
 viewer::ObjectId ModelAnswers::find_object(std::string_view guid) const {
-    return model_->findByGuid(guid);
+    return model_->find_by_guid(guid);
 }
 
 void ModelAnswers::select_objects(const std::vector<viewer::ObjectId>& ids) {
@@ -100,7 +100,7 @@ viewer::ObjectId ModelAnswers::get_selected_id(viewer::PluginId) {
 
 uint32_t ModelAnswers::get_all_objects(viewer::PluginId, viewer::ObjectId* buffer,
                                        uint32_t capacity) {
-    return answer_list(model_->allObjects(), buffer, capacity);
+    return answer_list(model_->all_objects(), buffer, capacity);
 }
 
 uint32_t ModelAnswers::get_selected(viewer::PluginId, viewer::ObjectId* buffer, uint32_t capacity) {
@@ -137,11 +137,11 @@ const char16_t* ModelAnswers::get_project_path(viewer::PluginId, viewer::ObjectI
     const model::Object* object = model_->find(project);
     if (!object || object->kind == model::ObjectKind::AllObjects) return nullptr;
     if (object->file >= model_->files().size()) return nullptr;
-    return c_text(model_->files()[object->file].pathText);
+    return c_text(model_->files()[object->file].path_text);
 }
 
 viewer::ObjectId ModelAnswers::calculate_object_id(viewer::PluginId, const char* guid) {
-    return guid ? model_->findByGuid(guid) : 0;
+    return guid ? model_->find_by_guid(guid) : 0;
 }
 
 void ModelAnswers::get_object_info(viewer::PluginId, const viewer::ObjectId* ids,
@@ -158,8 +158,8 @@ void ModelAnswers::get_object_info(viewer::PluginId, const viewer::ObjectId* ids
         info.entity_type = c_text(object->entity);
         // Further type information: the entity name of the object's type
         // object, when it has one.
-        if (object->typeObject != model::kNoIndex)
-            info.type_info = c_text(model_->typeObjects()[object->typeObject].entity);
+        if (object->type_object != model::kNoIndex)
+            info.type_info = c_text(model_->type_objects()[object->type_object].entity);
     }
 }
 

@@ -101,7 +101,7 @@ public:
                               uint32_t capacity) override;
 
 private:
-    std::unique_ptr<host::model::Model> model_;
+    std::unique_ptr<orvana::model::Model> model_;
     ObjectStates states_;
     viewer::ObjectId current_product_ = 0;
     std::vector<std::string> warnings_;

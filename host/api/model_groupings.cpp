@@ -5,7 +5,7 @@
 
 namespace orvana::api {
 
-namespace model = host::model;
+namespace model = orvana::model;
 
 namespace {
 
@@ -74,7 +74,7 @@ uint32_t ModelAnswers::get_object_classification_references(viewer::PluginId, vi
     const model::Object* object = model_->find(id);
     if (!object) return 0;
     std::vector<viewer::ClassificationReference> list;
-    for (model::Handle handle : object->classificationReferences)
+    for (model::Handle handle : object->classification_references)
         if (const model::ClassificationReference* reference = model_->reference(handle))
             list.push_back(record_of(*reference));
     return answer_list(list, buffer, capacity);

@@ -6,7 +6,7 @@
 
 namespace orvana::api {
 
-namespace model = host::model;
+namespace model = orvana::model;
 
 namespace {
 
@@ -44,15 +44,15 @@ uint32_t ModelAnswers::get_object_properties(viewer::PluginId, viewer::ObjectId 
 void ModelAnswers::add_or_change_object_property(viewer::PluginId, const viewer::PropertyKey* key,
                                                  const viewer::Property2* value) {
     if (!key || !value || !key->set || !key->name || value->value_type != viewer::TextValue) return;
-    model_->setProperty(key->object, view_of(key->set), view_of(key->name),
-                        view_of(value->value.text));
+    model_->set_property(key->object, view_of(key->set), view_of(key->name),
+                         view_of(value->value.text));
 }
 
 // Removes the named property; a key without a property name removes the
 // whole set.
 bool ModelAnswers::delete_object_property_or_set(viewer::PluginId, const viewer::PropertyKey* key) {
     if (!key || !key->set) return false;
-    return model_->removeProperty(key->object, view_of(key->set), view_of(key->name));
+    return model_->remove_property(key->object, view_of(key->set), view_of(key->name));
 }
 
 } // namespace orvana::api

@@ -4,23 +4,23 @@ namespace orvana::api {
 
 namespace {
 
-size_t id_count(const host::model::Model& model) {
-    return model.allObjects().size() + 2; // 0 unused, 1 the root
+size_t id_count(const orvana::model::Model& model) {
+    return model.all_objects().size() + 2; // 0 unused, 1 the root
 }
 
 } // namespace
 
-void ObjectStates::reset(const host::model::Model& model) {
+void ObjectStates::reset(const orvana::model::Model& model) {
     states_.assign(id_count(model), State{});
 }
 
-void ObjectStates::grow(const host::model::Model& model) {
+void ObjectStates::grow(const orvana::model::Model& model) {
     states_.resize(id_count(model));
 }
 
 ObjectState ObjectStates::get(viewer::ObjectId id) const {
     ObjectState state;
-    if (id == host::model::kNoObject || id >= states_.size()) return state;
+    if (id == orvana::model::kNoObject || id >= states_.size()) return state;
     const State& own = states_[id];
     state.exists = true;
     state.selected = own.selected;
@@ -32,14 +32,14 @@ ObjectState ObjectStates::get(viewer::ObjectId id) const {
 }
 
 template <class Change>
-void ObjectStates::apply(const host::model::Model& model, viewer::ObjectId id, bool children,
+void ObjectStates::apply(const orvana::model::Model& model, viewer::ObjectId id, bool children,
                          Change&& change) {
-    if (id == host::model::kAllObjectsId) {
+    if (id == orvana::model::kAllObjectsId) {
         for (size_t i = 1; i < states_.size(); ++i)
             change(states_[i]);
         return;
     }
-    if (id == host::model::kNoObject || id >= states_.size()) return;
+    if (id == orvana::model::kNoObject || id >= states_.size()) return;
     std::vector<viewer::ObjectId> pending{id};
     while (!pending.empty()) {
         const viewer::ObjectId next = pending.back();
@@ -47,21 +47,21 @@ void ObjectStates::apply(const host::model::Model& model, viewer::ObjectId id, b
         if (next >= states_.size()) continue;
         change(states_[next]);
         if (!children) continue;
-        if (const host::model::Object* object = model.find(next))
+        if (const orvana::model::Object* object = model.find(next))
             pending.insert(pending.end(), object->children.begin(), object->children.end());
     }
 }
 
-void ObjectStates::select(const host::model::Model& model, viewer::ObjectId id, bool selected) {
+void ObjectStates::select(const orvana::model::Model& model, viewer::ObjectId id, bool selected) {
     apply(model, id, false, [selected](State& state) { state.selected = selected; });
 }
 
-void ObjectStates::set_visible(const host::model::Model& model, viewer::ObjectId id, bool visible,
+void ObjectStates::set_visible(const orvana::model::Model& model, viewer::ObjectId id, bool visible,
                                bool children) {
     apply(model, id, children, [visible](State& state) { state.visible = visible; });
 }
 
-void ObjectStates::set_color(const host::model::Model& model, viewer::ObjectId id,
+void ObjectStates::set_color(const orvana::model::Model& model, viewer::ObjectId id,
                              viewer::Color color, bool children) {
     apply(model, id, children, [color](State& state) {
         state.coloured = true;
@@ -69,7 +69,7 @@ void ObjectStates::set_color(const host::model::Model& model, viewer::ObjectId i
     });
 }
 
-void ObjectStates::set_default_color(const host::model::Model& model, viewer::ObjectId id,
+void ObjectStates::set_default_color(const orvana::model::Model& model, viewer::ObjectId id,
                                      bool children) {
     apply(model, id, children, [](State& state) {
         state.coloured = false;
@@ -81,7 +81,7 @@ void ObjectStates::set_active_only(const std::vector<viewer::ObjectId>& ids) {
     for (State& state : states_)
         state.active = false;
     for (viewer::ObjectId id : ids)
-        if (id != host::model::kNoObject && id < states_.size()) states_[id].active = true;
+        if (id != orvana::model::kNoObject && id < states_.size()) states_[id].active = true;
 }
 
 std::vector<viewer::ObjectId> ObjectStates::selected() const {

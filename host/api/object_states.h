@@ -15,19 +15,19 @@ class ObjectStates {
 public:
     // Every object of the model visible, active, unselected, in its default
     // colour. Objects added to the model later get the same.
-    void reset(const host::model::Model& model);
-    void grow(const host::model::Model& model);
+    void reset(const orvana::model::Model& model);
+    void grow(const orvana::model::Model& model);
 
     // The state of one object; a default state with exists false for an id
     // that names none.
     ObjectState get(viewer::ObjectId id) const;
 
-    void select(const host::model::Model& model, viewer::ObjectId id, bool selected);
-    void set_visible(const host::model::Model& model, viewer::ObjectId id, bool visible,
+    void select(const orvana::model::Model& model, viewer::ObjectId id, bool selected);
+    void set_visible(const orvana::model::Model& model, viewer::ObjectId id, bool visible,
                      bool children);
-    void set_color(const host::model::Model& model, viewer::ObjectId id, viewer::Color color,
+    void set_color(const orvana::model::Model& model, viewer::ObjectId id, viewer::Color color,
                    bool children);
-    void set_default_color(const host::model::Model& model, viewer::ObjectId id, bool children);
+    void set_default_color(const orvana::model::Model& model, viewer::ObjectId id, bool children);
     void set_active_only(const std::vector<viewer::ObjectId>& ids);
 
     // The ids whose flag is set, in model order.
@@ -45,7 +45,7 @@ private:
     // Calls change for the object (every object for the root) and, with
     // children, for its descendants.
     template <class Change>
-    void apply(const host::model::Model& model, viewer::ObjectId id, bool children,
+    void apply(const orvana::model::Model& model, viewer::ObjectId id, bool children,
                Change&& change);
 
     std::vector<State> states_; // by id; index 0 unused, 1 the root

@@ -21,14 +21,14 @@ viewer::Color default_color(std::string_view entity) {
     return viewer::Color{channel(0), channel(8), channel(16), 255};
 }
 
-bool draw_screenshot(const host::model::Model& model, const ObjectStates& states, int32_t width,
+bool draw_screenshot(const orvana::model::Model& model, const ObjectStates& states, int32_t width,
                      int32_t height, uint8_t* pixels) {
     if (!pixels || width <= 0 || height <= 0 || int64_t(width) * height > most_pixels) return false;
     std::vector<viewer::Color> tiles;
-    for (viewer::ObjectId id : model.allObjects()) {
-        const host::model::Object* object = model.find(id);
+    for (viewer::ObjectId id : model.all_objects()) {
+        const orvana::model::Object* object = model.find(id);
         const ObjectState state = states.get(id);
-        if (!object || !object->hasRepresentation || !state.visible) continue;
+        if (!object || !object->has_representation || !state.visible) continue;
         tiles.push_back(state.coloured ? state.color : default_color(object->entity));
     }
     // Square tiles in a grid wide enough for all of them.

@@ -14,7 +14,7 @@ namespace orvana::api {
 // Fills pixels (width * height * 3 bytes: red, green, blue; the bottom row of
 // the picture first). False, with nothing written, for a size that is not
 // positive or too large, or a null buffer.
-bool draw_screenshot(const host::model::Model& model, const ObjectStates& states, int32_t width,
+bool draw_screenshot(const orvana::model::Model& model, const ObjectStates& states, int32_t width,
                      int32_t height, uint8_t* pixels);
 
 // The colour an object shows without a colour of its own.

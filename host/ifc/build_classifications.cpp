@@ -7,55 +7,55 @@
 #include "host/ifc/model_builder.h"
 #include "platform/win/code_page.h"
 
-namespace host::ifc {
+namespace orvana::ifc {
 
-void ModelBuilder::readClassifications() {
-    std::unordered_map<std::size_t, model::Handle> handleOf;
+void ModelBuilder::read_classifications() {
+    std::unordered_map<std::size_t, model::Handle> handle_of;
     StepArgs a;
     for (std::size_t record : records_[std::size_t(Kind::Classification)]) {
-        model::Classification& c = model_.addClassification();
-        c.file = fileIndex_;
-        handleOf.emplace(record, c.handle);
+        model::Classification& c = model_.add_classification();
+        c.file = file_index_;
+        handle_of.emplace(record, c.handle);
         if (!parse(record, a)) continue;
-        c.source = storeText(a[0]);
-        c.edition = storeText(a[1]);
-        if (a[2].isString()) {
-            c.editionDate = storeText(a[2]);
+        c.source = store_text(a[0]);
+        c.edition = store_text(a[1]);
+        if (a[2].is_string()) {
+            c.edition_date = store_text(a[2]);
         } else if (std::size_t date = follow(a[2].ref(), record); date != npos) {
             // IFC2X3: IfcCalendarDate(day, month, year)
             StepArgs d;
-            if (parse(date, d) && typeName(date) == "IFCCALENDARDATE") {
+            if (parse(date, d) && type_name(date) == "IFCCALENDARDATE") {
                 char text[32];
                 std::snprintf(text, sizeof(text), "%04lld-%02lld-%02lld", (long long)d[2].integer(),
                               (long long)d[1].integer(), (long long)d[0].integer());
-                c.editionDate = model_.texts().store(win::utf8_to_wide(text));
+                c.edition_date = model_.texts().store(win::utf8_to_wide(text));
             }
         }
-        c.name = internText(a[3]);
-        c.description = storeText(a[4]);
-        c.location = storeText(a[5]);
+        c.name = intern_text(a[3]);
+        c.description = store_text(a[4]);
+        c.location = store_text(a[5]);
     }
     std::vector<std::pair<model::Handle, std::size_t>> references;
     for (std::size_t record : records_[std::size_t(Kind::ClassificationReference)]) {
-        model::ClassificationReference& r = model_.addReference();
-        r.file = fileIndex_;
-        handleOf.emplace(record, r.handle);
+        model::ClassificationReference& r = model_.add_reference();
+        r.file = file_index_;
+        handle_of.emplace(record, r.handle);
         references.emplace_back(r.handle, record);
         if (!parse(record, a)) continue;
-        r.location = storeText(a[0]);
-        r.identification = internText(a[1]);
-        r.name = internText(a[2]);
-        r.description = storeText(a[4]);
+        r.location = store_text(a[0]);
+        r.identification = intern_text(a[1]);
+        r.name = intern_text(a[2]);
+        r.description = store_text(a[4]);
     }
     // Parents, then the classification at the top of each chain.
     for (const auto& [handle, record] : references) {
         if (!parse(record, a)) continue;
         std::size_t source = follow(a[3].ref(), record);
         if (source == npos) continue;
-        auto parent = handleOf.find(source);
-        if (parent == handleOf.end()) {
-            warnAt(record, "the source of a classification reference is neither a classification "
-                           "nor a reference");
+        auto parent = handle_of.find(source);
+        if (parent == handle_of.end()) {
+            warn_at(record, "the source of a classification reference is neither a classification "
+                            "nor a reference");
             continue;
         }
         if (parent->second != handle) model_.reference(handle)->parent = parent->second;
@@ -73,25 +73,25 @@ void ModelBuilder::readClassifications() {
     }
 
     // Associations of objects and types with references.
-    std::vector<std::vector<model::Handle>> own(recordOf_.size());
-    std::vector<std::vector<model::Handle>> ofType(typeSets_.size());
-    model::FileStatistics& statistics = model_.file(fileIndex_).statistics;
+    std::vector<std::vector<model::Handle>> own(record_of_.size());
+    std::vector<std::vector<model::Handle>> of_type(type_sets_.size());
+    model::FileStatistics& statistics = model_.file(file_index_).statistics;
     StepArgs rel;
     for (std::size_t record : records_[std::size_t(Kind::AssociatesClassification)]) {
-        ++statistics.classificationAssociations;
+        ++statistics.classification_associations;
         if (!parse(record, rel)) continue;
         std::size_t target = follow(rel[5].ref(), record);
         if (target == npos) continue;
-        auto found = handleOf.find(target);
+        auto found = handle_of.find(target);
         model::Handle handle = 0;
-        if (found != handleOf.end() && model_.reference(found->second)) {
+        if (found != handle_of.end() && model_.reference(found->second)) {
             handle = found->second;
-        } else if (typeName(target) == "IFCCLASSIFICATIONNOTATION") {
+        } else if (type_name(target) == "IFCCLASSIFICATIONNOTATION") {
             // IFC2X3 notation: its facets joined make the reference's code.
-            model::ClassificationReference& r = model_.addReference();
-            r.file = fileIndex_;
+            model::ClassificationReference& r = model_.add_reference();
+            r.file = file_index_;
             handle = r.handle;
-            handleOf.emplace(target, handle);
+            handle_of.emplace(target, handle);
             std::u16string code;
             if (parse(target, a)) {
                 std::vector<std::size_t> facets;
@@ -108,24 +108,24 @@ void ModelBuilder::readClassifications() {
         } else {
             continue; // associated with a whole classification: no reference to show
         }
-        forEachTarget(rel[4], record, own, ofType,
-                      [handle](std::vector<model::Handle>& list) { list.push_back(handle); });
+        for_each_target(rel[4], record, own, of_type,
+                        [handle](std::vector<model::Handle>& list) { list.push_back(handle); });
     }
-    for (auto& list : ofType)
-        keepFirstOfEach(list);
+    for (auto& list : of_type)
+        keep_first_of_each(list);
     for (std::size_t s = 0; s < own.size(); ++s) {
-        model::Object& object = *model_.find(firstId_ + s);
+        model::Object& object = *model_.find(first_id_ + s);
         auto& list = own[s];
-        if (object.typeObject != model::kNoIndex && object.typeObject >= firstType_) {
-            for (model::Handle handle : ofType[object.typeObject - firstType_])
+        if (object.type_object != model::kNoIndex && object.type_object >= first_type_) {
+            for (model::Handle handle : of_type[object.type_object - first_type_])
                 list.push_back(handle);
         }
-        keepFirstOfEach(list);
+        keep_first_of_each(list);
         if (!spend(list.size())) list.clear();
-        object.classificationReferences = list;
+        object.classification_references = list;
         for (model::Handle handle : list)
             model_.reference(handle)->objects.push_back(object.id);
     }
 }
 
-} // namespace host::ifc
+} // namespace orvana::ifc

@@ -6,7 +6,7 @@
 
 #include "host/ifc/model_builder.h"
 
-namespace host::ifc {
+namespace orvana::ifc {
 
 namespace {
 
@@ -29,7 +29,7 @@ const GroupEntity kGroups[] = {
     {"IfcStructuralResultGroup", GroupingKind::Group},
 };
 
-bool equalsUpper(std::string_view readable, std::string_view upper) {
+bool equals_upper(std::string_view readable, std::string_view upper) {
     if (readable.size() != upper.size()) return false;
     for (std::size_t i = 0; i < readable.size(); ++i) {
         char c = readable[i];
@@ -41,61 +41,61 @@ bool equalsUpper(std::string_view readable, std::string_view upper) {
 
 } // namespace
 
-const GroupEntity* groupEntity(std::string_view upperName) {
+const GroupEntity* group_entity(std::string_view upper_name) {
     for (const GroupEntity& g : kGroups) {
-        if (equalsUpper(g.name, upperName)) return &g;
+        if (equals_upper(g.name, upper_name)) return &g;
     }
     return nullptr;
 }
 
-void ModelBuilder::readLayers() {
+void ModelBuilder::read_layers() {
     // Layer handles by the record they are assigned to.
-    std::unordered_map<std::size_t, std::vector<model::Handle>> layersOf;
+    std::unordered_map<std::size_t, std::vector<model::Handle>> layers_of;
     StepArgs a;
     for (std::size_t record : records_[std::size_t(Kind::LayerAssignment)]) {
-        model::Grouping& layer = model_.addGrouping(GroupingKind::Layer);
-        layer.file = fileIndex_;
-        layer.entity = typeName(record) == "IFCPRESENTATIONLAYERWITHSTYLE"
+        model::Grouping& layer = model_.add_grouping(GroupingKind::Layer);
+        layer.file = file_index_;
+        layer.entity = type_name(record) == "IFCPRESENTATIONLAYERWITHSTYLE"
                            ? "IfcPresentationLayerWithStyle"
                            : "IfcPresentationLayerAssignment";
         if (!parse(record, a)) continue;
-        layer.name = internText(a[0]);
-        layer.description = storeText(a[1]);
+        layer.name = intern_text(a[0]);
+        layer.description = store_text(a[1]);
         model::Handle handle = layer.handle;
         for (StepValue ref : a[2]) {
             std::size_t item = follow(ref.ref(), record);
             if (item == npos) continue;
-            auto& list = layersOf[item];
+            auto& list = layers_of[item];
             if (std::find(list.begin(), list.end(), handle) == list.end()) list.push_back(handle);
         }
     }
-    if (layersOf.empty()) return;
+    if (layers_of.empty()) return;
 
     // The layers of a shape representation: its own, its items' and, for
     // mapped geometry, those of the representation it maps. Shapes and
     // representations shared by many objects are looked at once.
-    const std::uint32_t mappedItem = file_.typeIndex("IFCMAPPEDITEM");
-    std::unordered_map<std::size_t, std::vector<model::Handle>> ofRepresentation, ofShape;
+    const std::uint32_t mapped_item = file_.type_index("IFCMAPPEDITEM");
+    std::unordered_map<std::size_t, std::vector<model::Handle>> of_representation, of_shape;
     auto add = [&](std::vector<model::Handle>& out, std::size_t record) {
-        auto it = layersOf.find(record);
-        if (it != layersOf.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+        auto it = layers_of.find(record);
+        if (it != layers_of.end()) out.insert(out.end(), it->second.begin(), it->second.end());
     };
     auto unique = [](std::vector<model::Handle>& list) {
         std::sort(list.begin(), list.end());
         list.erase(std::unique(list.begin(), list.end()), list.end());
     };
     StepArgs shape, representation, mapped, map;
-    auto representationLayers = [&](std::size_t rep) -> const std::vector<model::Handle>& {
-        auto cached = ofRepresentation.find(rep);
-        if (cached != ofRepresentation.end()) return cached->second;
+    auto representation_layers = [&](std::size_t rep) -> const std::vector<model::Handle>& {
+        auto cached = of_representation.find(rep);
+        if (cached != of_representation.end()) return cached->second;
         std::vector<model::Handle> out;
         add(out, rep);
         if (parse(rep, representation)) {
-            for (StepValue itemRef : representation[3]) {
-                std::size_t item = file_.find(itemRef.ref());
+            for (StepValue item_ref : representation[3]) {
+                std::size_t item = file_.find(item_ref.ref());
                 if (item == npos) continue;
                 add(out, item);
-                if (file_.record(item).type != mappedItem || !parse(item, mapped)) continue;
+                if (file_.record(item).type != mapped_item || !parse(item, mapped)) continue;
                 std::size_t source = file_.find(mapped[0].ref());
                 if (source == npos || !parse(source, map)) continue;
                 std::size_t target = file_.find(map[1].ref());
@@ -103,59 +103,59 @@ void ModelBuilder::readLayers() {
             }
         }
         unique(out);
-        return ofRepresentation.emplace(rep, std::move(out)).first->second;
+        return of_representation.emplace(rep, std::move(out)).first->second;
     };
-    for (std::size_t s = 0; s < recordOf_.size(); ++s) {
-        if (!representationOf_[s]) continue;
-        std::size_t definition = follow(representationOf_[s], recordOf_[s]);
+    for (std::size_t s = 0; s < record_of_.size(); ++s) {
+        if (!representation_of_[s]) continue;
+        std::size_t definition = follow(representation_of_[s], record_of_[s]);
         if (definition == npos) continue;
-        auto cached = ofShape.find(definition);
-        if (cached == ofShape.end()) {
+        auto cached = of_shape.find(definition);
+        if (cached == of_shape.end()) {
             std::vector<model::Handle> found;
             if (parse(definition, shape)) {
                 std::vector<std::size_t> reps;
-                for (StepValue repRef : shape[2])
-                    reps.push_back(follow(repRef.ref(), definition));
+                for (StepValue rep_ref : shape[2])
+                    reps.push_back(follow(rep_ref.ref(), definition));
                 for (std::size_t rep : reps) {
                     if (rep == npos) continue;
-                    const auto& layers = representationLayers(rep);
+                    const auto& layers = representation_layers(rep);
                     found.insert(found.end(), layers.begin(), layers.end());
                 }
             }
             unique(found);
-            cached = ofShape.emplace(definition, std::move(found)).first;
+            cached = of_shape.emplace(definition, std::move(found)).first;
         }
         if (!cached->second.empty() && spend(cached->second.size())) {
-            model_.find(firstId_ + s)->layers = cached->second;
+            model_.find(first_id_ + s)->layers = cached->second;
         }
     }
     // Members of each layer, in model order.
-    for (std::size_t s = 0; s < recordOf_.size(); ++s) {
-        model::Object& object = *model_.find(firstId_ + s);
+    for (std::size_t s = 0; s < record_of_.size(); ++s) {
+        model::Object& object = *model_.find(first_id_ + s);
         for (model::Handle handle : object.layers) {
             model_.grouping(handle)->objects.push_back(object.id);
         }
     }
 }
 
-void ModelBuilder::readGroups() {
-    std::unordered_map<std::size_t, model::Handle> handleOf;
+void ModelBuilder::read_groups() {
+    std::unordered_map<std::size_t, model::Handle> handle_of;
     StepArgs a;
-    auto addGroup = [&](std::size_t record, GroupingKind kind, std::string_view entity) {
-        model::Grouping& group = model_.addGrouping(kind);
-        group.file = fileIndex_;
+    auto add_group = [&](std::size_t record, GroupingKind kind, std::string_view entity) {
+        model::Grouping& group = model_.add_grouping(kind);
+        group.file = file_index_;
         group.entity = entity;
         if (parse(record, a)) {
-            group.guid = storeText(a[0]);
-            group.name = internText(a[2]);
-            group.description = storeText(a[3]);
+            group.guid = store_text(a[0]);
+            group.name = intern_text(a[2]);
+            group.description = store_text(a[3]);
         }
-        handleOf.emplace(record, group.handle);
+        handle_of.emplace(record, group.handle);
         return group.handle;
     };
     for (std::size_t record : records_[std::size_t(Kind::Group)]) {
-        const GroupEntity* entity = groupEntity(typeName(record));
-        addGroup(record, entity->kind, entity->name);
+        const GroupEntity* entity = group_entity(type_name(record));
+        add_group(record, entity->kind, entity->name);
     }
 
     // Direct members: objects and nested groups.
@@ -164,32 +164,32 @@ void ModelBuilder::readGroups() {
     StepArgs rel;
     for (std::size_t record : records_[std::size_t(Kind::AssignsToGroup)]) {
         if (!parse(record, rel)) continue;
-        std::size_t groupRecord = follow(rel[6].ref(), record);
-        if (groupRecord == npos) continue;
-        auto known = handleOf.find(groupRecord);
+        std::size_t group_record = follow(rel[6].ref(), record);
+        if (group_record == npos) continue;
+        auto known = handle_of.find(group_record);
         model::Handle handle;
-        if (known != handleOf.end()) {
+        if (known != handle_of.end()) {
             handle = known->second;
         } else {
-            if (kindOf(groupRecord) != Kind::None) {
-                warnAt(record, "the group of an IfcRelAssignsToGroup is not a group");
+            if (kind_of(group_record) != Kind::None) {
+                warn_at(record, "the group of an IfcRelAssignsToGroup is not a group");
                 continue;
             }
-            std::uint32_t type = file_.record(groupRecord).type;
-            if (!reportedType_[type]) {
-                reportedType_[type] = true;
-                warnAt(groupRecord, "unknown group type " + std::string(file_.typeName(type)) +
-                                        " taken as a group");
+            std::uint32_t type = file_.record(group_record).type;
+            if (!reported_type_[type]) {
+                reported_type_[type] = true;
+                warn_at(group_record, "unknown group type " + std::string(file_.type_name(type)) +
+                                          " taken as a group");
             }
-            handle = addGroup(groupRecord, GroupingKind::Group,
-                              model_.texts().intern(typeName(groupRecord)));
+            handle = add_group(group_record, GroupingKind::Group,
+                               model_.texts().intern(type_name(group_record)));
         }
         for (StepValue ref : rel[4]) {
             std::size_t member = follow(ref.ref(), record);
             if (member == npos) continue;
-            if (ObjectId id = objectIdAt(member)) {
+            if (ObjectId id = object_id_at(member)) {
                 objects[handle].push_back(id);
-            } else if (auto group = handleOf.find(member); group != handleOf.end()) {
+            } else if (auto group = handle_of.find(member); group != handle_of.end()) {
                 if (group->second != handle) nested[handle].push_back(group->second);
             }
         }
@@ -198,7 +198,7 @@ void ModelBuilder::readGroups() {
 
     // Each group holds its own objects and those of the groups nested in it.
     std::vector<model::Handle> order;
-    for (const auto& [record, handle] : handleOf)
+    for (const auto& [record, handle] : handle_of)
         order.push_back(handle);
     std::sort(order.begin(), order.end());
     std::vector<ObjectId> members;
@@ -253,4 +253,4 @@ void ModelBuilder::readGroups() {
     }
 }
 
-} // namespace host::ifc
+} // namespace orvana::ifc

@@ -4,91 +4,91 @@
 
 #include "host/ifc/model_builder.h"
 
-namespace host::ifc {
+namespace orvana::ifc {
 
 namespace {
 constexpr int kMaxNesting = 6;
 constexpr std::size_t kMostMaterials = 10000; // of one material definition
 } // namespace
 
-void ModelBuilder::readMaterials() {
-    std::vector<std::vector<std::size_t>> own(recordOf_.size());
-    std::vector<std::vector<std::size_t>> ofType(typeSets_.size());
-    model::FileStatistics& statistics = model_.file(fileIndex_).statistics;
+void ModelBuilder::read_materials() {
+    std::vector<std::vector<std::size_t>> own(record_of_.size());
+    std::vector<std::vector<std::size_t>> of_type(type_sets_.size());
+    model::FileStatistics& statistics = model_.file(file_index_).statistics;
     StepArgs rel;
     for (std::size_t record : records_[std::size_t(Kind::AssociatesMaterial)]) {
-        ++statistics.materialAssociations;
+        ++statistics.material_associations;
         if (!parse(record, rel)) continue;
         std::size_t material = follow(rel[5].ref(), record);
         if (material == npos) continue;
-        forEachTarget(rel[4], record, own, ofType,
-                      [material](std::vector<std::size_t>& list) { list.push_back(material); });
+        for_each_target(rel[4], record, own, of_type,
+                        [material](std::vector<std::size_t>& list) { list.push_back(material); });
     }
     for (auto& list : own)
-        keepFirstOfEach(list);
-    for (auto& list : ofType)
-        keepFirstOfEach(list);
-    for (std::size_t t = 0; t < ofType.size(); ++t) {
-        model::TypeObject& type = model_.typeObject(firstType_ + t);
-        for (std::size_t material : ofType[t]) {
-            const auto& list = materialsOf(material);
+        keep_first_of_each(list);
+    for (auto& list : of_type)
+        keep_first_of_each(list);
+    for (std::size_t t = 0; t < of_type.size(); ++t) {
+        model::TypeObject& type = model_.type_object(first_type_ + t);
+        for (std::size_t material : of_type[t]) {
+            const auto& list = materials_of(material);
             if (spend(list.size()))
                 type.materials.insert(type.materials.end(), list.begin(), list.end());
         }
     }
     for (std::size_t s = 0; s < own.size(); ++s) {
-        model::Object& object = *model_.find(firstId_ + s);
+        model::Object& object = *model_.find(first_id_ + s);
         for (std::size_t material : own[s]) {
-            const auto& list = materialsOf(material);
+            const auto& list = materials_of(material);
             if (spend(list.size()))
                 object.materials.insert(object.materials.end(), list.begin(), list.end());
         }
-        if (own[s].empty() && object.typeObject != model::kNoIndex) {
-            const auto& typeMaterials = model_.typeObjects()[object.typeObject].materials;
-            if (spend(typeMaterials.size())) object.materials = typeMaterials;
+        if (own[s].empty() && object.type_object != model::kNoIndex) {
+            const auto& type_materials = model_.type_objects()[object.type_object].materials;
+            if (spend(type_materials.size())) object.materials = type_materials;
         }
     }
-    materialCache_.clear();
+    material_cache_.clear();
 }
 
-const std::vector<model::Material>& ModelBuilder::materialsOf(std::size_t record) {
-    auto found = materialCache_.find(record);
-    if (found != materialCache_.end()) return found->second;
+const std::vector<model::Material>& ModelBuilder::materials_of(std::size_t record) {
+    auto found = material_cache_.find(record);
+    if (found != material_cache_.end()) return found->second;
     std::vector<model::Material> list;
-    appendMaterial(record, list, 0);
-    return materialCache_.emplace(record, std::move(list)).first->second;
+    append_material(record, list, 0);
+    return material_cache_.emplace(record, std::move(list)).first->second;
 }
 
 // The materials a material definition stands for: a material, the materials
 // of a layer set (usage), a list, a constituent set or a profile set (usage).
-void ModelBuilder::appendMaterial(std::size_t record, std::vector<model::Material>& out,
-                                  int depth) {
+void ModelBuilder::append_material(std::size_t record, std::vector<model::Material>& out,
+                                   int depth) {
     if (record == npos || depth > kMaxNesting || out.size() >= kMostMaterials) return;
     StepArgs a;
     if (!parse(record, a)) return;
-    std::string_view type = typeName(record);
+    std::string_view type = type_name(record);
     auto each = [&](const StepValue& list) {
         std::vector<std::size_t> parts;
         for (StepValue ref : list)
             parts.push_back(follow(ref.ref(), record));
         for (std::size_t part : parts)
-            appendMaterial(part, out, depth + 1);
+            append_material(part, out, depth + 1);
     };
     if (type == "IFCMATERIAL") {
-        out.push_back({internText(a[0])});
+        out.push_back({intern_text(a[0])});
     } else if (type == "IFCMATERIALLAYER" || type == "IFCMATERIALLAYERWITHOFFSETS") {
         double thickness = a[1].number();
         std::size_t before = out.size();
         if (std::size_t material = follow(a[0].ref(), record); material != npos) {
-            appendMaterial(material, out, depth + 1);
+            append_material(material, out, depth + 1);
         }
-        if (out.size() == before && a[3].isString())
-            out.push_back({internText(a[3])}); // a layer without material
+        if (out.size() == before && a[3].is_string())
+            out.push_back({intern_text(a[3])}); // a layer without material
         for (std::size_t i = before; i < out.size(); ++i)
             out[i].thickness = thickness;
     } else if (type == "IFCMATERIALLAYERSETUSAGE" || type == "IFCMATERIALPROFILESETUSAGE" ||
                type == "IFCMATERIALPROFILESETUSAGETAPERING") {
-        appendMaterial(follow(a[0].ref(), record), out, depth + 1);
+        append_material(follow(a[0].ref(), record), out, depth + 1);
     } else if (type == "IFCMATERIALLAYERSET" || type == "IFCMATERIALLIST") {
         each(a[0]);
     } else if (type == "IFCMATERIALCONSTITUENTSET" || type == "IFCMATERIALPROFILESET") {
@@ -96,14 +96,14 @@ void ModelBuilder::appendMaterial(std::size_t record, std::vector<model::Materia
     } else if (type == "IFCMATERIALCONSTITUENT" || type == "IFCMATERIALPROFILE" ||
                type == "IFCMATERIALPROFILEWITHOFFSETS") {
         std::size_t before = out.size();
-        appendMaterial(follow(a[2].ref(), record), out, depth + 1);
-        if (out.size() == before && a[0].isString()) out.push_back({internText(a[0])});
+        append_material(follow(a[2].ref(), record), out, depth + 1);
+        if (out.size() == before && a[0].is_string()) out.push_back({intern_text(a[0])});
     } else {
-        if (!reportedType_[file_.record(record).type]) {
-            reportedType_[file_.record(record).type] = true;
-            warnAt(record, "unknown kind of material " + std::string(type) + " ignored");
+        if (!reported_type_[file_.record(record).type]) {
+            reported_type_[file_.record(record).type] = true;
+            warn_at(record, "unknown kind of material " + std::string(type) + " ignored");
         }
     }
 }
 
-} // namespace host::ifc
+} // namespace orvana::ifc

@@ -10,25 +10,25 @@
 #include "host/ifc/model_builder.h"
 #include "platform/win/code_page.h"
 
-namespace host::ifc {
+namespace orvana::ifc {
 
 namespace {
 
 constexpr int kMaxNesting = 8;
 constexpr std::uint32_t kUnread = model::kNoIndex - 1; // a set record not read yet
 
-std::u16string formatNumber(double value) {
+std::u16string format_number(double value) {
     char buffer[64];
     auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
     return std::u16string(buffer, result.ptr);
 }
 
-bool isTruthType(std::string_view measure) {
+bool is_truth_type(std::string_view measure) {
     return measure == "IFCBOOLEAN" || measure == "IFCLOGICAL";
 }
 
 // The unit type of a quantity entity; empty for counts and numbers.
-std::string_view quantityUnitType(std::string_view type) {
+std::string_view quantity_unit_type(std::string_view type) {
     if (type == "IFCQUANTITYLENGTH") return "LENGTHUNIT";
     if (type == "IFCQUANTITYAREA") return "AREAUNIT";
     if (type == "IFCQUANTITYVOLUME") return "VOLUMEUNIT";
@@ -37,7 +37,7 @@ std::string_view quantityUnitType(std::string_view type) {
     return {};
 }
 
-bool isQuantity(std::string_view type) {
+bool is_quantity(std::string_view type) {
     return type == "IFCQUANTITYLENGTH" || type == "IFCQUANTITYAREA" ||
            type == "IFCQUANTITYVOLUME" || type == "IFCQUANTITYWEIGHT" ||
            type == "IFCQUANTITYTIME" || type == "IFCQUANTITYCOUNT" || type == "IFCQUANTITYNUMBER";
@@ -45,24 +45,24 @@ bool isQuantity(std::string_view type) {
 
 } // namespace
 
-void ModelBuilder::readProperties() {
-    ownSets_.assign(recordOf_.size(), {});
-    setOf_.assign(file_.size(), kUnread);
-    propertyRows_.assign(file_.size(), Span{});
+void ModelBuilder::read_properties() {
+    own_sets_.assign(record_of_.size(), {});
+    set_of_.assign(file_.size(), kUnread);
+    property_rows_.assign(file_.size(), Span{});
     auto add = [](std::vector<std::uint32_t>& list, std::uint32_t set) {
         if (set != model::kNoIndex) list.push_back(set);
     };
 
     // The sets a type object holds itself, in type order.
     std::vector<std::pair<std::uint32_t, std::size_t>> types;
-    for (const auto& [record, index] : typeOf_)
+    for (const auto& [record, index] : type_of_)
         types.emplace_back(index, record);
     std::sort(types.begin(), types.end());
-    StepArgs typeArgs;
+    StepArgs type_args;
     for (const auto& [index, record] : types) {
-        if (!parse(record, typeArgs)) continue;
-        for (StepValue ref : typeArgs[5]) {
-            add(typeSets_[index - firstType_], propertySet(follow(ref.ref(), record)));
+        if (!parse(record, type_args)) continue;
+        for (StepValue ref : type_args[5]) {
+            add(type_sets_[index - first_type_], property_set(follow(ref.ref(), record)));
         }
     }
 
@@ -72,26 +72,26 @@ void ModelBuilder::readProperties() {
     for (std::size_t record : records_[std::size_t(Kind::DefinesByProperties)]) {
         if (!parse(record, rel)) continue;
         sets.clear();
-        if (rel[5].isList()) {
+        if (rel[5].is_list()) {
             for (StepValue ref : rel[5])
-                add(sets, propertySet(follow(ref.ref(), record)));
+                add(sets, property_set(follow(ref.ref(), record)));
         } else {
-            add(sets, propertySet(follow(rel[5].ref(), record)));
+            add(sets, property_set(follow(rel[5].ref(), record)));
         }
-        forEachTarget(rel[4], record, ownSets_, typeSets_,
-                      [&sets](std::vector<std::uint32_t>& list) {
-                          list.insert(list.end(), sets.begin(), sets.end());
-                      });
+        for_each_target(rel[4], record, own_sets_, type_sets_,
+                        [&sets](std::vector<std::uint32_t>& list) {
+                            list.insert(list.end(), sets.begin(), sets.end());
+                        });
     }
 
-    for (auto& list : ownSets_)
-        keepFirstOfEach(list);
-    for (auto& list : typeSets_)
-        keepFirstOfEach(list);
+    for (auto& list : own_sets_)
+        keep_first_of_each(list);
+    for (auto& list : type_sets_)
+        keep_first_of_each(list);
 
-    model::FileStatistics& statistics = model_.file(fileIndex_).statistics;
+    model::FileStatistics& statistics = model_.file(file_index_).statistics;
     for (const SetData& set : sets_)
-        ++(set.quantities ? statistics.quantitySets : statistics.propertySets);
+        ++(set.quantities ? statistics.quantity_sets : statistics.property_sets);
 
     // The rows of every object and type, in one block of the model.
     auto bound = [&](const std::vector<std::uint32_t>& sets) {
@@ -100,19 +100,20 @@ void ModelBuilder::readProperties() {
             n += 1 + sets_[set].count;
         return n;
     };
-    auto typeSetsOf = [&](const model::Object& object) -> const std::vector<std::uint32_t>* {
-        if (object.typeObject == model::kNoIndex || object.typeObject < firstType_) return nullptr;
-        return &typeSets_[object.typeObject - firstType_];
+    auto type_sets_of = [&](const model::Object& object) -> const std::vector<std::uint32_t>* {
+        if (object.type_object == model::kNoIndex || object.type_object < first_type_)
+            return nullptr;
+        return &type_sets_[object.type_object - first_type_];
     };
     // What each object gets: its own sets and its type's (2), its own (1) or
     // nothing (0) when the budget runs out.
-    std::vector<std::uint8_t> takes(recordOf_.size(), 0);
-    std::vector<std::uint8_t> typeTakes(typeSets_.size(), 0);
+    std::vector<std::uint8_t> takes(record_of_.size(), 0);
+    std::vector<std::uint8_t> type_takes(type_sets_.size(), 0);
     std::size_t total = 0;
-    for (std::size_t s = 0; s < recordOf_.size(); ++s) {
-        const auto* typeSets = typeSetsOf(*model_.find(firstId_ + s));
-        std::size_t own = bound(ownSets_[s]);
-        std::size_t type = typeSets ? bound(*typeSets) : 0;
+    for (std::size_t s = 0; s < record_of_.size(); ++s) {
+        const auto* type_sets = type_sets_of(*model_.find(first_id_ + s));
+        std::size_t own = bound(own_sets_[s]);
+        std::size_t type = type_sets ? bound(*type_sets) : 0;
         if (spend(own + type)) {
             takes[s] = 2;
             total += own + type;
@@ -121,38 +122,38 @@ void ModelBuilder::readProperties() {
             total += own;
         }
     }
-    for (std::size_t t = 0; t < typeSets_.size(); ++t) {
-        if (spend(bound(typeSets_[t]))) {
-            typeTakes[t] = 1;
-            total += bound(typeSets_[t]);
+    for (std::size_t t = 0; t < type_sets_.size(); ++t) {
+        if (spend(bound(type_sets_[t]))) {
+            type_takes[t] = 1;
+            total += bound(type_sets_[t]);
         }
     }
-    model::Model::RowArena& arena = model_.rowArena();
+    model::Model::RowArena& arena = model_.row_arena();
     arena.reserve(arena.size() + total);
     static const std::vector<std::uint32_t> none;
-    for (std::size_t s = 0; s < recordOf_.size(); ++s) {
-        model::Object& object = *model_.find(firstId_ + s);
-        object.firstRow = std::uint32_t(arena.size());
-        assembleRows(takes[s] ? ownSets_[s] : none, takes[s] == 2 ? typeSetsOf(object) : nullptr,
-                     arena);
-        object.rowCount = std::uint32_t(arena.size() - object.firstRow);
+    for (std::size_t s = 0; s < record_of_.size(); ++s) {
+        model::Object& object = *model_.find(first_id_ + s);
+        object.first_row = std::uint32_t(arena.size());
+        assemble_rows(takes[s] ? own_sets_[s] : none,
+                      takes[s] == 2 ? type_sets_of(object) : nullptr, arena);
+        object.row_count = std::uint32_t(arena.size() - object.first_row);
     }
-    for (std::size_t t = 0; t < typeSets_.size(); ++t) {
-        model::TypeObject& type = model_.typeObject(firstType_ + t);
-        type.firstRow = std::uint32_t(arena.size());
-        assembleRows(typeTakes[t] ? typeSets_[t] : none, nullptr, arena);
-        type.rowCount = std::uint32_t(arena.size() - type.firstRow);
+    for (std::size_t t = 0; t < type_sets_.size(); ++t) {
+        model::TypeObject& type = model_.type_object(first_type_ + t);
+        type.first_row = std::uint32_t(arena.size());
+        assemble_rows(type_takes[t] ? type_sets_[t] : none, nullptr, arena);
+        type.row_count = std::uint32_t(arena.size() - type.first_row);
     }
     // What the sets were made of is no longer needed.
-    decltype(setRows_)().swap(setRows_);
-    decltype(setOf_)().swap(setOf_);
-    decltype(propertyRows_)().swap(propertyRows_);
+    decltype(set_rows_)().swap(set_rows_);
+    decltype(set_of_)().swap(set_of_);
+    decltype(property_rows_)().swap(property_rows_);
     sets_.clear();
 }
 
-void ModelBuilder::assembleRows(const std::vector<std::uint32_t>& own,
-                                const std::vector<std::uint32_t>* type,
-                                model::Model::RowArena& rows) {
+void ModelBuilder::assemble_rows(const std::vector<std::uint32_t>& own,
+                                 const std::vector<std::uint32_t>* type,
+                                 model::Model::RowArena& rows) {
     std::vector<std::uint32_t> order;
     for (std::uint32_t set : own) {
         if (!sets_[set].quantities) order.push_back(set);
@@ -161,9 +162,9 @@ void ModelBuilder::assembleRows(const std::vector<std::uint32_t>& own,
         if (sets_[set].quantities) order.push_back(set);
     }
     std::vector<bool> merged(type ? type->size() : 0, false);
-    std::unordered_set<const char16_t*> ownNames;
-    auto rowsOf = [&](const SetData& set) {
-        auto begin = setRows_.begin() + std::ptrdiff_t(set.first);
+    std::unordered_set<const char16_t*> own_names;
+    auto rows_of = [&](const SetData& set) {
+        auto begin = set_rows_.begin() + std::ptrdiff_t(set.first);
         return std::make_pair(begin, begin + std::ptrdiff_t(set.count));
     };
     auto head = [&](const SetData& set) {
@@ -176,20 +177,20 @@ void ModelBuilder::assembleRows(const std::vector<std::uint32_t>& own,
         const SetData& data = sets_[set];
         head(data);
         std::size_t first = rows.size();
-        auto [begin, end] = rowsOf(data);
+        auto [begin, end] = rows_of(data);
         rows.insert(rows.end(), begin, end);
         if (!type) continue;
         for (std::size_t t = 0; t < type->size(); ++t) {
-            const SetData& typeData = sets_[(*type)[t]];
-            if (merged[t] || typeData.name != data.name) continue;
+            const SetData& type_data = sets_[(*type)[t]];
+            if (merged[t] || type_data.name != data.name) continue;
             merged[t] = true;
             // Names are pooled: equal names are the same pointer.
-            ownNames.clear();
+            own_names.clear();
             for (std::size_t i = first; i < rows.size(); ++i)
-                ownNames.insert(rows[i].name.c_str());
-            auto [typeBegin, typeEnd] = rowsOf(typeData);
-            for (auto row = typeBegin; row != typeEnd; ++row) {
-                if (!ownNames.count(row->name.c_str())) rows.push_back(*row);
+                own_names.insert(rows[i].name.c_str());
+            auto [type_begin, type_end] = rows_of(type_data);
+            for (auto row = type_begin; row != type_end; ++row) {
+                if (!own_names.count(row->name.c_str())) rows.push_back(*row);
             }
         }
     }
@@ -198,74 +199,74 @@ void ModelBuilder::assembleRows(const std::vector<std::uint32_t>& own,
         if (merged[t]) continue;
         const SetData& data = sets_[(*type)[t]];
         head(data);
-        auto [begin, end] = rowsOf(data);
+        auto [begin, end] = rows_of(data);
         rows.insert(rows.end(), begin, end);
     }
 }
 
 // The set of a property-set or quantity-set record, read once; kNoIndex for
 // other property definitions (door lining properties and the like).
-std::uint32_t ModelBuilder::propertySet(std::size_t record) {
+std::uint32_t ModelBuilder::property_set(std::size_t record) {
     if (record == npos) return model::kNoIndex;
-    if (setOf_[record] != kUnread) return setOf_[record];
-    setOf_[record] = model::kNoIndex;
-    Kind kind = kindOf(record);
+    if (set_of_[record] != kUnread) return set_of_[record];
+    set_of_[record] = model::kNoIndex;
+    Kind kind = kind_of(record);
     StepArgs& args = scratch(0);
     if ((kind != Kind::PropertySet && kind != Kind::QuantitySet) || !parse(record, args)) {
         return model::kNoIndex;
     }
     SetData data;
-    data.name = internText(args[2]);
+    data.name = intern_text(args[2]);
     data.quantities = kind == Kind::QuantitySet;
-    data.first = std::uint32_t(setRows_.size());
+    data.first = std::uint32_t(set_rows_.size());
     std::vector<std::size_t> properties;
     for (StepValue ref : args[data.quantities ? 5 : 4])
         properties.push_back(follow(ref.ref(), record));
     for (std::size_t property : properties)
-        appendProperty(property, {}, 0);
-    data.count = std::uint32_t(setRows_.size() - data.first);
+        append_property(property, {}, 0);
+    data.count = std::uint32_t(set_rows_.size() - data.first);
     std::uint32_t index = std::uint32_t(sets_.size());
     sets_.push_back(data);
-    setOf_[record] = index;
+    set_of_[record] = index;
     return index;
 }
 
-std::string_view ModelBuilder::unitOf(const StepValue& unitRef, std::size_t from) {
-    std::uint64_t ref = unitRef.ref();
+std::string_view ModelBuilder::unit_of(const StepValue& unit_ref, std::size_t from) {
+    std::uint64_t ref = unit_ref.ref();
     if (!ref) return {};
     if (follow(ref, from) == npos) return {};
     return model_.texts().intern(
-        std::string_view(ProjectUnits::unitText(file_, ref, diagnostics_)));
+        std::string_view(ProjectUnits::unit_text(file_, ref, diagnostics_)));
 }
 
-void ModelBuilder::appendProperty(std::size_t record, std::u16string_view prefix, int depth) {
+void ModelBuilder::append_property(std::size_t record, std::u16string_view prefix, int depth) {
     if (record == npos) return;
     if (depth > kMaxNesting) {
-        warnAt(record, "properties nested too deeply; the inner ones are left out");
+        warn_at(record, "properties nested too deeply; the inner ones are left out");
         return;
     }
     // A property shared by several sets is read once.
     bool cacheable = prefix.empty();
-    if (cacheable && propertyRows_[record].first != model::kNoIndex) {
-        Span span = propertyRows_[record];
+    if (cacheable && property_rows_[record].first != model::kNoIndex) {
+        Span span = property_rows_[record];
         if (!spend(span.count)) return;
         for (std::uint32_t i = 0; i < span.count; ++i) {
-            setRows_.push_back(setRows_[span.first + i]);
+            set_rows_.push_back(set_rows_[span.first + i]);
         }
         return;
     }
     if (depth == 0) {
-        nestedLeft_ = 10000;
-    } else if (nestedLeft_ == 0) {
+        nested_left_ = 10000;
+    } else if (nested_left_ == 0) {
         return;
     } else {
-        --nestedLeft_;
+        --nested_left_;
     }
     if (!spend(1)) return;
-    std::size_t start = setRows_.size();
+    std::size_t start = set_rows_.size();
     StepArgs& a = scratch(1 + 2 * std::size_t(depth));
     if (!parse(record, a)) return;
-    std::string_view type = typeName(record);
+    std::string_view type = type_name(record);
     std::u16string name(prefix);
     name += file_.decode(a[0], diagnostics_);
     model::PropertyRow row;
@@ -273,42 +274,42 @@ void ModelBuilder::appendProperty(std::size_t record, std::u16string_view prefix
     row.name = model_.texts().intern(name);
 
     if (type == "IFCPROPERTYSINGLEVALUE") {
-        appendValue(a[2], unitOf(a[3], record), row);
-        setRows_.push_back(row);
+        append_value(a[2], unit_of(a[3], record), row);
+        set_rows_.push_back(row);
     } else if (type == "IFCPROPERTYENUMERATEDVALUE" || type == "IFCPROPERTYLISTVALUE") {
         std::string_view unit;
         if (type == "IFCPROPERTYLISTVALUE") {
-            unit = unitOf(a[3], record);
+            unit = unit_of(a[3], record);
         } else if (std::size_t e = follow(a[3].ref(), record); e != npos) {
             StepArgs& enumeration = scratch(2 + 2 * std::size_t(depth));
-            if (parse(e, enumeration)) unit = unitOf(enumeration[2], e);
+            if (parse(e, enumeration)) unit = unit_of(enumeration[2], e);
         }
         StepValue values = a[2];
         if (values.size() == 1) {
-            appendValue(values[0], unit, row);
+            append_value(values[0], unit, row);
         } else {
             std::u16string joined;
             for (StepValue value : values) {
                 model::PropertyRow part;
-                appendValue(value, unit, part);
+                append_value(value, unit, part);
                 if (!joined.empty()) joined += u", ";
                 joined += part.type == model::ValueType::Text ? std::u16string(part.text)
-                                                              : formatNumber(part.number);
+                                                              : format_number(part.number);
             }
             row.type = model::ValueType::Text;
             row.text = model_.texts().intern(joined);
         }
-        setRows_.push_back(row);
+        set_rows_.push_back(row);
     } else if (type == "IFCPROPERTYBOUNDEDVALUE") {
-        std::string_view unit = unitOf(a[4], record);
-        StepValue upper = a[2], lower = a[3], setPoint = a[5];
-        if (!upper.isNull() && !lower.isNull()) {
+        std::string_view unit = unit_of(a[4], record);
+        StepValue upper = a[2], lower = a[3], set_point = a[5];
+        if (!upper.is_null() && !lower.is_null()) {
             model::PropertyRow low, high;
-            appendValue(lower, unit, low);
-            appendValue(upper, unit, high);
+            append_value(lower, unit, low);
+            append_value(upper, unit, high);
             auto show = [&](const model::PropertyRow& r) {
                 return r.type == model::ValueType::Text ? std::u16string(r.text)
-                                                        : formatNumber(r.number);
+                                                        : format_number(r.number);
             };
             row.type = model::ValueType::Text;
             row.text = model_.texts().intern(show(low) + u" .. " + show(high));
@@ -316,18 +317,21 @@ void ModelBuilder::appendProperty(std::size_t record, std::u16string_view prefix
                        : !low.unit.empty() ? low.unit
                                            : high.unit;
         } else {
-            appendValue(!lower.isNull() ? lower : !upper.isNull() ? upper : setPoint, unit, row);
+            append_value(!lower.is_null()   ? lower
+                         : !upper.is_null() ? upper
+                                            : set_point,
+                         unit, row);
         }
-        setRows_.push_back(row);
-    } else if (isQuantity(type)) {
-        std::string_view unit = unitOf(a[2], record);
+        set_rows_.push_back(row);
+    } else if (is_quantity(type)) {
+        std::string_view unit = unit_of(a[2], record);
         if (unit.empty()) {
-            std::string_view unitType = quantityUnitType(type);
-            if (!unitType.empty()) unit = model_.texts().intern(units_.forUnitType(unitType));
+            std::string_view unit_type = quantity_unit_type(type);
+            if (!unit_type.empty()) unit = model_.texts().intern(units_.for_unit_type(unit_type));
         }
         StepValue value = a[3];
         if (value.kind() == StepKind::Typed) value = value.inner();
-        if (value.isNumber()) {
+        if (value.is_number()) {
             row.number = value.number();
             bool whole = std::isfinite(row.number) && std::floor(row.number) == row.number;
             row.type = (type == "IFCQUANTITYCOUNT" || type == "IFCQUANTITYNUMBER") && whole
@@ -335,7 +339,7 @@ void ModelBuilder::appendProperty(std::size_t record, std::u16string_view prefix
                            : model::ValueType::Real;
             row.unit = unit;
         }
-        setRows_.push_back(row);
+        set_rows_.push_back(row);
     } else if (type == "IFCCOMPLEXPROPERTY" || type == "IFCPHYSICALCOMPLEXQUANTITY") {
         std::u16string inner = name + u".";
         StepValue parts = a[type == "IFCCOMPLEXPROPERTY" ? 3 : 2];
@@ -343,16 +347,16 @@ void ModelBuilder::appendProperty(std::size_t record, std::u16string_view prefix
         for (StepValue ref : parts)
             children.push_back(follow(ref.ref(), record));
         for (std::size_t child : children)
-            appendProperty(child, inner, depth + 1);
+            append_property(child, inner, depth + 1);
     }
     // Table and reference values have no single value to show: no row.
     if (cacheable) {
-        propertyRows_[record] = {std::uint32_t(start), std::uint32_t(setRows_.size() - start)};
+        property_rows_[record] = {std::uint32_t(start), std::uint32_t(set_rows_.size() - start)};
     }
 }
 
-void ModelBuilder::appendValue(const StepValue& value, std::string_view unit,
-                               model::PropertyRow& row) {
+void ModelBuilder::append_value(const StepValue& value, std::string_view unit,
+                                model::PropertyRow& row) {
     StepValue v = value;
     std::string_view measure;
     if (v.kind() == StepKind::Typed) {
@@ -372,11 +376,11 @@ void ModelBuilder::appendValue(const StepValue& value, std::string_view unit,
         row.number = v.number();
         break;
     case StepKind::String:
-        row.text = internText(v);
+        row.text = intern_text(v);
         break;
     case StepKind::Enum: {
         std::string_view name = v.text();
-        bool truth = isTruthType(measure) || (measure.empty() && (name == "T" || name == "F"));
+        bool truth = is_truth_type(measure) || (measure.empty() && (name == "T" || name == "F"));
         if (truth && (name == "T" || name == "F")) {
             row.type = model::ValueType::Boolean;
             row.number = name == "T" ? 1 : 0;
@@ -394,10 +398,10 @@ void ModelBuilder::appendValue(const StepValue& value, std::string_view unit,
         std::u16string joined;
         for (StepValue element : v) {
             model::PropertyRow part;
-            appendValue(element, {}, part);
+            append_value(element, {}, part);
             if (!joined.empty()) joined += u", ";
             joined += part.type == model::ValueType::Text ? std::u16string(part.text)
-                                                          : formatNumber(part.number);
+                                                          : format_number(part.number);
         }
         row.text = model_.texts().intern(joined);
         break;
@@ -408,10 +412,10 @@ void ModelBuilder::appendValue(const StepValue& value, std::string_view unit,
     if (row.type == model::ValueType::Real || row.type == model::ValueType::Integer) {
         row.unit = !unit.empty()     ? unit
                    : measure.empty() ? std::string_view()
-                                     : model_.texts().intern(units_.forMeasure(measure));
+                                     : model_.texts().intern(units_.for_measure(measure));
     } else {
         row.unit = {};
     }
 }
 
-} // namespace host::ifc
+} // namespace orvana::ifc

@@ -2,7 +2,7 @@
 // ports; cycles broken; storeys and buildings found by climbing the tree.
 #include "host/ifc/model_builder.h"
 
-namespace host::ifc {
+namespace orvana::ifc {
 
 namespace {
 
@@ -17,24 +17,24 @@ enum Priority : int {
 
 } // namespace
 
-void ModelBuilder::setParent(std::size_t child, std::size_t parent, std::size_t relation,
-                             int priority) {
+void ModelBuilder::set_parent(std::size_t child, std::size_t parent, std::size_t relation,
+                              int priority) {
     if (child == npos || parent == npos) return;
-    ObjectId childId = objectIdAt(child);
-    ObjectId parentId = objectIdAt(parent);
-    if (!childId || !parentId) return;
-    if (childId == parentId) {
-        warnAt(relation, "an object cannot be part of itself");
+    ObjectId child_id = object_id_at(child);
+    ObjectId parent_id = object_id_at(parent);
+    if (!child_id || !parent_id) return;
+    if (child_id == parent_id) {
+        warn_at(relation, "an object cannot be part of itself");
         return;
     }
-    std::size_t s = slot(childId);
-    if (parentPriority_[s] != 0 && parentPriority_[s] <= priority) return;
-    model_.find(childId)->parent = parentId;
-    parentPriority_[s] = std::uint8_t(priority);
-    parentRelation_[s] = relation;
+    std::size_t s = slot(child_id);
+    if (parent_priority_[s] != 0 && parent_priority_[s] <= priority) return;
+    model_.find(child_id)->parent = parent_id;
+    parent_priority_[s] = std::uint8_t(priority);
+    parent_relation_[s] = relation;
 }
 
-void ModelBuilder::readStructure() {
+void ModelBuilder::read_structure() {
     StepArgs& a = args_;
     // Whole (attribute 4) and parts (5).
     for (Kind kind : {Kind::Aggregates, Kind::Nests}) {
@@ -42,7 +42,7 @@ void ModelBuilder::readStructure() {
             if (!parse(rel, a)) continue;
             std::size_t whole = follow(a[4].ref(), rel);
             for (StepValue part : a[5])
-                setParent(follow(part.ref(), rel), whole, rel, kDecomposition);
+                set_parent(follow(part.ref(), rel), whole, rel, kDecomposition);
         }
     }
     // Elements (4) in a structure (5).
@@ -50,32 +50,32 @@ void ModelBuilder::readStructure() {
         if (!parse(rel, a)) continue;
         std::size_t structure = follow(a[5].ref(), rel);
         for (StepValue element : a[4])
-            setParent(follow(element.ref(), rel), structure, rel, kContainment);
+            set_parent(follow(element.ref(), rel), structure, rel, kContainment);
     }
     // Element (4) and its opening (5).
     for (std::size_t rel : records_[std::size_t(Kind::Voids)]) {
         if (!parse(rel, a)) continue;
-        setParent(follow(a[5].ref(), rel), follow(a[4].ref(), rel), rel, kVoiding);
+        set_parent(follow(a[5].ref(), rel), follow(a[4].ref(), rel), rel, kVoiding);
     }
     // Opening (4) and the element that fills it (5).
     for (std::size_t rel : records_[std::size_t(Kind::Fills)]) {
         if (!parse(rel, a)) continue;
-        setParent(follow(a[5].ref(), rel), follow(a[4].ref(), rel), rel, kFilling);
+        set_parent(follow(a[5].ref(), rel), follow(a[4].ref(), rel), rel, kFilling);
     }
     // Port (4) of an element (5).
     for (std::size_t rel : records_[std::size_t(Kind::PortToElement)]) {
         if (!parse(rel, a)) continue;
-        setParent(follow(a[4].ref(), rel), follow(a[5].ref(), rel), rel, kPort);
+        set_parent(follow(a[4].ref(), rel), follow(a[5].ref(), rel), rel, kPort);
     }
-    breakCycles();
-    placeOrphans();
-    resolveStoreys();
+    break_cycles();
+    place_orphans();
+    resolve_storeys();
 }
 
 // A chain of parents that comes back to where it started is cut where it
 // closes, and the relationship that closed it is reported.
-void ModelBuilder::breakCycles() {
-    std::size_t count = recordOf_.size();
+void ModelBuilder::break_cycles() {
+    std::size_t count = record_of_.size();
     std::vector<std::uint8_t> state(count, 0); // 0 new, 1 on the current path, 2 done
     std::vector<std::size_t> path;
     for (std::size_t start = 0; start < count; ++start) {
@@ -85,18 +85,18 @@ void ModelBuilder::breakCycles() {
         for (;;) {
             state[at] = 1;
             path.push_back(at);
-            ObjectId parent = model_.find(firstId_ + at)->parent;
-            if (parent < firstId_ || slot(parent) >= count) break;
+            ObjectId parent = model_.find(first_id_ + at)->parent;
+            if (parent < first_id_ || slot(parent) >= count) break;
             std::size_t next = slot(parent);
             if (state[next] == 2) break;
             if (state[next] == 1) {
                 // `at` closes the cycle: cut its link.
-                model_.find(firstId_ + at)->parent = model::kNoObject;
-                parentPriority_[at] = 0;
-                if (parentRelation_[at] != npos) {
-                    warnAt(parentRelation_[at],
-                           "this relationship would make a cycle in the spatial "
-                           "tree; it is ignored");
+                model_.find(first_id_ + at)->parent = model::kNoObject;
+                parent_priority_[at] = 0;
+                if (parent_relation_[at] != npos) {
+                    warn_at(parent_relation_[at],
+                            "this relationship would make a cycle in the spatial "
+                            "tree; it is ignored");
                 }
                 break;
             }
@@ -109,9 +109,9 @@ void ModelBuilder::breakCycles() {
 
 // Objects without a parent hang below their file's project; projects below
 // the root.
-void ModelBuilder::placeOrphans() {
-    for (std::size_t s = 0; s < recordOf_.size(); ++s) {
-        model::Object& object = *model_.find(firstId_ + s);
+void ModelBuilder::place_orphans() {
+    for (std::size_t s = 0; s < record_of_.size(); ++s) {
+        model::Object& object = *model_.find(first_id_ + s);
         if (object.kind == model::ObjectKind::ProjectInformation) {
             if (object.id == project_ || object.parent == model::kNoObject)
                 object.parent = model::kAllObjectsId;
@@ -127,14 +127,14 @@ void ModelBuilder::placeOrphans() {
 
 // The storey and building of an object are the nearest storey and building
 // above it in the tree.
-void ModelBuilder::resolveStoreys() {
-    std::size_t count = recordOf_.size();
+void ModelBuilder::resolve_storeys() {
+    std::size_t count = record_of_.size();
     std::vector<std::uint8_t> done(count, 0);
     std::vector<std::size_t> chain;
     auto role = [&](ObjectId id) -> EntityRole {
         std::size_t s = slot(id);
-        auto type = file_.record(recordOf_[s]).type;
-        return entityOfType_[type] ? entityOfType_[type]->role : EntityRole::Element;
+        auto type = file_.record(record_of_[s]).type;
+        return entity_of_type_[type] ? entity_of_type_[type]->role : EntityRole::Element;
     };
     for (std::size_t start = 0; start < count; ++start) {
         chain.clear();
@@ -142,21 +142,21 @@ void ModelBuilder::resolveStoreys() {
         // Climb to an object already resolved or to the top of this file's tree.
         while (!done[at] && chain.size() <= count) {
             chain.push_back(at);
-            ObjectId parent = model_.find(firstId_ + at)->parent;
-            if (parent < firstId_ || slot(parent) >= count) break;
+            ObjectId parent = model_.find(first_id_ + at)->parent;
+            if (parent < first_id_ || slot(parent) >= count) break;
             at = slot(parent);
         }
         for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-            model::Object& object = *model_.find(firstId_ + *it);
+            model::Object& object = *model_.find(first_id_ + *it);
             done[*it] = 1;
             ObjectId parent = object.parent;
-            if (parent < firstId_ || slot(parent) >= count) continue;
+            if (parent < first_id_ || slot(parent) >= count) continue;
             const model::Object& above = *model_.find(parent);
-            EntityRole parentRole = role(parent);
-            object.storey = parentRole == EntityRole::Storey ? parent : above.storey;
-            object.building = parentRole == EntityRole::Building ? parent : above.building;
+            EntityRole parent_role = role(parent);
+            object.storey = parent_role == EntityRole::Storey ? parent : above.storey;
+            object.building = parent_role == EntityRole::Building ? parent : above.building;
         }
     }
 }
 
-} // namespace host::ifc
+} // namespace orvana::ifc

@@ -1,6 +1,6 @@
 #include "host/ifc/diagnostics.h"
 
-namespace host::ifc {
+namespace orvana::ifc {
 
 void Diagnostics::warning(std::uint64_t line, std::string message) {
     ++count_;
@@ -18,4 +18,4 @@ std::vector<std::string> Diagnostics::lines() const {
     return out;
 }
 
-} // namespace host::ifc
+} // namespace orvana::ifc

@@ -8,7 +8,7 @@
 
 #include "base/exception.h"
 
-namespace host::ifc {
+namespace orvana::ifc {
 
 struct Diagnostic {
     std::uint64_t line = 0; // 1-based; 0 when the problem has no place in the file
@@ -42,4 +42,4 @@ private:
     std::uint64_t line_;
 };
 
-} // namespace host::ifc
+} // namespace orvana::ifc

@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace host::ifc {
+namespace orvana::ifc {
 
 namespace {
 
@@ -288,16 +288,16 @@ const Tables& tables() {
 
 } // namespace
 
-const EntityInfo* objectEntity(std::string_view upperName) {
+const EntityInfo* object_entity(std::string_view upper_name) {
     const auto& map = tables().objects;
-    auto found = map.find(std::string(upperName));
+    auto found = map.find(std::string(upper_name));
     return found == map.end() ? nullptr : found->second;
 }
 
-std::string_view typeObjectName(std::string_view upperName) {
+std::string_view type_object_name(std::string_view upper_name) {
     const auto& map = tables().types;
-    auto found = map.find(std::string(upperName));
+    auto found = map.find(std::string(upper_name));
     return found == map.end() ? std::string_view() : std::string_view(found->second);
 }
 
-} // namespace host::ifc
+} // namespace orvana::ifc

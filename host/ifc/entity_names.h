@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace host::ifc {
+namespace orvana::ifc {
 
 enum class EntityRole : std::uint8_t {
     Element, // any other product
@@ -25,10 +25,10 @@ struct EntityInfo {
 
 // The entity of an upper-case type name when it is the project or a product;
 // null for every other type.
-const EntityInfo* objectEntity(std::string_view upperName);
+const EntityInfo* object_entity(std::string_view upper_name);
 
 // The readable name of a type object's entity ("IFCWALLTYPE" gives
 // "IfcWallType"); empty when it is not known.
-std::string_view typeObjectName(std::string_view upperName);
+std::string_view type_object_name(std::string_view upper_name);
 
-} // namespace host::ifc
+} // namespace orvana::ifc

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace host::ifc {
+namespace orvana::ifc {
 
 // ---------------------------------------------------------------- StepValue
 
@@ -12,7 +12,7 @@ StepKind StepValue::kind() const {
     return args_ ? args_->node(node_).kind : StepKind::Missing;
 }
 
-bool StepValue::isNull() const {
+bool StepValue::is_null() const {
     StepKind k = kind();
     return k == StepKind::Missing || k == StepKind::Null || k == StepKind::Derived;
 }
@@ -107,10 +107,10 @@ public:
     Parser(std::string_view text, std::vector<StepArgs::Node>* nodes)
         : text_(text), nodes_(nodes) {}
     const char* error = nullptr;
-    std::size_t errorAt = 0;
+    std::size_t error_at = 0;
     std::size_t pos = 0;
 
-    void skipSpace() {
+    void skip_space() {
         while (pos < text_.size()) {
             char c = text_[pos];
             if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
@@ -128,24 +128,24 @@ public:
     void fail(const char* message) {
         if (!error) {
             error = message;
-            errorAt = pos;
+            error_at = pos;
         }
         pos = text_.size();
     }
 
     // Parses "(" value {"," value} ")" starting at pos; the elements are linked
     // as children of node `list`.
-    void parseList(std::uint32_t list, int depth) {
+    void parse_list(std::uint32_t list, int depth) {
         if (depth > kMaxDepth) return fail("lists nested too deeply");
         ++pos; // (
-        skipSpace();
+        skip_space();
         if (pos < text_.size() && text_[pos] == ')') {
             ++pos;
             return;
         }
         std::uint32_t last = StepArgs::kEnd;
         for (;;) {
-            std::uint32_t child = parseValue(depth);
+            std::uint32_t child = parse_value(depth);
             if (error) return;
             if (last == StepArgs::kEnd) {
                 (*nodes_)[list].first = child;
@@ -154,12 +154,12 @@ public:
             }
             last = child;
             ++(*nodes_)[list].count;
-            skipSpace();
+            skip_space();
             if (pos >= text_.size()) return fail("unexpected end of record");
             char c = text_[pos];
             if (c == ',') {
                 ++pos;
-                skipSpace();
+                skip_space();
                 continue;
             }
             if (c == ')') {
@@ -179,13 +179,13 @@ public:
         return static_cast<std::uint32_t>(nodes_->size() - 1);
     }
 
-    static bool isIdent(char c) {
+    static bool is_ident(char c) {
         return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
                c == '_' || c == '-';
     }
 
-    std::uint32_t parseValue(int depth) {
-        skipSpace();
+    std::uint32_t parse_value(int depth) {
+        skip_space();
         if (pos >= text_.size()) {
             fail("unexpected end of record");
             return 0;
@@ -201,7 +201,7 @@ public:
             return add(StepKind::Derived, start, 1);
         case '(': {
             std::uint32_t list = add(StepKind::List, start, 0);
-            parseList(list, depth + 1);
+            parse_list(list, depth + 1);
             return list;
         }
         case '\'': {
@@ -252,43 +252,43 @@ public:
         }
         case '.': {
             if (pos + 1 < text_.size() && text_[pos + 1] >= '0' && text_[pos + 1] <= '9') {
-                return parseNumber();
+                return parse_number();
             }
             ++pos;
-            std::size_t nameStart = pos;
-            while (pos < text_.size() && isIdent(text_[pos]))
+            std::size_t name_start = pos;
+            while (pos < text_.size() && is_ident(text_[pos]))
                 ++pos;
-            if (pos >= text_.size() || text_[pos] != '.' || pos == nameStart) {
+            if (pos >= text_.size() || text_[pos] != '.' || pos == name_start) {
                 fail("malformed enumeration value");
                 return 0;
             }
             ++pos;
-            return add(StepKind::Enum, nameStart, pos - 1 - nameStart);
+            return add(StepKind::Enum, name_start, pos - 1 - name_start);
         }
         default:
             break;
         }
-        if ((c >= '0' && c <= '9') || c == '-' || c == '+') return parseNumber();
+        if ((c >= '0' && c <= '9') || c == '-' || c == '+') return parse_number();
         if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_') {
-            while (pos < text_.size() && isIdent(text_[pos]))
+            while (pos < text_.size() && is_ident(text_[pos]))
                 ++pos;
             std::uint32_t typed = add(StepKind::Typed, start, pos - start);
-            skipSpace();
+            skip_space();
             if (pos >= text_.size() || text_[pos] != '(') {
                 fail("expected '(' after a type name");
                 return 0;
             }
-            parseList(typed, depth + 1);
+            parse_list(typed, depth + 1);
             return typed;
         }
         fail("unexpected character");
         return 0;
     }
 
-    std::uint32_t parseNumber() {
+    std::uint32_t parse_number() {
         std::size_t start = pos;
         if (text_[pos] == '-' || text_[pos] == '+') ++pos;
-        std::size_t digitsStart = pos;
+        std::size_t digits_start = pos;
         while (pos < text_.size() && text_[pos] >= '0' && text_[pos] <= '9')
             ++pos;
         bool real = false;
@@ -302,15 +302,15 @@ public:
             real = true;
             ++pos;
             if (pos < text_.size() && (text_[pos] == '-' || text_[pos] == '+')) ++pos;
-            std::size_t expStart = pos;
+            std::size_t exp_start = pos;
             while (pos < text_.size() && text_[pos] >= '0' && text_[pos] <= '9')
                 ++pos;
-            if (pos == expStart) {
+            if (pos == exp_start) {
                 fail("malformed number");
                 return 0;
             }
         }
-        if (pos == digitsStart || (pos == digitsStart + 1 && text_[digitsStart] == '.')) {
+        if (pos == digits_start || (pos == digits_start + 1 && text_[digits_start] == '.')) {
             fail("malformed number");
             return 0;
         }
@@ -357,24 +357,24 @@ private:
 } // namespace
 
 bool StepArgs::parse(std::string_view text, std::uint64_t base, const char*& error,
-                     std::uint64_t& errorOffset) {
+                     std::uint64_t& error_offset) {
     nodes_.clear();
     top_.clear();
     text_ = text;
     base_ = base;
     nodes_.emplace_back(); // node 0: missing
     Parser parser(text, &nodes_);
-    parser.skipSpace();
+    parser.skip_space();
     if (parser.pos >= text.size() || text[parser.pos] != '(') {
         parser.fail("expected '('");
     } else {
         nodes_.emplace_back(); // node 1: the record's argument list
         nodes_[1].kind = StepKind::List;
-        parser.parseList(1, 0);
+        parser.parse_list(1, 0);
     }
     if (parser.error) {
         error = parser.error;
-        errorOffset = base + parser.errorAt;
+        error_offset = base + parser.error_at;
         nodes_.resize(1);
         return false;
     }
@@ -386,4 +386,4 @@ bool StepArgs::parse(std::string_view text, std::uint64_t base, const char*& err
     return true;
 }
 
-} // namespace host::ifc
+} // namespace orvana::ifc

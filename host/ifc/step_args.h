@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace host::ifc {
+namespace orvana::ifc {
 
 enum class StepKind : std::uint8_t {
     Missing, // an attribute beyond the end of the record
@@ -30,10 +30,10 @@ public:
     StepValue() = default;
     StepKind kind() const;
     // Unset, derived or missing.
-    bool isNull() const;
-    bool isString() const { return kind() == StepKind::String; }
-    bool isList() const { return kind() == StepKind::List; }
-    bool isNumber() const { return kind() == StepKind::Integer || kind() == StepKind::Real; }
+    bool is_null() const;
+    bool is_string() const { return kind() == StepKind::String; }
+    bool is_list() const { return kind() == StepKind::List; }
+    bool is_number() const { return kind() == StepKind::Integer || kind() == StepKind::Real; }
     // The record number of a reference; 0 for any other value.
     std::uint64_t ref() const;
     std::int64_t integer() const;
@@ -82,7 +82,7 @@ public:
     // parenthesis. `base` is the offset of `text` in the file. On a syntax
     // error returns false with a message and the offset where it was found.
     bool parse(std::string_view text, std::uint64_t base, const char*& error,
-               std::uint64_t& errorOffset);
+               std::uint64_t& error_offset);
 
     // Internal representation: the values of a record as linked nodes.
     static constexpr std::uint32_t kEnd = 0xFFFFFFFFu;
@@ -111,4 +111,4 @@ private:
     std::uint64_t base_ = 0;
 };
 
-} // namespace host::ifc
+} // namespace orvana::ifc

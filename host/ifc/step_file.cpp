@@ -12,7 +12,7 @@
 
 #include "host/ifc/step_string.h"
 
-namespace host::ifc {
+namespace orvana::ifc {
 
 namespace {
 
@@ -26,11 +26,11 @@ struct SpecialTable {
 };
 const SpecialTable kSpecial;
 
-bool isSpace(char c) {
+bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
 }
 
-bool isKeywordChar(char c) {
+bool is_keyword_char(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
            c == '-';
 }
@@ -39,7 +39,7 @@ bool isKeywordChar(char c) {
 struct ScanError {
     const char* message = nullptr;
     std::size_t at = 0;
-    bool endOfFile = false; // the text ends inside the record
+    bool end_of_file = false; // the text ends inside the record
 };
 
 class Scanner {
@@ -49,16 +49,16 @@ public:
 
     std::size_t pos() const { return std::size_t(p_ - begin_); }
     void seek(std::size_t pos) { p_ = begin_ + pos; }
-    bool atEnd() const { return p_ >= end_; }
+    bool at_end() const { return p_ >= end_; }
     char peek() const { return *p_; }
 
     // Skips blanks and comments; false when a comment does not end.
-    bool skipSpace() {
+    bool skip_space() {
         for (;;) {
-            while (p_ < end_ && isSpace(*p_))
+            while (p_ < end_ && is_space(*p_))
                 ++p_;
             if (p_ + 1 < end_ && p_[0] == '/' && p_[1] == '*') {
-                const char* close = findCommentEnd(p_ + 2);
+                const char* close = find_comment_end(p_ + 2);
                 if (!close) {
                     p_ = end_;
                     return false;
@@ -72,7 +72,7 @@ public:
 
     std::string_view keyword() {
         const char* start = p_;
-        while (p_ < end_ && isKeywordChar(*p_))
+        while (p_ < end_ && is_keyword_char(*p_))
             ++p_;
         return {start, std::size_t(p_ - start)};
     }
@@ -86,7 +86,7 @@ public:
     }
 
     // From an opening parenthesis to just after its closing one.
-    bool scanArguments(ScanError& error) {
+    bool scan_arguments(ScanError& error) {
         int depth = 0;
         const char* p = p_;
         while (p < end_) {
@@ -126,7 +126,7 @@ public:
             }
             case '/':
                 if (p + 1 < end_ && p[1] == '*') {
-                    const char* close = findCommentEnd(p + 2);
+                    const char* close = find_comment_end(p + 2);
                     if (!close) {
                         error = {"unterminated comment", std::size_t(p - begin_), true};
                         p_ = end_;
@@ -174,7 +174,7 @@ public:
                 continue;
             }
             if (c == '/' && p_ + 1 < end_ && p_[1] == '*') {
-                const char* close = findCommentEnd(p_ + 2);
+                const char* close = find_comment_end(p_ + 2);
                 if (!close) break;
                 p_ = close;
                 continue;
@@ -186,7 +186,7 @@ public:
     }
 
 private:
-    const char* findCommentEnd(const char* from) const {
+    const char* find_comment_end(const char* from) const {
         for (const char* p = from; p + 1 < end_; ++p) {
             p = static_cast<const char*>(std::memchr(p, '*', std::size_t(end_ - p)));
             if (!p || p + 1 >= end_) return nullptr;
@@ -200,7 +200,7 @@ private:
     const char* end_;
 };
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
+bool equals_no_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         char x = a[i], y = b[i];
@@ -226,7 +226,7 @@ std::unique_ptr<StepFile> StepFile::open(const std::string& path, Diagnostics& d
         void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
         if (mapped != MAP_FAILED) {
             step->mapped_ = mapped;
-            step->mappedSize_ = size;
+            step->mapped_size_ = size;
             step->text_ = std::string_view(static_cast<const char*>(mapped), size);
         }
     }
@@ -250,96 +250,96 @@ std::unique_ptr<StepFile> StepFile::open(const std::string& path, Diagnostics& d
     }
     ::close(fd);
     step->scan(diagnostics);
-    step->buildIdIndex(diagnostics);
+    step->build_id_index(diagnostics);
     return step;
 }
 
 StepFile::~StepFile() {
-    if (mapped_) ::munmap(mapped_, mappedSize_);
+    if (mapped_) ::munmap(mapped_, mapped_size_);
 }
 
-std::unique_ptr<StepFile> StepFile::fromText(std::string text, Diagnostics& diagnostics,
-                                             std::string name) {
+std::unique_ptr<StepFile> StepFile::from_text(std::string text, Diagnostics& diagnostics,
+                                              std::string name) {
     std::unique_ptr<StepFile> file(new StepFile);
     file->name_ = std::move(name);
     file->buffer_ = std::move(text);
     file->text_ = file->buffer_;
     file->scan(diagnostics);
-    file->buildIdIndex(diagnostics);
+    file->build_id_index(diagnostics);
     return file;
 }
 
-std::uint32_t StepFile::internType(std::string_view name) {
+std::uint32_t StepFile::intern_type(std::string_view name) {
     // Most records repeat a few type names: a small cache in front of the map.
     std::uint32_t hash = 2166136261u;
     for (char c : name)
         hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    TypeCacheEntry& cached = typeCache_[hash % kTypeCacheSize];
+    TypeCacheEntry& cached = type_cache_[hash % kTypeCacheSize];
     if (cached.name.data() && cached.name == name) return cached.type;
-    std::uint32_t type = internTypeSlow(name);
+    std::uint32_t type = intern_type_slow(name);
     cached = {name, type};
     return type;
 }
 
-std::uint32_t StepFile::internTypeSlow(std::string_view name) {
-    auto found = typeIndex_.find(name);
-    if (found != typeIndex_.end()) return found->second;
+std::uint32_t StepFile::intern_type_slow(std::string_view name) {
+    auto found = type_index_.find(name);
+    if (found != type_index_.end()) return found->second;
     bool lower = std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
     if (lower) {
         auto upper = std::make_unique<std::string>(name);
         for (char& c : *upper) {
             if (c >= 'a' && c <= 'z') c = char(c - 32);
         }
-        std::uint32_t index = internTypeSlow(*upper);
-        typeStore_.push_back(std::move(upper));
-        typeIndex_.emplace(name, index);
+        std::uint32_t index = intern_type_slow(*upper);
+        type_store_.push_back(std::move(upper));
+        type_index_.emplace(name, index);
         return index;
     }
     std::uint32_t index = std::uint32_t(types_.size());
     types_.push_back(name);
-    typeIndex_.emplace(name, index);
+    type_index_.emplace(name, index);
     return index;
 }
 
-std::uint32_t StepFile::typeIndex(std::string_view name) const {
-    auto found = typeIndex_.find(name);
-    return found == typeIndex_.end() ? kNoType : found->second;
+std::uint32_t StepFile::type_index(std::string_view name) const {
+    auto found = type_index_.find(name);
+    return found == type_index_.end() ? kNoType : found->second;
 }
 
 void StepFile::scan(Diagnostics& diagnostics) {
     Scanner s(text_);
     auto fatal = [&](const std::string& what, std::size_t at) {
-        std::uint64_t line = lineOf(at);
+        std::uint64_t line = line_of(at);
         throw ReadError(name_ + ", line " + std::to_string(line) + ": " + what, line);
     };
     auto warn = [&](std::size_t at, const std::string& what) {
-        diagnostics.warning(lineOf(at), what);
+        diagnostics.warning(line_of(at), what);
     };
 
     if (text_.substr(0, 3) == "\xEF\xBB\xBF") s.seek(3);
-    s.skipSpace();
+    s.skip_space();
     std::size_t start = s.pos();
-    if (!equalsNoCase(s.keyword(), "ISO-10303-21") || (s.skipSpace(), !s.accept(';'))) {
+    if (!equals_no_case(s.keyword(), "ISO-10303-21") || (s.skip_space(), !s.accept(';'))) {
         fatal("not an ISO 10303-21 file (it does not start with \"ISO-10303-21;\")", start);
     }
     // Generous: capacity that is never written costs no memory.
     records_.reserve(text_.size() / 32);
 
-    bool sawData = false;
-    bool sawEnd = false;
+    bool saw_data = false;
+    bool saw_end = false;
     bool cut = false; // a section was left open
     for (;;) {
-        if (!s.skipSpace() || s.atEnd()) break;
+        if (!s.skip_space() || s.at_end()) break;
         std::size_t at = s.pos();
         std::string_view section = s.keyword();
-        if (equalsNoCase(section, "END-ISO-10303-21")) {
-            s.skipSpace();
+        if (equals_no_case(section, "END-ISO-10303-21")) {
+            s.skip_space();
             if (!s.accept(';')) warn(s.pos(), "expected ';' after END-ISO-10303-21");
-            sawEnd = true;
+            saw_end = true;
             break;
         }
-        bool header = equalsNoCase(section, "HEADER");
-        bool data = equalsNoCase(section, "DATA");
+        bool header = equals_no_case(section, "HEADER");
+        bool data = equals_no_case(section, "DATA");
         if (!header && !data) {
             if (section.empty()) {
                 warn(at, "unexpected text between sections");
@@ -347,23 +347,23 @@ void StepFile::scan(Diagnostics& diagnostics) {
                 warn(at, "unknown section " + std::string(section) + " skipped");
             }
         }
-        s.skipSpace();
-        if (data && !s.atEnd() && s.peek() == '(') {
+        s.skip_space();
+        if (data && !s.at_end() && s.peek() == '(') {
             ScanError error; // DATA('name', ('SCHEMA')) of a file with several sections
-            if (!s.scanArguments(error)) {
+            if (!s.scan_arguments(error)) {
                 warn(error.at, std::string("DATA section parameters: ") + error.message);
-                if (error.endOfFile) break;
+                if (error.end_of_file) break;
             }
-            s.skipSpace();
+            s.skip_space();
         }
         if (!header && !data) {
             // Skip to the end of the unknown part.
             for (;;) {
                 if (!s.resync()) break;
-                s.skipSpace();
+                s.skip_space();
                 std::size_t mark = s.pos();
-                if (equalsNoCase(s.keyword(), "ENDSEC")) {
-                    s.skipSpace();
+                if (equals_no_case(s.keyword(), "ENDSEC")) {
+                    s.skip_space();
                     s.accept(';');
                     break;
                 }
@@ -372,67 +372,67 @@ void StepFile::scan(Diagnostics& diagnostics) {
             continue;
         }
         if (!s.accept(';')) warn(s.pos(), "expected ';' after " + std::string(section));
-        if (data) sawData = true;
+        if (data) saw_data = true;
 
         // The entries of the section, up to ENDSEC.
         bool closed = false;
         for (;;) {
-            if (!s.skipSpace()) {
+            if (!s.skip_space()) {
                 warn(s.pos(), "the file ends inside a comment");
                 break;
             }
-            if (s.atEnd()) break;
-            std::size_t entryStart = s.pos();
+            if (s.at_end()) break;
+            std::size_t entry_start = s.pos();
             StepRecord record;
             std::string_view type;
             if (s.peek() == '#') {
                 if (header) {
-                    warn(entryStart, "a data record in the header");
+                    warn(entry_start, "a data record in the header");
                 }
                 s.accept('#');
                 std::uint64_t id = 0;
                 bool digits = false, overflow = false;
-                while (!s.atEnd() && s.peek() >= '0' && s.peek() <= '9') {
+                while (!s.at_end() && s.peek() >= '0' && s.peek() <= '9') {
                     if (id > (UINT64_MAX - 9) / 10) overflow = true;
                     id = id * 10 + std::uint64_t(s.peek() - '0');
                     digits = true;
                     s.accept(s.peek());
                 }
-                s.skipSpace();
+                s.skip_space();
                 if (!digits || overflow || id == 0 || !s.accept('=')) {
-                    warn(entryStart, overflow ? "record number out of range"
-                                              : "malformed record (expected \"#number=\")");
+                    warn(entry_start, overflow ? "record number out of range"
+                                               : "malformed record (expected \"#number=\")");
                     if (!s.resync()) break;
                     continue;
                 }
                 record.id = id;
-                s.skipSpace();
+                s.skip_space();
             } else {
-                if (s.atEnd()) break;
+                if (s.at_end()) break;
             }
-            if (!s.atEnd() && s.peek() != '(') {
+            if (!s.at_end() && s.peek() != '(') {
                 type = s.keyword();
                 if (type.empty()) {
                     warn(s.pos(), "unexpected character '" + std::string(1, s.peek()) + "'");
                     if (!s.resync()) break;
                     continue;
                 }
-                if (record.id == 0 && equalsNoCase(type, "ENDSEC")) {
-                    s.skipSpace();
+                if (record.id == 0 && equals_no_case(type, "ENDSEC")) {
+                    s.skip_space();
                     if (!s.accept(';')) warn(s.pos(), "expected ';' after ENDSEC");
                     closed = true;
                     break;
                 }
-                s.skipSpace();
+                s.skip_space();
             }
-            if (s.atEnd() || s.peek() != '(') {
-                if (s.atEnd()) {
-                    warn(entryStart, "the file ends inside a record");
+            if (s.at_end() || s.peek() != '(') {
+                if (s.at_end()) {
+                    warn(entry_start, "the file ends inside a record");
                     break;
                 }
                 if (record.id == 0 && !header) {
-                    warn(entryStart, "unexpected text \"" + std::string(type) + "\"");
-                    s.seek(entryStart + 1); // the next line may start a record
+                    warn(entry_start, "unexpected text \"" + std::string(type) + "\"");
+                    s.seek(entry_start + 1); // the next line may start a record
                 } else {
                     warn(s.pos(), "expected '(' after the type name");
                 }
@@ -441,14 +441,14 @@ void StepFile::scan(Diagnostics& diagnostics) {
             }
             record.begin = s.pos();
             ScanError error;
-            if (!s.scanArguments(error)) {
+            if (!s.scan_arguments(error)) {
                 std::string what = record.id ? "record #" + std::to_string(record.id) + ": " : "";
                 warn(error.at, what + error.message);
-                if (error.endOfFile) break;
+                if (error.end_of_file) break;
                 continue;
             }
             std::size_t length = s.pos() - record.begin;
-            s.skipSpace();
+            s.skip_space();
             if (!s.accept(';')) {
                 std::string what = record.id ? "record #" + std::to_string(record.id) + ": " : "";
                 warn(s.pos(), what + "expected ';' after the record");
@@ -456,15 +456,15 @@ void StepFile::scan(Diagnostics& diagnostics) {
                 continue;
             }
             if (length > 0xFFFFFFFFu) {
-                warn(entryStart, "record too long");
+                warn(entry_start, "record too long");
                 continue;
             }
             record.length = std::uint32_t(length);
-            record.type = internType(type);
+            record.type = intern_type(type);
             if (header) {
                 header_.push_back(record);
             } else if (record.id == 0) {
-                warn(entryStart, "an entry without a record number in the DATA section");
+                warn(entry_start, "an entry without a record number in the DATA section");
             } else {
                 records_.push_back(record);
             }
@@ -476,14 +476,14 @@ void StepFile::scan(Diagnostics& diagnostics) {
             break;
         }
     }
-    if (!sawData) fatal("the file has no DATA section", s.pos());
-    if (!sawEnd && !cut)
+    if (!saw_data) fatal("the file has no DATA section", s.pos());
+    if (!saw_end && !cut)
         warn(s.pos(), "the file ends without END-ISO-10303-21 (it may be cut short)");
 
     // The schema names of FILE_SCHEMA.
     StepArgs args;
     for (const StepRecord& record : header_) {
-        if (typeName(record.type) != "FILE_SCHEMA") continue;
+        if (type_name(record.type) != "FILE_SCHEMA") continue;
         if (!parse(record, args, diagnostics)) continue;
         for (StepValue schema : args[0]) {
             std::string name;
@@ -495,22 +495,22 @@ void StepFile::scan(Diagnostics& diagnostics) {
     }
 }
 
-void StepFile::buildIdIndex(Diagnostics& diagnostics) {
-    std::uint64_t maxId = 0;
+void StepFile::build_id_index(Diagnostics& diagnostics) {
+    std::uint64_t max_id = 0;
     for (const StepRecord& r : records_)
-        maxId = std::max(maxId, r.id);
-    bool dense = maxId <= std::max<std::uint64_t>(4 * records_.size(), 1u << 16);
+        max_id = std::max(max_id, r.id);
+    bool dense = max_id <= std::max<std::uint64_t>(4 * records_.size(), 1u << 16);
     std::size_t duplicates = 0;
     auto note = [&](const StepRecord& r) {
         ++duplicates;
-        diagnostics.warning(lineOf(r.begin), "duplicate record #" + std::to_string(r.id) +
-                                                 " ignored (the first one is kept)");
+        diagnostics.warning(line_of(r.begin), "duplicate record #" + std::to_string(r.id) +
+                                                  " ignored (the first one is kept)");
     };
     if (dense) {
-        denseIds_.assign(std::size_t(maxId) + 1, 0xFFFFFFFFu);
+        dense_ids_.assign(std::size_t(max_id) + 1, 0xFFFFFFFFu);
         std::size_t out = 0;
         for (std::size_t i = 0; i < records_.size(); ++i) {
-            std::uint32_t& slot = denseIds_[std::size_t(records_[i].id)];
+            std::uint32_t& slot = dense_ids_[std::size_t(records_[i].id)];
             if (slot != 0xFFFFFFFFu) {
                 note(records_[i]);
                 continue;
@@ -520,10 +520,10 @@ void StepFile::buildIdIndex(Diagnostics& diagnostics) {
         }
         records_.resize(out);
     } else {
-        sparseIds_.reserve(records_.size());
+        sparse_ids_.reserve(records_.size());
         std::size_t out = 0;
         for (std::size_t i = 0; i < records_.size(); ++i) {
-            if (!sparseIds_.emplace(records_[i].id, std::uint32_t(out)).second) {
+            if (!sparse_ids_.emplace(records_[i].id, std::uint32_t(out)).second) {
                 note(records_[i]);
                 continue;
             }
@@ -535,13 +535,13 @@ void StepFile::buildIdIndex(Diagnostics& diagnostics) {
 }
 
 std::size_t StepFile::find(std::uint64_t id) const {
-    if (!denseIds_.empty() || sparseIds_.empty()) {
-        if (id >= denseIds_.size()) return npos;
-        std::uint32_t index = denseIds_[std::size_t(id)];
+    if (!dense_ids_.empty() || sparse_ids_.empty()) {
+        if (id >= dense_ids_.size()) return npos;
+        std::uint32_t index = dense_ids_[std::size_t(id)];
         return index == 0xFFFFFFFFu ? npos : index;
     }
-    auto found = sparseIds_.find(id);
-    return found == sparseIds_.end() ? npos : found->second;
+    auto found = sparse_ids_.find(id);
+    return found == sparse_ids_.end() ? npos : found->second;
 }
 
 bool StepFile::parse(const StepRecord& record, StepArgs& args, Diagnostics& diagnostics) const {
@@ -552,31 +552,31 @@ bool StepFile::parse(const StepRecord& record, StepArgs& args, Diagnostics& diag
         return true;
     }
     std::string what = record.id ? "record #" + std::to_string(record.id) + ": " : "";
-    diagnostics.warning(lineOf(at), what + error + " (the record is ignored)");
+    diagnostics.warning(line_of(at), what + error + " (the record is ignored)");
     return false;
 }
 
 std::u16string StepFile::decode(const StepValue& value, Diagnostics& diagnostics) const {
     std::u16string out;
-    if (!value.isString()) return out;
-    if (!decodeStepString(value.text(), out)) {
-        diagnostics.warning(lineOf(value.offset()), "broken escape sequence in a string");
+    if (!value.is_string()) return out;
+    if (!decode_step_string(value.text(), out)) {
+        diagnostics.warning(line_of(value.offset()), "broken escape sequence in a string");
     }
     return out;
 }
 
-std::uint64_t StepFile::lineOf(std::uint64_t offset) const {
-    if (lineStarts_.empty()) {
-        lineStarts_.push_back(0);
+std::uint64_t StepFile::line_of(std::uint64_t offset) const {
+    if (line_starts_.empty()) {
+        line_starts_.push_back(0);
         const char* p = text_.data();
         const char* end = p + text_.size();
         while ((p = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p))))) {
             ++p;
-            lineStarts_.push_back(std::uint64_t(p - text_.data()));
+            line_starts_.push_back(std::uint64_t(p - text_.data()));
         }
     }
-    auto it = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);
-    return std::uint64_t(it - lineStarts_.begin());
+    auto it = std::upper_bound(line_starts_.begin(), line_starts_.end(), offset);
+    return std::uint64_t(it - line_starts_.begin());
 }
 
-} // namespace host::ifc
+} // namespace orvana::ifc

@@ -21,13 +21,13 @@
 #include "host/ifc/step_args.h"
 #include "host/model/large_allocator.h"
 
-namespace host::ifc {
+namespace orvana::ifc {
 
 struct StepRecord {
     std::uint64_t id = 0;     // the record number (0 for header records)
     std::uint64_t begin = 0;  // offset of the '(' that opens the arguments
     std::uint32_t length = 0; // up to and including the closing ')'
-    std::uint32_t type = 0;   // index into StepFile::typeName()
+    std::uint32_t type = 0;   // index into StepFile::type_name()
 };
 
 class StepFile {
@@ -38,8 +38,8 @@ public:
     // Reads and indexes the file at `path` (UTF-8). Problems go to `diagnostics`.
     static std::unique_ptr<StepFile> open(const std::string& path, Diagnostics& diagnostics);
     // The same for a text in memory; `name` stands for the file in messages.
-    static std::unique_ptr<StepFile> fromText(std::string text, Diagnostics& diagnostics,
-                                              std::string name = "(memory)");
+    static std::unique_ptr<StepFile> from_text(std::string text, Diagnostics& diagnostics,
+                                               std::string name = "(memory)");
     ~StepFile();
 
     const std::string& name() const { return name_; }
@@ -56,10 +56,10 @@ public:
     std::size_t find(std::uint64_t id) const;
 
     // Entity type names as written, upper case; complex records have "".
-    std::string_view typeName(std::uint32_t type) const { return types_[type]; }
-    std::uint32_t typeCount() const { return std::uint32_t(types_.size()); }
+    std::string_view type_name(std::uint32_t type) const { return types_[type]; }
+    std::uint32_t type_count() const { return std::uint32_t(types_.size()); }
     // The index of an (upper-case) type name; kNoType when no record has it.
-    std::uint32_t typeIndex(std::string_view name) const;
+    std::uint32_t type_index(std::string_view name) const;
 
     // Parses a record's arguments into `args`. On a syntax error reports it
     // and returns false.
@@ -68,38 +68,38 @@ public:
     std::u16string decode(const StepValue& value, Diagnostics& diagnostics) const;
 
     // The 1-based line of an offset in the text.
-    std::uint64_t lineOf(std::uint64_t offset) const;
+    std::uint64_t line_of(std::uint64_t offset) const;
 
 private:
     StepFile() = default;
     StepFile(const StepFile&) = delete;
     StepFile& operator=(const StepFile&) = delete;
     void scan(Diagnostics& diagnostics);
-    std::uint32_t internType(std::string_view name);
-    std::uint32_t internTypeSlow(std::string_view name);
-    void buildIdIndex(Diagnostics& diagnostics);
+    std::uint32_t intern_type(std::string_view name);
+    std::uint32_t intern_type_slow(std::string_view name);
+    void build_id_index(Diagnostics& diagnostics);
 
     std::string name_;
-    std::string buffer_;     // the text given by fromText() or read by open()
+    std::string buffer_;     // the text given by from_text() or read by open()
     void* mapped_ = nullptr; // or the file mapped by open()
-    std::size_t mappedSize_ = 0;
+    std::size_t mapped_size_ = 0;
     std::string_view text_;
     std::vector<std::string> schemas_;
     std::vector<StepRecord> header_;
     std::vector<StepRecord, model::LargeAllocator<StepRecord>> records_;
     std::vector<std::string_view> types_;
-    std::vector<std::unique_ptr<std::string>> typeStore_; // upper-cased copies
-    std::unordered_map<std::string_view, std::uint32_t> typeIndex_;
+    std::vector<std::unique_ptr<std::string>> type_store_; // upper-cased copies
+    std::unordered_map<std::string_view, std::uint32_t> type_index_;
     struct TypeCacheEntry {
         std::string_view name; // in the file text
         std::uint32_t type = 0;
     };
     static constexpr std::size_t kTypeCacheSize = 509;
-    TypeCacheEntry typeCache_[kTypeCacheSize];
+    TypeCacheEntry type_cache_[kTypeCacheSize];
     // Record number to record index: dense when the numbers are, else hashed.
-    std::vector<std::uint32_t, model::LargeAllocator<std::uint32_t>> denseIds_;
-    std::unordered_map<std::uint64_t, std::uint32_t> sparseIds_;
-    mutable std::vector<std::uint64_t> lineStarts_; // built on first use
+    std::vector<std::uint32_t, model::LargeAllocator<std::uint32_t>> dense_ids_;
+    std::unordered_map<std::uint64_t, std::uint32_t> sparse_ids_;
+    mutable std::vector<std::uint64_t> line_starts_; // built on first use
 };
 
-} // namespace host::ifc
+} // namespace orvana::ifc

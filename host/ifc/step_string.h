@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-namespace host::ifc {
+namespace orvana::ifc {
 
 // Appends the decoded text to `out`. Returns false when the text holds a broken
 // escape; everything around it is still decoded.
-bool decodeStepString(std::string_view raw, std::u16string& out);
+bool decode_step_string(std::string_view raw, std::u16string& out);
 
-} // namespace host::ifc
+} // namespace orvana::ifc

@@ -3,7 +3,7 @@
 // to 0x9F that some writers put raw into strings).
 #include "host/ifc/step_string_tables.h"
 
-namespace host::ifc {
+namespace orvana::ifc {
 
 // kIso8859High[page][b - 0xA0] for pages A (8859-1) to I (8859-9); 0xFFFD where a page has no
 // character.
@@ -125,4 +125,4 @@ const char16_t kWindows1252Low[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-} // namespace host::ifc
+} // namespace orvana::ifc

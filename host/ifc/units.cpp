@@ -2,7 +2,7 @@
 
 #include "platform/win/code_page.h"
 
-namespace host::ifc {
+namespace orvana::ifc {
 
 namespace {
 
@@ -90,7 +90,7 @@ template <std::size_t N> std::string_view lookup(const Symbol (&table)[N], std::
     return lookup(table, N, name);
 }
 
-std::string upperAscii(std::string text) {
+std::string upper_ascii(std::string text) {
     for (char& c : text) {
         if (c >= 'a' && c <= 'z') c = char(c - 32);
         if (c == '_') c = ' ';
@@ -111,13 +111,13 @@ std::string superscript(std::int64_t exponent) {
     return out;
 }
 
-std::string unitTextAt(const StepFile& file, std::uint64_t unit, Diagnostics& diagnostics,
-                       int depth) {
+std::string unit_text_at(const StepFile& file, std::uint64_t unit, Diagnostics& diagnostics,
+                         int depth) {
     if (depth > 8) return {};
     std::size_t index = file.find(unit);
     if (index == StepFile::npos) return {};
     const StepRecord& record = file.record(index);
-    std::string_view type = file.typeName(record.type);
+    std::string_view type = file.type_name(record.type);
     StepArgs args;
     if (!file.parse(record, args, diagnostics)) return {};
     if (type == "IFCSIUNIT") {
@@ -131,11 +131,11 @@ std::string unitTextAt(const StepFile& file, std::uint64_t unit, Diagnostics& di
     if (type == "IFCCONVERSIONBASEDUNIT" || type == "IFCCONVERSIONBASEDUNITWITHOFFSET" ||
         type == "IFCCONTEXTDEPENDENTUNIT") {
         std::string name = win::wide_to_utf8(file.decode(args[2], diagnostics));
-        std::string_view known = lookup(kConversionNames, upperAscii(name));
+        std::string_view known = lookup(kConversionNames, upper_ascii(name));
         return known.empty() ? name : std::string(known);
     }
     if (type == "IFCDERIVEDUNIT") {
-        if (args[2].isString()) {
+        if (args[2].is_string()) {
             std::string user = win::wide_to_utf8(file.decode(args[2], diagnostics));
             if (!user.empty()) return user;
         }
@@ -145,7 +145,7 @@ std::string unitTextAt(const StepFile& file, std::uint64_t unit, Diagnostics& di
             std::size_t at = file.find(ref.ref());
             if (at == StepFile::npos || !file.parse(file.record(at), element, diagnostics))
                 continue;
-            std::string base = unitTextAt(file, element[0].ref(), diagnostics, depth + 1);
+            std::string base = unit_text_at(file, element[0].ref(), diagnostics, depth + 1);
             if (base.empty()) continue;
             if (!out.empty()) out += "\xC2\xB7";
             out += base;
@@ -163,13 +163,13 @@ std::string unitTextAt(const StepFile& file, std::uint64_t unit, Diagnostics& di
 
 } // namespace
 
-std::string ProjectUnits::unitText(const StepFile& file, std::uint64_t unit,
-                                   Diagnostics& diagnostics) {
-    return unitTextAt(file, unit, diagnostics, 0);
+std::string ProjectUnits::unit_text(const StepFile& file, std::uint64_t unit,
+                                    Diagnostics& diagnostics) {
+    return unit_text_at(file, unit, diagnostics, 0);
 }
 
 void ProjectUnits::read(const StepFile& file, std::uint64_t assignment, Diagnostics& diagnostics) {
-    byType_.clear();
+    by_type_.clear();
     std::size_t index = file.find(assignment);
     if (index == StepFile::npos) return;
     StepArgs args;
@@ -178,39 +178,39 @@ void ProjectUnits::read(const StepFile& file, std::uint64_t assignment, Diagnost
     for (StepValue ref : args[0]) {
         std::size_t at = file.find(ref.ref());
         if (at == StepFile::npos || !file.parse(file.record(at), unit, diagnostics)) continue;
-        std::string_view type = file.typeName(file.record(at).type);
+        std::string_view type = file.type_name(file.record(at).type);
         // The unit type is attribute 1 of named and derived units.
-        std::string unitType;
+        std::string unit_type;
         if (type == "IFCMONETARYUNIT") {
-            unitType = "MONETARYUNIT";
+            unit_type = "MONETARYUNIT";
         } else if (unit[1].kind() == StepKind::Enum) {
-            unitType = std::string(unit[1].text());
-            if (unitType == "USERDEFINED") continue;
+            unit_type = std::string(unit[1].text());
+            if (unit_type == "USERDEFINED") continue;
         } else {
             continue;
         }
-        std::string text = unitText(file, ref.ref(), diagnostics);
-        if (!text.empty()) byType_.emplace(unitType, text);
+        std::string text = unit_text(file, ref.ref(), diagnostics);
+        if (!text.empty()) by_type_.emplace(unit_type, text);
     }
 }
 
-std::string_view ProjectUnits::forUnitType(std::string_view unitType) const {
-    auto found = byType_.find(std::string(unitType));
-    return found == byType_.end() ? std::string_view() : std::string_view(found->second);
+std::string_view ProjectUnits::for_unit_type(std::string_view unit_type) const {
+    auto found = by_type_.find(std::string(unit_type));
+    return found == by_type_.end() ? std::string_view() : std::string_view(found->second);
 }
 
-std::string_view ProjectUnits::forMeasure(std::string_view measureType) const {
+std::string_view ProjectUnits::for_measure(std::string_view measure_type) const {
     // IFCPOSITIVELENGTHMEASURE -> LENGTHUNIT
-    std::string_view name = measureType;
+    std::string_view name = measure_type;
     if (name.substr(0, 3) == "IFC") name.remove_prefix(3);
     if (name.size() <= 7 || name.substr(name.size() - 7) != "MEASURE") return {};
     name.remove_suffix(7);
     for (std::string_view prefix : {"POSITIVE", "NONNEGATIVE"}) {
         if (name.substr(0, prefix.size()) == prefix) name.remove_prefix(prefix.size());
     }
-    std::string unitType(name);
-    unitType += "UNIT";
-    return forUnitType(unitType);
+    std::string unit_type(name);
+    unit_type += "UNIT";
+    return for_unit_type(unit_type);
 }
 
-} // namespace host::ifc
+} // namespace orvana::ifc

@@ -9,7 +9,7 @@
 #include "host/ifc/diagnostics.h"
 #include "host/ifc/step_file.h"
 
-namespace host::ifc {
+namespace orvana::ifc {
 
 class ProjectUnits {
 public:
@@ -17,16 +17,17 @@ public:
     void read(const StepFile& file, std::uint64_t assignment, Diagnostics& diagnostics);
 
     // The project's unit of a unit type ("LENGTHUNIT"); empty when none.
-    std::string_view forUnitType(std::string_view unitType) const;
+    std::string_view for_unit_type(std::string_view unit_type) const;
     // The project's unit of a measure type ("IFCLENGTHMEASURE",
     // "IFCPOSITIVELENGTHMEASURE"); empty when none.
-    std::string_view forMeasure(std::string_view measureType) const;
+    std::string_view for_measure(std::string_view measure_type) const;
 
     // The text of the unit record with that number; empty when unknown.
-    static std::string unitText(const StepFile& file, std::uint64_t unit, Diagnostics& diagnostics);
+    static std::string unit_text(const StepFile& file, std::uint64_t unit,
+                                 Diagnostics& diagnostics);
 
 private:
-    std::unordered_map<std::string, std::string> byType_;
+    std::unordered_map<std::string, std::string> by_type_;
 };
 
-} // namespace host::ifc
+} // namespace orvana::ifc

@@ -10,7 +10,7 @@
 
 #include <sys/mman.h>
 
-namespace host::model {
+namespace orvana::model {
 
 template <class T> class LargeAllocator {
 public:
@@ -25,12 +25,12 @@ public:
         std::size_t bytes = n * sizeof(T);
         if (bytes < kLarge) return static_cast<T*>(::operator new(bytes));
         // Aligned to a huge page, so that the whole block can use them.
-        std::size_t size = roundUp(bytes);
+        std::size_t size = round_up(bytes);
         void* block = ::mmap(nullptr, size + kHuge, PROT_READ | PROT_WRITE,
                              MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (block == MAP_FAILED) throw std::bad_alloc();
         char* start = static_cast<char*>(block);
-        char* aligned = reinterpret_cast<char*>(roundUp(reinterpret_cast<std::uintptr_t>(start)));
+        char* aligned = reinterpret_cast<char*>(round_up(reinterpret_cast<std::uintptr_t>(start)));
         if (aligned > start) ::munmap(start, std::size_t(aligned - start));
         char* end = start + size + kHuge;
         if (end > aligned + size) ::munmap(aligned + size, std::size_t(end - (aligned + size)));
@@ -43,7 +43,7 @@ public:
         if (bytes < kLarge) {
             ::operator delete(p);
         } else {
-            ::munmap(p, roundUp(bytes));
+            ::munmap(p, round_up(bytes));
         }
     }
 
@@ -51,7 +51,7 @@ public:
     template <class U> bool operator!=(const LargeAllocator<U>&) const { return false; }
 
 private:
-    static std::size_t roundUp(std::size_t value) { return (value + kHuge - 1) & ~(kHuge - 1); }
+    static std::size_t round_up(std::size_t value) { return (value + kHuge - 1) & ~(kHuge - 1); }
 };
 
-} // namespace host::model
+} // namespace orvana::model

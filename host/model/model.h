@@ -25,7 +25,7 @@
 #include "host/model/pooled_text.h"
 #include "host/model/text_pool.h"
 
-namespace host::model {
+namespace orvana::model {
 
 using ObjectId = std::uint64_t;
 using Handle = std::uint64_t;
@@ -72,22 +72,22 @@ struct Object {
     ObjectId id = kNoObject;
     ObjectKind kind = ObjectKind::Element;
     std::string_view entity; // "IfcWallStandardCase"
-    std::u16string_view name, description, guid, objectType;
-    ObjectId parent = kNoObject;         // in the spatial tree; the root for the top objects
-    ObjectId storey = kNoObject;         // the storey that holds the object
-    ObjectId building = kNoObject;       // the building that holds the object
-    ObjectId project = kNoObject;        // the project of the object's file
-    std::uint32_t file = 0;              // index into Model::files()
-    std::uint64_t sourceId = 0;          // the record number in its file
-    std::uint32_t typeObject = kNoIndex; // index into Model::typeObjects()
-    bool hasRepresentation = false;
+    std::u16string_view name, description, guid, object_type;
+    ObjectId parent = kNoObject;          // in the spatial tree; the root for the top objects
+    ObjectId storey = kNoObject;          // the storey that holds the object
+    ObjectId building = kNoObject;        // the building that holds the object
+    ObjectId project = kNoObject;         // the project of the object's file
+    std::uint32_t file = 0;               // index into Model::files()
+    std::uint64_t source_id = 0;          // the record number in its file
+    std::uint32_t type_object = kNoIndex; // index into Model::type_objects()
+    bool has_representation = false;
     std::vector<ObjectId> children; // in model order
-    std::vector<Handle> layers, systems, groups, zones, classificationReferences;
+    std::vector<Handle> layers, systems, groups, zones, classification_references;
     std::vector<Material> materials;
     // The property rows (own sets, quantity sets, then the type's sets):
     // Model::properties().
-    std::uint32_t firstRow = 0, rowCount = 0;
-    std::uint32_t editedRows = kNoIndex; // rows of its own once edited
+    std::uint32_t first_row = 0, row_count = 0;
+    std::uint32_t edited_rows = kNoIndex; // rows of its own once edited
 };
 
 // The type (style) object that objects share: its own sets and materials.
@@ -95,7 +95,7 @@ struct TypeObject {
     std::string_view entity;
     std::u16string_view name, description, guid;
     std::uint32_t file = 0;
-    std::uint32_t firstRow = 0, rowCount = 0; // its sets: Model::properties()
+    std::uint32_t first_row = 0, row_count = 0; // its sets: Model::properties()
     std::vector<Material> materials;
 };
 
@@ -111,7 +111,7 @@ struct Grouping {
 
 struct Classification {
     Handle handle = 0;
-    std::u16string_view name, source, edition, editionDate, description, location;
+    std::u16string_view name, source, edition, edition_date, description, location;
     std::uint32_t file = 0;
     std::vector<Handle> references; // every reference below it, in file order
 };
@@ -128,17 +128,17 @@ struct ClassificationReference {
 // Counts of what a file contributed, for statistics and checks.
 struct FileStatistics {
     std::uint64_t records = 0;
-    std::uint64_t propertySets = 0;
-    std::uint64_t quantitySets = 0;
-    std::uint64_t materialAssociations = 0;
-    std::uint64_t classificationAssociations = 0;
+    std::uint64_t property_sets = 0;
+    std::uint64_t quantity_sets = 0;
+    std::uint64_t material_associations = 0;
+    std::uint64_t classification_associations = 0;
     std::uint64_t warnings = 0;
 };
 
 struct ModelFile {
-    std::string path;             // as given, UTF-8
-    std::u16string_view pathText; // the same path as UTF-16
-    std::string schema;           // "IFC2X3", "IFC4", ...
+    std::string path;              // as given, UTF-8
+    std::u16string_view path_text; // the same path as UTF-16
+    std::string schema;            // "IFC2X3", "IFC4", ...
     ObjectId project = kNoObject;
     std::u16string_view application; // authoring tool named in the file header
     FileStatistics statistics;
@@ -158,9 +158,9 @@ public:
     const Object* find(ObjectId id) const;
     Object* find(ObjectId id);
     // Every object except the root, in model order.
-    const std::vector<ObjectId>& allObjects() const { return allObjects_; }
+    const std::vector<ObjectId>& all_objects() const { return all_objects_; }
     // The object whose GUID is the given text; kNoObject when there is none.
-    ObjectId findByGuid(std::string_view guid) const;
+    ObjectId find_by_guid(std::string_view guid) const;
 
     // --- groupings
     const std::vector<Grouping>& layers() const { return layers_; }
@@ -173,63 +173,63 @@ public:
     const Grouping* grouping(Handle handle) const;
     const Classification* classification(Handle handle) const;
     const ClassificationReference* reference(Handle handle) const;
-    static GroupingKind kindOf(Handle handle) { return GroupingKind(handle >> 32); }
+    static GroupingKind kind_of(Handle handle) { return GroupingKind(handle >> 32); }
 
     // The property rows of an object or a type object: each set row is
     // followed by the rows of its properties.
     std::span<const PropertyRow> properties(const Object& object) const;
     std::span<const PropertyRow> properties(const TypeObject& type) const;
 
-    const std::vector<TypeObject>& typeObjects() const { return types_; }
+    const std::vector<TypeObject>& type_objects() const { return types_; }
     const std::vector<ModelFile>& files() const { return files_; }
     TextPool& texts() { return texts_; }
 
     // --- editing properties
     // Sets a text property in the object's set of that name, adding the set or
     // the property when missing. False when the id names no object.
-    bool setProperty(ObjectId id, std::u16string_view set, std::u16string_view name,
-                     std::u16string_view text);
+    bool set_property(ObjectId id, std::u16string_view set, std::u16string_view name,
+                      std::u16string_view text);
     // Removes the property (or, with an empty name, the whole set). False when
     // nothing was removed.
-    bool removeProperty(ObjectId id, std::u16string_view set, std::u16string_view name);
+    bool remove_property(ObjectId id, std::u16string_view set, std::u16string_view name);
 
     // --- building (used by the readers)
-    ModelFile& addFile();
-    Object& addObject();
-    Grouping& addGrouping(GroupingKind kind);
-    Classification& addClassification();
-    ClassificationReference& addReference();
-    TypeObject& addTypeObject();
+    ModelFile& add_file();
+    Object& add_object();
+    Grouping& add_grouping(GroupingKind kind);
+    Classification& add_classification();
+    ClassificationReference& add_reference();
+    TypeObject& add_type_object();
     std::vector<Grouping>& groupings(GroupingKind kind);
     Grouping* grouping(Handle handle);
     Classification* classification(Handle handle);
     ClassificationReference* reference(Handle handle);
     ModelFile& file(std::size_t index) { return files_[index]; }
-    TypeObject& typeObject(std::size_t index) { return types_[index]; }
-    // Registers the object's GUID for findByGuid; false when another object has it.
-    bool indexGuid(const Object& object);
+    TypeObject& type_object(std::size_t index) { return types_[index]; }
+    // Registers the object's GUID for find_by_guid; false when another object has it.
+    bool index_guid(const Object& object);
     // Links the children of every object added since the last call to their parents.
-    void linkChildren();
+    void link_children();
     // The rows of all objects and types, one block after another: a reader
-    // appends an object's rows and sets its firstRow and rowCount.
+    // appends an object's rows and sets its first_row and row_count.
     using RowArena = std::vector<PropertyRow, LargeAllocator<PropertyRow>>;
-    RowArena& rowArena() { return rows_; }
+    RowArena& row_arena() { return rows_; }
 
 private:
-    static Handle makeHandle(GroupingKind kind, std::size_t index) {
+    static Handle make_handle(GroupingKind kind, std::size_t index) {
         return (Handle(kind) << 32) | Handle(index + 1);
     }
-    static std::size_t indexOf(Handle handle) { return std::size_t(handle & 0xFFFFFFFFu) - 1; }
+    static std::size_t index_of(Handle handle) { return std::size_t(handle & 0xFFFFFFFFu) - 1; }
     // The entry of the list a handle of its kind names; null when it names
     // none (an index of 0 included).
-    template <class T> static T* entryOf(std::vector<T>& list, Handle handle) {
-        const std::size_t index = indexOf(handle);
+    template <class T> static T* entry_of(std::vector<T>& list, Handle handle) {
+        const std::size_t index = index_of(handle);
         return index < list.size() ? &list[index] : nullptr;
     }
 
     TextPool texts_;
     std::deque<Object> objects_; // objects_[id - 1]
-    std::vector<ObjectId> allObjects_;
+    std::vector<ObjectId> all_objects_;
     std::size_t linked_ = 1; // objects before this index have their children linked
     std::unordered_map<std::string, ObjectId> guids_;
     std::vector<Grouping> layers_, systems_, groups_, zones_;
@@ -238,7 +238,7 @@ private:
     std::vector<TypeObject> types_;
     std::vector<ModelFile> files_;
     RowArena rows_;
-    std::deque<std::vector<PropertyRow>> editedRows_; // rows of objects once edited
+    std::deque<std::vector<PropertyRow>> edited_rows_; // rows of objects once edited
 };
 
-} // namespace host::model
+} // namespace orvana::model

@@ -6,7 +6,7 @@
 
 #include "platform/win/code_page.h"
 
-namespace host::model {
+namespace orvana::model {
 
 namespace {
 
@@ -25,8 +25,8 @@ public:
         auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
         return word(std::string_view(buffer, std::size_t(result.ptr - buffer)));
     }
-    Writer& quoted(std::u16string_view text) { return quotedUtf8(win::wide_to_utf8(text)); }
-    Writer& quotedUtf8(std::string_view text) {
+    Writer& quoted(std::u16string_view text) { return quoted_utf8(win::wide_to_utf8(text)); }
+    Writer& quoted_utf8(std::string_view text) {
         word("\"");
         for (char c : text) {
             switch (c) {
@@ -67,12 +67,12 @@ public:
     void indent(int level) { out.append(std::size_t(level) * 2, ' '); }
 };
 
-std::string_view fileName(std::string_view path) {
+std::string_view file_name(std::string_view path) {
     std::size_t slash = path.find_last_of('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-void writeRows(Writer& w, std::span<const PropertyRow> rows, int level) {
+void write_rows(Writer& w, std::span<const PropertyRow> rows, int level) {
     for (const PropertyRow& row : rows) {
         if (row.kind == RowKind::Set) {
             w.indent(level);
@@ -97,12 +97,12 @@ void writeRows(Writer& w, std::span<const PropertyRow> rows, int level) {
             w.word("boolean").word(row.number != 0 ? "true" : "false");
             break;
         }
-        if (!row.unit.empty()) w.word("unit").quotedUtf8(row.unit);
+        if (!row.unit.empty()) w.word("unit").quoted_utf8(row.unit);
         w.line();
     }
 }
 
-void writeMaterials(Writer& w, const std::vector<Material>& materials, int level) {
+void write_materials(Writer& w, const std::vector<Material>& materials, int level) {
     for (const Material& m : materials) {
         w.indent(level);
         w.word("material").quoted(m.name);
@@ -111,8 +111,8 @@ void writeMaterials(Writer& w, const std::vector<Material>& materials, int level
     }
 }
 
-void writeMemberships(Writer& w, const Model& model, std::string_view key,
-                      const std::vector<Handle>& list) {
+void write_memberships(Writer& w, const Model& model, std::string_view key,
+                       const std::vector<Handle>& list) {
     for (Handle handle : list) {
         const Grouping* g = model.grouping(handle);
         if (!g) continue;
@@ -122,7 +122,7 @@ void writeMemberships(Writer& w, const Model& model, std::string_view key,
     }
 }
 
-void writeGroupings(Writer& w, std::string_view key, const std::vector<Grouping>& list) {
+void write_groupings(Writer& w, std::string_view key, const std::vector<Grouping>& list) {
     for (const Grouping& g : list) {
         w.word(key).word(g.entity).quoted(g.name);
         w.field("description", g.description).field("guid", g.guid);
@@ -133,53 +133,53 @@ void writeGroupings(Writer& w, std::string_view key, const std::vector<Grouping>
 
 } // namespace
 
-std::string dumpModel(const Model& model) {
+std::string dump_model(const Model& model) {
     Writer w;
     for (std::size_t f = 0; f < model.files().size(); ++f) {
         const ModelFile& file = model.files()[f];
-        w.word("file").number(f).quotedUtf8(fileName(file.path));
+        w.word("file").number(f).quoted_utf8(file_name(file.path));
         w.word("schema").word(file.schema.empty() ? "?" : file.schema);
         w.word("project").number(file.project);
         w.field("application", file.application);
         w.line();
     }
-    for (ObjectId id : model.allObjects()) {
+    for (ObjectId id : model.all_objects()) {
         const Object& o = *model.find(id);
         w.word("object").number(o.id).word(o.entity);
-        w.word("#" + std::to_string(o.sourceId));
+        w.word("#" + std::to_string(o.source_id));
         if (o.kind != ObjectKind::Element) w.word("kind").number(std::uint64_t(o.kind));
         w.field("guid", o.guid).field("name", o.name).field("description", o.description);
-        w.field("objectType", o.objectType);
+        w.field("objectType", o.object_type);
         w.word("parent").number(o.parent).word("storey").number(o.storey);
         w.word("building").number(o.building);
-        if (o.hasRepresentation) w.word("shape");
+        if (o.has_representation) w.word("shape");
         w.line();
-        if (o.typeObject != kNoIndex) {
-            const TypeObject& t = model.typeObjects()[o.typeObject];
+        if (o.type_object != kNoIndex) {
+            const TypeObject& t = model.type_objects()[o.type_object];
             w.indent(1);
             w.word("type").word(t.entity).quoted(t.name);
             w.line();
         }
-        writeMemberships(w, model, "layer", o.layers);
-        writeMemberships(w, model, "system", o.systems);
-        writeMemberships(w, model, "group", o.groups);
-        writeMemberships(w, model, "zone", o.zones);
-        writeMaterials(w, o.materials, 1);
-        for (Handle handle : o.classificationReferences) {
+        write_memberships(w, model, "layer", o.layers);
+        write_memberships(w, model, "system", o.systems);
+        write_memberships(w, model, "group", o.groups);
+        write_memberships(w, model, "zone", o.zones);
+        write_materials(w, o.materials, 1);
+        for (Handle handle : o.classification_references) {
             const ClassificationReference* r = model.reference(handle);
             w.indent(1);
             w.word("reference").quoted(r->identification).quoted(r->name);
             w.line();
         }
-        writeRows(w, model.properties(o), 1);
+        write_rows(w, model.properties(o), 1);
     }
-    writeGroupings(w, "layer", model.layers());
-    writeGroupings(w, "system", model.systems());
-    writeGroupings(w, "group", model.groups());
-    writeGroupings(w, "zone", model.zones());
+    write_groupings(w, "layer", model.layers());
+    write_groupings(w, "system", model.systems());
+    write_groupings(w, "group", model.groups());
+    write_groupings(w, "zone", model.zones());
     for (const Classification& c : model.classifications()) {
         w.word("classification").quoted(c.name);
-        w.field("source", c.source).field("edition", c.edition).field("date", c.editionDate);
+        w.field("source", c.source).field("edition", c.edition).field("date", c.edition_date);
         w.field("location", c.location);
         w.word("references").number(c.references.size());
         w.line();
@@ -198,4 +198,4 @@ std::string dumpModel(const Model& model) {
     return std::move(w.out);
 }
 
-} // namespace host::model
+} // namespace orvana::model

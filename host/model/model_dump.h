@@ -6,8 +6,8 @@
 
 #include "host/model/model.h"
 
-namespace host::model {
+namespace orvana::model {
 
-std::string dumpModel(const Model& model);
+std::string dump_model(const Model& model);
 
-} // namespace host::model
+} // namespace orvana::model

@@ -4,7 +4,7 @@
 // the hundred thousand. Reads as a string view.
 #include <string_view>
 
-namespace host::model {
+namespace orvana::model {
 
 template <class Char> class PooledText {
 public:
@@ -31,4 +31,4 @@ private:
     const Char* text_ = kEmpty;
 };
 
-} // namespace host::model
+} // namespace orvana::model

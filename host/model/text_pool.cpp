@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace host::model {
+namespace orvana::model {
 
 namespace {
 constexpr std::size_t kChunkChars = 32 * 1024;
@@ -66,4 +66,4 @@ void TextPool::clear() {
     bytes_ = 0;
 }
 
-} // namespace host::model
+} // namespace orvana::model

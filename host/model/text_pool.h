@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-namespace host::model {
+namespace orvana::model {
 
 class TextPool {
 public:
@@ -44,4 +44,4 @@ private:
     std::size_t bytes_ = 0;
 };
 
-} // namespace host::model
+} // namespace orvana::model

@@ -5,17 +5,17 @@
 #include <map>
 #include <stdexcept>
 
-namespace host::test {
+namespace orvana::test {
 
 const LoadedModel& sample(const std::string& name) {
     static std::map<std::string, std::unique_ptr<LoadedModel>> cache;
     auto& slot = cache[name];
-    if (!slot) slot = load(samplePath(name));
+    if (!slot) slot = load(sample_path(name));
     return *slot;
 }
 
-const model::Object& objectNamed(const model::Model& model, std::u16string_view name) {
-    for (model::ObjectId id : model.allObjects()) {
+const model::Object& object_named(const model::Model& model, std::u16string_view name) {
+    for (model::ObjectId id : model.all_objects()) {
         const model::Object& object = *model.find(id);
         if (object.name == name) return object;
     }
@@ -36,4 +36,4 @@ const model::PropertyRow* property(const model::Model& model, const model::Objec
     return nullptr;
 }
 
-} // namespace host::test
+} // namespace orvana::test

@@ -8,25 +8,25 @@
 #include "host/ifc/ifc_loader.h"
 #include "host/model/model.h"
 
-namespace host::test {
+namespace orvana::test {
 
 struct LoadedModel {
     model::Model model;
     ifc::Diagnostics diagnostics{1000};
 };
 
-inline std::string samplePath(const std::string& name) {
+inline std::string sample_path(const std::string& name) {
     return std::string(TAVRO_SOURCE_DIR) + "/examples/ifc/" + name;
 }
 
-inline std::string fixturePath(const std::string& name) {
+inline std::string fixture_path(const std::string& name) {
     return std::string(TAVRO_TEST_DATA) + "/host/" + name;
 }
 
 // Loads a file into a fresh model.
 inline std::unique_ptr<LoadedModel> load(const std::string& path) {
     auto loaded = std::make_unique<LoadedModel>();
-    ifc::loadIfcFile(loaded->model, path, loaded->diagnostics);
+    ifc::load_ifc_file(loaded->model, path, loaded->diagnostics);
     return loaded;
 }
 
@@ -34,10 +34,10 @@ inline std::unique_ptr<LoadedModel> load(const std::string& path) {
 const LoadedModel& sample(const std::string& name);
 
 // The first object with that entity type and name; fails the test when none.
-const model::Object& objectNamed(const model::Model& model, std::u16string_view name);
+const model::Object& object_named(const model::Model& model, std::u16string_view name);
 
 // The row of a property in the named set of the object; null when missing.
 const model::PropertyRow* property(const model::Model& model, const model::Object& object,
                                    std::u16string_view set, std::u16string_view name);
 
-} // namespace host::test
+} // namespace orvana::test

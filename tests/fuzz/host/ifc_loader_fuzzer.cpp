@@ -15,13 +15,13 @@ namespace {
 const char kHead[] = "ISO-10303-21;\nHEADER;\nFILE_SCHEMA(('IFC4'));\nENDSEC;\nDATA;\n";
 const char kTail[] = "\nENDSEC;\nEND-ISO-10303-21;\n";
 
-void walk(const host::ifc::StepFile& file, const host::ifc::StepValue& value,
-          host::ifc::Diagnostics& diagnostics, int depth) {
+void walk(const orvana::ifc::StepFile& file, const orvana::ifc::StepValue& value,
+          orvana::ifc::Diagnostics& diagnostics, int depth) {
     if (depth > 100) return;
-    if (value.isString()) file.decode(value, diagnostics);
-    if (value.kind() == host::ifc::StepKind::Typed)
+    if (value.is_string()) file.decode(value, diagnostics);
+    if (value.kind() == orvana::ifc::StepKind::Typed)
         walk(file, value.inner(), diagnostics, depth + 1);
-    for (host::ifc::StepValue element : value)
+    for (orvana::ifc::StepValue element : value)
         walk(file, element, diagnostics, depth + 1);
 }
 
@@ -30,19 +30,19 @@ void walk(const host::ifc::StepFile& file, const host::ifc::StepValue& value,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
     if (text.compare(0, 12, "ISO-10303-21") != 0) text = kHead + text + kTail;
-    host::ifc::Diagnostics diagnostics(10);
+    orvana::ifc::Diagnostics diagnostics(10);
     try {
-        auto file = host::ifc::StepFile::fromText(text, diagnostics, "fuzz.ifc");
-        host::ifc::StepArgs args;
+        auto file = orvana::ifc::StepFile::from_text(text, diagnostics, "fuzz.ifc");
+        orvana::ifc::StepArgs args;
         for (std::size_t i = 0; i < file->size(); ++i) {
             if (!file->parse(file->record(i), args, diagnostics)) continue;
             for (std::size_t a = 0; a < args.size(); ++a)
                 walk(*file, args[a], diagnostics, 0);
         }
-        host::model::Model model;
-        host::ifc::loadIfcText(model, text, "fuzz.ifc", diagnostics);
-        host::model::dumpModel(model);
-    } catch (const host::ifc::ReadError&) {
+        orvana::model::Model model;
+        orvana::ifc::load_ifc_text(model, text, "fuzz.ifc", diagnostics);
+        orvana::model::dump_model(model);
+    } catch (const orvana::ifc::ReadError&) {
     }
     return 0;
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace host::ifc {
+namespace orvana::ifc {
 namespace {
 
 TEST(Diagnostics, KeepsTheFirstWarningsAndCountsTheRest) {
@@ -19,4 +19,4 @@ TEST(Diagnostics, KeepsTheFirstWarningsAndCountsTheRest) {
 }
 
 } // namespace
-} // namespace host::ifc
+} // namespace orvana::ifc

@@ -8,7 +8,7 @@
 #include "platform/win/code_page.h"
 #include "tests/host/test_models.h"
 
-namespace host::test {
+namespace orvana::test {
 namespace {
 
 std::string utf8(std::u16string_view text) {
@@ -17,8 +17,8 @@ std::string utf8(std::u16string_view text) {
 
 struct Counts {
     const char* file;
-    int walls, wallStandardCases, doors, windows, slabs, storeys;
-    int propertySets, quantitySets, layers, materialAssociations, references, systems, zones;
+    int walls, wall_standard_cases, doors, windows, slabs, storeys;
+    int property_sets, quantity_sets, layers, material_associations, references, systems, zones;
 };
 
 // The feature table of examples/ifc/SOURCES.md.
@@ -43,18 +43,18 @@ TEST_P(SampleModel, HoldsWhatTheFileHolds) {
     const LoadedModel& loaded = sample(c.file);
     const model::Model& m = loaded.model;
     std::map<std::string_view, int> entities;
-    for (model::ObjectId id : m.allObjects())
+    for (model::ObjectId id : m.all_objects())
         ++entities[m.find(id)->entity];
     EXPECT_EQ(entities["IfcWall"], c.walls);
-    EXPECT_EQ(entities["IfcWallStandardCase"], c.wallStandardCases);
+    EXPECT_EQ(entities["IfcWallStandardCase"], c.wall_standard_cases);
     EXPECT_EQ(entities["IfcDoor"], c.doors);
     EXPECT_EQ(entities["IfcWindow"], c.windows);
     EXPECT_EQ(entities["IfcSlab"], c.slabs);
     EXPECT_EQ(entities["IfcBuildingStorey"], c.storeys);
     const model::FileStatistics& stats = m.files()[0].statistics;
-    EXPECT_EQ(stats.propertySets, std::uint64_t(c.propertySets));
-    EXPECT_EQ(stats.quantitySets, std::uint64_t(c.quantitySets));
-    EXPECT_EQ(stats.materialAssociations, std::uint64_t(c.materialAssociations));
+    EXPECT_EQ(stats.property_sets, std::uint64_t(c.property_sets));
+    EXPECT_EQ(stats.quantity_sets, std::uint64_t(c.quantity_sets));
+    EXPECT_EQ(stats.material_associations, std::uint64_t(c.material_associations));
     EXPECT_EQ(m.layers().size(), std::size_t(c.layers));
     EXPECT_EQ(m.references().size(), std::size_t(c.references));
     EXPECT_EQ(m.systems().size(), std::size_t(c.systems));
@@ -66,13 +66,13 @@ TEST_P(SampleModel, HoldsWhatTheFileHolds) {
 TEST_P(SampleModel, KeepsTheTreeConsistent) {
     const model::Model& m = sample(GetParam().file).model;
     std::size_t reachable = 0;
-    for (model::ObjectId id : m.allObjects()) {
+    for (model::ObjectId id : m.all_objects()) {
         const model::Object& o = *m.find(id);
         // Climbing parents ends at the root.
         model::ObjectId at = o.parent;
         std::size_t steps = 0;
         while (at != model::kAllObjectsId && at != model::kNoObject &&
-               steps++ < m.allObjects().size()) {
+               steps++ < m.all_objects().size()) {
             at = m.find(at)->parent;
         }
         EXPECT_EQ(at, model::kAllObjectsId) << id;
@@ -89,14 +89,14 @@ TEST_P(SampleModel, KeepsTheTreeConsistent) {
             EXPECT_EQ(up, o.storey) << id;
         }
         if (!o.guid.empty()) {
-            EXPECT_EQ(m.findByGuid(utf8(o.guid)), id);
+            EXPECT_EQ(m.find_by_guid(utf8(o.guid)), id);
         }
         for (model::Handle layer : o.layers) {
             const auto& members = m.grouping(layer)->objects;
             EXPECT_TRUE(std::binary_search(members.begin(), members.end(), id));
         }
     }
-    EXPECT_EQ(reachable + m.root().children.size(), m.allObjects().size());
+    EXPECT_EQ(reachable + m.root().children.size(), m.all_objects().size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, SampleModel, testing::ValuesIn(kCounts),
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Samples, SampleModel, testing::ValuesIn(kCounts),
 
 TEST(SampleModels, AWallOfTheFzkHouse) {
     const model::Model& m = sample("ifc4-fzk-haus.ifc").model;
-    const model::Object& wall = *m.find(m.findByGuid("2XPyKWY018sA1ygZKgQPtU"));
+    const model::Object& wall = *m.find(m.find_by_guid("2XPyKWY018sA1ygZKgQPtU"));
     EXPECT_EQ(wall.entity, "IfcWallStandardCase");
     EXPECT_EQ(wall.name, u"Wand-Int-ERDG-4");
     EXPECT_EQ(m.find(wall.storey)->name, u"Erdgeschoss");
@@ -133,7 +133,7 @@ TEST(SampleModels, AWallOfTheFzkHouse) {
 
 TEST(SampleModels, AWallOfTheDuplexHasItsSixMaterialLayers) {
     const model::Model& m = sample("ifc2x3-duplex-apartment.ifc").model;
-    const model::Object& wall = *m.find(m.findByGuid("2O2Fr$t4X7Zf8NOew3FNqI"));
+    const model::Object& wall = *m.find(m.find_by_guid("2O2Fr$t4X7Zf8NOew3FNqI"));
     ASSERT_EQ(wall.materials.size(), 6u);
     EXPECT_EQ(wall.materials[0].name, u"Masonry - Brick");
     EXPECT_DOUBLE_EQ(wall.materials[0].thickness, 0.092);
@@ -150,7 +150,7 @@ TEST(SampleModels, TextsWithEscapesDecodeToTheirLetters) {
     EXPECT_EQ(m.find(m.files()[0].project)->kind, model::ObjectKind::ProjectInformation);
     const model::Model& tekla = sample("ifc2x3-tekla-mini-project.ifc").model;
     bool degree = false;
-    for (model::ObjectId id : tekla.allObjects()) {
+    for (model::ObjectId id : tekla.all_objects()) {
         const model::PropertyRow* finish =
             property(tekla, *tekla.find(id), u"Tekla Common", u"Finish");
         if (finish && finish->text == u"Isolex N\u00B0 250") degree = true;
@@ -164,7 +164,7 @@ TEST(SampleModels, TheHvacTerminalsBelongToTheDistributionSystem) {
     const model::Grouping& flue = m.systems()[0];
     EXPECT_EQ(flue.name, u"house - chimney flue");
     int terminals = 0;
-    for (model::ObjectId id : m.allObjects()) {
+    for (model::ObjectId id : m.all_objects()) {
         const model::Object& o = *m.find(id);
         if (o.entity != "IfcAirTerminal") continue;
         ++terminals;
@@ -184,7 +184,7 @@ TEST(SampleModels, TheZoneOfTheArchitectureSampleHoldsItsTwoSpaces) {
     for (model::ObjectId id : zone.objects)
         EXPECT_EQ(m.find(id)->entity, "IfcSpace");
     // Lengths in millimetres, areas in square metres.
-    const model::Object& wall = objectNamed(m, u"plumbing wall");
+    const model::Object& wall = object_named(m, u"plumbing wall");
     EXPECT_EQ(property(m, wall, u"Qto_WallBaseQuantities", u"Length")->unit, "mm");
     EXPECT_EQ(property(m, wall, u"Qto_WallBaseQuantities", u"NetSideArea")->unit, "m\xC2\xB2");
     ASSERT_EQ(m.references().size(), 1u);
@@ -194,7 +194,7 @@ TEST(SampleModels, TheZoneOfTheArchitectureSampleHoldsItsTwoSpaces) {
 TEST(SampleModels, TeklaPartsGetTheirStoreyThroughTheirAssembly) {
     const model::Model& m = sample("ifc2x3-tekla-mini-project.ifc").model;
     int parts = 0;
-    for (model::ObjectId id : m.allObjects()) {
+    for (model::ObjectId id : m.all_objects()) {
         const model::Object& o = *m.find(id);
         if (m.find(o.parent)->entity != "IfcElementAssembly") continue;
         ++parts;
@@ -206,15 +206,15 @@ TEST(SampleModels, TeklaPartsGetTheirStoreyThroughTheirAssembly) {
 
 TEST(SampleModels, ElementsInSpacesGetTheStoreyOfTheSpace) {
     const model::Model& m = sample("ifc2x3-duplex-apartment.ifc").model;
-    int inSpaces = 0;
-    for (model::ObjectId id : m.allObjects()) {
+    int in_spaces = 0;
+    for (model::ObjectId id : m.all_objects()) {
         const model::Object& o = *m.find(id);
         if (m.find(o.parent)->entity != "IfcSpace") continue;
-        ++inSpaces;
+        ++in_spaces;
         EXPECT_EQ(o.storey, m.find(o.parent)->storey);
         EXPECT_NE(o.storey, model::kNoObject);
     }
-    EXPECT_GT(inSpaces, 0);
+    EXPECT_GT(in_spaces, 0);
 }
 
 TEST(SampleModels, RevitClassificationReferences) {
@@ -234,4 +234,4 @@ TEST(SampleModels, RevitClassificationReferences) {
 }
 
 } // namespace
-} // namespace host::test
+} // namespace orvana::test

@@ -9,7 +9,7 @@
 #include "tests/common/temp_dir.h"
 #include "tests/host/test_models.h"
 
-namespace host::test {
+namespace orvana::test {
 namespace {
 
 using model::Handle;
@@ -27,14 +27,14 @@ std::vector<std::string> names(const model::Model& m, const std::vector<model::O
     return out;
 }
 
-std::vector<std::string> groupingNames(const model::Model& m, const std::vector<Handle>& handles) {
+std::vector<std::string> grouping_names(const model::Model& m, const std::vector<Handle>& handles) {
     std::vector<std::string> out;
     for (Handle h : handles)
         out.push_back(utf8(m.grouping(h)->name));
     return out;
 }
 
-std::string nameOf(const model::Model& m, model::ObjectId id) {
+std::string name_of(const model::Model& m, model::ObjectId id) {
     return id ? utf8(m.find(id)->name) : std::string("-");
 }
 
@@ -74,9 +74,9 @@ const ValueCase kValues[] = {
 };
 
 TEST(IfcLoader, PropertyValuesCarryTheirTypesAndUnits) {
-    auto loaded = load(fixturePath("values.ifc"));
+    auto loaded = load(fixture_path("values.ifc"));
     EXPECT_EQ(loaded->diagnostics.count(), 0u) << loaded->diagnostics.lines().front();
-    const Object& wall = objectNamed(loaded->model, u"Wall A");
+    const Object& wall = object_named(loaded->model, u"Wall A");
     for (const ValueCase& c : kValues) {
         const model::PropertyRow* row = property(loaded->model, wall, c.set, c.name);
         ASSERT_NE(row, nullptr) << utf8(c.name);
@@ -88,8 +88,8 @@ TEST(IfcLoader, PropertyValuesCarryTheirTypesAndUnits) {
 }
 
 TEST(IfcLoader, OwnSetsComeFirstThenQuantitiesThenTheType) {
-    auto loaded = load(fixturePath("values.ifc"));
-    const Object& wall = objectNamed(loaded->model, u"Wall A");
+    auto loaded = load(fixture_path("values.ifc"));
+    const Object& wall = object_named(loaded->model, u"Wall A");
     std::vector<std::string> sets;
     std::size_t labels = 0;
     for (const model::PropertyRow& row : loaded->model.properties(wall)) {
@@ -102,32 +102,32 @@ TEST(IfcLoader, OwnSetsComeFirstThenQuantitiesThenTheType) {
     EXPECT_EQ(utf8(property(loaded->model, wall, u"Pset_Values", u"Label")->text), "it's");
     EXPECT_EQ(loaded->model.properties(wall).back().name, u"Maker");
     // The type keeps its own sets.
-    ASSERT_NE(wall.typeObject, model::kNoIndex);
-    const model::TypeObject& type = loaded->model.typeObjects()[wall.typeObject];
+    ASSERT_NE(wall.type_object, model::kNoIndex);
+    const model::TypeObject& type = loaded->model.type_objects()[wall.type_object];
     EXPECT_EQ(type.entity, "IfcWallType");
     EXPECT_EQ(type.name, u"Wall type");
     EXPECT_EQ(loaded->model.properties(type).size(), 5u);
     const auto& stats = loaded->model.files()[0].statistics;
-    EXPECT_EQ(stats.propertySets, 3u);
-    EXPECT_EQ(stats.quantitySets, 1u);
+    EXPECT_EQ(stats.property_sets, 3u);
+    EXPECT_EQ(stats.quantity_sets, 1u);
 }
 
 TEST(IfcLoader, EditsThePropertiesOfALoadedObject) {
-    auto loaded = load(fixturePath("values.ifc"));
+    auto loaded = load(fixture_path("values.ifc"));
     model::Model& m = loaded->model;
-    const Object& wall = objectNamed(m, u"Wall A");
+    const Object& wall = object_named(m, u"Wall A");
     std::size_t rows = m.properties(wall).size();
-    EXPECT_TRUE(m.setProperty(wall.id, u"Pset_Values", u"Label", u"changed"));
-    EXPECT_TRUE(m.setProperty(wall.id, u"Imported", u"Code", u"A-1"));
-    EXPECT_TRUE(m.removeProperty(wall.id, u"Pset_Values", u"FireRating")); // came from the type
+    EXPECT_TRUE(m.set_property(wall.id, u"Pset_Values", u"Label", u"changed"));
+    EXPECT_TRUE(m.set_property(wall.id, u"Imported", u"Code", u"A-1"));
+    EXPECT_TRUE(m.remove_property(wall.id, u"Pset_Values", u"FireRating")); // came from the type
     EXPECT_EQ(utf8(property(m, wall, u"Pset_Values", u"Label")->text), "changed");
     EXPECT_EQ(utf8(property(m, wall, u"Imported", u"Code")->text), "A-1");
     EXPECT_EQ(property(m, wall, u"Pset_Values", u"FireRating"), nullptr);
     EXPECT_EQ(m.properties(wall).size(), rows + 1);
     EXPECT_EQ(property(m, wall, u"Qto_WallBaseQuantities", u"Length")->unit, "mm");
     // The type keeps its own rows; another object keeps its rows.
-    EXPECT_EQ(m.properties(m.typeObjects()[wall.typeObject]).size(), 5u);
-    EXPECT_TRUE(m.setProperty(objectNamed(m, u"Level 1").id, u"Imported", u"Code", u"L"));
+    EXPECT_EQ(m.properties(m.type_objects()[wall.type_object]).size(), 5u);
+    EXPECT_TRUE(m.set_property(object_named(m, u"Level 1").id, u"Imported", u"Code", u"L"));
     EXPECT_EQ(utf8(property(m, wall, u"Imported", u"Code")->text), "A-1");
 }
 
@@ -158,24 +158,24 @@ const Placement kPlacements[] = {
 };
 
 TEST(IfcLoader, PlacesObjectsInTheSpatialTree) {
-    auto loaded = load(fixturePath("structure.ifc"));
+    auto loaded = load(fixture_path("structure.ifc"));
     const model::Model& m = loaded->model;
     for (const Placement& p : kPlacements) {
-        const Object& o = objectNamed(m, p.object);
-        EXPECT_EQ(nameOf(m, o.parent), p.parent) << utf8(p.object);
-        EXPECT_EQ(nameOf(m, o.storey), p.storey) << utf8(p.object);
-        EXPECT_EQ(nameOf(m, o.building), p.building) << utf8(p.object);
+        const Object& o = object_named(m, p.object);
+        EXPECT_EQ(name_of(m, o.parent), p.parent) << utf8(p.object);
+        EXPECT_EQ(name_of(m, o.storey), p.storey) << utf8(p.object);
+        EXPECT_EQ(name_of(m, o.building), p.building) << utf8(p.object);
         EXPECT_EQ(o.project, m.files()[0].project) << utf8(p.object);
     }
-    EXPECT_EQ(objectNamed(m, u"Fancy").entity, "IFCFANCYTHING");
-    EXPECT_EQ(objectNamed(m, u"Structure").kind, model::ObjectKind::ProjectInformation);
+    EXPECT_EQ(object_named(m, u"Fancy").entity, "IFCFANCYTHING");
+    EXPECT_EQ(object_named(m, u"Structure").kind, model::ObjectKind::ProjectInformation);
     EXPECT_EQ(names(m, m.root().children), std::vector<std::string>{"Structure"});
-    EXPECT_EQ(names(m, objectNamed(m, u"Level 2").children),
+    EXPECT_EQ(names(m, object_named(m, u"Level 2").children),
               (std::vector<std::string>{"Assembly", "Wall", "Fancy"}));
 }
 
 TEST(IfcLoader, ReportsDanglingReferencesCyclesAndUnknownTypesWithTheirLines) {
-    auto loaded = load(fixturePath("structure.ifc"));
+    auto loaded = load(fixture_path("structure.ifc"));
     std::vector<std::string> lines = loaded->diagnostics.lines();
     auto has = [&](const std::string& text) {
         for (const std::string& line : lines) {
@@ -190,7 +190,7 @@ TEST(IfcLoader, ReportsDanglingReferencesCyclesAndUnknownTypesWithTheirLines) {
 }
 
 TEST(IfcLoader, GroupsSystemsZonesAndNestedZones) {
-    auto loaded = load(fixturePath("structure.ifc"));
+    auto loaded = load(fixture_path("structure.ifc"));
     const model::Model& m = loaded->model;
     ASSERT_EQ(m.systems().size(), 1u);
     EXPECT_EQ(names(m, m.systems()[0].objects), (std::vector<std::string>{"Terminal", "Port"}));
@@ -200,30 +200,31 @@ TEST(IfcLoader, GroupsSystemsZonesAndNestedZones) {
     EXPECT_EQ(names(m, m.zones()[0].objects), std::vector<std::string>{"Room"});
     // The outer zone holds the storey and, through the inner zone, the room.
     EXPECT_EQ(names(m, m.zones()[1].objects), (std::vector<std::string>{"Level 2", "Room"}));
-    EXPECT_EQ(groupingNames(m, objectNamed(m, u"Room").zones),
+    EXPECT_EQ(grouping_names(m, object_named(m, u"Room").zones),
               (std::vector<std::string>{"Inner zone", "Outer zone"}));
-    EXPECT_EQ(groupingNames(m, objectNamed(m, u"Port").systems),
+    EXPECT_EQ(grouping_names(m, object_named(m, u"Port").systems),
               std::vector<std::string>{"Supply"});
     EXPECT_EQ(m.systems()[0].entity, "IfcSystem");
 }
 
 TEST(IfcLoader, LayersComeThroughRepresentationsAndMappedItems) {
-    auto loaded = load(fixturePath("structure.ifc"));
+    auto loaded = load(fixture_path("structure.ifc"));
     const model::Model& m = loaded->model;
-    const Object& wall = objectNamed(m, u"Wall");
-    EXPECT_TRUE(wall.hasRepresentation);
-    EXPECT_EQ(groupingNames(m, wall.layers), (std::vector<std::string>{"A-WALL", "A-WALL-SHARED"}));
+    const Object& wall = object_named(m, u"Wall");
+    EXPECT_TRUE(wall.has_representation);
+    EXPECT_EQ(grouping_names(m, wall.layers),
+              (std::vector<std::string>{"A-WALL", "A-WALL-SHARED"}));
     ASSERT_EQ(m.layers().size(), 3u);
     EXPECT_EQ(m.layers()[2].objects.size(), 0u);
     EXPECT_EQ(names(m, m.layers()[0].objects), std::vector<std::string>{"Wall"});
 }
 
 TEST(IfcLoader, MaterialsOfObjectsAndOfTheirTypes) {
-    auto loaded = load(fixturePath("structure.ifc"));
+    auto loaded = load(fixture_path("structure.ifc"));
     const model::Model& m = loaded->model;
     auto materials = [&](std::u16string_view name) {
         std::vector<std::string> out;
-        for (const model::Material& mat : objectNamed(m, name).materials) {
+        for (const model::Material& mat : object_named(m, name).materials) {
             out.push_back(utf8(mat.name) +
                           (std::isnan(mat.thickness) ? "" : " " + std::to_string(mat.thickness)));
         }
@@ -235,16 +236,16 @@ TEST(IfcLoader, MaterialsOfObjectsAndOfTheirTypes) {
               (std::vector<std::string>{"Steel", "Paint"}));              // from the type
     EXPECT_EQ(materials(u"Member 2"), std::vector<std::string>{"Brick"}); // its own wins
     EXPECT_TRUE(materials(u"Door").empty());
-    EXPECT_EQ(m.files()[0].statistics.materialAssociations, 3u);
+    EXPECT_EQ(m.files()[0].statistics.material_associations, 3u);
 }
 
 TEST(IfcLoader, ClassificationReferencesOfObjectsAndTypes) {
-    auto loaded = load(fixturePath("structure.ifc"));
+    auto loaded = load(fixture_path("structure.ifc"));
     const model::Model& m = loaded->model;
     ASSERT_EQ(m.classifications().size(), 1u);
     const model::Classification& uniformat = m.classifications()[0];
     EXPECT_EQ(uniformat.name, u"Uniformat");
-    EXPECT_EQ(uniformat.editionDate, u"1998-03-07");
+    EXPECT_EQ(uniformat.edition_date, u"1998-03-07");
     ASSERT_EQ(m.references().size(), 1u);
     const model::ClassificationReference& ref = m.references()[0];
     EXPECT_EQ(ref.identification, u"B2010");
@@ -252,38 +253,38 @@ TEST(IfcLoader, ClassificationReferencesOfObjectsAndTypes) {
     EXPECT_EQ(ref.classification, uniformat.handle);
     // The wall directly, the two beams through their type.
     EXPECT_EQ(names(m, ref.objects), (std::vector<std::string>{"Member 1", "Member 2", "Wall"}));
-    EXPECT_EQ(objectNamed(m, u"Member 2").classificationReferences,
+    EXPECT_EQ(object_named(m, u"Member 2").classification_references,
               std::vector<Handle>{ref.handle});
 }
 
 // ---------------------------------------------------------------- ifc4_features.ifc
 
 TEST(IfcLoader, Ifc4MaterialSetsTextsAndNestedPorts) {
-    auto loaded = load(fixturePath("ifc4_features.ifc"));
+    auto loaded = load(fixture_path("ifc4_features.ifc"));
     const model::Model& m = loaded->model;
     EXPECT_EQ(loaded->diagnostics.count(), 0u);
     EXPECT_EQ(m.files()[0].schema, "IFC4");
     EXPECT_EQ(m.find(m.files()[0].project)->name, u"Gr\u00FCn \U0001F3E0");
-    const Object& column = objectNamed(m, u"Column");
+    const Object& column = object_named(m, u"Column");
     ASSERT_EQ(column.materials.size(), 2u);
     EXPECT_EQ(column.materials[0].name, u"Concrete");
     EXPECT_EQ(column.materials[1].name, u"Rebar");
-    ASSERT_EQ(objectNamed(m, u"Beam").materials.size(), 1u);
-    EXPECT_EQ(objectNamed(m, u"Beam").materials[0].name, u"S355");
-    EXPECT_EQ(nameOf(m, objectNamed(m, u"Port").parent), "Terminal");
-    EXPECT_EQ(nameOf(m, objectNamed(m, u"Port").storey), "Erdgeschoss");
+    ASSERT_EQ(object_named(m, u"Beam").materials.size(), 1u);
+    EXPECT_EQ(object_named(m, u"Beam").materials[0].name, u"S355");
+    EXPECT_EQ(name_of(m, object_named(m, u"Port").parent), "Terminal");
+    EXPECT_EQ(name_of(m, object_named(m, u"Port").storey), "Erdgeschoss");
     EXPECT_EQ(utf8(property(m, column, u"Pset_A", u"Note")->text), "Stra\xC3\x9F"
                                                                    "e \xC3\x84 line\nbreak");
     // A list of sets on one relationship, and a set shared by two objects.
     EXPECT_NE(property(m, column, u"Pset_B", u"Shared"), nullptr);
-    EXPECT_NE(property(m, objectNamed(m, u"Beam"), u"Pset_B", u"Shared"), nullptr);
+    EXPECT_NE(property(m, object_named(m, u"Beam"), u"Pset_B", u"Shared"), nullptr);
     ASSERT_EQ(m.systems().size(), 1u);
     EXPECT_EQ(m.systems()[0].entity, "IfcDistributionSystem");
     EXPECT_EQ(names(m, m.systems()[0].objects), std::vector<std::string>{"Terminal"});
 }
 
 TEST(IfcLoader, Ifc4ReferencesHangBelowReferences) {
-    auto loaded = load(fixturePath("ifc4_features.ifc"));
+    auto loaded = load(fixture_path("ifc4_features.ifc"));
     const model::Model& m = loaded->model;
     ASSERT_EQ(m.references().size(), 3u);
     const auto& systems = m.references()[0];
@@ -297,25 +298,25 @@ TEST(IfcLoader, Ifc4ReferencesHangBelowReferences) {
     EXPECT_EQ(general.classification, 0u);
     EXPECT_EQ(uniclass.references, (std::vector<Handle>{systems.handle, walls.handle}));
     EXPECT_EQ(uniclass.location, u"https://example.org/uniclass");
-    EXPECT_EQ(objectNamed(m, u"Column").classificationReferences,
+    EXPECT_EQ(object_named(m, u"Column").classification_references,
               (std::vector<Handle>{walls.handle, general.handle}));
     // An association with a whole classification names no reference.
-    EXPECT_EQ(objectNamed(m, u"Beam").classificationReferences,
+    EXPECT_EQ(object_named(m, u"Beam").classification_references,
               std::vector<Handle>{general.handle});
 }
 
 TEST(IfcLoader, ATruncatedFileGivesTheModelOfWhatIsThere) {
-    std::string text = read_file(fixturePath("structure.ifc"));
+    std::string text = read_file(fixture_path("structure.ifc"));
     std::size_t cut = text.find("#41=IFCOPENINGELEMENT") + 30; // inside the opening's record
     model::Model m;
     ifc::Diagnostics diagnostics;
-    ifc::loadIfcText(m, text.substr(0, cut), "cut.ifc", diagnostics);
+    ifc::load_ifc_text(m, text.substr(0, cut), "cut.ifc", diagnostics);
     ASSERT_GE(diagnostics.count(), 1u);
     EXPECT_EQ(diagnostics.warnings()[0].line, 34u) << diagnostics.warnings()[0].message;
     // Everything before the cut is there, placed as far as its relationships came.
-    EXPECT_EQ(nameOf(m, objectNamed(m, u"Terminal").storey), "Level 1");
-    EXPECT_EQ(nameOf(m, objectNamed(m, u"Wall").storey), "Level 2");
-    for (model::ObjectId id : m.allObjects())
+    EXPECT_EQ(name_of(m, object_named(m, u"Terminal").storey), "Level 1");
+    EXPECT_EQ(name_of(m, object_named(m, u"Wall").storey), "Level 2");
+    for (model::ObjectId id : m.all_objects())
         EXPECT_NE(m.find(id)->name, u"Opening");
 }
 
@@ -324,25 +325,26 @@ TEST(IfcLoader, ATruncatedFileGivesTheModelOfWhatIsThere) {
 TEST(IfcLoader, AddsFilesAfterThoseLoaded) {
     model::Model m;
     ifc::Diagnostics diagnostics;
-    ifc::loadIfcFile(m, fixturePath("values.ifc"), diagnostics);
-    const Object& wall = objectNamed(m, u"Wall A");
-    const char16_t* wallName = wall.name.data();
-    model::ObjectId wallId = wall.id;
-    std::size_t first = m.allObjects().size();
-    ifc::loadIfcFile(m, fixturePath("ifc4_features.ifc"), diagnostics);
+    ifc::load_ifc_file(m, fixture_path("values.ifc"), diagnostics);
+    const Object& wall = object_named(m, u"Wall A");
+    const char16_t* wall_name = wall.name.data();
+    model::ObjectId wall_id = wall.id;
+    std::size_t first = m.all_objects().size();
+    ifc::load_ifc_file(m, fixture_path("ifc4_features.ifc"), diagnostics);
     EXPECT_EQ(m.files().size(), 2u);
-    EXPECT_EQ(m.find(wallId)->name.data(), wallName); // texts stay where they were
-    EXPECT_EQ(m.find(m.allObjects()[first])->file, 1u);
-    EXPECT_EQ(m.allObjects()[first], first + 2);
+    EXPECT_EQ(m.find(wall_id)->name.data(), wall_name); // texts stay where they were
+    EXPECT_EQ(m.find(m.all_objects()[first])->file, 1u);
+    EXPECT_EQ(m.all_objects()[first], first + 2);
     EXPECT_EQ(names(m, m.root().children),
               (std::vector<std::string>{"Values", "Gr\xC3\xBCn \xF0\x9F\x8F\xA0"}));
-    EXPECT_EQ(objectNamed(m, u"Column").project, m.files()[1].project);
+    EXPECT_EQ(object_named(m, u"Column").project, m.files()[1].project);
     // The same GUID in both files: the first object keeps it.
-    EXPECT_EQ(m.findByGuid("0000000000000000000001"), m.files()[0].project);
+    EXPECT_EQ(m.find_by_guid("0000000000000000000001"), m.files()[0].project);
     // A file that cannot be read changes nothing.
-    std::size_t count = m.allObjects().size();
-    EXPECT_THROW(ifc::loadIfcFile(m, fixturePath("no-such-file.ifc"), diagnostics), ifc::ReadError);
-    EXPECT_EQ(m.allObjects().size(), count);
+    std::size_t count = m.all_objects().size();
+    EXPECT_THROW(ifc::load_ifc_file(m, fixture_path("no-such-file.ifc"), diagnostics),
+                 ifc::ReadError);
+    EXPECT_EQ(m.all_objects().size(), count);
     EXPECT_EQ(m.files().size(), 2u);
 }
 
@@ -368,13 +370,13 @@ TEST(IfcLoader, ToleratesRecordsThatAreNotWhatTheyShouldBe) {
                              "ENDSEC;\nEND-ISO-10303-21;\n";
     model::Model m;
     ifc::Diagnostics diagnostics;
-    ifc::loadIfcText(m, text, "odd.ifc", diagnostics);
+    ifc::load_ifc_text(m, text, "odd.ifc", diagnostics);
     EXPECT_GE(diagnostics.count(), 3u);
-    const Object& wall = objectNamed(m, u"W");
+    const Object& wall = object_named(m, u"W");
     EXPECT_EQ(wall.parent, m.files()[0].project);
     EXPECT_TRUE(wall.materials.empty());
-    EXPECT_EQ(m.allObjects().size(), 3u);
-    EXPECT_EQ(objectNamed(m, u"Q").parent, model::kAllObjectsId);
+    EXPECT_EQ(m.all_objects().size(), 3u);
+    EXPECT_EQ(object_named(m, u"Q").parent, model::kAllObjectsId);
     ASSERT_EQ(m.properties(wall).size(), 2u); // the set and its one property without a name
     EXPECT_EQ(m.properties(wall)[1].name, u"");
 }
@@ -412,8 +414,8 @@ TEST(IfcLoader, LimitsNestedDefinitions) {
             kFooter;
     model::Model m;
     ifc::Diagnostics diagnostics;
-    ifc::loadIfcText(m, text, "nested.ifc", diagnostics);
-    const Object& wall = objectNamed(m, u"W");
+    ifc::load_ifc_text(m, text, "nested.ifc", diagnostics);
+    const Object& wall = object_named(m, u"W");
     EXPECT_EQ(wall.materials.size(), 10000u);
     EXPECT_GT(m.properties(wall).size(), 1u);
     EXPECT_LE(m.properties(wall).size(), 10002u);
@@ -436,12 +438,12 @@ TEST(IfcLoader, LimitsDefinitionsSharedByManyObjects) {
         "#301=IFCRELDEFINESBYPROPERTIES('r',$,$,$,(" + refs(600, 5000, 1) + "),#300);\n" + kFooter;
     model::Model m;
     ifc::Diagnostics diagnostics;
-    ifc::loadIfcText(m, text, "shared.ifc", diagnostics);
-    EXPECT_EQ(m.allObjects().size(), 602u);
-    EXPECT_LT(m.rowArena().size(), 1100000u);
+    ifc::load_ifc_text(m, text, "shared.ifc", diagnostics);
+    EXPECT_EQ(m.all_objects().size(), 602u);
+    EXPECT_LT(m.row_arena().size(), 1100000u);
     // The objects that came first have their rows, the last ones none.
-    EXPECT_EQ(m.properties(*m.find(m.findByGuid("w0"))).size(), 2001u);
-    EXPECT_EQ(m.properties(*m.find(m.findByGuid("w599"))).size(), 0u);
+    EXPECT_EQ(m.properties(*m.find(m.find_by_guid("w0"))).size(), 2001u);
+    EXPECT_EQ(m.properties(*m.find(m.find_by_guid("w599"))).size(), 0u);
     bool reported = false;
     for (const std::string& line : diagnostics.lines())
         reported |= line.find("left out") != std::string::npos;
@@ -449,4 +451,4 @@ TEST(IfcLoader, LimitsDefinitionsSharedByManyObjects) {
 }
 
 } // namespace
-} // namespace host::test
+} // namespace orvana::test

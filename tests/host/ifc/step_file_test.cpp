@@ -5,7 +5,7 @@
 
 #include "platform/win/code_page.h"
 
-namespace host::ifc {
+namespace orvana::ifc {
 namespace {
 
 const std::string kHead =
@@ -16,7 +16,7 @@ const std::string kTail = "ENDSEC;\nEND-ISO-10303-21;\n";
 constexpr std::uint64_t kFirstDataLine = 8;
 
 std::unique_ptr<StepFile> read(const std::string& data, Diagnostics& diagnostics) {
-    return StepFile::fromText(kHead + data + kTail, diagnostics, "test.ifc");
+    return StepFile::from_text(kHead + data + kTail, diagnostics, "test.ifc");
 }
 
 std::vector<std::uint64_t> ids(const StepFile& file) {
@@ -28,7 +28,7 @@ std::vector<std::uint64_t> ids(const StepFile& file) {
 
 TEST(StepFile, IndexesRecordsWithTheirTypesAndSchema) {
     Diagnostics diagnostics;
-    auto file = StepFile::fromText(
+    auto file = StepFile::from_text(
         "ISO-10303-21;\r\nHEADER;FILE_DESCRIPTION(('a'),'2;1');\r\n"
         "FILE_NAME /* a comment */ ('t','',(''),(''),'','','');\r\nFILE_SCHEMA (('ifc2x3'));\r\n"
         "ENDSEC;\r\nDATA;\r\n#10= IFCWALL ('a');\r\n#2=IfcDoor('b');\r\n"
@@ -37,16 +37,16 @@ TEST(StepFile, IndexesRecordsWithTheirTypesAndSchema) {
     EXPECT_EQ(diagnostics.count(), 0u);
     EXPECT_EQ(file->schemas(), std::vector<std::string>{"IFC2X3"});
     EXPECT_EQ(ids(*file), (std::vector<std::uint64_t>{10, 2, 7, 3}));
-    EXPECT_EQ(file->typeName(file->record(0).type), "IFCWALL");
+    EXPECT_EQ(file->type_name(file->record(0).type), "IFCWALL");
     EXPECT_EQ(file->record(0).type, file->record(3).type);
-    EXPECT_EQ(file->typeName(file->record(1).type), "IFCDOOR"); // names are case-insensitive
-    EXPECT_EQ(file->typeName(file->record(2).type), "");        // a complex record
+    EXPECT_EQ(file->type_name(file->record(1).type), "IFCDOOR"); // names are case-insensitive
+    EXPECT_EQ(file->type_name(file->record(2).type), "");        // a complex record
     EXPECT_EQ(file->find(3), 3u);
     EXPECT_EQ(file->find(4), StepFile::npos);
     EXPECT_EQ(file->find(1u << 30), StepFile::npos);
-    EXPECT_EQ(file->typeIndex("IFCWALL"), file->record(0).type);
-    EXPECT_EQ(file->typeIndex("IFCSLAB"), StepFile::kNoType);
-    EXPECT_EQ(file->lineOf(file->record(3).begin), 10u);
+    EXPECT_EQ(file->type_index("IFCWALL"), file->record(0).type);
+    EXPECT_EQ(file->type_index("IFCSLAB"), StepFile::kNoType);
+    EXPECT_EQ(file->line_of(file->record(3).begin), 10u);
 }
 
 TEST(StepFile, SparseRecordNumbersAreFound) {
@@ -71,7 +71,7 @@ TEST(StepFile, ParsesEveryKindOfValue) {
     ASSERT_EQ(a.size(), 16u);
     EXPECT_EQ(a[0].kind(), StepKind::Null);
     EXPECT_EQ(a[1].kind(), StepKind::Derived);
-    EXPECT_TRUE(a[1].isNull());
+    EXPECT_TRUE(a[1].is_null());
     EXPECT_EQ(a[2].kind(), StepKind::Integer);
     EXPECT_EQ(a[2].integer(), 12);
     EXPECT_EQ(a[3].kind(), StepKind::Real);
@@ -87,7 +87,7 @@ TEST(StepFile, ParsesEveryKindOfValue) {
     EXPECT_EQ(a[9][0].integer(), 1);
     EXPECT_EQ(a[9][1].size(), 2u);
     EXPECT_EQ(a[9][1][1].integer(), 3);
-    EXPECT_TRUE(a[9][2].isList());
+    EXPECT_TRUE(a[9][2].is_list());
     EXPECT_EQ(a[9][2].size(), 0u);
     EXPECT_EQ(a[10].kind(), StepKind::Typed);
     EXPECT_EQ(a[10].text(), "IFCLABEL");
@@ -104,11 +104,11 @@ TEST(StepFile, ParsesEveryKindOfValue) {
     EXPECT_DOUBLE_EQ(a[15].number(), 1e23);
     // Beyond the end: missing, which counts as unset.
     EXPECT_EQ(a[16].kind(), StepKind::Missing);
-    EXPECT_TRUE(a[16].isNull());
+    EXPECT_TRUE(a[16].is_null());
     EXPECT_EQ(a[16].size(), 0u);
     int listed = 0;
     for (StepValue v : a[9])
-        listed += v.isList() ? 10 : 1;
+        listed += v.is_list() ? 10 : 1;
     EXPECT_EQ(listed, 21);
 }
 
@@ -166,7 +166,7 @@ TEST(StepFile, ReadsWhatPrecedesTheCutOfATruncatedFile) {
     };
     for (const std::string& text : cuts) {
         Diagnostics diagnostics;
-        auto file = StepFile::fromText(text, diagnostics, "cut.ifc");
+        auto file = StepFile::from_text(text, diagnostics, "cut.ifc");
         EXPECT_EQ(ids(*file), std::vector<std::uint64_t>{1}) << text;
         ASSERT_GE(diagnostics.count(), 1u) << text;
         EXPECT_GE(diagnostics.warnings().back().line, kFirstDataLine) << text;
@@ -210,7 +210,7 @@ TEST(StepFile, RefusesTextsThatAreNoStepFile) {
     for (const auto& [text, line] : texts) {
         Diagnostics diagnostics;
         try {
-            StepFile::fromText(text, diagnostics, "bad.ifc");
+            StepFile::from_text(text, diagnostics, "bad.ifc");
             ADD_FAILURE() << "read: " << text;
         } catch (const ReadError& error) {
             EXPECT_EQ(error.line(), line) << text;
@@ -236,4 +236,4 @@ TEST(StepFile, ReportsABrokenEscapeWithItsLine) {
 }
 
 } // namespace
-} // namespace host::ifc
+} // namespace orvana::ifc

@@ -5,7 +5,7 @@
 
 #include "platform/win/code_page.h"
 
-namespace host::ifc {
+namespace orvana::ifc {
 namespace {
 
 struct Case {
@@ -44,7 +44,7 @@ const Case kCases[] = {
 TEST(StepString, DecodesEscapesAndRawBytes) {
     for (const Case& c : kCases) {
         std::u16string out;
-        bool ok = decodeStepString(c.raw, out);
+        bool ok = decode_step_string(c.raw, out);
         EXPECT_EQ(win::wide_to_utf8(out), win::wide_to_utf8(c.expected)) << c.what;
         EXPECT_EQ(ok, c.ok) << c.what;
     }
@@ -52,9 +52,9 @@ TEST(StepString, DecodesEscapesAndRawBytes) {
 
 TEST(StepString, AppendsToWhatIsThere) {
     std::u16string out = u"x";
-    decodeStepString("y", out);
+    decode_step_string("y", out);
     EXPECT_EQ(out, u"xy");
 }
 
 } // namespace
-} // namespace host::ifc
+} // namespace orvana::ifc

@@ -10,7 +10,7 @@
 #include "tests/common/temp_dir.h"
 #include "tests/host/test_models.h"
 
-namespace host::test {
+namespace orvana::test {
 namespace {
 
 const char* const kGolden[][2] = {
@@ -26,7 +26,7 @@ TEST(ModelDump, MatchesTheGoldenFiles) {
     bool update = std::getenv("TAVRO_UPDATE_GOLDEN") != nullptr;
     for (const auto& [model, golden] : kGolden) {
         auto loaded = load(std::string(TAVRO_SOURCE_DIR) + "/" + model);
-        std::string dump = model::dumpModel(loaded->model);
+        std::string dump = model::dump_model(loaded->model);
         std::string path = std::string(TAVRO_TEST_DATA) + "/host/golden/" + golden;
         if (update) {
             write_file(path, dump);
@@ -46,10 +46,10 @@ TEST(ModelDump, MatchesTheGoldenFiles) {
 }
 
 TEST(ModelDump, IsTheSameForTheSameFile) {
-    auto a = load(fixturePath("structure.ifc"));
-    auto b = load(fixturePath("structure.ifc"));
-    EXPECT_EQ(model::dumpModel(a->model), model::dumpModel(b->model));
+    auto a = load(fixture_path("structure.ifc"));
+    auto b = load(fixture_path("structure.ifc"));
+    EXPECT_EQ(model::dump_model(a->model), model::dump_model(b->model));
 }
 
 } // namespace
-} // namespace host::test
+} // namespace orvana::test

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace host::model {
+namespace orvana::model {
 namespace {
 
 TEST(TextPool, KeepsTextsWhereTheyAreWithATerminatingZero) {
@@ -15,13 +15,13 @@ TEST(TextPool, KeepsTextsWhereTheyAreWithATerminatingZero) {
     std::vector<std::u16string_view> many;
     for (int i = 0; i < 20000; ++i)
         many.push_back(pool.store(u"text " + std::u16string(std::size_t(i % 50), u'x')));
-    std::u16string longText(100000, u'L');
-    std::u16string_view big = pool.store(longText);
+    std::u16string long_text(100000, u'L');
+    std::u16string_view big = pool.store(long_text);
     EXPECT_EQ(pool.intern(std::u16string_view(u"Wall")).data(),
               first.data()); // equal texts share one copy
     EXPECT_EQ(first, u"Wall");
     EXPECT_EQ(first.data()[first.size()], u'\0');
-    EXPECT_EQ(big, longText);
+    EXPECT_EQ(big, long_text);
     EXPECT_EQ(big.data()[big.size()], u'\0');
     for (int i = 0; i < 20000; i += 997) {
         EXPECT_EQ(many[std::size_t(i)], u"text " + std::u16string(std::size_t(i % 50), u'x'));
@@ -34,4 +34,4 @@ TEST(TextPool, KeepsTextsWhereTheyAreWithATerminatingZero) {
 }
 
 } // namespace
-} // namespace host::model
+} // namespace orvana::model
