@@ -1,0 +1,638 @@
+#include "workbook/model/XLSDecodeFmla5.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "workbook/api/XLSUtils5.h"
+#include "workbook/model/XLSFormulaTypes5.h"
+#include "workbook/model/Xc12Utils5.h"
+
+namespace {
+
+// Array formulas whose anchors lead on to further anchors deeper than this
+// are refused.
+constexpr size_t kMaxAnchorDepth = 64;
+
+bool IsAsciiLetter(char16_t c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+bool IsDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// Letters then digits forming a cell of the sheet: A1, xfd1048576.
+bool LooksLikeA1(UnicodeStringView s) {
+    size_t i = 0;
+    int32_t col = 0;
+    while (i < s.size() && IsAsciiLetter(s[i])) {
+        if (i >= 3) return false;
+        col = col * 26 + ((s[i] | 0x20) - u'a' + 1);
+        ++i;
+    }
+    if (i == 0 || i == s.size() || col - 1 > XLS_MAXCOL) return false;
+    int64_t row = 0;
+    for (size_t j = i; j < s.size(); ++j) {
+        if (!IsDigit(s[j]) || j - i >= 8) return false;
+        row = row * 10 + (s[j] - u'0');
+    }
+    return row >= 1 && row <= XLS_MAXROW + 1;
+}
+
+// R, C, R1, C1, RC, R1C1 and the like, in either case.
+bool LooksLikeR1C1(UnicodeStringView s) {
+    size_t i = 0;
+    auto part = [&](char16_t letter) {
+        if (i >= s.size() || (s[i] | 0x20) != letter) return false;
+        ++i;
+        while (i < s.size() && IsDigit(s[i]))
+            ++i;
+        return true;
+    };
+    const bool r = part(u'r');
+    const bool c = part(u'c');
+    return (r || c) && i == s.size();
+}
+
+bool BookNeedsQuotes(UnicodeStringView book) {
+    for (char16_t c : book)
+        if (!(IsAsciiLetter(c) || IsDigit(c) || c == u'.' || c == u'_' || c == u'[' || c == u']'))
+            return true;
+    return false;
+}
+
+UnicodeString Quote(UnicodeStringView text) {
+    UnicodeString s = u"'";
+    for (char16_t c : text) {
+        s += c;
+        if (c == u'\'') s += u'\'';
+    }
+    s += u'\'';
+    return s;
+}
+
+// A table column name as a structured reference writes it.
+UnicodeString EscapeColumn(const UnicodeString& name) {
+    UnicodeString s;
+    for (char16_t c : name) {
+        if (c == u'\'' || c == u'#' || c == u'[' || c == u']') s += u'\'';
+        s += c;
+    }
+    return s;
+}
+
+bool IsDecodable(uint8_t c) {
+    if (c >= xptgAdd && c <= xptgParen) return true;
+    switch (c) {
+    case xptgErr:
+    case xptgBool:
+    case xptgNum:
+    case xptgArray:
+    case xptgFunc:
+    case xptgFuncVar:
+    case xptgName:
+    case xptgRef:
+    case xptgArea:
+    case xptgRefErr:
+    case xptgAreaErr:
+    case xptgInt:
+    case xptgStr:
+    case xptgSpace:
+    case xptgRef3dErr:
+    case xptgRef3dRangeErr:
+    case xptgArea3dErr:
+    case xptgArea3dRangeErr:
+    case xptgArrayChild:
+    case xptgDataTable:
+    case xptgDataTableChild:
+    case xptgTable:
+    case xptgTableCol:
+    case xptgTableSpecial:
+    case xptgMissArg:
+    case xptgFuncName:
+    case xptgNameText:
+        return true;
+    default:
+        return c >= xptgRef3d && c <= xptgAreaExtRange && c != xptgRPar;
+    }
+}
+
+[[noreturn]] void RaiseCode(const char* format, uint8_t code) {
+    char text[48];
+    std::snprintf(text, sizeof text, format, unsigned(code));
+    throw VURORException(text);
+}
+
+UnicodeString CellText(uint16_t col, uint32_t row) {
+    return ColRowToRefStr(col & 0x7FFF, int32_t(row & 0x7FFFFFFF), (col & 0x8000) != 0,
+                          (row & 0x80000000u) != 0);
+}
+
+// Whole columns and whole rows keep their short forms (A:B, 2:3).
+UnicodeString AreaText(uint16_t col1, uint32_t row1, uint16_t col2, uint32_t row2) {
+    const int32_t c1 = col1 & 0x7FFF, c2 = col2 & 0x7FFF;
+    const int32_t r1 = int32_t(row1 & 0x7FFFFFFF), r2 = int32_t(row2 & 0x7FFFFFFF);
+    if (row1 == 0 && row2 == uint32_t(XLS_MAXROW))
+        return ColToRefStr(c1, (col1 & 0x8000) != 0) + u":" + ColToRefStr(c2, (col2 & 0x8000) != 0);
+    if (col1 == 0 && col2 == uint16_t(XLS_MAXCOL))
+        return RowToRefStr(r1, (row1 & 0x80000000u) != 0) + u":" +
+               RowToRefStr(r2, (row2 & 0x80000000u) != 0);
+    return CellText(uint16_t(c1 | (col1 & 0x8000)), row1) + u":" +
+           CellText(uint16_t(c2 | (col2 & 0x8000)), row2);
+}
+
+UnicodeString Text16(const uint8_t* p, uint16_t n) {
+    UnicodeString s(n, u'\0');
+    std::memcpy(s.data(), p, size_t(n) * 2);
+    return s;
+}
+
+} // namespace
+
+bool SheetNameNeedsQuotes(UnicodeStringView name) {
+    if (name.empty() || IsDigit(name[0])) return true;
+    for (char16_t c : name)
+        if (!IsAsciiLetter(c) && !IsDigit(c)) return true;
+    return LooksLikeA1(name) || LooksLikeR1C1(name);
+}
+
+UnicodeString CheckNameChars(UnicodeStringView name) {
+    return SheetNameNeedsQuotes(name) ? Quote(name) : UnicodeString(name);
+}
+
+UnicodeString XLSSheetPrefix(UnicodeStringView book, UnicodeStringView first,
+                             UnicodeStringView last) {
+    UnicodeString text(book);
+    text += first;
+    if (!last.empty()) {
+        text += u':';
+        text += last;
+    }
+    const bool quote = BookNeedsQuotes(book) || SheetNameNeedsQuotes(first) ||
+                       (!last.empty() && SheetNameNeedsQuotes(last));
+    return quote ? Quote(text) : text;
+}
+
+UnicodeString XLSFormulaFloatToStr(double value, char16_t decimalSep) {
+    if (!std::isfinite(value)) return u"#NUM!";
+    if (value == 0) return u"0";
+    char buf[40];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    const std::string s(buf, res.ptr);
+    const size_t e = s.find('e');
+    bool negative = s[0] == '-';
+    std::string digits;
+    for (size_t i = negative ? 1 : 0; i < e; ++i)
+        if (s[i] != '.') digits += s[i];
+    const int exponent = std::stoi(s.substr(e + 1));
+    UnicodeString out = negative ? u"-" : u"";
+    if (exponent >= -5 && exponent < 15) {
+        if (exponent >= 0) {
+            for (size_t i = 0; i <= size_t(exponent); ++i)
+                out += char16_t(i < digits.size() ? digits[i] : '0');
+            if (digits.size() > size_t(exponent) + 1) {
+                out += decimalSep;
+                for (size_t i = size_t(exponent) + 1; i < digits.size(); ++i)
+                    out += char16_t(digits[i]);
+            }
+        } else {
+            out += u'0';
+            out += decimalSep;
+            for (int i = 0; i < -exponent - 1; ++i)
+                out += u'0';
+            for (char d : digits)
+                out += char16_t(d);
+        }
+        return out;
+    }
+    out += char16_t(digits[0]);
+    if (digits.size() > 1) {
+        out += decimalSep;
+        for (size_t i = 1; i < digits.size(); ++i)
+            out += char16_t(digits[i]);
+    }
+    out += exponent < 0 ? u"E-" : u"E+";
+    out += XLSIntToStr(exponent < 0 ? -exponent : exponent);
+    return out;
+}
+
+// ---- string stack ----
+
+void TStringStack::Need(int32_t n) const {
+    if (n > FCount) throw VURORException("Empty decode stack");
+}
+
+void TStringStack::Push(UnicodeString text, bool tablePart) {
+    if (size_t(FCount) == FItems.size()) FItems.emplace_back();
+    Entry& e = FItems[size_t(FCount++)];
+    e.Text = std::move(text);
+    e.TablePart = tablePart;
+}
+
+UnicodeString TStringStack::Pop() {
+    Need(1);
+    return std::move(FItems[size_t(--FCount)].Text);
+}
+
+const UnicodeString& TStringStack::Peek() const {
+    Need(1);
+    return FItems[size_t(FCount - 1)].Text;
+}
+
+void TStringStack::Op(const UnicodeString& op) {
+    Need(2);
+    Entry& a = Top(1);
+    a.Text += op;
+    a.Text += Top(0).Text;
+    a.TablePart = false;
+    --FCount;
+}
+
+void TStringStack::UnaryLeft(const UnicodeString& op) {
+    Need(1);
+    Top().Text.insert(0, op);
+}
+
+void TStringStack::UnaryRight(const UnicodeString& op) {
+    Need(1);
+    Top().Text += op;
+}
+
+void TStringStack::Surround(const UnicodeString& left, const UnicodeString& right) {
+    Need(1);
+    Top().Text.insert(0, left);
+    Top().Text += right;
+    Top().TablePart = false;
+}
+
+void TStringStack::Func(const UnicodeString& name, int32_t n, char16_t listSep) {
+    if (n < 1) {
+        Push(name + u"()");
+        return;
+    }
+    Need(n);
+    UnicodeString s = name;
+    s += u'(';
+    for (int32_t k = n - 1; k >= 0; --k) {
+        s += Top(k).Text;
+        if (k > 0) s += listSep;
+    }
+    s += u')';
+    FCount -= n;
+    Push(std::move(s));
+}
+
+void TStringStack::Table(const UnicodeString& name, int32_t n, char16_t listSep) {
+    if (n < 1) {
+        Push(name);
+        return;
+    }
+    Need(n);
+    UnicodeString s = name;
+    if (n == 1 && Top().TablePart) {
+        s += Top().Text; // Table1[Col1]
+    } else {
+        s += u'[';
+        for (int32_t k = n - 1; k >= 0; --k) {
+            s += Top(k).Text;
+            if (k > 0) s += listSep;
+        }
+        s += u']';
+    }
+    FCount -= n;
+    Push(std::move(s));
+}
+
+void TStringStack::Array_(int32_t columns, int32_t rows, char16_t colSep, char16_t rowSep) {
+    const int64_t n = int64_t(columns) * rows;
+    if (columns <= 0 || rows <= 0) {
+        Push(u"{}");
+        return;
+    }
+    if (n > FCount) throw VURORException("Empty decode stack");
+    UnicodeString s = u"{";
+    for (int64_t k = n - 1; k >= 0; --k) {
+        s += Top(int32_t(k)).Text;
+        const int64_t pos = n - 1 - k; // position in push order
+        if (k > 0) s += (pos + 1) % columns == 0 ? rowSep : colSep;
+    }
+    s += u'}';
+    FCount -= int32_t(n);
+    Push(std::move(s));
+}
+
+// ---- decoder ----
+
+TXLSFormulaDecoder::TXLSFormulaDecoder(TXLSFormulaWorkbook& manager) : FManager(manager) {}
+
+UnicodeString TXLSFormulaDecoder::Decode(const TXLSFormulaCells* cells, int32_t sheetIndex,
+                                         const uint8_t* ptgs, const uint8_t* stopPtgs, int32_t size,
+                                         bool saveToFile) {
+    FCells = cells;
+    FSheetIndex = sheetIndex;
+    FSaveToFile = saveToFile;
+    FLocale = saveToFile ? XLSInvariantFormulaLocale : G_XLSFormulaLocale();
+    FAnchors.clear();
+    if (size == 7 && ptgs[0] == xptgArrayChild97)
+        return AnchorText(XLSReadU16(ptgs + 1), XLSReadI32(ptgs + 3));
+    FStack.Clear();
+    DecodeTokens(FStack, ptgs, stopPtgs, size);
+    return FStack.Count() > 0 ? FStack.Peek() : UnicodeString(u"???");
+}
+
+UnicodeString TXLSFormulaDecoder::BookText(uint16_t link) const {
+    if (FSaveToFile) {
+        if (link >= FManager.ExternalBookCount())
+            throw VURORException("Formula refers to external workbook " + std::to_string(link + 1) +
+                                 ", which does not exist");
+        return u"[" + XLSIntToStr(int64_t(link) + 1) + u"]";
+    }
+    return u"[" + FManager.BookName(link) + u"]";
+}
+
+const TXLSFormulaTables* TXLSFormulaDecoder::PartTables(const uint8_t* p,
+                                                        const uint8_t* end) const {
+    // The parts of a named table come before its table token.
+    TXLSIteratePtgs walk(p, int32_t(end - p));
+    while (walk.Next()) {
+        const uint8_t* t = walk.CurrPtgs();
+        if (t[0] != xptgTable) continue;
+        const uint16_t sheet = XLSReadU16(t + 3);
+        if (sheet != XLS_PTGS_OWN_SHEET) return FManager.SheetTables(sheet);
+        break;
+    }
+    return FSheetIndex >= 0 ? FManager.SheetTables(FSheetIndex) : nullptr;
+}
+
+UnicodeString TXLSFormulaDecoder::AnchorText(int32_t col, int32_t row) {
+    const UnicodeString cell = ColRowToRefStr(col & 0x7FFF, row & 0x7FFFFFFF);
+    if (!FCells) throw VURORException("Decode formula with ACells = Nil");
+    for (const Anchor& a : FAnchors)
+        if (a.Col == col && a.Row == row)
+            throw VURORException(u"Array formula anchor " + cell + u" refers to itself");
+    if (FAnchors.size() >= kMaxAnchorDepth)
+        throw VURORException(u"Array formula anchors are chained too deeply at " + cell);
+    const uint8_t* ptgs = nullptr;
+    int32_t size = 0;
+    UnicodeString text;
+    if (!FCells->GetAnchorFormula(col, row, ptgs, size, text))
+        throw VURORException(u"The anchor cell " + cell + u" of an array formula is missing");
+    if (size <= 0 || !ptgs) return text;
+    FAnchors.push_back({col, row});
+    UnicodeString result;
+    if (size == 7 && ptgs[0] == xptgArrayChild97) {
+        result = AnchorText(XLSReadU16(ptgs + 1), XLSReadI32(ptgs + 3));
+    } else {
+        TStringStack stack;
+        DecodeTokens(stack, ptgs, nullptr, size);
+        result = stack.Count() > 0 ? stack.Peek() : UnicodeString(u"???");
+    }
+    FAnchors.pop_back();
+    return result;
+}
+
+void TXLSFormulaDecoder::DecodeTokens(TStringStack& stack, const uint8_t* ptgs,
+                                      const uint8_t* stopPtgs, int32_t size) {
+    static const char16_t* const kOps[] = {u"+", u"-",  u"*", u"/",  u"^", u"&",
+                                           u"<", u"<=", u"=", u">=", u">", u"<>"};
+    const char16_t listSep = FLocale.ListSep;
+    const uint8_t* const end = ptgs + size;
+    const TXLSFormulaTables* ownTables =
+        FSheetIndex >= 0 ? FManager.SheetTables(FSheetIndex) : nullptr;
+    UnicodeString blanks;
+    const uint8_t* p = ptgs;
+    while (p < end) {
+        const uint8_t c = p[0];
+        switch (c) {
+        case 0x00:
+            RaiseCode("Illegal ptgs %.2X", c);
+        case xptgBiff:
+        case xptgBiffArray:
+            throw VURORException("Formulas of the older binary format are not decoded here");
+        default:
+            if (!IsDecodable(c)) RaiseCode("Unknown Ptg \"%.2X\"", c);
+            break;
+        }
+        const int32_t tokenSize = XLSPtgsSize(p, int32_t(end - p));
+        bool keepBlanks = false;
+        switch (c) {
+        case xptgAdd:
+        case xptgSub:
+        case xptgMul:
+        case xptgDiv:
+        case xptgPower:
+        case xptgConcat:
+        case xptgLT:
+        case xptgLE:
+        case xptgEQ:
+        case xptgGE:
+        case xptgGT:
+        case xptgNE:
+            stack.Op(blanks + kOps[c - xptgAdd]);
+            break;
+        case xptgIsect:
+            stack.Op(UnicodeString(p[1], u' '));
+            break;
+        case xptgUnion:
+            stack.Op(blanks + listSep);
+            break;
+        case xptgRange:
+            stack.Op(blanks + u":");
+            break;
+        case xptgUPlus:
+        case xptgUMinus:
+            stack.UnaryLeft(blanks + (c == xptgUPlus ? u"+" : u"-"));
+            break;
+        case xptgPercent:
+            stack.UnaryRight(blanks + u"%");
+            break;
+        case xptgParen:
+            stack.Surround(blanks + u"(", u")");
+            break;
+        case xptgErr:
+            stack.Push(blanks + CellErrorToErrorText(TXc12CellError(p[1])));
+            break;
+        case xptgBool:
+            stack.Push(blanks + (p[1] ? G_StrTRUE : G_StrFALSE));
+            break;
+        case xptgNum: {
+            double v;
+            std::memcpy(&v, p + 1, 8);
+            stack.Push(blanks + XLSFormulaFloatToStr(v, FLocale.DecimalSep));
+            break;
+        }
+        case xptgArray:
+            stack.Array_(XLSReadU16(p + 1), XLSReadI32(p + 3), FLocale.ArrayColSep,
+                         FLocale.ArrayRowSep);
+            break;
+        case xptgFunc: {
+            const int32_t id = XLSReadU16(p + 1);
+            const int32_t min = G_XLSExcelFuncNames().ArgCount(id);
+            stack.Func(blanks + G_XLSExcelFuncNames().FindName(id), min, listSep);
+            break;
+        }
+        case xptgFuncVar: {
+            const int32_t id = XLSReadU16(p + 2);
+            if (!G_XLSExcelFuncNames().GetItems(id))
+                throw VURORException("Unknown function id \"" + std::to_string(id) + "\"");
+            stack.Func(blanks + G_XLSExcelFuncNames().FindName(id), p[1], listSep);
+            break;
+        }
+        case xptgName: {
+            const uint16_t index = XLSReadU16(p + 1);
+            stack.Push(blanks + (index == XLS_PTGS_NO_NAME ? UnicodeString(u"#NAME?")
+                                                           : FManager.NameText(index)));
+            break;
+        }
+        case xptgNameText:
+            stack.Push(blanks + Text16(p + 3, XLSReadU16(p + 1)));
+            break;
+        case xptgRef:
+            stack.Push(blanks + CellText(PtgsRefCol(p), PtgsRefRow(p)));
+            break;
+        case xptgArea:
+            stack.Push(blanks + AreaText(PtgsAreaCol1(p), PtgsAreaRow1(p), PtgsAreaCol2(p),
+                                         PtgsAreaRow2(p)));
+            break;
+        case xptgRefErr:
+        case xptgAreaErr:
+            stack.Push(blanks + u"#REF!");
+            break;
+        case xptgInt:
+            stack.Push(blanks + XLSIntToStr(XLSReadI32(p + 1)));
+            break;
+        case xptgStr: {
+            UnicodeString s = blanks + u"\"";
+            const UnicodeString text = Text16(p + 3, XLSReadU16(p + 1));
+            for (char16_t ch : text) {
+                s += ch;
+                if (ch == u'"') s += u'"';
+            }
+            s += u'"';
+            stack.Push(std::move(s));
+            break;
+        }
+        case xptgSpace:
+            blanks.append(p[1], u' ');
+            keepBlanks = true;
+            break;
+        case xptgRef3d:
+        case xptgArea3d: {
+            const bool area = c == xptgArea3d;
+            const uint8_t sheet = p[area ? 13 : 7];
+            const UnicodeString body =
+                area ? AreaText(PtgsAreaCol1(p), PtgsAreaRow1(p), PtgsAreaCol2(p), PtgsAreaRow2(p))
+                     : CellText(PtgsRefCol(p), PtgsRefRow(p));
+            stack.Push(blanks + XLSSheetPrefix({}, FManager.SheetName(sheet), {}) + u"!" + body);
+            break;
+        }
+        case xptgRef3dRange:
+        case xptgArea3dRange: {
+            const bool area = c == xptgArea3dRange;
+            const int32_t at = area ? 13 : 7;
+            const UnicodeString body =
+                area ? AreaText(PtgsAreaCol1(p), PtgsAreaRow1(p), PtgsAreaCol2(p), PtgsAreaRow2(p))
+                     : CellText(PtgsRefCol(p), PtgsRefRow(p));
+            stack.Push(
+                blanks +
+                XLSSheetPrefix({}, FManager.SheetName(p[at]), FManager.SheetName(p[at + 1])) +
+                u"!" + body);
+            break;
+        }
+        case xptgRefExt:
+        case xptgRefExtRange:
+        case xptgAreaExt:
+        case xptgAreaExtRange: {
+            const bool area = c == xptgAreaExt || c == xptgAreaExtRange;
+            const bool range = c == xptgRefExtRange || c == xptgAreaExtRange;
+            const int32_t at = area ? 13 : 7;
+            const uint16_t link = XLSReadU16(p + at);
+            const UnicodeString first = FManager.ExternalSheetName(link, p[at + 2]);
+            const UnicodeString last =
+                range ? FManager.ExternalSheetName(link, p[at + 3]) : UnicodeString();
+            const UnicodeString body =
+                area ? AreaText(PtgsAreaCol1(p), PtgsAreaRow1(p), PtgsAreaCol2(p), PtgsAreaRow2(p))
+                     : CellText(PtgsRefCol(p), PtgsRefRow(p));
+            stack.Push(blanks + XLSSheetPrefix(BookText(link), first, last) + u"!" + body);
+            break;
+        }
+        case xptgRef3dErr:
+        case xptgRef3dRangeErr:
+            stack.Push(blanks + CellErrorToErrorText(TXc12CellError(p[7])));
+            break;
+        case xptgArea3dErr:
+            stack.Push(blanks + XLSSheetPrefix({}, FManager.SheetName(p[13]), {}) + u"!#REF!");
+            break;
+        case xptgArea3dRangeErr:
+            stack.Push(blanks + CellErrorToErrorText(TXc12CellError(p[13])));
+            break;
+        case xptgArrayChild:
+        case xptgDataTableChild:
+            stack.Push(blanks + AnchorText(XLSReadU16(p + 1), XLSReadI32(p + 3)));
+            break;
+        case xptgDataTable: {
+            const uint8_t options = p[1];
+            const UnicodeString first = options & xdtoFirstDeleted
+                                            ? UnicodeString(u"#REF!")
+                                            : CellText(XLSReadU16(p + 2), XLSReadU32(p + 4));
+            const UnicodeString second = options & xdtoSecondDeleted
+                                             ? UnicodeString(u"#REF!")
+                                             : CellText(XLSReadU16(p + 8), XLSReadU32(p + 10));
+            UnicodeString r, col;
+            if (options & xdtoTwoInputs) {
+                r = first;
+                col = second;
+            } else if (options & xdtoRowInput) {
+                r = first;
+            } else {
+                col = first;
+            }
+            stack.Push(blanks + u"TABLE(" + r + listSep + col + u")");
+            break;
+        }
+        case xptgTable: {
+            const uint16_t sheet = XLSReadU16(p + 3);
+            const TXLSFormulaTables* tables =
+                sheet != XLS_PTGS_OWN_SHEET ? FManager.SheetTables(sheet) : ownTables;
+            if (!tables) throw VURORException("Formula refers to a table that does not exist");
+            stack.Table(blanks + tables->GetTable(XLSReadU16(p + 1)).Name, p[5], listSep);
+            break;
+        }
+        case xptgTableCol: {
+            const TXLSFormulaTables* tables = PartTables(p + tokenSize, end);
+            if (!tables) throw VURORException("Formula refers to a table that does not exist");
+            stack.Push(blanks + u"[" +
+                           EscapeColumn(tables->ColumnName(XLSReadU16(p + 1), XLSReadU16(p + 3))) +
+                           u"]",
+                       true);
+            break;
+        }
+        case xptgTableSpecial: {
+            static const char16_t* const kSpecials[] = {u"_ERROR_",  u"#All",    u"#Data",
+                                                        u"#Headers", u"#Totals", u"#This Row"};
+            stack.Push(blanks + u"[" + (p[1] <= xtssThisRow ? kSpecials[p[1]] : kSpecials[0]) +
+                           u"]",
+                       true);
+            break;
+        }
+        case xptgMissArg:
+            stack.Push(blanks);
+            break;
+        case xptgFuncName:
+            stack.Func(blanks + Text16(p + 4, XLSReadU16(p + 2)), p[1], listSep);
+            break;
+        default:
+            RaiseCode("Unknown Ptg \"%.2X\"", c);
+        }
+        if (!keepBlanks) blanks.clear();
+        p += tokenSize;
+        if (stopPtgs && p == stopPtgs) break;
+    }
+}
+
+UnicodeString XLSDecodeFormula(TXLSFormulaWorkbook& manager, const TXLSFormulaCells* cells,
+                               int32_t sheetIndex, const uint8_t* ptgs, int32_t size) {
+    TXLSFormulaDecoder decoder(manager);
+    return decoder.Decode(cells, sheetIndex, ptgs, nullptr, size, false);
+}

@@ -1,0 +1,1155 @@
+#include "workbook/model/XLSEncodeFmla5.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "workbook/api/XLSErrorManager5.h"
+#include "workbook/api/XLSUtils5.h"
+#include "workbook/model/XLSDecodeFmla5.h"
+#include "workbook/model/XLSFmlaDebugData5.h"
+
+namespace {
+
+// Every token of one formula fits in this many bytes of work space.
+constexpr int32_t kBufSize = 65535;
+// Each token's place in the work space is preceded by this many bytes (the
+// blank prefix lives in the token's record instead).
+constexpr int32_t kSlot = 4;
+
+bool IsParLike(uint8_t code) {
+    return code == xptgParen || code == xptgArray || code == xptgFunc || code == xptgFuncVar ||
+           code == xptgFuncName;
+}
+
+// What a union may join: references and what may give one.
+bool IsReferenceClass(uint8_t code) {
+    switch (code) {
+    case xptgIsect:
+    case xptgUnion:
+    case xptgRange:
+    case xptgParen:
+    case xptgRef:
+    case xptgArea:
+    case xptgRefErr:
+    case xptgAreaErr:
+    case xptgName:
+    case xptgNameText:
+    case xptgFunc:
+    case xptgFuncVar:
+    case xptgFuncName:
+    case xptgTable:
+    case xptgTableCol:
+    case xptgTableSpecial:
+        return true;
+    default:
+        return (code >= xptgRef3d && code <= xptgAreaExtRange) ||
+               (code >= xptgRef3dErr && code <= xptgArea3dRangeErr);
+    }
+}
+
+int32_t Precedence(uint8_t code) {
+    switch (code) {
+    case xptgIsect:
+    case xptgUnion:
+    case xptgRange:
+        return 38;
+    case xptgUPlus:
+    case xptgUMinus:
+        return 37;
+    case xptgPercent:
+        return 36;
+    case xptgPower:
+        return 35;
+    case xptgMul:
+    case xptgDiv:
+        return 34;
+    case xptgAdd:
+    case xptgSub:
+        return 33;
+    case xptgConcat:
+        return 32;
+    case xptgLT:
+    case xptgLE:
+    case xptgGE:
+    case xptgGT:
+        return 31;
+    case xptgEQ:
+    case xptgNE:
+        return 30;
+    case xptgListSep:
+        return 6;
+    case xptgTable:
+        return 5;
+    case xptgFuncVar:
+        return 4;
+    case xptgFunc:
+    case xptgFuncName:
+        return 3;
+    case xptgParen:
+        return 2;
+    case xptgArray:
+        return 1;
+    default: {
+        char text[40];
+        std::snprintf(text, sizeof text, "Unknown operator %.2X", unsigned(code));
+        throw VURORException(text);
+    }
+    }
+}
+
+uint8_t OperatorCode(TXLSTokenType t) {
+    switch (t) {
+    case xttOpHat:
+        return xptgPower;
+    case xttOpMult:
+        return xptgMul;
+    case xttOpDiv:
+        return xptgDiv;
+    case xttOpPlus:
+        return xptgAdd;
+    case xttOpMinus:
+        return xptgSub;
+    case xttOpUMinus:
+        return xptgUMinus;
+    case xttOpUPlus:
+        return xptgUPlus;
+    case xttOpAmp:
+        return xptgConcat;
+    case xttOpEqual:
+        return xptgEQ;
+    case xttOpNotEqual:
+        return xptgNE;
+    case xttOpLess:
+        return xptgLT;
+    case xttOpLessEqual:
+        return xptgLE;
+    case xttOpGreater:
+        return xptgGT;
+    case xttOpGreaterEqual:
+        return xptgGE;
+    case xttOpPercent:
+        return xptgPercent;
+    default:
+        return xptgRange;
+    }
+}
+
+void WriteText(uint8_t* p, const UnicodeString& text) {
+    std::memcpy(p, text.data(), text.size() * 2);
+}
+
+bool IsAllDigits(const UnicodeString& s) {
+    if (s.empty() || s.size() > 5) return false;
+    for (char16_t c : s)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
+
+// Table specials by their upper-cased text.
+TXLSTableSpecialSpecifier SpecialKind(const UnicodeString& text) {
+    const UnicodeString u = [&] {
+        UnicodeString s = text;
+        for (char16_t& c : s)
+            if (c >= u'a' && c <= u'z') c = char16_t(c - 32);
+        return s;
+    }();
+    if (u == u"ALL") return xtssAll;
+    if (u == u"DATA") return xtssData;
+    if (u == u"HEADERS") return xtssHeaders;
+    if (u == u"TOTALS") return xtssTotals;
+    if (u == u"THIS ROW") return xtssThisRow;
+    return xtssNone;
+}
+
+} // namespace
+
+struct TXLSFormulaEncoder::TablePart {
+    const TXLSToken* Token;
+    TXLSTableSpecialSpecifier Kind; // xtssNone for a column
+    TXLSTokenType SepAfter;         // xttComma, xttColon or xttNone
+};
+
+TXLSFormulaEncoder::TXLSFormulaEncoder(TXLSFormulaWorkbook& manager) : FManager(manager) {}
+
+void TXLSFormulaEncoder::Report(int32_t code, const UnicodeString& text) {
+    FManager.FormulaErrors().Error(text, code);
+}
+
+int32_t TXLSFormulaEncoder::AllocPtgs(int32_t size, uint8_t code, uint32_t p1, uint32_t p2) {
+    const int32_t offs = FMade.empty() ? kSlot : FMade.back().Offs + FMade.back().Size + kSlot;
+    if (offs + size > kBufSize) throw VURORException("Out of memory in Encode Formula");
+    if (FBuffer.size() < size_t(offs + size))
+        FBuffer.resize(std::min<size_t>(kBufSize, size_t(offs + size) * 2));
+    std::memset(FBuffer.data() + offs, 0, size_t(size));
+    FBuffer[size_t(offs)] = code;
+    Made& m = FMade.emplace_back();
+    m.Offs = offs;
+    m.Size = size;
+    m.Blanks = FPendingBlanks;
+    FPendingBlanks = 0;
+    const int32_t h = int32_t(FMade.size()) - 1;
+    if (FDebugItems) FDebugItems->Add(h, p1, p2);
+    return h;
+}
+
+int32_t TXLSFormulaEncoder::AllocPtgs(int32_t size, uint8_t code, const TXLSToken* from) {
+    return AllocPtgs(size, code, from ? from->Pos.P1 : 0, from ? from->Pos.P2 : 0);
+}
+
+TXLSTokenType TXLSFormulaEncoder::NextSignificant(int32_t i) const {
+    for (int32_t j = i + 1; j < FTokens->Count(); ++j) {
+        const TXLSTokenType t = FTokens->GetItems(j).TokenType;
+        if (t != xttSpace && t != xttWhitespace) return t;
+    }
+    return xttNone;
+}
+
+int32_t TXLSFormulaEncoder::Encode(const TXLSTokenList& tokens, std::vector<uint8_t>& ptgs,
+                                   int32_t sheetId, int32_t col, int32_t row,
+                                   TFmlaDebugItems* debugItems) {
+    ptgs.clear();
+    FTokens = &tokens;
+    FSheetId = sheetId;
+    FCol = col;
+    FRow = row;
+    FDebugItems = debugItems;
+    FMade.clear();
+    FStack.clear();
+    FPStack.clear();
+    FPostfix.clear();
+    FPendingBlanks = 0;
+    FPrevToken = xttNone;
+    FDone = false;
+    TXLSErrorManager& errors = FManager.FormulaErrors();
+    const int32_t errorsBefore = errors.GetErrorCount();
+
+    bool ok = true;
+    for (int32_t i = 0; i < tokens.Count() && !FDone;) {
+        if (!ParseToken(i)) {
+            ok = false;
+            break;
+        }
+    }
+    if (ok && !FDone) {
+        while (!FStack.empty()) {
+            const int32_t h = FStack.back();
+            FStack.pop_back();
+            if (IsParLike(Code(h))) {
+                FPStack.pop_back();
+                // An unclosed parenthesis, function or array.
+                Report(4013, u")");
+                ok = false;
+                break;
+            }
+            AddPostfix(h);
+        }
+    }
+    // A formula that stopped early, reported a problem or does not hold
+    // exactly one result is no formula.
+    if (!ok || FDone || errors.GetErrorCount() != errorsBefore || !CheckOperands()) return 0;
+    CopyBuffer(ptgs);
+    return int32_t(ptgs.size());
+}
+
+bool TXLSFormulaEncoder::ParseToken(int32_t& i) {
+    const TXLSToken& t = FTokens->GetItems(i);
+    const TXLSTokenType type = t.TokenType;
+    bool blank = false;
+    switch (type) {
+    case xttWhitespace:
+    case xttSpace:
+        FPendingBlanks += t.vInteger;
+        blank = true;
+        break;
+    case xttComma:
+    case xttSemicolon: {
+        const int32_t top = PStackTop();
+        const uint8_t topCode = top >= 0 ? Code(top) : 0;
+        if (topCode == xptgArray) {
+            Made& a = FMade[size_t(top)];
+            ++a.ArgCount;
+            if (type == xttSemicolon) {
+                if (a.Cols < 0) a.Cols = a.RowElems + 1;
+                if (a.RowElems + 1 != a.Cols) {
+                    Report(4022);
+                    return false;
+                }
+                ++a.Rows;
+                a.RowElems = 0;
+            } else {
+                ++a.RowElems;
+            }
+        } else if (topCode == xptgFunc || topCode == xptgFuncVar || topCode == xptgFuncName) {
+            // An empty argument before the separator.
+            if (FPrevToken == xttComma || FPrevToken == xttFuncName)
+                AddPostfix(AllocPtgs(1, xptgMissArg, &t));
+            ++FMade[size_t(top)].ArgCount;
+        }
+        FPendingBlanks = 0;
+        AddOperator(AllocPtgs(1, xptgListSep, &t));
+        break;
+    }
+    case xttColon:
+    case xttOpRange:
+        AddOperator(AllocPtgs(1, xptgRange, &t));
+        break;
+    case xttExclamation:
+    case xttLSqBracket:
+    case xttRSqBracket:
+    case xttAphostrophe:
+        break;
+    case xttLPar:
+        AddOperator(AllocPtgs(1, xptgParen, &t));
+        break;
+    case xttRPar: {
+        const int32_t top = PStackTop();
+        if (top >= 0 && FPrevToken == xttComma) AddPostfix(AllocPtgs(1, xptgMissArg, &t));
+        FPendingBlanks = 0;
+        if (top < 0) {
+            Report(4018);
+            return false;
+        }
+        if (FDebugItems) FDebugItems->UpdatePos(top, t.Pos.P2);
+        ClosePar(top);
+        break;
+    }
+    case xttConstErrNull:
+    case xttConstErrDiv0:
+    case xttConstErrValue:
+    case xttConstErrRef:
+    case xttConstErrName:
+    case xttConstErrNum:
+    case xttConstErrNA:
+    case xttConstErrGettingData: {
+        const int32_t h = AllocPtgs(2, xptgErr, &t);
+        Ptgs(h)[1] = uint8_t(type - 12);
+        AddPostfix(h);
+        break;
+    }
+    case xttConstLogicalTrue:
+    case xttConstLogicalFalse: {
+        const int32_t h = AllocPtgs(2, xptgBool, &t);
+        Ptgs(h)[1] = type == xttConstLogicalTrue ? 1 : 0;
+        AddPostfix(h);
+        break;
+    }
+    case xttConstString: {
+        if (t.vStr.size() > 0xFFFF) throw VURORException("Text constant in formula is too long");
+        const int32_t h = AllocPtgs(3 + 2 * int32_t(t.vStr.size()), xptgStr, &t);
+        XLSWriteU16(Ptgs(h) + 1, uint16_t(t.vStr.size()));
+        WriteText(Ptgs(h) + 3, t.vStr);
+        AddPostfix(h);
+        break;
+    }
+    case xttConstArrayBegin: {
+        const int32_t h = AllocPtgs(7, xptgArray, &t);
+        const bool empty = NextSignificant(i) == xttConstArrayEnd;
+        FMade[size_t(h)].ArgCount = empty ? 0 : 1;
+        FMade[size_t(h)].Rows = empty ? 0 : 1;
+        if (FDebugItems) FDebugItems->TempPosStack.Push(int32_t(t.Pos.P1) - 1);
+        AddOperator(h);
+        break;
+    }
+    case xttConstArrayEnd: {
+        const int32_t top = PStackTop();
+        if (top < 0 || Code(top) != xptgArray) {
+            Report(4005);
+            return false;
+        }
+        Made& a = FMade[size_t(top)];
+        if (a.Rows > 0) {
+            if (a.Cols < 0) a.Cols = a.RowElems + 1;
+            if (a.RowElems + 1 != a.Cols) {
+                Report(4022);
+                return false;
+            }
+        } else {
+            a.Cols = 0;
+        }
+        if (a.Cols > 0xFFFF) throw VURORException("Array constant in formula is too large");
+        XLSWriteU16(Ptgs(top) + 1, uint16_t(a.Cols));
+        XLSWriteI32(Ptgs(top) + 3, a.Rows);
+        FPendingBlanks = 0;
+        if (FDebugItems) {
+            const int32_t p1 = FDebugItems->TempPosStack.Count() > 0
+                                   ? FDebugItems->TempPosStack.Pop()
+                                   : int32_t(t.Pos.P1);
+            if (TFmlaDebugItem* item = FDebugItems->Find(top)) {
+                item->P1 = uint32_t(p1 + 1);
+                item->P2 = t.Pos.P2;
+            }
+        }
+        ClosePar(top);
+        break;
+    }
+    case xttConstNumber: {
+        const double v = t.vFloat;
+        if (v == std::floor(v) && v >= -2147483646.0 && v <= 2147483647.0) {
+            const int32_t h = AllocPtgs(5, xptgInt, &t);
+            XLSWriteI32(Ptgs(h) + 1, int32_t(v));
+            AddPostfix(h);
+        } else {
+            const int32_t h = AllocPtgs(9, xptgNum, &t);
+            std::memcpy(Ptgs(h) + 1, &v, 8);
+            AddPostfix(h);
+        }
+        break;
+    }
+    case xttOpHat:
+    case xttOpMult:
+    case xttOpDiv:
+    case xttOpPlus:
+    case xttOpMinus:
+    case xttOpUMinus:
+    case xttOpUPlus:
+    case xttOpAmp:
+    case xttOpEqual:
+    case xttOpNotEqual:
+    case xttOpLess:
+    case xttOpLessEqual:
+    case xttOpGreater:
+    case xttOpGreaterEqual:
+    case xttOpPercent:
+        AddOperator(AllocPtgs(1, OperatorCode(type), &t));
+        break;
+    case xttOpISect: {
+        const int32_t h = AllocPtgs(2, xptgIsect, &t);
+        Ptgs(h)[1] = uint8_t(std::min(t.vInteger, 255));
+        AddOperator(h);
+        break;
+    }
+    case xttRelCol:
+    case xttAbsCol:
+    case xttRelRow:
+    case xttAbsRow:
+    case xttR1C1RelCol:
+    case xttR1C1AbsCol:
+    case xttR1C1RelRow:
+    case xttR1C1AbsRow:
+    case xttSheetName:
+    case xttWorkbookName:
+        if (!AddCellRef(i)) return false;
+        FPrevToken = type;
+        return true;
+    case xttName: {
+        const int32_t index = FManager.FindName(t.vStr, FSheetId);
+        if (index >= 0) {
+            if (index > 0xFFFE) throw VURORException("Too many defined names");
+            const int32_t h = AllocPtgs(3, xptgName, &t);
+            XLSWriteU16(Ptgs(h) + 1, uint16_t(index));
+            AddPostfix(h);
+        } else if (!SaveTableToken(t.vStr, t.Pos.P1, t.Pos.P2)) {
+            // A name that is not defined keeps its text.
+            AddNameText(t.vStr, t.Pos.P1, t.Pos.P2);
+        }
+        break;
+    }
+    case xttFuncName: {
+        const int32_t id = G_XLSExcelFuncNames().FindId(t.vStr);
+        const int32_t args = NextSignificant(i) == xttRPar ? 0 : 1;
+        int32_t h;
+        if (id < 0) {
+            if (t.vStr.size() > 0xFFFF) throw VURORException("Function name is too long");
+            h = AllocPtgs(4 + 2 * int32_t(t.vStr.size()), xptgFuncName, &t);
+            XLSWriteU16(Ptgs(h) + 2, uint16_t(t.vStr.size()));
+            WriteText(Ptgs(h) + 4, t.vStr);
+        } else if (G_XLSExcelFuncNames().FixedArgs(id)) {
+            h = AllocPtgs(3, xptgFunc, &t);
+            XLSWriteU16(Ptgs(h) + 1, uint16_t(id));
+        } else {
+            h = AllocPtgs(4, xptgFuncVar, &t);
+            XLSWriteU16(Ptgs(h) + 2, uint16_t(id));
+        }
+        FMade[size_t(h)].ArgCount = args;
+        AddOperator(h);
+        break;
+    }
+    case xttTable:
+    case xttTableCol:
+    case xttTableSpecial:
+        if (!AddTable(i)) return false;
+        FPrevToken = type;
+        return true;
+    case xttNone:
+    case xttSpaceOp:
+    default:
+        FDone = true;
+        break;
+    }
+    if (!blank) FPrevToken = type;
+    ++i;
+    return true;
+}
+
+void TXLSFormulaEncoder::AddOperator(int32_t h) {
+    const uint8_t code = Code(h);
+    if (FStack.empty() || code == xptgUMinus || code == xptgUPlus) {
+        FStack.push_back(h);
+        if (IsParLike(code)) FPStack.push_back(h);
+        return;
+    }
+    const bool par = IsParLike(code);
+    const int32_t d = par ? 100 : Precedence(code);
+    while (!FStack.empty() && Precedence(Code(FStack.back())) >= d) {
+        const int32_t top = FStack.back();
+        if (IsParLike(Code(top))) break;
+        FStack.pop_back();
+        AddPostfix(top);
+    }
+    FStack.push_back(h);
+    if (par) FPStack.push_back(h);
+}
+
+// A closing parenthesis or array end: the operators since the innermost
+// open parenthesis-like token go out, then that token itself.
+void TXLSFormulaEncoder::ClosePar(int32_t par) {
+    while (!FStack.empty() && FStack.back() != par) {
+        const int32_t top = FStack.back();
+        FStack.pop_back();
+        AddPostfix(top);
+    }
+    if (FStack.empty()) return;
+    FStack.pop_back();
+    FPStack.pop_back();
+    const uint8_t code = Code(par);
+    const Made& m = FMade[size_t(par)];
+    if (code == xptgFunc || code == xptgFuncVar) {
+        const int32_t id = XLSReadU16(Ptgs(par) + (code == xptgFunc ? 1 : 2));
+        int32_t min = 0, max = 0;
+        G_XLSExcelFuncNames().ArgCount(id, min, max);
+        const UnicodeString name = G_XLSExcelFuncNames().FindName(id);
+        if (m.ArgCount < min) Report(4020, name);
+        if (m.ArgCount > max) Report(4021, name);
+        if (code == xptgFuncVar) Ptgs(par)[1] = uint8_t(std::min(m.ArgCount, 255));
+    } else if (code == xptgFuncName) {
+        if (m.ArgCount > 255) Report(4021, u"");
+        Ptgs(par)[1] = uint8_t(std::min(m.ArgCount, 255));
+    }
+    AddPostfix(par);
+}
+
+void TXLSFormulaEncoder::AddPostfix(int32_t h) {
+    if (Code(h) == xptgListSep) {
+        const int32_t top = PStackTop();
+        if (top >= 0 && Code(top) != xptgParen) return; // an argument or element separator
+        const size_t n = FPostfix.size();
+        if (n >= 2 && IsReferenceClass(Code(FPostfix[n - 1])) &&
+            IsReferenceClass(Code(FPostfix[n - 2]))) {
+            Ptgs(h)[0] = xptgUnion;
+            FPostfix.push_back(h);
+        } else {
+            Report(4018);
+        }
+        return;
+    }
+    FPostfix.push_back(h);
+}
+
+int32_t TXLSFormulaEncoder::CheckSheetIndex(int32_t index, const UnicodeString& name) const {
+    if (index > XLS_PTGS_MAX_SHEET)
+        throw VURORException(u"Formulas can refer to the first 255 sheets only; \"" + name +
+                             u"\" is sheet " + XLSIntToStr(int64_t(index) + 1));
+    return index;
+}
+
+void TXLSFormulaEncoder::AddNameText(const UnicodeString& text, uint32_t p1, uint32_t p2) {
+    if (text.size() > 0xFFFF) throw VURORException("Name in formula is too long");
+    const int32_t h = AllocPtgs(3 + 2 * int32_t(text.size()), xptgNameText, p1, p2);
+    XLSWriteU16(Ptgs(h) + 1, uint16_t(text.size()));
+    WriteText(Ptgs(h) + 3, text);
+    AddPostfix(h);
+}
+
+void TXLSFormulaEncoder::SaveName(const TXLSToken& name, int32_t sheet, bool external, uint32_t p1,
+                                  const UnicodeString& prefixText) {
+    const int32_t index = external ? -1 : FManager.FindNameInSheet(name.vStr, sheet);
+    if (index < 0) {
+        AddNameText(prefixText + u"!" + name.vStr, p1, name.Pos.P2);
+        return;
+    }
+    if (index > 0xFFFE) throw VURORException("Too many defined names");
+    const int32_t h = AllocPtgs(3, xptgName, p1, name.Pos.P2);
+    XLSWriteU16(Ptgs(h) + 1, uint16_t(index));
+    AddPostfix(h);
+}
+
+bool TXLSFormulaEncoder::AddCellRef(int32_t& i) {
+    const TXLSTokenList& tk = *FTokens;
+    const int32_t n = tk.Count();
+    auto typeAt = [&](int32_t j) { return j < n ? tk.GetItems(j).TokenType : xttNone; };
+    const uint32_t p1 = tk.GetItems(i).Pos.P1;
+    int32_t j = i;
+    const UnicodeString* book = nullptr;
+    const UnicodeString* sheet1 = nullptr;
+    const UnicodeString* sheet2 = nullptr;
+    if (typeAt(j) == xttWorkbookName) book = &tk.GetItems(j++).vStr;
+    if (typeAt(j) == xttSheetName) {
+        sheet1 = &tk.GetItems(j++).vStr;
+        if (typeAt(j) == xttColon && typeAt(j + 1) == xttSheetName) {
+            sheet2 = &tk.GetItems(j + 1).vStr;
+            j += 2;
+        }
+        if (typeAt(j) == xttExclamation) ++j;
+    }
+    const bool prefix = sheet1 != nullptr;
+
+    // The body.
+    enum { kNone, kErr, kCols, kCell, kArea, kRows, kName } kind = kNone;
+    const TXLSToken* c1 = nullptr;
+    const TXLSToken* r1 = nullptr;
+    const TXLSToken* c2 = nullptr;
+    const TXLSToken* r2 = nullptr;
+    const TXLSTokenType bt = typeAt(j);
+    if (IsErrorTokenType(bt) && prefix) {
+        kind = kErr;
+        c1 = &tk.GetItems(j++);
+    } else if (IsColTokenType(bt)) {
+        c1 = &tk.GetItems(j);
+        if (typeAt(j + 1) == xttColon && IsColTokenType(typeAt(j + 2))) {
+            kind = kCols;
+            c2 = &tk.GetItems(j + 2);
+            j += 3;
+        } else if (IsRowTokenType(typeAt(j + 1))) {
+            r1 = &tk.GetItems(j + 1);
+            kind = kCell;
+            j += 2;
+            if (typeAt(j) == xttColon && IsColTokenType(typeAt(j + 1)) &&
+                IsRowTokenType(typeAt(j + 2))) {
+                kind = kArea;
+                c2 = &tk.GetItems(j + 1);
+                r2 = &tk.GetItems(j + 2);
+                j += 3;
+            }
+        } else {
+            ++j; // a lone column makes nothing
+        }
+    } else if (IsRowTokenType(bt)) {
+        r1 = &tk.GetItems(j);
+        if (typeAt(j + 1) == xttColon && IsRowTokenType(typeAt(j + 2))) {
+            kind = kRows;
+            r2 = &tk.GetItems(j + 2);
+            j += 3;
+        } else {
+            ++j;
+        }
+    } else if (bt == xttName && prefix) {
+        kind = kName;
+    } else if (bt >= xttR1C1RelCol && bt <= xttR1C1AbsRow) {
+        while (typeAt(j) >= xttR1C1RelCol && typeAt(j) <= xttR1C1AbsRow)
+            ++j;
+    } else {
+        char text[48];
+        std::snprintf(text, sizeof text, "Unknown sheet reference type: \"%.2X\"", unsigned(bt));
+        throw VURORException(text);
+    }
+    const int32_t last = kind == kName ? j : j - 1;
+    i = kind == kName ? j + 1 : j;
+    if (kind == kNone) return true;
+    const uint32_t p2 = tk.GetItems(last).Pos.P2;
+
+    // The prefix.
+    int32_t sheetA = -1, sheetB = -1, link = -1;
+    if (book) {
+        if (IsAllDigits(*book)) {
+            const int32_t number = int32_t(std::stol(std::string(book->begin(), book->end())));
+            if (number >= 1 && number <= FManager.ExternalBookCount()) link = number - 1;
+        } else {
+            link = FManager.FindBook(*book);
+        }
+        if (link < 0) {
+            Report(4012);
+            return true;
+        }
+        if (link > 0xFFFF) throw VURORException("Too many external workbooks");
+    }
+    const UnicodeString prefixText =
+        prefix ? XLSSheetPrefix(book ? u"[" + *book + u"]" : UnicodeString(), *sheet1,
+                                sheet2 ? UnicodeStringView(*sheet2) : UnicodeStringView())
+               : UnicodeString();
+    if (kind == kName) {
+        if (sheet2) throw VURORException("Unknown name reference");
+        if (!book) {
+            sheetA = FManager.FindSheet(*sheet1);
+            if (sheetA < 0) {
+                Report(4016, *sheet1);
+                return true;
+            }
+        }
+        SaveName(tk.GetItems(j), sheetA, book != nullptr, p1, prefixText);
+        return true;
+    }
+    if (prefix) {
+        for (int k = 0; k < (sheet2 ? 2 : 1); ++k) {
+            const UnicodeString& name = k == 0 ? *sheet1 : *sheet2;
+            const int32_t s =
+                book ? FManager.FindExternalSheet(link, name) : FManager.FindSheet(name);
+            if (s < 0) {
+                Report(book ? 4017 : 4016, name);
+                return true;
+            }
+            (k == 0 ? sheetA : sheetB) = CheckSheetIndex(s, name);
+        }
+    }
+
+    if (kind == kErr) {
+        const int32_t h = AllocPtgs(8, xptgRef3dErr, p1, p2);
+        Ptgs(h)[7] = uint8_t(c1->TokenType - 12);
+        AddPostfix(h);
+        return true;
+    }
+    // Coordinates with their absolute bits.
+    auto col = [](const TXLSToken* t) {
+        return uint16_t(t->vInteger | (t->TokenType == xttAbsCol ? 0x8000 : 0));
+    };
+    auto row = [](const TXLSToken* t) {
+        return uint32_t(t->vInteger) | (t->TokenType == xttAbsRow ? 0x80000000u : 0);
+    };
+    const bool area = kind != kCell;
+    uint32_t row1 = 0, row2 = 0;
+    uint16_t col1 = 0, col2 = 0;
+    switch (kind) {
+    case kCell:
+        row1 = row(r1);
+        col1 = col(c1);
+        break;
+    case kArea:
+        row1 = row(r1);
+        row2 = row(r2);
+        col1 = col(c1);
+        col2 = col(c2);
+        break;
+    case kCols:
+        row1 = 0;
+        row2 = XLS_MAXROW;
+        col1 = col(c1);
+        col2 = col(c2);
+        break;
+    default: // kRows
+        row1 = row(r1);
+        row2 = row(r2);
+        col1 = 0;
+        col2 = XLS_MAXCOL;
+        break;
+    }
+    uint8_t code;
+    int32_t size;
+    if (!prefix) {
+        code = area ? xptgArea : xptgRef;
+    } else if (!book) {
+        code = sheet2 ? (area ? xptgArea3dRange : xptgRef3dRange) : (area ? xptgArea3d : xptgRef3d);
+    } else {
+        code = sheet2 ? (area ? xptgAreaExtRange : xptgRefExtRange)
+                      : (area ? xptgAreaExt : xptgRefExt);
+    }
+    size = G_XLSPtgsSize[code];
+    const int32_t h = AllocPtgs(size, code, p1, p2);
+    uint8_t* p = Ptgs(h);
+    int32_t tail;
+    if (area) {
+        PtgsSetArea(p, row1, row2, col1, col2);
+        tail = XLS_PTGS_AREA_SZ;
+    } else {
+        PtgsSetRef(p, row1, col1);
+        tail = XLS_PTGS_REF_SZ;
+    }
+    if (prefix) {
+        if (book) {
+            XLSWriteU16(p + tail, uint16_t(link));
+            tail += 2;
+        }
+        p[tail] = uint8_t(sheetA);
+        if (sheet2) p[tail + 1] = uint8_t(sheetB);
+    }
+    AddPostfix(h);
+    return true;
+}
+
+bool TXLSFormulaEncoder::SaveTableToken(const UnicodeString& name, uint32_t p1, uint32_t p2) {
+    int32_t sheet = XLS_PTGS_OWN_SHEET;
+    const TXLSFormulaTables* tables = CurrTables;
+    int32_t index = tables ? tables->FindTable(name) : -1;
+    for (int32_t s = 0; index < 0 && s < FManager.SheetCount(); ++s) {
+        tables = FManager.SheetTables(s);
+        if (tables && (index = tables->FindTable(name)) >= 0) sheet = s;
+    }
+    if (index < 0) return false;
+    if (index > 0xFFFF || sheet > 0xFFFE) throw VURORException("Too many tables");
+    const TXLSFormulaTable table = tables->GetTable(index);
+    const int32_t h = AllocPtgs(19, xptgTable, p1, p2);
+    uint8_t* p = Ptgs(h);
+    XLSWriteU16(p + 1, uint16_t(index));
+    XLSWriteU16(p + 3, uint16_t(sheet));
+    p[5] = 0;
+    p[6] = xptgArea;
+    XLSWriteI32(p + 7, table.Ref.Row1 + table.HeaderRowCount);
+    XLSWriteI32(p + 11, table.Ref.Row2 - table.TotalsRowCount);
+    XLSWriteU16(p + 15, uint16_t(table.Ref.Col1));
+    XLSWriteU16(p + 17, uint16_t(table.Ref.Col2));
+    AddPostfix(h);
+    return true;
+}
+
+bool TXLSFormulaEncoder::AddTable(int32_t& i) {
+    const TXLSTokenList& tk = *FTokens;
+    const int32_t n = tk.Count();
+    auto typeAt = [&](int32_t j) { return j < n ? tk.GetItems(j).TokenType : xttNone; };
+    const TXLSToken& first = tk.GetItems(i);
+    const bool named = first.TokenType == xttTable;
+    int32_t j = named ? i + 1 : i;
+
+    // Collect the parts.
+    std::vector<TablePart> parts;
+    while (typeAt(j) == xttTableCol || typeAt(j) == xttTableSpecial) {
+        const TXLSToken& t = tk.GetItems(j);
+        TablePart part{&t, xtssNone, xttNone};
+        if (t.TokenType == xttTableSpecial) {
+            part.Kind = SpecialKind(t.vStr);
+            if (part.Kind == xtssNone) {
+                Report(4026, t.vStr);
+                return false;
+            }
+        }
+        ++j;
+        if (named && (typeAt(j) == xttComma || typeAt(j) == xttColon)) {
+            if (typeAt(j) == xttColon && part.Kind != xtssNone) {
+                Report(4028);
+                return false;
+            }
+            part.SepAfter = typeAt(j);
+            ++j;
+        }
+        parts.push_back(part);
+        // Without a table name a part stands alone.
+        if (!named || part.SepAfter == xttNone) break;
+    }
+    if (!parts.empty() && parts.back().SepAfter != xttNone) {
+        Report(4023, first.vStr);
+        return false;
+    }
+    uint32_t p2 = parts.empty() ? first.Pos.P2 : parts.back().Token->Pos.P2;
+    if (named) {
+        if (typeAt(j) == xttRSqBracket) {
+            p2 = tk.GetItems(j).Pos.P2;
+            ++j;
+        } else {
+            Report(4027, first.vStr);
+            return false;
+        }
+    }
+    i = j;
+
+    if (parts.size() >= 2) {
+        std::vector<TablePart> sorted = parts;
+        std::stable_sort(sorted.begin(), sorted.end(), [](const TablePart& a, const TablePart& b) {
+            const int ka = a.Kind == xtssNone ? 99 : a.Kind;
+            const int kb = b.Kind == xtssNone ? 99 : b.Kind;
+            return ka < kb;
+        });
+        if ((sorted[0].Kind == xtssNone) != (parts[0].Kind == xtssNone)) {
+            Report(4030);
+            return false;
+        }
+        if (sorted[0].Kind != xtssNone && sorted[1].Kind != xtssNone) {
+            const TXLSTableSpecialSpecifier a = sorted[0].Kind, b = sorted[1].Kind;
+            bool bad;
+            switch (a) {
+            case xtssData:
+                bad = b == xtssAll || b == xtssData || b == xtssThisRow;
+                break;
+            case xtssHeaders:
+            case xtssTotals:
+                bad = b == xtssAll || b == xtssHeaders || b == xtssTotals || b == xtssThisRow;
+                break;
+            default: // All and This Row combine with no other special
+                bad = true;
+                break;
+            }
+            if (bad || (sorted.size() > 2 && sorted[2].Kind != xtssNone)) {
+                Report(4026, sorted[1].Token->vStr);
+                return false;
+            }
+        }
+    }
+
+    // The table.
+    const TXLSFormulaTables* tables = CurrTables;
+    int32_t index = -1;
+    int32_t sheet = XLS_PTGS_OWN_SHEET;
+    if (named) {
+        index = tables ? tables->FindTable(first.vStr) : -1;
+        for (int32_t s = 0; index < 0 && s < FManager.SheetCount(); ++s) {
+            tables = FManager.SheetTables(s);
+            if (tables && (index = tables->FindTable(first.vStr)) >= 0) sheet = s;
+        }
+        if (index < 0) {
+            Report(4024, first.vStr);
+            return false;
+        }
+    } else {
+        index = tables && FCol >= 0 && FRow >= 0 ? tables->FindTableAt(FCol, FRow) : -1;
+        if (index < 0) {
+            Report(4024, u"at " + (FCol >= 0 && FRow >= 0 ? ColRowToRefStr(FCol, FRow) : u"?"));
+            return false;
+        }
+    }
+    if (index > 0xFFFF || (sheet != XLS_PTGS_OWN_SHEET && sheet > 0xFFFE))
+        throw VURORException("Too many tables");
+    const TXLSFormulaTable table = tables->GetTable(index);
+    const int32_t dataRow1 = table.Ref.Row1 + table.HeaderRowCount;
+    const int32_t dataRow2 = table.Ref.Row2 - table.TotalsRowCount;
+
+    // Blanks before the reference belong to its table token (or its only part).
+    const int32_t blanks = FPendingBlanks;
+    if (named) FPendingBlanks = 0;
+    int32_t count = parts.empty() ? 0 : 1;
+    for (size_t k = 0; k < parts.size(); ++k) {
+        const TablePart& part = parts[k];
+        if (part.Kind == xtssNone) {
+            const int32_t column = tables->FindColumn(index, part.Token->vStr);
+            if (column < 0) {
+                Report(4025, part.Token->vStr);
+                return false;
+            }
+            const int32_t h = AllocPtgs(18, xptgTableCol, part.Token);
+            uint8_t* p = Ptgs(h);
+            XLSWriteU16(p + 1, uint16_t(index));
+            XLSWriteU16(p + 3, uint16_t(column));
+            p[5] = xptgArea;
+            XLSWriteI32(p + 6, dataRow1);
+            XLSWriteI32(p + 10, dataRow2);
+            XLSWriteU16(p + 14, uint16_t(table.Ref.Col1 + column));
+            XLSWriteU16(p + 16, uint16_t(table.Ref.Col1 + column));
+            AddPostfix(h);
+        } else {
+            int32_t r1 = table.Ref.Row1, r2 = table.Ref.Row2;
+            uint8_t error = 0;
+            switch (part.Kind) {
+            case xtssData:
+                r1 = dataRow1;
+                r2 = dataRow2;
+                break;
+            case xtssHeaders:
+                r2 = r1 + table.HeaderRowCount - 1;
+                if (table.HeaderRowCount == 0) r1 = r2 = 0, error = errRef;
+                break;
+            case xtssTotals:
+                r1 = r2 - table.TotalsRowCount + 1;
+                if (table.TotalsRowCount == 0) r1 = r2 = 0, error = errRef;
+                break;
+            case xtssThisRow:
+                r1 = r2 = 0;
+                break;
+            default:
+                break;
+            }
+            const int32_t h = AllocPtgs(16, xptgTableSpecial, part.Token);
+            uint8_t* p = Ptgs(h);
+            p[1] = part.Kind;
+            p[2] = error;
+            p[3] = xptgArea;
+            XLSWriteI32(p + 4, r1);
+            XLSWriteI32(p + 8, r2);
+            XLSWriteU16(p + 12, uint16_t(table.Ref.Col1));
+            XLSWriteU16(p + 14, uint16_t(table.Ref.Col2));
+            AddPostfix(h);
+        }
+        if (k > 0 && parts[k - 1].SepAfter == xttColon)
+            AddPostfix(AllocPtgs(1, xptgRange, part.Token));
+        if (part.SepAfter == xttComma) ++count;
+    }
+    if (named) {
+        FPendingBlanks = blanks;
+        const int32_t h = AllocPtgs(19, xptgTable, first.Pos.P1, p2);
+        uint8_t* p = Ptgs(h);
+        XLSWriteU16(p + 1, uint16_t(index));
+        XLSWriteU16(p + 3, uint16_t(sheet));
+        p[5] = uint8_t(count);
+        p[6] = xptgArea;
+        XLSWriteI32(p + 7, dataRow1);
+        XLSWriteI32(p + 11, dataRow2);
+        XLSWriteU16(p + 15, uint16_t(table.Ref.Col1));
+        XLSWriteU16(p + 17, uint16_t(table.Ref.Col2));
+        AddPostfix(h);
+    }
+    return true;
+}
+
+// Every operator and function must find its operands, and exactly one
+// result must be left.
+bool TXLSFormulaEncoder::CheckOperands() {
+    int64_t depth = 0;
+    for (int32_t h : FPostfix) {
+        const uint8_t* p = Ptgs(h);
+        int64_t take = 0;
+        switch (p[0]) {
+        case xptgAdd:
+        case xptgSub:
+        case xptgMul:
+        case xptgDiv:
+        case xptgPower:
+        case xptgConcat:
+        case xptgLT:
+        case xptgLE:
+        case xptgEQ:
+        case xptgGE:
+        case xptgGT:
+        case xptgNE:
+        case xptgIsect:
+        case xptgUnion:
+        case xptgRange:
+            take = 2;
+            break;
+        case xptgUPlus:
+        case xptgUMinus:
+        case xptgPercent:
+        case xptgParen:
+            take = 1;
+            break;
+        case xptgArray:
+            take = int64_t(XLSReadU16(p + 1)) * XLSReadI32(p + 3);
+            break;
+        case xptgFunc:
+            take = G_XLSExcelFuncNames().ArgCount(XLSReadU16(p + 1));
+            break;
+        case xptgFuncVar:
+        case xptgFuncName:
+            take = p[1];
+            break;
+        case xptgTable:
+            take = p[5];
+            break;
+        default:
+            break;
+        }
+        if (depth < take) {
+            Report(4015);
+            return false;
+        }
+        depth += 1 - take;
+    }
+    if (depth != 1) {
+        Report(4015);
+        return false;
+    }
+    return true;
+}
+
+void TXLSFormulaEncoder::CopyBuffer(std::vector<uint8_t>& out) {
+    size_t size = 0;
+    for (int32_t h : FPostfix) {
+        const Made& m = FMade[size_t(h)];
+        size += size_t(m.Size) + 2 * size_t((m.Blanks + 254) / 255);
+    }
+    out.resize(size);
+    size_t o = 0;
+    for (size_t k = 0; k < FPostfix.size(); ++k) {
+        const int32_t h = FPostfix[k];
+        const Made& m = FMade[size_t(h)];
+        for (int32_t blanks = m.Blanks; blanks > 0; blanks -= 255) {
+            out[o++] = xptgSpace;
+            out[o++] = uint8_t(std::min(blanks, 255));
+        }
+        if (FDebugItems) FDebugItems->UpdateOffs(h, int32_t(o), int32_t(k));
+        std::memcpy(out.data() + o, FBuffer.data() + m.Offs, size_t(m.Size));
+        o += size_t(m.Size);
+    }
+}
+
+UnicodeString TXLSFormulaEncoder::DumpToken(int32_t h) const {
+    const uint8_t* p = FBuffer.data() + FMade[size_t(h)].Offs;
+    static const char16_t* const kOps[] = {u"+", u"-",  u"*", u"/",  u"^", u"&",
+                                           u"<", u"<=", u"=", u">=", u">", u"<>"};
+    const uint8_t c = p[0];
+    if (c >= xptgAdd && c <= xptgNE) return kOps[c - xptgAdd];
+    switch (c) {
+    case xptgIsect:
+        return p[1] == 1 ? UnicodeString(u"{I}") : u"{I + ws * " + XLSIntToStr(p[1]) + u"}";
+    case xptgUnion:
+        return u"{U}";
+    case xptgRange:
+        return u":";
+    case xptgUPlus:
+        return u"u+";
+    case xptgUMinus:
+        return u"u-";
+    case xptgPercent:
+        return u"%";
+    case xptgParen:
+        return u"()";
+    case xptgListSep:
+        return u"{,}";
+    case xptgMissArg:
+        return u",";
+    case xptgArray:
+        return u"{a[" + XLSIntToStr(XLSReadU16(p + 1)) + u":" + XLSIntToStr(XLSReadI32(p + 3)) +
+               u"]}";
+    case xptgFunc: {
+        const int32_t id = XLSReadU16(p + 1);
+        return G_XLSExcelFuncNames().FindName(id) + u"(" +
+               XLSIntToStr(G_XLSExcelFuncNames().ArgCount(id)) + u")";
+    }
+    case xptgFuncVar:
+        return G_XLSExcelFuncNames().FindName(XLSReadU16(p + 2)) + u"(" + XLSIntToStr(p[1]) + u")";
+    case xptgFuncName:
+        return UnicodeString(reinterpret_cast<const char16_t*>(p + 4), XLSReadU16(p + 2)) + u"(" +
+               XLSIntToStr(p[1]) + u")";
+    case xptgInt:
+        return XLSIntToStr(XLSReadI32(p + 1));
+    case xptgNum: {
+        double v;
+        std::memcpy(&v, p + 1, 8);
+        return XLSFormulaFloatToStr(v, u'.');
+    }
+    case xptgStr:
+        return u"\"" + UnicodeString(reinterpret_cast<const char16_t*>(p + 3), XLSReadU16(p + 1)) +
+               u"\"";
+    case xptgRef:
+        return ColRowToRefStr(PtgsRefCol(p) & 0x7FFF, int32_t(PtgsRefRow(p) & 0x7FFFFFFF),
+                              (PtgsRefCol(p) & 0x8000) != 0, (PtgsRefRow(p) & 0x80000000u) != 0);
+    case xptgArea:
+        return AreaToRefStrEnc(PtgsAreaCol1(p), PtgsAreaRow1(p), PtgsAreaCol2(p), PtgsAreaRow2(p));
+    case xptgErr:
+        return CellErrorToErrorText(TXc12CellError(p[1]));
+    case xptgBool:
+        return p[1] ? G_StrTRUE : G_StrFALSE;
+    default:
+        return u"{?}";
+    }
+}
+
+UnicodeString TXLSFormulaEncoder::Dump() const {
+    UnicodeString s;
+    for (int32_t h : FPostfix) {
+        const int32_t blanks = FMade[size_t(h)].Blanks;
+        if (blanks == 1) s += u"{ws} ";
+        if (blanks > 1) s += u"{ws * " + XLSIntToStr(blanks) + u"} ";
+        s += DumpToken(h) + u" ";
+    }
+    return s;
+}
+
+UnicodeString TXLSFormulaEncoder::DumpStack() const {
+    UnicodeString s;
+    for (int32_t h : FStack)
+        s += DumpToken(h) + u" ";
+    return s;
+}
+
+TXc12SimpleNameType IsSimpleName(const uint8_t* ptgs, int32_t size, TXLS3dCellArea& area) {
+    if (size == XLS_PTGS_REF3D_SZ && ptgs[0] == xptgRef3d) {
+        area.SheetIndex = ptgs[7];
+        area.Row1 = area.Row2 = PtgsRefRow(ptgs);
+        area.Col1 = area.Col2 = PtgsRefCol(ptgs);
+        return xsntRef;
+    }
+    if (size == XLS_PTGS_AREA3D_SZ && ptgs[0] == xptgArea3d) {
+        area.SheetIndex = ptgs[13];
+        area.Row1 = PtgsAreaRow1(ptgs);
+        area.Row2 = PtgsAreaRow2(ptgs);
+        area.Col1 = PtgsAreaCol1(ptgs);
+        area.Col2 = PtgsAreaCol2(ptgs);
+        return xsntArea;
+    }
+    return xsntNone;
+}

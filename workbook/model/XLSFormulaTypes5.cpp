@@ -1,0 +1,573 @@
+#include "workbook/model/XLSFormulaTypes5.h"
+
+#include <cstdio>
+
+#include "workbook/api/XLSUtils5.h"
+#include "workbook/model/Xc12Utils5.h"
+
+namespace {
+
+constexpr std::array<int32_t, 256> FillPtgsSizes() {
+    std::array<int32_t, 256> s{};
+    for (int32_t& v : s)
+        v = -1;
+    // Tokens of the older binary format that may follow a leading 0xFF.
+    for (int c = 0x03; c <= 0x16; ++c)
+        s[c] = 1;
+    s[0x0F] = 2;
+    s[0x18] = 2;
+    s[0x1C] = s[0x1D] = 2;
+    s[0x1E] = 3;
+    s[0x1F] = 9;
+    constexpr int kOperandSizes[][2] = {{0x20, 8}, {0x21, 3}, {0x22, 4},  {0x23, 5}, {0x24, 5},
+                                        {0x25, 9}, {0x2A, 5}, {0x2B, 9},  {0x2C, 5}, {0x2D, 9},
+                                        {0x39, 7}, {0x3A, 7}, {0x3B, 11}, {0x3C, 7}, {0x3D, 11}};
+    for (const auto& b : kOperandSizes)
+        for (int cls = 0; cls < 3; ++cls)
+            s[b[0] + cls * 0x20] = b[1];
+    // The engine's own tokens.
+    s[xptgArray] = 7;
+    s[xptgFunc] = 3;
+    s[xptgFuncVar] = 4;
+    s[xptgName] = 3;
+    s[xptgRef] = XLS_PTGS_REF_SZ;
+    s[xptgArea] = XLS_PTGS_AREA_SZ;
+    s[xptgInt] = 5;
+    s[xptgSpace] = 2;
+    s[xptgRef3d] = 8;
+    s[xptgRef3dRange] = 9;
+    s[xptgRefExt] = 10;
+    s[xptgRefExtRange] = 11;
+    s[xptgArea3d] = 14;
+    s[xptgArea3dRange] = 15;
+    s[xptgAreaExt] = 16;
+    s[xptgAreaExtRange] = 17;
+    s[xptgRef3dErr] = 8;
+    s[xptgRef3dRangeErr] = 9;
+    s[xptgArea3dErr] = 14;
+    s[xptgArea3dRangeErr] = 15;
+    s[xptgArrayChild] = 7;
+    s[xptgDataTable] = 14;
+    s[xptgDataTableChild] = 7;
+    s[xptgTable] = 19;
+    s[xptgTableCol] = 18;
+    s[xptgTableSpecial] = 16;
+    s[xptgListSep] = s[xptgMissArg] = 1;
+    s[xptgBiffArray] = s[xptgBiff] = 1;
+    return s;
+}
+
+[[noreturn]] void RaiseCode(const char* format, uint8_t code) {
+    char text[80];
+    std::snprintf(text, sizeof text, format, unsigned(code));
+    throw VURORException(text);
+}
+
+// Raises unless n bytes are available for the token with this code.
+void Need(int32_t n, int32_t left, uint8_t code) {
+    if (n > left) RaiseCode("Formula token %.2X runs past the end of the formula", code);
+}
+
+// The worksheet functions; MINVERSE is the one array function.
+const TXc12FuncData kFunctions[] = {
+#define F(id, name, min, max)                                                                      \
+    { id == 164 ? xeftArray : xeftNormal, nullptr, id, min, max, name }
+    F(0, u"COUNT", 1, 254),
+    F(1, u"IF", 2, 3),
+    F(2, u"ISNA", 1, 1),
+    F(3, u"ISERROR", 1, 1),
+    F(4, u"SUM", 1, 254),
+    F(5, u"AVERAGE", 1, 254),
+    F(6, u"MIN", 1, 254),
+    F(7, u"MAX", 1, 254),
+    F(8, u"ROW", 0, 1),
+    F(9, u"COLUMN", 0, 1),
+    F(10, u"NA", 0, 0),
+    F(11, u"NPV", 2, 254),
+    F(12, u"STDEV", 1, 254),
+    F(13, u"DOLLAR", 1, 2),
+    F(14, u"FIXED", 1, 3),
+    F(15, u"SIN", 1, 1),
+    F(16, u"COS", 1, 1),
+    F(17, u"TAN", 1, 1),
+    F(18, u"ATAN", 1, 1),
+    F(19, u"PI", 0, 0),
+    F(20, u"SQRT", 1, 1),
+    F(21, u"EXP", 1, 1),
+    F(22, u"LN", 1, 1),
+    F(23, u"LOG10", 1, 1),
+    F(24, u"ABS", 1, 1),
+    F(25, u"INT", 1, 1),
+    F(26, u"SIGN", 1, 1),
+    F(27, u"ROUND", 2, 2),
+    F(28, u"LOOKUP", 2, 3),
+    F(29, u"INDEX", 2, 4),
+    F(30, u"REPT", 2, 2),
+    F(31, u"MID", 3, 3),
+    F(32, u"LEN", 1, 1),
+    F(33, u"VALUE", 1, 1),
+    F(34, u"TRUE", 0, 0),
+    F(35, u"FALSE", 0, 0),
+    F(36, u"AND", 1, 254),
+    F(37, u"OR", 1, 254),
+    F(38, u"NOT", 1, 1),
+    F(39, u"MOD", 2, 2),
+    F(40, u"DCOUNT", 3, 3),
+    F(41, u"DSUM", 3, 3),
+    F(42, u"DAVERAGE", 3, 3),
+    F(43, u"DMIN", 3, 3),
+    F(44, u"DMAX", 3, 3),
+    F(45, u"DSTDEV", 3, 3),
+    F(46, u"VAR", 1, 254),
+    F(47, u"DVAR", 3, 3),
+    F(48, u"TEXT", 2, 2),
+    F(49, u"LINEST", 1, 4),
+    F(50, u"TREND", 1, 4),
+    F(51, u"LOGEST", 1, 4),
+    F(52, u"GROWTH", 1, 4),
+    F(56, u"PV", 2, 5),
+    F(57, u"FV", 2, 5),
+    F(58, u"NPER", 2, 5),
+    F(59, u"PMT", 3, 5),
+    F(60, u"RATE", 3, 5),
+    F(61, u"MIRR", 3, 3),
+    F(62, u"IRR", 1, 2),
+    F(63, u"RAND", 0, 0),
+    F(64, u"MATCH", 2, 3),
+    F(65, u"DATE", 3, 3),
+    F(66, u"TIME", 3, 3),
+    F(67, u"DAY", 1, 1),
+    F(68, u"MONTH", 1, 1),
+    F(69, u"YEAR", 1, 1),
+    F(70, u"WEEKDAY", 1, 2),
+    F(71, u"HOUR", 1, 1),
+    F(72, u"MINUTE", 1, 1),
+    F(73, u"SECOND", 1, 1),
+    F(74, u"NOW", 0, 0),
+    F(75, u"AREAS", 1, 1),
+    F(76, u"ROWS", 1, 1),
+    F(77, u"COLUMNS", 1, 1),
+    F(78, u"OFFSET", 2, 5),
+    F(82, u"SEARCH", 2, 3),
+    F(83, u"TRANSPOSE", 1, 1),
+    F(86, u"TYPE", 1, 1),
+    F(97, u"ATAN2", 2, 2),
+    F(98, u"ASIN", 1, 1),
+    F(99, u"ACOS", 1, 1),
+    F(100, u"CHOOSE", 2, 254),
+    F(101, u"HLOOKUP", 3, 4),
+    F(102, u"VLOOKUP", 3, 4),
+    F(105, u"ISREF", 1, 1),
+    F(109, u"LOG", 1, 2),
+    F(111, u"CHAR", 1, 1),
+    F(112, u"LOWER", 1, 1),
+    F(113, u"UPPER", 1, 1),
+    F(114, u"PROPER", 1, 1),
+    F(115, u"LEFT", 1, 2),
+    F(116, u"RIGHT", 1, 2),
+    F(117, u"EXACT", 2, 2),
+    F(118, u"TRIM", 1, 1),
+    F(119, u"REPLACE", 4, 4),
+    F(120, u"SUBSTITUTE", 3, 4),
+    F(121, u"CODE", 1, 1),
+    F(124, u"FIND", 2, 3),
+    F(125, u"CELL", 1, 2),
+    F(126, u"ISERR", 1, 1),
+    F(127, u"ISTEXT", 1, 1),
+    F(128, u"ISNUMBER", 1, 1),
+    F(129, u"ISBLANK", 1, 1),
+    F(130, u"T", 1, 1),
+    F(131, u"N", 1, 1),
+    F(140, u"DATEVALUE", 1, 1),
+    F(141, u"TIMEVALUE", 1, 1),
+    F(142, u"SLN", 3, 3),
+    F(143, u"SYD", 4, 4),
+    F(144, u"DDB", 4, 5),
+    F(148, u"INDIRECT", 1, 2),
+    F(162, u"CLEAN", 1, 1),
+    F(163, u"MDETERM", 1, 1),
+    F(164, u"MINVERSE", 1, 1),
+    F(165, u"MMULT", 2, 2),
+    F(167, u"IPMT", 4, 6),
+    F(168, u"PPMT", 1, 254),
+    F(169, u"COUNTA", 1, 254),
+    F(183, u"PRODUCT", 1, 254),
+    F(184, u"FACT", 1, 1),
+    F(189, u"DPRODUCT", 3, 3),
+    F(190, u"ISNONTEXT", 1, 1),
+    F(193, u"STDEVP", 1, 254),
+    F(194, u"VARP", 1, 254),
+    F(195, u"DSTDEVP", 3, 3),
+    F(196, u"DVARP", 3, 3),
+    F(197, u"TRUNC", 1, 2),
+    F(198, u"ISLOGICAL", 1, 1),
+    F(199, u"DCOUNTA", 3, 3),
+    F(205, u"FINDB", 2, 3),
+    F(206, u"SEARCHB", 2, 3),
+    F(207, u"REPLACEB", 4, 4),
+    F(208, u"LEFTB", 1, 2),
+    F(209, u"RIGHTB", 1, 2),
+    F(210, u"MIDB", 3, 3),
+    F(211, u"LENB", 1, 1),
+    F(212, u"ROUNDUP", 2, 2),
+    F(213, u"ROUNDDOWN", 2, 2),
+    F(216, u"RANK", 2, 3),
+    F(219, u"ADDRESS", 2, 5),
+    F(220, u"DAYS360", 1, 254),
+    F(221, u"TODAY", 0, 0),
+    F(222, u"VDB", 5, 7),
+    F(227, u"MEDIAN", 1, 254),
+    F(228, u"SUMPRODUCT", 1, 254),
+    F(229, u"SINH", 1, 1),
+    F(230, u"COSH", 1, 1),
+    F(231, u"TANH", 1, 1),
+    F(232, u"ASINH", 1, 1),
+    F(233, u"ACOSH", 1, 1),
+    F(234, u"ATANH", 1, 1),
+    F(235, u"DGET", 3, 3),
+    F(244, u"INFO", 1, 1),
+    F(247, u"DB", 1, 254),
+    F(252, u"FREQUENCY", 2, 2),
+    F(261, u"ERROR.TYPE", 1, 1),
+    F(269, u"AVEDEV", 1, 254),
+    F(270, u"BETADIST", 3, 5),
+    F(271, u"GAMMALN", 1, 1),
+    F(272, u"BETAINV", 3, 5),
+    F(273, u"BINOMDIST", 4, 4),
+    F(274, u"CHIDIST", 2, 2),
+    F(275, u"CHIINV", 2, 2),
+    F(276, u"COMBIN", 2, 2),
+    F(277, u"CONFIDENCE", 3, 3),
+    F(278, u"CRITBINOM", 3, 3),
+    F(279, u"EVEN", 1, 1),
+    F(280, u"EXPONDIST", 3, 3),
+    F(281, u"FDIST", 3, 3),
+    F(282, u"FINV", 3, 3),
+    F(283, u"FISHER", 1, 1),
+    F(284, u"FISHERINV", 1, 1),
+    F(285, u"FLOOR", 2, 2),
+    F(286, u"GAMMADIST", 4, 4),
+    F(287, u"GAMMAINV", 3, 3),
+    F(288, u"CEILING", 2, 2),
+    F(289, u"HYPGEOMDIST", 4, 4),
+    F(290, u"LOGNORMDIST", 3, 3),
+    F(291, u"LOGINV", 3, 3),
+    F(292, u"NEGBINOMDIST", 3, 3),
+    F(293, u"NORMDIST", 4, 4),
+    F(294, u"NORMSDIST", 1, 1),
+    F(295, u"NORMINV", 3, 3),
+    F(296, u"NORMSINV", 1, 1),
+    F(297, u"STANDARDIZE", 3, 3),
+    F(298, u"ODD", 1, 1),
+    F(299, u"PERMUT", 2, 2),
+    F(300, u"POISSON", 3, 3),
+    F(301, u"TDIST", 3, 3),
+    F(302, u"WEIBULL", 4, 4),
+    F(303, u"SUMXMY2", 2, 2),
+    F(304, u"SUMX2MY2", 2, 2),
+    F(305, u"SUMX2PY2", 2, 2),
+    F(306, u"CHITEST", 2, 2),
+    F(307, u"CORREL", 2, 2),
+    F(308, u"COVAR", 2, 2),
+    F(309, u"FORECAST", 3, 3),
+    F(310, u"FTEST", 2, 2),
+    F(311, u"INTERCEPT", 2, 2),
+    F(312, u"PEARSON", 2, 2),
+    F(313, u"RSQ", 2, 2),
+    F(314, u"STEYX", 2, 2),
+    F(315, u"SLOPE", 2, 2),
+    F(316, u"TTEST", 4, 4),
+    F(317, u"PROB", 3, 4),
+    F(318, u"DEVSQ", 1, 254),
+    F(319, u"GEOMEAN", 1, 254),
+    F(320, u"HARMEAN", 1, 254),
+    F(321, u"SUMSQ", 1, 254),
+    F(322, u"KURT", 1, 254),
+    F(323, u"SKEW", 1, 254),
+    F(324, u"ZTEST", 2, 3),
+    F(325, u"LARGE", 2, 2),
+    F(326, u"SMALL", 2, 2),
+    F(327, u"QUARTILE", 2, 2),
+    F(328, u"PERCENTILE", 2, 2),
+    F(329, u"PERCENTRANK", 2, 3),
+    F(330, u"MODE", 1, 254),
+    F(331, u"TRIMMEAN", 2, 2),
+    F(332, u"TINV", 2, 2),
+    F(336, u"CONCATENATE", 1, 254),
+    F(337, u"POWER", 2, 2),
+    F(342, u"RADIANS", 1, 1),
+    F(343, u"DEGREES", 1, 1),
+    F(344, u"SUBTOTAL", 2, 254),
+    F(345, u"SUMIF", 2, 3),
+    F(346, u"COUNTIF", 2, 2),
+    F(347, u"COUNTBLANK", 1, 1),
+    F(350, u"ISPMT", 4, 4),
+    F(354, u"ROMAN", 1, 2),
+    F(359, u"HYPERLINK", 1, 2),
+    F(360, u"PHONETIC", 1, 1),
+    F(361, u"AVERAGEA", 1, 254),
+    F(362, u"MAXA", 1, 254),
+    F(363, u"MINA", 1, 254),
+    F(364, u"STDEVPA", 1, 254),
+    F(365, u"VARPA", 1, 254),
+    F(366, u"STDEVA", 1, 254),
+    F(367, u"VARA", 1, 254),
+    F(368, u"BAHTTEXT", 1, 1),
+    F(369, u"THAIDAYOFWEEK", 1, 1),
+    F(370, u"THAIDIGIT", 1, 1),
+    F(371, u"THAIMONTHOFYEAR", 1, 1),
+    F(372, u"THAINUMSOUND", 1, 1),
+    F(373, u"THAINUMSTRING", 1, 1),
+    F(374, u"THAISTRINGLENGTH", 1, 1),
+    F(375, u"ISTHAIDIGIT", 1, 1),
+    F(376, u"ROUNDBAHTDOWN", 1, 1),
+    F(377, u"ROUNDBAHTUP", 1, 1),
+    F(378, u"THAIYEAR", 1, 1),
+    F(379, u"RTD", 1, 254),
+    F(380, u"ISHYPERLINK", 1, 1),
+    F(381, u"QUOTIENT", 2, 2),
+    F(800, u"T.DIST.2T", 2, 2),
+    F(801, u"T.DIST.RT", 2, 2),
+    F(802, u"T.DIST", 2, 2),
+    F(803, u"T.INV", 2, 2),
+    F(804, u"T.INV.2T", 2, 2),
+    F(805, u"CHISQ.INV", 2, 2),
+    F(806, u"CHI.INV.RT", 2, 2),
+    F(807, u"GAMMA.INV", 3, 3),
+    F(808, u"LOGNORM.INV", 3, 3),
+    F(809, u"NORM.INV", 3, 3),
+    F(810, u"NORM.S.INV", 1, 1),
+    F(811, u"F.INV", 3, 3),
+    F(812, u"F.INV.RT", 3, 3),
+    F(813, u"BINOM.INV", 3, 3),
+    F(814, u"LOGNORM.DIST", 3, 3),
+    F(815, u"F.TEST", 2, 2),
+    F(816, u"ERFC", 1, 1),
+    F(817, u"ERFC.PRECISE", 1, 1),
+    F(818, u"AGGREGATE", 3, 254),
+    F(819, u"STDEV.S", 1, 254),
+    F(820, u"STDEV.P", 1, 254),
+    F(821, u"VAR.S", 1, 254),
+    F(822, u"VAR.P", 1, 254),
+    F(823, u"MODE.SNGL", 1, 254),
+    F(824, u"PERCENTILE.INC", 2, 3),
+    F(825, u"QUARTILE.INC", 2, 3),
+    F(826, u"PERCENTILE.EXC", 2, 2),
+    F(827, u"QUARTILE.EXC", 2, 3),
+    F(828, u"AVERAGEIF", 2, 3),
+    F(829, u"AVERAGEIFS", 2, 254),
+    F(830, u"CEILING.PRECISE", 1, 2),
+    F(831, u"CHISQ.DIST", 3, 3),
+    F(832, u"CONFIDENCE.T", 3, 3),
+    F(833, u"COUNTIFS", 2, 254),
+    F(834, u"COVARIANCE.S", 2, 2),
+    F(835, u"ERF.PRECISE", 1, 1),
+    F(836, u"F.DIST", 4, 4),
+    F(837, u"FLOOR.PRECISE", 1, 2),
+    F(838, u"GAMMALN.PRECISE", 1, 1),
+    F(839, u"IFERROR", 2, 2),
+    F(840, u"ISO.CEILING", 1, 2),
+    F(841, u"MODE.MULT", 1, 254),
+    F(842, u"NETWORKDAYS.INTL", 2, 4),
+    F(843, u"PERCENTRANK.EXC", 2, 3),
+    F(844, u"SUMIFS", 3, 254),
+    F(845, u"WORKDAY.INTL", 2, 4),
+    F(846, u"BETA.DIST", 4, 6),
+    F(847, u"BETA.INV", 3, 5),
+    F(848, u"BINOM.DIST", 4, 4),
+    F(849, u"CHISQ.DIST.RT", 2, 2),
+    F(850, u"CHISQ.TEST", 2, 2),
+    F(851, u"CONFIDENCE.NORM", 3, 3),
+    F(852, u"COVARIANCE.P", 2, 2),
+    F(853, u"EXPON.DIST", 3, 3),
+    F(854, u"F.DIST.RT", 3, 3),
+    F(855, u"GAMMA.DIST", 4, 4),
+    F(856, u"HYPGEOM.DIST", 5, 5),
+    F(857, u"NEGBINOM.DIST", 4, 4),
+    F(858, u"NORM.DIST", 4, 4),
+    F(859, u"NORM.S.DIST", 2, 2),
+    F(860, u"PERCENTRANK.INC", 2, 3),
+    F(861, u"POISSON.DIST", 3, 3),
+    F(862, u"RANK.EQ", 2, 3),
+    F(863, u"T.TEST", 4, 4),
+    F(864, u"WEIBULL.DIST", 4, 4),
+    F(865, u"Z.TEST", 2, 3),
+    F(866, u"WORKDAY", 2, 3),
+    F(867, u"NETWORKDAYS", 2, 3),
+    F(868, u"ACCRINT", 4, 7),
+    F(869, u"EOMONTH", 2, 2),
+    F(870, u"YEARFRAC", 2, 3),
+    F(871, u"XIRR", 2, 3),
+    F(872, u"XNPV", 3, 3),
+    F(873, u"EDATE", 2, 2),
+#undef F
+};
+constexpr int32_t kLastFuncId = 873;
+
+UnicodeString UpperAscii(UnicodeStringView text) {
+    UnicodeString s(text);
+    for (char16_t& c : s)
+        if (c >= u'a' && c <= u'z') c = char16_t(c - 32);
+    return s;
+}
+
+} // namespace
+
+const std::array<int32_t, 256> G_XLSPtgsSize = FillPtgsSizes();
+
+uint32_t PtgsRefRow(const uint8_t* p) {
+    return XLSReadU32(p + 1);
+}
+uint16_t PtgsRefCol(const uint8_t* p) {
+    return XLSReadU16(p + 5);
+}
+uint32_t PtgsAreaRow1(const uint8_t* p) {
+    return XLSReadU32(p + 1);
+}
+uint32_t PtgsAreaRow2(const uint8_t* p) {
+    return XLSReadU32(p + 5);
+}
+uint16_t PtgsAreaCol1(const uint8_t* p) {
+    return XLSReadU16(p + 9);
+}
+uint16_t PtgsAreaCol2(const uint8_t* p) {
+    return XLSReadU16(p + 11);
+}
+void PtgsSetRef(uint8_t* p, uint32_t row, uint16_t col) {
+    XLSWriteI32(p + 1, int32_t(row));
+    XLSWriteU16(p + 5, col);
+}
+void PtgsSetArea(uint8_t* p, uint32_t row1, uint32_t row2, uint16_t col1, uint16_t col2) {
+    XLSWriteI32(p + 1, int32_t(row1));
+    XLSWriteI32(p + 5, int32_t(row2));
+    XLSWriteU16(p + 9, col1);
+    XLSWriteU16(p + 11, col2);
+}
+
+int32_t XLSPtgsSize(const uint8_t* p, int32_t left) {
+    const uint8_t c = p[0];
+    int32_t size = -1;
+    switch (GetBasePtgs(c)) {
+    case 0x00:
+        throw VURORException("Illegal ptgs");
+    case 0x17: // older-format string: 8-bit or 16-bit characters
+        Need(3, left, c);
+        size = p[2] == 0 ? p[1] + 3 : 2 * p[1] + 3;
+        break;
+    case 0x19: // older-format attribute
+        Need(2, left, c);
+        if (p[1] & 0x04) {
+            Need(4, left, c);
+            size = 2 * XLSReadU16(p + 2) + 6;
+        } else {
+            size = 4;
+        }
+        break;
+    case 0x24:
+        size = 5;
+        break;
+    case 0x25:
+        size = 9;
+        break;
+    case 0x26:
+    case 0x27:
+    case 0x29:
+        Need(3, left, c);
+        size = XLSReadU16(p + 1) + 3;
+        break;
+    case xptgRef:
+    case xptgRefErr:
+        size = XLS_PTGS_REF_SZ;
+        break;
+    case xptgArea:
+    case xptgAreaErr:
+        size = XLS_PTGS_AREA_SZ;
+        break;
+    case xptgStr:
+    case xptgNameText:
+        Need(3, left, c);
+        size = 2 * XLSReadU16(p + 1) + 3;
+        break;
+    case xptgFuncName:
+        Need(4, left, c);
+        size = 2 * XLSReadU16(p + 2) + 4;
+        break;
+    default:
+        size = G_XLSPtgsSize[c];
+        if (size < 0) RaiseCode("Unknown ptgs %.2X", c);
+        break;
+    }
+    Need(size, left, c);
+    return size;
+}
+
+bool TXLSIteratePtgs::Next() {
+    if (FPtgsSz <= 0) return false;
+    FCurrPtgs = FPtgs;
+    const uint8_t c = FPtgs[0];
+    if (c == xptgBiffArray) {
+        // The header, then tokens, then a block of array constants that the
+        // string ends with and that is not walked.
+        Need(3, FPtgsSz, c);
+        const int32_t skip = XLSReadU16(FPtgs + 1) + 3;
+        Need(skip, FPtgsSz, c);
+        FPtgsSz -= skip;
+        FPtgs += 3;
+        FCurrSize = 3;
+        return true;
+    }
+    FCurrSize = XLSPtgsSize(FPtgs, FPtgsSz);
+    FPtgs += FCurrSize;
+    FPtgsSz -= FCurrSize;
+    return true;
+}
+
+TXLSExcelFuncNames::TXLSExcelFuncNames() : FList(size_t(kLastFuncId) + 1, nullptr) {
+    for (const TXc12FuncData& f : kFunctions) {
+        FList[size_t(f.Id)] = &f;
+        FHash.emplace(f.Name, f.Id);
+    }
+}
+
+int32_t TXLSExcelFuncNames::FindId(UnicodeStringView name) const {
+    auto it = FHash.find(UpperAscii(name));
+    return it == FHash.end() ? -1 : it->second;
+}
+
+const TXc12FuncData* TXLSExcelFuncNames::GetItems(int32_t index) const {
+    if (index < 0 || index >= Count())
+        throw VURORException("List index out of bounds (" + std::to_string(index) + ")");
+    return FList[size_t(index)];
+}
+
+UnicodeString TXLSExcelFuncNames::FindName(int32_t id) const {
+    const TXc12FuncData* f = GetItems(id);
+    return f ? UnicodeString(f->Name) : UnicodeString();
+}
+
+const TXc12FuncData& TXLSExcelFuncNames::Record(int32_t id) const {
+    const TXc12FuncData* f = id >= 0 && id < Count() ? FList[size_t(id)] : nullptr;
+    if (!f) throw VURORException("Unknown function id \"" + std::to_string(id) + "\"");
+    return *f;
+}
+
+bool TXLSExcelFuncNames::ArgCount(int32_t id, int32_t& min, int32_t& max) const {
+    const TXc12FuncData& f = Record(id);
+    min = f.Min;
+    max = f.Max;
+    return min == max;
+}
+
+int32_t TXLSExcelFuncNames::ArgCount(int32_t id) const {
+    return Record(id).Min;
+}
+
+bool TXLSExcelFuncNames::FixedArgs(int32_t id) const {
+    const TXc12FuncData& f = Record(id);
+    return f.Min == f.Max;
+}
+
+const TXLSExcelFuncNames& G_XLSExcelFuncNames() {
+    static const TXLSExcelFuncNames names;
+    return names;
+}

@@ -1,0 +1,1001 @@
+#include "workbook/model/XLSTokenizer5.h"
+
+#include <string>
+
+#include "workbook/api/XLSErrorManager5.h"
+#include "workbook/api/XLSUtils5.h"
+#include "workbook/model/Xc12Utils5.h"
+
+namespace {
+
+// Deeper nesting of parentheses and prefix operators is refused rather than
+// risking the stack.
+constexpr int32_t kMaxDepth = 512;
+
+bool IsBlank(char16_t c) {
+    return c == u' ' || c == u'\n' || c == u'\r';
+}
+bool IsDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+bool IsAsciiLetter(char16_t c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+// Letters of names: digits, ASCII letters and every character from 192 up.
+bool IsLetter(char16_t c) {
+    return IsDigit(c) || IsAsciiLetter(c) || c >= 192;
+}
+// Characters that may follow a cell reference only as part of a name.
+bool IsNameChar(char16_t c) {
+    return c == u'.' || c == u'_' || IsDigit(c) || IsAsciiLetter(c) || c > 127;
+}
+bool IsOperatorChar(char16_t c) {
+    switch (c) {
+    case u' ':
+    case u'&':
+    case u'*':
+    case u'+':
+    case u',':
+    case u'-':
+    case u'/':
+    case u':':
+    case u'<':
+    case u'=':
+    case u'>':
+    case u'^':
+        return true;
+    default:
+        return false;
+    }
+}
+// Characters that end an unquoted sheet name (":" separates a sheet range).
+bool IsPlainSheetStop(char16_t c) {
+    if (c != u':' && IsOperatorChar(c)) return true;
+    switch (c) {
+    case u'\'':
+    case u'(':
+    case u')':
+    case u'?':
+    case u'[':
+    case u'\\':
+    case u']':
+    case u';':
+    case u'"':
+    case u'{':
+    case u'}':
+    case u'%':
+    case u'#':
+    case u'\n':
+    case u'\r':
+    case u'\0':
+        return true;
+    default:
+        return false;
+    }
+}
+// Characters of a book name in "[...]".
+bool IsBookChar(char16_t c) {
+    return c != u'\0' && !IsOperatorChar(c) && c != u'\'' && c != u'?' && c != u'[' && c != u']';
+}
+
+bool IsFuncName(UnicodeStringView name) {
+    constexpr UnicodeStringView kPrefix = u"_xlfn.";
+    if (name.size() > kPrefix.size() && SameTextAscii(name.substr(0, kPrefix.size()), kPrefix))
+        name.remove_prefix(kPrefix.size());
+    if (name.empty() || !(IsAsciiLetter(name[0]) || name[0] == u'_')) return false;
+    for (char16_t c : name)
+        if (!(IsAsciiLetter(c) || IsDigit(c) || c == u'.' || c == u'_')) return false;
+    return true;
+}
+
+struct OpText {
+    const char16_t* text;
+    TXLSTokenType type;
+};
+const OpText kInfixOps[] = {
+    {u"^", xttOpHat},        {u"*", xttOpMult},          {u"/", xttOpDiv},   {u"+", xttOpPlus},
+    {u"-", xttOpMinus},      {u"&", xttOpAmp},           {u"=", xttOpEqual}, {u"<>", xttOpNotEqual},
+    {u"<=", xttOpLessEqual}, {u">=", xttOpGreaterEqual}, {u"<", xttOpLess},  {u">", xttOpGreater},
+    {u":", xttOpRange},
+};
+
+bool IsOperatorType(TXLSTokenType t, TXLSTokenType last) {
+    return t >= xttOpHat && t <= last;
+}
+
+struct DepthGuard {
+    int32_t& depth;
+    explicit DepthGuard(int32_t& d) : depth(d) {
+        if (++depth > kMaxDepth) {
+            depth = 0;
+            throw VURORException("Formula is nested too deeply");
+        }
+    }
+    ~DepthGuard() {
+        if (depth > 0) --depth;
+    }
+};
+
+} // namespace
+
+// ---- token list ----
+
+TXLSTokenType TXLSTokenList::LastTokenType() const {
+    for (size_t i = FItems.size(); i-- > 0;)
+        if (FItems[i].TokenType != xttSpace) return FItems[i].TokenType;
+    return xttNone;
+}
+
+TXLSTokenType TXLSTokenList::NextTokenType(int32_t i) const {
+    for (size_t j = size_t(i) + 1; j < FItems.size(); ++j)
+        if (FItems[j].TokenType != xttSpace) return FItems[j].TokenType;
+    return xttNone;
+}
+
+TXLSToken& TXLSTokenList::Add(TXLSTokenType type, TXLSTokenPos pos) {
+    TXLSToken& t = FItems.emplace_back();
+    t.TokenType = type;
+    t.Pos = pos;
+    return t;
+}
+
+void TXLSTokenList::AddCol(int32_t col, bool absolute, TXLSTokenPos pos) {
+    TXLSToken& t = Add(absolute ? xttAbsCol : xttRelCol, pos);
+    t.ValueType = xtvtInteger;
+    t.vInteger = col;
+}
+
+void TXLSTokenList::AddRow(int32_t row, bool absolute, TXLSTokenPos pos) {
+    TXLSToken& t = Add(absolute ? xttAbsRow : xttRelRow, pos);
+    t.ValueType = xtvtInteger;
+    t.vInteger = row;
+}
+
+void TXLSTokenList::AddR1C1Col(int32_t value, bool absolute, TXLSTokenPos pos) {
+    TXLSToken& t = Add(absolute ? xttR1C1AbsCol : xttR1C1RelCol, pos);
+    t.ValueType = xtvtInteger;
+    t.vInteger = value;
+}
+
+void TXLSTokenList::AddR1C1Row(int32_t value, bool absolute, TXLSTokenPos pos) {
+    TXLSToken& t = Add(absolute ? xttR1C1AbsRow : xttR1C1RelRow, pos);
+    t.ValueType = xtvtInteger;
+    t.vInteger = value;
+}
+
+void TXLSTokenList::AddConstError(int32_t code, TXLSTokenPos pos) {
+    Add(TXLSTokenType(12 + code), pos);
+}
+
+void TXLSTokenList::AddConstLogical(bool value, TXLSTokenPos pos) {
+    Add(value ? xttConstLogicalTrue : xttConstLogicalFalse, pos);
+}
+
+void TXLSTokenList::AddConstNumber(double value, TXLSTokenPos pos) {
+    TXLSToken& t = Add(xttConstNumber, pos);
+    t.ValueType = xtvtFloat;
+    t.vFloat = value;
+}
+
+void TXLSTokenList::AddStringVal(TXLSTokenType type, UnicodeString text, TXLSTokenPos pos) {
+    TXLSToken& t = Add(type, pos);
+    t.ValueType = xtvtString;
+    t.vStr = std::move(text);
+}
+
+void TXLSTokenList::AddUnknown(char16_t c, uint32_t pos) {
+    TXLSToken& t = Add(xttNone, pos);
+    t.ValueType = xtvtChar;
+    t.vChar = c;
+}
+
+void TXLSTokenList::AddSpace(int32_t count, bool isWhitespace) {
+    TXLSToken& t = Add(isWhitespace ? xttWhitespace : xttSpace, TXLSTokenPos{});
+    t.ValueType = xtvtInteger;
+    t.vInteger = count;
+}
+
+UnicodeString TokenAsString(const TXLSToken& token) {
+    return token.ValueType == xtvtString ? token.vStr : UnicodeString();
+}
+
+void TXLSTokenList::Dump(std::vector<UnicodeString>& lines) const {
+    for (const TXLSToken& t : FItems) {
+        UnicodeString s;
+        const TXLSTokenType k = t.TokenType;
+        if (k == xttComma) {
+            s = u"[arg sep]";
+        } else if (k == xttColon) {
+            s = u"[colon]";
+        } else if (k == xttSemicolon) {
+            s = u"[row sep]";
+        } else if (k == xttExclamation) {
+            s = u"[!]";
+        } else if (k == xttLPar) {
+            s = u"[(]";
+        } else if (k == xttRPar) {
+            s = u"[)]";
+        } else if (k == xttRSqBracket) {
+            s = u"[table end]";
+        } else if (k == xttSpace || k == xttWhitespace) {
+            s = (k == xttSpace ? u"[space] " : u"[whitespace] ") + XLSIntToStr(t.vInteger);
+        } else if (IsErrorTokenType(k)) {
+            s = u"[const err] " + CellErrorToErrorText(TXc12CellError(k - 12));
+        } else if (k == xttConstLogicalTrue || k == xttConstLogicalFalse) {
+            s = UnicodeString(u"[const bool] ") +
+                (k == xttConstLogicalTrue ? G_StrTRUE : G_StrFALSE);
+        } else if (k == xttConstString) {
+            s = u"[const str] " + t.vStr;
+        } else if (k == xttConstArrayBegin || k == xttConstArrayEnd) {
+            s = k == xttConstArrayBegin ? u"[array] {" : u"[array] }";
+        } else if (k == xttConstNumber) {
+            s = u"[const num] " + XLSFloatToStr(t.vFloat);
+        } else if (k >= xttOpHat && k <= xttOpRange) {
+            static const char16_t* const kOps[] = {u"^",  u"*",  u"/", u"+",  u"-", u"u-",
+                                                   u"u+", u"&",  u"=", u"<>", u"<", u"<=",
+                                                   u">",  u">=", u"%", u":"};
+            s = UnicodeString(u"[op] ") + kOps[k - xttOpHat];
+        } else if (k == xttOpISect) {
+            s = u"[isect] " + XLSIntToStr(t.vInteger);
+        } else if (IsColTokenType(k)) {
+            s = UnicodeString(u"[col] ") + (k == xttAbsCol ? u"$" : u"") + XLSIntToStr(t.vInteger);
+        } else if (IsRowTokenType(k)) {
+            s = UnicodeString(u"[row] ") + (k == xttAbsRow ? u"$" : u"") + XLSIntToStr(t.vInteger);
+        } else if (k >= xttR1C1RelCol && k <= xttR1C1AbsRow) {
+            s = u"[r1c1] " + XLSIntToStr(t.vInteger);
+        } else if (k == xttName) {
+            s = u"[name] " + t.vStr;
+        } else if (k == xttFuncName) {
+            s = u"[function] " + t.vStr;
+        } else if (k == xttSheetName) {
+            s = u"[sheet name] " + t.vStr;
+        } else if (k == xttWorkbookName) {
+            s = u"[workbook name] " + t.vStr;
+        } else if (k == xttTable) {
+            s = u"[table] " + t.vStr;
+        } else if (k == xttTableCol) {
+            s = u"[table col] " + t.vStr;
+        } else if (k == xttTableSpecial) {
+            s = u"[table special] " + t.vStr;
+        } else {
+            s = u"_DUMP_ERROR_";
+        }
+        lines.push_back(std::move(s));
+    }
+}
+
+// ---- tokenizer ----
+
+TXLSTokenizer::TXLSTokenizer(TXLSErrorManager& errors) : FErrors(errors) {
+    SetStrictMode(true);
+}
+
+void TXLSTokenizer::SetFormula(UnicodeStringView text) {
+    FFormula.assign(text);
+    FIndex = 0;
+}
+
+void TXLSTokenizer::SetStrictMode(bool on) {
+    FStrictMode = on;
+    FLocale = on ? XLSInvariantFormulaLocale : G_XLSFormulaLocale();
+}
+
+void TXLSTokenizer::Restore(Mark m) {
+    FIndex = m.index;
+    FList->Truncate(m.count);
+}
+
+void TXLSTokenizer::Report(int32_t code, const UnicodeString& text) {
+    FErrors.Error(text, code);
+}
+
+bool TXLSTokenizer::Parse(TXLSTokenList& list) {
+    list.Clear();
+    FList = &list;
+    FDepth = 0;
+    FIndex = 0;
+    FEnd = FFormula.size();
+    bool blank = true;
+    for (char16_t c : FFormula)
+        if (c > u' ') blank = false;
+    if (blank) return false;
+    size_t lead = 0;
+    while (IsBlank(Ch(lead)))
+        ++lead;
+    if (lead > 0) list.AddSpace(int32_t(lead), true);
+    FIndex = lead;
+    int32_t trail = 0;
+    while (FEnd > FIndex && IsBlank(FFormula[FEnd - 1])) {
+        --FEnd;
+        ++trail;
+    }
+    const size_t length = FEnd - lead;
+    while (!AtEnd())
+        DoToken();
+    Postcheck();
+    if (trail > 0 && size_t(trail) < length) list.AddSpace(trail, false);
+    FList = nullptr;
+    return true;
+}
+
+int32_t TXLSTokenizer::SkipBlanks() {
+    int32_t n = 0;
+    while (IsBlank(Cur())) {
+        ++FIndex;
+        ++n;
+    }
+    return n;
+}
+
+void TXLSTokenizer::DoToken() {
+    const size_t start = FIndex;
+    if (IsBlank(Cur())) {
+        const int32_t n = SkipBlanks();
+        FList->AddSpace(n, false);
+        FList->Last()->Pos = {Pos(start), Pos(FIndex - 1)};
+        return;
+    }
+    if (!TryExpression() && FIndex == start) Report(4006);
+    if (FIndex == start) {
+        FList->AddUnknown(Cur(), Pos(FIndex));
+        ++FIndex;
+    }
+}
+
+bool TXLSTokenizer::TryExpression() {
+    DepthGuard guard(FDepth);
+    if (AtEnd()) return false;
+    const char16_t c = Cur();
+    if (c == u'(') {
+        ++FIndex;
+        TXLSToken* last = FList->Last();
+        if (last && last->TokenType == xttName && last->Pos.P2 + 1 == Pos(FIndex - 1) &&
+            IsFuncName(last->vStr)) {
+            last->TokenType = xttFuncName;
+            last->Pos.P2 = Pos(FIndex - 1);
+        } else {
+            FList->Add(xttLPar, Pos(FIndex - 1));
+        }
+        while (!AtEnd() && Cur() != u')' && TryExpression()) {
+        }
+        if (Cur() == u')') {
+            FList->Add(xttRPar, Pos(FIndex));
+            ++FIndex;
+            return true;
+        }
+        Report(4007, FFormula);
+        if (!AtEnd()) ++FIndex;
+        return false;
+    }
+    if (TryConstant()) return true;
+    if (TryPrefixOperator()) return true;
+    if (c == FLocale.ListSep) {
+        FList->Add(xttComma, Pos(FIndex));
+        ++FIndex;
+        TryExpression();
+        return true;
+    }
+    if (TryInfixOperator()) return true;
+    if (c == u'%') {
+        FList->Add(xttOpPercent, Pos(FIndex));
+        ++FIndex;
+        return true;
+    }
+    if (TryCellReference()) return true;
+    return TryTableParts();
+}
+
+bool TXLSTokenizer::TryPrefixOperator() {
+    const char16_t c = Cur();
+    if (c != u'-' && c != u'+') return false;
+    const TXLSTokenType last = FList->LastTokenType();
+    const bool allowed = last == xttNone || last == xttWhitespace || last == xttComma ||
+                         last == xttLPar || last == xttFuncName ||
+                         IsOperatorType(last, xttOpGreaterEqual);
+    if (!allowed) return false;
+    FList->Add(c == u'-' ? xttOpUMinus : xttOpUPlus, Pos(FIndex));
+    ++FIndex;
+    if (TryExpression()) return true;
+    Report(4008, UnicodeString(1, c));
+    return false;
+}
+
+bool TXLSTokenizer::TryInfixOperator() {
+    const size_t start = FIndex;
+    if (IsBlank(Cur())) {
+        const int32_t n = SkipBlanks();
+        TXLSToken* last = FList->Last();
+        if (last && last->TokenType == xttSpace && last->Pos.P2 + 1 == Pos(start)) {
+            last->vInteger += n;
+            last->Pos.P2 = Pos(FIndex - 1);
+        } else {
+            FList->AddSpace(n, false);
+            FList->Last()->Pos = {Pos(start), Pos(FIndex - 1)};
+        }
+        TryExpression();
+        return true;
+    }
+    for (const OpText& op : kInfixOps) {
+        const UnicodeStringView text(op.text);
+        if (FFormula.compare(FIndex, text.size(), text) != 0 || FIndex + text.size() > FEnd)
+            continue;
+        FList->Add(op.type, {Pos(FIndex), Pos(FIndex + text.size() - 1)});
+        FIndex += text.size();
+        if (!TryExpression()) Report(4009, UnicodeString(text));
+        return true;
+    }
+    return false;
+}
+
+bool TXLSTokenizer::TryConstant() {
+    return TryErrorConstant(true) || TryLogical() || TryRowRange() || TryNumber() || TryString() ||
+           TryArray();
+}
+
+bool TXLSTokenizer::TryErrorConstant(bool report) {
+    if (Cur() != u'#') return false;
+    for (int32_t code = errNull; code <= errGettingData; ++code) {
+        const UnicodeString text = CellErrorToErrorText(TXc12CellError(code));
+        if (FIndex + text.size() <= FEnd && FFormula.compare(FIndex, text.size(), text) == 0) {
+            FList->AddConstError(code, {Pos(FIndex), Pos(FIndex + text.size() - 1)});
+            FIndex += text.size();
+            return true;
+        }
+    }
+    if (report) {
+        constexpr UnicodeStringView kErrorChars = u"#/!?0123456789_ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        size_t e = FIndex;
+        while (e < FEnd && kErrorChars.find(FFormula[e]) != UnicodeStringView::npos)
+            ++e;
+        Report(4001, FFormula.substr(FIndex, e - FIndex));
+    }
+    return false;
+}
+
+bool TXLSTokenizer::TryLogical() {
+    for (bool value : {true, false}) {
+        const UnicodeStringView text = value ? G_StrTRUE : G_StrFALSE;
+        if (FIndex + text.size() > FEnd || FFormula.compare(FIndex, text.size(), text) != 0)
+            continue;
+        // TRUEX is a name and TRUE( a function, not the constant.
+        const char16_t next = Ch(FIndex + text.size());
+        if (IsNameChar(next) || next == u'(' || next == u'[') return false;
+        FList->AddConstLogical(value, {Pos(FIndex), Pos(FIndex + text.size() - 1)});
+        FIndex += text.size();
+        return true;
+    }
+    return false;
+}
+
+bool TXLSTokenizer::TryRowRange() {
+    const Mark m = Save();
+    int32_t rows[2] = {0, 0};
+    bool abs[2] = {false, false};
+    size_t starts[2] = {0, 0};
+    for (int part = 0; part < 2; ++part) {
+        starts[part] = FIndex;
+        abs[part] = Cur() == u'$';
+        if (abs[part]) ++FIndex;
+        int64_t n = 0;
+        size_t digits = 0;
+        while (IsDigit(Cur()) && digits < 10) {
+            n = n * 10 + (Cur() - u'0');
+            ++FIndex;
+            ++digits;
+        }
+        if (digits == 0 || n < 1 || n > XLS_MAXROW + 1 || (part == 1 && IsNameChar(Cur()))) {
+            if (part == 1 && digits == 0) Report(4010);
+            Restore(m);
+            return false;
+        }
+        rows[part] = int32_t(n - 1);
+        if (part == 0) {
+            if (Cur() != u':') {
+                Restore(m);
+                return false;
+            }
+            ++FIndex;
+        }
+    }
+    FList->AddRow(rows[0], abs[0], {Pos(starts[0]), Pos(starts[1] - 2)});
+    FList->Add(xttColon, Pos(starts[1] - 1));
+    FList->AddRow(rows[1], abs[1], {Pos(starts[1]), Pos(FIndex - 1)});
+    return true;
+}
+
+bool TXLSTokenizer::TryNumber() {
+    const size_t start = FIndex;
+    const char16_t sep = FLocale.DecimalSep;
+    size_t i = FIndex;
+    size_t intDigits = 0;
+    while (IsDigit(Ch(i))) {
+        ++i;
+        ++intDigits;
+    }
+    if (Ch(i) == sep) {
+        size_t j = i + 1;
+        size_t fracDigits = 0;
+        while (IsDigit(Ch(j))) {
+            ++j;
+            ++fracDigits;
+        }
+        if (intDigits == 0 && fracDigits == 0) {
+            Report(4003);
+            return false;
+        }
+        i = j;
+    } else if (intDigits == 0) {
+        return false;
+    }
+    if (Ch(i) == u'E' || Ch(i) == u'e') {
+        size_t j = i + 1;
+        if (Ch(j) == u'+' || Ch(j) == u'-') ++j;
+        size_t expDigits = 0;
+        while (IsDigit(Ch(j))) {
+            ++j;
+            ++expDigits;
+        }
+        if (expDigits == 0) {
+            Report(4002);
+            return false;
+        }
+        i = j;
+    }
+    UnicodeString text = FFormula.substr(start, i - start);
+    for (char16_t& c : text)
+        if (c == sep) c = u'.';
+    double value = 0;
+    if (!XLSTryStrToFloat(text, value)) value = 0;
+    FList->AddConstNumber(value, {Pos(start), Pos(i - 1)});
+    FIndex = i;
+    return true;
+}
+
+bool TXLSTokenizer::TryString() {
+    if (Cur() != u'"') return false;
+    const size_t start = FIndex;
+    UnicodeString text;
+    size_t i = FIndex + 1;
+    for (;;) {
+        if (i >= FEnd) {
+            Report(4004);
+            return false;
+        }
+        if (FFormula[i] == u'"') {
+            if (Ch(i + 1) == u'"') {
+                text += u'"';
+                i += 2;
+                continue;
+            }
+            break;
+        }
+        text += FFormula[i++];
+    }
+    FList->AddStringVal(xttConstString, std::move(text), {Pos(start), Pos(i)});
+    FIndex = i + 1;
+    return true;
+}
+
+bool TXLSTokenizer::TryArrayElement() {
+    const char16_t c = Cur();
+    if (c == u'-' || c == u'+') {
+        FList->Add(c == u'-' ? xttOpUMinus : xttOpUPlus, Pos(FIndex));
+        ++FIndex;
+        return TryNumber();
+    }
+    return TryErrorConstant(false) || TryLogical() || TryNumber() || TryString();
+}
+
+bool TXLSTokenizer::TryArray() {
+    if (Cur() != u'{') return false;
+    const Mark m = Save();
+    FList->Add(xttConstArrayBegin, Pos(FIndex));
+    ++FIndex;
+    for (;;) {
+        if (!TryArrayElement()) break;
+        const char16_t c = Cur();
+        if (c == FLocale.ArrayColSep) {
+            FList->Add(xttComma, Pos(FIndex));
+            ++FIndex;
+        } else if (c == FLocale.ArrayRowSep) {
+            FList->Add(xttSemicolon, Pos(FIndex));
+            ++FIndex;
+        } else if (c == u'}') {
+            FList->Add(xttConstArrayEnd, Pos(FIndex));
+            ++FIndex;
+            return true;
+        } else {
+            break;
+        }
+    }
+    Restore(m);
+    Report(4005);
+    return false;
+}
+
+bool TXLSTokenizer::TryCellReference() {
+    const Mark m = Save();
+    const bool prefix = TryWorkSheetPrefix();
+    if (prefix && Cur() == u'#') {
+        if (TryErrorConstant(true)) return true;
+        Restore(m);
+        return false;
+    }
+    if (R1C1Mode ? TryR1C1Reference() : TryA1Reference()) {
+        if (Cur() == u':') {
+            FList->Add(xttColon, Pos(FIndex));
+            ++FIndex;
+            if (R1C1Mode) {
+                TryR1C1Reference();
+            } else {
+                TryA1Reference();
+            }
+        }
+        return true;
+    }
+    if (TryName()) {
+        if (Cur() == u'[') {
+            FList->Last()->TokenType = xttTable;
+            TryTable();
+        }
+        return true;
+    }
+    Restore(m);
+    return false;
+}
+
+bool TXLSTokenizer::TryWorkSheetPrefix() {
+    const char16_t c = Cur();
+    if (c == u'\'') return TryQuotedPrefix();
+    if (c == u'[') {
+        const Mark m = Save();
+        size_t i = FIndex + 1;
+        while (IsBookChar(Ch(i)))
+            ++i;
+        if (Ch(i) != u']' || i == FIndex + 1) return false;
+        const UnicodeString book = FFormula.substr(FIndex + 1, i - FIndex - 1);
+        const TXLSTokenPos bookPos{Pos(FIndex), Pos(i)};
+        FIndex = i + 1;
+        if (TryPlainPrefix(FIndex, &book, bookPos)) return true;
+        Restore(m);
+        return false;
+    }
+    return TryPlainPrefix(FIndex, nullptr, {});
+}
+
+bool TXLSTokenizer::TryPlainPrefix(size_t start, const UnicodeString* book, TXLSTokenPos bookPos) {
+    constexpr size_t kNone = UnicodeString::npos;
+    size_t i = start;
+    size_t colon = kNone;
+    while (Ch(i) != u'!') {
+        const char16_t c = Ch(i);
+        if (i >= FEnd || IsPlainSheetStop(c)) return false;
+        if (c == u':') {
+            if (colon != kNone) return false;
+            colon = i;
+        }
+        ++i;
+    }
+    if (i == start || colon == start || (colon != kNone && colon + 1 == i)) return false;
+    if (book) FList->AddStringVal(xttWorkbookName, *book, bookPos);
+    if (colon != kNone) {
+        FList->AddStringVal(xttSheetName, FFormula.substr(start, colon - start),
+                            {Pos(start), Pos(colon - 1)});
+        FList->Add(xttColon, Pos(colon));
+        FList->AddStringVal(xttSheetName, FFormula.substr(colon + 1, i - colon - 1),
+                            {Pos(colon + 1), Pos(i - 1)});
+    } else {
+        FList->AddStringVal(xttSheetName, FFormula.substr(start, i - start),
+                            {Pos(start), Pos(i - 1)});
+    }
+    FList->Add(xttExclamation, Pos(i));
+    FIndex = i + 1;
+    return true;
+}
+
+bool TXLSTokenizer::TryQuotedPrefix() {
+    const size_t start = FIndex;
+    UnicodeString text;
+    size_t i = FIndex + 1;
+    for (;;) {
+        if (i >= FEnd) {
+            Report(4013, u"'");
+            return false;
+        }
+        if (FFormula[i] == u'\'') {
+            if (Ch(i + 1) == u'\'') {
+                text += u'\'';
+                i += 2;
+                continue;
+            }
+            break;
+        }
+        text += FFormula[i++];
+    }
+    const size_t close = i;
+    if (Ch(close + 1) != u'!') {
+        Report(4013, u"!");
+        return false;
+    }
+    UnicodeString rest = text;
+    const Mark m = Save();
+    if (!text.empty() && text[0] == u'[') {
+        const size_t br = text.find(u']');
+        // The book name needs at least one character and a sheet after it.
+        if (br == UnicodeString::npos || br < 2 || br + 1 >= text.size()) {
+            Report(4012);
+            return false;
+        }
+        FList->AddStringVal(xttWorkbookName, text.substr(1, br - 1), {Pos(start), Pos(close)});
+        rest = text.substr(br + 1);
+    }
+    const size_t colon = rest.find(u':');
+    if (rest.empty() || colon == 0 || (colon != UnicodeString::npos && colon + 1 == rest.size())) {
+        Restore(m);
+        Report(4011);
+        return false;
+    }
+    if (colon != UnicodeString::npos) {
+        FList->AddStringVal(xttSheetName, rest.substr(0, colon), {Pos(start), Pos(close)});
+        FList->Add(xttColon, TXLSTokenPos{Pos(start), Pos(close)});
+        FList->AddStringVal(xttSheetName, rest.substr(colon + 1), {Pos(start), Pos(close)});
+    } else {
+        FList->AddStringVal(xttSheetName, std::move(rest), {Pos(start), Pos(close)});
+    }
+    FList->Add(xttExclamation, Pos(close + 1));
+    FIndex = close + 2;
+    return true;
+}
+
+bool TXLSTokenizer::TryA1Reference() {
+    const Mark m = Save();
+    const size_t start = FIndex;
+    auto readCol = [&](int32_t& col) {
+        int32_t value = 0;
+        int32_t letters = 0;
+        while (IsAsciiLetter(Cur())) {
+            if (++letters > 3) return false;
+            value = value * 26 + ((Cur() | 0x20) - u'a' + 1);
+            ++FIndex;
+        }
+        col = value - 1;
+        return letters > 0 && col <= XLS_MAXCOL;
+    };
+    // A cell or a whole-column range.
+    const bool absCol = Cur() == u'$';
+    if (absCol) ++FIndex;
+    int32_t col = 0;
+    if (readCol(col)) {
+        const size_t colEnd = FIndex;
+        if (Cur() == u':') {
+            ++FIndex;
+            const size_t second = FIndex;
+            const bool absCol2 = Cur() == u'$';
+            if (absCol2) ++FIndex;
+            int32_t col2 = 0;
+            if (readCol(col2) && !IsNameChar(Cur()) && Cur() != u'(') {
+                FList->AddCol(col, absCol, {Pos(start), Pos(colEnd - 1)});
+                FList->Add(xttColon, Pos(colEnd));
+                FList->AddCol(col2, absCol2, {Pos(second), Pos(FIndex - 1)});
+                return true;
+            }
+            // "A1:B2" is read below; a column without a second one is no reference.
+            FIndex = colEnd;
+        }
+        const size_t rowStart = FIndex;
+        const bool absRow = Cur() == u'$';
+        if (absRow) ++FIndex;
+        int64_t n = 0;
+        int32_t digits = 0;
+        while (IsDigit(Cur()) && digits < 10) {
+            n = n * 10 + (Cur() - u'0');
+            ++FIndex;
+            ++digits;
+        }
+        // LOG10( is a function and A1B a name, not references.
+        if (digits > 0 && digits <= 9 && n >= 1 && n <= XLS_MAXROW + 1 && !IsNameChar(Cur()) &&
+            Cur() != u'(' && Cur() != u'[') {
+            FList->AddCol(col, absCol, {Pos(start), Pos(rowStart - 1)});
+            FList->AddRow(int32_t(n - 1), absRow, {Pos(rowStart), Pos(FIndex - 1)});
+            return true;
+        }
+    }
+    Restore(m);
+    // A whole-row range.
+    auto readRow = [&](int32_t& row, bool& abs) {
+        abs = Cur() == u'$';
+        if (abs) ++FIndex;
+        int64_t n = 0;
+        int32_t digits = 0;
+        while (IsDigit(Cur()) && digits < 10) {
+            n = n * 10 + (Cur() - u'0');
+            ++FIndex;
+            ++digits;
+        }
+        row = int32_t(n - 1);
+        return digits > 0 && n >= 1 && n <= XLS_MAXROW + 1;
+    };
+    int32_t row1 = 0, row2 = 0;
+    bool abs1 = false, abs2 = false;
+    if (readRow(row1, abs1) && Cur() == u':') {
+        const size_t colon = FIndex;
+        ++FIndex;
+        const size_t second = FIndex;
+        if (!readRow(row2, abs2) || IsNameChar(Cur())) {
+            Restore(m);
+            Report(4010);
+            return false;
+        }
+        FList->AddRow(row1, abs1, {Pos(start), Pos(colon - 1)});
+        FList->Add(xttColon, Pos(colon));
+        FList->AddRow(row2, abs2, {Pos(second), Pos(FIndex - 1)});
+        return true;
+    }
+    Restore(m);
+    return false;
+}
+
+bool TXLSTokenizer::TryR1C1Reference() {
+    const Mark m = Save();
+    // R, then a number or a bracketed signed offset; the same for C.
+    auto part = [&](char16_t letter, int32_t& value, bool& absolute) {
+        if ((Cur() | 0x20) != (letter | 0x20)) return false;
+        ++FIndex;
+        absolute = false;
+        value = 0;
+        if (Cur() == u'[') {
+            ++FIndex;
+            bool negative = false;
+            if (Cur() == u'-' || Cur() == u'+') {
+                negative = Cur() == u'-';
+                ++FIndex;
+            }
+            int64_t n = 0;
+            int32_t digits = 0;
+            while (IsDigit(Cur()) && digits < 8) {
+                n = n * 10 + (Cur() - u'0');
+                ++FIndex;
+                ++digits;
+            }
+            if (digits == 0 || Cur() != u']') {
+                Report(4014);
+                return false;
+            }
+            ++FIndex;
+            value = int32_t(negative ? -n : n);
+            return true;
+        }
+        int64_t n = 0;
+        int32_t digits = 0;
+        while (IsDigit(Cur()) && digits < 8) {
+            n = n * 10 + (Cur() - u'0');
+            ++FIndex;
+            ++digits;
+        }
+        if (digits > 0) {
+            absolute = true;
+            value = int32_t(n - 1);
+        }
+        return true;
+    };
+    const size_t start = FIndex;
+    int32_t row = 0, col = 0;
+    bool absRow = false, absCol = false;
+    if (!part(u'R', row, absRow)) {
+        Restore(m);
+        return false;
+    }
+    const size_t mid = FIndex;
+    if (!part(u'C', col, absCol) || IsNameChar(Cur())) {
+        Restore(m);
+        return false;
+    }
+    FList->AddR1C1Row(row, absRow, {Pos(start), Pos(mid - 1)});
+    FList->AddR1C1Col(col, absCol, {Pos(mid), Pos(FIndex - 1)});
+    return true;
+}
+
+bool TXLSTokenizer::TryName() {
+    const size_t start = FIndex;
+    const char16_t c = Cur();
+    if (!(IsLetter(c) || c == u'_' || c == u'\\')) return false;
+    ++FIndex;
+    while (IsLetter(Cur()) || Cur() == u'_' || Cur() == u'.')
+        ++FIndex;
+    FList->AddStringVal(xttName, FFormula.substr(start, FIndex - start),
+                        {Pos(start), Pos(FIndex - 1)});
+    return true;
+}
+
+bool TXLSTokenizer::TryTablePart() {
+    if (Cur() != u'[') return false;
+    const Mark m = Save();
+    ++FIndex;
+    const size_t start = FIndex;
+    if (Cur() == u'#') {
+        const size_t close = FFormula.find(u']', FIndex);
+        if (close == UnicodeString::npos || close >= FEnd) {
+            Restore(m);
+            return false;
+        }
+        FList->AddStringVal(xttTableSpecial, FFormula.substr(start + 1, close - start - 1),
+                            {Pos(start), Pos(close - 1)});
+        FIndex = close + 1;
+        return true;
+    }
+    // A column name; "'" escapes one of # ' [ ].
+    auto escaped = [&](size_t i) {
+        const char16_t n = Ch(i + 1);
+        return Ch(i) == u'\'' && (n == u'#' || n == u'\'' || n == u'[' || n == u']');
+    };
+    size_t i = FIndex;
+    bool first = true;
+    for (;;) {
+        if (i >= FEnd) break;
+        if (escaped(i)) {
+            i += 2;
+        } else {
+            const char16_t c = FFormula[i];
+            if (c == u'#' || c == u'[' || c == u']') break;
+            if (first ? (c <= u' ' || c == u'+' || c == u'-') : c < u' ') break;
+            ++i;
+        }
+        first = false;
+    }
+    if (i == start || Ch(i) != u']') {
+        Restore(m);
+        return false;
+    }
+    FList->AddStringVal(xttTableCol, FFormula.substr(start, i - start), {Pos(start), Pos(i - 1)});
+    FIndex = i + 1;
+    return true;
+}
+
+bool TXLSTokenizer::TryTable() {
+    // At "[" after the table name.
+    const Mark m = Save();
+    ++FIndex;
+    SkipBlanks();
+    if (Cur() == u'[') {
+        while (TryTablePart()) {
+            SkipBlanks();
+            const char16_t c = Cur();
+            if (c != u',' && c != u':' && c != u';') break;
+            FList->Add(c == u',' ? xttComma : c == u':' ? xttColon : xttSemicolon, Pos(FIndex));
+            ++FIndex;
+            SkipBlanks();
+        }
+    } else if (Cur() != u']') {
+        // One part without its own brackets.
+        FIndex = m.index;
+        if (!TryTablePart()) {
+            Restore(m);
+            return true;
+        }
+        FList->AddTableEnd(Pos(FIndex - 1));
+        return true;
+    }
+    if (Cur() == u']') {
+        FList->AddTableEnd(Pos(FIndex));
+        ++FIndex;
+    }
+    return true;
+}
+
+bool TXLSTokenizer::TryTableParts() {
+    return TryTablePart();
+}
+
+void TXLSTokenizer::Postcheck() {
+    const int32_t n = FList->Count();
+    for (int32_t i = 1; i + 1 < n; ++i) {
+        TXLSToken& t = FList->GetItems(i);
+        if (t.TokenType != xttSpace) continue;
+        const TXLSTokenType before = FList->GetItems(i - 1).TokenType;
+        const TXLSTokenType after = FList->GetItems(i + 1).TokenType;
+        const bool layout = before == xttComma || before == xttLPar || before == xttFuncName ||
+                            IsOperatorType(before, xttOpRange) || after == xttComma ||
+                            after == xttRPar || IsOperatorType(after, xttOpRange);
+        t.TokenType = layout ? xttWhitespace : xttOpISect;
+    }
+}
