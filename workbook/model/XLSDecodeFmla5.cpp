@@ -548,13 +548,14 @@ void TXLSFormulaDecoder::DecodeTokens(TStringStack& stack, const uint8_t* ptgs,
             const bool range = c == xptgRefExtRange || c == xptgAreaExtRange;
             const int32_t at = area ? 13 : 7;
             const uint16_t link = XLSReadU16(p + at);
+            const UnicodeString book = BookText(link);
             const UnicodeString first = FManager.ExternalSheetName(link, p[at + 2]);
             const UnicodeString last =
                 range ? FManager.ExternalSheetName(link, p[at + 3]) : UnicodeString();
             const UnicodeString body =
                 area ? AreaText(PtgsAreaCol1(p), PtgsAreaRow1(p), PtgsAreaCol2(p), PtgsAreaRow2(p))
                      : CellText(PtgsRefCol(p), PtgsRefRow(p));
-            stack.Push(blanks + XLSSheetPrefix(BookText(link), first, last) + u"!" + body);
+            stack.Push(blanks + XLSSheetPrefix(book, first, last) + u"!" + body);
             break;
         }
         case xptgRef3dErr:

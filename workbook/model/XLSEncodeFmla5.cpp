@@ -774,7 +774,8 @@ bool TXLSFormulaEncoder::SaveTableToken(const UnicodeString& name, uint32_t p1, 
         if (tables && (index = tables->FindTable(name)) >= 0) sheet = s;
     }
     if (index < 0) return false;
-    if (index > 0xFFFF || sheet > 0xFFFE) throw VURORException("Too many tables");
+    if (index > 0xFFFF || (sheet != XLS_PTGS_OWN_SHEET && sheet > 0xFFFE))
+        throw VURORException("Too many tables");
     const TXLSFormulaTable table = tables->GetTable(index);
     const int32_t h = AllocPtgs(19, xptgTable, p1, p2);
     uint8_t* p = Ptgs(h);

@@ -1,0 +1,213 @@
+// The formula encoder: exact token strings of examples, resolution against
+// the workbook, and every way an encoding fails.
+#include "workbook/model/XLSEncodeFmla5.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "tests/workbook/model/formula_workbook_fake.h"
+#include "workbook/model/XLSFmlaDebugData5.h"
+
+namespace {
+
+std::string Hex(const std::vector<uint8_t>& bytes) {
+    std::string s;
+    for (uint8_t b : bytes) {
+        char h[4];
+        std::snprintf(h, sizeof h, "%02X", b);
+        s += (s.empty() ? "" : " ") + std::string(h);
+    }
+    return s;
+}
+
+struct EncoderTest : ::testing::Test {
+    FormulaCodec codec;
+    void SetUp() override { FillCorpusWorkbook(codec.wb); }
+
+    std::string Encoded(const char16_t* formula, int32_t col = -1, int32_t row = -1) {
+        try {
+            return Hex(codec.Encode(formula, col, row));
+        } catch (const VURORException& e) {
+            return e.what();
+        }
+    }
+};
+
+// Token strings written as the code bytes and fields of each token.
+TEST_F(EncoderTest, ByteExamples) {
+    const struct {
+        const char16_t* formula;
+        const char* bytes;
+    } cases[] = {
+        {u"1+2*3", "89 01 00 00 00 89 02 00 00 00 89 03 00 00 00 05 03"},
+        {u"(1+2)*3", "89 01 00 00 00 89 02 00 00 00 03 15 89 03 00 00 00 05"},
+        {u"2^3^2", "89 02 00 00 00 89 03 00 00 00 07 89 02 00 00 00 07"},
+        {u"-2^2", "89 02 00 00 00 13 89 02 00 00 00 07"},
+        {u"1=2<3", "89 01 00 00 00 89 02 00 00 00 89 03 00 00 00 09 0B"},
+        {u"SUM(A1,B2)", "84 00 00 00 00 00 00 84 01 00 00 00 01 00 82 02 04 00"},
+        {u"PI()", "81 13 00"},
+        {u"NA()", "81 0A 00"},
+        {u"IF(A1,,1)", "84 00 00 00 00 00 00 F1 89 01 00 00 00 82 03 01 00"},
+        {u"IF(,1)", "F1 89 01 00 00 00 82 02 01 00"},
+        {u"(A1,B1)", "84 00 00 00 00 00 00 84 00 00 00 00 01 00 10 15"},
+        {u"{1,2;3,4}", "89 01 00 00 00 89 02 00 00 00 89 03 00 00 00 89 04 00 00 00 "
+                       "80 02 00 02 00 00 00"},
+        {u"{-1}", "89 01 00 00 00 13 80 01 00 01 00 00 00"},
+        {u"1.5", "1F 00 00 00 00 00 00 F8 3F"},
+        {u"3", "89 03 00 00 00"},
+        {u"3000000000", "1F 00 00 00 C0 0B 5A E6 41"},
+        {u"$B$2", "84 01 00 00 80 01 80"},
+        {u"A:A", "86 00 00 00 00 FF FF 0F 00 00 00 00 00"},
+        {u"$2:2", "86 01 00 00 80 01 00 00 00 00 00 FF 3F"},
+        {u"Sheet2!A1:B2", "A6 00 00 00 00 01 00 00 00 00 00 01 00 01"},
+        {u"Sheet1:Sheet3!B2", "A3 01 00 00 00 01 00 00 02"},
+        {u"Sheet2!#REF!", "B0 00 00 00 00 00 00 04"},
+        {u"[1]Data!B2", "A4 01 00 00 00 01 00 00 00 01"},
+        {u"FOO(1)", "89 01 00 00 00 F2 01 03 00 46 00 4F 00 4F 00"},
+        {u"TaxRate*2", "83 00 00 89 02 00 00 00 05"},
+        {u"\"a\"\"b\"", "8A 03 00 61 00 22 00 62 00"},
+        {u"50%", "89 32 00 00 00 14"},
+        {u"A1 B1", "84 00 00 00 00 00 00 84 00 00 00 00 01 00 0F 01"},
+        // Layout blanks go before the token they precede.
+        {u"A1 + B1", "84 00 00 00 00 00 00 A0 01 84 00 00 00 00 01 00 A0 01 03"},
+        {u" SUM(A1)", "84 00 00 00 00 00 00 A0 01 82 01 04 00"},
+        {u"TRUE", "1D 01"},
+        {u"#N/A", "1C 07"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Encoded(c.formula), c.bytes) << Utf8(c.formula);
+}
+
+TEST_F(EncoderTest, Tables) {
+    // Table1 spans B2:D21 on Sheet1 with one header row; Col2 is its second column.
+    EXPECT_EQ(Encoded(u"Table1[Col2]"), "BD 00 00 01 00 86 02 00 00 00 14 00 00 00 02 00 02 00 "
+                                        "BC 00 00 FF FF 01 86 02 00 00 00 14 00 00 00 01 00 03 00");
+    // Sales lives on sheet 11: the table token names that sheet.
+    EXPECT_EQ(Encoded(u"Sales[Amount]").substr((18 + 3) * 3, 5), "0B 00");
+    // Two parts: the special first, then the column.
+    const std::vector<uint8_t> two = codec.Encode(u"Table1[[#Headers],[Col1]]");
+    ASSERT_EQ(two.size(), 16u + 18u + 19u);
+    EXPECT_EQ(two[0], xptgTableSpecial);
+    EXPECT_EQ(two[1], xtssHeaders);
+    EXPECT_EQ(XLSReadI32(two.data() + 4), 1); // the header row
+    EXPECT_EQ(two[16], xptgTableCol);
+    EXPECT_EQ(two[34 + 5], 2); // two parts
+    // A column range: both columns, the range operator, one part.
+    const std::vector<uint8_t> range = codec.Encode(u"Table1[[Col1]:[Col3]]");
+    ASSERT_EQ(range.size(), 18u + 18u + 1u + 19u);
+    EXPECT_EQ(range[36], xptgRange);
+    EXPECT_EQ(range[37 + 5], 1);
+    // A bare table name is the table's data.
+    EXPECT_EQ(Encoded(u"Table1").substr(0, 2), "BC");
+    // A part without a table name belongs to the table of the formula's cell.
+    EXPECT_EQ(Encoded(u"[Col3]", 2, 5).substr(0, 14), "BD 00 00 02 00");
+    EXPECT_EQ(Encoded(u"[Col3]", 9, 50), "E4024: Unknown table \"at J51\"");
+    // A column of another table of the same sheet is found in the right table.
+    codec.wb.AddTable(0, u"Table2", SetCellArea(6, 1, 7, 9), {u"Other", u"Col1"});
+    const std::vector<uint8_t> second = codec.Encode(u"Table2[Col1]");
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ(XLSReadU16(second.data() + 3), 1);  // the column's place in Table2
+    EXPECT_EQ(XLSReadU16(second.data() + 14), 7); // its sheet column
+}
+
+TEST_F(EncoderTest, NamesAndFunctions) {
+    // A name local to the sheet hides the global one of the same text.
+    codec.wb.Names.push_back({u"TaxRate", 0});
+    EXPECT_EQ(Encoded(u"TaxRate"), "83 0B 00");
+    codec.sheet = 1;
+    EXPECT_EQ(Encoded(u"TaxRate"), "83 00 00");
+    codec.sheet = 0;
+    EXPECT_EQ(Encoded(u"Sheet1!TaxRate"), "83 0B 00");
+    // A name that is not defined keeps its text, prefix included.
+    EXPECT_EQ(Encoded(u"MYNAME"), "F3 06 00 4D 00 59 00 4E 00 41 00 4D 00 45 00");
+    const std::vector<uint8_t> prefixed = codec.Encode(u"'My Sheet'!Missing");
+    EXPECT_EQ(codec.Decode(prefixed), u"'My Sheet'!Missing");
+    // Argument counts are checked.
+    EXPECT_EQ(Encoded(u"ROUND(1)"), "E4020: Missing argument for function \"ROUND\"");
+    EXPECT_EQ(Encoded(u"NA(1)"), "E4021: To many arguments for function \"NA\"");
+    EXPECT_EQ(Encoded(u"IF(1)"), "E4020: Missing argument for function \"IF\"");
+}
+
+TEST_F(EncoderTest, ReportsWhatItCannotResolve) {
+    const struct {
+        const char16_t* formula;
+        const char* message;
+    } cases[] = {
+        {u"(1,2)", "E4018: Invalid use of operator"},
+        {u"{1,2;3}", "E4022: Array constant columns not the same on each row"},
+        {u"{1,2,3;4}", "E4022: Array constant columns not the same on each row"},
+        {u"Nowhere!A1", "E4016: Unknown sheet name \"Nowhere\""},
+        {u"[2]Data!A1", "E4012: Invalid workbook name"},
+        {u"[0]Data!A1", "E4012: Invalid workbook name"},
+        {u"[99999]Data!A1", "E4012: Invalid workbook name"},
+        {u"[1]Missing!A1", "E4017: Unknown external sheet \"Missing\""},
+        {u"Nosuch[Col1]", "E4024: Unknown table \"Nosuch\""},
+        {u"Table1[Nosuch]", "E4025: Unknown table columns \"Nosuch\""},
+        {u"Table1[#Nosuch]", "E4026: Unknown table special \"Nosuch\""},
+        {u"Table1[[#All],[#Data]]", "E4026: Unknown table special \"Data\""},
+        {u"Table1[[Col1],[#Data]]", "E4030: Table specials must be first in expression"},
+        {u"Table1[[#Data]:[Col1]]", "E4028: Invalid use of operator in table"},
+        {u"Sheet1:Sheet2!Name", "Unknown name reference"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Encoded(c.formula), c.message) << Utf8(c.formula);
+}
+
+// With an error manager that only records, nothing half-encoded comes back.
+TEST_F(EncoderTest, RecordedErrorsStillFail) {
+    TXLSErrorList reports;
+    codec.wb.Errors.SetErrorList(&reports);
+    for (const char16_t* f : {u"1+@", u"(1,2)", u"Nowhere!A1", u"{1,2;3}", u"ROUND(1)", u"SUM(1",
+                              u"1+", u"[5]Data!A1", u"Table1[Nosuch]"}) {
+        reports.clear();
+        EXPECT_TRUE(codec.Encode(f).empty()) << Utf8(f);
+        EXPECT_FALSE(reports.empty()) << Utf8(f);
+    }
+    EXPECT_FALSE(codec.Encode(u"1+2").empty());
+}
+
+TEST_F(EncoderTest, SheetsPastTheByteRangeAreRefused) {
+    for (int i = int(codec.wb.Sheets.size()); i < 300; ++i)
+        codec.wb.Sheets.push_back(u"S" + XLSIntToStr(i));
+    EXPECT_EQ(Encoded(u"S254!A1"), "A2 00 00 00 00 00 00 FE");
+    EXPECT_EQ(Encoded(u"S255!A1"),
+              "Formulas can refer to the first 255 sheets only; \"S255\" is sheet 256");
+    EXPECT_EQ(Encoded(u"Sheet1:S299!A1"),
+              "Formulas can refer to the first 255 sheets only; \"S299\" is sheet 300");
+}
+
+TEST_F(EncoderTest, DebugItemsPlaceTokens) {
+    TFmlaDebugItems debug;
+    codec.tokenizer.SetFormula(u"SUM(A1, 2)");
+    ASSERT_TRUE(codec.tokenizer.Parse(codec.tokens));
+    std::vector<uint8_t> out;
+    ASSERT_GT(codec.encoder.Encode(codec.tokens, out, 0, -1, -1, &debug), 0);
+    ASSERT_EQ(debug.Count(), 4); // SUM, A1, the separator, 2
+    const TFmlaDebugItem& sum = debug.GetItems(0);
+    EXPECT_EQ(sum.P1, 1u);
+    EXPECT_EQ(sum.P2, 10u); // up to its closing parenthesis
+    EXPECT_EQ(sum.PtgsOffs, 7 + 2 + 5);
+    EXPECT_EQ(sum.Index, 2);
+    const TFmlaDebugItem& two = debug.GetItems(3);
+    EXPECT_EQ(two.P1, 9u);
+    EXPECT_EQ(two.PtgsOffs, 7 + 2); // behind its blank
+    EXPECT_EQ(codec.encoder.Dump(), u"A1 {ws} 2 SUM(2) ");
+}
+
+TEST(IsSimpleName, OneReferenceOrArea) {
+    FormulaCodec codec;
+    FillCorpusWorkbook(codec.wb);
+    TXLS3dCellArea area;
+    EXPECT_EQ(IsSimpleName(codec.Encode(u"Data!$B$2").data(), 8, area), xsntRef);
+    EXPECT_EQ(area.SheetIndex, 3);
+    EXPECT_EQ(area.Col1, 0x8001u);
+    EXPECT_EQ(area.Row1, 0x80000001u);
+    const std::vector<uint8_t> a = codec.Encode(u"Data!A1:C3");
+    EXPECT_EQ(IsSimpleName(a.data(), int32_t(a.size()), area), xsntArea);
+    EXPECT_EQ(area.Col2, 2u);
+    const std::vector<uint8_t> f = codec.Encode(u"Data!A1+1");
+    EXPECT_EQ(IsSimpleName(f.data(), int32_t(f.size()), area), xsntNone);
+}
+
+} // namespace
