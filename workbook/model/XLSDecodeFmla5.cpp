@@ -271,14 +271,19 @@ void TStringStack::Func(const UnicodeString& name, int32_t n, char16_t listSep) 
         Push(name + u"()");
         return;
     }
+    Join(name, n, u'(', u')', listSep);
+}
+
+void TStringStack::Join(const UnicodeString& name, int32_t n, char16_t open, char16_t close,
+                        char16_t sep) {
     Need(n);
     UnicodeString s = name;
-    s += u'(';
+    s += open;
     for (int32_t k = n - 1; k >= 0; --k) {
         s += Top(k).Text;
-        if (k > 0) s += listSep;
+        if (k > 0) s += sep;
     }
-    s += u')';
+    s += close;
     FCount -= n;
     Push(std::move(s));
 }
@@ -289,19 +294,12 @@ void TStringStack::Table(const UnicodeString& name, int32_t n, char16_t listSep)
         return;
     }
     Need(n);
-    UnicodeString s = name;
     if (n == 1 && Top().TablePart) {
-        s += Top().Text; // Table1[Col1]
-    } else {
-        s += u'[';
-        for (int32_t k = n - 1; k >= 0; --k) {
-            s += Top(k).Text;
-            if (k > 0) s += listSep;
-        }
-        s += u']';
+        Top().Text.insert(0, name); // Table1[Col1]
+        Top().TablePart = false;
+        return;
     }
-    FCount -= n;
-    Push(std::move(s));
+    Join(name, n, u'[', u']', listSep);
 }
 
 void TStringStack::Array_(int32_t columns, int32_t rows, char16_t colSep, char16_t rowSep) {
@@ -416,21 +414,14 @@ void TXLSFormulaDecoder::DecodeTokens(TStringStack& stack, const uint8_t* ptgs,
         }
         const int32_t tokenSize = XLSPtgsSize(p, int32_t(end - p));
         bool keepBlanks = false;
-        switch (c) {
-        case xptgAdd:
-        case xptgSub:
-        case xptgMul:
-        case xptgDiv:
-        case xptgPower:
-        case xptgConcat:
-        case xptgLT:
-        case xptgLE:
-        case xptgEQ:
-        case xptgGE:
-        case xptgGT:
-        case xptgNE:
+        if (c >= xptgAdd && c <= xptgNE) {
             stack.Op(blanks + kOps[c - xptgAdd]);
-            break;
+            blanks.clear();
+            p += tokenSize;
+            if (stopPtgs && p == stopPtgs) break;
+            continue;
+        }
+        switch (c) {
         case xptgIsect:
             stack.Op(UnicodeString(p[1], u' '));
             break;

@@ -50,6 +50,8 @@ private:
         bool TablePart = false; // one bracketed table part
     };
     void Need(int32_t n) const;
+    // The top n entries become name + open + the entries joined by sep + close.
+    void Join(const UnicodeString& name, int32_t n, char16_t open, char16_t close, char16_t sep);
     Entry& Top(int32_t fromTop = 0) { return FItems[size_t(FCount - 1 - fromTop)]; }
 
     std::vector<Entry> FItems; // entries past FCount are kept for reuse

@@ -982,25 +982,8 @@ bool TXLSFormulaEncoder::CheckOperands() {
     int64_t depth = 0;
     for (int32_t h : FPostfix) {
         const uint8_t* p = Ptgs(h);
-        int64_t take = 0;
+        int64_t take = p[0] >= xptgAdd && p[0] <= xptgRange ? 2 : 0; // binary operators
         switch (p[0]) {
-        case xptgAdd:
-        case xptgSub:
-        case xptgMul:
-        case xptgDiv:
-        case xptgPower:
-        case xptgConcat:
-        case xptgLT:
-        case xptgLE:
-        case xptgEQ:
-        case xptgGE:
-        case xptgGT:
-        case xptgNE:
-        case xptgIsect:
-        case xptgUnion:
-        case xptgRange:
-            take = 2;
-            break;
         case xptgUPlus:
         case xptgUMinus:
         case xptgPercent:

@@ -318,6 +318,21 @@ bool TXLSTokenizer::Parse(TXLSTokenList& list) {
     return true;
 }
 
+bool TXLSTokenizer::ReadQuoted(UnicodeString& text, size_t& close) const {
+    const char16_t quote = Cur();
+    for (size_t i = FIndex + 1; i < FEnd; ++i) {
+        if (FFormula[i] == quote) {
+            if (Ch(i + 1) != quote) {
+                close = i;
+                return true;
+            }
+            ++i;
+        }
+        text += FFormula[i];
+    }
+    return false;
+}
+
 int32_t TXLSTokenizer::SkipBlanks() {
     int32_t n = 0;
     while (IsBlank(Cur())) {
@@ -555,21 +570,10 @@ bool TXLSTokenizer::TryString() {
     if (Cur() != u'"') return false;
     const size_t start = FIndex;
     UnicodeString text;
-    size_t i = FIndex + 1;
-    for (;;) {
-        if (i >= FEnd) {
-            Report(4004);
-            return false;
-        }
-        if (FFormula[i] == u'"') {
-            if (Ch(i + 1) == u'"') {
-                text += u'"';
-                i += 2;
-                continue;
-            }
-            break;
-        }
-        text += FFormula[i++];
+    size_t i = 0;
+    if (!ReadQuoted(text, i)) {
+        Report(4004);
+        return false;
     }
     FList->AddStringVal(xttConstString, std::move(text), {Pos(start), Pos(i)});
     FIndex = i + 1;
@@ -696,23 +700,11 @@ bool TXLSTokenizer::TryPlainPrefix(size_t start, const UnicodeString* book, TXLS
 bool TXLSTokenizer::TryQuotedPrefix() {
     const size_t start = FIndex;
     UnicodeString text;
-    size_t i = FIndex + 1;
-    for (;;) {
-        if (i >= FEnd) {
-            Report(4013, u"'");
-            return false;
-        }
-        if (FFormula[i] == u'\'') {
-            if (Ch(i + 1) == u'\'') {
-                text += u'\'';
-                i += 2;
-                continue;
-            }
-            break;
-        }
-        text += FFormula[i++];
+    size_t close = 0;
+    if (!ReadQuoted(text, close)) {
+        Report(4013, u"'");
+        return false;
     }
-    const size_t close = i;
     if (Ch(close + 1) != u'!') {
         Report(4013, u"!");
         return false;

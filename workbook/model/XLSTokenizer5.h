@@ -208,6 +208,9 @@ private:
     bool TryTable();
     bool TryTableParts();
     bool TryTablePart();
+    // The text between the quote at the current position and its closing
+    // quote (a doubled quote stands for one); false without a closing quote.
+    bool ReadQuoted(UnicodeString& text, size_t& close) const;
     int32_t SkipBlanks();
     void Postcheck();
 

@@ -210,15 +210,17 @@ struct FormulaCodec {
     }
 };
 
+#ifdef TAVRO_SOURCE_DIR
 // The formulas of the corpus file, comments and empty lines left out.
 inline std::vector<UnicodeString> LoadFormulaCorpus() {
-    std::ifstream in(std::string(TAVRO_TEST_DATA) + "/workbook/formulas/corpus.txt");
+    std::ifstream in(std::string(TAVRO_SOURCE_DIR) + "/tests/data/workbook/formulas/corpus.txt");
     std::vector<UnicodeString> formulas;
     std::string line;
     while (std::getline(in, line))
         if (!line.empty() && line[0] != '#') formulas.push_back(U16(line));
     return formulas;
 }
+#endif
 
 inline std::string Utf8(const UnicodeString& s) {
     return std::string(s.begin(), s.end()); // the corpus is ASCII
