@@ -154,7 +154,8 @@ bool SheetNameNeedsQuotes(UnicodeStringView name) {
     if (name.empty() || IsDigit(name[0])) return true;
     for (char16_t c : name)
         if (!IsAsciiLetter(c) && !IsDigit(c)) return true;
-    return LooksLikeA1(name) || LooksLikeR1C1(name);
+    return LooksLikeA1(name) || LooksLikeR1C1(name) || SameTextAscii(name, G_StrTRUE) ||
+           SameTextAscii(name, G_StrFALSE);
 }
 
 UnicodeString CheckNameChars(UnicodeStringView name) {

@@ -472,9 +472,10 @@ bool TXLSTokenizer::TryLogical() {
         const UnicodeStringView text = value ? G_StrTRUE : G_StrFALSE;
         if (FIndex + text.size() > FEnd || FFormula.compare(FIndex, text.size(), text) != 0)
             continue;
-        // TRUEX is a name and TRUE( a function, not the constant.
+        // TRUEX is a name, TRUE( a function and TRUE! a sheet, not the constant.
         const char16_t next = Ch(FIndex + text.size());
-        if (IsNameChar(next) || next == u'(' || next == u'[') return false;
+        if (IsNameChar(next) || next == u'(' || next == u'[' || next == u'!' || next == u':')
+            return false;
         FList->AddConstLogical(value, {Pos(FIndex), Pos(FIndex + text.size() - 1)});
         FIndex += text.size();
         return true;

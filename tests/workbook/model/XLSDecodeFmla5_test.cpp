@@ -121,8 +121,9 @@ TEST(CheckNameChars, QuotesWhereNeeded) {
 TEST_F(DecoderTest, SheetReferences) {
     codec.wb.Sheets.push_back(u"O'Neil");
     codec.wb.Sheets.push_back(u"A1");
+    codec.wb.Sheets.push_back(u"TRUE");
     for (const char16_t* f : {u"'O''Neil'!A1", u"'A1'!B2:C3", u"'My Sheet:Summary'!$A$1",
-                              u"Sheet1!A1", u"'It''s'!A:B", u"Data!2:3"})
+                              u"Sheet1!A1", u"'It''s'!A:B", u"Data!2:3", u"'TRUE'!A1"})
         EXPECT_EQ(codec.Decode(codec.Encode(f)), f);
     // External books: "[n]" in files, the book's file name for the user.
     const std::vector<uint8_t> ext = codec.Encode(u"[1]Data!$B$2");

@@ -71,6 +71,7 @@ TEST(XLSTokenizer, SplitsExamples) {
         {u"SUM (A1)", "[name] SUM | [isect] 1 | [(] | [col] 0 | [row] 0 | [)]"},
         {u"TRUEX", "[name] TRUEX"},
         {u"TRUE()", "[function] TRUE | [)]"},
+        {u"TRUE!A1", "[sheet name] TRUE | [!] | [col] 0 | [row] 0"},
         {u"-2^2", "[op] u- | [const num] 2 | [op] ^ | [const num] 2"},
         {u"50%", "[const num] 50 | [op] %"},
         {u"  A1+B1  ", "[whitespace] 2 | [col] 0 | [row] 0 | [op] + | [col] 1 | [row] 0 | "
