@@ -221,6 +221,8 @@ int32_t TXLSFormulaEncoder::Encode(const TXLSTokenList& tokens, std::vector<uint
     FPendingBlanks = 0;
     FPrevToken = xttNone;
     FDone = false;
+    FOperands = 0;
+    FBroken = false;
     TXLSErrorManager& errors = FManager.FormulaErrors();
     const int32_t errorsBefore = errors.GetErrorCount();
 
@@ -247,7 +249,11 @@ int32_t TXLSFormulaEncoder::Encode(const TXLSTokenList& tokens, std::vector<uint
     }
     // A formula that stopped early, reported a problem or does not hold
     // exactly one result is no formula.
-    if (!ok || FDone || errors.GetErrorCount() != errorsBefore || !CheckOperands()) return 0;
+    if (ok && !FDone && (FBroken || FOperands != 1)) {
+        Report(4015);
+        ok = false;
+    }
+    if (!ok || FDone || errors.GetErrorCount() != errorsBefore) return 0;
     CopyBuffer(ptgs);
     return int32_t(ptgs.size());
 }
@@ -484,6 +490,19 @@ bool TXLSFormulaEncoder::ParseToken(int32_t& i) {
 
 void TXLSFormulaEncoder::AddOperator(int32_t h) {
     const uint8_t code = Code(h);
+    if (code == xptgPercent) {
+        // A postfix operator takes the operand before it: it goes out at
+        // once, after the operators that bind tighter.
+        while (!FStack.empty() && !IsParLike(Code(FStack.back())) &&
+               Precedence(Code(FStack.back())) >= Precedence(code)) {
+            const int32_t top = FStack.back();
+            FStack.pop_back();
+            AddPostfix(top);
+        }
+        AddPostfix(h);
+        return;
+    }
+    if (IsParLike(code)) FMade[size_t(h)].Base = FOperands;
     if (FStack.empty() || code == xptgUMinus || code == xptgUPlus) {
         FStack.push_back(h);
         if (IsParLike(code)) FPStack.push_back(h);
@@ -511,7 +530,6 @@ void TXLSFormulaEncoder::ClosePar(int32_t par) {
     }
     if (FStack.empty()) return;
     FStack.pop_back();
-    FPStack.pop_back();
     const uint8_t code = Code(par);
     const Made& m = FMade[size_t(par)];
     if (code == xptgFunc || code == xptgFuncVar) {
@@ -526,6 +544,9 @@ void TXLSFormulaEncoder::ClosePar(int32_t par) {
         if (m.ArgCount > 255) Report(4021, u"");
         Ptgs(par)[1] = uint8_t(std::min(m.ArgCount, 255));
     }
+    // The token takes exactly what was made since it opened.
+    if (FOperands - Takes(Ptgs(par)) != m.Base) FBroken = true;
+    FPStack.pop_back();
     AddPostfix(par);
 }
 
@@ -538,12 +559,28 @@ void TXLSFormulaEncoder::AddPostfix(int32_t h) {
             IsReferenceClass(Code(FPostfix[n - 2]))) {
             Ptgs(h)[0] = xptgUnion;
             FPostfix.push_back(h);
+            CountOperands(h);
         } else {
             Report(4018);
         }
         return;
     }
     FPostfix.push_back(h);
+    CountOperands(h);
+}
+
+// Every operator and function finds its operands after the innermost open
+// parenthesis, function or array it belongs to.
+void TXLSFormulaEncoder::CountOperands(int32_t h) {
+    const int64_t take = Takes(Ptgs(h));
+    const int64_t base = FPStack.empty() ? 0 : FMade[size_t(FPStack.back())].Base;
+    if (FOperands - take < base) {
+        FBroken = true;
+        FOperands = base;
+    } else {
+        FOperands -= take;
+    }
+    ++FOperands;
 }
 
 int32_t TXLSFormulaEncoder::CheckSheetIndex(int32_t index, const UnicodeString& name) const {
@@ -976,47 +1013,27 @@ bool TXLSFormulaEncoder::AddTable(int32_t& i) {
     return true;
 }
 
-// Every operator and function must find its operands, and exactly one
-// result must be left.
-bool TXLSFormulaEncoder::CheckOperands() {
-    int64_t depth = 0;
-    for (int32_t h : FPostfix) {
-        const uint8_t* p = Ptgs(h);
-        int64_t take = p[0] >= xptgAdd && p[0] <= xptgRange ? 2 : 0; // binary operators
-        switch (p[0]) {
-        case xptgUPlus:
-        case xptgUMinus:
-        case xptgPercent:
-        case xptgParen:
-            take = 1;
-            break;
-        case xptgArray:
-            take = int64_t(XLSReadU16(p + 1)) * XLSReadI32(p + 3);
-            break;
-        case xptgFunc:
-            take = G_XLSExcelFuncNames().ArgCount(XLSReadU16(p + 1));
-            break;
-        case xptgFuncVar:
-        case xptgFuncName:
-            take = p[1];
-            break;
-        case xptgTable:
-            take = p[5];
-            break;
-        default:
-            break;
-        }
-        if (depth < take) {
-            Report(4015);
-            return false;
-        }
-        depth += 1 - take;
+// The number of operands a token of the output takes (operands take none).
+int64_t TXLSFormulaEncoder::Takes(const uint8_t* p) {
+    if (p[0] >= xptgAdd && p[0] <= xptgRange) return 2; // binary operators
+    switch (p[0]) {
+    case xptgUPlus:
+    case xptgUMinus:
+    case xptgPercent:
+    case xptgParen:
+        return 1;
+    case xptgArray:
+        return int64_t(XLSReadU16(p + 1)) * XLSReadI32(p + 3);
+    case xptgFunc:
+        return G_XLSExcelFuncNames().ArgCount(XLSReadU16(p + 1));
+    case xptgFuncVar:
+    case xptgFuncName:
+        return p[1];
+    case xptgTable:
+        return p[5];
+    default:
+        return 0;
     }
-    if (depth != 1) {
-        Report(4015);
-        return false;
-    }
-    return true;
 }
 
 void TXLSFormulaEncoder::CopyBuffer(std::vector<uint8_t>& out) {

@@ -57,6 +57,7 @@ private:
         int32_t Rows = 0;     // arrays
         int32_t RowElems = 0; // arrays: elements of the current row
         int32_t Cols = -1;    // arrays: elements of the first row
+        int64_t Base = 0;     // parenthesis-like: operands made before it opened
     };
     struct TablePart;
 
@@ -79,7 +80,8 @@ private:
     bool AddTable(int32_t& i);
     bool SaveTableToken(const UnicodeString& name, uint32_t p1, uint32_t p2);
     int32_t CheckSheetIndex(int32_t index, const UnicodeString& name) const;
-    bool CheckOperands();
+    static int64_t Takes(const uint8_t* p);
+    void CountOperands(int32_t h);
     void CopyBuffer(std::vector<uint8_t>& out);
     UnicodeString DumpToken(int32_t h) const;
     TXLSTokenType NextSignificant(int32_t i) const;
@@ -97,6 +99,8 @@ private:
     int32_t FCol = -1;
     int32_t FRow = -1;
     bool FDone = false;
+    int64_t FOperands = 0; // results the output has made so far
+    bool FBroken = false;  // an operator or function did not find its operands
     TFmlaDebugItems* FDebugItems = nullptr;
 };
 

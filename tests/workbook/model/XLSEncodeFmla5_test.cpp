@@ -68,6 +68,9 @@ TEST_F(EncoderTest, ByteExamples) {
         {u"TaxRate*2", "83 00 00 89 02 00 00 00 05"},
         {u"\"a\"\"b\"", "8A 03 00 61 00 22 00 62 00"},
         {u"50%", "89 32 00 00 00 14"},
+        // A percent takes its operand at once, also before a range.
+        {u"A1%:B1", "84 00 00 00 00 00 00 14 84 00 00 00 00 01 00 11"},
+        {u"2*50%", "89 02 00 00 00 89 32 00 00 00 14 05"},
         {u"A1 B1", "84 00 00 00 00 00 00 84 00 00 00 00 01 00 0F 01"},
         // Layout blanks go before the token they precede.
         {u"A1 + B1", "84 00 00 00 00 00 00 A0 01 84 00 00 00 00 01 00 A0 01 03"},
@@ -149,6 +152,11 @@ TEST_F(EncoderTest, ReportsWhatItCannotResolve) {
         {u"Table1[[Col1],[#Data]]", "E4030: Table specials must be first in expression"},
         {u"Table1[[#Data]:[Col1]]", "E4028: Invalid use of operator in table"},
         {u"Sheet1:Sheet2!Name", "Unknown name reference"},
+        // Operators and functions find their operands inside their own parentheses.
+        {u"SUM(A1:%)", "E4015: Missing operand"},
+        {u"SUM(A1)B1", "E4015: Missing operand"},
+        {u"U(E%:%)", "E4015: Missing operand"},
+        {u"()", "E4015: Missing operand"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Encoded(c.formula), c.message) << Utf8(c.formula);
@@ -159,7 +167,7 @@ TEST_F(EncoderTest, RecordedErrorsStillFail) {
     TXLSErrorList reports;
     codec.wb.Errors.SetErrorList(&reports);
     for (const char16_t* f : {u"1+@", u"(1,2)", u"Nowhere!A1", u"{1,2;3}", u"ROUND(1)", u"SUM(1",
-                              u"1+", u"[5]Data!A1", u"Table1[Nosuch]"}) {
+                              u"1+", u"[5]Data!A1", u"Table1[Nosuch]", u"SUM(A1)B1"}) {
         reports.clear();
         EXPECT_TRUE(codec.Encode(f).empty()) << Utf8(f);
         EXPECT_FALSE(reports.empty()) << Utf8(f);

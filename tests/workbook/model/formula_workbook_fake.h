@@ -16,6 +16,14 @@ inline UnicodeString U16(const std::string& s) {
     return UnicodeString(s.begin(), s.end());
 }
 
+// A list item by position; like the model's lists, a position outside the
+// list raises the engine's exception.
+template <typename T> const T& At(const std::vector<T>& items, int32_t index) {
+    if (index < 0 || size_t(index) >= items.size())
+        throw VURORException("List index out of bounds (" + std::to_string(index) + ")");
+    return items[size_t(index)];
+}
+
 inline UnicodeString UpperAscii16(UnicodeStringView s) {
     UnicodeString u(s);
     for (char16_t& c : u)
@@ -33,9 +41,7 @@ public:
     std::vector<FakeTable> Items;
 
     int32_t TableCount() const override { return int32_t(Items.size()); }
-    TXLSFormulaTable GetTable(int32_t index) const override {
-        return Items.at(size_t(index)).Table;
-    }
+    TXLSFormulaTable GetTable(int32_t index) const override { return At(Items, index).Table; }
     int32_t FindTable(UnicodeStringView name) const override {
         for (size_t i = 0; i < Items.size(); ++i)
             if (UpperAscii16(Items[i].Table.Name) == UpperAscii16(name)) return int32_t(i);
@@ -58,16 +64,16 @@ public:
                 continue;
             name += written[i];
         }
-        const auto& cols = Items.at(size_t(table)).Columns;
+        const auto& cols = At(Items, table).Columns;
         for (size_t c = 0; c < cols.size(); ++c)
             if (UpperAscii16(cols[c]) == UpperAscii16(name)) return int32_t(c);
         return -1;
     }
     int32_t ColumnCount(int32_t table) const override {
-        return int32_t(Items.at(size_t(table)).Columns.size());
+        return int32_t(At(Items, table).Columns.size());
     }
     UnicodeString ColumnName(int32_t table, int32_t column) const override {
-        return Items.at(size_t(table)).Columns.at(size_t(column));
+        return At(At(Items, table).Columns, column);
     }
 };
 
@@ -101,7 +107,7 @@ public:
 
     TXLSErrorManager& FormulaErrors() override { return Errors; }
     int32_t SheetCount() const override { return int32_t(Sheets.size()); }
-    UnicodeString SheetName(int32_t index) const override { return Sheets.at(size_t(index)); }
+    UnicodeString SheetName(int32_t index) const override { return At(Sheets, index); }
     int32_t FindSheet(UnicodeStringView name) const override {
         for (size_t i = 0; i < Sheets.size(); ++i)
             if (UpperAscii16(Sheets[i]) == UpperAscii16(name)) return int32_t(i);
@@ -124,22 +130,22 @@ public:
                 return int32_t(i);
         return -1;
     }
-    UnicodeString NameText(int32_t index) const override { return Names.at(size_t(index)).Text; }
+    UnicodeString NameText(int32_t index) const override { return At(Names, index).Text; }
     int32_t ExternalBookCount() const override { return int32_t(Books.size()); }
     int32_t FindBook(UnicodeStringView name) const override {
         for (size_t i = 0; i < Books.size(); ++i)
             if (UpperAscii16(Books[i].FileName) == UpperAscii16(name)) return int32_t(i);
         return -1;
     }
-    UnicodeString BookName(int32_t link) const override { return Books.at(size_t(link)).FileName; }
+    UnicodeString BookName(int32_t link) const override { return At(Books, link).FileName; }
     int32_t FindExternalSheet(int32_t link, UnicodeStringView name) const override {
-        const auto& sheets = Books.at(size_t(link)).Sheets;
+        const auto& sheets = At(Books, link).Sheets;
         for (size_t i = 0; i < sheets.size(); ++i)
             if (UpperAscii16(sheets[i]) == UpperAscii16(name)) return int32_t(i);
         return -1;
     }
     UnicodeString ExternalSheetName(int32_t link, int32_t sheet) const override {
-        return Books.at(size_t(link)).Sheets.at(size_t(sheet));
+        return At(At(Books, link).Sheets, sheet);
     }
 };
 
