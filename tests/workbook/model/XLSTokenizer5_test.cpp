@@ -225,8 +225,8 @@ TEST(XLSTokenizer, CorpusBoundariesAgreeWithOpenpyxl) {
         {"/usr/bin/python3",
          std::string(TAVRO_SOURCE_DIR) + "/tests/data/workbook/formulas/openpyxl_boundaries.py",
          std::string(TAVRO_TEST_DATA) + "/workbook/formulas/corpus.txt"});
-    ASSERT_EQ(py.status, 0) << "openpyxl (python3-openpyxl) is needed";
-    std::istringstream expected(py.output);
+    ASSERT_EQ(py.status, 0) << "openpyxl (python3-openpyxl) is needed: " << py.err;
+    std::istringstream expected(py.out);
     TXLSErrorManager errors;
     TXLSTokenizer t(errors);
     TXLSTokenList list;
