@@ -3,12 +3,11 @@
 // each hold a single value, such as the object ids of a selector's explicit
 // list (one child element per id).
 //
-// The elements are those of the base library's XML tree (base/xml_tree.h),
-// which stands in for the XML document interface here. ChildNodes holds a
-// plain pointer to its element: the tree owns the element and must outlive
-// the ChildNodes. Element values are kept as the tree keeps them (Windows-1250,
-// or the file's own bytes with the encoding "none"); texts are converted on
-// the way in and out.
+// The elements are those of the XML document interface
+// (platform/vcl/core/xml_doc.h), whose texts are UTF-16: a text set here
+// comes back with every character it had, through a save and a load too.
+// ChildNodes holds a plain pointer to its element: the document owns the
+// element and must outlive the ChildNodes.
 //
 // Every operation takes the child element's name; a null element or a null
 // name makes every operation do nothing (findChild then answers null). The
@@ -18,17 +17,17 @@
 
 #include "base/wide_string.h"
 
-class Xml_Tree_Node;
+class TXMLNode;
 
 namespace xml {
 
 class ChildNodes {
 public:
-    explicit ChildNodes(Xml_Tree_Node* node = nullptr) : node(node) {}
-    void setNode(Xml_Tree_Node* element) { node = element; }
+    explicit ChildNodes(TXMLNode* node = nullptr) : node(node) {}
+    void setNode(TXMLNode* element) { node = element; }
 
     // The first child element with that name (case matters), or null.
-    Xml_Tree_Node* findChild(const char* name) const;
+    TXMLNode* findChild(const char* name) const;
 
     // A whole number, optionally signed and surrounded by blanks, within the
     // target's range.
@@ -53,12 +52,14 @@ public:
     // Always appends a new child element of that name holding the number.
     void addId(const char* name, uint64_t value);
 
-    Xml_Tree_Node* node;
+    TXMLNode* node;
 
 private:
-    // The child's value as the tree holds it; null when there is no child.
-    const char* value_of(const char* name) const;
-    void set_value(const char* name, const char* text);
+    void set_value(const char* name, UnicodeStringView text);
 };
+
+// The text as an unsigned 64-bit decimal number, digits only; false (and id
+// unchanged) for any other text.
+bool parseId(UnicodeStringView text, uint64_t& id);
 
 } // namespace xml

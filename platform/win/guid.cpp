@@ -55,6 +55,41 @@ std::u16string guid_to_string(const GUID& g) {
     return format(g, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}");
 }
 
+bool string_to_guid(std::u16string_view text, GUID& guid) {
+    // Positions of the dashes in the braced form; every other inner
+    // character is a hexadecimal digit.
+    if (text.size() != 38 || text.front() != u'{' || text.back() != u'}') return false;
+    uint8_t bytes[16];
+    size_t count = 0;
+    for (size_t i = 1; i < 37;) {
+        if (i == 9 || i == 14 || i == 19 || i == 24) {
+            if (text[i++] != u'-') return false;
+            continue;
+        }
+        int value = 0;
+        for (int half = 0; half < 2; ++half, ++i) {
+            const char16_t c = text[i];
+            int digit;
+            if (c >= u'0' && c <= u'9')
+                digit = c - u'0';
+            else if (c >= u'a' && c <= u'f')
+                digit = c - u'a' + 10;
+            else if (c >= u'A' && c <= u'F')
+                digit = c - u'A' + 10;
+            else
+                return false;
+            value = value * 16 + digit;
+        }
+        bytes[count++] = static_cast<uint8_t>(value);
+    }
+    guid.Data1 =
+        uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
+    guid.Data2 = static_cast<uint16_t>(bytes[4] << 8 | bytes[5]);
+    guid.Data3 = static_cast<uint16_t>(bytes[6] << 8 | bytes[7]);
+    std::memcpy(guid.Data4, bytes + 8, 8);
+    return true;
+}
+
 std::u16string uuid_to_string(const GUID& g) {
     return format(g, "%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x");
 }

@@ -23,6 +23,11 @@ bool create_guid(GUID& guid);
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in upper case, as StringFromGUID2.
 std::u16string guid_to_string(const GUID& guid);
 
+// The GUID of a text in the braced form above ("{" 8-4-4-4-12 hexadecimal
+// digits in either case "}"), as CLSIDFromString reads it; false (and the
+// GUID unchanged) for any other text.
+bool string_to_guid(std::u16string_view text, GUID& guid);
+
 // "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx" in lower case without braces, as
 // UuidToStringW.
 std::u16string uuid_to_string(const GUID& guid);

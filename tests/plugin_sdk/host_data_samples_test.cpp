@@ -7,7 +7,6 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,93 +15,17 @@
 #include "plugin_sdk/classification_iterator.h"
 #include "plugin_sdk/membership.h"
 #include "plugin_sdk/viewer.h"
+#include "tests/common/model_dump.h"
 
 namespace {
 
-// What the dump says of one object.
-struct DumpObject {
-    uint64_t parent = 0, storey = 0;
-    std::string name;
-    std::map<std::string, std::vector<std::string>> groupings;   // "layer" -> names
-    std::vector<std::pair<std::string, std::string>> references; // identification, name
-};
-
-// A reference of the dump's reference table: its parent, when it has one.
-struct DumpReference {
-    std::string parent_kind; // "reference", "classification" or empty
-    std::string parent;      // the parent's identification or name
-};
-
-// The words of a dump line; quoted texts unescaped.
-std::vector<std::string> words_of(const std::string& line) {
-    std::vector<std::string> words;
-    for (size_t i = 0; i < line.size();) {
-        if (line[i] == ' ') {
-            ++i;
-        } else if (line[i] == '"') {
-            std::string word;
-            for (++i; i < line.size() && line[i] != '"'; ++i) {
-                if (line[i] == '\\' && i + 1 < line.size()) {
-                    const char next = line[++i];
-                    word += next == 'n' ? '\n' : next == 't' ? '\t' : next == 'r' ? '\r' : next;
-                } else {
-                    word += line[i];
-                }
-            }
-            words.push_back(word);
-            ++i;
-        } else {
-            const size_t end = std::min(line.find(' ', i), line.size());
-            words.push_back(line.substr(i, end - i));
-            i = end;
-        }
-    }
-    return words;
-}
-
-std::string value_after(const std::vector<std::string>& words, const std::string& key) {
-    const auto found = std::find(words.begin(), words.end(), key);
-    return found != words.end() && found + 1 != words.end() ? *(found + 1) : "";
-}
-
-struct Dump {
-    std::map<uint64_t, DumpObject> objects;
-    std::map<std::pair<std::string, std::string>, DumpReference> references;
-
-    explicit Dump(const std::string& text) {
-        std::istringstream lines(text);
-        DumpObject* current = nullptr;
-        for (std::string line; std::getline(lines, line);) {
-            const bool inner = line.starts_with("  ");
-            const std::vector<std::string> words = words_of(line);
-            if (words.empty()) continue;
-            if (!inner && words[0] == "object") {
-                current = &objects[std::stoull(words[1])];
-                current->parent = std::stoull(value_after(words, "parent"));
-                current->storey = std::stoull(value_after(words, "storey"));
-                current->name = value_after(words, "name");
-            } else if (inner && current && words[0] == "reference") {
-                current->references.emplace_back(words[1], words[2]);
-            } else if (inner && current &&
-                       (words[0] == "layer" || words[0] == "system" || words[0] == "group" ||
-                        words[0] == "zone")) {
-                current->groupings[words[0]].push_back(words[1]);
-            } else if (!inner && words[0] == "reference") {
-                current = nullptr;
-                DumpReference& reference = references[{words[1], words[2]}];
-                const auto parent = std::find(words.begin(), words.end(), "parent");
-                if (parent != words.end() && parent + 2 < words.end()) {
-                    reference.parent_kind = *(parent + 1);
-                    reference.parent = *(parent + 2);
-                }
-            } else if (!inner) {
-                current = nullptr;
-            }
-        }
-    }
+// The dump's reference table, with the climb from a reference to its
+// classification.
+struct Dump : dump::Model {
+    using dump::Model::Model;
 
     // The reference with that identification (the first of the table).
-    const std::pair<const std::pair<std::string, std::string>, DumpReference>*
+    const std::pair<const std::pair<std::string, std::string>, dump::Reference>*
     reference_by_code(const std::string& code) const {
         for (const auto& entry : references)
             if (entry.first.first == code) return &entry;
@@ -162,7 +85,7 @@ TEST_P(SampleHostData, MembershipsStoreysAndReferencesAsTheDumpShowsThem) {
 
     for (const auto& entry : dump.objects) {
         const uint64_t id = entry.first;
-        const DumpObject& object = entry.second;
+        const dump::Object& object = entry.second;
         auto groupings = [&](const std::string& kind) {
             const auto found = object.groupings.find(kind);
             return found == object.groupings.end() ? std::string() : join(found->second);

@@ -1,35 +1,29 @@
 // Typed access to the value-holding child elements of an XML element.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <limits>
 #include <string>
 
-#include "base/xml_reader.h"
-#include "base/xml_tree.h"
+#include "platform/vcl/core/xml_doc.h"
+#include "platform/win/code_page.h"
 #include "plugin_sdk/xml_child_nodes.h"
 
 namespace {
 
 class ChildNodesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root = static_cast<Xml_Tree_Node*>(tree.add_root(new Xml_Tree_Node));
-        root->set_tag("Selector");
-    }
-    // The tags and values of the root's children, "Tag=value" each.
+    void SetUp() override { root = document.CreateDocumentElement("Selector"); }
+    // The names and texts of the root's children, "Name=text" each.
     std::string children() const {
         std::string text;
-        for (Smp_Node* child = root->first_child; child; child = child->next) {
-            auto* element = static_cast<Xml_Tree_Node*>(child);
-            text += std::string(element->get_tag()) + "=" +
-                    (element->get_value() ? element->get_value() : "") + ";";
-        }
+        for (size_t i = 0; i < root->ChildCount(); ++i)
+            text +=
+                root->Child(i)->NodeName() + "=" + win::wide_to_utf8(root->Child(i)->Text()) + ";";
         return text;
     }
 
-    Xml_Tree tree{nullptr, 0, true};
-    Xml_Tree_Node* root = nullptr;
+    TXMLDocument document;
+    TXMLNode* root = nullptr;
 };
 
 TEST_F(ChildNodesTest, AddIdAppendsOneElementPerCall) {
@@ -60,9 +54,7 @@ TEST_F(ChildNodesTest, ValuesReadBackAsWritten) {
     nodes.setText("Name", u"Ściany żelbetowe");
     // Set replaces the value of the child that is there.
     EXPECT_EQ(children(), "Object=18446744073709551615;Count=-42;Limit=4000000000;Visible=false;"
-                          "Name=\x8C"
-                          "ciany \xBF"
-                          "elbetowe;");
+                          "Name=Ściany żelbetowe;");
     int count = 0;
     unsigned int limit = 0;
     bool visible = true;
@@ -77,13 +69,36 @@ TEST_F(ChildNodesTest, ValuesReadBackAsWritten) {
     EXPECT_EQ(name, u"Ściany żelbetowe");
 }
 
+// Texts outside every 8-bit code page keep each character through the XML
+// form: UTF-8 in the file, UTF-16 in the elements.
+TEST_F(ChildNodesTest, TextsKeepEveryCharacterThroughSaveAndLoad) {
+    const UnicodeString texts[] = {
+        u"Этаж 1",                 // Cyrillic storey name
+        u"λ-Wert",                 // Greek letter
+        u"Wall \U0001F9F1 brick",  // emoji (a surrogate pair)
+        u"<&>\"' \t tab\r\nlines", // markup characters, white space, line ends
+        u"  ",                     // only blanks
+    };
+    xml::ChildNodes nodes(root);
+    for (size_t i = 0; i < std::size(texts); ++i)
+        nodes.setText(("T" + std::to_string(i)).c_str(), texts[i]);
+
+    TXMLDocument read;
+    read.LoadFromXML(document.SaveToXML());
+    const xml::ChildNodes loaded(read.DocumentElement());
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        UnicodeString text = u"old";
+        loaded.tryGetText(("T" + std::to_string(i)).c_str(), text);
+        EXPECT_EQ(text, texts[i]) << i;
+    }
+}
+
 TEST_F(ChildNodesTest, MissingOrUnreadableValuesLeaveTheTargetAlone) {
     const char text[] = "<Selector><Count>abc</Count><Big>99999999999</Big><Negative>-1</Negative>"
                         "<Flag>TRUE</Flag><Zero>0</Zero><Blank/><Spaced> 12 </Spaced></Selector>";
-    Xml_Tree read{nullptr, 0, true};
-    ASSERT_TRUE(read_xml_tree_from_buffer(&read, text, int(std::strlen(text)), nullptr, 0))
-        << xml_last_error();
-    const xml::ChildNodes nodes(read.first());
+    TXMLDocument read;
+    read.LoadFromXML(text);
+    const xml::ChildNodes nodes(read.DocumentElement());
     struct Case {
         const char* name;
         int expected;
@@ -126,12 +141,12 @@ TEST(ChildNodes, NullElementOrNameDoesNothing) {
     nodes.tryGetInt("Id", value);
     EXPECT_EQ(value, 3);
 
-    Xml_Tree tree{nullptr, 0, true};
-    auto* root = static_cast<Xml_Tree_Node*>(tree.add_root(new Xml_Tree_Node));
+    TXMLDocument document;
+    TXMLNode* root = document.CreateDocumentElement("Selector");
     nodes.setNode(root);
     nodes.addId(nullptr, 1);
     nodes.setInt(nullptr, 1);
-    EXPECT_EQ(root->first_child, nullptr);
+    EXPECT_EQ(root->ChildCount(), 0u);
     EXPECT_EQ(nodes.findChild(nullptr), nullptr);
 }
 

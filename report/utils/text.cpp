@@ -1,0 +1,167 @@
+#include "report/utils/text.h"
+
+#include <locale.h>
+#include <wctype.h>
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "base/format_settings.h"
+
+namespace utils {
+
+namespace {
+
+// The C.UTF-8 locale's character classes, or none (ASCII rules) when the C
+// library lacks it.
+locale_t case_locale() {
+    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
+    return locale;
+}
+
+// The code point at i (a surrogate pair joined), i moved past it.
+char32_t next_code_point(UnicodeStringView text, size_t& i) {
+    char32_t c = text[i++];
+    if (c >= 0xD800 && c <= 0xDBFF && i < text.size() && text[i] >= 0xDC00 && text[i] <= 0xDFFF)
+        c = 0x10000 + ((c - 0xD800) << 10) + (text[i++] - 0xDC00);
+    return c;
+}
+
+char32_t fold(char32_t c) {
+    if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+    const locale_t locale = case_locale();
+    return locale ? static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), locale)) : c;
+}
+
+} // namespace
+
+bool sameText(UnicodeStringView a, UnicodeStringView b) {
+    // Case pairs are single code points of the same plane, so texts of
+    // different lengths never compare equal.
+    if (a.size() != b.size()) return false;
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        // The common cases first: the same unit, or two ASCII characters.
+        const char16_t x = a[i], y = b[j];
+        if (x == y && (x < 0xD800 || x > 0xDFFF)) {
+            ++i, ++j;
+            continue;
+        }
+        if (x < 0x80 && y < 0x80) {
+            if (fold(x) != fold(y)) return false;
+            ++i, ++j;
+            continue;
+        }
+        if (fold(next_code_point(a, i)) != fold(next_code_point(b, j))) return false;
+    }
+    return i == a.size() && j == b.size();
+}
+
+UnicodeString floatToStr(double value) {
+    if (std::isnan(value)) return u"NAN";
+    if (std::isinf(value)) return value > 0 ? u"INF" : u"-INF";
+    if (value == 0) return u"0";
+    char buffer[64];
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15).ptr;
+    const std::string text(buffer, end);
+    const size_t exponent = text.find('e');
+    UnicodeString out;
+    for (size_t i = 0; i < std::min(exponent, text.size()); ++i)
+        out += text[i] == '.' ? FormatSettings.DecimalSeparator : char16_t(text[i]);
+    if (exponent != std::string::npos) {
+        out += u'E';
+        size_t p = exponent + 1;
+        if (text[p] == '-') out += u'-';
+        if (text[p] == '-' || text[p] == '+') ++p;
+        while (p + 1 < text.size() && text[p] == '0')
+            ++p;
+        for (; p < text.size(); ++p)
+            out += char16_t(text[p]);
+    }
+    return out;
+}
+
+bool tryParsePlainNumber(UnicodeStringView text, double& value) {
+    size_t begin = 0, end = text.size();
+    while (begin < end && (text[begin] == ' ' || text[begin] == '\t'))
+        ++begin;
+    while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t'))
+        --end;
+    if (end - begin > 64) return false;
+    std::string narrow;
+    size_t i = begin;
+    auto digits = [&] {
+        const size_t start = i;
+        while (i < end && text[i] >= u'0' && text[i] <= u'9')
+            narrow += char(text[i++]);
+        return i - start;
+    };
+    if (i < end && (text[i] == u'+' || text[i] == u'-')) {
+        if (text[i] == u'-') narrow += '-';
+        ++i;
+    }
+    size_t count = digits();
+    if (i < end && text[i] == u'.') {
+        narrow += '.';
+        ++i;
+        count += digits();
+    }
+    if (count == 0) return false;
+    if (i < end && (text[i] == u'e' || text[i] == u'E')) {
+        narrow += 'e';
+        ++i;
+        if (i < end && (text[i] == u'+' || text[i] == u'-')) narrow += char(text[i++]);
+        if (digits() == 0) return false;
+    }
+    if (i != end) return false;
+    double parsed = 0;
+    const auto [stop, failure] =
+        std::from_chars(narrow.data(), narrow.data() + narrow.size(), parsed);
+    if (failure != std::errc() || stop != narrow.data() + narrow.size()) return false;
+    value = parsed;
+    return true;
+}
+
+UnicodeString formatText(UnicodeStringView format,
+                         std::initializer_list<FormatArgument> arguments) {
+    UnicodeString out;
+    auto next = arguments.begin();
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != u'%') {
+            out += format[i];
+            continue;
+        }
+        size_t j = i + 1;
+        // Flags, width, precision and length letters.
+        while (j < format.size() && UnicodeStringView(u"-+ #0123456789.lhqjzt").find(format[j]) !=
+                                        UnicodeStringView::npos)
+            ++j;
+        if (j >= format.size()) {
+            out += format.substr(i);
+            break;
+        }
+        const char16_t conversion = format[j];
+        if (conversion == u'%' && j == i + 1) {
+            out += u'%';
+        } else if (conversion == u's' || conversion == u'S' || conversion == u'd' ||
+                   conversion == u'i' || conversion == u'u') {
+            if (next != arguments.end()) {
+                if (const auto* text = std::get_if<UnicodeString>(&*next))
+                    out += *text;
+                else
+                    for (char c : std::to_string(std::get<int64_t>(*next)))
+                        out += char16_t(c);
+                ++next;
+            }
+        } else {
+            out += format.substr(i, j - i + 1); // unknown: kept as written
+        }
+        i = j;
+    }
+    return out;
+}
+
+} // namespace utils

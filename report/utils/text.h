@@ -1,0 +1,40 @@
+#pragma once
+// Text helpers of the report model: comparing texts without regard to case,
+// numbers as display texts and back, and printf-style messages with their
+// arguments checked.
+#include <cstdint>
+#include <initializer_list>
+#include <variant>
+
+#include "base/wide_string.h"
+
+namespace utils {
+
+// Whether the texts are equal without regard to case, character by
+// character, by the Unicode case rules (ASCII letters at the least).
+bool sameText(UnicodeStringView a, UnicodeStringView b);
+
+// A number as the platform's default float-to-text conversion writes it: up
+// to 15 significant digits, the shortest form that keeps them, the display
+// decimal separator (base/format_settings.h), an exponent as "E-5" or "E20"
+// where the plain form would be too long or too small; "0" for zero.
+UnicodeString floatToStr(double value);
+
+// The text read as a plain decimal number: optional blanks, an optional
+// sign, digits with an optional fraction after ".", an optional exponent,
+// optional blanks. False (value unchanged) for any other text, an
+// arithmetic expression such as "10-20" included.
+bool tryParsePlainNumber(UnicodeStringView text, double& value);
+
+// One argument of formatText.
+using FormatArgument = std::variant<UnicodeString, int64_t>;
+
+// The format with its conversions replaced by the arguments in order: "%s"
+// (also "%ls", "%S") takes a text, "%d", "%i" and "%u" take a number
+// (flags, width and length letters are read and ignored); "%%" is one "%".
+// A conversion without an argument left, or of another kind than its
+// argument, prints the argument as it is or nothing, so a format from a
+// language file can never read more than it was given.
+UnicodeString formatText(UnicodeStringView format, std::initializer_list<FormatArgument> arguments);
+
+} // namespace utils

@@ -1,0 +1,60 @@
+// Wildcard filters as regular expressions, and replacing by expression.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "report/utils/regex.h"
+
+namespace {
+
+TEST(CreateRegex, WildcardFilters) {
+    const struct {
+        const char16_t* filter;
+        bool caseSensitive, wholeWords;
+        const char16_t* text;
+        bool found;
+    } cases[] = {
+        {u"", false, false, u"", true},
+        {u"", false, false, u"anything", true},
+        {u"1+1", false, false, u"1+1=2", true},
+        {u"1+1", false, false, u"11", false},
+        {u"a.b", false, false, u"axb", false},
+        {u"a.b", false, false, u"a.b", true},
+        {u"wall", false, true, u"a wall", true},
+        {u"wall", false, true, u"walls", false},
+        {u"wall", true, false, u"Wall", false},
+        {u"wall", false, false, u"WALL", true},
+        {u"a b", false, false, u"a\tb", true},
+        {u"a b", false, false, u"a\u00A0b", true},
+        {u"a\u00A0b", false, false, u"a b", true},
+        {u"w?ll", false, false, u"will", true},
+        {u"w*l", false, false, u"wonderful", true},
+        {u"a*", false, false, u"b", false},
+        {u"[x]", false, false, u"[X]", true},
+        {u"[x]", false, false, u"x", false},
+        {u"^$|\\(){}-", false, false, u"a^$|\\(){}-b", true},
+        {u"Ärger", false, false, u"ÄRGER", true},
+        {u"этаж", false, false, u"ЭТАЖ 2", true},
+        {u"λ", false, false, u"Λ", true},
+        {u"a?b", false, false, u"a\U0001F9F1b", true},
+        {u"\U0001F9F1", false, false, u"brick \U0001F9F1", true},
+    };
+    for (const auto& c : cases) {
+        const auto expression = utils::createRegex(c.filter, c.caseSensitive, c.wholeWords);
+        ASSERT_TRUE(expression->valid());
+        EXPECT_EQ(expression->search(c.text), c.found)
+            << std::u16string(c.filter).size() << " " << std::u16string(c.text).size();
+    }
+}
+
+TEST(ReplaceWithRegex, FormatsAndBadPatterns) {
+    EXPECT_EQ(utils::replaceWithRegex(u"a.b+c", u"[.+]", u"\\\\$0"), u"a\\.b\\+c");
+    EXPECT_EQ(utils::replaceWithRegex(u"wall wall", u"a", u"<$0>"), u"w<a>ll w<a>ll");
+    EXPECT_EQ(utils::replaceWithRegex(u"Этаж 🧱", u"\\s", u"_"), u"Этаж_🧱");
+    EXPECT_EQ(utils::replaceWithRegex(u"keep (this", u"(", u"x"), u"keep (this");
+    const utils::Regex broken(u"[", false);
+    EXPECT_FALSE(broken.valid());
+    EXPECT_FALSE(broken.search(u"["));
+}
+
+} // namespace
