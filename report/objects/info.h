@@ -117,10 +117,21 @@ public:
     std::unordered_map<uint64_t, const viewer::ObjectInfo*> informationById;
 
 private:
+    // Raises the update counter for its lifetime; lowering it back to zero
+    // (also when an error leaves the operation) asks the host to redraw.
+    class Batch {
+    public:
+        explicit Batch(Info& info) : info(info) { ++info.updateCounter; }
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        Info& info;
+    };
+
     // The current property filled from the row; null for none.
     Property* currentFrom(const viewer::PropertySetData* row);
-    // Lowers the update counter; asks the host to redraw when it reaches 0.
-    void endUpdate();
     // Redraws now unless a batch is under way.
     void redrawUnlessUpdating();
 

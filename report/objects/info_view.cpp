@@ -16,8 +16,8 @@ uint32_t count_of(const std::vector<uint64_t>& ids) {
 
 } // namespace
 
-void Info::endUpdate() {
-    if (--updateCounter == 0) invalidate(pluginId);
+Info::Batch::~Batch() {
+    if (--info.updateCounter == 0) invalidate(info.pluginId);
 }
 
 void Info::redrawUnlessUpdating() {
@@ -76,7 +76,7 @@ void Info::setObjectColor(const uint64_t& id, const predicate::Color& color) {
 
 void Info::setObjectsColor(const std::vector<uint64_t>& ids, const predicate::Gradient& gradient,
                            const UnicodeString& property) {
-    ++updateCounter;
+    const Batch batch(*this);
     property::FastIterator walk(pluginId);
     for (uint64_t id : ids) {
         walk.begin(id, 0);
@@ -100,23 +100,21 @@ void Info::setObjectsColor(const std::vector<uint64_t>& ids, const predicate::Gr
             break;
         }
     }
-    endUpdate();
 }
 
 void Info::setObjectsColor(const predicate::Selector& selector, const predicate::Gradient& gradient,
                            const UnicodeString& property) {
-    updateCounter += 2;
+    // The view is drawn once, after the colouring.
+    const Batch colouring(*this);
     set_object_default_color(pluginId, get_all_objects_id(pluginId), false);
-    --updateCounter;
     std::vector<uint64_t> ids;
     getObjects(ids, selector);
     setObjectsColor(ids, gradient, property);
-    endUpdate();
 }
 
 void Info::setObjectsColorWithFunction(const predicate::Multi& group,
                                        const ColorCallback& callback) {
-    ++updateCounter;
+    const Batch batch(*this);
     using Tree = cpp::ObjectTree<predicate::Color>;
     Tree tree(pluginId);
     Tree::Node* root = tree.root();
@@ -158,7 +156,6 @@ void Info::setObjectsColorWithFunction(const predicate::Multi& group,
         node->value.withChildren = ancestor->value.withChildren;
         if (!predicate::isNoColor(node->value.color)) callback(node->id, node->value);
     }
-    endUpdate();
 }
 
 } // namespace objects

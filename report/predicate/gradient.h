@@ -36,7 +36,7 @@ viewer::Color blendColors(const viewer::Color& a, const viewer::Color& b, double
 
 // The colour of a predicate, element "Color": attribute "Color" (the colour
 // as a number, only when there is one) and "WithChildren" (only when false).
-class Color : public XmlInterface {
+class Color final : public XmlInterface {
 public:
     Color() = default;
     Color(viewer::Color color, bool withChildren) : color(color), withChildren(withChildren) {}
@@ -55,7 +55,7 @@ public:
 // One point of a gradient, element "Point": attributes "Color" (when there
 // is one), "Value" (six decimals, when there is one) and "Text" (when not
 // empty).
-class Point : public XmlInterface {
+class Point final : public XmlInterface {
 public:
     static constexpr double NoValue = 1.7976931348623157e308;
 
@@ -78,7 +78,7 @@ public:
 // Maps numbers, texts or truth values to colours, element "Gradient":
 // attribute "Type" (unless Continuous) and one "Point" per point that needs
 // saving. The points stay in the order they were given.
-class Gradient : public XmlInterface {
+class Gradient final : public XmlInterface {
 public:
     void read(TXMLNode* node) override;
     void write(TXMLNode* node) const override;

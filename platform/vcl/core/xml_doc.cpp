@@ -90,10 +90,17 @@ void write_element(std::string& out, const TXMLNode& node, int depth, bool inden
         return;
     }
     out += '>';
-    append_escaped(out, node.Text(), false);
     // Layout white space would become part of a text: an element with text
-    // of its own keeps its children on its line.
-    const bool children_indented = indent && !node.HasText();
+    // of its own keeps its children on its line. Its text, when only white
+    // space, is written as references, which reading keeps.
+    const bool mixed = node.ChildCount() > 0 && !node.Text().empty();
+    if (mixed && node.Text().find_first_not_of(u" \t\r\n") == std::u16string::npos) {
+        for (char16_t c : node.Text())
+            out += "&#" + std::to_string(int(c)) + ";";
+    } else {
+        append_escaped(out, node.Text(), false);
+    }
+    const bool children_indented = indent && !mixed;
     if (children_indented && node.ChildCount() > 0) out += '\n';
     for (size_t i = 0; i < node.ChildCount(); ++i)
         write_element(out, *node.Child(i), depth + 1, children_indented);

@@ -324,7 +324,7 @@ private:
                 has_text = true;
             }
         }
-        if (!node->children_.empty() && !significant) has_text = false;
+        if (!node->children_.empty() && (!significant || text.empty())) has_text = false;
         if (has_text) node->SetText(win::utf8_to_wide(text));
         return node;
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <stdexcept>
 #include <string>
 
 #include "report/objects/info.h"
@@ -191,6 +192,18 @@ TEST(ObjectsView, GroupColoursPassToChildrenAsAsked) {
     EXPECT_EQ(hostCalls({"set_default_color"}).size(), objectsInfo.allObjects.size());
     EXPECT_EQ(hostCalls({"invalidate"}).size(), 1u);
     EXPECT_EQ(objectsInfo.updateCounter, 0);
+}
+
+TEST(ObjectsView, AFailedColouringEndsItsBatch) {
+    openModel(fixture("host/structure.ifc"));
+    Bool group(Bool::OrMode);
+    group.children.push_back(nameLike(u"Wall", 0x00FF00, true));
+    host().clear_call_log();
+    EXPECT_THROW(objectsInfo.setObjectsColorWithFunction(
+                     group, [](const uint64_t&, const Color&) { throw std::runtime_error("x"); }),
+                 std::runtime_error);
+    EXPECT_EQ(objectsInfo.updateCounter, 0);
+    EXPECT_EQ(hostCalls({"invalidate"}).size(), 1u);
 }
 
 } // namespace

@@ -78,6 +78,22 @@ TEST(XmlDoc, ReadsWhatOtherWritersProduce) {
     EXPECT_EQ(root->ChildCount(), 4u);
 }
 
+TEST(XmlDoc, MixedTextSurvivesRewriting) {
+    // Text beside child elements, white space only (kept because it came
+    // from a CDATA section or a reference), or empty: a document that was
+    // read writes a text that reads back to the same document.
+    for (const char* text : {"<r><![CDATA[  ]]><c/></r>", "<r>&#32;<c/>\n</r>",
+                             "<r><![CDATA[]]><c/></r>", "<r>a <c/> b</r>"}) {
+        TXMLDocument first;
+        first.LoadFromXML(text);
+        const std::string written = first.SaveToXML();
+        TXMLDocument second;
+        second.LoadFromXML(written);
+        EXPECT_EQ(second.DocumentElement()->Text(), first.DocumentElement()->Text()) << text;
+        EXPECT_EQ(second.SaveToXML(), written) << text;
+    }
+}
+
 TEST(XmlDoc, RefusesDeclarationsEntitiesAndMalformedText) {
     const std::string deep_ok = [] {
         std::string text;
