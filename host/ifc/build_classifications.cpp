@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "host/ifc/attributes.h"
 #include "host/ifc/model_builder.h"
 #include "platform/win/code_page.h"
 
@@ -17,23 +18,26 @@ void ModelBuilder::read_classifications() {
         c.file = file_index_;
         handle_of.emplace(record, c.handle);
         if (!parse(record, a)) continue;
-        c.source = store_text(a[0]);
-        c.edition = store_text(a[1]);
-        if (a[2].is_string()) {
-            c.edition_date = store_text(a[2]);
-        } else if (std::size_t date = follow(a[2].ref(), record); date != npos) {
-            // IFC2X3: IfcCalendarDate(day, month, year)
+        c.source = store_text(a[classification::kSource]);
+        c.edition = store_text(a[classification::kEdition]);
+        StepValue edition_date = a[classification::kEditionDate];
+        if (edition_date.is_string()) {
+            c.edition_date = store_text(edition_date);
+        } else if (std::size_t date = follow(edition_date.ref(), record); date != npos) {
+            // IFC2X3: an IfcCalendarDate
             StepArgs d;
             if (parse(date, d) && type_name(date) == "IFCCALENDARDATE") {
                 char text[32];
-                std::snprintf(text, sizeof(text), "%04lld-%02lld-%02lld", (long long)d[2].integer(),
-                              (long long)d[1].integer(), (long long)d[0].integer());
+                std::snprintf(text, sizeof(text), "%04lld-%02lld-%02lld",
+                              (long long)d[calendar_date::kYearComponent].integer(),
+                              (long long)d[calendar_date::kMonthComponent].integer(),
+                              (long long)d[calendar_date::kDayComponent].integer());
                 c.edition_date = model_.texts().store(win::utf8_to_wide(text));
             }
         }
-        c.name = intern_text(a[3]);
-        c.description = store_text(a[4]);
-        c.location = store_text(a[5]);
+        c.name = intern_text(a[classification::kName]);
+        c.description = store_text(a[classification::kDescription]);
+        c.location = store_text(a[classification::kLocation]);
     }
     std::vector<std::pair<model::Handle, std::size_t>> references;
     for (std::size_t record : records_[std::size_t(Kind::ClassificationReference)]) {
@@ -42,15 +46,15 @@ void ModelBuilder::read_classifications() {
         handle_of.emplace(record, r.handle);
         references.emplace_back(r.handle, record);
         if (!parse(record, a)) continue;
-        r.location = store_text(a[0]);
-        r.identification = intern_text(a[1]);
-        r.name = intern_text(a[2]);
-        r.description = store_text(a[4]);
+        r.location = store_text(a[classification_reference::kLocation]);
+        r.identification = intern_text(a[classification_reference::kIdentification]);
+        r.name = intern_text(a[classification_reference::kName]);
+        r.description = store_text(a[classification_reference::kDescription]);
     }
     // Parents, then the classification at the top of each chain.
     for (const auto& [handle, record] : references) {
         if (!parse(record, a)) continue;
-        std::size_t source = follow(a[3].ref(), record);
+        std::size_t source = follow(a[classification_reference::kReferencedSource].ref(), record);
         if (source == npos) continue;
         auto parent = handle_of.find(source);
         if (parent == handle_of.end()) {
@@ -80,7 +84,7 @@ void ModelBuilder::read_classifications() {
     for (std::size_t record : records_[std::size_t(Kind::AssociatesClassification)]) {
         ++statistics.classification_associations;
         if (!parse(record, rel)) continue;
-        std::size_t target = follow(rel[5].ref(), record);
+        std::size_t target = follow(rel[rel_associates::kRelatingClassification].ref(), record);
         if (target == npos) continue;
         auto found = handle_of.find(target);
         model::Handle handle = 0;
@@ -95,20 +99,21 @@ void ModelBuilder::read_classifications() {
             std::u16string code;
             if (parse(target, a)) {
                 std::vector<std::size_t> facets;
-                for (StepValue ref : a[0])
+                for (StepValue ref : a[classification_notation::kNotationFacets])
                     facets.push_back(follow(ref.ref(), target));
                 StepArgs facet;
                 for (std::size_t f : facets) {
                     if (f == npos || !parse(f, facet)) continue;
                     if (!code.empty()) code += u' ';
-                    code += file_.decode(facet[0], diagnostics_);
+                    code += file_.decode(facet[classification_notation_facet::kNotationValue],
+                                         diagnostics_);
                 }
             }
             r.identification = model_.texts().intern(code);
         } else {
             continue; // associated with a whole classification: no reference to show
         }
-        for_each_target(rel[4], record, own, of_type,
+        for_each_target(rel[rel_associates::kRelatedObjects], record, own, of_type,
                         [handle](std::vector<model::Handle>& list) { list.push_back(handle); });
     }
     for (auto& list : of_type)

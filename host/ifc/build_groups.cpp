@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "host/ifc/attributes.h"
 #include "host/ifc/model_builder.h"
 
 namespace orvana::ifc {
@@ -59,10 +60,10 @@ void ModelBuilder::read_layers() {
                            ? "IfcPresentationLayerWithStyle"
                            : "IfcPresentationLayerAssignment";
         if (!parse(record, a)) continue;
-        layer.name = intern_text(a[0]);
-        layer.description = store_text(a[1]);
+        layer.name = intern_text(a[presentation_layer_assignment::kName]);
+        layer.description = store_text(a[presentation_layer_assignment::kDescription]);
         model::Handle handle = layer.handle;
-        for (StepValue ref : a[2]) {
+        for (StepValue ref : a[presentation_layer_assignment::kAssignedItems]) {
             std::size_t item = follow(ref.ref(), record);
             if (item == npos) continue;
             auto& list = layers_of[item];
@@ -91,14 +92,15 @@ void ModelBuilder::read_layers() {
         std::vector<model::Handle> out;
         add(out, rep);
         if (parse(rep, representation)) {
-            for (StepValue item_ref : representation[3]) {
+            for (StepValue item_ref : representation[shape_representation::kItems]) {
                 std::size_t item = file_.find(item_ref.ref());
                 if (item == npos) continue;
                 add(out, item);
                 if (file_.record(item).type != mapped_item || !parse(item, mapped)) continue;
-                std::size_t source = file_.find(mapped[0].ref());
+                std::size_t source = file_.find(mapped[mapped_item::kMappingSource].ref());
                 if (source == npos || !parse(source, map)) continue;
-                std::size_t target = file_.find(map[1].ref());
+                std::size_t target =
+                    file_.find(map[representation_map::kMappedRepresentation].ref());
                 if (target != npos) add(out, target);
             }
         }
@@ -114,7 +116,7 @@ void ModelBuilder::read_layers() {
             std::vector<model::Handle> found;
             if (parse(definition, shape)) {
                 std::vector<std::size_t> reps;
-                for (StepValue rep_ref : shape[2])
+                for (StepValue rep_ref : shape[product_definition_shape::kRepresentations])
                     reps.push_back(follow(rep_ref.ref(), definition));
                 for (std::size_t rep : reps) {
                     if (rep == npos) continue;
@@ -146,9 +148,9 @@ void ModelBuilder::read_groups() {
         group.file = file_index_;
         group.entity = entity;
         if (parse(record, a)) {
-            group.guid = store_text(a[0]);
-            group.name = intern_text(a[2]);
-            group.description = store_text(a[3]);
+            group.guid = store_text(a[root::kGlobalId]);
+            group.name = intern_text(a[root::kName]);
+            group.description = store_text(a[root::kDescription]);
         }
         handle_of.emplace(record, group.handle);
         return group.handle;
@@ -164,7 +166,7 @@ void ModelBuilder::read_groups() {
     StepArgs rel;
     for (std::size_t record : records_[std::size_t(Kind::AssignsToGroup)]) {
         if (!parse(record, rel)) continue;
-        std::size_t group_record = follow(rel[6].ref(), record);
+        std::size_t group_record = follow(rel[rel_assigns_to_group::kRelatingGroup].ref(), record);
         if (group_record == npos) continue;
         auto known = handle_of.find(group_record);
         model::Handle handle;
@@ -184,7 +186,7 @@ void ModelBuilder::read_groups() {
             handle = add_group(group_record, GroupingKind::Group,
                                model_.texts().intern(type_name(group_record)));
         }
-        for (StepValue ref : rel[4]) {
+        for (StepValue ref : rel[rel_assigns_to_group::kRelatedObjects]) {
             std::size_t member = follow(ref.ref(), record);
             if (member == npos) continue;
             if (ObjectId id = object_id_at(member)) {

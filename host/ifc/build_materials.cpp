@@ -2,6 +2,7 @@
 // without materials of its own takes those of its type.
 #include <algorithm>
 
+#include "host/ifc/attributes.h"
 #include "host/ifc/model_builder.h"
 
 namespace orvana::ifc {
@@ -19,9 +20,9 @@ void ModelBuilder::read_materials() {
     for (std::size_t record : records_[std::size_t(Kind::AssociatesMaterial)]) {
         ++statistics.material_associations;
         if (!parse(record, rel)) continue;
-        std::size_t material = follow(rel[5].ref(), record);
+        std::size_t material = follow(rel[rel_associates::kRelatingMaterial].ref(), record);
         if (material == npos) continue;
-        for_each_target(rel[4], record, own, of_type,
+        for_each_target(rel[rel_associates::kRelatedObjects], record, own, of_type,
                         [material](std::vector<std::size_t>& list) { list.push_back(material); });
     }
     for (auto& list : own)
@@ -75,29 +76,31 @@ void ModelBuilder::append_material(std::size_t record, std::vector<model::Materi
             append_material(part, out, depth + 1);
     };
     if (type == "IFCMATERIAL") {
-        out.push_back({intern_text(a[0])});
+        out.push_back({intern_text(a[material::kName])});
     } else if (type == "IFCMATERIALLAYER" || type == "IFCMATERIALLAYERWITHOFFSETS") {
-        double thickness = a[1].number();
+        double thickness = a[material_layer::kLayerThickness].number();
         std::size_t before = out.size();
-        if (std::size_t material = follow(a[0].ref(), record); material != npos) {
+        if (std::size_t material = follow(a[material_layer::kMaterial].ref(), record);
+            material != npos) {
             append_material(material, out, depth + 1);
         }
-        if (out.size() == before && a[3].is_string())
-            out.push_back({intern_text(a[3])}); // a layer without material
+        if (out.size() == before && a[material_layer::kName].is_string())
+            out.push_back({intern_text(a[material_layer::kName])}); // a layer without material
         for (std::size_t i = before; i < out.size(); ++i)
             out[i].thickness = thickness;
     } else if (type == "IFCMATERIALLAYERSETUSAGE" || type == "IFCMATERIALPROFILESETUSAGE" ||
                type == "IFCMATERIALPROFILESETUSAGETAPERING") {
-        append_material(follow(a[0].ref(), record), out, depth + 1);
+        append_material(follow(a[material_set_usage::kForSet].ref(), record), out, depth + 1);
     } else if (type == "IFCMATERIALLAYERSET" || type == "IFCMATERIALLIST") {
-        each(a[0]);
+        each(a[material_layer_set::kMaterialLayers]);
     } else if (type == "IFCMATERIALCONSTITUENTSET" || type == "IFCMATERIALPROFILESET") {
-        each(a[2]);
+        each(a[material_constituent_set::kMaterialConstituents]);
     } else if (type == "IFCMATERIALCONSTITUENT" || type == "IFCMATERIALPROFILE" ||
                type == "IFCMATERIALPROFILEWITHOFFSETS") {
         std::size_t before = out.size();
-        append_material(follow(a[2].ref(), record), out, depth + 1);
-        if (out.size() == before && a[0].is_string()) out.push_back({intern_text(a[0])});
+        append_material(follow(a[material_constituent::kMaterial].ref(), record), out, depth + 1);
+        if (out.size() == before && a[material_constituent::kName].is_string())
+            out.push_back({intern_text(a[material_constituent::kName])});
     } else {
         if (!reported_type_[file_.record(record).type]) {
             reported_type_[file_.record(record).type] = true;

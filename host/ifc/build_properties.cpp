@@ -7,6 +7,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "host/ifc/attributes.h"
 #include "host/ifc/model_builder.h"
 #include "platform/win/code_page.h"
 
@@ -61,24 +62,25 @@ void ModelBuilder::read_properties() {
     StepArgs type_args;
     for (const auto& [index, record] : types) {
         if (!parse(record, type_args)) continue;
-        for (StepValue ref : type_args[5]) {
+        for (StepValue ref : type_args[type_object::kHasPropertySets]) {
             add(type_sets_[index - first_type_], property_set(follow(ref.ref(), record)));
         }
     }
 
-    // IfcRelDefinesByProperties: objects or types (4) and one set or a list of sets (5).
+    // IfcRelDefinesByProperties: objects or types, and one set or a list of sets.
     StepArgs rel;
     std::vector<std::uint32_t> sets;
     for (std::size_t record : records_[std::size_t(Kind::DefinesByProperties)]) {
         if (!parse(record, rel)) continue;
         sets.clear();
-        if (rel[5].is_list()) {
-            for (StepValue ref : rel[5])
+        StepValue definition = rel[rel_defines::kRelatingPropertyDefinition];
+        if (definition.is_list()) {
+            for (StepValue ref : definition)
                 add(sets, property_set(follow(ref.ref(), record)));
         } else {
-            add(sets, property_set(follow(rel[5].ref(), record)));
+            add(sets, property_set(follow(definition.ref(), record)));
         }
-        for_each_target(rel[4], record, own_sets_, type_sets_,
+        for_each_target(rel[rel_defines::kRelatedObjects], record, own_sets_, type_sets_,
                         [&sets](std::vector<std::uint32_t>& list) {
                             list.insert(list.end(), sets.begin(), sets.end());
                         });
@@ -216,11 +218,12 @@ std::uint32_t ModelBuilder::property_set(std::size_t record) {
         return model::kNoIndex;
     }
     SetData data;
-    data.name = intern_text(args[2]);
+    data.name = intern_text(args[root::kName]);
     data.quantities = kind == Kind::QuantitySet;
     data.first = std::uint32_t(set_rows_.size());
     std::vector<std::size_t> properties;
-    for (StepValue ref : args[data.quantities ? 5 : 4])
+    for (StepValue ref :
+         args[data.quantities ? element_quantity::kQuantities : property_set::kHasProperties])
         properties.push_back(follow(ref.ref(), record));
     for (std::size_t property : properties)
         append_property(property, {}, 0);
@@ -268,23 +271,29 @@ void ModelBuilder::append_property(std::size_t record, std::u16string_view prefi
     if (!parse(record, a)) return;
     std::string_view type = type_name(record);
     std::u16string name(prefix);
-    name += file_.decode(a[0], diagnostics_);
+    name += file_.decode(a[property::kName], diagnostics_);
     model::PropertyRow row;
     row.kind = model::RowKind::Property;
     row.name = model_.texts().intern(name);
 
     if (type == "IFCPROPERTYSINGLEVALUE") {
-        append_value(a[2], unit_of(a[3], record), row);
+        append_value(a[property_single_value::kNominalValue],
+                     unit_of(a[property_single_value::kUnit], record), row);
         set_rows_.push_back(row);
     } else if (type == "IFCPROPERTYENUMERATEDVALUE" || type == "IFCPROPERTYLISTVALUE") {
         std::string_view unit;
         if (type == "IFCPROPERTYLISTVALUE") {
-            unit = unit_of(a[3], record);
-        } else if (std::size_t e = follow(a[3].ref(), record); e != npos) {
+            unit = unit_of(a[property_list_value::kUnit], record);
+        } else if (std::size_t e =
+                       follow(a[property_enumerated_value::kEnumerationReference].ref(), record);
+                   e != npos) {
             StepArgs& enumeration = scratch(2 + 2 * std::size_t(depth));
-            if (parse(e, enumeration)) unit = unit_of(enumeration[2], e);
+            if (parse(e, enumeration)) unit = unit_of(enumeration[property_enumeration::kUnit], e);
         }
-        StepValue values = a[2];
+        // EnumerationValues and ListValues are both the third attribute.
+        static_assert(property_enumerated_value::kEnumerationValues ==
+                      property_list_value::kListValues);
+        StepValue values = a[property_list_value::kListValues];
         if (values.size() == 1) {
             append_value(values[0], unit, row);
         } else {
@@ -301,8 +310,10 @@ void ModelBuilder::append_property(std::size_t record, std::u16string_view prefi
         }
         set_rows_.push_back(row);
     } else if (type == "IFCPROPERTYBOUNDEDVALUE") {
-        std::string_view unit = unit_of(a[4], record);
-        StepValue upper = a[2], lower = a[3], set_point = a[5];
+        std::string_view unit = unit_of(a[property_bounded_value::kUnit], record);
+        StepValue upper = a[property_bounded_value::kUpperBoundValue],
+                  lower = a[property_bounded_value::kLowerBoundValue],
+                  set_point = a[property_bounded_value::kSetPointValue];
         if (!upper.is_null() && !lower.is_null()) {
             model::PropertyRow low, high;
             append_value(lower, unit, low);
@@ -324,12 +335,12 @@ void ModelBuilder::append_property(std::size_t record, std::u16string_view prefi
         }
         set_rows_.push_back(row);
     } else if (is_quantity(type)) {
-        std::string_view unit = unit_of(a[2], record);
+        std::string_view unit = unit_of(a[physical_quantity::kUnit], record);
         if (unit.empty()) {
             std::string_view unit_type = quantity_unit_type(type);
             if (!unit_type.empty()) unit = model_.texts().intern(units_.for_unit_type(unit_type));
         }
-        StepValue value = a[3];
+        StepValue value = a[physical_quantity::kValue];
         if (value.kind() == StepKind::Typed) value = value.inner();
         if (value.is_number()) {
             row.number = value.number();

@@ -1,5 +1,6 @@
 // The spatial tree: parents from decomposition, containment, openings and
 // ports; cycles broken; storeys and buildings found by climbing the tree.
+#include "host/ifc/attributes.h"
 #include "host/ifc/model_builder.h"
 
 namespace orvana::ifc {
@@ -36,36 +37,39 @@ void ModelBuilder::set_parent(std::size_t child, std::size_t parent, std::size_t
 
 void ModelBuilder::read_structure() {
     StepArgs& a = args_;
-    // Whole (attribute 4) and parts (5).
+    // The whole and its parts.
     for (Kind kind : {Kind::Aggregates, Kind::Nests}) {
         for (std::size_t rel : records_[std::size_t(kind)]) {
             if (!parse(rel, a)) continue;
-            std::size_t whole = follow(a[4].ref(), rel);
-            for (StepValue part : a[5])
+            std::size_t whole = follow(a[rel_aggregates::kRelatingObject].ref(), rel);
+            for (StepValue part : a[rel_aggregates::kRelatedObjects])
                 set_parent(follow(part.ref(), rel), whole, rel, kDecomposition);
         }
     }
-    // Elements (4) in a structure (5).
+    // Elements in a structure.
     for (std::size_t rel : records_[std::size_t(Kind::Contained)]) {
         if (!parse(rel, a)) continue;
-        std::size_t structure = follow(a[5].ref(), rel);
-        for (StepValue element : a[4])
+        std::size_t structure = follow(a[rel_contained::kRelatingStructure].ref(), rel);
+        for (StepValue element : a[rel_contained::kRelatedElements])
             set_parent(follow(element.ref(), rel), structure, rel, kContainment);
     }
-    // Element (4) and its opening (5).
+    // An element and its opening.
     for (std::size_t rel : records_[std::size_t(Kind::Voids)]) {
         if (!parse(rel, a)) continue;
-        set_parent(follow(a[5].ref(), rel), follow(a[4].ref(), rel), rel, kVoiding);
+        set_parent(follow(a[rel_voids::kRelatedOpeningElement].ref(), rel),
+                   follow(a[rel_voids::kRelatingBuildingElement].ref(), rel), rel, kVoiding);
     }
-    // Opening (4) and the element that fills it (5).
+    // An opening and the element that fills it.
     for (std::size_t rel : records_[std::size_t(Kind::Fills)]) {
         if (!parse(rel, a)) continue;
-        set_parent(follow(a[5].ref(), rel), follow(a[4].ref(), rel), rel, kFilling);
+        set_parent(follow(a[rel_fills::kRelatedBuildingElement].ref(), rel),
+                   follow(a[rel_fills::kRelatingOpeningElement].ref(), rel), rel, kFilling);
     }
-    // Port (4) of an element (5).
+    // A port of an element.
     for (std::size_t rel : records_[std::size_t(Kind::PortToElement)]) {
         if (!parse(rel, a)) continue;
-        set_parent(follow(a[4].ref(), rel), follow(a[5].ref(), rel), rel, kPort);
+        set_parent(follow(a[rel_port::kRelatingPort].ref(), rel),
+                   follow(a[rel_port::kRelatedElement].ref(), rel), rel, kPort);
     }
     break_cycles();
     place_orphans();

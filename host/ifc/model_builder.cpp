@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/ifc/attributes.h"
 #include "platform/win/code_page.h"
 
 namespace orvana::ifc {
@@ -83,7 +84,8 @@ void ModelBuilder::build() {
     for (const StepRecord& record : file_.header()) {
         if (file_.type_name(record.type) != "FILE_NAME") continue;
         StepArgs header;
-        if (file_.parse(record, header, diagnostics_)) entry.application = store_text(header[5]);
+        if (file_.parse(record, header, diagnostics_))
+            entry.application = store_text(header[file_name::kOriginatingSystem]);
     }
 }
 
@@ -127,7 +129,7 @@ void ModelBuilder::collect_records() {
 void ModelBuilder::adopt_contained_unknowns() {
     for (std::size_t rel : records_[std::size_t(Kind::Contained)]) {
         if (!parse(rel, args_)) continue;
-        for (StepValue ref : args_[4]) {
+        for (StepValue ref : args_[rel_contained::kRelatedElements]) {
             std::size_t element = file_.find(ref.ref());
             if (element == npos || kind_of(element) != Kind::None) continue;
             std::uint32_t type = file_.record(element).type;
@@ -226,14 +228,14 @@ void ModelBuilder::create_objects() {
         object.source_id = file_.record(record).id;
         std::uint64_t representation = 0;
         if (parse(record, args_)) {
-            object.guid = store_text(args_[0]);
-            object.name = intern_text(args_[2]);
-            object.description = store_text(args_[3]);
-            object.object_type = intern_text(args_[4]);
+            object.guid = store_text(args_[root::kGlobalId]);
+            object.name = intern_text(args_[root::kName]);
+            object.description = store_text(args_[root::kDescription]);
+            object.object_type = intern_text(args_[object::kObjectType]);
             if (info && info->role == EntityRole::Project) {
                 object.kind = model::ObjectKind::ProjectInformation;
             } else {
-                representation = args_[6].ref();
+                representation = args_[product::kRepresentation].ref();
                 object.has_representation = representation != 0;
             }
         }
@@ -260,7 +262,8 @@ void ModelBuilder::create_objects() {
 void ModelBuilder::read_units() {
     std::uint64_t assignment = 0;
     if (project_) {
-        if (parse(record_of_[slot(project_)], args_)) assignment = args_[8].ref();
+        if (parse(record_of_[slot(project_)], args_))
+            assignment = args_[project::kUnitsInContext].ref();
     }
     if (!assignment && !records_[std::size_t(Kind::UnitAssignment)].empty()) {
         assignment = file_.record(records_[std::size_t(Kind::UnitAssignment)].front()).id;
@@ -282,9 +285,9 @@ void ModelBuilder::read_types() {
         type.entity = pretty.empty() ? model_.texts().intern(upper) : pretty;
         type.file = file_index_;
         if (parse(record, args_)) {
-            type.guid = store_text(args_[0]);
-            type.name = intern_text(args_[2]);
-            type.description = store_text(args_[3]);
+            type.guid = store_text(args_[root::kGlobalId]);
+            type.name = intern_text(args_[root::kName]);
+            type.description = store_text(args_[root::kDescription]);
         }
     };
     for (std::size_t record : records_[std::size_t(Kind::TypeObject)])
@@ -292,7 +295,7 @@ void ModelBuilder::read_types() {
     StepArgs rel;
     for (std::size_t record : records_[std::size_t(Kind::DefinesByType)]) {
         if (!parse(record, rel)) continue;
-        std::size_t type = follow(rel[5].ref(), record);
+        std::size_t type = follow(rel[rel_defines::kRelatingType].ref(), record);
         if (type == npos) continue;
         if (kind_of(type) == Kind::Object) {
             warn_at(record, "the type of an IfcRelDefinesByType is an object, not a type");
@@ -300,7 +303,7 @@ void ModelBuilder::read_types() {
         }
         add_type(type);
         std::uint32_t index = type_object_at(type);
-        for (StepValue ref : rel[4]) {
+        for (StepValue ref : rel[rel_defines::kRelatedObjects]) {
             std::size_t target = follow(ref.ref(), record);
             model::Object* object = target == npos ? nullptr : object_at(target);
             if (!object) continue;

@@ -1,5 +1,6 @@
 #include "host/ifc/units.h"
 
+#include "host/ifc/attributes.h"
 #include "platform/win/code_page.h"
 
 namespace orvana::ifc {
@@ -121,42 +122,47 @@ std::string unit_text_at(const StepFile& file, std::uint64_t unit, Diagnostics& 
     StepArgs args;
     if (!file.parse(record, args, diagnostics)) return {};
     if (type == "IFCSIUNIT") {
-        std::string_view name = args[3].text();
+        std::string_view name = args[si_unit::kName].text();
+        StepValue prefix_value = args[si_unit::kPrefix];
         std::string_view prefix =
-            args[2].kind() == StepKind::Enum ? lookup(kPrefixes, args[2].text()) : "";
+            prefix_value.kind() == StepKind::Enum ? lookup(kPrefixes, prefix_value.text()) : "";
         std::string_view symbol = lookup(kSiNames, name);
         if (symbol.empty()) return std::string(name);
         return std::string(prefix) + std::string(symbol);
     }
     if (type == "IFCCONVERSIONBASEDUNIT" || type == "IFCCONVERSIONBASEDUNITWITHOFFSET" ||
         type == "IFCCONTEXTDEPENDENTUNIT") {
-        std::string name = win::wide_to_utf8(file.decode(args[2], diagnostics));
+        std::string name =
+            win::wide_to_utf8(file.decode(args[conversion_based_unit::kName], diagnostics));
         std::string_view known = lookup(kConversionNames, upper_ascii(name));
         return known.empty() ? name : std::string(known);
     }
     if (type == "IFCDERIVEDUNIT") {
-        if (args[2].is_string()) {
-            std::string user = win::wide_to_utf8(file.decode(args[2], diagnostics));
+        StepValue user_defined = args[derived_unit::kUserDefinedType];
+        if (user_defined.is_string()) {
+            std::string user = win::wide_to_utf8(file.decode(user_defined, diagnostics));
             if (!user.empty()) return user;
         }
         std::string out;
         StepArgs element;
-        for (StepValue ref : args[0]) {
+        for (StepValue ref : args[derived_unit::kElements]) {
             std::size_t at = file.find(ref.ref());
             if (at == StepFile::npos || !file.parse(file.record(at), element, diagnostics))
                 continue;
-            std::string base = unit_text_at(file, element[0].ref(), diagnostics, depth + 1);
+            std::string base = unit_text_at(file, element[derived_unit_element::kUnit].ref(),
+                                            diagnostics, depth + 1);
             if (base.empty()) continue;
             if (!out.empty()) out += "\xC2\xB7";
             out += base;
-            std::int64_t exponent = element[1].integer();
+            std::int64_t exponent = element[derived_unit_element::kExponent].integer();
             if (exponent != 1) out += superscript(exponent);
         }
         return out;
     }
     if (type == "IFCMONETARYUNIT") {
-        if (args[0].kind() == StepKind::Enum) return std::string(args[0].text());
-        return win::wide_to_utf8(file.decode(args[0], diagnostics));
+        StepValue currency = args[monetary_unit::kCurrency];
+        if (currency.kind() == StepKind::Enum) return std::string(currency.text());
+        return win::wide_to_utf8(file.decode(currency, diagnostics));
     }
     return {};
 }
@@ -175,16 +181,17 @@ void ProjectUnits::read(const StepFile& file, std::uint64_t assignment, Diagnost
     StepArgs args;
     if (!file.parse(file.record(index), args, diagnostics)) return;
     StepArgs unit;
-    for (StepValue ref : args[0]) {
+    for (StepValue ref : args[unit_assignment::kUnits]) {
         std::size_t at = file.find(ref.ref());
         if (at == StepFile::npos || !file.parse(file.record(at), unit, diagnostics)) continue;
         std::string_view type = file.type_name(file.record(at).type);
-        // The unit type is attribute 1 of named and derived units.
+        // Named and derived units give their unit type at the same position.
+        static_assert(named_unit::kUnitType == derived_unit::kUnitType);
         std::string unit_type;
         if (type == "IFCMONETARYUNIT") {
             unit_type = "MONETARYUNIT";
-        } else if (unit[1].kind() == StepKind::Enum) {
-            unit_type = std::string(unit[1].text());
+        } else if (unit[named_unit::kUnitType].kind() == StepKind::Enum) {
+            unit_type = std::string(unit[named_unit::kUnitType].text());
             if (unit_type == "USERDEFINED") continue;
         } else {
             continue;
