@@ -14,6 +14,7 @@
 
 #include "base/exception.h"
 #include "workbook/package/xpgPLists.h"
+#include "workbook/package/xpgPNames.h"
 #include "workbook/package/xpgPUtils.h"
 #include "workbook/package/xpgPXML.h"
 
@@ -73,15 +74,16 @@ protected:
         FAssigneds = sum > 0 ? xaElements : 0;
         return sum;
     }
-    // Takes each attribute into the field of its name's byte sum; any other
-    // attribute is reported as unknown.
+    // Takes each attribute into the field of its name (found by hash, confirmed
+    // by the name); any other attribute is reported as unknown.
     void TakeAttributes(TXpgXMLAttributeList& attributes,
-                        std::initializer_list<std::pair<uint32_t, UnicodeString*>> fields) {
+                        std::initializer_list<std::pair<TXpgName, UnicodeString*>> fields) {
         for (int i = 0; i < attributes.Count(); ++i) {
-            uint32_t hash = attributes.GetHashA(i);
+            const uint32_t hash = attributes.GetHashA(i);
+            const std::string_view name = attributes.GetNameView(i);
             UnicodeString* field = nullptr;
-            for (auto& [fieldHash, target] : fields)
-                if (fieldHash == hash) field = target;
+            for (auto& [fieldName, target] : fields)
+                if (fieldName.HashA == hash && fieldName.Is(name)) field = target;
             if (field)
                 *field = attributes.GetValues(i);
             else

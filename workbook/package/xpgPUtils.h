@@ -1,8 +1,9 @@
 #pragma once
 // Value conversions of the XML layers, independent of any regional setting:
-// numbers always use "." and dates are ISO 8601. Also the name hashes the
-// package documents dispatch on, a few string helpers, base64 decoding, the
-// attribute clean-up of the simple DOM and the error sink of a markup document.
+// numbers always use "." and dates are ISO 8601. Also two hashes of UTF-16
+// texts, a few string helpers, base64 decoding, the attribute clean-up of the
+// simple DOM and the error sink of a markup document. (The names the readers
+// dispatch on are in workbook/package/xpgPNames.h.)
 #include <cstdint>
 #include <functional>
 #include <string>

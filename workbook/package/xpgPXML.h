@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/wide_string.h"
@@ -60,6 +61,9 @@ public:
     bool CmpTag(UnicodeStringView text) const;
     // The raw value of the current tag's attribute with that name, widened byte by byte.
     UnicodeString FindAttribute(UnicodeStringView name) const;
+    // The qualified name as written (prefix, colon, local name) and its hashes;
+    // the hashes cover the bytes of this name.
+    std::string_view QNameView() const;
     uint32_t QNameHashA() const;
     uint32_t QNameHashB() const;
     uint32_t QNameHashC() const;

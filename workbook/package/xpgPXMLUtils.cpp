@@ -125,42 +125,6 @@ UnicodeString XpgDecodeText(const char* start, const char* end) {
     return XpgDecodeEscapes(win::utf8_to_wide(bytes));
 }
 
-uint32_t XpgHashA(const char* start, const char* end) {
-    uint32_t h = 0;
-    for (const char* p = start; p < end; ++p)
-        h += static_cast<unsigned char>(*p);
-    return h;
-}
-
-uint32_t XpgHashB(const char* start, const char* end) {
-    uint32_t h = 0, a = 63689;
-    for (const char* p = start; p < end; ++p) {
-        h = h * a + static_cast<unsigned char>(*p);
-        a *= 378551;
-    }
-    return h;
-}
-
-uint32_t XpgHashC(const char* start, const char* end) {
-    uint32_t h = 1315423911u;
-    for (const char* p = start; p < end; ++p)
-        h ^= (h << 5) + static_cast<unsigned char>(*p) + (h >> 2);
-    return h;
-}
-
-uint32_t XpgHashD(const char* start, const char* end) {
-    uint32_t h = 0xAAAAAAAAu;
-    size_t i = 0;
-    for (const char* p = start; p < end; ++p, ++i) {
-        uint32_t c = static_cast<unsigned char>(*p);
-        if (i % 2 == 0)
-            h ^= (h << 7) ^ (c * (h >> 3));
-        else
-            h ^= ~(((h << 11) + c) ^ (h >> 5));
-    }
-    return h;
-}
-
 // ---- attribute list -----------------------------------------------------------
 
 void TXpgXMLAttributeList::Add(TXpgXmlAttributeArray& attributes, int count) {

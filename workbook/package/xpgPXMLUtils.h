@@ -2,9 +2,11 @@
 // The attributes of the start tag the XML reader is reporting, and the
 // decoding of element text and attribute values shared by both.
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "base/wide_string.h"
+#include "workbook/package/xpgPNames.h"
 
 class TStringXpgList;
 
@@ -39,12 +41,20 @@ UnicodeString XpgDecodeText(const char* start, const char* end);
 // Only the "_xHHHH_" step, on an already decoded text.
 UnicodeString XpgDecodeEscapes(const UnicodeString& text);
 
-// The four name hashes over the bytes of a name as written (32-bit, wrapping):
-// byte sum, RS hash, JS hash and the AP hash variant.
-uint32_t XpgHashA(const char* start, const char* end);
-uint32_t XpgHashB(const char* start, const char* end);
-uint32_t XpgHashC(const char* start, const char* end);
-uint32_t XpgHashD(const char* start, const char* end);
+// The four name hashes (workbook/package/xpgPNames.h) over the bytes of a name
+// as written.
+inline uint32_t XpgHashA(const char* start, const char* end) {
+    return XpgHashA(std::string_view(start, size_t(end - start)));
+}
+inline uint32_t XpgHashB(const char* start, const char* end) {
+    return XpgHashB(std::string_view(start, size_t(end - start)));
+}
+inline uint32_t XpgHashC(const char* start, const char* end) {
+    return XpgHashC(std::string_view(start, size_t(end - start)));
+}
+inline uint32_t XpgHashD(const char* start, const char* end) {
+    return XpgHashD(std::string_view(start, size_t(end - start)));
+}
 
 class TXpgXMLAttributeList {
 public:
@@ -64,7 +74,12 @@ public:
     int Count() const { return FCount; }
     const UnicodeString& GetAttributes(int index) const { return Entry(index).sAttr; }
     const UnicodeString& GetValues(int index) const { return Entry(index).sVal; }
-    // Hashes of the name span; valid only while the reader reports the tag.
+    // The name as written and its hashes; valid only while the reader reports
+    // the tag (the hashes and the name cover the same bytes).
+    std::string_view GetNameView(int index) const {
+        const TXpgXMLString& a = Entry(index).Attribute;
+        return std::string_view(a.pStart, a.Length());
+    }
     uint32_t GetHashA(int index) const;
     uint32_t GetHashB(int index) const;
     uint32_t GetHashC(int index) const;

@@ -367,27 +367,23 @@ UnicodeString TXpgReadXML::FindAttribute(UnicodeStringView name) const {
     return UnicodeString();
 }
 
-namespace {
-// The qualified name as written: prefix, colon, local name.
-template <class Hash>
-uint32_t HashQName(const TXpgXMLString& ns, bool hasNs, const TXpgXMLString& tag, Hash hash) {
-    if (!hasNs) return hash(tag.pStart, tag.pEnd);
-    // Prefix, ":" and tag are contiguous in the buffer.
-    return hash(ns.pStart, tag.pEnd);
+// Prefix, colon and local name are contiguous in the buffer.
+std::string_view TXpgReadXML::QNameView() const {
+    const char* start = FHasNamespace ? FNamespace.pStart : FTag.pStart;
+    return std::string_view(start, size_t(FTag.pEnd - start));
 }
-} // namespace
 
 uint32_t TXpgReadXML::QNameHashA() const {
-    return HashQName(FNamespace, FHasNamespace, FTag, XpgHashA);
+    return XpgHashA(QNameView());
 }
 uint32_t TXpgReadXML::QNameHashB() const {
-    return HashQName(FNamespace, FHasNamespace, FTag, XpgHashB);
+    return XpgHashB(QNameView());
 }
 uint32_t TXpgReadXML::QNameHashC() const {
-    return HashQName(FNamespace, FHasNamespace, FTag, XpgHashC);
+    return XpgHashC(QNameView());
 }
 uint32_t TXpgReadXML::QNameHashD() const {
-    return HashQName(FNamespace, FHasNamespace, FTag, XpgHashD);
+    return XpgHashD(QNameView());
 }
 
 int TXpgReadXML::Row() const {

@@ -2,15 +2,12 @@
 
 namespace xpgParseContentType {
 
-// Byte sums of the names.
-enum : uint32_t {
-    kTypes = 533,
-    kDefault = 709,
-    kOverride = 832,
-    kPartName = 792,
-    kExtension = 957,
-    kContentType = 1149,
-};
+namespace {
+
+constexpr TXpgName kTypes = "Types", kDefault = "Default", kOverride = "Override",
+                   kPartName = "PartName", kExtension = "Extension", kContentType = "ContentType";
+
+} // namespace
 
 int TCT_Default::CheckAssigned() {
     return AttributesAssigned(!FExtension.empty() + !FContentType.empty());
@@ -55,15 +52,17 @@ int TCT_Types::CheckAssigned() {
 }
 
 TXPGBase* TCT_Types::HandleElement(TXpgReadXML& reader) {
+    const std::string_view name = reader.QNameView();
     switch (reader.QNameHashA()) {
-    case kDefault:
-        return Enter(FDefaultXpgList.Add());
-    case kOverride:
-        return Enter(FOverrideXpgList.Add());
-    default:
-        UnknownElement(reader);
-        return this;
+    case kDefault.HashA:
+        if (kDefault.Is(name)) return Enter(FDefaultXpgList.Add());
+        break;
+    case kOverride.HashA:
+        if (kOverride.Is(name)) return Enter(FOverrideXpgList.Add());
+        break;
     }
+    UnknownElement(reader);
+    return this;
 }
 
 void TCT_Types::Write(TXpgWriteXML& writer) const {
@@ -84,17 +83,20 @@ int T__ROOT__::CheckAssigned() {
 
 TXPGBase* T__ROOT__::HandleElement(TXpgReadXML& reader) {
     KeepRootAttributes(reader);
+    const std::string_view name = reader.QNameView();
     switch (reader.QNameHashA()) {
-    case kTypes:
-        return Enter(&FTypes);
-    case kDefault:
-        return Enter(&FDefault);
-    case kOverride:
-        return Enter(&FOverride);
-    default:
-        UnknownElement(reader);
-        return this;
+    case kTypes.HashA:
+        if (kTypes.Is(name)) return Enter(&FTypes);
+        break;
+    case kDefault.HashA:
+        if (kDefault.Is(name)) return Enter(&FDefault);
+        break;
+    case kOverride.HashA:
+        if (kOverride.Is(name)) return Enter(&FOverride);
+        break;
     }
+    UnknownElement(reader);
+    return this;
 }
 
 void T__ROOT__::Write(TXpgWriteXML& writer) {

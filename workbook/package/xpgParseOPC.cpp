@@ -2,15 +2,12 @@
 
 namespace xpgParseOPC {
 
-// Byte sums of the names.
-enum : uint32_t {
-    kId = 173,
-    kType = 418,
-    kTarget = 615,
-    kTargetMode = 1004,
-    kRelationship = 1266,
-    kRelationships = 1381,
-};
+namespace {
+
+constexpr TXpgName kId = "Id", kType = "Type", kTarget = "Target", kTargetMode = "TargetMode",
+                   kRelationship = "Relationship", kRelationships = "Relationships";
+
+} // namespace
 
 int TCT_Relationship::CheckAssigned() {
     int count = AttributesAssigned((FTargetMode != sttmNotSet) + !FTarget.empty() + !FType.empty() +
@@ -24,24 +21,28 @@ int TCT_Relationship::CheckAssigned() {
 
 void TCT_Relationship::AssignAttributes(TXpgXMLAttributeList& attributes) {
     for (int i = 0; i < attributes.Count(); ++i) {
+        const std::string_view name = attributes.GetNameView(i);
         switch (attributes.GetHashA(i)) {
-        case kId:
+        case kId.HashA:
+            if (!kId.Is(name)) break;
             FId = attributes.GetValues(i);
-            break;
-        case kType:
+            continue;
+        case kType.HashA:
+            if (!kType.Is(name)) break;
             FType = attributes.GetValues(i);
-            break;
-        case kTarget:
+            continue;
+        case kTarget.HashA:
+            if (!kTarget.Is(name)) break;
             FTarget = attributes.GetValues(i);
-            break;
-        case kTargetMode:
+            continue;
+        case kTargetMode.HashA:
+            if (!kTargetMode.Is(name)) break;
             // "External" and "Internal" in any case; anything else reads as External.
             FTargetMode =
                 SameTextAscii(attributes.GetValues(i), u"Internal") ? sttmInternal : sttmExternal;
-            break;
-        default:
-            UnknownAttribute(attributes.GetAttributes(i));
+            continue;
         }
+        UnknownAttribute(attributes.GetAttributes(i));
     }
 }
 
@@ -70,7 +71,7 @@ int TCT_Relationships::CheckAssigned() {
 }
 
 TXPGBase* TCT_Relationships::HandleElement(TXpgReadXML& reader) {
-    if (reader.QName() != u"Relationship") {
+    if (!kRelationship.Is(reader.QNameView())) {
         UnknownElement(reader);
         return this;
     }
@@ -85,16 +86,18 @@ int T__ROOT__::CheckAssigned() {
 
 TXPGBase* T__ROOT__::HandleElement(TXpgReadXML& reader) {
     KeepRootAttributes(reader);
+    const std::string_view name = reader.QNameView();
     switch (reader.QNameHashA()) {
-    case kRelationships:
-        return Enter(&FRelationships);
-    case kRelationship:
+    case kRelationships.HashA:
+        if (kRelationships.Is(name)) return Enter(&FRelationships);
+        break;
+    case kRelationship.HashA:
+        if (!kRelationship.Is(name)) break;
         if (reader.HasText()) FRelationship.FContent = reader.Text();
         return Enter(&FRelationship);
-    default:
-        UnknownElement(reader);
-        return this;
     }
+    UnknownElement(reader);
+    return this;
 }
 
 void T__ROOT__::Write(TXpgWriteXML& writer) {

@@ -33,3 +33,16 @@ TEST(ContentTypesDocument, ALoneDefaultAtTheTop) {
     EXPECT_EQ(doc.GetDefault().FExtension, u"png");
     EXPECT_EQ(doc.GetTypes().FDefaultXpgList.Count(), 0);
 }
+
+TEST(ContentTypesDocument, AnagramsOfKnownNamesAreUnknownNames) {
+    xpgParseContentType::TXPGDocContentType doc;
+    std::vector<UnicodeString> errors;
+    doc.FErrors.SetErrorEvent([&](TXpgPErrors& e) { errors.push_back(e.FErrorText); });
+    Load(doc, "<Types><Default Extension=\"xml\" Extnesion=\"exe\" ContentType=\"a\"/>"
+              "<Defualt Extension=\"bin\" ContentType=\"b\"/></Types>");
+    auto& types = doc.GetTypes();
+    ASSERT_EQ(types.FDefaultXpgList.Count(), 1);
+    EXPECT_EQ(types.FDefaultXpgList.GetItems(0)->FExtension, u"xml");
+    EXPECT_EQ(errors, (std::vector<UnicodeString>{u"Row 0: Unknown Attribute \"Extnesion\"",
+                                                  u"Row 0: Unknown Element \"Defualt\""}));
+}

@@ -60,3 +60,28 @@ TEST(RelationshipsDocument, ALoneRelationshipAtTheTop) {
     EXPECT_EQ(doc.GetRelationship().FId, u"rId9");
     EXPECT_THROW(Load(doc, "<Relationships></Relationships></x>"), Exception);
 }
+
+// Names with the byte sum of a known name (its anagrams) are other names: the
+// hash finds the candidate, the name decides.
+TEST(RelationshipsDocument, AnagramsOfKnownNamesAreUnknownNames) {
+    xpgParseOPC::TXPGDocOPC doc;
+    std::vector<UnicodeString> errors;
+    doc.FErrors.SetErrorEvent([&](TXpgPErrors& e) { errors.push_back(e.FErrorText); });
+    Load(doc, "<Relationships><Relationship Id=\"rId1\" dI=\"rId9\" Tegrat=\"evil.xml\" "
+              "Target=\"a.xml\" eTyp=\"x\"/></Relationships>");
+    auto& list = doc.GetRelationships().FRelationshipXpgList;
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.GetItems(0)->FId, u"rId1");
+    EXPECT_EQ(list.GetItems(0)->FTarget, u"a.xml");
+    EXPECT_EQ(list.GetItems(0)->FType, u"");
+    EXPECT_EQ(errors, (std::vector<UnicodeString>{u"Row 0: Unknown Attribute \"dI\"",
+                                                  u"Row 0: Unknown Attribute \"Tegrat\"",
+                                                  u"Row 0: Unknown Attribute \"eTyp\""}));
+
+    xpgParseOPC::TXPGDocOPC other;
+    errors.clear();
+    other.FErrors.SetErrorEvent([&](TXpgPErrors& e) { errors.push_back(e.FErrorText); });
+    Load(other, "<Relationshisp><Relationship Id=\"rId1\"/></Relationshisp>");
+    EXPECT_EQ(other.GetRelationships().FRelationshipXpgList.Count(), 0);
+    EXPECT_EQ(errors, (std::vector<UnicodeString>{u"Row 0: Unknown Element \"Relationshisp\""}));
+}
