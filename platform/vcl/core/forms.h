@@ -9,10 +9,22 @@
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 extern const TEnumInfo TWindowStateInfo;
 
+// A rectangle in pixels; the right and bottom edges lie outside it.
 struct TRect {
     int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
     int32_t Width() const { return Right - Left; }
     int32_t Height() const { return Bottom - Top; }
+    bool operator==(const TRect&) const = default;
+};
+
+struct TPoint {
+    int32_t X = 0, Y = 0;
+    bool operator==(const TPoint&) const = default;
+};
+
+struct TSize {
+    int32_t cx = 0, cy = 0;
+    bool operator==(const TSize&) const = default;
 };
 
 // How a window is shown (the show commands of a window placement).

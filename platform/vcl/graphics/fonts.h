@@ -1,0 +1,68 @@
+#pragma once
+// Fonts on the screen: a TFont (the font's published properties) made into a
+// QFont, with the text metrics the Parts read (height, ascent, average
+// character width).
+//
+// Height and size: a negative Height is the character height in pixels (the
+// QFont's pixel size), a positive one the cell height (ascent + descent); the
+// Windows character set is accepted and ignored. Face names of Windows fonts
+// that this system lacks fall back to the DejaVu families (Tahoma, Arial and
+// the like to "DejaVu Sans", Courier New to "DejaVu Sans Mono", Times New
+// Roman to "DejaVu Serif"), so a form's fonts look alike wherever it runs.
+#include <QFont>
+#include <QFontMetrics>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "platform/vcl/core/graphics.h"
+
+struct TTextMetric {
+    int32_t tmHeight = 0; // ascent + descent: the height of a line
+    int32_t tmAscent = 0;
+    int32_t tmDescent = 0;
+    int32_t tmInternalLeading = 0; // tmHeight less the character height
+    int32_t tmExternalLeading = 0;
+    int32_t tmAveCharWidth = 0;
+    int32_t tmMaxCharWidth = 0;
+};
+
+// A font made ready for drawing: the QFont, its metrics and its text metric.
+// Shared and never changed once made; FontResource hands out one per
+// distinct set of properties.
+class TFontResource {
+public:
+    explicit TFontResource(const QFont& font);
+
+    const QFont& Font() const { return font_; }
+    const QFontMetrics& Metrics() const { return metrics_; }
+    const TTextMetric& TextMetric() const { return tm_; }
+    // The advance width of a text in pixels.
+    int32_t TextWidth(const QString& text) const { return metrics_.horizontalAdvance(text); }
+
+private:
+    QFont font_;
+    QFontMetrics metrics_;
+    TTextMetric tm_;
+};
+
+// The QFont of a font's properties (colour aside).
+QFont ToQFont(const TFont& font);
+// The drawing resource of a font's properties, made on first use and kept
+// (a small cache serves the fonts in use).
+std::shared_ptr<const TFontResource> FontResource(const TFont& font);
+// The font properties of a QFont (pixel size as a negative Height).
+void AssignQFont(TFont& target, const QFont& source);
+
+// The text metric of a font (GetTextMetrics on a context holding it).
+TTextMetric GetTextMetrics(const TFont& font);
+
+// Two fonts with the same drawing properties (everything but the colour).
+bool SameFontFace(const TFont& a, const TFont& b);
+
+// A UTF-16 text as a QString without copying; the view must outlive it.
+inline QString QStringView16(std::u16string_view text) {
+    return QString::fromRawData(reinterpret_cast<const QChar*>(text.data()),
+                                qsizetype(text.size()));
+}
