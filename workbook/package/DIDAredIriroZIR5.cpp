@@ -113,12 +113,13 @@ UnicodeString TOPCItem::MakeFilename_rels() const {
 }
 
 UnicodeString TOPCItem::MakeId() const {
-    // Children read from a file keep their ids; a new id never collides.
+    // Children read from a file keep their ids, and a part written back
+    // takes its old id later: a new id never collides with either.
     size_t n = FChilds.size() + 1;
     UnicodeString id;
     do {
         id = u"rId" + XmlIntToStr(int64_t(n++));
-    } while (Find(id));
+    } while (Find(id) || FOwner->IsReservedId(this, id));
     return id;
 }
 
@@ -166,23 +167,33 @@ TOPCItem* TOPCItem::Add(const xpgParseOPC::TCT_Relationship& relationship) {
     return Append(relationship.FId, std::move(child));
 }
 
-TOPCItem* TOPCItem::AddNew(const UnicodeString& type, const UnicodeString& target) {
-    if (TOPCItem* existing = FindByTarget(target)) return existing;
-    return AddWritten(type, target, otmInternal);
+TOPCItem* TOPCItem::AddNew(const UnicodeString& type, const UnicodeString& target,
+                           const UnicodeString& id) {
+    if (id.empty()) {
+        if (TOPCItem* existing = FindByTarget(target)) return existing;
+    } else if (TOPCItem* existing = Find(id)) {
+        // Asking again for the same relationship finds it.
+        if (existing->FTargetMode == otmInternal && existing->GetTarget() == target)
+            return existing;
+    }
+    return AddWritten(type, target, otmInternal, id);
 }
 
-TOPCItem* TOPCItem::AddNewExternal(const UnicodeString& type, const UnicodeString& target) {
-    return AddWritten(type, target, otmExternal);
+TOPCItem* TOPCItem::AddNewExternal(const UnicodeString& type, const UnicodeString& target,
+                                   const UnicodeString& id) {
+    return AddWritten(type, target, otmExternal, id);
 }
 
 TOPCItem* TOPCItem::AddWritten(const UnicodeString& type, const UnicodeString& target,
-                               TOPCTargetMode mode) {
+                               TOPCTargetMode mode, const UnicodeString& id) {
+    if (!id.empty() && Find(id))
+        RaisePackageError(PackageMessage("OPC: relationship id \"%s\" is already used", id));
     auto child = std::make_unique<TOPCItem>(FOwner, this);
     child->FTargetMode = mode;
     child->FType = type;
     child->SetTarget(target);
     child->FState = opcsWrite;
-    return Append(MakeId(), std::move(child));
+    return Append(id.empty() ? MakeId() : id, std::move(child));
 }
 
 void TOPCItem::ReadChilds() {
@@ -325,6 +336,17 @@ TOPCContainer::~TOPCContainer() = default;
 void TOPCContainer::Clear() {
     FRoot->Clear();
     FContentTypes->Clear();
+    FReservedIds.clear();
+}
+
+void TOPCContainer::ReserveId(const UnicodeString& ownerPartName, const UnicodeString& id) {
+    if (!id.empty()) FReservedIds[LowerTextAscii(ownerPartName)].insert(LowerTextAscii(id));
+}
+
+bool TOPCContainer::IsReservedId(const TOPCItem* owner, const UnicodeString& id) const {
+    if (FReservedIds.empty()) return false;
+    auto part = FReservedIds.find(LowerTextAscii(owner->AbsoluteTarget()));
+    return part != FReservedIds.end() && part->second.count(LowerTextAscii(id)) > 0;
 }
 
 void TOPCContainer::OpenRead(TStream& stream, bool useAlternateZip) {
@@ -404,16 +426,17 @@ void TOPCContainer::WriteContentTypes() {
 }
 
 TOPCItem* TOPCContainer::ItemCreate(TOPCItem* owner, const UnicodeString& type,
-                                    const UnicodeString& target, const UnicodeString& contentType) {
-    TOPCItem* item = owner->AddNew(type, target);
+                                    const UnicodeString& target, const UnicodeString& contentType,
+                                    const UnicodeString& id) {
+    TOPCItem* item = owner->AddNew(type, target, id);
     item->FState = opcsWrite;
     if (!contentType.empty()) FContentTypes->AddOverride(item->AbsoluteTarget(), contentType);
     return item;
 }
 
 TOPCItem* TOPCContainer::ItemCreateExternal(TOPCItem* owner, const UnicodeString& type,
-                                            const UnicodeString& target) {
-    return owner->AddNewExternal(type, target);
+                                            const UnicodeString& target, const UnicodeString& id) {
+    return owner->AddNewExternal(type, target, id);
 }
 
 void TOPCContainer::ItemWrite(TOPCItem* item, TStream& stream) {

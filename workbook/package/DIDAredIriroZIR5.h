@@ -62,7 +62,7 @@ public:
     // The name of this item's relationship part ("xl/_rels/workbook.xml.rels").
     UnicodeString MakeFilename_rels() const;
     // An id for a new child: "rId" and the child count + 1, moved on past any
-    // id already present.
+    // id already present or reserved for this part (TOPCContainer::ReserveId).
     UnicodeString MakeId() const;
 
     // The child with that id, letter case ignored.
@@ -78,10 +78,16 @@ public:
 
     // A child for a relationship read from a relationship part.
     TOPCItem* Add(const xpgParseOPC::TCT_Relationship& relationship);
-    // The child with that target, or a new internal child in opcsWrite.
-    TOPCItem* AddNew(const UnicodeString& type, const UnicodeString& target);
-    // Always a new external child in opcsWrite.
-    TOPCItem* AddNewExternal(const UnicodeString& type, const UnicodeString& target);
+    // Without an id: the child with that target, or a new internal child in
+    // opcsWrite under a new id (MakeId). With an id: the child of that id
+    // when it has that target, else a new child under that id (also when
+    // another relationship names the same target); an id that a child with
+    // another target holds raises "OPC: relationship id "%s" is already used".
+    TOPCItem* AddNew(const UnicodeString& type, const UnicodeString& target,
+                     const UnicodeString& id = UnicodeString());
+    // Always a new external child in opcsWrite, under the given id or a new one.
+    TOPCItem* AddNewExternal(const UnicodeString& type, const UnicodeString& target,
+                             const UnicodeString& id = UnicodeString());
     // Reads this item's relationship part and those below it.
     void ReadChilds();
     // Writes this item's relationship part, then those of its children.
@@ -115,9 +121,9 @@ private:
         std::unique_ptr<TOPCItem> item;
     };
     TOPCItem* Append(const UnicodeString& id, std::unique_ptr<TOPCItem> child);
-    // A new child in opcsWrite under a new id.
+    // A new child in opcsWrite under the given id, or a new one.
     TOPCItem* AddWritten(const UnicodeString& type, const UnicodeString& target,
-                         TOPCTargetMode mode);
+                         TOPCTargetMode mode, const UnicodeString& id);
 
     std::vector<Child> FChilds;
     std::unordered_map<UnicodeString, size_t> FIdIndex; // lower-case id -> first child
@@ -180,10 +186,22 @@ public:
     // Frees the tree and restores the default content types.
     virtual void Clear();
 
+    // AddNew on the owner (the child with that target, or with the given id),
+    // put in opcsWrite; a content type adds an Override. A part written back
+    // from a read package passes the id it was read with, so that parts
+    // naming it by id inside their bytes still find it.
     TOPCItem* ItemCreate(TOPCItem* owner, const UnicodeString& type, const UnicodeString& target,
-                         const UnicodeString& contentType);
+                         const UnicodeString& contentType,
+                         const UnicodeString& id = UnicodeString());
     TOPCItem* ItemCreateExternal(TOPCItem* owner, const UnicodeString& type,
-                                 const UnicodeString& target);
+                                 const UnicodeString& target,
+                                 const UnicodeString& id = UnicodeString());
+    // Keeps an id free among the relationships of the part with that name
+    // ("" for the package itself, "xl/workbook.xml" for a workbook part),
+    // also when that part's item is created later: new ids pass over it, and
+    // only ItemCreate with that id takes it. Reservations last until Clear.
+    void ReserveId(const UnicodeString& ownerPartName, const UnicodeString& id);
+    bool IsReservedId(const TOPCItem* owner, const UnicodeString& id) const;
     // "OPC Item is not opened for writing." unless the item is in opcsWrite.
     void ItemWrite(TOPCItem* item, TStream& stream);
     TStream* ItemCreateStream(TOPCItem* item);
@@ -221,6 +239,8 @@ private:
     friend class TOPCItem;
     // Relationship parts already read during OpenRead (lower-case names).
     std::unordered_set<UnicodeString> FVisitedRels;
+    // Reserved ids by owner part name, both in lower case.
+    std::unordered_map<UnicodeString, std::unordered_set<UnicodeString>> FReservedIds;
 };
 
 // "../" collapsing of package paths ("xl/worksheets/../media/a.png" ->

@@ -104,6 +104,44 @@ TEST(OpcItems, NewIdsNeverCollideWithIdsReadFromAFile) {
     EXPECT_EQ(opc.FRoot->AddNew(u"t", u"d.xml")->GetId(), u"rId5");
 }
 
+TEST(OpcItems, APartWrittenBackKeepsItsIdAndNewIdsPassOverKeptOnes) {
+    TOPCContainer opc;
+    TMemoryStream out;
+    opc.OpenWrite(out, false);
+    // The parts to be written back were read as root rId1 and workbook rId1
+    // and rId3; the workbook's item does not exist yet.
+    opc.ReserveId(u"", u"rId1");
+    opc.ReserveId(u"XL/Workbook.xml", u"RID1");
+    opc.ReserveId(u"xl/workbook.xml", u"rId3");
+    TOPCItem* wb = opc.ItemCreate(opc.FRoot.get(), u"wb", u"xl/workbook.xml", u"");
+    EXPECT_EQ(wb->GetId(), u"rId2");
+    std::vector<UnicodeString> ids;
+    for (int n = 1; n <= 3; ++n)
+        ids.push_back(opc.ItemCreate(wb, u"ws", u"s" + XmlIntToStr(n) + u".xml", u"")->GetId());
+    EXPECT_EQ(ids, (std::vector<UnicodeString>{u"rId2", u"rId4", u"rId5"}));
+    EXPECT_EQ(opc.ItemCreate(wb, u"vba", u"vbaProject.bin", u"", u"rId3")->GetId(), u"rId3");
+    EXPECT_EQ(opc.ItemCreate(wb, u"kept", u"kept.xml", u"", u"rId1")->GetId(), u"rId1");
+    EXPECT_EQ(opc.ItemCreateExternal(wb, u"hl", u"http://x/", u"R7")->GetId(), u"R7");
+    EXPECT_EQ(opc.ItemCreate(opc.FRoot.get(), u"core", u"core.xml", u"", u"rId1")->GetId(),
+              u"rId1");
+    // Ids are compared without regard to letter case, as lookups are.
+    EXPECT_EQ(ErrorOf([&] { opc.ItemCreate(wb, u"x", u"x.xml", u"", u"RID2"); }),
+              "OPC: relationship id \"RID2\" is already used");
+    EXPECT_EQ(ErrorOf([&] { opc.ItemCreateExternal(wb, u"hl", u"http://y/", u"r7"); }),
+              "OPC: relationship id \"r7\" is already used");
+    // The same relationship again is the same item; another id for a target
+    // already named is a relationship of its own, as a read package had it.
+    EXPECT_EQ(opc.ItemCreate(wb, u"vba", u"vbaProject.bin", u"", u"RID3"), wb->Find(u"rId3"));
+    TOPCItem* second = opc.ItemCreate(wb, u"ws", u"s1.xml", u"", u"rId9");
+    EXPECT_NE(second, wb->Find(u"rId2"));
+    EXPECT_EQ(second->GetId(), u"rId9");
+    EXPECT_EQ(opc.ItemCreate(wb, u"ws", u"s1.xml", u""), wb->Find(u"rId2")); // no id: by target
+    opc.Close();
+    // Reservations end with the package's contents.
+    opc.Clear();
+    EXPECT_EQ(opc.ItemCreate(opc.FRoot.get(), u"wb", u"xl/workbook.xml", u"")->GetId(), u"rId1");
+}
+
 TEST(OpcPackage, WritesContentTypesAndRelationshipPartsInOrder) {
     TMemoryStream out;
     {
