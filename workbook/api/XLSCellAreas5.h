@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
+#include "workbook/api/XLSUtils5.h"
 #include "workbook/model/Xc12Utils5.h"
 
-class TCellArea {
+class TCellArea : public TXLSObject {
 public:
-    virtual ~TCellArea() = default;
     virtual int32_t GetCol1() const = 0;
     virtual int32_t GetRow1() const = 0;
     virtual int32_t GetCol2() const = 0;
@@ -91,12 +91,11 @@ private:
     std::vector<std::unique_ptr<TCellRef>> FItems;
 };
 
-class TBaseCellAreas {
+class TBaseCellAreas : public TXLSObject {
 public:
     TBaseCellAreas() = default;
     TBaseCellAreas(const TBaseCellAreas&) = delete;
     TBaseCellAreas& operator=(const TBaseCellAreas&) = delete;
-    virtual ~TBaseCellAreas() = default;
 
     // The list's area class.
     virtual TCellArea* CreateObject() { return new TCellAreaImpl(); }

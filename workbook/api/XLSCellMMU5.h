@@ -228,6 +228,8 @@ public:
     void CalcRowDimensions(int32_t row, int32_t& col1, int32_t& col2);
     bool IsEmpty() const { return FDimension.Col1 < 0 || FDimension.Row1 < 0; }
     const TXLSCellArea& Dimension() const { return FDimension; }
+    // The sheet model hands a dimension read from a file to the store.
+    void SetDimension(const TXLSCellArea& area) { FDimension = area; }
 
     // Row and column edits (arguments outside the sheet do nothing).
     // Refuses (raises) when a cell would be pushed past the last column.

@@ -10,6 +10,7 @@ public:
 
 class TXLSMergedCells : public TXc12MergedCells {
 public:
+    using TXc12MergedCells::TXc12MergedCells;
     using TBaseCellAreas::Add;
     TCellArea* CreateObject() override { return new TXLSMergedCell(); }
     TXLSMergedCell* Add() { return static_cast<TXLSMergedCell*>(TBaseCellAreas::Add()); }

@@ -132,10 +132,17 @@ TXLSFileType FileTypeFromMagic(const void* bytes, size_t count);
 // when the span disappears.
 bool AdjustDeleteRowsCols(int32_t& first, int32_t& last, int32_t delFirst, int32_t delLast);
 
-// An item that knows its position in its owning list.
-class TIndexObject {
+// The common root of the objects the class factory makes by kind and of the
+// owners it hands them: an object made by kind is freed, and checked for its
+// class, through this root.
+class TXLSObject {
 public:
-    virtual ~TIndexObject() = default;
+    virtual ~TXLSObject() = default;
+};
+
+// An item that knows its position in its owning list.
+class TIndexObject : public TXLSObject {
+public:
     virtual TIndexObject* RequestObject(int32_t /*kind*/) { return nullptr; }
     int32_t GetIndex() const { return FIndex; }
 

@@ -1,5 +1,8 @@
 #include "workbook/model/Xc12Common5.h"
 
+#include <cstring>
+#include <string>
+
 uint32_t TXLSStyleObject::GetHash() {
     if (!FHashvalid) CalcHash();
     return FHash;
@@ -21,4 +24,15 @@ TXLSStyleObject* TXLSStyleObjectList::FindEqual(const TXLSStyleObject& item) con
         if (candidate && candidate->Equal(item)) return candidate;
     }
     return nullptr;
+}
+
+TXc12Ptgs Xc12CopyPtgs(const uint8_t* ptgs, int32_t size) {
+    if (!ptgs || size <= 0) return nullptr;
+    TXc12Ptgs copy(new uint8_t[size_t(size)]);
+    std::memcpy(copy.get(), ptgs, size_t(size));
+    return copy;
+}
+
+void Xc12RaiseListIndex(int32_t index) {
+    throw VURORException("List index out of bounds (" + std::to_string(index) + ")");
 }

@@ -4,11 +4,62 @@
 // (the font at position 3 is font id 3); cells store cell-format positions.
 // Nothing is ever freed by a count reaching zero: compaction decides.
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "base/wide_string.h"
 #include "workbook/api/XLSUtils5.h"
 
 class TXLSStyleObjectList;
+
+// The empty base of the model's records (workbook, columns, tables, comments).
+class TXc12Data : public TXLSObject {};
+
+// An owned buffer of compiled formula tokens (its size is kept beside it).
+using TXc12Ptgs = std::unique_ptr<uint8_t[]>;
+// A copy of size bytes of tokens; none for a size of 0 or less.
+TXc12Ptgs Xc12CopyPtgs(const uint8_t* ptgs, int32_t size);
+
+// Raises "List index out of bounds (n)".
+[[noreturn]] void Xc12RaiseListIndex(int32_t index);
+
+// The list pattern of the workbook and worksheet models: an owning list of
+// records. Add makes an item with its defaults and appends it; Assign empties
+// the list and appends a copy of every item of the source, in order.
+template <class T> class TXc12ObjectList {
+public:
+    TXc12ObjectList() = default;
+    TXc12ObjectList(const TXc12ObjectList&) = delete;
+    TXc12ObjectList& operator=(const TXc12ObjectList&) = delete;
+    virtual ~TXc12ObjectList() = default;
+
+    T* Add() { return Append(std::make_unique<T>()); }
+    T* GetItems(int32_t index) const {
+        if (index < 0 || size_t(index) >= FItems.size()) Xc12RaiseListIndex(index);
+        return FItems[size_t(index)].get();
+    }
+    int32_t Count() const { return int32_t(FItems.size()); }
+    void Clear() { FItems.clear(); }
+    // Frees the item at index.
+    void Delete(int32_t index) {
+        GetItems(index);
+        FItems.erase(FItems.begin() + index);
+    }
+    void Assign(const TXc12ObjectList& source) {
+        if (&source == this) return;
+        Clear();
+        for (const auto& item : source.FItems)
+            if (item) Add()->Assign(*item);
+    }
+
+protected:
+    T* Append(std::unique_ptr<T> item) {
+        FItems.push_back(std::move(item));
+        return FItems.back().get();
+    }
+
+    std::vector<std::unique_ptr<T>> FItems;
+};
 
 class TXLSStyleObject : public TIndexObject {
 public:

@@ -1,7 +1,12 @@
 #pragma once
 // The merged areas of a sheet model: a list of areas that never overlap;
-// including an area replaces every area it meets by one bounding area.
+// including an area replaces every area it meets by one bounding area. Items
+// added by the model come from the class factory (the API's merged cell); an
+// item the area list makes itself is a plain TXc12MergedCell.
+#include <memory>
+
 #include "workbook/api/XLSCellAreas5.h"
+#include "workbook/api/XLSClassFactory5.h"
 
 class TXc12MergedCell : public TCellArea {
 public:
@@ -20,8 +25,18 @@ public:
 
 class TXc12MergedCells : public TSolidCellAreas {
 public:
+    explicit TXc12MergedCells(TXLSClassFactory* classFactory = nullptr)
+        : ClassFactory(classFactory) {}
+
     TCellArea* CreateObject() override { return new TXc12MergedCell(); }
+    // A new item of the class factory (kind xcftMergedCellsMember); without a
+    // factory the list's own item.
+    std::unique_ptr<TXc12MergedCell> CreateMember();
+    // Appends a new member covering the area, without an overlap check.
+    TXc12MergedCell* Add(const TXLSCellArea& area);
     TXc12MergedCell* GetItems(int32_t index) const {
         return static_cast<TXc12MergedCell*>(TBaseCellAreas::GetItems(index));
     }
+
+    TXLSClassFactory* ClassFactory; // borrowed
 };

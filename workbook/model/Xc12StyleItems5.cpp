@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/win/logical_compare.h"
 #include "workbook/model/Xc12DataStyleSheet5.h"
 
 const char16_t* const ExcelStandardNumFormats[50] = {
@@ -59,12 +60,8 @@ const char16_t* const ExcelStandardNumFormats[50] = {
 
 UnicodeString Xc12UpperCase(UnicodeStringView text) {
     UnicodeString out(text);
-    for (char16_t& c : out) {
-        if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
-            c = char16_t(c - 32);
-        else if (c == 0xFF)
-            c = 0x178;
-    }
+    for (char16_t& c : out)
+        c = win::to_upper(c);
     return out;
 }
 

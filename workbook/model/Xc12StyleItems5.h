@@ -333,7 +333,8 @@ public:
     uint32_t FRGB = 0;
 };
 
-// Upper case of ASCII and Latin-1 letters, for names compared ignoring case.
+// Upper case by the locale's mapping (Latin, Greek and Cyrillic letters), for
+// names compared ignoring case.
 UnicodeString Xc12UpperCase(UnicodeStringView text);
 bool Xc12SameTextIgnoreCase(UnicodeStringView a, UnicodeStringView b);
 // The diagnostic text of a colour, used by the items' AsString.

@@ -71,6 +71,19 @@ enum TXc12BuiltInName : int32_t {
     bnNone
 };
 enum TXc12SimpleNameType : int32_t { xsntNone, xsntRef, xsntArea, xsntError };
+// The spreadsheet format's paper-size numbers 0..68.
+enum TXc12PaperSize : int32_t {
+    psNone, psLetter, psLetterSmall, psTabloid, psLedger, psLegal, psStatement, psExecutive,
+    psA3, psA4, psA4Small, psA5, psB4, psB5, psFolio, psQuarto, ps10X14, ps11X17, psNote,
+    psEnv9, psEnv10, psEnv11, psEnv12, psEnv14, psCSheet, psDSheet, psESheet, psEnvDL,
+    psEnvC5, psEnvC3, psEnvC4, psEnvC6, psEnvC65, psEnvB4, psEnvB5, psEnvB6, psEnvItaly,
+    psEnvMonarch, psEnvPersonal, psFanfoldUS, psFanfoldStdGerman, psFanfoldLglGerman,
+    psISO_B4, psJapanesePostcard, ps9X11, ps10X11, ps15X11, psEnvInvite, psReserved48,
+    psReserved49, psLetterExtra, psLegalExtra, psTabloidExtra, psA4Extra, psLetterTransverse,
+    psA4Transverse, psLetterExtraTransverse, psAPlus, psBPlus, psLetterPlus, psA4Plus,
+    psA5Transverse, psB5transverse, psA3Extra, psA5Extra, psB5Extra, psA2, psA3Transverse,
+    psA3ExtraTransverse
+};
 
 // The texts of the boolean values as cells show them.
 inline constexpr const char16_t* G_StrTRUE = u"TRUE";

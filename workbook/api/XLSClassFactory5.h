@@ -1,0 +1,63 @@
+#pragma once
+// The class factory: the workbook model asks it, by kind, for the objects of
+// the lists that the API extends (names, merged cells, hyperlinks,
+// validations, conditional formats, autofilters, drawings), so that the
+// model's own lists hold the API's classes, also after a file is read. The
+// model never names an API class.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "workbook/api/XLSUtils5.h"
+
+enum TXLSClassFactoryType : int32_t {
+    xcftNames,
+    xcftNamesMember,
+    xcftMergedCells,
+    xcftMergedCellsMember,
+    xcftHyperlinks,
+    xcftHyperlinksMember,
+    xcftDataValidations,
+    xcftDataValidationsMember,
+    xcftConditionalFormat,
+    xcftConditionalFormats,
+    xcftAutofilter,
+    xcftAutofilterColumn,
+    xcftDrawing,
+    xcftVirtualCells,
+};
+
+class TXLSClassFactory {
+public:
+    virtual ~TXLSClassFactory() = default;
+
+    // A new object of the kind, owned by the caller; nullptr for a kind the
+    // factory does not make.
+    virtual TXLSObject* CreateAClass(TXLSClassFactoryType kind, TXLSObject* owner) = 0;
+
+    // CreateAClass as the model's class T. A kind that gives no object, or
+    // an object of another class, raises "Class factory: no object of kind %d".
+    template <class T> std::unique_ptr<T> Create(TXLSClassFactoryType kind, TXLSObject* owner) {
+        std::unique_ptr<TXLSObject> made(CreateAClass(kind, owner));
+        T* typed = dynamic_cast<T*>(made.get());
+        if (!typed)
+            throw VURORException("Class factory: no object of kind " + std::to_string(kind));
+        made.release();
+        return std::unique_ptr<T>(typed);
+    }
+};
+
+class DARAViroZuzudER5;
+
+// The factory of a workbook component. Until the API layer supplies its own
+// classes for a kind, the kind gives the model's class itself: the model's
+// names, hyperlinks, validations, conditional formats and autofilters, the
+// API's merged cells. The drawing document and the relative cells belong to
+// layers this engine does not hold yet; those kinds give none.
+class TXLSClassFactoryImpl : public TXLSClassFactory {
+public:
+    explicit TXLSClassFactoryImpl(DARAViroZuzudER5* owner = nullptr) : FOwner(owner) {}
+    TXLSObject* CreateAClass(TXLSClassFactoryType kind, TXLSObject* owner) override;
+
+    DARAViroZuzudER5* FOwner; // the workbook component (borrowed)
+};

@@ -1,0 +1,227 @@
+#pragma once
+// The root of the workbook model: it creates, owns and clears the model's
+// parts (file data, style sheet, shared strings, workbook model, worksheet
+// models, external links, image store, document properties), carries the
+// settings the whole model shares (file name, password, version, progress
+// and cell events, default paper size, array separators), and hands
+// progress and direct cell reading and writing to the caller. Also the event
+// cell of direct reading and writing, the document properties and the
+// image-store binding.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "workbook/api/XLSClassFactory5.h"
+#include "workbook/api/XLSErrorManager5.h"
+#include "workbook/model/Xc12DataSST5.h"
+#include "workbook/model/Xc12DataStyleSheet5.h"
+#include "workbook/model/Xc12DataWorkbook5.h"
+#include "workbook/model/Xc12DataWorksheet5.h"
+#include "workbook/model/Xc12FileData5.h"
+#include "workbook/model/Xc12Graphics.h"
+#include "workbook/model/Xc12Utils5.h"
+#include "workbook/package/xpgPUtils.h"
+
+class TXc12Manager;
+
+enum TXLSProgressType : int32_t {
+    xptReadFile,
+    xptWriteFile,
+    xptCompileFormulas,
+    xptCalculateFormulas,
+    xptExport,
+    xptSortCells
+};
+enum TXLSProgressState : int32_t { xpsBegin, xpsWork, xpsEnd };
+
+// (kind, state, fraction 0.0 .. 1.0)
+using TXLSProgressEvent = std::function<void(TXLSProgressType, TXLSProgressState, double)>;
+// Asks for a password; the handler sets the text.
+using TStringEvent = std::function<void(TXc12Manager& sender, UnicodeString& text)>;
+using TNotifyEvent = std::function<void(TXc12Manager& sender)>;
+
+// The cell of direct reading and writing.
+class TXLSEventCell {
+public:
+    TXLSEventCell() { SetTargetArea(0, 0, 0, XLS_MAXCOL97, XLS_MAXROW97); }
+
+    // Before a walk: just before the target area's first cell, no values.
+    void Clear();
+    void ClearValues();
+    void Abort() {
+        FAborted = true;
+        FActive = false;
+    }
+    bool GetActive() const { return FActive && !FAborted; }
+    void SetTargetArea(int32_t sheetIndex, int32_t col1, int32_t row1, int32_t col2, int32_t row2);
+    // False (position unchanged) when the text is no cell reference.
+    bool SetRef(const UnicodeString& ref);
+    void SetCol(int32_t value) { FCol = value; }
+    void SetRow(int32_t value) { FRow = value; }
+    void ColDone() { FPrevCol = FCol; }
+    void RowDone() { FPrevRow = FRow; }
+
+    // A setter stores the value and its cell type (the formula kind after
+    // SetFormula).
+    bool GetBoolean() const { return FValBoolean; }
+    void SetBoolean(bool value);
+    TXc12CellError GetError() const { return FValError; }
+    void SetError(TXc12CellError value);
+    double GetFloat() const { return FValFloat; }
+    void SetFloat(double value);
+    const UnicodeString& GetString() const { return FValString; }
+    void SetString(const UnicodeString& value);
+    const UnicodeString& GetFormula() const { return FFormula; }
+    // The formula text without "="; the cached result is set after it.
+    void SetFormula(const UnicodeString& formula);
+    TXLSCellType GetCellType() const { return FCellType; }
+
+    int32_t FPrevCol = -1;
+    int32_t FPrevRow = -1;
+    bool FActive = false;
+    bool FAborted = false;
+    int32_t FSheetIndex = 0;
+    UnicodeString FSheetName;
+    int32_t FCol = 0;
+    int32_t FRow = 0;
+    TXLSCellArea FTargetArea;
+    TXLSCellType FCellType = xctNone;
+    bool FIsFormula = false;
+    bool FValBoolean = false;
+    TXc12CellError FValError = errUnknown;
+    double FValFloat = 0;
+    UnicodeString FValString;
+    UnicodeString FFormula;
+    TXc12XF* FXF = nullptr; // the format to write, or none
+};
+
+using TCellReadWriteEvent = std::function<void(TXLSEventCell& cell)>;
+
+// The document properties on the core-properties tree of the file data.
+// Elements are found by the prefixes the part declares for their namespaces.
+class TXc12DocProps {
+public:
+    explicit TXc12DocProps(TXpgSimpleDOM* core) : FDocPropsCore(core) {}
+
+    // A missing element gives the empty text or 0; setting it does nothing.
+    UnicodeString GetCreator() const;
+    void SetCreator(const UnicodeString& value);
+    UnicodeString GetLastModifiedBy() const;
+    void SetLastModifiedBy(const UnicodeString& value);
+    TDateTime GetDateCreated() const;
+    void SetDateCreated(TDateTime value);
+    TDateTime GetDateModified() const;
+    void SetDateModified(TDateTime value);
+    // The text of the created date as it stands (empty when missing).
+    UnicodeString GetDateCreatedText() const;
+
+    TXpgSimpleDOM* FDocPropsCore; // owned by the file data
+    bool FAutoUpdate = true;
+
+private:
+    TXpgDOMNode* Node(const char16_t* nameSpace, const char16_t* localName) const;
+};
+
+// The external links of a workbook; their contents belong to a model this
+// engine does not have (their parts are kept unread and written back).
+class TXc12DataXLink {
+public:
+    void Assign(const TXc12DataXLink&) {}
+};
+using TXc12DataXLinks = TXc12ObjectList<TXc12DataXLink>;
+
+// The image store of a workbook, able to make relative cells through the
+// class factory.
+class TXc12GraphicManagerImpl : public TXc12GraphicManager {
+public:
+    TXc12GraphicManagerImpl(TXc12Manager* manager, TXLSErrorManager* errors)
+        : TXc12GraphicManager(errors), FManager(manager) {}
+    // An object of the class factory (kind xcftVirtualCells) registered with
+    // the model root; none when the factory makes none.
+    TXLSObject* CreateRelativeCells(const UnicodeString& reference) override;
+
+    TXc12Manager* FManager;
+};
+
+class TXc12Manager {
+public:
+    TXc12Manager(TXLSClassFactory* classFactory, TXLSErrorManager* errors);
+    ~TXc12Manager();
+    TXc12Manager(const TXc12Manager&) = delete;
+    TXc12Manager& operator=(const TXc12Manager&) = delete;
+
+    // Creates the owned parts; the component calls it right after construction.
+    void CreateMembers();
+    // No sheets, the default style sheet, no kept parts, no images.
+    void Clear();
+    void BeforeRead() { FIsUpdating = true; }
+    void AfterRead();
+    // Compacts the style sheet, readies the image store and stamps the
+    // document dates.
+    void BeforeWrite();
+    void SetVersion(TExcelVersion version);
+
+    void BeginProgress(TXLSProgressType type, int32_t count);
+    void WorkProgress(int32_t step);
+    void EndProgress();
+
+    void FireReadCellEvent();
+    // Advances the event cell through its target area and lets the write
+    // handler fill it.
+    void FireWriteCellEvent(bool rowChanged);
+    // True (and the position remembered) when the handler moved forward.
+    bool CheckDirectWrite();
+
+    // The table of that name (ignoring case) in sheet order: its position in
+    // its sheet's list, the list and the sheet's index; -1 when none.
+    int32_t FindTable(const UnicodeString& name, TXc12Tables*& tables, int32_t& sheetIndex) const;
+    const TXc12PivotTableDefinition* FindPivotTable(const TXc12PivotCacheDefinition* cache) const;
+    // "folder[file]" of FFilename, the prefix of references to this
+    // workbook's own file; empty without a file name.
+    UnicodeString GetFilenameAsXLS() const;
+    bool GetUseAlternateZip() const { return FFileData->GetUseAlternateZip(); }
+    void SetUseAlternateZip(bool value) { FFileData->SetUseAlternateZip(value); }
+
+    // The default paper size of the user's locale (psNone when it can not be
+    // told), from the locale's paper height and width in millimetres.
+    static TXc12PaperSize LocalePaperSize();
+    static TXc12PaperSize PaperSizeFromMillimetres(int32_t height, int32_t width);
+    // The column separator of array constants for the process's decimal
+    // separator: "\\" where it is ",", else ",".
+    static char16_t ArrayColSeparator(char16_t decimalSeparator);
+
+    TXLSErrorManager* FErrors; // borrowed
+    TExcelVersion FVersion = xvExcel2007;
+    UnicodeString FFilename;
+    UnicodeString FPassword;
+    TStringEvent FPasswordEvent;
+    std::unique_ptr<TXc12FileData> FFileData;
+    std::unique_ptr<TXc12DataStyleSheet> FStyleSheet;
+    std::unique_ptr<TXc12DataSST> FSST;
+    std::unique_ptr<TXc12DataWorkbook> FWorkbook;
+    std::unique_ptr<TXc12DataWorksheets> FWorksheets;
+    std::unique_ptr<TXc12DataXLinks> FXLinks;
+    std::unique_ptr<TXc12GraphicManager> FGrManager;
+    bool FIsUpdating = false;
+    bool FPaletteChanged = false;
+    char16_t FColSeparator = u',';
+    char16_t FRowSeparator = u';';
+    std::unique_ptr<TXLSEventCell> FEventCell;
+    TCellReadWriteEvent FCellReadEvent;
+    TCellReadWriteEvent FCellWriteEvent;
+    bool FDirectRead = false;
+    bool FDirectWrite = false;
+    TXc12PaperSize FDefaultPaperSz = psNone;
+    TXLSClassFactory* FClassFactory; // borrowed
+    TXLSProgressEvent FProgress;
+    TXLSProgressType FProgressType = xptReadFile;
+    int32_t FProgressCount = 0;
+    TNotifyEvent FXSSAfterRead;
+    std::unique_ptr<TXc12DocProps> FDocProps;
+    // Relative-cell objects made while reading (not owned).
+    std::vector<TXLSObject*> FVirtualCells;
+};
+
+// The current time in UTC.
+TDateTime Xc12NowUTC();
