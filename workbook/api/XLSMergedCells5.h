@@ -10,8 +10,8 @@ public:
 
 class TXLSMergedCells : public TXc12MergedCells {
 public:
-    using TXc12MergedCells::TXc12MergedCells;
     using TBaseCellAreas::Add;
+    using TXc12MergedCells::TXc12MergedCells;
     TCellArea* CreateObject() override { return new TXLSMergedCell(); }
     TXLSMergedCell* Add() { return static_cast<TXLSMergedCell*>(TBaseCellAreas::Add()); }
     TXLSMergedCell* Add(const TXLSCellArea& area);

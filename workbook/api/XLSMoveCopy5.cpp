@@ -19,8 +19,8 @@ TXLSMoveCopyItem* TXLSMoveCopyList::Append(std::unique_ptr<TXLSMoveCopyItem> ite
     return FItems.back().get();
 }
 
-void TXLSMoveCopyList::CopyList(TXLSMoveCopyItems& target, int32_t col1, int32_t row1,
-                                int32_t col2, int32_t row2) const {
+void TXLSMoveCopyList::CopyList(TXLSMoveCopyItems& target, int32_t col1, int32_t row1, int32_t col2,
+                                int32_t row2) const {
     for (const auto& item : FItems)
         if (item->Intersect(col1, row1, col2, row2)) target.push_back(item.get());
 }

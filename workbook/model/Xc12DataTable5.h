@@ -150,8 +150,8 @@ public:
     int32_t TotalsRowCount;
     bool TotalsRowShown;
     bool Published;
-    UnicodeString HeaderRowDxfId, DataDxfId, TotalsRowDxfId, HeaderRowBorderDxfId,
-        TableBorderDxfId, TotalsRowBorderDxfId;
+    UnicodeString HeaderRowDxfId, DataDxfId, TotalsRowDxfId, HeaderRowBorderDxfId, TableBorderDxfId,
+        TotalsRowBorderDxfId;
     UnicodeString HeaderRowCellStyle, DataCellStyle, TotalsRowCellStyle;
     int32_t ConnectionId = 0;
     TXc12AutoFilter AutoFilter;

@@ -6,8 +6,8 @@ namespace {
 
 // The built-in names by TXc12BuiltInName.
 const char16_t* const kBuiltInNames[] = {
-    u"_xlnm.Consolidate_Area", u"_xlnm.Extract",     u"_xlnm.Database",
-    u"_xlnm.Criteria",         u"_xlnm.Print_Area",  u"_xlnm.Print_Titles",
+    u"_xlnm.Consolidate_Area", u"_xlnm.Extract",         u"_xlnm.Database",
+    u"_xlnm.Criteria",         u"_xlnm.Print_Area",      u"_xlnm.Print_Titles",
     u"_xlnm.Sheet_Title",      u"_xlnm._FilterDatabase",
 };
 
@@ -132,8 +132,7 @@ int32_t TXc12DefinedNames::FindId(const UnicodeString& name, int32_t sheetId) {
     return it == Hash.end() ? -1 : it->second;
 }
 
-TXc12DefinedName* TXc12DefinedNames::FindBuiltIn(TXc12BuiltInName builtIn,
-                                                 int32_t sheetId) const {
+TXc12DefinedName* TXc12DefinedNames::FindBuiltIn(TXc12BuiltInName builtIn, int32_t sheetId) const {
     for (const auto& entry : FItems)
         if (entry->BuiltIn == builtIn && entry->LocalSheetId == sheetId) return entry.get();
     return nullptr;

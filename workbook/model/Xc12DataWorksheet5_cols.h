@@ -14,7 +14,13 @@
 
 class TXc12XF;
 
-enum TXc12ColumnOption : int32_t { xcoHidden, xcoBestFit, xcoCustomWidth, xcoPhonetic, xcoCollapsed };
+enum TXc12ColumnOption : int32_t {
+    xcoHidden,
+    xcoBestFit,
+    xcoCustomWidth,
+    xcoPhonetic,
+    xcoCollapsed
+};
 using TXc12ColumnOptions = uint8_t; // bit n = TXc12ColumnOption n
 constexpr TXc12ColumnOptions Xc12ColumnOptionBit(TXc12ColumnOption option) {
     return uint8_t(1u << option);

@@ -282,7 +282,7 @@ public:
         return static_cast<TXc12ConditionalFormatting*>(Items(index));
     }
 
-    TXLSClassFactory* ClassFactory;            // borrowed
+    TXLSClassFactory* ClassFactory;          // borrowed
     TXc12DataWorksheet* Xc12Sheet = nullptr; // the owning sheet model
 };
 

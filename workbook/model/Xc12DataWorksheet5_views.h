@@ -68,9 +68,9 @@ public:
     void Assign(const TXc12PivotAreaReference& source) { *this = source; }
 
     int32_t Field;
-    bool Selected, ByPosition, Relative, DefaultSubtotal, SumSubtotal, CountASubtotal,
-        AvgSubtotal, MaxSubtotal, MinSubtotal, ProductSubtotal, CountSubtotal, StdDevSubtotal,
-        StdDevPSubtotal, VarSubtotal, VarPSubtotal;
+    bool Selected, ByPosition, Relative, DefaultSubtotal, SumSubtotal, CountASubtotal, AvgSubtotal,
+        MaxSubtotal, MinSubtotal, ProductSubtotal, CountSubtotal, StdDevSubtotal, StdDevPSubtotal,
+        VarSubtotal, VarPSubtotal;
     std::vector<int32_t> Values;
 };
 using TXc12PivotAreaReferences = TXc12ObjectList<TXc12PivotAreaReference>;

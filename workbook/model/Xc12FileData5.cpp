@@ -22,8 +22,10 @@ UnicodeString TXc12FileData::DefaultDocPropsCoreText() {
            u"xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\r"
            u"  <dc:creator></dc:creator>\r"
            u"  <cp:lastModifiedBy></cp:lastModifiedBy>\r"
-           u"  <dcterms:created xsi:type=\"dcterms:W3CDTF\">2000-01-01T12:00:00Z</dcterms:created>\r"
-           u"  <dcterms:modified xsi:type=\"dcterms:W3CDTF\">2000-01-01T12:00:00Z</dcterms:modified>\r"
+           u"  <dcterms:created "
+           u"xsi:type=\"dcterms:W3CDTF\">2000-01-01T12:00:00Z</dcterms:created>\r"
+           u"  <dcterms:modified "
+           u"xsi:type=\"dcterms:W3CDTF\">2000-01-01T12:00:00Z</dcterms:modified>\r"
            u"</cp:coreProperties>";
 }
 
@@ -53,7 +55,8 @@ void TXc12FileData::ReadContentTypes() {
 }
 
 void TXc12FileData::ReadDocPropsCore() {
-    if (std::unique_ptr<TStream> core = FOPC->ReadDocPropsCore()) FDocPropsCore->LoadFromStream(*core);
+    if (std::unique_ptr<TStream> core = FOPC->ReadDocPropsCore())
+        FDocPropsCore->LoadFromStream(*core);
 }
 
 void TXc12FileData::ReadTheme() {

@@ -94,8 +94,7 @@ void Gradient(ThemeText& t, int depth, const char16_t* const stops[3][2], const 
 }
 
 void LineStyle(ThemeText& t, const char16_t* width, const char16_t* colour) {
-    t.Line(3, UnicodeString(u"<a:ln w=\"") + width +
-                  u"\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\">");
+    t.Line(3, UnicodeString(u"<a:ln w=\"") + width + u"\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\">");
     t.Line(4, u"<a:solidFill>");
     t.Line(5, UnicodeString(u"<a:schemeClr val=\"phClr\">") + colour + u"</a:schemeClr>");
     t.Line(4, u"</a:solidFill>");
@@ -130,9 +129,9 @@ UnicodeString BuildTheme() {
     t.Line(4, u"<a:sysClr val=\"window\" lastClr=\"FFFFFF\"/>");
     t.Line(3, u"</a:lt1>");
     const char16_t* const colours[][2] = {
-        {u"dk2", u"1F497D"},     {u"lt2", u"EEECE1"},     {u"accent1", u"4F81BD"},
-        {u"accent2", u"C0504D"}, {u"accent3", u"9BBB59"}, {u"accent4", u"8064A2"},
-        {u"accent5", u"4BACC6"}, {u"accent6", u"F79646"}, {u"hlink", u"0000FF"},
+        {u"dk2", u"1F497D"},      {u"lt2", u"EEECE1"},     {u"accent1", u"4F81BD"},
+        {u"accent2", u"C0504D"},  {u"accent3", u"9BBB59"}, {u"accent4", u"8064A2"},
+        {u"accent5", u"4BACC6"},  {u"accent6", u"F79646"}, {u"hlink", u"0000FF"},
         {u"folHlink", u"800080"},
     };
     for (const auto& colour : colours)

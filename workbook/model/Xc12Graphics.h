@@ -98,11 +98,9 @@ public:
     TXc12GraphicImage* FindByFileId(const UnicodeString& id) const;
     TXc12GraphicImage* FindByRId(const UnicodeString& sheetRId, const UnicodeString& rId) const;
     // An image of that type with exactly these bytes.
-    TXc12GraphicImage* FindByContent(TXc12ImageType type, const uint8_t* bytes,
-                                     size_t count) const;
+    TXc12GraphicImage* FindByContent(TXc12ImageType type, const uint8_t* bytes, size_t count) const;
     // The stream is positioned at 0 afterwards.
-    static bool GetImageSize(TStream& stream, TXc12ImageType type, int32_t& width,
-                             int32_t& height);
+    static bool GetImageSize(TStream& stream, TXc12ImageType type, int32_t& width, int32_t& height);
     // By the text after the last "." (the whole text without one), ignoring case.
     static TXc12ImageType TypeFromExt(const UnicodeString& text);
     // Raises "Unknown image type" for x12itUnknown.

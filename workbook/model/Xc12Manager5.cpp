@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdint>
 
-
 // ---- the event cell ------------------------------------------------------------------------
 
 void TXLSEventCell::Clear() {
@@ -69,7 +68,8 @@ void TXLSEventCell::SetFormula(const UnicodeString& formula) {
 
 namespace {
 
-const char16_t kCoreNs[] = u"http://schemas.openxmlformats.org/package/2006/metadata/core-properties";
+const char16_t kCoreNs[] =
+    u"http://schemas.openxmlformats.org/package/2006/metadata/core-properties";
 const char16_t kElementsNs[] = u"http://purl.org/dc/elements/1.1/";
 const char16_t kTermsNs[] = u"http://purl.org/dc/terms/";
 
@@ -144,7 +144,8 @@ void TXc12DocProps::SetDateModified(TDateTime value) {
 
 TDateTime Xc12NowUTC() {
     using namespace std::chrono;
-    int64_t seconds = duration_cast<std::chrono::seconds>(system_clock::now().time_since_epoch()).count();
+    int64_t seconds =
+        duration_cast<std::chrono::seconds>(system_clock::now().time_since_epoch()).count();
     return 25569.0 + double(seconds) / 86400.0;
 }
 
@@ -184,9 +185,8 @@ TXc12Manager::TXc12Manager(TXLSClassFactory* classFactory, TXLSErrorManager* err
     : FErrors(errors), FClassFactory(classFactory) {
     FDefaultPaperSz = LocalePaperSize();
     const lconv* numbers = localeconv();
-    FColSeparator = ArrayColSeparator(numbers && numbers->decimal_point
-                                          ? char16_t(uint8_t(numbers->decimal_point[0]))
-                                          : u'.');
+    FColSeparator = ArrayColSeparator(
+        numbers && numbers->decimal_point ? char16_t(uint8_t(numbers->decimal_point[0])) : u'.');
     // Rows of array constants are always separated by ";".
     FRowSeparator = u';';
     FEventCell = std::make_unique<TXLSEventCell>();

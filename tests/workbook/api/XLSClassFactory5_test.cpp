@@ -8,8 +8,8 @@
 
 #include "workbook/api/XLSMergedCells5.h"
 #include "workbook/model/Xc12DataAutofilter5.h"
-#include "workbook/model/Xc12DataStyleSheet5.h"
 #include "workbook/model/Xc12DataSST5.h"
+#include "workbook/model/Xc12DataStyleSheet5.h"
 #include "workbook/model/Xc12DataWorkbook5_names.h"
 #include "workbook/model/Xc12DataWorksheet5.h"
 

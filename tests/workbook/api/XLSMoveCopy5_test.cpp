@@ -11,7 +11,9 @@ namespace {
 // An item that records the calls it gets.
 class Recorder : public TXLSMoveCopyItem {
 public:
-    bool Intersect(int32_t col1, int32_t, int32_t, int32_t) const override { return col1 <= hitCol; }
+    bool Intersect(int32_t col1, int32_t, int32_t, int32_t) const override {
+        return col1 <= hitCol;
+    }
     void Copy(int32_t c1, int32_t r1, int32_t c2, int32_t r2, int32_t dc, int32_t dr) override {
         Log("Copy", {c1, r1, c2, r2, dc, dr});
     }
@@ -53,9 +55,9 @@ TEST(MoveCopyList, CopyAndMoveHandTheOffsetsToEveryItem) {
     list.MoveLocal(2, 2, 4, 4, -1, 3);
     list.DeleteLocal(1, 1, 5, 5);
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(list.At(i).calls, (std::vector<std::string>{"Copy 2 2 4 4 8 18",
-                                                              "MoveArea 2 2 4 4 -1 3",
-                                                              "Delete 1 1 5 5"}));
+        EXPECT_EQ(list.At(i).calls,
+                  (std::vector<std::string>{"Copy 2 2 4 4 8 18", "MoveArea 2 2 4 4 -1 3",
+                                            "Delete 1 1 5 5"}));
 }
 
 TEST(MoveCopyList, ListsOfItemsMeetingAnArea) {

@@ -39,12 +39,8 @@ TEST(Tables, ColumnNamesFromFormulas) {
     struct Case {
         const char16_t* written;
         const char16_t* name;
-    } cases[] = {{u"a'[b", u"A[B"},
-                 {u"it''s", u"IT'S"},
-                 {u"Total'#Sales", u"TOTAL#SALES"},
-                 {u"'", u""},
-                 {u"x'", u"X"},
-                 {u"śr", u"ŚR"}};
+    } cases[] = {{u"a'[b", u"A[B"}, {u"it''s", u"IT'S"}, {u"Total'#Sales", u"TOTAL#SALES"},
+                 {u"'", u""},       {u"x'", u"X"},       {u"śr", u"ŚR"}};
     for (const Case& c : cases)
         EXPECT_EQ(TXc12Tables::FixupColNameFromFormula(c.written), c.name);
     Tables t;

@@ -13,12 +13,10 @@ TEST(Column, HitClassifiesATargetRange) {
         int32_t min, max, col1, col2;
         TXc12ColumnHit hit;
     } cases[] = {
-        {5, 10, 5, 10, xchMatch},        {5, 10, 3, 4, xchLess},
-        {5, 10, 3, 7, xchCol2},          {5, 10, 5, 7, xchCol1Match},
-        {5, 10, 3, 12, xchTargetInside}, {5, 10, 7, 10, xchCol2Match},
-        {5, 10, 6, 8, xchInside},        {5, 10, 8, 12, xchCol1},
-        {5, 10, 11, 12, xchGreater},     {5, 10, 10, 11, xchCol1},
-        {5, 10, 3, 5, xchCol2},          {5, 5, 5, 5, xchMatch},
+        {5, 10, 5, 10, xchMatch},    {5, 10, 3, 4, xchLess},          {5, 10, 3, 7, xchCol2},
+        {5, 10, 5, 7, xchCol1Match}, {5, 10, 3, 12, xchTargetInside}, {5, 10, 7, 10, xchCol2Match},
+        {5, 10, 6, 8, xchInside},    {5, 10, 8, 12, xchCol1},         {5, 10, 11, 12, xchGreater},
+        {5, 10, 10, 11, xchCol1},    {5, 10, 3, 5, xchCol2},          {5, 5, 5, 5, xchMatch},
         {5, 10, 8, 6, xchInside}, // reversed, but both ends inside
     };
     for (const Case& c : cases) {

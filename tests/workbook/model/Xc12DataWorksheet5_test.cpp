@@ -115,13 +115,13 @@ TEST(Worksheet, QuotedNameAsTheSheetPartOfAReference) {
         {u"", u""},
         {u"My Sheet", u"'My Sheet'"},
         {u"Data_2019", u"'Data_2019'"},
-        {u"Bob's", u"'Bob''s'"},        // an apostrophe is doubled
-        {u"2019", u"'2019'"},           // a leading digit
+        {u"Bob's", u"'Bob''s'"}, // an apostrophe is doubled
+        {u"2019", u"'2019'"},    // a leading digit
         {u"1Q", u"'1Q'"},
-        {u"A1", u"'A1'"},               // reads as a cell reference
+        {u"A1", u"'A1'"}, // reads as a cell reference
         {u"xfd1048576", u"'xfd1048576'"},
-        {u"ABCD1", u"ABCD1"},           // four letters: no column
-        {u"R1C1", u"'R1C1'"},           // reads as an R1C1 reference
+        {u"ABCD1", u"ABCD1"}, // four letters: no column
+        {u"R1C1", u"'R1C1'"}, // reads as an R1C1 reference
         {u"R", u"'R'"},
         {u"rc", u"'rc'"},
         {u"Rate", u"Rate"},

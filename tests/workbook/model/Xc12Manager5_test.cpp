@@ -44,8 +44,11 @@ TEST(Manager, DefaultPaperSizeFollowsTheLocale) {
     struct Case {
         int32_t height, width;
         TXc12PaperSize size;
-    } cases[] = {{279, 216, psLetter}, {356, 216, psLegal}, {420, 297, psA3},
-                 {297, 210, psA4},     {250, 176, psA4}};
+    } cases[] = {{279, 216, psLetter},
+                 {356, 216, psLegal},
+                 {420, 297, psA3},
+                 {297, 210, psA4},
+                 {250, 176, psA4}};
     for (const Case& c : cases)
         EXPECT_EQ(TXc12Manager::PaperSizeFromMillimetres(c.height, c.width), c.size)
             << c.height << " x " << c.width;
@@ -86,9 +89,8 @@ TEST(Manager, WritingStampsTheDocumentDates) {
         Model m;
         m.manager.FDocProps->FAutoUpdate = c.autoUpdate;
         m.manager.FDocProps->SetDateModified(0);
-        TXpgDOMNode* created =
-            m.manager.FFileData->FDocPropsCore->Root()->Find(u"cp:coreProperties/dcterms:created",
-                                                             true);
+        TXpgDOMNode* created = m.manager.FFileData->FDocPropsCore->Root()->Find(
+            u"cp:coreProperties/dcterms:created", true);
         created->FContent = c.created;
         TDateTime before = Xc12NowUTC();
         m.manager.BeforeWrite();
@@ -220,7 +222,8 @@ TEST(Manager, FindPivotTableFindsTheFirstTableOfTheCache) {
     TXc12PivotCacheDefinition* b = m.manager.FWorkbook->PivotCaches.Add();
     m.manager.FWorksheets->GetItems(1)->PivotTables.Add()->Cache = b;
     EXPECT_EQ(m.manager.FindPivotTable(a), nullptr);
-    EXPECT_EQ(m.manager.FindPivotTable(b), m.manager.FWorksheets->GetItems(1)->PivotTables.GetItems(0));
+    EXPECT_EQ(m.manager.FindPivotTable(b),
+              m.manager.FWorksheets->GetItems(1)->PivotTables.GetItems(0));
 }
 
 TEST(Manager, FilenameAsReferencePrefix) {

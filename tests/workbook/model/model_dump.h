@@ -24,7 +24,9 @@ public:
     Dumper& Field(const char* name, const char16_t* value) {
         return Field(name, UnicodeString(value));
     }
-    Dumper& Field(const char* name, bool value) { return Field(name, std::string(value ? "true" : "false")); }
+    Dumper& Field(const char* name, bool value) {
+        return Field(name, std::string(value ? "true" : "false"));
+    }
     Dumper& Field(const char* name, int32_t value) { return Field(name, std::to_string(value)); }
     Dumper& Field(const char* name, uint32_t value) { return Field(name, std::to_string(value)); }
     Dumper& Field(const char* name, double value) {
@@ -34,8 +36,8 @@ public:
     }
     Dumper& Field(const char* name, const TXLSCellArea& area) {
         return Field(name, "(" + std::to_string(area.Col1) + "," + std::to_string(area.Row1) +
-                               ")-(" + std::to_string(area.Col2) + "," +
-                               std::to_string(area.Row2) + ")");
+                               ")-(" + std::to_string(area.Col2) + "," + std::to_string(area.Row2) +
+                               ")");
     }
     Dumper& Field(const char* name, const TXc12Color& color) {
         return Field(name, "type " + std::to_string(color.ColorType) + " argb " +
@@ -75,7 +77,9 @@ inline void DumpSortState(Dumper& d, const TXc12SortState& s) {
 }
 
 inline void DumpAutoFilter(Dumper& d, const TXc12AutoFilter& a) {
-    d.Field("Ref", a.Ref).Field("Active", a.Active()).Field("FilterColumns", a.FilterColumns.Count());
+    d.Field("Ref", a.Ref)
+        .Field("Active", a.Active())
+        .Field("FilterColumns", a.FilterColumns.Count());
     d.Block("SortState", [&] { DumpSortState(d, a.SortState); });
 }
 
@@ -414,7 +418,8 @@ inline std::string DumpModel(TXc12Manager& m) {
     d.Block("Workbook", [&] { DumpWorkbook(d, *m.FWorkbook); });
     d.Block("Worksheets [" + std::to_string(m.FWorksheets->Count()) + "]", [&] {
         for (int32_t i = 0; i < m.FWorksheets->Count(); ++i)
-            d.Block("#" + std::to_string(i), [&] { DumpWorksheet(d, *m.FWorksheets->GetItems(i)); });
+            d.Block("#" + std::to_string(i),
+                    [&] { DumpWorksheet(d, *m.FWorksheets->GetItems(i)); });
     });
     return d.Text();
 }

@@ -42,8 +42,8 @@ inline std::string CompareGolden(const std::string& text, const std::string& nam
     while (at < text.size() && at < expected.size() && text[at] == expected[at])
         ++at;
     size_t line = size_t(std::count(text.begin(), text.begin() + std::ptrdiff_t(at), '\n')) + 1;
-    std::string actual = std::string(TAVRO_BINARY_DIR) + "/" +
-                         name.substr(name.find_last_of('/') + 1);
+    std::string actual =
+        std::string(TAVRO_BINARY_DIR) + "/" + name.substr(name.find_last_of('/') + 1);
     std::ofstream(actual, std::ios::binary) << text;
     return name + " differs from line " + std::to_string(line) + "; the dump is in " + actual;
 }
