@@ -109,7 +109,7 @@ TEST(DefinedNames, ALocalNameHidesTheGlobalOneForItsSheet) {
 
 TEST(DefinedNames, AssignAppendsCopiesOfTheLiveEntries) {
     Names source, target;
-    source.list.Add(u"A", -1)->Content = u"1";
+    source.list.Add(u"A", -1)->SetContent(u"1");
     source.list.Add(u"B", 0);
     TXc12DefinedName* c = source.list.Add(u"C", -1);
     c->Ptgs.reset(new uint8_t[3]{1, 2, 3});
