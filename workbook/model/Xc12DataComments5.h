@@ -114,6 +114,8 @@ private:
 class TXc12Comments : public TXc12ObjectList<TXc12Comment> {
 public:
     explicit TXc12Comments(TXc12DataStyleSheet* styles) : Styles(styles) {}
+    // The comments go first: they give their font uses back through Styles.
+    ~TXc12Comments() override { TXc12ObjectList::Clear(); }
 
     TXc12Comment* Add() { return Append(std::make_unique<TXc12Comment>(this)); }
     // The first comment at the cell, nullptr when none.

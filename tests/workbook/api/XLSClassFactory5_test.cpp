@@ -17,7 +17,8 @@ namespace {
 
 template <class T> bool Makes(TXLSClassFactory& factory, TXLSClassFactoryType kind) {
     std::unique_ptr<TXLSObject> made(factory.CreateAClass(kind, nullptr));
-    return made && typeid(*made) == typeid(T);
+    const TXLSObject* object = made.get();
+    return object && typeid(*object) == typeid(T);
 }
 
 TEST(ClassFactory, EveryKindGivesItsClass) {

@@ -70,7 +70,8 @@ TEST(MergedCells, MembersComeFromTheFactoryWithoutOverlapCheck) {
     EXPECT_EQ(merged.Count(), 2);
     EXPECT_EQ(merged.GetItems(1)->Ref.Col2, 3);
     // The area list's own operations make plain items.
-    EXPECT_EQ(dynamic_cast<TXLSMergedCell*>(merged.CreateObject()), nullptr);
+    std::unique_ptr<TCellArea> plain(merged.CreateObject());
+    EXPECT_EQ(dynamic_cast<TXLSMergedCell*>(plain.get()), nullptr);
 }
 
 TEST(Hyperlinks, ClearKeepsFrameTipAndEncodedType) {
