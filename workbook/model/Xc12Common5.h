@@ -3,6 +3,8 @@
 // in an owning style list. The position is the id written in the styles part
 // (the font at position 3 is font id 3); cells store cell-format positions.
 // Nothing is ever freed by a count reaching zero: compaction decides.
+// Also the common pieces of the workbook and worksheet models: the empty base
+// of their records, owned formula-token buffers and the owning record list.
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -9,7 +9,7 @@
 
 #include "base/wide_string.h"
 #include "workbook/model/Xc12Colors5.h"
-#include "workbook/package/DIDAredIriroZIR5XLSX.h"
+#include "workbook/package/DIDAredIriroZIR5_xlsx.h"
 #include "workbook/package/Streams.h"
 #include "workbook/package/xpgPSimpleDOM.h"
 #include "workbook/package/xpgParseContentType.h"

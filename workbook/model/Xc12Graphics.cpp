@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "platform/win/code_page.h"
-#include "workbook/package/DIDAredIriroZIR5XLSX.h"
+#include "workbook/package/DIDAredIriroZIR5_xlsx.h"
 #include "workbook/package/xpgPUtils.h"
 
 namespace {

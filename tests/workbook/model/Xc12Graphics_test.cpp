@@ -11,7 +11,7 @@
 #include "tests/common/run_program.h"
 #include "tests/common/temp_dir.h"
 #include "tests/workbook/package/package_test_util.h"
-#include "workbook/package/DIDAredIriroZIR5XLSX.h"
+#include "workbook/package/DIDAredIriroZIR5_xlsx.h"
 
 namespace {
 
@@ -182,7 +182,7 @@ TEST(ImageStore, FailuresAreReportedAndAddNothing) {
 // Runs Python with the script; the test is skipped without Pillow.
 bool RunPython(const std::string& script, std::string& output) {
     ProgramResult r = run_program({kPython, "-c", script});
-    output = r.output;
+    output = r.out + r.err;
     return r.status == 0;
 }
 
