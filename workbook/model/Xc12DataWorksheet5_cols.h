@@ -81,7 +81,7 @@ public:
 
 // A hyperlink over a cell area. The API's class derives the target kind and
 // the address parts in Parse.
-class TXc12Hyperlink : public TCellArea {
+class TXc12Hyperlink : public TXc12RefCellArea {
 public:
     TXc12Hyperlink() { Clear(); }
     // The defaults; TargetFrame, ScreenTip and HyperlinkEnc stay.
@@ -91,21 +91,11 @@ public:
     void SetRawAddress(const UnicodeString& address);
     virtual void Parse() {}
 
-    int32_t GetCol1() const override { return Ref.Col1; }
-    int32_t GetRow1() const override { return Ref.Row1; }
-    int32_t GetCol2() const override { return Ref.Col2; }
-    int32_t GetRow2() const override { return Ref.Row2; }
-    void SetCol1(int32_t value) override { Ref.Col1 = value; }
-    void SetRow1(int32_t value) override { Ref.Row1 = value; }
-    void SetCol2(int32_t value) override { Ref.Col2 = value; }
-    void SetRow2(int32_t value) override { Ref.Row2 = value; }
-
     TXLSHyperlinkType HyperlinkType;
     UnicodeString Display;
     UnicodeString Address;
     UnicodeString Location;
-    TXLSCellArea Ref;
-    UnicodeString Tooltip;
+    UnicodeString Tooltip; // the area is Ref
     UnicodeString TargetFrame;
     UnicodeString ScreenTip;
     TXLSHyperlinkType HyperlinkEnc = xhltUnknown;

@@ -214,6 +214,34 @@ void TXc12CfRules::Assign(const TXc12CfRules& source, TXc12DataStyleSheet* style
         Add()->Assign(*rule, styles);
 }
 
+// ---- items over cell areas ----------------------------------------------------------------
+
+bool TXc12AreasItem::Intersect(int32_t col1, int32_t row1, int32_t col2, int32_t row2) const {
+    return Areas().AreaInAreas(col1, row1, col2, row2);
+}
+
+void TXc12AreasItem::Copy(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t deltaCol,
+                          int32_t deltaRow) {
+    Areas().Copy(col1, row1, col2, row2, deltaCol, deltaRow);
+}
+
+void TXc12AreasItem::Delete(int32_t col1, int32_t row1, int32_t col2, int32_t row2) {
+    Areas().Delete(col1, row1, col2, row2);
+}
+
+void TXc12AreasItem::Include(int32_t col1, int32_t row1, int32_t col2, int32_t row2) {
+    Areas().Include(col1, row1, col2, row2);
+}
+
+void TXc12AreasItem::Move(int32_t deltaCol, int32_t deltaRow) {
+    Areas().Move(deltaCol, deltaRow);
+}
+
+void TXc12AreasItem::Move(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t deltaCol,
+                          int32_t deltaRow) {
+    Areas().Move(col1, row1, col2, row2, deltaCol, deltaRow);
+}
+
 // ---- conditional formats ------------------------------------------------------------------
 
 void TXc12ConditionalFormatting::Clear() {
@@ -233,33 +261,6 @@ void TXc12ConditionalFormatting::Assign(const TXLSMoveCopyItem& other) {
     auto* source = dynamic_cast<const TXc12ConditionalFormatting*>(&other);
     if (!source) throw VURORException("Can not assign a conditional format from another object");
     Assign(*source, nullptr);
-}
-
-bool TXc12ConditionalFormatting::Intersect(int32_t col1, int32_t row1, int32_t col2,
-                                           int32_t row2) const {
-    return SQRef.AreaInAreas(col1, row1, col2, row2);
-}
-
-void TXc12ConditionalFormatting::Copy(int32_t col1, int32_t row1, int32_t col2, int32_t row2,
-                                      int32_t deltaCol, int32_t deltaRow) {
-    SQRef.Copy(col1, row1, col2, row2, deltaCol, deltaRow);
-}
-
-void TXc12ConditionalFormatting::Delete(int32_t col1, int32_t row1, int32_t col2, int32_t row2) {
-    SQRef.Delete(col1, row1, col2, row2);
-}
-
-void TXc12ConditionalFormatting::Include(int32_t col1, int32_t row1, int32_t col2, int32_t row2) {
-    SQRef.Include(col1, row1, col2, row2);
-}
-
-void TXc12ConditionalFormatting::Move(int32_t deltaCol, int32_t deltaRow) {
-    SQRef.Move(deltaCol, deltaRow);
-}
-
-void TXc12ConditionalFormatting::Move(int32_t col1, int32_t row1, int32_t col2, int32_t row2,
-                                      int32_t deltaCol, int32_t deltaRow) {
-    SQRef.Move(col1, row1, col2, row2, deltaCol, deltaRow);
 }
 
 TXLSMoveCopyItem* TXc12ConditionalFormattings::Add() {
@@ -318,32 +319,6 @@ void TXc12DataValidation::Assign(const TXLSMoveCopyItem& other) {
     auto* source = dynamic_cast<const TXc12DataValidation*>(&other);
     if (!source) throw VURORException("Can not assign a data validation from another object");
     Assign(*source);
-}
-
-bool TXc12DataValidation::Intersect(int32_t col1, int32_t row1, int32_t col2, int32_t row2) const {
-    return Sqref.AreaInAreas(col1, row1, col2, row2);
-}
-
-void TXc12DataValidation::Copy(int32_t col1, int32_t row1, int32_t col2, int32_t row2,
-                               int32_t deltaCol, int32_t deltaRow) {
-    Sqref.Copy(col1, row1, col2, row2, deltaCol, deltaRow);
-}
-
-void TXc12DataValidation::Delete(int32_t col1, int32_t row1, int32_t col2, int32_t row2) {
-    Sqref.Delete(col1, row1, col2, row2);
-}
-
-void TXc12DataValidation::Include(int32_t col1, int32_t row1, int32_t col2, int32_t row2) {
-    Sqref.Include(col1, row1, col2, row2);
-}
-
-void TXc12DataValidation::Move(int32_t deltaCol, int32_t deltaRow) {
-    Sqref.Move(deltaCol, deltaRow);
-}
-
-void TXc12DataValidation::Move(int32_t col1, int32_t row1, int32_t col2, int32_t row2,
-                               int32_t deltaCol, int32_t deltaRow) {
-    Sqref.Move(col1, row1, col2, row2, deltaCol, deltaRow);
 }
 
 void TXc12DataValidations::Clear() {

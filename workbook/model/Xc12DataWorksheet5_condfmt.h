@@ -245,13 +245,10 @@ public:
     void Assign(const TXc12CfRules& source, TXc12DataStyleSheet* styles = nullptr);
 };
 
-// One conditional format: the areas it applies to and its rules.
-class TXc12ConditionalFormatting : public TXLSMoveCopyItem {
+// An item of a move/copy list that applies the area operations to the cell
+// areas it covers.
+class TXc12AreasItem : public TXLSMoveCopyItem {
 public:
-    // Empties the areas and the rules; Pivot stays.
-    void Clear();
-    void Assign(const TXc12ConditionalFormatting& source, TXc12DataStyleSheet* styles = nullptr);
-
     bool Intersect(int32_t col1, int32_t row1, int32_t col2, int32_t row2) const override;
     void Copy(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t deltaCol,
               int32_t deltaRow) override;
@@ -260,11 +257,26 @@ public:
     void Move(int32_t deltaCol, int32_t deltaRow) override;
     void Move(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t deltaCol,
               int32_t deltaRow) override;
+
+protected:
+    virtual TCellAreas& Areas() = 0;
+    const TCellAreas& Areas() const { return const_cast<TXc12AreasItem*>(this)->Areas(); }
+};
+
+// One conditional format: the areas it applies to and its rules.
+class TXc12ConditionalFormatting : public TXc12AreasItem {
+public:
+    // Empties the areas and the rules; Pivot stays.
+    void Clear();
+    void Assign(const TXc12ConditionalFormatting& source, TXc12DataStyleSheet* styles = nullptr);
     void Assign(const TXLSMoveCopyItem& other) override;
 
     bool Pivot = false;
     TCellAreas SQRef;
     TXc12CfRules CfRules;
+
+protected:
+    TCellAreas& Areas() override { return SQRef; }
 };
 
 class TXc12ConditionalFormattings : public TXLSMoveCopyList {
@@ -321,20 +333,11 @@ enum TXc12DataValidationOperator : uint8_t {
     x12dvoGreaterThanOrEqual
 };
 
-class TXc12DataValidation : public TXLSMoveCopyItem {
+class TXc12DataValidation : public TXc12AreasItem {
 public:
     TXc12DataValidation() { Clear(); }
     void Clear();
     void Assign(const TXc12DataValidation& source);
-
-    bool Intersect(int32_t col1, int32_t row1, int32_t col2, int32_t row2) const override;
-    void Copy(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t deltaCol,
-              int32_t deltaRow) override;
-    void Delete(int32_t col1, int32_t row1, int32_t col2, int32_t row2) override;
-    void Include(int32_t col1, int32_t row1, int32_t col2, int32_t row2) override;
-    void Move(int32_t deltaCol, int32_t deltaRow) override;
-    void Move(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t deltaCol,
-              int32_t deltaRow) override;
     void Assign(const TXLSMoveCopyItem& other) override;
 
     TXc12DataValidationType Type;
@@ -352,6 +355,9 @@ public:
     TCellAreas Sqref;
     UnicodeString Formula1;
     UnicodeString Formula2;
+
+protected:
+    TCellAreas& Areas() override { return Sqref; }
 };
 
 class TXc12DataValidations : public TXLSMoveCopyList {

@@ -8,7 +8,8 @@
 #include "workbook/api/XLSCellAreas5.h"
 #include "workbook/api/XLSClassFactory5.h"
 
-class TXc12MergedCell : public TCellArea {
+// A cell area of the model kept as one area record (merged cells, hyperlinks).
+class TXc12RefCellArea : public TCellArea {
 public:
     int32_t GetCol1() const override { return Ref.Col1; }
     int32_t GetRow1() const override { return Ref.Row1; }
@@ -18,9 +19,13 @@ public:
     void SetRow1(int32_t value) override { Ref.Row1 = value; }
     void SetCol2(int32_t value) override { Ref.Col2 = value; }
     void SetRow2(int32_t value) override { Ref.Row2 = value; }
-    void Assign(const TXc12MergedCell& source) { Ref = source.Ref; }
 
     TXLSCellArea Ref;
+};
+
+class TXc12MergedCell : public TXc12RefCellArea {
+public:
+    void Assign(const TXc12MergedCell& source) { Ref = source.Ref; }
 };
 
 class TXc12MergedCells : public TSolidCellAreas {

@@ -17,6 +17,17 @@ UnicodeString Child(TXc12Comment& c, const char16_t* name) {
     return node ? node->FContent : u"(none)";
 }
 
+// A comment first put at (3, 5) (or where asked), with a default note shape
+// holding the anchor 3, 15, 5, 10, 5, 15, 9, 4.
+TXc12Comment* AnchoredNote(Model& m, int32_t col = 3, int32_t row = 5) {
+    TXc12Comment* c = m.manager.FWorksheets->Add(-1)->Comments.Add();
+    c->SetCol(col);
+    c->SetRow(row);
+    c->SetDefault();
+    c->VML->Find(u"x:ClientData", true)->AddChild(u"x:Anchor", u"3, 15, 5, 10, 5, 15, 9, 4");
+    return c;
+}
+
 TEST(Comment, TheFirstPositionIsKept) {
     Model m;
     TXc12Comment* c = m.manager.FWorksheets->Add(-1)->Comments.Add();
@@ -31,12 +42,8 @@ TEST(Comment, TheFirstPositionIsKept) {
 
 TEST(Comment, UpdateVMLMovesTheAnchorByTheDistanceFromTheFirstPosition) {
     Model m;
-    TXc12Comment* c = m.manager.FWorksheets->Add(-1)->Comments.Add();
-    c->SetCol(3);
-    c->SetRow(5);
+    TXc12Comment* c = AnchoredNote(m);
     c->SetCol(7);
-    c->SetDefault();
-    c->VML->Find(u"x:ClientData", true)->AddChild(u"x:Anchor", u"3, 15, 5, 10, 5, 15, 9, 4");
     c->UpdateVML();
     EXPECT_EQ(Child(*c, u"x:Column"), u"7");
     EXPECT_EQ(Child(*c, u"x:Row"), u"5");
@@ -49,11 +56,7 @@ TEST(Comment, UpdateVMLMovesTheAnchorByTheDistanceFromTheFirstPosition) {
 
 TEST(Comment, UpdateVMLAtTheFirstPositionChangesOnlyColumnAndRow) {
     Model m;
-    TXc12Comment* c = m.manager.FWorksheets->Add(-1)->Comments.Add();
-    c->SetCol(2);
-    c->SetRow(4);
-    c->SetDefault();
-    c->VML->Find(u"x:ClientData", true)->AddChild(u"x:Anchor", u"3, 15, 5, 10, 5, 15, 9, 4");
+    TXc12Comment* c = AnchoredNote(m, 2, 4);
     c->UpdateVML();
     EXPECT_EQ(Child(*c, u"x:Column"), u"2");
     EXPECT_EQ(Child(*c, u"x:Row"), u"4");
