@@ -18,7 +18,9 @@ enum FDF_MESSAGE_type : int {
 using FDF_CALLBACK = int32_t (*)(FDF_MESSAGE_type message, Find_File* entry, void* user_data);
 
 // Walks the folder and, where the callback answers 1 to FDF_ENTER_DIR, its
-// sub-folders (folders whose name begins with '.' are skipped). Files are
+// sub-folders (folders whose name begins with '.' are skipped). Links to
+// folders are not entered: they are reported as files (attribute faSymLink),
+// so links can neither repeat nor loop the walk. Files are
 // reported when they match the mask (compare_wild_file) and have all of the
 // given attributes (the folder bit left out). Returns 0 when the folder can't
 // be read, the first callback answer above 1, or 1. The process's current

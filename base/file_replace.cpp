@@ -8,6 +8,7 @@
 #include "base/paths.h"
 #include "platform/win/code_page.h"
 #include "platform/win/file_api.h"
+#include "platform/win/temp_file.h"
 
 namespace {
 
@@ -33,15 +34,10 @@ bool File_Replacement::open(const char16_t* path) {
     if (name.empty()) return false;
     // The name keeps at most 64 characters of the target's, within any file
     // system's limit.
-    temporary = get_temp_filename(folder, Path_Ext_temp, name.substr(0, 64) + u"~");
-    if (temporary.empty()) return false;
-    handle = win::CreateFileW(temporary.c_str(), win::GENERIC_WRITE, 0, win::TRUNCATE_EXISTING);
-    if (handle < 0) {
-        std::remove(win::wide_to_utf8(temporary).c_str());
-        temporary.clear();
-        return false;
-    }
-    return true;
+    // The descriptor of the new file is kept until the rename: the file is
+    // never opened again by its name, which someone could have replaced.
+    handle = win::open_unique_file(folder, name.substr(0, 64) + u"~", Path_Ext_temp, temporary);
+    return handle >= 0;
 }
 
 bool File_Replacement::write(const void* data, uint64_t size) {

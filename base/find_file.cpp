@@ -88,6 +88,7 @@ bool file_enable_exclusive_open(const char16_t* path) {
     if (!path || !*path) return false;
     char16_t temp[QV_MAX_PATH];
     change_file_and_ext(temp, path, nullptr, u".temp");
+    if (!*temp) return false; // the name would not fit
     const std::string from = win::wide_to_utf8(path);
     const std::string to = win::wide_to_utf8(temp);
     if (from == to) return false;

@@ -2,7 +2,8 @@
 // Directory search (Find_File) and the file tests built on it. Masks are paths
 // whose last part may hold the wildcards '*' and '?' (matched without regard
 // to case); attribute bits are those of platform/win/file_search.h (0x10 is a
-// folder).
+// folder). A link to a folder met through a mask with wildcards is listed with
+// faSymLink, not as a folder, so a search never leads into it.
 #include <cstdint>
 
 #include "base/wide_string.h"

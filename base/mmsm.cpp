@@ -276,16 +276,19 @@ bool calc_file_checksum_uint32(int handle, int32_t position, uint32_t* sum) {
     auto* piece = static_cast<unsigned char*>(std::malloc(kPiece));
     if (!piece) return false;
     uint32_t total = sum ? *sum : 0;
-    mmsm_lseek(handle, uint64_t(int64_t(position)), 0);
-    for (;;) {
+    bool ok = position >= 0 && mmsm_lseek(handle, uint64_t(int64_t(position)), 0) >= 0;
+    while (ok) {
         const int64_t n = mmsm_read(handle, piece, kPiece);
-        if (n <= 0) break;
+        if (n <= 0) {
+            ok = n == 0; // a failed read leaves the sum partial: no result
+            break;
+        }
         for (int64_t i = 0; i < n; ++i)
             total += piece[i];
     }
     std::free(piece);
-    if (sum) *sum = total;
-    return true;
+    if (ok && sum) *sum = total;
+    return ok;
 }
 
 int mmsm_copy_file_h_h(int target, int source, bool (*callback)(unsigned int, void*), void* data) {

@@ -52,9 +52,13 @@ int mmsm_open(const char16_t* path, MMSM_FILE_type kind, int flags, unsigned int
 // Direct handles open with the share flags (qvfl_sopen); images as mmsm_open.
 int mmsm_sopen(const char16_t* path, MMSM_FILE_type kind, int flags, int share,
                unsigned int permissions = 0);
+// The largest image a compressed file may inflate to (256 MiB): a body that
+// would inflate further is taken for damage, not for data.
+constexpr uint64_t MMSM_MAX_INFLATED_IMAGE = uint64_t(256) << 20;
+
 // Builds a compressed handle's image from its file: header and extra block,
 // then the inflated body. False when the body is not one complete valid
-// stream.
+// stream or the image would grow past MMSM_MAX_INFLATED_IMAGE.
 bool mmsm_unzip(int handle);
 // Writes the source's image compressed into the target's file (header and
 // extra block plain, then the body at level 1) and cuts the file there; the
@@ -156,5 +160,6 @@ bool mmsm_is_autosave_enabled(int handle);
 // with "expand_file" when the length can't grow.
 uint64_t qvfl_expand_file(int handle, uint64_t bytes);
 // Adds every byte from the position to the end to the 32-bit sum (modulo
-// 2^32) and stores it; false only when no piece buffer can be had.
+// 2^32) and stores it; false, with the sum unchanged, when no piece buffer can
+// be had, the position can't be reached or a read fails.
 bool calc_file_checksum_uint32(int handle, int32_t position, uint32_t* sum);

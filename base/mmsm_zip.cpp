@@ -68,6 +68,7 @@ bool mmsm_unzip(int handle) {
                 status == Z_STREAM_ERROR)
                 return false;
             const uint64_t produced = kPiece - inflater.z.avail_out;
+            if (e->length + produced > MMSM_MAX_INFLATED_IMAGE) return false;
             if (!reserve(*e, e->length + produced)) return false;
             std::memcpy(e->data + e->length, out.get(), size_t(produced));
             e->length += produced;

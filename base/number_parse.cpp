@@ -4,6 +4,43 @@
 #include <cmath>
 #include <cstring>
 
+namespace {
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The decimal order of magnitude of a number written in [p, end) (digits, an
+// optional fraction and exponent): n for a value in [10^(n-1), 10^n). Only its
+// sign matters: a value out of range is too large above 0, too small below.
+// The exponent is held at a billion, far beyond any double.
+long long decimal_order(const char* p, const char* end) {
+    long long order = 0;
+    bool significant = false;
+    for (; p < end && is_digit(*p); ++p) {
+        significant = significant || *p != '0';
+        if (significant) ++order;
+    }
+    if (p < end && *p == '.') {
+        for (++p; p < end && is_digit(*p); ++p) {
+            if (*p != '0') significant = true;
+            if (!significant) --order;
+        }
+    }
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        const bool negative = p < end && *p == '-';
+        if (p < end && (*p == '+' || *p == '-')) ++p;
+        long long exponent = 0;
+        for (; p < end && is_digit(*p); ++p)
+            if (exponent < 1000000000) exponent = exponent * 10 + (*p - '0');
+        order += negative ? -exponent : exponent;
+    }
+    return order;
+}
+
+} // namespace
+
 const char* scan_double(const char* text, double& value) {
     if (!text) return nullptr;
     const char* p = text;
@@ -16,13 +53,7 @@ const char* scan_double(const char* text, double& value) {
     const char* end = p + std::strlen(p);
     const auto r = std::from_chars(p, end, v, std::chars_format::general);
     if (r.ptr == p) return nullptr;
-    if (r.ec == std::errc::result_out_of_range) {
-        // Too large or too small: the exponent's sign tells which.
-        const char* e = p;
-        while (e < r.ptr && *e != 'e' && *e != 'E')
-            ++e;
-        v = (e < r.ptr && e[1] == '-') ? 0.0 : HUGE_VAL;
-    }
+    if (r.ec == std::errc::result_out_of_range) v = decimal_order(p, r.ptr) > 0 ? HUGE_VAL : 0.0;
     value = negative ? -v : v;
     return r.ptr;
 }

@@ -15,13 +15,16 @@
 
 namespace {
 
+// A path that doesn't fit is written as an empty text: a cut path would name
+// a different file or folder, an empty one names none.
 char16_t* put(char16_t* destination, const UnicodeString& text) {
-    if (destination) qv::wcopy(destination, text.c_str(), QV_MAX_PATH);
+    if (destination) qv::wcopy(destination, fits_path(text) ? text.c_str() : u"", QV_MAX_PATH);
     return destination;
 }
 
 char* put(char* destination, const std::string& text) {
-    if (destination) str_n_cpy(destination, text.c_str(), QV_MAX_PATH);
+    if (destination)
+        str_n_cpy(destination, text.size() < size_t(QV_MAX_PATH) ? text.c_str() : "", QV_MAX_PATH);
     return destination;
 }
 
@@ -77,9 +80,12 @@ char16_t* change_file_and_ext(char16_t* destination, const char16_t* path, const
 char16_t* to_path(char16_t* path) {
     if (!path) return path;
     const size_t len = qv::wlen(path);
-    if ((len == 0 || path[len - 1] != u'/') && len + 1 < size_t(QV_MAX_PATH)) {
+    if (len > 0 && path[len - 1] == u'/') return path;
+    if (len + 1 < size_t(QV_MAX_PATH)) {
         path[len] = u'/';
         path[len + 1] = 0;
+    } else {
+        path[0] = 0; // no room for the '/': no folder rather than a file's name
     }
     return path;
 }
@@ -214,5 +220,6 @@ char16_t* strip_invalid_chars(char16_t* text) {
 char16_t* path_ansi_to_wide(char16_t* destination, const char* source, int maximum) {
     if (!destination || maximum < 1) return destination;
     const UnicodeString wide = win::utf8_to_wide(source ? source : "");
-    return qv::wcopy(destination, wide.c_str(), size_t(maximum));
+    return qv::wcopy(destination, wide.size() < size_t(maximum) ? wide.c_str() : u"",
+                     size_t(maximum));
 }

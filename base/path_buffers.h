@@ -2,10 +2,17 @@
 // C-style path surgery on zero-terminated wide buffers of QV_MAX_PATH
 // characters. Paths use '/' as separator and have no drive part; a folder text
 // ends with '/'. Every function writes at most QV_MAX_PATH characters
-// (terminator included) and cuts what doesn't fit.
+// (terminator included); a path result that doesn't fit is written as an
+// empty text, never cut, so that no operation acts on a different, shorter
+// path.
 #include "base/wide_string.h"
 
 constexpr int QV_MAX_PATH = 260;
+
+// Whether the path fits a QV_MAX_PATH buffer with its terminator.
+inline bool fits_path(const UnicodeString& path) {
+    return path.size() < size_t(QV_MAX_PATH);
+}
 
 // Splits a path into folder (with its trailing '/'), name and extension (from
 // the name's last '.', with it); null outputs are skipped.
@@ -22,7 +29,8 @@ bool make_directories(const char16_t* path, bool names_file);
 // The path with its name and/or extension replaced where these are not null.
 char16_t* change_file_and_ext(char16_t* destination, const char16_t* path, const char16_t* name,
                               const char16_t* extension);
-// Appends '/' unless the path ends with one (an empty path gets one).
+// Appends '/' unless the path ends with one (an empty path gets one); a path
+// with no room left for it becomes empty.
 char16_t* to_path(char16_t* path);
 // The process's current folder with a trailing '/'.
 char16_t* get_current_dir(char16_t* destination);
@@ -64,5 +72,6 @@ bool get_temporary_filename(char16_t* destination, const char16_t* prefix);
 // '|' by '_' in place (null for null).
 char16_t* strip_invalid_chars(char16_t* text);
 // An 8-bit path (UTF-8, the code page of file names) to wide characters, at
-// most `maximum` characters with the terminator.
+// most `maximum` characters with the terminator (an empty text when the path
+// doesn't fit).
 char16_t* path_ansi_to_wide(char16_t* destination, const char* source, int maximum);

@@ -38,14 +38,30 @@ void QvBuff::set_int_buffer() {
 
 void QvBuff::grow_to(uint32_t new_capacity) {
     const size_t offset = cursor && data ? size_t(cursor - data) : 0;
-    auto* grown = static_cast<char*>(std::realloc(data, new_capacity ? new_capacity : 1));
+    const size_t bytes = new_capacity ? new_capacity : 1;
+    char* grown;
+    if (owns_data) {
+        grown = static_cast<char*>(std::realloc(data, bytes));
+    } else {
+        // A view never resizes memory it doesn't own: its bytes move into a
+        // block of the buffer's own.
+        grown = static_cast<char*>(std::malloc(bytes));
+        if (grown && data) std::memcpy(grown, data, std::min<size_t>(length, bytes));
+    }
     if (!grown) throw std::bad_alloc();
     if (cursor) cursor = grown + offset;
     data = grown;
     capacity = new_capacity;
+    owns_data = true;
+}
+
+void QvBuff::own_empty() {
+    if (!owns_data) set_int_buffer();
 }
 
 void QvBuff::cpy(const void* bytes, unsigned int size) {
+    // New contents never go into a viewed block (the bytes may lie there).
+    own_empty();
     length = 0;
     if (capacity <= size) grow_to(capacity + size);
     if (size && bytes) std::memcpy(data, bytes, size);

@@ -161,7 +161,9 @@ public:
 
     // Files. The std_ pair works on handles of the file images
     // (base/mmsm.h), the qvfl_ pair on plain file handles (base/qvfl.h): a
-    // 32-bit length, then the bytes.
+    // 32-bit length, then the bytes. std_write_len_buff says whether both
+    // were written; qvfl_write_len_buff returns the count of the block's bytes
+    // written, or -1 when the length or the bytes could not be written.
     bool std_write_len_buff(int handle);
     int32_t qvfl_write_len_buff(int handle);
     // Read a 32-bit length and that many bytes, replacing the contents; the
@@ -187,7 +189,11 @@ public:
     bool owns_data = true;
 
 private:
+    // Makes the capacity new_capacity; a view first moves into a block of its
+    // own (the viewed memory is never resized or freed).
     void grow_to(uint32_t new_capacity);
+    // A view becomes an owning, empty buffer (its memory left alone).
+    void own_empty();
     void add_byte(unsigned char value);
     char* read_position() const { return cursor ? cursor : data; }
     // Bytes between the cursor and the end (0 when the cursor is outside).

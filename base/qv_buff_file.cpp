@@ -11,7 +11,7 @@ bool QvBuff::std_write_len_buff(int handle) {
 }
 
 int32_t QvBuff::qvfl_write_len_buff(int handle) {
-    qvfl_write(handle, &length, sizeof length);
+    if (qvfl_write(handle, &length, sizeof length) != int32_t(sizeof length)) return -1;
     return qvfl_write(handle, data, length);
 }
 
@@ -19,6 +19,8 @@ template <class Read>
 bool QvBuff::read_block(uint32_t n, int64_t position, uint64_t size, Read read) {
     // A count beyond the end of the file is damage: nothing is allocated for it.
     const bool fits = position >= 0 && uint64_t(position) <= size && n <= size - uint64_t(position);
+    // New contents never go into a viewed block.
+    if (fits) own_empty();
     length = 0;
     bool done = false;
     if (fits) {

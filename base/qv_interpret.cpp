@@ -35,6 +35,7 @@ const char16_t* const kErrorTexts[] = {
     u"Błędne odwołanie do pozycji: %s",
     u"Odwołanie do nieaktywnej pozycji: %s",
     u"Brak nawiasu ']'",
+    u"Zbyt głęboko zagnieżdżone wyrażenie",
 };
 const char16_t* const kWarningTexts[] = {
     u"",
@@ -90,6 +91,13 @@ void QV_simp_intprt::set_error(int code, const UnicodeString& text, double value
     error_value = value;
 }
 
+QV_simp_intprt::Nesting::Nesting(QV_simp_intprt& owner) : engine(owner) {
+    if (++engine.depth > QV_INTERPRET_MAX_DEPTH) {
+        --engine.depth;
+        throw QV_interp_error{16, UnicodeString(), 0.0};
+    }
+}
+
 void QV_simp_intprt::push_token(const TOKEN* token_to_push) {
     pushed = *token_to_push;
     has_pushed = true;
@@ -107,6 +115,7 @@ bool QV_simp_intprt::interpret(const char* text, double* result) {
     error_value = 0.0;
     names_count = 0;
     has_pushed = false;
+    depth = 0;
     text_start = cursor = text;
     try {
         double value = program();
@@ -360,6 +369,7 @@ double QV_simp_intprt::term() {
 }
 
 double QV_simp_intprt::factor() {
+    const Nesting level(*this);
     const double base = primary();
     if (token.kind != T_POW) return base;
     next_token();
@@ -385,6 +395,7 @@ double QV_simp_intprt::primary() {
 }
 
 double QV_simp_intprt::operand() {
+    const Nesting level(*this);
     const int kind = token.kind;
     switch (kind) {
     case T_NUMBER: {

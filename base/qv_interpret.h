@@ -24,13 +24,19 @@
 //   7 division by zero            13 bad reference (callback)
 //                                 14 inactive reference (callback)
 //                                 15 missing "]" (callback)
+//                                 16 expression nested too deeply
 // A result that is not a finite number is always an error: the square root of
 // a negative number and a power without a real value are error 8, an
 // operation that overflows is error 9.
+// Parentheses, signs, function arguments and powers nest at most
+// QV_INTERPRET_MAX_DEPTH deep; deeper nesting stops the interpretation with
+// error 16, so no text can exhaust the stack.
 // Warning 1 (get_warning_type) marks a number written with a leading zero
 // ("007"); it never makes the interpretation fail.
 #include "base/qv_interp_vars.h"
 #include "base/wide_string.h"
+
+constexpr int QV_INTERPRET_MAX_DEPTH = 200;
 
 // The variable callback's answers; any other answer counts as not found.
 enum GET_VAR_VAL_type : int {
@@ -134,6 +140,13 @@ private:
     double function(int kind, double argument);
     double variable(const char* name);
     double finite(double value);
+    // Counts one level of nesting for the scope of a grammar rule that can
+    // recur; throws error 16 past QV_INTERPRET_MAX_DEPTH.
+    struct Nesting {
+        explicit Nesting(QV_simp_intprt& engine);
+        ~Nesting() { --engine.depth; }
+        QV_simp_intprt& engine;
+    };
     void set_error(int code, const UnicodeString& text = UnicodeString(), double value = 0.0);
 
     int names_mode = 0;
@@ -143,6 +156,7 @@ private:
     char group_separator = ' ';
     TOKEN pushed{};
     bool has_pushed = false;
+    int depth = 0;
     int error_code = 0;
     UnicodeString error_text;
     double error_value = 0.0;

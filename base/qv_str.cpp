@@ -233,8 +233,13 @@ void QvStr::format_at(int at, const char* format, va_list args) {
     va_copy(measure, args);
     const int n = qv_vsnprintf(static_cast<char*>(nullptr), 0, format, measure);
     va_end(measure);
+    if (n < 0) return;
+    // The arguments (and the format) may be this string's own text: they are
+    // formatted into a block of their own before this block changes.
+    std::string formatted(size_t(n) + 1, '\0');
+    qv_vsnprintf(formatted.data(), formatted.size(), format, args);
     grow_exact(at + n);
-    qv_vsnprintf(text + at, size_t(n) + 1, format, args);
+    std::memcpy(text + at, formatted.data(), size_t(n));
     set_length(at + n);
 }
 

@@ -47,7 +47,9 @@ int path_sopen(const char16_t* name, int flags, int) {
 }
 
 char16_t* make_full_file_name(char16_t* destination, const char16_t* name) {
-    if (destination) qv::wcopy(destination, full_name(name).c_str(), QV_MAX_PATH);
+    if (!destination) return destination;
+    const UnicodeString path = full_name(name);
+    qv::wcopy(destination, fits_path(path) ? path.c_str() : u"", QV_MAX_PATH);
     return destination;
 }
 
@@ -72,12 +74,12 @@ void std_commit_file(int fd) {
 }
 
 int qvfl_copy_file_h_h(int target, int source) {
-    qvfl_lseek(target, 0, 0);
-    qvfl_lseek(source, 0, 0);
+    if (qvfl_lseek(target, 0, 0) < 0 || qvfl_lseek(source, 0, 0) < 0) return 1;
     std::vector<char> piece(64 * 1024);
     for (;;) {
         const int32_t n = qvfl_read(source, piece.data(), static_cast<unsigned>(piece.size()));
-        if (n <= 0) break;
+        if (n < 0) return 1; // a failed read is no end of the file
+        if (n == 0) break;
         if (qvfl_write(target, piece.data(), static_cast<unsigned>(n)) != n) return 1;
     }
     qvfl_commit_file(target);

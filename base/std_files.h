@@ -11,8 +11,8 @@
 int path_open(const char16_t* name, int flags);
 // The same; the share flags have no meaning on Linux and are ignored.
 int path_sopen(const char16_t* name, int flags, int share);
-// Writes that composed path into the destination (QV_MAX_PATH characters) and
-// returns it.
+// Writes that composed path into the destination (QV_MAX_PATH characters; an
+// empty text when it doesn't fit) and returns it.
 char16_t* make_full_file_name(char16_t* destination, const char16_t* name);
 // Whether the path is absolute (the drive and folder of a full name).
 bool is_full_file_name(const char16_t* path);
@@ -23,8 +23,9 @@ int64_t std_lwrite(int fd, uint64_t offset, const void* buffer, uint64_t size);
 // Commits a descriptor's file to disk.
 void std_commit_file(int fd);
 // Copies the whole content of the source handle (qvfl) into the target: both
-// rewound, pieces of 64 KiB until a read gives 0 or -1; 1 at once on a short
-// write; else the target is committed and 0 returned.
+// rewound, pieces of 64 KiB until a read gives 0; 1 at once when a handle
+// can't be rewound, a read fails or a write is short; else the target is
+// committed and 0 returned.
 int qvfl_copy_file_h_h(int target, int source);
 // Creates or truncates the named file, copies the handle's content into it and
 // closes it; 3 when the file can't be opened, else the copy's result.

@@ -274,8 +274,9 @@ void Element_Parser::run() {
             }
             break;
         case CONTENT:
-            if (is_space(c) && token.empty()) {
-                // leading white space of a text is dropped
+            if (is_space(c) && token.empty() && !node->get_value()) {
+                // leading white space of the element's text is dropped; text
+                // after a child keeps the white space that separates it
             } else if (c == '\n') {
                 token += "\r\n";
             } else if (c == '&') {

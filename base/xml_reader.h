@@ -10,7 +10,9 @@
 // Texts: leading white space of an element's text is dropped, trailing white
 // space kept; a line feed in a text or attribute value becomes a carriage
 // return and a line feed, and a tab in an attribute value a space. Text after
-// a child element is appended to the element's value.
+// a child element is appended to the element's value with its white space
+// ("<a>x<b/> y</a>" reads "x y"); white space alone before the element has
+// any text is dropped.
 #include <cstdint>
 #include <string>
 

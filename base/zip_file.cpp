@@ -55,13 +55,15 @@ Zip_File::~Zip_File() {
 
 bool Zip_File::record_current() {
     unz_file_info64 info{};
-    if (unzGetCurrentFileInfo64(as_unz(archive), &info, current_file_name,
-                                sizeof current_file_name - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
+    if (unzGetCurrentFileInfo64(as_unz(archive), &info, nullptr, 0, nullptr, 0, nullptr, 0) !=
+        UNZ_OK)
         return false;
-    const size_t n = info.size_filename < sizeof current_file_name - 1
-                         ? size_t(info.size_filename)
-                         : sizeof current_file_name - 1;
-    current_file_name[n] = 0;
+    // The whole name: a cut one would name another entry.
+    std::string name(size_t(info.size_filename), '\0');
+    if (unzGetCurrentFileInfo64(as_unz(archive), &info, name.data(), uLong(name.size()), nullptr, 0,
+                                nullptr, 0) != UNZ_OK)
+        return false;
+    current_file_name = std::move(name);
     current_file_size = uint32_t(info.uncompressed_size);
     return true;
 }

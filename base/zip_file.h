@@ -4,6 +4,7 @@
 // The system's minizip is built without encryption, so an entry that needs a
 // password can't be opened.
 #include <cstdint>
+#include <string>
 
 #include "base/wide_string.h"
 
@@ -53,8 +54,8 @@ public:
     // whole, or its check sum is wrong.
     bool read_text_file(const char* name, UnicodeString& text);
 
-    // The entry last moved to.
-    const char* current_name() const { return current_file_name; }
+    // The entry last moved to, its whole name (however long).
+    const char* current_name() const { return current_file_name.c_str(); }
     uint32_t current_size() const { return current_file_size; }
     int32_t entry_count() const { return number_entry; }
     bool is_open() const { return archive != nullptr; }
@@ -66,7 +67,7 @@ private:
 
     void* archive = nullptr; // minizip reading handle
     int32_t number_entry = 0;
-    char current_file_name[260] = {};
+    std::string current_file_name;
     uint32_t current_file_size = 0;
     bool file_opened = false;
     bool entry_done = false; // the open entry was read to its end and checked

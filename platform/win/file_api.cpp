@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "platform/win/code_page.h"
 
@@ -27,6 +30,25 @@ std::mutex g_mutex;
 std::map<int, OpenEntry>& open_files() {
     static auto* files = new std::map<int, OpenEntry>();
     return *files;
+}
+
+// Byte ranges locked through handles of this process: the file's identity, the
+// handle and the range [start, end).
+struct LockedRange {
+    dev_t dev;
+    ino_t ino;
+    int handle;
+    uint64_t start;
+    uint64_t end;
+};
+std::vector<LockedRange>& locked_ranges() {
+    static auto* ranges = new std::vector<LockedRange>();
+    return *ranges;
+}
+
+// The end of a range, held at the largest offset when it would run past it.
+uint64_t range_end(uint64_t offset, uint64_t length) {
+    return length > UINT64_MAX - offset ? UINT64_MAX : offset + length;
 }
 
 bool sharing_conflict(const struct stat& st, bool read, bool write, uint32_t share) {
@@ -115,6 +137,8 @@ bool CloseHandle(int handle) {
     {
         std::lock_guard lock(g_mutex);
         open_files().erase(handle);
+        std::erase_if(locked_ranges(),
+                      [handle](const LockedRange& r) { return r.handle == handle; });
     }
     return ::close(handle) == 0;
 }
@@ -197,14 +221,41 @@ bool range_lock(int handle, uint64_t offset, uint64_t length, short type) {
 bool LockFile(int handle, uint64_t offset, uint64_t length) {
     struct stat st {};
     if (::fstat(handle, &st) != 0) return false;
-    // A write lock needs a descriptor open for writing; read-only handles take
-    // a read lock, which still excludes writers' locks.
+    if (length == 0) return true;
+    const uint64_t end = range_end(offset, length);
+    std::lock_guard lock(g_mutex);
+    // Within the process every range is exclusive, whatever the handle's
+    // access: the lock table below holds them all.
+    for (const LockedRange& r : locked_ranges()) {
+        if (r.dev == st.st_dev && r.ino == st.st_ino && r.start < end && offset < r.end) {
+            errno = EACCES; // ERROR_LOCK_VIOLATION
+            return false;
+        }
+    }
+    // Other processes are held off by an open-file-description lock. A write
+    // lock needs a descriptor open for writing; read-only handles take a read
+    // lock, which still excludes writers' locks.
     const int mode = ::fcntl(handle, F_GETFL);
     const short type = (mode & O_ACCMODE) == O_RDONLY ? F_RDLCK : F_WRLCK;
-    return range_lock(handle, offset, length, type);
+    if (!range_lock(handle, offset, length, type)) return false;
+    locked_ranges().push_back(LockedRange{st.st_dev, st.st_ino, handle, offset, end});
+    return true;
 }
 
 bool UnlockFile(int handle, uint64_t offset, uint64_t length) {
+    if (length == 0) return true;
+    const uint64_t end = range_end(offset, length);
+    std::lock_guard lock(g_mutex);
+    auto& ranges = locked_ranges();
+    const auto found = std::find_if(ranges.begin(), ranges.end(), [&](const LockedRange& r) {
+        return r.handle == handle && r.start == offset && r.end == end;
+    });
+    if (found == ranges.end()) {
+        errno = ENOLCK; // ERROR_NOT_LOCKED: only a range locked as a whole unlocks
+        return false;
+    }
+    ranges.erase(found);
+    // Ranges never overlap, so releasing this one leaves the others locked.
     return range_lock(handle, offset, length, F_UNLCK);
 }
 

@@ -67,9 +67,13 @@ bool SetEndOfFile(int handle);
 // Writes the file's buffers to the disk (fsync).
 bool FlushFileBuffers(int handle);
 
-// Locks or unlocks a byte range for exclusive use, like LockFile / UnlockFile:
-// a lock held through another handle, in this process or another, makes a
-// lock of an overlapping range fail at once.
+// Locks or unlocks a byte range for exclusive use, like LockFile / UnlockFile.
+// Within the process a range is exclusive whatever the handles' access: a lock
+// of a range that overlaps one held through any handle of the same file (this
+// one too) fails at once (EACCES). Other processes are held off by
+// open-file-description locks, which a read-only handle can only take shared.
+// Only a range locked as a whole unlocks (ENOLCK otherwise); closing the
+// handle releases its ranges. A range of length 0 locks nothing.
 bool LockFile(int handle, uint64_t offset, uint64_t length);
 bool UnlockFile(int handle, uint64_t offset, uint64_t length);
 

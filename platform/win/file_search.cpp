@@ -31,11 +31,19 @@ bool has_wildcards(const std::u16string& s) {
     return s.find_first_of(u"*?") != std::u16string::npos;
 }
 
-bool make_entry(const std::string& folder, const std::u16string& name, FindData& out) {
+// The entry of a name in the folder. A listed link to a folder is no folder
+// (faSymLink instead of faDirectory), so no walk goes through it; a name given
+// whole is followed wherever it leads.
+bool make_entry(const std::string& folder, const std::u16string& name, FindData& out, bool listed) {
+    const std::string path = folder + wide_to_utf8(name);
     struct stat st {};
-    if (::stat((folder + wide_to_utf8(name)).c_str(), &st) != 0) return false;
+    if (::stat(path.c_str(), &st) != 0) return false;
     out.name = name;
     out.attributes = attributes_of(name, st);
+    struct stat link {};
+    if (listed && (out.attributes & faDirectory) && ::lstat(path.c_str(), &link) == 0 &&
+        S_ISLNK(link.st_mode))
+        out.attributes = (out.attributes & ~faDirectory) | faSymLink;
     out.size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
     out.time = st.st_mtim.tv_sec;
     out.milliseconds = static_cast<int32_t>(st.st_mtim.tv_nsec / 1000000);
@@ -80,7 +88,7 @@ bool FileSearch::first(const std::u16string& mask, uint32_t attributes) {
     if (pattern.empty()) return false;
     if (!has_wildcards(pattern)) {
         FindData e;
-        if (pattern != u"." && pattern != u".." && make_entry(folder, pattern, e) && keep(e))
+        if (pattern != u"." && pattern != u".." && make_entry(folder, pattern, e, false) && keep(e))
             entries_.push_back(std::move(e));
         return !entries_.empty();
     }
@@ -92,7 +100,7 @@ bool FileSearch::first(const std::u16string& mask, uint32_t attributes) {
         const std::u16string name = utf8_to_wide(raw);
         if (!wildcard_match(pattern, name)) continue;
         FindData e;
-        if (make_entry(folder, name, e) && keep(e)) entries_.push_back(std::move(e));
+        if (make_entry(folder, name, e, true) && keep(e)) entries_.push_back(std::move(e));
     }
     ::closedir(dir);
     std::sort(entries_.begin(), entries_.end(),

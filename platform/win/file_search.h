@@ -13,6 +13,9 @@ constexpr uint32_t faHidden = 0x02;   // the name starts with '.'
 constexpr uint32_t faSysFile = 0x04;  // neither a regular file nor a folder
 constexpr uint32_t faDirectory = 0x10;
 constexpr uint32_t faArchive = 0x20; // every regular file, as Windows marks files
+// A symbolic link to a folder met in a listing (Windows' reparse point): listed
+// as an entry of its own, never as a folder, so that no walk descends into it.
+constexpr uint32_t faSymLink = 0x400;
 
 struct FindData {
     std::u16string name;      // name only, without the folder
@@ -31,7 +34,9 @@ public:
     // name); a last part without wildcards names one entry exactly. Entries
     // whose attributes have faHidden, faSysFile or faDirectory not given in
     // `attributes` are left out, as are "." and "..". Entries come in name
-    // order. Returns whether there is an entry.
+    // order. Links are followed, except that a link to a folder met in a
+    // listing (a mask with wildcards) is reported with faSymLink instead of
+    // faDirectory. Returns whether there is an entry.
     bool first(const std::u16string& mask, uint32_t attributes);
     // Moves to the next entry; whether there is one.
     bool next();

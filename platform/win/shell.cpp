@@ -1,12 +1,13 @@
 #include "platform/win/shell.h"
 
-#include <spawn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "platform/win/code_page.h"
 
@@ -30,6 +31,32 @@ bool has_scheme(const std::string& text) {
     return true;
 }
 
+// The program's file as execvp would find it on PATH (the system's default
+// path when PATH is not set); empty when there is none.
+std::string find_program(const std::string& program) {
+    const char* variable = std::getenv("PATH");
+    std::string path = variable ? variable : "/usr/local/bin:/usr/bin:/bin";
+    size_t start = 0;
+    for (;;) {
+        const size_t colon = path.find(':', start);
+        std::string folder = path.substr(start, colon == std::string::npos ? colon : colon - start);
+        if (folder.empty()) folder = ".";
+        const std::string candidate = folder + "/" + program;
+        struct stat st {};
+        if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        if (colon == std::string::npos) return {};
+        start = colon + 1;
+    }
+}
+
+// Reports errno through the pipe (from a forked child: async-signal-safe).
+void tell_error(int pipe_end) {
+    const int error = errno;
+    [[maybe_unused]] const ssize_t n = ::write(pipe_end, &error, sizeof error);
+}
+
 } // namespace
 
 intptr_t shell_open(const std::u16string& target) {
@@ -37,20 +64,43 @@ intptr_t shell_open(const std::u16string& target) {
     if (native.empty()) return SE_ERR_FNF;
     struct stat st {};
     if (!has_scheme(native) && ::stat(native.c_str(), &st) != 0) return SE_ERR_FNF;
-    std::string program = "xdg-open";
+    std::string program = find_program("xdg-open");
+    if (program.empty()) return SE_ERR_NOASSOC;
+    std::string name = "xdg-open";
     // "--" is not understood by xdg-open; a target starting with '-' is made
     // a path instead so it can't be taken for an option.
     std::string argument = native[0] == '-' ? "./" + native : native;
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
-        return SE_ERR_NOASSOC;
-    std::thread([pid] {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    char* argv[] = {name.data(), argument.data(), nullptr};
+
+    // The program is started by a child that ends at once, so it belongs to
+    // init and nothing of this module (which may be unloaded meanwhile) waits
+    // for it. A pipe closed by the exec tells whether the program started:
+    // between fork and exec only async-signal-safe calls are made.
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return SE_ERR_NOASSOC;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const pid_t grandchild = ::fork();
+        if (grandchild == 0) {
+            ::execve(program.c_str(), argv, environ);
+            tell_error(report[1]);
+            ::_exit(127);
         }
-    }).detach();
-    return SE_OPEN_OK;
+        if (grandchild < 0) tell_error(report[1]);
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    int error = 0;
+    ssize_t got = -1;
+    if (child > 0) {
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        while ((got = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+        }
+    }
+    ::close(report[0]);
+    return got == 0 ? SE_OPEN_OK : SE_ERR_NOASSOC;
 }
 
 } // namespace win

@@ -19,4 +19,11 @@ std::u16string GetTempFileNameW(const std::u16string& folder, const std::u16stri
 std::u16string create_unique_file(const std::u16string& folder, const std::u16string& prefix,
                                   const std::u16string& extension);
 
+// The same file kept open: its descriptor, open for writing only (close it
+// with close or CloseHandle), or -1; its path goes to `path` (empty on
+// failure). Whoever writes through the descriptor writes the file that was
+// created, whatever happens to its name meanwhile.
+int open_unique_file(const std::u16string& folder, const std::u16string& prefix,
+                     const std::u16string& extension, std::u16string& path);
+
 } // namespace win

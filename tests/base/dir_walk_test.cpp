@@ -72,3 +72,29 @@ TEST(DirWalk, WalksTheTreeAndStopsOnAnAnswerAboveOne) {
     WalkLog missing;
     EXPECT_EQ(for_each_dir_and_file(dir.wide("nope").c_str(), u"*", 0, record, &missing), 0);
 }
+
+// Links to folders are listed as entries, never entered: two links to the
+// parent made the walk repeat the tree without end.
+TEST(DirWalk, LinksToFoldersAreListedNotEntered) {
+    TempDir dir;
+    dir.write("sub/f.xml", "");
+    std::filesystem::create_directory_symlink("..", dir.path() / "sub/up1");
+    std::filesystem::create_directory_symlink("..", dir.path() / "sub/up2");
+    std::filesystem::create_directory_symlink(dir.path() / "sub", dir.path() / "again");
+    struct Limited {
+        WalkLog log;
+        int calls = 0;
+    } walk;
+    auto limited = [](FDF_MESSAGE_type message, Find_File* entry, void* data) -> int32_t {
+        auto* w = static_cast<Limited*>(data);
+        if (++w->calls > 100) return 98; // the walk repeats itself
+        return record(message, entry, &w->log);
+    };
+    EXPECT_EQ(for_each_dir_and_file(dir.wide().c_str(), u"*", 0, limited, &walk), 1);
+    EXPECT_EQ(walk.log.events,
+              (std::vector<std::string>{"1:again", "0:sub", "1:f.xml", "1:up1", "1:up2", "2:sub"}));
+    // A linked folder named as the walk's start is walked.
+    WalkLog start;
+    EXPECT_EQ(for_each_dir_and_file(dir.wide("again").c_str(), u"*.xml", 0, record, &start), 1);
+    EXPECT_EQ(start.events, (std::vector<std::string>{"1:f.xml"}));
+}

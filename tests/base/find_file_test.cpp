@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/find_file.h"
+#include "base/path_buffers.h"
 #include "tests/common/temp_dir.h"
 
 TEST(FindFile, EntriesAndFileTests) {
@@ -39,4 +40,34 @@ TEST(FindFile, EntriesAndFileTests) {
     dir.write("b.temp", "in the way");
     EXPECT_FALSE(file_enable_exclusive_open(dir.wide("b.txt").c_str()));
     EXPECT_EQ(read_file(dir.path() / "b.temp"), "in the way");
+}
+
+TEST(FindFile, LinkedFoldersAreNoFoldersInListings) {
+    TempDir dir;
+    dir.write("real/x.txt", "");
+    std::filesystem::create_directory_symlink(dir.path() / "real", dir.path() / "link");
+    const std::u16string mask = dir.wide() + u"*";
+    std::vector<std::u16string> folders, links;
+    for (Find_File f(mask.c_str(), win::faDirectory); f.flag(); f.Next()) {
+        if (f.IsDirectory()) folders.emplace_back(f.get_name());
+        if (f.get_attributes() & win::faSymLink) links.emplace_back(f.get_name());
+    }
+    EXPECT_EQ(folders, (std::vector<std::u16string>{u"real"}));
+    EXPECT_EQ(links, (std::vector<std::u16string>{u"link"}));
+    // Named whole, the link leads where it points.
+    EXPECT_TRUE(is_file(dir.wide("link").c_str(), win::faDirectory));
+    EXPECT_TRUE(is_file(dir.wide("link/x.txt").c_str(), 0));
+}
+
+// The ".temp" name of a path too long for a path buffer would be cut to a
+// different file's name: the test fails rather than rename anything.
+TEST(FindFile, ExclusiveOpenOfAPathTooLongForItsTemporaryName) {
+    TempDir dir;
+    const std::string folder = std::string(120, 'f');
+    const std::string name = std::string(150, 'n') + ".x";
+    dir.write(folder + "/" + name, "data");
+    const std::u16string path = dir.wide(folder + "/" + name);
+    ASSERT_GE(path.size(), size_t(QV_MAX_PATH));
+    EXPECT_FALSE(file_enable_exclusive_open(path.c_str()));
+    EXPECT_EQ(TempDir::read(dir.path() / folder / name), "data");
 }

@@ -1,6 +1,7 @@
 #include "base/mmsm.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -173,6 +174,62 @@ TEST(Mmsm, DamagedCompressedBodiesDontOpen) {
     }
 }
 
+// A body that inflates past the largest image is refused while inflating:
+// zeros deflate about a thousand to one, so a file of a few hundred KiB would
+// otherwise claim 256 MiB and more.
+TEST(Mmsm, ACompressionBombDoesntOpen) {
+    TempDir dir;
+    // The stream's first word is scrambled: the key is what a small file's
+    // stored word differs by from zlib's own stream of the same body.
+    const std::string small_body = "small body";
+    make_compressed(dir.wide("small.qv"), "", small_body);
+    const std::string small = TempDir::read(dir.path() / "small.qv");
+    uLongf packed_size = compressBound(uLong(small_body.size()));
+    std::string packed(packed_size, '\0');
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &packed_size,
+                        reinterpret_cast<const Bytef*>(small_body.data()), small_body.size(), 1),
+              Z_OK);
+    char key[4];
+    for (int i = 0; i < 4; ++i)
+        key[i] = char(small[293 + i] ^ packed[i]);
+
+    // The small file's header, then a body of that many zeros.
+    auto zeros_file = [&](uint64_t count) {
+        std::string file = small.substr(0, 293);
+        z_stream z{};
+        EXPECT_EQ(deflateInit(&z, 9), Z_OK);
+        const std::string zeros(1 << 20, '\0');
+        char out[1 << 16];
+        int status = Z_OK;
+        while (status != Z_STREAM_END) {
+            const uint64_t piece = count < zeros.size() ? count : zeros.size();
+            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+            z.avail_in = unsigned(piece);
+            count -= piece;
+            do {
+                z.next_out = reinterpret_cast<Bytef*>(out);
+                z.avail_out = sizeof out;
+                status = deflate(&z, count ? Z_NO_FLUSH : Z_FINISH);
+                file.append(out, sizeof out - z.avail_out);
+            } while (z.avail_out == 0);
+        }
+        deflateEnd(&z);
+        for (int i = 0; i < 4; ++i)
+            file[293 + i] = char(file[293 + i] ^ key[i]);
+        return file;
+    };
+    dir.write("zeros.qv", zeros_file(100000));
+    {
+        Image f(mmsm_open(dir.wide("zeros.qv").c_str(), MMSM_FILE_COMPRESSED, QVFL_RDONLY));
+        ASSERT_GE(f.h, 0); // the stream is made right
+        EXPECT_EQ(mmsm_filelength(f.h), 293u + 100000u);
+    }
+    const std::string bomb = zeros_file(MMSM_MAX_INFLATED_IMAGE - 293 + 1);
+    EXPECT_LT(bomb.size(), size_t(1) << 20);
+    dir.write("bomb.qv", bomb);
+    EXPECT_EQ(mmsm_open(dir.wide("bomb.qv").c_str(), MMSM_FILE_COMPRESSED, QVFL_RDONLY), -1);
+}
+
 TEST(Mmsm, PlainFilesOpenAsCompressedKindAndCompressOnSave) {
     TempDir dir;
     // Too short to hold a header: it stays plain.
@@ -303,6 +360,16 @@ TEST(Mmsm, FlagsAndCounters) {
     uint32_t sum = 1000;
     EXPECT_TRUE(calc_file_checksum_uint32(f.h, 1, &sum));
     EXPECT_EQ(sum, 1003u);
+}
+
+TEST(Mmsm, ChecksumOfAnUnreadableFileFails) {
+    TempDir dir;
+    dir.write("w.bin", "\x01\x02\x03");
+    Image f(mmsm_open(dir.wide("w.bin").c_str(), MMSM_FILE_DIRECT, QVFL_WRONLY));
+    ASSERT_GE(f.h, 0);
+    uint32_t sum = 7;
+    EXPECT_FALSE(calc_file_checksum_uint32(f.h, 0, &sum));
+    EXPECT_EQ(sum, 7u); // no partial sum
 }
 
 TEST(Mmsm, ChangeFileHandleMovesTheImage) {

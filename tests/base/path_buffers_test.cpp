@@ -31,11 +31,26 @@ TEST(Paths, BufferFunctions) {
     EXPECT_EQ(std::u16string(strip_invalid_chars(invalid)), u"a_b*c_d__e_f_");
     EXPECT_EQ(std::u16string(path_ansi_to_wide(out, "/tmp/\xC5\xBC\xC3\xB3\xC5\x82w", 20)),
               u"/tmp/żółw");
-    EXPECT_EQ(std::u16string(path_ansi_to_wide(out, "/abcdef", 4)), u"/ab");
+    EXPECT_EQ(std::u16string(path_ansi_to_wide(out, "/abcdef", 4)), u""); // never cut
     EXPECT_TRUE(check_full_name_ready(u"/x"));
     EXPECT_FALSE(check_full_name_ready(u"x"));
-    // Long paths are cut, never written past the buffer.
+}
+
+// A path that doesn't fit its buffer is never cut: a cut path names another
+// file or folder. It comes out empty, so whatever acts on it fails.
+TEST(Paths, PathsThatDontFitComeOutEmpty) {
+    char16_t out[QV_MAX_PATH];
     const std::u16string long_path = u"/" + std::u16string(500, u'a') + u"/f.txt";
-    change_file_and_ext(out, long_path.c_str(), u"n", u".e");
-    EXPECT_EQ(std::u16string(out).size(), size_t(QV_MAX_PATH - 1));
+    EXPECT_EQ(std::u16string(change_file_and_ext(out, long_path.c_str(), u"n", u".e")), u"");
+    EXPECT_EQ(std::u16string(add_dir(out, long_path.c_str(), u"sub")), u"");
+    EXPECT_EQ(std::u16string(extract_from_path(out, long_path.c_str(), EXP_DIR)), u"");
+    // At the limit: 259 characters fit, a '/' more doesn't.
+    const std::u16string at_limit = u"/" + std::u16string(QV_MAX_PATH - 2, u'b');
+    EXPECT_EQ(std::u16string(change_file_and_ext(out, at_limit.c_str(), nullptr, nullptr)),
+              at_limit);
+    EXPECT_EQ(std::u16string(to_path(out)), u"");
+    char narrow[QV_MAX_PATH], removed[QV_MAX_PATH];
+    const std::string long_narrow = "/x/" + std::string(300, 'c');
+    EXPECT_STREQ(del_dir(narrow, long_narrow.c_str(), removed), "");
+    EXPECT_EQ(std::u16string(path_ansi_to_wide(out, long_narrow.c_str(), QV_MAX_PATH)), u"");
 }

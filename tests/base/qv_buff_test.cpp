@@ -267,6 +267,68 @@ TEST(QvBuff, ViewsRefuseAppending) {
     EXPECT_EQ(b.length, 4u);
 }
 
+// A view never resizes or frees the memory it shows: writes that need room
+// move its bytes into a block of its own first, and new contents never go
+// into the viewed memory.
+TEST(QvBuff, ViewsCopyBeforeTheyChange) {
+    char memory[8] = "abcdefg";
+    {
+        QvBuff b;
+        b.set_ext_buffer(memory, 7);
+        b.cpy("xyz", 3);
+        EXPECT_TRUE(b.owns_data);
+        EXPECT_EQ(bytes_of(b), "xyz");
+        b.set_ext_buffer(memory, 4);
+        b.cursor = b.data + 2;
+        char* room = b.set_buff_len(10);
+        ASSERT_NE(room, memory);
+        EXPECT_TRUE(b.owns_data);
+        EXPECT_EQ(bytes_of(b), "abcd"); // the viewed bytes, now its own
+        EXPECT_EQ(offset(b), 2u);
+        EXPECT_GE(b.capacity, 14u);
+        b.add("!", 1);
+        EXPECT_EQ(bytes_of(b), "abcd!");
+    }
+    EXPECT_STREQ(memory, "abcdefg");
+
+    // A sub-buffer is a view of its parent's bytes: reading a counted block
+    // into it replaces its contents with memory of its own.
+    QvBuff parent;
+    parent.add_uint32(3);
+    parent.add("sub", 3);
+    parent.cursor = parent.data;
+    QvBuff sub;
+    ASSERT_TRUE(parent.set_sub_buff(&sub));
+    EXPECT_FALSE(sub.owns_data);
+    TempDir dir;
+    const auto path = dir.wide("block.bin");
+    const int h = qvfl_open(path.c_str(), QVFL_RDWR | QVFL_CREAT | QVFL_TRUNC);
+    ASSERT_GE(h, 0);
+    QvBuff block;
+    block.add("a longer block", 14);
+    EXPECT_EQ(block.qvfl_write_len_buff(h), 14);
+    qvfl_lseek(h, 0, 0);
+    EXPECT_TRUE(sub.qvfl_read_len_buff(h));
+    EXPECT_TRUE(sub.owns_data);
+    EXPECT_EQ(bytes_of(sub), "a longer block");
+    qvfl_close(h);
+    parent.cursor = parent.data;
+    ASSERT_TRUE(parent.set_sub_buff(&sub));
+    sub.cpy("12", 2);
+    EXPECT_EQ(bytes_of(parent), std::string("\x03\0\0\0sub", 7)); // the parent is untouched
+}
+
+TEST(QvBuff, AFailedLengthWriteFails) {
+    TempDir dir;
+    dir.write("r.bin", "");
+    const auto path = dir.wide("r.bin");
+    const int h = qvfl_open(path.c_str(), QVFL_RDONLY);
+    ASSERT_GE(h, 0);
+    QvBuff empty; // no bytes to write: only the length can fail
+    EXPECT_LT(empty.qvfl_write_len_buff(h), 0);
+    qvfl_close(h);
+}
+
 TEST(QvBuff, GrowthSteps) {
     QvBuff b;
     b.add("abc", 3);

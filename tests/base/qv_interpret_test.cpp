@@ -45,6 +45,25 @@ struct Row {
 const std::string kDigits201(201, '9');
 const std::u16string kDigits200(200, u'9');
 
+// Nesting: as deep as the interpreter goes, and far past it (each of these
+// overflowed the stack before the depth was bounded).
+std::string repeated(const std::string& part, int times, const std::string& tail) {
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += part;
+    return text + tail;
+}
+const int kDeepestParens = QV_INTERPRET_MAX_DEPTH - 2;
+const std::string kParensAtLimit =
+    repeated("(", kDeepestParens, "1") + std::string(size_t(kDeepestParens), ')');
+const std::string kParensPastLimit =
+    repeated("(", kDeepestParens + 1, "1") + std::string(size_t(kDeepestParens + 1), ')');
+const std::string kOpenParens(30000, '(');
+const std::string kSigns = repeated("-", 30000, "1");
+const std::string kPowers = repeated("2^", 30000, "1");
+const std::string kFunctions = repeated("sqrt(", 30000, "1");
+const std::u16string kTooDeep = u"Zbyt głęboko zagnieżdżone wyrażenie";
+
 const Row kRows[] = {
     // Empty texts and comments.
     {nullptr, true, 0, 0, u""},
@@ -125,6 +144,13 @@ const Row kRows[] = {
     {"inactive", false, 0, 14, u"Odwołanie do nieaktywnej pozycji: inactive", 0, u"", true},
     {"bracket", false, 0, 15, u"Brak nawiasu ']'", 0, u"", true},
     {"1 + dup", false, kUnwritten, 10, u"Redefiniowana zmienna: dup", 0, u"", true},
+    // Nesting depth.
+    {kParensAtLimit.c_str(), true, 1, 0, u""},
+    {kParensPastLimit.c_str(), false, kUnwritten, 16, kTooDeep},
+    {kOpenParens.c_str(), false, kUnwritten, 16, kTooDeep},
+    {kSigns.c_str(), false, kUnwritten, 16, kTooDeep},
+    {kPowers.c_str(), false, kUnwritten, 16, kTooDeep},
+    {kFunctions.c_str(), false, kUnwritten, 16, kTooDeep},
 };
 
 } // namespace

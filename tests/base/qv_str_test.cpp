@@ -82,6 +82,29 @@ TEST(QvStr, AssignmentForms) {
     EXPECT_STREQ(g.s.c_str(), "abcabc");
 }
 
+// Formatting with the string's own text among the arguments (or as the
+// format): the arguments are read before the block grows or is written.
+TEST(QvStr, FormattingItsOwnText) {
+    Owned o;
+    QvStr& s = o.s;
+    s.set("abc"); // capacity 4: every form below has to grow
+    s.sprintf("%s-%s-%s", s.c_str(), s.c_str(), s.c_str());
+    EXPECT_STREQ(s.c_str(), "abc-abc-abc");
+    s.add_sprintf("+%s", s.c_str());
+    EXPECT_STREQ(s.c_str(), "abc-abc-abc+abc-abc-abc");
+    s.set("%s!");
+    s.sprintf(s.c_str(), "x");
+    EXPECT_STREQ(s.c_str(), "x!");
+    // Room enough: the text is still read before it is overwritten.
+    Owned r;
+    r.s.alloc_buff_size(64);
+    r.s.set("ab");
+    r.s.sprintf("<%s>", r.s.c_str());
+    EXPECT_STREQ(r.s.c_str(), "<ab>");
+    r.s.add_sprintf("%s", r.s.c_str());
+    EXPECT_STREQ(r.s.c_str(), "<ab><ab>");
+}
+
 TEST(QvStr, Utf8WithAndWithoutBreaks) {
     Owned o;
     o.s.set_utf8("a\nb", true);

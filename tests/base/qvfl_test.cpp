@@ -153,4 +153,14 @@ TEST(Qvfl, CopyBetweenHandles) {
     EXPECT_EQ(qvfl_copy_file_n_h(dir.wide("dst").c_str(), source.h), 0);
     EXPECT_EQ(read_file(dir.path() / "dst"), content);
     EXPECT_EQ(qvfl_copy_file_n_h(dir.wide("missing/dst").c_str(), source.h), 3);
+
+    // A source that can't be read is a failure, not an empty file.
+    Handle unreadable(qvfl_open(src.c_str(), QVFL_WRONLY));
+    ASSERT_GE(unreadable.h, 0);
+    EXPECT_EQ(qvfl_copy_file_n_h(dir.wide("dst").c_str(), unreadable.h), 1);
+    dir.write("kept", "old");
+    const auto kept = dir.wide("kept");
+    Handle target(qvfl_open(kept.c_str(), QVFL_RDWR));
+    ASSERT_GE(target.h, 0);
+    EXPECT_EQ(qvfl_copy_file_h_h(target.h, unreadable.h), 1);
 }

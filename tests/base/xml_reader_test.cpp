@@ -77,12 +77,15 @@ TEST(XmlReader, ElementTexts) {
         const char* xml;
         const char* value; // of the root
     } cases[] = {
-        {"<a>  text  <b/></a>", "text  "},     // leading white space dropped, trailing kept
-        {"<a>x<b/>y</a>", "xy"},               // text after a child element is read
-        {"<a><b/>\n  tail\n</a>", "tail\r\n"}, // line feeds become CR LF
-        {"<a>x<!-- note -->y</a>", "xy"},      // a comment splits nothing
-        {"<a>one\r\ntwo</a>", "one\r\ntwo"},   // carriage returns never arrive
-        {"<a>&lt;&#65;&AMP;</a>", "<A&"},      // predefined entities ignore case
+        {"<a>  text  <b/></a>", "text  "}, // leading white space dropped, trailing kept
+        {"<a>x<b/>y</a>", "xy"},           // text after a child element is read
+        {"<a>x<b/> y</a>", "x y"},         // with the white space before it
+        {"<a>x<!-- c --> y</a>", "x y"},
+        {"<a>\n  <b/>\n  <c/>\n</a>", "(null)"}, // indentation between children is no text
+        {"<a><b/>\n  tail\n</a>", "tail\r\n"},   // line feeds become CR LF
+        {"<a>x<!-- note -->y</a>", "xy"},        // a comment splits nothing
+        {"<a>one\r\ntwo</a>", "one\r\ntwo"},     // carriage returns never arrive
+        {"<a>&lt;&#65;&AMP;</a>", "<A&"},        // predefined entities ignore case
         {"<a>&#x41;&#66;&quot;&apos;&gt;</a>", "AB\"'>"},
         {"<a>&#32;&#32;x</a>", "  x"}, // spaces by reference are kept
         {"<a></a>", "(null)"},

@@ -161,6 +161,28 @@ TEST(ZipArchive, ReadingEntries) {
     EXPECT_FALSE(zip.unzip_current_file(u16(dir.path() / "no/folder/x").c_str()));
 }
 
+// An entry name longer than a path buffer is reported whole: cut, it would
+// name another entry (here the first one).
+TEST(ZipArchive, LongEntryNamesAreNotCut) {
+    TempDir dir;
+    const auto archive = dir.path() / "long.zip";
+    const std::string short_name = "d/" + std::string(257, 'n');
+    const std::string long_name = short_name + "/more.txt";
+    {
+        Zip_Write_File zip(u16(archive), true, nullptr);
+        zip.begin_write_file(short_name.c_str());
+        zip.write_file("short", 5);
+        zip.begin_write_file(long_name.c_str());
+        zip.write_file("long", 4);
+    }
+    Zip_File zip(u16(archive), nullptr);
+    ASSERT_TRUE(zip.goto_first_file());
+    EXPECT_EQ(zip.current_name(), short_name);
+    ASSERT_TRUE(zip.goto_next_file());
+    EXPECT_EQ(zip.current_name(), long_name);
+    EXPECT_EQ(read_entry(zip), "long");
+}
+
 TEST(ZipArchive, EntriesClimbingOutOfTheFolderAreNotExtracted) {
     TempDir dir;
     const auto archive = dir.path() / "evil.zip";

@@ -101,6 +101,32 @@ TEST(FileApi, LockHeldThroughAnotherHandleFails) {
     EXPECT_TRUE(LockFile(b.h, 12, 1));
 }
 
+// Read-only handles take shared locks of the system, which two handles could
+// both hold; within the process every lock is exclusive all the same.
+TEST(FileApi, LocksAreExclusiveWithinTheProcessWhateverTheAccess) {
+    TempDir dir;
+    dir.write("r.bin", "0123456789");
+    const auto path = dir.wide("r.bin");
+    const uint32_t all = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    Handle a(CreateFileW(path.c_str(), GENERIC_READ, all, OPEN_EXISTING));
+    Handle b(CreateFileW(path.c_str(), GENERIC_READ, all, OPEN_EXISTING));
+    ASSERT_GE(a.h, 0);
+    ASSERT_GE(b.h, 0);
+    EXPECT_TRUE(LockFile(a.h, 0, 4));
+    EXPECT_FALSE(LockFile(b.h, 2, 4));
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_FALSE(LockFile(a.h, 3, 1)); // the same handle can't lock a range twice
+    EXPECT_TRUE(LockFile(b.h, 4, 4));
+    EXPECT_FALSE(UnlockFile(b.h, 4, 2)); // only a whole range unlocks
+    EXPECT_FALSE(UnlockFile(b.h, 0, 4)); // nor another handle's
+    EXPECT_TRUE(UnlockFile(a.h, 0, 4));
+    EXPECT_TRUE(LockFile(b.h, 0, 4));
+    // Closing a handle releases its ranges.
+    CloseHandle(b.h);
+    b.h = -1;
+    EXPECT_TRUE(LockFile(a.h, 0, 8));
+}
+
 TEST(FileApi, FoldersAndEmptyPathsAreRefused) {
     TempDir dir;
     EXPECT_EQ(CreateFileW(dir.wide().c_str(), GENERIC_READ, 0, OPEN_EXISTING), -1);

@@ -1,10 +1,13 @@
 #include "platform/win/shell.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <string>
 #include <thread>
 
 #include "tests/common/temp_dir.h"
@@ -30,6 +33,39 @@ TEST(Shell, StartsXdgOpenWithTheTargetAsOneArgument) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(read_file(log), "[" + t + "]");
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "x"));
+}
+
+namespace {
+
+int thread_count() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+// The program is no child of ours, and no thread of the caller's module waits
+// for it: the module may be unloaded while the program runs.
+TEST(Shell, TheProgramIsNotOurChildAndNoThreadWaitsForIt) {
+    TempDir dir;
+    const auto log = dir.path() / "parent.txt";
+    const auto script =
+        dir.write("bin/xdg-open", "#!/bin/sh\necho $PPID > \"" + log.string() + ".part\"\nmv \"" +
+                                      log.string() + ".part\" \"" + log.string() + "\"\nsleep 1\n");
+    chmod(script.c_str(), 0755);
+    const std::string path = (dir.path() / "bin").string() + ":/usr/bin:/bin";
+    ScopedEnv env("PATH", path.c_str());
+
+    const int threads = thread_count();
+    EXPECT_GT(shell_open(u"https://example.invalid/"), 32);
+    EXPECT_EQ(thread_count(), threads);
+    for (int i = 0; i < 200 && !std::filesystem::exists(log); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::string parent = TempDir::read(log);
+    ASSERT_FALSE(parent.empty());
+    EXPECT_NE(std::stoi(parent), int(getpid()));
 }
 
 TEST(Shell, MissingFileAndMissingProgram) {
