@@ -72,7 +72,13 @@ FileORVWriter::FileORVWriter(const UnicodeString& path, const UnicodeString& ent
 }
 
 FileORVWriter::~FileORVWriter() {
-    if (!archive) return;
+    commit();
+}
+
+bool FileORVWriter::commit() {
+    if (committed_) return commit_result_;
+    committed_ = true;
+    if (!archive) return false;
     if (!archive->close()) failed_ = true;
     archive.reset();
     std::error_code failure;
@@ -85,9 +91,12 @@ FileORVWriter::~FileORVWriter() {
                                      : fs::perms::owner_read | fs::perms::owner_write |
                                            fs::perms::group_read | fs::perms::others_read;
         fs::permissions(temporary_, rights, failure);
-        fs::rename(temporary_, path_, failure);
+        if (!failure) fs::rename(temporary_, path_, failure);
+        if (failure) failed_ = true;
     }
-    if (failed_ || failure) fs::remove(temporary_, failure);
+    if (failed_) fs::remove(temporary_, failure);
+    commit_result_ = !failed_;
+    return commit_result_;
 }
 
 bool FileORVWriter::begin_write_orv(const char16_t* name) {

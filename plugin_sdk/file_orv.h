@@ -50,11 +50,18 @@ public:
     // create makes a new archive (replacing a file of that name); otherwise
     // entries are added to the existing archive. The archive is written to a
     // temporary file beside path (a copy of it, when adding) and put in
-    // path's place when the writer goes, unless a write failed: then path
-    // stays as it was. An empty path, or an archive that cannot be opened,
-    // gives a writer that answers false to everything.
+    // path's place by commit(), or when the writer goes, unless a write
+    // failed: then path stays as it was. An empty path, or an archive that
+    // cannot be opened, gives a writer that answers false to everything.
     FileORVWriter(const UnicodeString& path, const UnicodeString& prefix, bool create);
+    // Commits when commit() was not called (its result is lost then).
     ~FileORVWriter();
+    // Finishes the archive and puts it in path's place; whether path now
+    // holds everything written. False, with path as it was and no temporary
+    // file left, when there is no archive, a write failed, or the archive
+    // can't be finished or renamed into place (a folder of that name, say).
+    // Later calls answer as the first; writes after it answer false.
+    bool commit();
     FileORVWriter(const FileORVWriter&) = delete;
     FileORVWriter& operator=(const FileORVWriter&) = delete;
 
@@ -71,4 +78,6 @@ public:
 private:
     std::string path_, temporary_; // UTF-8
     bool failed_ = false;
+    bool committed_ = false;
+    bool commit_result_ = false;
 };

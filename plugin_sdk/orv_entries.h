@@ -39,14 +39,21 @@ protected:
 };
 
 enum class OrvRead {
-    missing, // the project has no such entry
-    read,    // the entry was read whole
-    failed,  // the entry is there but could not be read whole
+    missing,   // the project has no such entry
+    read,      // the entry was read whole
+    failed,    // the entry is there but could not be read whole
+    too_large, // the entry is larger than ORV_MAX_ENTRY_SIZE: not read
 };
 
+// The largest entry read from a project file (256 MiB); the plug-in's own
+// entries are a few KiB, so a larger size is damage or a forged file.
+constexpr uint32_t ORV_MAX_ENTRY_SIZE = uint32_t(256) << 20;
+
 // Reads the entry whole: its size, then its bytes, in as many reads as the
-// reader needs. Only a whole entry replaces bytes; when the entry is missing
-// or the read falls short, bytes stay as they were.
+// reader needs. Memory grows with the bytes actually read (pieces of at most
+// 1 MiB), never with the size the entry claims. Only a whole entry replaces
+// bytes; when the entry is missing, too large or the read falls short, bytes
+// stay as they were.
 OrvRead read_orv_entry(ORVReader& reader, const char16_t* name, std::string& bytes);
 
 // Writes the entry whole; false when the entry cannot be started or a write

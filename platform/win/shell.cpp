@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "platform/win/code_page.h"
 
@@ -35,18 +37,18 @@ bool has_scheme(const std::string& text) {
 // path when PATH is not set); empty when there is none.
 std::string find_program(const std::string& program) {
     const char* variable = std::getenv("PATH");
-    std::string path = variable ? variable : "/usr/local/bin:/usr/bin:/bin";
+    const std::string_view path = variable ? variable : "/usr/local/bin:/usr/bin:/bin";
     size_t start = 0;
     for (;;) {
-        const size_t colon = path.find(':', start);
-        std::string folder = path.substr(start, colon == std::string::npos ? colon : colon - start);
-        if (folder.empty()) folder = ".";
-        const std::string candidate = folder + "/" + program;
+        const size_t colon = std::min(path.find(':', start), path.size());
+        std::string candidate(colon > start ? path.substr(start, colon - start) : ".");
+        candidate.push_back('/');
+        candidate.append(program);
         struct stat st {};
         if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
             ::access(candidate.c_str(), X_OK) == 0)
             return candidate;
-        if (colon == std::string::npos) return {};
+        if (colon == path.size()) return {};
         start = colon + 1;
     }
 }

@@ -76,12 +76,12 @@ TEST(FileReplace, TheTemporaryFileIsNeverOpenedAgainByName) {
         }
     });
     const std::u16string target = dir.wide("work/a.txt");
-    for (int i = 0; i < 3000 && TempDir::read(victim) == "precious"; ++i) {
+    for (int i = 0; i < 3000 && read_file(victim) == "precious"; ++i) {
         File_Replacement file;
         if (file.open(target.c_str())) file.write("x", 1);
     }
     done = true;
     swapper.join();
     EXPECT_GT(swaps.load(), 0);
-    EXPECT_EQ(TempDir::read(victim), "precious");
+    EXPECT_EQ(read_file(victim), "precious");
 }

@@ -69,5 +69,5 @@ TEST(FindFile, ExclusiveOpenOfAPathTooLongForItsTemporaryName) {
     const std::u16string path = dir.wide(folder + "/" + name);
     ASSERT_GE(path.size(), size_t(QV_MAX_PATH));
     EXPECT_FALSE(file_enable_exclusive_open(path.c_str()));
-    EXPECT_EQ(TempDir::read(dir.path() / folder / name), "data");
+    EXPECT_EQ(read_file(dir.path() / folder / name), "data");
 }

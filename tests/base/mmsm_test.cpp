@@ -183,7 +183,7 @@ TEST(Mmsm, ACompressionBombDoesntOpen) {
     // stored word differs by from zlib's own stream of the same body.
     const std::string small_body = "small body";
     make_compressed(dir.wide("small.qv"), "", small_body);
-    const std::string small = TempDir::read(dir.path() / "small.qv");
+    const std::string small = read_file(dir.path() / "small.qv");
     uLongf packed_size = compressBound(uLong(small_body.size()));
     std::string packed(packed_size, '\0');
     ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &packed_size,

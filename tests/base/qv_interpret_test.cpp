@@ -59,7 +59,7 @@ const std::string kParensAtLimit =
 const std::string kParensPastLimit =
     repeated("(", kDeepestParens + 1, "1") + std::string(size_t(kDeepestParens + 1), ')');
 const std::string kOpenParens(30000, '(');
-const std::string kSigns = repeated("-", 30000, "1");
+const std::string kSigns = repeated("-(", 30000, "1");
 const std::string kPowers = repeated("2^", 30000, "1");
 const std::string kFunctions = repeated("sqrt(", 30000, "1");
 const std::u16string kTooDeep = u"Zbyt głęboko zagnieżdżone wyrażenie";

@@ -155,7 +155,9 @@ TEST(Qvfl, CopyBetweenHandles) {
     EXPECT_EQ(qvfl_copy_file_n_h(dir.wide("missing/dst").c_str(), source.h), 3);
 
     // A source that can't be read is a failure, not an empty file.
-    Handle unreadable(qvfl_open(src.c_str(), QVFL_WRONLY));
+    dir.write("write-only", "bytes");
+    const auto write_only = dir.wide("write-only");
+    Handle unreadable(qvfl_open(write_only.c_str(), QVFL_WRONLY));
     ASSERT_GE(unreadable.h, 0);
     EXPECT_EQ(qvfl_copy_file_n_h(dir.wide("dst").c_str(), unreadable.h), 1);
     dir.write("kept", "old");

@@ -111,4 +111,26 @@ TEST_F(FileOrvTest, WriterWithAFailedWriteLeavesTheOldArchive) {
     EXPECT_EQ(files(), 1u);
 }
 
+// The last step, the rename into place, can fail too (a folder of that name
+// in the way): the commit says so and leaves no temporary file.
+TEST_F(FileOrvTest, AFailedRenameIsReportedByTheCommit) {
+    fs::create_directory(folder + "/p.orv");
+    fs::path inside = folder + "/p.orv/keep";
+    write_file(inside, "k");
+    FileORVWriter writer(path("p.orv"), u"", true);
+    EXPECT_TRUE(write_orv_entry(writer, u"entry", "e", 1));
+    EXPECT_FALSE(writer.commit());
+    EXPECT_FALSE(writer.commit()); // asked again, the same answer
+    EXPECT_FALSE(writer.begin_write_orv(u"late"));
+    EXPECT_TRUE(fs::is_directory(folder + "/p.orv"));
+    EXPECT_EQ(read_file(inside), "k");
+    EXPECT_EQ(files(), 1u);
+
+    FileORVWriter good(path("q.orv"), u"", true);
+    EXPECT_TRUE(write_orv_entry(good, u"entry", "e", 1));
+    EXPECT_TRUE(good.commit());
+    EXPECT_TRUE(fs::is_regular_file(folder + "/q.orv"));
+    EXPECT_EQ(files(), 2u);
+}
+
 } // namespace

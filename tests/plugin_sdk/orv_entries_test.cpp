@@ -3,6 +3,9 @@
 // binding table's pointers set to this test's functions).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -65,6 +68,58 @@ TEST(OrvEntries, WholeEntryReadsReplaceTheCallersBytesOnlyWhenComplete) {
     EXPECT_EQ(read_orv_entry(empty, u"exporter.xml", bytes), OrvRead::read);
     EXPECT_EQ(bytes, "");
 }
+
+// The process's resident memory now, in bytes (VmRSS).
+size_t resident_bytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return size_t(std::stoull(line.substr(6))) * 1024;
+    return 0;
+}
+
+// A forged entry: its header claims `claimed` bytes, its data holds ten.
+class ForgedReader : public ORVReader {
+public:
+    explicit ForgedReader(uint32_t claimed) : claimed(claimed) {}
+    bool begin_read_orv(const char16_t*) override { return true; }
+    uint32_t read_orv(void* buffer, uint32_t size) override {
+        ++reads;
+        peak_resident = std::max(peak_resident, resident_bytes());
+        const uint32_t count = std::min<uint32_t>(size, 10 - std::min<uint32_t>(10, position));
+        std::memset(buffer, 'x', count);
+        position += count;
+        return count;
+    }
+    uint32_t get_orv_size() override { return claimed; }
+
+    uint32_t claimed;
+    uint32_t position = 0;
+    int reads = 0;
+    size_t peak_resident = 0;
+};
+
+} // namespace
+
+// The size in an entry's header is a claim: memory follows the bytes that
+// arrive, and a claim past the limit is refused before anything is read.
+TEST(OrvEntries, ForgedSizesCostNoMemory) {
+    const size_t before = resident_bytes();
+    ForgedReader under(ORV_MAX_ENTRY_SIZE - 1);
+    std::string bytes = "kept";
+    EXPECT_EQ(read_orv_entry(under, u"exporter.xml", bytes), OrvRead::failed);
+    EXPECT_EQ(bytes, "kept");
+    EXPECT_LT(under.peak_resident, before + (size_t(32) << 20));
+
+    for (uint32_t claimed : {ORV_MAX_ENTRY_SIZE + 1, uint32_t(0xFFFFFFFF)}) {
+        ForgedReader over(claimed);
+        EXPECT_EQ(read_orv_entry(over, u"exporter.xml", bytes), OrvRead::too_large);
+        EXPECT_EQ(over.reads, 0);
+        EXPECT_EQ(bytes, "kept");
+    }
+}
+
+namespace {
 
 class RecordingWriter : public ORVWriter {
 public:

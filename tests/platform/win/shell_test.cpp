@@ -63,7 +63,7 @@ TEST(Shell, TheProgramIsNotOurChildAndNoThreadWaitsForIt) {
     EXPECT_EQ(thread_count(), threads);
     for (int i = 0; i < 200 && !std::filesystem::exists(log); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const std::string parent = TempDir::read(log);
+    const std::string parent = read_file(log);
     ASSERT_FALSE(parent.empty());
     EXPECT_NE(std::stoi(parent), int(getpid()));
 }
