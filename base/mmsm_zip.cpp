@@ -2,6 +2,7 @@
 // stream at level 1 whose first 32-bit word is scrambled with a fixed value.
 #include <zlib.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -68,8 +69,13 @@ bool mmsm_unzip(int handle) {
                 status == Z_STREAM_ERROR)
                 return false;
             const uint64_t produced = kPiece - inflater.z.avail_out;
-            if (e->length + produced > MMSM_MAX_INFLATED_IMAGE) return false;
-            if (!reserve(*e, e->length + produced)) return false;
+            const uint64_t needed = e->length + produced;
+            if (needed > MMSM_MAX_INFLATED_IMAGE) return false;
+            // The image doubles as it fills, so inflating costs no more than
+            // a few copies of it.
+            if (needed > e->allocated &&
+                !reserve(*e, std::min(std::max(needed, 2 * e->allocated), MMSM_MAX_INFLATED_IMAGE)))
+                return false;
             std::memcpy(e->data + e->length, out.get(), size_t(produced));
             e->length += produced;
         } while (inflater.z.avail_out == 0 && status != Z_STREAM_END);
