@@ -1,8 +1,8 @@
 // Loading IFC models into the host's model: the largest sample and a scaled
 // model of ten copies of it. Reports the speed in bytes of STEP text per second
 // and the peak memory of a load: the growth of the resident set at its worst
-// moment (the mapped file included), as megabytes and as a multiple of the
-// file size, and the peak of heap bytes in use.
+// moment (heap, the model's large blocks and the mapped file), as megabytes
+// and as a multiple of the file size.
 //
 //   build/bench/host_load_bench
 //   build/bench/host_load_bench --write-scaled COPIES IN.ifc OUT.ifc
@@ -10,72 +10,17 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <new>
 #include <sstream>
 #include <string>
 
 #include "bench/host_scaled_model.h"
 #include "host/ifc/ifc_loader.h"
 #include "host/ifc/step_file.h"
-
-// ---------------------------------------------------------------- heap accounting
-
-namespace {
-
-std::atomic<std::size_t> heap_in_use{0};
-std::atomic<std::size_t> heap_peak{0};
-
-void* allocate(std::size_t size) {
-    void* p = std::malloc(size ? size : 1);
-    if (!p) throw std::bad_alloc();
-    std::size_t now = heap_in_use += malloc_usable_size(p);
-    std::size_t peak = heap_peak.load(std::memory_order_relaxed);
-    while (now > peak && !heap_peak.compare_exchange_weak(peak, now)) {
-    }
-    return p;
-}
-
-void release(void* p) noexcept {
-    if (!p) return;
-    heap_in_use -= malloc_usable_size(p);
-    std::free(p);
-}
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    return allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-void operator delete(void* p) noexcept {
-    release(p);
-}
-void operator delete[](void* p) noexcept {
-    release(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    release(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    release(p);
-}
 
 // ---------------------------------------------------------------- models
 
@@ -117,22 +62,20 @@ std::size_t status_field(const char* name) {
     return 0;
 }
 
-// Starts a measurement: frees what the heap keeps, resets the peak of the
-// resident set (false when the system does not allow it) and the heap peak.
+// Starts a measurement: frees what the heap keeps and resets the peak of the
+// resident set (false when the system does not allow it). The resident set
+// counts everything a load holds: heap, the model's large blocks (mapped
+// directly) and the mapped file.
 struct Measure {
     std::size_t rss_before = 0;
-    std::size_t heap_before = 0;
     bool rss = false;
     Measure() {
         malloc_trim(0);
         std::ofstream reset("/proc/self/clear_refs");
         rss = bool(reset << "5" << std::flush);
         rss_before = status_field("VmRSS:");
-        heap_before = heap_in_use.load();
-        heap_peak = heap_before;
     }
     std::size_t rss_peak() const { return rss ? status_field("VmHWM:") - rss_before : 0; }
-    std::size_t heap() const { return heap_peak.load() - heap_before; }
 };
 
 std::size_t file_size(const std::string& path) {
@@ -141,18 +84,14 @@ std::size_t file_size(const std::string& path) {
 }
 
 struct Peaks {
-    std::size_t rss = 0, heap = 0;
-    void take(const Measure& m) {
-        rss = std::max(rss, m.rss_peak());
-        heap = std::max(heap, m.heap());
-    }
+    std::size_t rss = 0;
+    void take(const Measure& m) { rss = std::max(rss, m.rss_peak()); }
 };
 
 void report_memory(benchmark::State& state, const Peaks& peaks, std::size_t bytes) {
     state.counters["file_MB"] = double(bytes) / 1e6;
     state.counters["peak_rss_MB"] = double(peaks.rss) / 1e6;
     state.counters["peak_rss_x_file"] = double(peaks.rss) / double(bytes);
-    state.counters["peak_heap_MB"] = double(peaks.heap) / 1e6;
 }
 
 // The whole load: reading, indexing and building the model.
@@ -214,6 +153,40 @@ void BM_ReadStepOfficeAx10(benchmark::State& state) {
     read_step(state, scaled_model());
 }
 
+// --write-scaled COPIES IN OUT: 0 when OUT holds the scaled model; 1 with a
+// message otherwise, and no OUT left behind that this run made.
+int write_scaled(const char* copies, const char* in, const char* out) {
+    auto fail = [&](const std::string& why) {
+        std::fprintf(stderr, "host_load_bench: %s\n", why.c_str());
+        return 1;
+    };
+    std::string text;
+    {
+        std::ifstream input(in, std::ios::binary);
+        if (!input) return fail(std::string("cannot read ") + in);
+        std::stringstream read;
+        read << input.rdbuf();
+        if (input.bad()) return fail(std::string("cannot read ") + in);
+        text = read.str();
+    }
+    std::string scaled;
+    try {
+        scaled = orvana::bench::scale_model(text, std::atoi(copies));
+    } catch (const std::exception& error) {
+        return fail(std::string(in) + ": " + error.what());
+    }
+    std::error_code ignored;
+    const bool existed = std::filesystem::exists(out, ignored);
+    std::ofstream output(out, std::ios::binary);
+    if (output) output.write(scaled.data(), std::streamsize(scaled.size()));
+    if (output) output.close();
+    if (!output) {
+        if (!existed) std::filesystem::remove(out, ignored);
+        return fail(std::string("cannot write ") + out);
+    }
+    return 0;
+}
+
 BENCHMARK(BM_LoadOfficeA)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadOfficeAx10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadStepOfficeA)->Unit(benchmark::kMillisecond);
@@ -222,16 +195,8 @@ BENCHMARK(BM_ReadStepOfficeAx10)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::strcmp(argv[1], "--write-scaled") == 0) {
-        try {
-            std::ofstream(argv[4], std::ios::binary)
-                << orvana::bench::scale_model(read_file(argv[3]), std::atoi(argv[2]));
-        } catch (const std::exception& error) {
-            std::fprintf(stderr, "host_load_bench: %s\n", error.what());
-            return 1;
-        }
-        return 0;
-    }
+    if (argc == 5 && std::strcmp(argv[1], "--write-scaled") == 0)
+        return write_scaled(argv[2], argv[3], argv[4]);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -33,11 +33,25 @@ void data_section(const std::string& ifc, std::size_t& begin, std::size_t& end) 
     begin += 5;
 }
 
-// Copies the data with every reference moved by `offset`; the GlobalId (a
-// 22-character first argument) of each record gets copy number `copy` in its
-// first character, which a real GlobalId keeps below 4.
+// A GlobalId of its own for the record numbered `id` in the output: the
+// number in base 64 behind a first character of 4, which a 128-bit GlobalId
+// (first character 0 to 3) never has.
+void made_guid(std::uint64_t id, std::string& out) {
+    char guid[22];
+    guid[0] = kGuidAlphabet[4];
+    for (int i = 21; i >= 1; --i) {
+        guid[i] = kGuidAlphabet[id % 64];
+        id /= 64;
+    }
+    out.append(guid, sizeof guid);
+}
+
+// Copies the data with every record number moved by `offset`; for copies
+// after the first, the GlobalId (a 22-character first argument) of each
+// record is made from its new number.
 void copy_data(std::string_view data, std::uint64_t offset, int copy, std::string& out) {
     enum { Plain, AfterEquals, FirstArgument } state = Plain;
+    std::uint64_t record = 0; // the new number of the record being copied
     std::size_t i = 0;
     while (i < data.size()) {
         char c = data[i];
@@ -55,8 +69,7 @@ void copy_data(std::string_view data, std::uint64_t offset, int copy, std::strin
             std::string_view text = data.substr(i + 1, end - i - 1);
             out += '\'';
             if (state == FirstArgument && copy > 0 && is_guid(text)) {
-                out += kGuidAlphabet[guid_digit(text[0]) % 4 + 4 * copy];
-                out.append(text.substr(1));
+                made_guid(record, out);
             } else {
                 out.append(text);
             }
@@ -72,6 +85,7 @@ void copy_data(std::string_view data, std::uint64_t offset, int copy, std::strin
                 id = id * 10 + std::uint64_t(data[i++] - '0');
             out += '#';
             out += std::to_string(id + offset);
+            if (state == Plain) record = id + offset; // "#id=" starts a record
             continue;
         }
         if (c == '=') {
@@ -89,7 +103,7 @@ void copy_data(std::string_view data, std::uint64_t offset, int copy, std::strin
 } // namespace
 
 std::string scale_model(const std::string& ifc, int copies) {
-    if (copies < 1 || copies > 15) throw std::runtime_error("from 1 to 15 copies");
+    if (copies < 1 || copies > 1000) throw std::runtime_error("from 1 to 1000 copies");
     std::size_t begin = 0, end = 0;
     data_section(ifc, begin, end);
     std::string_view data(ifc.data() + begin, end - begin);
@@ -103,9 +117,7 @@ std::string scale_model(const std::string& ifc, int copies) {
             id = id * 10 + std::uint64_t(data[j++] - '0');
         if (id > largest) largest = id;
     }
-    std::uint64_t stride = 1;
-    while (stride <= largest)
-        stride *= 10;
+    const std::uint64_t stride = largest;
     std::string out;
     out.reserve(ifc.size() * std::size_t(copies) + 1024);
     out.append(ifc, 0, begin);

@@ -1,15 +1,19 @@
 #pragma once
 // Scaled models for the host benchmarks: N copies of an IFC file's DATA
 // section in one file, each copy with its record numbers moved past those of
-// the copies before it and with fresh GlobalIds, so that the result is a model
-// N times the size without clashes (each copy keeps its own project, which a
-// reader reports).
+// the copies before it (so that numbers stay as dense as the file's own) and
+// with GlobalIds of its own, so that the result is a model N times the size
+// without clashes (each copy keeps its own project, which a reader reports).
 #include <string>
 
 namespace orvana::bench {
 
-// The text of a model made of `copies` copies (1 to 15) of the STEP text `ifc`.
-// Throws std::runtime_error when the text has no DATA section.
+// The text of a model made of `copies` copies (1 to 1000) of the STEP text
+// `ifc`: copy k's record numbers are the file's plus k times its largest one;
+// copy 0 keeps the file's GlobalIds, the others get GlobalIds made from their
+// new record numbers, which begin with a character no 128-bit GlobalId has
+// there, so they can't meet the file's own. Throws std::runtime_error when the
+// text has no DATA section or the count is out of range.
 std::string scale_model(const std::string& ifc, int copies);
 
 } // namespace orvana::bench

@@ -12,6 +12,7 @@
 // Texts of the host interface are UTF-16 (std::u16string); file paths and the
 // call log are UTF-8.
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -135,8 +136,15 @@ public:
     virtual std::vector<PluginSummary> plugins() const = 0;
 
     // --- Call log -----------------------------------------------------------
-    virtual const std::vector<CallRecord>& call_log() const = 0;
+    // The newest calls (at most 100,000); older ones leave the log and are
+    // counted in call_log_dropped.
+    virtual const std::deque<CallRecord>& call_log() const = 0;
+    virtual uint64_t call_log_dropped() const = 0;
+    // Empties the log and its count of dropped calls.
     virtual void clear_call_log() = 0;
+    // Switched off, calls are not logged (a long automated run needs no log).
+    virtual void set_call_logging(bool on) = 0;
+    virtual bool call_logging() const = 0;
 
     // --- Events and user actions --------------------------------------------
     virtual void fire(Event event) = 0;
@@ -205,8 +213,8 @@ public:
     // during that on_model_load. On failure nothing changes, no event is
     // fired and error says why.
     virtual bool open(const std::string& path, bool add, std::string& error) = 0;
-    // Problems found in the model files of the last successful open, one line
-    // each ("FILE: line 12: ...").
+    // Problems found in the model files of the last open, failed or not, one
+    // line each ("FILE: line 12: ...").
     virtual std::vector<std::string> load_warnings() const = 0;
     // The loaded model as text (the format of orvana --dump).
     virtual std::string dump_model() const = 0;

@@ -59,19 +59,32 @@ std::string log_value(viewer::ColorRGB color) {
     return hex_colour(color.red, color.green, color.blue, color.reserved);
 }
 
-size_t CallLog::begin(bool to_plugin, std::string plugin, std::string function,
-                      std::string arguments) {
+uint64_t CallLog::begin(bool to_plugin, std::string plugin, std::string function,
+                        std::string arguments) {
+    if (!enabled_) return UINT64_MAX;
+    if (records_.size() == capacity_) {
+        records_.pop_front();
+        ++first_;
+        ++dropped_;
+    }
     CallRecord record;
     record.to_plugin = to_plugin;
     record.plugin = std::move(plugin);
     record.function = std::move(function);
     record.arguments = std::move(arguments);
     records_.push_back(std::move(record));
-    return records_.size() - 1;
+    return first_ + records_.size() - 1;
 }
 
-void CallLog::end(size_t call, std::string result) {
-    if (call < records_.size()) records_[call].result = std::move(result);
+void CallLog::end(uint64_t call, std::string result) {
+    if (call >= first_ && call - first_ < records_.size())
+        records_[size_t(call - first_)].result = std::move(result);
+}
+
+void CallLog::clear() {
+    first_ += records_.size();
+    records_.clear();
+    dropped_ = 0;
 }
 
 } // namespace orvana::api

@@ -3,6 +3,7 @@
 // log shows for the values that cross the boundary.
 #include <charconv>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -40,17 +41,32 @@ template <class... Values> std::string log_values(const Values&... values) {
     return text;
 }
 
+// The newest calls, at most `capacity` of them: the oldest go (and are
+// counted) as new ones come, so a long session keeps a bounded log.
 class CallLog {
 public:
-    // Records a call as it begins; the answer is set when it ends.
-    size_t begin(bool to_plugin, std::string plugin, std::string function, std::string arguments);
-    void end(size_t call, std::string result);
+    static constexpr size_t default_capacity = 100000;
+    explicit CallLog(size_t capacity = default_capacity) : capacity_(capacity ? capacity : 1) {}
 
-    const std::vector<CallRecord>& records() const { return records_; }
-    void clear() { records_.clear(); }
+    // Records a call as it begins (nothing while switched off); the answer is
+    // set when it ends, if the call is still in the log. The number names the
+    // call for end().
+    uint64_t begin(bool to_plugin, std::string plugin, std::string function, std::string arguments);
+    void end(uint64_t call, std::string result);
+
+    const std::deque<CallRecord>& records() const { return records_; }
+    // Calls that left the log for newer ones since the last clear.
+    uint64_t dropped() const { return dropped_; }
+    void clear();
+    void set_enabled(bool enabled) { enabled_ = enabled; }
+    bool enabled() const { return enabled_; }
 
 private:
-    std::vector<CallRecord> records_;
+    std::deque<CallRecord> records_;
+    size_t capacity_;
+    uint64_t first_ = 0; // the number of records_.front()
+    uint64_t dropped_ = 0;
+    bool enabled_ = true;
 };
 
 } // namespace orvana::api

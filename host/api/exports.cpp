@@ -30,12 +30,15 @@ template <bool from_model> HostFunctions& answering_part() {
 template <class Result, class Call, class... Values>
 Result answer(const char* function, viewer::PluginId plugin, Call&& call, const Values&... values) {
     Host& instance = host();
-    const size_t record = instance.log_begin(plugin, function, log_values(values...));
+    // With the log switched off no text of the call is made.
+    const bool logged = instance.call_logging();
+    const uint64_t record =
+        logged ? instance.log_begin(plugin, function, log_values(values...)) : 0;
     if constexpr (std::is_void_v<Result>) {
         call();
     } else {
         Result result = call();
-        instance.log_end(record, log_value(result));
+        if (logged) instance.log_end(record, log_value(result));
         return result;
     }
 }

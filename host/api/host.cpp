@@ -85,7 +85,7 @@ std::string Host::name_of(viewer::PluginId plugin) const {
 template <class Call>
 auto Host::call_plugin(PluginRecord& plugin, const char* function, std::string arguments,
                        Call&& call) {
-    const size_t record = log_.begin(true, plugin.name, function, std::move(arguments));
+    const uint64_t record = log_.begin(true, plugin.name, function, std::move(arguments));
     {
         Nesting nesting(depth_);
         log_.end(record, call());
@@ -190,11 +190,11 @@ std::vector<PluginSummary> Host::plugins() const {
     return list;
 }
 
-size_t Host::log_begin(viewer::PluginId plugin, const char* function, std::string arguments) {
+uint64_t Host::log_begin(viewer::PluginId plugin, const char* function, std::string arguments) {
     return log_.begin(false, name_of(plugin), function, std::move(arguments));
 }
 
-void Host::log_end(size_t call, std::string result) {
+void Host::log_end(uint64_t call, std::string result) {
     log_.end(call, std::move(result));
 }
 
@@ -347,7 +347,9 @@ bool Host::open(const std::string& path, bool add, std::string& error) {
         }
         return open_project(path, error);
     }
-    if (!model_->open_model(path, add, error)) return false;
+    const bool opened = model_->open_model(path, add, error);
+    load_warnings_ = model_->warnings();
+    if (!opened) return false;
     if (!add) entries_.clear();
     announce_model(path, add);
     return true;
@@ -359,8 +361,12 @@ bool Host::open_project(const std::string& path, std::string& error) {
     // The models of the project go into a model of their own, which replaces
     // the loaded one only when every file could be read.
     std::unique_ptr<ModelFunctions> models = std::make_unique<ModelAnswers>();
+    load_warnings_.clear();
     for (size_t i = 0; i < project.models.size(); ++i) {
-        if (!models->open_model(project.models[i], i > 0, error)) {
+        const bool opened = models->open_model(project.models[i], i > 0, error);
+        for (std::string& line : models->warnings())
+            load_warnings_.push_back(std::move(line));
+        if (!opened) {
             error = "the project " + path + " cannot be opened: " + error;
             return false;
         }

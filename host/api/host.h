@@ -40,8 +40,8 @@ public:
     void set_model(std::unique_ptr<ModelFunctions> model);
 
     // The log of the exported functions: a call is recorded as it begins.
-    size_t log_begin(viewer::PluginId plugin, const char* function, std::string arguments);
-    void log_end(size_t call, std::string result);
+    uint64_t log_begin(viewer::PluginId plugin, const char* function, std::string arguments);
+    void log_end(uint64_t call, std::string result);
 
     // --- Host functions the plug-in calls that need no model ----------------
     // Callback registration: a plug-in id the host never gave out is ignored.
@@ -127,8 +127,11 @@ public:
                                    const PluginEntryPoints& entry) override;
     void detach_plugin(viewer::PluginId plugin) override;
     std::vector<PluginSummary> plugins() const override;
-    const std::vector<CallRecord>& call_log() const override { return log_.records(); }
+    const std::deque<CallRecord>& call_log() const override { return log_.records(); }
+    uint64_t call_log_dropped() const override { return log_.dropped(); }
     void clear_call_log() override { log_.clear(); }
+    void set_call_logging(bool on) override { log_.set_enabled(on); }
+    bool call_logging() const override { return log_.enabled(); }
     void fire(Event event) override;
     bool click_button(int32_t button, std::string& error) override;
     int32_t find_button(const std::u16string& caption) const override;
@@ -165,7 +168,7 @@ public:
     void answer_save_dialog(const std::u16string& file) override;
     void cancel_progress_at(int32_t percent) override { progress_.cancel_at(percent); }
     bool open(const std::string& path, bool add, std::string& error) override;
-    std::vector<std::string> load_warnings() const override { return model_->warnings(); }
+    std::vector<std::string> load_warnings() const override { return load_warnings_; }
     std::string dump_model() const override { return model_->dump(); }
     bool save_project(const std::string& path, std::string& error) override;
     void collect_project_entries() override;
@@ -195,6 +198,7 @@ private:
     void deliver(Slot slot, const char* function, Deliver&& deliver);
 
     std::unique_ptr<ModelFunctions> model_;
+    std::vector<std::string> load_warnings_; // of the last open, failed or not
     std::vector<std::unique_ptr<PluginRecord>> plugins_;
     CallLog log_;
     Ribbon ribbon_;

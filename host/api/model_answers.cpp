@@ -25,16 +25,20 @@ bool ModelAnswers::open_model(const std::string& path, bool add, std::string& er
     // reader leaves a model unchanged when it adds a file it cannot read.
     std::unique_ptr<model::Model> fresh;
     model::Model& target = add ? *model_ : *(fresh = std::make_unique<model::Model>());
+    // A file cut short or without a project is refused: a model that lacks
+    // what the file was meant to hold is no model to report on.
     orvana::ifc::Diagnostics diagnostics;
+    bool loaded = true;
     try {
-        orvana::ifc::load_ifc_file(target, path, diagnostics);
+        orvana::ifc::load_ifc_file(target, path, diagnostics, orvana::ifc::Damaged::refuse);
     } catch (const std::exception& failure) {
         error = failure.what();
-        return false;
+        loaded = false;
     }
     warnings_.clear();
     for (const std::string& line : diagnostics.lines())
         warnings_.push_back(path + ": " + line);
+    if (!loaded) return false;
     if (add) {
         states_.grow(*model_);
     } else {
@@ -176,6 +180,16 @@ void ModelAnswers::get_object_info2(viewer::PluginId, const viewer::ObjectId* id
     }
 }
 
+viewer::ObjectId ModelAnswers::get_storey(viewer::PluginId, viewer::ObjectId id) {
+    const model::Object* object = model_->find(id);
+    return object ? object->storey : 0;
+}
+
+viewer::ObjectId ModelAnswers::get_building(viewer::PluginId, viewer::ObjectId id) {
+    const model::Object* object = model_->find(id);
+    return object ? object->building : 0;
+}
+
 uint32_t ModelAnswers::get_object_materials(viewer::PluginId, viewer::ObjectId id,
                                             viewer::Material* buffer, uint32_t capacity) {
     const model::Object* object = model_->find(id);
@@ -209,6 +223,10 @@ void ModelAnswers::set_object_visible(viewer::PluginId, viewer::ObjectId id, int
 
 void ModelAnswers::select(viewer::PluginId, viewer::ObjectId id, bool selected) {
     states_.select(*model_, id, selected);
+}
+
+bool ModelAnswers::is_selected(viewer::PluginId, viewer::ObjectId id) {
+    return states_.get(id).selected;
 }
 
 void ModelAnswers::select_many(viewer::PluginId, const viewer::ObjectId* ids, uint32_t count,

@@ -5,7 +5,9 @@
 // Texts handed out (names, descriptions, GUIDs, entity names, property
 // names, values and units, grouping and classification names) point into the
 // model and stay valid until the next fresh load; adding a file keeps them.
-// Grouping handles are the model's handles.
+// Grouping handles are the model's handles; a function that lists the
+// objects of one kind of grouping (layer, system, group, zone) answers 0 for a
+// handle of another kind.
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +55,10 @@ public:
                           uint32_t count) override;
     uint32_t get_object_materials(viewer::PluginId, viewer::ObjectId id, viewer::Material* buffer,
                                   uint32_t capacity) override;
+    // The storey and the building that hold the object; 0 when none does or
+    // the id names no object.
+    viewer::ObjectId get_storey(viewer::PluginId, viewer::ObjectId id) override;
+    viewer::ObjectId get_building(viewer::PluginId, viewer::ObjectId id) override;
 
     // --- Per-object state and the view (model_answers.cpp)
     void set_object_color(viewer::PluginId, viewer::ObjectId id, viewer::Color color,
@@ -62,6 +68,7 @@ public:
     void set_object_visible(viewer::PluginId, viewer::ObjectId id, int32_t visibility,
                             bool children) override;
     void select(viewer::PluginId, viewer::ObjectId id, bool selected) override;
+    bool is_selected(viewer::PluginId, viewer::ObjectId id) override;
     void select_many(viewer::PluginId, const viewer::ObjectId* ids, uint32_t count,
                      int32_t mode) override;
     bool render_screenshot(viewer::PluginId, int32_t width, int32_t height,

@@ -24,10 +24,10 @@ namespace orvana::api {
 //                           get_childs, get_parent, get_project,
 //                           get_project_path, calculate_object_id
 //   object records          get_object_info, get_object_info2,
-//                           get_object_materials
+//                           get_object_materials, get_storey, get_building
 //   per-object state        set_object_color, set_object_default_color,
 //                           set_default_color, set_object_visible, select,
-//                           select_many, apply_select_rules
+//                           is_selected, select_many, apply_select_rules
 //   view                    zoom_to, render_screenshot
 //   properties              get_object_properties,
 //                           add_or_change_object_property,
@@ -57,11 +57,14 @@ inline constexpr std::string_view model_function_names[] = {
     "get_object_info",
     "get_object_info2",
     "get_object_materials",
+    "get_storey",
+    "get_building",
     "set_object_color",
     "set_object_default_color",
     "set_default_color",
     "set_object_visible",
     "select",
+    "is_selected",
     "select_many",
     "apply_select_rules",
     "zoom_to",
@@ -102,7 +105,7 @@ public:
     virtual bool has_model() const { return false; }
     // The files of the loaded model as they were opened (UTF-8), in load order.
     virtual std::vector<std::string> model_files() const { return {}; }
-    // Problems found in the files read by the last successful open_model.
+    // Problems found in the file read by the last open_model, failed or not.
     virtual std::vector<std::string> warnings() const { return {}; }
     // The loaded model as text.
     virtual std::string dump() const { return {}; }

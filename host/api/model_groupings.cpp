@@ -113,17 +113,19 @@ uint32_t ModelAnswers::get_zones(viewer::PluginId, viewer::Zone* buffer, uint32_
     return answer_groupings(model_->zones(), buffer, capacity);
 }
 
-// The objects of a layer, system, group or zone, named by its handle.
-#define ORVANA_GROUPING_OBJECTS(function)                                                          \
+// The objects of a layer, system, group or zone, named by its handle; a
+// handle of another kind of grouping names none of that kind.
+#define ORVANA_GROUPING_OBJECTS(function, grouping_kind)                                           \
     uint32_t ModelAnswers::function(viewer::PluginId, viewer::Handle handle,                       \
                                     viewer::ObjectId* buffer, uint32_t capacity) {                 \
         const model::Grouping* grouping = model_->grouping(model_handle(handle));                  \
-        return grouping ? answer_list(grouping->objects, buffer, capacity) : 0;                    \
+        if (!grouping || grouping->kind != model::GroupingKind::grouping_kind) return 0;           \
+        return answer_list(grouping->objects, buffer, capacity);                                   \
     }
-ORVANA_GROUPING_OBJECTS(get_layer_objects)
-ORVANA_GROUPING_OBJECTS(get_system_objects)
-ORVANA_GROUPING_OBJECTS(get_group_objects)
-ORVANA_GROUPING_OBJECTS(get_zone_objects)
+ORVANA_GROUPING_OBJECTS(get_layer_objects, Layer)
+ORVANA_GROUPING_OBJECTS(get_system_objects, System)
+ORVANA_GROUPING_OBJECTS(get_group_objects, Group)
+ORVANA_GROUPING_OBJECTS(get_zone_objects, Zone)
 #undef ORVANA_GROUPING_OBJECTS
 
 } // namespace orvana::api

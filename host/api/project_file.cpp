@@ -3,6 +3,7 @@
 #include <unzip.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -56,16 +57,36 @@ std::vector<std::string> models_of(const std::string& project, std::string_view 
     return models;
 }
 
-// Reads the current entry whole; false when it is short or damaged.
+// Reads the current entry whole; false when it is short, longer than its
+// stated size or damaged. Nothing is inflated past the stated size.
 bool read_entry(void* archive, uint64_t size, std::vector<uint8_t>& bytes) {
     if (unzOpenCurrentFile(archive) != UNZ_OK) return false;
     bytes.clear();
     uint8_t chunk[65536];
     int read = 0;
-    while ((read = unzReadCurrentFile(archive, chunk, sizeof chunk)) > 0)
+    bool longer = false;
+    while ((read = unzReadCurrentFile(archive, chunk, sizeof chunk)) > 0) {
+        if (uint64_t(read) > size - bytes.size()) {
+            longer = true;
+            break;
+        }
         bytes.insert(bytes.end(), chunk, chunk + read);
+    }
     const int closed = unzCloseCurrentFile(archive); // UNZ_CRCERROR for a wrong check sum
-    return read == 0 && closed == UNZ_OK && bytes.size() == size;
+    return !longer && read == 0 && closed == UNZ_OK && bytes.size() == size;
+}
+
+// Why the entry's stated sizes are refused before it is inflated; empty when
+// they are not. `so_far` is what the entries before it inflated to.
+std::string refused_sizes(const unz_file_info64& info, uint64_t so_far) {
+    const uint64_t size = info.uncompressed_size;
+    if (size > max_project_bytes) return "it is larger than 256 MiB";
+    if (size > max_project_bytes - so_far) return "the entries together are larger than 256 MiB";
+    if (size > max_plain_ratio_from && info.compression_method != 0 &&
+        size / std::max<uint64_t>(info.compressed_size, 1) > max_compression_ratio)
+        return "it inflates " + std::to_string(size / std::max<uint64_t>(info.compressed_size, 1)) +
+               " times its stored size, as only a compression bomb does";
+    return {};
 }
 
 zip_fileinfo dated_now() {
@@ -121,6 +142,7 @@ bool read_project_file(const std::string& path, ProjectContent& content, std::st
     }
     ProjectContent read;
     bool has_models = false;
+    uint64_t inflated = 0; // by the entries read so far
     for (int step = unzGoToFirstFile(archive.get()); step != UNZ_END_OF_LIST_OF_FILE;
          step = unzGoToNextFile(archive.get())) {
         unz_file_info64 info{};
@@ -132,6 +154,13 @@ bool read_project_file(const std::string& path, ProjectContent& content, std::st
         }
         Automation::ProjectEntry entry;
         entry.name = name;
+        const std::string refused = refused_sizes(info, inflated);
+        if (!refused.empty()) {
+            error = "cannot read the project " + path + ": the entry " + entry.name +
+                    " is refused: " + refused;
+            return false;
+        }
+        inflated += info.uncompressed_size;
         if (!read_entry(archive.get(), info.uncompressed_size, entry.bytes)) {
             error = "cannot read the project " + path + ": the entry " + entry.name + " is damaged";
             return false;

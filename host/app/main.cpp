@@ -6,10 +6,11 @@
 //   orvana --dump MODEL.ifc [MORE.ifc ...]
 //
 // --dump reads the models (one file after the other, no plug-ins) and prints
-// the model as text on standard output and the problems found on standard
-// error. Exit status: 0 when everything went well (a model read with warnings
-// included), 1 when a file could not be read, the host library could not be
-// loaded or a script command failed, 2 for a wrong command line.
+// the model as text on standard output. In every mode the problems found in
+// a model file go to standard error. Exit status: 0 when everything went well
+// (a model read with minor warnings included), 1 when a file could not be
+// read or is damaged (cut short, or without a project), the host library
+// could not be loaded or a script command failed, 2 for a wrong command line.
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -41,18 +42,24 @@ std::unique_ptr<orvana::app::HostLibrary> open_library(const char* argv0) {
     return library;
 }
 
+// The problems the last open found, on standard error.
+void print_warnings(const orvana::Automation& host) {
+    for (const std::string& line : host.load_warnings())
+        std::cerr << line << "\n";
+}
+
 int dump(const char* argv0, const std::vector<std::string>& models) {
     std::unique_ptr<orvana::app::HostLibrary> library = open_library(argv0);
     if (!library) return 1;
     orvana::Automation& host = library->automation();
     for (size_t i = 0; i < models.size(); ++i) {
         std::string error;
-        if (!host.open(models[i], i > 0, error)) {
+        const bool opened = host.open(models[i], i > 0, error);
+        print_warnings(host);
+        if (!opened) {
             std::cerr << "orvana: " << error << "\n";
             return 1;
         }
-        for (const std::string& line : host.load_warnings())
-            std::cerr << line << "\n";
     }
     const std::string text = host.dump_model();
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -107,9 +114,13 @@ int main(int argc, char** argv) {
         for (const std::string& message : errors)
             std::cerr << "orvana: " << message << "\n";
 
-        if (!model.empty() && !host.open(model, false, error)) {
-            std::cerr << "orvana: " << error << "\n";
-            status = 1;
+        if (!model.empty()) {
+            const bool opened = host.open(model, false, error);
+            print_warnings(host);
+            if (!opened) {
+                std::cerr << "orvana: " << error << "\n";
+                status = 1;
+            }
         }
         if (status == 0 && !script.empty()) {
             orvana::app::ScriptRunner runner(host, std::cout, std::cerr);

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <fstream>
+#include <string_view>
 #include <utility>
 
 #include "host/api/host_text.h"
@@ -33,6 +34,42 @@ constexpr Event events[] = {
 
 constexpr std::pair<const char*, int32_t> themes[] = {
     {"light", viewer::LightTheme}, {"blue", viewer::BlueTheme}, {"dark", viewer::DarkTheme}};
+
+// The length of the UTF-8 sequence at text[at], or 0 when none starts there.
+size_t utf8_sequence(std::string_view text, size_t at) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    const size_t length = lead >= 0xF0 && lead <= 0xF4   ? 4
+                          : lead >= 0xE0 && lead <= 0xEF ? 3
+                          : lead >= 0xC2 && lead <= 0xDF ? 2
+                                                         : 0;
+    if (!length || at + length > text.size()) return 0;
+    for (size_t i = 1; i < length; ++i)
+        if ((byte(at + i) & 0xC0) != 0x80) return 0;
+    return length;
+}
+
+// Text from a script as a terminal may show it: control bytes and bytes that
+// are no UTF-8 as \xNN, and at most `limit` bytes of it followed by "...".
+std::string printable(std::string_view text, size_t limit) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        if (out.size() >= limit) return out + "...";
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const size_t sequence = c >= 0x80 ? utf8_sequence(text, i) : 1;
+        if (c < 0x20 || c == 0x7F || sequence == 0) {
+            static const char digits[] = "0123456789abcdef";
+            out += "\\x";
+            out += digits[c >> 4];
+            out += digits[c & 15];
+            ++i;
+        } else {
+            out.append(text, i, sequence);
+            i += sequence;
+        }
+    }
+    return out;
+}
 
 std::string quoted(const std::u16string& text) {
     return "\"" + wide_to_utf8(text) + "\"";
@@ -80,7 +117,7 @@ bool ScriptRunner::run(std::istream& script, const std::string& name) {
     for (int number = 1; std::getline(script, line); ++number) {
         std::string error;
         if (!run_line(line, error)) {
-            errors_ << name << ":" << number << ": " << error << "\n";
+            errors_ << name << ":" << number << ": " << printable(error, 400) << "\n";
             return false;
         }
     }
@@ -94,8 +131,12 @@ bool ScriptRunner::run_line(const std::string& line, std::string& error) {
     const std::string& command = words[0];
     const size_t count = words.size();
 
-    if ((command == "open" || command == "add") && count == 2)
-        return host_.open(words[1], command == "add", error);
+    if ((command == "open" || command == "add") && count == 2) {
+        const bool opened = host_.open(words[1], command == "add", error);
+        for (const std::string& warning : host_.load_warnings())
+            errors_ << printable(warning, 400) << "\n";
+        return opened;
+    }
     if (command == "save" && count == 2) return host_.save_project(words[1], error);
     if (command == "select" && count >= 2) return select(words, error);
     if (command == "press" && count == 2) {
@@ -154,7 +195,11 @@ bool ScriptRunner::run_line(const std::string& line, std::string& error) {
         host_.clear_call_log();
         return true;
     }
-    error = "not a command: " + line;
+    if (command == "log" && count == 2 && (words[1] == "on" || words[1] == "off")) {
+        host_.set_call_logging(words[1] == "on");
+        return true;
+    }
+    error = "not a command: " + printable(line, 80);
     return false;
 }
 
@@ -215,6 +260,8 @@ bool ScriptRunner::select(const std::vector<std::string>& words, std::string& er
 
 bool ScriptRunner::print(const std::string& what, std::string& error) {
     if (what == "log") {
+        if (const uint64_t dropped = host_.call_log_dropped())
+            out_ << "(" << dropped << " earlier calls dropped)\n";
         for (const CallRecord& call : host_.call_log())
             out_ << call.to_string() << "\n";
     } else if (what == "ribbon") {

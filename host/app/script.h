@@ -25,8 +25,14 @@
 //                             ribbon, tabs, messages, progress, redraws,
 //                             plugins, entries or selection
 //   clear log                 forget the calls logged so far
+//   log on|off                log the calls between host and plug-ins or not
+//                             (on at first; the log keeps the newest 100,000,
+//                             and print log says how many earlier ones went)
 //
-// The first failing command stops the script with "FILE:LINE: reason".
+// The problems found in a model file that open or add read go to the error
+// stream, one line each. The first failing command stops the script with
+// "FILE:LINE: reason" (control bytes and bytes that are no UTF-8 shown as
+// \xNN, a long line cut).
 #include <istream>
 #include <ostream>
 #include <string>

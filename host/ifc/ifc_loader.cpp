@@ -5,15 +5,37 @@
 
 namespace orvana::ifc {
 
-void load_ifc_file(model::Model& model, const std::string& path, Diagnostics& diagnostics) {
+namespace {
+
+void build(model::Model& model, const StepFile& file, Diagnostics& diagnostics, Damaged damaged) {
+    if (damaged == Damaged::refuse) {
+        const Diagnostic& cut = file.cut_short();
+        if (cut.line)
+            throw ReadError(file.name() + ":" + std::to_string(cut.line) + ": " + cut.message,
+                            cut.line);
+        if (file.type_index("IFCPROJECT") == StepFile::kNoType) {
+            // Named at the start of the data records (or the end of the text).
+            const std::uint64_t line =
+                file.line_of(file.size() ? file.record(0).begin : file.text().size());
+            throw ReadError(
+                file.name() + ":" + std::to_string(line) + ": the file has no IfcProject", line);
+        }
+    }
+    ModelBuilder(file, model, diagnostics).build();
+}
+
+} // namespace
+
+void load_ifc_file(model::Model& model, const std::string& path, Diagnostics& diagnostics,
+                   Damaged damaged) {
     auto file = StepFile::open(path, diagnostics);
-    ModelBuilder(*file, model, diagnostics).build();
+    build(model, *file, diagnostics, damaged);
 }
 
 void load_ifc_text(model::Model& model, std::string text, const std::string& name,
-                   Diagnostics& diagnostics) {
+                   Diagnostics& diagnostics, Damaged damaged) {
     auto file = StepFile::from_text(std::move(text), diagnostics, name);
-    ModelBuilder(*file, model, diagnostics).build();
+    build(model, *file, diagnostics, damaged);
 }
 
 } // namespace orvana::ifc

@@ -315,6 +315,12 @@ void StepFile::scan(Diagnostics& diagnostics) {
     auto warn = [&](std::size_t at, const std::string& what) {
         diagnostics.warning(line_of(at), what);
     };
+    // A problem that shows the text ends too early: warned, and the first
+    // one kept.
+    auto cut_warn = [&](std::size_t at, const std::string& what) {
+        warn(at, what);
+        if (!cut_short_.line) cut_short_ = Diagnostic{line_of(at), what};
+    };
 
     if (text_.substr(0, 3) == "\xEF\xBB\xBF") s.seek(3);
     s.skip_space();
@@ -351,8 +357,12 @@ void StepFile::scan(Diagnostics& diagnostics) {
         if (data && !s.at_end() && s.peek() == '(') {
             ScanError error; // DATA('name', ('SCHEMA')) of a file with several sections
             if (!s.scan_arguments(error)) {
-                warn(error.at, std::string("DATA section parameters: ") + error.message);
-                if (error.end_of_file) break;
+                const std::string what = std::string("DATA section parameters: ") + error.message;
+                if (error.end_of_file) {
+                    cut_warn(error.at, what);
+                    break;
+                }
+                warn(error.at, what);
             }
             s.skip_space();
         }
@@ -378,7 +388,7 @@ void StepFile::scan(Diagnostics& diagnostics) {
         bool closed = false;
         for (;;) {
             if (!s.skip_space()) {
-                warn(s.pos(), "the file ends inside a comment");
+                cut_warn(s.pos(), "the file ends inside a comment");
                 break;
             }
             if (s.at_end()) break;
@@ -427,7 +437,7 @@ void StepFile::scan(Diagnostics& diagnostics) {
             }
             if (s.at_end() || s.peek() != '(') {
                 if (s.at_end()) {
-                    warn(entry_start, "the file ends inside a record");
+                    cut_warn(entry_start, "the file ends inside a record");
                     break;
                 }
                 if (record.id == 0 && !header) {
@@ -443,8 +453,11 @@ void StepFile::scan(Diagnostics& diagnostics) {
             ScanError error;
             if (!s.scan_arguments(error)) {
                 std::string what = record.id ? "record #" + std::to_string(record.id) + ": " : "";
+                if (error.end_of_file) {
+                    cut_warn(error.at, what + error.message);
+                    break;
+                }
                 warn(error.at, what + error.message);
-                if (error.end_of_file) break;
                 continue;
             }
             std::size_t length = s.pos() - record.begin;
@@ -471,14 +484,14 @@ void StepFile::scan(Diagnostics& diagnostics) {
         }
         if (!closed) {
             cut = true;
-            warn(s.pos(), std::string("the file ends without the ENDSEC of its ") +
-                              (header ? "HEADER" : "DATA") + " section (it may be cut short)");
+            cut_warn(s.pos(), std::string("the file ends without the ENDSEC of its ") +
+                                  (header ? "HEADER" : "DATA") + " section (it may be cut short)");
             break;
         }
     }
     if (!saw_data) fatal("the file has no DATA section", s.pos());
     if (!saw_end && !cut)
-        warn(s.pos(), "the file ends without END-ISO-10303-21 (it may be cut short)");
+        cut_warn(s.pos(), "the file ends without END-ISO-10303-21 (it may be cut short)");
 
     // The schema names of FILE_SCHEMA.
     StepArgs args;

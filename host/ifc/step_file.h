@@ -70,6 +70,11 @@ public:
     // The 1-based line of an offset in the text.
     std::uint64_t line_of(std::uint64_t offset) const;
 
+    // Where the text was found to end too early (inside a record, string or
+    // comment, or before the end of its sections): the first such problem,
+    // with line 0 when the file is whole.
+    const Diagnostic& cut_short() const { return cut_short_; }
+
 private:
     StepFile() = default;
     StepFile(const StepFile&) = delete;
@@ -100,6 +105,7 @@ private:
     std::vector<std::uint32_t, model::LargeAllocator<std::uint32_t>> dense_ids_;
     std::unordered_map<std::uint64_t, std::uint32_t> sparse_ids_;
     mutable std::vector<std::uint64_t> line_starts_; // built on first use
+    Diagnostic cut_short_;
 };
 
 } // namespace orvana::ifc

@@ -2,10 +2,12 @@
 // Runs a program with an argument vector (posix_spawnp, no shell) and collects
 // its exit status, standard output and standard error. Both pipes are drained
 // together (poll), so a child that fills one while the test reads the other
-// cannot hang the test. Standard input is the null device.
+// cannot hang the test. Standard input is the null device. The child's peak
+// resident memory comes back too, for tests that bound it.
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,9 +18,10 @@
 extern char** environ;
 
 struct ProgramResult {
-    int status = -1; // the exit code; -1 when it couldn't run or didn't exit
-    std::string out; // standard output
-    std::string err; // standard error
+    int status = -1;      // the exit code; -1 when it couldn't run or didn't exit
+    std::string out;      // standard output
+    std::string err;      // standard error
+    long peak_rss_kb = 0; // the child's largest resident set, in KiB
 };
 
 // The program is looked up on PATH unless the first argument holds a '/'.
@@ -72,8 +75,10 @@ inline ProgramResult run_program(const std::vector<std::string>& arguments) {
         if (fd.fd >= 0) close(fd.fd);
     if (spawned != 0) return result;
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    rusage usage{};
+    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
     }
     if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    result.peak_rss_kb = usage.ru_maxrss;
     return result;
 }

@@ -158,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
         std::string(TAVRO_SOURCE_DIR) + "/examples/ifc/ifc4-pcert-building-hvac.ifc",
         std::string(TAVRO_SOURCE_DIR) + "/examples/ifc/ifc2x3-revit-structure-example.ifc",
         std::string(TAVRO_SOURCE_DIR) + "/examples/ifc/ifc2x3-duplex-apartment.ifc",
-        std::string(TAVRO_SOURCE_DIR) + "/examples/ifc/ifc2x3-tekla-mini-project.ifc"),
+        std::string(TAVRO_SOURCE_DIR) + "/examples/ifc/ifc2x3-tekla-mini-project.ifc",
+        std::string(TAVRO_SOURCE_DIR) + "/examples/ifc/ifc2x3-office-a-large.ifc"),
     [](const ::testing::TestParamInfo<std::string>& info) {
         std::string name = info.param.substr(info.param.rfind('/') + 1);
         name = name.substr(0, name.find('.'));

@@ -189,6 +189,22 @@ TEST_F(HostModelTest, Memberships) {
     EXPECT_EQ(members, (std::vector<viewer::ObjectId>{7}));
     EXPECT_EQ(HOST_FUNCTION(get_layers)(nullptr, nullptr, 0), 0u);
     EXPECT_EQ(HOST_FUNCTION(get_zone_objects)(nullptr, nullptr, nullptr, 0), 0u);
+    // A system's handle names no layer, group or zone.
+    viewer::ObjectId buffer[4];
+    EXPECT_EQ(HOST_FUNCTION(get_layer_objects)(nullptr, systems[0].handle, buffer, 4), 0u);
+    EXPECT_EQ(HOST_FUNCTION(get_group_objects)(nullptr, systems[0].handle, buffer, 4), 0u);
+    EXPECT_EQ(HOST_FUNCTION(get_zone_objects)(nullptr, systems[0].handle, buffer, 4), 0u);
+}
+
+// The storey and building of an object, as the model holds them.
+TEST_F(HostModelTest, StoreyAndBuildingOfAnObject) {
+    struct Case {
+        viewer::ObjectId id, storey, building;
+    } cases[] = {{5, 4, 3}, {8, 4, 3}, {4, 0, 3}, {2, 0, 0}, {99, 0, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(HOST_FUNCTION(get_storey)(nullptr, c.id), c.storey) << c.id;
+        EXPECT_EQ(HOST_FUNCTION(get_building)(nullptr, c.id), c.building) << c.id;
+    }
 }
 
 TEST_F(HostModelTest, SelectionVisibilityColoursAndActiveFlags) {
@@ -199,8 +215,13 @@ TEST_F(HostModelTest, SelectionVisibilityColoursAndActiveFlags) {
     const viewer::ObjectId many[] = {7, 8, 99};
     HOST_FUNCTION(select_many)(nullptr, many, 3, 2);
     EXPECT_EQ(selected(), (std::vector<viewer::ObjectId>{5, 7, 8}));
+    auto is_selected = HOST_FUNCTION(is_selected);
+    EXPECT_TRUE(is_selected(nullptr, 5));
+    EXPECT_FALSE(is_selected(nullptr, 6));
+    EXPECT_FALSE(is_selected(nullptr, 99));
     select(nullptr, 1, false); // the root clears everything
     EXPECT_EQ(selected(), (std::vector<viewer::ObjectId>{}));
+    EXPECT_FALSE(is_selected(nullptr, 5));
 
     // The user's selection names the current product.
     host().select_objects({6, 5});

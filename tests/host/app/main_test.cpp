@@ -1,5 +1,6 @@
 // The orvana program itself, run as a user runs it.
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -87,6 +88,126 @@ TEST(OrvanaProgram, FailingScriptLineEndsTheRunWithStatusOne) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find(":1: no ribbon button is captioned \"Nothing\""), std::string::npos)
         << run.err;
+}
+
+// A real sample cut short (as "head -c" cuts it) is no model: the open fails
+// naming the file and the problem, whether the model comes from the command
+// line or from the script, and the reader's warnings reach standard error.
+TEST(OrvanaProgram, ACutModelFailsToOpen) {
+    const TempDir dir;
+    const std::string sample = std::string(TAVRO_SOURCE_DIR) + "/examples/ifc/ifc4-fzk-haus.ifc";
+    const std::string text = read_file(sample);
+    // Cut inside the numbers of a point, as a download cut short may end.
+    const size_t inside = text.find("IFCCARTESIANPOINT((", text.size() / 2) + 22;
+    const std::string cut = write_file(dir / "cut.ifc", text.substr(0, inside));
+    const std::string script = write_file(dir / "s.txt", "print selection\n");
+    const ProgramResult run = run_program({orvana, "--headless", "--script", script, cut});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("orvana: " + cut + ":"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("the file ends inside the record"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, ""); // the script did not run
+
+    const std::string opens = write_file(dir / "open.txt", "open " + cut + "\n");
+    const ProgramResult scripted = run_program({orvana, "--headless", "--script", opens});
+    EXPECT_EQ(scripted.status, 1);
+    EXPECT_NE(scripted.err.find("open.txt:1: " + cut + ":"), std::string::npos) << scripted.err;
+
+    const ProgramResult dumped = run_program({orvana, "--dump", cut});
+    EXPECT_EQ(dumped.status, 1);
+    EXPECT_EQ(dumped.out, "");
+
+    // No project: refused as well. Minor warnings are no reason to fail.
+    const std::string no_project = write_file(
+        dir / "no_project.ifc", "ISO-10303-21;\nHEADER;\nFILE_SCHEMA(('IFC4'));\nENDSEC;\n"
+                                "DATA;\n#1=IFCWALL('0000000000000000000001',$,'W',$,$,$,$,$,$);\n"
+                                "ENDSEC;\nEND-ISO-10303-21;\n");
+    const ProgramResult projectless = run_program({orvana, "--dump", no_project});
+    EXPECT_EQ(projectless.status, 1);
+    EXPECT_NE(projectless.err.find(no_project + ":6: the file has no IfcProject"),
+              std::string::npos)
+        << projectless.err;
+    const ProgramResult whole = run_program({orvana, "--dump", sample});
+    EXPECT_EQ(whole.status, 0) << whole.err;
+}
+
+// A project file of the sample model and one more entry: `size` bytes of
+// zeros, deflated at the best level (about 1000 to 1).
+std::string project_with_zeros(const TempDir& dir, const std::string& name, uint64_t size) {
+    const std::string path = (dir / name).string();
+    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    EXPECT_NE(zip, nullptr);
+    const std::string models = std::string(TAVRO_TEST_DATA) + "/host/values.ifc\n";
+    zip_fileinfo info{};
+    EXPECT_EQ(zipOpenNewFileInZip64(zip, "orvana/models.txt", &info, nullptr, 0, nullptr, 0,
+                                    nullptr, Z_DEFLATED, 9, 0),
+              ZIP_OK);
+    zipWriteInFileInZip(zip, models.data(), unsigned(models.size()));
+    zipCloseFileInZip(zip);
+    EXPECT_EQ(zipOpenNewFileInZip64(zip, "reports/exporter.xml", &info, nullptr, 0, nullptr, 0,
+                                    nullptr, Z_DEFLATED, 9, size >= 0xFFFFFFFFu),
+              ZIP_OK);
+    const std::string zeros(1 << 20, '\0');
+    for (uint64_t left = size; left > 0;) {
+        const unsigned piece = unsigned(std::min<uint64_t>(left, zeros.size()));
+        zipWriteInFileInZip(zip, zeros.data(), piece);
+        left -= piece;
+    }
+    zipCloseFileInZip(zip);
+    zipClose(zip, nullptr);
+    return path;
+}
+
+// Project files whose entries would inflate beyond reason are refused from
+// their stated sizes, before anything is inflated: the host stays small.
+TEST(OrvanaProgram, ProjectFilesThatWouldFillTheMemoryAreRefused) {
+    const TempDir dir;
+    struct Case {
+        std::string file;
+        std::string reason;
+    } cases[] = {
+        // 300 MiB of zeros in 300 KiB: past the limit of an entry.
+        {project_with_zeros(dir, "bomb.orv", uint64_t(300) << 20), "larger than 256 MiB"},
+        // 64 MiB of zeros in 64 KiB: within the limit, but compressed as only
+        // a bomb is.
+        {project_with_zeros(dir, "ratio.orv", uint64_t(64) << 20), "as only a compression bomb"},
+    };
+    // A forged file: an entry of 10 bytes whose headers claim almost 4 GiB.
+    std::string forged = read_file(project_with_zeros(dir, "small.orv", 10));
+    for (const char* signature : {"PK\x01\x02", "PK\x03\x04"}) {
+        const size_t at = forged.rfind(signature); // the exporter entry's headers come last
+        const size_t size_field = at + (signature[2] == 1 ? 24 : 22);
+        forged.replace(size_field, 4, "\xfe\xff\xff\xff");
+    }
+    const std::string forged_path = write_file(dir / "forged.orv", forged);
+    for (const Case& c : {cases[0], cases[1], Case{forged_path, "larger than 256 MiB"}}) {
+        SCOPED_TRACE(c.file);
+        const ProgramResult run = run_program({orvana, "--headless", c.file});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("the entry reports/exporter.xml is refused"), std::string::npos)
+            << run.err;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+        EXPECT_LT(run.peak_rss_kb, 300 * 1024);
+    }
+}
+
+// A script that is no text shows its bytes escaped, and a long line cut.
+TEST(OrvanaProgram, AScriptThatIsNoTextIsShownEscaped) {
+    const TempDir dir;
+    std::string binary = "\x7f"
+                         "ELF\x02\x01\x01\x1b[2J\xff\xfe";
+    binary += std::string(300, 'x');
+    const std::string script = write_file(dir / "binary.script", binary + "\n");
+    const ProgramResult run = run_program({orvana, "--headless", "--script", script});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("not a command: \\x7fELF\\x02\\x01\\x01\\x1b[2J\\xff\\xfe"),
+              std::string::npos)
+        << run.err;
+    for (char c : run.err)
+        EXPECT_FALSE((static_cast<unsigned char>(c) < 0x20 && c != '\n') ||
+                     static_cast<unsigned char>(c) >= 0x7F)
+            << int(static_cast<unsigned char>(c));
+    EXPECT_LT(run.err.size(), 200u) << run.err;
+    EXPECT_NE(run.err.find("..."), std::string::npos);
 }
 
 TEST(OrvanaProgram, WrongArgumentsShowTheUsage) {

@@ -19,17 +19,20 @@ struct Counts {
     const char* file;
     int walls, wall_standard_cases, doors, windows, slabs, storeys;
     int property_sets, quantity_sets, layers, material_associations, references, systems, zones;
+    // Objects that end up with at least one material, and the materials they
+    // carry together: the associations must reach the objects.
+    int objects_with_materials, object_materials;
 };
 
 // The feature table of examples/ifc/SOURCES.md.
 const Counts kCounts[] = {
-    {"ifc2x3-duplex-apartment.ifc", 1, 56, 14, 24, 21, 4, 1459, 21, 13, 92, 0, 0, 0},
-    {"ifc2x3-revit-structure-example.ifc", 0, 17, 0, 0, 9, 2, 647, 0, 4, 25, 3, 0, 0},
-    {"ifc2x3-tekla-mini-project.ifc", 0, 0, 0, 0, 24, 1, 1788, 598, 80, 13, 0, 0, 0},
-    {"ifc4-fzk-haus.ifc", 0, 13, 5, 11, 4, 2, 306, 176, 11, 21, 1, 0, 0},
-    {"ifc4-pcert-building-architecture.ifc", 4, 0, 0, 0, 3, 1, 12, 7, 0, 9, 1, 0, 1},
-    {"ifc4-pcert-building-hvac.ifc", 0, 0, 0, 0, 0, 1, 1, 0, 0, 6, 1, 1, 0},
-    {"ifc2x3-office-a-large.ifc", 0, 487, 102, 69, 2, 3, 5164, 99, 10, 570, 0, 0, 0},
+    {"ifc2x3-duplex-apartment.ifc", 1, 56, 14, 24, 21, 4, 1459, 21, 13, 92, 0, 0, 0, -1, -1},
+    {"ifc2x3-revit-structure-example.ifc", 0, 17, 0, 0, 9, 2, 647, 0, 4, 25, 3, 0, 0, -1, -1},
+    {"ifc2x3-tekla-mini-project.ifc", 0, 0, 0, 0, 24, 1, 1788, 598, 80, 13, 0, 0, 0, -1, -1},
+    {"ifc4-fzk-haus.ifc", 0, 13, 5, 11, 4, 2, 306, 176, 11, 21, 1, 0, 0, -1, -1},
+    {"ifc4-pcert-building-architecture.ifc", 4, 0, 0, 0, 3, 1, 12, 7, 0, 9, 1, 0, 1, -1, -1},
+    {"ifc4-pcert-building-hvac.ifc", 0, 0, 0, 0, 0, 1, 1, 0, 0, 6, 1, 1, 0, -1, -1},
+    {"ifc2x3-office-a-large.ifc", 0, 487, 102, 69, 2, 3, 5164, 99, 10, 570, 0, 0, 0, -1, -1},
 };
 
 void PrintTo(const Counts& counts, std::ostream* out) {
@@ -60,6 +63,14 @@ TEST_P(SampleModel, HoldsWhatTheFileHolds) {
     EXPECT_EQ(m.systems().size(), std::size_t(c.systems));
     EXPECT_EQ(m.zones().size(), std::size_t(c.zones));
     EXPECT_EQ(loaded.diagnostics.count(), 0u);
+    int with_materials = 0, materials = 0;
+    for (model::ObjectId id : m.all_objects()) {
+        const std::size_t count = m.find(id)->materials.size();
+        with_materials += count > 0;
+        materials += int(count);
+    }
+    EXPECT_EQ(with_materials, c.objects_with_materials);
+    EXPECT_EQ(materials, c.object_materials);
 }
 
 // Rules every model keeps, whatever the file.
