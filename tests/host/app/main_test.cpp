@@ -1,6 +1,6 @@
 // The orvana program itself, run as a user runs it.
 #include <gtest/gtest.h>
-#include <zip.h>
+#include <minizip/zip.h>
 
 #include <algorithm>
 #include <filesystem>

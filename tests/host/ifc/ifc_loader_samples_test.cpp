@@ -26,13 +26,13 @@ struct Counts {
 
 // The feature table of examples/ifc/SOURCES.md.
 const Counts kCounts[] = {
-    {"ifc2x3-duplex-apartment.ifc", 1, 56, 14, 24, 21, 4, 1459, 21, 13, 92, 0, 0, 0, -1, -1},
-    {"ifc2x3-revit-structure-example.ifc", 0, 17, 0, 0, 9, 2, 647, 0, 4, 25, 3, 0, 0, -1, -1},
-    {"ifc2x3-tekla-mini-project.ifc", 0, 0, 0, 0, 24, 1, 1788, 598, 80, 13, 0, 0, 0, -1, -1},
-    {"ifc4-fzk-haus.ifc", 0, 13, 5, 11, 4, 2, 306, 176, 11, 21, 1, 0, 0, -1, -1},
-    {"ifc4-pcert-building-architecture.ifc", 4, 0, 0, 0, 3, 1, 12, 7, 0, 9, 1, 0, 1, -1, -1},
-    {"ifc4-pcert-building-hvac.ifc", 0, 0, 0, 0, 0, 1, 1, 0, 0, 6, 1, 1, 0, -1, -1},
-    {"ifc2x3-office-a-large.ifc", 0, 487, 102, 69, 2, 3, 5164, 99, 10, 570, 0, 0, 0, -1, -1},
+    {"ifc2x3-duplex-apartment.ifc", 1, 56, 14, 24, 21, 4, 1459, 21, 13, 92, 0, 0, 0, 99, 271},
+    {"ifc2x3-revit-structure-example.ifc", 0, 17, 0, 0, 9, 2, 647, 0, 4, 25, 3, 0, 0, 114, 114},
+    {"ifc2x3-tekla-mini-project.ifc", 0, 0, 0, 0, 24, 1, 1788, 598, 80, 13, 0, 0, 0, 2636, 2636},
+    {"ifc4-fzk-haus.ifc", 0, 13, 5, 11, 4, 2, 306, 176, 11, 21, 1, 0, 0, 78, 78},
+    {"ifc4-pcert-building-architecture.ifc", 4, 0, 0, 0, 3, 1, 12, 7, 0, 9, 1, 0, 1, 14, 14},
+    {"ifc4-pcert-building-hvac.ifc", 0, 0, 0, 0, 0, 1, 1, 0, 0, 6, 1, 1, 0, 6, 6},
+    {"ifc2x3-office-a-large.ifc", 0, 487, 102, 69, 2, 3, 5164, 99, 10, 570, 0, 0, 0, 570, 1359},
 };
 
 void PrintTo(const Counts& counts, std::ostream* out) {
