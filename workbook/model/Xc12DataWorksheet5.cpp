@@ -1,8 +1,19 @@
 #include "workbook/model/Xc12DataWorksheet5.h"
 
+#include <atomic>
+
 #include "workbook/model/Xc12DataSST5.h"
 #include "workbook/model/Xc12DataStyleSheet5.h"
 #include "workbook/model/Xc12StyleItems5.h"
+
+namespace {
+
+uint64_t NextSerial() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
+
+} // namespace
 
 // ---- sheet records -----------------------------------------------------------------------
 
@@ -202,7 +213,7 @@ TXc12DataWorksheet::TXc12DataWorksheet(TXLSClassFactory* classFactory, int32_t i
                                        TXc12DataSST* sst, TXc12DataStyleSheet* styles)
     : ClassFactory(classFactory), SST(sst), Styles(styles),
       Cells(std::make_unique<TXLSCellMMU>(index, sst, styles)), Comments(styles),
-      CustomSheetViews(classFactory), Tables(classFactory) {
+      CustomSheetViews(classFactory), Tables(classFactory), Serial(NextSerial()) {
     FIndex = index;
     Drawing.reset(classFactory->CreateAClass(xcftDrawing, nullptr));
     Hyperlinks = classFactory->Create<TXc12Hyperlinks>(xcftHyperlinks, nullptr);

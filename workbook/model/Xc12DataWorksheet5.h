@@ -397,6 +397,10 @@ public:
     TXc12Visibility State = x12vVisible;
     UnicodeString RId; // relationship id of the sheet part as read
     bool IsChartSheet = false;
+    // A number no other sheet model of the process is given: what the
+    // workbook keeps of a read package for this sheet is filed under it, so
+    // it goes back with this sheet wherever the sheet stands when saved.
+    const uint64_t Serial;
 };
 
 class TXc12DataWorksheets : public TIndexObjectList {

@@ -36,6 +36,7 @@ void TXc12FileData::SetDefaultData() {
 void TXc12FileData::Clear() {
     FContentType = std::make_unique<TXPGDocContentType>();
     FDocPropsCore->Clear();
+    ClearSaved();
     FOPC->Clear();
     SetDefaultData();
 }
@@ -60,10 +61,26 @@ void TXc12FileData::ReadDocPropsCore() {
 }
 
 void TXc12FileData::ReadTheme() {
+    TOPCItem* item =
+        FOPC->FWorkbook ? FOPC->FWorkbook->FindByType(opc_types::OfficeRel(u"theme")) : nullptr;
     std::unique_ptr<TStream> theme = FOPC->ReadTheme();
-    if (!theme || !FColors) return;
+    if (!item || !theme) return;
+    // The theme is the workbook's own (its fonts and colours beyond the ones
+    // read here): it is kept and written back instead of the default theme.
+    auto bytes = std::make_unique<TMemoryStream>();
+    bytes->CopyFrom(*theme, theme->GetSize());
+    bytes->SetPosition(0);
+    int override = FOPC->ContentTypes().FindOverride(u"/" + item->AbsoluteTarget());
+    UnicodeString content =
+        override >= 0 ? FOPC->ContentTypes().GetItems(override)->FContentType : UnicodeString();
+    TStream* data =
+        FSavedWorkbook
+            .Add(item->FType, item->GetTarget(), content, std::move(bytes), item->GetId())
+            ->FData.get();
+    if (!FColors) return;
     TXpgSimpleDOM dom;
-    dom.LoadFromStream(*theme);
+    dom.LoadFromStream(*data);
+    data->SetPosition(0);
     for (int32_t i = 0; i < XC12_SCHEME_SIZE; ++i) {
         auto entry = TXc12ClrSchemeColor(i);
         UnicodeString path =
@@ -79,6 +96,8 @@ void TXc12FileData::ReadTheme() {
 
 void TXc12FileData::BeginSaveToStream(TStream& stream) {
     FOPC->Clear();
+    FWrittenParts.clear();
+    ReserveSavedIds();
     FOPC->OpenWrite(stream, FUseAlternateZip);
     WriteDocPropsCore();
 }
@@ -90,7 +109,8 @@ void TXc12FileData::WriteDocPropsCore() {
 }
 
 void TXc12FileData::CommitSaveToStream() {
-    WriteTheme();
+    if (!FSavedWorkbook.FindByType(opc_types::OfficeRel(u"theme"))) WriteTheme();
+    WriteUnusedData();
     FOPC->Close();
 }
 
