@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "workbook/model/XLSDecodeFmla5.h"
 #include "workbook/model/Xc12DataSST5.h"
 #include "workbook/model/Xc12DataStyleSheet5.h"
 #include "workbook/model/Xc12StyleItems5.h"
@@ -312,11 +313,9 @@ bool ReadsAsReference(const UnicodeString& name) {
 } // namespace
 
 UnicodeString Xc12QuoteSheetName(const UnicodeString& name) {
-    if (name.empty()) return name;
-    bool plain = !IsDigit(name[0]) && !ReadsAsReference(name);
-    for (char16_t c : name)
-        if (!IsAsciiLetter(c) && !IsDigit(c)) plain = false;
-    if (plain) return name;
+    // Quoted as the formula decoder quotes sheet names (which also covers
+    // TRUE and FALSE), and also whenever the name reads as any reference.
+    if (name.empty() || !(SheetNameNeedsQuotes(name) || ReadsAsReference(name))) return name;
     UnicodeString quoted = u"'";
     for (char16_t c : name) {
         quoted += c;

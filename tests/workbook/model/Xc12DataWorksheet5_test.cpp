@@ -125,6 +125,8 @@ TEST(Worksheet, QuotedNameAsTheSheetPartOfAReference) {
         {u"R", u"'R'"},
         {u"rc", u"'rc'"},
         {u"Rate", u"Rate"},
+        {u"TRUE", u"'TRUE'"}, // reads as a logical value
+        {u"false", u"'false'"},
         {u"Zażółć", u"'Zażółć'"},
     };
     Model m;
