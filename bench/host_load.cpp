@@ -13,9 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "bench/host_scaled_model.h"
@@ -25,13 +23,6 @@
 // ---------------------------------------------------------------- models
 
 namespace {
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 const std::string& largest_sample() {
     static const std::string path =
@@ -44,8 +35,11 @@ const std::string& scaled_model() {
     static const std::string path = [] {
         const char* tmp = std::getenv("TMPDIR");
         std::string out = std::string(tmp && *tmp ? tmp : "/tmp") + "/tavro-bench-office-a-x10.ifc";
-        std::ofstream(out, std::ios::binary)
-            << orvana::bench::scale_model(read_file(largest_sample()), 10);
+        std::string error;
+        if (!orvana::bench::write_scaled_model(10, largest_sample(), out, error)) {
+            std::fprintf(stderr, "host_load_bench: %s\n", error.c_str());
+            std::exit(1);
+        }
         return out;
     }();
     return path;
@@ -153,40 +147,6 @@ void BM_ReadStepOfficeAx10(benchmark::State& state) {
     read_step(state, scaled_model());
 }
 
-// --write-scaled COPIES IN OUT: 0 when OUT holds the scaled model; 1 with a
-// message otherwise, and no OUT left behind that this run made.
-int write_scaled(const char* copies, const char* in, const char* out) {
-    auto fail = [&](const std::string& why) {
-        std::fprintf(stderr, "host_load_bench: %s\n", why.c_str());
-        return 1;
-    };
-    std::string text;
-    {
-        std::ifstream input(in, std::ios::binary);
-        if (!input) return fail(std::string("cannot read ") + in);
-        std::stringstream read;
-        read << input.rdbuf();
-        if (input.bad()) return fail(std::string("cannot read ") + in);
-        text = read.str();
-    }
-    std::string scaled;
-    try {
-        scaled = orvana::bench::scale_model(text, std::atoi(copies));
-    } catch (const std::exception& error) {
-        return fail(std::string(in) + ": " + error.what());
-    }
-    std::error_code ignored;
-    const bool existed = std::filesystem::exists(out, ignored);
-    std::ofstream output(out, std::ios::binary);
-    if (output) output.write(scaled.data(), std::streamsize(scaled.size()));
-    if (output) output.close();
-    if (!output) {
-        if (!existed) std::filesystem::remove(out, ignored);
-        return fail(std::string("cannot write ") + out);
-    }
-    return 0;
-}
-
 BENCHMARK(BM_LoadOfficeA)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadOfficeAx10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadStepOfficeA)->Unit(benchmark::kMillisecond);
@@ -195,8 +155,15 @@ BENCHMARK(BM_ReadStepOfficeAx10)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::strcmp(argv[1], "--write-scaled") == 0)
-        return write_scaled(argv[2], argv[3], argv[4]);
+    if (argc == 5 && std::strcmp(argv[1], "--write-scaled") == 0) {
+        // 0 when OUT holds the scaled model; 1 with the reason otherwise, and
+        // no file left behind.
+        std::string error;
+        if (orvana::bench::write_scaled_model(std::atoi(argv[2]), argv[3], argv[4], error))
+            return 0;
+        std::fprintf(stderr, "host_load_bench: %s\n", error.c_str());
+        return 1;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -1,12 +1,24 @@
 #include "bench/host_scaled_model.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
+
+#include "platform/win/code_page.h"
+#include "platform/win/temp_file.h"
 
 namespace orvana::bench {
 
 namespace {
+
+// The largest scaled model made (and input read): 4 GiB.
+constexpr std::uint64_t kMaxScaledBytes = std::uint64_t(4) << 30;
 
 const char kGuidAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_$";
 
@@ -100,10 +112,53 @@ void copy_data(std::string_view data, std::uint64_t offset, int copy, std::strin
     }
 }
 
+// The whole content of a regular file; false with the reason.
+bool read_whole(const std::string& path, std::string& text, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        std::uint64_t(st.st_size) > kMaxScaledBytes) {
+        error = "cannot read " + path +
+                (fd < 0 ? std::string(": ") + std::strerror(errno)
+                        : std::string(": not a file of a model's size"));
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    text.resize(std::size_t(st.st_size));
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = "cannot read " + path +
+                    (n < 0 ? std::string(": ") + std::strerror(errno)
+                           : std::string(": it got shorter"));
+            ::close(fd);
+            return false;
+        }
+        done += std::size_t(n);
+    }
+    ::close(fd);
+    return true;
+}
+
+bool write_all(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += std::size_t(n);
+    }
+    return true;
+}
+
 } // namespace
 
 std::string scale_model(const std::string& ifc, int copies) {
     if (copies < 1 || copies > 1000) throw std::runtime_error("from 1 to 1000 copies");
+    if (ifc.size() > kMaxScaledBytes / std::size_t(copies))
+        throw std::runtime_error("the scaled model would be larger than 4 GiB");
     std::size_t begin = 0, end = 0;
     data_section(ifc, begin, end);
     std::string_view data(ifc.data() + begin, end - begin);
@@ -125,6 +180,50 @@ std::string scale_model(const std::string& ifc, int copies) {
         copy_data(data, stride * std::uint64_t(k), k, out);
     out.append(ifc, end, std::string::npos);
     return out;
+}
+
+bool write_scaled_model(int copies, const std::string& in, const std::string& out,
+                        std::string& error) {
+    std::string text;
+    if (!read_whole(in, text, error)) return false;
+    std::string scaled;
+    try {
+        scaled = scale_model(text, copies);
+    } catch (const std::exception& failure) {
+        error = in + ": " + failure.what();
+        return false;
+    }
+    const std::string cannot_write = "cannot write " + out;
+    struct stat st {};
+    if (::stat(out.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        // A device or a pipe takes the bytes as they come.
+        const int fd = ::open(out.c_str(), O_WRONLY | O_CLOEXEC);
+        const bool written = fd >= 0 && write_all(fd, scaled);
+        const bool closed = fd >= 0 && ::close(fd) == 0;
+        if (written && closed) return true;
+        error = cannot_write + ": " + std::strerror(errno);
+        return false;
+    }
+    const std::size_t slash = out.rfind('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : out.substr(0, slash);
+    std::u16string temporary;
+    const int fd =
+        win::open_unique_file(win::utf8_to_wide(folder), u".scaled-", u".tmp", temporary);
+    if (fd < 0) {
+        error = cannot_write + ": " + std::strerror(errno);
+        return false;
+    }
+    const std::string temporary_path = win::wide_to_utf8(temporary);
+    bool done = write_all(fd, scaled) && ::fchmod(fd, 0644) == 0;
+    done = ::close(fd) == 0 && done;
+    done = done && std::rename(temporary_path.c_str(), out.c_str()) == 0;
+    if (!done) {
+        error = cannot_write + ": " + std::strerror(errno);
+        ::unlink(temporary_path.c_str());
+    }
+    return done;
 }
 
 } // namespace orvana::bench

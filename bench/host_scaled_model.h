@@ -16,4 +16,13 @@ namespace orvana::bench {
 // text has no DATA section or the count is out of range.
 std::string scale_model(const std::string& ifc, int copies);
 
+// Writes the model of `copies` copies of the file `in` to `out`. False with
+// the reason when the input can't be read or scaled or the output can't be
+// written whole; no file is left then that this call made, and a file of
+// that name stays as it was (the model goes to a temporary file beside it,
+// renamed into place once whole). An output that is no regular file (a
+// device such as /dev/null) is written directly.
+bool write_scaled_model(int copies, const std::string& in, const std::string& out,
+                        std::string& error);
+
 } // namespace orvana::bench
