@@ -3,6 +3,7 @@
 #include <locale.h>
 #include <wctype.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -35,7 +36,61 @@ char32_t fold(char32_t c) {
     return locale ? static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), locale)) : c;
 }
 
+// The base letters of the accented Latin letters U+00C0 to U+017F ("." for
+// none): the primary weight of an accented letter is that of its base.
+constexpr char16_t latin_base_first = 0xC0;
+constexpr const char latin_base[] =
+    "aaaaaa.ceeeeiiiidnooooo.ouuuuy.saaaaaa.ceeeeiiiidnooooo.ouuuuy.y"
+    "aaaaaaccccccccddddeeeeeeeeeegggggggghhhhiiiiiiiiii..jjkk.llllll."
+    ".llnnnnnn...oooooo..rrrrrrssssssssttttttuuuuuuuuuuuuwwyyyzzzzzz.";
+
+// How a character takes part in the order of texts shown to people.
+struct CollationKey {
+    uint32_t primary; // class (blank or mark, digit, letter) above the letter
+    char16_t accent;  // the accented character itself; 0 for a plain one
+    bool upper;
+};
+
+bool is_mark(char16_t c) {
+    if (c < 0x80) return !((c >= u'0' && c <= u'9') || ((c | 0x20) >= u'a' && (c | 0x20) <= u'z'));
+    return c <= 0xBF || c == 0xD7 || c == 0xF7 || (c >= 0x2000 && c <= 0x2BFF) ||
+           (c >= 0x3000 && c <= 0x303F);
+}
+
+CollationKey collation_key(char16_t c) {
+    if (c < 0x80) {
+        if (c >= u'0' && c <= u'9') return {0x1000000u | c, 0, false};
+        if (c >= u'a' && c <= u'z') return {0x2000000u | c, 0, false};
+        if (c >= u'A' && c <= u'Z') return {0x2000000u | char16_t(c + 32), 0, true};
+        return {c, 0, false};
+    }
+    if (is_mark(c)) return {c, 0, false};
+    const char16_t lower = c >= 0xD800 && c <= 0xDFFF ? c : char16_t(fold(c));
+    const bool upper = lower != c;
+    if (c >= latin_base_first && c < latin_base_first + sizeof latin_base - 1) {
+        const char base = latin_base[c - latin_base_first];
+        if (base != '.') return {0x2000000u | uint32_t(base), lower, upper};
+    }
+    return {0x2000000u | lower, 0, upper};
+}
+
 } // namespace
+
+int compareStrings(UnicodeStringView a, UnicodeStringView b) {
+    const size_t common = std::min(a.size(), b.size());
+    int accent = 0, letter_case = 0;
+    for (size_t i = 0; i < common; ++i) {
+        if (a[i] == b[i]) continue;
+        const CollationKey x = collation_key(a[i]), y = collation_key(b[i]);
+        if (x.primary != y.primary) return x.primary < y.primary ? -1 : 1;
+        if (accent == 0 && x.accent != y.accent) accent = x.accent < y.accent ? -1 : 1;
+        if (letter_case == 0 && x.upper != y.upper) letter_case = x.upper ? 1 : -1;
+    }
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    if (accent != 0) return accent;
+    if (letter_case != 0) return letter_case;
+    return a == b ? 0 : a < b ? -1 : 1;
+}
 
 bool sameText(UnicodeStringView a, UnicodeStringView b) {
     // Case pairs are single code points of the same plane, so texts of

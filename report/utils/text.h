@@ -14,6 +14,14 @@ namespace utils {
 // character, by the Unicode case rules (ASCII letters at the least).
 bool sameText(UnicodeStringView a, UnicodeStringView b);
 
+// The order of texts shown to people, standing in for the system's
+// locale-aware comparison: letters first by their base letter (accents and
+// case left aside), then by accent, then lower case before upper case;
+// punctuation and blanks before digits, digits before letters. Texts that
+// are equal on all three counts are ordered by code units, so only equal
+// texts compare equal. Returns -1, 0 or 1.
+int compareStrings(UnicodeStringView a, UnicodeStringView b);
+
 // A number as the platform's default float-to-text conversion writes it: up
 // to 15 significant digits, the shortest form that keeps them, the display
 // decimal separator (base/format_settings.h), an exponent as "E-5" or "E20"

@@ -92,3 +92,23 @@ TEST(FormatText, ArgumentsAreTakenInOrderAndNeverOverread) {
 }
 
 } // namespace
+
+namespace {
+
+// The order shown to people: each text of the list comes before the next.
+TEST(CompareStrings, OrdersTextsAsPeopleRead) {
+    const char16_t* ordered[] = {
+        u"",     u" wall", u"-1",    u"10",    u"2",          u"a",  u"A",     u"á",    u"Á",
+        u"ab",   u"Ab",    u"b",     u"Basic", u"basic wall", u"ça", u"cb",    u"Łódź", u"Lodz x",
+        u"wall", u"Wall",  u"walls", u"z",     u"Ž",          u"Æ",  u"Ωmega", u"Этаж",
+    };
+    for (size_t i = 0; i + 1 < std::size(ordered); ++i) {
+        for (size_t j = i + 1; j < std::size(ordered); ++j) {
+            EXPECT_EQ(utils::compareStrings(ordered[i], ordered[j]), -1) << i << " before " << j;
+            EXPECT_EQ(utils::compareStrings(ordered[j], ordered[i]), 1) << j << " after " << i;
+        }
+        EXPECT_EQ(utils::compareStrings(ordered[i], ordered[i]), 0) << i;
+    }
+}
+
+} // namespace

@@ -1,0 +1,122 @@
+#include "report/xls/sheet.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace xls {
+
+int Sheet::SortColumn = 0;
+
+Cells Cells::lent(Cell* cells, size_t count) {
+    Cells lent;
+    lent.cells = cells;
+    lent.count = count;
+    return lent;
+}
+
+Cells::Cells(Cells&& other) noexcept
+    : cells(std::exchange(other.cells, nullptr)), count(std::exchange(other.count, 0)),
+      owned(std::exchange(other.owned, false)) {}
+
+Cells& Cells::operator=(Cells&& other) noexcept {
+    if (this != &other) {
+        release();
+        cells = std::exchange(other.cells, nullptr);
+        count = std::exchange(other.count, 0);
+        owned = std::exchange(other.owned, false);
+    }
+    return *this;
+}
+
+void Cells::assign(size_t newCount, const Cell& cell) {
+    Cell* fresh = newCount ? new Cell[newCount] : nullptr;
+    for (size_t i = 0; i < newCount; ++i)
+        fresh[i] = cell;
+    release();
+    cells = fresh;
+    count = newCount;
+    owned = fresh != nullptr;
+}
+
+void Cells::release() {
+    if (owned) delete[] cells;
+    cells = nullptr;
+    count = 0;
+    owned = false;
+}
+
+Cell* CellStore::take(size_t count) {
+    while (current < chunks.size() && chunks[current].size - chunks[current].used < count)
+        ++current;
+    if (current == chunks.size()) {
+        Chunk chunk;
+        chunk.size = std::max<size_t>(count, 4096);
+        chunk.cells = std::make_unique<Cell[]>(chunk.size);
+        chunks.push_back(std::move(chunk));
+    }
+    Chunk& chunk = chunks[current];
+    Cell* cells = chunk.cells.get() + chunk.used;
+    chunk.used += count;
+    return cells;
+}
+
+void CellStore::reset() {
+    for (Chunk& chunk : chunks) {
+        for (size_t i = 0; i < chunk.used; ++i)
+            chunk.cells[i] = Cell();
+        chunk.used = 0;
+    }
+    current = 0;
+}
+
+Sheet::Sheet() : root(1, 0) {}
+
+Sheet::~Sheet() {
+    // The rows first: they may use the store's cells.
+    root.del_all_children();
+    root.clear();
+}
+
+void Sheet::sortByColumn(int column, bool ascending) {
+    SortColumn = column;
+    if (column >= 0 && static_cast<size_t>(column) < columns.size())
+        root.sortBranch(ascending ? &compareRowsAscending : &compareRowsDescending);
+    root.numberingRows(UnicodeString());
+}
+
+namespace {
+
+const Value& sortValue(const Row* row) {
+    static const Value none;
+    const size_t c = static_cast<size_t>(Sheet::SortColumn);
+    return Sheet::SortColumn >= 0 && c < row->cells.size() ? row->cells[c].value : none;
+}
+
+} // namespace
+
+bool Sheet::compareRowsAscending(Row* a, Row* b) {
+    return sortValue(a) < sortValue(b);
+}
+
+bool Sheet::compareRowsDescending(Row* a, Row* b) {
+    return sortValue(b) < sortValue(a);
+}
+
+bool Sheet::compareCountAscending(Row* a, Row* b) {
+    return a->countCell.value < b->countCell.value;
+}
+
+bool Sheet::compareCountDescending(Row* a, Row* b) {
+    return b->countCell.value < a->countCell.value;
+}
+
+int32_t Sheet::getRowCount() {
+    if (rowCount != 0) return rowCount;
+    int32_t count = 0;
+    for (Smp_Node* row = root.first_child; row; row = row->get_next())
+        ++count;
+    rowCount = count;
+    return count;
+}
+
+} // namespace xls

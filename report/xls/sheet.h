@@ -1,0 +1,186 @@
+#pragma once
+// The in-memory report: xls::Sheet holds the column captions and a tree of
+// rows (xls::Row) below one root row; each row holds one cell (xls::Cell) per
+// template column plus a numbering cell and a count cell.
+//
+// The report builder fills the tree with data rows (one per object), group
+// rows, summary rows and spacing rows; the preview shows and sorts it and
+// the workbook writer writes it. A row marked childless is a distinct row:
+// its children are the equal rows folded into it, which are counted, summed
+// and numbered but never shown, sorted or written.
+//
+// Colours are Windows colour values (red in the lowest byte); NoColor means
+// none.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "base/smp_tree.h"
+#include "base/wide_string.h"
+#include "report/xls/value.h"
+
+namespace xls {
+
+inline constexpr uint32_t NoColor = 0x1FFFFFFF;
+
+// One side of a cell's border: style 0 none, 1 thin, 2 medium.
+struct Border {
+    int32_t style = 0;
+    uint32_t color = NoColor;
+};
+
+struct Cell {
+    enum Side { Left = 0, Top = 1, Right = 2, Bottom = 3 };
+
+    uint32_t textColor = NoColor;       // theme text colour of the row's level
+    uint32_t backgroundColor = NoColor; // theme background of the row's level
+    uint32_t gradientTextColor = NoColor;
+    uint32_t gradientBackgroundColor = NoColor; // what the column's gradient gives
+    bool bold = false;                          // grouping values in group rows
+    bool warning = false;                       // red: a value that cannot be summed
+    Value value;
+    Border borders[4]; // left, top, right, bottom
+};
+
+struct Column {
+    UnicodeString caption;
+};
+
+// The cells of a row: a fixed run of cells that the row owns, or that a
+// sheet's cell store lends it for one build (a build's rows then need no
+// memory of their own).
+class Cells {
+public:
+    Cells() = default;
+    explicit Cells(size_t count) { assign(count, Cell()); }
+    // Cells that stay the lender's and outlive these.
+    static Cells lent(Cell* cells, size_t count);
+    ~Cells() { release(); }
+    Cells(Cells&& other) noexcept;
+    Cells& operator=(Cells&& other) noexcept;
+    Cells(const Cells&) = delete;
+    Cells& operator=(const Cells&) = delete;
+
+    // count copies of the cell, in cells of its own.
+    void assign(size_t count, const Cell& cell);
+    void clear() { release(); }
+
+    size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    Cell& operator[](size_t index) { return cells[index]; }
+    const Cell& operator[](size_t index) const { return cells[index]; }
+    Cell* begin() { return cells; }
+    Cell* end() { return cells + count; }
+    const Cell* begin() const { return cells; }
+    const Cell* end() const { return cells + count; }
+
+private:
+    void release();
+
+    Cell* cells = nullptr;
+    size_t count = 0;
+    bool owned = false;
+};
+
+// The cells a sheet lends the rows of one build, kept from build to build.
+class CellStore {
+public:
+    // count default cells, lent until the next reset.
+    Cell* take(size_t count);
+    // Every lent cell back to its default; the memory stays for the next
+    // build. No row may use lent cells any more.
+    void reset();
+
+private:
+    struct Chunk {
+        std::unique_ptr<Cell[]> cells;
+        size_t size = 0;
+        size_t used = 0;
+    };
+    std::vector<Chunk> chunks;
+    size_t current = 0;
+};
+
+class Row : public Smp_Node {
+public:
+    // A detached, expanded row with that many default cells.
+    Row(uint64_t columnCount, uint64_t objectId);
+    // The same with the given cells.
+    Row(Cells cells, uint64_t objectId);
+    ~Row() override = default;
+
+    // Empties the cells, resets the number and count cells, forgets (without
+    // deleting) the summary and spacing rows and the colour. The object id
+    // and the links stay; delete the children first.
+    void clear();
+
+    Row* parentRow() const { return static_cast<Row*>(parent); }
+    Row* firstChild() const { return static_cast<Row*>(first_child); }
+    Row* nextRow() const { return static_cast<Row*>(next); }
+
+    // Writes the count cells of the branch: a group counts the objects below
+    // it, a distinct row itself with its folded rows; a row standing for one
+    // object keeps an empty count cell. Returns the number of objects.
+    int32_t countingRows();
+    // Sums one column over the branch into group rows (summaryOnTop) or
+    // summary rows. Texts and truth values cannot be summed: their cells and
+    // the sums over them are marked as warnings, and true is returned.
+    bool aggregateColumn(int column, bool summaryOnTop);
+    // Stores a sum of the row's branch.
+    void addSummaryRow(int column, double value, bool summaryOnTop, bool warning);
+    // The summary row, made when missing (before the spacing row).
+    Row* getOrAddSummaryRow();
+    // Numbers the branch "1", "1.1", ... below the prefix (summary and spacing
+    // rows keep an empty number). Returns the number of leaf rows, at least 1.
+    int32_t numberingRows(const UnicodeString& prefix);
+    // Sorts the branch stably; summary and spacing rows stay last, the rows
+    // folded into a distinct row keep their order.
+    void sortBranch(bool (*less)(Row*, Row*));
+
+    uint64_t objectId;
+    uint32_t color = NoColor; // of the object's coloured selector condition
+    Cell numberCell;
+    Cell countCell;
+    Cells cells;               // one per template column
+    Row* summaryRow = nullptr; // a child: this row's sums below the group
+    Row* spacingRow = nullptr; // a child: the empty row closing the group
+
+private:
+    // numberingRows with the number of this row in a buffer that the
+    // branch shares.
+    int32_t numberBranch(UnicodeString& number);
+};
+
+class Sheet {
+public:
+    // No columns; a root row with one cell.
+    Sheet();
+    ~Sheet();
+    Sheet(const Sheet&) = delete;
+    Sheet& operator=(const Sheet&) = delete;
+
+    // Sorts the rows below the root by a column's values (an index out of
+    // range sorts nothing), then renumbers the tree.
+    void sortByColumn(int column, bool ascending);
+    static bool compareRowsAscending(Row* a, Row* b);
+    static bool compareRowsDescending(Row* a, Row* b);
+    static bool compareCountAscending(Row* a, Row* b);
+    static bool compareCountDescending(Row* a, Row* b);
+
+    // The number of rows below the root (every kind), counted once after a
+    // build and cached.
+    int32_t getRowCount();
+
+    // The column the row comparators read.
+    static int SortColumn;
+
+    std::vector<Column> columns;
+    CellStore cellStore; // the cells of the built rows
+    Row root;
+    int32_t rowCount = 0; // 0: not counted yet
+};
+
+// Walks rows of a branch in pre-order (every row).
+using RowIterator = Smp_Node_Iterator<Row>;
+
+} // namespace xls

@@ -1,0 +1,141 @@
+#include "report/xls/value.h"
+
+#include <cmath>
+
+#include "base/hash.h"
+#include "base/number_format.h"
+#include "report/utils/text.h"
+
+namespace xls {
+
+namespace {
+
+constexpr char16_t separator[] = u"; ";
+
+double rounded(double value) {
+    return round_double(value, 6);
+}
+
+} // namespace
+
+void Value::add(const char16_t* value) {
+    add(value ? UnicodeStringView(value) : UnicodeStringView());
+}
+
+void Value::add(UnicodeStringView value) {
+    if (type == Empty) {
+        type = Text;
+        text.assign(value);
+        number = 0;
+        return;
+    }
+    if (type == Text && text == value) return;
+    UnicodeString joined = toString();
+    joined += separator;
+    joined += value;
+    setText(std::move(joined));
+}
+
+void Value::add(bool value) {
+    if (type == Empty) {
+        type = Bool;
+        text.clear();
+        number = value ? 1.0 : 0.0;
+        return;
+    }
+    if (type == Bool && (number != 0) == value) return;
+    setText(toString() + separator + (value ? u"yes" : u"no"));
+}
+
+void Value::add(double value) {
+    if (type == Empty) {
+        setNumber(value);
+        return;
+    }
+    const double x = rounded(value);
+    if (type == Number && rounded(number) == x) return;
+    setText(toString() + separator + utils::floatToStr(x));
+}
+
+void Value::setText(UnicodeString value) {
+    type = Text;
+    text = std::move(value);
+    number = 0;
+}
+
+void Value::setNumber(double value) {
+    type = Number;
+    text.clear();
+    number = value;
+}
+
+void Value::clear() {
+    type = Empty;
+    text.clear();
+    number = 0;
+}
+
+UnicodeString Value::toString() const {
+    switch (type) {
+    case Bool:
+        return number != 0 ? u"yes" : u"no";
+    case Number:
+        return utils::floatToStr(rounded(number));
+    case Text:
+        return text;
+    default:
+        return {};
+    }
+}
+
+uint64_t Value::calcAddHash(uint64_t h) const {
+    switch (type) {
+    case Bool:
+        return calc_add_hash64(h, number != 0);
+    case Number:
+        return calc_add_hash64(h, rounded(number));
+    case Text:
+        return calc_add_hash64(h, text.c_str());
+    default:
+        return calc_add_hash64(h, u"");
+    }
+}
+
+bool operator<(const Value& a, const Value& b) {
+    if (a.type == b.type) {
+        switch (a.type) {
+        case Value::Text:
+            return utils::compareStrings(a.text, b.text) < 0;
+        case Value::Number:
+        case Value::Bool:
+            // A number that is no number comes after every other.
+            if (std::isnan(a.number)) return false;
+            return std::isnan(b.number) || a.number - b.number < 0;
+        default:
+            return false;
+        }
+    }
+    return utils::compareStrings(a.toString(), b.toString()) < 0;
+}
+
+bool sameValue(const Value& a, const Value& b) {
+    if (a.type != b.type) {
+        const auto blank = [](const Value& v) {
+            return v.type == Value::Empty || (v.type == Value::Text && v.text.empty());
+        };
+        return blank(a) && blank(b);
+    }
+    switch (a.type) {
+    case Value::Text:
+        return a.text == b.text;
+    case Value::Number:
+        return rounded(a.number) == rounded(b.number) ||
+               (std::isnan(a.number) && std::isnan(b.number));
+    case Value::Bool:
+        return (a.number != 0) == (b.number != 0);
+    default:
+        return true;
+    }
+}
+
+} // namespace xls

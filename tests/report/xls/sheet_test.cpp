@@ -1,0 +1,247 @@
+// The in-memory report on small hand-made trees: counts, sums into group and
+// summary rows with their warnings, hierarchical numbers and sorting.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "report/xls/sheet.h"
+
+namespace {
+
+using xls::Cell;
+using xls::Row;
+using xls::Value;
+
+// A row of one cell holding the value, appended to the parent.
+Row* addRow(Row& parent, const Value& value, uint64_t id = 7) {
+    auto* row = new Row(1, id);
+    row->cells[0].value = value;
+    parent.add_last_child(row);
+    return row;
+}
+Value number(double x) {
+    Value v;
+    v.add(x);
+    return v;
+}
+Value text(const char16_t* t) {
+    Value v;
+    v.add(t);
+    return v;
+}
+
+// The numbers of the rows below the root in pre-order, with their cell 0.
+std::vector<std::u16string> numbered(Row& root) {
+    std::vector<std::u16string> lines;
+    for (Smp_Node* node = root.first_child; node; node = node->get_next()) {
+        const Row* row = static_cast<Row*>(node);
+        lines.push_back(row->numberCell.value.text + u" " + row->cells[0].value.toString());
+    }
+    return lines;
+}
+
+// root - group (1.5, "x", 2) - distinct row 10 with folded 20 and 30; a
+// summary and a spacing row at the end of the root.
+struct Tree {
+    xls::Sheet sheet;
+    Row* group;
+    Row* distinct;
+
+    Tree() {
+        Row& root = sheet.root;
+        group = new Row(1, 0);
+        root.add_last_child(group);
+        addRow(*group, number(1.5));
+        addRow(*group, text(u"x"));
+        addRow(*group, number(2));
+        distinct = addRow(root, number(10), 8);
+        distinct->set_childless(true);
+        addRow(*distinct, number(20), 9);
+        addRow(*distinct, number(30), 10);
+    }
+};
+
+TEST(Row, CountingGivesGroupsTheirObjectsAndDistinctRowsThemselvesWithFolded) {
+    Tree tree;
+    tree.sheet.root.spacingRow = addRow(tree.sheet.root, Value(), 0);
+    EXPECT_EQ(tree.sheet.root.countingRows(), 6);
+    EXPECT_EQ(tree.sheet.root.countCell.value.number, 6);
+    EXPECT_EQ(tree.group->countCell.value.number, 3);
+    EXPECT_EQ(tree.distinct->countCell.value.number, 3);
+    // A row standing for one object keeps an empty count cell.
+    const Row* leaf = tree.group->firstChild();
+    EXPECT_EQ(leaf->countCell.value.type, Value::Empty);
+    Row lone(1, 5);
+    EXPECT_EQ(lone.countingRows(), 1);
+    EXPECT_EQ(lone.countCell.value.type, Value::Empty);
+    // A distinct row that folded nothing counts itself.
+    Row single(1, 5);
+    single.set_childless(true);
+    EXPECT_EQ(single.countingRows(), 1);
+    EXPECT_EQ(single.countCell.value.number, 1);
+}
+
+TEST(Row, SumsOnTopGoIntoTheGroupRowsAndMarkWhatCannotBeSummed) {
+    Tree tree;
+    Row& root = tree.sheet.root;
+    root.cells[0].backgroundColor = 0x123456;
+    EXPECT_TRUE(root.aggregateColumn(0, true));
+    EXPECT_EQ(tree.group->cells[0].value.number, 3.5);
+    EXPECT_TRUE(tree.group->cells[0].warning);
+    EXPECT_TRUE(static_cast<Row*>(tree.group->get_child_no(2))->cells[0].warning);
+    EXPECT_FALSE(static_cast<Row*>(tree.group->get_child_no(1))->cells[0].warning);
+    // The distinct row sums itself with the rows folded into it.
+    EXPECT_EQ(tree.distinct->cells[0].value.number, 60);
+    EXPECT_FALSE(tree.distinct->cells[0].warning);
+    EXPECT_EQ(root.cells[0].value.number, 63.5);
+    EXPECT_TRUE(root.cells[0].warning);
+    EXPECT_EQ(root.cells[0].backgroundColor, 0x123456u);
+    EXPECT_EQ(root.summaryRow, nullptr);
+    EXPECT_EQ(tree.group->summaryRow, nullptr);
+}
+
+TEST(Row, SumsBelowGoIntoSummaryRowsBeforeTheSpacingRow) {
+    Tree tree;
+    Row& root = tree.sheet.root;
+    root.spacingRow = addRow(root, Value(), 0);
+    Cell& groupCell = tree.group->cells[0];
+    groupCell.textColor = 0x111111;
+    groupCell.backgroundColor = 0x222222;
+    groupCell.borders[Cell::Left] = {1, 0xAAAAAA};
+    groupCell.borders[Cell::Top] = {2, 0xBBBBBB};
+    groupCell.borders[Cell::Right] = {1, 0xCCCCCC};
+    groupCell.borders[Cell::Bottom] = {1, 0xDDDDDD};
+    tree.group->cells[0].value = text(u"group");
+
+    EXPECT_TRUE(root.aggregateColumn(0, false));
+    // The group row keeps its value; its sum stands in its summary row.
+    EXPECT_EQ(tree.group->cells[0].value.text, u"group");
+    const Row* groupSums = tree.group->summaryRow;
+    ASSERT_NE(groupSums, nullptr);
+    EXPECT_EQ(groupSums, tree.group->last_child);
+    EXPECT_EQ(groupSums->objectId, 0u);
+    const Cell& sum = groupSums->cells[0];
+    EXPECT_EQ(sum.value.number, 3.5);
+    EXPECT_TRUE(sum.warning);
+    EXPECT_EQ(sum.backgroundColor, 0x222222u);
+    EXPECT_EQ(sum.textColor, xls::NoColor); // a warning keeps the text red
+    EXPECT_EQ(sum.borders[Cell::Left].color, 0xAAAAAAu);
+    EXPECT_EQ(sum.borders[Cell::Right].color, 0xCCCCCCu);
+    EXPECT_EQ(sum.borders[Cell::Bottom].style, 2); // the group's heavy top closes it
+    EXPECT_EQ(sum.borders[Cell::Bottom].color, 0xBBBBBBu);
+    EXPECT_EQ(sum.borders[Cell::Top].color, 0xAAAAAAu);
+    // The root's sums stand in its summary row, just before its spacing row.
+    ASSERT_NE(root.summaryRow, nullptr);
+    EXPECT_EQ(root.summaryRow->next, root.spacingRow);
+    EXPECT_EQ(root.spacingRow, root.last_child);
+    EXPECT_EQ(root.summaryRow->cells[0].value.number, 63.5);
+    // A second column reuses the summary rows.
+    Row* before = root.summaryRow;
+    root.aggregateColumn(0, false);
+    EXPECT_EQ(root.summaryRow, before);
+}
+
+TEST(Row, SumsWithoutWarningsTakeTheGroupsTextColour) {
+    xls::Sheet sheet;
+    Row* group = new Row(1, 0);
+    sheet.root.add_last_child(group);
+    group->cells[0].textColor = 0x0000FF;
+    addRow(*group, number(1));
+    addRow(*group, Value());
+    addRow(*group, number(2));
+    EXPECT_FALSE(sheet.root.aggregateColumn(0, false));
+    EXPECT_EQ(group->summaryRow->cells[0].value.number, 3);
+    EXPECT_FALSE(group->summaryRow->cells[0].warning);
+    EXPECT_EQ(group->summaryRow->cells[0].textColor, 0x0000FFu);
+}
+
+TEST(Row, NumbersFollowTheTreeAndLeaveSummaryAndSpacingRowsEmpty) {
+    xls::Sheet empty;
+    EXPECT_EQ(empty.root.numberingRows(u""), 1);
+    EXPECT_EQ(empty.root.numberCell.value.type, Value::Text);
+    EXPECT_EQ(empty.root.numberCell.value.text, u"");
+
+    Tree tree;
+    Row& root = tree.sheet.root;
+    root.aggregateColumn(0, false);
+    root.spacingRow = addRow(root, Value(), 0);
+    EXPECT_EQ(root.numberingRows(u""), 5); // leaves: 3 in the group, 2 folded
+    const std::vector<std::u16string> expected = {
+        u"1 ",     u"1.1 1.5", u"1.2 x", u"1.3 2", u" 3.5", u"2 60",
+        u"2.1 20", u"2.2 30",  u" 60",   u" 63.5", u" ",
+    };
+    EXPECT_EQ(numbered(root), expected);
+}
+
+TEST(Row, SortingKeepsSummaryAndSpacingRowsLastAndFoldedRowsInPlace) {
+    xls::Sheet sheet;
+    sheet.columns.resize(1);
+    Row& root = sheet.root;
+    addRow(root, number(3), 1);
+    Row* distinct = addRow(root, number(1), 2);
+    distinct->set_childless(true);
+    addRow(*distinct, number(9), 3);
+    addRow(*distinct, number(8), 4);
+    addRow(root, number(2), 5);
+    addRow(root, number(1), 6); // equal to row 2: stays after it
+    root.getOrAddSummaryRow();
+    root.spacingRow = addRow(root, Value(), 0);
+
+    sheet.sortByColumn(0, true);
+    std::vector<uint64_t> order;
+    for (Smp_Node* node = root.first_child; node; node = node->get_next())
+        order.push_back(static_cast<Row*>(node)->objectId);
+    EXPECT_EQ(order, (std::vector<uint64_t>{2, 3, 4, 6, 5, 1, 0, 0}));
+    EXPECT_EQ(root.summaryRow->next, root.spacingRow);
+    EXPECT_EQ(root.spacingRow, root.last_child);
+    EXPECT_EQ(static_cast<Row*>(root.first_child)->numberCell.value.text, u"1");
+
+    sheet.sortByColumn(0, false);
+    order.clear();
+    for (Row* row = root.firstChild(); row; row = row->nextRow())
+        order.push_back(row->objectId);
+    EXPECT_EQ(order, (std::vector<uint64_t>{1, 5, 2, 6, 0, 0}));
+
+    // A column beyond the sheet's only renumbers.
+    static_cast<Row*>(root.first_child)->numberCell.value = text(u"stale");
+    sheet.sortByColumn(1, true);
+    EXPECT_EQ(static_cast<Row*>(root.first_child)->numberCell.value.text, u"1");
+    EXPECT_EQ(static_cast<Row*>(root.first_child)->objectId, 1u);
+}
+
+TEST(Row, CountComparatorsOrderByTheCountCell) {
+    Row a(1, 1), b(1, 2);
+    a.countCell.value = number(2);
+    b.countCell.value = number(10);
+    EXPECT_TRUE(xls::Sheet::compareCountAscending(&a, &b));
+    EXPECT_FALSE(xls::Sheet::compareCountAscending(&b, &a));
+    EXPECT_TRUE(xls::Sheet::compareCountDescending(&b, &a));
+}
+
+TEST(Sheet, RowCountCountsEveryRowOnceAfterABuild) {
+    Tree tree;
+    tree.sheet.root.aggregateColumn(0, false);
+    EXPECT_EQ(tree.sheet.getRowCount(), 10);
+    addRow(tree.sheet.root, Value());
+    EXPECT_EQ(tree.sheet.getRowCount(), 10); // cached until the next build
+    tree.sheet.rowCount = 0;
+    EXPECT_EQ(tree.sheet.getRowCount(), 11);
+}
+
+TEST(Row, ClearForgetsCellsAndMarksButKeepsTheObject) {
+    Row row(3, 42);
+    row.color = 0xFF;
+    row.numberCell.value = text(u"1");
+    row.getOrAddSummaryRow();
+    row.del_all_children();
+    row.clear();
+    EXPECT_TRUE(row.cells.empty());
+    EXPECT_EQ(row.summaryRow, nullptr);
+    EXPECT_EQ(row.color, xls::NoColor);
+    EXPECT_EQ(row.numberCell.value.type, Value::Empty);
+    EXPECT_EQ(row.objectId, 42u);
+    EXPECT_TRUE(row.is_expanded());
+}
+
+} // namespace
