@@ -60,6 +60,7 @@ struct Property {
 
 struct Object {
     std::string entity, name;
+    std::string type_entity, type_name; // the type object's, when it has one
     uint64_t parent = 0, storey = 0;
     std::map<std::string, std::vector<std::string>> groupings; // "layer" -> names
     std::vector<std::string> materials;
@@ -102,6 +103,9 @@ struct Model {
                 else if (property.type != "text")
                     property.number = std::strtod(property.text.c_str(), nullptr);
                 current->properties.push_back(property);
+            } else if (inner && current && key == "type" && words.size() >= 3 && set.empty()) {
+                current->type_entity = words[1];
+                current->type_name = words[2];
             } else if (inner && current && key == "material") {
                 current->materials.push_back(words[1]);
             } else if (inner && current && key == "reference") {

@@ -13,9 +13,10 @@ namespace report_test {
 
 orvana::Automation& host();
 
-// Opens the model in the host (failing the test when it can't) and refills
-// objectsInfo from it: all objects, then their information records.
-void openModel(const std::string& path);
+// Opens the model in the host (failing the test when it can't), or adds it to
+// the loaded one, and refills objectsInfo from it: all objects, then their
+// information records.
+void openModel(const std::string& path, bool add = false);
 
 // A sample model of examples/ifc and a fixture of tests/data.
 std::string example(const std::string& name);
@@ -24,5 +25,21 @@ std::string fixture(const std::string& name);
 // The host's calls since the log was last cleared, as the log writes them
 // ("? -> host: invalidate()"), those of the given functions only.
 std::vector<std::string> hostCalls(const std::vector<std::string>& functions);
+
+// A plug-in attached to the host for its texts while the object lives: the
+// host loads the language file for it, and objectsInfo speaks with its id
+// (the id before comes back at the end).
+class TextPlugin {
+public:
+    explicit TextPlugin(const std::string& languageFile);
+    ~TextPlugin();
+    TextPlugin(const TextPlugin&) = delete;
+    TextPlugin& operator=(const TextPlugin&) = delete;
+
+    viewer::PluginId id = nullptr;
+
+private:
+    viewer::PluginId before = nullptr;
+};
 
 } // namespace report_test

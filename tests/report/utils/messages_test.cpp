@@ -2,6 +2,8 @@
 // answered by the host's automation.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "plugin_sdk/plugin_base.h"
 #include "plugin_sdk/viewer.h"
 #include "report/utils/messages.h"
@@ -10,37 +12,18 @@
 
 namespace {
 
-viewer::PluginId attached = nullptr;
-
-void on_load(viewer::PluginId id, bool, viewer::WindowHandle) {
-    attached = id;
-}
-void on_unload() {}
-void api_version(const viewer::ApiVersion*, viewer::ApiVersion* version) {
-    *version = viewer::api_version;
-}
-void plugin_info(viewer::PluginInfo*) {}
-void colours() {}
-
 class Messages : public ::testing::Test {
 protected:
     void SetUp() override {
-        orvana::PluginEntryPoints entry;
-        entry.get_api_verion = &api_version;
-        entry.get_plugin_info = &plugin_info;
-        entry.on_plugin_load = &on_load;
-        entry.on_plugin_unload = &on_unload;
-        entry.on_gui_colors_change = &colours;
-        ASSERT_NE(report_test::host().attach_plugin("texts", entry), nullptr);
-        plugin.plugin_id = attached;
         folder.write("lang.en", "text.Question=Question\ntext.Error=Error\ntext.Warning=Warning\n"
                                 "message.Delete=Delete \"%s\"?\n"
                                 "message.Many=%s: %d of %d, then %s\n");
-        ASSERT_TRUE(load_texts(attached, folder.wide("lang.en").c_str()));
+        texts = std::make_unique<report_test::TextPlugin>((folder / "lang.en").string());
+        plugin.plugin_id = texts->id;
     }
-    void TearDown() override { report_test::host().detach_plugin(attached); }
 
     TempDir folder;
+    std::unique_ptr<report_test::TextPlugin> texts;
     cpp::PluginBase plugin{nullptr, u"texts"};
 };
 
@@ -56,7 +39,7 @@ TEST_F(Messages, QuestionsErrorsAndWarnings) {
 
     const auto boxes = host.message_boxes();
     ASSERT_EQ(boxes.size(), before + 4);
-    EXPECT_EQ(boxes[before].plugin, "texts");
+    EXPECT_TRUE(boxes[before].plugin.starts_with("texts")) << boxes[before].plugin;
     EXPECT_EQ(boxes[before].caption, u"Question");
     EXPECT_EQ(boxes[before].text, u"Delete \"Этаж 1\"?");
     EXPECT_EQ(boxes[before].flags, viewer::MbYesNo | viewer::MbIconQuestion);

@@ -1,0 +1,193 @@
+#pragma once
+// exporter::Exporter: a report template, and the report last built from it.
+//
+// A template says which objects a report lists (its selector), which data of
+// each object becomes a cell (its columns) and how rows are grouped, spaced,
+// counted, coloured and illustrated (its options). It is a library item
+// saved as one XML document with the root element "Exporter".
+//
+// createSheet builds the report from the model loaded in the host: one row
+// per object of the selector with its property values, materials and
+// classification references; rows coloured by the selector's coloured
+// conditions and the columns' gradients; grouped level by level by the
+// grouping columns; equal rows folded (distinct); spacing rows closing
+// groups; counts, sums into group or summary rows, the totals' colours and
+// hierarchical numbers. The result stays in `sheet` until the next build.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "base/wide_string.h"
+#include "plugin_sdk/viewer_types.h"
+#include "report/exporter/column.h"
+#include "report/library/object.h"
+#include "report/objects/value.h"
+#include "report/predicate/selector.h"
+#include "report/xls/sheet.h"
+
+namespace predicate {
+class Color;
+}
+namespace property {
+class FastIterator;
+}
+namespace classification {
+class Iterator;
+}
+
+namespace exporter {
+
+enum class Theme : int32_t { Green = 0, Blue = 1, Red = 2, Orange = 3, Teal = 4 };
+// The view the report's images show.
+enum class View : int32_t { Current = 0, Default = 1, Isometric = 2, Facades = 3, Oblique = 4 };
+
+// The theme's background colour of a level (a level above 7 takes that of
+// level 0); xls::NoColor for a theme that is none of the five.
+uint32_t themeBackgroundColor(Theme theme, int level);
+// The text colour of a level: black, white from level 5 on; black above 7.
+uint32_t themeTextColor(int level);
+
+// Black (0) on a light background, white (0xFFFFFF) on a dark one: the
+// background's luminance (0.299 red + 0.587 green + 0.114 blue) / 255 above
+// 0.5 is light.
+uint32_t contrastTextColor(uint32_t background);
+
+// Orders wide texts by code units (the keys of the column lookups).
+struct CompareWCharT {
+    bool operator()(const char16_t* a, const char16_t* b) const {
+        return objects::compareText(a, b) < 0;
+    }
+};
+
+// One project file of the loaded model, for the workbook's legend.
+struct ProjectInfo {
+    UnicodeString fileName;
+    UnicodeString timeStamp;
+};
+
+class Exporter : public library::Object {
+public:
+    // A new library item with a default selector, the default options and
+    // the columns IfcEntity (grouping) and Name.
+    Exporter();
+    ~Exporter() override;
+    Exporter(const Exporter&) = delete;
+    Exporter& operator=(const Exporter&) = delete;
+
+    std::unique_ptr<library::Object> create() const override;
+    const char* getClassName() const override { return "Exporter"; }
+    // The options as attributes (those absent keep their defaults), "Guid",
+    // and the children "Name", "Selector" and "Columns" (those absent keep
+    // what the template holds). A text that does not convert throws
+    // EXMLDocError. The template then needs a new build.
+    void read(TXMLNode* root) override;
+    // Every option attribute, "Guid", then "Name", "Selector", "Columns".
+    void write(TXMLNode* root) const override;
+
+    void createDefaultColumns();
+    // The ten options at their defaults; name, selector and columns stay.
+    void restoreDefaultSettings();
+    // Takes what the user edits of the other template: name, GUID, the
+    // selector (not its object list), the columns and the options except
+    // viewsOnSeparateSheet. The time stamp, the property map and the built
+    // report stay.
+    void copyFrom(const Exporter& other);
+    // Lists the properties of the selector's objects for the property
+    // chooser: in mode Active and Selected always, in mode Custom only while
+    // the list is empty, in the other modes never.
+    void loadPropertiesIfEmpty();
+
+    uint32_t getBackgroundColor(int level) const { return themeBackgroundColor(theme, level); }
+    uint32_t getTextColor(int level) const { return themeTextColor(level); }
+
+    // --- Building ----------------------------------------------------------
+    // Builds the report into sheet from scratch; needRefresh becomes false.
+    void createSheet();
+    // The row that shows the object (a folded object: its distinct row);
+    // null for none.
+    xls::Row* getRowByObjectId(const uint64_t& id) const;
+    // The project files of the loaded model, one record after the other;
+    // null after the last. The record is overwritten by the next call.
+    const ProjectInfo* getFirstProjectInfo();
+    const ProjectInfo* getNextProjectInfo();
+
+    // The steps of a build.
+    void loadObjectsToExport();
+    void createRowColorMap();
+    void addColorToMap(const uint64_t& id, const predicate::Color& color);
+    void createColumnNoMap();
+    void createRows();
+    void setRowColor(xls::Row& row, uint64_t id) const;
+    void exportObjectProperties(property::FastIterator& iterator, xls::Row& row, uint64_t id);
+    void addCell(xls::Row& row, size_t column, const viewer::PropertySetData& record);
+    void setGradientColor(xls::Row& row, size_t column, const predicate::Gradient& gradient);
+    void exportObjectMaterials(xls::Row& row, uint64_t id);
+    void exportObjectClassifications(classification::Iterator& iterator, xls::Row& row,
+                                     uint64_t id);
+    void groupRowsByColumnNo(xls::Row& parent, const std::vector<xls::Row*>& list, size_t level);
+    void distinctRows(xls::Row& parent);
+    uint64_t createHashForRow(const xls::Row& row) const;
+    void setTotalSummaryColor();
+    void createRowMap();
+
+    predicate::Selector selector;
+    objects::PropertyMap properties;
+    Columns columns;
+    bool summaryOnTop = true;
+    bool extraSpacing = false;
+    bool useThemeColors = true;
+    bool useUserColors = true;
+    bool addColumnCount = true;
+    bool distinct = false;
+    Theme theme = Theme::Green;
+    bool addView = false;
+    View view = View::Oblique;
+    bool viewsOnSeparateSheet = false;
+    int32_t numberColumnWidth = 0;
+    bool needRefresh = true;
+
+    // --- The last build ------------------------------------------------------
+    struct RowColor {
+        uint32_t color = 0;
+        bool withChildren = true;
+    };
+
+    xls::Sheet sheet;
+    std::vector<uint64_t> objects;
+    std::vector<uint64_t> projectObjects;
+    std::multimap<const char16_t*, size_t, CompareWCharT> propertyColumns;
+    std::vector<size_t> materialColumns;
+    std::multimap<const char16_t*, size_t, CompareWCharT> classificationColumns;
+    std::vector<xls::Row*> rows;
+    std::vector<size_t> groupingColumns;
+    uint64_t projectCursor = 0;
+    ProjectInfo projectInformation;
+    std::unordered_map<uint64_t, xls::Row*> rowMap;
+    std::unordered_map<uint64_t, RowColor> rowColorMap;
+
+private:
+    using ColumnMap = std::multimap<const char16_t*, size_t, CompareWCharT>;
+    // The property columns of one property name, by the host's text of the
+    // name: a build meets the same few texts again and again. The name is
+    // kept to make sure the text still says the same.
+    struct NameColumns {
+        bool known = false;
+        UnicodeString name;
+        ColumnMap::const_iterator first, last;
+    };
+    const NameColumns& propertyColumnsOf(const char16_t* name);
+
+    std::unordered_map<const char16_t*, NameColumns> propertyColumnsByText;
+    // The data rows of a build until they are grouped into the tree.
+    std::vector<std::unique_ptr<xls::Row>> detachedRows;
+
+    // Whether the cells of two rows agree in every column that decides
+    // distinctness.
+    bool sameRowValues(const xls::Row& a, const xls::Row& b) const;
+    // Whether the column takes part in a row's hash and comparison.
+    bool decidesDistinctness(size_t column) const;
+};
+
+} // namespace exporter

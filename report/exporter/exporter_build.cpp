@@ -1,0 +1,443 @@
+// Building a report from a template and the loaded model: rows of objects
+// with their values, grouping, distinct rows, counts, sums, colours and
+// numbers.
+#include <bit>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "base/number_format.h"
+#include "platform/win/code_page.h"
+#include "plugin_sdk/classification_iterator.h"
+#include "plugin_sdk/property_iterator.h"
+#include "report/exporter/exporter.h"
+#include "report/objects/info.h"
+
+namespace exporter {
+
+namespace {
+
+// The colour of the row that holds the report's totals.
+constexpr uint32_t total_color = 0xF1D9C5; // RGB 0xC5D9F1
+constexpr uint32_t white = 0xFFFFFF;
+
+// The rows that fall into one group of a level.
+struct Group {
+    std::unique_ptr<xls::Row> row;
+    std::vector<xls::Row*> rows;
+};
+
+void addSpacingRow(xls::Row& parent) {
+    parent.spacingRow =
+        static_cast<xls::Row*>(parent.add_last_child(new xls::Row(parent.cells.size(), 0)));
+}
+
+// The totals' colours: background, no borders.
+void paintTotals(xls::Row& row, uint32_t background) {
+    row.numberCell.backgroundColor = background;
+    for (xls::Border& border : row.numberCell.borders)
+        border = xls::Border();
+    row.countCell.textColor = row.numberCell.textColor;
+    row.countCell.backgroundColor = background;
+    for (xls::Border& border : row.countCell.borders)
+        border = xls::Border();
+    for (xls::Cell& cell : row.cells) {
+        cell.backgroundColor = background;
+        for (xls::Border& border : cell.borders)
+            border = xls::Border();
+    }
+}
+
+// The bits of a number rounded as the cells compare it (one zero, one
+// not-a-number), so that rows whose numbers differ seldom share a key.
+uint64_t numberBits(double value) {
+    const double x = round_double(value, 6);
+    if (x == 0) return 0;
+    if (std::isnan(x)) return 1;
+    return std::bit_cast<uint64_t>(x);
+}
+
+} // namespace
+
+void Exporter::createSheet() {
+    rowMap.clear();
+    rows.clear();
+    sheet.root.del_all_children();
+    sheet.root.clear();
+    sheet.cellStore.reset();
+    sheet.columns.clear();
+    sheet.rowCount = 0;
+    try {
+        columns.createSheetColumns(sheet);
+        loadObjectsToExport();
+        createRowColorMap();
+        createColumnNoMap();
+        createRows();
+        groupingColumns.clear();
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (columns[i].grouping) groupingColumns.push_back(i);
+        groupRowsByColumnNo(sheet.root, rows, 0);
+        // Every data row now belongs to the tree.
+        for (std::unique_ptr<xls::Row>& row : detachedRows)
+            row.release();
+        detachedRows.clear();
+        sheet.root.countingRows();
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (columns[i].aggregation) sheet.root.aggregateColumn(int(i), summaryOnTop);
+        setTotalSummaryColor();
+        sheet.root.numberingRows(UnicodeString());
+        createRowMap();
+    } catch (...) {
+        // Nothing may point into a half-built tree; the rows that the tree
+        // does not hold yet are deleted here.
+        rowMap.clear();
+        rows.clear();
+        for (std::unique_ptr<xls::Row>& row : detachedRows)
+            if (row && row->parent) row.release();
+        detachedRows.clear();
+        sheet.root.del_all_children();
+        sheet.cellStore.reset();
+        throw;
+    }
+    needRefresh = false;
+}
+
+xls::Row* Exporter::getRowByObjectId(const uint64_t& id) const {
+    const auto found = rowMap.find(id);
+    return found == rowMap.end() ? nullptr : found->second;
+}
+
+void Exporter::loadObjectsToExport() {
+    objectsInfo.getObjects(objects, selector);
+}
+
+void Exporter::createRowColorMap() {
+    rowColorMap.clear();
+    objectsInfo.setObjectsColorWithFunction(
+        selector.include,
+        [this](const uint64_t& id, const predicate::Color& color) { addColorToMap(id, color); });
+}
+
+void Exporter::addColorToMap(const uint64_t& id, const predicate::Color& color) {
+    rowColorMap[id] = RowColor{predicate::colorValue(color.color), color.withChildren};
+}
+
+void Exporter::createColumnNoMap() {
+    propertyColumnsByText.clear();
+    propertyColumns.clear();
+    materialColumns.clear();
+    classificationColumns.clear();
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const Column& column = columns[i];
+        switch (column.type) {
+        case Type::Property:
+            propertyColumns.emplace(column.name.c_str(), i);
+            break;
+        case Type::Classification:
+            classificationColumns.emplace(column.name.c_str(), i);
+            break;
+        case Type::Material:
+            materialColumns.push_back(i);
+            break;
+        }
+    }
+}
+
+void Exporter::createRows() {
+    rows.assign(objects.size(), nullptr);
+    detachedRows.clear();
+    detachedRows.reserve(objects.size());
+    property::FastIterator properties(objectsInfo.getPluginId());
+    classification::Iterator references(objectsInfo.getPluginId());
+    const size_t n = columns.size();
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const uint64_t id = objects[i];
+        // Held here until the rows are grouped into the tree, so that nothing
+        // is lost when a step fails.
+        detachedRows.push_back(
+            std::make_unique<xls::Row>(xls::Cells::lent(sheet.cellStore.take(n), n), id));
+        xls::Row& row = *detachedRows.back();
+        setRowColor(row, id);
+        exportObjectProperties(properties, row, id);
+        if (!materialColumns.empty()) exportObjectMaterials(row, id);
+        if (!classificationColumns.empty()) exportObjectClassifications(references, row, id);
+        rows[i] = &row;
+    }
+}
+
+void Exporter::setRowColor(xls::Row& row, uint64_t id) const {
+    const auto found = rowColorMap.find(id);
+    if (found != rowColorMap.end()) row.color = found->second.color & 0xFFFFFF;
+}
+
+void Exporter::exportObjectProperties(property::FastIterator& iterator, xls::Row& row,
+                                      uint64_t id) {
+    if (propertyColumns.empty()) return;
+    iterator.begin(id, 0);
+    for (const viewer::PropertySetData* record = iterator.first(); record;
+         record = iterator.next()) {
+        if (!record->name) continue;
+        const NameColumns& found = propertyColumnsOf(record->name);
+        if (found.first == found.last) continue;
+        const UnicodeStringView set = iterator.set_name ? iterator.set_name : u"";
+        for (auto entry = found.first; entry != found.last; ++entry) {
+            const Column& column = columns[entry->second];
+            if (!column.set.empty() && column.set != set) continue;
+            addCell(row, entry->second, *record);
+            if (column.gradientInUse()) setGradientColor(row, entry->second, column.gradient);
+        }
+    }
+}
+
+const Exporter::NameColumns& Exporter::propertyColumnsOf(const char16_t* name) {
+    NameColumns& entry = propertyColumnsByText[name];
+    if (!entry.known || entry.name != name) {
+        entry.known = true;
+        entry.name = name;
+        std::tie(entry.first, entry.last) = propertyColumns.equal_range(name);
+    }
+    return entry;
+}
+
+void Exporter::addCell(xls::Row& row, size_t column, const viewer::PropertySetData& record) {
+    xls::Cell& cell = row.cells[column];
+    switch (record.value_type) {
+    case viewer::RealValue:
+    case viewer::IntegerValue:
+        cell.value.add(record.number);
+        break;
+    case viewer::BooleanValue:
+        cell.value.add(record.number != 0);
+        break;
+    case viewer::TextValue:
+        cell.value.add(record.text);
+        break;
+    default:
+        break;
+    }
+    // The host gives an empty unit text for a value without a unit: that is
+    // no unit either, and must not turn the value into a text.
+    const char* unitText = record.unit;
+    if (!unitText || !*unitText) return;
+    Unit& unit = columns[column].unit;
+    if (unit.last && unit.last != unitText && unit.text != unitText) {
+        // Another unit than the column's: the value carries it in its text.
+        cell.value.setText(cell.value.toString() + u" " + win::utf8_to_wide(unitText));
+        return;
+    }
+    unit.setNewUnit(unitText);
+}
+
+void Exporter::setGradientColor(xls::Row& row, size_t column, const predicate::Gradient& gradient) {
+    xls::Cell& cell = row.cells[column];
+    viewer::Color color = predicate::NoColor;
+    switch (cell.value.type) {
+    case xls::Value::Bool:
+        color = gradient.getListColorForBool(cell.value.number != 0);
+        break;
+    case xls::Value::Number:
+        switch (gradient.type) {
+        case predicate::GradientType::List:
+            color = gradient.getListColorForValue(cell.value.number);
+            break;
+        case predicate::GradientType::Discreet:
+            color = gradient.getDiscreetColorForValue(cell.value.number);
+            break;
+        case predicate::GradientType::Continuous:
+            color = gradient.getContinuousColorForValue(cell.value.number);
+            break;
+        }
+        break;
+    case xls::Value::Text:
+        color = gradient.getListColorForText(cell.value.text);
+        break;
+    default:
+        break;
+    }
+    if (!predicate::isNoColor(color))
+        cell.gradientBackgroundColor = predicate::colorValue(color) & 0xFFFFFF;
+    if (cell.gradientBackgroundColor != xls::NoColor)
+        cell.gradientTextColor = contrastTextColor(cell.gradientBackgroundColor);
+}
+
+void Exporter::exportObjectMaterials(xls::Row& row, uint64_t id) {
+    const UnicodeString materials = objectsInfo.getMaterialString(id);
+    for (size_t column : materialColumns)
+        row.cells[column].value.setText(materials);
+}
+
+void Exporter::exportObjectClassifications(classification::Iterator& iterator, xls::Row& row,
+                                           uint64_t id) {
+    for (iterator.begin(id); !iterator.end(); iterator.next()) {
+        const viewer::ClassificationReference* reference = iterator.AsReference();
+        if (!reference || !iterator.current_classification) continue;
+        const char16_t* classification =
+            iterator.current_classification->value.data.classification.name;
+        if (!classification) classification = u"";
+        const auto [first, last] = classificationColumns.equal_range(classification);
+        if (first == last) continue;
+        UnicodeString text = reference->identification ? reference->identification : u"";
+        text += u' ';
+        if (reference->name) text += reference->name;
+        for (auto entry = first; entry != last; ++entry)
+            row.cells[entry->second].value.setText(text);
+    }
+}
+
+void Exporter::groupRowsByColumnNo(xls::Row& parent, const std::vector<xls::Row*>& list,
+                                   size_t level) {
+    const size_t levels = groupingColumns.size();
+    if (level >= levels) {
+        for (xls::Row* row : list) {
+            if (row->parent) row->remove_prev_next_links();
+            parent.add_last_child(row);
+        }
+        if (distinct) distinctRows(parent);
+        if (extraSpacing && !parent.spacingRow) addSpacingRow(parent);
+        return;
+    }
+    const size_t column = groupingColumns[level];
+    // The innermost level has depth 1, the outermost the number of levels.
+    const int depth = int(levels - level);
+    const uint32_t background = themeBackgroundColor(theme, depth);
+    const uint32_t text = themeTextColor(depth);
+    const uint32_t thin = themeBackgroundColor(theme, depth + 1);
+    const uint32_t heavy = themeBackgroundColor(theme, depth + 2);
+
+    std::map<xls::Value, Group> groups;
+    for (xls::Row* row : list) {
+        const auto [entry, added] = groups.try_emplace(row->cells[column].value);
+        Group& group = entry->second;
+        if (added) {
+            group.row = std::make_unique<xls::Row>(columns.size(), 0);
+            xls::Row& groupRow = *group.row;
+            const auto paint = [&](xls::Cell& cell) {
+                cell.textColor = text;
+                cell.backgroundColor = background;
+                cell.borders[xls::Cell::Left] = {1, thin};
+                cell.borders[xls::Cell::Top] = {2, heavy};
+                cell.borders[xls::Cell::Right] = {1, thin};
+                cell.borders[xls::Cell::Bottom] = {1, thin};
+            };
+            paint(groupRow.numberCell);
+            paint(groupRow.countCell);
+            for (xls::Cell& cell : groupRow.cells)
+                paint(cell);
+            for (size_t j = 0; j <= level; ++j) {
+                xls::Cell& cell = groupRow.cells[groupingColumns[j]];
+                cell.value = row->cells[groupingColumns[j]].value;
+                cell.bold = true;
+            }
+        }
+        group.rows.push_back(row);
+    }
+    // Each group row joins the tree before its rows do, so that every row
+    // takes its level once.
+    for (auto& [value, group] : groups) {
+        auto* groupRow = static_cast<xls::Row*>(parent.add_last_child(group.row.release()));
+        groupRowsByColumnNo(*groupRow, group.rows, level + 1);
+    }
+    if (extraSpacing && !summaryOnTop && !parent.spacingRow) addSpacingRow(parent);
+}
+
+bool Exporter::decidesDistinctness(size_t column) const {
+    const Column& c = columns[column];
+    return !c.grouping && !(c.aggregation && c.dontDistinct);
+}
+
+uint64_t Exporter::createHashForRow(const xls::Row& row) const {
+    uint64_t h = 1;
+    for (size_t i = 0; i < row.cells.size() && i < columns.size(); ++i)
+        if (decidesDistinctness(i)) h = row.cells[i].value.calcAddHash(h);
+    return h;
+}
+
+bool Exporter::sameRowValues(const xls::Row& a, const xls::Row& b) const {
+    for (size_t i = 0; i < a.cells.size() && i < b.cells.size() && i < columns.size(); ++i)
+        if (decidesDistinctness(i) && !xls::sameValue(a.cells[i].value, b.cells[i].value))
+            return false;
+    return true;
+}
+
+void Exporter::distinctRows(xls::Row& parent) {
+    // The row hash finds the rows that may be equal; their values decide. The
+    // hash takes numbers by their whole part, so the exact bits of the
+    // rounded numbers join the key and keep the candidate lists short.
+    std::map<std::pair<uint64_t, uint64_t>, std::vector<xls::Row*>> candidates;
+    for (xls::Row* row = parent.firstChild(); row;) {
+        xls::Row* next = row->nextRow();
+        if (row == parent.summaryRow || row == parent.spacingRow) {
+            row = next;
+            continue;
+        }
+        uint64_t bits = 0;
+        for (size_t i = 0; i < row->cells.size() && i < columns.size(); ++i)
+            if (row->cells[i].value.type == xls::Value::Number && decidesDistinctness(i))
+                bits = (bits ^ numberBits(row->cells[i].value.number)) * 0x100000001B3ull;
+        std::vector<xls::Row*>& equalHash = candidates[{createHashForRow(*row), bits}];
+        xls::Row* into = nullptr;
+        for (xls::Row* candidate : equalHash) {
+            if (sameRowValues(*candidate, *row)) {
+                into = candidate;
+                break;
+            }
+        }
+        if (into) {
+            row->remove_prev_next_links();
+            into->add_last_child(row);
+        } else {
+            equalHash.push_back(row);
+            row->set_childless(true);
+        }
+        row = next;
+    }
+}
+
+void Exporter::setTotalSummaryColor() {
+    paintTotals(sheet.root, summaryOnTop ? total_color : white);
+    if (sheet.root.summaryRow)
+        paintTotals(*sheet.root.summaryRow, summaryOnTop ? white : total_color);
+}
+
+void Exporter::createRowMap() {
+    rowMap.clear();
+    rowMap.reserve(rows.size());
+    for (Smp_Node* node = sheet.root.first_child; node; node = node->get_next()) {
+        auto* row = static_cast<xls::Row*>(node);
+        if (row->objectId == 0) continue;
+        xls::Row* parent = row->parentRow();
+        rowMap[row->objectId] = parent && parent->is_childless() ? parent : row;
+    }
+}
+
+const ProjectInfo* Exporter::getFirstProjectInfo() {
+    projectObjects = objectsInfo.projectInformationObjects;
+    projectCursor = 0;
+    return getNextProjectInfo();
+}
+
+const ProjectInfo* Exporter::getNextProjectInfo() {
+    if (projectCursor >= projectObjects.size()) return nullptr;
+    // Each project file starts empty: a text that its object lacks must not
+    // come from the one before.
+    projectInformation = ProjectInfo();
+    property::FastIterator walk(objectsInfo.getPluginId());
+    walk.begin(projectObjects[projectCursor], 0);
+    for (const viewer::PropertySetData* record = walk.first(); record; record = walk.next()) {
+        if (!record->name) continue;
+        const UnicodeStringView name = record->name;
+        if (name != u"FileName" && name != u"Time Stamp") continue;
+        objects::Value value;
+        value.internalSetValue(int32_t(record->value_type), record->number, record->text);
+        if (name == u"FileName") {
+            projectInformation.fileName = value.text;
+        } else {
+            projectInformation.timeStamp = value.text;
+            break;
+        }
+    }
+    ++projectCursor;
+    return &projectInformation;
+}
+
+} // namespace exporter
