@@ -1,0 +1,137 @@
+// Building a report over the synthetic model of 100,000 objects
+// (bench/report_synthetic_model.h): a template of 10 columns with 2 grouping
+// levels and 2 summed columns, against one plain pass that reads the same
+// properties of every object through the object cache.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/report_synthetic_model.h"
+#include "report/exporter/exporter.h"
+#include "report/objects/info.h"
+
+namespace {
+
+// The template's columns: properties of the synthetic set; the texts of
+// property 7 group the first level, the integers of property 5 the second.
+const struct {
+    int property;
+    bool grouping, aggregation;
+} columns[] = {
+    {7, true, false},  {5, true, false},  {0, false, true},  {4, false, true},   {8, false, false},
+    {2, false, false}, {6, false, false}, {9, false, false}, {11, false, false}, {12, false, false},
+};
+
+std::u16string propertyName(int p) {
+    const std::string name = "Property " + std::to_string(p);
+    return std::u16string(name.begin(), name.end());
+}
+
+std::unique_ptr<exporter::Exporter> makeTemplate() {
+    auto report = std::make_unique<exporter::Exporter>();
+    report->columns.clear();
+    for (const auto& c : columns) {
+        exporter::Column* column = report->columns.add(std::make_unique<exporter::Column>(
+            u"Pset_Synthetic", propertyName(c.property), exporter::Type::Property));
+        column->grouping = c.grouping;
+        column->aggregation = c.aggregation;
+    }
+    return report; // selector mode All: every object
+}
+
+// One pass over every object's property rows through the object cache,
+// reading the values of the template's properties.
+class PlainPass {
+public:
+    PlainPass() {
+        for (const auto& c : columns)
+            names.push_back(propertyName(c.property));
+        for (size_t i = 0; i < names.size(); ++i)
+            wanted.emplace(names[i].c_str(), i);
+    }
+
+    void run() {
+        double sum = 0;
+        size_t texts = 0;
+        for (uint64_t id : objectsInfo.allObjects) {
+            for (const viewer::PropertySetData* row = objectsInfo.getFirstPropertyRow(id); row;
+                 row = objectsInfo.getNextPropertyRow()) {
+                if (!row->name || wanted.find(row->name) == wanted.end()) continue;
+                if (row->value_type == viewer::TextValue)
+                    texts += row->text != nullptr;
+                else
+                    sum += row->number;
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(texts);
+    }
+
+private:
+    std::vector<std::u16string> names;
+    std::multimap<const char16_t*, size_t, exporter::CompareWCharT> wanted;
+};
+
+void setObjectsPerSecond(benchmark::State& state) {
+    state.counters["objects/s"] = benchmark::Counter(
+        double(synthetic::object_count) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_PlainPropertyPass(benchmark::State& state) {
+    synthetic::bind_host();
+    synthetic::fill_cache();
+    PlainPass pass;
+    for (auto _ : state)
+        pass.run();
+    setObjectsPerSecond(state);
+}
+
+bool expected(exporter::Exporter& report) {
+    // 50 texts, each with 2 integers below it: 100 innermost groups.
+    return report.sheet.root.get_children_count() == 50 &&
+           report.sheet.root.countCell.value.number == double(synthetic::object_count);
+}
+
+// Rebuilding the report (the old one is freed first, as the preview does).
+void BM_BuildReport(benchmark::State& state) {
+    synthetic::bind_host();
+    synthetic::fill_cache();
+    const auto report = makeTemplate();
+    report->createSheet(); // the first build also gets its memory from the system
+    for (auto _ : state)
+        report->createSheet();
+    if (!expected(*report)) state.SkipWithError("unexpected report");
+    setObjectsPerSecond(state);
+}
+
+// Both in turn, so that they meet the same load of the machine: "ratio" is
+// the time of the builds over the time of the passes.
+void BM_BuildOverPlainPass(benchmark::State& state) {
+    synthetic::bind_host();
+    synthetic::fill_cache();
+    const auto report = makeTemplate();
+    report->createSheet();
+    PlainPass pass;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration building{}, passing{};
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        pass.run();
+        const Clock::time_point middle = Clock::now();
+        report->createSheet();
+        building += Clock::now() - middle;
+        passing += middle - start;
+    }
+    if (!expected(*report)) state.SkipWithError("unexpected report");
+    state.counters["ratio"] = double(building.count()) / double(passing.count());
+}
+
+} // namespace
+
+BENCHMARK(BM_PlainPropertyPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildReport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildOverPlainPass)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_MAIN();
