@@ -4,6 +4,8 @@
 // properties of every object through the object cache.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <map>
 #include <string>
@@ -107,8 +109,17 @@ void BM_BuildReport(benchmark::State& state) {
     setObjectsPerSecond(state);
 }
 
+// The processor time of the calling thread, which a loaded machine does not
+// stretch as it does the wall-clock time.
+std::chrono::nanoseconds threadTime() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
 // Both in turn, so that they meet the same load of the machine: "ratio" is
-// the time of the builds over the time of the passes.
+// the wall-clock time of the builds over that of the passes, "cpu_ratio" the
+// same for the thread's processor time.
 void BM_BuildOverPlainPass(benchmark::State& state) {
     synthetic::bind_host();
     synthetic::fill_cache();
@@ -117,16 +128,22 @@ void BM_BuildOverPlainPass(benchmark::State& state) {
     PlainPass pass;
     using Clock = std::chrono::steady_clock;
     Clock::duration building{}, passing{};
+    std::chrono::nanoseconds buildingCpu{}, passingCpu{};
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
+        const std::chrono::nanoseconds startCpu = threadTime();
         pass.run();
         const Clock::time_point middle = Clock::now();
+        const std::chrono::nanoseconds middleCpu = threadTime();
         report->createSheet();
         building += Clock::now() - middle;
+        buildingCpu += threadTime() - middleCpu;
         passing += middle - start;
+        passingCpu += middleCpu - startCpu;
     }
     if (!expected(*report)) state.SkipWithError("unexpected report");
     state.counters["ratio"] = double(building.count()) / double(passing.count());
+    state.counters["cpu_ratio"] = double(buildingCpu.count()) / double(passingCpu.count());
 }
 
 } // namespace

@@ -190,6 +190,11 @@ void Exporter::exportObjectProperties(property::FastIterator& iterator, xls::Row
 }
 
 const Exporter::NameColumns& Exporter::propertyColumnsOf(const char16_t* name) {
+    // A host that gives every row a text of its own would grow the lookup
+    // without end: it starts again once it holds this many texts.
+    constexpr size_t most_texts = 65536;
+    if (propertyColumnsByText.size() >= most_texts && !propertyColumnsByText.count(name))
+        propertyColumnsByText.clear();
     NameColumns& entry = propertyColumnsByText[name];
     if (!entry.known || entry.name != name) {
         entry.known = true;

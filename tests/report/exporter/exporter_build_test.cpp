@@ -141,6 +141,24 @@ TEST_F(Build, GroupRowsHoldTheirValueInBoldOnTheLevelsThemeColours) {
     EXPECT_EQ(outer.firstChild()->cells[0].backgroundColor, 0xF1E6DCu);
     EXPECT_TRUE(outer.firstChild()->cells[0].bold && outer.firstChild()->cells[1].bold);
 
+    // Three levels in green: the innermost groups on level 1's colour, the
+    // outermost on level 3's.
+    report->columns.add(std::make_unique<Column>(u"Pset_A", u"Length", Type::Property))->grouping =
+        true;
+    report->theme = exporter::Theme::Green;
+    report->createSheet();
+    const xls::Row* level = report->sheet.root.firstChild();
+    for (const uint32_t background : {0x9BD7C4u, 0xBCE4D8u, 0xDEF1EBu}) {
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->objectId, 0u);
+        EXPECT_EQ(level->numberCell.backgroundColor, background) << level->level;
+        EXPECT_EQ(level->cells[2].backgroundColor, background) << level->level;
+        level = level->firstChild();
+    }
+    ASSERT_NE(level, nullptr);
+    EXPECT_NE(level->objectId, 0u); // the data rows below the innermost group
+    report->columns.items.pop_back();
+
     // A theme that is none of the five gives the group rows no colours.
     report->theme = static_cast<exporter::Theme>(9);
     report->createSheet();

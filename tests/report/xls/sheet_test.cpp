@@ -6,9 +6,13 @@
 #include <vector>
 
 #include "report/xls/sheet.h"
+#include "tests/report/values.h"
 
 namespace {
 
+using report_test::number;
+using report_test::text;
+using report_test::truth;
 using xls::Cell;
 using xls::Row;
 using xls::Value;
@@ -19,16 +23,6 @@ Row* addRow(Row& parent, const Value& value, uint64_t id = 7) {
     row->cells[0].value = value;
     parent.add_last_child(row);
     return row;
-}
-Value number(double x) {
-    Value v;
-    v.add(x);
-    return v;
-}
-Value text(const char16_t* t) {
-    Value v;
-    v.add(t);
-    return v;
 }
 
 // The numbers of the rows below the root in pre-order, with their cell 0.

@@ -10,26 +10,14 @@
 #include "base/format_settings.h"
 #include "base/hash.h"
 #include "report/xls/value.h"
+#include "tests/report/values.h"
 
 namespace {
 
+using report_test::number;
+using report_test::text;
+using report_test::truth;
 using xls::Value;
-
-Value text(const char16_t* t) {
-    Value v;
-    v.add(t);
-    return v;
-}
-Value number(double x) {
-    Value v;
-    v.add(x);
-    return v;
-}
-Value truth(bool b) {
-    Value v;
-    v.add(b);
-    return v;
-}
 
 TEST(Value, AddingOccurrencesKeepsOneValueOrListsThem) {
     using Step = std::function<void(Value&)>;
