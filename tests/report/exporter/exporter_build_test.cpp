@@ -196,6 +196,34 @@ TEST_F(Build, TheFirstUnitHeadsTheColumnAndOthersStayWithTheirValues) {
     EXPECT_EQ(report->columns[0].unit.text, "");
 }
 
+// The host gives an empty unit text for a value without a unit: such a value
+// stays a number beside values that came with a unit, and leaves the
+// column's unit alone.
+TEST(AddCell, AnEmptyUnitTextIsNoUnit) {
+    Exporter report;
+    report.columns.clear();
+    report.columns.add(std::make_unique<Column>(u"", u"Length", Type::Property));
+    viewer::PropertySetData metres{};
+    metres.kind = viewer::PropertyRow;
+    metres.name = u"Length";
+    metres.value_type = viewer::RealValue;
+    metres.number = 3;
+    metres.unit = "m";
+    viewer::PropertySetData plain = metres;
+    plain.number = 4;
+    plain.unit = "";
+    xls::Row first(1, 5), second(1, 6);
+    report.addCell(first, 0, metres);
+    report.addCell(second, 0, plain);
+    EXPECT_EQ(second.cells[0].value.type, xls::Value::Number);
+    EXPECT_EQ(second.cells[0].value.number, 4);
+    EXPECT_EQ(report.columns[0].unit.text, "m");
+    // A unit that differs from the column's goes into the value's text.
+    plain.unit = "mm";
+    report.addCell(second, 0, plain);
+    EXPECT_EQ(second.cells[0].value.toString(), u"4 mm");
+}
+
 TEST_F(Build, DistinctRowsKeepDifferentNumbersApartThatTheHashTakesAsOne) {
     const auto report = over({{u"Pset_A", u"Kind"},
                               {u"Pset_A", u"Height"},
