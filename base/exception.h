@@ -29,6 +29,10 @@ private:
     std::string utf8_;
 };
 
-inline std::string Exception::toUtf8(const UnicodeString& text) { return win::wide_to_utf8(text); }
+inline std::string Exception::toUtf8(const UnicodeString& text) {
+    return win::wide_to_utf8(text);
+}
 
-inline UnicodeString Exception::fromUtf8(const std::string& text) { return win::utf8_to_wide(text); }
+inline UnicodeString Exception::fromUtf8(const std::string& text) {
+    return win::utf8_to_wide(text);
+}

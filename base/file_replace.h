@@ -1,10 +1,10 @@
 #pragma once
 // Writing a file so that a failure never harms the file it replaces: the bytes
-// go to a new temporary file in the same folder ("<name>~XXXXXXXX.temp", the name cut at 64 characters),
-// which is flushed to disk and renamed over the old file only when all of it
-// was written. An interrupted or failed save leaves the old file whole and no
-// temporary file behind (a process killed while writing may leave its
-// temporary file, never a damaged target).
+// go to a new temporary file in the same folder ("<name>~XXXXXXXX.temp", the
+// name cut at 64 characters), which is flushed to disk and renamed over the
+// old file only when all of it was written. An interrupted or failed save
+// leaves the old file whole and no temporary file behind (a process killed
+// while writing may leave its temporary file, never a damaged target).
 #include <cstdint>
 
 #include "base/wide_string.h"

@@ -52,10 +52,10 @@ uint32_t calc_hash(const char* text) {
 uint32_t calc_hash(const char16_t* text) {
     return hash16<uint32_t>(empty_hash, text, true, false);
 }
-uint32_t calc_hash__(uint32_t start, const char* text) {
+uint32_t calc_hash_(uint32_t start, const char* text) {
     return hash8<uint32_t>(start, text, true, false);
 }
-uint32_t calc_hash__(uint32_t start, const char16_t* text) {
+uint32_t calc_hash_(uint32_t start, const char16_t* text) {
     return hash16<uint32_t>(start, text, true, false);
 }
 uint32_t calc_hash_hash(const char* first, const char* second) {
@@ -76,10 +76,10 @@ uint32_t calc_ihash(const char* text) {
 uint32_t calc_ihash(const char16_t* text) {
     return hash16<uint32_t>(empty_hash, text, true, true);
 }
-uint32_t calc_ihash__(uint32_t start, const char* text) {
+uint32_t calc_ihash_(uint32_t start, const char* text) {
     return hash8<uint32_t>(start, text, true, true);
 }
-uint32_t calc_ihash__(uint32_t start, const char16_t* text) {
+uint32_t calc_ihash_(uint32_t start, const char16_t* text) {
     return hash16<uint32_t>(start, text, true, true);
 }
 uint32_t calc_add_ihash(uint32_t start, const char* text) {

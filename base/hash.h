@@ -18,8 +18,8 @@ constexpr uint32_t empty_hash = 2166136261u;
 // 32-bit, skipping.
 uint32_t calc_hash(const char* text);
 uint32_t calc_hash(const char16_t* text);
-uint32_t calc_hash__(uint32_t start, const char* text);
-uint32_t calc_hash__(uint32_t start, const char16_t* text);
+uint32_t calc_hash_(uint32_t start, const char* text);
+uint32_t calc_hash_(uint32_t start, const char16_t* text);
 uint32_t calc_hash_hash(const char* first, const char* second);
 // 32-bit, every character.
 uint32_t calc_add_hash(uint32_t start, const char* text);
@@ -29,8 +29,8 @@ uint32_t calc_add_hash(uint32_t start, uint32_t number);
 // 32-bit, lower-cased, skipping.
 uint32_t calc_ihash(const char* text);
 uint32_t calc_ihash(const char16_t* text);
-uint32_t calc_ihash__(uint32_t start, const char* text);
-uint32_t calc_ihash__(uint32_t start, const char16_t* text);
+uint32_t calc_ihash_(uint32_t start, const char* text);
+uint32_t calc_ihash_(uint32_t start, const char16_t* text);
 // 32-bit, lower-cased, every character.
 uint32_t calc_add_ihash(uint32_t start, const char* text);
 uint32_t calc_add_ihash(uint32_t start, const char16_t* text);

@@ -176,7 +176,7 @@ void mmsm_commit_file(int handle) {
     if (!image(handle)) qvfl_commit_file(handle);
 }
 
-int64_t mmsm_read__(int handle, void* buffer, uint64_t size) {
+int64_t mmsm_read_(int handle, void* buffer, uint64_t size) {
     mmsm_entry* e = image(handle);
     if (!e || e->position >= e->length) return 0;
     const uint64_t n = size < e->length - e->position ? size : e->length - e->position;
@@ -186,7 +186,7 @@ int64_t mmsm_read__(int handle, void* buffer, uint64_t size) {
 }
 
 int64_t mmsm_read(int handle, void* buffer, uint64_t size) {
-    if (image(handle)) return mmsm_read__(handle, buffer, size);
+    if (image(handle)) return mmsm_read_(handle, buffer, size);
     return qvfl_read(handle, buffer, file_count(size));
 }
 
@@ -195,7 +195,7 @@ int64_t mmsm_lread(int handle, uint64_t position, void* buffer, uint64_t size) {
     return mmsm_read(handle, buffer, size);
 }
 
-int64_t mmsm_write__(int handle, const void* buffer, uint64_t size) {
+int64_t mmsm_write_(int handle, const void* buffer, uint64_t size) {
     mmsm_entry* e = image(handle);
     if (!e) return 0;
     const uint64_t end = e->position + size;
@@ -213,7 +213,7 @@ int64_t mmsm_write__(int handle, const void* buffer, uint64_t size) {
 int64_t mmsm_write(int handle, const void* buffer, uint64_t size) {
     if (mmsm_entry* e = image(handle)) {
         e->dirty = true;
-        return mmsm_write__(handle, buffer, size);
+        return mmsm_write_(handle, buffer, size);
     }
     return qvfl_write(handle, buffer, file_count(size));
 }
@@ -223,7 +223,7 @@ int64_t mmsm_lwrite(int handle, uint64_t position, const void* buffer, uint64_t 
     return mmsm_write(handle, buffer, size);
 }
 
-int64_t mmsm_lseek__(int handle, uint64_t offset, int origin) {
+int64_t mmsm_lseek_(int handle, uint64_t offset, int origin) {
     mmsm_entry* e = image(handle);
     if (!e) return -1;
     if (origin == 1)
@@ -236,7 +236,7 @@ int64_t mmsm_lseek__(int handle, uint64_t offset, int origin) {
 }
 
 int64_t mmsm_lseek(int handle, uint64_t offset, int origin) {
-    if (image(handle)) return mmsm_lseek__(handle, offset, origin);
+    if (image(handle)) return mmsm_lseek_(handle, offset, origin);
     return qvfl_lseek(handle, offset, origin);
 }
 

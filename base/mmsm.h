@@ -82,17 +82,17 @@ void mmsm_commit_file(int handle);
 // Data. Counts are bytes transferred (-1 when a direct file fails).
 int64_t mmsm_read(int handle, void* buffer, uint64_t size);
 int64_t mmsm_lread(int handle, uint64_t position, void* buffer, uint64_t size);
-int64_t mmsm_read__(int handle, void* buffer, uint64_t size); // images only
+int64_t mmsm_read_(int handle, void* buffer, uint64_t size); // images only
 // Writing beyond the length grows it (a gap reads as zeros); marks the image
-// changed. mmsm_write__ is for images only and marks nothing. 0 when the
+// changed. mmsm_write_ is for images only and marks nothing. 0 when the
 // image can't grow that far.
 int64_t mmsm_write(int handle, const void* buffer, uint64_t size);
 int64_t mmsm_lwrite(int handle, uint64_t position, const void* buffer, uint64_t size);
-int64_t mmsm_write__(int handle, const void* buffer, uint64_t size);
+int64_t mmsm_write_(int handle, const void* buffer, uint64_t size);
 // From the start (0), the position (1) or the length (2); positions are not
 // bounded. The new position.
 int64_t mmsm_lseek(int handle, uint64_t offset, int origin);
-int64_t mmsm_lseek__(int handle, uint64_t offset, int origin); // images only
+int64_t mmsm_lseek_(int handle, uint64_t offset, int origin); // images only
 // A pointer into the image at the offset; null at or beyond the length.
 char* mmsm_get_file_buffer(int handle, uint64_t offset);
 uint64_t mmsm_filelength(int handle);

@@ -1,10 +1,11 @@
 # Helpers shared by the subsystem, test, benchmark and fuzz folders.
 include(GoogleTest)
 
-# tavro_add_library(<name> DIRS <folder>... [DEPS <target>...] [PUBLIC_DEPS ...])
+# tavro_add_library(<name> DIRS <folder>... [DEPS <target>...])
 # A static library of every .cpp in the given folders (relative to the current
-# source folder). Headers are included from the project root:
-# #include "base/qv_string.h".
+# source folder; a folder that does not exist yet adds nothing), linked with
+# the DEPS its users need too. Headers are included from the project root:
+# #include "base/qv_str.h".
 function(tavro_add_library name)
   cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
   set(sources)
@@ -17,6 +18,19 @@ function(tavro_add_library name)
   if(ARG_DEPS)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   endif()
+endfunction()
+
+# tavro_add_subfolders()
+# Adds every folder below the current source folder that has a CMakeLists.txt,
+# in name order (the test folders mirror the sources this way).
+function(tavro_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
 endfunction()
 
 # tavro_add_test(<name> SOURCES <file>... DEPS <target>...)

@@ -27,7 +27,11 @@ void Plugin::on_plugin_load(viewer::PluginId id, bool flag, viewer::WindowHandle
     set_button_small_image(plugin_id, reports_button_id, get_file(u"fileExcel16.png").c_str());
 }
 
-void Plugin::on_button_click(int32_t) {}
+void Plugin::on_button_click(int32_t) {
+    // The report window, the classification export and the external-property
+    // import are not built yet; their buttons will be dispatched here (see
+    // plugin.h).
+}
 
 cpp::PluginBase* cpp::create_plugin(viewer::ModuleHandle module) {
     return new Plugin(module);

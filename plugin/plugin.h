@@ -18,7 +18,10 @@ public:
     // The base's set-up (host id, window, texts), then the ribbon group
     // "ribbon_group" with the reports button "btn_reports".
     void on_plugin_load(viewer::PluginId id, bool flag, viewer::WindowHandle main_window) override;
-    // The reports button: nothing yet, until the report window is built.
+    // By the button id: the export button exports the classifications, the
+    // import button imports external properties, the reports button shows the
+    // report window (made on the first click, then reused); any other id does
+    // nothing. Until those are built every click does nothing.
     void on_button_click(int32_t button_id) override;
 
     int32_t ribbon_group_id = 0;

@@ -619,7 +619,7 @@ void TXLSCellMMU::DeleteCell(int32_t col, int32_t row) {
     if (cell.Data) {
         ReleaseItem(cell);
         FBlockManager->FreeMem(slot, col);
-    } else if (FBlockManager->_VectorItemsCount() > 0) {
+    } else if (FBlockManager->VectorItemsCount_() > 0) {
         return;
     }
     TXc12XFEditor& editor = FStyles->XFEditor();
@@ -628,7 +628,7 @@ void TXLSCellMMU::DeleteCell(int32_t col, int32_t row) {
         return;
     }
     FBlockManager->SetVector(slot);
-    if (FBlockManager->_VectorItemsCount() == 0 && IsDefaultRowHeader(*RowHeader(slot))) {
+    if (FBlockManager->VectorItemsCount_() == 0 && IsDefaultRowHeader(*RowHeader(slot))) {
         FBlockManager->FreeVector(slot);
         editor.FreeStyle(headerStyle);
     }

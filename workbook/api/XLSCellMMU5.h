@@ -290,7 +290,7 @@ private:
         int32_t slot = row % XLS_MMU_BLOCKROWS;
         if (!FBlockManager->HasVector(slot)) return;
         FBlockManager->SetVector(slot);
-        if (col < FBlockManager->_VectorItemsCount()) ReleaseItemAt(slot, col);
+        if (col < FBlockManager->VectorItemsCount_()) ReleaseItemAt(slot, col);
     }
     void ReleaseItemAt(int32_t slot, int32_t col);
     // Before an item is stored at the position: takes its uses (format and

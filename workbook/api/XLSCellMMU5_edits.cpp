@@ -208,7 +208,7 @@ void TXLSCellMMU::InsertColumns(int32_t col, int32_t count) {
     if (count < 1 || col < 0 || col > XLS_MAXCOL) return;
     ForEachRow(0, XLS_MAXROW, [&](int32_t row, int32_t slot) {
         FBlockManager->SetVector(slot);
-        int32_t last = FBlockManager->_VectorItemsCount() - 1;
+        int32_t last = FBlockManager->VectorItemsCount_() - 1;
         if (last >= col && int64_t(last) + count > XLS_MAXCOL)
             throw VURORException("Can not insert " + std::to_string(count) + " columns: the cell " +
                                  win::wide_to_utf8(ColRowToRefStr(last, row)) +
@@ -380,7 +380,7 @@ void TXLSCellMMU::ClearRowHeaders(int32_t row1, int32_t row2) {
         FBlockManager->SetVector(slot);
         TXLSMMURowHeader* header = RowHeader(slot);
         editor.FreeStyle(header->Style);
-        if (FBlockManager->_VectorItemsCount() == 0) {
+        if (FBlockManager->VectorItemsCount_() == 0) {
             FBlockManager->FreeVector(slot);
         } else {
             *header = FDefaultRowHdr;

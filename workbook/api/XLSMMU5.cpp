@@ -322,7 +322,7 @@ uint8_t* TXLSMMUVectorManager::AppendRun(int32_t item, int32_t bytes) {
     int32_t gap = item - ItemCount();
     int32_t empties = gap > 0 ? GetEmptySlotCount(gap) : 0;
     int32_t vsize = MemorySize();
-    uint8_t* run = FBlockManager->_InsertMem(
+    uint8_t* run = FBlockManager->InsertMem_(
         FBlockManager->Block()->VectorsOffs[FBlockManager->CurrentVector()] + vsize,
         empties + bytes);
     if (gap > 0) run = AddEmpty(run, gap);
@@ -344,7 +344,7 @@ uint8_t* TXLSMMUVectorManager::Alloc(int32_t item, int32_t xlate) {
     // byte has bit 7 set, which xlate has not.
     if (item == count && count > 0 && FVector[eq] < XLS_MMU_MAXRUN && FVector[eq + 1] == xlate) {
         int32_t end = eq + 2 + FVector[eq] * s; // the vector's size
-        result = FBlockManager->_InsertMem(
+        result = FBlockManager->InsertMem_(
             FBlockManager->Block()->VectorsOffs[FBlockManager->CurrentVector()] + end, s);
         FVector[eq] = uint8_t(FVector[eq] + 1);
         XLSWriteU16(FVector, uint16_t(item + 1));
@@ -381,7 +381,7 @@ uint8_t* TXLSMMUVectorManager::Rebuild(int32_t item, int32_t xlate, int32_t exSi
 
 uint8_t* TXLSMMUVectorManager::WriteRebuilt(int32_t item, const char* sizeError) {
     int32_t required = FRebuild.RequiredMem();
-    FBlockManager->_Realloc(MemorySize(), required);
+    FBlockManager->Realloc_(MemorySize(), required);
     uint8_t* result = FRebuild.WriteVector(FVector, item);
     FIterator.Invalidate();
     if (FRebuild.WrittenMem() != required) Raise(sizeError);
@@ -398,12 +398,12 @@ void TXLSMMUVectorManager::WriteBackOrRemove() {
     bool keep =
         FSettings.EmptyVectorHook && FSettings.EmptyVectorHook(FSettings.HookContext, FVector + 6);
     if (keep) {
-        FBlockManager->_Realloc(MemorySize(), runs);
+        FBlockManager->Realloc_(MemorySize(), runs);
         XLSWriteU16(FVector, 0);
         XLSWriteI32(FVector + 2, runs);
         FIterator.Invalidate();
     } else {
-        FBlockManager->_Delete(MemorySize());
+        FBlockManager->Delete_(MemorySize());
     }
 }
 
@@ -530,7 +530,7 @@ uint8_t* TXLSMMUBlockManager::NewVector(int32_t v) {
     if (!FVectManager.FVector) {
         const int32_t runs = FSettings.RunsOffset();
         int32_t offs = FBlock->MemSize;
-        _AddMem(runs);
+        AddMem_(runs);
         FBlock->VectorsOffs[v] = offs;
         RePoint();
         uint8_t* vec = FVectManager.FVector;
@@ -590,7 +590,7 @@ void TXLSMMUBlockManager::FreeMemAll(int32_t item1, int32_t item2) {
 void TXLSMMUBlockManager::FreeVector(int32_t v) {
     if (FBlock->VectorsOffs[v] < 0) return;
     SetVector(v);
-    _Delete(FVectManager.MemorySize());
+    Delete_(FVectManager.MemorySize());
 }
 
 void TXLSMMUBlockManager::FreeVectors(int32_t first, int32_t last) {
@@ -654,7 +654,7 @@ void TXLSMMUBlockManager::InsertVector(int32_t v, const uint8_t* bytes) {
     int32_t size = FVectManager.VectorMemSize(bytes);
     SetVector(v);
     int32_t offs = FBlock->MemSize;
-    _AddMem(size);
+    AddMem_(size);
     FBlock->VectorsOffs[v] = offs;
     RePoint();
     std::memcpy(FVectManager.FVector, bytes, size_t(size));
@@ -722,7 +722,7 @@ void TXLSMMUBlockManager::Reserve(int32_t size) {
     FBlock->AllocSize = capacity;
 }
 
-uint8_t* TXLSMMUBlockManager::_AddMem(int32_t n) {
+uint8_t* TXLSMMUBlockManager::AddMem_(int32_t n) {
     Reserve(FBlock->MemSize + n);
     uint8_t* p = FBlock->Memory + FBlock->MemSize;
     FBlock->MemSize += n;
@@ -737,7 +737,7 @@ void TXLSMMUBlockManager::ShiftTail(int32_t at, int32_t by) {
         if (offs > cur) offs += by;
 }
 
-void TXLSMMUBlockManager::_Realloc(int32_t oldSize, int32_t newSize) {
+void TXLSMMUBlockManager::Realloc_(int32_t oldSize, int32_t newSize) {
     if (oldSize == newSize) return;
     int32_t diff = newSize - oldSize;
     int32_t tail = FBlock->VectorsOffs[FCurrVectorIndex] + oldSize;
@@ -747,7 +747,7 @@ void TXLSMMUBlockManager::_Realloc(int32_t oldSize, int32_t newSize) {
     RePoint();
 }
 
-void TXLSMMUBlockManager::_Delete(int32_t n) {
+void TXLSMMUBlockManager::Delete_(int32_t n) {
     int32_t cur = FBlock->VectorsOffs[FCurrVectorIndex];
     if (cur + n < FBlock->MemSize) ShiftTail(cur + n, -n);
     FBlock->VectorsOffs[FCurrVectorIndex] = -1;

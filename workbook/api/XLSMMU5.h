@@ -232,7 +232,7 @@ public:
     static void FreeCopy(uint8_t* copy);
     void InsertVector(int32_t v, const uint8_t* bytes);
     void CalcDimensions(int32_t& minV, int32_t& maxV, int32_t& minItem, int32_t& maxItem);
-    int32_t _VectorItemsCount() const { return FVectManager.ItemCount(); }
+    int32_t VectorItemsCount_() const { return FVectManager.ItemCount(); }
     int32_t VectorMemSize(int32_t v) const;
     // Checks every vector of the block (item counts, XLates, run counts and
     // sizes, and that the vectors exactly fill the buffer); writes a line
@@ -242,16 +242,16 @@ public:
     int32_t CurrentVector() const { return FCurrVectorIndex; }
 
     // Buffer operations on the current block and vector.
-    uint8_t* _AddMem(int32_t n);
-    uint8_t* _InsertMem(int32_t at, int32_t n) {
+    uint8_t* AddMem_(int32_t n);
+    uint8_t* InsertMem_(int32_t at, int32_t n) {
         if (FBlock->MemSize + n > FBlock->AllocSize) Reserve(FBlock->MemSize + n);
         if (at < FBlock->MemSize) ShiftTail(at, n);
         FBlock->MemSize += n;
         RePoint();
         return FBlock->Memory + at;
     }
-    void _Realloc(int32_t oldSize, int32_t newSize);
-    void _Delete(int32_t n);
+    void Realloc_(int32_t oldSize, int32_t newSize);
+    void Delete_(int32_t n);
     // Points the vector manager at the current vector again.
     void RePoint() {
         int32_t offs = FCurrVectorIndex >= 0 ? FBlock->VectorsOffs[FCurrVectorIndex] : -1;

@@ -1,9 +1,10 @@
 #include "workbook/package/PackageError.h"
 
 #include "platform/win/code_page.h"
+#include "workbook/api/XLSUtils5.h"
 
 void RaisePackageError(const std::string& utf8Message) {
-    throw Exception(utf8Message);
+    throw VURORException(utf8Message);
 }
 
 std::string PackageMessage(const std::string& format, const std::string& argument) {

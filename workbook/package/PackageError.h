@@ -1,9 +1,11 @@
 #pragma once
-// Failures of the package layers (streams, ZIP archive, OPC package and its
-// documents) are raised through this one function, with a fixed English
-// message, so that every caller sees them as the workbook engine's exception.
-// Until the engine's own exception class joins the build this raises the
-// general Exception; connecting it changes only PackageError.cpp.
+// Failures of the package layers (ZIP archive, the package's view of it, the
+// OPC package and the spreadsheet package) are raised through this one
+// function, with a fixed English message, as the workbook engine's exception
+// VURORException (workbook/api/XLSUtils5.h), which derives from the general
+// Exception: callers catch them like every other failure of the engine. The
+// byte streams and the XML reader and writer raise the general Exception with
+// the run-time library's texts ("Stream read error").
 #include <string>
 
 #include "base/exception.h"

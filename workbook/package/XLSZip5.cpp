@@ -270,7 +270,7 @@ int64_t TXLSZipFile::Seek(int64_t offset, TSeekOrigin origin) {
     return FDelivered;
 }
 
-void TXLSZipFile::_SaveToStream(TStream& target) {
+void TXLSZipFile::SaveToStream_(TStream& target) {
     OpenRead();
     std::vector<uint8_t> block(4095);
     int64_t left = FLocalFile.UncompressedSize;

@@ -101,7 +101,7 @@ public:
     int64_t GetSize() override { return FLocalFile.UncompressedSize; }
 
     // Copies the whole entry into the target.
-    void _SaveToStream(TStream& target);
+    void SaveToStream_(TStream& target);
     // Length of the central record on disk.
     uint32_t GetCentralEntrySize() const;
 

@@ -76,12 +76,12 @@ void TCT_Types::Clear() {
     FOverrideXpgList.Clear();
 }
 
-int T__ROOT__::CheckAssigned() {
+int T_ROOT_::CheckAssigned() {
     return ElementsAssigned(FDefault.CheckAssigned() + FOverride.CheckAssigned() +
                             FTypes.CheckAssigned());
 }
 
-TXPGBase* T__ROOT__::HandleElement(TXpgReadXML& reader) {
+TXPGBase* T_ROOT_::HandleElement(TXpgReadXML& reader) {
     KeepRootAttributes(reader);
     const std::string_view name = reader.QNameView();
     switch (reader.QNameHashA()) {
@@ -99,7 +99,7 @@ TXPGBase* T__ROOT__::HandleElement(TXpgReadXML& reader) {
     return this;
 }
 
-void T__ROOT__::Write(TXpgWriteXML& writer) {
+void T_ROOT_::Write(TXpgWriteXML& writer) {
     writer.SetAttributes(FRootAttributes.Text());
     if (FDefault.Assigned()) {
         FDefault.WriteAttributes(writer);
@@ -112,7 +112,7 @@ void T__ROOT__::Write(TXpgWriteXML& writer) {
     WriteContainer(writer, u"Types", FTypes);
 }
 
-void T__ROOT__::Clear() {
+void T_ROOT_::Clear() {
     FAssigneds = 0;
     FRootAttributes.Clear();
     FDefault.Clear();

@@ -52,9 +52,9 @@ public:
     TCT_OverrideXpgList FOverrideXpgList;
 };
 
-class T__ROOT__ : public xpgPDoc::TXPGRootBase {
+class T_ROOT_ : public xpgPDoc::TXPGRootBase {
 public:
-    explicit T__ROOT__(TXPGDocBase* owner)
+    explicit T_ROOT_(TXPGDocBase* owner)
         : TXPGRootBase(owner), FDefault(owner), FOverride(owner), FTypes(owner) {}
     int CheckAssigned() override;
     TXPGBase* HandleElement(TXpgReadXML& reader) override;
@@ -66,7 +66,7 @@ public:
     TCT_Types FTypes;
 };
 
-class TXPGDocContentType : public xpgPDoc::TXPGDocument<T__ROOT__> {
+class TXPGDocContentType : public xpgPDoc::TXPGDocument<T_ROOT_> {
 public:
     TCT_Types& GetTypes() { return FRoot.FTypes; }
     TCT_Default& GetDefault() { return FRoot.FDefault; }

@@ -80,11 +80,11 @@ TXPGBase* TCT_Relationships::HandleElement(TXpgReadXML& reader) {
     return Enter(r);
 }
 
-int T__ROOT__::CheckAssigned() {
+int T_ROOT_::CheckAssigned() {
     return ElementsAssigned(FRelationships.CheckAssigned() + FRelationship.CheckAssigned());
 }
 
-TXPGBase* T__ROOT__::HandleElement(TXpgReadXML& reader) {
+TXPGBase* T_ROOT_::HandleElement(TXpgReadXML& reader) {
     KeepRootAttributes(reader);
     const std::string_view name = reader.QNameView();
     switch (reader.QNameHashA()) {
@@ -100,7 +100,7 @@ TXPGBase* T__ROOT__::HandleElement(TXpgReadXML& reader) {
     return this;
 }
 
-void T__ROOT__::Write(TXpgWriteXML& writer) {
+void T_ROOT_::Write(TXpgWriteXML& writer) {
     writer.SetAttributes(FRootAttributes.Text());
     WriteContainer(writer, u"Relationships", FRelationships);
     if (FRelationship.Assigned()) {
@@ -110,7 +110,7 @@ void T__ROOT__::Write(TXpgWriteXML& writer) {
     }
 }
 
-void T__ROOT__::Clear() {
+void T_ROOT_::Clear() {
     FAssigneds = 0;
     FRootAttributes.Clear();
     FRelationships.Clear();

@@ -48,9 +48,9 @@ public:
     TCT_RelationshipXpgList FRelationshipXpgList;
 };
 
-class T__ROOT__ : public xpgPDoc::TXPGRootBase {
+class T_ROOT_ : public xpgPDoc::TXPGRootBase {
 public:
-    explicit T__ROOT__(TXPGDocBase* owner)
+    explicit T_ROOT_(TXPGDocBase* owner)
         : TXPGRootBase(owner), FRelationships(owner), FRelationship(owner) {}
     int CheckAssigned() override;
     TXPGBase* HandleElement(TXpgReadXML& reader) override;
@@ -61,7 +61,7 @@ public:
     TCT_Relationship FRelationship;
 };
 
-class TXPGDocOPC : public xpgPDoc::TXPGDocument<T__ROOT__> {
+class TXPGDocOPC : public xpgPDoc::TXPGDocument<T_ROOT_> {
 public:
     TCT_Relationships& GetRelationships() { return FRoot.FRelationships; }
     TCT_Relationship& GetRelationship() { return FRoot.FRelationship; }

@@ -59,7 +59,7 @@ std::string ReadEntry(TXLSZipArchive& zip, const std::string& name) {
     int index = zip.Find(U(name));
     if (index < 0) return "<missing>";
     TMemoryStream out;
-    zip.GetItems(index)->_SaveToStream(out);
+    zip.GetItems(index)->SaveToStream_(out);
     return out.AsString();
 }
 

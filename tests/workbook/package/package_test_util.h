@@ -35,6 +35,15 @@ template <class Doc> void Load(Doc& doc, const std::string& xml) {
     TMemoryStream s(xml);
     doc.LoadFromStream(s);
 }
+// Loads the document and returns the errors it reported while loading.
+template <class Doc>
+std::vector<UnicodeString> LoadReportingErrors(Doc& doc, const std::string& xml) {
+    std::vector<UnicodeString> errors;
+    doc.FErrors.SetErrorEvent([&](TXpgPErrors& e) { errors.push_back(e.FErrorText); });
+    Load(doc, xml);
+    doc.FErrors.SetErrorEvent(nullptr);
+    return errors;
+}
 template <class Doc> std::string Save(Doc& doc) {
     TMemoryStream s;
     doc.SaveToStream(s);
@@ -82,7 +91,7 @@ inline Entries ReadZip(const std::string& bytes) {
     Entries entries;
     for (int i = 0; i < zip.Count(); ++i) {
         TMemoryStream out;
-        zip.GetItems(i)->_SaveToStream(out);
+        zip.GetItems(i)->SaveToStream_(out);
         entries.push_back({Utf8(zip.GetItems(i)->GetName()), out.AsString()});
     }
     return entries;

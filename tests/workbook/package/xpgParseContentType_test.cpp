@@ -36,10 +36,9 @@ TEST(ContentTypesDocument, ALoneDefaultAtTheTop) {
 
 TEST(ContentTypesDocument, AnagramsOfKnownNamesAreUnknownNames) {
     xpgParseContentType::TXPGDocContentType doc;
-    std::vector<UnicodeString> errors;
-    doc.FErrors.SetErrorEvent([&](TXpgPErrors& e) { errors.push_back(e.FErrorText); });
-    Load(doc, "<Types><Default Extension=\"xml\" Extnesion=\"exe\" ContentType=\"a\"/>"
-              "<Defualt Extension=\"bin\" ContentType=\"b\"/></Types>");
+    const std::vector<UnicodeString> errors = LoadReportingErrors(
+        doc, "<Types><Default Extension=\"xml\" Extnesion=\"exe\" ContentType=\"a\"/>"
+             "<Defualt Extension=\"bin\" ContentType=\"b\"/></Types>");
     auto& types = doc.GetTypes();
     ASSERT_EQ(types.FDefaultXpgList.Count(), 1);
     EXPECT_EQ(types.FDefaultXpgList.GetItems(0)->FExtension, u"xml");

@@ -8,16 +8,15 @@ using namespace package_test;
 
 TEST(RelationshipsDocument, ReadsRelationshipsWhateverTheAttributeOrder) {
     xpgParseOPC::TXPGDocOPC doc;
-    std::vector<UnicodeString> errors;
-    doc.FErrors.SetErrorEvent([&](TXpgPErrors& e) { errors.push_back(e.FErrorText); });
-    Load(doc, "<Relationships xmlns=\"urn:r\">"
-              "<Relationship Id=\"rId1\" Type=\"t1\" Target=\"a.xml\"/>"
-              "<Relationship Target=\"http://x\" TargetMode=\"external\" Type=\"t2\" Id=\"rId2\"/>"
-              "<Relationship TargetMode=\"Internal\" Id=\"rId3\" Type=\"t3\" Target=\"b.xml\" "
-              "Foo=\"1\"><x/></Relationship>"
-              "<Relationship TargetMode=\"other\" Id=\"rId4\"/>"
-              "<pr:Relationship Id=\"rId5\"/>"
-              "</Relationships>");
+    const std::vector<UnicodeString> errors = LoadReportingErrors(
+        doc, "<Relationships xmlns=\"urn:r\">"
+             "<Relationship Id=\"rId1\" Type=\"t1\" Target=\"a.xml\"/>"
+             "<Relationship Target=\"http://x\" TargetMode=\"external\" Type=\"t2\" Id=\"rId2\"/>"
+             "<Relationship TargetMode=\"Internal\" Id=\"rId3\" Type=\"t3\" Target=\"b.xml\" "
+             "Foo=\"1\"><x/></Relationship>"
+             "<Relationship TargetMode=\"other\" Id=\"rId4\"/>"
+             "<pr:Relationship Id=\"rId5\"/>"
+             "</Relationships>");
     auto& list = doc.GetRelationships().FRelationshipXpgList;
     ASSERT_EQ(list.Count(), 4);
     EXPECT_EQ(list.GetItems(0)->FTarget, u"a.xml");
@@ -65,10 +64,9 @@ TEST(RelationshipsDocument, ALoneRelationshipAtTheTop) {
 // hash finds the candidate, the name decides.
 TEST(RelationshipsDocument, AnagramsOfKnownNamesAreUnknownNames) {
     xpgParseOPC::TXPGDocOPC doc;
-    std::vector<UnicodeString> errors;
-    doc.FErrors.SetErrorEvent([&](TXpgPErrors& e) { errors.push_back(e.FErrorText); });
-    Load(doc, "<Relationships><Relationship Id=\"rId1\" dI=\"rId9\" Tegrat=\"evil.xml\" "
-              "Target=\"a.xml\" eTyp=\"x\"/></Relationships>");
+    const std::vector<UnicodeString> errors = LoadReportingErrors(
+        doc, "<Relationships><Relationship Id=\"rId1\" dI=\"rId9\" Tegrat=\"evil.xml\" "
+             "Target=\"a.xml\" eTyp=\"x\"/></Relationships>");
     auto& list = doc.GetRelationships().FRelationshipXpgList;
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(list.GetItems(0)->FId, u"rId1");
@@ -79,9 +77,9 @@ TEST(RelationshipsDocument, AnagramsOfKnownNamesAreUnknownNames) {
                                                   u"Row 0: Unknown Attribute \"eTyp\""}));
 
     xpgParseOPC::TXPGDocOPC other;
-    errors.clear();
-    other.FErrors.SetErrorEvent([&](TXpgPErrors& e) { errors.push_back(e.FErrorText); });
-    Load(other, "<Relationshisp><Relationship Id=\"rId1\"/></Relationshisp>");
+    const std::vector<UnicodeString> other_errors =
+        LoadReportingErrors(other, "<Relationshisp><Relationship Id=\"rId1\"/></Relationshisp>");
     EXPECT_EQ(other.GetRelationships().FRelationshipXpgList.Count(), 0);
-    EXPECT_EQ(errors, (std::vector<UnicodeString>{u"Row 0: Unknown Element \"Relationshisp\""}));
+    EXPECT_EQ(other_errors,
+              (std::vector<UnicodeString>{u"Row 0: Unknown Element \"Relationshisp\""}));
 }
