@@ -27,6 +27,7 @@ const ErrorText kErrorTexts[] = {
     {3007, u"Unsupported image type \"%s\" Use JPEG or PNG images"},
     {3008, u"Image error"},
     {3009, u"Can not change part of a merged cell"},
+    {3010, u"Invalid sheet name \"%s\" (it is empty or holds one of []:*?/\\)"},
     {3101, u"Can not edit this shape as Text box"},
     {3102, u"Can not edit this shape"},
     {4001, u"Unknown error constant \"%s\""},

@@ -60,6 +60,12 @@ void TXc12Columns::Pack() {
     FItems.erase(std::remove(FItems.begin(), FItems.end(), nullptr), FItems.end());
 }
 
+void TXc12Columns::Sort() {
+    Pack();
+    std::stable_sort(FItems.begin(), FItems.end(),
+                     [](const auto& a, const auto& b) { return a->Min < b->Min; });
+}
+
 // ---- merged cells ------------------------------------------------------------------------
 
 std::unique_ptr<TXc12MergedCell> TXc12MergedCells::CreateMember() {

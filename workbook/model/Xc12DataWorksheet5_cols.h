@@ -75,6 +75,8 @@ public:
     void NilAndDelete(int32_t index);
     // Removes the empty slots.
     void Pack();
+    // Orders the records by position (empty slots removed first).
+    void Sort();
 
     double DefColWidth = 0;
 };

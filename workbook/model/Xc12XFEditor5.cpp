@@ -219,6 +219,11 @@ void TXc12XFEditor::SetFontColorRGB(uint32_t rgb) {
     FCmpFont->SetColor(RGBColorToXc12(rgb));
 }
 
+void TXc12XFEditor::SetFontColor(const TXc12Color& value) {
+    if (!FFontChanged && !Xc12ColorEqual(FCmpFont->FColor, value)) FFontChanged = true;
+    FCmpFont->SetColor(value);
+}
+
 // Number format and protection.
 
 void TXc12XFEditor::SetNumberFormat(const UnicodeString& value) {

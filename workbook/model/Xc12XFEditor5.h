@@ -68,6 +68,7 @@ public:
     void SetFontCharset(uint8_t value);
     void SetFontFamily(int32_t value);
     void SetFontColorRGB(uint32_t rgb);
+    void SetFontColor(const TXc12Color& value);
 
     // A text that is empty after trimming blanks is ignored.
     void SetNumberFormat(const UnicodeString& value);

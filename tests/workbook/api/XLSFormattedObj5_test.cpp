@@ -1,0 +1,72 @@
+// Format setters of the cell cursor: one shared format per change, composite
+// setters in one edit, nothing changed in a format other cells share.
+#include <gtest/gtest.h>
+
+#include "workbook/api/XLSFormattedObj5.h"
+#include "workbook_fixture.h"
+
+using namespace api_test;
+
+namespace {
+
+TEST(FormattedObj, EqualFormatsAreSharedAndTheDefaultStaysUntouched) {
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& ws = *book.GetItems(0);
+    ws.SetAsString(0, 0, u"a");
+    ws.SetAsString(1, 0, u"b");
+    ws.GetCell(0, 0)->SetCellColorsAndFontStyle(0xFFEE00, 0x0000FF, Xc12FontStyleBit(xfsBold));
+    int32_t xfs = book.GetManager()->FStyleSheet->FXFs->Count();
+    TXLSCell* b = ws.GetCell(1, 0);
+    b->SetCellColorRGB(0xFFEE00);
+    b->SetFontColor(0x0000FF);
+    b->SetFontStyle(Xc12FontStyleBit(xfsBold));
+    EXPECT_EQ(CellXF(ws, 1, 0), CellXF(ws, 0, 0));
+    EXPECT_LE(book.GetManager()->FStyleSheet->FXFs->Count(), xfs + 2);
+    TXLSCell* a = ws.GetCell(0, 0);
+    EXPECT_EQ(a->GetFillPatternForeColorRGB(), 0xFFEE00u);
+    EXPECT_EQ(a->GetFontColor(), 0x0000FFu);
+    EXPECT_EQ(a->GetFontStyle(), Xc12FontStyleBit(xfsBold));
+    EXPECT_FALSE(XF(book, 0)->GetFont()->GetStyle() & Xc12FontStyleBit(xfsBold));
+    a->SetDefaultFormat();
+    EXPECT_EQ(CellXF(ws, 0, 0), 0);
+}
+
+TEST(FormattedObj, BordersAlignmentAndWrapping) {
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& ws = *book.GetItems(0);
+    ws.SetAsString(2, 2, u"x");
+    TXLSCell* c = ws.GetCell(2, 2);
+    c->SetCellBorders(cbsThin, 0x111111, cbsThin, 0x222222, cbsThin, 0x333333, cbsThin, 0x444444);
+    c->SetHorizAlignment(chaCenter);
+    c->SetVertAlignment(cvaCenter);
+    c->SetWrapText(true);
+    c->SetBorderTopStyle(cbsNone);
+    TXc12XF* xf = XF(book, CellXF(ws, 2, 2));
+    EXPECT_EQ(xf->GetBorder()->FLeft.GetColorRGB(), 0x111111u);
+    EXPECT_EQ(xf->GetBorder()->FBottom.GetColorRGB(), 0x444444u);
+    EXPECT_EQ(c->GetBorderStyle(0), cbsThin);
+    EXPECT_EQ(c->GetBorderStyle(1), cbsNone);
+    EXPECT_EQ(c->GetHorizAlignment(), chaCenter);
+    EXPECT_EQ(c->GetVertAlignment(), cvaCenter);
+    EXPECT_TRUE(c->GetWrapText());
+    c->SetWrapText(false);
+    EXPECT_FALSE(c->GetWrapText());
+    EXPECT_EQ(c->GetHorizAlignment(), chaCenter);
+}
+
+TEST(FormattedObj, AFontColourRecordNeverChangesASharedFont) {
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& ws = *book.GetItems(0);
+    ws.SetAsString(0, 0, u"a");
+    ws.SetAsString(0, 1, u"b");
+    ws.GetCell(0, 0)->SetFontStyle(Xc12FontStyleBit(xfsItalic));
+    ws.GetCell(0, 1)->SetFontStyle(Xc12FontStyleBit(xfsItalic));
+    ASSERT_EQ(CellXF(ws, 0, 0), CellXF(ws, 0, 1));
+    TXc12Color green = RGBColorToXc12(0x00FF00);
+    ws.GetCell(0, 0)->SetFontColorXc12(green);
+    EXPECT_EQ(ws.GetCell(0, 0)->GetFontColor(), 0x00FF00u);
+    EXPECT_NE(ws.GetCell(0, 1)->GetFontColor(), 0x00FF00u);
+    EXPECT_NE(XF(book, 0)->GetFont()->GetColor().OrigRGB, 0x00FF00u);
+}
+
+} // namespace

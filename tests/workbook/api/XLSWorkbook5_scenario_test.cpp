@@ -1,0 +1,123 @@
+// A report-like workbook built through the API (values of every type, dates,
+// fills, fonts, borders, alignment, wrapping, merges, two outline levels,
+// column pixel widths, a picture), compared as a dump of its model with a
+// reviewed golden file.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+#include "tests/workbook/model/model_dump.h"
+#include "tests/workbook/model/model_fixture.h"
+#include "workbook/api/XLSDrawing5.h"
+#include "workbook_fixture.h"
+
+using namespace api_test;
+
+namespace {
+
+void BuildReport(DARAViroZuzudER5& book) {
+    // The report writer's way: the initial sheet goes, its own comes.
+    book.Add();
+    book.Delete(0, 1);
+    TXLSWorksheet& ws = *book.GetItems(0);
+    ws.SetName(u"Walls (IfcWall)");
+    ws.SetWorkspaceOptions(1u << woRowSumsBelow | 1u << woOutlineSymbols);
+    const char16_t* heads[] = {u"Name", u"Area", u"Count", u"Load bearing", u"Checked", u"Note"};
+    for (int32_t c = 0; c < 6; ++c) {
+        ws.SetAsString(c, 0, heads[c]);
+        TXLSCell* cell = ws.GetCell(c, 0);
+        cell->SetCellColorsAndFontStyle(0x1F4E78, 0xFFFFFF, Xc12FontStyleBit(xfsBold));
+        cell->SetCellBorders(cbsThin, 0x808080, cbsThin, 0x808080, cbsThin, 0x808080, cbsThin,
+                             0x808080);
+        cell->SetHorizAlignment(chaCenter);
+        cell->SetVertAlignment(cvaCenter);
+    }
+    ws.SetAsString(0, 1, u"Storey 1");
+    ws.MergeCells(0, 1, 5, 1);
+    ws.GetCell(0, 1)->SetCellColorRGB(0xDDEBF7);
+    for (int32_t i = 0; i < 3; ++i) {
+        int32_t row = 2 + i;
+        ws.SetAsString(0, row, u"Wall-" + win::utf8_to_wide(std::to_string(i + 1)));
+        ws.SetAsFloat(1, row, 12.5 * (i + 1));
+        ws.SetAsInteger(2, row, i + 1);
+        ws.SetAsBoolean(3, row, i != 1);
+        ws.SetAsDateTime(4, row, 45000.0 + i * 0.5);
+        ws.SetAsString(5, row, u"a long note that wraps inside its cell");
+        ws.GetCell(5, row)->SetWrapText(true);
+        ws.GetCell(1, row)->SetHorizAlignment(chaLeft);
+    }
+    ws.SetAsError(2, 5, errNA);
+    ws.SetAsBlank(3, 5);
+    ws.GetCell(3, 5)->SetFillPatternForeColorRGB(0xFFFF00);
+    ws.GroupRows(1, 5, false);
+    ws.GroupRows(2, 4, true);
+    const int32_t widths[] = {120, 64, 48, 90, 100, 200};
+    for (int32_t c = 0; c < 6; ++c)
+        ws.GetColumns()->GetItems(c)->SetPixelWidth(widths[c]);
+    ws.GetRows()->GetItems(0)->SetPixelHeight(30);
+    TMemoryStream png(PngHeader(100, 30));
+    ws.GetDrawing()->InsertImage(u"Image.png", png, 0, 7, 0, 0, 1.0);
+}
+
+std::string DumpApi(DARAViroZuzudER5& book) {
+    std::ostringstream out;
+    std::map<int32_t, bool> used;
+    for (int32_t s = 0; s < book.Count(); ++s) {
+        TXLSWorksheet& ws = *book.GetItems(s);
+        TXLSCellMMU& cells = *ws.Cells();
+        out << "Sheet " << U8(ws.GetName()) << " options " << int(ws.GetWorkspaceOptions()) << "\n";
+        cells.BeginIterate(0);
+        while (cells.IterateNext()) {
+            int32_t col = cells.IterCellCol(), row = cells.IterCellRow();
+            int32_t xf = cells.IterGetStyleIndex();
+            used[xf] = true;
+            out << "  " << U8(cells.IterRefStr()) << " type " << int(ws.GetCellType(col, row))
+                << " xf " << xf << " \"" << U8(ws.GetAsString(col, row)) << "\"\n";
+        }
+        for (int32_t row = 0; row <= cells.GetLastRow(); ++row) {
+            const TXLSMMURowHeader* h = cells.FindRow(row);
+            if (!h) continue;
+            out << "  row " << row << " height " << (h->Height == 0xFFFF ? -1 : h->Height)
+                << " level " << int(h->OutlineLevel) << " options " << int(h->Options) << " xf "
+                << h->Style << " pixels " << ws.GetRows()->GetItems(row)->GetPixelHeight() << "\n";
+        }
+        const TXc12Columns& cols = ws.Xc12Sheet()->Columns;
+        for (int32_t i = 0; i < cols.Count(); ++i) {
+            const TXc12Column* c = cols.GetItems(i);
+            out << "  cols " << c->Min << ".." << c->Max << " width " << c->Width << " options "
+                << int(c->Options) << " pixels "
+                << ws.GetColumns()->GetItems(c->Min)->GetPixelWidth() << "\n";
+        }
+        const auto& merged = *ws.Xc12Sheet()->MergedCells;
+        for (int32_t i = 0; i < merged.Count(); ++i) {
+            const TXLSCellArea& a = merged.GetItems(i)->Ref;
+            out << "  merged " << U8(ColRowToRefStr(a.Col1, a.Row1)) << ":"
+                << U8(ColRowToRefStr(a.Col2, a.Row2)) << "\n";
+        }
+        TXLSDrawing& d = *ws.GetDrawing();
+        for (int32_t i = 0; i < d.ImageCount(); ++i) {
+            const TXLSDrawingImage& p = *d.Images(i);
+            out << "  picture " << p.Id << " \"" << U8(p.Name) << "\" \"" << U8(p.Descr) << "\" "
+                << p.From.Col << "," << p.From.ColOff << "," << p.From.Row << "," << p.From.RowOff
+                << " - " << p.To.Col << "," << p.To.ColOff << "," << p.To.Row << "," << p.To.RowOff
+                << " " << p.Image->FWidth << "x" << p.Image->FHeight << "\n";
+        }
+    }
+    for (auto [xf, on] : used) {
+        const TXc12CellAlignment& a = XF(book, xf)->GetAlignment();
+        out << "XF " << xf << " horizontal " << int(a.FHorizAlignment) << " vertical "
+            << int(a.FVertAlignment) << " options " << int(a.FOptions) << "\n"
+            << U8(XF(book, xf)->AsString(1)) << "\n";
+    }
+    return out.str();
+}
+
+TEST(Scenario, AReportWorkbookMatchesItsGoldenDump) {
+    DARAViroZuzudER5 book;
+    BuildReport(book);
+    std::string dump = DumpApi(book) + model_dump::DumpModel(*book.GetManager());
+    EXPECT_EQ(model_test::CompareGolden(dump, "api/report_scenario.txt"), "");
+}
+
+} // namespace

@@ -1,0 +1,117 @@
+#pragma once
+// The workbook as callers see it: the sheet collection (TXLSWorkbook, one
+// worksheet object per sheet model, in the model's order) and the workbook
+// component DARAViroZuzudER5 that owns the model root, the error manager and
+// the class factory, and loads and saves the workbook.
+//
+// Saving and loading go through the package reader and writer of the
+// SpreadsheetML layer, which registers them with XLSSetPackageIO. Saving
+// writes a temporary file in the target's folder and renames it over the
+// target only when the whole package was written; loading reads into a new
+// model and takes it over only when the whole file was read.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "workbook/api/XLSClassFactory5.h"
+#include "workbook/api/XLSErrorManager5.h"
+#include "workbook/api/XLSWorksheet5.h"
+#include "workbook/package/Streams.h"
+
+class TXc12Manager;
+
+class TXLSWorkbook {
+public:
+    TXLSWorkbook() = default;
+    virtual ~TXLSWorkbook();
+    TXLSWorkbook(const TXLSWorkbook&) = delete;
+    TXLSWorkbook& operator=(const TXLSWorkbook&) = delete;
+
+    int32_t Count() const { return int32_t(FItems.size()); }
+    // The worksheet at the position; raises for a position outside the list.
+    TXLSWorksheet* GetItems(int32_t index) const;
+    // Appends an empty worksheet named by GetUniqueSheetname.
+    TXLSWorksheet* Add();
+    // Deletes count sheets from index on; nothing for an index outside the
+    // sheets or a count below 1.
+    void Delete(int32_t index, int32_t count = 1);
+    // The sheet named so (ignoring case), or nullptr.
+    TXLSWorksheet* SheetByName(const UnicodeString& name) const;
+    // "Sheet" + n, n from the number of sheet models up, the first no sheet
+    // carries (ignoring case); raises after 1001 tries.
+    UnicodeString GetUniqueSheetname() const;
+    void SetDefaultName(const UnicodeString& name) {
+        FDefaultName = name.empty() ? u"Sheet" : name;
+    }
+    // The workbooks written here hold no formulas; nothing to recalculate.
+    void Calculate() {}
+    // The used area of every sheet, before writing.
+    void CalcDimensions();
+
+    TXc12Manager* Manager() const { return FManager; }
+
+protected:
+    // One worksheet object per sheet model (after a read or a clear).
+    void SyncSheets();
+
+    TXc12Manager* FManager = nullptr; // set by the component
+    std::vector<std::unique_ptr<TXLSWorksheet>> FItems;
+    UnicodeString FDefaultName = u"Sheet";
+};
+
+enum TExcelVersionApi : int32_t;
+
+// The package reader and writer: read fills a cleared model root from a
+// stream holding an xlsx package, sheetNames reads only the names of its
+// sheets, write writes the model root as an xlsx package.
+struct TXLSPackageIO {
+    std::function<void(TXc12Manager&, TStream&)> read;
+    std::function<void(TXc12Manager&, TStream&, std::vector<UnicodeString>&)> sheetNames;
+    std::function<void(TXc12Manager&, TStream&)> write;
+};
+// Registers the package layer's reader and writer for every component.
+void XLSSetPackageIO(const TXLSPackageIO& io);
+const TXLSPackageIO& XLSGetPackageIO();
+
+class DARAViroZuzudER5 : public TXLSWorkbook {
+public:
+    explicit DARAViroZuzudER5(void* owner = nullptr);
+    ~DARAViroZuzudER5() override;
+
+    // Empties the workbook and adds count empty sheets (0..255).
+    void Clear(int32_t count = 1);
+    // The workbook keeps the Office Open XML form; asking for the older
+    // binary form is refused ("not supported").
+    void SetVersion(TExcelVersion version);
+    TExcelVersion GetVersion() const { return xvExcel2007; }
+    void SetFilename(const UnicodeString& name);
+    const UnicodeString& GetFilename() const;
+
+    // Writes the workbook as an .xlsx package to the path; the existing file
+    // stays as it was when anything fails.
+    void SaveToFile(const UnicodeString& path);
+    void Write() { SaveToFile(GetFilename()); }
+    void SaveToStream(TStream& stream);
+    // Replaces the content by the workbook in the file; on any failure the
+    // component keeps what it held.
+    void LoadFromFile(const UnicodeString& path);
+    void LoadFromStream(TStream& stream);
+    void Read() { LoadFromFile(GetFilename()); }
+    // Appends the sheet names of the file to list and returns how many
+    // there are; the component's own workbook is not touched.
+    int32_t GetSheetNames(const UnicodeString& path, std::vector<UnicodeString>& list);
+
+    TXLSErrorManager& Errors() { return *FErrors; }
+    TXc12Manager* GetManager() const { return FManager; }
+
+private:
+    // A fresh model root on this component's factory and error manager.
+    std::unique_ptr<TXc12Manager> NewModel();
+    void ReadInto(TXc12Manager& model, TStream& stream);
+
+    std::unique_ptr<TXLSErrorManager> FErrors;
+    std::unique_ptr<TXLSClassFactoryImpl> FClassFactory;
+    std::unique_ptr<TXc12Manager> FModel;
+};

@@ -1,0 +1,186 @@
+// The worksheet object: cell values, merging, grouping, naming and the
+// workspace options over the sheet model.
+#include "workbook/api/XLSWorksheet5.h"
+
+#include <cmath>
+
+#include "workbook/api/XLSDrawing5.h"
+#include "workbook/api/XLSWorkbook5.h"
+#include "workbook/model/Xc12Manager5.h"
+
+TXLSWorksheet::TXLSWorksheet(TXLSWorkbook* owner, TXc12Manager* manager, TXc12DataWorksheet* sheet)
+    : FOwner(owner), FManager(manager), FSheet(sheet) {
+    TXc12DataStyleSheet* styles = manager->FStyleSheet.get();
+    FRows = std::make_unique<TXLSRows>(sheet->Cells.get(), styles);
+    FColumns = std::make_unique<TXLSColumns>(&sheet->Columns, styles);
+    FTheCell = std::make_unique<TXLSCell>(styles, sheet->Cells.get());
+    FDrawing = std::make_unique<TXLSDrawing>(manager, FColumns.get(), FRows.get());
+}
+
+TXLSWorksheet::~TXLSWorksheet() = default;
+
+int32_t TXLSWorksheet::GetDefaultFormat(int32_t col, int32_t row) {
+    const TXc12Column* column = FColumns->FindCol(col);
+    if (column && column->Style && column->Style->GetIndex() != 0) return column->Style->GetIndex();
+    return Cells()->GetRowStyle(row);
+}
+
+void TXLSWorksheet::SetAsString(int32_t col, int32_t row, const UnicodeString& text) {
+    Cells()->UpdateStringOF(col, row, text, GetDefaultFormat(col, row));
+}
+
+void TXLSWorksheet::SetAsFloat(int32_t col, int32_t row, double value) {
+    Cells()->UpdateFloatOF(col, row, value, GetDefaultFormat(col, row));
+}
+
+void TXLSWorksheet::SetAsBoolean(int32_t col, int32_t row, bool value) {
+    Cells()->UpdateBooleanOF(col, row, value, GetDefaultFormat(col, row));
+}
+
+void TXLSWorksheet::SetAsError(int32_t col, int32_t row, TXc12CellError value) {
+    Cells()->UpdateErrorOF(col, row, value, GetDefaultFormat(col, row));
+}
+
+void TXLSWorksheet::SetAsBlank(int32_t col, int32_t row, bool /*value*/) {
+    Cells()->UpdateBlankOF(col, row, GetDefaultFormat(col, row));
+}
+
+void TXLSWorksheet::SetAsDateTime(int32_t col, int32_t row, double value) {
+    double days = std::trunc(value);
+    int32_t id = days != 0 && value != days ? 22 : days != 0 ? 14 : 20;
+    TXLSCellMMU& cells = *Cells();
+    TXLSCellItem cell;
+    bool stored = cells.FindCell(col, row, cell);
+    int32_t style = stored ? TXLSCellMMU::GetStyle(cell) : GetDefaultFormat(col, row);
+    TXc12DataStyleSheet& styles = *FManager->FStyleSheet;
+    TXc12XF* xf = styles.FXFs->GetItems(style);
+    if (!xf->GetNumFmt() || xf->GetNumFmt()->GetIndex() != id) {
+        TXc12XFEditor& editor = styles.XFEditor();
+        editor.BeginEdit(xf);
+        editor.SetNumberFormat(ExcelStandardNumFormats[id]);
+        style = editor.EndEdit()->GetIndex();
+        if (stored) cells.SetStyle(col, row, cell, style);
+    }
+    cells.UpdateFloatOF(col, row, value, style);
+}
+
+UnicodeString TXLSWorksheet::GetAsString(int32_t col, int32_t row) {
+    UnicodeString text;
+    Cells()->AsString(col, row, text);
+    return text;
+}
+
+double TXLSWorksheet::GetAsFloat(int32_t col, int32_t row) {
+    double value = 0;
+    bool empty = true;
+    Cells()->AsFloat(col, row, value, empty);
+    return empty ? 0 : value;
+}
+
+TXLSCellType TXLSWorksheet::GetCellType(int32_t col, int32_t row) {
+    TXLSCellItem cell;
+    if (!Cells()->FindCell(col, row, cell)) return xctNone;
+    return TXLSCellMMU::CellType(cell);
+}
+
+bool TXLSWorksheet::MergeCells(int32_t col1, int32_t row1, int32_t col2, int32_t row2) {
+    NormalizeArea(col1, row1, col2, row2);
+    if (!ClipAreaToSheet(col1, row1, col2, row2)) return false;
+    TCellArea* area = FSheet->MergedCells->Include(col1, row1, col2, row2);
+    col1 = area->GetCol1();
+    row1 = area->GetRow1();
+    col2 = area->GetCol2();
+    row2 = area->GetRow2();
+    TXLSCellMMU& cells = *Cells();
+    int32_t sourceCol = -1, sourceRow = -1;
+    for (int32_t row = row1; row <= row2; ++row) {
+        for (int32_t col = col1; col <= col2; ++col) {
+            if (sourceCol < 0 && !cells.EmptyCell(col, row)) {
+                sourceCol = col;
+                sourceRow = row;
+                continue;
+            }
+            SetAsBlank(col, row);
+        }
+    }
+    if (sourceCol >= 0 && (sourceCol != col1 || sourceRow != row1))
+        cells.MoveCell(sourceCol, sourceRow, col1, row1);
+    return true;
+}
+
+void TXLSWorksheet::UnMergeCells(int32_t col1, int32_t row1, int32_t col2, int32_t row2) {
+    NormalizeArea(col1, row1, col2, row2);
+    FSheet->MergedCells->Delete(col1, row1, col2, row2);
+}
+
+void TXLSWorksheet::GroupRows(int32_t row1, int32_t row2, bool collapsed) {
+    for (int32_t row = row1; row <= row2; ++row) {
+        TXLSRow* r = FRows->GetItems(row);
+        int32_t level = r->GetOutlineLevel() + 1;
+        if (level > XLS_MAX_OUTLINE_LEVEL) throw VURORException("Row grouping level more than 7.");
+        r->SetOutlineLevel(level);
+        r->SetCollapsedOutline(collapsed);
+    }
+}
+
+void TXLSWorksheet::GroupColumns(int32_t col1, int32_t col2, bool collapsed) {
+    for (int32_t col = col1; col <= col2; ++col) {
+        TXLSColumn* c = FColumns->GetItems(col);
+        int32_t level = c->GetOutlineLevel() + 1;
+        if (level > XLS_MAX_OUTLINE_LEVEL)
+            throw VURORException("Column grouping level more than 7.");
+        c->SetOutlineLevel(level);
+        FColumns->GetItems(col)->SetCollapsedOutline(collapsed);
+    }
+}
+
+bool TXLSWorksheet::UngroupRows(int32_t row1, int32_t row2) {
+    if (row2 < row1) return false;
+    int32_t level = FRows->GetItems(row1)->GetOutlineLevel();
+    if (level == 0) return false;
+    for (int32_t row = row1 + 1; row <= row2; ++row)
+        if (FRows->GetItems(row)->GetOutlineLevel() != level) return false;
+    for (int32_t row = row1; row <= row2; ++row)
+        FRows->GetItems(row)->SetOutlineLevel(level - 1);
+    return true;
+}
+
+TWorkspaceOptions TXLSWorksheet::GetWorkspaceOptions() const {
+    const TXc12SheetPr& p = FSheet->SheetPr;
+    auto bit = [](bool on, TWorkspaceOption o) { return on ? uint8_t(1u << o) : uint8_t(0); };
+    return uint8_t(bit(p.PageSetupPr.AutoPageBreaks, woShowAutoBreaks) |
+                   bit(p.OutlinePr.ApplyStyles, woApplyStyles) |
+                   bit(p.OutlinePr.SummaryBelow, woRowSumsBelow) |
+                   bit(p.OutlinePr.SummaryRight, woColSumsRight) |
+                   bit(p.PageSetupPr.FitToPage, woFitToPage) |
+                   bit(p.OutlinePr.ShowOutlineSymbols, woOutlineSymbols));
+}
+
+void TXLSWorksheet::SetWorkspaceOptions(TWorkspaceOptions value) {
+    TXc12SheetPr& p = FSheet->SheetPr;
+    auto on = [value](TWorkspaceOption o) { return (value & (1u << o)) != 0; };
+    p.PageSetupPr.AutoPageBreaks = on(woShowAutoBreaks);
+    p.OutlinePr.ApplyStyles = on(woApplyStyles);
+    p.OutlinePr.SummaryBelow = on(woRowSumsBelow);
+    p.OutlinePr.SummaryRight = on(woColSumsRight);
+    p.PageSetupPr.FitToPage = on(woFitToPage);
+    p.OutlinePr.ShowOutlineSymbols = on(woOutlineSymbols);
+}
+
+bool XLSValidSheetName(const UnicodeString& name) {
+    if (name.empty() || name.size() > 31) return false;
+    return name.find_first_of(u"[]:*?/\\") == UnicodeString::npos;
+}
+
+void TXLSWorksheet::SetName(const UnicodeString& name) {
+    UnicodeString cut = name.substr(0, 31);
+    if (!XLSValidSheetName(cut)) {
+        FManager->FErrors->Warning(cut, 3010);
+        return;
+    }
+    if (FManager->FWorksheets->Find(cut) >= 0) {
+        FManager->FErrors->Warning(cut, 3003);
+        return;
+    }
+    FSheet->Name = cut;
+}

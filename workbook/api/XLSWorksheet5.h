@@ -1,0 +1,107 @@
+#pragma once
+// The API object of one worksheet: typed cell values over the sheet model's
+// cell store, the one cell cursor, the row and column collections, merging,
+// row and column grouping, the sheet's name and its workspace options. The
+// worksheet stores no values itself; its sheet model and the model root own
+// everything, and the workbook's sheet collection owns the worksheet.
+#include <cstdint>
+#include <memory>
+
+#include "workbook/api/XLSColumns5.h"
+#include "workbook/api/XLSFormattedObj5.h"
+#include "workbook/api/XLSRows5.h"
+#include "workbook/model/Xc12DataWorksheet5.h"
+
+class TXc12Manager;
+class TXLSWorkbook;
+class TXLSDrawing;
+
+enum TWorkspaceOption : int32_t {
+    woShowAutoBreaks,
+    woApplyStyles,
+    woRowSumsBelow,
+    woColSumsRight,
+    woFitToPage,
+    woOutlineSymbols
+};
+using TWorkspaceOptions = uint8_t; // bit n = TWorkspaceOption n
+
+// Outline levels a sheet keeps at most.
+constexpr int32_t XLS_MAX_OUTLINE_LEVEL = 7;
+
+class TXLSWorksheet {
+public:
+    TXLSWorksheet(TXLSWorkbook* owner, TXc12Manager* manager, TXc12DataWorksheet* sheet);
+    ~TXLSWorksheet();
+    TXLSWorksheet(const TXLSWorksheet&) = delete;
+    TXLSWorksheet& operator=(const TXLSWorksheet&) = delete;
+
+    TXc12DataWorksheet* Xc12Sheet() const { return FSheet; }
+    TXLSCellMMU* Cells() const { return FSheet->Cells.get(); }
+    int32_t Index() const { return FSheet->GetIndex(); }
+
+    // Values. An existing cell keeps its format; a new one takes the
+    // position's default format (column, else row, else format 0).
+    void SetAsString(int32_t col, int32_t row, const UnicodeString& text);
+    void SetAsFloat(int32_t col, int32_t row, double value);
+    void SetAsInteger(int32_t col, int32_t row, int32_t value) { SetAsFloat(col, row, value); }
+    void SetAsBoolean(int32_t col, int32_t row, bool value);
+    void SetAsError(int32_t col, int32_t row, TXc12CellError value);
+    void SetAsBlank(int32_t col, int32_t row, bool value = true);
+    // A number with the built-in date (14), time (20) or date-and-time (22)
+    // number format, chosen by whether the value has whole days and a fraction.
+    void SetAsDateTime(int32_t col, int32_t row, double value);
+
+    // The cell as text: numbers in the shortest form, booleans as TRUE and
+    // FALSE, errors as their text, formulas as their cached result; empty for
+    // no cell or a blank.
+    UnicodeString GetAsString(int32_t col, int32_t row);
+    double GetAsFloat(int32_t col, int32_t row);
+    TXLSCellType GetCellType(int32_t col, int32_t row);
+    // The one cell cursor set to the cell, or nullptr when no cell is stored
+    // there; valid until the next call.
+    TXLSCell* GetCell(int32_t col, int32_t row) { return FTheCell->GetItems(col, row); }
+    // The format a new cell at the position takes.
+    int32_t GetDefaultFormat(int32_t col, int32_t row);
+
+    // Merges the area (normalised and clipped to the sheet) with the merged
+    // areas it overlaps; the first stored value moves to the top-left cell,
+    // the other cells become blanks. False when the area lies outside.
+    bool MergeCells(int32_t col1, int32_t row1, int32_t col2, int32_t row2);
+    // Deletes the merged areas within the area; the cells stay.
+    void UnMergeCells(int32_t col1, int32_t row1, int32_t col2, int32_t row2);
+    // Raises each row's (column's) outline level by one; a level above 7 is
+    // refused with an exception and never stored (rows handled before keep
+    // their new level).
+    void GroupRows(int32_t row1, int32_t row2, bool collapsed);
+    void GroupColumns(int32_t col1, int32_t col2, bool collapsed);
+    // Lowers the level by one when every row of the range has the same level
+    // above 0; else false and nothing changes.
+    bool UngroupRows(int32_t row1, int32_t row2);
+
+    TWorkspaceOptions GetWorkspaceOptions() const;
+    void SetWorkspaceOptions(TWorkspaceOptions value);
+
+    const UnicodeString& GetName() const { return FSheet->Name; }
+    // The first 31 characters become the name, unless the name is empty,
+    // holds one of []:*?/\ or is taken by a sheet (ignoring case): then the
+    // old name stays and a warning goes to the error list.
+    void SetName(const UnicodeString& name);
+
+    TXLSRows* GetRows() { return FRows.get(); }
+    TXLSColumns* GetColumns() { return FColumns.get(); }
+    TXLSDrawing* GetDrawing() { return FDrawing.get(); }
+    TXLSWorkbook* Owner() const { return FOwner; }
+
+private:
+    TXLSWorkbook* FOwner;
+    TXc12Manager* FManager;
+    TXc12DataWorksheet* FSheet;
+    std::unique_ptr<TXLSRows> FRows;
+    std::unique_ptr<TXLSColumns> FColumns;
+    std::unique_ptr<TXLSCell> FTheCell;
+    std::unique_ptr<TXLSDrawing> FDrawing;
+};
+
+// True when the text can name a sheet: 1 to 31 characters, none of []:*?/\.
+bool XLSValidSheetName(const UnicodeString& name);
