@@ -1,8 +1,9 @@
 # Benchmarks of the workbook engine: the cell store (storing and iterating a
-# large sheet), the package layer (XML writer and deflate throughput) and the
-# formula codec (compiling and decoding the formulas of the test corpus).
+# large sheet), the package layer (XML writer and deflate throughput), the
+# formula codec (compiling and decoding the formulas of the test corpus) and
+# the workbook API (filling a report-sized sheet with values and formats).
 if(TARGET tavro_workbook)
-  foreach(what cells package formulas)
+  foreach(what cells package formulas api)
     tavro_add_benchmark(workbook_${what}_bench
       SOURCES ${CMAKE_CURRENT_LIST_DIR}/workbook_${what}.cpp DEPS tavro_workbook)
   endforeach()

@@ -42,7 +42,7 @@ TEST(Rows, HeightsStoreOnlyWhatDiffers) {
     EXPECT_TRUE(rows.GetItems(3)->GetCustomHeight());
     EXPECT_EQ(rows.GetItems(3)->GetHeight(), 400);
     rows.GetItems(3)->SetHeight(300);
-    EXPECT_EQ(book.GetItems(0)->Cells()->FindRow(3)->Height, 300);
+    EXPECT_EQ(int32_t(book.GetItems(0)->Cells()->FindRow(3)->Height), 300);
     EXPECT_FALSE(rows.GetItems(3)->GetCustomHeight());
     rows.GetItems(4)->SetOutlineLevel(-1);
     EXPECT_EQ(book.GetItems(0)->Cells()->FindRow(4), nullptr);
@@ -79,14 +79,14 @@ TEST(Rows, ARowFormatReachesItsStoredCellsOnly) {
     ws.GetRows()->GetItems(2)->SetFontColor(0x0000FF);
     int32_t xf = ws.GetRows()->GetItems(2)->XF()->GetIndex();
     ASSERT_NE(xf, 0);
-    EXPECT_EQ(ws.Cells()->FindRow(2)->Style, xf);
+    EXPECT_EQ(int32_t(ws.Cells()->FindRow(2)->Style), xf);
     EXPECT_EQ(CellXF(ws, 1, 2), xf);
     EXPECT_EQ(CellXF(ws, 4, 2), xf);
     EXPECT_EQ(ws.GetCellType(2, 2), xctNone);
 
     ws.GetRows()->FApplyStyleOnCells = false;
     ws.GetRows()->GetItems(2)->SetFontColor(0x00FF00);
-    EXPECT_NE(ws.Cells()->FindRow(2)->Style, xf);
+    EXPECT_NE(int32_t(ws.Cells()->FindRow(2)->Style), xf);
     EXPECT_EQ(CellXF(ws, 1, 2), xf);
 }
 

@@ -105,10 +105,13 @@ TEST_F(Sheet, MergingKeepsTheFirstValueInTheTopLeftCell) {
     ASSERT_EQ(book.GetManager()->FWorksheets->GetItems(0)->MergedCells->Count(), 1);
     EXPECT_EQ(U8(ws.GetAsString(0, 0)), "first");
     EXPECT_EQ(ws.GetCellType(1, 1), xctNone);
-    for (int32_t row = 0; row <= 2; ++row)
-        for (int32_t col = 0; col <= 2; ++col)
-            if (col + row > 0 && !(col == 1 && row == 1))
+    for (int32_t row = 0; row <= 2; ++row) {
+        for (int32_t col = 0; col <= 2; ++col) {
+            if (col + row > 0 && !(col == 1 && row == 1)) {
                 EXPECT_EQ(ws.GetCellType(col, row), xctBlank);
+            }
+        }
+    }
     // An overlapping merge works on the union.
     ws.SetAsString(4, 0, u"right");
     ASSERT_TRUE(ws.MergeCells(2, 0, 4, 0));
