@@ -33,7 +33,9 @@
 #include <memory>
 #include <vector>
 
+#include "workbook/api/XLSFormulaHelper5.h"
 #include "workbook/api/XLSMMU5.h"
+#include "workbook/model/XLSFormulaModel5.h"
 #include "workbook/model/Xc12StyleItems5.h"
 #include "workbook/model/Xc12Utils5.h"
 
@@ -80,7 +82,8 @@ struct TXLSCellMMUIterate {
     TXLSCellItem Cell;
 };
 
-class TXLSCellMMU {
+// The store answers the formula codec with the formulas of anchor cells.
+class TXLSCellMMU : public TXLSFormulaCells {
 public:
     // Storage codes of the items.
     enum : int32_t {
@@ -105,7 +108,7 @@ public:
     };
 
     TXLSCellMMU(int32_t sheetIndex, TXc12DataSST* sst, TXc12DataStyleSheet* styles);
-    ~TXLSCellMMU();
+    ~TXLSCellMMU() override;
     TXLSCellMMU(const TXLSCellMMU&) = delete;
     TXLSCellMMU& operator=(const TXLSCellMMU&) = delete;
 
@@ -262,6 +265,73 @@ public:
     // Bytes held by the store (allocated block buffers and the block array).
     size_t MemoryUsed() const;
 
+    // Formula cells (XLSCellMMU5_formulas.cpp). Every operation overwrites
+    // the store's one formula helper.
+    TXLSFormulaHelper& FormulaHelper() { return *FFormulaHelper; }
+    // Stores the helper's formula at its cell, replacing what was there.
+    void StoreFormula();
+    // Loads a formula item into the helper (its cell position is not set).
+    void RetriveFormula(const TXLSCellItem& cell);
+    // A formula text or token string (borrowed) with its cached result; an
+    // existing cell's format replaces style.
+    void AddFormula(int32_t col, int32_t row, const UnicodeString& text, double value);
+    void AddFormula(int32_t col, int32_t row, int32_t style, const UnicodeString& text,
+                    double value);
+    void AddFormula(int32_t col, int32_t row, int32_t style, const UnicodeString& text, bool value);
+    void AddFormula(int32_t col, int32_t row, int32_t style, const UnicodeString& text,
+                    const UnicodeString& value);
+    void AddFormula(int32_t col, int32_t row, int32_t style, const UnicodeString& text,
+                    TXc12CellError value);
+    void AddFormula(int32_t col, int32_t row, int32_t style, const uint8_t* ptgs, int32_t size,
+                    double value);
+    void AddFormula(int32_t col, int32_t row, int32_t style, const uint8_t* ptgs, int32_t size,
+                    bool value);
+    void AddFormula(int32_t col, int32_t row, int32_t style, const uint8_t* ptgs, int32_t size,
+                    const UnicodeString& value);
+    void AddFormula(int32_t col, int32_t row, int32_t style, const uint8_t* ptgs, int32_t size,
+                    TXc12CellError value);
+    // Tokens of the older binary format, result 0.
+    void AddFormula97(int32_t col, int32_t row, const uint8_t* ptgs, int32_t size, int32_t style);
+    // A formula's new cached result; raises "Cell is not formula" for another cell.
+    void AddFormulaVal(const TXLSCellItem& cell, int32_t col, int32_t row, double value);
+    void AddFormulaVal(const TXLSCellItem& cell, int32_t col, int32_t row, bool value);
+    void AddFormulaVal(const TXLSCellItem& cell, int32_t col, int32_t row,
+                       const UnicodeString& value);
+    void AddFormulaVal(const TXLSCellItem& cell, int32_t col, int32_t row, TXc12CellError value);
+    // The same for the cell there; nothing when there is none.
+    void AddFormulaVal(int32_t col, int32_t row, double value);
+    void AddFormulaVal(int32_t col, int32_t row, bool value);
+    void AddFormulaVal(int32_t col, int32_t row, const UnicodeString& value);
+    void AddFormulaVal(int32_t col, int32_t row, TXc12CellError value);
+    // New tokens for the formula cell, everything else kept.
+    void SetFormulaPtgs(int32_t col, int32_t row, const TXLSCellItem& cell, const uint8_t* ptgs,
+                        int32_t size);
+    // A formula becomes its cached result with the formula's format.
+    void ClearFormulaKeepValue(int32_t col, int32_t row);
+    // The text of a formula that is not compiled.
+    UnicodeString GetFormula(int32_t col, int32_t row);
+    static UnicodeString GetFormula(const TXLSCellItem& cell);
+    // The tokens of a compiled formula; returns their size.
+    static int32_t GetFormulaPtgs(const TXLSCellItem& cell, const uint8_t*& ptgs);
+    static bool IsFormula(const TXLSCellItem& cell);
+    bool IsFormula(int32_t col, int32_t row);
+    static bool IsFormulaCompiled(const TXLSCellItem& cell);
+    bool IsFormulaCompiled(int32_t col, int32_t row);
+    static TXLSCellFormulaType FormulaType(const TXLSCellItem& cell);
+    // The area an array formula or data table fills; null when not given.
+    static const TXLSFormulaArea* GetFormulaTargetArea(const TXLSCellItem& cell);
+    // Cached results; 0, false, errUnknown or empty when the result is of another kind.
+    static double GetFormulaValFloat(const TXLSCellItem& cell);
+    static bool GetFormulaValBoolean(const TXLSCellItem& cell);
+    static TXc12CellError GetFormulaValError(const TXLSCellItem& cell);
+    static UnicodeString GetFormulaValString(const TXLSCellItem& cell);
+    bool GetFormulaValFloat(int32_t col, int32_t row, double& value);
+    bool GetFormulaValBoolean(int32_t col, int32_t row, bool& value);
+    bool GetFormulaValError(int32_t col, int32_t row, TXc12CellError& value);
+    bool GetFormulaValString(int32_t col, int32_t row, UnicodeString& value);
+    bool GetAnchorFormula(int32_t col, int32_t row, const uint8_t*& ptgs, int32_t& size,
+                          UnicodeString& text) const override;
+
     // For the package reader and writer.
     TXLSMMUBlockManager& BlockManager() { return *FBlockManager; }
     int32_t SheetIndex() const { return FSheetIndex; }
@@ -343,4 +413,5 @@ private:
     TXLSCellArea FDimension;
     TXLSCellMMUIterate FIterate;
     int32_t FSheetIndex;
+    std::unique_ptr<TXLSFormulaHelper> FFormulaHelper = std::make_unique<TXLSFormulaHelper>();
 };

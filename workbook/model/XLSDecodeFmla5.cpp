@@ -555,7 +555,11 @@ void TXLSFormulaDecoder::DecodeTokens(TStringStack& stack, const uint8_t* ptgs,
             stack.Push(blanks + CellErrorToErrorText(TXc12CellError(p[7])));
             break;
         case xptgArea3dErr:
-            stack.Push(blanks + XLSSheetPrefix({}, FManager.SheetName(p[13]), {}) + u"!#REF!");
+            // Sheet byte 0xFF: the sheet itself was deleted.
+            if (p[13] == 0xFF)
+                stack.Push(blanks + u"#REF!");
+            else
+                stack.Push(blanks + XLSSheetPrefix({}, FManager.SheetName(p[13]), {}) + u"!#REF!");
             break;
         case xptgArea3dRangeErr:
             stack.Push(blanks + CellErrorToErrorText(TXc12CellError(p[13])));

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "workbook/api/XLSClassFactory5.h"
+#include "workbook/model/XLSFormulaModel5.h"
 #include "workbook/model/Xc12Common5.h"
 #include "workbook/model/Xc12DataAutofilter5.h"
 #include "workbook/package/xpgPSimpleDOM.h"
@@ -161,9 +162,18 @@ public:
     TXpgSimpleDOM QueryTable; // the kept query-table part
 };
 
-class TXc12Tables : public TXc12ObjectList<TXc12Table> {
+// A sheet's tables as its formulas' structured references see them.
+class TXc12Tables : public TXc12ObjectList<TXc12Table>, public TXLSFormulaTables {
 public:
     explicit TXc12Tables(TXLSClassFactory* classFactory) : ClassFactory(classFactory) {}
+
+    int32_t TableCount() const override { return Count(); }
+    TXLSFormulaTable GetTable(int32_t index) const override;
+    int32_t FindTable(UnicodeStringView name) const override { return Find(UnicodeString(name)); }
+    int32_t FindTableAt(int32_t col, int32_t row) const override { return Find(col, row); }
+    int32_t FindColumn(int32_t table, UnicodeStringView nameAsWritten) const override;
+    int32_t ColumnCount(int32_t table) const override;
+    UnicodeString ColumnName(int32_t table, int32_t column) const override;
 
     TXc12Table* Add() { return Append(std::make_unique<TXc12Table>(ClassFactory)); }
     // Position of the first table whose Name equals name ignoring case (the

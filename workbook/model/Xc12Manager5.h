@@ -14,6 +14,7 @@
 
 #include "workbook/api/XLSClassFactory5.h"
 #include "workbook/api/XLSErrorManager5.h"
+#include "workbook/model/XLSFormulaModel5.h"
 #include "workbook/model/Xc12DataSST5.h"
 #include "workbook/model/Xc12DataStyleSheet5.h"
 #include "workbook/model/Xc12DataWorkbook5.h"
@@ -144,10 +145,12 @@ public:
     TXc12Manager* FManager;
 };
 
-class TXc12Manager {
+// The model root is the workbook its formulas are compiled for: sheets,
+// defined names, external links and tables answer the formula codec.
+class TXc12Manager : public TXLSFormulaWorkbook {
 public:
     TXc12Manager(TXLSClassFactory* classFactory, TXLSErrorManager* errors);
-    ~TXc12Manager();
+    ~TXc12Manager() override;
     TXc12Manager(const TXc12Manager&) = delete;
     TXc12Manager& operator=(const TXc12Manager&) = delete;
 
@@ -190,6 +193,21 @@ public:
     // The column separator of array constants for the process's decimal
     // separator: "\\" where it is ",", else ",".
     static char16_t ArrayColSeparator(char16_t decimalSeparator);
+
+    // What formulas see of the workbook (Xc12Manager5_formulas.cpp).
+    TXLSErrorManager& FormulaErrors() override { return *FErrors; }
+    int32_t SheetCount() const override;
+    UnicodeString SheetName(int32_t index) const override;
+    int32_t FindSheet(UnicodeStringView name) const override;
+    const TXLSFormulaTables* SheetTables(int32_t sheet) const override;
+    int32_t FindName(UnicodeStringView name, int32_t sheetId) const override;
+    int32_t FindNameInSheet(UnicodeStringView name, int32_t sheetId) const override;
+    UnicodeString NameText(int32_t index) const override;
+    int32_t ExternalBookCount() const override;
+    int32_t FindBook(UnicodeStringView name) const override;
+    UnicodeString BookName(int32_t link) const override;
+    int32_t FindExternalSheet(int32_t link, UnicodeStringView name) const override;
+    UnicodeString ExternalSheetName(int32_t link, int32_t sheet) const override;
 
     TXLSErrorManager* FErrors; // borrowed
     TExcelVersion FVersion = xvExcel2007;

@@ -1,0 +1,239 @@
+// The formula handler: compiling and decoding through it, shared formulas
+// copied to other cells, inserted and deleted columns, rows and sheets, and
+// the names a formula uses.
+#include "workbook/model/XLSFormula5.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tests/workbook/model/formula_workbook_fake.h"
+
+namespace {
+
+struct FormulaHandlerTest : ::testing::Test {
+    FakeFormulaWorkbook wb;
+    TXLSFormulaHandler handler{wb};
+    void SetUp() override { FillCorpusWorkbook(wb); }
+
+    std::vector<uint8_t> Compile(const char16_t* formula, int32_t sheet = 0) {
+        std::vector<uint8_t> ptgs;
+        const int32_t size = handler.EncodeFormula(formula, ptgs, sheet, 2, 0, true);
+        EXPECT_GT(size, 0);
+        EXPECT_EQ(size_t(size), ptgs.size());
+        return ptgs;
+    }
+    std::string Text(const std::vector<uint8_t>& ptgs, int32_t sheet = 0) {
+        const UnicodeString s =
+            handler.DecodeFormula(nullptr, sheet, ptgs.data(), int32_t(ptgs.size()), true);
+        return std::string(s.begin(), s.end());
+    }
+    // The formula compiled on sheet 0, changed by `edit`, decoded on sheet 0.
+    std::string Adjusted(const char16_t* formula,
+                         const std::function<void(uint8_t*, int32_t)>& edit) {
+        std::vector<uint8_t> ptgs = Compile(formula);
+        const size_t before = ptgs.size();
+        edit(ptgs.data(), int32_t(ptgs.size()));
+        EXPECT_EQ(before, ptgs.size());
+        return Text(ptgs);
+    }
+};
+
+TEST_F(FormulaHandlerTest, SharedFormulaCopies) {
+    const struct {
+        const char16_t* formula;
+        int32_t dc, dr;
+        bool lock;
+        const char* expected;
+    } cases[] = {
+        {u"A1+$B1", 0, 1, false, "A2+$B2"},
+        {u"A1+$B1", -1, 0, false, "#REF!+$B1"},
+        {u"A1+$B1", 3, 2, false, "D3+$B3"},
+        {u"$A$1*2", 5, 5, false, "$A$1*2"},
+        {u"SUM(A1:B2)", 1, 1, false, "SUM(B2:C3)"},
+        {u"SUM(A$1:A1)", 0, 4, false, "SUM(A$1:A5)"},
+        {u"SUM(A1:A2)", 0, 1, true, "SUM(A1:A3)"},
+        {u"SUM(A:A)", 1, 7, false, "SUM(B:B)"},
+        {u"SUM(2:3)", 4, 1, false, "SUM(3:4)"},
+        {u"Sheet2!A1", 1, 1, false, "Sheet2!B2"},
+        {u"Sheet2!A1", -1, 0, false, "#REF!"},
+        {u"SUM(Sheet2!A1:B2)", 0, -1, false, "SUM(Sheet2!#REF!)"},
+        {u"SUM(Sheet2:Sheet3!A1)", 0, 1, false, "SUM(Sheet2:Sheet3!A2)"},
+        {u"A1048576", 0, 1, false, "#REF!"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(
+            Adjusted(c.formula,
+                     [&](uint8_t* p, int32_t n) { handler.AdjustCell(p, n, c.dc, c.dr, c.lock); }),
+            c.expected)
+            << c.expected;
+}
+
+TEST_F(FormulaHandlerTest, CopyOutsideTheSheetKeepsTheTokenSize) {
+    std::vector<uint8_t> ptgs = Compile(u"Sheet2!A1");
+    ASSERT_EQ(ptgs.size(), 8u);
+    handler.AdjustCell(ptgs.data(), 8, -1, 0, false);
+    EXPECT_EQ(ptgs[0], xptgRef3dErr);
+    EXPECT_EQ(ptgs[7], errRef);
+}
+
+TEST_F(FormulaHandlerTest, ColumnsAndRowsInsertedAndDeleted) {
+    const struct {
+        const char16_t* formula;
+        bool rows;
+        int32_t at, delta;
+        const char* expected;
+    } cases[] = {
+        // Column B deleted.
+        {u"C1", false, 1, -1, "B1"},
+        {u"A1", false, 1, -1, "A1"},
+        {u"B1", false, 1, -1, "#REF!"},
+        {u"A1:D1", false, 1, -1, "A1:C1"},
+        {u"B1:B5", false, 1, -1, "#REF!"},
+        {u"B1:D1", false, 1, -1, "B1:C1"},
+        {u"$C$1", false, 1, -1, "$B$1"},
+        {u"SUM(2:3)", false, 1, -1, "SUM(2:3)"},
+        // Columns B:C deleted.
+        {u"C1:E1", false, 1, -2, "B1:C1"},
+        {u"A1:C1", false, 1, -2, "A1:A1"},
+        // One column inserted at B.
+        {u"C1", false, 1, 1, "D1"},
+        {u"A1", false, 1, 1, "A1"},
+        {u"B1", false, 1, 1, "C1"},
+        {u"A1:D1", false, 1, 1, "A1:E1"},
+        {u"B1:D1", false, 1, 1, "C1:E1"},
+        {u"XFD1", false, 1, 1, "#REF!"},
+        // Row 2 deleted; rows inserted at 3.
+        {u"A3", true, 1, -1, "A2"},
+        {u"A2", true, 1, -1, "#REF!"},
+        {u"SUM(A1:A5)", true, 1, -1, "SUM(A1:A4)"},
+        {u"SUM(A:A)", true, 1, -1, "SUM(A:A)"},
+        {u"A3+A2", true, 2, 2, "A5+A2"},
+        // References to this sheet by name move; to other sheets they don't.
+        {u"Sheet1!C1+Sheet2!C1", false, 1, -1, "Sheet1!B1+Sheet2!C1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Adjusted(c.formula,
+                           [&](uint8_t* p, int32_t n) {
+                               if (c.rows)
+                                   handler.AdjustCellRowsChanged(p, n, 0, c.at, c.delta);
+                               else
+                                   handler.AdjustCellColsChanged(p, n, 0, c.at, c.delta);
+                           }),
+                  c.expected)
+            << c.expected;
+}
+
+TEST_F(FormulaHandlerTest, EditsOnAnotherSheetMoveOnlyItsReferences) {
+    EXPECT_EQ(
+        Adjusted(u"Sheet2!C1+C1+SUM(Sheet2!B1:D1)",
+                 [&](uint8_t* p, int32_t n) { handler.AdjustCellColsChanged1d(p, n, 1, 1, -1); }),
+        "Sheet2!B1+C1+SUM(Sheet2!B1:C1)");
+    EXPECT_EQ(
+        Adjusted(u"Sheet2!A5+A5",
+                 [&](uint8_t* p, int32_t n) { handler.AdjustCellRowsChanged1d(p, n, 1, 0, 3); }),
+        "Sheet2!A8+A5");
+}
+
+TEST_F(FormulaHandlerTest, SheetsInsertedAndDeleted) {
+    // Deleting the second of the first three sheets; the workbook then lacks it.
+    const struct {
+        const char16_t* formula;
+        const char* expected;
+    } deleted[] = {
+        {u"Sheet3!A1", "Sheet3!A1"},
+        {u"Sheet1!A1", "Sheet1!A1"},
+        {u"Sheet2!A1", "#REF!"},
+        {u"SUM(Sheet2!A1:B2)", "SUM(#REF!)"},
+        {u"SUM(Sheet1:Sheet3!A1)", "SUM(Sheet1:Sheet3!A1)"},
+        {u"SUM(Sheet2:Sheet3!A1:B2)", "SUM(Sheet3:Sheet3!A1:B2)"},
+        {u"SUM(Sheet1:Sheet2!A1)", "SUM(Sheet1:Sheet1!A1)"},
+        {u"SUM(Sheet2:Sheet2!A1)", "SUM(#REF!)"},
+        {u"Sales[Amount]", "Sales[Amount]"},
+    };
+    for (const auto& c : deleted) {
+        FakeFormulaWorkbook before;
+        FillCorpusWorkbook(before);
+        TXLSFormulaHandler h(before);
+        std::vector<uint8_t> ptgs;
+        ASSERT_GT(h.EncodeFormula(c.formula, ptgs, 0), 0) << c.expected;
+        h.AdjustSheetIndex(ptgs.data(), int32_t(ptgs.size()), 1, -1);
+        before.Sheets.erase(before.Sheets.begin() + 1);
+        auto tables = std::move(before.Tables);
+        for (auto& [sheet, t] : tables)
+            before.Tables[sheet > 1 ? sheet - 1 : sheet] = std::move(t);
+        const UnicodeString s =
+            h.DecodeFormula(nullptr, 0, ptgs.data(), int32_t(ptgs.size()), true);
+        EXPECT_EQ(std::string(s.begin(), s.end()), c.expected);
+    }
+    // A 3-D area on a deleted sheet stays 14 bytes.
+    std::vector<uint8_t> area = Compile(u"Sheet2!A1:B2");
+    ASSERT_EQ(area.size(), 14u);
+    handler.AdjustSheetIndex(area.data(), 14, 1, -1);
+    EXPECT_EQ(area[0], xptgArea3dErr);
+    EXPECT_EQ(Text(area), "#REF!");
+
+    // Inserting two sheets before the second.
+    std::vector<uint8_t> ptgs = Compile(u"Sheet2!A1+Sheet1!A1+SUM(Sheet1:Sheet2!B1)");
+    handler.AdjustSheetIndex(ptgs.data(), int32_t(ptgs.size()), 1, 2);
+    wb.Sheets.insert(wb.Sheets.begin() + 1, {u"New1", u"New2"});
+    EXPECT_EQ(Text(ptgs), "Sheet2!A1+Sheet1!A1+SUM(Sheet1:Sheet2!B1)");
+}
+
+TEST_F(FormulaHandlerTest, AnAreaMadeInvalidKeepsItsSheetThroughSheetEdits) {
+    std::vector<uint8_t> ptgs = Compile(u"SUM(Sheet3!B1:B5)");
+    handler.AdjustCellColsChanged1d(ptgs.data(), int32_t(ptgs.size()), 2, 1, -1);
+    EXPECT_EQ(Text(ptgs), "SUM(Sheet3!#REF!)");
+    handler.AdjustSheetIndex(ptgs.data(), int32_t(ptgs.size()), 1, -1);
+    wb.Sheets.erase(wb.Sheets.begin() + 1);
+    EXPECT_EQ(Text(ptgs), "SUM(Sheet3!#REF!)");
+}
+
+TEST_F(FormulaHandlerTest, CompilingEmptyAndBadTexts) {
+    std::vector<uint8_t> ptgs{1, 2, 3};
+    EXPECT_EQ(handler.EncodeFormula(u"", ptgs, 0), 0);
+    EXPECT_TRUE(ptgs.empty());
+    EXPECT_EQ(handler.EncodeFormula(u"   ", ptgs, 0), 0);
+    EXPECT_EQ(NameEncodeFormula(wb, u"", ptgs, 0), 0);
+    EXPECT_GT(NameEncodeFormula(wb, u"Sheet2!A1", ptgs, -1), 0);
+    EXPECT_EQ(Text(ptgs), "Sheet2!A1");
+    // A failing compile leaves nothing.
+    ptgs = {1};
+    int32_t size = -1;
+    try {
+        size = handler.EncodeFormula(u"SUM(1,", ptgs, 0);
+    } catch (const VURORException&) {
+        size = 0;
+    }
+    EXPECT_EQ(size, 0);
+    EXPECT_TRUE(ptgs.empty());
+}
+
+TEST_F(FormulaHandlerTest, LocaleSeparatorsStayUntilChanged) {
+    TXLSFormulaLocale& locale = G_XLSFormulaLocale();
+    const TXLSFormulaLocale saved = locale;
+    locale = XLSMakeFormulaLocale(u',', u';');
+    std::vector<uint8_t> ptgs;
+    EXPECT_GT(handler.EncodeFormula(u"SUM(1,5;2)", ptgs, 0, 0, 0, false), 0);
+    EXPECT_GT(handler.EncodeFormula(u"SUM(3;4)", ptgs, 0), 0); // still the locale's
+    EXPECT_EQ(Text(ptgs), "SUM(3,4)");
+    locale = saved;
+}
+
+TEST_F(FormulaHandlerTest, NamesUsedAndAreaErrorCodes) {
+    std::vector<int32_t> names;
+    const std::vector<uint8_t> none = Compile(u"A1+1");
+    EXPECT_FALSE(TXLSFormulaHandler::CollectNames(names, none.data(), int32_t(none.size())));
+    const std::vector<uint8_t> ptgs = Compile(u"TaxRate*Income+SUM(Expenses)");
+    EXPECT_TRUE(TXLSFormulaHandler::CollectNames(names, ptgs.data(), int32_t(ptgs.size())));
+    EXPECT_EQ(names, (std::vector<int32_t>{0, 2, 1}));
+    EXPECT_EQ(TXLSFormulaHandler::GetAreaErrorId(xptgArea3d), xptgArea3dErr);
+    EXPECT_EQ(TXLSFormulaHandler::GetAreaErrorId(xptgArea), xptgAreaErr);
+}
+
+TEST_F(FormulaHandlerTest, CalculatingIsNotSupported) {
+    EXPECT_THROW(handler.Calculate(), VURORException);
+    EXPECT_THROW(handler.CalculateAndVerify(), VURORException);
+}
+
+} // namespace

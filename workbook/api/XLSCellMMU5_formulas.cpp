@@ -1,0 +1,546 @@
+// Formula cells of the cell store: the formula record written from and read
+// into the store's formula helper, cached results, and the formulas of
+// anchor cells for the formula codec.
+#include <cstring>
+#include <type_traits>
+#include <vector>
+
+#include "workbook/api/XLSCellMMU5.h"
+#include "workbook/api/XLSUtils5.h"
+#include "workbook/model/XLSFormulaTypes5.h"
+#include "workbook/model/Xc12DataStyleSheet5.h"
+
+namespace {
+
+constexpr uint8_t kFlagApply = 0x40;
+constexpr uint8_t kFlagTable = 0x80;
+constexpr uint8_t kBodyUtf16 = 0;
+constexpr uint8_t kBody8Bit = 1;
+constexpr uint8_t kBodyCompiled = 0xFF;
+// The size word of an extended item bounds its record.
+constexpr int32_t kMaxRecord = 0xFFFF;
+
+// Where the parts of a formula record are.
+struct TRecord {
+    uint8_t* Flags;
+    uint8_t* Result;
+    uint8_t* Body;  // the body's word n
+    uint8_t* After; // target area and table part
+    int32_t Code;
+    uint16_t BodyN() const { return XLSReadU16(Body); }
+    uint8_t Kind() const { return Body[2]; }
+    uint8_t* BodyData() const { return Body + 3; }
+};
+
+bool IsFormulaCode(int32_t code) {
+    return code >= TXLSCellMMU::xcFloatFormula && code <= TXLSCellMMU::xcErrorFormula;
+}
+
+void CheckFormulaCode(const TXLSCellItem& cell) {
+    if (!cell.Data || !(cell.XLate & TXLSCellMMU::xcExtendedFlag) ||
+        !IsFormulaCode(cell.XLate & 0x1F))
+        throw VURORException("Invalid XLate code");
+}
+
+TRecord Parse(const TXLSCellItem& cell) {
+    TRecord r;
+    r.Code = cell.XLate & 0x1F;
+    r.Flags = cell.Data + 2;
+    r.Result = r.Flags + 1 + ((cell.XLate & TXLSCellMMU::xcStyleFlag) ? 2 : 0);
+    switch (r.Code) {
+    case TXLSCellMMU::xcFloatFormula:
+        r.Body = r.Result + 8;
+        break;
+    case TXLSCellMMU::xcStringFormula:
+        r.Body = r.Result + 2 + 2 * XLSReadU16(r.Result);
+        break;
+    default:
+        r.Body = r.Result + 1;
+        break;
+    }
+    r.After = r.BodyData() + (r.Kind() == kBodyUtf16 ? 2 * r.BodyN() : r.BodyN());
+    return r;
+}
+
+TXLSFormulaRef ReadRef(const uint8_t* p) {
+    return {XLSReadU16(p), XLSReadU32(p + 2)};
+}
+void WriteRef(uint8_t*& p, const TXLSFormulaRef& ref) {
+    XLSWriteU16(p, ref.Col);
+    XLSWriteI32(p + 2, int32_t(ref.Row));
+    p += 6;
+}
+
+} // namespace
+
+void TXLSCellMMU::StoreFormula() {
+    TXLSFormulaHelper& h = *FFormulaHelper;
+    if (h.FCellType < xctFloatFormula || h.FCellType > xctErrorFormula)
+        throw VURORException("Invalid formula cell type");
+    const int32_t code = xcFloatFormula + (h.FCellType - xctFloatFormula);
+    CheckPos(h.FCol, h.FRow);
+    TXc12XF* xf = CheckedStyle(h.FStyle);
+    const int32_t size = h.AllocSize();
+    if (size > kMaxRecord) throw VURORException("Formula is too long to store");
+    const bool compiled = h.FFormulaType <= xcftArray && h.FPtgsSize > 0;
+    if (compiled && !h.Ptgs()) throw VURORException("Invalid formula");
+
+    TakeUses(h.FCol, h.FRow, xf, -1);
+    const int32_t xlate = code | (h.FStyle != 0 ? xcStyleFlag : 0);
+    uint8_t* p = FBlockManager->AllocMemEx(h.FRow % XLS_MMU_BLOCKROWS, h.FCol, xlate, size) + 2;
+    *p++ = uint8_t((h.FFormulaType & 0x1F) | (h.FHasApply ? kFlagApply : 0) |
+                   (h.FIsTABLE ? kFlagTable : 0));
+    if (h.FStyle != 0) {
+        XLSWriteU16(p, uint16_t(h.FStyle));
+        p += 2;
+    }
+    switch (code) {
+    case xcFloatFormula:
+        std::memcpy(p, &h.FResult, 8);
+        p += 8;
+        break;
+    case xcStringFormula:
+        XLSWriteU16(p, uint16_t(h.FStrResult.size()));
+        std::memcpy(p + 2, h.FStrResult.data(), h.FStrResult.size() * 2);
+        p += 2 + h.FStrResult.size() * 2;
+        break;
+    default:
+        *p++ = uint8_t(h.FResult & 0xFF);
+        break;
+    }
+    switch (h.FFormulaType) {
+    case xcftDataTable:
+        XLSWriteU16(p, 14);
+        p[2] = kBodyCompiled;
+        p[3] = xptgDataTable;
+        p[4] = h.FTableOptions;
+        p += 5;
+        WriteRef(p, h.FR1);
+        WriteRef(p, h.FR2);
+        break;
+    case xcftArrayChild:
+    case xcftArrayChild97:
+    case xcftDataTableChild:
+        XLSWriteU16(p, 7);
+        p[2] = kBodyCompiled;
+        p[3] = h.FFormulaType == xcftArrayChild     ? xptgArrayChild
+               : h.FFormulaType == xcftArrayChild97 ? xptgArrayChild97
+                                                    : xptgDataTableChild;
+        XLSWriteU16(p + 4, uint16_t(h.FParentCol));
+        XLSWriteI32(p + 6, h.FParentRow);
+        p += 10;
+        break;
+    default:
+        if (compiled) {
+            XLSWriteU16(p, uint16_t(h.FPtgsSize));
+            p[2] = kBodyCompiled;
+            std::memcpy(p + 3, h.Ptgs(), size_t(h.FPtgsSize));
+            p += 3 + h.FPtgsSize;
+        } else {
+            XLSWriteU16(p, uint16_t(h.FFormula.size()));
+            p[2] = h.FFmlaIs8Bit ? kBody8Bit : kBodyUtf16;
+            p += 3;
+            for (char16_t c : h.FFormula) {
+                if (h.FFmlaIs8Bit) {
+                    *p++ = uint8_t(c);
+                } else {
+                    XLSWriteU16(p, c);
+                    p += 2;
+                }
+            }
+        }
+        break;
+    }
+    if (h.FHasApply) {
+        std::memcpy(p, &h.FTargetRef, 12);
+        p += 12;
+    }
+    if (h.FIsTABLE) {
+        *p++ = h.FTableOptions;
+        WriteRef(p, h.FR1);
+        WriteRef(p, h.FR2);
+    }
+}
+
+void TXLSCellMMU::RetriveFormula(const TXLSCellItem& cell) {
+    CheckFormulaCode(cell);
+    TXLSFormulaHelper& h = *FFormulaHelper;
+    h.Clear();
+    const TRecord r = Parse(cell);
+    h.FFormulaType = TXLSCellFormulaType(*r.Flags & 0x1F);
+    h.FStyle = GetStyle(cell);
+    switch (r.Code) {
+    case xcFloatFormula: {
+        double d;
+        std::memcpy(&d, r.Result, 8);
+        h.SetAsFloat(d);
+        break;
+    }
+    case xcStringFormula: {
+        UnicodeString text(XLSReadU16(r.Result), u'\0');
+        std::memcpy(text.data(), r.Result + 2, text.size() * 2);
+        h.SetAsString(text);
+        break;
+    }
+    case xcBooleanFormula:
+        h.SetAsBoolean(*r.Result != 0);
+        break;
+    default:
+        // A stored error is taken as it is.
+        h.FResult = *r.Result;
+        h.FCellType = xctErrorFormula;
+        break;
+    }
+    const uint8_t* body = r.BodyData();
+    const uint16_t n = r.BodyN();
+    switch (h.FFormulaType) {
+    case xcftDataTable:
+        h.FTableOptions = body[1];
+        h.FR1 = ReadRef(body + 2);
+        h.FR2 = ReadRef(body + 8);
+        break;
+    case xcftArrayChild:
+    case xcftArrayChild97:
+    case xcftDataTableChild:
+        h.FParentCol = XLSReadU16(body + 1);
+        h.FParentRow = XLSReadI32(body + 3);
+        break;
+    default:
+        switch (r.Kind()) {
+        case kBodyUtf16:
+            h.FFormula.resize(n);
+            std::memcpy(h.FFormula.data(), body, size_t(n) * 2);
+            break;
+        case kBody8Bit:
+            h.FFormula.assign(body, body + n);
+            break;
+        case kBodyCompiled:
+            h.AllocPtgs(body, n);
+            break;
+        default:
+            throw VURORException("Invalid stored formula");
+        }
+        break;
+    }
+    const uint8_t* p = r.After;
+    h.FHasApply = (*r.Flags & kFlagApply) != 0;
+    if (h.FHasApply) {
+        std::memcpy(&h.FTargetRef, p, 12);
+        p += 12;
+    }
+    h.FIsTABLE = (*r.Flags & kFlagTable) != 0;
+    if (h.FIsTABLE) {
+        h.FTableOptions = p[0];
+        h.FR1 = ReadRef(p + 1);
+        h.FR2 = ReadRef(p + 7);
+    }
+}
+
+namespace {
+
+template <class V> void SetResult(TXLSFormulaHelper& h, const V& value) {
+    if constexpr (std::is_same_v<V, double>)
+        h.SetAsFloat(value);
+    else if constexpr (std::is_same_v<V, bool>)
+        h.SetAsBoolean(value);
+    else if constexpr (std::is_same_v<V, TXc12CellError>)
+        h.SetAsError(value);
+    else
+        h.SetAsString(value);
+}
+
+} // namespace
+
+// The helper filled for a new formula at the cell, keeping an existing cell's format.
+#define XLS_ADD_FORMULA(fill)                                                                      \
+    TXLSCellItem cell;                                                                             \
+    if (FindCell(col, row, cell)) style = GetStyle(cell);                                          \
+    TXLSFormulaHelper& h = *FFormulaHelper;                                                        \
+    h.Clear();                                                                                     \
+    h.FCol = col;                                                                                  \
+    h.FRow = row;                                                                                  \
+    h.FStyle = style;                                                                              \
+    fill;                                                                                          \
+    SetResult(h, value);                                                                           \
+    StoreFormula();
+
+void TXLSCellMMU::AddFormula(int32_t col, int32_t row, const UnicodeString& text, double value) {
+    AddFormula(col, row, 0, text, value);
+}
+void TXLSCellMMU::AddFormula(int32_t col, int32_t row, int32_t style, const UnicodeString& text,
+                             double value) {
+    XLS_ADD_FORMULA(h.FFormula = text)
+}
+void TXLSCellMMU::AddFormula(int32_t col, int32_t row, int32_t style, const UnicodeString& text,
+                             bool value) {
+    XLS_ADD_FORMULA(h.FFormula = text)
+}
+void TXLSCellMMU::AddFormula(int32_t col, int32_t row, int32_t style, const UnicodeString& text,
+                             const UnicodeString& value) {
+    XLS_ADD_FORMULA(h.FFormula = text)
+}
+void TXLSCellMMU::AddFormula(int32_t col, int32_t row, int32_t style, const UnicodeString& text,
+                             TXc12CellError value) {
+    XLS_ADD_FORMULA(h.FFormula = text)
+}
+void TXLSCellMMU::AddFormula(int32_t col, int32_t row, int32_t style, const uint8_t* ptgs,
+                             int32_t size, double value) {
+    XLS_ADD_FORMULA(h.SetPtgs(ptgs); h.FPtgsSize = size)
+}
+void TXLSCellMMU::AddFormula(int32_t col, int32_t row, int32_t style, const uint8_t* ptgs,
+                             int32_t size, bool value) {
+    XLS_ADD_FORMULA(h.SetPtgs(ptgs); h.FPtgsSize = size)
+}
+void TXLSCellMMU::AddFormula(int32_t col, int32_t row, int32_t style, const uint8_t* ptgs,
+                             int32_t size, const UnicodeString& value) {
+    XLS_ADD_FORMULA(h.SetPtgs(ptgs); h.FPtgsSize = size)
+}
+void TXLSCellMMU::AddFormula(int32_t col, int32_t row, int32_t style, const uint8_t* ptgs,
+                             int32_t size, TXc12CellError value) {
+    XLS_ADD_FORMULA(h.SetPtgs(ptgs); h.FPtgsSize = size)
+}
+void TXLSCellMMU::AddFormula97(int32_t col, int32_t row, const uint8_t* ptgs, int32_t size,
+                               int32_t style) {
+    const double value = 0;
+    XLS_ADD_FORMULA(h.AllocPtgs97(ptgs, size))
+}
+#undef XLS_ADD_FORMULA
+
+namespace {
+
+template <class V>
+void ChangeResult(TXLSCellMMU& store, const TXLSCellItem& cell, int32_t col, int32_t row,
+                  const V& value) {
+    if (!cell.Data || !(cell.XLate & TXLSCellMMU::xcExtendedFlag))
+        throw VURORException("Cell is not formula");
+    const TRecord r = Parse(cell);
+    if constexpr (std::is_same_v<V, double>) {
+        if (r.Code == TXLSCellMMU::xcFloatFormula) {
+            std::memcpy(r.Result, &value, 8);
+            return;
+        }
+    } else if constexpr (std::is_same_v<V, bool>) {
+        if (r.Code == TXLSCellMMU::xcBooleanFormula) {
+            *r.Result = value ? 1 : 0;
+            return;
+        }
+    } else if constexpr (std::is_same_v<V, TXc12CellError>) {
+        if (r.Code == TXLSCellMMU::xcErrorFormula) {
+            if (value == errUnknown || int32_t(value) > 0xFF)
+                throw VURORException("Invalid error value");
+            *r.Result = uint8_t(value);
+            return;
+        }
+    } else {
+        if (r.Code == TXLSCellMMU::xcStringFormula &&
+            TXLSCellMMU::GetFormulaValString(cell) == value)
+            return;
+    }
+    // Another kind of result, or a text of another length: the record anew.
+    store.RetriveFormula(cell);
+    TXLSFormulaHelper& h = store.FormulaHelper();
+    h.FCol = col;
+    h.FRow = row;
+    SetResult(h, value);
+    store.StoreFormula();
+}
+
+} // namespace
+
+void TXLSCellMMU::AddFormulaVal(const TXLSCellItem& cell, int32_t col, int32_t row, double value) {
+    ChangeResult(*this, cell, col, row, value);
+}
+void TXLSCellMMU::AddFormulaVal(const TXLSCellItem& cell, int32_t col, int32_t row, bool value) {
+    ChangeResult(*this, cell, col, row, value);
+}
+void TXLSCellMMU::AddFormulaVal(const TXLSCellItem& cell, int32_t col, int32_t row,
+                                const UnicodeString& value) {
+    ChangeResult(*this, cell, col, row, value);
+}
+void TXLSCellMMU::AddFormulaVal(const TXLSCellItem& cell, int32_t col, int32_t row,
+                                TXc12CellError value) {
+    ChangeResult(*this, cell, col, row, value);
+}
+void TXLSCellMMU::AddFormulaVal(int32_t col, int32_t row, double value) {
+    TXLSCellItem cell;
+    if (FindCell(col, row, cell)) AddFormulaVal(cell, col, row, value);
+}
+void TXLSCellMMU::AddFormulaVal(int32_t col, int32_t row, bool value) {
+    TXLSCellItem cell;
+    if (FindCell(col, row, cell)) AddFormulaVal(cell, col, row, value);
+}
+void TXLSCellMMU::AddFormulaVal(int32_t col, int32_t row, const UnicodeString& value) {
+    TXLSCellItem cell;
+    if (FindCell(col, row, cell)) AddFormulaVal(cell, col, row, value);
+}
+void TXLSCellMMU::AddFormulaVal(int32_t col, int32_t row, TXc12CellError value) {
+    TXLSCellItem cell;
+    if (FindCell(col, row, cell)) AddFormulaVal(cell, col, row, value);
+}
+
+void TXLSCellMMU::SetFormulaPtgs(int32_t col, int32_t row, const TXLSCellItem& cell,
+                                 const uint8_t* ptgs, int32_t size) {
+    if (!cell.Data || cell.XLate == 0) throw VURORException("Invalid formula");
+    std::vector<uint8_t> copy(ptgs, ptgs + size); // the tokens may lie in the store
+    RetriveFormula(cell);
+    TXLSFormulaHelper& h = *FFormulaHelper;
+    h.FCol = col;
+    h.FRow = row;
+    h.AllocPtgs(copy.data(), size);
+    StoreFormula();
+}
+
+void TXLSCellMMU::ClearFormulaKeepValue(int32_t col, int32_t row) {
+    TXLSCellItem cell;
+    if (!FindCell(col, row, cell) || !IsFormula(cell)) return;
+    RetriveFormula(cell);
+    const TXLSFormulaHelper& h = *FFormulaHelper;
+    switch (h.FCellType) {
+    case xctFloatFormula:
+        StoreFloat(col, row, h.FStyle, h.GetAsFloat());
+        break;
+    case xctStringFormula:
+        StoreString(col, row, h.FStyle, h.GetAsString());
+        break;
+    case xctBooleanFormula:
+        StoreBoolean(col, row, h.FStyle, h.GetAsBoolean());
+        break;
+    default:
+        StoreError(col, row, h.FStyle, h.GetAsError());
+        break;
+    }
+}
+
+UnicodeString TXLSCellMMU::GetFormula(int32_t col, int32_t row) {
+    TXLSCellItem cell;
+    return FindCell(col, row, cell) ? GetFormula(cell) : UnicodeString();
+}
+
+UnicodeString TXLSCellMMU::GetFormula(const TXLSCellItem& cell) {
+    CheckFormulaCode(cell);
+    const TRecord r = Parse(cell);
+    const uint16_t n = r.BodyN();
+    switch (r.Kind()) {
+    case kBody8Bit:
+        return UnicodeString(r.BodyData(), r.BodyData() + n);
+    case kBodyUtf16: {
+        UnicodeString text(n, u'\0');
+        std::memcpy(text.data(), r.BodyData(), size_t(n) * 2);
+        return text;
+    }
+    case kBodyCompiled:
+        throw VURORException("Formula is compiled");
+    default:
+        throw VURORException("Invalid formula");
+    }
+}
+
+int32_t TXLSCellMMU::GetFormulaPtgs(const TXLSCellItem& cell, const uint8_t*& ptgs) {
+    CheckFormulaCode(cell);
+    const TRecord r = Parse(cell);
+    if (r.Kind() != kBodyCompiled) throw VURORException("Formula is not compiled");
+    ptgs = r.BodyData();
+    return r.BodyN();
+}
+
+bool TXLSCellMMU::IsFormula(const TXLSCellItem& cell) {
+    const TXLSCellType t = CellType(cell);
+    return t >= xctFloatFormula && t <= xctErrorFormula;
+}
+
+bool TXLSCellMMU::IsFormula(int32_t col, int32_t row) {
+    TXLSCellItem cell;
+    return FindCell(col, row, cell) && IsFormula(cell);
+}
+
+bool TXLSCellMMU::IsFormulaCompiled(const TXLSCellItem& cell) {
+    CheckFormulaCode(cell);
+    return Parse(cell).Kind() == kBodyCompiled;
+}
+
+bool TXLSCellMMU::IsFormulaCompiled(int32_t col, int32_t row) {
+    TXLSCellItem cell;
+    return FindCell(col, row, cell) && IsFormulaCompiled(cell);
+}
+
+TXLSCellFormulaType TXLSCellMMU::FormulaType(const TXLSCellItem& cell) {
+    if (!cell.Data || !(cell.XLate & xcExtendedFlag)) throw VURORException("Cell is not formula");
+    return TXLSCellFormulaType(cell.Data[2] & 0x1F);
+}
+
+const TXLSFormulaArea* TXLSCellMMU::GetFormulaTargetArea(const TXLSCellItem& cell) {
+    CheckFormulaCode(cell);
+    const TRecord r = Parse(cell);
+    return (*r.Flags & kFlagApply) ? reinterpret_cast<const TXLSFormulaArea*>(r.After) : nullptr;
+}
+
+double TXLSCellMMU::GetFormulaValFloat(const TXLSCellItem& cell) {
+    if (!cell.Data || (cell.XLate & 0x9F) != (xcExtendedFlag | xcFloatFormula)) return 0;
+    double d;
+    std::memcpy(&d, Parse(cell).Result, 8);
+    return d;
+}
+
+bool TXLSCellMMU::GetFormulaValBoolean(const TXLSCellItem& cell) {
+    if (!cell.Data || (cell.XLate & 0x9F) != (xcExtendedFlag | xcBooleanFormula)) return false;
+    return *Parse(cell).Result != 0;
+}
+
+TXc12CellError TXLSCellMMU::GetFormulaValError(const TXLSCellItem& cell) {
+    if (!cell.Data || (cell.XLate & 0x9F) != (xcExtendedFlag | xcErrorFormula)) return errUnknown;
+    return TXc12CellError(*Parse(cell).Result);
+}
+
+UnicodeString TXLSCellMMU::GetFormulaValString(const TXLSCellItem& cell) {
+    if (!cell.Data || (cell.XLate & 0x9F) != (xcExtendedFlag | xcStringFormula)) return {};
+    const uint8_t* p = Parse(cell).Result;
+    UnicodeString text(XLSReadU16(p), u'\0');
+    std::memcpy(text.data(), p + 2, text.size() * 2);
+    return text;
+}
+
+bool TXLSCellMMU::GetFormulaValFloat(int32_t col, int32_t row, double& value) {
+    TXLSCellItem cell;
+    if (!FindCell(col, row, cell)) return false;
+    value = GetFormulaValFloat(cell);
+    return true;
+}
+
+bool TXLSCellMMU::GetFormulaValBoolean(int32_t col, int32_t row, bool& value) {
+    TXLSCellItem cell;
+    if (!FindCell(col, row, cell)) return false;
+    value = GetFormulaValBoolean(cell);
+    return true;
+}
+
+bool TXLSCellMMU::GetFormulaValError(int32_t col, int32_t row, TXc12CellError& value) {
+    TXLSCellItem cell;
+    if (!FindCell(col, row, cell)) return false;
+    value = GetFormulaValError(cell);
+    return true;
+}
+
+bool TXLSCellMMU::GetFormulaValString(int32_t col, int32_t row, UnicodeString& value) {
+    value.clear();
+    TXLSCellItem cell;
+    if (!FindCell(col, row, cell)) return false;
+    value = GetFormulaValString(cell);
+    return true;
+}
+
+bool TXLSCellMMU::GetAnchorFormula(int32_t col, int32_t row, const uint8_t*& ptgs, int32_t& size,
+                                   UnicodeString& text) const {
+    // Finding a cell selects its block but changes no cell.
+    auto* self = const_cast<TXLSCellMMU*>(this);
+    TXLSCellItem cell;
+    if (col < 0 || row < 0 || !self->FindCell(col, row, cell) || !IsFormula(cell)) return false;
+    if (IsFormulaCompiled(cell)) {
+        size = GetFormulaPtgs(cell, ptgs);
+        text.clear();
+    } else {
+        ptgs = nullptr;
+        size = 0;
+        text = GetFormula(cell);
+    }
+    return true;
+}

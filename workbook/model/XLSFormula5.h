@@ -1,0 +1,101 @@
+#pragma once
+// The formula handler: the workbook's single entry to its formulas. It
+// compiles formula text into token strings, turns token strings back into
+// text, and rewrites the references inside token strings when a formula is
+// copied (shared formulas), when rows or columns are inserted or deleted and
+// when sheets are inserted or deleted. Evaluation is not part of the engine:
+// Calculate and the evaluating calls raise "not supported".
+//
+// References are adjusted in place; a token never changes its size. A
+// reference that no longer points at a cell becomes its error form, which
+// decodes as "#REF!". A 3-D area whose sheet was deleted keeps its code
+// xptgArea3dErr and gets XLS_PTGS_DELETED_SHEET as its sheet.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "base/wide_string.h"
+#include "workbook/model/XLSDecodeFmla5.h"
+#include "workbook/model/XLSFormulaModel5.h"
+#include "workbook/model/XLSTokenizer5.h"
+
+class TFmlaDebugItems;
+
+// The sheet byte of an xptgArea3dErr whose sheet no longer exists.
+constexpr uint8_t XLS_PTGS_DELETED_SHEET = 0xFF;
+
+class TXLSFormulaHandler {
+public:
+    explicit TXLSFormulaHandler(TXLSFormulaWorkbook& manager);
+    ~TXLSFormulaHandler();
+    TXLSFormulaHandler(const TXLSFormulaHandler&) = delete;
+    TXLSFormulaHandler& operator=(const TXLSFormulaHandler&) = delete;
+
+    // Compiles formula for sheet sheetId (-1: none). Returns the size of the
+    // token string left in ptgs; 0 (ptgs empty) for an empty or blank text
+    // and when compiling failed (the reason is with the error manager).
+    int32_t EncodeFormula(UnicodeStringView formula, std::vector<uint8_t>& ptgs, int32_t sheetId);
+    // The same for the formula cell (col, row); strictMode selects the
+    // invariant separators and stays set for later calls.
+    int32_t EncodeFormula(UnicodeStringView formula, std::vector<uint8_t>& ptgs, int32_t sheetId,
+                          int32_t col, int32_t row, bool strictMode);
+    // The same, recording where each token came from.
+    int32_t EncodeFormula(UnicodeStringView formula, std::vector<uint8_t>& ptgs, int32_t sheetId,
+                          int32_t col, int32_t row, TFmlaDebugItems* debugItems);
+
+    // The text of a token string; a lone array member decodes as its
+    // anchor's formula. Token strings of the older binary format raise.
+    UnicodeString DecodeFormula(const TXLSFormulaCells* cells, int32_t sheetIndex,
+                                const uint8_t* ptgs, int32_t size, bool saveToFile);
+
+    // A formula copied by (deltaCol, deltaRow): its relative references move
+    // by that much. lockStartRow keeps the rows of references and the first
+    // rows of areas.
+    void AdjustCell(uint8_t* ptgs, int32_t size, int32_t deltaCol, int32_t deltaRow,
+                    bool lockStartRow);
+    // After columns were inserted (deltaCol > 0) or deleted (deltaCol < 0)
+    // at col on sheet sheetIndex, for a formula on that sheet.
+    void AdjustCellColsChanged(uint8_t* ptgs, int32_t size, int32_t sheetIndex, int32_t col,
+                               int32_t deltaCol);
+    void AdjustCellRowsChanged(uint8_t* ptgs, int32_t size, int32_t sheetIndex, int32_t row,
+                               int32_t deltaRow);
+    // The same for a formula on another sheet: only its 3-D references to
+    // sheet sheetIndex change.
+    void AdjustCellColsChanged1d(uint8_t* ptgs, int32_t size, int32_t sheetIndex, int32_t col,
+                                 int32_t deltaCol);
+    void AdjustCellRowsChanged1d(uint8_t* ptgs, int32_t size, int32_t sheetIndex, int32_t row,
+                                 int32_t deltaRow);
+    // After count sheets were inserted at sheetIndex (count > 0) or -count
+    // sheets deleted there (count < 0).
+    void AdjustSheetIndex(uint8_t* ptgs, int32_t size, int32_t sheetIndex, int32_t count);
+
+    static uint8_t GetAreaErrorId(uint8_t code);
+    // Appends the index of every defined-name token; true when names is not
+    // empty afterwards.
+    static bool CollectNames(std::vector<int32_t>& names, const uint8_t* ptgs, int32_t size);
+
+    // Formula evaluation is not part of the engine: these raise.
+    [[noreturn]] void Calculate();
+    [[noreturn]] void CalculateAndVerify();
+
+    void SetTables(const TXLSFormulaTables* tables) { FCurrTables = tables; }
+    const TXLSFormulaTables* CurrTables() const { return FCurrTables; }
+
+    // Whether the workbook's formulas still need calculating; kept for the
+    // workbook, never changed here.
+    bool FormulasUncalced = false;
+
+private:
+    int32_t Encode(UnicodeStringView formula, std::vector<uint8_t>& ptgs, int32_t sheetId,
+                   int32_t col, int32_t row, TFmlaDebugItems* debugItems);
+
+    TXLSFormulaWorkbook& FManager;
+    std::unique_ptr<TXLSTokenizer> FTokenizer;
+    std::unique_ptr<TXLSFormulaDecoder> FDecoder;
+    const TXLSFormulaTables* FCurrTables = nullptr;
+};
+
+// Compiles with a fresh tokenizer (strict mode) and without a table list, no
+// cell; for texts outside the cells such as hyperlink targets.
+int32_t NameEncodeFormula(TXLSFormulaWorkbook& manager, UnicodeStringView formula,
+                          std::vector<uint8_t>& ptgs, int32_t sheetId);
