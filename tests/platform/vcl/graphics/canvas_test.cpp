@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/vcl/graphics/images.h"
-#include "tests/common/gui_test_env.h"
+#include "tests/common/canvas_surface.h"
 
 namespace {
 
@@ -15,26 +15,9 @@ constexpr TColor blue = 0xFF0000;
 constexpr TColor green = 0x008000;
 
 // A white image of w x h and a canvas on it.
-struct Surface {
-    QImage image;
-    TCanvas canvas;
+struct Surface : CanvasSurface {
     explicit Surface(int w = 20, int h = 20, QImage::Format format = QImage::Format_RGB32)
-        : image(w, h, format), canvas(&image) {
-        image.fill(Qt::white);
-    }
-    // The pixels after drawing.
-    const QImage& done() {
-        canvas.Release();
-        return image;
-    }
-    int count(TColor color) {
-        done();
-        int n = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                n += pixel_color(image, x, y) == color;
-        return n;
-    }
+        : CanvasSurface(w, h, Qt::white, format) {}
 };
 
 } // namespace

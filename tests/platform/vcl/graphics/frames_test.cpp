@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/vcl/graphics/images.h"
-#include "tests/common/gui_test_env.h"
+#include "tests/common/canvas_surface.h"
 
 namespace {
 
@@ -30,16 +30,8 @@ std::string edgeRow(const QImage& image, int y, int x0, int x1) {
     return row;
 }
 
-struct Surface {
-    QImage image;
-    TCanvas canvas;
-    explicit Surface(int w = 12, int h = 12) : image(w, h, QImage::Format_RGB32), canvas(&image) {
-        image.fill(QColor(1, 2, 3));
-    }
-    const QImage& done() {
-        canvas.Release();
-        return image;
-    }
+struct Surface : CanvasSurface {
+    explicit Surface(int w = 12, int h = 12) : CanvasSurface(w, h, QColor(1, 2, 3)) {}
 };
 
 } // namespace

@@ -2,20 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/common/gui_test_env.h"
+#include "tests/common/canvas_surface.h"
 
 namespace {
 
-struct Surface {
-    QImage image;
-    TCanvas canvas;
-    explicit Surface(int w = 10, int h = 10) : image(w, h, QImage::Format_RGB32), canvas(&image) {
-        image.fill(Qt::white);
-    }
-    const QImage& done() {
-        canvas.Release();
-        return image;
-    }
+struct Surface : CanvasSurface {
+    explicit Surface(int w = 10, int h = 10) : CanvasSurface(w, h, Qt::white) {}
 };
 
 } // namespace
