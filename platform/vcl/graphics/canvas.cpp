@@ -164,13 +164,17 @@ void TDeviceContext::Release() {
 }
 
 void TDeviceContext::begin() {
+    if (painter_ && image_ && !image_->isDetached()) Release(); // see fillImage
     if (!painter_) {
         if (!image_ || image_->isNull()) return;
         ownPainter_->begin(image_);
         painter_ = ownPainter_.get();
         stateDirty_ = true;
     }
-    if (stateDirty_) applyState();
+    if (stateDirty_)
+        applyState();
+    else if (clipDirty_)
+        applyClip();
 }
 
 void TDeviceContext::applyState() {
@@ -182,6 +186,11 @@ void TDeviceContext::applyState() {
     painter_->setTransform(t);
     painter_->setBrushOrigin(origin_.X, origin_.Y);
     painter_->setRenderHint(QPainter::Antialiasing, false);
+    applyClip();
+}
+
+void TDeviceContext::applyClip() {
+    clipDirty_ = false;
     std::optional<QRect> clip;
     if (clip_) clip = ToQRect(*clip_);
     if (baseClip_) clip = clip ? clip->intersected(*baseClip_) : *baseClip_;
@@ -284,19 +293,19 @@ void TDeviceContext::SelectClipRect(const TRect* deviceRect) {
         clip_ = *deviceRect;
     else
         clip_.reset();
-    stateDirty_ = true;
+    clipDirty_ = true;
 }
 
 void TDeviceContext::setDeviceClip(const std::optional<TRect>& clip) {
     clip_ = clip;
-    stateDirty_ = true;
+    clipDirty_ = true;
 }
 
 void TDeviceContext::IntersectClipRect(int left, int top, int right, int bottom) {
     TRect r{left - origin_.X, top - origin_.Y, right - origin_.X, bottom - origin_.Y};
     if (clip_) IntersectRect(r, r, *clip_);
     clip_ = r;
-    stateDirty_ = true;
+    clipDirty_ = true;
 }
 
 TRect TDeviceContext::GetClipBox() const {
@@ -321,14 +330,41 @@ void TDeviceContext::SetWindowOrgEx(int x, int y, TPoint* previous) {
 
 void TDeviceContext::fill(const QRect& rect, QRgb color) {
     if (rect.isEmpty()) return;
+    if (image_ && fillImage(rect, color)) return;
     begin();
     if (painter_) painter_->fillRect(rect, QColor::fromRgb(color));
+}
+
+bool TDeviceContext::fillImage(const QRect& rect, QRgb color) {
+    // 32-bit images take opaque colours straight into their rows; the
+    // painter would put the same pixels there, only slower.
+    const QImage::Format format = image_->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    // An image shared with a copy made while the painter was on it: the
+    // painter ends, and the image gets its own pixels before they change.
+    if (painter_ && !image_->isDetached()) Release();
+    QRect target = rect.translated(-origin_.X, -origin_.Y) & image_->rect();
+    if (clip_) target &= ToQRect(*clip_);
+    if (target.isEmpty()) return true;
+    uchar* bits = image_->bits();
+    const qsizetype stride = image_->bytesPerLine();
+    for (int y = target.top(); y <= target.bottom(); ++y)
+        std::fill_n(reinterpret_cast<QRgb*>(bits + y * stride) + target.left(), target.width(),
+                    color);
+    return true;
 }
 
 void TDeviceContext::FastFill(const TRect& rect, TColor color) {
     SetBkColor(color);
     if (IsRectEmpty(rect)) return;
     fill(ToQRect(rect), ColorToQRgb(bkColor_));
+}
+
+void TDeviceContext::FillColor(const TRect& rect, TColor color) {
+    if (IsRectEmpty(rect)) return;
+    fill(ToQRect(rect), ColorToQRgb(color));
 }
 
 void TDeviceContext::setPainterBrush(const TBrush& brush) {
@@ -569,7 +605,8 @@ void TDeviceContext::Ellipse(int left, int top, int right, int bottom) {
 
 // ---- Text ----
 
-void TDeviceContext::drawTextLine(int x, int y, const QString& text, int width, int underline) {
+void TDeviceContext::drawTextLine(int x, int y, const QString& text, int width, int underline,
+                                  int stopX) {
     const TFontResource& font = *CurrentFont();
     const TTextMetric& tm = font.TextMetric();
     if (bkMode_ == OPAQUE && width > 0)
@@ -586,7 +623,8 @@ void TDeviceContext::drawTextLine(int x, int y, const QString& text, int width, 
         painter_->setPen(QColor::fromRgb(color));
         painterPenColor_ = color;
     }
-    painter_->drawText(QPoint(x, y + tm.tmAscent), text);
+    if (!font.DrawSimple(*painter_, x, y + tm.tmAscent, text, stopX))
+        painter_->drawText(QPoint(x, y + tm.tmAscent), text);
     if (underline >= 0 && underline < text.size()) {
         const QFontMetrics& fm = font.Metrics();
         const int ux = x + fm.horizontalAdvance(text.left(underline));

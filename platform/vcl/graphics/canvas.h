@@ -25,6 +25,7 @@
 #include <QImage>
 #include <QPainter>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -190,6 +191,8 @@ public:
     // One colour, the fastest fill (ExtTextOut with ETO_OPAQUE and no text
     // after SetBkColor); the background colour becomes the colour.
     void FastFill(const TRect& rect, TColor color);
+    // One colour, leaving the device context's state as it is.
+    void FillColor(const TRect& rect, TColor color);
 
     // Text with the selected font and text colour, its top left at (x, y);
     // in opaque mode on the background colour. ETO_OPAQUE fills rect with
@@ -246,14 +249,18 @@ protected:
     // Draws one line of text with its top left at (x, y), underlining the
     // character at `underline` when it is not negative; in opaque mode the
     // line's box (width by the line height) first takes the background colour.
-    void drawTextLine(int x, int y, const QString& text, int width, int underline);
+    // Characters starting right of `stopX` (a clip's right edge) are left out.
+    void drawTextLine(int x, int y, const QString& text, int width, int underline,
+                      int stopX = std::numeric_limits<int>::max());
     // Sets the clip rectangle (device pixels) without a saved state.
     void setDeviceClip(const std::optional<TRect>& clip);
 
 private:
     void begin();
     void applyState();
+    void applyClip();
     void fill(const QRect& rect, QRgb color);
+    bool fillImage(const QRect& rect, QRgb color);
     void fillBrush(const QRect& rect, const TBrush& brush);
     void drawLine(int x0, int y0, int x1, int y1);
     void drawStyledLine(int x0, int y0, int x1, int y1, const std::vector<int>& dashes);
@@ -264,7 +271,8 @@ private:
     QPainter* painter_ = nullptr;
     QTransform baseTransform_;
     std::optional<QRect> baseClip_;
-    bool stateDirty_ = true;
+    bool stateDirty_ = true; // the painter needs the whole state again
+    bool clipDirty_ = false; // the painter needs the clip again
 
     TPen pen_;
     TBrush brush_;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFontInfo>
+#include <QGlyphRun>
 #include <QStringList>
 #include <cmath>
 #include <list>
@@ -65,6 +66,7 @@ FontCache& fontCache() {
 QFont ToQFont(const TFont& font) {
     insertSubstitutions();
     QFont q(QString::fromStdU16String(font.Name));
+    q.setKerning(false);
     if (font.Pitch == fpFixed) {
         q.setStyleHint(QFont::TypeWriter);
         q.setFixedPitch(true);
@@ -97,7 +99,17 @@ void AssignQFont(TFont& target, const QFont& source) {
     target.Pitch = source.fixedPitch() ? fpFixed : fpDefault;
 }
 
-TFontResource::TFontResource(const QFont& font) : font_(font), metrics_(font) {
+namespace {
+
+bool isSimple(char16_t c) {
+    return c < TFontResource::SimpleLimit && !(c >= 0x0300 && c < 0x0370) && c >= 0x20;
+}
+
+} // namespace
+
+TFontResource::TFontResource(const QFont& font)
+    : font_(font), metrics_(font), metricsF_(font), raw_(QRawFont::fromFont(font)),
+      advances_(SimpleLimit, -1.0f), glyphs_(SimpleLimit, ~0u) {
     tm_.tmAscent = metrics_.ascent();
     tm_.tmDescent = metrics_.descent();
     tm_.tmHeight = tm_.tmAscent + tm_.tmDescent;
@@ -105,6 +117,77 @@ TFontResource::TFontResource(const QFont& font) : font_(font), metrics_(font) {
     tm_.tmExternalLeading = std::max(0, metrics_.leading());
     tm_.tmAveCharWidth = metrics_.averageCharWidth();
     tm_.tmMaxCharWidth = metrics_.maxWidth();
+}
+
+float TFontResource::advance(char16_t c) const {
+    float& a = advances_[c];
+    if (a < 0) a = float(metricsF_.horizontalAdvance(QChar(c)));
+    return a;
+}
+
+int32_t TFontResource::TextWidth(QStringView text) const {
+    float sum = 0;
+    for (QChar c : text) {
+        if (!isSimple(c.unicode())) return metrics_.horizontalAdvance(text.toString());
+        sum += advance(c.unicode());
+    }
+    return int32_t(std::lround(sum));
+}
+
+bool TFontResource::AdvanceSums(QStringView text, std::vector<float>& sums) const {
+    sums.clear();
+    sums.reserve(size_t(text.size()) + 1);
+    sums.push_back(0);
+    for (QChar c : text) {
+        if (!isSimple(c.unicode())) {
+            sums.clear();
+            return false;
+        }
+        sums.push_back(sums.back() + advance(c.unicode()));
+    }
+    return true;
+}
+
+quint32 TFontResource::glyph(char16_t c) const {
+    quint32& g = glyphs_[c];
+    if (g == ~0u) {
+        const QChar ch(c);
+        const QList<quint32> found =
+            raw_.isValid() ? raw_.glyphIndexesForString(QString(ch)) : QList<quint32>();
+        g = found.size() == 1 ? found[0] : 0;
+    }
+    return g;
+}
+
+bool TFontResource::DrawSimple(QPainter& painter, int x, int y, QStringView text, int stopX) const {
+    // Underlines and strike-outs are left to Qt, whose lines run exactly
+    // along the advance.
+    if (!raw_.isValid() || font_.underline() || font_.strikeOut()) return false;
+    runGlyphs_.resize(text.size());
+    runPositions_.resize(text.size());
+    // A glyph may reach a little left of its advance: the stop keeps a margin.
+    const float stop = float(stopX) - float(x) + float(tm_.tmAveCharWidth);
+    float pen = 0;
+    qsizetype i = 0;
+    for (QChar c : text) {
+        if (pen > stop) break;
+        const char16_t u = c.unicode();
+        if (!isSimple(u)) return false;
+        const quint32 g = glyph(u);
+        if (g == 0) return false;
+        runGlyphs_[i] = g;
+        runPositions_[i] = QPointF(pen, 0);
+        pen += advance(u);
+        ++i;
+    }
+    runGlyphs_.resize(i);
+    runPositions_.resize(i);
+    QGlyphRun run;
+    run.setRawFont(raw_);
+    run.setGlyphIndexes(runGlyphs_);
+    run.setPositions(runPositions_);
+    painter.drawGlyphRun(QPointF(x, y), run);
+    return true;
 }
 
 bool SameFontFace(const TFont& a, const TFont& b) {

@@ -11,10 +11,16 @@
 // Roman to "DejaVu Serif"), so a form's fonts look alike wherever it runs.
 #include <QFont>
 #include <QFontMetrics>
+#include <QList>
+#include <QPainter>
+#include <QPointF>
+#include <QRawFont>
 #include <QString>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "platform/vcl/core/graphics.h"
 
@@ -31,6 +37,11 @@ struct TTextMetric {
 // A font made ready for drawing: the QFont, its metrics and its text metric.
 // Shared and never changed once made; FontResource hands out one per
 // distinct set of properties.
+//
+// Text is set without kerning, as GDI sets it, so the width of a text of
+// simple characters (the scripts up to Cyrillic, without combining marks) is
+// the sum of its characters' advances: those are looked up once per
+// character, and measuring needs no shaping. Other texts are measured by Qt.
 class TFontResource {
 public:
     explicit TFontResource(const QFont& font);
@@ -39,12 +50,39 @@ public:
     const QFontMetrics& Metrics() const { return metrics_; }
     const TTextMetric& TextMetric() const { return tm_; }
     // The advance width of a text in pixels.
-    int32_t TextWidth(const QString& text) const { return metrics_.horizontalAdvance(text); }
+    int32_t TextWidth(QStringView text) const;
+    // The running sums of the characters' advances: sums[i] is the width of
+    // the first i characters (unrounded); false for a text that is not made
+    // of simple characters (then sums is left empty).
+    bool AdvanceSums(QStringView text, std::vector<float>& sums) const;
+
+    // Draws a text of simple characters with its baseline starting at
+    // (x, y), placing the glyphs by their advances without shaping (what
+    // QPainter::drawText would draw); false for any other text, and for an
+    // underlined or struck-out font, which the caller draws with
+    // QPainter::drawText.
+    // Characters whose advance starts right of stopX are not drawn.
+    bool DrawSimple(QPainter& painter, int x, int y, QStringView text,
+                    int stopX = std::numeric_limits<int>::max()) const;
+
+    // Characters below this have simple advances (unless combining marks).
+    static constexpr char16_t SimpleLimit = 0x0590;
 
 private:
+    float advance(char16_t c) const;
+    // The glyph of a simple character in the font itself; 0 when the font
+    // lacks it (another font would stand in).
+    quint32 glyph(char16_t c) const;
+
     QFont font_;
     QFontMetrics metrics_;
+    QFontMetricsF metricsF_;
+    QRawFont raw_;
     TTextMetric tm_;
+    mutable std::vector<float> advances_; // by character; negative: not looked up
+    mutable std::vector<quint32> glyphs_; // by character; ~0u: not looked up
+    mutable QList<quint32> runGlyphs_;
+    mutable QList<QPointF> runPositions_;
 };
 
 // The QFont of a font's properties (colour aside).

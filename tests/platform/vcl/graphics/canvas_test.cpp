@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/vcl/graphics/images.h"
-#include "tests/common/gui_test_env.h"
+#include "tests/common/canvas_surface.h"
 
 namespace {
 
@@ -15,25 +15,9 @@ constexpr TColor blue = 0xFF0000;
 constexpr TColor green = 0x008000;
 
 // A white image of w x h and a canvas on it.
-struct Surface {
-    QImage image;
-    TCanvas canvas;
-    explicit Surface(int w = 20, int h = 20) : image(w, h, QImage::Format_RGB32), canvas(&image) {
-        image.fill(Qt::white);
-    }
-    // The pixels after drawing.
-    const QImage& done() {
-        canvas.Release();
-        return image;
-    }
-    int count(TColor color) {
-        done();
-        int n = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                n += pixel_color(image, x, y) == color;
-        return n;
-    }
+struct Surface : CanvasSurface {
+    explicit Surface(int w = 20, int h = 20, QImage::Format format = QImage::Format_RGB32)
+        : CanvasSurface(w, h, Qt::white, format) {}
 };
 
 } // namespace
@@ -239,31 +223,48 @@ TEST(Canvas, FrameRectAndPolygonAndEllipse) {
 }
 
 TEST(Canvas, ClipAndWindowOrigin) {
-    Surface s;
-    {
-        TClipGuard clip(s.canvas, TRect{5, 5, 10, 10});
-        EXPECT_EQ(s.canvas.ClipRect(), (TRect{5, 5, 10, 10}));
-        EXPECT_TRUE(s.canvas.RectVisible(TRect{0, 0, 6, 6}));
-        EXPECT_FALSE(s.canvas.RectVisible(TRect{0, 0, 5, 5}));
-        s.canvas.Brush.Color = red;
-        s.canvas.FillRect(TRect{0, 0, 20, 20});
-    }
-    EXPECT_EQ(s.count(red), 25);
-    EXPECT_EQ(s.canvas.ClipRect(), (TRect{0, 0, 20, 20}));
+    // 32-bit images are filled directly, others through the painter: the same
+    // pixels either way.
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_BGR888}) {
+        Surface s(20, 20, format);
+        {
+            TClipGuard clip(s.canvas, TRect{5, 5, 10, 10});
+            EXPECT_EQ(s.canvas.ClipRect(), (TRect{5, 5, 10, 10}));
+            EXPECT_TRUE(s.canvas.RectVisible(TRect{0, 0, 6, 6}));
+            EXPECT_FALSE(s.canvas.RectVisible(TRect{0, 0, 5, 5}));
+            s.canvas.Brush.Color = red;
+            s.canvas.FillRect(TRect{0, 0, 20, 20});
+        }
+        EXPECT_EQ(s.count(red), 25) << format;
+        EXPECT_EQ(s.canvas.ClipRect(), (TRect{0, 0, 20, 20}));
 
-    // The window origin moves logical units; the clip stays in device pixels.
-    Surface t;
-    t.canvas.SetWindowOrgEx(-3, -4);
-    t.canvas.Brush.Color = red;
-    t.canvas.FillRect(TRect{0, 0, 2, 2});
-    t.canvas.IntersectClipRect(0, 0, 1, 1);
-    EXPECT_EQ(t.canvas.GetDeviceClip(), (TRect{3, 4, 4, 5}));
-    EXPECT_EQ(t.canvas.ClipRect(), (TRect{0, 0, 1, 1}));
-    t.done();
-    EXPECT_EQ(pixel_color(t.image, 3, 4), red);
-    EXPECT_EQ(pixel_color(t.image, 4, 5), red);
-    EXPECT_EQ(pixel_color(t.image, 0, 0), white);
-    EXPECT_EQ(t.count(red), 4);
+        // The window origin moves logical units; the clip stays in device
+        // pixels.
+        Surface t(20, 20, format);
+        t.canvas.SetWindowOrgEx(-3, -4);
+        t.canvas.Brush.Color = red;
+        t.canvas.FillRect(TRect{0, 0, 2, 2});
+        t.canvas.IntersectClipRect(0, 0, 1, 1);
+        EXPECT_EQ(t.canvas.GetDeviceClip(), (TRect{3, 4, 4, 5}));
+        EXPECT_EQ(t.canvas.ClipRect(), (TRect{0, 0, 1, 1}));
+        t.canvas.FillRect(TRect{-3, -4, 20, 20});
+        t.done();
+        EXPECT_EQ(pixel_color(t.image, 3, 4), red);
+        EXPECT_EQ(pixel_color(t.image, 4, 5), red);
+        EXPECT_EQ(pixel_color(t.image, 0, 0), white);
+        EXPECT_EQ(t.count(red), 4) << format;
+    }
+    // An image shared with a copy while the painter is on it keeps the copy
+    // as it was.
+    Surface u;
+    u.canvas.Brush.Color = red;
+    u.canvas.Rectangle(0, 0, 2, 2); // begins the painter
+    const QImage copy = u.image;
+    u.canvas.FillRect(TRect{5, 5, 6, 6});
+    u.canvas.Rectangle(7, 7, 9, 9);
+    EXPECT_EQ(pixel_color(copy, 5, 5), white);
+    EXPECT_EQ(pixel_color(copy, 7, 7), white);
+    EXPECT_EQ(pixel_color(u.done(), 7, 7), clBlack);
 }
 
 TEST(Canvas, SaveAndRestoreTheDeviceContext) {

@@ -1,0 +1,5 @@
+# Benchmarks of the VCL layer: painting grid-like cells through the canvas.
+if(TARGET tavro_vcl_graphics)
+  tavro_add_benchmark(vcl_grid_paint_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/vcl_grid_paint.cpp
+                      DEPS tavro_vcl_graphics)
+endif()
