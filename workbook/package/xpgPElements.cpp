@@ -113,6 +113,7 @@ bool Differs(const TXpgElement& e, const TXpgAttrDef& a, double reference) {
     case xvtBoolLeaf:
         return e.*a.member.b != (reference != 0);
     case xvtDouble:
+    case xvtDate:
         return !SameDouble(e.*a.member.d, reference);
     case xvtEnum8:
         return e.*a.member.e8 != uint8_t(reference);
@@ -138,6 +139,7 @@ void SetValue(TXpgElement& e, const TXpgAttrDef& a, double value) {
         e.*a.member.b = value != 0;
         break;
     case xvtDouble:
+    case xvtDate:
         e.*a.member.d = value;
         break;
     case xvtEnum8:
@@ -177,6 +179,9 @@ void ReadValue(TXpgElement& e, const TXpgAttrDef& a, const UnicodeString& text) 
     case xvtDouble:
         e.*a.member.d = XmlStrToFloat(text);
         break;
+    case xvtDate:
+        e.*a.member.d = XmlStrToDateTime(text);
+        break;
     case xvtEnum8:
     case xvtEnum16: {
         // A text that is no value of the attribute's own type reads as not set.
@@ -215,6 +220,9 @@ bool ValueText(const TXpgElement& e, const TXpgAttrDef& a, UnicodeString& out) {
     case xvtDouble:
         out = XmlFloatToStr(e.*a.member.d);
         return true;
+    case xvtDate:
+        out = XmlDateTimeToStr(e.*a.member.d);
+        return true;
     case xvtEnum8:
     case xvtEnum16: {
         unsigned ordinal = a.type == xvtEnum8 ? e.*a.member.e8 : e.*a.member.e16;
@@ -231,6 +239,62 @@ bool ValueText(const TXpgElement& e, const TXpgAttrDef& a, UnicodeString& out) {
 
 // A text that starts or ends with a blank or a control character keeps it
 // only with xml:space="preserve".
+// Appends the text of one item to a list of the given item type; the list's
+// conversion raises for an item that is no number or truth value.
+void AddText(TBaseXpgList& list, TXpgValueType type, const UnicodeString& text) {
+    switch (type) {
+    case xvtInt:
+        static_cast<TLongwordXpgList&>(list).Add(text);
+        break;
+    case xvtDouble:
+        static_cast<TExtendedXpgList&>(list).Add(text);
+        break;
+    case xvtDate:
+        static_cast<TTDateTimeXpgList&>(list).Add(text);
+        break;
+    case xvtBool:
+        static_cast<TBooleanXpgList&>(list).Add(text);
+        break;
+    default:
+        static_cast<TStringXpgList&>(list).Add(text);
+        break;
+    }
+}
+
+void CopyValue(TXpgElement& to, const TXpgElement& from, const TXpgAttrDef& a) {
+    switch (a.type) {
+    case xvtString:
+        to.*a.member.s = from.*a.member.s;
+        break;
+    case xvtInt:
+    case xvtHex:
+        to.*a.member.i = from.*a.member.i;
+        break;
+    case xvtBool:
+    case xvtBoolLeaf:
+        to.*a.member.b = from.*a.member.b;
+        break;
+    case xvtDouble:
+    case xvtDate:
+        to.*a.member.d = from.*a.member.d;
+        break;
+    case xvtEnum8:
+        to.*a.member.e8 = from.*a.member.e8;
+        break;
+    case xvtEnum16:
+        to.*a.member.e16 = from.*a.member.e16;
+        break;
+    case xvtList: {
+        TStringXpgList& list = to.*a.member.l;
+        list.Clear();
+        for (int k = 0; k < (from.*a.member.l).Count(); ++k)
+            list.Add((from.*a.member.l).GetItems(k));
+        break;
+    }
+    }
+    if (a.setFlag) to.*a.setFlag = from.*a.setFlag;
+}
+
 bool NeedsPreserve(const UnicodeString& text) {
     return !text.empty() && (text.front() <= u' ' || text.back() <= u' ');
 }
@@ -445,10 +509,13 @@ int TXpgElement::CheckAssigned() {
             elements += (this->*d.text).empty() ? 0 : 1;
             break;
         case xckTextList:
-            elements += (this->*d.texts).Count();
+            elements += d.texts(*this)->Count();
             break;
         case xckStream:
             elements += CountStream(*this, d);
+            break;
+        case xckValue:
+            elements += Differs(*this, *d.value, d.value->init) ? 1 : 0;
             break;
         }
     }
@@ -492,7 +559,10 @@ TXpgElement* TXpgElement::HandleElement(TXpgElementReader& reader) {
         return nullptr;
     }
     case xckTextList:
-        (holder->*d->texts).Add(reader.Text());
+        AddText(*d->texts(*holder), d->itemType, reader.Text());
+        return nullptr;
+    case xckValue:
+        ReadValue(*holder, *d->value, reader.Text());
         return nullptr;
     case xckGroup:
         break;
@@ -557,7 +627,10 @@ void TXpgElement::Clear() {
             (this->*d.text).clear();
             break;
         case xckTextList:
-            (this->*d.texts).Clear();
+            d.texts(*this)->Clear();
+            break;
+        case xckValue:
+            SetValue(*this, *d.value, d.value->init);
             break;
         }
     }
@@ -570,39 +643,8 @@ void TXpgElement::Assign(const TXpgElement& other) {
     if (&other.Class() != &c) throw Exception(std::string("Cannot assign to ") + c.name);
     auto& from = const_cast<TXpgElement&>(other);
     FAssigneds = other.FAssigneds;
-    for (uint16_t i = 0; i < c.attrCount; ++i) {
-        const TXpgAttrDef& a = c.attrs[i];
-        switch (a.type) {
-        case xvtString:
-            this->*a.member.s = other.*a.member.s;
-            break;
-        case xvtInt:
-        case xvtHex:
-            this->*a.member.i = other.*a.member.i;
-            break;
-        case xvtBool:
-        case xvtBoolLeaf:
-            this->*a.member.b = other.*a.member.b;
-            break;
-        case xvtDouble:
-            this->*a.member.d = other.*a.member.d;
-            break;
-        case xvtEnum8:
-            this->*a.member.e8 = other.*a.member.e8;
-            break;
-        case xvtEnum16:
-            this->*a.member.e16 = other.*a.member.e16;
-            break;
-        case xvtList: {
-            TStringXpgList& to = this->*a.member.l;
-            to.Clear();
-            for (int k = 0; k < (other.*a.member.l).Count(); ++k)
-                to.Add((other.*a.member.l).GetItems(k));
-            break;
-        }
-        }
-        if (a.setFlag) this->*a.setFlag = other.*a.setFlag;
-    }
+    for (uint16_t i = 0; i < c.attrCount; ++i)
+        CopyValue(*this, other, c.attrs[i]);
     for (uint16_t i = 0; i < c.childCount; ++i) {
         const TXpgChildDef& d = c.children[i];
         switch (d.kind) {
@@ -629,12 +671,16 @@ void TXpgElement::Assign(const TXpgElement& other) {
             this->*d.text = other.*d.text;
             break;
         case xckTextList: {
-            TStringXpgList& to = this->*d.texts;
+            TBaseXpgList& to = *d.texts(*this);
+            TBaseXpgList& source = *d.texts(from);
             to.Clear();
-            for (int k = 0; k < (other.*d.texts).Count(); ++k)
-                to.Add((other.*d.texts).GetItems(k));
+            for (int k = 0; k < source.Count(); ++k)
+                AddText(to, d.itemType, source.GetAsString(k));
             break;
         }
+        case xckValue:
+            CopyValue(*this, other, *d.value);
+            break;
         }
     }
     if (c.flags & xclContent) this->*c.content = other.*c.content;
@@ -690,11 +736,18 @@ void TXpgElement::Write(TXpgWriteXML& writer) {
             break;
         }
         case xckTextList:
-            (this->*d.texts).WriteElements(writer, d.name.qname);
+            d.texts(*this)->WriteElements(writer, d.name.qname);
             break;
         case xckStream:
             WriteStream(*this, d, writer, &TXpgElement::WriteChild);
             break;
+        case xckValue: {
+            const TXpgAttrDef& v = *d.value;
+            UnicodeString text;
+            if (((v.flags & xafRequired) || Differs(*this, v, v.omit)) && ValueText(*this, v, text))
+                writer.SimpleTextTag(d.name.qname, text);
+            break;
+        }
         }
     }
     if (c.flags & xclKeep) {
@@ -779,6 +832,13 @@ void AddDeclaration(TXpgWriteXML& writer, const std::string& name, uint8_t ns) {
 
 bool XpgKeepsRootAttribute(std::string_view qname) {
     return qname.find(':') != std::string_view::npos || qname == "xmlns";
+}
+
+void XpgKeepRootAttributes(TXpgElementReader& reader, TStringXpgList& lines) {
+    TXpgXMLAttributeList& attributes = reader.AttrList();
+    for (int i = 0; i < attributes.Count(); ++i)
+        if (XpgKeepsRootAttribute(win::wide_to_utf8(attributes.GetAttributes(i))))
+            lines.Add(attributes.AsXmlText2(i));
 }
 
 void XpgWriteRootAttributes(TXpgWriteXML& writer, const TStringXpgList& lines,

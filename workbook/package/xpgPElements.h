@@ -126,6 +126,7 @@ enum TXpgValueType : uint8_t {
     xvtEnum16,   // uint16_t ordinal of an enumeration
     xvtHex,      // int32_t written and read as hexadecimal digits
     xvtList,     // TStringXpgList, space-separated
+    xvtDate,     // TDateTime (double), ISO 8601 text
 };
 
 // A member of a generated class, as a pointer to member of the element base.
@@ -171,6 +172,7 @@ enum TXpgChildKind : uint8_t {
     xckTextList, // a repeated child of simple content kept in a string list
     xckStream,   // a repeated child passed through one reusable item and events
     xckGroup,    // an element group: its members are children of the holder
+    xckValue,    // a child of simple content kept as a typed value
 };
 
 enum : uint16_t {
@@ -198,12 +200,17 @@ struct TXpgChildDef {
     TXpgName name;
     TXpgChildKind kind;
     uint16_t flags;
+    // A value child: its value like an attribute's; a text list: the type
+    // of its items (xvtString, xvtInt for 32-bit unsigned items, xvtDouble,
+    // xvtDate, xvtBool).
+    const TXpgAttrDef* value;
+    TXpgValueType itemType;
     // The child object (single, stream item, group); for a lazy child the
     // object when present, or a new one when create is true.
     TXpgElement* (*element)(TXpgElement& owner, bool create);
     TXpgObjectListBase* (*list)(TXpgElement& owner);
     UnicodeString TXpgElement::*text;
-    TStringXpgList TXpgElement::*texts;
+    TBaseXpgList* (*texts)(TXpgElement& owner);
     TXpgNotifyEvent* (*readEvent)(TXpgElement& owner);
     TXpgWriteEvent* (*writeEvent)(TXpgElement& owner);
     void (*free)(TXpgElement& owner); // lazy: frees the child
@@ -441,6 +448,8 @@ private:
     void BuildAttributes();
     void Skip(uint32_t mark);
     // Content of an element that keeps it.
+    // The qualified name of the tag as written, when it can be kept.
+    bool KeptName(std::string_view& name);
     void KeepStartTag();
     void KeepEndTag();
     void KeepRaw(const char* start, const char* end, bool text);
@@ -472,6 +481,8 @@ private:
 // root attributes: namespace declarations and names under a prefix (such as
 // mc:Ignorable); the part's own attributes are the part's.
 bool XpgKeepsRootAttribute(std::string_view qname);
+// Adds the kept attributes of the start tag the reader stands on to the lines.
+void XpgKeepRootAttributes(TXpgElementReader& reader, TStringXpgList& lines);
 // The kept root attribute lines (name="value") of a part written with the
 // tables of a class: the unit's main namespace as the default namespace, the
 // declarations of the prefixes the class's tables write (with the URIs the

@@ -29,6 +29,16 @@ VALUE_TYPES = {
     "hex6": ("xvtHex", "int32_t", "i"),
     "hex8": ("xvtHex", "int32_t", "i"),
     "list": ("xvtList", "TStringXpgList", "l"),
+    "date": ("xvtDate", "TDateTime", "d"),
+}
+
+# Item types of text lists: the list class and the item type of the tables.
+TEXT_LISTS = {
+    "str": ("TStringXpgList", "xvtString"),
+    "uint": ("TLongwordXpgList", "xvtInt"),
+    "double": ("TExtendedXpgList", "xvtDouble"),
+    "date": ("TTDateTimeXpgList", "xvtDate"),
+    "bool": ("TBooleanXpgList", "xvtBool"),
 }
 
 ATTR_FLAGS = {"req": "xafRequired", "count": "xafCountAlways", "anyns": "xafAnyNamespace",
@@ -207,34 +217,54 @@ def parse_member(unit, k, tokens, line, where):
         k.decls.append(line.strip()[5:].strip())
         return
     if word == "attr":
+        k.attrs.append(parse_value(unit, tokens[1], tokens[2:], False))
+        return
+    if word == "value":
+        c = Child()
+        c.kind, c.qname, c.cls, c.read, c.write, c.flags = "xckValue", tokens[1], None, None, None, []
+        c.value = parse_value(unit, tokens[1], tokens[2:], True)
+        c.field = c.value.field
+        c.ns, c.local = c.value.ns, c.value.local
+        k.children.append(c)
+        return
+    parse_child(unit, k, tokens)
+
+
+def parse_options(tokens, keyed, flag_table, what):
+    """Options key=value (keys given with their "=") and flags of a table."""
+    values, flags = {}, []
+    for t in tokens:
+        key = next((k for k in keyed if t.startswith(k)), None)
+        if key is not None:
+            values[key] = t[len(key):]
+        elif t in flag_table:
+            flags.append(flag_table[t])
+        else:
+            raise DefError(f"unknown {what} option {t}")
+    return values, flags
+
+
+def parse_value(unit, qname, rest, element):
+    if True:
         a = Attr()
-        a.qname = tokens[1]
-        rest = tokens[2:]
+        a.qname = qname
+        rest = list(rest)
         a.field = rest.pop(0) if rest and is_field(rest[0]) else None
         if not rest:
             raise DefError("attribute without a type")
         a.type = rest.pop(0)
-        a.init, a.omit, a.entry, a.set, a.flags = None, None, None, None, []
-        for t in rest:
-            if t.startswith("="):
-                a.init = t[1:]
-            elif t.startswith("omit="):
-                a.omit = t[5:]
-            elif t.startswith("entry="):
-                a.entry = t[6:]
-            elif t.startswith("set="):
-                a.set = t[4:]
-            elif t in ATTR_FLAGS:
-                a.flags.append(ATTR_FLAGS[t])
-            else:
-                raise DefError(f"unknown attribute option {t}")
+        values, a.flags = parse_options(rest, ("=", "omit=", "entry=", "set="), ATTR_FLAGS, "attribute")
+        a.init, a.omit, a.entry, a.set = (values.get(k) for k in ("=", "omit=", "entry=", "set="))
         if a.type not in VALUE_TYPES and a.type not in unit.enums:
             raise DefError(f"unknown type {a.type}")
         if a.field is None:
             a.field = field_of(a.qname) + ("XpgList" if a.type == "list" else "")
-        a.ns, a.local = ns_of(unit, a.qname, False)
-        k.attrs.append(a)
-        return
+        a.ns, a.local = ns_of(unit, a.qname, element)
+        return a
+
+
+def parse_child(unit, k, tokens):
+    word = tokens[0]
     kinds = {"child": "xckSingle", "lazy": "xckLazy", "list": "xckList", "text": "xckText",
              "texts": "xckTextList", "stream": "xckStream", "group": "xckGroup"}
     if word not in kinds:
@@ -248,21 +278,16 @@ def parse_member(unit, k, tokens, line, where):
         c.qname = rest.pop(0)
     c.field = rest.pop(0) if rest and is_field(rest[0]) else None
     c.cls = None
+    c.value = None
+    c.item = "str"
+    if word == "texts" and rest and rest[0] in TEXT_LISTS:
+        c.item = rest.pop(0)
     if word not in ("text", "texts"):
         if not rest:
             raise DefError(f"{word} without a class")
         c.cls = rest.pop(0)
-    c.read = c.write = None
-    c.flags = []
-    for t in rest:
-        if t.startswith("read="):
-            c.read = t[5:]
-        elif t.startswith("write="):
-            c.write = t[6:]
-        elif t in CHILD_FLAGS:
-            c.flags.append(CHILD_FLAGS[t])
-        else:
-            raise DefError(f"unknown child option {t}")
+    values, c.flags = parse_options(rest, ("read=", "write="), CHILD_FLAGS, "child")
+    c.read, c.write = values.get("read="), values.get("write=")
     if c.field is None:
         base = field_of(c.qname) if c.qname else "F" + (c.cls or "")
         c.field = base + ("XpgList" if word in ("list", "texts") else "")
@@ -422,7 +447,9 @@ def emit_header(unit, defpath):
             elif c.kind == "xckText":
                 L.append(f"    UnicodeString {c.field};")
             elif c.kind == "xckTextList":
-                L.append(f"    TStringXpgList {c.field};")
+                L.append(f"    {TEXT_LISTS[c.item][0]} {c.field};")
+            elif c.kind == "xckValue":
+                L.append(f"    {attr_cxx_type(unit, c.value)} {c.field}{member_init(unit, c.value)};")
             elif c.kind == "xckStream":
                 L.append(f"    {c.cls} {c.field};")
                 for ev, typ in ((c.read, "TNotifyEvent"), (c.write, "TWriteElementEvent")):
@@ -477,9 +504,8 @@ def emit_source(unit, defpath, header):
                 L.append("}")
                 L.append(f"void {name}::Free_{f}() {{ {c.field}.reset(); }}")
         L.append(f"const TXpgClass& {name}::StaticClass() {{")
-        if k.attrs:
-            L.append("    static constexpr TXpgAttrDef attrs[] = {")
-            for a in k.attrs:
+        def attr_def(a):
+            if True:
                 if a.type in unit.enums:
                     vt, typ, mem = enum_vt, attr_cxx_type(unit, a), enum_member
                     enum_ptr = f"&Enum{a.type}"
@@ -495,10 +521,21 @@ def emit_source(unit, defpath, header):
                 init = value_literal(unit, a, a.init)
                 omit = value_literal(unit, a, a.omit) if a.omit is not None else init
                 entry = value_literal(unit, a, a.entry) if a.entry is not None else "0"
-                L.append(f"        {{XpgN({a.ns}, {cxx_string(a.local, False)}, {cxx_string(a.qname, True)}), {vt}, "
-                         f"uint8_t({flag_text}), {digits}, {enum_ptr}, "
-                         f"{{.{mem} = static_cast<{typ} E::*>(&{name}::{a.field})}}, {set_text}, "
-                         f"{init}, {omit}, {entry}}},")
+                return (f"        {{XpgN({a.ns}, {cxx_string(a.local, False)}, {cxx_string(a.qname, True)}), {vt}, "
+                        f"uint8_t({flag_text}), {digits}, {enum_ptr}, "
+                        f"{{.{mem} = static_cast<{typ} E::*>(&{name}::{a.field})}}, {set_text}, "
+                        f"{init}, {omit}, {entry}}},")
+
+        if k.attrs:
+            L.append("    static constexpr TXpgAttrDef attrs[] = {")
+            for a in k.attrs:
+                L.append(attr_def(a))
+            L.append("    };")
+        values = [c for c in k.children if c.kind == "xckValue"]
+        if values:
+            L.append("    static constexpr TXpgAttrDef values[] = {")
+            for c in values:
+                L.append(attr_def(c.value))
             L.append("    };")
         if k.children:
             L.append("    static constexpr TXpgChildDef children[] = {")
@@ -516,7 +553,7 @@ def emit_source(unit, defpath, header):
                 elif c.kind == "xckText":
                     text = f"static_cast<UnicodeString E::*>(&{name}::{c.field})"
                 elif c.kind == "xckTextList":
-                    texts = f"static_cast<TStringXpgList E::*>(&{name}::{c.field})"
+                    texts = f"[](E& o) -> TBaseXpgList* {{ return &{cast}.{c.field}; }}"
                 if c.kind == "xckStream":
                     def event(ev, typ):
                         if ev.startswith("@"):
@@ -526,8 +563,10 @@ def emit_source(unit, defpath, header):
                     wev = event(c.write, "TXpgWriteEvent")
                 flag_text = " | ".join(c.flags) if c.flags else "0"
                 qname = cxx_string(c.qname, True)
+                value = f"&values[{values.index(c)}]" if c.kind == "xckValue" else "nullptr"
+                item = TEXT_LISTS[c.item][1] if c.kind == "xckTextList" else "xvtString"
                 L.append(f"        {{XpgN({c.ns}, {cxx_string(c.local, False)}, {qname}), {c.kind}, "
-                         f"uint16_t({flag_text}),")
+                         f"uint16_t({flag_text}), {value}, {item},")
                 L.append(f"         {elem},")
                 L.append(f"         {lst}, {text}, {texts},")
                 L.append(f"         {rev},")

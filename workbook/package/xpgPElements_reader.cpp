@@ -325,13 +325,18 @@ void TXpgElementReader::KeepPrefix(std::string_view qname) {
     FKeptPrefixes.emplace_back(prefix);
 }
 
+bool TXpgElementReader::KeptName(std::string_view& name) {
+    name = FHasNamespace
+               ? std::string_view(FNamespace.pStart, size_t(FTag.pEnd - FNamespace.pStart))
+               : Span(FTag);
+    if (CleanName(name)) return true;
+    FKeptBroken = true;
+    return false;
+}
+
 void TXpgElementReader::KeepStartTag() {
-    std::string_view name(FNamespace.pStart, size_t(FTag.pEnd - FNamespace.pStart));
-    if (!FHasNamespace) name = Span(FTag);
-    if (!CleanName(name)) {
-        FKeptBroken = true;
-        return;
-    }
+    std::string_view name;
+    if (!KeptName(name)) return;
     std::string& out = FKept->FXml;
     out += '<';
     out.append(name);
@@ -361,12 +366,8 @@ void TXpgElementReader::KeepStartTag() {
 }
 
 void TXpgElementReader::KeepEndTag() {
-    std::string_view name(FNamespace.pStart, size_t(FTag.pEnd - FNamespace.pStart));
-    if (!FHasNamespace) name = Span(FTag);
-    if (!CleanName(name)) {
-        FKeptBroken = true;
-        return;
-    }
+    std::string_view name;
+    if (!KeptName(name)) return;
     FKept->FXml += "</";
     FKept->FXml.append(name);
     FKept->FXml += '>';

@@ -49,12 +49,8 @@ int TXPGBase::StrToEnum(const UnicodeString& text) {
 
 TXpgElement* T__ROOT__::HandleElement(TXpgElementReader& reader) {
     // The root element's namespace declarations and prefixed attributes, as
-    // name="value" lines (the value escaped for an attribute); its other
-    // attributes are the part's own.
-    TXpgXMLAttributeList& attributes = reader.AttrList();
-    for (int i = 0; i < attributes.Count(); ++i)
-        if (XpgKeepsRootAttribute(win::wide_to_utf8(attributes.GetAttributes(i))))
-            FRootAttributes.Add(attributes.AsXmlText2(i));
+    // name="value" lines; its other attributes are the part's own.
+    XpgKeepRootAttributes(reader, FRootAttributes);
     return TXPGBase::HandleElement(reader);
 }
 

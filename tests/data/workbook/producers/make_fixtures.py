@@ -30,6 +30,7 @@ PARTS = {
     "xl/worksheets/sheet2.xml": "sheet2.xml",
     "xl/comments/comment1.xml": "comments1.xml",
     "xl/comments1.xml": "comments1.xml",
+    "docProps/app.xml": "app.xml",
 }
 
 
