@@ -465,7 +465,7 @@ const UnicodeString& TXpgTagAttributes::QName(int i) const {
     return FList->GetAttributes(FEntries[size_t(i)].index);
 }
 
-bool TXpgTagAttributes::Matches(int i, const TXpgName& name) const {
+bool TXpgTagAttributes::Matches(int i, const TXpgElementName& name) const {
     const Entry& e = FEntries[size_t(i)];
     return e.hash == name.hash && e.ns == name.ns && e.local.size() == name.length &&
            std::memcmp(e.local.data(), name.local, name.length) == 0;

@@ -23,6 +23,7 @@
 
 #include "base/wide_string.h"
 #include "workbook/package/xpgPLists.h"
+#include "workbook/package/xpgPNames.h"
 #include "workbook/package/xpgPUtils.h"
 #include "workbook/package/xpgPXML.h"
 
@@ -65,20 +66,17 @@ uint8_t XpgNamespaceOfPrefix(std::string_view prefix);
 // xnsNone and xnsOther.
 const char* XpgNamespaceUri(uint8_t ns);
 
-// The hash the dispatch tables are keyed on (FNV-1a over the bytes of a local
-// name). Every hit is confirmed by comparing the name itself.
+// The hash the dispatch tables are keyed on: the RS hash of the package
+// readers (xpgPNames.h) over the bytes of a local name, computed at compile
+// time for the tables and at run time for the names read. Every hit is
+// confirmed by comparing the name itself.
 constexpr uint32_t XpgNameHash(std::string_view name) {
-    uint32_t h = 2166136261u;
-    for (char c : name) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 16777619u;
-    }
-    return h;
+    return XpgHashB(name);
 }
 
 // The name of an attribute or child in a class table: the local name it is
 // matched on (with its namespace) and the qualified name it is written with.
-struct TXpgName {
+struct TXpgElementName {
     const char* local;
     const char16_t* qname;
     uint32_t hash;
@@ -92,8 +90,8 @@ constexpr uint8_t XpgLength(const char* s) {
         ++n;
     return n;
 }
-constexpr TXpgName XpgN(uint8_t ns, const char* local, const char16_t* qname) {
-    return TXpgName{local, qname, XpgNameHash(local), ns, XpgLength(local)};
+constexpr TXpgElementName XpgN(uint8_t ns, const char* local, const char16_t* qname) {
+    return TXpgElementName{local, qname, XpgNameHash(local), ns, XpgLength(local)};
 }
 
 // ---- enumerations ------------------------------------------------------------
@@ -149,7 +147,7 @@ enum : uint8_t {
 };
 
 struct TXpgAttrDef {
-    TXpgName name;
+    TXpgElementName name;
     TXpgValueType type;
     uint8_t flags;
     uint8_t digits; // hexadecimal: at least this many digits
@@ -197,7 +195,7 @@ using TXpgNotifyEvent = std::function<void(TXpgElement* sender)>;
 using TXpgWriteEvent = std::function<void(TXpgElement* sender, bool& writeElement)>;
 
 struct TXpgChildDef {
-    TXpgName name;
+    TXpgElementName name;
     TXpgChildKind kind;
     uint16_t flags;
     // A value child: its value like an attribute's; a text list: the type
@@ -270,7 +268,7 @@ public:
     const UnicodeString& Value(int i) const;
     // The name as written, prefix included.
     const UnicodeString& QName(int i) const;
-    bool Matches(int i, const TXpgName& name) const;
+    bool Matches(int i, const TXpgElementName& name) const;
     // The decoded value of the attribute with that name, or nullptr.
     const UnicodeString* Find(uint8_t ns, std::string_view local) const;
 
@@ -421,7 +419,7 @@ public:
     uint8_t MainNs() const { return FMainNs; }
     // True when the tag is the named element (a hit of the hash confirmed by
     // the name); an element without namespace matches names of the main one.
-    bool Matches(const TXpgName& name) const;
+    bool Matches(const TXpgElementName& name) const;
     const TXpgTagAttributes& Attributes() const { return FTagAttributes; }
 
 private:

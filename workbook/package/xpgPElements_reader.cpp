@@ -131,7 +131,7 @@ void TXpgElementReader::Reset(TXpgElement* root) {
     RefreshDefault();
 }
 
-bool TXpgElementReader::Matches(const TXpgName& name) const {
+bool TXpgElementReader::Matches(const TXpgElementName& name) const {
     if (name.hash != FHash || name.length != FLocal.size()) return false;
     if (name.ns != FNs && !(FNs == xnsNone && name.ns == FMainNs)) return false;
     return std::memcmp(name.local, FLocal.data(), name.length) == 0;
