@@ -121,6 +121,8 @@ bool Differs(const TXpgElement& e, const TXpgAttrDef& a, double reference) {
         return e.*a.member.e16 != uint16_t(reference);
     case xvtList:
         return (e.*a.member.l).Count() > 0;
+    case xvtAdj:
+        return (e.*a.member.u).nVal == 0 || (e.*a.member.u).nVal == 1;
     }
     return false;
 }
@@ -150,6 +152,9 @@ void SetValue(TXpgElement& e, const TXpgAttrDef& a, double value) {
         break;
     case xvtList:
         (e.*a.member.l).Clear();
+        break;
+    case xvtAdj:
+        e.*a.member.u = TXpgAdjValue();
         break;
     }
     if (a.setFlag) e.*a.setFlag = false;
@@ -196,6 +201,9 @@ void ReadValue(TXpgElement& e, const TXpgAttrDef& a, const UnicodeString& text) 
     case xvtList:
         (e.*a.member.l).SetDelimitedText(text);
         break;
+    case xvtAdj:
+        XpgReadAdjValue(text, e.*a.member.u);
+        break;
     }
     if (a.setFlag) e.*a.setFlag = true;
 }
@@ -232,6 +240,9 @@ bool ValueText(const TXpgElement& e, const TXpgAttrDef& a, UnicodeString& out) {
     }
     case xvtList:
         out = (e.*a.member.l).GetDelimitedText();
+        return true;
+    case xvtAdj:
+        out = XpgWriteAdjValue(e.*a.member.u);
         return true;
     }
     return false;
@@ -291,6 +302,9 @@ void CopyValue(TXpgElement& to, const TXpgElement& from, const TXpgAttrDef& a) {
             list.Add((from.*a.member.l).GetItems(k));
         break;
     }
+    case xvtAdj:
+        to.*a.member.u = from.*a.member.u;
+        break;
     }
     if (a.setFlag) to.*a.setFlag = from.*a.setFlag;
 }
@@ -433,6 +447,23 @@ bool XpgTryParseInt(UnicodeStringView text, int32_t& value) {
     if (v > INT32_MAX || v < INT32_MIN) return false;
     value = int32_t(v);
     return true;
+}
+
+void XpgReadAdjValue(UnicodeStringView text, TXpgAdjValue& value) {
+    int32_t number = 0;
+    if (XpgTryParseInt(text, number)) {
+        value.Val1 = number;
+        value.nVal = 0;
+    } else if (!text.empty()) {
+        value.Val2 = UnicodeString(text);
+        value.nVal = 1;
+    }
+}
+
+UnicodeString XpgWriteAdjValue(const TXpgAdjValue& value) {
+    if (value.nVal == 0) return IntText(value.Val1);
+    if (value.nVal == 1) return value.Val2;
+    return UnicodeString();
 }
 
 bool XpgTryParseHex(UnicodeStringView text, int32_t& value) {
@@ -580,9 +611,15 @@ void TXpgElement::AssignAttributes(const TXpgTagAttributes& attributes) {
                 ((a.flags & xafAnyNamespace) && attributes.Local(i) == a.name.local))
                 found = &a;
         }
-        if (found)
-            ReadValue(*this, *found, attributes.Value(i));
-        else
+        if (found) {
+            const UnicodeString& value = attributes.Value(i);
+            // A text that is no value of its enumeration reads as not set, and
+            // the rest of the part is read; units that ask for it report it.
+            if (found->enumType && FOwner->FUnit->reportsUnknownValues &&
+                found->enumType->Find(value) < 0)
+                FOwner->FErrors.Error(xemUnknownValue, attributes.QName(i) + u"=" + value, 0);
+            ReadValue(*this, *found, value);
+        } else
             ReportUnknownAttribute(attributes.QName(i));
     }
 }

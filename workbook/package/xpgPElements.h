@@ -114,6 +114,21 @@ struct TXpgEnum {
 
 // ---- value and attribute tables ------------------------------------------------
 
+// A DrawingML value that is either a number or the name of a geometry guide
+// (a coordinate or an angle of a custom geometry).
+struct TXpgAdjValue {
+    UnicodeString Val2; // the guide name, when nVal is 1
+    int32_t nVal = -1;  // 0 a number, 1 a guide name, anything else not set
+    int32_t Val1 = 0;   // the number, when nVal is 0
+
+    bool operator==(const TXpgAdjValue&) const = default;
+};
+// A decimal 32-bit integer gives a number, any other non-empty text a guide
+// name; an empty text leaves the value as it was.
+void XpgReadAdjValue(UnicodeStringView text, TXpgAdjValue& value);
+// The number in decimal, the guide name, or an empty text when not set.
+UnicodeString XpgWriteAdjValue(const TXpgAdjValue& value);
+
 enum TXpgValueType : uint8_t {
     xvtString,   // UnicodeString
     xvtInt,      // int32_t, decimal; text that is no integer gives 0
@@ -125,6 +140,7 @@ enum TXpgValueType : uint8_t {
     xvtHex,      // int32_t written and read as hexadecimal digits
     xvtList,     // TStringXpgList, space-separated
     xvtDate,     // TDateTime (double), ISO 8601 text
+    xvtAdj,      // TXpgAdjValue: a number or a guide name
 };
 
 // A member of a generated class, as a pointer to member of the element base.
@@ -136,6 +152,7 @@ union TXpgMember {
     uint8_t TXpgElement::*e8;
     uint16_t TXpgElement::*e16;
     TStringXpgList TXpgElement::*l;
+    TXpgAdjValue TXpgElement::*u;
 };
 
 enum : uint8_t {
@@ -288,6 +305,9 @@ struct TXpgUnit {
     const char* name;
     uint8_t mainNs; // unprefixed element names of the unit's tables are in it;
                     // elements read without any namespace are taken as in it
+    // An attribute text that is no value of its enumeration is reported
+    // (xemUnknownValue) before it reads as not set.
+    bool reportsUnknownValues = false;
 };
 
 // The document that owns an element tree: its error sink and its unit.
@@ -335,7 +355,7 @@ public:
 
     // Makes this element a copy of another of the same class: every value,
     // child, list item and kept content (events are not copied).
-    void Assign(const TXpgElement& other);
+    virtual void Assign(const TXpgElement& other);
 
     bool Assigned() const { return FAssigneds != 0; }
     bool Available() const { return (FAssigneds & xaRead) != 0; }

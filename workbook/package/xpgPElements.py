@@ -30,6 +30,7 @@ VALUE_TYPES = {
     "hex8": ("xvtHex", "int32_t", "i"),
     "list": ("xvtList", "TStringXpgList", "l"),
     "date": ("xvtDate", "TDateTime", "d"),
+    "adj": ("xvtAdj", "xpgPElement::TXpgAdjValue", "u"),
 }
 
 # Item types of text lists: the list class and the item type of the tables.
@@ -61,6 +62,7 @@ HOOKS = {
     "Clear": "void Clear() override;",
     "Write": "void Write(TXpgWriteXML& writer) override;",
     "WriteAttributes": "void WriteAttributes(TXpgWriteXML& writer) override;",
+    "Assign": "void Assign(const xpgPElement::TXpgElement& other) override;",
 }
 
 
@@ -90,10 +92,19 @@ def is_field(token):
 
 class Enum:
     def __init__(self, name, prefix, texts, raw):
-        self.name, self.prefix, self.texts, self.raw = name, prefix, texts, raw
+        # A text written TEXT@Name takes the value name prefix + Name, for a
+        # value whose plain name another type of the unit already has.
+        self.names = {}
+        plain = []
+        for t in texts:
+            if "@" in t:
+                t, own = t.split("@", 1)
+                self.names[t] = prefix + own
+            plain.append(t)
+        self.name, self.prefix, self.texts, self.raw = name, prefix, plain, raw
 
     def value_name(self, text):
-        return self.prefix + cap(text)
+        return self.names.get(text, self.prefix + cap(text))
 
 
 class Attr:
@@ -109,6 +120,8 @@ class Klass:
         self.name, self.line = name, line
         self.attrs, self.children, self.decls, self.hooks = [], [], [], []
         self.flags, self.content, self.kept, self.counts = [], None, None, None
+        # A choice group: making one of its on-demand members frees the others.
+        self.choice = False
 
 
 class Unit:
@@ -194,6 +207,8 @@ def parse_top(unit, tokens, where):
                 k.kept = t[5:]
             elif t == "always":
                 k.flags.append("xclAlwaysAssigned")
+            elif t == "choice":
+                k.choice = True
             else:
                 raise DefError(f"unknown class option {t}")
         unit.classes[name] = k
@@ -308,6 +323,13 @@ def cxx_string(text, wide):
 def check(unit):
     if not unit.namespace:
         raise DefError("no unit line")
+    value_names = {}
+    for e in unit.enums.values():
+        for t in e.texts:
+            v = e.value_name(t)
+            if v in value_names:
+                raise DefError(f"value name {v} in {value_names[v]} and {e.name}")
+            value_names[v] = e.name
     for k in unit.classes.values():
         for c in k.children:
             if c.cls and c.cls not in unit.classes:
@@ -355,7 +377,7 @@ def member_init(unit, a):
         return " = " + value_literal(unit, a, a.init)
     if a.type in ("bool", "boolleaf"):
         return " = " + ("true" if a.init == "true" else "false")
-    if a.type in ("str", "list"):
+    if a.type in ("str", "list", "adj"):
         return ""
     if a.type == "double":
         v = a.init or "0"
@@ -499,6 +521,11 @@ def emit_source(unit, defpath, header):
             if c.kind == "xckLazy":
                 f = c.field[1:]
                 L.append(f"{c.cls}* {name}::Create_{f}() {{")
+                if k.choice:
+                    L.append(f"    if ({c.field}) return {c.field}.get();")
+                    for o in k.children:
+                        if o.kind == "xckLazy" and o is not c:
+                            L.append(f"    {o.field}.reset();")
                 L.append(f"    if (!{c.field}) {c.field} = std::make_unique<{c.cls}>(static_cast<{unit.doc}*>(FOwner));")
                 L.append(f"    return {c.field}.get();")
                 L.append("}")

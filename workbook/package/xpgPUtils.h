@@ -75,7 +75,8 @@ UnicodeString TrimText(const UnicodeString& text);
 enum TXpgAssigned : uint8_t { xaElements = 1, xaAttributes = 2, xaContent = 4, xaRead = 8 };
 using TXpgAssigneds = uint8_t;
 
-enum TXpgErrorMsg { xemUnknownAttribute = 0, xemUnknownElement = 1 };
+// xemUnknownValue: an attribute whose text is no value of its enumeration.
+enum TXpgErrorMsg { xemUnknownAttribute = 0, xemUnknownElement = 1, xemUnknownValue = 2 };
 
 // The error sink of a markup document: unknown names are reported here and
 // reading goes on. Never raises.
