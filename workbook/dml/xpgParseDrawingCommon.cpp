@@ -141,15 +141,24 @@ uint32_t TEG_ColorTransform::Apply(uint32_t color) const {
         if (!item.HasValue) continue;
         double x = item.Value / 100000.0;
         const UnicodeString& n = item.Name;
-        if (n == u"hue") h = x;
-        else if (n == u"hueOff") h += x;
-        else if (n == u"hueMod") h *= x;
-        else if (n == u"sat") s = x;
-        else if (n == u"satOff") s += x;
-        else if (n == u"satMod") s *= x;
-        else if (n == u"lum") l = x;
-        else if (n == u"lumOff") l += x;
-        else if (n == u"lumMod") l *= x;
+        if (n == u"hue")
+            h = x;
+        else if (n == u"hueOff")
+            h += x;
+        else if (n == u"hueMod")
+            h *= x;
+        else if (n == u"sat")
+            s = x;
+        else if (n == u"satOff")
+            s += x;
+        else if (n == u"satMod")
+            s *= x;
+        else if (n == u"lum")
+            l = x;
+        else if (n == u"lumOff")
+            l += x;
+        else if (n == u"lumMod")
+            l *= x;
     }
     // Hue goes round the circle; lightness and saturation stop at their ends.
     h -= std::floor(h);
@@ -158,10 +167,10 @@ uint32_t TEG_ColorTransform::Apply(uint32_t color) const {
 
 // ---- colour kinds --------------------------------------------------------------------
 
-#define XPG_COLOR_READS_TRANSFORMS(Class)                                                  \
-    TXpgElement* Class::HandleElement(TXpgElementReader& reader) {                         \
-        if (FA_EG_ColorTransform.ReadTransform(reader)) return nullptr;                    \
-        return TXPGBase::HandleElement(reader);                                            \
+#define XPG_COLOR_READS_TRANSFORMS(Class)                                                          \
+    TXpgElement* Class::HandleElement(TXpgElementReader& reader) {                                 \
+        if (FA_EG_ColorTransform.ReadTransform(reader)) return nullptr;                            \
+        return TXPGBase::HandleElement(reader);                                                    \
     }
 XPG_COLOR_READS_TRANSFORMS(TCT_ScRgbColor)
 XPG_COLOR_READS_TRANSFORMS(TCT_SRgbColor)

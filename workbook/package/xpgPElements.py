@@ -301,11 +301,13 @@ def parse_child(unit, k, tokens):
         if not rest:
             raise DefError(f"{word} without a class")
         c.cls = rest.pop(0)
-    values, c.flags = parse_options(rest, ("read=", "write="), CHILD_FLAGS, "child")
+    values, c.flags = parse_options(rest, ("read=", "write=", "create="), CHILD_FLAGS, "child")
     c.read, c.write = values.get("read="), values.get("write=")
     if c.field is None:
         base = field_of(c.qname) if c.qname else "F" + (c.cls or "")
         c.field = base + ("XpgList" if word in ("list", "texts") else "")
+    # The name of the Create_ and Free_ operations of an on-demand child.
+    c.op = values.get("create=") or c.field[1:]
     if word == "stream" and not (c.read and c.write):
         raise DefError("a stream needs read= and write= events")
     c.ns, c.local = ns_of(unit, c.qname, True) if c.qname else ("xnsNone", "")
@@ -450,8 +452,8 @@ def emit_header(unit, defpath):
             L.append("    " + HOOKS[h])
         for c in k.children:
             if c.kind == "xckLazy":
-                L.append(f"    {c.cls}* Create_{c.field[1:]}();")
-                L.append(f"    void Free_{c.field[1:]}();")
+                L.append(f"    {c.cls}* Create_{c.op}();")
+                L.append(f"    void Free_{c.op}();")
         for d in k.decls:
             L.append("    " + d)
         L.append("")
@@ -519,7 +521,7 @@ def emit_source(unit, defpath, header):
         L.append(f"{name}::~{name}() = default;")
         for c in k.children:
             if c.kind == "xckLazy":
-                f = c.field[1:]
+                f = c.op
                 L.append(f"{c.cls}* {name}::Create_{f}() {{")
                 if k.choice:
                     L.append(f"    if ({c.field}) return {c.field}.get();")
@@ -573,7 +575,7 @@ def emit_source(unit, defpath, header):
                     elem = f"[](E& o, bool) -> E* {{ return &{cast}.{c.field}; }}"
                 elif c.kind == "xckLazy":
                     elem = (f"[](E& o, bool create) -> E* {{ auto& h = {cast}; "
-                            f"return create ? h.Create_{c.field[1:]}() : h.{c.field}.get(); }}")
+                            f"return create ? h.Create_{c.op}() : h.{c.field}.get(); }}")
                     free = f"[](E& o) {{ {cast}.{c.field}.reset(); }}"
                 elif c.kind == "xckList":
                     lst = f"[](E& o) -> TXpgObjectListBase* {{ return &{cast}.{c.field}; }}"
