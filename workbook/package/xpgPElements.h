@@ -483,9 +483,12 @@ private:
     uint8_t FDefaultNs = xnsNone;
     bool FDefaultIgnorable = false;
     int FSkip = 0;
-    TXpgKeptXml* FKept = nullptr;
+    TXpgKeptXml* FKept = nullptr;       // where kept content gathers while read
+    TXpgKeptXml* FKeptTarget = nullptr; // the element that gets it when whole
+    TXpgKeptXml FKeptBuffer;
     bool FKeptBroken = false;
     std::vector<std::string> FKeptPrefixes;
+    std::vector<std::string> FKeptOpen; // the kept elements not yet closed
 
     uint8_t FNs = xnsNone;
     std::string_view FLocal;

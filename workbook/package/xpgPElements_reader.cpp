@@ -127,7 +127,9 @@ void TXpgElementReader::Reset(TXpgElement* root) {
     FIgnorable.clear();
     FSkip = 0;
     FKept = nullptr;
+    FKeptTarget = nullptr;
     FKeptPrefixes.clear();
+    FKeptOpen.clear();
     RefreshDefault();
 }
 
@@ -277,10 +279,16 @@ void TXpgElementReader::BeginTag() {
     if (FTagAttributes.Count() > 0) next->AssignAttributes(FTagAttributes);
     const TXpgClass& c = next->Class();
     if (c.flags & xclKeep) {
-        FKept = &(next->*c.kept);
-        FKept->Clear();
+        // The content is gathered aside and handed to the element only when
+        // its end tag closes it whole: a load that fails inside it leaves
+        // the element nothing half written.
+        FKeptTarget = &(next->*c.kept);
+        FKeptTarget->Clear();
+        FKeptBuffer.Clear();
+        FKept = &FKeptBuffer;
         FKeptBroken = false;
         FKeptPrefixes.clear();
+        FKeptOpen.clear();
         // The text right after the start tag, unless it is only the line
         // break a writer put there.
         if (FHasText) {
@@ -338,6 +346,7 @@ void TXpgElementReader::KeepStartTag() {
     std::string_view name;
     if (!KeptName(name)) return;
     std::string& out = FKept->FXml;
+    FKeptOpen.emplace_back(name);
     out += '<';
     out.append(name);
     KeepPrefix(name);
@@ -368,6 +377,13 @@ void TXpgElementReader::KeepStartTag() {
 void TXpgElementReader::KeepEndTag() {
     std::string_view name;
     if (!KeptName(name)) return;
+    // An end tag that closes another element than the one open cannot be
+    // written back as it stands.
+    if (FKeptOpen.empty() || FKeptOpen.back() != name) {
+        FKeptBroken = true;
+        return;
+    }
+    FKeptOpen.pop_back();
     FKept->FXml += "</";
     FKept->FXml.append(name);
     FKept->FXml += '>';
@@ -377,7 +393,7 @@ void TXpgElementReader::KeepEndTag() {
 void TXpgElementReader::FinishKeeping(TXpgElement& element) {
     TXpgKeptXml& kept = *FKept;
     FKept = nullptr;
-    if (FKeptBroken) {
+    if (FKeptBroken || !FKeptOpen.empty()) {
         // Content that cannot be written back as it stands is dropped whole.
         kept.Clear();
         FErrors->Error(xemUnknownElement, QName(), 0);
@@ -386,6 +402,8 @@ void TXpgElementReader::FinishKeeping(TXpgElement& element) {
     }
     for (const std::string& prefix : FKeptPrefixes)
         if (const Binding* b = FindBinding(prefix)) kept.FNamespaces.emplace_back(prefix, b->uri);
+    *FKeptTarget = std::move(kept);
+    FKeptBuffer.Clear();
 }
 
 } // namespace xpgPElement

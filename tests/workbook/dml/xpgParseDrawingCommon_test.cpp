@@ -334,10 +334,9 @@ TEST(DmlElements, ElementsMetAreAvailableUntilCounted) {
     ASSERT_TRUE(d.holder.FA_EG_Geometry.FA_PrstGeom);
     EXPECT_TRUE(d.holder.FA_EG_Geometry.FA_PrstGeom->Available());
     EXPECT_TRUE(d.holder.FA_Scene3d->Available());
-    TCT_Shape3D* made = d.holder.FA_Sp3d ? d.holder.FA_Sp3d.get() : nullptr;
-    EXPECT_EQ(made, nullptr);
-    auto* bevel = TCT_Shape3D(&d.doc).Create_A_BevelT();
-    EXPECT_FALSE(bevel->Available());
+    EXPECT_FALSE(d.holder.FA_Sp3d);
+    TCT_Shape3D shape(&d.doc);
+    EXPECT_FALSE(shape.Create_A_BevelT()->Available());
     d.holder.CheckAssigned();
     EXPECT_FALSE(d.holder.FA_EG_Geometry.FA_PrstGeom->Available());
 }
@@ -478,4 +477,23 @@ TEST(DmlEffects, ContainerCopiesAppend) {
     p.Create_A_EffectDag();
     p.Create_A_EffectLst();
     EXPECT_TRUE(p.FA_EffectDag && p.FA_EffectLst);
+}
+
+TEST(DmlElements, KeptContentIsWholeOrNothing) {
+    // End tags that close another element than the open one: the content
+    // is dropped and reported, never written back broken.
+    std::vector<std::string> notices;
+    std::string out = RoundTrip(
+        "<a:extLst><a:ext uri=\"{x}\"><b:p xmlns:b=\"urn:b\"><b:q></b:p></b:q></a:ext></a:extLst>",
+        &notices);
+    EXPECT_EQ(out, "<a:extLst><a:ext uri=\"{x}\"/></a:extLst>");
+    EXPECT_EQ(notices.size(), 1u);
+    // A load that ends inside kept content leaves nothing of it.
+    Doc d;
+    EXPECT_THROW(d.Load(SpPr("<a:extLst><a:ext uri=\"{y}\"><b:p xmlns:b=\"urn:b\"><b:q>") + "<"),
+                 std::exception);
+    std::string written = d.Save();
+    EXPECT_EQ(written.find("b:p"), std::string::npos) << written;
+    Doc again;
+    EXPECT_NO_THROW(again.Load(written));
 }
