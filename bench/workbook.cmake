@@ -7,4 +7,10 @@ if(TARGET tavro_workbook)
     tavro_add_benchmark(workbook_${what}_bench
       SOURCES ${CMAKE_CURRENT_LIST_DIR}/workbook_${what}.cpp DEPS tavro_workbook)
   endforeach()
+  # The peer writer of the save benchmark: Debian's libxlsxwriter.
+  find_library(XLSXWRITER_LIBRARY xlsxwriter)
+  if(XLSXWRITER_LIBRARY)
+    tavro_add_benchmark(workbook_write_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/workbook_write.cpp
+                        DEPS tavro_workbook ${XLSXWRITER_LIBRARY})
+  endif()
 endif()

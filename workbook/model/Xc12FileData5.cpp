@@ -6,7 +6,9 @@ using xpgParseContentType::TXPGDocContentType;
 
 TXc12FileData::TXc12FileData()
     : FContentType(std::make_unique<TXPGDocContentType>()),
-      FDocPropsCore(std::make_unique<TXpgSimpleDOM>()), FOPC(std::make_unique<TOPC_XLSX>()) {
+      FDocPropsCore(std::make_unique<TXpgSimpleDOM>()),
+      FDocPropsApp(std::make_unique<xpgParseDocPropsApp::TXPGDocDocPropsApp>()),
+      FOPC(std::make_unique<TOPC_XLSX>()) {
     SetDefaultData();
 }
 
@@ -36,6 +38,7 @@ void TXc12FileData::SetDefaultData() {
 void TXc12FileData::Clear() {
     FContentType = std::make_unique<TXPGDocContentType>();
     FDocPropsCore->Clear();
+    FDocPropsApp = std::make_unique<xpgParseDocPropsApp::TXPGDocDocPropsApp>();
     ClearSaved();
     FOPC->Clear();
     SetDefaultData();

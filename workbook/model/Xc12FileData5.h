@@ -23,6 +23,7 @@
 #include "workbook/package/Streams.h"
 #include "workbook/package/xpgPSimpleDOM.h"
 #include "workbook/package/xpgParseContentType.h"
+#include "workbook/package/xpgParseDocPropsApp.h"
 
 class TXc12DataWorksheet;
 class TXLSSavedFileDataList;
@@ -141,6 +142,9 @@ public:
 
     std::unique_ptr<xpgParseContentType::TXPGDocContentType> FContentType;
     std::unique_ptr<TXpgSimpleDOM> FDocPropsCore;
+    // The application properties; the writer sets the application, its
+    // version, the heading pairs and the sheet titles on every save.
+    std::unique_ptr<xpgParseDocPropsApp::TXPGDocDocPropsApp> FDocPropsApp;
     std::unique_ptr<TOPC_XLSX> FOPC;
     TXLSSavedFileDataList FSavedRoot;     // owned by the package root
     TXLSSavedFileDataList FSavedWorkbook; // owned by the workbook part

@@ -440,7 +440,9 @@ UnicodeString TrimText(const UnicodeString& text) {
 
 void TXpgPErrors::Error(TXpgErrorMsg kind, const UnicodeString& name, int row) {
     FErrorText = u"Row " + XmlIntToStr(row) + u": " +
-                 (kind == xemUnknownAttribute ? u"Unknown Attribute \"" : u"Unknown Element \"") +
+                 (kind == xemUnknownAttribute ? u"Unknown Attribute \""
+                  : kind == xemUnknownElement ? u"Unknown Element \""
+                                              : u"Unknown Value \"") +
                  name + u"\"";
     if (FErrorEvent) FErrorEvent(*this);
 }

@@ -75,12 +75,8 @@ UnicodeString TrimText(const UnicodeString& text);
 enum TXpgAssigned : uint8_t { xaElements = 1, xaAttributes = 2, xaContent = 4, xaRead = 8 };
 using TXpgAssigneds = uint8_t;
 
-// Pulls one more streamed item for writing: the handler fills the sender and
-// sets writeElement to true, or leaves it false when nothing is left.
-class TXPGBase;
-using TWriteElementEvent = std::function<void(TXPGBase* sender, bool& writeElement)>;
-
-enum TXpgErrorMsg { xemUnknownAttribute = 0, xemUnknownElement = 1 };
+// xemUnknownValue: an attribute whose text is no value of its enumeration.
+enum TXpgErrorMsg { xemUnknownAttribute = 0, xemUnknownElement = 1, xemUnknownValue = 2 };
 
 // The error sink of a markup document: unknown names are reported here and
 // reading goes on. Never raises.

@@ -1,0 +1,105 @@
+#!/usr/bin/python3
+"""Prints what openpyxl sees of a written workbook, one fact a line.
+
+    read_written.py FILE.xlsx
+
+For every sheet: "sheet NAME", then per cell with a value or a style
+"cell REF VALUE | font | fill | border | alignment | number format", the
+merged ranges ("merge A1:B2"), the rows with an outline level or a height
+("row N level L height H hidden H") and the column widths ("col A width W").
+Also lists the archive's entries in order ("entry NAME"). Exits with 1 when
+the file does not load.
+"""
+import sys
+import zipfile
+
+import openpyxl
+
+
+def color(c):
+    if c is None:
+        return "-"
+    if c.type == "rgb":
+        return "rgb:" + str(c.rgb)
+    if c.type == "theme":
+        return "theme:%d" % c.theme
+    if c.type == "indexed":
+        return "indexed:%d" % c.indexed
+    return c.type
+
+
+def font(f):
+    parts = []
+    if f.b:
+        parts.append("b")
+    if f.i:
+        parts.append("i")
+    if f.u:
+        parts.append("u=" + f.u)
+    if f.strike:
+        parts.append("strike")
+    parts.append("%s %g" % (f.name, f.sz or 0))
+    if f.color is not None and f.color.type == "rgb":
+        parts.append(color(f.color))
+    return " ".join(parts)
+
+
+def fill(f):
+    if f is None or f.fill_type is None:
+        return "nofill"
+    return "%s %s" % (f.fill_type, color(f.fgColor))
+
+
+def border(b):
+    sides = []
+    for name in ("left", "right", "top", "bottom"):
+        side = getattr(b, name)
+        if side is not None and side.style:
+            sides.append("%s=%s" % (name, side.style))
+    return ",".join(sides) or "noborder"
+
+
+def alignment(a):
+    parts = []
+    if a.horizontal:
+        parts.append(a.horizontal)
+    if a.vertical:
+        parts.append(a.vertical)
+    if a.wrap_text:
+        parts.append("wrap")
+    return ",".join(parts) or "noalign"
+
+
+def main():
+    path = sys.argv[1]
+    with zipfile.ZipFile(path) as z:
+        for name in z.namelist():
+            print("entry", name)
+    book = openpyxl.load_workbook(path)
+    for ws in book.worksheets:
+        print("sheet", ws.title)
+        for row in ws.iter_rows():
+            for c in row:
+                if c.value is None and not c.has_style:
+                    continue
+                value = c.value
+                if isinstance(value, float) and value.is_integer():
+                    value = int(value)
+                print("cell %s %r | %s | %s | %s | %s | %s" % (
+                    c.coordinate, value, font(c.font), fill(c.fill), border(c.border),
+                    alignment(c.alignment), c.number_format))
+        for merged in sorted(str(r) for r in ws.merged_cells.ranges):
+            print("merge", merged)
+        for index in sorted(ws.row_dimensions):
+            d = ws.row_dimensions[index]
+            if d.outline_level or d.height or d.hidden:
+                print("row %d level %d height %s hidden %d" % (
+                    index, d.outline_level, d.height, bool(d.hidden)))
+        for letter in sorted(ws.column_dimensions):
+            d = ws.column_dimensions[letter]
+            if d.width and d.customWidth:
+                print("col %s width %g" % (letter, d.width))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,290 @@
+// The DrawingML classes that are more than their tables: the colour
+// transforms (an ordered list of name and value pairs), the colour kinds
+// that read them, the duotone's two colours and the path with its commands
+// in document order.
+#include "workbook/dml/xpgParseDrawingCommon.h"
+
+#include <cmath>
+
+#include "base/exception.h"
+#include "workbook/model/Xc12Colors5.h"
+
+namespace xpgParseDrawingCommon {
+
+using namespace xpgPElement;
+
+const TXpgUnit kUnit{"xpgParseDrawingCommon", xnsA, true};
+
+namespace {
+
+// The transforms a colour can carry, each written "a:" + name with "val".
+constexpr xpgPElement::TXpgElementName kTransforms[] = {
+    XpgN(xnsA, "tint", u"a:tint"),         XpgN(xnsA, "shade", u"a:shade"),
+    XpgN(xnsA, "comp", u"a:comp"),         XpgN(xnsA, "inv", u"a:inv"),
+    XpgN(xnsA, "gray", u"a:gray"),         XpgN(xnsA, "alpha", u"a:alpha"),
+    XpgN(xnsA, "alphaOff", u"a:alphaOff"), XpgN(xnsA, "alphaMod", u"a:alphaMod"),
+    XpgN(xnsA, "hue", u"a:hue"),           XpgN(xnsA, "hueOff", u"a:hueOff"),
+    XpgN(xnsA, "hueMod", u"a:hueMod"),     XpgN(xnsA, "sat", u"a:sat"),
+    XpgN(xnsA, "satOff", u"a:satOff"),     XpgN(xnsA, "satMod", u"a:satMod"),
+    XpgN(xnsA, "lum", u"a:lum"),           XpgN(xnsA, "lumOff", u"a:lumOff"),
+    XpgN(xnsA, "lumMod", u"a:lumMod"),     XpgN(xnsA, "red", u"a:red"),
+    XpgN(xnsA, "redOff", u"a:redOff"),     XpgN(xnsA, "redMod", u"a:redMod"),
+    XpgN(xnsA, "green", u"a:green"),       XpgN(xnsA, "greenOff", u"a:greenOff"),
+    XpgN(xnsA, "greenMod", u"a:greenMod"), XpgN(xnsA, "blue", u"a:blue"),
+    XpgN(xnsA, "blueOff", u"a:blueOff"),   XpgN(xnsA, "blueMod", u"a:blueMod"),
+    XpgN(xnsA, "gamma", u"a:gamma"),       XpgN(xnsA, "invGamma", u"a:invGamma"),
+};
+
+UnicodeString Decimal(int32_t value) {
+    return XmlIntToStr(value);
+}
+
+double Clamp01(double v) {
+    return v < 0 ? 0 : v > 1 ? 1 : v;
+}
+
+} // namespace
+
+// ---- colour transforms ------------------------------------------------------------
+
+bool TEG_ColorTransform::ReadTransform(TXpgElementReader& reader) {
+    for (const xpgPElement::TXpgElementName& name : kTransforms) {
+        if (!reader.Matches(name)) continue;
+        TColorTransformItem item;
+        item.Name = UnicodeString(name.qname + 2);
+        if (const UnicodeString* val = reader.Attributes().Find(xnsNone, "val")) {
+            int32_t v = 0;
+            item.Value = XpgTryParseInt(*val, v) ? v : 0;
+            item.HasValue = true;
+        }
+        FItems.push_back(std::move(item));
+        return true;
+    }
+    return false;
+}
+
+int TEG_ColorTransform::CheckAssigned() {
+    FAssigneds = FItems.empty() ? 0 : xaElements;
+    return int(FItems.size());
+}
+
+void TEG_ColorTransform::Clear() {
+    FAssigneds = 0;
+    FItems.clear();
+}
+
+void TEG_ColorTransform::Write(TXpgWriteXML& writer) {
+    for (const TColorTransformItem& item : FItems) {
+        if (item.HasValue) writer.AddAttribute(u"val", Decimal(item.Value));
+        writer.SimpleTag(u"a:" + item.Name);
+    }
+}
+
+void TEG_ColorTransform::Assign(const TXpgElement& other) {
+    TXPGBase::Assign(other);
+    FItems = static_cast<const TEG_ColorTransform&>(other).FItems;
+}
+
+int TEG_ColorTransform::Find(UnicodeStringView name) const {
+    for (size_t i = 0; i < FItems.size(); ++i)
+        if (FItems[i].Name == name) return int(i);
+    return -1;
+}
+
+int32_t TEG_ColorTransform::GetAsInteger(UnicodeStringView name) const {
+    int i = Find(name);
+    return i < 0 ? 0 : FItems[size_t(i)].Value;
+}
+
+double TEG_ColorTransform::GetAsDouble(UnicodeStringView name) const {
+    int i = Find(name);
+    return i < 0 ? std::nan("") : double(FItems[size_t(i)].Value);
+}
+
+void TEG_ColorTransform::GetNameValue(int index, UnicodeString& name, int32_t& value) const {
+    if (index < 0 || size_t(index) >= FItems.size())
+        throw Exception("List index out of bounds (" + std::to_string(index) + ")");
+    name = FItems[size_t(index)].Name;
+    value = FItems[size_t(index)].Value;
+}
+
+void TEG_ColorTransform::SetAsInteger(UnicodeStringView name, int32_t value) {
+    int i = Find(name);
+    if (i < 0) {
+        ReadAddValue(name, value);
+        return;
+    }
+    FItems[size_t(i)].Value = value;
+    FItems[size_t(i)].HasValue = true;
+}
+
+void TEG_ColorTransform::SetAsDouble(UnicodeStringView name, double value) {
+    // The default rounding mode takes halves to the even neighbour.
+    SetAsInteger(name, int32_t(std::nearbyint(value)));
+}
+
+void TEG_ColorTransform::ReadAddValue(UnicodeStringView name, int32_t value) {
+    FItems.push_back({UnicodeString(name), value, true});
+}
+
+int32_t TEG_ColorTransform::HashA(UnicodeStringView text) {
+    int32_t sum = 0;
+    for (char16_t c : text)
+        sum += c;
+    return sum;
+}
+
+uint32_t TEG_ColorTransform::Apply(uint32_t color) const {
+    double h = 0, l = 0, s = 0;
+    RGBToHLS(color, h, l, s);
+    for (const TColorTransformItem& item : FItems) {
+        if (!item.HasValue) continue;
+        double x = item.Value / 100000.0;
+        const UnicodeString& n = item.Name;
+        if (n == u"hue")
+            h = x;
+        else if (n == u"hueOff")
+            h += x;
+        else if (n == u"hueMod")
+            h *= x;
+        else if (n == u"sat")
+            s = x;
+        else if (n == u"satOff")
+            s += x;
+        else if (n == u"satMod")
+            s *= x;
+        else if (n == u"lum")
+            l = x;
+        else if (n == u"lumOff")
+            l += x;
+        else if (n == u"lumMod")
+            l *= x;
+    }
+    // Hue goes round the circle; lightness and saturation stop at their ends.
+    h -= std::floor(h);
+    return HLSToRGB(h, Clamp01(l), Clamp01(s));
+}
+
+// ---- colour kinds --------------------------------------------------------------------
+
+#define XPG_COLOR_READS_TRANSFORMS(Class)                                                          \
+    TXpgElement* Class::HandleElement(TXpgElementReader& reader) {                                 \
+        if (FA_EG_ColorTransform.ReadTransform(reader)) return nullptr;                            \
+        return TXPGBase::HandleElement(reader);                                                    \
+    }
+XPG_COLOR_READS_TRANSFORMS(TCT_ScRgbColor)
+XPG_COLOR_READS_TRANSFORMS(TCT_SRgbColor)
+XPG_COLOR_READS_TRANSFORMS(TCT_HslColor)
+XPG_COLOR_READS_TRANSFORMS(TCT_SystemColor)
+XPG_COLOR_READS_TRANSFORMS(TCT_SchemeColor)
+XPG_COLOR_READS_TRANSFORMS(TCT_PresetColor)
+#undef XPG_COLOR_READS_TRANSFORMS
+
+void TCT_ScRgbColor::SetRGB(uint32_t color) {
+    auto channel = [](uint32_t c) { return int32_t(std::lround((c & 0xFF) * 100000.0 / 255.0)); };
+    FR = channel(color >> 16);
+    FG = channel(color >> 8);
+    FB = channel(color);
+}
+
+uint32_t TCT_ScRgbColor::GetRGB() const {
+    auto byte = [](int32_t v) { return uint32_t(std::lround(v / 100000.0 * 255.0)); };
+    return byte(FR) * 65536 + byte(FG) * 256 + byte(FB);
+}
+
+void TCT_HslColor::SetHSL(uint32_t hsl) {
+    FHue = int32_t((hsl >> 16) & 0xFF);
+    FSat = int32_t((hsl >> 8) & 0xFF);
+    FLum = int32_t(hsl & 0xFF);
+}
+
+uint32_t TCT_HslColor::GetHSL() const {
+    return uint32_t(FHue) * 65536 + uint32_t(FSat) * 256 + uint32_t(FLum);
+}
+
+TXpgElement* TCT_DuotoneEffect::HandleElement(TXpgElementReader& reader) {
+    // The first colour goes into the first choice, the second into the second.
+    if (!FA_EG_ColorChoice.Empty()) return FA_EG_ColorChoice2.HandleElement(reader);
+    return TXPGBase::HandleElement(reader);
+}
+
+// ---- paths ---------------------------------------------------------------------------
+
+namespace {
+
+struct PathCommand {
+    xpgPElement::TXpgElementName name;
+    const TXpgClass& (*cls)();
+    TXpgElement* (*make)(TXPGDocBase* doc);
+};
+
+template <class T> TXpgElement* Make(TXPGDocBase* doc) {
+    return new T(doc);
+}
+
+const PathCommand kCommands[] = {
+    {XpgN(xnsA, "close", u"a:close"), &TCT_Path2DClose::StaticClass, &Make<TCT_Path2DClose>},
+    {XpgN(xnsA, "moveTo", u"a:moveTo"), &TCT_Path2DMoveTo::StaticClass, &Make<TCT_Path2DMoveTo>},
+    {XpgN(xnsA, "lnTo", u"a:lnTo"), &TCT_Path2DLineTo::StaticClass, &Make<TCT_Path2DLineTo>},
+    {XpgN(xnsA, "arcTo", u"a:arcTo"), &TCT_Path2DArcTo::StaticClass, &Make<TCT_Path2DArcTo>},
+    {XpgN(xnsA, "quadBezTo", u"a:quadBezTo"), &TCT_Path2DQuadBezierTo::StaticClass,
+     &Make<TCT_Path2DQuadBezierTo>},
+    {XpgN(xnsA, "cubicBezTo", u"a:cubicBezTo"), &TCT_Path2DCubicBezierTo::StaticClass,
+     &Make<TCT_Path2DCubicBezierTo>},
+};
+
+} // namespace
+
+const xpgPElement::TXpgElementName& TCT_Path2D::CommandName(const TXpgElement& command) {
+    for (const PathCommand& c : kCommands)
+        if (&c.cls() == &command.Class()) return c.name;
+    throw Exception(std::string("Not a path command: ") + command.Class().name);
+}
+
+TXpgElement* TCT_Path2D::AddCommand(UnicodeStringView qname) {
+    for (const PathCommand& c : kCommands) {
+        if (qname != c.name.qname) continue;
+        FObjects.emplace_back(c.make(static_cast<TXPGDocBase*>(FOwner)));
+        return FObjects.back().get();
+    }
+    throw Exception("Not a path command: " + win::wide_to_utf8(UnicodeString(qname)));
+}
+
+TXpgElement* TCT_Path2D::HandleElement(TXpgElementReader& reader) {
+    for (const PathCommand& c : kCommands) {
+        if (!reader.Matches(c.name)) continue;
+        FObjects.emplace_back(c.make(static_cast<TXPGDocBase*>(FOwner)));
+        FObjects.back()->FAssigneds = xaRead;
+        return FObjects.back().get();
+    }
+    return TXPGBase::HandleElement(reader);
+}
+
+int TCT_Path2D::CheckAssigned() {
+    int sum = TXPGBase::CheckAssigned();
+    int commands = 0;
+    // Every command is content, also one without points ("a:close").
+    for (auto& command : FObjects)
+        commands += std::max(1, command->CheckAssigned());
+    if (commands > 0) FAssigneds |= xaElements;
+    return sum + commands;
+}
+
+void TCT_Path2D::Clear() {
+    TXPGBase::Clear();
+    FObjects.clear();
+}
+
+void TCT_Path2D::Write(TXpgWriteXML& writer) {
+    for (auto& command : FObjects)
+        WriteChild(writer, CommandName(*command).qname, *command, false);
+}
+
+void TCT_Path2D::Assign(const TXpgElement& other) {
+    TXPGBase::Assign(other);
+    FObjects.clear();
+    for (const auto& command : static_cast<const TCT_Path2D&>(other).FObjects)
+        AddCommand(CommandName(*command).qname)->Assign(*command);
+}
+
+} // namespace xpgParseDrawingCommon

@@ -1,0 +1,66 @@
+#pragma once
+// The base types of the DrawingML element classes shared by the drawing
+// parts of sheets and the user shapes of charts: the element base, the
+// document base with the workbook's graphics manager and the drawing prefix,
+// and the guide-or-number values of custom geometries. The classes
+// themselves are generated from xpgParseDrawingCommon.def
+// (xpgParseDrawingCommon_elements.h).
+#include "workbook/package/xpgPElements.h"
+
+class TXc12GraphicManager;
+
+namespace xpgParseDrawingCommon {
+
+// DrawingML names are written with their prefix ("a:xfrm"); elements read
+// without any namespace are taken as DrawingML main.
+extern const xpgPElement::TXpgUnit kUnit;
+
+class TXPGDocBase : public xpgPElement::TXpgDocBase {
+public:
+    // The document of elements built outside any part (shape properties the
+    // model makes for itself): it only knows the graphics manager.
+    explicit TXPGDocBase(TXc12GraphicManager* grManager = nullptr)
+        : xpgPElement::TXpgDocBase(kUnit), FGrManager(grManager) {}
+
+    // The workbook's image store, used by pictures; not owned.
+    TXc12GraphicManager* FGrManager;
+    // The prefix of the elements the sheet drawing and the chart drawing
+    // namespaces share ("xdr" or "cdr"), set by the drawing part at every
+    // load and save.
+    UnicodeString FNS;
+};
+
+class TXPGBase : public xpgPElement::TXpgElement {
+public:
+    using TDoc = TXPGDocBase;
+    explicit TXPGBase(TXPGDocBase* owner) : TXpgElement(owner) {}
+};
+
+using TXPGReader = xpgPElement::TXpgElementReader;
+
+// A number or the name of a geometry guide.
+using TST_AdjCoordinate = xpgPElement::TXpgAdjValue;
+using TST_AdjAngle = xpgPElement::TXpgAdjValue;
+
+inline void ReadUnionTST_AdjCoordinate(UnicodeStringView value, TST_AdjCoordinate& out) {
+    xpgPElement::XpgReadAdjValue(value, out);
+}
+inline void ReadUnionTST_AdjAngle(UnicodeStringView value, TST_AdjAngle& out) {
+    xpgPElement::XpgReadAdjValue(value, out);
+}
+inline UnicodeString WriteUnionTST_AdjCoordinate(const TST_AdjCoordinate& value) {
+    return xpgPElement::XpgWriteAdjValue(value);
+}
+inline UnicodeString WriteUnionTST_AdjAngle(const TST_AdjAngle& value) {
+    return xpgPElement::XpgWriteAdjValue(value);
+}
+
+// One colour transform of a colour: its name without prefix ("lumMod") and
+// its "val"; transforms without a value ("comp", "inv", "gray") have none.
+struct TColorTransformItem {
+    UnicodeString Name;
+    int32_t Value = 0;
+    bool HasValue = false;
+};
+
+} // namespace xpgParseDrawingCommon

@@ -1,0 +1,294 @@
+// The xlsx writer: the save road and its part order, the application
+// properties, the workbook part with its defined names, and the shared
+// strings with their rich text.
+#include "workbook/package/XLSWriteXLSX5.h"
+
+#include "workbook/api/XLSUtils5.h"
+#include "workbook/package/DIDAredIriroZIR5_xlsx.h"
+#include "workbook/package/xpgParseDocPropsApp.h"
+
+namespace x = xpgParserXLSX;
+using xpgPElement::TXpgElement;
+
+TXLSWriteXLSX::TXLSWriteXLSX(TXc12Manager* manager)
+    : FManager(manager), FXML(std::make_unique<x::TXPGDocXLSX>()) {
+    x::TCT_Worksheet& ws = FXML->GetWorksheet();
+    ws.FMergeCells.FOnWriteMergeCell = [this](TXpgElement* item, bool& more) {
+        OnWriteMergeCell(item, more);
+    };
+    ws.FHyperlinks.FOnWriteHyperlink = [this](TXpgElement* item, bool& more) {
+        OnWriteHyperlink(item, more);
+    };
+}
+
+TXLSWriteXLSX::~TXLSWriteXLSX() = default;
+
+void TXLSWriteXLSX::SaveToStream(TStream& stream) {
+    TXc12FileData& fileData = *FManager->FFileData;
+    fileData.BeginSaveToStream(stream);
+    BeginWriteWorkbook();
+    WriteDocPropsApp();
+    WriteStyles();
+    for (int32_t i = 0; i < FManager->FWorksheets->Count(); ++i) {
+        if (FManager->FWorksheets->GetItems(i)->IsChartSheet)
+            throw VURORException("Chart sheets can not be saved");
+        WriteSheet(i);
+    }
+    WriteSST();
+    EndWriteWorkbook();
+    fileData.CommitSaveToStream();
+}
+
+void TXLSWriteXLSX::SetRootAttributes(bool relationships) {
+    TStringXpgList& lines = FXML->FRoot.FRootAttributes;
+    lines.Clear();
+    lines.Add(u"xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"");
+    if (relationships)
+        lines.Add(u"xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                  u"relationships\"");
+}
+
+void TXLSWriteXLSX::WritePart(TOPCItem* item, const xpgPElement::TXpgClass& rootClass, bool close) {
+    TMemoryStream stream;
+    FXML->SaveToStream(stream, rootClass);
+    stream.SetPosition(0);
+    Package().ItemWrite(item, stream);
+    if (close) Package().ItemClose(item);
+}
+
+void TXLSWriteXLSX::BeginWriteWorkbook() {
+    // A kept macro project makes the workbook a macro-enabled one.
+    Package().CreateWorkbook(FManager->FFileData->GetHasMacros());
+}
+
+void TXLSWriteXLSX::WriteDocPropsApp() {
+    TXc12FileData& fileData = *FManager->FFileData;
+    xpgParseDocPropsApp::TCT_Properties& p = fileData.FDocPropsApp->GetProperties();
+    p.FApplication = u"Microsoft Excel";
+    p.FAppVersion = u"12.000";
+    const int32_t sheets = FManager->FWorksheets->Count();
+    xpgParseDocPropsApp::TCT_Vector& pairs = p.FHeadingPairs.FVt_Vector;
+    pairs.FSize = 2;
+    pairs.FBaseType = xpgParseDocPropsApp::stvbtVariant;
+    xpgParseDocPropsApp::TCT_VariantXpgList& variants = pairs.CreateTCT_VariantXpgList();
+    variants.Add()->FVt_Lpstr = u"Worksheets";
+    variants.Add()->FVt_I4 = sheets;
+    xpgParseDocPropsApp::TCT_Vector& titles = p.FTitlesOfParts.FVt_Vector;
+    titles.FSize = sheets;
+    titles.FBaseType = xpgParseDocPropsApp::stvbtLpstr;
+    titles.FVt_LpstrXpgList.Clear();
+    for (int32_t i = 0; i < sheets; ++i)
+        titles.FVt_LpstrXpgList.Add(FManager->FWorksheets->GetItems(i)->Name);
+    TMemoryStream stream;
+    fileData.FDocPropsApp->SaveToStream(stream);
+    stream.SetPosition(0);
+    Package().AddDocPropsApp(stream);
+}
+
+// ---- the workbook part -------------------------------------------------------------------
+
+void TXLSWriteXLSX::EndWriteWorkbook() {
+    x::TCT_Workbook& wb = FXML->GetWorkbook();
+    const TXc12DataWorkbook& model = *FManager->FWorkbook;
+    for (int32_t i = 0; i < FManager->FWorksheets->Count(); ++i) {
+        const TXc12DataWorksheet* sheet = FManager->FWorksheets->GetItems(i);
+        TOPCItem* item = Package().CreateSheet(i + 1);
+        x::TCT_Sheet* e = wb.FSheets.FSheetXpgList.Add();
+        e->FName = sheet->Name;
+        e->FSheetId = i + 1; // the position, not the stored id
+        e->FState = uint8_t(sheet->State);
+        e->FR_Id = item->GetId();
+    }
+
+    const TXc12FileVersion& version = model.FileVersion;
+    wb.FFileVersion.FAppName = version.AppName;
+    wb.FFileVersion.FLastEdited = version.LastEdited;
+    wb.FFileVersion.FLowestEdited = version.LowestEdited;
+    wb.FFileVersion.FRupBuild = version.RupBuild;
+    wb.FFileVersion.FCodeName = version.CodeName;
+
+    wb.FFileSharing.FReadOnlyRecommended = model.FileSharing.ReadOnlyReccomended;
+    wb.FFileSharing.FUserName = model.FileSharing.Username;
+    wb.FFileSharing.FReservationPassword = model.FileSharing.ReservationPassword;
+
+    const TXc12WorkbookPr& pr = model.WorkbookPr;
+    x::TCT_WorkbookPr& e = wb.FWorkbookPr;
+    e.FDate1904 = pr.Date1904;
+    e.FShowObjects = uint8_t(pr.ShowObjects);
+    e.FShowBorderUnselectedTables = pr.ShowBorderUnselectedTables;
+    e.FFilterPrivacy = pr.FilterPrivacy;
+    e.FPromptedSolutions = pr.PromptedSolutions;
+    e.FShowInkAnnotation = pr.ShowInkAnnotation;
+    e.FBackupFile = pr.BackupFile;
+    e.FSaveExternalLinkValues = pr.SaveExternalLinkValues;
+    e.FUpdateLinks = uint8_t(pr.UpdateLinks);
+    e.FCodeName = pr.CodeName;
+    e.FHidePivotFieldList = pr.HidePivotFieldList;
+    e.FShowPivotChartFilter = pr.ShowPivotChartFilter;
+    e.FAllowRefreshQuery = pr.AllowRefreshQuery;
+    e.FPublishItems = pr.PublishItems;
+    e.FCheckCompatibility = pr.CheckCompatibility;
+    e.FAutoCompressPictures = pr.AutoCompressPictures;
+    e.FRefreshAllConnections = pr.RefreshAllConnections;
+    e.FDefaultThemeVersion = pr.DefaultThemeVersion;
+
+    const TXc12WorkbookProtection& protection = model.WorkbookProtection;
+    wb.FWorkbookProtection.FWorkbookPassword = protection.WorkbookPassword;
+    wb.FWorkbookProtection.FRevisionsPassword = protection.RevisionPassword;
+    wb.FWorkbookProtection.FLockStructure = protection.LockStructure;
+    wb.FWorkbookProtection.FLockWindows = protection.LockWindows;
+    wb.FWorkbookProtection.FLockRevision = protection.LockRevision;
+
+    for (int32_t i = 0; i < model.BookViews.Count(); ++i) {
+        const TXc12BookView& v = *model.BookViews.GetItems(i);
+        x::TCT_BookView* b = wb.FBookViews.FWorkbookViewXpgList.Add();
+        b->FVisibility = uint8_t(v.Visibility);
+        b->FMinimized = v.Minimized;
+        b->FShowHorizontalScroll = v.ShowHorizontalScroll;
+        b->FShowVerticalScroll = v.ShowVerticalScroll;
+        b->FShowSheetTabs = v.ShowSheetTabs;
+        b->FXWindow = v.XWindow;
+        b->FYWindow = v.YWindow;
+        b->FWindowWidth = v.WindowWidth;
+        b->FWindowHeight = v.WindowHeight;
+        b->FTabRatio = v.TabRatio;
+        b->FFirstSheet = v.FirstSheet;
+        b->FActiveTab = v.ActiveTab;
+        b->FAutoFilterDateGrouping = v.AutoFilterDateGrouping;
+    }
+
+    wb.FFunctionGroups.FBuiltInGroupCount = model.FunctionGroups.BuiltInGroupCount;
+    for (int32_t i = 0; i < model.FunctionGroups.Count(); ++i)
+        wb.FFunctionGroups.FFunctionGroupXpgList.Add()->FName = model.FunctionGroups.GetItems(i);
+
+    const TXc12CalcPr& calc = model.CalcPr;
+    x::TCT_CalcPr& c = wb.FCalcPr;
+    c.FCalcId = 0;
+    c.FCalcMode = uint8_t(calc.CalcMode);
+    c.FFullCalcOnLoad = calc.FullCalcOnLoad;
+    c.FRefMode = uint8_t(calc.RefMode);
+    c.FIterate = calc.Iterate;
+    c.FIterateCount = calc.IterateCount;
+    c.FIterateDelta = calc.IterateDelta;
+    c.FFullPrecision = calc.FullPrecision;
+    c.FCalcCompleted = calc.CalcCompleted;
+    c.FCalcOnSave = calc.CalcOnSave;
+    c.FConcurrentCalc = calc.ConcurrentCalc;
+    c.FConcurrentManualCount = calc.ConcurrentManualCount;
+    c.FForceFullCalc = calc.ForceFullCalc;
+
+    const int32_t names = model.DefinedNames ? model.DefinedNames->Count() : 0;
+    if (names > 0)
+        wb.FOnWriteDefinedNames = [this](TXpgElement*, bool& more) { OnWriteDefinedNames(more); };
+    FCurrCount = names;
+    FCurrIndex = 0;
+    wb.FDefinedNames.FOnWriteDefinedName = [this](TXpgElement* item, bool& more) {
+        OnWriteDefinedName(item, more);
+    };
+
+    wb.FOleSize.FRef = CellAreaToAreaStr(model.OleSize);
+
+    SetRootAttributes(true);
+    // The workbook item stays in the write state: closing the package writes
+    // its relationship part.
+    WritePart(Package().FWorkbook, x::TCT_Workbook::StaticClass(), false);
+    wb.Clear();
+    wb.FOnWriteDefinedNames = nullptr;
+}
+
+void TXLSWriteXLSX::OnWriteDefinedNames(bool& more) {
+    // Writing the element pulls every name, so the second call ends the list.
+    more = FCurrIndex == 0;
+}
+
+void TXLSWriteXLSX::OnWriteDefinedName(TXpgElement* item, bool& more) {
+    more = false;
+    const TXc12DefinedNames& names = *FManager->FWorkbook->DefinedNames;
+    const TXc12DefinedName* name = nullptr;
+    while (FCurrIndex < FCurrCount && !name) {
+        const TXc12DefinedName* n = names.GetItems(FCurrIndex++);
+        if (n && !n->Deleted) name = n;
+    }
+    if (!name) return;
+    more = true;
+    if (!item) return;
+    auto& e = static_cast<x::TCT_DefinedName&>(*item);
+    e.Clear();
+    static const char16_t* const kBuiltIn[] = {u"_xlnm.Consolidate_Area", u"_xlnm.Extract",
+                                               u"_xlnm.Database",         u"_xlnm.Criteria",
+                                               u"_xlnm.Print_Area",       u"_xlnm.Print_Titles",
+                                               u"_xlnm.Sheet_Title",      u"_xlnm._FilterDatabase"};
+    e.FName = name->BuiltIn >= bnConsolidateArea && name->BuiltIn < bnNone
+                  ? UnicodeString(kBuiltIn[name->BuiltIn])
+                  : name->Name;
+    e.FHidden = name->Hidden;
+    e.FFunction = name->Function;
+    e.FVbProcedure = name->VbProcedure;
+    e.FXlm = name->Xlm;
+    e.FPublishToServer = name->PublishToServer;
+    e.FWorkbookParameter = name->WorkbookParameter;
+    e.FComment = name->Comment;
+    e.FCustomMenu = name->CustomMenu;
+    e.FDescription = name->Description;
+    e.FHelp = name->Help;
+    e.FStatusBar = name->StatusBar;
+    // Outside 0 .. 65534 the name is global.
+    if (name->LocalSheetId >= 0 && name->LocalSheetId < 65535) e.FLocalSheetId = name->LocalSheetId;
+    const char16_t separator = FManager->FColSeparator;
+    FManager->FColSeparator = u',';
+    e.FContent = name->GetContent();
+    FManager->FColSeparator = separator;
+}
+
+// ---- shared strings -----------------------------------------------------------------------
+
+void TXLSWriteXLSX::WriteSST() {
+    const TXc12DataSST& sst = *FManager->FSST;
+    if (sst.GetTotalCount() <= 0) return;
+    TOPCItem* item = Package().CreateSST();
+    SetRootAttributes(false);
+    x::TCT_Sst& e = FXML->GetSst();
+    e.FCount = sst.GetTotalCount();
+    FCurrCount = sst.GetTotalCount();
+    FCurrIndex = 0;
+    e.FOnWriteSi = [this](TXpgElement* si, bool& more) { OnWriteSSTItem(si, more); };
+    TStream* stream = Package().ItemCreateStream(item);
+    FXML->SaveToStream(*stream, x::TCT_Sst::StaticClass());
+    Package().ItemCloseStream(item, stream);
+    Package().ItemClose(item);
+    e.Clear();
+}
+
+void TXLSWriteXLSX::OnWriteSSTItem(TXpgElement* item, bool& more) {
+    more = FCurrIndex < FCurrCount;
+    if (!more || !item) return;
+    auto& si = static_cast<x::TCT_Rst&>(*item);
+    PXLSString record = FManager->FSST->GetItems(FCurrIndex++);
+    if (!record) return; // a free slot: an empty text keeps the indexes
+    const UnicodeString text = TXc12DataSST::GetText(record);
+    if (TXc12DataSST::SSTStringIsRichStr(record))
+        GetRst(text, TXc12DataSST::GetFontRuns(record), TXc12DataSST::GetFontRunsCount(record), si);
+    else
+        si._FT = text;
+}
+
+void TXLSWriteXLSX::GetRst(const UnicodeString& text, const TXc12FontRun* runs, int32_t count,
+                           x::TCT_Rst& element) {
+    if (!runs || count <= 0) {
+        element._FT = text;
+        return;
+    }
+    // The text before the first formatted run is a run of its own.
+    std::vector<TXc12FontRun> all;
+    if (runs[0].Index > 0) all.push_back(TXc12FontRun{});
+    all.insert(all.end(), runs, runs + count);
+    for (size_t k = 0; k < all.size(); ++k) {
+        const size_t begin = std::min(text.size(), size_t(std::max(all[k].Index, 0)));
+        const size_t end = k + 1 < all.size()
+                               ? std::min(text.size(), size_t(std::max(all[k + 1].Index, 0)))
+                               : text.size();
+        x::TCT_RElt* r = element.FRXpgList.Add();
+        if (all[k].Font) GetPrFont(*all[k].Font, r->FRPr);
+        r->FT = begin < end ? text.substr(begin, end - begin) : UnicodeString();
+    }
+}

@@ -1,0 +1,93 @@
+#pragma once
+// The xlsx writer: turns the workbook model into an .xlsx package on a stream.
+// The parts are created in a fixed order through the workbook package (core
+// and application properties, styles, each worksheet, shared strings, the
+// workbook part, the theme; then the content types and the relationship
+// parts), filled into one SpreadsheetML document and written by the streaming
+// XML writer. Worksheets and shared strings are streamed straight into their
+// ZIP entries: the rows and cells are pulled one at a time from the sheet's
+// cell store into one reusable row and cell element while the part is written.
+#include <cstdint>
+#include <memory>
+
+#include "workbook/model/Xc12Manager5.h"
+#include "workbook/package/Streams.h"
+#include "workbook/sml/xpgParserXLSX.h"
+
+class TOPCItem;
+
+class TXLSWriteXLSX {
+public:
+    explicit TXLSWriteXLSX(TXc12Manager* manager);
+    ~TXLSWriteXLSX();
+    TXLSWriteXLSX(const TXLSWriteXLSX&) = delete;
+    TXLSWriteXLSX& operator=(const TXLSWriteXLSX&) = delete;
+
+    // Writes the whole package. Every failure is raised; the stream then holds
+    // an incomplete archive.
+    void SaveToStream(TStream& stream);
+
+    // The steps of a save, in their order of use.
+    void BeginWriteWorkbook();
+    void WriteDocPropsApp();
+    void WriteStyles();
+    void WriteSheet(int32_t index);
+    void WriteSST();
+    void EndWriteWorkbook();
+
+    // Converters of the model's style objects into elements; the shared
+    // strings and the run properties use the font ones too.
+    static void GetColor(const TXc12Color& color, xpgParserXLSX::TCT_Color& element);
+    static void GetFont(const TXc12Font& font, xpgParserXLSX::TCT_Font& element);
+    static void GetPrFont(const TXc12Font& font, xpgParserXLSX::TCT_RPrElt& element);
+    static void GetFill(const TXc12Fill& fill, xpgParserXLSX::TCT_Fill& element);
+    static void GetBorders(const TXc12Border& border, xpgParserXLSX::TCT_Border& element);
+    static void GetBorder(const TXc12BorderPr& side, xpgParserXLSX::TCT_BorderPr& element);
+    static void GetAlignment(const TXc12CellAlignment& alignment,
+                             xpgParserXLSX::TCT_CellAlignment& element);
+    static void GetProtection(TXc12CellProtections protection,
+                              xpgParserXLSX::TCT_CellProtection& element);
+    // The text cut into one run per font run (a first run without font for
+    // the text before the first formatted one); no runs: the text alone.
+    static void GetRst(const UnicodeString& text, const TXc12FontRun* runs, int32_t count,
+                       xpgParserXLSX::TCT_Rst& element);
+
+    // The document every SpreadsheetML part of the save is written through.
+    xpgParserXLSX::TXPGDocXLSX& Document() { return *FXML; }
+
+private:
+    friend class TXLSWriteSheetData;
+
+    void WriteNumberFormats();
+    void WriteFonts();
+    void WriteFills();
+    void WriteBorders();
+    void WriteXFs(const TXc12XFs& xfs, xpgParserXLSX::TCT_XfXpgList& list);
+    void WriteCellStyles();
+    void WriteDXFs();
+    void WriteTableStyles();
+    void WriteColors();
+
+    void OnWriteDefinedNames(bool& more);
+    void OnWriteDefinedName(xpgPElement::TXpgElement* item, bool& more);
+    void OnWriteSSTItem(xpgPElement::TXpgElement* item, bool& more);
+    void OnWriteMergeCell(xpgPElement::TXpgElement* item, bool& more);
+    void OnWriteHyperlink(xpgPElement::TXpgElement* item, bool& more);
+
+    // Replaces the document's root attributes by the main namespace and,
+    // when asked, the relationships namespace.
+    void SetRootAttributes(bool relationships);
+    // Writes the document's part of that root class into a memory stream and
+    // stores it as the item's entry.
+    void WritePart(TOPCItem* item, const xpgPElement::TXpgClass& rootClass, bool close);
+    TOPC_XLSX& Package() const { return *FManager->FFileData->FOPC; }
+
+    TXc12Manager* FManager;
+    TXc12DataWorksheet* FCurrSheet = nullptr;
+    TOPCItem* FOPCSheet = nullptr;
+    int32_t FCurrCount = 0;
+    int32_t FCurrIndex = 0;
+    int32_t FCurrMergeCell = 0;
+    int32_t FCurrHyperlink = 0;
+    std::unique_ptr<xpgParserXLSX::TXPGDocXLSX> FXML;
+};

@@ -1,0 +1,203 @@
+// The worksheet part of the xlsx writer ("xl/worksheets/sheetN.xml"). The
+// cell grid is never built as a tree: TXLSWriteSheetData feeds the rows,
+// cells and column runs one at a time from the sheet's cell store and column
+// list to the pull events of the worksheet element while the part is written
+// straight into its ZIP entry, so a sheet of any size needs one reusable row,
+// cell and column element.
+#include "workbook/package/XLSWriteXLSX5.h"
+
+#include "workbook/api/XLSUtils5.h"
+#include "workbook/package/DIDAredIriroZIR5_xlsx.h"
+
+namespace x = xpgParserXLSX;
+using xpgPElement::TXpgElement;
+
+// The row, cell and column source of one worksheet part.
+class TXLSWriteSheetData {
+public:
+    TXLSWriteSheetData(TXLSWriteXLSX* owner, TXc12DataWorksheet* sheet, x::TCT_SheetData* data)
+        : FOwner(owner), FManager(owner->FManager), FCurrSheet(sheet), FSheetData(data) {}
+
+    void Initiate() {
+        FSheetData->FOnWriteRow = [this](TXpgElement* row, bool& more) { OnWriteRow(row, more); };
+        FSheetData->FRow.FOnWriteC = [this](TXpgElement* c, bool& more) { OnWriteCell(c, more); };
+        FCurrSheet->Cells->BeginIterateRow(-1);
+        FCurrCol = 0;
+    }
+
+    void OnWriteRow(TXpgElement* item, bool& more);
+    void OnWriteCell(TXpgElement* item, bool& more);
+    void OnWriteCol(TXpgElement* item, bool& more);
+
+private:
+    TXLSWriteXLSX* FOwner;
+    TXc12Manager* FManager;
+    TXc12DataWorksheet* FCurrSheet;
+    x::TCT_SheetData* FSheetData;
+    int32_t FCurrCol = 0;
+};
+
+namespace {
+
+bool Bit(uint32_t set, int bit) {
+    return (set >> bit) & 1u;
+}
+
+} // namespace
+
+void TXLSWriteSheetData::OnWriteRow(TXpgElement* item, bool& more) {
+    TXLSCellMMU& cells = *FCurrSheet->Cells;
+    more = cells.IterateNextRow();
+    if (!more || !item) return;
+    auto& row = static_cast<x::TCT_Row&>(*item);
+    row.Clear();
+    const TXLSMMURowHeader& header = *cells.IterRow();
+    row.FR = cells.IterCellRow() + 1;
+    if (header.Height != 0xFFFF) row.FHt = header.Height / 20.0;
+    const uint32_t options = header.Options;
+    row.FHidden = Bit(options, xroHidden);
+    row.FCustomHeight = Bit(options, xroCustomHeight);
+    row.FCollapsed = Bit(options, xroCollapsed);
+    row.FThickTop = Bit(options, xroThickTop);
+    row.FThickBot = Bit(options, xroThickBottom);
+    row.FPh = Bit(options, xroPhonetic);
+    row.FCustomFormat = header.Style != 0;
+    if (header.Style != 0) row.FS = header.Style;
+    row.FOutlineLevel = header.OutlineLevel;
+    cells.BeginIterateCol();
+}
+
+void TXLSWriteSheetData::OnWriteCell(TXpgElement* item, bool& more) {
+    TXLSCellMMU& cells = *FCurrSheet->Cells;
+    more = cells.IterateNextCol();
+    if (!more || !item) return;
+    auto& c = static_cast<x::TCT_Cell&>(*item);
+    c.FR = cells.IterRefStr();
+    const TXLSCellItem& cell = *cells.IterCell();
+    if (cell.XLate & TXLSCellMMU::xcStyleFlag) {
+        const int32_t style = cells.IterGetStyleIndex();
+        if (style != 0) c.FS = style;
+    }
+    switch (cells.IterCellType()) {
+    case xctBoolean:
+        c.FT = x::stctB;
+        c.FV = cells.IterGetBoolean() ? u"1" : u"0";
+        break;
+    case xctError:
+        c.FT = x::stctE;
+        c.FV = CellErrorToErrorText(cells.IterGetError());
+        break;
+    case xctString:
+        c.FT = x::stctS;
+        c.FV = XmlIntToStr(cells.IterGetStringIndex());
+        break;
+    case xctFloat:
+        c.FV = XmlFloatToStr(cells.IterGetFloat());
+        break;
+    case xctFloatFormula:
+    case xctStringFormula:
+    case xctBooleanFormula:
+    case xctErrorFormula:
+        // The cell store keeps no formulas yet; a stored one would be lost.
+        throw VURORException("Formula cells can not be saved");
+    case xctBlank:
+    case xctNone:
+        break;
+    }
+}
+
+void TXLSWriteSheetData::OnWriteCol(TXpgElement* item, bool& more) {
+    const TXc12Columns& columns = FCurrSheet->Columns;
+    more = FCurrCol < columns.Count();
+    if (!more || !item) return;
+    const TXc12Column& run = *columns.GetItems(FCurrCol++);
+    auto& col = static_cast<x::TCT_Col&>(*item);
+    col.Clear();
+    col.FMin = run.Min + 1;
+    col.FMax = run.Max + 1;
+    col.FWidth = run.Width;
+    col.FStyle = run.Style ? run.Style->GetIndex() : 0;
+    const uint32_t options = run.Options;
+    col.FHidden = Bit(options, xcoHidden);
+    col.FBestFit = Bit(options, xcoBestFit);
+    col.FCustomWidth = Bit(options, xcoCustomWidth);
+    col.FPhonetic = Bit(options, xcoPhonetic);
+    col.FCollapsed = Bit(options, xcoCollapsed);
+    col.FOutlineLevel = run.OutlineLevel;
+}
+
+void TXLSWriteXLSX::WriteSheet(int32_t index) {
+    FCurrSheet = FManager->FWorksheets->GetItems(index);
+    FCurrMergeCell = 0;
+    FCurrHyperlink = 0;
+    FOPCSheet = Package().CreateSheet(index + 1);
+    // The parts kept for this sheet from a read package go back under it first.
+    FManager->FFileData->WriteUnusedDataSheet(*FCurrSheet, FOPCSheet);
+    SetRootAttributes(true);
+
+    x::TCT_Worksheet& ws = FXML->GetWorksheet();
+    const TXc12DataWorksheet& sheet = *FCurrSheet;
+    ws.FDimension.FRef = CellAreaToAreaStr(sheet.GetDimension());
+    const TXc12SheetFormatPr& format = sheet.SheetFormatPr;
+    x::TCT_SheetFormatPr& f = ws.FSheetFormatPr;
+    f.FBaseColWidth = format.BaseColWidth;
+    f.FDefaultColWidth =
+        sheet.Columns.DefColWidth > 0 ? sheet.Columns.DefColWidth : format.DefaultColWidth;
+    f.FDefaultRowHeight = format.DefaultRowHeight / 20.0;
+    f.FCustomHeight = format.CustomHeight;
+    f.FZeroHeight = format.ZeroHeight;
+    f.FThickTop = format.ThickTop;
+    f.FThickBottom = format.ThickBottom;
+    f.FOutlineLevelRow = format.OutlineLevelRow;
+    f.FOutlineLevelCol = format.OutlineLevelCol;
+    ws.FSheetCalcPr.FFullCalcOnLoad = sheet.SheetCalcPr.FullCalcOnLoad;
+
+    TStream* stream = Package().ItemCreateStream(FOPCSheet);
+    TXLSWriteSheetData data(this, FCurrSheet, &ws.FSheetData);
+    FXML->FOnWriteWorksheetColsCol = [&data](TXpgElement* col, bool& more) {
+        data.OnWriteCol(col, more);
+    };
+    if (sheet.Columns.Count() > 0) ws.FColsXpgList.Add();
+    data.Initiate();
+    FXML->SaveToStream(*stream, x::TCT_Worksheet::StaticClass());
+    FXML->FOnWriteWorksheetColsCol = nullptr;
+    ws.FSheetData.FOnWriteRow = nullptr;
+    ws.FSheetData.FRow.FOnWriteC = nullptr;
+    Package().ItemCloseStream(FOPCSheet, stream);
+    Package().ItemClose(FOPCSheet);
+    ws.Clear();
+}
+
+void TXLSWriteXLSX::OnWriteMergeCell(TXpgElement* item, bool& more) {
+    const TXc12MergedCells& merged = *FCurrSheet->MergedCells;
+    if (!item) {
+        more = merged.Count() > 0;
+        return;
+    }
+    more = FCurrMergeCell < merged.Count();
+    if (!more) return;
+    const TXc12MergedCell& m = *merged.GetItems(FCurrMergeCell++);
+    static_cast<x::TCT_MergeCell&>(*item).FRef = CellAreaToAreaStr(m.Ref);
+}
+
+void TXLSWriteXLSX::OnWriteHyperlink(TXpgElement* item, bool& more) {
+    const TXc12Hyperlinks& links = *FCurrSheet->Hyperlinks;
+    if (!item) {
+        more = links.Count() > 0;
+        return;
+    }
+    more = FCurrHyperlink < links.Count();
+    if (!more) return;
+    const auto& h = static_cast<const TXc12Hyperlink&>(*links.GetItems(FCurrHyperlink++));
+    auto& e = static_cast<x::TCT_Hyperlink&>(*item);
+    e.FRef = CellAreaToAreaStr(h.Ref);
+    e.FTooltip = h.Tooltip;
+    e.FDisplay = h.Display;
+    if (h.HyperlinkType == xhltWorkbook) {
+        e.FLocation = h.Address;
+    } else {
+        e.FLocation = h.Location;
+        // Every hyperlink gets its own relationship, also when addresses repeat.
+        e.FR_Id = Package().CreateHyperlink(FOPCSheet, h.Address)->GetId();
+    }
+}

@@ -1,0 +1,303 @@
+// The style sheet part of the xlsx writer ("xl/styles.xml") and the
+// converters of the model's fonts, fills, borders, colours, alignment and
+// protection into their elements. The part is written index for index: the
+// n-th font, fill, border, cell format and differential format of the model is
+// the n-th element of its list, free slots included, so cells, rows and
+// columns keep their style indexes.
+#include "workbook/package/XLSWriteXLSX5.h"
+
+#include "workbook/package/DIDAredIriroZIR5_xlsx.h"
+
+namespace x = xpgParserXLSX;
+
+namespace {
+
+constexpr uint8_t kNotSet = 255;
+
+bool Bit(uint32_t set, int bit) {
+    return (set >> bit) & 1u;
+}
+
+} // namespace
+
+void TXLSWriteXLSX::GetColor(const TXc12Color& color, x::TCT_Color& element) {
+    switch (color.ColorType) {
+    case exctAuto:
+        element.FAuto = true;
+        break;
+    case exctIndexed:
+        element.FIndexed = int32_t(color.Indexed);
+        break;
+    case exctRgb:
+        element.SetRgb(int32_t(color.OrigRGB));
+        break;
+    case exctTheme:
+        element.FTheme = int32_t(color.Theme);
+        break;
+    case exctUnassigned:
+        break;
+    }
+    element.FTint = color.Tint;
+}
+
+namespace {
+
+// The font settings that a cell font and a run's properties share.
+template <class TElement> void FontCommon(const TXc12Font& font, TElement& e) {
+    e.FCharset.FVal = font.GetCharset();
+    e.FFamily.FVal = font.GetFamily();
+    e.FSz.FVal = font.GetSize();
+    TXLSWriteXLSX::GetColor(font.FColor, e.FColor);
+    const uint32_t style = font.GetStyle();
+    e.FB.FVal = Bit(style, xfsBold);
+    e.FI.FVal = Bit(style, xfsItalic);
+    e.FStrike.FVal = Bit(style, xfsStrikeOut);
+    e.FOutline.FVal = Bit(style, xfsOutline);
+    e.FShadow.FVal = Bit(style, xfsShadow);
+    e.FCondense.FVal = Bit(style, xfsCondense);
+    e.FExtend.FVal = Bit(style, xfsExtend);
+    // The model lists none first, the markup single first.
+    static const uint8_t kUnderline[] = {x::stuvNone, x::stuvSingle, x::stuvDouble,
+                                         x::stuvSingleAccounting, x::stuvDoubleAccounting};
+    const int u = int(font.GetUnderline());
+    e.FU.FVal = u >= 0 && u < 5 ? kUnderline[u] : uint8_t(x::stuvNone);
+    if (font.GetSubSuperscript() != xssNone) e.FVertAlign.FVal = uint8_t(font.GetSubSuperscript());
+}
+
+} // namespace
+
+void TXLSWriteXLSX::GetFont(const TXc12Font& font, x::TCT_Font& element) {
+    FontCommon(font, element);
+    element.FName.FVal = font.GetName();
+    element.FScheme.FVal = uint8_t(font.GetScheme());
+}
+
+void TXLSWriteXLSX::GetPrFont(const TXc12Font& font, x::TCT_RPrElt& element) {
+    FontCommon(font, element);
+    element.FRFont.FVal = font.GetName();
+    if (font.GetScheme() != efsNone) element.FScheme.FVal = uint8_t(font.GetScheme());
+}
+
+void TXLSWriteXLSX::GetFill(const TXc12Fill& fill, x::TCT_Fill& element) {
+    if (const TXc12GradientFill* g = fill.GetGradientFill()) {
+        x::TCT_GradientFill& e = element.FGradientFill;
+        const TXc12GradientStopList& stops = g->GetStops();
+        for (int32_t i = 0; i < stops.Count(); ++i) {
+            x::TCT_GradientStop* stop = e.FStopXpgList.Add();
+            stop->FPosition = stops.GetItems(i).FPosition;
+            GetColor(stops.GetItems(i).FColor, stop->FColor);
+        }
+        if (g->GetGradientType() != gftLinear) e.FType = uint8_t(g->GetGradientType());
+        e.FDegree = g->GetDegree();
+        e.FLeft = g->GetLeft();
+        e.FRight = g->GetRight();
+        e.FTop = g->GetTop();
+        e.FBottom = g->GetBottom();
+        return;
+    }
+    x::TCT_PatternFill& e = element.FPatternFill;
+    if (fill.GetPatternType() != efpNone) e.FPatternType = uint8_t(fill.GetPatternType());
+    GetColor(fill.FFgColor, e.FFgColor);
+    GetColor(fill.FBgColor, e.FBgColor);
+}
+
+void TXLSWriteXLSX::GetBorder(const TXc12BorderPr& side, x::TCT_BorderPr& element) {
+    if (side.GetStyle() != cbsNone) element.FStyle = uint8_t(side.GetStyle());
+    GetColor(side.FColor, element.FColor);
+}
+
+void TXLSWriteXLSX::GetBorders(const TXc12Border& border, x::TCT_Border& element) {
+    const uint32_t options = border.GetOptions();
+    element.FDiagonalUp = Bit(options, ecboDiagonalUp);
+    element.FDiagonalDown = Bit(options, ecboDiagonalDown);
+    element.FOutline = Bit(options, ecboOutline);
+    GetBorder(border.FLeft, element.FLeft);
+    GetBorder(border.FRight, element.FRight);
+    GetBorder(border.FTop, element.FTop);
+    GetBorder(border.FBottom, element.FBottom);
+    GetBorder(border.FDiagonal, element.FDiagonal);
+    GetBorder(border.FVertical, element.FVertical);
+    GetBorder(border.FHorizontal, element.FHorizontal);
+}
+
+void TXLSWriteXLSX::GetAlignment(const TXc12CellAlignment& a, x::TCT_CellAlignment& element) {
+    if (a.FHorizAlignment != chaGeneral) element.FHorizontal = uint8_t(a.FHorizAlignment);
+    if (a.FVertAlignment != cvaBottom) element.FVertical = uint8_t(a.FVertAlignment);
+    element.FTextRotation = a.FRotation;
+    element.FWrapText = Bit(a.FOptions, foWrapText);
+    element.FShrinkToFit = Bit(a.FOptions, foShrinkToFit);
+    element.FJustifyLastLine = Bit(a.FOptions, foJustifyLastLine);
+    element.FIndent = a.FIndent;
+    element.FRelativeIndent = a.FRelativeIndent;
+    element.FReadingOrder = int32_t(a.FReadingOrder);
+}
+
+void TXLSWriteXLSX::GetProtection(TXc12CellProtections protection, x::TCT_CellProtection& element) {
+    element.FLocked = Bit(protection, cpLocked);
+    element.FHidden = Bit(protection, cpHidden);
+}
+
+void TXLSWriteXLSX::WriteStyles() {
+    TOPCItem* item = Package().CreateStyles();
+    SetRootAttributes(false);
+    WriteNumberFormats();
+    WriteFonts();
+    WriteFills();
+    WriteBorders();
+    const TXc12DataStyleSheet& styles = *FManager->FStyleSheet;
+    x::TCT_Stylesheet& sheet = FXML->GetStyleSheet();
+    sheet.FCellStyleXfs.FCount = styles.FStyleXFs->Count();
+    WriteXFs(*styles.FStyleXFs, sheet.FCellStyleXfs.FXfXpgList);
+    sheet.FCellXfs.FCount = styles.FXFs->Count();
+    WriteXFs(*styles.FXFs, sheet.FCellXfs.FXfXpgList);
+    WriteCellStyles();
+    WriteDXFs();
+    WriteTableStyles();
+    WriteColors();
+    WritePart(item, x::TCT_Stylesheet::StaticClass(), true);
+}
+
+void TXLSWriteXLSX::WriteNumberFormats() {
+    const TXc12NumberFormats& formats = *FManager->FStyleSheet->FNumFmts;
+    x::TCT_NumFmts& e = FXML->GetStyleSheet().FNumFmts;
+    for (int32_t i = 0; i < formats.Count(); ++i) {
+        const TXc12NumberFormat* f = formats.GetItems(i);
+        if (!f || !f->Assigned()) continue;
+        x::TCT_NumFmt* n = e.FNumFmtXpgList.Add();
+        n->FNumFmtId = i;
+        n->FFormatCode = f->GetValue();
+    }
+    e.FCount = e.FNumFmtXpgList.Count();
+}
+
+void TXLSWriteXLSX::WriteFonts() {
+    const TXc12Fonts& fonts = *FManager->FStyleSheet->FFonts;
+    x::TCT_Fonts& e = FXML->GetStyleSheet().FFonts;
+    e.FCount = fonts.Count();
+    for (int32_t i = 0; i < fonts.Count(); ++i) {
+        x::TCT_Font* font = e.FFontXpgList.Add();
+        if (const TXc12Font* f = fonts.GetItems(i)) GetFont(*f, *font);
+    }
+}
+
+void TXLSWriteXLSX::WriteFills() {
+    const TXc12Fills& fills = *FManager->FStyleSheet->FFills;
+    x::TCT_Fills& e = FXML->GetStyleSheet().FFills;
+    e.FCount = fills.Count();
+    for (int32_t i = 0; i < fills.Count(); ++i) {
+        x::TCT_Fill* fill = e.FFillXpgList.Add();
+        if (const TXc12Fill* f = fills.GetItems(i)) GetFill(*f, *fill);
+    }
+}
+
+void TXLSWriteXLSX::WriteBorders() {
+    const TXc12Borders& borders = *FManager->FStyleSheet->FBorders;
+    x::TCT_Borders& e = FXML->GetStyleSheet().FBorders;
+    e.FCount = borders.Count();
+    for (int32_t i = 0; i < borders.Count(); ++i) {
+        x::TCT_Border* border = e.FBorderXpgList.Add();
+        if (const TXc12Border* b = borders.GetItems(i)) GetBorders(*b, *border);
+    }
+}
+
+void TXLSWriteXLSX::WriteXFs(const TXc12XFs& xfs, x::TCT_XfXpgList& list) {
+    for (int32_t i = 0; i < xfs.Count(); ++i) {
+        x::TCT_Xf* e = list.Add();
+        const TXc12XF* xf = xfs.GetItems(i);
+        if (!xf) continue; // a free slot keeps its place
+        const uint32_t apply = xf->GetApply();
+        e->FApplyNumberFormat = Bit(apply, eafNumberFormat);
+        e->FApplyFont = Bit(apply, eafFont);
+        e->FApplyFill = Bit(apply, eafFill);
+        e->FApplyBorder = Bit(apply, eafBorder);
+        e->FApplyAlignment = Bit(apply, eafAlignment);
+        e->FApplyProtection = Bit(apply, eafProtection);
+        if (xf->GetFill()) e->FFillId = xf->GetFill()->GetIndex();
+        if (xf->GetBorder()) e->FBorderId = xf->GetBorder()->GetIndex();
+        if (xf->GetFont()) e->FFontId = xf->GetFont()->GetIndex();
+        if (xf->GetNumFmt()) e->FNumFmtId = xf->GetNumFmt()->GetIndex();
+        if (xf->GetXF()) e->FXfId = xf->GetXF()->GetIndex();
+        GetAlignment(xf->GetAlignment(), e->FAlignment);
+        GetProtection(xf->GetProtection(), e->FProtection);
+        e->FQuotePrefix = xf->GetQuotePrefix();
+        e->FPivotButton = xf->GetPivotButton();
+    }
+}
+
+void TXLSWriteXLSX::WriteCellStyles() {
+    const TXc12CellStyles& styles = *FManager->FStyleSheet->FStyles;
+    x::TCT_CellStyles& e = FXML->GetStyleSheet().FCellStyles;
+    e.FCount = styles.Count();
+    for (int32_t i = 0; i < styles.Count(); ++i) {
+        x::TCT_CellStyle* c = e.FCellStyleXpgList.Add();
+        const TXc12CellStyle* s = styles.GetItems(i);
+        if (!s) continue;
+        c->FBuiltinId = s->GetBuiltInId();
+        c->FCustomBuiltin = s->GetCustomBuiltIn();
+        c->FHidden = s->GetHidden();
+        c->FILevel = s->GetLevel();
+        c->FXfId = s->GetXF() ? s->GetXF()->GetIndex() : 0;
+        c->FName = s->GetName();
+    }
+}
+
+void TXLSWriteXLSX::WriteDXFs() {
+    const TXc12DXFs& dxfs = *FManager->FStyleSheet->FDXFs;
+    x::TCT_Dxfs& e = FXML->GetStyleSheet().FDxfs;
+    e.FCount = dxfs.Count();
+    for (int32_t i = 0; i < dxfs.Count(); ++i) {
+        x::TCT_Dxf* d = e.FDxfXpgList.Add();
+        const TXc12DXF* dxf = dxfs.GetItems(i);
+        if (!dxf) continue;
+        if (dxf->GetFont()) GetFont(*dxf->GetFont(), d->FFont);
+        if (dxf->GetNumFmt() && !dxf->GetNumFmt()->GetValue().empty()) {
+            d->FNumFmt.FNumFmtId = dxf->GetNumFmt()->GetIndex();
+            d->FNumFmt.FFormatCode = dxf->GetNumFmt()->GetValue();
+        }
+        if (dxf->GetFill()) GetFill(*dxf->GetFill(), d->FFill);
+        if (dxf->GetAlignment()) GetAlignment(*dxf->GetAlignment(), d->FAlignment);
+        if (dxf->GetBorder()) GetBorders(*dxf->GetBorder(), d->FBorder);
+        GetProtection(dxf->GetProtection(), d->FProtection);
+    }
+}
+
+void TXLSWriteXLSX::WriteTableStyles() {
+    const TXc12TableStyles& styles = *FManager->FStyleSheet->FTableStyles;
+    x::TCT_TableStyles& e = FXML->GetStyleSheet().FTableStyles;
+    e.FDefaultTableStyle = styles.FDefaultTableStyle;
+    e.FDefaultPivotStyle = styles.FDefaultPivotStyle;
+    e.FCount = styles.Count();
+    for (int32_t i = 0; i < styles.Count(); ++i) {
+        x::TCT_TableStyle* t = e.FTableStyleXpgList.Add();
+        const TXc12TableStyle* s = styles.GetItems(i);
+        if (!s) continue;
+        t->FName = s->GetName();
+        t->FPivot = s->GetPivot();
+        t->FTable = s->GetTable();
+        const TXc12TableStyleElements& elements = s->GetTableStyleElements();
+        for (int32_t k = 0; k < elements.Count(); ++k) {
+            const TXc12TableStyleElement* el = elements.GetItems(k);
+            x::TCT_TableStyleElement* te = t->FTableStyleElementXpgList.Add();
+            te->FType = uint8_t(el->GetType());
+            te->FSize = el->GetSize();
+            te->FDxfId = el->GetDXF() ? el->GetDXF()->GetIndex() : 0;
+        }
+    }
+}
+
+void TXLSWriteXLSX::WriteColors() {
+    const TXc12DataStyleSheet& styles = *FManager->FStyleSheet;
+    x::TCT_Colors& e = FXML->GetStyleSheet().FColors;
+    x::TCT_RgbColorXpgList& indexed = e.FIndexedColors.FRgbColorXpgList;
+    if (FManager->FPaletteChanged) {
+        indexed.Clear();
+        for (int32_t i = 0; i < XC12_PALETTE_SIZE; ++i)
+            indexed.Add()->FRgb = int32_t(styles.Colors().IndexColorRGB(i));
+    }
+    for (int32_t i = 0; i < styles.FInxColors->Count(); ++i)
+        if (const TXc12IndexColorObj* c = styles.FInxColors->GetItems(i))
+            indexed.Add()->FRgb = int32_t(c->GetRGB());
+    for (int32_t i = 0; i < styles.FMruColors->Count(); ++i)
+        if (const TXc12ColorObj* c = styles.FMruColors->GetItems(i))
+            GetColor(c->GetColor(), *e.FMruColors.FColorXpgList.Add());
+}

@@ -1,0 +1,69 @@
+// The application properties part: its document and root.
+#include "workbook/package/xpgParseDocPropsApp.h"
+
+namespace xpgParseDocPropsApp {
+
+using namespace xpgPElement;
+
+const TXpgUnit kUnit{"xpgParseDocPropsApp", xnsEp};
+
+TCT_VariantXpgList& TCT_Vector::CreateTCT_VariantXpgList() {
+    FVt_VariantXpgList.Clear();
+    return FVt_VariantXpgList;
+}
+
+TCT_VariantXpgList& TCT_Array::CreateTCT_VariantXpgList() {
+    FVt_VariantXpgList.Clear();
+    return FVt_VariantXpgList;
+}
+
+TXpgElement* T__ROOT__::HandleElement(TXpgElementReader& reader) {
+    XpgKeepRootAttributes(reader, FRootAttributes);
+    return TXPGBase::HandleElement(reader);
+}
+
+int T__ROOT__::CheckAssigned() {
+    FAssigneds = 0;
+    int sum = FProperties.CheckAssigned();
+    if (sum > 0) FAssigneds = xaElements;
+    return sum;
+}
+
+void T__ROOT__::Write(TXpgWriteXML& writer) {
+    XpgWriteRootAttributes(writer, FRootAttributes, FProperties.Class(), kUnit.mainNs);
+    WriteChild(writer, u"Properties", FProperties, false);
+}
+
+void T__ROOT__::Clear() {
+    FRootAttributes.Clear();
+    TXPGBase::Clear();
+}
+
+TXPGDocDocPropsApp::TXPGDocDocPropsApp() : FRoot(this), FReader(&FErrors, &FRoot, kUnit.mainNs) {}
+
+TXPGDocDocPropsApp::~TXPGDocDocPropsApp() = default;
+
+void TXPGDocDocPropsApp::SaveToStream(TStream& stream) {
+    TXpgWriteXML writer;
+    writer.SaveToStream(stream);
+    FRoot.CheckAssigned();
+    FRoot.Write(writer);
+}
+
+void TXPGDocDocPropsApp::SaveToFile(const std::string& fileName) {
+    TFileStream file(fileName, TFileStream::fmCreate);
+    SaveToStream(file);
+    file.Commit();
+}
+
+void TXPGDocDocPropsApp::LoadFromStream(TStream& stream) {
+    FReader.Reset(&FRoot);
+    FReader.LoadFromStream(stream);
+}
+
+void TXPGDocDocPropsApp::LoadFromFile(const std::string& fileName) {
+    TFileStream file(fileName, TFileStream::fmOpenRead);
+    LoadFromStream(file);
+}
+
+} // namespace xpgParseDocPropsApp
