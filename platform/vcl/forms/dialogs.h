@@ -17,27 +17,28 @@
 #include <vector>
 
 #include "platform/vcl/controls/control.h"
+#include "platform/win/message_box.h"
 
-constexpr uint32_t MB_OK = 0x0;
-constexpr uint32_t MB_OKCANCEL = 0x1;
-constexpr uint32_t MB_ABORTRETRYIGNORE = 0x2;
-constexpr uint32_t MB_YESNOCANCEL = 0x3;
-constexpr uint32_t MB_YESNO = 0x4;
-constexpr uint32_t MB_RETRYCANCEL = 0x5;
-constexpr uint32_t MB_ICONERROR = 0x10;
-constexpr uint32_t MB_ICONQUESTION = 0x20;
-constexpr uint32_t MB_ICONWARNING = 0x30;
-constexpr uint32_t MB_ICONINFORMATION = 0x40;
+// The MB_* flags and ID* answers of the Windows layer's message boxes.
+using win::IDABORT;
+using win::IDCANCEL;
+using win::IDIGNORE;
+using win::IDNO;
+using win::IDOK;
+using win::IDRETRY;
+using win::IDYES;
+using win::MB_ABORTRETRYIGNORE;
+using win::MB_ICONERROR;
+using win::MB_ICONINFORMATION;
+using win::MB_ICONQUESTION;
+using win::MB_ICONWARNING;
+using win::MB_OK;
+using win::MB_OKCANCEL;
+using win::MB_RETRYCANCEL;
+using win::MB_YESNO;
+using win::MB_YESNOCANCEL;
 constexpr uint32_t MB_DEFBUTTON2 = 0x100;
 constexpr uint32_t MB_DEFBUTTON3 = 0x200;
-
-constexpr int IDOK = 1;
-constexpr int IDCANCEL = 2;
-constexpr int IDABORT = 3;
-constexpr int IDRETRY = 4;
-constexpr int IDIGNORE = 5;
-constexpr int IDYES = 6;
-constexpr int IDNO = 7;
 
 // The buttons of the flags, in order.
 std::vector<int> MessageBoxButtons(uint32_t flags);
