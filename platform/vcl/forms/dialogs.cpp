@@ -100,6 +100,15 @@ int MessageBox(QWidget* parent, const std::u16string& text, const std::u16string
         byDefault);
 }
 
+void UseQtMessageBoxes(bool use) {
+    const win::MessageBoxHook hook = [](void* owner, const char16_t* text, const char16_t* caption,
+                                        unsigned type) {
+        return MessageBox(static_cast<QWidget*>(owner), text ? text : u"", caption ? caption : u"",
+                          type);
+    };
+    win::set_message_box_hook(use ? hook : nullptr);
+}
+
 QStringList TOpenDialog::QtFilters(const std::u16string& filter) {
     QStringList result;
     const QStringList parts = ToQString(filter).split(u'|');

@@ -46,6 +46,9 @@ std::vector<int> MessageBoxButtons(uint32_t flags);
 int MessageBoxDefault(uint32_t flags);
 int MessageBox(QWidget* parent, const std::u16string& text, const std::u16string& caption,
                uint32_t flags);
+// Makes the Windows layer's message boxes (win::MessageBoxW) these, their
+// owner (null, or a QWidget) the parent; false restores its default.
+void UseQtMessageBoxes(bool use = true);
 
 // File dialog options.
 constexpr uint32_t ofOverwritePrompt = 0x1;

@@ -194,6 +194,20 @@ TEST(MessageBoxes, ButtonsDefaultsAndAnswers) {
     EXPECT_EQ(MessageBox(nullptr, u"Go on?", u"Report", MB_OKCANCEL), IDCANCEL);
 }
 
+TEST(MessageBoxes, TheWindowsLayersBoxesBecomeThese) {
+    Automation automation;
+    UseQtMessageBoxes();
+    QueueModalAnswer([](const TModalWindow& w) {
+        auto* box = qobject_cast<QMessageBox*>(w.window);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), "WinError");
+        box->button(QMessageBox::Retry)->click();
+    });
+    EXPECT_EQ(win::MessageBoxW(nullptr, u"Disk full", u"WinError", MB_RETRYCANCEL), IDRETRY);
+    UseQtMessageBoxes(false);
+    EXPECT_EQ(QueuedModalAnswers(), 0u);
+}
+
 TEST(FileDialogs, FiltersAndAnAnsweredSaveDialog) {
     EXPECT_EQ(TOpenDialog::QtFilters(u"Workbook|*.xlsx|Text|*.csv;*.txt"),
               (QStringList{"Workbook (*.xlsx)", "Text (*.csv *.txt)"}));
