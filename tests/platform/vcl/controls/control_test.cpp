@@ -75,13 +75,13 @@ TEST(Align, ChildrenArePlacedAsTheVclPlacesThem) {
         parent.SetBounds(0, 0, 200, 100);
         parent.SetBorderWidth(c.borderWidth);
         std::vector<TPanel*> children;
-        for (const Child& spec : c.children) {
+        for (const Child& wanted : c.children) {
             auto* child = new TPanel(&parent);
-            child->SetBounds(0, 0, spec.width, spec.height);
-            child->SetVisible(spec.visible);
-            child->SetAlignWithMargins(spec.withMargins);
+            child->SetBounds(0, 0, wanted.width, wanted.height);
+            child->SetVisible(wanted.visible);
+            child->SetAlignWithMargins(wanted.withMargins);
             child->SetParent(&parent);
-            child->SetAlign(spec.align);
+            child->SetAlign(wanted.align);
             children.push_back(child);
         }
         for (size_t i = 0; i < children.size(); ++i) {
