@@ -37,7 +37,7 @@ void TTabSheet::ApplyCaption() {
 
 TPageControl::TPageControl(TComponent* owner) : TWinControl(owner, new QTabWidget) {
     SetTabStop(true);
-    QObject::connect(Tabs(), &QTabWidget::currentChanged, Tabs(), [this](int index) {
+    changed_ = QObject::connect(Tabs(), &QTabWidget::currentChanged, Tabs(), [this](int index) {
         Guarded("TPageControl.OnChange", [this, index] {
             if (TTabSheet* sheet = Pages(index))
                 if (sheet->OnShow) sheet->OnShow(sheet);
@@ -45,6 +45,13 @@ TPageControl::TPageControl(TComponent* owner) : TWinControl(owner, new QTabWidge
         });
     });
     SetBounds(0, 0, 289, 193);
+}
+
+// The sheets end with the control, and each one leaving the tab widget moves its
+// current page: that is no change of page to report, and this object is already
+// half gone by then.
+TPageControl::~TPageControl() {
+    QObject::disconnect(changed_);
 }
 
 TTabSheet* TPageControl::Pages(int index) const {

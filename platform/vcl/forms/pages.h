@@ -33,6 +33,7 @@ enum TTabPosition { tpTop, tpBottom };
 class TPageControl : public TWinControl {
 public:
     explicit TPageControl(TComponent* owner);
+    ~TPageControl() override;
     QTabWidget* Tabs() const { return static_cast<QTabWidget*>(Widget()); }
     int PageCount() const { return Tabs()->count(); }
     TTabSheet* Pages(int index) const;
@@ -41,4 +42,7 @@ public:
     int ActivePageIndex() const { return Tabs()->currentIndex(); }
     void SetTabPosition(TTabPosition position);
     TNotifyEvent OnChange;
+
+private:
+    QMetaObject::Connection changed_;
 };
