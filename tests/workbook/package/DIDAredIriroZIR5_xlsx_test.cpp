@@ -308,6 +308,48 @@ TEST(XlsxPackage, ExactlyOneWorkbookAndNoCalculationChainKept) {
     EXPECT_EQ(unused.GetItems(1)->FName, u"sharedStrings.xml");
 }
 
+TEST(XlsxPackage, AWorkbookIsItsPartNotOnlyItsRelationship) {
+    const std::string types =
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>";
+    const std::string office = OfficeRelType("officeDocument");
+    const struct {
+        const char* what;
+        Entries entries;
+    } cases[] = {
+        {"no part", {{"_rels/.rels", Rels({{"rId1", office, "xl/workbook.xml"}})}}},
+        {"external",
+         {{"_rels/.rels", Rels({{"rId1", office, "!xl/workbook.xml"}})},
+          {"xl/workbook.xml", "<workbook/>"}}},
+        // Relationships of another namespace are not the package's.
+        {"other namespace",
+         {{"_rels/.rels", "<Relationships xmlns=\"urn:other\"><Relationship Id=\"rId1\" Type=\"" +
+                              office + "\" Target=\"xl/workbook.xml\"/></Relationships>"},
+          {"xl/workbook.xml", "<workbook/>"}}},
+    };
+    TOPC_XLSX opc;
+    for (const auto& c : cases) {
+        Entries entries = c.entries;
+        entries.insert(entries.begin(), {"[Content_Types].xml", types});
+        TMemoryStream stream(MakeZip(entries));
+        EXPECT_EQ(ErrorOf([&] { opc.OpenRead(stream, false); }), "Can not find workbook in OPC")
+            << c.what;
+        EXPECT_EQ(opc.FState, opcsClosed) << c.what;
+        EXPECT_EQ(opc.FWorkbook, nullptr) << c.what;
+    }
+    // Prefixed package documents are the package's too.
+    TMemoryStream prefixed(
+        MakeZip({{"[Content_Types].xml", types},
+                 {"_rels/.rels",
+                  "<p:Relationships xmlns:p=\"http://schemas.openxmlformats.org/package/2006/"
+                  "relationships\"><p:Relationship Id=\"rId1\" Type=\"" +
+                      office + "\" Target=\"xl/workbook.xml\"/></p:Relationships>"},
+                 {"xl/workbook.xml", "<workbook/>"}}));
+    opc.OpenRead(prefixed, false);
+    ASSERT_NE(opc.FWorkbook, nullptr);
+    EXPECT_EQ(opc.FWorkbook->AbsoluteTarget(), u"xl/workbook.xml");
+    opc.Close();
+}
+
 TEST(XlsxPackage, CreatorsNeedTheirOwners) {
     TOPC_XLSX opc;
     TMemoryStream out;
