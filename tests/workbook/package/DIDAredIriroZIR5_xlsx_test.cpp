@@ -393,7 +393,7 @@ TEST(XlsxPackage, ASaveGivenUpWritesNothingMore) {
 }
 
 // Workbooks written by other programs (tests/data/workbook/producers, where
-// README.md says how each was made).
+// NOTES.md says how each was made).
 namespace {
 
 const char* const kProducers[] = {"libreoffice.xlsx", "openpyxl.xlsx",       "libxlsxwriter.xlsx",
