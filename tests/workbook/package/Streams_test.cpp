@@ -36,6 +36,6 @@ TEST(PointerMemoryStream, AnArchiveIsReadFromMemoryItDoesNotOwn) {
     zip.OpenRead(s);
     ASSERT_EQ(zip.Count(), 2);
     TMemoryStream out;
-    zip.GetItems(1)->_SaveToStream(out);
+    zip.GetItems(1)->SaveToStream_(out);
     EXPECT_EQ(out.AsString(), std::string(5000, 'b'));
 }
