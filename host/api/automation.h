@@ -122,6 +122,22 @@ enum class Event {
 };
 const char* event_name(Event event); // "on_model_load", ...
 
+// What the host's window gives the host: the windows it hands to the
+// plug-ins and the questions a user answers there. Headless there is none.
+class WindowSystem {
+public:
+    // The main window (given to the plug-ins' on_plugin_load).
+    virtual void* main_window() = 0;
+    // The window that holds a new tab sheet's content, and its client size.
+    virtual void* sheet_window(int32_t sheet, int32_t& width, int32_t& height) = 0;
+    // A message box the user answers (viewer::MessageBoxAnswer).
+    virtual int32_t message_box(const std::u16string& caption, const std::u16string& text,
+                                uint32_t flags) = 0;
+
+protected:
+    ~WindowSystem() = default;
+};
+
 class Automation {
 public:
     // --- Plug-ins -----------------------------------------------------------
@@ -192,6 +208,15 @@ public:
     virtual std::vector<MessageBoxRecord> message_boxes() const = 0;
     // How often the 3D view was redrawn (invalidate).
     virtual int64_t redraw_count() const = 0;
+
+    // --- The host's window --------------------------------------------------
+    // The window takes its part (null: headless again). Answers queued here
+    // still come first; a message box without one asks the window.
+    virtual void set_window_system(WindowSystem* window) = 0;
+    // The picture of the 3D view at this size (host/api/screenshot.h): width
+    // * height * 3 bytes, red, green, blue, the bottom row first. False for
+    // a size out of range.
+    virtual bool draw_view(int32_t width, int32_t height, std::vector<uint8_t>& rgb) = 0;
 
     // --- Answers to the next questions --------------------------------------
     // The next message box answers this button (viewer::MessageBoxAnswer);

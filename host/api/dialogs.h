@@ -17,6 +17,7 @@ class Dialogs {
 public:
     // --- Message boxes
     void queue_message_box_answer(int32_t answer) { message_box_answers_.push_back(answer); }
+    bool has_message_box_answer() const { return !message_box_answers_.empty(); }
     int32_t message_box(const std::string& plugin, const char16_t* caption, const char16_t* text,
                         uint32_t flags);
     const std::vector<MessageBoxRecord>& message_boxes() const { return message_boxes_; }

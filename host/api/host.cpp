@@ -100,6 +100,8 @@ void Host::place_new_sheets() {
         PluginRecord* owner = find(tab_sheets_.owner(sheet));
         if (!owner || !owner->tab_sheet_placement) continue;
         viewer::TabSheetPlacement placement{sheet, 0, nullptr, TabSheets::width, TabSheets::height};
+        if (window_)
+            placement.parent = window_->sheet_window(sheet, placement.width, placement.height);
         call_plugin(*owner, "on_tab_sheet_placement", log_values(sheet), [&] {
             owner->tab_sheet_placement(&placement);
             return std::string();
@@ -153,8 +155,9 @@ viewer::PluginId Host::attach_plugin(const std::string& name, const PluginEntryP
     });
 
     const viewer::PluginId id = &plugin;
-    call_plugin(plugin, "on_plugin_load", log_values(false, viewer::WindowHandle{}), [&] {
-        plugin.entry.on_plugin_load(id, false, nullptr);
+    const viewer::WindowHandle main_window = window_ ? window_->main_window() : nullptr;
+    call_plugin(plugin, "on_plugin_load", log_values(false, main_window), [&] {
+        plugin.entry.on_plugin_load(id, false, main_window);
         return std::string();
     });
     return id;
@@ -502,7 +505,16 @@ const char16_t* Host::get_text(viewer::PluginId id, const char* key) {
 
 int32_t Host::message_box(viewer::PluginId id, const char16_t* caption, const char16_t* text,
                           uint32_t flags) {
+    if (window_ && !dialogs_.has_message_box_answer())
+        dialogs_.queue_message_box_answer(
+            window_->message_box(caption ? caption : u"", text ? text : u"", flags));
     return dialogs_.message_box(name_of(id), caption, text, flags);
+}
+
+bool Host::draw_view(int32_t width, int32_t height, std::vector<uint8_t>& rgb) {
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return false;
+    rgb.assign(size_t(width) * size_t(height) * 3, 0);
+    return model_->render_screenshot(nullptr, width, height, rgb.data());
 }
 
 void Host::set_open_dialog_params(viewer::PluginId, const char16_t* filter, int32_t) {

@@ -163,6 +163,8 @@ public:
         return dialogs_.message_boxes();
     }
     int64_t redraw_count() const override { return redraws_; }
+    void set_window_system(WindowSystem* window) override { window_ = window; }
+    bool draw_view(int32_t width, int32_t height, std::vector<uint8_t>& rgb) override;
     void answer_message_box(int32_t answer) override { dialogs_.queue_message_box_answer(answer); }
     void answer_open_dialog(const std::vector<std::u16string>& files) override;
     void answer_save_dialog(const std::u16string& file) override;
@@ -217,6 +219,7 @@ private:
     viewer::Camera camera_{{0, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     viewer::ViewRect view_{0, 0, 1280, 800};
     std::u16string loaded_path_;
+    WindowSystem* window_ = nullptr;
     bool file_was_added_ = false;
 };
 

@@ -2,8 +2,15 @@
 // plug-ins in plugins/ next to the program, opens a model, runs a script and
 // unloads everything again.
 //
+//   orvana [--script FILE] [MODEL]
 //   orvana --headless [--script FILE] [MODEL]
 //   orvana --dump MODEL.ifc [MORE.ifc ...]
+//
+// Without --headless the host opens its main window (host/gui) and stays
+// until the window is closed; a script runs once the window is up, with two
+// more commands: "grab FILE" saves the window as a PNG picture and prints
+// where the view and each ribbon button are in it ("view X Y W H", "button
+// "CAPTION" X Y W H"), and "quit" ends the session when the script is done.
 //
 // --dump reads the models (one file after the other, no plug-ins) and prints
 // the model as text on standard output. In every mode the problems found in
@@ -12,6 +19,7 @@
 // read or is damaged (cut short, or without a project), the host library
 // could not be loaded or a script command failed, 2 for a wrong command line.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -20,11 +28,15 @@
 #include "host/app/host_library.h"
 #include "host/app/plugin_loader.h"
 #include "host/app/script.h"
+#include "host/gui/main_window.h"
+
+#include <QApplication>
+#include <QTimer>
 
 namespace {
 
 constexpr const char* usage = "usage: orvana --dump MODEL.ifc [MORE.ifc ...]\n"
-                              "       orvana --headless [--script FILE] [MODEL]\n";
+                              "       orvana [--headless] [--script FILE] [MODEL]\n";
 
 // The folder of this program, where liborvana.so and plugins/ are.
 std::string program_folder(const char* argv0) {
@@ -66,9 +78,100 @@ int dump(const char* argv0, const std::vector<std::string>& models) {
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+// The session with the host's main window.
+int run_window(int argc, char** argv, const std::string& model, const std::string& script) {
+    // Without a window system Qt would stop the program: say so instead.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+        !std::getenv("QT_QPA_PLATFORM")) {
+        std::cerr << "orvana: no display for the window; run it with --headless or under a "
+                     "window system (xvfb-run)\n"
+                  << usage;
+        return 2;
+    }
+    QApplication app(argc, argv);
+    std::unique_ptr<orvana::app::HostLibrary> library = open_library(argv[0]);
+    if (!library) return 1;
+    orvana::Automation& host = library->automation();
+    int status = 0;
+    {
+        orvana::gui::MainWindow window(host);
+        host.set_window_system(&window);
+        orvana::app::PluginLoader loader(host);
+        std::vector<std::string> errors;
+        loader.load_folder(program_folder(argv[0]) + "/plugins", errors);
+        for (const std::string& message : errors)
+            std::cerr << "orvana: " << message << "\n";
+        std::string error;
+        if (!model.empty() && !host.open(model, false, error)) {
+            std::cerr << "orvana: " << error << "\n";
+            status = 1;
+        }
+        window.refresh();
+        window.show();
+        bool quit = false;
+        if (!script.empty()) {
+            QTimer::singleShot(0, &window, [&] {
+                orvana::app::ScriptRunner runner(host, std::cout, std::cerr);
+                runner.extra_commands["quit"] = [&](const std::vector<std::string>& words,
+                                                    std::string& reason) {
+                    if (words.size() != 1) {
+                        reason = "quit takes no argument";
+                        return false;
+                    }
+                    quit = true;
+                    return true;
+                };
+                runner.extra_commands["grab"] =
+                    [&](const std::vector<std::string>& words, std::string& reason) {
+                        if (words.size() != 2) {
+                            reason = "grab needs a file name";
+                            return false;
+                        }
+                        window.refresh();
+                        QApplication::processEvents();
+                        if (!window.grab().save(QString::fromStdString(words[1]), "PNG")) {
+                            reason = "cannot write " + words[1];
+                            return false;
+                        }
+                        const auto print = [](const QRect& r) {
+                            return std::to_string(r.x()) + " " + std::to_string(r.y()) + " " +
+                                   std::to_string(r.width()) + " " + std::to_string(r.height());
+                        };
+                        std::cout << "view " << print(window.view_rect()) << "\n";
+                        for (const orvana::RibbonButton& b : host.ribbon_buttons()) {
+                            const QRect r = window.button_rect(b.caption);
+                            if (r.isEmpty()) continue;
+                            std::cout
+                                << "button \""
+                                << QString::fromUtf16(b.caption.data(), qsizetype(b.caption.size()))
+                                       .toStdString()
+                                << "\" " << print(r) << "\n";
+                        }
+                        return true;
+                    };
+                if (!runner.run_file(script)) {
+                    status = 1;
+                    quit = true;
+                }
+                std::cout.flush();
+                if (quit) QApplication::quit();
+            });
+        }
+        if (status == 0 || !script.empty()) app.exec();
+        if (!loader.unload_all()) library->keep_loaded();
+        host.set_window_system(nullptr);
+    }
+    library.reset();
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::cerr << usage;
+        return 2;
+    }
     if (argc >= 2 && std::string(argv[1]) == "--dump") {
         if (argc < 3) {
             std::cerr << usage;
@@ -95,11 +198,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!headless) {
-        std::cerr << "orvana: this build has no window; run it with --headless or --dump\n"
-                  << usage;
-        return 2;
-    }
+    if (!headless) return run_window(argc, argv, model, script);
 
     const std::string folder = program_folder(argv[0]);
     std::unique_ptr<orvana::app::HostLibrary> library = open_library(argv[0]);

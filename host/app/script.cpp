@@ -199,6 +199,8 @@ bool ScriptRunner::run_line(const std::string& line, std::string& error) {
         host_.set_call_logging(words[1] == "on");
         return true;
     }
+    const auto extra = extra_commands.find(command);
+    if (extra != extra_commands.end()) return extra->second(words, error);
     error = "not a command: " + printable(line, 80);
     return false;
 }

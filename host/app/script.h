@@ -29,11 +29,16 @@
 //                             (on at first; the log keeps the newest 100,000,
 //                             and print log says how many earlier ones went)
 //
+// A program may add commands of its own (the host's window adds "grab" and
+// "quit"); they are tried after these.
+//
 // The problems found in a model file that open or add read go to the error
 // stream, one line each. The first failing command stops the script with
 // "FILE:LINE: reason" (control bytes and bytes that are no UTF-8 shown as
 // \xNN, a long line cut).
+#include <functional>
 #include <istream>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -54,6 +59,11 @@ public:
     bool run(std::istream& script, const std::string& name);
     // One command line; false with the reason when it fails.
     bool run_line(const std::string& line, std::string& error);
+
+    // Commands of the program by their first word: each gets the line's
+    // words and returns false with the reason when it fails.
+    using Command = std::function<bool(const std::vector<std::string>& words, std::string& error)>;
+    std::map<std::string, Command> extra_commands;
 
     // The words of a line: blanks separate, "double quotes" group.
     static bool split(const std::string& line, std::vector<std::string>& words, std::string& error);

@@ -2,12 +2,16 @@
 // The application of a GUI test program: Qt's offscreen platform and the
 // DejaVu fonts (fonts-dejavu-core) loaded into it, so that text is drawn and
 // measured alike on every machine. Including this header in a test program
-// makes the application once for all its tests. Also small helpers to read
+// makes the application once for all its tests: a QGuiApplication, or a
+// QApplication in a program compiled with TAVRO_TEST_WIDGETS defined. Also small helpers to read
 // pixels of an image as Windows colour values.
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
 #include <gtest/gtest.h>
+#ifdef TAVRO_TEST_WIDGETS
+#include <QApplication>
+#endif
 
 #include <cstdint>
 #include <cstdlib>
@@ -36,8 +40,13 @@ private:
     std::unique_ptr<App> app_;
 };
 
+#ifdef TAVRO_TEST_WIDGETS
+inline ::testing::Environment* const gui_test_environment =
+    ::testing::AddGlobalTestEnvironment(new GuiTestEnvironment<QApplication>);
+#else
 inline ::testing::Environment* const gui_test_environment =
     ::testing::AddGlobalTestEnvironment(new GuiTestEnvironment<QGuiApplication>);
+#endif
 
 // A pixel of an image as a Windows colour value (0x00BBGGRR).
 inline int32_t pixel_color(const QImage& image, int x, int y) {

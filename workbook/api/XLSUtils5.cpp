@@ -7,6 +7,8 @@
 
 #include <zlib.h>
 
+#include "workbook/package/Streams.h"
+
 namespace {
 
 bool IsBlank(char16_t c) {
@@ -251,14 +253,24 @@ uint16_t MakePasswordHash(const UnicodeString& password) {
     return hash;
 }
 
-bool TestMagic(std::istream& stream, const uint8_t* bytes, int32_t highIndex) {
-    int32_t n = std::min(highIndex + 1, 16);
+namespace {
+// Reads up to count bytes from the stream's position; returns how many came.
+int64_t ReadUpTo(TStream& stream, uint8_t* buffer, int64_t count) {
+    int64_t got = 0;
+    while (got < count) {
+        int64_t n = stream.Read(buffer + got, count - got);
+        if (n <= 0) break;
+        got += n;
+    }
+    return got;
+}
+} // namespace
+
+bool TestMagic(TStream& stream, const uint8_t* bytes, int32_t highIndex) {
+    int32_t n = std::clamp(highIndex + 1, 0, 16);
     uint8_t buf[16];
-    stream.clear();
-    stream.read(reinterpret_cast<char*>(buf), n);
-    bool ok = stream.gcount() == n && std::memcmp(buf, bytes, size_t(n)) == 0;
-    stream.clear();
-    stream.seekg(0);
+    bool ok = ReadUpTo(stream, buf, n) == n && std::memcmp(buf, bytes, size_t(n)) == 0;
+    stream.SetPosition(0);
     return ok;
 }
 
@@ -274,15 +286,12 @@ TXLSFileType FileTypeFromMagic(const void* bytes, size_t count) {
     return xftUnknown;
 }
 
-TXLSFileType FileTypeFromMagic(std::istream& stream) {
+TXLSFileType FileTypeFromMagic(TStream& stream) {
     uint8_t buf[8];
-    stream.clear();
-    stream.seekg(0);
-    stream.read(reinterpret_cast<char*>(buf), sizeof(buf));
-    size_t n = size_t(stream.gcount());
-    stream.clear();
-    stream.seekg(0);
-    return FileTypeFromMagic(buf, n);
+    stream.SetPosition(0);
+    int64_t n = ReadUpTo(stream, buf, int64_t(sizeof(buf)));
+    stream.SetPosition(0);
+    return FileTypeFromMagic(buf, size_t(n));
 }
 
 bool AdjustDeleteRowsCols(int32_t& first, int32_t& last, int32_t delFirst, int32_t delLast) {

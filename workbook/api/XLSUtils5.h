@@ -6,7 +6,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <istream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +13,8 @@
 #include "base/exception.h"
 #include "base/wide_string.h"
 #include "platform/win/code_page.h"
+
+class TStream; // workbook/package/Streams.h
 
 // The engine's exception: a message text, nothing more. Wrong use of the API,
 // broken input and unrecoverable states raise it; callers catch it like any
@@ -123,9 +124,9 @@ enum TXLSFileType : int32_t {
 };
 // Reads high index + 1 bytes (at most 16) from the current position and
 // compares them with bytes; the stream is left at position 0.
-bool TestMagic(std::istream& stream, const uint8_t* bytes, int32_t highIndex);
+bool TestMagic(TStream& stream, const uint8_t* bytes, int32_t highIndex);
 // The type of the stream's content; the stream is left at position 0.
-TXLSFileType FileTypeFromMagic(std::istream& stream);
+TXLSFileType FileTypeFromMagic(TStream& stream);
 TXLSFileType FileTypeFromMagic(const void* bytes, size_t count);
 
 // Adjusts the span first..last for the deletion of delFirst..delLast; false

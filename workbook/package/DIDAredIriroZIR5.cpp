@@ -198,55 +198,88 @@ TOPCItem* TOPCItem::AddWritten(const UnicodeString& type, const UnicodeString& t
 
 void TOPCItem::ReadChilds() {
     TXLSZipArchiveIntf* zip = FOwner->FZIP.get();
-    // Loads an item's relationship part when the archive has one that was not
-    // read before (a cycle or a shared part is read once).
-    auto load = [&](TOPCItem* item) -> std::unique_ptr<xpgParseOPC::TXPGDocOPC> {
-        if (item->FTargetMode == otmExternal) return nullptr;
-        UnicodeString rels = item->MakeFilename_rels();
-        if (zip->Find(rels) < 0) return nullptr;
-        if (!FOwner->FVisitedRels.insert(LowerTextAscii(rels)).second) return nullptr;
-        auto doc = std::make_unique<xpgParseOPC::TXPGDocOPC>();
-        std::unique_ptr<TStream> stream = zip->OpenStream(rels);
-        doc->LoadFromStream(*stream);
-        return doc;
-    };
+    // Each relationship part is parsed once; a part with several owners (two
+    // sheets sharing a drawing) gets its children under every owner.
+    std::unordered_map<UnicodeString, std::unique_ptr<xpgParseOPC::TXPGDocOPC>> docs;
+    // Relationships added again for parts met before, bounded so that parts
+    // sharing parts in many layers can not make the tree explode.
+    int64_t repeated = 0;
     struct Frame {
         TOPCItem* item;
-        std::unique_ptr<xpgParseOPC::TXPGDocOPC> doc;
+        xpgParseOPC::TXPGDocOPC* doc;
+        UnicodeString rels; // lower case
         int next;
+    };
+    std::vector<Frame> stack;
+    std::unordered_map<UnicodeString, int> onPath; // rels parts of the items on the current path
+    // Makes the item current when it has a relationship part that is not
+    // already being read further up the path (that would be a cycle).
+    auto enter = [&](TOPCItem* item) {
+        if (item->FTargetMode == otmExternal) return;
+        const UnicodeString rels = item->MakeFilename_rels();
+        UnicodeString key = LowerTextAscii(rels);
+        if (onPath[key] > 0) return;
+        auto known = docs.find(key);
+        if (known == docs.end()) {
+            if (zip->Find(rels) < 0) return;
+            auto doc = std::make_unique<xpgParseOPC::TXPGDocOPC>();
+            doc->FErrors.SetErrorEvent(
+                [this, rels](TXpgPErrors& errors) { FOwner->AddWarning(rels, errors.FErrorText); });
+            std::unique_ptr<TStream> stream = zip->OpenStream(rels);
+            doc->LoadFromStream(*stream);
+            known = docs.emplace(key, std::move(doc)).first;
+        } else {
+            repeated += known->second->GetRelationships().FRelationshipXpgList.Count();
+            if (repeated > kOpcMaxRepeatedRelationships)
+                RaisePackageError("OPC: the parts of the package share too many relationships");
+        }
+        ++onPath[key];
+        stack.push_back({item, known->second.get(), std::move(key), 0});
     };
     // Depth first without recursion: a child's whole subtree is read before
     // the next relationship of its parent.
-    std::vector<Frame> stack;
-    if (auto doc = load(this)) stack.push_back({this, std::move(doc), 0});
+    enter(this);
     while (!stack.empty()) {
         Frame& top = stack.back();
         auto& list = top.doc->GetRelationships().FRelationshipXpgList;
         if (top.next >= list.Count()) {
+            --onPath[top.rels];
             stack.pop_back();
             continue;
         }
-        TOPCItem* child = top.item->Add(*list.GetItems(top.next++));
-        if (auto doc = load(child)) stack.push_back({child, std::move(doc), 0});
+        enter(top.item->Add(*list.GetItems(top.next++)));
     }
 }
 
 void TOPCItem::WriteChilds() {
-    if (FChilds.empty()) return;
-    xpgParseOPC::TXPGDocOPC doc;
-    if (!FOwner->FXmlns.empty()) doc.Root().FRootAttributes.AddNameValue(u"xmlns", FOwner->FXmlns);
-    for (auto& c : FChilds) {
-        xpgParseOPC::TCT_Relationship* r = doc.GetRelationships().FRelationshipXpgList.Add();
-        r->FId = c.id;
-        r->FType = c.item->FType;
-        if (c.item->FTargetMode != otmInternal) r->FTargetMode = xpgParseOPC::sttmExternal;
-        r->FTarget = c.item->GetTarget();
+    // Pre-order without recursion: an item's relationship part before those
+    // of its children. A part with several owners has its relationship part
+    // written once; a different one for the same part is a duplicate entry.
+    std::unordered_map<UnicodeString, std::string> written;
+    std::vector<TOPCItem*> pending{this};
+    while (!pending.empty()) {
+        TOPCItem* item = pending.back();
+        pending.pop_back();
+        if (item->FChilds.empty()) continue;
+        xpgParseOPC::TXPGDocOPC doc;
+        if (!FOwner->FXmlns.empty())
+            doc.Root().FRootAttributes.AddNameValue(u"xmlns", FOwner->FXmlns);
+        for (auto& c : item->FChilds) {
+            xpgParseOPC::TCT_Relationship* r = doc.GetRelationships().FRelationshipXpgList.Add();
+            r->FId = c.id;
+            r->FType = c.item->FType;
+            if (c.item->FTargetMode != otmInternal) r->FTargetMode = xpgParseOPC::sttmExternal;
+            r->FTarget = c.item->GetTarget();
+        }
+        TMemoryStream stream;
+        doc.SaveToStream(stream);
+        const UnicodeString rels = item->MakeFilename_rels();
+        auto [at, first] = written.emplace(LowerTextAscii(rels), stream.AsString());
+        if (!first && at->second == stream.AsString()) continue; // the same part again
+        FOwner->FZIP->Write(rels, stream);
+        for (size_t i = item->FChilds.size(); i-- > 0;)
+            pending.push_back(item->FChilds[i].item.get());
     }
-    TMemoryStream stream;
-    doc.SaveToStream(stream);
-    FOwner->FZIP->Write(MakeFilename_rels(), stream);
-    for (auto& c : FChilds)
-        c.item->WriteChilds();
 }
 
 void TOPCItem::CheckoutAll() {
@@ -354,12 +387,17 @@ void TOPCContainer::OpenRead(TStream& stream, bool useAlternateZip) {
     if (FState != opcsClosed) RaisePackageError("OPC is allready open");
     FZIP = std::make_unique<TXLSZipArchiveIntfXLS>();
     Clear();
+    FWarnings.clear();
+    FMoreWarnings = 0;
     FState = opcsRead;
     try {
         FZIP->LoadFromStream(stream);
         {
             std::unique_ptr<TStream> types = FZIP->OpenStream(u"[Content_Types].xml");
             xpgParseContentType::TXPGDocContentType doc;
+            doc.FErrors.SetErrorEvent([this](TXpgPErrors& errors) {
+                AddWarning(u"[Content_Types].xml", errors.FErrorText);
+            });
             doc.LoadFromStream(*types);
             auto& defaults = doc.GetTypes().FDefaultXpgList;
             for (int i = 0; i < defaults.Count(); ++i)
@@ -370,16 +408,27 @@ void TOPCContainer::OpenRead(TStream& stream, bool useAlternateZip) {
                 FContentTypes->AddOverride(overrides.GetItems(i)->FPartName,
                                            overrides.GetItems(i)->FContentType);
         }
-        FVisitedRels.clear();
         FRoot->ReadChilds();
-        FVisitedRels.clear();
     } catch (...) {
         // A package that could not be read leaves the container closed, so
         // that the next package can be opened.
-        FVisitedRels.clear();
         FState = opcsClosed;
         throw;
     }
+}
+
+void TOPCContainer::AddWarning(const UnicodeString& partName, const UnicodeString& text) {
+    if (FWarnings.size() < kOpcMaxWarnings)
+        FWarnings.push_back(partName + u": " + text);
+    else
+        ++FMoreWarnings;
+}
+
+std::vector<UnicodeString> TOPCContainer::Warnings() const {
+    std::vector<UnicodeString> all = FWarnings;
+    if (FMoreWarnings > 0)
+        all.push_back(u"and " + XmlIntToStr(FMoreWarnings) + u" more problems in the package");
+    return all;
 }
 
 void TOPCContainer::OpenWrite(TStream& stream, bool useAlternateZip) {

@@ -3,8 +3,10 @@
 // relationships, with its table of content types.
 //
 // Reading builds the whole tree at once from "[Content_Types].xml" and every
-// relationship part; each relationship part is read once, so a cycle of
-// relationships (or a part shared by several owners) is not followed again.
+// relationship part. A part with several owners (two sheets sharing one
+// drawing) is an item under each owner, with its children under each; a
+// relationship back to a part on the current path (a cycle) gives an item
+// whose children are not read again.
 // Writing creates the items one by one; Close writes "[Content_Types].xml",
 // every relationship part and the ZIP central directory.
 #include <memory>
@@ -21,6 +23,11 @@ class TCT_Relationship;
 }
 
 enum TOPCState { opcsClosed, opcsRead, opcsWrite };
+
+// Items that reading adds again for parts with several owners, at most.
+constexpr int64_t kOpcMaxRepeatedRelationships = 100000;
+// Messages kept from the documents of a read package, at most.
+constexpr size_t kOpcMaxWarnings = 1000;
 // Ordinals equal those of the relationships document's target mode.
 enum TOPCTargetMode { otmExternal = 0, otmInternal = 1 };
 
@@ -88,9 +95,11 @@ public:
     // Always a new external child in opcsWrite, under the given id or a new one.
     TOPCItem* AddNewExternal(const UnicodeString& type, const UnicodeString& target,
                              const UnicodeString& id = UnicodeString());
-    // Reads this item's relationship part and those below it.
+    // Reads this item's relationship part and those below it. Raises when
+    // parts sharing parts would add more than kOpcMaxRepeatedRelationships.
     void ReadChilds();
-    // Writes this item's relationship part, then those of its children.
+    // Writes this item's relationship part, then those of its children; a
+    // part met again under another owner is written once.
     void WriteChilds();
 
     void Checkout() { FCheckedOut = true; }
@@ -214,6 +223,10 @@ public:
     std::unique_ptr<TStream> ItemOpenStream(TOPCItem* item);
     // "Close on not open OPC Item." unless the item is open.
     void ItemClose(TOPCItem* item);
+    // What the documents of the last package read reported and passed over
+    // (unknown elements and attributes), each as "<part>: <message>", for
+    // the reader to hand on as warnings.
+    std::vector<UnicodeString> Warnings() const;
     // A read stream on "[Content_Types].xml", or none.
     std::unique_ptr<TStream> ReadContentType();
     // Appends every item (pre-order) that was not checked out and has a name.
@@ -237,8 +250,10 @@ protected:
 
 private:
     friend class TOPCItem;
-    // Relationship parts already read during OpenRead (lower-case names).
-    std::unordered_set<UnicodeString> FVisitedRels;
+    void AddWarning(const UnicodeString& partName, const UnicodeString& text);
+
+    std::vector<UnicodeString> FWarnings;
+    int64_t FMoreWarnings = 0;
     // Reserved ids by owner part name, both in lower case.
     std::unordered_map<UnicodeString, std::unordered_set<UnicodeString>> FReservedIds;
 };

@@ -72,6 +72,12 @@ void TOPC_XLSX::OpenRead(TStream& stream, bool useAlternateZip) {
     }
     FWorkbook = FResultList.GetItems(0);
     FResultList.Clear();
+    // The relationship alone is not a workbook: its part must be there.
+    if (FWorkbook->FTargetMode != otmInternal || FZIP->Find(FWorkbook->AbsoluteTarget()) < 0) {
+        FWorkbook = nullptr;
+        FState = opcsClosed;
+        RaisePackageError("Can not find workbook in OPC");
+    }
     if (FWorkbook->FindByType(OfficeRel(u"calcChain"), FResultList, true))
         FResultList.GetItems(0)->Checkout();
     FResultList.Clear();

@@ -107,6 +107,32 @@ void TMemoryStream::SetSize(int64_t size) {
     if (position_ > size) position_ = size;
 }
 
+void TPointerMemoryStream::SetStreamData(const void* memory, int64_t size) {
+    if (size < 0 || (size > 0 && !memory)) InvalidOperation();
+    memory_ = static_cast<const uint8_t*>(memory);
+    size_ = size;
+    position_ = 0;
+}
+
+int64_t TPointerMemoryStream::Read(void* buffer, int64_t count) {
+    int64_t available = size_ - position_;
+    if (count <= 0 || available <= 0) return 0;
+    if (count > available) count = available;
+    std::memcpy(buffer, memory_ + position_, size_t(count));
+    position_ += count;
+    return count;
+}
+
+int64_t TPointerMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
+    int64_t base = origin == TSeekOrigin::soBeginning ? 0
+                   : origin == TSeekOrigin::soCurrent ? position_
+                                                      : size_;
+    int64_t target = base + offset;
+    if (target < 0) InvalidOperation();
+    position_ = target;
+    return position_;
+}
+
 void TMemoryStream::Clear() {
     data_.clear();
     data_.shrink_to_fit();

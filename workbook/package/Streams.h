@@ -1,6 +1,7 @@
 #pragma once
 // Byte streams of the package layers: the abstract seekable stream, a stream
-// held in memory and a stream over a file. Positions and sizes are 64-bit.
+// held in memory, a read-only stream over memory of the caller's and a stream
+// over a file. Positions and sizes are 64-bit.
 // Errors are raised as the general Exception with the run-time texts
 // "Stream read error", "Stream write error" and "Invalid stream operation".
 #include <cstdint>
@@ -60,6 +61,29 @@ public:
 
 private:
     std::vector<uint8_t> data_;
+    int64_t position_ = 0;
+};
+
+// A read-only stream over memory that the caller owns and keeps alive while
+// the stream reads it. Writing takes nothing, so WriteBuffer raises.
+class TPointerMemoryStream : public TStream {
+public:
+    TPointerMemoryStream() = default;
+    TPointerMemoryStream(const void* memory, int64_t size) { SetStreamData(memory, size); }
+
+    // The stream reads these bytes from now on, from their start.
+    void SetStreamData(const void* memory, int64_t size);
+
+    int64_t Read(void* buffer, int64_t count) override;
+    int64_t Write(const void*, int64_t) override { return 0; }
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    int64_t GetSize() override { return size_; }
+
+    const uint8_t* Memory() const { return memory_; }
+
+private:
+    const uint8_t* memory_ = nullptr;
+    int64_t size_ = 0;
     int64_t position_ = 0;
 };
 

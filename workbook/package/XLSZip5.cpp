@@ -130,16 +130,28 @@ std::string ReadText(TStream& s, size_t length) {
 UnicodeString ToZipName(const UnicodeString& name) {
     UnicodeString s = name;
     std::replace(s.begin(), s.end(), u'\\', u'/');
-    size_t drive = s.find(u":/");
-    if (drive != UnicodeString::npos) s.erase(0, drive + 2);
-    size_t server = s.find(u"//");
-    if (server != UnicodeString::npos) {
-        s.erase(0, server + 2);
+    // Only the start of a name is normalised: "//" or ":/" further in is part
+    // of the name.
+    size_t scheme = s.find(u":/");
+    if (s.compare(0, 2, u"//") == 0) {
+        // A server and a share name.
+        s.erase(0, 2);
         for (int i = 0; i < 2; ++i) {
             size_t slash = s.find(u'/');
-            if (slash != UnicodeString::npos) s.erase(0, slash + 1);
+            s.erase(0, slash == UnicodeString::npos ? s.size() : slash + 1);
         }
+    } else if (scheme != UnicodeString::npos && scheme > 0) {
+        bool drive = true; // a drive letter or a scheme such as "file"
+        for (size_t i = 0; i < scheme && drive; ++i) {
+            char16_t c = s[i];
+            bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+            drive = letter ||
+                    (i > 0 && ((c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.'));
+        }
+        if (drive) s.erase(0, scheme + 2);
     }
+    size_t rooted = s.find_first_not_of(u'/');
+    s.erase(0, rooted == UnicodeString::npos ? s.size() : rooted);
     return s;
 }
 
@@ -294,8 +306,8 @@ TXLSZipArchive::~TXLSZipArchive() {
     if (FOpenMode == xzomWrite) {
         if (FCurrStream) FCurrStream->Abandon();
         FCurrStream.reset();
-        FOwnedStream.reset();
         FItems.clear();
+        FOwnedStream.reset();
         return;
     }
     try {
@@ -464,11 +476,14 @@ void TXLSZipArchive::Close() {
         WriteCentralDirectory();
         if (FOwnedStream) FOwnedStream->Commit();
     }
-    FOwnedStream.reset();
-    FStream = nullptr;
-    FOpenMode = xzomClosed;
+    // The entries go first: an entry still open hands its unused input back
+    // to the archive's stream when it is destroyed, so that stream must
+    // outlive it.
     FItems.clear();
     FCurrZip = nullptr;
+    FStream = nullptr;
+    FOwnedStream.reset();
+    FOpenMode = xzomClosed;
 }
 
 // ---- archive: reading ----------------------------------------------------------------

@@ -167,10 +167,12 @@ private:
     void FinishEntry(TXLSZipFile& entry, uint32_t crc, int64_t compressed, int64_t uncompressed);
     void WriteLocalHeader(const TXLSZipFile& entry);
 
+    // Declared before the entries and the entry being written, which use it
+    // until they are destroyed.
+    std::unique_ptr<TFileStream> FOwnedStream;
     std::vector<std::unique_ptr<TXLSZipFile>> FItems;
     TXLSZipOpenMode FOpenMode = xzomClosed;
     TStream* FStream = nullptr;
-    std::unique_ptr<TFileStream> FOwnedStream;
     uint32_t FEndOfCentralDirPos = 0;
     TEndOfCentralDir FEndOfCentralDir;
     int64_t FRunningOffset = 0;
@@ -179,8 +181,9 @@ private:
     int64_t FCurrStreamStart = 0;
 };
 
-// The stored form of a name: "\" becomes "/", a drive prefix ("C:/") and a
-// server and share ("//server/share/") are removed.
+// The stored form of a name: "\" becomes "/"; at its start a drive or scheme
+// ("C:/", "file:/"), a server and share ("//server/share/") and any other
+// leading "/" are removed. The rest of the name stays as given.
 UnicodeString ToZipName(const UnicodeString& name);
 // The folder part of a name (through its last "/") when it has an extension.
 UnicodeString ZipExtractFilePath(const UnicodeString& name);

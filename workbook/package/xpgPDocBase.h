@@ -6,9 +6,17 @@
 // document root that keeps the root element's attributes; and the document
 // that loads and saves one such tree. This reader hands every start tag's
 // attributes to the new current element, also when there are none.
+//
+// Elements are recognised by their local name within the document's own
+// namespace, whatever prefix a producer binds to it ("<ns3:Relationship>"),
+// and also when no namespace is declared at all; an element of any other
+// namespace is unknown. Names are looked up by their hash (TXpgName,
+// workbook/package/xpgPNames.h) and a hit is confirmed by comparing the name.
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,6 +27,13 @@
 #include "workbook/package/xpgPXML.h"
 
 namespace xpgPDoc {
+
+// True for the attributes that declare namespaces ("xmlns", "xmlns:p").
+inline bool IsNamespaceDeclaration(UnicodeStringView name) {
+    return name.substr(0, 5) == u"xmlns" && (name.size() == 5 || name[5] == u':');
+}
+
+class TXPGReader;
 
 // The document that owns an element tree: its error sink.
 class TXPGDocBase {
@@ -37,7 +52,7 @@ public:
     // Rewrites FAssigneds from the values; returns how much is set.
     virtual int CheckAssigned() { return 1; }
     // The object that receives the current start tag (a child, or itself).
-    virtual TXPGBase* HandleElement(TXpgReadXML& reader) {
+    virtual TXPGBase* HandleElement(TXPGReader& reader) {
         (void)reader;
         return this;
     }
@@ -74,21 +89,31 @@ protected:
         FAssigneds = sum > 0 ? xaElements : 0;
         return sum;
     }
-    // Takes each attribute into the field of its name (found by hash, confirmed
-    // by the name); any other attribute is reported as unknown.
-    void TakeAttributes(TXpgXMLAttributeList& attributes,
-                        std::initializer_list<std::pair<TXpgName, UnicodeString*>> fields) {
+    // Takes each attribute into the field of its name (found by hash,
+    // confirmed by the name); any other attribute is reported as unknown,
+    // namespace declarations are passed over. Returns which fields were
+    // taken: bit i for the i-th field.
+    unsigned TakeAttributes(TXpgXMLAttributeList& attributes,
+                            std::initializer_list<std::pair<TXpgName, UnicodeString*>> fields) {
+        unsigned taken = 0;
         for (int i = 0; i < attributes.Count(); ++i) {
             const uint32_t hash = attributes.GetHashA(i);
             const std::string_view name = attributes.GetNameView(i);
-            UnicodeString* field = nullptr;
-            for (auto& [fieldName, target] : fields)
-                if (fieldName.HashA == hash && fieldName.Is(name)) field = target;
-            if (field)
-                *field = attributes.GetValues(i);
-            else
+            unsigned bit = 1, match = 0;
+            for (auto& [fieldName, target] : fields) {
+                if (fieldName.HashA == hash && fieldName.Is(name)) {
+                    *target = attributes.GetValues(i);
+                    match = bit;
+                    break;
+                }
+                bit <<= 1;
+            }
+            if (match)
+                taken |= match;
+            else if (!IsNamespaceDeclaration(attributes.GetAttributes(i)))
                 UnknownAttribute(attributes.GetAttributes(i));
         }
+        return taken;
     }
 };
 
@@ -166,6 +191,7 @@ public:
     TXPGReader(TXpgPErrors* errors, TXPGBase* root) : FCurrent(root), FErrors(errors) {}
 
     void BeginTag() override {
+        DeclareNamespaces();
         FStack.push_back(FCurrent);
         FCurrent = FCurrent->HandleElement(*this);
         FCurrent->AssignAttributes(FAttrList);
@@ -175,18 +201,61 @@ public:
         if (FStack.empty()) throw Exception("XML error: end tag without a start tag");
         FCurrent = FStack.back();
         FStack.pop_back();
+        while (!FBindings.empty() && FBindings.back().depth > FStack.size())
+            FBindings.pop_back();
         FCurrent->AfterTag();
     }
     // Starts over at the root before a new document.
     void Reset(TXPGBase* root) {
         FCurrent = root;
         FStack.clear();
+        FBindings.clear();
+    }
+
+    // The namespace of the current start tag: the one bound to its prefix, or
+    // the default namespace for a name without one; empty for none (an
+    // unbound prefix also gives none).
+    UnicodeString ElementNamespace() const {
+        const UnicodeString prefix = FHasNamespace ? Namespace() : UnicodeString();
+        for (size_t i = FBindings.size(); i-- > 0;)
+            if (FBindings[i].prefix == prefix) return FBindings[i].uri;
+        return UnicodeString();
+    }
+    // The current start tag's local name as written, and its hash to look it
+    // up by.
+    std::string_view LocalNameView() const { return std::string_view(FTag.pStart, FTag.Length()); }
+    uint32_t LocalNameHash() const { return XpgHashA(LocalNameView()); }
+    // Whether the current start tag is the element of that local name in the
+    // namespace, or in none when the document declares none for it.
+    bool IsElement(const TXpgName& name, UnicodeStringView ns) const {
+        if (LocalNameHash() != name.HashA || !name.Is(LocalNameView())) return false;
+        if (FHasNamespace) return ElementNamespace() == ns;
+        const UnicodeString uri = ElementNamespace();
+        return uri.empty() || uri == ns;
     }
 
 protected:
     TXPGBase* FCurrent;
     std::vector<TXPGBase*> FStack;
     TXpgPErrors* FErrors;
+
+private:
+    // The namespaces the current start tag declares, for it and its content.
+    void DeclareNamespaces() {
+        for (int i = 0; i < FAttrList.Count(); ++i) {
+            const UnicodeString& name = FAttrList.GetAttributes(i);
+            if (!IsNamespaceDeclaration(name)) continue;
+            FBindings.push_back({name.size() > 5 ? name.substr(6) : UnicodeString(),
+                                 FAttrList.GetValues(i), FStack.size() + 1});
+        }
+    }
+
+    struct Binding {
+        UnicodeString prefix;
+        UnicodeString uri;
+        size_t depth; // the depth of the element that declares it
+    };
+    std::vector<Binding> FBindings;
 };
 
 // A document of one root class: loads the tree from XML and saves it (the

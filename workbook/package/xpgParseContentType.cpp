@@ -4,8 +4,16 @@ namespace xpgParseContentType {
 
 namespace {
 
-constexpr TXpgName kTypes = "Types", kDefault = "Default", kOverride = "Override",
-                   kPartName = "PartName", kExtension = "Extension", kContentType = "ContentType";
+// Elements are those of the package content-types namespace.
+constexpr UnicodeStringView kNamespace =
+    u"http://schemas.openxmlformats.org/package/2006/content-types";
+
+constexpr TXpgName kTypes = "Types";
+constexpr TXpgName kDefault = "Default";
+constexpr TXpgName kOverride = "Override";
+constexpr TXpgName kPartName = "PartName";
+constexpr TXpgName kExtension = "Extension";
+constexpr TXpgName kContentType = "ContentType";
 
 } // namespace
 
@@ -51,14 +59,13 @@ int TCT_Types::CheckAssigned() {
     return ElementsAssigned(FDefaultXpgList.CheckAssigned() + FOverrideXpgList.CheckAssigned());
 }
 
-TXPGBase* TCT_Types::HandleElement(TXpgReadXML& reader) {
-    const std::string_view name = reader.QNameView();
-    switch (reader.QNameHashA()) {
+TXPGBase* TCT_Types::HandleElement(xpgPDoc::TXPGReader& reader) {
+    switch (reader.LocalNameHash()) {
     case kDefault.HashA:
-        if (kDefault.Is(name)) return Enter(FDefaultXpgList.Add());
+        if (reader.IsElement(kDefault, kNamespace)) return Enter(FDefaultXpgList.Add());
         break;
     case kOverride.HashA:
-        if (kOverride.Is(name)) return Enter(FOverrideXpgList.Add());
+        if (reader.IsElement(kOverride, kNamespace)) return Enter(FOverrideXpgList.Add());
         break;
     }
     UnknownElement(reader);
@@ -81,18 +88,17 @@ int T_ROOT_::CheckAssigned() {
                             FTypes.CheckAssigned());
 }
 
-TXPGBase* T_ROOT_::HandleElement(TXpgReadXML& reader) {
+TXPGBase* T_ROOT_::HandleElement(xpgPDoc::TXPGReader& reader) {
     KeepRootAttributes(reader);
-    const std::string_view name = reader.QNameView();
-    switch (reader.QNameHashA()) {
+    switch (reader.LocalNameHash()) {
     case kTypes.HashA:
-        if (kTypes.Is(name)) return Enter(&FTypes);
+        if (reader.IsElement(kTypes, kNamespace)) return Enter(&FTypes);
         break;
     case kDefault.HashA:
-        if (kDefault.Is(name)) return Enter(&FDefault);
+        if (reader.IsElement(kDefault, kNamespace)) return Enter(&FDefault);
         break;
     case kOverride.HashA:
-        if (kOverride.Is(name)) return Enter(&FOverride);
+        if (reader.IsElement(kOverride, kNamespace)) return Enter(&FOverride);
         break;
     }
     UnknownElement(reader);

@@ -43,7 +43,7 @@ public:
     explicit TCT_Types(TXPGDocBase* owner)
         : TXPGBase(owner), FDefaultXpgList(owner), FOverrideXpgList(owner) {}
     int CheckAssigned() override;
-    TXPGBase* HandleElement(TXpgReadXML& reader) override;
+    TXPGBase* HandleElement(xpgPDoc::TXPGReader& reader) override;
     // Every Default, then every Override.
     void Write(TXpgWriteXML& writer) const;
     void Clear();
@@ -57,7 +57,7 @@ public:
     explicit T_ROOT_(TXPGDocBase* owner)
         : TXPGRootBase(owner), FDefault(owner), FOverride(owner), FTypes(owner) {}
     int CheckAssigned() override;
-    TXPGBase* HandleElement(TXpgReadXML& reader) override;
+    TXPGBase* HandleElement(xpgPDoc::TXPGReader& reader) override;
     void Write(TXpgWriteXML& writer);
     void Clear();
 

@@ -4,8 +4,16 @@ namespace xpgParseOPC {
 
 namespace {
 
-constexpr TXpgName kId = "Id", kType = "Type", kTarget = "Target", kTargetMode = "TargetMode",
-                   kRelationship = "Relationship", kRelationships = "Relationships";
+// Elements are those of the package relationships namespace.
+constexpr UnicodeStringView kNamespace =
+    u"http://schemas.openxmlformats.org/package/2006/relationships";
+
+constexpr TXpgName kId = "Id";
+constexpr TXpgName kType = "Type";
+constexpr TXpgName kTarget = "Target";
+constexpr TXpgName kTargetMode = "TargetMode";
+constexpr TXpgName kRelationship = "Relationship";
+constexpr TXpgName kRelationships = "Relationships";
 
 } // namespace
 
@@ -20,30 +28,13 @@ int TCT_Relationship::CheckAssigned() {
 }
 
 void TCT_Relationship::AssignAttributes(TXpgXMLAttributeList& attributes) {
-    for (int i = 0; i < attributes.Count(); ++i) {
-        const std::string_view name = attributes.GetNameView(i);
-        switch (attributes.GetHashA(i)) {
-        case kId.HashA:
-            if (!kId.Is(name)) break;
-            FId = attributes.GetValues(i);
-            continue;
-        case kType.HashA:
-            if (!kType.Is(name)) break;
-            FType = attributes.GetValues(i);
-            continue;
-        case kTarget.HashA:
-            if (!kTarget.Is(name)) break;
-            FTarget = attributes.GetValues(i);
-            continue;
-        case kTargetMode.HashA:
-            if (!kTargetMode.Is(name)) break;
-            // "External" and "Internal" in any case; anything else reads as External.
-            FTargetMode =
-                SameTextAscii(attributes.GetValues(i), u"Internal") ? sttmInternal : sttmExternal;
-            continue;
-        }
-        UnknownAttribute(attributes.GetAttributes(i));
-    }
+    UnicodeString targetMode;
+    const unsigned taken = TakeAttributes(
+        attributes,
+        {{kId, &FId}, {kType, &FType}, {kTarget, &FTarget}, {kTargetMode, &targetMode}});
+    // "External" and "Internal" in any case; anything else reads as External.
+    if (taken & 8)
+        FTargetMode = SameTextAscii(targetMode, u"Internal") ? sttmInternal : sttmExternal;
 }
 
 void TCT_Relationship::WriteAttributes(TXpgWriteXML& writer) const {
@@ -70,8 +61,8 @@ int TCT_Relationships::CheckAssigned() {
     return ElementsAssigned(FRelationshipXpgList.CheckAssigned());
 }
 
-TXPGBase* TCT_Relationships::HandleElement(TXpgReadXML& reader) {
-    if (!kRelationship.Is(reader.QNameView())) {
+TXPGBase* TCT_Relationships::HandleElement(xpgPDoc::TXPGReader& reader) {
+    if (!reader.IsElement(kRelationship, kNamespace)) {
         UnknownElement(reader);
         return this;
     }
@@ -84,15 +75,14 @@ int T_ROOT_::CheckAssigned() {
     return ElementsAssigned(FRelationships.CheckAssigned() + FRelationship.CheckAssigned());
 }
 
-TXPGBase* T_ROOT_::HandleElement(TXpgReadXML& reader) {
+TXPGBase* T_ROOT_::HandleElement(xpgPDoc::TXPGReader& reader) {
     KeepRootAttributes(reader);
-    const std::string_view name = reader.QNameView();
-    switch (reader.QNameHashA()) {
+    switch (reader.LocalNameHash()) {
     case kRelationships.HashA:
-        if (kRelationships.Is(name)) return Enter(&FRelationships);
+        if (reader.IsElement(kRelationships, kNamespace)) return Enter(&FRelationships);
         break;
     case kRelationship.HashA:
-        if (!kRelationship.Is(name)) break;
+        if (!reader.IsElement(kRelationship, kNamespace)) break;
         if (reader.HasText()) FRelationship.FContent = reader.Text();
         return Enter(&FRelationship);
     }

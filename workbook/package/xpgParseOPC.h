@@ -17,7 +17,7 @@ class TCT_Relationship : public TXPGBase {
 public:
     explicit TCT_Relationship(TXPGDocBase* owner) : TXPGBase(owner) {}
     int CheckAssigned() override;
-    // Attributes by the byte sum of their names: Id, Type, Target, TargetMode.
+    // Attributes Id, Type, Target, TargetMode.
     void AssignAttributes(TXpgXMLAttributeList& attributes) override;
     void WriteAttributes(TXpgWriteXML& writer) const;
     // FContent as the writer's pending text, when the element has content.
@@ -38,7 +38,7 @@ class TCT_Relationships : public TXPGBase {
 public:
     explicit TCT_Relationships(TXPGDocBase* owner) : TXPGBase(owner), FRelationshipXpgList(owner) {}
     int CheckAssigned() override;
-    TXPGBase* HandleElement(TXpgReadXML& reader) override;
+    TXPGBase* HandleElement(xpgPDoc::TXPGReader& reader) override;
     void Write(TXpgWriteXML& writer) const { FRelationshipXpgList.Write(writer, u"Relationship"); }
     void Clear() {
         FAssigneds = 0;
@@ -53,7 +53,7 @@ public:
     explicit T_ROOT_(TXPGDocBase* owner)
         : TXPGRootBase(owner), FRelationships(owner), FRelationship(owner) {}
     int CheckAssigned() override;
-    TXPGBase* HandleElement(TXpgReadXML& reader) override;
+    TXPGBase* HandleElement(xpgPDoc::TXPGReader& reader) override;
     void Write(TXpgWriteXML& writer);
     void Clear();
 

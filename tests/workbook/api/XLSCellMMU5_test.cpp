@@ -177,6 +177,8 @@ TEST(XLSCellMMU, DeletingTheLastCellKeepsARowHeaderThatHoldsSomething) {
         fx.store.DeleteCell(3, row);
         TXLSMMURowHeader* h = fx.store.FindRow(row);
         ASSERT_NE(h, nullptr) << k.what;
+        EXPECT_EQ(int32_t(h->Options), int32_t(k.header.Options)) << k.what;
+        EXPECT_EQ(int32_t(h->Style), int32_t(k.header.Style)) << k.what;
         EXPECT_EQ(int32_t(h->Height), int32_t(k.header.Height)) << k.what;
         EXPECT_EQ(int32_t(h->OutlineLevel), int32_t(k.header.OutlineLevel)) << k.what;
         ++row;

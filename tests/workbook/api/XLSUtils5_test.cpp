@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "workbook/api/XLSUtils5.h"
+#include "workbook/package/Streams.h"
 
 namespace {
 
@@ -108,21 +109,35 @@ TEST(XLSUtils, PasswordHashMatchesTheSpreadsheetFormat) {
 }
 
 TEST(XLSUtils, FileTypeFromLeadingBytes) {
-    std::istringstream zip(std::string("PK\x03\x04rest", 8));
-    zip.seekg(3);
-    EXPECT_EQ(FileTypeFromMagic(zip), xftZip);
-    EXPECT_EQ(zip.tellg(), 0);
-    std::istringstream compound(std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
-    EXPECT_EQ(FileTypeFromMagic(compound), xftCompoundFile);
-    std::istringstream rtf("{\\rtf1 hello");
-    EXPECT_EQ(FileTypeFromMagic(rtf), xftRTF);
-    std::istringstream shortStream("PK\x03");
-    EXPECT_EQ(FileTypeFromMagic(shortStream), xftUnknown);
-    EXPECT_EQ(shortStream.tellg(), 0);
+    const struct {
+        std::string bytes;
+        TXLSFileType type;
+    } cases[] = {
+        {std::string("PK\x03\x04rest", 8), xftZip},
+        {std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8), xftCompoundFile},
+        {"{\\rtf1 hello", xftRTF},
+        {"PK\x03", xftUnknown},
+        {"", xftUnknown},
+    };
+    for (const auto& c : cases) {
+        TMemoryStream stream(c.bytes);
+        stream.SetPosition(std::min<int64_t>(3, int64_t(c.bytes.size())));
+        EXPECT_EQ(FileTypeFromMagic(stream), c.type) << c.bytes;
+        EXPECT_EQ(stream.GetPosition(), 0);
+    }
+    // Through a stream over memory of the caller's.
+    const char package[] = "PK\x03\x04";
+    TPointerMemoryStream borrowed;
+    borrowed.SetStreamData(package, 4);
+    EXPECT_EQ(FileTypeFromMagic(borrowed), xftZip);
+    // The magic is compared from the current position; afterwards it is 0.
     const uint8_t magic[] = {'P', 'K'};
-    std::istringstream again(std::string("PK\x03\x04", 4));
+    TMemoryStream again(std::string("xPK\x03\x04", 5));
+    again.SetPosition(1);
     EXPECT_TRUE(TestMagic(again, magic, 1));
-    EXPECT_EQ(again.tellg(), 0);
+    EXPECT_EQ(again.GetPosition(), 0);
+    EXPECT_FALSE(TestMagic(again, magic, 1));
+    EXPECT_EQ(again.GetPosition(), 0);
 }
 
 TEST(XLSUtils, SpanAdjustmentAfterDeletion) {

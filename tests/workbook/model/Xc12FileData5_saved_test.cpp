@@ -196,7 +196,7 @@ struct ReadModel {
     std::string Save() {
         TMemoryStream out;
         data.BeginSaveToStream(out);
-        data.FOPC->CreateWorkbook(data.GetHasMacros());
+        TOPCItem* workbook = data.FOPC->CreateWorkbook(data.GetHasMacros());
         for (int i = 0; i < m.manager.FWorksheets->Count(); ++i) {
             TXc12DataWorksheet* sheet = m.manager.FWorksheets->GetItems(i);
             TOPCItem* item = data.FOPC->CreateSheet(i + 1);
@@ -212,6 +212,10 @@ struct ReadModel {
             data.FOPC->ItemWrite(item, bytes);
             data.FOPC->ItemClose(item);
         }
+        // A package without its workbook part is no workbook.
+        TMemoryStream bytes(std::string("<workbook/>"));
+        data.FOPC->ItemWrite(workbook, bytes);
+        data.FOPC->ItemClose(workbook);
         data.CommitSaveToStream();
         return out.AsString();
     }

@@ -187,3 +187,14 @@ TEST(References, AreaHelpers) {
 }
 
 } // namespace
+
+TEST(PaperSizes, CarryTheFileFormatsNumbers) {
+    // Page setup stores the number; the names follow the format's table.
+    EXPECT_EQ(psNone, 0);
+    EXPECT_EQ(psLetter, 1);
+    EXPECT_EQ(psA4, 9);
+    EXPECT_EQ(psEnvDL, 27);
+    EXPECT_EQ(psReserved48, 48);
+    EXPECT_EQ(psA2, 66);
+    EXPECT_EQ(psA3ExtraTransverse, 68);
+}

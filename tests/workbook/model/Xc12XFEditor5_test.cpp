@@ -202,10 +202,32 @@ TEST(XFEditor, FreeFontDeletesAnUnusedFontAtOnce) {
 
 TEST(XFEditor, LockAllLocksTheParts) {
     Editor e;
-    e.Make(50);
+    // One part of every kind beyond the defaults.
+    e.ed.BeginEdit(nullptr);
+    e.ed.SetFontSize(50);
+    e.ed.SetNumberFormat(u"0.000");
+    e.ed.SetFillBgColorRGB(0x123456);
+    e.ed.SetBorderLeftStyle(cbsThick);
+    TXc12XF* xf = e.ed.EndEdit();
+    e.ed.UseStyle(xf);
+    ASSERT_NE(xf->FNumFmt, nullptr);
+    ASSERT_NE(xf->FFill, nullptr);
+    ASSERT_NE(xf->FBorder, nullptr);
     e.ed.LockAll();
-    for (int32_t i = 0; i < e.sheet.FFonts->Count(); ++i)
-        EXPECT_TRUE(e.sheet.FFonts->GetItems(i)->GetLocked());
+    auto everyLocked = [](const auto& list) {
+        int32_t parts = 0;
+        for (int32_t i = 0; i < list.Count(); ++i) {
+            if (!list.GetItems(i)) continue; // a built-in number format slot
+            EXPECT_TRUE(list.GetItems(i)->GetLocked()) << i;
+            ++parts;
+        }
+        return parts;
+    };
+    EXPECT_GT(everyLocked(*e.sheet.FNumFmts), 0);
+    EXPECT_GT(everyLocked(*e.sheet.FFonts), 1);
+    EXPECT_GT(everyLocked(*e.sheet.FFills), 2);
+    EXPECT_GT(everyLocked(*e.sheet.FBorders), 1);
+    EXPECT_FALSE(xf->GetLocked()); // the cell formats themselves are not locked
 }
 
 } // namespace

@@ -285,6 +285,74 @@ TEST(OpcPackage, ACycleOfRelationshipsIsReadOnce) {
     EXPECT_EQ(list.Count(), 5); // workbook, sheet, its two links back, the self link
 }
 
+TEST(OpcPackage, APartWithTwoOwnersHasItsChildrenUnderBoth) {
+    // Two sheets share one drawing, which has an image.
+    std::string zip = MakeZip({
+        {"[Content_Types].xml", kTypes},
+        {"_rels/.rels", Rels({{"rId1", "wb", "xl/workbook.xml"}})},
+        {"xl/_rels/workbook.xml.rels",
+         Rels({{"rId1", "ws", "worksheets/sheet1.xml"}, {"rId2", "ws", "worksheets/sheet2.xml"}})},
+        {"xl/worksheets/_rels/sheet1.xml.rels", Rels({{"rId7", "dr", "../drawings/d.xml"}})},
+        {"xl/worksheets/_rels/sheet2.xml.rels", Rels({{"rId1", "dr", "/xl/drawings/d.xml"}})},
+        {"xl/drawings/_rels/d.xml.rels", Rels({{"rId1", "im", "../media/i.png"}})},
+        {"xl/workbook.xml", "<wb/>"},
+        {"xl/worksheets/sheet1.xml", "<s1/>"},
+        {"xl/worksheets/sheet2.xml", "<s2/>"},
+        {"xl/drawings/d.xml", "<d/>"},
+        {"xl/media/i.png", "PNG"},
+    });
+    TMemoryStream stream(zip);
+    TOPCContainer opc;
+    opc.OpenRead(stream, false);
+    TOPCItem* wb = opc.FRoot->GetItems(0);
+    for (int sheet = 0; sheet < 2; ++sheet) {
+        ASSERT_EQ(wb->GetItems(sheet)->Count(), 1);
+        TOPCItem* drawing = wb->GetItems(sheet)->GetItems(0);
+        EXPECT_EQ(drawing->AbsoluteTarget(), u"xl/drawings/d.xml");
+        ASSERT_EQ(drawing->Count(), 1) << sheet;
+        EXPECT_EQ(drawing->GetItems(0)->AbsoluteTarget(), u"xl/media/i.png");
+    }
+    EXPECT_TRUE(opc.Warnings().empty());
+}
+
+TEST(OpcPackage, PartsSharingPartsInManyLayersAreBounded) {
+    // Each part names the next one twice: the tree would double at every layer.
+    Entries entries = {{"[Content_Types].xml", kTypes},
+                       {"_rels/.rels", Rels({{"r", "t", "p0.xml"}})}};
+    for (int i = 0; i < 40; ++i) {
+        std::string next = "p" + std::to_string(i + 1) + ".xml";
+        entries.push_back({"_rels/p" + std::to_string(i) + ".xml.rels",
+                           Rels({{"a", "t", next}, {"b", "t", next}})});
+    }
+    TMemoryStream stream(MakeZip(entries));
+    TOPCContainer opc;
+    EXPECT_EQ(ErrorOf([&] { opc.OpenRead(stream, false); }),
+              "OPC: the parts of the package share too many relationships");
+    EXPECT_EQ(opc.FState, opcsClosed);
+}
+
+TEST(OpcPackage, WhatItsDocumentsPassedOverIsReported) {
+    std::string zip = MakeZip({
+        {"[Content_Types].xml",
+         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+         "<Default Extension=\"xml\" ContentType=\"application/xml\" Odd=\"1\"/></Types>"},
+        {"_rels/.rels", Rels({{"rId1", "wb", "xl/workbook.xml"}})},
+        {"xl/_rels/workbook.xml.rels",
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\" "
+         "xmlns:x=\"urn:x\"><x:Relationship Id=\"rId1\" Type=\"ws\" Target=\"s.xml\"/>"
+         "</Relationships>"},
+        {"xl/workbook.xml", "<wb/>"},
+    });
+    TMemoryStream stream(zip);
+    TOPCContainer opc;
+    opc.OpenRead(stream, false);
+    EXPECT_EQ(opc.FRoot->GetItems(0)->Count(), 0);
+    EXPECT_EQ(opc.Warnings(),
+              (std::vector<UnicodeString>{
+                  u"[Content_Types].xml: Row 0: Unknown Attribute \"Odd\"",
+                  u"xl/_rels/workbook.xml.rels: Row 0: Unknown Element \"x:Relationship\""}));
+}
+
 TEST(OpcPackage, AFailedOpenLeavesThePackageClosed) {
     TMemoryStream noTypes(MakeZip({{"_rels/.rels", Rels({})}}));
     TOPCContainer opc;

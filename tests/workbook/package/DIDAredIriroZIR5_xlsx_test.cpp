@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sstream>
 
 #include "package_test_util.h"
+#include "package_write_back.h"
 #include "workbook/package/DIDAredIriroZIR5_xlsx.h"
 #include "workbook/package/xpgPXML.h"
 
@@ -306,6 +308,48 @@ TEST(XlsxPackage, ExactlyOneWorkbookAndNoCalculationChainKept) {
     EXPECT_EQ(unused.GetItems(1)->FName, u"sharedStrings.xml");
 }
 
+TEST(XlsxPackage, AWorkbookIsItsPartNotOnlyItsRelationship) {
+    const std::string types =
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>";
+    const std::string office = OfficeRelType("officeDocument");
+    const struct {
+        const char* what;
+        Entries entries;
+    } cases[] = {
+        {"no part", {{"_rels/.rels", Rels({{"rId1", office, "xl/workbook.xml"}})}}},
+        {"external",
+         {{"_rels/.rels", Rels({{"rId1", office, "!xl/workbook.xml"}})},
+          {"xl/workbook.xml", "<workbook/>"}}},
+        // Relationships of another namespace are not the package's.
+        {"other namespace",
+         {{"_rels/.rels", "<Relationships xmlns=\"urn:other\"><Relationship Id=\"rId1\" Type=\"" +
+                              office + "\" Target=\"xl/workbook.xml\"/></Relationships>"},
+          {"xl/workbook.xml", "<workbook/>"}}},
+    };
+    TOPC_XLSX opc;
+    for (const auto& c : cases) {
+        Entries entries = c.entries;
+        entries.insert(entries.begin(), {"[Content_Types].xml", types});
+        TMemoryStream stream(MakeZip(entries));
+        EXPECT_EQ(ErrorOf([&] { opc.OpenRead(stream, false); }), "Can not find workbook in OPC")
+            << c.what;
+        EXPECT_EQ(opc.FState, opcsClosed) << c.what;
+        EXPECT_EQ(opc.FWorkbook, nullptr) << c.what;
+    }
+    // Prefixed package documents are the package's too.
+    TMemoryStream prefixed(
+        MakeZip({{"[Content_Types].xml", types},
+                 {"_rels/.rels",
+                  "<p:Relationships xmlns:p=\"http://schemas.openxmlformats.org/package/2006/"
+                  "relationships\"><p:Relationship Id=\"rId1\" Type=\"" +
+                      office + "\" Target=\"xl/workbook.xml\"/></p:Relationships>"},
+                 {"xl/workbook.xml", "<workbook/>"}}));
+    opc.OpenRead(prefixed, false);
+    ASSERT_NE(opc.FWorkbook, nullptr);
+    EXPECT_EQ(opc.FWorkbook->AbsoluteTarget(), u"xl/workbook.xml");
+    opc.Close();
+}
+
 TEST(XlsxPackage, CreatorsNeedTheirOwners) {
     TOPC_XLSX opc;
     TMemoryStream out;
@@ -347,3 +391,150 @@ TEST(XlsxPackage, ASaveGivenUpWritesNothingMore) {
     ASSERT_EQ(entries.size(), 3u); // the part, the content types, the root relationships
     EXPECT_EQ(entries[0], (std::pair<std::string, std::string>{"xl/workbook.xml", "<workbook/>"}));
 }
+
+// Workbooks written by other programs (tests/data/workbook/producers, where
+// NOTES.md says how each was made).
+namespace {
+
+const char* const kProducers[] = {"libreoffice.xlsx", "openpyxl.xlsx",       "libxlsxwriter.xlsx",
+                                  "prefixed.xlsx",    "shared_drawing.xlsx", "descriptors.xlsx"};
+
+std::filesystem::path Producer(const std::string& name) {
+    return std::filesystem::path(TAVRO_TEST_DATA) / "workbook" / "producers" / name;
+}
+
+// The part tree in the form producers_check.py prints: depth in blanks, id,
+// type, target mode, part name (the target of an external relationship).
+std::vector<std::string> TreeLines(const TOPCContainer& opc) {
+    std::vector<std::string> lines;
+    std::vector<std::pair<const TOPCItem*, int>> pending;
+    for (int i = opc.FRoot->Count(); i-- > 0;)
+        pending.push_back({opc.FRoot->GetItems(i), 0});
+    while (!pending.empty()) {
+        auto [item, depth] = pending.back();
+        pending.pop_back();
+        bool external = item->FTargetMode == otmExternal;
+        lines.push_back(std::string(size_t(depth), ' ') + Utf8(item->GetId()) + " " +
+                        Utf8(item->FType) + (external ? " External " : " Internal ") +
+                        Utf8(external ? item->GetTarget() : item->AbsoluteTarget()));
+        for (int i = item->Count(); i-- > 0;)
+            pending.push_back({item->GetItems(i), depth + 1});
+    }
+    return lines;
+}
+
+// The sections of producers_check.py's output by file.
+std::map<std::string, std::vector<std::string>> Sections(const std::string& output) {
+    std::map<std::string, std::vector<std::string>> sections;
+    std::vector<std::string>* current = nullptr;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("== ", 0) == 0)
+            current = &sections[line.substr(3)];
+        else if (current)
+            current->push_back(line);
+    }
+    return sections;
+}
+
+// producers_check.py with the command on the files.
+std::map<std::string, std::vector<std::string>> Check(const std::string& command,
+                                                      const std::vector<std::string>& files) {
+    std::vector<std::string> argv = {
+        "/usr/bin/python3",
+        (std::filesystem::path(TAVRO_SOURCE_DIR) / "tests/workbook/package/producers_check.py")
+            .string(),
+        command};
+    argv.insert(argv.end(), files.begin(), files.end());
+    ProgramResult run = run_program(argv);
+    EXPECT_EQ(run.status, 0) << run.err;
+    return Sections(run.out);
+}
+
+std::string ReadPackageFile(const std::filesystem::path& path, TOPC_XLSX& opc) {
+    TFileStream file(path.string(), TFileStream::fmOpenRead);
+    opc.OpenRead(file, false);
+    TMemoryStream out;
+    WriteBack(opc, out);
+    opc.Close();
+    return out.AsString();
+}
+
+} // namespace
+
+TEST(XlsxProducers, EachPartTreeIsTheWalkOfItsRelationships) {
+    if (!HaveProgram("/usr/bin/python3")) GTEST_SKIP() << "python3 missing";
+    std::vector<std::string> files;
+    for (const char* name : kProducers)
+        files.push_back(Producer(name).string());
+    auto walks = Check("tree", files);
+    for (const std::string& file : files) {
+        TFileStream stream(file, TFileStream::fmOpenRead);
+        TOPC_XLSX opc;
+        opc.OpenRead(stream, false);
+        ASSERT_NE(opc.FWorkbook, nullptr) << file;
+        EXPECT_GE(walks[file].size(), 8u) << file;
+        EXPECT_EQ(TreeLines(opc), walks[file]) << file;
+        EXPECT_EQ(opc.Warnings(), std::vector<UnicodeString>()) << file;
+        EXPECT_GE(opc.FWorkbook->Count(), 3) << file; // sheets, styles, ...
+    }
+}
+
+TEST(XlsxProducers, WrittenBackTheyKeepTheirIdsAndOpenInRealClients) {
+    if (!HaveProgram("/usr/bin/python3")) GTEST_SKIP() << "python3 missing";
+    TempDir dir;
+    std::vector<std::string> originals, written;
+    for (const char* name : kProducers) {
+        std::string stem = std::filesystem::path(name).stem().string();
+        TOPC_XLSX opc;
+        auto path = dir.path() / (stem + ".back.xlsx");
+        write_file(path, ReadPackageFile(Producer(name), opc));
+        originals.push_back(Producer(name).string());
+        written.push_back(path.string());
+    }
+    std::vector<std::string> all = originals;
+    all.insert(all.end(), written.begin(), written.end());
+    auto trees = Check("tree", all);
+    auto values = Check("values", all);
+    for (size_t i = 0; i < originals.size(); ++i) {
+        // The same parts under the same relationship ids.
+        EXPECT_EQ(trees[written[i]], trees[originals[i]]) << written[i];
+        ASSERT_GT(values[originals[i]].size(), 20u) << originals[i];
+        EXPECT_EQ(values[written[i]], values[originals[i]]) << written[i];
+    }
+
+    if (!HaveProgram("/usr/bin/soffice")) GTEST_SKIP() << "LibreOffice missing";
+    std::vector<std::string> argv = {"/usr/bin/soffice",
+                                     "-env:UserInstallation=file://" +
+                                         (dir.path() / "profile").string(),
+                                     "--headless",
+                                     "--convert-to",
+                                     "csv:Text - txt - csv (StarCalc):44,34,76",
+                                     "--outdir",
+                                     (dir.path() / "csv").string()};
+    argv.insert(argv.end(), all.begin(), all.end());
+    ProgramResult lo = run_program(argv);
+    for (size_t i = 0; i < originals.size(); ++i) {
+        auto csv = [&](const std::string& file) {
+            return dir.path() / "csv" / (std::filesystem::path(file).stem().string() + ".csv");
+        };
+        ASSERT_TRUE(std::filesystem::exists(csv(written[i]))) << written[i] << lo.out << lo.err;
+        EXPECT_EQ(read_file(csv(written[i])), read_file(csv(originals[i]))) << written[i];
+        EXPECT_NE(read_file(csv(written[i])).find("Wall"), std::string::npos) << written[i];
+    }
+}
+
+#ifdef TAVRO_MAKE_LIBXLSXWRITER
+TEST(XlsxProducers, TheLibxlsxwriterWorkbookIsWhatItsProgramWrites) {
+    if (!HaveProgram("/usr/bin/python3")) GTEST_SKIP() << "python3 missing";
+    TempDir dir;
+    auto made = dir.path() / "made.xlsx";
+    ProgramResult run = run_program({TAVRO_MAKE_LIBXLSXWRITER, made.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string checkedIn = Producer("libxlsxwriter.xlsx").string();
+    auto trees = Check("tree", {checkedIn, made.string()});
+    EXPECT_EQ(trees[made.string()], trees[checkedIn]);
+    auto values = Check("values", {checkedIn, made.string()});
+    EXPECT_EQ(values[made.string()], values[checkedIn]);
+}
+#endif

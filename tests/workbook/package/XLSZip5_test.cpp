@@ -185,6 +185,13 @@ TEST(ZipArchive, NormalisesNamesAndRefusesDuplicates) {
         {u"C:\\dir\\a.xml", u"dir/a.xml"},
         {u"\\\\server\\share\\a\\b.xml", u"a/b.xml"},
         {u"docProps/app.xml", u"docProps/app.xml"},
+        {u"/xl/styles.xml", u"xl/styles.xml"},
+        {u"file:///pkg/a.xml", u"pkg/a.xml"},
+        {u"d:/x/y.xml", u"x/y.xml"},
+        // Only the start is normalised.
+        {u"xl//media/a.png", u"xl//media/a.png"},
+        {u"xl/a:/b.xml", u"xl/a:/b.xml"},
+        {u"xl\\\\media\\a.png", u"xl//media/a.png"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ToZipName(c.given), c.stored) << Utf8(c.given);
@@ -398,4 +405,31 @@ TEST(ZipArchive, AnArchiveFileIsPutInPlaceOnlyWhenClosed) {
         zip.Close();
     }
     EXPECT_EQ(ReadZip(read_file(path)), (Entries{{"x.xml", "abc"}}));
+}
+
+TEST(ZipArchive, EntriesLeftOpenAreClosedBeforeTheArchiveFile) {
+    // An entry abandoned half way, or after the error of its damaged data,
+    // still holds input of the archive's file when the archive closes.
+    const std::string data = Pattern(300000);
+    ZipBytes z{MakeZip({{"a.xml", data}, {"b.xml", data}})};
+    z.bytes[z.Data(0) + 200] ^= 0x5A;
+    TempDir dir;
+    const auto path = dir.path() / "damaged.zip";
+    write_file(path, z.bytes);
+    for (bool closeFirst : {true, false}) {
+        TXLSZipArchive zip;
+        zip.OpenRead(path.string());
+        std::vector<char> block(4096);
+        TXLSZipFile* damaged = zip.GetItems(0);
+        damaged->OpenRead();
+        std::string error = ErrorOf([&] {
+            while (damaged->Read(block.data(), int64_t(block.size())) > 0) {
+            }
+        });
+        EXPECT_NE(error.find("ZIP entry \"a.xml\""), std::string::npos) << error;
+        TXLSZipFile* half = zip.GetItems(1);
+        half->OpenRead();
+        half->ReadBuffer(block.data(), int64_t(block.size()));
+        if (closeFirst) zip.Close(); // else the destructor closes it
+    }
 }

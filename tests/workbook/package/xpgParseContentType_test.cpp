@@ -8,7 +8,7 @@ using namespace package_test;
 
 TEST(ContentTypesDocument, ReadsInterleavedEntriesAndWritesDefaultsFirst) {
     xpgParseContentType::TXPGDocContentType doc;
-    Load(doc, "<Types xmlns=\"urn:ct\">"
+    Load(doc, "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
               "<Override PartName=\"/xl/workbook.xml\" ContentType=\"wb\"/>"
               "<Default ContentType=\"application/xml\" Extension=\"xml\"/>"
               "<Override ContentType=\"ws\" PartName=\"\"/>"
@@ -19,12 +19,15 @@ TEST(ContentTypesDocument, ReadsInterleavedEntriesAndWritesDefaultsFirst) {
     ASSERT_EQ(types.FOverrideXpgList.Count(), 2);
     EXPECT_EQ(types.FDefaultXpgList.GetItems(0)->FExtension, u"xml");
     EXPECT_EQ(types.FOverrideXpgList.GetItems(0)->FPartName, u"/xl/workbook.xml");
-    EXPECT_EQ(Save(doc), kDecl + "<Types xmlns=\"urn:ct\"\r\n>\r"
-                                 "<Default Extension=\"xml\" ContentType=\"application/xml\" />\r"
-                                 "<Default Extension=\"rels\" ContentType=\"r\" />\r"
-                                 "<Override ContentType=\"wb\" PartName=\"/xl/workbook.xml\" />\r"
-                                 "<Override ContentType=\"ws\" PartName=\"\" />\r"
-                                 "</Types>\r");
+    EXPECT_EQ(Save(doc),
+              kDecl + "<Types "
+                      "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\""
+                      "\r\n>\r"
+                      "<Default Extension=\"xml\" ContentType=\"application/xml\" />\r"
+                      "<Default Extension=\"rels\" ContentType=\"r\" />\r"
+                      "<Override ContentType=\"wb\" PartName=\"/xl/workbook.xml\" />\r"
+                      "<Override ContentType=\"ws\" PartName=\"\" />\r"
+                      "</Types>\r");
 }
 
 TEST(ContentTypesDocument, ALoneDefaultAtTheTop) {
@@ -44,4 +47,19 @@ TEST(ContentTypesDocument, AnagramsOfKnownNamesAreUnknownNames) {
     EXPECT_EQ(types.FDefaultXpgList.GetItems(0)->FExtension, u"xml");
     EXPECT_EQ(errors, (std::vector<UnicodeString>{u"Row 0: Unknown Attribute \"Extnesion\"",
                                                   u"Row 0: Unknown Element \"Defualt\""}));
+}
+
+TEST(ContentTypesDocument, ReadsAnyPrefixBoundToTheContentTypesNamespace) {
+    xpgParseContentType::TXPGDocContentType doc;
+    const std::vector<UnicodeString> errors = LoadReportingErrors(
+        doc,
+        "<ns8:Types xmlns:ns8=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<ns8:Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<ns8:Override PartName=\"/xl/workbook.xml\" ContentType=\"wb\"/>"
+        "<x:Override xmlns:x=\"urn:other\" PartName=\"/other.xml\" ContentType=\"o\"/>"
+        "</ns8:Types>");
+    ASSERT_EQ(doc.GetTypes().FDefaultXpgList.Count(), 1);
+    ASSERT_EQ(doc.GetTypes().FOverrideXpgList.Count(), 1);
+    EXPECT_EQ(doc.GetTypes().FOverrideXpgList.GetItems(0)->FPartName, u"/xl/workbook.xml");
+    EXPECT_EQ(errors, (std::vector<UnicodeString>{u"Row 0: Unknown Element \"x:Override\""}));
 }

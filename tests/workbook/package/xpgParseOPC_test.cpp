@@ -6,17 +6,23 @@
 
 using namespace package_test;
 
+namespace {
+const std::string kRelNs = "http://schemas.openxmlformats.org/package/2006/relationships";
+}
+
 TEST(RelationshipsDocument, ReadsRelationshipsWhateverTheAttributeOrder) {
     xpgParseOPC::TXPGDocOPC doc;
     const std::vector<UnicodeString> errors = LoadReportingErrors(
-        doc, "<Relationships xmlns=\"urn:r\">"
-             "<Relationship Id=\"rId1\" Type=\"t1\" Target=\"a.xml\"/>"
-             "<Relationship Target=\"http://x\" TargetMode=\"external\" Type=\"t2\" Id=\"rId2\"/>"
-             "<Relationship TargetMode=\"Internal\" Id=\"rId3\" Type=\"t3\" Target=\"b.xml\" "
-             "Foo=\"1\"><x/></Relationship>"
-             "<Relationship TargetMode=\"other\" Id=\"rId4\"/>"
-             "<pr:Relationship Id=\"rId5\"/>"
-             "</Relationships>");
+        doc,
+        "<Relationships xmlns=\"" + kRelNs +
+            "\">"
+            "<Relationship Id=\"rId1\" Type=\"t1\" Target=\"a.xml\"/>"
+            "<Relationship Target=\"http://x\" TargetMode=\"external\" Type=\"t2\" Id=\"rId2\"/>"
+            "<Relationship TargetMode=\"Internal\" Id=\"rId3\" Type=\"t3\" Target=\"b.xml\" "
+            "Foo=\"1\"><x/></Relationship>"
+            "<Relationship TargetMode=\"other\" Id=\"rId4\"/>"
+            "<pr:Relationship Id=\"rId5\"/>" // pr is bound to nothing
+            "</Relationships>");
     auto& list = doc.GetRelationships().FRelationshipXpgList;
     ASSERT_EQ(list.Count(), 4);
     EXPECT_EQ(list.GetItems(0)->FTarget, u"a.xml");
@@ -27,12 +33,52 @@ TEST(RelationshipsDocument, ReadsRelationshipsWhateverTheAttributeOrder) {
     EXPECT_EQ(list.GetItems(3)->FTargetMode, xpgParseOPC::sttmExternal);
     EXPECT_EQ(errors, (std::vector<UnicodeString>{u"Row 0: Unknown Attribute \"Foo\"",
                                                   u"Row 0: Unknown Element \"pr:Relationship\""}));
-    EXPECT_EQ(doc.Root().FRootAttributes.GetItems(0), u"xmlns=\"urn:r\"");
+    EXPECT_EQ(doc.Root().FRootAttributes.GetItems(0), U("xmlns=\"" + kRelNs + "\""));
+}
+
+TEST(RelationshipsDocument, MatchesLocalNamesWithinTheRelationshipsNamespace) {
+    const std::string ns = "\"" + kRelNs + "\"";
+    const std::string two = "<Relationship Id=\"a\" Type=\"t\" Target=\"a.xml\"/>"
+                            "<Relationship Id=\"b\" Type=\"t\" Target=\"b.xml\"/>";
+    struct Case {
+        std::string xml;
+        int relationships;
+        int errors;
+    } cases[] = {
+        {"<Relationships xmlns=" + ns + ">" + two + "</Relationships>", 2, 0},
+        // Any prefix bound to the namespace, where it is declared.
+        {"<ns3:Relationships xmlns:ns3=" + ns +
+             "><ns3:Relationship Id=\"a\" Type=\"t\" Target=\"a.xml\"/>"
+             "<ns3:Relationship Id=\"b\" Type=\"t\" Target=\"b.xml\"/></ns3:Relationships>",
+         2, 0},
+        {"<r:Relationships xmlns:r=" + ns +
+             "><r:Relationship xmlns:r=\"urn:other\" Id=\"a\"/><r:Relationship Id=\"b\"/>"
+             "<Relationship Id=\"c\"/></r:Relationships>",
+         2, 1},
+        {"<Relationships xmlns:p=" + ns + "><p:Relationship Id=\"a\"/></Relationships>", 1, 0},
+        // No namespace declared at all reads as before.
+        {"<Relationships>" + two + "</Relationships>", 2, 0},
+        // Other namespaces are not this document's.
+        {"<Relationships xmlns=\"urn:other\">" + two + "</Relationships>", 0, 3},
+        {"<Relationships xmlns=" + ns + "><x:Relationship xmlns:x=\"urn:other\" Id=\"a\"/>" +
+             "</Relationships>",
+         0, 1},
+        // A declaration ends with its element.
+        {"<Relationships xmlns=" + ns + "><a xmlns:q=" + ns +
+             "/><q:Relationship Id=\"a\"/></Relationships>",
+         0, 2},
+    };
+    for (const Case& c : cases) {
+        xpgParseOPC::TXPGDocOPC doc;
+        const size_t errors = LoadReportingErrors(doc, c.xml).size();
+        EXPECT_EQ(doc.GetRelationships().FRelationshipXpgList.Count(), c.relationships) << c.xml;
+        EXPECT_EQ(errors, size_t(c.errors)) << c.xml;
+    }
 }
 
 TEST(RelationshipsDocument, WritesTheShapeThePackageExpects) {
     xpgParseOPC::TXPGDocOPC doc;
-    doc.Root().FRootAttributes.AddNameValue(u"xmlns", u"urn:r");
+    doc.Root().FRootAttributes.AddNameValue(u"xmlns", U(kRelNs));
     auto* a = doc.GetRelationships().FRelationshipXpgList.Add();
     a->FId = u"rId1";
     a->FType = u"t";
@@ -44,12 +90,13 @@ TEST(RelationshipsDocument, WritesTheShapeThePackageExpects) {
     b->FTargetMode = xpgParseOPC::sttmExternal;
     doc.GetRelationships()
         .FRelationshipXpgList.Add(); // empty, still written with its three attributes
-    EXPECT_EQ(Save(doc), kDecl + "<Relationships xmlns=\"urn:r\" \r\n>\r"
-                                 "<Relationship Target=\"x.xml\" Type=\"t\" Id=\"rId1\" />\r"
-                                 "<Relationship TargetMode=\"External\" "
-                                 "Target=\"http://a?b&amp;c\" Type=\"h\" Id=\"rId2\" />\r"
-                                 "<Relationship Target=\"\" Type=\"\" Id=\"\" />\r"
-                                 "</Relationships>\r");
+    EXPECT_EQ(Save(doc), kDecl + "<Relationships xmlns=\"" + kRelNs +
+                             "\" \r\n>\r"
+                             "<Relationship Target=\"x.xml\" Type=\"t\" Id=\"rId1\" />\r"
+                             "<Relationship TargetMode=\"External\" "
+                             "Target=\"http://a?b&amp;c\" Type=\"h\" Id=\"rId2\" />\r"
+                             "<Relationship Target=\"\" Type=\"\" Id=\"\" />\r"
+                             "</Relationships>\r");
 }
 
 TEST(RelationshipsDocument, ALoneRelationshipAtTheTop) {

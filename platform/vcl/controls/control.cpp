@@ -1,0 +1,536 @@
+#include "platform/vcl/controls/control.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <algorithm>
+
+#include "platform/vcl/messages/qt_strings.h"
+
+namespace {
+
+const char* const control_property = "tavroControl";
+
+// Hands the widget's events to its control.
+class ControlFilter : public QObject {
+public:
+    explicit ControlFilter(TControl* control) : control_(control) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != control_->Widget()) return false;
+        bool handled = false;
+        Guarded("TControl event", [&] { handled = control_->HandleEvent(event); });
+        return handled;
+    }
+
+private:
+    TControl* control_;
+};
+
+TMouseButton mouse_button(Qt::MouseButton button) {
+    return button == Qt::RightButton ? mbRight : button == Qt::MiddleButton ? mbMiddle : mbLeft;
+}
+
+Qt::CursorShape cursor_shape(TCursor cursor) {
+    switch (cursor) {
+    case crSizeWE:
+        return Qt::SizeHorCursor;
+    case crHSplit:
+        return Qt::SplitHCursor;
+    case crHandPoint:
+        return Qt::PointingHandCursor;
+    default:
+        return Qt::ArrowCursor;
+    }
+}
+
+} // namespace
+
+// --- TControl -------------------------------------------------------------------
+
+TControl::TControl(TComponent* owner, QWidget* widget)
+    : TComponent(owner), widget_(widget), filter_(std::make_unique<ControlFilter>(this)) {
+    widget_->setProperty(control_property, QVariant::fromValue(static_cast<void*>(this)));
+    widget_->installEventFilter(filter_.get());
+}
+
+TControl::~TControl() {
+    if (parent_) parent_->RemoveControl(this);
+    if (widget_) {
+        widget_->removeEventFilter(filter_.get());
+        widget_->setProperty(control_property, QVariant());
+        delete widget_.data();
+    }
+}
+
+TControl* TControl::FromWidget(const QWidget* widget) {
+    if (!widget) return nullptr;
+    return static_cast<TControl*>(widget->property(control_property).value<void*>());
+}
+
+void TControl::SetParent(TWinControl* parent) {
+    if (parent == parent_) return;
+    if (parent_) {
+        TWinControl* old = parent_;
+        old->RemoveControl(this);
+        old->Realign();
+    }
+    parent_ = parent;
+    if (!widget_) return;
+    const QRect geometry = widget_->geometry();
+    widget_->setParent(parent ? parent->ClientWidget() : nullptr);
+    widget_->setGeometry(geometry);
+    if (parent) {
+        parent->InsertControl(this);
+        widget_->setVisible(visible_);
+        parent->Realign();
+    }
+}
+
+int TControl::Left() const {
+    return widget_ ? widget_->x() : 0;
+}
+int TControl::Top() const {
+    return widget_ ? widget_->y() : 0;
+}
+int TControl::Width() const {
+    return widget_ ? widget_->width() : 0;
+}
+int TControl::Height() const {
+    return widget_ ? widget_->height() : 0;
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    if (!widget_) return;
+    const QRect r(left, top, std::max(0, width), std::max(0, height));
+    if (r == widget_->geometry()) return;
+    const bool resized = r.size() != widget_->size();
+    widget_->setGeometry(r);
+    if (align_ != alNone) RequestParentAlign();
+    // A hidden widget hears of its new size only when shown: its children
+    // are placed now.
+    if (resized)
+        if (auto* self = dynamic_cast<TWinControl*>(this)) self->Realign();
+}
+
+TPoint TControl::ClientToScreen(TPoint p) const {
+    const QPoint q = widget_ ? widget_->mapToGlobal(QPoint(p.X, p.Y)) : QPoint(p.X, p.Y);
+    return TPoint{q.x(), q.y()};
+}
+
+TPoint TControl::ScreenToClient(TPoint p) const {
+    const QPoint q = widget_ ? widget_->mapFromGlobal(QPoint(p.X, p.Y)) : QPoint(p.X, p.Y);
+    return TPoint{q.x(), q.y()};
+}
+
+void TControl::SetAlign(TAlign align) {
+    if (align == align_) return;
+    align_ = align;
+    RequestParentAlign();
+}
+
+void TControl::SetAlignWithMargins(bool value) {
+    if (value == alignWithMargins_) return;
+    alignWithMargins_ = value;
+    RequestParentAlign();
+}
+
+void TControl::RequestParentAlign() {
+    if (parent_) parent_->Realign();
+}
+
+void TControl::SetVisible(bool visible) {
+    if (visible == visible_) return;
+    visible_ = visible;
+    // A control without a parent (a form) shows on its own; a child shows
+    // with its parent.
+    if (widget_ && (parent_ || !visible)) widget_->setVisible(visible);
+    if (widget_ && !parent_ && visible) widget_->show();
+    RequestParentAlign();
+}
+
+void TControl::SetEnabled(bool enabled) {
+    if (enabled == enabled_) return;
+    enabled_ = enabled;
+    if (widget_) widget_->setEnabled(enabled);
+}
+
+bool TControl::Showing() const {
+    for (const TControl* c = this; c; c = c->parent_)
+        if (!c->visible_ || !c->enabled_) return false;
+    return true;
+}
+
+void TControl::SetHint(const std::u16string& hint) {
+    hint_ = hint;
+    if (!widget_) return;
+    const size_t bar = hint.find(u'|');
+    widget_->setToolTip(ToQString(hint.substr(0, bar)));
+    widget_->setStatusTip(ToQString(bar == std::u16string::npos ? hint : hint.substr(bar + 1)));
+}
+
+void TControl::SetCaption(const std::u16string& caption) {
+    if (caption == caption_) return;
+    caption_ = caption;
+    ApplyCaption();
+}
+
+void TControl::SetColor(TColor color) {
+    color_ = color;
+    Invalidate();
+}
+
+void TControl::FontChanged() {
+    if (!widget_) return;
+    widget_->setFont(ToQFont(Font));
+    Invalidate();
+}
+
+void TControl::SetCursor(TCursor cursor) {
+    if (!widget_) return;
+    if (cursor == crDefault)
+        widget_->unsetCursor();
+    else
+        widget_->setCursor(cursor_shape(cursor));
+}
+
+void TControl::Invalidate() {
+    if (widget_) widget_->update();
+}
+
+void TControl::Repaint() {
+    if (widget_) widget_->repaint();
+}
+
+void TControl::Update() {
+    if (widget_ && widget_->updatesEnabled()) widget_->repaint(widget_->visibleRegion());
+}
+
+LRESULT TControl::Perform(uint32_t msg, WPARAM wParam, LPARAM lParam) {
+    TMessage message{msg, wParam, lParam, 0};
+    WndProc(message);
+    return message.Result;
+}
+
+void TControl::WndProc(TMessage& message) {
+    (void)message; // no message of its own
+}
+
+void TControl::Click() {
+    if (OnClick) OnClick(this);
+}
+
+void TControl::DblClick() {
+    if (OnDblClick) OnDblClick(this);
+}
+
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+}
+
+void TControl::MouseMove(TShiftState shift, int x, int y) {
+    if (OnMouseMove) OnMouseMove(this, shift, x, y);
+}
+
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
+}
+
+void TControl::Resize() {
+    if (OnResize) OnResize(this);
+}
+
+bool TControl::HandleEvent(QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == TMessageEvent::Type()) {
+        TMessage& message = static_cast<TMessageEvent*>(event)->Message();
+        if (!ApplicationMessage(message)) WndProc(message);
+        return true;
+    }
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        const QPoint p = e->position().toPoint();
+        TShiftState shift = ShiftStateFromQt(e->modifiers(), e->buttons());
+        if (type == QEvent::MouseButtonDblClick) shift |= ssDouble;
+        if (e->button() == Qt::LeftButton) pressed_ = true;
+        MouseDown(mouse_button(e->button()), shift, p.x(), p.y());
+        if (type == QEvent::MouseButtonDblClick && e->button() == Qt::LeftButton) DblClick();
+        return false;
+    }
+    case QEvent::MouseMove: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        const QPoint p = e->position().toPoint();
+        MouseMove(ShiftStateFromQt(e->modifiers(), e->buttons()), p.x(), p.y());
+        return false;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        const QPoint p = e->position().toPoint();
+        const bool click =
+            pressed_ && e->button() == Qt::LeftButton && widget_ && widget_->rect().contains(p);
+        if (e->button() == Qt::LeftButton) pressed_ = false;
+        MouseUp(mouse_button(e->button()), ShiftStateFromQt(e->modifiers(), e->buttons()), p.x(),
+                p.y());
+        // Buttons click through their own signal; other controls here.
+        if (click && PaintsItself()) Click();
+        return false;
+    }
+    case QEvent::Resize:
+        Resize();
+        return false;
+    case QEvent::Paint:
+        if (!PaintsItself() || !widget_) return false;
+        {
+            QPainter painter(widget_);
+            TCanvas canvas(&painter);
+            canvas.Font.Assign(Font);
+            canvas.Brush.Color = color_;
+            canvas_ = &canvas;
+            struct Reset {
+                TCanvas*& c;
+                ~Reset() { c = nullptr; }
+            } reset{canvas_};
+            Paint();
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+// --- TWinControl ------------------------------------------------------------------
+
+TWinControl::TWinControl(TComponent* owner, QWidget* widget) : TControl(owner, widget) {}
+
+TWinControl::~TWinControl() {
+    while (!controls_.empty())
+        controls_.back()->Free(); // leaves the list in its destructor
+}
+
+void TWinControl::InsertControl(TControl* control) {
+    control->parent_ = this;
+    controls_.push_back(control);
+    if (auto* win = dynamic_cast<TWinControl*>(control)) tabList_.push_back(win);
+}
+
+void TWinControl::RemoveControl(TControl* control) {
+    controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
+    tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), control), tabList_.end());
+    control->parent_ = nullptr;
+}
+
+void TWinControl::SetBorderWidth(int value) {
+    if (value == borderWidth_) return;
+    borderWidth_ = std::max(0, value);
+    Realign();
+}
+
+TRect TWinControl::AlignRect() const {
+    TRect r = ClientRect();
+    InflateRect(r, -borderWidth_, -borderWidth_);
+    return r;
+}
+
+void TWinControl::EnableAlign() {
+    if (alignLocks_ > 0 && --alignLocks_ == 0) Realign();
+}
+
+TRect AlignOne(TAlign align, TRect& free, TSize size, const TMargins* margins) {
+    const TMargins none{0, 0, 0, 0};
+    const TMargins& m = margins ? *margins : none;
+    const int w = size.cx + m.Left + m.Right, h = size.cy + m.Top + m.Bottom;
+    TRect outer = free;
+    switch (align) {
+    case alTop:
+        outer.Bottom = free.Top + h;
+        free.Top = outer.Bottom;
+        break;
+    case alBottom:
+        outer.Top = free.Bottom - h;
+        free.Bottom = outer.Top;
+        break;
+    case alLeft:
+        outer.Right = free.Left + w;
+        free.Left = outer.Right;
+        break;
+    case alRight:
+        outer.Left = free.Right - w;
+        free.Right = outer.Left;
+        break;
+    case alClient:
+        free.Left = free.Right;
+        free.Top = free.Bottom;
+        break;
+    case alNone:
+        break;
+    }
+    return TRect{outer.Left + m.Left, outer.Top + m.Top, outer.Right - m.Right,
+                 outer.Bottom - m.Bottom};
+}
+
+void TWinControl::Realign() {
+    if (alignLocks_ > 0 || aligning_) return;
+    aligning_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{aligning_};
+    TRect free = AlignRect();
+    for (TAlign kind : {alTop, alBottom, alLeft, alRight, alClient}) {
+        for (TControl* c : controls_) {
+            if (c->align_ != kind || !c->visible_) continue;
+            const TRect r = AlignOne(kind, free, TSize{c->Width(), c->Height()},
+                                     c->alignWithMargins_ ? &c->Margins : nullptr);
+            if (!c->widget_) continue;
+            const QRect geometry(r.Left, r.Top, std::max(0, r.Width()), std::max(0, r.Height()));
+            if (geometry == c->widget_->geometry()) continue;
+            const bool resized = geometry.size() != c->widget_->size();
+            c->widget_->setGeometry(geometry);
+            if (resized)
+                if (auto* win = dynamic_cast<TWinControl*>(c)) win->Realign();
+        }
+    }
+}
+
+void TWinControl::SetTabStop(bool value) {
+    tabStop_ = value;
+    if (Widget() && Widget()->focusPolicy() != Qt::NoFocus)
+        Widget()->setFocusPolicy(value ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+int TWinControl::TabOrder() const {
+    if (!Parent()) return -1;
+    const auto& list = Parent()->tabList_;
+    return int(std::find(list.begin(), list.end(), this) - list.begin());
+}
+
+void TWinControl::SetTabOrder(int order) {
+    if (!Parent()) return;
+    auto& list = Parent()->tabList_;
+    list.erase(std::find(list.begin(), list.end(), this));
+    order = std::clamp(order, 0, int(list.size()));
+    list.insert(list.begin() + order, this);
+}
+
+bool TWinControl::CanFocus() const {
+    // Visible and enabled up to the form (which may not be shown yet).
+    for (const TControl* c = this; c->Parent(); c = c->Parent())
+        if (!c->Visible() || !c->Enabled()) return false;
+    return Widget() && Widget()->focusPolicy() != Qt::NoFocus;
+}
+
+bool TWinControl::Focused() const {
+    return Widget() && Widget()->hasFocus();
+}
+
+void TWinControl::SetFocus() {
+    if (Widget()) Widget()->setFocus(Qt::OtherFocusReason);
+    // Without an active window Qt keeps the focus for later; the form takes
+    // the control as its active control now.
+    if (TWinControl* top = TopParent(this)) top->FocusMoved(this);
+}
+
+void TWinControl::GetTabOrderList(std::vector<TWinControl*>& list) const {
+    for (TWinControl* c : tabList_) {
+        list.push_back(c);
+        c->GetTabOrderList(list);
+    }
+}
+
+TWinControl* TWinControl::FindNextControl(TWinControl* current, bool goForward,
+                                          bool checkTabStop) const {
+    std::vector<TWinControl*> list;
+    GetTabOrderList(list);
+    if (list.empty()) return nullptr;
+    const int n = int(list.size());
+    int start = int(std::find(list.begin(), list.end(), current) - list.begin());
+    if (start == n) start = goForward ? n - 1 : 0;
+    int i = start;
+    for (int step = 0; step < n; ++step) {
+        i = goForward ? (i + 1) % n : (i + n - 1) % n;
+        TWinControl* c = list[size_t(i)];
+        if (c == current) break;
+        if ((!checkTabStop || c->tabStop_) && c->CanFocus()) return c;
+    }
+    return nullptr;
+}
+
+void TWinControl::SelectNext(TWinControl* current, bool goForward, bool checkTabStop) {
+    if (TWinControl* next = FindNextControl(current, goForward, checkTabStop)) next->SetFocus();
+}
+
+void TWinControl::KeyDown(WORD& key, TShiftState shift) {
+    if (OnKeyDown) OnKeyDown(this, key, shift);
+}
+
+void TWinControl::KeyUp(WORD& key, TShiftState shift) {
+    if (OnKeyUp) OnKeyUp(this, key, shift);
+}
+
+void TWinControl::KeyPress(char16_t& key) {
+    if (OnKeyPress) OnKeyPress(this, key);
+}
+
+void TWinControl::DoEnter() {
+    if (OnEnter) OnEnter(this);
+}
+
+void TWinControl::DoExit() {
+    if (OnExit) OnExit(this);
+}
+
+bool TWinControl::HandleEvent(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* e = static_cast<QKeyEvent*>(event);
+        WORD key = VirtualKeyFromQt(e->key());
+        if (key) {
+            KeyDown(key, ShiftStateFromQt(e->modifiers()));
+            if (key == 0) return true;
+        }
+        const QString text = e->text();
+        if (text.size() == 1 &&
+            (text[0].unicode() >= 32 || text[0].unicode() == 8 || text[0].unicode() == 13 ||
+             text[0].unicode() == 27 || text[0].unicode() == 127 || text[0].unicode() == 9)) {
+            char16_t c = text[0].unicode();
+            KeyPress(c);
+            if (c == 0) return true;
+        }
+        return false;
+    }
+    case QEvent::KeyRelease: {
+        auto* e = static_cast<QKeyEvent*>(event);
+        WORD key = VirtualKeyFromQt(e->key());
+        if (!key) return false;
+        KeyUp(key, ShiftStateFromQt(e->modifiers()));
+        return key == 0;
+    }
+    case QEvent::FocusIn:
+        if (TWinControl* top = TopParent(this)) top->FocusMoved(this);
+        DoEnter();
+        return false;
+    case QEvent::FocusOut:
+        DoExit();
+        return false;
+    case QEvent::Resize:
+        Realign();
+        return TControl::HandleEvent(event);
+    default:
+        return TControl::HandleEvent(event);
+    }
+}
+
+TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner, new QWidget) {
+    Widget()->setAttribute(Qt::WA_OpaquePaintEvent);
+    Widget()->setFocusPolicy(Qt::ClickFocus);
+}
+
+TWinControl* TopParent(const TControl* control) {
+    if (!control) return nullptr;
+    const TControl* c = control;
+    while (c->Parent())
+        c = c->Parent();
+    return dynamic_cast<TWinControl*>(const_cast<TControl*>(c));
+}

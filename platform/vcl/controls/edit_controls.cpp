@@ -1,0 +1,96 @@
+#include "platform/vcl/controls/edit_controls.h"
+
+#include <QCalendarWidget>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QTextBlock>
+
+#include "platform/vcl/messages/qt_strings.h"
+
+TMemo::TMemo(TComponent* owner) : TWinControl(owner, new QPlainTextEdit) {
+    SetTabStop(true);
+    Memo()->setTabChangesFocus(true);
+    QObject::connect(Memo(), &QPlainTextEdit::textChanged, Memo(), [this] {
+        Guarded("TMemo.OnChange", [this] {
+            if (OnChange) OnChange(this);
+        });
+    });
+    SetBounds(0, 0, 185, 89);
+}
+
+std::u16string TMemo::Text() const {
+    return FromQString(Memo()->toPlainText());
+}
+
+void TMemo::SetText(const std::u16string& text) {
+    Memo()->setPlainText(ToQString(text));
+}
+
+std::u16string TMemo::Line(int index) const {
+    return FromQString(Memo()->document()->findBlockByNumber(index).text());
+}
+
+bool TMemo::WordWrap() const {
+    return Memo()->lineWrapMode() == QPlainTextEdit::WidgetWidth;
+}
+
+void TMemo::SetWordWrap(bool value) {
+    Memo()->setLineWrapMode(value ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+bool TMemo::HandleEvent(QEvent* event) {
+    if (!WantReturns && event->type() == QEvent::KeyPress) {
+        auto* e = static_cast<QKeyEvent*>(event);
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            // Not typed: the key goes to the window (its default button).
+            QKeyEvent copy(e->type(), e->key(), e->modifiers(), e->text());
+            if (Widget()->window() != Widget())
+                QCoreApplication::sendEvent(Widget()->window(), &copy);
+            return true;
+        }
+    }
+    return TWinControl::HandleEvent(event);
+}
+
+TSpinEdit::TSpinEdit(TComponent* owner) : TWinControl(owner, new QSpinBox) {
+    SetTabStop(true);
+    QObject::connect(SpinBox(), &QSpinBox::valueChanged, SpinBox(), [this] {
+        Guarded("TSpinEdit.OnChange", [this] {
+            if (OnChange) OnChange(this);
+        });
+    });
+    SetBounds(0, 0, 121, 22);
+}
+
+TDateTimePicker::TDateTimePicker(TComponent* owner) : TWinControl(owner, new QDateEdit) {
+    SetTabStop(true);
+    DateEdit()->setCalendarPopup(true);
+    DateEdit()->setDate(QDate::currentDate());
+    QObject::connect(DateEdit(), &QDateEdit::dateChanged, DateEdit(), [this] {
+        Guarded("TDateTimePicker.OnChange", [this] {
+            if (OnChange) OnChange(this);
+        });
+    });
+    QObject::connect(DateEdit()->calendarWidget(), &QCalendarWidget::clicked, DateEdit(), [this] {
+        Guarded("TDateTimePicker.OnCloseUp", [this] {
+            if (OnCloseUp) OnCloseUp(this);
+        });
+    });
+    SetBounds(0, 0, 186, 21);
+}
+
+TDate TDateTimePicker::Date() const {
+    const QDate d = DateEdit()->date();
+    return TDate{d.year(), d.month(), d.day()};
+}
+
+bool TDateTimePicker::SetDate(const TDate& date) {
+    const QDate d(date.Year, date.Month, date.Day);
+    if (!d.isValid()) return false;
+    DateEdit()->setDate(d);
+    return DateEdit()->date() == d;
+}
+
+std::u16string TDateTimePicker::Text() const {
+    return FromQString(DateEdit()->text());
+}

@@ -1,0 +1,322 @@
+#include "platform/vcl/controls/std_controls.h"
+
+#include <QAbstractItemView>
+
+#include "platform/vcl/graphics/draw_text.h"
+#include "platform/vcl/graphics/frames.h"
+#include "platform/vcl/messages/qt_strings.h"
+
+namespace {
+
+Qt::Alignment horizontal(TAlignment a) {
+    return a == taRightJustify ? Qt::AlignRight : a == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+}
+
+// Connects a Qt signal to a control's hook, inside the guard.
+template <class Sender, class Signal, class F>
+void connect_guarded(Sender* sender, Signal signal, const char* where, F f) {
+    QObject::connect(sender, signal, sender, [where, f](auto&&...) { Guarded(where, f); });
+}
+
+} // namespace
+
+// --- TLabel -------------------------------------------------------------------------
+
+TLabel::TLabel(TComponent* owner) : TControl(owner, new QLabel) {
+    SetColor(clBtnFace);
+    applyAlignment();
+}
+
+void TLabel::ApplyCaption() {
+    // The label's '&' marks its key, as on a button.
+    QString text = ToQString(Caption());
+    Label()->setText(text.replace(QStringLiteral("&&"), QStringLiteral("\x01"))
+                         .remove(u'&')
+                         .replace(QChar(1), u'&'));
+    if (autoSize_) Widget()->adjustSize();
+}
+
+void TLabel::SetAlignment(TAlignment value) {
+    alignment_ = value;
+    applyAlignment();
+}
+
+void TLabel::SetLayout(TLabelLayout value) {
+    layout_ = value;
+    applyAlignment();
+}
+
+void TLabel::SetWordWrap(bool value) {
+    Label()->setWordWrap(value);
+    if (autoSize_) Widget()->adjustSize();
+}
+
+void TLabel::SetAutoSize(bool value) {
+    autoSize_ = value;
+    if (value) Widget()->adjustSize();
+}
+
+void TLabel::applyAlignment() {
+    const Qt::Alignment v = layout_ == tlCenter   ? Qt::AlignVCenter
+                            : layout_ == tlBottom ? Qt::AlignBottom
+                                                  : Qt::AlignTop;
+    Label()->setAlignment(horizontal(alignment_) | v);
+}
+
+// --- TButton ------------------------------------------------------------------------
+
+TButton::TButton(TComponent* owner) : TWinControl(owner, new QPushButton) {
+    SetTabStop(true);
+    Button()->setAutoDefault(false);
+    connect_guarded(Button(), &QPushButton::clicked, "TButton.OnClick", [this] { Click(); });
+    SetBounds(0, 0, 75, 25);
+}
+
+void TButton::ApplyCaption() {
+    Button()->setText(ToQString(Caption()));
+}
+
+void TButton::SetDefault(bool value) {
+    default_ = value;
+    Button()->setDefault(value);
+}
+
+void TButton::Click() {
+    TWinControl::Click();
+    if (ModalResult != mrNone)
+        if (TWinControl* top = TopParent(this)) top->SetModalResult(ModalResult);
+}
+
+// --- TEdit --------------------------------------------------------------------------
+
+TEdit::TEdit(TComponent* owner) : TWinControl(owner, new QLineEdit) {
+    SetTabStop(true);
+    connect_guarded(Edit(), &QLineEdit::textEdited, "TEdit.Modified", [this] { Modified = true; });
+    connect_guarded(Edit(), &QLineEdit::textChanged, "TEdit.OnChange", [this] { Change(); });
+    SetBounds(0, 0, 121, 21);
+}
+
+std::u16string TEdit::Text() const {
+    return FromQString(Edit()->text());
+}
+
+void TEdit::SetText(const std::u16string& text) {
+    Edit()->setText(ToQString(text));
+}
+
+int TEdit::SelStart() const {
+    return Edit()->hasSelectedText() ? Edit()->selectionStart() : Edit()->cursorPosition();
+}
+
+void TEdit::SetSelStart(int value) {
+    Edit()->deselect();
+    Edit()->setCursorPosition(value);
+}
+
+int TEdit::SelLength() const {
+    return Edit()->hasSelectedText() ? int(Edit()->selectedText().size()) : 0;
+}
+
+void TEdit::SetSelLength(int value) {
+    Edit()->setSelection(SelStart(), value);
+}
+
+void TEdit::SelectAll() {
+    Edit()->selectAll();
+}
+
+int TEdit::MaxLength() const {
+    const int n = Edit()->maxLength();
+    return n == 32767 ? 0 : n;
+}
+
+void TEdit::SetMaxLength(int value) {
+    Edit()->setMaxLength(value > 0 ? value : 32767);
+}
+
+void TEdit::SetPasswordChar(char16_t c) {
+    Edit()->setEchoMode(c ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+void TEdit::SetAlignment(TAlignment value) {
+    Edit()->setAlignment(horizontal(value) | Qt::AlignVCenter);
+}
+
+void TEdit::Change() {
+    if (OnChange) OnChange(this);
+}
+
+// --- TCheckBox, TRadioButton ------------------------------------------------------
+
+TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner, new QCheckBox) {
+    SetTabStop(true);
+    connect_guarded(CheckBox(), &QCheckBox::clicked, "TCheckBox.OnClick", [this] { Click(); });
+}
+
+void TCheckBox::ApplyCaption() {
+    CheckBox()->setText(ToQString(Caption()));
+}
+
+void TCheckBox::SetChecked(bool value) {
+    if (value == Checked()) return;
+    CheckBox()->setChecked(value);
+    Click();
+}
+
+TRadioButton::TRadioButton(TComponent* owner) : TWinControl(owner, new QRadioButton) {
+    SetTabStop(true);
+    connect_guarded(RadioButton(), &QRadioButton::clicked, "TRadioButton.OnClick",
+                    [this] { Click(); });
+}
+
+void TRadioButton::ApplyCaption() {
+    RadioButton()->setText(ToQString(Caption()));
+}
+
+void TRadioButton::SetChecked(bool value) {
+    if (value == Checked()) return;
+    RadioButton()->setChecked(value);
+    if (value) Click();
+}
+
+// --- TGroupBox ----------------------------------------------------------------------
+
+TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner, new QGroupBox) {
+    SetBounds(0, 0, 185, 105);
+}
+
+void TGroupBox::ApplyCaption() {
+    GroupBox()->setTitle(ToQString(Caption()));
+}
+
+TRect TGroupBox::AlignRect() const {
+    TRect r = FromQRect(GroupBox()->contentsRect());
+    InflateRect(r, -BorderWidth(), -BorderWidth());
+    return r;
+}
+
+// --- TComboBox ----------------------------------------------------------------------
+
+TComboBox::TComboBox(TComponent* owner, TComboBoxStyle style)
+    : TWinControl(owner, new QComboBox), style_(style) {
+    SetTabStop(true);
+    ComboBox()->setEditable(style == csDropDown);
+    ComboBox()->setMaxVisibleItems(8);
+    connect_guarded(ComboBox(), &QComboBox::currentTextChanged, "TComboBox.OnChange",
+                    [this] { Change(); });
+    SetBounds(0, 0, 145, 21);
+}
+
+void TComboBox::AddItem(const std::u16string& text, intptr_t object) {
+    ComboBox()->addItem(ToQString(text), QVariant::fromValue<qlonglong>(object));
+}
+
+void TComboBox::ClearItems() {
+    ComboBox()->clear();
+}
+
+std::u16string TComboBox::Item(int index) const {
+    return FromQString(ComboBox()->itemText(index));
+}
+
+intptr_t TComboBox::ItemObject(int index) const {
+    return intptr_t(ComboBox()->itemData(index).toLongLong());
+}
+
+void TComboBox::SetItemIndex(int index) {
+    ComboBox()->setCurrentIndex(index >= 0 && index < ItemCount() ? index : -1);
+}
+
+std::u16string TComboBox::Text() const {
+    return FromQString(ComboBox()->currentText());
+}
+
+void TComboBox::SetText(const std::u16string& text) {
+    if (ComboBox()->isEditable())
+        ComboBox()->setEditText(ToQString(text));
+    else
+        SetItemIndex(ComboBox()->findText(ToQString(text)));
+}
+
+bool TComboBox::DroppedDown() const {
+    return ComboBox()->view() && ComboBox()->view()->isVisible();
+}
+
+void TComboBox::SetDroppedDown(bool value) {
+    if (value)
+        ComboBox()->showPopup();
+    else
+        ComboBox()->hidePopup();
+}
+
+void TComboBox::Change() {
+    if (OnChange) OnChange(this);
+}
+
+// --- TPanel -------------------------------------------------------------------------
+
+TPanel::TPanel(TComponent* owner) : TCustomControl(owner) {
+    SetBounds(0, 0, 185, 41);
+}
+
+void TPanel::SetBevelOuter(TBevelCut value) {
+    bevelOuter_ = value;
+    Realign();
+    Invalidate();
+}
+
+void TPanel::SetBevelInner(TBevelCut value) {
+    bevelInner_ = value;
+    Realign();
+    Invalidate();
+}
+
+void TPanel::SetBevelWidth(int value) {
+    bevelWidth_ = std::max(1, value);
+    Realign();
+    Invalidate();
+}
+
+int TPanel::bevelsWidth() const {
+    return (bevelOuter_ != bvNone ? bevelWidth_ : 0) + (bevelInner_ != bvNone ? bevelWidth_ : 0);
+}
+
+TRect TPanel::AlignRect() const {
+    TRect r = ClientRect();
+    const int inset = BorderWidth() + bevelsWidth();
+    InflateRect(r, -inset, -inset);
+    return r;
+}
+
+void TPanel::Paint() {
+    TCanvas& canvas = *Canvas();
+    TRect r = ClientRect();
+    const auto bevel = [&](TBevelCut cut) {
+        if (cut == bvNone) return;
+        const bool raised = cut == bvRaised;
+        Frame3D(canvas, r, raised ? clBtnHighlight : clBtnShadow,
+                raised ? clBtnShadow : clBtnHighlight, bevelWidth_);
+    };
+    bevel(bevelOuter_);
+    InflateRect(r, -BorderWidth(), -BorderWidth());
+    bevel(bevelInner_);
+    canvas.Brush.Color = Color();
+    canvas.Brush.Style = bsSolid;
+    canvas.FillRect(r);
+    if (Caption().empty()) return;
+    canvas.Brush.Style = bsClear;
+    const uint32_t align = Alignment == taCenter         ? DT_CENTER
+                           : Alignment == taRightJustify ? DT_RIGHT
+                                                         : DT_LEFT;
+    DrawText(canvas.Handle(), Caption(), r, align | DT_VCENTER | DT_SINGLELINE);
+}
+
+// --- TPaintBox ----------------------------------------------------------------------
+
+TPaintBox::TPaintBox(TComponent* owner) : TControl(owner, new QWidget) {
+    SetBounds(0, 0, 105, 105);
+}
+
+void TPaintBox::Paint() {
+    if (OnPaint) OnPaint(this);
+}

@@ -1,0 +1,199 @@
+#pragma once
+// The standard controls as thin classes over their Qt widgets, with the
+// properties and events the windows use: label, button, edit, check box,
+// radio button, group box, combo box, panel (painted by us, with bevels)
+// and paint box.
+//
+// As in the VCL, setting a check box's or radio button's Checked by code
+// raises OnClick (a radio button only when it becomes checked), and an edit's
+// or combo box's OnChange follows every change of its text, by the user or by
+// code.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <string>
+#include <vector>
+
+#include "platform/vcl/controls/control.h"
+
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+// A label's vertical placement of its text (the VCL's TTextLayout).
+enum TLabelLayout { tlTop, tlCenter, tlBottom };
+
+// Modal results (a button's ModalResult closes its form with it).
+constexpr int mrNone = 0;
+constexpr int mrOk = 1;
+constexpr int mrCancel = 2;
+constexpr int mrAbort = 3;
+constexpr int mrRetry = 4;
+constexpr int mrIgnore = 5;
+constexpr int mrYes = 6;
+constexpr int mrNo = 7;
+
+class TLabel : public TControl {
+public:
+    explicit TLabel(TComponent* owner);
+    QLabel* Label() const { return static_cast<QLabel*>(Widget()); }
+    TAlignment Alignment() const { return alignment_; }
+    void SetAlignment(TAlignment value);
+    TLabelLayout Layout() const { return layout_; }
+    void SetLayout(TLabelLayout value);
+    bool WordWrap() const { return Label()->wordWrap(); }
+    void SetWordWrap(bool value);
+    // AutoSize (on by default): the label takes the size of its caption.
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool value);
+    // The control that takes the focus for the label's '&' key.
+    TWinControl* FocusControl = nullptr;
+
+protected:
+    void ApplyCaption() override;
+
+private:
+    void applyAlignment();
+    TAlignment alignment_ = taLeftJustify;
+    TLabelLayout layout_ = tlTop;
+    bool autoSize_ = true;
+};
+
+class TButton : public TWinControl {
+public:
+    explicit TButton(TComponent* owner);
+    QPushButton* Button() const { return static_cast<QPushButton*>(Widget()); }
+    // The button Enter presses in its form.
+    bool Default() const { return default_; }
+    void SetDefault(bool value);
+    // The button Esc presses in its form.
+    bool Cancel = false;
+    int ModalResult = mrNone;
+    void Click() override;
+
+protected:
+    void ApplyCaption() override;
+
+private:
+    bool default_ = false;
+};
+
+class TEdit : public TWinControl {
+public:
+    explicit TEdit(TComponent* owner);
+    QLineEdit* Edit() const { return static_cast<QLineEdit*>(Widget()); }
+    std::u16string Text() const;
+    void SetText(const std::u16string& text);
+    int SelStart() const;
+    void SetSelStart(int value);
+    int SelLength() const;
+    void SetSelLength(int value);
+    void SelectAll();
+    bool Modified = false; // set by the user's changes
+    bool ReadOnly() const { return Edit()->isReadOnly(); }
+    void SetReadOnly(bool value) { Edit()->setReadOnly(value); }
+    int MaxLength() const;
+    void SetMaxLength(int value); // 0: no limit
+    void SetPasswordChar(char16_t c);
+    void SetAlignment(TAlignment value);
+    TNotifyEvent OnChange;
+    virtual void Change();
+};
+
+class TCheckBox : public TWinControl {
+public:
+    explicit TCheckBox(TComponent* owner);
+    QCheckBox* CheckBox() const { return static_cast<QCheckBox*>(Widget()); }
+    bool Checked() const { return CheckBox()->isChecked(); }
+    void SetChecked(bool value);
+
+protected:
+    void ApplyCaption() override;
+};
+
+class TRadioButton : public TWinControl {
+public:
+    explicit TRadioButton(TComponent* owner);
+    QRadioButton* RadioButton() const { return static_cast<QRadioButton*>(Widget()); }
+    bool Checked() const { return RadioButton()->isChecked(); }
+    void SetChecked(bool value);
+
+protected:
+    void ApplyCaption() override;
+};
+
+class TGroupBox : public TWinControl {
+public:
+    explicit TGroupBox(TComponent* owner);
+    QGroupBox* GroupBox() const { return static_cast<QGroupBox*>(Widget()); }
+    // Children are aligned inside the frame, below the caption.
+    TRect AlignRect() const override;
+
+protected:
+    void ApplyCaption() override;
+};
+
+enum TComboBoxStyle { csDropDown, csDropDownList, csOwnerDrawFixed };
+
+class TComboBox : public TWinControl {
+public:
+    explicit TComboBox(TComponent* owner, TComboBoxStyle style = csDropDown);
+    QComboBox* ComboBox() const { return static_cast<QComboBox*>(Widget()); }
+    TComboBoxStyle Style() const { return style_; }
+    // Items with an object each.
+    void AddItem(const std::u16string& text, intptr_t object = 0);
+    void ClearItems();
+    int ItemCount() const { return ComboBox()->count(); }
+    std::u16string Item(int index) const;
+    intptr_t ItemObject(int index) const;
+    int ItemIndex() const { return ComboBox()->currentIndex(); }
+    void SetItemIndex(int index);
+    std::u16string Text() const;
+    void SetText(const std::u16string& text);
+    int DropDownCount() const { return ComboBox()->maxVisibleItems(); }
+    void SetDropDownCount(int value) { ComboBox()->setMaxVisibleItems(value); }
+    bool DroppedDown() const;
+    void SetDroppedDown(bool value);
+    TNotifyEvent OnChange, OnCloseUp;
+    virtual void Change();
+
+private:
+    TComboBoxStyle style_;
+};
+
+enum TBevelCut { bvNone, bvLowered, bvRaised };
+
+// A panel: its colour, the outer and inner bevels (BevelWidth each) and the
+// caption in the middle; children are aligned inside the border and bevels.
+class TPanel : public TCustomControl {
+public:
+    explicit TPanel(TComponent* owner);
+    TBevelCut BevelOuter() const { return bevelOuter_; }
+    void SetBevelOuter(TBevelCut value);
+    TBevelCut BevelInner() const { return bevelInner_; }
+    void SetBevelInner(TBevelCut value);
+    int BevelWidth() const { return bevelWidth_; }
+    void SetBevelWidth(int value);
+    TAlignment Alignment = taCenter;
+    TRect AlignRect() const override;
+    void Paint() override;
+
+protected:
+    void ApplyCaption() override { Invalidate(); }
+
+private:
+    int bevelsWidth() const;
+    TBevelCut bevelOuter_ = bvRaised;
+    TBevelCut bevelInner_ = bvNone;
+    int bevelWidth_ = 1;
+};
+
+// A control that only paints, through OnPaint on its Canvas.
+class TPaintBox : public TControl {
+public:
+    explicit TPaintBox(TComponent* owner);
+    TNotifyEvent OnPaint;
+    bool PaintsItself() const override { return true; }
+    void Paint() override;
+};

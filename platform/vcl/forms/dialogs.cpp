@@ -1,0 +1,168 @@
+#include "platform/vcl/forms/dialogs.h"
+
+#include <QFileInfo>
+#include <QPushButton>
+#include <algorithm>
+
+#include "platform/vcl/forms/forms.h"
+#include "platform/vcl/messages/qt_strings.h"
+
+namespace {
+
+QMessageBox::StandardButton standard_button(int id) {
+    switch (id) {
+    case IDOK:
+        return QMessageBox::Ok;
+    case IDCANCEL:
+        return QMessageBox::Cancel;
+    case IDABORT:
+        return QMessageBox::Abort;
+    case IDRETRY:
+        return QMessageBox::Retry;
+    case IDIGNORE:
+        return QMessageBox::Ignore;
+    case IDYES:
+        return QMessageBox::Yes;
+    default:
+        return QMessageBox::No;
+    }
+}
+
+} // namespace
+
+std::vector<int> MessageBoxButtons(uint32_t flags) {
+    switch (flags & 0xF) {
+    case MB_OKCANCEL:
+        return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE:
+        return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL:
+        return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO:
+        return {IDYES, IDNO};
+    case MB_RETRYCANCEL:
+        return {IDRETRY, IDCANCEL};
+    default:
+        return {IDOK};
+    }
+}
+
+int MessageBoxDefault(uint32_t flags) {
+    const std::vector<int> buttons = MessageBoxButtons(flags);
+    const size_t n = (flags & 0xF00) / MB_DEFBUTTON2;
+    return buttons[n < buttons.size() ? n : 0];
+}
+
+int MessageBox(QWidget* parent, const std::u16string& text, const std::u16string& caption,
+               uint32_t flags) {
+    const std::vector<int> ids = MessageBoxButtons(flags);
+    const int byDefault = MessageBoxDefault(flags);
+    QMessageBox box(parent);
+    box.setWindowTitle(ToQString(caption));
+    box.setText(ToQString(text));
+    switch (flags & 0xF0) {
+    case MB_ICONERROR:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MB_ICONQUESTION:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MB_ICONWARNING:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MB_ICONINFORMATION:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        break;
+    }
+    for (int id : ids) {
+        QPushButton* b = box.addButton(standard_button(id));
+        if (id == byDefault) box.setDefaultButton(b);
+    }
+    // Esc and the close button answer Cancel where there is one, or the
+    // only button.
+    if (std::find(ids.begin(), ids.end(), IDCANCEL) != ids.end())
+        box.setEscapeButton(box.button(QMessageBox::Cancel));
+    else if (ids.size() == 1)
+        box.setEscapeButton(box.button(standard_button(ids[0])));
+    return RunModal(
+        &box, nullptr,
+        [&box, &ids, byDefault] {
+            box.exec();
+            // Closed without a choice: as Esc would have answered.
+            QAbstractButton* clicked = box.clickedButton();
+            if (!clicked) clicked = box.escapeButton();
+            for (int id : ids)
+                if (clicked && clicked == box.button(standard_button(id))) return id;
+            return byDefault;
+        },
+        byDefault);
+}
+
+void UseQtMessageBoxes(bool use) {
+    const win::MessageBoxHook hook = [](void* owner, const char16_t* text, const char16_t* caption,
+                                        unsigned type) {
+        return MessageBox(static_cast<QWidget*>(owner), text ? text : u"", caption ? caption : u"",
+                          type);
+    };
+    win::set_message_box_hook(use ? hook : nullptr);
+}
+
+QStringList TOpenDialog::QtFilters(const std::u16string& filter) {
+    QStringList result;
+    const QStringList parts = ToQString(filter).split(u'|');
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(u';', u' ');
+        result << parts[i] + QStringLiteral(" (") + patterns + u')';
+    }
+    return result;
+}
+
+bool TOpenDialog::Execute(QWidget* parent) {
+    return run(parent, false);
+}
+
+bool TOpenDialog::run(QWidget* parent, bool save) {
+    QFileDialog dialog(parent, ToQString(Title), ToQString(InitialDir));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save                             ? QFileDialog::AnyFile
+                       : (Options & ofAllowMultiSelect) ? QFileDialog::ExistingFiles
+                                                        : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(Options & ofOverwritePrompt));
+    const QStringList filters = QtFilters(Filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        if (FilterIndex >= 1 && FilterIndex <= filters.size())
+            dialog.selectNameFilter(filters[FilterIndex - 1]);
+    }
+    if (!DefaultExt.empty()) dialog.setDefaultSuffix(ToQString(DefaultExt));
+    if (!FileName.empty()) dialog.selectFile(ToQString(FileName));
+    const int result = RunModal(
+        &dialog, nullptr, [&dialog] { return dialog.exec(); }, QDialog::Rejected);
+    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    Files.clear();
+    for (QString f : dialog.selectedFiles()) {
+        // A name typed without an extension gets the default one.
+        if (save && !DefaultExt.empty() && QFileInfo(f).suffix().isEmpty())
+            f += u'.' + ToQString(DefaultExt);
+        Files.push_back(FromQString(f));
+    }
+    FileName = Files.front();
+    const qsizetype index = filters.indexOf(dialog.selectedNameFilter());
+    if (index >= 0) FilterIndex = int(index) + 1;
+    return true;
+}
+
+bool TColorDialog::Execute(QWidget* parent) {
+    QColorDialog dialog(Color, parent);
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    dialog.setOption(QColorDialog::ShowAlphaChannel, ShowAlpha);
+    const int result = RunModal(
+        &dialog, nullptr, [&dialog] { return dialog.exec(); }, QDialog::Rejected);
+    if (result != QDialog::Accepted) return false;
+    Color = dialog.currentColor();
+    return true;
+}

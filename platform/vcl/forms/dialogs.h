@@ -1,0 +1,86 @@
+#pragma once
+// Message boxes and the common dialogs, each a modal window that the
+// automation may answer (forms.h):
+// - MessageBox: the buttons and icon of the MB_* flags; returns the ID* of the
+//   button pressed. Headless without an answer it returns its default button
+//   (MB_DEFBUTTONn), as the headless host does.
+// - TOpenDialog / TSaveDialog over a QFileDialog (Qt's own, so that the
+//   automation can fill it in): Filter "text|*.ext|...", 1-based FilterIndex,
+//   DefaultExt, FileName, InitialDir, multiple selection, and the overwrite
+//   question of ofOverwritePrompt. Execute returns whether a file was chosen.
+// - TColorDialog over a QColorDialog, with alpha when asked.
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/vcl/controls/control.h"
+#include "platform/win/message_box.h"
+
+// The MB_* flags and ID* answers of the Windows layer's message boxes.
+using win::IDABORT;
+using win::IDCANCEL;
+using win::IDIGNORE;
+using win::IDNO;
+using win::IDOK;
+using win::IDRETRY;
+using win::IDYES;
+using win::MB_ABORTRETRYIGNORE;
+using win::MB_ICONERROR;
+using win::MB_ICONINFORMATION;
+using win::MB_ICONQUESTION;
+using win::MB_ICONWARNING;
+using win::MB_OK;
+using win::MB_OKCANCEL;
+using win::MB_RETRYCANCEL;
+using win::MB_YESNO;
+using win::MB_YESNOCANCEL;
+constexpr uint32_t MB_DEFBUTTON2 = 0x100;
+constexpr uint32_t MB_DEFBUTTON3 = 0x200;
+
+// The buttons of the flags, in order.
+std::vector<int> MessageBoxButtons(uint32_t flags);
+// The button the flags make the default.
+int MessageBoxDefault(uint32_t flags);
+int MessageBox(QWidget* parent, const std::u16string& text, const std::u16string& caption,
+               uint32_t flags);
+// Makes the Windows layer's message boxes (win::MessageBoxW) these, their
+// owner (null, or a QWidget) the parent; false restores its default.
+void UseQtMessageBoxes(bool use = true);
+
+// File dialog options.
+constexpr uint32_t ofOverwritePrompt = 0x1;
+constexpr uint32_t ofAllowMultiSelect = 0x2;
+constexpr uint32_t ofFileMustExist = 0x4;
+
+class TOpenDialog : public TComponent {
+public:
+    explicit TOpenDialog(TComponent* owner = nullptr) : TComponent(owner) {}
+    std::u16string Filter, DefaultExt, FileName, InitialDir, Title;
+    int FilterIndex = 1;
+    uint32_t Options = 0;
+    // The files chosen (with ofAllowMultiSelect several).
+    std::vector<std::u16string> Files;
+    virtual bool Execute(QWidget* parent = nullptr);
+    // "Text files|*.txt|All|*.*" as Qt's "Text files (*.txt);;All (*.*)".
+    static QStringList QtFilters(const std::u16string& filter);
+
+protected:
+    bool run(QWidget* parent, bool save);
+};
+
+class TSaveDialog : public TOpenDialog {
+public:
+    using TOpenDialog::TOpenDialog;
+    bool Execute(QWidget* parent = nullptr) override { return run(parent, true); }
+};
+
+class TColorDialog : public TComponent {
+public:
+    explicit TColorDialog(TComponent* owner = nullptr) : TComponent(owner) {}
+    QColor Color = Qt::black;
+    bool ShowAlpha = false;
+    bool Execute(QWidget* parent = nullptr);
+};

@@ -1,0 +1,264 @@
+#include "platform/vcl/forms/forms.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTimer>
+#include <algorithm>
+
+#include "platform/vcl/forms/actions.h"
+#include "platform/vcl/messages/qt_strings.h"
+
+// --- Automation of modal windows ---------------------------------------------------
+
+namespace {
+
+struct ModalAutomation {
+    bool headless = false;
+    std::deque<TModalAnswer> answers;
+};
+
+ModalAutomation& automation() {
+    static ModalAutomation a;
+    return a;
+}
+
+// Hands key presses to the shortcuts of the form they happen in, before the
+// focused control sees them.
+class ShortcutDispatcher : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget) return false;
+        auto* form = dynamic_cast<TCustomForm*>(TControl::FromWidget(widget->window()));
+        if (!form) return false;
+        const TShortCut shortcut = ShortCutFromKeyEvent(*static_cast<QKeyEvent*>(event));
+        if (!shortcut) return false;
+        bool handled = false;
+        Guarded("shortcut", [&] { handled = form->IsShortCut(shortcut); });
+        return handled;
+    }
+};
+
+void install_shortcut_dispatcher() {
+    static ShortcutDispatcher* dispatcher = nullptr;
+    if (dispatcher || !QCoreApplication::instance()) return;
+    dispatcher = new ShortcutDispatcher;
+    dispatcher->setParent(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(dispatcher);
+}
+
+} // namespace
+
+void SetHeadless(bool headless) {
+    automation().headless = headless;
+}
+
+bool Headless() {
+    return automation().headless;
+}
+
+void QueueModalAnswer(TModalAnswer answer) {
+    automation().answers.push_back(std::move(answer));
+}
+
+size_t QueuedModalAnswers() {
+    return automation().answers.size();
+}
+
+void ClearModalAnswers() {
+    automation().answers.clear();
+}
+
+int RunModal(QWidget* window, TCustomForm* form, const std::function<int()>& exec, int cancelled) {
+    ModalAutomation& a = automation();
+    if (a.answers.empty()) return a.headless ? cancelled : exec();
+    TModalAnswer answer = std::move(a.answers.front());
+    a.answers.pop_front();
+    QPointer<QWidget> guard(window);
+    QTimer::singleShot(0, window, [answer = std::move(answer), guard, form] {
+        Guarded("modal answer", [&] { answer(TModalWindow{guard.data(), form}); });
+        // An answer that leaves the window open closes it as cancelled, so
+        // that nothing waits for a user who is not there.
+        if (guard && guard->isVisible())
+            QTimer::singleShot(0, guard.data(), [guard] {
+                if (auto* dialog = qobject_cast<QDialog*>(guard.data())) dialog->reject();
+                if (guard && guard->isVisible()) guard->close();
+                if (guard && guard->isVisible()) guard->hide();
+            });
+    });
+    return exec();
+}
+
+// --- The form's dialog --------------------------------------------------------------
+
+class TFormDialog : public QDialog {
+public:
+    explicit TFormDialog() { setAttribute(Qt::WA_DeleteOnClose, false); }
+    TCustomForm* form = nullptr;
+
+protected:
+    // Esc: the Cancel button's click, or a modal form's mrCancel.
+    void reject() override {
+        Guarded("TForm.Cancel", [this] {
+            if (!form) return QDialog::reject();
+            if (TButton* cancel = form->findButton(true))
+                cancel->Click();
+            else if (form->Modal())
+                form->SetModalResult(mrCancel);
+        });
+    }
+    bool focusNextPrevChild(bool next) override {
+        if (!form) return QDialog::focusNextPrevChild(next);
+        Guarded("TForm.SelectNext", [&] { form->SelectNext(form->ActiveControl(), next, true); });
+        return true;
+    }
+    void closeEvent(QCloseEvent* event) override {
+        Guarded("TForm.OnClose", [this] {
+            if (form && form->OnClose) form->OnClose(form);
+            if (form && form->Modal() && form->ModalResult() == mrNone)
+                form->SetModalResult(mrCancel);
+        });
+        event->accept();
+    }
+};
+
+// --- TCustomForm --------------------------------------------------------------------
+
+TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner, new TFormDialog) {
+    static_cast<TFormDialog*>(Widget())->form = this;
+    SetVisible(false);
+    SetColor(clBtnFace);
+    SetBounds(0, 0, 400, 300);
+    install_shortcut_dispatcher();
+}
+
+TCustomForm::~TCustomForm() {
+    if (Widget()) static_cast<TFormDialog*>(Widget())->form = nullptr;
+    for (TActionList* list : actionLists_)
+        list->form_ = nullptr;
+}
+
+void TCustomForm::ApplyCaption() {
+    Widget()->setWindowTitle(ToQString(Caption()));
+}
+
+void TCustomForm::applyConstraints() {
+    Widget()->setMinimumSize(Constraints.MinWidth, Constraints.MinHeight);
+    Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    if (BorderIcons & biMinimize) flags |= Qt::WindowMinimizeButtonHint;
+    if (BorderIcons & biMaximize) flags |= Qt::WindowMaximizeButtonHint;
+    if (StayOnTop) flags |= Qt::WindowStaysOnTopHint;
+    if (flags != Widget()->windowFlags()) Widget()->setWindowFlags(flags);
+}
+
+void TCustomForm::place() {
+    applyConstraints();
+    if (placed_) return;
+    placed_ = true;
+    QRect area;
+    if (Position == poOwnerFormCenter || Position == poMainFormCenter) {
+        const TCustomForm* owner = nullptr;
+        for (TComponent* c = Owner(); c && !owner; c = c->Owner())
+            if (auto* control = dynamic_cast<TControl*>(c)) owner = GetParentForm(control);
+        if (owner && owner->Widget()) area = owner->Widget()->frameGeometry();
+    }
+    if (area.isEmpty() && Position != poDesigned)
+        if (QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
+    if (area.isEmpty()) return;
+    const QRect r = Widget()->geometry();
+    Widget()->move(area.x() + (area.width() - r.width()) / 2,
+                   area.y() + (area.height() - r.height()) / 2);
+}
+
+void TCustomForm::DoShow() {
+    if (OnShow) OnShow(this);
+}
+
+void TCustomForm::Show() {
+    place();
+    SetVisible(true);
+    Widget()->showNormal();
+    Widget()->raise();
+    Widget()->activateWindow();
+}
+
+void TCustomForm::Close() {
+    if (Widget()) Widget()->close();
+}
+
+int TCustomForm::ShowModal() {
+    if (modal_) throw EVclError("Cannot make a visible window modal");
+    modal_ = true;
+    modalResult_ = mrNone;
+    struct Reset {
+        TCustomForm& f;
+        ~Reset() {
+            f.modal_ = false;
+            f.SetVisible(false);
+        }
+    } reset{*this};
+    place();
+    const int result = RunModal(
+        Widget(), this, [this] { return Dialog()->exec(); }, mrCancel);
+    if (modalResult_ == mrNone) modalResult_ = result == QDialog::Accepted ? mrOk : mrCancel;
+    return modalResult_;
+}
+
+void TCustomForm::SetModalResult(int result) {
+    modalResult_ = result;
+    if (modal_ && result != mrNone && Dialog()->isVisible()) Dialog()->done(result);
+}
+
+void TCustomForm::SetActiveControl(TWinControl* control) {
+    if (control && control->CanFocus())
+        control->SetFocus();
+    else
+        activeControl_ = control;
+}
+
+void TCustomForm::FocusMoved(TWinControl* control) {
+    if (control != this) activeControl_ = control;
+}
+
+void TCustomForm::AddActionList(TActionList* list) {
+    if (std::find(actionLists_.begin(), actionLists_.end(), list) != actionLists_.end()) return;
+    actionLists_.push_back(list);
+    list->form_ = this;
+}
+
+void TCustomForm::RemoveActionList(TActionList* list) {
+    actionLists_.erase(std::remove(actionLists_.begin(), actionLists_.end(), list),
+                       actionLists_.end());
+    if (list->form_ == this) list->form_ = nullptr;
+}
+
+bool TCustomForm::IsShortCut(TShortCut shortcut) {
+    for (TActionList* list : actionLists_)
+        if (list->IsShortCut(shortcut)) return true;
+    return false;
+}
+
+TButton* TCustomForm::findButton(bool cancel) const {
+    std::vector<TWinControl*> list;
+    GetTabOrderList(list);
+    for (TWinControl* c : list)
+        if (auto* b = dynamic_cast<TButton*>(c))
+            if ((cancel ? b->Cancel : b->Default()) && b->Showing()) return b;
+    return nullptr;
+}
+
+bool TCustomForm::HandleEvent(QEvent* event) {
+    if (event->type() == QEvent::Show) DoShow();
+    return TWinControl::HandleEvent(event);
+}
+
+TFrame::TFrame(TComponent* owner) : TWinControl(owner, new QWidget) {
+    SetBounds(0, 0, 320, 240);
+}
+
+TCustomForm* GetParentForm(const TControl* control) {
+    return dynamic_cast<TCustomForm*>(TopParent(control));
+}

@@ -1,0 +1,122 @@
+#pragma once
+// Forms: TCustomForm over a QDialog, shown modeless (Show) or modal
+// (ShowModal, which returns its ModalResult). Setting ModalResult, or
+// clicking a button that has one, closes a modal form with it; Enter presses
+// the Default button, Esc the Cancel button (or closes with mrCancel).
+// Position places the form on the screen or over its owner's form when it is
+// first shown; Constraints give the least client size.
+//
+// Modal windows and automation: every modal window of this layer (forms,
+// message boxes, file and colour dialogs, popup menus) asks the automation
+// first. An answer queued with QueueModalAnswer runs once the window is up,
+// inside its modal loop, and may click, type or set ModalResult. When the
+// application runs headless (SetHeadless) and no answer is queued, the
+// window is not shown at all and answers as if cancelled: nobody could
+// answer it, the same rule as the headless host's.
+//
+// The form also keeps the action lists whose shortcuts it dispatches: a key
+// goes to the first enabled action, in the order the lists and actions were
+// made, that holds it as its shortcut (Qt calls two actions with one
+// shortcut ambiguous and fires neither).
+#include <QDialog>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/vcl/controls/control.h"
+#include "platform/vcl/controls/std_controls.h"
+
+class TActionList;
+class TCustomForm;
+
+enum TPosition { poDesigned, poScreenCenter, poMainFormCenter, poOwnerFormCenter };
+enum TBorderIcon { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
+
+struct TSizeConstraints {
+    int MinWidth = 0, MinHeight = 0; // the least client size; 0: none
+};
+
+// What a modal window is, for an answer.
+struct TModalWindow {
+    QWidget* window = nullptr;   // the dialog, message box or menu
+    TCustomForm* form = nullptr; // set for the layer's own forms
+};
+using TModalAnswer = std::function<void(const TModalWindow& window)>;
+
+// The automation of modal windows (process wide).
+void SetHeadless(bool headless);
+bool Headless();
+void QueueModalAnswer(TModalAnswer answer);
+size_t QueuedModalAnswers();
+void ClearModalAnswers();
+// Runs a modal loop the automation's way: with a queued answer, runs `exec`
+// with the answer posted to run once the window is up; headless without
+// one, returns `cancelled` without showing anything; otherwise `exec`.
+int RunModal(QWidget* window, TCustomForm* form, const std::function<int()>& exec, int cancelled);
+
+class TCustomForm : public TWinControl {
+public:
+    explicit TCustomForm(TComponent* owner);
+    ~TCustomForm() override;
+
+    QDialog* Dialog() const { return static_cast<QDialog*>(Widget()); }
+
+    TPosition Position = poDesigned;
+    TSizeConstraints Constraints;
+    // Border icons: only biSystemMenu makes a fixed dialog with just a close button.
+    int BorderIcons = biSystemMenu | biMinimize | biMaximize;
+    bool StayOnTop = false;
+
+    void Show();
+    void Close();
+    int ShowModal();
+    bool Modal() const { return modal_; }
+    int ModalResult() const { return modalResult_; }
+    void SetModalResult(int result) override;
+
+    // The control that has (or will have, once the form is active) the focus.
+    TWinControl* ActiveControl() const { return activeControl_; }
+    void SetActiveControl(TWinControl* control);
+    void FocusMoved(TWinControl* control) override;
+
+    // Action lists whose shortcuts the form dispatches (a list made with the
+    // form as owner joins by itself).
+    void AddActionList(TActionList* list);
+    void RemoveActionList(TActionList* list);
+    // Executes the first enabled action holding the shortcut; false when none.
+    bool IsShortCut(TShortCut shortcut);
+
+    TNotifyEvent OnShow, OnClose;
+    virtual void DoShow();
+
+    bool HandleEvent(QEvent* event) override;
+
+protected:
+    void ApplyCaption() override;
+
+private:
+    friend class TFormDialog;
+    void place();
+    void applyConstraints();
+    TButton* findButton(bool cancel) const;
+    bool modal_ = false;
+    bool placed_ = false;
+    int modalResult_ = mrNone;
+    TWinControl* activeControl_ = nullptr;
+    std::vector<TActionList*> actionLists_;
+};
+
+class TForm : public TCustomForm {
+public:
+    using TCustomForm::TCustomForm;
+};
+
+// A frame: a plain windowed control meant to sit in a tab sheet (alClient).
+class TFrame : public TWinControl {
+public:
+    explicit TFrame(TComponent* owner);
+};
+
+// The form a control sits on; null when it sits on none.
+TCustomForm* GetParentForm(const TControl* control);

@@ -1,0 +1,85 @@
+#pragma once
+// Popup menus: TMenuItem (caption, "-" for a separator, checked, radio item,
+// default, enabled, visible, shortcut shown beside the caption, image, hint,
+// action, OnClick, items below it) and TPopupMenu, which shows its items at a
+// screen point in a modal QMenu and clicks the chosen item once the menu has
+// closed, before Popup returns.
+//
+// An item linked to an action shows the action's caption, checked, enabled
+// and visible states and shortcut, and clicking it executes the action.
+// Owner drawing: with OwnerDraw set on the menu, items with OnDrawItem paint
+// themselves on a canvas (their size from OnMeasureItem, the default one of
+// 150 by the line height plus 2 pixels otherwise).
+#include <QMenu>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/vcl/controls/control.h"
+#include "platform/vcl/graphics/image_list.h"
+
+class TAction;
+
+class TMenuItem : public TComponent {
+public:
+    explicit TMenuItem(TComponent* owner);
+    ~TMenuItem() override;
+
+    // Items below this one.
+    int Count() const { return int(items_.size()); }
+    TMenuItem* Items(int index) const { return items_.at(size_t(index)); }
+    void Add(TMenuItem* item);
+    void Insert(int index, TMenuItem* item);
+    void Remove(TMenuItem* item);
+    void Clear(); // ends the items below
+    TMenuItem* Parent() const { return parent_; }
+    int MenuIndex() const;
+
+    std::u16string Caption, Hint;
+    bool Checked = false;
+    bool RadioItem = false;
+    bool Default = false;
+    bool Enabled = true;
+    bool Visible = true;
+    int GroupIndex = 0;
+    int ImageIndex = -1;
+    TShortCut ShortCut = 0;
+    TAction* Action = nullptr;
+    bool IsLine() const { return Caption == u"-"; }
+
+    std::function<void(TObject* sender)> OnClick;
+    // Owner drawing (see the top of the file).
+    std::function<void(TObject* sender, TCanvas& canvas, const TRect& rect, bool selected)>
+        OnDrawItem;
+    std::function<void(TObject* sender, TCanvas& canvas, int& width, int& height)> OnMeasureItem;
+
+    // The action's Execute, or OnClick.
+    virtual void Click();
+
+private:
+    std::vector<TMenuItem*> items_;
+    TMenuItem* parent_ = nullptr;
+};
+
+class TPopupMenu : public TComponent {
+public:
+    explicit TPopupMenu(TComponent* owner);
+    ~TPopupMenu() override;
+
+    TMenuItem* Items() const { return items_; }
+    TImageList* Images = nullptr;
+    bool OwnerDraw = false;
+    // The control whose context menu this is, while it pops up.
+    TComponent* PopupComponent = nullptr;
+    std::function<void(TObject* sender)> OnPopup;
+
+    // Shows the menu at a screen point and runs the chosen item's click.
+    void Popup(int x, int y);
+    // The QMenu of the items as they stand (what Popup shows); the menu
+    // reports the item chosen through `chosen`.
+    std::unique_ptr<QMenu> BuildMenu(TMenuItem** chosen);
+
+private:
+    TMenuItem* items_;
+};

@@ -1,0 +1,78 @@
+#pragma once
+// Keys as the VCL sees them: virtual-key codes, the shift state of keys and
+// mouse buttons, shortcuts (TShortCut: a key code with the Shift, Ctrl and
+// Alt bits) and their texts ("Ctrl+Up", "Del"), made from Qt's key events.
+#include <QKeyEvent>
+#include <Qt>
+#include <cstdint>
+#include <string>
+
+using WORD = uint16_t;
+
+constexpr WORD VK_LBUTTON = 0x01;
+constexpr WORD VK_RBUTTON = 0x02;
+constexpr WORD VK_MBUTTON = 0x04;
+constexpr WORD VK_BACK = 0x08;
+constexpr WORD VK_TAB = 0x09;
+constexpr WORD VK_RETURN = 0x0D;
+constexpr WORD VK_SHIFT = 0x10;
+constexpr WORD VK_CONTROL = 0x11;
+constexpr WORD VK_MENU = 0x12;
+constexpr WORD VK_ESCAPE = 0x1B;
+constexpr WORD VK_SPACE = 0x20;
+constexpr WORD VK_PRIOR = 0x21;
+constexpr WORD VK_NEXT = 0x22;
+constexpr WORD VK_END = 0x23;
+constexpr WORD VK_HOME = 0x24;
+constexpr WORD VK_LEFT = 0x25;
+constexpr WORD VK_UP = 0x26;
+constexpr WORD VK_RIGHT = 0x27;
+constexpr WORD VK_DOWN = 0x28;
+constexpr WORD VK_INSERT = 0x2D;
+constexpr WORD VK_DELETE = 0x2E;
+constexpr WORD VK_F1 = 0x70;
+constexpr WORD VK_F4 = 0x73;
+constexpr WORD VK_F12 = 0x7B;
+constexpr WORD VK_ADD = 0x6B;
+constexpr WORD VK_SUBTRACT = 0x6D;
+constexpr WORD VK_OEM_PLUS = 0xBB; // the "=" key
+constexpr WORD VK_OEM_COMMA = 0xBC;
+constexpr WORD VK_OEM_MINUS = 0xBD;
+constexpr WORD VK_OEM_PERIOD = 0xBE;
+
+// The shift state: keys held and mouse buttons down.
+using TShiftState = uint16_t;
+constexpr TShiftState ssShift = 0x01;
+constexpr TShiftState ssAlt = 0x02;
+constexpr TShiftState ssCtrl = 0x04;
+constexpr TShiftState ssLeft = 0x08;
+constexpr TShiftState ssRight = 0x10;
+constexpr TShiftState ssMiddle = 0x20;
+constexpr TShiftState ssDouble = 0x40;
+
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+
+// The virtual-key code of a Qt key; 0 for a key without one.
+WORD VirtualKeyFromQt(int qtKey);
+// The Qt key of a virtual-key code; 0 for a code without one.
+int QtKeyFromVirtualKey(WORD key);
+TShiftState ShiftStateFromQt(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = {});
+Qt::KeyboardModifiers QtModifiersFromShiftState(TShiftState shift);
+
+// A shortcut: a key code with scShift, scCtrl and scAlt; 0 is none.
+using TShortCut = uint16_t;
+constexpr TShortCut scShift = 0x2000;
+constexpr TShortCut scCtrl = 0x4000;
+constexpr TShortCut scAlt = 0x8000;
+constexpr TShortCut scNone = 0;
+
+TShortCut ShortCut(WORD key, TShiftState shift);
+// The shortcut of a key event (0 for a key without a code).
+TShortCut ShortCutFromKeyEvent(const QKeyEvent& event);
+// "Ctrl+Shift+Del" and back. Key names: letters and digits, "F1" to "F12",
+// "BkSp" (also "Backspace"), "Tab", "Esc", "Enter", "Space", "PgUp", "PgDn",
+// "End", "Home", "Left", "Up", "Right", "Down", "Ins", "Del", "=", "-", ",",
+// "."; modifiers "Shift+", "Ctrl+", "Alt+" in any case. An unknown text
+// gives 0.
+TShortCut TextToShortCut(std::u16string_view text);
+std::u16string ShortCutToText(TShortCut shortcut);

@@ -1,0 +1,348 @@
+#include "platform/vcl/forms/forms.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWidgetAction>
+#include <string>
+#include <vector>
+
+#include "platform/vcl/forms/actions.h"
+#include "platform/vcl/forms/dialogs.h"
+#include "platform/vcl/forms/menus.h"
+#include "platform/vcl/forms/pages.h"
+#include "platform/vcl/messages/qt_strings.h"
+#include "tests/common/gui_test_env.h"
+#include "tests/common/temp_dir.h"
+
+namespace {
+
+// Runs a test's modal windows with the automation and leaves it clean.
+struct Automation {
+    explicit Automation(bool headless = false) { SetHeadless(headless); }
+    ~Automation() {
+        ClearModalAnswers();
+        SetHeadless(false);
+    }
+};
+
+void send_shortcut(QWidget* widget, int key, Qt::KeyboardModifiers modifiers) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(widget, &press);
+}
+
+} // namespace
+
+TEST(Actions, TwoActionsWithOneShortcutFireOnlyTheFirst) {
+    TForm form(nullptr);
+    auto* edit = new TEdit(&form);
+    edit->SetParent(&form);
+    auto* list = new TActionList(&form);
+    std::vector<std::string> fired;
+    auto* first = new TAction(list);
+    first->ShortCut = TextToShortCut(u"Ctrl+M");
+    first->OnExecute = [&](TAction*) { fired.push_back("first"); };
+    auto* second = new TAction(list);
+    second->ShortCut = TextToShortCut(u"Ctrl+M");
+    second->OnExecute = [&](TAction*) { fired.push_back("second"); };
+    int editKeys = 0;
+    edit->OnKeyDown = [&](TObject*, WORD&, TShiftState) { ++editKeys; };
+
+    send_shortcut(edit->Widget(), Qt::Key_M, Qt::ControlModifier);
+    EXPECT_EQ(fired, std::vector<std::string>{"first"});
+    EXPECT_EQ(editKeys, 0); // the action took the key
+
+    // The first holder stays the one even when its update disables it: the
+    // key then goes on to the control.
+    first->OnUpdate = [](TAction* a) { a->Enabled = false; };
+    send_shortcut(edit->Widget(), Qt::Key_M, Qt::ControlModifier);
+    EXPECT_EQ(fired, std::vector<std::string>{"first"});
+    EXPECT_EQ(editKeys, 1);
+
+    // Another key is no shortcut.
+    send_shortcut(edit->Widget(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(editKeys, 2);
+}
+
+TEST(Actions, CheckedActionsOfAGroupExcludeEachOther) {
+    TActionList list(nullptr);
+    auto* a = new TAction(&list);
+    auto* b = new TAction(&list);
+    auto* c = new TAction(&list);
+    a->GroupIndex = b->GroupIndex = 1;
+    a->SetChecked(true);
+    b->SetChecked(true);
+    c->SetChecked(true);
+    EXPECT_FALSE(a->Checked());
+    EXPECT_TRUE(b->Checked());
+    EXPECT_TRUE(c->Checked()); // no group
+    EXPECT_EQ(list.ActionCount(), 3);
+    b->Free();
+    EXPECT_EQ(list.ActionCount(), 2);
+}
+
+TEST(Forms, AModalFormAnsweredByTheAutomationReturnsItsModalResult) {
+    Automation automation;
+    TForm form(nullptr);
+    form.Position = poScreenCenter;
+    auto* edit = new TEdit(&form);
+    edit->SetParent(&form);
+    auto* ok = new TButton(&form);
+    ok->SetParent(&form);
+    ok->ModalResult = mrOk;
+    ok->SetDefault(true);
+    auto* cancel = new TButton(&form);
+    cancel->SetParent(&form);
+    cancel->ModalResult = mrCancel;
+    cancel->Cancel = true;
+    int shown = 0;
+    form.OnShow = [&](TObject*) { ++shown; };
+
+    // Clicking OK.
+    QueueModalAnswer([&](const TModalWindow& w) {
+        EXPECT_EQ(w.form, &form);
+        EXPECT_TRUE(form.Dialog()->isVisible());
+        edit->SetText(u"Storey 1");
+        ok->Button()->click();
+    });
+    EXPECT_EQ(form.ShowModal(), mrOk);
+    EXPECT_EQ(edit->Text(), u"Storey 1");
+    EXPECT_FALSE(form.Dialog()->isVisible());
+    EXPECT_FALSE(form.Modal());
+
+    // Esc presses the Cancel button.
+    QueueModalAnswer([&](const TModalWindow&) { SendKey(edit->Widget(), VK_ESCAPE); });
+    EXPECT_EQ(form.ShowModal(), mrCancel);
+
+    // A result set by code.
+    QueueModalAnswer([&](const TModalWindow&) { form.SetModalResult(mrYes); });
+    EXPECT_EQ(form.ShowModal(), mrYes);
+
+    // An answer that leaves the form open: it closes as cancelled.
+    QueueModalAnswer([&](const TModalWindow&) {});
+    EXPECT_EQ(form.ShowModal(), mrCancel);
+    EXPECT_EQ(shown, 4);
+    EXPECT_EQ(QueuedModalAnswers(), 0u);
+}
+
+TEST(Forms, HeadlessWithoutAnAnswerAModalFormIsCancelledUnshown) {
+    Automation automation(true);
+    TForm form(nullptr);
+    int shown = 0;
+    form.OnShow = [&](TObject*) { ++shown; };
+    EXPECT_EQ(form.ShowModal(), mrCancel);
+    EXPECT_EQ(shown, 0);
+    // With an answer it runs as usual.
+    QueueModalAnswer([&](const TModalWindow&) { form.SetModalResult(mrOk); });
+    EXPECT_EQ(form.ShowModal(), mrOk);
+    EXPECT_EQ(shown, 1);
+}
+
+TEST(Forms, MinimumSizeAndCentring) {
+    TForm owner(nullptr);
+    owner.SetBounds(100, 100, 600, 400);
+    owner.Show();
+    TForm form(&owner);
+    form.Constraints.MinWidth = 240;
+    form.Constraints.MinHeight = 212;
+    form.Position = poOwnerFormCenter;
+    form.SetBounds(0, 0, 300, 200);
+    form.Show();
+    EXPECT_EQ(form.Widget()->minimumSize(), QSize(240, 212));
+    const QRect frame = owner.Widget()->frameGeometry();
+    // Centred, give or take the window frame.
+    EXPECT_NEAR(form.Widget()->geometry().center().x(), frame.center().x(), 3);
+    EXPECT_NEAR(form.Widget()->geometry().center().y(), frame.center().y(), 3);
+    EXPECT_GE(form.Height(), 212);
+}
+
+TEST(MessageBoxes, ButtonsDefaultsAndAnswers) {
+    struct Case {
+        uint32_t flags;
+        std::vector<int> buttons;
+        int byDefault;
+    };
+    const Case cases[] = {
+        {MB_OK, {IDOK}, IDOK},
+        {MB_OKCANCEL | MB_ICONQUESTION, {IDOK, IDCANCEL}, IDOK},
+        {MB_YESNO | MB_DEFBUTTON2, {IDYES, IDNO}, IDNO},
+        {MB_YESNOCANCEL | MB_DEFBUTTON3, {IDYES, IDNO, IDCANCEL}, IDCANCEL},
+        {MB_RETRYCANCEL | MB_DEFBUTTON3, {IDRETRY, IDCANCEL}, IDRETRY}, // no third button
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MessageBoxButtons(c.flags), c.buttons) << c.flags;
+        EXPECT_EQ(MessageBoxDefault(c.flags), c.byDefault) << c.flags;
+    }
+    {
+        Automation headless(true);
+        EXPECT_EQ(MessageBox(nullptr, u"Overwrite?", u"Report", MB_YESNO | MB_DEFBUTTON2), IDNO);
+    }
+    Automation automation;
+    QueueModalAnswer([](const TModalWindow& w) {
+        auto* box = qobject_cast<QMessageBox*>(w.window);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), "Overwrite?");
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(MessageBox(nullptr, u"Overwrite?", u"Report", MB_YESNO), IDNO);
+    // Closed without a choice: Cancel where there is one.
+    QueueModalAnswer([](const TModalWindow&) {});
+    EXPECT_EQ(MessageBox(nullptr, u"Go on?", u"Report", MB_OKCANCEL), IDCANCEL);
+}
+
+TEST(MessageBoxes, TheWindowsLayersBoxesBecomeThese) {
+    Automation automation;
+    UseQtMessageBoxes();
+    QueueModalAnswer([](const TModalWindow& w) {
+        auto* box = qobject_cast<QMessageBox*>(w.window);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), "WinError");
+        box->button(QMessageBox::Retry)->click();
+    });
+    EXPECT_EQ(win::MessageBoxW(nullptr, u"Disk full", u"WinError", MB_RETRYCANCEL), IDRETRY);
+    UseQtMessageBoxes(false);
+    EXPECT_EQ(QueuedModalAnswers(), 0u);
+}
+
+TEST(FileDialogs, FiltersAndAnAnsweredSaveDialog) {
+    EXPECT_EQ(TOpenDialog::QtFilters(u"Workbook|*.xlsx|Text|*.csv;*.txt"),
+              (QStringList{"Workbook (*.xlsx)", "Text (*.csv *.txt)"}));
+    EXPECT_TRUE(TOpenDialog::QtFilters(u"").isEmpty());
+
+    TempDir dir;
+    Automation automation;
+    TSaveDialog save;
+    save.Filter = u"Workbook|*.xlsx|Text|*.csv";
+    save.FilterIndex = 2;
+    save.DefaultExt = u"csv";
+    save.InitialDir = FromQString(QString::fromStdString(dir.path().string()));
+    QueueModalAnswer([&](const TModalWindow& w) {
+        auto* d = qobject_cast<QFileDialog*>(w.window);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->selectedNameFilter(), "Text (*.csv)");
+        d->selectFile(QString::fromStdString((dir.path() / "report").string()));
+        QMetaObject::invokeMethod(d, "accept");
+    });
+    ASSERT_TRUE(save.Execute());
+    EXPECT_EQ(save.FileName,
+              FromQString(QString::fromStdString((dir.path() / "report.csv").string())));
+    EXPECT_EQ(save.FilterIndex, 2);
+    {
+        Automation headless(true);
+        EXPECT_FALSE(save.Execute()); // nobody to answer: cancelled
+    }
+}
+
+TEST(Menus, PopupShowsTheItemsAndClicksTheChosenOneAfterClosing) {
+    Automation automation;
+    TForm form(nullptr);
+    TPopupMenu popup(&form);
+    auto* list = new TActionList(&form);
+    auto* remove = new TAction(list);
+    remove->Caption = u"&Delete";
+    remove->ShortCut = TextToShortCut(u"Del");
+    remove->Enabled = false;
+    std::vector<std::string> clicks;
+    auto item = [&](const std::u16string& caption) {
+        auto* i = new TMenuItem(&popup);
+        i->Caption = caption;
+        popup.Items()->Add(i);
+        return i;
+    };
+    TMenuItem* copy = item(u"&Copy");
+    copy->Default = true;
+    copy->OnClick = [&](TObject*) { clicks.push_back("copy"); };
+    item(u"-");
+    TMenuItem* linked = item(u"");
+    linked->Action = remove;
+    TMenuItem* hidden = item(u"Hidden");
+    hidden->Visible = false;
+    bool popped = false;
+    popup.OnPopup = [&](TObject*) { popped = true; };
+
+    QueueModalAnswer([&](const TModalWindow& w) {
+        auto* menu = qobject_cast<QMenu*>(w.window);
+        ASSERT_NE(menu, nullptr);
+        const QList<QAction*> actions = menu->actions();
+        ASSERT_EQ(actions.size(), 3);
+        EXPECT_EQ(actions[0]->text(), "&Copy");
+        EXPECT_TRUE(actions[0]->font().bold());
+        EXPECT_TRUE(actions[1]->isSeparator());
+        EXPECT_EQ(actions[2]->text(), "&Delete\tDel");
+        EXPECT_FALSE(actions[2]->isEnabled());
+        EXPECT_TRUE(clicks.empty());
+        actions[0]->trigger();
+        menu->close();
+    });
+    popup.Popup(10, 10);
+    EXPECT_TRUE(popped);
+    EXPECT_EQ(clicks, std::vector<std::string>{"copy"});
+}
+
+TEST(Menus, OwnerDrawnItemsPaintThemselves) {
+    TPopupMenu popup(nullptr);
+    popup.OwnerDraw = true;
+    auto* item = new TMenuItem(&popup);
+    item->Caption = u"Colour";
+    item->OnMeasureItem = [](TObject*, TCanvas&, int& width, int& height) {
+        width = 60;
+        height = 12;
+    };
+    item->OnDrawItem = [](TObject*, TCanvas& canvas, const TRect& rect, bool) {
+        canvas.Brush.Color = RGB(0, 128, 255);
+        canvas.FillRect(rect);
+    };
+    popup.Items()->Add(item);
+    TMenuItem* chosen = nullptr;
+    std::unique_ptr<QMenu> menu = popup.BuildMenu(&chosen);
+    auto* action = qobject_cast<QWidgetAction*>(menu->actions().value(0));
+    ASSERT_NE(action, nullptr);
+    QWidget* widget = action->defaultWidget();
+    EXPECT_EQ(widget->sizeHint(), QSize(60, 12));
+    widget->resize(60, 12);
+    const QImage image = widget->grab().toImage();
+    EXPECT_EQ(pixel_color(image, 30, 6), RGB(0, 128, 255));
+}
+
+TEST(Pages, SheetsJoinThePageControlAndShowWhenActive) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 400, 300);
+    auto* pages = new TPageControl(&form);
+    pages->SetParent(&form);
+    pages->SetAlign(alClient);
+    pages->SetTabPosition(tpBottom);
+    auto* columns = new TTabSheet(&form);
+    columns->SetCaption(u"Columns");
+    columns->SetPageControl(pages);
+    auto* preview = new TTabSheet(&form);
+    preview->SetCaption(u"Preview");
+    preview->SetPageControl(pages);
+    auto* frame = new TFrame(&form);
+    frame->SetParent(preview);
+    frame->SetAlign(alClient);
+    std::vector<std::string> shown;
+    preview->OnShow = [&](TObject*) { shown.push_back("preview"); };
+    int changes = 0;
+    pages->OnChange = [&](TObject*) { ++changes; };
+
+    EXPECT_EQ(pages->PageCount(), 2);
+    EXPECT_EQ(pages->ActivePage(), columns);
+    EXPECT_EQ(preview->PageIndex(), 1);
+    EXPECT_EQ(pages->Tabs()->tabText(1), "Preview");
+    EXPECT_EQ(pages->Tabs()->tabPosition(), QTabWidget::South);
+    pages->SetActivePage(preview);
+    EXPECT_EQ(pages->ActivePage(), preview);
+    EXPECT_EQ(shown, std::vector<std::string>{"preview"});
+    EXPECT_EQ(changes, 1);
+    form.Show();
+    EXPECT_EQ(frame->BoundsRect(), preview->ClientRect()); // the frame fills its sheet
+    EXPECT_GT(frame->Width(), 300);
+    columns->SetTabVisible(false);
+    EXPECT_FALSE(pages->Tabs()->isTabVisible(0));
+    columns->Free();
+    EXPECT_EQ(pages->PageCount(), 1);
+}
