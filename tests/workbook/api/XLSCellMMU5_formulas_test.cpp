@@ -109,7 +109,8 @@ TEST(XLSCellMMUFormulas, EveryKindReadsBackAsStored) {
         const TXLSFormulaArea* area = TXLSCellMMU::GetFormulaTargetArea(cell);
         EXPECT_EQ(area != nullptr, c.apply);
         if (area) {
-            EXPECT_EQ(area->Row2, 3u);
+            const uint32_t row2 = area->Row2; // a packed field: read by value
+            EXPECT_EQ(row2, 3u);
         }
         ++row;
     }
