@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/exception.h"
+#include "tests/fuzz/workbook/default_max_len.h"
 #include "workbook/sml/xpgParserXLSX.h"
 
 using namespace xpgParserXLSX;
@@ -47,24 +48,10 @@ template <class TPart> void WriteAndReadBack(TXPGDocXLSX& doc) {
     }
 }
 
-// libFuzzer's guess of the input size follows the seeds; parts are larger.
-bool HasMaxLen(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]).rfind("-max_len=", 0) == 0) return true;
-    return false;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    static std::vector<char*> args;
-    static char maxLen[] = "-max_len=65536";
-    if (HasMaxLen(*argc, *argv)) return 0;
-    args.assign(*argv, *argv + *argc);
-    args.push_back(maxLen);
-    args.push_back(nullptr);
-    *argc = int(args.size()) - 1;
-    *argv = args.data();
+    fuzz_defaults::AddDefaultMaxLen(argc, argv);
     return 0;
 }
 
