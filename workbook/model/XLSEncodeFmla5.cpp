@@ -223,6 +223,7 @@ int32_t TXLSFormulaEncoder::Encode(const TXLSTokenList& tokens, std::vector<uint
     FDone = false;
     FOperands = 0;
     FBroken = false;
+    FWantOperand = true;
     TXLSErrorManager& errors = FManager.FormulaErrors();
     const int32_t errorsBefore = errors.GetErrorCount();
 
@@ -258,9 +259,129 @@ int32_t TXLSFormulaEncoder::Encode(const TXLSTokenList& tokens, std::vector<uint
     return int32_t(ptgs.size());
 }
 
+// Operands and operators must alternate. Two operands side by side ("2bM")
+// or two binary operators ("*:") make no formula, even where the counts of
+// operands and operators happen to balance: such a text would decode to a
+// different formula than the one it was read as.
+bool TXLSFormulaEncoder::CheckOrder(TXLSTokenType type) {
+    enum class Kind { Neutral, Value, Prefix, Binary, Close, Postfix };
+    Kind kind = Kind::Neutral;
+    switch (type) {
+    case xttConstErrNull:
+    case xttConstErrDiv0:
+    case xttConstErrValue:
+    case xttConstErrRef:
+    case xttConstErrName:
+    case xttConstErrNum:
+    case xttConstErrNA:
+    case xttConstErrGettingData:
+    case xttConstLogicalTrue:
+    case xttConstLogicalFalse:
+    case xttConstString:
+    case xttConstNumber:
+    case xttRelCol:
+    case xttAbsCol:
+    case xttRelRow:
+    case xttAbsRow:
+    case xttR1C1RelCol:
+    case xttR1C1AbsCol:
+    case xttR1C1RelRow:
+    case xttR1C1AbsRow:
+    case xttSheetName:
+    case xttWorkbookName:
+    case xttName:
+    case xttTable:
+    case xttTableCol:
+    case xttTableSpecial:
+        kind = Kind::Value;
+        break;
+    case xttLPar:
+    case xttConstArrayBegin:
+    case xttFuncName:
+    case xttOpUMinus:
+    case xttOpUPlus:
+        kind = Kind::Prefix;
+        break;
+    case xttComma:
+    case xttSemicolon:
+    case xttColon:
+    case xttOpRange:
+    case xttOpISect:
+    case xttOpHat:
+    case xttOpMult:
+    case xttOpDiv:
+    case xttOpPlus:
+    case xttOpMinus:
+    case xttOpAmp:
+    case xttOpEqual:
+    case xttOpNotEqual:
+    case xttOpLess:
+    case xttOpLessEqual:
+    case xttOpGreater:
+    case xttOpGreaterEqual:
+        kind = Kind::Binary;
+        break;
+    case xttRPar:
+    case xttConstArrayEnd:
+        kind = Kind::Close;
+        break;
+    case xttOpPercent:
+        kind = Kind::Postfix;
+        break;
+    default:
+        break;
+    }
+    const auto inFunction = [this] {
+        const int32_t top = PStackTop();
+        if (top < 0) return false;
+        const uint8_t code = Code(top);
+        return code == xptgFunc || code == xptgFuncVar || code == xptgFuncName;
+    };
+    const bool afterSeparator = FPrevToken == xttComma || FPrevToken == xttSemicolon;
+    switch (kind) {
+    case Kind::Neutral:
+        return true;
+    case Kind::Value:
+    case Kind::Prefix:
+        if (!FWantOperand) {
+            Report(4015);
+            return false;
+        }
+        FWantOperand = kind == Kind::Prefix;
+        return true;
+    case Kind::Binary:
+        // A function's empty argument: "F(,1)", "F(1,,2)".
+        if (FWantOperand && !((type == xttComma || type == xttSemicolon) && inFunction() &&
+                              (FPrevToken == xttFuncName || afterSeparator))) {
+            Report(4015);
+            return false;
+        }
+        FWantOperand = true;
+        return true;
+    case Kind::Close:
+        // "F()", a last empty argument "F(1,)" and the empty array "{}".
+        if (FWantOperand &&
+            !(type == xttRPar && inFunction() && (FPrevToken == xttFuncName || afterSeparator)) &&
+            !(type == xttConstArrayEnd && FPrevToken == xttConstArrayBegin)) {
+            Report(4015);
+            return false;
+        }
+        FWantOperand = false;
+        return true;
+    case Kind::Postfix:
+        if (FWantOperand) {
+            Report(4015);
+            return false;
+        }
+        return true;
+    }
+    return true;
+}
+
 bool TXLSFormulaEncoder::ParseToken(int32_t& i) {
     const TXLSToken& t = FTokens->GetItems(i);
     const TXLSTokenType type = t.TokenType;
+    if (!CheckOrder(type)) return false;
     bool blank = false;
     switch (type) {
     case xttWhitespace:

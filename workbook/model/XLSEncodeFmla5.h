@@ -67,6 +67,7 @@ private:
     int32_t AllocPtgs(int32_t size, uint8_t code, uint32_t p1, uint32_t p2);
     void Report(int32_t code, const UnicodeString& text = {});
     bool ParseToken(int32_t& i);
+    bool CheckOrder(TXLSTokenType type);
     void AddOperator(int32_t h);
     void AddPostfix(int32_t h);
     void ClosePar(int32_t h);
@@ -99,8 +100,9 @@ private:
     int32_t FCol = -1;
     int32_t FRow = -1;
     bool FDone = false;
-    int64_t FOperands = 0; // results the output has made so far
-    bool FBroken = false;  // an operator or function did not find its operands
+    int64_t FOperands = 0;    // results the output has made so far
+    bool FBroken = false;     // an operator or function did not find its operands
+    bool FWantOperand = true; // the next token must start an operand
     TFmlaDebugItems* FDebugItems = nullptr;
 };
 

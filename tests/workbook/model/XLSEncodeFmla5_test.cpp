@@ -157,6 +157,11 @@ TEST_F(EncoderTest, ReportsWhatItCannotResolve) {
         {u"SUM(A1)B1", "E4015: Missing operand"},
         {u"U(E%:%)", "E4015: Missing operand"},
         {u"()", "E4015: Missing operand"},
+        // Operands and operators alternate even where their counts balance.
+        {u"US(2bM*:M)", "E4015: Missing operand"},
+        {u"2bM*:M", "E4015: Missing operand"},
+        {u"1*+%2", "E4015: Missing operand"},
+        {u"(1)(2)", "E4015: Missing operand"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Encoded(c.formula), c.message) << Utf8(c.formula);
