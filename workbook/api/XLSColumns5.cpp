@@ -23,6 +23,17 @@ double TXLSColumn::GetCharWidth() const {
     return FCol ? FCol->Width : FOwner->GetDefaultWidth() / 256.0;
 }
 
+void TXLSColumn::SetCharWidth(double value) {
+    double def = FOwner->GetDefaultWidth() / 256.0;
+    if (!FCol && value == def) return;
+    TXc12Column* record = FCol && FCol->Width == value ? FCol : OwnRecord();
+    record->Width = value;
+    uint8_t bit = Xc12ColumnOptionBit(xcoCustomWidth);
+    record->Options =
+        value != def ? uint8_t(record->Options | bit) : uint8_t(record->Options & ~bit);
+    Tidy(false);
+}
+
 int32_t TXLSColumn::GetPixelWidth() const {
     int32_t fw = FOwner->FontWidth();
     return int32_t(std::trunc((GetWidth() + 128 / fw) / 256.0 * fw));
@@ -82,10 +93,11 @@ TXc12Column* TXLSColumn::OwnRecord() {
     return own;
 }
 
-void TXLSColumn::Tidy() {
+void TXLSColumn::Tidy(bool event) {
     FOwner->FCols->Sort();
     FOwner->Compact();
     Changed(FColIndex);
+    if (event && FCol && FOwner->OnColWidthChange) FOwner->OnColWidthChange(FCol->Min, FCol->Max);
 }
 
 void TXLSColumn::SetOption(TXc12ColumnOption option, bool value) {

@@ -7,11 +7,19 @@
 // and no flags. Widths are in 1/256 characters of the standard font; pixel
 // widths go through the standard font's digit width.
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "workbook/api/XLSFormattedObj5.h"
 #include "workbook/model/Xc12DataWorksheet5_cols.h"
 
 class TXLSColumns;
+
+// Column records taken out of the collection (owned by the list).
+using TXLSColumnList = std::vector<std::unique_ptr<TXc12Column>>;
+// The columns whose width or flags changed: first and last column.
+using TXLSColWidthChangeEvent = std::function<void(int32_t col1, int32_t col2)>;
 
 class TXLSColumn : public TXLSFormattedObj {
 public:
@@ -23,6 +31,8 @@ public:
     int32_t GetWidth() const;
     void SetWidth(int32_t value);
     double GetCharWidth() const;
+    // The width in characters (no width change is raised).
+    void SetCharWidth(double value);
     int32_t GetPixelWidth() const;
     int32_t GetPixelWidth2() const;
     // The pixel width as a whole number of characters.
@@ -42,8 +52,9 @@ private:
     // added with the default format and width.
     TXc12Column* OwnRecord();
     void SetOption(TXc12ColumnOption option, bool value);
-    // Sorts and joins, then finds the cursor's record again.
-    void Tidy();
+    // Sorts and joins, finds the cursor's record again and, with event,
+    // raises the width change for the record.
+    void Tidy(bool event = true);
 
     TXLSColumns* FOwner;
     int32_t FColIndex = 0;
@@ -68,6 +79,41 @@ public:
     void Compact();
     // The standard font's digit width in pixels (at least 1).
     int32_t FontWidth() const;
+
+    // Raised with the record's first and last column when a column's width,
+    // flags, level or format changed through the cursor, and with the range
+    // after SetColWidth.
+    TXLSColWidthChangeEvent OnColWidthChange;
+
+    // Range operations (XLSColumns5_ranges.cpp). Ranges outside 0..16383 or
+    // reversed raise "Invalid columns".
+    void SetColWidth(int32_t col1, int32_t col2, int32_t width);
+    // Readies col1..col2 for new formats. When no record ends at or after
+    // col1, a record for the range with the default width and xf (one use
+    // taken) is appended and false returned. Otherwise the records of the
+    // range are cut out into list, the gaps filled with default records, and
+    // true returned: the caller gives each its format (moving the uses) and
+    // hands the list to EndSetStyle, which puts the records back and joins.
+    bool BeginSetStyle(int32_t col1, int32_t col2, TXc12XF* xf, TXLSColumnList& list);
+    void EndSetStyle(TXLSColumnList& list);
+    // The outline button right of a column group: collapses or expands the
+    // group that ends left of col; collapsed inner groups keep their state.
+    void ToggleGrouped(int32_t col);
+    // Shows the outline levels below level and hides the others.
+    void ToggleGroupedAll(int32_t level);
+
+    // Record primitives; every record holds one use of its format.
+    static void CheckValidColumns(int32_t col1, int32_t col2);
+    // The first and last record overlapping col1..col2; false when none does.
+    bool FindRange(int32_t col1, int32_t col2, int32_t& first, int32_t& last) const;
+    // The parts of the records within col1..col2, cut out of the collection.
+    TXLSColumnList CutHitList(int32_t col1, int32_t col2);
+    // Default records for the gaps of the sorted list within col1..col2.
+    void FillGaps(TXLSColumnList& list, int32_t col1, int32_t col2);
+    // A detached record with the default format (one use taken).
+    std::unique_ptr<TXc12Column> NewColumn(int32_t min, int32_t max, int32_t width);
+    // Appends the records, sorts and joins.
+    void InsertList(TXLSColumnList& list);
 
     TXc12Columns* FCols;          // borrowed
     TXc12DataStyleSheet* FStyles; // borrowed

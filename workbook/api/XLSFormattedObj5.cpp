@@ -3,6 +3,8 @@
 // thing the cursor stands on.
 #include "workbook/api/XLSFormattedObj5.h"
 
+#include <cmath>
+
 #include "workbook/api/XLSCellMMU5.h"
 
 void TXLSFormattedObj::SetBorderLeftStyle(TXc12CellBorderStyle v) {
@@ -35,6 +37,34 @@ void TXLSFormattedObj::SetBorderBottomColorRGB(uint32_t rgb) {
 void TXLSFormattedObj::SetBorderDiagColorRGB(uint32_t rgb) {
     Edit([&](TXc12XFEditor& e) { e.SetBorderDiagColorRGB(rgb); });
 }
+void TXLSFormattedObj::SetBorderLeftColor(TXc12IndexColor index) {
+    TXc12Color c = IndexColorToXc12(index, FStyles->Colors());
+    Edit([&](TXc12XFEditor& e) { e.SetBorderLeftColor(c); });
+}
+void TXLSFormattedObj::SetBorderTopColor(TXc12IndexColor index) {
+    TXc12Color c = IndexColorToXc12(index, FStyles->Colors());
+    Edit([&](TXc12XFEditor& e) { e.SetBorderTopColor(c); });
+}
+void TXLSFormattedObj::SetBorderRightColor(TXc12IndexColor index) {
+    TXc12Color c = IndexColorToXc12(index, FStyles->Colors());
+    Edit([&](TXc12XFEditor& e) { e.SetBorderRightColor(c); });
+}
+void TXLSFormattedObj::SetBorderBottomColor(TXc12IndexColor index) {
+    TXc12Color c = IndexColorToXc12(index, FStyles->Colors());
+    Edit([&](TXc12XFEditor& e) { e.SetBorderBottomColor(c); });
+}
+void TXLSFormattedObj::SetBorderDiagColor(TXc12IndexColor index) {
+    TXc12Color c = IndexColorToXc12(index, FStyles->Colors());
+    Edit([&](TXc12XFEditor& e) { e.SetBorderDiagColor(c); });
+}
+void TXLSFormattedObj::SetFillPatternForeColor(TXc12IndexColor index) {
+    TXc12Color c = IndexColorToXc12(index, FStyles->Colors());
+    Edit([&](TXc12XFEditor& e) { e.SetFillColor(c); });
+}
+void TXLSFormattedObj::SetFillPatternBackColor(TXc12IndexColor index) {
+    TXc12Color c = IndexColorToXc12(index, FStyles->Colors());
+    Edit([&](TXc12XFEditor& e) { e.SetFillBgColor(c); });
+}
 void TXLSFormattedObj::SetFillPatternForeColorRGB(uint32_t rgb) {
     Edit([&](TXc12XFEditor& e) { e.SetFillColorRGB(rgb); });
 }
@@ -61,6 +91,15 @@ void TXLSFormattedObj::SetFontStyle(TXc12FontStyles v) {
 }
 void TXLSFormattedObj::SetFontUnderline(TXc12Underline v) {
     Edit([&](TXc12XFEditor& e) { e.SetFontUnderline(v); });
+}
+void TXLSFormattedObj::SetFontSubSuperScript(TXc12SubSuperscript v) {
+    Edit([&](TXc12XFEditor& e) { e.SetFontSubSuperScript(v); });
+}
+void TXLSFormattedObj::SetFontCharset(uint8_t v) {
+    Edit([&](TXc12XFEditor& e) { e.SetFontCharset(v); });
+}
+void TXLSFormattedObj::SetFontFamily(int32_t v) {
+    Edit([&](TXc12XFEditor& e) { e.SetFontFamily(v); });
 }
 void TXLSFormattedObj::SetHorizAlignment(TXc12HorizAlignment v) {
     Edit([&](TXc12XFEditor& e) { e.SetAlignHoriz(v); });
@@ -93,6 +132,13 @@ void TXLSFormattedObj::SetShrinkToFit(bool v) {
 }
 void TXLSFormattedObj::SetNumberFormat(const UnicodeString& v) {
     Edit([&](TXc12XFEditor& e) { e.SetNumberFormat(v); });
+}
+
+void TXLSFormattedObj::SetProtection(TXc12CellProtections v) {
+    Edit([&](TXc12XFEditor& e) {
+        e.SetProtectionLocked(v & Xc12ProtectionBit(cpLocked));
+        e.SetProtectionHidden(v & Xc12ProtectionBit(cpHidden));
+    });
 }
 
 void TXLSFormattedObj::SetCellColorsRGB(uint32_t fill, uint32_t font) {
@@ -135,41 +181,148 @@ void TXLSFormattedObj::SetDefaultFormat() {
     StyleChanged(previous);
 }
 
+// Reading a format, shared by the cursors and the read-only view.
+namespace {
+
+const TXc12Font& FontOf(const TXc12XF* xf) {
+    static const TXc12Font none;
+    return xf->GetFont() ? *xf->GetFont() : none;
+}
+const TXc12Fill& FillOf(const TXc12XF* xf) {
+    static const TXc12Fill none;
+    return xf->GetFill() ? *xf->GetFill() : none;
+}
+TXc12BorderPr EdgeOf(const TXc12XF* xf, int32_t edge) {
+    const TXc12Border* border = xf->GetBorder();
+    return border ? *border->Edge(edge) : TXc12BorderPr();
+}
+TXc12IndexColor IndexOf(const TXc12Color& c) {
+    return c.ColorType == exctIndexed ? c.Indexed : xc0;
+}
+UnicodeString NumberFormatOf(const TXc12XF* xf) {
+    const TXc12NumberFormat* format = xf->GetNumFmt();
+    return format ? format->GetValue() : UnicodeString();
+}
+int32_t Size20(double points) {
+    return int32_t(std::nearbyint(points * 20));
+}
+
+} // namespace
+
 TXc12CellBorderStyle TXLSFormattedObj::GetBorderStyle(int32_t edge) const {
-    const TXc12Border* border = FXF->GetBorder();
-    return border ? border->Edge(edge)->GetStyle() : cbsNone;
+    return EdgeOf(FXF, edge).FStyle;
 }
-
+uint32_t TXLSFormattedObj::GetBorderColorRGB(int32_t edge) const {
+    return Xc12ColorToRGB(EdgeOf(FXF, edge).FColor, 0, FStyles->Colors());
+}
+TXc12IndexColor TXLSFormattedObj::GetBorderColor(int32_t edge) const {
+    return IndexOf(EdgeOf(FXF, edge).FColor);
+}
 uint32_t TXLSFormattedObj::GetFillPatternForeColorRGB() const {
-    const TXc12Fill* fill = FXF->GetFill();
-    return fill ? Xc12ColorToRGB(fill->GetFgColor(), 0) : 0;
+    return Xc12ColorToRGB(FillOf(FXF).GetFgColor(), 0, FStyles->Colors());
 }
-
+uint32_t TXLSFormattedObj::GetFillPatternBackColorRGB() const {
+    return Xc12ColorToRGB(FillOf(FXF).GetBgColor(), 0, FStyles->Colors());
+}
+TXc12IndexColor TXLSFormattedObj::GetFillPatternForeColor() const {
+    return IndexOf(FillOf(FXF).GetFgColor());
+}
+TXc12IndexColor TXLSFormattedObj::GetFillPatternBackColor() const {
+    return IndexOf(FillOf(FXF).GetBgColor());
+}
+TXc12FillPattern TXLSFormattedObj::GetFillPatternPattern() const {
+    return FillOf(FXF).GetPatternType();
+}
+UnicodeString TXLSFormattedObj::GetFontName() const {
+    return FontOf(FXF).GetName();
+}
+double TXLSFormattedObj::GetFontSize() const {
+    return FontOf(FXF).GetSize();
+}
+int32_t TXLSFormattedObj::GetFontSize20() const {
+    return Size20(GetFontSize());
+}
 uint32_t TXLSFormattedObj::GetFontColor() const {
-    const TXc12Font* font = FXF->GetFont();
-    return font ? Xc12ColorToRGB(font->GetColor(), 0) : 0;
+    return Xc12ColorToRGB(FontOf(FXF).GetColor(), 0, FStyles->Colors());
 }
-
+TXc12Color TXLSFormattedObj::GetFontColorXc12() const {
+    return FontOf(FXF).GetColor();
+}
 TXc12FontStyles TXLSFormattedObj::GetFontStyle() const {
-    const TXc12Font* font = FXF->GetFont();
-    return font ? font->GetStyle() : TXc12FontStyles(0);
+    return FontOf(FXF).GetStyle();
 }
-
+TXc12Underline TXLSFormattedObj::GetFontUnderline() const {
+    return FontOf(FXF).GetUnderline();
+}
+TXc12SubSuperscript TXLSFormattedObj::GetFontSubSuperScript() const {
+    return FontOf(FXF).GetSubSuperscript();
+}
+int32_t TXLSFormattedObj::GetFontCharset() const {
+    return FontOf(FXF).GetCharset();
+}
+int32_t TXLSFormattedObj::GetFontFamily() const {
+    return FontOf(FXF).GetFamily();
+}
 TXc12HorizAlignment TXLSFormattedObj::GetHorizAlignment() const {
     return FXF->GetAlignment().FHorizAlignment;
 }
-
 TXc12VertAlignment TXLSFormattedObj::GetVertAlignment() const {
     return FXF->GetAlignment().FVertAlignment;
 }
-
 bool TXLSFormattedObj::GetWrapText() const {
     return (FXF->GetAlignment().FOptions & (1u << foWrapText)) != 0;
 }
-
+bool TXLSFormattedObj::GetShrinkToFit() const {
+    return (FXF->GetAlignment().FOptions & (1u << foShrinkToFit)) != 0;
+}
 UnicodeString TXLSFormattedObj::GetNumberFormat() const {
-    const TXc12NumberFormat* format = FXF->GetNumFmt();
-    return format ? format->GetValue() : UnicodeString();
+    return NumberFormatOf(FXF);
+}
+
+TXc12CellBorderStyle TXLSFormattedCell::GetBorderStyle(int32_t edge) const {
+    return EdgeOf(FXF, edge).FStyle;
+}
+TXc12Color TXLSFormattedCell::GetBorderColor(int32_t edge) const {
+    return EdgeOf(FXF, edge).FColor;
+}
+TXc12Color TXLSFormattedCell::GetFillPatternForeColor() const {
+    return FillOf(FXF).GetFgColor();
+}
+TXc12Color TXLSFormattedCell::GetFillPatternBackColor() const {
+    return FillOf(FXF).GetBgColor();
+}
+TXc12FillPattern TXLSFormattedCell::GetFillPatternPattern() const {
+    return FillOf(FXF).GetPatternType();
+}
+UnicodeString TXLSFormattedCell::GetFontName() const {
+    return FontOf(FXF).GetName();
+}
+double TXLSFormattedCell::GetFontSize() const {
+    return FontOf(FXF).GetSize();
+}
+int32_t TXLSFormattedCell::GetFontSize20() const {
+    return Size20(GetFontSize());
+}
+TXc12Color TXLSFormattedCell::GetFontColor() const {
+    return FontOf(FXF).GetColor();
+}
+TXc12FontStyles TXLSFormattedCell::GetFontStyle() const {
+    return FontOf(FXF).GetStyle();
+}
+TXc12Underline TXLSFormattedCell::GetFontUnderline() const {
+    return FontOf(FXF).GetUnderline();
+}
+TXc12SubSuperscript TXLSFormattedCell::GetFontSubSuperScript() const {
+    return FontOf(FXF).GetSubSuperscript();
+}
+int32_t TXLSFormattedCell::GetFontCharset() const {
+    return FontOf(FXF).GetCharset();
+}
+int32_t TXLSFormattedCell::GetFontFamily() const {
+    return FontOf(FXF).GetFamily();
+}
+UnicodeString TXLSFormattedCell::GetNumberFormat() const {
+    return NumberFormatOf(FXF);
 }
 
 TXLSCell* TXLSCell::GetItems(int32_t col, int32_t row) {

@@ -5,7 +5,8 @@
 // sheet's format editor for the shared format that differs in exactly that
 // attribute and then lets the thing carry the new format (StyleChanged).
 // Composite setters make several changes in one edit. Colours given as RGB
-// are 0x00RRGGBB.
+// are 0x00RRGGBB; palette indexes are those of the workbook's palette
+// (xcAutomatic for automatic).
 #include <cstdint>
 
 #include "workbook/model/Xc12Colors5.h"
@@ -32,6 +33,13 @@ public:
     void SetBorderRightColorRGB(uint32_t rgb);
     void SetBorderBottomColorRGB(uint32_t rgb);
     void SetBorderDiagColorRGB(uint32_t rgb);
+    void SetBorderLeftColor(TXc12IndexColor index);
+    void SetBorderTopColor(TXc12IndexColor index);
+    void SetBorderRightColor(TXc12IndexColor index);
+    void SetBorderBottomColor(TXc12IndexColor index);
+    void SetBorderDiagColor(TXc12IndexColor index);
+    void SetFillPatternForeColor(TXc12IndexColor index);
+    void SetFillPatternBackColor(TXc12IndexColor index);
     void SetFillPatternForeColorRGB(uint32_t rgb);
     void SetCellColorRGB(uint32_t rgb) { SetFillPatternForeColorRGB(rgb); }
     void SetFillPatternBackColorRGB(uint32_t rgb);
@@ -45,6 +53,9 @@ public:
     void SetFontColorXc12(const TXc12Color& color);
     void SetFontStyle(TXc12FontStyles v);
     void SetFontUnderline(TXc12Underline v);
+    void SetFontSubSuperScript(TXc12SubSuperscript v);
+    void SetFontCharset(uint8_t v);
+    void SetFontFamily(int32_t v);
     void SetHorizAlignment(TXc12HorizAlignment v);
     void SetVertAlignment(TXc12VertAlignment v);
     void SetIndent(int32_t v);
@@ -52,6 +63,7 @@ public:
     void SetWrapText(bool v);
     void SetShrinkToFit(bool v);
     void SetNumberFormat(const UnicodeString& v);
+    void SetProtection(TXc12CellProtections v);
 
     // Composite setters: one edit, one new format.
     void SetCellColorsRGB(uint32_t fill, uint32_t font);
@@ -65,16 +77,44 @@ public:
     void SetDefaultFormat();
     bool IsFormatted() const { return FXF && FXF->GetIndex() != 0; }
 
-    // Getters of the current format (which must be set).
+    // Getters of the current format (which must be set); borders by edge:
+    // 0 left, 1 top, 2 right, 3 bottom, 4 diagonal.
     TXc12XF* XF() const { return FXF; }
     TXc12CellBorderStyle GetBorderStyle(int32_t edge) const;
+    TXc12CellBorderStyle GetBorderLeftStyle() const { return GetBorderStyle(0); }
+    TXc12CellBorderStyle GetBorderTopStyle() const { return GetBorderStyle(1); }
+    TXc12CellBorderStyle GetBorderRightStyle() const { return GetBorderStyle(2); }
+    TXc12CellBorderStyle GetBorderBottomStyle() const { return GetBorderStyle(3); }
+    TXc12CellBorderStyle GetBorderDiagStyle() const { return GetBorderStyle(4); }
+    // RGB, 0 for automatic.
+    uint32_t GetBorderColorRGB(int32_t edge) const;
+    // The palette index of an indexed colour, else 0.
+    TXc12IndexColor GetBorderColor(int32_t edge) const;
     uint32_t GetFillPatternForeColorRGB() const;
+    uint32_t GetCellColorRGB() const { return GetFillPatternForeColorRGB(); }
+    uint32_t GetFillPatternBackColorRGB() const;
+    TXc12IndexColor GetFillPatternForeColor() const;
+    TXc12IndexColor GetFillPatternBackColor() const;
+    TXc12FillPattern GetFillPatternPattern() const;
+    UnicodeString GetFontName() const;
+    double GetFontSize() const;
+    // Twentieths of a point, halves to the even neighbour.
+    int32_t GetFontSize20() const;
     uint32_t GetFontColor() const;
+    TXc12Color GetFontColorXc12() const;
     TXc12FontStyles GetFontStyle() const;
+    TXc12Underline GetFontUnderline() const;
+    TXc12SubSuperscript GetFontSubSuperScript() const;
+    int32_t GetFontCharset() const;
+    int32_t GetFontFamily() const;
     TXc12HorizAlignment GetHorizAlignment() const;
     TXc12VertAlignment GetVertAlignment() const;
+    int32_t GetIndent() const { return FXF->GetAlignment().FIndent; }
+    int32_t GetRotation() const { return FXF->GetAlignment().FRotation; }
     bool GetWrapText() const;
+    bool GetShrinkToFit() const;
     UnicodeString GetNumberFormat() const;
+    TXc12CellProtections GetProtection() const { return FXF->GetProtection(); }
 
 protected:
     // Called once the new shared format is in FXF; previous is the format
@@ -95,6 +135,40 @@ protected:
 
     TXc12DataStyleSheet* FStyles; // borrowed
     TXc12XF* FXF = nullptr;       // borrowed
+};
+
+// A read-only view of one format; each worksheet owns one for its
+// CellFormat. Colours come as whole colour records.
+class TXLSFormattedCell {
+public:
+    void SetXF(TXc12XF* xf) { FXF = xf; }
+    TXc12XF* XF() const { return FXF; }
+    TXc12CellBorderStyle GetBorderStyle(int32_t edge) const;
+    // 0 left, 1 top, 2 right, 3 bottom, 4 diagonal.
+    TXc12Color GetBorderColor(int32_t edge) const;
+    TXc12Color GetFillPatternForeColor() const;
+    TXc12Color GetFillPatternBackColor() const;
+    TXc12FillPattern GetFillPatternPattern() const;
+    UnicodeString GetFontName() const;
+    double GetFontSize() const;
+    int32_t GetFontSize20() const;
+    TXc12Color GetFontColor() const;
+    TXc12FontStyles GetFontStyle() const;
+    TXc12Underline GetFontUnderline() const;
+    TXc12SubSuperscript GetFontSubSuperScript() const;
+    int32_t GetFontCharset() const;
+    int32_t GetFontFamily() const;
+    TXc12HorizAlignment GetHorizAlignment() const { return FXF->GetAlignment().FHorizAlignment; }
+    TXc12VertAlignment GetVertAlignment() const { return FXF->GetAlignment().FVertAlignment; }
+    int32_t GetIndent() const { return FXF->GetAlignment().FIndent; }
+    int32_t GetRotation() const { return FXF->GetAlignment().FRotation; }
+    bool GetWrapText() const { return FXF->GetAlignment().FOptions & (1u << foWrapText); }
+    bool GetShrinkToFit() const { return FXF->GetAlignment().FOptions & (1u << foShrinkToFit); }
+    UnicodeString GetNumberFormat() const;
+    TXc12CellProtections GetProtection() const { return FXF->GetProtection(); }
+
+private:
+    TXc12XF* FXF = nullptr; // borrowed
 };
 
 // The cursor of one stored cell; each worksheet owns one.

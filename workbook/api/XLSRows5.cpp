@@ -12,7 +12,8 @@ TXLSRow::TXLSRow(TXLSRows* owner) : TXLSFormattedObj(owner->FStyles), FOwner(own
 
 void TXLSRow::Changed(int32_t row) {
     FIndex = row;
-    FRowItem = FOwner->FCells->FindRow(row);
+    int32_t last = FOwner->FLastVisibleRow;
+    FRowItem = last > 0 && last < row ? nullptr : FOwner->FCells->FindRow(row);
     FXF = FStyles->FXFs->GetItems(FRowItem ? FRowItem->Style : 0);
 }
 
@@ -110,4 +111,68 @@ int32_t TXLSRows::DefaultPixelHeight() const {
     int32_t x = 96, y = 96;
     FStyles->PixelsPerInchXY(x, y);
     return XLSRoundEven(15 / (72.0 / y));
+}
+
+int32_t TXLSRows::CalcLastVisibleRow() {
+    auto hidden = [this](int32_t row) {
+        const TXLSMMURowHeader* h = FCells->FindRow(row);
+        return h && (h->Options & (1u << xroHidden));
+    };
+    int32_t last = XLS_MAXROW;
+    if (hidden(XLS_MAXROW97)) {
+        last = XLS_MAXROW97;
+        while (last > 0 && hidden(last))
+            --last;
+    }
+    FLastVisibleRow = last;
+    return last;
+}
+
+void TXLSRows::ToggleGrouped(int32_t row) {
+    if (row <= 0 || row > XLS_MAXROW) return;
+    const TXLSMMURowHeader* above = FCells->FindRow(row - 1);
+    if (!above || above->OutlineLevel == 0) return;
+    int32_t level = above->OutlineLevel;
+    TXLSRow* button = GetItems(row);
+    bool expanding = button->GetCollapsedOutline();
+    button->SetCollapsedOutline(!expanding);
+    int32_t r = row - 1;
+    while (r >= 0) {
+        TXLSMMURowHeader* h = FCells->FindRow(r);
+        if (!h || h->OutlineLevel < level) break;
+        uint8_t bit = uint8_t(1u << xroHidden);
+        h->Options = expanding ? uint8_t(h->Options & ~bit) : uint8_t(h->Options | bit);
+        bool collapsed = h->Options & (1u << xroCollapsed);
+        --r;
+        if (!collapsed || r < 0) continue;
+        // This row is the button of a collapsed inner group: skip the group
+        // (and the groups inside it) so that it keeps its state.
+        const TXLSMMURowHeader* inner = FCells->FindRow(r);
+        if (!inner || inner->OutlineLevel <= level) continue;
+        int32_t innerLevel = inner->OutlineLevel;
+        while (r >= 0) {
+            const TXLSMMURowHeader* g = FCells->FindRow(r);
+            if (!g || g->OutlineLevel < innerLevel) break;
+            --r;
+        }
+    }
+}
+
+void TXLSRows::ToggleGroupedAll(int32_t level) {
+    // Every row with a header, also one without cells.
+    int32_t first = 0, last = FCells->GetLastRow();
+    uint8_t hiddenBit = uint8_t(1u << xroHidden), collapsedBit = uint8_t(1u << xroCollapsed);
+    for (int32_t row = last; row >= first && row >= 0; --row) {
+        TXLSMMURowHeader* h = FCells->FindRow(row);
+        if (!h || h->OutlineLevel == 0) continue;
+        int32_t l = h->OutlineLevel;
+        bool hidden = l >= level;
+        h->Options = hidden ? uint8_t(h->Options | hiddenBit) : uint8_t(h->Options & ~hiddenBit);
+        if (row == XLS_MAXROW) continue;
+        TXLSMMURowHeader* below = FCells->FindRow(row + 1);
+        if (!below) below = FCells->AddRow(row + 1, 0);
+        if (below->OutlineLevel < l)
+            below->Options = hidden ? uint8_t(below->Options | collapsedBit)
+                                    : uint8_t(below->Options & ~collapsedBit);
+    }
 }

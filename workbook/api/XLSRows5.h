@@ -57,10 +57,21 @@ public:
         return &FTheRow;
     }
     int32_t DefaultPixelHeight() const;
+    void Clear() { FLastVisibleRow = 0; }
+    // When row 65535 is hidden, the nearest row above it that is not (rows
+    // below are then treated as without header); else the last row.
+    int32_t CalcLastVisibleRow();
+    int32_t LastVisibleRow() const { return FLastVisibleRow; }
+    // The outline button below a row group: collapses or expands the group
+    // that ends above row; collapsed inner groups keep their state.
+    void ToggleGrouped(int32_t row);
+    // Shows the outline levels below level and hides the others.
+    void ToggleGroupedAll(int32_t level);
 
     TXLSCellMMU* FCells;          // borrowed
     TXc12DataStyleSheet* FStyles; // borrowed
     bool FApplyStyleOnCells = true;
+    int32_t FLastVisibleRow = 0;
 
 private:
     TXLSRow FTheRow;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/win/code_page.h"
+#include "workbook/api/XLSCmdFormat5.h"
 #include "workbook/api/XLSUtils5.h"
 #include "workbook/model/Xc12Manager5.h"
 
@@ -60,6 +61,20 @@ void TXLSWorkbook::CalcDimensions() {
         sheet->Cells()->CalcDimensions();
 }
 
+TXLSCmdFormat& TXLSWorkbook::CmdFormat() {
+    if (!FCmdFormat || FCmdFormatManager != FManager) {
+        FCmdFormat = std::make_unique<TXLSCmdFormat>(FManager);
+        FCmdFormatManager = FManager;
+    }
+    return *FCmdFormat;
+}
+
+void TXLSWorkbook::ResetFormats() {
+    FDefaultFormat = nullptr;
+    FCmdFormat.reset();
+    FCmdFormatManager = nullptr;
+}
+
 void TXLSWorkbook::SyncSheets() {
     FItems.clear();
     TXc12DataWorksheets& sheets = *FManager->FWorksheets;
@@ -106,7 +121,9 @@ DARAViroZuzudER5::DARAViroZuzudER5(void* /*owner*/)
 }
 
 DARAViroZuzudER5::~DARAViroZuzudER5() {
-    // The worksheet objects point into the model: they go first.
+    // The worksheet objects and the format command point into the model:
+    // they go first.
+    ResetFormats();
     FItems.clear();
     FModel.reset();
 }
@@ -118,6 +135,7 @@ std::unique_ptr<TXc12Manager> DARAViroZuzudER5::NewModel() {
 }
 
 void DARAViroZuzudER5::Clear(int32_t count) {
+    ResetFormats();
     FItems.clear();
     FManager->Clear();
     count = std::clamp(count, 0, 255);
@@ -180,6 +198,7 @@ void DARAViroZuzudER5::LoadFromStream(TStream& stream) {
     model->FFilename = FManager->FFilename;
     ReadInto(*model, stream);
     // The whole file was read: the new model takes the old one's place.
+    ResetFormats();
     FItems.clear();
     FModel = std::move(model);
     FManager = FModel.get();

@@ -21,6 +21,8 @@
 #include "workbook/package/Streams.h"
 
 class TXc12Manager;
+class TXLSCmdFormat;
+class TXLSDefaultFormat;
 
 class TXLSWorkbook {
 public:
@@ -52,13 +54,26 @@ public:
 
     TXc12Manager* Manager() const { return FManager; }
 
+    // The workbook's format command (made again for a new model root).
+    TXLSCmdFormat& CmdFormat();
+    // When set, new values take this format instead of the position's.
+    TXLSDefaultFormat* GetDefaultFormat() const { return FDefaultFormat; }
+    void SetDefaultFormat(TXLSDefaultFormat* value) { FDefaultFormat = value; }
+
 protected:
+    // Forgets the format command and the default format (the style sheet
+    // they point into is cleared or replaced).
+    void ResetFormats();
+
     // One worksheet object per sheet model (after a read or a clear).
     void SyncSheets();
 
     TXc12Manager* FManager = nullptr; // set by the component
     std::vector<std::unique_ptr<TXLSWorksheet>> FItems;
     UnicodeString FDefaultName = u"Sheet";
+    std::unique_ptr<TXLSCmdFormat> FCmdFormat;
+    TXc12Manager* FCmdFormatManager = nullptr;
+    TXLSDefaultFormat* FDefaultFormat = nullptr;
 };
 
 enum TExcelVersionApi : int32_t;

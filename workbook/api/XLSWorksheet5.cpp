@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "workbook/api/XLSCmdFormat5.h"
 #include "workbook/api/XLSDrawing5.h"
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/model/Xc12Manager5.h"
@@ -14,12 +15,15 @@ TXLSWorksheet::TXLSWorksheet(TXLSWorkbook* owner, TXc12Manager* manager, TXc12Da
     FRows = std::make_unique<TXLSRows>(sheet->Cells.get(), styles);
     FColumns = std::make_unique<TXLSColumns>(&sheet->Columns, styles);
     FTheCell = std::make_unique<TXLSCell>(styles, sheet->Cells.get());
+    FTheCellFormat = std::make_unique<TXLSFormattedCell>();
     FDrawing = std::make_unique<TXLSDrawing>(manager, FColumns.get(), FRows.get());
 }
 
 TXLSWorksheet::~TXLSWorksheet() = default;
 
 int32_t TXLSWorksheet::GetDefaultFormat(int32_t col, int32_t row) {
+    if (const TXLSDefaultFormat* def = FOwner ? FOwner->GetDefaultFormat() : nullptr)
+        return def->XF()->GetIndex();
     const TXc12Column* column = FColumns->FindCol(col);
     if (column && column->Style && column->Style->GetIndex() != 0) return column->Style->GetIndex();
     return Cells()->GetRowStyle(row);
@@ -46,20 +50,26 @@ void TXLSWorksheet::SetAsBlank(int32_t col, int32_t row, bool /*value*/) {
 }
 
 void TXLSWorksheet::SetAsDateTime(int32_t col, int32_t row, double value) {
+    if (FOwner && FOwner->GetDefaultFormat()) {
+        SetAsFloat(col, row, value);
+        return;
+    }
     double days = std::trunc(value);
     int32_t id = days != 0 && value != days ? 22 : days != 0 ? 14 : 20;
     TXLSCellMMU& cells = *Cells();
     TXLSCellItem cell;
-    bool stored = cells.FindCell(col, row, cell);
-    int32_t style = stored ? TXLSCellMMU::GetStyle(cell) : GetDefaultFormat(col, row);
-    TXc12DataStyleSheet& styles = *FManager->FStyleSheet;
-    TXc12XF* xf = styles.FXFs->GetItems(style);
+    int32_t style =
+        cells.FindCell(col, row, cell) ? TXLSCellMMU::GetStyle(cell) : GetDefaultFormat(col, row);
+    const TXc12XF* xf = FManager->FStyleSheet->FXFs->GetItems(style);
     if (!xf->GetNumFmt() || xf->GetNumFmt()->GetIndex() != id) {
-        TXc12XFEditor& editor = styles.XFEditor();
-        editor.BeginEdit(xf);
-        editor.SetNumberFormat(ExcelStandardNumFormats[id]);
-        style = editor.EndEdit()->GetIndex();
-        if (stored) cells.SetStyle(col, row, cell, style);
+        // The cell (a blank for an empty position) takes the date format
+        // through the workbook's format command.
+        TXLSCmdFormat& command = FOwner->CmdFormat();
+        command.BeginEdit(this);
+        command.Number().SetFormat(ExcelStandardNumFormats[id]);
+        command.Apply(col, row);
+        style = cells.FindCell(col, row, cell) ? TXLSCellMMU::GetStyle(cell)
+                                               : GetDefaultFormat(col, row);
     }
     cells.UpdateFloatOF(col, row, value, style);
 }

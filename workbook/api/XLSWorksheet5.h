@@ -6,6 +6,7 @@
 // everything, and the workbook's sheet collection owns the worksheet.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "workbook/api/XLSColumns5.h"
 #include "workbook/api/XLSFormattedObj5.h"
@@ -25,6 +26,9 @@ enum TWorkspaceOption : int32_t {
     woOutlineSymbols
 };
 using TWorkspaceOptions = uint8_t; // bit n = TWorkspaceOption n
+
+enum TXLSSheetOption : int32_t { soGridlines, soRowColHeadings, soShowFormulas, soShowZeros };
+using TXLSSheetOptions = uint8_t; // bit n = TXLSSheetOption n
 
 // Outline levels a sheet keeps at most.
 constexpr int32_t XLS_MAX_OUTLINE_LEVEL = 7;
@@ -64,6 +68,68 @@ public:
     // The format a new cell at the position takes.
     int32_t GetDefaultFormat(int32_t col, int32_t row);
 
+    // More of the cell values (XLSWorksheet5_values.cpp).
+    // Booleans, also from the texts TRUE and FALSE (any case), and errors;
+    // another cell, or none, raises "Cell is missing/is of wrong type".
+    bool GetAsBoolean(int32_t col, int32_t row);
+    TXc12CellError GetAsError(int32_t col, int32_t row);
+    // GetAsFloat rounded, halves to the even neighbour.
+    int32_t GetAsInteger(int32_t col, int32_t row);
+    bool GetAsBlank(int32_t col, int32_t row);
+    // No cell, or a blank.
+    bool GetAsEmpty(int32_t col, int32_t row);
+    bool FindCell(int32_t col, int32_t row);
+    // The one read-only format view set to the stored cell's format, or to
+    // format 0 without a cell; valid until the next call.
+    TXLSFormattedCell* GetCellFormat(int32_t col, int32_t row);
+    // A cell whose number format shows a date or a time.
+    bool GetIsDateTime(int32_t col, int32_t row);
+    // The A1 forms: a reference that does not parse stores nothing and gives
+    // warning 3004; the getters read it as a position without a cell.
+    void SetAsStringRef(const UnicodeString& ref, const UnicodeString& text);
+    void SetAsFloatRef(const UnicodeString& ref, double value);
+    void SetAsIntegerRef(const UnicodeString& ref, int32_t value);
+    void SetAsBooleanRef(const UnicodeString& ref, bool value);
+    void SetAsErrorRef(const UnicodeString& ref, TXc12CellError value);
+    void SetAsBlankRef(const UnicodeString& ref);
+    void SetAsDateTimeRef(const UnicodeString& ref, double value);
+    UnicodeString GetAsStringRef(const UnicodeString& ref);
+    double GetAsFloatRef(const UnicodeString& ref);
+    // Element i to (col, row + i), overwriting.
+    void InsertStringColValues(int32_t col, int32_t row, const std::vector<UnicodeString>& values);
+    void InsertFloatColValues(int32_t col, int32_t row, const std::vector<double>& values);
+    // Element i to (col + i, row), overwriting.
+    void InsertStringRowValues(int32_t col, int32_t row, const std::vector<UnicodeString>& values);
+    void InsertFloatRowValues(int32_t col, int32_t row, const std::vector<double>& values);
+
+    // Sheet view and sheet properties (XLSWorksheet5_props.cpp).
+    // The tab colour as RGB; 0x20000000 when the sheet has none.
+    uint32_t GetTabColor() const;
+    void SetTabColor(uint32_t rgb);
+    TXLSSheetOptions GetOptions();
+    void SetOptions(TXLSSheetOptions value);
+    // 100 without a sheet view.
+    int32_t GetZoom() const;
+    void SetZoom(int32_t value);
+    int32_t GetZoomPreview() const { return 100; }
+    void SetZoomPreview(int32_t value);
+    int32_t GetLeftCol() const;
+    void SetLeftCol(int32_t value);
+    int32_t GetTopRow();
+    void SetTopRow(int32_t value);
+    TXc12Visibility GetVisibility() const { return FSheet->State; }
+    void SetVisibility(TXc12Visibility value) { FSheet->State = value; }
+    bool GetRecalcFormulas() const { return FSheet->SheetCalcPr.FullCalcOnLoad; }
+    void SetRecalcFormulas(bool value) { FSheet->SheetCalcPr.FullCalcOnLoad = value; }
+    int32_t GetDefaultColWidth() const;
+    void SetDefaultColWidth(int32_t value);
+    // 300 when the sheet gives no default height.
+    int32_t GetDefaultRowHeight() const;
+    void SetDefaultRowHeight(int32_t value);
+    // The whole sheet becomes the one area whose numbers stored as text are
+    // not flagged (whatever the value).
+    void SetIgnoreErrorNumbersAsText(bool value);
+
     // Merges the area (normalised and clipped to the sheet) with the merged
     // areas it overlaps; the first stored value moves to the top-left cell,
     // the other cells become blanks. False when the area lies outside.
@@ -94,12 +160,17 @@ public:
     TXLSWorkbook* Owner() const { return FOwner; }
 
 private:
+    // The sheet view the worksheet edits: the model's first, else its own.
+    TXc12SheetView& SheetView();
+
     TXLSWorkbook* FOwner;
     TXc12Manager* FManager;
     TXc12DataWorksheet* FSheet;
     std::unique_ptr<TXLSRows> FRows;
     std::unique_ptr<TXLSColumns> FColumns;
     std::unique_ptr<TXLSCell> FTheCell;
+    std::unique_ptr<TXLSFormattedCell> FTheCellFormat;
+    std::unique_ptr<TXc12SheetView> FOwnSheetView;
     std::unique_ptr<TXLSDrawing> FDrawing;
 };
 

@@ -69,4 +69,47 @@ TEST(FormattedObj, AFontColourRecordNeverChangesASharedFont) {
     EXPECT_NE(XF(book, 0)->GetFont()->GetColor().OrigRGB, 0x00FF00u);
 }
 
+TEST(FormattedObj, PaletteColoursSizesAndProtection) {
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& ws = *book.GetItems(0);
+    ws.SetAsString(0, 0, u"x");
+    TXLSCell* c = ws.GetCell(0, 0);
+    c->SetBorderLeftColor(xcRed);
+    c->SetBorderTopColorRGB(0x123456);
+    c->SetFillPatternForeColor(xcBlue);
+    c->SetFillPatternBackColor(xcYellow);
+    EXPECT_EQ(c->GetBorderColor(0), xcRed);
+    EXPECT_EQ(c->GetBorderColor(1), xc0); // an RGB side has no palette index
+    EXPECT_EQ(c->GetBorderColorRGB(1), 0x123456u);
+    EXPECT_EQ(c->GetFillPatternForeColor(), xcBlue);
+    EXPECT_EQ(c->GetFillPatternBackColor(), xcYellow);
+    EXPECT_EQ(c->GetFillPatternPattern(), efpSolid);
+
+    c->SetFontSize20(230);
+    EXPECT_EQ(c->GetFontSize(), 11.5);
+    c->SetFontSize(10.625);
+    EXPECT_EQ(c->GetFontSize20(), 212);
+    c->SetFontSize(10.875);
+    EXPECT_EQ(c->GetFontSize20(), 218);
+    c->SetFontSubSuperScript(xssSuperscript);
+    c->SetFontFamily(2);
+    EXPECT_EQ(c->GetFontSubSuperScript(), xssSuperscript);
+    EXPECT_EQ(c->GetFontFamily(), 2);
+
+    c->SetProtection(Xc12ProtectionBit(cpHidden));
+    EXPECT_EQ(c->GetProtection(), Xc12ProtectionBit(cpHidden));
+    c->SetWrapText(true);
+    c->SetShrinkToFit(true);
+    c->SetWrapText(false);
+    EXPECT_TRUE(c->GetShrinkToFit());
+    EXPECT_FALSE(c->GetWrapText());
+
+    // The read-only view shows the whole colour records.
+    TXLSFormattedCell* view = ws.GetCellFormat(0, 0);
+    EXPECT_EQ(view->GetBorderColor(0).ColorType, exctIndexed);
+    EXPECT_EQ(view->GetBorderColor(0).Indexed, xcRed);
+    EXPECT_EQ(view->GetFontSize20(), 218);
+    EXPECT_TRUE(view->GetShrinkToFit());
+}
+
 } // namespace

@@ -90,4 +90,62 @@ TEST(Rows, ARowFormatReachesItsStoredCellsOnly) {
     EXPECT_EQ(CellXF(ws, 1, 2), xf);
 }
 
+// The hidden rows of 0..9 as a text of '.' (shown) and 'h' (hidden).
+std::string HiddenRows(TXLSRows& rows) {
+    std::string s;
+    for (int32_t r = 0; r < 10; ++r)
+        s += rows.GetItems(r)->GetHidden() ? 'h' : '.';
+    return s;
+}
+
+TEST(Rows, TheOutlineButtonCollapsesAndExpandsItsGroup) {
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& ws = *book.GetItems(0);
+    TXLSRows& rows = *ws.GetRows();
+    ws.GroupRows(1, 7, false); // outer group, button row 8
+    ws.GroupRows(3, 4, false); // inner group, button row 5
+    rows.ToggleGrouped(5);     // collapse the inner group
+    EXPECT_EQ(HiddenRows(rows), "...hh.....");
+    EXPECT_TRUE(rows.GetItems(5)->GetCollapsedOutline());
+    rows.ToggleGrouped(8); // collapse the outer group
+    EXPECT_EQ(HiddenRows(rows), ".hhhhhhh..");
+    rows.ToggleGrouped(8); // expand it: the inner group stays collapsed
+    EXPECT_EQ(HiddenRows(rows), "...hh.....");
+    EXPECT_FALSE(rows.GetItems(8)->GetCollapsedOutline());
+    // A row without a group above it is no button.
+    rows.ToggleGrouped(1);
+    EXPECT_FALSE(rows.GetItems(1)->GetCollapsedOutline());
+}
+
+TEST(Rows, ShowingOutlineLevelsHidesTheDeeperOnes) {
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& ws = *book.GetItems(0);
+    TXLSRows& rows = *ws.GetRows();
+    ws.GroupRows(1, 6, false);
+    ws.GroupRows(2, 3, false);
+    rows.ToggleGroupedAll(2); // level 1 stays, level 2 hides
+    EXPECT_EQ(HiddenRows(rows), "..hh......");
+    EXPECT_TRUE(rows.GetItems(4)->GetCollapsedOutline());
+    EXPECT_FALSE(rows.GetItems(7)->GetCollapsedOutline());
+    rows.ToggleGroupedAll(1);
+    EXPECT_EQ(HiddenRows(rows), ".hhhhhh...");
+    EXPECT_TRUE(rows.GetItems(7)->GetCollapsedOutline());
+    rows.ToggleGroupedAll(8);
+    EXPECT_EQ(HiddenRows(rows), "..........");
+}
+
+TEST(Rows, TheLastVisibleRowEndsAHiddenTailOfTheOlderSheet) {
+    DARAViroZuzudER5 book;
+    TXLSRows& rows = *book.GetItems(0)->GetRows();
+    EXPECT_EQ(rows.CalcLastVisibleRow(), XLS_MAXROW);
+    for (int32_t r = 65530; r <= 65535; ++r)
+        rows.GetItems(r)->SetHidden(true);
+    rows.GetItems(70000)->SetHeight(500);
+    EXPECT_EQ(rows.CalcLastVisibleRow(), 65529);
+    // Rows below it read as rows without header.
+    EXPECT_EQ(rows.GetItems(70000)->GetHeight(), 300);
+    rows.Clear();
+    EXPECT_EQ(rows.GetItems(70000)->GetHeight(), 500);
+}
+
 } // namespace

@@ -1,0 +1,309 @@
+// The format command: borders by position over areas, merge and replace
+// modes, rows and columns, row heights from stated fonts, shared formats
+// reused, named default formats and the queue of simple commands.
+#include <gtest/gtest.h>
+
+#include "workbook/api/XLSCmdFormat5.h"
+#include "workbook_fixture.h"
+
+using namespace api_test;
+
+namespace {
+
+struct CommandTest : ::testing::Test {
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& ws = *book.GetItems(0);
+    TXLSCmdFormat cmd{book.GetManager()};
+
+    const TXc12Border& Border(int32_t col, int32_t row) {
+        return *XF(book, CellXF(ws, col, row))->GetBorder();
+    }
+    // The drawn sides of a cell as a text: l, t, r, b.
+    std::string Sides(int32_t col, int32_t row) {
+        const TXc12Border& b = Border(col, row);
+        std::string s;
+        if (b.FLeft.FStyle != cbsNone) s += 'l';
+        if (b.FTop.FStyle != cbsNone) s += 't';
+        if (b.FRight.FStyle != cbsNone) s += 'r';
+        if (b.FBottom.FStyle != cbsNone) s += 'b';
+        return s;
+    }
+    int32_t XFCount() { return book.GetManager()->FStyleSheet->FXFs->Count(); }
+};
+
+TEST(CommandPositions, EveryCellKnowsTheEdgesOfTheTarget) {
+    struct Case {
+        int32_t col, row, c1, r1, c2, r2;
+        TCmdBorderSides want;
+    };
+    const auto T = CmdSideBit(cbsTop), L = CmdSideBit(cbsLeft), R = CmdSideBit(cbsRight),
+               B = CmdSideBit(cbsBottom), H = CmdSideBit(cbsInsideHoriz),
+               V = CmdSideBit(cbsInsideVert);
+    const Case cases[] = {
+        {2, 2, 2, 2, 2, 2, uint8_t(T | L | R | B)}, // the only cell
+        {0, 0, 0, 0, 2, 0, uint8_t(T | L | B | V)}, // one row, first
+        {1, 0, 0, 0, 2, 0, uint8_t(T | B | V)},     // one row, between
+        {2, 0, 0, 0, 2, 0, uint8_t(T | R | B)},     // one row, last
+        {0, 0, 0, 0, 0, 2, uint8_t(T | L | R | H)}, // one column, first
+        {0, 1, 0, 0, 0, 2, uint8_t(L | R | H)},     // one column, between
+        {0, 2, 0, 0, 0, 2, uint8_t(L | R | B)},     // one column, last
+        {0, 0, 0, 0, 2, 2, uint8_t(T | L | H | V)}, // top-left
+        {1, 0, 0, 0, 2, 2, uint8_t(T | H | V)},     // top edge
+        {2, 0, 0, 0, 2, 2, uint8_t(T | R | H)},     // top-right
+        {0, 1, 0, 0, 2, 2, uint8_t(L | H | V)},     // left edge
+        {1, 1, 0, 0, 2, 2, uint8_t(H | V)},         // interior
+        {2, 1, 0, 0, 2, 2, uint8_t(R | H)},         // right edge
+        {0, 2, 0, 0, 2, 2, uint8_t(L | B | V)},     // bottom-left
+        {1, 2, 0, 0, 2, 2, uint8_t(B | V)},         // bottom edge
+        {2, 2, 0, 0, 2, 2, uint8_t(R | B)},         // bottom-right
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(XLSCmdBorderPositions(c.col, c.row, c.c1, c.r1, c.c2, c.r2), c.want)
+            << c.col << "," << c.row;
+}
+
+TEST_F(CommandTest, AnOutlineDrawsOuterEdgesAndInsideLinesGoBetweenCells) {
+    cmd.BeginEdit(&ws);
+    cmd.Border().SetStyle(cbsThin);
+    cmd.Border().Preset(cbspOutline);
+    cmd.Apply(1, 1, 3, 3);
+    const char* outline[3][3] = {{"lt", "t", "tr"}, {"l", "", "r"}, {"lb", "b", "rb"}};
+    for (int32_t r = 0; r < 3; ++r)
+        for (int32_t c = 0; c < 3; ++c)
+            EXPECT_EQ(Sides(1 + c, 1 + r), outline[r][c]) << c << "," << r;
+    // Empty cells were stored as blanks carrying the borders.
+    EXPECT_EQ(ws.GetCellType(2, 2), xctBlank);
+
+    cmd.Border().Preset(cbspInside);
+    cmd.Apply(1, 1, 3, 3);
+    const char* both[3][3] = {{"ltrb", "trb", "trb"}, {"lrb", "rb", "rb"}, {"lrb", "rb", "rb"}};
+    for (int32_t r = 0; r < 3; ++r)
+        for (int32_t c = 0; c < 3; ++c)
+            EXPECT_EQ(Sides(1 + c, 1 + r), both[r][c]) << c << "," << r;
+
+    // Applying the same command again makes no new formats.
+    int32_t count = XFCount();
+    cmd.Apply(1, 1, 3, 3);
+    EXPECT_EQ(XFCount(), count);
+
+    // No sides: every side of the positions is removed.
+    cmd.BeginEdit(&ws);
+    cmd.Border().Preset(cbspNone);
+    cmd.Apply(1, 1, 3, 3);
+    for (int32_t r = 1; r <= 3; ++r)
+        for (int32_t c = 1; c <= 3; ++c)
+            EXPECT_EQ(Sides(c, r), "") << c << "," << r;
+}
+
+TEST_F(CommandTest, ALeftAndRightSideOnOneColumnDrawsBothOnEveryCell) {
+    cmd.BeginEdit(&ws);
+    cmd.Border().SetStyle(cbsMedium);
+    cmd.Border().SetSide(cbsLeft, true);
+    cmd.Border().SetSide(cbsRight, true);
+    cmd.Apply(4, 0, 4, 3);
+    for (int32_t r = 0; r <= 3; ++r)
+        EXPECT_EQ(Sides(4, r), "lr") << r;
+}
+
+TEST_F(CommandTest, AColourAloneRecoloursAnExistingLine) {
+    ws.SetAsString(0, 0, u"lined");
+    ws.GetCell(0, 0)->SetBorderTopStyle(cbsThin);
+    ws.GetCell(0, 0)->SetBorderTopColorRGB(0xFF0000);
+    ws.SetAsString(1, 0, u"plain");
+    cmd.BeginEdit(&ws);
+    cmd.Border().Color().SetRGB(0x00FF00); // the style stays cbsNone
+    cmd.Border().SetSide(cbsTop, true);
+    cmd.Apply(0, 0);
+    cmd.Apply(1, 0);
+    EXPECT_EQ(Border(0, 0).FTop.FStyle, cbsThin);
+    EXPECT_EQ(Border(0, 0).FTop.GetColorRGB(), 0x00FF00u);
+    EXPECT_EQ(Border(1, 0).FTop.FStyle, cbsNone);
+    EXPECT_EQ(Border(1, 0).FTop.GetColorRGB(), 0x00FF00u);
+}
+
+TEST_F(CommandTest, MergeKeepsWhatIsNotStatedReplaceDiscardsIt) {
+    ws.SetAsString(0, 0, u"a");
+    ws.GetCell(0, 0)->SetCellColorsAndFontStyle(0xFFEE00, 0x0000FF, Xc12FontStyleBit(xfsBold));
+    ws.SetAsString(0, 1, u"b");
+    ws.GetCell(0, 1)->SetCellColorsAndFontStyle(0xFFEE00, 0x0000FF, Xc12FontStyleBit(xfsBold));
+
+    cmd.BeginEdit(&ws);
+    cmd.Number().SetFormat(u"0.00");
+    cmd.Apply(0, 0);
+    TXLSCell* a = ws.GetCell(0, 0);
+    EXPECT_EQ(a->GetNumberFormat(), u"0.00");
+    EXPECT_EQ(a->GetFillPatternForeColorRGB(), 0xFFEE00u);
+    EXPECT_EQ(a->GetFontStyle(), Xc12FontStyleBit(xfsBold));
+
+    cmd.SetMode(xcfmReplace);
+    cmd.Apply(0, 1);
+    TXLSCell* b = ws.GetCell(0, 1);
+    EXPECT_EQ(b->GetNumberFormat(), u"0.00");
+    EXPECT_EQ(b->GetFillPatternPattern(), efpNone);
+    EXPECT_EQ(b->GetFontStyle(), 0);
+    EXPECT_EQ(ws.GetAsString(0, 1), u"b");
+}
+
+TEST_F(CommandTest, ReplaceWithBordersKeepsOneFormatPerPosition) {
+    // Formats made for one position hold no use until a cell takes them; a
+    // later position must not be given the same slot.
+    cmd.BeginEdit(&ws);
+    cmd.SetMode(xcfmReplace);
+    cmd.SetAddBlank(false);
+    ws.SetAsFloat(3, 3, 1); // only the bottom-right corner is stored
+    cmd.Border().SetStyle(cbsThin);
+    cmd.Border().Preset(cbspOutline);
+    cmd.Apply(1, 1, 3, 3);
+    EXPECT_EQ(Sides(3, 3), "rb");
+    EXPECT_FALSE(ws.FindCell(1, 1));
+
+    cmd.SetAddBlank(true);
+    cmd.Apply(0, 5, 2, 7);
+    EXPECT_EQ(Sides(0, 5), "lt");
+    EXPECT_EQ(Sides(1, 6), "");
+    EXPECT_EQ(Sides(2, 7), "rb");
+    EXPECT_EQ(Sides(1, 5), "t");
+    EXPECT_NE(CellXF(ws, 0, 5), CellXF(ws, 2, 7));
+}
+
+TEST_F(CommandTest, FillsGetSolidOnlyWithoutAPattern) {
+    cmd.BeginEdit(&ws);
+    cmd.Fill().BgColor().SetRGB(0x123456);
+    cmd.Apply(0, 0);
+    EXPECT_EQ(ws.GetCell(0, 0)->GetFillPatternPattern(), efpSolid);
+    EXPECT_EQ(ws.GetCell(0, 0)->GetFillPatternForeColorRGB(), 0x123456u);
+
+    cmd.BeginEdit(&ws);
+    cmd.Fill().SetPatternStyle(efpGray125);
+    cmd.Fill().BgColor().SetRGB(0x654321);
+    cmd.Apply(1, 0);
+    EXPECT_EQ(ws.GetCell(1, 0)->GetFillPatternPattern(), efpGray125);
+
+    cmd.BeginEdit(&ws);
+    cmd.Fill().SetNoColor(true);
+    cmd.Apply(0, 0, 1, 0);
+    EXPECT_EQ(ws.GetCell(0, 0)->GetFillPatternPattern(), efpNone);
+    EXPECT_EQ(ws.GetCell(1, 0)->GetFillPatternPattern(), efpNone);
+}
+
+TEST_F(CommandTest, ProtectionStatesOnlyWhatIsGiven) {
+    ws.SetAsString(0, 0, u"locked");
+    ws.SetAsString(1, 0, u"open");
+    ws.GetCell(1, 0)->SetProtection(0);
+    cmd.BeginEdit(&ws);
+    cmd.Protection().SetHidden(true);
+    cmd.Apply(0, 0, 1, 0);
+    EXPECT_EQ(ws.GetCell(0, 0)->GetProtection(),
+              Xc12ProtectionBit(cpLocked) | Xc12ProtectionBit(cpHidden));
+    EXPECT_EQ(ws.GetCell(1, 0)->GetProtection(), Xc12ProtectionBit(cpHidden));
+}
+
+TEST_F(CommandTest, AStatedFontRaisesRowsThatAreNotCustomSized) {
+    ws.GetRows()->GetItems(2)->SetHeightPt(10); // custom: stays
+    ws.GetRows()->GetItems(3)->SetHeight(600);  // higher already: stays
+    cmd.BeginEdit(&ws);
+    cmd.SetSetRowHeight(true);
+    cmd.Font().SetSize(20);
+    cmd.Apply(0, 0, 1, 3);
+    EXPECT_EQ(ws.GetRows()->GetItems(0)->GetHeightPt(), 24.0);
+    EXPECT_EQ(ws.GetRows()->GetItems(1)->GetHeightPt(), 24.0);
+    EXPECT_EQ(ws.GetRows()->GetItems(2)->GetHeightPt(), 10.0);
+    EXPECT_EQ(ws.GetRows()->GetItems(3)->GetHeight(), 600);
+    EXPECT_EQ(ws.GetCell(0, 0)->GetFontSize(), 20.0);
+}
+
+TEST_F(CommandTest, RowsAndColumnsCarryTheFormatAndTheirStoredCellsFollow) {
+    ws.SetAsString(5, 2, u"in row");
+    ws.SetAsString(3, 10, u"in column");
+    cmd.BeginEdit(&ws);
+    cmd.Font().SetBold(true);
+    cmd.Border().SetStyle(cbsThin);
+    cmd.Border().Preset(cbspOutline);
+    cmd.ApplyRows(2, 2);
+    EXPECT_TRUE(ws.GetRows()->GetItems(2)->GetFontStyle() & Xc12FontStyleBit(xfsBold));
+    EXPECT_TRUE(ws.GetCell(5, 2)->GetFontStyle() & Xc12FontStyleBit(xfsBold));
+    EXPECT_EQ(Sides(5, 2), "tb");
+    // Rows and columns never add blank cells.
+    EXPECT_FALSE(ws.FindCell(4, 2));
+
+    cmd.ApplyCols(3, 3);
+    TXLSColumn* col = ws.GetColumns()->GetItems(3);
+    EXPECT_TRUE(col->GetFontStyle() & Xc12FontStyleBit(xfsBold));
+    EXPECT_EQ(col->XF()->GetBorder()->FLeft.FStyle, cbsThin);
+    EXPECT_EQ(col->XF()->GetBorder()->FRight.FStyle, cbsThin);
+    // The one stored cell of a one-column target gets both sides.
+    EXPECT_EQ(Sides(3, 10), "lr");
+    EXPECT_FALSE(ws.FindCell(3, 11));
+    EXPECT_EQ(ws.GetColumns()->GetItems(4)->XF()->GetIndex(), 0);
+    // A new value in the column takes the column's format.
+    ws.SetAsString(3, 20, u"new");
+    EXPECT_EQ(CellXF(ws, 3, 20), ws.GetColumns()->GetItems(3)->XF()->GetIndex());
+}
+
+TEST_F(CommandTest, TheOlderFormatLimitsTheSheetToColumn255) {
+    book.GetManager()->FVersion = xvExcel97;
+    cmd.BeginEdit(&ws);
+    cmd.Font().SetItalic(true);
+    cmd.ApplySheet();
+    EXPECT_TRUE(ws.GetColumns()->GetItems(255)->GetFontStyle() & Xc12FontStyleBit(xfsItalic));
+    EXPECT_FALSE(ws.GetColumns()->GetItems(256)->GetFontStyle() & Xc12FontStyleBit(xfsItalic));
+}
+
+TEST_F(CommandTest, WithoutASheetApplyRaisesAndChangesNothing) {
+    cmd.Font().SetBold(true);
+    try {
+        cmd.Apply(0, 0);
+        FAIL();
+    } catch (const VURORException& e) {
+        EXPECT_STREQ(e.what(), "No worksheet defined fo Apply");
+    }
+    EXPECT_FALSE(ws.FindCell(0, 0));
+}
+
+TEST_F(CommandTest, QueuedCommandsRunAtTheNextApplyOnce) {
+    cmd.BeginEdit(&ws);
+    cmd.Commands().Add(xcfcCellColor, int32_t(0xAABBCC));
+    cmd.Commands().Add(xcfcBorderBottomColor, int32_t(0x112233));
+    cmd.Commands().Add(xcfcFontSize, 14.0);
+    cmd.Commands().Add(xcfcFontBold);
+    cmd.Commands().Add(xcfcIndent, int32_t(2));
+    cmd.Apply(0, 0);
+    EXPECT_EQ(cmd.Commands().Count(), 0);
+    TXLSCell* c = ws.GetCell(0, 0);
+    EXPECT_EQ(c->GetFillPatternForeColorRGB(), 0xAABBCCu);
+    EXPECT_EQ(c->GetBorderBottomStyle(), cbsMedium);
+    EXPECT_EQ(c->GetBorderColorRGB(3), 0x112233u);
+    EXPECT_EQ(c->GetFontSize(), 14.0);
+    EXPECT_TRUE(c->GetFontStyle() & Xc12FontStyleBit(xfsBold));
+    EXPECT_EQ(c->GetIndent(), 2);
+
+    TXLSCmdFormatValue* v = cmd.Commands().Add(xcfcFontSize, 9.0);
+    EXPECT_EQ(v->GetAsFloat(), 9.0);
+    EXPECT_THROW(v->GetAsInteger(), VURORException);
+    EXPECT_THROW(v->SetAsString(u"x"), VURORException);
+}
+
+TEST_F(CommandTest, DefaultFormatsAreLockedAndFoundIgnoringCase) {
+    cmd.BeginEdit(&ws);
+    cmd.Font().SetItalic(true);
+    TXLSDefaultFormat* def = cmd.AddAsDefault(u"Notes");
+    EXPECT_TRUE(def->XF()->GetLocked());
+    EXPECT_TRUE(def->XF()->GetFont()->GetLocked());
+    EXPECT_EQ(cmd.Defaults().Find(u"NOTES"), def);
+    EXPECT_EQ(cmd.Defaults().Find(u"other"), nullptr);
+
+    // The workbook's default format goes to every new value.
+    book.SetDefaultFormat(def);
+    ws.SetAsString(7, 7, u"x");
+    ws.SetAsDateTime(7, 8, 45000);
+    EXPECT_EQ(CellXF(ws, 7, 7), def->XF()->GetIndex());
+    EXPECT_EQ(CellXF(ws, 7, 8), def->XF()->GetIndex());
+    book.SetDefaultFormat(nullptr);
+
+    TXc12XF* xf = def->XF();
+    cmd.Defaults().Clear();
+    EXPECT_FALSE(xf->GetLocked());
+    EXPECT_EQ(cmd.Defaults().Count(), 0);
+}
+
+} // namespace

@@ -1,0 +1,158 @@
+// Settings of the format command: number format codes built from the
+// number settings, colours, fonts stated against the default font, and the
+// alignment and protection merges.
+#include <gtest/gtest.h>
+
+#include "workbook/api/XLSCmdFormat5.h"
+#include "workbook_fixture.h"
+
+using namespace api_test;
+
+namespace {
+
+struct SettingsTest : ::testing::Test {
+    DARAViroZuzudER5 book;
+    TXLSCmdFormat cmd{book.GetManager()};
+};
+
+TEST_F(SettingsTest, NumberCodesFollowTheSettings) {
+    struct Case {
+        const char* name;
+        void (*set)(TXLSCmdFormatNumber&);
+        const char16_t* want;
+    };
+    const Case cases[] = {
+        {"decimals and thousands",
+         [](TXLSCmdFormatNumber& n) {
+             n.SetDecimals(2);
+             n.SetThousands(true);
+         },
+         u"#,##0.00"},
+        {"red negatives",
+         [](TXLSCmdFormatNumber& n) {
+             n.SetDecimals(2);
+             n.SetThousands(true);
+             n.SetNegColor(0x0000FF);
+         },
+         u"#,##0.00;[Red]#,##0.00"},
+        {"red negatives with sign",
+         [](TXLSCmdFormatNumber& n) {
+             n.SetDecimals(2);
+             n.SetThousands(true);
+             n.SetNegColor(0x0000FF);
+             n.SetNegColorSign(true);
+         },
+         u"#,##0.00_ ;[Red]\\-#,##0.00\\ "},
+        {"percentage wins",
+         [](TXLSCmdFormatNumber& n) {
+             n.SetThousands(true);
+             n.SetScientific(true);
+             n.SetDecimals(1);
+             n.SetPercentage(true);
+         },
+         u"0.0%"},
+        {"scientific", [](TXLSCmdFormatNumber& n) { n.SetScientific(true); }, u"0E+00"},
+        {"fractions", [](TXLSCmdFormatNumber& n) { n.SetFractions(xnffTwoDigits); },
+         u"#\" \"?\?/??"},
+        {"sixteenths", [](TXLSCmdFormatNumber& n) { n.SetFractions(xnffAsSixtheenths); },
+         u"#\" \"?/16"},
+        {"dollar before", [](TXLSCmdFormatNumber& n) { n.SetCurrencySymbolLCID(1033); }, u"\\$0"},
+        {"euro after", [](TXLSCmdFormatNumber& n) { n.SetCurrencySymbolLCID(1031); },
+         u"0\\ \u20AC"},
+        {"unknown locale", [](TXLSCmdFormatNumber& n) { n.SetCurrencySymbolLCID(99999); }, u"0"},
+    };
+    for (const Case& c : cases) {
+        cmd.BeginEdit(nullptr);
+        c.set(cmd.Number());
+        EXPECT_EQ(U8(cmd.Number().GetFormat()), U8(c.want)) << c.name;
+        EXPECT_TRUE(cmd.Number().Assigned()) << c.name;
+    }
+}
+
+TEST_F(SettingsTest, AnUnknownNegativeColourIsRefusedAndChangesNothing) {
+    cmd.Number().SetDecimals(1);
+    try {
+        cmd.Number().SetNegColor(0x0000FF00);
+        FAIL();
+    } catch (const VURORException& e) {
+        EXPECT_STREQ(e.what(), "Invalid negative color");
+    }
+    EXPECT_EQ(cmd.Number().GetFormat(), u"0.0");
+}
+
+TEST_F(SettingsTest, ColoursInEveryForm) {
+    TXLSCmdFormatColor& c = cmd.Fill().BgColor();
+    c.SetRGB(0x102030);
+    EXPECT_EQ(c.GetRGB(), 0x102030u);
+    EXPECT_EQ(c.GetTColor(), 0x302010u);
+    EXPECT_EQ(c.GetIndexColor(), xcAutomatic);
+    c.SetIndexColor(xcRed);
+    EXPECT_EQ(c.GetIndexColor(), xcRed);
+    EXPECT_EQ(c.GetColor().ColorType, exctIndexed);
+
+    c.ExcelSwatch(4, 5);
+    EXPECT_EQ(c.GetColor().ColorType, exctTheme);
+    EXPECT_EQ(c.GetColor().Theme, cscAccent1);
+    EXPECT_EQ(c.GetColor().Tint, -0.5);
+    c.ExcelSwatch(12, 9);
+    EXPECT_EQ(c.GetColor().Theme, cscAccent6);
+    EXPECT_EQ(c.GetColor().Tint, -0.5);
+    c.ExcelSwatch(0, 1);
+    EXPECT_EQ(c.GetColor().Theme, cscLt1);
+    EXPECT_EQ(c.GetColor().Tint, 0.8);
+}
+
+TEST_F(SettingsTest, AFontEqualToTheDefaultStatesOnlyTheUnderline) {
+    TXc12Font font;
+    font.Assign(*book.GetManager()->FStyleSheet->FFonts->GetDefaultFont());
+    cmd.Font().Assign(font);
+    for (int32_t p = 0; p < CMD_FONT_PROPS; ++p)
+        EXPECT_EQ(cmd.Font().Assigned(TCmdFmtFontProp(p)), p == cffpUnderline) << p;
+
+    font.SetStyle(Xc12FontStyleBit(xfsBold) | Xc12FontStyleBit(xfsStrikeOut));
+    font.SetSize(14);
+    cmd.Font().Assign(font);
+    EXPECT_TRUE(cmd.Font().Assigned(cffpStyle));
+    EXPECT_TRUE(cmd.Font().Assigned(cffpSize));
+    EXPECT_FALSE(cmd.Font().Assigned(cffpName));
+    // The stated style carries the font's whole style set.
+    EXPECT_EQ(cmd.Font().GetStyle(), font.GetStyle());
+
+    cmd.Font().SetName(u"   ");
+    EXPECT_FALSE(cmd.Font().Assigned(cffpName));
+    cmd.Font().SetName(u"  Arial ");
+    EXPECT_EQ(cmd.Font().GetName(), u"Arial");
+}
+
+TEST_F(SettingsTest, TheAlignmentMergeKeepsUnstatedOptions) {
+    TXc12CellAlignment current;
+    current.FOptions = uint8_t((1u << foWrapText) | (1u << foShrinkToFit));
+    current.FHorizAlignment = chaRight;
+    current.FRelativeIndent = 3;
+    cmd.Alignment().SetWrapText(false);
+    cmd.Alignment().SetRotation(270);
+    cmd.Alignment().SetIndent(-2);
+    TXc12CellAlignment result;
+    cmd.Alignment().Merge(current, result);
+    EXPECT_EQ(result.FOptions, uint8_t(1u << foShrinkToFit));
+    EXPECT_EQ(result.FHorizAlignment, chaRight);
+    EXPECT_EQ(result.FRotation, 180);
+    EXPECT_EQ(result.FIndent, 0);
+    EXPECT_EQ(result.FRelativeIndent, 3);
+}
+
+TEST_F(SettingsTest, ProtectionMergesByTriState) {
+    const TXc12CellProtections locked = Xc12ProtectionBit(cpLocked),
+                               hidden = Xc12ProtectionBit(cpHidden);
+    TXLSCmdFormatProtection& p = cmd.Protection();
+    EXPECT_EQ(p.Merge(locked), locked);
+    p.SetHidden(true);
+    EXPECT_EQ(p.Merge(locked), locked | hidden);
+    EXPECT_EQ(p.Merge(0), hidden);
+    p.SetLocked(false);
+    EXPECT_EQ(p.Merge(locked | hidden), hidden);
+    p.Clear();
+    EXPECT_EQ(p.Merge(hidden), hidden);
+}
+
+} // namespace

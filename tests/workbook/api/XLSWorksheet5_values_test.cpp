@@ -1,0 +1,106 @@
+// Typed getters of the worksheet, the A1 forms of the setters, lists of
+// values, the read-only format view and the date test.
+#include <gtest/gtest.h>
+
+#include "workbook_fixture.h"
+
+using namespace api_test;
+
+namespace {
+
+TEST(SheetValues, BooleansAndErrorsReadOnlyFromTheirCells) {
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& ws = *book.GetItems(0);
+    ws.SetAsBoolean(0, 0, true);
+    ws.SetAsString(1, 0, u"false");
+    ws.SetAsString(2, 0, u"yes");
+    ws.SetAsError(3, 0, errDiv0);
+    ws.SetAsFloat(4, 0, 1);
+    EXPECT_TRUE(ws.GetAsBoolean(0, 0));
+    EXPECT_FALSE(ws.GetAsBoolean(1, 0));
+    EXPECT_EQ(ws.GetAsError(3, 0), errDiv0);
+    for (auto [col, row] : {std::pair{2, 0}, {4, 0}, {9, 9}}) {
+        try {
+            ws.GetAsBoolean(col, row);
+            ADD_FAILURE() << col;
+        } catch (const VURORException& e) {
+            EXPECT_STREQ(e.what(), "Cell is missing/is of wrong type");
+        }
+    }
+    EXPECT_THROW(ws.GetAsError(4, 0), VURORException);
+}
+
+TEST(SheetValues, IntegersRoundHalvesToEven) {
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& ws = *book.GetItems(0);
+    const std::pair<double, int32_t> cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {1.49, 1}};
+    for (auto [value, want] : cases) {
+        ws.SetAsFloat(0, 0, value);
+        EXPECT_EQ(ws.GetAsInteger(0, 0), want) << value;
+    }
+    ws.SetAsBlank(1, 0);
+    EXPECT_TRUE(ws.GetAsBlank(1, 0));
+    EXPECT_TRUE(ws.GetAsEmpty(1, 0));
+    EXPECT_TRUE(ws.GetAsEmpty(2, 0));
+    EXPECT_FALSE(ws.GetAsEmpty(0, 0));
+}
+
+TEST(SheetValues, ReferencesThatDoNotParseStoreNothingAndWarn) {
+    DARAViroZuzudER5 book;
+    book.Errors().SetSaveToList(true);
+    TXLSWorksheet& ws = *book.GetItems(0);
+    ws.SetAsStringRef(u"B3", u"here");
+    EXPECT_EQ(ws.GetAsString(1, 2), u"here");
+    EXPECT_EQ(ws.GetAsStringRef(u"B3"), u"here");
+    ws.SetAsFloatRef(u"A0", 5);
+    ws.SetAsDateTimeRef(u"nonsense", 45000);
+    ASSERT_EQ(book.Errors().ErrorList().size(), 2u);
+    EXPECT_EQ(book.Errors().ErrorList()[0].Code, 3004);
+    EXPECT_EQ(ws.GetAsStringRef(u""), u"");
+    ws.Cells()->CalcDimensions();
+    EXPECT_EQ(ws.Cells()->Dimension().Row2, 2);
+}
+
+TEST(SheetValues, ListsOverwriteWithoutShifting) {
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& ws = *book.GetItems(0);
+    ws.SetAsString(0, 3, u"old");
+    ws.InsertStringColValues(0, 1, {u"a", u"b", u"c"});
+    ws.InsertFloatRowValues(1, 0, {1, 2});
+    EXPECT_EQ(ws.GetAsString(0, 3), u"c");
+    EXPECT_EQ(ws.GetAsString(0, 4), u"");
+    EXPECT_EQ(ws.GetAsFloat(2, 0), 2.0);
+}
+
+TEST(SheetValues, TheFormatViewAndDates) {
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& ws = *book.GetItems(0);
+    ws.SetAsString(0, 0, u"x");
+    ws.GetCell(0, 0)->SetFontColor(0x00FF00);
+    TXLSFormattedCell* f = ws.GetCellFormat(0, 0);
+    EXPECT_EQ(f->GetFontColor().ColorType, exctRgb);
+    EXPECT_EQ(f->GetFontColor().OrigRGB, 0x00FF00u);
+    EXPECT_EQ(ws.GetCellFormat(5, 5)->XF()->GetIndex(), 0);
+    EXPECT_EQ(ws.GetCellFormat(5, 5), f);
+
+    struct Case {
+        const char16_t* format;
+        bool date;
+    } cases[] = {{u"yyyy-mm-dd", true},     {u"[h]:mm", true},      {u"0.00", false},
+                 {u"\"days\" 0", false},    {u"hh:mm AM/PM", true}, {u"#,##0;[Red]-#,##0", false},
+                 {u"[$-409]General", false}};
+    int32_t row = 1;
+    for (const Case& c : cases) {
+        ws.SetAsFloat(0, row, 45000);
+        ws.GetCell(0, row)->SetNumberFormat(c.format);
+        EXPECT_EQ(ws.GetIsDateTime(0, row), c.date) << U8(c.format);
+        ++row;
+    }
+    ws.SetAsDateTime(1, 0, 45000.25);
+    EXPECT_TRUE(ws.GetIsDateTime(1, 0));
+    ws.SetAsBlank(2, 0);
+    EXPECT_FALSE(ws.GetIsDateTime(2, 0));
+    EXPECT_FALSE(ws.GetIsDateTime(3, 0));
+}
+
+} // namespace

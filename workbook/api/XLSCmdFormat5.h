@@ -1,0 +1,213 @@
+#pragma once
+// The format command: changes the format of many cells, whole rows or whole
+// columns in one operation. The caller opens it on a sheet (BeginEdit),
+// states only the attributes it wants to change through the settings, and
+// applies it to a cell, an area, rows, columns, the selected areas or the
+// whole sheet. For every cell, row or column range touched, the command
+// combines the thing's format with the stated attributes (merge mode) or
+// with format 0 (replace mode), finds an equal shared format or makes one,
+// and gives it to the thing. Borders go by position: an outline stated on an
+// area draws only the outer edges, inside lines only between cells.
+//
+// The command also keeps named default formats and a queue of simple
+// commands given as values, run at the start of every apply.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "workbook/api/XLSCmdFormatValues5.h"
+
+class TXc12Manager;
+class TXc12DataWorksheet;
+class TXLSCellMMU;
+class TXLSColumns;
+class TXLSRows;
+class TXLSWorksheet;
+class TCellAreas;
+class TXLSEventCell;
+
+enum TXLSCmdFormatMode : int32_t { xcfmMerge, xcfmReplace };
+
+// A named format kept locked in the style sheet.
+class TXLSDefaultFormat {
+public:
+    TXLSDefaultFormat(TXc12XF* xf, const UnicodeString& name) : FXF(xf), FName(name) {}
+    TXc12XF* XF() const { return FXF; }
+    const UnicodeString& Name() const { return FName; }
+    // The event cell of direct writing writes its cells with this format.
+    void UseByDirectWrite(TXLSEventCell& cell) const;
+
+private:
+    TXc12XF* FXF; // borrowed
+    UnicodeString FName;
+};
+
+class TXLSDefaultFormats {
+public:
+    TXLSDefaultFormat* Add(TXc12XF* xf, const UnicodeString& name);
+    // The entry of that name (ignoring case), or nullptr.
+    TXLSDefaultFormat* Find(const UnicodeString& name) const;
+    TXLSDefaultFormat* GetItems(int32_t index) const { return FItems[size_t(index)].get(); }
+    int32_t Count() const { return int32_t(FItems.size()); }
+    // Unlocks every entry's format and empties the list.
+    void Clear();
+
+private:
+    std::vector<std::unique_ptr<TXLSDefaultFormat>> FItems;
+};
+
+enum TXLSCmdFormatCommand : int32_t {
+    xcfcCellColor,
+    xcfcBorderBottomColor,
+    xcfcFontSize,
+    xcfcFontBold,
+    xcfcFontItalic,
+    xcfcIndent
+};
+enum TXLSCmdFormatValueType : int32_t {
+    xcfvtNone,
+    xcfvtBoolean,
+    xcfvtInteger,
+    xcfvtFloat,
+    xcfvtString
+};
+
+// One queued simple command with its value. Reading or writing the value as
+// another type raises "Wrong value type".
+class TXLSCmdFormatValue {
+public:
+    TXLSCmdFormatValue(TXLSCmdFormatCommand command, TXLSCmdFormatValueType type)
+        : FCommand(command), FType(type) {}
+    TXLSCmdFormatCommand Command() const { return FCommand; }
+    TXLSCmdFormatValueType Type_() const { return FType; }
+    bool GetAsBoolean() const;
+    int32_t GetAsInteger() const;
+    double GetAsFloat() const;
+    const UnicodeString& GetAsString() const;
+    void SetAsBoolean(bool value);
+    void SetAsInteger(int32_t value);
+    void SetAsFloat(double value);
+    void SetAsString(const UnicodeString& value);
+
+private:
+    void Check(TXLSCmdFormatValueType type) const;
+
+    TXLSCmdFormatCommand FCommand;
+    TXLSCmdFormatValueType FType;
+    bool FBoolean = false;
+    int32_t FInteger = 0;
+    double FFloat = 0;
+    UnicodeString FString;
+};
+
+class TXLSCmdFormatValues {
+public:
+    TXLSCmdFormatValue* Add(TXLSCmdFormatCommand command);
+    TXLSCmdFormatValue* Add(TXLSCmdFormatCommand command, int32_t value);
+    TXLSCmdFormatValue* Add(TXLSCmdFormatCommand command, bool value);
+    TXLSCmdFormatValue* Add(TXLSCmdFormatCommand command, double value);
+    TXLSCmdFormatValue* Add(TXLSCmdFormatCommand command, const UnicodeString& value);
+    TXLSCmdFormatValue* GetItems(int32_t index) const { return FItems[size_t(index)].get(); }
+    int32_t Count() const { return int32_t(FItems.size()); }
+    void Clear() { FItems.clear(); }
+
+private:
+    TXLSCmdFormatValue* Append(TXLSCmdFormatCommand command, TXLSCmdFormatValueType type);
+    std::vector<std::unique_ptr<TXLSCmdFormatValue>> FItems;
+};
+
+class TXLSCmdFormat {
+public:
+    explicit TXLSCmdFormat(TXc12Manager* manager);
+    ~TXLSCmdFormat();
+    TXLSCmdFormat(const TXLSCmdFormat&) = delete;
+    TXLSCmdFormat& operator=(const TXLSCmdFormat&) = delete;
+
+    // Starts an edit on the sheet (nullptr keeps the previous sheet): blank
+    // cells are added again and every setting is cleared.
+    void BeginEdit(TXLSWorksheet* sheet);
+    void BeginEdit(TXc12DataWorksheet* sheet, TXLSColumns* columns, TXLSRows* rows,
+                   TCellAreas* selected);
+    // Unstates everything; mode, row heights and the sheet stay.
+    void Clear();
+
+    TXLSCmdFormatMode GetMode() const { return FMode; }
+    void SetMode(TXLSCmdFormatMode mode) { FMode = mode; }
+    // Stated fonts make rows that are not custom-sized high enough.
+    void SetSetRowHeight(bool value) { FSetRowHeight = value; }
+    // Whether empty cells of a target area are stored as blanks.
+    void SetAddBlank(bool value) { FAddBlank = value; }
+
+    TXLSCmdFormatAlignment& Alignment() { return *FAlignment; }
+    TXLSCmdFormatNumber& Number() { return *FNumFmt; }
+    TXLSCmdFormatFont& Font() { return *FFont; }
+    TXLSCmdFormatFill& Fill() { return *FFill; }
+    TXLSCmdFormatBorder& Border() { return *FBorder; }
+    TXLSCmdFormatProtection& Protection() { return *FProtect; }
+    TXLSCmdFormatValues& Commands() { return *FCommands; }
+    TXLSDefaultFormats& Defaults() { return *FDefaults; }
+
+    // Areas are ordered and clipped to the sheet; raises "No worksheet
+    // defined fo Apply" before BeginEdit was given a sheet.
+    void Apply(int32_t col1, int32_t row1, int32_t col2, int32_t row2);
+    void Apply(int32_t col, int32_t row) { Apply(col, row, col, row); }
+    // Every selected area of the sheet.
+    void Apply();
+    void ApplyRows(int32_t row1, int32_t row2);
+    void ApplyCols(int32_t col1, int32_t col2);
+    void ApplySheet();
+    // The format of the stated attributes over format 0, all sides, kept
+    // locked under the name.
+    TXLSDefaultFormat* AddAsDefault(const UnicodeString& name);
+
+    // The format the command gives a thing that carries current (format 0
+    // when nullptr) at the position set positions; no use is taken.
+    TXc12XF* MakeXF(const TXc12XF* current, TCmdBorderSides positions);
+
+private:
+    enum Category { caAlignment, caProtection, caNumber, caFill, caFont, caBorder, caCount };
+    bool Stated(Category c) const { return FAssigneds[c]; }
+    void RunCommands();
+    void CheckSheet() const;
+    // The merge step of one position (stored or empty cell).
+    void MergeCell(int32_t col, int32_t row, TCmdBorderSides positions);
+    void MergeArea(int32_t col1, int32_t row1, int32_t col2, int32_t row2);
+    void ReplaceArea(int32_t col1, int32_t row1, int32_t col2, int32_t row2);
+    // Calls f(col, row) for every position of the area, or for every stored
+    // cell of it while no blanks are added.
+    template <class F>
+    void ForEachTarget(int32_t col1, int32_t row1, int32_t col2, int32_t row2, F f);
+    void GiveStyle(int32_t col, int32_t row, TXc12XF* xf);
+    void RaiseRowHeights(int32_t row1, int32_t row2);
+
+    TXc12Manager* FManager;       // borrowed
+    TXc12DataStyleSheet* FStyles; // borrowed
+    TXc12DataWorksheet* FSheet = nullptr;
+    TXLSColumns* FColumns = nullptr;
+    TXLSRows* FRows = nullptr;
+    TCellAreas* FAreas = nullptr;
+    TXLSCellMMU* FCells = nullptr;
+    TXLSCmdFormatMode FMode = xcfmMerge;
+    bool FSetRowHeight = false;
+    TXc12Font* FMaxFont = nullptr;
+    bool FAssigneds[caCount] = {};
+    std::unique_ptr<TXLSCmdFormatAlignment> FAlignment;
+    std::unique_ptr<TXLSCmdFormatNumber> FNumFmt;
+    std::unique_ptr<TXLSCmdFormatFont> FFont;
+    std::unique_ptr<TXLSCmdFormatFill> FFill;
+    std::unique_ptr<TXLSCmdFormatBorder> FBorder;
+    std::unique_ptr<TXLSCmdFormatProtection> FProtect;
+    TXc12XF FSearchXF;
+    TXc12NumberFormat FSearchNumFmt;
+    TXc12Font FSearchFont;
+    TXc12Fill FSearchFill;
+    TXc12Border FSearchBorder;
+    std::unique_ptr<TXLSDefaultFormats> FDefaults;
+    bool FAddBlank = true;
+    std::unique_ptr<TXLSCmdFormatValues> FCommands;
+};
+
+// The position set of the cell (col, row) of the target col1..col2 x
+// row1..row2 (diagonals not included).
+TCmdBorderSides XLSCmdBorderPositions(int32_t col, int32_t row, int32_t col1, int32_t row1,
+                                      int32_t col2, int32_t row2);

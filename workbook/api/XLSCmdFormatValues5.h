@@ -1,0 +1,330 @@
+#pragma once
+// The settings of a format command, one object per category of formatting:
+// font, fill, border, number format, alignment and protection, plus the
+// colour object the first three use. Each setting remembers, attribute by
+// attribute, what the caller stated; its merge writes the combined category
+// into the command's scratch format: a stated attribute replaces the value
+// of the format being changed, an unstated one keeps it. Every setting
+// raises and lowers its category's flag in the owning command, which runs
+// only the merges of flagged categories.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "workbook/model/Xc12DataStyleSheet5.h"
+
+enum TCmdTriState : int32_t { ctsTrue, ctsFalse, ctsUnassigned };
+
+// Where a cell lies on the edges of the whole target of a command.
+// cbsInsideHoriz: the cell's bottom edge is an inside line of the target;
+// cbsInsideVert: its right edge is one.
+enum TCmdBorderSide : int32_t {
+    cbsTop,
+    cbsLeft,
+    cbsRight,
+    cbsBottom,
+    cbsInsideHoriz,
+    cbsInsideVert,
+    cbsDiagLeft,
+    cbsDiagRight
+};
+using TCmdBorderSides = uint8_t; // bit n = TCmdBorderSide n
+constexpr TCmdBorderSides CmdSideBit(TCmdBorderSide side) {
+    return uint8_t(1u << side);
+}
+constexpr int32_t CMD_BORDER_SIDES = 8;
+
+enum TCmdBorderSidePreset : int32_t { cbspNone, cbspOutline, cbspInside, cbspOutlineAndInside };
+
+enum TXLSNumFmtFractions : int32_t {
+    xnffNone,
+    xnffOneDigit,
+    xnffTwoDigits,
+    xnffThreeDigits,
+    xnffAsHalves,
+    xnffAsQuarters,
+    xnffAsEights,
+    xnffAsSixtheenths,
+    xnffAsTenths,
+    xnffAsHundredths
+};
+
+enum TCmdFmtFontProp : int32_t {
+    cffpName,
+    cffpSize,
+    cffpColor,
+    cffpStyle,
+    cffpUnderline,
+    cffpSubSuperscript,
+    cffpCharset
+};
+constexpr int32_t CMD_FONT_PROPS = 7;
+
+// No colour for negative numbers (TXLSCmdFormatNumber::SetNegColor).
+constexpr uint32_t XLS_NO_NEG_COLOR = 0x20000000;
+
+// Edits one colour record owned by another setting; a change calls the
+// notification, when there is one.
+class TXLSCmdFormatColor {
+public:
+    TXLSCmdFormatColor(TXc12Color* color, const TXc12WorkbookColors* colors,
+                       std::function<void()> changed = {})
+        : FColor(color), FColors(colors), FChanged(std::move(changed)) {}
+
+    // Automatic, without notification.
+    void Clear();
+    const TXc12Color& GetColor() const { return *FColor; }
+    void SetColor(const TXc12Color& color);
+    // 0x00RRGGBB; 0 for automatic.
+    uint32_t GetRGB() const;
+    void SetRGB(uint32_t rgb);
+    // 0x00BBGGRR, the platform's colour order.
+    uint32_t GetTColor() const;
+    void SetTColor(uint32_t color);
+    // The palette index of an indexed colour, else xcAutomatic.
+    TXc12IndexColor GetIndexColor() const;
+    void SetIndexColor(TXc12IndexColor index);
+    // The tint is clamped to -1..1; always notifies.
+    void SetTheme(TXc12ClrSchemeColor theme, double tint);
+    // The colour picker's swatch: theme colour 0..9 (light 1 .. accent 6) and
+    // tint row 0..5 (none, lighter 80, 60 and 40 percent, darker 25 and 50
+    // percent), both clamped; always notifies.
+    void ExcelSwatch(int32_t color, int32_t tintRow);
+
+private:
+    void Changed() {
+        if (FChanged) FChanged();
+    }
+
+    TXc12Color* FColor;                 // borrowed
+    const TXc12WorkbookColors* FColors; // borrowed
+    std::function<void()> FChanged;
+};
+
+class TXLSCmdFormatFont {
+public:
+    TXLSCmdFormatFont(TXc12DataStyleSheet* styles, bool* flag);
+
+    // A name that is empty after trimming blanks is ignored.
+    void SetName(const UnicodeString& name);
+    const UnicodeString& GetName() const { return FFont.GetName(); }
+    void SetSize(double points);
+    double GetSize() const { return FFont.GetSize(); }
+    void SetBold(bool value);
+    bool GetBold() const { return FFont.GetStyle() & Xc12FontStyleBit(xfsBold); }
+    void SetItalic(bool value);
+    bool GetItalic() const { return FFont.GetStyle() & Xc12FontStyleBit(xfsItalic); }
+    void SetStyle(TXc12FontStyles value);
+    TXc12FontStyles GetStyle() const { return FFont.GetStyle(); }
+    void SetUnderline(TXc12Underline value);
+    TXc12Underline GetUnderline() const { return FFont.GetUnderline(); }
+    void SetSubSuperscript(TXc12SubSuperscript value);
+    TXc12SubSuperscript GetSubSuperscript() const { return FFont.GetSubSuperscript(); }
+    void SetCharset(int32_t value);
+    int32_t GetCharset() const { return FFont.GetCharset(); }
+    TXLSCmdFormatColor& Color() { return FColor; }
+
+    // The scratch font becomes the default font; nothing is stated.
+    void SetDefault();
+    void ClearAssigned();
+    void Clear();
+    // States what differs from the default font (the colour compared as
+    // RGB) and always the underline (single or none); the scratch font then
+    // becomes a copy of font, so that a stated style carries its whole set.
+    void Assign(const TXc12Font& font);
+
+    bool Assigned(TCmdFmtFontProp prop) const { return FAssigneds[prop]; }
+    // The font merge: stated properties from the scratch font, the others
+    // from current.
+    void Merge(const TXc12Font& current, TXc12Font& result) const;
+
+private:
+    void SetAssigned(TCmdFmtFontProp prop);
+
+    TXc12DataStyleSheet* FStyles; // borrowed
+    bool* FFlag;                  // the command's font flag
+    TXc12Font FFont;
+    TXLSCmdFormatColor FColor;
+    bool FAssigneds[CMD_FONT_PROPS] = {};
+};
+
+class TXLSCmdFormatFill {
+public:
+    TXLSCmdFormatFill(TXc12DataStyleSheet* styles, bool* flag);
+
+    // The colour a solid fill paints (the fill's foreground colour). Stating
+    // it on a fill without a pattern makes the pattern solid.
+    TXLSCmdFormatColor& BgColor() { return FBgColor; }
+    // The second colour of a pattern (the fill's background colour); stating
+    // it states the pattern and the foreground colour too.
+    TXLSCmdFormatColor& PatColor() { return FPatColor; }
+    void SetPatternStyle(TXc12FillPattern value);
+    TXc12FillPattern GetPatternStyle() const { return FFill.GetPatternType(); }
+    // The command gives the cells the default fill (no colour).
+    void SetNoColor(bool value);
+    bool GetNoColor() const { return FNoColor; }
+    void Clear();
+
+    // The fill merge: stated foreground colour, background colour and
+    // pattern from the scratch fill, the others from current.
+    void Merge(const TXc12Fill& current, TXc12Fill& result) const;
+
+private:
+    enum { fgColor, bgColor, pattern };
+    void BgColorChanged();
+    void PatColorChanged();
+
+    TXc12DataStyleSheet* FStyles; // borrowed
+    bool* FFlag;
+    TXc12Fill FFill;
+    TXLSCmdFormatColor FBgColor;
+    TXLSCmdFormatColor FPatColor;
+    bool FNoColor = false;
+    bool FAssigneds[3] = {};
+};
+
+class TXLSCmdFormatBorder {
+public:
+    TXLSCmdFormatBorder(TXc12DataStyleSheet* styles, bool* flag);
+
+    // The line style and colour that the next side statements take.
+    void SetStyle(TXc12CellBorderStyle value) { FStyle = value; }
+    TXc12CellBorderStyle GetStyle() const { return FStyle; }
+    TXLSCmdFormatColor& Color() { return FCmdColor; }
+    // States the side: true draws it with the current style and colour,
+    // false removes it.
+    void SetSide(TCmdBorderSide side, bool value);
+    bool GetSide(TCmdBorderSide side) const { return FSides[side] == ctsTrue; }
+    void Preset(TCmdBorderSidePreset preset);
+    void Clear();
+    // The sides stated as true.
+    TCmdBorderSides TrueSides() const;
+
+    // The border merge for a cell with the position set positions.
+    void Merge(const TXc12Border& current, TXc12Border& result, TCmdBorderSides positions) const;
+
+private:
+    void MergeSide(TCmdBorderSide side, const TXc12BorderPr& current, TXc12BorderPr& result) const;
+
+    TXc12DataStyleSheet* FStyles; // borrowed
+    bool* FFlag;
+    TXc12CellBorderStyle FStyle = cbsNone;
+    TXc12Color FColor;
+    TXLSCmdFormatColor FCmdColor;
+    TXc12BorderPr FBorders[CMD_BORDER_SIDES];
+    TCmdTriState FSides[CMD_BORDER_SIDES];
+};
+
+class TXLSCmdFormatNumber {
+public:
+    TXLSCmdFormatNumber(TXc12DataStyleSheet* styles, bool* flag);
+
+    void SetFormat(const UnicodeString& code);
+    const UnicodeString& GetFormat() const { return FNumFmt; }
+    bool Assigned() const { return FAssigned; }
+    // Each of these stores its value and states the format code built from
+    // all number settings.
+    void SetDecimals(int32_t value);
+    void SetThousands(bool value);
+    // 0x00BBGGRR: black, red, green, yellow, purple, blue, fuchsia, white or
+    // XLS_NO_NEG_COLOR; any other value raises "Invalid negative color".
+    void SetNegColor(uint32_t value);
+    void SetNegColorSign(bool value);
+    // -1 no currency, 0 the process's currency, else a locale identifier.
+    void SetCurrencySymbolLCID(int32_t value);
+    void SetPercentage(bool value);
+    void SetFractions(TXLSNumFmtFractions value);
+    void SetScientific(bool value);
+    void Clear();
+
+    // The format code the number settings give.
+    UnicodeString BuildFormat() const;
+
+private:
+    void Rebuild() { SetFormat(BuildFormat()); }
+
+    TXc12DataStyleSheet* FStyles; // borrowed
+    bool* FFlag;
+    UnicodeString FNumFmt;
+    int32_t FDecimals = -1;
+    bool FThousands = false;
+    uint32_t FNegColor = XLS_NO_NEG_COLOR;
+    bool FNegColorSign = false;
+    int32_t FCurrencyLCID = -1;
+    bool FPercentage = false;
+    TXLSNumFmtFractions FFractions = xnffNone;
+    bool FScientific = false;
+    bool FAssigned = false;
+};
+
+class TXLSCmdFormatAlignment {
+public:
+    TXLSCmdFormatAlignment(TXc12DataStyleSheet* styles, bool* flag);
+
+    void SetHorizontal(TXc12HorizAlignment value);
+    TXc12HorizAlignment GetHorizontal() const { return FAlignment.FHorizAlignment; }
+    void SetVertical(TXc12VertAlignment value);
+    TXc12VertAlignment GetVertical() const { return FAlignment.FVertAlignment; }
+    // A negative indent is ignored.
+    void SetIndent(int32_t value);
+    int32_t GetIndent() const { return FAlignment.FIndent; }
+    void SetJustifyDistributed(bool value);
+    bool GetJustifyDistributed() const { return Option(foJustifyLastLine); }
+    void SetWrapText(bool value);
+    bool GetWrapText() const { return Option(foWrapText); }
+    void SetShrinkToFit(bool value);
+    bool GetShrinkToFit() const { return Option(foShrinkToFit); }
+    // Kept for the caller; it enters no format.
+    void SetMergeCells(bool value);
+    bool GetMergeCells() const { return FMergeCells; }
+    // Clamped to -180..180.
+    void SetRotation(int32_t value);
+    int32_t GetRotation() const { return FAlignment.FRotation; }
+    void SetTextDirection(TXc12ReadOrder value);
+    TXc12ReadOrder GetTextDirection() const { return FAlignment.FReadingOrder; }
+    void Clear();
+
+    void Merge(const TXc12CellAlignment& current, TXc12CellAlignment& result) const;
+
+private:
+    enum Attr {
+        aHoriz,
+        aVert,
+        aIndent,
+        aJustify,
+        aWrap,
+        aShrink,
+        aMerge,
+        aRotation,
+        aDirection,
+        aCount
+    };
+    bool Option(TXc12AlignmentOption option) const { return FAlignment.FOptions & (1u << option); }
+    void SetOption(TXc12AlignmentOption option, Attr attr, bool value);
+    void Stated(Attr attr);
+
+    TXc12DataStyleSheet* FStyles; // borrowed
+    bool* FFlag;
+    TXc12CellAlignment FAlignment;
+    bool FMergeCells = false;
+    bool FAssigneds[aCount] = {};
+};
+
+class TXLSCmdFormatProtection {
+public:
+    explicit TXLSCmdFormatProtection(bool* flag) : FFlag(flag) {}
+
+    void SetLocked(bool value);
+    void SetHidden(bool value);
+    // True only when stated as true.
+    bool GetLocked() const { return FAssignLocked == ctsTrue; }
+    bool GetHidden() const { return FAssignHidden == ctsTrue; }
+    void Clear();
+
+    TXc12CellProtections Merge(TXc12CellProtections current) const;
+
+private:
+    bool* FFlag;
+    TCmdTriState FAssignLocked = ctsUnassigned;
+    TCmdTriState FAssignHidden = ctsUnassigned;
+};

@@ -1,0 +1,207 @@
+// The worksheet's typed getters, the A1 forms of the value setters, lists of
+// values, the format view of a cell and the date test.
+#include <cmath>
+
+#include "workbook/api/XLSWorksheet5.h"
+#include "workbook/model/Xc12Manager5.h"
+
+namespace {
+
+[[noreturn]] void WrongType() {
+    throw VURORException("Cell is missing/is of wrong type");
+}
+
+// True when the first section of a number format code shows a date or a
+// time: a day, month, year, hour or second placeholder (or AM/PM) outside
+// quoted text, escapes, fills and brackets other than elapsed-time ones.
+bool FormatShowsDateTime(const UnicodeString& code) {
+    for (size_t i = 0; i < code.size(); ++i) {
+        char16_t c = code[i];
+        switch (c) {
+        case u';':
+            return false;
+        case u'"':
+            i = code.find(u'"', i + 1);
+            if (i == UnicodeString::npos) return false;
+            break;
+        case u'\\':
+        case u'_':
+        case u'*':
+            ++i;
+            break;
+        case u'[': {
+            size_t end = code.find(u']', i + 1);
+            if (end == UnicodeString::npos) return false;
+            UnicodeString inner = code.substr(i + 1, end - i - 1);
+            bool elapsed = !inner.empty();
+            for (char16_t e : inner)
+                elapsed = elapsed && (e == u'h' || e == u'H' || e == u'm' || e == u'M' ||
+                                      e == u's' || e == u'S');
+            if (elapsed) return true;
+            i = end;
+            break;
+        }
+        default:
+            switch (c | 0x20) {
+            case u'd':
+            case u'm':
+            case u'y':
+            case u'h':
+            case u's':
+                return true;
+            case u'a':
+                if (code.compare(i, 5, u"AM/PM") == 0 || code.compare(i, 5, u"am/pm") == 0 ||
+                    code.compare(i, 3, u"A/P") == 0 || code.compare(i, 3, u"a/p") == 0)
+                    return true;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool TXLSWorksheet::GetAsBoolean(int32_t col, int32_t row) {
+    TXLSCellItem cell;
+    if (!Cells()->FindCell(col, row, cell)) WrongType();
+    switch (TXLSCellMMU::CellType(cell)) {
+    case xctBoolean:
+        return TXLSCellMMU::GetBoolean(cell);
+    case xctBooleanFormula:
+        return TXLSCellMMU::GetFormulaValBoolean(cell);
+    case xctString: {
+        UnicodeString text = Xc12UpperCase(Cells()->GetString(cell));
+        if (text == u"TRUE") return true;
+        if (text == u"FALSE") return false;
+        WrongType();
+    }
+    default:
+        WrongType();
+    }
+}
+
+TXc12CellError TXLSWorksheet::GetAsError(int32_t col, int32_t row) {
+    TXLSCellItem cell;
+    if (!Cells()->FindCell(col, row, cell)) WrongType();
+    switch (TXLSCellMMU::CellType(cell)) {
+    case xctError:
+        return TXLSCellMMU::GetError(cell);
+    case xctErrorFormula:
+        return TXLSCellMMU::GetFormulaValError(cell);
+    default:
+        WrongType();
+    }
+}
+
+int32_t TXLSWorksheet::GetAsInteger(int32_t col, int32_t row) {
+    double value = std::nearbyint(GetAsFloat(col, row));
+    if (!(value >= INT32_MIN && value <= INT32_MAX)) return value > 0 ? INT32_MAX : INT32_MIN;
+    return int32_t(value);
+}
+
+bool TXLSWorksheet::GetAsBlank(int32_t col, int32_t row) {
+    return GetCellType(col, row) == xctBlank;
+}
+
+bool TXLSWorksheet::GetAsEmpty(int32_t col, int32_t row) {
+    TXLSCellType type = GetCellType(col, row);
+    return type == xctNone || type == xctBlank;
+}
+
+bool TXLSWorksheet::FindCell(int32_t col, int32_t row) {
+    TXLSCellItem cell;
+    return Cells()->FindCell(col, row, cell);
+}
+
+TXLSFormattedCell* TXLSWorksheet::GetCellFormat(int32_t col, int32_t row) {
+    TXc12XFs& xfs = *FManager->FStyleSheet->FXFs;
+    TXLSCellItem cell;
+    FTheCellFormat->SetXF(Cells()->FindCell(col, row, cell)
+                              ? xfs.GetItems(TXLSCellMMU::GetStyle(cell))
+                              : xfs.DefaultXF());
+    return FTheCellFormat.get();
+}
+
+bool TXLSWorksheet::GetIsDateTime(int32_t col, int32_t row) {
+    TXLSCellItem cell;
+    if (!Cells()->FindCell(col, row, cell) || TXLSCellMMU::CellType(cell) == xctBlank) return false;
+    const TXc12XF* xf = FManager->FStyleSheet->FXFs->GetItems(TXLSCellMMU::GetStyle(cell));
+    const TXc12NumberFormat* format = xf ? xf->GetNumFmt() : nullptr;
+    if (!format) return false;
+    if (format->IsDateTime()) return true;
+    return !format->GetValue().empty() && FormatShowsDateTime(format->GetValue());
+}
+
+namespace {
+
+// The position of an A1 reference, or false (warning 3004 given).
+bool RefPos(TXc12Manager* manager, const UnicodeString& ref, int32_t& col, int32_t& row) {
+    if (RefStrToColRow(ref, col, row)) return true;
+    manager->FErrors->Warning(ref, 3004);
+    return false;
+}
+
+} // namespace
+
+void TXLSWorksheet::SetAsStringRef(const UnicodeString& ref, const UnicodeString& text) {
+    int32_t col = 0, row = 0;
+    if (RefPos(FManager, ref, col, row)) SetAsString(col, row, text);
+}
+void TXLSWorksheet::SetAsFloatRef(const UnicodeString& ref, double value) {
+    int32_t col = 0, row = 0;
+    if (RefPos(FManager, ref, col, row)) SetAsFloat(col, row, value);
+}
+void TXLSWorksheet::SetAsIntegerRef(const UnicodeString& ref, int32_t value) {
+    int32_t col = 0, row = 0;
+    if (RefPos(FManager, ref, col, row)) SetAsInteger(col, row, value);
+}
+void TXLSWorksheet::SetAsBooleanRef(const UnicodeString& ref, bool value) {
+    int32_t col = 0, row = 0;
+    if (RefPos(FManager, ref, col, row)) SetAsBoolean(col, row, value);
+}
+void TXLSWorksheet::SetAsErrorRef(const UnicodeString& ref, TXc12CellError value) {
+    int32_t col = 0, row = 0;
+    if (RefPos(FManager, ref, col, row)) SetAsError(col, row, value);
+}
+void TXLSWorksheet::SetAsBlankRef(const UnicodeString& ref) {
+    int32_t col = 0, row = 0;
+    if (RefPos(FManager, ref, col, row)) SetAsBlank(col, row);
+}
+void TXLSWorksheet::SetAsDateTimeRef(const UnicodeString& ref, double value) {
+    int32_t col = 0, row = 0;
+    if (RefPos(FManager, ref, col, row)) SetAsDateTime(col, row, value);
+}
+
+UnicodeString TXLSWorksheet::GetAsStringRef(const UnicodeString& ref) {
+    int32_t col = 0, row = 0;
+    return RefStrToColRow(ref, col, row) ? GetAsString(col, row) : UnicodeString();
+}
+
+double TXLSWorksheet::GetAsFloatRef(const UnicodeString& ref) {
+    int32_t col = 0, row = 0;
+    return RefStrToColRow(ref, col, row) ? GetAsFloat(col, row) : 0;
+}
+
+void TXLSWorksheet::InsertStringColValues(int32_t col, int32_t row,
+                                          const std::vector<UnicodeString>& values) {
+    for (size_t i = 0; i < values.size(); ++i)
+        SetAsString(col, row + int32_t(i), values[i]);
+}
+void TXLSWorksheet::InsertFloatColValues(int32_t col, int32_t row,
+                                         const std::vector<double>& values) {
+    for (size_t i = 0; i < values.size(); ++i)
+        SetAsFloat(col, row + int32_t(i), values[i]);
+}
+void TXLSWorksheet::InsertStringRowValues(int32_t col, int32_t row,
+                                          const std::vector<UnicodeString>& values) {
+    for (size_t i = 0; i < values.size(); ++i)
+        SetAsString(col + int32_t(i), row, values[i]);
+}
+void TXLSWorksheet::InsertFloatRowValues(int32_t col, int32_t row,
+                                         const std::vector<double>& values) {
+    for (size_t i = 0; i < values.size(); ++i)
+        SetAsFloat(col + int32_t(i), row, values[i]);
+}
