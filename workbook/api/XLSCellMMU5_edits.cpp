@@ -357,7 +357,11 @@ void TXLSCellMMU::ExchangeCells(int32_t col1, int32_t row1, int32_t col2, int32_
 void TXLSCellMMU::CopyRowHeaders(TXLSCellMMU& source, int32_t row1, int32_t row2, int32_t destRow) {
     if (row1 > row2 || row1 < 0 || row2 > XLS_MAXROW) return;
     TXc12XFEditor& editor = FStyles->XFEditor();
-    for (int32_t r = row1; r <= row2; ++r) {
+    // Within one store, copying down runs from the last row up, so that no
+    // source header is overwritten before it was read.
+    const bool backwards = &source == this && destRow > row1;
+    for (int32_t i = 0; i <= row2 - row1; ++i) {
+        int32_t r = backwards ? row2 - i : row1 + i;
         int64_t dest = int64_t(destRow) + (r - row1);
         if (dest < 0 || dest > XLS_MAXROW) continue;
         TXLSMMURowHeader* sourceHeader = source.FindRow(r);

@@ -1,18 +1,20 @@
 #include "workbook/api/XLSClassFactory5.h"
 
 #include "workbook/api/XLSMergedCells5.h"
+#include "workbook/api/XLSNames5.h"
+#include "workbook/api/XLSValidate5.h"
 #include "workbook/model/Xc12DataAutofilter5.h"
 #include "workbook/model/Xc12DataWorkbook5_names.h"
 #include "workbook/model/Xc12DataWorksheet5_cols.h"
 #include "workbook/model/Xc12DataWorksheet5_condfmt.h"
 
 TXLSObject* TXLSClassFactoryImpl::CreateAClass(TXLSClassFactoryType kind, TXLSObject* owner) {
-    (void)owner;
     switch (kind) {
     case xcftNames:
-        return new TXc12DefinedNames(this);
+        // Bound to its model root and formula handler by the workbook.
+        return new TXLSNames_Int(this, nullptr, nullptr);
     case xcftNamesMember:
-        return new TXc12DefinedName();
+        return new TXLSName(dynamic_cast<TXLSNames*>(owner));
     case xcftMergedCells:
         return new TXLSMergedCells(this);
     case xcftMergedCellsMember:
@@ -22,9 +24,9 @@ TXLSObject* TXLSClassFactoryImpl::CreateAClass(TXLSClassFactoryType kind, TXLSOb
     case xcftHyperlinksMember:
         return new TXc12Hyperlink();
     case xcftDataValidations:
-        return new TXc12DataValidations(this);
+        return new TXLSDataValidations(this);
     case xcftDataValidationsMember:
-        return new TXc12DataValidation();
+        return new TXLSDataValidation();
     case xcftConditionalFormat:
         return new TXc12ConditionalFormatting();
     case xcftConditionalFormats:

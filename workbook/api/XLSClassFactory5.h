@@ -49,10 +49,9 @@ public:
 
 class DARAViroZuzudER5;
 
-// The factory of a workbook component. Until the API layer supplies its own
-// classes for a kind, the kind gives the model's class itself: the model's
-// names, hyperlinks, validations, conditional formats and autofilters, the
-// API's merged cells. The drawing document and the relative cells belong to
+// The factory of a workbook component: the API's names, data validations and
+// merged cells; for the kinds the API does not extend yet, the model's class
+// itself (hyperlinks, conditional formats, autofilters). The drawing document and the relative cells belong to
 // layers this engine does not hold yet; those kinds give none.
 class TXLSClassFactoryImpl : public TXLSClassFactory {
 public:

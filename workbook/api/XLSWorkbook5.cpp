@@ -7,7 +7,9 @@
 
 #include "platform/win/code_page.h"
 #include "workbook/api/XLSCmdFormat5.h"
+#include "workbook/api/XLSNames5.h"
 #include "workbook/api/XLSUtils5.h"
+#include "workbook/model/XLSFormula5.h"
 #include "workbook/model/Xc12Manager5.h"
 
 // ---- sheet collection ----------------------------------------------------------------------
@@ -45,10 +47,13 @@ TXLSWorksheet* TXLSWorkbook::Add() {
 void TXLSWorkbook::Delete(int32_t index, int32_t count) {
     if (index < 0 || index >= Count() || count < 1) return;
     count = std::min(count, Count() - index);
+    // Sheet references can only be repaired in compiled formulas.
+    CompileFormulas();
     for (int32_t i = index + count - 1; i >= index; --i) {
         FItems.erase(FItems.begin() + i);
         FManager->FWorksheets->Delete(i);
     }
+    AdjustSheetIndex(index, -count);
 }
 
 TXLSWorksheet* TXLSWorkbook::SheetByName(const UnicodeString& name) const {
@@ -117,6 +122,7 @@ DARAViroZuzudER5::DARAViroZuzudER5(void* /*owner*/)
       FClassFactory(std::make_unique<TXLSClassFactoryImpl>(this)) {
     FModel = NewModel();
     FManager = FModel.get();
+    BindFormulas();
     Clear(1);
 }
 
@@ -202,6 +208,10 @@ void DARAViroZuzudER5::LoadFromStream(TStream& stream) {
     FItems.clear();
     FModel = std::move(model);
     FManager = FModel.get();
+    BindFormulas();
+    // Names are compiled once the sheets they name are known; a definition
+    // that does not compile keeps its text.
+    if (TXLSNames_Int* names = GetNames()) names->AfterRead();
     SyncSheets();
 }
 

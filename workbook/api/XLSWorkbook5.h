@@ -23,6 +23,8 @@
 class TXc12Manager;
 class TXLSCmdFormat;
 class TXLSDefaultFormat;
+class TXLSFormulaHandler;
+class TXLSNames_Int;
 
 class TXLSWorkbook {
 public:
@@ -37,8 +39,12 @@ public:
     // Appends an empty worksheet named by GetUniqueSheetname.
     TXLSWorksheet* Add();
     // Deletes count sheets from index on; nothing for an index outside the
-    // sheets or a count below 1.
+    // sheets or a count below 1. References to the deleted sheets in formulas
+    // and names become #REF!, those to later sheets follow them.
     void Delete(int32_t index, int32_t count = 1);
+    // Inserts count new sheets at index (0..Count); formulas and names keep
+    // naming the sheets they named.
+    void Insert(int32_t index, int32_t count = 1);
     // The sheet named so (ignoring case), or nullptr.
     TXLSWorksheet* SheetByName(const UnicodeString& name) const;
     // "Sheet" + n, n from the number of sheet models up, the first no sheet
@@ -47,8 +53,9 @@ public:
     void SetDefaultName(const UnicodeString& name) {
         FDefaultName = name.empty() ? u"Sheet" : name;
     }
-    // The workbooks written here hold no formulas; nothing to recalculate.
-    void Calculate() {}
+    // Compiles the formulas; calculating them is not part of the engine and
+    // raises "not supported".
+    void Calculate();
     // The used area of every sheet, before writing.
     void CalcDimensions();
 
@@ -59,6 +66,18 @@ public:
     // When set, new values take this format instead of the position's.
     TXLSDefaultFormat* GetDefaultFormat() const { return FDefaultFormat; }
     void SetDefaultFormat(TXLSDefaultFormat* value) { FDefaultFormat = value; }
+    // Formulas and names (XLSWorkbook5_formulas.cpp).
+    TXLSFormulaHandler* Formulas() const { return FFormulas.get(); }
+    TXLSNames_Int* GetNames() const;
+    // Every formula cell of every sheet held as text is compiled to tokens.
+    void CompileFormulas();
+    // Sheet references from sheetIndex on shift by delta in every formula
+    // and name (references into removed sheets become #REF!).
+    void AdjustSheetIndex(int32_t sheetIndex, int32_t delta);
+    // Columns (rows) inserted or deleted on sheet sheetIndex: the formulas of
+    // the other sheets follow.
+    void AdjustColumnsFormulas1d(int32_t sheetIndex, int32_t col, int32_t delta);
+    void AdjustRowsFormulas1d(int32_t sheetIndex, int32_t row, int32_t delta);
 
 protected:
     // Forgets the format command and the default format (the style sheet
@@ -67,6 +86,8 @@ protected:
 
     // One worksheet object per sheet model (after a read or a clear).
     void SyncSheets();
+    // A formula handler for the model root, its names bound to both.
+    void BindFormulas();
 
     TXc12Manager* FManager = nullptr; // set by the component
     std::vector<std::unique_ptr<TXLSWorksheet>> FItems;
@@ -74,6 +95,7 @@ protected:
     std::unique_ptr<TXLSCmdFormat> FCmdFormat;
     TXc12Manager* FCmdFormatManager = nullptr;
     TXLSDefaultFormat* FDefaultFormat = nullptr;
+    std::unique_ptr<TXLSFormulaHandler> FFormulas;
 };
 
 enum TExcelVersionApi : int32_t;

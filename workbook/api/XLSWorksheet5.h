@@ -5,12 +5,14 @@
 // worksheet stores no values itself; its sheet model and the model root own
 // everything, and the workbook's sheet collection owns the worksheet.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "workbook/api/XLSColumns5.h"
 #include "workbook/api/XLSFormattedObj5.h"
 #include "workbook/api/XLSRows5.h"
+#include "workbook/api/XLSStructure5.h"
 #include "workbook/model/Xc12DataWorksheet5.h"
 
 class TXc12Manager;
@@ -153,6 +155,65 @@ public:
     // holds one of []:*?/\ or is taken by a sheet (ignoring case): then the
     // old name stays and a warning goes to the error list.
     void SetName(const UnicodeString& name);
+
+    // Structure edits (XLSWorksheet5_structure.cpp). Formulas of every sheet,
+    // defined names, merged cells, hyperlinks, validations, conditional
+    // formats, comments and the autofilter follow inserted and deleted rows
+    // and columns; what lay in deleted rows or columns goes with them.
+    // Count < 1 does nothing; an insert that would push a cell off the sheet
+    // is refused (raises) before anything changes.
+    void InsertRows(int32_t row, int32_t count);
+    void InsertColumns(int32_t col, int32_t count);
+    // Nothing when the last is before the first.
+    void DeleteRows(int32_t row1, int32_t row2);
+    void DeleteColumns(int32_t col1, int32_t col2);
+    // Copies (moves) the range so that its first row (column) lands on the
+    // destination, with headers (column records), values, validations,
+    // conditional formats, merged cells and hyperlinks; copied formulas are
+    // adjusted, moved ones keep their references.
+    void CopyRows(int32_t row1, int32_t row2, int32_t destRow);
+    void MoveRows(int32_t row1, int32_t row2, int32_t destRow);
+    void CopyColumns(int32_t col1, int32_t col2, int32_t destCol);
+    void MoveColumns(int32_t col1, int32_t col2, int32_t destCol);
+    // Empties the range (cells, headers or column records and what lies on
+    // its cells) without closing it.
+    void ClearRows(int32_t row1, int32_t row2);
+    void ClearColumns(int32_t col1, int32_t col2);
+    void CopyCells(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t destCol,
+                   int32_t destRow, TCopyCellsOptions options);
+    void MoveCells(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t destCol,
+                   int32_t destRow, TCopyCellsOptions options);
+    // Nothing when the destination is outside the sheet or no cell is stored
+    // at the source.
+    void CopyCell(int32_t col, int32_t row, int32_t destCol, int32_t destRow, bool lockStartRow,
+                  bool clearFormula);
+    void MoveCell(int32_t col, int32_t row, int32_t destCol, int32_t destRow, bool adjustCell,
+                  bool lockStartRow);
+    void DeleteCell(int32_t col, int32_t row, TXLSDeleteOptions options);
+    void DeleteCells(int32_t col1, int32_t row1, int32_t col2, int32_t row2,
+                     TXLSDeleteOptions options);
+    // The values go, the formats stay.
+    void ClearCell(int32_t col, int32_t row) { DeleteCell(col, row, DeleteBit(xdoCellValues)); }
+    void ClearCells(int32_t col1, int32_t row1, int32_t col2, int32_t row2) {
+        DeleteCells(col1, row1, col2, row2, DeleteBit(xdoCellValues));
+    }
+    bool UngroupColumns(int32_t col1, int32_t col2);
+    // The formula at (col, row), compiled when held as text, has its
+    // references moved by the offset from (srcCol, srcRow).
+    void AdjustCell(int32_t srcCol, int32_t srcRow, int32_t col, int32_t row, bool lockStartRow);
+    // delta rows (columns) inserted (> 0) or deleted (< 0) at row (col): the
+    // formulas of every sheet and the defined names follow.
+    void AdjustRowsFormulas(int32_t row, int32_t delta);
+    void AdjustColumnsFormulas(int32_t col, int32_t delta);
+    // Validations, conditional formats, merged cells and hyperlinks within
+    // the area move by the offsets.
+    void MoveCellObjects(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t deltaCol,
+                         int32_t deltaRow);
+    // Every formula cell held as text is compiled; one that does not compile
+    // raises through the error manager.
+    void CompileFormulas();
+    // Calls f with the tokens of every compiled formula cell, in place.
+    void ForEachFormula(const std::function<void(uint8_t* ptgs, int32_t size)>& f);
 
     TXLSRows* GetRows() { return FRows.get(); }
     TXLSColumns* GetColumns() { return FColumns.get(); }

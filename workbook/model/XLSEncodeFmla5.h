@@ -20,16 +20,6 @@
 
 class TFmlaDebugItems;
 
-// A cell or area on one sheet, with the raw column and row values of the
-// tokens (absolute bits included).
-struct TXLS3dCellArea {
-    int32_t SheetIndex = -1;
-    uint32_t Row1 = 0;
-    uint32_t Row2 = 0;
-    uint32_t Col1 = 0;
-    uint32_t Col2 = 0;
-};
-
 class TXLSFormulaEncoder {
 public:
     explicit TXLSFormulaEncoder(TXLSFormulaWorkbook& manager);

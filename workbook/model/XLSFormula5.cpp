@@ -177,14 +177,18 @@ void AdjustForEdit(uint8_t* ptgs, int32_t size, int32_t sheetIndex, int32_t at, 
 
 // Where sheet s went after count sheets were inserted (count > 0) or
 // deleted (count < 0) at index; false when it was deleted.
-bool CheckAdjustSheetIndex(int32_t s, int32_t index, int32_t count, int32_t& t) {
+// False when the sheet was deleted or, for one-byte sheet fields, when an
+// insert pushes it past the last sheet a token can name (a wrapped byte would
+// name another sheet).
+bool CheckAdjustSheetIndex(int32_t s, int32_t index, int32_t count, int32_t& t,
+                           int32_t maxSheet = XLS_PTGS_MAX_SHEET) {
     if (s < index) {
         t = s;
         return true;
     }
     if (count <= 0 && s < index - count) return false;
     t = s + count;
-    return true;
+    return t <= maxSheet;
 }
 
 // A sheet range's two sheet bytes at first and first + 1.
@@ -192,7 +196,8 @@ void AdjustSheetRange(uint8_t* p, int32_t first, int32_t index, int32_t count, u
     int32_t t1 = 0, t2 = 0;
     const bool keep1 = CheckAdjustSheetIndex(p[first], index, count, t1);
     const bool keep2 = CheckAdjustSheetIndex(p[first + 1], index, count, t2);
-    if (!keep1 && !keep2) {
+    // Both ends deleted, or an insert pushing an end past the last sheet.
+    if ((!keep1 && !keep2) || (count > 0 && !(keep1 && keep2))) {
         p[0] = errCode;
         p[first] = errRef;
         p[first + 1] = errRef;
@@ -313,7 +318,8 @@ void TXLSFormulaHandler::AdjustSheetIndex(uint8_t* ptgs, int32_t size, int32_t s
             break;
         case xptgTable: {
             const uint16_t sheet = XLSReadU16(p + 3);
-            if (sheet != XLS_PTGS_OWN_SHEET && CheckAdjustSheetIndex(sheet, sheetIndex, count, t))
+            if (sheet != XLS_PTGS_OWN_SHEET &&
+                CheckAdjustSheetIndex(sheet, sheetIndex, count, t, 0xFFFE))
                 XLSWriteU16(p + 3, uint16_t(t));
             break;
         }

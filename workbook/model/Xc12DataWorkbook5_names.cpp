@@ -36,6 +36,11 @@ void TXc12DefinedName::Clear() {
     WorkbookParameter = false;
     BuiltIn = bnNone;
     Content.clear();
+    // A reused entry must not keep the tokens of the name it held before.
+    SimpleName = xsntNone;
+    Area = TXLS3dCellArea();
+    Ptgs.reset();
+    PtgsSz = 0;
     Deleted = false;
 }
 
@@ -91,7 +96,7 @@ TXc12DefinedName* TXc12DefinedNames::GetItems(int32_t index) const {
 TXc12DefinedName* TXc12DefinedNames::AddOrGetFree() {
     for (auto& entry : FItems)
         if (entry->Deleted) return entry.get();
-    FItems.push_back(ClassFactory->Create<TXc12DefinedName>(xcftNamesMember, nullptr));
+    FItems.push_back(ClassFactory->Create<TXc12DefinedName>(xcftNamesMember, this));
     return FItems.back().get();
 }
 
@@ -190,7 +195,7 @@ void TXc12DefinedNames::Assign(const TXc12DefinedNames& source) {
     if (&source == this) return;
     for (const auto& entry : source.FItems) {
         if (entry->Deleted) continue;
-        FItems.push_back(ClassFactory->Create<TXc12DefinedName>(xcftNamesMember, nullptr));
+        FItems.push_back(ClassFactory->Create<TXc12DefinedName>(xcftNamesMember, this));
         FItems.back()->Assign(*entry);
     }
     HashValid = false;

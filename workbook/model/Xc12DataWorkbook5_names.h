@@ -15,16 +15,6 @@
 #include "workbook/model/Xc12Common5.h"
 #include "workbook/model/Xc12Utils5.h"
 
-// A cell or area of one sheet; rows carry the absolute flag in bit 31,
-// columns in bit 15.
-struct TXLS3dCellArea {
-    int32_t SheetIndex = 0;
-    int32_t Row1 = 0;
-    int32_t Row2 = 0;
-    int32_t Col1 = 0;
-    int32_t Col2 = 0;
-};
-
 // The text of a built-in name ("_xlnm.Print_Area"); empty for bnNone.
 UnicodeString Xc12BuiltInNameText(TXc12BuiltInName builtIn);
 

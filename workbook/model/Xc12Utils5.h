@@ -71,6 +71,15 @@ enum TXc12BuiltInName : int32_t {
     bnNone
 };
 enum TXc12SimpleNameType : int32_t { xsntNone, xsntRef, xsntArea, xsntError };
+// A cell or area of one sheet with the raw column and row values of formula
+// tokens: rows carry the absolute flag in bit 31, columns in bit 15.
+struct TXLS3dCellArea {
+    int32_t SheetIndex = -1;
+    uint32_t Row1 = 0;
+    uint32_t Row2 = 0;
+    uint32_t Col1 = 0;
+    uint32_t Col2 = 0;
+};
 // The spreadsheet format's paper-size numbers 0..68.
 enum TXc12PaperSize : int32_t {
     psNone,

@@ -7,6 +7,8 @@
 #include <typeinfo>
 
 #include "workbook/api/XLSMergedCells5.h"
+#include "workbook/api/XLSNames5.h"
+#include "workbook/api/XLSValidate5.h"
 #include "workbook/model/Xc12DataAutofilter5.h"
 #include "workbook/model/Xc12DataSST5.h"
 #include "workbook/model/Xc12DataStyleSheet5.h"
@@ -23,14 +25,14 @@ template <class T> bool Makes(TXLSClassFactory& factory, TXLSClassFactoryType ki
 
 TEST(ClassFactory, EveryKindGivesItsClass) {
     TXLSClassFactoryImpl factory;
-    EXPECT_TRUE(Makes<TXc12DefinedNames>(factory, xcftNames));
-    EXPECT_TRUE(Makes<TXc12DefinedName>(factory, xcftNamesMember));
+    EXPECT_TRUE(Makes<TXLSNames_Int>(factory, xcftNames));
+    EXPECT_TRUE(Makes<TXLSName>(factory, xcftNamesMember));
     EXPECT_TRUE(Makes<TXLSMergedCells>(factory, xcftMergedCells));
     EXPECT_TRUE(Makes<TXLSMergedCell>(factory, xcftMergedCellsMember));
     EXPECT_TRUE(Makes<TXc12Hyperlinks>(factory, xcftHyperlinks));
     EXPECT_TRUE(Makes<TXc12Hyperlink>(factory, xcftHyperlinksMember));
-    EXPECT_TRUE(Makes<TXc12DataValidations>(factory, xcftDataValidations));
-    EXPECT_TRUE(Makes<TXc12DataValidation>(factory, xcftDataValidationsMember));
+    EXPECT_TRUE(Makes<TXLSDataValidations>(factory, xcftDataValidations));
+    EXPECT_TRUE(Makes<TXLSDataValidation>(factory, xcftDataValidationsMember));
     EXPECT_TRUE(Makes<TXc12ConditionalFormatting>(factory, xcftConditionalFormat));
     EXPECT_TRUE(Makes<TXc12ConditionalFormattings>(factory, xcftConditionalFormats));
     EXPECT_TRUE(Makes<TXc12AutoFilter>(factory, xcftAutofilter));
@@ -49,7 +51,7 @@ TEST(ClassFactory, CreateChecksTheClassOfTheKind) {
 
 // A factory whose validation members and filter columns are of classes of
 // its own, as the API's will be.
-class MarkedValidation : public TXc12DataValidation {};
+class MarkedValidation : public TXLSDataValidation {};
 class MarkedColumn : public TXc12FilterColumn {};
 class MarkedLink : public TXc12Hyperlink {
 public:

@@ -180,6 +180,31 @@ TEST_F(FormulaHandlerTest, SheetsInsertedAndDeleted) {
     EXPECT_EQ(Text(ptgs), "Sheet2!A1+Sheet1!A1+SUM(Sheet1:Sheet2!B1)");
 }
 
+TEST_F(FormulaHandlerTest, SheetsPushedPastTheLastTokenSheetBecomeErrors) {
+    // Sheet3 is sheet 2: 253 sheets inserted before it would make it 255,
+    // which a one-byte sheet field can not name (a wrapped byte would name
+    // another sheet).
+    const struct {
+        const char16_t* formula;
+        uint8_t code;
+    } cases[] = {
+        {u"Sheet3!A1", xptgRef3dErr},
+        {u"Sheet3!A1:B2", xptgArea3dErr},
+        {u"SUM(Sheet1:Sheet3!A1)", xptgRef3dRangeErr},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> ptgs = Compile(c.formula);
+        handler.AdjustSheetIndex(ptgs.data(), int32_t(ptgs.size()), 1, 253);
+        EXPECT_EQ(ptgs[0], c.code) << Text(ptgs);
+        EXPECT_NE(Text(ptgs).find("#REF!"), std::string::npos);
+    }
+    // Up to the last sheet a token can name, the sheet follows.
+    std::vector<uint8_t> ptgs = Compile(u"Sheet3!A1");
+    handler.AdjustSheetIndex(ptgs.data(), int32_t(ptgs.size()), 1, 252);
+    EXPECT_EQ(ptgs[0], xptgRef3d);
+    EXPECT_EQ(ptgs[7], XLS_PTGS_MAX_SHEET);
+}
+
 TEST_F(FormulaHandlerTest, AnAreaMadeInvalidKeepsItsSheetThroughSheetEdits) {
     std::vector<uint8_t> ptgs = Compile(u"SUM(Sheet3!B1:B5)");
     handler.AdjustCellColsChanged1d(ptgs.data(), int32_t(ptgs.size()), 2, 1, -1);

@@ -1,0 +1,359 @@
+// Worksheet structure edits: rows, columns, cells and sheets inserted,
+// deleted, copied and moved, with the formulas of every sheet, defined names
+// and the objects on cell positions following.
+#include <gtest/gtest.h>
+
+#include "workbook/api/XLSNames5.h"
+#include "workbook/api/XLSValidate5.h"
+#include "workbook/model/XLSFormula5.h"
+#include "workbook_fixture.h"
+
+namespace {
+
+using api_test::U8;
+
+// A workbook of the named sheets.
+struct Book {
+    explicit Book(std::initializer_list<const char16_t*> names) {
+        book.Clear(int32_t(names.size()));
+        int32_t i = 0;
+        for (const char16_t* name : names)
+            book.GetItems(i++)->SetName(name);
+    }
+    TXLSWorksheet& Sheet(int32_t i) { return *book.GetItems(i); }
+    // The formula at the cell as the file would write it; "" when the cell
+    // holds no formula.
+    std::string Formula(int32_t sheet, int32_t col, int32_t row) {
+        TXLSCellMMU& cells = *Sheet(sheet).Cells();
+        TXLSCellItem cell;
+        if (!cells.FindCell(col, row, cell) || !TXLSCellMMU::IsFormula(cell)) return "";
+        if (!TXLSCellMMU::IsFormulaCompiled(cell)) return U8(TXLSCellMMU::GetFormula(cell));
+        const uint8_t* ptgs = nullptr;
+        int32_t size = TXLSCellMMU::GetFormulaPtgs(cell, ptgs);
+        return U8(book.Formulas()->DecodeFormula(&cells, sheet, ptgs, size, true));
+    }
+    void SetFormula(int32_t sheet, int32_t col, int32_t row, const char16_t* text) {
+        Sheet(sheet).Cells()->AddFormula(col, row, text, 0.0);
+    }
+    TXLSNames_Int& Names() { return *book.GetNames(); }
+
+    DARAViroZuzudER5 book;
+};
+
+std::string Areas(const TBaseCellAreas& areas) {
+    std::string out;
+    for (int32_t i = 0; i < areas.Count(); ++i)
+        out += (out.empty() ? "" : " ") + U8(areas.GetItems(i)->GetAsString());
+    return out;
+}
+
+TEST(Structure, FormulasAndNamesFollowInsertedAndDeletedRows) {
+    Book b{u"Data", u"Sum"};
+    TXLSWorksheet& data = b.Sheet(0);
+    for (int32_t row = 0; row < 12; ++row)
+        data.SetAsFloat(0, row, row + 1);
+    b.SetFormula(0, 2, 0, u"SUM(A1:A5)");
+    b.SetFormula(0, 2, 1, u"A3*2+$A$12");
+    b.SetFormula(1, 0, 0, u"Data!A4+Data!B10");
+    ASSERT_NE(b.Names().Add(u"Total", u"Data!$A$1:$A$5", -1), nullptr);
+
+    data.InsertRows(2, 2);
+    EXPECT_EQ(data.GetAsFloat(0, 4), 3); // A3 moved to A5
+    EXPECT_EQ(data.GetCellType(0, 2), xctNone);
+    EXPECT_EQ(b.Formula(0, 2, 0), "SUM(A1:A7)");
+    EXPECT_EQ(b.Formula(0, 2, 1), "A5*2+$A$14");
+    EXPECT_EQ(b.Formula(1, 0, 0), "Data!A6+Data!B12");
+    EXPECT_EQ(U8(b.Names().Find(u"total")->GetContent()), "Data!$A$1:$A$7");
+
+    data.DeleteRows(2, 3);
+    EXPECT_EQ(data.GetAsFloat(0, 2), 3);
+    EXPECT_EQ(b.Formula(0, 2, 0), "SUM(A1:A5)");
+    EXPECT_EQ(b.Formula(0, 2, 1), "A3*2+$A$12");
+    EXPECT_EQ(b.Formula(1, 0, 0), "Data!A4+Data!B10");
+    EXPECT_EQ(U8(b.Names().Find(u"Total")->GetContent()), "Data!$A$1:$A$5");
+
+    // Deleting the row a reference points at leaves a reference error; an
+    // area losing one row shrinks.
+    data.DeleteRows(3, 3);
+    EXPECT_EQ(b.Formula(0, 2, 0), "SUM(A1:A4)");
+    EXPECT_EQ(b.Formula(1, 0, 0), "#REF!+Data!B9");
+}
+
+TEST(Structure, ColumnsInsertedAndDeleted) {
+    Book b{u"S"};
+    TXLSWorksheet& s = b.Sheet(0);
+    b.SetFormula(0, 0, 10, u"SUM(B1:B5)+C1");
+    b.SetFormula(0, 5, 10, u"SUM(A1:D1)");
+    s.DeleteColumns(1, 1);
+    EXPECT_EQ(b.Formula(0, 0, 10), "SUM(#REF!)+B1");
+    EXPECT_EQ(b.Formula(0, 4, 10), "SUM(A1:C1)");
+    s.InsertColumns(1, 2);
+    EXPECT_EQ(b.Formula(0, 0, 10), "SUM(#REF!)+D1");
+    EXPECT_EQ(b.Formula(0, 6, 10), "SUM(A1:E1)");
+    // Nothing for an empty range or a count below 1.
+    s.DeleteColumns(3, 2);
+    s.InsertColumns(0, 0);
+    EXPECT_EQ(b.Formula(0, 6, 10), "SUM(A1:E1)");
+}
+
+TEST(Structure, DeletedRowsLeaveMergesOnTheLastColumnWhole) {
+    Book b{u"S"};
+    TXLSWorksheet& s = b.Sheet(0);
+    auto& merged = *s.Xc12Sheet()->MergedCells;
+    s.MergeCells(0, 5, XLS_MAXCOL, 6); // A6:XFD7, below the deleted rows
+    s.MergeCells(3, 1, XLS_MAXCOL, 3); // D2:XFD4, across them
+    s.MergeCells(0, 2, 1, 3);          // A3:B4, inside them
+    s.MergeCells(2, 20, 4, 21);        // C21:E22
+    s.DeleteRows(2, 3);
+    EXPECT_EQ(Areas(merged), "A4:XFD5 D2:XFD2 C19:E20");
+    // Deleting columns keeps the rows of a merge that reaches the last row.
+    s.MergeCells(5, 30, 7, XLS_MAXROW);
+    s.DeleteColumns(0, 1);
+    EXPECT_EQ(Areas(merged), "A4:XFB5 B2:XFB2 A19:C20 D31:F1048576");
+}
+
+TEST(Structure, ObjectsBelowDeletedRowsMoveUp) {
+    Book b{u"S"};
+    TXLSWorksheet& s = b.Sheet(0);
+    TXc12DataWorksheet& m = *s.Xc12Sheet();
+    auto* dv = static_cast<TXLSDataValidations&>(*m.DataValidations).Add();
+    dv->Sqref.Add(1, 1, 1, 9);                                                          // B2:B10
+    static_cast<TXLSDataValidations&>(*m.DataValidations).Add()->Sqref.Add(0, 2, 3, 3); // gone
+    m.ConditionalFormatting->AddCF()->SQRef.Add(2, 4, 2, 5);                            // C5:C6
+    TXc12Hyperlink* link = m.Hyperlinks->Add();
+    link->SetSize(0, 19, 0, 19); // A20
+    link->Location = u"here";
+    m.Hyperlinks->Add()->SetSize(4, 3, 4, 3); // E4, deleted
+    TXc12Comment* note = m.Comments.Add();
+    note->SetCol(1);
+    note->SetRow(10);
+    m.Comments.Add()->SetRow(2); // deleted
+    m.Autofilter->Ref = SetCellArea(0, 5, 3, 30);
+
+    s.DeleteRows(2, 3);
+    ASSERT_EQ(m.DataValidations->Count(), 1);
+    EXPECT_EQ(Areas(dv->Sqref), "B2:B8");
+    EXPECT_EQ(Areas(m.ConditionalFormatting->GetItems(0)->SQRef), "C3:C4");
+    ASSERT_EQ(m.Hyperlinks->Count(), 1);
+    EXPECT_EQ(U8(m.Hyperlinks->GetItems(0)->GetAsString()), "A18");
+    EXPECT_EQ(U8(m.Hyperlinks->GetItems(0)->Location), "here");
+    ASSERT_EQ(m.Comments.Count(), 1);
+    EXPECT_EQ(m.Comments.GetItems(0)->Row, 8);
+    EXPECT_EQ(U8(CellAreaToAreaStr(m.Autofilter->Ref)), "A4:D29");
+
+    // Inserting columns moves them right; an area across the insert grows.
+    s.InsertColumns(1, 1);
+    EXPECT_EQ(Areas(dv->Sqref), "C2:C8");
+    EXPECT_EQ(Areas(m.ConditionalFormatting->GetItems(0)->SQRef), "D3:D4");
+    EXPECT_EQ(m.Comments.GetItems(0)->Col, 2);
+    EXPECT_EQ(U8(CellAreaToAreaStr(m.Autofilter->Ref)), "A4:E29");
+}
+
+TEST(Structure, InsertedRowsAndColumnsTakeTheFormatsBeforeThem) {
+    Book b{u"S"};
+    TXLSWorksheet& s = b.Sheet(0);
+    TXLSCellMMU& cells = *s.Cells();
+    TXc12XFEditor& editor = b.book.GetManager()->FStyleSheet->XFEditor();
+    auto xf = [&](int32_t fmt) {
+        editor.BeginEdit(api_test::XF(b.book, 0));
+        editor.SetNumberFormat(ExcelStandardNumFormats[fmt]);
+        return editor.EndEdit()->GetIndex();
+    };
+    int32_t rowXF = xf(10), cellXF = xf(2);
+    cells.AddRow(4, rowXF);
+    cells.StoreFloat(1, 4, cellXF, 5);
+    cells.StoreFloat(2, 4, 0, 6);
+    cells.StoreFloat(0, 9, 0, 1);
+    s.InsertRows(5, 2);
+    for (int32_t row : {5, 6}) {
+        ASSERT_NE(cells.FindRow(row), nullptr);
+        EXPECT_EQ(cells.FindRow(row)->Style, rowXF);
+        EXPECT_EQ(cells.FindRow(row)->Height, cells.DefaultRowHeader().Height);
+        EXPECT_EQ(s.GetCellType(1, row), xctBlank);
+        EXPECT_EQ(cells.GetStyle(1, row), cellXF);
+        EXPECT_EQ(s.GetCellType(2, row), xctNone);
+    }
+    EXPECT_EQ(s.GetAsFloat(0, 11), 1);
+    // Row 0 has nothing above it.
+    s.InsertRows(0, 1);
+    EXPECT_EQ(cells.FindRow(0), nullptr);
+    // Columns: the new column gets the cell formats of the column before.
+    s.InsertColumns(2, 1);
+    EXPECT_EQ(cells.GetStyle(2, 5), cellXF);
+    EXPECT_EQ(s.GetAsFloat(3, 5), 6);
+    std::vector<UnicodeString> problems;
+    EXPECT_TRUE(cells.CheckIntegrity(&problems));
+}
+
+TEST(Structure, InsertingPastTheSheetEndIsRefusedUnchanged) {
+    Book b{u"S"};
+    TXLSWorksheet& s = b.Sheet(0);
+    s.SetAsFloat(0, XLS_MAXROW - 1, 1);
+    b.SetFormula(0, 1, 0, u"A1");
+    s.Xc12Sheet()->MergedCells->Include(0, 3, 1, 4);
+    EXPECT_THROW(s.InsertRows(2, 5), VURORException);
+    EXPECT_EQ(s.GetAsFloat(0, XLS_MAXROW - 1), 1);
+    EXPECT_EQ(Areas(*s.Xc12Sheet()->MergedCells), "A4:B5");
+    EXPECT_EQ(b.Formula(0, 1, 0), "A1");
+}
+
+TEST(Structure, CopiesAndMovesOfCells) {
+    Book b{u"S"};
+    TXLSWorksheet& s = b.Sheet(0);
+    s.SetAsFloat(0, 0, 1);
+    s.SetAsFloat(1, 0, 2);
+    s.SetAsFloat(0, 1, 3);
+    s.SetAsFloat(1, 1, 4);
+    // A1:B2 to B2 overlaps itself: worked from the bottom right backwards.
+    s.CopyCells(0, 0, 1, 1, 1, 1, CopyCellsBit(ccoCopyValues));
+    EXPECT_EQ(s.GetAsFloat(1, 1), 1);
+    EXPECT_EQ(s.GetAsFloat(2, 1), 2);
+    EXPECT_EQ(s.GetAsFloat(1, 2), 3);
+    EXPECT_EQ(s.GetAsFloat(2, 2), 4);
+    EXPECT_EQ(s.GetAsFloat(0, 1), 3);
+
+    // Copied formulas are adjusted; moved ones keep their references unless asked.
+    b.SetFormula(0, 5, 0, u"A1+$B1");
+    s.CopyCell(5, 0, 6, 2, false, false);
+    EXPECT_EQ(b.Formula(0, 6, 2), "B3+$B3");
+    s.CopyCell(5, 0, 7, 0, false, true); // the cached value only
+    EXPECT_EQ(s.GetCellType(7, 0), xctFloat);
+    s.MoveCells(5, 0, 5, 0, 5, 4, CopyCellsBit(ccoCopyValues));
+    EXPECT_EQ(b.Formula(0, 5, 4), "A1+$B1");
+    EXPECT_EQ(s.GetCellType(5, 0), xctNone);
+    s.MoveCells(5, 4, 5, 4, 6, 4, CopyCellsBit(ccoCopyValues) | CopyCellsBit(ccoAdjustCells));
+    EXPECT_EQ(b.Formula(0, 6, 4), "B1+$B1");
+
+    // Merged cells, validations and hyperlinks of the block go along.
+    TXc12DataWorksheet& m = *s.Xc12Sheet();
+    s.MergeCells(10, 10, 11, 11);
+    m.DataValidations->AddDV()->Sqref.Add(10, 10, 10, 12);
+    m.Hyperlinks->Add()->SetSize(11, 10, 11, 10);
+    s.CopyCells(10, 10, 11, 11, 20, 20, XLS_COPY_ROWS_COLUMNS);
+    EXPECT_EQ(Areas(*m.MergedCells), "K11:L12 U21:V22");
+    EXPECT_EQ(Areas(m.DataValidations->GetItems(0)->Sqref), "K11:K13 U21:U22");
+    EXPECT_EQ(m.Hyperlinks->Count(), 2);
+    s.MoveCells(20, 20, 21, 21, 20, 30, XLS_COPY_ROWS_COLUMNS);
+    EXPECT_EQ(Areas(*m.MergedCells), "K11:L12 U31:V32");
+    EXPECT_EQ(U8(m.Hyperlinks->GetItems(1)->GetAsString()), "V31");
+    // A move that cuts a merged area is refused before anything moves.
+    s.SetAsFloat(10, 10, 7);
+    EXPECT_ANY_THROW(s.MoveCells(10, 10, 10, 10, 0, 40, XLS_COPY_ROWS_COLUMNS));
+    EXPECT_EQ(s.GetAsFloat(10, 10), 7);
+}
+
+TEST(Structure, RowsAndColumnsCopiedMovedAndCleared) {
+    Book b{u"S"};
+    TXLSWorksheet& s = b.Sheet(0);
+    TXLSCellMMU& cells = *s.Cells();
+    s.SetAsFloat(0, 0, 1);
+    b.SetFormula(0, 1, 0, u"A1*2");
+    s.GetRows()->GetItems(0)->SetHeight(600);
+    s.CopyRows(0, 0, 1);
+    EXPECT_EQ(s.GetAsFloat(0, 1), 1);
+    EXPECT_EQ(b.Formula(0, 1, 1), "A2*2");
+    EXPECT_EQ(s.GetRows()->GetItems(1)->GetHeight(), 600);
+    s.CopyRows(1, 1, 1); // onto itself: nothing
+    // Moving rows 0..1 one down: the headers go along, nothing is lost.
+    s.SetAsFloat(0, 1, 5);
+    s.MoveRows(0, 1, 1);
+    EXPECT_EQ(s.GetCellType(0, 0), xctNone);
+    EXPECT_EQ(s.GetAsFloat(0, 1), 1);
+    EXPECT_EQ(s.GetAsFloat(0, 2), 5);
+    EXPECT_EQ(s.GetRows()->GetItems(0)->GetHeight(), TXLSRow::DefaultHeight);
+    EXPECT_EQ(s.GetRows()->GetItems(1)->GetHeight(), 600);
+    EXPECT_EQ(s.GetRows()->GetItems(2)->GetHeight(), 600);
+    EXPECT_EQ(b.Formula(0, 1, 1), "A1*2"); // moved, not adjusted
+
+    s.GetColumns()->GetItems(0)->SetWidth(5000);
+    s.CopyColumns(0, 0, 3);
+    EXPECT_EQ(s.GetAsFloat(3, 1), 1);
+    EXPECT_EQ(s.GetColumns()->GetItems(3)->GetWidth(), 5000);
+    s.MoveColumns(3, 3, 5);
+    EXPECT_EQ(s.GetCellType(3, 1), xctNone);
+    EXPECT_EQ(s.GetAsFloat(5, 1), 1);
+    EXPECT_EQ(s.GetColumns()->GetItems(3)->GetWidth(), s.GetColumns()->GetDefaultWidth());
+    EXPECT_EQ(s.GetColumns()->GetItems(5)->GetWidth(), 5000);
+
+    s.ClearColumns(5, 5);
+    EXPECT_EQ(s.GetCellType(5, 1), xctNone);
+    EXPECT_EQ(s.GetColumns()->GetItems(5)->GetWidth(), s.GetColumns()->GetDefaultWidth());
+    s.ClearRows(1, 2);
+    EXPECT_EQ(cells.FindRow(1), nullptr);
+    EXPECT_EQ(s.GetCellType(0, 2), xctNone);
+    std::vector<UnicodeString> problems;
+    EXPECT_TRUE(cells.CheckIntegrity(&problems));
+}
+
+TEST(Structure, DeletingAndClearingCells) {
+    Book b{u"S"};
+    TXLSWorksheet& s = b.Sheet(0);
+    TXLSCellMMU& cells = *s.Cells();
+    TXc12XFEditor& editor = b.book.GetManager()->FStyleSheet->XFEditor();
+    editor.BeginEdit(api_test::XF(b.book, 0));
+    editor.SetNumberFormat(ExcelStandardNumFormats[2]);
+    int32_t xf = editor.EndEdit()->GetIndex();
+    cells.StoreFloat(0, 0, xf, 1);
+    cells.StoreFloat(1, 0, xf, 2);
+    s.ClearCell(0, 0);
+    EXPECT_EQ(s.GetCellType(0, 0), xctBlank);
+    EXPECT_EQ(cells.GetStyle(0, 0), xf);
+    s.DeleteCell(1, 0, DeleteBit(xdoCellValues) | DeleteBit(xdoFormats));
+    EXPECT_EQ(s.GetCellType(1, 0), xctNone);
+    // A block over every column takes the rows' cells whatever the options.
+    s.SetAsFloat(3, 5, 1);
+    s.DeleteCells(0, 5, XLS_MAXCOL, 5, DeleteBit(xdoComments));
+    EXPECT_EQ(s.GetCellType(3, 5), xctNone);
+    // Validations, conditional formats and comments of the block go when asked.
+    TXc12DataWorksheet& m = *s.Xc12Sheet();
+    m.DataValidations->AddDV()->Sqref.Add(0, 0, 0, 4);
+    m.Comments.Add()->SetRow(1);
+    s.MergeCells(0, 2, 1, 2);
+    s.DeleteCells(0, 0, 1, 2, XLS_DELETE_ALL);
+    EXPECT_EQ(Areas(m.DataValidations->GetItems(0)->Sqref), "A4:A5");
+    EXPECT_EQ(m.Comments.Count(), 0);
+    EXPECT_EQ(m.MergedCells->Count(), 0);
+}
+
+TEST(Structure, SheetsInsertedAndDeletedRepairReferences) {
+    Book b{u"A", u"B", u"C"};
+    b.SetFormula(1, 0, 0, u"A!A1+'C'!B2");
+    b.SetFormula(2, 0, 0, u"SUM(A:B!A1)");
+    b.SetFormula(2, 1, 0, u"B!A1");
+    ASSERT_NE(b.Names().Add(u"OnA", u"A!$A$1", -1), nullptr);
+    ASSERT_NE(b.Names().Add(u"OnC", u"'C'!$A$1:$B$2", -1), nullptr);
+    ASSERT_NE(b.Names().Add(u"Local", u"1", 2), nullptr);
+    ASSERT_NE(b.Names().Add(u"Gone", u"2", 0), nullptr);
+
+    b.book.Insert(1, 2);
+    ASSERT_EQ(b.book.Count(), 5);
+    EXPECT_EQ(U8(b.Sheet(1).GetName()), "Sheet4");
+    EXPECT_EQ(U8(b.Sheet(2).GetName()), "Sheet5");
+    EXPECT_EQ(b.Formula(3, 0, 0), "A!A1+'C'!B2");
+    EXPECT_EQ(b.Formula(4, 1, 0), "B!A1");
+    EXPECT_EQ(U8(b.Names().Find(u"OnC")->GetContent()), "'C'!$A$1:$B$2");
+    EXPECT_EQ(b.Names().FindIdInSheet(u"Local", 4), 2);
+
+    b.book.Delete(0, 1);
+    ASSERT_EQ(b.book.Count(), 4);
+    EXPECT_EQ(b.Formula(2, 0, 0), "#REF!+'C'!B2");
+    EXPECT_EQ(b.Formula(3, 1, 0), "B!A1");
+    EXPECT_EQ(U8(b.Names().Find(u"OnA")->GetContent()), "#REF!");
+    EXPECT_EQ(U8(b.Names().Find(u"OnC")->GetContent()), "'C'!$A$1:$B$2");
+    EXPECT_TRUE(b.Names().GetItems(3)->Deleted);
+    EXPECT_EQ(b.Names().FindIdInSheet(u"Local", 3), 2);
+
+    b.book.Delete(7, 1); // outside: nothing
+    b.book.Insert(-1, 1);
+    EXPECT_EQ(b.book.Count(), 4);
+    EXPECT_THROW(b.book.Insert(9, 1), VURORException);
+}
+
+TEST(Structure, CalculatingIsNotSupported) {
+    Book b{u"S"};
+    b.SetFormula(0, 0, 0, u"1+2");
+    EXPECT_THROW(b.book.Calculate(), VURORException);
+    EXPECT_EQ(b.Formula(0, 0, 0), "1+2"); // compiled on the way
+}
+
+} // namespace

@@ -1,0 +1,83 @@
+// The workbook's formulas and names: the formula handler of the model root,
+// compiling every sheet's formulas, and keeping references right when sheets
+// are inserted or deleted or when rows and columns change on one sheet.
+#include <algorithm>
+
+#include "workbook/api/XLSNames5.h"
+#include "workbook/api/XLSWorkbook5.h"
+#include "workbook/model/XLSFormula5.h"
+#include "workbook/model/Xc12Manager5.h"
+
+void TXLSWorkbook::BindFormulas() {
+    FFormulas = std::make_unique<TXLSFormulaHandler>(*FManager);
+    if (TXLSNames_Int* names = GetNames()) {
+        names->FManager = FManager;
+        names->FFormulas = FFormulas.get();
+    }
+}
+
+TXLSNames_Int* TXLSWorkbook::GetNames() const {
+    return dynamic_cast<TXLSNames_Int*>(FManager->FWorkbook->DefinedNames.get());
+}
+
+void TXLSWorkbook::CompileFormulas() {
+    for (auto& sheet : FItems)
+        sheet->CompileFormulas();
+}
+
+void TXLSWorkbook::Calculate() {
+    CalcDimensions();
+    CompileFormulas();
+    FFormulas->Calculate();
+}
+
+void TXLSWorkbook::AdjustSheetIndex(int32_t sheetIndex, int32_t delta) {
+    if (delta == 0) return;
+    for (auto& sheet : FItems)
+        sheet->ForEachFormula([&](uint8_t* ptgs, int32_t size) {
+            FFormulas->AdjustSheetIndex(ptgs, size, sheetIndex, delta);
+        });
+    if (TXLSNames_Int* names = GetNames()) names->AdjustSheetIndex(sheetIndex, delta);
+}
+
+void TXLSWorkbook::AdjustColumnsFormulas1d(int32_t sheetIndex, int32_t col, int32_t delta) {
+    if (delta == 0) return;
+    for (auto& sheet : FItems) {
+        if (sheet->Index() == sheetIndex) continue;
+        sheet->ForEachFormula([&](uint8_t* ptgs, int32_t size) {
+            FFormulas->AdjustCellColsChanged1d(ptgs, size, sheetIndex, col, delta);
+        });
+    }
+}
+
+void TXLSWorkbook::AdjustRowsFormulas1d(int32_t sheetIndex, int32_t row, int32_t delta) {
+    if (delta == 0) return;
+    for (auto& sheet : FItems) {
+        if (sheet->Index() == sheetIndex) continue;
+        sheet->ForEachFormula([&](uint8_t* ptgs, int32_t size) {
+            FFormulas->AdjustCellRowsChanged1d(ptgs, size, sheetIndex, row, delta);
+        });
+    }
+}
+
+void TXLSWorkbook::Insert(int32_t index, int32_t count) {
+    if (index < 0 || count <= 0) return;
+    if (index > Count())
+        throw VURORException("List index out of bounds (" + std::to_string(index) + ")");
+    CompileFormulas();
+    TXc12DataWorksheets& sheets = *FManager->FWorksheets;
+    for (int32_t i = 0; i < count; ++i) {
+        TXc12DataWorksheet* sheet = sheets.Insert(index + i);
+        try {
+            sheet->Name = GetUniqueSheetname();
+            FItems.insert(FItems.begin() + index + i,
+                          std::make_unique<TXLSWorksheet>(this, FManager, sheet));
+        } catch (...) {
+            sheets.Delete(index + i);
+            if (i > 0) AdjustSheetIndex(index, i);
+            throw;
+        }
+    }
+    // The sheets are in place: references from index on move behind them.
+    AdjustSheetIndex(index, count);
+}

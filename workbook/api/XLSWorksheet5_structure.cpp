@@ -1,0 +1,650 @@
+// Worksheet structure edits: inserting, deleting, copying, moving and
+// clearing rows, columns and blocks of cells, with everything that hangs on
+// cell positions kept in step: the formulas of every sheet and the defined
+// names, column records, row headers, merged cells, hyperlinks, data
+// validations, conditional formats, comments and the autofilter.
+#include <algorithm>
+#include <vector>
+
+#include "workbook/api/XLSNames5.h"
+#include "workbook/api/XLSWorkbook5.h"
+#include "workbook/api/XLSWorksheet5.h"
+#include "workbook/model/XLSFormula5.h"
+#include "workbook/model/Xc12Manager5.h"
+
+namespace {
+
+// ---- positions along one axis ------------------------------------------------------------
+
+// One axis of an edit: rows or columns.
+struct Axis {
+    bool Rows;
+    int32_t Last() const { return Rows ? XLS_MAXROW : XLS_MAXCOL; }
+    int32_t First(const TCellArea& a) const { return Rows ? a.GetRow1() : a.GetCol1(); }
+    int32_t Second(const TCellArea& a) const { return Rows ? a.GetRow2() : a.GetCol2(); }
+    void Set(TCellArea& a, int32_t first, int32_t second) const {
+        if (Rows)
+            a.SetSize(a.GetCol1(), first, a.GetCol2(), second);
+        else
+            a.SetSize(first, a.GetRow1(), second, a.GetRow2());
+    }
+};
+
+// count positions inserted at `at`: a span from `at` on moves, one across
+// `at` grows. False when the span was pushed off the sheet.
+bool InsertSpan(int32_t& first, int32_t& last, int32_t at, int32_t count, int32_t limit) {
+    if (first >= at) first += count;
+    if (last >= at) last += count;
+    if (first > limit) return false;
+    last = std::min(last, limit);
+    return true;
+}
+
+// Positions del1..del2 deleted: a span behind them moves back, one across
+// them shrinks; false when the span lay wholly inside them.
+bool DeleteSpan(int32_t& first, int32_t& last, int32_t del1, int32_t del2) {
+    return AdjustDeleteRowsCols(first, last, del1, del2);
+}
+
+// The edit applied to one area; false when the area must go.
+struct Edit {
+    Axis axis;
+    bool insert;
+    int32_t a, b; // insert: at, count; delete: first, last
+
+    bool Apply(TCellArea& area) const {
+        int32_t first = axis.First(area), last = axis.Second(area);
+        bool keep =
+            insert ? InsertSpan(first, last, a, b, axis.Last()) : DeleteSpan(first, last, a, b);
+        if (keep) axis.Set(area, first, last);
+        return keep;
+    }
+    bool Apply(int32_t& position) const {
+        int32_t first = position, last = position;
+        bool keep =
+            insert ? InsertSpan(first, last, a, b, axis.Last()) : DeleteSpan(first, last, a, b);
+        position = first;
+        return keep;
+    }
+};
+
+void EditAreas(TBaseCellAreas& areas, const Edit& edit) {
+    for (int32_t i = areas.Count() - 1; i >= 0; --i)
+        if (!edit.Apply(*areas.GetItems(i))) areas.DeleteItem(i);
+}
+
+// The cell areas of a validation or a conditional format.
+TCellAreas* ItemAreas(TXLSMoveCopyItem* item) {
+    if (auto* dv = dynamic_cast<TXc12DataValidation*>(item)) return &dv->Sqref;
+    if (auto* cf = dynamic_cast<TXc12ConditionalFormatting*>(item)) return &cf->SQRef;
+    return nullptr;
+}
+
+// Items left without any cell are removed from the list.
+void DropEmptyItems(TXLSMoveCopyList& list) {
+    for (int32_t i = list.Count() - 1; i >= 0; --i) {
+        TCellAreas* areas = ItemAreas(list.Items(i));
+        if (areas && areas->Count() == 0) list.Delete(i);
+    }
+}
+
+void EditItems(TXLSMoveCopyList& list, const Edit& edit) {
+    for (int32_t i = 0; i < list.Count(); ++i)
+        if (TCellAreas* areas = ItemAreas(list.Items(i))) EditAreas(*areas, edit);
+    DropEmptyItems(list);
+}
+
+// Everything on cell positions follows an insert or delete of whole rows or
+// columns; what lay in deleted ones goes.
+void EditSheetObjects(TXc12DataWorksheet& sheet, const Edit& edit) {
+    EditAreas(*sheet.MergedCells, edit);
+    EditAreas(*sheet.Hyperlinks, edit);
+    EditItems(*sheet.DataValidations, edit);
+    EditItems(*sheet.ConditionalFormatting, edit);
+    for (int32_t i = sheet.Comments.Count() - 1; i >= 0; --i) {
+        TXc12Comment* comment = sheet.Comments.GetItems(i);
+        int32_t position = edit.axis.Rows ? comment->Row : comment->Col;
+        if (!edit.Apply(position)) {
+            sheet.Comments.Delete(i);
+            continue;
+        }
+        if (edit.axis.Rows)
+            comment->SetRow(position);
+        else
+            comment->SetCol(position);
+    }
+    TXc12AutoFilter& filter = *sheet.Autofilter;
+    if (filter.Active()) {
+        TCellAreaImpl area(filter.Ref.Col1, filter.Ref.Row1, filter.Ref.Col2, filter.Ref.Row2);
+        if (edit.Apply(area))
+            filter.Ref = area.GetAsRecArea();
+        else
+            filter.Clear();
+    }
+}
+
+// ---- column records ------------------------------------------------------------------------
+
+// Appends the records, each with the format use it holds.
+void AddColumnRecords(TXc12Columns& cols, std::vector<std::unique_ptr<TXc12Column>>& records) {
+    for (auto& c : records) {
+        TXc12XF* style = c->Style;
+        cols.Add(std::move(c), style);
+    }
+}
+
+// Cuts columns col1..col2 out of the records (a record across the range is
+// split); the records' format uses follow.
+void CutColumnRecords(TXc12Columns& cols, TXc12XFEditor& editor, int32_t col1, int32_t col2) {
+    std::vector<std::unique_ptr<TXc12Column>> added;
+    for (int32_t i = cols.Count() - 1; i >= 0; --i) {
+        TXc12Column* c = cols.GetItems(i);
+        if (c->Max < col1 || c->Min > col2) continue;
+        if (c->Min >= col1 && c->Max <= col2) {
+            if (c->Style) editor.FreeStyle(c->Style);
+            cols.Delete(i);
+            continue;
+        }
+        if (c->Min < col1 && c->Max > col2) {
+            auto right = std::make_unique<TXc12Column>(*c);
+            right->Min = col2 + 1;
+            if (right->Style) editor.UseStyle(right->Style);
+            added.push_back(std::move(right));
+            c->Max = col1 - 1;
+        } else if (c->Min < col1) {
+            c->Max = col1 - 1;
+        } else {
+            c->Min = col2 + 1;
+        }
+    }
+    AddColumnRecords(cols, added);
+}
+
+// Copies of the records' parts within col1..col2, moved by delta; each copy
+// holds a use of its format.
+std::vector<std::unique_ptr<TXc12Column>> CopyColumnRecords(const TXc12Columns& cols,
+                                                            TXc12XFEditor& editor, int32_t col1,
+                                                            int32_t col2, int32_t delta) {
+    std::vector<std::unique_ptr<TXc12Column>> copies;
+    for (int32_t i = 0; i < cols.Count(); ++i) {
+        const TXc12Column* c = cols.GetItems(i);
+        int32_t min = std::max(c->Min, col1) + delta, max = std::min(c->Max, col2) + delta;
+        if (c->Max < col1 || c->Min > col2 || max < 0 || min > XLS_MAXCOL) continue;
+        auto copy = std::make_unique<TXc12Column>(*c);
+        copy->Min = std::max(min, 0);
+        copy->Max = std::min(max, XLS_MAXCOL);
+        if (copy->Style) editor.UseStyle(copy->Style);
+        copies.push_back(std::move(copy));
+    }
+    return copies;
+}
+
+} // namespace
+
+// ---- formulas ------------------------------------------------------------------------------
+
+void TXLSWorksheet::CompileFormulas() {
+    TXLSCellMMU& cells = *Cells();
+    struct Pos {
+        int32_t Col, Row;
+    };
+    std::vector<Pos> texts;
+    cells.BeginIterate(0);
+    while (cells.IterateNext()) {
+        const TXLSCellItem& cell = *cells.IterCell();
+        if (TXLSCellMMU::IsFormula(cell) && !TXLSCellMMU::IsFormulaCompiled(cell))
+            texts.push_back({cells.IterCellCol(), cells.IterCellRow()});
+    }
+    if (texts.empty()) return;
+    TXLSFormulaHandler& formulas = *FOwner->Formulas();
+    formulas.SetTables(FManager->SheetTables(Index()));
+    std::vector<uint8_t> ptgs;
+    for (const Pos& p : texts) {
+        UnicodeString text = cells.GetFormula(p.Col, p.Row);
+        int32_t size = formulas.EncodeFormula(text, ptgs, Index(), p.Col, p.Row, true);
+        if (size <= 0) continue; // the reason is with the error manager
+        TXLSCellItem cell;
+        if (cells.FindCell(p.Col, p.Row, cell))
+            cells.SetFormulaPtgs(p.Col, p.Row, cell, ptgs.data(), size);
+    }
+}
+
+void TXLSWorksheet::ForEachFormula(const std::function<void(uint8_t* ptgs, int32_t size)>& f) {
+    TXLSCellMMU& cells = *Cells();
+    cells.BeginIterate(0);
+    while (cells.IterateNext()) {
+        const TXLSCellItem& cell = *cells.IterCell();
+        if (!TXLSCellMMU::IsFormula(cell) || !TXLSCellMMU::IsFormulaCompiled(cell)) continue;
+        const uint8_t* ptgs = nullptr;
+        int32_t size = TXLSCellMMU::GetFormulaPtgs(cell, ptgs);
+        // The handler rewrites references in place and never changes a
+        // token's size, so the record stays as it is stored.
+        if (size > 0) f(const_cast<uint8_t*>(ptgs), size);
+    }
+}
+
+void TXLSWorksheet::AdjustCell(int32_t srcCol, int32_t srcRow, int32_t col, int32_t row,
+                               bool lockStartRow) {
+    TXLSCellMMU& cells = *Cells();
+    TXLSCellItem cell;
+    if (!cells.FindCell(col, row, cell) || !TXLSCellMMU::IsFormula(cell)) return;
+    if (!TXLSCellMMU::IsFormulaCompiled(cell)) {
+        std::vector<uint8_t> ptgs;
+        FOwner->Formulas()->SetTables(FManager->SheetTables(Index()));
+        int32_t size = FOwner->Formulas()->EncodeFormula(TXLSCellMMU::GetFormula(cell), ptgs,
+                                                         Index(), col, row, true);
+        if (size <= 0) return;
+        cells.SetFormulaPtgs(col, row, cell, ptgs.data(), size);
+        cells.FindCell(col, row, cell);
+    }
+    const uint8_t* ptgs = nullptr;
+    int32_t size = TXLSCellMMU::GetFormulaPtgs(cell, ptgs);
+    if (size > 0)
+        FOwner->Formulas()->AdjustCell(const_cast<uint8_t*>(ptgs), size, col - srcCol, row - srcRow,
+                                       lockStartRow);
+}
+
+void TXLSWorksheet::AdjustRowsFormulas(int32_t row, int32_t delta) {
+    if (delta == 0) return;
+    CompileFormulas();
+    TXLSFormulaHandler& formulas = *FOwner->Formulas();
+    int32_t sheet = Index();
+    ForEachFormula([&](uint8_t* ptgs, int32_t size) {
+        formulas.AdjustCellRowsChanged(ptgs, size, sheet, row, delta);
+    });
+    FOwner->AdjustRowsFormulas1d(sheet, row, delta);
+    if (TXLSNames_Int* names = FOwner->GetNames()) names->AdjustRowsChanged(sheet, row, delta);
+}
+
+void TXLSWorksheet::AdjustColumnsFormulas(int32_t col, int32_t delta) {
+    if (delta == 0) return;
+    CompileFormulas();
+    TXLSFormulaHandler& formulas = *FOwner->Formulas();
+    int32_t sheet = Index();
+    ForEachFormula([&](uint8_t* ptgs, int32_t size) {
+        formulas.AdjustCellColsChanged(ptgs, size, sheet, col, delta);
+    });
+    FOwner->AdjustColumnsFormulas1d(sheet, col, delta);
+    if (TXLSNames_Int* names = FOwner->GetNames()) names->AdjustColumnsChanged(sheet, col, delta);
+}
+
+// ---- rows and columns ----------------------------------------------------------------------
+
+void TXLSWorksheet::InsertRows(int32_t row, int32_t count) {
+    if (count <= 0 || row < 0 || row > XLS_MAXROW) return;
+    // Every formula is compiled before anything moves: a formula that does
+    // not compile stops the insert while the sheet is still as it was.
+    FOwner->CompileFormulas();
+    TXLSCellMMU& cells = *Cells();
+    cells.InsertRows(row, count);
+    EditSheetObjects(*FSheet, Edit{Axis{true}, true, row, count});
+    AdjustRowsFormulas(row, count);
+    if (row == 0) return;
+    // The new rows take the formats of the row above them.
+    int32_t last = int32_t(std::min<int64_t>(int64_t(row) + count - 1, XLS_MAXROW));
+    if (TXLSMMURowHeader* above = cells.FindRow(row - 1)) {
+        int32_t style = above->Style;
+        for (int32_t r = row; r <= last; ++r)
+            cells.AddRow(r, style);
+    }
+    if (cells.CalcDimensions()) return;
+    const TXLSCellArea dim = cells.Dimension();
+    for (int32_t col = dim.Col1; col <= dim.Col2; ++col) {
+        TXLSCellItem cell;
+        if (!cells.FindCell(col, row - 1, cell)) continue;
+        int32_t style = TXLSCellMMU::GetStyle(cell);
+        if (style == 0) continue;
+        for (int32_t r = row; r <= last; ++r)
+            cells.StoreBlank(col, r, style);
+    }
+}
+
+void TXLSWorksheet::InsertColumns(int32_t col, int32_t count) {
+    if (count <= 0 || col < 0 || col > XLS_MAXCOL) return;
+    FOwner->CompileFormulas();
+    TXLSCellMMU& cells = *Cells();
+    cells.InsertColumns(col, count);
+    EditSheetObjects(*FSheet, Edit{Axis{false}, true, col, count});
+    // Column records from col on move right; a record across col grows, and
+    // one ending just before col lends its format to the new columns.
+    TXc12Columns& cols = FSheet->Columns;
+    TXc12XFEditor& editor = FManager->FStyleSheet->XFEditor();
+    const TXc12Column* before = nullptr;
+    for (int32_t i = cols.Count() - 1; i >= 0; --i) {
+        TXc12Column* c = cols.GetItems(i);
+        if (c->Max == col - 1) before = c;
+        if (!InsertSpan(c->Min, c->Max, col, count, XLS_MAXCOL)) {
+            if (c->Style) editor.FreeStyle(c->Style);
+            cols.Delete(i);
+        }
+    }
+    if (before) {
+        auto copy = std::make_unique<TXc12Column>(*before);
+        copy->Min = col;
+        copy->Max = int32_t(std::min<int64_t>(int64_t(col) + count - 1, XLS_MAXCOL));
+        if (copy->Style) editor.UseStyle(copy->Style);
+        std::vector<std::unique_ptr<TXc12Column>> added;
+        added.push_back(std::move(copy));
+        AddColumnRecords(cols, added);
+    }
+    cols.Sort();
+    FColumns->Compact();
+    AdjustColumnsFormulas(col, count);
+    if (col == 0 || cells.CalcDimensions()) return;
+    // The new columns take the cell formats of the column before them.
+    int32_t last = int32_t(std::min<int64_t>(int64_t(col) + count - 1, XLS_MAXCOL));
+    const TXLSCellArea dim = cells.Dimension();
+    for (int32_t row = dim.Row1; row <= dim.Row2; ++row) {
+        TXLSCellItem cell;
+        if (!cells.FindCell(col - 1, row, cell)) continue;
+        int32_t style = TXLSCellMMU::GetStyle(cell);
+        if (style == 0) continue;
+        for (int32_t c = col; c <= last; ++c)
+            cells.StoreBlank(c, row, style);
+    }
+}
+
+void TXLSWorksheet::DeleteRows(int32_t row1, int32_t row2) {
+    if (row2 < row1) return;
+    row1 = std::max(row1, 0);
+    row2 = std::min(row2, XLS_MAXROW);
+    if (row2 < row1) return;
+    FOwner->CompileFormulas();
+    Cells()->DeleteAndShiftRows(row1, row2);
+    // Only rows are deleted: merged areas reaching the last column keep
+    // their columns, and what lies below the deleted rows moves up.
+    EditSheetObjects(*FSheet, Edit{Axis{true}, false, row1, row2});
+    AdjustRowsFormulas(row1, -(row2 - row1 + 1));
+}
+
+void TXLSWorksheet::DeleteColumns(int32_t col1, int32_t col2) {
+    if (col2 < col1) return;
+    col1 = std::max(col1, 0);
+    col2 = std::min(col2, XLS_MAXCOL);
+    if (col2 < col1) return;
+    FOwner->CompileFormulas();
+    TXc12Columns& cols = FSheet->Columns;
+    TXc12XFEditor& editor = FManager->FStyleSheet->XFEditor();
+    for (int32_t i = cols.Count() - 1; i >= 0; --i) {
+        TXc12Column* c = cols.GetItems(i);
+        if (!DeleteSpan(c->Min, c->Max, col1, col2)) {
+            if (c->Style) editor.FreeStyle(c->Style);
+            cols.Delete(i);
+        }
+    }
+    cols.Sort();
+    FColumns->Compact();
+    Cells()->DeleteAndShiftColumns(col1, col2);
+    EditSheetObjects(*FSheet, Edit{Axis{false}, false, col1, col2});
+    AdjustColumnsFormulas(col1, -(col2 - col1 + 1));
+}
+
+void TXLSWorksheet::CopyRows(int32_t row1, int32_t row2, int32_t destRow) {
+    if (destRow == row1 || row2 < row1) return;
+    Cells()->CopyRowHeaders(row1, row2, destRow);
+    CopyCells(0, row1, XLS_MAXCOL, row2, 0, destRow, XLS_COPY_ROWS_COLUMNS);
+}
+
+void TXLSWorksheet::MoveRows(int32_t row1, int32_t row2, int32_t destRow) {
+    if (destRow == row1 || row2 < row1) return;
+    TXLSCellMMU& cells = *Cells();
+    cells.CopyRowHeaders(row1, row2, destRow);
+    // Only the source rows the destination does not cover lose their headers.
+    int64_t destLast = int64_t(destRow) + (row2 - row1);
+    if (destRow > row1)
+        cells.ClearRowHeaders(row1, std::min(row2, destRow - 1));
+    else
+        cells.ClearRowHeaders(int32_t(std::max<int64_t>(destLast + 1, row1)), row2);
+    MoveCells(0, row1, XLS_MAXCOL, row2, 0, destRow, XLS_COPY_ROWS_COLUMNS);
+}
+
+void TXLSWorksheet::CopyColumns(int32_t col1, int32_t col2, int32_t destCol) {
+    if (destCol == col1 || col2 < col1) return;
+    CopyCells(col1, 0, col2, XLS_MAXROW, destCol, 0, XLS_COPY_ROWS_COLUMNS);
+    TXc12Columns& cols = FSheet->Columns;
+    TXc12XFEditor& editor = FManager->FStyleSheet->XFEditor();
+    auto copies = CopyColumnRecords(cols, editor, col1, col2, destCol - col1);
+    CutColumnRecords(cols, editor, destCol, destCol + (col2 - col1));
+    AddColumnRecords(cols, copies);
+    cols.Sort();
+    FColumns->Compact();
+}
+
+void TXLSWorksheet::MoveColumns(int32_t col1, int32_t col2, int32_t destCol) {
+    if (destCol == col1 || col2 < col1) return;
+    MoveCells(col1, 0, col2, XLS_MAXROW, destCol, 0, XLS_COPY_ROWS_COLUMNS);
+    TXc12Columns& cols = FSheet->Columns;
+    TXc12XFEditor& editor = FManager->FStyleSheet->XFEditor();
+    auto copies = CopyColumnRecords(cols, editor, col1, col2, destCol - col1);
+    CutColumnRecords(cols, editor, col1, col2);
+    CutColumnRecords(cols, editor, destCol, destCol + (col2 - col1));
+    AddColumnRecords(cols, copies);
+    cols.Sort();
+    FColumns->Compact();
+}
+
+void TXLSWorksheet::ClearRows(int32_t row1, int32_t row2) {
+    if (row2 < row1) return;
+    DeleteCells(0, row1, XLS_MAXCOL, row2, XLS_DELETE_ALL);
+    Cells()->ClearRowHeaders(row1, row2);
+}
+
+void TXLSWorksheet::ClearColumns(int32_t col1, int32_t col2) {
+    if (col2 < col1) return;
+    DeleteCells(col1, 0, col2, XLS_MAXROW, XLS_DELETE_ALL);
+    CutColumnRecords(FSheet->Columns, FManager->FStyleSheet->XFEditor(), col1, col2);
+}
+
+bool TXLSWorksheet::UngroupColumns(int32_t col1, int32_t col2) {
+    if (col2 < col1) return false;
+    int32_t level = FColumns->GetItems(col1)->GetOutlineLevel();
+    if (level == 0) return false;
+    for (int32_t col = col1 + 1; col <= col2; ++col)
+        if (FColumns->GetItems(col)->GetOutlineLevel() != level) return false;
+    for (int32_t col = col1; col <= col2; ++col)
+        FColumns->GetItems(col)->SetOutlineLevel(level - 1);
+    return true;
+}
+
+// ---- cells ---------------------------------------------------------------------------------
+
+void TXLSWorksheet::CopyCell(int32_t col, int32_t row, int32_t destCol, int32_t destRow,
+                             bool lockStartRow, bool clearFormula) {
+    if (!InsideExtent(destCol, destRow)) return;
+    TXLSCellMMU& cells = *Cells();
+    TXLSCellItem copy = cells.CopyCell(col, row);
+    if (!copy.Data) return;
+    try {
+        cells.InsertCell(destCol, destRow, copy);
+    } catch (...) {
+        cells.FreeCell(copy);
+        throw;
+    }
+    cells.FreeCell(copy);
+    if (clearFormula)
+        cells.ClearFormulaKeepValue(destCol, destRow);
+    else
+        AdjustCell(col, row, destCol, destRow, lockStartRow);
+}
+
+void TXLSWorksheet::MoveCell(int32_t col, int32_t row, int32_t destCol, int32_t destRow,
+                             bool adjustCell, bool lockStartRow) {
+    if (!InsideExtent(destCol, destRow)) return;
+    Cells()->MoveCell(col, row, destCol, destRow);
+    if (adjustCell || lockStartRow) AdjustCell(col, row, destCol, destRow, lockStartRow);
+}
+
+namespace {
+
+// The hyperlinks lying within the area: moved by the offset, or copied there.
+void MoveHyperlinks(TXc12Hyperlinks& links, int32_t col1, int32_t row1, int32_t col2, int32_t row2,
+                    int32_t deltaCol, int32_t deltaRow, bool copy) {
+    const int32_t count = links.Count();
+    for (int32_t i = count - 1; i >= 0; --i) {
+        TXc12Hyperlink* link = links.GetItems(i);
+        if (!link->InArea(col1, row1, col2, row2)) continue;
+        int64_t c1 = int64_t(link->GetCol1()) + deltaCol, r1 = int64_t(link->GetRow1()) + deltaRow;
+        int64_t c2 = int64_t(link->GetCol2()) + deltaCol, r2 = int64_t(link->GetRow2()) + deltaRow;
+        bool inside = c1 >= 0 && r1 >= 0 && c2 <= XLS_MAXCOL && r2 <= XLS_MAXROW;
+        if (copy) {
+            if (!inside) continue;
+            TXc12Hyperlink* added = links.Add();
+            added->Assign(*link);
+            added->SetSize(int32_t(c1), int32_t(r1), int32_t(c2), int32_t(r2));
+        } else if (inside) {
+            link->SetSize(int32_t(c1), int32_t(r1), int32_t(c2), int32_t(r2));
+        } else {
+            links.DeleteItem(i); // moved off the sheet
+        }
+    }
+}
+
+// Removes the areas lying within the rectangle.
+void DeleteAreasWithin(TBaseCellAreas& areas, int32_t col1, int32_t row1, int32_t col2,
+                       int32_t row2) {
+    for (int32_t i = areas.Count() - 1; i >= 0; --i)
+        if (areas.GetItems(i)->InArea(col1, row1, col2, row2)) areas.DeleteItem(i);
+}
+
+} // namespace
+
+void TXLSWorksheet::MoveCellObjects(int32_t col1, int32_t row1, int32_t col2, int32_t row2,
+                                    int32_t deltaCol, int32_t deltaRow) {
+    FSheet->DataValidations->MoveLocal(col1, row1, col2, row2, deltaCol, deltaRow);
+    DropEmptyItems(*FSheet->DataValidations);
+    FSheet->ConditionalFormatting->MoveLocal(col1, row1, col2, row2, deltaCol, deltaRow);
+    DropEmptyItems(*FSheet->ConditionalFormatting);
+    FSheet->MergedCells->Move(col1, row1, col2, row2, deltaCol, deltaRow);
+    MoveHyperlinks(*FSheet->Hyperlinks, col1, row1, col2, row2, deltaCol, deltaRow, false);
+}
+
+void TXLSWorksheet::CopyCells(int32_t col1, int32_t row1, int32_t col2, int32_t row2,
+                              int32_t destCol, int32_t destRow, TCopyCellsOptions options) {
+    NormalizeArea(col1, row1, col2, row2);
+    if (!ClipAreaToSheet(col1, row1, col2, row2)) return;
+    const int32_t deltaCol = destCol - col1, deltaRow = destRow - row1;
+    if (deltaCol == 0 && deltaRow == 0) return;
+    TXLSCellMMU& cells = *Cells();
+    if (HasCopyOption(options, ccoCopyValues) && !cells.CalcDimensions()) {
+        // Positions outside the used area hold no cell and copy nothing.
+        const TXLSCellArea dim = cells.Dimension();
+        int32_t c1 = std::max(col1, dim.Col1), c2 = std::min(col2, dim.Col2);
+        int32_t r1 = std::max(row1, dim.Row1), r2 = std::min(row2, dim.Row2);
+        const bool lock = HasCopyOption(options, ccoLockStartRow);
+        const bool clear = HasCopyOption(options, ccoCopyClearFormulas);
+        // An order that never overwrites a source cell before it was read.
+        for (int32_t i = 0; i <= r2 - r1; ++i) {
+            int32_t row = deltaRow > 0 ? r2 - i : r1 + i;
+            for (int32_t j = 0; j <= c2 - c1; ++j) {
+                int32_t col = deltaCol > 0 ? c2 - j : c1 + j;
+                CopyCell(col, row, col + deltaCol, row + deltaRow, lock, clear);
+            }
+        }
+    }
+    if (HasCopyOption(options, ccoCopyValidations)) {
+        FSheet->DataValidations->CopyLocal(col1, row1, col2, row2, destCol, destRow);
+        DropEmptyItems(*FSheet->DataValidations);
+    }
+    if (HasCopyOption(options, ccoCopyMerged)) {
+        FSheet->MergedCells->Copy(col1, row1, col2, row2, deltaCol, deltaRow);
+        if (FSheet->MergedCells->FCopyFailed) FManager->FErrors->Warning(u"", 3009);
+    }
+    MoveHyperlinks(*FSheet->Hyperlinks, col1, row1, col2, row2, deltaCol, deltaRow, true);
+    if (HasCopyOption(options, ccoCopyCondFmt)) {
+        FSheet->ConditionalFormatting->CopyLocal(col1, row1, col2, row2, destCol, destRow);
+        DropEmptyItems(*FSheet->ConditionalFormatting);
+    }
+}
+
+void TXLSWorksheet::MoveCells(int32_t col1, int32_t row1, int32_t col2, int32_t row2,
+                              int32_t destCol, int32_t destRow, TCopyCellsOptions options) {
+    NormalizeArea(col1, row1, col2, row2);
+    if (!ClipAreaToSheet(col1, row1, col2, row2)) return;
+    const int32_t deltaCol = destCol - col1, deltaRow = destRow - row1;
+    if (deltaCol == 0 && deltaRow == 0) return;
+    TXLSCellMMU& cells = *Cells();
+    // A move that would cut a merged area is refused before anything moves.
+    if (HasCopyOption(options, ccoCopyMerged)) {
+        const TXc12MergedCells& merged = *FSheet->MergedCells;
+        const TXLSCellArea block = SetCellArea(col1, row1, col2, row2);
+        for (int32_t i = 0; i < merged.Count(); ++i) {
+            const TCellArea& area = *merged.GetItems(i);
+            TXLSCellArea overlap;
+            if (IntersectCellArea(area.GetAsRecArea(), block, overlap) &&
+                !area.InArea(col1, row1, col2, row2))
+                throw VURORException("Can not change part of a merged cell");
+        }
+    }
+    if (HasCopyOption(options, ccoCopyValues) && !cells.CalcDimensions()) {
+        const TXLSCellArea dim = cells.Dimension();
+        int32_t c1 = std::max(col1, dim.Col1), c2 = std::min(col2, dim.Col2);
+        int32_t r1 = std::max(row1, dim.Row1), r2 = std::min(row2, dim.Row2);
+        const bool adjust = HasCopyOption(options, ccoAdjustCells);
+        const bool lock = HasCopyOption(options, ccoLockStartRow);
+        for (int32_t i = 0; i <= r2 - r1; ++i) {
+            int32_t row = deltaRow > 0 ? r2 - i : r1 + i;
+            for (int32_t j = 0; j <= c2 - c1; ++j) {
+                int32_t col = deltaCol > 0 ? c2 - j : c1 + j;
+                if (cells.EmptyCell(col, row)) continue; // nothing to move
+                MoveCell(col, row, col + deltaCol, row + deltaRow, adjust, lock);
+            }
+        }
+    }
+    if (HasCopyOption(options, ccoCopyValidations)) {
+        FSheet->DataValidations->MoveLocal(col1, row1, col2, row2, deltaCol, deltaRow);
+        DropEmptyItems(*FSheet->DataValidations);
+    }
+    if (HasCopyOption(options, ccoCopyMerged))
+        FSheet->MergedCells->Move(col1, row1, col2, row2, deltaCol, deltaRow);
+    MoveHyperlinks(*FSheet->Hyperlinks, col1, row1, col2, row2, deltaCol, deltaRow, false);
+    if (HasCopyOption(options, ccoCopyCondFmt)) {
+        FSheet->ConditionalFormatting->MoveLocal(col1, row1, col2, row2, deltaCol, deltaRow);
+        DropEmptyItems(*FSheet->ConditionalFormatting);
+    }
+}
+
+void TXLSWorksheet::DeleteCell(int32_t col, int32_t row, TXLSDeleteOptions options) {
+    DeleteCells(col, row, col, row, options);
+}
+
+void TXLSWorksheet::DeleteCells(int32_t col1, int32_t row1, int32_t col2, int32_t row2,
+                                TXLSDeleteOptions options) {
+    NormalizeArea(col1, row1, col2, row2);
+    if (!ClipAreaToSheet(col1, row1, col2, row2)) return;
+    TXLSCellMMU& cells = *Cells();
+    const bool values = HasDeleteOption(options, xdoCellValues);
+    const bool formats = HasDeleteOption(options, xdoFormats);
+    if (col1 == 0 && col2 == XLS_MAXCOL) {
+        cells.DeleteRows(row1, row2);
+    } else if (values && !cells.CalcDimensions()) {
+        const TXLSCellArea dim = cells.Dimension();
+        for (int32_t col = std::max(col1, dim.Col1); col <= std::min(col2, dim.Col2); ++col)
+            for (int32_t row = std::max(row1, dim.Row1); row <= std::min(row2, dim.Row2); ++row) {
+                if (formats)
+                    cells.DeleteCell(col, row);
+                else
+                    cells.ClearCell(col, row);
+            }
+    }
+    if (values) {
+        // Merged areas and hyperlinks wholly within the block go; one that
+        // reaches outside it is kept whole rather than cut.
+        DeleteAreasWithin(*FSheet->MergedCells, col1, row1, col2, row2);
+        DeleteAreasWithin(*FSheet->Hyperlinks, col1, row1, col2, row2);
+    }
+    if (HasDeleteOption(options, xdoComments)) {
+        for (int32_t i = FSheet->Comments.Count() - 1; i >= 0; --i) {
+            const TXc12Comment* c = FSheet->Comments.GetItems(i);
+            if (c->Col >= col1 && c->Col <= col2 && c->Row >= row1 && c->Row <= row2)
+                FSheet->Comments.Delete(i);
+        }
+    }
+    if (HasDeleteOption(options, xdoDataValidations)) {
+        FSheet->DataValidations->DeleteLocal(col1, row1, col2, row2);
+        DropEmptyItems(*FSheet->DataValidations);
+    }
+    if (HasDeleteOption(options, xdoConditionalFormats)) {
+        FSheet->ConditionalFormatting->DeleteLocal(col1, row1, col2, row2);
+        DropEmptyItems(*FSheet->ConditionalFormatting);
+    }
+}
