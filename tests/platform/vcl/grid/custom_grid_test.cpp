@@ -579,3 +579,57 @@ TEST(CustomGrid, GridsShareOneCellBitmap) {
         EXPECT_EQ(TCustomGrid::CellBitmap().Width(), 0); // made again
     }
 }
+
+TEST(CustomGrid, ScrollingAndMovesShowOnTheCanvas) {
+    Shown s;
+    CountingGrid& grid = s.grid;
+    grid.SetRowCount(40);
+    grid.SetOptions(grid.Options() | goRowSelect | goColSizing);
+    grid.fill = false;
+    grid.SetTopRow(5);
+    grid.SetRow(6);
+    SendKey(grid.ScrollArea(), VK_DOWN);
+    grid.fill = true;
+    grid.SetColWidths(2, 30);
+    QImage image = s.paint();
+    // The fixed row stays on top; the scrolling rows start with row 5.
+    const int x = grid.CellRect(3, 0).Left + 2;
+    EXPECT_EQ(pixel_color(image, x, 2), CountingGrid::CellColor(3, 0));
+    EXPECT_EQ(pixel_color(image, x, 25 + 2), CountingGrid::CellColor(3, 5));
+    // Column 2 is 30 wide: column 3 starts at 65 + 65 + 31.
+    EXPECT_EQ(x, 65 + 65 + 31 + 2);
+    // The moved current row is drawn selected (default drawing under the fill).
+    grid.fill = false;
+    image = s.paint();
+    const TRect current = grid.CellRect(3, 7);
+    EXPECT_EQ(grid.Row(), 7);
+    EXPECT_EQ(pixel_color(image, current.Left + 3, current.Top + 3), ColorToRGB(clHighlight));
+    const TRect before = grid.CellRect(3, 6);
+    EXPECT_EQ(pixel_color(image, before.Left + 3, before.Top + 3), ColorToRGB(clWindow));
+}
+
+TEST(CustomGrid, TheBorderRoomIsPaintedByPaintBorder) {
+    struct Bordered : CountingGrid {
+        void PaintBorder(TCanvas& canvas) override {
+            const TRect r = FromQRect(ScrollArea()->rect());
+            canvas.FillColor(TRect{r.Left, r.Top, r.Right, r.Top + 1}, clRed);
+            canvas.FillColor(TRect{r.Left, r.Bottom - 1, r.Right, r.Bottom}, clBlue);
+        }
+    };
+    Bordered grid;
+    grid.SetColCount(2);
+    grid.SetRowCount(2);
+    grid.SetBorderStyle(bsNone);
+    grid.SetBounds(0, 0, 200, 100);
+    grid.SetBorderWidth(1);
+    grid.ScrollArea()->show();
+    QApplication::processEvents();
+    const QImage image = grid.ScrollArea()->grab().toImage();
+    EXPECT_EQ(pixel_row(image, 0, 0, 200, clRed), std::string(200, '#'));
+    EXPECT_EQ(pixel_row(image, 99, 0, 200, clBlue), std::string(200, '#'));
+    // The client starts inside the border: cell (0, 0) at (1, 1), its top
+    // and left edges white (the raised fixed look), the rest its colour.
+    EXPECT_EQ(pixel_row(image, 1, 0, 4, ColorToRGB(clBtnHighlight)), ".###");
+    EXPECT_EQ(pixel_color(image, 2, 2), CountingGrid::CellColor(0, 0));
+    EXPECT_EQ(grid.ClientRect(), (TRect{0, 0, 198, 98}));
+}
