@@ -1,0 +1,1403 @@
+#include "platform/vcl/grid/custom_grid.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWheelEvent>
+#include <algorithm>
+
+#include "platform/vcl/graphics/frames.h"
+
+namespace {
+
+int grid_count = 0;
+std::unique_ptr<TBitmap> cell_bitmap;
+
+TMouseButton mouse_button(Qt::MouseButton button) {
+    return button == Qt::RightButton ? mbRight : button == Qt::MiddleButton ? mbMiddle : mbLeft;
+}
+
+void move_adjust(int& cellPos, int fromIndex, int toIndex) {
+    if (cellPos == fromIndex) {
+        cellPos = toIndex;
+        return;
+    }
+    const int lo = std::min(fromIndex, toIndex), hi = std::max(fromIndex, toIndex);
+    if (cellPos >= lo && cellPos <= hi) cellPos += fromIndex > toIndex ? 1 : -1;
+}
+
+// Moves an element of a vector from one index to another, the ones between
+// closing up.
+void move_element(std::vector<int>& v, int fromIndex, int toIndex) {
+    if (v.empty()) return;
+    const int value = v[size_t(fromIndex)];
+    v.erase(v.begin() + fromIndex);
+    v.insert(v.begin() + toIndex, value);
+}
+
+} // namespace
+
+bool PointInGridRect(int col, int row, const TGridRect& rect) {
+    return col >= rect.Left && col <= rect.Right && row >= rect.Top && row <= rect.Bottom;
+}
+
+// --- The scroll area --------------------------------------------------------------
+
+class TGridWidget : public QAbstractScrollArea {
+public:
+    TGridWidget() {
+        setFocusPolicy(Qt::StrongFocus);
+        viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+        viewport()->setAttribute(Qt::WA_NoSystemBackground);
+        viewport()->setAutoFillBackground(false);
+        viewport()->setMouseTracking(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
+    void SetMargins(int m) { setViewportMargins(m, m, m, m); }
+    QMargins Margins() const { return viewportMargins(); }
+    TCustomGrid* grid = nullptr; // null once the grid ends
+
+protected:
+    bool viewportEvent(QEvent* event) override {
+        if (!grid) return QAbstractScrollArea::viewportEvent(event);
+        bool handled = false;
+        Guarded("TCustomGrid event", [&] { grid->viewportEvent(event, handled); });
+        return handled || QAbstractScrollArea::viewportEvent(event);
+    }
+    bool event(QEvent* event) override {
+        const bool result = QAbstractScrollArea::event(event);
+        if (event->type() == QEvent::Paint && grid) {
+            QPainter painter(this);
+            TCanvas canvas(&painter);
+            Guarded("TCustomGrid.PaintBorder", [&] { grid->PaintBorder(canvas); });
+        }
+        return result;
+    }
+    // The grid's KeyDown has handled the keys that move in it; the others
+    // go on to the parent (a form's default and cancel buttons).
+    void keyPressEvent(QKeyEvent* event) override {
+        switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_F2:
+            event->accept();
+            break;
+        default:
+            event->ignore();
+        }
+    }
+    void scrollContentsBy(int, int) override {} // the grid scrolls by cells
+};
+
+// --- The in-place editor ------------------------------------------------------------
+
+TInplaceEdit::TInplaceEdit(TCustomGrid* grid) : TEdit(grid), grid_(grid) {
+    Edit()->setFrame(false);
+    Hide();
+    SetParent(grid);
+}
+
+void TInplaceEdit::Move(const TRect& rect) {
+    SetBounds(rect.Left, rect.Top, rect.Width(), rect.Height());
+    Show();
+    if (grid_->isActiveControl()) SetFocus();
+}
+
+void TInplaceEdit::KeyDown(WORD& key, TShiftState shift) {
+    TEdit::KeyDown(key, shift);
+    switch (key) {
+    case VK_UP:
+    case VK_DOWN:
+    case VK_PRIOR:
+    case VK_NEXT:
+        grid_->KeyDown(key, shift);
+        key = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+void TInplaceEdit::KeyPress(char16_t& key) {
+    TEdit::KeyPress(key);
+    if (key == u'\r') {
+        grid_->KeyPress(key);
+        key = 0;
+    }
+}
+
+void TInplaceEdit::Change() {
+    TEdit::Change();
+    if (grid_->inplaceCol_ >= 0 && grid_->inplaceRow_ >= 0)
+        grid_->SetEditText(grid_->inplaceCol_, grid_->inplaceRow_, Text());
+}
+
+// --- The grid -------------------------------------------------------------------
+
+TCustomGrid::TCustomGrid(TComponent* owner)
+    : TWinControl(owner, new TGridWidget), area_(static_cast<TGridWidget*>(Widget())) {
+    area_->grid = this;
+    if (grid_count++ == 0 && !cell_bitmap) cell_bitmap = std::make_unique<TBitmap>();
+    SetTabStop(true);
+    SetColor(clWindow);
+    SetBorderStyle(bsSingle);
+    area_->verticalScrollBar()->setTracking(false);
+    area_->horizontalScrollBar()->setTracking(false);
+    QObject::connect(area_->verticalScrollBar(), &QScrollBar::valueChanged, area_, [this](int v) {
+        Guarded("TCustomGrid scroll bar", [&] { scrollBarMoved(SB_VERT, v); });
+    });
+    QObject::connect(area_->horizontalScrollBar(), &QScrollBar::valueChanged, area_, [this](int v) {
+        Guarded("TCustomGrid scroll bar", [&] { scrollBarMoved(SB_HORZ, v); });
+    });
+    timer_.setInterval(60);
+    QObject::connect(&timer_, &QTimer::timeout, area_,
+                     [this] { Guarded("TCustomGrid timer", [&] { timerTick(); }); });
+    SetBounds(0, 0, 320, 120);
+    updateScrollRange();
+}
+
+TCustomGrid::~TCustomGrid() {
+    timer_.stop();
+    area_->grid = nullptr;
+    if (--grid_count == 0) cell_bitmap.reset();
+}
+
+TBitmap& TCustomGrid::CellBitmap() {
+    if (!cell_bitmap) cell_bitmap = std::make_unique<TBitmap>();
+    return *cell_bitmap;
+}
+
+int TCustomGrid::GridCount() {
+    return grid_count;
+}
+
+int TCustomGrid::HorizontalScrollBarHeight() {
+    return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
+
+QAbstractScrollArea* TCustomGrid::ScrollArea() const {
+    return area_;
+}
+
+QWidget* TCustomGrid::ClientWidget() const {
+    return area_->viewport();
+}
+
+TRect TCustomGrid::ClientRect() const {
+    // Before the window is shown its viewport has not been placed yet.
+    if (area_->isVisible()) {
+        const QSize size = area_->viewport()->size();
+        return TRect{0, 0, size.width(), size.height()};
+    }
+    const QMargins margins = area_->Margins();
+    const QRect r = area_->contentsRect().marginsRemoved(margins);
+    return TRect{0, 0, std::max(0, r.width()), std::max(0, r.height())};
+}
+
+// --- Structure and sizes -------------------------------------------------------------
+
+void TCustomGrid::SetColCount(int value) {
+    if (value == colCount_) return;
+    value = std::max(1, value);
+    if (value <= fixedCols_) SetFixedCols(value - 1);
+    changeSize(value, rowCount_);
+    if (options_ & goRowSelect) anchor_.X = colCount_ - 1;
+}
+
+void TCustomGrid::SetRowCount(int value) {
+    if (value == rowCount_) return;
+    value = std::max(1, value);
+    if (value <= fixedRows_) SetFixedRows(value - 1);
+    changeSize(colCount_, value);
+}
+
+void TCustomGrid::changeSize(int newColCount, int newRowCount) {
+    const int oldColCount = colCount_, oldRowCount = rowCount_;
+    colCount_ = newColCount;
+    rowCount_ = newRowCount;
+    if (!colWidths_.empty()) colWidths_.resize(size_t(colCount_), defaultColWidth_);
+    if (!rowHeights_.empty()) rowHeights_.resize(size_t(rowCount_), defaultRowHeight_);
+    const auto clampCell = [](int& v, int lo, int hi) { v = std::max(lo, std::min(v, hi)); };
+    clampCell(current_.X, fixedCols_, colCount_ - 1);
+    clampCell(current_.Y, fixedRows_, rowCount_ - 1);
+    clampCell(anchor_.X, fixedCols_, colCount_ - 1);
+    clampCell(anchor_.Y, fixedRows_, rowCount_ - 1);
+    if (options_ & goRowSelect) anchor_.X = colCount_ - 1;
+    const TGridCoord oldTopLeft = topLeft_;
+    clampCell(topLeft_.X, fixedCols_, colCount_ - 1);
+    clampCell(topLeft_.Y, fixedRows_, rowCount_ - 1);
+    if (inplaceCol_ >= colCount_ || inplaceRow_ >= rowCount_) inplaceCol_ = inplaceRow_ = -1;
+    SizeChanged(oldColCount, oldRowCount);
+    InvalidateGrid();
+    updateScrollRange();
+    if (!(topLeft_ == oldTopLeft)) TopLeftChanged();
+}
+
+void TCustomGrid::SetFixedCols(int value) {
+    if (value == fixedCols_) return;
+    if (value < 0) throw EInvalidGridOperation("Grid index out of range");
+    if (value >= colCount_)
+        throw EInvalidGridOperation("Fixed column count must be less than column count");
+    fixedCols_ = value;
+    initializeCurrent();
+    InvalidateGrid();
+    updateScrollRange();
+}
+
+void TCustomGrid::SetFixedRows(int value) {
+    if (value == fixedRows_) return;
+    if (value < 0) throw EInvalidGridOperation("Grid index out of range");
+    if (value >= rowCount_)
+        throw EInvalidGridOperation("Fixed row count must be less than row count");
+    fixedRows_ = value;
+    initializeCurrent();
+    InvalidateGrid();
+    updateScrollRange();
+}
+
+void TCustomGrid::initializeCurrent() {
+    topLeft_ = TGridCoord{fixedCols_, fixedRows_};
+    current_ = topLeft_;
+    anchor_ = current_;
+    if (options_ & goRowSelect) anchor_.X = colCount_ - 1;
+}
+
+void TCustomGrid::SetDefaultColWidth(int value) {
+    colWidths_.clear();
+    defaultColWidth_ = value;
+    ColWidthsChanged();
+}
+
+void TCustomGrid::SetDefaultRowHeight(int value) {
+    rowHeights_.clear();
+    defaultRowHeight_ = value;
+    RowHeightsChanged();
+}
+
+int TCustomGrid::ColWidths(int index) const {
+    if (colWidths_.empty() || index < 0 || index >= colCount_) return defaultColWidth_;
+    return colWidths_[size_t(index)];
+}
+
+int TCustomGrid::RowHeights(int index) const {
+    if (rowHeights_.empty() || index < 0 || index >= rowCount_) return defaultRowHeight_;
+    return rowHeights_[size_t(index)];
+}
+
+void TCustomGrid::SetColWidths(int index, int value) {
+    if (index < 0 || index >= colCount_) throw EInvalidGridOperation("Grid index out of range");
+    if (value == ColWidths(index)) return;
+    if (colWidths_.empty()) colWidths_.assign(size_t(colCount_), defaultColWidth_);
+    colWidths_[size_t(index)] = value;
+    ColWidthsChanged();
+}
+
+void TCustomGrid::SetRowHeights(int index, int value) {
+    if (index < 0 || index >= rowCount_) throw EInvalidGridOperation("Grid index out of range");
+    if (value == RowHeights(index)) return;
+    if (rowHeights_.empty()) rowHeights_.assign(size_t(rowCount_), defaultRowHeight_);
+    rowHeights_[size_t(index)] = value;
+    RowHeightsChanged();
+}
+
+void TCustomGrid::SetGridLineWidth(int value) {
+    value = std::max(0, value);
+    if (value == gridLineWidth_) return;
+    gridLineWidth_ = value;
+    ColWidthsChanged();
+}
+
+int TCustomGrid::GridWidth() const {
+    TGridDrawInfo info;
+    CalcDrawInfo(info);
+    return info.Horz.GridBoundary;
+}
+
+int TCustomGrid::GridHeight() const {
+    TGridDrawInfo info;
+    CalcDrawInfo(info);
+    return info.Vert.GridBoundary;
+}
+
+void TCustomGrid::SetOptions(TGridOptions value) {
+    if (value == options_) return;
+    const TGridOptions changed = value ^ options_;
+    options_ = value;
+    if (!(options_ & goEditing)) HideEditor();
+    if (options_ & goRowSelect) moveCurrent(current_.X, current_.Y, true, false);
+    if (changed & goThumbTracking) {
+        area_->verticalScrollBar()->setTracking(options_ & goThumbTracking);
+        area_->horizontalScrollBar()->setTracking(options_ & goThumbTracking);
+    }
+    InvalidateGrid();
+    ColWidthsChanged(); // the lines may take room or give it back
+}
+
+void TCustomGrid::SetDefaultDrawing(bool value) {
+    if (value == defaultDrawing_) return;
+    defaultDrawing_ = value;
+    InvalidateGrid();
+}
+
+void TCustomGrid::SetBorderStyle(TBorderStyle value) {
+    borderStyle_ = value;
+    area_->setFrameStyle(value == bsSingle ? QFrame::WinPanel | QFrame::Sunken : QFrame::NoFrame);
+    updateScrollRange();
+}
+
+void TCustomGrid::SetBorderWidth(int value) {
+    TWinControl::SetBorderWidth(value);
+    area_->SetMargins(BorderWidth());
+    updateScrollRange();
+}
+
+void TCustomGrid::SetFixedColor(TColor value) {
+    fixedColor_ = value;
+    InvalidateGrid();
+}
+
+// --- Geometry --------------------------------------------------------------------
+
+void TCustomGrid::CalcDrawInfoXY(TGridDrawInfo& info, int width, int height) const {
+    TGridAxisDrawInfo& h = info.Horz;
+    h.EffectiveLineWidth = (options_ & (goFixedVertLine | goVertLine)) ? gridLineWidth_ : 0;
+    h.FixedCellCount = fixedCols_;
+    h.FirstGridCell = topLeft_.X;
+    h.GridCellCount = colCount_;
+    h.Extents = &colWidths_;
+    h.DefaultExtent = defaultColWidth_;
+    h.GridExtent = width;
+    CalcAxis(h);
+    TGridAxisDrawInfo& v = info.Vert;
+    v.EffectiveLineWidth = (options_ & (goFixedHorzLine | goHorzLine)) ? gridLineWidth_ : 0;
+    v.FixedCellCount = fixedRows_;
+    v.FirstGridCell = topLeft_.Y;
+    v.GridCellCount = rowCount_;
+    v.Extents = &rowHeights_;
+    v.DefaultExtent = defaultRowHeight_;
+    v.GridExtent = height;
+    CalcAxis(v);
+}
+
+void TCustomGrid::CalcDrawInfo(TGridDrawInfo& info) const {
+    const TRect client = ClientRect();
+    CalcDrawInfoXY(info, client.Width(), client.Height());
+}
+
+TRect TCustomGrid::BoxRect(int left, int top, int right, int bottom) const {
+    TGridDrawInfo info;
+    CalcDrawInfo(info);
+    TRect r;
+    if (!AxisSpan(info.Horz, left, right, false, r.Left, r.Right) ||
+        !AxisSpan(info.Vert, top, bottom, false, r.Top, r.Bottom))
+        return TRect{};
+    return r;
+}
+
+TRect TCustomGrid::CellRect(int col, int row) const {
+    return BoxRect(col, row, col, row);
+}
+
+TGridCoord TCustomGrid::MouseCoord(int x, int y) const {
+    TGridDrawInfo info;
+    CalcDrawInfo(info);
+    TGridCoord c{AxisCellAt(info.Horz, x), AxisCellAt(info.Vert, y)};
+    if (c.X < 0 || c.Y < 0) c = TGridCoord{-1, -1};
+    return c;
+}
+
+void TCustomGrid::MouseToCell(int x, int y, int& col, int& row) const {
+    const TGridCoord c = MouseCoord(x, y);
+    col = c.X;
+    row = c.Y;
+}
+
+void TCustomGrid::CalcSizingState(int x, int y, TGridState& state, int& index, int& sizingPos,
+                                  int& sizingOfs, const TGridDrawInfo& info) const {
+    state = gsNormal;
+    index = -1;
+    if (!(options_ & (goColSizing | goRowSizing))) return;
+    TAxisSizingHit hit;
+    TGridState hitState = gsNormal;
+    if (x > info.Horz.FixedBoundary && (options_ & goColSizing)) {
+        if (y >= info.Vert.FixedBoundary) return;
+        hit = AxisSizingHit(info.Horz, x, sizingZone_);
+        hitState = gsColSizing;
+    } else if (y > info.Vert.FixedBoundary && (options_ & goRowSizing)) {
+        if (x >= info.Horz.FixedBoundary) return;
+        hit = AxisSizingHit(info.Vert, y, sizingZone_);
+        hitState = gsRowSizing;
+    }
+    if (!hit.hit) return;
+    state = hitState;
+    index = hit.index;
+    sizingPos = hit.position;
+    sizingOfs = hit.offset;
+}
+
+TGridCoord TCustomGrid::MaxTopLeft() const {
+    TGridDrawInfo info;
+    CalcDrawInfo(info);
+    return TGridCoord{AxisMaxFirstCell(info.Horz, colCount_ - 1),
+                      AxisMaxFirstCell(info.Vert, rowCount_ - 1)};
+}
+
+int TCustomGrid::VisibleRowCount() const {
+    TGridDrawInfo info;
+    CalcDrawInfo(info);
+    return info.Vert.LastFullVisibleCell - topLeft_.Y + 1;
+}
+
+int TCustomGrid::VisibleColCount() const {
+    TGridDrawInfo info;
+    CalcDrawInfo(info);
+    return info.Horz.LastFullVisibleCell - topLeft_.X + 1;
+}
+
+// --- Invalidation --------------------------------------------------------------------
+
+void TCustomGrid::InvalidateRect(const TGridRect& rect) {
+    TGridDrawInfo info;
+    CalcDrawInfo(info);
+    TRect r;
+    if (!AxisSpan(info.Horz, rect.Left, rect.Right, true, r.Left, r.Right) ||
+        !AxisSpan(info.Vert, rect.Top, rect.Bottom, true, r.Top, r.Bottom))
+        return;
+    area_->viewport()->update(ToQRect(r));
+}
+
+void TCustomGrid::InvalidateCell(int col, int row) {
+    InvalidateRect(TGridRect{col, row, col, row});
+}
+
+void TCustomGrid::InvalidateRow(int row) {
+    InvalidateRect(TGridRect{0, row, colCount_ - 1, row});
+}
+
+void TCustomGrid::InvalidateCol(int col) {
+    InvalidateRect(TGridRect{col, 0, col, rowCount_ - 1});
+}
+
+void TCustomGrid::InvalidateGrid() {
+    area_->viewport()->update();
+}
+
+// --- The current cell and scrolling --------------------------------------------------------
+
+TGridRect TCustomGrid::Selection() const {
+    return TGridRect{std::min(current_.X, anchor_.X), std::min(current_.Y, anchor_.Y),
+                     std::max(current_.X, anchor_.X), std::max(current_.Y, anchor_.Y)};
+}
+
+void TCustomGrid::SetSelection(const TGridRect& value) {
+    const TGridRect old = Selection();
+    const auto clampCol = [&](int v) { return std::max(0, std::min(v, colCount_ - 1)); };
+    const auto clampRow = [&](int v) { return std::max(0, std::min(v, rowCount_ - 1)); };
+    anchor_ = TGridCoord{clampCol(value.Left), clampRow(value.Top)};
+    current_ = TGridCoord{clampCol(value.Right), clampRow(value.Bottom)};
+    InvalidateRect(old);
+    InvalidateRect(Selection());
+}
+
+void TCustomGrid::SetRow(int value) {
+    if (value != current_.Y) FocusCell(current_.X, value, true);
+}
+
+void TCustomGrid::SetCol(int value) {
+    if (value != current_.X) FocusCell(value, current_.Y, true);
+}
+
+void TCustomGrid::FocusCell(int col, int row, bool moveAnchor) {
+    moveCurrent(col, row, moveAnchor, true);
+    UpdateEdit();
+    Click();
+}
+
+void TCustomGrid::MoveColRow(int col, int row, bool moveAnchor, bool show) {
+    moveCurrent(col, row, moveAnchor, show);
+}
+
+void TCustomGrid::moveCurrent(int col, int row, bool moveAnchor, bool show) {
+    if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_)
+        throw EInvalidGridOperation("Grid index out of range");
+    if (!SelectCell(col, row)) return;
+    const TGridRect old = Selection();
+    current_ = TGridCoord{col, row};
+    HideEditor();
+    (void)moveAnchor; // without range selection the anchor always follows
+    anchor_ = current_;
+    if (options_ & goRowSelect) {
+        anchor_.X = colCount_ - 1;
+        current_.X = fixedCols_;
+    }
+    if (show) clampInView(current_);
+    InvalidateRect(old);
+    InvalidateRect(Selection());
+}
+
+void TCustomGrid::clampInView(TGridCoord coord) {
+    TGridDrawInfo info;
+    CalcDrawInfo(info);
+    if (coord.X <= info.Horz.LastFullVisibleCell && coord.Y <= info.Vert.LastFullVisibleCell &&
+        coord.X >= topLeft_.X && coord.Y >= topLeft_.Y)
+        return;
+    TGridCoord next = topLeft_;
+    if (coord.X >= fixedCols_) {
+        if (coord.X < topLeft_.X)
+            next.X = coord.X;
+        else if (coord.X > info.Horz.LastFullVisibleCell)
+            next.X = AxisMaxFirstCell(info.Horz, coord.X);
+    }
+    if (coord.Y >= fixedRows_) {
+        if (coord.Y < topLeft_.Y)
+            next.Y = coord.Y;
+        else if (coord.Y > info.Vert.LastFullVisibleCell)
+            next.Y = AxisMaxFirstCell(info.Vert, coord.Y);
+    }
+    moveTopLeft(next.X, next.Y);
+}
+
+void TCustomGrid::SetTopRow(int value) {
+    value = std::max(fixedRows_, std::min(value, rowCount_ - 1));
+    if (value != topLeft_.Y) moveTopLeft(topLeft_.X, value);
+}
+
+void TCustomGrid::SetLeftCol(int value) {
+    value = std::max(fixedCols_, std::min(value, colCount_ - 1));
+    if (value != topLeft_.X) moveTopLeft(value, topLeft_.Y);
+}
+
+void TCustomGrid::moveTopLeft(int left, int top) {
+    if (left == topLeft_.X && top == topLeft_.Y) return;
+    topLeft_ = TGridCoord{left, top};
+    updateScrollRange();
+    InvalidateGrid();
+    TopLeftChanged();
+}
+
+void TCustomGrid::updateScrollRange() {
+    if (updatingScrollBars_) return;
+    updatingScrollBars_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{updatingScrollBars_};
+    // Showing or hiding a scroll bar changes the client size: a few passes
+    // settle it.
+    for (int pass = 0; pass < 3; ++pass) {
+        const TRect before = ClientRect();
+        TGridDrawInfo info;
+        CalcDrawInfo(info);
+        const TGridCoord max{AxisMaxFirstCell(info.Horz, colCount_ - 1),
+                             AxisMaxFirstCell(info.Vert, rowCount_ - 1)};
+        QScrollBar* v = area_->verticalScrollBar();
+        v->setRange(fixedRows_, std::max(max.Y, topLeft_.Y));
+        v->setPageStep(std::max(1, info.Vert.LastFullVisibleCell - topLeft_.Y + 1));
+        v->setSingleStep(1);
+        v->setValue(topLeft_.Y);
+        QScrollBar* h = area_->horizontalScrollBar();
+        h->setRange(fixedCols_, std::max(max.X, topLeft_.X));
+        h->setPageStep(std::max(1, info.Horz.LastFullVisibleCell - topLeft_.X + 1));
+        h->setSingleStep(1);
+        h->setValue(topLeft_.X);
+        if (ClientRect() == before) break;
+    }
+}
+
+void TCustomGrid::scrollBarMoved(int scrollBar, int value) {
+    if (updatingScrollBars_) return;
+    TGridDrawInfo info;
+    CalcDrawInfo(info);
+    const bool vert = scrollBar == SB_VERT;
+    const TGridAxisDrawInfo& axis = vert ? info.Vert : info.Horz;
+    const int first = vert ? topLeft_.Y : topLeft_.X;
+    value = std::max(axis.FixedCellCount, std::min(value, axis.GridCellCount - 1));
+    // A hidden cell shows nothing: go on to the next one shown.
+    if (axis.Hidden(value)) {
+        const int next = AxisStep(axis, value, value >= first ? 1 : -1);
+        value = next != value ? next : AxisStep(axis, value, value >= first ? -1 : 1);
+    }
+    if (vert)
+        moveTopLeft(topLeft_.X, value);
+    else
+        moveTopLeft(value, topLeft_.Y);
+}
+
+void TCustomGrid::ModifyScrollBar(int scrollBar, int scrollCode, int pos) {
+    TGridDrawInfo info;
+    CalcDrawInfo(info);
+    const bool vert = scrollBar == SB_VERT;
+    const TGridAxisDrawInfo& axis = vert ? info.Vert : info.Horz;
+    const int first = vert ? topLeft_.Y : topLeft_.X;
+    const int maxFirst = std::max(AxisMaxFirstCell(axis, axis.GridCellCount - 1), first);
+    const int page = std::max(1, axis.LastFullVisibleCell - first + 1);
+    int next = first;
+    switch (scrollCode) {
+    case SB_LINEUP:
+        next = AxisStep(axis, first, -1);
+        break;
+    case SB_LINEDOWN:
+        next = first < maxFirst ? AxisStep(axis, first, 1) : first;
+        break;
+    case SB_PAGEUP:
+        next = first - page;
+        break;
+    case SB_PAGEDOWN:
+        next = first + page;
+        break;
+    case SB_THUMBTRACK:
+        if (!(options_ & goThumbTracking)) return;
+        next = pos;
+        break;
+    case SB_THUMBPOSITION:
+        next = pos;
+        break;
+    case SB_TOP:
+        next = axis.FixedCellCount;
+        break;
+    case SB_BOTTOM:
+        next = maxFirst;
+        break;
+    default:
+        return;
+    }
+    next = std::max(axis.FixedCellCount, std::min(next, maxFirst));
+    if (vert)
+        moveTopLeft(topLeft_.X, next);
+    else
+        moveTopLeft(next, topLeft_.Y);
+}
+
+bool TCustomGrid::DoMouseWheel(TShiftState shift, int delta, TPoint mousePos) {
+    (void)shift;
+    (void)mousePos;
+    wheelRest_ += delta;
+    const int notches = wheelRest_ / 120;
+    wheelRest_ -= notches * 120;
+    if (notches == 0) return true;
+    TGridDrawInfo info;
+    CalcDrawInfo(info);
+    const int maxFirst = std::max(AxisMaxFirstCell(info.Vert, rowCount_ - 1), topLeft_.Y);
+    // A positive delta (away from the user) scrolls up.
+    int next = AxisStep(info.Vert, topLeft_.Y, -notches);
+    next = std::max(fixedRows_, std::min(next, maxFirst));
+    moveTopLeft(topLeft_.X, next);
+    return true;
+}
+
+// --- Hooks -------------------------------------------------------------------------
+
+bool TCustomGrid::SelectCell(int col, int row) {
+    bool canSelect = true;
+    if (OnSelectCell) OnSelectCell(this, col, row, canSelect);
+    return canSelect;
+}
+
+void TCustomGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState state) {
+    if (OnDrawCell) OnDrawCell(this, col, row, rect, state);
+}
+
+void TCustomGrid::ColWidthsChanged() {
+    updateScrollRange();
+    UpdateEdit();
+    InvalidateGrid();
+}
+
+void TCustomGrid::RowHeightsChanged() {
+    updateScrollRange();
+    UpdateEdit();
+    InvalidateGrid();
+}
+
+void TCustomGrid::TopLeftChanged() {
+    if (editorMode_ && inplaceEdit_ && inplaceEdit_->Visible())
+        inplaceEdit_->Move(CellRect(current_.X, current_.Y));
+    if (OnTopLeftChanged) OnTopLeftChanged(this);
+}
+
+void TCustomGrid::SizeChanged(int oldColCount, int oldRowCount) {
+    (void)oldColCount;
+    (void)oldRowCount;
+}
+
+void TCustomGrid::ColumnMoved(int fromIndex, int toIndex) {
+    if (OnColumnMoved) OnColumnMoved(this, fromIndex, toIndex);
+}
+
+void TCustomGrid::RowMoved(int fromIndex, int toIndex) {
+    if (OnRowMoved) OnRowMoved(this, fromIndex, toIndex);
+}
+
+bool TCustomGrid::BeginColumnDrag(int&, int&, TPoint) {
+    return true;
+}
+bool TCustomGrid::BeginRowDrag(int&, int&, TPoint) {
+    return true;
+}
+bool TCustomGrid::CheckColumnDrag(int&, int&, TPoint) {
+    return true;
+}
+bool TCustomGrid::CheckRowDrag(int&, int&, TPoint) {
+    return true;
+}
+bool TCustomGrid::EndColumnDrag(int&, int&, TPoint) {
+    return true;
+}
+bool TCustomGrid::EndRowDrag(int&, int&, TPoint) {
+    return true;
+}
+
+void TCustomGrid::PaintBorder(TCanvas& canvas) {
+    (void)canvas;
+}
+
+// --- Moving columns and rows ---------------------------------------------------------------
+
+void TCustomGrid::MoveColumn(int fromIndex, int toIndex) {
+    if (fromIndex == toIndex) return;
+    if (fromIndex < 0 || toIndex < 0 || fromIndex >= colCount_ || toIndex >= colCount_)
+        throw EInvalidGridOperation("Grid index out of range");
+    move_element(colWidths_, fromIndex, toIndex);
+    move_adjust(current_.X, fromIndex, toIndex);
+    move_adjust(anchor_.X, fromIndex, toIndex);
+    if (inplaceCol_ >= 0) move_adjust(inplaceCol_, fromIndex, toIndex);
+    InvalidateGrid();
+    ColumnMoved(fromIndex, toIndex);
+    if (!colWidths_.empty()) ColWidthsChanged();
+    UpdateEdit();
+}
+
+void TCustomGrid::MoveRow(int fromIndex, int toIndex) {
+    if (fromIndex == toIndex) return;
+    if (fromIndex < 0 || toIndex < 0 || fromIndex >= rowCount_ || toIndex >= rowCount_)
+        throw EInvalidGridOperation("Grid index out of range");
+    move_element(rowHeights_, fromIndex, toIndex);
+    move_adjust(current_.Y, fromIndex, toIndex);
+    move_adjust(anchor_.Y, fromIndex, toIndex);
+    if (inplaceRow_ >= 0) move_adjust(inplaceRow_, fromIndex, toIndex);
+    InvalidateGrid();
+    RowMoved(fromIndex, toIndex);
+    if (!rowHeights_.empty()) RowHeightsChanged();
+    UpdateEdit();
+}
+
+void TCustomGrid::StartRowMoving(int row) {
+    moveIndex_ = movePos_ = row;
+    gridState_ = gsRowMoving;
+    InvalidateGrid();
+    timer_.start();
+}
+
+void TCustomGrid::StartColumnMoving(int col) {
+    moveIndex_ = movePos_ = col;
+    gridState_ = gsColMoving;
+    InvalidateGrid();
+    timer_.start();
+}
+
+// --- Editor mode ---------------------------------------------------------------------
+
+bool TCustomGrid::isActiveControl() const {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == area_ || area_->isAncestorOf(focus));
+}
+
+bool TCustomGrid::CanEditShow() {
+    return (options_ & (goRowSelect | goEditing)) == goEditing && editorMode_ && isActiveControl();
+}
+
+TInplaceEdit* TCustomGrid::CreateEditor() {
+    return new TInplaceEdit(this);
+}
+
+std::u16string TCustomGrid::GetEditText(int, int) {
+    return {};
+}
+
+void TCustomGrid::SetEditText(int, int, const std::u16string&) {}
+
+void TCustomGrid::SetEditorMode(bool value) {
+    if (value)
+        ShowEditor();
+    else
+        HideEditor();
+}
+
+void TCustomGrid::ShowEditor() {
+    editorMode_ = true;
+    UpdateEdit();
+}
+
+void TCustomGrid::HideEditor() {
+    editorMode_ = false;
+    HideEdit();
+}
+
+void TCustomGrid::UpdateEdit() {
+    if (!CanEditShow()) return;
+    if (!inplaceEdit_) inplaceEdit_ = CreateEditor();
+    if (!inplaceEdit_) return;
+    if (inplaceCol_ != current_.X || inplaceRow_ != current_.Y) {
+        inplaceCol_ = inplaceRow_ = -1; // no SetEditText while the text is loaded
+        inplaceEdit_->SetText(GetEditText(current_.X, current_.Y));
+        inplaceCol_ = current_.X;
+        inplaceRow_ = current_.Y;
+        inplaceEdit_->SelectAll();
+    }
+    inplaceEdit_->Move(CellRect(current_.X, current_.Y));
+}
+
+void TCustomGrid::HideEdit() {
+    if (!inplaceEdit_) return;
+    const bool hadFocus = inplaceEdit_->Focused();
+    inplaceCol_ = inplaceRow_ = -1;
+    inplaceEdit_->Hide();
+    if (hadFocus) area_->setFocus(Qt::OtherFocusReason);
+}
+
+// --- Painting ----------------------------------------------------------------------
+
+bool TCustomGrid::RectVisible(const TRect& rect) const {
+    return !IsRectEmpty(rect) && paintRegion_.intersects(ToQRect(rect));
+}
+
+void TCustomGrid::paintViewport(const QRegion& region) {
+    QPainter painter(area_->viewport());
+    TCanvas canvas(&painter);
+    canvas.Font.Assign(Font);
+    canvas.Brush.Color = Color();
+    paintCanvas_ = &canvas;
+    paintRegion_ = region;
+    struct Reset {
+        TCanvas*& canvas;
+        ~Reset() { canvas = nullptr; }
+    } reset{paintCanvas_};
+    Paint();
+}
+
+void TCustomGrid::drawLines(const TGridDrawInfo& info) {
+    TCanvas& canvas = *paintCanvas_;
+    const TGridAxisDrawInfo& h = info.Horz;
+    const TGridAxisDrawInfo& v = info.Vert;
+    // One area: lines after each cell across (vertical lines) and down.
+    const auto area = [&](int firstCol, int firstRow, int left, int top, int right, int bottom,
+                          bool horzLines, bool vertLines, TColor on, TColor off) {
+        if (left >= right || top >= bottom) return;
+        if (h.EffectiveLineWidth > 0) {
+            int x = left;
+            for (int c = firstCol; c < colCount_ && x < right; ++c) {
+                if (h.Hidden(c)) continue;
+                x += h.GetExtent(c);
+                const TRect line{x, top, x + h.EffectiveLineWidth, bottom};
+                if (RectVisible(line)) canvas.FillColor(line, vertLines ? on : off);
+                x += h.EffectiveLineWidth;
+            }
+        }
+        if (v.EffectiveLineWidth > 0) {
+            int y = top;
+            for (int r = firstRow; r < rowCount_ && y < bottom; ++r) {
+                if (v.Hidden(r)) continue;
+                y += v.GetExtent(r);
+                const TRect line{left, y, right, y + v.EffectiveLineWidth};
+                if (RectVisible(line)) canvas.FillColor(line, horzLines ? on : off);
+                y += v.EffectiveLineWidth;
+            }
+        }
+    };
+    const bool fixedHorz = options_ & goFixedHorzLine, fixedVert = options_ & goFixedVertLine;
+    area(0, 0, 0, 0, h.FixedBoundary, v.FixedBoundary, fixedHorz, fixedVert, clBlack, fixedColor_);
+    area(topLeft_.X, 0, h.FixedBoundary, 0, h.GridBoundary, v.FixedBoundary, fixedHorz, fixedVert,
+         clBlack, fixedColor_);
+    area(0, topLeft_.Y, 0, v.FixedBoundary, h.FixedBoundary, v.GridBoundary, fixedHorz, fixedVert,
+         clBlack, fixedColor_);
+    const TColor lineColor = ColorToRGB(Color()) == ColorToRGB(clSilver) ? clGray : clSilver;
+    area(topLeft_.X, topLeft_.Y, h.FixedBoundary, v.FixedBoundary, h.GridBoundary, v.GridBoundary,
+         options_ & goHorzLine, options_ & goVertLine, lineColor, Color());
+}
+
+void TCustomGrid::drawCells(int firstCol, int firstRow, int left, int top, int right, int bottom,
+                            TColor color, TGridDrawState areaState, const TGridDrawInfo& info) {
+    TCanvas& canvas = *paintCanvas_;
+    const TGridRect selection = Selection();
+    const bool focused = isActiveControl();
+    uint32_t frame1 = 0, frame2 = 0;
+    if (options_ & goFixedVertLine) {
+        frame1 = BF_RIGHT;
+        frame2 = BF_LEFT;
+    }
+    if (options_ & goFixedHorzLine) {
+        frame1 |= BF_BOTTOM;
+        frame2 |= BF_TOP;
+    }
+    int y = top;
+    for (int row = firstRow; row < rowCount_ && y < bottom; ++row) {
+        const int height = info.Vert.GetExtent(row);
+        if (height < 0) continue;
+        int x = left;
+        for (int col = firstCol; col < colCount_ && x < right; ++col) {
+            const int width = info.Horz.GetExtent(col);
+            if (width < 0) continue;
+            const TRect where{x, y, x + width, y + height};
+            x = where.Right + info.Horz.EffectiveLineWidth;
+            if (width == 0 || height == 0 || !RectVisible(where)) continue;
+            TGridDrawState state = areaState;
+            if (focused && row == current_.Y && col == current_.X) state |= gdFocused;
+            if (PointInGridRect(col, row, selection)) state |= gdSelected;
+            if ((state & gdFocused) && (options_ & goEditing) && editorMode_ && inplaceEdit_ &&
+                inplaceEdit_->Visible())
+                continue;
+            if (defaultDrawing_) {
+                canvas.Font.Assign(Font);
+                if ((state & gdSelected) && (!(state & gdFocused) || (options_ & goRowSelect))) {
+                    canvas.Brush.Color = clHighlight;
+                    canvas.Font.Color = clHighlightText;
+                } else {
+                    canvas.Brush.Color = color;
+                }
+                canvas.Brush.Style = bsSolid;
+                canvas.FillRect(where);
+            }
+            DrawCell(col, row, where, state);
+            if (defaultDrawing_ && (state & gdFixed) && (frame1 | frame2)) {
+                TRect edge = where;
+                if (!(frame1 & BF_RIGHT))
+                    edge.Right += info.Horz.EffectiveLineWidth;
+                else if (!(frame1 & BF_BOTTOM))
+                    edge.Bottom += info.Vert.EffectiveLineWidth;
+                DrawEdge(canvas.Handle(), edge, BDR_RAISEDINNER, frame1);
+                DrawEdge(canvas.Handle(), edge, BDR_RAISEDINNER, frame2);
+            }
+            if (defaultDrawing_ && (state & gdFocused) && !(options_ & goRowSelect)) {
+                // The focus frame: dotted, just inside the cell.
+                canvas.Pen.Color = clWindowText;
+                canvas.Pen.Style = psDot;
+                canvas.Pen.Width = 1;
+                canvas.Brush.Style = bsClear;
+                canvas.Rectangle(where);
+                canvas.Pen.Style = psSolid;
+                canvas.Brush.Style = bsSolid;
+            }
+        }
+        y += height + info.Vert.EffectiveLineWidth;
+    }
+}
+
+void TCustomGrid::drawMoveMarker() {
+    if (gridState_ != gsRowMoving && gridState_ != gsColMoving) return;
+    TGridDrawInfo info;
+    CalcDrawInfo(info);
+    const bool rows = gridState_ == gsRowMoving;
+    int from = 0, to = 0;
+    if (!AxisSpan(rows ? info.Vert : info.Horz, movePos_, movePos_, false, from, to)) return;
+    const int pos = movePos_ > moveIndex_ ? to : from;
+    const TRect client = ClientRect();
+    const TRect marker =
+        rows ? TRect{0, pos - 1, client.Right, pos + 2} : TRect{pos - 1, 0, pos + 2, client.Bottom};
+    paintCanvas_->FillColor(marker, clBlack);
+}
+
+void TCustomGrid::Paint() {
+    TGridDrawInfo info;
+    CalcDrawInfo(info);
+    const TGridAxisDrawInfo& h = info.Horz;
+    const TGridAxisDrawInfo& v = info.Vert;
+    drawLines(info);
+    drawCells(0, 0, 0, 0, h.FixedBoundary, v.FixedBoundary, fixedColor_, gdFixed, info);
+    drawCells(topLeft_.X, 0, h.FixedBoundary, 0, h.GridBoundary, v.FixedBoundary, fixedColor_,
+              gdFixed, info);
+    drawCells(0, topLeft_.Y, 0, v.FixedBoundary, h.FixedBoundary, v.GridBoundary, fixedColor_,
+              gdFixed, info);
+    drawCells(topLeft_.X, topLeft_.Y, h.FixedBoundary, v.FixedBoundary, h.GridBoundary,
+              v.GridBoundary, Color(), 0, info);
+    // The client right of and below the cells.
+    if (h.GridBoundary < h.GridExtent)
+        paintCanvas_->FillColor(TRect{h.GridBoundary, 0, h.GridExtent, v.GridBoundary}, Color());
+    if (v.GridBoundary < v.GridExtent)
+        paintCanvas_->FillColor(TRect{0, v.GridBoundary, h.GridExtent, v.GridExtent}, Color());
+    drawMoveMarker();
+}
+
+// --- Mouse and keys ------------------------------------------------------------------
+
+int TCustomGrid::resizeLine(const TGridAxisDrawInfo& axis) const {
+    int start = axis.FixedBoundary;
+    for (int i = axis.FirstGridCell; i < sizingIndex_; ++i)
+        start += axis.Span(i);
+    return sizingPos_ - start;
+}
+
+void TCustomGrid::sizeTo(int x, int y) {
+    sizingPos_ = (gridState_ == gsRowSizing ? y : x) + sizingOfs_;
+    TGridDrawInfo info;
+    CalcDrawInfo(info);
+    // The size follows the mouse, down to 2 pixels.
+    if (gridState_ == gsColSizing)
+        SetColWidths(sizingIndex_, std::max(2, resizeLine(info.Horz)));
+    else
+        SetRowHeights(sizingIndex_, std::max(2, resizeLine(info.Vert)));
+}
+
+void TCustomGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    if (CanFocus() && !isActiveControl()) SetFocus();
+    lastMouse_ = TPoint{x, y};
+    if (button == mbLeft && (shift & ssDouble)) {
+        DblClick();
+    } else if (button == mbLeft) {
+        TGridDrawInfo info;
+        CalcDrawInfo(info);
+        CalcSizingState(x, y, gridState_, sizingIndex_, sizingPos_, sizingOfs_, info);
+        if (gridState_ != gsNormal) return;
+        const TGridCoord hit = MouseCoord(x, y);
+        if (hit.X >= fixedCols_ && hit.Y >= fixedRows_) {
+            if (options_ & goEditing) {
+                if (hit == current_) {
+                    ShowEditor();
+                } else {
+                    moveCurrent(hit.X, hit.Y, true, true);
+                    UpdateEdit();
+                }
+                Click();
+            } else {
+                gridState_ = gsSelecting;
+                timer_.start();
+                moveCurrent(hit.X, hit.Y, !(shift & ssShift), true);
+            }
+        } else if ((options_ & goRowMoving) && hit.X >= 0 && hit.X < fixedCols_ &&
+                   hit.Y >= fixedRows_) {
+            moveIndex_ = movePos_ = hit.Y;
+            if (BeginRowDrag(moveIndex_, movePos_, TPoint{x, y})) StartRowMoving(moveIndex_);
+        } else if ((options_ & goColMoving) && hit.Y >= 0 && hit.Y < fixedRows_ &&
+                   hit.X >= fixedCols_) {
+            moveIndex_ = movePos_ = hit.X;
+            if (BeginColumnDrag(moveIndex_, movePos_, TPoint{x, y})) StartColumnMoving(moveIndex_);
+        }
+    }
+    TControl::MouseDown(button, shift, x, y);
+}
+
+void TCustomGrid::moveAndScroll(int mouse, int cellHit, const TGridAxisDrawInfo& axis,
+                                int scrollBar, TPoint mousePt) {
+    if (cellHit == movePos_ || (movePos_ == axis.FixedCellCount && mouse < axis.FixedBoundary) ||
+        (movePos_ == axis.GridCellCount - 1 && mouse > axis.GridBoundary))
+        return;
+    if (mouse < axis.FixedBoundary) {
+        if (movePos_ > axis.FixedCellCount) ModifyScrollBar(scrollBar, SB_LINEUP, 0);
+        cellHit = scrollBar == SB_VERT ? topLeft_.Y : topLeft_.X;
+    } else if (mouse >= axis.FullVisBoundary) {
+        if (movePos_ == axis.LastFullVisibleCell && movePos_ < axis.GridCellCount - 1)
+            ModifyScrollBar(scrollBar, SB_LINEDOWN, 0);
+        TGridDrawInfo info;
+        CalcDrawInfo(info);
+        cellHit = (scrollBar == SB_VERT ? info.Vert : info.Horz).LastFullVisibleCell;
+    } else if (cellHit < 0) {
+        cellHit = movePos_;
+    }
+    const bool accept = gridState_ == gsColMoving ? CheckColumnDrag(moveIndex_, cellHit, mousePt)
+                                                  : CheckRowDrag(moveIndex_, cellHit, mousePt);
+    if (accept) movePos_ = cellHit;
+    InvalidateGrid();
+}
+
+void TCustomGrid::MouseMove(TShiftState shift, int x, int y) {
+    lastMouse_ = TPoint{x, y};
+    TGridDrawInfo info;
+    CalcDrawInfo(info);
+    switch (gridState_) {
+    case gsSelecting: {
+        const TGridCoord hit = MouseCoord(x, y);
+        if (hit.X >= fixedCols_ && hit.Y >= fixedRows_ &&
+            hit.X <= info.Horz.LastFullVisibleCell + 1 &&
+            hit.Y <= info.Vert.LastFullVisibleCell + 1 && !(hit == current_))
+            moveCurrent(hit.X, hit.Y, false, true);
+        break;
+    }
+    case gsColMoving:
+        moveAndScroll(x, AxisCellAt(info.Horz, x), info.Horz, SB_HORZ, TPoint{x, y});
+        break;
+    case gsRowMoving:
+        moveAndScroll(y, AxisCellAt(info.Vert, y), info.Vert, SB_VERT, TPoint{x, y});
+        break;
+    case gsColSizing:
+    case gsRowSizing:
+        sizeTo(x, y);
+        break;
+    case gsNormal: {
+        TGridState state = gsNormal;
+        int index = 0, pos = 0, ofs = 0;
+        CalcSizingState(x, y, state, index, pos, ofs, info);
+        QWidget* viewport = area_->viewport();
+        if (state == gsColSizing)
+            viewport->setCursor(Qt::SplitHCursor);
+        else if (state == gsRowSizing)
+            viewport->setCursor(Qt::SplitVCursor);
+        else
+            viewport->unsetCursor();
+        break;
+    }
+    }
+    TControl::MouseMove(shift, x, y);
+}
+
+void TCustomGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    struct Normal {
+        TGridState& state;
+        ~Normal() { state = gsNormal; }
+    } normal{gridState_};
+    const TPoint pt{x, y};
+    switch (gridState_) {
+    case gsSelecting:
+        MouseMove(shift, x, y);
+        timer_.stop();
+        UpdateEdit();
+        Click();
+        break;
+    case gsColSizing:
+    case gsRowSizing:
+        sizeTo(x, y);
+        break;
+    case gsColMoving:
+        timer_.stop();
+        gridState_ = gsNormal;
+        InvalidateGrid();
+        if (EndColumnDrag(moveIndex_, movePos_, pt) && moveIndex_ != movePos_)
+            MoveColumn(moveIndex_, movePos_);
+        UpdateEdit();
+        break;
+    case gsRowMoving:
+        timer_.stop();
+        gridState_ = gsNormal;
+        InvalidateGrid();
+        if (EndRowDrag(moveIndex_, movePos_, pt) && moveIndex_ != movePos_)
+            MoveRow(moveIndex_, movePos_);
+        UpdateEdit();
+        break;
+    default:
+        UpdateEdit();
+        break;
+    }
+    TControl::MouseUp(button, shift, x, y);
+}
+
+void TCustomGrid::timerTick() {
+    if (gridState_ != gsSelecting && gridState_ != gsRowMoving && gridState_ != gsColMoving) {
+        timer_.stop();
+        return;
+    }
+    const TPoint pt = lastMouse_;
+    TGridDrawInfo info;
+    CalcDrawInfo(info);
+    const TGridCoord hit{AxisCellAt(info.Horz, pt.X), AxisCellAt(info.Vert, pt.Y)};
+    if (gridState_ == gsColMoving) {
+        moveAndScroll(pt.X, hit.X, info.Horz, SB_HORZ, pt);
+    } else if (gridState_ == gsRowMoving) {
+        moveAndScroll(pt.Y, hit.Y, info.Vert, SB_VERT, pt);
+    } else {
+        TGridCoord next = current_;
+        if (pt.X < info.Horz.FixedBoundary && next.X > fixedCols_)
+            next.X = AxisStep(info.Horz, next.X, -1);
+        else if (pt.X > info.Horz.FullVisBoundary && next.X < colCount_ - 1)
+            next.X = AxisStep(info.Horz, next.X, 1);
+        if (pt.Y < info.Vert.FixedBoundary && next.Y > fixedRows_)
+            next.Y = AxisStep(info.Vert, next.Y, -1);
+        else if (pt.Y > info.Vert.FullVisBoundary && next.Y < rowCount_ - 1)
+            next.Y = AxisStep(info.Vert, next.Y, 1);
+        if (!(next == current_)) moveCurrent(next.X, next.Y, false, true);
+    }
+}
+
+void TCustomGrid::KeyDown(WORD& key, TShiftState shift) {
+    TWinControl::KeyDown(key, shift);
+    if (key == 0) return;
+    TGridDrawInfo info;
+    CalcDrawInfo(info);
+    const int pageWidth = std::max(1, info.Horz.LastFullVisibleCell - topLeft_.X + 1);
+    const int pageHeight = std::max(1, info.Vert.LastFullVisibleCell - topLeft_.Y + 1);
+    (void)pageWidth;
+    TGridCoord top = topLeft_, cur = current_;
+    const bool rowSelect = options_ & goRowSelect;
+    if (shift & ssCtrl) {
+        switch (key) {
+        case VK_UP:
+            ModifyScrollBar(SB_VERT, SB_LINEUP, 0);
+            break;
+        case VK_DOWN:
+            ModifyScrollBar(SB_VERT, SB_LINEDOWN, 0);
+            break;
+        case VK_LEFT:
+            ModifyScrollBar(SB_HORZ, SB_LINEUP, 0);
+            break;
+        case VK_RIGHT:
+            ModifyScrollBar(SB_HORZ, SB_LINEDOWN, 0);
+            break;
+        case VK_PRIOR:
+            cur.Y = topLeft_.Y;
+            break;
+        case VK_NEXT:
+            cur.Y = info.Vert.LastFullVisibleCell;
+            break;
+        case VK_HOME:
+            cur = TGridCoord{fixedCols_, fixedRows_};
+            break;
+        case VK_END:
+            cur = TGridCoord{colCount_ - 1, rowCount_ - 1};
+            break;
+        default:
+            break;
+        }
+        top = topLeft_; // the scroll commands moved it already
+    } else {
+        switch (key) {
+        case VK_UP:
+            --cur.Y;
+            break;
+        case VK_DOWN:
+            ++cur.Y;
+            break;
+        case VK_LEFT:
+            if (rowSelect)
+                ModifyScrollBar(SB_HORZ, SB_LINEUP, 0);
+            else
+                --cur.X;
+            break;
+        case VK_RIGHT:
+            if (rowSelect)
+                ModifyScrollBar(SB_HORZ, SB_LINEDOWN, 0);
+            else
+                ++cur.X;
+            break;
+        case VK_NEXT:
+            cur.Y += pageHeight;
+            top.Y += pageHeight;
+            break;
+        case VK_PRIOR:
+            cur.Y -= pageHeight;
+            top.Y -= pageHeight;
+            break;
+        case VK_HOME:
+            if (rowSelect)
+                cur.Y = fixedRows_;
+            else
+                cur.X = fixedCols_;
+            break;
+        case VK_END:
+            if (rowSelect)
+                cur.Y = rowCount_ - 1;
+            else
+                cur.X = colCount_ - 1;
+            break;
+        case VK_F2:
+            SetEditorMode(true);
+            break;
+        default:
+            break;
+        }
+        top.X = topLeft_.X;
+    }
+    const TGridCoord max = MaxTopLeft();
+    top.X = std::max(fixedCols_, std::min(top.X, std::max(max.X, topLeft_.X)));
+    top.Y = std::max(fixedRows_, std::min(top.Y, std::max(max.Y, topLeft_.Y)));
+    if (!(top == topLeft_)) moveTopLeft(top.X, top.Y);
+    cur.X = std::max(fixedCols_, std::min(cur.X, colCount_ - 1));
+    cur.Y = std::max(fixedRows_, std::min(cur.Y, rowCount_ - 1));
+    if (!(cur == current_)) FocusCell(cur.X, cur.Y, !(shift & ssShift));
+}
+
+void TCustomGrid::KeyPress(char16_t& key) {
+    if ((options_ & goEditing) && (key == 8 || key >= 32) && key != 127) {
+        ShowEditor();
+        if (inplaceEdit_ && inplaceEdit_->Visible()) {
+            SendChar(inplaceEdit_->Widget(), key);
+            key = 0;
+            return;
+        }
+    }
+    TWinControl::KeyPress(key);
+    if (key == u'\r' && (options_ & goEditing)) {
+        if (editorMode_)
+            HideEditor();
+        else
+            ShowEditor();
+        key = 0;
+    }
+}
+
+void TCustomGrid::WndProc(TMessage& message) {
+    if (message.Msg == WM_VSCROLL || message.Msg == WM_HSCROLL) {
+        ModifyScrollBar(message.Msg == WM_VSCROLL ? SB_VERT : SB_HORZ, int(message.WParam & 0xFFFF),
+                        int(message.LParam));
+        return;
+    }
+    TWinControl::WndProc(message);
+}
+
+bool TCustomGrid::HandleEvent(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        return false; // the frame's: the cells' mouse comes through the viewport
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        InvalidateRect(Selection());
+        return TWinControl::HandleEvent(event);
+    default:
+        return TWinControl::HandleEvent(event);
+    }
+}
+
+void TCustomGrid::viewportEvent(QEvent* event, bool& handled) {
+    switch (event->type()) {
+    case QEvent::Paint:
+        paintViewport(static_cast<QPaintEvent*>(event)->region());
+        handled = true;
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        const QPoint p = e->position().toPoint();
+        TShiftState shift = ShiftStateFromQt(e->modifiers(), e->buttons());
+        if (event->type() == QEvent::MouseButtonDblClick) shift |= ssDouble;
+        MouseDown(mouse_button(e->button()), shift, p.x(), p.y());
+        handled = true;
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        const QPoint p = e->position().toPoint();
+        MouseMove(ShiftStateFromQt(e->modifiers(), e->buttons()), p.x(), p.y());
+        handled = true;
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        const QPoint p = e->position().toPoint();
+        MouseUp(mouse_button(e->button()), ShiftStateFromQt(e->modifiers(), e->buttons()), p.x(),
+                p.y());
+        handled = true;
+        break;
+    }
+    case QEvent::Wheel: {
+        auto* e = static_cast<QWheelEvent*>(event);
+        const QPoint p = e->position().toPoint();
+        handled = DoMouseWheel(ShiftStateFromQt(e->modifiers(), e->buttons()), e->angleDelta().y(),
+                               TPoint{p.x(), p.y()});
+        break;
+    }
+    case QEvent::Resize:
+        updateScrollRange();
+        break;
+    default:
+        break;
+    }
+}
