@@ -167,8 +167,9 @@ TEST(Structure, InsertedRowsAndColumnsTakeTheFormatsBeforeThem) {
     s.InsertRows(5, 2);
     for (int32_t row : {5, 6}) {
         ASSERT_NE(cells.FindRow(row), nullptr);
-        EXPECT_EQ(cells.FindRow(row)->Style, rowXF);
-        EXPECT_EQ(cells.FindRow(row)->Height, cells.DefaultRowHeader().Height);
+        // The row header is packed: its fields are read by value.
+        EXPECT_EQ(int32_t(cells.FindRow(row)->Style), rowXF);
+        EXPECT_EQ(int32_t(cells.FindRow(row)->Height), int32_t(cells.DefaultRowHeader().Height));
         EXPECT_EQ(s.GetCellType(1, row), xctBlank);
         EXPECT_EQ(cells.GetStyle(1, row), cellXF);
         EXPECT_EQ(s.GetCellType(2, row), xctNone);
