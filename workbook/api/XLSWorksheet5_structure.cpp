@@ -10,6 +10,7 @@
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/api/XLSWorksheet5.h"
 #include "workbook/model/XLSFormula5.h"
+#include "workbook/model/XLSFormulaTypes5.h"
 #include "workbook/model/Xc12Manager5.h"
 
 namespace {
@@ -179,6 +180,48 @@ std::vector<std::unique_ptr<TXc12Column>> CopyColumnRecords(const TXc12Columns& 
     return copies;
 }
 
+// The edit of delta rows (columns) inserted (> 0) or deleted (< 0) at `at`.
+Edit EditOf(bool rows, int32_t at, int32_t delta) {
+    return delta > 0 ? Edit{Axis{rows}, true, at, delta}
+                     : Edit{Axis{rows}, false, at, at - delta - 1};
+}
+
+// Array formulas and data tables after a row or column edit: the area an
+// anchor fills moves with it, and every member's token follows its anchor,
+// so that neither is left pointing at cells that moved away.
+void EditAnchors(TXLSCellMMU& cells, const Edit& edit) {
+    cells.BeginIterate(0);
+    while (cells.IterateNext()) {
+        const TXLSCellItem& cell = *cells.IterCell();
+        if (!TXLSCellMMU::IsFormula(cell)) continue;
+        if (const TXLSFormulaArea* target = TXLSCellMMU::GetFormulaTargetArea(cell)) {
+            TCellAreaImpl area(target->Col1, int32_t(target->Row1), target->Col2,
+                               int32_t(target->Row2));
+            if (edit.Apply(area)) {
+                // The record keeps its size: the area is rewritten in place.
+                auto* t = const_cast<TXLSFormulaArea*>(target);
+                t->Col1 = uint16_t(area.FCol1);
+                t->Row1 = uint32_t(area.FRow1);
+                t->Col2 = uint16_t(area.FCol2);
+                t->Row2 = uint32_t(area.FRow2);
+            }
+        }
+        if (!TXLSCellMMU::IsFormulaCompiled(cell)) continue;
+        const uint8_t* ptgs = nullptr;
+        int32_t size = TXLSCellMMU::GetFormulaPtgs(cell, ptgs);
+        if (size != 7 || (ptgs[0] != xptgArrayChild && ptgs[0] != xptgArrayChild97 &&
+                          ptgs[0] != xptgDataTableChild))
+            continue;
+        auto* p = const_cast<uint8_t*>(ptgs);
+        int32_t position = edit.axis.Rows ? XLSReadI32(p + 3) : XLSReadU16(p + 1);
+        if (!edit.Apply(position)) continue; // the anchor went with the deleted cells
+        if (edit.axis.Rows)
+            XLSWriteI32(p + 3, position);
+        else
+            XLSWriteU16(p + 1, uint16_t(position));
+    }
+}
+
 } // namespace
 
 // ---- formulas ------------------------------------------------------------------------------
@@ -252,6 +295,7 @@ void TXLSWorksheet::AdjustRowsFormulas(int32_t row, int32_t delta) {
     ForEachFormula([&](uint8_t* ptgs, int32_t size) {
         formulas.AdjustCellRowsChanged(ptgs, size, sheet, row, delta);
     });
+    EditAnchors(*Cells(), EditOf(true, row, delta));
     FOwner->AdjustRowsFormulas1d(sheet, row, delta);
     if (TXLSNames_Int* names = FOwner->GetNames()) names->AdjustRowsChanged(sheet, row, delta);
 }
@@ -264,6 +308,7 @@ void TXLSWorksheet::AdjustColumnsFormulas(int32_t col, int32_t delta) {
     ForEachFormula([&](uint8_t* ptgs, int32_t size) {
         formulas.AdjustCellColsChanged(ptgs, size, sheet, col, delta);
     });
+    EditAnchors(*Cells(), EditOf(false, col, delta));
     FOwner->AdjustColumnsFormulas1d(sheet, col, delta);
     if (TXLSNames_Int* names = FOwner->GetNames()) names->AdjustColumnsChanged(sheet, col, delta);
 }

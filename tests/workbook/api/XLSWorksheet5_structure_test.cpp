@@ -350,6 +350,38 @@ TEST(Structure, SheetsInsertedAndDeletedRepairReferences) {
     EXPECT_THROW(b.book.Insert(9, 1), VURORException);
 }
 
+TEST(Structure, ArrayFormulasFollowTheirCells) {
+    Book b{u"S"};
+    TXLSCellMMU& cells = *b.Sheet(0).Cells();
+    TXLSFormulaHelper& h = cells.FormulaHelper();
+    auto store = [&](int32_t col, int32_t row, TXLSCellFormulaType type) {
+        h.Clear();
+        h.FCol = col;
+        h.FRow = row;
+        h.FStyle = 0;
+        h.FFormulaType = type;
+        h.FParentCol = 1;
+        h.FParentRow = 1;
+        if (type == xcftArray) {
+            h.FFormula = u"A1:A2*2";
+            h.SetStrTargetRef(u"B2:B3");
+        }
+        h.SetAsFloat(0);
+        cells.StoreFormula();
+    };
+    store(1, 1, xcftArray);
+    store(1, 2, xcftArrayChild);
+    b.Sheet(0).InsertRows(0, 2);
+    b.Sheet(0).InsertColumns(0, 1);
+    TXLSCellItem anchor = cells.FindCell(2, 3);
+    ASSERT_NE(TXLSCellMMU::GetFormulaTargetArea(anchor), nullptr);
+    cells.RetriveFormula(anchor);
+    EXPECT_EQ(U8(h.GetStrTargetRef()), "C4:C5");
+    EXPECT_EQ(b.Formula(0, 2, 3), "B3:B4*2");
+    // The member finds its anchor where it went.
+    EXPECT_EQ(b.Formula(0, 2, 4), "B3:B4*2");
+}
+
 TEST(Structure, CalculatingIsNotSupported) {
     Book b{u"S"};
     b.SetFormula(0, 0, 0, u"1+2");
