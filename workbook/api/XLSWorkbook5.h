@@ -79,6 +79,26 @@ public:
     void AdjustColumnsFormulas1d(int32_t sheetIndex, int32_t col, int32_t delta);
     void AdjustRowsFormulas1d(int32_t sheetIndex, int32_t row, int32_t delta);
 
+    // Copies and moves between sheets (XLSWorkbook5_copy.cpp); within one
+    // sheet the worksheet's operation of the same name. A copied cell
+    // replaces the destination's, a position without a source cell empties
+    // the destination's; formulas are adjusted with ccoAdjustCells.
+    void CopyCells(int32_t srcSheet, int32_t col1, int32_t row1, int32_t col2, int32_t row2,
+                   int32_t destSheet, int32_t destCol, int32_t destRow, TCopyCellsOptions options);
+    // The copy, then the source block deleted with everything on it.
+    void MoveCells(int32_t srcSheet, int32_t col1, int32_t row1, int32_t col2, int32_t row2,
+                   int32_t destSheet, int32_t destCol, int32_t destRow, TCopyCellsOptions options);
+    // With the column records (rows: row headers); moves empty the source's.
+    void CopyColumns(int32_t srcSheet, int32_t col1, int32_t col2, int32_t destSheet,
+                     int32_t destCol);
+    void MoveColumns(int32_t srcSheet, int32_t col1, int32_t col2, int32_t destSheet,
+                     int32_t destCol);
+    void CopyRows(int32_t srcSheet, int32_t row1, int32_t row2, int32_t destSheet, int32_t destRow);
+    void MoveRows(int32_t srcSheet, int32_t row1, int32_t row2, int32_t destSheet, int32_t destRow);
+    // The source's used area, column records, row headers, merged cells,
+    // validations and conditional formats onto the destination sheet.
+    void CopySheet(int32_t srcSheet, int32_t destSheet);
+
 protected:
     // Forgets the format command and the default format (the style sheet
     // they point into is cleared or replaced).

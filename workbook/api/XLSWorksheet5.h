@@ -198,6 +198,11 @@ public:
         DeleteCells(col1, row1, col2, row2, DeleteBit(xdoCellValues));
     }
     bool UngroupColumns(int32_t col1, int32_t col2);
+    // Column records: the range cut out of the records (a record across it
+    // split), or replaced by the records of source's col1..col2 (a sheet of
+    // the same workbook, this one too) moved to destCol.
+    void ClearColumnRecords(int32_t col1, int32_t col2);
+    void CopyColumnRecords(const TXc12Columns& source, int32_t col1, int32_t col2, int32_t destCol);
     // The formula at (col, row), compiled when held as text, has its
     // references moved by the offset from (srcCol, srcRow).
     void AdjustCell(int32_t srcCol, int32_t srcRow, int32_t col, int32_t row, bool lockStartRow);

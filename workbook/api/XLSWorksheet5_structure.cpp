@@ -161,25 +161,6 @@ void CutColumnRecords(TXc12Columns& cols, TXc12XFEditor& editor, int32_t col1, i
     AddColumnRecords(cols, added);
 }
 
-// Copies of the records' parts within col1..col2, moved by delta; each copy
-// holds a use of its format.
-std::vector<std::unique_ptr<TXc12Column>> CopyColumnRecords(const TXc12Columns& cols,
-                                                            TXc12XFEditor& editor, int32_t col1,
-                                                            int32_t col2, int32_t delta) {
-    std::vector<std::unique_ptr<TXc12Column>> copies;
-    for (int32_t i = 0; i < cols.Count(); ++i) {
-        const TXc12Column* c = cols.GetItems(i);
-        int32_t min = std::max(c->Min, col1) + delta, max = std::min(c->Max, col2) + delta;
-        if (c->Max < col1 || c->Min > col2 || max < 0 || min > XLS_MAXCOL) continue;
-        auto copy = std::make_unique<TXc12Column>(*c);
-        copy->Min = std::max(min, 0);
-        copy->Max = std::min(max, XLS_MAXCOL);
-        if (copy->Style) editor.UseStyle(copy->Style);
-        copies.push_back(std::move(copy));
-    }
-    return copies;
-}
-
 // The edit of delta rows (columns) inserted (> 0) or deleted (< 0) at `at`.
 Edit EditOf(bool rows, int32_t at, int32_t delta) {
     return delta > 0 ? Edit{Axis{rows}, true, at, delta}
@@ -446,26 +427,18 @@ void TXLSWorksheet::MoveRows(int32_t row1, int32_t row2, int32_t destRow) {
 void TXLSWorksheet::CopyColumns(int32_t col1, int32_t col2, int32_t destCol) {
     if (destCol == col1 || col2 < col1) return;
     CopyCells(col1, 0, col2, XLS_MAXROW, destCol, 0, XLS_COPY_ROWS_COLUMNS);
-    TXc12Columns& cols = FSheet->Columns;
-    TXc12XFEditor& editor = FManager->FStyleSheet->XFEditor();
-    auto copies = CopyColumnRecords(cols, editor, col1, col2, destCol - col1);
-    CutColumnRecords(cols, editor, destCol, destCol + (col2 - col1));
-    AddColumnRecords(cols, copies);
-    cols.Sort();
-    FColumns->Compact();
+    CopyColumnRecords(FSheet->Columns, col1, col2, destCol);
 }
 
 void TXLSWorksheet::MoveColumns(int32_t col1, int32_t col2, int32_t destCol) {
     if (destCol == col1 || col2 < col1) return;
     MoveCells(col1, 0, col2, XLS_MAXROW, destCol, 0, XLS_COPY_ROWS_COLUMNS);
-    TXc12Columns& cols = FSheet->Columns;
-    TXc12XFEditor& editor = FManager->FStyleSheet->XFEditor();
-    auto copies = CopyColumnRecords(cols, editor, col1, col2, destCol - col1);
-    CutColumnRecords(cols, editor, col1, col2);
-    CutColumnRecords(cols, editor, destCol, destCol + (col2 - col1));
-    AddColumnRecords(cols, copies);
-    cols.Sort();
-    FColumns->Compact();
+    // The records are taken before the source range is emptied.
+    TXc12Columns moved;
+    for (int32_t i = 0; i < FSheet->Columns.Count(); ++i)
+        moved.Add()->Assign(*FSheet->Columns.GetItems(i));
+    ClearColumnRecords(col1, col2);
+    CopyColumnRecords(moved, col1, col2, destCol);
 }
 
 void TXLSWorksheet::ClearRows(int32_t row1, int32_t row2) {
@@ -477,7 +450,7 @@ void TXLSWorksheet::ClearRows(int32_t row1, int32_t row2) {
 void TXLSWorksheet::ClearColumns(int32_t col1, int32_t col2) {
     if (col2 < col1) return;
     DeleteCells(col1, 0, col2, XLS_MAXROW, XLS_DELETE_ALL);
-    CutColumnRecords(FSheet->Columns, FManager->FStyleSheet->XFEditor(), col1, col2);
+    ClearColumnRecords(col1, col2);
 }
 
 bool TXLSWorksheet::UngroupColumns(int32_t col1, int32_t col2) {
@@ -489,6 +462,32 @@ bool TXLSWorksheet::UngroupColumns(int32_t col1, int32_t col2) {
     for (int32_t col = col1; col <= col2; ++col)
         FColumns->GetItems(col)->SetOutlineLevel(level - 1);
     return true;
+}
+
+void TXLSWorksheet::ClearColumnRecords(int32_t col1, int32_t col2) {
+    CutColumnRecords(FSheet->Columns, FManager->FStyleSheet->XFEditor(), col1, col2);
+}
+
+void TXLSWorksheet::CopyColumnRecords(const TXc12Columns& source, int32_t col1, int32_t col2,
+                                      int32_t destCol) {
+    TXc12XFEditor& editor = FManager->FStyleSheet->XFEditor();
+    const int32_t delta = destCol - col1;
+    std::vector<std::unique_ptr<TXc12Column>> copies;
+    for (int32_t i = 0; i < source.Count(); ++i) {
+        const TXc12Column* c = source.GetItems(i);
+        int32_t min = std::max(c->Min, col1) + delta, max = std::min(c->Max, col2) + delta;
+        if (c->Max < col1 || c->Min > col2 || max < 0 || min > XLS_MAXCOL) continue;
+        auto copy = std::make_unique<TXc12Column>(*c);
+        copy->Min = std::max(min, 0);
+        copy->Max = std::min(max, XLS_MAXCOL);
+        if (copy->Style) editor.UseStyle(copy->Style);
+        copies.push_back(std::move(copy));
+    }
+    ClearColumnRecords(destCol,
+                       int32_t(std::min<int64_t>(int64_t(destCol) + (col2 - col1), XLS_MAXCOL)));
+    AddColumnRecords(FSheet->Columns, copies);
+    FSheet->Columns.Sort();
+    FColumns->Compact();
 }
 
 // ---- cells ---------------------------------------------------------------------------------

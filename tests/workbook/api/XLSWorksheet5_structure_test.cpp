@@ -382,6 +382,40 @@ TEST(Structure, ArrayFormulasFollowTheirCells) {
     EXPECT_EQ(b.Formula(0, 2, 4), "B3:B4*2");
 }
 
+TEST(Structure, CopiesAndMovesBetweenSheets) {
+    Book b{u"A", u"B"};
+    TXLSWorksheet& a = b.Sheet(0);
+    TXLSWorksheet& d = b.Sheet(1);
+    a.SetAsFloat(0, 0, 1);
+    b.SetFormula(0, 1, 0, u"A1*2");
+    a.GetRows()->GetItems(0)->SetHeight(600);
+    a.GetColumns()->GetItems(0)->SetWidth(5000);
+    a.MergeCells(0, 4, 1, 4);
+    d.SetAsFloat(2, 4, 9);
+
+    b.book.CopyCells(0, 0, 0, 1, 1, 1, 2, 3, XLS_COPY_ALL); // A1:B2 to C4
+    EXPECT_EQ(d.GetAsFloat(2, 3), 1);
+    EXPECT_EQ(b.Formula(1, 3, 3), "C4*2");
+    EXPECT_EQ(d.GetCellType(2, 4), xctNone); // A2 held no cell
+    b.book.CopyCells(0, 0, 4, 1, 4, 1, 0, 8, XLS_COPY_ALL);
+    EXPECT_EQ(Areas(*d.Xc12Sheet()->MergedCells), "A9:B9");
+
+    b.book.CopyColumns(0, 0, 0, 1, 5);
+    EXPECT_EQ(d.GetAsFloat(5, 0), 1);
+    EXPECT_EQ(d.GetColumns()->GetItems(5)->GetWidth(), 5000);
+    b.book.MoveRows(0, 0, 0, 1, 10);
+    EXPECT_EQ(a.GetCellType(0, 0), xctNone);
+    EXPECT_EQ(d.GetAsFloat(0, 10), 1);
+    EXPECT_EQ(d.GetRows()->GetItems(10)->GetHeight(), 600);
+    EXPECT_EQ(a.GetRows()->GetItems(0)->GetHeight(), TXLSRow::DefaultHeight);
+
+    b.book.CopySheet(0, 1);
+    EXPECT_EQ(Areas(*d.Xc12Sheet()->MergedCells), "A5:B5");
+    EXPECT_EQ(d.GetColumns()->GetItems(0)->GetWidth(), 5000);
+    std::vector<UnicodeString> problems;
+    EXPECT_TRUE(d.Cells()->CheckIntegrity(&problems));
+}
+
 TEST(Structure, CalculatingIsNotSupported) {
     Book b{u"S"};
     b.SetFormula(0, 0, 0, u"1+2");
