@@ -203,6 +203,59 @@ void EditAnchors(TXLSCellMMU& cells, const Edit& edit) {
     }
 }
 
+// A formula text of a validation or conditional format on sheet `sheet`
+// with its references moved by `adjust`. A text that does not compile, or
+// whose references do not change, stays as it was written.
+void AdjustFormulaText(TXLSFormulaHandler& formulas, int32_t sheet, UnicodeString& text,
+                       const std::function<void(uint8_t*, int32_t)>& adjust) {
+    if (text.empty()) return;
+    std::vector<uint8_t> ptgs;
+    int32_t size = 0;
+    try {
+        size = formulas.EncodeFormula(text, ptgs, sheet, -1, -1, true);
+    } catch (const VURORException&) {
+        return;
+    }
+    if (size <= 0) return;
+    const std::vector<uint8_t> before = ptgs;
+    adjust(ptgs.data(), size);
+    if (ptgs != before) text = formulas.DecodeFormula(nullptr, sheet, ptgs.data(), size, true);
+}
+
+// Row (column) edits on sheet `edited`: the formulas of every sheet's
+// validations and conditional formats follow, as cell formulas do.
+void AdjustObjectFormulas(TXLSWorkbook& book, int32_t edited, bool rows, int32_t at,
+                          int32_t delta) {
+    TXLSFormulaHandler& formulas = *book.Formulas();
+    for (int32_t i = 0; i < book.Count(); ++i) {
+        TXc12DataWorksheet& sheet = *book.GetItems(i)->Xc12Sheet();
+        const bool own = i == edited;
+        auto adjust = [&](uint8_t* ptgs, int32_t size) {
+            if (rows && own) formulas.AdjustCellRowsChanged(ptgs, size, edited, at, delta);
+            if (rows && !own) formulas.AdjustCellRowsChanged1d(ptgs, size, edited, at, delta);
+            if (!rows && own) formulas.AdjustCellColsChanged(ptgs, size, edited, at, delta);
+            if (!rows && !own) formulas.AdjustCellColsChanged1d(ptgs, size, edited, at, delta);
+        };
+        formulas.SetTables(book.Manager()->SheetTables(i));
+        for (int32_t v = 0; v < sheet.DataValidations->Count(); ++v) {
+            TXc12DataValidation& dv = *sheet.DataValidations->GetItems(v);
+            AdjustFormulaText(formulas, i, dv.Formula1, adjust);
+            AdjustFormulaText(formulas, i, dv.Formula2, adjust);
+        }
+        for (int32_t c = 0; c < sheet.ConditionalFormatting->Count(); ++c) {
+            TXc12CfRules& rules = sheet.ConditionalFormatting->GetItems(c)->CfRules;
+            for (int32_t r = 0; r < rules.Count(); ++r) {
+                TXc12CfRule& rule = *rules.GetItems(r);
+                for (int32_t f = 0; f < TXc12CfRule::FormulaMaxCount(); ++f) {
+                    UnicodeString text = rule.GetFormulas(f);
+                    AdjustFormulaText(formulas, i, text, adjust);
+                    if (text != rule.GetFormulas(f)) rule.SerFormulas(f, text);
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 
 // ---- formulas ------------------------------------------------------------------------------
@@ -279,6 +332,7 @@ void TXLSWorksheet::AdjustRowsFormulas(int32_t row, int32_t delta) {
     EditAnchors(*Cells(), EditOf(true, row, delta));
     FOwner->AdjustRowsFormulas1d(sheet, row, delta);
     if (TXLSNames_Int* names = FOwner->GetNames()) names->AdjustRowsChanged(sheet, row, delta);
+    AdjustObjectFormulas(*FOwner, sheet, true, row, delta);
 }
 
 void TXLSWorksheet::AdjustColumnsFormulas(int32_t col, int32_t delta) {
@@ -292,6 +346,7 @@ void TXLSWorksheet::AdjustColumnsFormulas(int32_t col, int32_t delta) {
     EditAnchors(*Cells(), EditOf(false, col, delta));
     FOwner->AdjustColumnsFormulas1d(sheet, col, delta);
     if (TXLSNames_Int* names = FOwner->GetNames()) names->AdjustColumnsChanged(sheet, col, delta);
+    AdjustObjectFormulas(*FOwner, sheet, false, col, delta);
 }
 
 // ---- rows and columns ----------------------------------------------------------------------

@@ -149,6 +149,29 @@ TEST(Structure, ObjectsBelowDeletedRowsMoveUp) {
     EXPECT_EQ(U8(CellAreaToAreaStr(m.Autofilter->Ref)), "A4:E29");
 }
 
+TEST(Structure, FormulasOfValidationsAndConditionalFormatsFollow) {
+    Book b{u"S", u"T"};
+    TXc12DataWorksheet& m = *b.Sheet(0).Xc12Sheet();
+    TXc12DataValidation* dv = m.DataValidations->AddDV();
+    dv->Sqref.Add(1, 5, 1, 5); // B6
+    dv->Formula1 = u"A6>$C$2";
+    dv->Formula2 = u"\"a,b\"";
+    TXc12DataValidation* other = b.Sheet(1).Xc12Sheet()->DataValidations->AddDV();
+    other->Formula1 = u"COUNTIF(S!A1:A10,A1)";
+    TXc12ConditionalFormatting* cf = m.ConditionalFormatting->AddCF();
+    cf->SQRef.Add(5, 0, 5, 0);
+    TXc12CfRule* rule = cf->CfRules.Add();
+    rule->SerFormulas(0, u"SUM($A$1:$A$8)>1");
+    b.Sheet(0).InsertRows(3, 2);
+    EXPECT_EQ(U8(dv->Formula1), "A8>$C$2");
+    EXPECT_EQ(U8(dv->Formula2), "\"a,b\"");
+    EXPECT_EQ(U8(other->Formula1), "COUNTIF(S!A1:A12,A1)");
+    EXPECT_EQ(U8(rule->GetFormulas(0)), "SUM($A$1:$A$10)>1");
+    b.Sheet(0).DeleteColumns(0, 0);
+    EXPECT_EQ(U8(dv->Formula1), "#REF!>$B$2");
+    EXPECT_EQ(U8(other->Formula1), "COUNTIF(S!#REF!,A1)");
+}
+
 TEST(Structure, InsertedRowsAndColumnsTakeTheFormatsBeforeThem) {
     Book b{u"S"};
     TXLSWorksheet& s = b.Sheet(0);
