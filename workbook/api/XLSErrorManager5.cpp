@@ -28,6 +28,8 @@ const ErrorText kErrorTexts[] = {
     {3008, u"Image error"},
     {3009, u"Can not change part of a merged cell"},
     {3010, u"Invalid sheet name \"%s\" (it is empty or holds one of []:*?/\\)"},
+    {3011,
+     u"The formula in %s does not compile: it keeps its text and its references stay as they were"},
     {3101, u"Can not edit this shape as Text box"},
     {3102, u"Can not edit this shape"},
     {4001, u"Unknown error constant \"%s\""},

@@ -214,9 +214,11 @@ public:
     // the area move by the offsets.
     void MoveCellObjects(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t deltaCol,
                          int32_t deltaRow);
-    // Every formula cell held as text is compiled; one that does not compile
-    // raises through the error manager.
+    // Every formula cell held as text is compiled. One that does not compile
+    // keeps its text (warning 3011); its references are then not adjusted.
     void CompileFormulas();
+    // The same for one cell; true when it holds compiled tokens now.
+    bool CompileFormula(int32_t col, int32_t row);
     // Calls f with the tokens of every compiled formula cell, in place.
     void ForEachFormula(const std::function<void(uint8_t* ptgs, int32_t size)>& f);
 

@@ -275,15 +275,33 @@ void TXLSWorksheet::CompileFormulas() {
     if (texts.empty()) return;
     TXLSFormulaHandler& formulas = *FOwner->Formulas();
     formulas.SetTables(FManager->SheetTables(Index()));
+    for (const Pos& p : texts)
+        CompileFormula(p.Col, p.Row);
+}
+
+bool TXLSWorksheet::CompileFormula(int32_t col, int32_t row) {
+    TXLSCellMMU& cells = *Cells();
+    TXLSCellItem cell;
+    if (!cells.FindCell(col, row, cell) || !TXLSCellMMU::IsFormula(cell)) return false;
+    if (TXLSCellMMU::IsFormulaCompiled(cell)) return true;
+    TXLSFormulaHandler& formulas = *FOwner->Formulas();
+    formulas.SetTables(FManager->SheetTables(Index()));
     std::vector<uint8_t> ptgs;
-    for (const Pos& p : texts) {
-        UnicodeString text = cells.GetFormula(p.Col, p.Row);
-        int32_t size = formulas.EncodeFormula(text, ptgs, Index(), p.Col, p.Row, true);
-        if (size <= 0) continue; // the reason is with the error manager
-        TXLSCellItem cell;
-        if (cells.FindCell(p.Col, p.Row, cell))
-            cells.SetFormulaPtgs(p.Col, p.Row, cell, ptgs.data(), size);
+    int32_t size = 0;
+    // A formula the engine can not compile (one into another workbook, say)
+    // must not stop the edit of the whole sheet: it keeps its text, with a
+    // warning that its references were not adjusted.
+    try {
+        size = formulas.EncodeFormula(TXLSCellMMU::GetFormula(cell), ptgs, Index(), col, row, true);
+    } catch (const VURORException&) {
+        size = 0;
     }
+    if (size <= 0) {
+        FManager->FErrors->Warning(GetName() + u"!" + ColRowToRefStr(col, row), 3011);
+        return false;
+    }
+    cells.SetFormulaPtgs(col, row, cell, ptgs.data(), size);
+    return true;
 }
 
 void TXLSWorksheet::ForEachFormula(const std::function<void(uint8_t* ptgs, int32_t size)>& f) {
@@ -302,18 +320,8 @@ void TXLSWorksheet::ForEachFormula(const std::function<void(uint8_t* ptgs, int32
 
 void TXLSWorksheet::AdjustCell(int32_t srcCol, int32_t srcRow, int32_t col, int32_t row,
                                bool lockStartRow) {
-    TXLSCellMMU& cells = *Cells();
-    TXLSCellItem cell;
-    if (!cells.FindCell(col, row, cell) || !TXLSCellMMU::IsFormula(cell)) return;
-    if (!TXLSCellMMU::IsFormulaCompiled(cell)) {
-        std::vector<uint8_t> ptgs;
-        FOwner->Formulas()->SetTables(FManager->SheetTables(Index()));
-        int32_t size = FOwner->Formulas()->EncodeFormula(TXLSCellMMU::GetFormula(cell), ptgs,
-                                                         Index(), col, row, true);
-        if (size <= 0) return;
-        cells.SetFormulaPtgs(col, row, cell, ptgs.data(), size);
-        cells.FindCell(col, row, cell);
-    }
+    if (!CompileFormula(col, row)) return;
+    TXLSCellItem cell = Cells()->FindCell(col, row);
     const uint8_t* ptgs = nullptr;
     int32_t size = TXLSCellMMU::GetFormulaPtgs(cell, ptgs);
     if (size > 0)
@@ -353,8 +361,8 @@ void TXLSWorksheet::AdjustColumnsFormulas(int32_t col, int32_t delta) {
 
 void TXLSWorksheet::InsertRows(int32_t row, int32_t count) {
     if (count <= 0 || row < 0 || row > XLS_MAXROW) return;
-    // Every formula is compiled before anything moves: a formula that does
-    // not compile stops the insert while the sheet is still as it was.
+    // Every formula is compiled before anything moves, so that the tokens
+    // can follow the edit.
     FOwner->CompileFormulas();
     TXLSCellMMU& cells = *Cells();
     cells.InsertRows(row, count);

@@ -439,6 +439,21 @@ TEST(Structure, CopiesAndMovesBetweenSheets) {
     EXPECT_TRUE(d.Cells()->CheckIntegrity(&problems));
 }
 
+TEST(Structure, AFormulaThatDoesNotCompileKeepsItsTextAndTheEditGoesOn) {
+    Book b{u"S"};
+    b.book.Errors().SetSaveToList(true);
+    b.SetFormula(0, 0, 0, u"[3]Other!A5+1");
+    b.SetFormula(0, 1, 0, u"A5+1");
+    b.Sheet(0).InsertRows(1, 1);
+    EXPECT_EQ(b.Formula(0, 0, 0), "[3]Other!A5+1");
+    EXPECT_EQ(b.Formula(0, 1, 0), "A6+1");
+    EXPECT_EQ(b.book.Errors().GetWarningCount() > 0, true);
+    bool warned = false;
+    for (const auto& item : b.book.Errors().ErrorList())
+        warned = warned || U8(item.Text).find("S!A1") != std::string::npos;
+    EXPECT_TRUE(warned);
+}
+
 TEST(Structure, CalculatingIsNotSupported) {
     Book b{u"S"};
     b.SetFormula(0, 0, 0, u"1+2");
