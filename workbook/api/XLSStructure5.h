@@ -2,6 +2,9 @@
 // The option sets of the worksheet's structure edits: what a copy or move of
 // cells carries with it, and what a delete of cells removes.
 #include <cstdint>
+#include <vector>
+
+class TXLSCellMMU;
 
 enum TCopyCellsOption : int32_t {
     ccoAdjustCells,
@@ -47,3 +50,12 @@ constexpr bool HasDeleteOption(TXLSDeleteOptions options, TXLSDeleteOption optio
     return (options & DeleteBit(option)) != 0;
 }
 constexpr TXLSDeleteOptions XLS_DELETE_ALL = 127;
+
+struct TXLSCellPos {
+    int32_t Col, Row;
+};
+// The positions of the cells stored within the block, rows ascending and the
+// columns of a row ascending: walks the stored cells, never the empty
+// positions of a block that may span the whole sheet.
+std::vector<TXLSCellPos> XLSStoredCells(TXLSCellMMU& cells, int32_t col1, int32_t row1,
+                                        int32_t col2, int32_t row2);

@@ -7,22 +7,6 @@
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/model/Xc12Manager5.h"
 
-namespace {
-
-// The used area of the store clipped to the rectangle; false when they do
-// not meet (or the store is empty).
-bool UsedPart(TXLSCellMMU& cells, int32_t& col1, int32_t& row1, int32_t& col2, int32_t& row2) {
-    if (cells.CalcDimensions()) return false;
-    const TXLSCellArea dim = cells.Dimension();
-    col1 = std::max(col1, dim.Col1);
-    row1 = std::max(row1, dim.Row1);
-    col2 = std::min(col2, dim.Col2);
-    row2 = std::min(row2, dim.Row2);
-    return col1 <= col2 && row1 <= row2;
-}
-
-} // namespace
-
 void TXLSWorkbook::CopyCells(int32_t srcSheet, int32_t col1, int32_t row1, int32_t col2,
                              int32_t row2, int32_t destSheet, int32_t destCol, int32_t destRow,
                              TCopyCellsOptions options) {
@@ -40,36 +24,28 @@ void TXLSWorkbook::CopyCells(int32_t srcSheet, int32_t col1, int32_t row1, int32
         TXLSCellMMU& from = *source.Cells();
         TXLSCellMMU& to = *dest.Cells();
         // Destination cells whose source position holds no cell go.
-        int32_t c1 = col1 + deltaCol, r1 = row1 + deltaRow;
         int32_t c2 = int32_t(std::min<int64_t>(int64_t(col2) + deltaCol, XLS_MAXCOL));
         int32_t r2 = int32_t(std::min<int64_t>(int64_t(row2) + deltaRow, XLS_MAXROW));
-        if (InsideExtent(c1, r1) && UsedPart(to, c1, r1, c2, r2)) {
-            for (int32_t row = r1; row <= r2; ++row)
-                for (int32_t col = c1; col <= c2; ++col)
-                    if (from.EmptyCell(col - deltaCol, row - deltaRow)) to.DeleteCell(col, row);
-        }
-        c1 = col1, r1 = row1, c2 = col2, r2 = row2;
-        if (UsedPart(from, c1, r1, c2, r2)) {
-            for (int32_t row = r1; row <= r2; ++row)
-                for (int32_t col = c1; col <= c2; ++col) {
-                    const int32_t dc = col + deltaCol, dr = row + deltaRow;
-                    if (!InsideExtent(dc, dr)) continue;
-                    TXLSCellItem copy = from.CopyCell(col, row);
-                    if (!copy.Data) continue;
-                    try {
-                        to.InsertCell(dc, dr, copy);
-                    } catch (...) {
-                        from.FreeCell(copy);
-                        throw;
-                    }
-                    from.FreeCell(copy);
-                    if (HasCopyOption(options, ccoCopyClearFormulas))
-                        to.ClearFormulaKeepValue(dc, dr);
-                    else if (HasCopyOption(options, ccoAdjustCells))
-                        dest.AdjustCell(col, row, dc, dr, false);
-                    else if (HasCopyOption(options, ccoLockStartRow))
-                        dest.AdjustCell(dc, dr, destCol, destRow, true);
-                }
+        for (const TXLSCellPos& p : XLSStoredCells(to, destCol, destRow, c2, r2))
+            if (from.EmptyCell(p.Col - deltaCol, p.Row - deltaRow)) to.DeleteCell(p.Col, p.Row);
+        for (const TXLSCellPos& p : XLSStoredCells(from, col1, row1, col2, row2)) {
+            const int32_t dc = p.Col + deltaCol, dr = p.Row + deltaRow;
+            if (!InsideExtent(dc, dr)) continue;
+            TXLSCellItem copy = from.CopyCell(p.Col, p.Row);
+            if (!copy.Data) continue;
+            try {
+                to.InsertCell(dc, dr, copy);
+            } catch (...) {
+                from.FreeCell(copy);
+                throw;
+            }
+            from.FreeCell(copy);
+            if (HasCopyOption(options, ccoCopyClearFormulas))
+                to.ClearFormulaKeepValue(dc, dr);
+            else if (HasCopyOption(options, ccoAdjustCells))
+                dest.AdjustCell(p.Col, p.Row, dc, dr, false);
+            else if (HasCopyOption(options, ccoLockStartRow))
+                dest.AdjustCell(dc, dr, destCol, destRow, true);
         }
     }
     if (HasCopyOption(options, ccoCopyMerged)) {

@@ -13,6 +13,19 @@
 #include "workbook/model/XLSFormulaTypes5.h"
 #include "workbook/model/Xc12Manager5.h"
 
+std::vector<TXLSCellPos> XLSStoredCells(TXLSCellMMU& cells, int32_t col1, int32_t row1,
+                                        int32_t col2, int32_t row2) {
+    std::vector<TXLSCellPos> found;
+    if (col2 < col1 || row2 < row1) return found;
+    cells.BeginIterate(std::max(row1, 0));
+    while (cells.IterateNext()) {
+        if (cells.IterCellRow() > row2) break;
+        int32_t col = cells.IterCellCol();
+        if (col >= col1 && col <= col2) found.push_back({col, cells.IterCellRow()});
+    }
+    return found;
+}
+
 namespace {
 
 // ---- positions along one axis ------------------------------------------------------------
@@ -376,15 +389,11 @@ void TXLSWorksheet::InsertRows(int32_t row, int32_t count) {
         for (int32_t r = row; r <= last; ++r)
             cells.AddRow(r, style);
     }
-    if (cells.CalcDimensions()) return;
-    const TXLSCellArea dim = cells.Dimension();
-    for (int32_t col = dim.Col1; col <= dim.Col2; ++col) {
-        TXLSCellItem cell;
-        if (!cells.FindCell(col, row - 1, cell)) continue;
-        int32_t style = TXLSCellMMU::GetStyle(cell);
+    for (const TXLSCellPos& p : XLSStoredCells(cells, 0, row - 1, XLS_MAXCOL, row - 1)) {
+        int32_t style = cells.GetStyle(p.Col, p.Row);
         if (style == 0) continue;
         for (int32_t r = row; r <= last; ++r)
-            cells.StoreBlank(col, r, style);
+            cells.StoreBlank(p.Col, r, style);
     }
 }
 
@@ -419,17 +428,14 @@ void TXLSWorksheet::InsertColumns(int32_t col, int32_t count) {
     cols.Sort();
     FColumns->Compact();
     AdjustColumnsFormulas(col, count);
-    if (col == 0 || cells.CalcDimensions()) return;
+    if (col == 0) return;
     // The new columns take the cell formats of the column before them.
     int32_t last = int32_t(std::min<int64_t>(int64_t(col) + count - 1, XLS_MAXCOL));
-    const TXLSCellArea dim = cells.Dimension();
-    for (int32_t row = dim.Row1; row <= dim.Row2; ++row) {
-        TXLSCellItem cell;
-        if (!cells.FindCell(col - 1, row, cell)) continue;
-        int32_t style = TXLSCellMMU::GetStyle(cell);
+    for (const TXLSCellPos& p : XLSStoredCells(cells, col - 1, 0, col - 1, XLS_MAXROW)) {
+        int32_t style = cells.GetStyle(p.Col, p.Row);
         if (style == 0) continue;
         for (int32_t c = col; c <= last; ++c)
-            cells.StoreBlank(c, row, style);
+            cells.StoreBlank(c, p.Row, style);
     }
 }
 
@@ -583,6 +589,20 @@ void TXLSWorksheet::MoveCell(int32_t col, int32_t row, int32_t destCol, int32_t 
 
 namespace {
 
+// The stored cells of the block in an order that never overwrites a source
+// cell before it was read: rows from the last when moving down, columns from
+// the last when moving right.
+std::vector<TXLSCellPos> ShiftOrder(TXLSCellMMU& cells, int32_t col1, int32_t row1, int32_t col2,
+                                    int32_t row2, int32_t deltaCol, int32_t deltaRow) {
+    std::vector<TXLSCellPos> cellsToShift = XLSStoredCells(cells, col1, row1, col2, row2);
+    std::stable_sort(cellsToShift.begin(), cellsToShift.end(),
+                     [&](const TXLSCellPos& a, const TXLSCellPos& b) {
+                         if (a.Row != b.Row) return deltaRow > 0 ? a.Row > b.Row : a.Row < b.Row;
+                         return deltaCol > 0 ? a.Col > b.Col : a.Col < b.Col;
+                     });
+    return cellsToShift;
+}
+
 // The hyperlinks lying within the area: moved by the offset, or copied there.
 void MoveHyperlinks(TXc12Hyperlinks& links, int32_t col1, int32_t row1, int32_t col2, int32_t row2,
                     int32_t deltaCol, int32_t deltaRow, bool copy) {
@@ -632,21 +652,11 @@ void TXLSWorksheet::CopyCells(int32_t col1, int32_t row1, int32_t col2, int32_t 
     const int32_t deltaCol = destCol - col1, deltaRow = destRow - row1;
     if (deltaCol == 0 && deltaRow == 0) return;
     TXLSCellMMU& cells = *Cells();
-    if (HasCopyOption(options, ccoCopyValues) && !cells.CalcDimensions()) {
-        // Positions outside the used area hold no cell and copy nothing.
-        const TXLSCellArea dim = cells.Dimension();
-        int32_t c1 = std::max(col1, dim.Col1), c2 = std::min(col2, dim.Col2);
-        int32_t r1 = std::max(row1, dim.Row1), r2 = std::min(row2, dim.Row2);
+    if (HasCopyOption(options, ccoCopyValues)) {
         const bool lock = HasCopyOption(options, ccoLockStartRow);
         const bool clear = HasCopyOption(options, ccoCopyClearFormulas);
-        // An order that never overwrites a source cell before it was read.
-        for (int32_t i = 0; i <= r2 - r1; ++i) {
-            int32_t row = deltaRow > 0 ? r2 - i : r1 + i;
-            for (int32_t j = 0; j <= c2 - c1; ++j) {
-                int32_t col = deltaCol > 0 ? c2 - j : c1 + j;
-                CopyCell(col, row, col + deltaCol, row + deltaRow, lock, clear);
-            }
-        }
+        for (const TXLSCellPos& p : ShiftOrder(cells, col1, row1, col2, row2, deltaCol, deltaRow))
+            CopyCell(p.Col, p.Row, p.Col + deltaCol, p.Row + deltaRow, lock, clear);
     }
     if (HasCopyOption(options, ccoCopyValidations)) {
         FSheet->DataValidations->CopyLocal(col1, row1, col2, row2, destCol, destRow);
@@ -682,20 +692,11 @@ void TXLSWorksheet::MoveCells(int32_t col1, int32_t row1, int32_t col2, int32_t 
                 throw VURORException("Can not change part of a merged cell");
         }
     }
-    if (HasCopyOption(options, ccoCopyValues) && !cells.CalcDimensions()) {
-        const TXLSCellArea dim = cells.Dimension();
-        int32_t c1 = std::max(col1, dim.Col1), c2 = std::min(col2, dim.Col2);
-        int32_t r1 = std::max(row1, dim.Row1), r2 = std::min(row2, dim.Row2);
+    if (HasCopyOption(options, ccoCopyValues)) {
         const bool adjust = HasCopyOption(options, ccoAdjustCells);
         const bool lock = HasCopyOption(options, ccoLockStartRow);
-        for (int32_t i = 0; i <= r2 - r1; ++i) {
-            int32_t row = deltaRow > 0 ? r2 - i : r1 + i;
-            for (int32_t j = 0; j <= c2 - c1; ++j) {
-                int32_t col = deltaCol > 0 ? c2 - j : c1 + j;
-                if (cells.EmptyCell(col, row)) continue; // nothing to move
-                MoveCell(col, row, col + deltaCol, row + deltaRow, adjust, lock);
-            }
-        }
+        for (const TXLSCellPos& p : ShiftOrder(cells, col1, row1, col2, row2, deltaCol, deltaRow))
+            MoveCell(p.Col, p.Row, p.Col + deltaCol, p.Row + deltaRow, adjust, lock);
     }
     if (HasCopyOption(options, ccoCopyValidations)) {
         FSheet->DataValidations->MoveLocal(col1, row1, col2, row2, deltaCol, deltaRow);
@@ -723,15 +724,13 @@ void TXLSWorksheet::DeleteCells(int32_t col1, int32_t row1, int32_t col2, int32_
     const bool formats = HasDeleteOption(options, xdoFormats);
     if (col1 == 0 && col2 == XLS_MAXCOL) {
         cells.DeleteRows(row1, row2);
-    } else if (values && !cells.CalcDimensions()) {
-        const TXLSCellArea dim = cells.Dimension();
-        for (int32_t col = std::max(col1, dim.Col1); col <= std::min(col2, dim.Col2); ++col)
-            for (int32_t row = std::max(row1, dim.Row1); row <= std::min(row2, dim.Row2); ++row) {
-                if (formats)
-                    cells.DeleteCell(col, row);
-                else
-                    cells.ClearCell(col, row);
-            }
+    } else if (values) {
+        for (const TXLSCellPos& p : XLSStoredCells(cells, col1, row1, col2, row2)) {
+            if (formats)
+                cells.DeleteCell(p.Col, p.Row);
+            else
+                cells.ClearCell(p.Col, p.Row);
+        }
     }
     if (values) {
         // Merged areas and hyperlinks wholly within the block go; one that
