@@ -232,6 +232,8 @@ private:
     std::unique_ptr<TXLSCell> FTheCell;
     std::unique_ptr<TXLSFormattedCell> FTheCellFormat;
     std::unique_ptr<TXc12SheetView> FOwnSheetView;
+    // The last date format made: from format FDateSource for id FDateId.
+    int32_t FDateSource = -1, FDateId = -1, FDateResult = -1;
     std::unique_ptr<TXLSDrawing> FDrawing;
 };
 

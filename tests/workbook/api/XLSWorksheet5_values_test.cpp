@@ -103,4 +103,37 @@ TEST(SheetValues, TheFormatViewAndDates) {
     EXPECT_FALSE(ws.GetIsDateTime(3, 0));
 }
 
+TEST(SheetValues, RepeatedDatesShareTheFormatTheCommandMade) {
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& ws = *book.GetItems(0);
+    // Stored formatted cells and empty positions, alternating.
+    for (int32_t row = 0; row < 6; ++row) {
+        if (row % 2 == 0) {
+            ws.SetAsString(0, row, u"x");
+            ws.GetCell(0, row)->SetCellColorRGB(0x00FF00);
+        }
+        ws.SetAsDateTime(0, row, 45000 + row);
+    }
+    for (int32_t row = 0; row < 6; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(ws.GetCellType(0, row), xctFloat);
+        EXPECT_EQ(XF(book, CellXF(ws, 0, row))->GetNumFmt()->GetIndex(), 14);
+        EXPECT_EQ(ws.GetCell(0, row)->GetFillPatternForeColorRGB(), row % 2 ? 0u : 0x00FF00u);
+        EXPECT_EQ(CellXF(ws, 0, row), CellXF(ws, 0, row % 2));
+    }
+    // A format freed and its slot reused by another format is not taken for
+    // the date format made before.
+    for (int32_t row = 0; row < 6; ++row)
+        ws.GetCell(0, row)->SetDefaultFormat();
+    for (int32_t i = 0; i < 60; ++i) { // compaction runs every 25th edit
+        ws.SetAsString(5, 0, u"y");
+        ws.GetCell(5, 0)->SetFontSize(8 + i % 5);
+    }
+    ws.SetAsDateTime(1, 0, 45000.5);
+    EXPECT_EQ(XF(book, CellXF(ws, 1, 0))->GetNumFmt()->GetIndex(), 22);
+    ws.SetAsDateTime(1, 1, 45000);
+    EXPECT_EQ(XF(book, CellXF(ws, 1, 1))->GetNumFmt()->GetIndex(), 14);
+    EXPECT_EQ(ws.GetCell(1, 1)->GetFontSize(), 11.0);
+}
+
 } // namespace
