@@ -97,6 +97,20 @@ public:
     void SetAsDateTimeRef(const UnicodeString& ref, double value);
     UnicodeString GetAsStringRef(const UnicodeString& ref);
     double GetAsFloatRef(const UnicodeString& ref);
+    // Formulas. The text is compiled for this cell; a text that does not
+    // compile stores nothing (the reason goes to the error manager). An
+    // existing cell keeps its format, a new one takes the position's.
+    void SetAsFormula(int32_t col, int32_t row, const UnicodeString& text);
+    // The formula's text; a cell that holds none, or no cell, raises "Cell
+    // is missing/is of wrong type".
+    UnicodeString GetAsFormula(int32_t col, int32_t row);
+    // xcftNormal without a cell; another cell than a formula raises "Cell is
+    // not formula".
+    TXLSCellFormulaType GetFormulaType(int32_t col, int32_t row);
+    // The cached result of a formula cell; nothing without a cell.
+    void SetAsNumFormulaValue(int32_t col, int32_t row, double value);
+    void SetAsStrFormulaValue(int32_t col, int32_t row, const UnicodeString& value);
+    void SetAsBoolFormulaValue(int32_t col, int32_t row, bool value);
     // Element i to (col, row + i), overwriting.
     void InsertStringColValues(int32_t col, int32_t row, const std::vector<UnicodeString>& values);
     void InsertFloatColValues(int32_t col, int32_t row, const std::vector<double>& values);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "workbook/api/XLSWorksheet5.h"
+#include "workbook/model/XLSFormula5.h"
 #include "workbook/model/Xc12Manager5.h"
 
 namespace {
@@ -204,4 +205,43 @@ void TXLSWorksheet::InsertFloatRowValues(int32_t col, int32_t row,
                                          const std::vector<double>& values) {
     for (size_t i = 0; i < values.size(); ++i)
         SetAsFloat(col + int32_t(i), row, values[i]);
+}
+
+void TXLSWorksheet::SetAsFormula(int32_t col, int32_t row, const UnicodeString& text) {
+    TXLSFormulaHandler handler(*FManager);
+    std::vector<uint8_t> ptgs;
+    int32_t size = handler.EncodeFormula(text, ptgs, Index(), col, row, true);
+    if (size <= 0) return;
+    // Like every value setter, an existing cell keeps its own format.
+    TXLSCellItem cell;
+    int32_t style = Cells()->FindCell(col, row, cell) ? TXLSCellMMU::GetStyle(cell) : 0;
+    if (style == 0) style = GetDefaultFormat(col, row);
+    Cells()->AddFormula(col, row, style, ptgs.data(), size, 0.0);
+}
+
+UnicodeString TXLSWorksheet::GetAsFormula(int32_t col, int32_t row) {
+    TXLSCellItem cell;
+    if (!Cells()->FindCell(col, row, cell) || !TXLSCellMMU::IsFormula(cell)) WrongType();
+    if (!TXLSCellMMU::IsFormulaCompiled(cell)) return TXLSCellMMU::GetFormula(cell);
+    const uint8_t* ptgs = nullptr;
+    int32_t size = TXLSCellMMU::GetFormulaPtgs(cell, ptgs);
+    TXLSFormulaHandler handler(*FManager);
+    return handler.DecodeFormula(Cells(), Index(), ptgs, size, false);
+}
+
+TXLSCellFormulaType TXLSWorksheet::GetFormulaType(int32_t col, int32_t row) {
+    TXLSCellItem cell;
+    if (!Cells()->FindCell(col, row, cell)) return xcftNormal;
+    if (!TXLSCellMMU::IsFormula(cell)) throw VURORException("Cell is not formula");
+    return TXLSCellMMU::FormulaType(cell);
+}
+
+void TXLSWorksheet::SetAsNumFormulaValue(int32_t col, int32_t row, double value) {
+    Cells()->AddFormulaVal(col, row, value);
+}
+void TXLSWorksheet::SetAsStrFormulaValue(int32_t col, int32_t row, const UnicodeString& value) {
+    Cells()->AddFormulaVal(col, row, value);
+}
+void TXLSWorksheet::SetAsBoolFormulaValue(int32_t col, int32_t row, bool value) {
+    Cells()->AddFormulaVal(col, row, value);
 }

@@ -136,4 +136,36 @@ TEST(SheetValues, RepeatedDatesShareTheFormatTheCommandMade) {
     EXPECT_EQ(ws.GetCell(1, 1)->GetFontSize(), 11.0);
 }
 
+TEST(SheetValues, FormulasCompileForTheirCellAndReadBack) {
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& ws = *book.GetItems(0);
+    ws.SetAsFloat(0, 0, 2);
+    ws.SetAsString(1, 1, u"x");
+    ws.GetCell(1, 1)->SetFontColor(0xFF0000);
+    int32_t red = CellXF(ws, 1, 1);
+    ws.SetAsFormula(1, 1, u"SUM(A1:A3)*2");
+    EXPECT_EQ(ws.GetCellType(1, 1), xctFloatFormula);
+    EXPECT_EQ(ws.GetAsFormula(1, 1), u"SUM(A1:A3)*2");
+    EXPECT_EQ(CellXF(ws, 1, 1), red);
+    EXPECT_EQ(ws.GetFormulaType(1, 1), xcftNormal);
+    ws.SetAsNumFormulaValue(1, 1, 4);
+    EXPECT_EQ(ws.GetAsFloat(1, 1), 4.0);
+    ws.SetAsStrFormulaValue(1, 1, u"text");
+    EXPECT_EQ(ws.GetAsString(1, 1), u"text");
+
+    // A text that does not compile leaves the cell as it was: the error
+    // raises, or goes to the error list.
+    EXPECT_THROW(ws.SetAsFormula(0, 0, u"SUM("), VURORException);
+    book.Errors().SetSaveToList(true);
+    ws.SetAsFormula(0, 0, u"SUM(");
+    EXPECT_FALSE(book.Errors().ErrorList().empty());
+    EXPECT_EQ(ws.GetAsFloat(0, 0), 2.0);
+    EXPECT_THROW(ws.GetAsFormula(0, 0), VURORException);
+    EXPECT_THROW(ws.GetFormulaType(0, 0), VURORException);
+    EXPECT_EQ(ws.GetFormulaType(9, 9), xcftNormal);
+    ws.SetAsNumFormulaValue(9, 9, 1); // no cell: nothing
+    EXPECT_FALSE(ws.FindCell(9, 9));
+    EXPECT_THROW(ws.SetAsNumFormulaValue(0, 0, 1), VURORException);
+}
+
 } // namespace
