@@ -13,6 +13,7 @@
 #include "workbook/api/XLSFormattedObj5.h"
 #include "workbook/api/XLSRows5.h"
 #include "workbook/api/XLSStructure5.h"
+#include "workbook/api/XLSVariant5.h"
 #include "workbook/model/Xc12DataWorksheet5.h"
 
 class TXc12Manager;
@@ -111,6 +112,15 @@ public:
     void SetAsNumFormulaValue(int32_t col, int32_t row, double value);
     void SetAsStrFormulaValue(int32_t col, int32_t row, const UnicodeString& value);
     void SetAsBoolFormulaValue(int32_t col, int32_t row, bool value);
+    // By the variant's kind: numbers as numbers (the small integer kinds
+    // through SetAsInteger), dates as dates, booleans, anything else as its
+    // text. An array of one dimension goes down from the cell, one of two
+    // dimensions across (first) and down (second); more dimensions store
+    // nothing and give warning 3005.
+    void SetAsVariant(int32_t col, int32_t row, const TXLSVariant& value);
+    // No cell or a blank: the integer 0; errors as their text; formulas as
+    // their cached result.
+    TXLSVariant GetAsVariant(int32_t col, int32_t row);
     // Element i to (col, row + i), overwriting.
     void InsertStringColValues(int32_t col, int32_t row, const std::vector<UnicodeString>& values);
     void InsertFloatColValues(int32_t col, int32_t row, const std::vector<double>& values);

@@ -2,6 +2,8 @@
 // values, the format view of a cell and the date test.
 #include <cmath>
 
+#include "workbook/api/XLSUtils5.h"
+
 #include "workbook/api/XLSWorksheet5.h"
 #include "workbook/model/XLSFormula5.h"
 #include "workbook/model/Xc12Manager5.h"
@@ -244,4 +246,96 @@ void TXLSWorksheet::SetAsStrFormulaValue(int32_t col, int32_t row, const Unicode
 }
 void TXLSWorksheet::SetAsBoolFormulaValue(int32_t col, int32_t row, bool value) {
     Cells()->AddFormulaVal(col, row, value);
+}
+
+UnicodeString TXLSVariant::AsText() const {
+    switch (Type) {
+    case xvtString:
+        return Text;
+    case xvtBoolean:
+        return Boolean ? G_StrTRUE : G_StrFALSE;
+    case xvtEmpty:
+    case xvtNull:
+    case xvtArray:
+        return {};
+    case xvtError:
+        return XLSIntToStr(Error);
+    default:
+        return XLSFloatToStr(Float);
+    }
+}
+
+void TXLSWorksheet::SetAsVariant(int32_t col, int32_t row, const TXLSVariant& value) {
+    switch (value.Type) {
+    case xvtArray: {
+        size_t dims = value.Lengths.size();
+        if (dims == 0 || dims > 2 || value.LowBounds.size() != dims) {
+            FManager->FErrors->Warning(u"", 3005);
+            return;
+        }
+        int32_t across = value.Lengths[0], down = dims == 2 ? value.Lengths[1] : 1;
+        if (across < 0 || down < 0 || value.Items.size() < size_t(across) * size_t(down)) {
+            FManager->FErrors->Warning(u"", 3005);
+            return;
+        }
+        for (int32_t j = 0; j < down; ++j)
+            for (int32_t i = 0; i < across; ++i) {
+                const TXLSVariant& item = value.Items[size_t(j) * size_t(across) + size_t(i)];
+                if (dims == 1)
+                    SetAsVariant(col, row + i, item);
+                else
+                    SetAsVariant(col + i, row + j, item);
+            }
+        return;
+    }
+    case xvtSmallint:
+    case xvtInteger:
+    case xvtSingle:
+    case xvtDouble:
+    case xvtCurrency:
+    case xvtInt64:
+    case xvtUInt64:
+        SetAsFloat(col, row, value.Float);
+        return;
+    case xvtShortInt:
+    case xvtByte:
+    case xvtWord:
+    case xvtLongWord:
+        SetAsInteger(col, row, int32_t(value.Float));
+        return;
+    case xvtDate:
+        SetAsDateTime(col, row, value.Float);
+        return;
+    case xvtBoolean:
+        SetAsBoolean(col, row, value.Boolean);
+        return;
+    default:
+        SetAsString(col, row, value.AsText());
+        return;
+    }
+}
+
+TXLSVariant TXLSWorksheet::GetAsVariant(int32_t col, int32_t row) {
+    TXLSCellItem cell;
+    if (!Cells()->FindCell(col, row, cell)) return TXLSVariant::Number(xvtInteger, 0);
+    switch (TXLSCellMMU::CellType(cell)) {
+    case xctBoolean:
+        return TXLSVariant::Bool(TXLSCellMMU::GetBoolean(cell));
+    case xctBooleanFormula:
+        return TXLSVariant::Bool(TXLSCellMMU::GetFormulaValBoolean(cell));
+    case xctError:
+        return TXLSVariant::String(CellErrorToErrorText(TXLSCellMMU::GetError(cell)));
+    case xctErrorFormula:
+        return TXLSVariant::String(CellErrorToErrorText(TXLSCellMMU::GetFormulaValError(cell)));
+    case xctString:
+        return TXLSVariant::String(Cells()->GetString(cell));
+    case xctStringFormula:
+        return TXLSVariant::String(TXLSCellMMU::GetFormulaValString(cell));
+    case xctFloat:
+        return TXLSVariant::Number(xvtDouble, TXLSCellMMU::GetFloat(cell));
+    case xctFloatFormula:
+        return TXLSVariant::Number(xvtDouble, TXLSCellMMU::GetFormulaValFloat(cell));
+    default:
+        return TXLSVariant::Number(xvtInteger, 0);
+    }
 }

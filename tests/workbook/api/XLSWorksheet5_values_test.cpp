@@ -168,4 +168,50 @@ TEST(SheetValues, FormulasCompileForTheirCellAndReadBack) {
     EXPECT_THROW(ws.SetAsNumFormulaValue(0, 0, 1), VURORException);
 }
 
+TEST(SheetValues, VariantsGoByTheirKindAndArraysFillAnArea) {
+    DARAViroZuzudER5 book;
+    book.Errors().SetSaveToList(true);
+    TXLSWorksheet& ws = *book.GetItems(0);
+    ws.SetAsVariant(0, 0, TXLSVariant::Number(xvtCurrency, 12.5));
+    ws.SetAsVariant(0, 1, TXLSVariant::Number(xvtByte, 7));
+    ws.SetAsVariant(0, 2, TXLSVariant::Number(xvtDate, 45000));
+    ws.SetAsVariant(0, 3, TXLSVariant::Bool(true));
+    ws.SetAsVariant(0, 4, TXLSVariant::String(u"text"));
+    TXLSVariant empty;
+    ws.SetAsVariant(0, 5, empty);
+    EXPECT_EQ(ws.GetAsFloat(0, 0), 12.5);
+    EXPECT_EQ(ws.GetAsFloat(0, 1), 7.0);
+    EXPECT_TRUE(ws.GetIsDateTime(0, 2));
+    EXPECT_EQ(ws.GetCellType(0, 3), xctBoolean);
+    EXPECT_EQ(ws.GetAsString(0, 4), u"text");
+    EXPECT_EQ(ws.GetCellType(0, 5), xctString);
+
+    EXPECT_EQ(ws.GetAsVariant(0, 0).Type, xvtDouble);
+    EXPECT_EQ(ws.GetAsVariant(0, 3).Boolean, true);
+    EXPECT_EQ(ws.GetAsVariant(9, 9).Type, xvtInteger);
+    ws.SetAsError(1, 0, errNA);
+    EXPECT_EQ(ws.GetAsVariant(1, 0).Text, u"#N/A");
+
+    // A 2 x 3 array (low bounds 1 and 0): across first, then down.
+    TXLSVariant grid;
+    grid.Type = xvtArray;
+    grid.Lengths = {2, 3};
+    grid.LowBounds = {1, 0};
+    for (int i = 0; i < 6; ++i)
+        grid.Items.push_back(TXLSVariant::Number(xvtDouble, i));
+    ws.SetAsVariant(3, 0, grid);
+    EXPECT_EQ(ws.GetAsFloat(4, 0), 1.0);
+    EXPECT_EQ(ws.GetAsFloat(3, 2), 4.0);
+    grid.Lengths = {6};
+    grid.LowBounds = {0};
+    ws.SetAsVariant(6, 0, grid);
+    EXPECT_EQ(ws.GetAsFloat(6, 5), 5.0);
+    grid.Lengths = {1, 2, 3};
+    grid.LowBounds = {0, 0, 0};
+    ws.SetAsVariant(8, 0, grid);
+    EXPECT_FALSE(ws.FindCell(8, 0));
+    ASSERT_EQ(book.Errors().ErrorList().size(), 1u);
+    EXPECT_EQ(book.Errors().ErrorList()[0].Code, 3005);
+}
+
 } // namespace
