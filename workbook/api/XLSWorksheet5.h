@@ -121,12 +121,39 @@ public:
     // No cell or a blank: the integer 0; errors as their text; formulas as
     // their cached result.
     TXLSVariant GetAsVariant(int32_t col, int32_t row);
+    // "{" and the quoted texts of the cells, cells of a row separated by the
+    // model's column separator and rows by its row separator, then "}"; once
+    // the text is longer than maxLength the rest is left out.
+    UnicodeString GetAsArray(int32_t col1, int32_t row1, int32_t col2, int32_t row2,
+                             int32_t maxLength);
+    // Every cell of the area (an A1 area text) gets a random whole number
+    // 0..max - 1.
+    void FillRandom(const UnicodeString& area, int32_t max);
     // Element i to (col, row + i), overwriting.
     void InsertStringColValues(int32_t col, int32_t row, const std::vector<UnicodeString>& values);
     void InsertFloatColValues(int32_t col, int32_t row, const std::vector<double>& values);
     // Element i to (col + i, row), overwriting.
     void InsertStringRowValues(int32_t col, int32_t row, const std::vector<UnicodeString>& values);
     void InsertFloatRowValues(int32_t col, int32_t row, const std::vector<double>& values);
+
+    // The used area (XLSWorksheet5_props.cpp). CalcDimensions takes every
+    // stored cell, CalcDimensionsEx only cells that are not blank (a sheet
+    // without such cells gets first 2147483647 and last -2147483646).
+    void CalcDimensions();
+    void CalcDimensionsEx();
+    int32_t FirstCol() const { return FSheet->GetDimension().Col1; }
+    int32_t FirstRow() const { return FSheet->GetDimension().Row1; }
+    int32_t LastCol() const { return FSheet->GetDimension().Col2; }
+    int32_t LastRow() const { return FSheet->GetDimension().Row2; }
+    // No cell stored (the dimension computed again).
+    bool IsEmpty();
+    // Every stored cell, rows and columns ascending.
+    void BeginIterate() { Cells()->BeginIterate(0); }
+    bool IterateNext() { return Cells()->IterateNext(); }
+    void IteratePos(int32_t& col, int32_t& row) const {
+        col = FSheet->Cells->IterCellCol();
+        row = FSheet->Cells->IterCellRow();
+    }
 
     // Sheet view and sheet properties (XLSWorksheet5_props.cpp).
     // The tab colour as RGB; 0x20000000 when the sheet has none.

@@ -1,6 +1,7 @@
 // The worksheet's typed getters, the A1 forms of the value setters, lists of
 // values, the format view of a cell and the date test.
 #include <cmath>
+#include <random>
 
 #include "workbook/api/XLSUtils5.h"
 
@@ -338,4 +339,29 @@ TXLSVariant TXLSWorksheet::GetAsVariant(int32_t col, int32_t row) {
     default:
         return TXLSVariant::Number(xvtInteger, 0);
     }
+}
+
+UnicodeString TXLSWorksheet::GetAsArray(int32_t col1, int32_t row1, int32_t col2, int32_t row2,
+                                        int32_t maxLength) {
+    UnicodeString text = u"{";
+    for (int32_t row = row1; row <= row2; ++row) {
+        for (int32_t col = col1; col <= col2; ++col) {
+            text += u'"' + GetAsString(col, row) + u'"';
+            if (int32_t(text.size()) > maxLength) break;
+            if (col < col2) text += FManager->FColSeparator;
+        }
+        if (row < row2) text += FManager->FRowSeparator;
+        if (int32_t(text.size()) > maxLength) break;
+    }
+    return text + u"}";
+}
+
+void TXLSWorksheet::FillRandom(const UnicodeString& area, int32_t max) {
+    int32_t col1 = 0, row1 = 0, col2 = 0, row2 = 0;
+    if (!AreaStrToColRow(area, col1, row1, col2, row2) || max < 1) return;
+    static std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<int32_t> pick(0, max - 1);
+    for (int32_t row = row1; row <= row2; ++row)
+        for (int32_t col = col1; col <= col2; ++col)
+            SetAsFloat(col, row, pick(random));
 }

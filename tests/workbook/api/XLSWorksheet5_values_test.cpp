@@ -214,4 +214,24 @@ TEST(SheetValues, VariantsGoByTheirKindAndArraysFillAnArea) {
     EXPECT_EQ(book.Errors().ErrorList()[0].Code, 3005);
 }
 
+TEST(SheetValues, AreasAsArrayTextAndRandomFills) {
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& ws = *book.GetItems(0);
+    ws.InsertStringRowValues(0, 0, {u"a", u"b"});
+    ws.InsertFloatRowValues(0, 1, {1, 2.5});
+    EXPECT_EQ(ws.GetAsArray(0, 0, 1, 1, 100), u"{\"a\",\"b\";\"1\",\"2.5\"}");
+    // Past the length the rest of the row, then the rows after the row
+    // separator, are left out; the brace always closes.
+    EXPECT_EQ(ws.GetAsArray(0, 0, 1, 1, 3), u"{\"a\";}");
+
+    ws.FillRandom(u"C1:D50", 3);
+    for (int32_t row = 0; row < 50; ++row)
+        for (int32_t col = 2; col <= 3; ++col) {
+            double v = ws.GetAsFloat(col, row);
+            EXPECT_TRUE(v == 0 || v == 1 || v == 2) << v;
+        }
+    ws.FillRandom(u"not an area", 3);
+    EXPECT_FALSE(ws.FindCell(4, 0));
+}
+
 } // namespace
