@@ -5,6 +5,7 @@
 
 #include "workbook/api/XLSUtils5.h"
 
+#include "workbook/api/XLSWorkbook5.h"
 #include "workbook/api/XLSWorksheet5.h"
 #include "workbook/model/XLSFormula5.h"
 #include "workbook/model/Xc12Manager5.h"
@@ -210,10 +211,23 @@ void TXLSWorksheet::InsertFloatRowValues(int32_t col, int32_t row,
         SetAsFloat(col + int32_t(i), row, values[i]);
 }
 
+namespace {
+
+// Runs f with the workbook's formula handler, or with one made for the call
+// when the workbook has none.
+template <class F> auto WithFormulas(TXLSWorkbook* owner, TXc12Manager* manager, F f) {
+    if (owner && owner->Formulas()) return f(*owner->Formulas());
+    TXLSFormulaHandler handler(*manager);
+    return f(handler);
+}
+
+} // namespace
+
 void TXLSWorksheet::SetAsFormula(int32_t col, int32_t row, const UnicodeString& text) {
-    TXLSFormulaHandler handler(*FManager);
     std::vector<uint8_t> ptgs;
-    int32_t size = handler.EncodeFormula(text, ptgs, Index(), col, row, true);
+    int32_t size = WithFormulas(FOwner, FManager, [&](TXLSFormulaHandler& handler) {
+        return handler.EncodeFormula(text, ptgs, Index(), col, row, true);
+    });
     if (size <= 0) return;
     // Like every value setter, an existing cell keeps its own format.
     TXLSCellItem cell;
@@ -228,8 +242,9 @@ UnicodeString TXLSWorksheet::GetAsFormula(int32_t col, int32_t row) {
     if (!TXLSCellMMU::IsFormulaCompiled(cell)) return TXLSCellMMU::GetFormula(cell);
     const uint8_t* ptgs = nullptr;
     int32_t size = TXLSCellMMU::GetFormulaPtgs(cell, ptgs);
-    TXLSFormulaHandler handler(*FManager);
-    return handler.DecodeFormula(Cells(), Index(), ptgs, size, false);
+    return WithFormulas(FOwner, FManager, [&](TXLSFormulaHandler& handler) {
+        return handler.DecodeFormula(Cells(), Index(), ptgs, size, false);
+    });
 }
 
 TXLSCellFormulaType TXLSWorksheet::GetFormulaType(int32_t col, int32_t row) {
