@@ -50,6 +50,22 @@ void TXLSColumn::SetPixelWidth(int32_t pixels) {
     SetWidth(XLSRoundEven(chars) * 256);
 }
 
+namespace {
+int32_t PixelsPerInchX(const TXc12DataStyleSheet& styles) {
+    int32_t x = 96, y = 96;
+    styles.PixelsPerInchXY(x, y);
+    return x > 0 ? x : 96;
+}
+} // namespace
+
+double TXLSColumn::GetWidthPt() const {
+    return GetPixelWidth() / double(PixelsPerInchX(*FStyles)) * 72;
+}
+
+void TXLSColumn::SetWidthPt(double points) {
+    SetPixelWidth(XLSRoundEven(points / 72 * PixelsPerInchX(*FStyles)));
+}
+
 void TXLSColumn::SetWidth(int32_t value) {
     if (!FCol && value == FOwner->GetDefaultWidth()) return;
     TXc12Column* record = FCol && FCol->Width == value / 256.0 ? FCol : OwnRecord();

@@ -37,6 +37,9 @@ public:
     int32_t GetPixelWidth2() const;
     // The pixel width as a whole number of characters.
     void SetPixelWidth(int32_t pixels);
+    // The pixel width in points at the horizontal pixels per inch.
+    double GetWidthPt() const;
+    void SetWidthPt(double points);
     bool GetHidden() const;
     void SetHidden(bool value);
     int32_t GetOutlineLevel() const;
@@ -68,6 +71,7 @@ public:
         FTheColumn.Changed(col);
         return &FTheColumn;
     }
+    int32_t GetColWidth(int32_t col) { return GetItems(col)->GetWidth(); }
     int32_t GetColWidthPixels(int32_t col) { return GetItems(col)->GetPixelWidth(); }
     int32_t GetDefaultWidth() const { return FDefaultWidth; }
     void SetDefaultWidth(int32_t value);

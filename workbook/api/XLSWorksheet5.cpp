@@ -49,6 +49,22 @@ void TXLSWorksheet::SetAsBlank(int32_t col, int32_t row, bool /*value*/) {
     Cells()->UpdateBlankOF(col, row, GetDefaultFormat(col, row));
 }
 
+namespace {
+
+// True when result is source with the built-in number format id instead of
+// its own: what the format command makes of source for a date.
+bool IsDateFormatOf(const TXc12XF* source, const TXc12XF* result, int32_t id) {
+    return source && result && result->GetNumFmt() && result->GetNumFmt()->GetIndex() == id &&
+           result->GetFont() == source->GetFont() && result->GetFill() == source->GetFill() &&
+           result->GetBorder() == source->GetBorder() &&
+           result->GetProtection() == source->GetProtection() &&
+           result->GetQuotePrefix() == source->GetQuotePrefix() &&
+           result->GetPivotButton() == source->GetPivotButton() &&
+           result->GetAlignment().Equal(source->GetAlignment());
+}
+
+} // namespace
+
 void TXLSWorksheet::SetAsDateTime(int32_t col, int32_t row, double value) {
     if (FOwner && FOwner->GetDefaultFormat()) {
         SetAsFloat(col, row, value);
@@ -58,20 +74,34 @@ void TXLSWorksheet::SetAsDateTime(int32_t col, int32_t row, double value) {
     int32_t id = days != 0 && value != days ? 22 : days != 0 ? 14 : 20;
     TXLSCellMMU& cells = *Cells();
     TXLSCellItem cell;
-    int32_t style =
-        cells.FindCell(col, row, cell) ? TXLSCellMMU::GetStyle(cell) : GetDefaultFormat(col, row);
-    const TXc12XF* xf = FManager->FStyleSheet->FXFs->GetItems(style);
-    if (!xf->GetNumFmt() || xf->GetNumFmt()->GetIndex() != id) {
-        // The cell (a blank for an empty position) takes the date format
-        // through the workbook's format command.
-        TXLSCmdFormat& command = FOwner->CmdFormat();
-        command.BeginEdit(this);
-        command.Number().SetFormat(ExcelStandardNumFormats[id]);
-        command.Apply(col, row);
-        style = cells.FindCell(col, row, cell) ? TXLSCellMMU::GetStyle(cell)
-                                               : GetDefaultFormat(col, row);
+    bool stored = cells.FindCell(col, row, cell);
+    int32_t style = stored ? TXLSCellMMU::GetStyle(cell) : GetDefaultFormat(col, row);
+    const TXc12XFs& xfs = *FManager->FStyleSheet->FXFs;
+    const TXc12XF* xf = xfs.GetItems(style);
+    if (xf->GetNumFmt() && xf->GetNumFmt()->GetIndex() == id) {
+        cells.UpdateFloatOF(col, row, value, style);
+        return;
     }
-    cells.UpdateFloatOF(col, row, value, style);
+    // The date format the command made last time for the same format, when
+    // that format is still what the command would make.
+    if (FDateSource == style && FDateId == id && FDateResult < xfs.Count() &&
+        IsDateFormatOf(xf, xfs.GetItems(FDateResult), id)) {
+        if (stored) cells.SetStyle(col, row, cell, FDateResult);
+        cells.UpdateFloatOF(col, row, value, FDateResult);
+        return;
+    }
+    // The cell (a blank for an empty position) takes the date format through
+    // the workbook's format command.
+    TXLSCmdFormat& command = FOwner->CmdFormat();
+    command.BeginEdit(this);
+    command.Number().SetFormat(ExcelStandardNumFormats[id]);
+    command.Apply(col, row);
+    int32_t result =
+        cells.FindCell(col, row, cell) ? TXLSCellMMU::GetStyle(cell) : GetDefaultFormat(col, row);
+    FDateSource = style;
+    FDateId = id;
+    FDateResult = result;
+    cells.UpdateFloatOF(col, row, value, result);
 }
 
 UnicodeString TXLSWorksheet::GetAsString(int32_t col, int32_t row) {

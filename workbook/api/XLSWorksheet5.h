@@ -13,6 +13,7 @@
 #include "workbook/api/XLSFormattedObj5.h"
 #include "workbook/api/XLSRows5.h"
 #include "workbook/api/XLSStructure5.h"
+#include "workbook/api/XLSVariant5.h"
 #include "workbook/model/Xc12DataWorksheet5.h"
 
 class TXc12Manager;
@@ -97,12 +98,62 @@ public:
     void SetAsDateTimeRef(const UnicodeString& ref, double value);
     UnicodeString GetAsStringRef(const UnicodeString& ref);
     double GetAsFloatRef(const UnicodeString& ref);
+    // Formulas. The text is compiled for this cell; a text that does not
+    // compile stores nothing (the reason goes to the error manager). An
+    // existing cell keeps its format, a new one takes the position's.
+    void SetAsFormula(int32_t col, int32_t row, const UnicodeString& text);
+    // The formula's text; a cell that holds none, or no cell, raises "Cell
+    // is missing/is of wrong type".
+    UnicodeString GetAsFormula(int32_t col, int32_t row);
+    // xcftNormal without a cell; another cell than a formula raises "Cell is
+    // not formula".
+    TXLSCellFormulaType GetFormulaType(int32_t col, int32_t row);
+    // The cached result of a formula cell; nothing without a cell.
+    void SetAsNumFormulaValue(int32_t col, int32_t row, double value);
+    void SetAsStrFormulaValue(int32_t col, int32_t row, const UnicodeString& value);
+    void SetAsBoolFormulaValue(int32_t col, int32_t row, bool value);
+    // By the variant's kind: numbers as numbers (the small integer kinds
+    // through SetAsInteger), dates as dates, booleans, anything else as its
+    // text. An array of one dimension goes down from the cell, one of two
+    // dimensions across (first) and down (second); more dimensions store
+    // nothing and give warning 3005.
+    void SetAsVariant(int32_t col, int32_t row, const TXLSVariant& value);
+    // No cell or a blank: the integer 0; errors as their text; formulas as
+    // their cached result.
+    TXLSVariant GetAsVariant(int32_t col, int32_t row);
+    // "{" and the quoted texts of the cells, cells of a row separated by the
+    // model's column separator and rows by its row separator, then "}"; once
+    // the text is longer than maxLength the rest is left out.
+    UnicodeString GetAsArray(int32_t col1, int32_t row1, int32_t col2, int32_t row2,
+                             int32_t maxLength);
+    // Every cell of the area (an A1 area text) gets a random whole number
+    // 0..max - 1.
+    void FillRandom(const UnicodeString& area, int32_t max);
     // Element i to (col, row + i), overwriting.
     void InsertStringColValues(int32_t col, int32_t row, const std::vector<UnicodeString>& values);
     void InsertFloatColValues(int32_t col, int32_t row, const std::vector<double>& values);
     // Element i to (col + i, row), overwriting.
     void InsertStringRowValues(int32_t col, int32_t row, const std::vector<UnicodeString>& values);
     void InsertFloatRowValues(int32_t col, int32_t row, const std::vector<double>& values);
+
+    // The used area (XLSWorksheet5_props.cpp). CalcDimensions takes every
+    // stored cell, CalcDimensionsEx only cells that are not blank (a sheet
+    // without such cells gets first 2147483647 and last -2147483646).
+    void CalcDimensions();
+    void CalcDimensionsEx();
+    int32_t FirstCol() const { return FSheet->GetDimension().Col1; }
+    int32_t FirstRow() const { return FSheet->GetDimension().Row1; }
+    int32_t LastCol() const { return FSheet->GetDimension().Col2; }
+    int32_t LastRow() const { return FSheet->GetDimension().Row2; }
+    // No cell stored (the dimension computed again).
+    bool IsEmpty();
+    // Every stored cell, rows and columns ascending.
+    void BeginIterate() { Cells()->BeginIterate(0); }
+    bool IterateNext() { return Cells()->IterateNext(); }
+    void IteratePos(int32_t& col, int32_t& row) const {
+        col = FSheet->Cells->IterCellCol();
+        row = FSheet->Cells->IterCellRow();
+    }
 
     // Sheet view and sheet properties (XLSWorksheet5_props.cpp).
     // The tab colour as RGB; 0x20000000 when the sheet has none.
@@ -239,6 +290,8 @@ private:
     std::unique_ptr<TXLSCell> FTheCell;
     std::unique_ptr<TXLSFormattedCell> FTheCellFormat;
     std::unique_ptr<TXc12SheetView> FOwnSheetView;
+    // The last date format made: from format FDateSource for id FDateId.
+    int32_t FDateSource = -1, FDateId = -1, FDateResult = -1;
     std::unique_ptr<TXLSDrawing> FDrawing;
 };
 

@@ -1,10 +1,41 @@
 // The worksheet's sheet-level properties: tab colour, view options, zoom,
 // scroll position, visibility, default sizes and ignored errors.
+#include <algorithm>
 #include <cmath>
 
 #include "workbook/api/XLSRows5.h"
 #include "workbook/api/XLSWorksheet5.h"
 #include "workbook/model/Xc12Manager5.h"
+
+void TXLSWorksheet::CalcDimensions() {
+    Cells()->CalcDimensions();
+}
+
+void TXLSWorksheet::CalcDimensionsEx() {
+    TXLSCellArea area;
+    area.Col1 = area.Row1 = 2147483647;
+    area.Col2 = area.Row2 = -2147483646;
+    TXLSCellMMU& cells = *Cells();
+    cells.BeginIterateRow(-1);
+    while (cells.IterateNextRow()) {
+        cells.BeginIterateCol();
+        bool any = false;
+        while (cells.IterateNextCol()) {
+            if (cells.IterCellType() == xctBlank) continue;
+            any = true;
+            area.Col1 = std::min(area.Col1, cells.IterCellCol());
+            area.Col2 = std::max(area.Col2, cells.IterCellCol());
+        }
+        if (!any) continue;
+        area.Row1 = std::min(area.Row1, cells.IterCellRow());
+        area.Row2 = std::max(area.Row2, cells.IterCellRow());
+    }
+    FSheet->SetDimension(area);
+}
+
+bool TXLSWorksheet::IsEmpty() {
+    return Cells()->CalcDimensions();
+}
 
 TXc12SheetView& TXLSWorksheet::SheetView() {
     if (FSheet->SheetViews.Count() > 0) return *FSheet->SheetViews.GetItems(0);

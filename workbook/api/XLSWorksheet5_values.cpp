@@ -1,8 +1,13 @@
 // The worksheet's typed getters, the A1 forms of the value setters, lists of
 // values, the format view of a cell and the date test.
 #include <cmath>
+#include <random>
 
+#include "workbook/api/XLSUtils5.h"
+
+#include "workbook/api/XLSWorkbook5.h"
 #include "workbook/api/XLSWorksheet5.h"
+#include "workbook/model/XLSFormula5.h"
 #include "workbook/model/Xc12Manager5.h"
 
 namespace {
@@ -204,4 +209,174 @@ void TXLSWorksheet::InsertFloatRowValues(int32_t col, int32_t row,
                                          const std::vector<double>& values) {
     for (size_t i = 0; i < values.size(); ++i)
         SetAsFloat(col + int32_t(i), row, values[i]);
+}
+
+namespace {
+
+// Runs f with the workbook's formula handler, or with one made for the call
+// when the workbook has none.
+template <class F> auto WithFormulas(TXLSWorkbook* owner, TXc12Manager* manager, F f) {
+    if (owner && owner->Formulas()) return f(*owner->Formulas());
+    TXLSFormulaHandler handler(*manager);
+    return f(handler);
+}
+
+} // namespace
+
+void TXLSWorksheet::SetAsFormula(int32_t col, int32_t row, const UnicodeString& text) {
+    std::vector<uint8_t> ptgs;
+    int32_t size = WithFormulas(FOwner, FManager, [&](TXLSFormulaHandler& handler) {
+        return handler.EncodeFormula(text, ptgs, Index(), col, row, true);
+    });
+    if (size <= 0) return;
+    // Like every value setter, an existing cell keeps its own format.
+    TXLSCellItem cell;
+    int32_t style = Cells()->FindCell(col, row, cell) ? TXLSCellMMU::GetStyle(cell) : 0;
+    if (style == 0) style = GetDefaultFormat(col, row);
+    Cells()->AddFormula(col, row, style, ptgs.data(), size, 0.0);
+}
+
+UnicodeString TXLSWorksheet::GetAsFormula(int32_t col, int32_t row) {
+    TXLSCellItem cell;
+    if (!Cells()->FindCell(col, row, cell) || !TXLSCellMMU::IsFormula(cell)) WrongType();
+    if (!TXLSCellMMU::IsFormulaCompiled(cell)) return TXLSCellMMU::GetFormula(cell);
+    const uint8_t* ptgs = nullptr;
+    int32_t size = TXLSCellMMU::GetFormulaPtgs(cell, ptgs);
+    return WithFormulas(FOwner, FManager, [&](TXLSFormulaHandler& handler) {
+        return handler.DecodeFormula(Cells(), Index(), ptgs, size, false);
+    });
+}
+
+TXLSCellFormulaType TXLSWorksheet::GetFormulaType(int32_t col, int32_t row) {
+    TXLSCellItem cell;
+    if (!Cells()->FindCell(col, row, cell)) return xcftNormal;
+    if (!TXLSCellMMU::IsFormula(cell)) throw VURORException("Cell is not formula");
+    return TXLSCellMMU::FormulaType(cell);
+}
+
+void TXLSWorksheet::SetAsNumFormulaValue(int32_t col, int32_t row, double value) {
+    Cells()->AddFormulaVal(col, row, value);
+}
+void TXLSWorksheet::SetAsStrFormulaValue(int32_t col, int32_t row, const UnicodeString& value) {
+    Cells()->AddFormulaVal(col, row, value);
+}
+void TXLSWorksheet::SetAsBoolFormulaValue(int32_t col, int32_t row, bool value) {
+    Cells()->AddFormulaVal(col, row, value);
+}
+
+UnicodeString TXLSVariant::AsText() const {
+    switch (Type) {
+    case xvtString:
+        return Text;
+    case xvtBoolean:
+        return Boolean ? G_StrTRUE : G_StrFALSE;
+    case xvtEmpty:
+    case xvtNull:
+    case xvtArray:
+        return {};
+    case xvtError:
+        return XLSIntToStr(Error);
+    default:
+        return XLSFloatToStr(Float);
+    }
+}
+
+void TXLSWorksheet::SetAsVariant(int32_t col, int32_t row, const TXLSVariant& value) {
+    switch (value.Type) {
+    case xvtArray: {
+        size_t dims = value.Lengths.size();
+        if (dims == 0 || dims > 2 || value.LowBounds.size() != dims) {
+            FManager->FErrors->Warning(u"", 3005);
+            return;
+        }
+        int32_t across = value.Lengths[0], down = dims == 2 ? value.Lengths[1] : 1;
+        if (across < 0 || down < 0 || value.Items.size() < size_t(across) * size_t(down)) {
+            FManager->FErrors->Warning(u"", 3005);
+            return;
+        }
+        for (int32_t j = 0; j < down; ++j)
+            for (int32_t i = 0; i < across; ++i) {
+                const TXLSVariant& item = value.Items[size_t(j) * size_t(across) + size_t(i)];
+                if (dims == 1)
+                    SetAsVariant(col, row + i, item);
+                else
+                    SetAsVariant(col + i, row + j, item);
+            }
+        return;
+    }
+    case xvtSmallint:
+    case xvtInteger:
+    case xvtSingle:
+    case xvtDouble:
+    case xvtCurrency:
+    case xvtInt64:
+    case xvtUInt64:
+        SetAsFloat(col, row, value.Float);
+        return;
+    case xvtShortInt:
+    case xvtByte:
+    case xvtWord:
+    case xvtLongWord:
+        SetAsInteger(col, row, int32_t(value.Float));
+        return;
+    case xvtDate:
+        SetAsDateTime(col, row, value.Float);
+        return;
+    case xvtBoolean:
+        SetAsBoolean(col, row, value.Boolean);
+        return;
+    default:
+        SetAsString(col, row, value.AsText());
+        return;
+    }
+}
+
+TXLSVariant TXLSWorksheet::GetAsVariant(int32_t col, int32_t row) {
+    TXLSCellItem cell;
+    if (!Cells()->FindCell(col, row, cell)) return TXLSVariant::Number(xvtInteger, 0);
+    switch (TXLSCellMMU::CellType(cell)) {
+    case xctBoolean:
+        return TXLSVariant::Bool(TXLSCellMMU::GetBoolean(cell));
+    case xctBooleanFormula:
+        return TXLSVariant::Bool(TXLSCellMMU::GetFormulaValBoolean(cell));
+    case xctError:
+        return TXLSVariant::String(CellErrorToErrorText(TXLSCellMMU::GetError(cell)));
+    case xctErrorFormula:
+        return TXLSVariant::String(CellErrorToErrorText(TXLSCellMMU::GetFormulaValError(cell)));
+    case xctString:
+        return TXLSVariant::String(Cells()->GetString(cell));
+    case xctStringFormula:
+        return TXLSVariant::String(TXLSCellMMU::GetFormulaValString(cell));
+    case xctFloat:
+        return TXLSVariant::Number(xvtDouble, TXLSCellMMU::GetFloat(cell));
+    case xctFloatFormula:
+        return TXLSVariant::Number(xvtDouble, TXLSCellMMU::GetFormulaValFloat(cell));
+    default:
+        return TXLSVariant::Number(xvtInteger, 0);
+    }
+}
+
+UnicodeString TXLSWorksheet::GetAsArray(int32_t col1, int32_t row1, int32_t col2, int32_t row2,
+                                        int32_t maxLength) {
+    UnicodeString text = u"{";
+    for (int32_t row = row1; row <= row2; ++row) {
+        for (int32_t col = col1; col <= col2; ++col) {
+            text += u'"' + GetAsString(col, row) + u'"';
+            if (int32_t(text.size()) > maxLength) break;
+            if (col < col2) text += FManager->FColSeparator;
+        }
+        if (row < row2) text += FManager->FRowSeparator;
+        if (int32_t(text.size()) > maxLength) break;
+    }
+    return text + u"}";
+}
+
+void TXLSWorksheet::FillRandom(const UnicodeString& area, int32_t max) {
+    int32_t col1 = 0, row1 = 0, col2 = 0, row2 = 0;
+    if (!AreaStrToColRow(area, col1, row1, col2, row2) || max < 1) return;
+    static std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<int32_t> pick(0, max - 1);
+    for (int32_t row = row1; row <= row2; ++row)
+        for (int32_t col = col1; col <= col2; ++col)
+            SetAsFloat(col, row, pick(random));
 }

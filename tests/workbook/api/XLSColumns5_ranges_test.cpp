@@ -43,7 +43,7 @@ TEST(ColumnRanges, WidthsOfARangeCutFillAndJoin) {
     // The default width over columns without records adds nothing.
     cols.SetColWidth(20, 30, cols.GetDefaultWidth());
     EXPECT_EQ(Records(*cols.FCols), "0..5:1000 6..6:1000h 7..9:1000 ");
-    EXPECT_EQ(cols.GetItems(8)->GetWidth(), 1000);
+    EXPECT_EQ(cols.GetColWidth(8), 1000);
 
     ASSERT_GE(events.size(), 4u);
     EXPECT_EQ(events[0], std::make_pair(2, 4));
@@ -110,6 +110,14 @@ TEST(ColumnRanges, TheOutlineButtonsOfColumnGroups) {
     EXPECT_TRUE(cols.GetItems(8)->GetCollapsedOutline());
     cols.ToggleGroupedAll(3);
     EXPECT_EQ(hidden(), "..........");
+}
+
+TEST(ColumnRanges, WidthsInPointsGoThroughPixels) {
+    DARAViroZuzudER5 book; // the fixed metrics: 96 pixels per inch, digits 7 wide
+    TXLSColumn* col = book.GetItems(0)->GetColumns()->GetItems(2);
+    col->SetWidthPt(75); // 100 pixels: 3584 (98 pixels)
+    EXPECT_EQ(col->GetWidth(), 3584);
+    EXPECT_EQ(col->GetWidthPt(), 73.5);
 }
 
 } // namespace

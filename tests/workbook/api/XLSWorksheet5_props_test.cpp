@@ -66,4 +66,35 @@ TEST(SheetProps, TabColourSizesVisibilityAndIgnoredErrors) {
     EXPECT_EQ(e.Sqref.GetItems(0)->GetRow2(), XLS_MAXROW);
 }
 
+TEST(SheetProps, TheUsedAreaWithAndWithoutBlanks) {
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& ws = *book.GetItems(0);
+    EXPECT_TRUE(ws.IsEmpty());
+    ws.SetAsBlank(9, 9);
+    ws.CalcDimensionsEx();
+    EXPECT_EQ(ws.FirstCol(), 2147483647);
+    EXPECT_EQ(ws.LastRow(), -2147483646);
+    ws.SetAsFloat(2, 3, 1);
+    ws.SetAsString(4, 5, u"x");
+    ws.CalcDimensionsEx();
+    EXPECT_EQ(ws.FirstCol(), 2);
+    EXPECT_EQ(ws.FirstRow(), 3);
+    EXPECT_EQ(ws.LastCol(), 4);
+    EXPECT_EQ(ws.LastRow(), 5);
+    ws.CalcDimensions();
+    EXPECT_EQ(ws.LastCol(), 9);
+    EXPECT_EQ(ws.LastRow(), 9);
+    EXPECT_FALSE(ws.IsEmpty());
+
+    std::vector<std::pair<int32_t, int32_t>> cells;
+    ws.BeginIterate();
+    while (ws.IterateNext()) {
+        int32_t col = 0, row = 0;
+        ws.IteratePos(col, row);
+        cells.emplace_back(col, row);
+    }
+    const std::vector<std::pair<int32_t, int32_t>> want = {{2, 3}, {4, 5}, {9, 9}};
+    EXPECT_EQ(cells, want);
+}
+
 } // namespace
