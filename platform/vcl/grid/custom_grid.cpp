@@ -1,6 +1,7 @@
 #include "platform/vcl/grid/custom_grid.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -9,6 +10,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "platform/vcl/forms/menus.h"
 #include "platform/vcl/graphics/frames.h"
 
 namespace {
@@ -1351,6 +1353,8 @@ bool TCustomGrid::HandleEvent(QEvent* event) {
     case QEvent::FocusOut:
         InvalidateRect(Selection());
         return TWinControl::HandleEvent(event);
+    case QEvent::Resize:
+        return false; // Resize runs when the client (the viewport) has its new size
     default:
         return TWinControl::HandleEvent(event);
     }
@@ -1394,8 +1398,21 @@ void TCustomGrid::viewportEvent(QEvent* event, bool& handled) {
                                TPoint{p.x(), p.y()});
         break;
     }
+    case QEvent::ContextMenu:
+        // The control's popup menu, at the mouse (or where the keyboard asked).
+        if (PopupMenu) {
+            const QPoint p = static_cast<QContextMenuEvent*>(event)->globalPos();
+            PopupMenu->PopupComponent = this;
+            PopupMenu->Popup(p.x(), p.y());
+            handled = true;
+        }
+        break;
     case QEvent::Resize:
+        // The client changed its size: the window did, or a scroll bar came
+        // or went.
         updateScrollRange();
+        Realign();
+        Resize();
         break;
     default:
         break;

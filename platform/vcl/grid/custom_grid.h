@@ -24,6 +24,9 @@
 //   RowHeightsChanged, TopLeftChanged, SizeChanged, ColumnMoved, RowMoved).
 // - The in-place editor (CreateEditor, a plain edit) is shown over the
 //   current cell in editor mode when CanEditShow allows it.
+// - A context-menu request over the cells pops up the control's PopupMenu.
+// - Resize (OnResize) runs whenever the client area changes its size: when
+//   the window does and when a scroll bar comes or goes.
 // - All grids share one off-screen bitmap for drawing a cell at a time
 //   (CellBitmap), made with the first grid and freed with the last.
 #include <QAbstractScrollArea>

@@ -6,6 +6,8 @@
 #include "platform/vcl/grid/custom_grid.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -14,6 +16,8 @@
 #include <set>
 #include <utility>
 
+#include "platform/vcl/forms/forms.h"
+#include "platform/vcl/forms/menus.h"
 #include "platform/vcl/grid/string_grid.h"
 #include "tests/common/gui_test_env.h"
 
@@ -361,6 +365,36 @@ TEST(CustomGrid, ScrollBarsFollowTheSizes) {
     grid.Perform(WM_VSCROLL, SB_THUMBPOSITION, 7);
     EXPECT_EQ(grid.TopRow(), 7);
     EXPECT_EQ(v->value(), 7);
+    // Dragging the thumb scrolls at once only with goThumbTracking.
+    v->setSliderDown(true);
+    v->setSliderPosition(12);
+    EXPECT_EQ(grid.TopRow(), 7);
+    v->setSliderDown(false);
+    EXPECT_EQ(grid.TopRow(), 12);
+    grid.SetOptions(grid.Options() | goThumbTracking);
+    v->setSliderDown(true);
+    v->setSliderPosition(15);
+    EXPECT_EQ(grid.TopRow(), 15);
+    v->setSliderDown(false);
+}
+
+TEST(CustomGrid, ResizeSeesTheNewClientSize) {
+    Shown s;
+    CountingGrid& grid = s.grid;
+    grid.SetColCount(2);
+    grid.SetRowCount(3);
+    std::vector<TRect> clients;
+    grid.OnResize = [&](TObject*) { clients.push_back(grid.ClientRect()); };
+    grid.SetBounds(0, 0, 250, 150);
+    QApplication::processEvents();
+    ASSERT_FALSE(clients.empty());
+    EXPECT_EQ(clients.back(), (TRect{0, 0, 250, 150}));
+    // A scroll bar coming takes room from the client, and Resize hears of it.
+    clients.clear();
+    grid.SetRowCount(30);
+    QApplication::processEvents();
+    ASSERT_FALSE(clients.empty());
+    EXPECT_EQ(clients.back().Width(), 250 - TCustomGrid::HorizontalScrollBarHeight());
 }
 
 TEST(CustomGrid, KeysMoveTheCurrentCell) {
@@ -632,4 +666,22 @@ TEST(CustomGrid, TheBorderRoomIsPaintedByPaintBorder) {
     EXPECT_EQ(pixel_row(image, 1, 0, 4, ColorToRGB(clBtnHighlight)), ".###");
     EXPECT_EQ(pixel_color(image, 2, 2), CountingGrid::CellColor(0, 0));
     EXPECT_EQ(grid.ClientRect(), (TRect{0, 0, 198, 98}));
+}
+
+TEST(CustomGrid, AContextMenuRequestPopsUpThePopupMenu) {
+    Shown s;
+    TPopupMenu menu(nullptr);
+    auto* item = new TMenuItem(&menu);
+    item->Caption = u"Copy";
+    menu.Items()->Add(item);
+    s.grid.PopupMenu = &menu;
+    int shown = 0;
+    QueueModalAnswer(
+        [&](const TModalWindow& w) { shown += qobject_cast<QMenu*>(w.window) != nullptr; });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20),
+                            s.viewport()->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(s.viewport(), &event);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(menu.PopupComponent, &s.grid);
+    ClearModalAnswers();
 }
