@@ -241,7 +241,7 @@ void TCustomGrid::changeSize(int newColCount, int newRowCount) {
     if (inplaceCol_ >= colCount_ || inplaceRow_ >= rowCount_) inplaceCol_ = inplaceRow_ = -1;
     SizeChanged(oldColCount, oldRowCount);
     InvalidateGrid();
-    updateScrollRange();
+    setScrollBars(true);
     if (!(topLeft_ == oldTopLeft)) TopLeftChanged();
 }
 
@@ -582,12 +582,20 @@ void TCustomGrid::SetLeftCol(int value) {
 void TCustomGrid::moveTopLeft(int left, int top) {
     if (left == topLeft_.X && top == topLeft_.Y) return;
     topLeft_ = TGridCoord{left, top};
-    updateScrollRange();
+    setScrollBars(false);
     InvalidateGrid();
     TopLeftChanged();
 }
 
 void TCustomGrid::updateScrollRange() {
+    const TGridCoord old = topLeft_;
+    setScrollBars(true);
+    if (topLeft_ == old) return;
+    InvalidateGrid();
+    TopLeftChanged();
+}
+
+void TCustomGrid::setScrollBars(bool pullBack) {
     if (updatingScrollBars_) return;
     updatingScrollBars_ = true;
     struct Done {
@@ -602,6 +610,13 @@ void TCustomGrid::updateScrollRange() {
         CalcDrawInfo(info);
         const TGridCoord max{AxisMaxFirstCell(info.Horz, colCount_ - 1),
                              AxisMaxFirstCell(info.Vert, rowCount_ - 1)};
+        // A view that shows empty room past its last page (the client grew,
+        // rows went) moves back to the last page.
+        if (pullBack && (topLeft_.X > max.X || topLeft_.Y > max.Y)) {
+            topLeft_.X = std::min(topLeft_.X, max.X);
+            topLeft_.Y = std::min(topLeft_.Y, max.Y);
+            CalcDrawInfo(info);
+        }
         QScrollBar* v = area_->verticalScrollBar();
         v->setRange(fixedRows_, std::max(max.Y, topLeft_.Y));
         v->setPageStep(std::max(1, info.Vert.LastFullVisibleCell - topLeft_.Y + 1));

@@ -10,7 +10,9 @@
 //   default again.
 // - The client area is the scroll area's viewport. Fixed columns and rows
 //   stay; the others scroll by whole cells from LeftCol and TopRow. The
-//   scroll bars count cells and follow the counts, sizes and client size.
+//   scroll bars count cells and follow the counts, sizes and client size;
+//   a view left past its last page (the client grew, cells shrank or went)
+//   moves back to the last page.
 // - Painting: lines first, then the fixed corner, the fixed rows, the fixed
 //   columns and the scrolling cells, each cell through DrawCell only when it
 //   meets the region being painted; the client right of and below the cells
@@ -315,7 +317,10 @@ private:
     void moveCurrent(int col, int row, bool moveAnchor, bool show);
     void moveTopLeft(int left, int top);
     void clampInView(TGridCoord coord);
+    // The scroll bars' ranges and positions; a view past its last page
+    // moves back (raising TopLeftChanged).
     void updateScrollRange();
+    void setScrollBars(bool pullBack);
     void moveAndScroll(int mouse, int cellHit, const TGridAxisDrawInfo& axis, int scrollBar,
                        TPoint mousePt);
     void timerTick();

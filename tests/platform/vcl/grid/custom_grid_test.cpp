@@ -376,6 +376,15 @@ TEST(CustomGrid, ScrollBarsFollowTheSizes) {
     v->setSliderPosition(15);
     EXPECT_EQ(grid.TopRow(), 15);
     v->setSliderDown(false);
+    // At the last page, a taller window moves the view back: no empty room.
+    grid.Perform(WM_VSCROLL, SB_BOTTOM);
+    const int bottom = grid.TopRow();
+    grid.topLeftChanged = 0;
+    grid.SetBounds(0, 0, 300, 400);
+    QApplication::processEvents();
+    EXPECT_LT(grid.TopRow(), bottom);
+    EXPECT_EQ(grid.TopRow(), grid.MaxTopLeft().Y);
+    EXPECT_EQ(grid.topLeftChanged, 1);
 }
 
 TEST(CustomGrid, ResizeSeesTheNewClientSize) {
