@@ -694,3 +694,44 @@ TEST(CustomGrid, AContextMenuRequestPopsUpThePopupMenu) {
     EXPECT_EQ(menu.PopupComponent, &s.grid);
     ClearModalAnswers();
 }
+
+TEST(CustomGrid, DraggingInTheFixedRowMovesAColumn) {
+    TStringGrid grid(nullptr);
+    grid.SetBorderStyle(bsNone);
+    grid.SetBounds(0, 0, 400, 200);
+    grid.ScrollArea()->show();
+    QApplication::processEvents();
+    QWidget* viewport = grid.ScrollArea()->viewport();
+    grid.SetOptions(grid.Options() | goColMoving);
+    grid.SetColWidths(1, 40);
+    grid.SetCells(1, 2, u"moved");
+    std::vector<std::pair<int, int>> moved;
+    grid.OnColumnMoved = [&](TObject*, int from, int to) { moved.push_back({from, to}); };
+    const TRect from = grid.CellRect(1, 0), to = grid.CellRect(3, 0);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(from.Left + 5, 5));
+    EXPECT_EQ(grid.GridState(), gsColMoving);
+    QTest::mouseMove(viewport, QPoint(to.Left + 5, 5));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(to.Left + 5, 5));
+    EXPECT_EQ(moved, (std::vector<std::pair<int, int>>{{1, 3}}));
+    EXPECT_EQ(grid.Cells(3, 2), u"moved");
+    EXPECT_EQ(grid.ColWidths(3), 40); // the width went with it
+    EXPECT_EQ(grid.ColWidths(1), 64);
+}
+
+TEST(CustomGrid, ARowDraggedPastTheBottomScrollsOnTheTimer) {
+    Shown s;
+    CountingGrid& grid = s.grid;
+    grid.ScrollArea()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid.SetRowCount(50);
+    grid.SetOptions(grid.Options() | goRowMoving);
+    const TRect r = grid.CellRect(0, 3);
+    QTest::mousePress(s.viewport(), Qt::LeftButton, {}, QPoint(5, r.Top + 5));
+    const int bottom = grid.ClientRect().Bottom + 20; // below the window
+    QTest::mouseMove(s.viewport(), QPoint(5, bottom));
+    EXPECT_EQ(grid.MovePos(), 7); // the last row shown whole
+    QTest::qWait(400);            // the drag's timer ticks every 60 ms
+    EXPECT_GT(grid.TopRow(), 1);
+    EXPECT_EQ(grid.MovePos(), grid.TopRow() + grid.VisibleRowCount() - 1);
+    QTest::mouseRelease(s.viewport(), Qt::LeftButton, {}, QPoint(5, bottom));
+    EXPECT_EQ(grid.GridState(), gsNormal);
+}
