@@ -141,6 +141,16 @@ TRect TCustomGrid::ClientRect() const {
     return TRect{0, 0, std::max(0, r.width()), std::max(0, r.height())};
 }
 
+TPoint TCustomGrid::ClientToScreen(TPoint p) const {
+    const QPoint q = area_->viewport()->mapToGlobal(QPoint(p.X, p.Y));
+    return TPoint{q.x(), q.y()};
+}
+
+TPoint TCustomGrid::ScreenToClient(TPoint p) const {
+    const QPoint q = area_->viewport()->mapFromGlobal(QPoint(p.X, p.Y));
+    return TPoint{q.x(), q.y()};
+}
+
 // --- Structure and sizes -------------------------------------------------------------
 
 void TCustomGrid::SetColCount(int value) {

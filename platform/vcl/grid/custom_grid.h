@@ -134,6 +134,10 @@ public:
     // The viewport: the client area, where the cells are painted.
     QWidget* ClientWidget() const override;
     TRect ClientRect() const override;
+    // Screen points to and from the client area (the viewport, inside the
+    // frame and the border room).
+    TPoint ClientToScreen(TPoint p) const;
+    TPoint ScreenToClient(TPoint p) const;
 
     // Structure.
     int ColCount() const { return colCount_; }

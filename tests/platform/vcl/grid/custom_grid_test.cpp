@@ -675,6 +675,10 @@ TEST(CustomGrid, TheBorderRoomIsPaintedByPaintBorder) {
     EXPECT_EQ(pixel_row(image, 1, 0, 4, ColorToRGB(clBtnHighlight)), ".###");
     EXPECT_EQ(pixel_color(image, 2, 2), CountingGrid::CellColor(0, 0));
     EXPECT_EQ(grid.ClientRect(), (TRect{0, 0, 198, 98}));
+    // Client points are the viewport's.
+    const QPoint origin = grid.ScrollArea()->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(grid.ClientToScreen(TPoint{0, 0}), (TPoint{origin.x() + 1, origin.y() + 1}));
+    EXPECT_EQ(grid.ScreenToClient(TPoint{origin.x() + 11, origin.y() + 6}), (TPoint{10, 5}));
 }
 
 TEST(CustomGrid, AContextMenuRequestPopsUpThePopupMenu) {
