@@ -65,6 +65,27 @@ void TCustomGrid::drawLines(const TGridDrawInfo& info) {
          options_ & goHorzLine, options_ & goVertLine, lineColor, Color());
 }
 
+namespace {
+
+// The focus frame: every other pixel just inside the rectangle, on the
+// pixels whose x + y is even (so the corners meet), in the text colour.
+void drawFocusFrame(TCanvas& canvas, const TRect& r) {
+    if (IsRectEmpty(r)) return;
+    const auto dot = [&](int x, int y) {
+        if ((x + y) % 2 == 0) canvas.FillColor(TRect{x, y, x + 1, y + 1}, clWindowText);
+    };
+    for (int x = r.Left; x < r.Right; ++x) {
+        dot(x, r.Top);
+        dot(x, r.Bottom - 1);
+    }
+    for (int y = r.Top + 1; y < r.Bottom - 1; ++y) {
+        dot(r.Left, y);
+        dot(r.Right - 1, y);
+    }
+}
+
+} // namespace
+
 void TCustomGrid::drawCells(int firstCol, int firstRow, int left, int top, int right, int bottom,
                             TColor color, TGridDrawState areaState, const TGridDrawInfo& info) {
     TCanvas& canvas = *paintCanvas_;
@@ -118,14 +139,7 @@ void TCustomGrid::drawCells(int firstCol, int firstRow, int left, int top, int r
                 DrawEdge(canvas.Handle(), edge, BDR_RAISEDINNER, frame2);
             }
             if (defaultDrawing_ && (state & gdFocused) && !(options_ & goRowSelect)) {
-                // The focus frame: dotted, just inside the cell.
-                canvas.Pen.Color = clWindowText;
-                canvas.Pen.Style = psDot;
-                canvas.Pen.Width = 1;
-                canvas.Brush.Style = bsClear;
-                canvas.Rectangle(where);
-                canvas.Pen.Style = psSolid;
-                canvas.Brush.Style = bsSolid;
+                drawFocusFrame(canvas, where);
             }
         }
         y += height + info.Vert.EffectiveLineWidth;

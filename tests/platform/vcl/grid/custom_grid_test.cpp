@@ -739,3 +739,23 @@ TEST(CustomGrid, ARowDraggedPastTheBottomScrollsOnTheTimer) {
     QTest::mouseRelease(s.viewport(), Qt::LeftButton, {}, QPoint(5, bottom));
     EXPECT_EQ(grid.GridState(), gsNormal);
 }
+
+TEST(CustomGrid, TheFocusedCurrentCellIsFramedWithDots) {
+    Shown s;
+    CountingGrid& grid = s.grid;
+    grid.fill = false;
+    grid.ScrollArea()->activateWindow();
+    grid.SetFocus();
+    QApplication::processEvents();
+    grid.FocusCell(2, 2);
+    const QImage image = s.paint();
+    EXPECT_EQ(grid.states[std::make_pair(2, 2)], gdFocused | gdSelected);
+    EXPECT_EQ(grid.states[std::make_pair(3, 2)], 0u);
+    // Default drawing: the focused cell keeps the window colour, framed by a
+    // dotted line just inside it.
+    const TRect r = grid.CellRect(2, 2);
+    const int32_t text = ColorToRGB(clWindowText);
+    EXPECT_EQ(pixel_row(image, r.Top, r.Left, r.Left + 8, text), "#.#.#.#.");
+    EXPECT_EQ(pixel_column(image, r.Left, r.Top, r.Top + 8, text), "#.#.#.#.");
+    EXPECT_EQ(pixel_color(image, r.Left + 5, r.Top + 5), ColorToRGB(clWindow));
+}
