@@ -4,13 +4,16 @@
 // page at a time (wrapping to the top at the end) and repainted each time.
 // Reports pages per second (the aim is 200 and more, so scrolling never
 // lags), for grids of 1,000, 100,000 and 1,000,000 rows: the cost of a page
-// must not grow with the row count.
+// must not grow with the row count. A second run draws each cell into the
+// off-screen bitmap the grids share and copies it to the window, as the
+// library's standard grid does.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QScrollBar>
 #include <QStyle>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -33,7 +36,24 @@ public:
     }
     void DrawCell(int col, int row, const TRect& rect, TGridDrawState state) override {
         (void)state;
-        HDC dc = Canvas()->Handle();
+        ++cells;
+        if (!throughBitmap) {
+            drawInto(*Canvas(), rect, col, row);
+            return;
+        }
+        TBitmap& bitmap = CellBitmap();
+        const int width = rect.Width() + 1, height = rect.Height() + 1;
+        if (bitmap.Width() < width || bitmap.Height() < height)
+            bitmap.SetSize(std::max(bitmap.Width(), width), std::max(bitmap.Height(), height));
+        drawInto(*bitmap.Canvas(), TRect{0, 0, rect.Width(), rect.Height()}, col, row);
+        Canvas()->BitBlt(rect.Left, rect.Top, rect.Width(), rect.Height(), *bitmap.Canvas(), 0, 0);
+    }
+    int64_t cells = 0;
+    bool throughBitmap = false;
+
+private:
+    void drawInto(TCanvas& canvas, const TRect& rect, int col, int row) {
+        HDC dc = canvas.Handle();
         dc->FastFill(TRect{rect.Left, rect.Top, rect.Right - 1, rect.Bottom - 1},
                      row % 2 ? RGB(255, 255, 255) : RGB(240, 245, 250));
         dc->FastFill(TRect{rect.Left, rect.Bottom - 1, rect.Right, rect.Bottom},
@@ -45,16 +65,13 @@ public:
         TRect text{rect.Left + 3, rect.Top + 1, rect.Right - 3, rect.Bottom - 1};
         DrawText(dc, texts_[size_t((row + col * 7) % int(texts_.size()))], text,
                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_EDITCONTROL);
-        ++cells;
     }
-    int64_t cells = 0;
-
-private:
     std::vector<std::u16string> texts_;
 };
 
-void ScrollPages(benchmark::State& state) {
+void scrollPages(benchmark::State& state, bool throughBitmap) {
     PageGrid grid;
+    grid.throughBitmap = throughBitmap;
     grid.SetBorderStyle(bsNone);
     grid.SetDefaultDrawing(false);
     grid.Font.Name = u"DejaVu Sans";
@@ -83,9 +100,17 @@ void ScrollPages(benchmark::State& state) {
     state.counters["cells/page"] = double(grid.cells) / double(pages);
 }
 
+void ScrollPages(benchmark::State& state) {
+    scrollPages(state, false);
+}
+void ScrollPagesThroughCellBitmap(benchmark::State& state) {
+    scrollPages(state, true);
+}
+
 } // namespace
 
 BENCHMARK(ScrollPages)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ScrollPagesThroughCellBitmap)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

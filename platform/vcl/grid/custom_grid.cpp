@@ -1,24 +1,16 @@
 #include "platform/vcl/grid/custom_grid.h"
 
 #include <QApplication>
-#include <QMouseEvent>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
-#include <QWheelEvent>
 #include <algorithm>
 
-#include "platform/vcl/graphics/frames.h"
+#include "platform/vcl/grid/grid_widget.h"
 
 namespace {
 
 int grid_count = 0;
 std::unique_ptr<TBitmap> cell_bitmap;
-
-TMouseButton mouse_button(Qt::MouseButton button) {
-    return button == Qt::RightButton ? mbRight : button == Qt::MiddleButton ? mbMiddle : mbLeft;
-}
 
 void move_adjust(int& cellPos, int fromIndex, int toIndex) {
     if (cellPos == fromIndex) {
@@ -43,61 +35,6 @@ void move_element(std::vector<int>& v, int fromIndex, int toIndex) {
 bool PointInGridRect(int col, int row, const TGridRect& rect) {
     return col >= rect.Left && col <= rect.Right && row >= rect.Top && row <= rect.Bottom;
 }
-
-// --- The scroll area --------------------------------------------------------------
-
-class TGridWidget : public QAbstractScrollArea {
-public:
-    TGridWidget() {
-        setFocusPolicy(Qt::StrongFocus);
-        viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-        viewport()->setAttribute(Qt::WA_NoSystemBackground);
-        viewport()->setAutoFillBackground(false);
-        viewport()->setMouseTracking(true);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    }
-    void SetMargins(int m) { setViewportMargins(m, m, m, m); }
-    QMargins Margins() const { return viewportMargins(); }
-    TCustomGrid* grid = nullptr; // null once the grid ends
-
-protected:
-    bool viewportEvent(QEvent* event) override {
-        if (!grid) return QAbstractScrollArea::viewportEvent(event);
-        bool handled = false;
-        Guarded("TCustomGrid event", [&] { grid->viewportEvent(event, handled); });
-        return handled || QAbstractScrollArea::viewportEvent(event);
-    }
-    bool event(QEvent* event) override {
-        const bool result = QAbstractScrollArea::event(event);
-        if (event->type() == QEvent::Paint && grid) {
-            QPainter painter(this);
-            TCanvas canvas(&painter);
-            Guarded("TCustomGrid.PaintBorder", [&] { grid->PaintBorder(canvas); });
-        }
-        return result;
-    }
-    // The grid's KeyDown has handled the keys that move in it; the others
-    // go on to the parent (a form's default and cancel buttons).
-    void keyPressEvent(QKeyEvent* event) override {
-        switch (event->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_Left:
-        case Qt::Key_Right:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-        case Qt::Key_Home:
-        case Qt::Key_End:
-        case Qt::Key_F2:
-            event->accept();
-            break;
-        default:
-            event->ignore();
-        }
-    }
-    void scrollContentsBy(int, int) override {} // the grid scrolls by cells
-};
 
 // --- The in-place editor ------------------------------------------------------------
 
@@ -204,6 +141,16 @@ TRect TCustomGrid::ClientRect() const {
     return TRect{0, 0, std::max(0, r.width()), std::max(0, r.height())};
 }
 
+TPoint TCustomGrid::ClientToScreen(TPoint p) const {
+    const QPoint q = area_->viewport()->mapToGlobal(QPoint(p.X, p.Y));
+    return TPoint{q.x(), q.y()};
+}
+
+TPoint TCustomGrid::ScreenToClient(TPoint p) const {
+    const QPoint q = area_->viewport()->mapFromGlobal(QPoint(p.X, p.Y));
+    return TPoint{q.x(), q.y()};
+}
+
 // --- Structure and sizes -------------------------------------------------------------
 
 void TCustomGrid::SetColCount(int value) {
@@ -239,7 +186,7 @@ void TCustomGrid::changeSize(int newColCount, int newRowCount) {
     if (inplaceCol_ >= colCount_ || inplaceRow_ >= rowCount_) inplaceCol_ = inplaceRow_ = -1;
     SizeChanged(oldColCount, oldRowCount);
     InvalidateGrid();
-    updateScrollRange();
+    setScrollBars(true);
     if (!(topLeft_ == oldTopLeft)) TopLeftChanged();
 }
 
@@ -580,12 +527,20 @@ void TCustomGrid::SetLeftCol(int value) {
 void TCustomGrid::moveTopLeft(int left, int top) {
     if (left == topLeft_.X && top == topLeft_.Y) return;
     topLeft_ = TGridCoord{left, top};
-    updateScrollRange();
+    setScrollBars(false);
     InvalidateGrid();
     TopLeftChanged();
 }
 
 void TCustomGrid::updateScrollRange() {
+    const TGridCoord old = topLeft_;
+    setScrollBars(true);
+    if (topLeft_ == old) return;
+    InvalidateGrid();
+    TopLeftChanged();
+}
+
+void TCustomGrid::setScrollBars(bool pullBack) {
     if (updatingScrollBars_) return;
     updatingScrollBars_ = true;
     struct Done {
@@ -600,6 +555,13 @@ void TCustomGrid::updateScrollRange() {
         CalcDrawInfo(info);
         const TGridCoord max{AxisMaxFirstCell(info.Horz, colCount_ - 1),
                              AxisMaxFirstCell(info.Vert, rowCount_ - 1)};
+        // A view that shows empty room past its last page (the client grew,
+        // rows went) moves back to the last page.
+        if (pullBack && (topLeft_.X > max.X || topLeft_.Y > max.Y)) {
+            topLeft_.X = std::min(topLeft_.X, max.X);
+            topLeft_.Y = std::min(topLeft_.Y, max.Y);
+            CalcDrawInfo(info);
+        }
         QScrollBar* v = area_->verticalScrollBar();
         v->setRange(fixedRows_, std::max(max.Y, topLeft_.Y));
         v->setPageStep(std::max(1, info.Vert.LastFullVisibleCell - topLeft_.Y + 1));
@@ -863,541 +825,4 @@ void TCustomGrid::HideEdit() {
     inplaceCol_ = inplaceRow_ = -1;
     inplaceEdit_->Hide();
     if (hadFocus) area_->setFocus(Qt::OtherFocusReason);
-}
-
-// --- Painting ----------------------------------------------------------------------
-
-bool TCustomGrid::RectVisible(const TRect& rect) const {
-    return !IsRectEmpty(rect) && paintRegion_.intersects(ToQRect(rect));
-}
-
-void TCustomGrid::paintViewport(const QRegion& region) {
-    QPainter painter(area_->viewport());
-    TCanvas canvas(&painter);
-    canvas.Font.Assign(Font);
-    canvas.Brush.Color = Color();
-    paintCanvas_ = &canvas;
-    paintRegion_ = region;
-    struct Reset {
-        TCanvas*& canvas;
-        ~Reset() { canvas = nullptr; }
-    } reset{paintCanvas_};
-    Paint();
-}
-
-void TCustomGrid::drawLines(const TGridDrawInfo& info) {
-    TCanvas& canvas = *paintCanvas_;
-    const TGridAxisDrawInfo& h = info.Horz;
-    const TGridAxisDrawInfo& v = info.Vert;
-    // One area: lines after each cell across (vertical lines) and down.
-    const auto area = [&](int firstCol, int firstRow, int left, int top, int right, int bottom,
-                          bool horzLines, bool vertLines, TColor on, TColor off) {
-        if (left >= right || top >= bottom) return;
-        if (h.EffectiveLineWidth > 0) {
-            int x = left;
-            for (int c = firstCol; c < colCount_ && x < right; ++c) {
-                if (h.Hidden(c)) continue;
-                x += h.GetExtent(c);
-                const TRect line{x, top, x + h.EffectiveLineWidth, bottom};
-                if (RectVisible(line)) canvas.FillColor(line, vertLines ? on : off);
-                x += h.EffectiveLineWidth;
-            }
-        }
-        if (v.EffectiveLineWidth > 0) {
-            int y = top;
-            for (int r = firstRow; r < rowCount_ && y < bottom; ++r) {
-                if (v.Hidden(r)) continue;
-                y += v.GetExtent(r);
-                const TRect line{left, y, right, y + v.EffectiveLineWidth};
-                if (RectVisible(line)) canvas.FillColor(line, horzLines ? on : off);
-                y += v.EffectiveLineWidth;
-            }
-        }
-    };
-    const bool fixedHorz = options_ & goFixedHorzLine, fixedVert = options_ & goFixedVertLine;
-    area(0, 0, 0, 0, h.FixedBoundary, v.FixedBoundary, fixedHorz, fixedVert, clBlack, fixedColor_);
-    area(topLeft_.X, 0, h.FixedBoundary, 0, h.GridBoundary, v.FixedBoundary, fixedHorz, fixedVert,
-         clBlack, fixedColor_);
-    area(0, topLeft_.Y, 0, v.FixedBoundary, h.FixedBoundary, v.GridBoundary, fixedHorz, fixedVert,
-         clBlack, fixedColor_);
-    const TColor lineColor = ColorToRGB(Color()) == ColorToRGB(clSilver) ? clGray : clSilver;
-    area(topLeft_.X, topLeft_.Y, h.FixedBoundary, v.FixedBoundary, h.GridBoundary, v.GridBoundary,
-         options_ & goHorzLine, options_ & goVertLine, lineColor, Color());
-}
-
-void TCustomGrid::drawCells(int firstCol, int firstRow, int left, int top, int right, int bottom,
-                            TColor color, TGridDrawState areaState, const TGridDrawInfo& info) {
-    TCanvas& canvas = *paintCanvas_;
-    const TGridRect selection = Selection();
-    const bool focused = isActiveControl();
-    uint32_t frame1 = 0, frame2 = 0;
-    if (options_ & goFixedVertLine) {
-        frame1 = BF_RIGHT;
-        frame2 = BF_LEFT;
-    }
-    if (options_ & goFixedHorzLine) {
-        frame1 |= BF_BOTTOM;
-        frame2 |= BF_TOP;
-    }
-    int y = top;
-    for (int row = firstRow; row < rowCount_ && y < bottom; ++row) {
-        const int height = info.Vert.GetExtent(row);
-        if (height < 0) continue;
-        int x = left;
-        for (int col = firstCol; col < colCount_ && x < right; ++col) {
-            const int width = info.Horz.GetExtent(col);
-            if (width < 0) continue;
-            const TRect where{x, y, x + width, y + height};
-            x = where.Right + info.Horz.EffectiveLineWidth;
-            if (width == 0 || height == 0 || !RectVisible(where)) continue;
-            TGridDrawState state = areaState;
-            if (focused && row == current_.Y && col == current_.X) state |= gdFocused;
-            if (PointInGridRect(col, row, selection)) state |= gdSelected;
-            if ((state & gdFocused) && (options_ & goEditing) && editorMode_ && inplaceEdit_ &&
-                inplaceEdit_->Visible())
-                continue;
-            if (defaultDrawing_) {
-                canvas.Font.Assign(Font);
-                if ((state & gdSelected) && (!(state & gdFocused) || (options_ & goRowSelect))) {
-                    canvas.Brush.Color = clHighlight;
-                    canvas.Font.Color = clHighlightText;
-                } else {
-                    canvas.Brush.Color = color;
-                }
-                canvas.Brush.Style = bsSolid;
-                canvas.FillRect(where);
-            }
-            DrawCell(col, row, where, state);
-            if (defaultDrawing_ && (state & gdFixed) && (frame1 | frame2)) {
-                TRect edge = where;
-                if (!(frame1 & BF_RIGHT))
-                    edge.Right += info.Horz.EffectiveLineWidth;
-                else if (!(frame1 & BF_BOTTOM))
-                    edge.Bottom += info.Vert.EffectiveLineWidth;
-                DrawEdge(canvas.Handle(), edge, BDR_RAISEDINNER, frame1);
-                DrawEdge(canvas.Handle(), edge, BDR_RAISEDINNER, frame2);
-            }
-            if (defaultDrawing_ && (state & gdFocused) && !(options_ & goRowSelect)) {
-                // The focus frame: dotted, just inside the cell.
-                canvas.Pen.Color = clWindowText;
-                canvas.Pen.Style = psDot;
-                canvas.Pen.Width = 1;
-                canvas.Brush.Style = bsClear;
-                canvas.Rectangle(where);
-                canvas.Pen.Style = psSolid;
-                canvas.Brush.Style = bsSolid;
-            }
-        }
-        y += height + info.Vert.EffectiveLineWidth;
-    }
-}
-
-void TCustomGrid::drawMoveMarker() {
-    if (gridState_ != gsRowMoving && gridState_ != gsColMoving) return;
-    TGridDrawInfo info;
-    CalcDrawInfo(info);
-    const bool rows = gridState_ == gsRowMoving;
-    int from = 0, to = 0;
-    if (!AxisSpan(rows ? info.Vert : info.Horz, movePos_, movePos_, false, from, to)) return;
-    const int pos = movePos_ > moveIndex_ ? to : from;
-    const TRect client = ClientRect();
-    const TRect marker =
-        rows ? TRect{0, pos - 1, client.Right, pos + 2} : TRect{pos - 1, 0, pos + 2, client.Bottom};
-    paintCanvas_->FillColor(marker, clBlack);
-}
-
-void TCustomGrid::Paint() {
-    TGridDrawInfo info;
-    CalcDrawInfo(info);
-    const TGridAxisDrawInfo& h = info.Horz;
-    const TGridAxisDrawInfo& v = info.Vert;
-    drawLines(info);
-    drawCells(0, 0, 0, 0, h.FixedBoundary, v.FixedBoundary, fixedColor_, gdFixed, info);
-    drawCells(topLeft_.X, 0, h.FixedBoundary, 0, h.GridBoundary, v.FixedBoundary, fixedColor_,
-              gdFixed, info);
-    drawCells(0, topLeft_.Y, 0, v.FixedBoundary, h.FixedBoundary, v.GridBoundary, fixedColor_,
-              gdFixed, info);
-    drawCells(topLeft_.X, topLeft_.Y, h.FixedBoundary, v.FixedBoundary, h.GridBoundary,
-              v.GridBoundary, Color(), 0, info);
-    // The client right of and below the cells.
-    if (h.GridBoundary < h.GridExtent)
-        paintCanvas_->FillColor(TRect{h.GridBoundary, 0, h.GridExtent, v.GridBoundary}, Color());
-    if (v.GridBoundary < v.GridExtent)
-        paintCanvas_->FillColor(TRect{0, v.GridBoundary, h.GridExtent, v.GridExtent}, Color());
-    drawMoveMarker();
-}
-
-// --- Mouse and keys ------------------------------------------------------------------
-
-int TCustomGrid::resizeLine(const TGridAxisDrawInfo& axis) const {
-    int start = axis.FixedBoundary;
-    for (int i = axis.FirstGridCell; i < sizingIndex_; ++i)
-        start += axis.Span(i);
-    return sizingPos_ - start;
-}
-
-void TCustomGrid::sizeTo(int x, int y) {
-    sizingPos_ = (gridState_ == gsRowSizing ? y : x) + sizingOfs_;
-    TGridDrawInfo info;
-    CalcDrawInfo(info);
-    // The size follows the mouse, down to 2 pixels.
-    if (gridState_ == gsColSizing)
-        SetColWidths(sizingIndex_, std::max(2, resizeLine(info.Horz)));
-    else
-        SetRowHeights(sizingIndex_, std::max(2, resizeLine(info.Vert)));
-}
-
-void TCustomGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-    if (CanFocus() && !isActiveControl()) SetFocus();
-    lastMouse_ = TPoint{x, y};
-    if (button == mbLeft && (shift & ssDouble)) {
-        DblClick();
-    } else if (button == mbLeft) {
-        TGridDrawInfo info;
-        CalcDrawInfo(info);
-        CalcSizingState(x, y, gridState_, sizingIndex_, sizingPos_, sizingOfs_, info);
-        if (gridState_ != gsNormal) return;
-        const TGridCoord hit = MouseCoord(x, y);
-        if (hit.X >= fixedCols_ && hit.Y >= fixedRows_) {
-            if (options_ & goEditing) {
-                if (hit == current_) {
-                    ShowEditor();
-                } else {
-                    moveCurrent(hit.X, hit.Y, true, true);
-                    UpdateEdit();
-                }
-                Click();
-            } else {
-                gridState_ = gsSelecting;
-                timer_.start();
-                moveCurrent(hit.X, hit.Y, !(shift & ssShift), true);
-            }
-        } else if ((options_ & goRowMoving) && hit.X >= 0 && hit.X < fixedCols_ &&
-                   hit.Y >= fixedRows_) {
-            moveIndex_ = movePos_ = hit.Y;
-            if (BeginRowDrag(moveIndex_, movePos_, TPoint{x, y})) StartRowMoving(moveIndex_);
-        } else if ((options_ & goColMoving) && hit.Y >= 0 && hit.Y < fixedRows_ &&
-                   hit.X >= fixedCols_) {
-            moveIndex_ = movePos_ = hit.X;
-            if (BeginColumnDrag(moveIndex_, movePos_, TPoint{x, y})) StartColumnMoving(moveIndex_);
-        }
-    }
-    TControl::MouseDown(button, shift, x, y);
-}
-
-void TCustomGrid::moveAndScroll(int mouse, int cellHit, const TGridAxisDrawInfo& axis,
-                                int scrollBar, TPoint mousePt) {
-    if (cellHit == movePos_ || (movePos_ == axis.FixedCellCount && mouse < axis.FixedBoundary) ||
-        (movePos_ == axis.GridCellCount - 1 && mouse > axis.GridBoundary))
-        return;
-    if (mouse < axis.FixedBoundary) {
-        if (movePos_ > axis.FixedCellCount) ModifyScrollBar(scrollBar, SB_LINEUP, 0);
-        cellHit = scrollBar == SB_VERT ? topLeft_.Y : topLeft_.X;
-    } else if (mouse >= axis.FullVisBoundary) {
-        if (movePos_ == axis.LastFullVisibleCell && movePos_ < axis.GridCellCount - 1)
-            ModifyScrollBar(scrollBar, SB_LINEDOWN, 0);
-        TGridDrawInfo info;
-        CalcDrawInfo(info);
-        cellHit = (scrollBar == SB_VERT ? info.Vert : info.Horz).LastFullVisibleCell;
-    } else if (cellHit < 0) {
-        cellHit = movePos_;
-    }
-    const bool accept = gridState_ == gsColMoving ? CheckColumnDrag(moveIndex_, cellHit, mousePt)
-                                                  : CheckRowDrag(moveIndex_, cellHit, mousePt);
-    if (accept) movePos_ = cellHit;
-    InvalidateGrid();
-}
-
-void TCustomGrid::MouseMove(TShiftState shift, int x, int y) {
-    lastMouse_ = TPoint{x, y};
-    TGridDrawInfo info;
-    CalcDrawInfo(info);
-    switch (gridState_) {
-    case gsSelecting: {
-        const TGridCoord hit = MouseCoord(x, y);
-        if (hit.X >= fixedCols_ && hit.Y >= fixedRows_ &&
-            hit.X <= info.Horz.LastFullVisibleCell + 1 &&
-            hit.Y <= info.Vert.LastFullVisibleCell + 1 && !(hit == current_))
-            moveCurrent(hit.X, hit.Y, false, true);
-        break;
-    }
-    case gsColMoving:
-        moveAndScroll(x, AxisCellAt(info.Horz, x), info.Horz, SB_HORZ, TPoint{x, y});
-        break;
-    case gsRowMoving:
-        moveAndScroll(y, AxisCellAt(info.Vert, y), info.Vert, SB_VERT, TPoint{x, y});
-        break;
-    case gsColSizing:
-    case gsRowSizing:
-        sizeTo(x, y);
-        break;
-    case gsNormal: {
-        TGridState state = gsNormal;
-        int index = 0, pos = 0, ofs = 0;
-        CalcSizingState(x, y, state, index, pos, ofs, info);
-        QWidget* viewport = area_->viewport();
-        if (state == gsColSizing)
-            viewport->setCursor(Qt::SplitHCursor);
-        else if (state == gsRowSizing)
-            viewport->setCursor(Qt::SplitVCursor);
-        else
-            viewport->unsetCursor();
-        break;
-    }
-    }
-    TControl::MouseMove(shift, x, y);
-}
-
-void TCustomGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-    struct Normal {
-        TGridState& state;
-        ~Normal() { state = gsNormal; }
-    } normal{gridState_};
-    const TPoint pt{x, y};
-    switch (gridState_) {
-    case gsSelecting:
-        MouseMove(shift, x, y);
-        timer_.stop();
-        UpdateEdit();
-        Click();
-        break;
-    case gsColSizing:
-    case gsRowSizing:
-        sizeTo(x, y);
-        break;
-    case gsColMoving:
-        timer_.stop();
-        gridState_ = gsNormal;
-        InvalidateGrid();
-        if (EndColumnDrag(moveIndex_, movePos_, pt) && moveIndex_ != movePos_)
-            MoveColumn(moveIndex_, movePos_);
-        UpdateEdit();
-        break;
-    case gsRowMoving:
-        timer_.stop();
-        gridState_ = gsNormal;
-        InvalidateGrid();
-        if (EndRowDrag(moveIndex_, movePos_, pt) && moveIndex_ != movePos_)
-            MoveRow(moveIndex_, movePos_);
-        UpdateEdit();
-        break;
-    default:
-        UpdateEdit();
-        break;
-    }
-    TControl::MouseUp(button, shift, x, y);
-}
-
-void TCustomGrid::timerTick() {
-    if (gridState_ != gsSelecting && gridState_ != gsRowMoving && gridState_ != gsColMoving) {
-        timer_.stop();
-        return;
-    }
-    const TPoint pt = lastMouse_;
-    TGridDrawInfo info;
-    CalcDrawInfo(info);
-    const TGridCoord hit{AxisCellAt(info.Horz, pt.X), AxisCellAt(info.Vert, pt.Y)};
-    if (gridState_ == gsColMoving) {
-        moveAndScroll(pt.X, hit.X, info.Horz, SB_HORZ, pt);
-    } else if (gridState_ == gsRowMoving) {
-        moveAndScroll(pt.Y, hit.Y, info.Vert, SB_VERT, pt);
-    } else {
-        TGridCoord next = current_;
-        if (pt.X < info.Horz.FixedBoundary && next.X > fixedCols_)
-            next.X = AxisStep(info.Horz, next.X, -1);
-        else if (pt.X > info.Horz.FullVisBoundary && next.X < colCount_ - 1)
-            next.X = AxisStep(info.Horz, next.X, 1);
-        if (pt.Y < info.Vert.FixedBoundary && next.Y > fixedRows_)
-            next.Y = AxisStep(info.Vert, next.Y, -1);
-        else if (pt.Y > info.Vert.FullVisBoundary && next.Y < rowCount_ - 1)
-            next.Y = AxisStep(info.Vert, next.Y, 1);
-        if (!(next == current_)) moveCurrent(next.X, next.Y, false, true);
-    }
-}
-
-void TCustomGrid::KeyDown(WORD& key, TShiftState shift) {
-    TWinControl::KeyDown(key, shift);
-    if (key == 0) return;
-    TGridDrawInfo info;
-    CalcDrawInfo(info);
-    const int pageWidth = std::max(1, info.Horz.LastFullVisibleCell - topLeft_.X + 1);
-    const int pageHeight = std::max(1, info.Vert.LastFullVisibleCell - topLeft_.Y + 1);
-    (void)pageWidth;
-    TGridCoord top = topLeft_, cur = current_;
-    const bool rowSelect = options_ & goRowSelect;
-    if (shift & ssCtrl) {
-        switch (key) {
-        case VK_UP:
-            ModifyScrollBar(SB_VERT, SB_LINEUP, 0);
-            break;
-        case VK_DOWN:
-            ModifyScrollBar(SB_VERT, SB_LINEDOWN, 0);
-            break;
-        case VK_LEFT:
-            ModifyScrollBar(SB_HORZ, SB_LINEUP, 0);
-            break;
-        case VK_RIGHT:
-            ModifyScrollBar(SB_HORZ, SB_LINEDOWN, 0);
-            break;
-        case VK_PRIOR:
-            cur.Y = topLeft_.Y;
-            break;
-        case VK_NEXT:
-            cur.Y = info.Vert.LastFullVisibleCell;
-            break;
-        case VK_HOME:
-            cur = TGridCoord{fixedCols_, fixedRows_};
-            break;
-        case VK_END:
-            cur = TGridCoord{colCount_ - 1, rowCount_ - 1};
-            break;
-        default:
-            break;
-        }
-        top = topLeft_; // the scroll commands moved it already
-    } else {
-        switch (key) {
-        case VK_UP:
-            --cur.Y;
-            break;
-        case VK_DOWN:
-            ++cur.Y;
-            break;
-        case VK_LEFT:
-            if (rowSelect)
-                ModifyScrollBar(SB_HORZ, SB_LINEUP, 0);
-            else
-                --cur.X;
-            break;
-        case VK_RIGHT:
-            if (rowSelect)
-                ModifyScrollBar(SB_HORZ, SB_LINEDOWN, 0);
-            else
-                ++cur.X;
-            break;
-        case VK_NEXT:
-            cur.Y += pageHeight;
-            top.Y += pageHeight;
-            break;
-        case VK_PRIOR:
-            cur.Y -= pageHeight;
-            top.Y -= pageHeight;
-            break;
-        case VK_HOME:
-            if (rowSelect)
-                cur.Y = fixedRows_;
-            else
-                cur.X = fixedCols_;
-            break;
-        case VK_END:
-            if (rowSelect)
-                cur.Y = rowCount_ - 1;
-            else
-                cur.X = colCount_ - 1;
-            break;
-        case VK_F2:
-            SetEditorMode(true);
-            break;
-        default:
-            break;
-        }
-        top.X = topLeft_.X;
-    }
-    const TGridCoord max = MaxTopLeft();
-    top.X = std::max(fixedCols_, std::min(top.X, std::max(max.X, topLeft_.X)));
-    top.Y = std::max(fixedRows_, std::min(top.Y, std::max(max.Y, topLeft_.Y)));
-    if (!(top == topLeft_)) moveTopLeft(top.X, top.Y);
-    cur.X = std::max(fixedCols_, std::min(cur.X, colCount_ - 1));
-    cur.Y = std::max(fixedRows_, std::min(cur.Y, rowCount_ - 1));
-    if (!(cur == current_)) FocusCell(cur.X, cur.Y, !(shift & ssShift));
-}
-
-void TCustomGrid::KeyPress(char16_t& key) {
-    if ((options_ & goEditing) && (key == 8 || key >= 32) && key != 127) {
-        ShowEditor();
-        if (inplaceEdit_ && inplaceEdit_->Visible()) {
-            SendChar(inplaceEdit_->Widget(), key);
-            key = 0;
-            return;
-        }
-    }
-    TWinControl::KeyPress(key);
-    if (key == u'\r' && (options_ & goEditing)) {
-        if (editorMode_)
-            HideEditor();
-        else
-            ShowEditor();
-        key = 0;
-    }
-}
-
-void TCustomGrid::WndProc(TMessage& message) {
-    if (message.Msg == WM_VSCROLL || message.Msg == WM_HSCROLL) {
-        ModifyScrollBar(message.Msg == WM_VSCROLL ? SB_VERT : SB_HORZ, int(message.WParam & 0xFFFF),
-                        int(message.LParam));
-        return;
-    }
-    TWinControl::WndProc(message);
-}
-
-bool TCustomGrid::HandleEvent(QEvent* event) {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-        return false; // the frame's: the cells' mouse comes through the viewport
-    case QEvent::FocusIn:
-    case QEvent::FocusOut:
-        InvalidateRect(Selection());
-        return TWinControl::HandleEvent(event);
-    default:
-        return TWinControl::HandleEvent(event);
-    }
-}
-
-void TCustomGrid::viewportEvent(QEvent* event, bool& handled) {
-    switch (event->type()) {
-    case QEvent::Paint:
-        paintViewport(static_cast<QPaintEvent*>(event)->region());
-        handled = true;
-        break;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: {
-        auto* e = static_cast<QMouseEvent*>(event);
-        const QPoint p = e->position().toPoint();
-        TShiftState shift = ShiftStateFromQt(e->modifiers(), e->buttons());
-        if (event->type() == QEvent::MouseButtonDblClick) shift |= ssDouble;
-        MouseDown(mouse_button(e->button()), shift, p.x(), p.y());
-        handled = true;
-        break;
-    }
-    case QEvent::MouseMove: {
-        auto* e = static_cast<QMouseEvent*>(event);
-        const QPoint p = e->position().toPoint();
-        MouseMove(ShiftStateFromQt(e->modifiers(), e->buttons()), p.x(), p.y());
-        handled = true;
-        break;
-    }
-    case QEvent::MouseButtonRelease: {
-        auto* e = static_cast<QMouseEvent*>(event);
-        const QPoint p = e->position().toPoint();
-        MouseUp(mouse_button(e->button()), ShiftStateFromQt(e->modifiers(), e->buttons()), p.x(),
-                p.y());
-        handled = true;
-        break;
-    }
-    case QEvent::Wheel: {
-        auto* e = static_cast<QWheelEvent*>(event);
-        const QPoint p = e->position().toPoint();
-        handled = DoMouseWheel(ShiftStateFromQt(e->modifiers(), e->buttons()), e->angleDelta().y(),
-                               TPoint{p.x(), p.y()});
-        break;
-    }
-    case QEvent::Resize:
-        updateScrollRange();
-        break;
-    default:
-        break;
-    }
 }

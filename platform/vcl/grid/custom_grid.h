@@ -10,7 +10,9 @@
 //   default again.
 // - The client area is the scroll area's viewport. Fixed columns and rows
 //   stay; the others scroll by whole cells from LeftCol and TopRow. The
-//   scroll bars count cells and follow the counts, sizes and client size.
+//   scroll bars count cells and follow the counts, sizes and client size;
+//   a view left past its last page (the client grew, cells shrank or went)
+//   moves back to the last page.
 // - Painting: lines first, then the fixed corner, the fixed rows, the fixed
 //   columns and the scrolling cells, each cell through DrawCell only when it
 //   meets the region being painted; the client right of and below the cells
@@ -24,6 +26,9 @@
 //   RowHeightsChanged, TopLeftChanged, SizeChanged, ColumnMoved, RowMoved).
 // - The in-place editor (CreateEditor, a plain edit) is shown over the
 //   current cell in editor mode when CanEditShow allows it.
+// - A context-menu request over the cells pops up the control's PopupMenu.
+// - Resize (OnResize) runs whenever the client area changes its size: when
+//   the window does and when a scroll bar comes or goes.
 // - All grids share one off-screen bitmap for drawing a cell at a time
 //   (CellBitmap), made with the first grid and freed with the last.
 #include <QAbstractScrollArea>
@@ -129,6 +134,10 @@ public:
     // The viewport: the client area, where the cells are painted.
     QWidget* ClientWidget() const override;
     TRect ClientRect() const override;
+    // Screen points to and from the client area (the viewport, inside the
+    // frame and the border room).
+    TPoint ClientToScreen(TPoint p) const;
+    TPoint ScreenToClient(TPoint p) const;
 
     // Structure.
     int ColCount() const { return colCount_; }
@@ -312,7 +321,10 @@ private:
     void moveCurrent(int col, int row, bool moveAnchor, bool show);
     void moveTopLeft(int left, int top);
     void clampInView(TGridCoord coord);
+    // The scroll bars' ranges and positions; a view past its last page
+    // moves back (raising TopLeftChanged).
     void updateScrollRange();
+    void setScrollBars(bool pullBack);
     void moveAndScroll(int mouse, int cellHit, const TGridAxisDrawInfo& axis, int scrollBar,
                        TPoint mousePt);
     void timerTick();

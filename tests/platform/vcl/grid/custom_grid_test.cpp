@@ -6,6 +6,8 @@
 #include "platform/vcl/grid/custom_grid.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -14,6 +16,8 @@
 #include <set>
 #include <utility>
 
+#include "platform/vcl/forms/forms.h"
+#include "platform/vcl/forms/menus.h"
 #include "platform/vcl/grid/string_grid.h"
 #include "tests/common/gui_test_env.h"
 
@@ -361,6 +365,45 @@ TEST(CustomGrid, ScrollBarsFollowTheSizes) {
     grid.Perform(WM_VSCROLL, SB_THUMBPOSITION, 7);
     EXPECT_EQ(grid.TopRow(), 7);
     EXPECT_EQ(v->value(), 7);
+    // Dragging the thumb scrolls at once only with goThumbTracking.
+    v->setSliderDown(true);
+    v->setSliderPosition(12);
+    EXPECT_EQ(grid.TopRow(), 7);
+    v->setSliderDown(false);
+    EXPECT_EQ(grid.TopRow(), 12);
+    grid.SetOptions(grid.Options() | goThumbTracking);
+    v->setSliderDown(true);
+    v->setSliderPosition(15);
+    EXPECT_EQ(grid.TopRow(), 15);
+    v->setSliderDown(false);
+    // At the last page, a taller window moves the view back: no empty room.
+    grid.Perform(WM_VSCROLL, SB_BOTTOM);
+    const int bottom = grid.TopRow();
+    grid.topLeftChanged = 0;
+    grid.SetBounds(0, 0, 300, 400);
+    QApplication::processEvents();
+    EXPECT_LT(grid.TopRow(), bottom);
+    EXPECT_EQ(grid.TopRow(), grid.MaxTopLeft().Y);
+    EXPECT_EQ(grid.topLeftChanged, 1);
+}
+
+TEST(CustomGrid, ResizeSeesTheNewClientSize) {
+    Shown s;
+    CountingGrid& grid = s.grid;
+    grid.SetColCount(2);
+    grid.SetRowCount(3);
+    std::vector<TRect> clients;
+    grid.OnResize = [&](TObject*) { clients.push_back(grid.ClientRect()); };
+    grid.SetBounds(0, 0, 250, 150);
+    QApplication::processEvents();
+    ASSERT_FALSE(clients.empty());
+    EXPECT_EQ(clients.back(), (TRect{0, 0, 250, 150}));
+    // A scroll bar coming takes room from the client, and Resize hears of it.
+    clients.clear();
+    grid.SetRowCount(30);
+    QApplication::processEvents();
+    ASSERT_FALSE(clients.empty());
+    EXPECT_EQ(clients.back().Width(), 250 - TCustomGrid::HorizontalScrollBarHeight());
 }
 
 TEST(CustomGrid, KeysMoveTheCurrentCell) {
@@ -632,4 +675,87 @@ TEST(CustomGrid, TheBorderRoomIsPaintedByPaintBorder) {
     EXPECT_EQ(pixel_row(image, 1, 0, 4, ColorToRGB(clBtnHighlight)), ".###");
     EXPECT_EQ(pixel_color(image, 2, 2), CountingGrid::CellColor(0, 0));
     EXPECT_EQ(grid.ClientRect(), (TRect{0, 0, 198, 98}));
+    // Client points are the viewport's.
+    const QPoint origin = grid.ScrollArea()->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(grid.ClientToScreen(TPoint{0, 0}), (TPoint{origin.x() + 1, origin.y() + 1}));
+    EXPECT_EQ(grid.ScreenToClient(TPoint{origin.x() + 11, origin.y() + 6}), (TPoint{10, 5}));
+}
+
+TEST(CustomGrid, AContextMenuRequestPopsUpThePopupMenu) {
+    Shown s;
+    TPopupMenu menu(nullptr);
+    auto* item = new TMenuItem(&menu);
+    item->Caption = u"Copy";
+    menu.Items()->Add(item);
+    s.grid.PopupMenu = &menu;
+    int shown = 0;
+    QueueModalAnswer(
+        [&](const TModalWindow& w) { shown += qobject_cast<QMenu*>(w.window) != nullptr; });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20),
+                            s.viewport()->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(s.viewport(), &event);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(menu.PopupComponent, &s.grid);
+    ClearModalAnswers();
+}
+
+TEST(CustomGrid, DraggingInTheFixedRowMovesAColumn) {
+    TStringGrid grid(nullptr);
+    grid.SetBorderStyle(bsNone);
+    grid.SetBounds(0, 0, 400, 200);
+    grid.ScrollArea()->show();
+    QApplication::processEvents();
+    QWidget* viewport = grid.ScrollArea()->viewport();
+    grid.SetOptions(grid.Options() | goColMoving);
+    grid.SetColWidths(1, 40);
+    grid.SetCells(1, 2, u"moved");
+    std::vector<std::pair<int, int>> moved;
+    grid.OnColumnMoved = [&](TObject*, int from, int to) { moved.push_back({from, to}); };
+    const TRect from = grid.CellRect(1, 0), to = grid.CellRect(3, 0);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(from.Left + 5, 5));
+    EXPECT_EQ(grid.GridState(), gsColMoving);
+    QTest::mouseMove(viewport, QPoint(to.Left + 5, 5));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(to.Left + 5, 5));
+    EXPECT_EQ(moved, (std::vector<std::pair<int, int>>{{1, 3}}));
+    EXPECT_EQ(grid.Cells(3, 2), u"moved");
+    EXPECT_EQ(grid.ColWidths(3), 40); // the width went with it
+    EXPECT_EQ(grid.ColWidths(1), 64);
+}
+
+TEST(CustomGrid, ARowDraggedPastTheBottomScrollsOnTheTimer) {
+    Shown s;
+    CountingGrid& grid = s.grid;
+    grid.ScrollArea()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid.SetRowCount(50);
+    grid.SetOptions(grid.Options() | goRowMoving);
+    const TRect r = grid.CellRect(0, 3);
+    QTest::mousePress(s.viewport(), Qt::LeftButton, {}, QPoint(5, r.Top + 5));
+    const int bottom = grid.ClientRect().Bottom + 20; // below the window
+    QTest::mouseMove(s.viewport(), QPoint(5, bottom));
+    EXPECT_EQ(grid.MovePos(), 7); // the last row shown whole
+    QTest::qWait(400);            // the drag's timer ticks every 60 ms
+    EXPECT_GT(grid.TopRow(), 1);
+    EXPECT_EQ(grid.MovePos(), grid.TopRow() + grid.VisibleRowCount() - 1);
+    QTest::mouseRelease(s.viewport(), Qt::LeftButton, {}, QPoint(5, bottom));
+    EXPECT_EQ(grid.GridState(), gsNormal);
+}
+
+TEST(CustomGrid, TheFocusedCurrentCellIsFramedWithDots) {
+    Shown s;
+    CountingGrid& grid = s.grid;
+    grid.fill = false;
+    grid.ScrollArea()->activateWindow();
+    grid.SetFocus();
+    QApplication::processEvents();
+    grid.FocusCell(2, 2);
+    const QImage image = s.paint();
+    EXPECT_EQ(grid.states[std::make_pair(2, 2)], gdFocused | gdSelected);
+    EXPECT_EQ(grid.states[std::make_pair(3, 2)], 0u);
+    // Default drawing: the focused cell keeps the window colour, framed by a
+    // dotted line just inside it.
+    const TRect r = grid.CellRect(2, 2);
+    const int32_t text = ColorToRGB(clWindowText);
+    EXPECT_EQ(pixel_row(image, r.Top, r.Left, r.Left + 8, text), "#.#.#.#.");
+    EXPECT_EQ(pixel_column(image, r.Left, r.Top, r.Top + 8, text), "#.#.#.#.");
+    EXPECT_EQ(pixel_color(image, r.Left + 5, r.Top + 5), ColorToRGB(clWindow));
 }
