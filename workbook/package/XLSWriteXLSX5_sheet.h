@@ -1,0 +1,44 @@
+#pragma once
+// The row, cell, column and comment source of one worksheet of the xlsx
+// writer (TXLSWriteXLSX): it feeds the pull events of the worksheet and
+// comments elements of the writer's document from the sheet model, one
+// reusable element at a time. The worksheet part is written in
+// XLSWriteXLSX5_sheet.cpp, the comments part in XLSWriteXLSX5_comments.cpp.
+#include <cstdint>
+
+#include "workbook/package/XLSWriteXLSX5.h"
+
+class TXLSWriteSheetData {
+public:
+    // data: the worksheet's sheetData element; none when only the comments
+    // part is written.
+    TXLSWriteSheetData(TXLSWriteXLSX* owner, TXc12DataWorksheet* sheet,
+                       xpgParserXLSX::TCT_SheetData* data)
+        : FOwner(owner), FManager(owner->FManager), FCurrSheet(sheet), FSheetData(data) {}
+
+    // Binds the row and cell events and starts the cell store's iteration.
+    void Initiate();
+    void OnWriteRow(xpgPElement::TXpgElement* item, bool& more);
+    void OnWriteCell(xpgPElement::TXpgElement* item, bool& more);
+    void OnWriteCol(xpgPElement::TXpgElement* item, bool& more);
+
+    // Writes the sheet's comments part under the sheet item; the comments
+    // get their author ids.
+    void WriteComments(TOPCItem* sheetItem);
+    void OnWriteComment(xpgPElement::TXpgElement* item, bool& more);
+
+    static bool Bit(uint32_t set, int bit) { return (set >> bit) & 1u; }
+
+private:
+    // The cell at the iteration position is a formula cell: its f element
+    // and cached value.
+    void WriteFormulaCell(xpgParserXLSX::TCT_Cell& c);
+    void WriteFormula(const TXLSFormulaHelper& h, xpgParserXLSX::TCT_CellFormula& f);
+
+    TXLSWriteXLSX* FOwner;
+    TXc12Manager* FManager;
+    TXc12DataWorksheet* FCurrSheet;
+    xpgParserXLSX::TCT_SheetData* FSheetData;
+    int32_t FCurrCol = 0;
+    int32_t FCurrIndex = 0;
+};
