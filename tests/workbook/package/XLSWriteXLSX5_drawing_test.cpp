@@ -12,6 +12,7 @@
 #include <regex>
 #include <set>
 
+#include "tests/workbook/api/workbook_fixture.h"
 #include "tests/workbook/package/package_test_util.h"
 #include "workbook/api/XLSDrawing5.h"
 #include "workbook/api/XLSWorkbook5.h"
@@ -28,16 +29,15 @@ std::filesystem::path Picture(const std::string& name) {
 }
 
 // Saves through the component as a caller does; the test gives the
-// component the xlsx writer when no layer has registered one.
+// component the xlsx writer for the save when no layer has registered one.
 void SaveBook(DARAViroZuzudER5& book, const std::filesystem::path& file) {
-    if (!XLSGetPackageIO().write) {
-        TXLSPackageIO io = XLSGetPackageIO();
+    TXLSPackageIO io = XLSGetPackageIO();
+    if (!io.write)
         io.write = [](TXc12Manager& manager, TStream& stream) {
             TXLSWriteXLSX writer(&manager);
             writer.SaveToStream(stream);
         };
-        XLSSetPackageIO(io);
-    }
+    api_test::ScopedPackageIO scope(io);
     book.SaveToFile(U(file.string()));
 }
 
