@@ -310,7 +310,32 @@ bool WritesPackage(const TXPGDocBase& doc) {
     return doc.FGrManager && doc.FGrManager->FXLSOPC;
 }
 
+// The drawing (or chart) being written into the package, which owns the
+// relationships of what it shows.
+TOPCItem* PackageOwner(const TXPGDocBase& doc) {
+    TOPC_XLSX& opc = *doc.FGrManager->FXLSOPC;
+    return opc.FCurrChart ? opc.FCurrChart : opc.FCurrDrawing;
+}
+
 } // namespace
+
+void TCT_Hyperlink::WriteAttributes(TXpgWriteXML& writer) {
+    const auto& doc = *static_cast<TXPGDocBase*>(FOwner);
+    if (WritesPackage(doc)) {
+        // An id read with a drawing names a relationship of that file: in a
+        // new package the link's address gets a relationship of its own.
+        TOPCItem* owner = PackageOwner(doc);
+        FR_Id = owner && !FTarget.empty()
+                    ? doc.FGrManager->FXLSOPC->CreateHyperlink(owner, FTarget)->GetId()
+                    : UnicodeString();
+    }
+    TXPGBase::WriteAttributes(writer);
+}
+
+void TCT_Hyperlink::Assign(const TXpgElement& other) {
+    TXPGBase::Assign(other);
+    FTarget = static_cast<const TCT_Hyperlink&>(other).FTarget;
+}
 
 int TCT_Blip::CheckAssigned() {
     int sum = TXPGBase::CheckAssigned();

@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the drawing part of a sheet (anchors, pictures,
 // shapes with their fills, lines and text), then writes what was read and
 // reads that again: parse errors of the input are expected, crashes are not,
-// and what the document writes must always read back with its anchors in
-// the same order.
+// what the document writes must always read back, and once written it must
+// be written the same way again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -34,14 +34,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         doc.LoadFromStream(in);
     } catch (const Exception&) {
     }
-    const std::string written = Written(doc);
-    xpgParseDrawing::TXPGDocXLSXDrawing again(nullptr);
-    try {
-        TMemoryStream in(written);
-        again.LoadFromStream(in);
-    } catch (const Exception&) {
-        std::abort(); // the document wrote something it cannot read
+    // The first write may still settle what the input left open (say a
+    // prefix it used without declaring); from then on a part is written the
+    // way it was read.
+    std::string written = Written(doc);
+    for (int round = 0; round < 2; ++round) {
+        xpgParseDrawing::TXPGDocXLSXDrawing again(nullptr);
+        try {
+            TMemoryStream in(written);
+            again.LoadFromStream(in);
+        } catch (const Exception&) {
+            std::abort(); // the document wrote something it cannot read
+        }
+        std::string next = Written(again);
+        if (round == 1 && next != written) std::abort(); // the part keeps changing
+        written = std::move(next);
     }
-    if (Written(again) != written) std::abort(); // a second round changed the part
     return 0;
 }

@@ -2,7 +2,8 @@
 // workbook API reaches the package as a drawing part with its media part,
 // which Python's zipfile and lxml, openpyxl and LibreOffice all find; equal
 // pictures share one media part, different ones get one each whatever their
-// names.
+// names; linked pictures and picture hyperlinks get relationships of their
+// own.
 #include "workbook/package/XLSWriteXLSX5.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "workbook/api/XLSDrawing5.h"
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/api/XLSWorksheet5.h"
+#include "workbook/dml/xpgParseDrawing.h"
 
 using namespace package_test;
 
@@ -171,6 +173,48 @@ TEST(DrawingWriter, EqualPicturesShareAMediaPartDifferentOnesHaveOneEachWhatever
                              "openpyxl Sheet2 image at 2,2 format png size 120x60"})
         EXPECT_NE(seen.out.find(std::string(line) + "\n"), std::string::npos) << line << "\n"
                                                                               << seen.out;
+}
+
+TEST(DrawingWriter, LinkedPicturesAndPictureHyperlinksGetRelationshipsOfTheirOwn) {
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& ws = *book.GetItems(0);
+    TXLSDrawingImage* linked = Insert(ws, "picture_red.png", u"view.png", 0, 0);
+    TXLSDrawingImage* plain = Insert(ws, "picture_green.png", u"plan.png", 4, 0);
+    xpgParseDrawing::TCT_Picture& pic = *linked->Anchor->FEG_ObjectChoices.FPic;
+    pic.FBlipFill->FA_Blip->FLinkTarget = u"file:///srv/views/view.png";
+    xpgParseDrawingCommon::TCT_NonVisualDrawingProps& props = *pic.FNvPicPr->FCNvPr;
+    props.Create_A_HlinkClick()->FTarget = u"https://example.org/model?id=1&x=2";
+    props.FA_HlinkClick->FTooltip = u"Open the model";
+    // An id without an address (as read from another file) names no
+    // relationship of the new package: it is not written.
+    plain->Anchor->FEG_ObjectChoices.FPic->FNvPicPr->FCNvPr->Create_A_HlinkHover()->FR_Id = u"rId9";
+    TempDir tmp;
+    const auto file = tmp.path() / "links.xlsx";
+    SaveBook(book, file);
+
+    auto parts = Entries(file);
+    const std::string& drawing = parts["xl/drawings/drawing1.xml"];
+    const std::string& rels = parts["xl/drawings/_rels/drawing1.xml.rels"];
+    std::map<std::string, std::string> byId;
+    for (const std::string& body : All(rels, "<Relationship ([^>]*)/>")) {
+        auto id = All(body, "Id=\"([^\"]+)\"");
+        auto target = All(body, "Target=\"([^\"]+)\"");
+        auto mode = All(body, "TargetMode=\"([^\"]+)\"");
+        auto type = All(body, "relationships/(\\w+)\"");
+        ASSERT_EQ(id.size(), 1u) << body;
+        byId[id[0]] = type.at(0) + " " + target.at(0) + (mode.empty() ? "" : " " + mode[0]);
+    }
+    auto link = All(drawing, "r:link=\"([^\"]+)\"");
+    auto click = All(drawing, "<a:hlinkClick r:id=\"([^\"]+)\"");
+    ASSERT_EQ(link.size(), 1u) << drawing;
+    ASSERT_EQ(click.size(), 1u) << drawing;
+    EXPECT_EQ(byId[link[0]], "image file:///srv/views/view.png External");
+    EXPECT_EQ(byId[click[0]], "hyperlink https://example.org/model?id=1&amp;x=2 External");
+    EXPECT_NE(drawing.find("tooltip=\"Open the model\""), std::string::npos) << drawing;
+    EXPECT_EQ(drawing.find("rId9"), std::string::npos) << drawing;
+    EXPECT_NE(drawing.find("<a:hlinkHover"), std::string::npos) << drawing;
+    // The linked picture still carries its own image.
+    EXPECT_EQ(All(drawing, "r:embed=\"([^\"]+)\"").size(), 2u) << drawing;
 }
 
 } // namespace
