@@ -484,6 +484,38 @@ TCT_RegularTextRun* TCT_TextParagraph::AppendText(const UnicodeString& text, dou
     return run;
 }
 
+void TCT_TextCharacterProperties::AssignFont(const TCT_TextCharacterProperties& source) {
+    FSz = source.FSz;
+    FB = source.FB;
+    FBSet = source.FBSet;
+    FI = source.FI;
+    FISet = source.FISet;
+    FU = source.FU;
+    FStrike = source.FStrike;
+    FKern = source.FKern;
+    FCap = source.FCap;
+    FSpc = source.FSpc;
+    FNormalizeH = source.FNormalizeH;
+    FNormalizeHSet = source.FNormalizeHSet;
+    FBaseline = source.FBaseline;
+    if (source.FA_Latin && !source.FA_Latin->FTypeface.empty())
+        Create_Latin()->FTypeface = source.FA_Latin->FTypeface;
+}
+
+void TEG_TextRun::ConvertToRun() {
+    if (FA_R) return;
+    std::unique_ptr<TCT_TextCharacterProperties> props;
+    if (FA_Br) props = std::move(FA_Br->FA_RPr);
+    Create_R()->FA_RPr = std::move(props); // frees the break or field
+}
+
+void TEG_TextRun::ConvertToBreak() {
+    if (FA_Br) return;
+    std::unique_ptr<TCT_TextCharacterProperties> props;
+    if (FA_R) props = std::move(FA_R->FA_RPr);
+    Create_Br()->FA_RPr = std::move(props);
+}
+
 UnicodeString TCT_TextBody::GetPlainText() const {
     UnicodeString text;
     for (int p = 0; p < FA_PXpgList.Count(); ++p)

@@ -133,4 +133,50 @@ TEST(DmlText, ChoiceGroupsHoldOneMember) {
     EXPECT_TRUE(run.FA_Br);
 }
 
+TEST(DmlText, FontsAreCopiedAndItemsConvertedKeepingTheirProperties) {
+    TXPGDocXLSXDrawing doc(nullptr);
+    dc::TCT_TextCharacterProperties source(&doc), target(&doc);
+    source.FSz = 1400;
+    source.FB = true;
+    source.FBSet = true;
+    source.Create_Latin()->FTypeface = u"Arial";
+    target.FSz = 1000;
+    target.FI = true;
+    target.FISet = true;
+    target.FLang = u"de-DE";
+    target.Create_Latin()->FTypeface = u"Calibri";
+    target.FA_Latin->FCharset = 0;
+    target.AssignFont(source);
+    EXPECT_EQ(target.FSz, 1400);
+    EXPECT_TRUE(target.FB && target.FBSet);
+    EXPECT_FALSE(target.FISet); // a value not set is copied as well
+    EXPECT_EQ(target.FA_Latin->FTypeface, u"Arial");
+    EXPECT_EQ(target.FA_Latin->FCharset, 0);
+    EXPECT_EQ(target.FLang, u"de-DE");
+    dc::TCT_TextCharacterProperties noLatin(&doc);
+    target.AssignFont(noLatin);
+    EXPECT_EQ(target.FA_Latin->FTypeface, u"Arial");
+
+    dc::TEG_TextRun item(&doc);
+    item.Create_R()->Create_RPr()->FB = true;
+    dc::TCT_TextCharacterProperties* props = item.FA_R->FA_RPr.get();
+    item.ConvertToBreak();
+    ASSERT_TRUE(item.FA_Br);
+    EXPECT_FALSE(item.FA_R);
+    EXPECT_EQ(item.FA_Br->FA_RPr.get(), props);
+    item.ConvertToBreak();
+    EXPECT_EQ(item.FA_Br->FA_RPr.get(), props);
+    item.ConvertToRun();
+    ASSERT_TRUE(item.FA_R);
+    EXPECT_EQ(item.FA_R->FA_RPr.get(), props);
+    EXPECT_TRUE(item.FA_R->FA_T.empty());
+    // A field's properties go with the field.
+    dc::TEG_TextRun field(&doc);
+    field.Create_Fld()->FA_RPr = std::make_unique<dc::TCT_TextCharacterProperties>(&doc);
+    field.ConvertToRun();
+    ASSERT_TRUE(field.FA_R);
+    EXPECT_FALSE(field.FA_Fld);
+    EXPECT_FALSE(field.FA_R->FA_RPr);
+}
+
 } // namespace
