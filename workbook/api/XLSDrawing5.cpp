@@ -8,7 +8,10 @@
 #include "platform/win/code_page.h"
 #include "workbook/api/XLSColumns5.h"
 #include "workbook/api/XLSRows5.h"
+#include "workbook/dml/xpgParseDrawing.h"
 #include "workbook/model/Xc12Manager5.h"
+
+using namespace xpgParseDrawing;
 
 int64_t XLSPixelsToEMU(int32_t pixelsPerInch, int64_t pixels) {
     return pixels * 914400 / pixelsPerInch;
@@ -18,21 +21,67 @@ int64_t XLSEMUToPixels(int32_t pixelsPerInch, int64_t emu) {
     return emu * pixelsPerInch / 914400;
 }
 
-TXLSDrawing::TXLSDrawing(TXc12Manager* manager, TXLSColumns* columns, TXLSRows* rows)
-    : FManager(manager), FColumns(columns), FRows(rows) {}
+TXLSDrawing::TXLSDrawing(TXc12Manager* manager, TXc12DataWorksheet* sheet, TXLSColumns* columns,
+                         TXLSRows* rows)
+    : FManager(manager), FSheet(sheet), FColumns(columns), FRows(rows) {}
+
+TXPGDocXLSXDrawing* TXLSDrawing::Document() {
+    if (!FSheet) return nullptr;
+    if (!FSheet->Drawing)
+        FSheet->Drawing = std::make_unique<TXPGDocXLSXDrawing>(FManager->FGrManager.get());
+    return dynamic_cast<TXPGDocXLSXDrawing*>(FSheet->Drawing.get());
+}
 
 TXLSDrawing::~TXLSDrawing() {
     // The image store goes with the model root; give references back only
     // while it is there.
-    if (FManager->FGrManager) Clear();
+    if (FManager->FGrManager) ReleaseImages();
 }
 
-void TXLSDrawing::Clear() {
+void TXLSDrawing::ReleaseImages() {
     for (auto& image : FImages)
         if (image->Image) FManager->FGrManager->FImages->Delete(image->Image);
     FImages.clear();
     FMaxShapeId = 1000;
 }
+
+void TXLSDrawing::Clear() {
+    ReleaseImages();
+    if (FSheet && FSheet->Drawing)
+        if (auto* doc = dynamic_cast<TXPGDocXLSXDrawing*>(FSheet->Drawing.get()))
+            doc->GetWsDr().Clear();
+}
+
+namespace {
+
+// A two-cell anchor holding the picture: its markers, its id, name and
+// description, a locked aspect ratio, its image stretched over a rectangle.
+TCT_TwoCellAnchor* AnchorPicture(TXPGDocXLSXDrawing& doc, const TXLSDrawingImage& picture) {
+    TCT_TwoCellAnchor* anchor = doc.GetWsDr().FEG_Anchor.AddTwoCell();
+    auto marker = [](TCT_Marker_Pos& m, const TXLSAnchorMarker& from) {
+        m.FCol = from.Col;
+        m.FColOff = int32_t(std::min<int64_t>(from.ColOff, INT32_MAX));
+        m.FRow = from.Row;
+        m.FRowOff = int32_t(std::min<int64_t>(from.RowOff, INT32_MAX));
+    };
+    marker(anchor->FFrom, picture.From);
+    marker(anchor->FTo, picture.To);
+    TCT_Picture* pic = anchor->FEG_ObjectChoices.Create_Pic();
+    pic->Clear();
+    TCT_PictureNonVisual* nv = pic->Create_NvPicPr();
+    xpgParseDrawingCommon::TCT_NonVisualDrawingProps* props = nv->Create_CNvPr();
+    props->FId = picture.Id;
+    props->FName = picture.Name;
+    props->FDescr = picture.Descr;
+    nv->Create_CNvPicPr()->Create_A_PicLocks()->FNoChangeAspect = true;
+    xpgParseDrawingCommon::TCT_BlipFillProperties* fill = pic->Create_BlipFill();
+    fill->Create_Blip()->FImage = picture.Image;
+    fill->FA_EG_FillModeProperties.Create_Stretch();
+    pic->Create_SpPr()->FA_EG_Geometry.Create_PrstGeom()->FPrst = xpgParseDrawingCommon::ststRect;
+    return anchor;
+}
+
+} // namespace
 
 TXLSDrawingImage* TXLSDrawing::InsertImage(const UnicodeString& name, TStream& stream, int32_t col,
                                            int32_t row, double colOffset, double rowOffset,
@@ -86,6 +135,7 @@ TXLSDrawingImage* TXLSDrawing::DoInsertImage(TXc12GraphicImage* image, int32_t w
     picture->Id = ++FMaxShapeId;
     picture->Name = u"Picture " + win::utf8_to_wide(std::to_string(picture->Id));
     picture->Descr = image->FDescr;
+    if (TXPGDocXLSXDrawing* doc = Document()) picture->Anchor = AnchorPicture(*doc, *picture);
     FImages.push_back(std::move(picture));
     return FImages.back().get();
 }

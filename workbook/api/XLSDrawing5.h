@@ -4,7 +4,9 @@
 // starts in a cell, moved by offsets given as fractions of that cell, and its
 // end cell is found by walking the sheet's column widths and row heights in
 // pixels. Positions within a cell are kept in EMU (914400 per inch). Every
-// object of one drawing gets an id of its own.
+// object of one drawing gets an id of its own. Each picture becomes a
+// two-cell anchor holding a picture in the sheet model's drawing document,
+// which the package writer saves as the sheet's drawing part.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,7 +15,12 @@
 #include "base/wide_string.h"
 
 class TXc12Manager;
+class TXc12DataWorksheet;
 class TXc12GraphicImage;
+namespace xpgParseDrawing {
+class TXPGDocXLSXDrawing;
+class TCT_TwoCellAnchor;
+} // namespace xpgParseDrawing
 class TXLSColumns;
 class TXLSRows;
 class TStream;
@@ -34,11 +41,14 @@ public:
     int32_t Id = 0;                     // unique within the drawing
     UnicodeString Name;                 // "Picture %d" of the id
     UnicodeString Descr;                // the name the picture was loaded under
+    // The anchor in the sheet's drawing document (owned by the document).
+    xpgParseDrawing::TCT_TwoCellAnchor* Anchor = nullptr;
 };
 
 class TXLSDrawing {
 public:
-    TXLSDrawing(TXc12Manager* manager, TXLSColumns* columns, TXLSRows* rows);
+    TXLSDrawing(TXc12Manager* manager, TXc12DataWorksheet* sheet, TXLSColumns* columns,
+                TXLSRows* rows);
     ~TXLSDrawing();
     TXLSDrawing(const TXLSDrawing&) = delete;
     TXLSDrawing& operator=(const TXLSDrawing&) = delete;
@@ -54,8 +64,11 @@ public:
     // Anchors an image of the store with a size in pixels.
     TXLSDrawingImage* DoInsertImage(TXc12GraphicImage* image, int32_t width, int32_t height,
                                     int32_t col, int32_t row, double colOffset, double rowOffset);
-    // Gives the images' references back to the store.
+    // Gives the images' references back to the store and empties the
+    // sheet's drawing.
     void Clear();
+    // The sheet's drawing document, made when asked for.
+    xpgParseDrawing::TXPGDocXLSXDrawing* Document();
 
     int32_t ImageCount() const { return int32_t(FImages.size()); }
     TXLSDrawingImage* Images(int32_t index) const { return FImages.at(size_t(index)).get(); }
@@ -63,10 +76,12 @@ public:
     int32_t MaxShapeId() const { return FMaxShapeId; }
 
 private:
+    void ReleaseImages();
     TXLSDrawingImage* Sized(TXc12GraphicImage* image, double scale, int32_t col, int32_t row,
                             double colOffset, double rowOffset);
 
     TXc12Manager* FManager;
+    TXc12DataWorksheet* FSheet;
     TXLSColumns* FColumns;
     TXLSRows* FRows;
     int32_t FMaxShapeId = 1000;

@@ -8,6 +8,8 @@
 
 #include "base/exception.h"
 #include "workbook/model/Xc12Colors5.h"
+#include "workbook/model/Xc12Graphics.h"
+#include "workbook/package/DIDAredIriroZIR5_xlsx.h"
 
 namespace xpgParseDrawingCommon {
 
@@ -285,6 +287,255 @@ void TCT_Path2D::Assign(const TXpgElement& other) {
     FObjects.clear();
     for (const auto& command : static_cast<const TCT_Path2D&>(other).FObjects)
         AddCommand(CommandName(*command).qname)->Assign(*command);
+}
+
+// ---- blip -----------------------------------------------------------------------------
+
+void TCT_Blip::AssignAttributes(const TXpgTagAttributes& attributes) {
+    TXPGBase::AssignAttributes(attributes);
+    // The image read with the drawing under this relationship id.
+    TXc12GraphicManager* manager = static_cast<TXPGDocBase*>(FOwner)->FGrManager;
+    if (FR_Embed.empty() || !manager || !manager->FImages) return;
+    UnicodeString sheetId;
+    if (manager->FXLSOPC && manager->FXLSOPC->FCurrSheet)
+        sheetId = manager->FXLSOPC->FCurrSheet->GetId();
+    FImage = manager->FImages->FindByRId(sheetId, FR_Embed);
+}
+
+namespace {
+
+// Whether the blip is written into a package: its relationship ids are then
+// the ones this save makes, not the ones read.
+bool WritesPackage(const TXPGDocBase& doc) {
+    return doc.FGrManager && doc.FGrManager->FXLSOPC;
+}
+
+// The drawing (or chart) being written into the package, which owns the
+// relationships of what it shows.
+TOPCItem* PackageOwner(const TXPGDocBase& doc) {
+    TOPC_XLSX& opc = *doc.FGrManager->FXLSOPC;
+    return opc.FCurrChart ? opc.FCurrChart : opc.FCurrDrawing;
+}
+
+} // namespace
+
+void TCT_Hyperlink::WriteAttributes(TXpgWriteXML& writer) {
+    const auto& doc = *static_cast<TXPGDocBase*>(FOwner);
+    if (WritesPackage(doc)) {
+        // An id read with a drawing names a relationship of that file: in a
+        // new package the link's address gets a relationship of its own.
+        TOPCItem* owner = PackageOwner(doc);
+        FR_Id = owner && !FTarget.empty()
+                    ? doc.FGrManager->FXLSOPC->CreateHyperlink(owner, FTarget)->GetId()
+                    : UnicodeString();
+    }
+    TXPGBase::WriteAttributes(writer);
+}
+
+void TCT_Hyperlink::Assign(const TXpgElement& other) {
+    TXPGBase::Assign(other);
+    FTarget = static_cast<const TCT_Hyperlink&>(other).FTarget;
+}
+
+int TCT_Blip::CheckAssigned() {
+    int sum = TXPGBase::CheckAssigned();
+    const auto& doc = *static_cast<TXPGDocBase*>(FOwner);
+    // The image or the link is the blip; ids read without either are kept
+    // only where the relationships they name are kept too.
+    bool package = WritesPackage(doc);
+    int own = FImage ? 1 : 0;
+    if (package ? !FLinkTarget.empty() : !FR_Link.empty()) ++own;
+    if (!FImage && !package && !FR_Embed.empty()) ++own;
+    if (own > 0) FAssigneds |= xaAttributes;
+    return sum + own;
+}
+
+void TCT_Blip::WriteAttributes(TXpgWriteXML& writer) {
+    const auto& doc = *static_cast<TXPGDocBase*>(FOwner);
+    bool package = WritesPackage(doc);
+    if (FImage && doc.FGrManager) {
+        UnicodeString id =
+            doc.FGrManager->FXLSOPC ? doc.FGrManager->SaveImageToOPC(FImage) : FR_Embed;
+        if (!id.empty()) writer.AddAttribute(u"r:embed", id);
+    } else if (!package && !FR_Embed.empty()) {
+        writer.AddAttribute(u"r:embed", FR_Embed);
+    }
+    if (package && !FLinkTarget.empty()) {
+        // A linked picture: an external relationship of the drawing.
+        TOPC_XLSX& opc = *doc.FGrManager->FXLSOPC;
+        TOPCItem* owner = opc.FCurrChart ? opc.FCurrChart : opc.FCurrDrawing;
+        if (owner)
+            writer.AddAttribute(
+                u"r:link",
+                opc.ItemCreateExternal(owner, opc_types::OfficeRel(u"image"), FLinkTarget)
+                    ->GetId());
+    } else if (!FR_Link.empty() && !package) {
+        writer.AddAttribute(u"r:link", FR_Link);
+    }
+    if (FCstate != stbcNone) writer.AddAttribute(u"cstate", StrTST_BlipCompression[FCstate]);
+}
+
+void TCT_Blip::Clear() {
+    TXPGBase::Clear();
+    FImage = nullptr;
+    FLinkTarget.clear();
+}
+
+void TCT_Blip::Assign(const TXpgElement& other) {
+    TXPGBase::Assign(other);
+    const auto& blip = static_cast<const TCT_Blip&>(other);
+    FImage = blip.FImage;
+    FLinkTarget = blip.FLinkTarget;
+}
+
+// ---- text -----------------------------------------------------------------------------
+
+namespace {
+
+const xpgPElement::TXpgElementName kRun = XpgN(xnsA, "r", u"a:r");
+const xpgPElement::TXpgElementName kBreak = XpgN(xnsA, "br", u"a:br");
+const xpgPElement::TXpgElementName kField = XpgN(xnsA, "fld", u"a:fld");
+
+// The member an item holds, with its element name.
+TXpgElement* RunMember(const TEG_TextRun& item, const char16_t*& name) {
+    if (item.FA_R) {
+        name = kRun.qname;
+        return item.FA_R.get();
+    }
+    if (item.FA_Br) {
+        name = kBreak.qname;
+        return item.FA_Br.get();
+    }
+    name = kField.qname;
+    return item.FA_Fld.get();
+}
+
+} // namespace
+
+TXpgElement* TCT_TextParagraph::HandleElement(TXpgElementReader& reader) {
+    TXpgElement* member = nullptr;
+    auto item = std::make_unique<TEG_TextRun>(static_cast<TXPGDocBase*>(FOwner));
+    if (reader.Matches(kRun))
+        member = item->Create_R();
+    else if (reader.Matches(kBreak))
+        member = item->Create_Br();
+    else if (reader.Matches(kField))
+        member = item->Create_Fld();
+    if (!member) return TXPGBase::HandleElement(reader);
+    FA_EG_TextRuns.push_back(std::move(item));
+    member->FAssigneds = xaRead;
+    return member;
+}
+
+int TCT_TextParagraph::CheckAssigned() {
+    int sum = TXPGBase::CheckAssigned();
+    int runs = 0;
+    const char16_t* name = nullptr;
+    // Every item is content, also a break without properties.
+    for (auto& item : FA_EG_TextRuns)
+        if (TXpgElement* member = RunMember(*item, name))
+            runs += std::max(1, member->CheckAssigned());
+    if (runs > 0) FAssigneds |= xaElements;
+    return sum + runs;
+}
+
+void TCT_TextParagraph::Clear() {
+    TXPGBase::Clear();
+    FA_EG_TextRuns.clear();
+}
+
+void TCT_TextParagraph::Write(TXpgWriteXML& writer) {
+    if (FA_PPr && FA_PPr->Assigned()) WriteChild(writer, u"a:pPr", *FA_PPr, false);
+    const char16_t* name = nullptr;
+    for (auto& item : FA_EG_TextRuns)
+        if (TXpgElement* member = RunMember(*item, name))
+            // A run always holds its text element.
+            WriteChild(writer, name, *member, name == kRun.qname);
+    if (FA_EndParaRPr && FA_EndParaRPr->Assigned())
+        WriteChild(writer, u"a:endParaRPr", *FA_EndParaRPr, false);
+}
+
+void TCT_TextParagraph::Assign(const TXpgElement& other) {
+    TXPGBase::Assign(other);
+    FA_EG_TextRuns.clear();
+    for (const auto& item : static_cast<const TCT_TextParagraph&>(other).FA_EG_TextRuns) {
+        FA_EG_TextRuns.push_back(std::make_unique<TEG_TextRun>(static_cast<TXPGDocBase*>(FOwner)));
+        FA_EG_TextRuns.back()->Assign(*item);
+    }
+}
+
+TCT_RegularTextRun* TCT_TextParagraph::AppendText(const UnicodeString& text) {
+    FA_EG_TextRuns.push_back(std::make_unique<TEG_TextRun>(static_cast<TXPGDocBase*>(FOwner)));
+    TCT_RegularTextRun* run = FA_EG_TextRuns.back()->Create_R();
+    run->FA_T = text;
+    return run;
+}
+
+TCT_RegularTextRun* TCT_TextParagraph::AppendText(const UnicodeString& text, double size, bool bold,
+                                                  bool italic, bool underline) {
+    TCT_RegularTextRun* run = AppendText(text);
+    TCT_TextCharacterProperties* props = run->Create_RPr();
+    props->FSz = int32_t(std::lround(size * 100));
+    props->FB = bold;
+    props->FBSet = true;
+    props->FI = italic;
+    props->FISet = true;
+    if (underline) props->FU = sttutSng;
+    return run;
+}
+
+void TCT_TextCharacterProperties::AssignFont(const TCT_TextCharacterProperties& source) {
+    FSz = source.FSz;
+    FB = source.FB;
+    FBSet = source.FBSet;
+    FI = source.FI;
+    FISet = source.FISet;
+    FU = source.FU;
+    FStrike = source.FStrike;
+    FKern = source.FKern;
+    FCap = source.FCap;
+    FSpc = source.FSpc;
+    FNormalizeH = source.FNormalizeH;
+    FNormalizeHSet = source.FNormalizeHSet;
+    FBaseline = source.FBaseline;
+    if (source.FA_Latin && !source.FA_Latin->FTypeface.empty())
+        Create_Latin()->FTypeface = source.FA_Latin->FTypeface;
+}
+
+void TEG_TextRun::ConvertToRun() {
+    if (FA_R) return;
+    std::unique_ptr<TCT_TextCharacterProperties> props;
+    if (FA_Br) props = std::move(FA_Br->FA_RPr);
+    Create_R()->FA_RPr = std::move(props); // frees the break or field
+}
+
+void TEG_TextRun::ConvertToBreak() {
+    if (FA_Br) return;
+    std::unique_ptr<TCT_TextCharacterProperties> props;
+    if (FA_R) props = std::move(FA_R->FA_RPr);
+    Create_Br()->FA_RPr = std::move(props);
+}
+
+UnicodeString TCT_TextBody::GetPlainText() const {
+    UnicodeString text;
+    for (int p = 0; p < FA_PXpgList.Count(); ++p)
+        for (const auto& item : FA_PXpgList.GetItems(p)->FA_EG_TextRuns)
+            if (item->FA_R) text += item->FA_R->FA_T;
+    return text;
+}
+
+void TCT_TextBody::SetPlainText(const UnicodeString& text) {
+    FA_PXpgList.Clear();
+    FA_PXpgList.Add()->AppendText(text);
+}
+
+double TCT_TextBody::MaxFontHeight() const {
+    int32_t largest = 0;
+    for (int p = 0; p < FA_PXpgList.Count(); ++p)
+        for (const auto& item : FA_PXpgList.GetItems(p)->FA_EG_TextRuns)
+            if (item->FA_R && item->FA_R->FA_RPr && item->FA_R->FA_RPr->FSz != 2147483632)
+                largest = std::max(largest, item->FA_R->FA_RPr->FSz);
+    return largest / 100.0;
 }
 
 } // namespace xpgParseDrawingCommon

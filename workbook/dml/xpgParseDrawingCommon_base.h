@@ -8,6 +8,7 @@
 #include "workbook/package/xpgPElements.h"
 
 class TXc12GraphicManager;
+class TXc12GraphicImage;
 
 namespace xpgParseDrawingCommon {
 

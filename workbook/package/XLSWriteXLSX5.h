@@ -83,6 +83,9 @@ private:
     void OnWriteSSTItem(xpgPElement::TXpgElement* item, bool& more);
     void OnWriteMergeCell(xpgPElement::TXpgElement* item, bool& more);
     void OnWriteHyperlink(xpgPElement::TXpgElement* item, bool& more);
+    // The sheet's drawing part and its media parts, when the sheet's drawing
+    // holds an anchor; the worksheet then refers to the drawing.
+    void WriteDrawing(int32_t index, xpgParserXLSX::TCT_Worksheet& ws);
 
     // Replaces the document's root attributes by the main namespace and,
     // when asked, the relationships namespace.

@@ -199,6 +199,8 @@ void TXLSWriteXLSX::WriteSheet(int32_t index) {
     f.FOutlineLevelCol = format.OutlineLevelCol;
     ws.FSheetCalcPr.FFullCalcOnLoad = sheet.SheetCalcPr.FullCalcOnLoad;
 
+    WriteDrawing(index, ws);
+
     TStream* stream = Package().ItemCreateStream(FOPCSheet);
     TXLSWriteSheetData data(this, FCurrSheet, &ws.FSheetData);
     FXML->FOnWriteWorksheetColsCol = [&data](TXpgElement* col, bool& more) {

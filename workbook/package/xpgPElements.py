@@ -137,6 +137,8 @@ class Unit:
         self.class_order = []
         self.base = "TXPGBase"
         self.doc = "TXPGDocBase"
+        # Classes of another unit that this unit's classes hold.
+        self.externs = set()
 
 
 def parse(path):
@@ -179,6 +181,8 @@ def parse_top(unit, tokens, where):
         unit.prefixes[tokens[1]] = tokens[2]
     elif word == "base":
         unit.base, unit.doc = tokens[1], tokens[2]
+    elif word == "extern":
+        unit.externs.update(tokens[1:])
     elif word == "enum":
         name, prefix, rest = tokens[1], tokens[2], tokens[3:]
         raw = False
@@ -334,7 +338,7 @@ def check(unit):
             value_names[v] = e.name
     for k in unit.classes.values():
         for c in k.children:
-            if c.cls and c.cls not in unit.classes:
+            if c.cls and c.cls not in unit.classes and c.cls not in unit.externs:
                 raise DefError(f"{k.line}: class {c.cls} of {k.name} is not defined")
         names = {}
         for a in k.attrs:
@@ -404,7 +408,7 @@ def ordered_classes(unit):
             raise DefError(f"classes {name} hold each other by value")
         busy.add(name)
         for c in unit.classes[name].children:
-            if c.kind in ("xckSingle", "xckStream", "xckGroup"):
+            if c.kind in ("xckSingle", "xckStream", "xckGroup") and c.cls not in unit.externs:
                 visit(c.cls)
         busy.discard(name)
         done.add(name)

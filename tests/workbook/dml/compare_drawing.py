@@ -14,6 +14,8 @@ element tests.
         out; booleans compare as 1 or 0 and hexadecimal colours without
         regard to case. Prints one line per difference and exits with 1 when
         there is any.
+    compare_drawing.py whole ORIGINAL WRITTEN [ORIGINAL WRITTEN ...]
+        The same for whole drawing parts, fills and lines included.
 """
 import os
 import sys
@@ -27,15 +29,22 @@ DEFAULTS = {
     ("path", "w"): "0", ("path", "h"): "0",
     ("outerShdw", "algn"): "b", ("outerShdw", "rotWithShape"): "1",
     ("camera", "zoom"): "100000", ("sp3d", "prstMaterial"): "warmMatte",
+    ("cNvPicPr", "preferRelativeResize"): "1", ("sp", "fLocksText"): "1",
+    ("clientData", "fLocksWithSheet"): "1", ("clientData", "fPrintsWithSheet"): "1",
+    ("twoCellAnchor", "editAs"): "twoCell", ("cNvPr", "hidden"): "0",
 }
-BOOLEANS = {"flipH", "flipV", "stroke", "extrusionOk", "rotWithShape", "history", "useA", "grow"}
+BOOLEANS = {"flipH", "flipV", "stroke", "extrusionOk", "rotWithShape", "history", "useA", "grow",
+            "noChangeAspect", "noGrp", "noSelect", "noRot", "noMove", "noResize", "noCrop",
+            "noChangeArrowheads", "noEditPoints", "noAdjustHandles", "noChangeShapeType",
+            "noTextEdit", "txBox", "preferRelativeResize", "fLocksText", "fPublished",
+            "fLocksWithSheet", "fPrintsWithSheet", "hidden"}
 
 
 def local(tag):
     return tag.split("}", 1)[-1]
 
 
-def normal(element):
+def normal(element, skipped=NOT_DESCRIBED):
     """(tag, attributes, text, children) with what is not compared left out."""
     attrs = {}
     for name, value in element.attrib.items():
@@ -47,7 +56,10 @@ def normal(element):
         if DEFAULTS.get((local(element.tag), key)) == value:
             continue
         attrs[name] = value
-    children = [normal(c) for c in element if c.tag not in NOT_DESCRIBED]
+    children = [normal(c, skipped) for c in element if c.tag not in skipped]
+    # An empty transform or fill rectangle says what none says.
+    children = [c for c in children
+                if not (local(c[0]) in ("xfrm", "fillRect") and not c[1] and not c[3])]
     text = (element.text or "").strip()
     return (element.tag, tuple(sorted(attrs.items())), text, tuple(children))
 
@@ -93,12 +105,24 @@ def compare(pairs):
     return 1 if out else 0
 
 
+def whole(pairs):
+    out = []
+    for original, written in pairs:
+        differences(normal(ET.parse(original).getroot(), set()),
+                    normal(ET.parse(written).getroot(), set()), original, out)
+    for line in out:
+        print(line)
+    return 1 if out else 0
+
+
 def main(argv):
     if len(argv) == 4 and argv[1] == "extract":
         extract(argv[2], argv[3])
         return 0
     if len(argv) >= 4 and argv[1] == "compare" and len(argv) % 2 == 0:
         return compare(list(zip(argv[2::2], argv[3::2])))
+    if len(argv) >= 4 and argv[1] == "whole" and len(argv) % 2 == 0:
+        return whole(list(zip(argv[2::2], argv[3::2])))
     print(__doc__, file=sys.stderr)
     return 2
 

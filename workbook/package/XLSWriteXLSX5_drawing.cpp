@@ -1,0 +1,31 @@
+// The drawing part of a worksheet: the sheet's drawing document is written
+// as "xl/drawings/drawingN.xml" under the sheet, and each picture's image as
+// a media part under the drawing, once per save whatever the number of
+// pictures that show it.
+#include "workbook/dml/xpgParseDrawing.h"
+#include "workbook/package/XLSWriteXLSX5.h"
+
+void TXLSWriteXLSX::WriteDrawing(int32_t index, xpgParserXLSX::TCT_Worksheet& ws) {
+    auto* doc = dynamic_cast<xpgParseDrawing::TXPGDocXLSXDrawing*>(FCurrSheet->Drawing.get());
+    if (!doc || !doc->GetWsDr().HasData()) return;
+    TOPC_XLSX& opc = Package();
+    TOPCItem* item = opc.CreateDrawing(FOPCSheet, index + 1);
+    // The images reach the package through the graphic manager while the
+    // drawing is written; it lets go of the package afterwards, also when the
+    // drawing fails.
+    TXc12GraphicManager& graphics = *FManager->FGrManager;
+    struct Release {
+        TXc12GraphicManager& g;
+        ~Release() { g.FXLSOPC = nullptr; }
+    } release{graphics};
+    graphics.FXLSOPC = &opc;
+    // The root declares the namespaces its tables use, whatever the file
+    // that was read declared.
+    doc->FRoot.FRootAttributes.Clear();
+    TMemoryStream stream;
+    doc->SaveToStream(stream);
+    stream.SetPosition(0);
+    opc.ItemWrite(item, stream);
+    opc.CloseDrawing();
+    ws.FDrawing.FR_Id = item->GetId();
+}
