@@ -83,7 +83,8 @@ void Excel::exportLegend() {
         } else {
             sheet->SetAsString(1, row, text);
         }
-        sheet->MergeCells(1, row, last, row);
+        // A template without columns has nothing to merge the text over.
+        if (last > 1) sheet->MergeCells(1, row, last, row);
         ++row;
     };
     line("text.Title", templ->name, false, 0);

@@ -310,6 +310,20 @@ TEST_F(HandMade, TheCountColumnIsWrittenOnlyWhenAsked) {
     EXPECT_NE(report_test::workbookText(*excel->workbook).find("merge B1:D1\n"), std::string::npos);
 }
 
+TEST_F(HandMade, ATemplateWithoutColumnsWritesNumbersAndCountsWithoutMerges) {
+    templ = report_test::handMadeTemplate(0);
+    report_test::addRows(templ->sheet.root, 2);
+    const auto excel = report_test::exportReport(*templ, dir.wide("empty.xlsx"));
+    ASSERT_TRUE(excel);
+    TXLSWorksheet& sheet = *excel->workbook->GetItems(0);
+    EXPECT_EQ(report_test::workbookText(*excel->workbook).find("merge"), std::string::npos);
+    const int32_t root = report_test::rootRowOf(sheet);
+    EXPECT_EQ(sheet.GetAsFloat(1, root), 0); // the count column follows the numbers
+    EXPECT_EQ(sheet.Cells()->GetLastRow(), root + 2);
+    for (int32_t row = 0; row <= root + 2; ++row)
+        EXPECT_EQ(sheet.GetCellType(2, row), xctNone) << row;
+}
+
 TEST_F(HandMade, AGradientColumnKeepsTheRowColourOffTheDataCells) {
     xls::Row& row = *report_test::addRows(templ->sheet.root, 1).front();
     row.color = 0x800000; // dark blue

@@ -87,7 +87,7 @@ inline std::unique_ptr<exporter::Exporter> handMadeTemplate(size_t n) {
     }
     report->columns.createSheetColumns(report->sheet);
     report->sheet.root.cells = xls::Cells(n);
-    report->sheet.root.cells[0].value.add(u"all");
+    if (n > 0) report->sheet.root.cells[0].value.add(u"all");
     if (n > 1) report->sheet.root.cells[1].value.add(0.0);
     report->sheet.root.countCell.value.add(0.0);
     report->name = u"Hand-made";
