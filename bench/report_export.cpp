@@ -1,10 +1,11 @@
 // Building and writing a report of the synthetic model's 100,000 objects
 // (bench/report_synthetic_model.h) with 10 columns, 2 grouping levels and 2
 // summed columns, as the report window does: createSheet, then the workbook
-// writer. A small driver, not a Google Benchmark: each phase runs once per
-// round and is measured on its own, in wall-clock seconds and in the growth
-// of the process's peak resident memory over what it held when the phase
-// began (the kernel's peak is reset before each phase through
+// writer. A small driver, not a Google Benchmark: each round runs in a child
+// process of its own (forked once the model is in the cache); each phase runs
+// once per round and is measured on its own, in wall-clock seconds and in the
+// growth of the process's peak resident memory over what it held when the
+// phase began (the kernel's peak is reset before each phase through
 // /proc/self/clear_refs).
 //
 //   report_export_bench [ROUNDS] [FILE]   (default 3 rounds; FILE default
@@ -14,6 +15,7 @@
 // The write is split into filling the workbook model (the writer's cells,
 // formats, merges and outline groups) and saving it as an .xlsx package.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -28,6 +30,7 @@
 #include "report/excel/excel.h"
 #include "report/exporter/exporter.h"
 #include "workbook/api/XLSWorkbook5.h"
+#include "workbook/package/XLSWriteXLSX5.h"
 
 namespace {
 
@@ -93,6 +96,14 @@ int main(int argc, char** argv) {
     }
     const std::u16string path(file.begin(), file.end());
 
+    // The SpreadsheetML writer saves the package, unless one is registered.
+    if (!XLSGetPackageIO().write) {
+        TXLSPackageIO io = XLSGetPackageIO();
+        io.write = [](TXc12Manager& model, TStream& stream) {
+            TXLSWriteXLSX(&model).SaveToStream(stream);
+        };
+        XLSSetPackageIO(io);
+    }
     synthetic::bind_host();
     synthetic::fill_cache();
     std::printf("report of %llu objects, 10 columns, 2 grouping levels, 2 sums; %d rounds\n",
@@ -100,8 +111,18 @@ int main(int argc, char** argv) {
     std::printf("%-6s %10s %10s %10s %10s %10s %10s %12s\n", "round", "build s", "build MB",
                 "fill s", "fill MB", "save s", "save MB", "file MB");
     int status = 0;
-    for (int round = 1; round <= rounds; ++round) {
-        // A fresh template each round: its first build gets its memory anew.
+    for (int round = 1; round <= rounds && status == 0; ++round) {
+        // Each round in a child of its own, so that its memory is measured
+        // from the model's alone and not from what earlier rounds freed.
+        std::fflush(stdout);
+        const pid_t child = fork();
+        if (child < 0) return 1;
+        if (child > 0) {
+            int result = 0;
+            waitpid(child, &result, 0);
+            status = WIFEXITED(result) ? WEXITSTATUS(result) : 1;
+            continue;
+        }
         auto report = makeTemplate();
         Phase build{"build"}, fill{"fill"}, save{"save"};
         build.run([&] { report->createSheet(); });
@@ -127,11 +148,9 @@ int main(int argc, char** argv) {
         const double fileMB = stat(file.c_str(), &info) == 0 ? double(info.st_size) / 1e6 : 0;
         std::printf("%-6d %10.3f %10.1f %10.3f %10.1f %10.3f %10.1f %12.2f\n", round, build.seconds,
                     build.peakMB, fill.seconds, fill.peakMB, save.seconds, save.peakMB, fileMB);
-        if (!failure.empty()) {
-            std::printf("saving failed: %s\n", failure.c_str());
-            status = 1;
-            break;
-        }
+        if (!failure.empty()) std::printf("saving failed: %s\n", failure.c_str());
+        std::fflush(stdout);
+        std::_Exit(failure.empty() ? 0 : 1);
     }
     std::remove(file.c_str());
     return status;
