@@ -1,11 +1,12 @@
 #pragma once
 // A written report workbook as text, for the writer's tests and goldens: per
 // sheet its name, then the outline level of every grouped row, each stored
-// cell with its value, fill, font and borders, and the merged areas.
+// cell with its value, fill, font and borders, the merged areas and the
+// pictures (anchored from a cell and offset in EMU to a cell, pixel size).
 // workbook_text.py prints a saved .xlsx file (through openpyxl) the same way,
 // so the text of the in-memory workbook can be compared with what a real
 // client reads. Extras that the client does not show alike (column widths in
-// pixels, pictures) are printed only by sheetExtras.
+// pixels) are printed only by sheetExtras.
 //
 //   R5 outline 1
 //   A6 s "Basic Wall" | fill DEF1EB | font 000000 bold | thin:BCE4D8 medium:9BD7C4 ...
@@ -23,6 +24,7 @@
 #include "workbook/api/XLSMergedCells5.h"
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/model/Xc12DataStyleSheet5.h"
+#include "workbook/model/Xc12Graphics.h"
 
 namespace report_test {
 
@@ -101,10 +103,19 @@ inline std::string sheetText(TXLSWorksheet& sheet) {
         text += "merge " + win::wide_to_utf8(ColRowToRefStr(a.Col1, a.Row1)) + ":" +
                 win::wide_to_utf8(ColRowToRefStr(a.Col2, a.Row2)) + "\n";
     }
+    TXLSDrawing& drawing = *sheet.GetDrawing();
+    for (int32_t i = 0; i < drawing.ImageCount(); ++i) {
+        const TXLSDrawingImage& p = *drawing.Images(i);
+        text += "picture " + win::wide_to_utf8(ColRowToRefStr(p.From.Col, p.From.Row)) + " +" +
+                std::to_string(p.From.ColOff) + "," + std::to_string(p.From.RowOff) + " to " +
+                win::wide_to_utf8(ColRowToRefStr(p.To.Col, p.To.Row)) + " +" +
+                std::to_string(p.To.ColOff) + "," + std::to_string(p.To.RowOff) + " " +
+                std::to_string(p.Image->FWidth) + "x" + std::to_string(p.Image->FHeight) + "\n";
+    }
     return text;
 }
 
-// Column widths in pixels, the summary-row option and the pictures.
+// Column widths in pixels and the summary-row option.
 inline std::string sheetExtras(TXLSWorksheet& sheet) {
     std::string text = "sheet " + win::wide_to_utf8(sheet.GetName()) + " summaries " +
                        ((sheet.GetWorkspaceOptions() >> woRowSumsBelow & 1) ? "below" : "above") +
@@ -114,15 +125,6 @@ inline std::string sheetExtras(TXLSWorksheet& sheet) {
         const TXc12Column* c = columns.GetItems(i);
         text += "width " + std::to_string(c->Min) + ".." + std::to_string(c->Max) + " " +
                 std::to_string(sheet.GetColumns()->GetItems(c->Min)->GetPixelWidth()) + "px\n";
-    }
-    TXLSDrawing& drawing = *sheet.GetDrawing();
-    for (int32_t i = 0; i < drawing.ImageCount(); ++i) {
-        const TXLSDrawingImage& p = *drawing.Images(i);
-        text += "picture \"" + win::wide_to_utf8(p.Descr) + "\" from " +
-                win::wide_to_utf8(ColRowToRefStr(p.From.Col, p.From.Row)) + " +" +
-                std::to_string(p.From.ColOff) + "," + std::to_string(p.From.RowOff) + " to " +
-                win::wide_to_utf8(ColRowToRefStr(p.To.Col, p.To.Row)) + " +" +
-                std::to_string(p.To.ColOff) + "," + std::to_string(p.To.RowOff) + "\n";
     }
     return text;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Prints report workbooks as openpyxl reads them, in the text of
 workbook_text.h (sheet names, outline levels, cells with value, fill, font
-and borders, merged areas), so that a test can compare a saved file with the
+and borders, merged areas, pictures), so that a test can compare a saved file with the
 workbook it was written from.
 
     workbook_text.py FILE...    one block per file: "file NAME" then its text
@@ -11,6 +11,7 @@ import datetime
 import sys
 
 import openpyxl
+from openpyxl.utils import get_column_letter
 
 
 def colour(c):
@@ -66,6 +67,12 @@ def workbook_text(path):
             out.append(cell_line(sheet._cells[key]))
         for area in sheet.merged_cells.ranges:
             out.append("merge " + str(area))
+        for image in sheet._images:
+            start, end = image.anchor._from, image.anchor.to
+            out.append("picture %s +%d,%d to %s +%d,%d %dx%d" % (
+                get_column_letter(start.col + 1) + str(start.row + 1), start.colOff, start.rowOff,
+                get_column_letter(end.col + 1) + str(end.row + 1), end.colOff, end.rowOff,
+                image.width, image.height))
     return "\n".join(out) + "\n"
 
 
