@@ -421,6 +421,20 @@ TEST_F(HandMade, ARefusedProgressWritesNothingAndKeepsTheFileAtThePath) {
     EXPECT_EQ(read_file(file), report_test::MarkerWriter::marker);
 }
 
+TEST_F(HandMade, AWriteThatFailsHalfWayLeavesTheOldFileAndNoTemporary) {
+    report_test::addRows(templ->sheet.root, 3);
+    const std::filesystem::path file = dir.write("report.xlsx", "the old report");
+    TXLSPackageIO io = XLSGetPackageIO();
+    io.write = [](TXc12Manager&, TStream& stream) {
+        stream.Write("PK half a package", 17);
+        throw std::runtime_error("disk full");
+    };
+    XLSSetPackageIO(io);
+    EXPECT_THROW(templ->exportToFile(file.u16string()), std::runtime_error);
+    EXPECT_EQ(read_file(file), "the old report");
+    EXPECT_EQ(dir.entries(), 1);
+}
+
 TEST_F(HandMade, AScriptCancellingTheHostsBarStopsTheExportAtItsFirstReport) {
     report_test::addRows(templ->sheet.root, 150);
     const viewer::PluginId plugin = objectsInfo.getPluginId();
