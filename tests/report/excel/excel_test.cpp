@@ -375,6 +375,33 @@ TEST_F(HandMade, SevenGroupingLevelsAreWrittenAndAnEighthIsRefusedWithoutAFile) 
     }
 }
 
+TEST_F(HandMade, EightGroupingColumnsOfABuiltReportAreRefusedWithoutAFile) {
+    for (const size_t grouping : {7u, 8u}) {
+        SCOPED_TRACE(grouping);
+        Exporter built; // every object of the model
+        built.columns.clear();
+        for (size_t i = 0; i < grouping; ++i)
+            built.columns
+                .add(std::make_unique<exporter::Column>(u"Pset_A", u"Kind",
+                                                        exporter::Type::Property))
+                ->grouping = true;
+        built.createSheet();
+        const std::filesystem::path file = dir / "grouped.xlsx";
+        if (grouping == 7) {
+            EXPECT_TRUE(built.exportToFile(file.u16string()));
+            std::filesystem::remove(file);
+            continue;
+        }
+        try {
+            built.exportToFile(file.u16string());
+            ADD_FAILURE() << "no error";
+        } catch (const std::exception& error) {
+            EXPECT_STREQ(error.what(), "Row grouping level more than 7.");
+        }
+        EXPECT_EQ(dir.entries(), 0);
+    }
+}
+
 // --- Progress ------------------------------------------------------------------------
 
 TEST_F(HandMade, ProgressComesEvery101RowsAndNeverForASmallReport) {
