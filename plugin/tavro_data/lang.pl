@@ -2,3 +2,11 @@
 ribbon_group=TAVRO
 btn_reports=Raporty
 text.Classification=Klasyfikacja
+text.Title=Tytuł
+column.Date=Data
+text.Author=Autor
+text.FileName=Nazwa pliku
+text.TimeStamp=Znacznik czasu
+column.Number=Lp.
+column.Count=Liczba
+text.Views=Widoki

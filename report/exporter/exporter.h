@@ -14,6 +14,7 @@
 // groups; counts, sums into group or summary rows, the totals' colours and
 // hierarchical numbers. The result stays in `sheet` until the next build.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -112,6 +113,14 @@ public:
     // null after the last. The record is overwritten by the next call.
     const ProjectInfo* getFirstProjectInfo();
     const ProjectInfo* getNextProjectInfo();
+
+    // --- Writing --------------------------------------------------------------
+    // Writes the built report into a new .xlsx workbook at path (see
+    // exporter::Excel, library tavro_report_excel). progress gets the
+    // percentage done now and then; its false stops the export. True when
+    // the file was written, false when progress stopped it (nothing written,
+    // an existing file untouched); other failures raise.
+    bool exportToFile(const UnicodeString& path, std::function<bool(int)> progress = {});
 
     // The steps of a build.
     void loadObjectsToExport();

@@ -38,6 +38,14 @@ inline TColor ColorToRGB(TColor color) {
     return color < 0 ? GetSysColor(color & 0xFF) : color;
 }
 
+// A Windows colour value (0x00BBGGRR) as an RGB value (0x00RRGGBB), and back:
+// a system colour is resolved first, then red and blue change places and the
+// top byte is dropped.
+inline uint32_t BgrToRgb(TColor color) {
+    const auto c = uint32_t(ColorToRGB(color));
+    return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+}
+
 // The palette the system colours are taken from. Setting one rebuilds the
 // table; DefaultSystemPalette() is the fixed light palette used until then.
 void SetSystemPalette(const QPalette& palette);

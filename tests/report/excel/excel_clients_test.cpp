@@ -1,0 +1,187 @@
+// The report workbooks of the sample models saved as real .xlsx files and read
+// back by other programs: openpyxl (through workbook_text.py) must see exactly
+// the text of the workbook they were written from (values, fills, fonts,
+// borders, merges, outline levels); LibreOffice must show the same values. All
+// files go to each client in one run.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/common/run_program.h"
+#include "tests/common/temp_dir.h"
+#include "tests/report/excel/report_export.h"
+#include "tests/report/excel/workbook_text.h"
+#include "workbook/package/XLSWriteXLSX5.h"
+
+namespace {
+
+using exporter::Exporter;
+
+// The package writer of the SpreadsheetML layer while the object lives, when
+// none is registered yet.
+class XlsxWriter {
+public:
+    XlsxWriter() : saved(XLSGetPackageIO()) {
+        if (saved.write) return;
+        TXLSPackageIO io = saved;
+        io.write = [](TXc12Manager& model, TStream& stream) {
+            TXLSWriteXLSX(&model).SaveToStream(stream);
+        };
+        XLSSetPackageIO(io);
+    }
+    ~XlsxWriter() { XLSSetPackageIO(saved); }
+    XlsxWriter(const XlsxWriter&) = delete;
+    XlsxWriter& operator=(const XlsxWriter&) = delete;
+
+private:
+    TXLSPackageIO saved;
+};
+
+// The rows of a CSV text (fields in double quotes may hold commas, quotes
+// doubled and line breaks).
+std::vector<std::vector<std::string>> parseCsv(const std::string& text) {
+    std::vector<std::vector<std::string>> rows(1);
+    std::string field;
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            rows.back().push_back(field);
+            field.clear();
+        } else if (c == '\n') {
+            rows.back().push_back(field);
+            field.clear();
+            rows.emplace_back();
+        } else if (c != '\r') {
+            field += c;
+        }
+    }
+    if (!field.empty() || !rows.back().empty()) rows.back().push_back(field);
+    if (rows.back().empty()) rows.pop_back();
+    return rows;
+}
+
+// "" when the texts are equal, else their first differing lines.
+std::string firstDifference(const std::string& seen, const std::string& expected) {
+    std::istringstream a(seen), b(expected);
+    std::string x, y;
+    for (int line = 1;; ++line) {
+        const bool moreA = bool(std::getline(a, x)), moreB = bool(std::getline(b, y));
+        if (!moreA && !moreB) return "";
+        if (!moreA || !moreB || x != y)
+            return "line " + std::to_string(line) + ":\n  read:    " + (moreA ? x : "(end)") +
+                   "\n  written: " + (moreB ? y : "(end)");
+    }
+}
+
+// Each stored cell of the sheet against what LibreOffice shows of it.
+void expectShownValues(TXLSWorksheet& sheet, const std::vector<std::vector<std::string>>& csv) {
+    TXLSCellMMU& cells = *sheet.Cells();
+    cells.BeginIterate(0);
+    while (cells.IterateNext()) {
+        const int32_t col = cells.IterCellCol(), row = cells.IterCellRow();
+        const std::string ref = win::wide_to_utf8(ColRowToRefStr(col, row));
+        const std::string shown = size_t(row) < csv.size() && size_t(col) < csv[size_t(row)].size()
+                                      ? csv[size_t(row)][size_t(col)]
+                                      : std::string();
+        const std::string line = report_test::cellLine(sheet, col, row);
+        if (line.find(" date |") != std::string::npos) {
+            EXPECT_FALSE(shown.empty()) << ref;
+            continue;
+        }
+        switch (sheet.GetCellType(col, row)) {
+        case xctString:
+            EXPECT_EQ(shown, win::wide_to_utf8(sheet.GetAsString(col, row))) << ref;
+            break;
+        case xctFloat: {
+            const double value = sheet.GetAsFloat(col, row);
+            EXPECT_NEAR(std::strtod(shown.c_str(), nullptr), value, 1e-9 * std::max(1.0, value))
+                << ref << " shows " << shown;
+            break;
+        }
+        case xctBoolean:
+            EXPECT_EQ(shown, sheet.GetAsFloat(col, row) != 0 ? "TRUE" : "FALSE") << ref;
+            break;
+        default:
+            EXPECT_EQ(shown, "") << ref;
+        }
+    }
+}
+
+TEST(ReportWorkbookFiles, OpenInOpenpyxlAndLibreOfficeAsWritten) {
+    report_test::TextPlugin texts(report_test::languageFile());
+    XlsxWriter writer;
+    TempDir dir;
+    const struct {
+        const char* model;
+        const char* templ;
+        const char* file;
+        void (*edit)(Exporter&);
+    } cases[] = {
+        {"ifc4-fzk-haus.ifc", "fzk_doors_by_storey", "doors", nullptr},
+        {"ifc2x3-duplex-apartment.ifc", "duplex_walls_by_reference", "walls", nullptr},
+        {"ifc2x3-duplex-apartment.ifc", "duplex_walls_by_reference", "walls_by_level",
+         [](Exporter& t) {
+             t.columns[1].grouping = true;
+             t.summaryOnTop = true;
+         }},
+    };
+    std::vector<std::unique_ptr<Exporter>> reports;
+    std::vector<std::unique_ptr<exporter::Excel>> written;
+    std::vector<std::string> files;
+    for (const auto& c : cases) {
+        reports.push_back(report_test::buildReport(c.model, c.templ, c.edit));
+        files.push_back((dir / (std::string(c.file) + ".xlsx")).string());
+        written.push_back(
+            report_test::exportReport(*reports.back(), win::utf8_to_wide(files.back())));
+        ASSERT_TRUE(written.back());
+        ASSERT_TRUE(std::filesystem::exists(files.back())) << files.back();
+    }
+
+    // openpyxl reads what the workbook held.
+    std::vector<std::string> python = {
+        "/usr/bin/python3", std::string(TAVRO_SOURCE_DIR) + "/tests/report/excel/workbook_text.py"};
+    python.insert(python.end(), files.begin(), files.end());
+    const ProgramResult read = run_program(python);
+    ASSERT_EQ(read.status, 0) << read.err;
+    std::string expected;
+    for (size_t i = 0; i < files.size(); ++i)
+        expected += "file " + files[i] + "\n" + report_test::workbookText(*written[i]->workbook);
+    EXPECT_EQ(firstDifference(read.out, expected), "");
+
+    // LibreOffice shows the same values.
+    std::vector<std::string> soffice = {"soffice",
+                                        "--headless",
+                                        "-env:UserInstallation=file://" + (dir / "lo").string(),
+                                        "--convert-to",
+                                        "csv:Text - txt - csv (StarCalc):44,34,76,1",
+                                        "--outdir",
+                                        (dir / "csv").string()};
+    soffice.insert(soffice.end(), files.begin(), files.end());
+    const ProgramResult converted = run_program(soffice);
+    for (size_t i = 0; i < files.size(); ++i) {
+        const auto csv = dir / "csv" / (std::filesystem::path(files[i]).stem().string() + ".csv");
+        ASSERT_TRUE(std::filesystem::exists(csv)) << csv << "\n" << converted.out << converted.err;
+        SCOPED_TRACE(csv.string());
+        expectShownValues(*written[i]->workbook->GetItems(0), parseCsv(read_file(csv)));
+    }
+}
+
+} // namespace
