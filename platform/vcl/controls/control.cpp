@@ -6,6 +6,7 @@
 #include <QResizeEvent>
 #include <algorithm>
 
+#include "platform/vcl/controls/native_painter.h"
 #include "platform/vcl/messages/qt_strings.h"
 
 namespace {
@@ -52,6 +53,12 @@ TControl::TControl(TComponent* owner, QWidget* widget)
     : TComponent(owner), widget_(widget), filter_(std::make_unique<ControlFilter>(this)) {
     widget_->setProperty(control_property, QVariant::fromValue(static_cast<void*>(this)));
     widget_->installEventFilter(filter_.get());
+    // Themed parts follow the application's style once it has controls.
+    static const bool native = [] {
+        UseStyleNativePainter();
+        return true;
+    }();
+    (void)native;
 }
 
 TControl::~TControl() {
@@ -284,20 +291,26 @@ bool TControl::HandleEvent(QEvent* event) {
         if (!PaintsItself() || !widget_) return false;
         {
             QPainter painter(widget_);
-            TCanvas canvas(&painter);
-            canvas.Font.Assign(Font);
-            canvas.Brush.Color = color_;
-            canvas_ = &canvas;
-            struct Reset {
-                TCanvas*& c;
-                ~Reset() { c = nullptr; }
-            } reset{canvas_};
-            Paint();
+            PaintOn(painter, [this] { Paint(); });
         }
         return true;
     default:
         return false;
     }
+}
+
+void TControl::PaintOn(QPainter& painter, const std::function<void()>& paint) {
+    TCanvas canvas(&painter);
+    canvas.Font.Assign(Font);
+    canvas.Brush.Color = color_;
+    TCanvas* const outer = canvas_;
+    canvas_ = &canvas;
+    struct Reset {
+        TCanvas*& c;
+        TCanvas* outer;
+        ~Reset() { c = outer; }
+    } reset{canvas_, outer};
+    paint();
 }
 
 // --- TWinControl ------------------------------------------------------------------

@@ -154,6 +154,9 @@ protected:
     // The caption reaches the widget.
     virtual void ApplyCaption() {}
     void RequestParentAlign();
+    // Runs `paint` with Canvas() on the painter, its font the control's and
+    // its brush the control's colour (owner drawing outside Paint uses it).
+    void PaintOn(QPainter& painter, const std::function<void()>& paint);
 
 private:
     friend class TWinControl;

@@ -1,6 +1,12 @@
 #include "platform/vcl/controls/std_controls.h"
 
+#include <QAbstractItemDelegate>
 #include <QAbstractItemView>
+#include <QPainter>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "platform/vcl/graphics/draw_text.h"
 #include "platform/vcl/graphics/frames.h"
@@ -17,6 +23,37 @@ template <class Sender, class Signal, class F>
 void connect_guarded(Sender* sender, Signal signal, const char* where, F f) {
     QObject::connect(sender, signal, sender, [where, f](auto&&...) { Guarded(where, f); });
 }
+
+// The combo box's widget, whose style options the owner-drawn selection
+// field needs.
+class ComboWidget : public QComboBox {
+public:
+    using QComboBox::initStyleOption;
+};
+
+// Paints and sizes an owner-drawn combo box's list items through its control.
+class ComboItemDelegate : public QAbstractItemDelegate {
+public:
+    ComboItemDelegate(TComboBox* combo, QObject* parent)
+        : QAbstractItemDelegate(parent), combo_(combo) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        TOwnerDrawState state = 0;
+        if (option.state & QStyle::State_Selected) state |= odSelected;
+        if (option.state & QStyle::State_HasFocus) state |= odFocused;
+        if (!(option.state & QStyle::State_Enabled)) state |= odDisabled;
+        Guarded("TComboBox.OnDrawItem",
+                [&] { combo_->PaintItem(*painter, index.row(), FromQRect(option.rect), state); });
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        int height = combo_->ItemHeight();
+        Guarded("TComboBox.OnMeasureItem", [&] { combo_->MeasureItem(index.row(), height); });
+        return QSize(option.rect.width(), std::max(1, height));
+    }
+
+private:
+    TComboBox* combo_;
+};
 
 } // namespace
 
@@ -198,13 +235,15 @@ TRect TGroupBox::AlignRect() const {
 // --- TComboBox ----------------------------------------------------------------------
 
 TComboBox::TComboBox(TComponent* owner, TComboBoxStyle style)
-    : TWinControl(owner, new QComboBox), style_(style) {
+    : TWinControl(owner, new ComboWidget), style_(style) {
+    SetColor(clWindow);
     SetTabStop(true);
     ComboBox()->setEditable(style == csDropDown);
     ComboBox()->setMaxVisibleItems(8);
     connect_guarded(ComboBox(), &QComboBox::currentTextChanged, "TComboBox.OnChange",
                     [this] { Change(); });
     SetBounds(0, 0, 145, 21);
+    if (style == csOwnerDrawFixed || style == csOwnerDrawVariable) SetOwnerDraw(true);
 }
 
 void TComboBox::AddItem(const std::u16string& text, intptr_t object) {
@@ -217,6 +256,11 @@ void TComboBox::ClearItems() {
 
 std::u16string TComboBox::Item(int index) const {
     return FromQString(ComboBox()->itemText(index));
+}
+
+void TComboBox::SetItem(int index, const std::u16string& text) {
+    if (index < 0 || index >= ItemCount()) throw EVclError("List index out of bounds");
+    ComboBox()->setItemText(index, ToQString(text));
 }
 
 intptr_t TComboBox::ItemObject(int index) const {
@@ -251,6 +295,98 @@ void TComboBox::SetDroppedDown(bool value) {
 
 void TComboBox::Change() {
     if (OnChange) OnChange(this);
+}
+
+void TComboBox::SetOwnerDraw(bool value) {
+    if (value == ownerDraw_) return;
+    ownerDraw_ = value;
+    QAbstractItemDelegate* old = ComboBox()->itemDelegate();
+    if (value)
+        ComboBox()->setItemDelegate(new ComboItemDelegate(this, ComboBox()));
+    else
+        ComboBox()->setItemDelegate(new QStyledItemDelegate(ComboBox()));
+    if (old && old->parent() == ComboBox()) old->deleteLater();
+    Invalidate();
+}
+
+void TComboBox::SetItemHeight(int value) {
+    itemHeight_ = std::max(1, value);
+    if (ComboBox()->view()) ComboBox()->view()->doItemsLayout();
+}
+
+void TComboBox::MeasureItem(int index, int& height) {
+    if (style_ == csOwnerDrawVariable && OnMeasureItem) OnMeasureItem(this, index, height);
+}
+
+void TComboBox::DrawItem(int index, const TRect& rect, TOwnerDrawState state) {
+    if (OnDrawItem) return OnDrawItem(this, index, rect, state);
+    TCanvas& canvas = *Canvas();
+    canvas.FillRect(rect);
+    if (index >= 0) canvas.TextOut(rect.Left + 2, rect.Top, Item(index));
+}
+
+void TComboBox::PaintItem(QPainter& painter, int index, const TRect& rect, TOwnerDrawState state) {
+    PaintOn(painter, [&] {
+        TCanvas& canvas = *Canvas();
+        canvas.Brush.Style = bsSolid;
+        if (index >= 0 && (state & odSelected)) {
+            canvas.Brush.Color = clHighlight;
+            canvas.Font.Color = clHighlightText;
+        }
+        if (index < 0)
+            canvas.FillRect(rect);
+        else
+            DrawItem(index, rect, state);
+    });
+}
+
+void TComboBox::paintField() {
+    auto* combo = static_cast<ComboWidget*>(ComboBox());
+    QStylePainter painter(combo);
+    QStyleOptionComboBox option;
+    combo->initStyleOption(&option);
+    option.currentText.clear();
+    option.currentIcon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                       QStyle::SC_ComboBoxEditField, combo);
+    TOwnerDrawState state = odComboBoxEdit;
+    if (combo->hasFocus()) state |= odSelected | odFocused;
+    if (!combo->isEnabled()) state |= odDisabled;
+    PaintItem(painter, ItemIndex(), FromQRect(field), state);
+}
+
+void TComboBox::WndProc(TMessage& message) {
+    switch (message.Msg) {
+    case CB_SETITEMHEIGHT:
+        if (int(message.WParam) == -1)
+            SetHeight(int(message.LParam) + 6);
+        else
+            SetItemHeight(int(message.LParam));
+        message.Result = 0;
+        return;
+    case CB_GETITEMHEIGHT:
+        message.Result = int(message.WParam) == -1 ? Height() - 6 : itemHeight_;
+        return;
+    case CB_SETDROPPEDWIDTH:
+        droppedWidth_ = std::max(0, int(message.WParam));
+        if (ComboBox()->view()) ComboBox()->view()->setMinimumWidth(droppedWidth_);
+        message.Result = std::max(droppedWidth_, Width());
+        return;
+    case CB_GETDROPPEDWIDTH:
+        message.Result = std::max(droppedWidth_, Width());
+        return;
+    default:
+        TWinControl::WndProc(message);
+    }
+}
+
+bool TComboBox::HandleEvent(QEvent* event) {
+    if (event->type() == QEvent::Paint && ownerDraw_ && !ComboBox()->isEditable()) {
+        paintField();
+        return true;
+    }
+    return TWinControl::HandleEvent(event);
 }
 
 // --- TPanel -------------------------------------------------------------------------
