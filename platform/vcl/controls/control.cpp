@@ -313,6 +313,36 @@ void TControl::PaintOn(QPainter& painter, const std::function<void()>& paint) {
     paint();
 }
 
+namespace {
+
+class ClientMouseFilter : public QObject {
+public:
+    explicit ClientMouseFilter(TControl* control) : control_(control) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+            Guarded("TControl mouse", [&] { control_->TControl::HandleEvent(event); });
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    TControl* control_;
+};
+
+} // namespace
+
+void TControl::TakeMouseFrom(QWidget* client) {
+    if (!clientFilter_) clientFilter_ = std::make_unique<ClientMouseFilter>(this);
+    client->setMouseTracking(true);
+    client->installEventFilter(clientFilter_.get());
+}
+
 // --- TWinControl ------------------------------------------------------------------
 
 TWinControl::TWinControl(TComponent* owner, QWidget* widget) : TControl(owner, widget) {}

@@ -157,11 +157,16 @@ protected:
     // Runs `paint` with Canvas() on the painter, its font the control's and
     // its brush the control's colour (owner drawing outside Paint uses it).
     void PaintOn(QPainter& painter, const std::function<void()>& paint);
+    // Hands the mouse events of a widget inside the control (a scroll
+    // area's viewport: the client area) to the mouse hooks, moves without a
+    // button too; the widget still handles them.
+    void TakeMouseFrom(QWidget* client);
 
 private:
     friend class TWinControl;
     QPointer<QWidget> widget_;
     std::unique_ptr<QObject> filter_;
+    std::unique_ptr<QObject> clientFilter_;
     TWinControl* parent_ = nullptr;
     TAlign align_ = alNone;
     bool alignWithMargins_ = false;

@@ -247,7 +247,13 @@ TComboBox::TComboBox(TComponent* owner, TComboBoxStyle style)
 }
 
 void TComboBox::AddItem(const std::u16string& text, intptr_t object) {
+    // A list that had no items still has none chosen (Qt would choose the first).
+    const bool none = ComboBox()->currentIndex() < 0;
     ComboBox()->addItem(ToQString(text), QVariant::fromValue<qlonglong>(object));
+    if (none && !ComboBox()->isEditable() && ComboBox()->currentIndex() >= 0) {
+        const QSignalBlocker blocker(ComboBox());
+        ComboBox()->setCurrentIndex(-1);
+    }
 }
 
 void TComboBox::ClearItems() {

@@ -6,8 +6,10 @@
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 
 #include "platform/vcl/forms/actions.h"
+#include "platform/vcl/forms/modal_words.h"
 #include "platform/vcl/messages/qt_strings.h"
 
 // --- Automation of modal windows ---------------------------------------------------
@@ -91,9 +93,17 @@ void ClearModalAnswers() {
 
 int RunModal(QWidget* window, TCustomForm* form, const std::function<int()>& exec, int cancelled) {
     ModalAutomation& a = automation();
-    if (a.answers.empty()) return a.headless ? cancelled : exec();
-    TModalAnswer answer = std::move(a.answers.front());
-    a.answers.pop_front();
+    // This copy's own answers first, then the answers in words.
+    std::optional<TModalAnswer> words;
+    if (a.answers.empty()) words = TakeModalAnswerWords();
+    if (a.answers.empty() && !words) return a.headless ? cancelled : exec();
+    TModalAnswer answer;
+    if (words) {
+        answer = std::move(*words);
+    } else {
+        answer = std::move(a.answers.front());
+        a.answers.pop_front();
+    }
     QPointer<QWidget> guard(window);
     QTimer::singleShot(0, window, [answer = std::move(answer), guard, form] {
         Guarded("modal answer", [&] { answer(TModalWindow{guard.data(), form}); });

@@ -19,7 +19,8 @@
 // inside its modal loop, and may click, type or set ModalResult. When the
 // application runs headless (SetHeadless) and no answer is queued, the
 // window is not shown at all and answers as if cancelled: nobody could
-// answer it, the same rule as the headless host's.
+// answer it, the same rule as the headless host's. Answers in words
+// (modal_words.h) come after the queued ones.
 //
 // The form also keeps the action lists whose shortcuts it dispatches: a key
 // goes to the first enabled action, in the order the lists and actions were
