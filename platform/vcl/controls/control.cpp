@@ -160,6 +160,7 @@ void TControl::SetEnabled(bool enabled) {
     if (enabled == enabled_) return;
     enabled_ = enabled;
     if (widget_) widget_->setEnabled(enabled);
+    Perform(CM_ENABLEDCHANGED);
 }
 
 bool TControl::Showing() const {
@@ -180,6 +181,7 @@ void TControl::SetCaption(const std::u16string& caption) {
     if (caption == caption_) return;
     caption_ = caption;
     ApplyCaption();
+    Perform(CM_TEXTCHANGED);
 }
 
 void TControl::SetColor(TColor color) {
@@ -191,6 +193,7 @@ void TControl::FontChanged() {
     if (!widget_) return;
     widget_->setFont(ToQFont(Font));
     Invalidate();
+    Perform(CM_FONTCHANGED);
 }
 
 void TControl::SetCursor(TCursor cursor) {
@@ -199,6 +202,18 @@ void TControl::SetCursor(TCursor cursor) {
         widget_->unsetCursor();
     else
         widget_->setCursor(cursor_shape(cursor));
+}
+
+bool TControl::MouseCapture() const {
+    return widget_ && QWidget::mouseGrabber() == widget_;
+}
+
+void TControl::SetMouseCapture(bool value) {
+    if (!widget_ || value == MouseCapture()) return;
+    if (value)
+        widget_->grabMouse();
+    else
+        widget_->releaseMouse();
 }
 
 void TControl::Invalidate() {
@@ -286,6 +301,12 @@ bool TControl::HandleEvent(QEvent* event) {
     }
     case QEvent::Resize:
         Resize();
+        return false;
+    case QEvent::Enter:
+        Perform(CM_MOUSEENTER);
+        return false;
+    case QEvent::Leave:
+        Perform(CM_MOUSELEAVE);
         return false;
     case QEvent::Paint:
         if (!PaintsItself() || !widget_) return false;

@@ -22,6 +22,10 @@
 //   painted controls, WndProc for messages); each runs in the exception
 //   guard. A KeyDown that sets the key to 0, or a KeyPress that sets the
 //   character to 0, keeps the key from the widget.
+// - Notifications reach WndProc as the VCL's control messages: a new
+//   caption CM_TEXTCHANGED, a new font (FontChanged) CM_FONTCHANGED, a new
+//   enabled state CM_ENABLEDCHANGED, the mouse coming in and going out
+//   CM_MOUSEENTER and CM_MOUSELEAVE.
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
@@ -121,6 +125,11 @@ public:
     void SetCursor(TCursor cursor);
 
     TPopupMenu* PopupMenu = nullptr;
+
+    // The control takes every mouse event until it lets go (a button that
+    // opens a drop-down list keeps the mouse while it is down).
+    bool MouseCapture() const;
+    void SetMouseCapture(bool value);
 
     void Invalidate();
     void Repaint();

@@ -4,9 +4,11 @@
 #include <QAbstractItemView>
 #include <QPainter>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/vcl/graphics/draw_text.h"
 #include "platform/vcl/graphics/frames.h"
@@ -181,6 +183,69 @@ void TEdit::SetAlignment(TAlignment value) {
 
 void TEdit::Change() {
     if (OnChange) OnChange(this);
+}
+
+void TEdit::WndProc(TMessage& message) {
+    QLineEdit* edit = Edit();
+    switch (message.Msg) {
+    case EM_SETSEL: {
+        const int length = int(edit->text().size());
+        int start = int(message.WParam), end = int(message.LParam);
+        if (start < 0) {
+            edit->deselect();
+        } else {
+            if (end < 0 || end > length) end = length;
+            start = std::min(start, length);
+            edit->setSelection(std::min(start, end), std::abs(end - start));
+        }
+        message.Result = 0;
+        return;
+    }
+    case EM_GETSEL: {
+        const int start = SelStart(), end = start + SelLength();
+        if (message.LParam) {
+            auto* pair = reinterpret_cast<int*>(message.LParam);
+            pair[0] = start;
+            pair[1] = end;
+        }
+        message.Result = LRESULT(start | end << 16);
+        return;
+    }
+    case EM_SETMARGINS: {
+        QMargins m = edit->textMargins();
+        if (message.WParam & EC_LEFTMARGIN) m.setLeft(int(message.LParam & 0xFFFF));
+        if (message.WParam & EC_RIGHTMARGIN) m.setRight(int(message.LParam >> 16 & 0xFFFF));
+        edit->setTextMargins(m);
+        message.Result = 0;
+        return;
+    }
+    case EM_GETMARGINS: {
+        const QMargins m = edit->textMargins();
+        message.Result = LRESULT(m.left() | m.right() << 16);
+        return;
+    }
+    case EM_GETRECT: {
+        if (message.LParam) {
+            QStyleOptionFrame option;
+            option.initFrom(edit);
+            option.rect = edit->rect();
+            option.lineWidth =
+                edit->hasFrame()
+                    ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
+                    : 0;
+            option.midLineWidth = 0;
+            option.state |= QStyle::State_Sunken;
+            option.features = QStyleOptionFrame::None;
+            QRect r = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+            r = r.marginsRemoved(edit->textMargins());
+            *reinterpret_cast<TRect*>(message.LParam) = FromQRect(r);
+        }
+        message.Result = 0;
+        return;
+    }
+    default:
+        TWinControl::WndProc(message);
+    }
 }
 
 // --- TCheckBox, TRadioButton ------------------------------------------------------

@@ -81,6 +81,20 @@ private:
     bool default_ = false;
 };
 
+// Edit messages (Perform): EM_SETSEL (start, end; end -1 to the end, start
+// -1 no selection), EM_GETSEL (LParam a pair of ints, or null; the result
+// start | end << 16), EM_SETMARGINS (EC_LEFTMARGIN and EC_RIGHTMARGIN, the
+// widths in the low and high words of LParam), EM_GETMARGINS, and EM_GETRECT
+// (LParam a TRect that receives the formatting rectangle: where the text
+// goes, inside the frame and the margins).
+constexpr uint32_t EM_GETSEL = 0xB0;
+constexpr uint32_t EM_SETSEL = 0xB1;
+constexpr uint32_t EM_GETRECT = 0xB2;
+constexpr uint32_t EM_SETMARGINS = 0xD3;
+constexpr uint32_t EM_GETMARGINS = 0xD4;
+constexpr WPARAM EC_LEFTMARGIN = 0x1;
+constexpr WPARAM EC_RIGHTMARGIN = 0x2;
+
 class TEdit : public TWinControl {
 public:
     explicit TEdit(TComponent* owner);
@@ -101,6 +115,7 @@ public:
     void SetAlignment(TAlignment value);
     TNotifyEvent OnChange;
     virtual void Change();
+    void WndProc(TMessage& message) override;
 };
 
 class TCheckBox : public TWinControl {

@@ -94,3 +94,31 @@ TEST(ComboBox, ItemHeightAndDroppedWidthMessages) {
     EXPECT_EQ(combo.Perform(CB_GETDROPPEDWIDTH), 300);
     EXPECT_EQ(combo.ComboBox()->view()->minimumWidth(), 300);
 }
+
+TEST(Edit, SelectionMarginsAndTheFormattingRectangleByMessage) {
+    TEdit edit(nullptr);
+    edit.SetBounds(0, 0, 150, 24);
+    edit.SetText(u"insert mode");
+    edit.Perform(EM_SETSEL, 0, LPARAM(-1)); // all
+    EXPECT_EQ(edit.SelStart(), 0);
+    EXPECT_EQ(edit.SelLength(), 11);
+    edit.Perform(EM_SETSEL, 7, 3); // backwards
+    int sel[2] = {-1, -1};
+    const LRESULT packed = edit.Perform(EM_GETSEL, 0, reinterpret_cast<LPARAM>(sel));
+    EXPECT_EQ(sel[0], 3);
+    EXPECT_EQ(sel[1], 7);
+    EXPECT_EQ(packed, LRESULT(3 | 7 << 16));
+    edit.Perform(EM_SETSEL, WPARAM(-1), 0);
+    EXPECT_EQ(edit.SelLength(), 0);
+
+    TRect before, after;
+    edit.Perform(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&before));
+    EXPECT_GT(before.Width(), 100);
+    edit.Perform(EM_SETMARGINS, EC_RIGHTMARGIN, LPARAM(20) << 16);
+    edit.Perform(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&after));
+    EXPECT_EQ(after.Right, before.Right - 20);
+    EXPECT_EQ(after.Left, before.Left);
+    EXPECT_EQ(edit.Perform(EM_GETMARGINS), LRESULT(20) << 16);
+    edit.Perform(EM_SETMARGINS, EC_LEFTMARGIN, 4); // the right one stays
+    EXPECT_EQ(edit.Perform(EM_GETMARGINS), LRESULT(4 | 20 << 16));
+}
