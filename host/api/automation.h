@@ -133,6 +133,12 @@ public:
     // A message box the user answers (viewer::MessageBoxAnswer).
     virtual int32_t message_box(const std::u16string& caption, const std::u16string& text,
                                 uint32_t flags) = 0;
+    // An open dialog the user answers (filter "text|*.ext|..."): the files
+    // chosen, none when cancelled.
+    virtual std::vector<std::u16string> open_files(const std::u16string& filter, bool multiple) = 0;
+    // A save dialog the user answers: the file confirmed, empty when cancelled.
+    virtual std::u16string save_file(const std::u16string& filter,
+                                     const std::u16string& proposed_name) = 0;
 
 protected:
     ~WindowSystem() = default;
@@ -223,10 +229,12 @@ public:
     // without a queued answer a message box answers its default button.
     virtual void answer_message_box(int32_t answer) = 0;
     // The next open dialog chooses these files (none: cancelled); without a
-    // queued answer an open dialog is cancelled.
+    // queued answer an open dialog is cancelled (with a window, the user is
+    // asked there).
     virtual void answer_open_dialog(const std::vector<std::u16string>& files) = 0;
     // The next save dialog confirms this name (empty: cancelled); without a
-    // queued answer a save dialog is cancelled.
+    // queued answer a save dialog is cancelled (with a window, the user is
+    // asked there).
     virtual void answer_save_dialog(const std::u16string& file) = 0;
     // The progress bar reports a stop once its position reaches percent.
     virtual void cancel_progress_at(int32_t percent) = 0;

@@ -2,7 +2,8 @@
 // The host's message boxes and file dialogs. Headless, nobody sits in front
 // of them: their answers come from the automation, queued in advance. A
 // message box without a queued answer takes its default button; a file
-// dialog without one is cancelled.
+// dialog without one is cancelled. With a window, the host asks the user
+// there when no answer is queued.
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -28,6 +29,8 @@ public:
     void queue_open_answer(std::vector<std::u16string> files) {
         open_answers_.push_back(std::move(files));
     }
+    bool has_open_answer() const { return !open_answers_.empty(); }
+    const std::u16string& open_filter() const { return open_filter_; }
     void set_open_params(const char16_t* filter);
     bool open(bool multiple);
     int32_t open_file_count() const { return static_cast<int32_t>(chosen_files_.size()); }
@@ -36,6 +39,9 @@ public:
 
     // --- Save dialog
     void queue_save_answer(std::u16string file) { save_answers_.push_back(std::move(file)); }
+    bool has_save_answer() const { return !save_answers_.empty(); }
+    const std::u16string& save_filter() const { return save_filter_; }
+    const std::u16string& proposed_name() const { return proposed_name_; }
     void set_save_params(const char16_t* filter, const char16_t* proposed_name);
     bool save();
     const char16_t* save_name() const { return save_name_.c_str(); }

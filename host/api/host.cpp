@@ -522,6 +522,8 @@ void Host::set_open_dialog_params(viewer::PluginId, const char16_t* filter, int3
 }
 
 bool Host::open_file_dialog(viewer::PluginId, bool multiple) {
+    if (window_ && !dialogs_.has_open_answer())
+        dialogs_.queue_open_answer(window_->open_files(dialogs_.open_filter(), multiple));
     return dialogs_.open(multiple);
 }
 
@@ -539,6 +541,9 @@ void Host::set_save_dialog_params(viewer::PluginId, const char16_t* filter,
 }
 
 bool Host::save_dialog(viewer::PluginId, bool) {
+    if (window_ && !dialogs_.has_save_answer())
+        dialogs_.queue_save_answer(
+            window_->save_file(dialogs_.save_filter(), dialogs_.proposed_name()));
     return dialogs_.save();
 }
 

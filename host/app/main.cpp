@@ -121,6 +121,10 @@ int run_window(int argc, char** argv, const std::string& model, const std::strin
                     quit = true;
                     return true;
                 };
+                runner.extra_commands["dialog"] = [&](const std::vector<std::string>& words,
+                                                      std::string& reason) {
+                    return window.answer_dialog(words, reason);
+                };
                 runner.extra_commands["grab"] =
                     [&](const std::vector<std::string>& words, std::string& reason) {
                         if (words.size() != 2) {

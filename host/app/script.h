@@ -29,8 +29,15 @@
 //                             (on at first; the log keeps the newest 100,000,
 //                             and print log says how many earlier ones went)
 //
-// A program may add commands of its own (the host's window adds "grab" and
-// "quit"); they are tried after these.
+// A program may add commands of its own; they are tried after these. The
+// host's window adds:
+//   grab FILE                 save the window as a PNG and print where the
+//                             view and the buttons are
+//   dialog ANSWER             the next dialog or message box of the GUI layer
+//                             (the host's file dialogs, the plug-ins' own
+//                             windows) answers ok, cancel, yes, no, abort,
+//                             retry, ignore, "click CAPTION" or "file PATH..."
+//   quit                      end the program once the script is done
 //
 // The problems found in a model file that open or add read go to the error
 // stream, one line each. The first failing command stops the script with

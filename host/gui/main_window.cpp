@@ -12,9 +12,24 @@
 #include <algorithm>
 #include <exception>
 
+#include "platform/vcl/forms/dialogs.h"
+#include "platform/vcl/forms/modal_words.h"
+
 namespace orvana::gui {
 
 namespace {
+
+// The default extension of a filter "text|*.ext|...": its first pattern's.
+std::u16string default_extension(const std::u16string& filter) {
+    const size_t bar = filter.find(u'|');
+    if (bar == std::u16string::npos) return {};
+    std::u16string pattern = filter.substr(bar + 1);
+    pattern = pattern.substr(0, pattern.find_first_of(u"|;"));
+    if (pattern.size() < 3 || pattern.compare(0, 2, u"*.") != 0 ||
+        pattern.find(u'*', 2) != std::u16string::npos)
+        return {};
+    return pattern.substr(2);
+}
 
 QString qstring(const std::u16string& text) {
     return QString::fromUtf16(text.data(), qsizetype(text.size()));
@@ -119,40 +134,35 @@ void* MainWindow::sheet_window(int32_t sheet, int32_t& width, int32_t& height) {
 
 int32_t MainWindow::message_box(const std::u16string& caption, const std::u16string& text,
                                 uint32_t flags) {
-    using Button = QMessageBox::StandardButton;
-    struct Choice {
-        Button button;
-        int32_t answer;
-    };
-    std::vector<Choice> choices;
-    switch (flags & 0xF) {
-    case 1:
-        choices = {{QMessageBox::Ok, 1}, {QMessageBox::Cancel, 2}};
-        break;
-    case 3:
-        choices = {{QMessageBox::Yes, 6}, {QMessageBox::No, 7}, {QMessageBox::Cancel, 2}};
-        break;
-    case 4:
-        choices = {{QMessageBox::Yes, 6}, {QMessageBox::No, 7}};
-        break;
-    default:
-        choices = {{QMessageBox::Ok, 1}};
-        break;
-    }
-    QMessageBox box(this);
-    box.setWindowTitle(qstring(caption));
-    box.setText(qstring(text));
-    for (const Choice& c : choices)
-        box.addButton(c.button);
-    const size_t byDefault = std::min<size_t>((flags & 0xF00) >> 8, choices.size() - 1);
-    box.setDefaultButton(choices[byDefault].button);
-    const int pressed = box.exec();
-    for (const Choice& c : choices)
-        if (pressed == c.button) return c.answer;
-    // Closed without a choice: Cancel where there is one, else the default.
-    for (const Choice& c : choices)
-        if (c.answer == 2) return 2;
-    return choices[byDefault].answer;
+    // The GUI layer's box: closed without a choice it answers Cancel where
+    // there is one, else its default button.
+    return ::MessageBox(this, text, caption, flags);
+}
+
+std::vector<std::u16string> MainWindow::open_files(const std::u16string& filter, bool multiple) {
+    TOpenDialog dialog;
+    dialog.Filter = filter;
+    if (multiple) dialog.Options |= ofAllowMultiSelect;
+    if (!dialog.Execute(this)) return {};
+    return dialog.Files;
+}
+
+std::u16string MainWindow::save_file(const std::u16string& filter,
+                                     const std::u16string& proposed_name) {
+    TSaveDialog dialog;
+    dialog.Filter = filter;
+    dialog.DefaultExt = default_extension(filter);
+    dialog.FileName = proposed_name;
+    dialog.Options |= ofOverwritePrompt;
+    if (!dialog.Execute(this)) return {};
+    return dialog.FileName;
+}
+
+bool MainWindow::answer_dialog(const std::vector<std::string>& words, std::string& error) {
+    QStringList list;
+    for (size_t i = 1; i < words.size(); ++i)
+        list << QString::fromStdString(words[i]);
+    return QueueModalAnswerWords(list, error);
 }
 
 void MainWindow::refresh() {

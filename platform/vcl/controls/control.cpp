@@ -6,6 +6,7 @@
 #include <QResizeEvent>
 #include <algorithm>
 
+#include "platform/vcl/controls/native_painter.h"
 #include "platform/vcl/messages/qt_strings.h"
 
 namespace {
@@ -52,6 +53,12 @@ TControl::TControl(TComponent* owner, QWidget* widget)
     : TComponent(owner), widget_(widget), filter_(std::make_unique<ControlFilter>(this)) {
     widget_->setProperty(control_property, QVariant::fromValue(static_cast<void*>(this)));
     widget_->installEventFilter(filter_.get());
+    // Themed parts follow the application's style once it has controls.
+    static const bool native = [] {
+        UseStyleNativePainter();
+        return true;
+    }();
+    (void)native;
 }
 
 TControl::~TControl() {
@@ -153,6 +160,7 @@ void TControl::SetEnabled(bool enabled) {
     if (enabled == enabled_) return;
     enabled_ = enabled;
     if (widget_) widget_->setEnabled(enabled);
+    Perform(CM_ENABLEDCHANGED);
 }
 
 bool TControl::Showing() const {
@@ -173,6 +181,7 @@ void TControl::SetCaption(const std::u16string& caption) {
     if (caption == caption_) return;
     caption_ = caption;
     ApplyCaption();
+    Perform(CM_TEXTCHANGED);
 }
 
 void TControl::SetColor(TColor color) {
@@ -184,6 +193,7 @@ void TControl::FontChanged() {
     if (!widget_) return;
     widget_->setFont(ToQFont(Font));
     Invalidate();
+    Perform(CM_FONTCHANGED);
 }
 
 void TControl::SetCursor(TCursor cursor) {
@@ -192,6 +202,18 @@ void TControl::SetCursor(TCursor cursor) {
         widget_->unsetCursor();
     else
         widget_->setCursor(cursor_shape(cursor));
+}
+
+bool TControl::MouseCapture() const {
+    return widget_ && QWidget::mouseGrabber() == widget_;
+}
+
+void TControl::SetMouseCapture(bool value) {
+    if (!widget_ || value == MouseCapture()) return;
+    if (value)
+        widget_->grabMouse();
+    else
+        widget_->releaseMouse();
 }
 
 void TControl::Invalidate() {
@@ -280,24 +302,66 @@ bool TControl::HandleEvent(QEvent* event) {
     case QEvent::Resize:
         Resize();
         return false;
+    case QEvent::Enter:
+        Perform(CM_MOUSEENTER);
+        return false;
+    case QEvent::Leave:
+        Perform(CM_MOUSELEAVE);
+        return false;
     case QEvent::Paint:
         if (!PaintsItself() || !widget_) return false;
         {
             QPainter painter(widget_);
-            TCanvas canvas(&painter);
-            canvas.Font.Assign(Font);
-            canvas.Brush.Color = color_;
-            canvas_ = &canvas;
-            struct Reset {
-                TCanvas*& c;
-                ~Reset() { c = nullptr; }
-            } reset{canvas_};
-            Paint();
+            PaintOn(painter, [this] { Paint(); });
         }
         return true;
     default:
         return false;
     }
+}
+
+void TControl::PaintOn(QPainter& painter, const std::function<void()>& paint) {
+    TCanvas canvas(&painter);
+    canvas.Font.Assign(Font);
+    canvas.Brush.Color = color_;
+    TCanvas* const outer = canvas_;
+    canvas_ = &canvas;
+    struct Reset {
+        TCanvas*& c;
+        TCanvas* outer;
+        ~Reset() { c = outer; }
+    } reset{canvas_, outer};
+    paint();
+}
+
+namespace {
+
+class ClientMouseFilter : public QObject {
+public:
+    explicit ClientMouseFilter(TControl* control) : control_(control) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+            Guarded("TControl mouse", [&] { control_->TControl::HandleEvent(event); });
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    TControl* control_;
+};
+
+} // namespace
+
+void TControl::TakeMouseFrom(QWidget* client) {
+    if (!clientFilter_) clientFilter_ = std::make_unique<ClientMouseFilter>(this);
+    client->setMouseTracking(true);
+    client->installEventFilter(clientFilter_.get());
 }
 
 // --- TWinControl ------------------------------------------------------------------

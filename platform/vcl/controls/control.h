@@ -22,6 +22,10 @@
 //   painted controls, WndProc for messages); each runs in the exception
 //   guard. A KeyDown that sets the key to 0, or a KeyPress that sets the
 //   character to 0, keeps the key from the widget.
+// - Notifications reach WndProc as the VCL's control messages: a new
+//   caption CM_TEXTCHANGED, a new font (FontChanged) CM_FONTCHANGED, a new
+//   enabled state CM_ENABLEDCHANGED, the mouse coming in and going out
+//   CM_MOUSEENTER and CM_MOUSELEAVE.
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
@@ -122,6 +126,11 @@ public:
 
     TPopupMenu* PopupMenu = nullptr;
 
+    // The control takes every mouse event until it lets go (a button that
+    // opens a drop-down list keeps the mouse while it is down).
+    bool MouseCapture() const;
+    void SetMouseCapture(bool value);
+
     void Invalidate();
     void Repaint();
     void Update();
@@ -154,11 +163,19 @@ protected:
     // The caption reaches the widget.
     virtual void ApplyCaption() {}
     void RequestParentAlign();
+    // Runs `paint` with Canvas() on the painter, its font the control's and
+    // its brush the control's colour (owner drawing outside Paint uses it).
+    void PaintOn(QPainter& painter, const std::function<void()>& paint);
+    // Hands the mouse events of a widget inside the control (a scroll
+    // area's viewport: the client area) to the mouse hooks, moves without a
+    // button too; the widget still handles them.
+    void TakeMouseFrom(QWidget* client);
 
 private:
     friend class TWinControl;
     QPointer<QWidget> widget_;
     std::unique_ptr<QObject> filter_;
+    std::unique_ptr<QObject> clientFilter_;
     TWinControl* parent_ = nullptr;
     TAlign align_ = alNone;
     bool alignWithMargins_ = false;

@@ -1,6 +1,14 @@
 #include "platform/vcl/controls/std_controls.h"
 
+#include <QAbstractItemDelegate>
 #include <QAbstractItemView>
+#include <QPainter>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
+#include <QStylePainter>
+#include <QStyledItemDelegate>
+#include <algorithm>
+#include <cstdlib>
 
 #include "platform/vcl/graphics/draw_text.h"
 #include "platform/vcl/graphics/frames.h"
@@ -17,6 +25,37 @@ template <class Sender, class Signal, class F>
 void connect_guarded(Sender* sender, Signal signal, const char* where, F f) {
     QObject::connect(sender, signal, sender, [where, f](auto&&...) { Guarded(where, f); });
 }
+
+// The combo box's widget, whose style options the owner-drawn selection
+// field needs.
+class ComboWidget : public QComboBox {
+public:
+    using QComboBox::initStyleOption;
+};
+
+// Paints and sizes an owner-drawn combo box's list items through its control.
+class ComboItemDelegate : public QAbstractItemDelegate {
+public:
+    ComboItemDelegate(TComboBox* combo, QObject* parent)
+        : QAbstractItemDelegate(parent), combo_(combo) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        TOwnerDrawState state = 0;
+        if (option.state & QStyle::State_Selected) state |= odSelected;
+        if (option.state & QStyle::State_HasFocus) state |= odFocused;
+        if (!(option.state & QStyle::State_Enabled)) state |= odDisabled;
+        Guarded("TComboBox.OnDrawItem",
+                [&] { combo_->PaintItem(*painter, index.row(), FromQRect(option.rect), state); });
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        int height = combo_->ItemHeight();
+        Guarded("TComboBox.OnMeasureItem", [&] { combo_->MeasureItem(index.row(), height); });
+        return QSize(option.rect.width(), std::max(1, height));
+    }
+
+private:
+    TComboBox* combo_;
+};
 
 } // namespace
 
@@ -146,6 +185,69 @@ void TEdit::Change() {
     if (OnChange) OnChange(this);
 }
 
+void TEdit::WndProc(TMessage& message) {
+    QLineEdit* edit = Edit();
+    switch (message.Msg) {
+    case EM_SETSEL: {
+        const int length = int(edit->text().size());
+        int start = int(message.WParam), end = int(message.LParam);
+        if (start < 0) {
+            edit->deselect();
+        } else {
+            if (end < 0 || end > length) end = length;
+            start = std::min(start, length);
+            edit->setSelection(std::min(start, end), std::abs(end - start));
+        }
+        message.Result = 0;
+        return;
+    }
+    case EM_GETSEL: {
+        const int start = SelStart(), end = start + SelLength();
+        if (message.LParam) {
+            auto* pair = reinterpret_cast<int*>(message.LParam);
+            pair[0] = start;
+            pair[1] = end;
+        }
+        message.Result = LRESULT(start | end << 16);
+        return;
+    }
+    case EM_SETMARGINS: {
+        QMargins m = edit->textMargins();
+        if (message.WParam & EC_LEFTMARGIN) m.setLeft(int(message.LParam & 0xFFFF));
+        if (message.WParam & EC_RIGHTMARGIN) m.setRight(int(message.LParam >> 16 & 0xFFFF));
+        edit->setTextMargins(m);
+        message.Result = 0;
+        return;
+    }
+    case EM_GETMARGINS: {
+        const QMargins m = edit->textMargins();
+        message.Result = LRESULT(m.left() | m.right() << 16);
+        return;
+    }
+    case EM_GETRECT: {
+        if (message.LParam) {
+            QStyleOptionFrame option;
+            option.initFrom(edit);
+            option.rect = edit->rect();
+            option.lineWidth =
+                edit->hasFrame()
+                    ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
+                    : 0;
+            option.midLineWidth = 0;
+            option.state |= QStyle::State_Sunken;
+            option.features = QStyleOptionFrame::None;
+            QRect r = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+            r = r.marginsRemoved(edit->textMargins());
+            *reinterpret_cast<TRect*>(message.LParam) = FromQRect(r);
+        }
+        message.Result = 0;
+        return;
+    }
+    default:
+        TWinControl::WndProc(message);
+    }
+}
+
 // --- TCheckBox, TRadioButton ------------------------------------------------------
 
 TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner, new QCheckBox) {
@@ -198,17 +300,25 @@ TRect TGroupBox::AlignRect() const {
 // --- TComboBox ----------------------------------------------------------------------
 
 TComboBox::TComboBox(TComponent* owner, TComboBoxStyle style)
-    : TWinControl(owner, new QComboBox), style_(style) {
+    : TWinControl(owner, new ComboWidget), style_(style) {
+    SetColor(clWindow);
     SetTabStop(true);
     ComboBox()->setEditable(style == csDropDown);
     ComboBox()->setMaxVisibleItems(8);
     connect_guarded(ComboBox(), &QComboBox::currentTextChanged, "TComboBox.OnChange",
                     [this] { Change(); });
     SetBounds(0, 0, 145, 21);
+    if (style == csOwnerDrawFixed || style == csOwnerDrawVariable) SetOwnerDraw(true);
 }
 
 void TComboBox::AddItem(const std::u16string& text, intptr_t object) {
+    // A list that had no items still has none chosen (Qt would choose the first).
+    const bool none = ComboBox()->currentIndex() < 0;
     ComboBox()->addItem(ToQString(text), QVariant::fromValue<qlonglong>(object));
+    if (none && !ComboBox()->isEditable() && ComboBox()->currentIndex() >= 0) {
+        const QSignalBlocker blocker(ComboBox());
+        ComboBox()->setCurrentIndex(-1);
+    }
 }
 
 void TComboBox::ClearItems() {
@@ -217,6 +327,11 @@ void TComboBox::ClearItems() {
 
 std::u16string TComboBox::Item(int index) const {
     return FromQString(ComboBox()->itemText(index));
+}
+
+void TComboBox::SetItem(int index, const std::u16string& text) {
+    if (index < 0 || index >= ItemCount()) throw EVclError("List index out of bounds");
+    ComboBox()->setItemText(index, ToQString(text));
 }
 
 intptr_t TComboBox::ItemObject(int index) const {
@@ -251,6 +366,98 @@ void TComboBox::SetDroppedDown(bool value) {
 
 void TComboBox::Change() {
     if (OnChange) OnChange(this);
+}
+
+void TComboBox::SetOwnerDraw(bool value) {
+    if (value == ownerDraw_) return;
+    ownerDraw_ = value;
+    QAbstractItemDelegate* old = ComboBox()->itemDelegate();
+    if (value)
+        ComboBox()->setItemDelegate(new ComboItemDelegate(this, ComboBox()));
+    else
+        ComboBox()->setItemDelegate(new QStyledItemDelegate(ComboBox()));
+    if (old && old->parent() == ComboBox()) old->deleteLater();
+    Invalidate();
+}
+
+void TComboBox::SetItemHeight(int value) {
+    itemHeight_ = std::max(1, value);
+    if (ComboBox()->view()) ComboBox()->view()->doItemsLayout();
+}
+
+void TComboBox::MeasureItem(int index, int& height) {
+    if (style_ == csOwnerDrawVariable && OnMeasureItem) OnMeasureItem(this, index, height);
+}
+
+void TComboBox::DrawItem(int index, const TRect& rect, TOwnerDrawState state) {
+    if (OnDrawItem) return OnDrawItem(this, index, rect, state);
+    TCanvas& canvas = *Canvas();
+    canvas.FillRect(rect);
+    if (index >= 0) canvas.TextOut(rect.Left + 2, rect.Top, Item(index));
+}
+
+void TComboBox::PaintItem(QPainter& painter, int index, const TRect& rect, TOwnerDrawState state) {
+    PaintOn(painter, [&] {
+        TCanvas& canvas = *Canvas();
+        canvas.Brush.Style = bsSolid;
+        if (index >= 0 && (state & odSelected)) {
+            canvas.Brush.Color = clHighlight;
+            canvas.Font.Color = clHighlightText;
+        }
+        if (index < 0)
+            canvas.FillRect(rect);
+        else
+            DrawItem(index, rect, state);
+    });
+}
+
+void TComboBox::paintField() {
+    auto* combo = static_cast<ComboWidget*>(ComboBox());
+    QStylePainter painter(combo);
+    QStyleOptionComboBox option;
+    combo->initStyleOption(&option);
+    option.currentText.clear();
+    option.currentIcon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                       QStyle::SC_ComboBoxEditField, combo);
+    TOwnerDrawState state = odComboBoxEdit;
+    if (combo->hasFocus()) state |= odSelected | odFocused;
+    if (!combo->isEnabled()) state |= odDisabled;
+    PaintItem(painter, ItemIndex(), FromQRect(field), state);
+}
+
+void TComboBox::WndProc(TMessage& message) {
+    switch (message.Msg) {
+    case CB_SETITEMHEIGHT:
+        if (int(message.WParam) == -1)
+            SetHeight(int(message.LParam) + 6);
+        else
+            SetItemHeight(int(message.LParam));
+        message.Result = 0;
+        return;
+    case CB_GETITEMHEIGHT:
+        message.Result = int(message.WParam) == -1 ? Height() - 6 : itemHeight_;
+        return;
+    case CB_SETDROPPEDWIDTH:
+        droppedWidth_ = std::max(0, int(message.WParam));
+        if (ComboBox()->view()) ComboBox()->view()->setMinimumWidth(droppedWidth_);
+        message.Result = std::max(droppedWidth_, Width());
+        return;
+    case CB_GETDROPPEDWIDTH:
+        message.Result = std::max(droppedWidth_, Width());
+        return;
+    default:
+        TWinControl::WndProc(message);
+    }
+}
+
+bool TComboBox::HandleEvent(QEvent* event) {
+    if (event->type() == QEvent::Paint && ownerDraw_ && !ComboBox()->isEditable()) {
+        paintField();
+        return true;
+    }
+    return TWinControl::HandleEvent(event);
 }
 
 // --- TPanel -------------------------------------------------------------------------

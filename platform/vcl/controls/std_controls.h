@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,20 @@ private:
     bool default_ = false;
 };
 
+// Edit messages (Perform): EM_SETSEL (start, end; end -1 to the end, start
+// -1 no selection), EM_GETSEL (LParam a pair of ints, or null; the result
+// start | end << 16), EM_SETMARGINS (EC_LEFTMARGIN and EC_RIGHTMARGIN, the
+// widths in the low and high words of LParam), EM_GETMARGINS, and EM_GETRECT
+// (LParam a TRect that receives the formatting rectangle: where the text
+// goes, inside the frame and the margins).
+constexpr uint32_t EM_GETSEL = 0xB0;
+constexpr uint32_t EM_SETSEL = 0xB1;
+constexpr uint32_t EM_GETRECT = 0xB2;
+constexpr uint32_t EM_SETMARGINS = 0xD3;
+constexpr uint32_t EM_GETMARGINS = 0xD4;
+constexpr WPARAM EC_LEFTMARGIN = 0x1;
+constexpr WPARAM EC_RIGHTMARGIN = 0x2;
+
 class TEdit : public TWinControl {
 public:
     explicit TEdit(TComponent* owner);
@@ -99,6 +115,7 @@ public:
     void SetAlignment(TAlignment value);
     TNotifyEvent OnChange;
     virtual void Change();
+    void WndProc(TMessage& message) override;
 };
 
 class TCheckBox : public TWinControl {
@@ -134,7 +151,29 @@ protected:
     void ApplyCaption() override;
 };
 
-enum TComboBoxStyle { csDropDown, csDropDownList, csOwnerDrawFixed };
+// Owner drawing (combo boxes and list boxes): the state of the item drawn.
+using TOwnerDrawState = uint32_t;
+constexpr TOwnerDrawState odSelected = 0x1;
+constexpr TOwnerDrawState odGrayed = 0x2;
+constexpr TOwnerDrawState odDisabled = 0x4;
+constexpr TOwnerDrawState odChecked = 0x8;
+constexpr TOwnerDrawState odFocused = 0x10;
+constexpr TOwnerDrawState odDefault = 0x20;
+constexpr TOwnerDrawState odComboBoxEdit = 0x1000; // a combo box's selection field
+using TDrawItemEvent =
+    std::function<void(TWinControl* control, int index, const TRect& rect, TOwnerDrawState state)>;
+using TMeasureItemEvent = std::function<void(TWinControl* control, int index, int& height)>;
+
+// Combo box messages the controls send (Perform).
+constexpr uint32_t CB_GETDROPPEDWIDTH = 0x15F;
+constexpr uint32_t CB_SETDROPPEDWIDTH = 0x160;
+constexpr uint32_t CB_SETITEMHEIGHT = 0x153;
+constexpr uint32_t CB_GETITEMHEIGHT = 0x154;
+
+// csOwnerDrawFixed and csOwnerDrawVariable are lists whose items, and
+// selection field, DrawItem paints (OnMeasureItem sizes each item of a
+// variable one); SetOwnerDraw gives the items of any style to DrawItem.
+enum TComboBoxStyle { csDropDown, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 
 class TComboBox : public TWinControl {
 public:
@@ -146,6 +185,7 @@ public:
     void ClearItems();
     int ItemCount() const { return ComboBox()->count(); }
     std::u16string Item(int index) const;
+    void SetItem(int index, const std::u16string& text);
     intptr_t ItemObject(int index) const;
     int ItemIndex() const { return ComboBox()->currentIndex(); }
     void SetItemIndex(int index);
@@ -158,8 +198,35 @@ public:
     TNotifyEvent OnChange, OnCloseUp;
     virtual void Change();
 
+    // Owner drawing.
+    bool OwnerDraw() const { return ownerDraw_; }
+    void SetOwnerDraw(bool value);
+    // The height of the list's items (CB_SETITEMHEIGHT with an index).
+    int ItemHeight() const { return itemHeight_; }
+    void SetItemHeight(int value);
+    TDrawItemEvent OnDrawItem;
+    TMeasureItemEvent OnMeasureItem;
+    // Paints an item (index -1: the empty selection field) on Canvas, whose
+    // brush and font colour are the highlight's for a selected item: by
+    // OnDrawItem, else the rectangle filled and the text 2 pixels in.
+    virtual void DrawItem(int index, const TRect& rect, TOwnerDrawState state);
+    virtual void MeasureItem(int index, int& height);
+    // Paints one item through DrawItem on a painter (the list's and the
+    // selection field's painting use it).
+    void PaintItem(QPainter& painter, int index, const TRect& rect, TOwnerDrawState state);
+
+    // CB_SETITEMHEIGHT (index -1: the selection field's height, the control
+    // 6 pixels higher for its frame; else the items'), CB_GETITEMHEIGHT,
+    // CB_SETDROPPEDWIDTH (the least width of the list), CB_GETDROPPEDWIDTH.
+    void WndProc(TMessage& message) override;
+    bool HandleEvent(QEvent* event) override;
+
 private:
+    void paintField();
     TComboBoxStyle style_;
+    bool ownerDraw_ = false;
+    int itemHeight_ = 16;
+    int droppedWidth_ = 0;
 };
 
 enum TBevelCut { bvNone, bvLowered, bvRaised };

@@ -74,6 +74,15 @@ protected:
     virtual void AssignTo(TPersistent& destination) const;
 };
 
+// A component's state while the streaming reads it: csLoading until its
+// Loaded runs, csReading while its properties are read. csDesigning is never
+// set here (there is no form designer); windows built in code may set
+// csLoading themselves while they build.
+using TComponentState = uint32_t;
+constexpr TComponentState csLoading = 0x1;
+constexpr TComponentState csReading = 0x2;
+constexpr TComponentState csDesigning = 0x10;
+
 class TComponent : public TPersistent {
 public:
     // Joins the owner's components; the owner ends it (Free).
@@ -96,6 +105,7 @@ public:
 
     std::u16string Name;
     int64_t Tag = 0;
+    TComponentState ComponentState = 0;
 
 private:
     TComponent* owner_ = nullptr;

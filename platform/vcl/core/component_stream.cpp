@@ -221,9 +221,17 @@ bool read_value(TPersistent& instance, const TPropInfo& p, const TStreamValue& v
     return false;
 }
 
+// Runs the component's Loaded once its loading state is over.
+void loaded(TComponent& component) {
+    component.ComponentState &= ~csLoading;
+    component.Loaded();
+}
+
 void read_object(TComponent& component, const TStreamObject& stream, const TReaderError& on_error) {
+    component.ComponentState |= csLoading | csReading;
     for (const TStreamProperty& property : stream.properties)
         ReadProperty(component, property, on_error);
+    component.ComponentState &= ~csReading;
     for (const TStreamObject& child : stream.children) {
         TComponent* found = component.FindComponent(child.name);
         if (!found) {
@@ -231,7 +239,7 @@ void read_object(TComponent& component, const TStreamObject& stream, const TRead
             continue;
         }
         read_object(*found, child, on_error);
-        found->Loaded();
+        loaded(*found);
     }
 }
 
@@ -279,5 +287,5 @@ void ReadRootComponent(TComponent& root, const TStreamObject& stream,
                        const TReaderError& on_error) {
     root.Name = stream.name;
     read_object(root, stream, on_error);
-    root.Loaded();
+    loaded(root);
 }

@@ -157,6 +157,11 @@ bool TOpenDialog::run(QWidget* parent, bool save) {
 }
 
 bool TColorDialog::Execute(QWidget* parent) {
+    // The custom colours are the dialog class's; each dialog sets them all.
+    const int boxes = QColorDialog::customCount();
+    for (int i = 0; i < boxes; ++i)
+        QColorDialog::setCustomColor(i, size_t(i) < CustomColors.size() ? CustomColors[size_t(i)]
+                                                                        : QColor(Qt::white));
     QColorDialog dialog(Color, parent);
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     dialog.setOption(QColorDialog::ShowAlphaChannel, ShowAlpha);
@@ -164,5 +169,10 @@ bool TColorDialog::Execute(QWidget* parent) {
         &dialog, nullptr, [&dialog] { return dialog.exec(); }, QDialog::Rejected);
     if (result != QDialog::Accepted) return false;
     Color = dialog.currentColor();
+    CustomColors.clear();
+    for (int i = 0; i < boxes; ++i)
+        CustomColors.push_back(QColorDialog::customColor(i));
+    while (!CustomColors.empty() && CustomColors.back() == QColor(Qt::white))
+        CustomColors.pop_back();
     return true;
 }

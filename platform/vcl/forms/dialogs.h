@@ -8,7 +8,9 @@
 //   automation can fill it in): Filter "text|*.ext|...", 1-based FilterIndex,
 //   DefaultExt, FileName, InitialDir, multiple selection, and the overwrite
 //   question of ofOverwritePrompt. Execute returns whether a file was chosen.
-// - TColorDialog over a QColorDialog, with alpha when asked.
+// - TColorDialog over a QColorDialog, with alpha when asked; CustomColors
+//   fill the dialog's custom colour boxes and hold them again after it was
+//   accepted (the caller stores them).
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -82,5 +84,8 @@ public:
     explicit TColorDialog(TComponent* owner = nullptr) : TComponent(owner) {}
     QColor Color = Qt::black;
     bool ShowAlpha = false;
+    // The custom colours, in the order of the dialog's boxes (at most as
+    // many as it has; the rest of its boxes white).
+    std::vector<QColor> CustomColors;
     bool Execute(QWidget* parent = nullptr);
 };

@@ -6,8 +6,10 @@
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 
 #include "platform/vcl/forms/actions.h"
+#include "platform/vcl/forms/modal_words.h"
 #include "platform/vcl/messages/qt_strings.h"
 
 // --- Automation of modal windows ---------------------------------------------------
@@ -42,6 +44,23 @@ public:
     }
 };
 
+// The screen as Qt's monitors report it.
+class QtScreen : public TScreen {
+public:
+    TRect DesktopRect() const override {
+        QRect all;
+        for (const QScreen* screen : QGuiApplication::screens())
+            all = all.united(screen->geometry());
+        if (all.isEmpty()) return TScreen::DesktopRect();
+        return TRect{all.left(), all.top(), all.left() + all.width(), all.top() + all.height()};
+    }
+};
+
+void install_screen() {
+    static QtScreen screen;
+    if (QGuiApplication::instance() && Screen() != &screen) SetScreen(&screen);
+}
+
 void install_shortcut_dispatcher() {
     static ShortcutDispatcher* dispatcher = nullptr;
     if (dispatcher || !QCoreApplication::instance()) return;
@@ -74,9 +93,17 @@ void ClearModalAnswers() {
 
 int RunModal(QWidget* window, TCustomForm* form, const std::function<int()>& exec, int cancelled) {
     ModalAutomation& a = automation();
-    if (a.answers.empty()) return a.headless ? cancelled : exec();
-    TModalAnswer answer = std::move(a.answers.front());
-    a.answers.pop_front();
+    // This copy's own answers first, then the answers in words.
+    std::optional<TModalAnswer> words;
+    if (a.answers.empty()) words = TakeModalAnswerWords();
+    if (a.answers.empty() && !words) return a.headless ? cancelled : exec();
+    TModalAnswer answer;
+    if (words) {
+        answer = std::move(*words);
+    } else {
+        answer = std::move(a.answers.front());
+        a.answers.pop_front();
+    }
     QPointer<QWidget> guard(window);
     QTimer::singleShot(0, window, [answer = std::move(answer), guard, form] {
         Guarded("modal answer", [&] { answer(TModalWindow{guard.data(), form}); });
@@ -133,6 +160,7 @@ TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner, new TFormDialog
     SetColor(clBtnFace);
     SetBounds(0, 0, 400, 300);
     install_shortcut_dispatcher();
+    install_screen();
 }
 
 TCustomForm::~TCustomForm() {
@@ -180,9 +208,95 @@ void TCustomForm::DoShow() {
 void TCustomForm::Show() {
     place();
     SetVisible(true);
-    Widget()->showNormal();
+    if (Widget()->windowState() & Qt::WindowMaximized)
+        Widget()->showMaximized();
+    else
+        Widget()->showNormal();
     Widget()->raise();
     Widget()->activateWindow();
+}
+
+QMargins TCustomForm::frame() const {
+    const QRect outer = Widget()->frameGeometry(), inner = Widget()->geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
+}
+
+int32_t TCustomForm::GetLeft() const {
+    return Widget()->frameGeometry().left();
+}
+
+int32_t TCustomForm::GetTop() const {
+    return Widget()->frameGeometry().top();
+}
+
+int32_t TCustomForm::GetWidth() const {
+    return Widget()->frameGeometry().width();
+}
+
+int32_t TCustomForm::GetHeight() const {
+    return Widget()->frameGeometry().height();
+}
+
+// A top-level widget's position is its frame's; its size the client's.
+void TCustomForm::SetLeft(int32_t value) {
+    Widget()->move(value, Widget()->pos().y());
+}
+
+void TCustomForm::SetTop(int32_t value) {
+    Widget()->move(Widget()->pos().x(), value);
+}
+
+void TCustomForm::SetWidth(int32_t value) {
+    const QMargins m = frame();
+    pendingOuterWidth_ = m.isNull() ? value : -1;
+    TControl::SetBounds(Left(), Top(), value - m.left() - m.right(), Height());
+}
+
+void TCustomForm::SetHeight(int32_t value) {
+    const QMargins m = frame();
+    pendingOuterHeight_ = m.isNull() ? value : -1;
+    TControl::SetBounds(Left(), Top(), Width(), value - m.top() - m.bottom());
+}
+
+void TCustomForm::applyOuterSize() {
+    const QMargins m = frame();
+    if (m.isNull() || GetWindowState() != wsNormal) return;
+    const int width = pendingOuterWidth_, height = pendingOuterHeight_;
+    pendingOuterWidth_ = pendingOuterHeight_ = -1;
+    if (width < 0 && height < 0) return;
+    // The frame stays where it is; the client shrinks by the frame.
+    Widget()->resize(width < 0 ? Width() : width - m.left() - m.right(),
+                     height < 0 ? Height() : height - m.top() - m.bottom());
+    Realign();
+}
+
+TWindowState TCustomForm::GetWindowState() const {
+    const Qt::WindowStates state = Widget()->windowState();
+    if (state & Qt::WindowMinimized) return wsMinimized;
+    if (state & Qt::WindowMaximized) return wsMaximized;
+    return wsNormal;
+}
+
+void TCustomForm::SetWindowState(TWindowState state) {
+    Qt::WindowStates qt = Widget()->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+    if (state == wsMinimized) qt |= Qt::WindowMinimized;
+    if (state == wsMaximized) qt |= Qt::WindowMaximized;
+    Widget()->setWindowState(qt);
+}
+
+bool TCustomForm::GetWindowPlacement(TWindowPlacement& placement) const {
+    const TWindowState state = GetWindowState();
+    placement.showCmd = state == wsMaximized   ? SW_SHOWMAXIMIZED
+                        : state == wsMinimized ? SW_SHOWMINIMIZED
+                                               : SW_SHOWNORMAL;
+    // The rectangle when restored: Qt keeps the client's, the frame around it.
+    QRect normal = Widget()->normalGeometry();
+    if (state == wsNormal || !normal.isValid()) normal = Widget()->geometry();
+    const QRect outer = normal.marginsAdded(frame());
+    placement.rcNormalPosition = TRect{outer.left(), outer.top(), outer.left() + outer.width(),
+                                       outer.top() + outer.height()};
+    return true;
 }
 
 void TCustomForm::Close() {
@@ -251,7 +365,10 @@ TButton* TCustomForm::findButton(bool cancel) const {
 }
 
 bool TCustomForm::HandleEvent(QEvent* event) {
-    if (event->type() == QEvent::Show) DoShow();
+    if (event->type() == QEvent::Show) {
+        applyOuterSize();
+        DoShow();
+    }
     return TWinControl::HandleEvent(event);
 }
 

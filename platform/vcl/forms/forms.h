@@ -6,13 +6,21 @@
 // Position places the form on the screen or over its owner's form when it is
 // first shown; Constraints give the least client size.
 //
+// Geometry: a form is a TFormGeometry (platform/vcl/core/forms.h), so the
+// window geometry store can put it back where it was: its outer rectangle
+// on the screen (frame included once the window system has framed it), its
+// window state, and its placement (how it is shown and the rectangle it has
+// when restored). Forms make the layer's screen, which asks Qt's monitors,
+// the one Screen() answers.
+//
 // Modal windows and automation: every modal window of this layer (forms,
 // message boxes, file and colour dialogs, popup menus) asks the automation
 // first. An answer queued with QueueModalAnswer runs once the window is up,
 // inside its modal loop, and may click, type or set ModalResult. When the
 // application runs headless (SetHeadless) and no answer is queued, the
 // window is not shown at all and answers as if cancelled: nobody could
-// answer it, the same rule as the headless host's.
+// answer it, the same rule as the headless host's. Answers in words
+// (modal_words.h) come after the queued ones.
 //
 // The form also keeps the action lists whose shortcuts it dispatches: a key
 // goes to the first enabled action, in the order the lists and actions were
@@ -55,7 +63,7 @@ void ClearModalAnswers();
 // one, returns `cancelled` without showing anything; otherwise `exec`.
 int RunModal(QWidget* window, TCustomForm* form, const std::function<int()>& exec, int cancelled);
 
-class TCustomForm : public TWinControl {
+class TCustomForm : public TWinControl, public TFormGeometry {
 public:
     explicit TCustomForm(TComponent* owner);
     ~TCustomForm() override;
@@ -68,8 +76,24 @@ public:
     int BorderIcons = biSystemMenu | biMinimize | biMaximize;
     bool StayOnTop = false;
 
+    // Shows the form modeless: normal, or maximised when its WindowState
+    // says so (a minimised form is restored).
     void Show();
     void Close();
+
+    // TFormGeometry: the outer rectangle in screen pixels.
+    int32_t GetLeft() const override;
+    int32_t GetTop() const override;
+    int32_t GetWidth() const override;
+    int32_t GetHeight() const override;
+    void SetLeft(int32_t value) override;
+    void SetTop(int32_t value) override;
+    void SetWidth(int32_t value) override;
+    void SetHeight(int32_t value) override;
+    TWindowState GetWindowState() const override;
+    void SetWindowState(TWindowState state) override;
+    bool GetWindowPlacement(TWindowPlacement& placement) const override;
+    TWindowState WindowState() const { return GetWindowState(); }
     int ShowModal();
     bool Modal() const { return modal_; }
     int ModalResult() const { return modalResult_; }
@@ -99,6 +123,12 @@ private:
     friend class TFormDialog;
     void place();
     void applyConstraints();
+    // The frame's widths beside the client area (0 before it is framed).
+    QMargins frame() const;
+    // An outer size set before the window had its frame: the client is
+    // sized to it once the frame is known (when the form is shown).
+    void applyOuterSize();
+    int pendingOuterWidth_ = -1, pendingOuterHeight_ = -1;
     TButton* findButton(bool cancel) const;
     bool modal_ = false;
     bool placed_ = false;

@@ -40,7 +40,11 @@ constexpr uint32_t WM_PAINT = 0x000F;
 constexpr uint32_t WM_USER = 0x0400;
 // The VCL's component messages.
 constexpr uint32_t CM_BASE = 0xB000;
+constexpr uint32_t CM_ENABLEDCHANGED = CM_BASE + 12;
+constexpr uint32_t CM_FONTCHANGED = CM_BASE + 14;
 constexpr uint32_t CM_TEXTCHANGED = CM_BASE + 18;
+constexpr uint32_t CM_MOUSEENTER = CM_BASE + 19;
+constexpr uint32_t CM_MOUSELEAVE = CM_BASE + 20;
 
 // The event that carries a message.
 class TMessageEvent : public QEvent {

@@ -49,8 +49,9 @@ using MainWindow = HostLibraryTest;
 TEST_F(MainWindow, ShowsTheRibbonAndTheViewAndPressesButtons) {
     TempDir dir;
     const std::string picture = (dir.path() / "window.png").string();
-    const std::string script = write_file(dir.path() / "window.script",
-                                          "grab " + picture + "\npress Reports\nprint log\nquit\n");
+    const std::string script =
+        write_file(dir.path() / "window.script",
+                   "grab " + picture + "\ndialog cancel\npress Reports\nprint log\nquit\n");
     const ProgramResult run =
         run_program({"/usr/bin/xvfb-run", "-a", orvana_program, "--script", script, model});
     ASSERT_EQ(run.status, 0) << run.err;

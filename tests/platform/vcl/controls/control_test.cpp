@@ -276,3 +276,48 @@ TEST(Controls, EndingAParentEndsItsChildren) {
     EXPECT_EQ(form.ComponentCount(), 0); // the edit left its owner when it ended
     EXPECT_EQ(form.ControlCount(), 0);
 }
+
+namespace {
+
+// Records the messages its WndProc sees.
+class Recorder : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    std::vector<uint32_t> messages;
+    void WndProc(TMessage& message) override {
+        messages.push_back(message.Msg);
+        TCustomControl::WndProc(message);
+    }
+};
+
+} // namespace
+
+TEST(Controls, NotificationsReachWndProcAsControlMessages) {
+    Recorder control(nullptr);
+    control.SetCaption(u"Name");
+    control.SetCaption(u"Name"); // unchanged: no message
+    control.SetEnabled(false);
+    control.SetEnabled(false);
+    control.Font.SetSize(12);
+    control.FontChanged();
+    QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+    QCoreApplication::sendEvent(control.Widget(), &enter);
+    QCoreApplication::sendEvent(control.Widget(), &leave);
+    EXPECT_EQ(control.messages,
+              (std::vector<uint32_t>{CM_TEXTCHANGED, CM_ENABLEDCHANGED, CM_FONTCHANGED,
+                                     CM_MOUSEENTER, CM_MOUSELEAVE}));
+}
+
+TEST(Controls, MouseCaptureKeepsTheMouseUntilReleased) {
+    TForm form(nullptr);
+    auto* button = new TCustomControl(&form);
+    button->SetParent(&form);
+    form.Show();
+    EXPECT_FALSE(button->MouseCapture());
+    button->SetMouseCapture(true);
+    EXPECT_TRUE(button->MouseCapture());
+    EXPECT_EQ(QWidget::mouseGrabber(), button->Widget());
+    button->SetMouseCapture(false);
+    EXPECT_FALSE(button->MouseCapture());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+}

@@ -58,7 +58,12 @@ public:
         static const TClassInfo info = [] {
             TClassInfo i("Sample", &TComponent::StaticClassInfo());
             TClassRegistrar<Sample> r(i);
-            r.Integer("Count", field(&Sample::count));
+            // Count notes whether it is set while the component is loading.
+            r.Integer("Count", {[](const Sample& s) { return s.count; },
+                                [](Sample& s, const int32_t& v) {
+                                    s.count = v;
+                                    s.countSetWhileLoading = (s.ComponentState & csLoading) != 0;
+                                }});
             r.Integer("Level", field(&Sample::level), 8);
             r.Boolean("Active", field(&Sample::active), true);
             r.Enumeration("Mode", field(&Sample::mode), ModeInfo, mdSlow);
@@ -74,7 +79,10 @@ public:
         return info;
     }
     const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
-    void Loaded() override { ++loaded; }
+    void Loaded() override {
+        ++loaded;
+        loadingAtLoaded = (ComponentState & csLoading) != 0;
+    }
 
     int32_t count = 0;
     int32_t level = 8;
@@ -88,6 +96,7 @@ public:
     TStringList lines;
     TCollection grids;
     int loaded = 0;
+    bool countSetWhileLoading = false, loadingAtLoaded = true;
 };
 
 // "name=type" of each property, in order.
@@ -158,6 +167,10 @@ TEST(ComponentStream, DefaultsAreLeftOutAndEveryKindHasItsCode) {
     ReadRootComponent(copy, stream, nullptr);
     EXPECT_EQ(copy.Name, u"Sample1");
     EXPECT_EQ(copy.loaded, 1);
+    // Loading while the values were read, no more once Loaded runs.
+    EXPECT_TRUE(copy.countSetWhileLoading);
+    EXPECT_FALSE(copy.loadingAtLoaded);
+    EXPECT_EQ(copy.ComponentState, 0u);
     EXPECT_EQ(copy.count, 100000);
     EXPECT_EQ(copy.level, 300);
     EXPECT_FALSE(copy.active);

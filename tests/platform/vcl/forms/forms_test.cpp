@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -235,6 +236,35 @@ TEST(FileDialogs, FiltersAndAnAnsweredSaveDialog) {
         Automation headless(true);
         EXPECT_FALSE(save.Execute()); // nobody to answer: cancelled
     }
+}
+
+TEST(ColorDialog, CustomColoursGoInAndComeBack) {
+    Automation automation;
+    TColorDialog dialog;
+    dialog.Color = QColor(10, 20, 30);
+    dialog.CustomColors = {QColor(196, 215, 155)};
+    QueueModalAnswer([](const TModalWindow& w) {
+        auto* d = qobject_cast<QColorDialog*>(w.window);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(QColorDialog::customColor(0), QColor(196, 215, 155));
+        EXPECT_EQ(QColorDialog::customColor(1), QColor(Qt::white));
+        QColorDialog::setCustomColor(1, QColor(149, 179, 215));
+        d->setCurrentColor(QColor(1, 2, 3));
+        QMetaObject::invokeMethod(d, "accept");
+    });
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.Color, QColor(1, 2, 3));
+    EXPECT_EQ(dialog.CustomColors,
+              (std::vector<QColor>{QColor(196, 215, 155), QColor(149, 179, 215)}));
+
+    // Cancelled: the colours stay as they were.
+    QueueModalAnswer([](const TModalWindow& w) {
+        QColorDialog::setCustomColor(0, QColor(Qt::red));
+        qobject_cast<QDialog*>(w.window)->reject();
+    });
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(dialog.CustomColors.size(), 2u);
+    EXPECT_EQ(dialog.CustomColors[0], QColor(196, 215, 155));
 }
 
 TEST(Menus, PopupShowsTheItemsAndClicksTheChosenOneAfterClosing) {

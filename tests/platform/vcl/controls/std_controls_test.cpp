@@ -1,0 +1,124 @@
+#include "platform/vcl/controls/std_controls.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QPainter>
+#include <utility>
+#include <vector>
+
+#include "platform/vcl/forms/forms.h"
+#include "tests/common/gui_test_env.h"
+
+TEST(ComboBox, OwnerDrawnItemsAndTheSelectionFieldPaintThroughDrawItem) {
+    TForm form(nullptr);
+    auto* combo = new TComboBox(&form, csOwnerDrawFixed);
+    combo->SetParent(&form);
+    combo->SetBounds(0, 0, 150, 24);
+    const TColor colours[] = {clRed, clBlue, clGreen};
+    for (TColor c : colours)
+        combo->AddItem(u"item", c);
+    combo->SetItemHeight(20);
+    std::vector<std::pair<int, TOwnerDrawState>> drawn;
+    combo->OnDrawItem = [&](TWinControl* control, int index, const TRect& rect,
+                            TOwnerDrawState state) {
+        drawn.emplace_back(index, state);
+        TCanvas& canvas = *control->Canvas();
+        canvas.Brush.Color = TColor(static_cast<TComboBox*>(control)->ItemObject(index));
+        canvas.FillRect(rect);
+    };
+    combo->SetItemIndex(1);
+
+    const QImage field = combo->Widget()->grab().toImage();
+    EXPECT_EQ(pixel_color(field, 40, 12), clBlue);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.back(), std::make_pair(1, odComboBoxEdit));
+
+    // The list's rows are ItemHeight high and paint through OnDrawItem too.
+    QAbstractItemView* view = combo->ComboBox()->view();
+    EXPECT_EQ(view->sizeHintForRow(0), 20);
+    combo->SetDroppedDown(true);
+    const QImage list = view->viewport()->grab().toImage();
+    const QRect third = view->visualRect(view->model()->index(2, 0));
+    EXPECT_EQ(third.height(), 20);
+    EXPECT_EQ(pixel_color(list, third.center().x(), third.center().y()), clGreen);
+    combo->SetDroppedDown(false);
+
+    // A variable one asks each item's height.
+    auto* variable = new TComboBox(&form, csOwnerDrawVariable);
+    variable->SetParent(&form);
+    variable->AddItem(u"a");
+    variable->AddItem(u"b");
+    variable->OnMeasureItem = [](TWinControl*, int index, int& height) { height = 10 + 5 * index; };
+    EXPECT_EQ(variable->ComboBox()->view()->sizeHintForRow(0), 10);
+    EXPECT_EQ(variable->ComboBox()->view()->sizeHintForRow(1), 15);
+}
+
+TEST(ComboBox, DefaultItemPaintingUsesTheHighlightForASelectedItem) {
+    TComboBox combo(nullptr, csOwnerDrawFixed);
+    combo.AddItem(u"Wy");
+    const auto paint = [&](TOwnerDrawState state) {
+        QImage image(60, 16, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        combo.PaintItem(painter, 0, TRect{0, 0, 60, 16}, state);
+        return image;
+    };
+    const QImage plain = paint(0), selected = paint(odSelected);
+    // Filled with the control's colour or the highlight; text from x = 2.
+    EXPECT_EQ(pixel_color(plain, 55, 8), ColorToRGB(clWindow));
+    EXPECT_EQ(pixel_color(selected, 55, 8), ColorToRGB(clHighlight));
+    EXPECT_EQ(pixel_column(plain, 0, 0, 16, ColorToRGB(clWindow)), std::string(16, '#'));
+    EXPECT_EQ(pixel_column(plain, 1, 0, 16, ColorToRGB(clWindow)), std::string(16, '#'));
+    bool text = false;
+    for (int x = 2; x < 20; ++x)
+        for (int y = 0; y < 16; ++y)
+            text = text || pixel_color(plain, x, y) == ColorToRGB(clWindowText);
+    EXPECT_TRUE(text);
+}
+
+TEST(ComboBox, ItemHeightAndDroppedWidthMessages) {
+    TComboBox combo(nullptr, csOwnerDrawVariable);
+    combo.SetBounds(0, 0, 120, 21);
+    combo.Perform(CB_SETITEMHEIGHT, WPARAM(-1), 15); // the selection field
+    EXPECT_EQ(combo.Height(), 21);
+    combo.Perform(CB_SETITEMHEIGHT, WPARAM(-1), 18);
+    EXPECT_EQ(combo.Height(), 24);
+    EXPECT_EQ(combo.Perform(CB_GETITEMHEIGHT, WPARAM(-1)), 18);
+    combo.Perform(CB_SETITEMHEIGHT, 0, 22); // the items
+    EXPECT_EQ(combo.ItemHeight(), 22);
+    EXPECT_EQ(combo.Perform(CB_GETITEMHEIGHT, 0), 22);
+
+    EXPECT_EQ(combo.Perform(CB_GETDROPPEDWIDTH), 120); // never narrower than the control
+    combo.Perform(CB_SETDROPPEDWIDTH, 300);
+    EXPECT_EQ(combo.Perform(CB_GETDROPPEDWIDTH), 300);
+    EXPECT_EQ(combo.ComboBox()->view()->minimumWidth(), 300);
+}
+
+TEST(Edit, SelectionMarginsAndTheFormattingRectangleByMessage) {
+    TEdit edit(nullptr);
+    edit.SetBounds(0, 0, 150, 24);
+    edit.SetText(u"insert mode");
+    edit.Perform(EM_SETSEL, 0, LPARAM(-1)); // all
+    EXPECT_EQ(edit.SelStart(), 0);
+    EXPECT_EQ(edit.SelLength(), 11);
+    edit.Perform(EM_SETSEL, 7, 3); // backwards
+    int sel[2] = {-1, -1};
+    const LRESULT packed = edit.Perform(EM_GETSEL, 0, reinterpret_cast<LPARAM>(sel));
+    EXPECT_EQ(sel[0], 3);
+    EXPECT_EQ(sel[1], 7);
+    EXPECT_EQ(packed, LRESULT(3 | 7 << 16));
+    edit.Perform(EM_SETSEL, WPARAM(-1), 0);
+    EXPECT_EQ(edit.SelLength(), 0);
+
+    TRect before, after;
+    edit.Perform(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&before));
+    EXPECT_GT(before.Width(), 100);
+    edit.Perform(EM_SETMARGINS, EC_RIGHTMARGIN, LPARAM(20) << 16);
+    edit.Perform(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&after));
+    EXPECT_EQ(after.Right, before.Right - 20);
+    EXPECT_EQ(after.Left, before.Left);
+    EXPECT_EQ(edit.Perform(EM_GETMARGINS), LRESULT(20) << 16);
+    edit.Perform(EM_SETMARGINS, EC_LEFTMARGIN, 4); // the right one stays
+    EXPECT_EQ(edit.Perform(EM_GETMARGINS), LRESULT(4 | 20 << 16));
+}
