@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "plugin_sdk/viewer.h"
 #include "tests/common/run_program.h"
 #include "tests/common/temp_dir.h"
 #include "tests/report/excel/report_export.h"
@@ -181,6 +182,68 @@ TEST(ReportWorkbookFiles, OpenInOpenpyxlAndLibreOfficeAsWritten) {
         ASSERT_TRUE(std::filesystem::exists(csv)) << csv << "\n" << converted.out << converted.err;
         SCOPED_TRACE(csv.string());
         expectShownValues(*written[i]->workbook->GetItems(0), parseCsv(read_file(csv)));
+    }
+}
+
+// The host's render, refusing every picture after the third.
+bool (*hostRender)(viewer::PluginId, int32_t, int32_t, uint8_t*) = nullptr;
+int renders = 0;
+bool renderThree(viewer::PluginId plugin, int32_t w, int32_t h, uint8_t* out) {
+    return renders++ < 3 && hostRender(plugin, w, h, out);
+}
+
+TEST(ReportWorkbookFiles, PicturesOpenInOpenpyxlAndShowInLibreOfficesPdf) {
+    report_test::TextPlugin texts(report_test::languageFile());
+    XlsxWriter writer;
+    TempDir dir;
+    const auto onReport =
+        report_test::buildReport("ifc4-fzk-haus.ifc", "fzk_doors_by_storey", [](Exporter& t) {
+            t.addView = true;
+            t.view = exporter::View::Isometric;
+        });
+    const auto onSheet =
+        report_test::buildReport("ifc4-fzk-haus.ifc", "fzk_doors_by_storey", [](Exporter& t) {
+            t.addView = true;
+            t.view = exporter::View::Facades;
+            t.viewsOnSeparateSheet = true;
+        });
+    const std::string first = (dir / "on_report.xlsx").string(),
+                      second = (dir / "on_sheet.xlsx").string();
+    const auto written = report_test::exportReport(*onReport, win::utf8_to_wide(first));
+    hostRender = viewer::p_render_screenshot;
+    viewer::p_render_screenshot = renderThree;
+    renders = 0;
+    const auto three = report_test::exportReport(*onSheet, win::utf8_to_wide(second));
+    viewer::p_render_screenshot = hostRender;
+    ASSERT_TRUE(written && three);
+    ASSERT_EQ(three->viewImages.size(), 3u);
+
+    const ProgramResult read = run_program(
+        {"/usr/bin/python3", std::string(TAVRO_SOURCE_DIR) + "/tests/report/excel/workbook_text.py",
+         first, second});
+    ASSERT_EQ(read.status, 0) << read.err;
+    const std::string expected = "file " + first + "\n" +
+                                 report_test::workbookText(*written->workbook) + "file " + second +
+                                 "\n" + report_test::workbookText(*three->workbook);
+    EXPECT_EQ(firstDifference(read.out, expected), "");
+    EXPECT_NE(read.out.find("\npicture A1 +0,0 to "), std::string::npos) << read.out;
+
+    // LibreOffice prints the picture of the report sheet, and none of a
+    // report without pictures.
+    const std::string plain = (dir / "plain.xlsx").string();
+    ASSERT_TRUE(report_test::exportReport(
+        *report_test::buildReport("ifc4-fzk-haus.ifc", "fzk_doors_by_storey", nullptr),
+        win::utf8_to_wide(plain)));
+    const ProgramResult converted = run_program(
+        {"soffice", "--headless", "-env:UserInstallation=file://" + (dir / "lo").string(),
+         "--convert-to", "pdf", "--outdir", (dir / "pdf").string(), first, plain});
+    for (const char* name : {"on_report", "plain"}) {
+        const auto pdf = dir / "pdf" / (std::string(name) + ".pdf");
+        ASSERT_TRUE(std::filesystem::exists(pdf)) << converted.out << converted.err;
+        const std::string bytes = read_file(pdf);
+        const bool image = bytes.find("/Subtype/Image") != std::string::npos ||
+                           bytes.find("/Subtype /Image") != std::string::npos;
+        EXPECT_EQ(image, std::string(name) == "on_report") << name;
     }
 }
 
