@@ -91,7 +91,8 @@ void TXLSWorkbook::SyncSheets() {
 
 namespace {
 TXLSPackageIO& PackageIO() {
-    static TXLSPackageIO io;
+    // Made on first use: no static initialisation order is involved.
+    static TXLSPackageIO io = XLSDefaultPackageIO();
     return io;
 }
 } // namespace

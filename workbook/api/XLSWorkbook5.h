@@ -5,7 +5,8 @@
 // the class factory, and loads and saves the workbook.
 //
 // Saving and loading go through the package reader and writer of the
-// SpreadsheetML layer, which registers them with XLSSetPackageIO. Saving
+// SpreadsheetML layer (XLSDefaultPackageIO; XLSSetPackageIO replaces them,
+// for tests). Saving
 // writes a temporary file in the target's folder and renames it over the
 // target only when the whole package was written; loading reads into a new
 // model and takes it over only when the whole file was read.
@@ -110,7 +111,11 @@ struct TXLSPackageIO {
 };
 // Registers the package layer's reader and writer for every component.
 void XLSSetPackageIO(const TXLSPackageIO& io);
+// The registered reader and writer; until XLSSetPackageIO is called, those of
+// XLSDefaultPackageIO.
 const TXLSPackageIO& XLSGetPackageIO();
+// The package layer's own reader and writer (workbook/package).
+TXLSPackageIO XLSDefaultPackageIO();
 
 class DARAViroZuzudER5 : public TXLSWorkbook {
 public:

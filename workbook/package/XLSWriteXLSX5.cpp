@@ -10,8 +10,11 @@
 namespace x = xpgParserXLSX;
 using xpgPElement::TXpgElement;
 
-TXLSWriteXLSX::TXLSWriteXLSX(TXc12Manager* manager)
-    : FManager(manager), FXML(std::make_unique<x::TXPGDocXLSX>()) {
+TXLSWriteXLSX::TXLSWriteXLSX(TXc12Manager* manager, TXLSFormulaHandler* formulas)
+    : FManager(manager),
+      FOwnFormulas(formulas ? nullptr : std::make_unique<TXLSFormulaHandler>(*manager)),
+      FFormulas(formulas ? formulas : FOwnFormulas.get()),
+      FXML(std::make_unique<x::TXPGDocXLSX>()) {
     x::TCT_Worksheet& ws = FXML->GetWorksheet();
     ws.FMergeCells.FOnWriteMergeCell = [this](TXpgElement* item, bool& more) {
         OnWriteMergeCell(item, more);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "workbook/model/XLSFormula5.h"
 #include "workbook/model/Xc12Manager5.h"
 #include "workbook/package/Streams.h"
 #include "workbook/sml/xpgParserXLSX.h"
@@ -18,7 +19,9 @@ class TOPCItem;
 
 class TXLSWriteXLSX {
 public:
-    explicit TXLSWriteXLSX(TXc12Manager* manager);
+    // Formula cells are decoded with formulas, or with a codec of the
+    // writer's own over the model when none is given.
+    explicit TXLSWriteXLSX(TXc12Manager* manager, TXLSFormulaHandler* formulas = nullptr);
     ~TXLSWriteXLSX();
     TXLSWriteXLSX(const TXLSWriteXLSX&) = delete;
     TXLSWriteXLSX& operator=(const TXLSWriteXLSX&) = delete;
@@ -54,6 +57,7 @@ public:
 
     // The document every SpreadsheetML part of the save is written through.
     xpgParserXLSX::TXPGDocXLSX& Document() { return *FXML; }
+    TXLSFormulaHandler& Formulas() { return *FFormulas; }
 
 private:
     friend class TXLSWriteSheetData;
@@ -83,6 +87,8 @@ private:
     TOPC_XLSX& Package() const { return *FManager->FFileData->FOPC; }
 
     TXc12Manager* FManager;
+    std::unique_ptr<TXLSFormulaHandler> FOwnFormulas;
+    TXLSFormulaHandler* FFormulas;
     TXc12DataWorksheet* FCurrSheet = nullptr;
     TOPCItem* FOPCSheet = nullptr;
     int32_t FCurrCount = 0;

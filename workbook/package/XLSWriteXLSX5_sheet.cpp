@@ -4,7 +4,7 @@
 // list to the pull events of the worksheet element while the part is written
 // straight into its ZIP entry, so a sheet of any size needs one reusable row,
 // cell and column element.
-#include "workbook/package/XLSWriteXLSX5.h"
+#include "workbook/package/XLSWriteXLSX5_sheet.h"
 
 #include "workbook/api/XLSUtils5.h"
 #include "workbook/package/DIDAredIriroZIR5_xlsx.h"
@@ -12,38 +12,12 @@
 namespace x = xpgParserXLSX;
 using xpgPElement::TXpgElement;
 
-// The row, cell and column source of one worksheet part.
-class TXLSWriteSheetData {
-public:
-    TXLSWriteSheetData(TXLSWriteXLSX* owner, TXc12DataWorksheet* sheet, x::TCT_SheetData* data)
-        : FOwner(owner), FManager(owner->FManager), FCurrSheet(sheet), FSheetData(data) {}
-
-    void Initiate() {
-        FSheetData->FOnWriteRow = [this](TXpgElement* row, bool& more) { OnWriteRow(row, more); };
-        FSheetData->FRow.FOnWriteC = [this](TXpgElement* c, bool& more) { OnWriteCell(c, more); };
-        FCurrSheet->Cells->BeginIterateRow(-1);
-        FCurrCol = 0;
-    }
-
-    void OnWriteRow(TXpgElement* item, bool& more);
-    void OnWriteCell(TXpgElement* item, bool& more);
-    void OnWriteCol(TXpgElement* item, bool& more);
-
-private:
-    TXLSWriteXLSX* FOwner;
-    TXc12Manager* FManager;
-    TXc12DataWorksheet* FCurrSheet;
-    x::TCT_SheetData* FSheetData;
-    int32_t FCurrCol = 0;
-};
-
-namespace {
-
-bool Bit(uint32_t set, int bit) {
-    return (set >> bit) & 1u;
+void TXLSWriteSheetData::Initiate() {
+    FSheetData->FOnWriteRow = [this](TXpgElement* row, bool& more) { OnWriteRow(row, more); };
+    FSheetData->FRow.FOnWriteC = [this](TXpgElement* c, bool& more) { OnWriteCell(c, more); };
+    FCurrSheet->Cells->BeginIterateRow(-1);
+    FCurrCol = 0;
 }
-
-} // namespace
 
 void TXLSWriteSheetData::OnWriteRow(TXpgElement* item, bool& more) {
     TXLSCellMMU& cells = *FCurrSheet->Cells;
@@ -98,12 +72,72 @@ void TXLSWriteSheetData::OnWriteCell(TXpgElement* item, bool& more) {
     case xctStringFormula:
     case xctBooleanFormula:
     case xctErrorFormula:
-        // The cell store keeps no formulas yet; a stored one would be lost.
-        throw VURORException("Formula cells can not be saved");
+        WriteFormulaCell(c);
+        break;
     case xctBlank:
     case xctNone:
         break;
     }
+}
+
+void TXLSWriteSheetData::WriteFormulaCell(x::TCT_Cell& c) {
+    TXLSCellMMU& cells = *FCurrSheet->Cells;
+    cells.RetriveFormula(*cells.IterCell());
+    const TXLSFormulaHelper& h = cells.FormulaHelper();
+    // The cells of an array formula's or a data table's range other than
+    // the one holding it carry their cached values only.
+    if (h.FFormulaType != xcftArrayChild && h.FFormulaType != xcftArrayChild97 &&
+        h.FFormulaType != xcftDataTableChild)
+        WriteFormula(h, c.FF);
+    switch (h.FCellType) {
+    case xctStringFormula:
+        c.FT = x::stctStr;
+        c.FV = h.GetAsString();
+        break;
+    case xctBooleanFormula:
+        c.FT = x::stctB;
+        c.FV = h.GetAsBoolean() ? u"1" : u"0";
+        break;
+    case xctErrorFormula:
+        c.FT = x::stctE;
+        c.FV = h.GetAsErrorStr();
+        break;
+    default:
+        c.FV = XmlFloatToStr(h.GetAsFloat());
+        break;
+    }
+}
+
+void TXLSWriteSheetData::WriteFormula(const TXLSFormulaHelper& h, x::TCT_CellFormula& f) {
+    switch (h.FFormulaType) {
+    case xcftArray:
+        f.FT = x::stcftArray;
+        break;
+    case xcftDataTable:
+        f.FT = x::stcftDataTable;
+        break;
+    default:
+        break;
+    }
+    if (h.FHasApply) f.FRef = h.GetStrTargetRef();
+    if (h.FIsTABLE) {
+        f.FR1 = h.GetStrR1();
+        f.FR2 = h.GetStrR2();
+        f.FDel1 = Bit(h.FTableOptions, 0);
+        f.FDel2 = Bit(h.FTableOptions, 1);
+        f.FDt2D = Bit(h.FTableOptions, 2);
+        f.FDtr = Bit(h.FTableOptions, 3);
+    } else if (h.IsCompiled()) {
+        f.FContent = FOwner->Formulas().DecodeFormula(
+            FCurrSheet->Cells.get(), FCurrSheet->GetIndex(), h.Ptgs(), h.FPtgsSize, true);
+    } else {
+        // The markup holds a formula without its leading "=".
+        f.FContent =
+            !h.FFormula.empty() && h.FFormula[0] == u'=' ? h.FFormula.substr(1) : h.FFormula;
+    }
+    f.FAca = Bit(h.FOptions, 0);
+    f.FBx = Bit(h.FOptions, 1);
+    f.FCa = FOwner->Formulas().FormulasUncalced;
 }
 
 void TXLSWriteSheetData::OnWriteCol(TXpgElement* item, bool& more) {

@@ -78,7 +78,10 @@ TEST(Workbook, AFailedSaveLeavesTheFileAsItWas) {
     DARAViroZuzudER5 book;
     UnicodeString name = W(path.string());
     // Without a package writer, and with one that fails half way.
-    EXPECT_NE(What([&] { book.SaveToFile(name); }).find("not available"), std::string::npos);
+    {
+        ScopedPackageIO none{TXLSPackageIO{}};
+        EXPECT_NE(What([&] { book.SaveToFile(name); }).find("not available"), std::string::npos);
+    }
     TXLSPackageIO failing;
     failing.write = [](TXc12Manager&, TStream& s) {
         s.WriteString("PK partial");

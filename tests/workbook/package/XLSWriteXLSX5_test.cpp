@@ -1,7 +1,8 @@
 // The xlsx writer: the part order, content types and relationships of a
 // save; what the style sheet, worksheet, shared-string and workbook parts
 // carry from the model; and a report-like workbook read back by openpyxl and
-// LibreOffice with every XML part well-formed.
+// LibreOffice with every XML part well-formed, beside the report the workbook
+// API builds and saves to a file name.
 #include "workbook/package/XLSWriteXLSX5.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,11 @@
 
 #include "tests/workbook/model/model_fixture.h"
 #include "tests/workbook/package/package_test_util.h"
+#include "workbook/api/XLSColumns5.h"
+#include "workbook/api/XLSFormattedObj5.h"
+#include "workbook/api/XLSRows5.h"
+#include "workbook/api/XLSWorkbook5.h"
+#include "workbook/model/XLSFormula5.h"
 #include "workbook/model/Xc12XFEditor5.h"
 
 using model_test::Model;
@@ -318,6 +324,103 @@ TEST(WriteXLSX, DefinedNamesTakeTheirBuiltInNamesAndSkipDeletedOnes) {
     EXPECT_FALSE(Contains(workbook, "Gone"));
 }
 
+// ---- formula cells ---------------------------------------------------------------------------
+
+// A formula cell stored as the cell store's formula helper carries it: the
+// text compiled through the codec when asked, else kept as text.
+struct FormulaCell {
+    int32_t col, row;
+    TXLSCellFormulaType type;
+    const char16_t* text; // nullptr: no formula (array and data-table members)
+    bool compiled;
+    const char16_t* area; // the array formula's or data table's range
+};
+
+template <class V>
+void StoreFormula(TXLSFormulaHandler& codec, TXc12DataWorksheet& sheet, const FormulaCell& f,
+                  const V& cached) {
+    TXLSCellMMU& cells = *sheet.Cells;
+    TXLSFormulaHelper& h = cells.FormulaHelper();
+    std::vector<uint8_t> ptgs;
+    if (f.text && f.compiled) {
+        ASSERT_GT(codec.EncodeFormula(f.text, ptgs, sheet.GetIndex(), f.col, f.row, true), 0)
+            << Utf8(f.text);
+    }
+    h.Clear();
+    h.FCol = f.col;
+    h.FRow = f.row;
+    h.FStyle = 0;
+    h.FFormulaType = f.type;
+    h.FFormula = f.text ? f.text : u"";
+    if (!ptgs.empty()) {
+        h.SetPtgs(ptgs.data());
+        h.FPtgsSize = int32_t(ptgs.size());
+    }
+    h.FHasApply = false;
+    if (f.area) h.SetStrTargetRef(f.area);
+    if constexpr (std::is_same_v<V, double>)
+        h.SetAsFloat(cached);
+    else if constexpr (std::is_same_v<V, bool>)
+        h.SetAsBoolean(cached);
+    else if constexpr (std::is_same_v<V, TXc12CellError>)
+        h.SetAsError(cached);
+    else
+        h.SetAsString(cached);
+    cells.StoreFormula();
+}
+
+TEST(WriteXLSX, FormulaCellsWriteTheirTextAndCachedValue) {
+    Model m;
+    TXc12DataWorksheet* sheet = AddSheet(m, u"S");
+    AddSheet(m, u"Other sheet");
+    TXLSFormulaHandler codec(m.manager);
+    for (int32_t r = 0; r < 3; ++r)
+        sheet->Cells->StoreFloat(0, r, 0, r + 1);
+    using F = FormulaCell;
+    StoreFormula(codec, *sheet, F{0, 3, xcftNormal, u"SUM(A1:A3)", true, nullptr}, 6.0);
+    StoreFormula(codec, *sheet, F{0, 4, xcftNormal, u"=A1*2", false, nullptr}, 2.0);
+    StoreFormula(codec, *sheet, F{1, 0, xcftNormal, u"\"n=\"&A1&\"<\"", true, nullptr},
+                 UnicodeString(u"n=1<"));
+    StoreFormula(codec, *sheet, F{1, 1, xcftNormal, u"A3>2", true, nullptr}, true);
+    StoreFormula(codec, *sheet, F{1, 2, xcftNormal, u"1/0", true, nullptr}, errDiv0);
+    StoreFormula(codec, *sheet,
+                 F{1, 3, xcftNormal, u"'Other sheet'!B2+IF(A1,0.5,2)", true, nullptr}, 0.5);
+    StoreFormula(codec, *sheet, F{2, 0, xcftArray, u"A1:A3*2", true, u"C1:C3"}, 2.0);
+    StoreFormula(codec, *sheet, F{2, 1, xcftArrayChild, nullptr, false, nullptr}, 4.0);
+    StoreFormula(codec, *sheet, F{2, 2, xcftArrayChild, nullptr, false, nullptr}, 6.0);
+
+    // A data table: its range, input cells and options, no formula text.
+    TXLSFormulaHelper& h = sheet->Cells->FormulaHelper();
+    h.Clear();
+    h.FCol = 3;
+    h.FRow = 0;
+    h.FStyle = 0;
+    h.FFormulaType = xcftDataTable;
+    h.FFormula.clear();
+    h.SetStrTargetRef(u"D1:E2");
+    h.FTableOptions = 0x05;
+    h.SetStrR1(u"A1");
+    h.SetStrR2(u"B7");
+    h.SetAsFloat(9);
+    sheet->Cells->StoreFormula();
+
+    const std::string xml = Parts(SaveModel(m))["xl/worksheets/sheet1.xml"];
+    EXPECT_TRUE(Contains(xml, "<c r=\"D1\"><f t=\"dataTable\" ref=\"D1:E2\" dt2D=\"1\" "
+                              "del1=\"1\" r1=\"A1\" r2=\"B7\""))
+        << xml;
+    for (const char* cell :
+         {"<c r=\"A4\"><f>SUM(A1:A3)</f><v>6</v></c>", "<c r=\"A5\"><f>A1*2</f><v>2</v></c>",
+          "<c r=\"B1\" "
+          "t=\"str\"><f>&quot;n=&quot;&amp;A1&amp;&quot;&lt;&quot;</f><v>n=1&lt;</v></c>",
+          "<c r=\"B2\" t=\"b\"><f>A3&gt;2</f><v>1</v></c>",
+          "<c r=\"B3\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>",
+          "<c r=\"B4\"><f>&apos;Other sheet&apos;!B2+IF(A1,0.5,2)</f><v>0.5</v></c>",
+          "<c r=\"C1\"><f t=\"array\" ref=\"C1:C3\">A1:A3*2</f><v>2</v></c>",
+          "<c r=\"C2\"><v>4</v></c>", "<c r=\"C3\"><v>6</v></c>"})
+        EXPECT_TRUE(Contains(xml, cell)) << cell << "\n" << xml;
+    EXPECT_FALSE(Contains(xml, " si=")) << xml;
+}
+
 // ---- a report read back by real clients ----------------------------------------------------
 
 void ThinBox(TXc12XFEditor& e) {
@@ -387,77 +490,230 @@ void BuildReport(Model& m) {
     }
 }
 
-TEST(WriteXLSX, AReportOpensInOpenpyxlAndLibreOfficeWithItsValuesAndFormats) {
+// The report writer's way through the workbook API: a bold bordered header
+// with a fill and white text, a merged group row, values of every type with
+// number formats and dates, a formatted blank, two outline levels, column
+// pixel widths and a row pixel height.
+void BuildApiReport(DARAViroZuzudER5& book) {
+    TXLSWorksheet& ws = *book.GetItems(0);
+    ws.SetName(u"Walls");
+    const char16_t* heads[] = {u"Name", u"Area", u"Count", u"Load bearing", u"Built", u"Status"};
+    for (int32_t c = 0; c < 6; ++c) {
+        ws.SetAsString(c, 0, heads[c]);
+        TXLSCell* cell = ws.GetCell(c, 0);
+        cell->SetCellColorsAndFontStyle(0x1F4E78, 0xFFFFFF, Xc12FontStyleBit(xfsBold));
+        cell->SetCellBorders(cbsThin, 0x808080, cbsThin, 0x808080, cbsThin, 0x808080, cbsMedium,
+                             0x000000);
+        cell->SetHorizAlignment(chaCenter);
+    }
+    ws.SetAsString(0, 1, u"Storey 1");
+    ws.MergeCells(0, 1, 5, 1);
+    ws.GetCell(0, 1)->SetCellColorRGB(0xDDEBF7);
+    for (int32_t i = 0; i < 3; ++i) {
+        const int32_t row = 2 + i;
+        ws.SetAsString(0, row, u"Wall-" + win::utf8_to_wide(std::to_string(i + 1)));
+        ws.SetAsFloat(1, row, 12.5 * (i + 1) + 0.125);
+        ws.GetCell(1, row)->SetNumberFormat(u"0.00");
+        ws.SetAsInteger(2, row, -(i + 1));
+        ws.SetAsBoolean(3, row, i != 1);
+        ws.SetAsDateTime(4, row, 45000.0 + i * 0.5);
+        ws.SetAsString(5, row, u"checked \u00e9 <ok> & done");
+        ws.GetCell(5, row)->SetWrapText(true);
+        ws.GetCell(5, row)->SetFontName(u"Arial");
+    }
+    ws.SetAsError(2, 5, errNA);
+    ws.SetAsBlank(3, 5);
+    ws.GetCell(3, 5)->SetFillPatternForeColorRGB(0xFFFF00);
+    ws.GroupRows(1, 5, false);
+    ws.GroupRows(2, 4, false);
+    const int32_t widths[] = {120, 64, 48, 90, 100, 200};
+    for (int32_t c = 0; c < 6; ++c)
+        ws.GetColumns()->GetItems(c)->SetPixelWidth(widths[c]);
+    ws.GetRows()->GetItems(0)->SetPixelHeight(30);
+}
+
+// Formulas whose cached values are all 0, false or empty, so that what
+// LibreOffice shows is what it computed.
+void BuildFormulas(Model& m) {
+    TXc12DataWorksheet* sheet = AddSheet(m, u"Calc");
+    TXc12DataWorksheet* data = AddSheet(m, u"Data sheet");
+    data->Cells->StoreFloat(1, 1, 0, 40);
+    TXLSFormulaHandler codec(m.manager);
+    for (int32_t r = 0; r < 3; ++r)
+        sheet->Cells->StoreFloat(0, r, 0, r + 1);
+    using F = FormulaCell;
+    StoreFormula(codec, *sheet, F{1, 0, xcftNormal, u"SUM(A1:A3)", true, nullptr}, 0.0);
+    StoreFormula(codec, *sheet, F{2, 0, xcftNormal, u"\"n=\"&A2", true, nullptr}, UnicodeString());
+    StoreFormula(codec, *sheet, F{3, 0, xcftNormal, u"A3>2", true, nullptr}, false);
+    StoreFormula(codec, *sheet, F{4, 0, xcftNormal, u"'Data sheet'!B2/2", true, nullptr}, 0.0);
+    StoreFormula(codec, *sheet, F{5, 0, xcftNormal, u"AVERAGE(A1:A3)", false, nullptr}, 0.0);
+    StoreFormula(codec, *sheet, F{1, 1, xcftArray, u"A1:A2*10", true, u"B2:B3"}, 0.0);
+    StoreFormula(codec, *sheet, F{1, 2, xcftArrayChild, nullptr, false, nullptr}, 0.0);
+}
+
+// openpyxl's lines of each file, by file name.
+std::map<std::string, std::string> SplitByFile(const std::string& out) {
+    std::map<std::string, std::string> files;
+    std::string* current = nullptr;
+    size_t at = 0;
+    while (at < out.size()) {
+        size_t end = out.find('\n', at);
+        if (end == std::string::npos) end = out.size();
+        const std::string line = out.substr(at, end - at);
+        if (line.rfind("file ", 0) == 0)
+            current = &files[line.substr(5)];
+        else if (current)
+            *current += line + "\n";
+        at = end + 1;
+    }
+    return files;
+}
+
+void ExpectLines(const std::string& seen, std::initializer_list<std::string> lines) {
+    for (const std::string& line : lines)
+        EXPECT_TRUE(Contains(seen, line + (line.back() == '|' ? "" : "\n")) || Contains(seen, line))
+            << line << "\n"
+            << seen;
+}
+
+// The workbooks of the writer's tests, saved once and read by openpyxl and
+// LibreOffice in one run of each: the model's report saved by the writer,
+// and the API's report saved by the workbook component to a file name.
+TEST(WriteXLSX, ReportsOpenInOpenpyxlAndLibreOfficeWithTheirValuesAndFormats) {
     if (!HaveProgram(kPython)) GTEST_SKIP() << "python3-openpyxl is needed";
+    TempDir tmp;
     Model m;
     BuildReport(m);
-    TempDir tmp;
-    const std::string package = SaveModel(m);
-    const auto file = tmp.write("report.xlsx", package);
+    const auto report = tmp.write("report.xlsx", SaveModel(m));
+    DARAViroZuzudER5 book;
+    BuildApiReport(book);
+    const auto api = tmp.path() / "api.xlsx";
+    book.SaveToFile(U(api.string()));
+    ASSERT_TRUE(std::filesystem::exists(api));
+    Model calc;
+    BuildFormulas(calc);
+    const auto formulas = tmp.write("formulas.xlsx", SaveModel(calc));
+    const std::vector<std::filesystem::path> files = {report, api, formulas};
 
-    ProgramResult seen = run_program(
-        {kPython, std::string(TAVRO_SOURCE_DIR) + "/tests/workbook/package/read_written.py",
-         file.string()});
+    std::vector<std::string> command = {kPython, std::string(TAVRO_SOURCE_DIR) +
+                                                     "/tests/workbook/package/read_written.py"};
+    for (const auto& file : files)
+        command.push_back(file.string());
+    ProgramResult seen = run_program(command);
     ASSERT_EQ(seen.status, 0) << seen.err;
-    const std::string expected[] = {
-        "cell A1 'Quantities by storey' | b i Calibri 14 | nofill | noborder | center | General",
-        "cell A2 'Element' | b Calibri 11 | solid rgb:FFDDEEFF | "
-        "left=thin,right=thin,top=thin,bottom=thin | noalign | General",
-        "cell D2 'Date' | b Calibri 11 | solid rgb:FFDDEEFF | "
-        "left=thin,right=thin,top=thin,bottom=thin | noalign | General",
-        "cell A3 'Wall' | Calibri 11 | nofill | left=thin,right=thin,top=thin,bottom=thin | "
-        "noalign | General",
-        "cell B3 12 | Calibri 11 | nofill | left=thin,right=thin,top=thin,bottom=thin | noalign | "
-        "General",
-        "cell C3 True | Calibri 11 | nofill | left=thin,right=thin,top=thin,bottom=thin | noalign "
-        "| General",
-        "cell D3 datetime.datetime(2023, 3, 15, 0, 0) | Calibri 11 | nofill | noborder | noalign | "
-        "yyyy-mm-dd",
-        "cell A4 'Wall <load-bearing> & \"outer\"' |",
-        "cell B4 3.5 |",
-        "cell D4 datetime.datetime(2023, 3, 16, 12, 0) |",
-        "cell A5 'Slab_x000A_with two lines' | u=single Calibri 11 | nofill | noborder | top,wrap "
-        "| General",
-        "cell B5 -0.25 |",
-        "cell B6 1e-07 | Calibri 11 rgb:FFFF0000 | nofill | noborder | noalign | General",
-        "cell C6 False |",
-        "merge A1:D1",
-        "row 3 level 1 height 15.0 hidden 0",
-        "row 4 level 2 height 15.0 hidden 0",
-        "row 5 level 2 height 15.0 hidden 0",
-        "row 6 level 1 height 15.0 hidden 0",
-        "col A width 30",
-        "col B width 10.5",
-        "col C width 8"};
-    for (const std::string& line : expected)
-        EXPECT_TRUE(Contains(seen.out, line + (line.back() == '|' ? "" : "\n")) ||
-                    Contains(seen.out, line))
-            << line << "\n"
-            << seen.out;
+    auto byFile = SplitByFile(seen.out);
+    ExpectLines(
+        byFile["report.xlsx"],
+        {"cell A1 'Quantities by storey' | b i Calibri 14 | nofill | noborder | center | General",
+         "cell A2 'Element' | b Calibri 11 | solid rgb:FFDDEEFF | "
+         "left=thin,right=thin,top=thin,bottom=thin | noalign | General",
+         "cell D2 'Date' | b Calibri 11 | solid rgb:FFDDEEFF | "
+         "left=thin,right=thin,top=thin,bottom=thin | noalign | General",
+         "cell A3 'Wall' | Calibri 11 | nofill | left=thin,right=thin,top=thin,bottom=thin | "
+         "noalign | General",
+         "cell B3 12 | Calibri 11 | nofill | left=thin,right=thin,top=thin,bottom=thin | noalign | "
+         "General",
+         "cell C3 True | Calibri 11 | nofill | left=thin,right=thin,top=thin,bottom=thin | "
+         "noalign | General",
+         "cell D3 datetime.datetime(2023, 3, 15, 0, 0) | Calibri 11 | nofill | noborder | "
+         "noalign | yyyy-mm-dd",
+         "cell A4 'Wall <load-bearing> & \"outer\"' |",
+         "cell B4 3.5 |",
+         "cell D4 datetime.datetime(2023, 3, 16, 12, 0) |",
+         "cell A5 'Slab_x000A_with two lines' | u=single Calibri 11 | nofill | noborder | "
+         "top,wrap | General",
+         "cell B5 -0.25 |",
+         "cell B6 1e-07 | Calibri 11 rgb:FFFF0000 | nofill | noborder | noalign | General",
+         "cell C6 False |",
+         "merge A1:D1",
+         "row 3 level 1 height 15.0 hidden 0",
+         "row 4 level 2 height 15.0 hidden 0",
+         "row 5 level 2 height 15.0 hidden 0",
+         "row 6 level 1 height 15.0 hidden 0",
+         "col A width 30",
+         "col B width 10.5",
+         "col C width 8"});
+    // The API takes colours as RGB; their alpha byte is not compared.
+    const std::string apiSeen = std::regex_replace(
+        byFile["api.xlsx"], std::regex("rgb:[0-9A-F]{2}([0-9A-F]{6})"), "rgb:$1");
+    ExpectLines(apiSeen,
+                {"sheet Walls",
+                 "cell A1 'Name' | b Calibri 11 rgb:FFFFFF | solid rgb:1F4E78 | "
+                 "left=thin,right=thin,top=thin,bottom=medium | center | General",
+                 "cell A2 'Storey 1' | Calibri 11 | solid rgb:DDEBF7 | noborder | noalign | "
+                 "General",
+                 "cell A3 'Wall-1' | Calibri 11 | nofill | noborder | noalign | General",
+                 "cell B3 12.625 | Calibri 11 | nofill | noborder | noalign | 0.00",
+                 "cell C3 -1 | Calibri 11 | nofill | noborder | noalign | General",
+                 "cell D3 True |", "cell D4 False |",
+                 "cell E3 datetime.datetime(2023, 3, 15, 0, 0) | Calibri 11 | nofill | noborder | "
+                 "noalign | mm-dd-yy",
+                 "cell E4 datetime.datetime(2023, 3, 15, 12, 0) | Calibri 11 | nofill | noborder | "
+                 "noalign | m/d/yy h:mm",
+                 "cell F3 'checked \xc3\xa9 <ok> & done' | Arial 11 | nofill | noborder | wrap | "
+                 "General",
+                 "cell C6 '#N/A' |",
+                 "cell D6 None | Calibri 11 | solid rgb:FFFF00 | noborder | noalign | General",
+                 "merge A2:F2", "row 1 level 0 height 22.5 hidden 0", "row 2 level 1 height",
+                 "row 3 level 2 height", "row 5 level 2 height", "row 6 level 1 height"});
+    ExpectLines(byFile["formulas.xlsx"],
+                {"cell B1 '=SUM(A1:A3)' |", "cell C1 '=\"n=\"&A2' |", "cell D1 '=A3>2' |",
+                 "cell E1 \"='Data sheet'!B2/2\" |", "cell F1 '=AVERAGE(A1:A3)' |"});
+    EXPECT_TRUE(Contains(byFile["formulas.xlsx"], "cell B2 'array B2:B3 =A1:A2*10' |") ||
+                (Contains(byFile["formulas.xlsx"], "cell B2 '=A1:A2*10' |") &&
+                 Contains(byFile["formulas.xlsx"], "formula B2 ref=B2:B3 t=array")))
+        << byFile["formulas.xlsx"];
+    // 120, 64 and 200 pixels with the 7-pixel standard font.
+    ExpectLines(apiSeen, {"col A width 16", "col B width 8", "col F width 28"});
 
     // Every XML part is well-formed.
     std::vector<std::string> lint = {"xmllint", "--noout"};
-    for (auto& [name, data] : ReadZip(package)) {
-        std::string flat = name;
-        std::replace(flat.begin(), flat.end(), '/', '_');
-        lint.push_back(tmp.write("parts/" + flat, data).string());
-    }
+    for (const auto& file : files)
+        for (auto& [name, data] : ReadZip(read_file(file))) {
+            std::string flat = file.stem().string() + "_" + name;
+            std::replace(flat.begin(), flat.end(), '/', '_');
+            lint.push_back(tmp.write("parts/" + flat, data).string());
+        }
     ProgramResult linted = run_program(lint);
     EXPECT_EQ(linted.status, 0) << linted.out << linted.err;
 
-    // LibreOffice reads the same values.
+    // LibreOffice reads the same values. Its profile is set to calculate
+    // the formulas of every file it loads, not only to show cached values.
+    tmp.write("lo/user/registrymodifications.xcu",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\">"
+              "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\">"
+              "<prop oor:name=\"OOXMLRecalcMode\" oor:op=\"fuse\"><value>0</value></prop></item>"
+              "</oor:items>\n");
     const auto out = tmp.path() / "csv";
-    ProgramResult converted = run_program(
-        {"soffice", "--headless", "-env:UserInstallation=file://" + (tmp.path() / "lo").string(),
-         "--convert-to", "csv", "--outdir", out.string(), file.string()});
-    const auto csv = out / "report.csv";
-    ASSERT_TRUE(std::filesystem::exists(csv)) << converted.out << converted.err;
-    const std::string text = read_file(csv);
+    std::vector<std::string> convert = {
+        "soffice",
+        "--headless",
+        "-env:UserInstallation=file://" + (tmp.path() / "lo").string(),
+        "--convert-to",
+        "csv",
+        "--outdir",
+        out.string()};
+    for (const auto& file : files)
+        convert.push_back(file.string());
+    ProgramResult converted = run_program(convert);
+    for (const auto& file : files)
+        ASSERT_TRUE(std::filesystem::exists(out / (file.stem().string() + ".csv")))
+            << file << converted.out << converted.err;
+    const std::string text = read_file(out / "report.csv");
     for (const char* line :
          {"Quantities by storey,,,", "Element,Count,Checked,Date", "Wall,12,TRUE,2023-03-15",
           "\"Wall <load-bearing> & \"\"outer\"\"\",3.5,FALSE,2023-03-16", "Beam,",
           ",FALSE,1899-12-31"})
         EXPECT_TRUE(Contains(text, line)) << line << "\n" << text;
+    const std::string apiText = read_file(out / "api.csv");
+    for (const char* line : {"Name,Area,Count,Load bearing,Built,Status", "Storey 1,,,,,",
+                             "Wall-1,12.625,-1,TRUE,03/15/2023,checked ",
+                             "Wall-2,25.125,-2,FALSE,03/15/2023 12:00:00,", ",,#N/A,,,"})
+        EXPECT_TRUE(Contains(apiText, line)) << line << "\n" << apiText;
+    const std::string calcText = read_file(out / "formulas.csv");
+    for (const char* line : {"1,6,n=2,TRUE,20,2", "2,10,", "3,20,"})
+        EXPECT_TRUE(Contains(calcText, line)) << line << "\n" << calcText;
 }
 
 } // namespace

@@ -1,15 +1,18 @@
 #!/usr/bin/python3
-"""Prints what openpyxl sees of a written workbook, one fact a line.
+"""Prints what openpyxl sees of written workbooks, one fact a line.
 
-    read_written.py FILE.xlsx
+    read_written.py FILE.xlsx...
 
-For every sheet: "sheet NAME", then per cell with a value or a style
+For every file "file NAME" (its base name) and then, for every sheet: "sheet NAME", then per cell with a value or a style
 "cell REF VALUE | font | fill | border | alignment | number format", the
 merged ranges ("merge A1:B2"), the rows with an outline level or a height
-("row N level L height H hidden H") and the column widths ("col A width W").
-Also lists the archive's entries in order ("entry NAME"). Exits with 1 when
-the file does not load.
+("row N level L height H hidden H") and the column widths ("col A width W"). Formula cells show their formula text as the value
+('=SUM(A1:A3)'),
+an array formula's anchor "array RANGE TEXT" (newer openpyxl) or a line
+"formula REF t=array ref=RANGE" (older). Also lists the archive's entries in order ("entry NAME").
+Exits with 1 when a file does not load.
 """
+import os
 import sys
 import zipfile
 
@@ -70,8 +73,8 @@ def alignment(a):
     return ",".join(parts) or "noalign"
 
 
-def main():
-    path = sys.argv[1]
+def show(path):
+    print("file", os.path.basename(path))
     with zipfile.ZipFile(path) as z:
         for name in z.namelist():
             print("entry", name)
@@ -83,11 +86,16 @@ def main():
                 if c.value is None and not c.has_style:
                     continue
                 value = c.value
+                if hasattr(value, "ref") and hasattr(value, "text"):
+                    value = "array %s %s" % (value.ref, value.text)
                 if isinstance(value, float) and value.is_integer():
                     value = int(value)
                 print("cell %s %r | %s | %s | %s | %s | %s" % (
                     c.coordinate, value, font(c.font), fill(c.fill), border(c.border),
                     alignment(c.alignment), c.number_format))
+        for ref, attributes in sorted(getattr(ws, "formula_attributes", {}).items()):
+            print("formula %s %s" % (ref, " ".join(
+                "%s=%s" % item for item in sorted(attributes.items()))))
         for merged in sorted(str(r) for r in ws.merged_cells.ranges):
             print("merge", merged)
         for index in sorted(ws.row_dimensions):
@@ -99,6 +107,11 @@ def main():
             d = ws.column_dimensions[letter]
             if d.width and d.customWidth:
                 print("col %s width %g" % (letter, d.width))
+
+
+def main():
+    for path in sys.argv[1:]:
+        show(path)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,34 @@
+// The package reader and writer a workbook component starts with: saving
+// writes an xlsx package through the writer without any set-up; loading one
+// is refused with a clear error and leaves the workbook as it was.
+#include <gtest/gtest.h>
+
+#include "tests/workbook/package/package_test_util.h"
+#include "workbook/api/XLSWorkbook5.h"
+
+using namespace package_test;
+
+namespace {
+
+TEST(WriteXLSXIO, ANewComponentSavesAPackageAndRefusesToLoadOne) {
+    DARAViroZuzudER5 book;
+    book.GetItems(0)->SetAsString(0, 0, u"saved");
+    TMemoryStream out;
+    book.SaveToStream(out);
+    std::vector<std::string> names;
+    std::string sheet;
+    for (auto& [name, data] : ReadZip(out.AsString())) {
+        names.push_back(name);
+        if (name == "xl/worksheets/sheet1.xml") sheet = data;
+    }
+    EXPECT_EQ(names.size(), 10u);
+    EXPECT_EQ(names.front(), "docProps/core.xml");
+    EXPECT_NE(sheet.find("t=\"s\""), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find("<v>0</v>"), std::string::npos) << sheet;
+
+    out.SetPosition(0);
+    EXPECT_NE(ErrorOf([&] { book.LoadFromStream(out); }).find("not available"), std::string::npos);
+    EXPECT_EQ(Utf8(book.GetItems(0)->GetAsString(0, 0)), "saved");
+}
+
+} // namespace
