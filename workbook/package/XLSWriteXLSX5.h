@@ -35,6 +35,12 @@ public:
     void WriteDocPropsApp();
     void WriteStyles();
     void WriteSheet(int32_t index);
+    // The sheet's VML drawing (note shapes) under the sheet item; its
+    // relationship id.
+    UnicodeString WriteVmlDrawing(TOPCItem* sheetItem);
+    // A table of the sheet as a table part under the sheet item; its
+    // relationship id.
+    UnicodeString WriteSheetTable(TXc12Table& table, TOPCItem* sheetItem);
     void WriteSST();
     void EndWriteWorkbook();
 

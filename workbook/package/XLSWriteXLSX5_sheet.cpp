@@ -167,10 +167,23 @@ void TXLSWriteXLSX::WriteSheet(int32_t index) {
     FOPCSheet = Package().CreateSheet(index + 1);
     // The parts kept for this sheet from a read package go back under it first.
     FManager->FFileData->WriteUnusedDataSheet(*FCurrSheet, FOPCSheet);
-    SetRootAttributes(true);
 
     x::TCT_Worksheet& ws = FXML->GetWorksheet();
-    const TXc12DataWorksheet& sheet = *FCurrSheet;
+    TXc12DataWorksheet& sheet = *FCurrSheet;
+    // The parts the worksheet names by relationship id come first: the note
+    // shapes, the comments and the tables.
+    if (!sheet.VmlDrawing.Empty() || sheet.Comments.Count() > 0)
+        ws.FLegacyDrawing.FR_Id = WriteVmlDrawing(FOPCSheet);
+    if (sheet.Comments.Count() > 0) {
+        TXLSWriteSheetData comments(this, FCurrSheet, nullptr);
+        comments.WriteComments(FOPCSheet);
+    }
+    for (int32_t i = 0; i < sheet.Tables.Count(); ++i)
+        ws.FTableParts.FTablePartXpgList.Add()->FR_Id =
+            WriteSheetTable(*sheet.Tables.GetItems(i), FOPCSheet);
+    ws.FTableParts.FCount = sheet.Tables.Count();
+    SetRootAttributes(true);
+
     ws.FDimension.FRef = CellAreaToAreaStr(sheet.GetDimension());
     const TXc12SheetFormatPr& format = sheet.SheetFormatPr;
     x::TCT_SheetFormatPr& f = ws.FSheetFormatPr;

@@ -1,8 +1,9 @@
 #pragma once
-// The row, cell and column source of one worksheet of the xlsx writer
-// (TXLSWriteXLSX): it feeds the pull events of the worksheet element of the
-// writer's document from the sheet model, one reusable element at a time
-// (XLSWriteXLSX5_sheet.cpp).
+// The row, cell, column and comment source of one worksheet of the xlsx
+// writer (TXLSWriteXLSX): it feeds the pull events of the worksheet and
+// comments elements of the writer's document from the sheet model, one
+// reusable element at a time. The worksheet part is written in
+// XLSWriteXLSX5_sheet.cpp, the comments part in XLSWriteXLSX5_comments.cpp.
 #include <cstdint>
 
 #include "workbook/package/XLSWriteXLSX5.h"
@@ -21,6 +22,11 @@ public:
     void OnWriteCell(xpgPElement::TXpgElement* item, bool& more);
     void OnWriteCol(xpgPElement::TXpgElement* item, bool& more);
 
+    // Writes the sheet's comments part under the sheet item; the comments
+    // get their author ids.
+    void WriteComments(TOPCItem* sheetItem);
+    void OnWriteComment(xpgPElement::TXpgElement* item, bool& more);
+
     static bool Bit(uint32_t set, int bit) { return (set >> bit) & 1u; }
 
 private:
@@ -34,4 +40,5 @@ private:
     TXc12DataWorksheet* FCurrSheet;
     xpgParserXLSX::TCT_SheetData* FSheetData;
     int32_t FCurrCol = 0;
+    int32_t FCurrIndex = 0;
 };

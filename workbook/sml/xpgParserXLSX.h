@@ -20,6 +20,7 @@ public:
     TCT_Workbook& GetWorkbook() { return FRoot.FWorkbook; }
     TCT_Comments& GetComments() { return FRoot.FComments; }
     TCT_Worksheet& GetWorksheet() { return FRoot.FWorksheet; }
+    TCT_Table& GetTable() { return FRoot.FTable; }
 
     // Reads the whole stream into the element tree. Broken XML, nesting
     // beyond the reader's limit and an extra end tag raise; unknown names

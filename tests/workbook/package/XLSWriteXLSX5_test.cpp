@@ -421,6 +421,166 @@ TEST(WriteXLSX, FormulaCellsWriteTheirTextAndCachedValue) {
     EXPECT_FALSE(Contains(xml, " si=")) << xml;
 }
 
+// ---- comments and tables ---------------------------------------------------------------------
+
+TXc12Comment* AddComment(Model& m, TXc12DataWorksheet& sheet, int32_t col, int32_t row,
+                         const char16_t* author, const char16_t* text, int32_t boldFrom = -1) {
+    TXc12Comments& comments = sheet.Comments;
+    TXc12Comment* c = comments.Add();
+    c->SetCol(col);
+    c->SetRow(row);
+    c->Text = text;
+    TXc12Author* a = comments.Authors.Find(author);
+    c->SetAuthor(a ? a : comments.Authors.Add(author));
+    if (boldFrom >= 0) {
+        TXc12Font font;
+        font.SetName(u"Verdana");
+        font.SetSize(9);
+        font.SetStyle(Xc12FontStyleBit(xfsBold));
+        TXc12FontRun* run = c->AddFontRun();
+        run->Index = boldFrom;
+        run->Font = m.manager.FStyleSheet->XFEditor().UseRequiredFont(font);
+    }
+    return c;
+}
+
+// Comments on the second and third sheets: the parts carry their sheet's
+// number, the authors go on from sheet to sheet, and every comment gets its
+// note shape in the sheet's VML drawing.
+void BuildComments(Model& m) {
+    AddSheet(m, u"None")->Cells->StoreFloat(0, 0, 0, 1);
+    TXc12DataWorksheet* second = AddSheet(m, u"Notes");
+    second->Cells->StoreString(1, 1, 0, u"noted");
+    AddComment(m, *second, 1, 1, u"Ann", u"Hello there", 2);
+    AddComment(m, *second, 2, 2, u"Bob", u"plain & <simple>");
+    AddComment(m, *second, 0, 0, u"Ann", u"Bold all", 0);
+    TXc12DataWorksheet* third = AddSheet(m, u"More");
+    AddComment(m, *third, 3, 4, u"Cy", u"third");
+}
+
+TEST(WriteXLSX, CommentsGetTheirPartsNoteShapesAndAuthorIds) {
+    Model m;
+    BuildComments(m);
+    const std::string package = SaveModel(m);
+    const std::vector<std::string> names = Names(package);
+    auto at = [&names](const std::string& name) {
+        return std::find(names.begin(), names.end(), name) - names.begin();
+    };
+    // A sheet's parts come before the sheet, the note shapes first.
+    EXPECT_LT(at("xl/drawings/vmlDrawing2.vml"), at("xl/comments2.xml"));
+    EXPECT_LT(at("xl/comments2.xml"), at("xl/worksheets/sheet2.xml"));
+    EXPECT_LT(at("xl/comments3.xml"), at("xl/worksheets/sheet3.xml"));
+    EXPECT_EQ(at("xl/comments1.xml"), ptrdiff_t(names.size()));
+    auto parts = Parts(package);
+    EXPECT_EQ(Relationships(parts["xl/worksheets/_rels/sheet2.xml.rels"]),
+              (std::vector<std::string>{"rId1 vmlDrawing ../drawings/vmlDrawing2.vml",
+                                        "rId2 comments ../comments2.xml"}));
+    EXPECT_TRUE(Contains(parts["xl/worksheets/sheet2.xml"], "<legacyDrawing r:id=\"rId1\"/>"))
+        << parts["xl/worksheets/sheet2.xml"];
+    EXPECT_FALSE(Contains(parts["xl/worksheets/sheet1.xml"], "legacyDrawing"));
+
+    const std::string& second = parts["xl/comments2.xml"];
+    for (const char* part :
+         {"<authors><author>Ann</author><author>Bob</author></authors>",
+          // Text before the first formatted run is a run of its own.
+          "<comment ref=\"B2\" authorId=\"0\"><text><t/><r><t>He</t></r><r><rPr>",
+          "<rFont val=\"Verdana\"/>", "<t>llo there</t></r></text></comment>",
+          "<comment ref=\"C3\" authorId=\"1\"><text><t>plain &amp; &lt;simple&gt;</t></text>",
+          // A run from the first character: no unformatted run before it.
+          "<comment ref=\"A1\" authorId=\"0\"><text><t/><r><rPr>"})
+        EXPECT_TRUE(Contains(second, part)) << part << "\n" << second;
+    EXPECT_TRUE(Contains(parts["xl/comments3.xml"],
+                         "<authors><author>Ann</author><author>Bob</author><author>Cy</author>"
+                         "</authors><commentList><comment ref=\"D5\" authorId=\"2\">"))
+        << parts["xl/comments3.xml"];
+
+    const std::string& vml = parts["xl/drawings/vmlDrawing2.vml"];
+    EXPECT_TRUE(Contains(vml, "<v:shapetype id=\"_x0000_t202\"")) << vml;
+    size_t shapes = 0;
+    for (size_t p = vml.find("<v:shape "); p != std::string::npos; p = vml.find("<v:shape ", p + 1))
+        ++shapes;
+    EXPECT_EQ(shapes, 3u) << vml;
+    EXPECT_TRUE(Contains(vml, "<x:Row>2</x:Row><x:Column>2</x:Column>")) << vml;
+    const std::string& types = parts["[Content_Types].xml"];
+    EXPECT_TRUE(Contains(types, "PartName=\"/xl/comments2.xml\"")) << types;
+    EXPECT_TRUE(Contains(types, "Extension=\"vml\"")) << types;
+}
+
+// One table on each of two sheets, the second with a calculated column, a
+// filter range and a kept query table.
+void BuildTables(Model& m) {
+    for (int32_t s = 0; s < 2; ++s) {
+        TXc12DataWorksheet* sheet = AddSheet(m, s == 0 ? u"First" : u"Second");
+        const char16_t* heads[] = {u"Name", u"Area", u"Twice"};
+        for (int32_t c = 0; c < 3; ++c)
+            sheet->Cells->StoreString(c, 0, 0, heads[c]);
+        for (int32_t r = 1; r <= 3; ++r) {
+            sheet->Cells->StoreString(0, r, 0, u"Wall");
+            sheet->Cells->StoreFloat(1, r, 0, r * 1.5);
+            sheet->Cells->StoreFloat(2, r, 0, r * 3.0);
+        }
+        TXc12Table* table = sheet->Tables.Add();
+        table->Id = s + 1;
+        table->Name = table->DisplayName = s == 0 ? u"Walls" : u"MoreWalls";
+        table->Ref = TXLSCellArea{.Row1 = 0, .Row2 = 3, .Col1 = 0, .Col2 = 2};
+        table->TableStyleInfo.Name = u"TableStyleMedium2";
+        table->TableStyleInfo.ShowRowStripes = true;
+        for (int32_t c = 0; c < 3; ++c) {
+            TXc12TableColumn* column = table->TableColumns.Add();
+            column->Id = c + 1;
+            column->Name = heads[c];
+        }
+        if (s == 1) {
+            table->TableColumns.GetItems(2)->CalculatedColumnFormula.Content =
+                u"MoreWalls[[#This Row],[Area]]*2";
+            table->AutoFilter.Ref = table->Ref;
+            table->QueryTable.LoadFromString(
+                u"<queryTable xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                u"name=\"Query\" connectionId=\"1\" autoFormatId=\"16\"/>");
+        }
+    }
+}
+
+TEST(WriteXLSX, TablesArePartsOfTheirSheetsNumberedAcrossThePackage) {
+    Model m;
+    BuildTables(m);
+    const std::string package = SaveModel(m);
+    const std::vector<std::string> names = Names(package);
+    auto at = [&names](const std::string& name) {
+        return std::find(names.begin(), names.end(), name) - names.begin();
+    };
+    EXPECT_LT(at("xl/tables/table1.xml"), at("xl/worksheets/sheet1.xml"));
+    EXPECT_LT(at("xl/tables/table2.xml"), at("xl/queryTables/queryTable1.xml"));
+    EXPECT_LT(at("xl/queryTables/queryTable1.xml"), at("xl/worksheets/sheet2.xml"));
+    auto parts = Parts(package);
+    EXPECT_EQ(Relationships(parts["xl/worksheets/_rels/sheet2.xml.rels"]),
+              (std::vector<std::string>{"rId1 table ../tables/table2.xml"}));
+    EXPECT_EQ(Relationships(parts["xl/tables/_rels/table2.xml.rels"]),
+              (std::vector<std::string>{"rId1 queryTable ../queryTables/queryTable1.xml"}));
+    EXPECT_TRUE(Contains(parts["xl/worksheets/sheet1.xml"],
+                         "<tableParts count=\"1\"><tablePart r:id=\"rId1\"/></tableParts>"))
+        << parts["xl/worksheets/sheet1.xml"];
+    const std::string& first = parts["xl/tables/table1.xml"];
+    EXPECT_TRUE(Contains(first, "<table xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/"
+                                "2006/main\" id=\"1\" name=\"Walls\" displayName=\"Walls\" "
+                                "ref=\"A1:C4\"><tableColumns count=\"3\"><tableColumn id=\"1\" "
+                                "name=\"Name\"/>"))
+        << first;
+    EXPECT_FALSE(Contains(first, "autoFilter")) << first;
+    EXPECT_FALSE(Contains(first, "calculatedColumnFormula")) << first;
+    EXPECT_TRUE(
+        Contains(first, "<tableStyleInfo name=\"TableStyleMedium2\" showRowStripes=\"1\"/>"))
+        << first;
+    const std::string& second = parts["xl/tables/table2.xml"];
+    for (const char* part : {"<autoFilter ref=\"A1:C4\"/><tableColumns",
+                             "<tableColumn id=\"3\" name=\"Twice\"><calculatedColumnFormula>"
+                             "MoreWalls[[#This Row],[Area]]*2</calculatedColumnFormula>"})
+        EXPECT_TRUE(Contains(second, part)) << part << "\n" << second;
+    EXPECT_TRUE(Contains(parts["xl/queryTables/queryTable1.xml"], "name=\"Query\""));
+    const std::string& types = parts["[Content_Types].xml"];
+    EXPECT_TRUE(Contains(types, "PartName=\"/xl/tables/table2.xml\"")) << types;
+}
+
 // ---- a report read back by real clients ----------------------------------------------------
 
 void ThinBox(TXc12XFEditor& e) {
@@ -578,7 +738,8 @@ void ExpectLines(const std::string& seen, std::initializer_list<std::string> lin
 
 // The workbooks of the writer's tests, saved once and read by openpyxl and
 // LibreOffice in one run of each: the model's report saved by the writer,
-// and the API's report saved by the workbook component to a file name.
+// the API's report saved by the workbook component to a file name, formulas,
+// and comments with tables.
 TEST(WriteXLSX, ReportsOpenInOpenpyxlAndLibreOfficeWithTheirValuesAndFormats) {
     if (!HaveProgram(kPython)) GTEST_SKIP() << "python3-openpyxl is needed";
     TempDir tmp;
@@ -593,7 +754,11 @@ TEST(WriteXLSX, ReportsOpenInOpenpyxlAndLibreOfficeWithTheirValuesAndFormats) {
     Model calc;
     BuildFormulas(calc);
     const auto formulas = tmp.write("formulas.xlsx", SaveModel(calc));
-    const std::vector<std::filesystem::path> files = {report, api, formulas};
+    Model notes;
+    BuildComments(notes);
+    BuildTables(notes);
+    const auto commented = tmp.write("notes.xlsx", SaveModel(notes));
+    const std::vector<std::filesystem::path> files = {report, api, formulas, commented};
 
     std::vector<std::string> command = {kPython, std::string(TAVRO_SOURCE_DIR) +
                                                      "/tests/workbook/package/read_written.py"};
@@ -633,6 +798,12 @@ TEST(WriteXLSX, ReportsOpenInOpenpyxlAndLibreOfficeWithTheirValuesAndFormats) {
          "col A width 30",
          "col B width 10.5",
          "col C width 8"});
+    ExpectLines(byFile["notes.xlsx"],
+                {"comment B2 Ann 'Hello there'", "comment C3 Bob 'plain & <simple>'",
+                 "comment A1 Ann 'Bold all'", "comment D5 Cy 'third'",
+                 "table Walls Walls A1:C4 style TableStyleMedium2", "table column 1 Name -",
+                 "table MoreWalls MoreWalls A1:C4 style TableStyleMedium2",
+                 "table column 3 Twice MoreWalls[[#This Row],[Area]]*2"});
     // The API takes colours as RGB; their alpha byte is not compared.
     const std::string apiSeen = std::regex_replace(
         byFile["api.xlsx"], std::regex("rgb:[0-9A-F]{2}([0-9A-F]{6})"), "rgb:$1");

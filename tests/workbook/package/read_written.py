@@ -6,7 +6,9 @@
 For every file "file NAME" (its base name) and then, for every sheet: "sheet NAME", then per cell with a value or a style
 "cell REF VALUE | font | fill | border | alignment | number format", the
 merged ranges ("merge A1:B2"), the rows with an outline level or a height
-("row N level L height H hidden H") and the column widths ("col A width W"). Formula cells show their formula text as the value
+("row N level L height H hidden H") and the column widths ("col A width W"), the comments ("comment REF AUTHOR TEXT") and the tables
+("table NAME DISPLAYNAME REF style STYLE", then "table column ID NAME
+FORMULA"). Formula cells show their formula text as the value
 ('=SUM(A1:A3)'),
 an array formula's anchor "array RANGE TEXT" (newer openpyxl) or a line
 "formula REF t=array ref=RANGE" (older). Also lists the archive's entries in order ("entry NAME").
@@ -93,6 +95,18 @@ def show(path):
                 print("cell %s %r | %s | %s | %s | %s | %s" % (
                     c.coordinate, value, font(c.font), fill(c.fill), border(c.border),
                     alignment(c.alignment), c.number_format))
+        for row in ws.iter_rows():
+            for c in row:
+                if c.comment is not None:
+                    print("comment %s %s %r" % (c.coordinate, c.comment.author, c.comment.text))
+        for name in sorted(ws.tables.keys()):
+            t = ws.tables[name]
+            print("table %s %s %s style %s" % (name, t.displayName, t.ref, (
+                t.tableStyleInfo.name if t.tableStyleInfo is not None else "-")))
+            for column in t.tableColumns:
+                print("table column %d %s %s" % (column.id, column.name, (
+                    column.calculatedColumnFormula.attr_text
+                    if column.calculatedColumnFormula is not None else "-")))
         for ref, attributes in sorted(getattr(ws, "formula_attributes", {}).items()):
             print("formula %s %s" % (ref, " ".join(
                 "%s=%s" % item for item in sorted(attributes.items()))))

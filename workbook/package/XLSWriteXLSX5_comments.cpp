@@ -1,0 +1,100 @@
+// The comments of a worksheet in the xlsx writer: the comments part
+// ("xl/commentsN.xml": the authors and, per comment, its cell, author and
+// rich text) and the VML drawing ("xl/drawings/vmlDrawingN.vml") that holds
+// the note shapes showing them. N is the sheet's position + 1.
+#include "workbook/api/XLSUtils5.h"
+#include "workbook/package/DIDAredIriroZIR5_xlsx.h"
+#include "workbook/package/XLSWriteXLSX5_sheet.h"
+
+namespace x = xpgParserXLSX;
+using xpgPElement::TXpgElement;
+
+namespace {
+
+// The VML drawing of a sheet that was not read with one: the shape layout
+// and the shape type of the note shapes, which follow it.
+const char16_t kDefaultVml[] =
+    u"<xml xmlns:v=\"urn:schemas-microsoft-com:vml\" "
+    u"xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
+    u"xmlns:x=\"urn:schemas-microsoft-com:office:excel\">"
+    u"\t<o:shapelayout v:ext=\"edit\">"
+    u"\t\t<o:idmap v:ext=\"edit\" data=\"1\"/>"
+    u"\t</o:shapelayout>"
+    u"\t<v:shapetype id=\"_x0000_t202\" coordsize=\"21600,21600\" o:spt=\"202\" "
+    u"path=\"m,l,21600r21600,l21600,xe\">"
+    u"\t\t<v:stroke joinstyle=\"miter\"/>"
+    u"\t\t<v:path gradientshapeok=\"t\" o:connecttype=\"rect\"/>"
+    u"\t</v:shapetype>"
+    u"</xml>";
+
+} // namespace
+
+void TXLSWriteSheetData::WriteComments(TOPCItem* sheetItem) {
+    TOPC_XLSX& package = FOwner->Package();
+    TOPCItem* item = package.CreateComment(sheetItem, FCurrSheet->GetIndex() + 1);
+    FOwner->SetRootAttributes(false);
+    FCurrIndex = 0;
+    x::TCT_Comments& element = FOwner->Document().GetComments();
+    // The author list goes on from the comments parts of earlier sheets of
+    // the save, so an author keeps one id in all of them.
+    TStringXpgList& authors = element.FAuthors.FAuthorXpgList;
+    TXc12Comments& comments = FCurrSheet->Comments;
+    for (int32_t i = 0; i < comments.Count(); ++i) {
+        TXc12Comment& comment = *comments.GetItems(i);
+        const UnicodeString name = comment.Author ? comment.Author->Name : UnicodeString();
+        const int found = authors.IndexOf(name);
+        if (found >= 0) {
+            comment.AuthorId = found;
+        } else {
+            comment.AuthorId = authors.Count();
+            authors.Add(name);
+        }
+    }
+    element.FCommentList.FOnWriteComment = [this](TXpgElement* e, bool& more) {
+        OnWriteComment(e, more);
+    };
+    FOwner->WritePart(item, x::TCT_Comments::StaticClass(), true);
+    element.FCommentList.FOnWriteComment = nullptr;
+}
+
+void TXLSWriteSheetData::OnWriteComment(TXpgElement* item, bool& more) {
+    const TXc12Comments& comments = FCurrSheet->Comments;
+    more = FCurrIndex < comments.Count();
+    if (!more) return;
+    TXc12Comment& comment = *comments.GetItems(FCurrIndex++);
+    if (!item) return;
+    auto& e = static_cast<x::TCT_Comment&>(*item);
+    e.FRef = CellAreaToAreaStr(comment.GetRef());
+    e.FAuthorId = comment.AuthorId;
+    e.FGuid = comment.GUID;
+    TXLSWriteXLSX::GetRst(comment.Text, comment.FontRuns.data(), comment.Count(), e.FText);
+}
+
+UnicodeString TXLSWriteXLSX::WriteVmlDrawing(TOPCItem* sheetItem) {
+    TXc12DataWorksheet& sheet = *FCurrSheet;
+    TOPCItem* item = Package().CreateVmlDrawing(sheetItem, sheet.GetIndex() + 1);
+    if (sheet.VmlDrawing.Empty()) sheet.VmlDrawing.LoadFromString(kDefaultVml);
+    TStream* stream = Package().ItemCreateStream(item);
+    TXpgSimpleDOM dom;
+    TXpgDOMNode* kept = sheet.VmlDrawing.Root()->GetItems(0);
+    if (kept->FQName == u"xml") {
+        // The kept drawing whole, with a note shape per comment after it.
+        dom.Root()->Insert(kept->Clone());
+        TXpgDOMNode* xml = dom.Root()->GetItems(0);
+        for (int32_t i = 0; i < sheet.Comments.Count(); ++i) {
+            TXc12Comment& comment = *sheet.Comments.GetItems(i);
+            comment.UpdateVML();
+            xml->Insert(comment.VML->Clone());
+        }
+    }
+    dom.SaveToStream(*stream);
+    Package().ItemCloseStream(item, stream);
+    // The kept drawing's own relationships, each "type&target".
+    for (const UnicodeString& rel : sheet.VmlDrawingRels) {
+        const size_t amp = rel.find(u'&');
+        item->AddNew(rel.substr(0, amp),
+                     amp == UnicodeString::npos ? UnicodeString() : rel.substr(amp + 1));
+    }
+    Package().ItemClose(item);
+    return item->GetId();
+}
