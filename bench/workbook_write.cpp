@@ -2,7 +2,7 @@
 // driver over Debian's libxlsxwriter (constant-memory mode) on the same data,
 // side by side in one run. Each writer runs in a child process of its own, so
 // that its peak resident memory is its own; the driver reports wall time,
-// peak memory and file size of both.
+// processor time, peak memory and file size of both.
 //
 //   workbook_write_bench [rows]     (default 1,000,000)
 //
@@ -144,6 +144,7 @@ void WritePeer(long rows, const std::string& file) {
 
 struct Result {
     double seconds;
+    double cpuSeconds; // user and system time of the child
     long peakKiB;
     uintmax_t bytes;
 };
@@ -170,7 +171,9 @@ Result Run(void (*write)(long, const std::string&), long rows, const std::string
         std::fprintf(stderr, "the writer of %s failed\n", file.c_str());
         std::exit(1);
     }
-    return {seconds, usage.ru_maxrss, std::filesystem::file_size(file)};
+    const double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return {seconds, cpu, usage.ru_maxrss, std::filesystem::file_size(file)};
 }
 
 } // namespace
@@ -183,11 +186,13 @@ int main(int argc, char** argv) {
     const Result a = Run(WriteEngine, rows, ours);
     const Result b = Run(WritePeer, rows, peer);
     std::printf("%ld rows x %d columns\n", rows, kCols);
-    std::printf("%-16s %10s %14s %14s\n", "writer", "wall s", "peak MiB", "file MiB");
+    std::printf("%-16s %10s %10s %14s %14s\n", "writer", "wall s", "cpu s", "peak MiB", "file MiB");
     for (const auto& [name, r] : {std::pair{"engine", a}, std::pair{"libxlsxwriter", b}})
-        std::printf("%-16s %10.2f %14.1f %14.1f\n", name, r.seconds, r.peakKiB / 1024.0,
-                    double(r.bytes) / (1024.0 * 1024.0));
-    std::printf("engine / libxlsxwriter time: %.2f\n", a.seconds / b.seconds);
+        std::printf("%-16s %10.2f %10.2f %14.1f %14.1f\n", name, r.seconds, r.cpuSeconds,
+                    r.peakKiB / 1024.0, double(r.bytes) / (1024.0 * 1024.0));
+    // On a machine busy with other work the processor times compare better.
+    std::printf("engine / libxlsxwriter time: %.2f wall, %.2f cpu\n", a.seconds / b.seconds,
+                a.cpuSeconds / b.cpuSeconds);
     std::filesystem::remove(ours);
     std::filesystem::remove(peer);
     return 0;
