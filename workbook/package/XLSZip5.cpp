@@ -422,6 +422,10 @@ TCompressionStream* TXLSZipArchive::CreateStream(const UnicodeString& name) {
     FCurrZip = &entry;
     FCurrStreamStart = FStream->GetPosition();
     FCurrStream = std::make_unique<TCompressionStream>(clFastest, *FStream, true);
+    // A streamed entry (a worksheet, the shared strings) is deflated on a
+    // second thread while its writer goes on; nothing else writes to the
+    // archive while the entry is open.
+    FCurrStream->SetBackground();
     return FCurrStream.get();
 }
 

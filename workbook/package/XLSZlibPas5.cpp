@@ -1,13 +1,21 @@
 #include "workbook/package/XLSZlibPas5.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 namespace {
 
 constexpr size_t kBufferSize = 65536;
 constexpr size_t kCombine = 8191;
 constexpr size_t kMaxBufOutput = size_t(1) << 30;
+// Blocks handed to the deflating thread, and how many may wait.
+constexpr size_t kBackgroundBlock = 256 * 1024;
+constexpr size_t kBackgroundWaiting = 4;
 
 int ZLevel(TCompressionLevel level) {
     switch (level) {
@@ -39,6 +47,17 @@ TCustomZlibStream::TCustomZlibStream(TStream& strm)
 
 // ---- compression --------------------------------------------------------------
 
+// The deflating thread of a stream and the blocks waiting for it.
+struct TCompressionStream::TBackground {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<std::vector<uint8_t>> waiting;
+    std::vector<uint8_t> filling; // the block the caller writes into
+    bool ending = false;
+    std::exception_ptr failure;
+    std::thread worker;
+};
+
 TCompressionStream::TCompressionStream(TCompressionLevel level, TStream& dest, bool zipMode)
     : TCustomZlibStream(dest), FTempBuffer(kCombine) {
     FZRec.next_out = FBuffer.data();
@@ -56,7 +75,79 @@ TCompressionStream::~TCompressionStream() {
         } catch (...) {
         }
     }
+    if (FBackground) {
+        try {
+            StopBackground(true);
+        } catch (...) {
+        }
+    }
     deflateEnd(&FZRec);
+}
+
+void TCompressionStream::SetBackground() {
+    if (FBackground || FFinished || FTotalIn > 0 || FTempBufSz > 0)
+        throw ECompressionError("Invalid stream operation");
+    FBackground = std::make_unique<TBackground>();
+    FBackground->filling.reserve(kBackgroundBlock);
+    FBackground->worker = std::thread([this] {
+        TBackground& b = *FBackground;
+        std::unique_lock<std::mutex> guard(b.lock);
+        for (;;) {
+            b.changed.wait(guard, [&b] { return b.ending || !b.waiting.empty(); });
+            if (b.waiting.empty()) return;
+            std::vector<uint8_t> block = std::move(b.waiting.front());
+            b.waiting.pop_front();
+            b.changed.notify_all();
+            if (b.failure) continue; // after a failure the rest is dropped
+            guard.unlock();
+            std::exception_ptr failure;
+            try {
+                DoWrite(block.data(), block.size());
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            guard.lock();
+            if (failure) b.failure = failure;
+        }
+    });
+}
+
+void TCompressionStream::HandOver() {
+    TBackground& b = *FBackground;
+    if (b.filling.empty()) return;
+    std::unique_lock<std::mutex> guard(b.lock);
+    b.changed.wait(guard, [&b] { return b.failure || b.waiting.size() < kBackgroundWaiting; });
+    if (b.failure) {
+        guard.unlock();
+        StopBackground(false);
+    }
+    FHandedOver += b.filling.size();
+    b.waiting.push_back(std::move(b.filling));
+    b.filling = std::vector<uint8_t>();
+    b.filling.reserve(kBackgroundBlock);
+    b.changed.notify_all();
+}
+
+void TCompressionStream::StopBackground(bool drop) {
+    TBackground& b = *FBackground;
+    std::exception_ptr failure;
+    {
+        std::lock_guard<std::mutex> guard(b.lock);
+        if (drop) b.waiting.clear();
+        b.ending = true;
+        b.changed.notify_all();
+    }
+    if (b.worker.joinable()) b.worker.join();
+    failure = b.failure;
+    if (failure && !drop) {
+        FFinished = true; // the deflate data is broken: nothing more is written
+        std::rethrow_exception(failure);
+    }
+}
+
+void TCompressionStream::Abandon() {
+    if (FBackground) StopBackground(true);
+    FFinished = true;
 }
 
 void TCompressionStream::WriteOut(size_t count) {
@@ -66,7 +157,7 @@ void TCompressionStream::WriteOut(size_t count) {
     FTotalOut += count;
     FZRec.next_out = FBuffer.data();
     FZRec.avail_out = uInt(FBuffer.size());
-    if (FOnProgress) FOnProgress();
+    if (FOnProgress && !FBackground) FOnProgress();
 }
 
 void TCompressionStream::DoWrite(const uint8_t* data, size_t count) {
@@ -90,6 +181,18 @@ int64_t TCompressionStream::Write(const void* buffer, int64_t count) {
     if (count <= 0) return 0;
     auto* bytes = static_cast<const uint8_t*>(buffer);
     size_t n = size_t(count);
+    if (FBackground) {
+        if (FFinished) throw ECompressionError("Invalid stream operation");
+        std::vector<uint8_t>& filling = FBackground->filling;
+        while (n > 0) {
+            const size_t part = std::min(n, kBackgroundBlock - filling.size());
+            filling.insert(filling.end(), bytes, bytes + part);
+            bytes += part;
+            n -= part;
+            if (filling.size() >= kBackgroundBlock) HandOver();
+        }
+        return count;
+    }
     if (n <= kCombine) {
         if (FTempBufSz + n > kCombine) Flush();
         std::memcpy(FTempBuffer.data() + FTempBufSz, bytes, n);
@@ -108,11 +211,18 @@ void TCompressionStream::WriteStream(TStream& source) {
     for (;;) {
         int64_t got = source.Read(block.data(), int64_t(block.size()));
         if (got <= 0) break;
-        DoWrite(block.data(), size_t(got));
+        if (FBackground)
+            Write(block.data(), got);
+        else
+            DoWrite(block.data(), size_t(got));
     }
 }
 
 void TCompressionStream::Flush() {
+    if (FBackground) {
+        HandOver();
+        return;
+    }
     if (FTempBufSz == 0) return;
     size_t n = FTempBufSz;
     FTempBufSz = 0;
@@ -122,6 +232,8 @@ void TCompressionStream::Flush() {
 void TCompressionStream::Finish() {
     if (FFinished) return;
     Flush();
+    // The blocks handed over are deflated before the deflate data ends.
+    if (FBackground) StopBackground(false);
     FFinished = true;
     FZRec.next_in = nullptr;
     FZRec.avail_in = 0;

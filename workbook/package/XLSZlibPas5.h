@@ -4,6 +4,7 @@
 // two one-shot buffer functions in zlib mode.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <zlib.h>
@@ -56,6 +57,12 @@ public:
     int64_t Read(void* buffer, int64_t count) override;
     int64_t GetSize() override { return UncompressedSize(); }
 
+    // Deflates on a second thread from now on (before the first write): the
+    // written bytes are handed over in blocks of 256 KiB, at most a few
+    // waiting, while the caller writes the next ones. A failure of the
+    // deflater or the target is raised by a later write or by Finish.
+    // FOnProgress is not called in this mode.
+    void SetBackground();
     // Deflates the whole source from its start, in 64 KiB blocks.
     void WriteStream(TStream& source);
     // Deflates the bytes held in the combining buffer.
@@ -64,14 +71,21 @@ public:
     void Finish();
     // Gives the deflate data up: nothing more reaches the target, not even
     // from the destructor.
-    void Abandon() { FFinished = true; }
+    void Abandon();
     // Bytes deflated so far (held bytes are not counted until flushed).
-    int64_t UncompressedSize() const { return int64_t(FTotalIn); }
+    int64_t UncompressedSize() const { return int64_t(FBackground ? FHandedOver : FTotalIn); }
     double GetCompressionRate() const;
     uint32_t CRC32() const { return FCRC32; }
 
 private:
+    struct TBackground;
+
     void DoWrite(const uint8_t* data, size_t count);
+    // Hands the block being filled to the deflating thread.
+    void HandOver();
+    // Ends the deflating thread once the blocks handed over are deflated
+    // (or dropped, when drop is set); raises its failure unless dropping.
+    void StopBackground(bool drop);
     // Writes the first count bytes of the output buffer to the target and
     // hands the whole buffer to the deflater again.
     void WriteOut(size_t count);
@@ -82,6 +96,8 @@ private:
     uint64_t FTotalIn = 0;
     uint64_t FTotalOut = 0;
     bool FFinished = false;
+    std::unique_ptr<TBackground> FBackground;
+    uint64_t FHandedOver = 0; // bytes handed to the deflating thread
 };
 
 // A read-only stream that inflates from the source stream. In ZIP mode it

@@ -26,7 +26,86 @@ std::string Deflate(const std::string& data) {
     return out.AsString();
 }
 
+std::string Inflate(const std::string& packed, size_t size) {
+    TMemoryStream in(packed);
+    TDecompressionStream z(in, int64_t(packed.size()));
+    std::string back(size + 10, '\0');
+    int64_t got = 0;
+    for (int64_t n; (n = z.Read(back.data() + got, 65536)) > 0;)
+        got += n;
+    back.resize(size_t(got));
+    return back;
+}
+
+// A target that takes limit bytes and then fails.
+class FullStream : public TMemoryStream {
+public:
+    explicit FullStream(int64_t limit) : limit_(limit) {}
+    int64_t Write(const void* buffer, int64_t count) override {
+        if (GetSize() + count > limit_) throw ECompressionError("disk full");
+        return TMemoryStream::Write(buffer, count);
+    }
+
+private:
+    int64_t limit_;
+};
+
 } // namespace
+
+TEST(Deflate, OnASecondThreadTheDataIsTheSame) {
+    const std::string data = Pattern(3000000);
+    const uint32_t crc =
+        uint32_t(crc32_z(0, reinterpret_cast<const Bytef*>(data.data()), data.size()));
+    for (size_t piece : {size_t(1), size_t(37), size_t(100000), data.size()}) {
+        SCOPED_TRACE(piece);
+        TMemoryStream out;
+        {
+            TCompressionStream z(clFastest, out, true);
+            z.SetBackground();
+            for (size_t at = 0; at < data.size(); at += piece)
+                z.Write(data.data() + at, int64_t(std::min(piece, data.size() - at)));
+            z.Finish();
+            EXPECT_EQ(z.UncompressedSize(), int64_t(data.size()));
+            EXPECT_EQ(z.CRC32(), crc);
+        }
+        EXPECT_EQ(Inflate(out.AsString(), data.size()), data);
+    }
+    // Only before the first write.
+    TMemoryStream out;
+    TCompressionStream z(clFastest, out, true);
+    z.Write("a", 1);
+    EXPECT_THROW(z.SetBackground(), ECompressionError);
+}
+
+TEST(Deflate, OnASecondThreadAFailingTargetIsRaisedAndAbandoningStops) {
+    const std::string data = Pattern(4000000);
+    FullStream full(50000);
+    {
+        TCompressionStream z(clFastest, full, true);
+        z.SetBackground();
+        EXPECT_THROW(
+            {
+                for (size_t at = 0; at < data.size(); at += 4096)
+                    z.Write(data.data() + at, 4096);
+                z.Finish();
+            },
+            ECompressionError);
+        EXPECT_THROW(z.Write("a", 1), ECompressionError);
+    }
+    EXPECT_LE(full.GetSize(), 50000);
+
+    TMemoryStream out;
+    {
+        TCompressionStream z(clFastest, out, true);
+        z.SetBackground();
+        z.Write(data.data(), int64_t(data.size()));
+        z.Abandon();
+        const int64_t size = out.GetSize();
+        EXPECT_THROW(z.Write("a", 1), ECompressionError);
+        z.Finish();
+        EXPECT_EQ(out.GetSize(), size);
+    }
+}
 
 TEST(Deflate, CombinesSmallWritesIntoBlocksOfAbout8KiB) {
     TMemoryStream out;
