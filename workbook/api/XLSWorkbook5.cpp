@@ -11,6 +11,7 @@
 #include "workbook/api/XLSUtils5.h"
 #include "workbook/model/XLSFormula5.h"
 #include "workbook/model/Xc12Manager5.h"
+#include "workbook/package/XLSReadXLSX5.h"
 
 // ---- sheet collection ----------------------------------------------------------------------
 
@@ -91,7 +92,12 @@ void TXLSWorkbook::SyncSheets() {
 
 namespace {
 TXLSPackageIO& PackageIO() {
-    static TXLSPackageIO io;
+    // Made on first use, with the package layer's reader.
+    static TXLSPackageIO io = [] {
+        TXLSPackageIO made;
+        XLSAddPackageReader(made);
+        return made;
+    }();
     return io;
 }
 } // namespace
