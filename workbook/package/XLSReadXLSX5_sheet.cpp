@@ -115,8 +115,14 @@ private:
     void OnHyperlink(x::TCT_Hyperlink& e);
     void StoreValue(x::TCT_Cell& e, int32_t col, int32_t row, int32_t style);
     void StoreFormula(x::TCT_Cell& e, int32_t col, int32_t row, int32_t style);
-    void SetResult(TXLSFormulaHelper& h, const x::TCT_Cell& e, const UnicodeString& ref);
+    // The cached result of a formula cell onto the formula record or the
+    // event cell (both have the four setters).
+    template <class TTarget>
+    void SetResult(TTarget& target, const x::TCT_Cell& e, const UnicodeString& ref);
+    void OnCellDirect(x::TCT_Cell& e, int32_t col, int32_t row);
     double DateValue(const UnicodeString& text, const UnicodeString& ref) const;
+    // A shared-string index that the shared strings hold.
+    int32_t SharedString(const UnicodeString& v, const UnicodeString& ref) const;
     TXLSCellArea Area(const UnicodeString& text, const char16_t* what) const;
 
     TXLSReadXLSX* FOwner;
@@ -136,6 +142,10 @@ void TXLSReadSheetData::OnRow(x::TCT_Row& e) {
     FInRow = false;
     FLastRow = row;
     ++FOwner->FTotRows;
+    if (FManager->FDirectRead) { // rows are not kept
+        e.Clear();
+        return;
+    }
     TXLSMMURowHeader header = FCells.DefaultRowHeader();
     CheckStyle(e.FS, u"row " + XmlIntToStr(row + 1));
     header.Style = uint16_t(e.FS);
@@ -178,6 +188,10 @@ void TXLSReadSheetData::OnCell(x::TCT_Cell& e) {
     }
     FNextCol = col + 1;
     ++FOwner->FTotCells;
+    if (FManager->FDirectRead) {
+        OnCellDirect(e, col, row);
+        return;
+    }
     const int32_t style = e.FS;
     CheckStyle(style, u"cell " + ColRowToRefStr(col, row));
     if (e.FF.Available())
@@ -239,15 +253,9 @@ void TXLSReadSheetData::StoreValue(x::TCT_Cell& e, int32_t col, int32_t row, int
     case x::stctE:
         FCells.StoreError(col, row, style, ErrorTextToCellError(v));
         break;
-    case x::stctS: {
-        const int32_t index = CellIndex(v);
-        const int32_t count = FManager->FSST->GetTotalCount();
-        if (index < 0 || index >= count || !FManager->FSST->GetItems(index))
-            Raise(u"cell " + ColRowToRefStr(col, row) + u" refers to shared string " + v +
-                  u", but there are " + XmlIntToStr(count));
-        FCells.StoreString(col, row, style, index);
+    case x::stctS:
+        FCells.StoreString(col, row, style, SharedString(v, ColRowToRefStr(col, row)));
         break;
-    }
     case x::stctStr:
     case x::stctInlineStr: // a value given instead of the inline text
         FCells.StoreString(col, row, style, v);
@@ -258,8 +266,17 @@ void TXLSReadSheetData::StoreValue(x::TCT_Cell& e, int32_t col, int32_t row, int
     }
 }
 
-void TXLSReadSheetData::SetResult(TXLSFormulaHelper& h, const x::TCT_Cell& e,
-                                  const UnicodeString& ref) {
+// The four setters of the event cell under the formula record's names.
+struct TEventResult {
+    TXLSEventCell& Cell;
+    void SetAsBoolean(bool value) { Cell.SetBoolean(value); }
+    void SetAsError(TXc12CellError value) { Cell.SetError(value); }
+    void SetAsString(const UnicodeString& value) { Cell.SetString(value); }
+    void SetAsFloat(double value) { Cell.SetFloat(value); }
+};
+
+template <class TTarget>
+void TXLSReadSheetData::SetResult(TTarget& h, const x::TCT_Cell& e, const UnicodeString& ref) {
     const UnicodeString& v = e.FV;
     switch (e.FT) {
     case x::stctB:
@@ -275,16 +292,9 @@ void TXLSReadSheetData::SetResult(TXLSFormulaHelper& h, const x::TCT_Cell& e,
     case x::stctInlineStr:
         h.SetAsString(v);
         break;
-    case x::stctS: {
-        // A shared-string result: its text.
-        const int32_t index = CellIndex(v);
-        if (index < 0 || index >= FManager->FSST->GetTotalCount() ||
-            !FManager->FSST->GetItems(index))
-            Raise(u"cell " + ref + u" refers to shared string " + v + u", but there are " +
-                  XmlIntToStr(FManager->FSST->GetTotalCount()));
-        h.SetAsString(FManager->FSST->GetItemText(index));
+    case x::stctS:
+        h.SetAsString(FManager->FSST->GetItemText(SharedString(v, ref)));
         break;
-    }
     case x::stctD:
         h.SetAsFloat(v.empty() ? 0 : DateValue(v, ref));
         break;
@@ -292,6 +302,15 @@ void TXLSReadSheetData::SetResult(TXLSFormulaHelper& h, const x::TCT_Cell& e,
         h.SetAsFloat(XmlStrToFloat(v));
         break;
     }
+}
+
+int32_t TXLSReadSheetData::SharedString(const UnicodeString& v, const UnicodeString& ref) const {
+    const int32_t index = CellIndex(v);
+    const int32_t count = FManager->FSST->GetTotalCount();
+    if (index < 0 || index >= count || !FManager->FSST->GetItems(index))
+        Raise(u"cell " + ref + u" refers to shared string " + v + u", but there are " +
+              XmlIntToStr(count));
+    return index;
 }
 
 TXLSCellArea TXLSReadSheetData::Area(const UnicodeString& text, const char16_t* what) const {
@@ -382,7 +401,98 @@ void TXLSReadSheetData::StoreFormula(x::TCT_Cell& e, int32_t col, int32_t row, i
     FCells.StoreFormula();
 }
 
+// Direct reading: every cell with a value goes to the model's read-cell
+// event instead of the cell store. Members of array formulas and data tables
+// and the masters of those give no event; a cell sharing a formula gets the
+// master's formula moved to it, as text.
+void TXLSReadSheetData::OnCellDirect(x::TCT_Cell& e, int32_t col, int32_t row) {
+    TXLSEventCell& cell = *FManager->FEventCell;
+    cell.Clear();
+    cell.FSheetIndex = FSheet->FIndex;
+    cell.FSheetName = FSheet->Name;
+    cell.SetCol(col);
+    cell.SetRow(row);
+    const UnicodeString ref = ColRowToRefStr(col, row);
+    TEventResult result{cell};
+    if (e.FF.Available()) {
+        const x::TCT_CellFormula& f = e.FF;
+        switch (f.FT) {
+        case x::stcftArray:
+        case x::stcftDataTable: {
+            const TXLSCellArea area = f.FRef.empty() ? TXLSCellArea{row, row, col, col}
+                                                     : Area(f.FRef, u"an array formula");
+            FOwner->FArrayFormulas.push_back(
+                TXLSArrayFormulaArea{area, col, row, f.FT == x::stcftArray});
+            return;
+        }
+        case x::stcftShared:
+            if (!f.FContent.empty()) {
+                TXLSSharedFormula master;
+                master.Col = col;
+                master.Row = row;
+                master.ApplyArea = f.FRef.empty() ? TXLSCellArea{row, row, col, col}
+                                                  : Area(f.FRef, u"the shared formula");
+                const int32_t size = FOwner->FFormulas->EncodeFormula(
+                    f.FContent, FPtgs, FSheet->FIndex, col, row, true);
+                if (size > 0) master.Ptgs.assign(FPtgs.begin(), FPtgs.begin() + size);
+                FOwner->FSharedFormulas.Insert(f.FSi, std::move(master));
+                cell.SetFormula(f.FContent);
+            } else if (const TXLSSharedFormula* master = FOwner->FSharedFormulas.GetItems(f.FSi);
+                       master && !master->Ptgs.empty() && Inside(master->ApplyArea, col, row)) {
+                FPtgs = master->Ptgs;
+                FOwner->FFormulas->AdjustCell(FPtgs.data(), int32_t(FPtgs.size()),
+                                              col - master->Col, row - master->Row, false);
+                cell.SetFormula(FOwner->FFormulas->DecodeFormula(
+                    &FCells, FSheet->FIndex, FPtgs.data(), int32_t(FPtgs.size()), true));
+            }
+            break;
+        default:
+            cell.SetFormula(f.FContent);
+            break;
+        }
+        SetResult(result, e, ref);
+        FManager->FireReadCellEvent();
+        return;
+    }
+    for (const TXLSArrayFormulaArea& a : FOwner->FArrayFormulas)
+        if (Inside(a.Area, col, row)) return;
+    const UnicodeString& v = e.FV;
+    if (e.FT == x::stctInlineStr) {
+        if (!v.empty()) Raise(u"cell " + ref + u": unhandled string type in file");
+        if (!e.FIs.Available()) return;
+        UnicodeString text = e.FIs._FT;
+        for (int i = 0; i < e.FIs.FRXpgList.Count(); ++i)
+            text += e.FIs.FRXpgList.GetItems(i)->FT;
+        cell.SetString(text);
+    } else if (v.empty()) {
+        return;
+    } else {
+        switch (e.FT) {
+        case x::stctB:
+            cell.SetBoolean(CellBool(v));
+            break;
+        case x::stctE:
+            cell.SetError(ErrorTextToCellError(v));
+            break;
+        case x::stctS:
+            cell.SetString(FManager->FSST->GetItemText(SharedString(v, ref)));
+            break;
+        case x::stctStr:
+            cell.SetString(v);
+            break;
+        case x::stctD:
+            cell.SetFloat(DateValue(v, ref));
+            break;
+        default:
+            cell.SetFloat(XmlStrToFloat(v));
+            break;
+        }
+    }
+    FManager->FireReadCellEvent();
+}
+
 void TXLSReadSheetData::OnCol(x::TCT_Col& e) {
+    if (FManager->FDirectRead) return; // columns are not kept
     if (e.FMin < 1 || e.FMax < e.FMin || e.FMax > XLS_MAXCOL + 1)
         Raise(u"the column range " + XmlIntToStr(e.FMin) + u".." + XmlIntToStr(e.FMax) +
               u" is outside the sheet");

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -119,9 +120,12 @@ std::map<std::string, std::string> Cells(DARAViroZuzudER5& book) {
 
 TEST(ReadXLSX, ProducersWorkbooksLoadWithTheValuesOpenpyxlReads) {
     if (!HaveProgram(kPython)) GTEST_SKIP() << "python3-openpyxl is needed";
-    const std::vector<std::string> files = {"libreoffice.xlsx",    "openpyxl.xlsx",
-                                            "libxlsxwriter.xlsx",  "prefixed.xlsx",
-                                            "shared_drawing.xlsx", "descriptors.xlsx"};
+    const std::vector<std::string> files = {
+        "libreoffice.xlsx",           "openpyxl.xlsx",
+        "libxlsxwriter.xlsx",         "prefixed.xlsx",
+        "shared_drawing.xlsx",        "descriptors.xlsx",
+        "features_openpyxl.xlsx",     "features_libreoffice.xlsx",
+        "features_libxlsxwriter.xlsx"};
     std::vector<std::string> args = {kPython, std::string(TAVRO_SOURCE_DIR) +
                                                   "/tests/workbook/package/read_values.py"};
     for (const auto& f : files)
@@ -380,4 +384,90 @@ TEST(ReadXLSX, OutOfRangeIndexesFailClearlyAndTheComponentKeepsItsWorkbook) {
         ASSERT_EQ(book.Count(), 1);
         EXPECT_EQ(Utf8(book.GetItems(0)->GetAsString(0, 0)), "kept");
     }
+}
+
+// ---- names by namespace
+// ----------------------------------------------------------------------------
+
+TEST(ReadXLSX, PartsWhoseElementsCarryAnXPrefixReadTheSame) {
+    const std::string styles =
+        "<styleSheet xmlns=\"" + kMain +
+        "\"><numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"0.0\"/></numFmts>"
+        "<fonts count=\"2\"><font><sz val=\"11\"/></font><font><b/><sz val=\"9\"/></font>"
+        "</fonts><cellXfs count=\"2\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
+        "borderId=\"0\" xfId=\"0\"/><xf numFmtId=\"164\" fontId=\"1\" fillId=\"0\" "
+        "borderId=\"0\" xfId=\"0\"/></cellXfs></styleSheet>";
+    const std::string sheet =
+        Sheet("<row r=\"2\" ht=\"20\"><c r=\"A2\" s=\"1\"><v>1.5</v></c><c r=\"B2\" "
+              "t=\"s\"><v>0</v></c><c r=\"C2\"><f>A2*2</f><v>3</v></c><c t=\"inlineStr\">"
+              "<is><t>in</t></is></c></row>",
+              "<mergeCells><mergeCell ref=\"A4:B5\"/></mergeCells>");
+    const std::string plain =
+        Package({{"S", sheet}}, styles, Sst("<si><r><rPr><i/></rPr><t>rich</t></r></si>"),
+                "<definedNames><definedName name=\"N\">S!$A$2</definedName></definedNames>");
+    // The same package with every SpreadsheetML element named x:NAME.
+    Entries entries = ReadZip(plain);
+    const std::regex tag("<(/?)([A-Za-z])");
+    for (auto& [name, data] : entries) {
+        if (name.rfind("xl/", 0) != 0 || name.find("_rels") != std::string::npos) continue;
+        data = std::regex_replace(data, tag, "<$1x:$2");
+        data = std::regex_replace(data, std::regex("xmlns=\""), "xmlns:x=\"");
+    }
+    const std::string prefixed = MakeZip(entries);
+    ASSERT_NE(ReadZip(prefixed)[4].second.find("<x:worksheet xmlns:x="), std::string::npos);
+
+    DARAViroZuzudER5 a, b;
+    ASSERT_EQ(LoadBytes(a, plain), "");
+    ASSERT_EQ(LoadBytes(b, prefixed), "");
+    EXPECT_EQ(Dump(*b.GetManager()), Dump(*a.GetManager()));
+    EXPECT_EQ(Cells(b).at("S!B2"), "s rich");
+    TXc12Manager& m = *b.GetManager();
+    EXPECT_EQ(m.FWorksheets->GetItems(0)->Cells->GetStyle(0, 1), 1);
+    EXPECT_EQ(int(m.FStyleSheet->FXFs->GetItems(1)->FFont->FStyle), 1 << xfsBold);
+    EXPECT_EQ(m.FWorksheets->GetItems(0)->MergedCells->Count(), 1);
+    EXPECT_EQ(uint16_t(m.FWorksheets->GetItems(0)->Cells->FindRow(1)->Height), 400);
+    EXPECT_EQ(m.FWorkbook->DefinedNames->Count(), 1);
+}
+
+// ---- direct reading
+// ---------------------------------------------------------------------------------
+
+TEST(ReadXLSX, DirectReadingHandsEveryValueToTheReadEventAndStoresNothing) {
+    const std::string sheet =
+        Sheet("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"str\"><f t=\"shared\" "
+              "ref=\"B1:B2\" si=\"3\">A1&amp;\"!\"</f><v>text!</v></c><c r=\"C1\"><f t=\"array\" "
+              "ref=\"C1:C2\">A1:A2</f>"
+              "<v>7</v></c><c r=\"D1\" t=\"inlineStr\"><is><t>in</t></is></c><c r=\"E1\"/></row>"
+              "<row r=\"2\"><c r=\"A2\" t=\"b\"><v>1</v></c><c r=\"B2\" t=\"str\"><f t=\"shared\" "
+              "si=\"3\"/><v>x</v></c><c r=\"C2\"><v>8</v></c></row>");
+    const std::string bytes = Package({{"S", sheet}}, "", Sst("<si><t>text</t></si>"));
+    TXLSErrorManager errors;
+    TXLSClassFactoryImpl factory;
+    TXc12Manager m(&factory, &errors);
+    m.CreateMembers();
+    m.FDirectRead = true;
+    std::vector<std::string> seen;
+    m.FCellReadEvent = [&](TXLSEventCell& c) {
+        std::string value;
+        switch (c.GetCellType()) {
+        case xctString:
+        case xctStringFormula:
+            value = Utf8(c.GetString());
+            break;
+        case xctBoolean:
+            value = c.GetBoolean() ? "true" : "false";
+            break;
+        default:
+            value = std::to_string(c.GetFloat());
+        }
+        seen.push_back(Utf8(c.FSheetName) + "!" + Utf8(ColRowToRefStr(c.FCol, c.FRow)) + " " +
+                       value + (c.FIsFormula ? " =" + Utf8(c.GetFormula()) : ""));
+    };
+    TMemoryStream stream(bytes);
+    TXLSReadXLSX reader(&m);
+    reader.LoadFromStream(stream);
+    const std::vector<std::string> expected = {"S!A1 text", "S!B1 text! =A1&\"!\"", "S!D1 in",
+                                               "S!A2 true", "S!B2 x =A2&\"!\""};
+    EXPECT_EQ(seen, expected);
+    EXPECT_TRUE(m.FWorksheets->GetItems(0)->Cells->CalcDimensions()); // nothing stored
 }
