@@ -11,6 +11,7 @@
 #include "workbook/api/XLSUtils5.h"
 #include "workbook/model/XLSFormula5.h"
 #include "workbook/model/Xc12Manager5.h"
+#include "workbook/package/XLSReadXLSX5.h"
 
 // ---- sheet collection ----------------------------------------------------------------------
 
@@ -91,8 +92,13 @@ void TXLSWorkbook::SyncSheets() {
 
 namespace {
 TXLSPackageIO& PackageIO() {
-    // Made on first use: no static initialisation order is involved.
-    static TXLSPackageIO io = XLSDefaultPackageIO();
+    // Made on first use (no static initialisation order is involved): the
+    // xlsx writer and the package layer's reader.
+    static TXLSPackageIO io = [] {
+        TXLSPackageIO made = XLSDefaultPackageIO();
+        XLSAddPackageReader(made);
+        return made;
+    }();
     return io;
 }
 } // namespace

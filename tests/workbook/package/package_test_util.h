@@ -50,9 +50,11 @@ template <class Doc> std::string Save(Doc& doc) {
     return s.AsString();
 }
 
+#ifdef TAVRO_TEST_DATA // test programs; fuzz targets have no fixtures
 inline std::filesystem::path Fixture(const std::string& name) {
     return std::filesystem::path(TAVRO_TEST_DATA) / "workbook" / "package" / name;
 }
+#endif
 
 // The message of the exception the action raises; empty when it raises none.
 inline std::string ErrorOf(const std::function<void()>& action) {

@@ -1,0 +1,473 @@
+// The xlsx reader: workbooks other programs wrote load with the values
+// openpyxl reads; small packages made here show positions, types, styles,
+// names and formulas as read; packages with indexes that point nowhere fail
+// with a clear message and leave the component as it was.
+#include "workbook/package/XLSReadXLSX5.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "tests/workbook/package/package_test_util.h"
+#include "tests/workbook/package/read_package.h"
+#include "workbook/api/XLSWorkbook5.h"
+
+using namespace package_test;
+
+namespace {
+
+const std::string kPython = "/usr/bin/python3";
+
+std::filesystem::path Producer(const std::string& name) {
+    return std::filesystem::path(TAVRO_TEST_DATA) / "workbook" / "producers" / name;
+}
+
+// The cells of a model as "SHEET!REF KIND VALUE" lines, in the form of
+// read_values.py; formula cells give their cached result and are marked in
+// formulas (their references).
+std::vector<std::string> Dump(TXc12Manager& m, std::set<std::string>* formulas = nullptr) {
+    std::vector<std::string> lines;
+    char number[64];
+    for (int32_t s = 0; s < m.FWorksheets->Count(); ++s) {
+        TXc12DataWorksheet& sheet = *m.FWorksheets->GetItems(s);
+        const std::string name = Utf8(sheet.Name);
+        lines.push_back("sheet " + name);
+        TXLSCellMMU& cells = *sheet.Cells;
+        cells.BeginIterateRow(-1);
+        while (cells.IterateNextRow()) {
+            cells.BeginIterateCol();
+            while (cells.IterateNextCol()) {
+                const std::string ref = name + "!" + Utf8(cells.IterRefStr());
+                std::string line;
+                auto num = [&](double v) {
+                    std::snprintf(number, sizeof number, "%.15g", v);
+                    return std::string(number);
+                };
+                switch (cells.IterCellType()) {
+                case xctFloat:
+                    line = "n " + num(cells.IterGetFloat());
+                    break;
+                case xctString:
+                    line = "s " + Utf8(m.FSST->GetItemText(cells.IterGetStringIndex()));
+                    break;
+                case xctBoolean:
+                    line = std::string("b ") + (cells.IterGetBoolean() ? "1" : "0");
+                    break;
+                case xctError:
+                    line = "e " + Utf8(CellErrorToErrorText(cells.IterGetError()));
+                    break;
+                case xctFloatFormula:
+                case xctStringFormula:
+                case xctBooleanFormula:
+                case xctErrorFormula: {
+                    if (formulas) formulas->insert(ref);
+                    cells.RetriveFormula(*cells.IterCell());
+                    TXLSFormulaHelper& h = cells.FormulaHelper();
+                    if (h.FCellType == xctFloatFormula) line = "n " + num(h.GetAsFloat());
+                    if (h.FCellType == xctStringFormula) line = "s " + Utf8(h.GetAsString());
+                    if (h.FCellType == xctBooleanFormula)
+                        line = std::string("b ") + (h.GetAsBoolean() ? "1" : "0");
+                    if (h.FCellType == xctErrorFormula) line = "e " + Utf8(h.GetAsErrorStr());
+                    break;
+                }
+                default:
+                    continue; // blanks
+                }
+                std::string escaped;
+                for (char c : line) {
+                    if (c == '\n')
+                        escaped += "\\n";
+                    else if (c == '\\')
+                        escaped += "\\\\";
+                    else
+                        escaped += c;
+                }
+                lines.push_back(ref + " " + escaped);
+            }
+        }
+    }
+    return lines;
+}
+
+// A component loaded from a file; the load's failure text, empty on success.
+std::string LoadInto(DARAViroZuzudER5& book, const std::filesystem::path& file) {
+    return ErrorOf([&] { book.LoadFromFile(U(file.string())); });
+}
+
+// Loads the package bytes into the component; the failure text.
+std::string LoadBytes(DARAViroZuzudER5& book, const std::string& bytes) {
+    TMemoryStream stream(bytes);
+    return ErrorOf([&] { book.LoadFromStream(stream); });
+}
+
+std::map<std::string, std::string> Cells(DARAViroZuzudER5& book) {
+    std::map<std::string, std::string> cells;
+    for (const std::string& line : Dump(*book.GetManager())) {
+        size_t space = line.find(' ');
+        if (line.rfind("sheet ", 0) == 0) continue;
+        cells[line.substr(0, space)] = line.substr(space + 1);
+    }
+    return cells;
+}
+
+} // namespace
+
+// ---- workbooks other programs wrote
+// ---------------------------------------------------------------
+
+TEST(ReadXLSX, ProducersWorkbooksLoadWithTheValuesOpenpyxlReads) {
+    if (!HaveProgram(kPython)) GTEST_SKIP() << "python3-openpyxl is needed";
+    const std::vector<std::string> files = {
+        "libreoffice.xlsx",           "openpyxl.xlsx",
+        "libxlsxwriter.xlsx",         "prefixed.xlsx",
+        "shared_drawing.xlsx",        "descriptors.xlsx",
+        "features_openpyxl.xlsx",     "features_libreoffice.xlsx",
+        "features_libxlsxwriter.xlsx"};
+    std::vector<std::string> args = {kPython, std::string(TAVRO_SOURCE_DIR) +
+                                                  "/tests/workbook/package/read_values.py"};
+    for (const auto& f : files)
+        args.push_back(Producer(f).string());
+    ProgramResult seen = run_program(args);
+    ASSERT_EQ(seen.status, 0) << seen.out << seen.err;
+
+    // openpyxl's lines per file.
+    std::map<std::string, std::vector<std::string>> expected;
+    std::string current;
+    std::istringstream in(seen.out);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("file ", 0) == 0) {
+            current = std::filesystem::path(line.substr(5)).filename().string();
+            continue;
+        }
+        expected[current].push_back(line);
+    }
+
+    for (const auto& f : files) {
+        SCOPED_TRACE(f);
+        DARAViroZuzudER5 book;
+        ASSERT_EQ(LoadInto(book, Producer(f)), "");
+        std::set<std::string> formulas;
+        std::vector<std::string> ours = Dump(*book.GetManager(), &formulas);
+        // A formula cell without a cached value reads as 0 here and as
+        // nothing in openpyxl.
+        std::set<std::string> theirs(expected[f].begin(), expected[f].end());
+        std::vector<std::string> kept;
+        for (const std::string& line : ours) {
+            const std::string ref = line.substr(0, line.find(' '));
+            if (formulas.count(ref) && !theirs.count(line) && line.substr(ref.size()) == " n 0")
+                continue;
+            kept.push_back(line);
+        }
+        EXPECT_EQ(kept, expected[f]);
+        EXPECT_GT(kept.size(), 10u);
+    }
+}
+
+// ---- what a cell becomes ------------------------------------------------------------------------
+
+TEST(ReadXLSX, CellsOfEveryTypeAndImplicitPositions) {
+    const std::string sheet = Sheet(
+        // Row 1 without r, cells without r: A1, B1, then D1 by r, then E1.
+        "<row><c t=\"b\"><v>true</v></c><c t=\"b\"><v>yes</v></c>"
+        "<c r=\"D1\"><v>1.5</v></c><c t=\"e\"><v>#DIV/0!</v></c></row>"
+        // Row 3 by r; a shared string, a text, an inline rich string, a date.
+        "<row r=\"3\"><c t=\"s\"><v>1</v></c><c t=\"str\"><v>plain</v></c>"
+        "<c t=\"inlineStr\"><is><r><t>in</t></r><r><rPr><b/></rPr><t>line</t></r></is></c>"
+        "<c t=\"d\"><v>2024-03-01T12:00:00</v></c><c t=\"inlineStr\"><is><t>simple</t></is></c>"
+        "</row>"
+        // A row without r after row 3 is row 4.
+        "<row><c><v>7</v></c></row>");
+    DARAViroZuzudER5 book;
+    ASSERT_EQ(LoadBytes(book, Package({{"S", sheet}}, "",
+                                      Sst("<si><t>zero</t></si><si><t>one</t></si>"))),
+              "");
+    const auto cells = Cells(book);
+    const std::map<std::string, std::string> expected = {
+        {"S!A1", "b 1"},      {"S!B1", "b 0"},     {"S!D1", "n 1.5"},    {"S!E1", "e #DIV/0!"},
+        {"S!A3", "s one"},    {"S!B3", "s plain"}, {"S!C3", "s inline"}, {"S!D3", "n 45352.5"},
+        {"S!E3", "s simple"}, {"S!A4", "n 7"}};
+    EXPECT_EQ(cells, expected);
+    // The rich inline string keeps its bold run.
+    TXc12DataSST& sst = *book.GetManager()->FSST;
+    bool rich = false;
+    for (int32_t i = 0; i < sst.GetTotalCount(); ++i)
+        if (sst.GetItems(i) && sst.GetItemText(i) == u"inline")
+            rich = TXc12DataSST::SSTStringIsRichStr(sst.GetItems(i));
+    EXPECT_TRUE(rich);
+}
+
+TEST(ReadXLSX, RowsAndColumnsKeepHeightsLevelsWidthsAndMerges) {
+    const std::string sheet =
+        "<worksheet xmlns=\"" + kMain +
+        "\"><cols><col min=\"2\" max=\"3\" width=\"20.5\" customWidth=\"1\" outlineLevel=\"1\"/>"
+        "</cols><sheetData><row r=\"2\" ht=\"15\" customHeight=\"1\" outlineLevel=\"2\" "
+        "hidden=\"1\"><c r=\"A2\"><v>1</v></c></row><row r=\"5\" ht=\"12.525\"/></sheetData>"
+        "<mergeCells><mergeCell ref=\"A1:C1\"/></mergeCells></worksheet>";
+    DARAViroZuzudER5 book;
+    ASSERT_EQ(LoadBytes(book, Package({{"S", sheet}})), "");
+    TXc12DataWorksheet& ws = *book.GetManager()->FWorksheets->GetItems(0);
+    TXLSMMURowHeader* row = ws.Cells->FindRow(1);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(uint16_t(row->Height), 300);
+    EXPECT_EQ(int(row->OutlineLevel), 2);
+    EXPECT_EQ(int(row->Options), (1 << xroHidden) | (1 << xroCustomHeight));
+    TXLSMMURowHeader* five = ws.Cells->FindRow(4);
+    ASSERT_NE(five, nullptr);
+    EXPECT_EQ(uint16_t(five->Height), 250); // 250.5 twips to the even neighbour
+    ASSERT_EQ(ws.Columns.Count(), 1);
+    EXPECT_EQ(ws.Columns.GetItems(0)->Min, 1);
+    EXPECT_EQ(ws.Columns.GetItems(0)->Max, 2);
+    EXPECT_DOUBLE_EQ(ws.Columns.GetItems(0)->Width, 20.5);
+    EXPECT_EQ(ws.Columns.GetItems(0)->OutlineLevel, 1);
+    ASSERT_EQ(ws.MergedCells->Count(), 1);
+    EXPECT_EQ(ws.MergedCells->GetItems(0)->GetCol2(), 2);
+}
+
+TEST(ReadXLSX, FormulasKeepTheirTextSharedOnesMoveArraysHaveMembers) {
+    const std::string sheet = Sheet(
+        "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><f t=\"shared\" ref=\"B1:B3\" "
+        "si=\"0\">A1+1</f><v>2</v></c><c r=\"C1\"><f t=\"array\" ref=\"C1:C2\">A1:A2*2</f>"
+        "<v>2</v></c><c r=\"D1\" t=\"str\"><f>\"x\"&amp;A1</f><v>x1</v></c>"
+        "<c r=\"E1\" t=\"d\"><f>TODAY()</f><v>2024-01-01</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\"><v>5</v></c><c r=\"B2\"><f t=\"shared\" si=\"0\"/><v>6</v></c>"
+        "<c r=\"C2\"><v>10</v></c></row>"
+        "<row r=\"3\"><c r=\"B3\"><f t=\"shared\" si=\"0\"/><v>1</v></c>"
+        "<c r=\"C3\"><f t=\"shared\" si=\"0\"/><v>9</v></c></row>");
+    DARAViroZuzudER5 book;
+    ASSERT_EQ(LoadBytes(book, Package({{"S", sheet}})), "");
+    TXc12Manager& m = *book.GetManager();
+    TXLSFormulaHandler formulas(m);
+    TXLSCellMMU& cells = *m.FWorksheets->GetItems(0)->Cells;
+    auto formula = [&](int32_t col, int32_t row) -> std::string {
+        TXLSCellItem item = cells.CopyCell(col, row);
+        if (!item.Data) return "<none>";
+        std::string text;
+        if (TXLSCellMMU::CellType(item) >= xctFloatFormula) {
+            cells.RetriveFormula(item);
+            TXLSFormulaHelper& h = cells.FormulaHelper();
+            text = h.IsCompiled()
+                       ? Utf8(formulas.DecodeFormula(&cells, 0, h.Ptgs(), h.FPtgsSize, true))
+                       : Utf8(h.FFormula);
+            text += " kind " + std::to_string(int(h.FFormulaType));
+        } else {
+            text = "<value>";
+        }
+        cells.FreeCell(item);
+        return text;
+    };
+    EXPECT_EQ(formula(1, 0), "A1+1 kind 0");
+    EXPECT_EQ(formula(1, 1), "A2+1 kind 0");
+    EXPECT_EQ(formula(1, 2), "A3+1 kind 0");
+    EXPECT_EQ(formula(2, 2), "<value>"); // outside the shared range: its value
+    EXPECT_EQ(formula(2, 0), "A1:A2*2 kind 1");
+    EXPECT_EQ(formula(2, 1).substr(formula(2, 1).size() - 6), "kind 3"); // an array member
+    EXPECT_EQ(formula(3, 0), "\"x\"&A1 kind 0");
+    // A date result reads as its serial number.
+    const auto values = Cells(book);
+    EXPECT_EQ(values.at("S!E1"), "n 45292");
+    EXPECT_EQ(values.at("S!D1"), "s x1");
+    EXPECT_EQ(values.at("S!C2"), "n 10");
+}
+
+// ---- styles, names, sheets
+// ------------------------------------------------------------------------
+
+TEST(ReadXLSX, AStyleSheetWithFewerItemsThanTheDefaultsLoads) {
+    const std::string styles =
+        "<styleSheet xmlns=\"" + kMain +
+        "\"><numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"0.000\"/></numFmts>"
+        "<fonts count=\"2\"><font><sz val=\"10\"/><name val=\"Arial\"/></font><font><b/><sz "
+        "val=\"12\"/><name val=\"Arial\"/></font></fonts>"
+        "<fills count=\"1\"><fill><patternFill patternType=\"none\"/></fill></fills>"
+        "<borders count=\"1\"><border/></borders>"
+        "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/>"
+        "</cellStyleXfs><cellXfs count=\"2\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
+        "borderId=\"0\" xfId=\"0\"/><xf numFmtId=\"164\" fontId=\"1\" fillId=\"1\" borderId=\"0\" "
+        "xfId=\"0\" applyFont=\"1\"/></cellXfs></styleSheet>";
+    const std::string sheet = Sheet("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>2</v></c></row>");
+    DARAViroZuzudER5 book;
+    ASSERT_EQ(LoadBytes(book, Package({{"S", sheet}}, styles)), "");
+    TXc12DataStyleSheet& s = *book.GetManager()->FStyleSheet;
+    ASSERT_EQ(s.FFonts->Count(), 2);
+    EXPECT_EQ(Utf8(s.FFonts->GetItems(0)->FName), "Arial");
+    EXPECT_EQ(int(s.FFonts->GetItems(1)->FStyle), 1 << xfsBold);
+    ASSERT_EQ(s.FFills->Count(), 2); // the second default fill stays
+    TXc12XF* xf = s.FXFs->GetItems(1);
+    EXPECT_EQ(Utf8(xf->FNumFmt->FValue), "0.000");
+    EXPECT_EQ(xf->FFont, s.FFonts->GetItems(1));
+    EXPECT_EQ(book.GetManager()->FWorksheets->GetItems(0)->Cells->GetStyle(0, 0), 1);
+}
+
+TEST(ReadXLSX, EveryDefinedNameIsKeptAndSheetIdsAndTheActiveSheetAreRead) {
+    const std::string extra =
+        "<definedNames><definedName name=\"LOCAL_MYSQL_DATE_FORMAT\">\"yyyy\"</definedName>"
+        "<definedName name=\"Total\" localSheetId=\"1\" functionGroupId=\"3\" "
+        "shortcutKey=\"k\">B!$A$1</definedName>"
+        "<definedName name=\"_xlnm.Print_Area\" localSheetId=\"0\">A!$A$1:$B$2</definedName>"
+        "</definedNames>";
+    std::string bytes = Package({{"A", Sheet("")}, {"B", Sheet("")}}, "", "", extra);
+    // The active sheet is the second.
+    DARAViroZuzudER5 book;
+    ASSERT_EQ(LoadBytes(book, bytes), "");
+    TXc12DataWorkbook& wb = *book.GetManager()->FWorkbook;
+    ASSERT_EQ(wb.DefinedNames->Count(), 3);
+    EXPECT_EQ(Utf8(wb.DefinedNames->GetItems(0)->Name), "LOCAL_MYSQL_DATE_FORMAT");
+    const TXc12DefinedName& total = *wb.DefinedNames->GetItems(1);
+    EXPECT_EQ(total.LocalSheetId, 1);
+    EXPECT_EQ(total.FunctionGroupId, 3);
+    EXPECT_EQ(Utf8(total.ShortcutKey), "k");
+    EXPECT_EQ(wb.DefinedNames->GetItems(2)->BuiltIn, bnPrintArea);
+    ASSERT_EQ(book.Count(), 2);
+    EXPECT_EQ(book.GetManager()->FWorksheets->GetItems(1)->SheetId, 2);
+}
+
+// ---- packages whose indexes point nowhere
+// -----------------------------------------------------------
+
+TEST(ReadXLSX, OutOfRangeIndexesFailClearlyAndTheComponentKeepsItsWorkbook) {
+    const std::string styles =
+        "<styleSheet xmlns=\"" + kMain +
+        "\"><fonts count=\"1\"><font><sz val=\"11\"/></font></fonts>"
+        "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"%FONT%\" fillId=\"0\" borderId=\"0\" "
+        "xfId=\"0\"/></cellXfs></styleSheet>";
+    auto withFont = [&](const std::string& font) {
+        std::string s = styles;
+        s.replace(s.find("%FONT%"), 6, font);
+        return s;
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* message;
+    };
+    const std::string one = Sst("<si><t>only</t></si>");
+    const std::vector<Case> cases = {
+        {"shared string",
+         Package({{"S", Sheet("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>1</v></c></row>")}}, "", one),
+         "refers to shared string 1, but there are 1"},
+        {"negative shared string",
+         Package({{"S", Sheet("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>-4</v></c></row>")}}, "", one),
+         "refers to shared string -4"},
+        {"style id", Package({{"S", Sheet("<row r=\"1\"><c r=\"A1\" s=\"7\"><v>1</v></c></row>")}}),
+         "cell A1 has style id 7"},
+        {"row style", Package({{"S", Sheet("<row r=\"1\" s=\"70000\"/>")}}),
+         "row 1 has style id 70000"},
+        {"font id", Package({{"S", Sheet("")}}, withFont("9")), "refers to font 9"},
+        {"cell position", Package({{"S", Sheet("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>")}}),
+         "invalid cell reference \"XFE1\""},
+        {"row position", Package({{"S", Sheet("<row r=\"1048577\"/>")}}),
+         "row number 1048577 is outside the sheet"},
+        {"outline level", Package({{"S", Sheet("<row r=\"1\" outlineLevel=\"8\"/>")}}),
+         "at most 7 levels"},
+        {"name's sheet",
+         Package({{"S", Sheet("")}}, "", "",
+                 "<definedNames><definedName name=\"x\" localSheetId=\"4\">1</definedName>"
+                 "</definedNames>"),
+         "belongs to sheet index 4, but the workbook has 1 sheets"},
+        {"merged range",
+         Package({{"S", Sheet("", "<mergeCells><mergeCell ref=\"B2:A1x\"/></mergeCells>")}}),
+         "invalid area \"B2:A1x\""},
+        {"error result",
+         Package(
+             {{"S", Sheet("<row r=\"1\"><c r=\"A1\" t=\"e\"><f>1/0</f><v>#OOPS</v></c></row>")}}),
+         "invalid error value \"#OOPS\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DARAViroZuzudER5 book;
+        book.GetItems(0)->SetAsString(0, 0, u"kept");
+        const std::string error = LoadBytes(book, c.bytes);
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        ASSERT_EQ(book.Count(), 1);
+        EXPECT_EQ(Utf8(book.GetItems(0)->GetAsString(0, 0)), "kept");
+    }
+}
+
+// ---- names by namespace
+// ----------------------------------------------------------------------------
+
+TEST(ReadXLSX, PartsWhoseElementsCarryAnXPrefixReadTheSame) {
+    const std::string styles =
+        "<styleSheet xmlns=\"" + kMain +
+        "\"><numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"0.0\"/></numFmts>"
+        "<fonts count=\"2\"><font><sz val=\"11\"/></font><font><b/><sz val=\"9\"/></font>"
+        "</fonts><cellXfs count=\"2\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
+        "borderId=\"0\" xfId=\"0\"/><xf numFmtId=\"164\" fontId=\"1\" fillId=\"0\" "
+        "borderId=\"0\" xfId=\"0\"/></cellXfs></styleSheet>";
+    const std::string sheet =
+        Sheet("<row r=\"2\" ht=\"20\"><c r=\"A2\" s=\"1\"><v>1.5</v></c><c r=\"B2\" "
+              "t=\"s\"><v>0</v></c><c r=\"C2\"><f>A2*2</f><v>3</v></c><c t=\"inlineStr\">"
+              "<is><t>in</t></is></c></row>",
+              "<mergeCells><mergeCell ref=\"A4:B5\"/></mergeCells>");
+    const std::string plain =
+        Package({{"S", sheet}}, styles, Sst("<si><r><rPr><i/></rPr><t>rich</t></r></si>"),
+                "<definedNames><definedName name=\"N\">S!$A$2</definedName></definedNames>");
+    // The same package with every SpreadsheetML element named x:NAME.
+    Entries entries = ReadZip(plain);
+    const std::regex tag("<(/?)([A-Za-z])");
+    for (auto& [name, data] : entries) {
+        if (name.rfind("xl/", 0) != 0 || name.find("_rels") != std::string::npos) continue;
+        data = std::regex_replace(data, tag, "<$1x:$2");
+        data = std::regex_replace(data, std::regex("xmlns=\""), "xmlns:x=\"");
+    }
+    const std::string prefixed = MakeZip(entries);
+    ASSERT_NE(ReadZip(prefixed)[4].second.find("<x:worksheet xmlns:x="), std::string::npos);
+
+    DARAViroZuzudER5 a, b;
+    ASSERT_EQ(LoadBytes(a, plain), "");
+    ASSERT_EQ(LoadBytes(b, prefixed), "");
+    EXPECT_EQ(Dump(*b.GetManager()), Dump(*a.GetManager()));
+    EXPECT_EQ(Cells(b).at("S!B2"), "s rich");
+    TXc12Manager& m = *b.GetManager();
+    EXPECT_EQ(m.FWorksheets->GetItems(0)->Cells->GetStyle(0, 1), 1);
+    EXPECT_EQ(int(m.FStyleSheet->FXFs->GetItems(1)->FFont->FStyle), 1 << xfsBold);
+    EXPECT_EQ(m.FWorksheets->GetItems(0)->MergedCells->Count(), 1);
+    EXPECT_EQ(uint16_t(m.FWorksheets->GetItems(0)->Cells->FindRow(1)->Height), 400);
+    EXPECT_EQ(m.FWorkbook->DefinedNames->Count(), 1);
+}
+
+// ---- direct reading
+// ---------------------------------------------------------------------------------
+
+TEST(ReadXLSX, DirectReadingHandsEveryValueToTheReadEventAndStoresNothing) {
+    const std::string sheet =
+        Sheet("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"str\"><f t=\"shared\" "
+              "ref=\"B1:B2\" si=\"3\">A1&amp;\"!\"</f><v>text!</v></c><c r=\"C1\"><f t=\"array\" "
+              "ref=\"C1:C2\">A1:A2</f>"
+              "<v>7</v></c><c r=\"D1\" t=\"inlineStr\"><is><t>in</t></is></c><c r=\"E1\"/></row>"
+              "<row r=\"2\"><c r=\"A2\" t=\"b\"><v>1</v></c><c r=\"B2\" t=\"str\"><f t=\"shared\" "
+              "si=\"3\"/><v>x</v></c><c r=\"C2\"><v>8</v></c></row>");
+    const std::string bytes = Package({{"S", sheet}}, "", Sst("<si><t>text</t></si>"));
+    TXLSErrorManager errors;
+    TXLSClassFactoryImpl factory;
+    TXc12Manager m(&factory, &errors);
+    m.CreateMembers();
+    m.FDirectRead = true;
+    std::vector<std::string> seen;
+    m.FCellReadEvent = [&](TXLSEventCell& c) {
+        std::string value;
+        switch (c.GetCellType()) {
+        case xctString:
+        case xctStringFormula:
+            value = Utf8(c.GetString());
+            break;
+        case xctBoolean:
+            value = c.GetBoolean() ? "true" : "false";
+            break;
+        default:
+            value = std::to_string(c.GetFloat());
+        }
+        seen.push_back(Utf8(c.FSheetName) + "!" + Utf8(ColRowToRefStr(c.FCol, c.FRow)) + " " +
+                       value + (c.FIsFormula ? " =" + Utf8(c.GetFormula()) : ""));
+    };
+    TMemoryStream stream(bytes);
+    TXLSReadXLSX reader(&m);
+    reader.LoadFromStream(stream);
+    const std::vector<std::string> expected = {"S!A1 text", "S!B1 text! =A1&\"!\"", "S!D1 in",
+                                               "S!A2 true", "S!B2 x =A2&\"!\""};
+    EXPECT_EQ(seen, expected);
+    EXPECT_TRUE(m.FWorksheets->GetItems(0)->Cells->CalcDimensions()); // nothing stored
+}

@@ -1,0 +1,314 @@
+// The xlsx reader: the order of a load, the shared strings with their rich
+// text, the workbook part with its defined names, the loop over the sheets,
+// and the reader's place in the workbook component's package reader.
+#include "workbook/package/XLSReadXLSX5.h"
+
+#include "workbook/api/XLSUtils5.h"
+#include "workbook/api/XLSWorkbook5.h"
+#include "workbook/model/Xc12XFEditor5.h"
+#include "workbook/package/DIDAredIriroZIR5_xlsx.h"
+
+namespace x = xpgParserXLSX;
+using xpgPElement::TXpgElement;
+
+namespace {
+
+constexpr uint8_t kNotSet = 255;
+
+// An enumeration copied by ordinal; "not set" gives the model's default.
+template <class E> E Enum(uint8_t value, E def) {
+    return value == kNotSet ? def : E(value);
+}
+
+} // namespace
+
+TXLSReadXLSX::TXLSReadXLSX(TXc12Manager* manager, TXLSFormulaHandler* formulas)
+    : FManager(manager), FFormulas(formulas), FXML(std::make_unique<x::TXPGDocXLSX>()) {
+    if (!FFormulas) {
+        FOwnFormulas = std::make_unique<TXLSFormulaHandler>(*manager);
+        FFormulas = FOwnFormulas.get();
+    }
+    FXML->FErrors.SetErrorEvent(
+        [this](TXpgPErrors& errors) { HandleParseError(errors.FErrorText); });
+}
+
+TXLSReadXLSX::~TXLSReadXLSX() = default;
+
+void TXLSReadXLSX::HandleParseError(const UnicodeString& text) {
+    // Unknown elements and attributes are skipped; the load goes on.
+    if (FManager->FErrors) FManager->FErrors->Warning(text, 2001);
+}
+
+void TXLSReadXLSX::LoadFromStream(TStream& stream) {
+    FTotCells = 0;
+    FTotRows = 0;
+    TXc12FileData& fileData = *FManager->FFileData;
+    fileData.LoadFromStream(stream);
+    ReadStyles();
+    ReadSST();
+    ReadConnections();
+    ReadWorkbook();
+    ReadSheets();
+    fileData.ReadUnusedData();
+    Package().Close();
+}
+
+void TXLSReadXLSX::LoadSheetNamesFromStream(TStream& stream, std::vector<UnicodeString>& names) {
+    FManager->FFileData->LoadFromStream(stream);
+    ReadWorkbook();
+    const TXc12Sheets& sheets = FManager->FWorkbook->Sheets;
+    for (int32_t i = 0; i < sheets.Count(); ++i)
+        names.push_back(sheets.GetItems(i)->Name);
+    Package().Close();
+}
+
+// ---- shared strings ---------------------------------------------------------------------------
+
+void TXLSReadXLSX::ReadSST() {
+    std::unique_ptr<TStream> stream = Package().ReadSST();
+    if (!stream) return;
+    x::TCT_Sst& sst = FXML->GetSst();
+    sst.FOnReadSi = [this](TXpgElement* item) { OnSSTItem(item); };
+    FXML->LoadFromStream(*stream);
+    sst.FOnReadSi = nullptr;
+    sst.Clear();
+}
+
+void TXLSReadXLSX::OnSSTItem(TXpgElement* item) {
+    auto& si = static_cast<x::TCT_Rst&>(*item);
+    AddRst(si);
+    si.Clear();
+}
+
+int32_t TXLSReadXLSX::AddRst(const x::TCT_Rst& element) {
+    TXc12DataSST& sst = *FManager->FSST;
+    const x::TCT_REltXpgList& runs = element.FRXpgList;
+    if (runs.Count() == 0) return sst.FileAddString(element._FT);
+
+    // A first run without properties is the text before the first font run.
+    UnicodeString text;
+    std::vector<TXc12FontRun> fontRuns;
+    TXc12XFEditor& editor = FManager->FStyleSheet->XFEditor();
+    for (int i = 0; i < runs.Count(); ++i) {
+        const x::TCT_RElt& r = *runs.GetItems(i);
+        if (r.FRPr.Available()) {
+            TXc12Font font;
+            GetPrFont(r.FRPr, font);
+            TXc12FontRun run;
+            run.Index = int32_t(text.size());
+            run.Font = editor.UseRequiredFont(font);
+            fontRuns.push_back(run);
+        } else if (i > 0) {
+            TXc12FontRun run;
+            run.Index = int32_t(text.size());
+            run.Font = nullptr;
+            fontRuns.push_back(run);
+        }
+        text += r.FT;
+    }
+    if (fontRuns.empty()) return sst.FileAddString(text);
+    return sst.AddFormattedString(text, fontRuns.data(), int32_t(fontRuns.size()));
+}
+
+// ---- connections ------------------------------------------------------------------------------
+
+void TXLSReadXLSX::ReadConnections() {
+    std::unique_ptr<TStream> stream = Package().ReadConnections();
+    if (!stream) return;
+    FManager->FWorkbook->Connections.LoadFromStream(*stream);
+}
+
+// ---- the workbook part ----------------------------------------------------------------------
+
+void TXLSReadXLSX::ReadWorkbook() {
+    std::unique_ptr<TStream> stream = Package().ReadWorkbook();
+    if (!stream) return;
+    x::TCT_Workbook& wb = FXML->GetWorkbook();
+    wb.FDefinedNames.FOnReadDefinedName = [this](TXpgElement* item) { OnDefinedName(item); };
+    FXML->LoadFromStream(*stream);
+    wb.FDefinedNames.FOnReadDefinedName = nullptr;
+
+    TXc12DataWorkbook& model = *FManager->FWorkbook;
+    TXc12FileVersion& version = model.FileVersion;
+    version.AppName = wb.FFileVersion.FAppName;
+    version.LastEdited = wb.FFileVersion.FLastEdited;
+    version.LowestEdited = wb.FFileVersion.FLowestEdited;
+    version.RupBuild = wb.FFileVersion.FRupBuild;
+    version.CodeName = wb.FFileVersion.FCodeName;
+
+    model.FileSharing.ReadOnlyReccomended = wb.FFileSharing.FReadOnlyRecommended;
+    model.FileSharing.Username = wb.FFileSharing.FUserName;
+    model.FileSharing.ReservationPassword = wb.FFileSharing.FReservationPassword;
+
+    const x::TCT_WorkbookPr& e = wb.FWorkbookPr;
+    TXc12WorkbookPr& pr = model.WorkbookPr;
+    pr.Date1904 = e.FDate1904;
+    pr.ShowObjects = Enum(e.FShowObjects, x12oAll);
+    pr.ShowBorderUnselectedTables = e.FShowBorderUnselectedTables;
+    pr.FilterPrivacy = e.FFilterPrivacy;
+    pr.PromptedSolutions = e.FPromptedSolutions;
+    pr.ShowInkAnnotation = e.FShowInkAnnotation;
+    pr.BackupFile = e.FBackupFile;
+    pr.SaveExternalLinkValues = e.FSaveExternalLinkValues;
+    pr.UpdateLinks = Enum(e.FUpdateLinks, pr.UpdateLinks);
+    pr.CodeName = e.FCodeName;
+    pr.HidePivotFieldList = e.FHidePivotFieldList;
+    pr.ShowPivotChartFilter = e.FShowPivotChartFilter;
+    pr.AllowRefreshQuery = e.FAllowRefreshQuery;
+    pr.PublishItems = e.FPublishItems;
+    pr.CheckCompatibility = e.FCheckCompatibility;
+    pr.AutoCompressPictures = e.FAutoCompressPictures;
+    pr.RefreshAllConnections = e.FRefreshAllConnections;
+    pr.DefaultThemeVersion = e.FDefaultThemeVersion;
+
+    const x::TCT_WorkbookProtection& p = wb.FWorkbookProtection;
+    model.WorkbookProtection.WorkbookPassword = p.FWorkbookPassword;
+    model.WorkbookProtection.RevisionPassword = p.FRevisionsPassword;
+    model.WorkbookProtection.LockStructure = p.FLockStructure;
+    model.WorkbookProtection.LockWindows = p.FLockWindows;
+    model.WorkbookProtection.LockRevision = p.FLockRevision;
+
+    const x::TCT_SheetXpgList& sheets = wb.FSheets.FSheetXpgList;
+    const x::TCT_BookViewXpgList& views = wb.FBookViews.FWorkbookViewXpgList;
+    if (views.Count() > 0) model.BookViews.Clear(false);
+    for (int i = 0; i < views.Count(); ++i) {
+        const x::TCT_BookView& v = *views.GetItems(i);
+        TXc12BookView& b = *model.BookViews.Add();
+        b.Visibility = Enum(v.FVisibility, x12vVisible);
+        b.Minimized = v.FMinimized;
+        b.ShowHorizontalScroll = v.FShowHorizontalScroll;
+        b.ShowVerticalScroll = v.FShowVerticalScroll;
+        b.ShowSheetTabs = v.FShowSheetTabs;
+        b.XWindow = v.FXWindow;
+        b.YWindow = v.FYWindow;
+        b.WindowWidth = v.FWindowWidth;
+        b.WindowHeight = v.FWindowHeight;
+        b.TabRatio = v.FTabRatio;
+        // The active and the first visible tab point at a sheet; a position
+        // past the sheets (or below 0) becomes the first sheet.
+        b.FirstSheet = v.FFirstSheet >= 0 && v.FFirstSheet < sheets.Count() ? v.FFirstSheet : 0;
+        b.ActiveTab = v.FActiveTab >= 0 && v.FActiveTab < sheets.Count() ? v.FActiveTab : 0;
+        b.AutoFilterDateGrouping = v.FAutoFilterDateGrouping;
+    }
+
+    model.FunctionGroups.BuiltInGroupCount = wb.FFunctionGroups.FBuiltInGroupCount;
+    for (int i = 0; i < wb.FFunctionGroups.FFunctionGroupXpgList.Count(); ++i)
+        model.FunctionGroups.Add(wb.FFunctionGroups.FFunctionGroupXpgList.GetItems(i)->FName);
+
+    const x::TCT_CalcPr& c = wb.FCalcPr;
+    TXc12CalcPr& calc = model.CalcPr;
+    calc.CalcId = c.FCalcId;
+    calc.CalcMode = Enum(c.FCalcMode, calc.CalcMode);
+    calc.FullCalcOnLoad = c.FFullCalcOnLoad;
+    calc.RefMode = Enum(c.FRefMode, calc.RefMode);
+    calc.Iterate = c.FIterate;
+    calc.IterateCount = c.FIterateCount;
+    calc.IterateDelta = c.FIterateDelta;
+    calc.FullPrecision = c.FFullPrecision;
+    calc.CalcCompleted = c.FCalcCompleted;
+    calc.CalcOnSave = c.FCalcOnSave;
+    calc.ConcurrentCalc = c.FConcurrentCalc;
+    calc.ConcurrentManualCount = c.FConcurrentManualCount;
+    calc.ForceFullCalc = c.FForceFullCalc;
+
+    if (!wb.FOleSize.FRef.empty()) {
+        int32_t col1 = 0, row1 = 0, col2 = 0, row2 = 0;
+        if (AreaStrToColRow(wb.FOleSize.FRef, col1, row1, col2, row2))
+            model.OleSize = TXLSCellArea{row1, row2, col1, col2};
+    }
+
+    for (int i = 0; i < wb.FFileRecoveryPrXpgList.Count(); ++i) {
+        const x::TCT_FileRecoveryPr& r = *wb.FFileRecoveryPrXpgList.GetItems(i);
+        TXc12FileRecoveryPr& f = *model.FileRecoveryPrs.Add();
+        f.AutoRecover = r.FAutoRecover;
+        f.CrashSave = r.FCrashSave;
+        f.DataExtractLoad = r.FDataExtractLoad;
+        f.RepairLoad = r.FRepairLoad;
+    }
+
+    for (int i = 0; i < sheets.Count(); ++i) {
+        const x::TCT_Sheet& s = *sheets.GetItems(i);
+        if (s.FR_Id.empty()) continue; // a sheet without its part
+        TXc12Sheet& sheet = *model.Sheets.Add();
+        sheet.Name = s.FName;
+        sheet.SheetId = s.FSheetId;
+        sheet.State = Enum(s.FState, x12vVisible);
+        sheet.RId = s.FR_Id;
+    }
+
+    // A name local to a sheet must name one of the sheets read.
+    if (TXc12DefinedNames* names = model.DefinedNames.get()) {
+        for (int32_t i = 0; i < names->Count(); ++i) {
+            const TXc12DefinedName* n = names->GetItems(i);
+            if (n && !n->Deleted && n->LocalSheetId >= model.Sheets.Count() &&
+                n->LocalSheetId != 65535)
+                throw VURORException(u"Defined name \"" +
+                                     (n->Name.empty() ? Xc12BuiltInNameText(n->BuiltIn) : n->Name) +
+                                     u"\" belongs to sheet index " + XmlIntToStr(n->LocalSheetId) +
+                                     u", but the workbook has " +
+                                     XmlIntToStr(model.Sheets.Count()) + u" sheets");
+        }
+    }
+    wb.Clear();
+}
+
+void TXLSReadXLSX::OnDefinedName(TXpgElement* item) {
+    auto& e = static_cast<x::TCT_DefinedName&>(*item);
+    TXc12DefinedNames* names = FManager->FWorkbook->DefinedNames.get();
+    if (!names) return;
+    // Every name is kept, whatever its text: the workbook's own and the
+    // producer's private ones alike.
+    const int32_t local = e.FLocalSheetId < 0 ? -1 : e.FLocalSheetId;
+    TXc12DefinedName* n = names->Add(e.FName, local);
+    n->SetContent(e.FContent);
+    n->Comment = e.FComment;
+    n->CustomMenu = e.FCustomMenu;
+    n->Description = e.FDescription;
+    n->Help = e.FHelp;
+    n->StatusBar = e.FStatusBar;
+    n->FunctionGroupId = e.FFunctionGroupId;
+    n->ShortcutKey = e.FShortcutKey;
+    n->Hidden = e.FHidden;
+    n->Function = e.FFunction;
+    n->VbProcedure = e.FVbProcedure;
+    n->Xlm = e.FXlm;
+    n->PublishToServer = e.FPublishToServer;
+    n->WorkbookParameter = e.FWorkbookParameter;
+    e.Clear();
+}
+
+// ---- the sheets -----------------------------------------------------------------------------
+
+void TXLSReadXLSX::ReadSheets() {
+    TXc12Sheets& sheets = FManager->FWorkbook->Sheets;
+    TXc12DataWorksheets& worksheets = *FManager->FWorksheets;
+    for (int32_t i = 0; i < sheets.Count(); ++i) {
+        const TXc12Sheet& s = *sheets.GetItems(i);
+        TXc12DataWorksheet* sheet = worksheets.Add(s.SheetId);
+        sheet->Name = s.Name;
+        sheet->State = s.State;
+        sheet->RId = s.RId;
+    }
+    for (int32_t i = 0; i < worksheets.Count(); ++i) {
+        FCurrSheet = worksheets.GetItems(i);
+        FManager->FFileData->AddSaveSheet(FCurrSheet->RId, *FCurrSheet);
+        FCurrSheet->IsChartSheet = Package().SheetIsChartSheet(FCurrSheet->RId);
+        // A chart sheet's part stays in the package as it was read.
+        if (!FCurrSheet->IsChartSheet) ReadSheet(FCurrSheet->RId);
+    }
+    FCurrSheet = nullptr;
+    sheets.Clear();
+}
+
+// ---- the package reader of the workbook component -----------------------------------------------
+
+void XLSAddPackageReader(TXLSPackageIO& io) {
+    io.read = [](TXc12Manager& manager, TStream& stream) {
+        TXLSReadXLSX reader(&manager);
+        reader.LoadFromStream(stream);
+    };
+    io.sheetNames = [](TXc12Manager& manager, TStream& stream, std::vector<UnicodeString>& names) {
+        TXLSReadXLSX reader(&manager);
+        reader.LoadSheetNamesFromStream(stream, names);
+    };
+}

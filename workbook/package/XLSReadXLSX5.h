@@ -1,0 +1,125 @@
+#pragma once
+// The xlsx reader: reads an .xlsx package into the workbook model. The parts
+// are opened through the workbook package, parsed with one SpreadsheetML
+// document each and copied into the model: the style sheet, the shared
+// strings, the workbook part (sheets, defined names, views, settings) and
+// every worksheet (cells, rows, columns, merged cells, hyperlinks). Cells,
+// rows, columns and names are not collected: each reaches the reader as an
+// event while its part is parsed and goes straight into the model.
+//
+// Every index that comes from the file (cell and row positions, shared
+// string indexes, style ids, number format, font, fill and border ids, sheet
+// indexes of names) is checked; one that points nowhere ends the load with a
+// message naming the part and the index. The caller reads into a new model
+// and keeps it only when the whole load succeeded.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "workbook/model/XLSFormula5.h"
+#include "workbook/model/Xc12Manager5.h"
+#include "workbook/package/Streams.h"
+#include "workbook/sml/xpgParserXLSX.h"
+
+struct TXLSPackageIO;
+
+// One shared-formula master of the sheet being read: its cell, the area the
+// formula applies to and its compiled tokens (none when it did not compile).
+struct TXLSSharedFormula {
+    int32_t Col = 0;
+    int32_t Row = 0;
+    TXLSCellArea ApplyArea;
+    std::vector<uint8_t> Ptgs;
+};
+
+// The shared-formula masters of one sheet by their shared index.
+class TXLSSharedFormulaList {
+public:
+    void Clear() { FItems.clear(); }
+    void Insert(int32_t index, TXLSSharedFormula formula) { FItems[index] = std::move(formula); }
+    // The master at the index, or nullptr.
+    const TXLSSharedFormula* GetItems(int32_t index) const {
+        auto it = FItems.find(index);
+        return it == FItems.end() ? nullptr : &it->second;
+    }
+
+private:
+    std::unordered_map<int32_t, TXLSSharedFormula> FItems;
+};
+
+// An array formula or data table of the sheet being read: its range and its
+// master cell.
+struct TXLSArrayFormulaArea {
+    TXLSCellArea Area;
+    int32_t Col = 0;
+    int32_t Row = 0;
+    bool IsArray = true; // false: a data table
+};
+
+class TXLSReadXLSX {
+public:
+    // Formula texts are compiled with formulas, or with a handler of the
+    // reader's own over the model when none is given.
+    explicit TXLSReadXLSX(TXc12Manager* manager, TXLSFormulaHandler* formulas = nullptr);
+    ~TXLSReadXLSX();
+    TXLSReadXLSX(const TXLSReadXLSX&) = delete;
+    TXLSReadXLSX& operator=(const TXLSReadXLSX&) = delete;
+
+    // The whole load; every failure raises.
+    void LoadFromStream(TStream& stream);
+    // Appends the name of every sheet of the package, in workbook order.
+    void LoadSheetNamesFromStream(TStream& stream, std::vector<UnicodeString>& names);
+
+    // The steps of a load, in their order of use.
+    void ReadStyles();
+    void ReadSST();
+    void ReadConnections();
+    void ReadWorkbook();
+    void ReadSheets();
+    void ReadSheet(const UnicodeString& rId);
+
+    // Converters of elements into the model's style objects; rich text of
+    // shared strings and inline strings use the font ones too.
+    void GetColor(const xpgParserXLSX::TCT_Color& element, TXc12Color& color) const;
+    void GetFont(const xpgParserXLSX::TCT_Font& element, TXc12Font& font) const;
+    void GetPrFont(const xpgParserXLSX::TCT_RPrElt& element, TXc12Font& font) const;
+    void GetFill(const xpgParserXLSX::TCT_Fill& element, TXc12Fill& fill) const;
+    void GetBorders(const xpgParserXLSX::TCT_Border& element, TXc12Border& border) const;
+    static void GetAlignment(const xpgParserXLSX::TCT_CellAlignment& element,
+                             TXc12CellAlignment& alignment);
+    static TXc12CellProtections GetProtection(const xpgParserXLSX::TCT_CellProtection& element);
+    // A rich string into the shared strings: plain text as a file string,
+    // text with runs as a formatted string. Returns its index.
+    int32_t AddRst(const xpgParserXLSX::TCT_Rst& element);
+
+    xpgParserXLSX::TXPGDocXLSX& Document() { return *FXML; }
+
+private:
+    friend class TXLSReadSheetData;
+
+    void ReadXFs(const xpgParserXLSX::TCT_XfXpgList& list, TXc12XFs& xfs, bool cellFormats);
+    void ReadCellStyles();
+    void ReadDXFs();
+    void ReadTableStyles();
+    void ReadColors();
+    TXc12NumberFormat* NumFmtAt(int32_t id, const char* where, int32_t index);
+    void OnDefinedName(xpgPElement::TXpgElement* item);
+    void OnSSTItem(xpgPElement::TXpgElement* item);
+    void HandleParseError(const UnicodeString& text);
+    TOPC_XLSX& Package() const { return *FManager->FFileData->FOPC; }
+
+    TXc12Manager* FManager;
+    std::unique_ptr<TXLSFormulaHandler> FOwnFormulas;
+    TXLSFormulaHandler* FFormulas;
+    TXLSSharedFormulaList FSharedFormulas;
+    std::vector<TXLSArrayFormulaArea> FArrayFormulas;
+    TXc12DataWorksheet* FCurrSheet = nullptr;
+    uint32_t FTotCells = 0;
+    uint32_t FTotRows = 0;
+    std::unique_ptr<xpgParserXLSX::TXPGDocXLSX> FXML;
+};
+
+// Adds the xlsx reader to the package reader and writer of the workbook
+// component (its read and sheetNames entries).
+void XLSAddPackageReader(TXLSPackageIO& io);
