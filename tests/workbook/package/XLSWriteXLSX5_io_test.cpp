@@ -1,6 +1,6 @@
 // The package reader and writer a workbook component starts with: saving
-// writes an xlsx package through the writer without any set-up; loading one
-// is refused with a clear error and leaves the workbook as it was.
+// writes an xlsx package through the writer without any set-up, and another
+// component loads it back through the reader.
 #include <gtest/gtest.h>
 
 #include "tests/workbook/package/package_test_util.h"
@@ -10,7 +10,7 @@ using namespace package_test;
 
 namespace {
 
-TEST(WriteXLSXIO, ANewComponentSavesAPackageAndRefusesToLoadOne) {
+TEST(WriteXLSXIO, ANewComponentSavesAPackageAndLoadsItBack) {
     DARAViroZuzudER5 book;
     book.GetItems(0)->SetAsString(0, 0, u"saved");
     TMemoryStream out;
@@ -26,9 +26,11 @@ TEST(WriteXLSXIO, ANewComponentSavesAPackageAndRefusesToLoadOne) {
     EXPECT_NE(sheet.find("t=\"s\""), std::string::npos) << sheet;
     EXPECT_NE(sheet.find("<v>0</v>"), std::string::npos) << sheet;
 
+    // A second component reads what the first saved.
     out.SetPosition(0);
-    EXPECT_NE(ErrorOf([&] { book.LoadFromStream(out); }).find("not available"), std::string::npos);
-    EXPECT_EQ(Utf8(book.GetItems(0)->GetAsString(0, 0)), "saved");
+    DARAViroZuzudER5 again;
+    EXPECT_EQ(ErrorOf([&] { again.LoadFromStream(out); }), "");
+    EXPECT_EQ(Utf8(again.GetItems(0)->GetAsString(0, 0)), "saved");
 }
 
 } // namespace
