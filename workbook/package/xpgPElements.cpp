@@ -3,6 +3,7 @@
 // the class tables.
 #include "workbook/package/xpgPElements.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -884,11 +885,15 @@ void XpgWriteRootAttributes(TXpgWriteXML& writer, const TStringXpgList& lines,
     std::vector<const TXpgClass*> seen;
     CollectPrefixes(part, seen, used);
     AddDeclaration(writer, "xmlns", mainNs);
-    std::vector<std::string> declared;
+    std::vector<std::string> declared, written;
     for (int i = 0; i < lines.Count(); ++i) {
         std::string name, value;
         if (!SplitLine(lines.GetItems(i), name, value)) continue;
         if (name == "xmlns") continue; // the names are written in the unit's own namespace
+        // An attribute kept twice is written once (the first one read): a
+        // repeated attribute would make the part unreadable.
+        if (std::find(written.begin(), written.end(), name) != written.end()) continue;
+        written.push_back(name);
         if (name.compare(0, 6, "xmlns:") == 0) {
             std::string prefix = name.substr(6);
             declared.push_back(prefix);

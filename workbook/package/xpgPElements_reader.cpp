@@ -289,12 +289,13 @@ void TXpgElementReader::BeginTag() {
         FKeptBroken = false;
         FKeptPrefixes.clear();
         FKeptOpen.clear();
-        // The text right after the start tag, unless it is only the line
-        // break a writer put there.
+        // The text right after the start tag, without the line break a
+        // writer puts after every start tag (kept, it would grow by one
+        // line break at each load and save).
         if (FHasText) {
             std::string_view text = Span(FText);
-            if (text.find_first_not_of(" \t\r\n") != std::string_view::npos)
-                KeepRaw(FText.pStart, FText.pEnd, true);
+            size_t first = text.find_first_not_of(" \t\r\n");
+            if (first != std::string_view::npos) KeepRaw(FText.pStart + first, FText.pEnd, true);
         }
     }
 }

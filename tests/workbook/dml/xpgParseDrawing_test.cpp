@@ -238,3 +238,30 @@ TEST(DrawingPart, DrawingsOfOtherProgramsAreWrittenBackWhole) {
 }
 
 } // namespace
+
+// Found by fuzzing: text kept inside a shape element grew by the writer's line
+// break at every save, and a prefix declared twice on the root was written
+// twice, which no XML reader accepts. Both must settle after one save.
+TEST(DrawingPart, KeptTextAndRepeatedRootAttributesSettleAfterOneSave) {
+    const std::string xml =
+        "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
+        "xmlns:r=\"urn:first\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+        "<xdr:absoluteAnchor><xdr:pos x=\"10\" y=\"20\"/><xdr:ext cx=\"30\" cy=\"40\"/>"
+        "<xdr:cxnSp>4320</xdr:cxnSp><xdr:clientData/></xdr:absoluteAnchor>" +
+        kTail;
+    TXPGDocXLSXDrawing doc(nullptr);
+    LoadReportingErrors(doc, xml);
+    const std::string once = Save(doc);
+    EXPECT_EQ(std::regex_search(once, std::regex("xmlns:r=[^>]*xmlns:r=")), false) << once;
+
+    std::string saved = once;
+    for (int round = 0; round < 2; ++round) {
+        TXPGDocXLSXDrawing again(nullptr);
+        Load(again, saved);
+        const std::string next = Save(again);
+        EXPECT_EQ(next, saved) << "round " << round;
+        saved = next;
+    }
+    EXPECT_NE(Plain(saved).find("<xdr:cxnSp>4320</xdr:cxnSp>"), std::string::npos) << saved;
+}
