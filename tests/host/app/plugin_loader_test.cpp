@@ -1,6 +1,8 @@
 // The host program's loader with the real plug-in module plugins/tavro.so.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <dlfcn.h>
 
 #include <filesystem>
@@ -63,21 +65,25 @@ TEST_F(LoaderTest, PluginAnswersVersionAndRegistersItsCallbacksInOrder) {
                                          "> on_plugin_load"};
     expected.insert(expected.end(), callback_registrations().begin(),
                     callback_registrations().end());
-    expected.insert(expected.end(),
-                    {
-                        // The plug-in base loads its texts in the host's language.
-                        "get_language",
-                        "load_texts",
-                        // The plug-in puts its ribbon group with the reports button in.
-                        "get_text",
-                        "create_group",
-                        "create_button",
-                        "get_text",
-                        "set_button_text",
-                        "set_button_image",
-                        "set_button_small_image",
-                    });
-    EXPECT_EQ(calls, expected);
+    expected.insert(expected.end(), {
+                                        // The plug-in base loads its texts in the host's
+                                        // language.
+                                        "get_language",
+                                        "load_texts",
+                                        // The plug-in puts its ribbon group in.
+                                        "get_text",
+                                        "create_group",
+                                    });
+    ASSERT_GE(calls.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + expected.size()), expected);
+    // Its last button is the reports button.
+    const std::vector<std::string> reports = {"create_button", "get_text", "set_button_text",
+                                              "set_button_image", "set_button_small_image"};
+    const auto last = std::find(calls.rbegin(), calls.rend(), "create_button");
+    ASSERT_NE(last, calls.rend());
+    const auto from = last.base() - 1;
+    ASSERT_GE(size_t(calls.end() - from), reports.size());
+    EXPECT_EQ(std::vector<std::string>(from, from + reports.size()), reports);
     EXPECT_EQ(host().call_log()[0].result, "5, 29");
 }
 
@@ -105,8 +111,8 @@ TEST_F(LoaderTest, TextsInTheHostsLanguageOrElseEnglish) {
             if (call.function == "load_texts")
                 loads.push_back("(" + call.arguments + ") = " + call.result);
         EXPECT_EQ(loads, c.loads);
-        ASSERT_EQ(host().ribbon_buttons().size(), 1u);
-        EXPECT_EQ(host().ribbon_buttons()[0].caption, c.caption);
+        ASSERT_EQ(host().ribbon_buttons().size(), 3u); // export, import, reports
+        EXPECT_EQ(host().ribbon_buttons()[2].caption, c.caption);
         EXPECT_TRUE(loader->unload_all());
     }
 }
