@@ -9,6 +9,7 @@
 #include "plugin_sdk/viewer.h"
 #include "plugin_sdk/viewer_lists.h"
 #include "report/objects/info.h"
+#include "workbook/api/XLSWorkbook5.h"
 
 namespace {
 
@@ -36,6 +37,12 @@ UnicodeString upperAscii(UnicodeString text) {
 
 Plugin::Plugin(viewer::ModuleHandle module)
     : cpp::PluginBase(module, u"TAVRO"), import_string_pool(ImportPoolChunk) {
+    load_workbook = [](DARAViroZuzudER5& workbook, const UnicodeString& path) {
+        workbook.LoadFromFile(path);
+    };
+    save_workbook = [](DARAViroZuzudER5& workbook, const UnicodeString& path) {
+        workbook.SaveToFile(path);
+    };
     object_flags.max_load_factor(1.0f);
     classification_map.max_load_factor(1.0f);
     reference_map.max_load_factor(1.0f);

@@ -11,6 +11,7 @@
 // come with the GUI layer; until then the reports button does nothing and the
 // stores of imported properties remember the object their window would show.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -147,6 +148,11 @@ public:
     void import_sheet(TXLSWorksheet* sheet, ExternalPropertiesImport* fileImport);
     void update_orvana_properties();
     void show_all_external_tabs();
+    // How the import reads a workbook file and writes the marked workbook
+    // back: LoadFromFile and SaveToFile of the workbook component (tests hand
+    // in workbooks built through the workbook API).
+    std::function<void(DARAViroZuzudER5&, const UnicodeString&)> load_workbook;
+    std::function<void(DARAViroZuzudER5&, const UnicodeString&)> save_workbook;
 
     // --- State ---------------------------------------------------------------
     int32_t ribbon_group_id = 0;

@@ -111,7 +111,7 @@ void Plugin::import() {
         UnicodeString notSaved;
         for (auto& [path, workbook] : marked) {
             try {
-                workbook->SaveToFile(path);
+                save_workbook(*workbook, path);
             } catch (...) {
                 notSaved += u"\r\n" + path;
             }
@@ -147,7 +147,7 @@ std::unique_ptr<DARAViroZuzudER5> Plugin::import_file(const char16_t* path) {
     UnicodeString fileName = path;
     auto workbook = std::make_unique<DARAViroZuzudER5>();
     try {
-        workbook->LoadFromFile(fileName);
+        load_workbook(*workbook, fileName);
     } catch (const Exception& error) {
         throw ImportError(error.Message(), fileName, u"");
     } catch (const std::exception& error) {
