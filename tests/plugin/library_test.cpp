@@ -51,6 +51,8 @@ TEST_F(LibraryTest, OnlyFilesNamedByAGuidThatReadAreLoaded) {
     dir.write("program/{12345678-1234-1234-1234-123456789ABC}.tvt", "<Ex"); // broken XML
     dir.write("program/{12345678-1234-1234-1234-123456789ABD}.txt", "<Exporter/>");
     dir.write("program/README.txt", "junk");
+    dir.write("program/{12345678-1234-1234-1234-123456789ABE}.tvt", // a document type
+              "<!DOCTYPE Exporter [<!ENTITY n \"x\">]><Exporter><Name>&n;</Name></Exporter>");
     exporter::Exporter mine;
     mine.name = u"Mine";
     mine.guid = shared; // the same GUID in the user folder

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
+#include <sstream>
 
 #include "platform/win/code_page.h"
 #include "plugin_host.h"
@@ -49,6 +51,35 @@ std::vector<std::string> namesOf(const std::vector<SheetText>& sheets) {
     for (const SheetText& sheet : sheets)
         names.push_back(sheet.name);
     return names;
+}
+
+// What read_classification.py prints, per file and sheet: the object rows
+// counted and every tag and header line.
+struct FileText {
+    std::map<std::string, std::vector<std::pair<std::string, size_t>>> sheets;
+    std::set<std::string> tags, headers, widths;
+};
+
+FileText readWithOpenpyxl(const std::vector<std::filesystem::path>& files) {
+    std::vector<std::string> command = {
+        "/usr/bin/python3", std::string(TAVRO_SOURCE_DIR) + "/tests/plugin/read_classification.py"};
+    for (const auto& file : files)
+        command.push_back(file.string());
+    ProgramResult read = run_program(command);
+    EXPECT_EQ(read.status, 0) << read.err;
+    FileText text;
+    std::string file;
+    std::istringstream lines(read.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("file ", 0) == 0) file = line.substr(5);
+        if (line.rfind("sheet ", 0) == 0) text.sheets[file].push_back({line.substr(6), 0});
+        if (line.rfind("rows ", 0) == 0)
+            text.sheets[file].back().second = std::stoul(line.substr(5));
+        if (line.rfind("tag ", 0) == 0) text.tags.insert(line);
+        if (line.rfind("headers ", 0) == 0) text.headers.insert(line);
+        if (line.rfind("widths ", 0) == 0) text.widths.insert(line);
+    }
+    return text;
 }
 
 class Export : public PluginTest {
@@ -215,29 +246,69 @@ TEST_F(Export, TheCommandWritesAFilePerClassificationAndOneOfUnclassifiedObjects
               (std::set<std::string>{"classified - Codes A.xlsx", "classified - Codes A (2).xlsx",
                                      "classified - Unclassified.xlsx"}));
 
-    ProgramResult read = run_program(
-        {"/usr/bin/python3", std::string(TAVRO_SOURCE_DIR) + "/tests/plugin/read_classification.py",
-         (out / "classified - Codes A.xlsx").string(),
-         (out / "classified - Codes A (2).xlsx").string(),
-         (out / "classified - Unclassified.xlsx").string()});
-    ASSERT_EQ(read.status, 0) << read.err;
-    std::vector<std::string> sheets;
-    std::istringstream lines(read.out);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("sheet ", 0) == 0) sheets.push_back(line.substr(6));
-        if (line.rfind("tag ", 0) == 0) {
-            EXPECT_EQ(line, "tag TAVRO v2 7F7F7F");
-        }
-        if (line.rfind("headers ", 0) == 0) {
-            EXPECT_EQ(line, "headers IfcEntity/b/DEDEDE IfcName/b/DEDEDE IfcDescription/b/DEDEDE "
-                            "IfcStorey/b/DEDEDE IfcLayer/b/DEDEDE IfcSystem/b/DEDEDE "
-                            "IfcGroup/b/DEDEDE IfcZone/b/DEDEDE GUID/b/DEDEDE Property/-/- "
-                            "PropertySet");
-        }
+    FileText text =
+        readWithOpenpyxl({out / "classified - Codes A.xlsx", out / "classified - Codes A (2).xlsx",
+                          out / "classified - Unclassified.xlsx"});
+    std::vector<std::string> names;
+    for (const auto& [name, rows] : text.sheets["classified - Codes A.xlsx"])
+        names.push_back(name);
+    ASSERT_EQ(names.size(), 10u);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 3),
+              (std::vector<std::string>{"Nameless", "9 Nine", "10 Ten"}));
+    EXPECT_EQ(names.back(), "Unclassified");
+    EXPECT_EQ(text.sheets["classified - Codes A (2).xlsx"].size(), 2u);
+    // Columns A to I 250 pixels (35 characters) wide, J and on the default.
+    EXPECT_EQ(text.widths, std::set<std::string>{"widths 35 35 35 35 35 35 35 35 35 -"});
+    EXPECT_EQ(text.tags, std::set<std::string>{"tag TAVRO v2 7F7F7F"});
+    EXPECT_EQ(text.headers,
+              std::set<std::string>{"headers IfcEntity/b/DEDEDE IfcName/b/DEDEDE "
+                                    "IfcDescription/b/DEDEDE IfcStorey/b/DEDEDE IfcLayer/b/DEDEDE "
+                                    "IfcSystem/b/DEDEDE IfcGroup/b/DEDEDE IfcZone/b/DEDEDE "
+                                    "GUID/b/DEDEDE Property/-/- PropertySet"});
+}
+
+TEST_F(Export, AHeadlessScriptOnTheRevitExampleWritesItsTwoWorkbooks) {
+    if (!XLSGetPackageIO().write) GTEST_SKIP() << "workbooks cannot be saved in this build";
+    const std::string model = example("ifc2x3-revit-structure-example.ifc");
+    std::filesystem::path out = home / "out";
+    std::filesystem::create_directories(out);
+    std::filesystem::path script =
+        home.write("export.script", "print ribbon\nanswer save \"" + out.string() +
+                                        "\"\npress \"Export classifications\"\nprint messages\n");
+    ProgramResult run = run_program({std::string(TAVRO_BINARY_DIR) + "/orvana", "--headless",
+                                     "--script", script.string(), model});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\"Export classifications\" enabled"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"Import properties\" enabled"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("message "), std::string::npos) << run.out;
+
+    const std::string uniformat = "ifc2x3-revit-structure-example - Uniformat.xlsx";
+    const std::string unclassified = "ifc2x3-revit-structure-example - Unclassified.xlsx";
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(out))
+        files.insert(entry.path().filename().string());
+    ASSERT_EQ(files, (std::set<std::string>{uniformat, unclassified}));
+
+    // Rows counted from the model dump, independently of the plug-in.
+    open(model);
+    dump::Model dumped(host().dump_model());
+    std::map<std::string, size_t> expected;
+    size_t none = 0;
+    for (const auto& [id, object] : dumped.objects) {
+        for (const auto& [identification, name] : object.references)
+            ++expected[identification + " " + name];
+        if (object.references.empty()) ++none;
     }
-    EXPECT_EQ(sheets.size(), 10u + 2u + 1u) << read.out;
-    EXPECT_NE(read.out.find("sheet 9 Nine\n"), std::string::npos);
-    EXPECT_LT(read.out.find("sheet 9 Nine\n"), read.out.find("sheet 10 Ten\n"));
+    FileText text = readWithOpenpyxl({out / uniformat, out / unclassified});
+    using Sheets = std::vector<std::pair<std::string, size_t>>;
+    EXPECT_EQ(text.sheets[uniformat],
+              (Sheets{{"A1010100 Footings & Pile Caps", expected["A1010100 Footings & Pile Caps"]},
+                      {"B10 Superstructure", expected["B10 Superstructure"]},
+                      {"B2010 Exterior Walls", expected["B2010 Exterior Walls"]},
+                      {"Unclassified", none}}));
+    EXPECT_EQ(text.sheets[unclassified], (Sheets{{"Unclassified", none}}));
+    EXPECT_EQ(text.tags, std::set<std::string>{"tag TAVRO v2 7F7F7F"});
+    EXPECT_EQ(text.headers.size(), 1u);
 }
 
 } // namespace

@@ -44,7 +44,10 @@ TEST_F(ProjectFile, AnUnreadableEntryLeavesTheTemplateAndSaysSo) {
     ASSERT_TRUE(host().save_project(project, error)) << error;
     open(project);
     object->current_template->name = u"Kept";
-    const char* broken[] = {"", "<Exporter Name=", "<Exporter><Name>half"};
+    // Empty, cut short, and a document type with an entity: refused.
+    const char* broken[] = {
+        "", "<Exporter Name=", "<Exporter><Name>half",
+        "<!DOCTYPE Exporter [<!ENTITY n \"Entity\">]><Exporter><Name>&n;</Name></Exporter>"};
     for (const char* bytes : broken) {
         SCOPED_TRACE(bytes);
         std::string text = bytes;

@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 # Prints what openpyxl reads from classification workbooks, for the plug-in's
 # tests: per file its name, per sheet its name, the tag with its font colour,
-# the headers with their boldness and fill, the widths of columns A to J, the
-# number of object rows and the GUIDs of the rows; and the marks of the cells
-# from row 3 on in columns I and J (fill, font colour, border colour).
+# the headers with their boldness and fill, the widths of columns A to J set
+# apart from the default ("-" for a default width), the number of object rows
+# and the rows themselves (columns A to J).
 import sys
 
 import openpyxl
@@ -28,11 +28,12 @@ for path in sys.argv[1:]:
             headers.append("%s/%s/%s" % (cell.value, "b" if cell.font.b else "-",
                                          colour(cell.fill.fgColor) if cell.fill.fill_type else "-"))
         print("headers", " ".join(headers), sheet.cell(1, 10).value)
-        widths = []
-        for letter in "ABCDEFGHIJ":
-            dim = sheet.column_dimensions[letter]
-            widths.append("%g" % dim.width if dim.customWidth else "-")
-        print("widths", " ".join(widths))
+        custom = {}
+        for dim in list(sheet.column_dimensions.values()):
+            if dim.customWidth and dim.min:
+                for col in range(dim.min, (dim.max or dim.min) + 1):
+                    custom[col] = "%g" % dim.width
+        print("widths", " ".join(custom.get(col, "-") for col in range(1, 11)))
         rows = 0
         row = 3
         while sheet.cell(row, 9).value:
@@ -42,8 +43,3 @@ for path in sys.argv[1:]:
         for r in range(3, 3 + rows):
             print("row", " | ".join("" if sheet.cell(r, c).value is None else str(sheet.cell(r, c).value)
                                     for c in range(1, 11)))
-            for c in (9, 10):
-                cell = sheet.cell(r, c)
-                fill = colour(cell.fill.fgColor) if cell.fill.fill_type else "-"
-                border = colour(cell.border.left.color) if cell.border.left.style else "-"
-                print("mark", r, c, fill, colour(cell.font.color), border)
