@@ -15,10 +15,6 @@ namespace {
 
 constexpr uint64_t ImportPoolChunk = 2097152;
 
-UnicodeString copyText(const char16_t* text) {
-    return text ? UnicodeString(text) : UnicodeString();
-}
-
 // The extension of a path's file name with its dot; empty for none.
 UnicodeString extractFileExt(const UnicodeString& path) {
     size_t slash = path.find_last_of(u'/');
@@ -71,12 +67,11 @@ void Plugin::get_plugin_info(viewer::PluginInfo* info) {
 
 void Plugin::on_plugin_load(viewer::PluginId id, bool flag, viewer::WindowHandle window) {
     cpp::PluginBase::on_plugin_load(id, flag, window);
-    ribbon_group_id = create_group(plugin_id, 0, copyText(get_text("ribbon_group")).c_str());
+    ribbon_group_id = create_group(plugin_id, 0, hostText("ribbon_group").c_str());
 
     export_button_id = create_button(plugin_id, ribbon_group_id, click_callback);
-    set_button_text(plugin_id, export_button_id,
-                    copyText(get_text("btn_export_classifications")).c_str(),
-                    copyText(get_text("btn_export_classifications.hint")).c_str());
+    set_button_text(plugin_id, export_button_id, hostText("btn_export_classifications").c_str(),
+                    hostText("btn_export_classifications.hint").c_str());
     set_button_image(plugin_id, export_button_id,
                      get_file(u"btn_export_classifications.png").c_str());
     set_button_small_image(plugin_id, export_button_id,
@@ -84,20 +79,20 @@ void Plugin::on_plugin_load(viewer::PluginId id, bool flag, viewer::WindowHandle
     enable_button(plugin_id, export_button_id, false);
 
     import_button_id = create_button(plugin_id, ribbon_group_id, click_callback);
-    set_button_text(plugin_id, import_button_id, copyText(get_text("btn_import")).c_str(),
-                    copyText(get_text("btn_import.hint")).c_str());
+    set_button_text(plugin_id, import_button_id, hostText("btn_import").c_str(),
+                    hostText("btn_import.hint").c_str());
     set_button_image(plugin_id, import_button_id, get_file(u"btn_import.png").c_str());
     set_button_small_image(plugin_id, import_button_id, get_file(u"btn_import_small.png").c_str());
     enable_button(plugin_id, import_button_id, false);
 
-    text_undefined_classification = copyText(get_text("undefined_classification"));
-    text_unnamed_reference = copyText(get_text("unnamed_reference"));
-    text_unnamed_classification = copyText(get_text("unnamed_classification"));
-    text_unclassified = copyText(get_text("unclassified"));
+    text_undefined_classification = hostText("undefined_classification");
+    text_unnamed_reference = hostText("unnamed_reference");
+    text_unnamed_classification = hostText("unnamed_classification");
+    text_unclassified = hostText("unclassified");
 
     external_properties.show_tabs_visible = true;
-    external_tab_id = create_tab_sheet(
-        plugin_id, copyText(get_text("tab_external_properties_all")).c_str(), false);
+    external_tab_id =
+        create_tab_sheet(plugin_id, hostText("tab_external_properties_all").c_str(), false);
 
     objectsInfo.setPluginId(plugin_id);
 
@@ -108,8 +103,7 @@ void Plugin::on_plugin_load(viewer::PluginId id, bool flag, viewer::WindowHandle
     loadSettings();
 
     reports_button_id = create_button(plugin_id, ribbon_group_id, click_callback);
-    set_button_text(plugin_id, reports_button_id, copyText(get_text("btn_reports")).c_str(),
-                    nullptr);
+    set_button_text(plugin_id, reports_button_id, hostText("btn_reports").c_str(), nullptr);
     set_button_image(plugin_id, reports_button_id, get_file(u"fileExcel32.png").c_str());
     set_button_small_image(plugin_id, reports_button_id, get_file(u"fileExcel16.png").c_str());
 }
@@ -151,7 +145,7 @@ void Plugin::on_model_load() {
     }
     reloadObjectsInfo();
 
-    UnicodeString loaded = copyText(get_loaded_ifc_path(plugin_id));
+    UnicodeString loaded = copy_str(get_loaded_ifc_path(plugin_id));
     if (upperAscii(extractFileExt(loaded)) == u".ORV") {
         PluginORVReader reader(plugin_id, u"reports/");
         loadFromOrv(reader);
@@ -263,13 +257,16 @@ bool Plugin::get_all_objects() {
     return !all_objects.empty();
 }
 
+UnicodeString Plugin::hostText(const char* key) {
+    return copy_str(::get_text(plugin_id, key));
+}
+
 UnicodeString Plugin::getFilterText(const char* textKey, const char* extensionKey) {
-    return copyText(::get_text(plugin_id, textKey)) + u"|*." +
-           copyText(::get_text(plugin_id, extensionKey));
+    return hostText(textKey) + u"|*." + hostText(extensionKey);
 }
 
 UnicodeString Plugin::getLoadedIfcFileName(bool withExtension) {
-    UnicodeString path = copyText(get_loaded_ifc_path(plugin_id));
+    UnicodeString path = copy_str(get_loaded_ifc_path(plugin_id));
     size_t slash = path.find_last_of(u'/');
     UnicodeString name = slash == UnicodeString::npos ? path : path.substr(slash + 1);
     if (!withExtension) {

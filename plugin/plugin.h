@@ -95,6 +95,8 @@ public:
     // The host's text of the text key, "|*.", the host's text of the
     // extension key.
     UnicodeString getFilterText(const char* textKey, const char* extensionKey);
+    // A copy of the host's text of the key (empty when the host has none).
+    UnicodeString hostText(const char* key);
     // The loaded file's name without its folder, with or without extension.
     UnicodeString getLoadedIfcFileName(bool withExtension);
 

@@ -18,10 +18,6 @@ namespace {
 
 constexpr uint32_t FirstReferenceBuffer = 32;
 
-UnicodeString copyText(const char16_t* text) {
-    return text ? UnicodeString(text) : UnicodeString();
-}
-
 } // namespace
 
 void Plugin::get_classification_references() {
@@ -103,11 +99,11 @@ void Plugin::export_classifications() {
     get_classification_references();
     UnicodeString baseName = getLoadedIfcFileName(false);
 
-    UnicodeString loaded = copyText(get_loaded_ifc_path(plugin_id));
-    set_save_dialog_params(plugin_id, copyText(::get_text(plugin_id, "save_xlsx_filter")).c_str(),
+    UnicodeString loaded = copy_str(get_loaded_ifc_path(plugin_id));
+    set_save_dialog_params(plugin_id, hostText("save_xlsx_filter").c_str(),
                            loaded.empty() ? u"" : extract_file_dir(loaded).c_str(), 0);
     if (!save_dialog(plugin_id, true)) return;
-    UnicodeString folder = copyText(get_save_dialog_name(plugin_id));
+    UnicodeString folder = copy_str(get_save_dialog_name(plugin_id));
 
     try {
         if (!storeys) storeys = new membership::Storeys(plugin_id);
@@ -132,8 +128,7 @@ void Plugin::export_classifications() {
         }
         export_unclassified(combine_filename(folder, unclassifiedName + u".xlsx"));
     } catch (...) {
-        message_box(plugin_id, plugin_name.c_str(),
-                    copyText(::get_text(plugin_id, "file_save_error")).c_str(),
+        message_box(plugin_id, plugin_name.c_str(), hostText("file_save_error").c_str(),
                     viewer::MbIconError);
     }
 }

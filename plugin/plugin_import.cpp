@@ -26,10 +26,6 @@ constexpr uint32_t Black = 0x000000;
 constexpr int32_t MaxColumns = 16384;
 constexpr int32_t MaxRows = 1048576;
 
-UnicodeString copyText(const char16_t* text) {
-    return text ? UnicodeString(text) : UnicodeString();
-}
-
 // Marks a cell as read: a light green fill, black font, thin grey borders.
 TXLSCell* markRead(TXLSWorksheet* sheet, int32_t col, int32_t row) {
     TXLSCell* cell = sheet->GetCell(col, row);
@@ -59,8 +55,7 @@ ImportSnapshot takeSnapshot(const Plugin& plugin) {
 } // namespace
 
 void Plugin::import() {
-    set_open_dialog_params(plugin_id, copyText(::get_text(plugin_id, "save_xlsx_filter")).c_str(),
-                           0);
+    set_open_dialog_params(plugin_id, hostText("save_xlsx_filter").c_str(), 0);
     if (open_file_dialog(plugin_id, true)) {
         objects_not_found = values_added = values_changed = 0;
         get_all_objects();
@@ -72,7 +67,7 @@ void Plugin::import() {
         try {
             int32_t count = get_open_dialog_file_count(plugin_id);
             for (int32_t i = 0; i < count; ++i) {
-                UnicodeString path = copyText(get_open_dialog_file_nr(plugin_id, i));
+                UnicodeString path = copy_str(get_open_dialog_file_nr(plugin_id, i));
                 marked.emplace_back(path, import_file(path.c_str()));
             }
         } catch (...) {
@@ -86,18 +81,16 @@ void Plugin::import() {
                 delete imports.back();
                 imports.pop_back();
             }
-            UnicodeString text = copyText(::get_text(plugin_id, "file_import_error"));
+            UnicodeString text = hostText("file_import_error");
             uint32_t flags = viewer::MbIconError;
             try {
                 throw;
             } catch (const ImportError& error) {
                 flags = viewer::MbIconWarning;
                 if (!error.message.empty()) text += u"\r\n" + error.message;
-                text +=
-                    u"\r\n\r\n" + copyText(::get_text(plugin_id, "file")) + u" " + error.file_name;
+                text += u"\r\n\r\n" + hostText("file") + u" " + error.file_name;
                 if (!error.sheet_name.empty())
-                    text += u"\r\n" + copyText(::get_text(plugin_id, "sheet")) + u" " +
-                            error.sheet_name;
+                    text += u"\r\n" + hostText("sheet") + u" " + error.sheet_name;
             } catch (...) {
             }
             message_box(plugin_id, plugin_name.c_str(), text.c_str(), flags);
@@ -116,17 +109,16 @@ void Plugin::import() {
                 notSaved += u"\r\n" + path;
             }
         }
-        message_box(plugin_id, plugin_name.c_str(),
-                    utils::formatText(copyText(::get_text(plugin_id, "report")),
-                                      {int64_t(objects_not_found), int64_t(values_added),
-                                       int64_t(values_changed)})
-                        .c_str(),
-                    viewer::MbIconInformation);
+        message_box(
+            plugin_id, plugin_name.c_str(),
+            utils::formatText(hostText("report"), {int64_t(objects_not_found),
+                                                   int64_t(values_added), int64_t(values_changed)})
+                .c_str(),
+            viewer::MbIconInformation);
         if (!notSaved.empty())
-            message_box(
-                plugin_id, plugin_name.c_str(),
-                (copyText(::get_text(plugin_id, "import.marks_not_saved")) + notSaved).c_str(),
-                viewer::MbIconWarning);
+            message_box(plugin_id, plugin_name.c_str(),
+                        (hostText("import.marks_not_saved") + notSaved).c_str(),
+                        viewer::MbIconWarning);
 
         uint64_t current = get_current_product(plugin_id);
         external_properties.set_data(current);
@@ -200,15 +192,15 @@ void Plugin::import_sheet(TXLSWorksheet* sheet, ExternalPropertiesImport* fileIm
     else if (tag == ClassificationTagV2)
         version = 2;
     else if (tag.compare(0, 5, u"TAVRO") == 0)
-        throw Exception(copyText(::get_text(plugin_id, "import.unsupported_format")));
+        throw Exception(hostText("import.unsupported_format"));
     else
-        throw Exception(copyText(::get_text(plugin_id, "import.invalid_format")));
+        throw Exception(hostText("import.invalid_format"));
     // Version 1 had no group and zone columns: GUID in G.
     const int32_t guidColumn = version == 1 ? 6 : 8;
     for (int32_t col = 0; col <= guidColumn; ++col) {
         const char16_t* header = col == guidColumn ? u"GUID" : ClassificationHeaders[col];
         if (sheet->GetAsString(col, 1) != header)
-            throw Exception(copyText(::get_text(plugin_id, "import.invalid_format")));
+            throw Exception(hostText("import.invalid_format"));
     }
 
     const int32_t firstColumn = guidColumn + 1;

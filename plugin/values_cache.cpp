@@ -45,6 +45,10 @@ UnicodeString trim_text(UnicodeStringView text) {
     return UnicodeString(text.substr(begin, end - begin));
 }
 
+UnicodeString copy_str(const char16_t* text) {
+    return text ? UnicodeString(text) : UnicodeString();
+}
+
 UnicodeString get_str(const char16_t* text) {
     return text ? trim_text(text) : UnicodeString();
 }

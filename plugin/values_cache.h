@@ -34,6 +34,9 @@ public:
 
 } // namespace cache
 
+// A copy of a host text, taken before the next host call; null gives the
+// empty text.
+UnicodeString copy_str(const char16_t* text);
 // The text without leading and trailing blanks and control characters; a
 // null text gives the empty text.
 UnicodeString get_str(const char16_t* text);
