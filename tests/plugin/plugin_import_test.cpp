@@ -10,6 +10,7 @@
 #include "platform/win/code_page.h"
 #include "plugin_host.h"
 #include "tests/common/model_dump.h"
+#include "tests/common/run_program.h"
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/api/XLSWorksheet5.h"
 
@@ -232,6 +233,50 @@ TEST_F(Import, TheLaterWorkbookWinsAndAFailedSaveOfTheMarksIsReported) {
                         u"these workbooks:\r\n/w/1.xlsx");
     EXPECT_EQ(writes(), 1u);
     EXPECT_EQ(property(6, "S", "P"), "text second");
+}
+
+// The whole road through files: an exported workbook, values typed into
+// column J by another program, the import, the marks in the saved file.
+TEST_F(Import, ARoundTripThroughAnExportedWorkbook) {
+    if (!XLSGetPackageIO().write || !XLSGetPackageIO().read)
+        GTEST_SKIP() << "workbooks cannot be saved and loaded in this build";
+    object->load_workbook = [](DARAViroZuzudER5& workbook, const UnicodeString& path) {
+        workbook.LoadFromFile(path);
+    };
+    object->save_workbook = [](DARAViroZuzudER5& workbook, const UnicodeString& path) {
+        workbook.SaveToFile(path);
+    };
+    std::filesystem::path out = home / "out";
+    std::filesystem::create_directories(out);
+    host().answer_save_dialog(out.u16string());
+    std::string error;
+    ASSERT_TRUE(host().click_button(object->export_button_id, error)) << error;
+    const std::string file = (out / "classified - Codes A.xlsx").string();
+
+    const char* fill =
+        "import sys, openpyxl\n"
+        "book = openpyxl.load_workbook(sys.argv[1])\n"
+        "sheet = book['9 Nine']\n"
+        "sheet['J1'] = 'S'; sheet['J2'] = 'P'; sheet['J3'] = '7'; sheet['J4'] = '8'\n"
+        "book.save(sys.argv[1])\n";
+    ProgramResult filled = run_program({"/usr/bin/python3", "-c", fill, file});
+    ASSERT_EQ(filled.status, 0) << filled.err;
+
+    EXPECT_EQ(importFiles({win::utf8_to_wide(file)}), std::vector<std::u16string>{report(0, 2, 0)});
+    EXPECT_EQ(property(6, "S", "P"), "text 7");
+    EXPECT_EQ(property(7, "S", "P"), "text 8");
+
+    const char* read = "import sys, openpyxl\n"
+                       "sheet = openpyxl.load_workbook(sys.argv[1])['9 Nine']\n"
+                       "for ref in ('I3', 'J3', 'J4'):\n"
+                       "    c = sheet[ref]\n"
+                       "    print(ref, c.fill.fgColor.rgb[-6:], c.font.color.rgb[-6:],\n"
+                       "          c.border.left.style, c.border.left.color.rgb[-6:])\n";
+    ProgramResult marks = run_program({"/usr/bin/python3", "-c", read, file});
+    ASSERT_EQ(marks.status, 0) << marks.err;
+    EXPECT_EQ(marks.out, "I3 F5FFF5 000000 thin D4D4D4\n"
+                         "J3 F5FFF5 0000FF thin D4D4D4\n"
+                         "J4 F5FFF5 0000FF thin D4D4D4\n");
 }
 
 } // namespace
