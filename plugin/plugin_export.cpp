@@ -176,7 +176,8 @@ void Plugin::fill_classification_workbook(ClassificationNode& classification,
 void Plugin::export_classification(ClassificationNode& classification, const UnicodeString& path) {
     auto workbook = std::make_unique<DARAViroZuzudER5>();
     fill_classification_workbook(classification, *workbook);
-    workbook->Calculate();
+    // The sheets hold no formulas: there is nothing to recalculate before
+    // saving (the engine refuses to calculate).
     workbook->SaveToFile(path);
 }
 
@@ -187,6 +188,5 @@ void Plugin::export_unclassified(const UnicodeString& path) {
     if (!name.empty()) sheet->SetName(name.substr(0, MaxSheetNameLength));
     FillSheet filler(plugin_id);
     filler.fill_objects(unclassified_objects, sheet, storeys, membership);
-    workbook->Calculate();
     workbook->SaveToFile(path);
 }
