@@ -6,6 +6,7 @@
 #include "platform/win/code_page.h"
 #include "plugin_sdk/plugin_entry.h"
 #include "plugin_sdk/viewer.h"
+#include "tests/common/temp_home.h"
 
 // The module's exported entry points, compiled into this program.
 extern "C" {
@@ -83,10 +84,14 @@ void PluginTest::attach() {
 }
 
 void PluginTest::detach() {
+    // Detaching ends the object (the module's on_plugin_unload deletes it);
+    // one that was never attached is deleted here.
     if (id) host().detach_plugin(id);
     id = nullptr;
-    plugin = nullptr;
-    delete object;
+    if (plugin == object) {
+        plugin = nullptr;
+        delete object;
+    }
     object = nullptr;
 }
 
