@@ -9,6 +9,7 @@
 #include "tests/common/callback_order.h"
 #include "tests/common/run_program.h"
 #include "tests/common/temp_dir.h"
+#include "tests/common/temp_home.h"
 
 namespace {
 

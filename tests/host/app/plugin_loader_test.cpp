@@ -12,6 +12,7 @@
 #include "host/app/plugin_loader.h"
 #include "tests/common/callback_order.h"
 #include "tests/common/temp_dir.h"
+#include "tests/common/temp_home.h"
 
 namespace {
 
@@ -141,6 +142,31 @@ TEST_F(LoaderTest, UnloadLeavesNothingBehind) {
     EXPECT_EQ(dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
     EXPECT_TRUE(host().plugins().empty());
     EXPECT_EQ(host().call_log().back().to_string(), "host -> tavro: on_plugin_unload()");
+}
+
+// The plug-in object ends when the host detaches it, while the module is still
+// there: its settings are written then, into the test program's own home
+// folder. Loading it again reads them; the cycle runs twice, so that a module
+// that left anything behind or ended its object too late shows under the
+// sanitizers.
+TEST_F(LoaderTest, DetachingWritesTheSettingsBeforeTheModuleGoes) {
+    const fs::path settings =
+        TempHomeEnvironment::home() / ".local/share/Kelmora/Repots/settings.xml";
+    ASSERT_FALSE(TempHomeEnvironment::home().empty());
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        std::error_code ignored;
+        fs::remove(settings, ignored);
+        std::string error;
+        ASSERT_TRUE(loader->load(build + "/plugins/tavro.so", error)) << error;
+        EXPECT_FALSE(fs::exists(settings));
+        host().clear_call_log();
+        EXPECT_TRUE(loader->unload_all());
+        ASSERT_TRUE(fs::exists(settings)) << settings;
+        EXPECT_NE(read_file(settings).find("<Object>"), std::string::npos) << read_file(settings);
+        // Written within the plug-in's unload, while the host still knew it.
+        ASSERT_FALSE(host().call_log().empty());
+        EXPECT_EQ(host().call_log().front().to_string(), "host -> tavro: on_plugin_unload()");
+    }
 }
 
 TEST_F(LoaderTest, ModuleThatIsNoPluginIsSkippedWithItsReason) {

@@ -11,6 +11,7 @@
 
 #include "tests/common/run_program.h"
 #include "tests/common/temp_dir.h"
+#include "tests/common/temp_home.h"
 #include "tests/host/host_library_fixture.h"
 
 namespace {
