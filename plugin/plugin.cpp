@@ -1,11 +1,59 @@
 #include "plugin/plugin.h"
 
+#include <cmath>
+
+#include "plugin/settings.h"
+#include "plugin_sdk/membership.h"
 #include "plugin_sdk/plugin_entry.h"
+#include "plugin_sdk/plugin_orv.h"
 #include "plugin_sdk/viewer.h"
+#include "plugin_sdk/viewer_lists.h"
+#include "report/objects/info.h"
+#include "workbook/api/XLSWorkbook5.h"
 
-Plugin::Plugin(viewer::ModuleHandle module) : cpp::PluginBase(module, u"TAVRO") {}
+namespace {
 
-Plugin::~Plugin() = default;
+constexpr uint64_t ImportPoolChunk = 2097152;
+
+// The extension of a path's file name with its dot; empty for none.
+UnicodeString extractFileExt(const UnicodeString& path) {
+    size_t slash = path.find_last_of(u'/');
+    size_t dot = path.find_last_of(u'.');
+    if (dot == UnicodeString::npos || (slash != UnicodeString::npos && dot < slash)) return u"";
+    return path.substr(dot);
+}
+
+UnicodeString upperAscii(UnicodeString text) {
+    for (char16_t& c : text)
+        if (c >= u'a' && c <= u'z') c = char16_t(c - u'a' + u'A');
+    return text;
+}
+
+} // namespace
+
+Plugin::Plugin(viewer::ModuleHandle module)
+    : cpp::PluginBase(module, u"TAVRO"), import_string_pool(ImportPoolChunk) {
+    load_workbook = [](DARAViroZuzudER5& workbook, const UnicodeString& path) {
+        workbook.LoadFromFile(path);
+    };
+    save_workbook = [](DARAViroZuzudER5& workbook, const UnicodeString& path) {
+        workbook.SaveToFile(path);
+    };
+    object_flags.max_load_factor(1.0f);
+    classification_map.max_load_factor(1.0f);
+    reference_map.max_load_factor(1.0f);
+}
+
+Plugin::~Plugin() {
+    delete_imports();
+    delete_classification_nodes();
+    delete membership;
+    delete storeys;
+    delete current_template;
+    delete template_library;
+    delete selector_library;
+    if (settings) settings->Free();
+}
 
 void Plugin::get_plugin_info(viewer::PluginInfo* info) {
     if (!info) return;
@@ -17,20 +65,222 @@ void Plugin::get_plugin_info(viewer::PluginInfo* info) {
     info->data_folder = data_folder.c_str();
 }
 
-void Plugin::on_plugin_load(viewer::PluginId id, bool flag, viewer::WindowHandle main_window) {
-    cpp::PluginBase::on_plugin_load(id, flag, main_window);
-    ribbon_group_id = create_group(plugin_id, 0, UnicodeString(get_text("ribbon_group")).c_str());
+void Plugin::on_plugin_load(viewer::PluginId id, bool flag, viewer::WindowHandle window) {
+    cpp::PluginBase::on_plugin_load(id, flag, window);
+    ribbon_group_id = create_group(plugin_id, 0, hostText("ribbon_group").c_str());
+
+    export_button_id = create_button(plugin_id, ribbon_group_id, click_callback);
+    set_button_text(plugin_id, export_button_id, hostText("btn_export_classifications").c_str(),
+                    hostText("btn_export_classifications.hint").c_str());
+    set_button_image(plugin_id, export_button_id,
+                     get_file(u"btn_export_classifications.png").c_str());
+    set_button_small_image(plugin_id, export_button_id,
+                           get_file(u"btn_export_classifications_small.png").c_str());
+    enable_button(plugin_id, export_button_id, false);
+
+    import_button_id = create_button(plugin_id, ribbon_group_id, click_callback);
+    set_button_text(plugin_id, import_button_id, hostText("btn_import").c_str(),
+                    hostText("btn_import.hint").c_str());
+    set_button_image(plugin_id, import_button_id, get_file(u"btn_import.png").c_str());
+    set_button_small_image(plugin_id, import_button_id, get_file(u"btn_import_small.png").c_str());
+    enable_button(plugin_id, import_button_id, false);
+
+    text_undefined_classification = hostText("undefined_classification");
+    text_unnamed_reference = hostText("unnamed_reference");
+    text_unnamed_classification = hostText("unnamed_classification");
+    text_unclassified = hostText("unclassified");
+
+    external_properties.show_tabs_visible = true;
+    external_tab_id =
+        create_tab_sheet(plugin_id, hostText("tab_external_properties_all").c_str(), false);
+
+    objectsInfo.setPluginId(plugin_id);
+
+    delete current_template;
+    current_template = new exporter::Exporter();
+    loadExporterLibraries();
+    loadSelectorLibraries();
+    loadSettings();
+
     reports_button_id = create_button(plugin_id, ribbon_group_id, click_callback);
-    set_button_text(plugin_id, reports_button_id, UnicodeString(get_text("btn_reports")).c_str(),
-                    nullptr);
+    set_button_text(plugin_id, reports_button_id, hostText("btn_reports").c_str(), nullptr);
     set_button_image(plugin_id, reports_button_id, get_file(u"fileExcel32.png").c_str());
     set_button_small_image(plugin_id, reports_button_id, get_file(u"fileExcel16.png").c_str());
 }
 
-void Plugin::on_button_click(int32_t) {
-    // The report window, the classification export and the external-property
-    // import are not built yet; their buttons will be dispatched here (see
-    // plugin.h).
+void Plugin::on_plugin_unload() {
+    delete_properties();
+    cpp::PluginBase::on_plugin_unload();
+}
+
+void Plugin::on_gui_colors_change() {
+    // The registered windows and the grids' touch mode follow the change
+    // through the base.
+    cpp::PluginBase::on_gui_colors_change();
+}
+
+void Plugin::on_model_load() {
+    cpp::PluginBase::on_model_load();
+    all_objects.clear();
+    object_flags.clear();
+    object_flags.rehash(8);
+    delete_classification_nodes();
+    reference_map.rehash(8);
+    unclassified_objects.clear();
+
+    uint32_t count = ::get_all_objects(plugin_id, nullptr, 0);
+    enable_button(plugin_id, export_button_id, count != 0);
+    enable_button(plugin_id, import_button_id, count != 0);
+
+    delete storeys;
+    storeys = nullptr;
+    delete membership;
+    membership = nullptr;
+
+    if (!file_was_added(plugin_id)) {
+        external_properties.properties.clear();
+        import_counter = 0;
+        delete_properties();
+        import_string_pool.clear();
+    }
+    reloadObjectsInfo();
+
+    UnicodeString loaded = copy_str(get_loaded_ifc_path(plugin_id));
+    if (upperAscii(extractFileExt(loaded)) == u".ORV") {
+        PluginORVReader reader(plugin_id, u"reports/");
+        loadFromOrv(reader);
+    }
+}
+
+void Plugin::on_model_clear() {
+    delete_properties();
+}
+
+void Plugin::on_selection_change() {
+    uint64_t shown = all_objects_id;
+    if (!external_properties.properties.empty() && get_selected(plugin_id, nullptr, 0) > 0)
+        shown = get_current_product(plugin_id);
+    external_properties.set_data(shown);
+    for (ExternalPropertiesImport* record : imports)
+        record->set_data(shown);
+}
+
+void Plugin::on_property_change() {
+    objectsInfo.getAllProperties(objectsInfo.allObjects, property_map);
+    if (current_template) current_template->properties.clear();
+    values_cache.clear();
+}
+
+void Plugin::on_button_click(int32_t button_id) {
+    if (button_id == export_button_id)
+        export_classifications();
+    else if (button_id == import_button_id)
+        import();
+    else if (button_id == reports_button_id)
+        buttonExportOnClick();
+}
+
+void Plugin::on_tab_sheet_placement(viewer::TabSheetPlacement* placement) {
+    if (!placement) return;
+    // The windows placed here come with the GUI layer: the merged store's
+    // window for the external tab, else the first per-file import's window
+    // with that tab.
+}
+
+void Plugin::on_tab_sheet_change(viewer::TabSheetChange* change) {
+    if (!change) return;
+    for (ExternalPropertiesImport* record : imports) {
+        if (uint32_t(record->tab_sheet_id) != change->id) continue;
+        if (change->kind == viewer::TabSheetClosedByUser) {
+            show_tab_sheet(plugin_id, record->tab_sheet_id, false);
+            record->hidden = 1;
+            external_properties.show_tabs_enabled = true;
+        }
+        return;
+    }
+}
+
+void Plugin::buttonExportOnClick() {
+    // The report window (made on the first click, then shown again) comes
+    // with the GUI layer.
+}
+
+void Plugin::delete_imports() {
+    for (ExternalPropertiesImport* record : imports)
+        delete record;
+    imports.clear();
+}
+
+void Plugin::delete_properties() {
+    external_properties.set_data(all_objects_id);
+    for (ExternalPropertiesImport* record : imports) {
+        record->set_data(all_objects_id);
+        close_tab_sheet(plugin_id, record->tab_sheet_id);
+    }
+    delete_imports();
+    external_properties.show_tabs_enabled = false;
+}
+
+void Plugin::delete_classification_nodes() {
+    for (auto& [handle, node] : reference_map)
+        delete node;
+    reference_map.clear();
+    for (auto& [handle, node] : classification_map)
+        delete node;
+    classification_map.clear();
+}
+
+void Plugin::reloadObjectsInfo() {
+    objectsInfo.allObjects =
+        viewer::read_list<uint64_t>([this](uint64_t* buffer, uint32_t capacity) {
+            return ::get_all_objects(plugin_id, buffer, capacity);
+        });
+    objectsInfo.internalGetObjectsInfo();
+    objectsInfo.getAllProperties(objectsInfo.allObjects, property_map);
+    entities.clear();
+    names.clear();
+    materials.clear();
+    classification_map.clear();
+    classification_references.clear();
+    if (current_template) current_template->properties.clear();
+    values_cache.clear();
+}
+
+bool Plugin::get_all_objects() {
+    if (all_objects.empty()) {
+        all_objects = viewer::read_list<uint64_t>([this](uint64_t* buffer, uint32_t capacity) {
+            return ::get_all_objects(plugin_id, buffer, capacity);
+        });
+        object_flags.rehash(
+            size_t(double(all_objects.size()) / object_flags.max_load_factor() + 0.5));
+    }
+    return !all_objects.empty();
+}
+
+UnicodeString Plugin::hostText(const char* key) {
+    return copy_str(::get_text(plugin_id, key));
+}
+
+UnicodeString Plugin::getFilterText(const char* textKey, const char* extensionKey) {
+    return hostText(textKey) + u"|*." + hostText(extensionKey);
+}
+
+UnicodeString Plugin::getLoadedIfcFileName(bool withExtension) {
+    UnicodeString path = copy_str(get_loaded_ifc_path(plugin_id));
+    size_t slash = path.find_last_of(u'/');
+    UnicodeString name = slash == UnicodeString::npos ? path : path.substr(slash + 1);
+    if (!withExtension) {
+        size_t dot = name.find_last_of(u'.');
+        if (dot != UnicodeString::npos) name.resize(dot);
+    }
+    return name;
+}
+
+void Plugin::loadSettings() {
+    Settings* loaded = vcl_create<Settings>(settingsPath());
+    if (settings) settings->Free();
+    settings = loaded;
+    if (current_template) settings->applyPreviewOptions(*current_template);
 }
 
 cpp::PluginBase* cpp::create_plugin(viewer::ModuleHandle module) {

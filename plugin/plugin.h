@@ -1,29 +1,194 @@
 #pragma once
 // Plugin: the application's plug-in object, the one object that receives
-// every host event. For now it names itself and puts its ribbon group with
-// the reports button into the host; the report window, the libraries and the
-// rest join it as they are built.
+// every host event. It puts its ribbon group with the classification-export,
+// import and reports buttons into the host, owns the current report template
+// (kept in the project file), the settings, the template and selector
+// libraries and the caches the windows and the classification export read,
+// and reacts to model loads, selection and property changes, tab-sheet
+// events and button clicks.
+//
+// The windows (the report window and the windows of the imported properties)
+// come with the GUI layer; until then the reports button does nothing and the
+// stores of imported properties remember the object their window would show.
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
+#include "base/qv_pool.h"
+#include "plugin/classification.h"
+#include "plugin/external_properties.h"
+#include "plugin/library.h"
+#include "plugin/values_cache.h"
 #include "plugin_sdk/plugin_base.h"
+#include "report/exporter/exporter.h"
+#include "report/objects/value.h"
+#include "report/predicate/selector.h"
+
+class ORVReader;
+class ORVWriter;
+class Settings;
+class TStrings;
+class DARAViroZuzudER5;
+class TXLSWorksheet;
+namespace membership {
+class Membership;
+class Storeys;
+} // namespace membership
 
 class Plugin : public cpp::PluginBase {
 public:
+    // The name "TAVRO"; nothing is asked of the host.
     explicit Plugin(viewer::ModuleHandle module);
+    // Frees what the plug-in owns; ending the settings writes their file.
     ~Plugin() override;
 
+    // --- Host events ---------------------------------------------------------
     // Name = the plug-in name; author, web page, contact and description
     // empty; data folder = the framework's data folder.
     void get_plugin_info(viewer::PluginInfo* info) override;
-    // The base's set-up (host id, window, texts), then the ribbon group
-    // "ribbon_group" with the reports button "btn_reports".
+    // The base's set-up, then the ribbon group with the export and import
+    // buttons (disabled), the export texts, the merged external-properties
+    // tab, the object cache's host id, a new current template, the libraries,
+    // the settings and the reports button.
     void on_plugin_load(viewer::PluginId id, bool flag, viewer::WindowHandle main_window) override;
-    // By the button id: the export button exports the classifications, the
-    // import button imports external properties, the reports button shows the
-    // report window (made on the first click, then reused); any other id does
-    // nothing. Until those are built every click does nothing.
+    // Drops the imported properties and their tabs.
+    void on_plugin_unload() override;
+    void on_gui_colors_change() override;
+    // Drops the caches of the previous model, enables export and import
+    // exactly when the model has objects, drops the imports of a fresh model,
+    // refills the object cache and, for a project file, reads the current
+    // template from it.
+    void on_model_load() override;
+    void on_model_clear() override;
+    // Writes the current template into the project file.
+    void on_save_orv() override;
+    // The object the external-properties windows show: the all-objects id,
+    // or the host's current object when something is imported and selected.
+    void on_selection_change() override;
+    // Rebuilds the property map; the template's property map and the values
+    // cache are emptied.
+    void on_property_change() override;
+    // By the button id: export, import, reports; any other id does nothing.
     void on_button_click(int32_t button_id) override;
+    void on_tab_sheet_placement(viewer::TabSheetPlacement* placement) override;
+    // A per-file import's tab closed by the user (kind 2) is hidden and the
+    // merged window's "show tabs" button enabled; anything else is ignored.
+    void on_tab_sheet_change(viewer::TabSheetChange* change) override;
 
+    // --- Shared operations ---------------------------------------------------
+    // The report window's button; the window comes with the GUI layer.
+    void buttonExportOnClick();
+    // Drops every per-file import with its tab sheet; the merged store's data
+    // stays.
+    void delete_properties();
+    // Refills the object cache and the property map and empties the value
+    // caches, the classification map and the template's property map.
+    void reloadObjectsInfo();
+    // The plug-in's list of the model's objects, fetched once per model;
+    // whether it is not empty.
+    bool get_all_objects();
+    // The host's text of the text key, "|*.", the host's text of the
+    // extension key.
+    UnicodeString getFilterText(const char* textKey, const char* extensionKey);
+    // A copy of the host's text of the key (empty when the host has none).
+    UnicodeString hostText(const char* key);
+    // The loaded file's name without its folder, with or without extension.
+    UnicodeString getLoadedIfcFileName(bool withExtension);
+
+    // --- Current template in the project file -----------------------------
+    // Writes the "exporter.xml" entry; false (after telling the user in
+    // on_save_orv) when the host refuses the entry.
+    bool saveToOrv(ORVWriter& writer);
+    // Reads the "exporter.xml" entry into the current template. The entry is
+    // first read into a template of its own; only a whole, readable entry
+    // replaces the current template's content. An unreadable one shows
+    // "message.CantReadReportsData" and changes nothing. False then.
+    bool loadFromOrv(ORVReader& reader);
+
+    // --- Settings and libraries ----------------------------------------------
+    // Reads the settings file into a new Settings (the previous one, if any,
+    // is ended and saved) and copies the report options into the template.
+    void loadSettings();
+    void loadLibraries();
+    void loadExporterLibraries();
+    void loadSelectorLibraries();
+
+    // --- Model value lists -------------------------------------------------
+    bool hasProperty(const UnicodeString& setName, const UnicodeString& propertyName);
+    void loadEntities(TStrings& list);
+    void loadNames(TStrings& list);
+    void loadMaterials(TStrings& list);
+    void loadPropertyNames(TStrings& list, int32_t tag);
+    void loadClassificationNames(TStrings& list);
+    void loadClassificationReferences(const UnicodeString& classification, TStrings& list);
+    void loadValues(TStrings& list, const UnicodeString& propertyName);
+    void loadValues(std::vector<const char16_t*>& list, const UnicodeString& propertyName);
+
+    // --- Classification export ---------------------------------------------
+    void export_classifications();
+    void get_classification_references();
+    void fill_classifications();
+    void export_classification(ClassificationNode& classification, const UnicodeString& path);
+    void export_unclassified(const UnicodeString& path);
+    // Fills one classification workbook (the sheets of the references and the
+    // "unclassified" sheet) without saving it.
+    void fill_classification_workbook(ClassificationNode& classification,
+                                      DARAViroZuzudER5& workbook);
+
+    // --- External-property import -----------------------------------------
+    void import();
+    // Reads one workbook file into its import; the workbook with its marks
+    // is handed back for saving once every file of the command is read.
+    std::unique_ptr<DARAViroZuzudER5> import_file(const char16_t* path);
+    // Reads every sheet of a loaded workbook into the file's import.
+    void import_workbook(DARAViroZuzudER5& workbook, ExternalPropertiesImport& fileImport);
+    void import_sheet(TXLSWorksheet* sheet, ExternalPropertiesImport* fileImport);
+    void update_orvana_properties();
+    void show_all_external_tabs();
+    // How the import reads a workbook file and writes the marked workbook
+    // back: LoadFromFile and SaveToFile of the workbook component (tests hand
+    // in workbooks built through the workbook API).
+    std::function<void(DARAViroZuzudER5&, const UnicodeString&)> load_workbook;
+    std::function<void(DARAViroZuzudER5&, const UnicodeString&)> save_workbook;
+
+    // --- State ---------------------------------------------------------------
     int32_t ribbon_group_id = 0;
+    int32_t export_button_id = 0;
+    int32_t import_button_id = 0;
+    int32_t external_tab_id = 0;
+    ExternalPropertiesImport external_properties;
+    std::vector<ExternalPropertiesImport*> imports;
+    Settings* settings = nullptr;
+    library::Library<predicate::Selector>* selector_library = nullptr;
+    library::Library<exporter::Exporter>* template_library = nullptr;
+    exporter::Exporter* current_template = nullptr;
+    objects::PropertyMap property_map;
+    cache::Values values_cache;
+    std::vector<uint64_t> all_objects;
+    std::unordered_map<uint64_t, int32_t> object_flags;
+    membership::Storeys* storeys = nullptr;
+    membership::Membership* membership = nullptr;
+    std::unordered_map<viewer::Handle, ClassificationNode*> classification_map;
+    std::unordered_map<viewer::Handle, ClassificationReferenceNode*> reference_map;
+    std::vector<uint64_t> unclassified_objects;
+    QV::StringPool import_string_pool;
+    int32_t import_counter = 0;
+    // The three counters of the last import command.
+    int32_t objects_not_found = 0, values_added = 0, values_changed = 0;
+    UnicodeString text_undefined_classification, text_unnamed_classification,
+        text_unnamed_reference, text_unclassified;
     int32_t reports_button_id = 0;
+    std::set<UnicodeString> entities, names, materials;
+    std::vector<const char16_t*> classification_names;
+    std::map<UnicodeString, objects::References> classification_references;
+
+private:
+    // Frees the classification and reference nodes and empties both maps.
+    void delete_classification_nodes();
+    void delete_imports();
 };

@@ -8,7 +8,7 @@
 // it handles. An override that needs the base behaviour calls it first.
 //
 // The module creates exactly one plug-in object (see plugin_entry.h) and
-// deletes it when the library is unloaded. All calls arrive on the host's GUI
+// deletes it when the host detaches the plug-in. All calls arrive on the host's GUI
 // thread, one at a time.
 #include <cstdint>
 

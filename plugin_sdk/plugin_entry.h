@@ -12,12 +12,14 @@
 //   on_plugin_load        stores the click callback, registers the fifteen
 //                         callbacks in their order, then the object's
 //                         on_plugin_load
-//   on_plugin_unload      the object's on_plugin_unload
+//   on_plugin_unload      the object's on_plugin_unload, then the object is
+//                         deleted
 //   on_gui_colors_change  the object's on_gui_colors_change
 //
 // When the module is loaded it binds the host's functions
 // (load_viewer_functions) and creates the one plug-in object; when it is
-// unloaded it deletes the object.
+// unloaded without the host having detached the plug-in, it deletes the
+// object then (see entry/module_main.cpp).
 #include "plugin_sdk/plugin_base.h"
 
 namespace cpp {
@@ -28,6 +30,7 @@ PluginBase* create_plugin(viewer::ModuleHandle module);
 
 } // namespace cpp
 
-// The one plug-in object; null before the module is loaded, after it is
-// unloaded, and when creating it failed (every export then does nothing).
+// The one plug-in object; null before the module is loaded, after the host
+// detached the plug-in, after the module is unloaded, and when creating it
+// failed (every export then does nothing).
 extern cpp::PluginBase* plugin;

@@ -37,8 +37,9 @@ public:
     bool load(const std::string& path, std::string& error);
     // Unloads every plug-in, the last loaded first. False when a module stays
     // in the process all the same (the system keeps a module that exports a
-    // unique symbol): its plug-in object then lives until the process ends,
-    // and the host's library must stay loaded as long.
+    // unique symbol): its plug-in object ended with the detach, but the
+    // module's code and static objects live until the process ends, and the
+    // host's library must stay loaded as long.
     bool unload_all();
 
     const std::vector<LoadedPlugin>& plugins() const { return plugins_; }

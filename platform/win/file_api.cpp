@@ -25,13 +25,6 @@ struct OpenEntry {
     uint32_t share;
 };
 
-// Open handles of this process, for the sharing rules.
-std::mutex g_mutex;
-std::map<int, OpenEntry>& open_files() {
-    static auto* files = new std::map<int, OpenEntry>();
-    return *files;
-}
-
 // Byte ranges locked through handles of this process: the file's identity, the
 // handle and the range [start, end).
 struct LockedRange {
@@ -41,9 +34,30 @@ struct LockedRange {
     uint64_t start;
     uint64_t end;
 };
-std::vector<LockedRange>& locked_ranges() {
-    static auto* ranges = new std::vector<LockedRange>();
-    return *ranges;
+
+// The open handles of this process (for the sharing rules) and their locked
+// ranges. The tables exist only while a handle is open or a range locked:
+// they are made by the first and freed with the last, so a module that closed
+// its files leaves no allocation behind when it is unloaded. Having no static
+// destructor, they also serve a file that is closed late at the end of the
+// process. Guarded by g_mutex.
+struct HandleTables {
+    std::map<int, OpenEntry> files;
+    std::vector<LockedRange> ranges;
+};
+std::mutex g_mutex;
+HandleTables* g_tables = nullptr;
+
+HandleTables& tables() {
+    if (!g_tables) g_tables = new HandleTables();
+    return *g_tables;
+}
+
+void free_tables_when_unused() {
+    if (g_tables && g_tables->files.empty() && g_tables->ranges.empty()) {
+        delete g_tables;
+        g_tables = nullptr;
+    }
 }
 
 // The end of a range, held at the largest offset when it would run past it.
@@ -52,7 +66,8 @@ uint64_t range_end(uint64_t offset, uint64_t length) {
 }
 
 bool sharing_conflict(const struct stat& st, bool read, bool write, uint32_t share) {
-    for (const auto& [fd, e] : open_files()) {
+    if (!g_tables) return false;
+    for (const auto& [fd, e] : g_tables->files) {
         if (e.dev != st.st_dev || e.ino != st.st_ino) continue;
         if ((read && !(e.share & FILE_SHARE_READ)) || (write && !(e.share & FILE_SHARE_WRITE)))
             return true;
@@ -125,7 +140,7 @@ int CreateFileW(const char16_t* path, uint32_t access, uint32_t share, uint32_t 
         errno = error;
         return -1;
     }
-    open_files()[fd] = OpenEntry{st.st_dev, st.st_ino, read, write, share};
+    tables().files[fd] = OpenEntry{st.st_dev, st.st_ino, read, write, share};
     return fd;
 }
 
@@ -136,9 +151,12 @@ bool CloseHandle(int handle) {
     }
     {
         std::lock_guard lock(g_mutex);
-        open_files().erase(handle);
-        std::erase_if(locked_ranges(),
-                      [handle](const LockedRange& r) { return r.handle == handle; });
+        if (g_tables) {
+            g_tables->files.erase(handle);
+            std::erase_if(g_tables->ranges,
+                          [handle](const LockedRange& r) { return r.handle == handle; });
+            free_tables_when_unused();
+        }
     }
     return ::close(handle) == 0;
 }
@@ -226,7 +244,7 @@ bool LockFile(int handle, uint64_t offset, uint64_t length) {
     std::lock_guard lock(g_mutex);
     // Within the process every range is exclusive, whatever the handle's
     // access: the lock table below holds them all.
-    for (const LockedRange& r : locked_ranges()) {
+    for (const LockedRange& r : tables().ranges) {
         if (r.dev == st.st_dev && r.ino == st.st_ino && r.start < end && offset < r.end) {
             errno = EACCES; // ERROR_LOCK_VIOLATION
             return false;
@@ -237,8 +255,11 @@ bool LockFile(int handle, uint64_t offset, uint64_t length) {
     // lock, which still excludes writers' locks.
     const int mode = ::fcntl(handle, F_GETFL);
     const short type = (mode & O_ACCMODE) == O_RDONLY ? F_RDLCK : F_WRLCK;
-    if (!range_lock(handle, offset, length, type)) return false;
-    locked_ranges().push_back(LockedRange{st.st_dev, st.st_ino, handle, offset, end});
+    if (!range_lock(handle, offset, length, type)) {
+        free_tables_when_unused();
+        return false;
+    }
+    tables().ranges.push_back(LockedRange{st.st_dev, st.st_ino, handle, offset, end});
     return true;
 }
 
@@ -246,7 +267,11 @@ bool UnlockFile(int handle, uint64_t offset, uint64_t length) {
     if (length == 0) return true;
     const uint64_t end = range_end(offset, length);
     std::lock_guard lock(g_mutex);
-    auto& ranges = locked_ranges();
+    if (!g_tables) {
+        errno = ENOLCK;
+        return false;
+    }
+    auto& ranges = g_tables->ranges;
     const auto found = std::find_if(ranges.begin(), ranges.end(), [&](const LockedRange& r) {
         return r.handle == handle && r.start == offset && r.end == end;
     });
@@ -255,6 +280,7 @@ bool UnlockFile(int handle, uint64_t offset, uint64_t length) {
         return false;
     }
     ranges.erase(found);
+    free_tables_when_unused();
     // Ranges never overlap, so releasing this one leaves the others locked.
     return range_lock(handle, offset, length, F_UNLCK);
 }

@@ -96,8 +96,16 @@ TAVRO_EXPORT void on_plugin_load(viewer::PluginId id, bool flag, viewer::WindowH
     plugin->on_plugin_load(id, flag, main_window);
 }
 
+// The host is done with the plug-in: its object ends here, while the module
+// and all its static objects are still there, so that what it writes on its
+// way out (its settings) is written completely. Nothing of the host calls the
+// object afterwards.
 TAVRO_EXPORT void on_plugin_unload() {
-    if (plugin) plugin->on_plugin_unload();
+    if (!plugin) return;
+    plugin->on_plugin_unload();
+    cpp::PluginBase* object = plugin;
+    plugin = nullptr;
+    delete object;
 }
 
 TAVRO_EXPORT void on_gui_colors_change() {

@@ -136,13 +136,14 @@ TEST_F(PluginEntryTest, DisabledButtonIsNotClicked) {
 TEST_F(PluginEntryTest, UnloadGoesCleanly) {
     const int32_t button = host().find_button(u"Record");
     loader->unload_all();
-    // The module is gone, and with it its plug-in object: its destructor was
-    // the last to call the host.
+    // The plug-in object ended when the host detached it, within
+    // on_plugin_unload, while the host still knew the plug-in: its destructor
+    // was the last to call the host. Then the module went.
     EXPECT_EQ(dlopen(module_path.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
     const auto& log = host().call_log();
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[log.size() - 2].to_string(), "host -> recording: on_plugin_unload()");
-    EXPECT_EQ(log.back().to_string(), "? -> host: debug_test(99) = 0");
+    EXPECT_EQ(log.back().to_string(), "recording -> host: debug_test(99) = 0");
     // Nothing of it stays with the host.
     EXPECT_TRUE(host().plugins().empty());
     EXPECT_TRUE(host().ribbon_buttons().empty());
@@ -152,6 +153,14 @@ TEST_F(PluginEntryTest, UnloadGoesCleanly) {
     const size_t before = log.size();
     host().fire(orvana::Event::model_load);
     EXPECT_EQ(host().call_log().size(), before);
+}
+
+// A process that ends without the host detaching the plug-in: the static
+// objects of every module are gone before the module's unload runs, so the
+// unload leaves the object alone instead of ending it on top of them.
+TEST_F(PluginEntryTest, AnObjectNeverDetachedIsLeftToTheEndOfTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(3), ::testing::ExitedWithCode(3), "^$");
 }
 
 TEST_F(PluginEntryTest, SamePluginTwiceIsRefused) {

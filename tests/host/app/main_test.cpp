@@ -9,6 +9,7 @@
 #include "tests/common/callback_order.h"
 #include "tests/common/run_program.h"
 #include "tests/common/temp_dir.h"
+#include "tests/common/temp_home.h"
 
 namespace {
 
@@ -59,11 +60,11 @@ TEST(OrvanaProgram, SampleModelReachesThePluginAndSoDoesAClick) {
     ASSERT_LT(model, lines.size()) << run.out;
     EXPECT_EQ(lines.at(model + 1), "tavro -> host: get_all_objects_id() = 1");
     // The click is delivered while clicked_button answers the button's id.
-    const size_t button = at("tavro -> host: create_button(1, callback) = 2");
-    const size_t click = at("host -> tavro: button_click(2)", model);
+    const size_t button = at("tavro -> host: create_button(1, callback) = 4");
+    const size_t click = at("host -> tavro: button_click(4)", model);
     ASSERT_LT(button, lines.size()) << run.out;
     ASSERT_LT(click, lines.size()) << run.out;
-    EXPECT_EQ(lines.at(click + 1), "tavro -> host: clicked_button() = 2");
+    EXPECT_EQ(lines.at(click + 1), "tavro -> host: clicked_button() = 4");
 }
 
 TEST(OrvanaProgram, DumpReadsModelsThroughTheHostLibrary) {

@@ -1,6 +1,8 @@
 // The host program's loader with the real plug-in module plugins/tavro.so.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <dlfcn.h>
 
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include "host/app/plugin_loader.h"
 #include "tests/common/callback_order.h"
 #include "tests/common/temp_dir.h"
+#include "tests/common/temp_home.h"
 
 namespace {
 
@@ -63,21 +66,25 @@ TEST_F(LoaderTest, PluginAnswersVersionAndRegistersItsCallbacksInOrder) {
                                          "> on_plugin_load"};
     expected.insert(expected.end(), callback_registrations().begin(),
                     callback_registrations().end());
-    expected.insert(expected.end(),
-                    {
-                        // The plug-in base loads its texts in the host's language.
-                        "get_language",
-                        "load_texts",
-                        // The plug-in puts its ribbon group with the reports button in.
-                        "get_text",
-                        "create_group",
-                        "create_button",
-                        "get_text",
-                        "set_button_text",
-                        "set_button_image",
-                        "set_button_small_image",
-                    });
-    EXPECT_EQ(calls, expected);
+    expected.insert(expected.end(), {
+                                        // The plug-in base loads its texts in the host's
+                                        // language.
+                                        "get_language",
+                                        "load_texts",
+                                        // The plug-in puts its ribbon group in.
+                                        "get_text",
+                                        "create_group",
+                                    });
+    ASSERT_GE(calls.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + expected.size()), expected);
+    // Its last button is the reports button.
+    const std::vector<std::string> reports = {"create_button", "get_text", "set_button_text",
+                                              "set_button_image", "set_button_small_image"};
+    const auto last = std::find(calls.rbegin(), calls.rend(), "create_button");
+    ASSERT_NE(last, calls.rend());
+    const auto from = last.base() - 1;
+    ASSERT_GE(size_t(calls.end() - from), reports.size());
+    EXPECT_EQ(std::vector<std::string>(from, from + reports.size()), reports);
     EXPECT_EQ(host().call_log()[0].result, "5, 29");
 }
 
@@ -105,8 +112,8 @@ TEST_F(LoaderTest, TextsInTheHostsLanguageOrElseEnglish) {
             if (call.function == "load_texts")
                 loads.push_back("(" + call.arguments + ") = " + call.result);
         EXPECT_EQ(loads, c.loads);
-        ASSERT_EQ(host().ribbon_buttons().size(), 1u);
-        EXPECT_EQ(host().ribbon_buttons()[0].caption, c.caption);
+        ASSERT_EQ(host().ribbon_buttons().size(), 3u); // export, import, reports
+        EXPECT_EQ(host().ribbon_buttons()[2].caption, c.caption);
         EXPECT_TRUE(loader->unload_all());
     }
 }
@@ -135,6 +142,31 @@ TEST_F(LoaderTest, UnloadLeavesNothingBehind) {
     EXPECT_EQ(dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
     EXPECT_TRUE(host().plugins().empty());
     EXPECT_EQ(host().call_log().back().to_string(), "host -> tavro: on_plugin_unload()");
+}
+
+// The plug-in object ends when the host detaches it, while the module is still
+// there: its settings are written then, into the test program's own home
+// folder. Loading it again reads them; the cycle runs twice, so that a module
+// that left anything behind or ended its object too late shows under the
+// sanitizers.
+TEST_F(LoaderTest, DetachingWritesTheSettingsBeforeTheModuleGoes) {
+    const fs::path settings =
+        TempHomeEnvironment::home() / ".local/share/Kelmora/Repots/settings.xml";
+    ASSERT_FALSE(TempHomeEnvironment::home().empty());
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        std::error_code ignored;
+        fs::remove(settings, ignored);
+        std::string error;
+        ASSERT_TRUE(loader->load(build + "/plugins/tavro.so", error)) << error;
+        EXPECT_FALSE(fs::exists(settings));
+        host().clear_call_log();
+        EXPECT_TRUE(loader->unload_all());
+        ASSERT_TRUE(fs::exists(settings)) << settings;
+        EXPECT_NE(read_file(settings).find("<Object>"), std::string::npos) << read_file(settings);
+        // Written within the plug-in's unload, while the host still knew it.
+        ASSERT_FALSE(host().call_log().empty());
+        EXPECT_EQ(host().call_log().front().to_string(), "host -> tavro: on_plugin_unload()");
+    }
 }
 
 TEST_F(LoaderTest, ModuleThatIsNoPluginIsSkippedWithItsReason) {

@@ -11,6 +11,7 @@
 
 #include "tests/common/run_program.h"
 #include "tests/common/temp_dir.h"
+#include "tests/common/temp_home.h"
 #include "tests/host/host_library_fixture.h"
 
 namespace {
@@ -55,7 +56,7 @@ TEST_F(MainWindow, ShowsTheRibbonAndTheViewAndPressesButtons) {
     const ProgramResult run =
         run_program({"/usr/bin/xvfb-run", "-a", orvana_program, "--script", script, model});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("host -> tavro: button_click(2)"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("host -> tavro: button_click(4)"), std::string::npos) << run.out;
 
     QImage window(QString::fromStdString(picture));
     ASSERT_FALSE(window.isNull());

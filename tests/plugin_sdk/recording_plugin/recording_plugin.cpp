@@ -21,7 +21,7 @@ void record(const std::string& line) {
 class RecordingPlugin : public cpp::PluginBase {
 public:
     explicit RecordingPlugin(viewer::ModuleHandle module) : cpp::PluginBase(module, u"RECORDING") {}
-    // Tells the host that the module's unload deleted the object.
+    // Tells the host when the object ends.
     ~RecordingPlugin() override { debug_test(plugin_id, 99); }
 
     void on_get_api_verion(const viewer::ApiVersion* version) override {

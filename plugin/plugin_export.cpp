@@ -1,0 +1,192 @@
+// The classification export: one workbook per classification system with a
+// sheet per classification reference, and one workbook of the objects that
+// carry no classification reference at all, written into a folder the user
+// chooses through the host's save dialog.
+#include <algorithm>
+#include <memory>
+#include <stack>
+#include <unordered_set>
+
+#include "base/paths.h"
+#include "plugin/plugin.h"
+#include "plugin_sdk/membership.h"
+#include "plugin_sdk/viewer.h"
+#include "workbook/api/XLSWorkbook5.h"
+#include "workbook/api/XLSWorksheet5.h"
+
+namespace {
+
+constexpr uint32_t FirstReferenceBuffer = 32;
+
+} // namespace
+
+void Plugin::get_classification_references() {
+    if (!reference_map.empty() || !unclassified_objects.empty()) return;
+    get_all_objects();
+    std::vector<viewer::ClassificationReference> buffer(FirstReferenceBuffer);
+    for (uint64_t id : all_objects) {
+        uint32_t count = get_object_classification_references(plugin_id, id, buffer.data(),
+                                                              uint32_t(buffer.size()));
+        if (count == buffer.size()) {
+            uint32_t needed = get_object_classification_references(plugin_id, id, nullptr, 0);
+            if (needed > buffer.size()) {
+                buffer.resize(needed);
+                count = get_object_classification_references(plugin_id, id, buffer.data(),
+                                                             uint32_t(buffer.size()));
+            }
+        }
+        count = std::min<uint32_t>(count, uint32_t(buffer.size()));
+        if (count == 0) {
+            unclassified_objects.push_back(id);
+            continue;
+        }
+        for (uint32_t i = 0; i < count; ++i) {
+            ClassificationReferenceNode*& node = reference_map[buffer[i].handle];
+            if (!node) {
+                node = new ClassificationReferenceNode;
+                node->reference = buffer[i];
+            }
+            node->objects.push_back(id);
+        }
+    }
+    fill_classifications();
+}
+
+void Plugin::fill_classifications() {
+    std::stack<ClassificationReferenceNode*> work;
+    for (auto& [handle, node] : reference_map)
+        work.push(node);
+    while (!work.empty()) {
+        ClassificationReferenceNode* node = work.top();
+        work.pop();
+        viewer::Handle parent = node->reference.parent;
+        auto classification = classification_map.find(parent);
+        if (classification != classification_map.end()) {
+            classification->second->children.insert(node);
+            continue;
+        }
+        viewer::Classification record{};
+        if (!parent) {
+            record.name = text_undefined_classification.c_str();
+        } else if (!get_classification_data(plugin_id, parent, &record)) {
+            auto reference = reference_map.find(parent);
+            if (reference != reference_map.end()) {
+                reference->second->children.insert(node);
+                continue;
+            }
+            viewer::ClassificationReference parentRecord{};
+            if (get_classification_reference_data(plugin_id, parent, &parentRecord)) {
+                auto* created = new ClassificationReferenceNode;
+                created->reference = parentRecord;
+                created->reference.handle = parent;
+                reference_map.emplace(parent, created);
+                created->children.insert(node);
+                work.push(created);
+            }
+            // Otherwise the reference stays unlinked: its objects are on no
+            // reference sheet.
+            continue;
+        }
+        auto* created = new ClassificationNode;
+        created->classification = record;
+        created->children.insert(node);
+        classification_map.emplace(parent, created);
+    }
+}
+
+void Plugin::export_classifications() {
+    if (!get_all_objects()) return;
+    get_classification_references();
+    UnicodeString baseName = getLoadedIfcFileName(false);
+
+    UnicodeString loaded = copy_str(get_loaded_ifc_path(plugin_id));
+    set_save_dialog_params(plugin_id, hostText("save_xlsx_filter").c_str(),
+                           loaded.empty() ? u"" : extract_file_dir(loaded).c_str(), 0);
+    if (!save_dialog(plugin_id, true)) return;
+    UnicodeString folder = copy_str(get_save_dialog_name(plugin_id));
+
+    try {
+        if (!storeys) storeys = new membership::Storeys(plugin_id);
+        if (!membership) membership = new membership::Membership(plugin_id);
+
+        // The workbook of unclassified objects keeps its name: a
+        // classification of that name takes a numbered one.
+        UsedNames fileNames(false, 0);
+        UnicodeString unclassifiedName = filter_name(baseName + u" - " + text_unclassified);
+        fileNames.reserve(unclassifiedName);
+
+        std::vector<std::pair<viewer::Handle, ClassificationNode*>> ordered(
+            classification_map.begin(), classification_map.end());
+        std::sort(ordered.begin(), ordered.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& [handle, node] : ordered) {
+            UnicodeString name =
+                filter_name(baseName + u" - " +
+                            get_str(node->classification.name, text_unnamed_classification));
+            name = fileNames.unique(name);
+            export_classification(*node, combine_filename(folder, name + u".xlsx"));
+        }
+        export_unclassified(combine_filename(folder, unclassifiedName + u".xlsx"));
+    } catch (...) {
+        message_box(plugin_id, plugin_name.c_str(), hostText("file_save_error").c_str(),
+                    viewer::MbIconError);
+    }
+}
+
+void Plugin::fill_classification_workbook(ClassificationNode& classification,
+                                          DARAViroZuzudER5& workbook) {
+    for (uint64_t id : all_objects)
+        object_flags[id] = 0;
+    UsedNames sheetNames(true, MaxSheetNameLength);
+    UnicodeString unclassifiedSheet =
+        sheetNames.unique(replaceInvalidSheetNameChars(text_unclassified));
+
+    std::stack<ClassificationReferenceNode*> stack;
+    ReferenceSorter sorter;
+    merge(classification.children);
+    sorter.add_children(stack, classification.children);
+    std::unordered_set<ClassificationReferenceNode*> written;
+    FillSheet filler(plugin_id);
+    bool first = true;
+    while (!stack.empty()) {
+        ClassificationReferenceNode* reference = stack.top();
+        stack.pop();
+        if (!written.insert(reference).second) continue;
+        TXLSWorksheet* sheet = first ? workbook.GetItems(0) : workbook.Add();
+        first = false;
+        UnicodeString name = trim_text(get_str(reference->reference.identification) + u" " +
+                                       get_str(reference->reference.name));
+        if (name.empty()) name = text_unnamed_reference;
+        sheet->SetName(sheetNames.unique(replaceInvalidSheetNameChars(name)));
+        for (uint64_t id : reference->objects)
+            object_flags[id] = 1;
+        filler.fill_objects(reference->objects, sheet, storeys, membership);
+        merge(reference->children);
+        sorter.add_children(stack, reference->children);
+    }
+
+    TXLSWorksheet* sheet = first ? workbook.GetItems(0) : workbook.Add();
+    if (!unclassifiedSheet.empty()) sheet->SetName(unclassifiedSheet);
+    std::vector<uint64_t> rest;
+    for (uint64_t id : all_objects)
+        if (object_flags[id] == 0) rest.push_back(id);
+    filler.fill_objects(rest, sheet, storeys, membership);
+}
+
+void Plugin::export_classification(ClassificationNode& classification, const UnicodeString& path) {
+    auto workbook = std::make_unique<DARAViroZuzudER5>();
+    fill_classification_workbook(classification, *workbook);
+    // The sheets hold no formulas: there is nothing to recalculate before
+    // saving (the engine refuses to calculate).
+    workbook->SaveToFile(path);
+}
+
+void Plugin::export_unclassified(const UnicodeString& path) {
+    auto workbook = std::make_unique<DARAViroZuzudER5>();
+    TXLSWorksheet* sheet = workbook->GetItems(0);
+    UnicodeString name = replaceInvalidSheetNameChars(text_unclassified);
+    if (!name.empty()) sheet->SetName(name.substr(0, MaxSheetNameLength));
+    FillSheet filler(plugin_id);
+    filler.fill_objects(unclassified_objects, sheet, storeys, membership);
+    workbook->SaveToFile(path);
+}

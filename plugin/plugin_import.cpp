@@ -1,0 +1,259 @@
+// The external-property import: values typed into the free columns of
+// classification workbooks become text properties of the objects named by
+// the rows' GUIDs. The cells read are marked in the workbook, which is saved
+// back to its file once every chosen file has been read.
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "base/exception.h"
+#include "platform/win/code_page.h"
+#include "plugin/plugin.h"
+#include "plugin_sdk/viewer.h"
+#include "report/utils/text.h"
+#include "workbook/api/XLSWorkbook5.h"
+#include "workbook/api/XLSWorksheet5.h"
+
+namespace {
+
+constexpr uint32_t ReadFill = 0xF5FFF5;
+constexpr uint32_t ReadBorder = 0xD4D4D4;
+constexpr uint32_t NotFoundFill = 0xFFC8C8;
+constexpr uint32_t AddedFont = 0x0000FF;
+constexpr uint32_t ChangedFont = 0xFF0000;
+constexpr uint32_t Black = 0x000000;
+// The grid of a worksheet: no column or row is read beyond it.
+constexpr int32_t MaxColumns = 16384;
+constexpr int32_t MaxRows = 1048576;
+
+// Marks a cell as read: a light green fill, black font, thin grey borders.
+TXLSCell* markRead(TXLSWorksheet* sheet, int32_t col, int32_t row) {
+    TXLSCell* cell = sheet->GetCell(col, row);
+    if (!cell) return nullptr;
+    cell->SetCellColorsRGB(ReadFill, Black);
+    cell->SetCellBorders(cbsThin, ReadBorder, cbsThin, ReadBorder, cbsThin, ReadBorder, cbsThin,
+                         ReadBorder);
+    return sheet->GetCell(col, row);
+}
+
+// What the stores held before a command, to put back when it fails.
+struct ImportSnapshot {
+    std::unordered_map<uint64_t, ExternalProperties> merged;
+    std::vector<std::unordered_map<uint64_t, ExternalProperties>> files;
+    size_t count = 0;
+};
+
+ImportSnapshot takeSnapshot(const Plugin& plugin) {
+    ImportSnapshot snapshot;
+    snapshot.merged = plugin.external_properties.properties;
+    for (const ExternalPropertiesImport* record : plugin.imports)
+        snapshot.files.push_back(record->properties);
+    snapshot.count = plugin.imports.size();
+    return snapshot;
+}
+
+} // namespace
+
+void Plugin::import() {
+    set_open_dialog_params(plugin_id, hostText("save_xlsx_filter").c_str(), 0);
+    if (open_file_dialog(plugin_id, true)) {
+        objects_not_found = values_added = values_changed = 0;
+        get_all_objects();
+        for (uint64_t id : all_objects)
+            object_flags[id] = 0;
+
+        ImportSnapshot snapshot = takeSnapshot(*this);
+        std::vector<std::pair<UnicodeString, std::unique_ptr<DARAViroZuzudER5>>> marked;
+        try {
+            int32_t count = get_open_dialog_file_count(plugin_id);
+            for (int32_t i = 0; i < count; ++i) {
+                UnicodeString path = copy_str(get_open_dialog_file_nr(plugin_id, i));
+                marked.emplace_back(path, import_file(path.c_str()));
+            }
+        } catch (...) {
+            // Nothing of a failed command stays: the stores go back to what
+            // they held, imports made by it are dropped with their tabs.
+            external_properties.properties = std::move(snapshot.merged);
+            for (size_t i = 0; i < snapshot.count; ++i)
+                imports[i]->properties = std::move(snapshot.files[i]);
+            while (imports.size() > snapshot.count) {
+                close_tab_sheet(plugin_id, imports.back()->tab_sheet_id);
+                delete imports.back();
+                imports.pop_back();
+            }
+            UnicodeString text = hostText("file_import_error");
+            uint32_t flags = viewer::MbIconError;
+            try {
+                throw;
+            } catch (const ImportError& error) {
+                flags = viewer::MbIconWarning;
+                if (!error.message.empty()) text += u"\r\n" + error.message;
+                text += u"\r\n\r\n" + hostText("file") + u" " + error.file_name;
+                if (!error.sheet_name.empty())
+                    text += u"\r\n" + hostText("sheet") + u" " + error.sheet_name;
+            } catch (...) {
+            }
+            message_box(plugin_id, plugin_name.c_str(), text.c_str(), flags);
+            ++import_counter;
+            return;
+        }
+
+        // The marks go back into the files; a file that cannot be written
+        // (open in another program, a read-only folder) keeps what it held
+        // and is named to the user.
+        UnicodeString notSaved;
+        for (auto& [path, workbook] : marked) {
+            try {
+                save_workbook(*workbook, path);
+            } catch (...) {
+                notSaved += u"\r\n" + path;
+            }
+        }
+        message_box(
+            plugin_id, plugin_name.c_str(),
+            utils::formatText(hostText("report"), {int64_t(objects_not_found),
+                                                   int64_t(values_added), int64_t(values_changed)})
+                .c_str(),
+            viewer::MbIconInformation);
+        if (!notSaved.empty())
+            message_box(plugin_id, plugin_name.c_str(),
+                        (hostText("import.marks_not_saved") + notSaved).c_str(),
+                        viewer::MbIconWarning);
+
+        uint64_t current = get_current_product(plugin_id);
+        external_properties.set_data(current);
+        for (ExternalPropertiesImport* record : imports)
+            record->set_data(current);
+        update_orvana_properties();
+        if (!external_properties.properties.empty()) invalidate(plugin_id);
+        try {
+            on_property_change();
+        } catch (...) {
+        }
+    }
+    ++import_counter;
+}
+
+std::unique_ptr<DARAViroZuzudER5> Plugin::import_file(const char16_t* path) {
+    if (!path) return nullptr;
+    UnicodeString fileName = path;
+    auto workbook = std::make_unique<DARAViroZuzudER5>();
+    try {
+        load_workbook(*workbook, fileName);
+    } catch (const Exception& error) {
+        throw ImportError(error.Message(), fileName, u"");
+    } catch (const std::exception& error) {
+        throw ImportError(win::utf8_to_wide(error.what()), fileName, u"");
+    } catch (...) {
+        throw ImportError(u"", fileName, u"");
+    }
+
+    ExternalPropertiesImport* record = nullptr;
+    for (ExternalPropertiesImport* candidate : imports)
+        if (candidate->file_name == fileName) {
+            record = candidate;
+            break;
+        }
+    if (!record) {
+        record = new ExternalPropertiesImport(fileName);
+        size_t slash = fileName.find_last_of(u'/');
+        UnicodeString caption =
+            slash == UnicodeString::npos ? fileName : fileName.substr(slash + 1);
+        record->tab_sheet_id = create_tab_sheet(plugin_id, caption.c_str(), true);
+        imports.push_back(record);
+    }
+    import_workbook(*workbook, *record);
+    return workbook;
+}
+
+void Plugin::import_workbook(DARAViroZuzudER5& workbook, ExternalPropertiesImport& fileImport) {
+    UnicodeString sheetName;
+    try {
+        for (int32_t i = 0; i < workbook.Count(); ++i) {
+            TXLSWorksheet* sheet = workbook.GetItems(i);
+            sheetName = sheet->GetName();
+            import_sheet(sheet, &fileImport);
+        }
+    } catch (const Exception& error) {
+        throw ImportError(error.Message(), fileImport.file_name, sheetName);
+    } catch (const std::exception& error) {
+        throw ImportError(win::utf8_to_wide(error.what()), fileImport.file_name, sheetName);
+    } catch (...) {
+        throw ImportError(u"", fileImport.file_name, sheetName);
+    }
+}
+
+void Plugin::import_sheet(TXLSWorksheet* sheet, ExternalPropertiesImport* fileImport) {
+    if (!sheet || !fileImport) return;
+    UnicodeString tag = sheet->GetAsString(0, 0);
+    int version = 0;
+    if (tag == ClassificationTagV1)
+        version = 1;
+    else if (tag == ClassificationTagV2)
+        version = 2;
+    else if (tag.compare(0, 5, u"TAVRO") == 0)
+        throw Exception(hostText("import.unsupported_format"));
+    else
+        throw Exception(hostText("import.invalid_format"));
+    // Version 1 had no group and zone columns: GUID in G.
+    const int32_t guidColumn = version == 1 ? 6 : 8;
+    for (int32_t col = 0; col <= guidColumn; ++col) {
+        const char16_t* header = col == guidColumn ? u"GUID" : ClassificationHeaders[col];
+        if (sheet->GetAsString(col, 1) != header)
+            throw Exception(hostText("import.invalid_format"));
+    }
+
+    const int32_t firstColumn = guidColumn + 1;
+    for (int32_t col = firstColumn; col < MaxColumns; ++col) {
+        UnicodeString setText = trim_text(sheet->GetAsString(col, 0));
+        UnicodeString nameText = trim_text(sheet->GetAsString(col, 1));
+        if (setText.empty() || nameText.empty()) break;
+        const char16_t* set = import_string_pool.alloc(setText.c_str(), int(setText.size()));
+        const char16_t* name = import_string_pool.alloc(nameText.c_str(), int(nameText.size()));
+        for (int32_t row = 2; row < MaxRows; ++row) {
+            UnicodeString guid = trim_text(sheet->GetAsString(guidColumn, row));
+            if (guid.empty()) break;
+            if (col == firstColumn) markRead(sheet, guidColumn, row);
+            std::string guid8 = win::wide_to_utf8(guid);
+            uint64_t id = calculate_object_id(plugin_id, guid8.c_str());
+            if (id == 0 || !object_flags.count(id)) {
+                // Not an object of the model: counted and marked once, and
+                // its values are read in no column.
+                if (col == firstColumn) {
+                    ++objects_not_found;
+                    if (TXLSCell* cell = sheet->GetCell(guidColumn, row))
+                        cell->SetCellColorRGB(NotFoundFill);
+                }
+                continue;
+            }
+            UnicodeString valueText = trim_text(sheet->GetAsString(col, row));
+            if (valueText.empty()) continue;
+            TXLSCell* cell = markRead(sheet, col, row);
+            const char16_t* value =
+                import_string_pool.alloc(valueText.c_str(), int(valueText.size()));
+            ExternalProperty& merged = external_properties.entry(id, set, name);
+            if (!merged.value) {
+                ++values_added;
+                if (cell) cell->SetFontColor(AddedFont);
+            } else if (merged.value != value) {
+                ++values_changed;
+                if (cell) cell->SetFontColor(ChangedFont);
+            }
+            merged.value = value;
+            merged.import_counter = import_counter;
+            fileImport->entry(id, set, name) = merged;
+        }
+    }
+}
+
+void Plugin::update_orvana_properties() {
+    external_properties.properties.clear();
+    for (const ExternalPropertiesImport* record : imports)
+        external_properties.MergeFrom(*record);
+    external_properties.UpdateToOrvana(plugin_id);
+}
+
+void Plugin::show_all_external_tabs() {
+    for (ExternalPropertiesImport* record : imports)
+        if (record->hidden) show_tab_sheet(plugin_id, record->tab_sheet_id, true);
+}

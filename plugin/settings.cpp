@@ -1,0 +1,72 @@
+#include "plugin/settings.h"
+
+#include "base/paths.h"
+
+const TEnumInfo ThemeInfo{"Theme", {"Green", "Blue", "Red", "Orange", "Teal"}};
+const TEnumInfo ViewInfo{"View", {"Current", "Default", "Isometric", "Facades", "Oblique"}};
+
+Settings::Settings(const UnicodeString& path)
+    : QV_config(path), windowsGeometry(new QV_windows_config), customColors(new TStringList) {}
+
+Settings::~Settings() {
+    delete windowsGeometry;
+    delete customColors;
+}
+
+const TClassInfo& Settings::StaticClassInfo() {
+    static const TClassInfo info = [] {
+        using C = Settings;
+        using exporter::Theme;
+        using exporter::View;
+        TClassInfo i("Settings", &QV_config::StaticClassInfo());
+        TClassRegistrar<C> r(i);
+        r.Class("windowsGeometry", [](C& c) { return c.windowsGeometry; });
+        r.Boolean("filterCaseSensitive", field(&C::filterCaseSensitive), false);
+        r.Boolean("filterWholeWords", field(&C::filterWholeWords), false);
+        r.Boolean("filterHighlightResults", field(&C::filterHighlightResults), true);
+        r.Boolean("usePropertySets", field(&C::usePropertySets), true);
+        r.Boolean("showAvailableProperties", field(&C::showAvailableProperties), false);
+        r.Boolean("panelOptionsVisible", field(&C::panelOptionsVisible), true);
+        r.Boolean("singleLine", field(&C::singleLine), true);
+        r.Boolean("singleLineProperty", field(&C::singleLineProperty), true);
+        r.Boolean("autoSelect", field(&C::autoSelect), false);
+        r.Integer("expandLevel", field(&C::expandLevel), 8);
+        r.Integer("propertyWindowSortColumn", field(&C::propertyWindowSortColumn), 1);
+        r.Boolean("propertyWindowSortAscending", field(&C::propertyWindowSortAscending), true);
+        r.Class("customColors", [](C& c) { return c.customColors; });
+        r.Boolean("previewDistinct", field(&C::previewDistinct), false);
+        r.Boolean("previewAddColumnCount", field(&C::previewAddColumnCount), true);
+        r.Boolean("previewExtraSpacing", field(&C::previewExtraSpacing), false);
+        r.Boolean("previewSummaryOnTop", field(&C::previewSummaryOnTop), true);
+        r.Enumeration("previewTheme", field(&C::previewTheme), ThemeInfo, Theme::Green);
+        r.Boolean("previewAddView", field(&C::previewAddView), false);
+        r.Enumeration("previewViewType", field(&C::previewViewType), ViewInfo, View::Oblique);
+        r.Boolean("previewViewsOnSeparateSheet", field(&C::previewViewsOnSeparateSheet), false);
+        r.Boolean("previewUseUserColors", field(&C::previewUseUserColors), true);
+        r.Boolean("previewUseThemeColors", field(&C::previewUseThemeColors), true);
+        return i;
+    }();
+    return info;
+}
+
+void Settings::setWindowsGeometry(const QV_windows_config& geometry) {
+    windowsGeometry->Assign(geometry);
+}
+
+void Settings::applyPreviewOptions(exporter::Exporter& exporter) const {
+    exporter.distinct = previewDistinct;
+    exporter.addColumnCount = previewAddColumnCount;
+    exporter.extraSpacing = previewExtraSpacing;
+    exporter.summaryOnTop = previewSummaryOnTop;
+    exporter.useUserColors = previewUseUserColors;
+    exporter.useThemeColors = previewUseThemeColors;
+    exporter.theme = previewTheme;
+    exporter.view = previewViewType;
+    exporter.addView = previewAddView;
+    exporter.viewsOnSeparateSheet = previewViewsOnSeparateSheet;
+}
+
+UnicodeString settingsPath() {
+    return combine_filename(combine_paths(get_app_data_path(AppDataLocal), u"Kelmora/Repots"),
+                            u"settings.xml");
+}

@@ -1,0 +1,315 @@
+// The classification export: the workbooks it fills (read back through the
+// workbook API) and, once the workbook engine writes packages, the files it
+// saves (read back with openpyxl).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "platform/win/code_page.h"
+#include "plugin_host.h"
+#include "plugin_sdk/membership.h"
+#include "tests/common/model_dump.h"
+#include "tests/common/run_program.h"
+#include "workbook/api/XLSWorkbook5.h"
+#include "workbook/api/XLSWorksheet5.h"
+
+namespace plugin_test {
+namespace {
+
+std::string utf8(const std::u16string& text) {
+    return win::wide_to_utf8(text);
+}
+
+// One sheet as the export filled it: its name and its object rows (row 3 on,
+// columns A to I joined by "|").
+struct SheetText {
+    std::string name;
+    std::vector<std::string> rows;
+};
+
+std::vector<SheetText> sheetsOf(DARAViroZuzudER5& workbook) {
+    std::vector<SheetText> sheets;
+    for (int32_t i = 0; i < workbook.Count(); ++i) {
+        TXLSWorksheet* sheet = workbook.GetItems(i);
+        SheetText text{utf8(sheet->GetName()), {}};
+        for (int32_t row = 2; !sheet->GetAsString(8, row).empty(); ++row) {
+            std::string line;
+            for (int32_t col = 0; col < 9; ++col)
+                line += (col ? "|" : "") + utf8(sheet->GetAsString(col, row));
+            text.rows.push_back(line);
+        }
+        sheets.push_back(text);
+    }
+    return sheets;
+}
+
+std::vector<std::string> namesOf(const std::vector<SheetText>& sheets) {
+    std::vector<std::string> names;
+    for (const SheetText& sheet : sheets)
+        names.push_back(sheet.name);
+    return names;
+}
+
+// What read_classification.py prints, per file and sheet: the object rows
+// counted and every tag and header line.
+struct FileText {
+    std::map<std::string, std::vector<std::pair<std::string, size_t>>> sheets;
+    std::set<std::string> tags, headers, widths;
+};
+
+FileText readWithOpenpyxl(const std::vector<std::filesystem::path>& files) {
+    std::vector<std::string> command = {
+        "/usr/bin/python3", std::string(TAVRO_SOURCE_DIR) + "/tests/plugin/read_classification.py"};
+    for (const auto& file : files)
+        command.push_back(file.string());
+    ProgramResult read = run_program(command);
+    EXPECT_EQ(read.status, 0) << read.err;
+    FileText text;
+    std::string file;
+    std::istringstream lines(read.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("file ", 0) == 0) file = line.substr(5);
+        if (line.rfind("sheet ", 0) == 0) text.sheets[file].push_back({line.substr(6), 0});
+        if (line.rfind("rows ", 0) == 0)
+            text.sheets[file].back().second = std::stoul(line.substr(5));
+        if (line.rfind("tag ", 0) == 0) text.tags.insert(line);
+        if (line.rfind("headers ", 0) == 0) text.headers.insert(line);
+        if (line.rfind("widths ", 0) == 0) text.widths.insert(line);
+    }
+    return text;
+}
+
+class Export : public PluginTest {
+protected:
+    // The classification with that many references among its children.
+    ClassificationNode* classification(size_t children) {
+        groupings();
+        object->get_classification_references();
+        for (auto& [handle, node] : object->classification_map)
+            if (node->children.size() == children) return node;
+        ADD_FAILURE() << "no classification with " << children << " references";
+        return nullptr;
+    }
+    // The storeys and groupings the export reads, as the command makes them.
+    void groupings() {
+        if (!object->storeys) object->storeys = new membership::Storeys(object->plugin_id);
+        if (!object->membership) object->membership = new membership::Membership(object->plugin_id);
+    }
+};
+
+TEST_F(Export, SheetsInReferenceOrderWithUniqueNamesAndTheUnclassifiedLast) {
+    open(fixture("plugin/classified.ifc"));
+    ClassificationNode* codes = classification(9);
+    ASSERT_NE(codes, nullptr);
+    DARAViroZuzudER5 workbook;
+    object->fill_classification_workbook(*codes, workbook);
+    std::vector<SheetText> sheets = sheetsOf(workbook);
+    std::vector<std::string> names = namesOf(sheets);
+    ASSERT_EQ(names.size(), 10u);
+    // The two X1 references are one sheet, named after whichever stayed,
+    // followed by the sub-reference of the other.
+    EXPECT_TRUE(names[7] == "X1 First X" || names[7] == "X1 Second X") << names[7];
+    names[7] = "X1";
+    EXPECT_EQ(names, (std::vector<std::string>{"Nameless", "9 Nine", "10 Ten", "a Lower", "B Upper",
+                                               "R x_y", "R x_y (2)", "X1", "X1.1 Under X",
+                                               "Unclassified"}));
+
+    std::map<std::string, size_t> rows;
+    for (const SheetText& sheet : sheets)
+        rows[sheet.name] = sheet.rows.size();
+    EXPECT_EQ(rows["9 Nine"], 2u);
+    EXPECT_EQ(sheets[7].rows.size(), 2u); // beams 6 and 7; beam 8 has no GUID
+    EXPECT_EQ(rows["X1.1 Under X"], 1u);
+    EXPECT_EQ(rows["Unclassified"], 4u); // project, site, building, storey
+    EXPECT_EQ(sheets[2].rows[0], "IfcBeam|Beam 1|First|Level 1|||||0000000000000000000021");
+
+    TXLSWorksheet* first = workbook.GetItems(0);
+    EXPECT_EQ(first->GetAsString(0, 0), u"TAVRO v2");
+    EXPECT_EQ(first->GetAsString(9, 0), u"PropertySet");
+    EXPECT_EQ(first->GetAsString(9, 1), u"Property");
+    for (int32_t col = 0; col < 9; ++col)
+        EXPECT_EQ(first->GetAsString(col, 1), ClassificationHeaders[col]);
+}
+
+TEST_F(Export, TheRevitStructureExampleHasARowPerObjectOfEachReference) {
+    open(example("ifc2x3-revit-structure-example.ifc"));
+    dump::Model model(host().dump_model());
+    object->get_classification_references();
+    ASSERT_EQ(object->classification_map.size(), 1u);
+    ClassificationNode* uniformat = object->classification_map.begin()->second;
+    EXPECT_EQ(get_str(uniformat->classification.name), u"Uniformat");
+    DARAViroZuzudER5 workbook;
+    object->fill_classification_workbook(*uniformat, workbook);
+    std::vector<SheetText> sheets = sheetsOf(workbook);
+    ASSERT_EQ(namesOf(sheets),
+              (std::vector<std::string>{"A1010100 Footings & Pile Caps", "B10 Superstructure",
+                                        "B2010 Exterior Walls", "Unclassified"}));
+    // Counted from the dump: objects carrying each reference.
+    std::map<std::string, size_t> expected;
+    size_t unclassified = 0;
+    for (const auto& [id, dumped] : model.objects) {
+        for (const auto& [identification, name] : dumped.references)
+            ++expected[identification + " " + name];
+        if (dumped.references.empty()) ++unclassified;
+    }
+    for (const SheetText& sheet : sheets) {
+        if (sheet.name != "Unclassified") {
+            EXPECT_EQ(sheet.rows.size(), expected[sheet.name]) << sheet.name;
+        }
+    }
+    EXPECT_EQ(sheets.back().rows.size(), unclassified);
+}
+
+TEST_F(Export, AReferenceWithoutClassificationFallsUnderTheUndefinedClassification) {
+    // The FZK house's one reference names no classification system.
+    open(example("ifc4-fzk-haus.ifc"));
+    dump::Model model(host().dump_model());
+    std::vector<uint64_t> classified;
+    for (const auto& [id, dumped] : model.objects)
+        if (!dumped.references.empty()) classified.push_back(id);
+    ASSERT_EQ(classified.size(), 7u);
+    groupings();
+    object->get_classification_references();
+    ASSERT_EQ(object->classification_map.size(), 1u);
+    ClassificationNode* undefined = object->classification_map.begin()->second;
+    EXPECT_EQ(object->classification_map.begin()->first, nullptr);
+    EXPECT_EQ(get_str(undefined->classification.name), u"Undefined classification");
+    EXPECT_EQ(object->unclassified_objects.size(), model.objects.size() - classified.size());
+
+    DARAViroZuzudER5 workbook;
+    object->fill_classification_workbook(*undefined, workbook);
+    std::vector<SheetText> sheets = sheetsOf(workbook);
+    ASSERT_EQ(namesOf(sheets), (std::vector<std::string>{"000 Allgemeines", "Unclassified"}));
+    EXPECT_EQ(sheets[0].rows.size(), classified.size());
+    EXPECT_EQ(sheets[1].rows.size(), model.objects.size() - classified.size());
+}
+
+TEST_F(Export, AReferenceWhoseParentCannotBeResolvedIsOnNoReferenceSheet) {
+    open(fixture("plugin/classified.ifc"));
+    object->get_classification_references();
+    // Beam 9's reference X1.1 loses its parent: the host knows no such handle.
+    ClassificationReferenceNode* under = nullptr;
+    for (auto& [handle, node] : object->reference_map)
+        if (get_str(node->reference.identification) == u"X1.1") under = node;
+    ASSERT_NE(under, nullptr);
+    for (auto& [handle, node] : object->classification_map)
+        delete node;
+    object->classification_map.clear();
+    for (auto& [handle, node] : object->reference_map)
+        node->children.clear();
+    under->reference.parent = reinterpret_cast<viewer::Handle>(uintptr_t(0xDEAD0));
+    object->fill_classifications();
+    ClassificationNode* codes = nullptr;
+    for (auto& [handle, node] : object->classification_map)
+        if (node->children.size() == 9) codes = node;
+    ASSERT_NE(codes, nullptr);
+    DARAViroZuzudER5 workbook;
+    object->fill_classification_workbook(*codes, workbook);
+    std::vector<SheetText> sheets = sheetsOf(workbook);
+    std::vector<std::string> names = namesOf(sheets);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "X1.1 Under X"), 0);
+    // Beam 9 is on the "unclassified" sheet of the classification workbook,
+    // but not among the objects without any reference.
+    EXPECT_NE(std::find(sheets.back().rows.begin(), sheets.back().rows.end(),
+                        "IfcBeam|Beam 9|||||||0000000000000000000029"),
+              sheets.back().rows.end());
+    EXPECT_EQ(
+        std::count(object->unclassified_objects.begin(), object->unclassified_objects.end(), 14u),
+        0);
+}
+
+TEST_F(Export, TheCommandWritesAFilePerClassificationAndOneOfUnclassifiedObjects) {
+    open(fixture("plugin/classified.ifc"));
+    std::filesystem::path out = home / "out";
+    std::filesystem::create_directories(out);
+    host().answer_save_dialog(out.u16string());
+    size_t boxes = host().message_boxes().size();
+    std::string error;
+    ASSERT_TRUE(host().click_button(object->export_button_id, error)) << error;
+    if (!XLSGetPackageIO().write) {
+        // This build's workbook engine cannot write packages yet: the export
+        // says so and writes nothing.
+        ASSERT_EQ(host().message_boxes().size(), boxes + 1);
+        EXPECT_EQ(host().message_boxes().back().text, u"The workbooks could not be saved.");
+        EXPECT_EQ(host().message_boxes().back().flags, viewer::MbIconError);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), {}), 0);
+        GTEST_SKIP() << "workbooks cannot be saved in this build";
+    }
+    EXPECT_EQ(host().message_boxes().size(), boxes);
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(out))
+        files.insert(entry.path().filename().string());
+    EXPECT_EQ(files,
+              (std::set<std::string>{"classified - Codes A.xlsx", "classified - Codes A (2).xlsx",
+                                     "classified - Unclassified.xlsx"}));
+
+    FileText text =
+        readWithOpenpyxl({out / "classified - Codes A.xlsx", out / "classified - Codes A (2).xlsx",
+                          out / "classified - Unclassified.xlsx"});
+    std::vector<std::string> names;
+    for (const auto& [name, rows] : text.sheets["classified - Codes A.xlsx"])
+        names.push_back(name);
+    ASSERT_EQ(names.size(), 10u);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 3),
+              (std::vector<std::string>{"Nameless", "9 Nine", "10 Ten"}));
+    EXPECT_EQ(names.back(), "Unclassified");
+    EXPECT_EQ(text.sheets["classified - Codes A (2).xlsx"].size(), 2u);
+    // Columns A to I 250 pixels (35 characters) wide, J and on the default.
+    EXPECT_EQ(text.widths, std::set<std::string>{"widths 35 35 35 35 35 35 35 35 35 -"});
+    EXPECT_EQ(text.tags, std::set<std::string>{"tag TAVRO v2 7F7F7F"});
+    EXPECT_EQ(text.headers,
+              std::set<std::string>{"headers IfcEntity/b/DEDEDE IfcName/b/DEDEDE "
+                                    "IfcDescription/b/DEDEDE IfcStorey/b/DEDEDE IfcLayer/b/DEDEDE "
+                                    "IfcSystem/b/DEDEDE IfcGroup/b/DEDEDE IfcZone/b/DEDEDE "
+                                    "GUID/b/DEDEDE Property/-/- PropertySet"});
+}
+
+TEST_F(Export, AHeadlessScriptOnTheRevitExampleWritesItsTwoWorkbooks) {
+    if (!XLSGetPackageIO().write) GTEST_SKIP() << "workbooks cannot be saved in this build";
+    const std::string model = example("ifc2x3-revit-structure-example.ifc");
+    std::filesystem::path out = home / "out";
+    std::filesystem::create_directories(out);
+    std::filesystem::path script =
+        home.write("export.script", "print ribbon\nanswer save \"" + out.string() +
+                                        "\"\npress \"Export classifications\"\nprint messages\n");
+    ProgramResult run = run_program({std::string(TAVRO_BINARY_DIR) + "/orvana", "--headless",
+                                     "--script", script.string(), model});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\"Export classifications\" enabled"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"Import properties\" enabled"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("message "), std::string::npos) << run.out;
+
+    const std::string uniformat = "ifc2x3-revit-structure-example - Uniformat.xlsx";
+    const std::string unclassified = "ifc2x3-revit-structure-example - Unclassified.xlsx";
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(out))
+        files.insert(entry.path().filename().string());
+    ASSERT_EQ(files, (std::set<std::string>{uniformat, unclassified}));
+
+    // Rows counted from the model dump, independently of the plug-in.
+    open(model);
+    dump::Model dumped(host().dump_model());
+    std::map<std::string, size_t> expected;
+    size_t none = 0;
+    for (const auto& [id, object] : dumped.objects) {
+        for (const auto& [identification, name] : object.references)
+            ++expected[identification + " " + name];
+        if (object.references.empty()) ++none;
+    }
+    FileText text = readWithOpenpyxl({out / uniformat, out / unclassified});
+    using Sheets = std::vector<std::pair<std::string, size_t>>;
+    EXPECT_EQ(text.sheets[uniformat],
+              (Sheets{{"A1010100 Footings & Pile Caps", expected["A1010100 Footings & Pile Caps"]},
+                      {"B10 Superstructure", expected["B10 Superstructure"]},
+                      {"B2010 Exterior Walls", expected["B2010 Exterior Walls"]},
+                      {"Unclassified", none}}));
+    EXPECT_EQ(text.sheets[unclassified], (Sheets{{"Unclassified", none}}));
+    EXPECT_EQ(text.tags, std::set<std::string>{"tag TAVRO v2 7F7F7F"});
+    EXPECT_EQ(text.headers.size(), 1u);
+}
+
+} // namespace
+} // namespace plugin_test

@@ -1,0 +1,114 @@
+#include "plugin_host.h"
+
+#include <algorithm>
+
+#include "host/app/host_library.h"
+#include "platform/win/code_page.h"
+#include "plugin_sdk/plugin_entry.h"
+#include "plugin_sdk/viewer.h"
+#include "tests/common/temp_home.h"
+
+// The module's exported entry points, compiled into this program.
+extern "C" {
+void get_api_verion(const viewer::ApiVersion* host_version, viewer::ApiVersion* plugin_version);
+void get_plugin_info(viewer::PluginInfo* info);
+void on_plugin_load(viewer::PluginId id, bool flag, viewer::WindowHandle main_window);
+void on_plugin_unload();
+void on_gui_colors_change();
+}
+
+namespace plugin_test {
+
+namespace {
+
+std::unique_ptr<orvana::app::HostLibrary> library;
+
+class HostLoaded : public ::testing::Environment {
+public:
+    void SetUp() override {
+        std::string error;
+        library = orvana::app::HostLibrary::open(TAVRO_BINARY_DIR, error);
+        ASSERT_TRUE(library) << error;
+        load_viewer_functions();
+    }
+    void TearDown() override { library.reset(); }
+};
+[[maybe_unused]] const auto* environment = ::testing::AddGlobalTestEnvironment(new HostLoaded);
+
+} // namespace
+
+orvana::Automation& host() {
+    return library->automation();
+}
+
+std::string example(const std::string& name) {
+    return std::string(TAVRO_SOURCE_DIR) + "/examples/ifc/" + name;
+}
+
+std::string fixture(const std::string& name) {
+    return std::string(TAVRO_TEST_DATA) + "/" + name;
+}
+
+std::vector<std::string> hostCalls(const std::vector<std::string>& functions) {
+    std::vector<std::string> calls;
+    for (const orvana::CallRecord& call : host().call_log())
+        if (!call.to_plugin &&
+            std::find(functions.begin(), functions.end(), call.function) != functions.end())
+            calls.push_back(call.to_string());
+    return calls;
+}
+
+void PluginTest::SetUp() {
+    localData = std::make_unique<ScopedEnv>("XDG_DATA_HOME", (home / "local").c_str());
+    roamingData = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", (home / "roaming").c_str());
+    attach();
+}
+
+void PluginTest::TearDown() {
+    detach();
+}
+
+void PluginTest::attach() {
+    object = new Plugin(nullptr);
+    object->data_folder = win::utf8_to_wide(TAVRO_BINARY_DIR "/plugins/tavro_data/");
+    plugin = object;
+    orvana::PluginEntryPoints entry;
+    entry.get_api_verion = &::get_api_verion;
+    entry.get_plugin_info = &::get_plugin_info;
+    entry.on_plugin_load = &::on_plugin_load;
+    entry.on_plugin_unload = &::on_plugin_unload;
+    entry.on_gui_colors_change = &::on_gui_colors_change;
+    id = host().attach_plugin("tavro", entry);
+    ASSERT_NE(id, nullptr);
+    host().clear_call_log();
+}
+
+void PluginTest::detach() {
+    // Detaching ends the object (the module's on_plugin_unload deletes it);
+    // one that was never attached is deleted here.
+    if (id) host().detach_plugin(id);
+    id = nullptr;
+    if (plugin == object) {
+        plugin = nullptr;
+        delete object;
+    }
+    object = nullptr;
+}
+
+void PluginTest::restart() {
+    detach();
+    attach();
+}
+
+void PluginTest::open(const std::string& path, bool add) {
+    std::string error;
+    ASSERT_TRUE(host().open(path, add, error)) << error;
+}
+
+orvana::RibbonButton PluginTest::button(int32_t buttonId) const {
+    for (const orvana::RibbonButton& b : host().ribbon_buttons())
+        if (b.id == buttonId) return b;
+    return {};
+}
+
+} // namespace plugin_test

@@ -1,0 +1,283 @@
+// The external-property import, driven through the host's import button and
+// open dialog. The workbooks are built through the workbook API and handed
+// to the plug-in in place of the files; the marked workbooks it writes back
+// are kept for the checks.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include "platform/win/code_page.h"
+#include "plugin_host.h"
+#include "tests/common/model_dump.h"
+#include "tests/common/run_program.h"
+#include "workbook/api/XLSWorkbook5.h"
+#include "workbook/api/XLSWorksheet5.h"
+
+namespace plugin_test {
+namespace {
+
+// A sheet in the classification layout: tag, headers, property columns from
+// J on, and rows of a GUID and its values.
+struct SheetSpec {
+    std::u16string name = u"Sheet";
+    std::u16string tag = u"TAVRO v2";
+    std::u16string guidHeader = u"GUID";
+    std::vector<std::pair<std::u16string, std::u16string>> columns; // set, property
+    std::vector<std::vector<std::u16string>> rows;                  // GUID, values...
+};
+
+void fillSheet(TXLSWorksheet* sheet, const SheetSpec& spec) {
+    sheet->SetName(spec.name);
+    sheet->SetAsString(0, 0, spec.tag);
+    for (int32_t col = 0; col < 8; ++col)
+        sheet->SetAsString(col, 1, ClassificationHeaders[col]);
+    sheet->SetAsString(8, 1, spec.guidHeader);
+    for (size_t c = 0; c < spec.columns.size(); ++c) {
+        sheet->SetAsString(9 + int32_t(c), 0, spec.columns[c].first);
+        sheet->SetAsString(9 + int32_t(c), 1, spec.columns[c].second);
+    }
+    for (size_t r = 0; r < spec.rows.size(); ++r)
+        for (size_t c = 0; c < spec.rows[r].size(); ++c)
+            if (!spec.rows[r][c].empty())
+                sheet->SetAsString(c == 0 ? 8 : 8 + int32_t(c), 2 + int32_t(r), spec.rows[r][c]);
+}
+
+const std::u16string Beam1 = u"0000000000000000000021", Beam2 = u"0000000000000000000022",
+                     Unknown = u"3xUnknownGuid00000000z";
+
+class Import : public PluginTest {
+protected:
+    void SetUp() override {
+        PluginTest::SetUp();
+        open(fixture("plugin/classified.ifc"));
+        object->load_workbook = [this](DARAViroZuzudER5& workbook, const UnicodeString& path) {
+            auto found = files.find(path);
+            if (found == files.end()) throw Exception(u"no such file");
+            workbook.Clear(0);
+            for (const SheetSpec& spec : found->second)
+                fillSheet(workbook.Add(), spec);
+        };
+        object->save_workbook = [this](DARAViroZuzudER5& workbook, const UnicodeString& path) {
+            if (failSave) throw Exception(u"the file is open elsewhere");
+            saved[path] = marksOf(workbook);
+        };
+    }
+
+    // Presses the import button with the files chosen; the texts of the
+    // message boxes it showed.
+    std::vector<std::u16string> importFiles(const std::vector<std::u16string>& paths) {
+        size_t before = host().message_boxes().size();
+        host().clear_call_log();
+        host().answer_open_dialog(paths);
+        std::string error;
+        EXPECT_TRUE(host().click_button(object->import_button_id, error)) << error;
+        std::vector<std::u16string> texts;
+        std::vector<orvana::MessageBoxRecord> boxes = host().message_boxes();
+        for (size_t i = before; i < boxes.size(); ++i)
+            texts.push_back(boxes[i].text);
+        return texts;
+    }
+
+    // The property writes in the host's call log since the last command.
+    size_t writes() { return hostCalls({"add_or_change_object_property"}).size(); }
+    // The object's property of that set and name in the host's model ("-"
+    // when it has none).
+    std::string property(uint64_t id, const std::string& set, const std::string& name) {
+        dump::Model model(host().dump_model());
+        for (const dump::Property& p : model.objects[id].properties)
+            if (p.set == set && p.name == name) return p.type + " " + p.text;
+        return "-";
+    }
+
+    // Per marked cell of the first sheet: "col,row fill font border".
+    std::map<std::string, std::string> marksOf(DARAViroZuzudER5& workbook) {
+        std::map<std::string, std::string> marks;
+        TXLSWorksheet* sheet = workbook.GetItems(0);
+        for (int32_t row = 2; row < 8; ++row)
+            for (int32_t col = 8; col < 11; ++col) {
+                TXLSCell* cell = sheet->GetCell(col, row);
+                if (!cell || !cell->IsFormatted()) continue;
+                char text[64];
+                snprintf(text, sizeof text, "%06X %06X %d", cell->GetFillPatternForeColorRGB(),
+                         cell->GetFontColor(), int(cell->GetBorderStyle(0)));
+                marks[std::to_string(col) + "," + std::to_string(row)] = text;
+            }
+        return marks;
+    }
+
+    std::map<std::u16string, std::vector<SheetSpec>> files;
+    std::map<std::u16string, std::map<std::string, std::string>> saved;
+    bool failSave = false;
+};
+
+std::u16string report(int notFound, int added, int changed) {
+    std::string text = "Objects not found in the model: " + std::to_string(notFound) +
+                       "\nValues added: " + std::to_string(added) +
+                       "\nValues changed: " + std::to_string(changed);
+    return win::utf8_to_wide(text);
+}
+
+TEST_F(Import, ValuesReachTheHostAndTheWorkbookIsMarked) {
+    SheetSpec sheet;
+    sheet.columns = {{u"S", u"P"}, {u" S ", u"Q"}};
+    sheet.rows = {{Beam1, u" 10 ", u"x"},
+                  {Unknown, u"5", u"6"},
+                  {Beam2, u"", u"y"},
+                  {u""},
+                  {Beam2, u"below an empty GUID", u""}};
+    files[u"/w/a.xlsx"] = {sheet};
+    EXPECT_EQ(importFiles({u"/w/a.xlsx"}), std::vector<std::u16string>{report(1, 3, 0)});
+    EXPECT_EQ(writes(), 3u);
+    EXPECT_EQ(property(6, "S", "P"), "text 10");
+    EXPECT_EQ(property(6, "S", "Q"), "text x");
+    EXPECT_EQ(property(7, "S", "Q"), "text y");
+    EXPECT_EQ(property(7, "S", "P"), "-");
+
+    const std::map<std::string, std::string> marks = saved.at(u"/w/a.xlsx");
+    EXPECT_EQ(marks.at("8,2"), "F5FFF5 000000 1"); // a GUID read
+    EXPECT_EQ(marks.at("8,3"), "FFC8C8 000000 1"); // not in the model
+    EXPECT_EQ(marks.at("9,2"), "F5FFF5 0000FF 1"); // added
+    EXPECT_EQ(marks.count("9,3"), 0u);             // an unknown object's value is not read
+    EXPECT_EQ(marks.count("10,3"), 0u);
+    EXPECT_EQ(marks.count("8,6"), 0u); // below the empty GUID
+    EXPECT_EQ(object->imports.size(), 1u);
+    EXPECT_EQ(host().tab_sheets().back().caption, u"a.xlsx");
+
+    // The same workbook again: nothing new, the fonts back to black.
+    EXPECT_EQ(importFiles({u"/w/a.xlsx"}), std::vector<std::u16string>{report(1, 0, 0)});
+    EXPECT_EQ(saved.at(u"/w/a.xlsx").at("9,2"), "F5FFF5 000000 1");
+    EXPECT_EQ(writes(), 3u); // every merged property is written again
+
+    files[u"/w/a.xlsx"][0].rows[0][1] = u"11";
+    EXPECT_EQ(importFiles({u"/w/a.xlsx"}), std::vector<std::u16string>{report(1, 0, 1)});
+    EXPECT_EQ(saved.at(u"/w/a.xlsx").at("9,2"), "F5FFF5 FF0000 1");
+    EXPECT_EQ(object->imports.size(), 1u);
+}
+
+TEST_F(Import, AWrongTagOrHeaderNamesTheFileAndTheSheet) {
+    struct Case {
+        const char16_t* tag;
+        const char16_t* guidHeader;
+        const char* reason;
+    } cases[] = {
+        {u"TAVRO v3", u"GUID",
+         "This classification workbook was written by a version that this plug-in cannot read."},
+        {u"Report", u"GUID",
+         "This is not a classification workbook: cell A1 or the headers of row 2 differ from "
+         "those the classification export writes."},
+        {u"TAVRO v2", u"Guid",
+         "This is not a classification workbook: cell A1 or the headers of row 2 differ from "
+         "those the classification export writes."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        SheetSpec sheet;
+        sheet.name = u"Walls";
+        sheet.tag = c.tag;
+        sheet.guidHeader = c.guidHeader;
+        sheet.columns = {{u"S", u"P"}};
+        sheet.rows = {{Beam1, u"1"}};
+        files[u"/w/bad.xlsx"] = {sheet};
+        std::vector<std::u16string> texts = importFiles({u"/w/bad.xlsx"});
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0], u"The workbook could not be imported.\r\n" +
+                                win::utf8_to_wide(c.reason) +
+                                u"\r\n\r\nFile: /w/bad.xlsx\r\nSheet: Walls");
+        EXPECT_EQ(host().message_boxes().back().flags, viewer::MbIconWarning);
+    }
+    EXPECT_TRUE(saved.empty());
+    EXPECT_EQ(writes(), 0u);
+}
+
+TEST_F(Import, AFailedImportKeepsNothingOfEarlierFilesAndSheets) {
+    SheetSpec good;
+    good.columns = {{u"S", u"P"}};
+    good.rows = {{Beam1, u"1"}};
+    SheetSpec unrelated;
+    unrelated.name = u"Notes";
+    unrelated.tag = u"Shopping list";
+    files[u"/w/one.xlsx"] = {good};
+    files[u"/w/two.xlsx"] = {good, unrelated};
+    std::vector<std::u16string> texts = importFiles({u"/w/one.xlsx", u"/w/two.xlsx"});
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find(u"Sheet: Notes"), std::u16string::npos);
+    EXPECT_TRUE(object->external_properties.properties.empty());
+    EXPECT_TRUE(object->imports.empty());
+    EXPECT_EQ(host().tab_sheets().size(), 1u); // the merged tab only
+    EXPECT_TRUE(saved.empty());                // no file is marked
+    EXPECT_EQ(writes(), 0u);
+    EXPECT_EQ(property(6, "S", "P"), "-");
+
+    // A file that does not load fails the same way, naming no sheet.
+    texts = importFiles({u"/w/one.xlsx", u"/w/missing.xlsx"});
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], u"The workbook could not be imported.\r\nno such file\r\n\r\nFile: "
+                        u"/w/missing.xlsx");
+    EXPECT_TRUE(object->imports.empty());
+}
+
+TEST_F(Import, TheLaterWorkbookWinsAndAFailedSaveOfTheMarksIsReported) {
+    SheetSpec first, second;
+    first.columns = second.columns = {{u"S", u"P"}};
+    first.rows = {{Beam1, u"first"}};
+    second.rows = {{Beam1, u"second"}};
+    files[u"/w/1.xlsx"] = {first};
+    files[u"/w/2.xlsx"] = {second};
+    importFiles({u"/w/1.xlsx"});
+    importFiles({u"/w/2.xlsx"});
+    failSave = true;
+    std::vector<std::u16string> texts = importFiles({u"/w/1.xlsx"});
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[1], u"The imported values were kept, but the marks could not be saved into "
+                        u"these workbooks:\r\n/w/1.xlsx");
+    EXPECT_EQ(writes(), 1u);
+    EXPECT_EQ(property(6, "S", "P"), "text second");
+}
+
+// The whole road through files: an exported workbook, values typed into
+// column J by another program, the import, the marks in the saved file.
+TEST_F(Import, ARoundTripThroughAnExportedWorkbook) {
+    if (!XLSGetPackageIO().write || !XLSGetPackageIO().read)
+        GTEST_SKIP() << "workbooks cannot be saved and loaded in this build";
+    object->load_workbook = [](DARAViroZuzudER5& workbook, const UnicodeString& path) {
+        workbook.LoadFromFile(path);
+    };
+    object->save_workbook = [](DARAViroZuzudER5& workbook, const UnicodeString& path) {
+        workbook.SaveToFile(path);
+    };
+    std::filesystem::path out = home / "out";
+    std::filesystem::create_directories(out);
+    host().answer_save_dialog(out.u16string());
+    std::string error;
+    ASSERT_TRUE(host().click_button(object->export_button_id, error)) << error;
+    const std::string file = (out / "classified - Codes A.xlsx").string();
+
+    const char* fill =
+        "import sys, openpyxl\n"
+        "book = openpyxl.load_workbook(sys.argv[1])\n"
+        "sheet = book['9 Nine']\n"
+        "sheet['J1'] = 'S'; sheet['J2'] = 'P'; sheet['J3'] = '7'; sheet['J4'] = '8'\n"
+        "book.save(sys.argv[1])\n";
+    ProgramResult filled = run_program({"/usr/bin/python3", "-c", fill, file});
+    ASSERT_EQ(filled.status, 0) << filled.err;
+
+    EXPECT_EQ(importFiles({win::utf8_to_wide(file)}), std::vector<std::u16string>{report(0, 2, 0)});
+    EXPECT_EQ(property(6, "S", "P"), "text 7");
+    EXPECT_EQ(property(7, "S", "P"), "text 8");
+
+    const char* read = "import sys, openpyxl\n"
+                       "sheet = openpyxl.load_workbook(sys.argv[1])['9 Nine']\n"
+                       "for ref in ('I3', 'J3', 'J4'):\n"
+                       "    c = sheet[ref]\n"
+                       "    print(ref, c.fill.fgColor.rgb[-6:], c.font.color.rgb[-6:],\n"
+                       "          c.border.left.style, c.border.left.color.rgb[-6:])\n";
+    ProgramResult marks = run_program({"/usr/bin/python3", "-c", read, file});
+    ASSERT_EQ(marks.status, 0) << marks.err;
+    EXPECT_EQ(marks.out, "I3 F5FFF5 000000 thin D4D4D4\n"
+                         "J3 F5FFF5 0000FF thin D4D4D4\n"
+                         "J4 F5FFF5 0000FF thin D4D4D4\n");
+}
+
+} // namespace
+} // namespace plugin_test

@@ -1,0 +1,81 @@
+// The model value lists and the value cache.
+#include <gtest/gtest.h>
+
+#include "platform/vcl/core/classes.h"
+#include "plugin_host.h"
+#include "report/objects/info.h"
+
+namespace plugin_test {
+namespace {
+
+using ValueLists = PluginTest;
+
+std::vector<std::u16string> linesOf(const TStringList& list) {
+    std::vector<std::u16string> lines;
+    for (int i = 0; i < list.Count(); ++i)
+        lines.push_back(list.Get(i));
+    return lines;
+}
+
+TEST_F(ValueLists, ListsAreCollectedOnceAndAppended) {
+    open(fixture("plugin/classified.ifc"));
+    TStringList names;
+    names.Add(u"kept");
+    object->loadNames(names);
+    EXPECT_EQ(names.Get(0), u"kept");
+    EXPECT_NE(names.IndexOf(u"Beam 9"), -1);
+    size_t collected = object->names.size();
+    object->names.insert(u"only in the cache");
+    TStringList again;
+    object->loadNames(again);
+    EXPECT_EQ(size_t(again.Count()), collected + 1); // not collected again
+}
+
+TEST_F(ValueLists, ReferencesAreIdentificationBlankName) {
+    open(fixture("plugin/classified.ifc"));
+    TStringList lines;
+    object->loadClassificationReferences(u"Codes: A?", lines);
+    EXPECT_NE(lines.IndexOf(u"9 Nine"), -1);
+    EXPECT_NE(lines.IndexOf(u" Nameless"), -1);
+    // Three identifications and two names give two lines.
+    objects::References uneven{{u"1", u"2", u"3"}, {u"One", u"Two"}};
+    object->classification_references[u"uneven"] = uneven;
+    TStringList two;
+    object->loadClassificationReferences(u"uneven", two);
+    EXPECT_EQ(linesOf(two), (std::vector<std::u16string>{u"1 One", u"2 Two"}));
+
+    TStringList classifications;
+    object->loadClassificationNames(classifications);
+    EXPECT_EQ(linesOf(classifications), std::vector<std::u16string>{u"Codes: A?"});
+}
+
+TEST_F(ValueLists, PropertyNamesOnceAndPropertiesInAnySet) {
+    open(example("ifc4-fzk-haus.ifc"));
+    TStringList names;
+    object->loadPropertyNames(names, 2);
+    int reference = 0;
+    for (int i = 0; i < names.Count(); ++i)
+        if (names.Get(i) == u"Reference") ++reference;
+    EXPECT_EQ(reference, 1); // in several sets, listed once
+    EXPECT_TRUE(object->hasProperty(u"", u"Reference"));
+    EXPECT_TRUE(object->hasProperty(u"Pset_StairCommon", u"IsExternal"));
+    EXPECT_FALSE(object->hasProperty(u"Pset_DoorCommon", u"NoSuchProperty"));
+
+    // Values of a property are collected once; a selector in mode All uses
+    // the same entry, another mode the scratch entry.
+    objects::Values& all = object->values_cache.getValues(u"IsExternal");
+    EXPECT_FALSE(all.values.empty());
+    predicate::Selector everything;
+    EXPECT_EQ(&object->values_cache.getValues(u"IsExternal", everything), &all);
+    predicate::Selector selected;
+    selected.mode = predicate::Mode::Selected;
+    host().select_objects({});
+    objects::Values& scratch = object->values_cache.getValues(u"IsExternal", selected);
+    EXPECT_TRUE(scratch.values.empty());
+    host().select_objects(objectsInfo.allObjects);
+    EXPECT_EQ(&object->values_cache.getValues(u"IsExternal", selected), &scratch);
+    EXPECT_EQ(scratch.values.size(), all.values.size());
+}
+
+} // namespace
+} // namespace plugin_test
