@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <locale>
 #include <regex>
 
 #include "tests/workbook/package/package_test_util.h"
@@ -108,6 +110,13 @@ std::string FeaturePackage(const std::string& features) {
 
 const std::string kFeatures = kAutoFilter + kConditionalFormats + kValidations + kHyperlinks;
 
+// A comma as decimal point and a point as thousands separator.
+struct CommaPoint : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
 std::string LoadBytes(DARAViroZuzudER5& book, const std::string& bytes) {
     TMemoryStream stream(bytes);
     return ErrorOf([&] { book.LoadFromStream(stream); });
@@ -127,12 +136,9 @@ std::string PartOf(const std::string& package, const std::string& name) {
     return PlainPart(package, name);
 }
 
-} // namespace
-
-TEST(ReadXLSXSheetRules, EveryRuleFilterValidationAndLinkIsRead) {
-    DARAViroZuzudER5 book;
-    ASSERT_EQ(LoadBytes(book, FeaturePackage(kFeatures)), "");
-    const std::vector<std::string> expected = {
+// What the feature package's first sheet holds, read.
+const std::vector<std::string>& Expected() {
+    static const std::vector<std::string> expected = {
         "cf A1:A10 C1:C10 pivot=0",
         " rule type=1 dxf=0 prio=1 stop=1 op=6 text= period=255 rank=0 stddev=0 above=1 eq=0 "
         "pct=0 bottom=0 f=[1][$B$1*2][]",
@@ -180,16 +186,33 @@ TEST(ReadXLSXSheetRules, EveryRuleFilterValidationAndLinkIsRead) {
         "link G1 type=1 address=https://example.com/model?a=1&b=2 location= display=Web tip=Site",
         "link G2 type=4 address='More data'!A1 location='More data'!A1 display=Inside tip=",
         "link G3:G4 type=1 address=file:///tmp/plan.pdf location=part display= tip="};
-    EXPECT_EQ(Rules(book), expected);
+    return expected;
+}
+
+} // namespace
+
+TEST(ReadXLSXSheetRules, EveryRuleFilterValidationAndLinkIsRead) {
+    DARAViroZuzudER5 book;
+    ASSERT_EQ(LoadBytes(book, FeaturePackage(kFeatures)), "");
+    EXPECT_EQ(Rules(book), Expected());
 }
 
 TEST(ReadXLSXSheetRules, WrittenBackByTheEngineTheFeaturesReadTheSame) {
-    DARAViroZuzudER5 book;
-    ASSERT_EQ(LoadBytes(book, FeaturePackage(kFeatures)), "");
+    // Read and written with a comma as decimal separator for the C++ streams,
+    // and for the C functions when such a locale is installed: the numbers
+    // of the filters stay what they are.
+    std::locale before = std::locale::global(std::locale(std::locale::classic(), new CommaPoint));
+    const char* locale = std::setlocale(LC_ALL, "de_DE.UTF-8");
+    if (!locale) locale = std::setlocale(LC_ALL, "fr_FR.UTF-8");
+    DARAViroZuzudER5 book, again;
+    const std::string loaded = LoadBytes(book, FeaturePackage(kFeatures));
     const std::string saved = SaveBytes(book);
-    DARAViroZuzudER5 again;
-    ASSERT_EQ(LoadBytes(again, saved), "");
-    EXPECT_EQ(Rules(again), Rules(book));
+    const std::string reloaded = LoadBytes(again, saved);
+    std::setlocale(LC_ALL, "C");
+    std::locale::global(before);
+    ASSERT_EQ(loaded, "");
+    ASSERT_EQ(reloaded, "");
+    EXPECT_EQ(Rules(again), Expected()) << "locale " << (locale ? locale : "C");
 
     const std::string sheet = PartOf(saved, "xl/worksheets/sheet1.xml");
     // The schema's order: autoFilter, sortState, conditionalFormatting,
