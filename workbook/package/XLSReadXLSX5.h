@@ -93,6 +93,12 @@ public:
     // text with runs as a formatted string. Returns its index.
     int32_t AddRst(const xpgParserXLSX::TCT_Rst& element);
 
+    // A read autofilter (of a sheet, a custom view or a table) and sort
+    // state into the model; every range, index and differential format is
+    // checked (XLSReadXLSX5_autofilter.cpp).
+    void ReadAutoFilter(const xpgParserXLSX::TCT_AutoFilter& e, TXc12AutoFilter& filter);
+    void ReadSortState(const xpgParserXLSX::TCT_SortState& e, TXc12SortState& state);
+
     xpgParserXLSX::TXPGDocXLSX& Document() { return *FXML; }
 
 private:
@@ -108,6 +114,20 @@ private:
     void OnSSTItem(xpgPElement::TXpgElement* item);
     void HandleParseError(const UnicodeString& text);
     TOPC_XLSX& Package() const { return *FManager->FFileData->FOPC; }
+    // The sheet's autofilter and sort state, and its conditional formats and
+    // validations, from the parsed worksheet element (XLSReadXLSX5_autofilter.cpp,
+    // XLSReadXLSX5_condfmt.cpp).
+    void ReadSheetFilter(const xpgParserXLSX::TCT_Worksheet& ws);
+    void ReadSheetRules(const xpgParserXLSX::TCT_Worksheet& ws);
+    // The differential format at a file's dxfId: none below 0; one past the
+    // style sheet's list ends the load, naming where it was met.
+    TXc12DXF* DxfAt(int32_t id, const UnicodeString& where) const;
+    // An A1 area text of the current sheet; an invalid one ends the load.
+    TXLSCellArea SheetArea(const UnicodeString& text, const UnicodeString& where) const;
+    // A space-separated list of areas into the model's areas.
+    void SheetAreas(const TStringXpgList& list, TCellAreas& areas,
+                    const UnicodeString& where) const;
+    [[noreturn]] void RaiseSheet(const UnicodeString& text) const;
 
     TXc12Manager* FManager;
     std::unique_ptr<TXLSFormulaHandler> FOwnFormulas;

@@ -534,6 +534,10 @@ void TXLSReadSheetData::OnHyperlink(x::TCT_Hyperlink& e) {
     link.Display = e.FDisplay;
     link.Tooltip = e.FTooltip;
     link.SetRawAddress(address);
+    // A link without a relationship leads into the workbook; the writer
+    // gives only the others a relationship.
+    if (link.HyperlinkType == xhltUnknown)
+        link.HyperlinkType = e.FR_Id.empty() ? xhltWorkbook : xhltURL;
 }
 
 void TXLSReadXLSX::ReadSheet(const UnicodeString& rId) {
@@ -551,6 +555,13 @@ void TXLSReadXLSX::ReadSheet(const UnicodeString& rId) {
         throw;
     }
     data.Detach();
+    try {
+        ReadSheetFilter(ws);
+        ReadSheetRules(ws);
+    } catch (...) {
+        ws.Clear();
+        throw;
+    }
 
     const x::TCT_SheetFormatPr& f = ws.FSheetFormatPr;
     if (f.Available()) {

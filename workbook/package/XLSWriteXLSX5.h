@@ -41,6 +41,18 @@ public:
     // A table of the sheet as a table part under the sheet item; its
     // relationship id.
     UnicodeString WriteSheetTable(TXc12Table& table, TOPCItem* sheetItem);
+    // The sheet's conditional formats and data validations into the
+    // worksheet element (XLSWriteXLSX5_condfmt.cpp).
+    void WriteSheetRules(xpgParserXLSX::TCT_Worksheet& ws);
+    void WriteSheetCondFmt(const TXc12ConditionalFormatting& cf,
+                           xpgParserXLSX::TCT_ConditionalFormatting& e);
+    void WriteSheetCfvo(const TXc12Cfvo& cfvo, xpgParserXLSX::TCT_Cfvo& e);
+    static void WriteSheetColors(const TXc12Color& color, xpgParserXLSX::TCT_Color& e);
+    // The sheet's autofilter and sort state into the worksheet element; the
+    // table writer uses the two below as well (XLSWriteXLSX5_autofilter.cpp).
+    void WriteSheetFilter(xpgParserXLSX::TCT_Worksheet& ws);
+    void WriteSheetAutoFilter(const TXc12AutoFilter& filter, xpgParserXLSX::TCT_AutoFilter& e);
+    void WriteSheetSortState(const TXc12SortState& state, xpgParserXLSX::TCT_SortState& e);
     void WriteSST();
     void EndWriteWorkbook();
 
@@ -94,6 +106,12 @@ private:
     // stores it as the item's entry.
     void WritePart(TOPCItem* item, const xpgPElement::TXpgClass& rootClass, bool close);
     TOPC_XLSX& Package() const { return *FManager->FFileData->FOPC; }
+    // The index of a differential format of the style sheet; -1 for none.
+    // One the style sheet does not hold raises, naming where it was met.
+    int32_t DxfIndex(const TXc12DXF* dxf, const UnicodeString& where) const;
+    // A rule's formula: decoded from its tokens when it has them, else its
+    // text without a leading "=".
+    UnicodeString RuleFormula(const UnicodeString& text, const uint8_t* ptgs, int32_t size);
 
     TXc12Manager* FManager;
     std::unique_ptr<TXLSFormulaHandler> FOwnFormulas;

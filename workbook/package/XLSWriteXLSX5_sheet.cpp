@@ -200,6 +200,8 @@ void TXLSWriteXLSX::WriteSheet(int32_t index) {
     ws.FSheetCalcPr.FFullCalcOnLoad = sheet.SheetCalcPr.FullCalcOnLoad;
 
     WriteDrawing(index, ws);
+    WriteSheetFilter(ws);
+    WriteSheetRules(ws);
 
     TStream* stream = Package().ItemCreateStream(FOPCSheet);
     TXLSWriteSheetData data(this, FCurrSheet, &ws.FSheetData);

@@ -43,9 +43,9 @@ UnicodeString TXLSWriteXLSX::WriteSheetTable(TXc12Table& table, TOPCItem* sheetI
     e.FDataCellStyle = table.DataCellStyle;
     e.FTotalsRowCellStyle = table.TotalsRowCellStyle;
     e.FConnectionId = table.ConnectionId;
-    // The filter's range only: its filter columns and the sort state have
-    // no elements yet.
-    if (table.AutoFilter.Active()) e.FAutoFilter.FRef = CellAreaToAreaStr(table.AutoFilter.Ref);
+    if (table.AutoFilter.Active()) WriteSheetAutoFilter(table.AutoFilter, e.FAutoFilter);
+    if (table.SortState.SortConditions.Count() > 0)
+        WriteSheetSortState(table.SortState, e.FSortState);
 
     e.FTableColumns.FCount = table.TableColumns.Count();
     for (int32_t i = 0; i < table.TableColumns.Count(); ++i) {

@@ -1,0 +1,317 @@
+// The sheet features of the xlsx writer: conditional formats (data bars with
+// both thresholds, formulas from tokens, differential formats by index),
+// autofilters with both custom criteria and every criterion kind, sort
+// states, a table's filter columns and sort state; and workbooks openpyxl
+// and LibreOffice made with these features, loaded and saved by the engine,
+// read back by openpyxl with the same rules, validations, filters and links,
+// opened by LibreOffice, every part well-formed.
+#include "workbook/package/XLSWriteXLSX5.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+#include "tests/workbook/model/model_fixture.h"
+#include "tests/workbook/package/package_test_util.h"
+#include "tests/workbook/package/sheet_rules_dump.h"
+#include "workbook/api/XLSWorkbook5.h"
+#include "workbook/model/XLSFormula5.h"
+#include "workbook/model/Xc12DataStyleSheet5.h"
+
+using model_test::Model;
+using namespace package_test;
+
+namespace {
+
+const char kPython[] = "/usr/bin/python3";
+
+std::string SaveModel(Model& m) {
+    m.manager.BeforeWrite();
+    for (int32_t i = 0; i < m.manager.FWorksheets->Count(); ++i) {
+        TXLSCellMMU& cells = *m.manager.FWorksheets->GetItems(i)->Cells;
+        cells.CalcDimensions();
+        if (cells.IsEmpty()) cells.SetDimension(TXLSCellArea{0, 0, 0, 0});
+    }
+    TXLSWriteXLSX writer(&m.manager);
+    TMemoryStream out;
+    writer.SaveToStream(out);
+    return out.AsString();
+}
+
+std::string PartOf(const std::string& package, const std::string& name) {
+    return PlainPart(package, name);
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TXc12DataWorksheet* AddSheet(Model& m, const char16_t* name) {
+    TXc12DataWorksheet* sheet = m.manager.FWorksheets->Add(-1);
+    sheet->Name = name;
+    for (int32_t r = 0; r < 5; ++r)
+        sheet->Cells->StoreFloat(0, r, 0, r + 0.5);
+    return sheet;
+}
+
+TXc12DXF* AddDxf(Model& m) {
+    TXc12DXF* dxf = m.manager.FStyleSheet->FDXFs->Add();
+    dxf->AddFont()->FStyle = 1 << xfsBold;
+    return dxf;
+}
+
+TXc12CfRule& AddRule(TXc12DataWorksheet& sheet, TXc12CfType type, int32_t priority) {
+    TXc12ConditionalFormatting& cf = *sheet.ConditionalFormatting->AddCF();
+    cf.SQRef.Add(0, 0, 0, 4);
+    TXc12CfRule& rule = *cf.CfRules.Add();
+    rule.Type = type;
+    rule.Priority = priority;
+    return rule;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
+TEST(WriteXLSXRules, DataBarsWriteBothThresholdsAndRulesTheirFormatsAndFormulas) {
+    Model m;
+    TXc12DataWorksheet& sheet = *AddSheet(m, u"S");
+    AddDxf(m);
+    TXc12DXF* second = AddDxf(m);
+
+    TXc12CfRule& bar = AddRule(sheet, x12ctDataBar, 1);
+    bar.DataBar.Cfvo1.Clear(x12ctMin, u"", true);
+    bar.DataBar.Cfvo2.Clear(x12ctMax, u"", true);
+    bar.DataBar.Color.ColorType = exctRgb;
+    bar.DataBar.Color.OrigRGB = 0xFF638EC6;
+
+    TXc12CfRule& cell = AddRule(sheet, x12ctCellIs, 2);
+    cell.Operator = x12cfoGreaterThan;
+    cell.DXF = second;
+    cell.StopIfTrue = true;
+    TXLSFormulaHandler codec(m.manager);
+    std::vector<uint8_t> ptgs;
+    const int32_t size = codec.EncodeFormula(u"$A$1*2+SUM(A2:A3)", ptgs, 0, 0, 0, true);
+    ASSERT_GT(size, 0);
+    cell.SetPtgs(0, Xc12CopyPtgs(ptgs.data(), size));
+    cell.SetPtgsSz(0, size);
+    cell.Formula[1] = u"=B1";
+
+    TXc12CfRule& plain = AddRule(sheet, x12ctDuplicateValues, 3);
+    (void)plain;
+
+    const std::string xml = PartOf(SaveModel(m), "xl/worksheets/sheet1.xml");
+    EXPECT_TRUE(Contains(xml, "<cfRule type=\"dataBar\" priority=\"1\"><dataBar><cfvo "
+                              "type=\"min\"/><cfvo type=\"max\"/><color rgb=\"FF638EC6\"/>"
+                              "</dataBar></cfRule>"))
+        << xml;
+    EXPECT_TRUE(Contains(xml, "<cfRule type=\"cellIs\" dxfId=\"1\" priority=\"2\" "
+                              "stopIfTrue=\"1\" operator=\"greaterThan\"><formula>$A$1*2+SUM(A2:A3)"
+                              "</formula><formula>B1</formula></cfRule>"))
+        << xml;
+    EXPECT_TRUE(Contains(xml, "<cfRule type=\"duplicateValues\" priority=\"3\"/>")) << xml;
+
+    // A format of another workbook's style sheet is no index of this one.
+    Model other;
+    cell.DXF = AddDxf(other);
+    EXPECT_NE(ErrorOf([&] { SaveModel(m); })
+                  .find("Sheet \"S\": a conditional format rule has a differential format that "
+                        "is not in the workbook's styles"),
+              std::string::npos);
+}
+
+TEST(WriteXLSXRules, FilterColumnsKeepBothCustomCriteriaAndEveryCriterionKind) {
+    Model m;
+    TXc12DataWorksheet& sheet = *AddSheet(m, u"S");
+    TXc12DXF* dxf = AddDxf(m);
+    TXc12AutoFilter& filter = *sheet.Autofilter;
+    filter.Ref = TXLSCellArea{0, 4, 0, 5};
+    auto column = [&](int32_t id) {
+        TXc12FilterColumn* c = filter.FilterColumns.Add();
+        c->Clear();
+        c->ColId = id;
+        return c;
+    };
+    TXc12FilterColumn* custom = column(0);
+    custom->CustomFilters.Assigned = true;
+    custom->CustomFilters.And = true;
+    custom->CustomFilters.Filter1.SetOperatorAsString(u">=");
+    custom->CustomFilters.Filter1.Val = u"0.5";
+    custom->CustomFilters.Filter2.SetOperatorAsString(u"<>");
+    custom->CustomFilters.Filter2.Val = u"3";
+    // The top ten with every value at its default is still a filter.
+    column(1)->Top10.Assigned = true;
+    TXc12FilterColumn* dynamic = column(2);
+    dynamic->DynamicFilter.Type = x12dftAboveAverage;
+    dynamic->DynamicFilter.Val = 1234567.125;
+    TXc12FilterColumn* colour = column(3);
+    colour->ColorFilter.DXF = dxf;
+    colour->ColorFilter.CellColor = false;
+    column(4)->IconFilter.IconId = -1; // no icon filter: a column with its id alone
+    TXc12FilterColumn* icon = column(5);
+    icon->IconFilter.IconSet = x12ist5Quarters;
+    icon->IconFilter.IconId = 3;
+    icon->Filters.Filter = {u"a & b", u"<c>"};
+    TXc12SortCondition* by = filter.SortState.SortConditions.Add();
+    by->Ref = TXLSCellArea{1, 4, 2, 2};
+    by->Descending = true;
+    filter.SortState.Ref = TXLSCellArea{1, 4, 0, 5};
+
+    const std::string xml = PartOf(SaveModel(m), "xl/worksheets/sheet1.xml");
+    EXPECT_TRUE(Contains(
+        xml, "<autoFilter ref=\"A1:F5\"><filterColumn colId=\"0\"><customFilters and=\"1\">"
+             "<customFilter operator=\"greaterThanOrEqual\" val=\"0.5\"/><customFilter "
+             "operator=\"notEqual\" val=\"3\"/></customFilters></filterColumn>"
+             "<filterColumn colId=\"1\"><top10 val=\"0\"/></filterColumn>"
+             "<filterColumn colId=\"2\"><dynamicFilter type=\"aboveAverage\" "
+             "val=\"1234567.125\"/></filterColumn>"
+             "<filterColumn colId=\"3\"><colorFilter dxfId=\"0\" cellColor=\"0\"/></filterColumn>"
+             "<filterColumn colId=\"4\"/>"
+             "<filterColumn colId=\"5\"><filters><filter val=\"a &amp; b\"/><filter "
+             "val=\"&lt;c&gt;\"/></filters><iconFilter iconSet=\"5Quarters\" iconId=\"3\"/>"
+             "</filterColumn><sortState ref=\"A2:F5\"><sortCondition descending=\"1\" "
+             "ref=\"C2:C5\"/></sortState></autoFilter>"))
+        << xml;
+
+    // A sort condition's differential format must be one of the styles.
+    by->DxfId = 1;
+    EXPECT_NE(ErrorOf([&] {
+                  SaveModel(m);
+              }).find("a sort condition has the differential format 1, but the styles hold 1"),
+              std::string::npos);
+}
+
+TEST(WriteXLSXRules, ATablesFilterColumnsAndSortStateAreWritten) {
+    Model m;
+    TXc12DataWorksheet& sheet = *AddSheet(m, u"S");
+    TXc12Table& table = *sheet.Tables.Add();
+    table.Id = 1;
+    table.Name = table.DisplayName = u"T";
+    table.Ref = TXLSCellArea{0, 4, 0, 1};
+    for (int32_t c = 0; c < 2; ++c) {
+        TXc12TableColumn* column = table.TableColumns.Add();
+        column->Id = c + 1;
+        column->Name = c == 0 ? u"A" : u"B";
+    }
+    table.AutoFilter.Ref = table.Ref;
+    TXc12FilterColumn* c = table.AutoFilter.FilterColumns.Add();
+    c->Clear();
+    c->ColId = 1;
+    c->Filters.Filter = {u"2.5"};
+    TXc12SortCondition* by = table.SortState.SortConditions.Add();
+    by->Ref = TXLSCellArea{1, 4, 1, 1};
+    table.SortState.Ref = TXLSCellArea{1, 4, 0, 1};
+    const std::string xml = PartOf(SaveModel(m), "xl/tables/table1.xml");
+    EXPECT_TRUE(Contains(xml, "<autoFilter ref=\"A1:B5\"><filterColumn colId=\"1\"><filters>"
+                              "<filter val=\"2.5\"/></filters></filterColumn></autoFilter>"
+                              "<sortState ref=\"A2:B5\"><sortCondition ref=\"B2:B5\"/>"
+                              "</sortState><tableColumns"))
+        << xml;
+}
+
+TEST(WriteXLSXRules, ProducersWorkbooksSavedByTheEngineKeepTheirRules) {
+    if (!HaveProgram(kPython)) GTEST_SKIP() << "python3-openpyxl is needed";
+    TempDir tmp;
+    const std::filesystem::path producers =
+        std::filesystem::path(TAVRO_TEST_DATA) / "workbook" / "producers";
+    const std::vector<std::string> names = {"rules_openpyxl.xlsx", "rules_libreoffice.xlsx",
+                                            "features_openpyxl.xlsx", "features_libreoffice.xlsx",
+                                            "features_libxlsxwriter.xlsx"};
+    std::vector<std::string> read = {kPython, std::string(TAVRO_SOURCE_DIR) +
+                                                  "/tests/workbook/package/read_rules.py"};
+    std::vector<std::filesystem::path> saved;
+    for (const std::string& name : names) {
+        DARAViroZuzudER5 book;
+        ASSERT_EQ(ErrorOf([&] { book.LoadFromFile(U((producers / name).string())); }), "") << name;
+        saved.push_back(tmp.path() / ("saved_" + name));
+        book.SaveToFile(U(saved.back().string()));
+        read.push_back((producers / name).string());
+        read.push_back(saved.back().string());
+    }
+    ProgramResult seen = run_program(read);
+    ASSERT_EQ(seen.status, 0) << seen.out << seen.err;
+    std::map<std::string, std::vector<std::string>> byFile;
+    std::string current;
+    for (const std::string& line : Lines(seen.out)) {
+        if (line.rfind("file ", 0) == 0)
+            current = line.substr(5);
+        else
+            byFile[current].push_back(line);
+    }
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(byFile["saved_" + name], byFile[name]);
+        EXPECT_GT(byFile[name].size(), 4u);
+    }
+    // The openpyxl workbook shows every kind that was made.
+    const std::vector<std::string>& made = byFile["rules_openpyxl.xlsx"];
+    std::string all;
+    for (const std::string& line : made)
+        all += line + "\n";
+    for (const char* kind : {"type=\"cellIs\"",
+                             "type=\"expression\"",
+                             "type=\"colorScale\"",
+                             "type=\"dataBar\"",
+                             "type=\"iconSet\"",
+                             "type=\"top10\"",
+                             "type=\"aboveAverage\"",
+                             "type=\"containsText\"",
+                             "type=\"beginsWith\"",
+                             "type=\"containsBlanks\"",
+                             "type=\"duplicateValues\"",
+                             "type=\"uniqueValues\"",
+                             "type=\"timePeriod\"",
+                             "<customFilter ",
+                             "<top10 ",
+                             "<dynamicFilter ",
+                             "<colorFilter ",
+                             "<iconFilter ",
+                             "<dateGroupItem ",
+                             "<sortCondition ",
+                             "type=\"textLength\"",
+                             "link G4 ref=G4 target=None location='More data'!A1"})
+        EXPECT_TRUE(Contains(all, kind)) << kind;
+
+    // Every part of the saved workbooks is well-formed, and LibreOffice
+    // opens each of them.
+    std::vector<std::string> lint = {"xmllint", "--noout"};
+    for (const auto& file : saved) {
+        TMemoryStream stream;
+        for (auto& [entry, data] : ReadZip(model_test::ReadText(file.string()))) {
+            if (entry.size() < 4 || (entry.substr(entry.size() - 4) != ".xml" &&
+                                     entry.substr(entry.size() - 5) != ".rels"))
+                continue;
+            std::string flat = entry;
+            for (char& ch : flat)
+                if (ch == '/') ch = '_';
+            lint.push_back(tmp.write(file.stem().string() + "_" + flat, data).string());
+        }
+    }
+    if (HaveProgram("/usr/bin/xmllint")) {
+        ProgramResult linted = run_program(lint);
+        EXPECT_EQ(linted.status, 0) << linted.out << linted.err;
+    }
+    if (!HaveProgram("/usr/bin/soffice")) return;
+    const auto out = tmp.path() / "csv";
+    std::vector<std::string> convert = {
+        "soffice",
+        "--headless",
+        "-env:UserInstallation=file://" + (tmp.path() / "lo").string(),
+        "--convert-to",
+        "csv",
+        "--outdir",
+        out.string()};
+    for (const auto& file : saved)
+        convert.push_back(file.string());
+    ProgramResult converted = run_program(convert);
+    for (const auto& file : saved)
+        EXPECT_TRUE(std::filesystem::exists(out / (file.stem().string() + ".csv")))
+            << file << converted.out << converted.err;
+}

@@ -1,0 +1,159 @@
+// The autofilters and sort states of the xlsx reader: a sheet's autofilter
+// with its filter columns and sort state, and the sheet's own sort state,
+// copied from the parsed worksheet element into the sheet model. The table
+// and custom-view readers use ReadAutoFilter and ReadSortState as well.
+//
+// Ranges, column ids, icon ids and differential formats are checked; a value
+// that points outside the sheet or the style sheet ends the load with a
+// message naming the sheet and the value. Numbers are read with "." whatever
+// the locale.
+#include <cmath>
+
+#include "workbook/api/XLSUtils5.h"
+#include "workbook/model/Xc12DataStyleSheet5.h"
+#include "workbook/package/XLSReadXLSX5.h"
+
+namespace x = xpgParserXLSX;
+
+namespace {
+
+// An enumeration ordinal of the markup, or the model's default when the file
+// does not set it.
+template <class T> T Ordinal(uint8_t value, T unset) {
+    return value == 255 ? unset : T(value);
+}
+
+} // namespace
+
+void TXLSReadXLSX::RaiseSheet(const UnicodeString& text) const {
+    throw VURORException(u"Sheet \"" + FCurrSheet->Name + u"\": " + text);
+}
+
+TXc12DXF* TXLSReadXLSX::DxfAt(int32_t id, const UnicodeString& where) const {
+    if (id < 0) return nullptr;
+    const TXc12DXFs& dxfs = *FManager->FStyleSheet->FDXFs;
+    if (id >= dxfs.Count() || !dxfs.GetItems(id))
+        RaiseSheet(where + u" has the differential format " + XmlIntToStr(id) +
+                   u", but the style sheet has " + XmlIntToStr(dxfs.Count()));
+    return dxfs.GetItems(id);
+}
+
+TXLSCellArea TXLSReadXLSX::SheetArea(const UnicodeString& text, const UnicodeString& where) const {
+    int32_t col1 = 0, row1 = 0, col2 = 0, row2 = 0;
+    if (!AreaStrToColRow(text, col1, row1, col2, row2) || col1 < 0 || row1 < 0 ||
+        col2 > XLS_MAXCOL || row2 > XLS_MAXROW || col1 > col2 || row1 > row2)
+        RaiseSheet(where + u" has the invalid area \"" + text + u"\"");
+    return TXLSCellArea{row1, row2, col1, col2};
+}
+
+void TXLSReadXLSX::SheetAreas(const TStringXpgList& list, TCellAreas& areas,
+                              const UnicodeString& where) const {
+    for (int i = 0; i < list.Count(); ++i) {
+        if (list.GetItems(i).empty()) continue; // doubled blanks
+        const TXLSCellArea a = SheetArea(list.GetItems(i), where);
+        areas.Add(a.Col1, a.Row1, a.Col2, a.Row2);
+    }
+}
+
+void TXLSReadXLSX::ReadSortState(const x::TCT_SortState& e, TXc12SortState& state) {
+    state.Clear();
+    state.ColumnSort = e.FColumnSort;
+    state.CaseSensitive = e.FCaseSensitive;
+    state.SortMethod = Ordinal(e.FSortMethod, x12smNone);
+    state.Ref = SheetArea(e.FRef, u"a sort state");
+    for (int i = 0; i < e.FSortConditionXpgList.Count(); ++i) {
+        const x::TCT_SortCondition& s = *e.FSortConditionXpgList.GetItems(i);
+        TXc12SortCondition& c = *state.SortConditions.Add();
+        c.Clear();
+        c.Descending = s.FDescending;
+        c.SortBy = Ordinal(s.FSortBy, x12sbValue);
+        c.Ref = SheetArea(s.FRef, u"a sort condition");
+        c.CustomList = s.FCustomList;
+        DxfAt(s.FDxfId, u"a sort condition");
+        c.DxfId = s.FDxfId < 0 ? -1 : s.FDxfId;
+        c.IconSet = Ordinal(s.FIconSet, x12ist3Arrows);
+        if (s.FIconId < 0) RaiseSheet(u"a sort condition has the icon " + XmlIntToStr(s.FIconId));
+        c.IconId = s.FIconId;
+    }
+}
+
+void TXLSReadXLSX::ReadAutoFilter(const x::TCT_AutoFilter& e, TXc12AutoFilter& filter) {
+    filter.Clear();
+    if (!e.FRef.empty()) filter.Ref = SheetArea(e.FRef, u"an autofilter");
+    for (int i = 0; i < e.FFilterColumnXpgList.Count(); ++i) {
+        const x::TCT_FilterColumn& f = *e.FFilterColumnXpgList.GetItems(i);
+        if (f.FColId < 0 || f.FColId > XLS_MAXCOL)
+            RaiseSheet(u"an autofilter has the column id " + XmlIntToStr(f.FColId));
+        TXc12FilterColumn& c = *filter.FilterColumns.Add();
+        c.Clear();
+        c.ColId = f.FColId;
+        c.HiddenButton = f.FHiddenButton;
+        c.ShowButton = f.FShowButton;
+
+        const x::TCT_Filters& values = f.FFilters;
+        c.Filters.Blank = values.FBlank;
+        c.Filters.CalendarType = Ordinal(values.FCalendarType, x12ctNone);
+        for (int v = 0; v < values.FFilterXpgList.Count(); ++v)
+            c.Filters.Filter.push_back(values.FFilterXpgList.GetItems(v)->FVal);
+        for (int g = 0; g < values.FDateGroupItemXpgList.Count(); ++g) {
+            const x::TCT_DateGroupItem& d = *values.FDateGroupItemXpgList.GetItems(g);
+            TXc12DateGroupItem& item = *c.Filters.DateGroupItems.Add();
+            item.Clear();
+            item.Year = d.FYear;
+            item.Month = d.FMonth;
+            item.Day = d.FDay;
+            item.Hour = d.FHour;
+            item.Minute = d.FMinute;
+            item.Second = d.FSecond;
+            item.DateTimeGrouping = Ordinal(d.FDateTimeGrouping, x12dtgYear);
+        }
+
+        if (f.FTop10.Available()) {
+            if (!std::isfinite(f.FTop10.FVal) || !std::isfinite(f.FTop10.FFilterVal))
+                RaiseSheet(u"a top-ten filter has a value that is not a number");
+            c.Top10.Assigned = true;
+            c.Top10.Top = f.FTop10.FTop;
+            c.Top10.Percent = f.FTop10.FPercent;
+            c.Top10.Val = f.FTop10.FVal;
+            c.Top10.FilterVal = f.FTop10.FFilterVal;
+        }
+
+        // The first two criteria; a third has no place in the model.
+        const x::TCT_CustomFilterXpgList& custom = f.FCustomFilters.FCustomFilterXpgList;
+        if (custom.Count() > 0) {
+            c.CustomFilters.Assigned = true;
+            c.CustomFilters.And = f.FCustomFilters.FAnd;
+            c.CustomFilters.Filter1.Operator = Ordinal(custom.GetItems(0)->FOperator, x12foEqual);
+            c.CustomFilters.Filter1.Val = custom.GetItems(0)->FVal;
+            if (custom.Count() > 1) {
+                c.CustomFilters.Filter2.Operator =
+                    Ordinal(custom.GetItems(1)->FOperator, x12foEqual);
+                c.CustomFilters.Filter2.Val = custom.GetItems(1)->FVal;
+            }
+        }
+
+        if (f.FDynamicFilter.Available()) {
+            if (!std::isfinite(f.FDynamicFilter.FVal) || !std::isfinite(f.FDynamicFilter.FMaxVal))
+                RaiseSheet(u"a dynamic filter has a value that is not a number");
+            c.DynamicFilter.Type = Ordinal(f.FDynamicFilter.FType, x12dftUnset);
+            c.DynamicFilter.Val = f.FDynamicFilter.FVal;
+            c.DynamicFilter.MaxVal = f.FDynamicFilter.FMaxVal;
+        }
+        if (f.FColorFilter.Available()) {
+            c.ColorFilter.DXF = DxfAt(f.FColorFilter.FDxfId, u"a colour filter");
+            c.ColorFilter.CellColor = f.FColorFilter.FCellColor;
+        }
+        if (f.FIconFilter.Available()) {
+            if (f.FIconFilter.FIconId < 0)
+                RaiseSheet(u"an icon filter has the icon " + XmlIntToStr(f.FIconFilter.FIconId));
+            c.IconFilter.IconSet = Ordinal(f.FIconFilter.FIconSet, x12ist3Arrows);
+            c.IconFilter.IconId = f.FIconFilter.FIconId;
+        }
+    }
+    if (e.FSortState.Available()) ReadSortState(e.FSortState, filter.SortState);
+}
+
+void TXLSReadXLSX::ReadSheetFilter(const x::TCT_Worksheet& ws) {
+    if (ws.FAutoFilter.Available()) ReadAutoFilter(ws.FAutoFilter, *FCurrSheet->Autofilter);
+    if (ws.FSortState.Available()) ReadSortState(ws.FSortState, FCurrSheet->SortState);
+}
