@@ -1,12 +1,14 @@
 #include "workbook/api/XLSClassFactory5.h"
 
+#include "workbook/api/XLSAutofilter5.h"
+#include "workbook/api/XLSCondFormat5.h"
+#include "workbook/api/XLSHyperlinks5.h"
 #include "workbook/api/XLSMergedCells5.h"
 #include "workbook/api/XLSNames5.h"
 #include "workbook/api/XLSValidate5.h"
-#include "workbook/model/Xc12DataAutofilter5.h"
 #include "workbook/model/Xc12DataWorkbook5_names.h"
+#include "workbook/model/Xc12DataWorksheet5.h"
 #include "workbook/model/Xc12DataWorksheet5_cols.h"
-#include "workbook/model/Xc12DataWorksheet5_condfmt.h"
 
 TXLSObject* TXLSClassFactoryImpl::CreateAClass(TXLSClassFactoryType kind, TXLSObject* owner) {
     switch (kind) {
@@ -20,21 +22,25 @@ TXLSObject* TXLSClassFactoryImpl::CreateAClass(TXLSClassFactoryType kind, TXLSOb
     case xcftMergedCellsMember:
         return new TXLSMergedCell();
     case xcftHyperlinks:
-        return new TXc12Hyperlinks(this);
+        // Bound to its model root by the worksheet.
+        return new TXLSHyperlinks(this);
     case xcftHyperlinksMember:
-        return new TXc12Hyperlink();
+        return new TXLSHyperlink(dynamic_cast<TXLSHyperlinks*>(owner));
     case xcftDataValidations:
         return new TXLSDataValidations(this);
     case xcftDataValidationsMember:
         return new TXLSDataValidation();
     case xcftConditionalFormat:
-        return new TXc12ConditionalFormatting();
+        // Given its list and sheet by the list that makes it.
+        return new TXLSConditionalFormat();
     case xcftConditionalFormats:
-        return new TXc12ConditionalFormattings(this);
+        // Bound to its model root and formula handler by the worksheet.
+        return new TXLSConditionalFormats(this);
     case xcftAutofilter:
-        return new TXc12AutoFilter(this);
+        // Its names are bound by the worksheet.
+        return new TXLSAutofilter(this, dynamic_cast<TXc12DataWorksheet*>(owner));
     case xcftAutofilterColumn:
-        return new TXc12FilterColumn();
+        return new TXLSAutofilterColumn();
     case xcftDrawing:
     case xcftVirtualCells:
         break;

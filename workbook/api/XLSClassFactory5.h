@@ -49,10 +49,10 @@ public:
 
 class DARAViroZuzudER5;
 
-// The factory of a workbook component: the API's names, data validations and
-// merged cells; for the kinds the API does not extend yet, the model's class
-// itself (hyperlinks, conditional formats, autofilters). The drawing document and the relative cells belong to
-// layers this engine does not hold yet; those kinds give none.
+// The factory of a workbook component: the API's names, data validations,
+// merged cells, hyperlinks, conditional formats and autofilters. The drawing
+// document and the relative cells belong to layers this engine does not hold
+// yet; those kinds give none.
 class TXLSClassFactoryImpl : public TXLSClassFactory {
 public:
     explicit TXLSClassFactoryImpl(DARAViroZuzudER5* owner = nullptr) : FOwner(owner) {}

@@ -93,3 +93,24 @@ private:
     int32_t FErrorCount = 0;
     int32_t FFatalCount = 0;
 };
+
+// While it lives, the manager's errors are not reported; its last error is
+// cleared when it starts and when it ends.
+class TXLSErrorsIgnored {
+public:
+    explicit TXLSErrorsIgnored(TXLSErrorManager& errors)
+        : FErrors(errors), FSaved(errors.FIgnoreErrors) {
+        FErrors.FIgnoreErrors = true;
+        FErrors.SetLastError(0);
+    }
+    ~TXLSErrorsIgnored() {
+        FErrors.FIgnoreErrors = FSaved;
+        FErrors.SetLastError(0);
+    }
+    TXLSErrorsIgnored(const TXLSErrorsIgnored&) = delete;
+    TXLSErrorsIgnored& operator=(const TXLSErrorsIgnored&) = delete;
+
+private:
+    TXLSErrorManager& FErrors;
+    bool FSaved;
+};

@@ -65,6 +65,15 @@ UnicodeString TXLSName::SimpleText() const {
     if (SimpleName == xsntRef)
         return text + ColRowToRefStr(GetCol1(), GetRow1(), (Area.Col1 & 0x8000) != 0,
                                      (uint32_t(Area.Row1) & 0x80000000u) != 0);
+    // Whole rows and whole columns keep their short forms ($1:$2, $A:$B),
+    // the forms other programs read print titles in.
+    const bool absRow1 = (uint32_t(Area.Row1) & 0x80000000u) != 0;
+    const bool absRow2 = (uint32_t(Area.Row2) & 0x80000000u) != 0;
+    const bool absCol1 = (Area.Col1 & 0x8000) != 0, absCol2 = (Area.Col2 & 0x8000) != 0;
+    if (GetCol1() == 0 && GetCol2() == XLS_MAXCOL && (GetRow1() != 0 || GetRow2() != XLS_MAXROW))
+        return text + RowToRefStr(GetRow1(), absRow1) + u":" + RowToRefStr(GetRow2(), absRow2);
+    if (GetRow1() == 0 && GetRow2() == XLS_MAXROW && (GetCol1() != 0 || GetCol2() != XLS_MAXCOL))
+        return text + ColToRefStr(GetCol1(), absCol1) + u":" + ColToRefStr(GetCol2(), absCol2);
     return text + AreaToRefStrEnc(uint32_t(Area.Col1), uint32_t(Area.Row1), uint32_t(Area.Col2),
                                   uint32_t(Area.Row2));
 }

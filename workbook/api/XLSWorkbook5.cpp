@@ -8,6 +8,7 @@
 #include "platform/win/code_page.h"
 #include "workbook/api/XLSCmdFormat5.h"
 #include "workbook/api/XLSNames5.h"
+#include "workbook/api/XLSPanes5.h"
 #include "workbook/api/XLSUtils5.h"
 #include "workbook/model/XLSFormula5.h"
 #include "workbook/model/Xc12Manager5.h"
@@ -149,6 +150,7 @@ std::unique_ptr<TXc12Manager> DARAViroZuzudER5::NewModel() {
 
 void DARAViroZuzudER5::Clear(int32_t count) {
     ResetFormats();
+    GetOptionsDialog()->Clear();
     FItems.clear();
     FManager->Clear();
     count = std::clamp(count, 0, 255);
@@ -174,6 +176,7 @@ void DARAViroZuzudER5::SaveToStream(TStream& stream) {
     const TXLSPackageIO& io = XLSGetPackageIO();
     if (!io.write) throw VURORException("Writing .xlsx packages is not available in this build");
     CalcDimensions();
+    GetOptionsDialog()->ApplyRightToLeft(*FManager->FWorksheets);
     FManager->BeforeWrite();
     io.write(*FManager, stream);
 }

@@ -26,6 +26,8 @@ class TXLSCmdFormat;
 class TXLSDefaultFormat;
 class TXLSFormulaHandler;
 class TXLSNames_Int;
+class TXLSOptionsDialog;
+class TXLSWorkbookData;
 
 class TXLSWorkbook {
 public:
@@ -61,6 +63,13 @@ public:
     void CalcDimensions();
 
     TXc12Manager* Manager() const { return FManager; }
+
+    // The calculation and display options and the window of the first book
+    // view (XLSWorkbook5_options.cpp); both work on the current model.
+    TXLSOptionsDialog* GetOptionsDialog();
+    TXLSWorkbookData* GetWorkbookData();
+    int32_t GetSelectedTab();
+    void SetSelectedTab(int32_t value);
 
     // The workbook's format command (made again for a new model root).
     TXLSCmdFormat& CmdFormat();
@@ -117,6 +126,8 @@ protected:
     TXc12Manager* FCmdFormatManager = nullptr;
     TXLSDefaultFormat* FDefaultFormat = nullptr;
     std::unique_ptr<TXLSFormulaHandler> FFormulas;
+    std::unique_ptr<TXLSOptionsDialog> FOptionsDialog;
+    std::unique_ptr<TXLSWorkbookData> FWorkbookData;
 };
 
 enum TExcelVersionApi : int32_t;

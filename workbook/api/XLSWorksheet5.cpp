@@ -5,7 +5,10 @@
 #include <cmath>
 
 #include "workbook/api/XLSCmdFormat5.h"
+#include "workbook/api/XLSComments5.h"
 #include "workbook/api/XLSDrawing5.h"
+#include "workbook/api/XLSPanes5.h"
+#include "workbook/api/XLSPrintSettings5.h"
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/model/Xc12Manager5.h"
 
@@ -17,6 +20,7 @@ TXLSWorksheet::TXLSWorksheet(TXLSWorkbook* owner, TXc12Manager* manager, TXc12Da
     FTheCell = std::make_unique<TXLSCell>(styles, sheet->Cells.get());
     FTheCellFormat = std::make_unique<TXLSFormattedCell>();
     FDrawing = std::make_unique<TXLSDrawing>(manager, sheet, FColumns.get(), FRows.get());
+    CreateFeatures();
 }
 
 TXLSWorksheet::~TXLSWorksheet() = default;

@@ -19,6 +19,14 @@
 class TXc12Manager;
 class TXLSWorkbook;
 class TXLSDrawing;
+class TXLSAutofilter;
+class TXLSComments;
+class TXLSConditionalFormats;
+class TXLSHyperlinks;
+class TXLSPane;
+class TXLSPrintSettings;
+class TXLSSelectedAreas;
+class TXLSSheetProtection;
 
 enum TWorkspaceOption : int32_t {
     woShowAutoBreaks,
@@ -273,6 +281,44 @@ public:
     // Calls f with the tokens of every compiled formula cell, in place.
     void ForEachFormula(const std::function<void(uint8_t* ptgs, int32_t size)>& f);
 
+    // Comments, hyperlinks, panes, selection, protection and print settings
+    // (XLSWorksheet5_features.cpp).
+    TXLSComments* GetComments() const { return FComments.get(); }
+    // The sheet model's hyperlinks (made by the class factory as the API's).
+    TXLSHyperlinks* GetHyperlinks() const;
+    // A hyperlink on the one cell (the one found there, else a new one); an
+    // address beginning with "www" gets the "http://" scheme in front. The
+    // cell's value stays.
+    void SetAsHyperlink(int32_t col, int32_t row, const UnicodeString& address);
+    // The hyperlink, then the text as the cell's value in a blue,
+    // underlined font.
+    void MakeHyperlink(int32_t col, int32_t row, const UnicodeString& address,
+                       const UnicodeString& text);
+    void MakeHyperlink(int32_t col, int32_t row, const UnicodeString& address,
+                       const UnicodeString& text, const UnicodeString& tooltip);
+    // The address of the hyperlink over the cell, empty when none.
+    UnicodeString GetAsHyperlink(int32_t col, int32_t row) const;
+    // The sheet is protected and the cell's format (the column's or the
+    // row's without a cell) is locked; a protection without a password
+    // counts too.
+    bool IsCellLocked(int32_t col, int32_t row);
+    // The pane of the worksheet's sheet view.
+    TXLSPane* GetPane();
+    TXLSSelectedAreas* GetSelectedAreas() const { return FSelectedAreas.get(); }
+    TXLSSheetProtection* GetProtection() const { return FProtection.get(); }
+    TXLSPrintSettings* GetPrintSettings() const { return FPrintSettings.get(); }
+    // The sheet model's autofilter (made by the class factory as the API's).
+    TXLSAutofilter* GetAutofilter() const;
+    // The sheet model's conditional formats (made by the class factory as
+    // the API's).
+    TXLSConditionalFormats* GetConditionalFormats() const;
+    // Columns and rows stay in view (split at that column and row).
+    void FreezePanes(int32_t cols, int32_t rows);
+    void UnfreezePanes();
+    // Split at the positions in points (stored in twips).
+    void SplitPanes(double pointsWidth, double pointsHeight);
+    void UnsplitPanes();
+
     TXLSRows* GetRows() { return FRows.get(); }
     TXLSColumns* GetColumns() { return FColumns.get(); }
     TXLSDrawing* GetDrawing() { return FDrawing.get(); }
@@ -281,6 +327,8 @@ public:
 private:
     // The sheet view the worksheet edits: the model's first, else its own.
     TXc12SheetView& SheetView();
+    // Makes the comments, pane, selection, protection and print settings.
+    void CreateFeatures();
 
     TXLSWorkbook* FOwner;
     TXc12Manager* FManager;
@@ -293,6 +341,11 @@ private:
     // The last date format made: from format FDateSource for id FDateId.
     int32_t FDateSource = -1, FDateId = -1, FDateResult = -1;
     std::unique_ptr<TXLSDrawing> FDrawing;
+    std::unique_ptr<TXLSComments> FComments;
+    std::unique_ptr<TXLSPane> FPane;
+    std::unique_ptr<TXLSSelectedAreas> FSelectedAreas;
+    std::unique_ptr<TXLSSheetProtection> FProtection;
+    std::unique_ptr<TXLSPrintSettings> FPrintSettings;
 };
 
 // True when the text can name a sheet: 1 to 31 characters, none of []:*?/\.

@@ -6,6 +6,9 @@
 
 #include <typeinfo>
 
+#include "workbook/api/XLSAutofilter5.h"
+#include "workbook/api/XLSCondFormat5.h"
+#include "workbook/api/XLSHyperlinks5.h"
 #include "workbook/api/XLSMergedCells5.h"
 #include "workbook/api/XLSNames5.h"
 #include "workbook/api/XLSValidate5.h"
@@ -29,14 +32,14 @@ TEST(ClassFactory, EveryKindGivesItsClass) {
     EXPECT_TRUE(Makes<TXLSName>(factory, xcftNamesMember));
     EXPECT_TRUE(Makes<TXLSMergedCells>(factory, xcftMergedCells));
     EXPECT_TRUE(Makes<TXLSMergedCell>(factory, xcftMergedCellsMember));
-    EXPECT_TRUE(Makes<TXc12Hyperlinks>(factory, xcftHyperlinks));
-    EXPECT_TRUE(Makes<TXc12Hyperlink>(factory, xcftHyperlinksMember));
+    EXPECT_TRUE(Makes<TXLSHyperlinks>(factory, xcftHyperlinks));
+    EXPECT_TRUE(Makes<TXLSHyperlink>(factory, xcftHyperlinksMember));
     EXPECT_TRUE(Makes<TXLSDataValidations>(factory, xcftDataValidations));
     EXPECT_TRUE(Makes<TXLSDataValidation>(factory, xcftDataValidationsMember));
-    EXPECT_TRUE(Makes<TXc12ConditionalFormatting>(factory, xcftConditionalFormat));
-    EXPECT_TRUE(Makes<TXc12ConditionalFormattings>(factory, xcftConditionalFormats));
-    EXPECT_TRUE(Makes<TXc12AutoFilter>(factory, xcftAutofilter));
-    EXPECT_TRUE(Makes<TXc12FilterColumn>(factory, xcftAutofilterColumn));
+    EXPECT_TRUE(Makes<TXLSConditionalFormat>(factory, xcftConditionalFormat));
+    EXPECT_TRUE(Makes<TXLSConditionalFormats>(factory, xcftConditionalFormats));
+    EXPECT_TRUE(Makes<TXLSAutofilter>(factory, xcftAutofilter));
+    EXPECT_TRUE(Makes<TXLSAutofilterColumn>(factory, xcftAutofilterColumn));
     // Kinds of layers the engine does not hold, and unknown kinds, give none.
     for (int kind : {int(xcftDrawing), int(xcftVirtualCells), 14, -1})
         EXPECT_EQ(factory.CreateAClass(TXLSClassFactoryType(kind), nullptr), nullptr) << kind;

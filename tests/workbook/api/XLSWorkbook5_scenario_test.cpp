@@ -4,6 +4,7 @@
 // reviewed golden file.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <sstream>
 
@@ -113,7 +114,30 @@ std::string DumpApi(DARAViroZuzudER5& book) {
     return out.str();
 }
 
+// New sheets take the paper size of the user's locale: the golden dump is
+// made with the C locale's paper (A4).
+class ScopedCLocale {
+public:
+    ScopedCLocale() {
+        const char* all = std::getenv("LC_ALL");
+        had_ = all != nullptr;
+        if (had_) saved_ = all;
+        setenv("LC_ALL", "C", 1);
+    }
+    ~ScopedCLocale() {
+        if (had_)
+            setenv("LC_ALL", saved_.c_str(), 1);
+        else
+            unsetenv("LC_ALL");
+    }
+
+private:
+    bool had_ = false;
+    std::string saved_;
+};
+
 TEST(Scenario, AReportWorkbookMatchesItsGoldenDump) {
+    ScopedCLocale paper;
     DARAViroZuzudER5 book;
     BuildReport(book);
     std::string dump = DumpApi(book) + model_dump::DumpModel(*book.GetManager());

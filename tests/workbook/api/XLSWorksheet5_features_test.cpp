@@ -1,0 +1,113 @@
+// The worksheet's sheet features as a client sees them: a workbook with
+// comments, hyperlinks, print names, calculation options and window data set
+// through the API, saved and read back by openpyxl in one run.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "tests/common/run_program.h"
+#include "tests/common/temp_dir.h"
+#include "tests/workbook/package/package_test_util.h"
+#include "workbook/api/XLSAutofilter5.h"
+#include "workbook/api/XLSComments5.h"
+#include "workbook/api/XLSPanes5.h"
+#include "workbook/api/XLSPrintSettings5.h"
+#include "workbook_fixture.h"
+
+using namespace api_test;
+
+namespace {
+
+const char kPython[] = "/usr/bin/python3";
+
+void Build(DARAViroZuzudER5& book) {
+    TXLSWorksheet& ws = *book.GetItems(0);
+    ws.SetName(u"Bob's data");
+    ws.SetAsString(0, 0, u"Name");
+    ws.SetAsString(1, 0, u"Value");
+    for (int32_t row = 1; row <= 9; ++row) {
+        ws.SetAsString(0, row, u"Item");
+        ws.SetAsFloat(1, row, row * 10);
+    }
+    TXLSComments& comments = *ws.GetComments();
+    comments.Add(1, 1, u"Ann", u"Checked");
+    comments.Add(3, 3, u"Plain");
+    ws.MakeHyperlink(0, 11, u"https://example.com/a b?q=x y", u"Web");
+    ws.MakeHyperlink(0, 12, u"/tmp/a b.xlsx", u"File", u"A file");
+    book.Add();
+    ws.MakeHyperlink(0, 13, u"Sheet2!B4", u"Inside");
+
+    TXLSPrintSettings& print = *ws.GetPrintSettings();
+    print.PrintArea(0, 0, 1, 9);
+    print.PrintTitles(-1, -1, 0, 0);
+    print.SetOptions(PrintSetupBit(psoGridlines) | PrintSetupBit(psoHorizCenter));
+    print.SetPaperSize(psA4);
+    print.SetMarginLeftCm(2.54);
+    print.GetHeaderFooter().SetOddHeader(u"&CReport");
+    print.GetHorizPagebreaks().Add(5);
+    print.GetVertPagebreaks().Add(1);
+    ws.FreezePanes(1, 1);
+    ws.GetProtection()->SetPasswordString(u"secret");
+    TXLSAutofilter& filter = *ws.GetAutofilter();
+    filter.Add(0, 0, 1, 9);
+    filter.AddColumn(1)->Add(20.5, 80, x12foGreaterThan, x12foLessThan);
+
+    TXLSOptionsDialog& options = *book.GetOptionsDialog();
+    options.SetIteration(true);
+    options.SetMaxIterations(50);
+    options.SetPrecisionAsDisplayed(true);
+    options.SetCalcMode(cmManual);
+    TXLSWorkbookData& window = *book.GetWorkbookData();
+    window.SetLeft(100);
+    window.SetWidth(20000);
+    book.SetSelectedTab(1);
+}
+
+std::map<std::string, std::string> ByFile(const std::string& out) {
+    std::map<std::string, std::string> files;
+    std::string* current = nullptr;
+    size_t at = 0;
+    while (at < out.size()) {
+        size_t end = out.find('\n', at);
+        if (end == std::string::npos) end = out.size();
+        const std::string line = out.substr(at, end - at);
+        if (line.rfind("file ", 0) == 0)
+            current = &files[line.substr(5)];
+        else if (current)
+            *current += line + "\n";
+        at = end + 1;
+    }
+    return files;
+}
+
+TEST(SheetFeatures, SetThroughTheApiAreWhatOpenpyxlReads) {
+    if (!package_test::HaveProgram(kPython)) GTEST_SKIP() << "python3-openpyxl is needed";
+    TempDir tmp;
+    DARAViroZuzudER5 book;
+    Build(book);
+    const auto saved = tmp / "features.xlsx";
+    book.SaveToFile(W(saved.string()));
+    ProgramResult seen = run_program(
+        {kPython, std::string(TAVRO_SOURCE_DIR) + "/tests/workbook/api/read_features.py",
+         saved.string()});
+    ASSERT_EQ(seen.status, 0) << seen.err;
+    const std::string lines = ByFile(seen.out)["features.xlsx"];
+    // The writer keeps a carriage return of a comment as "_x000D_", which
+    // openpyxl does not turn back.
+    for (const char* expected : {
+             "comment B2 'Ann:_x000D_Checked' by 'Ann'",
+             "comment D4 'Ann:_x000D_Plain' by 'Ann'",
+             "link A12 target='https://example.com/a b?q=x%20y' location=None tooltip=None",
+             "link A13 target='file:///tmp/a%20b.xlsx' location=None tooltip='A file'",
+             "link A14 target=None location='Sheet2!B4' tooltip='#Sheet2!B4'",
+             "printarea ['$A$1:$B$10']",
+             "titlerows $1:$1",
+             "calc mode=manual iterate=True count=50",
+             "fullPrecision=False",
+             "bookview x=100 y=45 w=20000",
+             "tab=1",
+         })
+        EXPECT_NE(lines.find(expected), std::string::npos) << expected << "\n" << lines;
+}
+
+} // namespace

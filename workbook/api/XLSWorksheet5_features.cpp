@@ -1,0 +1,139 @@
+// The worksheet's comments, hyperlinks, locked-cell test, panes, selection,
+// protection and print settings.
+#include "workbook/api/XLSAutofilter5.h"
+#include "workbook/api/XLSComments5.h"
+#include "workbook/api/XLSCondFormat5.h"
+#include "workbook/api/XLSHyperlinks5.h"
+#include "workbook/api/XLSNames5.h"
+#include "workbook/api/XLSPanes5.h"
+#include "workbook/api/XLSPrintSettings5.h"
+#include "workbook/api/XLSWorkbook5.h"
+#include "workbook/api/XLSWorksheet5.h"
+#include "workbook/model/Xc12Manager5.h"
+
+void TXLSWorksheet::CreateFeatures() {
+    FComments = std::make_unique<TXLSComments>(FManager, &FSheet->Comments);
+    if (TXLSHyperlinks* links = GetHyperlinks()) links->Bind(FManager);
+    if (TXLSConditionalFormats* formats = GetConditionalFormats())
+        formats->Bind(FManager, FOwner ? FOwner->Formulas() : nullptr);
+    if (TXLSAutofilter* filter = GetAutofilter())
+        filter->FNames = FOwner ? FOwner->GetNames() : nullptr;
+    FPrintSettings =
+        std::make_unique<TXLSPrintSettings>(FSheet, FOwner ? FOwner->GetNames() : nullptr);
+    if (FPrintSettings->GetPaperSize() == psNone)
+        FPrintSettings->SetPaperSize(FManager->FDefaultPaperSz);
+    FPane = std::make_unique<TXLSPane>();
+    FProtection = std::make_unique<TXLSSheetProtection>(&FSheet->SheetProtection);
+    FSelectedAreas = std::make_unique<TXLSSelectedAreas>();
+}
+
+TXLSAutofilter* TXLSWorksheet::GetAutofilter() const {
+    return dynamic_cast<TXLSAutofilter*>(FSheet->Autofilter.get());
+}
+
+TXLSConditionalFormats* TXLSWorksheet::GetConditionalFormats() const {
+    return dynamic_cast<TXLSConditionalFormats*>(FSheet->ConditionalFormatting.get());
+}
+
+// ---- hyperlinks ------------------------------------------------------------------------------
+
+TXLSHyperlinks* TXLSWorksheet::GetHyperlinks() const {
+    return dynamic_cast<TXLSHyperlinks*>(FSheet->Hyperlinks.get());
+}
+
+void TXLSWorksheet::SetAsHyperlink(int32_t col, int32_t row, const UnicodeString& address) {
+    TXLSHyperlinks* links = GetHyperlinks();
+    if (!links) throw VURORException("The sheet's hyperlinks are not the workbook API's");
+    TXLSHyperlink* link = links->Find(col, row);
+    if (!link) link = links->Add();
+    const bool www = address.size() >= 3 && (address[0] | 0x20) == u'w' &&
+                     (address[1] | 0x20) == u'w' && (address[2] | 0x20) == u'w';
+    link->SetAddress(www ? u"http://" + address : address);
+    link->SetCol1(col);
+    link->SetCol2(col);
+    link->SetRow1(row);
+    link->SetRow2(row);
+}
+
+void TXLSWorksheet::MakeHyperlink(int32_t col, int32_t row, const UnicodeString& address,
+                                  const UnicodeString& text) {
+    SetAsHyperlink(col, row, address);
+    SetAsString(col, row, text);
+    if (TXLSCell* cell = GetCell(col, row)) {
+        cell->SetFontColor(0x0000FF);
+        cell->SetFontUnderline(xulSingle);
+    }
+}
+
+void TXLSWorksheet::MakeHyperlink(int32_t col, int32_t row, const UnicodeString& address,
+                                  const UnicodeString& text, const UnicodeString& tooltip) {
+    SetAsHyperlink(col, row, address);
+    if (TXLSHyperlink* link = GetHyperlinks()->Find(col, row)) link->SetToolTip(tooltip);
+    SetAsString(col, row, text);
+    if (TXLSCell* cell = GetCell(col, row)) {
+        cell->SetFontColor(0x0000FF);
+        cell->SetFontUnderline(xulSingle);
+    }
+}
+
+UnicodeString TXLSWorksheet::GetAsHyperlink(int32_t col, int32_t row) const {
+    const TXLSHyperlinks* links = GetHyperlinks();
+    const TXLSHyperlink* link = links ? links->Find(col, row) : nullptr;
+    return link ? link->GetAddress() : UnicodeString();
+}
+
+// ---- protection --------------------------------------------------------------------------
+
+bool TXLSWorksheet::IsCellLocked(int32_t col, int32_t row) {
+    if (!FSheet->SheetProtection.Sheet) return false;
+    int32_t style = 0;
+    TXLSCellItem cell;
+    if (Cells()->FindCell(col, row, cell)) {
+        style = TXLSCellMMU::GetStyle(cell);
+    } else {
+        const TXc12Column* column = FColumns->FindCol(col);
+        if (column && column->Style && column->Style->GetIndex() != 0)
+            style = column->Style->GetIndex();
+        else
+            style = Cells()->GetRowStyle(row);
+    }
+    const TXc12XF* xf = FManager->FStyleSheet->FXFs->GetItems(style);
+    return (xf->GetProtection() & Xc12ProtectionBit(cpLocked)) != 0;
+}
+
+// ---- panes -------------------------------------------------------------------------------
+
+TXLSPane* TXLSWorksheet::GetPane() {
+    FPane->FXc12Pane = &SheetView().Pane;
+    return FPane.get();
+}
+
+void TXLSWorksheet::FreezePanes(int32_t cols, int32_t rows) {
+    TXLSPane& pane = *GetPane();
+    pane.Clear();
+    pane.SetSplitColX(cols);
+    pane.SetSplitRowY(rows);
+    pane.SetLeftCol(cols);
+    pane.SetTopRow(rows);
+    pane.SetActivePane(apBottomLeft);
+    pane.SetPaneType(ptFrozen);
+}
+
+void TXLSWorksheet::UnfreezePanes() {
+    GetPane()->Clear();
+}
+
+void TXLSWorksheet::SplitPanes(double pointsWidth, double pointsHeight) {
+    TXLSPane& pane = *GetPane();
+    pane.Clear();
+    pane.SetTopRow(0);
+    pane.SetLeftCol(0);
+    pane.SetSplitColX(pointsWidth * 20);
+    pane.SetSplitRowY(pointsHeight * 20);
+    pane.SetActivePane(apTopLeft);
+    pane.SetPaneType(ptSplit);
+}
+
+void TXLSWorksheet::UnsplitPanes() {
+    GetPane()->Clear();
+}
