@@ -231,6 +231,10 @@ TEST(ReadXLSXSheetRules, WrittenBackByTheEngineTheFeaturesReadTheSame) {
               std::string::npos)
         << sheet;
     EXPECT_NE(sheet.find("val=\"7.25\""), std::string::npos);
+    // Thresholds and colours read interleaved are written thresholds first.
+    EXPECT_NE(sheet.find("<colorScale><cfvo type=\"min\"/><cfvo type=\"percentile\" "
+                         "val=\"50\"/><cfvo type=\"max\"/><color rgb=\"FFF8696B\"/>"),
+              std::string::npos);
     EXPECT_NE(sheet.find("<dynamicFilter type=\"aboveAverage\" val=\"4.75\""), std::string::npos);
     EXPECT_NE(sheet.find(
                   "<hyperlink ref=\"G2\" location=\"&apos;More data&apos;!A1\" display=\"Inside\""),
