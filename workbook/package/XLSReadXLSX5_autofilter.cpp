@@ -3,9 +3,10 @@
 // copied from the parsed worksheet element into the sheet model. The table
 // and custom-view readers use ReadAutoFilter and ReadSortState as well.
 //
-// Ranges, column ids, icon ids and differential formats are checked; a value
-// that points outside the sheet or the style sheet ends the load with a
-// message naming the sheet and the value. Numbers are read with "." whatever
+// Ranges, column ids (within the filtered range), icon ids (within their
+// icon set) and differential formats are checked; a value that points
+// outside the sheet, the range, the set or the style sheet ends the load
+// with a message naming the sheet and the value. Numbers are read with "." whatever
 // the locale.
 #include <cmath>
 
@@ -21,6 +22,11 @@ namespace {
 // does not set it.
 template <class T> T Ordinal(uint8_t value, T unset) {
     return value == 255 ? unset : T(value);
+}
+
+// The number of icons of an icon set: its name starts with it.
+int32_t IconCount(TXc12IconSetType set) {
+    return set <= x12ist3Symbols2 ? 3 : set <= x12ist4TrafficLights ? 4 : 5;
 }
 
 } // namespace
@@ -72,7 +78,9 @@ void TXLSReadXLSX::ReadSortState(const x::TCT_SortState& e, TXc12SortState& stat
         DxfAt(s.FDxfId, u"a sort condition");
         c.DxfId = s.FDxfId < 0 ? -1 : s.FDxfId;
         c.IconSet = Ordinal(s.FIconSet, x12ist3Arrows);
-        if (s.FIconId < 0) RaiseSheet(u"a sort condition has the icon " + XmlIntToStr(s.FIconId));
+        if (s.FIconId < 0 || s.FIconId >= IconCount(c.IconSet))
+            RaiseSheet(u"a sort condition has the icon " + XmlIntToStr(s.FIconId) +
+                       u", outside its icon set");
         c.IconId = s.FIconId;
     }
 }
@@ -82,8 +90,12 @@ void TXLSReadXLSX::ReadAutoFilter(const x::TCT_AutoFilter& e, TXc12AutoFilter& f
     if (!e.FRef.empty()) filter.Ref = SheetArea(e.FRef, u"an autofilter");
     for (int i = 0; i < e.FFilterColumnXpgList.Count(); ++i) {
         const x::TCT_FilterColumn& f = *e.FFilterColumnXpgList.GetItems(i);
-        if (f.FColId < 0 || f.FColId > XLS_MAXCOL)
-            RaiseSheet(u"an autofilter has the column id " + XmlIntToStr(f.FColId));
+        // The column id counts from the filtered range's first column.
+        const int32_t columns =
+            filter.Active() ? filter.Ref.Col2 - filter.Ref.Col1 + 1 : XLS_MAXCOL + 1;
+        if (f.FColId < 0 || f.FColId >= columns)
+            RaiseSheet(u"an autofilter has the column id " + XmlIntToStr(f.FColId) +
+                       u", outside its range");
         TXc12FilterColumn& c = *filter.FilterColumns.Add();
         c.Clear();
         c.ColId = f.FColId;
@@ -144,9 +156,11 @@ void TXLSReadXLSX::ReadAutoFilter(const x::TCT_AutoFilter& e, TXc12AutoFilter& f
             c.ColorFilter.CellColor = f.FColorFilter.FCellColor;
         }
         if (f.FIconFilter.Available()) {
-            if (f.FIconFilter.FIconId < 0)
-                RaiseSheet(u"an icon filter has the icon " + XmlIntToStr(f.FIconFilter.FIconId));
             c.IconFilter.IconSet = Ordinal(f.FIconFilter.FIconSet, x12ist3Arrows);
+            if (f.FIconFilter.FIconId < 0 ||
+                f.FIconFilter.FIconId >= IconCount(c.IconFilter.IconSet))
+                RaiseSheet(u"an icon filter has the icon " + XmlIntToStr(f.FIconFilter.FIconId) +
+                           u", outside its icon set");
             c.IconFilter.IconId = f.FIconFilter.FIconId;
         }
     }

@@ -5,6 +5,8 @@
 // dataValidations list. Ranges and differential formats are checked; one
 // that points outside the sheet or the style sheet ends the load with a
 // message naming the sheet.
+#include <algorithm>
+
 #include "workbook/api/XLSUtils5.h"
 #include "workbook/package/XLSReadXLSX5.h"
 

@@ -231,6 +231,10 @@ TEST(ReadXLSXSheetRules, WrittenBackByTheEngineTheFeaturesReadTheSame) {
               std::string::npos)
         << sheet;
     EXPECT_NE(sheet.find("val=\"7.25\""), std::string::npos);
+    // Thresholds and colours read interleaved are written thresholds first.
+    EXPECT_NE(sheet.find("<colorScale><cfvo type=\"min\"/><cfvo type=\"percentile\" "
+                         "val=\"50\"/><cfvo type=\"max\"/><color rgb=\"FFF8696B\"/>"),
+              std::string::npos);
     EXPECT_NE(sheet.find("<dynamicFilter type=\"aboveAverage\" val=\"4.75\""), std::string::npos);
     EXPECT_NE(sheet.find(
                   "<hyperlink ref=\"G2\" location=\"&apos;More data&apos;!A1\" display=\"Inside\""),
@@ -283,6 +287,9 @@ TEST(ReadXLSXSheetRules, ValuesPointingNowhereFailTheLoadAndKeepTheWorkbook) {
         {"filterColumn colId=\"3\"", "filterColumn colId=\"-1\"",
          "an autofilter has the column id -1"},
         {"iconId=\"2\"", "iconId=\"-2\"", "an icon filter has the icon -2"},
+        {"iconId=\"2\"", "iconId=\"3\"", "an icon filter has the icon 3, outside its icon set"},
+        {"filterColumn colId=\"5\"", "filterColumn colId=\"6\"",
+         "an autofilter has the column id 6, outside its range"},
         {"sortState ref=\"A2:F20\"", "sortState ref=\"\"", "a sort state has the invalid area"},
         {"hyperlink ref=\"G1\" r:id=\"rIdH1\"", "hyperlink ref=\"G1\" r:id=\"rIdH9\"",
          "names the missing relationship \"rIdH9\""},

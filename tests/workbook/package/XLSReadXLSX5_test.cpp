@@ -125,6 +125,7 @@ TEST(ReadXLSX, ProducersWorkbooksLoadWithTheValuesOpenpyxlReads) {
         "libxlsxwriter.xlsx",         "prefixed.xlsx",
         "shared_drawing.xlsx",        "descriptors.xlsx",
         "features_openpyxl.xlsx",     "features_libreoffice.xlsx",
+        "rules_openpyxl.xlsx",        "rules_libreoffice.xlsx",
         "features_libxlsxwriter.xlsx"};
     std::vector<std::string> args = {kPython, std::string(TAVRO_SOURCE_DIR) +
                                                   "/tests/workbook/package/read_values.py"};

@@ -283,7 +283,6 @@ TEST(WriteXLSXRules, ProducersWorkbooksSavedByTheEngineKeepTheirRules) {
     // opens each of them.
     std::vector<std::string> lint = {"xmllint", "--noout"};
     for (const auto& file : saved) {
-        TMemoryStream stream;
         for (auto& [entry, data] : ReadZip(model_test::ReadText(file.string()))) {
             if (entry.size() < 4 || (entry.substr(entry.size() - 4) != ".xml" &&
                                      entry.substr(entry.size() - 5) != ".rels"))
@@ -294,11 +293,8 @@ TEST(WriteXLSXRules, ProducersWorkbooksSavedByTheEngineKeepTheirRules) {
             lint.push_back(tmp.write(file.stem().string() + "_" + flat, data).string());
         }
     }
-    if (HaveProgram("/usr/bin/xmllint")) {
-        ProgramResult linted = run_program(lint);
-        EXPECT_EQ(linted.status, 0) << linted.out << linted.err;
-    }
-    if (!HaveProgram("/usr/bin/soffice")) return;
+    ProgramResult linted = run_program(lint);
+    EXPECT_EQ(linted.status, 0) << linted.out << linted.err;
     const auto out = tmp.path() / "csv";
     std::vector<std::string> convert = {
         "soffice",
