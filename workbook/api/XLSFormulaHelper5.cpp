@@ -95,6 +95,8 @@ bool TXLSFormulaHelper::SetRef(UnicodeStringView ref) {
 }
 
 void TXLSFormulaHelper::SetTargetRef(int32_t col1, int32_t row1, int32_t col2, int32_t row2) {
+    // A target set is stored with the formula (an array formula's range).
+    FHasApply = true;
     FTargetRef = {uint16_t(col1), uint32_t(row1), uint16_t(col2), uint32_t(row2)};
 }
 

@@ -257,6 +257,8 @@ public:
     TXc12FileRecoveryPrs FileRecoveryPrs;
     TXc12WebPublishObjects WebPublishObjects;
     TXpgSimpleDOM Connections; // the kept connections part
+    // The relationship ids of the external-link parts, kept as read.
+    std::vector<UnicodeString> ExternalReferences;
     UnicodeString UserName;
     TXLSClassFactory* ClassFactory; // borrowed
 };

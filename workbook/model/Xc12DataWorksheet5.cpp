@@ -241,6 +241,9 @@ void TXc12DataWorksheet::Clear() {
     // The drawing document empties its anchors when the drawing markup holds it.
     VmlDrawing.Clear();
     VmlDrawingRels.clear();
+    DrawingPartName.clear();
+    PictureRId.clear();
+    LegacyDrawingHFRId.clear();
     Hyperlinks->Clear();
     MergedCells->Clear();
     Autofilter->Clear();

@@ -392,6 +392,11 @@ public:
     TXpgSimpleDOM VmlDrawing; // the kept VML drawing (note shapes and others)
     // The kept VML drawing's relationships, each "type&target".
     std::vector<UnicodeString> VmlDrawingRels;
+    // Read packages: the parts below stay in the package as read and go back
+    // under the same relationship ids, which the worksheet names again.
+    UnicodeString DrawingPartName;    // the drawing part as read, which owns kept charts
+    UnicodeString PictureRId;         // the background picture
+    UnicodeString LegacyDrawingHFRId; // the VML drawing of header and footer pictures
     UnicodeString Name;
     int32_t SheetId = 0;
     TXc12Visibility State = x12vVisible;

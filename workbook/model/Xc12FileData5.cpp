@@ -100,6 +100,7 @@ void TXc12FileData::ReadTheme() {
 void TXc12FileData::BeginSaveToStream(TStream& stream) {
     FOPC->Clear();
     FWrittenParts.clear();
+    FRenamedParts.clear();
     ReserveSavedIds();
     FOPC->OpenWrite(stream, FUseAlternateZip);
     WriteDocPropsCore();

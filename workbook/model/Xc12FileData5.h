@@ -14,6 +14,7 @@
 // the sheet stands then, and a part owned by a kept part goes back under it.
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -40,6 +41,7 @@ public:
     UnicodeString FTarget;  // target relative to the owner, as read
     UnicodeString FContent; // content-type override; empty when it had none
     UnicodeString FId;      // relationship id within the owner, as read
+    bool FExternal = false; // an external target (a linked book's path): no bytes
     std::unique_ptr<TStream> FData;
     std::unique_ptr<TXLSSavedFileDataList> FChilds; // none until a child is filed
 };
@@ -176,4 +178,7 @@ private:
     // Part names written in the current save: a part two owners name is
     // written once.
     std::unordered_set<UnicodeString> FWrittenParts;
+    // Kept parts written under another name in the current save, because
+    // the writer's own part had theirs: lower-case part name -> file name.
+    std::unordered_map<UnicodeString, UnicodeString> FRenamedParts;
 };

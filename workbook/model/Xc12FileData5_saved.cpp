@@ -108,6 +108,15 @@ void TXc12FileData::ReadUnusedData() {
 
     for (int i = 0; i < unread.Count(); ++i) {
         TOPCItem* item = unread.GetItems(i);
+        // An external target of a kept part (the book an external link names,
+        // a kept chart's hyperlink) goes back with that part.
+        if (item->FTargetMode != otmInternal) {
+            if (auto owner = kept.find(item->FParent); owner != kept.end())
+                owner->second->AddChilds()
+                    .Add(item->FType, item->GetTarget(), UnicodeString(), nullptr, item->GetId())
+                    ->FExternal = true;
+            continue;
+        }
         // A part missing from the archive, or unreadable, has no bytes to
         // write back; its own parts then find no kept owner either.
         if (IsNeverKept(*item) || !item->FData) continue;
@@ -136,7 +145,30 @@ UnicodeString TXc12FileData::DefaultContentType(const UnicodeString& name) const
 // ---- writing -----------------------------------------------------------------------------
 
 void TXc12FileData::SaveData(TOPCItem* owner, const TXLSSavedFileData& part) {
+    if (part.FExternal) {
+        FOPC->ItemCreateExternal(owner, part.FType, part.FTarget, part.FId);
+        return;
+    }
     TOPCItem* item = FOPC->ItemCreate(owner, part.FType, part.FTarget, part.FContent, part.FId);
+    // A part the writer made under this name already (a chart sheet's kept
+    // drawing named like the drawing the writer numbered for a worksheet)
+    // leaves the name to it: the kept part takes a free one, for every owner.
+    const UnicodeString read = LowerTextAscii(item->AbsoluteTarget());
+    if (auto renamed = FRenamedParts.find(read); renamed != FRenamedParts.end()) {
+        item->FName = renamed->second;
+    } else if (!FWrittenParts.count(item->AbsoluteTarget()) &&
+               FOPC->Zip()->Find(item->AbsoluteTarget()) >= 0) {
+        const UnicodeString original = item->FName;
+        const size_t dot = original.rfind(u'.');
+        const UnicodeString stem = dot == UnicodeString::npos ? original : original.substr(0, dot);
+        const UnicodeString extension =
+            dot == UnicodeString::npos ? UnicodeString() : original.substr(dot);
+        for (int32_t k = 1; FOPC->Zip()->Find(item->AbsoluteTarget()) >= 0; ++k)
+            item->FName = stem + u"_" + XLSIntToStr(k) + extension;
+        FRenamedParts[read] = item->FName;
+        if (!part.FContent.empty())
+            FOPC->ContentTypes().AddOverride(item->AbsoluteTarget(), part.FContent);
+    }
     // A part that two owners name is written once, with its own parts.
     if (!FWrittenParts.insert(item->AbsoluteTarget()).second) {
         FOPC->ItemClose(item);
@@ -207,4 +239,5 @@ void TXc12FileData::ClearSaved() {
     FSavedSheets.clear();
     FSavedOwned.clear();
     FWrittenParts.clear();
+    FRenamedParts.clear();
 }

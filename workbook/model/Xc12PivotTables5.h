@@ -5,9 +5,13 @@
 // lists only exist, are cleared and freed, and a table knows its cache.
 #include "workbook/model/Xc12Common5.h"
 
+// A cache as the workbook part lists it: its id, which pivot tables name,
+// and the relationship id of its definition part, kept as read.
 class TXc12PivotCacheDefinition {
 public:
-    void Assign(const TXc12PivotCacheDefinition&) {}
+    void Assign(const TXc12PivotCacheDefinition& source) { *this = source; }
+    int32_t CacheId = 0;
+    UnicodeString RId;
 };
 using TXc12PivotCacheDefinitions = TXc12ObjectList<TXc12PivotCacheDefinition>;
 

@@ -44,6 +44,7 @@ void TXLSReadXLSX::LoadFromStream(TStream& stream) {
     FTotRows = 0;
     TXc12FileData& fileData = *FManager->FFileData;
     fileData.LoadFromStream(stream);
+    CheckRelationships();
     ReadStyles();
     ReadSST();
     ReadConnections();
@@ -82,12 +83,24 @@ void TXLSReadXLSX::OnSSTItem(TXpgElement* item) {
 
 int32_t TXLSReadXLSX::AddRst(const x::TCT_Rst& element) {
     TXc12DataSST& sst = *FManager->FSST;
-    const x::TCT_REltXpgList& runs = element.FRXpgList;
-    if (runs.Count() == 0) return sst.FileAddString(element._FT);
-
-    // A first run without properties is the text before the first font run.
+    if (element.FRXpgList.Count() == 0) return sst.FileAddString(element._FT);
     UnicodeString text;
     std::vector<TXc12FontRun> fontRuns;
+    ReadRichText(element, text, fontRuns);
+    if (fontRuns.empty()) return sst.FileAddString(text);
+    return sst.AddFormattedString(text, fontRuns.data(), int32_t(fontRuns.size()));
+}
+
+void TXLSReadXLSX::ReadRichText(const x::TCT_Rst& element, UnicodeString& text,
+                                std::vector<TXc12FontRun>& fontRuns) {
+    const x::TCT_REltXpgList& runs = element.FRXpgList;
+    text.clear();
+    fontRuns.clear();
+    if (runs.Count() == 0) {
+        text = element._FT;
+        return;
+    }
+    // A first run without properties is the text before the first font run.
     TXc12XFEditor& editor = FManager->FStyleSheet->XFEditor();
     for (int i = 0; i < runs.Count(); ++i) {
         const x::TCT_RElt& r = *runs.GetItems(i);
@@ -106,8 +119,6 @@ int32_t TXLSReadXLSX::AddRst(const x::TCT_Rst& element) {
         }
         text += r.FT;
     }
-    if (fontRuns.empty()) return sst.FileAddString(text);
-    return sst.AddFormattedString(text, fontRuns.data(), int32_t(fontRuns.size()));
 }
 
 // ---- connections ------------------------------------------------------------------------------
@@ -236,6 +247,8 @@ void TXLSReadXLSX::ReadWorkbook() {
         sheet.RId = s.FR_Id;
     }
 
+    ReadKeptReferences(wb);
+
     // A name local to a sheet must name one of the sheets read.
     if (TXc12DefinedNames* names = model.DefinedNames.get()) {
         for (int32_t i = 0; i < names->Count(); ++i) {
@@ -294,7 +307,10 @@ void TXLSReadXLSX::ReadSheets() {
         FManager->FFileData->AddSaveSheet(FCurrSheet->RId, *FCurrSheet);
         FCurrSheet->IsChartSheet = Package().SheetIsChartSheet(FCurrSheet->RId);
         // A chart sheet's part stays in the package as it was read.
-        if (!FCurrSheet->IsChartSheet) ReadSheet(FCurrSheet->RId);
+        if (!FCurrSheet->IsChartSheet) {
+            ReadSheet(FCurrSheet->RId);
+            ReadComments();
+        }
     }
     FCurrSheet = nullptr;
     sheets.Clear();

@@ -79,6 +79,13 @@ public:
     void ReadSheets();
     void ReadSheet(const UnicodeString& rId);
 
+    // The parts a worksheet names (tables, drawing, VML drawing) and its
+    // OLE objects and controls, read after the worksheet part was parsed
+    // while its item is the package's current sheet.
+    void ReadSheetParts(const xpgParserXLSX::TCT_Worksheet& ws);
+    // The sheet's comments part, after the sheet and its VML drawing.
+    void ReadComments();
+
     // Converters of elements into the model's style objects; rich text of
     // shared strings and inline strings use the font ones too.
     void GetColor(const xpgParserXLSX::TCT_Color& element, TXc12Color& color) const;
@@ -101,6 +108,11 @@ public:
 
     xpgParserXLSX::TXPGDocXLSX& Document() { return *FXML; }
 
+    // Text and font runs of a rich string (shared strings, comments): a
+    // first run without properties is the text before the first font run.
+    void ReadRichText(const xpgParserXLSX::TCT_Rst& element, UnicodeString& text,
+                      std::vector<TXc12FontRun>& runs);
+
 private:
     friend class TXLSReadSheetData;
 
@@ -113,6 +125,26 @@ private:
     void OnDefinedName(xpgPElement::TXpgElement* item);
     void OnSSTItem(xpgPElement::TXpgElement* item);
     void HandleParseError(const UnicodeString& text);
+    // A document of its own for a part read while the worksheet's element
+    // tree is still in use, reporting to the same warnings.
+    std::unique_ptr<xpgParserXLSX::TXPGDocXLSX> NewDocument();
+    // An area of the current sheet; one outside the sheet ends the load.
+    TXLSCellArea SheetArea(const UnicodeString& text, const UnicodeString& what) const;
+    [[noreturn]] void RaiseSheet(const UnicodeString& text) const;
+    // The current sheet names an internal part of that relationship type
+    // (its last word) by the id, and the archive holds it; else a warning.
+    bool SheetPartExists(const char16_t* type, const UnicodeString& rId);
+    void ReadTable(const UnicodeString& rId);
+    void CheckTableDxf(const UnicodeString& id, const UnicodeString& table) const;
+    void ReadVmlDrawing(const UnicodeString& rId);
+    void ReadDrawing(const UnicodeString& rId);
+    // The note shapes of the kept VML drawing go to their comments.
+    void MatchNoteShapes();
+    // A package whose relationships form a cycle is refused.
+    void CheckRelationships();
+    // The workbook's external references and pivot caches, whose parts
+    // stay in the package as read.
+    void ReadKeptReferences(const xpgParserXLSX::TCT_Workbook& wb);
     TOPC_XLSX& Package() const { return *FManager->FFileData->FOPC; }
     // The sheet's autofilter and sort state, and its conditional formats and
     // validations, from the parsed worksheet element (XLSReadXLSX5_autofilter.cpp,

@@ -579,6 +579,7 @@ void TXLSReadXLSX::ReadSheet(const UnicodeString& rId) {
         format.OutlineLevelCol = f.FOutlineLevelCol;
     }
     FCurrSheet->SheetCalcPr.FullCalcOnLoad = ws.FSheetCalcPr.FFullCalcOnLoad;
+    ReadSheetParts(ws);
     ws.Clear();
     stream.reset();
     Package().CloseSheet();

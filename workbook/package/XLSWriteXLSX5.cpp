@@ -3,6 +3,9 @@
 // strings with their rich text.
 #include "workbook/package/XLSWriteXLSX5.h"
 
+#include <algorithm>
+#include <set>
+
 #include "workbook/api/XLSUtils5.h"
 #include "workbook/package/DIDAredIriroZIR5_xlsx.h"
 #include "workbook/package/xpgParseDocPropsApp.h"
@@ -33,11 +36,17 @@ void TXLSWriteXLSX::SaveToStream(TStream& stream) {
     WriteDocPropsApp();
     WriteStyles();
     for (int32_t i = 0; i < FManager->FWorksheets->Count(); ++i) {
-        if (FManager->FWorksheets->GetItems(i)->IsChartSheet)
-            throw VURORException("Chart sheets can not be saved");
+        const TXc12DataWorksheet& sheet = *FManager->FWorksheets->GetItems(i);
+        // A chart sheet goes back as the kept part it was read from.
+        if (sheet.IsChartSheet) {
+            if (KeptChartSheetId(sheet).empty())
+                throw VURORException("Chart sheets can not be saved");
+            continue;
+        }
         WriteSheet(i);
     }
     WriteSST();
+    WriteConnections();
     EndWriteWorkbook();
     fileData.CommitSaveToStream();
 }
@@ -93,15 +102,23 @@ void TXLSWriteXLSX::WriteDocPropsApp() {
 void TXLSWriteXLSX::EndWriteWorkbook() {
     x::TCT_Workbook& wb = FXML->GetWorkbook();
     const TXc12DataWorkbook& model = *FManager->FWorkbook;
+    // A sheet keeps its id (defined names and other programs' parts name
+    // sheets by it) unless another sheet has it or it is none.
+    std::set<int32_t> ids;
+    int32_t next = 1;
+    for (int32_t i = 0; i < FManager->FWorksheets->Count(); ++i)
+        next = std::max(next, FManager->FWorksheets->GetItems(i)->SheetId + 1);
     for (int32_t i = 0; i < FManager->FWorksheets->Count(); ++i) {
         const TXc12DataWorksheet* sheet = FManager->FWorksheets->GetItems(i);
-        TOPCItem* item = Package().CreateSheet(i + 1);
         x::TCT_Sheet* e = wb.FSheets.FSheetXpgList.Add();
         e->FName = sheet->Name;
-        e->FSheetId = i + 1; // the position, not the stored id
+        e->FSheetId =
+            sheet->SheetId > 0 && ids.insert(sheet->SheetId).second ? sheet->SheetId : next++;
         e->FState = uint8_t(sheet->State);
-        e->FR_Id = item->GetId();
+        e->FR_Id =
+            sheet->IsChartSheet ? KeptChartSheetId(*sheet) : Package().CreateSheet(i + 1)->GetId();
     }
+    WriteWorkbookKept(wb);
 
     const TXc12FileVersion& version = model.FileVersion;
     wb.FFileVersion.FAppName = version.AppName;
@@ -235,6 +252,8 @@ void TXLSWriteXLSX::OnWriteDefinedName(TXpgElement* item, bool& more) {
     e.FDescription = name->Description;
     e.FHelp = name->Help;
     e.FStatusBar = name->StatusBar;
+    e.FFunctionGroupId = name->FunctionGroupId;
+    e.FShortcutKey = name->ShortcutKey;
     // Outside 0 .. 65534 the name is global.
     if (name->LocalSheetId >= 0 && name->LocalSheetId < 65535) e.FLocalSheetId = name->LocalSheetId;
     const char16_t separator = FManager->FColSeparator;

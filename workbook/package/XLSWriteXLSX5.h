@@ -98,6 +98,15 @@ private:
     // The sheet's drawing part and its media parts, when the sheet's drawing
     // holds an anchor; the worksheet then refers to the drawing.
     void WriteDrawing(int32_t index, xpgParserXLSX::TCT_Worksheet& ws);
+    // What a read package keeps (XLSWriteXLSX5_kept.cpp): the worksheet's
+    // OLE objects, controls, background picture and header/footer drawing,
+    // the workbook's external links and pivot caches, named by the ids their
+    // kept parts were read with; a kept chart sheet's relationship id (empty
+    // for a worksheet); the connections part.
+    void WriteSheetKept(xpgParserXLSX::TCT_Worksheet& ws);
+    void WriteWorkbookKept(xpgParserXLSX::TCT_Workbook& wb);
+    UnicodeString KeptChartSheetId(const TXc12DataWorksheet& sheet) const;
+    void WriteConnections();
 
     // Replaces the document's root attributes by the main namespace and,
     // when asked, the relationships namespace.

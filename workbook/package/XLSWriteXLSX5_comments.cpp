@@ -73,6 +73,12 @@ void TXLSWriteSheetData::OnWriteComment(TXpgElement* item, bool& more) {
 UnicodeString TXLSWriteXLSX::WriteVmlDrawing(TOPCItem* sheetItem) {
     TXc12DataWorksheet& sheet = *FCurrSheet;
     TOPCItem* item = Package().CreateVmlDrawing(sheetItem, sheet.GetIndex() + 1);
+    // A kept drawing whose root is not "xml" can not take the note shapes:
+    // the default one does.
+    if (!sheet.VmlDrawing.Empty() && sheet.VmlDrawing.Root()->GetItems(0)->FQName != u"xml") {
+        sheet.VmlDrawing.Clear();
+        sheet.VmlDrawingRels.clear();
+    }
     if (sheet.VmlDrawing.Empty()) sheet.VmlDrawing.LoadFromString(kDefaultVml);
     TStream* stream = Package().ItemCreateStream(item);
     TXpgSimpleDOM dom;

@@ -3,6 +3,7 @@
 // a media part under the drawing, once per save whatever the number of
 // pictures that show it.
 #include "workbook/dml/xpgParseDrawing.h"
+#include "workbook/package/DIDAredIriroZIR5_xlsx.h"
 #include "workbook/package/XLSWriteXLSX5.h"
 
 void TXLSWriteXLSX::WriteDrawing(int32_t index, xpgParserXLSX::TCT_Worksheet& ws) {
@@ -22,6 +23,11 @@ void TXLSWriteXLSX::WriteDrawing(int32_t index, xpgParserXLSX::TCT_Worksheet& ws
     // The root declares the namespaces its tables use, whatever the file
     // that was read declared.
     doc->FRoot.FRootAttributes.Clear();
+    // The charts of a drawing read with the package stay as they were read,
+    // under the ids the drawing's frames name; the images the drawing writes
+    // take ids past them.
+    if (!FCurrSheet->DrawingPartName.empty())
+        FManager->FFileData->WriteUnusedDataOwnedBy(FCurrSheet->DrawingPartName, item);
     TMemoryStream stream;
     doc->SaveToStream(stream);
     stream.SetPosition(0);

@@ -182,6 +182,7 @@ void TXLSWriteXLSX::WriteSheet(int32_t index) {
         ws.FTableParts.FTablePartXpgList.Add()->FR_Id =
             WriteSheetTable(*sheet.Tables.GetItems(i), FOPCSheet);
     ws.FTableParts.FCount = sheet.Tables.Count();
+    WriteSheetKept(ws);
     SetRootAttributes(true);
 
     ws.FDimension.FRef = CellAreaToAreaStr(sheet.GetDimension());

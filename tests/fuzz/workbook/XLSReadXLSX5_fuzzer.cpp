@@ -1,10 +1,13 @@
 // Feeds arbitrary bytes to the whole workbook load of the workbook component.
 // An input that starts like a ZIP archive is loaded as the package it is;
 // any other input is cut at NUL bytes into a worksheet part, a style sheet,
-// shared strings and extra workbook elements, packed into a package made
-// here, so that the mutations reach the readers of the parts rather than the
-// archive's checksums. Failed loads are expected; crashes, hangs and a
-// component changed by a failed load are not.
+// shared strings, extra workbook elements and the worksheet's comments, VML
+// drawing, table and drawing parts, packed into a package made here, so that
+// the mutations reach the readers of the parts rather than the archive's
+// checksums. A workbook that loads is saved again, which writes back what
+// it keeps. Failed loads are expected; crashes, hangs and a component
+// changed by a failed load are not.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,16 +21,40 @@
 
 namespace {
 
+constexpr size_t kPieces = 8;
+
 std::vector<std::string> Split(const std::string& text) {
     std::vector<std::string> pieces(1);
     for (char c : text) {
-        if (c == '\0' && pieces.size() < 4)
+        if (c == '\0' && pieces.size() < kPieces)
             pieces.emplace_back();
         else
             pieces.back() += c;
     }
-    pieces.resize(4);
+    pieces.resize(kPieces);
     return pieces;
+}
+
+// The package of the pieces: the first sheet names its comments (rId1), VML
+// drawing (rId2), table (rId3) and drawing (rId4) when their pieces are given.
+std::string Packed(const std::vector<std::string>& p) {
+    using namespace package_test;
+    std::string bytes = Package({{"S", p[0]}, {"T", Sheet("")}}, p[1], p[2], p[3]);
+    std::vector<std::array<std::string, 3>> rels;
+    Entries parts;
+    const char* names[] = {"comments", "vmlDrawing", "table", "drawing"};
+    const char* targets[] = {"../comments1.xml", "../drawings/vmlDrawing1.vml",
+                             "../tables/table1.xml", "../drawings/drawing1.xml"};
+    const char* entries[] = {"xl/comments1.xml", "xl/drawings/vmlDrawing1.vml",
+                             "xl/tables/table1.xml", "xl/drawings/drawing1.xml"};
+    for (size_t i = 0; i < 4; ++i) {
+        if (p[4 + i].empty()) continue;
+        rels.push_back({"rId" + std::to_string(i + 1), OfficeRelType(names[i]), targets[i]});
+        parts.push_back({entries[i], p[4 + i]});
+    }
+    if (parts.empty()) return bytes;
+    parts.push_back({"xl/worksheets/_rels/sheet1.xml.rels", Rels(rels)});
+    return WithParts(bytes, parts);
 }
 
 } // namespace
@@ -39,11 +66,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string bytes(reinterpret_cast<const char*>(data), size);
-    if (bytes.rfind("PK", 0) != 0) {
-        const std::vector<std::string> parts = Split(bytes);
-        bytes = package_test::Package({{"S", parts[0]}, {"T", package_test::Sheet("")}}, parts[1],
-                                      parts[2], parts[3]);
-    }
+    if (bytes.rfind("PK", 0) != 0) bytes = Packed(Split(bytes));
     DARAViroZuzudER5 book;
     book.GetItems(0)->SetAsString(0, 0, u"kept");
     TMemoryStream stream(bytes);
@@ -54,6 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const Exception&) {
         // A failed load leaves the component as it was.
         if (book.Count() != 1 || book.GetItems(0)->GetAsString(0, 0) != u"kept") std::abort();
+        return 0;
+    }
+    try {
+        TMemoryStream out;
+        book.SaveToStream(out);
+    } catch (const Exception&) {
+        // A workbook the writer refuses (a formula it can not write, say).
     }
     return 0;
 }

@@ -154,17 +154,22 @@ TEST(WriteXLSX, AOneSheetTextReportHasTheFixedRelationships) {
         << parts["xl/workbook.xml"];
 }
 
-TEST(WriteXLSX, SheetIdsArePositionsAndOnlyHiddenSheetsWriteTheirState) {
+TEST(WriteXLSX, SheetsKeepTheirIdsAndOnlyHiddenSheetsWriteTheirState) {
     Model m;
     AddSheet(m, u"A")->SheetId = 3;
     TXc12DataWorksheet* b = AddSheet(m, u"B");
     b->SheetId = 7;
     b->State = x12vHidden;
+    // An id another sheet has, or none, becomes one past the largest.
+    AddSheet(m, u"C")->SheetId = 3;
+    AddSheet(m, u"D")->SheetId = 0;
     const std::string workbook = Parts(SaveModel(m))["xl/workbook.xml"];
-    EXPECT_TRUE(Contains(workbook, "<sheet name=\"A\" sheetId=\"1\" r:id=\"rId2\"/>")) << workbook;
+    EXPECT_TRUE(Contains(workbook, "<sheet name=\"A\" sheetId=\"3\" r:id=\"rId2\"/>")) << workbook;
     EXPECT_TRUE(
-        Contains(workbook, "<sheet name=\"B\" sheetId=\"2\" state=\"hidden\" r:id=\"rId3\"/>"))
+        Contains(workbook, "<sheet name=\"B\" sheetId=\"7\" state=\"hidden\" r:id=\"rId3\"/>"))
         << workbook;
+    EXPECT_TRUE(Contains(workbook, "<sheet name=\"C\" sheetId=\"8\" r:id=\"rId4\"/>")) << workbook;
+    EXPECT_TRUE(Contains(workbook, "<sheet name=\"D\" sheetId=\"9\" r:id=\"rId5\"/>")) << workbook;
 }
 
 TEST(WriteXLSX, CellsRowsAndColumnsComeFromTheCellStore) {

@@ -54,6 +54,30 @@ inline std::string Package(const std::vector<std::pair<std::string, std::string>
     return MakeZip(entries);
 }
 
+// The package with more entries: an entry of a name the package holds
+// replaces it, others are appended. Each "ext=type" adds a default content
+// type.
+inline std::string WithParts(const std::string& package, const Entries& parts,
+                             const std::vector<std::string>& defaults = {}) {
+    Entries entries = ReadZip(package);
+    for (const auto& part : parts) {
+        bool replaced = false;
+        for (auto& entry : entries)
+            if (entry.first == part.first) {
+                entry.second = part.second;
+                replaced = true;
+            }
+        if (!replaced) entries.push_back(part);
+    }
+    std::string& types = entries.front().second;
+    for (const std::string& d : defaults) {
+        const size_t eq = d.find('=');
+        types.insert(types.rfind("</Types>"), "<Default Extension=\"" + d.substr(0, eq) +
+                                                  "\" ContentType=\"" + d.substr(eq + 1) + "\"/>");
+    }
+    return MakeZip(entries);
+}
+
 inline std::string Sheet(const std::string& body, const std::string& after = "") {
     return "<worksheet xmlns=\"" + kMain +
            "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"

@@ -216,10 +216,11 @@ TEST(SmlWorksheet, ContainersReadAndWrittenBack) {
          "r:id=\"rId3\"/><tableParts count=\"1\"><tablePart r:id=\"rId4\"/></tableParts>",
          "<drawing r:id=\"rId1\"/><legacyDrawing r:id=\"rId2\"/><picture "
          "r:id=\"rId3\"/><tableParts count=\"1\"><tablePart r:id=\"rId4\"/></tableParts>"},
-        {"OLE objects and controls are not written",
+        {"OLE objects and controls are written back",
          "<oleObjects><oleObject progId=\"P\" shapeId=\"1025\" "
          "r:id=\"rId1\"/></oleObjects><controls><control shapeId=\"1\" r:id=\"rId2\"/></controls>",
-         ""},
+         "<oleObjects><oleObject progId=\"P\" shapeId=\"1025\" "
+         "r:id=\"rId1\"/></oleObjects><controls><control shapeId=\"1\" r:id=\"rId2\"/></controls>"},
         {"a row's extension list is kept",
          "<sheetData/><extLst><ext uri=\"{x}\"><a/></ext></extLst>",
          "<sheetData></sheetData><extLst><ext uri=\"{x}\"><a></a></ext></extLst>"},
@@ -234,7 +235,7 @@ TEST(SmlWorksheet, ContainersReadAndWrittenBack) {
             // sheetData is always written, after the format properties.
             size_t at = inside.find("<sheetProtection");
             for (const char* after : {"<protectedRanges", "<scenarios", "<dataConsolidate",
-                                      "<ignoredErrors", "<smartTags", "<drawing"})
+                                      "<ignoredErrors", "<smartTags", "<drawing", "<oleObjects"})
                 if (at == std::string::npos) at = inside.find(after);
             if (at == std::string::npos) at = inside.size();
             inside.insert(at, "<sheetData></sheetData>");

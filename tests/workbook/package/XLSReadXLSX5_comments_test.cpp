@@ -1,0 +1,214 @@
+// The comments of a read workbook: authors, rich text, note shapes matched to
+// their cells with anchor and colour, other VML shapes kept; VML drawings that
+// can not carry note shapes give the default ones; author ids that point
+// nowhere fail the load. Loaded and saved, the comments open in openpyxl.
+#include <gtest/gtest.h>
+
+#include "tests/workbook/package/package_test_util.h"
+#include "tests/workbook/package/read_package.h"
+#include "workbook/api/XLSWorkbook5.h"
+#include "workbook/model/Xc12Manager5.h"
+
+using namespace package_test;
+
+namespace {
+
+const std::string kPython = "/usr/bin/python3";
+
+const std::string kVmlHead =
+    "<xml xmlns:v=\"urn:schemas-microsoft-com:vml\" "
+    "xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
+    "xmlns:x=\"urn:schemas-microsoft-com:office:excel\">"
+    "<o:shapelayout v:ext=\"edit\"><o:idmap v:ext=\"edit\" data=\"1\"/></o:shapelayout>"
+    "<v:shapetype id=\"_x0000_t202\" coordsize=\"21600,21600\" o:spt=\"202\" "
+    "path=\"m,l,21600r21600,l21600,xe\"><v:stroke joinstyle=\"miter\"/></v:shapetype>";
+
+// Notes at C5 (by Bob, rich) and E9 (by Ann, plain).
+const std::string kComments =
+    "<comments xmlns=\"" + kMain +
+    "\"><authors><author>Ann</author><author>Bob</author></authors><commentList>"
+    "<comment ref=\"C5\" authorId=\"1\"><text><r><rPr><b/><sz val=\"9\"/></rPr><t>Bob:</t></r>"
+    "<r><t xml:space=\"preserve\"> note</t></r></text></comment>"
+    "<comment ref=\"E9\" authorId=\"%AUTHOR%\"><text><t>plain</t></text></comment>"
+    "</commentList></comments>";
+
+// A note shape for C5 with anchor and colour, a button, a note shape for E9
+// without anchor or colour.
+const std::string kVml =
+    kVmlHead +
+    "<v:shape id=\"_x0000_s1025\" type=\"#_x0000_t202\" fillcolor=\"#ffcc00\">"
+    "<x:ClientData ObjectType=\"Note\"><x:Anchor> 2, 15, 3, 10, 5, 31, 8, 9</x:Anchor>"
+    "<x:Row>4</x:Row><x:Column>2</x:Column></x:ClientData></v:shape>"
+    "<v:shape id=\"_x0000_s1026\" type=\"#_x0000_t201\"><x:ClientData ObjectType=\"Button\">"
+    "<x:Anchor>1, 0, 1, 0, 2, 0, 2, 0</x:Anchor><x:Row>4</x:Row><x:Column>2</x:Column>"
+    "</x:ClientData></v:shape>"
+    "<v:shape id=\"_x0000_s1027\" type=\"#_x0000_t202\"><x:ClientData ObjectType=\"Note\">"
+    "<x:Row>8</x:Row><x:Column>4</x:Column></x:ClientData></v:shape></xml>";
+
+std::string WithComments(const std::string& vml, const std::string& author = "0") {
+    std::string comments = kComments;
+    comments.replace(comments.find("%AUTHOR%"), 8, author);
+    const std::string sheet =
+        Sheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>", "<legacyDrawing r:id=\"rId2\"/>");
+    return WithParts(
+        Package({{"S", sheet}}),
+        {{"xl/worksheets/_rels/sheet1.xml.rels",
+          Rels({{"rId1", OfficeRelType("comments"), "../comments1.xml"},
+                {"rId2", OfficeRelType("vmlDrawing"), "../drawings/vmlDrawing1.vml"}})},
+         {"xl/comments1.xml", comments},
+         {"xl/drawings/vmlDrawing1.vml", vml}},
+        {"vml=application/vnd.openxmlformats-officedocument.vmlDrawing"});
+}
+
+std::string LoadBytes(DARAViroZuzudER5& book, const std::string& bytes) {
+    TMemoryStream stream(bytes);
+    return ErrorOf([&] { book.LoadFromStream(stream); });
+}
+
+std::string SaveBytes(DARAViroZuzudER5& book) {
+    TMemoryStream out;
+    book.SaveToStream(out);
+    return out.AsString();
+}
+
+std::string Entry(const std::string& package, const std::string& name) {
+    for (auto& [n, data] : ReadZip(package))
+        if (n == name) return data;
+    return "";
+}
+
+TXc12DataWorksheet& FirstSheet(DARAViroZuzudER5& book) {
+    return *book.GetManager()->FWorksheets->GetItems(0);
+}
+
+// The shape id's number: "_x0000_s1025" gives "s1025" (the reader decodes
+// the "_x0000_" escape; the writer writes it again).
+std::string ShapeId(const TXpgDOMNode& shape) {
+    const std::string id = Utf8(shape.FAttributes.FindValue(u"id"));
+    return id.substr(id.find('s'));
+}
+
+std::vector<int32_t> Anchor(const TXc12Comment& c) {
+    return {c.Col1, c.Col1Offs, c.Row1, c.Row1Offs, c.Col2, c.Col2Offs, c.Row2, c.Row2Offs};
+}
+
+// The note shapes (x:ClientData ObjectType="Note") of a VML part.
+int NoteShapes(const std::string& vml) {
+    int count = 0;
+    for (size_t at = vml.find("ObjectType=\"Note\""); at != std::string::npos;
+         at = vml.find("ObjectType=\"Note\"", at + 1))
+        ++count;
+    return count;
+}
+
+} // namespace
+
+TEST(ReadXLSXComments, NotesGetAuthorsRichTextAndTheirShapesOtherShapesStay) {
+    DARAViroZuzudER5 book;
+    ASSERT_EQ(LoadBytes(book, WithComments(kVml)), "");
+    TXc12DataWorksheet& sheet = FirstSheet(book);
+    ASSERT_EQ(sheet.Comments.Count(), 2);
+    const TXc12Comment& c5 = *sheet.Comments.GetItems(0);
+    EXPECT_EQ(c5.Col, 2);
+    EXPECT_EQ(c5.Row, 4);
+    EXPECT_EQ(Utf8(c5.Text), "Bob: note");
+    ASSERT_NE(c5.Author, nullptr);
+    EXPECT_EQ(Utf8(c5.Author->Name), "Bob");
+    ASSERT_EQ(c5.FontRuns.size(), 2u);
+    EXPECT_EQ(c5.FontRuns[0].Index, 0);
+    ASSERT_NE(c5.FontRuns[0].Font, nullptr);
+    EXPECT_EQ(int(c5.FontRuns[0].Font->FStyle), 1 << xfsBold);
+    EXPECT_EQ(c5.FontRuns[1].Index, 4);
+    EXPECT_EQ(c5.FontRuns[1].Font, nullptr);
+    EXPECT_EQ(Anchor(c5), (std::vector<int32_t>{2, 15, 3, 10, 5, 31, 8, 9}));
+    EXPECT_EQ(c5.Color, 0xFFCC00u);
+    ASSERT_NE(c5.VML, nullptr);
+    EXPECT_EQ(ShapeId(*c5.VML), "s1025");
+
+    const TXc12Comment& e9 = *sheet.Comments.GetItems(1);
+    EXPECT_EQ(Utf8(e9.Author->Name), "Ann");
+    EXPECT_TRUE(e9.FontRuns.empty());
+    // No anchor in the shape: the defaults for E9.
+    EXPECT_EQ(Anchor(e9), (std::vector<int32_t>{5, 15, 7, 10, 7, 31, 11, 9}));
+    EXPECT_EQ(e9.Color, 0xFFFFE1u);
+    ASSERT_NE(e9.VML, nullptr);
+    EXPECT_EQ(ShapeId(*e9.VML), "s1027");
+
+    // The button stays in the kept drawing, after the layout and shape type.
+    ASSERT_FALSE(sheet.VmlDrawing.Empty());
+    TXpgDOMNode& xml = *sheet.VmlDrawing.Root()->GetItems(0);
+    ASSERT_EQ(xml.Count(), 3);
+    EXPECT_EQ(ShapeId(*xml.GetItems(2)), "s1026");
+
+    // Saved: one comments part with both authors, one VML part with the
+    // button and both notes; read again, the same comments and anchors.
+    const std::string saved = SaveBytes(book);
+    const std::string vml = Entry(saved, "xl/drawings/vmlDrawing1.vml");
+    EXPECT_EQ(NoteShapes(vml), 2);
+    for (const char* id : {"\"_x0000_s1025\"", "\"_x0000_s1026\"", "\"_x0000_s1027\""})
+        EXPECT_NE(vml.find(id), std::string::npos) << id << vml;
+    DARAViroZuzudER5 again;
+    ASSERT_EQ(LoadBytes(again, saved), "");
+    TXc12DataWorksheet& back = FirstSheet(again);
+    ASSERT_EQ(back.Comments.Count(), 2);
+    EXPECT_EQ(Utf8(back.Comments.GetItems(0)->Author->Name), "Bob");
+    EXPECT_EQ(Anchor(*back.Comments.GetItems(0)), Anchor(c5));
+    EXPECT_EQ(Anchor(*back.Comments.GetItems(1)), Anchor(e9));
+    EXPECT_EQ(back.Comments.GetItems(0)->FontRuns.size(), 2u);
+
+    if (!HaveProgram(kPython)) GTEST_SKIP() << "python3-openpyxl is needed";
+    TempDir dir;
+    const std::string file = write_file(dir.path() / "saved.xlsx", saved).string();
+    ProgramResult seen = run_program(
+        {kPython, "-c",
+         "import openpyxl,sys\n"
+         "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+         "for row in ws.iter_rows():\n"
+         "  for c in row:\n"
+         "    if c.comment: print(c.coordinate, c.comment.author, repr(c.comment.text))\n",
+         file});
+    ASSERT_EQ(seen.status, 0) << seen.err;
+    EXPECT_EQ(seen.out, "C5 Bob 'Bob: note'\nE9 Ann 'plain'\n");
+}
+
+TEST(ReadXLSXComments, AVmlDrawingThatCanNotCarryNotesGivesTheDefaultShapes) {
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"not well formed", kVmlHead + "<v:shape><x:ClientData></v:shape></xml>"},
+        {"another root", "<v:group xmlns:v=\"urn:schemas-microsoft-com:vml\"/>"},
+        {"shapes without client data", kVmlHead + "<v:shape id=\"a\"/><v:shape id=\"b\"/></xml>"},
+    };
+    for (const auto& [what, vml] : cases) {
+        SCOPED_TRACE(what);
+        DARAViroZuzudER5 book;
+        ASSERT_EQ(LoadBytes(book, WithComments(vml)), "");
+        TXc12DataWorksheet& sheet = FirstSheet(book);
+        ASSERT_EQ(sheet.Comments.Count(), 2);
+        for (int32_t i = 0; i < 2; ++i) {
+            const TXc12Comment& c = *sheet.Comments.GetItems(i);
+            ASSERT_NE(c.VML, nullptr);
+            EXPECT_NE(c.VML->Find(u"x:ClientData/x:Anchor", false), nullptr);
+        }
+        EXPECT_EQ(Anchor(*sheet.Comments.GetItems(0)),
+                  (std::vector<int32_t>{3, 15, 3, 10, 5, 31, 7, 9}));
+        // Saved: an "xml" drawing with a note shape per comment at its cell.
+        const std::string vmlOut = Entry(SaveBytes(book), "xl/drawings/vmlDrawing1.vml");
+        EXPECT_NE(vmlOut.find("<xml"), std::string::npos) << vmlOut;
+        EXPECT_EQ(NoteShapes(vmlOut), 2) << vmlOut;
+        EXPECT_NE(vmlOut.find("<x:Row>8</x:Row>"), std::string::npos);
+        EXPECT_NE(vmlOut.find("<x:Column>4</x:Column>"), std::string::npos);
+    }
+}
+
+TEST(ReadXLSXComments, AnAuthorIdOutsideTheAuthorsFailsAndLeavesTheComponent) {
+    for (const std::string& author : {std::string("2"), std::string("-1")}) {
+        SCOPED_TRACE(author);
+        DARAViroZuzudER5 book;
+        book.GetItems(0)->SetAsString(0, 0, u"kept");
+        const std::string error = LoadBytes(book, WithComments(kVml, author));
+        EXPECT_NE(error.find("the comment at E9 has author id " + author +
+                             ", but the comments part lists 2 authors"),
+                  std::string::npos)
+            << error;
+        EXPECT_EQ(Utf8(book.GetItems(0)->GetAsString(0, 0)), "kept");
+    }
+}

@@ -1,0 +1,143 @@
+// Crafted packages the reader refuses with a clear message, leaving the
+// component as it was: a ZIP bomb of about 1 KB (a worksheet entry that
+// inflates several hundredfold, stating its size or lying about it) and
+// relationships that form a cycle.
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <cstring>
+
+#include "tests/workbook/package/package_test_util.h"
+#include "tests/workbook/package/read_package.h"
+#include "workbook/api/XLSWorkbook5.h"
+
+using namespace package_test;
+
+namespace {
+
+std::string LoadBytes(DARAViroZuzudER5& book, const std::string& bytes) {
+    TMemoryStream stream(bytes);
+    return ErrorOf([&] { book.LoadFromStream(stream); });
+}
+
+void Put16(std::string& out, uint32_t value) {
+    out += char(value & 0xFF);
+    out += char((value >> 8) & 0xFF);
+}
+void Put32(std::string& out, uint32_t value) {
+    Put16(out, value & 0xFFFF);
+    Put16(out, value >> 16);
+}
+
+// An archive of the entries, each deflated at zlib's best compression; the
+// entry named big states the size given instead of its own when that is
+// not 0.
+std::string DeflatedZip(const Entries& entries, const std::string& big = "",
+                        uint32_t statedSize = 0) {
+    std::string out, directory;
+    for (const auto& [name, data] : entries) {
+        z_stream z{};
+        deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+        std::string packed(deflateBound(&z, uLong(data.size())), '\0');
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+        z.avail_in = uInt(data.size());
+        z.next_out = reinterpret_cast<Bytef*>(packed.data());
+        z.avail_out = uInt(packed.size());
+        deflate(&z, Z_FINISH);
+        packed.resize(z.total_out);
+        deflateEnd(&z);
+        const uint32_t crc =
+            uint32_t(crc32(0, reinterpret_cast<const Bytef*>(data.data()), uInt(data.size())));
+        const uint32_t size = name == big && statedSize ? statedSize : uint32_t(data.size());
+        const uint32_t offset = uint32_t(out.size());
+        auto common = [&](std::string& to) {
+            Put16(to, 20); // version needed
+            Put16(to, 0);  // flags
+            Put16(to, 8);  // deflated
+            Put32(to, 0);  // time and date
+            Put32(to, crc);
+            Put32(to, uint32_t(packed.size()));
+            Put32(to, size);
+            Put16(to, uint32_t(name.size()));
+            Put16(to, 0); // extra field
+        };
+        Put32(out, 0x04034B50);
+        common(out);
+        out += name + packed;
+        Put32(directory, 0x02014B50);
+        Put16(directory, 20); // made by
+        common(directory);
+        Put16(directory, 0); // comment
+        Put16(directory, 0); // disk
+        Put16(directory, 0); // internal attributes
+        Put32(directory, 0); // external attributes
+        Put32(directory, offset);
+        directory += name;
+    }
+    const uint32_t at = uint32_t(out.size());
+    out += directory;
+    Put32(out, 0x06054B50);
+    Put32(out, 0); // disks
+    Put16(out, uint32_t(entries.size()));
+    Put16(out, uint32_t(entries.size()));
+    Put32(out, uint32_t(directory.size()));
+    Put32(out, at);
+    Put16(out, 0); // comment
+    return out;
+}
+
+} // namespace
+
+TEST(ReadXLSXCrafted, ZipBombsAndRelationshipCyclesFailClearlyAndLeaveTheComponent) {
+    // 640 KiB of empty rows inside the worksheet deflate to less than 1 KB.
+    std::string rows;
+    while (rows.size() < (640u << 10))
+        rows += "<row/>";
+    const Entries plain = ReadZip(Package({{"S", Sheet(rows)}}));
+    const std::string sheetEntry = "xl/worksheets/sheet1.xml";
+    const std::string bomb = DeflatedZip(plain);
+    const std::string small = DeflatedZip(ReadZip(Package({{"S", Sheet("")}})));
+    EXPECT_LT(bomb.size() - small.size(), 1024u); // what the bomb adds to a package
+    DARAViroZuzudER5 check;
+    ASSERT_EQ(LoadBytes(check, small), ""); // the archive as such reads
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"bomb stating its size", bomb, "inflates beyond the allowed size"},
+        {"bomb stating a small size", DeflatedZip(plain, sheetEntry, 600),
+         "CRC error in ZIP entry \"xl/worksheets/sheet1.xml\""},
+        {"sheet naming the workbook",
+         WithParts(Package({{"S", Sheet("")}}),
+                   {{"xl/worksheets/_rels/sheet1.xml.rels",
+                     Rels({{"rId1", OfficeRelType("officeDocument"), "../workbook.xml"}})}}),
+         "relationships form a cycle: the part \"xl/workbook.xml\" is named again"},
+        {"part naming itself",
+         WithParts(Package({{"S", Sheet("")}}),
+                   {{"xl/worksheets/_rels/sheet1.xml.rels",
+                     Rels({{"rId1", OfficeRelType("worksheet"), "sheet1.xml"}})}}),
+         "relationships form a cycle: the part \"xl/worksheets/sheet1.xml\" is named again"},
+        {"cycle through a kept part",
+         WithParts(Package({{"S", Sheet("")}}),
+                   {{"xl/worksheets/_rels/sheet1.xml.rels",
+                     Rels({{"rId1", OfficeRelType("oleObject"), "../embeddings/a.bin"}})},
+                    {"xl/embeddings/a.bin", "a"},
+                    {"xl/embeddings/_rels/a.bin.rels",
+                     Rels({{"rId1", OfficeRelType("oleObject"), "../worksheets/sheet1.xml"}})}}),
+         "relationships form a cycle: the part \"xl/worksheets/sheet1.xml\" is named again"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DARAViroZuzudER5 book;
+        book.GetItems(0)->SetAsString(0, 0, u"kept");
+        const std::string error = LoadBytes(book, c.bytes);
+        EXPECT_FALSE(error.empty());
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        ASSERT_EQ(book.Count(), 1);
+        EXPECT_EQ(Utf8(book.GetItems(0)->GetAsString(0, 0)), "kept");
+    }
+}

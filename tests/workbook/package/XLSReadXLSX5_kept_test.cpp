@@ -1,0 +1,182 @@
+// What a read workbook keeps without a model of its own: a chart sheet with
+// its drawing and chart, an external link with the book it names, a pivot
+// cache no pivot table uses, the connections, OLE objects and controls of a
+// worksheet, sheet ids and the active sheet. Loaded and saved, each part is
+// in the new package under the relationships the parts that name it use, and
+// the package loads again.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "tests/workbook/package/package_test_util.h"
+#include "tests/workbook/package/read_package.h"
+#include "workbook/api/XLSWorkbook5.h"
+#include "workbook/model/Xc12Manager5.h"
+
+using namespace package_test;
+
+namespace {
+
+const std::string kPython = "/usr/bin/python3";
+const std::string kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+std::string KeptPackage() {
+    const std::string book =
+        "<workbook xmlns=\"" + kMain + "\" xmlns:r=\"" + kRelNs +
+        "\"><bookViews><workbookView activeTab=\"2\"/></bookViews><sheets>"
+        "<sheet name=\"Data\" sheetId=\"5\" r:id=\"rId1\"/>"
+        "<sheet name=\"Chart\" sheetId=\"2\" r:id=\"rId2\"/>"
+        "<sheet name=\"More\" sheetId=\"9\" r:id=\"rId3\"/></sheets>"
+        "<externalReferences><externalReference r:id=\"rIdX\"/></externalReferences>"
+        "<definedNames><definedName name=\"Far\" functionGroupId=\"4\" shortcutKey=\"q\">"
+        "Data!$A$1</definedName></definedNames>"
+        "<pivotCaches><pivotCache cacheId=\"4\" r:id=\"rIdP\"/></pivotCaches></workbook>";
+    const std::string data =
+        Sheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>",
+              "<oleObjects><oleObject progId=\"Package\" shapeId=\"1025\" r:id=\"rId5\"/>"
+              "</oleObjects><controls><control shapeId=\"1026\" r:id=\"rId6\" name=\"Box\"/>"
+              "</controls>");
+    const std::string chartSheet = "<chartsheet xmlns=\"" + kMain + "\" xmlns:r=\"" + kRelNs +
+                                   "\"><drawing r:id=\"rId1\"/></chartsheet>";
+    return WithParts(
+        Package({{"Data", data}, {"Chart", Sheet("")}, {"More", Sheet("")}}),
+        {{"xl/workbook.xml", book},
+         {"xl/_rels/workbook.xml.rels",
+          Rels({{"rId1", OfficeRelType("worksheet"), "worksheets/sheet1.xml"},
+                {"rId2", OfficeRelType("chartsheet"), "chartsheets/sheet1.xml"},
+                {"rId3", OfficeRelType("worksheet"), "worksheets/sheet3.xml"},
+                {"rIdX", OfficeRelType("externalLink"), "externalLinks/externalLink1.xml"},
+                {"rIdP", OfficeRelType("pivotCacheDefinition"),
+                 "pivotCache/pivotCacheDefinition1.xml"},
+                {"rIdC", OfficeRelType("connections"), "connections.xml"}})},
+         {"xl/worksheets/_rels/sheet1.xml.rels",
+          Rels({{"rId5", OfficeRelType("oleObject"), "../embeddings/oleObject1.bin"},
+                {"rId6", OfficeRelType("control"), "../activeX/activeX1.xml"}})},
+         {"xl/embeddings/oleObject1.bin", std::string("OLE\0bytes", 9)},
+         {"xl/activeX/activeX1.xml", "<ax:ocx xmlns:ax=\"http://schemas.microsoft.com/office/"
+                                     "2006/activeX\" ax:classid=\"{0}\"/>"},
+         {"xl/worksheets/sheet3.xml", Sheet("<row r=\"2\"><c r=\"B2\"><v>3</v></c></row>")},
+         {"xl/chartsheets/sheet1.xml", chartSheet},
+         {"xl/chartsheets/_rels/sheet1.xml.rels",
+          Rels({{"rId1", OfficeRelType("drawing"), "../drawings/drawing1.xml"}})},
+         {"xl/drawings/drawing1.xml",
+          "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/"
+          "spreadsheetDrawing\"/>"},
+         {"xl/drawings/_rels/drawing1.xml.rels",
+          Rels({{"rId1", OfficeRelType("chart"), "../charts/chart1.xml"}})},
+         {"xl/charts/chart1.xml", "<c:chartSpace xmlns:c=\"http://schemas.openxmlformats.org/"
+                                  "drawingml/2006/chart\"/>"},
+         {"xl/externalLinks/externalLink1.xml",
+          "<externalLink xmlns=\"" + kMain + "\" xmlns:r=\"" + kRelNs +
+              "\"><externalBook r:id=\"rId1\"><sheetNames><sheetName val=\"S\"/></sheetNames>"
+              "</externalBook></externalLink>"},
+         {"xl/externalLinks/_rels/externalLink1.xml.rels",
+          Rels({{"rId1", OfficeRelType("externalLinkPath"), "!file:///C:/books/other.xlsx"}})},
+         {"xl/pivotCache/pivotCacheDefinition1.xml", "<pivotCacheDefinition xmlns=\"" + kMain +
+                                                         "\" xmlns:r=\"" + kRelNs +
+                                                         "\" r:id=\"rId1\" recordCount=\"0\"/>"},
+         {"xl/pivotCache/_rels/pivotCacheDefinition1.xml.rels",
+          Rels({{"rId1", OfficeRelType("pivotCacheRecords"), "pivotCacheRecords1.xml"}})},
+         {"xl/pivotCache/pivotCacheRecords1.xml",
+          "<pivotCacheRecords xmlns=\"" + kMain + "\" count=\"0\"/>"},
+         {"xl/connections.xml", "<connections xmlns=\"" + kMain +
+                                    "\"><connection id=\"1\" name=\"q\" type=\"1\" "
+                                    "refreshedVersion=\"3\"><dbPr connection=\"DSN=x\" "
+                                    "command=\"select 1\"/></connection></connections>"}},
+        {"bin=application/vnd.openxmlformats-officedocument.oleObject"});
+}
+
+std::string LoadBytes(DARAViroZuzudER5& book, const std::string& bytes) {
+    TMemoryStream stream(bytes);
+    return ErrorOf([&] { book.LoadFromStream(stream); });
+}
+
+std::string Entry(const std::string& package, const std::string& name) {
+    for (auto& [n, data] : ReadZip(package))
+        if (n == name) return data;
+    return "";
+}
+
+// The value of the attribute in the first element of that name, "" when none.
+std::string Attribute(const std::string& xml, const std::string& element,
+                      const std::string& attribute) {
+    std::smatch m;
+    const std::regex pattern("<" + element + "\\b[^>]*\\s" + attribute + "=\"([^\"]*)\"");
+    return std::regex_search(xml, m, pattern) ? m[1].str() : "";
+}
+
+} // namespace
+
+TEST(ReadXLSXKept, ChartSheetsLinksCachesConnectionsAndObjectsGoBackUnderTheirIds) {
+    DARAViroZuzudER5 book;
+    ASSERT_EQ(LoadBytes(book, KeptPackage()), "");
+    TXc12Manager& m = *book.GetManager();
+    ASSERT_EQ(m.FWorksheets->Count(), 3);
+    EXPECT_TRUE(m.FWorksheets->GetItems(1)->IsChartSheet);
+    const TXc12DataWorksheet& data = *m.FWorksheets->GetItems(0);
+    ASSERT_EQ(data.OleObjects.Count(), 1);
+    EXPECT_EQ(Utf8(data.OleObjects.GetItems(0)->RId), "rId5");
+    ASSERT_EQ(data.Controls.Count(), 1);
+    EXPECT_EQ(Utf8(data.Controls.GetItems(0)->Name), "Box");
+    ASSERT_EQ(m.FWorkbook->PivotCaches.Count(), 1);
+    EXPECT_EQ(m.FWorkbook->PivotCaches.GetItems(0)->CacheId, 4);
+
+    TMemoryStream out;
+    book.SaveToStream(out);
+    const std::string saved = out.AsString();
+    const std::string wb = Entry(saved, "xl/workbook.xml");
+    // Sheet ids and the active sheet as read; the defined name's extras.
+    EXPECT_NE(wb.find("<sheet name=\"Data\" sheetId=\"5\""), std::string::npos) << wb;
+    EXPECT_NE(wb.find("<sheet name=\"Chart\" sheetId=\"2\""), std::string::npos);
+    EXPECT_NE(wb.find("<sheet name=\"More\" sheetId=\"9\""), std::string::npos);
+    EXPECT_EQ(Attribute(wb, "workbookView", "activeTab"), "2");
+    EXPECT_EQ(Attribute(wb, "definedName", "functionGroupId"), "4");
+    EXPECT_EQ(Attribute(wb, "definedName", "shortcutKey"), "q");
+    EXPECT_EQ(Attribute(wb, "pivotCache", "cacheId"), "4");
+    EXPECT_EQ(Attribute(wb, "pivotCache", "r:id"), "rIdP");
+    EXPECT_EQ(Attribute(wb, "externalReference", "r:id"), "rIdX");
+    std::smatch chartId;
+    ASSERT_TRUE(std::regex_search(wb, chartId, std::regex("name=\"Chart\"[^>]*r:id=\"([^\"]*)\"")));
+    const std::string sheet1 = Entry(saved, "xl/worksheets/sheet1.xml");
+    EXPECT_EQ(Attribute(sheet1, "oleObject", "r:id"), "rId5");
+    EXPECT_EQ(Attribute(sheet1, "oleObject", "progId"), "Package");
+    EXPECT_EQ(Attribute(sheet1, "control", "r:id"), "rId6");
+    EXPECT_EQ(Entry(saved, "xl/embeddings/oleObject1.bin"), std::string("OLE\0bytes", 9));
+    EXPECT_NE(Entry(saved, "xl/connections.xml").find("DSN=x"), std::string::npos);
+    EXPECT_NE(Entry(saved, "[Content_Types].xml").find("/xl/connections.xml"), std::string::npos);
+
+    // Every relationship resolves to the part it named when read.
+    if (HaveProgram(kPython)) {
+        TempDir dir;
+        const std::string file = write_file(dir.path() / "saved.xlsx", saved).string();
+        ProgramResult tree = run_program(
+            {kPython, std::string(TAVRO_SOURCE_DIR) + "/tests/workbook/package/producers_check.py",
+             "tree", file});
+        ASSERT_EQ(tree.status, 0) << tree.err;
+        const std::string rel =
+            "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+        for (const std::string& line :
+             {" " + chartId[1].str() + " " + rel + "chartsheet Internal xl/chartsheets/sheet1.xml",
+              "  rId1 " + rel + "drawing Internal xl/drawings/drawing1.xml",
+              "   rId1 " + rel + "chart Internal xl/charts/chart1.xml",
+              " rIdX " + rel + "externalLink Internal xl/externalLinks/externalLink1.xml",
+              "  rId1 " + rel + "externalLinkPath External file:///C:/books/other.xlsx",
+              " rIdP " + rel +
+                  "pivotCacheDefinition Internal xl/pivotCache/pivotCacheDefinition1.xml",
+              "  rId1 " + rel + "pivotCacheRecords Internal xl/pivotCache/pivotCacheRecords1.xml",
+              "  rId5 " + rel + "oleObject Internal xl/embeddings/oleObject1.bin",
+              "  rId6 " + rel + "control Internal xl/activeX/activeX1.xml"})
+            EXPECT_NE(tree.out.find(line + "\n"), std::string::npos) << line << "\n" << tree.out;
+    }
+
+    // The saved package loads again with all of it.
+    DARAViroZuzudER5 again;
+    ASSERT_EQ(LoadBytes(again, saved), "");
+    TXc12Manager& n = *again.GetManager();
+    ASSERT_EQ(n.FWorksheets->Count(), 3);
+    EXPECT_TRUE(n.FWorksheets->GetItems(1)->IsChartSheet);
+    EXPECT_EQ(n.FWorksheets->GetItems(2)->SheetId, 9);
+    EXPECT_EQ(n.FWorkbook->ExternalReferences.size(), 1u);
+    EXPECT_EQ(n.FWorkbook->PivotCaches.Count(), 1);
+    EXPECT_FALSE(n.FWorkbook->Connections.Empty());
+}

@@ -1,0 +1,185 @@
+// The parts of a worksheet and a workbook that the xlsx reader reads besides
+// their own parts: the sheet's drawing (its pictures go to the image store,
+// its charts and their parts stay in the package as read and go back under
+// the drawing the writer makes), the VML drawing and tables (their own
+// files), the OLE objects and controls, whose parts stay in the package, and
+// the workbook's external links and pivot caches, whose parts stay in the
+// package as read and are named again by the workbook part written.
+#include <algorithm>
+
+#include "workbook/api/XLSUtils5.h"
+#include "workbook/dml/xpgParseDrawing.h"
+#include "workbook/model/Xc12DataWorksheet5.h"
+#include "workbook/package/DIDAredIriroZIR5_xlsx.h"
+#include "workbook/package/XLSReadXLSX5.h"
+
+namespace x = xpgParserXLSX;
+
+namespace {
+
+constexpr uint8_t kNotSet = 255;
+
+template <class E> E Enum(uint8_t value, E def) {
+    return value == kNotSet ? def : E(value);
+}
+
+} // namespace
+
+void TXLSReadXLSX::CheckRelationships() {
+    // Depth first over the part tree, with the part names of the path from
+    // the root; a part that names a part of its own path closes a cycle.
+    struct Step {
+        const TOPCItem* item;
+        size_t depth; // the path's length above the item
+    };
+    std::vector<UnicodeString> path;
+    std::vector<Step> pending{{Package().FRoot.get(), 0}};
+    while (!pending.empty()) {
+        const Step step = pending.back();
+        pending.pop_back();
+        path.resize(step.depth);
+        const TOPCItem& item = *step.item;
+        if (!item.IsRoot()) {
+            const UnicodeString name = LowerTextAscii(item.AbsoluteTarget());
+            if (std::find(path.begin(), path.end(), name) != path.end())
+                throw VURORException(u"The package's relationships form a cycle: the part \"" +
+                                     item.AbsoluteTarget() +
+                                     u"\" is named again by a part it names");
+            path.push_back(name);
+        }
+        for (int i = item.Count() - 1; i >= 0; --i)
+            if (item.GetItems(i)->FTargetMode == otmInternal)
+                pending.push_back({item.GetItems(i), path.size()});
+    }
+}
+
+std::unique_ptr<x::TXPGDocXLSX> TXLSReadXLSX::NewDocument() {
+    auto doc = std::make_unique<x::TXPGDocXLSX>();
+    doc->FErrors.SetErrorEvent(
+        [this](TXpgPErrors& errors) { HandleParseError(errors.FErrorText); });
+    return doc;
+}
+
+void TXLSReadXLSX::RaiseSheet(const UnicodeString& text) const {
+    throw VURORException(u"Sheet \"" + (FCurrSheet ? FCurrSheet->Name : UnicodeString()) + u"\": " +
+                         text);
+}
+
+TXLSCellArea TXLSReadXLSX::SheetArea(const UnicodeString& text, const UnicodeString& what) const {
+    int32_t col1 = 0, row1 = 0, col2 = 0, row2 = 0;
+    if (!AreaStrToColRow(text, col1, row1, col2, row2) || col1 < 0 || row1 < 0 ||
+        col2 > XLS_MAXCOL || row2 > XLS_MAXROW || col1 > col2 || row1 > row2)
+        RaiseSheet(what + u" has the invalid area \"" + text + u"\"");
+    return TXLSCellArea{row1, row2, col1, col2};
+}
+
+bool TXLSReadXLSX::SheetPartExists(const char16_t* type, const UnicodeString& rId) {
+    if (rId.empty()) return false;
+    TOPCItem* item = Package().FCurrSheet ? Package().FCurrSheet->Find(rId) : nullptr;
+    if (item && item->FType == opc_types::OfficeRel(type) && item->FTargetMode == otmInternal &&
+        Package().Zip()->Find(item->AbsoluteTarget()) >= 0)
+        return true;
+    HandleParseError(u"Sheet \"" + FCurrSheet->Name + u"\": the " + UnicodeString(type) +
+                     u" part " + rId + u" is missing and is skipped");
+    return false;
+}
+
+void TXLSReadXLSX::ReadSheetParts(const x::TCT_Worksheet& ws) {
+    TXc12DataWorksheet& sheet = *FCurrSheet;
+    const x::TCT_TablePartXpgList& tables = ws.FTableParts.FTablePartXpgList;
+    for (int i = 0; i < tables.Count(); ++i)
+        if (SheetPartExists(u"table", tables.GetItems(i)->FR_Id))
+            ReadTable(tables.GetItems(i)->FR_Id);
+    if (ws.FDrawing.Available() && SheetPartExists(u"drawing", ws.FDrawing.FR_Id))
+        ReadDrawing(ws.FDrawing.FR_Id);
+    if (ws.FLegacyDrawing.Available() && SheetPartExists(u"vmlDrawing", ws.FLegacyDrawing.FR_Id))
+        ReadVmlDrawing(ws.FLegacyDrawing.FR_Id);
+    if (ws.FLegacyDrawingHF.Available()) sheet.LegacyDrawingHFRId = ws.FLegacyDrawingHF.FR_Id;
+    if (ws.FPicture.Available()) sheet.PictureRId = ws.FPicture.FR_Id;
+
+    const x::TCT_OleObjectXpgList& objects = ws.FOleObjects.FOleObjectXpgList;
+    for (int i = 0; i < objects.Count(); ++i) {
+        const x::TCT_OleObject& e = *objects.GetItems(i);
+        TXc12OleObject& o = *sheet.OleObjects.Add();
+        o.ProgId = e.FProgId;
+        o.DvAspect = Enum(e.FDvAspect, x12daDVASPECT_CONTENT);
+        o.Link = e.FLink;
+        o.OleUpdate = Enum(e.FOleUpdate, x12ouOLEUPDATE_ALWAYS);
+        o.AutoLoad = e.FAutoLoad;
+        o.ShapeId = e.FShapeId;
+        o.RId = e.FR_Id;
+    }
+    const x::TCT_ControlXpgList& controls = ws.FControls.FControlXpgList;
+    for (int i = 0; i < controls.Count(); ++i) {
+        const x::TCT_Control& e = *controls.GetItems(i);
+        TXc12Control& c = *sheet.Controls.Add();
+        c.ShapeId = e.FShapeId;
+        c.RId = e.FR_Id;
+        c.Name = e.FName;
+    }
+}
+
+void TXLSReadXLSX::ReadDrawing(const UnicodeString& rId) {
+    TOPC_XLSX& opc = Package();
+    std::unique_ptr<TStream> stream = opc.OpenAndReadDrawing(rId);
+    TXc12GraphicManager& graphics = *FManager->FGrManager;
+    if (!FCurrSheet->Drawing)
+        FCurrSheet->Drawing = std::make_unique<xpgParseDrawing::TXPGDocXLSXDrawing>(&graphics);
+    auto* doc = dynamic_cast<xpgParseDrawing::TXPGDocXLSXDrawing*>(FCurrSheet->Drawing.get());
+    if (!doc) {
+        opc.CloseDrawing();
+        return;
+    }
+    // The pictures find their images through the package while the drawing
+    // is read; the manager lets go of it afterwards, also on failure.
+    struct Release {
+        TXc12GraphicManager& g;
+        ~Release() { g.FXLSOPC = nullptr; }
+    } release{graphics};
+    graphics.FXLSOPC = &opc;
+    std::vector<UnicodeString> ids;
+    opc.GetDrawingImages(ids);
+    for (const UnicodeString& id : ids) {
+        TOPCItem* image = opc.FCurrDrawing->Find(id);
+        if (image && image->FTargetMode == otmInternal &&
+            opc.Zip()->Find(image->AbsoluteTarget()) < 0)
+            continue; // a picture whose image part is missing shows nothing
+        UnicodeString target;
+        std::unique_ptr<TStream> media = opc.ReadDrawingMedia(id, target);
+        if (!media) continue; // a linked picture
+        const size_t dot = target.rfind(u'.');
+        const UnicodeString extension =
+            dot == UnicodeString::npos ? UnicodeString() : target.substr(dot + 1);
+        // An image of a type the store can not write stays out of it.
+        if (TXc12GraphicImages::TypeFromExt(extension) == x12itUnknown) {
+            HandleParseError(u"Sheet \"" + FCurrSheet->Name + u"\": the image \"" + target +
+                             u"\" is of an unknown type and is not kept");
+            continue;
+        }
+        graphics.FImages->Xc12_Add(*media, extension, target, FCurrSheet->RId, id);
+    }
+    doc->GetErrors().SetErrorEvent(
+        [this](TXpgPErrors& errors) { HandleParseError(errors.FErrorText); });
+    doc->LoadFromStream(*stream);
+    doc->GetErrors().SetErrorEvent(nullptr);
+    FCurrSheet->DrawingPartName = opc.FCurrDrawing->AbsoluteTarget();
+    stream.reset();
+    opc.CloseDrawing();
+}
+
+void TXLSReadXLSX::ReadKeptReferences(const x::TCT_Workbook& wb) {
+    TXc12DataWorkbook& model = *FManager->FWorkbook;
+    const x::TCT_ExternalReferenceXpgList& links = wb.FExternalReferences.FExternalReferenceXpgList;
+    for (int i = 0; i < links.Count(); ++i)
+        if (!links.GetItems(i)->FR_Id.empty())
+            model.ExternalReferences.push_back(links.GetItems(i)->FR_Id);
+    // Every cache is kept, also one that no pivot table uses.
+    const x::TCT_PivotCacheXpgList& caches = wb.FPivotCaches.FPivotCacheXpgList;
+    for (int i = 0; i < caches.Count(); ++i) {
+        const x::TCT_PivotCache& e = *caches.GetItems(i);
+        if (e.FR_Id.empty()) continue;
+        TXc12PivotCacheDefinition& cache = *model.PivotCaches.Add();
+        cache.CacheId = e.FCacheId;
+        cache.RId = e.FR_Id;
+    }
+}

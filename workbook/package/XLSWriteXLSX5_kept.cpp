@@ -1,0 +1,70 @@
+// What the xlsx writer carries back of a read package besides the model's own
+// parts: the parts themselves stay as read (the workbook file data writes
+// them under their owners with the relationship ids they were read with);
+// here the worksheet and workbook parts name them again by those ids (OLE
+// objects, controls, background picture, header/footer drawing, external
+// links, pivot caches, chart sheets), and the kept connections document
+// becomes the connections part.
+#include "workbook/api/XLSUtils5.h"
+#include "workbook/package/DIDAredIriroZIR5_xlsx.h"
+#include "workbook/package/XLSWriteXLSX5.h"
+
+namespace x = xpgParserXLSX;
+
+void TXLSWriteXLSX::WriteSheetKept(x::TCT_Worksheet& ws) {
+    const TXc12DataWorksheet& sheet = *FCurrSheet;
+    for (int32_t i = 0; i < sheet.OleObjects.Count(); ++i) {
+        const TXc12OleObject& o = *sheet.OleObjects.GetItems(i);
+        x::TCT_OleObject& e = *ws.FOleObjects.FOleObjectXpgList.Add();
+        e.FProgId = o.ProgId;
+        e.FDvAspect = uint8_t(o.DvAspect);
+        e.FLink = o.Link;
+        e.FOleUpdate = uint8_t(o.OleUpdate);
+        e.FAutoLoad = o.AutoLoad;
+        e.FShapeId = o.ShapeId;
+        e.FR_Id = o.RId;
+    }
+    for (int32_t i = 0; i < sheet.Controls.Count(); ++i) {
+        const TXc12Control& c = *sheet.Controls.GetItems(i);
+        x::TCT_Control& e = *ws.FControls.FControlXpgList.Add();
+        e.FShapeId = c.ShapeId;
+        e.FR_Id = c.RId;
+        e.FName = c.Name;
+    }
+    if (!sheet.PictureRId.empty()) ws.FPicture.FR_Id = sheet.PictureRId;
+    if (!sheet.LegacyDrawingHFRId.empty()) ws.FLegacyDrawingHF.FR_Id = sheet.LegacyDrawingHFRId;
+}
+
+void TXLSWriteXLSX::WriteWorkbookKept(x::TCT_Workbook& wb) {
+    const TXc12DataWorkbook& model = *FManager->FWorkbook;
+    for (const UnicodeString& id : model.ExternalReferences)
+        wb.FExternalReferences.FExternalReferenceXpgList.Add()->FR_Id = id;
+    // Every cache read goes back, also one that no pivot table uses.
+    for (int32_t i = 0; i < model.PivotCaches.Count(); ++i) {
+        const TXc12PivotCacheDefinition& cache = *model.PivotCaches.GetItems(i);
+        x::TCT_PivotCache& e = *wb.FPivotCaches.FPivotCacheXpgList.Add();
+        e.FCacheId = cache.CacheId;
+        e.FR_Id = cache.RId;
+    }
+}
+
+UnicodeString TXLSWriteXLSX::KeptChartSheetId(const TXc12DataWorksheet& sheet) const {
+    const TXLSSavedFileDataList& kept = FManager->FFileData->FSavedWorkbook;
+    for (int i = 0; i < kept.Count(); ++i) {
+        const TXLSSavedFileData& part = *kept.Items(i);
+        if (part.FId == sheet.RId && part.FType == opc_types::OfficeRel(u"chartsheet"))
+            return part.FId;
+    }
+    return UnicodeString();
+}
+
+void TXLSWriteXLSX::WriteConnections() {
+    TXpgSimpleDOM& connections = FManager->FWorkbook->Connections;
+    if (connections.Empty()) return;
+    TOPCItem* item = Package().CreateConnections();
+    TMemoryStream stream;
+    connections.SaveToStream(stream);
+    stream.SetPosition(0);
+    Package().ItemWrite(item, stream);
+    Package().ItemClose(item);
+}
