@@ -154,12 +154,9 @@ private:
     // The differential format at a file's dxfId: none below 0; one past the
     // style sheet's list ends the load, naming where it was met.
     TXc12DXF* DxfAt(int32_t id, const UnicodeString& where) const;
-    // An A1 area text of the current sheet; an invalid one ends the load.
-    TXLSCellArea SheetArea(const UnicodeString& text, const UnicodeString& where) const;
     // A space-separated list of areas into the model's areas.
     void SheetAreas(const TStringXpgList& list, TCellAreas& areas,
                     const UnicodeString& where) const;
-    [[noreturn]] void RaiseSheet(const UnicodeString& text) const;
 
     TXc12Manager* FManager;
     std::unique_ptr<TXLSFormulaHandler> FOwnFormulas;

@@ -31,10 +31,6 @@ int32_t IconCount(TXc12IconSetType set) {
 
 } // namespace
 
-void TXLSReadXLSX::RaiseSheet(const UnicodeString& text) const {
-    throw VURORException(u"Sheet \"" + FCurrSheet->Name + u"\": " + text);
-}
-
 TXc12DXF* TXLSReadXLSX::DxfAt(int32_t id, const UnicodeString& where) const {
     if (id < 0) return nullptr;
     const TXc12DXFs& dxfs = *FManager->FStyleSheet->FDXFs;
@@ -42,14 +38,6 @@ TXc12DXF* TXLSReadXLSX::DxfAt(int32_t id, const UnicodeString& where) const {
         RaiseSheet(where + u" has the differential format " + XmlIntToStr(id) +
                    u", but the style sheet has " + XmlIntToStr(dxfs.Count()));
     return dxfs.GetItems(id);
-}
-
-TXLSCellArea TXLSReadXLSX::SheetArea(const UnicodeString& text, const UnicodeString& where) const {
-    int32_t col1 = 0, row1 = 0, col2 = 0, row2 = 0;
-    if (!AreaStrToColRow(text, col1, row1, col2, row2) || col1 < 0 || row1 < 0 ||
-        col2 > XLS_MAXCOL || row2 > XLS_MAXROW || col1 > col2 || row1 > row2)
-        RaiseSheet(where + u" has the invalid area \"" + text + u"\"");
-    return TXLSCellArea{row1, row2, col1, col2};
 }
 
 void TXLSReadXLSX::SheetAreas(const TStringXpgList& list, TCellAreas& areas,
