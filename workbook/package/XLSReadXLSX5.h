@@ -107,6 +107,10 @@ private:
     void OnDefinedName(xpgPElement::TXpgElement* item);
     void OnSSTItem(xpgPElement::TXpgElement* item);
     void HandleParseError(const UnicodeString& text);
+    // The sheet's properties, views, protection, custom views and page
+    // layout from the parsed worksheet element into the sheet model, each
+    // value checked (XLSReadXLSX5_views.cpp); the sheet part is still open.
+    void ReadSheetFeatures(const xpgParserXLSX::TCT_Worksheet& ws);
     TOPC_XLSX& Package() const { return *FManager->FFileData->FOPC; }
 
     TXc12Manager* FManager;

@@ -568,6 +568,7 @@ void TXLSReadXLSX::ReadSheet(const UnicodeString& rId) {
         format.OutlineLevelCol = f.FOutlineLevelCol;
     }
     FCurrSheet->SheetCalcPr.FullCalcOnLoad = ws.FSheetCalcPr.FFullCalcOnLoad;
+    ReadSheetFeatures(ws);
     ws.Clear();
     stream.reset();
     Package().CloseSheet();

@@ -199,6 +199,7 @@ void TXLSWriteXLSX::WriteSheet(int32_t index) {
     f.FOutlineLevelCol = format.OutlineLevelCol;
     ws.FSheetCalcPr.FFullCalcOnLoad = sheet.SheetCalcPr.FullCalcOnLoad;
 
+    WriteSheetFeatures(ws);
     WriteDrawing(index, ws);
 
     TStream* stream = Package().ItemCreateStream(FOPCSheet);
