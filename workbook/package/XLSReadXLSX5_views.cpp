@@ -1,14 +1,17 @@
 // The sheet-level settings of the xlsx reader besides the cell grid and the
 // parts a worksheet names: after a worksheet part has been parsed, its sheet
 // properties, views (panes, selections, pivot selections), protection (with
-// a salted password hash, kept as read), custom views, phonetic properties,
-// print options, margins, page setup (with its printer settings part),
-// header and footer and manual page breaks go into the sheet model.
+// a salted password hash, kept as read), protected ranges, scenarios, data
+// consolidation, custom views, phonetic properties, print options, margins,
+// page setup (with its printer settings part), header and footer, manual
+// page breaks, custom properties, watched cells, ignored errors, smart tags
+// and web publishing items go into the sheet model.
 //
 // Every value is checked before it is stored: cell references and areas must
 // lie on the sheet, zoom and print scales within 10..400 percent, a frozen
 // pane within the sheet's columns and rows, margins finite and not negative,
-// a view holds at most four selections, a break list at most 1026 breaks.
+// a view holds at most four selections, a break list at most 1026 breaks,
+// a scenario at most 32 changing cells.
 // A value out of bounds ends the load with a message naming the sheet.
 #include <cmath>
 
@@ -63,6 +66,14 @@ private:
     void ReadPageSetup(const x::TCT_PageSetup& e, TXc12PageSetup& s);
     static void ReadHeaderFooter(const x::TCT_HeaderFooter& e, TXc12HeaderFooter& h);
     void ReadPageBreaks(const x::TCT_PageBreak& e, TXc12PageBreaks& breaks, bool rows);
+    // Protected ranges, scenarios, data consolidation, custom properties,
+    // watched cells, ignored errors, smart tags and web publishing items.
+    void ReadRecords(const x::TCT_Worksheet& ws);
+    // A cell reference ("B7") on the sheet.
+    TCellRef Cell(const UnicodeString& text, const char16_t* what) const;
+    // A relationship id of the sheet part, which must name a relationship:
+    // a part written back under it must be the part it named.
+    const UnicodeString& RelationshipId(const UnicodeString& id, const char16_t* what) const;
 
     const TXLSReadXLSX& FOwner;
     TXc12Manager& FManager;
@@ -158,6 +169,160 @@ void TSheetFeatureReader::Read(const x::TCT_Worksheet& ws) {
     if (ws.FHeaderFooter.Available()) ReadHeaderFooter(ws.FHeaderFooter, FSheet.HeaderFooter);
     if (ws.FRowBreaks.Available()) ReadPageBreaks(ws.FRowBreaks, FSheet.RowBreaks, true);
     if (ws.FColBreaks.Available()) ReadPageBreaks(ws.FColBreaks, FSheet.ColBreaks, false);
+    ReadRecords(ws);
+}
+
+TCellRef TSheetFeatureReader::Cell(const UnicodeString& text, const char16_t* what) const {
+    TCellRef ref;
+    int32_t col = 0, row = 0;
+    if (!RefStrToColRow(text, col, row) || col < 0 || row < 0 || col > XLS_MAXCOL ||
+        row > XLS_MAXROW)
+        Raise(UnicodeString(what) + u" has the invalid cell reference \"" + text + u"\"");
+    ref.FCol = col;
+    ref.FRow = row;
+    return ref;
+}
+
+const UnicodeString& TSheetFeatureReader::RelationshipId(const UnicodeString& id,
+                                                         const char16_t* what) const {
+    if (!id.empty() && FPackage.FindSheetItemTarget(FSheet.RId, id).empty())
+        Raise(UnicodeString(what) + u" names the missing relationship \"" + id + u"\"");
+    return id;
+}
+
+void TSheetFeatureReader::ReadRecords(const x::TCT_Worksheet& ws) {
+    const auto& ranges = ws.FProtectedRanges.FProtectedRangeXpgList;
+    for (int i = 0; i < ranges.Count(); ++i) {
+        const x::TCT_ProtectedRange& e = *ranges.GetItems(i);
+        TXc12ProtectedRange& r = *FSheet.ProtectedRanges.Add();
+        r.Password = Bounded(e.FPassword, 0, 0xFFFF, u"a protected range's password hash");
+        Areas(e.FSqrefXpgList, r.Sqref, u"a protected range");
+        r.Name = e.FName;
+        r.SecurityDescriptor = e.FSecurityDescriptor;
+    }
+
+    const auto& scenarios = ws.FScenarios.FScenarioXpgList;
+    if (scenarios.Count() > 0) {
+        TXc12Scenarios& model = FSheet.Scenarios;
+        model.Clear();
+        model.Current =
+            Bounded(ws.FScenarios.FCurrent, 0, scenarios.Count() - 1, u"the current scenario");
+        model.Show = Bounded(ws.FScenarios.FShow, 0, scenarios.Count() - 1, u"the shown scenario");
+        Areas(ws.FScenarios.FSqrefXpgList, model.Sqref, u"the scenarios");
+        for (int i = 0; i < scenarios.Count(); ++i) {
+            const x::TCT_Scenario& e = *scenarios.GetItems(i);
+            TXc12Scenario& s = *model.Add();
+            s.Name = e.FName;
+            s.Locked = e.FLocked;
+            s.Hidden = e.FHidden;
+            s.Count = e.FCount;
+            s.User = e.FUser;
+            s.Comment = e.FComment;
+            const auto& cells = e.FInputCellsXpgList;
+            // A scenario changes at most 32 cells.
+            if (cells.Count() > 32)
+                Raise(u"a scenario has " + XmlIntToStr(cells.Count()) +
+                      u" changing cells; a scenario has at most 32");
+            for (int j = 0; j < cells.Count(); ++j) {
+                const x::TCT_InputCells& ce = *cells.GetItems(j);
+                TXc12InputCell& c = *s.InputCells.Add();
+                const TCellRef ref = Cell(ce.FR, u"a scenario's changing cell");
+                c.Col = ref.FCol;
+                c.Row = ref.FRow;
+                c.Deleted = ce.FDeleted;
+                c.Undone = ce.FUndone;
+                c.Val = ce.FVal;
+                c.NumFmtId = ce.FNumFmtId;
+            }
+        }
+    }
+
+    if (ws.FDataConsolidate.Available()) {
+        const x::TCT_DataConsolidate& e = ws.FDataConsolidate;
+        TXc12DataConsolidate& dc = FSheet.DataConsolidate;
+        dc.Clear();
+        if (e.FFunction != kEnumNotSet) dc.Function = TXc12DataConsolidateFunction(e.FFunction);
+        dc.LeftLabels = e.FLeftLabels;
+        dc.TopLabels = e.FTopLabels;
+        dc.Link = e.FLink;
+        const auto& refs = e.FDataRefs.FDataRefXpgList;
+        for (int i = 0; i < refs.Count(); ++i) {
+            const x::TCT_DataRef& re = *refs.GetItems(i);
+            TXc12DataRef& r = *dc.DataRefs.Add();
+            // A reference by name gives no area.
+            r.Ref = Area(re.FRef, u"a consolidation reference");
+            r.Name = re.FName;
+            r.Sheet = re.FSheet;
+            r.RId = RelationshipId(re.FR_Id, u"a consolidation reference");
+        }
+    }
+
+    const auto& props = ws.FCustomProperties.FCustomPrXpgList;
+    for (int i = 0; i < props.Count(); ++i) {
+        TXc12CustomProperty& p = *FSheet.CustomProperties.Add();
+        p.Name = props.GetItems(i)->FName;
+        p.RId = RelationshipId(props.GetItems(i)->FR_Id, u"a custom property");
+    }
+
+    const auto& watches = ws.FCellWatches.FCellWatchXpgList;
+    for (int i = 0; i < watches.Count(); ++i) {
+        const TCellRef ref = Cell(watches.GetItems(i)->FR, u"a watched cell");
+        *FSheet.CellWatches.Add(UnicodeString()) = ref;
+    }
+
+    const auto& errors = ws.FIgnoredErrors.FIgnoredErrorXpgList;
+    for (int i = 0; i < errors.Count(); ++i) {
+        const x::TCT_IgnoredError& e = *errors.GetItems(i);
+        TXc12IgnoredError& r = *FSheet.IgnoredErrors.Add();
+        Areas(e.FSqrefXpgList, r.Sqref, u"an ignored error");
+        r.EvalError = e.FEvalError;
+        r.TwoDigitTextYear = e.FTwoDigitTextYear;
+        r.NumberStoredAsText = e.FNumberStoredAsText;
+        r.Formula = e.FFormula;
+        r.FormulaRange = e.FFormulaRange;
+        r.UnlockedFormula = e.FUnlockedFormula;
+        r.EmptyCellReference = e.FEmptyCellReference;
+        r.ListDataValidation = e.FListDataValidation;
+        r.CalculatedColumn = e.FCalculatedColumn;
+    }
+
+    const auto& tags = ws.FSmartTags.FCellSmartTagsXpgList;
+    for (int i = 0; i < tags.Count(); ++i) {
+        const x::TCT_CellSmartTags& e = *tags.GetItems(i);
+        TXc12CellSmartTags& cell = *FSheet.SmartTags.Add();
+        cell.Ref = Cell(e.FR, u"a smart tag");
+        for (int j = 0; j < e.FCellSmartTagXpgList.Count(); ++j) {
+            const x::TCT_CellSmartTag& te = *e.FCellSmartTagXpgList.GetItems(j);
+            TXc12CellSmartTag& tag = *cell.Add();
+            tag.Type = Bounded(te.FType, 0, INT32_MAX, u"a smart tag's type");
+            tag.Deleted = te.FDeleted;
+            tag.XmlBased = te.FXmlBased;
+            for (int k = 0; k < te.FCellSmartTagPrXpgList.Count(); ++k) {
+                TXc12CellSmartTagPr& p = *tag.Add();
+                p.Key = te.FCellSmartTagPrXpgList.GetItems(k)->FKey;
+                p.Val = te.FCellSmartTagPrXpgList.GetItems(k)->FVal;
+            }
+        }
+    }
+
+    const auto& items = ws.FWebPublishItems.FWebPublishItemXpgList;
+    for (int i = 0; i < items.Count(); ++i) {
+        const x::TCT_WebPublishItem& e = *items.GetItems(i);
+        TXc12WebPublishItem& w = *FSheet.WebPublishItems.Add();
+        w.Id = e.FId;
+        w.DivId = e.FDivId;
+        if (e.FSourceType != kEnumNotSet) w.SourceType = TXc12WebSourceType(e.FSourceType);
+        // The source is kept by its first cell.
+        if (!e.FSourceRef.empty()) {
+            const TXLSCellArea area = Area(e.FSourceRef, u"a web publishing item's source");
+            w.SourceRef.FCol = area.Col1;
+            w.SourceRef.FRow = area.Row1;
+        }
+        w.SourceObject = e.FSourceObject;
+        w.DestinationFile = e.FDestinationFile;
+        w.Title = e.FTitle;
+        w.AutoRepublish = e.FAutoRepublish;
+    }
 }
 
 void TSheetFeatureReader::ReadSheetPr(const x::TCT_SheetPr& e) {
@@ -278,7 +443,7 @@ void TSheetFeatureReader::ReadPivotSelection(const x::TCT_PivotSelection& e,
     s.PreviousRow = e.FPreviousRow;
     s.PreviousCol = e.FPreviousCol;
     s.Click = e.FClick;
-    s.RId = e.FR_Id;
+    s.RId = RelationshipId(e.FR_Id, u"a pivot selection");
     const x::TCT_PivotArea& pa = e.FPivotArea;
     TXc12PivotArea& a = s.PivotArea;
     a.Field = pa.FField;

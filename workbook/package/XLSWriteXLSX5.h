@@ -91,6 +91,9 @@ private:
     // page layout into the worksheet element (XLSWriteXLSX5_views.cpp); the
     // kept printer settings become a part under the sheet item.
     void WriteSheetFeatures(xpgParserXLSX::TCT_Worksheet& ws);
+    // Protected ranges, scenarios, data consolidation, custom properties,
+    // watched cells, ignored errors, smart tags and web publishing items.
+    void WriteSheetRecords(xpgParserXLSX::TCT_Worksheet& ws);
     void WriteSheetViews(const TXc12DataWorksheet& sheet, xpgParserXLSX::TCT_SheetViews& views);
     void WriteSheetCustomSheetViews(const TXc12CustomSheetViews& views,
                                     xpgParserXLSX::TCT_CustomSheetViews& element);

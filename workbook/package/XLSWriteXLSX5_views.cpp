@@ -1,12 +1,13 @@
 // The sheet-level settings of the xlsx writer besides the cell grid and the
-// parts a worksheet names: the sheet properties, the sheet
-// views with their panes, selections and pivot selections, the protection
-// (with a kept salted password hash), the custom views, the phonetic
-// properties, the print options, margins, page setup (with the kept printer
-// settings part), header and footer, and the manual page breaks. Each is
-// copied from the sheet model into its element of the worksheet; the
-// elements write themselves in the worksheet's order, and one whose values
-// all hold their defaults is not written.
+// parts a worksheet names: the sheet properties, the sheet views with their
+// panes, selections and pivot selections, the protection (with a kept salted
+// password hash), the protected ranges, scenarios, data consolidation,
+// custom views, phonetic properties, print options, margins, page setup
+// (with the kept printer settings part), header and footer, manual page
+// breaks, custom properties, watched cells, ignored errors, smart tags and
+// web publishing items. Each is copied from the sheet model into its element
+// of the worksheet; the elements write themselves in the worksheet's order,
+// and one whose values all hold their defaults is not written.
 #include "workbook/api/XLSUtils5.h"
 #include "workbook/package/DIDAredIriroZIR5_xlsx.h"
 #include "workbook/package/XLSWriteXLSX5.h"
@@ -71,6 +72,8 @@ void TXLSWriteXLSX::WriteSheetFeatures(x::TCT_Worksheet& ws) {
     sp.FAutoFilter = prot.AutoFilter;
     sp.FPivotTables = prot.PivotTables;
     sp.FSelectUnlockedCells = prot.SelectUnlockedCells;
+
+    WriteSheetRecords(ws);
 
     if (sheet.CustomSheetViews.Count() > 0)
         WriteSheetCustomSheetViews(sheet.CustomSheetViews, ws.FCustomSheetViews);
@@ -307,4 +310,118 @@ void TXLSWriteXLSX::WriteSheetPageBreak(const TXc12PageBreaks& breaks, x::TCT_Pa
         if (b.Man) ++manual;
     }
     e.FManualBreakCount = manual;
+}
+
+void TXLSWriteXLSX::WriteSheetRecords(x::TCT_Worksheet& ws) {
+    const TXc12DataWorksheet& sheet = *FCurrSheet;
+    for (int32_t i = 0; i < sheet.ProtectedRanges.Count(); ++i) {
+        const TXc12ProtectedRange& r = *sheet.ProtectedRanges.GetItems(i);
+        x::TCT_ProtectedRange& e = *ws.FProtectedRanges.FProtectedRangeXpgList.Add();
+        e.FPassword = r.Password;
+        SqrefToList(r.Sqref, e.FSqrefXpgList);
+        e.FName = r.Name;
+        e.FSecurityDescriptor = r.SecurityDescriptor;
+    }
+
+    const TXc12Scenarios& scenarios = sheet.Scenarios;
+    if (scenarios.Count() > 0) {
+        x::TCT_Scenarios& e = ws.FScenarios;
+        e.FCurrent = scenarios.Current;
+        e.FShow = scenarios.Show;
+        SqrefToList(scenarios.Sqref, e.FSqrefXpgList);
+        for (int32_t i = 0; i < scenarios.Count(); ++i) {
+            const TXc12Scenario& s = *scenarios.GetItems(i);
+            x::TCT_Scenario& se = *e.FScenarioXpgList.Add();
+            se.FName = s.Name;
+            se.FLocked = s.Locked;
+            se.FHidden = s.Hidden;
+            se.FCount = s.InputCells.Count();
+            se.FUser = s.User;
+            se.FComment = s.Comment;
+            for (int32_t j = 0; j < s.InputCells.Count(); ++j) {
+                const TXc12InputCell& c = *s.InputCells.GetItems(j);
+                x::TCT_InputCells& ce = *se.FInputCellsXpgList.Add();
+                ce.FR = ColRowToRefStr(c.Col, c.Row);
+                ce.FDeleted = c.Deleted;
+                ce.FUndone = c.Undone;
+                ce.FVal = c.Val;
+                ce.FNumFmtId = c.NumFmtId;
+            }
+        }
+    }
+
+    const TXc12DataConsolidate& dc = sheet.DataConsolidate;
+    if (dc.DataRefs.Count() > 0) {
+        x::TCT_DataConsolidate& e = ws.FDataConsolidate;
+        e.FFunction = uint8_t(dc.Function);
+        e.FLeftLabels = dc.LeftLabels;
+        e.FTopLabels = dc.TopLabels;
+        e.FLink = dc.Link;
+        e.FDataRefs.FCount = dc.DataRefs.Count();
+        for (int32_t i = 0; i < dc.DataRefs.Count(); ++i) {
+            const TXc12DataRef& r = *dc.DataRefs.GetItems(i);
+            x::TCT_DataRef& re = *e.FDataRefs.FDataRefXpgList.Add();
+            re.FRef = CellAreaToAreaStr(r.Ref);
+            re.FName = r.Name;
+            re.FSheet = r.Sheet;
+            re.FR_Id = r.RId;
+        }
+    }
+
+    for (int32_t i = 0; i < sheet.CustomProperties.Count(); ++i) {
+        const TXc12CustomProperty& p = *sheet.CustomProperties.GetItems(i);
+        x::TCT_CustomProperty& e = *ws.FCustomProperties.FCustomPrXpgList.Add();
+        e.FName = p.Name;
+        e.FR_Id = p.RId;
+    }
+    for (int32_t i = 0; i < sheet.CellWatches.Count(); ++i)
+        ws.FCellWatches.FCellWatchXpgList.Add()->FR = sheet.CellWatches.GetItems(i)->GetAsString();
+
+    for (int32_t i = 0; i < sheet.IgnoredErrors.Count(); ++i) {
+        const TXc12IgnoredError& r = *sheet.IgnoredErrors.GetItems(i);
+        x::TCT_IgnoredError& e = *ws.FIgnoredErrors.FIgnoredErrorXpgList.Add();
+        SqrefToList(r.Sqref, e.FSqrefXpgList);
+        e.FEvalError = r.EvalError;
+        e.FTwoDigitTextYear = r.TwoDigitTextYear;
+        e.FNumberStoredAsText = r.NumberStoredAsText;
+        e.FFormula = r.Formula;
+        e.FFormulaRange = r.FormulaRange;
+        e.FUnlockedFormula = r.UnlockedFormula;
+        e.FEmptyCellReference = r.EmptyCellReference;
+        e.FListDataValidation = r.ListDataValidation;
+        e.FCalculatedColumn = r.CalculatedColumn;
+    }
+
+    for (int32_t i = 0; i < sheet.SmartTags.Count(); ++i) {
+        const TXc12CellSmartTags& cell = *sheet.SmartTags.GetItems(i);
+        x::TCT_CellSmartTags& e = *ws.FSmartTags.FCellSmartTagsXpgList.Add();
+        e.FR = cell.Ref.GetAsString();
+        for (int32_t j = 0; j < cell.Count(); ++j) {
+            const TXc12CellSmartTag& tag = *cell.GetItems(j);
+            x::TCT_CellSmartTag& te = *e.FCellSmartTagXpgList.Add();
+            te.FType = tag.Type;
+            te.FDeleted = tag.Deleted;
+            te.FXmlBased = tag.XmlBased;
+            for (int32_t k = 0; k < tag.Count(); ++k) {
+                x::TCT_CellSmartTagPr& pe = *te.FCellSmartTagPrXpgList.Add();
+                pe.FKey = tag.GetItems(k)->Key;
+                pe.FVal = tag.GetItems(k)->Val;
+            }
+        }
+    }
+
+    const TXc12WebPublishItems& items = sheet.WebPublishItems;
+    ws.FWebPublishItems.FCount = items.Count();
+    for (int32_t i = 0; i < items.Count(); ++i) {
+        const TXc12WebPublishItem& w = *items.GetItems(i);
+        x::TCT_WebPublishItem& e = *ws.FWebPublishItems.FWebPublishItemXpgList.Add();
+        e.FId = w.Id;
+        e.FDivId = w.DivId;
+        e.FSourceType = uint8_t(w.SourceType);
+        e.FSourceRef = w.SourceRef.GetAsString();
+        e.FSourceObject = w.SourceObject;
+        e.FDestinationFile = w.DestinationFile;
+        e.FTitle = w.Title;
+        e.FAutoRepublish = w.AutoRepublish;
+    }
 }

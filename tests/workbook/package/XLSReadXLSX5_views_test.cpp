@@ -40,6 +40,13 @@ const std::string kFeatures =
     "<sheetProtection password=\"CC3D\" algorithmName=\"SHA-512\" hashValue=\"aGFzaA==\" "
     "saltValue=\"c2FsdA==\" spinCount=\"100000\" sheet=\"1\" objects=\"1\" formatRows=\"0\" "
     "sort=\"0\" selectUnlockedCells=\"1\"/>"
+    "<protectedRanges><protectedRange password=\"83AF\" sqref=\"A1:B2 D4\" name=\"Inputs\"/>"
+    "</protectedRanges>"
+    "<scenarios current=\"1\" show=\"1\" sqref=\"B2\"><scenario name=\"Low\" user=\"me\">"
+    "<inputCells r=\"B2\" val=\"1\"/></scenario><scenario name=\"High\" locked=\"1\" "
+    "comment=\"c\"><inputCells r=\"B2\" val=\"9\" numFmtId=\"2\"/></scenario></scenarios>"
+    "<dataConsolidate function=\"max\" topLabels=\"1\"><dataRefs count=\"1\">"
+    "<dataRef ref=\"A1:B4\" sheet=\"Other\"/></dataRefs></dataConsolidate>"
     "<customSheetViews><customSheetView guid=\"{00000000-0000-0000-0000-000000000001}\" "
     "scale=\"75\" showPageBreaks=\"1\" hiddenRows=\"1\" state=\"hidden\" topLeftCell=\"B2\">"
     "<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\"/>"
@@ -64,7 +71,14 @@ const std::string kFeatures =
     "<rowBreaks count=\"9\" manualBreakCount=\"2\"><brk id=\"10\" max=\"16383\" man=\"1\"/>"
     "<brk id=\"20\" max=\"16383\" man=\"1\"/><brk id=\"30\" max=\"16383\"/></rowBreaks>"
     "<colBreaks count=\"1\" manualBreakCount=\"1\"><brk id=\"4\" max=\"1048575\" man=\"1\" "
-    "pt=\"1\"/></colBreaks>";
+    "pt=\"1\"/></colBreaks>"
+    "<customProperties><customPr name=\"Prop\" r:id=\"rId7\"/></customProperties>"
+    "<cellWatches><cellWatch r=\"C3\"/></cellWatches>"
+    "<ignoredErrors><ignoredError sqref=\"A1:A9 C1\" numberStoredAsText=\"1\"/></ignoredErrors>"
+    "<smartTags><cellSmartTags r=\"A1\"><cellSmartTag type=\"2\"><cellSmartTagPr key=\"k\" "
+    "val=\"v\"/></cellSmartTag></cellSmartTags></smartTags>"
+    "<webPublishItems count=\"1\"><webPublishItem id=\"5\" divId=\"d\" sourceType=\"range\" "
+    "sourceRef=\"A1:B2\" destinationFile=\"x.htm\"/></webPublishItems>";
 
 std::string Worksheet(const std::string& children, const std::string& prefix = "") {
     const std::string p = prefix.empty() ? "" : prefix + ":";
@@ -93,10 +107,15 @@ std::string FeaturePackage(const std::string& sheet) {
             data.insert(data.find("</Types>"),
                         "<Default Extension=\"bin\" ContentType=\"application/"
                         "vnd.openxmlformats-officedocument.spreadsheetml.printerSettings\"/>");
-    entries.push_back({"xl/worksheets/_rels/sheet1.xml.rels",
-                       Rels({{"rId1", OfficeRelType("printerSettings"),
-                              "../printerSettings/printerSettings1.bin"}})});
+    entries.push_back(
+        {"xl/worksheets/_rels/sheet1.xml.rels",
+         Rels(
+             {{"rId1", OfficeRelType("printerSettings"), "../printerSettings/printerSettings1.bin"},
+              {"rId7", OfficeRelType("customProperty"), "../customProperty1.bin"},
+              {"rId9", OfficeRelType("pivotTable"), "../pivotTables/pivotTable1.xml"}})});
     entries.push_back({"xl/printerSettings/printerSettings1.bin", kPrinterBytes});
+    entries.push_back({"xl/customProperty1.bin", "property"});
+    entries.push_back({"xl/pivotTables/pivotTable1.xml", "<pivotTableDefinition/>"});
     return MakeZip(entries);
 }
 
@@ -172,6 +191,16 @@ TEST(ReadXLSXViews, EverySettingOfASheetReachesTheModel) {
          "1101 [&CReport &D][&RPage &P of &N][&LEven][ even ][First][&\"Arial,Bold\"<1>]"},
         {"rowBreaks", " 10:0-16383m 20:0-16383m 30:0-16383"},
         {"colBreaks", " 4:0-1048575mp"},
+        {"protectedRange0", "33711 [A1:B2 D4] Inputs "},
+        {"scenarios", "1 1 [B2]"},
+        {"scenario0", "Low 00 me  B2=1/00/0"},
+        {"scenario1", "High 10  c B2=9/00/2"},
+        {"dataConsolidate", "3 010 A1:B4//Other/"},
+        {"customProperties", " Prop/rId7"},
+        {"cellWatches", " C3"},
+        {"ignoredError0", "[A1:A9 C1] 001000000"},
+        {"smartTags0", "A1 200 k=v"},
+        {"webPublishItem0", "5 d 3 A1  x.htm  0"},
     };
     for (auto& [key, value] : expected)
         EXPECT_EQ(f[key], value) << key;
@@ -254,6 +283,22 @@ TEST(ReadXLSXViews, ValuesOutOfBoundsFailTheLoadAndKeepTheWorkbook) {
         {"custom view scale",
          "<customSheetViews><customSheetView guid=\"{1}\" scale=\"5\"/></customSheetViews>",
          "a custom view's zoom is 5"},
+        {"scenario cell",
+         "<scenarios><scenario name=\"s\"><inputCells r=\"A0\" val=\"1\"/></scenario></scenarios>",
+         "a scenario's changing cell has the invalid cell reference \"A0\""},
+        {"current scenario", "<scenarios current=\"1\"><scenario name=\"s\"/></scenarios>",
+         "the current scenario is 1, outside 0..0"},
+        {"watched cell", "<cellWatches><cellWatch r=\"B\"/></cellWatches>",
+         "a watched cell has the invalid cell reference \"B\""},
+        {"ignored error", "<ignoredErrors><ignoredError sqref=\"A1:B\"/></ignoredErrors>",
+         "an ignored error has the invalid area \"A1:B\""},
+        {"protected range",
+         "<protectedRanges><protectedRange sqref=\"Q\" name=\"r\"/>"
+         "</protectedRanges>",
+         "a protected range has the invalid cell reference \"Q\""},
+        {"custom property without its part",
+         "<customProperties><customPr name=\"p\" r:id=\"rId5\"/></customProperties>",
+         "a custom property names the missing relationship \"rId5\""},
         {"phonetic font", "<phoneticPr fontId=\"99\"/>", "the phonetic properties' font id is 99"},
     };
     for (const auto& c : cases) {

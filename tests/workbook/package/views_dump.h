@@ -1,8 +1,11 @@
 #pragma once
-// A text dump of how a sheet model is shown and printed: sheet properties,
-// views with panes and selections, protection, custom views, print options,
-// margins, page setup, header and footer and page breaks, one "name=value"
-// line each, for the tests of the sheet feature writer and reader.
+// A text dump of how a sheet model is shown and printed and of its smaller
+// records: sheet properties, views with panes and selections, protection,
+// custom views, print options, margins, page setup, header and footer, page
+// breaks, protected ranges, scenarios, data consolidation, custom
+// properties, watched cells, ignored errors, smart tags and web publishing
+// items, one "name=value" line each, for the tests of the sheet feature
+// writer and reader.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -104,6 +107,78 @@ private:
         FPrefix = "";
         Layout(s.PrintOptions, s.PageMargins, s.PageSetup, s.HeaderFooter, s.RowBreaks,
                s.ColBreaks);
+        Records(s);
+    }
+
+    void Records(const TXc12DataWorksheet& s) {
+        for (int32_t i = 0; i < s.ProtectedRanges.Count(); ++i) {
+            const TXc12ProtectedRange& r = *s.ProtectedRanges.GetItems(i);
+            Add("protectedRange" + std::to_string(i), std::to_string(r.Password) + " [" +
+                                                          Areas(r.Sqref) + "] " + S(r.Name) + " " +
+                                                          S(r.SecurityDescriptor));
+        }
+        Add("scenarios", std::to_string(s.Scenarios.Current) + " " +
+                             std::to_string(s.Scenarios.Show) + " [" + Areas(s.Scenarios.Sqref) +
+                             "]");
+        for (int32_t i = 0; i < s.Scenarios.Count(); ++i) {
+            const TXc12Scenario& c = *s.Scenarios.GetItems(i);
+            std::string cells;
+            for (int32_t j = 0; j < c.InputCells.Count(); ++j) {
+                const TXc12InputCell& ic = *c.InputCells.GetItems(j);
+                cells += " " + S(ColRowToRefStr(ic.Col, ic.Row)) + "=" + S(ic.Val) + "/" +
+                         std::to_string(ic.Deleted) + std::to_string(ic.Undone) + "/" +
+                         std::to_string(ic.NumFmtId);
+            }
+            Add("scenario" + std::to_string(i), S(c.Name) + " " + std::to_string(c.Locked) +
+                                                    std::to_string(c.Hidden) + " " + S(c.User) +
+                                                    " " + S(c.Comment) + cells);
+        }
+        const TXc12DataConsolidate& dc = s.DataConsolidate;
+        std::string refs;
+        for (int32_t i = 0; i < dc.DataRefs.Count(); ++i) {
+            const TXc12DataRef& r = *dc.DataRefs.GetItems(i);
+            refs += " " + A(r.Ref) + "/" + S(r.Name) + "/" + S(r.Sheet) + "/" + S(r.RId);
+        }
+        Add("dataConsolidate", std::to_string(dc.Function) + " " + std::to_string(dc.LeftLabels) +
+                                   std::to_string(dc.TopLabels) + std::to_string(dc.Link) + refs);
+        std::string text;
+        for (int32_t i = 0; i < s.CustomProperties.Count(); ++i)
+            text += " " + S(s.CustomProperties.GetItems(i)->Name) + "/" +
+                    S(s.CustomProperties.GetItems(i)->RId);
+        Add("customProperties", text);
+        text.clear();
+        for (int32_t i = 0; i < s.CellWatches.Count(); ++i)
+            text += " " + S(s.CellWatches.GetItems(i)->GetAsString());
+        Add("cellWatches", text);
+        for (int32_t i = 0; i < s.IgnoredErrors.Count(); ++i) {
+            const TXc12IgnoredError& e = *s.IgnoredErrors.GetItems(i);
+            Add("ignoredError" + std::to_string(i),
+                "[" + Areas(e.Sqref) + "] " + std::to_string(e.EvalError) +
+                    std::to_string(e.TwoDigitTextYear) + std::to_string(e.NumberStoredAsText) +
+                    std::to_string(e.Formula) + std::to_string(e.FormulaRange) +
+                    std::to_string(e.UnlockedFormula) + std::to_string(e.EmptyCellReference) +
+                    std::to_string(e.ListDataValidation) + std::to_string(e.CalculatedColumn));
+        }
+        for (int32_t i = 0; i < s.SmartTags.Count(); ++i) {
+            const TXc12CellSmartTags& c = *s.SmartTags.GetItems(i);
+            text = S(c.Ref.GetAsString());
+            for (int32_t j = 0; j < c.Count(); ++j) {
+                const TXc12CellSmartTag& t = *c.GetItems(j);
+                text += " " + std::to_string(t.Type) + std::to_string(t.Deleted) +
+                        std::to_string(t.XmlBased);
+                for (int32_t k = 0; k < t.Count(); ++k)
+                    text += " " + S(t.GetItems(k)->Key) + "=" + S(t.GetItems(k)->Val);
+            }
+            Add("smartTags" + std::to_string(i), text);
+        }
+        for (int32_t i = 0; i < s.WebPublishItems.Count(); ++i) {
+            const TXc12WebPublishItem& w = *s.WebPublishItems.GetItems(i);
+            Add("webPublishItem" + std::to_string(i),
+                std::to_string(w.Id) + " " + S(w.DivId) + " " + std::to_string(w.SourceType) + " " +
+                    S(w.SourceRef.GetAsString()) + " " + S(w.SourceObject) + " " +
+                    S(w.DestinationFile) + " " + S(w.Title) + " " +
+                    std::to_string(w.AutoRepublish));
+        }
     }
 
     void View(const TXc12SheetView& v) {
