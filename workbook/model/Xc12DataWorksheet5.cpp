@@ -70,10 +70,18 @@ void TXc12SheetProtection::Clear() {
     AutoFilter = true;
     PivotTables = true;
     SelectUnlockedCells = false;
+    AlgorithmName.clear();
+    HashValue.clear();
+    SaltValue.clear();
+    SpinCount = 0;
 }
 
 void TXc12SheetProtection::SetPasswordAsString(const UnicodeString& password) {
     Password = MakePasswordHash(password);
+    AlgorithmName.clear();
+    HashValue.clear();
+    SaltValue.clear();
+    SpinCount = 0;
 }
 
 void TXc12ProtectedRange::Clear() {

@@ -111,13 +111,19 @@ public:
     TXc12SheetProtection() { Clear(); }
     void Clear();
     void Assign(const TXc12SheetProtection& source) { *this = source; }
-    // Stores the 16-bit verifier of the password.
+    // Stores the 16-bit verifier of the password; a kept salted hash is
+    // dropped, so that the new password is the one that holds.
     void SetPasswordAsString(const UnicodeString& password);
 
     uint16_t Password; // 0 = none
     bool Sheet, Objects, Scenarios, FormatCells, FormatColumns, FormatRows, InsertColumns,
         InsertRows, InsertHyperlinks, DeleteColumns, DeleteRows, SelectLockedCells, Sort,
         AutoFilter, PivotTables, SelectUnlockedCells;
+    // A password given as a salted hash instead of the verifier, kept as read
+    // and written back: the hash algorithm's name, the hash and the salt as
+    // base64 texts, and the number of hashing rounds (0 = none given).
+    UnicodeString AlgorithmName, HashValue, SaltValue;
+    int32_t SpinCount;
 };
 
 class TXc12ProtectedRange {

@@ -145,6 +145,10 @@ private:
     // The workbook's external references and pivot caches, whose parts
     // stay in the package as read.
     void ReadKeptReferences(const xpgParserXLSX::TCT_Workbook& wb);
+    // The sheet's properties, views, protection, custom views and page
+    // layout from the parsed worksheet element into the sheet model, each
+    // value checked (XLSReadXLSX5_views.cpp); the sheet part is still open.
+    void ReadSheetFeatures(const xpgParserXLSX::TCT_Worksheet& ws);
     TOPC_XLSX& Package() const { return *FManager->FFileData->FOPC; }
     // The sheet's autofilter and sort state, and its conditional formats and
     // validations, from the parsed worksheet element (XLSReadXLSX5_autofilter.cpp,

@@ -579,7 +579,13 @@ void TXLSReadXLSX::ReadSheet(const UnicodeString& rId) {
         format.OutlineLevelCol = f.FOutlineLevelCol;
     }
     FCurrSheet->SheetCalcPr.FullCalcOnLoad = ws.FSheetCalcPr.FFullCalcOnLoad;
-    ReadSheetParts(ws);
+    try {
+        ReadSheetParts(ws);
+        ReadSheetFeatures(ws);
+    } catch (...) {
+        ws.Clear();
+        throw;
+    }
     ws.Clear();
     stream.reset();
     Package().CloseSheet();

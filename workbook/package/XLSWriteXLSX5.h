@@ -108,6 +108,35 @@ private:
     UnicodeString KeptChartSheetId(const TXc12DataWorksheet& sheet) const;
     void WriteConnections();
 
+    // The sheet's properties, views, protection, custom views and
+    // page layout into the worksheet element (XLSWriteXLSX5_views.cpp); the
+    // kept printer settings become a part under the sheet item.
+    void WriteSheetFeatures(xpgParserXLSX::TCT_Worksheet& ws);
+    // Protected ranges, scenarios, data consolidation, custom properties,
+    // watched cells, ignored errors, smart tags and web publishing items.
+    void WriteSheetRecords(xpgParserXLSX::TCT_Worksheet& ws);
+    void WriteSheetViews(const TXc12DataWorksheet& sheet, xpgParserXLSX::TCT_SheetViews& views);
+    void WriteSheetCustomSheetViews(const TXc12CustomSheetViews& views,
+                                    xpgParserXLSX::TCT_CustomSheetViews& element);
+    static void WriteSheetPane(const TXc12Pane& pane, xpgParserXLSX::TCT_Pane& element);
+    static void WriteSheetSelection(const TXc12Selection& selection,
+                                    xpgParserXLSX::TCT_Selection& element);
+    static void WriteSheetPivotSelection(const TXc12PivotSelection& selection,
+                                         xpgParserXLSX::TCT_PivotSelection& element);
+    static void WriteSheetPrintOptions(const TXc12PrintOptions& options,
+                                       xpgParserXLSX::TCT_PrintOptions& element);
+    static void WriteSheetPageMargins(const TXc12PageMargins& margins,
+                                      xpgParserXLSX::TCT_PageMargins& element);
+    static void WriteSheetPageSetup(const TXc12PageSetup& setup,
+                                    xpgParserXLSX::TCT_PageSetup& element);
+    // The page setup's printer settings, when it keeps any, as a part of
+    // the sheet named by the element.
+    void WritePrinterSettings(const TXc12PageSetup& setup, xpgParserXLSX::TCT_PageSetup& element);
+    static void WriteSheetHeaderFooter(const TXc12HeaderFooter& headerFooter,
+                                       xpgParserXLSX::TCT_HeaderFooter& element);
+    static void WriteSheetPageBreak(const TXc12PageBreaks& breaks,
+                                    xpgParserXLSX::TCT_PageBreak& element);
+
     // Replaces the document's root attributes by the main namespace and,
     // when asked, the relationships namespace.
     void SetRootAttributes(bool relationships);

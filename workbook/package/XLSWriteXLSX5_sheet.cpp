@@ -200,6 +200,7 @@ void TXLSWriteXLSX::WriteSheet(int32_t index) {
     f.FOutlineLevelCol = format.OutlineLevelCol;
     ws.FSheetCalcPr.FFullCalcOnLoad = sheet.SheetCalcPr.FullCalcOnLoad;
 
+    WriteSheetFeatures(ws);
     WriteDrawing(index, ws);
     WriteSheetFilter(ws);
     WriteSheetRules(ws);

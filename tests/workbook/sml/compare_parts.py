@@ -7,8 +7,8 @@ Both are parsed with namespaces resolved; every element of the original must
 be in the written part at the same place (same path, same position among its
 equally named siblings) with the same text and attributes. An attribute the
 written part leaves out is fine when the original held its default value.
-Elements and attributes that the element layer does not describe (sheet
-views, page layout, conditional formats, other vocabularies outside extension
+Elements and attributes that the element layer does not describe (filters,
+conditional formats, validations, other vocabularies outside extension
 lists) are not compared, nor lost elements that held only default values. Values are
 compared as the layer reads them: booleans as 1 or 0, numbers as numbers,
 hexadecimal colours without regard to case. Prints one line per difference
@@ -22,9 +22,7 @@ MAIN = "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}"
 
 # Elements the layer does not describe: skipped, with their content.
 NOT_DESCRIBED = {
-    "sheetViews", "customSheetViews", "autoFilter", "sortState", "conditionalFormatting",
-    "dataValidations", "printOptions", "pageMargins", "pageSetup", "headerFooter",
-    "rowBreaks", "colBreaks",
+    "autoFilter", "sortState", "conditionalFormatting", "dataValidations",
 }
 # Attributes of later editions of the vocabulary.
 NOT_DESCRIBED_ATTRIBUTES = {("comment", "shapeId")}
@@ -41,6 +39,10 @@ TRUE_DEFAULTS = {
     "longFileNames", "autoRecover", "pivot", "table", "formatCells", "formatColumns",
     "formatRows", "insertColumns", "insertRows", "insertHyperlinks", "deleteColumns",
     "deleteRows", "sort", "pivotTables",
+    # sheet views and page layout
+    "showGridLines", "showRowColHeaders", "showZeros", "showRuler", "defaultGridColor",
+    "showWhiteSpace", "gridLinesSet", "usePrinterDefaults", "scaleWithDoc", "alignWithMargins",
+    "showRowCol", "outlineSymbols", "zeroValues", "selected", "dataOnly",
 }
 OTHER_DEFAULTS = {
     ("*", "tabRatio"): "600", ("*", "iterateCount"): "100", ("*", "baseColWidth"): "8",
@@ -52,6 +54,17 @@ OTHER_DEFAULTS = {
     ("phoneticPr", "alignment"): "left", ("smartTagPr", "show"): "all",
     ("workbookPr", "updateLinks"): "userSet", ("dataConsolidate", "function"): "sum",
     ("oleObject", "dvAspect"): "DVASPECT_CONTENT", ("u", "val"): "single",
+    # sheet views and page layout
+    ("*", "view"): "normal", ("*", "colorId"): "64", ("sheetView", "zoomScale"): "100",
+    ("customSheetView", "scale"): "100", ("customSheetView", "state"): "visible",
+    ("pane", "state"): "split", ("*", "activePane"): "topLeft", ("selection", "pane"): "topLeft",
+    ("pivotSelection", "pane"): "topLeft", ("pivotArea", "type"): "normal",
+    ("pageSetup", "scale"): "100", ("pageSetup", "paperSize"): "1",
+    ("pageSetup", "fitToWidth"): "1", ("pageSetup", "fitToHeight"): "1",
+    ("pageSetup", "firstPageNumber"): "1", ("pageSetup", "pageOrder"): "downThenOver",
+    ("pageSetup", "orientation"): "default", ("pageSetup", "errors"): "displayed",
+    ("pageSetup", "horizontalDpi"): "600", ("pageSetup", "verticalDpi"): "600",
+    ("pageSetup", "copies"): "1",
 }
 for flag in ("b", "i", "strike", "outline", "shadow", "condense", "extend"):
     OTHER_DEFAULTS[(flag, "val")] = "1"

@@ -1,0 +1,338 @@
+// The sheet feature reader: a worksheet with every view, protection and page
+// layout setting loads into the sheet model field by field, reads the same
+// with an x: prefix, keeps its printer settings part and comes back the
+// same after a save; values out of bounds fail the load with a message
+// naming the sheet and leave the component as it was.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "tests/workbook/package/package_test_util.h"
+#include "tests/workbook/package/read_package.h"
+#include "tests/workbook/package/views_dump.h"
+#include "workbook/api/XLSWorkbook5.h"
+#include "workbook/model/Xc12Manager5.h"
+
+using namespace package_test;
+
+namespace {
+
+const std::string kPrinterBytes = std::string("DEVMODE\0\x01\x02printer", 17);
+
+// Every sheet-level setting the reader takes, in the worksheet's order.
+const std::string kFeatures =
+    "<sheetPr codeName=\"Data\" filterMode=\"1\" syncRef=\"B2:C3\" syncVertical=\"1\">"
+    "<tabColor rgb=\"FF00B050\"/><outlinePr summaryBelow=\"0\" applyStyles=\"1\"/>"
+    "<pageSetUpPr fitToPage=\"1\" autoPageBreaks=\"0\"/></sheetPr>"
+    "<dimension ref=\"A1:B2\"/>"
+    "<sheetViews><sheetView tabSelected=\"1\" showGridLines=\"0\" rightToLeft=\"1\" "
+    "zoomScale=\"85\" zoomScalePageLayoutView=\"60\" view=\"pageBreakPreview\" "
+    "topLeftCell=\"A3\" colorId=\"8\" workbookViewId=\"0\"><pane xSplit=\"1\" ySplit=\"2\" "
+    "topLeftCell=\"B3\" activePane=\"bottomRight\" state=\"frozen\"/><selection "
+    "pane=\"topRight\"/><selection pane=\"bottomRight\" activeCell=\"C4\" activeCellId=\"1\" "
+    "sqref=\"A9 C4:D5\"/><pivotSelection pane=\"bottomRight\" axis=\"axisCol\" dimension=\"2\" "
+    "r:id=\"rId9\"><pivotArea field=\"1\" type=\"data\" outline=\"0\" offset=\"B1\">"
+    "<references><reference field=\"3\" countASubtotal=\"1\"><x v=\"0\"/><x v=\"4\"/>"
+    "</reference></references></pivotArea></pivotSelection></sheetView>"
+    "<sheetView workbookViewId=\"1\"/></sheetViews>"
+    "<sheetFormatPr defaultRowHeight=\"18\" outlineLevelRow=\"2\"/>"
+    "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>"
+    "<sheetProtection password=\"CC3D\" algorithmName=\"SHA-512\" hashValue=\"aGFzaA==\" "
+    "saltValue=\"c2FsdA==\" spinCount=\"100000\" sheet=\"1\" objects=\"1\" formatRows=\"0\" "
+    "sort=\"0\" selectUnlockedCells=\"1\"/>"
+    "<protectedRanges><protectedRange password=\"83AF\" sqref=\"A1:B2 D4\" name=\"Inputs\"/>"
+    "</protectedRanges>"
+    "<scenarios current=\"1\" show=\"1\" sqref=\"B2\"><scenario name=\"Low\" user=\"me\">"
+    "<inputCells r=\"B2\" val=\"1\"/></scenario><scenario name=\"High\" locked=\"1\" "
+    "comment=\"c\"><inputCells r=\"B2\" val=\"9\" numFmtId=\"2\"/></scenario></scenarios>"
+    "<dataConsolidate function=\"max\" topLabels=\"1\"><dataRefs count=\"1\">"
+    "<dataRef ref=\"A1:B4\" sheet=\"Other\"/></dataRefs></dataConsolidate>"
+    "<customSheetViews><customSheetView guid=\"{00000000-0000-0000-0000-000000000001}\" "
+    "scale=\"75\" showPageBreaks=\"1\" hiddenRows=\"1\" state=\"hidden\" topLeftCell=\"B2\">"
+    "<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\"/>"
+    "<selection pane=\"bottomLeft\" activeCell=\"A5\" sqref=\"A5\"/><rowBreaks count=\"1\">"
+    "<brk id=\"6\" max=\"16383\" man=\"1\"/></rowBreaks><pageMargins left=\"1\" right=\"1\" "
+    "top=\"1\" bottom=\"1\" header=\"0.5\" footer=\"0.5\"/><printOptions gridLines=\"1\"/>"
+    "<pageSetup orientation=\"landscape\" scale=\"50\"/><headerFooter><oddFooter>&amp;P"
+    "</oddFooter></headerFooter><autoFilter ref=\"A1:B9\"/></customSheetView></customSheetViews>"
+    "<printOptions horizontalCentered=\"1\" headings=\"1\"/>"
+    "<pageMargins left=\"0.5\" right=\"0.6\" top=\"1.1\" bottom=\"1.2\" header=\"0.4\" "
+    "footer=\"0.45\"/>"
+    "<pageSetup paperSize=\"9\" scale=\"80\" firstPageNumber=\"3\" fitToWidth=\"1\" "
+    "fitToHeight=\"0\" pageOrder=\"overThenDown\" orientation=\"landscape\" "
+    "usePrinterDefaults=\"0\" blackAndWhite=\"1\" cellComments=\"atEnd\" "
+    "useFirstPageNumber=\"1\" errors=\"dash\" horizontalDpi=\"300\" verticalDpi=\"300\" "
+    "copies=\"2\" r:id=\"rId1\"/>"
+    "<headerFooter differentOddEven=\"1\" differentFirst=\"1\" scaleWithDoc=\"0\">"
+    "<oddHeader>&amp;CReport &amp;D</oddHeader><oddFooter>&amp;RPage &amp;P of &amp;N"
+    "</oddFooter><evenHeader>&amp;LEven</evenHeader><evenFooter> even </evenFooter>"
+    "<firstHeader>First</firstHeader><firstFooter>&amp;\"Arial,Bold\"&lt;1&gt;</firstFooter>"
+    "</headerFooter>"
+    "<rowBreaks count=\"9\" manualBreakCount=\"2\"><brk id=\"10\" max=\"16383\" man=\"1\"/>"
+    "<brk id=\"20\" max=\"16383\" man=\"1\"/><brk id=\"30\" max=\"16383\"/></rowBreaks>"
+    "<colBreaks count=\"1\" manualBreakCount=\"1\"><brk id=\"4\" max=\"1048575\" man=\"1\" "
+    "pt=\"1\"/></colBreaks>"
+    "<customProperties><customPr name=\"Prop\" r:id=\"rId7\"/></customProperties>"
+    "<cellWatches><cellWatch r=\"C3\"/></cellWatches>"
+    "<ignoredErrors><ignoredError sqref=\"A1:A9 C1\" numberStoredAsText=\"1\"/></ignoredErrors>"
+    "<smartTags><cellSmartTags r=\"A1\"><cellSmartTag type=\"2\"><cellSmartTagPr key=\"k\" "
+    "val=\"v\"/></cellSmartTag></cellSmartTags></smartTags>"
+    "<webPublishItems count=\"1\"><webPublishItem id=\"5\" divId=\"d\" sourceType=\"range\" "
+    "sourceRef=\"A1:B2\" destinationFile=\"x.htm\"/></webPublishItems>";
+
+std::string Worksheet(const std::string& children, const std::string& prefix = "") {
+    const std::string p = prefix.empty() ? "" : prefix + ":";
+    std::string out = "<" + p + "worksheet xmlns" + (prefix.empty() ? "" : ":" + prefix) + "=\"" +
+                      kMain +
+                      "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                      "relationships\">";
+    // Every element of the children gets the prefix.
+    for (size_t i = 0; i < children.size(); ++i) {
+        out += children[i];
+        if (children[i] == '<' && children[i + 1] == '/') {
+            out += "/" + p;
+            ++i;
+        } else if (children[i] == '<') {
+            out += p;
+        }
+    }
+    return out + "</" + p + "worksheet>";
+}
+
+// A package with the one sheet "Data" and its printer settings part.
+std::string FeaturePackage(const std::string& sheet) {
+    Entries entries = ReadZip(Package({{"Data", sheet}}));
+    for (auto& [name, data] : entries)
+        if (name == "[Content_Types].xml")
+            data.insert(data.find("</Types>"),
+                        "<Default Extension=\"bin\" ContentType=\"application/"
+                        "vnd.openxmlformats-officedocument.spreadsheetml.printerSettings\"/>");
+    entries.push_back(
+        {"xl/worksheets/_rels/sheet1.xml.rels",
+         Rels(
+             {{"rId1", OfficeRelType("printerSettings"), "../printerSettings/printerSettings1.bin"},
+              {"rId7", OfficeRelType("customProperty"), "../customProperty1.bin"},
+              {"rId9", OfficeRelType("pivotTable"), "../pivotTables/pivotTable1.xml"}})});
+    entries.push_back({"xl/printerSettings/printerSettings1.bin", kPrinterBytes});
+    entries.push_back({"xl/customProperty1.bin", "property"});
+    entries.push_back({"xl/pivotTables/pivotTable1.xml", "<pivotTableDefinition/>"});
+    return MakeZip(entries);
+}
+
+std::string LoadBytes(DARAViroZuzudER5& book, const std::string& bytes) {
+    TMemoryStream stream(bytes);
+    return ErrorOf([&] { book.LoadFromStream(stream); });
+}
+
+std::string SaveBytes(DARAViroZuzudER5& book) {
+    TMemoryStream out;
+    book.SaveToStream(out);
+    return out.AsString();
+}
+
+std::map<std::string, std::string> Fields(const TXc12DataWorksheet& sheet) {
+    std::map<std::string, std::string> fields;
+    const views_test::Dump dump(sheet);
+    for (const std::string& line : dump.Lines())
+        fields[line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
+    return fields;
+}
+
+TXc12DataWorksheet& Sheet(DARAViroZuzudER5& book, int index = 0) {
+    return *book.GetManager()->FWorksheets->GetItems(index);
+}
+
+} // namespace
+
+TEST(ReadXLSXViews, EverySettingOfASheetReachesTheModel) {
+    DARAViroZuzudER5 book;
+    ASSERT_EQ(LoadBytes(book, FeaturePackage(Worksheet(kFeatures))), "");
+    auto f = Fields(Sheet(book));
+    const std::map<std::string, std::string> expected = {
+        {"sheetPr.sync", "01 B2:C3"},
+        {"sheetPr.codeName", "Data"},
+        {"sheetPr.published/filterMode/condCalc", "111"},
+        {"sheetPr.outline", "1011"},
+        {"sheetPr.pageSetUp", "01"},
+        {"view0.flags", "00011111111"},
+        {"view0.view", "1"},
+        {"view0.topLeftCell", "A3"},
+        {"view0.colorId", "8"},
+        {"view0.zoom", "85 0 0 60"},
+        {"view0.pane", "1 2 B3 0 1"},
+        {"view0.selection0.selection", "1  0 [A1]"},
+        {"view0.selection1.selection", "0 C4 1 [A9 C4:D5]"},
+        {"view0.pivotSelection0.pane/axis/dimension/rId", "0 1 2 rId9"},
+        {"view0.pivotSelection0.area", "1 2 10 B1 refs 1"},
+        {"view0.pivotSelection0.ref0", "3 110 0 4"},
+        {"view1.workbookViewId", "1"},
+        {"view1.zoom", "100 0 0 0"},
+        {"protection.password", "52285"},
+        {"protection.hash", "SHA-512 aGFzaA== c2FsdA== 100000"},
+        {"protection.flags", "1101101111100111"},
+        {"custom0.guid", "{00000000-0000-0000-0000-000000000001}"},
+        {"custom0.scale/colorId/state/view", "75 64 1 0"},
+        {"custom0.flags", "10111100001001"},
+        {"custom0.topLeftCell", "B2"},
+        {"custom0.pane", "0 1 A2 2 1"},
+        {"custom0.selection", "2 A5 0 [A5]"},
+        {"custom0.rowBreaks", " 6:0-16383m"},
+        {"custom0.margins", "1 1 1 1 0.5 0.5"},
+        {"custom0.printOptions", "00011"},
+        {"custom0.pageSetup", "1 50 1 1x1 order0 orient2 1000 comments0 errors0 dpi600x600 "
+                              "copies1 printer-1"},
+        {"custom0.headerFooter", "0011 [][&P][][][][]"},
+        {"custom0.autoFilter", "A1:B9"},
+        {"printOptions", "10101"},
+        {"margins", "0.5 0.6 1.1 1.2 0.4 0.45"},
+        {"pageSetup", "9 80 3 1x0 order1 orient2 0101 comments2 errors2 dpi300x300 copies2 "
+                      "printer17"},
+        {"headerFooter",
+         "1101 [&CReport &D][&RPage &P of &N][&LEven][ even ][First][&\"Arial,Bold\"<1>]"},
+        {"rowBreaks", " 10:0-16383m 20:0-16383m 30:0-16383"},
+        {"colBreaks", " 4:0-1048575mp"},
+        {"protectedRange0", "33711 [A1:B2 D4] Inputs "},
+        {"scenarios", "1 1 [B2]"},
+        {"scenario0", "Low 00 me  B2=1/00/0"},
+        {"scenario1", "High 10  c B2=9/00/2"},
+        {"dataConsolidate", "3 010 A1:B4//Other/"},
+        {"customProperties", " Prop/rId7"},
+        {"cellWatches", " C3"},
+        {"ignoredError0", "[A1:A9 C1] 001000000"},
+        {"smartTags0", "A1 200 k=v"},
+        {"webPublishItem0", "5 d 3 A1  x.htm  0"},
+    };
+    for (auto& [key, value] : expected)
+        EXPECT_EQ(f[key], value) << key;
+    EXPECT_NE(f["sheetPr.tabColor"], "none");
+    EXPECT_EQ(Sheet(book).SheetFormatPr.OutlineLevelRow, 2);
+    EXPECT_EQ(Sheet(book).SheetFormatPr.DefaultRowHeight, 360);
+}
+
+TEST(ReadXLSXViews, APrefixedSheetReadsTheSame) {
+    DARAViroZuzudER5 plain, prefixed;
+    ASSERT_EQ(LoadBytes(plain, FeaturePackage(Worksheet(kFeatures))), "");
+    ASSERT_EQ(LoadBytes(prefixed, FeaturePackage(Worksheet(kFeatures, "x"))), "");
+    EXPECT_EQ(views_test::Dump(Sheet(prefixed)).Text(), views_test::Dump(Sheet(plain)).Text());
+}
+
+TEST(ReadXLSXViews, ASavedSheetLoadsBackWithTheSameSettingsAndPrinterSettings) {
+    DARAViroZuzudER5 book;
+    ASSERT_EQ(LoadBytes(book, FeaturePackage(Worksheet(kFeatures))), "");
+    const std::string saved = SaveBytes(book);
+    std::string printer;
+    for (auto& [name, data] : ReadZip(saved))
+        if (name.rfind("xl/printerSettings/", 0) == 0) printer = data;
+    EXPECT_EQ(printer, kPrinterBytes);
+    DARAViroZuzudER5 again;
+    ASSERT_EQ(LoadBytes(again, saved), "");
+    EXPECT_EQ(views_test::Dump(Sheet(again)).Text(), views_test::Dump(Sheet(book)).Text());
+}
+
+TEST(ReadXLSXViews, ValuesOutOfBoundsFailTheLoadAndKeepTheWorkbook) {
+    const struct {
+        const char* what;
+        std::string children;
+        const char* message;
+    } cases[] = {
+        {"zoom", "<sheetViews><sheetView zoomScale=\"9\" workbookViewId=\"0\"/></sheetViews>",
+         "a sheet view's zoom is 9, outside 10..400"},
+        {"normal zoom",
+         "<sheetViews><sheetView zoomScaleNormal=\"401\" workbookViewId=\"0\"/></sheetViews>",
+         "a sheet view's normal zoom is 401"},
+        {"top-left cell",
+         "<sheetViews><sheetView topLeftCell=\"XFE1\" workbookViewId=\"0\"/></sheetViews>",
+         "a sheet view's top-left cell has the invalid cell reference \"XFE1\""},
+        {"frozen pane",
+         "<sheetViews><sheetView workbookViewId=\"0\"><pane ySplit=\"1048577\" "
+         "state=\"frozen\"/></sheetView></sheetViews>",
+         "a pane splits at 0, 1048577, outside the sheet"},
+        {"negative split",
+         "<sheetViews><sheetView workbookViewId=\"0\"><pane xSplit=\"-5\"/></sheetView>"
+         "</sheetViews>",
+         "a pane splits at -5, 0"},
+        {"selection area",
+         "<sheetViews><sheetView workbookViewId=\"0\"><selection sqref=\"A1 B0\"/></sheetView>"
+         "</sheetViews>",
+         "a selection has the invalid cell reference \"B0\""},
+        {"active area",
+         "<sheetViews><sheetView workbookViewId=\"0\"><selection activeCellId=\"2\" "
+         "sqref=\"A1 B2\"/></sheetView></sheetViews>",
+         "a selection's active area is 2, outside 0..1"},
+        {"five selections",
+         "<sheetViews><sheetView workbookViewId=\"0\"><selection/><selection/><selection/>"
+         "<selection/><selection/></sheetView></sheetViews>",
+         "a sheet view has 5 selections"},
+        {"margin",
+         "<pageMargins left=\"-1\" right=\"1\" top=\"1\" bottom=\"1\" header=\"1\" "
+         "footer=\"1\"/>",
+         "the left margin is -1 inches"},
+        {"margin too large", "<pageMargins left=\"1\" header=\"101\"/>",
+         "the header margin is 101 inches, outside 0..100"},
+        {"scale", "<pageSetup scale=\"1000\"/>", "the page setup's scale is 1000"},
+        {"copies", "<pageSetup copies=\"-1\"/>", "the page setup's copies is -1"},
+        {"break", "<rowBreaks><brk id=\"1048577\"/></rowBreaks>", "a row break is 1048577"},
+        {"break span", "<colBreaks><brk id=\"3\" max=\"1048576\"/></colBreaks>",
+         "a column break is 1048576"},
+        {"password", "<sheetProtection password=\"1FFFF\" sheet=\"1\"/>",
+         "the sheet protection's password hash is 131071"},
+        {"outline level", "<sheetFormatPr defaultRowHeight=\"15\" outlineLevelRow=\"8\"/>",
+         "the sheet's row outline level is 8, outside 0..7"},
+        {"sync area", "<sheetPr syncRef=\"A1:ZZZZ2\"/>",
+         "the sheet properties' synchronised area has the invalid area \"A1:ZZZZ2\""},
+        {"custom view scale",
+         "<customSheetViews><customSheetView guid=\"{1}\" scale=\"5\"/></customSheetViews>",
+         "a custom view's zoom is 5"},
+        {"scenario cell",
+         "<scenarios><scenario name=\"s\"><inputCells r=\"A0\" val=\"1\"/></scenario></scenarios>",
+         "a scenario's changing cell has the invalid cell reference \"A0\""},
+        {"current scenario", "<scenarios current=\"1\"><scenario name=\"s\"/></scenarios>",
+         "the current scenario is 1, outside 0..0"},
+        {"watched cell", "<cellWatches><cellWatch r=\"B\"/></cellWatches>",
+         "a watched cell has the invalid cell reference \"B\""},
+        {"ignored error", "<ignoredErrors><ignoredError sqref=\"A1:B\"/></ignoredErrors>",
+         "an ignored error has the invalid area \"A1:B\""},
+        {"protected range",
+         "<protectedRanges><protectedRange sqref=\"Q\" name=\"r\"/>"
+         "</protectedRanges>",
+         "a protected range has the invalid cell reference \"Q\""},
+        {"custom property without its part",
+         "<customProperties><customPr name=\"p\" r:id=\"rId5\"/></customProperties>",
+         "a custom property names the missing relationship \"rId5\""},
+        {"phonetic font", "<phoneticPr fontId=\"99\"/>", "the phonetic properties' font id is 99"},
+    };
+    for (const auto& c : cases) {
+        DARAViroZuzudER5 book;
+        ASSERT_EQ(LoadBytes(book, FeaturePackage(Worksheet(kFeatures))), "");
+        const std::string error = LoadBytes(book, Package({{"Bad", Worksheet(c.children)}}));
+        EXPECT_NE(error.find("Sheet \"Bad\": "), std::string::npos) << c.what << ": " << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+        // The component keeps the workbook it held.
+        EXPECT_EQ(Utf8(Sheet(book).Name), "Data") << c.what;
+        EXPECT_EQ(Sheet(book).SheetViews.GetItems(0)->ZoomScale, 85) << c.what;
+    }
+}
+
+TEST(ReadXLSXViews, ABreakListHoldsAtMost1026Breaks) {
+    std::string breaks;
+    for (int i = 1; i <= 1027; ++i)
+        breaks += "<brk id=\"" + std::to_string(i) + "\"/>";
+    DARAViroZuzudER5 book;
+    EXPECT_NE(LoadBytes(book, Package({{"S", Worksheet("<rowBreaks>" + breaks + "</rowBreaks>")}}))
+                  .find("1027 row breaks; a sheet has at most 1026"),
+              std::string::npos);
+    breaks.erase(breaks.rfind("<brk"));
+    EXPECT_EQ(LoadBytes(book, Package({{"S", Worksheet("<rowBreaks>" + breaks + "</rowBreaks>")}})),
+              "");
+    EXPECT_EQ(Sheet(book).RowBreaks.Count(), 1026);
+}
+
+TEST(ReadXLSXViews, ASheetWithoutViewsOrLayoutKeepsTheDefaults) {
+    DARAViroZuzudER5 book;
+    ASSERT_EQ(LoadBytes(book, Package({{"S", Worksheet("")}})), "");
+    auto f = Fields(Sheet(book));
+    EXPECT_EQ(f["sheetPr.tabColor"], "none");
+    EXPECT_EQ(f["margins"], "0.7 0.7 0.75 0.75 0.3 0.3");
+    EXPECT_EQ(f["protection.hash"], "   0");
+    EXPECT_EQ(f["rowBreaks"], "");
+}

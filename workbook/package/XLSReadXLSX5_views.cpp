@@ -1,0 +1,624 @@
+// The sheet-level settings of the xlsx reader besides the cell grid and the
+// parts a worksheet names: after a worksheet part has been parsed, its sheet
+// properties, views (panes, selections, pivot selections), protection (with
+// a salted password hash, kept as read), protected ranges, scenarios, data
+// consolidation, custom views, phonetic properties, print options, margins,
+// page setup (with its printer settings part), header and footer, manual
+// page breaks, custom properties, watched cells, ignored errors, smart tags
+// and web publishing items go into the sheet model.
+//
+// Every value is checked before it is stored: cell references and areas must
+// lie on the sheet, zoom and print scales within 10..400 percent, a frozen
+// pane within the sheet's columns and rows, margins finite and not negative,
+// a view holds at most four selections, a break list at most 1026 breaks,
+// a scenario at most 32 changing cells.
+// A value out of bounds ends the load with a message naming the sheet.
+#include <cmath>
+
+#include "workbook/api/XLSUtils5.h"
+#include "workbook/package/DIDAredIriroZIR5_xlsx.h"
+#include "workbook/package/XLSReadXLSX5.h"
+
+namespace x = xpgParserXLSX;
+
+namespace {
+
+// The markup's not-set value of an enumeration field.
+constexpr uint8_t kEnumNotSet = 255;
+// The most selections (one per pane) and pivot selections of a view.
+constexpr int kMaxSelections = 4;
+// The most breaks a break list holds.
+constexpr int kMaxBreaks = 1026;
+// Margins are inches; no page is this large.
+constexpr double kMaxMargin = 100;
+
+class TSheetFeatureReader {
+public:
+    TSheetFeatureReader(const TXLSReadXLSX& owner, TXc12Manager& manager, TOPC_XLSX& package,
+                        TXc12DataWorksheet& sheet)
+        : FOwner(owner), FManager(manager), FPackage(package), FSheet(sheet) {}
+
+    void Read(const x::TCT_Worksheet& ws);
+
+private:
+    [[noreturn]] void Raise(const UnicodeString& text) const {
+        throw VURORException(u"Sheet \"" + FSheet.Name + u"\": " + text);
+    }
+    // A cell or an area ("B7", "A1:C3"); an empty text is an unset area.
+    TXLSCellArea Area(const UnicodeString& text, const char16_t* what) const;
+    // Each area of a space-delimited list.
+    void Areas(const TStringXpgList& list, TCellAreas& areas, const char16_t* what) const;
+    int32_t Bounded(int32_t value, int32_t low, int32_t high, const char16_t* what) const;
+    double Margin(double value, const char16_t* what) const;
+    // A zoom or print scale in percent: 10..400, or 0 where that says "not given".
+    int32_t Zoom(int32_t value, bool zeroAllowed, const char16_t* what) const;
+
+    void ReadSheetPr(const x::TCT_SheetPr& e);
+    void CheckSheetFormatPr(const x::TCT_SheetFormatPr& e) const;
+    void ReadSheetView(const x::TCT_SheetView& e, TXc12SheetView& v);
+    void ReadPane(const x::TCT_Pane& e, TXc12Pane& pane);
+    void ReadSelection(const x::TCT_Selection& e, TXc12Selection& s);
+    void ReadPivotSelection(const x::TCT_PivotSelection& e, TXc12PivotSelection& s);
+    void ReadSheetProtection(const x::TCT_SheetProtection& e);
+    void ReadCustomSheetView(const x::TCT_CustomSheetView& e, TXc12CustomSheetView& v);
+    static void ReadPrintOptions(const x::TCT_PrintOptions& e, TXc12PrintOptions& o);
+    void ReadPageMargins(const x::TCT_PageMargins& e, TXc12PageMargins& m);
+    void ReadPageSetup(const x::TCT_PageSetup& e, TXc12PageSetup& s);
+    static void ReadHeaderFooter(const x::TCT_HeaderFooter& e, TXc12HeaderFooter& h);
+    void ReadPageBreaks(const x::TCT_PageBreak& e, TXc12PageBreaks& breaks, bool rows);
+    // Protected ranges, scenarios, data consolidation, custom properties,
+    // watched cells, ignored errors, smart tags and web publishing items.
+    void ReadRecords(const x::TCT_Worksheet& ws);
+    // A cell reference ("B7") on the sheet.
+    TCellRef Cell(const UnicodeString& text, const char16_t* what) const;
+    // A relationship id of the sheet part, which must name a relationship:
+    // a part written back under it must be the part it named.
+    const UnicodeString& RelationshipId(const UnicodeString& id, const char16_t* what) const;
+
+    const TXLSReadXLSX& FOwner;
+    TXc12Manager& FManager;
+    TOPC_XLSX& FPackage;
+    TXc12DataWorksheet& FSheet;
+};
+
+TXLSCellArea TSheetFeatureReader::Area(const UnicodeString& text, const char16_t* what) const {
+    TXLSCellArea area;
+    ClearCellArea(area);
+    if (text.empty()) return area;
+    int32_t col1 = 0, row1 = 0, col2 = 0, row2 = 0;
+    if (text.find(u':') == UnicodeString::npos) {
+        if (!RefStrToColRow(text, col1, row1))
+            Raise(UnicodeString(what) + u" has the invalid cell reference \"" + text + u"\"");
+        col2 = col1;
+        row2 = row1;
+    } else if (!AreaStrToColRow(text, col1, row1, col2, row2)) {
+        Raise(UnicodeString(what) + u" has the invalid area \"" + text + u"\"");
+    }
+    if (col1 > col2) std::swap(col1, col2);
+    if (row1 > row2) std::swap(row1, row2);
+    if (col1 < 0 || row1 < 0 || col2 > XLS_MAXCOL || row2 > XLS_MAXROW)
+        Raise(UnicodeString(what) + u" has the area \"" + text + u"\", outside the sheet");
+    return TXLSCellArea{row1, row2, col1, col2};
+}
+
+void TSheetFeatureReader::Areas(const TStringXpgList& list, TCellAreas& areas,
+                                const char16_t* what) const {
+    areas.Clear();
+    for (int i = 0; i < list.Count(); ++i)
+        if (!list.GetItems(i).empty()) areas.Add(Area(list.GetItems(i), what));
+}
+
+int32_t TSheetFeatureReader::Bounded(int32_t value, int32_t low, int32_t high,
+                                     const char16_t* what) const {
+    if (value < low || value > high)
+        Raise(UnicodeString(what) + u" is " + XmlIntToStr(value) + u", outside " +
+              XmlIntToStr(low) + u".." + XmlIntToStr(high));
+    return value;
+}
+
+double TSheetFeatureReader::Margin(double value, const char16_t* what) const {
+    if (!(std::isfinite(value) && value >= 0 && value <= kMaxMargin))
+        Raise(UnicodeString(u"the ") + what + u" margin is " + XmlFloatToStr(value) +
+              u" inches, outside 0..100");
+    return value;
+}
+
+int32_t TSheetFeatureReader::Zoom(int32_t value, bool zeroAllowed, const char16_t* what) const {
+    if (value == 0 && zeroAllowed) return 0;
+    return Bounded(value, 10, 400, what);
+}
+
+void TSheetFeatureReader::Read(const x::TCT_Worksheet& ws) {
+    if (ws.FSheetPr.Available()) ReadSheetPr(ws.FSheetPr);
+    // The dimension a file states is not taken: a save gives the area the
+    // cells take.
+    if (ws.FSheetFormatPr.Available()) CheckSheetFormatPr(ws.FSheetFormatPr);
+
+    if (ws.FSheetViews.Available()) {
+        FSheet.SheetViews.Clear();
+        const auto& list = ws.FSheetViews.FSheetViewXpgList;
+        for (int i = 0; i < list.Count(); ++i)
+            ReadSheetView(*list.GetItems(i), *FSheet.SheetViews.Add());
+    }
+    if (ws.FSheetProtection.Available()) ReadSheetProtection(ws.FSheetProtection);
+
+    const auto& custom = ws.FCustomSheetViews.FCustomSheetViewXpgList;
+    if (custom.Count() > 0) {
+        FSheet.CustomSheetViews.Clear();
+        for (int i = 0; i < custom.Count(); ++i)
+            ReadCustomSheetView(*custom.GetItems(i), *FSheet.CustomSheetViews.Add());
+    }
+
+    // Phonetic properties name a font of the style sheet; without one they
+    // say nothing.
+    const x::TCT_PhoneticPr& ph = ws.FPhoneticPr;
+    if (ph.Available() && ph.FFontId >= 0) {
+        TXc12PhoneticPr& p = FSheet.PhoneticPr;
+        p.FontId = Bounded(ph.FFontId, 0, FManager.FStyleSheet->FFonts->Count() - 1,
+                           u"the phonetic properties' font id");
+        if (ph.FType != kEnumNotSet) p.Type = TXc12PhoneticType(ph.FType);
+        if (ph.FAlignment != kEnumNotSet) p.Alignment = TXc12PhoneticAlignment(ph.FAlignment);
+    }
+
+    if (ws.FPrintOptions.Available()) ReadPrintOptions(ws.FPrintOptions, FSheet.PrintOptions);
+    if (ws.FPageMargins.Available()) ReadPageMargins(ws.FPageMargins, FSheet.PageMargins);
+    // Without a page setup the markup's defaults hold (the element's initial
+    // values), not the model's own: a sheet read without one is written
+    // back without one.
+    ReadPageSetup(ws.FPageSetup, FSheet.PageSetup);
+    if (ws.FHeaderFooter.Available()) ReadHeaderFooter(ws.FHeaderFooter, FSheet.HeaderFooter);
+    if (ws.FRowBreaks.Available()) ReadPageBreaks(ws.FRowBreaks, FSheet.RowBreaks, true);
+    if (ws.FColBreaks.Available()) ReadPageBreaks(ws.FColBreaks, FSheet.ColBreaks, false);
+    ReadRecords(ws);
+}
+
+TCellRef TSheetFeatureReader::Cell(const UnicodeString& text, const char16_t* what) const {
+    TCellRef ref;
+    int32_t col = 0, row = 0;
+    if (!RefStrToColRow(text, col, row) || col < 0 || row < 0 || col > XLS_MAXCOL ||
+        row > XLS_MAXROW)
+        Raise(UnicodeString(what) + u" has the invalid cell reference \"" + text + u"\"");
+    ref.FCol = col;
+    ref.FRow = row;
+    return ref;
+}
+
+const UnicodeString& TSheetFeatureReader::RelationshipId(const UnicodeString& id,
+                                                         const char16_t* what) const {
+    if (!id.empty() && FPackage.FindSheetItemTarget(FSheet.RId, id).empty())
+        Raise(UnicodeString(what) + u" names the missing relationship \"" + id + u"\"");
+    return id;
+}
+
+void TSheetFeatureReader::ReadRecords(const x::TCT_Worksheet& ws) {
+    const auto& ranges = ws.FProtectedRanges.FProtectedRangeXpgList;
+    for (int i = 0; i < ranges.Count(); ++i) {
+        const x::TCT_ProtectedRange& e = *ranges.GetItems(i);
+        TXc12ProtectedRange& r = *FSheet.ProtectedRanges.Add();
+        r.Password = Bounded(e.FPassword, 0, 0xFFFF, u"a protected range's password hash");
+        Areas(e.FSqrefXpgList, r.Sqref, u"a protected range");
+        r.Name = e.FName;
+        r.SecurityDescriptor = e.FSecurityDescriptor;
+    }
+
+    const auto& scenarios = ws.FScenarios.FScenarioXpgList;
+    if (scenarios.Count() > 0) {
+        TXc12Scenarios& model = FSheet.Scenarios;
+        model.Clear();
+        model.Current =
+            Bounded(ws.FScenarios.FCurrent, 0, scenarios.Count() - 1, u"the current scenario");
+        model.Show = Bounded(ws.FScenarios.FShow, 0, scenarios.Count() - 1, u"the shown scenario");
+        Areas(ws.FScenarios.FSqrefXpgList, model.Sqref, u"the scenarios");
+        for (int i = 0; i < scenarios.Count(); ++i) {
+            const x::TCT_Scenario& e = *scenarios.GetItems(i);
+            TXc12Scenario& s = *model.Add();
+            s.Name = e.FName;
+            s.Locked = e.FLocked;
+            s.Hidden = e.FHidden;
+            s.Count = e.FCount;
+            s.User = e.FUser;
+            s.Comment = e.FComment;
+            const auto& cells = e.FInputCellsXpgList;
+            // A scenario changes at most 32 cells.
+            if (cells.Count() > 32)
+                Raise(u"a scenario has " + XmlIntToStr(cells.Count()) +
+                      u" changing cells; a scenario has at most 32");
+            for (int j = 0; j < cells.Count(); ++j) {
+                const x::TCT_InputCells& ce = *cells.GetItems(j);
+                TXc12InputCell& c = *s.InputCells.Add();
+                const TCellRef ref = Cell(ce.FR, u"a scenario's changing cell");
+                c.Col = ref.FCol;
+                c.Row = ref.FRow;
+                c.Deleted = ce.FDeleted;
+                c.Undone = ce.FUndone;
+                c.Val = ce.FVal;
+                c.NumFmtId = ce.FNumFmtId;
+            }
+        }
+    }
+
+    if (ws.FDataConsolidate.Available()) {
+        const x::TCT_DataConsolidate& e = ws.FDataConsolidate;
+        TXc12DataConsolidate& dc = FSheet.DataConsolidate;
+        dc.Clear();
+        if (e.FFunction != kEnumNotSet) dc.Function = TXc12DataConsolidateFunction(e.FFunction);
+        dc.LeftLabels = e.FLeftLabels;
+        dc.TopLabels = e.FTopLabels;
+        dc.Link = e.FLink;
+        const auto& refs = e.FDataRefs.FDataRefXpgList;
+        for (int i = 0; i < refs.Count(); ++i) {
+            const x::TCT_DataRef& re = *refs.GetItems(i);
+            TXc12DataRef& r = *dc.DataRefs.Add();
+            // A reference by name gives no area.
+            r.Ref = Area(re.FRef, u"a consolidation reference");
+            r.Name = re.FName;
+            r.Sheet = re.FSheet;
+            r.RId = RelationshipId(re.FR_Id, u"a consolidation reference");
+        }
+    }
+
+    const auto& props = ws.FCustomProperties.FCustomPrXpgList;
+    for (int i = 0; i < props.Count(); ++i) {
+        TXc12CustomProperty& p = *FSheet.CustomProperties.Add();
+        p.Name = props.GetItems(i)->FName;
+        p.RId = RelationshipId(props.GetItems(i)->FR_Id, u"a custom property");
+    }
+
+    const auto& watches = ws.FCellWatches.FCellWatchXpgList;
+    for (int i = 0; i < watches.Count(); ++i) {
+        const TCellRef ref = Cell(watches.GetItems(i)->FR, u"a watched cell");
+        *FSheet.CellWatches.Add(UnicodeString()) = ref;
+    }
+
+    const auto& errors = ws.FIgnoredErrors.FIgnoredErrorXpgList;
+    for (int i = 0; i < errors.Count(); ++i) {
+        const x::TCT_IgnoredError& e = *errors.GetItems(i);
+        TXc12IgnoredError& r = *FSheet.IgnoredErrors.Add();
+        Areas(e.FSqrefXpgList, r.Sqref, u"an ignored error");
+        r.EvalError = e.FEvalError;
+        r.TwoDigitTextYear = e.FTwoDigitTextYear;
+        r.NumberStoredAsText = e.FNumberStoredAsText;
+        r.Formula = e.FFormula;
+        r.FormulaRange = e.FFormulaRange;
+        r.UnlockedFormula = e.FUnlockedFormula;
+        r.EmptyCellReference = e.FEmptyCellReference;
+        r.ListDataValidation = e.FListDataValidation;
+        r.CalculatedColumn = e.FCalculatedColumn;
+    }
+
+    const auto& tags = ws.FSmartTags.FCellSmartTagsXpgList;
+    for (int i = 0; i < tags.Count(); ++i) {
+        const x::TCT_CellSmartTags& e = *tags.GetItems(i);
+        TXc12CellSmartTags& cell = *FSheet.SmartTags.Add();
+        cell.Ref = Cell(e.FR, u"a smart tag");
+        for (int j = 0; j < e.FCellSmartTagXpgList.Count(); ++j) {
+            const x::TCT_CellSmartTag& te = *e.FCellSmartTagXpgList.GetItems(j);
+            TXc12CellSmartTag& tag = *cell.Add();
+            tag.Type = Bounded(te.FType, 0, INT32_MAX, u"a smart tag's type");
+            tag.Deleted = te.FDeleted;
+            tag.XmlBased = te.FXmlBased;
+            for (int k = 0; k < te.FCellSmartTagPrXpgList.Count(); ++k) {
+                TXc12CellSmartTagPr& p = *tag.Add();
+                p.Key = te.FCellSmartTagPrXpgList.GetItems(k)->FKey;
+                p.Val = te.FCellSmartTagPrXpgList.GetItems(k)->FVal;
+            }
+        }
+    }
+
+    const auto& items = ws.FWebPublishItems.FWebPublishItemXpgList;
+    for (int i = 0; i < items.Count(); ++i) {
+        const x::TCT_WebPublishItem& e = *items.GetItems(i);
+        TXc12WebPublishItem& w = *FSheet.WebPublishItems.Add();
+        w.Id = e.FId;
+        w.DivId = e.FDivId;
+        if (e.FSourceType != kEnumNotSet) w.SourceType = TXc12WebSourceType(e.FSourceType);
+        // The source is kept by its first cell.
+        if (!e.FSourceRef.empty()) {
+            const TXLSCellArea area = Area(e.FSourceRef, u"a web publishing item's source");
+            w.SourceRef.FCol = area.Col1;
+            w.SourceRef.FRow = area.Row1;
+        }
+        w.SourceObject = e.FSourceObject;
+        w.DestinationFile = e.FDestinationFile;
+        w.Title = e.FTitle;
+        w.AutoRepublish = e.FAutoRepublish;
+    }
+}
+
+void TSheetFeatureReader::ReadSheetPr(const x::TCT_SheetPr& e) {
+    TXc12SheetPr& pr = FSheet.SheetPr;
+    pr.SyncHorizontal = e.FSyncHorizontal;
+    pr.SyncVertical = e.FSyncVertical;
+    pr.SyncRef = Area(e.FSyncRef, u"the sheet properties' synchronised area");
+    pr.TransitionEvaluation = e.FTransitionEvaluation;
+    pr.TransitionEntry = e.FTransitionEntry;
+    pr.Published = e.FPublished;
+    pr.CodeName = e.FCodeName;
+    pr.FilterMode = e.FFilterMode;
+    pr.EnableFormatConditionsCalculation = e.FEnableFormatConditionsCalculation;
+    if (e.FTabColor.Available()) FOwner.GetColor(e.FTabColor, pr.TabColor);
+    if (e.FOutlinePr.Available()) {
+        pr.OutlinePr.ApplyStyles = e.FOutlinePr.FApplyStyles;
+        pr.OutlinePr.SummaryBelow = e.FOutlinePr.FSummaryBelow;
+        pr.OutlinePr.SummaryRight = e.FOutlinePr.FSummaryRight;
+        pr.OutlinePr.ShowOutlineSymbols = e.FOutlinePr.FShowOutlineSymbols;
+    }
+    if (e.FPageSetUpPr.Available()) {
+        pr.PageSetupPr.AutoPageBreaks = e.FPageSetUpPr.FAutoPageBreaks;
+        pr.PageSetupPr.FitToPage = e.FPageSetUpPr.FFitToPage;
+    }
+}
+
+void TSheetFeatureReader::CheckSheetFormatPr(const x::TCT_SheetFormatPr& e) const {
+    Bounded(e.FOutlineLevelRow, 0, 7, u"the sheet's row outline level");
+    Bounded(e.FOutlineLevelCol, 0, 7, u"the sheet's column outline level");
+    Bounded(e.FBaseColWidth, 0, 255, u"the sheet's base column width");
+    if (!(std::isfinite(e.FDefaultColWidth) && e.FDefaultColWidth >= 0 &&
+          e.FDefaultColWidth <= 255))
+        Raise(u"the default column width " + XmlFloatToStr(e.FDefaultColWidth) +
+              u" is outside 0..255");
+    if (!(std::isfinite(e.FDefaultRowHeight) && e.FDefaultRowHeight >= 0 &&
+          e.FDefaultRowHeight <= 409.5))
+        Raise(u"the default row height " + XmlFloatToStr(e.FDefaultRowHeight) +
+              u" is outside 0..409.5 points");
+}
+
+void TSheetFeatureReader::ReadSheetView(const x::TCT_SheetView& e, TXc12SheetView& v) {
+    v.WindowProtection = e.FWindowProtection;
+    v.ShowFormulas = e.FShowFormulas;
+    v.ShowGridLines = e.FShowGridLines;
+    v.ShowRowColHeaders = e.FShowRowColHeaders;
+    v.ShowZeros = e.FShowZeros;
+    v.RightToLeft = e.FRightToLeft;
+    v.TabSelected = e.FTabSelected;
+    v.ShowRuler = e.FShowRuler;
+    v.ShowOutlineSymbols = e.FShowOutlineSymbols;
+    v.DefaultGridColor = e.FDefaultGridColor;
+    v.ShowWhiteSpace = e.FShowWhiteSpace;
+    v.View = TXc12SheetViewType(e.FView);
+    v.TopLeftCell = Area(e.FTopLeftCell, u"a sheet view's top-left cell");
+    v.ColorId = Bounded(e.FColorId, 0, 64, u"a sheet view's grid colour index");
+    v.ZoomScale = Zoom(e.FZoomScale, false, u"a sheet view's zoom");
+    v.ZoomScaleNormal = Zoom(e.FZoomScaleNormal, true, u"a sheet view's normal zoom");
+    v.ZoomScaleSheetLayoutView =
+        Zoom(e.FZoomScaleSheetLayoutView, true, u"a sheet view's page break preview zoom");
+    v.ZoomScalePageLayoutView =
+        Zoom(e.FZoomScalePageLayoutView, true, u"a sheet view's page layout zoom");
+    v.WorkbookViewId = Bounded(e.FWorkbookViewId, 0, INT32_MAX, u"a sheet view's workbook view");
+    if (e.FPane.Available()) ReadPane(e.FPane, v.Pane);
+    const auto& selections = e.FSelectionXpgList;
+    if (selections.Count() > kMaxSelections)
+        Raise(u"a sheet view has " + XmlIntToStr(selections.Count()) +
+              u" selections; a view has at most one per pane");
+    for (int i = 0; i < selections.Count(); ++i)
+        ReadSelection(*selections.GetItems(i), *v.Selection.Add());
+    const auto& pivots = e.FPivotSelectionXpgList;
+    if (pivots.Count() > kMaxSelections)
+        Raise(u"a sheet view has " + XmlIntToStr(pivots.Count()) +
+              u" pivot selections; a view has at most one per pane");
+    for (int i = 0; i < pivots.Count(); ++i)
+        ReadPivotSelection(*pivots.GetItems(i), *v.PivotSelection.Add());
+}
+
+void TSheetFeatureReader::ReadPane(const x::TCT_Pane& e, TXc12Pane& pane) {
+    pane.State = TXc12PaneState(e.FState);
+    pane.ActivePane = TXc12PaneEnum(e.FActivePane);
+    const bool frozen = pane.State != x12psSplit;
+    // Frozen: the numbers of columns and rows kept in view; split: twips.
+    const double maxX = frozen ? XLS_MAXCOL + 1 : 1e9;
+    const double maxY = frozen ? XLS_MAXROW + 1 : 1e9;
+    if (!(std::isfinite(e.FXSplit) && e.FXSplit >= 0 && e.FXSplit <= maxX) ||
+        !(std::isfinite(e.FYSplit) && e.FYSplit >= 0 && e.FYSplit <= maxY))
+        Raise(u"a pane splits at " + XmlFloatToStr(e.FXSplit) + u", " + XmlFloatToStr(e.FYSplit) +
+              (frozen ? u", outside the sheet" : u", outside 0..1e9"));
+    pane.XSplit = e.FXSplit;
+    pane.YSplit = e.FYSplit;
+    pane.TopLeftCell = Area(e.FTopLeftCell, u"a pane's top-left cell");
+}
+
+void TSheetFeatureReader::ReadSelection(const x::TCT_Selection& e, TXc12Selection& s) {
+    s.Pane = TXc12PaneEnum(e.FPane);
+    s.ActiveCell = Area(e.FActiveCell, u"a selection's active cell");
+    // Without areas the selection keeps its default, the cell A1.
+    if (e.FSqrefXpgList.Count() > 0) Areas(e.FSqrefXpgList, s.SQRef, u"a selection");
+    s.ActiveCellId =
+        Bounded(e.FActiveCellId, 0, std::max(s.SQRef.Count() - 1, 0), u"a selection's active area");
+}
+
+void TSheetFeatureReader::ReadPivotSelection(const x::TCT_PivotSelection& e,
+                                             TXc12PivotSelection& s) {
+    s.Pane = TXc12PaneEnum(e.FPane);
+    s.ShowHeader = e.FShowHeader;
+    s.Label = e.FLabel;
+    s.Data = e.FData;
+    s.Extendable = e.FExtendable;
+    s.Count = e.FCount;
+    s.Axis = e.FAxis == kEnumNotSet ? x12aUnknown : TXc12Axis(e.FAxis);
+    s.Dimension = e.FDimension;
+    s.Start = e.FStart;
+    s.Min = e.FMin;
+    s.Max = e.FMax;
+    s.ActiveRow = e.FActiveRow;
+    s.ActiveCol = e.FActiveCol;
+    s.PreviousRow = e.FPreviousRow;
+    s.PreviousCol = e.FPreviousCol;
+    s.Click = e.FClick;
+    s.RId = RelationshipId(e.FR_Id, u"a pivot selection");
+    const x::TCT_PivotArea& pa = e.FPivotArea;
+    TXc12PivotArea& a = s.PivotArea;
+    a.Field = pa.FField;
+    a.Type = TXc12PivotAreaType(pa.FType);
+    a.DataOnly = pa.FDataOnly;
+    a.LabelOnly = pa.FLabelOnly;
+    a.GrandRow = pa.FGrandRow;
+    a.GrandCol = pa.FGrandCol;
+    a.CacheIndex = pa.FCacheIndex;
+    a.Outline = pa.FOutline;
+    a.Offset = Area(pa.FOffset, u"a pivot selection's offset");
+    a.CollapsedLevelsAreSubtotals = pa.FCollapsedLevelsAreSubtotals;
+    a.Axis = pa.FAxis == kEnumNotSet ? x12aUnknown : TXc12Axis(pa.FAxis);
+    a.FieldPosition = pa.FFieldPosition;
+    const auto& refs = pa.FReferences.FReferenceXpgList;
+    for (int i = 0; i < refs.Count(); ++i) {
+        const x::TCT_PivotAreaReference& re = *refs.GetItems(i);
+        TXc12PivotAreaReference& r = *a.References.Add();
+        r.Field = re.FField;
+        r.Selected = re.FSelected;
+        r.ByPosition = re.FByPosition;
+        r.Relative = re.FRelative;
+        r.DefaultSubtotal = re.FDefaultSubtotal;
+        r.SumSubtotal = re.FSumSubtotal;
+        r.CountASubtotal = re.FCountASubtotal;
+        r.AvgSubtotal = re.FAvgSubtotal;
+        r.MaxSubtotal = re.FMaxSubtotal;
+        r.MinSubtotal = re.FMinSubtotal;
+        r.ProductSubtotal = re.FProductSubtotal;
+        r.CountSubtotal = re.FCountSubtotal;
+        r.StdDevSubtotal = re.FStdDevSubtotal;
+        r.StdDevPSubtotal = re.FStdDevPSubtotal;
+        r.VarSubtotal = re.FVarSubtotal;
+        r.VarPSubtotal = re.FVarPSubtotal;
+        for (int j = 0; j < re.FXXpgList.Count(); ++j)
+            r.Values.push_back(
+                Bounded(re.FXXpgList.GetItems(j)->FV, 0, INT32_MAX, u"a pivot selection's item"));
+    }
+}
+
+void TSheetFeatureReader::ReadSheetProtection(const x::TCT_SheetProtection& e) {
+    TXc12SheetProtection& p = FSheet.SheetProtection;
+    p.Password = uint16_t(Bounded(e.FPassword, 0, 0xFFFF, u"the sheet protection's password hash"));
+    p.AlgorithmName = e.FAlgorithmName;
+    p.HashValue = e.FHashValue;
+    p.SaltValue = e.FSaltValue;
+    p.SpinCount = Bounded(e.FSpinCount, 0, INT32_MAX, u"the sheet protection's spin count");
+    p.Sheet = e.FSheet;
+    p.Objects = e.FObjects;
+    p.Scenarios = e.FScenarios;
+    p.FormatCells = e.FFormatCells;
+    p.FormatColumns = e.FFormatColumns;
+    p.FormatRows = e.FFormatRows;
+    p.InsertColumns = e.FInsertColumns;
+    p.InsertRows = e.FInsertRows;
+    p.InsertHyperlinks = e.FInsertHyperlinks;
+    p.DeleteColumns = e.FDeleteColumns;
+    p.DeleteRows = e.FDeleteRows;
+    p.SelectLockedCells = e.FSelectLockedCells;
+    p.Sort = e.FSort;
+    p.AutoFilter = e.FAutoFilter;
+    p.PivotTables = e.FPivotTables;
+    p.SelectUnlockedCells = e.FSelectUnlockedCells;
+}
+
+void TSheetFeatureReader::ReadCustomSheetView(const x::TCT_CustomSheetView& e,
+                                              TXc12CustomSheetView& v) {
+    v.Guid = e.FGuid;
+    v.Scale = Zoom(e.FScale, false, u"a custom view's zoom");
+    v.ColorId = Bounded(e.FColorId, 0, 64, u"a custom view's grid colour index");
+    v.ShowPageBreaks = e.FShowPageBreaks;
+    v.ShowFormulas = e.FShowFormulas;
+    v.ShowGridLines = e.FShowGridLines;
+    v.ShowRowCol = e.FShowRowCol;
+    v.OutlineSymbols = e.FOutlineSymbols;
+    v.ZeroValues = e.FZeroValues;
+    v.FitToPage = e.FFitToPage;
+    v.PrintArea = e.FPrintArea;
+    v.Filter = e.FFilter;
+    v.ShowAutoFilter = e.FShowAutoFilter;
+    v.HiddenRows = e.FHiddenRows;
+    v.HiddenColumns = e.FHiddenColumns;
+    v.State = TXc12SheetState(e.FState);
+    v.FilterUnique = e.FFilterUnique;
+    v.View = TXc12SheetViewType(e.FView);
+    v.ShowRuler = e.FShowRuler;
+    v.TopLeftCell = Area(e.FTopLeftCell, u"a custom view's top-left cell");
+    if (e.FPane.Available()) ReadPane(e.FPane, v.Pane);
+    if (e.FSelection.Available()) ReadSelection(e.FSelection, v.Selection);
+    if (e.FRowBreaks.Available()) ReadPageBreaks(e.FRowBreaks, v.RowBreaks, true);
+    if (e.FColBreaks.Available()) ReadPageBreaks(e.FColBreaks, v.ColBreaks, false);
+    if (e.FPageMargins.Available()) ReadPageMargins(e.FPageMargins, v.PageMargins);
+    if (e.FPrintOptions.Available()) ReadPrintOptions(e.FPrintOptions, v.PrintOptions);
+    if (e.FPageSetup.Available()) ReadPageSetup(e.FPageSetup, v.PageSetup);
+    if (e.FHeaderFooter.Available()) ReadHeaderFooter(e.FHeaderFooter, v.HeaderFooter);
+    if (e.FAutoFilter.Available())
+        v.AutoFilter.Ref = Area(e.FAutoFilter.FRef, u"a custom view's filter range");
+}
+
+void TSheetFeatureReader::ReadPrintOptions(const x::TCT_PrintOptions& e, TXc12PrintOptions& o) {
+    o.HorizontalCentered = e.FHorizontalCentered;
+    o.VerticalCentered = e.FVerticalCentered;
+    o.Headings = e.FHeadings;
+    o.GridLines = e.FGridLines;
+    o.GridLinesSet = e.FGridLinesSet;
+}
+
+void TSheetFeatureReader::ReadPageMargins(const x::TCT_PageMargins& e, TXc12PageMargins& m) {
+    m.Left = Margin(e.FLeft, u"left");
+    m.Right = Margin(e.FRight, u"right");
+    m.Top = Margin(e.FTop, u"top");
+    m.Bottom = Margin(e.FBottom, u"bottom");
+    m.Header = Margin(e.FHeader, u"header");
+    m.Footer = Margin(e.FFooter, u"footer");
+}
+
+void TSheetFeatureReader::ReadPageSetup(const x::TCT_PageSetup& e, TXc12PageSetup& s) {
+    s.PaperSize = Bounded(e.FPaperSize, 0, INT32_MAX, u"the page setup's paper size");
+    s.Scale = Zoom(e.FScale, false, u"the page setup's scale");
+    s.FirstPageNumber = e.FFirstPageNumber;
+    s.FitToWidth = Bounded(e.FFitToWidth, 0, INT32_MAX, u"the page setup's pages across");
+    s.FitToHeight = Bounded(e.FFitToHeight, 0, INT32_MAX, u"the page setup's pages down");
+    s.PageOrder = TXc12PageOrder(e.FPageOrder);
+    s.Orientation = TXc12Orientation(e.FOrientation);
+    s.UsePrinterDefaults = e.FUsePrinterDefaults;
+    s.BlackAndWhite = e.FBlackAndWhite;
+    s.Draft = e.FDraft;
+    s.CellComments = TXc12CellComments(e.FCellComments);
+    s.UseFirstPageNumber = e.FUseFirstPageNumber;
+    s.Errors = TXc12PrintError(e.FErrors);
+    s.HorizontalDpi = Bounded(e.FHorizontalDpi, 0, INT32_MAX, u"the page setup's dpi");
+    s.VerticalDpi = Bounded(e.FVerticalDpi, 0, INT32_MAX, u"the page setup's dpi");
+    s.Copies = Bounded(e.FCopies, 0, INT32_MAX, u"the page setup's copies");
+    // The printer settings part it names, kept as it is; a missing part is
+    // skipped.
+    if (!e.FR_Id.empty()) s.SetPrinterSettings(FPackage.ReadPrinterSettings(e.FR_Id));
+}
+
+void TSheetFeatureReader::ReadHeaderFooter(const x::TCT_HeaderFooter& e, TXc12HeaderFooter& h) {
+    h.DifferentOddEven = e.FDifferentOddEven;
+    h.DifferentFirst = e.FDifferentFirst;
+    h.ScaleWithDoc = e.FScaleWithDoc;
+    h.AlignWithMargins = e.FAlignWithMargins;
+    h.OddHeader = e.FOddHeader;
+    h.OddFooter = e.FOddFooter;
+    h.EvenHeader = e.FEvenHeader;
+    h.EvenFooter = e.FEvenFooter;
+    h.FirstHeader = e.FFirstHeader;
+    h.FirstFooter = e.FFirstFooter;
+}
+
+void TSheetFeatureReader::ReadPageBreaks(const x::TCT_PageBreak& e, TXc12PageBreaks& breaks,
+                                         bool rows) {
+    const auto& list = e.FBrkXpgList;
+    if (list.Count() > kMaxBreaks)
+        Raise(XmlIntToStr(list.Count()) + (rows ? u" row" : u" column") +
+              u" breaks; a sheet has at most 1026");
+    // A row break lies after a row and spans columns; a column break the other way.
+    const int32_t maxId = rows ? XLS_MAXROW + 1 : XLS_MAXCOL + 1;
+    const int32_t maxSpan = rows ? XLS_MAXCOL : XLS_MAXROW;
+    const char16_t* what = rows ? u"a row break" : u"a column break";
+    breaks.Clear();
+    for (int i = 0; i < list.Count(); ++i) {
+        const x::TCT_Break& b = *list.GetItems(i);
+        TXc12Break& brk = *breaks.Add();
+        brk.Id = Bounded(b.FId, 0, maxId, what);
+        brk.Min = Bounded(b.FMin, 0, maxSpan, what);
+        brk.Max = Bounded(b.FMax, 0, maxSpan, what);
+        brk.Man = b.FMan;
+        brk.Pt = b.FPt;
+    }
+}
+
+} // namespace
+
+void TXLSReadXLSX::ReadSheetFeatures(const x::TCT_Worksheet& ws) {
+    TSheetFeatureReader(*this, *FManager, Package(), *FCurrSheet).Read(ws);
+}
