@@ -229,15 +229,7 @@ TEST_F(Export, TheCommandWritesAFilePerClassificationAndOneOfUnclassifiedObjects
     size_t boxes = host().message_boxes().size();
     std::string error;
     ASSERT_TRUE(host().click_button(object->export_button_id, error)) << error;
-    if (!XLSGetPackageIO().write) {
-        // This build's workbook engine cannot write packages yet: the export
-        // says so and writes nothing.
-        ASSERT_EQ(host().message_boxes().size(), boxes + 1);
-        EXPECT_EQ(host().message_boxes().back().text, u"The workbooks could not be saved.");
-        EXPECT_EQ(host().message_boxes().back().flags, viewer::MbIconError);
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), {}), 0);
-        GTEST_SKIP() << "workbooks cannot be saved in this build";
-    }
+    ASSERT_TRUE(XLSGetPackageIO().write);
     EXPECT_EQ(host().message_boxes().size(), boxes);
     std::set<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(out))
@@ -267,8 +259,24 @@ TEST_F(Export, TheCommandWritesAFilePerClassificationAndOneOfUnclassifiedObjects
                                     "GUID/b/DEDEDE Property/-/- PropertySet"});
 }
 
+// A folder the workbooks cannot be written into (its place is taken by a
+// file): the export says so and nothing is left behind.
+TEST_F(Export, AFolderThatCannotBeWrittenIsReported) {
+    open(fixture("plugin/classified.ifc"));
+    const std::filesystem::path plain = home.write("plain", "a file, not a folder");
+    host().answer_save_dialog((plain / "out").u16string());
+    const size_t boxes = host().message_boxes().size();
+    const int entries = home.entries();
+    std::string error;
+    ASSERT_TRUE(host().click_button(object->export_button_id, error)) << error;
+    ASSERT_EQ(host().message_boxes().size(), boxes + 1);
+    EXPECT_EQ(host().message_boxes().back().text, u"The workbooks could not be saved.");
+    EXPECT_EQ(host().message_boxes().back().flags, viewer::MbIconError);
+    EXPECT_EQ(read_file(plain), "a file, not a folder");
+    EXPECT_EQ(home.entries(), entries);
+}
+
 TEST_F(Export, AHeadlessScriptOnTheRevitExampleWritesItsTwoWorkbooks) {
-    if (!XLSGetPackageIO().write) GTEST_SKIP() << "workbooks cannot be saved in this build";
     const std::string model = example("ifc2x3-revit-structure-example.ifc");
     std::filesystem::path out = home / "out";
     std::filesystem::create_directories(out);

@@ -1,8 +1,5 @@
 #include "plugin_host.h"
 
-#include <algorithm>
-
-#include "host/app/host_library.h"
 #include "platform/win/code_page.h"
 #include "plugin_sdk/plugin_entry.h"
 #include "plugin_sdk/viewer.h"
@@ -18,45 +15,6 @@ void on_gui_colors_change();
 }
 
 namespace plugin_test {
-
-namespace {
-
-std::unique_ptr<orvana::app::HostLibrary> library;
-
-class HostLoaded : public ::testing::Environment {
-public:
-    void SetUp() override {
-        std::string error;
-        library = orvana::app::HostLibrary::open(TAVRO_BINARY_DIR, error);
-        ASSERT_TRUE(library) << error;
-        load_viewer_functions();
-    }
-    void TearDown() override { library.reset(); }
-};
-[[maybe_unused]] const auto* environment = ::testing::AddGlobalTestEnvironment(new HostLoaded);
-
-} // namespace
-
-orvana::Automation& host() {
-    return library->automation();
-}
-
-std::string example(const std::string& name) {
-    return std::string(TAVRO_SOURCE_DIR) + "/examples/ifc/" + name;
-}
-
-std::string fixture(const std::string& name) {
-    return std::string(TAVRO_TEST_DATA) + "/" + name;
-}
-
-std::vector<std::string> hostCalls(const std::vector<std::string>& functions) {
-    std::vector<std::string> calls;
-    for (const orvana::CallRecord& call : host().call_log())
-        if (!call.to_plugin &&
-            std::find(functions.begin(), functions.end(), call.function) != functions.end())
-            calls.push_back(call.to_string());
-    return calls;
-}
 
 void PluginTest::SetUp() {
     localData = std::make_unique<ScopedEnv>("XDG_DATA_HOME", (home / "local").c_str());

@@ -11,18 +11,15 @@
 
 #include "host/api/automation.h"
 #include "plugin/plugin.h"
+#include "tests/common/bound_host.h"
 #include "tests/common/temp_dir.h"
 
 namespace plugin_test {
 
-orvana::Automation& host();
-
-// A sample model of examples/ifc and a fixture of tests/data.
-std::string example(const std::string& name);
-std::string fixture(const std::string& name);
-
-// The host's calls of the given functions since the log was last cleared.
-std::vector<std::string> hostCalls(const std::vector<std::string>& functions);
+using bound_host::example;
+using bound_host::fixture;
+using bound_host::host;
+using bound_host::hostCalls;
 
 class PluginTest : public ::testing::Test {
 protected:

@@ -236,10 +236,11 @@ TEST_F(Import, TheLaterWorkbookWinsAndAFailedSaveOfTheMarksIsReported) {
 }
 
 // The whole road through files: an exported workbook, values typed into
-// column J by another program, the import, the marks in the saved file.
+// column J by another program, the import, the marks in the saved file, and
+// what else the other program put into the file (document properties, a
+// comment, a defined name) still there.
 TEST_F(Import, ARoundTripThroughAnExportedWorkbook) {
-    if (!XLSGetPackageIO().write || !XLSGetPackageIO().read)
-        GTEST_SKIP() << "workbooks cannot be saved and loaded in this build";
+    ASSERT_TRUE(XLSGetPackageIO().write && XLSGetPackageIO().read);
     object->load_workbook = [](DARAViroZuzudER5& workbook, const UnicodeString& path) {
         workbook.LoadFromFile(path);
     };
@@ -258,6 +259,11 @@ TEST_F(Import, ARoundTripThroughAnExportedWorkbook) {
         "book = openpyxl.load_workbook(sys.argv[1])\n"
         "sheet = book['9 Nine']\n"
         "sheet['J1'] = 'S'; sheet['J2'] = 'P'; sheet['J3'] = '7'; sheet['J4'] = '8'\n"
+        "book.properties.title = 'Kept title'; book.properties.keywords = 'k1'\n"
+        "from openpyxl.workbook.defined_name import DefinedName\n"
+        "book.defined_names.append(DefinedName('Picked', attr_text=\"'9 Nine'!$J$3\"))\n"
+        "from openpyxl.comments import Comment\n"
+        "sheet['B3'].comment = Comment('a remark', 'me')\n"
         "book.save(sys.argv[1])\n";
     ProgramResult filled = run_program({"/usr/bin/python3", "-c", fill, file});
     ASSERT_EQ(filled.status, 0) << filled.err;
@@ -266,17 +272,25 @@ TEST_F(Import, ARoundTripThroughAnExportedWorkbook) {
     EXPECT_EQ(property(6, "S", "P"), "text 7");
     EXPECT_EQ(property(7, "S", "P"), "text 8");
 
-    const char* read = "import sys, openpyxl\n"
-                       "sheet = openpyxl.load_workbook(sys.argv[1])['9 Nine']\n"
-                       "for ref in ('I3', 'J3', 'J4'):\n"
-                       "    c = sheet[ref]\n"
-                       "    print(ref, c.fill.fgColor.rgb[-6:], c.font.color.rgb[-6:],\n"
-                       "          c.border.left.style, c.border.left.color.rgb[-6:])\n";
+    const char* read =
+        "import sys, openpyxl\n"
+        "sheet = openpyxl.load_workbook(sys.argv[1])['9 Nine']\n"
+        "for ref in ('I3', 'J3', 'J4'):\n"
+        "    c = sheet[ref]\n"
+        "    print(ref, c.fill.fgColor.rgb[-6:], c.font.color.rgb[-6:],\n"
+        "          c.border.left.style, c.border.left.color.rgb[-6:])\n"
+        "book = openpyxl.load_workbook(sys.argv[1])\n"
+        "comment = book['9 Nine']['B3'].comment\n"
+        "print(book.properties.title, book.properties.keywords,\n"
+        "      comment.text if comment else None,\n"
+        "      [n.attr_text for n in book.defined_names.definedName if n.name == 'Picked'])\n";
     ProgramResult marks = run_program({"/usr/bin/python3", "-c", read, file});
     ASSERT_EQ(marks.status, 0) << marks.err;
     EXPECT_EQ(marks.out, "I3 F5FFF5 000000 thin D4D4D4\n"
                          "J3 F5FFF5 0000FF thin D4D4D4\n"
-                         "J4 F5FFF5 0000FF thin D4D4D4\n");
+                         "J4 F5FFF5 0000FF thin D4D4D4\n"
+                         // What the user added that the marks leave alone.
+                         "Kept title k1 a remark [\"'9 Nine'!$J$3\"]\n");
 }
 
 } // namespace

@@ -6,28 +6,12 @@
 
 #include <memory>
 
-#include "host/app/host_library.h"
 #include "plugin_sdk/viewer.h"
+#include "tests/common/bound_host.h"
 
 namespace {
 
-std::unique_ptr<orvana::app::HostLibrary> library;
-
-class HostLoaded : public ::testing::Environment {
-public:
-    void SetUp() override {
-        std::string error;
-        library = orvana::app::HostLibrary::open(TAVRO_BINARY_DIR, error);
-        ASSERT_TRUE(library) << error;
-        load_viewer_functions();
-    }
-    void TearDown() override { library.reset(); }
-};
-[[maybe_unused]] const auto* environment = ::testing::AddGlobalTestEnvironment(new HostLoaded);
-
-orvana::Automation& host() {
-    return library->automation();
-}
+using bound_host::host;
 
 // Calls of a function in the host's log since it was last cleared.
 int calls_of(const std::string& function) {

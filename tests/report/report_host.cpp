@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 
-#include "host/app/host_library.h"
 #include "platform/win/code_page.h"
 #include "plugin_sdk/viewer.h"
 #include "plugin_sdk/viewer_lists.h"
@@ -14,8 +12,6 @@
 namespace report_test {
 
 namespace {
-
-std::unique_ptr<orvana::app::HostLibrary> library;
 
 // The entry points of the plug-in that only owns texts.
 viewer::PluginId attached = nullptr;
@@ -29,24 +25,7 @@ void api_version(const viewer::ApiVersion*, viewer::ApiVersion* version) {
 void plugin_info(viewer::PluginInfo*) {}
 void colours() {}
 
-class HostLoaded : public ::testing::Environment {
-public:
-    void SetUp() override {
-        std::string error;
-        library = orvana::app::HostLibrary::open(TAVRO_BINARY_DIR, error);
-        ASSERT_TRUE(library) << error;
-        load_viewer_functions();
-        objectsInfo.setPluginId(nullptr);
-    }
-    void TearDown() override { library.reset(); }
-};
-[[maybe_unused]] const auto* environment = ::testing::AddGlobalTestEnvironment(new HostLoaded);
-
 } // namespace
-
-orvana::Automation& host() {
-    return library->automation();
-}
 
 void openModel(const std::string& path, bool add) {
     std::string error;
@@ -57,23 +36,6 @@ void openModel(const std::string& path, bool add) {
     objectsInfo.internalGetObjectsInfo();
     objectsInfo.updateCounter = 0;
     host().clear_call_log();
-}
-
-std::string example(const std::string& name) {
-    return std::string(TAVRO_SOURCE_DIR) + "/examples/ifc/" + name;
-}
-
-std::string fixture(const std::string& name) {
-    return std::string(TAVRO_TEST_DATA) + "/" + name;
-}
-
-std::vector<std::string> hostCalls(const std::vector<std::string>& functions) {
-    std::vector<std::string> calls;
-    for (const orvana::CallRecord& call : host().call_log())
-        if (!call.to_plugin &&
-            std::find(functions.begin(), functions.end(), call.function) != functions.end())
-            calls.push_back(call.to_string());
-    return calls;
 }
 
 TextPlugin::TextPlugin(const std::string& languageFile) : before(objectsInfo.getPluginId()) {

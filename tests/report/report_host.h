@@ -8,23 +8,19 @@
 #include <vector>
 
 #include "host/api/automation.h"
+#include "tests/common/bound_host.h"
 
 namespace report_test {
 
-orvana::Automation& host();
+using bound_host::example;
+using bound_host::fixture;
+using bound_host::host;
+using bound_host::hostCalls;
 
 // Opens the model in the host (failing the test when it can't), or adds it to
 // the loaded one, and refills objectsInfo from it: all objects, then their
 // information records.
 void openModel(const std::string& path, bool add = false);
-
-// A sample model of examples/ifc and a fixture of tests/data.
-std::string example(const std::string& name);
-std::string fixture(const std::string& name);
-
-// The host's calls since the log was last cleared, as the log writes them
-// ("? -> host: invalidate()"), those of the given functions only.
-std::vector<std::string> hostCalls(const std::vector<std::string>& functions);
 
 // A plug-in attached to the host for its texts while the object lives: the
 // host loads the language file for it, and objectsInfo speaks with its id

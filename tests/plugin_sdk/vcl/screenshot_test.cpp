@@ -10,26 +10,12 @@
 #include <tuple>
 #include <vector>
 
-#include "host/app/host_library.h"
 #include "plugin_sdk/vcl/screenshot.h"
 #include "plugin_sdk/viewer.h"
+#include "tests/common/bound_host.h"
 #include "tests/common/gui_test_env.h"
 
 namespace {
-
-std::unique_ptr<orvana::app::HostLibrary> library;
-
-class HostLoaded : public ::testing::Environment {
-public:
-    void SetUp() override {
-        std::string error;
-        library = orvana::app::HostLibrary::open(TAVRO_BINARY_DIR, error);
-        ASSERT_TRUE(library) << error;
-        load_viewer_functions();
-    }
-    void TearDown() override { library.reset(); }
-};
-[[maybe_unused]] const auto* environment = ::testing::AddGlobalTestEnvironment(new HostLoaded);
 
 // --- A scripted host -----------------------------------------------------------
 
@@ -246,9 +232,7 @@ TEST_F(ScriptedHost, RefusedOrEmptyPicturesAreLeftOutOfTheSeries) {
 
 // --- The real host on sample models -------------------------------------------
 
-orvana::Automation& host() {
-    return library->automation();
-}
+using bound_host::host;
 
 int count_colour(const QImage& image, QRgb colour) {
     int count = 0;
