@@ -109,6 +109,33 @@ TEST(WriteXLSXViews, ASheetWithItsDefaultsWritesNoOptionalElements) {
         << sheet;
 }
 
+TEST(WriteXLSXViews, ASheetWithoutViewsWritesNoSheetViews) {
+    DARAViroZuzudER5 book;
+    book.Clear(1);
+    Sheet(book, 0).SheetViews.Clear();
+    TMemoryStream out;
+    book.SaveToStream(out);
+    const std::string sheet = Part(out.AsString(), "xl/worksheets/sheet1.xml");
+    EXPECT_EQ(sheet.find("<sheetViews"), std::string::npos) << sheet;
+}
+
+TEST(WriteXLSXViews, ANewPasswordReplacesAKeptSaltedHash) {
+    DARAViroZuzudER5 book;
+    book.Clear(1);
+    TXc12SheetProtection& p = Sheet(book, 0).SheetProtection;
+    p.Sheet = true;
+    p.AlgorithmName = u"SHA-512";
+    p.HashValue = u"aGFzaA==";
+    p.SaltValue = u"c2FsdA==";
+    p.SpinCount = 100000;
+    p.SetPasswordAsString(u"secret");
+    TMemoryStream out;
+    book.SaveToStream(out);
+    const std::string sheet = Part(out.AsString(), "xl/worksheets/sheet1.xml");
+    EXPECT_NE(sheet.find("<sheetProtection password=\"DAA7\" sheet=\"1\""), std::string::npos)
+        << sheet;
+}
+
 TEST(WriteXLSXViews, PeersReadTheSettingsTheEngineWritesAndKeeps) {
     TempDir tmp;
     DARAViroZuzudER5 book;
