@@ -6,6 +6,7 @@
 
 #include "workbook/api/XLSCmdFormat5.h"
 #include "workbook/api/XLSDrawing5.h"
+#include "workbook/api/XLSRange5.h"
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/model/Xc12Manager5.h"
 
