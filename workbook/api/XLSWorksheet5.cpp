@@ -9,6 +9,7 @@
 #include "workbook/api/XLSDrawing5.h"
 #include "workbook/api/XLSPanes5.h"
 #include "workbook/api/XLSPrintSettings5.h"
+#include "workbook/api/XLSRange5.h"
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/model/Xc12Manager5.h"
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "workbook/api/XLSColumns5.h"
@@ -27,6 +28,9 @@ class TXLSPane;
 class TXLSPrintSettings;
 class TXLSSelectedAreas;
 class TXLSSheetProtection;
+class TXLSFormattedText;
+class TXLSRange;
+class TStream;
 
 enum TWorkspaceOption : int32_t {
     woShowAutoBreaks,
@@ -318,6 +322,52 @@ public:
     // Split at the positions in points (stored in twips).
     void SplitPanes(double pointsWidth, double pointsHeight);
     void UnsplitPanes();
+    // Display text and rich text (XLSWorksheet5_text.cpp).
+    // Decimals of numbers whose format has no format text; -1: the general
+    // text.
+    int32_t GetDefDecimals() const { return FDefDecimals; }
+    void SetDefDecimals(int32_t value) { FDefDecimals = value; }
+    // The cell as its number format shows it: numbers through the format
+    // (the built-in date 14, time 20 and date-and-time 22 with the date and
+    // time codes of FormatSettings), booleans as TRUE/FALSE, errors as their
+    // text, texts as they are, formulas by their cached result, blanks empty.
+    // With the sheet's ShowFormulas option a formula shows its text. color,
+    // when given, receives the format's colour (RGB) or XLS_MASK_NO_COLOR.
+    UnicodeString GetFormatString(const TXLSCellItem& cell, uint32_t* color = nullptr);
+    // Empty when no cell is stored.
+    UnicodeString GetAsFmtString(int32_t col, int32_t row);
+    UnicodeString GetAsFmtStringRef(const UnicodeString& ref);
+    // The cell's text with its fonts (a rich text's runs, else the display
+    // text in the font of the cell's format); nullptr when building fails.
+    std::unique_ptr<TXLSFormattedText> MakeFormattedText(const TXLSCellItem& cell);
+    // False (text untouched) when no cell is stored.
+    bool MakeFormattedText(int32_t col, int32_t row, std::unique_ptr<TXLSFormattedText>& text);
+    // The formatted text as HTML; empty when no cell is stored.
+    UnicodeString GetAsHTML(int32_t col, int32_t row);
+    // A text with simple tags (TXLSFontRunBuilder) stored as a rich text;
+    // reading it back always gives an empty text.
+    void SetAsSimpleTags(int32_t col, int32_t row, const UnicodeString& text);
+    UnicodeString GetAsSimpleTags(int32_t /*col*/, int32_t /*row*/) const { return {}; }
+    void SetAsSimpleTagsRef(const UnicodeString& ref, const UnicodeString& text);
+    UnicodeString GetAsSimpleTagsRef(const UnicodeString& /*ref*/) const { return {}; }
+    // The text with its runs (their fonts' uses pass to the string) stored
+    // as a text cell with the column's, else the row's format.
+    void RichTextCell(int32_t col, int32_t row, const UnicodeString& text,
+                      const std::vector<TXc12FontRun>& runs);
+    // RTF is a format of another platform's rich-edit control: reading and
+    // writing it raise "RTF input and output are not supported".
+    std::string GetAsRichText(int32_t col, int32_t row);
+    void SetAsRichText(int32_t col, int32_t row, const std::string& rtf);
+    void RichTextLoadFromStream(int32_t col, int32_t row, TStream& stream);
+    void RichTextLoadFromFile(int32_t col, int32_t row, const UnicodeString& fileName);
+    void RichTextSaveToStream(int32_t col, int32_t row, TStream& stream);
+    void RichTextSaveToFile(int32_t col, int32_t row, const UnicodeString& fileName);
+    void ImportRichText(int32_t col, int32_t row, const UnicodeString& fileName);
+
+    // The worksheet's one range positioned on the area (XLSRange5.h); valid
+    // until the next call.
+    TXLSRange* GetRange(int32_t col1, int32_t row1, int32_t col2, int32_t row2);
+    TXLSRange* GetRangeRef(const UnicodeString& area);
 
     TXLSRows* GetRows() { return FRows.get(); }
     TXLSColumns* GetColumns() { return FColumns.get(); }
@@ -346,6 +396,8 @@ private:
     std::unique_ptr<TXLSSelectedAreas> FSelectedAreas;
     std::unique_ptr<TXLSSheetProtection> FProtection;
     std::unique_ptr<TXLSPrintSettings> FPrintSettings;
+    int32_t FDefDecimals = -1;
+    std::unique_ptr<TXLSRange> FRange;
 };
 
 // True when the text can name a sheet: 1 to 31 characters, none of []:*?/\.
