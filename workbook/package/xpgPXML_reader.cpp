@@ -27,6 +27,17 @@ bool IsSkippable(unsigned char c) {
     return c <= ' ' || c == 0xEF || c == 0xBB || c == 0xBF;
 }
 
+// The first c in [from, end), or nullptr. Most texts and values in a part
+// are a few bytes long: they are looked through here before the library's
+// search takes the long ones.
+const char* FindByte(const char* from, const char* end, char c) {
+    const char* stop = end - from > 16 ? from + 16 : end;
+    for (const char* p = from; p < stop; ++p)
+        if (*p == c) return p;
+    if (stop == end) return nullptr;
+    return static_cast<const char*>(std::memchr(stop, c, size_t(end - stop)));
+}
+
 const char* FindSeq(const char* from, const char* end, const char* seq, size_t len) {
     if (end - from < ptrdiff_t(len)) return nullptr;
     const char* last = end - len;
@@ -96,8 +107,9 @@ int64_t TXpgReadXML::LoadFromStream(TStream& stream) {
         bool junk = false;
         for (;;) {
             const char* b = buf_.data();
-            const void* lt = std::memchr(b + pos, '<', filled_ - pos);
-            size_t stop = lt ? size_t(static_cast<const char*>(lt) - b) : filled_;
+            if (pos < filled_ && b[pos] == '<') break; // a tag right after the last
+            const char* lt = FindByte(b + pos, b + filled_, '<');
+            size_t stop = lt ? size_t(lt - b) : filled_;
             for (size_t i = pos; i < stop && !junk; ++i)
                 junk = !IsSkippable(static_cast<unsigned char>(b[i]));
             pos = stop;
@@ -147,13 +159,17 @@ bool TXpgReadXML::FindTextEnd(size_t from, size_t& end) const {
     const char* p = b + from;
     static const char kCData[] = "<![CDATA[";
     for (;;) {
-        const char* lt = static_cast<const char*>(std::memchr(p, '<', size_t(limit - p)));
+        const char* lt = FindByte(p, limit, '<');
         if (!lt) {
             if (!eof_) return false;
             end = filled_;
             return true;
         }
         size_t avail = size_t(limit - lt);
+        if (avail >= 2 && lt[1] != '!') { // a tag, no CDATA section
+            end = size_t(lt - b);
+            return true;
+        }
         size_t cmp = std::min<size_t>(avail, 9);
         if (std::memcmp(lt, kCData, cmp) != 0) {
             end = size_t(lt - b);
@@ -271,9 +287,9 @@ TXpgReadXML::Scan TXpgReadXML::ScanToken(size_t& pos) {
         char quote = b[q];
         if (quote == '"' || quote == '\'') {
             vs = q + 1;
-            const void* close = std::memchr(b + vs, quote, n - vs);
+            const char* close = FindByte(b + vs, b + n, quote);
             if (!close) return need();
-            ve = size_t(static_cast<const char*>(close) - b);
+            ve = size_t(close - b);
             q = ve + 1;
         } else {
             vs = q;
