@@ -21,6 +21,7 @@
 // string or other children from the first such child on (the values read
 // so far move into the tree's cell).
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 #include "workbook/api/XLSUtils5.h"
@@ -87,6 +88,66 @@ bool Widen(std::string_view bytes, char16_t (&buf)[kShortValue], UnicodeStringVi
         buf[i] = char16_t(static_cast<unsigned char>(bytes[i]));
     out = UnicodeStringView(buf, bytes.size());
     return true;
+}
+
+// An integer attribute as the element tree reads it (0 when it is none);
+// plain digits are read at once.
+int32_t ShortInt(std::string_view bytes) {
+    if (!bytes.empty() && bytes.size() <= 9) {
+        int32_t value = 0;
+        size_t i = 0;
+        while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9')
+            value = value * 10 + (bytes[i++] - '0');
+        if (i == bytes.size()) return value;
+    }
+    char16_t buf[kShortValue];
+    UnicodeStringView text;
+    int32_t value = 0;
+    return Widen(bytes, buf, text) && xpgPElement::XpgTryParseInt(text, value) ? value : 0;
+}
+
+// A cell type as the element tree reads it: any case, and a text that is no
+// type reads as a number.
+uint8_t CellType(std::string_view bytes) {
+    if (bytes.size() == 1) {
+        switch (bytes[0] | 0x20) {
+        case 's':
+            return x::stctS;
+        case 'n':
+            return x::stctN;
+        case 'b':
+            return x::stctB;
+        case 'e':
+            return x::stctE;
+        case 'd':
+            return x::stctD;
+        default:
+            break;
+        }
+    }
+    char16_t buf[kShortValue];
+    UnicodeStringView text;
+    const int type = Widen(bytes, buf, text) ? x::EnumTST_CellType.Find(text) : -1;
+    return type < 0 ? uint8_t(x::stctN) : uint8_t(type);
+}
+
+// A cell reference in its plain form ("B12": capitals, then digits without
+// a leading zero) within the sheet; false for any other, which the full
+// parse takes.
+bool PlainRef(std::string_view r, int32_t& col, int32_t& row) {
+    size_t i = 0;
+    int32_t c = 0;
+    while (i < r.size() && i < 3 && r[i] >= 'A' && r[i] <= 'Z')
+        c = c * 26 + (r[i++] - 'A' + 1);
+    if (i == 0 || i == r.size() || r[i] < '1' || r[i] > '9' || r.size() - i > 7) return false;
+    int32_t n = 0;
+    for (; i < r.size(); ++i) {
+        if (r[i] < '0' || r[i] > '9') return false;
+        n = n * 10 + (r[i] - '0');
+    }
+    col = c - 1;
+    row = n - 1;
+    return col <= XLS_MAXCOL && row <= XLS_MAXROW;
 }
 
 // The attribute values of a row as the element tree reads them.
@@ -228,9 +289,10 @@ private:
     enum TReadState : uint8_t { rsSheetData, rsRow, rsCell };
     TReadState FReadState = rsSheetData;
     TRowValues FReadRow;
-    bool FRowTouched = false; // the tree's row item took a declined tag
-    bool FPromoted = false;   // the tree's cell item holds the cell
-    std::string FRef;         // "r" as written; empty when absent
+    bool FRowTouched = false;    // the tree's row item took a declined tag
+    bool FPromoted = false;      // the tree's cell item holds the cell
+    char FRefBytes[kShortValue]; // "r" as written
+    uint8_t FRefLength = 0;      // 0 when absent
     int32_t FStyle = 0;
     uint8_t FType = x::stctN;
     bool FHasValue = false;
@@ -387,18 +449,17 @@ bool TXLSReadSheetData::ReadRowStart(const xpgPElement::TXpgElementReader& reade
             if (reader.SkipsAttribute(i)) continue;
             return false;
         }
+        if (bytes.size() > kShortValue || !XpgPlainText(bytes)) return false;
         UnicodeStringView value;
-        if (!XpgPlainText(bytes) || !Widen(bytes, buf, value)) return false;
-        int32_t number = 0;
-        auto asInt = [&] { return xpgPElement::XpgTryParseInt(value, number) ? number : 0; };
+        Widen(bytes, buf, value);
         if (name == "r")
-            v.R = asInt();
+            v.R = ShortInt(bytes);
         else if (name == "s")
-            v.S = asInt();
+            v.S = ShortInt(bytes);
         else if (name == "ht")
             v.Ht = XmlStrToFloat(bytes);
         else if (name == "outlineLevel")
-            v.OutlineLevel = asInt();
+            v.OutlineLevel = ShortInt(bytes);
         else if (name == "hidden")
             v.Hidden = xpgPElement::XpgParseBool(value);
         else if (name == "customHeight")
@@ -418,32 +479,32 @@ bool TXLSReadSheetData::ReadRowStart(const xpgPElement::TXpgElementReader& reade
 }
 
 bool TXLSReadSheetData::ReadCellStart(const xpgPElement::TXpgElementReader& reader) {
-    FRef.clear();
+    FRefLength = 0;
     FStyle = 0;
     FType = x::stctN;
     FHasValue = false;
     FPlainValue = true;
     FValue.clear();
-    char16_t buf[kShortValue];
     for (int i = 0; i < reader.RawAttributeCount(); ++i) {
         const std::string_view name = reader.RawAttributeName(i);
         const std::string_view bytes = reader.RawAttributeValue(i);
-        if (name.find(':') != std::string_view::npos || name.starts_with("xmlns")) {
-            if (reader.SkipsAttribute(i)) continue;
+        if (name.size() != 1) {
+            if (reader.SkipsAttribute(i)) continue; // see ReadRowStart
             return false;
         }
-        UnicodeStringView value;
-        if (!XpgPlainText(bytes) || !Widen(bytes, buf, value)) return false;
-        if (name == "r") {
-            FRef.assign(bytes);
-        } else if (name == "s") {
-            int32_t number = 0;
-            FStyle = xpgPElement::XpgTryParseInt(value, number) ? number : 0;
-        } else if (name == "t") {
-            // A text that is no cell type reads as not set.
-            const int type = x::EnumTST_CellType.Find(value);
-            FType = type < 0 ? uint8_t(x::stctN) : uint8_t(type);
-        } else {
+        if (bytes.size() > kShortValue || !XpgPlainText(bytes)) return false;
+        switch (name[0]) {
+        case 'r':
+            std::memcpy(FRefBytes, bytes.data(), bytes.size());
+            FRefLength = uint8_t(bytes.size());
+            break;
+        case 's':
+            FStyle = ShortInt(bytes);
+            break;
+        case 't':
+            FType = CellType(bytes);
+            break;
+        default:
             return false;
         }
     }
@@ -466,7 +527,7 @@ x::TCT_Cell& TXLSReadSheetData::PromoteCell() {
     x::TCT_Cell& cell = FWorksheet->FSheetData.FRow.FC;
     cell.Clear();
     cell.FAssigneds = xaRead;
-    cell.FR = AsciiToUnicode(FRef);
+    cell.FR = AsciiToUnicode(std::string_view(FRefBytes, FRefLength));
     cell.FS = FStyle;
     cell.FT = FType;
     if (FHasValue) cell.FV = FPlainValue ? AsciiToUnicode(FValue) : FWideValue;
@@ -475,11 +536,17 @@ x::TCT_Cell& TXLSReadSheetData::PromoteCell() {
 }
 
 void TXLSReadSheetData::StoreReadCell() {
-    char16_t buf[kShortValue];
-    UnicodeStringView ref;
-    Widen(FRef, buf, ref); // read as a short value
     int32_t col = 0, row = 0;
-    CellPosition(ref, col, row);
+    if (FRefLength > 0 && PlainRef(std::string_view(FRefBytes, FRefLength), col, row)) {
+        // The row is current: the cell is inside a row read here.
+        FNextCol = col + 1;
+        ++FOwner->FTotCells;
+    } else {
+        char16_t buf[kShortValue];
+        UnicodeStringView ref;
+        Widen(std::string_view(FRefBytes, FRefLength), buf, ref); // read as a short value
+        CellPosition(ref, col, row);
+    }
     const int32_t style = FStyle;
     if (!StyleExists(style)) RaiseStyle(style, u"cell " + ColRowToRefStr(col, row));
     if (FPlainValue && FOwner->FArrayFormulas.empty()) {

@@ -2,6 +2,7 @@
 // whole token (a tag with the text that follows it). The buffer starts at
 // 64 KiB and grows in 64 KiB steps up to 1 MiB for long tokens.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "base/exception.h"
@@ -17,8 +18,34 @@ constexpr size_t kMaxBuffer = 16 * kChunk;
     throw Exception("Unexpected end of file in XML");
 }
 
+// Byte classes of the tokenizer: white space, and the bytes that end a tag
+// name or an attribute name.
+enum : uint8_t { kSpaceByte = 1, kNameEnd = 2, kAttrNameEnd = 4 };
+constexpr auto kByteClass = [] {
+    std::array<uint8_t, 256> t{};
+    for (unsigned char c : {' ', '\t', '\r', '\n'})
+        t[c] = kSpaceByte | kNameEnd | kAttrNameEnd;
+    for (unsigned char c : {'>', '/'})
+        t[c] |= kNameEnd | kAttrNameEnd;
+    t[static_cast<unsigned char>('=')] |= kAttrNameEnd;
+    return t;
+}();
+
 bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    return kByteClass[static_cast<unsigned char>(c)] & kSpaceByte;
+}
+bool Ends(char c, uint8_t cls) {
+    return kByteClass[static_cast<unsigned char>(c)] & cls;
+}
+
+// The line feeds in [from, end).
+int64_t CountLines(const char* from, const char* end) {
+    int64_t lines = 0;
+    while ((from = static_cast<const char*>(std::memchr(from, '\n', size_t(end - from))))) {
+        ++lines;
+        ++from;
+    }
+    return lines;
 }
 
 // Bytes that may stand before the first "<" without being an error: white
@@ -57,7 +84,7 @@ TXpgReadXML::~TXpgReadXML() = default;
 
 bool TXpgReadXML::Fill(size_t keepFrom) {
     char* b = buf_.data();
-    rowBase_ += std::count(b, b + keepFrom, '\n');
+    rowBase_ += CountLines(b, b + keepFrom);
     if (keepFrom > 0) {
         std::memmove(b, b + keepFrom, filled_ - keepFrom);
         filled_ -= keepFrom;
@@ -245,7 +272,7 @@ TXpgReadXML::Scan TXpgReadXML::ScanToken(size_t& pos) {
     while (q < n && IsSpace(b[q]))
         ++q;
     size_t nameStart = q;
-    while (q < n && !IsSpace(b[q]) && b[q] != '>' && b[q] != '/' && !(declaration && b[q] == '?'))
+    while (q < n && !Ends(b[q], kNameEnd) && !(declaration && b[q] == '?'))
         ++q;
     if (q >= n) return need();
     size_t nameEnd = q;
@@ -272,7 +299,7 @@ TXpgReadXML::Scan TXpgReadXML::ScanToken(size_t& pos) {
             continue;
         }
         size_t an = q;
-        while (q < n && !IsSpace(b[q]) && b[q] != '=' && b[q] != '>' && b[q] != '/')
+        while (q < n && !Ends(b[q], kAttrNameEnd))
             ++q;
         size_t ae = q;
         while (q < n && IsSpace(b[q]))
@@ -404,7 +431,7 @@ uint32_t TXpgReadXML::QNameHashD() const {
 
 int TXpgReadXML::Row() const {
     if (buf_.empty()) return int(rowBase_);
-    return int(rowBase_ + std::count(buf_.data(), buf_.data() + tokenStart_, '\n'));
+    return int(rowBase_ + CountLines(buf_.data(), buf_.data() + tokenStart_));
 }
 
 void TXpgReadXML::ClearNamespace() {
