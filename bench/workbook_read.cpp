@@ -12,10 +12,20 @@
 //             the column, timed inside the interpreter (its start-up is not
 //             counted).
 //
-//   workbook_read_bench [rows]     (default 100,000)
+//   workbook_read_bench [rows] [--engine N] [--keep]   (default 100,000 rows)
 //
-// Prints the wall time of each, both sums (they must agree) and the ratio.
+// Prints the wall and processor time of each, both sums (they must agree)
+// and the ratios. The machine may be busy with other work: the processor
+// times (getrusage for the engine, time.process_time inside the interpreter)
+// are the steadier measure then. --engine N reads the workbook N times with
+// the engine alone (best and median wall and processor time) and leaves
+// openpyxl out, for profiling the reader; --keep leaves the workbook in the
+// temporary folder.
+#include <sys/resource.h>
 #include <xlsxwriter.h>
+
+#include <algorithm>
+#include <vector>
 
 #include <chrono>
 #include <cstdio>
@@ -83,18 +93,66 @@ const char* const kOpenpyxl = R"(
 import sys, time
 import openpyxl
 start = time.perf_counter()
+cpu = time.process_time()
 book = openpyxl.load_workbook(sys.argv[1], read_only=True)
 total = 0.0
 for (value,) in book.worksheets[0].iter_rows(min_row=2, min_col=6, max_col=6, values_only=True):
     total += value
 book.close()
-print("%.6f %.17g" % (time.perf_counter() - start, total))
+print("%.6f %.6f %.17g" % (time.perf_counter() - start, time.process_time() - cpu, total))
 )";
+
+// Processor time (user and system) of this process so far, in seconds.
+double CpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+struct EngineRun {
+    double wall = 0;
+    double cpu = 0;
+    double sum = 0;
+};
+
+// Loads the workbook and sums column F from the cell store.
+EngineRun ReadWithEngine(const std::string& file) {
+    EngineRun run;
+    const auto start = std::chrono::steady_clock::now();
+    const double cpu = CpuSeconds();
+    DARAViroZuzudER5 book;
+    book.LoadFromFile(win::utf8_to_wide(file));
+    TXLSCellMMU& cells = *book.GetManager()->FWorksheets->GetItems(0)->Cells;
+    cells.BeginIterateRow(-1);
+    while (cells.IterateNextRow()) {
+        cells.BeginIterateCol();
+        while (cells.IterateNextCol())
+            if (cells.IterCellCol() == 5 && cells.IterCellType() == xctFloat) {
+                run.sum += cells.IterGetFloat();
+                break;
+            }
+    }
+    run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.cpu = CpuSeconds() - cpu;
+    return run;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const long rows = argc > 1 ? std::atol(argv[1]) : 100000;
+    long rows = 100000;
+    int engineRuns = 0;
+    bool keep = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--engine" && i + 1 < argc)
+            engineRuns = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--keep")
+            keep = true;
+        else
+            rows = std::atol(argv[i]);
+    }
     const std::string file = (std::filesystem::temp_directory_path() /
                               ("tavro_read_bench_" + std::to_string(rows) + ".xlsx"))
                                  .string();
@@ -105,34 +163,40 @@ int main(int argc, char** argv) {
     std::printf("workbook: %s, %ld rows x %d columns, %.1f MB\n", file.c_str(), rows, kCols,
                 double(std::filesystem::file_size(file)) / 1e6);
 
-    const auto start = std::chrono::steady_clock::now();
-    DARAViroZuzudER5 book;
-    book.LoadFromFile(win::utf8_to_wide(file));
-    TXLSCellMMU& cells = *book.GetManager()->FWorksheets->GetItems(0)->Cells;
-    double sum = 0;
-    cells.BeginIterateRow(-1);
-    while (cells.IterateNextRow()) {
-        cells.BeginIterateCol();
-        while (cells.IterateNextCol())
-            if (cells.IterCellCol() == 5 && cells.IterCellType() == xctFloat) {
-                sum += cells.IterGetFloat();
-                break;
-            }
-    }
-    const double engine =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("engine:   %8.3f s  sum %.17g\n", engine, sum);
-
-    ProgramResult peer = run_program({"/usr/bin/python3", "-c", kOpenpyxl, file});
-    double peerTime = 0, peerSum = 0;
-    if (peer.status != 0 || std::sscanf(peer.out.c_str(), "%lf %lf", &peerTime, &peerSum) != 2) {
-        std::printf("openpyxl: not run (%s)\n", peer.err.c_str());
-        std::filesystem::remove(file);
+    if (engineRuns > 0) {
+        std::vector<double> walls, cpus;
+        double sum = 0;
+        for (int i = 0; i < engineRuns; ++i) {
+            const EngineRun run = ReadWithEngine(file);
+            walls.push_back(run.wall);
+            cpus.push_back(run.cpu);
+            sum = run.sum;
+        }
+        std::sort(walls.begin(), walls.end());
+        std::sort(cpus.begin(), cpus.end());
+        std::printf("engine:   %d runs, wall best %.3f s median %.3f s, cpu best %.3f s median "
+                    "%.3f s, sum %.17g\n",
+                    engineRuns, walls.front(), walls[walls.size() / 2], cpus.front(),
+                    cpus[cpus.size() / 2], sum);
+        if (!keep) std::filesystem::remove(file);
         return 0;
     }
-    std::printf("openpyxl: %8.3f s  sum %.17g (read-only)\n", peerTime, peerSum);
-    std::printf("ratio:    openpyxl / engine = %.1f; sums %s\n", peerTime / engine,
-                peerSum == sum ? "agree" : "DIFFER");
-    std::filesystem::remove(file);
+
+    const EngineRun engine = ReadWithEngine(file);
+    std::printf("engine:   %8.3f s  cpu %8.3f s  sum %.17g\n", engine.wall, engine.cpu, engine.sum);
+
+    ProgramResult peer = run_program({"/usr/bin/python3", "-c", kOpenpyxl, file});
+    double peerTime = 0, peerCpu = 0, peerSum = 0;
+    if (peer.status != 0 ||
+        std::sscanf(peer.out.c_str(), "%lf %lf %lf", &peerTime, &peerCpu, &peerSum) != 3) {
+        std::printf("openpyxl: not run (%s)\n", peer.err.c_str());
+        if (!keep) std::filesystem::remove(file);
+        return 0;
+    }
+    std::printf("openpyxl: %8.3f s  cpu %8.3f s  sum %.17g (read-only)\n", peerTime, peerCpu,
+                peerSum);
+    std::printf("ratio:    openpyxl / engine = %.1f (cpu %.1f); sums %s\n", peerTime / engine.wall,
+                peerCpu / engine.cpu, peerSum == engine.sum ? "agree" : "DIFFER");
+    if (!keep) std::filesystem::remove(file);
     return 0;
 }

@@ -10,7 +10,19 @@
 // its row (the first column for the first), a row without "r" the row after
 // the previous row. Every position, style id and shared-string index is
 // checked against the sheet and the lists read before.
+//
+// The sheet data is far too large to pass through the element tree tag by
+// tag, so the sink also reads it itself (a content reader of the element
+// reader): rows and cells in their usual form (known attributes without
+// prefix, values without references or escapes, a "v" child) go straight from
+// the bytes as written into the cell store, with the same conversions and
+// checks. Anything else is declined and takes the element tree: a row or
+// cell with other attributes whole, and a cell with a formula, an inline
+// string or other children from the first such child on (the values read
+// so far move into the tree's cell).
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
 #include "workbook/api/XLSUtils5.h"
 #include "workbook/model/Xc12XFEditor5.h"
@@ -30,18 +42,127 @@ template <class T> void SetBit(T& set, int bit, bool value) {
     if (value) set = T(set | (1u << bit));
 }
 
-// True for "true", "1" and "t" in any case; anything else is false.
+// True for "true" in any case, "1", "t" and "T"; anything else is false.
+bool CellBool(std::string_view text) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
+    if (text.size() == 4) {
+        char l[4];
+        for (size_t i = 0; i < 4; ++i)
+            l[i] = lower(text[i]);
+        return std::string_view(l, 4) == "true";
+    }
+    return text == "1" || text == "t" || text == "T";
+}
 bool CellBool(const UnicodeString& text) {
-    bool value = false;
-    if (XmlTryStrToBool(text, value)) return value;
-    return text == u"1" || text == u"t" || text == u"T";
+    char buf[4];
+    if (text.size() > 4) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        buf[i] = text[i] < 0x80 ? char(text[i]) : '\x01';
+    return CellBool(std::string_view(buf, text.size()));
 }
 
 // A shared-string index; -1 when the text is none.
+int32_t CellIndex(std::string_view text) {
+    int32_t value = -1;
+    return XmlTryStrToInt(text, value) ? value : -1;
+}
 int32_t CellIndex(const UnicodeString& text) {
     int32_t value = -1;
     return XmlTryStrToInt(text, value) ? value : -1;
 }
+
+// The names the sheet data is read by.
+const xpgPElement::TXpgElementName kRow = xpgPElement::XpgN(xpgPElement::xnsSml, "row", u"row");
+const xpgPElement::TXpgElementName kCell = xpgPElement::XpgN(xpgPElement::xnsSml, "c", u"c");
+const xpgPElement::TXpgElementName kValue = xpgPElement::XpgN(xpgPElement::xnsSml, "v", u"v");
+
+// An attribute value read from its bytes as written: at most this long, and
+// plain (the element tree's decoding would leave it as it is).
+constexpr size_t kShortValue = 32;
+
+// The bytes of a short plain value widened into the buffer; false when the
+// value is too long for it.
+bool Widen(std::string_view bytes, char16_t (&buf)[kShortValue], UnicodeStringView& out) {
+    if (bytes.size() > kShortValue) return false;
+    for (size_t i = 0; i < bytes.size(); ++i)
+        buf[i] = char16_t(static_cast<unsigned char>(bytes[i]));
+    out = UnicodeStringView(buf, bytes.size());
+    return true;
+}
+
+// An integer attribute as the element tree reads it (0 when it is none);
+// plain digits are read at once.
+int32_t ShortInt(std::string_view bytes) {
+    if (!bytes.empty() && bytes.size() <= 9) {
+        int32_t value = 0;
+        size_t i = 0;
+        while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9')
+            value = value * 10 + (bytes[i++] - '0');
+        if (i == bytes.size()) return value;
+    }
+    char16_t buf[kShortValue];
+    UnicodeStringView text;
+    int32_t value = 0;
+    return Widen(bytes, buf, text) && xpgPElement::XpgTryParseInt(text, value) ? value : 0;
+}
+
+// A cell type as the element tree reads it: any case, and a text that is no
+// type reads as a number.
+uint8_t CellType(std::string_view bytes) {
+    if (bytes.size() == 1) {
+        switch (bytes[0] | 0x20) {
+        case 's':
+            return x::stctS;
+        case 'n':
+            return x::stctN;
+        case 'b':
+            return x::stctB;
+        case 'e':
+            return x::stctE;
+        case 'd':
+            return x::stctD;
+        default:
+            break;
+        }
+    }
+    char16_t buf[kShortValue];
+    UnicodeStringView text;
+    const int type = Widen(bytes, buf, text) ? x::EnumTST_CellType.Find(text) : -1;
+    return type < 0 ? uint8_t(x::stctN) : uint8_t(type);
+}
+
+// A cell reference in its plain form ("B12": capitals, then digits without
+// a leading zero) within the sheet; false for any other, which the full
+// parse takes.
+bool PlainRef(std::string_view r, int32_t& col, int32_t& row) {
+    size_t i = 0;
+    int32_t c = 0;
+    while (i < r.size() && i < 3 && r[i] >= 'A' && r[i] <= 'Z')
+        c = c * 26 + (r[i++] - 'A' + 1);
+    if (i == 0 || i == r.size() || r[i] < '1' || r[i] > '9' || r.size() - i > 7) return false;
+    int32_t n = 0;
+    for (; i < r.size(); ++i) {
+        if (r[i] < '0' || r[i] > '9') return false;
+        n = n * 10 + (r[i] - '0');
+    }
+    col = c - 1;
+    row = n - 1;
+    return col <= XLS_MAXCOL && row <= XLS_MAXROW;
+}
+
+// The attribute values of a row as the element tree reads them.
+struct TRowValues {
+    int32_t R = 0;
+    int32_t S = 0;
+    double Ht = 0;
+    bool Hidden = false;
+    bool CustomHeight = false;
+    int32_t OutlineLevel = 0;
+    bool Collapsed = false;
+    bool ThickTop = false;
+    bool ThickBot = false;
+    bool Ph = false;
+};
 
 bool Inside(const TXLSCellArea& a, int32_t col, int32_t row) {
     return row >= a.Row1 && row <= a.Row2 && col >= a.Col1 && col <= a.Col2;
@@ -50,7 +171,7 @@ bool Inside(const TXLSCellArea& a, int32_t col, int32_t row) {
 } // namespace
 
 // The cell, row and column sink of one worksheet part.
-class TXLSReadSheetData {
+class TXLSReadSheetData : public xpgPElement::TXpgContentReader {
 public:
     TXLSReadSheetData(TXLSReadXLSX* owner, TXc12DataWorksheet* sheet, x::TCT_Worksheet* ws)
         : FOwner(owner), FManager(owner->FManager), FSheet(sheet), FWorksheet(ws),
@@ -58,6 +179,9 @@ public:
 
     void Attach() {
         x::TCT_SheetData& data = FWorksheet->FSheetData;
+        // Direct reading hands every cell to the model's event with the
+        // element tree's cell; it reads through the tree.
+        if (!FManager->FDirectRead) FOwner->FXML->FReader.SetContentReader(&data, this);
         data.FOnReadRow = [this](TXpgElement* row) { OnRow(static_cast<x::TCT_Row&>(*row)); };
         data.FRow.FOnReadC = [this](TXpgElement* c) { OnCell(static_cast<x::TCT_Cell&>(*c)); };
         FOwner->FXML->FOnReadWorksheetColsCol = [this](TXpgElement* col) {
@@ -73,6 +197,7 @@ public:
 
     void Detach() {
         x::TCT_SheetData& data = FWorksheet->FSheetData;
+        FOwner->FXML->FReader.SetContentReader(nullptr, nullptr);
         data.FOnReadRow = nullptr;
         data.FRow.FOnReadC = nullptr;
         FOwner->FXML->FOnReadWorksheetColsCol = nullptr;
@@ -80,25 +205,34 @@ public:
         FWorksheet->FHyperlinks.FOnReadHyperlink = nullptr;
     }
 
+    // The sheet data read from the bytes (see the top of the file).
+    TAction BeginTag(xpgPElement::TXpgElementReader& reader, TXpgElement*& current) override;
+    void EndTag(xpgPElement::TXpgElementReader& reader) override;
+
 private:
     [[noreturn]] void Raise(const UnicodeString& text) const {
         throw VURORException(u"Sheet \"" + FSheet->Name + u"\": " + text);
     }
-    void CheckStyle(int32_t style, const UnicodeString& where) const {
-        const int32_t count = FManager->FStyleSheet->FXFs->Count();
-        if (style < 0 || style >= count || !FManager->FStyleSheet->FXFs->GetItems(style))
-            Raise(where + u" has style id " + XmlIntToStr(style) + u", but the style sheet has " +
-                  XmlIntToStr(count) + u" cell formats");
+    bool StyleExists(int32_t style) const {
+        return style >= 0 && style < FManager->FStyleSheet->FXFs->Count() &&
+               FManager->FStyleSheet->FXFs->GetItems(style);
     }
-    // The row the current row element stands for (set at its first cell or
-    // at its end, whichever comes first).
-    int32_t CurrentRow(const x::TCT_Row& row) {
+    [[noreturn]] void RaiseStyle(int32_t style, const UnicodeString& where) const {
+        Raise(where + u" has style id " + XmlIntToStr(style) + u", but the style sheet has " +
+              XmlIntToStr(FManager->FStyleSheet->FXFs->Count()) + u" cell formats");
+    }
+    void CheckStyle(int32_t style, const UnicodeString& where) const {
+        if (!StyleExists(style)) RaiseStyle(style, where);
+    }
+    // The row a row element with that "r" stands for (set at its first cell
+    // or at its end, whichever comes first).
+    int32_t CurrentRow(int32_t r) {
         if (!FInRow) {
             FInRow = true;
-            if (row.FR != 0) {
-                if (row.FR < 1 || row.FR > XLS_MAXROW + 1)
-                    Raise(u"row number " + XmlIntToStr(row.FR) + u" is outside the sheet");
-                FRow = row.FR - 1;
+            if (r != 0) {
+                if (r < 1 || r > XLS_MAXROW + 1)
+                    Raise(u"row number " + XmlIntToStr(r) + u" is outside the sheet");
+                FRow = r - 1;
             } else {
                 FRow = FLastRow + 1;
                 if (FRow > XLS_MAXROW) Raise(u"more rows than the sheet holds");
@@ -109,16 +243,30 @@ private:
     }
 
     void OnRow(x::TCT_Row& e);
+    // The end of a row: its header into the cell store.
+    void StoreRow(const TRowValues& v);
     void OnCell(x::TCT_Cell& e);
+    // The position of a cell from its "r" or, when it has none, the next
+    // one in its row; checked.
+    void CellPosition(UnicodeStringView r, int32_t& col, int32_t& row);
+    // Reading the sheet data from the bytes.
+    bool ReadRowStart(const xpgPElement::TXpgElementReader& reader);
+    bool ReadCellStart(const xpgPElement::TXpgElementReader& reader);
+    void ReadValueText(const xpgPElement::TXpgElementReader& reader);
+    // Moves the cell read so far into the element tree's cell item.
+    x::TCT_Cell& PromoteCell();
+    void StoreReadCell();
     void OnCol(x::TCT_Col& e);
     void OnMergeCell(x::TCT_MergeCell& e);
     void OnHyperlink(x::TCT_Hyperlink& e);
-    void StoreValue(x::TCT_Cell& e, int32_t col, int32_t row, int32_t style);
+    // A cell without formula: its type, value text and inline string (or nullptr).
+    void StoreValue(int32_t col, int32_t row, int32_t style, uint8_t type, const UnicodeString& v,
+                    const x::TCT_Rst* inlineString);
     void StoreFormula(x::TCT_Cell& e, int32_t col, int32_t row, int32_t style);
     // The cached result of a formula cell onto the formula record or the
     // event cell (both have the four setters).
     template <class TTarget>
-    void SetResult(TTarget& target, const x::TCT_Cell& e, const UnicodeString& ref);
+    void SetResult(TTarget& target, uint8_t type, const UnicodeString& v, const UnicodeString& ref);
     void OnCellDirect(x::TCT_Cell& e, int32_t col, int32_t row);
     double DateValue(const UnicodeString& text, const UnicodeString& ref) const;
     // A shared-string index that the shared strings hold.
@@ -135,69 +283,299 @@ private:
     int32_t FLastRow = -1;
     int32_t FNextCol = 0;
     std::vector<uint8_t> FPtgs;
+
+    // The sheet data read from the bytes: where the reading stands, and the
+    // cell being read.
+    enum TReadState : uint8_t { rsSheetData, rsRow, rsCell };
+    TReadState FReadState = rsSheetData;
+    TRowValues FReadRow;
+    bool FRowTouched = false;    // the tree's row item took a declined tag
+    bool FPromoted = false;      // the tree's cell item holds the cell
+    char FRefBytes[kShortValue]; // "r" as written
+    uint8_t FRefLength = 0;      // 0 when absent
+    int32_t FStyle = 0;
+    uint8_t FType = x::stctN;
+    bool FHasValue = false;
+    bool FPlainValue = true; // FValue holds the bytes; otherwise FWideValue the text
+    std::string FValue;
+    UnicodeString FWideValue;
 };
 
 void TXLSReadSheetData::OnRow(x::TCT_Row& e) {
-    const int32_t row = CurrentRow(e);
+    TRowValues v;
+    v.R = e.FR;
+    v.S = e.FS;
+    v.Ht = e.FHt;
+    v.Hidden = e.FHidden;
+    v.CustomHeight = e.FCustomHeight;
+    v.OutlineLevel = e.FOutlineLevel;
+    v.Collapsed = e.FCollapsed;
+    v.ThickTop = e.FThickTop;
+    v.ThickBot = e.FThickBot;
+    v.Ph = e.FPh;
+    StoreRow(v);
+    e.Clear();
+}
+
+void TXLSReadSheetData::StoreRow(const TRowValues& v) {
+    const int32_t row = CurrentRow(v.R);
     FInRow = false;
     FLastRow = row;
     ++FOwner->FTotRows;
-    if (FManager->FDirectRead) { // rows are not kept
-        e.Clear();
-        return;
-    }
+    if (FManager->FDirectRead) return; // rows are not kept
     TXLSMMURowHeader header = FCells.DefaultRowHeader();
-    CheckStyle(e.FS, u"row " + XmlIntToStr(row + 1));
-    header.Style = uint16_t(e.FS);
-    if (e.FHt != 0) {
+    if (!StyleExists(v.S)) RaiseStyle(v.S, u"row " + XmlIntToStr(row + 1));
+    header.Style = uint16_t(v.S);
+    if (v.Ht != 0) {
         // Points to twips, halves to the even neighbour.
-        const double twips = std::nearbyint(e.FHt * 20);
+        const double twips = std::nearbyint(v.Ht * 20);
         if (!(twips >= 0 && twips < 0xFFFF))
-            Raise(u"row " + XmlIntToStr(row + 1) + u" has the height " + XmlFloatToStr(e.FHt) +
+            Raise(u"row " + XmlIntToStr(row + 1) + u" has the height " + XmlFloatToStr(v.Ht) +
                   u", outside 0..3276 points");
         header.Height = uint16_t(twips);
     } else {
         header.Height = 0xFFFF;
     }
     TXLSRowOptions options = 0;
-    SetBit(options, xroHidden, e.FHidden);
-    SetBit(options, xroCustomHeight, e.FCustomHeight);
-    SetBit(options, xroCollapsed, e.FCollapsed);
-    SetBit(options, xroThickTop, e.FThickTop);
-    SetBit(options, xroThickBottom, e.FThickBot);
-    SetBit(options, xroPhonetic, e.FPh);
+    SetBit(options, xroHidden, v.Hidden);
+    SetBit(options, xroCustomHeight, v.CustomHeight);
+    SetBit(options, xroCollapsed, v.Collapsed);
+    SetBit(options, xroThickTop, v.ThickTop);
+    SetBit(options, xroThickBottom, v.ThickBot);
+    SetBit(options, xroPhonetic, v.Ph);
     header.Options = options;
-    if (e.FOutlineLevel < 0 || e.FOutlineLevel > 7)
+    if (v.OutlineLevel < 0 || v.OutlineLevel > 7)
         Raise(u"row " + XmlIntToStr(row + 1) + u" has the outline level " +
-              XmlIntToStr(e.FOutlineLevel) + u"; the sheet keeps at most 7 levels");
-    header.OutlineLevel = uint8_t(e.FOutlineLevel);
+              XmlIntToStr(v.OutlineLevel) + u"; the sheet keeps at most 7 levels");
+    header.OutlineLevel = uint8_t(v.OutlineLevel);
     FCells.StoreRowHeader(row, header);
-    e.Clear();
 }
 
-void TXLSReadSheetData::OnCell(x::TCT_Cell& e) {
-    const x::TCT_Row& rowElement = FWorksheet->FSheetData.FRow;
-    const int32_t rowOfRow = CurrentRow(rowElement);
-    int32_t col = FNextCol, row = rowOfRow;
-    if (!e.FR.empty()) {
-        if (!RefStrToColRow(e.FR, col, row) || col < 0 || col > XLS_MAXCOL || row < 0 ||
+void TXLSReadSheetData::CellPosition(UnicodeStringView r, int32_t& col, int32_t& row) {
+    const int32_t rowOfRow = CurrentRow(FWorksheet->FSheetData.FRow.FR);
+    col = FNextCol;
+    row = rowOfRow;
+    if (!r.empty()) {
+        if (!RefStrToColRow(r, col, row) || col < 0 || col > XLS_MAXCOL || row < 0 ||
             row > XLS_MAXROW)
-            Raise(u"invalid cell reference \"" + e.FR + u"\"");
+            Raise(u"invalid cell reference \"" + UnicodeString(r) + u"\"");
     } else if (col > XLS_MAXCOL) {
         Raise(u"row " + XmlIntToStr(row + 1) + u" has more cells than the sheet has columns");
     }
     FNextCol = col + 1;
     ++FOwner->FTotCells;
+}
+
+void TXLSReadSheetData::OnCell(x::TCT_Cell& e) {
+    int32_t col = 0, row = 0;
+    CellPosition(e.FR, col, row);
     if (FManager->FDirectRead) {
         OnCellDirect(e, col, row);
         return;
     }
     const int32_t style = e.FS;
-    CheckStyle(style, u"cell " + ColRowToRefStr(col, row));
+    if (!StyleExists(style)) RaiseStyle(style, u"cell " + ColRowToRefStr(col, row));
     if (e.FF.Available())
         StoreFormula(e, col, row, style);
     else
-        StoreValue(e, col, row, style);
+        StoreValue(col, row, style, e.FT, e.FV, e.FIs.Available() ? &e.FIs : nullptr);
+}
+
+// ---- the sheet data from the bytes -----------------------------------------------------------
+
+xpgPElement::TXpgContentReader::TAction
+TXLSReadSheetData::BeginTag(xpgPElement::TXpgElementReader& reader, TXpgElement*& current) {
+    x::TCT_Row& rowItem = FWorksheet->FSheetData.FRow;
+    switch (FReadState) {
+    case rsSheetData:
+        if (!reader.Matches(kRow) || !ReadRowStart(reader)) return caDecline;
+        // The tags of the row that are declined go to the tree's row item.
+        current = &rowItem;
+        FRowTouched = false;
+        FReadState = rsRow;
+        CurrentRow(FReadRow.R);
+        return caEnter;
+    case rsRow:
+        if (reader.Matches(kCell) && ReadCellStart(reader)) {
+            FReadState = rsCell;
+            return caEnter;
+        }
+        FRowTouched = true;
+        return caDecline;
+    case rsCell:
+        if (!FPromoted && reader.Matches(kValue)) {
+            ReadValueText(reader);
+            return caLeaf;
+        }
+        // A formula, an inline string or anything else: the tree's cell
+        // takes the rest of the cell.
+        if (!FPromoted) current = &PromoteCell();
+        return caDecline;
+    }
+    return caDecline;
+}
+
+void TXLSReadSheetData::EndTag(xpgPElement::TXpgElementReader&) {
+    x::TCT_Row& rowItem = FWorksheet->FSheetData.FRow;
+    if (FReadState == rsCell) {
+        FReadState = rsRow;
+        if (FPromoted) {
+            FPromoted = false;
+            OnCell(rowItem.FC);
+            rowItem.FC.Clear();
+        } else {
+            StoreReadCell();
+        }
+        return;
+    }
+    FReadState = rsSheetData;
+    if (FRowTouched) rowItem.Clear();
+    StoreRow(FReadRow);
+}
+
+// The attributes of a row start tag; false when one of them is not read
+// here (the tree reads the row then, and reports what it does not know).
+bool TXLSReadSheetData::ReadRowStart(const xpgPElement::TXpgElementReader& reader) {
+    TRowValues& v = FReadRow;
+    v = TRowValues();
+    char16_t buf[kShortValue];
+    for (int i = 0; i < reader.RawAttributeCount(); ++i) {
+        const std::string_view name = reader.RawAttributeName(i);
+        const std::string_view bytes = reader.RawAttributeValue(i);
+        if (name.find(':') != std::string_view::npos || name.starts_with("xmlns")) {
+            // Declarations and names in ignorable namespaces ("x14ac:dyDescent"
+            // of most files) are no attributes of the row; any other prefixed
+            // name is left to the tree, which reports it.
+            if (reader.SkipsAttribute(i)) continue;
+            return false;
+        }
+        if (bytes.size() > kShortValue || !XpgPlainText(bytes)) return false;
+        UnicodeStringView value;
+        Widen(bytes, buf, value);
+        if (name == "r")
+            v.R = ShortInt(bytes);
+        else if (name == "s")
+            v.S = ShortInt(bytes);
+        else if (name == "ht")
+            v.Ht = XmlStrToFloat(bytes);
+        else if (name == "outlineLevel")
+            v.OutlineLevel = ShortInt(bytes);
+        else if (name == "hidden")
+            v.Hidden = xpgPElement::XpgParseBool(value);
+        else if (name == "customHeight")
+            v.CustomHeight = xpgPElement::XpgParseBool(value);
+        else if (name == "collapsed")
+            v.Collapsed = xpgPElement::XpgParseBool(value);
+        else if (name == "thickTop")
+            v.ThickTop = xpgPElement::XpgParseBool(value);
+        else if (name == "thickBot")
+            v.ThickBot = xpgPElement::XpgParseBool(value);
+        else if (name == "ph")
+            v.Ph = xpgPElement::XpgParseBool(value);
+        else if (name != "spans" && name != "customFormat") // kept by no one
+            return false;
+    }
+    return true;
+}
+
+bool TXLSReadSheetData::ReadCellStart(const xpgPElement::TXpgElementReader& reader) {
+    FRefLength = 0;
+    FStyle = 0;
+    FType = x::stctN;
+    FHasValue = false;
+    FPlainValue = true;
+    FValue.clear();
+    for (int i = 0; i < reader.RawAttributeCount(); ++i) {
+        const std::string_view name = reader.RawAttributeName(i);
+        const std::string_view bytes = reader.RawAttributeValue(i);
+        if (name.size() != 1) {
+            if (reader.SkipsAttribute(i)) continue; // see ReadRowStart
+            return false;
+        }
+        if (bytes.size() > kShortValue || !XpgPlainText(bytes)) return false;
+        switch (name[0]) {
+        case 'r':
+            std::memcpy(FRefBytes, bytes.data(), bytes.size());
+            FRefLength = uint8_t(bytes.size());
+            break;
+        case 's':
+            FStyle = ShortInt(bytes);
+            break;
+        case 't':
+            FType = CellType(bytes);
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+void TXLSReadSheetData::ReadValueText(const xpgPElement::TXpgElementReader& reader) {
+    const std::string_view text = reader.RawText();
+    FHasValue = !text.empty();
+    FPlainValue = XpgPlainText(text);
+    if (FPlainValue) {
+        FValue.assign(text);
+    } else {
+        FValue.clear();
+        FWideValue = XpgDecodeText(text.data(), text.data() + text.size());
+    }
+}
+
+x::TCT_Cell& TXLSReadSheetData::PromoteCell() {
+    x::TCT_Cell& cell = FWorksheet->FSheetData.FRow.FC;
+    cell.Clear();
+    cell.FAssigneds = xaRead;
+    cell.FR = AsciiToUnicode(std::string_view(FRefBytes, FRefLength));
+    cell.FS = FStyle;
+    cell.FT = FType;
+    if (FHasValue) cell.FV = FPlainValue ? AsciiToUnicode(FValue) : FWideValue;
+    FPromoted = true;
+    return cell;
+}
+
+void TXLSReadSheetData::StoreReadCell() {
+    int32_t col = 0, row = 0;
+    if (FRefLength > 0 && PlainRef(std::string_view(FRefBytes, FRefLength), col, row)) {
+        // The row is current: the cell is inside a row read here.
+        FNextCol = col + 1;
+        ++FOwner->FTotCells;
+    } else {
+        char16_t buf[kShortValue];
+        UnicodeStringView ref;
+        Widen(std::string_view(FRefBytes, FRefLength), buf, ref); // read as a short value
+        CellPosition(ref, col, row);
+    }
+    const int32_t style = FStyle;
+    if (!StyleExists(style)) RaiseStyle(style, u"cell " + ColRowToRefStr(col, row));
+    if (FPlainValue && FOwner->FArrayFormulas.empty()) {
+        // The frequent forms straight from the bytes.
+        const std::string_view v = FValue;
+        if (!FHasValue) {
+            if (FType != x::stctInlineStr) {
+                FCells.StoreBlank(col, row, style);
+                return;
+            }
+        } else if (FType == x::stctN) {
+            FCells.StoreFloat(col, row, style, XmlStrToFloat(v));
+            return;
+        } else if (FType == x::stctS) {
+            const int32_t index = CellIndex(v);
+            const int32_t count = FManager->FSST->GetTotalCount();
+            if (index < 0 || index >= count || !FManager->FSST->GetItems(index))
+                Raise(u"cell " + ColRowToRefStr(col, row) + u" refers to shared string " +
+                      AsciiToUnicode(v) + u", but there are " + XmlIntToStr(count));
+            FCells.StoreString(col, row, style, index);
+            return;
+        } else if (FType == x::stctB) {
+            FCells.StoreBoolean(col, row, style, CellBool(v));
+            return;
+        }
+    }
+    StoreValue(col, row, style, FType,
+               FHasValue ? (FPlainValue ? AsciiToUnicode(FValue) : FWideValue) : UnicodeString(),
+               nullptr);
 }
 
 double TXLSReadSheetData::DateValue(const UnicodeString& text, const UnicodeString& ref) const {
@@ -209,7 +587,8 @@ double TXLSReadSheetData::DateValue(const UnicodeString& text, const UnicodeStri
                                                     : double(value);
 }
 
-void TXLSReadSheetData::StoreValue(x::TCT_Cell& e, int32_t col, int32_t row, int32_t style) {
+void TXLSReadSheetData::StoreValue(int32_t col, int32_t row, int32_t style, uint8_t type,
+                                   const UnicodeString& v, const x::TCT_Rst* inlineString) {
     // A cell inside an array formula or a data table is one of its members.
     for (const TXLSArrayFormulaArea& a : FOwner->FArrayFormulas) {
         if (!Inside(a.Area, col, row) || (a.Col == col && a.Row == row)) continue;
@@ -221,15 +600,14 @@ void TXLSReadSheetData::StoreValue(x::TCT_Cell& e, int32_t col, int32_t row, int
         h.FParentRow = a.Row;
         h.FStyle = style;
         h.FFormulaType = a.IsArray ? xcftArrayChild : xcftDataTableChild;
-        SetResult(h, e, ColRowToRefStr(col, row));
+        SetResult(h, type, v, ColRowToRefStr(col, row));
         FCells.StoreFormula();
         return;
     }
-    const UnicodeString& v = e.FV;
-    switch (e.FT) {
+    switch (type) {
     case x::stctInlineStr:
-        if (e.FIs.Available()) {
-            FCells.StoreString(col, row, style, FOwner->AddRst(e.FIs));
+        if (inlineString) {
+            FCells.StoreString(col, row, style, FOwner->AddRst(*inlineString));
             return;
         }
         break;
@@ -246,7 +624,7 @@ void TXLSReadSheetData::StoreValue(x::TCT_Cell& e, int32_t col, int32_t row, int
         FCells.StoreBlank(col, row, style);
         return;
     }
-    switch (e.FT) {
+    switch (type) {
     case x::stctB:
         FCells.StoreBoolean(col, row, style, CellBool(v));
         break;
@@ -276,9 +654,9 @@ struct TEventResult {
 };
 
 template <class TTarget>
-void TXLSReadSheetData::SetResult(TTarget& h, const x::TCT_Cell& e, const UnicodeString& ref) {
-    const UnicodeString& v = e.FV;
-    switch (e.FT) {
+void TXLSReadSheetData::SetResult(TTarget& h, uint8_t type, const UnicodeString& v,
+                                  const UnicodeString& ref) {
+    switch (type) {
     case x::stctB:
         h.SetAsBoolean(CellBool(v));
         break;
@@ -388,7 +766,7 @@ void TXLSReadSheetData::StoreFormula(x::TCT_Cell& e, int32_t col, int32_t row, i
             h.AllocPtgs(FPtgs.data(), int32_t(FPtgs.size()));
         } else {
             // No master to share: the cached value alone.
-            StoreValue(e, col, row, style);
+            StoreValue(col, row, style, e.FT, e.FV, e.FIs.Available() ? &e.FIs : nullptr);
             return;
         }
         break;
@@ -397,7 +775,7 @@ void TXLSReadSheetData::StoreFormula(x::TCT_Cell& e, int32_t col, int32_t row, i
         break;
     }
     h.FOptions = options;
-    SetResult(h, e, ref);
+    SetResult(h, e.FT, e.FV, ref);
     FCells.StoreFormula();
 }
 
@@ -450,7 +828,7 @@ void TXLSReadSheetData::OnCellDirect(x::TCT_Cell& e, int32_t col, int32_t row) {
             cell.SetFormula(f.FContent);
             break;
         }
-        SetResult(result, e, ref);
+        SetResult(result, e.FT, e.FV, ref);
         FManager->FireReadCellEvent();
         return;
     }

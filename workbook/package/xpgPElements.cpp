@@ -450,6 +450,10 @@ bool XpgTryParseInt(UnicodeStringView text, int32_t& value) {
     return true;
 }
 
+bool XpgParseBool(UnicodeStringView text) {
+    return ParseBool(text);
+}
+
 void XpgReadAdjValue(UnicodeStringView text, TXpgAdjValue& value) {
     int32_t number = 0;
     if (XpgTryParseInt(text, number)) {

@@ -416,6 +416,29 @@ public:
 
 // ---- the element reader --------------------------------------------------------------
 
+// A reader of its own for the content of one element, for content far too
+// large to pass through the element tree tag by tag (the cells of a
+// worksheet). The element reader offers it every start tag directly inside
+// that element and inside the tags it entered; what it declines goes to the
+// element tree as usual, so it only takes the forms it reads completely.
+// Namespaces are resolved and the depth cap holds for its tags as for any.
+class TXpgContentReader {
+public:
+    enum TAction : uint8_t {
+        caDecline, // the element tree takes the tag
+        caEnter,   // taken; the tags inside it are offered too, its end tag comes to EndTag
+        caLeaf,    // taken with its text; anything inside it is skipped
+    };
+    virtual ~TXpgContentReader() = default;
+    // A start tag (reader.Matches, RawAttribute..., RawText describe it).
+    // `current` is the element that takes what is declined: it may be set
+    // to another (with caDecline for this tag, with caEnter for the tags
+    // inside it).
+    virtual TAction BeginTag(TXpgElementReader& reader, TXpgElement*& current) = 0;
+    // The end tag of a tag taken with caEnter.
+    virtual void EndTag(TXpgElementReader& reader) = 0;
+};
+
 // Walks an element tree while the XML reader reports tags: each start tag is
 // offered to the current element, which names the element that takes it;
 // each end tag makes the element before it current again.
@@ -442,8 +465,33 @@ public:
     bool Matches(const TXpgElementName& name) const;
     const TXpgTagAttributes& Attributes() const { return FTagAttributes; }
 
+    // Hands the content of the element to the content reader (both not
+    // owned) while they are set; nullptrs end it.
+    void SetContentReader(TXpgElement* element, TXpgContentReader* content) {
+        FContentRoot = element;
+        FContent = content;
+    }
+    // The attributes of the start tag as written (undecoded), and the text
+    // that follows it up to the next tag, as written; during BeginTag only.
+    int RawAttributeCount() const { return FAttrList.Count(); }
+    std::string_view RawAttributeName(int i) const {
+        const TXpgXMLString& s = FAttributes[size_t(i)].Attribute;
+        return std::string_view(s.pStart, s.Length());
+    }
+    std::string_view RawAttributeValue(int i) const {
+        const TXpgXMLString& s = FAttributes[size_t(i)].Value;
+        return std::string_view(s.pStart, s.Length());
+    }
+    std::string_view RawText() const {
+        return FHasText ? std::string_view(FText.pStart, FText.Length()) : std::string_view();
+    }
+    // True for an attribute that is no attribute of its element: a
+    // namespace declaration, or a name in the markup-compatibility namespace
+    // or in one the file declares ignorable.
+    bool SkipsAttribute(int i) const;
+
 private:
-    enum FrameKind : uint8_t { fkElement, fkAlternate, fkFallback };
+    enum FrameKind : uint8_t { fkElement, fkAlternate, fkFallback, fkContent };
     struct Frame {
         TXpgElement* element; // current again when the element ends
         uint32_t bindings;    // namespace bindings in scope before it
@@ -490,6 +538,9 @@ private:
     std::vector<std::string> FKeptPrefixes;
     std::vector<std::string> FKeptOpen; // the kept elements not yet closed
 
+    TXpgElement* FContentRoot = nullptr;
+    TXpgContentReader* FContent = nullptr;
+
     uint8_t FNs = xnsNone;
     std::string_view FLocal;
     uint32_t FHash = 0;
@@ -518,5 +569,8 @@ void XpgWriteRootAttributes(TXpgWriteXML& writer, const TStringXpgList& lines,
 bool XpgTryParseInt(UnicodeStringView text, int32_t& value);
 // Hexadecimal digits (at most eight; their 32 bits); false for anything else.
 bool XpgTryParseHex(UnicodeStringView text, int32_t& value);
+// A truth value as the tables read it: "true", "1", "t" in any case are
+// true, anything else false.
+bool XpgParseBool(UnicodeStringView text);
 
 } // namespace xpgPElement

@@ -175,9 +175,12 @@ void TXpgElementReader::PopBindings(uint32_t mark) {
 void TXpgElementReader::DeclareNamespaces() {
     const int count = FAttrList.Count();
     bool declared = false;
+    bool prefixed = false;
     for (int i = 0; i < count; ++i) {
         std::string_view prefix;
-        if (!IsDeclaration(Span(FAttributes[size_t(i)].Attribute), prefix)) continue;
+        const std::string_view name = Span(FAttributes[size_t(i)].Attribute);
+        prefixed = prefixed || name.find(':') != std::string_view::npos;
+        if (!IsDeclaration(name, prefix)) continue;
         std::string uri = win::wide_to_utf8(FAttrList.GetValues(i));
         uint8_t ns = uri.empty() ? uint8_t(xnsNone) : XpgNamespaceOfUri(uri);
         bool ignorable = false;
@@ -187,6 +190,7 @@ void TXpgElementReader::DeclareNamespaces() {
         declared = true;
     }
     if (declared) RefreshDefault();
+    if (!prefixed) return;
     // mc:Ignorable names prefixes whose elements and attributes are ignored
     // without a notice; it holds from the element that declares it on.
     for (int i = 0; i < count; ++i) {
@@ -230,6 +234,16 @@ void TXpgElementReader::BuildAttributes() {
     }
 }
 
+bool TXpgElementReader::SkipsAttribute(int i) const {
+    std::string_view name = Span(FAttributes[size_t(i)].Attribute), prefix, local;
+    if (IsDeclaration(name, prefix)) return true;
+    SplitName(name, prefix, local);
+    if (prefix.empty()) return false;
+    bool ignorable = false;
+    const uint8_t ns = Resolve(prefix, ignorable);
+    return ignorable || ns == xnsMc;
+}
+
 void TXpgElementReader::Skip(uint32_t mark) {
     PopBindings(mark);
     FSkip = 1;
@@ -258,6 +272,20 @@ void TXpgElementReader::BeginTag() {
     if (ignorable) return Skip(mark);
 
     FrameKind parentKind = FStack.empty() ? fkElement : FStack.back().kind;
+    if (FContent && (parentKind == fkContent ||
+                     (FCurrent == FContentRoot && parentKind == fkElement && !FStack.empty()))) {
+        // What the content reader declines goes on to the element tree, at
+        // the element it names.
+        TXpgElement* current = FCurrent;
+        const TXpgContentReader::TAction action = FContent->BeginTag(*this, current);
+        if (action == TXpgContentReader::caLeaf) return Skip(mark);
+        if (action == TXpgContentReader::caEnter) {
+            FStack.push_back(Frame{FCurrent, mark, fkContent});
+            FCurrent = current;
+            return;
+        }
+        FCurrent = current;
+    }
     if (FNs == xnsMc) {
         if (FLocal == "AlternateContent") {
             FStack.push_back(Frame{FCurrent, mark, fkAlternate});
@@ -309,6 +337,12 @@ void TXpgElementReader::EndTag() {
     if (FStack.empty()) throw Exception("XML error: end tag without a start tag");
     Frame frame = FStack.back();
     FStack.pop_back();
+    if (frame.kind == fkContent) {
+        PopBindings(frame.bindings);
+        FCurrent = frame.element;
+        if (FContent) FContent->EndTag(*this);
+        return;
+    }
     if (frame.kind == fkElement && FKept) FinishKeeping(*FCurrent);
     PopBindings(frame.bindings);
     FCurrent = frame.element;

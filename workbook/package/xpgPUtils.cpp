@@ -116,6 +116,10 @@ bool XmlTryStrToInt(const UnicodeString& text, int32_t& value) {
     return ParseInt32(Narrow(text), value);
 }
 
+bool XmlTryStrToInt(std::string_view text, int32_t& value) {
+    return ParseInt32(text, value);
+}
+
 bool XmlTryStrToInt(const UnicodeString& text, uint32_t& value) {
     int32_t signedValue = 0;
     if (!ParseInt32(Narrow(text), signedValue)) return false;
@@ -183,9 +187,8 @@ UnicodeString XmlFloatToStr(double value) {
     return AsciiToUnicode(out);
 }
 
-bool XmlTryStrToFloat(const UnicodeString& text, double& value) {
-    std::string s = Narrow(text);
-    std::string_view v = TrimAscii(s);
+bool XmlTryStrToFloat(std::string_view text, double& value) {
+    std::string_view v = TrimAscii(text);
     if (!v.empty() && v.front() == '+') v.remove_prefix(1);
     if (v.empty() || v.front() == '+') return false;
     double result = 0;
@@ -196,7 +199,21 @@ bool XmlTryStrToFloat(const UnicodeString& text, double& value) {
     return true;
 }
 
+bool XmlTryStrToFloat(const UnicodeString& text, double& value) {
+    // Numbers are short: narrowed on the stack, no allocation.
+    char buf[64];
+    if (text.size() > sizeof buf) return XmlTryStrToFloat(std::string_view(Narrow(text)), value);
+    for (size_t i = 0; i < text.size(); ++i)
+        buf[i] = text[i] < 0x80 ? char(text[i]) : '\x01';
+    return XmlTryStrToFloat(std::string_view(buf, text.size()), value);
+}
+
 double XmlStrToFloat(const UnicodeString& text) {
+    double value = 0;
+    return XmlTryStrToFloat(text, value) ? value : 0.0;
+}
+
+double XmlStrToFloat(std::string_view text) {
     double value = 0;
     return XmlTryStrToFloat(text, value) ? value : 0.0;
 }

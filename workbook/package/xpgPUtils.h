@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/wide_string.h"
@@ -27,6 +28,8 @@ UnicodeString XmlIntToHexStr(int64_t value, int digits = 6);
 int32_t XmlStrHexToIntDef(const UnicodeString& text, int32_t defaultValue);
 // A signed 32-bit integer: decimal, or hexadecimal after "$", "x", "X", "0x", "0X".
 bool XmlTryStrToInt(const UnicodeString& text, int32_t& value);
+// The same over ASCII bytes (a value as written in a file).
+bool XmlTryStrToInt(std::string_view text, int32_t& value);
 // The same signed parse stored in an unsigned value ("-1" gives 4294967295).
 bool XmlTryStrToInt(const UnicodeString& text, uint32_t& value);
 
@@ -43,6 +46,9 @@ UnicodeString XmlFloatToStr(double value);
 // "." as decimal separator, optional sign and exponent; 0 when it does not parse.
 double XmlStrToFloat(const UnicodeString& text);
 bool XmlTryStrToFloat(const UnicodeString& text, double& value);
+// The same over ASCII bytes (a value as written in a file).
+double XmlStrToFloat(std::string_view text);
+bool XmlTryStrToFloat(std::string_view text, double& value);
 
 // Dates: written as "YYYY-MM-DDThh:mm:ssZ" (milliseconds dropped); read from
 // ISO 8601 dates and date-times ("2023-01-05", "2023-01-05T14:03:09.75Z",

@@ -60,17 +60,16 @@ UnicodeString XpgDecodeEscapes(const UnicodeString& text) {
     return out;
 }
 
+bool XpgPlainText(std::string_view bytes) {
+    for (char c : bytes)
+        if (c == '&' || c == '<' || c == '_' || static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 UnicodeString XpgDecodeText(const char* start, const char* end) {
     // Plain ASCII without markup is by far the most frequent text.
-    bool plain = true;
-    for (const char* p = start; p < end; ++p) {
-        char c = *p;
-        if (c == '&' || c == '<' || c == '_' || static_cast<unsigned char>(c) >= 0x80) {
-            plain = false;
-            break;
-        }
-    }
-    if (plain) return AsciiToUnicode(std::string_view(start, size_t(end - start)));
+    if (XpgPlainText(std::string_view(start, size_t(end - start))))
+        return AsciiToUnicode(std::string_view(start, size_t(end - start)));
 
     std::string bytes;
     bytes.reserve(size_t(end - start));
@@ -133,15 +132,22 @@ void TXpgXMLAttributeList::Add(TXpgXmlAttributeArray& attributes, int count) {
     FSorted = false;
     for (int i = 0; i < count; ++i) {
         TXpgXmlAttribute& a = attributes[size_t(i)];
-        a.sAttr = AsciiToUnicode(std::string_view(a.Attribute.pStart, a.Attribute.Length()));
-        a.sVal = XpgDecodeText(a.Value.pStart, a.Value.pEnd);
+        a.Decoded = false;
         a.Flag = 0;
     }
+}
+
+void TXpgXMLAttributeList::Decode(TXpgXmlAttribute& a) {
+    a.sAttr = AsciiToUnicode(std::string_view(a.Attribute.pStart, a.Attribute.Length()));
+    a.sVal = XpgDecodeText(a.Value.pStart, a.Value.pEnd);
+    a.Decoded = true;
 }
 
 void TXpgXMLAttributeList::Add(const UnicodeString& name, const UnicodeString& value) {
     if (FAttributes != &FOwnAttributes) {
         // Leave the reader's array alone: continue in an array of our own.
+        for (int i = 0; i < FCount; ++i)
+            Entry(i);
         FOwnAttributes.assign(FAttributes->begin(), FAttributes->begin() + FCount);
         FAttributes = &FOwnAttributes;
     }
@@ -154,8 +160,11 @@ void TXpgXMLAttributeList::Add(const UnicodeString& name, const UnicodeString& v
 }
 
 void TXpgXMLAttributeList::Assign(const TXpgXmlAttributeArray& attributes, int count) {
-    for (int i = 0; i < count; ++i)
-        Add(attributes[size_t(i)].sAttr, attributes[size_t(i)].sVal);
+    for (int i = 0; i < count; ++i) {
+        TXpgXmlAttribute a = attributes[size_t(i)];
+        if (!a.Decoded) Decode(a);
+        Add(a.sAttr, a.sVal);
+    }
 }
 
 void TXpgXMLAttributeList::Clear() {
@@ -164,19 +173,19 @@ void TXpgXMLAttributeList::Clear() {
 }
 
 uint32_t TXpgXMLAttributeList::GetHashA(int index) const {
-    auto& a = Entry(index).Attribute;
+    auto& a = (*FAttributes)[size_t(index)].Attribute;
     return XpgHashA(a.pStart, a.pEnd);
 }
 uint32_t TXpgXMLAttributeList::GetHashB(int index) const {
-    auto& a = Entry(index).Attribute;
+    auto& a = (*FAttributes)[size_t(index)].Attribute;
     return XpgHashB(a.pStart, a.pEnd);
 }
 uint32_t TXpgXMLAttributeList::GetHashC(int index) const {
-    auto& a = Entry(index).Attribute;
+    auto& a = (*FAttributes)[size_t(index)].Attribute;
     return XpgHashC(a.pStart, a.pEnd);
 }
 uint32_t TXpgXMLAttributeList::GetHashD(int index) const {
-    auto& a = Entry(index).Attribute;
+    auto& a = (*FAttributes)[size_t(index)].Attribute;
     return XpgHashD(a.pStart, a.pEnd);
 }
 

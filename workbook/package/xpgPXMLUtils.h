@@ -20,13 +20,16 @@ struct TXpgXMLString {
 };
 
 // One attribute: the raw spans and, once the list has decoded them, the name
-// as written (prefix included) and the decoded value.
+// as written (prefix included) and the decoded value. The list decodes an
+// entry when it is first asked for it, so the attributes nobody reads cost no
+// text conversion.
 struct TXpgXmlAttribute {
     TXpgXMLString Attribute;
     TXpgXMLString Value;
     UnicodeString sAttr;
     UnicodeString sVal;
     int32_t Flag = 0;
+    bool Decoded = true; // sAttr and sVal hold the spans' texts
 };
 using TXpgXmlAttributeArray = std::vector<TXpgXmlAttribute>;
 
@@ -38,6 +41,8 @@ using TXpgXmlAttributeArray = std::vector<TXpgXmlAttribute>;
 // as UTF-8 (invalid bytes give U+FFFD); finally the "_xHHHH_" escapes of
 // ECMA-376 give their character ("_x005F_" the underscore itself).
 UnicodeString XpgDecodeText(const char* start, const char* end);
+// True for bytes that decode to themselves: ASCII without "&", "<" and "_".
+bool XpgPlainText(std::string_view bytes);
 // Only the "_xHHHH_" step, on an already decoded text.
 UnicodeString XpgDecodeEscapes(const UnicodeString& text);
 
@@ -62,8 +67,9 @@ public:
     TXpgXMLAttributeList(const TXpgXMLAttributeList&) = delete;
     TXpgXMLAttributeList& operator=(const TXpgXMLAttributeList&) = delete;
 
-    // Fills the list from the reader's array (taken by reference) and decodes
-    // the names and values.
+    // Fills the list from the reader's array (taken by reference); names and
+    // values are decoded when first asked for, while the reader reports the
+    // tag.
     void Add(TXpgXmlAttributeArray& attributes, int count);
     // Appends a decoded entry of the list's own.
     void Add(const UnicodeString& name, const UnicodeString& value);
@@ -77,7 +83,7 @@ public:
     // The name as written and its hashes; valid only while the reader reports
     // the tag (the hashes and the name cover the same bytes).
     std::string_view GetNameView(int index) const {
-        const TXpgXMLString& a = Entry(index).Attribute;
+        const TXpgXMLString& a = (*FAttributes)[size_t(index)].Attribute;
         return std::string_view(a.pStart, a.Length());
     }
     uint32_t GetHashA(int index) const;
@@ -110,8 +116,13 @@ public:
     void ClearNamespace();
 
 private:
-    const TXpgXmlAttribute& Entry(int index) const { return (*FAttributes)[size_t(index)]; }
-    TXpgXmlAttribute& Entry(int index) { return (*FAttributes)[size_t(index)]; }
+    // The entry, decoded.
+    TXpgXmlAttribute& Entry(int index) const {
+        TXpgXmlAttribute& a = (*FAttributes)[size_t(index)];
+        if (!a.Decoded) Decode(a);
+        return a;
+    }
+    static void Decode(TXpgXmlAttribute& a);
     void Sort();
 
     std::vector<int> FSortList;

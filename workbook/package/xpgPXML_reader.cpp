@@ -2,6 +2,7 @@
 // whole token (a tag with the text that follows it). The buffer starts at
 // 64 KiB and grows in 64 KiB steps up to 1 MiB for long tokens.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "base/exception.h"
@@ -17,14 +18,51 @@ constexpr size_t kMaxBuffer = 16 * kChunk;
     throw Exception("Unexpected end of file in XML");
 }
 
+// Byte classes of the tokenizer: white space, and the bytes that end a tag
+// name or an attribute name.
+enum : uint8_t { kSpaceByte = 1, kNameEnd = 2, kAttrNameEnd = 4 };
+constexpr auto kByteClass = [] {
+    std::array<uint8_t, 256> t{};
+    for (unsigned char c : {' ', '\t', '\r', '\n'})
+        t[c] = kSpaceByte | kNameEnd | kAttrNameEnd;
+    for (unsigned char c : {'>', '/'})
+        t[c] |= kNameEnd | kAttrNameEnd;
+    t[static_cast<unsigned char>('=')] |= kAttrNameEnd;
+    return t;
+}();
+
 bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    return kByteClass[static_cast<unsigned char>(c)] & kSpaceByte;
+}
+bool Ends(char c, uint8_t cls) {
+    return kByteClass[static_cast<unsigned char>(c)] & cls;
+}
+
+// The line feeds in [from, end).
+int64_t CountLines(const char* from, const char* end) {
+    int64_t lines = 0;
+    while ((from = static_cast<const char*>(std::memchr(from, '\n', size_t(end - from))))) {
+        ++lines;
+        ++from;
+    }
+    return lines;
 }
 
 // Bytes that may stand before the first "<" without being an error: white
 // space and a UTF-8 byte-order mark.
 bool IsSkippable(unsigned char c) {
     return c <= ' ' || c == 0xEF || c == 0xBB || c == 0xBF;
+}
+
+// The first c in [from, end), or nullptr. Most texts and values in a part
+// are a few bytes long: they are looked through here before the library's
+// search takes the long ones.
+const char* FindByte(const char* from, const char* end, char c) {
+    const char* stop = end - from > 16 ? from + 16 : end;
+    for (const char* p = from; p < stop; ++p)
+        if (*p == c) return p;
+    if (stop == end) return nullptr;
+    return static_cast<const char*>(std::memchr(stop, c, size_t(end - stop)));
 }
 
 const char* FindSeq(const char* from, const char* end, const char* seq, size_t len) {
@@ -46,7 +84,7 @@ TXpgReadXML::~TXpgReadXML() = default;
 
 bool TXpgReadXML::Fill(size_t keepFrom) {
     char* b = buf_.data();
-    rowBase_ += std::count(b, b + keepFrom, '\n');
+    rowBase_ += CountLines(b, b + keepFrom);
     if (keepFrom > 0) {
         std::memmove(b, b + keepFrom, filled_ - keepFrom);
         filled_ -= keepFrom;
@@ -96,8 +134,9 @@ int64_t TXpgReadXML::LoadFromStream(TStream& stream) {
         bool junk = false;
         for (;;) {
             const char* b = buf_.data();
-            const void* lt = std::memchr(b + pos, '<', filled_ - pos);
-            size_t stop = lt ? size_t(static_cast<const char*>(lt) - b) : filled_;
+            if (pos < filled_ && b[pos] == '<') break; // a tag right after the last
+            const char* lt = FindByte(b + pos, b + filled_, '<');
+            size_t stop = lt ? size_t(lt - b) : filled_;
             for (size_t i = pos; i < stop && !junk; ++i)
                 junk = !IsSkippable(static_cast<unsigned char>(b[i]));
             pos = stop;
@@ -147,13 +186,17 @@ bool TXpgReadXML::FindTextEnd(size_t from, size_t& end) const {
     const char* p = b + from;
     static const char kCData[] = "<![CDATA[";
     for (;;) {
-        const char* lt = static_cast<const char*>(std::memchr(p, '<', size_t(limit - p)));
+        const char* lt = FindByte(p, limit, '<');
         if (!lt) {
             if (!eof_) return false;
             end = filled_;
             return true;
         }
         size_t avail = size_t(limit - lt);
+        if (avail >= 2 && lt[1] != '!') { // a tag, no CDATA section
+            end = size_t(lt - b);
+            return true;
+        }
         size_t cmp = std::min<size_t>(avail, 9);
         if (std::memcmp(lt, kCData, cmp) != 0) {
             end = size_t(lt - b);
@@ -229,7 +272,7 @@ TXpgReadXML::Scan TXpgReadXML::ScanToken(size_t& pos) {
     while (q < n && IsSpace(b[q]))
         ++q;
     size_t nameStart = q;
-    while (q < n && !IsSpace(b[q]) && b[q] != '>' && b[q] != '/' && !(declaration && b[q] == '?'))
+    while (q < n && !Ends(b[q], kNameEnd) && !(declaration && b[q] == '?'))
         ++q;
     if (q >= n) return need();
     size_t nameEnd = q;
@@ -256,7 +299,7 @@ TXpgReadXML::Scan TXpgReadXML::ScanToken(size_t& pos) {
             continue;
         }
         size_t an = q;
-        while (q < n && !IsSpace(b[q]) && b[q] != '=' && b[q] != '>' && b[q] != '/')
+        while (q < n && !Ends(b[q], kAttrNameEnd))
             ++q;
         size_t ae = q;
         while (q < n && IsSpace(b[q]))
@@ -271,9 +314,9 @@ TXpgReadXML::Scan TXpgReadXML::ScanToken(size_t& pos) {
         char quote = b[q];
         if (quote == '"' || quote == '\'') {
             vs = q + 1;
-            const void* close = std::memchr(b + vs, quote, n - vs);
+            const char* close = FindByte(b + vs, b + n, quote);
             if (!close) return need();
-            ve = size_t(static_cast<const char*>(close) - b);
+            ve = size_t(close - b);
             q = ve + 1;
         } else {
             vs = q;
@@ -388,7 +431,7 @@ uint32_t TXpgReadXML::QNameHashD() const {
 
 int TXpgReadXML::Row() const {
     if (buf_.empty()) return int(rowBase_);
-    return int(rowBase_ + std::count(buf_.data(), buf_.data() + tokenStart_, '\n'));
+    return int(rowBase_ + CountLines(buf_.data(), buf_.data() + tokenStart_));
 }
 
 void TXpgReadXML::ClearNamespace() {

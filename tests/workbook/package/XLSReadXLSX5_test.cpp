@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <set>
@@ -271,6 +272,111 @@ TEST(ReadXLSX, FormulasKeepTheirTextSharedOnesMoveArraysHaveMembers) {
     EXPECT_EQ(values.at("S!E1"), "n 45292");
     EXPECT_EQ(values.at("S!D1"), "s x1");
     EXPECT_EQ(values.at("S!C2"), "n 10");
+}
+
+// ---- the sheet data read from the bytes
+// ---------------------------------------------------------------
+
+// The reader takes rows and cells in their usual form from the bytes and
+// leaves every other form to the element tree. The same sheet read both ways
+// (an unknown attribute on every row and cell sends them all through the
+// tree) gives the same cells, styles, formulas and rows.
+TEST(ReadXLSX, SheetDataReadFromTheBytesEqualsTheElementTree) {
+    const std::string styles =
+        "<styleSheet xmlns=\"" + kMain +
+        "\"><cellXfs count=\"3\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" "
+        "xfId=\"0\"/><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
+        "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs>"
+        "</styleSheet>";
+    const std::string body =
+        // Numbers, texts that are no numbers, blanks, implicit positions.
+        "<row r=\"1\" spans=\"1:12\" s=\"1\" customFormat=\"1\" ht=\"20.25\" customHeight=\"1\" "
+        "x14ac:dyDescent=\"0.25\"><c r=\"A1\" s=\"2\"><v>1.5</v></c><c><v> 2 </v></c>"
+        "<c><v>1e3</v></c><c><v>abc</v></c><c s=\"1\"/><c><v/></c><c s=\"2\"><v></v></c>"
+        "<c r=\"K1\"><v>-0.125</v></c><c><v><![CDATA[42]]></v></c></row>"
+        // Every type, in any case; unknown types are numbers.
+        "<row outlineLevel=\"3\" hidden=\"true\" collapsed=\"1\" thickTop=\"1\" thickBot=\"t\" "
+        "ph=\"1\"><c t=\"s\"><v>1</v></c><c t=\"S\"><v> 0</v></c><c t=\"b\"><v>1</v></c>"
+        "<c t=\"b\"><v>TRUE</v></c><c t=\"b\"><v>yes</v></c><c t=\"e\"><v>#N/A</v></c>"
+        "<c t=\"str\"><v>a &amp; b</v></c><c t=\"str\"><v>_x0041_</v></c>"
+        "<c t=\"d\"><v>2024-03-01</v></c><c t=\"zz\"><v>3</v></c><c t=\"inlineStr\"><v>v</v></c>"
+        "<c t=\"inlineStr\"><is><t>in</t></is></c><c t=\"inlineStr\"/><c t=\"d\"/></row>"
+        // Formulas before and after the value, shared and array formulas,
+        // other children of a cell and of a row.
+        "<row r=\"4\"><c r=\"A4\"><f>1+1</f><v>2</v></c><c r=\"B4\"><v>3</v><f>1+2</f></c>"
+        "<c r=\"C4\"><f t=\"shared\" ref=\"C4:C6\" si=\"0\">A4+1</f><v>3</v></c>"
+        "<c r=\"D4\"><f t=\"array\" ref=\"D4:D5\">A4:A5</f><v>2</v></c>"
+        "<c r=\"E4\"><v>1</v><extLst/></c><c r=\"F4\"><v>4</v><unknown/></c>"
+        "<c r=\"G4\"><mc:AlternateContent><mc:Fallback><v>5</v></mc:Fallback>"
+        "</mc:AlternateContent></c><extLst/></row>"
+        "<row r=\"5\"><c r=\"C5\"><f t=\"shared\" si=\"0\"/><v>4</v></c><c r=\"D5\"><v>9</v></c>"
+        "<c r=\"E5\" t=\"s\"><v>0</v></c></row>"
+        "<row r=\"6\" s=\"2\"><c r=\"C6\"><f t=\"shared\" si=\"0\"/><v>5</v></c></row>"
+        "<row r=\"9\"/><row><c><v>10</v></c></row>";
+    const std::string open =
+        "<worksheet xmlns=\"" + kMain +
+        "\" xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
+        "xmlns:x14ac=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac\" "
+        "mc:Ignorable=\"x14ac\"><sheetData>";
+    const std::string close = "</sheetData></worksheet>";
+    const std::string tree =
+        std::regex_replace(body, std::regex("<(row|c)([ />])"), "<$1 zz=\"1\"$2");
+    ASSERT_NE(tree.find("<c zz=\"1\" r=\"A1\""), std::string::npos);
+    ASSERT_NE(tree.find("<c zz=\"1\"><v> 2 </v>"), std::string::npos);
+    const std::string sst = Sst("<si><t>zero</t></si><si><t>one</t></si>");
+
+    // Every cell with its type and style, its value and formula; every row header.
+    auto dump = [](DARAViroZuzudER5& book) {
+        std::vector<std::string> lines = Dump(*book.GetManager());
+        TXc12Manager& m = *book.GetManager();
+        TXLSFormulaHandler formulas(m);
+        TXLSCellMMU& cells = *m.FWorksheets->GetItems(0)->Cells;
+        cells.BeginIterateRow(-1);
+        while (cells.IterateNextRow()) {
+            const TXLSMMURowHeader& h = *cells.IterRow();
+            lines.push_back("row " + std::to_string(cells.IterCellRow()) + " " +
+                            std::to_string(int(h.Options)) + " " + std::to_string(h.Style) + " " +
+                            std::to_string(int(h.OutlineLevel)) + " " + std::to_string(h.Height));
+            cells.BeginIterateCol();
+            while (cells.IterateNextCol()) {
+                std::string line = Utf8(cells.IterRefStr()) + " type " +
+                                   std::to_string(int(cells.IterCellType())) + " style " +
+                                   std::to_string(cells.IterGetStyleIndex());
+                if (cells.IterCellType() >= xctFloatFormula) {
+                    cells.RetriveFormula(*cells.IterCell());
+                    TXLSFormulaHelper& h = cells.FormulaHelper();
+                    line +=
+                        " kind " + std::to_string(int(h.FFormulaType)) + " " +
+                        (h.IsCompiled()
+                             ? Utf8(formulas.DecodeFormula(&cells, 0, h.Ptgs(), h.FPtgsSize, true))
+                             : Utf8(h.FFormula));
+                }
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    };
+    DARAViroZuzudER5 fast, slow;
+    ASSERT_EQ(LoadBytes(fast, Package({{"S", open + body + close}}, styles, sst)), "");
+    ASSERT_EQ(LoadBytes(slow, Package({{"S", open + tree + close}}, styles, sst)), "");
+    const std::vector<std::string> read = dump(fast);
+    EXPECT_EQ(read, dump(slow));
+    // A few of the values, so that both ways are not wrong alike.
+    const auto values = Cells(fast);
+    EXPECT_EQ(values.at("S!B1"), "n 2");
+    EXPECT_EQ(values.at("S!D1"), "n 0");
+    EXPECT_EQ(values.at("S!L1"), "n 42");
+    EXPECT_EQ(values.at("S!B2"), "s zero");
+    EXPECT_EQ(values.at("S!D2"), "b 1");
+    EXPECT_EQ(values.at("S!E2"), "b 0");
+    EXPECT_EQ(values.at("S!G2"), "s a & b");
+    EXPECT_EQ(values.at("S!H2"), "s A");
+    EXPECT_EQ(values.at("S!L2"), "s in");
+    EXPECT_EQ(values.at("S!G4"), "n 5");
+    EXPECT_EQ(values.at("S!A10"), "n 10");
+    for (const char* line : {"C6 type 6 style 0 kind 0 A6+1", "D5 type 6 style 0 kind 3 ",
+                             "G1 type 1 style 2", "row 0 2 1 0 405", "row 1 61 0 3 65535"})
+        EXPECT_NE(std::find(read.begin(), read.end(), line), read.end()) << line;
 }
 
 // ---- styles, names, sheets
