@@ -29,7 +29,7 @@ const char kPython[] = "/usr/bin/python3";
 // Saves as the workbook component does: the model prepared (styles
 // compacted, used areas recalculated, an empty store giving A1), then one
 // writer for the save.
-std::string SaveModel(Model& m) {
+std::string SaveModel(Model& m, bool gridThroughElements = false) {
     m.manager.BeforeWrite();
     for (int32_t i = 0; i < m.manager.FWorksheets->Count(); ++i) {
         TXLSCellMMU& cells = *m.manager.FWorksheets->GetItems(i)->Cells;
@@ -37,6 +37,7 @@ std::string SaveModel(Model& m) {
         if (cells.IsEmpty()) cells.SetDimension(TXLSCellArea{0, 0, 0, 0});
     }
     TXLSWriteXLSX writer(&m.manager);
+    writer.FGridThroughElements = gridThroughElements;
     TMemoryStream out;
     writer.SaveToStream(out);
     return out.AsString();
@@ -421,6 +422,75 @@ TEST(WriteXLSX, FormulaCellsWriteTheirTextAndCachedValue) {
     EXPECT_FALSE(Contains(xml, " si=")) << xml;
 }
 
+// The cell grid is written as bytes straight from the cell store; the row
+// and cell elements give the reference markup, which it must equal byte for
+// byte: every cell type, styles, far columns and rows, row options, formula
+// cells between plain ones, and enough rows to pass the writer's blocks.
+TEST(WriteXLSX, TheCellGridAsBytesIsTheMarkupOfTheRowAndCellElements) {
+    Model m;
+    TXc12DataWorksheet* sheet = AddSheet(m, u"S");
+    TXLSCellMMU& cells = *sheet->Cells;
+    TXLSFormulaHandler codec(m.manager);
+    const int32_t bold =
+        MakeXF(m, [](TXc12XFEditor& e) { e.SetFontStyle(Xc12FontStyleBit(xfsBold)); });
+    const double numbers[] = {0,       -0.0,  1,    -1,   127,   128,         32767,
+                              -32769,  2.5,   0.01, 1e15, -1e15, 123456.789,  1e-7,
+                              1.0 / 3, 4e300, 1e14, 0.1f, 99.99, 2147483648.0};
+    int32_t col = 0;
+    for (double n : numbers) {
+        cells.StoreFloat(col, 0, col % 2 ? bold : 0, n);
+        ++col;
+    }
+    const int32_t farColumns[] = {25, 26, 701, 702, 16383};
+    for (int32_t c : farColumns)
+        cells.StoreString(c, 1, 0, u"far & <away>");
+    for (int32_t e = errNull; e <= errGettingData; ++e)
+        cells.StoreError(e, 2, bold, TXc12CellError(e));
+    cells.StoreBoolean(0, 3, 0, true);
+    cells.StoreBoolean(1, 3, bold, false);
+    cells.StoreBlank(2, 3, bold);
+    StoreFormula(codec, *sheet, FormulaCell{3, 3, xcftNormal, u"A1+B1", true, nullptr}, 3.0);
+    cells.StoreString(4, 3, bold, u"after the formula");
+    StoreFormula(codec, *sheet, FormulaCell{5, 3, xcftNormal, u"\"a\"&\"b\"", true, nullptr},
+                 UnicodeString(u"ab"));
+    // Row headers: each option alone, a style, a height of its own without
+    // the custom mark, and rows with a header and no cells.
+    for (int bit = 0; bit <= xroPhonetic; ++bit)
+        cells.AddRow(10 + bit, 0)->Options = uint8_t(1u << bit);
+    cells.AddRow(20, bold)->OutlineLevel = 3;
+    cells.StoreFloat(0, 20, 0, 1);
+    cells.AddRow(21, 0)->Height = 405;
+    cells.StoreFloat(0, 21, 0, 2);
+    TXLSMMURowHeader* custom = cells.AddRow(22, 0);
+    custom->Height = 300;
+    custom->Options = uint8_t(1u << xroCustomHeight);
+    cells.StoreFloat(0, 1048575, 0, 3);
+    for (int32_t r = 100; r < 2600; ++r)
+        for (int32_t c = 0; c < 8; ++c)
+            cells.StoreFloat(c, r, c == 3 ? bold : 0, r * 0.25 + c);
+
+    auto sheetPart = [](const std::string& package) {
+        for (auto& [name, data] : ReadZip(package))
+            if (name == "xl/worksheets/sheet1.xml") return data;
+        return std::string();
+    };
+    const std::string bytes = sheetPart(SaveModel(m));
+    ASSERT_GT(bytes.size(), 64u * 1024);
+    EXPECT_EQ(bytes, sheetPart(SaveModel(m, true)));
+    // Rows the store made and rows of the store's height without the custom
+    // mark have no height; a height of the row's own is kept.
+    const std::string plain = Plain(bytes);
+    for (const char* row :
+         {"<row r=\"1\"><c r=\"A1\"><v>0</v></c>", "<row r=\"11\" hidden=\"1\">",
+          "<row r=\"12\" ht=\"15\" customHeight=\"1\">", "<row r=\"22\" ht=\"20.25\">",
+          "<row r=\"23\" ht=\"15\" customHeight=\"1\">", "<row r=\"101\"><c r=\"A101\">"})
+        EXPECT_TRUE(Contains(plain, row)) << row;
+    size_t heights = 0;
+    for (size_t at = plain.find(" ht="); at != std::string::npos; at = plain.find(" ht=", at + 1))
+        ++heights;
+    EXPECT_EQ(heights, 3u); // rows 12, 22 and 23
+}
+
 // ---- comments and tables ---------------------------------------------------------------------
 
 TXc12Comment* AddComment(Model& m, TXc12DataWorksheet& sheet, int32_t col, int32_t row,
@@ -782,22 +852,17 @@ TEST(WriteXLSX, ReportsOpenInOpenpyxlAndLibreOfficeWithTheirValuesAndFormats) {
          "noalign | General",
          "cell D3 datetime.datetime(2023, 3, 15, 0, 0) | Calibri 11 | nofill | noborder | "
          "noalign | yyyy-mm-dd",
-         "cell A4 'Wall <load-bearing> & \"outer\"' |",
-         "cell B4 3.5 |",
+         "cell A4 'Wall <load-bearing> & \"outer\"' |", "cell B4 3.5 |",
          "cell D4 datetime.datetime(2023, 3, 16, 12, 0) |",
          "cell A5 'Slab_x000A_with two lines' | u=single Calibri 11 | nofill | noborder | "
          "top,wrap | General",
          "cell B5 -0.25 |",
          "cell B6 1e-07 | Calibri 11 rgb:FFFF0000 | nofill | noborder | noalign | General",
-         "cell C6 False |",
-         "merge A1:D1",
-         "row 3 level 1 height 15.0 hidden 0",
-         "row 4 level 2 height 15.0 hidden 0",
-         "row 5 level 2 height 15.0 hidden 0",
-         "row 6 level 1 height 15.0 hidden 0",
-         "col A width 30",
-         "col B width 10.5",
-         "col C width 8"});
+         "cell C6 False |", "merge A1:D1",
+         // Rows without a height of their own take the sheet's default.
+         "row 3 level 1 height None hidden 0", "row 4 level 2 height None hidden 0",
+         "row 5 level 2 height None hidden 0", "row 6 level 1 height None hidden 0",
+         "col A width 30", "col B width 10.5", "col C width 8"});
     ExpectLines(byFile["notes.xlsx"],
                 {"comment B2 Ann 'Hello there'", "comment C3 Bob 'plain & <simple>'",
                  "comment A1 Ann 'Bold all'", "comment D5 Cy 'third'",
