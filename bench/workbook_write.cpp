@@ -101,6 +101,8 @@ void WriteEngine(long rows, const std::string& file) {
         if (Level(r)) cells.FindRow(int32_t(r))->OutlineLevel = uint8_t(Level(r));
     }
     sheet->SheetFormatPr.OutlineLevelRow = 2;
+    // The default row height libxlsxwriter's sheet states (15 points).
+    sheet->SheetFormatPr.DefaultRowHeight = 300;
     manager.BeforeWrite();
     cells.CalcDimensions();
     std::filesystem::remove(file);

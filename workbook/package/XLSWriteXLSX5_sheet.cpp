@@ -48,12 +48,14 @@ void AppendColumn(std::string& out, int32_t col) {
     }
 }
 
-// The height written as "ht" (points; 0 writes none): a row's own height.
-// The height the cell store gives every row it makes (and 0xFFFF, no height)
-// is none of the row's own unless the row is marked as of custom height.
-double RowHeightPoints(const TXLSCellMMU& cells, const TXLSMMURowHeader& header) {
+// The height written as "ht" (points; 0 writes none). A row of the sheet's
+// default height that is not marked as of custom height needs none: readers
+// give it that height. Without a default height of the sheet every height is
+// written (readers' own defaults differ).
+double RowHeightPoints(const TXc12DataWorksheet& sheet, const TXLSMMURowHeader& header) {
     if (header.Height == 0xFFFF) return 0;
-    if (header.Height == cells.DefaultRowHeader().Height &&
+    const double byDefault = sheet.SheetFormatPr.DefaultRowHeight;
+    if (byDefault > 0 && header.Height == byDefault &&
         !TXLSWriteSheetData::Bit(header.Options, xroCustomHeight))
         return 0;
     return header.Height / 20.0;
@@ -107,7 +109,7 @@ void TXLSWriteSheetData::AppendRowStart(const TXLSMMURowHeader& header, int32_t 
         AppendInt(out, header.Style);
         Append(out, "\" customFormat=\"1\" ");
     }
-    if (const double ht = RowHeightPoints(*FCurrSheet->Cells, header); ht != 0) {
+    if (const double ht = RowHeightPoints(*FCurrSheet, header); ht != 0) {
         char buf[kXmlFloatChars];
         Append(out, "ht=\"");
         out.append(buf, XmlFloatToChars(ht, buf));
@@ -194,7 +196,7 @@ void TXLSWriteSheetData::OnWriteRow(TXpgElement* item, bool& more) {
     row.Clear();
     const TXLSMMURowHeader& header = *cells.IterRow();
     row.FR = cells.IterCellRow() + 1;
-    row.FHt = RowHeightPoints(cells, header);
+    row.FHt = RowHeightPoints(*FCurrSheet, header);
     const uint32_t options = header.Options;
     row.FHidden = Bit(options, xroHidden);
     row.FCustomHeight = Bit(options, xroCustomHeight);

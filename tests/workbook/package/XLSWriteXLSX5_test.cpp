@@ -429,6 +429,7 @@ TEST(WriteXLSX, FormulaCellsWriteTheirTextAndCachedValue) {
 TEST(WriteXLSX, TheCellGridAsBytesIsTheMarkupOfTheRowAndCellElements) {
     Model m;
     TXc12DataWorksheet* sheet = AddSheet(m, u"S");
+    sheet->SheetFormatPr.DefaultRowHeight = 300;
     TXLSCellMMU& cells = *sheet->Cells;
     TXLSFormulaHandler codec(m.manager);
     const int32_t bold =
@@ -469,17 +470,24 @@ TEST(WriteXLSX, TheCellGridAsBytesIsTheMarkupOfTheRowAndCellElements) {
         for (int32_t c = 0; c < 8; ++c)
             cells.StoreFloat(c, r, c == 3 ? bold : 0, r * 0.25 + c);
 
-    auto sheetPart = [](const std::string& package) {
+    // A sheet without a default row height.
+    AddSheet(m, u"T")->Cells->StoreFloat(0, 0, 0, 1);
+
+    auto sheets = [](const std::string& package) {
+        std::vector<std::string> parts;
         for (auto& [name, data] : ReadZip(package))
-            if (name == "xl/worksheets/sheet1.xml") return data;
-        return std::string();
+            if (name.starts_with("xl/worksheets/sheet")) parts.push_back(data);
+        return parts;
     };
-    const std::string bytes = sheetPart(SaveModel(m));
-    ASSERT_GT(bytes.size(), 64u * 1024);
-    EXPECT_EQ(bytes, sheetPart(SaveModel(m, true)));
-    // Rows the store made and rows of the store's height without the custom
-    // mark have no height; a height of the row's own is kept.
-    const std::string plain = Plain(bytes);
+    const std::vector<std::string> bytes = sheets(SaveModel(m));
+    ASSERT_EQ(bytes.size(), 2u);
+    ASSERT_GT(bytes[0].size(), 64u * 1024);
+    EXPECT_EQ(bytes, sheets(SaveModel(m, true)));
+    // Rows of the sheet's default height have no height unless marked as of
+    // custom height; other heights are kept, and so are all heights of a
+    // sheet without a default one.
+    EXPECT_TRUE(Contains(Plain(bytes[1]), "<row r=\"1\" ht=\"15\"><c r=\"A1\">")) << bytes[1];
+    const std::string plain = Plain(bytes[0]);
     for (const char* row :
          {"<row r=\"1\"><c r=\"A1\"><v>0</v></c>", "<row r=\"11\" hidden=\"1\">",
           "<row r=\"12\" ht=\"15\" customHeight=\"1\">", "<row r=\"22\" ht=\"20.25\">",
@@ -852,17 +860,22 @@ TEST(WriteXLSX, ReportsOpenInOpenpyxlAndLibreOfficeWithTheirValuesAndFormats) {
          "noalign | General",
          "cell D3 datetime.datetime(2023, 3, 15, 0, 0) | Calibri 11 | nofill | noborder | "
          "noalign | yyyy-mm-dd",
-         "cell A4 'Wall <load-bearing> & \"outer\"' |", "cell B4 3.5 |",
+         "cell A4 'Wall <load-bearing> & \"outer\"' |",
+         "cell B4 3.5 |",
          "cell D4 datetime.datetime(2023, 3, 16, 12, 0) |",
          "cell A5 'Slab_x000A_with two lines' | u=single Calibri 11 | nofill | noborder | "
          "top,wrap | General",
          "cell B5 -0.25 |",
          "cell B6 1e-07 | Calibri 11 rgb:FFFF0000 | nofill | noborder | noalign | General",
-         "cell C6 False |", "merge A1:D1",
-         // Rows without a height of their own take the sheet's default.
-         "row 3 level 1 height None hidden 0", "row 4 level 2 height None hidden 0",
-         "row 5 level 2 height None hidden 0", "row 6 level 1 height None hidden 0",
-         "col A width 30", "col B width 10.5", "col C width 8"});
+         "cell C6 False |",
+         "merge A1:D1",
+         "row 3 level 1 height 15.0 hidden 0",
+         "row 4 level 2 height 15.0 hidden 0",
+         "row 5 level 2 height 15.0 hidden 0",
+         "row 6 level 1 height 15.0 hidden 0",
+         "col A width 30",
+         "col B width 10.5",
+         "col C width 8"});
     ExpectLines(byFile["notes.xlsx"],
                 {"comment B2 Ann 'Hello there'", "comment C3 Bob 'plain & <simple>'",
                  "comment A1 Ann 'Bold all'", "comment D5 Cy 'third'",
