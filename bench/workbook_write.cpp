@@ -5,6 +5,9 @@
 // processor time, peak memory and file size of both.
 //
 //   workbook_write_bench [rows]     (default 1,000,000)
+//   workbook_write_bench rows engine|libxlsxwriter
+//                                   one writer alone, in this process (for a
+//                                   profiler); its file is left in $TMPDIR
 //
 // The sheet: rows x 12 columns (an id, 4 texts from small vocabularies, 6
 // numbers, a boolean); a bold bordered header, thin borders on every cell, a
@@ -98,6 +101,8 @@ void WriteEngine(long rows, const std::string& file) {
         if (Level(r)) cells.FindRow(int32_t(r))->OutlineLevel = uint8_t(Level(r));
     }
     sheet->SheetFormatPr.OutlineLevelRow = 2;
+    // The default row height libxlsxwriter's sheet states (15 points).
+    sheet->SheetFormatPr.DefaultRowHeight = 300;
     manager.BeforeWrite();
     cells.CalcDimensions();
     std::filesystem::remove(file);
@@ -183,6 +188,18 @@ int main(int argc, char** argv) {
     const std::string folder = std::filesystem::temp_directory_path().string() + "/";
     const std::string ours = folder + "tavro_write_bench_engine.xlsx";
     const std::string peer = folder + "tavro_write_bench_libxlsxwriter.xlsx";
+    if (argc > 2) {
+        const std::string only = argv[2];
+        if (only != "engine" && only != "libxlsxwriter") {
+            std::fprintf(stderr, "usage: workbook_write_bench [rows [engine|libxlsxwriter]]\n");
+            return 2;
+        }
+        if (only == "engine")
+            WriteEngine(rows, ours);
+        else
+            WritePeer(rows, peer);
+        return 0;
+    }
     const Result a = Run(WriteEngine, rows, ours);
     const Result b = Run(WritePeer, rows, peer);
     std::printf("%ld rows x %d columns\n", rows, kCols);

@@ -73,6 +73,11 @@ public:
     static void GetRst(const UnicodeString& text, const TXc12FontRun* runs, int32_t count,
                        xpgParserXLSX::TCT_Rst& element);
 
+    // Worksheets write their cell grid through the reusable row and cell
+    // elements instead of as bytes straight from the cell store (the same
+    // markup; the element form is the slower reference).
+    bool FGridThroughElements = false;
+
     // The document every SpreadsheetML part of the save is written through.
     xpgParserXLSX::TXPGDocXLSX& Document() { return *FXML; }
     TXLSFormulaHandler& Formulas() { return *FFormulas; }

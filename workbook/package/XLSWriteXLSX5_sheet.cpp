@@ -6,17 +6,186 @@
 // cell and column element.
 #include "workbook/package/XLSWriteXLSX5_sheet.h"
 
+#include <charconv>
+#include <string_view>
+
 #include "workbook/api/XLSUtils5.h"
 #include "workbook/package/DIDAredIriroZIR5_xlsx.h"
 
 namespace x = xpgParserXLSX;
 using xpgPElement::TXpgElement;
 
+namespace {
+
+// Rows and cells gather into blocks of about this size before they go to
+// the XML writer (and on into the ZIP entry) in one write.
+constexpr size_t kFlushBytes = 64 * 1024;
+
+void Append(std::string& out, std::string_view text) {
+    out.append(text.data(), text.size());
+}
+
+void AppendInt(std::string& out, int64_t value) {
+    char buf[24];
+    auto [end, error] = std::to_chars(buf, buf + sizeof buf, value);
+    (void)error;
+    out.append(buf, size_t(end - buf));
+}
+
+// A column's letters ("A", "AB", "XFD"), as ColToRefStr writes them.
+void AppendColumn(std::string& out, int32_t col) {
+    if (col <= 25) {
+        out += char('A' + col);
+    } else if (col <= 701) {
+        out += char('A' + col / 26 - 1);
+        out += char('A' + col % 26);
+    } else {
+        const int32_t k = (col - 702) / 676;
+        const int32_t rest = col - (k * 676 + 702);
+        out += char('A' + k);
+        out += char('A' + rest / 26);
+        out += char('A' + rest % 26);
+    }
+}
+
+// The height written as "ht" (points; 0 writes none). A row of the sheet's
+// default height that is not marked as of custom height needs none: readers
+// give it that height. Without a default height of the sheet every height is
+// written (readers' own defaults differ).
+double RowHeightPoints(const TXc12DataWorksheet& sheet, const TXLSMMURowHeader& header) {
+    if (header.Height == 0xFFFF) return 0;
+    const double byDefault = sheet.SheetFormatPr.DefaultRowHeight;
+    if (byDefault > 0 && header.Height == byDefault &&
+        !TXLSWriteSheetData::Bit(header.Options, xroCustomHeight))
+        return 0;
+    return header.Height / 20.0;
+}
+
+} // namespace
+
 void TXLSWriteSheetData::Initiate() {
-    FSheetData->FOnWriteRow = [this](TXpgElement* row, bool& more) { OnWriteRow(row, more); };
-    FSheetData->FRow.FOnWriteC = [this](TXpgElement* c, bool& more) { OnWriteCell(c, more); };
+    if (FOwner->FGridThroughElements) {
+        FSheetData->FOnWriteRow = [this](TXpgElement* row, bool& more) { OnWriteRow(row, more); };
+        FSheetData->FRow.FOnWriteC = [this](TXpgElement* c, bool& more) { OnWriteCell(c, more); };
+    } else {
+        FSheetData->FOnWriteRows = [this](TXpgWriteXML& writer) { WriteRows(writer); };
+    }
     FCurrSheet->Cells->BeginIterateRow(-1);
     FCurrCol = 0;
+}
+
+void TXLSWriteSheetData::WriteRows(TXpgWriteXML& writer) {
+    TXLSCellMMU& cells = *FCurrSheet->Cells;
+    FBytes.clear();
+    FBytes.reserve(kFlushBytes + 4096);
+    while (cells.IterateNextRow()) {
+        AppendRowStart(*cells.IterRow(), cells.IterCellRow());
+        cells.BeginIterateCol();
+        AppendCells(writer);
+        Append(FBytes, "</row>\r");
+        if (FBytes.size() >= kFlushBytes) Flush(writer);
+    }
+    Flush(writer);
+}
+
+void TXLSWriteSheetData::Flush(TXpgWriteXML& writer) {
+    if (FBytes.empty()) return;
+    writer.WriteString(FBytes.data(), FBytes.size());
+    FBytes.clear();
+}
+
+// The attributes in the order and form the row element writes them: each
+// one only when it differs from its initial value, truth values as "1".
+void TXLSWriteSheetData::AppendRowStart(const TXLSMMURowHeader& header, int32_t row) {
+    auto [end, error] = std::to_chars(FRowText, FRowText + sizeof FRowText, int64_t(row) + 1);
+    (void)error;
+    FRowTextSize = size_t(end - FRowText);
+    std::string& out = FBytes;
+    Append(out, "<row r=\"");
+    out.append(FRowText, FRowTextSize);
+    out += "\" ";
+    if (header.Style != 0) {
+        Append(out, "s=\"");
+        AppendInt(out, header.Style);
+        Append(out, "\" customFormat=\"1\" ");
+    }
+    if (const double ht = RowHeightPoints(*FCurrSheet, header); ht != 0) {
+        char buf[kXmlFloatChars];
+        Append(out, "ht=\"");
+        out.append(buf, XmlFloatToChars(ht, buf));
+        out += "\" ";
+    }
+    const uint32_t options = header.Options;
+    if (Bit(options, xroHidden)) Append(out, "hidden=\"1\" ");
+    if (Bit(options, xroCustomHeight)) Append(out, "customHeight=\"1\" ");
+    if (header.OutlineLevel != 0) {
+        Append(out, "outlineLevel=\"");
+        AppendInt(out, header.OutlineLevel);
+        out += "\" ";
+    }
+    if (Bit(options, xroCollapsed)) Append(out, "collapsed=\"1\" ");
+    if (Bit(options, xroThickTop)) Append(out, "thickTop=\"1\" ");
+    if (Bit(options, xroThickBottom)) Append(out, "thickBot=\"1\" ");
+    if (Bit(options, xroPhonetic)) Append(out, "ph=\"1\" ");
+    Append(out, ">\r");
+}
+
+// A cell as the cell element writes it: "r", "s" when not 0 and "t" when not
+// a number, then its value between start and end tag, or an empty element
+// for a blank.
+void TXLSWriteSheetData::AppendCells(TXpgWriteXML& writer) {
+    TXLSCellMMU& cells = *FCurrSheet->Cells;
+    std::string& out = FBytes;
+    while (cells.IterateNextCol()) {
+        const TXLSCellType type = cells.IterCellType();
+        if (type >= xctFloatFormula && type <= xctErrorFormula) {
+            // Formula cells through the reusable cell element, in order.
+            Flush(writer);
+            x::TCT_Cell& c = FSheetData->FRow.FC;
+            c.Clear();
+            OnWriteCellAt(c);
+            c.WriteItem(writer, u"c");
+            c.Clear();
+            continue;
+        }
+        Append(out, "<c r=\"");
+        AppendColumn(out, cells.IterCellCol());
+        out.append(FRowText, FRowTextSize);
+        out += "\" ";
+        if (cells.IterCell()->XLate & TXLSCellMMU::xcStyleFlag) {
+            if (const int32_t style = cells.IterGetStyleIndex(); style != 0) {
+                Append(out, "s=\"");
+                AppendInt(out, style);
+                out += "\" ";
+            }
+        }
+        switch (type) {
+        case xctBoolean:
+            Append(out, cells.IterGetBoolean() ? "t=\"b\" >\r<v>1</v>\r</c>\r"
+                                               : "t=\"b\" >\r<v>0</v>\r</c>\r");
+            break;
+        case xctError:
+            Append(out, "t=\"e\" >\r<v>");
+            XpgAppendEscaped(out, CellErrorToErrorText(cells.IterGetError()));
+            Append(out, "</v>\r</c>\r");
+            break;
+        case xctString:
+            Append(out, "t=\"s\" >\r<v>");
+            AppendInt(out, cells.IterGetStringIndex());
+            Append(out, "</v>\r</c>\r");
+            break;
+        case xctFloat: {
+            char buf[kXmlFloatChars];
+            Append(out, ">\r<v>");
+            out.append(buf, XmlFloatToChars(cells.IterGetFloat(), buf));
+            Append(out, "</v>\r</c>\r");
+            break;
+        }
+        default: // blank
+            Append(out, "/>\r");
+            break;
+        }
+    }
 }
 
 void TXLSWriteSheetData::OnWriteRow(TXpgElement* item, bool& more) {
@@ -27,7 +196,7 @@ void TXLSWriteSheetData::OnWriteRow(TXpgElement* item, bool& more) {
     row.Clear();
     const TXLSMMURowHeader& header = *cells.IterRow();
     row.FR = cells.IterCellRow() + 1;
-    if (header.Height != 0xFFFF) row.FHt = header.Height / 20.0;
+    row.FHt = RowHeightPoints(*FCurrSheet, header);
     const uint32_t options = header.Options;
     row.FHidden = Bit(options, xroHidden);
     row.FCustomHeight = Bit(options, xroCustomHeight);
@@ -45,7 +214,11 @@ void TXLSWriteSheetData::OnWriteCell(TXpgElement* item, bool& more) {
     TXLSCellMMU& cells = *FCurrSheet->Cells;
     more = cells.IterateNextCol();
     if (!more || !item) return;
-    auto& c = static_cast<x::TCT_Cell&>(*item);
+    OnWriteCellAt(static_cast<x::TCT_Cell&>(*item));
+}
+
+void TXLSWriteSheetData::OnWriteCellAt(x::TCT_Cell& c) {
+    TXLSCellMMU& cells = *FCurrSheet->Cells;
     c.FR = cells.IterRefStr();
     const TXLSCellItem& cell = *cells.IterCell();
     if (cell.XLate & TXLSCellMMU::xcStyleFlag) {
@@ -215,6 +388,7 @@ void TXLSWriteXLSX::WriteSheet(int32_t index) {
     FXML->SaveToStream(*stream, x::TCT_Worksheet::StaticClass());
     FXML->FOnWriteWorksheetColsCol = nullptr;
     ws.FSheetData.FOnWriteRow = nullptr;
+    ws.FSheetData.FOnWriteRows = nullptr;
     ws.FSheetData.FRow.FOnWriteC = nullptr;
     Package().ItemCloseStream(FOPCSheet, stream);
     Package().ItemClose(FOPCSheet);

@@ -5,6 +5,7 @@
 // reusable element at a time. The worksheet part is written in
 // XLSWriteXLSX5_sheet.cpp, the comments part in XLSWriteXLSX5_comments.cpp.
 #include <cstdint>
+#include <string>
 
 #include "workbook/package/XLSWriteXLSX5.h"
 
@@ -16,8 +17,14 @@ public:
                        xpgParserXLSX::TCT_SheetData* data)
         : FOwner(owner), FManager(owner->FManager), FCurrSheet(sheet), FSheetData(data) {}
 
-    // Binds the row and cell events and starts the cell store's iteration.
+    // Binds the rows' writer (or, when the owner writes the grid through
+    // its elements, the row and cell events) and starts the cell store's
+    // iteration.
     void Initiate();
+    // The rows and their cells as bytes straight from the cell store: the
+    // markup the row and cell elements give, without filling them (formula
+    // cells still go through the reusable cell element).
+    void WriteRows(TXpgWriteXML& writer);
     void OnWriteRow(xpgPElement::TXpgElement* item, bool& more);
     void OnWriteCell(xpgPElement::TXpgElement* item, bool& more);
     void OnWriteCol(xpgPElement::TXpgElement* item, bool& more);
@@ -33,7 +40,13 @@ private:
     // The cell at the iteration position is a formula cell: its f element
     // and cached value.
     void WriteFormulaCell(xpgParserXLSX::TCT_Cell& c);
+    // The cell at the iteration position into the cell element.
+    void OnWriteCellAt(xpgParserXLSX::TCT_Cell& c);
     void WriteFormula(const TXLSFormulaHelper& h, xpgParserXLSX::TCT_CellFormula& f);
+    // The start tag of the row at the iteration position, and its cells.
+    void AppendRowStart(const TXLSMMURowHeader& header, int32_t row);
+    void AppendCells(TXpgWriteXML& writer);
+    void Flush(TXpgWriteXML& writer);
 
     TXLSWriteXLSX* FOwner;
     TXc12Manager* FManager;
@@ -41,4 +54,7 @@ private:
     xpgParserXLSX::TCT_SheetData* FSheetData;
     int32_t FCurrCol = 0;
     int32_t FCurrIndex = 0;
+    std::string FBytes; // rows and cells not yet handed to the XML writer
+    char FRowText[12];  // the row number of the row being written
+    size_t FRowTextSize = 0;
 };

@@ -12,8 +12,6 @@ namespace x = xpgParserXLSX;
 
 namespace {
 
-constexpr uint8_t kNotSet = 255;
-
 bool Bit(uint32_t set, int bit) {
     return (set >> bit) & 1u;
 }

@@ -743,6 +743,11 @@ void TXpgElement::WriteChild(TXpgWriteXML& writer, UnicodeStringView name, TXpgE
     }
 }
 
+void TXpgElement::WriteItem(TXpgWriteXML& writer, UnicodeStringView name) {
+    CheckAssigned();
+    if (Assigned()) WriteChild(writer, name, *this, false);
+}
+
 void TXpgElement::Write(TXpgWriteXML& writer) {
     const TXpgClass& c = Class();
     for (uint16_t i = 0; i < c.childCount; ++i) {

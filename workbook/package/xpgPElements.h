@@ -357,6 +357,11 @@ public:
     // child, list item and kept content (events are not copied).
     virtual void Assign(const TXpgElement& other);
 
+    // Writes the element as one item of a stream under the name (counted
+    // first, nothing when nothing is set), for writers that pull their
+    // items themselves.
+    void WriteItem(TXpgWriteXML& writer, UnicodeStringView name);
+
     bool Assigned() const { return FAssigneds != 0; }
     bool Available() const { return (FAssigneds & xaRead) != 0; }
     int ElementCount() const { return Class().elementCount; }

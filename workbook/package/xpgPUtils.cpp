@@ -153,38 +153,83 @@ bool XmlTryStrToBool(const UnicodeString& text, bool& value) {
 
 // ---- floating point --------------------------------------------------------
 
-UnicodeString XmlFloatToStr(double value) {
-    if (std::isnan(value)) return u"NAN";
-    if (std::isinf(value)) return value < 0 ? u"-INF" : u"INF";
-    if (value == 0) return u"0";
-    char buf[64];
+size_t XmlFloatToChars(double value, char* out) {
+    char* p = out;
+    auto put = [&p](const char* text) {
+        while (*text)
+            *p++ = *text++;
+    };
+    if (std::isnan(value)) {
+        put("NAN");
+        return size_t(p - out);
+    }
+    if (std::isinf(value)) {
+        put(value < 0 ? "-INF" : "INF");
+        return size_t(p - out);
+    }
+    if (value == 0) {
+        *p++ = '0';
+        return 1;
+    }
+    // Whole numbers below 10^15 are exact in 15 digits: written as integers.
+    if (value > -1e15 && value < 1e15 && value == double(int64_t(value))) {
+        auto [end, error] = std::to_chars(out, out + kXmlFloatChars, int64_t(value));
+        (void)error;
+        return size_t(end - out);
+    }
+    char buf[40];
     auto [end, error] =
         std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
     (void)error;
-    std::string text(buf, end); // [-]d.dddddddddddddde[+-]xx
-    bool negative = text[0] == '-';
-    if (negative) text.erase(0, 1);
-    size_t ePos = text.find('e');
-    int exponent = std::atoi(text.c_str() + ePos + 1);
-    std::string digits = text.substr(0, 1) + text.substr(2, ePos - 2);
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
-    std::string out = negative ? "-" : "";
+    // [-]d.dddddddddddddde[+-]xx
+    const char* q = buf;
+    if (*q == '-') {
+        *p++ = '-';
+        ++q;
+    }
+    const char* e = std::find(q, static_cast<const char*>(end), 'e');
+    int exponent = 0;
+    std::from_chars(e + 1 + (e[1] == '+'), end, exponent);
+    char digits[20];
+    size_t count = 0;
+    digits[count++] = q[0];
+    for (const char* d = q + 2; d < e; ++d)
+        digits[count++] = *d;
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
     if (exponent < -5 || exponent >= 15) {
-        out += digits[0];
-        if (digits.size() > 1) out += "." + digits.substr(1);
-        out += "E" + std::to_string(exponent);
+        *p++ = digits[0];
+        if (count > 1) {
+            *p++ = '.';
+            for (size_t i = 1; i < count; ++i)
+                *p++ = digits[i];
+        }
+        *p++ = 'E';
+        p = std::to_chars(p, out + kXmlFloatChars, exponent).ptr;
     } else if (exponent >= 0) {
-        size_t intDigits = size_t(exponent) + 1;
-        if (digits.size() <= intDigits) {
-            out += digits + std::string(intDigits - digits.size(), '0');
-        } else {
-            out += digits.substr(0, intDigits) + "." + digits.substr(intDigits);
+        const size_t intDigits = size_t(exponent) + 1;
+        for (size_t i = 0; i < intDigits; ++i)
+            *p++ = i < count ? digits[i] : '0';
+        if (count > intDigits) {
+            *p++ = '.';
+            for (size_t i = intDigits; i < count; ++i)
+                *p++ = digits[i];
         }
     } else {
-        out += "0." + std::string(size_t(-exponent - 1), '0') + digits;
+        *p++ = '0';
+        *p++ = '.';
+        for (int i = 0; i < -exponent - 1; ++i)
+            *p++ = '0';
+        for (size_t i = 0; i < count; ++i)
+            *p++ = digits[i];
     }
-    return AsciiToUnicode(out);
+    return size_t(p - out);
+}
+
+UnicodeString XmlFloatToStr(double value) {
+    char buf[kXmlFloatChars];
+    const size_t n = XmlFloatToChars(value, buf);
+    return UnicodeString(buf, buf + n);
 }
 
 bool XmlTryStrToFloat(std::string_view text, double& value) {

@@ -43,6 +43,9 @@ bool XmlTryStrToBool(const UnicodeString& text, bool& value);
 
 // Floating point: 15 significant digits, "." always, "1E20", "1.5E-6".
 UnicodeString XmlFloatToStr(double value);
+// The same text as ASCII into out (at least kXmlFloatChars bytes); its length.
+constexpr size_t kXmlFloatChars = 32;
+size_t XmlFloatToChars(double value, char* out);
 // "." as decimal separator, optional sign and exponent; 0 when it does not parse.
 double XmlStrToFloat(const UnicodeString& text);
 bool XmlTryStrToFloat(const UnicodeString& text, double& value);

@@ -95,6 +95,13 @@ void T__ROOT__::Clear() {
     TXPGBase::Clear();
 }
 
+void TCT_SheetData::Write(TXpgWriteXML& writer) {
+    if (FOnWriteRows)
+        FOnWriteRows(writer);
+    else
+        TXPGBase::Write(writer);
+}
+
 // ---- the document ------------------------------------------------------------------------
 
 TXPGDocXLSX::TXPGDocXLSX() : FRoot(this), FReader(&FErrors, &FRoot, kUnit.mainNs) {}

@@ -29,7 +29,7 @@ const char kPython[] = "/usr/bin/python3";
 // Saves as the workbook component does: the model prepared (styles
 // compacted, used areas recalculated, an empty store giving A1), then one
 // writer for the save.
-std::string SaveModel(Model& m) {
+std::string SaveModel(Model& m, bool gridThroughElements = false) {
     m.manager.BeforeWrite();
     for (int32_t i = 0; i < m.manager.FWorksheets->Count(); ++i) {
         TXLSCellMMU& cells = *m.manager.FWorksheets->GetItems(i)->Cells;
@@ -37,6 +37,7 @@ std::string SaveModel(Model& m) {
         if (cells.IsEmpty()) cells.SetDimension(TXLSCellArea{0, 0, 0, 0});
     }
     TXLSWriteXLSX writer(&m.manager);
+    writer.FGridThroughElements = gridThroughElements;
     TMemoryStream out;
     writer.SaveToStream(out);
     return out.AsString();
@@ -424,6 +425,83 @@ TEST(WriteXLSX, FormulaCellsWriteTheirTextAndCachedValue) {
           "<c r=\"C2\"><v>4</v></c>", "<c r=\"C3\"><v>6</v></c>"})
         EXPECT_TRUE(Contains(xml, cell)) << cell << "\n" << xml;
     EXPECT_FALSE(Contains(xml, " si=")) << xml;
+}
+
+// The cell grid is written as bytes straight from the cell store; the row
+// and cell elements give the reference markup, which it must equal byte for
+// byte: every cell type, styles, far columns and rows, row options, formula
+// cells between plain ones, and enough rows to pass the writer's blocks.
+TEST(WriteXLSX, TheCellGridAsBytesIsTheMarkupOfTheRowAndCellElements) {
+    Model m;
+    TXc12DataWorksheet* sheet = AddSheet(m, u"S");
+    sheet->SheetFormatPr.DefaultRowHeight = 300;
+    TXLSCellMMU& cells = *sheet->Cells;
+    TXLSFormulaHandler codec(m.manager);
+    const int32_t bold =
+        MakeXF(m, [](TXc12XFEditor& e) { e.SetFontStyle(Xc12FontStyleBit(xfsBold)); });
+    const double numbers[] = {0,       -0.0,  1,    -1,   127,   128,         32767,
+                              -32769,  2.5,   0.01, 1e15, -1e15, 123456.789,  1e-7,
+                              1.0 / 3, 4e300, 1e14, 0.1f, 99.99, 2147483648.0};
+    int32_t col = 0;
+    for (double n : numbers) {
+        cells.StoreFloat(col, 0, col % 2 ? bold : 0, n);
+        ++col;
+    }
+    const int32_t farColumns[] = {25, 26, 701, 702, 16383};
+    for (int32_t c : farColumns)
+        cells.StoreString(c, 1, 0, u"far & <away>");
+    for (int32_t e = errNull; e <= errGettingData; ++e)
+        cells.StoreError(e, 2, bold, TXc12CellError(e));
+    cells.StoreBoolean(0, 3, 0, true);
+    cells.StoreBoolean(1, 3, bold, false);
+    cells.StoreBlank(2, 3, bold);
+    StoreFormula(codec, *sheet, FormulaCell{3, 3, xcftNormal, u"A1+B1", true, nullptr}, 3.0);
+    cells.StoreString(4, 3, bold, u"after the formula");
+    StoreFormula(codec, *sheet, FormulaCell{5, 3, xcftNormal, u"\"a\"&\"b\"", true, nullptr},
+                 UnicodeString(u"ab"));
+    // Row headers: each option alone, a style, a height of its own without
+    // the custom mark, and rows with a header and no cells.
+    for (int bit = 0; bit <= xroPhonetic; ++bit)
+        cells.AddRow(10 + bit, 0)->Options = uint8_t(1u << bit);
+    cells.AddRow(20, bold)->OutlineLevel = 3;
+    cells.StoreFloat(0, 20, 0, 1);
+    cells.AddRow(21, 0)->Height = 405;
+    cells.StoreFloat(0, 21, 0, 2);
+    TXLSMMURowHeader* custom = cells.AddRow(22, 0);
+    custom->Height = 300;
+    custom->Options = uint8_t(1u << xroCustomHeight);
+    cells.StoreFloat(0, 1048575, 0, 3);
+    for (int32_t r = 100; r < 2600; ++r)
+        for (int32_t c = 0; c < 8; ++c)
+            cells.StoreFloat(c, r, c == 3 ? bold : 0, r * 0.25 + c);
+
+    // A sheet without a default row height.
+    AddSheet(m, u"T")->Cells->StoreFloat(0, 0, 0, 1);
+
+    auto sheets = [](const std::string& package) {
+        std::vector<std::string> parts;
+        for (auto& [name, data] : ReadZip(package))
+            if (name.starts_with("xl/worksheets/sheet")) parts.push_back(data);
+        return parts;
+    };
+    const std::vector<std::string> bytes = sheets(SaveModel(m));
+    ASSERT_EQ(bytes.size(), 2u);
+    ASSERT_GT(bytes[0].size(), 64u * 1024);
+    EXPECT_EQ(bytes, sheets(SaveModel(m, true)));
+    // Rows of the sheet's default height have no height unless marked as of
+    // custom height; other heights are kept, and so are all heights of a
+    // sheet without a default one.
+    EXPECT_TRUE(Contains(Plain(bytes[1]), "<row r=\"1\" ht=\"15\"><c r=\"A1\">")) << bytes[1];
+    const std::string plain = Plain(bytes[0]);
+    for (const char* row :
+         {"<row r=\"1\"><c r=\"A1\"><v>0</v></c>", "<row r=\"11\" hidden=\"1\">",
+          "<row r=\"12\" ht=\"15\" customHeight=\"1\">", "<row r=\"22\" ht=\"20.25\">",
+          "<row r=\"23\" ht=\"15\" customHeight=\"1\">", "<row r=\"101\"><c r=\"A101\">"})
+        EXPECT_TRUE(Contains(plain, row)) << row;
+    size_t heights = 0;
+    for (size_t at = plain.find(" ht="); at != std::string::npos; at = plain.find(" ht=", at + 1))
+        ++heights;
+    EXPECT_EQ(heights, 3u); // rows 12, 22 and 23
 }
 
 // ---- comments and tables ---------------------------------------------------------------------

@@ -28,6 +28,14 @@ TEST(XmlValues, FloatsToText) {
         {0, u"0"},
         {-1e-300, u"-1E-300"},
         {0.1 + 0.2, u"0.3"},
+        {-42, u"-42"},
+        {999999999999999, u"999999999999999"},
+        {1e15, u"1E15"},
+        {-1e15, u"-1E15"},
+        {-0.0, u"0"},
+        {2147483648.0, u"2147483648"},
+        {std::nan(""), u"NAN"},
+        {-HUGE_VAL, u"-INF"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(XmlFloatToStr(c.value), c.text) << c.value;
