@@ -10,6 +10,7 @@
 #include "tests/workbook/package/package_test_util.h"
 #include "workbook/api/XLSAutofilter5.h"
 #include "workbook/api/XLSComments5.h"
+#include "workbook/api/XLSCondFormat5.h"
 #include "workbook/api/XLSPanes5.h"
 #include "workbook/api/XLSPrintSettings5.h"
 #include "workbook_fixture.h"
@@ -48,6 +49,15 @@ void Build(DARAViroZuzudER5& book) {
     print.GetVertPagebreaks().Add(1);
     ws.FreezePanes(1, 1);
     ws.GetProtection()->SetPasswordString(u"secret");
+    TXLSConditionalFormat& cf = *ws.GetConditionalFormats()->AddCF();
+    cf.SQRef.Add(1, 1, 1, 9);
+    TXc12CfRule& rule = *cf.CfRules.Add();
+    rule.Type = x12ctCellIs;
+    rule.Operator = x12cfoBetween;
+    rule.Priority = 1;
+    rule.SerFormulas(0, u"20");
+    rule.SerFormulas(1, u"$B$10");
+    cf.SetStyle(rule, Xc12FontStyleBit(xfsBold), RGBColorToXc12(0xFFCC00));
     TXLSAutofilter& filter = *ws.GetAutofilter();
     filter.Add(0, 0, 1, 9);
     filter.AddColumn(1)->Add(20.5, 80, x12foGreaterThan, x12foLessThan);
