@@ -119,7 +119,9 @@ void TXc12FileData::ReadUnusedData() {
         }
         // A part missing from the archive, or unreadable, has no bytes to
         // write back; its own parts then find no kept owner either.
-        if (IsNeverKept(*item) || !item->FData) continue;
+        // What the writer makes anew is not kept, unless a kept part owns it
+        // (a chart sheet's printer settings, which its own bytes name).
+        if (!item->FData || (IsNeverKept(*item) && !kept.count(item->FParent))) continue;
         TXLSSavedFileDataList* list = listFor(*item);
         if (!list) continue;
         // A part typed by its extension keeps that type as its own: the

@@ -36,7 +36,9 @@ void Put32(std::string& out, uint32_t value) {
 std::string DeflatedZip(const Entries& entries, const std::string& big = "",
                         uint32_t statedSize = 0) {
     std::string out, directory;
-    for (const auto& [name, data] : entries) {
+    for (const auto& entry : entries) {
+        const std::string& name = entry.first;
+        const std::string& data = entry.second;
         z_stream z{};
         deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
         std::string packed(deflateBound(&z, uLong(data.size())), '\0');

@@ -37,7 +37,8 @@ std::string KeptPackage() {
               "</oleObjects><controls><control shapeId=\"1026\" r:id=\"rId6\" name=\"Box\"/>"
               "</controls>");
     const std::string chartSheet = "<chartsheet xmlns=\"" + kMain + "\" xmlns:r=\"" + kRelNs +
-                                   "\"><drawing r:id=\"rId1\"/></chartsheet>";
+                                   "\"><pageSetup r:id=\"rId2\"/><drawing r:id=\"rId1\"/>"
+                                   "</chartsheet>";
     return WithParts(
         Package({{"Data", data}, {"Chart", Sheet("")}, {"More", Sheet("")}}),
         {{"xl/workbook.xml", book},
@@ -58,7 +59,10 @@ std::string KeptPackage() {
          {"xl/worksheets/sheet3.xml", Sheet("<row r=\"2\"><c r=\"B2\"><v>3</v></c></row>")},
          {"xl/chartsheets/sheet1.xml", chartSheet},
          {"xl/chartsheets/_rels/sheet1.xml.rels",
-          Rels({{"rId1", OfficeRelType("drawing"), "../drawings/drawing1.xml"}})},
+          Rels({{"rId1", OfficeRelType("drawing"), "../drawings/drawing1.xml"},
+                {"rId2", OfficeRelType("printerSettings"),
+                 "../printerSettings/printerSettings1.bin"}})},
+         {"xl/printerSettings/printerSettings1.bin", "DEVMODE"},
          {"xl/drawings/drawing1.xml",
           "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/"
           "spreadsheetDrawing\"/>"},
@@ -158,6 +162,7 @@ TEST(ReadXLSXKept, ChartSheetsLinksCachesConnectionsAndObjectsGoBackUnderTheirId
         for (const std::string& line :
              {" " + chartId[1].str() + " " + rel + "chartsheet Internal xl/chartsheets/sheet1.xml",
               "  rId1 " + rel + "drawing Internal xl/drawings/drawing1.xml",
+              "  rId2 " + rel + "printerSettings Internal xl/printerSettings/printerSettings1.bin",
               "   rId1 " + rel + "chart Internal xl/charts/chart1.xml",
               " rIdX " + rel + "externalLink Internal xl/externalLinks/externalLink1.xml",
               "  rId1 " + rel + "externalLinkPath External file:///C:/books/other.xlsx",

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -89,23 +90,54 @@ void ExpectSameFacts(const std::vector<std::string>& original,
     EXPECT_EQ(report, "");
 }
 
+// None of the producers writes shared formulas: a copy of libxlsxwriter's
+// workbook whose column F holds one shared formula, as fill-down formulas
+// are stored by other programs.
+// Empty when the workbook is not as expected.
+std::string WithSharedFormula(const std::string& package) {
+    Entries entries = ReadZip(package);
+    for (auto& [name, data] : entries) {
+        if (name != "xl/worksheets/sheet1.xml") continue;
+        if (data.find("<f>C2*2</f>") == std::string::npos ||
+            data.find("<f>C13*2</f>") == std::string::npos)
+            return "";
+        data = std::regex_replace(data, std::regex("<f>C2\\*2</f>"),
+                                  "<f t=\"shared\" ref=\"F2:F13\" si=\"0\">C2*2</f>");
+        data = std::regex_replace(data, std::regex("<f>C[0-9]+\\*2</f>"),
+                                  "<f t=\"shared\" si=\"0\"/>");
+    }
+    return MakeZip(entries);
+}
+
 } // namespace
 
 TEST(ReadXLSXRoundTrip, WorkbooksOfOtherProgramsSavedBackKeepTheirValuesAndFeatures) {
     if (!HaveProgram(kPython)) GTEST_SKIP() << "python3-openpyxl is needed";
-    const std::vector<std::string> files = {
-        "libreoffice",           "openpyxl",    "libxlsxwriter",     "prefixed",
-        "shared_drawing",        "descriptors", "features_openpyxl", "features_libreoffice",
-        "features_libxlsxwriter"};
+    const std::vector<std::string> files = {"libreoffice",
+                                            "openpyxl",
+                                            "libxlsxwriter",
+                                            "prefixed",
+                                            "shared_drawing",
+                                            "descriptors",
+                                            "features_openpyxl",
+                                            "features_libreoffice",
+                                            "features_libxlsxwriter",
+                                            "shared_formulas"};
     TempDir dir;
     std::vector<std::string> workbooks;
     for (const std::string& f : files) {
         SCOPED_TRACE(f);
-        const auto source =
-            std::filesystem::path(TAVRO_TEST_DATA) / "workbook" / "producers" / (f + ".xlsx");
+        const auto producers = std::filesystem::path(TAVRO_TEST_DATA) / "workbook" / "producers";
         const auto original = dir.path() / ("o_" + f + ".xlsx");
         const auto saved = dir.path() / ("s_" + f + ".xlsx");
-        std::filesystem::copy_file(source, original);
+        if (f == "shared_formulas") {
+            const std::string made =
+                WithSharedFormula(read_file(producers / "features_libxlsxwriter.xlsx"));
+            ASSERT_FALSE(made.empty());
+            write_file(original, made);
+        } else {
+            std::filesystem::copy_file(producers / (f + ".xlsx"), original);
+        }
         DARAViroZuzudER5 book;
         ASSERT_EQ(ErrorOf([&] { book.LoadFromFile(U(original.string())); }), "");
         ASSERT_EQ(ErrorOf([&] { book.SaveToFile(U(saved.string())); }), "");
