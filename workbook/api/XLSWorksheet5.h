@@ -45,6 +45,19 @@ using TWorkspaceOptions = uint8_t; // bit n = TWorkspaceOption n
 enum TXLSSheetOption : int32_t { soGridlines, soRowColHeadings, soShowFormulas, soShowZeros };
 using TXLSSheetOptions = uint8_t; // bit n = TXLSSheetOption n
 
+// A shape anchored between two cells: each corner a cell and an offset as a
+// fraction (0 to 1) of that cell's width or height.
+struct TXLSShapePos {
+    int32_t Col1 = 0;
+    double Col1Offs = 0;
+    int32_t Row1 = 0;
+    double Row1Offs = 0;
+    int32_t Col2 = 0;
+    double Col2Offs = 0;
+    int32_t Row2 = 0;
+    double Row2Offs = 0;
+};
+
 // Outline levels a sheet keeps at most.
 constexpr int32_t XLS_MAX_OUTLINE_LEVEL = 7;
 
@@ -364,6 +377,49 @@ public:
     void RichTextSaveToFile(int32_t col, int32_t row, const UnicodeString& fileName);
     void ImportRichText(int32_t col, int32_t row, const UnicodeString& fileName);
 
+    // Sorting and text search (XLSSort5.cpp).
+    // Negative, 0 or positive: numbers before texts, booleans, errors, blanks
+    // and empty positions (a record without data); numbers by value, texts
+    // ordinal or ignoring ASCII case, false before true.
+    int32_t CompareCells(const TXLSCellItem& a, const TXLSCellItem& b, bool caseSensitive);
+    // CompareCells of a and b, then of the cells of rowA and rowB in col1..col2
+    // until one differs; negated when descending.
+    int32_t CompareRowCells(const TXLSCellItem& a, const TXLSCellItem& b, int32_t rowA,
+                            int32_t rowB, int32_t col1, int32_t col2, bool ascending,
+                            bool caseSensitive);
+    // Sorts the rows of the block between its first and last row with a cell
+    // in col1 by col1, then by the next columns. Cells move as records
+    // (formats with them; formula references are not adjusted); merged
+    // areas, hyperlinks and row heights stay. A block of more than 10000
+    // cells reports progress.
+    void Sort(int32_t col1, int32_t row1, int32_t col2, int32_t row2, bool ascending,
+              bool caseSensitive);
+    // The search starts again from the top-left of the used area.
+    void BeginFindText();
+    // The next hit of the text in the cells' texts, row by row: a cell with
+    // several hits gives each in turn. False at the end.
+    bool FindText(const UnicodeString& text, bool caseInsensitive);
+    // The last hit's cell, its 1-based position and the cell's text; raises
+    // "There is no text found" without one.
+    void GetFindData(int32_t& col, int32_t& row, int32_t& textPos, UnicodeString& text);
+
+    // Automatic sizes with the style sheet's font metrics (XLSAutoSize5.cpp).
+    // Heights in twips, widths in pixels; the limits apply to what is stored.
+    // The row as high as its highest cell (lines of wrapped texts counted);
+    // true when a height was written (a row that measures as stored is not).
+    bool AutoHeightRow(int32_t row, int32_t minHeight, int32_t maxHeight);
+    // True when any row changed; nothing when row2 < row1.
+    bool AutoHeightRows(int32_t row1, int32_t row2, int32_t minHeight, int32_t maxHeight);
+    // The column as wide as its widest cell outside merged areas; returns
+    // that width before the limits (0 when nothing was measured).
+    int32_t AutoWidthCol(int32_t col, int32_t minWidth, int32_t maxWidth);
+    void AutoWidthCols(int32_t col1, int32_t col2, int32_t minWidth, int32_t maxWidth);
+    // The column and/or the row sized to one cell; nothing for no cell or a
+    // blank.
+    void AutoSizeCell(int32_t col, int32_t row, bool sizeCol, bool sizeRow);
+    // The shape's size in pixels from the columns' and rows' pixel sizes.
+    void GetShapePixelSize(const TXLSShapePos& shape, int32_t& width, int32_t& height);
+
     // The worksheet's one range positioned on the area (XLSRange5.h); valid
     // until the next call.
     TXLSRange* GetRange(int32_t col1, int32_t row1, int32_t col2, int32_t row2);
@@ -398,6 +454,9 @@ private:
     std::unique_ptr<TXLSPrintSettings> FPrintSettings;
     int32_t FDefDecimals = -1;
     std::unique_ptr<TXLSRange> FRange;
+    // The search: 1-based position of the last hit in its cell (-1: none).
+    int32_t FCurrFindPos = -1, FCurrFindCol = 0, FCurrFindRow = 0;
+    struct Measure;
 };
 
 // True when the text can name a sheet: 1 to 31 characters, none of []:*?/\.
