@@ -173,10 +173,12 @@ void TXLSHyperlink::Parse() {
         HyperlinkType = HyperlinkEnc = xhltWorkbook;
         return;
     }
-    // A hyperlink read keeps its tooltip: only the kind and the address
-    // are derived again.
-    const UnicodeString tooltip = Tooltip;
+    // A hyperlink read keeps its tooltip and its address: only the kind is
+    // derived again. The address in the file is encoded already; encoding
+    // it again would turn a fragment's "#" into "%23".
+    const UnicodeString tooltip = Tooltip, address = Address;
     SetAddress(Address);
+    Address = address;
     Tooltip = tooltip;
 }
 

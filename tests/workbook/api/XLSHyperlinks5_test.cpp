@@ -91,4 +91,31 @@ TEST(HyperlinksApi, FindByCellAndWorksheetOperations) {
     EXPECT_EQ(cell->GetFontUnderline(), xulSingle);
 }
 
+// A hyperlink read from a file keeps the address it was stored with: it is
+// encoded already, and a second encoding would change its fragment, its
+// escapes and its blanks.
+TEST(HyperlinksApi, AHyperlinkReadKeepsItsAddressAndTooltip) {
+    DARAViroZuzudER5 book;
+    TXLSHyperlinks& links = *book.GetItems(0)->GetHyperlinks();
+    const struct {
+        const char* stored;
+        TXLSHyperlinkType type;
+    } cases[] = {
+        {"https://example.com/page.html#part", xhltURL},
+        {"#Sheet1!A1", xhltFile},
+        {"file:///tmp/a%20b.xlsx#x", xhltURL},
+        {"other file.xlsx", xhltFile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        TXLSHyperlink* link = links.Add();
+        link->Address = W(c.stored);
+        link->Tooltip = u"read";
+        link->Parse();
+        EXPECT_EQ(U8(link->GetAddress()), c.stored);
+        EXPECT_EQ(link->HyperlinkType, c.type);
+        EXPECT_EQ(link->GetToolTip(), u"read");
+    }
+}
+
 } // namespace
