@@ -7,13 +7,36 @@
 
 namespace {
 
-// One line of the layout: its text and the character to underline (-1 none).
+// One line of the layout: where its text was taken from (or the text cut
+// with an ellipsis) and the character to underline (-1 none).
 struct Line {
-    QString text;
-    qsizetype begin = 0, end = 0; // where the line's text was taken from
+    qsizetype begin = 0, end = 0;
+    QString cut;
+    bool isCut = false;
     int underline = -1;
     int width = 0;
+
+    // The line's characters without a copy; valid while `all` and the line are.
+    QString text(const QString& all) const {
+        return isCut ? cut : QString::fromRawData(all.constData() + begin, end - begin);
+    }
 };
+
+// The layout's buffers, kept from call to call so that a grid's many cells
+// need no allocations.
+struct Scratch {
+    QString text;
+    std::vector<qsizetype> marked;
+    std::vector<Line> lines;
+    std::vector<float> sums;
+    std::vector<float> dots;
+    std::vector<int> xs;
+};
+
+Scratch& scratch() {
+    thread_local Scratch buffers;
+    return buffers;
+}
 
 const QString ellipsis = QStringLiteral("...");
 
@@ -28,7 +51,11 @@ bool isLowSurrogate(QChar c) {
 class TTextLayout {
 public:
     TTextLayout(TDeviceContext& dc, uint32_t format)
-        : dc_(dc), font_(*dc.CurrentFont()), format_(format) {
+        : dc_(dc), font_(*dc.CurrentFont()), format_(format), buffers_(scratch()),
+          text_(buffers_.text), marked_(buffers_.marked), lines_(buffers_.lines),
+          sums_(buffers_.sums) {
+        marked_.clear();
+        lines_.clear();
         const TTextMetric& tm = font_.TextMetric();
         lineHeight_ = tm.tmHeight + (format & DT_EXTERNALLEADING ? tm.tmExternalLeading : 0);
         if (format & DT_EXPANDTABS) {
@@ -41,6 +68,11 @@ public:
             tabWidth_ = std::max(1, count * tm.tmAveCharWidth);
         }
     }
+
+    // The text may be the caller's characters without a copy: not kept.
+    ~TTextLayout() { text_ = QString(); }
+    TTextLayout(const TTextLayout&) = delete;
+    TTextLayout& operator=(const TTextLayout&) = delete;
 
     int run(std::u16string_view text, TRect& rect);
 
@@ -65,11 +97,12 @@ private:
     int lineHeight_ = 0;
     int tabWidth_ = 0; // 0: tabs are spaces
 
-    QString text_;                  // the text after '&' processing
-    std::vector<qsizetype> marked_; // positions of characters to underline
-    std::vector<Line> lines_;
+    Scratch& buffers_;
+    QString& text_;                  // the text after '&' processing
+    std::vector<qsizetype>& marked_; // positions of characters to underline
+    std::vector<Line>& lines_;
     // Running advance sums of text_ when it is made of simple characters.
-    std::vector<float> sums_;
+    std::vector<float>& sums_;
     bool fast_ = false;
 };
 
@@ -92,6 +125,7 @@ void TTextLayout::prepare(std::u16string_view source) {
     if (!prefix) {
         text_ = raw;
     } else {
+        text_.clear();
         text_.reserve(raw.size());
         for (qsizetype i = 0; i < raw.size(); ++i) {
             if (raw[i] != u'&') {
@@ -103,9 +137,16 @@ void TTextLayout::prepare(std::u16string_view source) {
             }
         }
     }
+    // Looks before writing: a text without such characters stays shared.
     const auto replaceAll = [this](auto test) {
-        for (qsizetype i = 0; i < text_.size(); ++i)
-            if (test(text_[i])) text_[i] = u' ';
+        const QChar* chars = text_.constData();
+        for (qsizetype i = 0; i < text_.size(); ++i) {
+            if (test(chars[i])) {
+                for (QChar& c : text_)
+                    if (test(c)) c = u' ';
+                return;
+            }
+        }
     };
     if (!tabWidth_) replaceAll([](QChar c) { return c == u'\t'; });
     if (has(DT_SINGLELINE)) replaceAll([](QChar c) { return c == u'\r' || c == u'\n'; });
@@ -114,7 +155,6 @@ void TTextLayout::prepare(std::u16string_view source) {
 
 void TTextLayout::addLine(qsizetype begin, qsizetype end) {
     Line line;
-    line.text = text_.mid(begin, end - begin);
     line.begin = begin;
     line.end = end;
     for (qsizetype m : marked_)
@@ -195,7 +235,7 @@ void TTextLayout::cutWithEllipsis(Line& line, int limit, bool always) const {
     // The longest start of the line's text that fits with the ellipsis after it.
     qsizetype keep = line.end - line.begin;
     if (fast_) {
-        std::vector<float> dots;
+        std::vector<float>& dots = buffers_.dots;
         font_.AdvanceSums(ellipsis, dots);
         const float start = sums_[size_t(line.begin)];
         const auto cutWidth = [&](qsizetype n) {
@@ -203,7 +243,8 @@ void TTextLayout::cutWithEllipsis(Line& line, int limit, bool always) const {
         };
         while (keep > 0 && cutWidth(keep) > limit)
             --keep;
-        line.text = text_.mid(line.begin, keep) + ellipsis;
+        line.cut = text_.mid(line.begin, keep) + ellipsis;
+        line.isCut = true;
         line.width = cutWidth(keep);
     } else {
         const QString whole = text_.mid(line.begin, keep);
@@ -213,15 +254,17 @@ void TTextLayout::cutWithEllipsis(Line& line, int limit, bool always) const {
             if (keep > 0 && isLowSurrogate(whole[keep])) --keep;
             cut = whole.left(keep) + ellipsis;
         }
-        line.text = cut;
+        line.cut = cut;
+        line.isCut = true;
         line.width = width(cut);
     }
     if (line.underline >= keep) line.underline = -1;
 }
 
 void TTextLayout::drawLine(int x, int y, const Line& line, int stopX) {
-    if (!tabWidth_ || !line.text.contains(u'\t')) {
-        dc_.drawTextLine(x, y, line.text, line.width, line.underline, stopX);
+    const QString text = line.text(text_);
+    if (!tabWidth_ || !text.contains(u'\t')) {
+        dc_.drawTextLine(x, y, text, line.width, line.underline, stopX);
         return;
     }
     // The box first, then each piece between tabs at its stop.
@@ -231,8 +274,9 @@ void TTextLayout::drawLine(int x, int y, const Line& line, int stopX) {
     int offset = 0;
     qsizetype start = 0;
     for (;;) {
-        const qsizetype tab = line.text.indexOf(u'\t', start);
-        const QString piece = line.text.mid(start, (tab < 0 ? line.text.size() : tab) - start);
+        const qsizetype tab = text.indexOf(u'\t', start);
+        const QString piece =
+            QString::fromRawData(text.constData() + start, (tab < 0 ? text.size() : tab) - start);
         const int underline = line.underline >= start && line.underline < start + piece.size()
                                   ? int(line.underline - start)
                                   : -1;
@@ -293,7 +337,8 @@ int TTextLayout::run(std::u16string_view text, TRect& rect) {
             cutWithEllipsis(lines_[shown - 1], limit, true);
     }
 
-    std::vector<int> xs(shown);
+    std::vector<int>& xs = buffers_.xs;
+    xs.assign(shown, 0);
     bool inside = top >= rect.Top && top + int(shown) * lineHeight_ <= rect.Bottom;
     for (size_t i = 0; i < shown; ++i) {
         const int w = lines_[i].width;

@@ -135,15 +135,20 @@ int32_t TFontResource::TextWidth(QStringView text) const {
 }
 
 bool TFontResource::AdvanceSums(QStringView text, std::vector<float>& sums) const {
-    sums.clear();
-    sums.reserve(size_t(text.size()) + 1);
-    sums.push_back(0);
-    for (QChar c : text) {
-        if (!isSimple(c.unicode())) {
+    const size_t n = size_t(text.size());
+    sums.resize(n + 1);
+    float* out = sums.data();
+    const char16_t* chars = text.utf16();
+    float sum = 0;
+    out[0] = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const char16_t c = chars[i];
+        if (!isSimple(c)) {
             sums.clear();
             return false;
         }
-        sums.push_back(sums.back() + advance(c.unicode()));
+        sum += advance(c);
+        out[i + 1] = sum;
     }
     return true;
 }
