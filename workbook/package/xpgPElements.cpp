@@ -861,6 +861,23 @@ void CollectPrefixes(const TXpgClass& c, std::vector<const TXpgClass*>& seen,
 }
 
 // Name and value of a kept line name="value".
+// A kept root attribute is written back only when it is a plain name with a
+// printable text: anything else could not be written as it was read, and
+// would change at every save.
+bool PlainLine(const UnicodeString& line) {
+    const size_t eq = line.find(u'=');
+    if (eq == 0 || eq == UnicodeString::npos) return false;
+    for (size_t i = 0; i < eq; ++i) {
+        const char16_t c = line[i];
+        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+        const bool other = (c >= u'0' && c <= u'9') || c == u'-' || c == u'.' || c == u':';
+        if (!letter && !(i > 0 && other)) return false;
+    }
+    for (size_t i = eq + 1; i < line.size(); ++i)
+        if (line[i] < 0x20 || line[i] >= 0x7F) return false;
+    return true;
+}
+
 bool SplitLine(const UnicodeString& line, std::string& name, std::string& value) {
     size_t eq = line.find(u'=');
     if (eq == UnicodeString::npos) return false;
@@ -897,7 +914,7 @@ void XpgWriteRootAttributes(TXpgWriteXML& writer, const TStringXpgList& lines,
     std::vector<std::string> declared, written;
     for (int i = 0; i < lines.Count(); ++i) {
         std::string name, value;
-        if (!SplitLine(lines.GetItems(i), name, value)) continue;
+        if (!PlainLine(lines.GetItems(i)) || !SplitLine(lines.GetItems(i), name, value)) continue;
         if (name == "xmlns") continue; // the names are written in the unit's own namespace
         // An attribute kept twice is written once (the first one read): a
         // repeated attribute would make the part unreadable.
