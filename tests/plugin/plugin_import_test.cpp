@@ -19,7 +19,7 @@ namespace {
 
 // A sheet in the classification layout: tag, headers, property columns from
 // J on, and rows of a GUID and its values.
-struct SheetSpec {
+struct SheetLayout {
     std::u16string name = u"Sheet";
     std::u16string tag = u"TAVRO v2";
     std::u16string guidHeader = u"GUID";
@@ -27,20 +27,20 @@ struct SheetSpec {
     std::vector<std::vector<std::u16string>> rows;                  // GUID, values...
 };
 
-void fillSheet(TXLSWorksheet* sheet, const SheetSpec& spec) {
-    sheet->SetName(spec.name);
-    sheet->SetAsString(0, 0, spec.tag);
+void fillSheet(TXLSWorksheet* sheet, const SheetLayout& layout) {
+    sheet->SetName(layout.name);
+    sheet->SetAsString(0, 0, layout.tag);
     for (int32_t col = 0; col < 8; ++col)
         sheet->SetAsString(col, 1, ClassificationHeaders[col]);
-    sheet->SetAsString(8, 1, spec.guidHeader);
-    for (size_t c = 0; c < spec.columns.size(); ++c) {
-        sheet->SetAsString(9 + int32_t(c), 0, spec.columns[c].first);
-        sheet->SetAsString(9 + int32_t(c), 1, spec.columns[c].second);
+    sheet->SetAsString(8, 1, layout.guidHeader);
+    for (size_t c = 0; c < layout.columns.size(); ++c) {
+        sheet->SetAsString(9 + int32_t(c), 0, layout.columns[c].first);
+        sheet->SetAsString(9 + int32_t(c), 1, layout.columns[c].second);
     }
-    for (size_t r = 0; r < spec.rows.size(); ++r)
-        for (size_t c = 0; c < spec.rows[r].size(); ++c)
-            if (!spec.rows[r][c].empty())
-                sheet->SetAsString(c == 0 ? 8 : 8 + int32_t(c), 2 + int32_t(r), spec.rows[r][c]);
+    for (size_t r = 0; r < layout.rows.size(); ++r)
+        for (size_t c = 0; c < layout.rows[r].size(); ++c)
+            if (!layout.rows[r][c].empty())
+                sheet->SetAsString(c == 0 ? 8 : 8 + int32_t(c), 2 + int32_t(r), layout.rows[r][c]);
 }
 
 const std::u16string Beam1 = u"0000000000000000000021", Beam2 = u"0000000000000000000022",
@@ -55,8 +55,8 @@ protected:
             auto found = files.find(path);
             if (found == files.end()) throw Exception(u"no such file");
             workbook.Clear(0);
-            for (const SheetSpec& spec : found->second)
-                fillSheet(workbook.Add(), spec);
+            for (const SheetLayout& layout : found->second)
+                fillSheet(workbook.Add(), layout);
         };
         object->save_workbook = [this](DARAViroZuzudER5& workbook, const UnicodeString& path) {
             if (failSave) throw Exception(u"the file is open elsewhere");
@@ -106,7 +106,7 @@ protected:
         return marks;
     }
 
-    std::map<std::u16string, std::vector<SheetSpec>> files;
+    std::map<std::u16string, std::vector<SheetLayout>> files;
     std::map<std::u16string, std::map<std::string, std::string>> saved;
     bool failSave = false;
 };
@@ -119,7 +119,7 @@ std::u16string report(int notFound, int added, int changed) {
 }
 
 TEST_F(Import, ValuesReachTheHostAndTheWorkbookIsMarked) {
-    SheetSpec sheet;
+    SheetLayout sheet;
     sheet.columns = {{u"S", u"P"}, {u" S ", u"Q"}};
     sheet.rows = {{Beam1, u" 10 ", u"x"},
                   {Unknown, u"5", u"6"},
@@ -172,7 +172,7 @@ TEST_F(Import, AWrongTagOrHeaderNamesTheFileAndTheSheet) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
-        SheetSpec sheet;
+        SheetLayout sheet;
         sheet.name = u"Walls";
         sheet.tag = c.tag;
         sheet.guidHeader = c.guidHeader;
@@ -191,10 +191,10 @@ TEST_F(Import, AWrongTagOrHeaderNamesTheFileAndTheSheet) {
 }
 
 TEST_F(Import, AFailedImportKeepsNothingOfEarlierFilesAndSheets) {
-    SheetSpec good;
+    SheetLayout good;
     good.columns = {{u"S", u"P"}};
     good.rows = {{Beam1, u"1"}};
-    SheetSpec unrelated;
+    SheetLayout unrelated;
     unrelated.name = u"Notes";
     unrelated.tag = u"Shopping list";
     files[u"/w/one.xlsx"] = {good};
@@ -218,7 +218,7 @@ TEST_F(Import, AFailedImportKeepsNothingOfEarlierFilesAndSheets) {
 }
 
 TEST_F(Import, TheLaterWorkbookWinsAndAFailedSaveOfTheMarksIsReported) {
-    SheetSpec first, second;
+    SheetLayout first, second;
     first.columns = second.columns = {{u"S", u"P"}};
     first.rows = {{Beam1, u"first"}};
     second.rows = {{Beam1, u"second"}};
