@@ -324,7 +324,9 @@ private:
                 has_text = true;
             }
         }
-        if (!node->children_.empty() && (!significant || text.empty())) has_text = false;
+        // An empty text (an empty CDATA section) is no text, as in <a></a>:
+        // the document writes both alike.
+        if (text.empty() || (!node->children_.empty() && !significant)) has_text = false;
         if (has_text) node->SetText(win::utf8_to_wide(text));
         return node;
     }

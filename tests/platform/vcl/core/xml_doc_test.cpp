@@ -80,10 +80,12 @@ TEST(XmlDoc, ReadsWhatOtherWritersProduce) {
 
 TEST(XmlDoc, MixedTextSurvivesRewriting) {
     // Text beside child elements, white space only (kept because it came
-    // from a CDATA section or a reference), or empty: a document that was
-    // read writes a text that reads back to the same document.
+    // from a CDATA section or a reference), or empty (beside children or
+    // alone, deep down): a document that was read writes a text that reads
+    // back to the same document.
     for (const char* text : {"<r><![CDATA[  ]]><c/></r>", "<r>&#32;<c/>\n</r>",
-                             "<r><![CDATA[]]><c/></r>", "<r>a <c/> b</r>"}) {
+                             "<r><![CDATA[]]><c/></r>", "<r>a <c/> b</r>",
+                             "<r><b><c a=\"1\"><![CDATA[]]></c></b></r>"}) {
         TXMLDocument first;
         first.LoadFromXML(text);
         const std::string written = first.SaveToXML();
