@@ -3,6 +3,7 @@
 #include <QPolygon>
 #include <algorithm>
 #include <cstdlib>
+#include <cwchar>
 
 #include "platform/vcl/graphics/images.h"
 
@@ -335,6 +336,19 @@ void TDeviceContext::fill(const QRect& rect, QRgb color) {
     if (painter_) painter_->fillRect(rect, QColor::fromRgb(color));
 }
 
+namespace {
+
+// A row of pixels of one colour: the C library's wide-character fill where
+// its characters are 32-bit (it fills many pixels a step).
+void fillPixels(QRgb* row, int count, QRgb color) {
+    if constexpr (sizeof(wchar_t) == sizeof(QRgb))
+        std::wmemset(reinterpret_cast<wchar_t*>(row), wchar_t(color), size_t(count));
+    else
+        std::fill_n(row, count, color);
+}
+
+} // namespace
+
 bool TDeviceContext::fillImage(const QRect& rect, QRgb color) {
     // 32-bit images take opaque colours straight into their rows; the
     // painter would put the same pixels there, only slower.
@@ -351,8 +365,8 @@ bool TDeviceContext::fillImage(const QRect& rect, QRgb color) {
     uchar* bits = image_->bits();
     const qsizetype stride = image_->bytesPerLine();
     for (int y = target.top(); y <= target.bottom(); ++y)
-        std::fill_n(reinterpret_cast<QRgb*>(bits + y * stride) + target.left(), target.width(),
-                    color);
+        fillPixels(reinterpret_cast<QRgb*>(bits + y * stride) + target.left(), target.width(),
+                   color);
     return true;
 }
 
@@ -612,19 +626,21 @@ void TDeviceContext::drawTextLine(int x, int y, const QString& text, int width, 
     if (bkMode_ == OPAQUE && width > 0)
         fill(QRect(x, y, width, tm.tmHeight), ColorToQRgb(bkColor_));
     if (text.isEmpty()) return;
-    begin();
-    if (!painter_) return;
-    if (painterFont_ != &font) {
-        painter_->setFont(font.Font());
-        painterFont_ = &font;
-    }
     const QRgb color = ColorToQRgb(textColor_);
-    if (painterPenColor_ != color) {
-        painter_->setPen(QColor::fromRgb(color));
-        painterPenColor_ = color;
+    if (!blitTextLine(font, x, y + tm.tmAscent, text, color, stopX)) {
+        begin();
+        if (!painter_) return;
+        if (painterFont_ != &font) {
+            painter_->setFont(font.Font());
+            painterFont_ = &font;
+        }
+        if (painterPenColor_ != color) {
+            painter_->setPen(QColor::fromRgb(color));
+            painterPenColor_ = color;
+        }
+        if (!font.DrawSimple(*painter_, x, y + tm.tmAscent, text, stopX))
+            painter_->drawText(QPoint(x, y + tm.tmAscent), text);
     }
-    if (!font.DrawSimple(*painter_, x, y + tm.tmAscent, text, stopX))
-        painter_->drawText(QPoint(x, y + tm.tmAscent), text);
     if (underline >= 0 && underline < text.size()) {
         const QFontMetrics& fm = font.Metrics();
         const int ux = x + fm.horizontalAdvance(text.left(underline));
@@ -632,6 +648,21 @@ void TDeviceContext::drawTextLine(int x, int y, const QString& text, int width, 
         fill(QRect(ux, y + tm.tmAscent + fm.underlinePos(), uw, std::max(1, fm.lineWidth())),
              color);
     }
+}
+
+bool TDeviceContext::blitTextLine(const TFontResource& font, int x, int baseline,
+                                  const QString& text, QRgb color, int stopX) {
+    // Straight into the image's rows, as fillImage, with the clip rectangle
+    // applied here; a painter set to another composition mode or to some
+    // transparency (through Painter) draws itself.
+    if (!image_ || image_->isNull()) return false;
+    if (painter_ && (painter_->compositionMode() != QPainter::CompositionMode_SourceOver ||
+                     painter_->opacity() != 1.0))
+        return false;
+    if (painter_ && !image_->isDetached()) Release();
+    QRect clip = image_->rect();
+    if (clip_) clip &= ToQRect(*clip_);
+    return font.BlitSimple(*image_, -origin_.X, -origin_.Y, x, baseline, text, color, clip, stopX);
 }
 
 namespace {

@@ -261,6 +261,9 @@ private:
     void applyClip();
     void fill(const QRect& rect, QRgb color);
     bool fillImage(const QRect& rect, QRgb color);
+    // drawTextLine's glyphs without the painter, when the font can blit them.
+    bool blitTextLine(const TFontResource& font, int x, int baseline, const QString& text,
+                      QRgb color, int stopX);
     void fillBrush(const QRect& rect, const TBrush& brush);
     void drawLine(int x0, int y0, int x1, int y1);
     void drawStyledLine(int x0, int y0, int x1, int y1, const std::vector<int>& dashes);

@@ -276,3 +276,54 @@ TEST(DrawText, MeasuresHeightsOfTheGridFont) {
               3 * s.lh);
     EXPECT_EQ(r.Bottom, 3 * s.lh);
 }
+
+TEST(DrawText, ImagesGetThePixelsOfAPainter) {
+    // Text drawn on an image goes straight into its pixels; drawn through a
+    // painter it goes through Qt. Both give the same pixels, with a window
+    // origin, a clip rectangle and cells cutting their text.
+    struct Case {
+        const char16_t* text;
+        TRect rect;
+        uint32_t format;
+    };
+    const Case cases[] = {
+        {u"IfcWallStandardCase exterior brick 123", TRect{5, 4, 125, 24},
+         DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_EDITCONTROL},
+        {u"Basic wall exterior 37 mm brick on block", TRect{-20, 30, 100, 70},
+         DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL},
+        {u"IfcWallStandardCase exterior", TRect{130, 4, 210, 24},
+         DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX},
+        {u"&Wall Łódź ŻÓŁĆ", TRect{130, 40, 290, 60}, DT_SINGLELINE | DT_RIGHT},
+    };
+    const auto paint = [&](TDeviceContext& dc) {
+        TFont font;
+        font.Name = u"DejaVu Sans";
+        font.Height = -11;
+        dc.SelectFont(FontResource(font));
+        dc.SetWindowOrgEx(-7, 3);
+        dc.IntersectClipRect(0, 0, 250, 80);
+        dc.SetTextColor(0x3060C0);
+        dc.SetBkColor(0xE0F0FF);
+        for (const Case& c : cases) {
+            for (int mode : {TRANSPARENT, OPAQUE}) {
+                dc.SetBkMode(mode);
+                TRect r = c.rect;
+                OffsetRect(r, 0, mode == OPAQUE ? 40 : 0);
+                DrawText(&dc, c.text, r, c.format);
+            }
+        }
+    };
+    QImage direct(300, 130, QImage::Format_RGB32), painted(300, 130, QImage::Format_RGB32);
+    direct.fill(Qt::white);
+    painted.fill(Qt::white);
+    {
+        TDeviceContext dc(&direct);
+        paint(dc);
+    }
+    {
+        QPainter painter(&painted);
+        TDeviceContext dc(&painter);
+        paint(dc);
+    }
+    EXPECT_EQ(direct, painted);
+}

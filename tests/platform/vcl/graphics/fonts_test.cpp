@@ -122,3 +122,85 @@ TEST(Fonts, GlyphRunsDrawWhatQtDraws) {
     underlined.Style = font_style(fsUnderline);
     EXPECT_FALSE(FontResource(underlined)->DrawSimple(p, 0, 0, u"Wall"));
 }
+
+TEST(Fonts, BlittedGlyphsHaveThePixelsOfQtsDrawing) {
+    // Simple texts blitted straight into an image give the pixels of the
+    // glyph runs Qt draws: with the window origin moving them by whole
+    // pixels (and partly out of the image), a clip rectangle cutting glyphs,
+    // on coloured and half-transparent backgrounds.
+    const QString text = QString::fromUtf16(u"Wall 12,5 m² Łódź ŻÓŁĆ gjpq@%& Τοίχος Стена");
+    struct Style {
+        const char16_t* name;
+        int height;
+        TFontStyles style;
+    };
+    const Style styles[] = {{u"Tahoma", -11, 0},
+                            {u"Tahoma", -13, font_style(fsBold)},
+                            {u"Times New Roman", -16, font_style(fsItalic)},
+                            {u"Courier New", -12, 0}};
+    struct Place {
+        int dx, dy, x, y;
+        QRect clip;
+        int stopX;
+    };
+    const QRect all(0, 0, 260, 30);
+    const Place places[] = {
+        {0, 0, 3, 14, all, std::numeric_limits<int>::max()},
+        {-5, 3, -7, 12, all, std::numeric_limits<int>::max()},
+        {37, -2, 1, 16, QRect(50, 4, 61, 9), std::numeric_limits<int>::max()},
+        {0, 0, 2, 13, QRect(0, 0, 83, 30), 80},
+        {-300, 0, 250, 14, all, std::numeric_limits<int>::max()},
+    };
+    for (const QImage::Format format :
+         {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        QImage background(all.size(), format);
+        for (int y = 0; y < background.height(); ++y)
+            for (int x = 0; x < background.width(); ++x)
+                background.setPixel(x, y,
+                                    (x + y) % 4 == 0 && format != QImage::Format_RGB32
+                                        ? qPremultiply(qRgba(x * 7 & 255, 90, y * 9, 128))
+                                        : qRgb(255 - x % 64, 250 - y * 3, 200 + x % 50));
+        for (const Style& s : styles) {
+            TFont font;
+            font.Name = s.name;
+            font.Height = s.height;
+            font.Style = s.style;
+            const auto resource = FontResource(font);
+            for (const QRgb color : {qRgb(0, 0, 0), qRgb(200, 30, 90)}) {
+                for (const Place& p : places) {
+                    QImage qt = background.copy(), mine = background.copy();
+                    {
+                        QPainter painter(&qt);
+                        painter.translate(p.dx, p.dy);
+                        painter.setClipRect(p.clip.translated(-p.dx, -p.dy));
+                        painter.setPen(QColor::fromRgb(color));
+                        ASSERT_TRUE(resource->DrawSimple(painter, p.x, p.y, text, p.stopX));
+                    }
+                    ASSERT_TRUE(resource->BlitSimple(mine, p.dx, p.dy, p.x, p.y, text, color,
+                                                     p.clip, p.stopX));
+                    EXPECT_EQ(mine, qt) << format << ' ' << s.height << ' ' << p.dx << ' ' << p.x;
+                }
+            }
+        }
+    }
+
+    // What it leaves to the painter, drawing nothing.
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QImage blank = image.copy();
+    const auto plain = FontResource(TFont());
+    EXPECT_FALSE(plain->BlitSimple(image, 0, 0, 0, 12, QString::fromUtf16(u"ab\u05D0"), 0xFF000000,
+                                   image.rect()));
+    EXPECT_FALSE(plain->BlitSimple(image, 0, 0, 0, 12, u"ab", 0x80000000, image.rect()));
+    QImage straight(40, 20, QImage::Format_ARGB32);
+    EXPECT_FALSE(plain->BlitSimple(straight, 0, 0, 0, 12, u"ab", 0xFF000000, straight.rect()));
+    TFont underlined;
+    underlined.Style = font_style(fsUnderline);
+    EXPECT_FALSE(
+        FontResource(underlined)->BlitSimple(image, 0, 0, 0, 12, u"ab", 0xFF000000, image.rect()));
+    TFont large;
+    large.Height = -60;
+    EXPECT_FALSE(
+        FontResource(large)->BlitSimple(image, 0, 0, 0, 12, u"ab", 0xFF000000, image.rect()));
+    EXPECT_EQ(image, blank);
+}
