@@ -323,8 +323,9 @@ public:
     TXLSPane* GetPane();
     TXLSSelectedAreas* GetSelectedAreas() const { return FSelectedAreas.get(); }
     // The selection goes to the selection of the sheet view's active pane
-    // (the workbook calls this before writing). A selection that is still
-    // the cell A1 is not added where the view has none.
+    // (the workbook calls this before writing) when it changed since it was
+    // read from the view or last written there; a view edited directly
+    // keeps its own selection otherwise.
     void SelectionToSheetView();
     TXLSSheetProtection* GetProtection() const { return FProtection.get(); }
     TXLSPrintSettings* GetPrintSettings() const { return FPrintSettings.get(); }
@@ -474,6 +475,13 @@ private:
     void SelectionFromSheetView();
     // The source workbook's names this workbook lacks (Assign).
     void AssignNames(TXLSWorksheet& source);
+    // The selection as last read from or written to the sheet view.
+    struct TViewSelection {
+        std::vector<TXLSCellArea> Areas;
+        int32_t ActiveCol = 0, ActiveRow = 0;
+        bool Same(const TViewSelection& other) const;
+    };
+    TViewSelection CurrentSelection() const;
 
     TXLSWorkbook* FOwner;
     TXc12Manager* FManager;
@@ -491,6 +499,7 @@ private:
     std::unique_ptr<TXLSSelectedAreas> FSelectedAreas;
     std::unique_ptr<TXLSSheetProtection> FProtection;
     std::unique_ptr<TXLSPrintSettings> FPrintSettings;
+    std::unique_ptr<TViewSelection> FViewSelection;
     int32_t FDefDecimals = -1;
     std::unique_ptr<TXLSRange> FRange;
     // The search: 1-based position of the last hit in its cell (-1: none).

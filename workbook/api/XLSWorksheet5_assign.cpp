@@ -30,8 +30,9 @@ void TXLSWorksheet::Clear() {
     GetPane()->Clear();
     FProtection->Clear();
     FComments->Clear();
-    // As on a new sheet: the cell A1.
+    // As on a new sheet: the cell A1, which the new view holds too.
     FSelectedAreas->CursorCell(0, 0);
+    SelectionFromSheetView();
     if (FPrintSettings->GetPaperSize() == psNone)
         FPrintSettings->SetPaperSize(FManager->FDefaultPaperSz);
     FCurrFindPos = -1;

@@ -160,32 +160,52 @@ TXc12Selection* FindSelection(TXc12SheetView& view, TXc12PaneEnum pane) {
 
 } // namespace
 
+TXLSWorksheet::TViewSelection TXLSWorksheet::CurrentSelection() const {
+    TViewSelection current;
+    for (int32_t i = 0; i < FSelectedAreas->Count(); ++i)
+        current.Areas.push_back(FSelectedAreas->Items(i)->AsRect());
+    current.ActiveCol = FSelectedAreas->GetActiveCol();
+    current.ActiveRow = FSelectedAreas->GetActiveRow();
+    return current;
+}
+
+bool TXLSWorksheet::TViewSelection::Same(const TViewSelection& other) const {
+    if (ActiveCol != other.ActiveCol || ActiveRow != other.ActiveRow ||
+        Areas.size() != other.Areas.size())
+        return false;
+    for (size_t i = 0; i < Areas.size(); ++i) {
+        const TXLSCellArea &a = Areas[i], &b = other.Areas[i];
+        if (a.Col1 != b.Col1 || a.Row1 != b.Row1 || a.Col2 != b.Col2 || a.Row2 != b.Row2)
+            return false;
+    }
+    return true;
+}
+
 void TXLSWorksheet::SelectionFromSheetView() {
     TXc12SheetView& view = SheetView();
     TXc12Selection* selection = FindSelection(view, SelectionPane(view));
     if (!selection && view.Selection.Count() > 0) selection = view.Selection.GetItems(0);
-    if (!selection || selection->SQRef.Count() == 0) return;
-    TXLSSelectedAreas& areas = *FSelectedAreas;
-    areas.Clear();
-    for (int32_t i = 0; i < selection->SQRef.Count(); ++i) {
-        const TCellArea& area = *selection->SQRef.GetItems(i);
-        areas.Add(area.GetCol1(), area.GetRow1(), area.GetCol2(), area.GetRow2());
+    if (selection && selection->SQRef.Count() > 0) {
+        TXLSSelectedAreas& areas = *FSelectedAreas;
+        areas.Clear();
+        for (int32_t i = 0; i < selection->SQRef.Count(); ++i) {
+            const TCellArea& area = *selection->SQRef.GetItems(i);
+            areas.Add(area.GetCol1(), area.GetRow1(), area.GetCol2(), area.GetRow2());
+        }
+        areas.SetActiveCol(std::max(selection->ActiveCell.Col1, 0));
+        areas.SetActiveRow(std::max(selection->ActiveCell.Row1, 0));
     }
-    areas.SetActiveCol(std::max(selection->ActiveCell.Col1, 0));
-    areas.SetActiveRow(std::max(selection->ActiveCell.Row1, 0));
+    FViewSelection = std::make_unique<TViewSelection>(CurrentSelection());
 }
 
 void TXLSWorksheet::SelectionToSheetView() {
+    TViewSelection current = CurrentSelection();
+    if (FViewSelection && current.Same(*FViewSelection)) return;
     TXc12SheetView& view = SheetView();
     const TXc12PaneEnum pane = SelectionPane(view);
     const TXLSSelectedAreas& areas = *FSelectedAreas;
     TXc12Selection* selection = FindSelection(view, pane);
     if (!selection) {
-        const bool onlyA1 = areas.Count() == 1 && areas.GetActiveCol() == 0 &&
-                            areas.GetActiveRow() == 0 && areas.First()->GetCol1() == 0 &&
-                            areas.First()->GetRow1() == 0 && areas.First()->GetCol2() == 0 &&
-                            areas.First()->GetRow2() == 0;
-        if (onlyA1 || areas.Count() == 0) return;
         selection = view.Selection.Add();
         selection->Pane = pane;
     }
@@ -207,4 +227,5 @@ void TXLSWorksheet::SelectionToSheetView() {
     if (!keep)
         selection->ActiveCellId =
             std::max(selection->SQRef.FindArea(areas.GetActiveCol(), areas.GetActiveRow()), 0);
+    FViewSelection = std::make_unique<TViewSelection>(std::move(current));
 }
