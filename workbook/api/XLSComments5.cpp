@@ -2,6 +2,7 @@
 // and font runs.
 #include "workbook/api/XLSComments5.h"
 
+#include "workbook/api/XLSFormattedText5.h"
 #include "workbook/model/Xc12DataStyleSheet5.h"
 #include "workbook/model/Xc12Manager5.h"
 #include "workbook/model/Xc12XFEditor5.h"
@@ -9,58 +10,6 @@
 namespace {
 
 constexpr char16_t kCR = u'\r';
-
-struct TTagRun {
-    int32_t Index;
-    TXc12FontStyles Style;
-    bool Underline;
-};
-
-// The tag-free text of a text with the simple tags <b>, <i>, <u> and <s>
-// (and their closing forms, any letter case) and, for each change of
-// formatting, the position and the formatting from there on. Anything else
-// in angle brackets is text.
-UnicodeString ReadSimpleTags(const UnicodeString& tagged, std::vector<TTagRun>& runs) {
-    UnicodeString text;
-    TXc12FontStyles style = 0;
-    bool underline = false;
-    runs.push_back({0, style, underline});
-    size_t i = 0;
-    while (i < tagged.size()) {
-        if (tagged[i] == u'<') {
-            size_t p = i + 1;
-            bool closing = p < tagged.size() && tagged[p] == u'/';
-            if (closing) ++p;
-            if (p + 1 < tagged.size() && tagged[p + 1] == u'>') {
-                char16_t tag = tagged[p];
-                if (tag >= u'A' && tag <= u'Z') tag = char16_t(tag - u'A' + u'a');
-                TXc12FontStyles bit = tag == u'b'   ? Xc12FontStyleBit(xfsBold)
-                                      : tag == u'i' ? Xc12FontStyleBit(xfsItalic)
-                                      : tag == u's' ? Xc12FontStyleBit(xfsStrikeOut)
-                                                    : 0;
-                if (bit || tag == u'u') {
-                    if (tag == u'u')
-                        underline = !closing;
-                    else
-                        style =
-                            closing ? TXc12FontStyles(style & ~bit) : TXc12FontStyles(style | bit);
-                    const int32_t at = int32_t(text.size());
-                    if (runs.back().Index == at)
-                        runs.back() = {at, style, underline};
-                    else
-                        runs.push_back({at, style, underline});
-                    i = p + 2;
-                    continue;
-                }
-            }
-        }
-        text += tagged[i++];
-    }
-    // A run that starts at the end formats nothing.
-    while (runs.size() > 1 && runs.back().Index >= int32_t(text.size()))
-        runs.pop_back();
-    return text;
-}
 
 } // namespace
 
@@ -171,21 +120,18 @@ TXLSComment* TXLSComments::AddSimpleTags(int32_t col, int32_t row, const Unicode
     TXLSComment* comment = AddAt(col, row);
     const UnicodeString tagged =
         FAuthor.empty() ? text : u"<b>" + FAuthor + u":" + kCR + u"</b>" + text;
-    std::vector<TTagRun> tagRuns;
-    const UnicodeString plain = ReadSimpleTags(tagged, tagRuns);
-    comment->SetPlainText(plain);
     TXc12DataStyleSheet& styles = *FManager->FStyleSheet;
     const TXc12Font& base = *styles.FFonts->MakeCommentFont(false);
+    UnicodeString plain;
     std::vector<TXc12FontRun> runs;
-    for (const TTagRun& tagRun : tagRuns) {
-        TXc12Font font;
-        font.Assign(base);
-        font.FStyle = tagRun.Style;
-        font.FUnderline = tagRun.Underline ? xulSingle : xulNone;
+    TXLSFontRunBuilder::FromSimpleTags(tagged, base, styles, plain, runs);
+    comment->SetPlainText(plain);
+    // The text before the first tag is in the regular comment font.
+    if (runs.empty() || runs.front().Index > 0) {
         TXc12FontRun run;
-        run.Index = tagRun.Index;
-        run.Font = styles.XFEditor().UseRequiredFont(font);
-        runs.push_back(run);
+        run.Index = 0;
+        run.Font = styles.XFEditor().UseRequiredFont(base);
+        runs.insert(runs.begin(), run);
     }
     comment->Xc12Comment()->AssignFontRuns(runs.data(), int32_t(runs.size()));
     return comment;

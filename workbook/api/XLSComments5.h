@@ -57,8 +57,9 @@ public:
     // The author becomes the default for later comments too.
     TXLSComment* Add(int32_t col, int32_t row, const UnicodeString& author,
                      const UnicodeString& text);
-    // The text with the simple formatting tags <b>, <i>, <u> and <s> turned
-    // into font runs; the author's name goes in front in bold.
+    // The text with simple tags (those of TXLSFontRunBuilder) turned into
+    // font runs over the regular comment font; the author's name goes in
+    // front in bold.
     TXLSComment* AddSimpleTags(int32_t col, int32_t row, const UnicodeString& text);
     void SetAsPlainText(int32_t col, int32_t row, const UnicodeString& text) {
         Add(col, row, text);

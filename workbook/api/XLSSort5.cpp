@@ -3,6 +3,8 @@
 // applying the sheet's autofilter.
 #include <algorithm>
 
+#include "workbook/api/XLSAutofilter5.h"
+#include "workbook/api/XLSPanes5.h"
 #include "workbook/api/XLSUtils5.h"
 #include "workbook/api/XLSWorksheet5.h"
 #include "workbook/model/Xc12Manager5.h"
@@ -170,6 +172,64 @@ void TXLSWorksheet::Sort(int32_t col1, int32_t row1, int32_t col2, int32_t row2,
         throw;
     }
     FManager->EndProgress();
+}
+
+void TXLSWorksheet::Sort(bool ascending, bool caseSensitive) {
+    if (FSelectedAreas->Count() != 1) {
+        FManager->FErrors->Warning(u"Sort", 6004);
+        return;
+    }
+    const TXLSSelectedArea& area = *FSelectedAreas->First();
+    Sort(area.GetCol1(), area.GetRow1(), area.GetCol2(), area.GetRow2(), ascending, caseSensitive);
+}
+
+void TXLSWorksheet::ApplyAutofilter() {
+    const TXLSAutofilter* filter = GetAutofilter();
+    if (!filter || filter->FilterColumns.Count() == 0 || !filter->Active()) return;
+    const TXLSCellArea area = filter->Ref;
+    // The filter columns by their column on the sheet.
+    std::vector<std::pair<int32_t, const TXLSAutofilterColumn*>> columns;
+    for (int32_t i = 0; i < filter->FilterColumns.Count(); ++i) {
+        const auto* column =
+            dynamic_cast<const TXLSAutofilterColumn*>(filter->FilterColumns.GetItems(i));
+        const int64_t col = int64_t(area.Col1) + (column ? column->ColId : -1);
+        if (column && col >= area.Col1 && col <= area.Col2)
+            columns.emplace_back(int32_t(col), column);
+    }
+    TXLSCellMMU& cells = *Cells();
+    // The first row holds the filter buttons: it is shown, never tested.
+    FRows->GetItems(area.Row1)->SetHidden(false);
+    for (int32_t row = area.Row1 + 1; row <= area.Row2; ++row) {
+        bool passes = true;
+        for (size_t i = 0; passes && i < columns.size(); ++i) {
+            const TXLSAutofilterColumn& column = *columns[i].second;
+            TXLSCellItem cell;
+            if (!cells.FindCell(columns[i].first, row, cell)) continue;
+            switch (TXLSCellMMU::CellType(cell)) {
+            case xctBoolean:
+                passes = column.Apply(TXLSCellMMU::GetBoolean(cell));
+                break;
+            case xctBooleanFormula:
+                passes = column.Apply(TXLSCellMMU::GetFormulaValBoolean(cell));
+                break;
+            case xctString:
+                passes = column.Apply(cells.GetString(cell));
+                break;
+            case xctStringFormula:
+                passes = column.Apply(TXLSCellMMU::GetFormulaValString(cell));
+                break;
+            case xctFloat:
+                passes = column.Apply(TXLSCellMMU::GetFloat(cell));
+                break;
+            case xctFloatFormula:
+                passes = column.Apply(TXLSCellMMU::GetFormulaValFloat(cell));
+                break;
+            default: // blanks, errors: every filter lets them pass
+                break;
+            }
+        }
+        FRows->GetItems(row)->SetHidden(!passes);
+    }
 }
 
 void TXLSWorksheet::BeginFindText() {

@@ -177,6 +177,8 @@ void DARAViroZuzudER5::SaveToStream(TStream& stream) {
     if (!io.write) throw VURORException("Writing .xlsx packages is not available in this build");
     CalcDimensions();
     GetOptionsDialog()->ApplyRightToLeft(*FManager->FWorksheets);
+    for (const auto& sheet : FItems)
+        sheet->SelectionToSheetView();
     FManager->BeforeWrite();
     io.write(*FManager, stream);
 }

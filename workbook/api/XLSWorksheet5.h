@@ -322,6 +322,11 @@ public:
     // The pane of the worksheet's sheet view.
     TXLSPane* GetPane();
     TXLSSelectedAreas* GetSelectedAreas() const { return FSelectedAreas.get(); }
+    // The selection goes to the selection of the sheet view's active pane
+    // (the workbook calls this before writing) when it changed since it was
+    // read from the view or last written there; a view edited directly
+    // keeps its own selection otherwise.
+    void SelectionToSheetView();
     TXLSSheetProtection* GetProtection() const { return FProtection.get(); }
     TXLSPrintSettings* GetPrintSettings() const { return FPrintSettings.get(); }
     // The sheet model's autofilter (made by the class factory as the API's).
@@ -377,7 +382,7 @@ public:
     void RichTextSaveToFile(int32_t col, int32_t row, const UnicodeString& fileName);
     void ImportRichText(int32_t col, int32_t row, const UnicodeString& fileName);
 
-    // Sorting and text search (XLSSort5.cpp).
+    // Sorting, text search and applying the autofilter (XLSSort5.cpp).
     // Negative, 0 or positive: numbers before texts, booleans, errors, blanks
     // and empty positions (a record without data); numbers by value, texts
     // ordinal or ignoring ASCII case, false before true.
@@ -394,6 +399,15 @@ public:
     // cells reports progress.
     void Sort(int32_t col1, int32_t row1, int32_t col2, int32_t row2, bool ascending,
               bool caseSensitive);
+    // The one selected area sorted so; without exactly one selected area
+    // nothing is sorted and warning 6004 goes to the error list.
+    void Sort(bool ascending, bool caseSensitive);
+    // Every row of the autofilter's area below its first (the row of the
+    // filter buttons, which is only shown) is shown, then hidden when a cell
+    // under a filter column holds a value the column's filter rejects (a
+    // boolean, a text or a number, formulas by their result; other cells
+    // pass). Nothing without filter columns.
+    void ApplyAutofilter();
     // The search starts again from the top-left of the used area.
     void BeginFindText();
     // The next hit of the text in the cells' texts, row by row: a cell with
@@ -420,6 +434,28 @@ public:
     // The shape's size in pixels from the columns' and rows' pixel sizes.
     void GetShapePixelSize(const TXLSShapePos& shape, int32_t& width, int32_t& height);
 
+    // Clearing and copying (XLSWorksheet5_assign.cpp).
+    // Back to an empty sheet: cells, column records, comments, hyperlinks,
+    // conditional formats, the autofilter (and its name), print settings
+    // (and the print names), panes, protection, the selection (the cell A1)
+    // and the drawing; the name stays.
+    void Clear();
+    void ClearWorksheet() { Clear(); }
+    // The data goes: cells, merged cells, validations, hyperlinks,
+    // conditional formats, the autofilter, comments, row headers and column
+    // records. Name, views, print settings and drawing stay.
+    void ClearData();
+    // Clear, then a copy of the source's cells (texts without their font
+    // runs; formulas by their text with their cached results; row headers
+    // of rows with cells), column records, merged cells, hyperlinks,
+    // comments, validations, conditional formats and autofilter. From
+    // another workbook the cell formats are found in, or added to, this
+    // style sheet, and the names the source workbook defines (global or
+    // local to the source sheet, not built-in) that this one lacks are added.
+    // Raises "Invalid float XLate" / "Invalid string XLate" on a cell record
+    // it cannot read (the cells copied so far stay).
+    void Assign(TXLSWorksheet& source);
+
     // The worksheet's one range positioned on the area (XLSRange5.h); valid
     // until the next call.
     TXLSRange* GetRange(int32_t col1, int32_t row1, int32_t col2, int32_t row2);
@@ -435,6 +471,17 @@ private:
     TXc12SheetView& SheetView();
     // Makes the comments, pane, selection, protection and print settings.
     void CreateFeatures();
+    // The selection of the sheet view's active pane, when there is one.
+    void SelectionFromSheetView();
+    // The source workbook's names this workbook lacks (Assign).
+    void AssignNames(TXLSWorksheet& source);
+    // The selection as last read from or written to the sheet view.
+    struct TViewSelection {
+        std::vector<TXLSCellArea> Areas;
+        int32_t ActiveCol = 0, ActiveRow = 0;
+        bool Same(const TViewSelection& other) const;
+    };
+    TViewSelection CurrentSelection() const;
 
     TXLSWorkbook* FOwner;
     TXc12Manager* FManager;
@@ -452,6 +499,7 @@ private:
     std::unique_ptr<TXLSSelectedAreas> FSelectedAreas;
     std::unique_ptr<TXLSSheetProtection> FProtection;
     std::unique_ptr<TXLSPrintSettings> FPrintSettings;
+    std::unique_ptr<TViewSelection> FViewSelection;
     int32_t FDefDecimals = -1;
     std::unique_ptr<TXLSRange> FRange;
     // The search: 1-based position of the last hit in its cell (-1: none).

@@ -1,5 +1,7 @@
 // The worksheet's comments, hyperlinks, locked-cell test, panes, selection,
 // protection and print settings.
+#include <algorithm>
+
 #include "workbook/api/XLSAutofilter5.h"
 #include "workbook/api/XLSComments5.h"
 #include "workbook/api/XLSCondFormat5.h"
@@ -25,6 +27,7 @@ void TXLSWorksheet::CreateFeatures() {
     FPane = std::make_unique<TXLSPane>();
     FProtection = std::make_unique<TXLSSheetProtection>(&FSheet->SheetProtection);
     FSelectedAreas = std::make_unique<TXLSSelectedAreas>();
+    SelectionFromSheetView();
 }
 
 TXLSAutofilter* TXLSWorksheet::GetAutofilter() const {
@@ -136,4 +139,93 @@ void TXLSWorksheet::SplitPanes(double pointsWidth, double pointsHeight) {
 
 void TXLSWorksheet::UnsplitPanes() {
     GetPane()->Clear();
+}
+
+// ---- selection -----------------------------------------------------------------------------
+
+namespace {
+
+// The pane a view's selection belongs to: the active one of a split or
+// frozen view, else the top-left one.
+TXc12PaneEnum SelectionPane(const TXc12SheetView& view) {
+    const TXc12Pane& pane = view.Pane;
+    return pane.XSplit > 0 || pane.YSplit > 0 ? pane.ActivePane : x12pTopLeft;
+}
+
+TXc12Selection* FindSelection(TXc12SheetView& view, TXc12PaneEnum pane) {
+    for (int32_t i = 0; i < view.Selection.Count(); ++i)
+        if (view.Selection.GetItems(i)->Pane == pane) return view.Selection.GetItems(i);
+    return nullptr;
+}
+
+} // namespace
+
+TXLSWorksheet::TViewSelection TXLSWorksheet::CurrentSelection() const {
+    TViewSelection current;
+    for (int32_t i = 0; i < FSelectedAreas->Count(); ++i)
+        current.Areas.push_back(FSelectedAreas->Items(i)->AsRect());
+    current.ActiveCol = FSelectedAreas->GetActiveCol();
+    current.ActiveRow = FSelectedAreas->GetActiveRow();
+    return current;
+}
+
+bool TXLSWorksheet::TViewSelection::Same(const TViewSelection& other) const {
+    if (ActiveCol != other.ActiveCol || ActiveRow != other.ActiveRow ||
+        Areas.size() != other.Areas.size())
+        return false;
+    for (size_t i = 0; i < Areas.size(); ++i) {
+        const TXLSCellArea &a = Areas[i], &b = other.Areas[i];
+        if (a.Col1 != b.Col1 || a.Row1 != b.Row1 || a.Col2 != b.Col2 || a.Row2 != b.Row2)
+            return false;
+    }
+    return true;
+}
+
+void TXLSWorksheet::SelectionFromSheetView() {
+    TXc12SheetView& view = SheetView();
+    TXc12Selection* selection = FindSelection(view, SelectionPane(view));
+    if (!selection && view.Selection.Count() > 0) selection = view.Selection.GetItems(0);
+    if (selection && selection->SQRef.Count() > 0) {
+        TXLSSelectedAreas& areas = *FSelectedAreas;
+        areas.Clear();
+        for (int32_t i = 0; i < selection->SQRef.Count(); ++i) {
+            const TCellArea& area = *selection->SQRef.GetItems(i);
+            areas.Add(area.GetCol1(), area.GetRow1(), area.GetCol2(), area.GetRow2());
+        }
+        areas.SetActiveCol(std::max(selection->ActiveCell.Col1, 0));
+        areas.SetActiveRow(std::max(selection->ActiveCell.Row1, 0));
+    }
+    FViewSelection = std::make_unique<TViewSelection>(CurrentSelection());
+}
+
+void TXLSWorksheet::SelectionToSheetView() {
+    TViewSelection current = CurrentSelection();
+    if (FViewSelection && current.Same(*FViewSelection)) return;
+    TXc12SheetView& view = SheetView();
+    const TXc12PaneEnum pane = SelectionPane(view);
+    const TXLSSelectedAreas& areas = *FSelectedAreas;
+    TXc12Selection* selection = FindSelection(view, pane);
+    if (!selection) {
+        selection = view.Selection.Add();
+        selection->Pane = pane;
+    }
+    selection->SQRef.Clear();
+    for (int32_t i = 0; i < areas.Count(); ++i) {
+        const TXLSSelectedArea& area = *areas.Items(i);
+        selection->SQRef.Add(area.GetCol1(), area.GetRow1(), area.GetCol2(), area.GetRow2());
+    }
+    // Without areas the active cell is the selection.
+    if (areas.Count() == 0) selection->SQRef.Add(areas.GetActiveCol(), areas.GetActiveRow());
+    SetCellArea(selection->ActiveCell, areas.GetActiveCol(), areas.GetActiveRow());
+    // The area that holds the active cell; a read one stays when it still does.
+    const int32_t id = selection->ActiveCellId;
+    const bool keep = id >= 0 && id < selection->SQRef.Count() &&
+                      selection->SQRef.GetItems(id)->GetCol1() <= areas.GetActiveCol() &&
+                      selection->SQRef.GetItems(id)->GetCol2() >= areas.GetActiveCol() &&
+                      selection->SQRef.GetItems(id)->GetRow1() <= areas.GetActiveRow() &&
+                      selection->SQRef.GetItems(id)->GetRow2() >= areas.GetActiveRow();
+    if (!keep)
+        selection->ActiveCellId =
+            std::max(selection->SQRef.FindArea(areas.GetActiveCol(), areas.GetActiveRow()), 0);
+    FViewSelection = std::make_unique<TViewSelection>(std::move(current));
 }

@@ -120,6 +120,22 @@ TEST(CommentsApi, SimpleTagsBecomeFontRunsOfATagFreeText) {
     EXPECT_EQ(model.Col1, 0); // the default note shape's box
 }
 
+TEST(CommentsApi, SimpleTagsWithoutAuthorStartInTheRegularFont) {
+    DARAViroZuzudER5 book;
+    TXLSComments& comments = *book.GetItems(0)->GetComments();
+    TXLSComment* c = comments.AddSimpleTags(0, 0, u"x &lt; <b>y</b><font size=\"12\">z</font>");
+    TXc12Comment& model = *c->Xc12Comment();
+    EXPECT_EQ(model.Text, u"x < yz");
+    ASSERT_EQ(model.Count(), 3);
+    EXPECT_EQ(model.GetItems(0).Index, 0);
+    EXPECT_EQ(model.GetItems(0).Font->GetStyle(), 0);
+    EXPECT_EQ(model.GetItems(0).Font->GetSize(), 8);
+    EXPECT_EQ(model.GetItems(1).Index, 4);
+    EXPECT_TRUE(IsBold(model.GetItems(1).Font));
+    EXPECT_EQ(model.GetItems(2).Index, 5);
+    EXPECT_EQ(model.GetItems(2).Font->GetSize(), 12);
+}
+
 TEST(CommentsApi, AssignAppendsCopies) {
     DARAViroZuzudER5 book;
     book.Add();

@@ -102,6 +102,43 @@ TEST(Pane, FreezeAndSplitThroughTheWorksheet) {
     EXPECT_EQ(model.XSplit, 0);
 }
 
+// The selection goes to the sheet view of the active pane when written and
+// comes back when read; an untouched selection adds nothing to the view.
+TEST(Selection, WrittenToTheSheetViewAndReadBack) {
+    DARAViroZuzudER5 book;
+    book.Add();
+    TXLSWorksheet& ws = *book.GetItems(0);
+    ws.FreezePanes(0, 1);
+    TXLSSelectedAreas& selection = *ws.GetSelectedAreas();
+    selection.Clear();
+    selection.Add(1, 1, 2, 2);
+    selection.Add(4, 4, 4, 9);
+    selection.SetActiveCol(4);
+    selection.SetActiveRow(6);
+    TMemoryStream stream;
+    book.SaveToStream(stream);
+    const TXc12SheetView& view = *ws.Xc12Sheet()->SheetViews.GetItems(0);
+    ASSERT_EQ(view.Selection.Count(), 1);
+    const TXc12Selection& written = *view.Selection.GetItems(0);
+    EXPECT_EQ(written.Pane, x12pBottomLeft);
+    EXPECT_EQ(written.ActiveCellId, 1);
+    EXPECT_EQ(written.SQRef.GetDelimitedText(), u"B2:C3 E5:E10");
+    EXPECT_EQ(book.GetItems(1)->Xc12Sheet()->SheetViews.GetItems(0)->Selection.Count(), 0);
+
+    DARAViroZuzudER5 read;
+    stream.SetPosition(0);
+    read.LoadFromStream(stream);
+    const TXLSSelectedAreas& back = *read.GetItems(0)->GetSelectedAreas();
+    ASSERT_EQ(back.Count(), 2);
+    EXPECT_EQ(back.Items(0)->AsRect().Col2, 2);
+    EXPECT_EQ(back.Items(1)->AsRect().Row2, 9);
+    EXPECT_EQ(back.GetActiveCol(), 4);
+    EXPECT_EQ(back.GetActiveRow(), 6);
+    const TXLSSelectedAreas& untouched = *read.GetItems(1)->GetSelectedAreas();
+    ASSERT_EQ(untouched.Count(), 1);
+    EXPECT_EQ(untouched.First()->AsRect().Col2, 0);
+}
+
 TEST(Protection, PasswordTurnsOnSheetObjectsAndScenarios) {
     TXc12SheetProtection model;
     TXLSSheetProtection protection(&model);

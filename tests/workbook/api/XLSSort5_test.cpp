@@ -1,7 +1,12 @@
-// Sorting the rows of a block, finding texts one hit after another.
+// Sorting the rows of a block or of the selection, finding texts one hit
+// after another, applying the autofilter.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/workbook/api/workbook_fixture.h"
+#include "workbook/api/XLSAutofilter5.h"
+#include "workbook/api/XLSPanes5.h"
 #include "workbook/model/Xc12Manager5.h"
 
 namespace {
@@ -151,6 +156,100 @@ TEST(XLSFind, HitsOneAfterAnother) {
         }
         EXPECT_FALSE(sheet.FindText(c.needle, c.caseInsensitive)) << U8(c.needle);
         EXPECT_THROW(sheet.GetFindData(col, row, pos, text), VURORException);
+    }
+}
+
+TEST(XLSSort, TheOneSelectedAreaIsSortedSeveralAreNot) {
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& sheet = *book.GetItems(0);
+    for (int32_t row = 0; row < 4; ++row)
+        sheet.SetAsFloat(1, row, 4 - row); // B1:B4 = 4 3 2 1
+    TXLSSelectedAreas& selection = *sheet.GetSelectedAreas();
+    book.Errors().SetSaveToList(true);
+    selection.Add(3, 0, 3, 0);
+    sheet.Sort(true, false);
+    ASSERT_EQ(book.Errors().ErrorList().size(), 1u);
+    EXPECT_EQ(book.Errors().ErrorList()[0].Code, 6004);
+    EXPECT_EQ(Column(sheet, 1, 0, 3), (std::vector<std::string>{"4", "3", "2", "1"}));
+    selection.Clear();
+    sheet.Sort(true, false);
+    EXPECT_EQ(Column(sheet, 1, 0, 3), (std::vector<std::string>{"4", "3", "2", "1"}));
+    EXPECT_EQ(book.Errors().ErrorList().size(), 2u);
+    selection.Add(1, 1, 1, 3); // B2:B4
+    sheet.Sort(true, false);
+    EXPECT_EQ(book.Errors().ErrorList().size(), 2u);
+    EXPECT_EQ(Column(sheet, 1, 0, 3), (std::vector<std::string>{"4", "1", "2", "3"}));
+}
+
+// A table under an autofilter on A1:C7 (row 1 the headers); each case sets
+// filter columns and gives the rows (0-based) hidden afterwards. Row 2 is
+// hidden before every case, so a row that passes is shown again.
+TEST(XLSAutofilterApply, RowsTheFilterColumnsRejectAreHidden) {
+    using Setup = std::function<void(TXLSAutofilter&)>;
+    const struct {
+        const char* name;
+        Setup setup;
+        std::vector<int32_t> hidden;
+    } kCases[] = {
+        {"number between, both conditions",
+         [](TXLSAutofilter& f) {
+             TXLSAutofilterColumn& c = *f.AddColumn(1);
+             c.Add(10, 20, x12foGreaterThan, x12foLessThan);
+             c.CustomFilters.And = true;
+         },
+         // 5 and 25 fail, the text n/a fails "< 20" as text, the formula's 30 fails.
+         {1, 3, 5, 6}},
+        {"value list of texts ignoring case; the header row is never hidden",
+         [](TXLSAutofilter& f) {
+             f.AddColumn(0)->Filters.Filter = {u"BANANA", u"cherry"};
+         },
+         {1, 5, 6}},
+        {"value list of a boolean; an error cell passes",
+         [](TXLSAutofilter& f) { f.AddColumn(2)->Filters.Filter = {u"True"}; },
+         {2}},
+        {"two columns: failing either hides the row",
+         [](TXLSAutofilter& f) {
+             f.AddColumn(0)->Filters.Filter = {u"apple", u"banana", u"cherry"};
+             f.AddColumn(1)->Add(10, x12foGreaterThanOrEqual);
+         },
+         {1, 5, 6}},
+        {"text condition, case-sensitive",
+         [](TXLSAutofilter& f) { f.AddColumn(0)->Add(u"apple", x12foNotEqual); },
+         {1}},
+        {"a column outside the area is left out",
+         [](TXLSAutofilter& f) { f.AddColumn(7)->Add(1, x12foEqual); },
+         {}},
+        {"without filter columns nothing changes", [](TXLSAutofilter&) {}, {2}},
+    };
+    for (const auto& c : kCases) {
+        DARAViroZuzudER5 book;
+        TXLSWorksheet& sheet = *book.GetItems(0);
+        const char16_t* names[] = {u"Name", u"apple", u"Banana", u"cherry",
+                                   nullptr, u"date",  u"elder"};
+        for (int32_t row = 0; row < 7; ++row)
+            if (names[row]) sheet.SetAsString(0, row, names[row]);
+        sheet.SetAsString(1, 0, u"Qty");
+        const double qty[] = {0, 5, 15, 25, 12};
+        for (int32_t row = 1; row <= 4; ++row)
+            sheet.SetAsFloat(1, row, qty[row]);
+        sheet.SetAsString(1, 5, u"n/a");
+        sheet.SetAsFormula(1, 6, u"10*3");
+        sheet.SetAsNumFormulaValue(1, 6, 30);
+        sheet.SetAsString(2, 0, u"Ok");
+        sheet.SetAsBoolean(2, 1, true);
+        sheet.SetAsBoolean(2, 2, false);
+        sheet.SetAsBoolean(2, 3, true);
+        sheet.SetAsBoolean(2, 5, true);
+        sheet.SetAsError(2, 6, errNA);
+        TXLSAutofilter& filter = *sheet.GetAutofilter();
+        filter.Add(0, 0, 2, 6);
+        c.setup(filter);
+        sheet.GetRows()->GetItems(2)->SetHidden(true);
+        sheet.ApplyAutofilter();
+        std::vector<int32_t> hidden;
+        for (int32_t row = 0; row < 9; ++row)
+            if (sheet.GetRows()->GetItems(row)->GetHidden()) hidden.push_back(row);
+        EXPECT_EQ(hidden, c.hidden) << c.name;
     }
 }
 

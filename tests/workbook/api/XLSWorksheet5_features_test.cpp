@@ -1,5 +1,6 @@
 // The worksheet's sheet features as a client sees them: a workbook with
-// comments, hyperlinks, print names, calculation options and window data set
+// comments, hyperlinks, conditional formats, an autofilter, print settings,
+// panes, a selection, protection, calculation options and window data set
 // through the API, saved and read back by openpyxl in one run.
 #include <gtest/gtest.h>
 
@@ -48,6 +49,11 @@ void Build(DARAViroZuzudER5& book) {
     print.GetHorizPagebreaks().Add(5);
     print.GetVertPagebreaks().Add(1);
     ws.FreezePanes(1, 1);
+    ws.GetSelectedAreas()->Clear();
+    ws.GetSelectedAreas()->Add(1, 2, 1, 4);
+    ws.GetSelectedAreas()->Add(3, 6, 4, 6);
+    ws.GetSelectedAreas()->SetActiveCol(1);
+    ws.GetSelectedAreas()->SetActiveRow(3);
     ws.GetProtection()->SetPasswordString(u"secret");
     TXLSConditionalFormat& cf = *ws.GetConditionalFormats()->AddCF();
     cf.SQRef.Add(1, 1, 1, 9);
@@ -116,6 +122,23 @@ TEST(SheetFeatures, SetThroughTheApiAreWhatOpenpyxlReads) {
              "fullPrecision=False",
              "bookview x=100 y=45 w=20000",
              "tab=1",
+             // Conditional formats, the autofilter, page set-up, margins,
+             // print options, header, breaks, panes, the selection and
+             // protection.
+             "cf B2:B10 cellIs op=between formula=['20', '$B$10']",
+             "autofilter A1:B10",
+             "filtercol 1 and=False [('greaterThan', '20.5'), ('lessThan', '80')]",
+             "paper=9",
+             "margins 1.0 0.7 0.75 0.75 0.3 0.3",
+             "printoptions grid=True headings=None hcenter=True vcenter=None",
+             "header 'Report' footer ''",
+             "rowbreak 5 man=True",
+             "colbreak 1 man=True",
+             "pane state=frozen x=1.0 y=1.0 topleft=B2 active=bottomLeft",
+             "freeze B2",
+             "selection pane=bottomLeft active=B4 sqref=B3:B5 D7:E7",
+             // openpyxl's hash of "secret" is DAA7 too.
+             "protection sheet=True objects=True scenarios=True sort=True password=DAA7",
          })
         EXPECT_NE(lines.find(expected), std::string::npos) << expected << "\n" << lines;
 }

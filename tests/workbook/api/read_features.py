@@ -65,6 +65,8 @@ def sheet_lines(ws):
         out.append("pane state=%s x=%s y=%s topleft=%s active=%s" % (
             pane.state, pane.xSplit, pane.ySplit, pane.topLeftCell, pane.activePane))
     out.append("freeze %s" % ws.freeze_panes)
+    for sel in view.selection:
+        out.append("selection pane=%s active=%s sqref=%s" % (sel.pane, sel.activeCell, sel.sqref))
     out.append("view rtl=%s" % view.rightToLeft)
     prot = ws.protection
     out.append("protection sheet=%s objects=%s scenarios=%s sort=%s password=%s" % (
