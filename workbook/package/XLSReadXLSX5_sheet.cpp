@@ -13,13 +13,19 @@
 //
 // The sheet data is far too large to pass through the element tree tag by
 // tag, so the sink also reads it itself (a content reader of the element
-// reader): rows and cells in their usual form (known attributes without
-// prefix, values without references or escapes, a "v" child) go straight from
-// the bytes as written into the cell store, with the same conversions and
-// checks. Anything else is declined and takes the element tree: a row or
-// cell with other attributes whole, and a cell with a formula, an inline
-// string or other children from the first such child on (the values read
-// so far move into the tree's cell).
+// reader), in two steps:
+//  - whole rows straight from the read buffer, before the tokenizer sees
+//    them: a row in its usual form (known attributes, cells with "r", "s",
+//    "t" and at most a "v" whose text has no markup, white space between
+//    the tags) is scanned to its end tag and then stored; a row in any
+//    other form, or one the buffer cuts off, is left to
+//  - the tags: rows and cells in their usual form (known attributes without
+//    prefix, a "v" child) go from the tags' bytes into the cell store.
+//    Anything else is declined and takes the element tree: a row or cell
+//    with other attributes whole, and a cell with a formula, an inline
+//    string or other children from the first such child on (the values read
+//    so far move into the tree's cell).
+// All ways store through the same code, with the same conversions and checks.
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -164,6 +170,138 @@ struct TRowValues {
     bool Ph = false;
 };
 
+// A row attribute without prefix as the element tree reads it; false for
+// one that is not read from the bytes (the tree reads the row then, and
+// reports what it does not know).
+bool RowAttribute(TRowValues& v, std::string_view name, std::string_view bytes) {
+    if (bytes.size() > kShortValue || !XpgPlainText(bytes)) return false;
+    auto flag = [&bytes] {
+        char16_t buf[kShortValue];
+        UnicodeStringView value;
+        Widen(bytes, buf, value);
+        return xpgPElement::XpgParseBool(value);
+    };
+    if (name == "r")
+        v.R = ShortInt(bytes);
+    else if (name == "s")
+        v.S = ShortInt(bytes);
+    else if (name == "ht")
+        v.Ht = XmlStrToFloat(bytes);
+    else if (name == "outlineLevel")
+        v.OutlineLevel = ShortInt(bytes);
+    else if (name == "hidden")
+        v.Hidden = flag();
+    else if (name == "customHeight")
+        v.CustomHeight = flag();
+    else if (name == "collapsed")
+        v.Collapsed = flag();
+    else if (name == "thickTop")
+        v.ThickTop = flag();
+    else if (name == "thickBot")
+        v.ThickBot = flag();
+    else if (name == "ph")
+        v.Ph = flag();
+    else if (name != "spans" && name != "customFormat") // kept by no one
+        return false;
+    return true;
+}
+
+// A cell as written: "r" (empty when absent), style id, type and the text
+// of its "v" child as written (undecoded).
+struct TCellBytes {
+    std::string_view Ref;
+    int32_t Style = 0;
+    uint8_t Type = x::stctN;
+    bool HasValue = false;
+    std::string_view Value;
+};
+
+// A cell attribute without prefix ("r", "s", "t"); false for any other and
+// for values that are not read from the bytes.
+bool CellAttribute(TCellBytes& c, std::string_view name, std::string_view bytes) {
+    if (name.size() != 1 || bytes.size() > kShortValue || !XpgPlainText(bytes)) return false;
+    switch (name[0]) {
+    case 'r':
+        c.Ref = bytes;
+        return true;
+    case 's':
+        c.Style = ShortInt(bytes);
+        return true;
+    case 't':
+        c.Type = CellType(bytes);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---- rows straight from the bytes --------------------------------------------------------
+
+// How a scan of one element ended: read whole, in a form that is not read
+// from the bytes (the tokenizer takes it), or cut off by the buffer's end.
+enum TScan : uint8_t { scRead, scOther, scShort };
+
+bool XmlSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+void SkipSpace(const char*& p, const char* end) {
+    while (p < end && XmlSpace(*p))
+        ++p;
+}
+// True when the bytes at p begin with the text; `cut` is set when they end
+// before it could be told.
+bool At(const char* p, const char* end, std::string_view text, bool& cut) {
+    const size_t have = size_t(end - p);
+    if (have < text.size()) {
+        cut = cut || std::memcmp(p, text.data(), have) == 0;
+        return false;
+    }
+    return std::memcmp(p, text.data(), text.size()) == 0;
+}
+// A start tag's name ends here.
+bool NameEnd(char c) {
+    return XmlSpace(c) || c == '>' || c == '/';
+}
+
+// The attributes of a start tag from p (after its name) to its ">" or "/>",
+// as name="value" or name='value' pairs; take(name, value) false ends the
+// scan as scOther. `empty` is set for "/>".
+template <class TTake>
+TScan ScanAttributes(const char*& p, const char* end, bool& empty, TTake&& take) {
+    for (;;) {
+        SkipSpace(p, end);
+        if (p == end) return scShort;
+        if (*p == '>') {
+            ++p;
+            empty = false;
+            return scRead;
+        }
+        if (*p == '/') {
+            if (end - p < 2) return scShort;
+            if (p[1] != '>') return scOther;
+            p += 2;
+            empty = true;
+            return scRead;
+        }
+        const char* name = p;
+        while (p < end && *p != '=' && !NameEnd(*p))
+            ++p;
+        if (p == end || end - p < 2) return scShort;
+        if (*p != '=' || p == name) return scOther;
+        const char quote = p[1];
+        if (quote != '"' && quote != '\'') return scOther;
+        const char* value = p + 2;
+        const char* close = value;
+        while (close < end && *close != quote)
+            ++close;
+        if (close == end) return scShort;
+        p = close + 1;
+        if (!take(std::string_view(name, size_t(value - 2 - name)),
+                  std::string_view(value, size_t(close - value))))
+            return scOther;
+    }
+}
+
 bool Inside(const TXLSCellArea& a, int32_t col, int32_t row) {
     return row >= a.Row1 && row <= a.Row2 && col >= a.Col1 && col <= a.Col2;
 }
@@ -208,6 +346,8 @@ public:
     // The sheet data read from the bytes (see the top of the file).
     TAction BeginTag(xpgPElement::TXpgElementReader& reader, TXpgElement*& current) override;
     void EndTag(xpgPElement::TXpgElementReader& reader) override;
+    size_t ScanContent(xpgPElement::TXpgElementReader& reader, const char* begin, const char* end,
+                       bool eof, bool& more) override;
 
 private:
     [[noreturn]] void Raise(const UnicodeString& text) const {
@@ -249,13 +389,18 @@ private:
     // The position of a cell from its "r" or, when it has none, the next
     // one in its row; checked.
     void CellPosition(UnicodeStringView r, int32_t& col, int32_t& row);
-    // Reading the sheet data from the bytes.
+    // Reading the sheet data from the tags.
     bool ReadRowStart(const xpgPElement::TXpgElementReader& reader);
     bool ReadCellStart(const xpgPElement::TXpgElementReader& reader);
     void ReadValueText(const xpgPElement::TXpgElementReader& reader);
     // Moves the cell read so far into the element tree's cell item.
     x::TCT_Cell& PromoteCell();
-    void StoreReadCell();
+    // A cell read from the bytes into the cell store.
+    void StoreCellBytes(const TCellBytes& c);
+    // Whole rows from the bytes: one row at p (moved past it) into FScanRow
+    // and FScanCells, then stored.
+    TScan ScanRow(const xpgPElement::TXpgElementReader& reader, const char*& p, const char* end);
+    void StoreScannedRow();
     void OnCol(x::TCT_Col& e);
     void OnMergeCell(x::TCT_MergeCell& e);
     void OnHyperlink(x::TCT_Hyperlink& e);
@@ -292,13 +437,11 @@ private:
     bool FRowTouched = false;    // the tree's row item took a declined tag
     bool FPromoted = false;      // the tree's cell item holds the cell
     char FRefBytes[kShortValue]; // "r" as written
-    uint8_t FRefLength = 0;      // 0 when absent
-    int32_t FStyle = 0;
-    uint8_t FType = x::stctN;
-    bool FHasValue = false;
-    bool FPlainValue = true; // FValue holds the bytes; otherwise FWideValue the text
+    TCellBytes FCell;            // its "r" in FRefBytes, its value in FValue
     std::string FValue;
-    UnicodeString FWideValue;
+    // Rows scanned from the bytes: the row and its cells (in the buffer).
+    TRowValues FScanRow;
+    std::vector<TCellBytes> FScanCells;
 };
 
 void TXLSReadSheetData::OnRow(x::TCT_Row& e) {
@@ -424,7 +567,7 @@ void TXLSReadSheetData::EndTag(xpgPElement::TXpgElementReader&) {
             OnCell(rowItem.FC);
             rowItem.FC.Clear();
         } else {
-            StoreReadCell();
+            StoreCellBytes(FCell);
         }
         return;
     }
@@ -438,10 +581,8 @@ void TXLSReadSheetData::EndTag(xpgPElement::TXpgElementReader&) {
 bool TXLSReadSheetData::ReadRowStart(const xpgPElement::TXpgElementReader& reader) {
     TRowValues& v = FReadRow;
     v = TRowValues();
-    char16_t buf[kShortValue];
     for (int i = 0; i < reader.RawAttributeCount(); ++i) {
         const std::string_view name = reader.RawAttributeName(i);
-        const std::string_view bytes = reader.RawAttributeValue(i);
         if (name.find(':') != std::string_view::npos || name.starts_with("xmlns")) {
             // Declarations and names in ignorable namespaces ("x14ac:dyDescent"
             // of most files) are no attributes of the row; any other prefixed
@@ -449,118 +590,70 @@ bool TXLSReadSheetData::ReadRowStart(const xpgPElement::TXpgElementReader& reade
             if (reader.SkipsAttribute(i)) continue;
             return false;
         }
-        if (bytes.size() > kShortValue || !XpgPlainText(bytes)) return false;
-        UnicodeStringView value;
-        Widen(bytes, buf, value);
-        if (name == "r")
-            v.R = ShortInt(bytes);
-        else if (name == "s")
-            v.S = ShortInt(bytes);
-        else if (name == "ht")
-            v.Ht = XmlStrToFloat(bytes);
-        else if (name == "outlineLevel")
-            v.OutlineLevel = ShortInt(bytes);
-        else if (name == "hidden")
-            v.Hidden = xpgPElement::XpgParseBool(value);
-        else if (name == "customHeight")
-            v.CustomHeight = xpgPElement::XpgParseBool(value);
-        else if (name == "collapsed")
-            v.Collapsed = xpgPElement::XpgParseBool(value);
-        else if (name == "thickTop")
-            v.ThickTop = xpgPElement::XpgParseBool(value);
-        else if (name == "thickBot")
-            v.ThickBot = xpgPElement::XpgParseBool(value);
-        else if (name == "ph")
-            v.Ph = xpgPElement::XpgParseBool(value);
-        else if (name != "spans" && name != "customFormat") // kept by no one
-            return false;
+        if (!RowAttribute(v, name, reader.RawAttributeValue(i))) return false;
     }
     return true;
 }
 
 bool TXLSReadSheetData::ReadCellStart(const xpgPElement::TXpgElementReader& reader) {
-    FRefLength = 0;
-    FStyle = 0;
-    FType = x::stctN;
-    FHasValue = false;
-    FPlainValue = true;
+    FCell = TCellBytes();
     FValue.clear();
     for (int i = 0; i < reader.RawAttributeCount(); ++i) {
         const std::string_view name = reader.RawAttributeName(i);
-        const std::string_view bytes = reader.RawAttributeValue(i);
-        if (name.size() != 1) {
-            if (reader.SkipsAttribute(i)) continue; // see ReadRowStart
-            return false;
-        }
-        if (bytes.size() > kShortValue || !XpgPlainText(bytes)) return false;
-        switch (name[0]) {
-        case 'r':
-            std::memcpy(FRefBytes, bytes.data(), bytes.size());
-            FRefLength = uint8_t(bytes.size());
-            break;
-        case 's':
-            FStyle = ShortInt(bytes);
-            break;
-        case 't':
-            FType = CellType(bytes);
-            break;
-        default:
-            return false;
-        }
+        if (name.size() != 1 && reader.SkipsAttribute(i)) continue; // see ReadRowStart
+        if (!CellAttribute(FCell, name, reader.RawAttributeValue(i))) return false;
     }
+    // The tag's bytes do not stay: "r" is kept aside.
+    if (!FCell.Ref.empty()) std::memcpy(FRefBytes, FCell.Ref.data(), FCell.Ref.size());
+    FCell.Ref = std::string_view(FRefBytes, FCell.Ref.size());
     return true;
 }
 
 void TXLSReadSheetData::ReadValueText(const xpgPElement::TXpgElementReader& reader) {
-    const std::string_view text = reader.RawText();
-    FHasValue = !text.empty();
-    FPlainValue = XpgPlainText(text);
-    if (FPlainValue) {
-        FValue.assign(text);
-    } else {
-        FValue.clear();
-        FWideValue = XpgDecodeText(text.data(), text.data() + text.size());
-    }
+    FValue.assign(reader.RawText());
+    FCell.HasValue = !FValue.empty();
+    FCell.Value = FValue;
 }
 
 x::TCT_Cell& TXLSReadSheetData::PromoteCell() {
     x::TCT_Cell& cell = FWorksheet->FSheetData.FRow.FC;
     cell.Clear();
     cell.FAssigneds = xaRead;
-    cell.FR = AsciiToUnicode(std::string_view(FRefBytes, FRefLength));
-    cell.FS = FStyle;
-    cell.FT = FType;
-    if (FHasValue) cell.FV = FPlainValue ? AsciiToUnicode(FValue) : FWideValue;
+    cell.FR = AsciiToUnicode(FCell.Ref);
+    cell.FS = FCell.Style;
+    cell.FT = FCell.Type;
+    if (FCell.HasValue) cell.FV = XpgDecodeText(FValue.data(), FValue.data() + FValue.size());
     FPromoted = true;
     return cell;
 }
 
-void TXLSReadSheetData::StoreReadCell() {
+void TXLSReadSheetData::StoreCellBytes(const TCellBytes& c) {
     int32_t col = 0, row = 0;
-    if (FRefLength > 0 && PlainRef(std::string_view(FRefBytes, FRefLength), col, row)) {
+    if (!c.Ref.empty() && PlainRef(c.Ref, col, row)) {
         // The row is current: the cell is inside a row read here.
         FNextCol = col + 1;
         ++FOwner->FTotCells;
     } else {
         char16_t buf[kShortValue];
         UnicodeStringView ref;
-        Widen(std::string_view(FRefBytes, FRefLength), buf, ref); // read as a short value
+        Widen(c.Ref, buf, ref); // read as a short value
         CellPosition(ref, col, row);
     }
-    const int32_t style = FStyle;
+    const int32_t style = c.Style;
     if (!StyleExists(style)) RaiseStyle(style, u"cell " + ColRowToRefStr(col, row));
-    if (FPlainValue && FOwner->FArrayFormulas.empty()) {
+    const std::string_view v = c.Value;
+    const bool plain = !c.HasValue || XpgPlainText(v);
+    if (plain && FOwner->FArrayFormulas.empty()) {
         // The frequent forms straight from the bytes.
-        const std::string_view v = FValue;
-        if (!FHasValue) {
-            if (FType != x::stctInlineStr) {
+        if (!c.HasValue) {
+            if (c.Type != x::stctInlineStr) {
                 FCells.StoreBlank(col, row, style);
                 return;
             }
-        } else if (FType == x::stctN) {
+        } else if (c.Type == x::stctN) {
             FCells.StoreFloat(col, row, style, XmlStrToFloat(v));
             return;
-        } else if (FType == x::stctS) {
+        } else if (c.Type == x::stctS) {
             const int32_t index = CellIndex(v);
             const int32_t count = FManager->FSST->GetTotalCount();
             if (index < 0 || index >= count || !FManager->FSST->GetItems(index))
@@ -568,14 +661,117 @@ void TXLSReadSheetData::StoreReadCell() {
                       AsciiToUnicode(v) + u", but there are " + XmlIntToStr(count));
             FCells.StoreString(col, row, style, index);
             return;
-        } else if (FType == x::stctB) {
+        } else if (c.Type == x::stctB) {
             FCells.StoreBoolean(col, row, style, CellBool(v));
             return;
         }
     }
-    StoreValue(col, row, style, FType,
-               FHasValue ? (FPlainValue ? AsciiToUnicode(FValue) : FWideValue) : UnicodeString(),
+    StoreValue(col, row, style, c.Type,
+               c.HasValue ? XpgDecodeText(v.data(), v.data() + v.size()) : UnicodeString(),
                nullptr);
+}
+
+size_t TXLSReadSheetData::ScanContent(xpgPElement::TXpgElementReader& reader, const char* begin,
+                                      const char* end, bool eof, bool& more) {
+    more = false;
+    // Between rows only, and "row" and "c" without prefix must be the
+    // worksheet's names.
+    if (FReadState != rsSheetData || !reader.UnprefixedIn(xpgPElement::xnsSml)) return 0;
+    const char* p = begin;
+    for (;;) {
+        const char* next = p;
+        const TScan scan = ScanRow(reader, next, end);
+        if (scan != scRead) {
+            more = scan == scShort && !eof;
+            break;
+        }
+        StoreScannedRow();
+        p = next;
+        SkipSpace(p, end);
+        if (p == end || *p != '<') break;
+    }
+    return size_t(p - begin);
+}
+
+// A row in its usual form: "<row" with known attributes (and ignorable
+// prefixed ones), then cells "<c" with "r", "s" and "t" only, each empty,
+// with nothing or with one "<v>" whose text has no markup, and "</row>";
+// white space between the tags. Everything else is scOther, and nothing of
+// the row is stored then.
+TScan TXLSReadSheetData::ScanRow(const xpgPElement::TXpgElementReader& reader, const char*& p,
+                                 const char* end) {
+    bool cut = false;
+    if (!At(p, end, "<row", cut)) return cut ? scShort : scOther;
+    if (p + 4 == end) return scShort;
+    if (!NameEnd(p[4])) return scOther;
+    p += 4;
+    // Declarations would change the names' scope; an mc:Ignorable the
+    // ignored namespaces.
+    auto other = [&reader](std::string_view name) {
+        if (name.starts_with("xmlns")) return false;
+        const size_t colon = name.find(':');
+        return colon != std::string_view::npos && name.substr(colon + 1) != "Ignorable" &&
+               reader.SkipsAttributeName(name);
+    };
+    TRowValues& v = FScanRow;
+    v = TRowValues();
+    bool empty = false;
+    TScan scan = ScanAttributes(p, end, empty, [&](std::string_view name, std::string_view value) {
+        if (name.starts_with("xmlns") || name.find(':') != std::string_view::npos)
+            return other(name);
+        return RowAttribute(v, name, value);
+    });
+    if (scan != scRead) return scan;
+    FScanCells.clear();
+    while (!empty) {
+        SkipSpace(p, end);
+        if (end - p < 4) return scShort;
+        if (*p != '<') return scOther;
+        if (p[1] == '/') {
+            if (!At(p, end, "</row>", cut)) return cut ? scShort : scOther;
+            p += 6;
+            break;
+        }
+        if (p[1] != 'c' || !NameEnd(p[2])) return scOther;
+        // More cells than a row holds: the tree reports it.
+        if (FScanCells.size() > size_t(XLS_MAXCOL)) return scOther;
+        p += 2;
+        TCellBytes& c = FScanCells.emplace_back();
+        bool emptyCell = false;
+        scan =
+            ScanAttributes(p, end, emptyCell, [&](std::string_view name, std::string_view value) {
+                if (name.size() != 1) return other(name);
+                return CellAttribute(c, name, value);
+            });
+        if (scan != scRead) return scan;
+        if (emptyCell) continue;
+        SkipSpace(p, end);
+        if (At(p, end, "<v>", cut)) {
+            const char* text = p + 3;
+            const char* lt = text;
+            while (lt < end && *lt != '<')
+                ++lt;
+            if (lt == end) return scShort;
+            if (!At(lt, end, "</v>", cut)) return cut ? scShort : scOther;
+            c.Value = std::string_view(text, size_t(lt - text));
+            c.HasValue = lt > text;
+            p = lt + 4;
+            SkipSpace(p, end);
+        } else if (At(p, end, "<v/>", cut)) {
+            p += 4;
+            SkipSpace(p, end);
+        }
+        if (!At(p, end, "</c>", cut)) return cut || p == end ? scShort : scOther;
+        p += 4;
+    }
+    return scRead;
+}
+
+void TXLSReadSheetData::StoreScannedRow() {
+    CurrentRow(FScanRow.R);
+    for (const TCellBytes& c : FScanCells)
+        StoreCellBytes(c);
+    StoreRow(FScanRow);
 }
 
 double TXLSReadSheetData::DateValue(const UnicodeString& text, const UnicodeString& ref) const {

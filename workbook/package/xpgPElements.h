@@ -442,6 +442,21 @@ public:
     virtual TAction BeginTag(TXpgElementReader& reader, TXpgElement*& current) = 0;
     // The end tag of a tag taken with caEnter.
     virtual void EndTag(TXpgElementReader& reader) = 0;
+    // Whole elements straight from the bytes, offered before the tokenizer
+    // at each tag directly inside the element (none entered, no skipping):
+    // [begin, end) are the buffered bytes from that "<" on, eof set when no
+    // more follow. Returns the bytes taken, 0 for none: those go through
+    // the tokenizer and BeginTag. `more` asks for a refill first when an
+    // element goes on beyond end.
+    virtual size_t ScanContent(TXpgElementReader& reader, const char* begin, const char* end,
+                               bool eof, bool& more) {
+        (void)reader;
+        (void)begin;
+        (void)end;
+        (void)eof;
+        more = false;
+        return 0;
+    }
 };
 
 // Walks an element tree while the XML reader reports tags: each start tag is
@@ -459,6 +474,9 @@ public:
 
     void BeginTag() override;
     void EndTag() override;
+    // Also raises "Unexpected end of file in XML" for a document that ends
+    // before its elements do: what was read of it is no whole part.
+    int64_t LoadFromStream(TStream& stream) override;
 
     // The start tag being dispatched: its namespace, local name and hash.
     uint8_t ElementNs() const { return FNs; }
@@ -475,6 +493,7 @@ public:
     void SetContentReader(TXpgElement* element, TXpgContentReader* content) {
         FContentRoot = element;
         FContent = content;
+        FScansRaw = content != nullptr;
     }
     // The attributes of the start tag as written (undecoded), and the text
     // that follows it up to the next tag, as written; during BeginTag only.
@@ -494,6 +513,17 @@ public:
     // namespace declaration, or a name in the markup-compatibility namespace
     // or in one the file declares ignorable.
     bool SkipsAttribute(int i) const;
+    // The same for an attribute name as written, in the scope of the current
+    // element (for content read from the bytes).
+    bool SkipsAttributeName(std::string_view name) const;
+    // True when a name without prefix, in the scope of the current element,
+    // stands in that namespace (as Matches takes it) and is not ignored.
+    bool UnprefixedIn(uint8_t ns) const {
+        return !FDefaultIgnorable && (FDefaultNs == ns || (FDefaultNs == xnsNone && ns == FMainNs));
+    }
+
+protected:
+    size_t ScanRaw(const char* begin, const char* end, bool eof, bool& more) override;
 
 private:
     enum FrameKind : uint8_t { fkElement, fkAlternate, fkFallback, fkContent };

@@ -235,13 +235,35 @@ void TXpgElementReader::BuildAttributes() {
 }
 
 bool TXpgElementReader::SkipsAttribute(int i) const {
-    std::string_view name = Span(FAttributes[size_t(i)].Attribute), prefix, local;
+    return SkipsAttributeName(Span(FAttributes[size_t(i)].Attribute));
+}
+
+bool TXpgElementReader::SkipsAttributeName(std::string_view name) const {
+    std::string_view prefix, local;
     if (IsDeclaration(name, prefix)) return true;
     SplitName(name, prefix, local);
     if (prefix.empty()) return false;
     bool ignorable = false;
     const uint8_t ns = Resolve(prefix, ignorable);
     return ignorable || ns == xnsMc;
+}
+
+int64_t TXpgElementReader::LoadFromStream(TStream& stream) {
+    const int64_t used = TXpgReadXML::LoadFromStream(stream);
+    if (!FAborted && (!FStack.empty() || FSkip > 0))
+        throw Exception("Unexpected end of file in XML");
+    return used;
+}
+
+size_t TXpgElementReader::ScanRaw(const char* begin, const char* end, bool eof, bool& more) {
+    more = false;
+    // Only directly inside the content reader's element: nothing skipped or
+    // kept, no alternate content open, and room for the nesting of what it
+    // takes (three levels).
+    if (!FContent || FSkip > 0 || FKept || FCurrent != FContentRoot || FStack.empty() ||
+        FStack.back().kind != fkElement || int(FStack.size()) + 3 >= kMaxDepth)
+        return 0;
+    return FContent->ScanContent(*this, begin, end, eof, more);
 }
 
 void TXpgElementReader::Skip(uint32_t mark) {

@@ -80,6 +80,22 @@ public:
     TXpgXMLAttributeList& AttrList() { return FAttrList; }
 
 protected:
+    // Content a reader takes straight from the bytes, before the tokenizer:
+    // while FScansRaw is set, ScanRaw is offered the buffered bytes from
+    // every "<" at which a token starts ([begin, end); eof when no more
+    // follow) and returns how many it consumed, whole elements only (0 for
+    // none). `more` asks for the buffer to be refilled first: the element at
+    // begin continues beyond end. What it does not take goes through the
+    // tokenizer as usual.
+    virtual size_t ScanRaw(const char* begin, const char* end, bool eof, bool& more) {
+        (void)begin;
+        (void)end;
+        (void)eof;
+        more = false;
+        return 0;
+    }
+    bool FScansRaw = false;
+
     TStream* FStream = nullptr;
     bool FAborted = false;
     TXpgXMLString FNamespace;

@@ -149,6 +149,21 @@ int64_t TXpgReadXML::LoadFromStream(TStream& stream) {
             pos = 0;
         }
         tokenStart_ = pos;
+        if (FScansRaw) {
+            bool more = false;
+            size_t used = ScanRaw(buf_.data() + pos, buf_.data() + filled_, eof_, more);
+            if (used == 0 && more && pos > 0) {
+                // The element goes on beyond the buffer: offered again
+                // from the start of a refilled one.
+                Fill(pos);
+                pos = 0;
+                used = ScanRaw(buf_.data(), buf_.data() + filled_, eof_, more);
+            }
+            if (used > 0) {
+                pos += used;
+                continue;
+            }
+        }
         if (ScanToken(pos) == Scan::NeedMore) {
             if (eof_) UnexpectedEnd();
             Fill(tokenStart_);

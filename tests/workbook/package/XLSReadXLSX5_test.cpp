@@ -114,6 +114,38 @@ std::map<std::string, std::string> Cells(DARAViroZuzudER5& book) {
     return cells;
 }
 
+// Every cell with its type and style, its value and formula; every row
+// header (the values of Dump first).
+std::vector<std::string> DumpRows(DARAViroZuzudER5& book) {
+    std::vector<std::string> lines = Dump(*book.GetManager());
+    TXc12Manager& m = *book.GetManager();
+    TXLSFormulaHandler formulas(m);
+    TXLSCellMMU& cells = *m.FWorksheets->GetItems(0)->Cells;
+    cells.BeginIterateRow(-1);
+    while (cells.IterateNextRow()) {
+        const TXLSMMURowHeader& h = *cells.IterRow();
+        lines.push_back("row " + std::to_string(cells.IterCellRow()) + " " +
+                        std::to_string(int(h.Options)) + " " + std::to_string(h.Style) + " " +
+                        std::to_string(int(h.OutlineLevel)) + " " + std::to_string(h.Height));
+        cells.BeginIterateCol();
+        while (cells.IterateNextCol()) {
+            std::string line = Utf8(cells.IterRefStr()) + " type " +
+                               std::to_string(int(cells.IterCellType())) + " style " +
+                               std::to_string(cells.IterGetStyleIndex());
+            if (cells.IterCellType() >= xctFloatFormula) {
+                cells.RetriveFormula(*cells.IterCell());
+                TXLSFormulaHelper& h = cells.FormulaHelper();
+                line += " kind " + std::to_string(int(h.FFormulaType)) + " " +
+                        (h.IsCompiled()
+                             ? Utf8(formulas.DecodeFormula(&cells, 0, h.Ptgs(), h.FPtgsSize, true))
+                             : Utf8(h.FFormula));
+            }
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
 } // namespace
 
 // ---- workbooks other programs wrote
@@ -325,42 +357,11 @@ TEST(ReadXLSX, SheetDataReadFromTheBytesEqualsTheElementTree) {
     ASSERT_NE(tree.find("<c zz=\"1\"><v> 2 </v>"), std::string::npos);
     const std::string sst = Sst("<si><t>zero</t></si><si><t>one</t></si>");
 
-    // Every cell with its type and style, its value and formula; every row header.
-    auto dump = [](DARAViroZuzudER5& book) {
-        std::vector<std::string> lines = Dump(*book.GetManager());
-        TXc12Manager& m = *book.GetManager();
-        TXLSFormulaHandler formulas(m);
-        TXLSCellMMU& cells = *m.FWorksheets->GetItems(0)->Cells;
-        cells.BeginIterateRow(-1);
-        while (cells.IterateNextRow()) {
-            const TXLSMMURowHeader& h = *cells.IterRow();
-            lines.push_back("row " + std::to_string(cells.IterCellRow()) + " " +
-                            std::to_string(int(h.Options)) + " " + std::to_string(h.Style) + " " +
-                            std::to_string(int(h.OutlineLevel)) + " " + std::to_string(h.Height));
-            cells.BeginIterateCol();
-            while (cells.IterateNextCol()) {
-                std::string line = Utf8(cells.IterRefStr()) + " type " +
-                                   std::to_string(int(cells.IterCellType())) + " style " +
-                                   std::to_string(cells.IterGetStyleIndex());
-                if (cells.IterCellType() >= xctFloatFormula) {
-                    cells.RetriveFormula(*cells.IterCell());
-                    TXLSFormulaHelper& h = cells.FormulaHelper();
-                    line +=
-                        " kind " + std::to_string(int(h.FFormulaType)) + " " +
-                        (h.IsCompiled()
-                             ? Utf8(formulas.DecodeFormula(&cells, 0, h.Ptgs(), h.FPtgsSize, true))
-                             : Utf8(h.FFormula));
-                }
-                lines.push_back(line);
-            }
-        }
-        return lines;
-    };
     DARAViroZuzudER5 fast, slow;
     ASSERT_EQ(LoadBytes(fast, Package({{"S", open + body + close}}, styles, sst)), "");
     ASSERT_EQ(LoadBytes(slow, Package({{"S", open + tree + close}}, styles, sst)), "");
-    const std::vector<std::string> read = dump(fast);
-    EXPECT_EQ(read, dump(slow));
+    const std::vector<std::string> read = DumpRows(fast);
+    EXPECT_EQ(read, DumpRows(slow));
     // A few of the values, so that both ways are not wrong alike.
     const auto values = Cells(fast);
     EXPECT_EQ(values.at("S!B1"), "n 2");
@@ -377,6 +378,212 @@ TEST(ReadXLSX, SheetDataReadFromTheBytesEqualsTheElementTree) {
     for (const char* line : {"C6 type 6 style 0 kind 0 A6+1", "D5 type 6 style 0 kind 3 ",
                              "G1 type 1 style 2", "row 0 2 1 0 405", "row 1 61 0 3 65535"})
         EXPECT_NE(std::find(read.begin(), read.end(), line), read.end()) << line;
+}
+
+namespace {
+
+// The sheet data reader's three ways for one worksheet body: as written
+// (whole rows straight from the bytes where they are in their usual form),
+// tag by tag (a comment before every cell keeps rows from being read
+// whole) and through the element tree (an unknown attribute on every row
+// and cell). Each way's cells and rows, or its load error.
+struct TThreeWays {
+    std::string bytes, tags, tree;
+};
+const std::string kSheetStyles =
+    "<styleSheet xmlns=\"" + kMain +
+    "\"><cellXfs count=\"3\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" "
+    "xfId=\"0\"/><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
+    "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs>"
+    "</styleSheet>";
+const std::string kSheetOpen =
+    "<worksheet xmlns=\"" + kMain + "\" xmlns:x=\"" + kMain +
+    "\" xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
+    "xmlns:x14ac=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac\" "
+    "mc:Ignorable=\"x14ac\"><sheetData>";
+const std::string kSheetClose = "</sheetData></worksheet>";
+
+std::string ReadOneWay(const std::string& sheet) {
+    DARAViroZuzudER5 book;
+    const std::string error =
+        LoadBytes(book, Package({{"S", sheet}}, kSheetStyles,
+                                Sst("<si><t>zero</t></si><si><t>one</t></si>")));
+    if (!error.empty()) return "error " + error;
+    std::string text;
+    for (const std::string& line : DumpRows(book))
+        text += line + "\n";
+    return text;
+}
+
+TThreeWays ReadThreeWays(const std::string& body, const std::string& close = kSheetClose) {
+    const std::string tags =
+        std::regex_replace(body, std::regex("<((?:[a-z]+:)?c)([ />])"), "<!----><$1$2");
+    const std::string tree =
+        std::regex_replace(body, std::regex("<((?:[a-z]+:)?(?:row|c))([ />])"), "<$1 zz=\"1\"$2");
+    return {ReadOneWay(kSheetOpen + body + close), ReadOneWay(kSheetOpen + tags + close),
+            ReadOneWay(kSheetOpen + tree + close)};
+}
+
+} // namespace
+
+// Forms of rows and cells that other producers write, or that are unusual:
+// read straight from the bytes they must give what the tags and the tree
+// give, or be left to those.
+TEST(ReadXLSX, SheetDataInUnusualFormsReadsTheSameEveryWay) {
+    struct Case {
+        const char* what;
+        std::string body;
+        const char* expected; // a line of the result, or a part of the error
+    };
+    const std::vector<Case> cases = {
+        {"attributes in another order",
+         "<row customHeight=\"1\" ht=\"30\" s=\"1\" r=\"2\"><c t=\"s\" s=\"2\" r=\"B2\"><v>1</v>"
+         "</c><c s=\"1\" r=\"C2\"><v>7</v></c></row>",
+         "S!B2 s one"},
+        {"single quotes", "<row r='3'><c r='A3' t='b'><v>1</v></c></row>", "S!A3 b 1"},
+        {"white space in tags and between them",
+         "\n <row\n r=\"2\" >\n  <c  r=\"A2\"\ts=\"1\" >\n   <v>5</v>\n  </c>\n  <c r=\"B2\" "
+         "/>\r\n </row >\n<row r=\"3\"><c r=\"A3\"><v> 6 </v></c ></row>",
+         "S!A3 n 6"},
+        {"space after the angle bracket", "<row r=\"1\">< c r=\"A1\"><v>8</v></c></row>",
+         "S!A1 n 8"},
+        {"prefixed cells and rows",
+         "<row r=\"1\"><x:c r=\"A1\"><x:v>1</x:v></x:c><c r=\"B1\"><v>2</v></c></row>"
+         "<x:row r=\"2\"><x:c r=\"A2\"><x:v>3</x:v></x:c></x:row>",
+         "S!A2 n 3"},
+        {"ignorable and unknown prefixed attributes",
+         "<row r=\"1\" x14ac:dyDescent=\"0.25\"><c r=\"A1\" x14ac:foo=\"1\"><v>1</v></c></row>"
+         "<row r=\"2\" mc:Ignorable=\"x\"><c r=\"A2\"><v>2</v></c></row>"
+         "<row r=\"3\"><c r=\"A3\"><v>3</v></c></row>",
+         "S!A1 n 1"},
+        {"a declaration on a row",
+         "<row r=\"1\" xmlns:y=\"" + kMain +
+             "\"><y:c r=\"A1\"><y:v>4</y:v></y:c><c r=\"B1\"><v>5</v></c></row>",
+         "S!A1 n 4"},
+        {"a row in another namespace",
+         "<row r=\"1\" xmlns=\"urn:other\"><c r=\"A1\"><v>4</v></c></row>"
+         "<row r=\"2\"><c r=\"A2\"><v>5</v></c></row>",
+         "S!A2 n 5"},
+        {"entities in values and attributes",
+         "<row r=\"1\"><c r=\"A1\"><v>1&#48;</v></c><c r=\"B1\" t=\"s\"><v>&#x31;</v></c>"
+         "<c r=\"&#67;1\" s=\"&#49;\"><v>2</v></c><c t=\"str\"><v>&lt;&amp;&gt;</v></c></row>",
+         "S!A1 n 10"},
+        {"escapes and other than ASCII",
+         "<row r=\"1\"><c r=\"A1\" t=\"str\"><v>_x0041_b</v></c><c t=\"str\"><v>\xc3\xa9t\xc3\xa9"
+         "</v></c><c t=\"s\"><v>_x0031_</v></c></row>",
+         "S!A1 s Ab"},
+        {"inline strings and rich text",
+         "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>plain</t></is></c><c r=\"B1\" "
+         "t=\"inlineStr\"><is><r><t>ri</t></r><r><rPr><b/></rPr><t>ch</t></r></is></c>"
+         "<c r=\"C1\" t=\"inlineStr\"><v>v</v></c><c r=\"D1\"><v>1</v></c></row>",
+         "S!B1 s rich"},
+        {"missing r on rows and cells",
+         "<row><c><v>1</v></c><c/><c><v>3</v></c></row><row r=\"4\"><c><v>4</v></c>"
+         "<c r=\"D4\"><v>5</v></c><c><v>6</v></c></row><row><c t=\"b\"><v>0</v></c></row>",
+         "S!E4 n 6"},
+        {"empty rows and cells",
+         "<row/><row r=\"3\"/><row r=\"4\"></row><row><c r=\"A5\"></c><c><v/></c>"
+         "<c><v></v></c></row>",
+         "row 4 0 0 0 65535"},
+        {"formulas, CDATA, comments and instructions",
+         "<row r=\"1\"><c r=\"A1\"><f>1+1</f><v>2</v></c><c r=\"B1\"><v><![CDATA[3]]></v></c>"
+         "<c r=\"C1\"><!-- x --><v>4</v></c><c r=\"D1\"><v>5<!-- x --></v></c><?pi x?>"
+         "<c r=\"E1\"><v>6</v></c></row>",
+         "S!B1 n 3"},
+        {"text between the tags", "<row r=\"1\">x<c r=\"A1\">y<v>1</v>z</c>w</row>v", "S!A1 n 1"},
+        {"attributes on the value and unknown children",
+         "<row r=\"1\"><c r=\"A1\"><v xml:space=\"preserve\"> 1</v></c><c r=\"B1\"><v>2</v>"
+         "<v>3</v></c><c r=\"C1\"><is/><v>4</v></c></row>",
+         "S!A1 n 1"},
+        {"unquoted values and names without values",
+         "<row r=\"1\"><c r=A1><v>1</v></c><c r=\"B1\" hidden><v>2</v></c></row>", "S!B1 n 2"},
+        {"end tags of other names", "<row r=\"1\"><c r=\"A1\"><v>1</w></x></row>", nullptr},
+        {"unknown attributes and types",
+         "<row r=\"1\" foo=\"1\"><c r=\"A1\" cm=\"1\"><v>1</v></c><c r=\"B1\" t=\"x\">"
+         "<v>2</v></c><c r=\"C1\" t=\"N\"><v>3</v></c></row>",
+         "S!C1 n 3"},
+        {"long values and attributes",
+         "<row r=\"1\" ht=\"15.00000000000000000000000000000000001\"><c r=\"A1\" t=\"str\"><v>" +
+             std::string(300, 'a') +
+             "</v></c><c r=\"B1\" s=\"000000000000000000000000000000001\">"
+             "<v>1</v></c></row>",
+         "S!B1 n 1"},
+        {"alternate content in a row",
+         "<row r=\"1\"><mc:AlternateContent><mc:Choice Requires=\"x14ac\"><c r=\"A1\"><v>1</v>"
+         "</c></mc:Choice><mc:Fallback><c r=\"A1\"><v>2</v></c></mc:Fallback>"
+         "</mc:AlternateContent></row>",
+         "S!A1 n 2"},
+        // Failures are the same whichever way the row is read.
+        {"a cell outside the sheet", "<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>",
+         "invalid cell reference \"XFE1\""},
+        {"a style that is none", "<row r=\"1\"><c r=\"A1\" s=\"3\"><v>1</v></c></row>",
+         "cell A1 has style id 3"},
+        {"a shared string that is none", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>2</v></c></row>",
+         "refers to shared string 2, but there are 2"},
+        {"a row outside the sheet", "<row r=\"1048577\"><c><v>1</v></c></row>",
+         "row number 1048577 is outside the sheet"},
+        {"a row after the last", "<row r=\"1048576\"/><row><c><v>1</v></c></row>",
+         "more rows than the sheet holds"},
+        {"a cell after the last column",
+         "<row r=\"1\"><c r=\"XFD1\"><v>1</v></c><c><v>2</v></c></row>",
+         "more cells than the sheet has columns"},
+        {"a bad date", "<row r=\"1\"><c r=\"A1\" t=\"d\"><v>yesterday</v></c></row>",
+         "holds the date \"yesterday\""},
+        {"a bad height", "<row r=\"1\" ht=\"4000\"><c r=\"A1\"><v>1</v></c></row>",
+         "outside 0..3276 points"},
+        {"a bad outline level", "<row r=\"1\" outlineLevel=\"9\"><c r=\"A1\"><v>1</v></c></row>",
+         "at most 7 levels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TThreeWays read = ReadThreeWays(c.body);
+        EXPECT_EQ(read.bytes, read.tags);
+        EXPECT_EQ(read.bytes, read.tree);
+        if (c.expected) {
+            EXPECT_NE(read.bytes.find(c.expected), std::string::npos) << read.bytes;
+        }
+    }
+    // A part that ends inside a row fails alike.
+    const TThreeWays cut =
+        ReadThreeWays("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><v>2", "");
+    EXPECT_EQ(cut.bytes, cut.tags);
+    EXPECT_EQ(cut.bytes, cut.tree);
+    EXPECT_EQ(cut.bytes.rfind("error ", 0), 0u) << cut.bytes;
+}
+
+// Rows read straight from the bytes may be cut off by the end of the read
+// buffer at any byte; a row longer than the buffer is read tag by tag.
+TEST(ReadXLSX, SheetDataRowsCutByTheReadBufferReadTheSame) {
+    auto row = [](int r) {
+        const std::string n = std::to_string(r);
+        return "<row r=\"" + n +
+               "\" spans=\"1:6\" s=\"1\" ht=\"15\" customHeight=\"1\" "
+               "x14ac:dyDescent=\"0.25\"><c r=\"A" +
+               n + "\" s=\"2\" t=\"s\"><v>1</v></c><c r=\"B" + n +
+               "\"><v>12.5</v></c><c t='b'><v>1</v></c><c/><c r=\"E" + n + "\"><v/></c>" +
+               "<c r=\"F" + n + "\" t=\"str\"><v>text</v></c>\n </row>";
+    };
+    std::string rows;
+    for (int r = 1; rows.size() < 66000; ++r)
+        rows += row(r);
+    const TThreeWays reference = ReadThreeWays(rows);
+    ASSERT_EQ(reference.bytes, reference.tree);
+    ASSERT_EQ(reference.bytes.find("error"), std::string::npos) << reference.bytes;
+    // The buffer's end falls on every byte of a row in turn.
+    const size_t length = row(500).size();
+    for (size_t shift = 0; shift <= length; ++shift) {
+        SCOPED_TRACE(shift);
+        ASSERT_EQ(ReadOneWay(kSheetOpen + std::string(shift, ' ') + rows + kSheetClose),
+                  reference.tree);
+    }
+    // One row of 3,000 cells (over 100 KB) between two short ones.
+    std::string wide = "<row r=\"1\"><c><v>1</v></c></row><row r=\"2\">";
+    for (int c = 0; c < 3000; ++c)
+        wide += "<c t=\"str\"><v>" + std::string(30, char('a' + c % 26)) + "</v></c>";
+    wide += "</row><row r=\"3\"><c><v>3</v></c></row>";
+    const TThreeWays long_row = ReadThreeWays(wide);
+    EXPECT_EQ(long_row.bytes, long_row.tree);
+    EXPECT_NE(long_row.bytes.find("DKJ2 type"), std::string::npos);
 }
 
 // ---- styles, names, sheets
