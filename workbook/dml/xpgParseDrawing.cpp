@@ -2,9 +2,13 @@
 // anchors kept in one sequence in document order, and the picture's image.
 #include "workbook/dml/xpgParseDrawing.h"
 
+#include <algorithm>
+#include <functional>
+#include <optional>
 #include <unordered_set>
 
 #include "workbook/model/Xc12Graphics.h"
+#include "workbook/package/DIDAredIriroZIR5_xlsx.h"
 
 namespace xpgParseDrawing {
 
@@ -28,6 +32,184 @@ TXc12GraphicImage* TCT_Picture::GetImage() const {
     if (!FBlipFill || !FBlipFill->FA_Blip) return nullptr;
     return FBlipFill->FA_Blip->FImage;
 }
+
+// ---- relationship ids inside kept content -----------------------------------------------
+
+namespace {
+
+bool IsRelationshipsNamespace(std::string_view uri) {
+    return uri == "http://schemas.openxmlformats.org/officeDocument/2006/relationships" ||
+           uri == "http://purl.oclc.org/ooxml/officeDocument/relationships";
+}
+
+// The kept content with the value of every attribute in the relationships
+// namespace (each a relationship id) passed through the function: it gives
+// the new value, or nothing to leave the attribute out. The content is as
+// the element reader keeps it: tags with their attributes in quotes, text
+// with CDATA sections.
+std::string
+MapRelationshipIds(const xpgPElement::TXpgKeptXml& kept,
+                   const std::function<std::optional<std::string>(const std::string&)>& map) {
+    const std::string& xml = kept.FXml;
+    // The prefixes bound to the namespace, outside the content or inside it.
+    std::vector<std::string> prefixes;
+    for (const auto& [prefix, uri] : kept.FNamespaces)
+        if (IsRelationshipsNamespace(uri)) prefixes.push_back(prefix);
+    for (size_t at = xml.find(" xmlns:"); at != std::string::npos;
+         at = xml.find(" xmlns:", at + 1)) {
+        const size_t eq = xml.find('=', at);
+        if (eq == std::string::npos || eq + 1 >= xml.size()) break;
+        const size_t close = xml.find(xml[eq + 1], eq + 2);
+        if (close == std::string::npos) break;
+        if (IsRelationshipsNamespace(std::string_view(xml).substr(eq + 2, close - eq - 2)))
+            prefixes.push_back(xml.substr(at + 7, eq - at - 7));
+    }
+    if (prefixes.empty()) return xml;
+    auto isRelationship = [&prefixes](std::string_view name) {
+        const size_t colon = name.find(':');
+        return colon != std::string_view::npos &&
+               std::find(prefixes.begin(), prefixes.end(), name.substr(0, colon)) != prefixes.end();
+    };
+    // Content not in the form the reader keeps is left as it is.
+    std::string out;
+    out.reserve(xml.size());
+    size_t i = 0;
+    while (i < xml.size()) {
+        const size_t lt = xml.find('<', i);
+        if (lt == std::string::npos) {
+            out.append(xml, i);
+            break;
+        }
+        out.append(xml, i, lt - i);
+        i = lt;
+        const bool cdata = xml.compare(i, 9, "<![CDATA[") == 0;
+        if (cdata || xml.compare(i, 2, "</") == 0) {
+            const size_t end = cdata ? xml.find("]]>", i) : xml.find('>', i);
+            if (end == std::string::npos) return xml;
+            const size_t next = end + (cdata ? 3 : 1);
+            out.append(xml, i, next - i);
+            i = next;
+            continue;
+        }
+        // A start tag: its name, then " name=" and a quoted value each.
+        size_t j = xml.find_first_of(" >", i);
+        if (j == std::string::npos) return xml;
+        out.append(xml, i, j - i);
+        while (xml[j] == ' ') {
+            const size_t eq = xml.find('=', j);
+            if (eq == std::string::npos || eq + 2 >= xml.size()) return xml;
+            const size_t close = xml.find(xml[eq + 1], eq + 2);
+            if (close == std::string::npos || close + 1 >= xml.size()) return xml;
+            const std::string_view name = std::string_view(xml).substr(j + 1, eq - j - 1);
+            if (isRelationship(name)) {
+                const std::optional<std::string> value = map(xml.substr(eq + 2, close - eq - 2));
+                if (value) out.append(xml, j, eq + 2 - j).append(*value) += xml[eq + 1];
+            } else {
+                out.append(xml, j, close + 1 - j);
+            }
+            j = close + 1;
+        }
+        if (xml[j] != '>') return xml;
+        out += '>';
+        i = j + 1;
+    }
+    return out;
+}
+
+// What the ids of the content name in the drawing being read.
+void ReadKeptRelationships(const TXPGDocBase& doc, const xpgPElement::TXpgKeptXml& kept,
+                           TKeptRelationships& relationships) {
+    relationships = TKeptRelationships();
+    if (!XpgWriteOwner(doc)) return; // not read from a package
+    relationships.FRead = true;
+    TOPC_XLSX& opc = *doc.FGrManager->FXLSOPC;
+    const UnicodeString sheetId = opc.FCurrSheet ? opc.FCurrSheet->GetId() : UnicodeString();
+    MapRelationshipIds(kept, [&](const std::string& text) -> std::optional<std::string> {
+        const UnicodeString id = win::utf8_to_wide(text);
+        for (const TKeptRelationships::TEntry& e : relationships.FEntries)
+            if (e.Id == id) return text;
+        const TOPCItem* item = XpgReadRelationship(doc, id);
+        if (!item) return text;
+        TKeptRelationships::TEntry entry;
+        entry.Id = id;
+        if (item->FTargetMode == otmExternal || item->FType == opc_types::OfficeRel(u"hyperlink")) {
+            entry.Kind = TKeptRelationships::krLink;
+            entry.Type = item->FType;
+            entry.Target = item->GetTarget();
+        } else if (item->FType == opc_types::OfficeRel(u"image")) {
+            // An image the store did not take (of an unknown type, or whose
+            // part is missing) is named by nothing once saved.
+            entry.Kind = TKeptRelationships::krImage;
+            entry.Image =
+                doc.FGrManager->FImages ? doc.FGrManager->FImages->FindByRId(sheetId, id) : nullptr;
+            if (!entry.Image) return text;
+        } else if (opc.Zip()->Find(item->AbsoluteTarget()) < 0) {
+            return text; // a part that is not there
+        }
+        relationships.FEntries.push_back(entry);
+        return text;
+    });
+}
+
+// Written into a package: every id of the content becomes the one this save
+// makes for what it named (once per id, also when the content names it
+// twice), and the entries follow.
+void WriteKeptRelationships(const TXPGDocBase& doc, xpgPElement::TXpgKeptXml& kept,
+                            TKeptRelationships& relationships) {
+    if (!relationships.FRead || !XpgWriteOwner(doc)) return;
+    std::vector<TKeptRelationships::TEntry>& entries = relationships.FEntries;
+    std::vector<UnicodeString> made(entries.size());
+    kept.FXml =
+        MapRelationshipIds(kept, [&](const std::string& text) -> std::optional<std::string> {
+            const UnicodeString id = win::utf8_to_wide(text);
+            size_t k = 0;
+            while (k < entries.size() && entries[k].Id != id)
+                ++k;
+            if (k == entries.size()) return std::nullopt;
+            const TKeptRelationships::TEntry& e = entries[k];
+            if (e.Kind == TKeptRelationships::krKept) return text;
+            if (made[k].empty())
+                made[k] = e.Kind == TKeptRelationships::krImage
+                              ? doc.FGrManager->SaveImageToOPC(e.Image)
+                              : XpgWriteLink(doc, e.Type, e.Target);
+            if (made[k].empty()) return std::nullopt;
+            return win::wide_to_utf8(made[k]);
+        });
+    for (size_t k = 0; k < entries.size(); ++k)
+        if (!made[k].empty()) entries[k].Id = made[k];
+}
+
+// The relationships of the kept content of the anchors' objects, for those
+// read from the package just now.
+void ReadAnchorRelationships(const TXPGDocBase& doc, const TEG_ObjectChoices& object) {
+    if (object.FGrpSp && !object.FGrpSp->FRelationships.FRead)
+        ReadKeptRelationships(doc, object.FGrpSp->FKept, object.FGrpSp->FRelationships);
+    if (object.FGraphicFrame && !object.FGraphicFrame->FRelationships.FRead)
+        ReadKeptRelationships(doc, object.FGraphicFrame->FKept,
+                              object.FGraphicFrame->FRelationships);
+    if (object.FCxnSp && !object.FCxnSp->FRelationships.FRead)
+        ReadKeptRelationships(doc, object.FCxnSp->FKept, object.FCxnSp->FRelationships);
+}
+
+} // namespace
+
+#define XPG_KEPT_RELATIONSHIPS(Class)                                                              \
+    void Class::Write(TXpgWriteXML& writer) {                                                      \
+        WriteKeptRelationships(*static_cast<TXPGDocBase*>(FOwner), FKept, FRelationships);         \
+        TXPGBase::Write(writer);                                                                   \
+    }                                                                                              \
+    void Class::Clear() {                                                                          \
+        TXPGBase::Clear();                                                                         \
+        FRelationships = TKeptRelationships();                                                     \
+    }                                                                                              \
+    void Class::Assign(const TXpgElement& other) {                                                 \
+        TXPGBase::Assign(other);                                                                   \
+        FRelationships = static_cast<const Class&>(other).FRelationships;                          \
+    }
+XPG_KEPT_RELATIONSHIPS(TCT_GroupShape)
+XPG_KEPT_RELATIONSHIPS(TCT_GraphicalObjectFrame)
+XPG_KEPT_RELATIONSHIPS(TCT_Connector)
+#undef XPG_KEPT_RELATIONSHIPS
 
 // ---- markers and anchors ------------------------------------------------------------------
 
@@ -206,6 +388,16 @@ void TXPGDocXLSXDrawing::LoadFromStream(TStream& stream) {
     FNS = u"xdr";
     FReader.Reset(&FRoot);
     FReader.LoadFromStream(stream);
+    const TEG_Anchor& anchors = FRoot.FWsDr.FEG_Anchor;
+    for (int i = 0; i < anchors.FTwoCellAnchorXpgList.Count(); ++i)
+        ReadAnchorRelationships(*this,
+                                anchors.FTwoCellAnchorXpgList.GetItems(i)->FEG_ObjectChoices);
+    for (int i = 0; i < anchors.FOneCellAnchorXpgList.Count(); ++i)
+        ReadAnchorRelationships(*this,
+                                anchors.FOneCellAnchorXpgList.GetItems(i)->FEG_ObjectChoices);
+    for (int i = 0; i < anchors.FAbsoluteAnchorXpgList.Count(); ++i)
+        ReadAnchorRelationships(*this,
+                                anchors.FAbsoluteAnchorXpgList.GetItems(i)->FEG_ObjectChoices);
 }
 
 void TXPGDocXLSXDrawing::SaveToStream(TStream& stream) {

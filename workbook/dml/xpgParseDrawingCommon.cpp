@@ -289,29 +289,19 @@ void TCT_Path2D::Assign(const TXpgElement& other) {
         AddCommand(CommandName(*command).qname)->Assign(*command);
 }
 
-// ---- blip -----------------------------------------------------------------------------
-
-void TCT_Blip::AssignAttributes(const TXpgTagAttributes& attributes) {
-    TXPGBase::AssignAttributes(attributes);
-    // The image read with the drawing under this relationship id.
-    TXc12GraphicManager* manager = static_cast<TXPGDocBase*>(FOwner)->FGrManager;
-    if (FR_Embed.empty() || !manager || !manager->FImages) return;
-    UnicodeString sheetId;
-    if (manager->FXLSOPC && manager->FXLSOPC->FCurrSheet)
-        sheetId = manager->FXLSOPC->FCurrSheet->GetId();
-    FImage = manager->FImages->FindByRId(sheetId, FR_Embed);
-}
+// ---- relationships of the drawing read or written ---------------------------------
 
 namespace {
 
-// Whether the blip is written into a package: its relationship ids are then
-// the ones this save makes, not the ones read.
+// Whether the document is read from or written into a package: relationship
+// ids then name relationships of the part being read, or the ones this save
+// makes.
 bool WritesPackage(const TXPGDocBase& doc) {
     return doc.FGrManager && doc.FGrManager->FXLSOPC;
 }
 
-// The drawing (or chart) being written into the package, which owns the
-// relationships of what it shows.
+// The drawing (or chart) being read from or written into the package, which
+// owns the relationships of what it shows.
 TOPCItem* PackageOwner(const TXPGDocBase& doc) {
     TOPC_XLSX& opc = *doc.FGrManager->FXLSOPC;
     return opc.FCurrChart ? opc.FCurrChart : opc.FCurrDrawing;
@@ -319,16 +309,57 @@ TOPCItem* PackageOwner(const TXPGDocBase& doc) {
 
 } // namespace
 
+TOPCItem* XpgReadRelationship(const TXPGDocBase& doc, const UnicodeString& id) {
+    if (id.empty() || !WritesPackage(doc)) return nullptr;
+    TOPCItem* owner = PackageOwner(doc);
+    return owner ? owner->Find(id) : nullptr;
+}
+
+TOPCItem* XpgWriteOwner(const TXPGDocBase& doc) {
+    return WritesPackage(doc) ? PackageOwner(doc) : nullptr;
+}
+
+UnicodeString XpgWriteLink(const TXPGDocBase& doc, const UnicodeString& type,
+                           const UnicodeString& target) {
+    TOPCItem* owner = XpgWriteOwner(doc);
+    if (!owner || target.empty()) return UnicodeString();
+    // A place in the workbook ("#Sheet!A1") is named as the producers do: a
+    // relationship without a part of its own.
+    if (target[0] == u'#') return owner->AddNew(type, target)->GetId();
+    return doc.FGrManager->FXLSOPC->ItemCreateExternal(owner, type, target)->GetId();
+}
+
+// ---- blip -----------------------------------------------------------------------------
+
+void TCT_Blip::AssignAttributes(const TXpgTagAttributes& attributes) {
+    TXPGBase::AssignAttributes(attributes);
+    const auto& doc = *static_cast<TXPGDocBase*>(FOwner);
+    // A linked picture: the address its relationship names.
+    if (TOPCItem* link = XpgReadRelationship(doc, FR_Link))
+        if (link->FTargetMode == otmExternal) FLinkTarget = link->GetTarget();
+    // The image read with the drawing under this relationship id.
+    TXc12GraphicManager* manager = doc.FGrManager;
+    if (FR_Embed.empty() || !manager || !manager->FImages) return;
+    UnicodeString sheetId;
+    if (manager->FXLSOPC && manager->FXLSOPC->FCurrSheet)
+        sheetId = manager->FXLSOPC->FCurrSheet->GetId();
+    FImage = manager->FImages->FindByRId(sheetId, FR_Embed);
+}
+
+// ---- hyperlink ------------------------------------------------------------------------
+
+void TCT_Hyperlink::AssignAttributes(const TXpgTagAttributes& attributes) {
+    TXPGBase::AssignAttributes(attributes);
+    // Read with a drawing of a package: the address the relationship names.
+    if (TOPCItem* link = XpgReadRelationship(*static_cast<TXPGDocBase*>(FOwner), FR_Id))
+        FTarget = link->GetTarget();
+}
+
 void TCT_Hyperlink::WriteAttributes(TXpgWriteXML& writer) {
     const auto& doc = *static_cast<TXPGDocBase*>(FOwner);
-    if (WritesPackage(doc)) {
-        // An id read with a drawing names a relationship of that file: in a
-        // new package the link's address gets a relationship of its own.
-        TOPCItem* owner = PackageOwner(doc);
-        FR_Id = owner && !FTarget.empty()
-                    ? doc.FGrManager->FXLSOPC->CreateHyperlink(owner, FTarget)->GetId()
-                    : UnicodeString();
-    }
+    // An id read with a drawing names a relationship of that file: in a new
+    // package the link's address gets a relationship of its own.
+    if (WritesPackage(doc)) FR_Id = XpgWriteLink(doc, opc_types::OfficeRel(u"hyperlink"), FTarget);
     TXPGBase::WriteAttributes(writer);
 }
 
@@ -362,13 +393,8 @@ void TCT_Blip::WriteAttributes(TXpgWriteXML& writer) {
     }
     if (package && !FLinkTarget.empty()) {
         // A linked picture: an external relationship of the drawing.
-        TOPC_XLSX& opc = *doc.FGrManager->FXLSOPC;
-        TOPCItem* owner = opc.FCurrChart ? opc.FCurrChart : opc.FCurrDrawing;
-        if (owner)
-            writer.AddAttribute(
-                u"r:link",
-                opc.ItemCreateExternal(owner, opc_types::OfficeRel(u"image"), FLinkTarget)
-                    ->GetId());
+        const UnicodeString id = XpgWriteLink(doc, opc_types::OfficeRel(u"image"), FLinkTarget);
+        if (!id.empty()) writer.AddAttribute(u"r:link", id);
     } else if (!FR_Link.empty() && !package) {
         writer.AddAttribute(u"r:link", FR_Link);
     }

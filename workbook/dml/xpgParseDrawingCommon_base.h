@@ -9,6 +9,7 @@
 
 class TXc12GraphicManager;
 class TXc12GraphicImage;
+class TOPCItem;
 
 namespace xpgParseDrawingCommon {
 
@@ -36,6 +37,20 @@ public:
     using TDoc = TXPGDocBase;
     explicit TXPGBase(TXPGDocBase* owner) : TXpgElement(owner) {}
 };
+
+// Relationships of the drawing (or chart) the document is read from or
+// written into, through the graphics manager's package.
+// The relationship of the part being read with that id; none when the
+// document is not read from a package or the part has no such id.
+TOPCItem* XpgReadRelationship(const TXPGDocBase& doc, const UnicodeString& id);
+// The part being written that owns the relationships of what it shows; none
+// when the document is not written into a package.
+TOPCItem* XpgWriteOwner(const TXPGDocBase& doc);
+// A relationship of that type for an address, made by this save: external,
+// or without a part of its own for a place in the workbook ("#Sheet!A1").
+// Its id; empty when not written into a package or without an address.
+UnicodeString XpgWriteLink(const TXPGDocBase& doc, const UnicodeString& type,
+                           const UnicodeString& target);
 
 using TXPGReader = xpgPElement::TXpgElementReader;
 

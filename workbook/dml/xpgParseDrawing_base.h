@@ -11,6 +11,25 @@ class TXc12GraphicImage;
 
 namespace xpgParseDrawing {
 
+// What the relationship ids inside content kept as written (group shapes,
+// graphic frames, connectors) name, found when the drawing is read from a
+// package: an image of the image store, an address (a hyperlink, a linked
+// picture) or a part kept under the drawing with its id (a chart). Written
+// into a package, every id is replaced by the one this save makes for the
+// same image or address, and an id that names nothing is left out.
+struct TKeptRelationships {
+    enum TKind : uint8_t { krKept, krImage, krLink };
+    struct TEntry {
+        UnicodeString Id; // as the kept content names it now
+        TKind Kind = krKept;
+        TXc12GraphicImage* Image = nullptr; // krImage; not owned
+        UnicodeString Type, Target;         // krLink
+    };
+    std::vector<TEntry> FEntries;
+    // Read from a package: the entries cover every id of the content.
+    bool FRead = false;
+};
+
 using xpgParseDrawingCommon::TXPGBase;
 using xpgParseDrawingCommon::TXPGDocBase;
 using xpgParseDrawingCommon::TXPGReader;

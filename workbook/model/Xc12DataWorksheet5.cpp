@@ -249,6 +249,8 @@ void TXc12DataWorksheet::Clear() {
     // The drawing document empties its anchors when the drawing markup holds it.
     VmlDrawing.Clear();
     VmlDrawingRels.clear();
+    VmlDrawingPartName.clear();
+    LegacyDrawingHFInVml = false;
     DrawingPartName.clear();
     PictureRId.clear();
     LegacyDrawingHFRId.clear();

@@ -398,6 +398,11 @@ public:
     TXpgSimpleDOM VmlDrawing; // the kept VML drawing (note shapes and others)
     // The kept VML drawing's relationships, each "type&target".
     std::vector<UnicodeString> VmlDrawingRels;
+    // The kept VML drawing's part as read, which owns its kept pictures; and
+    // whether the header and footer pictures were read from the part of the
+    // note shapes (one VML part for both).
+    UnicodeString VmlDrawingPartName;
+    bool LegacyDrawingHFInVml = false;
     // Read packages: the parts below stay in the package as read and go back
     // under the same relationship ids, which the worksheet names again.
     UnicodeString DrawingPartName;    // the drawing part as read, which owns kept charts

@@ -59,7 +59,12 @@ void TXLSReadXLSX::ReadVmlDrawing(const UnicodeString& rId) {
         HandleParseError(u"Sheet \"" + sheet.Name +
                          u"\": the VML drawing has no \"xml\" root and is not used");
     }
-    if (sheet.VmlDrawing.Empty()) sheet.VmlDrawingRels.clear();
+    if (sheet.VmlDrawing.Empty()) {
+        sheet.VmlDrawingRels.clear();
+        sheet.VmlDrawingPartName.clear();
+    } else if (const TOPCItem* item = Package().FCurrSheet->Find(rId)) {
+        sheet.VmlDrawingPartName = item->AbsoluteTarget();
+    }
 }
 
 void TXLSReadXLSX::ReadComments() {

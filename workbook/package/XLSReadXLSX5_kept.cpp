@@ -94,7 +94,16 @@ void TXLSReadXLSX::ReadSheetParts(const x::TCT_Worksheet& ws) {
         ReadDrawing(ws.FDrawing.FR_Id);
     if (ws.FLegacyDrawing.Available() && SheetPartExists(u"vmlDrawing", ws.FLegacyDrawing.FR_Id))
         ReadVmlDrawing(ws.FLegacyDrawing.FR_Id);
-    if (ws.FLegacyDrawingHF.Available()) sheet.LegacyDrawingHFRId = ws.FLegacyDrawingHF.FR_Id;
+    if (ws.FLegacyDrawingHF.Available()) {
+        sheet.LegacyDrawingHFRId = ws.FLegacyDrawingHF.FR_Id;
+        // One VML part for the note shapes and the header and footer
+        // pictures: it is written anew, and the header names the new part.
+        const TOPCItem* hf = Package().FCurrSheet->Find(sheet.LegacyDrawingHFRId);
+        const TOPCItem* notes = ws.FLegacyDrawing.Available()
+                                    ? Package().FCurrSheet->Find(ws.FLegacyDrawing.FR_Id)
+                                    : nullptr;
+        sheet.LegacyDrawingHFInVml = hf && notes && hf->AbsoluteTarget() == notes->AbsoluteTarget();
+    }
     if (ws.FPicture.Available()) sheet.PictureRId = ws.FPicture.FR_Id;
 
     const x::TCT_OleObjectXpgList& objects = ws.FOleObjects.FOleObjectXpgList;

@@ -1,8 +1,8 @@
 // The table parts of a worksheet in the xlsx reader: each "tablePart" of the
 // worksheet names a table part ("xl/tables/tableN.xml"), read into a table of
-// the sheet model with its columns, formulas, XML mapping, style information
-// and the range of its filter; a query-table part under the table is kept
-// whole for writing back.
+// the sheet model with its columns, formulas, XML mapping, style information,
+// its filter (range, filter columns, sort state) and sort state; a
+// query-table part under the table is kept whole for writing back.
 #include "workbook/api/XLSUtils5.h"
 #include "workbook/model/Xc12DataWorksheet5.h"
 #include "workbook/package/DIDAredIriroZIR5_xlsx.h"
@@ -72,9 +72,14 @@ void TXLSReadXLSX::ReadTable(const UnicodeString& rId) {
          {&table.HeaderRowDxfId, &table.DataDxfId, &table.TotalsRowDxfId,
           &table.HeaderRowBorderDxfId, &table.TableBorderDxfId, &table.TotalsRowBorderDxfId})
         CheckTableDxf(*id, table.DisplayName);
-    if (e.FAutoFilter.Available() && !e.FAutoFilter.FRef.empty())
-        table.AutoFilter.Ref =
+    // The filter with its columns and sort state, read as the sheet's; the
+    // table's own sort state too.
+    if (e.FAutoFilter.Available()) {
+        if (!e.FAutoFilter.FRef.empty())
             SheetArea(e.FAutoFilter.FRef, u"the filter of table \"" + e.FDisplayName + u"\"");
+        ReadAutoFilter(e.FAutoFilter, table.AutoFilter);
+    }
+    if (e.FSortState.Available()) ReadSortState(e.FSortState, table.SortState);
 
     const x::TCT_TableColumnXpgList& columns = e.FTableColumns.FTableColumnXpgList;
     for (int i = 0; i < columns.Count(); ++i) {

@@ -2,6 +2,8 @@
 // ("xl/commentsN.xml": the authors and, per comment, its cell, author and
 // rich text) and the VML drawing ("xl/drawings/vmlDrawingN.vml") that holds
 // the note shapes showing them. N is the sheet's position + 1.
+#include <unordered_set>
+
 #include "workbook/api/XLSUtils5.h"
 #include "workbook/package/DIDAredIriroZIR5_xlsx.h"
 #include "workbook/package/XLSWriteXLSX5_sheet.h"
@@ -78,6 +80,7 @@ UnicodeString TXLSWriteXLSX::WriteVmlDrawing(TOPCItem* sheetItem) {
     if (!sheet.VmlDrawing.Empty() && sheet.VmlDrawing.Root()->GetItems(0)->FQName != u"xml") {
         sheet.VmlDrawing.Clear();
         sheet.VmlDrawingRels.clear();
+        sheet.VmlDrawingPartName.clear();
     }
     if (sheet.VmlDrawing.Empty()) sheet.VmlDrawing.LoadFromString(kDefaultVml);
     TStream* stream = Package().ItemCreateStream(item);
@@ -95,8 +98,19 @@ UnicodeString TXLSWriteXLSX::WriteVmlDrawing(TOPCItem* sheetItem) {
     }
     dom.SaveToStream(*stream);
     Package().ItemCloseStream(item, stream);
-    // The kept drawing's own relationships, each "type&target".
+    // The parts the kept drawing names (pictures of notes, header and footer)
+    // go under the new part with the ids its shapes name ("o:relid").
+    std::unordered_set<UnicodeString> written;
+    if (!sheet.VmlDrawingPartName.empty()) {
+        FManager->FFileData->WriteUnusedDataOwnedBy(sheet.VmlDrawingPartName, item);
+        if (const TXLSSavedFileDataList* parts =
+                FManager->FFileData->SavedOwnedBy(sheet.VmlDrawingPartName))
+            for (int i = 0; i < parts->Count(); ++i)
+                written.insert(parts->Items(i)->FType + u"&" + parts->Items(i)->FTarget);
+    }
+    // The kept drawing's other relationships, each "type&target".
     for (const UnicodeString& rel : sheet.VmlDrawingRels) {
+        if (written.count(rel)) continue;
         const size_t amp = rel.find(u'&');
         item->AddNew(rel.substr(0, amp),
                      amp == UnicodeString::npos ? UnicodeString() : rel.substr(amp + 1));

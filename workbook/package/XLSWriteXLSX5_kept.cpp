@@ -32,7 +32,13 @@ void TXLSWriteXLSX::WriteSheetKept(x::TCT_Worksheet& ws) {
         e.FName = c.Name;
     }
     if (!sheet.PictureRId.empty()) ws.FPicture.FR_Id = sheet.PictureRId;
-    if (!sheet.LegacyDrawingHFRId.empty()) ws.FLegacyDrawingHF.FR_Id = sheet.LegacyDrawingHFRId;
+    // Header and footer pictures read from the part of the note shapes are
+    // in the VML drawing written anew.
+    if (sheet.LegacyDrawingHFInVml) {
+        if (!ws.FLegacyDrawing.FR_Id.empty()) ws.FLegacyDrawingHF.FR_Id = ws.FLegacyDrawing.FR_Id;
+    } else if (!sheet.LegacyDrawingHFRId.empty()) {
+        ws.FLegacyDrawingHF.FR_Id = sheet.LegacyDrawingHFRId;
+    }
 }
 
 void TXLSWriteXLSX::WriteWorkbookKept(x::TCT_Workbook& wb) {

@@ -30,8 +30,10 @@ public:
     virtual void Clear() { FAborted = false; }
     // Reads the whole stream firing the events; returns the bytes consumed.
     // Raises "Unexpected end of file in XML" for a document cut off inside a
-    // token or a token beyond 1 MiB, Syntax error in XML: can not find "<"
-    // for input without markup, and the encoding error of Declaration.
+    // token, "XML token at line N is longer than 1 MiB..." for a token (a
+    // tag with the text after it) beyond 1 MiB, Syntax error in XML: can not
+    // find "<" for input without markup, and the encoding error of
+    // Declaration.
     virtual int64_t LoadFromStream(TStream& stream);
     int64_t LoadFromFile(const std::string& fileName);
     // Stops the reading before the next token.

@@ -1,9 +1,12 @@
 // The streaming XML reader: a tokenizer over a buffer that holds at least one
 // whole token (a tag with the text that follows it). The buffer starts at
-// 64 KiB and grows in 64 KiB steps up to 1 MiB for long tokens.
+// 64 KiB and grows in 64 KiB steps up to 1 MiB for long tokens: far more than
+// the longest text (32,767 characters) or formula a workbook holds, and a
+// bound on the memory one token takes.
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 
 #include "base/exception.h"
 #include "workbook/package/xpgPUtils.h"
@@ -92,7 +95,10 @@ bool TXpgReadXML::Fill(size_t keepFrom) {
     tokenStart_ = 0;
     if (eof_) return false;
     if (filled_ == buf_.size()) {
-        if (buf_.size() >= kMaxBuffer) UnexpectedEnd(); // one token beyond the largest buffer
+        if (buf_.size() >= kMaxBuffer) // one token beyond the largest buffer
+            throw Exception("XML token at line " + std::to_string(rowBase_ + 1) +
+                            " is longer than 1 MiB, the most the reader takes for a tag with "
+                            "its attributes or for a text between tags");
         buf_.resize(buf_.size() + kChunk);
     }
     int64_t got = FStream->Read(buf_.data() + filled_, int64_t(buf_.size() - filled_));

@@ -1,7 +1,8 @@
 // Crafted packages the reader refuses with a clear message, leaving the
 // component as it was: a ZIP bomb of about 1 KB (a worksheet entry that
-// inflates several hundredfold, stating its size or lying about it) and
-// relationships that form a cycle.
+// inflates several hundredfold, stating its size or lying about it),
+// relationships that form a cycle, and a text longer than the XML reader's
+// limit for one token.
 #include <gtest/gtest.h>
 
 #include <zlib.h>
@@ -103,6 +104,15 @@ TEST(ReadXLSXCrafted, ZipBombsAndRelationshipCyclesFailClearlyAndLeaveTheCompone
     EXPECT_LT(bomb.size() - small.size(), 1024u); // what the bomb adds to a package
     DARAViroZuzudER5 check;
     ASSERT_EQ(LoadBytes(check, small), ""); // the archive as such reads
+    // 1.1 MB of letters in one cell: far beyond any text a workbook holds,
+    // and not compressible enough to count as a bomb.
+    std::string letters(1100000, 'a');
+    uint32_t seed = 7;
+    for (char& c : letters)
+        c = char('a' + ((seed = seed * 1103515245u + 12345u) >> 16) % 26);
+    const std::string longText = Package({{"S", Sheet("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\">"
+                                                      "<is><t>" +
+                                                      letters + "</t></is></c></row>")}});
 
     struct Case {
         const char* what;
@@ -131,6 +141,8 @@ TEST(ReadXLSXCrafted, ZipBombsAndRelationshipCyclesFailClearlyAndLeaveTheCompone
                     {"xl/embeddings/_rels/a.bin.rels",
                      Rels({{"rId1", OfficeRelType("oleObject"), "../worksheets/sheet1.xml"}})}}),
          "relationships form a cycle: the part \"xl/worksheets/sheet1.xml\" is named again"},
+        {"text beyond the token limit", longText,
+         "XML token at line 1 is longer than 1 MiB, the most the reader takes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

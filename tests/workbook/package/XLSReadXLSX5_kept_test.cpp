@@ -3,10 +3,17 @@
 // cache no pivot table uses, the connections, OLE objects and controls of a
 // worksheet, sheet ids and the active sheet. Loaded and saved, each part is
 // in the new package under the relationships the parts that name it use, and
-// the package loads again.
+// the package loads again. The relationship ids inside a read drawing and
+// VML drawing (links of pictures and shapes, linked pictures, pictures and
+// links in group shapes, note and header pictures) name the same targets in
+// every package saved from it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <map>
 #include <regex>
+#include <sstream>
 
 #include "tests/workbook/package/package_test_util.h"
 #include "tests/workbook/package/read_package.h"
@@ -184,4 +191,61 @@ TEST(ReadXLSXKept, ChartSheetsLinksCachesConnectionsAndObjectsGoBackUnderTheirId
     EXPECT_EQ(n.FWorkbook->ExternalReferences.size(), 1u);
     EXPECT_EQ(n.FWorkbook->PivotCaches.Count(), 1);
     EXPECT_FALSE(n.FWorkbook->Connections.Empty());
+}
+
+TEST(ReadXLSXKept, IdsInsideDrawingsAndVmlDrawingsNameWhatTheyNamedWhenRead) {
+    if (!HaveProgram(kPython)) GTEST_SKIP() << "python3-openpyxl is needed";
+    TempDir dir;
+    const auto original =
+        std::filesystem::path(TAVRO_TEST_DATA) / "workbook" / "producers" / "drawings_grouped.xlsx";
+    // Saved twice from one model, and saved again after loading the copy.
+    const std::string first = (dir.path() / "first.xlsx").string();
+    const std::string second = (dir.path() / "second.xlsx").string();
+    const std::string again = (dir.path() / "again.xlsx").string();
+    {
+        DARAViroZuzudER5 book;
+        ASSERT_EQ(ErrorOf([&] { book.LoadFromFile(U(original.string())); }), "");
+        ASSERT_EQ(ErrorOf([&] { book.SaveToFile(U(first)); }), "");
+        ASSERT_EQ(ErrorOf([&] { book.SaveToFile(U(second)); }), "");
+        DARAViroZuzudER5 copy;
+        ASSERT_EQ(ErrorOf([&] { copy.LoadFromFile(U(first)); }), "");
+        ASSERT_EQ(ErrorOf([&] { copy.SaveToFile(U(again)); }), "");
+    }
+    ProgramResult seen = run_program(
+        {kPython, std::string(TAVRO_SOURCE_DIR) + "/tests/workbook/package/roundtrip_facts.py",
+         original.string(), first, second, again});
+    ASSERT_EQ(seen.status, 0) << seen.out << seen.err;
+    // Per file, its "drawing" and "vml" facts, sorted.
+    std::map<std::string, std::vector<std::string>> facts;
+    std::string file;
+    std::istringstream in(seen.out);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("file ", 0) == 0) file = line.substr(5);
+        if (line.rfind("drawing ", 0) == 0 || line.rfind("vml ", 0) == 0)
+            facts[file].push_back(line);
+    }
+    for (auto& [name, lines] : facts)
+        std::sort(lines.begin(), lines.end());
+    const std::string red = "image media-5f59fb0e", green = "image media-3badf96b";
+    std::vector<std::string> expected = {
+        "drawing Pictures blip " + green, // the linked picture's own image
+        "drawing Pictures blip " + green, // the picture in the group
+        "drawing Pictures blip " + red,
+        "drawing Pictures blip image file:///srv/views/plan.png",
+        "drawing Pictures hlinkClick hyperlink #Target!A1",
+        "drawing Pictures hlinkClick hyperlink https://example.com/model?id=7",
+        "drawing Pictures hlinkClick hyperlink https://example.org/group",
+        "vml Pictures hf fill " + green,
+        "vml Pictures hf imagedata " + green,
+        "vml Pictures hf imagedata " + green,
+        "vml Pictures hf imagedata " + red,
+        "vml Pictures notes fill " + green,
+        "vml Pictures notes imagedata " + green,
+        "vml Pictures notes imagedata " + green,
+        "vml Pictures notes imagedata " + red,
+    };
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(facts[original.string()], expected);
+    for (const std::string& saved : {first, second, again})
+        EXPECT_EQ(facts[saved], expected) << saved;
 }

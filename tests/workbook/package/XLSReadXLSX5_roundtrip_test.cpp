@@ -1,9 +1,12 @@
 // Workbooks other programs wrote, loaded and saved back by the engine: in
 // openpyxl each shows the same facts as the file it came from (values,
 // formulas, number formats, merges, comments, hyperlinks, images, charts,
-// tables, defined names, outline levels, sheets and their states, the kinds
-// of parts in the package); LibreOffice opens both and, saving each again,
-// shows the same facts of both; every XML part saved is well-formed.
+// tables, defined names, outline levels, sheets and their states, data
+// validations, conditional formats, autofilters, frozen panes, the kinds of
+// parts in the package, and what the relationship ids of drawings and VML
+// drawings name: links of pictures and shapes, linked pictures, pictures in
+// groups, note and header pictures); LibreOffice opens both and, saving each
+// again, shows the same facts of both; every XML part saved is well-formed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,22 +25,23 @@ namespace {
 const std::string kPython = "/usr/bin/python3";
 const std::string kSoffice = "/usr/bin/soffice";
 
-// Facts of features the engine does not carry yet: data validations,
-// conditional formats, the sheet's autofilter and the kind of a hyperlink
-// into the workbook read without a relationship (sheet features B), frozen
-// panes (sheet features A). They are left out of the comparison until then.
-const std::set<std::string> kWaiting = {"validation", "condfmt", "autofilter", "link", "freeze"};
-
-// The facts per file, as roundtrip_facts.py prints them.
+// The facts per file, as roundtrip_facts.py prints them. A file's own name
+// in a fact reads "SELF": LibreOffice saves a link into the workbook as a
+// link to the file by its name, which differs between a workbook and its
+// copy.
 std::map<std::string, std::vector<std::string>> Facts(const std::string& output) {
     std::map<std::string, std::vector<std::string>> facts;
-    std::string current;
+    std::string current, self;
     std::istringstream in(output);
     for (std::string line; std::getline(in, line);) {
-        if (line.rfind("file ", 0) == 0)
+        if (line.rfind("file ", 0) == 0) {
             current = line.substr(5);
-        else
-            facts[current].push_back(line);
+            self = std::filesystem::path(current).filename().string();
+            continue;
+        }
+        for (size_t at = line.find(self); at != std::string::npos; at = line.find(self, at))
+            line.replace(at, self.size(), "SELF");
+        facts[current].push_back(line);
     }
     return facts;
 }
@@ -59,13 +63,13 @@ void ExpectSameFacts(const std::vector<std::string>& original,
     std::vector<std::string> theirs, ours;
     std::set<std::string> valued, formulas;
     for (const std::string& line : original) {
-        if (kWaiting.count(Kind(line)) || (!parts && Kind(line) == "part")) continue;
+        if (!parts && Kind(line) == "part") continue;
         if (Kind(line) == "value") valued.insert(Ref(line));
         if (Kind(line) == "formula") formulas.insert(Ref(line));
         theirs.push_back(line);
     }
     for (const std::string& line : saved) {
-        if (kWaiting.count(Kind(line)) || (!parts && Kind(line) == "part")) continue;
+        if (!parts && Kind(line) == "part") continue;
         // A formula the producer left without a value is saved with the
         // value 0, which openpyxl shows.
         const std::string ref = Ref(line);
@@ -122,6 +126,8 @@ TEST(ReadXLSXRoundTrip, WorkbooksOfOtherProgramsSavedBackKeepTheirValuesAndFeatu
                                             "features_openpyxl",
                                             "features_libreoffice",
                                             "features_libxlsxwriter",
+                                            "drawings_libxlsxwriter",
+                                            "drawings_grouped",
                                             "shared_formulas"};
     TempDir dir;
     std::vector<std::string> workbooks;

@@ -1,7 +1,9 @@
 // The tables of a read workbook: every attribute of the table and its
-// columns, formulas, style information, the filter's range and a kept query
-// table; saved back they keep all of it, each table part with its own root
-// namespaces, and openpyxl reads them. A table whose range is no area fails.
+// columns, formulas, style information, the filter with its filter columns
+// and sort state, and a kept query table; saved back they keep all of it,
+// each table part with its own root namespaces, and openpyxl reads them. A
+// table whose range is no area, or whose filter names a column outside it,
+// fails.
 #include <gtest/gtest.h>
 
 #include "tests/workbook/package/package_test_util.h"
@@ -19,7 +21,12 @@ const std::string kTable =
     "<table xmlns=\"" + kMain +
     "\" id=\"3\" name=\"Sales\" displayName=\"Sales\" ref=\"%REF%\" totalsRowCount=\"1\" "
     "tableType=\"queryTable\" headerRowDxfId=\"%DXF%\" connectionId=\"1\">"
-    "<autoFilter ref=\"A1:C3\"/><tableColumns count=\"3\">"
+    "<autoFilter ref=\"A1:C3\"><filterColumn colId=\"%COL%\"><customFilters and=\"1\">"
+    "<customFilter operator=\"greaterThan\" val=\"1\"/><customFilter operator=\"lessThan\" "
+    "val=\"9\"/></customFilters></filterColumn><filterColumn colId=\"0\"><filters>"
+    "<filter val=\"a\"/></filters></filterColumn><sortState ref=\"A2:C3\">"
+    "<sortCondition descending=\"1\" ref=\"B2:B3\"/></sortState></autoFilter>"
+    "<tableColumns count=\"3\">"
     "<tableColumn id=\"1\" name=\"Item\" totalsRowLabel=\"Sum\" queryTableFieldId=\"1\"/>"
     "<tableColumn id=\"2\" name=\"Qty\" totalsRowFunction=\"sum\" dataDxfId=\"2\" "
     "queryTableFieldId=\"2\"/>"
@@ -40,10 +47,12 @@ const std::string kStyles = "<styleSheet xmlns=\"" + kMain +
                             "</font></dxf><dxf><numFmt numFmtId=\"164\" formatCode=\"0.0\"/>"
                             "</dxf></dxfs></styleSheet>";
 
-std::string WithTable(const std::string& ref, const std::string& dxf = "1") {
+std::string WithTable(const std::string& ref, const std::string& dxf = "1",
+                      const std::string& col = "1") {
     std::string table = kTable;
     table.replace(table.find("%REF%"), 5, ref);
     table.replace(table.find("%DXF%"), 5, dxf);
+    table.replace(table.find("%COL%"), 5, col);
     const std::string sheet =
         Sheet("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Item</t></is></c>"
               "<c r=\"B1\" t=\"inlineStr\"><is><t>Qty</t></is></c>"
@@ -84,6 +93,21 @@ void ExpectSalesTable(const TXc12DataWorksheet& sheet) {
     EXPECT_EQ(t.ConnectionId, 1);
     ASSERT_TRUE(t.AutoFilter.Active());
     EXPECT_EQ(Utf8(CellAreaToAreaStr(t.AutoFilter.Ref)), "A1:C3");
+    ASSERT_EQ(t.AutoFilter.FilterColumns.Count(), 2);
+    const TXc12FilterColumn& qty = *t.AutoFilter.FilterColumns.GetItems(0);
+    EXPECT_EQ(qty.ColId, 1);
+    EXPECT_TRUE(qty.CustomFilters.And);
+    EXPECT_EQ(qty.CustomFilters.Filter1.Operator, x12foGreaterThan);
+    EXPECT_EQ(Utf8(qty.CustomFilters.Filter1.Val), "1");
+    EXPECT_EQ(qty.CustomFilters.Filter2.Operator, x12foLessThan);
+    EXPECT_EQ(Utf8(qty.CustomFilters.Filter2.Val), "9");
+    const TXc12FilterColumn& item = *t.AutoFilter.FilterColumns.GetItems(1);
+    EXPECT_EQ(item.ColId, 0);
+    ASSERT_EQ(item.Filters.Filter.size(), 1u);
+    EXPECT_EQ(Utf8(item.Filters.Filter[0]), "a");
+    ASSERT_EQ(t.AutoFilter.SortState.SortConditions.Count(), 1);
+    EXPECT_EQ(Utf8(CellAreaToAreaStr(t.AutoFilter.SortState.Ref)), "A2:C3");
+    EXPECT_TRUE(t.AutoFilter.SortState.SortConditions.GetItems(0)->Descending);
     ASSERT_EQ(t.TableColumns.Count(), 3);
     EXPECT_EQ(Utf8(t.TableColumns.GetItems(0)->TotalsRowLabel), "Sum");
     EXPECT_EQ(t.TableColumns.GetItems(1)->TotalsRowFunction, x12trfSum);
@@ -130,10 +154,19 @@ TEST(ReadXLSXTables, ATableReadsWhollyAndIsSavedBackWithItsQueryTable) {
                      "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
                      "for t in ws.tables.values():\n"
                      "  print(t.name, t.ref, t.totalsRowCount, t.tableStyleInfo.name,\n"
-                     "        [c.name for c in t.tableColumns], t.autoFilter.ref)\n",
+                     "        [c.name for c in t.tableColumns], t.autoFilter.ref)\n"
+                     "  for f in t.autoFilter.filterColumn:\n"
+                     "    c = f.customFilters\n"
+                     "    print(f.colId, f.filters.filter if f.filters else None,\n"
+                     "          c and (c._and, [(x.operator, x.val) for x in c.customFilter]))\n"
+                     "  s = t.autoFilter.sortState\n"
+                     "  print(s.ref, [(c.ref, c.descending) for c in s.sortCondition])\n",
                      file});
     ASSERT_EQ(seen.status, 0) << seen.err;
-    EXPECT_EQ(seen.out, "Sales A1:C4 1 TableStyleMedium9 ['Item', 'Qty', 'Twice'] A1:C3\n");
+    EXPECT_EQ(seen.out, "Sales A1:C4 1 TableStyleMedium9 ['Item', 'Qty', 'Twice'] A1:C3\n"
+                        "1 None (True, [('greaterThan', '1'), ('lessThan', '9')])\n"
+                        "0 ['a'] None\n"
+                        "A2:C3 [('B2:B3', True)]\n");
 }
 
 TEST(ReadXLSXTables, BadRangesAndFormatIdsFailAndLeaveTheComponentTextIdsStay) {
@@ -154,6 +187,14 @@ TEST(ReadXLSXTables, BadRangesAndFormatIdsFailAndLeaveTheComponentTextIdsStay) {
         const std::string error = LoadBytes(book, WithTable(c.ref, c.dxf));
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         EXPECT_EQ(Utf8(book.GetItems(0)->GetAsString(0, 0)), "kept");
+    }
+    // A filter column outside the table's filter.
+    {
+        DARAViroZuzudER5 book;
+        const std::string error = LoadBytes(book, WithTable("A1:C4", "1", "3"));
+        EXPECT_NE(error.find("an autofilter has the column id 3, outside its range"),
+                  std::string::npos)
+            << error;
     }
     // An id that is no number points nowhere and is kept as written.
     DARAViroZuzudER5 book;

@@ -16,12 +16,22 @@ Per file "file PATH" (as given), then facts, each "KIND ...":
   validation SHEET SQREF TYPE FORMULA1
   condfmt SHEET RANGE RULES     autofilter SHEET REF
   freeze SHEET CELL             part KIND (a kind of part the package holds)
+  drawing SHEET ELEMENT KIND TARGET  (each relationship id in the sheet's
+        drawing, groups included: the element naming it, the relationship's
+        kind and what it names: an address as written, "media" and the first
+        digits of the SHA-1 of an image's bytes, "part" for another part,
+        "missing" when the id or its part is not there)
+  vml SHEET notes|hf ELEMENT KIND TARGET  (the same for the "o:relid" ids
+        of the VML drawings of notes and of header and footer pictures)
 Exits with 1 when a file does not load.
 """
+import hashlib
 import os
+import posixpath
 import re
 import sys
 import zipfile
+import xml.etree.ElementTree as ET
 
 import openpyxl
 
@@ -46,6 +56,82 @@ def text(v):
     return str(decoded(v)).replace("\\", "\\\\").replace("\n", "\\n")
 
 
+R = "{http://schemas.openxmlformats.org/officeDocument/2006/relationships}"
+O = "{urn:schemas-microsoft-com:office:office}"
+MAIN = "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}"
+
+
+def relationships(z, part):
+    """id -> (kind, external, target part or address) of a part."""
+    folder, name = posixpath.split(part)
+    path = posixpath.join(folder, "_rels", name + ".rels")
+    out = {}
+    if path not in z.namelist():
+        return out
+    for r in ET.fromstring(z.read(path)):
+        target = r.get("Target", "")
+        external = r.get("TargetMode") == "External"
+        if not external and not target.startswith("#"):
+            target = target[1:] if target.startswith("/") else \
+                posixpath.normpath(posixpath.join(folder, target))
+        out[r.get("Id")] = (r.get("Type", "").rsplit("/", 1)[-1], external, target)
+    return out
+
+
+def named(z, rels, rid):
+    """The kind and what a relationship id names, as the facts show it."""
+    if rid not in rels:
+        return "- missing"
+    kind, external, target = rels[rid]
+    if external or target.startswith("#"):
+        return "%s %s" % (kind, target)
+    if target not in z.namelist():
+        return "%s missing" % kind
+    if kind == "image":
+        return "image media-" + hashlib.sha1(z.read(target)).hexdigest()[:8]
+    return kind + " part"
+
+
+def drawing_facts(z):
+    """The relationship ids of each worksheet's drawing and VML drawings."""
+    out = []
+    book = "xl/workbook.xml"
+    if book not in z.namelist():
+        return out
+    book_rels = relationships(z, book)
+    for sheet in ET.fromstring(z.read(book)).iter(MAIN + "sheet"):
+        rel = book_rels.get(sheet.get(R + "id"))
+        if not rel or rel[0] != "worksheet" or rel[2] not in z.namelist():
+            continue
+        title, part = sheet.get("name"), rel[2]
+        sheet_rels = relationships(z, part)
+        root = ET.fromstring(z.read(part))
+        for tag, which in (("drawing", None), ("legacyDrawing", "notes"),
+                           ("legacyDrawingHF", "hf")):
+            for e in root.iter(MAIN + tag):
+                target = sheet_rels.get(e.get(R + "id"))
+                if not target or target[2] not in z.namelist():
+                    out.append("%s %s missing" % ("drawing" if not which else "vml " + which,
+                                                  title))
+                    continue
+                own = relationships(z, target[2])
+                data = z.read(target[2])
+                try:
+                    tree = ET.fromstring(data)
+                except ET.ParseError:
+                    continue
+                for node in tree.iter():
+                    element = node.tag.rsplit("}", 1)[-1]
+                    for attr, rid in node.attrib.items():
+                        if which is None and attr.startswith(R):
+                            out.append("drawing %s %s %s" % (title, element,
+                                                             named(z, own, rid)))
+                        elif which and attr == O + "relid":
+                            out.append("vml %s %s %s %s" % (title, which, element,
+                                                            named(z, own, rid)))
+    return out
+
+
 def facts(path):
     out = []
     with zipfile.ZipFile(path) as z:
@@ -57,6 +143,8 @@ def facts(path):
         out.append("part vml")
     if any("comment" in os.path.basename(n) and n.endswith(".xml") for n in names):
         out.append("part comments")
+    with zipfile.ZipFile(path) as z:
+        out.extend(drawing_facts(z))
 
     book = openpyxl.load_workbook(path, data_only=True)
     formulas = openpyxl.load_workbook(path)

@@ -13,6 +13,16 @@ of them with Python's zipfile, entries in the same order:
   descriptors.xlsx      openpyxl.xlsx written to an unseekable stream, so
                         that every entry's sizes and CRC follow its data in a
                         data descriptor
+  drawings_grouped.xlsx drawings_libxlsxwriter.xlsx with relationships that
+                        pictures, groups and VML shapes name: the green
+                        picture is also linked to a file (r:link, external
+                        rId6); the third picture, now showing the green
+                        image (rId4), sits in a group shape with a rectangle
+                        that links to a web page (rId5); the note has a
+                        picture fill (o:relid rId1 of the note drawing), and
+                        the header and footer pictures are shapes of the
+                        note drawing too ("legacyDrawingHF" names the part
+                        of "legacyDrawing"; vmlDrawing2.vml is gone)
 
 Run from this folder: /usr/bin/python3 make_variants.py
 """
@@ -57,6 +67,60 @@ def make_prefixed():
     write("prefixed.xlsx", items)
 
 
+R_NS = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+OFFICE_REL = R_NS + "/"
+
+
+def make_grouped():
+    parts = dict((info.filename, data if info.filename.startswith("xl/media/")
+                  else data.decode("utf-8"))
+                 for info, data in entries("drawings_libxlsxwriter.xlsx"))
+    drawing = parts["xl/drawings/drawing1.xml"]
+    drawing = drawing.replace('r:embed="rId4"/>', 'r:embed="rId4" r:link="rId6"/>')
+    third = drawing.index("<xdr:pic>", drawing.index('name="Picture 3"') - 40)
+    end = drawing.index("</xdr:pic>", third) + len("</xdr:pic>")
+    picture = drawing[third:end].replace('r:embed="rId2"', 'r:embed="rId4"')
+    group = ('<xdr:grpSp><xdr:nvGrpSpPr><xdr:cNvPr id="5" name="Group 1"/><xdr:cNvGrpSpPr/>'
+             '</xdr:nvGrpSpPr><xdr:grpSpPr><a:xfrm><a:off x="609600" y="1905000"/>'
+             '<a:ext cx="2667000" cy="762000"/><a:chOff x="609600" y="1905000"/>'
+             '<a:chExt cx="2667000" cy="762000"/></a:xfrm></xdr:grpSpPr>' + picture +
+             '<xdr:sp><xdr:nvSpPr><xdr:cNvPr id="6" name="Rectangle 1"><a:hlinkClick '
+             'xmlns:r="%s" r:id="rId5"/></xdr:cNvPr><xdr:cNvSpPr/></xdr:nvSpPr><xdr:spPr>'
+             '<a:xfrm><a:off x="2286000" y="1905000"/><a:ext cx="990600" cy="762000"/></a:xfrm>'
+             '<a:prstGeom prst="rect"><a:avLst/></a:prstGeom></xdr:spPr></xdr:sp></xdr:grpSp>'
+             % R_NS)
+    parts["xl/drawings/drawing1.xml"] = drawing[:third] + group + drawing[end:]
+    parts["xl/drawings/_rels/drawing1.xml.rels"] = parts[
+        "xl/drawings/_rels/drawing1.xml.rels"].replace(
+        "</Relationships>",
+        '<Relationship Id="rId5" Type="%shyperlink" Target="https://example.org/group" '
+        'TargetMode="External"/><Relationship Id="rId6" Type="%simage" '
+        'Target="file:///srv/views/plan.png" TargetMode="External"/></Relationships>'
+        % (OFFICE_REL, OFFICE_REL))
+    # The note drawing takes the header and footer shapes and their pictures.
+    notes, hf = parts["xl/drawings/vmlDrawing1.vml"], parts.pop("xl/drawings/vmlDrawing2.vml")
+    notes = notes.replace('<v:fill color2="#ffffe1"/>',
+                          '<v:fill o:relid="rId1" o:title="picture_green" recolor="t" '
+                          'rotate="t" type="frame"/>')
+    shapes = hf[hf.index("<v:shapetype"):hf.rindex("</xml>")]
+    parts["xl/drawings/vmlDrawing1.vml"] = notes.replace("</xml>", shapes + "</xml>")
+    parts["xl/drawings/_rels/vmlDrawing1.vml.rels"] = parts.pop(
+        "xl/drawings/_rels/vmlDrawing2.vml.rels")
+    sheet_rels = parts["xl/worksheets/_rels/sheet1.xml.rels"]
+    parts["xl/worksheets/_rels/sheet1.xml.rels"] = re.sub(
+        '<Relationship Id="rId3"[^>]*/>', "", sheet_rels)
+    parts["xl/worksheets/sheet1.xml"] = parts["xl/worksheets/sheet1.xml"].replace(
+        '<legacyDrawingHF r:id="rId3"/>', '<legacyDrawingHF r:id="rId2"/>')
+    items = []
+    for info, _ in entries("drawings_libxlsxwriter.xlsx"):
+        name = info.filename.replace("vmlDrawing2.vml.rels", "vmlDrawing1.vml.rels")
+        if name in parts:
+            info.filename = name
+            data = parts[name]
+            items.append((info, data if isinstance(data, bytes) else data.encode("utf-8")))
+    write("drawings_grouped.xlsx", items)
+
+
 def make_shared_drawing():
     items = []
     for info, data in entries("libxlsxwriter.xlsx"):
@@ -90,3 +154,4 @@ def make_descriptors():
 make_prefixed()
 make_shared_drawing()
 make_descriptors()
+make_grouped()
