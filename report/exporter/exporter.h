@@ -23,6 +23,7 @@
 #include "base/wide_string.h"
 #include "plugin_sdk/viewer_types.h"
 #include "report/exporter/column.h"
+#include "report/exporter/row_map.h"
 #include "report/library/object.h"
 #include "report/objects/value.h"
 #include "report/predicate/selector.h"
@@ -140,6 +141,8 @@ public:
     uint64_t createHashForRow(const xls::Row& row) const;
     void setTotalSummaryColor();
     void createRowMap();
+    // The row map's entry for one row (nothing for a row without an object).
+    void mapRow(xls::Row& row);
 
     predicate::Selector selector;
     objects::PropertyMap properties;
@@ -173,7 +176,7 @@ public:
     std::vector<size_t> groupingColumns;
     uint64_t projectCursor = 0;
     ProjectInfo projectInformation;
-    std::unordered_map<uint64_t, xls::Row*> rowMap;
+    RowMap rowMap;
     std::unordered_map<uint64_t, RowColor> rowColorMap;
 
 private:

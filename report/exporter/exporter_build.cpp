@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 
 #include "base/number_format.h"
 #include "platform/win/code_page.h"
@@ -48,6 +49,30 @@ void paintTotals(xls::Row& row, uint32_t background) {
     }
 }
 
+// A value as it is, for finding identical values by hash.
+struct ExactValue {
+    explicit ExactValue(const xls::Value& value)
+        : type(value.type), bits(std::bit_cast<uint64_t>(value.number)), text(value.text) {}
+    bool operator==(const ExactValue&) const = default;
+
+    struct Hash {
+        size_t operator()(const ExactValue& v) const {
+            const uint64_t h = std::hash<UnicodeStringView>()(v.text) ^
+                               ((v.bits + uint64_t(v.type)) * 0x9E3779B97F4A7C15ull);
+            return size_t(h ^ (h >> 29));
+        }
+    };
+
+    int32_t type;
+    uint64_t bits;
+    UnicodeStringView text;
+};
+
+// A bit for each of the value types; 0 for an unknown type.
+unsigned typeBit(const xls::Value& value) {
+    return value.type >= 0 && value.type <= 3 ? 1u << value.type : 0;
+}
+
 // The bits of a number rounded as the cells compare it (one zero, one
 // not-a-number), so that rows whose numbers differ seldom share a key.
 uint64_t numberBits(double value) {
@@ -62,9 +87,8 @@ uint64_t numberBits(double value) {
 void Exporter::createSheet() {
     rowMap.clear();
     rows.clear();
-    sheet.root.del_all_children();
+    sheet.deleteRows();
     sheet.root.clear();
-    sheet.cellStore.reset();
     sheet.columns.clear();
     sheet.rowCount = 0;
     try {
@@ -81,12 +105,14 @@ void Exporter::createSheet() {
         for (std::unique_ptr<xls::Row>& row : detachedRows)
             row.release();
         detachedRows.clear();
-        sheet.root.countingRows();
+        // Counting, the sums, the numbers and the row map in one walk; the
+        // totals' colours touch none of what the walk does.
+        std::vector<int> sums;
         for (size_t i = 0; i < columns.size(); ++i)
-            if (columns[i].aggregation) sheet.root.aggregateColumn(int(i), summaryOnTop);
+            if (columns[i].aggregation) sums.push_back(int(i));
+        rowMap.reset(rows.size());
+        sheet.root.completeBranch(sums, summaryOnTop, [this](xls::Row& row) { mapRow(row); });
         setTotalSummaryColor();
-        sheet.root.numberingRows(UnicodeString());
-        createRowMap();
     } catch (...) {
         // Nothing may point into a half-built tree; the rows that the tree
         // does not hold yet are deleted here.
@@ -95,16 +121,14 @@ void Exporter::createSheet() {
         for (std::unique_ptr<xls::Row>& row : detachedRows)
             if (row && row->parent) row.release();
         detachedRows.clear();
-        sheet.root.del_all_children();
-        sheet.cellStore.reset();
+        sheet.deleteRows();
         throw;
     }
     needRefresh = false;
 }
 
 xls::Row* Exporter::getRowByObjectId(const uint64_t& id) const {
-    const auto found = rowMap.find(id);
-    return found == rowMap.end() ? nullptr : found->second;
+    return rowMap.find(id);
 }
 
 void Exporter::loadObjectsToExport() {
@@ -154,8 +178,7 @@ void Exporter::createRows() {
         const uint64_t id = objects[i];
         // Held here until the rows are grouped into the tree, so that nothing
         // is lost when a step fails.
-        detachedRows.push_back(
-            std::make_unique<xls::Row>(xls::Cells::lent(sheet.cellStore.take(n), n), id));
+        detachedRows.emplace_back(sheet.newStoredRow(n, id));
         xls::Row& row = *detachedRows.back();
         setRowColor(row, id);
         exportObjectProperties(properties, row, id);
@@ -310,9 +333,28 @@ void Exporter::groupRowsByColumnNo(xls::Row& parent, const std::vector<xls::Row*
     const uint32_t heavy = themeBackgroundColor(theme, depth + 2);
 
     std::map<xls::Value, Group> groups;
+    // The values of one type are in a strict order, in which only identical
+    // texts are equal. So while every group's value has the type of the
+    // row's, a group found by the row's exact value is the one the ordered
+    // map gives; hashing finds it without comparing texts as people read
+    // them.
+    std::unordered_map<ExactValue, Group*, ExactValue::Hash> byExactValue;
+    unsigned typesInMap = 0;
     for (xls::Row* row : list) {
-        const auto [entry, added] = groups.try_emplace(row->cells[column].value);
+        const xls::Value& value = row->cells[column].value;
+        const unsigned type = typeBit(value);
+        const bool exact = type != 0 && (typesInMap == 0 || typesInMap == type);
+        if (exact) {
+            const auto found = byExactValue.find(ExactValue(value));
+            if (found != byExactValue.end()) {
+                found->second->rows.push_back(row);
+                continue;
+            }
+        }
+        const auto [entry, added] = groups.try_emplace(value);
         Group& group = entry->second;
+        typesInMap |= type == 0 ? ~0u : type;
+        if (exact && typesInMap == type) byExactValue.emplace(ExactValue(value), &group);
         if (added) {
             group.row = std::make_unique<xls::Row>(columns.size(), 0);
             xls::Row& groupRow = *group.row;
@@ -405,14 +447,16 @@ void Exporter::setTotalSummaryColor() {
 }
 
 void Exporter::createRowMap() {
-    rowMap.clear();
-    rowMap.reserve(rows.size());
-    for (Smp_Node* node = sheet.root.first_child; node; node = node->get_next()) {
-        auto* row = static_cast<xls::Row*>(node);
-        if (row->objectId == 0) continue;
-        xls::Row* parent = row->parentRow();
-        rowMap[row->objectId] = parent && parent->is_childless() ? parent : row;
-    }
+    rowMap.reset(rows.size());
+    for (Smp_Node* node = sheet.root.first_child; node; node = node->get_next())
+        mapRow(*static_cast<xls::Row*>(node));
+}
+
+void Exporter::mapRow(xls::Row& row) {
+    if (row.objectId == 0) return;
+    // A row folded into a distinct row is shown by that row.
+    xls::Row* parent = row.parentRow();
+    rowMap.set(row.objectId, parent && parent->is_childless() ? parent : &row);
 }
 
 const ProjectInfo* Exporter::getFirstProjectInfo() {
