@@ -73,6 +73,13 @@ unsigned typeBit(const xls::Value& value) {
     return value.type >= 0 && value.type <= 3 ? 1u << value.type : 0;
 }
 
+// Whether the text says the name: the same code units up to its end.
+bool sameText(const UnicodeString& name, const char16_t* text) {
+    for (char16_t unit : name)
+        if (*text++ != unit) return false;
+    return *text == 0;
+}
+
 // The bits of a number rounded as the cells compare it (one zero, one
 // not-a-number), so that rows whose numbers differ seldom share a key.
 uint64_t numberBits(double value) {
@@ -105,14 +112,14 @@ void Exporter::createSheet() {
         for (std::unique_ptr<xls::Row>& row : detachedRows)
             row.release();
         detachedRows.clear();
-        // Counting, the sums, the numbers and the row map in one walk; the
-        // totals' colours touch none of what the walk does.
+        // Counting, the sums and the numbers in one walk; the totals' colours
+        // touch none of what the walk does.
         std::vector<int> sums;
         for (size_t i = 0; i < columns.size(); ++i)
             if (columns[i].aggregation) sums.push_back(int(i));
-        rowMap.reset(rows.size());
-        sheet.root.completeBranch(sums, summaryOnTop, [this](xls::Row& row) { mapRow(row); });
+        sheet.root.completeBranch(sums, summaryOnTop);
         setTotalSummaryColor();
+        mapDataRows();
     } catch (...) {
         // Nothing may point into a half-built tree; the rows that the tree
         // does not hold yet are deleted here.
@@ -147,7 +154,7 @@ void Exporter::addColorToMap(const uint64_t& id, const predicate::Color& color) 
 }
 
 void Exporter::createColumnNoMap() {
-    propertyColumnsByText.clear();
+    propertyColumnsByText.assign(name_entries, NameColumns());
     propertyColumns.clear();
     materialColumns.clear();
     classificationColumns.clear();
@@ -213,14 +220,12 @@ void Exporter::exportObjectProperties(property::FastIterator& iterator, xls::Row
 }
 
 const Exporter::NameColumns& Exporter::propertyColumnsOf(const char16_t* name) {
-    // A host that gives every row a text of its own would grow the lookup
-    // without end: it starts again once it holds this many texts.
-    constexpr size_t most_texts = 65536;
-    if (propertyColumnsByText.size() >= most_texts && !propertyColumnsByText.count(name))
-        propertyColumnsByText.clear();
-    NameColumns& entry = propertyColumnsByText[name];
-    if (!entry.known || entry.name != name) {
-        entry.known = true;
+    if (propertyColumnsByText.size() != name_entries) propertyColumnsByText.resize(name_entries);
+    const uint64_t address = uint64_t(reinterpret_cast<uintptr_t>(name));
+    NameColumns& entry =
+        propertyColumnsByText[size_t((address * 0x9E3779B97F4A7C15ull) >> 56) % name_entries];
+    if (entry.text != name || !sameText(entry.name, name)) {
+        entry.text = name;
         entry.name = name;
         std::tie(entry.first, entry.last) = propertyColumns.equal_range(name);
     }
@@ -410,7 +415,17 @@ void Exporter::distinctRows(xls::Row& parent) {
     // The row hash finds the rows that may be equal; their values decide. The
     // hash takes numbers by their whole part, so the exact bits of the
     // rounded numbers join the key and keep the candidate lists short.
-    std::map<std::pair<uint64_t, uint64_t>, std::vector<xls::Row*>> candidates;
+    struct Candidates {
+        xls::Row* first = nullptr;
+        std::vector<xls::Row*> more; // rows of the same key with other values
+    };
+    struct KeyHash {
+        size_t operator()(const std::pair<uint64_t, uint64_t>& key) const {
+            const uint64_t h = (key.first ^ (key.second * 0x9E3779B97F4A7C15ull));
+            return size_t(h ^ (h >> 31));
+        }
+    };
+    std::unordered_map<std::pair<uint64_t, uint64_t>, Candidates, KeyHash> candidates;
     for (xls::Row* row = parent.firstChild(); row;) {
         xls::Row* next = row->nextRow();
         if (row == parent.summaryRow || row == parent.spacingRow) {
@@ -421,19 +436,26 @@ void Exporter::distinctRows(xls::Row& parent) {
         for (size_t i = 0; i < row->cells.size() && i < columns.size(); ++i)
             if (row->cells[i].value.type == xls::Value::Number && decidesDistinctness(i))
                 bits = (bits ^ numberBits(row->cells[i].value.number)) * 0x100000001B3ull;
-        std::vector<xls::Row*>& equalHash = candidates[{createHashForRow(*row), bits}];
+        Candidates& equalKey = candidates[{createHashForRow(*row), bits}];
         xls::Row* into = nullptr;
-        for (xls::Row* candidate : equalHash) {
-            if (sameRowValues(*candidate, *row)) {
-                into = candidate;
-                break;
+        if (equalKey.first && sameRowValues(*equalKey.first, *row)) {
+            into = equalKey.first;
+        } else {
+            for (xls::Row* candidate : equalKey.more) {
+                if (sameRowValues(*candidate, *row)) {
+                    into = candidate;
+                    break;
+                }
             }
         }
         if (into) {
             row->remove_prev_next_links();
             into->add_last_child(row);
         } else {
-            equalHash.push_back(row);
+            if (equalKey.first)
+                equalKey.more.push_back(row);
+            else
+                equalKey.first = row;
             row->set_childless(true);
         }
         row = next;
@@ -452,11 +474,24 @@ void Exporter::createRowMap() {
         mapRow(*static_cast<xls::Row*>(node));
 }
 
-void Exporter::mapRow(xls::Row& row) {
-    if (row.objectId == 0) return;
+bool Exporter::mapRow(xls::Row& row) {
+    if (row.objectId == 0) return true;
     // A row folded into a distinct row is shown by that row.
     xls::Row* parent = row.parentRow();
-    rowMap.set(row.objectId, parent && parent->is_childless() ? parent : &row);
+    return rowMap.set(row.objectId, parent && parent->is_childless() ? parent : &row);
+}
+
+void Exporter::mapDataRows() {
+    // The rows with an object id are the data rows: in object order they
+    // fill the map front to back. Only when an object has several rows does
+    // the order of the tree decide which one the map keeps.
+    rowMap.reset(rows.size());
+    for (xls::Row* row : rows) {
+        if (!mapRow(*row)) {
+            createRowMap();
+            return;
+        }
+    }
 }
 
 const ProjectInfo* Exporter::getFirstProjectInfo() {

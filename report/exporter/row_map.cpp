@@ -16,25 +16,24 @@ void RowMap::reset(size_t count) {
 }
 
 size_t RowMap::slotOf(uint64_t id) const {
-    // Ids often run in steps: mixing them spreads the slots.
-    uint64_t h = id * 0x9E3779B97F4A7C15ull;
-    h ^= h >> 32;
-    return size_t(h) & (entries.size() - 1);
+    uint64_t block = (id >> 6) * 0x9E3779B97F4A7C15ull;
+    block ^= block >> 29;
+    return size_t((block << 6) | (id & 63)) & (entries.size() - 1);
 }
 
-void RowMap::set(uint64_t id, xls::Row* row) {
-    if (id == 0) return;
+bool RowMap::set(uint64_t id, xls::Row* row) {
+    if (id == 0) return true;
     if ((used + 1) * 2 > entries.size()) grow();
     for (size_t slot = slotOf(id);; slot = (slot + 1) & (entries.size() - 1)) {
         Entry& entry = entries[slot];
         if (entry.id == id) {
             entry.row = row;
-            return;
+            return false;
         }
         if (entry.id == 0) {
             entry = Entry{id, row};
             ++used;
-            return;
+            return true;
         }
     }
 }

@@ -12,7 +12,6 @@
 // Colours are Windows colour values (red in the lowest byte); NoColor means
 // none.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <new>
 #include <vector>
@@ -151,11 +150,9 @@ public:
 
     // What a build does to its grouped tree, in one walk instead of one per
     // step and with the same results: countingRows, aggregateColumn of each
-    // of the columns (each given once) in their order, numberingRows with
-    // the empty prefix, and visit of every row below that has an object id,
-    // in pre-order.
-    void completeBranch(const std::vector<int>& sumColumns, bool summaryOnTop,
-                        const std::function<void(Row&)>& visit);
+    // of the columns (each given once) in their order, then numberingRows
+    // with the empty prefix.
+    void completeBranch(const std::vector<int>& sumColumns, bool summaryOnTop);
 
     uint64_t objectId;
     uint32_t color = NoColor; // of the object's coloured selector condition

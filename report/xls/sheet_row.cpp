@@ -167,7 +167,6 @@ void Row::sortBranch(bool (*less)(Row*, Row*)) {
 struct Row::Completion {
     const std::vector<int>& columns;
     bool summaryOnTop;
-    const std::function<void(Row&)>& visit;
     UnicodeString number;
     // The sums and warnings of the rows on the path, one run of columns per
     // depth.
@@ -189,9 +188,8 @@ struct Row::Completion {
     }
 };
 
-void Row::completeBranch(const std::vector<int>& sumColumns, bool summaryOnTop,
-                         const std::function<void(Row&)>& visit) {
-    Completion work{sumColumns, summaryOnTop, visit, UnicodeString(), {}, {}};
+void Row::completeBranch(const std::vector<int>& sumColumns, bool summaryOnTop) {
+    Completion work{sumColumns, summaryOnTop, UnicodeString(), {}, {}};
     work.number.reserve(64);
     numberCell.value.setText(work.number);
     completeRow(work, 0, true);
@@ -219,7 +217,6 @@ int32_t Row::completeRow(Completion& work, size_t depth, bool counted) {
             appendDecimal(number, ++index);
             child->numberCell.value.setText(number);
         }
-        if (child->objectId != 0) work.visit(*child);
         if (!child->first_child) {
             if (countedChild) {
                 ++count;

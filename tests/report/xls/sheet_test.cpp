@@ -2,9 +2,7 @@
 // summary rows with their warnings, hierarchical numbers and sorting.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "report/xls/sheet.h"
@@ -297,31 +295,15 @@ TEST(Row, CompletingABranchInOneWalkEqualsTheStepsOneAfterTheOther) {
         steps.root.aggregateColumn(0, summaryOnTop);
         steps.root.aggregateColumn(1, summaryOnTop);
         steps.root.numberingRows(u"");
-        std::vector<std::pair<uint64_t, Row*>> stepVisits;
-        for (Smp_Node* node = steps.root.first_child; node; node = node->get_next())
-            if (auto* row = static_cast<Row*>(node); row->objectId != 0)
-                stepVisits.emplace_back(row->objectId, row);
-
-        std::vector<std::pair<uint64_t, Row*>> walkVisits;
-        walk.root.completeBranch({0, 1}, summaryOnTop,
-                                 [&](Row& row) { walkVisits.emplace_back(row.objectId, &row); });
+        walk.root.completeBranch({0, 1}, summaryOnTop);
 
         EXPECT_EQ(report_test::sheetText(walk), report_test::sheetText(steps));
-        ASSERT_EQ(walkVisits.size(), stepVisits.size());
         std::vector<Smp_Node*> walkOrder, stepOrder;
         for (Smp_Node* node = walk.root.first_child; node; node = node->get_next())
             walkOrder.push_back(node);
         for (Smp_Node* node = steps.root.first_child; node; node = node->get_next())
             stepOrder.push_back(node);
         ASSERT_EQ(walkOrder.size(), stepOrder.size());
-        for (size_t i = 0; i < walkVisits.size(); ++i) {
-            EXPECT_EQ(walkVisits[i].first, stepVisits[i].first);
-            // The same place in the tree.
-            const auto at = [](const std::vector<Smp_Node*>& order, Row* row) {
-                return std::find(order.begin(), order.end(), row) - order.begin();
-            };
-            EXPECT_EQ(at(walkOrder, walkVisits[i].second), at(stepOrder, stepVisits[i].second));
-        }
         // Colours and borders of the sums as the steps give them.
         for (size_t i = 0; i < walkOrder.size(); ++i) {
             const auto& a = static_cast<Row*>(walkOrder[i])->cells;
