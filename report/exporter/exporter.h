@@ -23,6 +23,7 @@
 #include "base/wide_string.h"
 #include "plugin_sdk/viewer_types.h"
 #include "report/exporter/column.h"
+#include "report/exporter/row_map.h"
 #include "report/library/object.h"
 #include "report/objects/value.h"
 #include "report/predicate/selector.h"
@@ -140,6 +141,9 @@ public:
     uint64_t createHashForRow(const xls::Row& row) const;
     void setTotalSummaryColor();
     void createRowMap();
+    // The row map's entry for one row (nothing for a row without an object);
+    // false when it replaced the entry of an earlier row.
+    bool mapRow(xls::Row& row);
 
     predicate::Selector selector;
     objects::PropertyMap properties;
@@ -173,7 +177,7 @@ public:
     std::vector<size_t> groupingColumns;
     uint64_t projectCursor = 0;
     ProjectInfo projectInformation;
-    std::unordered_map<uint64_t, xls::Row*> rowMap;
+    RowMap rowMap;
     std::unordered_map<uint64_t, RowColor> rowColorMap;
 
 private:
@@ -182,13 +186,18 @@ private:
     // name: a build meets the same few texts again and again. The name is
     // kept to make sure the text still says the same.
     struct NameColumns {
-        bool known = false;
+        const char16_t* text = nullptr; // null: a free entry
         UnicodeString name;
         ColumnMap::const_iterator first, last;
     };
     const NameColumns& propertyColumnsOf(const char16_t* name);
+    // createRowMap right after a build.
+    void mapDataRows();
 
-    std::unordered_map<const char16_t*, NameColumns> propertyColumnsByText;
+    // A fixed table of recent texts, found by their address; a text that
+    // meets another's entry takes it over.
+    static constexpr size_t name_entries = 256;
+    std::vector<NameColumns> propertyColumnsByText;
     // The data rows of a build until they are grouped into the tree.
     std::vector<std::unique_ptr<xls::Row>> detachedRows;
 

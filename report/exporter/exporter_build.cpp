@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 
 #include "base/number_format.h"
 #include "platform/win/code_page.h"
@@ -48,6 +49,37 @@ void paintTotals(xls::Row& row, uint32_t background) {
     }
 }
 
+// A value as it is, for finding identical values by hash.
+struct ExactValue {
+    explicit ExactValue(const xls::Value& value)
+        : type(value.type), bits(std::bit_cast<uint64_t>(value.number)), text(value.text) {}
+    bool operator==(const ExactValue&) const = default;
+
+    struct Hash {
+        size_t operator()(const ExactValue& v) const {
+            const uint64_t h = std::hash<UnicodeStringView>()(v.text) ^
+                               ((v.bits + uint64_t(v.type)) * 0x9E3779B97F4A7C15ull);
+            return size_t(h ^ (h >> 29));
+        }
+    };
+
+    int32_t type;
+    uint64_t bits;
+    UnicodeStringView text;
+};
+
+// A bit for each of the value types; 0 for an unknown type.
+unsigned typeBit(const xls::Value& value) {
+    return value.type >= 0 && value.type <= 3 ? 1u << value.type : 0;
+}
+
+// Whether the text says the name: the same code units up to its end.
+bool sameText(const UnicodeString& name, const char16_t* text) {
+    for (char16_t unit : name)
+        if (*text++ != unit) return false;
+    return *text == 0;
+}
+
 // The bits of a number rounded as the cells compare it (one zero, one
 // not-a-number), so that rows whose numbers differ seldom share a key.
 uint64_t numberBits(double value) {
@@ -62,9 +94,8 @@ uint64_t numberBits(double value) {
 void Exporter::createSheet() {
     rowMap.clear();
     rows.clear();
-    sheet.root.del_all_children();
+    sheet.deleteRows();
     sheet.root.clear();
-    sheet.cellStore.reset();
     sheet.columns.clear();
     sheet.rowCount = 0;
     try {
@@ -81,12 +112,14 @@ void Exporter::createSheet() {
         for (std::unique_ptr<xls::Row>& row : detachedRows)
             row.release();
         detachedRows.clear();
-        sheet.root.countingRows();
+        // Counting, the sums and the numbers in one walk; the totals' colours
+        // touch none of what the walk does.
+        std::vector<int> sums;
         for (size_t i = 0; i < columns.size(); ++i)
-            if (columns[i].aggregation) sheet.root.aggregateColumn(int(i), summaryOnTop);
+            if (columns[i].aggregation) sums.push_back(int(i));
+        sheet.root.completeBranch(sums, summaryOnTop);
         setTotalSummaryColor();
-        sheet.root.numberingRows(UnicodeString());
-        createRowMap();
+        mapDataRows();
     } catch (...) {
         // Nothing may point into a half-built tree; the rows that the tree
         // does not hold yet are deleted here.
@@ -95,16 +128,14 @@ void Exporter::createSheet() {
         for (std::unique_ptr<xls::Row>& row : detachedRows)
             if (row && row->parent) row.release();
         detachedRows.clear();
-        sheet.root.del_all_children();
-        sheet.cellStore.reset();
+        sheet.deleteRows();
         throw;
     }
     needRefresh = false;
 }
 
 xls::Row* Exporter::getRowByObjectId(const uint64_t& id) const {
-    const auto found = rowMap.find(id);
-    return found == rowMap.end() ? nullptr : found->second;
+    return rowMap.find(id);
 }
 
 void Exporter::loadObjectsToExport() {
@@ -123,7 +154,7 @@ void Exporter::addColorToMap(const uint64_t& id, const predicate::Color& color) 
 }
 
 void Exporter::createColumnNoMap() {
-    propertyColumnsByText.clear();
+    propertyColumnsByText.assign(name_entries, NameColumns());
     propertyColumns.clear();
     materialColumns.clear();
     classificationColumns.clear();
@@ -154,8 +185,7 @@ void Exporter::createRows() {
         const uint64_t id = objects[i];
         // Held here until the rows are grouped into the tree, so that nothing
         // is lost when a step fails.
-        detachedRows.push_back(
-            std::make_unique<xls::Row>(xls::Cells::lent(sheet.cellStore.take(n), n), id));
+        detachedRows.emplace_back(sheet.newStoredRow(n, id));
         xls::Row& row = *detachedRows.back();
         setRowColor(row, id);
         exportObjectProperties(properties, row, id);
@@ -190,14 +220,12 @@ void Exporter::exportObjectProperties(property::FastIterator& iterator, xls::Row
 }
 
 const Exporter::NameColumns& Exporter::propertyColumnsOf(const char16_t* name) {
-    // A host that gives every row a text of its own would grow the lookup
-    // without end: it starts again once it holds this many texts.
-    constexpr size_t most_texts = 65536;
-    if (propertyColumnsByText.size() >= most_texts && !propertyColumnsByText.count(name))
-        propertyColumnsByText.clear();
-    NameColumns& entry = propertyColumnsByText[name];
-    if (!entry.known || entry.name != name) {
-        entry.known = true;
+    if (propertyColumnsByText.size() != name_entries) propertyColumnsByText.resize(name_entries);
+    const uint64_t address = uint64_t(reinterpret_cast<uintptr_t>(name));
+    NameColumns& entry =
+        propertyColumnsByText[size_t((address * 0x9E3779B97F4A7C15ull) >> 56) % name_entries];
+    if (entry.text != name || !sameText(entry.name, name)) {
+        entry.text = name;
         entry.name = name;
         std::tie(entry.first, entry.last) = propertyColumns.equal_range(name);
     }
@@ -310,9 +338,28 @@ void Exporter::groupRowsByColumnNo(xls::Row& parent, const std::vector<xls::Row*
     const uint32_t heavy = themeBackgroundColor(theme, depth + 2);
 
     std::map<xls::Value, Group> groups;
+    // The values of one type are in a strict order, in which only identical
+    // texts are equal. So while every group's value has the type of the
+    // row's, a group found by the row's exact value is the one the ordered
+    // map gives; hashing finds it without comparing texts as people read
+    // them.
+    std::unordered_map<ExactValue, Group*, ExactValue::Hash> byExactValue;
+    unsigned typesInMap = 0;
     for (xls::Row* row : list) {
-        const auto [entry, added] = groups.try_emplace(row->cells[column].value);
+        const xls::Value& value = row->cells[column].value;
+        const unsigned type = typeBit(value);
+        const bool exact = type != 0 && (typesInMap == 0 || typesInMap == type);
+        if (exact) {
+            const auto found = byExactValue.find(ExactValue(value));
+            if (found != byExactValue.end()) {
+                found->second->rows.push_back(row);
+                continue;
+            }
+        }
+        const auto [entry, added] = groups.try_emplace(value);
         Group& group = entry->second;
+        typesInMap |= type == 0 ? ~0u : type;
+        if (exact && typesInMap == type) byExactValue.emplace(ExactValue(value), &group);
         if (added) {
             group.row = std::make_unique<xls::Row>(columns.size(), 0);
             xls::Row& groupRow = *group.row;
@@ -368,7 +415,17 @@ void Exporter::distinctRows(xls::Row& parent) {
     // The row hash finds the rows that may be equal; their values decide. The
     // hash takes numbers by their whole part, so the exact bits of the
     // rounded numbers join the key and keep the candidate lists short.
-    std::map<std::pair<uint64_t, uint64_t>, std::vector<xls::Row*>> candidates;
+    struct Candidates {
+        xls::Row* first = nullptr;
+        std::vector<xls::Row*> more; // rows of the same key with other values
+    };
+    struct KeyHash {
+        size_t operator()(const std::pair<uint64_t, uint64_t>& key) const {
+            const uint64_t h = (key.first ^ (key.second * 0x9E3779B97F4A7C15ull));
+            return size_t(h ^ (h >> 31));
+        }
+    };
+    std::unordered_map<std::pair<uint64_t, uint64_t>, Candidates, KeyHash> candidates;
     for (xls::Row* row = parent.firstChild(); row;) {
         xls::Row* next = row->nextRow();
         if (row == parent.summaryRow || row == parent.spacingRow) {
@@ -379,19 +436,26 @@ void Exporter::distinctRows(xls::Row& parent) {
         for (size_t i = 0; i < row->cells.size() && i < columns.size(); ++i)
             if (row->cells[i].value.type == xls::Value::Number && decidesDistinctness(i))
                 bits = (bits ^ numberBits(row->cells[i].value.number)) * 0x100000001B3ull;
-        std::vector<xls::Row*>& equalHash = candidates[{createHashForRow(*row), bits}];
+        Candidates& equalKey = candidates[{createHashForRow(*row), bits}];
         xls::Row* into = nullptr;
-        for (xls::Row* candidate : equalHash) {
-            if (sameRowValues(*candidate, *row)) {
-                into = candidate;
-                break;
+        if (equalKey.first && sameRowValues(*equalKey.first, *row)) {
+            into = equalKey.first;
+        } else {
+            for (xls::Row* candidate : equalKey.more) {
+                if (sameRowValues(*candidate, *row)) {
+                    into = candidate;
+                    break;
+                }
             }
         }
         if (into) {
             row->remove_prev_next_links();
             into->add_last_child(row);
         } else {
-            equalHash.push_back(row);
+            if (equalKey.first)
+                equalKey.more.push_back(row);
+            else
+                equalKey.first = row;
             row->set_childless(true);
         }
         row = next;
@@ -405,13 +469,28 @@ void Exporter::setTotalSummaryColor() {
 }
 
 void Exporter::createRowMap() {
-    rowMap.clear();
-    rowMap.reserve(rows.size());
-    for (Smp_Node* node = sheet.root.first_child; node; node = node->get_next()) {
-        auto* row = static_cast<xls::Row*>(node);
-        if (row->objectId == 0) continue;
-        xls::Row* parent = row->parentRow();
-        rowMap[row->objectId] = parent && parent->is_childless() ? parent : row;
+    rowMap.reset(rows.size());
+    for (Smp_Node* node = sheet.root.first_child; node; node = node->get_next())
+        mapRow(*static_cast<xls::Row*>(node));
+}
+
+bool Exporter::mapRow(xls::Row& row) {
+    if (row.objectId == 0) return true;
+    // A row folded into a distinct row is shown by that row.
+    xls::Row* parent = row.parentRow();
+    return rowMap.set(row.objectId, parent && parent->is_childless() ? parent : &row);
+}
+
+void Exporter::mapDataRows() {
+    // The rows with an object id are the data rows: in object order they
+    // fill the map front to back. Only when an object has several rows does
+    // the order of the tree decide which one the map keeps.
+    rowMap.reset(rows.size());
+    for (xls::Row* row : rows) {
+        if (!mapRow(*row)) {
+            createRowMap();
+            return;
+        }
     }
 }
 

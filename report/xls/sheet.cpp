@@ -57,24 +57,54 @@ Cell* CellStore::take(size_t count) {
     Chunk& chunk = chunks[current];
     Cell* cells = chunk.cells.get() + chunk.used;
     chunk.used += count;
+    // Cells of an earlier build: copying the default keeps a text's memory
+    // for the text the cell takes next.
+    static const Cell blank;
+    for (size_t i = 0; i < count; ++i)
+        cells[i] = blank;
     return cells;
 }
 
 void CellStore::reset() {
-    for (Chunk& chunk : chunks) {
-        for (size_t i = 0; i < chunk.used; ++i)
-            chunk.cells[i] = Cell();
+    for (Chunk& chunk : chunks)
         chunk.used = 0;
+    current = 0;
+}
+
+void* RowStore::take() {
+    while (current < chunks.size() && chunks[current].used == chunk_rows)
+        ++current;
+    if (current == chunks.size()) {
+        Chunk chunk;
+        chunk.memory = std::make_unique<Slot[]>(chunk_rows);
+        chunks.push_back(std::move(chunk));
     }
+    Chunk& chunk = chunks[current];
+    return chunk.memory[chunk.used++].bytes;
+}
+
+void RowStore::reset() {
+    for (Chunk& chunk : chunks)
+        chunk.used = 0;
     current = 0;
 }
 
 Sheet::Sheet() : root(1, 0) {}
 
 Sheet::~Sheet() {
-    // The rows first: they may use the store's cells.
-    root.del_all_children();
+    // The rows first: they may use the stores.
+    deleteRows();
     root.clear();
+}
+
+Row* Sheet::newStoredRow(size_t columnCount, uint64_t objectId) {
+    return Row::stored(rowStore, Cells::lent(cellStore.take(columnCount), columnCount), objectId);
+}
+
+void Sheet::deleteRows() {
+    root.del_all_children();
+    cellStore.reset();
+    rowStore.reset();
 }
 
 void Sheet::sortByColumn(int column, bool ascending) {

@@ -13,6 +13,7 @@
 // none.
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "base/smp_tree.h"
@@ -87,8 +88,9 @@ class CellStore {
 public:
     // count default cells, lent until the next reset.
     Cell* take(size_t count);
-    // Every lent cell back to its default; the memory stays for the next
-    // build. No row may use lent cells any more.
+    // Takes every lent cell back; the memory stays for the next build, where
+    // take makes the cells default again (their texts keep their memory). No
+    // row may use lent cells any more.
     void reset();
 
 private:
@@ -101,6 +103,8 @@ private:
     size_t current = 0;
 };
 
+class RowStore;
+
 class Row : public Smp_Node {
 public:
     // A detached, expanded row with that many default cells.
@@ -108,6 +112,13 @@ public:
     // The same with the given cells.
     Row(Cells cells, uint64_t objectId);
     ~Row() override = default;
+
+    // A row in a sheet's row store (see Sheet::newStoredRow); it is destroyed
+    // like any other row, and its memory goes back to the store.
+    static Row* stored(RowStore& store, Cells cells, uint64_t objectId);
+    // Frees the memory of a row made by new; a stored row's stays in the
+    // store.
+    static void operator delete(Row* row, std::destroying_delete_t);
 
     // Empties the cells, resets the number and count cells, forgets (without
     // deleting) the summary and spacing rows and the colour. The object id
@@ -137,6 +148,12 @@ public:
     // folded into a distinct row keep their order.
     void sortBranch(bool (*less)(Row*, Row*));
 
+    // What a build does to its grouped tree, in one walk instead of one per
+    // step and with the same results: countingRows, aggregateColumn of each
+    // of the columns (each given once) in their order, then numberingRows
+    // with the empty prefix.
+    void completeBranch(const std::vector<int>& sumColumns, bool summaryOnTop);
+
     uint64_t objectId;
     uint32_t color = NoColor; // of the object's coloured selector condition
     Cell numberCell;
@@ -146,9 +163,42 @@ public:
     Row* spacingRow = nullptr; // a child: the empty row closing the group
 
 private:
+    struct Completion;
+
     // numberingRows with the number of this row in a buffer that the
     // branch shares.
     int32_t numberBranch(UnicodeString& number);
+    // completeBranch below a row with children; counted: the row is
+    // counted and numbered (it is no summary or spacing row, nor below one).
+    int32_t completeRow(Completion& work, size_t depth, bool counted);
+
+    bool inStore = false;
+};
+
+// The memory of the data rows of one build, kept from build to build: the
+// rows lie side by side and are destroyed without freeing their memory.
+class RowStore {
+public:
+    RowStore() = default;
+    RowStore(const RowStore&) = delete;
+    RowStore& operator=(const RowStore&) = delete;
+
+    // Room for one row until the next reset.
+    void* take();
+    // Takes the memory back; every row made in it must be destroyed.
+    void reset();
+
+private:
+    struct Slot {
+        alignas(Row) unsigned char bytes[sizeof(Row)];
+    };
+    struct Chunk {
+        std::unique_ptr<Slot[]> memory;
+        size_t used = 0;
+    };
+    static constexpr size_t chunk_rows = 4096;
+    std::vector<Chunk> chunks;
+    size_t current = 0;
 };
 
 class Sheet {
@@ -171,11 +221,18 @@ public:
     // build and cached.
     int32_t getRowCount();
 
+    // A detached row with default cells for a build, in the sheet's stores
+    // (which it must not outlive).
+    Row* newStoredRow(size_t columnCount, uint64_t objectId);
+    // Deletes every row below the root and takes the stores' memory back.
+    void deleteRows();
+
     // The column the row comparators read.
     static int SortColumn;
 
     std::vector<Column> columns;
     CellStore cellStore; // the cells of the built rows
+    RowStore rowStore;   // the built data rows
     Row root;
     int32_t rowCount = 0; // 0: not counted yet
 };

@@ -25,6 +25,18 @@ Row::Row(Cells cells, uint64_t objectId) : objectId(objectId), cells(std::move(c
     set_expanded(true);
 }
 
+Row* Row::stored(RowStore& store, Cells cells, uint64_t objectId) {
+    Row* row = new (store.take()) Row(std::move(cells), objectId);
+    row->inStore = true;
+    return row;
+}
+
+void Row::operator delete(Row* row, std::destroying_delete_t) {
+    const bool inStore = row->inStore;
+    row->~Row();
+    if (!inStore) ::operator delete(row);
+}
+
 void Row::clear() {
     cells.clear();
     numberCell = Cell();
@@ -149,6 +161,94 @@ void Row::sortBranch(bool (*less)(Row*, Row*)) {
         child->prev = child->next = nullptr;
     for (Row* child : sorted)
         add_last_child(child);
+}
+
+// The state of one completeBranch walk.
+struct Row::Completion {
+    const std::vector<int>& columns;
+    bool summaryOnTop;
+    UnicodeString number;
+    // The sums and warnings of the rows on the path, one run of columns per
+    // depth.
+    std::vector<double> sums;
+    std::vector<char> warnings;
+
+    // What a child row without children gives its parent's sum of column i
+    // at depth (as aggregateColumn looks at it).
+    void take(Row& row, size_t depth, size_t i) {
+        const size_t c = static_cast<size_t>(columns[i]);
+        if (c >= row.cells.size()) return;
+        Cell& cell = row.cells[c];
+        if (cell.value.type == Value::Text || cell.value.type == Value::Bool) {
+            cell.warning = true;
+            warnings[depth * columns.size() + i] = true;
+        } else if (cell.value.type == Value::Number) {
+            sums[depth * columns.size() + i] += cell.value.number;
+        }
+    }
+};
+
+void Row::completeBranch(const std::vector<int>& sumColumns, bool summaryOnTop) {
+    Completion work{sumColumns, summaryOnTop, UnicodeString(), {}, {}};
+    work.number.reserve(64);
+    numberCell.value.setText(work.number);
+    completeRow(work, 0, true);
+}
+
+int32_t Row::completeRow(Completion& work, size_t depth, bool counted) {
+    const size_t k = work.columns.size();
+    if (work.sums.size() < (depth + 1) * k) {
+        work.sums.resize((depth + 1) * k);
+        work.warnings.resize((depth + 1) * k);
+    }
+    std::fill_n(work.sums.begin() + std::ptrdiff_t(depth * k), k, 0.0);
+    std::fill_n(work.warnings.begin() + std::ptrdiff_t(depth * k), k, char(0));
+
+    UnicodeString& number = work.number;
+    const size_t length = number.size();
+    if (length > 0) number += u'.';
+    const size_t stem = number.size();
+    int32_t index = 0, count = 0;
+    for (Row* child = firstChild(); child; child = child->nextRow()) {
+        // Summary and spacing rows are neither counted nor numbered.
+        const bool countedChild = counted && child != summaryRow && child != spacingRow;
+        if (countedChild) {
+            number.resize(stem);
+            appendDecimal(number, ++index);
+            child->numberCell.value.setText(number);
+        }
+        if (!child->first_child) {
+            if (countedChild) {
+                ++count;
+                // A distinct row into which nothing was folded counts itself.
+                if (child->is_childless()) child->countCell.value.setNumber(1);
+            }
+            for (size_t i = 0; i < k; ++i)
+                work.take(*child, depth, i);
+            continue;
+        }
+        const int32_t below = child->completeRow(work, depth + 1, countedChild);
+        if (countedChild) count += below;
+        Row* sums = work.summaryOnTop ? child : child->summaryRow;
+        for (size_t i = 0; i < k; ++i) {
+            if (work.warnings[(depth + 1) * k + i]) work.warnings[depth * k + i] = true;
+            if (sums) work.take(*sums, depth, i);
+        }
+    }
+    number.resize(length);
+
+    if (is_childless()) count += 1;
+    if (counted && count != 0) countCell.value.setNumber(count);
+    for (size_t i = 0; i < k; ++i) {
+        const size_t c = static_cast<size_t>(work.columns[i]);
+        if (is_childless() && c < cells.size()) {
+            work.take(*this, depth, i);
+            cells[c].value.setNumber(work.sums[depth * k + i]);
+        }
+        addSummaryRow(work.columns[i], work.sums[depth * k + i], work.summaryOnTop,
+                      work.warnings[depth * k + i] != 0);
+    }
+    return count == 0 ? 1 : count;
 }
 
 } // namespace xls

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "report/xls/sheet.h"
+#include "tests/report/sheet_text.h"
 #include "tests/report/values.h"
 
 namespace {
@@ -239,3 +240,102 @@ TEST(Row, ClearForgetsCellsAndMarksButKeepsTheObject) {
 }
 
 } // namespace
+
+namespace {
+
+// A row of three cells (a number, a mixed value, a text), appended to the
+// parent.
+Row* addRow3(Row& parent, uint64_t id, const Value& a, const Value& b, Row* (*make)(uint64_t)) {
+    Row* row = make(id);
+    row->cells[0].value = a;
+    row->cells[1].value = b;
+    row->cells[2].value = text(u"t");
+    parent.add_last_child(row);
+    return row;
+}
+
+// root - group 1 (group 1.1 (rows 1 to 3), distinct row 4 folding 5 and 6,
+// spacing row), a distinct row 7 with nothing folded, a row 1 once more
+// (a later row of the same object), an empty group, a spacing row. Rows are
+// made by make.
+void fillBranch(Row& root, Row* (*make)(uint64_t)) {
+    auto* outer = static_cast<Row*>(root.add_last_child(make(0)));
+    outer->cells[0].backgroundColor = 0x123456;
+    Row* inner = static_cast<Row*>(outer->add_last_child(make(0)));
+    addRow3(*inner, 1, number(1.5), number(2), make);
+    addRow3(*inner, 2, number(2), text(u"x"), make);
+    addRow3(*inner, 3, Value(), truth(true), make);
+    Row* distinct = addRow3(*outer, 4, number(10), number(1), make);
+    distinct->set_childless(true);
+    addRow3(*distinct, 5, number(20), number(1), make);
+    addRow3(*distinct, 6, number(30), Value(), make);
+    outer->spacingRow = static_cast<Row*>(outer->add_last_child(make(0)));
+    addRow3(root, 7, number(4), number(5), make)->set_childless(true);
+    addRow3(root, 1, number(8), number(9), make);
+    root.add_last_child(make(0))->add_last_child(make(0));
+    root.spacingRow = static_cast<Row*>(root.add_last_child(make(0)));
+}
+
+Row* heapRow(uint64_t id) {
+    return new Row(3, id);
+}
+
+} // namespace
+
+TEST(Row, CompletingABranchInOneWalkEqualsTheStepsOneAfterTheOther) {
+    for (const bool summaryOnTop : {true, false}) {
+        SCOPED_TRACE(summaryOnTop ? "sums on top" : "sums below");
+        xls::Sheet steps, walk;
+        steps.root.cells = xls::Cells(3);
+        walk.root.cells = xls::Cells(3);
+        fillBranch(steps.root, &heapRow);
+        fillBranch(walk.root, &heapRow);
+
+        steps.root.countingRows();
+        steps.root.aggregateColumn(0, summaryOnTop);
+        steps.root.aggregateColumn(1, summaryOnTop);
+        steps.root.numberingRows(u"");
+        walk.root.completeBranch({0, 1}, summaryOnTop);
+
+        EXPECT_EQ(report_test::sheetText(walk), report_test::sheetText(steps));
+        std::vector<Smp_Node*> walkOrder, stepOrder;
+        for (Smp_Node* node = walk.root.first_child; node; node = node->get_next())
+            walkOrder.push_back(node);
+        for (Smp_Node* node = steps.root.first_child; node; node = node->get_next())
+            stepOrder.push_back(node);
+        ASSERT_EQ(walkOrder.size(), stepOrder.size());
+        // Colours and borders of the sums as the steps give them.
+        for (size_t i = 0; i < walkOrder.size(); ++i) {
+            const auto& a = static_cast<Row*>(walkOrder[i])->cells;
+            const auto& b = static_cast<Row*>(stepOrder[i])->cells;
+            ASSERT_EQ(a.size(), b.size());
+            for (size_t c = 0; c < a.size(); ++c) {
+                EXPECT_EQ(a[c].backgroundColor, b[c].backgroundColor);
+                EXPECT_EQ(a[c].textColor, b[c].textColor);
+                EXPECT_EQ(a[c].borders[Cell::Bottom].style, b[c].borders[Cell::Bottom].style);
+            }
+        }
+    }
+}
+
+TEST(Sheet, StoredRowsLiveInTheTreeAndGoWithIt) {
+    xls::Sheet sheet;
+    for (int build = 0; build < 3; ++build) {
+        Row* group = new Row(2, 0); // a row of its own among stored ones
+        sheet.root.add_last_child(group);
+        for (uint64_t id = 1; id <= 5000; ++id) {
+            Row* row = sheet.newStoredRow(2, id);
+            EXPECT_EQ(row->cells.size(), 2u);
+            EXPECT_EQ(row->cells[1].value.type, Value::Empty); // also after a build
+            row->cells[1].value = text(u"a text longer than a short one");
+            group->add_last_child(row);
+        }
+        // A stored row may be deleted on its own.
+        delete static_cast<Row*>(group->last_child);
+        EXPECT_EQ(sheet.root.firstChild()->get_children_count(), 4999u);
+        sheet.deleteRows();
+        EXPECT_EQ(sheet.root.first_child, nullptr);
+    }
+    // Rows left in the tree go with the sheet.
+    sheet.root.add_last_child(sheet.newStoredRow(1, 1));
+}
