@@ -1,8 +1,12 @@
 // The workbook API with 1,000,000 rows x 12 columns, as the report writer
-// fills a sheet: values of every type through the worksheet's setters, and
-// the report's formats (header colours and font style, borders on every data
-// cell, wrapping, a date column) through the cell cursor. Reports cells per
-// second, values only and values with formats.
+// fills a sheet: values of every type through the worksheet's setters (a
+// date column included), and the report's formats through the cell cursor:
+// the header's colours and font style, and on every data cell, right after
+// its value, its fill and font colours and font style (white on black, a
+// coloured fill on every 10th row) and thin borders on all four sides, with
+// wrapping in the last column. Reports cells per second, values only, values
+// with formats in the report writer's order, and the same formats set on a
+// row whose values are all stored already.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -15,34 +19,77 @@ namespace {
 constexpr int32_t kRows = 1000000;
 constexpr int32_t kCols = 12;
 
-void Fill(DARAViroZuzudER5& book, bool formats, const std::vector<UnicodeString>& texts) {
-    TXLSWorksheet& ws = *book.GetItems(0);
-    for (int32_t c = 0; c < kCols; ++c) {
-        ws.SetAsString(c, 0, texts[size_t(c)]);
-        if (formats) ws.GetCell(c, 0)->SetCellColorsAndFontStyle(0x1F4E78, 0xFFFFFF, 1);
-    }
-    for (int32_t r = 1; r < kRows; ++r) {
-        ws.SetAsFloat(0, r, r);
-        ws.SetAsString(1, r, texts[size_t(r % 1000)]);
-        ws.SetAsString(2, r, texts[size_t((r * 7) % 1000)]);
-        ws.SetAsFloat(3, r, r * 0.25);
-        ws.SetAsFloat(4, r, 12.5);
-        ws.SetAsInteger(5, r, r % 100);
-        ws.SetAsBoolean(6, r, r % 3 == 0);
-        ws.SetAsString(7, r, texts[size_t((r * 13) % 1000)]);
-        ws.SetAsDateTime(8, r, 45000 + r % 365);
-        ws.SetAsFloat(9, r, r / 3.0);
-        ws.SetAsBoolean(10, r, r % 2 == 0);
-        ws.SetAsString(11, r, texts[size_t((r * 3) % 1000)]);
-        if (!formats) continue;
-        for (int32_t c = 0; c < kCols; ++c)
-            ws.GetCell(c, r)->SetCellBorders(cbsThin, 0x808080, cbsThin, 0x808080, cbsThin,
-                                             0x808080, cbsThin, 0x808080);
-        ws.GetCell(11, r)->SetWrapText(true);
+enum class Formats { None, PerCell, PerRow };
+
+void SetValue(TXLSWorksheet& ws, int32_t c, int32_t r, const std::vector<UnicodeString>& texts) {
+    switch (c) {
+    case 0:
+        ws.SetAsFloat(c, r, r);
+        break;
+    case 1:
+        ws.SetAsString(c, r, texts[size_t(r % 1000)]);
+        break;
+    case 2:
+        ws.SetAsString(c, r, texts[size_t((r * 7) % 1000)]);
+        break;
+    case 3:
+        ws.SetAsFloat(c, r, r * 0.25);
+        break;
+    case 4:
+        ws.SetAsFloat(c, r, 12.5);
+        break;
+    case 5:
+        ws.SetAsInteger(c, r, r % 100);
+        break;
+    case 6:
+        ws.SetAsBoolean(c, r, r % 3 == 0);
+        break;
+    case 7:
+        ws.SetAsString(c, r, texts[size_t((r * 13) % 1000)]);
+        break;
+    case 8:
+        ws.SetAsDateTime(c, r, 45000 + r % 365);
+        break;
+    case 9:
+        ws.SetAsFloat(c, r, r / 3.0);
+        break;
+    case 10:
+        ws.SetAsBoolean(c, r, r % 2 == 0);
+        break;
+    default:
+        ws.SetAsString(c, r, texts[size_t((r * 3) % 1000)]);
+        break;
     }
 }
 
-void Run(benchmark::State& state, bool formats) {
+// What the report writer sets on a data cell after its value.
+void SetFormats(TXLSWorksheet& ws, int32_t c, int32_t r) {
+    uint32_t fill = r % 10 == 0 ? 0xDDEEFF : 0xFFFFFF;
+    ws.GetCell(c, r)->SetCellColorsAndFontStyle(fill, 0x000000, 0);
+    ws.GetCell(c, r)->SetCellBorders(cbsThin, 0x808080, cbsThin, 0x808080, cbsThin, 0x808080,
+                                     cbsThin, 0x808080);
+    if (c == kCols - 1) ws.GetCell(c, r)->SetWrapText(true);
+}
+
+void Fill(DARAViroZuzudER5& book, Formats formats, const std::vector<UnicodeString>& texts) {
+    TXLSWorksheet& ws = *book.GetItems(0);
+    for (int32_t c = 0; c < kCols; ++c) {
+        ws.SetAsString(c, 0, texts[size_t(c)]);
+        if (formats != Formats::None)
+            ws.GetCell(c, 0)->SetCellColorsAndFontStyle(0x1F4E78, 0xFFFFFF, 1);
+    }
+    for (int32_t r = 1; r < kRows; ++r) {
+        for (int32_t c = 0; c < kCols; ++c) {
+            SetValue(ws, c, r, texts);
+            if (formats == Formats::PerCell) SetFormats(ws, c, r);
+        }
+        if (formats == Formats::PerRow)
+            for (int32_t c = 0; c < kCols; ++c)
+                SetFormats(ws, c, r);
+    }
+}
+
+void Run(benchmark::State& state, Formats formats) {
     std::vector<UnicodeString> texts;
     for (int i = 0; i < 1000; ++i)
         texts.push_back(u"Wall type " + XLSIntToStr(i));
@@ -60,15 +107,19 @@ void Run(benchmark::State& state, bool formats) {
 }
 
 void Values(benchmark::State& state) {
-    Run(state, false);
+    Run(state, Formats::None);
 }
 void ValuesAndFormats(benchmark::State& state) {
-    Run(state, true);
+    Run(state, Formats::PerCell);
+}
+void ValuesThenFormats(benchmark::State& state) {
+    Run(state, Formats::PerRow);
 }
 
 } // namespace
 
 BENCHMARK(Values)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(ValuesAndFormats)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ValuesThenFormats)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -325,45 +325,40 @@ void TXLSCellMMU::SetStyle(int32_t col, int32_t row, const TXLSCellItem& cell, i
         editor.FreeStyle(old);
         return;
     }
-    switch (cell.XLate & 0x1F) {
-    case xcBlank:
-        StoreBlank(col, row, style);
-        break;
-    case xcBoolean:
-        StoreBoolean(col, row, style, GetBoolean(cell));
-        break;
-    case xcError:
-        StoreError(col, row, style, GetError(cell));
-        break;
-    case xcString16:
-    case xcString32:
-        StoreString(col, row, style, GetStringSST(cell));
-        break;
-    case xcFloatFormula:
-    case xcStringFormula:
-    case xcBooleanFormula:
-    case xcErrorFormula: {
-        // The record again, with or without its style word.
-        const uint8_t* rec = cell.Data + 2;
-        int32_t size = XLSReadU16(cell.Data);
-        int32_t rest = size - 1 - (old != 0 ? 2 : 0);
-        std::vector<uint8_t> record;
-        record.push_back(rec[0]);
-        if (style != 0) record.insert(record.end(), {uint8_t(style), uint8_t(style >> 8)});
-        record.insert(record.end(), rec + 1 + (old != 0 ? 2 : 0),
-                      rec + 1 + (old != 0 ? 2 : 0) + rest);
-        int32_t xlate = (cell.XLate & 0x1F) | (style != 0 ? xcStyleFlag : 0);
+    if (!(cell.XLate & xcExtendedFlag)) {
+        // The value moves into an item with (or without) the format word;
+        // its string keeps its use.
+        CheckPos(col, row);
+        const int32_t code = cell.XLate & 0x1F;
+        const int32_t size = FSettings.XLateSizes[cell.XLate] - (cell.XLate & xcStyleFlag ? 2 : 0);
+        uint8_t value[16];
+        std::memcpy(value, GetValue(cell), size_t(size));
+        const int32_t xlate = style != 0 || code == xcBlank ? code | xcStyleFlag : code;
+        ExtendBlocks(row);
+        uint8_t* p = FBlockManager->AllocMem(row % XLS_MMU_BLOCKROWS, col, xlate);
+        if (xlate & xcStyleFlag) {
+            XLSWriteU16(p, style);
+            p += 2;
+        }
+        std::memcpy(p, value, size_t(size));
         editor.UseStyle(xf);
-        uint8_t* p =
-            FBlockManager->AllocMemEx(row % XLS_MMU_BLOCKROWS, col, xlate, int32_t(record.size()));
-        std::memcpy(p + 2, record.data(), record.size());
         editor.FreeStyle(old);
-        break;
+        return;
     }
-    default:
-        StoreFloat(col, row, style, GetFloat(cell));
-        break;
-    }
+    // A formula: the record again, with or without its style word.
+    const uint8_t* rec = cell.Data + 2;
+    int32_t size = XLSReadU16(cell.Data);
+    int32_t rest = size - 1 - (old != 0 ? 2 : 0);
+    std::vector<uint8_t> record;
+    record.push_back(rec[0]);
+    if (style != 0) record.insert(record.end(), {uint8_t(style), uint8_t(style >> 8)});
+    record.insert(record.end(), rec + 1 + (old != 0 ? 2 : 0), rec + 1 + (old != 0 ? 2 : 0) + rest);
+    int32_t xlate = (cell.XLate & 0x1F) | (style != 0 ? xcStyleFlag : 0);
+    editor.UseStyle(xf);
+    uint8_t* p =
+        FBlockManager->AllocMemEx(row % XLS_MMU_BLOCKROWS, col, xlate, int32_t(record.size()));
+    std::memcpy(p + 2, record.data(), record.size());
+    editor.FreeStyle(old);
 }
 
 // Reading.

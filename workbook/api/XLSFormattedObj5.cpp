@@ -3,115 +3,166 @@
 // thing the cursor stands on.
 #include "workbook/api/XLSFormattedObj5.h"
 
+#include <bit>
 #include <cmath>
+#include <tuple>
 
 #include "workbook/api/XLSCellMMU5.h"
 
+namespace {
+
+// The setters' names in the keys of remembered edits.
+enum TEditOp : uint32_t {
+    opBorderStyle = 1,
+    opBorderColorRGB,
+    opBorderColor,
+    opFillColor,
+    opFillBgColor,
+    opFillColorRGB,
+    opFillBgColorRGB,
+    opFillPattern,
+    opFontSize,
+    opFontColorRGB,
+    opFontStyle,
+    opFontUnderline,
+    opFontSubSuperScript,
+    opFontCharset,
+    opFontFamily,
+    opHorizAlignment,
+    opVertAlignment,
+    opIndent,
+    opRotation,
+    opAlignOptions,
+    opProtection,
+    opCellColors,
+    opCellColorsAndFontStyle,
+    opCellBorders,
+};
+
+template <class... V> TXc12EditKey Key(TEditOp op, V... values) {
+    static_assert(sizeof...(V) <= std::tuple_size_v<decltype(TXc12EditKey::Values)>);
+    TXc12EditKey key;
+    key.Op = op;
+    size_t i = 0;
+    ((key.Values[i++] = uint32_t(values)), ...);
+    return key;
+}
+
+uint32_t Low(double value) {
+    return uint32_t(std::bit_cast<uint64_t>(value));
+}
+uint32_t High(double value) {
+    return uint32_t(std::bit_cast<uint64_t>(value) >> 32);
+}
+
+} // namespace
+
 void TXLSFormattedObj::SetBorderLeftStyle(TXc12CellBorderStyle v) {
-    Edit([&](TXc12XFEditor& e) { e.SetBorderLeftStyle(v); });
+    Edit(Key(opBorderStyle, 0, v), [&](TXc12XFEditor& e) { e.SetBorderLeftStyle(v); });
 }
 void TXLSFormattedObj::SetBorderTopStyle(TXc12CellBorderStyle v) {
-    Edit([&](TXc12XFEditor& e) { e.SetBorderTopStyle(v); });
+    Edit(Key(opBorderStyle, 1, v), [&](TXc12XFEditor& e) { e.SetBorderTopStyle(v); });
 }
 void TXLSFormattedObj::SetBorderRightStyle(TXc12CellBorderStyle v) {
-    Edit([&](TXc12XFEditor& e) { e.SetBorderRightStyle(v); });
+    Edit(Key(opBorderStyle, 2, v), [&](TXc12XFEditor& e) { e.SetBorderRightStyle(v); });
 }
 void TXLSFormattedObj::SetBorderBottomStyle(TXc12CellBorderStyle v) {
-    Edit([&](TXc12XFEditor& e) { e.SetBorderBottomStyle(v); });
+    Edit(Key(opBorderStyle, 3, v), [&](TXc12XFEditor& e) { e.SetBorderBottomStyle(v); });
 }
 void TXLSFormattedObj::SetBorderDiagStyle(TXc12CellBorderStyle v) {
-    Edit([&](TXc12XFEditor& e) { e.SetBorderDiagStyle(v); });
+    Edit(Key(opBorderStyle, 4, v), [&](TXc12XFEditor& e) { e.SetBorderDiagStyle(v); });
 }
 void TXLSFormattedObj::SetBorderLeftColorRGB(uint32_t rgb) {
-    Edit([&](TXc12XFEditor& e) { e.SetBorderLeftColorRGB(rgb); });
+    Edit(Key(opBorderColorRGB, 0, rgb), [&](TXc12XFEditor& e) { e.SetBorderLeftColorRGB(rgb); });
 }
 void TXLSFormattedObj::SetBorderTopColorRGB(uint32_t rgb) {
-    Edit([&](TXc12XFEditor& e) { e.SetBorderTopColorRGB(rgb); });
+    Edit(Key(opBorderColorRGB, 1, rgb), [&](TXc12XFEditor& e) { e.SetBorderTopColorRGB(rgb); });
 }
 void TXLSFormattedObj::SetBorderRightColorRGB(uint32_t rgb) {
-    Edit([&](TXc12XFEditor& e) { e.SetBorderRightColorRGB(rgb); });
+    Edit(Key(opBorderColorRGB, 2, rgb), [&](TXc12XFEditor& e) { e.SetBorderRightColorRGB(rgb); });
 }
 void TXLSFormattedObj::SetBorderBottomColorRGB(uint32_t rgb) {
-    Edit([&](TXc12XFEditor& e) { e.SetBorderBottomColorRGB(rgb); });
+    Edit(Key(opBorderColorRGB, 3, rgb), [&](TXc12XFEditor& e) { e.SetBorderBottomColorRGB(rgb); });
 }
 void TXLSFormattedObj::SetBorderDiagColorRGB(uint32_t rgb) {
-    Edit([&](TXc12XFEditor& e) { e.SetBorderDiagColorRGB(rgb); });
+    Edit(Key(opBorderColorRGB, 4, rgb), [&](TXc12XFEditor& e) { e.SetBorderDiagColorRGB(rgb); });
 }
 void TXLSFormattedObj::SetBorderLeftColor(TXc12IndexColor index) {
     TXc12Color c = IndexColorToXc12(index, FStyles->Colors());
-    Edit([&](TXc12XFEditor& e) { e.SetBorderLeftColor(c); });
+    Edit(Key(opBorderColor, 0, index), [&](TXc12XFEditor& e) { e.SetBorderLeftColor(c); });
 }
 void TXLSFormattedObj::SetBorderTopColor(TXc12IndexColor index) {
     TXc12Color c = IndexColorToXc12(index, FStyles->Colors());
-    Edit([&](TXc12XFEditor& e) { e.SetBorderTopColor(c); });
+    Edit(Key(opBorderColor, 1, index), [&](TXc12XFEditor& e) { e.SetBorderTopColor(c); });
 }
 void TXLSFormattedObj::SetBorderRightColor(TXc12IndexColor index) {
     TXc12Color c = IndexColorToXc12(index, FStyles->Colors());
-    Edit([&](TXc12XFEditor& e) { e.SetBorderRightColor(c); });
+    Edit(Key(opBorderColor, 2, index), [&](TXc12XFEditor& e) { e.SetBorderRightColor(c); });
 }
 void TXLSFormattedObj::SetBorderBottomColor(TXc12IndexColor index) {
     TXc12Color c = IndexColorToXc12(index, FStyles->Colors());
-    Edit([&](TXc12XFEditor& e) { e.SetBorderBottomColor(c); });
+    Edit(Key(opBorderColor, 3, index), [&](TXc12XFEditor& e) { e.SetBorderBottomColor(c); });
 }
 void TXLSFormattedObj::SetBorderDiagColor(TXc12IndexColor index) {
     TXc12Color c = IndexColorToXc12(index, FStyles->Colors());
-    Edit([&](TXc12XFEditor& e) { e.SetBorderDiagColor(c); });
+    Edit(Key(opBorderColor, 4, index), [&](TXc12XFEditor& e) { e.SetBorderDiagColor(c); });
 }
 void TXLSFormattedObj::SetFillPatternForeColor(TXc12IndexColor index) {
     TXc12Color c = IndexColorToXc12(index, FStyles->Colors());
-    Edit([&](TXc12XFEditor& e) { e.SetFillColor(c); });
+    Edit(Key(opFillColor, index), [&](TXc12XFEditor& e) { e.SetFillColor(c); });
 }
 void TXLSFormattedObj::SetFillPatternBackColor(TXc12IndexColor index) {
     TXc12Color c = IndexColorToXc12(index, FStyles->Colors());
-    Edit([&](TXc12XFEditor& e) { e.SetFillBgColor(c); });
+    Edit(Key(opFillBgColor, index), [&](TXc12XFEditor& e) { e.SetFillBgColor(c); });
 }
 void TXLSFormattedObj::SetFillPatternForeColorRGB(uint32_t rgb) {
-    Edit([&](TXc12XFEditor& e) { e.SetFillColorRGB(rgb); });
+    Edit(Key(opFillColorRGB, rgb), [&](TXc12XFEditor& e) { e.SetFillColorRGB(rgb); });
 }
 void TXLSFormattedObj::SetFillPatternBackColorRGB(uint32_t rgb) {
-    Edit([&](TXc12XFEditor& e) { e.SetFillBgColorRGB(rgb); });
+    Edit(Key(opFillBgColorRGB, rgb), [&](TXc12XFEditor& e) { e.SetFillBgColorRGB(rgb); });
 }
 void TXLSFormattedObj::SetFillPatternPattern(TXc12FillPattern v) {
-    Edit([&](TXc12XFEditor& e) { e.SetFillPattern(v); });
+    Edit(Key(opFillPattern, v), [&](TXc12XFEditor& e) { e.SetFillPattern(v); });
 }
 void TXLSFormattedObj::SetFontName(const UnicodeString& v) {
     Edit([&](TXc12XFEditor& e) { e.SetFontName(v); });
 }
 void TXLSFormattedObj::SetFontSize(double points) {
-    Edit([&](TXc12XFEditor& e) { e.SetFontSize(points); });
+    Edit(Key(opFontSize, Low(points), High(points)),
+         [&](TXc12XFEditor& e) { e.SetFontSize(points); });
 }
 void TXLSFormattedObj::SetFontColor(uint32_t rgb) {
-    Edit([&](TXc12XFEditor& e) { e.SetFontColorRGB(rgb); });
+    Edit(Key(opFontColorRGB, rgb), [&](TXc12XFEditor& e) { e.SetFontColorRGB(rgb); });
 }
 void TXLSFormattedObj::SetFontColorXc12(const TXc12Color& color) {
     Edit([&](TXc12XFEditor& e) { e.SetFontColor(color); });
 }
 void TXLSFormattedObj::SetFontStyle(TXc12FontStyles v) {
-    Edit([&](TXc12XFEditor& e) { e.SetFontStyle(v); });
+    Edit(Key(opFontStyle, v), [&](TXc12XFEditor& e) { e.SetFontStyle(v); });
 }
 void TXLSFormattedObj::SetFontUnderline(TXc12Underline v) {
-    Edit([&](TXc12XFEditor& e) { e.SetFontUnderline(v); });
+    Edit(Key(opFontUnderline, v), [&](TXc12XFEditor& e) { e.SetFontUnderline(v); });
 }
 void TXLSFormattedObj::SetFontSubSuperScript(TXc12SubSuperscript v) {
-    Edit([&](TXc12XFEditor& e) { e.SetFontSubSuperScript(v); });
+    Edit(Key(opFontSubSuperScript, v), [&](TXc12XFEditor& e) { e.SetFontSubSuperScript(v); });
 }
 void TXLSFormattedObj::SetFontCharset(uint8_t v) {
-    Edit([&](TXc12XFEditor& e) { e.SetFontCharset(v); });
+    Edit(Key(opFontCharset, v), [&](TXc12XFEditor& e) { e.SetFontCharset(v); });
 }
 void TXLSFormattedObj::SetFontFamily(int32_t v) {
-    Edit([&](TXc12XFEditor& e) { e.SetFontFamily(v); });
+    Edit(Key(opFontFamily, v), [&](TXc12XFEditor& e) { e.SetFontFamily(v); });
 }
 void TXLSFormattedObj::SetHorizAlignment(TXc12HorizAlignment v) {
-    Edit([&](TXc12XFEditor& e) { e.SetAlignHoriz(v); });
+    Edit(Key(opHorizAlignment, v), [&](TXc12XFEditor& e) { e.SetAlignHoriz(v); });
 }
 void TXLSFormattedObj::SetVertAlignment(TXc12VertAlignment v) {
-    Edit([&](TXc12XFEditor& e) { e.SetAlignVert(v); });
+    Edit(Key(opVertAlignment, v), [&](TXc12XFEditor& e) { e.SetAlignVert(v); });
 }
 void TXLSFormattedObj::SetIndent(int32_t v) {
-    Edit([&](TXc12XFEditor& e) { e.SetAlignIndent(v); });
+    Edit(Key(opIndent, v), [&](TXc12XFEditor& e) { e.SetAlignIndent(v); });
 }
 void TXLSFormattedObj::SetRotation(int32_t v) {
-    Edit([&](TXc12XFEditor& e) { e.SetAlignRotation(v); });
+    Edit(Key(opRotation, v), [&](TXc12XFEditor& e) { e.SetAlignRotation(v); });
 }
 
 namespace {
@@ -124,25 +175,25 @@ TXc12AlignmentOptions WithOption(const TXc12XF* xf, TXc12AlignmentOption option,
 
 void TXLSFormattedObj::SetWrapText(bool v) {
     TXc12AlignmentOptions options = WithOption(FXF, foWrapText, v);
-    Edit([&](TXc12XFEditor& e) { e.SetAlignOptions(options); });
+    Edit(Key(opAlignOptions, options), [&](TXc12XFEditor& e) { e.SetAlignOptions(options); });
 }
 void TXLSFormattedObj::SetShrinkToFit(bool v) {
     TXc12AlignmentOptions options = WithOption(FXF, foShrinkToFit, v);
-    Edit([&](TXc12XFEditor& e) { e.SetAlignOptions(options); });
+    Edit(Key(opAlignOptions, options), [&](TXc12XFEditor& e) { e.SetAlignOptions(options); });
 }
 void TXLSFormattedObj::SetNumberFormat(const UnicodeString& v) {
     Edit([&](TXc12XFEditor& e) { e.SetNumberFormat(v); });
 }
 
 void TXLSFormattedObj::SetProtection(TXc12CellProtections v) {
-    Edit([&](TXc12XFEditor& e) {
+    Edit(Key(opProtection, v), [&](TXc12XFEditor& e) {
         e.SetProtectionLocked(v & Xc12ProtectionBit(cpLocked));
         e.SetProtectionHidden(v & Xc12ProtectionBit(cpHidden));
     });
 }
 
 void TXLSFormattedObj::SetCellColorsRGB(uint32_t fill, uint32_t font) {
-    Edit([&](TXc12XFEditor& e) {
+    Edit(Key(opCellColors, fill, font), [&](TXc12XFEditor& e) {
         e.SetFillColorRGB(fill);
         e.SetFontColorRGB(font);
     });
@@ -150,7 +201,7 @@ void TXLSFormattedObj::SetCellColorsRGB(uint32_t fill, uint32_t font) {
 
 void TXLSFormattedObj::SetCellColorsAndFontStyle(uint32_t fill, uint32_t font,
                                                  TXc12FontStyles style) {
-    Edit([&](TXc12XFEditor& e) {
+    Edit(Key(opCellColorsAndFontStyle, fill, font, style), [&](TXc12XFEditor& e) {
         e.SetFillColorRGB(fill);
         e.SetFontColorRGB(font);
         e.SetFontStyle(style);
@@ -161,16 +212,17 @@ void TXLSFormattedObj::SetCellBorders(TXc12CellBorderStyle leftStyle, uint32_t l
                                       TXc12CellBorderStyle topStyle, uint32_t top,
                                       TXc12CellBorderStyle rightStyle, uint32_t right,
                                       TXc12CellBorderStyle bottomStyle, uint32_t bottom) {
-    Edit([&](TXc12XFEditor& e) {
-        e.SetBorderLeftStyle(leftStyle);
-        e.SetBorderLeftColorRGB(left);
-        e.SetBorderTopStyle(topStyle);
-        e.SetBorderTopColorRGB(top);
-        e.SetBorderRightStyle(rightStyle);
-        e.SetBorderRightColorRGB(right);
-        e.SetBorderBottomStyle(bottomStyle);
-        e.SetBorderBottomColorRGB(bottom);
-    });
+    Edit(Key(opCellBorders, leftStyle, left, topStyle, top, rightStyle, right, bottomStyle, bottom),
+         [&](TXc12XFEditor& e) {
+             e.SetBorderLeftStyle(leftStyle);
+             e.SetBorderLeftColorRGB(left);
+             e.SetBorderTopStyle(topStyle);
+             e.SetBorderTopColorRGB(top);
+             e.SetBorderRightStyle(rightStyle);
+             e.SetBorderRightColorRGB(right);
+             e.SetBorderBottomStyle(bottomStyle);
+             e.SetBorderBottomColorRGB(bottom);
+         });
 }
 
 void TXLSFormattedObj::SetDefaultFormat() {

@@ -132,6 +132,20 @@ protected:
         FXF = result;
         StyleChanged(previous);
     }
+    // The same for an edit named by key: repeating it on the same format
+    // takes the result the format editor remembered.
+    template <class F> void Edit(const TXc12EditKey& key, F change) {
+        TXc12XFEditor& editor = FStyles->XFEditor();
+        TXc12XF* result = editor.BeginEdit(FXF, key);
+        if (!result) {
+            change(editor);
+            result = editor.EndEdit();
+        }
+        if (result == FXF) return;
+        TXc12XF* previous = FXF;
+        FXF = result;
+        StyleChanged(previous);
+    }
 
     TXc12DataStyleSheet* FStyles; // borrowed
     TXc12XF* FXF = nullptr;       // borrowed

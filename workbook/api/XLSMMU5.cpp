@@ -275,7 +275,21 @@ uint8_t* TXLSMMUVectorIterator::Find(const uint8_t* vector, int32_t& item, int32
     if (!vector) return nullptr;
     int32_t count = XLSReadU16(vector);
     if (item < 0 || item >= count) return nullptr;
-    if (FEQIndex < 0 || item < FEQIndex) Clear(vector);
+    if (FEQIndex < 0 || item < FEQIndex || item >= FEQIndex + FSlotCount) {
+        // The vector's head names its last run: an item there (the one
+        // stored last, when a row is filled in order) is found at once.
+        const int32_t last = XLSReadI32(vector + 2);
+        const uint8_t* run = vector + last;
+        if (!IsEmptyRun(run)) {
+            int32_t n = IsExtendedRun(run) ? 1 : run[0];
+            if (n > 0 && item >= count - n) {
+                FItem = last;
+                FEQIndex = count - n;
+                LoadRun(vector);
+            }
+        }
+        if (FEQIndex < 0 || item < FEQIndex) Clear(vector);
+    }
     while (item >= FEQIndex + FSlotCount) {
         const uint8_t* run = vector + FItem;
         int32_t size;
@@ -336,7 +350,10 @@ uint8_t* TXLSMMUVectorManager::Alloc(int32_t item, int32_t xlate) {
     if (s <= 0 || (xlate & 0x80)) RaiseInvalidXLate(xlate);
     if (uint32_t(item) > uint32_t(XLS_MMU_MAXITEM)) Raise("Index out of range");
     int32_t count = ItemCount();
-    if (item < count) return Rebuild(item, xlate, -1);
+    if (item < count) {
+        if (uint8_t* replaced = ReplaceItem(item, xlate)) return replaced;
+        return Rebuild(item, xlate, -1);
+    }
     uint8_t* result;
     int32_t eq = count > 0 ? XLSReadI32(FVector + 2) : 0;
     // The next item of a last run of equal items: the last run is never an
@@ -368,6 +385,76 @@ uint8_t* TXLSMMUVectorManager::AllocEx(int32_t item, int32_t xlate, int32_t size
     XLSWriteU16(run + 2, uint16_t(size));
     FIterator.Invalidate();
     return run + 2;
+}
+
+uint8_t* TXLSMMUVectorManager::ReplaceItem(int32_t item, int32_t xlate) {
+    // The run holding item, the run before it and the first item of each.
+    const int32_t last = XLSReadI32(FVector + 2);
+    int32_t at = FSettings.RunsOffset(), first = 0, prev = -1;
+    for (;;) {
+        const uint8_t* run = FVector + at;
+        int32_t n = IsEmptyRun(run) ? (run[0] & 0x7F) : IsExtendedRun(run) ? 1 : run[0];
+        if (n <= 0) return nullptr;
+        if (item < first + n) break;
+        if (at >= last) return nullptr;
+        prev = at;
+        first += n;
+        at += GetItemsBlockSize(run);
+    }
+    uint8_t* run = FVector + at;
+    if (IsEmptyRun(run) || IsExtendedRun(run)) return nullptr;
+    const int32_t n = run[0], x = run[1], size = FSettings.XLateSizes[x];
+    const int32_t newSize = FSettings.XLateSizes[xlate];
+    const int32_t k = item - first, right = n - k - 1;
+    FIterator.Invalidate();
+    if (x == xlate) {
+        uint8_t* data = run + 2 + k * size;
+        std::memset(data, 0, size_t(size));
+        return data;
+    }
+    // A run of equal items after this one continues a sequence that would be
+    // cut anew: the items behind item in a full run, or the new item's own.
+    if (at != last) {
+        const uint8_t* next = run + 2 + n * size;
+        if (!IsEmptyRun(next) && !IsExtendedRun(next) &&
+            ((right > 0 && next[1] == x && n == XLS_MMU_MAXRUN) ||
+             (right == 0 && next[1] == xlate)))
+            return nullptr;
+    }
+    // The first item of a run joins the run before when that one holds
+    // items like the new one and has room.
+    const bool join = k == 0 && prev >= 0 && !IsEmptyRun(FVector + prev) &&
+                      !IsExtendedRun(FVector + prev) && FVector[prev + 1] == xlate &&
+                      FVector[prev] < XLS_MMU_MAXRUN;
+    // The bytes from `from` (the old item, with its run's head when it was
+    // the run's first) become the new item (with a head of its own unless it
+    // joins) and the head of the items behind it.
+    const int32_t from = k > 0 ? at + 2 + k * size : at;
+    const int32_t oldLen = (k > 0 ? 0 : 2) + size;
+    const int32_t head = join ? 0 : 2;
+    const int32_t newLen = head + newSize + (right > 0 ? 2 : 0);
+    const int32_t vectorStart = FBlockManager->Block()->VectorsOffs[FBlockManager->CurrentVector()];
+    if (newLen > oldLen)
+        FBlockManager->InsertMem_(vectorStart + from + oldLen, newLen - oldLen);
+    else if (newLen < oldLen)
+        FBlockManager->RemoveMem_(vectorStart + from + newLen, oldLen - newLen);
+    uint8_t* p = FVector + from; // the vector may have moved
+    if (k > 0) FVector[at] = uint8_t(k);
+    if (join) FVector[prev] = uint8_t(FVector[prev] + 1);
+    int32_t lastRun = last + newLen - oldLen;
+    if (at == last) lastRun = right > 0 ? from + head + newSize : join ? prev : from;
+    if (!join) {
+        p[0] = 1;
+        p[1] = uint8_t(xlate);
+    }
+    uint8_t* data = p + head;
+    std::memset(data, 0, size_t(newSize));
+    if (right > 0) {
+        data[newSize] = uint8_t(right);
+        data[newSize + 1] = uint8_t(x);
+    }
+    XLSWriteI32(FVector + 2, lastRun);
+    return data;
 }
 
 uint8_t* TXLSMMUVectorManager::Rebuild(int32_t item, int32_t xlate, int32_t exSize) {
@@ -744,6 +831,13 @@ void TXLSMMUBlockManager::Realloc_(int32_t oldSize, int32_t newSize) {
     if (diff > 0) Reserve(FBlock->MemSize + diff);
     if (tail < FBlock->MemSize) ShiftTail(tail, diff); // vectors lie behind this one
     FBlock->MemSize += diff;
+    RePoint();
+}
+
+void TXLSMMUBlockManager::RemoveMem_(int32_t at, int32_t n) {
+    if (n <= 0) return;
+    ShiftTail(at + n, -n);
+    FBlock->MemSize -= n;
     RePoint();
 }
 

@@ -11,9 +11,14 @@
 //   empty run     1 byte: 0x80 | n, n = 1..127 empty items
 //   equal run     count (1..127), XLate, then count items of XLateSizes[XLate] bytes
 //   extended run  1, XLate | 0x80, uint16 size, size bytes (one item of any size)
-// The last run of a vector with items is always an item run. Appending items
-// in order extends the last run; anything else explodes the vector into one
-// entry per item (TXLSMMURebuildVector) and writes it back.
+// The last run of a vector with items is always an item run. Runs of equal
+// items are as long as they can be, cut at 127 from the first item of the
+// row's sequence of equal items: the bytes of a vector depend only on its
+// items, not on the order they were stored in. Appending items in order
+// extends the last run; an item of another size stored over an existing one
+// changes only its run (and the run before when the item joins it); anything
+// else explodes the vector into one entry per item (TXLSMMURebuildVector) and
+// writes it back.
 #include <cstdint>
 #include <vector>
 
@@ -177,6 +182,11 @@ private:
     uint8_t* AppendRun(int32_t item, int32_t bytes);
     // Explodes the vector, puts a new item at item and writes it back.
     uint8_t* Rebuild(int32_t item, int32_t xlate, int32_t exSize);
+    // Puts a fixed-size item of xlate over the item at item (< ItemCount)
+    // by changing only the runs around it, giving the bytes a rebuild gives;
+    // returns its (zeroed) data, or null when the change needs a rebuild (an
+    // empty or extended item there, or runs after it to cut anew).
+    uint8_t* ReplaceItem(int32_t item, int32_t xlate);
     // Writes the exploded vector back; returns entry item's data.
     uint8_t* WriteRebuilt(int32_t item, const char* sizeError);
     // Writes the exploded vector back, or removes it (or keeps its header,
@@ -251,6 +261,8 @@ public:
         return FBlock->Memory + at;
     }
     void Realloc_(int32_t oldSize, int32_t newSize);
+    // Removes n bytes at at (inside the current vector).
+    void RemoveMem_(int32_t at, int32_t n);
     void Delete_(int32_t n);
     // Points the vector manager at the current vector again.
     void RePoint() {

@@ -58,6 +58,7 @@ void TXc12WorkbookColors::SetIndexColor(int32_t index, uint32_t colorref) {
     if (index < 0 || index >= XC12_PALETTE_SIZE) return;
     FPalette[index] = colorref;
     FPaletteRGB[index] = SwapRB(colorref);
+    ++FChangeCount;
 }
 
 uint32_t TXc12WorkbookColors::SchemeColor(TXc12ClrSchemeColor theme) const {
@@ -72,6 +73,7 @@ void TXc12WorkbookColors::SetSchemeColor(TXc12ClrSchemeColor theme, uint32_t col
     if (theme < 0 || theme >= XC12_SCHEME_SIZE) return;
     FScheme[theme] = colorref;
     FSchemeRGB[theme] = SwapRB(colorref);
+    ++FChangeCount;
 }
 
 const TXc12WorkbookColors& Xc12DefaultColors() {

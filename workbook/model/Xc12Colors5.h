@@ -140,8 +140,11 @@ public:
     uint32_t SchemeColor(TXc12ClrSchemeColor theme) const;
     uint32_t SchemeColorRGB(TXc12ClrSchemeColor theme) const;
     void SetSchemeColor(TXc12ClrSchemeColor theme, uint32_t colorref);
+    // Counts the changes of the palette and the theme colours.
+    uint32_t ChangeCount() const { return FChangeCount; }
 
 private:
+    uint32_t FChangeCount = 0;
     uint32_t FPalette[XC12_PALETTE_SIZE];
     uint32_t FPaletteRGB[XC12_PALETTE_SIZE];
     uint32_t FScheme[XC12_SCHEME_SIZE];

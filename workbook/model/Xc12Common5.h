@@ -105,7 +105,21 @@ public:
     }
     // The first item equal by value, or nullptr (linear, list order).
     TXLSStyleObject* FindEqual(const TXLSStyleObject& item) const;
+    // Counts the changes of the list other than appending an item: items
+    // removed or put, and items taken up again for new contents (NoteReused).
+    uint64_t ChangeCount() const { return FChangeCount; }
+    void NoteReused() { ++FChangeCount; }
 
 protected:
     virtual void SetIsDefault() = 0;
+    // Add appends one item; Delete and Extract remove one, Put and Clear
+    // keep no item count that is one more.
+    void Changed() override {
+        if (Count() != FKnownCount + 1) ++FChangeCount;
+        FKnownCount = Count();
+    }
+
+private:
+    uint64_t FChangeCount = 0;
+    int32_t FKnownCount = 0;
 };

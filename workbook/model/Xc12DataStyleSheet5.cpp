@@ -313,6 +313,8 @@ TXc12XF* TXc12XFs::AddOrGetFree() {
             Put(i, xf);
         } else if (xf->FLocked || xf->FRefCount > 0) {
             continue;
+        } else {
+            NoteReused();
         }
         ReIndex();
         FOwner->SetXFDefaultValues(xf);
@@ -411,15 +413,19 @@ void TXc12DataStyleSheet::Clear() {
     FStyleXFs->Clear();
     FDXFs->Clear();
     FXFEditor->FCompactCount = 0;
+    FXFEditor->Forget();
 }
 
 void TXc12DataStyleSheet::AfterRead() {
+    FXFEditor->Forget();
     FFills->FixupColors(FColors);
     FMruColors->FixupColors(FColors);
     FFonts->FixupColors(FColors);
 }
 
 void TXc12DataStyleSheet::BeforeWrite() {
+    // Every unused XF goes, also those of remembered edits.
+    FXFEditor->Forget();
     FXFEditor->FCompactCount = 25;
     FXFEditor->CompactStyles();
     FNumFmts->ReIndex();

@@ -66,7 +66,10 @@ UnicodeString Xc12UpperCase(UnicodeStringView text) {
 }
 
 bool Xc12SameTextIgnoreCase(UnicodeStringView a, UnicodeStringView b) {
-    return a.size() == b.size() && Xc12UpperCase(a) == Xc12UpperCase(b);
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && win::to_upper(a[i]) != win::to_upper(b[i])) return false;
+    return true;
 }
 
 // Fonts.

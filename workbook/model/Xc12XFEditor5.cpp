@@ -1,7 +1,9 @@
 #include "workbook/model/Xc12XFEditor5.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -41,10 +43,8 @@ TXc12XFEditor::TXc12XFEditor(TXc12DataStyleSheet* styles) : FStyles(styles) {
 
 TXc12XFEditor::~TXc12XFEditor() = default;
 
-void TXc12XFEditor::BeginEdit(TXc12XF* xf) {
-    if (!xf) {
-        xf = FStyles->FXFs->DefaultXF();
-    } else if (!xf->FLocked) {
+void TXc12XFEditor::CountEdit(TXc12XF* xf) {
+    if (!xf->FLocked) {
         xf->FLocked = true;
         try {
             CompactStyles();
@@ -56,6 +56,84 @@ void TXc12XFEditor::BeginEdit(TXc12XF* xf) {
     } else {
         CompactStyles();
     }
+}
+
+void TXc12XFEditor::BeginEdit(TXc12XF* xf) {
+    FKeyed = false;
+    if (!xf)
+        xf = FStyles->FXFs->DefaultXF();
+    else
+        CountEdit(xf);
+    StartEdit(xf);
+}
+
+TXc12XF* TXc12XFEditor::BeginEdit(TXc12XF* xf, const TXc12EditKey& key) {
+    FKeyed = false;
+    if (!xf)
+        xf = FStyles->FXFs->DefaultXF();
+    else
+        CountEdit(xf);
+    const uint64_t stamp = Stamp();
+    if (stamp != FRememberedStamp) {
+        Forget();
+        FRememberedStamp = stamp;
+    }
+    if (const TRemembered* remembered = FindRemembered(xf, key)) return remembered->Result;
+    StartEdit(xf);
+    FKeyed = true;
+    FKey = key;
+    return nullptr;
+}
+
+void TXc12XFEditor::Forget() {
+    if (FRememberedCount == 0) return;
+    FRemembered.fill(TRemembered{});
+    FRememberedCount = 0;
+}
+
+TXc12XFEditor::TRemembered* TXc12XFEditor::FindRemembered(const TXc12XF* xf,
+                                                          const TXc12EditKey& key) {
+    for (size_t i = Slot(xf, key);; i = (i + 1) % RememberedSlots) {
+        TRemembered& r = FRemembered[i];
+        if (!r.XF) return nullptr;
+        if (r.XF == xf && r.Key == key) return &r;
+    }
+}
+
+void TXc12XFEditor::Remember(const TXc12XF* xf, const TXc12EditKey& key, TXc12XF* result) {
+    const uint64_t stamp = Stamp();
+    if (stamp != FRememberedStamp) {
+        Forget();
+        FRememberedStamp = stamp;
+    }
+    if (TRemembered* r = FindRemembered(xf, key)) {
+        r->Result = result;
+        return;
+    }
+    if (FRememberedCount >= RememberedSlots / 4 * 3) Forget();
+    size_t i = Slot(xf, key);
+    while (FRemembered[i].XF)
+        i = (i + 1) % RememberedSlots;
+    FRemembered[i] = TRemembered{xf, key, result};
+    ++FRememberedCount;
+}
+
+uint64_t TXc12XFEditor::Stamp() const {
+    const TXc12DataStyleSheet& s = *FStyles;
+    return s.FXFs->ChangeCount() + s.FStyleXFs->ChangeCount() + s.FNumFmts->ChangeCount() +
+           s.FFonts->ChangeCount() + s.FFills->ChangeCount() + s.FBorders->ChangeCount() +
+           s.Colors().ChangeCount();
+}
+
+size_t TXc12XFEditor::Slot(const TXc12XF* xf, const TXc12EditKey& key) {
+    uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(xf) >> 4) ^ (uint64_t(key.Op) << 32);
+    for (uint32_t v : key.Values)
+        h = (h ^ v) * 0x100000001B3ull;
+    h ^= h >> 29;
+    return size_t(h % RememberedSlots);
+}
+
+void TXc12XFEditor::StartEdit(TXc12XF* xf) {
     FOrigXF = xf;
     FXF->AssignProps(*xf);
     if (xf->FNumFmt) FCmpNumFmt->FValue = xf->FNumFmt->FValue;
@@ -81,8 +159,23 @@ TXc12XF* TXc12XFEditor::EndEdit() {
     probe.FFont = FFontChanged ? FCmpFont.get() : origFont;
     probe.FFill = FFillChanged ? FCmpFill.get() : origFill;
     probe.FBorder = FBorderChanged ? FCmpBorder.get() : origBorder;
-    if (TXc12XF* found = xfs.Find(probe)) return found;
+    TXc12XF* xf = xfs.Find(probe);
+    // The edited XF taken up again for the result is not the XF the edit
+    // started from any more: nothing to remember.
+    if (!xf && (xf = MakeXF(orig)) == orig) FKeyed = false;
+    if (FKeyed) {
+        FKeyed = false;
+        Remember(orig, FKey, xf);
+    }
+    return xf;
+}
 
+TXc12XF* TXc12XFEditor::MakeXF(const TXc12XF* orig) {
+    TXc12XFs& xfs = *FStyles->FXFs;
+    TXc12NumberFormat* origNumFmt = orig->FNumFmt;
+    TXc12Font* origFont = orig->FFont;
+    TXc12Fill* origFill = orig->FFill;
+    TXc12Border* origBorder = orig->FBorder;
     TXc12XF* xf = xfs.AddOrGetFree();
     xf->AssignProps(*FXF);
     TXc12ApplyFormats apply = xf->FApply;
@@ -318,6 +411,14 @@ bool TXc12XFEditor::PartInUse(const void* part) const {
 }
 
 template <class List> void TXc12XFEditor::CompactParts(List& list) {
+    // The last item of a list is never examined.
+    auto candidate = [](const auto* item) {
+        return item && !item->FLocked && item->FRefCount <= 0;
+    };
+    bool any = false;
+    for (int32_t i = 0; i < list.Count() - 1 && !any; ++i)
+        any = candidate(list.GetItems(i));
+    if (!any) return;
     std::unordered_set<const void*> used;
     for (const TXc12XFs* xfs : {FStyles->FXFs.get(), FStyles->FStyleXFs.get()}) {
         for (int32_t i = 0; i < xfs->Count(); ++i) {
@@ -328,11 +429,10 @@ template <class List> void TXc12XFEditor::CompactParts(List& list) {
             }
         }
     }
-    // The last item of a list is never examined.
     int32_t i = 0;
     while (i < list.Count() - 1) {
         auto* item = list.GetItems(i);
-        if (item && !item->FLocked && item->FRefCount <= 0 && !used.count(item))
+        if (candidate(item) && !used.count(item))
             list.Delete(i);
         else
             ++i;
@@ -345,15 +445,28 @@ void TXc12XFEditor::CompactStyles() {
     TXc12XFs& xfs = *FStyles->FXFs;
     // Unused cell formats first, so that their parts can go too: trailing
     // ones shorten the list, inner ones leave an empty slot.
-    while (xfs.Count() > 0) {
-        TXc12XF* last = xfs.GetItems(xfs.Count() - 1);
-        if (!last || last->FLocked || last->FRefCount > 0) break;
+    // An XF a remembered edit names is kept: a format that cells pass
+    // through (set by one edit, changed by the next) is not made anew.
+    std::vector<const TXc12XF*> kept;
+    bool keptListed = false;
+    auto unused = [&](const TXc12XF* xf) {
+        if (!xf || xf->FLocked || xf->FRefCount > 0) return false;
+        if (!keptListed) {
+            keptListed = true;
+            for (const TRemembered& r : FRemembered) {
+                if (!r.XF) continue;
+                kept.push_back(r.XF);
+                kept.push_back(r.Result);
+            }
+            std::sort(kept.begin(), kept.end());
+        }
+        return !std::binary_search(kept.begin(), kept.end(), xf);
+    };
+    while (xfs.Count() > 0 && xfs.GetItems(xfs.Count() - 1) &&
+           unused(xfs.GetItems(xfs.Count() - 1)))
         xfs.Delete(xfs.Count() - 1);
-    }
-    for (int32_t i = 0; i < xfs.Count(); ++i) {
-        TXc12XF* xf = xfs.GetItems(i);
-        if (xf && !xf->FLocked && xf->FRefCount <= 0) xfs.Put(i, nullptr);
-    }
+    for (int32_t i = 0; i < xfs.Count(); ++i)
+        if (unused(xfs.GetItems(i))) xfs.Put(i, nullptr);
     CompactParts(*FStyles->FFonts);
     CompactParts(*FStyles->FFills);
     CompactParts(*FStyles->FBorders);

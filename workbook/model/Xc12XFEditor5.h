@@ -9,12 +9,28 @@
 //
 // The editor also keeps the use counts of XFs and parts, and compacts: every
 // 25th counted edit and before every write, XFs and parts that nothing uses
-// are freed. Positions of used XFs never change; a part that any XF still
-// points to is never freed.
+// are freed (every 25th edit spares the XFs of remembered edits, see below).
+// Positions of used XFs never change; a part that any XF still points to is
+// never freed.
+//
+// Edits named by a key (what they set, with the values) are remembered: the
+// same edit of the same XF gives the result found last time without
+// comparing formats, while no XF or part of the style sheet was removed,
+// put or taken up again and no colour changed since (an XF or part appended
+// to a list changes no result: a search finds the first equal one). Code
+// that changes a listed XF or part in place must call Forget.
+#include <array>
 #include <cstdint>
 #include <memory>
 
 #include "workbook/model/Xc12DataStyleSheet5.h"
+
+// What a remembered edit sets: the setter and its values.
+struct TXc12EditKey {
+    uint32_t Op = 0;
+    std::array<uint32_t, 8> Values{};
+    bool operator==(const TXc12EditKey&) const = default;
+};
 
 class TXc12XFEditor {
 public:
@@ -28,6 +44,13 @@ public:
     void BeginEdit(TXc12XF* xf);
     // The XF that holds the edited format (no use taken on it).
     TXc12XF* EndEdit();
+    // Starts editing xf (as BeginEdit) with an edit named by key. Returns
+    // the result of the same edit of xf made before when it is still valid:
+    // the edit is then done (no setters, no EndEdit). Otherwise returns null,
+    // and the setters and EndEdit follow; EndEdit remembers the result.
+    TXc12XF* BeginEdit(TXc12XF* xf, const TXc12EditKey& key);
+    // Drops every remembered edit.
+    void Forget();
 
     void SetAlignHoriz(TXc12HorizAlignment value);
     void SetAlignVert(TXc12VertAlignment value);
@@ -110,7 +133,8 @@ public:
     // Locks every number format, font, fill and border.
     void LockAll();
 
-    // Counts one edit; every 25th, frees unused XFs and parts.
+    // Counts one edit; every 25th, frees unused XFs (but those of remembered
+    // edits) and parts.
     void CompactStyles();
 
     int32_t FCompactCount = 0;
@@ -122,6 +146,17 @@ public:
     bool FBorderChanged = false;
 
 private:
+    // A new XF for the edited format of orig (the parts that changed found
+    // or added).
+    TXc12XF* MakeXF(const TXc12XF* orig);
+    // Counts an edit of xf for compaction (xf itself is kept).
+    void CountEdit(TXc12XF* xf);
+    // Copies xf into the scratch XF.
+    void StartEdit(TXc12XF* xf);
+    // The sum of the change counts of the style sheet's lists and colours:
+    // it grows with every change that could make a remembered edit stale.
+    uint64_t Stamp() const;
+    static size_t Slot(const TXc12XF* xf, const TXc12EditKey& key);
     static TXc12XF* CheckedXF(const TXc12XFs& list, int32_t position);
     void SetBorderStyle(int32_t edge, TXc12CellBorderStyle value);
     void SetBorderColor(int32_t edge, const TXc12Color& value);
@@ -138,4 +173,20 @@ private:
     std::unique_ptr<TXc12Fill> FCmpFill;
     std::unique_ptr<TXc12Border> FCmpBorder;
     TXc12XF* FOrigXF = nullptr;
+
+    struct TRemembered {
+        const TXc12XF* XF = nullptr; // null: a free slot
+        TXc12EditKey Key;
+        TXc12XF* Result = nullptr;
+    };
+    // Open addressing; all are forgotten when three quarters are taken.
+    static constexpr size_t RememberedSlots = 256;
+    TRemembered* FindRemembered(const TXc12XF* xf, const TXc12EditKey& key);
+    void Remember(const TXc12XF* xf, const TXc12EditKey& key, TXc12XF* result);
+    std::array<TRemembered, RememberedSlots> FRemembered{};
+    size_t FRememberedCount = 0;
+    uint64_t FRememberedStamp = 0;
+    // The key of the edit under way, remembered by EndEdit when set.
+    bool FKeyed = false;
+    TXc12EditKey FKey;
 };

@@ -69,6 +69,49 @@ TEST(FormattedObj, AFontColourRecordNeverChangesASharedFont) {
     EXPECT_NE(XF(book, 0)->GetFont()->GetColor().OrigRGB, 0x00FF00u);
 }
 
+TEST(FormattedObj, ARepeatedEditNeverTakesAFormatThatChangedSince) {
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& ws = *book.GetItems(0);
+    for (int32_t row = 0; row < 3; ++row)
+        ws.SetAsString(0, row, u"x");
+    auto borders = [&](int32_t row) {
+        ws.GetCell(0, row)->SetCellBorders(cbsThin, 0x808080, cbsThin, 0x808080, cbsThin, 0x808080,
+                                           cbsThin, 0x808080);
+    };
+    borders(0);
+    // The bordered format loses its only cell and is taken up again for
+    // another format.
+    ws.GetCell(0, 0)->SetDefaultFormat();
+    ws.GetCell(0, 1)->SetFontSize(20);
+    borders(2);
+    TXLSCell* c = ws.GetCell(0, 2);
+    EXPECT_EQ(c->GetBorderStyle(0), cbsThin);
+    EXPECT_EQ(c->GetBorderColorRGB(3), 0x808080u);
+    EXPECT_EQ(c->GetFontSize(), 11);
+    c = ws.GetCell(0, 1);
+    EXPECT_EQ(c->GetFontSize(), 20);
+    EXPECT_EQ(c->GetBorderStyle(0), cbsNone);
+}
+
+TEST(FormattedObj, ARepeatedColourEditFollowsThePalette) {
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& ws = *book.GetItems(0);
+    ws.SetAsString(0, 0, u"a");
+    ws.SetAsString(0, 1, u"b");
+    TXc12WorkbookColors& colors = book.GetManager()->FStyleSheet->Colors();
+    ws.GetCell(0, 0)->SetFillPatternForeColor(xcBlue);
+    ws.GetCell(0, 1)->SetFillPatternForeColor(xcBlue);
+    const uint32_t blue = ws.GetCell(0, 0)->GetFillPatternForeColorRGB();
+    // The palette's own colour given as RGB changes nothing ...
+    ws.GetCell(0, 0)->SetFillPatternForeColorRGB(blue);
+    EXPECT_EQ(ws.GetCell(0, 0)->GetFillPatternForeColor(), xcBlue);
+    // ... until the palette entry is another colour.
+    colors.SetIndexColor(xcBlue, 0x00FF00);
+    ws.GetCell(0, 1)->SetFillPatternForeColorRGB(blue);
+    EXPECT_EQ(ws.GetCell(0, 1)->GetFillPatternForeColorRGB(), blue);
+    EXPECT_EQ(ws.GetCell(0, 1)->GetFillPatternForeColor(), xc0);
+}
+
 TEST(FormattedObj, PaletteColoursSizesAndProtection) {
     DARAViroZuzudER5 book;
     TXLSWorksheet& ws = *book.GetItems(0);

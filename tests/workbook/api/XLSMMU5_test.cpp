@@ -59,6 +59,50 @@ TEST(XLSMMU, EditsInsideARowGiveTheBytesOfWritingItInOrder) {
     EXPECT_TRUE(b.store.CheckIntegrity(nullptr));
 }
 
+TEST(XLSMMU, FormatsGivenAndTakenCellByCellGiveTheBytesOfWritingTheRowInOrder) {
+    // 130 numbers (a full run and three more), a text and a boolean; the
+    // cells for which formatted() holds carry format 1.
+    auto fill = [](CellStoreFixture& fx, auto formatted) {
+        for (int32_t col = 0; col < 132; ++col) {
+            int32_t style = formatted(col) ? fx.xfs[0] : 0;
+            if (col == 130)
+                fx.store.StoreString(col, 0, style, u"x");
+            else if (col == 131)
+                fx.store.StoreBoolean(col, 0, style, true);
+            else
+                fx.store.StoreFloat(col, 0, style, col % 50 + 1);
+        }
+    };
+    auto none = [](int32_t) { return false; };
+    auto all = [](int32_t) { return true; };
+    for (int32_t one : {0, 5, 126, 127, 128, 129, 130, 131}) {
+        CellStoreFixture want, got;
+        fill(want, [&](int32_t col) { return col == one; });
+        fill(got, none);
+        got.store.SetStyle(one, 0, got.xfs[0]);
+        EXPECT_EQ(VectorBytes(got.store, 0), VectorBytes(want.store, 0)) << "cell " << one;
+        EXPECT_TRUE(got.store.CheckIntegrity(nullptr));
+        EXPECT_EQ(got.RefCount(got.xfs[0]), 1);
+    }
+    for (bool leftToRight : {true, false}) {
+        CellStoreFixture want, got, plain;
+        fill(want, all);
+        fill(got, none);
+        fill(plain, none);
+        for (int32_t i = 0; i < 132; ++i)
+            got.store.SetStyle(leftToRight ? i : 131 - i, 0, got.xfs[0]);
+        EXPECT_EQ(VectorBytes(got.store, 0), VectorBytes(want.store, 0)) << leftToRight;
+        EXPECT_EQ(got.RefCount(got.xfs[0]), 132);
+        for (int32_t i = 0; i < 132; ++i)
+            got.store.SetStyle(leftToRight ? i : 131 - i, 0, 0);
+        EXPECT_EQ(VectorBytes(got.store, 0), VectorBytes(plain.store, 0)) << leftToRight;
+        EXPECT_EQ(got.RefCount(got.xfs[0]), 0);
+        EXPECT_TRUE(got.store.CheckIntegrity(nullptr));
+        EXPECT_EQ(got.store.GetFloat(129, 0), 30);
+        EXPECT_EQ(got.store.GetString(got.store.FindCell(130, 0)), u"x");
+    }
+}
+
 TEST(XLSMMU, RemovingTheLastItemRemovesTheRowVector) {
     CellStoreFixture fx;
     fx.store.StoreFloat(4, 7, 0, 1);
