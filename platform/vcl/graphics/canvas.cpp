@@ -1,7 +1,10 @@
 #include "platform/vcl/graphics/canvas.h"
 
+#include <QPaintEngine>
 #include <QPolygon>
+#include <QRegion>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cwchar>
 
@@ -655,14 +658,46 @@ bool TDeviceContext::blitTextLine(const TFontResource& font, int x, int baseline
     // Straight into the image's rows, as fillImage, with the clip rectangle
     // applied here; a painter set to another composition mode or to some
     // transparency (through Painter) draws itself.
-    if (!image_ || image_->isNull()) return false;
-    if (painter_ && (painter_->compositionMode() != QPainter::CompositionMode_SourceOver ||
-                     painter_->opacity() != 1.0))
+    const auto plainPainter = [this] {
+        return painter_->compositionMode() == QPainter::CompositionMode_SourceOver &&
+               painter_->opacity() == 1.0;
+    };
+    if (image_) {
+        if (image_->isNull() || (painter_ && !plainPainter())) return false;
+        if (painter_ && !image_->isDetached()) Release();
+        QRect clip = image_->rect();
+        if (clip_) clip &= ToQRect(*clip_);
+        return font.BlitSimple(*image_, -origin_.X, -origin_.Y, x, baseline, text, color, clip,
+                               stopX);
+    }
+    // A painter handed in (a widget's) draws on an image through Qt's raster
+    // engine: that image, when the painter moves by whole pixels only and
+    // the system clip is one rectangle.
+    begin();
+    if (!painter_ || !painter_->isActive() || !plainPainter()) return false;
+    QPaintEngine* engine = painter_->paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster) return false;
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image) return false;
+    QImage& image = *static_cast<QImage*>(device);
+    if (!image.isDetached()) return false;
+    const QTransform t = painter_->deviceTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::trunc(t.dx()) ||
+        t.dy() != std::trunc(t.dy()) || std::abs(t.dx()) > 1e6 || std::abs(t.dy()) > 1e6)
         return false;
-    if (painter_ && !image_->isDetached()) Release();
-    QRect clip = image_->rect();
-    if (clip_) clip &= ToQRect(*clip_);
-    return font.BlitSimple(*image_, -origin_.X, -origin_.Y, x, baseline, text, color, clip, stopX);
+    const int dx = int(t.dx()), dy = int(t.dy());
+    QRect clip = image.rect();
+    // The painter's clip rectangle (applyClip), in device pixels.
+    std::optional<QRect> own;
+    if (clip_) own = ToQRect(*clip_);
+    if (baseClip_) own = own ? own->intersected(*baseClip_) : *baseClip_;
+    if (own) clip &= own->translated(dx + origin_.X, dy + origin_.Y);
+    const QRegion system = engine->systemClip();
+    if (!system.isEmpty()) {
+        if (system.rectCount() != 1) return false;
+        clip &= system.boundingRect();
+    }
+    return font.BlitSimple(image, dx, dy, x, baseline, text, color, clip, stopX);
 }
 
 namespace {

@@ -261,7 +261,8 @@ private:
     void applyClip();
     void fill(const QRect& rect, QRgb color);
     bool fillImage(const QRect& rect, QRgb color);
-    // drawTextLine's glyphs without the painter, when the font can blit them.
+    // drawTextLine's glyphs without the painter, into the image drawn on
+    // (the painter's own for a painter handed in), when the font can blit them.
     bool blitTextLine(const TFontResource& font, int x, int baseline, const QString& text,
                       QRgb color, int stopX);
     void fillBrush(const QRect& rect, const TBrush& brush);

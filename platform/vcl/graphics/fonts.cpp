@@ -214,36 +214,44 @@ inline QRgb byteMul(QRgb x, uint a) {
     return QRgb(uint(t) | uint(t >> 24));
 }
 
-// Blends a pen colour over `count` pixels by their coverage as Qt does,
-// which for coverage 0 keeps the pixel and for 255 gives the colour: so
-// every pixel can take the same sum, four at a time where SSE2 is there.
-void blendRow(QRgb* out, const uint8_t* cover, int count, QRgb color, const QRgb* shares) {
-    int i = 0;
 #if defined(__SSE2__)
+// Blends a pen colour (as 16-bit channels, two pixels) over four pixels by
+// their coverage as Qt does: each channel is byteMul(colour, a) +
+// byteMul(pixel, 255 - a), which keeps the pixel for coverage 0 and gives
+// the colour for 255, so every pixel can take the same sum.
+inline void blendFour(QRgb* out, const uint8_t* cover, __m128i colorChannels) {
+    uint32_t four;
+    std::memcpy(&four, cover, sizeof four);
+    if (four == 0) return;
     const __m128i zero = _mm_setzero_si128();
     const __m128i full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
-    const __m128i colorChannels = _mm_unpacklo_epi8(_mm_set1_epi32(int(color)), zero);
     // Each 16-bit channel times f / 255, rounded as byteMul rounds.
     const auto mul = [half](__m128i x, __m128i f) {
         const __m128i t = _mm_mullo_epi16(x, f);
         return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
     };
-    for (; i + 4 <= count; i += 4) {
-        uint32_t four;
-        std::memcpy(&four, cover + i, sizeof four);
-        if (four == 0) continue;
-        __m128i a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(four)), zero);
-        a = _mm_unpacklo_epi16(a, a);
-        const __m128i aLow = _mm_unpacklo_epi32(a, a), aHigh = _mm_unpackhi_epi32(a, a);
-        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
-        const __m128i low =
-            _mm_add_epi16(mul(colorChannels, aLow),
-                          mul(_mm_unpacklo_epi8(pixels, zero), _mm_sub_epi16(full, aLow)));
-        const __m128i high =
-            _mm_add_epi16(mul(colorChannels, aHigh),
-                          mul(_mm_unpackhi_epi8(pixels, zero), _mm_sub_epi16(full, aHigh)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
-    }
+    __m128i a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(four)), zero);
+    a = _mm_unpacklo_epi16(a, a);
+    const __m128i aLow = _mm_unpacklo_epi32(a, a), aHigh = _mm_unpackhi_epi32(a, a);
+    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+    const __m128i low = _mm_add_epi16(
+        mul(colorChannels, aLow), mul(_mm_unpacklo_epi8(pixels, zero), _mm_sub_epi16(full, aLow)));
+    const __m128i high =
+        _mm_add_epi16(mul(colorChannels, aHigh),
+                      mul(_mm_unpackhi_epi8(pixels, zero), _mm_sub_epi16(full, aHigh)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(low, high));
+}
+#endif
+
+// Blends a pen colour over `count` pixels by their coverage as Qt does,
+// four at a time where SSE2 is there.
+void blendRow(QRgb* out, const uint8_t* cover, int count, QRgb color, const QRgb* shares) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i colorChannels =
+        _mm_unpacklo_epi8(_mm_set1_epi32(int(color)), _mm_setzero_si128());
+    for (; i + 4 <= count; i += 4)
+        blendFour(out + i, cover + i, colorChannels);
 #endif
     for (; i < count; ++i) {
         const uint a = cover[i];
@@ -314,6 +322,7 @@ void TFontResource::captureMasks(char16_t c) const {
             m.left = left - pad;
             m.top = top - (pad + tm_.tmAscent);
             m.width = right - left + 1;
+            m.stride = (m.width + 3) & ~3;
             m.height = bottom - top + 1;
             for (int y = top; y <= bottom; ++y) {
                 const QRgb* row = reinterpret_cast<const QRgb*>(strip.constScanLine(y)) + cellLeft;
@@ -326,17 +335,18 @@ void TFontResource::captureMasks(char16_t c) const {
                         covered.end = uint16_t(x - left + 1);
                     }
                 }
+                maskBits_.resize(maskBits_.size() + size_t(m.stride - m.width), 0);
                 if (covered.end == 0) covered.begin = 0;
                 maskRows_.push_back(covered);
             }
         }
         // Most positions draw what an earlier one drew: that mask serves.
-        const size_t size = size_t(m.width) * size_t(m.height);
+        const size_t size = size_t(m.stride) * size_t(m.height);
         int32_t index = int32_t(masks_.size());
         for (size_t i = firstMask; i < masks_.size(); ++i) {
             const GlyphMask& seen = masks_[i];
             if (seen.left == m.left && seen.top == m.top && seen.width == m.width &&
-                seen.height == m.height &&
+                seen.stride == m.stride && seen.height == m.height &&
                 std::equal(maskBits_.begin() + ptrdiff_t(seen.offset),
                            maskBits_.begin() + ptrdiff_t(seen.offset + size),
                            maskBits_.begin() + ptrdiff_t(m.offset))) {
@@ -382,17 +392,37 @@ void TFontResource::blitMasks(QImage& image, int y, QRgb color, const QRect& cli
     const QRgb* shares = colorShares_.data();
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
+#if defined(__SSE2__)
+    const __m128i colorChannels =
+        _mm_unpacklo_epi8(_mm_set1_epi32(int(color)), _mm_setzero_si128());
+#endif
     for (const PlacedMask& placed : runMasks_) {
         const GlyphMask& m = masks_[size_t(placed.mask)];
         const int left = placed.x + m.left, top = y + m.top;
+        const uint8_t* cover = maskBits_.data() + m.offset;
+        const MaskRow* rows = maskRows_.data() + m.rows;
+#if defined(__SSE2__)
+        // A mask inside the clip with its padding: four pixels a step, the
+        // padding's zero coverage leaving its pixels as they are.
+        if (left >= clip.left() && left + m.stride <= clip.right() + 1 && top >= clip.top() &&
+            top + m.height <= clip.bottom() + 1) {
+            for (int r = 0; r < m.height; ++r, cover += m.stride, ++rows) {
+                QRgb* out = reinterpret_cast<QRgb*>(bits + (top + r) * stride) + left;
+                const int end = rows->end;
+                for (int i = rows->begin & ~3; i < end; i += 4)
+                    blendFour(out + i, cover + i, colorChannels);
+            }
+            continue;
+        }
+#endif
         // The mask's columns and rows inside the clip.
         const int from = std::max(0, clip.left() - left);
         const int to = std::min(m.width, clip.right() + 1 - left);
         const int y0 = std::max(top, clip.top()), y1 = std::min(top + m.height, clip.bottom() + 1);
         if (from >= to || y0 >= y1) continue;
-        const uint8_t* cover = maskBits_.data() + m.offset + size_t(y0 - top) * size_t(m.width);
-        const MaskRow* rows = maskRows_.data() + m.rows + (y0 - top);
-        for (int row = y0; row < y1; ++row, cover += m.width, ++rows) {
+        cover += size_t(y0 - top) * size_t(m.stride);
+        rows += y0 - top;
+        for (int row = y0; row < y1; ++row, cover += m.stride, ++rows) {
             const int begin = std::max(from, int(rows->begin));
             const int end = std::min(to, int(rows->end));
             if (begin < end)

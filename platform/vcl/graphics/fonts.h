@@ -92,6 +92,7 @@ private:
     // position: `left` and `top` from the pen position on the baseline.
     struct GlyphMask {
         int left = 0, top = 0, width = 0, height = 0;
+        int stride = 0;    // width rounded up to four pixels, zeros after it
         size_t offset = 0; // in maskBits_, row by row
         size_t rows = 0;   // in maskRows_: per row the columns with coverage
     };

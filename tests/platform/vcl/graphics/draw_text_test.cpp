@@ -1,5 +1,6 @@
 #include "platform/vcl/graphics/draw_text.h"
 
+#include <QPaintEngine>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -278,9 +279,12 @@ TEST(DrawText, MeasuresHeightsOfTheGridFont) {
 }
 
 TEST(DrawText, ImagesGetThePixelsOfAPainter) {
-    // Text drawn on an image goes straight into its pixels; drawn through a
-    // painter it goes through Qt. Both give the same pixels, with a window
-    // origin, a clip rectangle and cells cutting their text.
+    // Text drawn on an image, or through a painter on an image that only
+    // moves by whole pixels, goes straight into the pixels; otherwise it goes
+    // through Qt. Both give the same pixels, with a window origin, clip
+    // rectangles of the device context, of the painter and of the system,
+    // and cells cutting their text. The Qt side draws with a system clip that
+    // is not one rectangle (its corner pixel, which no text reaches, is left out).
     struct Case {
         const char16_t* text;
         TRect rect;
@@ -301,7 +305,7 @@ TEST(DrawText, ImagesGetThePixelsOfAPainter) {
         font.Height = -11;
         dc.SelectFont(FontResource(font));
         dc.SetWindowOrgEx(-7, 3);
-        dc.IntersectClipRect(0, 0, 250, 80);
+        dc.IntersectClipRect(0, 0, 250, 100);
         dc.SetTextColor(0x3060C0);
         dc.SetBkColor(0xE0F0FF);
         for (const Case& c : cases) {
@@ -313,17 +317,42 @@ TEST(DrawText, ImagesGetThePixelsOfAPainter) {
             }
         }
     };
-    QImage direct(300, 130, QImage::Format_RGB32), painted(300, 130, QImage::Format_RGB32);
-    direct.fill(Qt::white);
-    painted.fill(Qt::white);
-    {
-        TDeviceContext dc(&direct);
-        paint(dc);
+    struct Setup {
+        bool onImage;
+        QPoint moved; // the painter's translation
+        QRect clip;   // the painter's clip (none when empty)
+        QRect system; // the system clip (the image when empty)
+    };
+    const QRect image(0, 0, 300, 140);
+    const Setup setups[] = {
+        {true, {}, {}, {}},
+        {false, {}, {}, {}},
+        {false, {13, -6}, QRect(4, 2, 200, 90), {}},
+        {false, {-9, 11}, {}, QRect(20, 15, 150, 60)},
+    };
+    for (const Setup& s : setups) {
+        QImage direct(image.size(), QImage::Format_RGB32),
+            drawn(image.size(), QImage::Format_RGB32);
+        direct.fill(Qt::white);
+        drawn.fill(Qt::white);
+        const QRect system = s.system.isEmpty() ? image : s.system;
+        const QPoint hole = system.bottomRight();
+        const auto onPainter = [&](QImage& target, const QRegion& systemClip) {
+            target.paintEngine()->setSystemClip(systemClip);
+            QPainter painter(&target);
+            painter.translate(s.moved);
+            if (!s.clip.isEmpty()) painter.setClipRect(s.clip);
+            TDeviceContext dc(&painter);
+            paint(dc);
+        };
+        if (s.onImage) {
+            TDeviceContext dc(&direct);
+            paint(dc);
+        } else {
+            onPainter(direct, s.system.isEmpty() ? QRegion() : QRegion(system));
+        }
+        onPainter(drawn, QRegion(system) - QRegion(QRect(hole, QSize(1, 1))));
+        EXPECT_EQ(direct, drawn) << s.moved.x();
+        EXPECT_EQ(direct.pixel(hole), qRgb(255, 255, 255));
     }
-    {
-        QPainter painter(&painted);
-        TDeviceContext dc(&painter);
-        paint(dc);
-    }
-    EXPECT_EQ(direct, painted);
 }
