@@ -4,8 +4,10 @@
 // shared strings, extra workbook elements and the worksheet's comments, VML
 // drawing, table and drawing parts, packed into a package made here, so that
 // the mutations reach the readers of the parts rather than the archive's
-// checksums. A workbook that loads is saved again, which writes back what
-// it keeps. Failed loads are expected; crashes, hangs and a component
+// checksums. The drawing and the VML drawing have relationships of every
+// kind their ids can name (an image, web and workbook links, a linked
+// picture, a kept chart). A workbook that loads is saved again, which writes
+// back what it keeps. Failed loads are expected; crashes, hangs and a component
 // changed by a failed load are not.
 #include <array>
 #include <cstddef>
@@ -37,6 +39,9 @@ std::vector<std::string> Split(const std::string& text) {
 
 // The package of the pieces: the first sheet names its comments (rId1), VML
 // drawing (rId2), table (rId3) and drawing (rId4) when their pieces are given.
+// The drawing's relationships: rId1 an image, rId2 a web link, rId3 a link
+// into the workbook, rId4 a linked picture, rId5 a chart; the VML drawing's:
+// rId1 an image.
 std::string Packed(const std::vector<std::string>& p) {
     using namespace package_test;
     std::string bytes = Package({{"S", p[0]}, {"T", Sheet("")}}, p[1], p[2], p[3]);
@@ -54,6 +59,23 @@ std::string Packed(const std::vector<std::string>& p) {
     }
     if (parts.empty()) return bytes;
     parts.push_back({"xl/worksheets/_rels/sheet1.xml.rels", Rels(rels)});
+    const std::string png = "\x89PNG\r\n\x1a\n";
+    if (!p[7].empty()) {
+        parts.push_back({"xl/drawings/_rels/drawing1.xml.rels",
+                         Rels({{"rId1", OfficeRelType("image"), "../media/image1.png"},
+                               {"rId2", OfficeRelType("hyperlink"), "!https://example.org/a"},
+                               {"rId3", OfficeRelType("hyperlink"), "#T!A1"},
+                               {"rId4", OfficeRelType("image"), "!file:///srv/a.png"},
+                               {"rId5", OfficeRelType("chart"), "../charts/chart1.xml"}})});
+        parts.push_back({"xl/media/image1.png", png});
+        parts.push_back({"xl/charts/chart1.xml", "<c:chartSpace xmlns:c=\"http://schemas."
+                                                 "openxmlformats.org/drawingml/2006/chart\"/>"});
+    }
+    if (!p[5].empty()) {
+        parts.push_back({"xl/drawings/_rels/vmlDrawing1.vml.rels",
+                         Rels({{"rId1", OfficeRelType("image"), "../media/image2.png"}})});
+        parts.push_back({"xl/media/image2.png", png});
+    }
     return WithParts(bytes, parts);
 }
 
