@@ -181,14 +181,18 @@ public:
     std::unordered_map<uint64_t, RowColor> rowColorMap;
 
 private:
-    using ColumnMap = std::multimap<const char16_t*, size_t, CompareWCharT>;
     // The property columns of one property name, by the host's text of the
     // name: a build meets the same few texts again and again. The name is
     // kept to make sure the text still says the same.
+    struct NameColumn {
+        size_t index;
+        bool anySet;   // the column takes the property of every set
+        bool gradient; // the column's gradient is in use
+    };
     struct NameColumns {
         const char16_t* text = nullptr; // null: a free entry
         UnicodeString name;
-        ColumnMap::const_iterator first, last;
+        std::vector<NameColumn> columns; // in column order
     };
     const NameColumns& propertyColumnsOf(const char16_t* name);
     // createRowMap right after a build.

@@ -4,7 +4,6 @@
 #include <bit>
 #include <cmath>
 #include <map>
-#include <tuple>
 #include <unordered_map>
 
 #include "base/number_format.h"
@@ -204,17 +203,25 @@ void Exporter::exportObjectProperties(property::FastIterator& iterator, xls::Row
                                       uint64_t id) {
     if (propertyColumns.empty()) return;
     iterator.begin(id, 0);
+    const char16_t* setText = nullptr;
+    UnicodeStringView set;
+    bool setKnown = false;
     for (const viewer::PropertySetData* record = iterator.first(); record;
          record = iterator.next()) {
         if (!record->name) continue;
         const NameColumns& found = propertyColumnsOf(record->name);
-        if (found.first == found.last) continue;
-        const UnicodeStringView set = iterator.set_name ? iterator.set_name : u"";
-        for (auto entry = found.first; entry != found.last; ++entry) {
-            const Column& column = columns[entry->second];
-            if (!column.set.empty() && column.set != set) continue;
-            addCell(row, entry->second, *record);
-            if (column.gradientInUse()) setGradientColor(row, entry->second, column.gradient);
+        for (const NameColumn& entry : found.columns) {
+            if (!entry.anySet) {
+                // The set's text, measured once for each set text met.
+                if (setText != iterator.set_name || !setKnown) {
+                    setText = iterator.set_name;
+                    set = setText ? setText : u"";
+                    setKnown = true;
+                }
+                if (columns[entry.index].set != set) continue;
+            }
+            addCell(row, entry.index, *record);
+            if (entry.gradient) setGradientColor(row, entry.index, columns[entry.index].gradient);
         }
     }
 }
@@ -227,7 +234,12 @@ const Exporter::NameColumns& Exporter::propertyColumnsOf(const char16_t* name) {
     if (entry.text != name || !sameText(entry.name, name)) {
         entry.text = name;
         entry.name = name;
-        std::tie(entry.first, entry.last) = propertyColumns.equal_range(name);
+        entry.columns.clear();
+        const auto [first, last] = propertyColumns.equal_range(name);
+        for (auto found = first; found != last; ++found) {
+            const Column& column = columns[found->second];
+            entry.columns.push_back({found->second, column.set.empty(), column.gradientInUse()});
+        }
     }
     return entry;
 }

@@ -1,7 +1,7 @@
 // The rows of the in-memory report and the operations on a branch:
 // counting, summing, numbering and sorting.
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <string>
 
 #include "report/xls/sheet.h"
@@ -12,8 +12,8 @@ namespace {
 
 void appendDecimal(UnicodeString& text, int32_t value) {
     char digits[16];
-    const int length = std::snprintf(digits, sizeof digits, "%d", value);
-    text.append(digits, digits + length);
+    char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    text.append(static_cast<const char*>(digits), static_cast<const char*>(end));
 }
 
 } // namespace
