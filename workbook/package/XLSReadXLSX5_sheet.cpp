@@ -26,6 +26,7 @@
 //    string or other children from the first such child on (the values read
 //    so far move into the tree's cell).
 // All ways store through the same code, with the same conversions and checks.
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -173,8 +174,9 @@ struct TRowValues {
 // A row attribute without prefix as the element tree reads it; false for
 // one that is not read from the bytes (the tree reads the row then, and
 // reports what it does not know).
-bool RowAttribute(TRowValues& v, std::string_view name, std::string_view bytes) {
-    if (bytes.size() > kShortValue || !XpgPlainText(bytes)) return false;
+// `plain` tells that the value has no markup (XpgPlainText).
+bool RowAttribute(TRowValues& v, std::string_view name, std::string_view bytes, bool plain) {
+    if (bytes.size() > kShortValue || !plain) return false;
     auto flag = [&bytes] {
         char16_t buf[kShortValue];
         UnicodeStringView value;
@@ -207,19 +209,20 @@ bool RowAttribute(TRowValues& v, std::string_view name, std::string_view bytes) 
 }
 
 // A cell as written: "r" (empty when absent), style id, type and the text
-// of its "v" child as written (undecoded).
+// of its "v" child as written (undecoded; Plain when it has no markup).
 struct TCellBytes {
     std::string_view Ref;
     int32_t Style = 0;
     uint8_t Type = x::stctN;
     bool HasValue = false;
+    bool Plain = true;
     std::string_view Value;
 };
 
 // A cell attribute without prefix ("r", "s", "t"); false for any other and
 // for values that are not read from the bytes.
-bool CellAttribute(TCellBytes& c, std::string_view name, std::string_view bytes) {
-    if (name.size() != 1 || bytes.size() > kShortValue || !XpgPlainText(bytes)) return false;
+bool CellAttribute(TCellBytes& c, std::string_view name, std::string_view bytes, bool plain) {
+    if (name.size() != 1 || bytes.size() > kShortValue || !plain) return false;
     switch (name[0]) {
     case 'r':
         c.Ref = bytes;
@@ -241,8 +244,26 @@ bool CellAttribute(TCellBytes& c, std::string_view name, std::string_view bytes)
 // from the bytes (the tokenizer takes it), or cut off by the buffer's end.
 enum TScan : uint8_t { scRead, scOther, scShort };
 
+// Byte classes of the scan: white space, the bytes that end a name, and
+// the bytes that make a text more than plain (see XpgPlainText).
+enum : uint8_t { kSpaceByte = 1, kNameEnd = 2, kMarkupByte = 4 };
+constexpr auto kScanClass = [] {
+    std::array<uint8_t, 256> t{};
+    for (unsigned char c : {' ', '\t', '\r', '\n'})
+        t[c] = kSpaceByte | kNameEnd;
+    for (unsigned char c : {'>', '/', '='})
+        t[c] = kNameEnd;
+    for (unsigned char c : {'&', '<', '_'})
+        t[c] = kMarkupByte;
+    for (size_t c = 0x80; c < 0x100; ++c)
+        t[c] = kMarkupByte;
+    return t;
+}();
+uint8_t ScanClass(char c) {
+    return kScanClass[static_cast<unsigned char>(c)];
+}
 bool XmlSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    return ScanClass(c) & kSpaceByte;
 }
 void SkipSpace(const char*& p, const char* end) {
     while (p < end && XmlSpace(*p))
@@ -260,12 +281,12 @@ bool At(const char* p, const char* end, std::string_view text, bool& cut) {
 }
 // A start tag's name ends here.
 bool NameEnd(char c) {
-    return XmlSpace(c) || c == '>' || c == '/';
+    return c != '=' && (ScanClass(c) & kNameEnd);
 }
 
 // The attributes of a start tag from p (after its name) to its ">" or "/>",
-// as name="value" or name='value' pairs; take(name, value) false ends the
-// scan as scOther. `empty` is set for "/>".
+// as name="value" or name='value' pairs; take(name, value, plain) false
+// ends the scan as scOther. `empty` is set for "/>".
 template <class TTake>
 TScan ScanAttributes(const char*& p, const char* end, bool& empty, TTake&& take) {
     for (;;) {
@@ -284,7 +305,7 @@ TScan ScanAttributes(const char*& p, const char* end, bool& empty, TTake&& take)
             return scRead;
         }
         const char* name = p;
-        while (p < end && *p != '=' && !NameEnd(*p))
+        while (p < end && !(ScanClass(*p) & kNameEnd))
             ++p;
         if (p == end || end - p < 2) return scShort;
         if (*p != '=' || p == name) return scOther;
@@ -292,12 +313,13 @@ TScan ScanAttributes(const char*& p, const char* end, bool& empty, TTake&& take)
         if (quote != '"' && quote != '\'') return scOther;
         const char* value = p + 2;
         const char* close = value;
+        uint8_t seen = 0;
         while (close < end && *close != quote)
-            ++close;
+            seen |= ScanClass(*close++);
         if (close == end) return scShort;
         p = close + 1;
         if (!take(std::string_view(name, size_t(value - 2 - name)),
-                  std::string_view(value, size_t(close - value))))
+                  std::string_view(value, size_t(close - value)), !(seen & kMarkupByte)))
             return scOther;
     }
 }
@@ -438,6 +460,7 @@ private:
     bool FPromoted = false;      // the tree's cell item holds the cell
     char FRefBytes[kShortValue]; // "r" as written
     TCellBytes FCell;            // its "r" in FRefBytes, its value in FValue
+    int32_t FCheckedStyle = -1;  // the style id a cell had last (checked)
     std::string FValue;
     // Rows scanned from the bytes: the row and its cells (in the buffer).
     TRowValues FScanRow;
@@ -590,7 +613,8 @@ bool TXLSReadSheetData::ReadRowStart(const xpgPElement::TXpgElementReader& reade
             if (reader.SkipsAttribute(i)) continue;
             return false;
         }
-        if (!RowAttribute(v, name, reader.RawAttributeValue(i))) return false;
+        const std::string_view value = reader.RawAttributeValue(i);
+        if (!RowAttribute(v, name, value, XpgPlainText(value))) return false;
     }
     return true;
 }
@@ -601,7 +625,8 @@ bool TXLSReadSheetData::ReadCellStart(const xpgPElement::TXpgElementReader& read
     for (int i = 0; i < reader.RawAttributeCount(); ++i) {
         const std::string_view name = reader.RawAttributeName(i);
         if (name.size() != 1 && reader.SkipsAttribute(i)) continue; // see ReadRowStart
-        if (!CellAttribute(FCell, name, reader.RawAttributeValue(i))) return false;
+        const std::string_view value = reader.RawAttributeValue(i);
+        if (!CellAttribute(FCell, name, value, XpgPlainText(value))) return false;
     }
     // The tag's bytes do not stay: "r" is kept aside.
     if (!FCell.Ref.empty()) std::memcpy(FRefBytes, FCell.Ref.data(), FCell.Ref.size());
@@ -612,6 +637,7 @@ bool TXLSReadSheetData::ReadCellStart(const xpgPElement::TXpgElementReader& read
 void TXLSReadSheetData::ReadValueText(const xpgPElement::TXpgElementReader& reader) {
     FValue.assign(reader.RawText());
     FCell.HasValue = !FValue.empty();
+    FCell.Plain = XpgPlainText(FValue);
     FCell.Value = FValue;
 }
 
@@ -640,9 +666,12 @@ void TXLSReadSheetData::StoreCellBytes(const TCellBytes& c) {
         CellPosition(ref, col, row);
     }
     const int32_t style = c.Style;
-    if (!StyleExists(style)) RaiseStyle(style, u"cell " + ColRowToRefStr(col, row));
+    if (style != FCheckedStyle) { // the style sheet stays as it is while a sheet is read
+        if (!StyleExists(style)) RaiseStyle(style, u"cell " + ColRowToRefStr(col, row));
+        FCheckedStyle = style;
+    }
     const std::string_view v = c.Value;
-    const bool plain = !c.HasValue || XpgPlainText(v);
+    const bool plain = !c.HasValue || c.Plain;
     if (plain && FOwner->FArrayFormulas.empty()) {
         // The frequent forms straight from the bytes.
         if (!c.HasValue) {
@@ -716,11 +745,12 @@ TScan TXLSReadSheetData::ScanRow(const xpgPElement::TXpgElementReader& reader, c
     TRowValues& v = FScanRow;
     v = TRowValues();
     bool empty = false;
-    TScan scan = ScanAttributes(p, end, empty, [&](std::string_view name, std::string_view value) {
-        if (name.starts_with("xmlns") || name.find(':') != std::string_view::npos)
-            return other(name);
-        return RowAttribute(v, name, value);
-    });
+    TScan scan = ScanAttributes(
+        p, end, empty, [&](std::string_view name, std::string_view value, bool plain) {
+            if (name.starts_with("xmlns") || name.find(':') != std::string_view::npos)
+                return other(name);
+            return RowAttribute(v, name, value, plain);
+        });
     if (scan != scRead) return scan;
     FScanCells.clear();
     while (!empty) {
@@ -738,23 +768,25 @@ TScan TXLSReadSheetData::ScanRow(const xpgPElement::TXpgElementReader& reader, c
         p += 2;
         TCellBytes& c = FScanCells.emplace_back();
         bool emptyCell = false;
-        scan =
-            ScanAttributes(p, end, emptyCell, [&](std::string_view name, std::string_view value) {
-                if (name.size() != 1) return other(name);
-                return CellAttribute(c, name, value);
-            });
+        scan = ScanAttributes(p, end, emptyCell,
+                              [&](std::string_view name, std::string_view value, bool plain) {
+                                  if (name.size() != 1) return other(name);
+                                  return CellAttribute(c, name, value, plain);
+                              });
         if (scan != scRead) return scan;
         if (emptyCell) continue;
         SkipSpace(p, end);
         if (At(p, end, "<v>", cut)) {
             const char* text = p + 3;
             const char* lt = text;
+            uint8_t seen = 0;
             while (lt < end && *lt != '<')
-                ++lt;
+                seen |= ScanClass(*lt++);
             if (lt == end) return scShort;
             if (!At(lt, end, "</v>", cut)) return cut ? scShort : scOther;
             c.Value = std::string_view(text, size_t(lt - text));
             c.HasValue = lt > text;
+            c.Plain = !(seen & kMarkupByte);
             p = lt + 4;
             SkipSpace(p, end);
         } else if (At(p, end, "<v/>", cut)) {

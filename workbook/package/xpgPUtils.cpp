@@ -232,10 +232,47 @@ UnicodeString XmlFloatToStr(double value) {
     return UnicodeString(buf, buf + n);
 }
 
+namespace {
+
+// Plain decimals ("-12.375") of at most 15 digits, the form of most numbers
+// in a file: the digits as an integer are exact, as is the power of ten, and
+// one division rounds once, to the double the full parse gives. False for
+// any other form.
+bool TryPlainDecimal(std::string_view v, double& value) {
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    size_t i = 0;
+    const bool negative = !v.empty() && v[0] == '-';
+    if (negative) ++i;
+    const size_t first = i;
+    uint64_t digits = 0;
+    int count = 0, scale = 0;
+    bool point = false;
+    for (; i < v.size(); ++i) {
+        const char c = v[i];
+        if (c >= '0' && c <= '9') {
+            digits = digits * 10 + uint64_t(c - '0');
+            ++count;
+            scale += point ? 1 : 0;
+        } else if (c == '.' && !point && i > first && i + 1 < v.size()) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0 || count > 15) return false;
+    const double result = double(digits) / kPow10[scale];
+    value = negative ? -result : result;
+    return true;
+}
+
+} // namespace
+
 bool XmlTryStrToFloat(std::string_view text, double& value) {
     std::string_view v = TrimAscii(text);
     if (!v.empty() && v.front() == '+') v.remove_prefix(1);
     if (v.empty() || v.front() == '+') return false;
+    if (TryPlainDecimal(v, value)) return true;
     double result = 0;
     auto [end, error] =
         std::from_chars(v.data(), v.data() + v.size(), result, std::chars_format::general);

@@ -1,8 +1,12 @@
 // Value conversions, string hashes and helpers and the error sink.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "package_test_util.h"
 #include "workbook/package/xpgPUtils.h"
@@ -55,6 +59,62 @@ TEST(XmlValues, TextToFloatIgnoresTheLocale) {
         EXPECT_EQ(XmlTryStrToFloat(c.text, v), c.ok) << Utf8(c.text);
         EXPECT_EQ(XmlStrToFloat(c.text), c.value) << Utf8(c.text);
     }
+}
+
+// Plain decimals take a short way; every text reads as the full parse
+// (std::from_chars) reads it, to the last bit and the sign of zero.
+TEST(XmlValues, PlainDecimalsReadAsTheFullParseReadsThem) {
+    std::vector<std::string> texts = {"0",
+                                      "-0",
+                                      "0.0",
+                                      "-0.000",
+                                      "7",
+                                      "00012",
+                                      "12.375",
+                                      "0.1",
+                                      "0.3",
+                                      "-2.5",
+                                      "1.",
+                                      ".5",
+                                      "-.5",
+                                      "1.2.3",
+                                      "1e3",
+                                      "--1",
+                                      "-",
+                                      "9007199254740993",
+                                      "999999999999999",
+                                      "0.000000000000001",
+                                      "123456789012.345",
+                                      "1234567890123456",
+                                      "99999999999999.9",
+                                      "4.35",
+                                      "1.005",
+                                      "2.675",
+                                      "0.1234567890123456789"};
+    // Decimals of every length and scale.
+    for (int digits = 1; digits <= 17; ++digits)
+        for (int scale = 0; scale <= digits; ++scale) {
+            std::string t;
+            for (int i = 0; i < digits; ++i)
+                t += char('1' + (i * 7 + digits) % 9);
+            if (scale > 0) t.insert(t.size() - size_t(scale), ".");
+            texts.push_back(t);
+        }
+    for (const std::string& t : texts) {
+        double expected = 0;
+        const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), expected);
+        const bool ok = error == std::errc() && end == t.data() + t.size();
+        double read = 0;
+        ASSERT_EQ(XmlTryStrToFloat(std::string_view(t), read), ok) << t;
+        if (ok) {
+            EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << t << " " << read;
+        }
+    }
+    double v = 0;
+    EXPECT_TRUE(XmlTryStrToFloat(std::string_view("-0"), v));
+    EXPECT_TRUE(std::signbit(v));
+    EXPECT_FALSE(XmlTryStrToFloat(std::string_view("1.2.3"), v));
+    EXPECT_FALSE(XmlTryStrToFloat(std::string_view("--1"), v));
 }
 
 TEST(XmlValues, IntegersHexAndBooleans) {
