@@ -485,15 +485,22 @@ void TSolidCellAreas::DeleteAndAdjust(int32_t col1, int32_t row1, int32_t col2, 
 }
 
 TCellArea* TSolidCellAreas::Include(int32_t col1, int32_t row1, int32_t col2, int32_t row2) {
+    // Every area the new one touches joins it; the joined area may then
+    // touch areas passed over before, so the walk repeats until none does
+    // (the areas never overlap each other).
     TXLSCellArea bound = SetCellArea(col1, row1, col2, row2);
-    std::vector<std::unique_ptr<TCellArea>> kept;
-    for (auto& area : FItems) {
-        if (Intersects(*area, col1, row1, col2, row2))
-            ExtendCellArea(bound, area->GetAsRecArea(), bound);
-        else
-            kept.push_back(std::move(area));
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (size_t i = 0; i < FItems.size();) {
+            if (Intersects(*FItems[i], bound.Col1, bound.Row1, bound.Col2, bound.Row2)) {
+                ExtendCellArea(bound, FItems[i]->GetAsRecArea(), bound);
+                FItems.erase(FItems.begin() + std::ptrdiff_t(i));
+                grown = true;
+            } else {
+                ++i;
+            }
+        }
     }
-    FItems = std::move(kept);
     return TBaseCellAreas::Add(bound);
 }
 

@@ -49,6 +49,12 @@ TEST(CellAreas, CombineIncludeAndMove) {
     TCellArea* area = solid.Include(1, 1, 3, 3);
     EXPECT_EQ(area->GetAsString(), u"A1:D4");
     EXPECT_EQ(solid.Count(), 1);
+    // A joined area that grows onto an area passed over before takes it in
+    // too: merged areas never overlap.
+    TSolidCellAreas chained;
+    chained.SetDelimitedText(u"A16:B21 B1:M13");
+    EXPECT_EQ(chained.Include(12, 0, 15, 15)->GetAsString(), u"A1:P21");
+    EXPECT_EQ(chained.Count(), 1);
 
     TCellAreas moving;
     moving.SetDelimitedText(u"B2:C3");
