@@ -82,3 +82,21 @@ inline ProgramResult run_program(const std::vector<std::string>& arguments) {
     result.peak_rss_kb = usage.ru_maxrss;
     return result;
 }
+
+// LibreOffice converting `files` (paths) into `outdir` in the `target` form
+// ("csv", "pdf", "csv:<filter>:<options>", ...), headless, with its own
+// profile folder `profile` so tests never share or touch a user's profile.
+// LibreOffice exits 0 even when it wrote nothing: callers check the output.
+inline ProgramResult convert_with_libreoffice(const std::string& profile, const std::string& target,
+                                              const std::string& outdir,
+                                              const std::vector<std::string>& files) {
+    std::vector<std::string> arguments = {"soffice",
+                                          "--headless",
+                                          "-env:UserInstallation=file://" + profile,
+                                          "--convert-to",
+                                          target,
+                                          "--outdir",
+                                          outdir};
+    arguments.insert(arguments.end(), files.begin(), files.end());
+    return run_program(arguments);
+}

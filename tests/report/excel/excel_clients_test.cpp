@@ -168,15 +168,9 @@ TEST(ReportWorkbookFiles, OpenInOpenpyxlAndLibreOfficeAsWritten) {
     EXPECT_EQ(firstDifference(read.out, expected), "");
 
     // LibreOffice shows the same values.
-    std::vector<std::string> soffice = {"soffice",
-                                        "--headless",
-                                        "-env:UserInstallation=file://" + (dir / "lo").string(),
-                                        "--convert-to",
-                                        "csv:Text - txt - csv (StarCalc):44,34,76,1",
-                                        "--outdir",
-                                        (dir / "csv").string()};
-    soffice.insert(soffice.end(), files.begin(), files.end());
-    const ProgramResult converted = run_program(soffice);
+    const ProgramResult converted =
+        convert_with_libreoffice((dir / "lo").string(), "csv:Text - txt - csv (StarCalc):44,34,76,1",
+                                 (dir / "csv").string(), files);
     for (size_t i = 0; i < files.size(); ++i) {
         const auto csv = dir / "csv" / (std::filesystem::path(files[i]).stem().string() + ".csv");
         ASSERT_TRUE(std::filesystem::exists(csv)) << csv << "\n" << converted.out << converted.err;
@@ -234,9 +228,8 @@ TEST(ReportWorkbookFiles, PicturesOpenInOpenpyxlAndShowInLibreOfficesPdf) {
     ASSERT_TRUE(report_test::exportReport(
         *report_test::buildReport("ifc4-fzk-haus.ifc", "fzk_doors_by_storey", nullptr),
         win::utf8_to_wide(plain)));
-    const ProgramResult converted = run_program(
-        {"soffice", "--headless", "-env:UserInstallation=file://" + (dir / "lo").string(),
-         "--convert-to", "pdf", "--outdir", (dir / "pdf").string(), first, plain});
+    const ProgramResult converted =
+        convert_with_libreoffice((dir / "lo").string(), "pdf", (dir / "pdf").string(), {first, plain});
     for (const char* name : {"on_report", "plain"}) {
         const auto pdf = dir / "pdf" / (std::string(name) + ".pdf");
         ASSERT_TRUE(std::filesystem::exists(pdf)) << converted.out << converted.err;

@@ -173,9 +173,8 @@ TEST(XLSWorksheetText, NumberFormatsGiveTheTableAndLibreOfficesText) {
     const auto file = tmp.path() / "formats.xlsx";
     book.SaveToFile(W(file.string()));
     const auto out = tmp.path() / "csv";
-    ProgramResult converted = run_program(
-        {"soffice", "--headless", "-env:UserInstallation=file://" + (tmp.path() / "lo").string(),
-         "--convert-to", kCsvAsShown, "--outdir", out.string(), file.string()});
+    ProgramResult converted = convert_with_libreoffice((tmp.path() / "lo").string(), kCsvAsShown,
+                                                       out.string(), {file.string()});
     const auto csv = out / "formats.csv";
     ASSERT_TRUE(std::filesystem::exists(csv)) << converted.out << converted.err;
     std::vector<std::string> office = CsvColumn(read_file(csv));

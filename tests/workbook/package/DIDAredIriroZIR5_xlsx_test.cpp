@@ -205,10 +205,9 @@ TEST(XlsxPackage, AWrittenPackageOpensInRealClients) {
                       "e & <Tags>', 42.5, 'tab_x0009_here _x0041_')");
 
     if (!HaveProgram("/usr/bin/soffice")) GTEST_SKIP() << "LibreOffice missing";
-    ProgramResult lo = run_program(
-        {"/usr/bin/soffice", "-env:UserInstallation=file://" + (dir.path() / "profile").string(),
-         "--headless", "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir",
-         dir.path().string(), path.string()});
+    ProgramResult lo = convert_with_libreoffice((dir.path() / "profile").string(),
+                                                "csv:Text - txt - csv (StarCalc):44,34,76",
+                                                dir.path().string(), {path.string()});
     ASSERT_TRUE(std::filesystem::exists(dir.path() / "book.csv")) << lo.out << lo.err;
     // LibreOffice reads the escapes as ECMA-376 defines them.
     EXPECT_EQ(read_file(dir.path() / "book.csv"), "Gr\xC3\xBC\xC3\x9F"
@@ -504,16 +503,9 @@ TEST(XlsxProducers, WrittenBackTheyKeepTheirIdsAndOpenInRealClients) {
     }
 
     if (!HaveProgram("/usr/bin/soffice")) GTEST_SKIP() << "LibreOffice missing";
-    std::vector<std::string> argv = {"/usr/bin/soffice",
-                                     "-env:UserInstallation=file://" +
-                                         (dir.path() / "profile").string(),
-                                     "--headless",
-                                     "--convert-to",
-                                     "csv:Text - txt - csv (StarCalc):44,34,76",
-                                     "--outdir",
-                                     (dir.path() / "csv").string()};
-    argv.insert(argv.end(), all.begin(), all.end());
-    ProgramResult lo = run_program(argv);
+    ProgramResult lo = convert_with_libreoffice((dir.path() / "profile").string(),
+                                                "csv:Text - txt - csv (StarCalc):44,34,76",
+                                                (dir.path() / "csv").string(), all);
     for (size_t i = 0; i < originals.size(); ++i) {
         auto csv = [&](const std::string& file) {
             return dir.path() / "csv" / (std::filesystem::path(file).stem().string() + ".csv");

@@ -182,16 +182,9 @@ TEST(ReadXLSXRoundTrip, WorkbooksOfOtherProgramsSavedBackKeepTheirValuesAndFeatu
                    "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\">"
                    "<prop oor:name=\"OOXMLRecalcMode\" oor:op=\"fuse\"><value>0</value></prop>"
                    "</item></oor:items>\n");
-        std::vector<std::string> convert = {kSoffice,
-                                            "--headless",
-                                            "-env:UserInstallation=file://" +
-                                                (dir.path() / "lo").string(),
-                                            "--convert-to",
-                                            "xlsx:Calc MS Excel 2007 XML",
-                                            "--outdir",
-                                            resaved.string()};
-        convert.insert(convert.end(), workbooks.begin(), workbooks.end());
-        ProgramResult lo = run_program(convert);
+        ProgramResult lo = convert_with_libreoffice((dir.path() / "lo").string(),
+                                                    "xlsx:Calc MS Excel 2007 XML",
+                                                    resaved.string(), workbooks);
         ASSERT_EQ(lo.status, 0) << lo.err;
         for (const std::string& workbook : workbooks) {
             const auto out = resaved / std::filesystem::path(workbook).filename();

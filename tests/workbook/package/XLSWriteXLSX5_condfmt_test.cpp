@@ -296,17 +296,8 @@ TEST(WriteXLSXRules, ProducersWorkbooksSavedByTheEngineKeepTheirRules) {
     ProgramResult linted = run_program(lint);
     EXPECT_EQ(linted.status, 0) << linted.out << linted.err;
     const auto out = tmp.path() / "csv";
-    std::vector<std::string> convert = {
-        "soffice",
-        "--headless",
-        "-env:UserInstallation=file://" + (tmp.path() / "lo").string(),
-        "--convert-to",
-        "csv",
-        "--outdir",
-        out.string()};
-    for (const auto& file : saved)
-        convert.push_back(file.string());
-    ProgramResult converted = run_program(convert);
+    ProgramResult converted = convert_with_libreoffice(
+        (tmp.path() / "lo").string(), "csv", out.string(), {saved.begin(), saved.end()});
     for (const auto& file : saved)
         EXPECT_TRUE(std::filesystem::exists(out / (file.stem().string() + ".csv")))
             << file << converted.out << converted.err;

@@ -79,9 +79,8 @@ TEST(DrawingWriter, AReportPictureIsFoundByZipfileOpenpyxlAndLibreOffice) {
 
     // LibreOffice prints the sheet with its picture.
     const auto out = tmp.path() / "pdf";
-    ProgramResult converted = run_program(
-        {"soffice", "--headless", "-env:UserInstallation=file://" + (tmp.path() / "lo").string(),
-         "--convert-to", "pdf", "--outdir", out.string(), file.string()});
+    ProgramResult converted =
+        convert_with_libreoffice((tmp.path() / "lo").string(), "pdf", out.string(), {file.string()});
     const auto pdf = out / "report.pdf";
     ASSERT_TRUE(std::filesystem::exists(pdf)) << converted.out << converted.err;
     ProgramResult paged = run_program({"pdftoppm", "-png", "-r", "72", "-f", "1", "-l", "1",

@@ -940,17 +940,8 @@ TEST(WriteXLSX, ReportsOpenInOpenpyxlAndLibreOfficeWithTheirValuesAndFormats) {
               "<prop oor:name=\"OOXMLRecalcMode\" oor:op=\"fuse\"><value>0</value></prop></item>"
               "</oor:items>\n");
     const auto out = tmp.path() / "csv";
-    std::vector<std::string> convert = {
-        "soffice",
-        "--headless",
-        "-env:UserInstallation=file://" + (tmp.path() / "lo").string(),
-        "--convert-to",
-        "csv",
-        "--outdir",
-        out.string()};
-    for (const auto& file : files)
-        convert.push_back(file.string());
-    ProgramResult converted = run_program(convert);
+    ProgramResult converted = convert_with_libreoffice(
+        (tmp.path() / "lo").string(), "csv", out.string(), {files.begin(), files.end()});
     for (const auto& file : files)
         ASSERT_TRUE(std::filesystem::exists(out / (file.stem().string() + ".csv")))
             << file << converted.out << converted.err;
