@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "workbook/api/XLSErrorManager5.h"
 #include "workbook/api/XLSUtils5.h"
@@ -848,6 +849,10 @@ bool TXLSFormulaEncoder::AddCellRef(int32_t& i) {
             }
             (k == 0 ? sheetA : sheetB) = CheckSheetIndex(s, name);
         }
+        // A range of this workbook's sheets is kept in tab order, whichever
+        // end was typed first: deleting a sheet moves a deleted end towards
+        // the other one, which needs to know which end is first.
+        if (sheet2 && !book && sheetA > sheetB) std::swap(sheetA, sheetB);
     }
 
     if (kind == kErr) {

@@ -149,6 +149,10 @@ TEST_F(FormulaHandlerTest, SheetsInsertedAndDeleted) {
         {u"SUM(Sheet2:Sheet3!A1:B2)", "SUM(Sheet3:Sheet3!A1:B2)"},
         {u"SUM(Sheet1:Sheet2!A1)", "SUM(Sheet1:Sheet1!A1)"},
         {u"SUM(Sheet2:Sheet2!A1)", "SUM(#REF!)"},
+        // A range typed from its last sheet is kept in tab order.
+        {u"SUM(Sheet3:Sheet1!A1)", "SUM(Sheet1:Sheet3!A1)"},
+        {u"SUM(Sheet2:Sheet1!A1)", "SUM(Sheet1:Sheet1!A1)"},
+        {u"SUM(Sheet3:Sheet2!A1)", "SUM(Sheet3:Sheet3!A1)"},
         {u"Sales[Amount]", "Sales[Amount]"},
     };
     for (const auto& c : deleted) {
