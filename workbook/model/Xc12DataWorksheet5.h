@@ -25,6 +25,7 @@
 #include "workbook/model/Xc12DataWorksheet5_views.h"
 #include "workbook/model/Xc12MergedCells5.h"
 #include "workbook/model/Xc12PivotTables5.h"
+#include "workbook/package/DIDAredIriroZIR5.h"
 #include "workbook/package/xpgPSimpleDOM.h"
 
 class TXc12DataSST;
@@ -396,8 +397,8 @@ public:
     // none while the engine has no drawing markup.
     std::unique_ptr<TXLSObject> Drawing;
     TXpgSimpleDOM VmlDrawing; // the kept VML drawing (note shapes and others)
-    // The kept VML drawing's relationships, each "type&target".
-    std::vector<UnicodeString> VmlDrawingRels;
+    // The kept VML drawing's relationships as read.
+    std::vector<TOPCKeptRelationship> VmlDrawingRels;
     // The kept VML drawing's part as read, which owns its kept pictures; and
     // whether the header and footer pictures were read from the part of the
     // note shapes (one VML part for both).

@@ -31,6 +31,14 @@ constexpr size_t kOpcMaxWarnings = 1000;
 // Ordinals equal those of the relationships document's target mode.
 enum TOPCTargetMode { otmExternal = 0, otmInternal = 1 };
 
+// A relationship as it was read, kept to be written again under a new part.
+struct TOPCKeptRelationship {
+    UnicodeString Type;
+    UnicodeString Target;
+    UnicodeString Id;
+    TOPCTargetMode Mode = otmInternal;
+};
+
 class TOPCContainer;
 class TOPCItem;
 

@@ -375,13 +375,15 @@ std::unique_ptr<TStream> TOPC_XLSX::ReadPrinterSettings(const UnicodeString& id)
     return item ? ReadAndClose(item) : nullptr;
 }
 
-std::unique_ptr<TStream> TOPC_XLSX::ReadVmlDrawing(const UnicodeString& id,
-                                                   std::vector<UnicodeString>& relationships) {
+std::unique_ptr<TStream> TOPC_XLSX::ReadVmlDrawing(
+    const UnicodeString& id, std::vector<TOPCKeptRelationship>& relationships) {
     TOPCItem* item = OpenChild(FCurrSheet, OfficeRel(u"vmlDrawing"), id);
     if (!item) RaisePackageError(PackageMessage("Can not find VmlDrawing %s in OPC", id));
     std::unique_ptr<TStream> stream = ItemOpenStream(item);
-    for (int i = 0; i < item->Count(); ++i)
-        relationships.push_back(item->GetItems(i)->FType + u"&" + item->GetItems(i)->GetTarget());
+    for (int i = 0; i < item->Count(); ++i) {
+        const TOPCItem& child = *item->GetItems(i);
+        relationships.push_back({child.FType, child.GetTarget(), child.GetId(), child.FTargetMode});
+    }
     ItemClose(item);
     return stream;
 }

@@ -85,9 +85,9 @@ public:
     std::unique_ptr<TStream> ReadTable(const UnicodeString& id);
     std::unique_ptr<TStream> ReadQueryTable();
     std::unique_ptr<TStream> ReadPrinterSettings(const UnicodeString& id);
-    // Appends "type&target" for every relationship of the VML drawing.
+    // Appends every relationship of the VML drawing.
     std::unique_ptr<TStream> ReadVmlDrawing(const UnicodeString& id,
-                                            std::vector<UnicodeString>& relationships);
+                                            std::vector<TOPCKeptRelationship>& relationships);
     std::unique_ptr<TStream> ReadComments(const UnicodeString& sheetId);
     std::unique_ptr<TStream> ReadPivotTable(const UnicodeString& id);
     std::unique_ptr<TStream> ReadPivotCacheDefinition(const UnicodeString& id);

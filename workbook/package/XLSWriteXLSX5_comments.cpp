@@ -108,12 +108,16 @@ UnicodeString TXLSWriteXLSX::WriteVmlDrawing(TOPCItem* sheetItem) {
             for (int i = 0; i < parts->Count(); ++i)
                 written.insert(parts->Items(i)->FType + u"&" + parts->Items(i)->FTarget);
     }
-    // The kept drawing's other relationships, each "type&target".
-    for (const UnicodeString& rel : sheet.VmlDrawingRels) {
-        if (written.count(rel)) continue;
-        const size_t amp = rel.find(u'&');
-        item->AddNew(rel.substr(0, amp),
-                     amp == UnicodeString::npos ? UnicodeString() : rel.substr(amp + 1));
+    // The kept drawing's other relationships, with the ids its shapes name
+    // where they are still free, and external ones kept external (an address
+    // written as a part name would name a part the package lacks).
+    for (const TOPCKeptRelationship& rel : sheet.VmlDrawingRels) {
+        if (rel.Mode == otmInternal && written.count(rel.Type + u"&" + rel.Target)) continue;
+        const UnicodeString id = item->Find(rel.Id) ? UnicodeString() : rel.Id;
+        if (rel.Mode == otmExternal)
+            item->AddNewExternal(rel.Type, rel.Target, id);
+        else
+            item->AddNew(rel.Type, rel.Target, id);
     }
     Package().ItemClose(item);
     return item->GetId();

@@ -82,7 +82,7 @@ TEST(Worksheet, ClearLeavesOneDefaultViewAndKeepsTheIdentity) {
     s.Scenarios.Current = 2;
     s.Scenarios.Show = 1;
     s.PageMargins.Left = 2;
-    s.VmlDrawingRels.push_back(u"type&target");
+    s.VmlDrawingRels.push_back({u"type", u"target", u"rId1", otmInternal});
     EXPECT_EQ(s.SortState.SortMethod, x12smStroke); // as constructed
     s.Clear();
     ASSERT_EQ(s.SheetViews.Count(), 1);

@@ -212,3 +212,41 @@ TEST(ReadXLSXComments, AnAuthorIdOutsideTheAuthorsFailsAndLeavesTheComponent) {
         EXPECT_EQ(Utf8(book.GetItems(0)->GetAsString(0, 0)), "kept");
     }
 }
+
+TEST(ReadXLSXComments, TheVmlDrawingsOtherRelationshipsKeepTheirIdsAndTargetMode) {
+    // A note shape with a linked picture fill and a button with a link: both
+    // relationships point outside the package.
+    const std::string vml =
+        kVmlHead +
+        "<v:shape id=\"_x0000_s1025\" type=\"#_x0000_t202\"><v:fill o:relid=\"rId3\" "
+        "type=\"frame\"/><x:ClientData ObjectType=\"Note\"><x:Row>4</x:Row><x:Column>2</x:Column>"
+        "</x:ClientData></v:shape>"
+        "<v:shape id=\"_x0000_s1026\" type=\"#_x0000_t201\" o:button=\"t\" href=\"rId7\">"
+        "<x:ClientData ObjectType=\"Button\"><x:Row>4</x:Row><x:Column>2</x:Column>"
+        "</x:ClientData></v:shape></xml>";
+    const std::string package = WithParts(
+        WithComments(vml),
+        {{"xl/drawings/_rels/vmlDrawing1.vml.rels",
+          Rels({{"rId3", OfficeRelType("image"), "!http://example.com/logo.png"},
+                {"rId7", OfficeRelType("hyperlink"), "!https://example.com/a%20b"}})}});
+    DARAViroZuzudER5 book;
+    ASSERT_EQ(LoadBytes(book, package), "");
+    std::string saved = SaveBytes(book);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "saved" : "loaded and saved again");
+        const std::string rels = Entry(saved, "xl/drawings/_rels/vmlDrawing1.vml.rels");
+        for (const auto& [id, target] :
+             {std::pair<std::string, std::string>{"rId3", "http://example.com/logo.png"},
+              {"rId7", "https://example.com/a%20b"}}) {
+            const size_t at = rels.find("Id=\"" + id + "\"");
+            ASSERT_NE(at, std::string::npos) << id << rels;
+            const size_t begin = rels.rfind('<', at), end = rels.find('>', at);
+            const std::string element = rels.substr(begin, end - begin);
+            EXPECT_NE(element.find("Target=\"" + target + "\""), std::string::npos) << element;
+            EXPECT_NE(element.find("TargetMode=\"External\""), std::string::npos) << element;
+        }
+        DARAViroZuzudER5 again;
+        ASSERT_EQ(LoadBytes(again, saved), "");
+        saved = SaveBytes(again);
+    }
+}
