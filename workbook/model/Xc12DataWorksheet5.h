@@ -25,7 +25,7 @@
 #include "workbook/model/Xc12DataWorksheet5_views.h"
 #include "workbook/model/Xc12MergedCells5.h"
 #include "workbook/model/Xc12PivotTables5.h"
-#include "workbook/package/DIDAredIriroZIR5.h"
+#include "workbook/package/OPCKeptRelationship.h"
 #include "workbook/package/xpgPSimpleDOM.h"
 
 class TXc12DataSST;

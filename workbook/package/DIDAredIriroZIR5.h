@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/wide_string.h"
+#include "workbook/package/OPCKeptRelationship.h"
 #include "workbook/package/Streams.h"
 #include "workbook/package/VAVAredIzideZIV5.h"
 
@@ -28,16 +29,6 @@ enum TOPCState { opcsClosed, opcsRead, opcsWrite };
 constexpr int64_t kOpcMaxRepeatedRelationships = 100000;
 // Messages kept from the documents of a read package, at most.
 constexpr size_t kOpcMaxWarnings = 1000;
-// Ordinals equal those of the relationships document's target mode.
-enum TOPCTargetMode { otmExternal = 0, otmInternal = 1 };
-
-// A relationship as it was read, kept to be written again under a new part.
-struct TOPCKeptRelationship {
-    UnicodeString Type;
-    UnicodeString Target;
-    UnicodeString Id;
-    TOPCTargetMode Mode = otmInternal;
-};
 
 class TOPCContainer;
 class TOPCItem;
