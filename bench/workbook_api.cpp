@@ -7,8 +7,13 @@
 // wrapping in the last column. Reports cells per second, values only, values
 // with formats in the report writer's order, and the same formats set on a
 // row whose values are all stored already.
+//
+//   workbook_api_bench [rows] [benchmark options]   (default 1,000,000 rows;
+//   fewer rows for callgrind)
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -16,7 +21,7 @@
 
 namespace {
 
-constexpr int32_t kRows = 1000000;
+int32_t kRows = 1000000;
 constexpr int32_t kCols = 12;
 
 enum class Formats { None, PerCell, PerRow };
@@ -122,4 +127,10 @@ BENCHMARK(Values)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(ValuesAndFormats)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ValuesThenFormats)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (argc > 1) kRows = std::max(2, std::atoi(argv[1]));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -113,12 +113,6 @@ void TXLSCellMMU::RaiseOutside(int32_t col, int32_t row) {
                          ") is outside the sheet of 16384 columns and 1048576 rows");
 }
 
-bool TXLSCellMMU::FindPos(int32_t col, int32_t row) const {
-    if (col < 0 || row < 0) return false;
-    CheckPos(col, row);
-    return row / XLS_MMU_BLOCKROWS < BlockCount();
-}
-
 namespace {
 [[noreturn]] void RaiseInvalidStyle(int32_t style) {
     throw VURORException("Invalid cell format index " + std::to_string(style));
@@ -363,14 +357,6 @@ void TXLSCellMMU::SetStyle(int32_t col, int32_t row, const TXLSCellItem& cell, i
 
 // Reading.
 
-bool TXLSCellMMU::FindCell(int32_t col, int32_t row, TXLSCellItem& cell) {
-    cell = TXLSCellItem{};
-    if (!FindPos(col, row)) return false;
-    SelectBlock(row / XLS_MMU_BLOCKROWS);
-    cell.Data = FBlockManager->GetMem(row % XLS_MMU_BLOCKROWS, col, cell.XLate);
-    return cell.Data != nullptr;
-}
-
 TXLSCellItem TXLSCellMMU::FindCell(int32_t col, int32_t row) {
     TXLSCellItem cell;
     FindCell(col, row, cell);
@@ -418,11 +404,6 @@ uint8_t* TXLSCellMMU::GetValue(const TXLSCellItem& cell) {
     if (cell.XLate & xcExtendedFlag) p += 3;
     if (cell.XLate & xcStyleFlag) p += 2;
     return p;
-}
-
-int32_t TXLSCellMMU::GetStyle(const TXLSCellItem& cell) {
-    if (!cell.Data || !(cell.XLate & xcStyleFlag)) return 0;
-    return XLSReadU16((cell.XLate & xcExtendedFlag) ? cell.Data + 3 : cell.Data);
 }
 
 int32_t TXLSCellMMU::GetStyle(int32_t col, int32_t row) {

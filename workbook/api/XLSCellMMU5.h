@@ -152,12 +152,21 @@ public:
     void SetStyle(int32_t col, int32_t row, const TXLSCellItem& cell, int32_t style);
 
     // Reading.
-    bool FindCell(int32_t col, int32_t row, TXLSCellItem& cell);
+    bool FindCell(int32_t col, int32_t row, TXLSCellItem& cell) {
+        cell = TXLSCellItem{};
+        if (!FindPos(col, row)) return false;
+        SelectBlock(row / XLS_MMU_BLOCKROWS);
+        cell.Data = FBlockManager->GetMem(row % XLS_MMU_BLOCKROWS, col, cell.XLate);
+        return cell.Data != nullptr;
+    }
     TXLSCellItem FindCell(int32_t col, int32_t row);
     static TXLSCellType CellType(const TXLSCellItem& cell);
     static TXLSCellType XLateToCellType(int32_t code);
     static uint8_t* GetValue(const TXLSCellItem& cell);
-    static int32_t GetStyle(const TXLSCellItem& cell);
+    static int32_t GetStyle(const TXLSCellItem& cell) {
+        if (!cell.Data || !(cell.XLate & xcStyleFlag)) return 0;
+        return XLSReadU16((cell.XLate & xcExtendedFlag) ? cell.Data + 3 : cell.Data);
+    }
     int32_t GetStyle(int32_t col, int32_t row);
     static double GetFloat(const TXLSCellItem& cell);
     double GetFloat(int32_t col, int32_t row);
@@ -351,7 +360,11 @@ private:
             RaiseOutside(col, row);
     }
     [[noreturn]] static void RaiseOutside(int32_t col, int32_t row);
-    bool FindPos(int32_t col, int32_t row) const;
+    bool FindPos(int32_t col, int32_t row) const {
+        if (col < 0 || row < 0) return false;
+        CheckPos(col, row);
+        return row / XLS_MMU_BLOCKROWS < BlockCount();
+    }
     TXc12XF* CheckedStyle(int32_t style) const;
     static int32_t ItemSize(int32_t xlate, const uint8_t* data, const TXLSMMUSettings& settings);
     void ReleaseItem(const TXLSCellItem& cell);

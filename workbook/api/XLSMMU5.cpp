@@ -262,6 +262,7 @@ void TXLSMMUVectorIterator::LoadRun(const uint8_t* vector) {
 
 void TXLSMMUVectorIterator::Clear(const uint8_t* vector) {
     FItem = FSettings.RunsOffset();
+    FPrev = -1;
     if (vector && XLSReadU16(vector) > 0) {
         FEQIndex = 0;
         LoadRun(vector);
@@ -271,7 +272,7 @@ void TXLSMMUVectorIterator::Clear(const uint8_t* vector) {
     }
 }
 
-uint8_t* TXLSMMUVectorIterator::Find(const uint8_t* vector, int32_t& item, int32_t& xlate) {
+uint8_t* TXLSMMUVectorIterator::FindFrom(const uint8_t* vector, int32_t& item, int32_t& xlate) {
     if (!vector) return nullptr;
     int32_t count = XLSReadU16(vector);
     if (item < 0 || item >= count) return nullptr;
@@ -285,6 +286,7 @@ uint8_t* TXLSMMUVectorIterator::Find(const uint8_t* vector, int32_t& item, int32
             if (n > 0 && item >= count - n) {
                 FItem = last;
                 FEQIndex = count - n;
+                FPrev = NoRun;
                 LoadRun(vector);
             }
         }
@@ -299,6 +301,7 @@ uint8_t* TXLSMMUVectorIterator::Find(const uint8_t* vector, int32_t& item, int32
             size = XLSReadU16(run + 2) + 4;
         else
             size = FSlotCount * FSettings.XLateSizes[FItemXL] + 2;
+        FPrev = FItem;
         FItem += size;
         FEQIndex += FSlotCount;
         LoadRun(vector);
@@ -354,64 +357,69 @@ uint8_t* TXLSMMUVectorManager::Alloc(int32_t item, int32_t xlate) {
         if (uint8_t* replaced = ReplaceItem(item, xlate)) return replaced;
         return Rebuild(item, xlate, -1);
     }
-    uint8_t* result;
-    int32_t eq = count > 0 ? XLSReadI32(FVector + 2) : 0;
+    int32_t eq = count > 0 ? XLSReadI32(FVector + 2) : -1;
     // The next item of a last run of equal items: the last run is never an
     // empty run (its count byte has bit 7 set), and an extended run's XLate
     // byte has bit 7 set, which xlate has not.
     if (item == count && count > 0 && FVector[eq] < XLS_MMU_MAXRUN && FVector[eq + 1] == xlate) {
         int32_t end = eq + 2 + FVector[eq] * s; // the vector's size
-        result = FBlockManager->InsertMem_(
+        // The iterator keeps the run before when it stands on this run.
+        int32_t prev = FIterator.RunFirst() >= 0 && FIterator.Run() == eq
+                           ? FIterator.PrevRun()
+                           : TXLSMMUVectorIterator::NoRun;
+        uint8_t* result = FBlockManager->InsertMem_(
             FBlockManager->Block()->VectorsOffs[FBlockManager->CurrentVector()] + end, s);
         FVector[eq] = uint8_t(FVector[eq] + 1);
         XLSWriteU16(FVector, uint16_t(item + 1));
-    } else {
-        uint8_t* run = AppendRun(item, s + 2);
-        run[0] = 1;
-        run[1] = uint8_t(xlate);
-        result = run + 2;
+        FIterator.Place(FVector, eq, item + 1 - FVector[eq], prev);
+        return result;
     }
-    FIterator.Invalidate();
-    return result;
+    uint8_t* run = AppendRun(item, s + 2);
+    run[0] = 1;
+    run[1] = uint8_t(xlate);
+    PlaceOnAppended(run, item, count, eq);
+    return run + 2;
+}
+
+void TXLSMMUVectorManager::PlaceOnAppended(const uint8_t* run, int32_t item, int32_t oldCount,
+                                           int32_t oldLast) {
+    // The run before is the last empty run of the gap, else the old last run.
+    const int32_t at = int32_t(run - FVector);
+    FIterator.Place(FVector, at, item, item > oldCount ? at - 1 : oldCount > 0 ? oldLast : -1);
 }
 
 uint8_t* TXLSMMUVectorManager::AllocEx(int32_t item, int32_t xlate, int32_t size) {
     if (size < 0 || size > 0xFFFF) Raise("Item too large");
     if (item < 0 || item > XLS_MMU_MAXITEM) Raise("Index out of range");
-    if (item < ItemCount()) return Rebuild(item, xlate, size);
+    const int32_t count = ItemCount();
+    if (item < count) return Rebuild(item, xlate, size);
+    const int32_t eq = count > 0 ? XLSReadI32(FVector + 2) : -1;
     uint8_t* run = AppendRun(item, size + 4);
     run[0] = 1;
     run[1] = uint8_t(xlate | 0x80);
     XLSWriteU16(run + 2, uint16_t(size));
-    FIterator.Invalidate();
+    PlaceOnAppended(run, item, count, eq);
     return run + 2;
 }
 
 uint8_t* TXLSMMUVectorManager::ReplaceItem(int32_t item, int32_t xlate) {
-    // The run holding item, the run before it and the first item of each.
+    // The run holding item (found by the iterator, which usually stands on
+    // it already), the run before it and the first item of each.
+    int32_t probe = item, found = 0;
+    if (!FIterator.Find(FVector, probe, found) || (found & 0x80)) return nullptr;
     const int32_t last = XLSReadI32(FVector + 2);
-    int32_t at = FSettings.RunsOffset(), first = 0, prev = -1;
-    for (;;) {
-        const uint8_t* run = FVector + at;
-        int32_t n = IsEmptyRun(run) ? (run[0] & 0x7F) : IsExtendedRun(run) ? 1 : run[0];
-        if (n <= 0) return nullptr;
-        if (item < first + n) break;
-        if (at >= last) return nullptr;
-        prev = at;
-        first += n;
-        at += GetItemsBlockSize(run);
-    }
+    const int32_t at = FIterator.Run(), first = FIterator.RunFirst();
+    int32_t prev = FIterator.PrevRun();
     uint8_t* run = FVector + at;
-    if (IsEmptyRun(run) || IsExtendedRun(run)) return nullptr;
     const int32_t n = run[0], x = run[1], size = FSettings.XLateSizes[x];
     const int32_t newSize = FSettings.XLateSizes[xlate];
     const int32_t k = item - first, right = n - k - 1;
-    FIterator.Invalidate();
     if (x == xlate) {
         uint8_t* data = run + 2 + k * size;
         std::memset(data, 0, size_t(size));
         return data;
     }
+    FIterator.Invalidate();
     // A run of equal items after this one continues a sequence that would be
     // cut anew: the items behind item in a full run, or the new item's own.
     if (at != last) {
@@ -423,6 +431,7 @@ uint8_t* TXLSMMUVectorManager::ReplaceItem(int32_t item, int32_t xlate) {
     }
     // The first item of a run joins the run before when that one holds
     // items like the new one and has room.
+    if (k == 0 && prev == TXLSMMUVectorIterator::NoRun) prev = RunBefore(at);
     const bool join = k == 0 && prev >= 0 && !IsEmptyRun(FVector + prev) &&
                       !IsExtendedRun(FVector + prev) && FVector[prev + 1] == xlate &&
                       FVector[prev] < XLS_MMU_MAXRUN;
@@ -454,7 +463,21 @@ uint8_t* TXLSMMUVectorManager::ReplaceItem(int32_t item, int32_t xlate) {
         data[newSize + 1] = uint8_t(x);
     }
     XLSWriteI32(FVector + 2, lastRun);
+    // The iterator stands on the new item's run.
+    if (join)
+        FIterator.Place(FVector, prev, item + 1 - FVector[prev], TXLSMMUVectorIterator::NoRun);
+    else
+        FIterator.Place(FVector, from, item, k > 0 ? at : prev);
     return data;
+}
+
+int32_t TXLSMMUVectorManager::RunBefore(int32_t at) const {
+    int32_t p = FSettings.RunsOffset(), before = -1;
+    while (p < at) {
+        before = p;
+        p += GetItemsBlockSize(FVector + p);
+    }
+    return before;
 }
 
 uint8_t* TXLSMMUVectorManager::Rebuild(int32_t item, int32_t xlate, int32_t exSize) {
@@ -492,10 +515,6 @@ void TXLSMMUVectorManager::WriteBackOrRemove() {
     } else {
         FBlockManager->Delete_(MemorySize());
     }
-}
-
-uint8_t* TXLSMMUVectorManager::GetMem(int32_t item, int32_t& xlate) {
-    return FIterator.Find(FVector, item, xlate);
 }
 
 uint8_t* TXLSMMUVectorManager::GetNextMem(int32_t& item, int32_t& xlate) {
@@ -637,11 +656,6 @@ uint8_t* TXLSMMUBlockManager::AllocMem(int32_t v, int32_t item, int32_t xlate) {
 uint8_t* TXLSMMUBlockManager::AllocMemEx(int32_t v, int32_t item, int32_t xlate, int32_t size) {
     SetVector(v);
     return FVectManager.AllocEx(item, xlate, size);
-}
-
-uint8_t* TXLSMMUBlockManager::GetMem(int32_t v, int32_t item, int32_t& xlate) {
-    SetVector(v);
-    return FVectManager.GetMem(item, xlate);
 }
 
 uint8_t* TXLSMMUBlockManager::GetNextItem(int32_t& item, int32_t& xlate) {
@@ -836,7 +850,7 @@ void TXLSMMUBlockManager::Realloc_(int32_t oldSize, int32_t newSize) {
 
 void TXLSMMUBlockManager::RemoveMem_(int32_t at, int32_t n) {
     if (n <= 0) return;
-    ShiftTail(at + n, -n);
+    if (at + n < FBlock->MemSize) ShiftTail(at + n, -n); // vectors lie behind
     FBlock->MemSize -= n;
     RePoint();
 }

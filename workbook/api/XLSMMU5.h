@@ -109,19 +109,46 @@ public:
         FEQIndex = -1;
         FSlotCount = 0;
     }
+    // Stands on the run at offset run whose first item is first; prev is
+    // the offset of the run before it (-1 for none, NoRun when not known).
+    void Place(const uint8_t* vector, int32_t run, int32_t first, int32_t prev) {
+        FItem = run;
+        FEQIndex = first;
+        FPrev = prev;
+        LoadRun(vector);
+    }
     // Pointer to the item's data (its size word for an extended item) and
     // the run's XLate, or null. In an empty run item becomes the run's last
     // index.
-    uint8_t* Find(const uint8_t* vector, int32_t& item, int32_t& xlate);
+    uint8_t* Find(const uint8_t* vector, int32_t& item, int32_t& xlate) {
+        // An item of the run the iterator stands on (a valid place has
+        // FEQIndex >= 0 and FSlotCount > 0; an invalid one FSlotCount 0).
+        if (vector && uint32_t(item - FEQIndex) < uint32_t(FSlotCount) && !FIsEmpty) {
+            xlate = FItemXL;
+            uint8_t* run = const_cast<uint8_t*>(vector) + FItem + 2;
+            return (FItemXL & 0x80) ? run : run + (item - FEQIndex) * FSettings.XLateSizes[FItemXL];
+        }
+        return FindFrom(vector, item, xlate);
+    }
     // The first item at or after item.
     uint8_t* FindNext(const uint8_t* vector, int32_t& item, int32_t& xlate);
+    // The run the last Find stood on (valid after a Find that found an
+    // item): its offset, its first item and the offset of the run before it
+    // (-1 for none, NoRun when not known).
+    static constexpr int32_t NoRun = -2;
+    int32_t Run() const { return FItem; }
+    int32_t RunFirst() const { return FEQIndex; }
+    int32_t PrevRun() const { return FPrev; }
 
 private:
     void LoadRun(const uint8_t* vector);
+    // Find for an item outside the current run.
+    uint8_t* FindFrom(const uint8_t* vector, int32_t& item, int32_t& xlate);
 
     const TXLSMMUSettings& FSettings;
     int32_t FItem = 0;     // offset of the current run
     int32_t FEQIndex = -1; // first item of the current run
+    int32_t FPrev = NoRun; // offset of the run before the current one
     int32_t FSlotCount = 0;
     bool FIsEmpty = false;
     int32_t FItemXL = 0;
@@ -133,7 +160,7 @@ public:
 
     uint8_t* Alloc(int32_t item, int32_t xlate);
     uint8_t* AllocEx(int32_t item, int32_t xlate, int32_t size);
-    uint8_t* GetMem(int32_t item, int32_t& xlate);
+    uint8_t* GetMem(int32_t item, int32_t& xlate) { return FIterator.Find(FVector, item, xlate); }
     uint8_t* GetNextMem(int32_t& item, int32_t& xlate);
     void FreeMem(int32_t item1, int32_t item2);
     void InsertEmpty(int32_t item, int32_t count);
@@ -180,6 +207,9 @@ private:
     // behind empty runs for the items between; the vector is made when the
     // row has none. Returns the run's first byte.
     uint8_t* AppendRun(int32_t item, int32_t bytes);
+    // Stands the iterator on a run AppendRun made (its head written) for
+    // item, in a vector that had oldCount items and its last run at oldLast.
+    void PlaceOnAppended(const uint8_t* run, int32_t item, int32_t oldCount, int32_t oldLast);
     // Explodes the vector, puts a new item at item and writes it back.
     uint8_t* Rebuild(int32_t item, int32_t xlate, int32_t exSize);
     // Puts a fixed-size item of xlate over the item at item (< ItemCount)
@@ -187,6 +217,8 @@ private:
     // returns its (zeroed) data, or null when the change needs a rebuild (an
     // empty or extended item there, or runs after it to cut anew).
     uint8_t* ReplaceItem(int32_t item, int32_t xlate);
+    // Offset of the run before the run at offset at (-1 for the first).
+    int32_t RunBefore(int32_t at) const;
     // Writes the exploded vector back; returns entry item's data.
     uint8_t* WriteRebuilt(int32_t item, const char* sizeError);
     // Writes the exploded vector back, or removes it (or keeps its header,
@@ -223,7 +255,10 @@ public:
     uint8_t* NewVector(int32_t v);
     uint8_t* AllocMem(int32_t v, int32_t item, int32_t xlate);
     uint8_t* AllocMemEx(int32_t v, int32_t item, int32_t xlate, int32_t size);
-    uint8_t* GetMem(int32_t v, int32_t item, int32_t& xlate);
+    uint8_t* GetMem(int32_t v, int32_t item, int32_t& xlate) {
+        SetVector(v);
+        return FVectManager.GetMem(item, xlate);
+    }
     uint8_t* GetNextItem(int32_t& item, int32_t& xlate);
     uint8_t* GetNextVector(int32_t& v);
     void FreeMem(int32_t v, int32_t item);

@@ -40,15 +40,28 @@ uint8_t* Allocate(size_t size) {
 
 // The table's index of plain texts. Texts of one form ("Item 1", "Item 2",
 // ...) collide often under the rotate-and-xor hash of TStringHash, so the
-// table spreads them with an FNV-1a hash of the code units.
+// table spreads them with a multiplicative hash that takes four code units
+// per step and mixes the high bits into the low ones at the end.
 class TSSTStringHash : public TStringHash {
 public:
     using TStringHash::TStringHash;
     uint32_t HashOf(UnicodeStringView text) const override {
-        uint32_t h = 2166136261u;
-        for (char16_t c : text)
-            h = (h ^ c) * 16777619u;
-        return h ^ (h >> 15);
+        constexpr uint64_t k = 0x9E3779B97F4A7C15ull;
+        const char16_t* p = text.data();
+        size_t n = text.size();
+        uint64_t h = n * k;
+        for (; n >= 4; n -= 4, p += 4) {
+            uint64_t chunk;
+            std::memcpy(&chunk, p, 8);
+            h = std::rotl((h ^ chunk) * k, 29);
+        }
+        uint64_t tail = 0;
+        for (size_t i = 0; i < n; ++i)
+            tail |= uint64_t(p[i]) << (16 * i);
+        h = (h ^ tail) * k;
+        h ^= h >> 32;
+        h *= 0xD6E8FEB86659FD93ull;
+        return uint32_t(h ^ (h >> 32));
     }
 };
 
@@ -74,9 +87,16 @@ TStringHash::Entry** TStringHash::Find(UnicodeStringView text) const {
     return Find(text, HashOf(text));
 }
 
+namespace {
+bool SameText(const UnicodeString& key, UnicodeStringView text) {
+    return key.size() == text.size() &&
+           std::memcmp(key.data(), text.data(), text.size() * sizeof(char16_t)) == 0;
+}
+} // namespace
+
 TStringHash::Entry** TStringHash::Find(UnicodeStringView text, uint32_t hash) const {
     Entry** link = const_cast<Entry**>(&FBuckets[hash & (FBuckets.size() - 1)]);
-    while (*link && ((*link)->Hash != hash || (*link)->Key != text))
+    while (*link && ((*link)->Hash != hash || !SameText((*link)->Key, text)))
         link = &(*link)->Next;
     return link;
 }

@@ -1,6 +1,8 @@
 // Byte layouts of the cell store's block memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "cell_store_fixture.h"
 
 namespace {
@@ -101,6 +103,126 @@ TEST(XLSMMU, FormatsGivenAndTakenCellByCellGiveTheBytesOfWritingTheRowInOrder) {
         EXPECT_EQ(got.store.GetFloat(129, 0), 30);
         EXPECT_EQ(got.store.GetString(got.store.FindCell(130, 0)), u"x");
     }
+}
+
+TEST(XLSMMU, EditsFromEveryIteratorPlaceGiveTheBytesOfWritingTheRowInOrder) {
+    // A row edited in a pseudo-random order (stores of four kinds with and
+    // without a format, formats given and taken, reads elsewhere in the row
+    // that move the store's place in it) against the same cells written in
+    // column order: the store finds the run before an item from where it
+    // stands, which must give the bytes the walk from the row's start gives.
+    struct Cell {
+        int kind = -1; // -1 none; 0 small number, 1 fraction, 2 text, 3 boolean
+        bool formatted = false;
+    };
+    auto store = [](CellStoreFixture& fx, int32_t col, const Cell& cell) {
+        int32_t style = cell.formatted ? fx.xfs[0] : 0;
+        switch (cell.kind) {
+        case 0:
+            fx.store.StoreFloat(col, 0, style, 5);
+            break;
+        case 1:
+            fx.store.StoreFloat(col, 0, style, 0.5);
+            break;
+        case 2:
+            fx.store.StoreString(col, 0, style, u"x");
+            break;
+        default:
+            fx.store.StoreBoolean(col, 0, style, true);
+            break;
+        }
+    };
+    // Column ranges: a short row, and one that crosses a full run of 127.
+    const struct {
+        int32_t cols;
+        int steps;
+    } cases[] = {{12, 1000}, {40, 1000}, {140, 3000}};
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    for (const auto& c : cases) {
+        CellStoreFixture got;
+        std::vector<Cell> cells(size_t(c.cols));
+        for (int step = 0; step < c.steps; ++step) {
+            int32_t col = int32_t(next(uint32_t(c.cols)));
+            // Often at the row's end, behind it or just before it, as a
+            // fill does.
+            if (next(2) == 0) {
+                int32_t end = 0;
+                for (int32_t i = 0; i < c.cols; ++i)
+                    if (cells[size_t(i)].kind >= 0) end = i + 1;
+                col = std::clamp(end + int32_t(next(4)) - 1, 0, c.cols - 1);
+            }
+            Cell& cell = cells[size_t(col)];
+            switch (next(4)) {
+            case 0:
+            case 1:
+                cell.kind = int(next(4));
+                cell.formatted = next(2) == 0;
+                store(got, col, cell);
+                // The report writer formats a cell right after its value.
+                if (next(2) == 0) {
+                    cell.formatted = !cell.formatted;
+                    got.store.SetStyle(col, 0, cell.formatted ? got.xfs[0] : 0);
+                }
+                break;
+            case 2: {
+                // Here, or at the first of the equal cells that end the row.
+                if (next(3) == 0) {
+                    int32_t end = c.cols;
+                    while (end > 0 && cells[size_t(end - 1)].kind < 0)
+                        --end;
+                    const int32_t last = std::max(end - 1, 0);
+                    const Cell& l = cells[size_t(last)];
+                    int32_t first = last;
+                    while (first > 0 && cells[size_t(first - 1)].kind == l.kind &&
+                           cells[size_t(first - 1)].formatted == l.formatted)
+                        --first;
+                    col = first + (last - first) / 127 * 127; // the last run's first
+                }
+                Cell& at = cells[size_t(col)];
+                if (at.kind >= 0) {
+                    at.formatted = !at.formatted;
+                    got.store.SetStyle(col, 0, at.formatted ? got.xfs[0] : 0);
+                }
+                break;
+            }
+            default:
+                got.store.FindCell(int32_t(next(uint32_t(c.cols))), 0);
+                break;
+            }
+            CellStoreFixture want;
+            for (int32_t i = 0; i < c.cols; ++i)
+                if (cells[size_t(i)].kind >= 0) store(want, i, cells[size_t(i)]);
+            ASSERT_EQ(VectorBytes(got.store, 0), VectorBytes(want.store, 0))
+                << c.cols << " columns, step " << step;
+        }
+    }
+}
+
+TEST(XLSMMU, AFormatGivenAfterAReadElsewhereJoinsOnlyTheRunRightBefore) {
+    // A formatted text, a number, then texts: the store stands on the
+    // number (read) when the last text is appended, then the first text of
+    // the last run takes the format. It must not join the formatted text,
+    // which lies two runs before.
+    CellStoreFixture got, want;
+    const int32_t xf = got.xfs[0];
+    got.store.StoreString(0, 0, xf, u"a");
+    got.store.StoreFloat(1, 0, 0, 5);
+    got.store.StoreString(2, 0, 0, u"b");
+    got.store.StoreString(3, 0, 0, u"b");
+    got.store.FindCell(1, 0);
+    got.store.StoreString(4, 0, 0, u"b");
+    got.store.SetStyle(2, 0, xf);
+    want.store.StoreString(0, 0, xf, u"a");
+    want.store.StoreFloat(1, 0, 0, 5);
+    want.store.StoreString(2, 0, xf, u"b");
+    want.store.StoreString(3, 0, 0, u"b");
+    want.store.StoreString(4, 0, 0, u"b");
+    EXPECT_EQ(VectorBytes(got.store, 0), VectorBytes(want.store, 0));
+    EXPECT_TRUE(got.store.CheckIntegrity(nullptr));
 }
 
 TEST(XLSMMU, RemovingTheLastItemRemovesTheRowVector) {
