@@ -306,12 +306,17 @@ void TXc12XFs::SetIsDefault() {
 }
 
 TXc12XF* TXc12XFs::AddOrGetFree() {
+    return AddOrGetFree(nullptr, nullptr);
+}
+
+TXc12XF* TXc12XFs::AddOrGetFree(bool (*keep)(const void* context, const TXc12XF* xf),
+                                const void* context) {
     for (int32_t i = 1; i < Count(); ++i) {
         TXc12XF* xf = GetItems(i);
         if (!xf) {
             xf = new TXc12XF(this);
             Put(i, xf);
-        } else if (xf->FLocked || xf->FRefCount > 0) {
+        } else if (xf->FLocked || xf->FRefCount > 0 || (keep && keep(context, xf))) {
             continue;
         } else {
             NoteReused();

@@ -180,6 +180,9 @@ public:
     // A reusable slot from position 1 on (empty, or an unlocked XF without
     // users) with the default parts, or a new XF at the end with no parts.
     TXc12XF* AddOrGetFree();
+    // The same, passing over unused XFs for which keep(context, xf) holds.
+    TXc12XF* AddOrGetFree(bool (*keep)(const void* context, const TXc12XF* xf),
+                          const void* context);
     void FreeAndNil(TXc12XF* xf);
     // A copy of an XF of another workbook, its parts found or added here.
     TXc12XF* AddExtern(const TXc12XF& foreign);

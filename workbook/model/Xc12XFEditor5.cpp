@@ -85,6 +85,12 @@ TXc12XF* TXc12XFEditor::BeginEdit(TXc12XF* xf, const TXc12EditKey& key) {
     return nullptr;
 }
 
+bool TXc12XFEditor::Names(const TXc12XF* xf) const {
+    for (const TRemembered& r : FRemembered)
+        if (r.XF && (r.XF == xf || r.Result == xf)) return true;
+    return false;
+}
+
 void TXc12XFEditor::Forget() {
     if (FRememberedCount == 0) return;
     FRemembered.fill(TRemembered{});
@@ -176,7 +182,16 @@ TXc12XF* TXc12XFEditor::MakeXF(const TXc12XF* orig) {
     TXc12Font* origFont = orig->FFont;
     TXc12Fill* origFill = orig->FFill;
     TXc12Border* origBorder = orig->FBorder;
-    TXc12XF* xf = xfs.AddOrGetFree();
+    // An XF of a remembered edit is not taken up again, and the new XF
+    // changes no remembered result (nothing was equal to it): remembered
+    // edits that were valid stay valid.
+    const bool remembered = Stamp() == FRememberedStamp;
+    TXc12XF* xf = xfs.AddOrGetFree(
+        [](const void* editor, const TXc12XF* candidate) {
+            return static_cast<const TXc12XFEditor*>(editor)->Names(candidate);
+        },
+        this);
+    if (remembered) FRememberedStamp = Stamp();
     xf->AssignProps(*FXF);
     TXc12ApplyFormats apply = xf->FApply;
     if (FProtectChanged) apply |= Xc12ApplyBit(eafProtection);
@@ -442,6 +457,15 @@ template <class List> void TXc12XFEditor::CompactParts(List& list) {
 void TXc12XFEditor::CompactStyles() {
     if (++FCompactCount < 25) return;
     FCompactCount = 0;
+    // What compaction frees no remembered edit names (their XFs are kept,
+    // parts are freed only when no XF points to them): remembered edits that
+    // were valid stay valid.
+    const bool remembered = Stamp() == FRememberedStamp;
+    CompactUnused();
+    if (remembered) FRememberedStamp = Stamp();
+}
+
+void TXc12XFEditor::CompactUnused() {
     TXc12XFs& xfs = *FStyles->FXFs;
     // Unused cell formats first, so that their parts can go too: trailing
     // ones shorten the list, inner ones leave an empty slot.

@@ -149,6 +149,10 @@ private:
     // A new XF for the edited format of orig (the parts that changed found
     // or added).
     TXc12XF* MakeXF(const TXc12XF* orig);
+    // True when a remembered edit starts from or ends in xf.
+    bool Names(const TXc12XF* xf) const;
+    // Frees unused XFs (but those of remembered edits) and parts.
+    void CompactUnused();
     // Counts an edit of xf for compaction (xf itself is kept).
     void CountEdit(TXc12XF* xf);
     // Copies xf into the scratch XF.
