@@ -90,8 +90,15 @@ void write_rows(Writer& w, std::span<const PropertyRow> rows, int level) {
             w.word("real").real(row.number);
             break;
         case ValueType::Integer:
-            w.word("integer").word(std::isfinite(row.number) ? std::to_string((long long)row.number)
-                                                             : "?");
+            // A STEP integer of more digits than 64 bits hold arrives as a
+            // double beyond their range: it is written as the real it is.
+            w.word("integer");
+            if (row.number > -9.2e18 && row.number < 9.2e18)
+                w.word(std::to_string((long long)row.number));
+            else if (std::isfinite(row.number))
+                w.real(row.number);
+            else
+                w.word("?");
             break;
         case ValueType::Boolean:
             w.word("boolean").word(row.number != 0 ? "true" : "false");

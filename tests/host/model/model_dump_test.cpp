@@ -51,5 +51,33 @@ TEST(ModelDump, IsTheSameForTheSameFile) {
     EXPECT_EQ(model::dump_model(a->model), model::dump_model(b->model));
 }
 
+TEST(ModelDump, CountsBeyondSixtyFourBitsAreWrittenAsReals) {
+    // A count is an integer when it is whole, however large.
+    const std::string source = read_file(fixture_path("values.ifc"));
+    const struct {
+        const char* step;
+        const char* dumped;
+    } cases[] = {
+        {"2.", "2"},
+        {"-9100000000000000000.", "-9100000000000000000"},
+        {"9300000000000000000.", "9.3e+18"},
+        {"-2.5E107", "-2.5e+107"},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        std::string text = source;
+        const std::string count = "IFCQUANTITYCOUNT('Openings',$,$,2.,$)";
+        text.replace(text.find(count), count.size(),
+                     std::string("IFCQUANTITYCOUNT('Openings',$,$,") + c.step + ",$)");
+        auto loaded = load(write_file(dir.path() / "values.ifc", text).string());
+        const std::string dump = model::dump_model(loaded->model);
+        const size_t at = dump.find("property \"Openings\"");
+        ASSERT_NE(at, std::string::npos) << c.step;
+        EXPECT_EQ(dump.substr(at, dump.find('\n', at) - at),
+                  std::string("property \"Openings\" integer ") + c.dumped)
+            << c.step;
+    }
+}
+
 } // namespace
 } // namespace orvana::test
