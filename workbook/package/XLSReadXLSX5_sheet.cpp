@@ -68,10 +68,21 @@ bool CellBool(const UnicodeString& text) {
     return CellBool(std::string_view(buf, text.size()));
 }
 
+// 1 to 9 decimal digits and nothing else, read at once.
+bool PlainDigits(std::string_view text, int32_t& value) {
+    if (text.empty() || text.size() > 9) return false;
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return true;
+}
+
 // A shared-string index; -1 when the text is none.
 int32_t CellIndex(std::string_view text) {
     int32_t value = -1;
-    return XmlTryStrToInt(text, value) ? value : -1;
+    return PlainDigits(text, value) || XmlTryStrToInt(text, value) ? value : -1;
 }
 int32_t CellIndex(const UnicodeString& text) {
     int32_t value = -1;
@@ -100,16 +111,11 @@ bool Widen(std::string_view bytes, char16_t (&buf)[kShortValue], UnicodeStringVi
 // An integer attribute as the element tree reads it (0 when it is none);
 // plain digits are read at once.
 int32_t ShortInt(std::string_view bytes) {
-    if (!bytes.empty() && bytes.size() <= 9) {
-        int32_t value = 0;
-        size_t i = 0;
-        while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9')
-            value = value * 10 + (bytes[i++] - '0');
-        if (i == bytes.size()) return value;
-    }
+    int32_t value = 0;
+    if (PlainDigits(bytes, value)) return value;
     char16_t buf[kShortValue];
     UnicodeStringView text;
-    int32_t value = 0;
+    value = 0;
     return Widen(bytes, buf, text) && xpgPElement::XpgTryParseInt(text, value) ? value : 0;
 }
 
@@ -673,14 +679,15 @@ void TXLSReadSheetData::StoreCellBytes(const TCellBytes& c) {
     const std::string_view v = c.Value;
     const bool plain = !c.HasValue || c.Plain;
     if (plain && FOwner->FArrayFormulas.empty()) {
-        // The frequent forms straight from the bytes.
+        // The frequent forms straight from the bytes, by the cell store's
+        // road for cells read in ascending columns.
         if (!c.HasValue) {
             if (c.Type != x::stctInlineStr) {
-                FCells.StoreBlank(col, row, style);
+                FCells.AppendBlank(col, row, style);
                 return;
             }
         } else if (c.Type == x::stctN) {
-            FCells.StoreFloat(col, row, style, XmlStrToFloat(v));
+            FCells.AppendFloat(col, row, style, XmlStrToFloat(v));
             return;
         } else if (c.Type == x::stctS) {
             const int32_t index = CellIndex(v);
@@ -688,10 +695,10 @@ void TXLSReadSheetData::StoreCellBytes(const TCellBytes& c) {
             if (index < 0 || index >= count || !FManager->FSST->GetItems(index))
                 Raise(u"cell " + ColRowToRefStr(col, row) + u" refers to shared string " +
                       AsciiToUnicode(v) + u", but there are " + XmlIntToStr(count));
-            FCells.StoreString(col, row, style, index);
+            FCells.AppendString(col, row, style, index);
             return;
         } else if (c.Type == x::stctB) {
-            FCells.StoreBoolean(col, row, style, CellBool(v));
+            FCells.AppendBoolean(col, row, style, CellBool(v));
             return;
         }
     }
