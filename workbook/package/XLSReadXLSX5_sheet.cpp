@@ -330,6 +330,65 @@ TScan ScanAttributes(const char*& p, const char* end, bool& empty, TTake&& take)
     }
 }
 
+// The attributes of a cell start tag in the form nearly every producer
+// writes, from p (after "<c") to its ">" or "/>": ' r="B12"' (up to 3
+// capitals and 7 digits), then ' s="12"' (up to 9 digits) and ' t="s"' (one
+// of the one-letter types), each optional, in this order, one space before
+// each and double quotes. They give what CellAttribute gives for them. False,
+// with nothing moved or set, for any other form, which ScanAttributes reads.
+bool UsualCellAttributes(const char*& p, const char* end, TCellBytes& c, bool& empty) {
+    // The longest form, ' r="XFD1048576" s="123456789" t="s"/>', is 37 bytes.
+    if (end - p < 40 || std::memcmp(p, " r=\"", 4) != 0) return false;
+    const char* q = p + 4;
+    int letters = 0, digits = 0;
+    while (letters < 3 && q[letters] >= 'A' && q[letters] <= 'Z')
+        ++letters;
+    while (digits < 7 && q[letters + digits] >= '0' && q[letters + digits] <= '9')
+        ++digits;
+    if (letters == 0 || digits == 0 || q[letters + digits] != '"') return false;
+    const std::string_view ref(q, size_t(letters + digits));
+    q += letters + digits + 1;
+    int32_t style = 0;
+    if (std::memcmp(q, " s=\"", 4) == 0) {
+        q += 4;
+        int n = 0;
+        while (n < 9 && q[n] >= '0' && q[n] <= '9')
+            ++n;
+        if (n == 0 || q[n] != '"') return false;
+        PlainDigits(std::string_view(q, size_t(n)), style);
+        q += n + 1;
+    }
+    uint8_t type = x::stctN;
+    if (std::memcmp(q, " t=\"", 4) == 0) {
+        if (q[5] != '"') return false;
+        switch (q[4] | 0x20) {
+        case 's':
+        case 'n':
+        case 'b':
+        case 'e':
+        case 'd':
+            type = CellType(std::string_view(q + 4, 1));
+            break;
+        default:
+            return false;
+        }
+        q += 6;
+    }
+    if (*q == '>') {
+        empty = false;
+        p = q + 1;
+    } else if (q[0] == '/' && q[1] == '>') {
+        empty = true;
+        p = q + 2;
+    } else {
+        return false;
+    }
+    c.Ref = ref;
+    c.Style = style;
+    c.Type = type;
+    return true;
+}
+
 bool Inside(const TXLSCellArea& a, int32_t col, int32_t row) {
     return row >= a.Row1 && row <= a.Row2 && col >= a.Col1 && col <= a.Col2;
 }
@@ -775,12 +834,14 @@ TScan TXLSReadSheetData::ScanRow(const xpgPElement::TXpgElementReader& reader, c
         p += 2;
         TCellBytes& c = FScanCells.emplace_back();
         bool emptyCell = false;
-        scan = ScanAttributes(p, end, emptyCell,
-                              [&](std::string_view name, std::string_view value, bool plain) {
-                                  if (name.size() != 1) return other(name);
-                                  return CellAttribute(c, name, value, plain);
-                              });
-        if (scan != scRead) return scan;
+        if (!UsualCellAttributes(p, end, c, emptyCell)) {
+            scan = ScanAttributes(p, end, emptyCell,
+                                  [&](std::string_view name, std::string_view value, bool plain) {
+                                      if (name.size() != 1) return other(name);
+                                      return CellAttribute(c, name, value, plain);
+                                  });
+            if (scan != scRead) return scan;
+        }
         if (emptyCell) continue;
         SkipSpace(p, end);
         if (At(p, end, "<v>", cut)) {
