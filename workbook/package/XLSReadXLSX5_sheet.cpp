@@ -218,6 +218,7 @@ bool RowAttribute(TRowValues& v, std::string_view name, std::string_view bytes, 
 // of its "v" child as written (undecoded; Plain when it has no markup).
 struct TCellBytes {
     std::string_view Ref;
+    int32_t Col = -1, Row = -1; // "r" read as PlainRef reads it, when the scan did
     int32_t Style = 0;
     uint8_t Type = x::stctN;
     bool HasValue = false;
@@ -341,12 +342,15 @@ bool UsualCellAttributes(const char*& p, const char* end, TCellBytes& c, bool& e
     if (end - p < 40 || std::memcmp(p, " r=\"", 4) != 0) return false;
     const char* q = p + 4;
     int letters = 0, digits = 0;
+    int32_t col = 0, row = 0;
     while (letters < 3 && q[letters] >= 'A' && q[letters] <= 'Z')
-        ++letters;
-    while (digits < 7 && q[letters + digits] >= '0' && q[letters + digits] <= '9')
-        ++digits;
+        col = col * 26 + (q[letters++] - 'A' + 1);
+    for (const char* d = q + letters; digits < 7 && *d >= '0' && *d <= '9'; ++d, ++digits)
+        row = row * 10 + (*d - '0');
     if (letters == 0 || digits == 0 || q[letters + digits] != '"') return false;
     const std::string_view ref(q, size_t(letters + digits));
+    // PlainRef's form: no leading zero, inside the sheet.
+    const bool plain = q[letters] != '0' && col - 1 <= XLS_MAXCOL && row - 1 <= XLS_MAXROW;
     q += letters + digits + 1;
     int32_t style = 0;
     if (std::memcmp(q, " s=\"", 4) == 0) {
@@ -384,6 +388,10 @@ bool UsualCellAttributes(const char*& p, const char* end, TCellBytes& c, bool& e
         return false;
     }
     c.Ref = ref;
+    if (plain) {
+        c.Col = col - 1;
+        c.Row = row - 1;
+    }
     c.Style = style;
     c.Type = type;
     return true;
@@ -720,7 +728,12 @@ x::TCT_Cell& TXLSReadSheetData::PromoteCell() {
 
 void TXLSReadSheetData::StoreCellBytes(const TCellBytes& c) {
     int32_t col = 0, row = 0;
-    if (!c.Ref.empty() && PlainRef(c.Ref, col, row)) {
+    if (c.Col >= 0) {
+        col = c.Col;
+        row = c.Row;
+        FNextCol = col + 1;
+        ++FOwner->FTotCells;
+    } else if (!c.Ref.empty() && PlainRef(c.Ref, col, row)) {
         // The row is current: the cell is inside a row read here.
         FNextCol = col + 1;
         ++FOwner->FTotCells;
