@@ -12,21 +12,6 @@
 #include "workbook/model/Xc12DataStyleSheet5.h"
 #include "workbook/model/Xc12XFEditor5.h"
 
-namespace {
-
-// The storage code of a number: whole numbers take 1, 2 or 4 bytes,
-// everything else (zero included) a double.
-int32_t NumberCode(double value) {
-    double whole = std::trunc(value);
-    if (value == 0 || value != whole || value < -2147483646.0 || value > 2147483647.0)
-        return TXLSCellMMU::xcDouble; // fractions, NaN and infinities too
-    if (whole >= -128 && whole <= 127) return TXLSCellMMU::xcInt8;
-    if (whole >= -32768 && whole <= 32767) return TXLSCellMMU::xcInt16;
-    return TXLSCellMMU::xcInt32;
-}
-
-} // namespace
-
 TXLSCellMMU::TXLSCellMMU(int32_t sheetIndex, TXc12DataSST* sst, TXc12DataStyleSheet* styles)
     : FSST(sst), FStyles(styles), FSheetIndex(sheetIndex) {
     FDefaultRowHdr = {0, 0, 0, 300};
@@ -189,9 +174,19 @@ void TXLSCellMMU::StoreError(int32_t col, int32_t row, int32_t style, TXc12CellE
     *StoreItem(col, row, style, xcError, -1) = uint8_t(error);
 }
 
-void TXLSCellMMU::StoreFloat(int32_t col, int32_t row, int32_t style, double value) {
-    int32_t code = NumberCode(value);
-    uint8_t* p = StoreItem(col, row, style, code, -1);
+// The storage code of a number: whole numbers take 1, 2 or 4 bytes,
+// everything else (zero included) a double.
+int32_t TXLSCellMMU::NumberCode(double value) {
+    // NaN fails the range test.
+    if (!(value >= -2147483646.0 && value <= 2147483647.0)) return xcDouble;
+    const int32_t whole = int32_t(value);
+    if (value == 0 || double(whole) != value) return xcDouble; // fractions too
+    if (whole >= -128 && whole <= 127) return xcInt8;
+    if (whole >= -32768 && whole <= 32767) return xcInt16;
+    return xcInt32;
+}
+
+void TXLSCellMMU::WriteNumber(uint8_t* p, int32_t code, double value) {
     switch (code) {
     case xcInt8:
         p[0] = uint8_t(int8_t(value));
@@ -206,6 +201,11 @@ void TXLSCellMMU::StoreFloat(int32_t col, int32_t row, int32_t style, double val
         std::memcpy(p, &value, 8);
         break;
     }
+}
+
+void TXLSCellMMU::StoreFloat(int32_t col, int32_t row, int32_t style, double value) {
+    const int32_t code = NumberCode(value);
+    WriteNumber(StoreItem(col, row, style, code, -1), code, value);
 }
 
 void TXLSCellMMU::StoreString(int32_t col, int32_t row, int32_t style, const UnicodeString& text) {

@@ -347,7 +347,29 @@ public:
     TXc12DataSST* SST() const { return FSST; }
     TXc12DataStyleSheet* Styles() const { return FStyles; }
 
+    // ---- Cells read from a file (XLSCellMMU5_append.cpp) ----
+    // The package reader stores each row's cells in ascending columns. A cell
+    // behind the last cell of a row that already has cells is appended to the
+    // row's bytes at once, without looking for a cell to replace; any other
+    // cell goes through the Store* operation of its kind. Position and format
+    // are checked as Store* checks them, and the bytes and use counts are
+    // those Store* gives.
+    void AppendBlank(int32_t col, int32_t row, int32_t style);
+    void AppendBoolean(int32_t col, int32_t row, int32_t style, bool value);
+    void AppendFloat(int32_t col, int32_t row, int32_t style, double value);
+    // index: a shared string the table holds.
+    void AppendString(int32_t col, int32_t row, int32_t style, int32_t index);
+
 private:
+    // Room for an item of that code and format at the end of the row's bytes,
+    // its uses taken; returns where its value goes, or null when the cell
+    // is not appended (nothing is changed then).
+    uint8_t* AppendItem(int32_t col, int32_t row, int32_t style, int32_t code, int32_t sstIndex);
+    // The storage code of a number and its value written as that code
+    // stores it (XLSCellMMU5.cpp).
+    static int32_t NumberCode(double value);
+    static void WriteNumber(uint8_t* p, int32_t code, double value);
+
     static bool HookKeepRow(void* context, const uint8_t* header);
     // Grows the block array through block index.
     void AddBlocks(int32_t index);

@@ -68,10 +68,21 @@ bool CellBool(const UnicodeString& text) {
     return CellBool(std::string_view(buf, text.size()));
 }
 
+// 1 to 9 decimal digits and nothing else, read at once.
+bool PlainDigits(std::string_view text, int32_t& value) {
+    if (text.empty() || text.size() > 9) return false;
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return true;
+}
+
 // A shared-string index; -1 when the text is none.
 int32_t CellIndex(std::string_view text) {
     int32_t value = -1;
-    return XmlTryStrToInt(text, value) ? value : -1;
+    return PlainDigits(text, value) || XmlTryStrToInt(text, value) ? value : -1;
 }
 int32_t CellIndex(const UnicodeString& text) {
     int32_t value = -1;
@@ -100,16 +111,11 @@ bool Widen(std::string_view bytes, char16_t (&buf)[kShortValue], UnicodeStringVi
 // An integer attribute as the element tree reads it (0 when it is none);
 // plain digits are read at once.
 int32_t ShortInt(std::string_view bytes) {
-    if (!bytes.empty() && bytes.size() <= 9) {
-        int32_t value = 0;
-        size_t i = 0;
-        while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9')
-            value = value * 10 + (bytes[i++] - '0');
-        if (i == bytes.size()) return value;
-    }
+    int32_t value = 0;
+    if (PlainDigits(bytes, value)) return value;
     char16_t buf[kShortValue];
     UnicodeStringView text;
-    int32_t value = 0;
+    value = 0;
     return Widen(bytes, buf, text) && xpgPElement::XpgTryParseInt(text, value) ? value : 0;
 }
 
@@ -212,6 +218,7 @@ bool RowAttribute(TRowValues& v, std::string_view name, std::string_view bytes, 
 // of its "v" child as written (undecoded; Plain when it has no markup).
 struct TCellBytes {
     std::string_view Ref;
+    int32_t Col = -1, Row = -1; // "r" read as PlainRef reads it, when the scan did
     int32_t Style = 0;
     uint8_t Type = x::stctN;
     bool HasValue = false;
@@ -322,6 +329,72 @@ TScan ScanAttributes(const char*& p, const char* end, bool& empty, TTake&& take)
                   std::string_view(value, size_t(close - value)), !(seen & kMarkupByte)))
             return scOther;
     }
+}
+
+// The attributes of a cell start tag in the form nearly every producer
+// writes, from p (after "<c") to its ">" or "/>": ' r="B12"' (up to 3
+// capitals and 7 digits), then ' s="12"' (up to 9 digits) and ' t="s"' (one
+// of the one-letter types), each optional, in this order, one space before
+// each and double quotes. They give what CellAttribute gives for them. False,
+// with nothing moved or set, for any other form, which ScanAttributes reads.
+bool UsualCellAttributes(const char*& p, const char* end, TCellBytes& c, bool& empty) {
+    // The longest form, ' r="XFD1048576" s="123456789" t="s"/>', is 37 bytes.
+    if (end - p < 40 || std::memcmp(p, " r=\"", 4) != 0) return false;
+    const char* q = p + 4;
+    int letters = 0, digits = 0;
+    int32_t col = 0, row = 0;
+    while (letters < 3 && q[letters] >= 'A' && q[letters] <= 'Z')
+        col = col * 26 + (q[letters++] - 'A' + 1);
+    for (const char* d = q + letters; digits < 7 && *d >= '0' && *d <= '9'; ++d, ++digits)
+        row = row * 10 + (*d - '0');
+    if (letters == 0 || digits == 0 || q[letters + digits] != '"') return false;
+    const std::string_view ref(q, size_t(letters + digits));
+    // PlainRef's form: no leading zero, inside the sheet.
+    const bool plain = q[letters] != '0' && col - 1 <= XLS_MAXCOL && row - 1 <= XLS_MAXROW;
+    q += letters + digits + 1;
+    int32_t style = 0;
+    if (std::memcmp(q, " s=\"", 4) == 0) {
+        q += 4;
+        int n = 0;
+        while (n < 9 && q[n] >= '0' && q[n] <= '9')
+            ++n;
+        if (n == 0 || q[n] != '"') return false;
+        PlainDigits(std::string_view(q, size_t(n)), style);
+        q += n + 1;
+    }
+    uint8_t type = x::stctN;
+    if (std::memcmp(q, " t=\"", 4) == 0) {
+        if (q[5] != '"') return false;
+        switch (q[4] | 0x20) {
+        case 's':
+        case 'n':
+        case 'b':
+        case 'e':
+        case 'd':
+            type = CellType(std::string_view(q + 4, 1));
+            break;
+        default:
+            return false;
+        }
+        q += 6;
+    }
+    if (*q == '>') {
+        empty = false;
+        p = q + 1;
+    } else if (q[0] == '/' && q[1] == '>') {
+        empty = true;
+        p = q + 2;
+    } else {
+        return false;
+    }
+    c.Ref = ref;
+    if (plain) {
+        c.Col = col - 1;
+        c.Row = row - 1;
+    }
+    c.Style = style;
+    c.Type = type;
+    return true;
 }
 
 bool Inside(const TXLSCellArea& a, int32_t col, int32_t row) {
@@ -655,7 +728,12 @@ x::TCT_Cell& TXLSReadSheetData::PromoteCell() {
 
 void TXLSReadSheetData::StoreCellBytes(const TCellBytes& c) {
     int32_t col = 0, row = 0;
-    if (!c.Ref.empty() && PlainRef(c.Ref, col, row)) {
+    if (c.Col >= 0) {
+        col = c.Col;
+        row = c.Row;
+        FNextCol = col + 1;
+        ++FOwner->FTotCells;
+    } else if (!c.Ref.empty() && PlainRef(c.Ref, col, row)) {
         // The row is current: the cell is inside a row read here.
         FNextCol = col + 1;
         ++FOwner->FTotCells;
@@ -673,14 +751,15 @@ void TXLSReadSheetData::StoreCellBytes(const TCellBytes& c) {
     const std::string_view v = c.Value;
     const bool plain = !c.HasValue || c.Plain;
     if (plain && FOwner->FArrayFormulas.empty()) {
-        // The frequent forms straight from the bytes.
+        // The frequent forms straight from the bytes, by the cell store's
+        // road for cells read in ascending columns.
         if (!c.HasValue) {
             if (c.Type != x::stctInlineStr) {
-                FCells.StoreBlank(col, row, style);
+                FCells.AppendBlank(col, row, style);
                 return;
             }
         } else if (c.Type == x::stctN) {
-            FCells.StoreFloat(col, row, style, XmlStrToFloat(v));
+            FCells.AppendFloat(col, row, style, XmlStrToFloat(v));
             return;
         } else if (c.Type == x::stctS) {
             const int32_t index = CellIndex(v);
@@ -688,10 +767,10 @@ void TXLSReadSheetData::StoreCellBytes(const TCellBytes& c) {
             if (index < 0 || index >= count || !FManager->FSST->GetItems(index))
                 Raise(u"cell " + ColRowToRefStr(col, row) + u" refers to shared string " +
                       AsciiToUnicode(v) + u", but there are " + XmlIntToStr(count));
-            FCells.StoreString(col, row, style, index);
+            FCells.AppendString(col, row, style, index);
             return;
         } else if (c.Type == x::stctB) {
-            FCells.StoreBoolean(col, row, style, CellBool(v));
+            FCells.AppendBoolean(col, row, style, CellBool(v));
             return;
         }
     }
@@ -768,12 +847,14 @@ TScan TXLSReadSheetData::ScanRow(const xpgPElement::TXpgElementReader& reader, c
         p += 2;
         TCellBytes& c = FScanCells.emplace_back();
         bool emptyCell = false;
-        scan = ScanAttributes(p, end, emptyCell,
-                              [&](std::string_view name, std::string_view value, bool plain) {
-                                  if (name.size() != 1) return other(name);
-                                  return CellAttribute(c, name, value, plain);
-                              });
-        if (scan != scRead) return scan;
+        if (!UsualCellAttributes(p, end, c, emptyCell)) {
+            scan = ScanAttributes(p, end, emptyCell,
+                                  [&](std::string_view name, std::string_view value, bool plain) {
+                                      if (name.size() != 1) return other(name);
+                                      return CellAttribute(c, name, value, plain);
+                                  });
+            if (scan != scRead) return scan;
+        }
         if (emptyCell) continue;
         SkipSpace(p, end);
         if (At(p, end, "<v>", cut)) {

@@ -508,6 +508,14 @@ TEST(ReadXLSX, SheetDataInUnusualFormsReadsTheSameEveryWay) {
              "</v></c><c r=\"B1\" s=\"000000000000000000000000000000001\">"
              "<v>1</v></c></row>",
          "S!B1 n 1"},
+        {"cells near the usual form of their attributes",
+         "<row r=\"1\"><c r=\"A1\" s=\"1\" t=\"str\"><v>x</v></c><c r=\"B1\" t=\"s\" s=\"1\">"
+         "<v>1</v></c><c r=\"C1\" s=\"0000000001\"><v>2</v></c><c r=\"D1\"  s=\"1\"><v>3</v>"
+         "</c><c r=\"E1\" s=\"1\" t=\"n\" /><c r=\"F1\" t=\"B\"><v>1</v></c><c r=\"G1\" "
+         "s=\"\"><v>4</v></c><c r=\"I1\" s=\"2\" t=\"e\"><v>#N/A</v>"
+         "</c><c r=\"J1\" t=\"d\"><v>2024-01-02</v></c><c r=\"K1\" t=\"s\" t=\"n\"><v>1</v></c>"
+         "<c r=\"L1\" s=\"1\"s=\"2\"><v>6</v></c><c r=\"M1\" t=\"b\"/></row>",
+         "S!F1 b 1"},
         {"alternate content in a row",
          "<row r=\"1\"><mc:AlternateContent><mc:Choice Requires=\"x14ac\"><c r=\"A1\"><v>1</v>"
          "</c></mc:Choice><mc:Fallback><c r=\"A1\"><v>2</v></c></mc:Fallback>"
@@ -516,6 +524,8 @@ TEST(ReadXLSX, SheetDataInUnusualFormsReadsTheSameEveryWay) {
         // Failures are the same whichever way the row is read.
         {"a cell outside the sheet", "<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>",
          "invalid cell reference \"XFE1\""},
+        {"a reference of four letters", "<row r=\"1\"><c r=\"AAAA1\"><v>1</v></c></row>",
+         "invalid cell reference \"AAAA1\""},
         {"a style that is none", "<row r=\"1\"><c r=\"A1\" s=\"3\"><v>1</v></c></row>",
          "cell A1 has style id 3"},
         {"a shared string that is none", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>2</v></c></row>",
