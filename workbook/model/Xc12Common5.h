@@ -108,18 +108,27 @@ public:
     // Counts the changes of the list other than appending an item: items
     // removed or put, and items taken up again for new contents (NoteReused).
     uint64_t ChangeCount() const { return FChangeCount; }
-    void NoteReused() { ++FChangeCount; }
+    void NoteReused() { CountChange(); }
+    // Every change counted here is also added to *total (the owner's sum of
+    // the changes of several lists).
+    void AddChangesTo(uint64_t* total) { FChangeTotal = total; }
 
 protected:
     virtual void SetIsDefault() = 0;
     // Add appends one item; Delete and Extract remove one, Put and Clear
     // keep no item count that is one more.
     void Changed() override {
-        if (Count() != FKnownCount + 1) ++FChangeCount;
+        if (Count() != FKnownCount + 1) CountChange();
         FKnownCount = Count();
     }
 
 private:
+    void CountChange() {
+        ++FChangeCount;
+        if (FChangeTotal) ++*FChangeTotal;
+    }
+
     uint64_t FChangeCount = 0;
+    uint64_t* FChangeTotal = nullptr;
     int32_t FKnownCount = 0;
 };

@@ -306,17 +306,17 @@ void TXc12XFs::SetIsDefault() {
 }
 
 TXc12XF* TXc12XFs::AddOrGetFree() {
-    return AddOrGetFree(nullptr, nullptr);
+    return AddOrGetFree(0);
 }
 
-TXc12XF* TXc12XFs::AddOrGetFree(bool (*keep)(const void* context, const TXc12XF* xf),
-                                const void* context) {
+TXc12XF* TXc12XFs::AddOrGetFree(uint64_t keepMark) {
     for (int32_t i = 1; i < Count(); ++i) {
         TXc12XF* xf = GetItems(i);
         if (!xf) {
             xf = new TXc12XF(this);
             Put(i, xf);
-        } else if (xf->FLocked || xf->FRefCount > 0 || (keep && keep(context, xf))) {
+        } else if (xf->FLocked || xf->FRefCount > 0 ||
+                   (keepMark != 0 && xf->FEditMark == keepMark)) {
             continue;
         } else {
             NoteReused();
@@ -380,6 +380,10 @@ TXc12DataStyleSheet::TXc12DataStyleSheet(const TXLSFontMetrics* metrics)
     FFonts = std::make_unique<TXc12Fonts>(this);
     FFills = std::make_unique<TXc12Fills>();
     FBorders = std::make_unique<TXc12Borders>();
+    for (TXLSStyleObjectList* list :
+         std::initializer_list<TXLSStyleObjectList*>{FXFs.get(), FStyleXFs.get(), FNumFmts.get(),
+                                                     FFonts.get(), FFills.get(), FBorders.get()})
+        list->AddChangesTo(&FPartChanges);
     FStyles = std::make_unique<TXc12CellStyles>();
     FTableStyles = std::make_unique<TXc12TableStyles>();
     FMruColors = std::make_unique<TXc12ColorObjs>();

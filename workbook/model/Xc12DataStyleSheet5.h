@@ -86,6 +86,9 @@ public:
     bool FQuotePrefix = false;
     bool FPivotButton = false;
     uint16_t FE97XfData1 = 0;
+    // The format editor's mark: equal to the editor's current mark while a
+    // remembered edit starts from or ends in this XF (kept when unused).
+    uint64_t FEditMark = 0;
 };
 
 class TXc12Fonts : public TXLSStyleObjectList {
@@ -180,9 +183,9 @@ public:
     // A reusable slot from position 1 on (empty, or an unlocked XF without
     // users) with the default parts, or a new XF at the end with no parts.
     TXc12XF* AddOrGetFree();
-    // The same, passing over unused XFs for which keep(context, xf) holds.
-    TXc12XF* AddOrGetFree(bool (*keep)(const void* context, const TXc12XF* xf),
-                          const void* context);
+    // The same, passing over unused XFs whose FEditMark is keepMark (none
+    // when keepMark is 0).
+    TXc12XF* AddOrGetFree(uint64_t keepMark);
     void FreeAndNil(TXc12XF* xf);
     // A copy of an XF of another workbook, its parts found or added here.
     TXc12XF* AddExtern(const TXc12XF& foreign);
@@ -225,6 +228,9 @@ public:
     TXc12WorkbookColors& Colors() { return FColors; }
     const TXc12WorkbookColors& Colors() const { return FColors; }
     TXc12XFEditor& XFEditor() { return *FXFEditor; }
+    // The sum of the change counts (ChangeCount) of the cell formats,
+    // cell-style formats, number formats, fonts, fills and borders.
+    uint64_t PartChangeCount() const { return FPartChanges; }
 
     std::unique_ptr<TXc12XFs> FXFs;
     std::unique_ptr<TXc12DXFs> FDXFs;
@@ -242,4 +248,5 @@ public:
 private:
     const TXLSFontMetrics* FMetrics;
     TXc12WorkbookColors FColors;
+    uint64_t FPartChanges = 0;
 };

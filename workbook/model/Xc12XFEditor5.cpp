@@ -1,9 +1,9 @@
 #include "workbook/model/Xc12XFEditor5.h"
 
-#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <unordered_set>
-#include <vector>
 
 namespace {
 
@@ -27,6 +27,19 @@ template <class List, class Part> Part* FindOrAdd(List& list, const Part& edited
     return part;
 }
 
+// Values i * 2 and i * 2 + 1 of a key as one word.
+uint64_t KeyWord(const TXc12EditKey& key, size_t i) {
+    uint64_t w;
+    std::memcpy(&w, key.Values.data() + i * 2, sizeof w);
+    return w;
+}
+
+// Keys compared word by word (no call to compare bytes).
+bool SameKey(const TXc12EditKey& a, const TXc12EditKey& b) {
+    return ((a.Op ^ b.Op) | (KeyWord(a, 0) ^ KeyWord(b, 0)) | (KeyWord(a, 1) ^ KeyWord(b, 1)) |
+            (KeyWord(a, 2) ^ KeyWord(b, 2)) | (KeyWord(a, 3) ^ KeyWord(b, 3))) == 0;
+}
+
 } // namespace
 
 TXc12XFEditor::TXc12XFEditor(TXc12DataStyleSheet* styles) : FStyles(styles) {
@@ -43,7 +56,7 @@ TXc12XFEditor::TXc12XFEditor(TXc12DataStyleSheet* styles) : FStyles(styles) {
 
 TXc12XFEditor::~TXc12XFEditor() = default;
 
-void TXc12XFEditor::CountEdit(TXc12XF* xf) {
+void TXc12XFEditor::CountEditAndCompact(TXc12XF* xf) {
     if (!xf->FLocked) {
         xf->FLocked = true;
         try {
@@ -85,16 +98,23 @@ TXc12XF* TXc12XFEditor::BeginEdit(TXc12XF* xf, const TXc12EditKey& key) {
     return nullptr;
 }
 
-bool TXc12XFEditor::Names(const TXc12XF* xf) const {
-    for (const TRemembered& r : FRemembered)
-        if (r.XF && (r.XF == xf || r.Result == xf)) return true;
-    return false;
-}
-
 void TXc12XFEditor::Forget() {
     if (FRememberedCount == 0) return;
     FRemembered.fill(TRemembered{});
     FRememberedCount = 0;
+    ++FMark;
+}
+
+size_t TXc12XFEditor::Slot(const TXc12XF* xf, const TXc12EditKey& key) {
+    // The values folded into one word, mixed with the XF and the setter by
+    // one multiplication; its top bits pick the slot.
+    const uint64_t v = KeyWord(key, 0) ^ std::rotl(KeyWord(key, 1), 16) ^
+                       std::rotl(KeyWord(key, 2), 32) ^ std::rotl(KeyWord(key, 3), 48);
+    const uint64_t h =
+        ((uint64_t(reinterpret_cast<uintptr_t>(xf)) ^ (uint64_t(key.Op) << 56)) + v) *
+        0x9E3779B97F4A7C15ull;
+    static_assert(RememberedSlots == 256);
+    return size_t(h >> 56);
 }
 
 TXc12XFEditor::TRemembered* TXc12XFEditor::FindRemembered(const TXc12XF* xf,
@@ -102,41 +122,26 @@ TXc12XFEditor::TRemembered* TXc12XFEditor::FindRemembered(const TXc12XF* xf,
     for (size_t i = Slot(xf, key);; i = (i + 1) % RememberedSlots) {
         TRemembered& r = FRemembered[i];
         if (!r.XF) return nullptr;
-        if (r.XF == xf && r.Key == key) return &r;
+        if (r.XF == xf && SameKey(r.Key, key)) return &r;
     }
 }
 
-void TXc12XFEditor::Remember(const TXc12XF* xf, const TXc12EditKey& key, TXc12XF* result) {
+void TXc12XFEditor::Remember(TXc12XF* xf, const TXc12EditKey& key, TXc12XF* result) {
     const uint64_t stamp = Stamp();
     if (stamp != FRememberedStamp) {
         Forget();
         FRememberedStamp = stamp;
     }
-    if (TRemembered* r = FindRemembered(xf, key)) {
-        r->Result = result;
-        return;
-    }
-    if (FRememberedCount >= RememberedSlots / 4 * 3) Forget();
+    // The same edit remembered with another result (its old result would
+    // keep its mark): start afresh.
+    if (FindRemembered(xf, key) || FRememberedCount >= RememberedSlots / 4 * 3) Forget();
     size_t i = Slot(xf, key);
     while (FRemembered[i].XF)
         i = (i + 1) % RememberedSlots;
     FRemembered[i] = TRemembered{xf, key, result};
     ++FRememberedCount;
-}
-
-uint64_t TXc12XFEditor::Stamp() const {
-    const TXc12DataStyleSheet& s = *FStyles;
-    return s.FXFs->ChangeCount() + s.FStyleXFs->ChangeCount() + s.FNumFmts->ChangeCount() +
-           s.FFonts->ChangeCount() + s.FFills->ChangeCount() + s.FBorders->ChangeCount() +
-           s.Colors().ChangeCount();
-}
-
-size_t TXc12XFEditor::Slot(const TXc12XF* xf, const TXc12EditKey& key) {
-    uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(xf) >> 4) ^ (uint64_t(key.Op) << 32);
-    for (uint32_t v : key.Values)
-        h = (h ^ v) * 0x100000001B3ull;
-    h ^= h >> 29;
-    return size_t(h % RememberedSlots);
+    xf->FEditMark = FMark;
+    result->FEditMark = FMark;
 }
 
 void TXc12XFEditor::StartEdit(TXc12XF* xf) {
@@ -186,11 +191,7 @@ TXc12XF* TXc12XFEditor::MakeXF(const TXc12XF* orig) {
     // changes no remembered result (nothing was equal to it): remembered
     // edits that were valid stay valid.
     const bool remembered = Stamp() == FRememberedStamp;
-    TXc12XF* xf = xfs.AddOrGetFree(
-        [](const void* editor, const TXc12XF* candidate) {
-            return static_cast<const TXc12XFEditor*>(editor)->Names(candidate);
-        },
-        this);
+    TXc12XF* xf = xfs.AddOrGetFree(FMark);
     if (remembered) FRememberedStamp = Stamp();
     xf->AssignProps(*FXF);
     TXc12ApplyFormats apply = xf->FApply;
@@ -356,10 +357,8 @@ void TXc12XFEditor::SetProtectionHidden(bool value) {
 
 // Use counts.
 
-TXc12XF* TXc12XFEditor::CheckedXF(const TXc12XFs& list, int32_t position) {
-    TXc12XF* xf = position >= 0 && position < list.Count() ? list.GetItems(position) : nullptr;
-    if (!xf) throw VURORException("Invalid cell format index " + std::to_string(position));
-    return xf;
+void TXc12XFEditor::RaiseInvalidXF(int32_t position) {
+    throw VURORException("Invalid cell format index " + std::to_string(position));
 }
 
 bool TXc12XFEditor::IsValidStyle(int32_t position) const {
@@ -471,20 +470,8 @@ void TXc12XFEditor::CompactUnused() {
     // ones shorten the list, inner ones leave an empty slot.
     // An XF a remembered edit names is kept: a format that cells pass
     // through (set by one edit, changed by the next) is not made anew.
-    std::vector<const TXc12XF*> kept;
-    bool keptListed = false;
-    auto unused = [&](const TXc12XF* xf) {
-        if (!xf || xf->FLocked || xf->FRefCount > 0) return false;
-        if (!keptListed) {
-            keptListed = true;
-            for (const TRemembered& r : FRemembered) {
-                if (!r.XF) continue;
-                kept.push_back(r.XF);
-                kept.push_back(r.Result);
-            }
-            std::sort(kept.begin(), kept.end());
-        }
-        return !std::binary_search(kept.begin(), kept.end(), xf);
+    auto unused = [this](const TXc12XF* xf) {
+        return xf && !xf->FLocked && xf->FRefCount <= 0 && xf->FEditMark != FMark;
     };
     while (xfs.Count() > 0 && xfs.GetItems(xfs.Count() - 1) &&
            unused(xfs.GetItems(xfs.Count() - 1)))

@@ -18,7 +18,10 @@
 // comparing formats, while no XF or part of the style sheet was removed,
 // put or taken up again and no colour changed since (an XF or part appended
 // to a list changes no result: a search finds the first equal one). Code
-// that changes a listed XF or part in place must call Forget.
+// that changes a listed XF or part in place must call Forget. The XFs that
+// remembered edits start from or end in carry the editor's mark
+// (TXc12XF::FEditMark): while unused, compaction keeps them and a new XF
+// never takes their slot, so remembered edits stay valid.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -149,19 +152,31 @@ private:
     // A new XF for the edited format of orig (the parts that changed found
     // or added).
     TXc12XF* MakeXF(const TXc12XF* orig);
-    // True when a remembered edit starts from or ends in xf.
-    bool Names(const TXc12XF* xf) const;
     // Frees unused XFs (but those of remembered edits) and parts.
     void CompactUnused();
     // Counts an edit of xf for compaction (xf itself is kept).
-    void CountEdit(TXc12XF* xf);
+    void CountEdit(TXc12XF* xf) {
+        // What CompactStyles does on all but every 25th edit.
+        if (FCompactCount < 24)
+            ++FCompactCount;
+        else
+            CountEditAndCompact(xf);
+    }
+    void CountEditAndCompact(TXc12XF* xf);
     // Copies xf into the scratch XF.
     void StartEdit(TXc12XF* xf);
     // The sum of the change counts of the style sheet's lists and colours:
     // it grows with every change that could make a remembered edit stale.
-    uint64_t Stamp() const;
-    static size_t Slot(const TXc12XF* xf, const TXc12EditKey& key);
-    static TXc12XF* CheckedXF(const TXc12XFs& list, int32_t position);
+    uint64_t Stamp() const { return FStyles->PartChangeCount() + FStyles->Colors().ChangeCount(); }
+    static inline size_t Slot(const TXc12XF* xf, const TXc12EditKey& key);
+    static TXc12XF* CheckedXF(const TXc12XFs& list, int32_t position) {
+        TXc12XF* xf = uint32_t(position) < uint32_t(list.Count())
+                          ? static_cast<TXc12XF*>(list.Item(position))
+                          : nullptr;
+        if (!xf) RaiseInvalidXF(position);
+        return xf;
+    }
+    [[noreturn]] static void RaiseInvalidXF(int32_t position);
     void SetBorderStyle(int32_t edge, TXc12CellBorderStyle value);
     void SetBorderColor(int32_t edge, const TXc12Color& value);
     void SetBorderColorRGB(int32_t edge, uint32_t rgb);
@@ -185,11 +200,15 @@ private:
     };
     // Open addressing; all are forgotten when three quarters are taken.
     static constexpr size_t RememberedSlots = 256;
-    TRemembered* FindRemembered(const TXc12XF* xf, const TXc12EditKey& key);
-    void Remember(const TXc12XF* xf, const TXc12EditKey& key, TXc12XF* result);
+    inline TRemembered* FindRemembered(const TXc12XF* xf, const TXc12EditKey& key);
+    // Remembers the edit and marks xf and result (FEditMark).
+    void Remember(TXc12XF* xf, const TXc12EditKey& key, TXc12XF* result);
     std::array<TRemembered, RememberedSlots> FRemembered{};
     size_t FRememberedCount = 0;
     uint64_t FRememberedStamp = 0;
+    // The mark of the XFs remembered edits name; a new one after every
+    // Forget, so forgetting touches no XF. XFs start unmarked (0).
+    uint64_t FMark = 1;
     // The key of the edit under way, remembered by EndEdit when set.
     bool FKeyed = false;
     TXc12EditKey FKey;

@@ -137,6 +137,39 @@ TEST(XFEditor, TheTwentyFifthCountedEditCompacts) {
     EXPECT_EQ(e.sheet.FXFs->GetItems(2), used);
 }
 
+TEST(XFEditor, RememberedFormatsAreKeptUntilAWriteAndNeverGivenOnceFreed) {
+    Editor e;
+    TXc12EditKey key;
+    key.Op = 1;
+    key.Values[0] = 30;
+    auto edit = [&](TXc12XF* from) {
+        if (TXc12XF* remembered = e.ed.BeginEdit(from, key)) return remembered;
+        e.ed.SetFontSize(30);
+        return e.ed.EndEdit();
+    };
+    TXc12XF* used = e.Make(12);
+    TXc12XF* result = edit(used); // no cell takes it
+    const int32_t position = result->FIndex;
+    // A new format passes over it, and compaction keeps it.
+    TXc12XF* other = e.Make(40);
+    EXPECT_NE(other, result);
+    for (int i = 0; i < 25; ++i)
+        e.ed.BeginEdit(used);
+    ASSERT_EQ(e.sheet.FXFs->GetItems(position), result);
+    EXPECT_EQ(edit(used), result);
+    // Before a write every unused format goes, those of remembered edits too.
+    e.sheet.BeforeWrite();
+    ASSERT_LT(position, e.sheet.FXFs->Count());
+    EXPECT_EQ(e.sheet.FXFs->GetItems(position), nullptr);
+    // Another format takes the slot; the edit repeated makes its format anew.
+    TXc12XF* taken = e.Make(50);
+    EXPECT_EQ(taken->FIndex, position);
+    TXc12XF* again = edit(used);
+    EXPECT_NE(again, taken);
+    EXPECT_DOUBLE_EQ(again->GetFont()->GetSize(), 30);
+    EXPECT_DOUBLE_EQ(taken->GetFont()->GetSize(), 50);
+}
+
 TEST(XFEditor, CompactionKeepsUsedPositionsAndReferencedParts) {
     Editor e;
     std::vector<TXc12XF*> xfs;
