@@ -633,6 +633,34 @@ void DeleteAreasWithin(TBaseCellAreas& areas, int32_t col1, int32_t row1, int32_
         if (areas.GetItems(i)->InArea(col1, row1, col2, row2)) areas.DeleteItem(i);
 }
 
+// A block of cells moved on its sheet: the merged areas inside it go along,
+// and those wholly inside its destination go, as their cells are overwritten.
+// Other areas stay where they are (a move that cuts one is refused before).
+void MoveMergedBlock(TBaseCellAreas& areas, int32_t col1, int32_t row1, int32_t col2,
+                     int32_t row2, int32_t deltaCol, int32_t deltaRow) {
+    int32_t dc1 = col1 + deltaCol, dr1 = row1 + deltaRow, dc2 = col2 + deltaCol,
+            dr2 = row2 + deltaRow;
+    const bool destOnSheet = ClipAreaToSheet(dc1, dr1, dc2, dr2);
+    std::vector<TXLSCellArea> moved;
+    for (int32_t i = areas.Count() - 1; i >= 0; --i) {
+        const TCellArea& area = *areas.GetItems(i);
+        if (area.InArea(col1, row1, col2, row2)) {
+            const int64_t c1 = int64_t(area.GetCol1()) + deltaCol,
+                          r1 = int64_t(area.GetRow1()) + deltaRow,
+                          c2 = int64_t(area.GetCol2()) + deltaCol,
+                          r2 = int64_t(area.GetRow2()) + deltaRow;
+            // A merged area moved off the sheet can not be kept.
+            if (c1 >= 0 && r1 >= 0 && c2 <= XLS_MAXCOL && r2 <= XLS_MAXROW)
+                moved.push_back(SetCellArea(int32_t(c1), int32_t(r1), int32_t(c2), int32_t(r2)));
+            areas.DeleteItem(i);
+        } else if (destOnSheet && area.InArea(dc1, dr1, dc2, dr2)) {
+            areas.DeleteItem(i);
+        }
+    }
+    for (const TXLSCellArea& a : moved)
+        areas.Include(a.Col1, a.Row1, a.Col2, a.Row2);
+}
+
 } // namespace
 
 void TXLSWorksheet::MoveCellObjects(int32_t col1, int32_t row1, int32_t col2, int32_t row2,
@@ -691,6 +719,20 @@ void TXLSWorksheet::MoveCells(int32_t col1, int32_t row1, int32_t col2, int32_t 
                 !area.InArea(col1, row1, col2, row2))
                 throw VURORException("Can not change part of a merged cell");
         }
+        // Nor may the moved block cover part of a merged area at its destination.
+        int32_t dc1 = col1 + deltaCol, dr1 = row1 + deltaRow, dc2 = col2 + deltaCol,
+                dr2 = row2 + deltaRow;
+        if (ClipAreaToSheet(dc1, dr1, dc2, dr2)) {
+            const TXLSCellArea dest = SetCellArea(dc1, dr1, dc2, dr2);
+            for (int32_t i = 0; i < merged.Count(); ++i) {
+                const TCellArea& area = *merged.GetItems(i);
+                TXLSCellArea overlap;
+                if (!area.InArea(col1, row1, col2, row2) &&
+                    IntersectCellArea(area.GetAsRecArea(), dest, overlap) &&
+                    !area.InArea(dc1, dr1, dc2, dr2))
+                    throw VURORException("Can not change part of a merged cell");
+            }
+        }
     }
     if (HasCopyOption(options, ccoCopyValues)) {
         const bool adjust = HasCopyOption(options, ccoAdjustCells);
@@ -703,7 +745,7 @@ void TXLSWorksheet::MoveCells(int32_t col1, int32_t row1, int32_t col2, int32_t 
         DropEmptyItems(*FSheet->DataValidations);
     }
     if (HasCopyOption(options, ccoCopyMerged))
-        FSheet->MergedCells->Move(col1, row1, col2, row2, deltaCol, deltaRow);
+        MoveMergedBlock(*FSheet->MergedCells, col1, row1, col2, row2, deltaCol, deltaRow);
     MoveHyperlinks(*FSheet->Hyperlinks, col1, row1, col2, row2, deltaCol, deltaRow, false);
     if (HasCopyOption(options, ccoCopyCondFmt)) {
         FSheet->ConditionalFormatting->MoveLocal(col1, row1, col2, row2, deltaCol, deltaRow);

@@ -266,6 +266,26 @@ TEST(Structure, CopiesAndMovesOfCells) {
     EXPECT_EQ(s.GetAsFloat(10, 10), 7);
 }
 
+TEST(Structure, AMovedBlockTakesOnlyTheMergedAreasInsideIt) {
+    Book b{u"S"};
+    TXLSWorksheet& s = b.Sheet(0);
+    TXc12DataWorksheet& m = *s.Xc12Sheet();
+    // C2:N23 shares the moved block's columns but not its rows: it stays.
+    s.MergeCells(2, 1, 13, 22);
+    s.MergeCells(2, 23, 23, 23);
+    s.MoveCells(2, 23, 23, 23, 23, 17, XLS_COPY_ROWS_COLUMNS);
+    EXPECT_EQ(Areas(*m.MergedCells), "C2:N23 X18:AS18");
+    // An area wholly inside the destination is overwritten and goes.
+    s.MergeCells(30, 30, 31, 30);
+    s.MoveCells(23, 17, 44, 17, 29, 30, XLS_COPY_ROWS_COLUMNS);
+    EXPECT_EQ(Areas(*m.MergedCells), "C2:N23 AD31:AY31");
+    // One the destination would cut is refused before anything moves.
+    s.SetAsFloat(29, 30, 5);
+    EXPECT_ANY_THROW(s.MoveCells(29, 30, 50, 30, 4, 22, XLS_COPY_ROWS_COLUMNS));
+    EXPECT_EQ(Areas(*m.MergedCells), "C2:N23 AD31:AY31");
+    EXPECT_EQ(s.GetAsFloat(29, 30), 5);
+}
+
 TEST(Structure, RowsAndColumnsCopiedMovedAndCleared) {
     Book b{u"S"};
     TXLSWorksheet& s = b.Sheet(0);
