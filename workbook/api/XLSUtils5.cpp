@@ -5,9 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include <zlib.h>
-
 #include "workbook/package/Streams.h"
+#include "workbook/package/XLSCrc32.h"
 
 namespace {
 
@@ -78,9 +77,9 @@ UnicodeString XLSIntToStr(int64_t value) {
 }
 
 uint32_t XLSCalcCRC32(const void* bytes, int32_t count) {
-    // zlib's CRC-32 is this register with the final inversion.
+    // The ZIP CRC-32 is this register with the final inversion.
     if (count <= 0) return 0xFFFFFFFFu;
-    return ~uint32_t(crc32_z(0, static_cast<const Bytef*>(bytes), size_t(count)));
+    return ~XLSCrc32(0, bytes, size_t(count));
 }
 
 int32_t CPos(char16_t c, UnicodeStringView text) {

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "workbook/package/PackageError.h"
+#include "workbook/package/XLSCrc32.h"
 #include "workbook/package/xpgPUtils.h"
 
 namespace {
@@ -233,7 +234,7 @@ int64_t TXLSZipFile::Read(void* buffer, int64_t count) {
             RaisePackageError(PackageMessage("ZIP entry %s is damaged", Quoted(NameUtf8())));
         }
     }
-    FCrc = uint32_t(crc32_z(FCrc, bytes, size_t(got)));
+    FCrc = XLSCrc32(FCrc, bytes, size_t(got));
     FDelivered += got;
     if (got < want)
         RaisePackageError(

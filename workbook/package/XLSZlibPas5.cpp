@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include "workbook/package/XLSCrc32.h"
+
 namespace {
 
 constexpr size_t kBufferSize = 65536;
@@ -162,7 +164,7 @@ void TCompressionStream::WriteOut(size_t count) {
 
 void TCompressionStream::DoWrite(const uint8_t* data, size_t count) {
     if (FFinished) throw ECompressionError("Invalid stream operation");
-    FCRC32 = uint32_t(crc32_z(FCRC32, data, count));
+    FCRC32 = XLSCrc32(FCRC32, data, count);
     FTotalIn += count;
     while (count > 0) {
         uInt chunk = uInt(std::min<size_t>(count, 1u << 30));

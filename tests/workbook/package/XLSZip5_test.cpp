@@ -63,18 +63,21 @@ std::string ReadEntry(TXLSZipArchive& zip, const std::string& name) {
     return out.AsString();
 }
 
-// A one-entry archive holding the given raw deflate data.
-std::string DeflatedArchive(const std::string& name, const std::string& data) {
-    z_stream z{};
-    deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
-    std::string packed(deflateBound(&z, uLong(data.size())), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    z.avail_in = uInt(data.size());
-    z.next_out = reinterpret_cast<Bytef*>(packed.data());
-    z.avail_out = uInt(packed.size());
-    deflate(&z, Z_FINISH);
-    packed.resize(z.total_out);
-    deflateEnd(&z);
+// A one-entry archive holding the data as raw deflate data, or stored.
+std::string DeflatedArchive(const std::string& name, const std::string& data, bool stored = false) {
+    std::string packed = data;
+    if (!stored) {
+        z_stream z{};
+        deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+        packed.assign(deflateBound(&z, uLong(data.size())), '\0');
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+        z.avail_in = uInt(data.size());
+        z.next_out = reinterpret_cast<Bytef*>(packed.data());
+        z.avail_out = uInt(packed.size());
+        deflate(&z, Z_FINISH);
+        packed.resize(z.total_out);
+        deflateEnd(&z);
+    }
     ZipBytes out{MakeZip({{name, "x"}})}; // records to copy, then adjusted
     std::string local = out.bytes.substr(0, 30 + name.size());
     std::string central = out.bytes.substr(out.Central(0), 46 + name.size());
@@ -84,6 +87,10 @@ std::string DeflatedArchive(const std::string& name, const std::string& data) {
     a.PutBoth32(0, 14, 16, Crc(data));
     a.PutBoth32(0, 18, 20, uint32_t(packed.size()));
     a.PutBoth32(0, 22, 24, uint32_t(data.size()));
+    if (stored) {
+        a.Put16(a.Local(0) + 8, 0);
+        a.Put16(a.Central(0) + 10, 0);
+    }
     return a.bytes;
 }
 
@@ -324,6 +331,41 @@ TEST(ZipArchive, ChecksTheCrcOfEveryEntry) {
         }
         EXPECT_EQ(ErrorOf([&] { ReadEntry(zip, "a.xml"); }), "CRC error in ZIP entry \"a.xml\"");
         EXPECT_EQ(ReadEntry(zip, "b.txt"), "data"); // the archive stays usable
+    }
+}
+
+TEST(ZipArchive, ACorruptedByteIsCaughtWhereverItLies) {
+    const std::string data = Pattern(200000);
+    // The entry read in pieces of the given size; the CRC is taken piece by
+    // piece, so a fault near a piece's start or end must count as well.
+    auto read = [](const std::string& archive, size_t piece) {
+        TMemoryStream s(archive);
+        TXLSZipArchive zip;
+        zip.OpenRead(s);
+        TXLSZipFile* entry = zip.GetItems(0);
+        entry->OpenRead();
+        std::string out(size_t(entry->GetSize()), '\0');
+        for (size_t at = 0; at < out.size();)
+            at += size_t(entry->Read(out.data() + at, int64_t(std::min(piece, out.size() - at))));
+        return out;
+    };
+    const size_t pieces[] = {4095, 65536, 200000};
+    for (bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "stored" : "deflated");
+        const std::string sound = DeflatedArchive("a.xml", data, stored);
+        for (size_t piece : pieces)
+            EXPECT_EQ(read(sound, piece), data) << piece;
+        for (size_t at :
+             {0, 1, 15, 16, 63, 64, 127, 128, 4095, 4096, 65535, 65536, 100000, 199871, 199999}) {
+            std::string bad = data;
+            bad[at] = char(bad[at] ^ (1 << at % 8));
+            ZipBytes z{DeflatedArchive("a.xml", bad, stored)};
+            z.PutBoth32(0, 14, 16, Crc(data));
+            for (size_t piece : pieces)
+                EXPECT_EQ(ErrorOf([&] { read(z.bytes, piece); }),
+                          "CRC error in ZIP entry \"a.xml\"")
+                    << "byte " << at << ", pieces of " << piece;
+        }
     }
 }
 
