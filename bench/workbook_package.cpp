@@ -1,7 +1,8 @@
 // Throughput of the package layer on a sheet-like stream of about 100 MB:
-// the XML writer and reader, deflate at level 1 (the level of every ZIP entry), the two
-// together as a worksheet part is written, and `gzip -1` on the same bytes
-// in the same run for comparison.
+// the XML writer and reader, deflate at level 1 (the level of every ZIP entry), the
+// CRC-32 on each road the processor can take, the writer and deflate
+// together as a worksheet part is written, and `gzip -1` on the same bytes in
+// the same run for comparison.
 //
 //   build/bench/workbook_package_bench [megabytes]     (default 100)
 #include <fcntl.h>
@@ -15,8 +16,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "workbook/package/XLSCrc32.h"
 #include "workbook/package/XLSZip5.h"
 #include "workbook/package/XLSZlibPas5.h"
 #include "workbook/package/xpgPUtils.h"
@@ -182,6 +185,28 @@ int main(int argc, char** argv) {
         std::snprintf(note, sizeof note, "%.1f%% of the input",
                       100.0 * double(sink.size_) / double(sheet.GetSize()));
         Row("deflate level 1 (compression stream, raw)", mb, seconds, note);
+    }
+
+    {
+        // The CRC-32 of the same bytes on every road this processor can take,
+        // in the 64 KiB pieces the ZIP reader checks.
+        const std::pair<TCrc32Road, const char*> roads[] = {
+            {crLibrary, "CRC-32, zlib's crc32_z"},
+            {crCarryless, "CRC-32, carry-less multiply, 128-bit"},
+            {crCarrylessWide, "CRC-32, carry-less multiply, 256-bit"}};
+        for (const auto& [road, what] : roads) {
+            if (!XLSCrc32Can(road)) continue;
+            const uint8_t* bytes = sheet.Memory();
+            uint32_t crc = 0;
+            auto start = Clock::now();
+            for (int64_t at = 0; at < sheet.GetSize(); at += 65536)
+                crc = XLSCrc32On(road, crc, bytes + at,
+                                 size_t(std::min<int64_t>(65536, sheet.GetSize() - at)));
+            double seconds = Seconds(start);
+            char note[32];
+            std::snprintf(note, sizeof note, "%08X", crc);
+            Row(what, mb, seconds, note);
+        }
     }
 
     {

@@ -133,6 +133,16 @@ const TProcessor& Processor() {
 
 #endif
 
+uint32_t Taken(TCrc32Road road, uint32_t crc, const uint8_t* p, size_t n) {
+#ifdef XLS_CRC32_CARRYLESS
+    if (road == crCarrylessWide && n >= 128) return CarrylessWide(crc, p, n);
+    if (road != crLibrary && n >= 64) return Carryless(crc, p, n);
+#else
+    (void)road;
+#endif
+    return Library(crc, p, n);
+}
+
 } // namespace
 
 bool XLSCrc32Can(TCrc32Road road) {
@@ -150,23 +160,17 @@ bool XLSCrc32Can(TCrc32Road road) {
 }
 
 uint32_t XLSCrc32On(TCrc32Road road, uint32_t crc, const void* data, size_t length) {
-    auto* p = static_cast<const uint8_t*>(data);
-#ifdef XLS_CRC32_CARRYLESS
-    if (road == crCarrylessWide && length >= 128) return CarrylessWide(crc, p, length);
-    if (road != crLibrary && length >= 64) return Carryless(crc, p, length);
-#else
-    (void)road;
-#endif
-    return Library(crc, p, length);
+    if (!XLSCrc32Can(road)) road = crLibrary;
+    return Taken(road, crc, static_cast<const uint8_t*>(data), length);
 }
 
 uint32_t XLSCrc32(uint32_t crc, const void* data, size_t length) {
+    TCrc32Road road = crLibrary;
 #ifdef XLS_CRC32_CARRYLESS
     if (length >= 64) {
         const TProcessor& processor = Processor();
-        if (processor.wide) return XLSCrc32On(crCarrylessWide, crc, data, length);
-        if (processor.carryless) return XLSCrc32On(crCarryless, crc, data, length);
+        road = processor.wide ? crCarrylessWide : processor.carryless ? crCarryless : crLibrary;
     }
 #endif
-    return Library(crc, static_cast<const uint8_t*>(data), length);
+    return Taken(road, crc, static_cast<const uint8_t*>(data), length);
 }

@@ -17,5 +17,6 @@ enum TCrc32Road { crLibrary, crCarryless, crCarrylessWide };
 
 // Whether this processor can take the road (crLibrary always).
 bool XLSCrc32Can(TCrc32Road road);
-// XLSCrc32 on a road this processor can take.
+// XLSCrc32 on the given road; one this processor can not take gives way to
+// crLibrary.
 uint32_t XLSCrc32On(TCrc32Road road, uint32_t crc, const void* data, size_t length);

@@ -46,6 +46,10 @@ TEST(Crc32, GivesTheCheckValueOfTheZipCrc) {
     }
     EXPECT_EQ(XLSCrc32(0, nine.data(), nine.size()), 0xCBF43926u);
     EXPECT_TRUE(XLSCrc32Can(crLibrary));
+    // A road the processor lacks gives way instead of failing.
+    for (TCrc32Road road : {crLibrary, crCarryless, crCarrylessWide})
+        EXPECT_EQ(XLSCrc32On(road, 0, nines.data(), nines.size()),
+                  Zlib(0, reinterpret_cast<const uint8_t*>(nines.data()), nines.size()));
 }
 
 TEST(Crc32, EveryRoadGivesZlibsCrcForEveryLengthAlignmentAndStart) {
