@@ -43,8 +43,9 @@ constexpr uint64_t FoldConstant(unsigned n) {
     return uint64_t(reflected) << 32;
 }
 
-// The pair of constants that moves a block by the given number of bytes:
-// for the high half in the low 64 bits, for the low half in the high ones.
+// The constants that move a block by 16, 64 or 128 bytes. In a register,
+// kHigh* (for the high half, the block's first 8 bytes) sits in the low 64
+// bits, next to the half it multiplies, and kLow* in the high 64 bits.
 constexpr uint64_t kHigh16 = FoldConstant(16 * 8 + 63), kLow16 = FoldConstant(16 * 8 - 1);
 constexpr uint64_t kHigh64 = FoldConstant(64 * 8 + 63), kLow64 = FoldConstant(64 * 8 - 1);
 constexpr uint64_t kHigh128 = FoldConstant(128 * 8 + 63), kLow128 = FoldConstant(128 * 8 - 1);
