@@ -151,21 +151,26 @@ void TXLSCellMMU::AppendCell(int32_t row, const TReadCell& cell) {
 int32_t TXLSCellMMU::AppendRun(int32_t row, const TReadCell* cells, int32_t count) {
     if (uint32_t(row) > uint32_t(XLS_MAXROW)) return 0;
     const int32_t b = row / XLS_MMU_BLOCKROWS, slot = row % XLS_MMU_BLOCKROWS;
-    if (size_t(b) >= FBlocks.size()) return 0;
-    TXLSMMUBlock* block = &FBlocks[size_t(b)];
-    const int32_t offs = block->VectorsOffs[slot];
-    if (offs < 0) return 0;
-    uint8_t* vector = block->Memory + offs;
-    int32_t items = XLSReadU16(vector);
-    if (items == 0) return 0;
-    // The last run: an equal run (its count and XLate kept here) ending the
-    // block's buffer.
-    int32_t last = XLSReadI32(vector + 2);
-    const uint8_t* run = vector + last;
-    if (TXLSMMUVectorManager::IsEmptyRun(run) || TXLSMMUVectorManager::IsExtendedRun(run)) return 0;
-    int32_t runCount = run[0], runXlate = run[1];
-    int32_t vsize = last + FSettings.XLateSizes[runXlate] * runCount + 2;
-    if (offs + vsize != block->MemSize) return 0;
+    TXLSMMUBlock* block = size_t(b) < FBlocks.size() ? &FBlocks[size_t(b)] : nullptr;
+    int32_t offs = block ? block->VectorsOffs[slot] : -1;
+    uint8_t* vector = nullptr;
+    // The row's items, its last run (an equal run: its offset, count and
+    // XLate) and the vector's size; the vector must end the block's buffer.
+    int32_t items = 0, last = 0, runCount = 0, runXlate = -1, vsize = FSettings.RunsOffset();
+    if (offs >= 0) {
+        vector = block->Memory + offs;
+        items = XLSReadU16(vector);
+        if (items > 0) {
+            last = XLSReadI32(vector + 2);
+            const uint8_t* run = vector + last;
+            if (TXLSMMUVectorManager::IsEmptyRun(run) || TXLSMMUVectorManager::IsExtendedRun(run))
+                return 0;
+            runCount = run[0];
+            runXlate = run[1];
+            vsize = last + FSettings.XLateSizes[runXlate] * runCount + 2;
+        }
+        if (offs + vsize != block->MemSize) return 0;
+    }
     // The finder's place in the vector may name the runs changed.
     FBlockManager->VectorManager().ResetIterator();
 
@@ -212,6 +217,17 @@ int32_t TXLSCellMMU::AppendRun(int32_t row, const TReadCell* cells, int32_t coun
             const int32_t empties =
                 join || gap <= 0 ? 0 : TXLSMMUVectorManager::GetEmptySlotCount(gap);
             const int32_t bytes = join ? size : empties + size + 2;
+            if (offs < 0) {
+                // The row's first cell: its vector goes to the block's end
+                // with the default header, which takes a use of the default
+                // format.
+                ExtendBlocks(row);
+                FStyles->XFEditor().UseDefault();
+                FBlockManager->NewVector(slot);
+                block = &FBlocks[size_t(b)];
+                offs = block->VectorsOffs[slot];
+                vector = block->Memory + offs;
+            }
             uint8_t* p;
             if (block->MemSize + bytes <= block->AllocSize) {
                 p = block->Memory + block->MemSize;

@@ -404,7 +404,7 @@ bool UsualCellValue(const char*& p, const char* end, TCellBytes& c) {
         if (count > 0 && count <= 15 && (!point || (whole > 0 && scale > 0))) {
             static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-            const double value = double(digits) / kPow10[scale];
+            const double value = scale ? double(digits) / kPow10[scale] : double(digits);
             c.Number = negative ? -value : value;
             c.Converted = true;
         }
@@ -1009,34 +1009,38 @@ TScan TXLSReadSheetData::ScanRow(const xpgPElement::TXpgElementReader& reader, c
 
 void TXLSReadSheetData::StoreScannedRow() {
     CurrentRow(FScanRow.R);
-    // The cells of one row go to the cell store together. The store checks
-    // nothing the checks here have not passed, except a format beyond
-    // 0xFFFF: such a cell is stored at once, so that errors come in the
-    // order of the cells.
-    FRowCells.clear();
-    int32_t rowOfCells = -1;
-    auto flush = [this, &rowOfCells] {
-        if (!FRowCells.empty())
-            FCells.AppendCells(rowOfCells, FRowCells.data(), int32_t(FRowCells.size()));
-        FRowCells.clear();
-    };
+    // The cells of one row go to the cell store together (each read into
+    // its place in FRowCells). The store checks nothing the checks here have
+    // not passed, except a format beyond 0xFFFF: such a cell is stored at
+    // once, so that errors come in the order of the cells.
+    if (FRowCells.size() < FScanCells.size()) FRowCells.resize(FScanCells.size());
+    TXLSCellMMU::TReadCell* const queue = FRowCells.data();
+    int32_t queued = 0, rowOfCells = -1;
     for (const TCellBytes& c : FScanCells) {
         int32_t row = 0;
-        TXLSCellMMU::TReadCell cell;
+        TXLSCellMMU::TReadCell& cell = queue[queued];
         const bool read = ReadCellBytes(c, row, cell);
         if (read && cell.Style <= 0xFFFF) {
-            if (row != rowOfCells) flush();
+            if (row != rowOfCells && queued > 0) {
+                FCells.AppendCells(rowOfCells, queue, queued);
+                queue[0] = cell;
+                queued = 0;
+            }
             rowOfCells = row;
-            FRowCells.push_back(cell);
+            ++queued;
             continue;
         }
-        flush();
+        if (queued > 0) FCells.AppendCells(rowOfCells, queue, queued);
         if (read)
             FCells.AppendCells(row, &cell, 1);
         else
             StoreOtherCell(c, row, cell);
+        if (queued > 0) {
+            queued = 0;
+            rowOfCells = -1;
+        }
     }
-    flush();
+    if (queued > 0) FCells.AppendCells(rowOfCells, queue, queued);
     StoreRow(FScanRow);
 }
 
