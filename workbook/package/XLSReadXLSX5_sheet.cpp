@@ -227,6 +227,9 @@ struct TCellBytes {
     // (as XmlStrToFloat reads it) or the index of a shared-string cell (as
     // CellIndex reads it), when the scan did.
     bool Converted = false;
+    // The scan read all of the cell and gave its form for the cell store
+    // (see QuickCell).
+    bool Quick = false;
     int32_t Index = -1;
     double Number = 0;
     std::string_view Value;
@@ -491,6 +494,34 @@ bool UsualCellAttributes(const char*& p, const char* end, TCellBytes& c, bool& e
     return true;
 }
 
+// A cell the scan read whole in its usual form (a plain reference, a value
+// converted or a boolean, or none) in the form the cell store appends, as
+// ReadCellBytes gives it, and marked Quick; any other is left unmarked.
+void QuickCell(TCellBytes& c, TXLSCellMMU::TReadCell& r) {
+    using TKind = TXLSCellMMU::TReadCell::TKind;
+    r.Col = c.Col;
+    r.Style = c.Style;
+    if (c.Col < 0 || !c.Plain) return;
+    if (!c.HasValue) {
+        r.Kind = TKind::rcBlank;
+        c.Quick = c.Type != x::stctInlineStr;
+    } else if (c.Converted) {
+        // A number or a shared-string cell.
+        if (c.Type == x::stctN) {
+            r.Kind = TKind::rcNumber;
+            r.Number = c.Number;
+        } else {
+            r.Kind = TKind::rcString;
+            r.Index = c.Index;
+        }
+        c.Quick = true;
+    } else if (c.Type == x::stctB) {
+        r.Kind = TKind::rcBoolean;
+        r.Boolean = CellBool(c.Value);
+        c.Quick = true;
+    }
+}
+
 bool Inside(const TXLSCellArea& a, int32_t col, int32_t row) {
     return row >= a.Row1 && row <= a.Row2 && col >= a.Col1 && col <= a.Col2;
 }
@@ -637,6 +668,7 @@ private:
     // Rows scanned from the bytes: the row and its cells (in the buffer).
     TRowValues FScanRow;
     std::vector<TCellBytes> FScanCells;
+    std::vector<TXLSCellMMU::TReadCell> FScanRead; // FScanCells in the store's form
     std::vector<TXLSCellMMU::TReadCell> FRowCells; // cells of one row for the store
 };
 
@@ -959,6 +991,7 @@ TScan TXLSReadSheetData::ScanRow(const xpgPElement::TXpgElementReader& reader, c
     TRowDigits rowDigits;
     rowDigits.Set(rowRef);
     FScanCells.clear();
+    FScanRead.clear();
     while (!empty) {
         SkipSpace(p, end);
         if (end - p < 4) return scShort;
@@ -973,16 +1006,22 @@ TScan TXLSReadSheetData::ScanRow(const xpgPElement::TXpgElementReader& reader, c
         if (FScanCells.size() > size_t(XLS_MAXCOL)) return scOther;
         p += 2;
         TCellBytes& c = FScanCells.emplace_back();
+        TXLSCellMMU::TReadCell& quick = FScanRead.emplace_back();
         bool emptyCell = false;
-        if (!UsualCellAttributes(p, end, c, emptyCell, rowDigits)) {
+        if (UsualCellAttributes(p, end, c, emptyCell, rowDigits)) {
+            if (emptyCell || UsualCellValue(p, end, c)) {
+                QuickCell(c, quick);
+                continue;
+            }
+        } else {
             scan = ScanAttributes(p, end, emptyCell,
                                   [&](std::string_view name, std::string_view value, bool plain) {
                                       if (name.size() != 1) return other(name);
                                       return CellAttribute(c, name, value, plain);
                                   });
             if (scan != scRead) return scan;
+            if (emptyCell) continue;
         }
-        if (emptyCell || UsualCellValue(p, end, c)) continue;
         SkipSpace(p, end);
         if (At(p, end, "<v>", cut)) {
             const char* text = p + 3;
@@ -1009,14 +1048,40 @@ TScan TXLSReadSheetData::ScanRow(const xpgPElement::TXpgElementReader& reader, c
 
 void TXLSReadSheetData::StoreScannedRow() {
     CurrentRow(FScanRow.R);
-    // The cells of one row go to the cell store together (each read into
-    // its place in FRowCells). The store checks nothing the checks here have
-    // not passed, except a format beyond 0xFFFF: such a cell is stored at
-    // once, so that errors come in the order of the cells.
+    // The cells of one row go to the cell store together. The store checks
+    // nothing the checks here have not passed, except a format beyond
+    // 0xFFFF: such a cell is stored at once, so that errors come in the
+    // order of the cells.
+    // First the cells the scan gave in the store's form (FScanRead), while
+    // they lie in one row: the checks of ReadCellBytes only.
+    size_t first = 0;
+    if (!FScanCells.empty() && FOwner->FArrayFormulas.empty()) {
+        const int32_t row = FScanCells[0].Row;
+        const int32_t strings = FManager->FSST->GetTotalCount();
+        for (; first < FScanCells.size(); ++first) {
+            const TCellBytes& c = FScanCells[first];
+            const TXLSCellMMU::TReadCell& r = FScanRead[first];
+            if (!c.Quick || c.Row != row || r.Style > 0xFFFF) break;
+            FNextCol = r.Col + 1;
+            ++FOwner->FTotCells;
+            if (r.Style != FCheckedStyle) {
+                if (!StyleExists(r.Style))
+                    RaiseStyle(r.Style, u"cell " + ColRowToRefStr(r.Col, row));
+                FCheckedStyle = r.Style;
+            }
+            if (r.Kind == TXLSCellMMU::TReadCell::rcString &&
+                (r.Index >= strings || !FManager->FSST->GetItems(r.Index)))
+                Raise(u"cell " + ColRowToRefStr(r.Col, row) + u" refers to shared string " +
+                      AsciiToUnicode(c.Value) + u", but there are " + XmlIntToStr(strings));
+        }
+        if (first > 0) FCells.AppendCells(row, FScanRead.data(), int32_t(first));
+    }
+    // The rest each read into its place in FRowCells.
     if (FRowCells.size() < FScanCells.size()) FRowCells.resize(FScanCells.size());
     TXLSCellMMU::TReadCell* const queue = FRowCells.data();
     int32_t queued = 0, rowOfCells = -1;
-    for (const TCellBytes& c : FScanCells) {
+    for (size_t i = first; i < FScanCells.size(); ++i) {
+        const TCellBytes& c = FScanCells[i];
         int32_t row = 0;
         TXLSCellMMU::TReadCell& cell = queue[queued];
         const bool read = ReadCellBytes(c, row, cell);
