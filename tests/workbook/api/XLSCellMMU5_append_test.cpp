@@ -120,7 +120,7 @@ struct Side {
                                                       : TXLSCellMMU::TReadCell::rcString;
                 cell.Boolean = ops[j].value != 0;
                 cell.Number = ops[j].value;
-                cell.Index = int32_t(ops[j].value);
+                if (ops[j].kind == kString) cell.Index = int32_t(ops[j].value);
                 cells.push_back(cell);
             }
             std::string error;
