@@ -124,15 +124,13 @@ EngineRun ReadWithEngine(const std::string& file) {
     DARAViroZuzudER5 book;
     book.LoadFromFile(win::utf8_to_wide(file));
     TXLSCellMMU& cells = *book.GetManager()->FWorksheets->GetItems(0)->Cells;
+    // Row by row, the one cell of column F found directly (no walk over
+    // the cells before it).
+    TXLSCellItem cell;
     cells.BeginIterateRow(-1);
-    while (cells.IterateNextRow()) {
-        cells.BeginIterateCol();
-        while (cells.IterateNextCol())
-            if (cells.IterCellCol() == 5 && cells.IterCellType() == xctFloat) {
-                run.sum += cells.IterGetFloat();
-                break;
-            }
-    }
+    while (cells.IterateNextRow())
+        if (cells.FindCell(5, cells.IterCellRow(), cell) && TXLSCellMMU::CellType(cell) == xctFloat)
+            run.sum += TXLSCellMMU::GetFloat(cell);
     run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.cpu = CpuSeconds() - cpu;
     return run;

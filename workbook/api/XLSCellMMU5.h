@@ -359,12 +359,32 @@ public:
     void AppendFloat(int32_t col, int32_t row, int32_t style, double value);
     // index: a shared string the table holds.
     void AppendString(int32_t col, int32_t row, int32_t style, int32_t index);
+    // A cell of a row read from a file, for AppendCells.
+    struct TReadCell {
+        enum TKind : uint8_t { rcBlank, rcBoolean, rcNumber, rcString };
+        int32_t Col = 0;
+        int32_t Style = 0;
+        TKind Kind = rcBlank;
+        bool Boolean = false;
+        int32_t Index = 0; // rcString: a shared string the table holds
+        double Number = 0;
+    };
+    // The cells of one row in the order read: the same as the Append* call
+    // of each cell in turn (a failing cell raises after the cells before it
+    // are stored), with the row's bytes and the uses of a run of cells of one
+    // format written once.
+    void AppendCells(int32_t row, const TReadCell* cells, int32_t count);
 
 private:
     // Room for an item of that code and format at the end of the row's bytes,
     // its uses taken; returns where its value goes, or null when the cell
     // is not appended (nothing is changed then).
     uint8_t* AppendItem(int32_t col, int32_t row, int32_t style, int32_t code, int32_t sstIndex);
+    // Appends cells from the first on while the row's bytes can grow at their
+    // end; the number appended (0 when the row has no cells yet or other
+    // rows lie behind it, or the first cell is not appended at once).
+    int32_t AppendRun(int32_t row, const TReadCell* cells, int32_t count);
+    void AppendCell(int32_t row, const TReadCell& cell);
     // The storage code of a number and its value written as that code
     // stores it (XLSCellMMU5.cpp).
     static int32_t NumberCode(double value);

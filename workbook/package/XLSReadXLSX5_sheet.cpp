@@ -223,6 +223,15 @@ struct TCellBytes {
     uint8_t Type = x::stctN;
     bool HasValue = false;
     bool Plain = true;
+    // The value converted while it was scanned: the number of a number cell
+    // (as XmlStrToFloat reads it) or the index of a shared-string cell (as
+    // CellIndex reads it), when the scan did.
+    bool Converted = false;
+    // The scan read all of the cell and gave its form for the cell store
+    // (see QuickCell).
+    bool Quick = false;
+    int32_t Index = -1;
+    double Number = 0;
     std::string_view Value;
 };
 
@@ -331,13 +340,96 @@ TScan ScanAttributes(const char*& p, const char* end, bool& empty, TTake&& take)
     }
 }
 
+// The digits of a row's "r" as its cells' references repeat them: 1 to 7
+// digits without a leading zero, so that the row they give is inside the
+// sheet. Matches compares them and the closing quote at once.
+struct TRowDigits {
+    uint64_t Pattern = 0, Mask = 0; // Mask 0: the row's "r" is not in this form
+    int32_t Count = 0;
+    int32_t Row = 0; // the number they give (the row's position + 1)
+
+    void Set(std::string_view r) {
+        Mask = 0;
+        int32_t row = 0;
+        if (r.empty() || r.size() > 7 || r[0] == '0' || !PlainDigits(r, row) ||
+            row - 1 > XLS_MAXROW)
+            return;
+        char pattern[8] = {}, mask[8] = {};
+        std::memcpy(pattern, r.data(), r.size());
+        pattern[r.size()] = '"';
+        std::memset(mask, 0xFF, r.size() + 1);
+        std::memcpy(&Pattern, pattern, 8);
+        std::memcpy(&Mask, mask, 8);
+        Count = int32_t(r.size());
+        Row = row;
+    }
+    // True when the bytes at p (8 of them readable) are the digits and '"'.
+    bool Matches(const char* p) const {
+        uint64_t bytes;
+        std::memcpy(&bytes, p, 8);
+        return Mask && (bytes & Mask) == Pattern;
+    }
+};
+
+// The value of a cell in the form nearly every producer writes, from p (after
+// the start tag): "<v>", a plain decimal ("-12.375"), "</v></c>". Sets what
+// the general scan sets (Value, HasValue, Plain) and converts the value for
+// a number or shared-string cell; false, with nothing moved or set, for any
+// other form, which the general scan reads.
+bool UsualCellValue(const char*& p, const char* end, TCellBytes& c) {
+    // At most "<v>", a sign, 16 digits, a point and "</v></c>": 29 bytes.
+    if (end - p < 32 || std::memcmp(p, "<v>", 3) != 0) return false;
+    const char* text = p + 3;
+    const char* t = text;
+    const bool negative = *t == '-';
+    t += negative ? 1 : 0;
+    uint64_t digits = 0;
+    int count = 0, whole = 0;
+    bool point = false;
+    for (unsigned d; count < 16 && (d = unsigned(*t - '0')) < 10; ++t, ++count)
+        digits = digits * 10 + d;
+    whole = count;
+    if (*t == '.') {
+        point = true;
+        ++t;
+        for (unsigned d; count < 16 && (d = unsigned(*t - '0')) < 10; ++t, ++count)
+            digits = digits * 10 + d;
+    }
+    if (t == text || std::memcmp(t, "</v></c>", 8) != 0) return false;
+    c.Value = std::string_view(text, size_t(t - text));
+    c.HasValue = true;
+    c.Plain = true;
+    const int scale = count - whole;
+    if (c.Type == x::stctN) {
+        // XmlStrToFloat's plain decimals: 1 to 15 digits, a point only
+        // between digits; the digits are exact, as is the power of ten, and
+        // one division rounds once.
+        if (count > 0 && count <= 15 && (!point || (whole > 0 && scale > 0))) {
+            static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+            const double value = scale ? double(digits) / kPow10[scale] : double(digits);
+            c.Number = negative ? -value : value;
+            c.Converted = true;
+        }
+    } else if (c.Type == x::stctS) {
+        // PlainDigits' form: 1 to 9 digits and nothing else.
+        if (!negative && !point && count > 0 && count <= 9) {
+            c.Index = int32_t(digits);
+            c.Converted = true;
+        }
+    }
+    p = t + 8;
+    return true;
+}
+
 // The attributes of a cell start tag in the form nearly every producer
 // writes, from p (after "<c") to its ">" or "/>": ' r="B12"' (up to 3
 // capitals and 7 digits), then ' s="12"' (up to 9 digits) and ' t="s"' (one
 // of the one-letter types), each optional, in this order, one space before
 // each and double quotes. They give what CellAttribute gives for them. False,
 // with nothing moved or set, for any other form, which ScanAttributes reads.
-bool UsualCellAttributes(const char*& p, const char* end, TCellBytes& c, bool& empty) {
+bool UsualCellAttributes(const char*& p, const char* end, TCellBytes& c, bool& empty,
+                         const TRowDigits& rowDigits) {
     // The longest form, ' r="XFD1048576" s="123456789" t="s"/>', is 37 bytes.
     if (end - p < 40 || std::memcmp(p, " r=\"", 4) != 0) return false;
     const char* q = p + 4;
@@ -345,8 +437,13 @@ bool UsualCellAttributes(const char*& p, const char* end, TCellBytes& c, bool& e
     int32_t col = 0, row = 0;
     while (letters < 3 && q[letters] >= 'A' && q[letters] <= 'Z')
         col = col * 26 + (q[letters++] - 'A' + 1);
-    for (const char* d = q + letters; digits < 7 && *d >= '0' && *d <= '9'; ++d, ++digits)
-        row = row * 10 + (*d - '0');
+    if (rowDigits.Matches(q + letters)) {
+        digits = rowDigits.Count;
+        row = rowDigits.Row;
+    } else {
+        for (const char* d = q + letters; digits < 7 && *d >= '0' && *d <= '9'; ++d, ++digits)
+            row = row * 10 + (*d - '0');
+    }
     if (letters == 0 || digits == 0 || q[letters + digits] != '"') return false;
     const std::string_view ref(q, size_t(letters + digits));
     // PlainRef's form: no leading zero, inside the sheet.
@@ -356,10 +453,10 @@ bool UsualCellAttributes(const char*& p, const char* end, TCellBytes& c, bool& e
     if (std::memcmp(q, " s=\"", 4) == 0) {
         q += 4;
         int n = 0;
-        while (n < 9 && q[n] >= '0' && q[n] <= '9')
-            ++n;
+        // The digits as PlainDigits reads them.
+        for (unsigned d; n < 9 && (d = unsigned(q[n] - '0')) < 10; ++n)
+            style = style * 10 + int32_t(d);
         if (n == 0 || q[n] != '"') return false;
-        PlainDigits(std::string_view(q, size_t(n)), style);
         q += n + 1;
     }
     uint8_t type = x::stctN;
@@ -395,6 +492,34 @@ bool UsualCellAttributes(const char*& p, const char* end, TCellBytes& c, bool& e
     c.Style = style;
     c.Type = type;
     return true;
+}
+
+// A cell the scan read whole in its usual form (a plain reference, a value
+// converted or a boolean, or none) in the form the cell store appends, as
+// ReadCellBytes gives it, and marked Quick; any other is left unmarked.
+void QuickCell(TCellBytes& c, TXLSCellMMU::TReadCell& r) {
+    using TKind = TXLSCellMMU::TReadCell::TKind;
+    r.Col = c.Col;
+    r.Style = c.Style;
+    if (c.Col < 0 || !c.Plain) return;
+    if (!c.HasValue) {
+        r.Kind = TKind::rcBlank;
+        c.Quick = c.Type != x::stctInlineStr;
+    } else if (c.Converted) {
+        // A number or a shared-string cell.
+        if (c.Type == x::stctN) {
+            r.Kind = TKind::rcNumber;
+            r.Number = c.Number;
+        } else {
+            r.Kind = TKind::rcString;
+            r.Index = c.Index;
+        }
+        c.Quick = true;
+    } else if (c.Type == x::stctB) {
+        r.Kind = TKind::rcBoolean;
+        r.Boolean = CellBool(c.Value);
+        c.Quick = true;
+    }
 }
 
 bool Inside(const TXLSCellArea& a, int32_t col, int32_t row) {
@@ -490,6 +615,11 @@ private:
     void ReadValueText(const xpgPElement::TXpgElementReader& reader);
     // Moves the cell read so far into the element tree's cell item.
     x::TCT_Cell& PromoteCell();
+    // A cell read from the bytes: its position (row, cell.Col) and format
+    // checked, and its value in the form the cell store appends; false when
+    // it takes StoreOtherCell.
+    bool ReadCellBytes(const TCellBytes& c, int32_t& row, TXLSCellMMU::TReadCell& cell);
+    void StoreOtherCell(const TCellBytes& c, int32_t row, const TXLSCellMMU::TReadCell& cell);
     // A cell read from the bytes into the cell store.
     void StoreCellBytes(const TCellBytes& c);
     // Whole rows from the bytes: one row at p (moved past it) into FScanRow
@@ -538,6 +668,8 @@ private:
     // Rows scanned from the bytes: the row and its cells (in the buffer).
     TRowValues FScanRow;
     std::vector<TCellBytes> FScanCells;
+    std::vector<TXLSCellMMU::TReadCell> FScanRead; // FScanCells in the store's form
+    std::vector<TXLSCellMMU::TReadCell> FRowCells; // cells of one row for the store
 };
 
 void TXLSReadSheetData::OnRow(x::TCT_Row& e) {
@@ -726,8 +858,9 @@ x::TCT_Cell& TXLSReadSheetData::PromoteCell() {
     return cell;
 }
 
-void TXLSReadSheetData::StoreCellBytes(const TCellBytes& c) {
-    int32_t col = 0, row = 0;
+bool TXLSReadSheetData::ReadCellBytes(const TCellBytes& c, int32_t& row,
+                                      TXLSCellMMU::TReadCell& cell) {
+    int32_t col = 0;
     if (c.Col >= 0) {
         col = c.Col;
         row = c.Row;
@@ -748,35 +881,57 @@ void TXLSReadSheetData::StoreCellBytes(const TCellBytes& c) {
         if (!StyleExists(style)) RaiseStyle(style, u"cell " + ColRowToRefStr(col, row));
         FCheckedStyle = style;
     }
+    cell.Col = col;
+    cell.Style = style;
     const std::string_view v = c.Value;
     const bool plain = !c.HasValue || c.Plain;
-    if (plain && FOwner->FArrayFormulas.empty()) {
-        // The frequent forms straight from the bytes, by the cell store's
-        // road for cells read in ascending columns.
-        if (!c.HasValue) {
-            if (c.Type != x::stctInlineStr) {
-                FCells.AppendBlank(col, row, style);
-                return;
-            }
-        } else if (c.Type == x::stctN) {
-            FCells.AppendFloat(col, row, style, XmlStrToFloat(v));
-            return;
-        } else if (c.Type == x::stctS) {
-            const int32_t index = CellIndex(v);
-            const int32_t count = FManager->FSST->GetTotalCount();
-            if (index < 0 || index >= count || !FManager->FSST->GetItems(index))
-                Raise(u"cell " + ColRowToRefStr(col, row) + u" refers to shared string " +
-                      AsciiToUnicode(v) + u", but there are " + XmlIntToStr(count));
-            FCells.AppendString(col, row, style, index);
-            return;
-        } else if (c.Type == x::stctB) {
-            FCells.AppendBoolean(col, row, style, CellBool(v));
-            return;
-        }
+    if (!plain || !FOwner->FArrayFormulas.empty()) return false;
+    // The frequent forms straight from the bytes, by the cell store's road
+    // for cells read in ascending columns.
+    using TKind = TXLSCellMMU::TReadCell::TKind;
+    if (!c.HasValue) {
+        cell.Kind = TKind::rcBlank;
+        return c.Type != x::stctInlineStr;
     }
-    StoreValue(col, row, style, c.Type,
+    switch (c.Type) {
+    case x::stctN:
+        cell.Kind = TKind::rcNumber;
+        cell.Number = c.Converted ? c.Number : XmlStrToFloat(v);
+        return true;
+    case x::stctS: {
+        const int32_t index = c.Converted ? c.Index : CellIndex(v);
+        const int32_t count = FManager->FSST->GetTotalCount();
+        if (index < 0 || index >= count || !FManager->FSST->GetItems(index))
+            Raise(u"cell " + ColRowToRefStr(col, row) + u" refers to shared string " +
+                  AsciiToUnicode(v) + u", but there are " + XmlIntToStr(count));
+        cell.Kind = TKind::rcString;
+        cell.Index = index;
+        return true;
+    }
+    case x::stctB:
+        cell.Kind = TKind::rcBoolean;
+        cell.Boolean = CellBool(v);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TXLSReadSheetData::StoreOtherCell(const TCellBytes& c, int32_t row,
+                                       const TXLSCellMMU::TReadCell& cell) {
+    const std::string_view v = c.Value;
+    StoreValue(cell.Col, row, cell.Style, c.Type,
                c.HasValue ? XpgDecodeText(v.data(), v.data() + v.size()) : UnicodeString(),
                nullptr);
+}
+
+void TXLSReadSheetData::StoreCellBytes(const TCellBytes& c) {
+    int32_t row = 0;
+    TXLSCellMMU::TReadCell cell;
+    if (ReadCellBytes(c, row, cell))
+        FCells.AppendCells(row, &cell, 1);
+    else
+        StoreOtherCell(c, row, cell);
 }
 
 size_t TXLSReadSheetData::ScanContent(xpgPElement::TXpgElementReader& reader, const char* begin,
@@ -824,14 +979,19 @@ TScan TXLSReadSheetData::ScanRow(const xpgPElement::TXpgElementReader& reader, c
     TRowValues& v = FScanRow;
     v = TRowValues();
     bool empty = false;
+    std::string_view rowRef;
     TScan scan = ScanAttributes(
         p, end, empty, [&](std::string_view name, std::string_view value, bool plain) {
             if (name.starts_with("xmlns") || name.find(':') != std::string_view::npos)
                 return other(name);
+            if (name == "r") rowRef = value;
             return RowAttribute(v, name, value, plain);
         });
     if (scan != scRead) return scan;
+    TRowDigits rowDigits;
+    rowDigits.Set(rowRef);
     FScanCells.clear();
+    FScanRead.clear();
     while (!empty) {
         SkipSpace(p, end);
         if (end - p < 4) return scShort;
@@ -846,16 +1006,22 @@ TScan TXLSReadSheetData::ScanRow(const xpgPElement::TXpgElementReader& reader, c
         if (FScanCells.size() > size_t(XLS_MAXCOL)) return scOther;
         p += 2;
         TCellBytes& c = FScanCells.emplace_back();
+        TXLSCellMMU::TReadCell& quick = FScanRead.emplace_back();
         bool emptyCell = false;
-        if (!UsualCellAttributes(p, end, c, emptyCell)) {
+        if (UsualCellAttributes(p, end, c, emptyCell, rowDigits)) {
+            if (emptyCell || UsualCellValue(p, end, c)) {
+                QuickCell(c, quick);
+                continue;
+            }
+        } else {
             scan = ScanAttributes(p, end, emptyCell,
                                   [&](std::string_view name, std::string_view value, bool plain) {
                                       if (name.size() != 1) return other(name);
                                       return CellAttribute(c, name, value, plain);
                                   });
             if (scan != scRead) return scan;
+            if (emptyCell) continue;
         }
-        if (emptyCell) continue;
         SkipSpace(p, end);
         if (At(p, end, "<v>", cut)) {
             const char* text = p + 3;
@@ -882,8 +1048,64 @@ TScan TXLSReadSheetData::ScanRow(const xpgPElement::TXpgElementReader& reader, c
 
 void TXLSReadSheetData::StoreScannedRow() {
     CurrentRow(FScanRow.R);
-    for (const TCellBytes& c : FScanCells)
-        StoreCellBytes(c);
+    // The cells of one row go to the cell store together. The store checks
+    // nothing the checks here have not passed, except a format beyond
+    // 0xFFFF: such a cell is stored at once, so that errors come in the
+    // order of the cells.
+    // First the cells the scan gave in the store's form (FScanRead), while
+    // they lie in one row: the checks of ReadCellBytes only.
+    size_t first = 0;
+    if (!FScanCells.empty() && FOwner->FArrayFormulas.empty()) {
+        const int32_t row = FScanCells[0].Row;
+        const int32_t strings = FManager->FSST->GetTotalCount();
+        for (; first < FScanCells.size(); ++first) {
+            const TCellBytes& c = FScanCells[first];
+            const TXLSCellMMU::TReadCell& r = FScanRead[first];
+            if (!c.Quick || c.Row != row || r.Style > 0xFFFF) break;
+            FNextCol = r.Col + 1;
+            ++FOwner->FTotCells;
+            if (r.Style != FCheckedStyle) {
+                if (!StyleExists(r.Style))
+                    RaiseStyle(r.Style, u"cell " + ColRowToRefStr(r.Col, row));
+                FCheckedStyle = r.Style;
+            }
+            if (r.Kind == TXLSCellMMU::TReadCell::rcString &&
+                (r.Index >= strings || !FManager->FSST->GetItems(r.Index)))
+                Raise(u"cell " + ColRowToRefStr(r.Col, row) + u" refers to shared string " +
+                      AsciiToUnicode(c.Value) + u", but there are " + XmlIntToStr(strings));
+        }
+        if (first > 0) FCells.AppendCells(row, FScanRead.data(), int32_t(first));
+    }
+    // The rest each read into its place in FRowCells.
+    if (FRowCells.size() < FScanCells.size()) FRowCells.resize(FScanCells.size());
+    TXLSCellMMU::TReadCell* const queue = FRowCells.data();
+    int32_t queued = 0, rowOfCells = -1;
+    for (size_t i = first; i < FScanCells.size(); ++i) {
+        const TCellBytes& c = FScanCells[i];
+        int32_t row = 0;
+        TXLSCellMMU::TReadCell& cell = queue[queued];
+        const bool read = ReadCellBytes(c, row, cell);
+        if (read && cell.Style <= 0xFFFF) {
+            if (row != rowOfCells && queued > 0) {
+                FCells.AppendCells(rowOfCells, queue, queued);
+                queue[0] = cell;
+                queued = 0;
+            }
+            rowOfCells = row;
+            ++queued;
+            continue;
+        }
+        if (queued > 0) FCells.AppendCells(rowOfCells, queue, queued);
+        if (read)
+            FCells.AppendCells(row, &cell, 1);
+        else
+            StoreOtherCell(c, row, cell);
+        if (queued > 0) {
+            queued = 0;
+            rowOfCells = -1;
+        }
+    }
+    if (queued > 0) FCells.AppendCells(rowOfCells, queue, queued);
     StoreRow(FScanRow);
 }
 

@@ -1,7 +1,7 @@
 // The reader's append road against the Store* operations: the same cells
-// stored both ways must leave the same bytes in every block (vectors, their
-// order and offsets, allocated sizes), the same use counts of cell formats
-// and shared strings, and the same errors.
+// stored each way (one by one, or a row's cells at once) must leave the same bytes in every block
+// (vectors, their order and offsets, allocated sizes), the same use counts of cell formats and
+// shared strings, and the same errors.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -90,6 +90,51 @@ struct Side {
             return e.what();
         }
         return {};
+    }
+
+    static bool IsCell(const Op& op) {
+        return op.kind == kBlank || op.kind == kBoolean || op.kind == kNumber || op.kind == kString;
+    }
+
+    // Applies ops with AppendCells for each run of cell operations on one
+    // row; errors holds each operation's error when stored one by one. A
+    // run stops at its first failing cell, whose error must be the one
+    // stored; the rest of the run is appended anew.
+    void ApplyRows(const std::vector<Op>& ops, const std::vector<std::string>& errors) {
+        size_t i = 0;
+        while (i < ops.size()) {
+            if (!IsCell(ops[i])) {
+                EXPECT_EQ(Apply(ops[i], false), errors[i]) << "operation " << i;
+                ++i;
+                continue;
+            }
+            std::vector<TXLSCellMMU::TReadCell> cells;
+            size_t j = i;
+            for (; j < ops.size() && IsCell(ops[j]) && ops[j].row == ops[i].row; ++j) {
+                TXLSCellMMU::TReadCell cell;
+                cell.Col = ops[j].col;
+                cell.Style = Style(ops[j].style);
+                cell.Kind = ops[j].kind == kBlank     ? TXLSCellMMU::TReadCell::rcBlank
+                            : ops[j].kind == kBoolean ? TXLSCellMMU::TReadCell::rcBoolean
+                            : ops[j].kind == kNumber  ? TXLSCellMMU::TReadCell::rcNumber
+                                                      : TXLSCellMMU::TReadCell::rcString;
+                cell.Boolean = ops[j].value != 0;
+                cell.Number = ops[j].value;
+                if (ops[j].kind == kString) cell.Index = int32_t(ops[j].value);
+                cells.push_back(cell);
+            }
+            std::string error;
+            try {
+                fx.store.AppendCells(ops[i].row, cells.data(), int32_t(cells.size()));
+            } catch (const VURORException& e) {
+                error = e.what();
+            }
+            size_t failed = i;
+            while (failed < j && errors[failed].empty())
+                ++failed;
+            EXPECT_EQ(error, failed < j ? errors[failed] : std::string()) << "operation " << i;
+            i = failed < j ? failed + 1 : j;
+        }
     }
 
     // The block's buffer and vector offsets.
@@ -191,6 +236,19 @@ TEST(CellStoreAppend, CellsAppendedToTheirRowsStoreWhatStoringThemStores) {
           {kString, 3, 5, 1, -1},
           {kBoolean, 4, 5, -1, 1},
           {kNumber, 5, 5, 1, 2}}},
+        {"formats changing within a row, and failing cells between others",
+         {{kNumber, 0, 7, 1, 1},
+          {kString, 1, 7, 1, 2},
+          {kNumber, 2, 7, 1, 3},
+          {kNumber, last + 1, 7, 1, 3},
+          {kBlank, 3, 7, 0},
+          {kNumber, 4, 7, 0, 4},
+          {kNumber, 5, 7, -1, 5},
+          {kBoolean, 6, 7, 2, 1},
+          {kString, 7, 7, 2, 99},
+          {kNumber, 8, 7, 2, 6},
+          {kNumber, 8, 7, 1, 6},
+          {kNumber, 10, 7, 2, 7}}},
         {"shared strings beyond index 0xFFFF",
          {{kString, 0, 0, 1, 0x10001},
           {kString, 1, 0, 1, 0x10002},
@@ -200,19 +258,27 @@ TEST(CellStoreAppend, CellsAppendedToTheirRowsStoreWhatStoringThemStores) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Side stored(c.bigTable), appended(c.bigTable);
+        // Each cell appended on its own, and the cells of a row appended
+        // together (AppendCells).
+        Side stored(c.bigTable), appended(c.bigTable), rows(c.bigTable);
+        std::vector<std::string> errors;
         for (size_t i = 0; i < c.ops.size(); ++i) {
             SCOPED_TRACE("operation " + std::to_string(i));
-            EXPECT_EQ(appended.Apply(c.ops[i], true), stored.Apply(c.ops[i], false));
+            errors.push_back(stored.Apply(c.ops[i], false));
+            EXPECT_EQ(appended.Apply(c.ops[i], true), errors.back());
         }
-        ASSERT_EQ(appended.fx.store.BlockCount(), stored.fx.store.BlockCount());
-        for (int32_t b = 0; b < stored.fx.store.BlockCount(); ++b) {
-            SCOPED_TRACE("block " + std::to_string(b));
-            EXPECT_EQ(appended.Block(b), stored.Block(b));
+        rows.ApplyRows(c.ops, errors);
+        for (Side* side : {&appended, &rows}) {
+            SCOPED_TRACE(side == &rows ? "rows" : "cells");
+            ASSERT_EQ(side->fx.store.BlockCount(), stored.fx.store.BlockCount());
+            for (int32_t b = 0; b < stored.fx.store.BlockCount(); ++b) {
+                SCOPED_TRACE("block " + std::to_string(b));
+                EXPECT_EQ(side->Block(b), stored.Block(b));
+            }
+            EXPECT_EQ(side->fx.store.MemoryUsed(), stored.fx.store.MemoryUsed());
+            EXPECT_EQ(side->Uses(), stored.Uses());
+            EXPECT_TRUE(side->fx.store.CheckIntegrity(nullptr));
         }
-        EXPECT_EQ(appended.fx.store.MemoryUsed(), stored.fx.store.MemoryUsed());
-        EXPECT_EQ(appended.Uses(), stored.Uses());
-        EXPECT_TRUE(appended.fx.store.CheckIntegrity(nullptr));
     }
 }
 

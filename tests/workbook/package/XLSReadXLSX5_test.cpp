@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <regex>
 #include <set>
@@ -516,6 +517,21 @@ TEST(ReadXLSX, SheetDataInUnusualFormsReadsTheSameEveryWay) {
          "</c><c r=\"J1\" t=\"d\"><v>2024-01-02</v></c><c r=\"K1\" t=\"s\" t=\"n\"><v>1</v></c>"
          "<c r=\"L1\" s=\"1\"s=\"2\"><v>6</v></c><c r=\"M1\" t=\"b\"/></row>",
          "S!F1 b 1"},
+        {"references naming other rows, and rows with leading zeros",
+         "<row r=\"12\"><c r=\"A12\"><v>1</v></c><c r=\"B1\"><v>2</v></c><c r=\"C123\"><v>3</v>"
+         "</c><c r=\"D012\"><v>4</v></c><c r=\"E12\"><v>5</v></c></row><row r=\"013\">"
+         "<c r=\"A13\"><v>6</v></c><c r=\"B013\"><v>7</v></c></row><row r=\"1048576\">"
+         "<c r=\"A1048576\"><v>8</v></c></row>",
+         "S!D12 n 4"},
+        {"values near the usual form",
+         "<row r=\"1\"><c r=\"A1\"><v>1.</v></c><c r=\"B1\"><v>.5</v></c><c r=\"C1\"><v>-</v>"
+         "</c><c r=\"D1\"><v>-0</v></c><c r=\"E1\"><v>1e5</v></c><c r=\"F1\"><v> 5</v></c>"
+         "<c r=\"G1\"><v>5</v> </c><c r=\"H1\"><v>6</v></c ><c r=\"I1\" t=\"s\"><v>01</v></c>"
+         "<c r=\"J1\" t=\"s\"><v>0000000001</v></c><c r=\"K1\" t=\"s\"><v>-0</v></c>"
+         "<c r=\"L1\" t=\"b\"><v>1</v></c><c r=\"M1\" t=\"e\"><v>1</v></c><c "
+         "r=\"O1\"><v>12345678901234567890</v></c><c r=\"P1\">"
+         "<v>1.2.3</v></c></row>",
+         "S!B1 n 0.5"},
         {"alternate content in a row",
          "<row r=\"1\"><mc:AlternateContent><mc:Choice Requires=\"x14ac\"><c r=\"A1\"><v>1</v>"
          "</c></mc:Choice><mc:Fallback><c r=\"A1\"><v>2</v></c></mc:Fallback>"
@@ -559,6 +575,75 @@ TEST(ReadXLSX, SheetDataInUnusualFormsReadsTheSameEveryWay) {
     EXPECT_EQ(cut.bytes, cut.tags);
     EXPECT_EQ(cut.bytes, cut.tree);
     EXPECT_EQ(cut.bytes.rfind("error ", 0), 0u) << cut.bytes;
+}
+
+// Numbers and shared-string indexes are converted while a row is scanned
+// from the bytes: each number must be the double the full conversion gives,
+// bit for bit.
+TEST(ReadXLSX, ValuesConvertedWhileScanningEqualTheFullConversion) {
+    const std::vector<std::string> numbers = {"0",
+                                              "-0",
+                                              "7",
+                                              "-7",
+                                              "1.5",
+                                              "-12.375",
+                                              "7.125",
+                                              "0.1",
+                                              "0.3",
+                                              "2.675",
+                                              "123456789012345",
+                                              "-123456789012345",
+                                              "1234567890123456",
+                                              "12345678901234567",
+                                              "0.000000000000001",
+                                              "0.0000000000000001",
+                                              "1.00000000000000",
+                                              "99999999999999.9",
+                                              "9007199254740993",
+                                              "3.141592653589793",
+                                              "97998.17706322331",
+                                              "955430966832521.1",
+                                              "0.30000000000000004",
+                                              "00012",
+                                              "-0.0",
+                                              "4294967296",
+                                              "1.",
+                                              ".5",
+                                              "-.5",
+                                              "+5",
+                                              "5e3",
+                                              "1E-7",
+                                              "-",
+                                              "1.2.3",
+                                              "12-3",
+                                              "1e308",
+                                              "1.7976931348623157e308",
+                                              "0000000000000000001.5"};
+    std::string body = "<row r=\"1\">";
+    for (size_t i = 0; i < numbers.size(); ++i)
+        body +=
+            "<c r=\"" + Utf8(ColRowToRefStr(int32_t(i), 0)) + "\"><v>" + numbers[i] + "</v></c>";
+    // Shared-string indexes in forms read at once and in others.
+    body += "</row><row r=\"2\"><c r=\"A2\" t=\"s\"><v>1</v></c><c r=\"B2\" t=\"s\"><v>0</v>"
+            "</c><c r=\"C2\" t=\"s\"><v>000000001</v></c><c r=\"D2\" t=\"s\"><v>0000000001</v>"
+            "</c><c r=\"E2\" t=\"s\"><v>+1</v></c></row>";
+    DARAViroZuzudER5 book;
+    ASSERT_EQ(LoadBytes(book, Package({{"S", kSheetOpen + body + kSheetClose}}, kSheetStyles,
+                                      Sst("<si><t>zero</t></si><si><t>one</t></si>"))),
+              "");
+    TXLSCellMMU& cells = *book.GetManager()->FWorksheets->GetItems(0)->Cells;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        SCOPED_TRACE(numbers[i]);
+        const double expected = XmlStrToFloat(U(numbers[i]));
+        const double read = cells.GetFloat(int32_t(i), 0);
+        EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << read << " " << expected;
+    }
+    UnicodeString text;
+    const char* const texts[] = {"one", "zero", "one", "one", "one"};
+    for (int32_t c = 0; c < 5; ++c) {
+        ASSERT_TRUE(cells.GetString(c, 1, text)) << c;
+        EXPECT_EQ(Utf8(text), texts[c]) << c;
+    }
 }
 
 // Rows read straight from the bytes may be cut off by the end of the read
