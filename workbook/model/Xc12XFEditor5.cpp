@@ -1,8 +1,6 @@
 #include "workbook/model/Xc12XFEditor5.h"
 
-#include <bit>
 #include <cmath>
-#include <cstring>
 #include <unordered_set>
 
 namespace {
@@ -25,19 +23,6 @@ template <class List, class Part> Part* FindOrAdd(List& list, const Part& edited
         part->Assign(edited);
     }
     return part;
-}
-
-// Values i * 2 and i * 2 + 1 of a key as one word.
-uint64_t KeyWord(const TXc12EditKey& key, size_t i) {
-    uint64_t w;
-    std::memcpy(&w, key.Values.data() + i * 2, sizeof w);
-    return w;
-}
-
-// Keys compared word by word (no call to compare bytes).
-bool SameKey(const TXc12EditKey& a, const TXc12EditKey& b) {
-    return ((a.Op ^ b.Op) | (KeyWord(a, 0) ^ KeyWord(b, 0)) | (KeyWord(a, 1) ^ KeyWord(b, 1)) |
-            (KeyWord(a, 2) ^ KeyWord(b, 2)) | (KeyWord(a, 3) ^ KeyWord(b, 3))) == 0;
 }
 
 } // namespace
@@ -80,18 +65,12 @@ void TXc12XFEditor::BeginEdit(TXc12XF* xf) {
     StartEdit(xf);
 }
 
-TXc12XF* TXc12XFEditor::BeginEdit(TXc12XF* xf, const TXc12EditKey& key) {
-    FKeyed = false;
-    if (!xf)
-        xf = FStyles->FXFs->DefaultXF();
-    else
-        CountEdit(xf);
+TXc12XF* TXc12XFEditor::BeginKeyedEdit(TXc12XF* xf, const TXc12EditKey& key) {
     const uint64_t stamp = Stamp();
     if (stamp != FRememberedStamp) {
         Forget();
         FRememberedStamp = stamp;
     }
-    if (const TRemembered* remembered = FindRemembered(xf, key)) return remembered->Result;
     StartEdit(xf);
     FKeyed = true;
     FKey = key;
@@ -103,27 +82,6 @@ void TXc12XFEditor::Forget() {
     FRemembered.fill(TRemembered{});
     FRememberedCount = 0;
     ++FMark;
-}
-
-size_t TXc12XFEditor::Slot(const TXc12XF* xf, const TXc12EditKey& key) {
-    // The values folded into one word, mixed with the XF and the setter by
-    // one multiplication; its top bits pick the slot.
-    const uint64_t v = KeyWord(key, 0) ^ std::rotl(KeyWord(key, 1), 16) ^
-                       std::rotl(KeyWord(key, 2), 32) ^ std::rotl(KeyWord(key, 3), 48);
-    const uint64_t h =
-        ((uint64_t(reinterpret_cast<uintptr_t>(xf)) ^ (uint64_t(key.Op) << 56)) + v) *
-        0x9E3779B97F4A7C15ull;
-    static_assert(RememberedSlots == 256);
-    return size_t(h >> 56);
-}
-
-TXc12XFEditor::TRemembered* TXc12XFEditor::FindRemembered(const TXc12XF* xf,
-                                                          const TXc12EditKey& key) {
-    for (size_t i = Slot(xf, key);; i = (i + 1) % RememberedSlots) {
-        TRemembered& r = FRemembered[i];
-        if (!r.XF) return nullptr;
-        if (r.XF == xf && SameKey(r.Key, key)) return &r;
-    }
 }
 
 void TXc12XFEditor::Remember(TXc12XF* xf, const TXc12EditKey& key, TXc12XF* result) {
@@ -364,6 +322,20 @@ void TXc12XFEditor::RaiseInvalidXF(int32_t position) {
 bool TXc12XFEditor::IsValidStyle(int32_t position) const {
     const TXc12XFs& xfs = *FStyles->FXFs;
     return position >= 0 && position < xfs.Count() && xfs.GetItems(position) != nullptr;
+}
+
+void TXc12XFEditor::UseParts(TXc12XF* xf) {
+    if (xf->FNumFmt) xf->FNumFmt->IncRef();
+    if (xf->FFont) xf->FFont->IncRef();
+    if (xf->FFill) xf->FFill->IncRef();
+    if (xf->FBorder) xf->FBorder->IncRef();
+}
+
+void TXc12XFEditor::FreeParts(TXc12XF* xf) {
+    if (xf->FNumFmt) xf->FNumFmt->DecRef();
+    if (xf->FFont) xf->FFont->DecRef();
+    if (xf->FFill) xf->FFill->DecRef();
+    if (xf->FBorder) xf->FBorder->DecRef();
 }
 
 TXc12XF* TXc12XFEditor::UseDefault() {

@@ -23,7 +23,9 @@
 // (TXc12XF::FEditMark): while unused, compaction keeps them and a new XF
 // never takes their slot, so remembered edits stay valid.
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "workbook/model/Xc12DataStyleSheet5.h"
@@ -51,7 +53,16 @@ public:
     // the result of the same edit of xf made before when it is still valid:
     // the edit is then done (no setters, no EndEdit). Otherwise returns null,
     // and the setters and EndEdit follow; EndEdit remembers the result.
-    TXc12XF* BeginEdit(TXc12XF* xf, const TXc12EditKey& key);
+    TXc12XF* BeginEdit(TXc12XF* xf, const TXc12EditKey& key) {
+        FKeyed = false;
+        if (!xf)
+            xf = FStyles->FXFs->DefaultXF();
+        else
+            CountEdit(xf);
+        if (Stamp() == FRememberedStamp)
+            if (const TRemembered* remembered = FindRemembered(xf, key)) return remembered->Result;
+        return BeginKeyedEdit(xf, key);
+    }
     // Drops every remembered edit.
     void Forget();
 
@@ -102,23 +113,26 @@ public:
     void SetProtectionLocked(bool value);
     void SetProtectionHidden(bool value);
 
-    // Use counts. Positions are checked: a position that holds no XF raises.
+    // Use counts. Cells, rows and columns take uses of XFs. An XF in use (a
+    // count above 0) takes one use of each of its parts, so a part counts
+    // the XFs in use that point to it, besides uses taken on it directly (the
+    // fonts of formatted texts): a part is in use exactly while a cell's XF
+    // or a direct user needs it. Positions are checked: a position that holds
+    // no XF raises.
     void UseStyle(TXc12XF* xf) {
-        xf->IncRef();
-        if (xf->FNumFmt) xf->FNumFmt->IncRef();
-        if (xf->FFont) xf->FFont->IncRef();
-        if (xf->FFill) xf->FFill->IncRef();
-        if (xf->FBorder) xf->FBorder->IncRef();
+        if (xf->FRefCount++ == 0) UseParts(xf);
+    }
+    // n uses at once (n >= 0): the same as n calls of UseStyle(xf).
+    void UseStyle(TXc12XF* xf, int32_t n) {
+        const int32_t before = xf->FRefCount;
+        xf->FRefCount = before + n;
+        if (before <= 0 && before + n > 0) UseParts(xf);
     }
     void UseStyle(int32_t position) { UseStyle(CheckedXF(*FStyles->FXFs, position)); }
     void UseStyleStyle(int32_t position) { UseStyle(CheckedXF(*FStyles->FStyleXFs, position)); }
     TXc12XF* UseDefault();
     void FreeStyle(TXc12XF* xf) {
-        xf->DecRef();
-        if (xf->FNumFmt) xf->FNumFmt->DecRef();
-        if (xf->FFont) xf->FFont->DecRef();
-        if (xf->FFill) xf->FFill->DecRef();
-        if (xf->FBorder) xf->FBorder->DecRef();
+        if (--xf->FRefCount == 0) FreeParts(xf);
     }
     void FreeStyle(int32_t position) { FreeStyle(CheckedXF(*FStyles->FXFs, position)); }
     void DecStyle(int32_t position) { FreeStyle(position); }
@@ -149,6 +163,12 @@ public:
     bool FBorderChanged = false;
 
 private:
+    // One use of each part of xf, or one use less.
+    static void UseParts(TXc12XF* xf);
+    static void FreeParts(TXc12XF* xf);
+    // A keyed edit of xf whose result isn't remembered (or the remembered
+    // edits are stale): forgets stale edits and starts the edit.
+    TXc12XF* BeginKeyedEdit(TXc12XF* xf, const TXc12EditKey& key);
     // A new XF for the edited format of orig (the parts that changed found
     // or added).
     TXc12XF* MakeXF(const TXc12XF* orig);
@@ -168,7 +188,28 @@ private:
     // The sum of the change counts of the style sheet's lists and colours:
     // it grows with every change that could make a remembered edit stale.
     uint64_t Stamp() const { return FStyles->PartChangeCount() + FStyles->Colors().ChangeCount(); }
-    static inline size_t Slot(const TXc12XF* xf, const TXc12EditKey& key);
+    // Values i * 2 and i * 2 + 1 of a key as one word.
+    static uint64_t KeyWord(const TXc12EditKey& key, size_t i) {
+        uint64_t w;
+        std::memcpy(&w, key.Values.data() + i * 2, sizeof w);
+        return w;
+    }
+    // Keys compared word by word (no call to compare bytes).
+    static bool SameKey(const TXc12EditKey& a, const TXc12EditKey& b) {
+        return ((a.Op ^ b.Op) | (KeyWord(a, 0) ^ KeyWord(b, 0)) | (KeyWord(a, 1) ^ KeyWord(b, 1)) |
+                (KeyWord(a, 2) ^ KeyWord(b, 2)) | (KeyWord(a, 3) ^ KeyWord(b, 3))) == 0;
+    }
+    static size_t Slot(const TXc12XF* xf, const TXc12EditKey& key) {
+        // The values folded into one word, mixed with the XF and the setter
+        // by one multiplication; its top bits pick the slot.
+        const uint64_t v = KeyWord(key, 0) ^ std::rotl(KeyWord(key, 1), 16) ^
+                           std::rotl(KeyWord(key, 2), 32) ^ std::rotl(KeyWord(key, 3), 48);
+        const uint64_t h =
+            ((uint64_t(reinterpret_cast<uintptr_t>(xf)) ^ (uint64_t(key.Op) << 56)) + v) *
+            0x9E3779B97F4A7C15ull;
+        static_assert(RememberedSlots == 256);
+        return size_t(h >> 56);
+    }
     static TXc12XF* CheckedXF(const TXc12XFs& list, int32_t position) {
         TXc12XF* xf = uint32_t(position) < uint32_t(list.Count())
                           ? static_cast<TXc12XF*>(list.Item(position))
@@ -200,7 +241,13 @@ private:
     };
     // Open addressing; all are forgotten when three quarters are taken.
     static constexpr size_t RememberedSlots = 256;
-    inline TRemembered* FindRemembered(const TXc12XF* xf, const TXc12EditKey& key);
+    TRemembered* FindRemembered(const TXc12XF* xf, const TXc12EditKey& key) {
+        for (size_t i = Slot(xf, key);; i = (i + 1) % RememberedSlots) {
+            TRemembered& r = FRemembered[i];
+            if (!r.XF) return nullptr;
+            if (r.XF == xf && SameKey(r.Key, key)) return &r;
+        }
+    }
     // Remembers the edit and marks xf and result (FEditMark).
     void Remember(TXc12XF* xf, const TXc12EditKey& key, TXc12XF* result);
     std::array<TRemembered, RememberedSlots> FRemembered{};

@@ -302,11 +302,7 @@ void TXLSReadXLSX::ReadCellStyles() {
         style->FLevel = e.FILevel;
         TXc12XF* xf = xfs.GetItems(e.FXfId);
         style->FXF = xf;
-        xf->IncRef();
-        for (TXLSStyleObject* part :
-             {static_cast<TXLSStyleObject*>(xf->FNumFmt), static_cast<TXLSStyleObject*>(xf->FFont),
-              static_cast<TXLSStyleObject*>(xf->FFill), static_cast<TXLSStyleObject*>(xf->FBorder)})
-            if (part) part->IncRef();
+        styles.XFEditor().UseStyle(xf);
     }
 }
 

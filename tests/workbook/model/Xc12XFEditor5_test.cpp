@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <vector>
+
 #include "workbook/model/Xc12XFEditor5.h"
 
 namespace {
@@ -104,8 +107,10 @@ TEST(XFEditor, UseCountsCoverTheParts) {
     EXPECT_EQ(xf->GetRefCount(), 1);
     EXPECT_EQ(font->GetRefCount(), 1);
     e.ed.UseStyle(xf->FIndex);
-    EXPECT_EQ(font->GetRefCount(), 2);
+    EXPECT_EQ(xf->GetRefCount(), 2);
+    EXPECT_EQ(font->GetRefCount(), 1); // one use per XF in use, not per cell
     e.ed.FreeStyle(xf->FIndex);
+    EXPECT_EQ(font->GetRefCount(), 1);
     e.ed.FreeStyle(xf);
     EXPECT_EQ(xf->GetRefCount(), 0);
     EXPECT_EQ(font->GetRefCount(), 0);
@@ -113,6 +118,100 @@ TEST(XFEditor, UseCountsCoverTheParts) {
     EXPECT_THROW(e.ed.UseStyle(-1), VURORException);
     EXPECT_FALSE(e.ed.IsValidStyle(999));
     EXPECT_EQ(e.ed.UseDefault(), e.sheet.FXFs->GetItems(0));
+}
+
+// Cells taking and giving back formats in any order, one use or n at a time:
+// every XF counts its cells, and every part counts the XFs in use (a count
+// above 0) that point to it plus the uses taken on it directly. Taking n uses
+// at once counts exactly as n single uses do.
+TEST(XFEditor, APartCountsTheFormatsInUseThatPointToIt) {
+    struct Sheet {
+        Editor e;
+        std::vector<TXc12XF*> xfs;
+        Sheet() {
+            // Six formats sharing fonts and fills; three with a border.
+            for (int i = 0; i < 6; ++i) {
+                e.ed.BeginEdit(nullptr);
+                e.ed.SetFontSize(20 + i % 2);
+                e.ed.SetFillColorRGB(0x100000u * uint32_t(i % 3 + 1));
+                if (i >= 3) e.ed.SetBorderLeftStyle(cbsThin);
+                xfs.push_back(e.ed.EndEdit());
+                e.ed.UseStyle(xfs.back()); // held, or the next edit takes its slot
+            }
+            e.ed.UseFont(xfs[1]->GetFont()); // a direct use
+        }
+        std::vector<int32_t> Counts() const {
+            std::vector<int32_t> counts;
+            const TXc12DataStyleSheet& s = e.sheet;
+            for (const TXLSStyleObjectList* list :
+                 std::initializer_list<const TXLSStyleObjectList*>{s.FXFs.get(), s.FNumFmts.get(),
+                                                                   s.FFonts.get(), s.FFills.get(),
+                                                                   s.FBorders.get()})
+                for (int32_t i = 0; i < list->Count(); ++i)
+                    counts.push_back(list->GetItems(i) ? list->GetItems(i)->GetRefCount() : -99);
+            return counts;
+        }
+    };
+    Sheet one, single; // n uses at once on one, n single uses on the other
+    ASSERT_EQ(one.Counts(), single.Counts());
+    std::vector<int32_t> uses(6, 1);
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int step = 0; step < 400; ++step) {
+        const size_t i = next(6);
+        const int32_t n = int32_t(next(4)); // 0..3
+        if (next(2) == 0 && uses[i] >= n) {
+            for (int32_t k = 0; k < n; ++k) {
+                one.e.ed.FreeStyle(one.xfs[i]);
+                single.e.ed.FreeStyle(single.xfs[i]);
+            }
+            uses[i] -= n;
+        } else {
+            one.e.ed.UseStyle(one.xfs[i], n);
+            for (int32_t k = 0; k < n; ++k)
+                single.e.ed.UseStyle(single.xfs[i]);
+            uses[i] += n;
+        }
+        ASSERT_EQ(one.Counts(), single.Counts()) << "step " << step;
+        for (size_t x = 0; x < 6; ++x)
+            ASSERT_EQ(one.xfs[x]->GetRefCount(), uses[x]) << "step " << step << " XF " << x;
+        auto expected = [&](const TXLSStyleObject* part) {
+            int32_t count = part == one.xfs[1]->GetFont() ? 1 : 0;
+            for (size_t x = 0; x < 6; ++x) {
+                const TXc12XF* xf = one.xfs[x];
+                if (uses[x] > 0)
+                    count += (xf->FNumFmt == part) + (xf->FFont == part) + (xf->FFill == part) +
+                             (xf->FBorder == part);
+            }
+            return count;
+        };
+        for (const TXc12XF* xf : one.xfs)
+            for (const TXLSStyleObject* part : std::initializer_list<const TXLSStyleObject*>{
+                     xf->FNumFmt, xf->FFont, xf->FFill, xf->FBorder})
+                ASSERT_EQ(part->GetRefCount(), expected(part)) << "step " << step;
+    }
+    // Compaction keeps exactly the formats in use (two of them given back
+    // here) and the fonts they point to.
+    for (size_t x : {size_t(0), size_t(4)})
+        for (; uses[x] > 0; --uses[x])
+            one.e.ed.FreeStyle(one.xfs[x]);
+    one.e.ed.UseStyle(one.xfs[1], 1);
+    ++uses[1];
+    std::vector<int32_t> positions;
+    for (const TXc12XF* xf : one.xfs)
+        positions.push_back(xf->FIndex);
+    const TXc12Font* font21 = one.xfs[1]->GetFont();
+    one.e.sheet.BeforeWrite();
+    const TXc12XFs& list = *one.e.sheet.FXFs;
+    for (size_t x = 0; x < 6; ++x) {
+        const TXc12XF* xf = positions[x] < list.Count() ? list.GetItems(positions[x]) : nullptr;
+        EXPECT_EQ(xf == one.xfs[x], uses[x] > 0) << x;
+        EXPECT_EQ(xf == nullptr, uses[x] == 0) << x;
+    }
+    EXPECT_EQ(list.GetItems(positions[1])->GetFont(), font21);
 }
 
 TEST(XFEditor, TheTwentyFifthCountedEditCompacts) {
