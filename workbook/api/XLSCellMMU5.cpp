@@ -70,6 +70,7 @@ void TXLSCellMMU::FreeBlock(int32_t index) {
     TXLSMMUBlock& block = FBlocks[size_t(index)];
     std::free(block.Memory);
     block.Init();
+    FBlockManager->Changed();
     if (FBlockManager->Block() == &block) FBlockManager->SetBlock(&block);
 }
 
@@ -153,6 +154,30 @@ uint8_t* TXLSCellMMU::StoreItem(int32_t col, int32_t row, int32_t style, int32_t
     TakeUses(col, row, xf, sstIndex);
     int32_t xlate = (style != 0 || code == xcBlank) ? code | xcStyleFlag : code;
     uint8_t* p = FBlockManager->AllocMem(row % XLS_MMU_BLOCKROWS, col, xlate);
+    if (xlate & xcStyleFlag) {
+        XLSWriteU16(p, style);
+        p += 2;
+    }
+    return p;
+}
+
+bool TXLSCellMMU::IsBehindRow(int32_t col, int32_t row) {
+    CheckPos(col, row);
+    const int32_t b = row / XLS_MMU_BLOCKROWS, slot = row % XLS_MMU_BLOCKROWS;
+    if (b >= BlockCount()) return false;
+    SelectBlock(b);
+    if (!FBlockManager->HasVector(slot)) return false;
+    FBlockManager->SetVector(slot);
+    return col >= FBlockManager->VectorItemsCount_();
+}
+
+uint8_t* TXLSCellMMU::StoreBehindRow(int32_t col, int32_t style, TXc12XF* xf, int32_t code,
+                                     int32_t sstIndex) {
+    // The uses TakeUses takes for a row that has a vector and no cell here.
+    if (sstIndex >= 0) FSST->UsesString(sstIndex);
+    FStyles->XFEditor().UseStyle(xf);
+    const int32_t xlate = (style != 0 || code == xcBlank) ? code | xcStyleFlag : code;
+    uint8_t* p = FBlockManager->VectorManager().Alloc(col, xlate);
     if (xlate & xcStyleFlag) {
         XLSWriteU16(p, style);
         p += 2;
@@ -278,25 +303,52 @@ void TXLSCellMMU::UpdateString(int32_t col, int32_t row, const UnicodeString& te
     }
 }
 
+// Behind a row's last cell there is no cell whose format to keep: the value
+// goes straight behind it.
+
 void TXLSCellMMU::UpdateBlankOF(int32_t col, int32_t row, int32_t style) {
-    StoreBlank(col, row, StyleOr(FindCell(col, row), style));
+    if (IsBehindRow(col, row))
+        StoreBehindRow(col, style, CheckedStyle(style), xcBlank, -1);
+    else
+        StoreBlank(col, row, StyleOr(FindCell(col, row), style));
 }
 
 void TXLSCellMMU::UpdateBooleanOF(int32_t col, int32_t row, bool value, int32_t style) {
-    StoreBoolean(col, row, StyleOr(FindCell(col, row), style), value);
+    if (IsBehindRow(col, row))
+        *StoreBehindRow(col, style, CheckedStyle(style), xcBoolean, -1) = value ? 1 : 0;
+    else
+        StoreBoolean(col, row, StyleOr(FindCell(col, row), style), value);
 }
 
 void TXLSCellMMU::UpdateErrorOF(int32_t col, int32_t row, TXc12CellError value, int32_t style) {
-    StoreError(col, row, StyleOr(FindCell(col, row), style), value);
+    if (IsBehindRow(col, row))
+        *StoreBehindRow(col, style, CheckedStyle(style), xcError, -1) = uint8_t(value);
+    else
+        StoreError(col, row, StyleOr(FindCell(col, row), style), value);
 }
 
 void TXLSCellMMU::UpdateFloatOF(int32_t col, int32_t row, double value, int32_t style) {
-    StoreFloat(col, row, StyleOr(FindCell(col, row), style), value);
+    if (IsBehindRow(col, row)) {
+        const int32_t code = NumberCode(value);
+        WriteNumber(StoreBehindRow(col, style, CheckedStyle(style), code, -1), code, value);
+    } else {
+        StoreFloat(col, row, StyleOr(FindCell(col, row), style), value);
+    }
 }
 
 void TXLSCellMMU::UpdateStringOF(int32_t col, int32_t row, const UnicodeString& text,
                                  int32_t style) {
-    StoreString(col, row, StyleOr(FindCell(col, row), style), text);
+    if (!IsBehindRow(col, row)) {
+        StoreString(col, row, StyleOr(FindCell(col, row), style), text);
+        return;
+    }
+    // The format is checked before the text joins the table.
+    TXc12XF* xf = CheckedStyle(style);
+    const int32_t index = FSST->AddString(text);
+    if (index <= 0xFFFF)
+        XLSWriteU16(StoreBehindRow(col, style, xf, xcString16, index), uint16_t(index));
+    else
+        XLSWriteI32(StoreBehindRow(col, style, xf, xcString32, index), index);
 }
 
 void TXLSCellMMU::SetStyle(int32_t col, int32_t row, int32_t style) {
@@ -318,6 +370,21 @@ void TXLSCellMMU::SetStyle(int32_t col, int32_t row, const TXLSCellItem& cell, i
         XLSWriteU16(at, style);
         editor.FreeStyle(old);
         return;
+    }
+    if (!(cell.XLate & (xcExtendedFlag | xcStyleFlag)) && style != 0) {
+        // The row's last cell (as a sheet is filled) takes its first format:
+        // the format word goes before its value, which stays.
+        CheckPos(col, row);
+        ExtendBlocks(row);
+        FBlockManager->SetVector(row % XLS_MMU_BLOCKROWS);
+        if (col == FBlockManager->VectorItemsCount_() - 1) {
+            if (uint8_t* p = FBlockManager->VectorManager().PrefixLast(cell.XLate | xcStyleFlag)) {
+                XLSWriteU16(p, style);
+                editor.UseStyle(xf);
+                editor.FreeStyle(old);
+                return;
+            }
+        }
     }
     if (!(cell.XLate & xcExtendedFlag)) {
         // The value moves into an item with (or without) the format word;
@@ -349,6 +416,7 @@ void TXLSCellMMU::SetStyle(int32_t col, int32_t row, const TXLSCellItem& cell, i
     record.insert(record.end(), rec + 1 + (old != 0 ? 2 : 0), rec + 1 + (old != 0 ? 2 : 0) + rest);
     int32_t xlate = (cell.XLate & 0x1F) | (style != 0 ? xcStyleFlag : 0);
     editor.UseStyle(xf);
+    ExtendBlocks(row);
     uint8_t* p =
         FBlockManager->AllocMemEx(row % XLS_MMU_BLOCKROWS, col, xlate, int32_t(record.size()));
     std::memcpy(p + 2, record.data(), record.size());

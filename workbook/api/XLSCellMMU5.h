@@ -341,6 +341,11 @@ public:
     bool GetAnchorFormula(int32_t col, int32_t row, const uint8_t*& ptgs, int32_t& size,
                           UnicodeString& text) const override;
 
+    // Grows with every change that may move, rewrite or free a stored item
+    // (see TXLSMMUBlockManager::Changes): a cell found while it stays the
+    // same may be handed to SetStyle(col, row, cell, style) as it is.
+    uint64_t Changes() const { return FBlockManager->Changes(); }
+
     // For the package reader and writer.
     TXLSMMUBlockManager& BlockManager() { return *FBlockManager; }
     int32_t SheetIndex() const { return FSheetIndex; }
@@ -430,6 +435,17 @@ private:
     uint8_t* StoreItem(int32_t col, int32_t row, int32_t style, int32_t code, int32_t sstIndex,
                        TXc12XF* xf = nullptr);
     void StoreStringIndex(int32_t col, int32_t row, int32_t style, TXc12XF* xf, int32_t index);
+    // The road of a value set behind a row's last cell (as a sheet is filled
+    // row by row): true when the row has a vector and no cell at or behind
+    // col; the row's block and vector are selected then. Raises for a
+    // position outside the sheet.
+    bool IsBehindRow(int32_t col, int32_t row);
+    // Stores an item of that code and format (xf checked) behind the row's
+    // last cell, after IsBehindRow said so: the bytes and uses StoreItem
+    // gives there, without looking for a cell to replace. Returns where its
+    // value goes.
+    uint8_t* StoreBehindRow(int32_t col, int32_t style, TXc12XF* xf, int32_t code,
+                            int32_t sstIndex);
     void ReleaseRowItems(int32_t slot, int32_t col1, int32_t col2);
     void RemoveRowVector(int32_t row);
     void MoveRow(int32_t src, int32_t dst);

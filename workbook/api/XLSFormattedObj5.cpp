@@ -380,16 +380,20 @@ UnicodeString TXLSFormattedCell::GetNumberFormat() const {
 TXLSCell* TXLSCell::GetItems(int32_t col, int32_t row) {
     FCol = col;
     FRow = row;
-    TXLSCellItem cell;
-    if (!FCells->FindCell(col, row, cell)) {
+    if (!FCells->FindCell(col, row, FItem)) {
         FXF = nullptr;
         return nullptr;
     }
-    FXF = FStyles->FXFs->GetItems(TXLSCellMMU::GetStyle(cell));
+    FChanges = FCells->Changes();
+    FXF = FStyles->FXFs->GetItems(TXLSCellMMU::GetStyle(FItem));
     return this;
 }
 
 void TXLSCell::StyleChanged(TXc12XF* /*previous*/) {
-    // The store moves the cell's use from the old format to the new one.
-    FCells->SetStyle(FCol, FRow, FXF->GetIndex());
+    // The store moves the cell's use from the old format to the new one; the
+    // cell found by GetItems is still where it was unless the store changed.
+    if (FItem.Data && FChanges == FCells->Changes())
+        FCells->SetStyle(FCol, FRow, FItem, FXF->GetIndex());
+    else
+        FCells->SetStyle(FCol, FRow, FXF->GetIndex());
 }

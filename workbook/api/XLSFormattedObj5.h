@@ -9,11 +9,10 @@
 // (xcAutomatic for automatic).
 #include <cstdint>
 
+#include "workbook/api/XLSCellMMU5.h"
 #include "workbook/model/Xc12Colors5.h"
 #include "workbook/model/Xc12DataStyleSheet5.h"
 #include "workbook/model/Xc12XFEditor5.h"
-
-class TXLSCellMMU;
 
 class TXLSFormattedObj {
 public:
@@ -202,4 +201,7 @@ private:
     TXLSCellMMU* FCells; // borrowed
     int32_t FCol = 0;
     int32_t FRow = 0;
+    // The cell as found, valid while the store's change count is FChanges.
+    TXLSCellItem FItem;
+    uint64_t FChanges = 0;
 };

@@ -403,6 +403,7 @@ uint8_t* TXLSMMUVectorManager::AllocEx(int32_t item, int32_t xlate, int32_t size
 }
 
 uint8_t* TXLSMMUVectorManager::ReplaceItem(int32_t item, int32_t xlate) {
+    FBlockManager->Changed();
     // The run holding item (found by the iterator, which usually stands on
     // it already), the run before it and the first item of each.
     int32_t probe = item, found = 0;
@@ -471,6 +472,54 @@ uint8_t* TXLSMMUVectorManager::ReplaceItem(int32_t item, int32_t xlate) {
     return data;
 }
 
+uint8_t* TXLSMMUVectorManager::PrefixLast(int32_t xlate) {
+    // The last run holds the vector's last item; it is never an empty run.
+    if (ItemCount() == 0) return nullptr;
+    const int32_t at = XLSReadI32(FVector + 2);
+    const int32_t n = FVector[at], x = FVector[at + 1];
+    if ((x & 0x80) || x == xlate || FSettings.XLateSizes[xlate] != FSettings.XLateSizes[x] + 2)
+        return nullptr;
+    const int32_t item = ItemCount() - 1;
+    FBlockManager->Changed();
+    // Room at the vector's end (usually its block's end, so nothing else
+    // moves); the item's bytes from `from` on move behind the by new ones.
+    auto open = [this](int32_t from, int32_t by) {
+        const int32_t end = MemorySize();
+        FBlockManager->InsertMem_(
+            FBlockManager->Block()->VectorsOffs[FBlockManager->CurrentVector()] + end, by);
+        std::memmove(FVector + from + by, FVector + from, size_t(end - from));
+    };
+    if (n > 1) {
+        // The item leaves its run for a run of its own behind it.
+        const int32_t from = at + 2 + (n - 1) * FSettings.XLateSizes[x];
+        open(from, 4);
+        FVector[at] = uint8_t(n - 1);
+        FVector[from] = 1;
+        FVector[from + 1] = uint8_t(xlate);
+        XLSWriteI32(FVector + 2, from);
+        FIterator.Place(FVector, from, item, at);
+        return FVector + from + 2;
+    }
+    // The only item of the last run joins the run before when that one holds
+    // items like the new one and has room: its two new bytes take the place
+    // of the run's head.
+    int32_t prev = FIterator.RunFirst() >= 0 && FIterator.Run() == at
+                       ? FIterator.PrevRun()
+                       : TXLSMMUVectorIterator::NoRun;
+    if (prev == TXLSMMUVectorIterator::NoRun) prev = RunBefore(at);
+    if (prev >= 0 && !IsEmptyRun(FVector + prev) && !IsExtendedRun(FVector + prev) &&
+        FVector[prev + 1] == xlate && FVector[prev] < XLS_MMU_MAXRUN) {
+        FVector[prev] = uint8_t(FVector[prev] + 1);
+        XLSWriteI32(FVector + 2, prev);
+        FIterator.Place(FVector, prev, item + 1 - FVector[prev], TXLSMMUVectorIterator::NoRun);
+        return FVector + at;
+    }
+    open(at + 2, 2);
+    FVector[at + 1] = uint8_t(xlate);
+    FIterator.Place(FVector, at, item, prev);
+    return FVector + at + 2;
+}
+
 int32_t TXLSMMUVectorManager::RunBefore(int32_t at) const {
     int32_t p = FSettings.RunsOffset(), before = -1;
     while (p < at) {
@@ -490,6 +539,7 @@ uint8_t* TXLSMMUVectorManager::Rebuild(int32_t item, int32_t xlate, int32_t exSi
 }
 
 uint8_t* TXLSMMUVectorManager::WriteRebuilt(int32_t item, const char* sizeError) {
+    FBlockManager->Changed();
     int32_t required = FRebuild.RequiredMem();
     FBlockManager->Realloc_(MemorySize(), required);
     uint8_t* result = FRebuild.WriteVector(FVector, item);
@@ -499,6 +549,7 @@ uint8_t* TXLSMMUVectorManager::WriteRebuilt(int32_t item, const char* sizeError)
 }
 
 void TXLSMMUVectorManager::WriteBackOrRemove() {
+    FBlockManager->Changed();
     if (FRebuild.ItemCount() > 0) {
         WriteRebuilt(TXLSMMURebuildVector::Empty, "Rebuild mem error");
         return;
@@ -616,6 +667,7 @@ TXLSMMUBlockManager::TXLSMMUBlockManager(const TXLSMMUSettings& settings)
     : FSettings(settings), FVectManager(this, settings) {}
 
 void TXLSMMUBlockManager::SetBlock(TXLSMMUBlock* block) {
+    ++FChanges;
     FBlock = block;
     FCurrVectorIndex = -1;
     FVectManager.SetVector(nullptr);
@@ -721,6 +773,7 @@ void TXLSMMUBlockManager::MoveMemAll(int32_t src, int32_t dst) {
 
 void TXLSMMUBlockManager::MoveVector(int32_t src, int32_t dst) {
     if (src == dst) return;
+    ++FChanges;
     if (FBlock->VectorsOffs[dst] >= 0) FreeVector(dst);
     if (FBlock->VectorsOffs[src] >= 0) {
         FBlock->VectorsOffs[dst] = FBlock->VectorsOffs[src];
@@ -824,6 +877,7 @@ void TXLSMMUBlockManager::Reserve(int32_t size) {
 }
 
 uint8_t* TXLSMMUBlockManager::AddMem_(int32_t n) {
+    ++FChanges;
     Reserve(FBlock->MemSize + n);
     uint8_t* p = FBlock->Memory + FBlock->MemSize;
     FBlock->MemSize += n;
@@ -839,6 +893,7 @@ void TXLSMMUBlockManager::ShiftTail(int32_t at, int32_t by) {
 }
 
 void TXLSMMUBlockManager::Realloc_(int32_t oldSize, int32_t newSize) {
+    ++FChanges;
     if (oldSize == newSize) return;
     int32_t diff = newSize - oldSize;
     int32_t tail = FBlock->VectorsOffs[FCurrVectorIndex] + oldSize;
@@ -849,6 +904,7 @@ void TXLSMMUBlockManager::Realloc_(int32_t oldSize, int32_t newSize) {
 }
 
 void TXLSMMUBlockManager::RemoveMem_(int32_t at, int32_t n) {
+    ++FChanges;
     if (n <= 0) return;
     if (at + n < FBlock->MemSize) ShiftTail(at + n, -n); // vectors lie behind
     FBlock->MemSize -= n;
@@ -856,6 +912,7 @@ void TXLSMMUBlockManager::RemoveMem_(int32_t at, int32_t n) {
 }
 
 void TXLSMMUBlockManager::Delete_(int32_t n) {
+    ++FChanges;
     int32_t cur = FBlock->VectorsOffs[FCurrVectorIndex];
     if (cur + n < FBlock->MemSize) ShiftTail(cur + n, -n);
     FBlock->VectorsOffs[FCurrVectorIndex] = -1;

@@ -160,6 +160,11 @@ public:
 
     uint8_t* Alloc(int32_t item, int32_t xlate);
     uint8_t* AllocEx(int32_t item, int32_t xlate, int32_t size);
+    // Puts an item of xlate, two bytes longer, in place of the vector's last
+    // item, whose bytes follow the two new ones; returns the new bytes (for
+    // the caller to write), or null (nothing changed) when the last item is
+    // extended or not two bytes shorter. The bytes are those a rebuild gives.
+    uint8_t* PrefixLast(int32_t xlate);
     uint8_t* GetMem(int32_t item, int32_t& xlate) { return FIterator.Find(FVector, item, xlate); }
     uint8_t* GetNextMem(int32_t& item, int32_t& xlate);
     void FreeMem(int32_t item1, int32_t item2);
@@ -289,6 +294,7 @@ public:
     // Buffer operations on the current block and vector.
     uint8_t* AddMem_(int32_t n);
     uint8_t* InsertMem_(int32_t at, int32_t n) {
+        ++FChanges;
         if (FBlock->MemSize + n > FBlock->AllocSize) Reserve(FBlock->MemSize + n);
         if (at < FBlock->MemSize) ShiftTail(at, n);
         FBlock->MemSize += n;
@@ -308,6 +314,12 @@ public:
     // (a neighbour block's size predicts it well when a sheet is filled in
     // order).
     void SetGrowHint(int32_t bytes) { FGrowHint = bytes; }
+    // Grows with every change that may move a stored item, rewrite its run or
+    // free it: an item found while it stays the same is still where it was,
+    // with the same XLate. Bytes written behind a row's last item without
+    // moving the buffer (the reader's append road) leave it, as no item moves.
+    uint64_t Changes() const { return FChanges; }
+    void Changed() { ++FChanges; }
 
 private:
     void Reserve(int32_t size);
@@ -319,6 +331,7 @@ private:
     TXLSMMUBlock* FBlock = nullptr;
     int32_t FCurrVectorIndex = -1;
     int32_t FGrowHint = 0;
+    uint64_t FChanges = 0;
     const TXLSMMUSettings& FSettings;
     TXLSMMUVectorManager FVectManager;
 };

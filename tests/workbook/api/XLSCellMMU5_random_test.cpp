@@ -1,6 +1,8 @@
 // The cell store against a plain std::map model over 100,000 random edits
 // with a fixed seed: cells, row headers, the used area, the last row and the
-// use counts of cell formats and shared strings must agree throughout.
+// use counts of cell formats and shared strings must agree throughout. Over
+// the same edits, cells found before an edit that left the store's change
+// count as it was must still be where they were.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -582,6 +584,40 @@ TEST(CellStoreRandom, AgreesWithMapModelOver100000Edits) {
     for (size_t i = 0; i < t.base.size(); ++i)
         EXPECT_EQ(t.fx.RefCount(int32_t(i)), t.base[i]);
     EXPECT_EQ(t.fx.sst.GetTotalCount(), 0);
+}
+
+TEST(CellStoreRandom, CellsFoundBeforeAnEditThatLeftTheChangeCountStayWhereTheyWere) {
+    RandomEdits t;
+    TXLSCellMMU& s = t.fx.store;
+    std::mt19937 random(99);
+    int32_t kept = 0;
+    for (t.step = 0; t.step < 40000; ++t.step) {
+        // Cells mostly where the edits land, some of them empty positions.
+        struct Found {
+            int32_t col, row;
+            TXLSCellItem cell;
+        };
+        std::vector<Found> found;
+        for (int i = 0; i < 24; ++i) {
+            Found f{std::uniform_int_distribution<int32_t>(0, 24)(random),
+                    std::uniform_int_distribution<int32_t>(0, 420)(random),
+                    {}};
+            if (s.FindCell(f.col, f.row, f.cell)) found.push_back(f);
+        }
+        const uint64_t changes = s.Changes();
+        ASSERT_NO_FATAL_FAILURE(t.Step());
+        if (s.Changes() != changes) continue;
+        ++kept;
+        for (const Found& f : found) {
+            TXLSCellItem now;
+            ASSERT_TRUE(s.FindCell(f.col, f.row, now)) << "step " << t.step;
+            ASSERT_EQ(now.Data, f.cell.Data) << "step " << t.step;
+            ASSERT_EQ(now.XLate, f.cell.XLate) << "step " << t.step;
+        }
+    }
+    // Reads and updates in place leave the count; most stores change it.
+    EXPECT_GT(kept, 4000);
+    EXPECT_LT(kept, 36000);
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 // Cell records, values, row headers, iteration and edits of the cell store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
+#include <string>
 
 #include "cell_store_fixture.h"
 
@@ -155,6 +158,195 @@ TEST(XLSCellMMU, SetStylePatchesOrStoresAgain) {
     EXPECT_TRUE(fx.store.EmptyCell(6, 0));
     EXPECT_EQ(fx.RefCount(a), 2);
     EXPECT_EQ(fx.RefCount(b), 1);
+}
+
+// The value setters with a default format (Update*OF) take a road of their
+// own behind a row's last cell; everywhere they must store what storing over
+// the cell found there stores: the same bytes, use counts and errors.
+struct UpdateSide {
+    explicit UpdateSide(int32_t strings) {
+        for (int32_t i = 0; i < strings; ++i)
+            fx.sst.FileAddString(u"s" + XLSIntToStr(i));
+    }
+    CellStoreFixture fx;
+};
+
+enum UpdateKind {
+    ukBlank,
+    ukBoolean,
+    ukError,
+    ukFloat,
+    ukString,
+    ukFormula,
+    ukRowHeader,
+    ukFormat
+};
+
+struct UpdateOp {
+    UpdateKind kind;
+    int32_t col, row, style;
+    double value;
+    UnicodeString text;
+};
+
+// Applies op through Update*OF, or (reference) through Store* with the
+// format of the cell found there; a format through SetStyle, or (reference)
+// by storing the cell's value again with the format. The error text, empty
+// when none.
+std::string ApplyUpdate(TXLSCellMMU& s, const UpdateOp& op, bool reference) {
+    try {
+        int32_t style = op.style;
+        if (reference && op.kind <= ukString) {
+            TXLSCellItem cell;
+            if (s.FindCell(op.col, op.row, cell) && TXLSCellMMU::GetStyle(cell) != 0)
+                style = TXLSCellMMU::GetStyle(cell);
+        }
+        switch (op.kind) {
+        case ukBlank:
+            reference ? s.StoreBlank(op.col, op.row, style)
+                      : s.UpdateBlankOF(op.col, op.row, style);
+            break;
+        case ukBoolean:
+            reference ? s.StoreBoolean(op.col, op.row, style, op.value != 0)
+                      : s.UpdateBooleanOF(op.col, op.row, op.value != 0, style);
+            break;
+        case ukError:
+            reference ? s.StoreError(op.col, op.row, style, errDiv0)
+                      : s.UpdateErrorOF(op.col, op.row, errDiv0, style);
+            break;
+        case ukFloat:
+            reference ? s.StoreFloat(op.col, op.row, style, op.value)
+                      : s.UpdateFloatOF(op.col, op.row, op.value, style);
+            break;
+        case ukString:
+            reference ? s.StoreString(op.col, op.row, style, op.text)
+                      : s.UpdateStringOF(op.col, op.row, op.text, style);
+            break;
+        case ukFormula:
+            s.AddFormula(op.col, op.row, style, u"1+2", op.value);
+            break;
+        case ukFormat: {
+            TXLSCellItem cell;
+            if (!reference || !s.FindCell(op.col, op.row, cell) ||
+                (cell.XLate & TXLSCellMMU::xcExtendedFlag)) {
+                s.SetStyle(op.col, op.row, style);
+                break;
+            }
+            if (TXLSCellMMU::GetStyle(cell) == style) break;
+            switch (TXLSCellMMU::CellType(cell)) {
+            case xctBlank:
+                s.StoreBlank(op.col, op.row, style);
+                break;
+            case xctBoolean:
+                s.StoreBoolean(op.col, op.row, style, TXLSCellMMU::GetBoolean(cell));
+                break;
+            case xctError:
+                s.StoreError(op.col, op.row, style, TXLSCellMMU::GetError(cell));
+                break;
+            case xctString:
+                s.StoreString(op.col, op.row, style, TXLSCellMMU::GetStringSST(cell));
+                break;
+            default:
+                s.StoreFloat(op.col, op.row, style, TXLSCellMMU::GetFloat(cell));
+                break;
+            }
+            break;
+        }
+        case ukRowHeader: {
+            TXLSMMURowHeader header = s.DefaultRowHeader();
+            header.Style = uint16_t(style);
+            header.OutlineLevel = 1;
+            s.StoreRowHeader(op.row, header);
+            break;
+        }
+        }
+    } catch (const VURORException& e) {
+        return e.what();
+    }
+    return {};
+}
+
+TEST(XLSCellMMU, ValuesAndFormatsSetBehindARowsCellsStoreWhatStoringOverTheCellThereStores) {
+    // A small table, and one whose new texts take 32-bit indexes.
+    for (int32_t strings : {0, 0x10000}) {
+        UpdateSide a(strings), b(strings);
+        std::mt19937 random(strings + 7);
+        auto pick = [&](int32_t lo, int32_t hi) {
+            return std::uniform_int_distribution<int32_t>(lo, hi)(random);
+        };
+        const double numbers[] = {0, 1, -5, 300, -40000, 70000, 2.5, 1e300, -0.0, 45123};
+        int32_t row = 0;
+        std::vector<int32_t> ends(700, 0); // the next column of each row filled so far
+        for (int32_t step = 0; step < 4000; ++step) {
+            UpdateOp op{UpdateKind(pick(0, 100) < 3 ? ukFormula : pick(0, 4)), 0, row, 0, 0, {}};
+            // Mostly the next cell of the current row; sometimes a gap, a row
+            // filled before (its vector not at its block's end), a new row in
+            // another block, a cell over or before the row's cells, or a row
+            // that has only its header.
+            const int32_t where = pick(0, 99);
+            if (where < 3) {
+                row = row + pick(1, 300);
+                if (row >= 700) row = pick(0, 20);
+            } else if (where < 8) {
+                op.row = pick(0, row);
+            } else if (where < 10) {
+                op.kind = ukRowHeader;
+                op.row = row = std::min(row + 1, 699);
+            }
+            const int32_t end = ends[size_t(op.row)];
+            const int32_t at = pick(0, 99);
+            op.col = at < 75   ? end
+                     : at < 85 ? end + pick(1, 140)
+                     : at < 97 ? pick(0, std::max(end - 1, 0))
+                               : (pick(0, 1) ? XLS_MAXCOL + 1 : -1);
+            if (at >= 97 && pick(0, 1)) {
+                op.col = end;
+                op.row = XLS_MAXROW + pick(1, 5);
+            }
+            const int32_t form = pick(0, 99);
+            op.style = form < 40 ? 0 : form < 98 ? a.fx.xfs[size_t(pick(0, 3))] : 9999;
+            op.value = numbers[pick(0, 9)];
+            op.text = u"t" + XLSIntToStr(pick(0, pick(0, 9) ? 30 : 100000));
+            // Most values get a format right after, as the report writer
+            // gives them; now and then a long row of equal values does (runs
+            // of 127 and more).
+            std::vector<UpdateOp> ops{op};
+            if (pick(0, 99) < 60) {
+                UpdateOp format = op;
+                format.kind = ukFormat;
+                format.style = pick(0, 9) ? a.fx.xfs[size_t(pick(0, 1))] : pick(0, 1) ? 0 : 9999;
+                ops.push_back(format);
+            }
+            if (pick(0, 199) == 0) {
+                op.kind = ukFloat;
+                op.style = 0;
+                op.value = 5;
+                for (int32_t k = 0, n = pick(120, 300); k < n; ++k, ++op.col) {
+                    ops.push_back(op);
+                    UpdateOp format = op;
+                    format.kind = ukFormat;
+                    format.style = k == 126 && pick(0, 1) ? a.fx.xfs[1] : a.fx.xfs[0];
+                    ops.push_back(format);
+                }
+            }
+            for (const UpdateOp& o : ops) {
+                const std::string got = ApplyUpdate(a.fx.store, o, false);
+                const std::string want = ApplyUpdate(b.fx.store, o, true);
+                ASSERT_EQ(got, want) << "step " << step;
+                if (got.empty() && o.kind != ukRowHeader && o.row < 700)
+                    ends[size_t(o.row)] = std::max(ends[size_t(o.row)], o.col + 1);
+                const int32_t block = std::clamp(o.row / 256, 0, a.fx.store.BlockCount() - 1);
+                ASSERT_EQ(StoreBlocks(a.fx.store, block), StoreBlocks(b.fx.store, block))
+                    << "step " << step;
+                ASSERT_EQ(UseCounts(a.fx), UseCounts(b.fx)) << "step " << step;
+            }
+            if (step % 50 == 0) {
+                ASSERT_EQ(StoreBlocks(a.fx.store), StoreBlocks(b.fx.store)) << "step " << step;
+            }
+        }
+        EXPECT_EQ(StoreBlocks(a.fx.store), StoreBlocks(b.fx.store));
+        EXPECT_TRUE(a.fx.store.CheckIntegrity(nullptr));
+    }
 }
 
 TEST(XLSCellMMU, DeletingTheLastCellKeepsARowHeaderThatHoldsSomething) {

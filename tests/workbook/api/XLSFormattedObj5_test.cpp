@@ -2,6 +2,9 @@
 // setters in one edit, nothing changed in a format other cells share.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "workbook/api/XLSFormattedObj5.h"
 #include "workbook_fixture.h"
 
@@ -153,6 +156,85 @@ TEST(FormattedObj, PaletteColoursSizesAndProtection) {
     EXPECT_EQ(view->GetBorderColor(0).Indexed, xcRed);
     EXPECT_EQ(view->GetFontSize20(), 218);
     EXPECT_TRUE(view->GetShrinkToFit());
+}
+
+// Every stored cell of the sheet with its type, value and format, and the
+// use counts of the formats.
+std::string SheetCells(DARAViroZuzudER5& book, TXLSWorksheet& ws) {
+    TXLSCellMMU& cells = *ws.Cells();
+    EXPECT_TRUE(cells.CheckIntegrity(nullptr));
+    std::string out;
+    cells.BeginIterate(-1);
+    while (cells.IterateNext())
+        out += U8(cells.IterRefStr()) + ":" + std::to_string(cells.IterCellType()) + ":" +
+               U8(ws.GetAsString(cells.IterCellCol(), cells.IterCellRow())) + ":" +
+               std::to_string(cells.IterGetStyleIndex()) + " ";
+    for (int32_t i = 0; i < book.GetManager()->FStyleSheet->FXFs->Count(); ++i)
+        out += "#" + std::to_string(XF(book, i) ? XF(book, i)->FRefCount : -1);
+    return out;
+}
+
+// A cursor that finds its cell again for every change, as a reference.
+class FindingCell : public TXLSCell {
+public:
+    FindingCell(TXc12DataStyleSheet* styles, TXLSCellMMU* cells)
+        : TXLSCell(styles, cells), FCells(cells) {}
+
+protected:
+    void StyleChanged(TXc12XF*) override { FCells->SetStyle(Col(), Row(), XF()->GetIndex()); }
+
+private:
+    TXLSCellMMU* FCells;
+};
+
+TEST(FormattedObj, ACursorFormatsItsCellAfterTheStoreChangedSinceItWasPlaced) {
+    using Sheet = TXLSWorksheet;
+    const struct {
+        const char* name;
+        std::function<void(Sheet&)> between;
+    } cases[] = {
+        {"nothing", [](Sheet&) {}},
+        {"a number before the cell takes more bytes",
+         [](Sheet& ws) { ws.SetAsFloat(1, 0, 1e300); }},
+        {"a cell before the cell is deleted", [](Sheet& ws) { ws.Cells()->DeleteCell(1, 0); }},
+        {"the cell becomes a text", [](Sheet& ws) { ws.SetAsString(3, 0, u"t"); }},
+        {"the cell is deleted", [](Sheet& ws) { ws.Cells()->DeleteCell(3, 0); }},
+        {"a cell behind it is stored", [](Sheet& ws) { ws.SetAsFloat(9, 0, 1); }},
+        {"a cell of another block is read", [](Sheet& ws) { ws.GetAsFloat(0, 300); }},
+        {"a cell of another block is stored", [](Sheet& ws) { ws.SetAsFloat(5, 300, 2.5); }},
+        {"another row of the block is read", [](Sheet& ws) { ws.GetAsFloat(0, 1); }},
+        {"the cell before takes a date format", [](Sheet& ws) { ws.SetAsDateTime(2, 0, 45000); }},
+        {"rows are inserted above", [](Sheet& ws) { ws.Cells()->InsertRows(0, 1); }},
+    };
+    for (const auto& c : cases) {
+        for (bool formatted : {false, true}) {
+            // The same steps in two books: the sheet's cursor, placed before
+            // the change, against one that finds its cell for every change.
+            DARAViroZuzudER5 books[2];
+            for (DARAViroZuzudER5& book : books) {
+                TXLSWorksheet& ws = *book.GetItems(0);
+                for (int32_t col = 0; col < 6; ++col) {
+                    ws.SetAsFloat(col, 0, col + 1);
+                    ws.SetAsFloat(col, 1, col);
+                }
+                ws.SetAsString(0, 300, u"far");
+                if (formatted) ws.GetCell(3, 0)->SetFontStyle(Xc12FontStyleBit(xfsBold));
+            }
+            TXLSWorksheet& ws = *books[0].GetItems(0);
+            TXLSWorksheet& ref = *books[1].GetItems(0);
+            FindingCell finding(books[1].GetManager()->FStyleSheet.get(), ref.Cells());
+            TXLSCell* cells[2] = {ws.GetCell(3, 0), finding.GetItems(3, 0)};
+            for (int i = 0; i < 2; ++i) {
+                ASSERT_NE(cells[i], nullptr);
+                c.between(i == 0 ? ws : ref);
+                cells[i]->SetCellBorders(cbsThin, 0x808080, cbsThin, 0x808080, cbsThin, 0x808080,
+                                         cbsThin, 0x808080);
+                cells[i]->SetWrapText(true);
+            }
+            EXPECT_EQ(SheetCells(books[0], ws), SheetCells(books[1], ref))
+                << c.name << (formatted ? ", formatted before" : "");
+        }
+    }
 }
 
 } // namespace

@@ -46,3 +46,30 @@ inline std::vector<uint8_t> RunBytes(TXLSCellMMU& store, int32_t row) {
     return bytes.size() > 12 ? std::vector<uint8_t>(bytes.begin() + 12, bytes.end())
                              : std::vector<uint8_t>{};
 }
+
+// Every block of the store (or only block only) as vector offsets, bytes in
+// use and the bytes themselves: equal for two stores that hold the same
+// vectors the same way.
+inline std::vector<int32_t> StoreBlocks(TXLSCellMMU& store, int32_t only = -1) {
+    std::vector<int32_t> out;
+    out.push_back(store.BlockCount());
+    for (int32_t b = 0; b < store.BlockCount(); ++b) {
+        if (only >= 0 && b != only) continue;
+        store.ExtendBlocks(b * 256); // selects the block
+        const TXLSMMUBlock* block = store.BlockManager().Block();
+        out.insert(out.end(), block->VectorsOffs, block->VectorsOffs + 256);
+        out.push_back(block->MemSize);
+        if (block->Memory) out.insert(out.end(), block->Memory, block->Memory + block->MemSize);
+    }
+    return out;
+}
+
+// The use counts of every cell format and shared string (-1 for a free slot).
+inline std::vector<int32_t> UseCounts(CellStoreFixture& fx) {
+    std::vector<int32_t> out;
+    for (int32_t i = 0; i < fx.styles.FXFs->Count(); ++i)
+        out.push_back(fx.RefCount(i));
+    for (int32_t i = 0; i < fx.sst.GetTotalCount(); ++i)
+        out.push_back(fx.sst.GetItems(i) ? fx.sst.GetRefCount(i) : -1);
+    return out;
+}
