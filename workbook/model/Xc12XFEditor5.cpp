@@ -42,6 +42,10 @@ TXc12XFEditor::TXc12XFEditor(TXc12DataStyleSheet* styles) : FStyles(styles) {
 TXc12XFEditor::~TXc12XFEditor() = default;
 
 void TXc12XFEditor::CountEditAndCompact(TXc12XF* xf) {
+    if (NothingToFree()) {
+        FCompactCount = 0;
+        return;
+    }
     if (!xf->FLocked) {
         xf->FLocked = true;
         try {
@@ -50,10 +54,28 @@ void TXc12XFEditor::CountEditAndCompact(TXc12XF* xf) {
             xf->FLocked = false;
             throw;
         }
+        // Kept by this lock only, xf is in FLockKept if unused: the next
+        // compaction runs.
         xf->FLocked = false;
     } else {
         CompactStyles();
     }
+}
+
+int64_t TXc12XFEditor::ListItems() const {
+    return int64_t(FStyles->FXFs->Count()) + FStyles->FStyleXFs->Count() +
+           FStyles->FFonts->Count() + FStyles->FFills->Count() + FStyles->FBorders->Count();
+}
+
+bool TXc12XFEditor::NothingToFree() const {
+    // With no change counted, the lists only grew by appending: the same
+    // number of items means the same items.
+    if (FMayFree || FStyles->PartChangeCount() != FCompactedChanges || FMark != FCompactedMark ||
+        ListItems() != FCompactedItems)
+        return false;
+    for (const TXLSStyleObject* item : FLockKept)
+        if (!item->FLocked) return false;
+    return true;
 }
 
 void TXc12XFEditor::BeginEdit(TXc12XF* xf) {
@@ -331,7 +353,12 @@ void TXc12XFEditor::UseParts(TXc12XF* xf) {
     if (xf->FBorder) xf->FBorder->IncRef();
 }
 
-void TXc12XFEditor::FreeParts(TXc12XF* xf) {
+void TXc12XFEditor::LastUseGone(TXc12XF* xf) {
+    // Compaction may free xf now, unless a remembered edit names it. Its
+    // parts may be left without uses, but xf still points to them: they can
+    // only go once xf goes, which changes the list.
+    if (xf->FEditMark != FMark) FMayFree = true;
+    if (xf->FRefCount != 0) return; // the parts were given back before
     if (xf->FNumFmt) xf->FNumFmt->DecRef();
     if (xf->FFont) xf->FFont->DecRef();
     if (xf->FFill) xf->FFill->DecRef();
@@ -362,6 +389,7 @@ TXc12Font* TXc12XFEditor::UseRequiredFont(const TXc12Font& font) {
 void TXc12XFEditor::FreeFont(TXc12Font* font) {
     if (!font) return;
     font->DecRef();
+    if (font->FRefCount <= 0) FMayFree = true;
     if (font->FLocked || font->FRefCount != 0 || PartInUse(font)) return;
     TXc12Fonts& fonts = *FStyles->FFonts;
     if (font->FIndex >= 0 && font->FIndex < fonts.Count() && fonts.GetItems(font->FIndex) == font)
@@ -402,8 +430,13 @@ template <class List> void TXc12XFEditor::CompactParts(List& list) {
         return item && !item->FLocked && item->FRefCount <= 0;
     };
     bool any = false;
-    for (int32_t i = 0; i < list.Count() - 1 && !any; ++i)
-        any = candidate(list.GetItems(i));
+    for (int32_t i = 0; i < list.Count() - 1; ++i) {
+        const auto* item = list.GetItems(i);
+        if (candidate(item))
+            any = true;
+        else if (item && item->FLocked && item->FRefCount <= 0)
+            FLockKept.push_back(item);
+    }
     if (!any) return;
     std::unordered_set<const void*> used;
     for (const TXc12XFs* xfs : {FStyles->FXFs.get(), FStyles->FStyleXFs.get()}) {
@@ -448,9 +481,21 @@ void TXc12XFEditor::CompactUnused() {
     while (xfs.Count() > 0 && xfs.GetItems(xfs.Count() - 1) &&
            unused(xfs.GetItems(xfs.Count() - 1)))
         xfs.Delete(xfs.Count() - 1);
-    for (int32_t i = 0; i < xfs.Count(); ++i)
-        if (unused(xfs.GetItems(i))) xfs.Put(i, nullptr);
+    FLockKept.clear();
+    for (int32_t i = 0; i < xfs.Count(); ++i) {
+        TXc12XF* xf = xfs.GetItems(i);
+        if (unused(xf))
+            xfs.Put(i, nullptr);
+        else if (xf && xf->FLocked && xf->FRefCount <= 0 && xf->FEditMark != FMark)
+            FLockKept.push_back(xf);
+    }
     CompactParts(*FStyles->FFonts);
     CompactParts(*FStyles->FFills);
     CompactParts(*FStyles->FBorders);
+    // What is left stays until a use is given back, a list changes, the
+    // mark changes or a lock is lifted (NothingToFree).
+    FMayFree = false;
+    FCompactedChanges = FStyles->PartChangeCount();
+    FCompactedItems = ListItems();
+    FCompactedMark = FMark;
 }

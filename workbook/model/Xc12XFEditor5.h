@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "workbook/model/Xc12DataStyleSheet5.h"
 
@@ -132,7 +133,7 @@ public:
     void UseStyleStyle(int32_t position) { UseStyle(CheckedXF(*FStyles->FStyleXFs, position)); }
     TXc12XF* UseDefault();
     void FreeStyle(TXc12XF* xf) {
-        if (--xf->FRefCount == 0) FreeParts(xf);
+        if (--xf->FRefCount <= 0) LastUseGone(xf);
     }
     void FreeStyle(int32_t position) { FreeStyle(CheckedXF(*FStyles->FXFs, position)); }
     void DecStyle(int32_t position) { FreeStyle(position); }
@@ -163,9 +164,11 @@ public:
     bool FBorderChanged = false;
 
 private:
-    // One use of each part of xf, or one use less.
+    // One use of each part of xf.
     static void UseParts(TXc12XF* xf);
-    static void FreeParts(TXc12XF* xf);
+    // xf has no use left (its count is 0 or less): its parts give back the
+    // use it held, and compaction may have work again.
+    void LastUseGone(TXc12XF* xf);
     // A keyed edit of xf whose result isn't remembered (or the remembered
     // edits are stale): forgets stale edits and starts the edit.
     TXc12XF* BeginKeyedEdit(TXc12XF* xf, const TXc12EditKey& key);
@@ -174,6 +177,10 @@ private:
     TXc12XF* MakeXF(const TXc12XF* orig);
     // Frees unused XFs (but those of remembered edits) and parts.
     void CompactUnused();
+    // True when a compaction now would free nothing (see FMayFree).
+    bool NothingToFree() const;
+    // The sum of the item counts of the lists compaction looks at.
+    int64_t ListItems() const;
     // Counts an edit of xf for compaction (xf itself is kept).
     void CountEdit(TXc12XF* xf) {
         // What CompactStyles does on all but every 25th edit.
@@ -256,6 +263,18 @@ private:
     // The mark of the XFs remembered edits name; a new one after every
     // Forget, so forgetting touches no XF. XFs start unmarked (0).
     uint64_t FMark = 1;
+    // Compaction on a 25th edit is skipped while it would free nothing:
+    // since the last compaction, no XF that no remembered edit names and no
+    // font freed by FreeFont lost its last use (FMayFree), no list removed,
+    // put or took up an item again (PartChangeCount) or appended one
+    // (ListItems), the mark stayed, and the unused XFs and parts only their
+    // lock kept (FLockKept) are still locked. (A part an XF gives back stays
+    // while that XF points to it.)
+    bool FMayFree = true;
+    uint64_t FCompactedChanges = 0;
+    int64_t FCompactedItems = 0;
+    uint64_t FCompactedMark = 0;
+    std::vector<const TXLSStyleObject*> FLockKept;
     // The key of the edit under way, remembered by EndEdit when set.
     bool FKeyed = false;
     TXc12EditKey FKey;

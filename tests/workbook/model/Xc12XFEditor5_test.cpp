@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -234,6 +235,124 @@ TEST(XFEditor, TheTwentyFifthCountedEditCompacts) {
     e.ed.BeginEdit(used); // the 25th
     EXPECT_EQ(e.sheet.FXFs->GetItems(1), nullptr);
     EXPECT_EQ(e.sheet.FXFs->GetItems(2), used);
+}
+
+// Whatever became unused after a compaction that found nothing to free is
+// freed by the next 25th edit: a format losing its last use, formats of
+// remembered edits once forgotten, a format or part whose lock is lifted, a
+// new format nothing uses, and the edited format the compaction spared.
+TEST(XFEditor, CompactionFindsWhatBecameUnusedAfterQuietEdits) {
+    struct Case {
+        const char* what;
+        // Makes the item before the quiet compaction; kept by it.
+        std::function<TXc12XF*(Editor&)> before;
+        // Leaves the item to be freed.
+        std::function<void(Editor&, TXc12XF*)> after;
+    };
+    auto unusedXF = [](Editor& e) {
+        e.ed.BeginEdit(nullptr);
+        e.ed.SetFontSize(77);
+        return e.ed.EndEdit();
+    };
+    TXc12EditKey key;
+    key.Op = 1;
+    key.Values[0] = 77;
+    const Case cases[] = {
+        {"an XF loses its last use", [](Editor& e) { return e.Make(77); },
+         [](Editor& e, TXc12XF* xf) { e.ed.FreeStyle(xf); }},
+        {"a remembered edit's XF once forgotten",
+         [&](Editor& e) {
+             TXc12XF* from = e.Make(12);
+             e.ed.BeginEdit(from, key);
+             e.ed.SetFontSize(77);
+             return e.ed.EndEdit();
+         },
+         [](Editor& e, TXc12XF*) { e.ed.Forget(); }},
+        {"an XF whose lock is lifted",
+         [&](Editor& e) {
+             TXc12XF* xf = unusedXF(e);
+             xf->SetLocked(true);
+             return xf;
+         },
+         [](Editor&, TXc12XF* xf) { xf->SetLocked(false); }},
+        {"a new XF nothing uses", [](Editor&) -> TXc12XF* { return nullptr; },
+         [](Editor&, TXc12XF*) {}},
+        {"the edited XF the compaction spared", [](Editor& e) { return e.Make(77); },
+         [](Editor& e, TXc12XF* xf) {
+             e.ed.FreeStyle(xf);
+             // The next compaction comes with an edit of xf: it spares xf.
+             for (int i = 0; i < 24; ++i)
+                 e.ed.BeginEdit(e.sheet.FXFs->GetItems(1));
+             e.ed.BeginEdit(xf);
+             ASSERT_EQ(e.sheet.FXFs->GetItems(xf->FIndex), xf);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Editor e;
+        TXc12XF* used = e.Make(12); // XF 1, edited 25 times per compaction
+        ASSERT_EQ(used->FIndex, 1);
+        TXc12XF* item = c.before(e);
+        auto compact = [&] {
+            for (int i = 0; i < 25; ++i)
+                e.ed.BeginEdit(used);
+        };
+        compact();
+        compact(); // nothing changed since the first: nothing to free
+        if (item) ASSERT_EQ(e.sheet.FXFs->GetItems(item->FIndex), item);
+        c.after(e, item);
+        if (!item) item = unusedXF(e);
+        const int32_t position = item->FIndex;
+        compact();
+        EXPECT_TRUE(position >= e.sheet.FXFs->Count() ||
+                    e.sheet.FXFs->GetItems(position) == nullptr);
+    }
+}
+
+// A font nothing but an unused format points to, or nothing at all, kept
+// while compactions found nothing to free, goes at the next compaction once
+// its format is removed or its lock lifted.
+TEST(XFEditor, CompactionFindsAPartLeftUnusedAfterQuietEdits) {
+    struct Case {
+        const char* what;
+        // Makes the font (not the last one) and returns what frees it later.
+        std::function<std::function<void()>(Editor&, TXc12XF* used)> make;
+    };
+    const Case cases[] = {
+        {"its lock is lifted",
+         [](Editor& e, TXc12XF*) -> std::function<void()> {
+             TXc12Font* font = e.sheet.FFonts->Add();
+             font->SetSize(77);
+             font->SetLocked(true);
+             return [font] { font->SetLocked(false); };
+         }},
+        {"its format is removed",
+         [](Editor& e, TXc12XF* used) -> std::function<void()> {
+             TXc12EditKey key;
+             key.Op = 1;
+             e.ed.BeginEdit(used, key); // remembered: kept though unused
+             e.ed.SetFontSize(77);
+             TXc12XF* xf = e.ed.EndEdit();
+             return [&e, xf] { e.sheet.FXFs->FreeAndNil(xf); };
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Editor e;
+        TXc12XF* used = e.Make(12);
+        std::function<void()> release = c.make(e, used);
+        e.sheet.FFonts->Add()->SetSize(78); // the last font is never examined
+        auto compact = [&] {
+            for (int i = 0; i < 25; ++i)
+                e.ed.BeginEdit(used);
+        };
+        compact();
+        compact();
+        const int32_t fonts = e.sheet.FFonts->Count();
+        release();
+        compact();
+        EXPECT_EQ(e.sheet.FFonts->Count(), fonts - 1);
+    }
 }
 
 TEST(XFEditor, RememberedFormatsAreKeptUntilAWriteAndNeverGivenOnceFreed) {
