@@ -177,8 +177,8 @@ int32_t TXLSCellMMU::AppendRun(int32_t row, const TReadCell* cells, int32_t coun
     TXc12XF* xf = nullptr; // the format of the cells counted in uses
     int32_t style = 0, uses = 0;
     auto takeUses = [&] {
-        for (; uses > 0; --uses)
-            FStyles->XFEditor().UseStyle(xf);
+        if (uses > 0) FStyles->XFEditor().UseStyle(xf, uses);
+        uses = 0;
     };
     int32_t k = 0;
     try {
