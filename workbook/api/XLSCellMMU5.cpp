@@ -359,31 +359,49 @@ void TXLSCellMMU::SetStyle(int32_t col, int32_t row, int32_t style) {
         StoreBlank(col, row, style);
 }
 
-void TXLSCellMMU::SetStyle(int32_t col, int32_t row, const TXLSCellItem& cell, int32_t style) {
-    int32_t old = GetStyle(cell);
-    if (old == style) return;
-    TXc12XF* xf = CheckedStyle(style);
+TXLSCellItem TXLSCellMMU::SetStyle(int32_t col, int32_t row, const TXLSCellItem& cell,
+                                   int32_t style) {
+    if (GetStyle(cell) == style) return cell;
+    return SetStyle(col, row, cell, CheckedStyle(style));
+}
+
+TXLSCellItem TXLSCellMMU::SetStyle(int32_t col, int32_t row, const TXLSCellItem& cell,
+                                   TXc12XF* xf) {
+    const int32_t old = GetStyle(cell), style = xf->GetIndex();
+    if (old == style) return cell;
+    if (uint32_t(style) > 0xFFFF) RaiseInvalidStyle(style);
+    if (old == 0 || style == 0) return MoveToStyle(col, row, cell, old, xf);
+    // The format word there only changes.
     TXc12XFEditor& editor = FStyles->XFEditor();
-    if (old != 0 && style != 0) {
-        uint8_t* at = (cell.XLate & xcExtendedFlag) ? cell.Data + 3 : cell.Data;
-        editor.UseStyle(xf);
-        XLSWriteU16(at, style);
-        editor.FreeStyle(old);
-        return;
-    }
+    editor.UseStyle(xf);
+    XLSWriteU16((cell.XLate & xcExtendedFlag) ? cell.Data + 3 : cell.Data, style);
+    editor.FreeStyle(old);
+    return cell;
+}
+
+TXLSCellItem TXLSCellMMU::MoveToStyle(int32_t col, int32_t row, const TXLSCellItem& cell,
+                                      int32_t old, TXc12XF* xf) {
+    const int32_t style = xf->GetIndex();
+    TXc12XFEditor& editor = FStyles->XFEditor();
     if (!(cell.XLate & (xcExtendedFlag | xcStyleFlag)) && style != 0) {
         // The row's last cell (as a sheet is filled) takes its first format:
-        // the format word goes before its value, which stays.
-        CheckPos(col, row);
-        ExtendBlocks(row);
-        FBlockManager->SetVector(row % XLS_MMU_BLOCKROWS);
-        if (col == FBlockManager->VectorItemsCount_() - 1) {
-            if (uint8_t* p = FBlockManager->VectorManager().PrefixLast(cell.XLate | xcStyleFlag)) {
-                XLSWriteU16(p, style);
-                editor.UseStyle(xf);
-                editor.FreeStyle(old);
-                return;
-            }
+        // the format word goes before its value, which stays. The row's
+        // vector is usually the one selected (the cell was just stored or
+        // found).
+        const int32_t xlate = cell.XLate | xcStyleFlag;
+        TXLSMMUVectorManager& vectors = FBlockManager->VectorManager();
+        uint8_t* p = vectors.PrefixLast(cell.Data, xlate);
+        if (!p) {
+            CheckPos(col, row);
+            ExtendBlocks(row);
+            FBlockManager->SetVector(row % XLS_MMU_BLOCKROWS);
+            p = vectors.PrefixLast(cell.Data, xlate);
+        }
+        if (p) {
+            XLSWriteU16(p, style);
+            editor.UseStyle(xf);
+            editor.FreeStyle(old);
+            return {xlate, p};
         }
     }
     if (!(cell.XLate & xcExtendedFlag)) {
@@ -397,6 +415,7 @@ void TXLSCellMMU::SetStyle(int32_t col, int32_t row, const TXLSCellItem& cell, i
         const int32_t xlate = style != 0 || code == xcBlank ? code | xcStyleFlag : code;
         ExtendBlocks(row);
         uint8_t* p = FBlockManager->AllocMem(row % XLS_MMU_BLOCKROWS, col, xlate);
+        const TXLSCellItem result{xlate, p};
         if (xlate & xcStyleFlag) {
             XLSWriteU16(p, style);
             p += 2;
@@ -404,7 +423,7 @@ void TXLSCellMMU::SetStyle(int32_t col, int32_t row, const TXLSCellItem& cell, i
         std::memcpy(p, value, size_t(size));
         editor.UseStyle(xf);
         editor.FreeStyle(old);
-        return;
+        return result;
     }
     // A formula: the record again, with or without its style word.
     const uint8_t* rec = cell.Data + 2;
@@ -421,6 +440,7 @@ void TXLSCellMMU::SetStyle(int32_t col, int32_t row, const TXLSCellItem& cell, i
         FBlockManager->AllocMemEx(row % XLS_MMU_BLOCKROWS, col, xlate, int32_t(record.size()));
     std::memcpy(p + 2, record.data(), record.size());
     editor.FreeStyle(old);
+    return {xlate | xcExtendedFlag, p};
 }
 
 // Reading.

@@ -149,7 +149,11 @@ public:
     // Changes the cell's format; an empty position gets a blank with the
     // format (nothing for format 0).
     void SetStyle(int32_t col, int32_t row, int32_t style);
-    void SetStyle(int32_t col, int32_t row, const TXLSCellItem& cell, int32_t style);
+    // The same for the cell found there (see Changes); returns the cell as it
+    // is now, valid while the change count stays at what it is on return.
+    TXLSCellItem SetStyle(int32_t col, int32_t row, const TXLSCellItem& cell, int32_t style);
+    // The same with the format given as a cell format of the style sheet.
+    TXLSCellItem SetStyle(int32_t col, int32_t row, const TXLSCellItem& cell, TXc12XF* xf);
 
     // Reading.
     bool FindCell(int32_t col, int32_t row, TXLSCellItem& cell) {
@@ -413,6 +417,10 @@ private:
         return row / XLS_MMU_BLOCKROWS < BlockCount();
     }
     TXc12XF* CheckedStyle(int32_t style) const;
+    // SetStyle of a cell whose item changes: its value moves into an item
+    // with or without the format word.
+    TXLSCellItem MoveToStyle(int32_t col, int32_t row, const TXLSCellItem& cell, int32_t old,
+                             TXc12XF* xf);
     static int32_t ItemSize(int32_t xlate, const uint8_t* data, const TXLSMMUSettings& settings);
     void ReleaseItem(const TXLSCellItem& cell);
     // Gives back the uses of the item at the position (the row's block selected).

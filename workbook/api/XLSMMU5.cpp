@@ -472,27 +472,71 @@ uint8_t* TXLSMMUVectorManager::ReplaceItem(int32_t item, int32_t xlate) {
     return data;
 }
 
-uint8_t* TXLSMMUVectorManager::PrefixLast(int32_t xlate) {
+namespace {
+
+// Moves the n bytes at from up by a few bytes (to = from + 2 or 4), the
+// sizes of fixed items without a call.
+void MoveUp(uint8_t* from, uint8_t* to, int32_t n) {
+    auto move = [&](auto word) {
+        std::memcpy(&word, from, sizeof word);
+        std::memcpy(to, &word, sizeof word);
+    };
+    switch (n) {
+    case 1:
+        *to = *from;
+        break;
+    case 2:
+        move(uint16_t());
+        break;
+    case 4:
+        move(uint32_t());
+        break;
+    case 8:
+        move(uint64_t());
+        break;
+    default:
+        std::memmove(to, from, size_t(n));
+        break;
+    }
+}
+
+} // namespace
+
+uint8_t* TXLSMMUVectorManager::PrefixLast(const uint8_t* data, int32_t xlate) {
     // The last run holds the vector's last item; it is never an empty run.
-    if (ItemCount() == 0) return nullptr;
+    if (!FVector || XLSReadU16(FVector) == 0) return nullptr;
     const int32_t at = XLSReadI32(FVector + 2);
     const int32_t n = FVector[at], x = FVector[at + 1];
-    if ((x & 0x80) || x == xlate || FSettings.XLateSizes[xlate] != FSettings.XLateSizes[x] + 2)
+    if (x & 0x80) return nullptr;
+    const int32_t size = FSettings.XLateSizes[x];
+    const int32_t from = at + 2 + (n - 1) * size; // the last item's bytes
+    if (FVector + from != data || x == xlate || FSettings.XLateSizes[xlate] != size + 2)
         return nullptr;
-    const int32_t item = ItemCount() - 1;
+    const int32_t item = XLSReadU16(FVector) - 1;
     FBlockManager->Changed();
+    int32_t prev = TXLSMMUVectorIterator::NoRun;
+    if (n == 1) {
+        // The only item of the last run joins the run before when that one
+        // holds items like the new one and has room: its two new bytes take
+        // the place of the run's head.
+        if (FIterator.RunFirst() >= 0 && FIterator.Run() == at) prev = FIterator.PrevRun();
+        if (prev == TXLSMMUVectorIterator::NoRun) prev = RunBefore(at);
+        if (prev >= 0 && !IsEmptyRun(FVector + prev) && !IsExtendedRun(FVector + prev) &&
+            FVector[prev + 1] == xlate && FVector[prev] < XLS_MMU_MAXRUN) {
+            FVector[prev] = uint8_t(FVector[prev] + 1);
+            XLSWriteI32(FVector + 2, prev);
+            FIterator.Place(FVector, prev, item + 1 - FVector[prev], TXLSMMUVectorIterator::NoRun);
+            return FVector + at;
+        }
+    }
     // Room at the vector's end (usually its block's end, so nothing else
-    // moves); the item's bytes from `from` on move behind the by new ones.
-    auto open = [this](int32_t from, int32_t by) {
-        const int32_t end = MemorySize();
-        FBlockManager->InsertMem_(
-            FBlockManager->Block()->VectorsOffs[FBlockManager->CurrentVector()] + end, by);
-        std::memmove(FVector + from + by, FVector + from, size_t(end - from));
-    };
+    // moves) for the two new bytes, and for a run head of the item's own
+    // when it leaves a run of several; its value moves behind them.
+    const int32_t by = n > 1 ? 4 : 2;
+    FBlockManager->InsertMem_(
+        FBlockManager->Block()->VectorsOffs[FBlockManager->CurrentVector()] + from + size, by);
+    MoveUp(FVector + from, FVector + from + by, size);
     if (n > 1) {
-        // The item leaves its run for a run of its own behind it.
-        const int32_t from = at + 2 + (n - 1) * FSettings.XLateSizes[x];
-        open(from, 4);
         FVector[at] = uint8_t(n - 1);
         FVector[from] = 1;
         FVector[from + 1] = uint8_t(xlate);
@@ -500,21 +544,6 @@ uint8_t* TXLSMMUVectorManager::PrefixLast(int32_t xlate) {
         FIterator.Place(FVector, from, item, at);
         return FVector + from + 2;
     }
-    // The only item of the last run joins the run before when that one holds
-    // items like the new one and has room: its two new bytes take the place
-    // of the run's head.
-    int32_t prev = FIterator.RunFirst() >= 0 && FIterator.Run() == at
-                       ? FIterator.PrevRun()
-                       : TXLSMMUVectorIterator::NoRun;
-    if (prev == TXLSMMUVectorIterator::NoRun) prev = RunBefore(at);
-    if (prev >= 0 && !IsEmptyRun(FVector + prev) && !IsExtendedRun(FVector + prev) &&
-        FVector[prev + 1] == xlate && FVector[prev] < XLS_MMU_MAXRUN) {
-        FVector[prev] = uint8_t(FVector[prev] + 1);
-        XLSWriteI32(FVector + 2, prev);
-        FIterator.Place(FVector, prev, item + 1 - FVector[prev], TXLSMMUVectorIterator::NoRun);
-        return FVector + at;
-    }
-    open(at + 2, 2);
     FVector[at + 1] = uint8_t(xlate);
     FIterator.Place(FVector, at, item, prev);
     return FVector + at + 2;
@@ -887,9 +916,10 @@ uint8_t* TXLSMMUBlockManager::AddMem_(int32_t n) {
 
 void TXLSMMUBlockManager::ShiftTail(int32_t at, int32_t by) {
     std::memmove(FBlock->Memory + at + by, FBlock->Memory + at, size_t(FBlock->MemSize - at));
-    int32_t cur = FBlock->VectorsOffs[FCurrVectorIndex];
+    const int32_t cur = FBlock->VectorsOffs[FCurrVectorIndex];
+    // Without a branch, so that the offsets are moved several at a time.
     for (int32_t& offs : FBlock->VectorsOffs)
-        if (offs > cur) offs += by;
+        offs += by & -int32_t(offs > cur);
 }
 
 void TXLSMMUBlockManager::Realloc_(int32_t oldSize, int32_t newSize) {

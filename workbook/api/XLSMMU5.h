@@ -160,11 +160,12 @@ public:
 
     uint8_t* Alloc(int32_t item, int32_t xlate);
     uint8_t* AllocEx(int32_t item, int32_t xlate, int32_t size);
-    // Puts an item of xlate, two bytes longer, in place of the vector's last
-    // item, whose bytes follow the two new ones; returns the new bytes (for
-    // the caller to write), or null (nothing changed) when the last item is
+    // Puts an item of xlate, two bytes longer, in place of the item at data
+    // when that is the vector's last item, its bytes following the two new
+    // ones; returns the new bytes (for the caller to write), or null (nothing
+    // changed) when data is not the last item's bytes, or the last item is
     // extended or not two bytes shorter. The bytes are those a rebuild gives.
-    uint8_t* PrefixLast(int32_t xlate);
+    uint8_t* PrefixLast(const uint8_t* data, int32_t xlate);
     uint8_t* GetMem(int32_t item, int32_t& xlate) { return FIterator.Find(FVector, item, xlate); }
     uint8_t* GetNextMem(int32_t& item, int32_t& xlate);
     void FreeMem(int32_t item1, int32_t item2);

@@ -2,7 +2,8 @@
 // with a fixed seed: cells, row headers, the used area, the last row and the
 // use counts of cell formats and shared strings must agree throughout. Over
 // the same edits, cells found before an edit that left the store's change
-// count as it was must still be where they were.
+// count as it was must still be where they were, and a cell's format set on
+// the cell found hands back the cell where it is now.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -258,8 +259,18 @@ void RandomEdits::Step() {
         break;
     }
     case 14:
-    case 15: { // SetStyle
-        s.SetStyle(c, r, style);
+    case 15: { // SetStyle, of a position or (every other step) of the cell found there
+        TXLSCellItem cell;
+        if (step % 2 && s.FindCell(c, r, cell)) {
+            // The cell handed back is where the store has it now.
+            const TXLSCellItem now = s.SetStyle(c, r, cell, style);
+            TXLSCellItem found;
+            EXPECT_TRUE(s.FindCell(c, r, found)) << "step " << step;
+            EXPECT_EQ(now.Data, found.Data) << "step " << step;
+            EXPECT_EQ(now.XLate, found.XLate) << "step " << step;
+        } else {
+            s.SetStyle(c, r, style);
+        }
         if (old) {
             old->style = style;
         } else if (style != 0) {

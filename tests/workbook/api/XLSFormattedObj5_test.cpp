@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <random>
 #include <string>
 
 #include "workbook/api/XLSFormattedObj5.h"
@@ -233,6 +235,113 @@ TEST(FormattedObj, ACursorFormatsItsCellAfterTheStoreChangedSinceItWasPlaced) {
             }
             EXPECT_EQ(SheetCells(books[0], ws), SheetCells(books[1], ref))
                 << c.name << (formatted ? ", formatted before" : "");
+        }
+    }
+}
+
+// The sheet's cursor, which keeps its cell from one call to the next (and
+// across its own changes), against a fresh cursor for every call that finds
+// the cell each time, over pseudo-random steps: formats set cell by cell in
+// the report writer's order, values stored over formatted and unformatted
+// cells, formats rewritten in place by other roads (a date, the store's own
+// SetStyle), deletions, and reads that select other rows and blocks.
+TEST(FormattedObj, TheSheetsCursorAgreesWithAFreshCursorOverRandomSteps) {
+    DARAViroZuzudER5 books[2];
+    TXLSWorksheet* sheets[2] = {books[0].GetItems(0), books[1].GetItems(0)};
+    std::mt19937 random(4711);
+    auto pick = [&](int32_t lo, int32_t hi) {
+        return std::uniform_int_distribution<int32_t>(lo, hi)(random);
+    };
+    // The cursor of each book standing on (col, row), the second a fresh one.
+    std::unique_ptr<FindingCell> fresh;
+    auto cursor = [&](int i, int32_t col, int32_t row) -> TXLSCell* {
+        if (i == 0) return sheets[0]->GetCell(col, row);
+        fresh = std::make_unique<FindingCell>(books[1].GetManager()->FStyleSheet.get(),
+                                              sheets[1]->Cells());
+        return fresh->GetItems(col, row);
+    };
+    // What a cursor reads of its cell's format.
+    auto reads = [](TXLSCell* c) {
+        return std::to_string(c->XF()->GetIndex()) + "/" + std::to_string(c->GetFontStyle()) + "/" +
+               std::to_string(c->GetCellColorRGB()) + "/" + std::to_string(c->GetWrapText()) + "/" +
+               std::to_string(c->GetBorderStyle(2));
+    };
+    int32_t col = 0, row = 1;
+    for (int step = 0; step < 20000; ++step) {
+        // Mostly the cell of the step before, or the next one as a sheet is
+        // filled (rows of 12 cells, into a second block), sometimes a cell
+        // anywhere in the rows filled.
+        const int where = pick(0, 9);
+        if (where >= 8) {
+            col = pick(0, 11);
+            row = pick(0, row);
+        } else if (where >= 4 && ++col == 12) {
+            col = 0;
+            row = (row + 1) % 400;
+        }
+        const int op = pick(0, 21);
+        const int32_t a = pick(0, 5), b = pick(0, 9), r2 = pick(0, 5);
+        const std::string at = "step " + std::to_string(step) + " op " + std::to_string(op) +
+                               " at " + std::to_string(col) + "," + std::to_string(row);
+        std::string read[2];
+        for (int i = 0; i < 2; ++i) {
+            TXLSWorksheet& ws = *sheets[i];
+            switch (op) {
+            case 0:
+            case 1: // a number of one of several sizes
+                ws.SetAsFloat(col, row, a == 0 ? 1e300 : a == 1 ? 0.5 : a * 1000.0);
+                break;
+            case 2:
+                ws.SetAsString(col, row, u"t" + XLSIntToStr(a));
+                break;
+            case 3:
+                ws.SetAsBoolean(col, row, a % 2);
+                break;
+            case 4: // a date format over the cell's format
+                ws.SetAsDateTime(col, row, 45000 + a);
+                break;
+            case 5: // the format of another cell of the row, by the store
+                ws.Cells()->SetStyle(col, row, ws.Cells()->GetStyle(b, r2));
+                break;
+            case 6:
+                ws.Cells()->DeleteCell(col, row);
+                break;
+            case 7: // reads elsewhere: another row, another block
+                ws.GetAsFloat(b, r2);
+                if (a == 0) ws.GetAsFloat(0, 300);
+                break;
+            default: { // the formats of a data cell, or one change
+                if (op >= 20) ws.SetAsFloat(col, row, a == 0 ? 0.5 : a);
+                TXLSCell* c = cursor(i, col, row);
+                read[i] = c ? reads(c) : "none";
+                if (!c) break;
+                if (op < 12 || op >= 20) {
+                    c->SetCellColorsAndFontStyle(a % 2 ? 0xDDEEFF : 0xFFFFFF, 0, 0);
+                    c = cursor(i, col, row);
+                    c->SetCellBorders(cbsThin, 0x808080, cbsThin, 0x808080, cbsThin, 0x808080,
+                                      cbsThin, 0x808080);
+                    if (b < 3) cursor(i, col, row)->SetWrapText(true);
+                } else if (op < 14) {
+                    // Several changes through the cursor with a store change
+                    // between them.
+                    c->SetFontStyle(Xc12FontStyleBit(xfsBold));
+                    if (a < 2) ws.SetAsFloat(b, row, 2.5);
+                    c->SetWrapText(a % 2);
+                    if (a == 3) ws.GetAsFloat(0, 300);
+                    c->SetCellColorRGB(0x00FF00);
+                } else if (op < 16) {
+                    c->SetDefaultFormat();
+                } else if (op < 18) {
+                    c->SetWrapText(a % 2);
+                }
+                c = cursor(i, col, row);
+                read[i] += c ? " " + reads(c) : " none";
+            }
+            }
+        }
+        ASSERT_EQ(read[0], read[1]) << at;
+        if (step % 500 == 0 || step > 19900) {
+            ASSERT_EQ(SheetCells(books[0], *sheets[0]), SheetCells(books[1], *sheets[1])) << at;
         }
     }
 }
