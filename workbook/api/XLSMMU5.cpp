@@ -504,15 +504,16 @@ void MoveUp(uint8_t* from, uint8_t* to, int32_t n) {
 
 uint8_t* TXLSMMUVectorManager::PrefixLast(const uint8_t* data, int32_t xlate) {
     // The last run holds the vector's last item; it is never an empty run.
-    if (!FVector || XLSReadU16(FVector) == 0) return nullptr;
-    const int32_t at = XLSReadI32(FVector + 2);
-    const int32_t n = FVector[at], x = FVector[at + 1];
+    uint8_t* const v = FVector;
+    if (!v || uint32_t(xlate) > 0x7F) return nullptr;
+    const int32_t count = XLSReadU16(v);
+    const int32_t at = XLSReadI32(v + 2);
+    if (count == 0) return nullptr;
+    const int32_t n = v[at], x = v[at + 1];
     if (x & 0x80) return nullptr;
     const int32_t size = FSettings.XLateSizes[x];
     const int32_t from = at + 2 + (n - 1) * size; // the last item's bytes
-    if (FVector + from != data || x == xlate || FSettings.XLateSizes[xlate] != size + 2)
-        return nullptr;
-    const int32_t item = XLSReadU16(FVector) - 1;
+    if (v + from != data || x == xlate || FSettings.XLateSizes[xlate] != size + 2) return nullptr;
     FBlockManager->Changed();
     int32_t prev = TXLSMMUVectorIterator::NoRun;
     if (n == 1) {
@@ -521,32 +522,36 @@ uint8_t* TXLSMMUVectorManager::PrefixLast(const uint8_t* data, int32_t xlate) {
         // the place of the run's head.
         if (FIterator.RunFirst() >= 0 && FIterator.Run() == at) prev = FIterator.PrevRun();
         if (prev == TXLSMMUVectorIterator::NoRun) prev = RunBefore(at);
-        if (prev >= 0 && !IsEmptyRun(FVector + prev) && !IsExtendedRun(FVector + prev) &&
-            FVector[prev + 1] == xlate && FVector[prev] < XLS_MMU_MAXRUN) {
-            FVector[prev] = uint8_t(FVector[prev] + 1);
-            XLSWriteI32(FVector + 2, prev);
-            FIterator.Place(FVector, prev, item + 1 - FVector[prev], TXLSMMUVectorIterator::NoRun);
-            return FVector + at;
+        if (prev >= 0 && v[prev] < XLS_MMU_MAXRUN && v[prev + 1] == xlate) {
+            // (An empty run's count byte and an extended run's XLate byte
+            // have bit 7 set, which neither the limit nor xlate has.)
+            const int32_t joined = v[prev] + 1;
+            v[prev] = uint8_t(joined);
+            XLSWriteI32(v + 2, prev);
+            FIterator.PlaceOnItems(prev, count - joined, TXLSMMUVectorIterator::NoRun, joined,
+                                   xlate);
+            return v + at;
         }
     }
     // Room at the vector's end (usually its block's end, so nothing else
     // moves) for the two new bytes, and for a run head of the item's own
     // when it leaves a run of several; its value moves behind them.
     const int32_t by = n > 1 ? 4 : 2;
-    FBlockManager->InsertMem_(
-        FBlockManager->Block()->VectorsOffs[FBlockManager->CurrentVector()] + from + size, by);
-    MoveUp(FVector + from, FVector + from + by, size);
+    TXLSMMUBlock* block = FBlockManager->Block();
+    FBlockManager->InsertMem_(int32_t(v - block->Memory) + from + size, by);
+    uint8_t* const w = FVector; // the vector may have moved
+    MoveUp(w + from, w + from + by, size);
     if (n > 1) {
-        FVector[at] = uint8_t(n - 1);
-        FVector[from] = 1;
-        FVector[from + 1] = uint8_t(xlate);
-        XLSWriteI32(FVector + 2, from);
-        FIterator.Place(FVector, from, item, at);
-        return FVector + from + 2;
+        w[at] = uint8_t(n - 1);
+        w[from] = 1;
+        w[from + 1] = uint8_t(xlate);
+        XLSWriteI32(w + 2, from);
+        FIterator.PlaceOnItems(from, count - 1, at, 1, xlate);
+        return w + from + 2;
     }
-    FVector[at + 1] = uint8_t(xlate);
-    FIterator.Place(FVector, at, item, prev);
-    return FVector + at + 2;
+    w[at + 1] = uint8_t(xlate);
+    FIterator.PlaceOnItems(at, count - 1, prev, 1, xlate);
+    return w + at + 2;
 }
 
 int32_t TXLSMMUVectorManager::RunBefore(int32_t at) const {

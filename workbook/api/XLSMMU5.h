@@ -117,6 +117,15 @@ public:
         FPrev = prev;
         LoadRun(vector);
     }
+    // The same for a run of count items of xlate (not an empty run).
+    void PlaceOnItems(int32_t run, int32_t first, int32_t prev, int32_t count, int32_t xlate) {
+        FItem = run;
+        FEQIndex = first;
+        FPrev = prev;
+        FSlotCount = count;
+        FIsEmpty = false;
+        FItemXL = xlate;
+    }
     // Pointer to the item's data (its size word for an extended item) and
     // the run's XLate, or null. In an empty run item becomes the run's last
     // index.
