@@ -370,9 +370,22 @@ TXLSCellItem TXLSCellMMU::SetStyle(int32_t col, int32_t row, const TXLSCellItem&
     const int32_t old = GetStyle(cell), style = xf->GetIndex();
     if (old == style) return cell;
     if (uint32_t(style) > 0xFFFF) RaiseInvalidStyle(style);
-    if (old == 0 || style == 0) return MoveToStyle(col, row, cell, old, xf);
-    // The format word there only changes.
     TXc12XFEditor& editor = FStyles->XFEditor();
+    if (old == 0 || style == 0) {
+        // The first format of the last cell of the row selected (as a sheet
+        // is filled): the format word goes before its value, which stays.
+        if (!(cell.XLate & (xcExtendedFlag | xcStyleFlag))) {
+            const int32_t xlate = cell.XLate | xcStyleFlag;
+            if (uint8_t* p = FBlockManager->VectorManager().PrefixLast(cell.Data, xlate)) {
+                XLSWriteU16(p, style);
+                editor.UseStyle(xf);
+                editor.FreeStyle(old);
+                return {xlate, p};
+            }
+        }
+        return MoveToStyle(col, row, cell, old, xf);
+    }
+    // The format word there only changes.
     editor.UseStyle(xf);
     XLSWriteU16((cell.XLate & xcExtendedFlag) ? cell.Data + 3 : cell.Data, style);
     editor.FreeStyle(old);
