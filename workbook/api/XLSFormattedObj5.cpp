@@ -104,11 +104,9 @@ template <uint32_t Op, class F, class... A> void TXLSFormattedObj::EditAnew(F ch
 }
 
 void TXLSFormattedObj::SetBorderStyle(int32_t edge, TXc12CellBorderStyle v) {
-    Edit<opBorderStyle>(
-        [](TXc12XFEditor& e, int32_t edge, TXc12CellBorderStyle v) {
-            (e.*EdgeStyleSetters[edge])(v);
-        },
-        edge, v);
+    Edit<opBorderStyle>([](TXc12XFEditor& e, int32_t edge,
+                           TXc12CellBorderStyle v) { (e.*EdgeStyleSetters[edge])(v); },
+                        edge, v);
 }
 void TXLSFormattedObj::SetBorderColorRGB(int32_t edge, uint32_t rgb) {
     Edit<opBorderColorRGB>(

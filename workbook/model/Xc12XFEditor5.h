@@ -63,21 +63,24 @@ public:
             CountEdit(xf);
         return BeginCountedEdit(xf, key);
     }
-    // The same when the edit of xf (not null) is the last one remembered
-    // for its setter and needs no compaction check: counts the edit, sets
-    // result and returns true. Otherwise returns false and does nothing;
-    // BeginEdit(xf, key) follows. Values of key from width on must be 0.
+    // The same when the edit of xf (not null) is one of the last two
+    // remembered for its setter and needs no compaction check: counts the
+    // edit, sets result and returns true. Otherwise returns false and does
+    // nothing; BeginEdit(xf, key) follows. Values of key from width on must be 0.
     // The quick path of cells that repeat their edits: no call.
-    template <size_t width> bool LastResult(const TXc12XF* xf, const TXc12EditKey& key,
-                                            TXc12XF*& result) {
+    template <size_t width>
+    bool LastResult(const TXc12XF* xf, const TXc12EditKey& key, TXc12XF*& result) {
         static_assert(width <= std::tuple_size_v<decltype(TXc12EditKey::Values)>);
-        const TLast& last = FLast[key.Op % LastOps][0];
-        if (last.XF != xf || last.Key.Op != key.Op || last.Width > width ||
-            !SameValues(last.Key, key, std::make_index_sequence<width>()) ||
-            Stamp() != FRememberedStamp || FCompactCount >= 24)
-            return false;
+        const std::array<TLast, 2>& last = FLast[key.Op % LastOps];
+        const TLast* hit = &last[0];
+        if (!IsLast<width>(*hit, xf, key)) {
+            // The one before (cells of a run that start from two formats).
+            hit = &last[1];
+            if (!IsLast<width>(*hit, xf, key)) return false;
+        }
+        if (Stamp() != FRememberedStamp || FCompactCount >= 24) return false;
         ++FCompactCount; // as CountEdit
-        result = last.Result;
+        result = hit->Result;
         return true;
     }
     // Drops every remembered edit.
@@ -224,7 +227,8 @@ private:
     // Values i... of two keys equal, compared one by one (those of a key
     // built in registers stay there).
     template <size_t... i>
-    static bool SameValues(const TXc12EditKey& a, const TXc12EditKey& b, std::index_sequence<i...>) {
+    static bool SameValues(const TXc12EditKey& a, const TXc12EditKey& b,
+                           std::index_sequence<i...>) {
         return ((a.Values[i] == b.Values[i]) && ...);
     }
     // Keys compared word by word (no call to compare bytes).
@@ -298,6 +302,12 @@ private:
     };
     static constexpr size_t LastOps = 32;
     std::array<std::array<TLast, 2>, LastOps> FLast{};
+    // True when r is the edit of xf named by key (values from width on 0).
+    template <size_t width>
+    static bool IsLast(const TLast& r, const TXc12XF* xf, const TXc12EditKey& key) {
+        return r.XF == xf && r.Key.Op == key.Op && r.Width <= width &&
+               SameValues(r.Key, key, std::make_index_sequence<width>());
+    }
     size_t FRememberedCount = 0;
     uint64_t FRememberedStamp = 0;
     // The mark of the XFs remembered edits name; a new one after every

@@ -213,9 +213,8 @@ TEST(FormattedObj, RepeatedSettersKeepTheirCellsFormatsOverRandomSteps) {
     const uint32_t fills[] = {0xFFFFFF, 0xDDEEFF, 0x1F4E78};
     auto setFill = [&](Shown& m, uint32_t rgb) {
         // An indexed fill whose palette colour is given as RGB stays.
-        if (m.fillByIndex &&
-            Xc12ColorToRGB(IndexColorToXc12(int32_t(m.fill), styles.Colors()), 0,
-                           styles.Colors()) == rgb)
+        if (m.fillByIndex && Xc12ColorToRGB(IndexColorToXc12(int32_t(m.fill), styles.Colors()), 0,
+                                            styles.Colors()) == rgb)
             return;
         m.fillByIndex = false;
         m.fill = rgb;
@@ -230,7 +229,8 @@ TEST(FormattedObj, RepeatedSettersKeepTheirCellsFormatsOverRandomSteps) {
         case 0:
         case 1:
         case 2:
-            cell->SetCellColorsAndFontStyle(fills[v], v == 2 ? 0xFFFFFF : 0, TXc12FontStyles(v == 2));
+            cell->SetCellColorsAndFontStyle(fills[v], v == 2 ? 0xFFFFFF : 0,
+                                            TXc12FontStyles(v == 2));
             setFill(m, fills[v]);
             m.font = v == 2 ? 0xFFFFFF : 0;
             m.style = TXc12FontStyles(v == 2);
@@ -275,7 +275,8 @@ TEST(FormattedObj, RepeatedSettersKeepTheirCellsFormatsOverRandomSteps) {
                 Xc12ColorToRGB(IndexColorToXc12(xcBlue, styles.Colors()), 0, styles.Colors());
             cell->SetCellColorRGB(blue);
             setFill(m, blue);
-            if (v == 0) styles.Colors().SetIndexColor(xcBlue, blue == 0x0000FF ? 0x0000C0 : 0x0000FF);
+            if (v == 0)
+                styles.Colors().SetIndexColor(xcBlue, blue == 0x0000FF ? 0x0000C0 : 0x0000FF);
             break;
         }
         default:

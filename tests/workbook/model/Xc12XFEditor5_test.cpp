@@ -427,12 +427,14 @@ TEST(XFEditor, TheQuickRepeatAgreesWithTheFullWayOverRandomSteps) {
                        std::to_string(Xc12ColorToRGB(xf->GetFill()->GetFgColor(), 0, colors)) +
                        "/" + std::to_string(xf->GetBorder()->FLeft.FStyle) + " ";
             }
-            for (const TXLSStyleObjectList* list : std::initializer_list<const TXLSStyleObjectList*>{
+            for (const TXLSStyleObjectList* list :
+                 std::initializer_list<const TXLSStyleObjectList*>{
                      e.sheet.FFonts.get(), e.sheet.FFills.get(), e.sheet.FBorders.get()}) {
                 out += "|";
                 for (int32_t i = 0; i < list->Count(); ++i)
-                    out += list->GetItems(i) ? std::to_string(list->GetItems(i)->GetRefCount()) + " "
-                                             : "- ";
+                    out += list->GetItems(i)
+                               ? std::to_string(list->GetItems(i)->GetRefCount()) + " "
+                               : "- ";
             }
             out += "|";
             for (const TXc12XF* xf : cells)
@@ -488,16 +490,28 @@ TEST(XFEditor, TheQuickRepeatAgreesWithTheFullWayOverRandomSteps) {
                     ++quick;
                 } else if (!(result = ed.BeginEdit(from, key))) {
                     switch (key.Op) {
-                    case 1: ed.SetFontSize(10 + value); break;
-                    case 2: ed.SetFillColorRGB(fills[value]); break;
-                    default: ed.SetBorderLeftStyle(borders[value]); break;
+                    case 1:
+                        ed.SetFontSize(10 + value);
+                        break;
+                    case 2:
+                        ed.SetFillColorRGB(fills[value]);
+                        break;
+                    default:
+                        ed.SetBorderLeftStyle(borders[value]);
+                        break;
                     }
                     result = ed.EndEdit();
                 }
                 switch (key.Op) {
-                case 1: want.size = 10 + value; break;
-                case 2: want.fill = fills[value]; break;
-                default: want.border = borders[value]; break;
+                case 1:
+                    want.size = 10 + value;
+                    break;
+                case 2:
+                    want.fill = fills[value];
+                    break;
+                default:
+                    want.border = borders[value];
+                    break;
                 }
                 const Look got = look(s, result);
                 ASSERT_EQ(got.size, want.size) << "step " << step;
