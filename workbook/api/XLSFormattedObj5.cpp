@@ -39,192 +39,259 @@ enum TEditOp : uint32_t {
     opCellBorders,
 };
 
-template <class... V> TXc12EditKey Key(TEditOp op, V... values) {
-    static_assert(sizeof...(V) <= std::tuple_size_v<decltype(TXc12EditKey::Values)>);
+// A value in a key: one word, or two for a double (its bits).
+template <class T> constexpr size_t KeyWords = 1;
+template <> constexpr size_t KeyWords<double> = 2;
+
+template <class T> size_t PutKeyValue(TXc12EditKey& key, size_t i, T value) {
+    key.Values[i] = uint32_t(value);
+    return i + 1;
+}
+size_t PutKeyValue(TXc12EditKey& key, size_t i, double value) {
+    const uint64_t bits = std::bit_cast<uint64_t>(value);
+    key.Values[i] = uint32_t(bits);
+    key.Values[i + 1] = uint32_t(bits >> 32);
+    return i + 2;
+}
+
+template <class... V> TXc12EditKey Key(uint32_t op, V... values) {
+    static_assert((KeyWords<V> + ... + 0) <= std::tuple_size_v<decltype(TXc12EditKey::Values)>);
     TXc12EditKey key;
     key.Op = op;
     size_t i = 0;
-    ((key.Values[i++] = uint32_t(values)), ...);
+    ((i = PutKeyValue(key, i, values)), ...);
     return key;
 }
 
-uint32_t Low(double value) {
-    return uint32_t(std::bit_cast<uint64_t>(value));
-}
-uint32_t High(double value) {
-    return uint32_t(std::bit_cast<uint64_t>(value) >> 32);
-}
-
-} // namespace
-
-void TXLSFormattedObj::SetBorderLeftStyle(TXc12CellBorderStyle v) {
-    Edit(Key(opBorderStyle, 0, v), [&](TXc12XFEditor& e) { e.SetBorderLeftStyle(v); });
-}
-void TXLSFormattedObj::SetBorderTopStyle(TXc12CellBorderStyle v) {
-    Edit(Key(opBorderStyle, 1, v), [&](TXc12XFEditor& e) { e.SetBorderTopStyle(v); });
-}
-void TXLSFormattedObj::SetBorderRightStyle(TXc12CellBorderStyle v) {
-    Edit(Key(opBorderStyle, 2, v), [&](TXc12XFEditor& e) { e.SetBorderRightStyle(v); });
-}
-void TXLSFormattedObj::SetBorderBottomStyle(TXc12CellBorderStyle v) {
-    Edit(Key(opBorderStyle, 3, v), [&](TXc12XFEditor& e) { e.SetBorderBottomStyle(v); });
-}
-void TXLSFormattedObj::SetBorderDiagStyle(TXc12CellBorderStyle v) {
-    Edit(Key(opBorderStyle, 4, v), [&](TXc12XFEditor& e) { e.SetBorderDiagStyle(v); });
-}
-void TXLSFormattedObj::SetBorderLeftColorRGB(uint32_t rgb) {
-    Edit(Key(opBorderColorRGB, 0, rgb), [&](TXc12XFEditor& e) { e.SetBorderLeftColorRGB(rgb); });
-}
-void TXLSFormattedObj::SetBorderTopColorRGB(uint32_t rgb) {
-    Edit(Key(opBorderColorRGB, 1, rgb), [&](TXc12XFEditor& e) { e.SetBorderTopColorRGB(rgb); });
-}
-void TXLSFormattedObj::SetBorderRightColorRGB(uint32_t rgb) {
-    Edit(Key(opBorderColorRGB, 2, rgb), [&](TXc12XFEditor& e) { e.SetBorderRightColorRGB(rgb); });
-}
-void TXLSFormattedObj::SetBorderBottomColorRGB(uint32_t rgb) {
-    Edit(Key(opBorderColorRGB, 3, rgb), [&](TXc12XFEditor& e) { e.SetBorderBottomColorRGB(rgb); });
-}
-void TXLSFormattedObj::SetBorderDiagColorRGB(uint32_t rgb) {
-    Edit(Key(opBorderColorRGB, 4, rgb), [&](TXc12XFEditor& e) { e.SetBorderDiagColorRGB(rgb); });
-}
-void TXLSFormattedObj::SetBorderLeftColor(TXc12IndexColor index) {
-    TXc12Color c = IndexColorToXc12(index, FStyles->Colors());
-    Edit(Key(opBorderColor, 0, index), [&](TXc12XFEditor& e) { e.SetBorderLeftColor(c); });
-}
-void TXLSFormattedObj::SetBorderTopColor(TXc12IndexColor index) {
-    TXc12Color c = IndexColorToXc12(index, FStyles->Colors());
-    Edit(Key(opBorderColor, 1, index), [&](TXc12XFEditor& e) { e.SetBorderTopColor(c); });
-}
-void TXLSFormattedObj::SetBorderRightColor(TXc12IndexColor index) {
-    TXc12Color c = IndexColorToXc12(index, FStyles->Colors());
-    Edit(Key(opBorderColor, 2, index), [&](TXc12XFEditor& e) { e.SetBorderRightColor(c); });
-}
-void TXLSFormattedObj::SetBorderBottomColor(TXc12IndexColor index) {
-    TXc12Color c = IndexColorToXc12(index, FStyles->Colors());
-    Edit(Key(opBorderColor, 3, index), [&](TXc12XFEditor& e) { e.SetBorderBottomColor(c); });
-}
-void TXLSFormattedObj::SetBorderDiagColor(TXc12IndexColor index) {
-    TXc12Color c = IndexColorToXc12(index, FStyles->Colors());
-    Edit(Key(opBorderColor, 4, index), [&](TXc12XFEditor& e) { e.SetBorderDiagColor(c); });
-}
-void TXLSFormattedObj::SetFillPatternForeColor(TXc12IndexColor index) {
-    TXc12Color c = IndexColorToXc12(index, FStyles->Colors());
-    Edit(Key(opFillColor, index), [&](TXc12XFEditor& e) { e.SetFillColor(c); });
-}
-void TXLSFormattedObj::SetFillPatternBackColor(TXc12IndexColor index) {
-    TXc12Color c = IndexColorToXc12(index, FStyles->Colors());
-    Edit(Key(opFillBgColor, index), [&](TXc12XFEditor& e) { e.SetFillBgColor(c); });
-}
-void TXLSFormattedObj::SetFillPatternForeColorRGB(uint32_t rgb) {
-    Edit(Key(opFillColorRGB, rgb), [&](TXc12XFEditor& e) { e.SetFillColorRGB(rgb); });
-}
-void TXLSFormattedObj::SetFillPatternBackColorRGB(uint32_t rgb) {
-    Edit(Key(opFillBgColorRGB, rgb), [&](TXc12XFEditor& e) { e.SetFillBgColorRGB(rgb); });
-}
-void TXLSFormattedObj::SetFillPatternPattern(TXc12FillPattern v) {
-    Edit(Key(opFillPattern, v), [&](TXc12XFEditor& e) { e.SetFillPattern(v); });
-}
-void TXLSFormattedObj::SetFontName(const UnicodeString& v) {
-    Edit([&](TXc12XFEditor& e) { e.SetFontName(v); });
-}
-void TXLSFormattedObj::SetFontSize(double points) {
-    Edit(Key(opFontSize, Low(points), High(points)),
-         [&](TXc12XFEditor& e) { e.SetFontSize(points); });
-}
-void TXLSFormattedObj::SetFontColor(uint32_t rgb) {
-    Edit(Key(opFontColorRGB, rgb), [&](TXc12XFEditor& e) { e.SetFontColorRGB(rgb); });
-}
-void TXLSFormattedObj::SetFontColorXc12(const TXc12Color& color) {
-    Edit([&](TXc12XFEditor& e) { e.SetFontColor(color); });
-}
-void TXLSFormattedObj::SetFontStyle(TXc12FontStyles v) {
-    Edit(Key(opFontStyle, v), [&](TXc12XFEditor& e) { e.SetFontStyle(v); });
-}
-void TXLSFormattedObj::SetFontUnderline(TXc12Underline v) {
-    Edit(Key(opFontUnderline, v), [&](TXc12XFEditor& e) { e.SetFontUnderline(v); });
-}
-void TXLSFormattedObj::SetFontSubSuperScript(TXc12SubSuperscript v) {
-    Edit(Key(opFontSubSuperScript, v), [&](TXc12XFEditor& e) { e.SetFontSubSuperScript(v); });
-}
-void TXLSFormattedObj::SetFontCharset(uint8_t v) {
-    Edit(Key(opFontCharset, v), [&](TXc12XFEditor& e) { e.SetFontCharset(v); });
-}
-void TXLSFormattedObj::SetFontFamily(int32_t v) {
-    Edit(Key(opFontFamily, v), [&](TXc12XFEditor& e) { e.SetFontFamily(v); });
-}
-void TXLSFormattedObj::SetHorizAlignment(TXc12HorizAlignment v) {
-    Edit(Key(opHorizAlignment, v), [&](TXc12XFEditor& e) { e.SetAlignHoriz(v); });
-}
-void TXLSFormattedObj::SetVertAlignment(TXc12VertAlignment v) {
-    Edit(Key(opVertAlignment, v), [&](TXc12XFEditor& e) { e.SetAlignVert(v); });
-}
-void TXLSFormattedObj::SetIndent(int32_t v) {
-    Edit(Key(opIndent, v), [&](TXc12XFEditor& e) { e.SetAlignIndent(v); });
-}
-void TXLSFormattedObj::SetRotation(int32_t v) {
-    Edit(Key(opRotation, v), [&](TXc12XFEditor& e) { e.SetAlignRotation(v); });
-}
-
-namespace {
 TXc12AlignmentOptions WithOption(const TXc12XF* xf, TXc12AlignmentOption option, bool on) {
     TXc12AlignmentOptions options = xf ? xf->GetAlignment().FOptions : 0;
     uint8_t bit = uint8_t(1u << option);
     return on ? uint8_t(options | bit) : uint8_t(options & ~bit);
 }
+
+// The editor's setters of one border edge, by edge (0 left, 1 top, 2 right,
+// 3 bottom, 4 diagonal).
+using TEdgeStyleSetter = void (TXc12XFEditor::*)(TXc12CellBorderStyle);
+using TEdgeColorSetter = void (TXc12XFEditor::*)(const TXc12Color&);
+using TEdgeRGBSetter = void (TXc12XFEditor::*)(uint32_t);
+constexpr TEdgeStyleSetter EdgeStyleSetters[] = {
+    &TXc12XFEditor::SetBorderLeftStyle, &TXc12XFEditor::SetBorderTopStyle,
+    &TXc12XFEditor::SetBorderRightStyle, &TXc12XFEditor::SetBorderBottomStyle,
+    &TXc12XFEditor::SetBorderDiagStyle};
+constexpr TEdgeColorSetter EdgeColorSetters[] = {
+    &TXc12XFEditor::SetBorderLeftColor, &TXc12XFEditor::SetBorderTopColor,
+    &TXc12XFEditor::SetBorderRightColor, &TXc12XFEditor::SetBorderBottomColor,
+    &TXc12XFEditor::SetBorderDiagColor};
+constexpr TEdgeRGBSetter EdgeRGBSetters[] = {
+    &TXc12XFEditor::SetBorderLeftColorRGB, &TXc12XFEditor::SetBorderTopColorRGB,
+    &TXc12XFEditor::SetBorderRightColorRGB, &TXc12XFEditor::SetBorderBottomColorRGB,
+    &TXc12XFEditor::SetBorderDiagColorRGB};
+
 } // namespace
 
+template <uint32_t Op, class F, class... A> void TXLSFormattedObj::Edit(F change, A... args) {
+    if (!EditAsLast<(KeyWords<A> + ... + 0)>(Key(Op, args...))) EditAnew<Op>(change, args...);
+}
+
+template <uint32_t Op, class F, class... A> void TXLSFormattedObj::EditAnew(F change, A... args) {
+    TXc12XFEditor& editor = FStyles->XFEditor();
+    TXc12XF* result = editor.BeginEdit(FXF, Key(Op, args...));
+    if (!result) {
+        change(editor, args...);
+        result = editor.EndEdit();
+    }
+    Carry(result);
+}
+
+void TXLSFormattedObj::SetBorderStyle(int32_t edge, TXc12CellBorderStyle v) {
+    Edit<opBorderStyle>([](TXc12XFEditor& e, int32_t edge,
+                           TXc12CellBorderStyle v) { (e.*EdgeStyleSetters[edge])(v); },
+                        edge, v);
+}
+void TXLSFormattedObj::SetBorderColorRGB(int32_t edge, uint32_t rgb) {
+    Edit<opBorderColorRGB>(
+        [](TXc12XFEditor& e, int32_t edge, uint32_t rgb) { (e.*EdgeRGBSetters[edge])(rgb); }, edge,
+        rgb);
+}
+void TXLSFormattedObj::SetBorderColor(int32_t edge, TXc12IndexColor index) {
+    Edit<opBorderColor>(
+        [this](TXc12XFEditor& e, int32_t edge, TXc12IndexColor index) {
+            (e.*EdgeColorSetters[edge])(IndexColorToXc12(index, FStyles->Colors()));
+        },
+        edge, index);
+}
+void TXLSFormattedObj::SetBorderLeftStyle(TXc12CellBorderStyle v) {
+    SetBorderStyle(0, v);
+}
+void TXLSFormattedObj::SetBorderTopStyle(TXc12CellBorderStyle v) {
+    SetBorderStyle(1, v);
+}
+void TXLSFormattedObj::SetBorderRightStyle(TXc12CellBorderStyle v) {
+    SetBorderStyle(2, v);
+}
+void TXLSFormattedObj::SetBorderBottomStyle(TXc12CellBorderStyle v) {
+    SetBorderStyle(3, v);
+}
+void TXLSFormattedObj::SetBorderDiagStyle(TXc12CellBorderStyle v) {
+    SetBorderStyle(4, v);
+}
+void TXLSFormattedObj::SetBorderLeftColorRGB(uint32_t rgb) {
+    SetBorderColorRGB(0, rgb);
+}
+void TXLSFormattedObj::SetBorderTopColorRGB(uint32_t rgb) {
+    SetBorderColorRGB(1, rgb);
+}
+void TXLSFormattedObj::SetBorderRightColorRGB(uint32_t rgb) {
+    SetBorderColorRGB(2, rgb);
+}
+void TXLSFormattedObj::SetBorderBottomColorRGB(uint32_t rgb) {
+    SetBorderColorRGB(3, rgb);
+}
+void TXLSFormattedObj::SetBorderDiagColorRGB(uint32_t rgb) {
+    SetBorderColorRGB(4, rgb);
+}
+void TXLSFormattedObj::SetBorderLeftColor(TXc12IndexColor index) {
+    SetBorderColor(0, index);
+}
+void TXLSFormattedObj::SetBorderTopColor(TXc12IndexColor index) {
+    SetBorderColor(1, index);
+}
+void TXLSFormattedObj::SetBorderRightColor(TXc12IndexColor index) {
+    SetBorderColor(2, index);
+}
+void TXLSFormattedObj::SetBorderBottomColor(TXc12IndexColor index) {
+    SetBorderColor(3, index);
+}
+void TXLSFormattedObj::SetBorderDiagColor(TXc12IndexColor index) {
+    SetBorderColor(4, index);
+}
+void TXLSFormattedObj::SetFillPatternForeColor(TXc12IndexColor index) {
+    Edit<opFillColor>(
+        [this](TXc12XFEditor& e, TXc12IndexColor index) {
+            e.SetFillColor(IndexColorToXc12(index, FStyles->Colors()));
+        },
+        index);
+}
+void TXLSFormattedObj::SetFillPatternBackColor(TXc12IndexColor index) {
+    Edit<opFillBgColor>(
+        [this](TXc12XFEditor& e, TXc12IndexColor index) {
+            e.SetFillBgColor(IndexColorToXc12(index, FStyles->Colors()));
+        },
+        index);
+}
+void TXLSFormattedObj::SetFillPatternForeColorRGB(uint32_t rgb) {
+    Edit<opFillColorRGB>([](TXc12XFEditor& e, uint32_t rgb) { e.SetFillColorRGB(rgb); }, rgb);
+}
+void TXLSFormattedObj::SetFillPatternBackColorRGB(uint32_t rgb) {
+    Edit<opFillBgColorRGB>([](TXc12XFEditor& e, uint32_t rgb) { e.SetFillBgColorRGB(rgb); }, rgb);
+}
+void TXLSFormattedObj::SetFillPatternPattern(TXc12FillPattern v) {
+    Edit<opFillPattern>([](TXc12XFEditor& e, TXc12FillPattern v) { e.SetFillPattern(v); }, v);
+}
+void TXLSFormattedObj::SetFontName(const UnicodeString& v) {
+    Edit([&](TXc12XFEditor& e) { e.SetFontName(v); });
+}
+void TXLSFormattedObj::SetFontSize(double points) {
+    Edit<opFontSize>([](TXc12XFEditor& e, double points) { e.SetFontSize(points); }, points);
+}
+void TXLSFormattedObj::SetFontColor(uint32_t rgb) {
+    Edit<opFontColorRGB>([](TXc12XFEditor& e, uint32_t rgb) { e.SetFontColorRGB(rgb); }, rgb);
+}
+void TXLSFormattedObj::SetFontColorXc12(const TXc12Color& color) {
+    Edit([&](TXc12XFEditor& e) { e.SetFontColor(color); });
+}
+void TXLSFormattedObj::SetFontStyle(TXc12FontStyles v) {
+    Edit<opFontStyle>([](TXc12XFEditor& e, TXc12FontStyles v) { e.SetFontStyle(v); }, v);
+}
+void TXLSFormattedObj::SetFontUnderline(TXc12Underline v) {
+    Edit<opFontUnderline>([](TXc12XFEditor& e, TXc12Underline v) { e.SetFontUnderline(v); }, v);
+}
+void TXLSFormattedObj::SetFontSubSuperScript(TXc12SubSuperscript v) {
+    Edit<opFontSubSuperScript>(
+        [](TXc12XFEditor& e, TXc12SubSuperscript v) { e.SetFontSubSuperScript(v); }, v);
+}
+void TXLSFormattedObj::SetFontCharset(uint8_t v) {
+    Edit<opFontCharset>([](TXc12XFEditor& e, uint8_t v) { e.SetFontCharset(v); }, v);
+}
+void TXLSFormattedObj::SetFontFamily(int32_t v) {
+    Edit<opFontFamily>([](TXc12XFEditor& e, int32_t v) { e.SetFontFamily(v); }, v);
+}
+void TXLSFormattedObj::SetHorizAlignment(TXc12HorizAlignment v) {
+    Edit<opHorizAlignment>([](TXc12XFEditor& e, TXc12HorizAlignment v) { e.SetAlignHoriz(v); }, v);
+}
+void TXLSFormattedObj::SetVertAlignment(TXc12VertAlignment v) {
+    Edit<opVertAlignment>([](TXc12XFEditor& e, TXc12VertAlignment v) { e.SetAlignVert(v); }, v);
+}
+void TXLSFormattedObj::SetIndent(int32_t v) {
+    Edit<opIndent>([](TXc12XFEditor& e, int32_t v) { e.SetAlignIndent(v); }, v);
+}
+void TXLSFormattedObj::SetRotation(int32_t v) {
+    Edit<opRotation>([](TXc12XFEditor& e, int32_t v) { e.SetAlignRotation(v); }, v);
+}
+
+void TXLSFormattedObj::SetAlignOptions(TXc12AlignmentOptions options) {
+    Edit<opAlignOptions>(
+        [](TXc12XFEditor& e, TXc12AlignmentOptions options) { e.SetAlignOptions(options); },
+        options);
+}
 void TXLSFormattedObj::SetWrapText(bool v) {
-    TXc12AlignmentOptions options = WithOption(FXF, foWrapText, v);
-    Edit(Key(opAlignOptions, options), [&](TXc12XFEditor& e) { e.SetAlignOptions(options); });
+    SetAlignOptions(WithOption(FXF, foWrapText, v));
 }
 void TXLSFormattedObj::SetShrinkToFit(bool v) {
-    TXc12AlignmentOptions options = WithOption(FXF, foShrinkToFit, v);
-    Edit(Key(opAlignOptions, options), [&](TXc12XFEditor& e) { e.SetAlignOptions(options); });
+    SetAlignOptions(WithOption(FXF, foShrinkToFit, v));
 }
 void TXLSFormattedObj::SetNumberFormat(const UnicodeString& v) {
     Edit([&](TXc12XFEditor& e) { e.SetNumberFormat(v); });
 }
 
 void TXLSFormattedObj::SetProtection(TXc12CellProtections v) {
-    Edit(Key(opProtection, v), [&](TXc12XFEditor& e) {
-        e.SetProtectionLocked(v & Xc12ProtectionBit(cpLocked));
-        e.SetProtectionHidden(v & Xc12ProtectionBit(cpHidden));
-    });
+    Edit<opProtection>(
+        [](TXc12XFEditor& e, TXc12CellProtections v) {
+            e.SetProtectionLocked(v & Xc12ProtectionBit(cpLocked));
+            e.SetProtectionHidden(v & Xc12ProtectionBit(cpHidden));
+        },
+        v);
 }
 
 void TXLSFormattedObj::SetCellColorsRGB(uint32_t fill, uint32_t font) {
-    Edit(Key(opCellColors, fill, font), [&](TXc12XFEditor& e) {
-        e.SetFillColorRGB(fill);
-        e.SetFontColorRGB(font);
-    });
+    Edit<opCellColors>(
+        [](TXc12XFEditor& e, uint32_t fill, uint32_t font) {
+            e.SetFillColorRGB(fill);
+            e.SetFontColorRGB(font);
+        },
+        fill, font);
 }
 
 void TXLSFormattedObj::SetCellColorsAndFontStyle(uint32_t fill, uint32_t font,
                                                  TXc12FontStyles style) {
-    Edit(Key(opCellColorsAndFontStyle, fill, font, style), [&](TXc12XFEditor& e) {
-        e.SetFillColorRGB(fill);
-        e.SetFontColorRGB(font);
-        e.SetFontStyle(style);
-    });
+    Edit<opCellColorsAndFontStyle>(
+        [](TXc12XFEditor& e, uint32_t fill, uint32_t font, TXc12FontStyles style) {
+            e.SetFillColorRGB(fill);
+            e.SetFontColorRGB(font);
+            e.SetFontStyle(style);
+        },
+        fill, font, style);
 }
 
 void TXLSFormattedObj::SetCellBorders(TXc12CellBorderStyle leftStyle, uint32_t left,
                                       TXc12CellBorderStyle topStyle, uint32_t top,
                                       TXc12CellBorderStyle rightStyle, uint32_t right,
                                       TXc12CellBorderStyle bottomStyle, uint32_t bottom) {
-    Edit(Key(opCellBorders, leftStyle, left, topStyle, top, rightStyle, right, bottomStyle, bottom),
-         [&](TXc12XFEditor& e) {
-             e.SetBorderLeftStyle(leftStyle);
-             e.SetBorderLeftColorRGB(left);
-             e.SetBorderTopStyle(topStyle);
-             e.SetBorderTopColorRGB(top);
-             e.SetBorderRightStyle(rightStyle);
-             e.SetBorderRightColorRGB(right);
-             e.SetBorderBottomStyle(bottomStyle);
-             e.SetBorderBottomColorRGB(bottom);
-         });
+    Edit<opCellBorders>(
+        [](TXc12XFEditor& e, TXc12CellBorderStyle leftStyle, uint32_t left,
+           TXc12CellBorderStyle topStyle, uint32_t top, TXc12CellBorderStyle rightStyle,
+           uint32_t right, TXc12CellBorderStyle bottomStyle, uint32_t bottom) {
+            e.SetBorderLeftStyle(leftStyle);
+            e.SetBorderLeftColorRGB(left);
+            e.SetBorderTopStyle(topStyle);
+            e.SetBorderTopColorRGB(top);
+            e.SetBorderRightStyle(rightStyle);
+            e.SetBorderRightColorRGB(right);
+            e.SetBorderBottomStyle(bottomStyle);
+            e.SetBorderBottomColorRGB(bottom);
+        },
+        leftStyle, left, topStyle, top, rightStyle, right, bottomStyle, bottom);
 }
-
 void TXLSFormattedObj::SetDefaultFormat() {
     TXc12XF* xf0 = FStyles->FXFs->DefaultXF();
     if (FXF == xf0) return;

@@ -133,13 +133,25 @@ protected:
     }
     // The same for an edit named by key: repeating it on the same format
     // takes the result the format editor remembered.
-    template <class F> void Edit(const TXc12EditKey& key, F change) {
-        TXc12XFEditor& editor = FStyles->XFEditor();
-        TXc12XF* result = editor.BeginEdit(FXF, key);
-        if (!result) {
-            change(editor);
-            result = editor.EndEdit();
-        }
+    // The same for an edit named by the setter Op with args:
+    // change(editor, args...) makes it. Repeating it on the same format takes
+    // the result the format editor remembered; repeating the setter's last
+    // edit needs no call (EditAsLast), others go through EditAnew. (Defined
+    // with the setters.)
+    template <uint32_t Op, class F, class... A> void Edit(F change, A... args);
+    template <uint32_t Op, class F, class... A>
+    [[gnu::noinline]] void EditAnew(F change, A... args);
+    // True when the edit named by key (values from width on 0) repeats its
+    // setter's last edit of the current format (TXc12XFEditor::LastResult):
+    // it is then done.
+    template <size_t width> bool EditAsLast(const TXc12EditKey& key) {
+        TXc12XF* result;
+        if (!FStyles->XFEditor().LastResult<width>(FXF, key, result)) return false;
+        Carry(result);
+        return true;
+    }
+    // Lets the thing carry result (nothing when it already does).
+    void Carry(TXc12XF* result) {
         if (result == FXF) return;
         TXc12XF* previous = FXF;
         FXF = result;
@@ -148,6 +160,13 @@ protected:
 
     TXc12DataStyleSheet* FStyles; // borrowed
     TXc12XF* FXF = nullptr;       // borrowed
+
+private:
+    // By edge: 0 left, 1 top, 2 right, 3 bottom, 4 diagonal.
+    void SetBorderStyle(int32_t edge, TXc12CellBorderStyle v);
+    void SetBorderColorRGB(int32_t edge, uint32_t rgb);
+    void SetBorderColor(int32_t edge, TXc12IndexColor index);
+    void SetAlignOptions(TXc12AlignmentOptions options);
 };
 
 // A read-only view of one format; each worksheet owns one for its

@@ -87,6 +87,31 @@ void TXc12XFEditor::BeginEdit(TXc12XF* xf) {
     StartEdit(xf);
 }
 
+TXc12XF* TXc12XFEditor::BeginCountedEdit(TXc12XF* xf, const TXc12EditKey& key) {
+    if (Stamp() == FRememberedStamp) {
+        std::array<TLast, 2>& last = FLast[key.Op % LastOps];
+        if (last[0].XF == xf && SameKey(last[0].Key, key)) return last[0].Result;
+        if (last[1].XF == xf && SameKey(last[1].Key, key)) {
+            std::swap(last[0], last[1]);
+            return last[0].Result;
+        }
+        if (const TRemembered* remembered = FindRemembered(xf, key)) {
+            NoteLast(*remembered);
+            return remembered->Result;
+        }
+    }
+    return BeginKeyedEdit(xf, key);
+}
+
+void TXc12XFEditor::NoteLast(const TRemembered& r) {
+    std::array<TLast, 2>& last = FLast[r.Key.Op % LastOps];
+    last[1] = last[0];
+    uint32_t width = uint32_t(r.Key.Values.size());
+    while (width > 0 && r.Key.Values[width - 1] == 0)
+        --width;
+    last[0] = TLast{r.XF, r.Key, width, r.Result};
+}
+
 TXc12XF* TXc12XFEditor::BeginKeyedEdit(TXc12XF* xf, const TXc12EditKey& key) {
     const uint64_t stamp = Stamp();
     if (stamp != FRememberedStamp) {
@@ -102,6 +127,7 @@ TXc12XF* TXc12XFEditor::BeginKeyedEdit(TXc12XF* xf, const TXc12EditKey& key) {
 void TXc12XFEditor::Forget() {
     if (FRememberedCount == 0) return;
     FRemembered.fill(TRemembered{});
+    FLast.fill({});
     FRememberedCount = 0;
     ++FMark;
 }
@@ -120,6 +146,7 @@ void TXc12XFEditor::Remember(TXc12XF* xf, const TXc12EditKey& key, TXc12XF* resu
         i = (i + 1) % RememberedSlots;
     FRemembered[i] = TRemembered{xf, key, result};
     ++FRememberedCount;
+    NoteLast(FRemembered[i]);
     xf->FEditMark = FMark;
     result->FEditMark = FMark;
 }

@@ -24,9 +24,11 @@
 // never takes their slot, so remembered edits stay valid.
 #include <array>
 #include <bit>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "workbook/model/Xc12DataStyleSheet5.h"
@@ -55,14 +57,31 @@ public:
     // the edit is then done (no setters, no EndEdit). Otherwise returns null,
     // and the setters and EndEdit follow; EndEdit remembers the result.
     TXc12XF* BeginEdit(TXc12XF* xf, const TXc12EditKey& key) {
-        FKeyed = false;
         if (!xf)
             xf = FStyles->FXFs->DefaultXF();
         else
             CountEdit(xf);
-        if (Stamp() == FRememberedStamp)
-            if (const TRemembered* remembered = FindRemembered(xf, key)) return remembered->Result;
-        return BeginKeyedEdit(xf, key);
+        return BeginCountedEdit(xf, key);
+    }
+    // The same when the edit of xf (not null) is one of the last two
+    // remembered for its setter and needs no compaction check: counts the
+    // edit, sets result and returns true. Otherwise returns false and does
+    // nothing; BeginEdit(xf, key) follows. Values of key from width on must be 0.
+    // The quick path of cells that repeat their edits: no call.
+    template <size_t width>
+    bool LastResult(const TXc12XF* xf, const TXc12EditKey& key, TXc12XF*& result) {
+        static_assert(width <= std::tuple_size_v<decltype(TXc12EditKey::Values)>);
+        const std::array<TLast, 2>& last = FLast[key.Op % LastOps];
+        const TLast* hit = &last[0];
+        if (!IsLast<width>(*hit, xf, key)) {
+            // The one before (cells of a run that start from two formats).
+            hit = &last[1];
+            if (!IsLast<width>(*hit, xf, key)) return false;
+        }
+        if (Stamp() != FRememberedStamp || FCompactCount >= 24) return false;
+        ++FCompactCount; // as CountEdit
+        result = hit->Result;
+        return true;
     }
     // Drops every remembered edit.
     void Forget();
@@ -169,6 +188,10 @@ private:
     // xf has no use left (its count is 0 or less): its parts give back the
     // use it held, and compaction may have work again.
     void LastUseGone(TXc12XF* xf);
+    // BeginEdit with key once xf is counted: the result remembered for the
+    // edit (the setter's last two looked at first), or null when there is
+    // none (BeginKeyedEdit).
+    TXc12XF* BeginCountedEdit(TXc12XF* xf, const TXc12EditKey& key);
     // A keyed edit of xf whose result isn't remembered (or the remembered
     // edits are stale): forgets stale edits and starts the edit.
     TXc12XF* BeginKeyedEdit(TXc12XF* xf, const TXc12EditKey& key);
@@ -200,6 +223,13 @@ private:
         uint64_t w;
         std::memcpy(&w, key.Values.data() + i * 2, sizeof w);
         return w;
+    }
+    // Values i... of two keys equal, compared one by one (those of a key
+    // built in registers stay there).
+    template <size_t... i>
+    static bool SameValues(const TXc12EditKey& a, const TXc12EditKey& b,
+                           std::index_sequence<i...>) {
+        return ((a.Values[i] == b.Values[i]) && ...);
     }
     // Keys compared word by word (no call to compare bytes).
     static bool SameKey(const TXc12EditKey& a, const TXc12EditKey& b) {
@@ -255,9 +285,29 @@ private:
             if (r.XF == xf && SameKey(r.Key, key)) return &r;
         }
     }
+    // Makes r its setter's last edit (the one before moves to second).
+    void NoteLast(const TRemembered& r);
     // Remembers the edit and marks xf and result (FEditMark).
     void Remember(TXc12XF* xf, const TXc12EditKey& key, TXc12XF* result);
     std::array<TRemembered, RememberedSlots> FRemembered{};
+    // The last two remembered edits asked for of each setter (by Op modulo
+    // LastOps), newest first: copies of entries of FRemembered, so valid
+    // under the same stamp and dropped with them.
+    struct TLast {
+        const TXc12XF* XF = nullptr;
+        TXc12EditKey Key;
+        // The values from Width on are 0; more than any width while free.
+        uint32_t Width = UINT32_MAX;
+        TXc12XF* Result = nullptr;
+    };
+    static constexpr size_t LastOps = 32;
+    std::array<std::array<TLast, 2>, LastOps> FLast{};
+    // True when r is the edit of xf named by key (values from width on 0).
+    template <size_t width>
+    static bool IsLast(const TLast& r, const TXc12XF* xf, const TXc12EditKey& key) {
+        return r.XF == xf && r.Key.Op == key.Op && r.Width <= width &&
+               SameValues(r.Key, key, std::make_index_sequence<width>());
+    }
     size_t FRememberedCount = 0;
     uint64_t FRememberedStamp = 0;
     // The mark of the XFs remembered edits name; a new one after every

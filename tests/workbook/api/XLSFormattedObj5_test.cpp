@@ -2,10 +2,12 @@
 // setters in one edit, nothing changed in a format other cells share.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "workbook/api/XLSFormattedObj5.h"
 #include "workbook_fixture.h"
@@ -158,6 +160,167 @@ TEST(FormattedObj, PaletteColoursSizesAndProtection) {
     EXPECT_EQ(view->GetBorderColor(0).Indexed, xcRed);
     EXPECT_EQ(view->GetFontSize20(), 218);
     EXPECT_TRUE(view->GetShrinkToFit());
+}
+
+// The keyed setters in a random order over a few cells, with palette changes
+// and compactions between: every cell shows what was set last of each
+// attribute, its format is the list's first one equal to it, and the use
+// counts of the formats are the numbers of cells that carry them. (Cells
+// repeat their setter's last edit often: the quick path of the setters.)
+TEST(FormattedObj, RepeatedSettersKeepTheirCellsFormatsOverRandomSteps) {
+    constexpr int32_t kCols = 3, kRows = 4;
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& ws = *book.GetItems(0);
+    TXc12DataStyleSheet& styles = *book.GetManager()->FStyleSheet;
+    for (int32_t r = 0; r < kRows; ++r)
+        for (int32_t c = 0; c < kCols; ++c)
+            ws.SetAsFloat(c, r, r * kCols + c);
+    // What a cell should show; a fill set by palette index keeps its index.
+    struct Shown {
+        bool fillByIndex = false;
+        uint32_t fill = 0; // RGB, or the palette index
+        uint32_t font = 0;
+        TXc12FontStyles style = 0;
+        std::array<TXc12CellBorderStyle, 4> edges{};
+        std::array<uint32_t, 4> edgeColors{};
+        TXc12IndexColor diag = xc0;
+        bool wrap = false, shrink = false;
+        int32_t size20 = 0;
+        TXc12HorizAlignment horiz = chaGeneral;
+    };
+    auto shown = [&](TXLSCell* cell) {
+        Shown s;
+        s.fillByIndex = cell->GetFillPatternForeColor() != xc0;
+        s.fill = s.fillByIndex ? uint32_t(cell->GetFillPatternForeColor())
+                               : cell->GetFillPatternForeColorRGB();
+        s.font = cell->GetFontColor();
+        s.style = cell->GetFontStyle();
+        for (int32_t e = 0; e < 4; ++e) {
+            s.edges[size_t(e)] = cell->GetBorderStyle(e);
+            s.edgeColors[size_t(e)] = cell->GetBorderColorRGB(e);
+        }
+        s.diag = cell->GetBorderColor(4);
+        s.wrap = cell->GetWrapText();
+        s.shrink = cell->GetShrinkToFit();
+        s.size20 = cell->GetFontSize20();
+        s.horiz = cell->GetHorizAlignment();
+        return s;
+    };
+    std::vector<Shown> model(size_t(kCols * kRows), shown(ws.GetCell(0, 0)));
+    uint32_t seed = 2024;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    const uint32_t fills[] = {0xFFFFFF, 0xDDEEFF, 0x1F4E78};
+    auto setFill = [&](Shown& m, uint32_t rgb) {
+        // An indexed fill whose palette colour is given as RGB stays.
+        if (m.fillByIndex && Xc12ColorToRGB(IndexColorToXc12(int32_t(m.fill), styles.Colors()), 0,
+                                            styles.Colors()) == rgb)
+            return;
+        m.fillByIndex = false;
+        m.fill = rgb;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const int32_t col = int32_t(next(kCols)), row = int32_t(next(kRows));
+        Shown& m = model[size_t(row * kCols + col)];
+        TXLSCell* cell = ws.GetCell(col, row);
+        ASSERT_NE(cell, nullptr);
+        const uint32_t v = next(3);
+        switch (next(12)) {
+        case 0:
+        case 1:
+        case 2:
+            cell->SetCellColorsAndFontStyle(fills[v], v == 2 ? 0xFFFFFF : 0,
+                                            TXc12FontStyles(v == 2));
+            setFill(m, fills[v]);
+            m.font = v == 2 ? 0xFFFFFF : 0;
+            m.style = TXc12FontStyles(v == 2);
+            break;
+        case 3:
+        case 4: {
+            const TXc12CellBorderStyle b = v == 0 ? cbsThin : cbsMedium;
+            const uint32_t color = v == 1 ? 0x808080 : 0x000000;
+            cell->SetCellBorders(b, color, b, color, cbsThin, color, b, 0x808080);
+            m.edges = {b, b, cbsThin, b};
+            m.edgeColors = {color, color, color, 0x808080};
+            break;
+        }
+        case 5:
+            cell->SetWrapText(v != 0);
+            m.wrap = v != 0;
+            break;
+        case 6:
+            cell->SetShrinkToFit(v == 1);
+            m.shrink = v == 1;
+            break;
+        case 7:
+            cell->SetFontSize(9.5 + v);
+            m.size20 = int32_t((9.5 + v) * 20);
+            break;
+        case 8:
+            cell->SetBorderTopStyle(v == 0 ? cbsNone : cbsDouble);
+            m.edges[1] = v == 0 ? cbsNone : cbsDouble;
+            cell->SetBorderDiagColor(v == 2 ? xcRed : xcBlue);
+            m.diag = v == 2 ? xcRed : xcBlue;
+            break;
+        case 9:
+            cell->SetFillPatternForeColor(v == 0 ? xcBlue : xcYellow);
+            m.fillByIndex = true;
+            m.fill = uint32_t(v == 0 ? xcBlue : xcYellow);
+            cell->SetHorizAlignment(v == 1 ? chaCenter : chaLeft);
+            m.horiz = v == 1 ? chaCenter : chaLeft;
+            break;
+        case 10: {
+            // The palette's blue given as RGB, then (sometimes) another blue.
+            const uint32_t blue =
+                Xc12ColorToRGB(IndexColorToXc12(xcBlue, styles.Colors()), 0, styles.Colors());
+            cell->SetCellColorRGB(blue);
+            setFill(m, blue);
+            if (v == 0)
+                styles.Colors().SetIndexColor(xcBlue, blue == 0x0000FF ? 0x0000C0 : 0x0000FF);
+            break;
+        }
+        default:
+            if (v == 0) {
+                styles.BeforeWrite();
+            } else {
+                cell->SetDefaultFormat();
+                m = shown(cell);
+            }
+            break;
+        }
+        const Shown got = shown(ws.GetCell(col, row));
+        ASSERT_EQ(got.fillByIndex, m.fillByIndex) << "step " << step;
+        ASSERT_EQ(got.fill, m.fill) << "step " << step;
+        ASSERT_EQ(got.font, m.font) << "step " << step;
+        ASSERT_EQ(got.style, m.style) << "step " << step;
+        ASSERT_EQ(got.edges, m.edges) << "step " << step;
+        ASSERT_EQ(got.edgeColors, m.edgeColors) << "step " << step;
+        ASSERT_EQ(got.diag, m.diag) << "step " << step;
+        ASSERT_EQ(got.wrap, m.wrap) << "step " << step;
+        ASSERT_EQ(got.shrink, m.shrink) << "step " << step;
+        ASSERT_EQ(got.size20, m.size20) << "step " << step;
+        ASSERT_EQ(got.horiz, m.horiz) << "step " << step;
+        // Use counts and sharing over all cells.
+        std::vector<int32_t> users(size_t(styles.FXFs->Count()), 0);
+        for (int32_t r = 0; r < kRows; ++r) {
+            for (int32_t c = 0; c < kCols; ++c) {
+                const int32_t index = CellXF(ws, c, r);
+                ASSERT_NE(XF(book, index), nullptr) << "step " << step;
+                ++users[size_t(index)];
+                if (index != 0) {
+                    ASSERT_EQ(styles.FXFs->Find(*XF(book, index)), XF(book, index))
+                        << "step " << step;
+                }
+            }
+        }
+        for (int32_t i = 1; i < styles.FXFs->Count(); ++i) {
+            if (XF(book, i)) {
+                ASSERT_EQ(XF(book, i)->FRefCount, users[size_t(i)]) << "step " << step;
+            }
+        }
+    }
 }
 
 // Every stored cell of the sheet with its type, value and format, and the

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <initializer_list>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "workbook/model/Xc12XFEditor5.h"
@@ -299,7 +301,9 @@ TEST(XFEditor, CompactionFindsWhatBecameUnusedAfterQuietEdits) {
         };
         compact();
         compact(); // nothing changed since the first: nothing to free
-        if (item) ASSERT_EQ(e.sheet.FXFs->GetItems(item->FIndex), item);
+        if (item) {
+            ASSERT_EQ(e.sheet.FXFs->GetItems(item->FIndex), item);
+        }
         c.after(e, item);
         if (!item) item = unusedXF(e);
         const int32_t position = item->FIndex;
@@ -386,6 +390,164 @@ TEST(XFEditor, RememberedFormatsAreKeptUntilAWriteAndNeverGivenOnceFreed) {
     EXPECT_NE(again, taken);
     EXPECT_DOUBLE_EQ(again->GetFont()->GetSize(), 30);
     EXPECT_DOUBLE_EQ(taken->GetFont()->GetSize(), 50);
+}
+
+// Cells edited by keyed edits in two sheets, step by step: one takes the
+// quick result of its setter's last edit (LastResult) wherever it can, the
+// other always goes the full way (BeginEdit with the key). Between the edits
+// come what can make remembered edits stale or free formats: unkeyed edits,
+// Forget, palette changes, locks, removed formats, compaction before a write
+// and every 25th edit. Both sheets must stay the same, and every result must
+// be its start format with the one change.
+TEST(XFEditor, TheQuickRepeatAgreesWithTheFullWayOverRandomSteps) {
+    constexpr size_t kCells = 12;
+    struct Sheet {
+        Editor e;
+        std::vector<TXc12XF*> cells;
+        Sheet() {
+            for (size_t i = 0; i < kCells; ++i)
+                cells.push_back(e.ed.UseDefault());
+        }
+        void Carry(size_t cell, TXc12XF* xf) {
+            e.ed.UseStyle(xf);
+            e.ed.FreeStyle(std::exchange(cells[cell], xf));
+        }
+        std::string State() {
+            const TXc12WorkbookColors& colors = e.sheet.Colors();
+            std::string out;
+            const TXc12XFs& xfs = *e.sheet.FXFs;
+            for (int32_t i = 0; i < xfs.Count(); ++i) {
+                const TXc12XF* xf = xfs.GetItems(i);
+                if (!xf) {
+                    out += "- ";
+                    continue;
+                }
+                out += std::to_string(xf->FRefCount) + (xf->FLocked ? "L" : "") + ":" +
+                       std::to_string(xf->GetFont()->GetSize()) + "/" +
+                       std::to_string(Xc12ColorToRGB(xf->GetFill()->GetFgColor(), 0, colors)) +
+                       "/" + std::to_string(xf->GetBorder()->FLeft.FStyle) + " ";
+            }
+            for (const TXLSStyleObjectList* list :
+                 std::initializer_list<const TXLSStyleObjectList*>{
+                     e.sheet.FFonts.get(), e.sheet.FFills.get(), e.sheet.FBorders.get()}) {
+                out += "|";
+                for (int32_t i = 0; i < list->Count(); ++i)
+                    out += list->GetItems(i)
+                               ? std::to_string(list->GetItems(i)->GetRefCount()) + " "
+                               : "- ";
+            }
+            out += "|";
+            for (const TXc12XF* xf : cells)
+                out += std::to_string(xf->FIndex) + " ";
+            return out;
+        }
+    };
+    // The keyed edits: font size, fill colour (RGB; blue is also given by
+    // palette index by the unkeyed edit) and left border style.
+    const uint32_t blue = Xc12ColorToRGB(IndexColorToXc12(xcBlue), 0, Xc12DefaultColors());
+    const uint32_t fills[] = {0xFF0000, blue, 0x00FF00};
+    const TXc12CellBorderStyle borders[] = {cbsNone, cbsThin, cbsThick};
+    struct Look {
+        double size;
+        uint32_t fill;
+        TXc12CellBorderStyle border;
+    };
+    auto look = [](Sheet& s, const TXc12XF* xf) {
+        return Look{xf->GetFont()->GetSize(),
+                    Xc12ColorToRGB(xf->GetFill()->GetFgColor(), 0, s.e.sheet.Colors()),
+                    xf->GetBorder()->FLeft.FStyle};
+    };
+    Sheet sheets[2]; // 0 takes the quick path
+    uint32_t seed = 4711;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    int quick = 0;
+    // As a sheet is filled: the cells in turn, in runs of the same keyed
+    // edit, and the other steps between (a run goes on after them).
+    size_t cell = 0;
+    uint32_t op = 1, value = 0;
+    for (int step = 0; step < 6000; ++step) {
+        const uint32_t what = next(100);
+        const uint32_t pick = next(3);
+        if (what < 75 && next(4) == 0) {
+            op = 1 + next(3);
+            value = next(3);
+        }
+        if (what < 75 || what >= 81) cell = (cell + 1) % kCells;
+        for (int q = 0; q < 2; ++q) {
+            Sheet& s = sheets[q];
+            TXc12XFEditor& ed = s.e.ed;
+            TXc12XF* from = s.cells[cell];
+            if (what < 75) {
+                TXc12EditKey key;
+                key.Op = op;
+                key.Values[0] = value;
+                Look want = look(s, from);
+                TXc12XF* result = nullptr;
+                if (q == 0 && ed.LastResult<1>(from, key, result)) {
+                    ++quick;
+                } else if (!(result = ed.BeginEdit(from, key))) {
+                    switch (key.Op) {
+                    case 1:
+                        ed.SetFontSize(10 + value);
+                        break;
+                    case 2:
+                        ed.SetFillColorRGB(fills[value]);
+                        break;
+                    default:
+                        ed.SetBorderLeftStyle(borders[value]);
+                        break;
+                    }
+                    result = ed.EndEdit();
+                }
+                switch (key.Op) {
+                case 1:
+                    want.size = 10 + value;
+                    break;
+                case 2:
+                    want.fill = fills[value];
+                    break;
+                default:
+                    want.border = borders[value];
+                    break;
+                }
+                const Look got = look(s, result);
+                ASSERT_EQ(got.size, want.size) << "step " << step;
+                ASSERT_EQ(got.fill, want.fill) << "step " << step;
+                ASSERT_EQ(got.border, want.border) << "step " << step;
+                s.Carry(cell, result);
+            } else if (what < 81) {
+                // An unkeyed edit: the fill by palette index.
+                ed.BeginEdit(from);
+                ed.SetFillColor(IndexColorToXc12(xcBlue, s.e.sheet.Colors()));
+                s.Carry(cell, ed.EndEdit());
+            } else if (what < 86) {
+                s.Carry(cell, s.e.sheet.FXFs->DefaultXF());
+            } else if (what < 89) {
+                ed.Forget();
+            } else if (what < 92) {
+                s.e.sheet.Colors().SetIndexColor(xcBlue, pick == 0 ? 0x0000FF : 0x000080);
+            } else if (what < 95) {
+                if (from != s.e.sheet.FXFs->DefaultXF()) from->SetLocked(!from->FLocked);
+            } else if (what < 98) {
+                // Code removes an unused format of the list.
+                const TXc12XFs& xfs = *s.e.sheet.FXFs;
+                for (int32_t i = 1; i < xfs.Count(); ++i) {
+                    TXc12XF* xf = xfs.GetItems(i);
+                    if (xf && xf->FRefCount == 0 && !xf->FLocked && i % 3 == int32_t(pick)) {
+                        s.e.sheet.FXFs->FreeAndNil(xf);
+                        break;
+                    }
+                }
+            } else {
+                s.e.sheet.BeforeWrite();
+            }
+        }
+        ASSERT_EQ(sheets[0].State(), sheets[1].State()) << "step " << step << " what " << what;
+    }
+    EXPECT_GT(quick, 200); // the quick path was taken often
 }
 
 TEST(XFEditor, CompactionKeepsUsedPositionsAndReferencedParts) {
