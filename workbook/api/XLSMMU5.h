@@ -141,7 +141,20 @@ public:
     int32_t PrevRun() const { return FPrev; }
 
 private:
-    void LoadRun(const uint8_t* vector);
+    friend class TXLSMMUBlockManager;
+    void LoadRun(const uint8_t* vector) {
+        const uint8_t* run = vector + FItem;
+        if (run[0] & 0x80) { // an empty run
+            FIsEmpty = true;
+            FSlotCount = run[0] & 0x7F;
+            FItemXL = 0;
+        } else {
+            FIsEmpty = false;
+            FItemXL = run[1];
+            FSlotCount = (run[1] & 0x80) ? 1 : run[0]; // an extended run holds one item
+        }
+        if (FSlotCount <= 0) FSlotCount = 1; // never stall on a broken run
+    }
     // Find for an item outside the current run.
     uint8_t* FindFrom(const uint8_t* vector, int32_t& item, int32_t& xlate);
 
@@ -159,6 +172,11 @@ public:
     TXLSMMUVectorManager(TXLSMMUBlockManager* blockManager, const TXLSMMUSettings& settings);
 
     uint8_t* Alloc(int32_t item, int32_t xlate);
+    // Alloc of a fixed-size item behind the vector's last (ItemCount <= item
+    // <= XLS_MMU_MAXITEM), the vector made when the row has none. When the
+    // vector ends its block's buffer and the buffer has room, nothing moves
+    // and Changes() stays as it was.
+    uint8_t* AllocBehind(int32_t item, int32_t xlate);
     uint8_t* AllocEx(int32_t item, int32_t xlate, int32_t size);
     // Puts an item of xlate, two bytes longer, in place of the vector's last
     // item, whose bytes follow the two new ones; returns the new bytes (for
@@ -259,6 +277,12 @@ public:
     // header) when v has none.
     uint8_t* NewVector(int32_t v);
     uint8_t* AllocMem(int32_t v, int32_t item, int32_t xlate);
+    // Alloc of a fixed-size item behind the last item of vector v of block
+    // (any block of the store; item >= its ItemCount), done in place when
+    // that vector ends the block's buffer and the buffer has room: the bytes
+    // Alloc writes, nothing moves and Changes() stays. Null (nothing changed)
+    // otherwise, or when v has no vector.
+    uint8_t* AppendInPlace(TXLSMMUBlock& block, int32_t v, int32_t item, int32_t xlate);
     uint8_t* AllocMemEx(int32_t v, int32_t item, int32_t xlate, int32_t size);
     uint8_t* GetMem(int32_t v, int32_t item, int32_t& xlate) {
         SetVector(v);
