@@ -168,11 +168,20 @@ uint8_t* TXLSCellMMU::StoreBehindRow(int32_t col, int32_t row, int32_t style, TX
     TXc12XFEditor& editor = FStyles->XFEditor();
     editor.UseStyle(xf);
     const int32_t xlate = (style != 0 || code == xcBlank) ? code | xcStyleFlag : code;
-    const size_t b = size_t(row / XLS_MMU_BLOCKROWS);
-    const int32_t slot = row % XLS_MMU_BLOCKROWS;
-    // As a sheet is filled row by row, the row's bytes end its block's buffer.
-    uint8_t* p =
-        b < FBlocks.size() ? FBlockManager->AppendInPlace(FBlocks[b], slot, col, xlate) : nullptr;
+    const size_t b = size_t(uint32_t(row) / XLS_MMU_BLOCKROWS);
+    const int32_t slot = int32_t(uint32_t(row) % XLS_MMU_BLOCKROWS);
+    // As a sheet is filled row by row, the row's bytes end its block's buffer
+    // (a new row's vector is made there, with the default header).
+    uint8_t* p = nullptr;
+    if (b < FBlocks.size()) {
+        TXLSMMUBlock& block = FBlocks[b];
+        if (block.VectorsOffs[slot] < 0) {
+            editor.UseDefault(); // the new row's header
+            SelectBlock(int32_t(b));
+            FBlockManager->NewVector(slot);
+        }
+        p = FBlockManager->AppendInPlace(block, slot, col, xlate);
+    }
     if (!p) {
         if (ExtendBlocks(row)) editor.UseDefault(); // the new row's header
         FBlockManager->SetVector(slot);

@@ -41,16 +41,21 @@ int32_t TXLSWorksheet::GetDefaultFormat(int32_t col, int32_t row) {
 namespace {
 
 // GetDefaultFormat in a row of format rowStyle.
-int32_t DefaultFormatInRow(const TXLSWorkbook* owner, const TXc12DataWorksheet& sheet,
-                           const TXLSColumns& columns, int32_t col, int32_t rowStyle) {
+int32_t DefaultFormatOf(const TXLSWorkbook* owner, const TXLSColumns& columns, int32_t col,
+                        int32_t rowStyle) {
     if (const TXLSDefaultFormat* def = owner ? owner->GetDefaultFormat() : nullptr)
         return def->XF()->GetIndex();
-    if (sheet.Columns.Count() > 0) {
-        const TXc12Column* column = columns.FindCol(col);
-        if (column && column->Style && column->Style->GetIndex() != 0)
-            return column->Style->GetIndex();
-    }
+    const TXc12Column* column = columns.FindCol(col);
+    if (column && column->Style && column->Style->GetIndex() != 0) return column->Style->GetIndex();
     return rowStyle;
+}
+
+// The same, at once for a sheet without column records in a workbook
+// without a default format.
+inline int32_t DefaultFormatInRow(const TXLSWorkbook* owner, const TXc12DataWorksheet& sheet,
+                                  const TXLSColumns& columns, int32_t col, int32_t rowStyle) {
+    if (sheet.Columns.Count() == 0 && !(owner && owner->GetDefaultFormat())) return rowStyle;
+    return DefaultFormatOf(owner, columns, col, rowStyle);
 }
 
 } // namespace
