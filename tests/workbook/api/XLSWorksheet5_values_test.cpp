@@ -355,7 +355,7 @@ std::string ApplySetter(SetterBook& b, const SetterStep& s, bool reference) {
             break;
         case kFormat:
             if (TXLSCell* cell = ws.GetCell(s.col, s.row))
-                cell->SetCellColorRGB(uint32_t(s.value) * 0x10101u);
+                cell->SetCellColorRGB(uint32_t(int32_t(s.value) & 0xFF) * 0x10101u);
             break;
         }
     } catch (const VURORException& e) {
