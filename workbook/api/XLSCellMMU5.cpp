@@ -161,28 +161,57 @@ uint8_t* TXLSCellMMU::StoreItem(int32_t col, int32_t row, int32_t style, int32_t
     return p;
 }
 
-bool TXLSCellMMU::IsBehindRow(int32_t col, int32_t row) {
-    CheckPos(col, row);
-    const int32_t b = row / XLS_MMU_BLOCKROWS, slot = row % XLS_MMU_BLOCKROWS;
-    if (b >= BlockCount()) return false;
-    SelectBlock(b);
-    if (!FBlockManager->HasVector(slot)) return false;
-    FBlockManager->SetVector(slot);
-    return col >= FBlockManager->VectorItemsCount_();
-}
-
-uint8_t* TXLSCellMMU::StoreBehindRow(int32_t col, int32_t style, TXc12XF* xf, int32_t code,
-                                     int32_t sstIndex) {
-    // The uses TakeUses takes for a row that has a vector and no cell here.
+uint8_t* TXLSCellMMU::StoreBehindRow(int32_t col, int32_t row, int32_t style, TXc12XF* xf,
+                                     int32_t code, int32_t sstIndex) {
+    // The uses TakeUses takes where the row has no cell at or behind col.
     if (sstIndex >= 0) FSST->UsesString(sstIndex);
-    FStyles->XFEditor().UseStyle(xf);
+    TXc12XFEditor& editor = FStyles->XFEditor();
+    editor.UseStyle(xf);
     const int32_t xlate = (style != 0 || code == xcBlank) ? code | xcStyleFlag : code;
-    uint8_t* p = FBlockManager->VectorManager().Alloc(col, xlate);
+    const size_t b = size_t(uint32_t(row) / XLS_MMU_BLOCKROWS);
+    const int32_t slot = int32_t(uint32_t(row) % XLS_MMU_BLOCKROWS);
+    // As a sheet is filled row by row, the row's bytes end its block's buffer
+    // (a new row's vector is made there, with the default header).
+    uint8_t* p = nullptr;
+    if (b < FBlocks.size()) {
+        TXLSMMUBlock& block = FBlocks[b];
+        if (block.VectorsOffs[slot] < 0) {
+            editor.UseDefault(); // the new row's header
+            SelectBlock(int32_t(b));
+            FBlockManager->NewVector(slot);
+        }
+        p = FBlockManager->AppendInPlace(block, slot, col, xlate);
+    }
+    if (!p) {
+        if (ExtendBlocks(row)) editor.UseDefault(); // the new row's header
+        FBlockManager->SetVector(slot);
+        p = FBlockManager->VectorManager().AllocBehind(col, xlate);
+    }
     if (xlate & xcStyleFlag) {
         XLSWriteU16(p, style);
         p += 2;
     }
     return p;
+}
+
+void TXLSCellMMU::StoreBooleanBehind(int32_t col, int32_t row, int32_t style, bool value) {
+    *StoreBehindRow(col, row, style, CheckedStyle(style), xcBoolean, -1) = value ? 1 : 0;
+}
+
+void TXLSCellMMU::StoreFloatBehind(int32_t col, int32_t row, int32_t style, double value) {
+    const int32_t code = NumberCode(value);
+    WriteNumber(StoreBehindRow(col, row, style, CheckedStyle(style), code, -1), code, value);
+}
+
+void TXLSCellMMU::StoreStringBehind(int32_t col, int32_t row, int32_t style,
+                                    const UnicodeString& text) {
+    // The format is checked before the text joins the table.
+    TXc12XF* xf = CheckedStyle(style);
+    const int32_t index = FSST->AddString(text);
+    if (index <= 0xFFFF)
+        XLSWriteU16(StoreBehindRow(col, row, style, xf, xcString16, index), uint16_t(index));
+    else
+        XLSWriteI32(StoreBehindRow(col, row, style, xf, xcString32, index), index);
 }
 
 // Storing.
@@ -307,48 +336,39 @@ void TXLSCellMMU::UpdateString(int32_t col, int32_t row, const UnicodeString& te
 // goes straight behind it.
 
 void TXLSCellMMU::UpdateBlankOF(int32_t col, int32_t row, int32_t style) {
-    if (IsBehindRow(col, row))
-        StoreBehindRow(col, style, CheckedStyle(style), xcBlank, -1);
+    if (BehindRow(col, row))
+        StoreBehindRow(col, row, style, CheckedStyle(style), xcBlank, -1);
     else
         StoreBlank(col, row, StyleOr(FindCell(col, row), style));
 }
 
 void TXLSCellMMU::UpdateBooleanOF(int32_t col, int32_t row, bool value, int32_t style) {
-    if (IsBehindRow(col, row))
-        *StoreBehindRow(col, style, CheckedStyle(style), xcBoolean, -1) = value ? 1 : 0;
+    if (BehindRow(col, row))
+        StoreBooleanBehind(col, row, style, value);
     else
         StoreBoolean(col, row, StyleOr(FindCell(col, row), style), value);
 }
 
 void TXLSCellMMU::UpdateErrorOF(int32_t col, int32_t row, TXc12CellError value, int32_t style) {
-    if (IsBehindRow(col, row))
-        *StoreBehindRow(col, style, CheckedStyle(style), xcError, -1) = uint8_t(value);
+    if (BehindRow(col, row))
+        *StoreBehindRow(col, row, style, CheckedStyle(style), xcError, -1) = uint8_t(value);
     else
         StoreError(col, row, StyleOr(FindCell(col, row), style), value);
 }
 
 void TXLSCellMMU::UpdateFloatOF(int32_t col, int32_t row, double value, int32_t style) {
-    if (IsBehindRow(col, row)) {
-        const int32_t code = NumberCode(value);
-        WriteNumber(StoreBehindRow(col, style, CheckedStyle(style), code, -1), code, value);
-    } else {
+    if (BehindRow(col, row))
+        StoreFloatBehind(col, row, style, value);
+    else
         StoreFloat(col, row, StyleOr(FindCell(col, row), style), value);
-    }
 }
 
 void TXLSCellMMU::UpdateStringOF(int32_t col, int32_t row, const UnicodeString& text,
                                  int32_t style) {
-    if (!IsBehindRow(col, row)) {
-        StoreString(col, row, StyleOr(FindCell(col, row), style), text);
-        return;
-    }
-    // The format is checked before the text joins the table.
-    TXc12XF* xf = CheckedStyle(style);
-    const int32_t index = FSST->AddString(text);
-    if (index <= 0xFFFF)
-        XLSWriteU16(StoreBehindRow(col, style, xf, xcString16, index), uint16_t(index));
+    if (BehindRow(col, row))
+        StoreStringBehind(col, row, style, text);
     else
-        XLSWriteI32(StoreBehindRow(col, style, xf, xcString32, index), index);
+        StoreString(col, row, StyleOr(FindCell(col, row), style), text);
 }
 
 void TXLSCellMMU::SetStyle(int32_t col, int32_t row, int32_t style) {

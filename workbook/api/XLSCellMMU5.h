@@ -146,6 +146,28 @@ public:
     void UpdateErrorOF(int32_t col, int32_t row, TXc12CellError value, int32_t style);
     void UpdateFloatOF(int32_t col, int32_t row, double value, int32_t style);
     void UpdateStringOF(int32_t col, int32_t row, const UnicodeString& text, int32_t style);
+    // The road of a value set as a sheet is filled row by row: the row's
+    // header (the default one for a row without a header) when (col, row)
+    // lies in the sheet and no cell of the row is at or behind col, else
+    // null. Valid until the next change; nothing is changed.
+    const TXLSMMURowHeader* BehindRow(int32_t col, int32_t row) const {
+        if (uint32_t(col) > uint32_t(XLS_MAXCOL) || uint32_t(row) > uint32_t(XLS_MAXROW))
+            return nullptr;
+        const size_t b = size_t(row / XLS_MMU_BLOCKROWS);
+        if (b >= FBlocks.size()) return &FDefaultRowHdr;
+        const TXLSMMUBlock& block = FBlocks[b];
+        const int32_t offs = block.VectorsOffs[row % XLS_MMU_BLOCKROWS];
+        if (offs < 0) return &FDefaultRowHdr;
+        const uint8_t* vector = block.Memory + offs;
+        return col >= XLSReadU16(vector) ? reinterpret_cast<const TXLSMMURowHeader*>(vector + 6)
+                                         : nullptr;
+    }
+    // Store* at a position BehindRow gave a header for, nothing changed
+    // since: the same bytes, uses and errors, without looking for a cell to
+    // replace.
+    void StoreBooleanBehind(int32_t col, int32_t row, int32_t style, bool value);
+    void StoreFloatBehind(int32_t col, int32_t row, int32_t style, double value);
+    void StoreStringBehind(int32_t col, int32_t row, int32_t style, const UnicodeString& text);
     // Changes the cell's format; an empty position gets a blank with the
     // format (nothing for format 0).
     void SetStyle(int32_t col, int32_t row, int32_t style);
@@ -443,16 +465,11 @@ private:
     uint8_t* StoreItem(int32_t col, int32_t row, int32_t style, int32_t code, int32_t sstIndex,
                        TXc12XF* xf = nullptr);
     void StoreStringIndex(int32_t col, int32_t row, int32_t style, TXc12XF* xf, int32_t index);
-    // The road of a value set behind a row's last cell (as a sheet is filled
-    // row by row): true when the row has a vector and no cell at or behind
-    // col; the row's block and vector are selected then. Raises for a
-    // position outside the sheet.
-    bool IsBehindRow(int32_t col, int32_t row);
     // Stores an item of that code and format (xf checked) behind the row's
-    // last cell, after IsBehindRow said so: the bytes and uses StoreItem
-    // gives there, without looking for a cell to replace. Returns where its
-    // value goes.
-    uint8_t* StoreBehindRow(int32_t col, int32_t style, TXc12XF* xf, int32_t code,
+    // last cell, after BehindRow said so: the bytes and uses StoreItem gives
+    // there (a new row's header takes a use of the default format). Returns
+    // where its value goes.
+    uint8_t* StoreBehindRow(int32_t col, int32_t row, int32_t style, TXc12XF* xf, int32_t code,
                             int32_t sstIndex);
     void ReleaseRowItems(int32_t slot, int32_t col1, int32_t col2);
     void RemoveRowVector(int32_t row);

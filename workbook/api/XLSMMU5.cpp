@@ -246,20 +246,6 @@ uint8_t* TXLSMMURebuildVector::WriteVector(uint8_t* vector, int32_t item) {
 
 // The iterator.
 
-void TXLSMMUVectorIterator::LoadRun(const uint8_t* vector) {
-    const uint8_t* run = vector + FItem;
-    if (IsEmptyRun(run)) {
-        FIsEmpty = true;
-        FSlotCount = run[0] & 0x7F;
-        FItemXL = 0;
-    } else {
-        FIsEmpty = false;
-        FItemXL = run[1];
-        FSlotCount = IsExtendedRun(run) ? 1 : run[0];
-    }
-    if (FSlotCount <= 0) FSlotCount = 1; // never stall on a broken run
-}
-
 void TXLSMMUVectorIterator::Clear(const uint8_t* vector) {
     FItem = FSettings.RunsOffset();
     FPrev = -1;
@@ -352,23 +338,33 @@ uint8_t* TXLSMMUVectorManager::Alloc(int32_t item, int32_t xlate) {
     int32_t s = uint32_t(xlate) < 256 ? FSettings.XLateSizes[xlate] : 0;
     if (s <= 0 || (xlate & 0x80)) RaiseInvalidXLate(xlate);
     if (uint32_t(item) > uint32_t(XLS_MMU_MAXITEM)) Raise("Index out of range");
-    int32_t count = ItemCount();
-    if (item < count) {
+    if (item < ItemCount()) {
         if (uint8_t* replaced = ReplaceItem(item, xlate)) return replaced;
         return Rebuild(item, xlate, -1);
     }
-    int32_t eq = count > 0 ? XLSReadI32(FVector + 2) : -1;
-    // The next item of a last run of equal items: the last run is never an
-    // empty run (its count byte has bit 7 set), and an extended run's XLate
-    // byte has bit 7 set, which xlate has not.
+    return AllocBehind(item, xlate);
+}
+
+uint8_t* TXLSMMUVectorManager::AllocBehind(int32_t item, int32_t xlate) {
+    // A row without a vector first gets an empty one with the default header
+    // (at its block's end).
+    if (!FVector) FBlockManager->NewVector(FBlockManager->CurrentVector());
+    if (uint8_t* p = FBlockManager->AppendInPlace(*FBlockManager->Block(),
+                                                  FBlockManager->CurrentVector(), item, xlate))
+        return p;
+    // The vector grows where it lies; the bytes behind it move.
+    const int32_t s = FSettings.XLateSizes[xlate];
+    const int32_t count = ItemCount();
+    const int32_t eq = count > 0 ? XLSReadI32(FVector + 2) : -1;
+    const int32_t end =
+        FBlockManager->Block()->VectorsOffs[FBlockManager->CurrentVector()] + MemorySize();
+    // The next item of a last run of equal items (see AppendInPlace).
     if (item == count && count > 0 && FVector[eq] < XLS_MMU_MAXRUN && FVector[eq + 1] == xlate) {
-        int32_t end = eq + 2 + FVector[eq] * s; // the vector's size
         // The iterator keeps the run before when it stands on this run.
-        int32_t prev = FIterator.RunFirst() >= 0 && FIterator.Run() == eq
-                           ? FIterator.PrevRun()
-                           : TXLSMMUVectorIterator::NoRun;
-        uint8_t* result = FBlockManager->InsertMem_(
-            FBlockManager->Block()->VectorsOffs[FBlockManager->CurrentVector()] + end, s);
+        const int32_t prev = FIterator.RunFirst() >= 0 && FIterator.Run() == eq
+                                 ? FIterator.PrevRun()
+                                 : TXLSMMUVectorIterator::NoRun;
+        uint8_t* result = FBlockManager->InsertMem_(end, s);
         FVector[eq] = uint8_t(FVector[eq] + 1);
         XLSWriteU16(FVector, uint16_t(item + 1));
         FIterator.Place(FVector, eq, item + 1 - FVector[eq], prev);

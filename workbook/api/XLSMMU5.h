@@ -150,7 +150,20 @@ public:
     int32_t PrevRun() const { return FPrev; }
 
 private:
-    void LoadRun(const uint8_t* vector);
+    friend class TXLSMMUBlockManager;
+    void LoadRun(const uint8_t* vector) {
+        const uint8_t* run = vector + FItem;
+        if (run[0] & 0x80) { // an empty run
+            FIsEmpty = true;
+            FSlotCount = run[0] & 0x7F;
+            FItemXL = 0;
+        } else {
+            FIsEmpty = false;
+            FItemXL = run[1];
+            FSlotCount = (run[1] & 0x80) ? 1 : run[0]; // an extended run holds one item
+        }
+        if (FSlotCount <= 0) FSlotCount = 1; // never stall on a broken run
+    }
     // Find for an item outside the current run.
     uint8_t* FindFrom(const uint8_t* vector, int32_t& item, int32_t& xlate);
 
@@ -168,6 +181,11 @@ public:
     TXLSMMUVectorManager(TXLSMMUBlockManager* blockManager, const TXLSMMUSettings& settings);
 
     uint8_t* Alloc(int32_t item, int32_t xlate);
+    // Alloc of a fixed-size item behind the vector's last (ItemCount <= item
+    // <= XLS_MMU_MAXITEM), the vector made when the row has none. When the
+    // vector ends its block's buffer and the buffer has room, nothing moves
+    // and Changes() stays as it was.
+    uint8_t* AllocBehind(int32_t item, int32_t xlate);
     uint8_t* AllocEx(int32_t item, int32_t xlate, int32_t size);
     // Puts an item of xlate, two bytes longer, in place of the item at data
     // when that is the vector's last item, its bytes following the two new
@@ -269,6 +287,61 @@ public:
     // header) when v has none.
     uint8_t* NewVector(int32_t v);
     uint8_t* AllocMem(int32_t v, int32_t item, int32_t xlate);
+    // Alloc of a fixed-size item behind the last item of vector v of block
+    // (any block of the store; item >= its ItemCount), done in place when
+    // that vector ends the block's buffer and the buffer has room: the bytes
+    // Alloc writes, nothing moves and Changes() stays. Null (nothing changed)
+    // otherwise, or when v has no vector.
+    uint8_t* AppendInPlace(TXLSMMUBlock& block, int32_t v, int32_t item, int32_t xlate) {
+        const int32_t offs = block.VectorsOffs[v];
+        if (offs < 0) return nullptr;
+        uint8_t* vector = block.Memory + offs;
+        const int32_t s = FSettings.XLateSizes[xlate];
+        const int32_t count = XLSReadU16(vector);
+        // The vector's size, its last run and whether the item joins that run as
+        // its next item: the last run is never an empty run, and an extended
+        // run's XLate byte has bit 7 set, which xlate has not.
+        int32_t vsize = FSettings.RunsOffset(), eq = -1;
+        bool join = false;
+        if (count > 0) {
+            eq = XLSReadI32(vector + 2);
+            const uint8_t* run = vector + eq;
+            vsize = eq + FVectManager.GetItemsBlockSize(run);
+            join = item == count && run[0] < XLS_MMU_MAXRUN && run[1] == xlate;
+        }
+        const int32_t gap = item - count;
+        const int32_t empties = join || gap <= 0 ? 0 : TXLSMMUVectorManager::GetEmptySlotCount(gap);
+        const int32_t bytes = join ? s : empties + 2 + s;
+        const int32_t end = offs + vsize;
+        if (end != block.MemSize || end + bytes > block.AllocSize) return nullptr;
+        uint8_t* p = block.Memory + end;
+        block.MemSize = end + bytes;
+        XLSWriteU16(vector, uint16_t(item + 1));
+        // The finder's place, when it is in this vector: on the item's run.
+        const bool current = &block == FBlock && v == FCurrVectorIndex;
+        TXLSMMUVectorIterator& finder = FVectManager.FIterator;
+        if (join) {
+            vector[eq] = uint8_t(vector[eq] + 1);
+            if (current) {
+                // The finder keeps the run before when it stands on this run.
+                const int32_t prev = finder.RunFirst() >= 0 && finder.Run() == eq
+                                         ? finder.PrevRun()
+                                         : TXLSMMUVectorIterator::NoRun;
+                finder.Place(vector, eq, item + 1 - vector[eq], prev);
+            }
+            return p;
+        }
+        if (gap > 0) p = TXLSMMUVectorManager::AddEmpty(p, gap);
+        XLSWriteI32(vector + 2, vsize + empties);
+        p[0] = 1;
+        p[1] = uint8_t(xlate);
+        if (current) {
+            // The run before is the last empty run of the gap, else the old last run.
+            const int32_t at = int32_t(p - vector);
+            finder.Place(vector, at, item, gap > 0 ? at - 1 : eq);
+        }
+        return p + 2;
+    }
     uint8_t* AllocMemEx(int32_t v, int32_t item, int32_t xlate, int32_t size);
     uint8_t* GetMem(int32_t v, int32_t item, int32_t& xlate) {
         SetVector(v);

@@ -34,16 +34,57 @@ int32_t TXLSWorksheet::GetDefaultFormat(int32_t col, int32_t row) {
     return Cells()->GetRowStyle(row);
 }
 
+// The value setters: a value behind its row's last cell (as a sheet is
+// filled row by row) goes straight behind it with the default format of the
+// position, any other keeps the format of the cell it replaces.
+
+namespace {
+
+// GetDefaultFormat in a row of format rowStyle.
+int32_t DefaultFormatOf(const TXLSWorkbook* owner, const TXLSColumns& columns, int32_t col,
+                        int32_t rowStyle) {
+    if (const TXLSDefaultFormat* def = owner ? owner->GetDefaultFormat() : nullptr)
+        return def->XF()->GetIndex();
+    const TXc12Column* column = columns.FindCol(col);
+    if (column && column->Style && column->Style->GetIndex() != 0) return column->Style->GetIndex();
+    return rowStyle;
+}
+
+// The same, at once for a sheet without column records in a workbook
+// without a default format.
+inline int32_t DefaultFormatInRow(const TXLSWorkbook* owner, const TXc12DataWorksheet& sheet,
+                                  const TXLSColumns& columns, int32_t col, int32_t rowStyle) {
+    if (sheet.Columns.Count() == 0 && !(owner && owner->GetDefaultFormat())) return rowStyle;
+    return DefaultFormatOf(owner, columns, col, rowStyle);
+}
+
+} // namespace
+
 void TXLSWorksheet::SetAsString(int32_t col, int32_t row, const UnicodeString& text) {
-    Cells()->UpdateStringOF(col, row, text, GetDefaultFormat(col, row));
+    TXLSCellMMU& cells = *Cells();
+    if (const TXLSMMURowHeader* header = cells.BehindRow(col, row))
+        cells.StoreStringBehind(
+            col, row, DefaultFormatInRow(FOwner, *FSheet, *FColumns, col, header->Style), text);
+    else
+        cells.UpdateStringOF(col, row, text, GetDefaultFormat(col, row));
 }
 
 void TXLSWorksheet::SetAsFloat(int32_t col, int32_t row, double value) {
-    Cells()->UpdateFloatOF(col, row, value, GetDefaultFormat(col, row));
+    TXLSCellMMU& cells = *Cells();
+    if (const TXLSMMURowHeader* header = cells.BehindRow(col, row))
+        cells.StoreFloatBehind(
+            col, row, DefaultFormatInRow(FOwner, *FSheet, *FColumns, col, header->Style), value);
+    else
+        cells.UpdateFloatOF(col, row, value, GetDefaultFormat(col, row));
 }
 
 void TXLSWorksheet::SetAsBoolean(int32_t col, int32_t row, bool value) {
-    Cells()->UpdateBooleanOF(col, row, value, GetDefaultFormat(col, row));
+    TXLSCellMMU& cells = *Cells();
+    if (const TXLSMMURowHeader* header = cells.BehindRow(col, row))
+        cells.StoreBooleanBehind(
+            col, row, DefaultFormatInRow(FOwner, *FSheet, *FColumns, col, header->Style), value);
+    else
+        cells.UpdateBooleanOF(col, row, value, GetDefaultFormat(col, row));
 }
 
 void TXLSWorksheet::SetAsError(int32_t col, int32_t row, TXc12CellError value) {
@@ -79,12 +120,19 @@ void TXLSWorksheet::SetAsDateTime(int32_t col, int32_t row, double value) {
     int32_t id = days != 0 && value != days ? 22 : days != 0 ? 14 : 20;
     TXLSCellMMU& cells = *Cells();
     TXLSCellItem cell;
-    bool stored = cells.FindCell(col, row, cell);
-    int32_t style = stored ? TXLSCellMMU::GetStyle(cell) : GetDefaultFormat(col, row);
+    // Behind its row's last cell the value goes straight behind it.
+    const TXLSMMURowHeader* behind = cells.BehindRow(col, row);
+    bool stored = !behind && cells.FindCell(col, row, cell);
+    int32_t style = stored   ? TXLSCellMMU::GetStyle(cell)
+                    : behind ? DefaultFormatInRow(FOwner, *FSheet, *FColumns, col, behind->Style)
+                             : GetDefaultFormat(col, row);
     const TXc12XFs& xfs = *FManager->FStyleSheet->FXFs;
     const TXc12XF* xf = xfs.GetItems(style);
     if (xf->GetNumFmt() && xf->GetNumFmt()->GetIndex() == id) {
-        cells.UpdateFloatOF(col, row, value, style);
+        if (behind)
+            cells.StoreFloatBehind(col, row, style, value);
+        else
+            cells.UpdateFloatOF(col, row, value, style);
         return;
     }
     // The date format the command made last time for the same format, when
@@ -92,7 +140,10 @@ void TXLSWorksheet::SetAsDateTime(int32_t col, int32_t row, double value) {
     if (FDateSource == style && FDateId == id && FDateResult < xfs.Count() &&
         IsDateFormatOf(xf, xfs.GetItems(FDateResult), id)) {
         if (stored) cells.SetStyle(col, row, cell, FDateResult);
-        cells.UpdateFloatOF(col, row, value, FDateResult);
+        if (behind)
+            cells.StoreFloatBehind(col, row, FDateResult, value);
+        else
+            cells.UpdateFloatOF(col, row, value, FDateResult);
         return;
     }
     // The cell (a blank for an empty position) takes the date format through

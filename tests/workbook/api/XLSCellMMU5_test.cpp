@@ -171,6 +171,29 @@ struct UpdateSide {
     CellStoreFixture fx;
 };
 
+// The bytes a rebuild writes for the items of row's vector (exploded and
+// written back): the bytes of a vector depend only on its items, however
+// they were stored.
+std::vector<uint8_t> RebuiltVectorBytes(TXLSCellMMU& store, int32_t row) {
+    Bytes bytes = VectorBytes(store, row);
+    if (bytes.empty()) return bytes;
+    TXLSMMUSettings settings; // the cell store's item sizes
+    settings.SetXLate(TXLSCellMMU::xcBlank | TXLSCellMMU::xcStyleFlag, 2);
+    const int32_t sizes[][2] = {{2, 1}, {3, 2}, {4, 4},  {5, 4},  {6, 4}, {7, 4},
+                                {8, 8}, {9, 2}, {10, 4}, {11, 1}, {12, 1}};
+    for (const auto& [code, size] : sizes) {
+        settings.SetXLate(code, size);
+        settings.SetXLate(code | TXLSCellMMU::xcStyleFlag, size + 2);
+    }
+    settings.SetItemsHeaderSize(6, nullptr, 0);
+    TXLSMMURebuildVector rebuild(settings);
+    rebuild.Load(bytes.data());
+    Bytes out(size_t(rebuild.RequiredMem()));
+    std::copy(bytes.begin(), bytes.begin() + 12, out.begin()); // counts and row header
+    rebuild.WriteVector(out.data(), TXLSMMURebuildVector::Empty);
+    return out;
+}
+
 enum UpdateKind {
     ukBlank,
     ukBoolean,
@@ -342,6 +365,9 @@ TEST(XLSCellMMU, ValuesAndFormatsSetBehindARowsCellsStoreWhatStoringOverTheCellT
             }
             if (step % 50 == 0) {
                 ASSERT_EQ(StoreBlocks(a.fx.store), StoreBlocks(b.fx.store)) << "step " << step;
+                for (int32_t r = 0; r < 700; ++r)
+                    ASSERT_EQ(VectorBytes(a.fx.store, r), RebuiltVectorBytes(a.fx.store, r))
+                        << "step " << step << " row " << r;
             }
         }
         EXPECT_EQ(StoreBlocks(a.fx.store), StoreBlocks(b.fx.store));

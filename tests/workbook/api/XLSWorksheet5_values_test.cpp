@@ -2,6 +2,14 @@
 // values, the read-only format view and the date test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "workbook/api/XLSCmdFormat5.h"
+#include "workbook/api/XLSColumns5.h"
+#include "workbook/api/XLSRows5.h"
 #include "workbook_fixture.h"
 
 using namespace api_test;
@@ -235,3 +243,178 @@ TEST(SheetValues, AreasAsArrayTextAndRandomFills) {
 }
 
 } // namespace
+
+// The setters against the general road over pseudo-random steps that mostly
+// fill rows in column order, as a report does: every value stored by the
+// Store* operation of its kind with the format of the cell it replaces, or
+// else the default format of the position (the workbook's, the column's or
+// the row's), found before anything is stored. A date behind its row's last
+// cell is set, in the reference, over a blank of that default format. The
+// cells, their bytes, the errors and the use counts of formats and strings
+// must agree after every step.
+namespace {
+
+enum SetterKind { kString, kFloat, kInteger, kBoolean, kBlank, kError, kDate, kFormat };
+
+struct SetterStep {
+    SetterKind kind;
+    int32_t col, row;
+    double value;
+    UnicodeString text;
+};
+
+struct SetterBook {
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& ws = *book.GetItems(0);
+    TXLSCmdFormat cmd{book.GetManager()};
+
+    explicit SetterBook(bool withDefault) {
+        ws.GetColumns()->GetItems(3)->SetFontStyle(Xc12FontStyleBit(xfsBold));
+        ws.GetColumns()->GetItems(7)->SetWrapText(true);
+        ws.GetColumns()->GetItems(8)->SetWrapText(true);
+        ws.GetColumns()->GetItems(12)->SetWidth(3000); // a column without a format
+        for (int32_t row : {4, 5, 300})
+            ws.GetRows()->GetItems(row)->SetFontStyle(Xc12FontStyleBit(xfsItalic));
+        ws.GetRows()->GetItems(9)->SetHidden(true); // a row header without a format
+        if (withDefault) {
+            cmd.BeginEdit(&ws);
+            cmd.Font().SetSize(15);
+            book.SetDefaultFormat(cmd.AddAsDefault(u"Report"));
+        }
+    }
+
+    std::vector<int32_t> UseCounts() {
+        std::vector<int32_t> out;
+        const TXc12XFs& xfs = *book.GetManager()->FStyleSheet->FXFs;
+        for (int32_t i = 0; i < xfs.Count(); ++i)
+            out.push_back(xfs.GetItems(i) ? xfs.GetItems(i)->FRefCount : -1);
+        TXc12DataSST& sst = *book.GetManager()->FSST;
+        for (int32_t i = 0; i < sst.GetTotalCount(); ++i)
+            out.push_back(sst.GetItems(i) ? sst.GetRefCount(i) : -1);
+        return out;
+    }
+};
+
+// Applies the step through the setter, or (reference) through the general
+// road. The error text, empty when none.
+std::string ApplySetter(SetterBook& b, const SetterStep& s, bool reference) {
+    TXLSWorksheet& ws = b.ws;
+    TXLSCellMMU& cells = *ws.Cells();
+    try {
+        if (reference && s.kind < kDate) {
+            const int32_t fallback = ws.GetDefaultFormat(s.col, s.row);
+            TXLSCellItem cell;
+            const int32_t kept =
+                cells.FindCell(s.col, s.row, cell) ? TXLSCellMMU::GetStyle(cell) : 0;
+            const int32_t style = kept != 0 ? kept : fallback;
+            switch (s.kind) {
+            case kString:
+                cells.StoreString(s.col, s.row, style, s.text);
+                break;
+            case kFloat:
+                cells.StoreFloat(s.col, s.row, style, s.value);
+                break;
+            case kInteger:
+                cells.StoreFloat(s.col, s.row, style, double(int32_t(s.value)));
+                break;
+            case kBoolean:
+                cells.StoreBoolean(s.col, s.row, style, s.value != 0);
+                break;
+            case kBlank:
+                cells.StoreBlank(s.col, s.row, style);
+                break;
+            default:
+                cells.StoreError(s.col, s.row, style, errNA);
+                break;
+            }
+            return {};
+        }
+        switch (s.kind) {
+        case kString:
+            ws.SetAsString(s.col, s.row, s.text);
+            break;
+        case kFloat:
+            ws.SetAsFloat(s.col, s.row, s.value);
+            break;
+        case kInteger:
+            ws.SetAsInteger(s.col, s.row, int32_t(s.value));
+            break;
+        case kBoolean:
+            ws.SetAsBoolean(s.col, s.row, s.value != 0);
+            break;
+        case kBlank:
+            ws.SetAsBlank(s.col, s.row);
+            break;
+        case kError:
+            ws.SetAsError(s.col, s.row, errNA);
+            break;
+        case kDate:
+            if (reference && cells.BehindRow(s.col, s.row))
+                cells.StoreBlank(s.col, s.row, ws.GetDefaultFormat(s.col, s.row));
+            ws.SetAsDateTime(s.col, s.row, s.value);
+            break;
+        case kFormat:
+            if (TXLSCell* cell = ws.GetCell(s.col, s.row))
+                cell->SetCellColorRGB(uint32_t(int32_t(s.value) & 0xFF) * 0x10101u);
+            break;
+        }
+    } catch (const VURORException& e) {
+        return e.what();
+    }
+    return {};
+}
+
+std::vector<uint8_t> SheetBlock(TXLSWorksheet& ws, int32_t row) {
+    TXLSCellMMU& cells = *ws.Cells();
+    const int32_t b = std::clamp(row / 256, 0, cells.BlockCount() - 1);
+    cells.ExtendBlocks(b * 256); // selects the block
+    const TXLSMMUBlock* block = cells.BlockManager().Block();
+    std::vector<uint8_t> out(reinterpret_cast<const uint8_t*>(block->VectorsOffs),
+                             reinterpret_cast<const uint8_t*>(block->VectorsOffs + 256));
+    if (block->Memory) out.insert(out.end(), block->Memory, block->Memory + block->MemSize);
+    return out;
+}
+
+} // namespace
+
+TEST(SheetValues, ValuesSetRowByRowStoreWhatTheGeneralRoadStores) {
+    for (bool withDefault : {false, true}) {
+        SCOPED_TRACE(withDefault);
+        SetterBook a(withDefault), b(withDefault);
+        std::mt19937 random(withDefault ? 11 : 5);
+        auto pick = [&](int32_t lo, int32_t hi) {
+            return std::uniform_int_distribution<int32_t>(lo, hi)(random);
+        };
+        const double numbers[] = {0, 1, -5, 300, 70000, 2.5, 45000, 45000.25, -0.5, 1e9};
+        std::vector<int32_t> ends(600, 0); // the next column of each row filled so far
+        int32_t row = 0;
+        for (int32_t step = 0; step < 3000; ++step) {
+            // Mostly the next cell of the current row; sometimes a gap, a
+            // new row (in another block too), a row filled before, a cell
+            // over or before the row's cells, or a position outside the sheet.
+            const int32_t where = pick(0, 99);
+            if (where < 6) row = (row + pick(1, where < 2 ? 280 : 3)) % 600;
+            SetterStep s{SetterKind(pick(0, 9) < 8 ? pick(0, 6) : kFormat), 0, row,
+                         numbers[pick(0, 9)], u"w" + XLSIntToStr(pick(0, 40))};
+            if (where >= 6 && where < 10) s.row = pick(0, 599);
+            const int32_t end = ends[size_t(s.row)];
+            const int32_t at = pick(0, 99);
+            s.col = at < 70   ? end
+                    : at < 82 ? end + pick(1, 20)
+                    : at < 97 ? pick(0, std::max(end - 1, 0))
+                              : (pick(0, 1) ? XLS_MAXCOL + 1 : -1);
+            if (at >= 97 && pick(0, 1)) s.row = XLS_MAXROW + 1;
+            if (s.kind == kFormat && pick(0, 1)) s.col = std::max(end - 1, 0);
+            const std::string got = ApplySetter(a, s, false);
+            const std::string want = ApplySetter(b, s, true);
+            ASSERT_EQ(got, want) << "step " << step;
+            if (got.empty() && s.kind != kFormat && s.row < 600 && s.col >= 0)
+                ends[size_t(s.row)] = std::max(ends[size_t(s.row)], s.col + 1);
+            ASSERT_EQ(SheetBlock(a.ws, s.row), SheetBlock(b.ws, s.row)) << "step " << step;
+            ASSERT_EQ(a.UseCounts(), b.UseCounts()) << "step " << step;
+        }
+        for (int32_t r = 0; r < 600; r += 256)
+            EXPECT_EQ(SheetBlock(a.ws, r), SheetBlock(b.ws, r));
+        EXPECT_TRUE(a.ws.Cells()->CheckIntegrity(nullptr));
+    }
+}
