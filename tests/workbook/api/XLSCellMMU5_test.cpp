@@ -303,6 +303,9 @@ TEST(XLSCellMMU, ValuesAndFormatsSetBehindARowsCellsStoreWhatStoringOverTheCellT
         const double numbers[] = {0, 1, -5, 300, -40000, 70000, 2.5, 1e300, -0.0, 45123};
         int32_t row = 0;
         std::vector<int32_t> ends(700, 0); // the next column of each row filled so far
+        // Kept across steps: the checks after every step then allocate nothing
+        // (a table of 65,536 strings makes them large).
+        std::vector<int32_t> gotBlocks, wantBlocks, gotCounts, wantCounts;
         for (int32_t step = 0; step < 4000; ++step) {
             UpdateOp op{UpdateKind(pick(0, 100) < 3 ? ukFormula : pick(0, 4)), 0, row, 0, 0, {}};
             // Mostly the next cell of the current row; sometimes a gap, a row
@@ -362,9 +365,12 @@ TEST(XLSCellMMU, ValuesAndFormatsSetBehindARowsCellsStoreWhatStoringOverTheCellT
                 if (got.empty() && o.kind != ukRowHeader && o.row < 700)
                     ends[size_t(o.row)] = std::max(ends[size_t(o.row)], o.col + 1);
                 const int32_t block = std::clamp(o.row / 256, 0, a.fx.store.BlockCount() - 1);
-                ASSERT_EQ(StoreBlocks(a.fx.store, block), StoreBlocks(b.fx.store, block))
-                    << "step " << step;
-                ASSERT_EQ(UseCounts(a.fx), UseCounts(b.fx)) << "step " << step;
+                StoreBlocks(a.fx.store, block, gotBlocks);
+                StoreBlocks(b.fx.store, block, wantBlocks);
+                ASSERT_EQ(gotBlocks, wantBlocks) << "step " << step;
+                UseCounts(a.fx, gotCounts);
+                UseCounts(b.fx, wantCounts);
+                ASSERT_EQ(gotCounts, wantCounts) << "step " << step;
             }
             if (step % 50 == 0) {
                 ASSERT_EQ(StoreBlocks(a.fx.store), StoreBlocks(b.fx.store)) << "step " << step;

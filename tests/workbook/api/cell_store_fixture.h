@@ -49,9 +49,10 @@ inline std::vector<uint8_t> RunBytes(TXLSCellMMU& store, int32_t row) {
 
 // Every block of the store (or only block only) as vector offsets, bytes in
 // use and the bytes themselves: equal for two stores that hold the same
-// vectors the same way.
-inline std::vector<int32_t> StoreBlocks(TXLSCellMMU& store, int32_t only = -1) {
-    std::vector<int32_t> out;
+// vectors the same way. The second form fills out, keeping its memory, for
+// checks after every step.
+inline void StoreBlocks(TXLSCellMMU& store, int32_t only, std::vector<int32_t>& out) {
+    out.clear();
     out.push_back(store.BlockCount());
     for (int32_t b = 0; b < store.BlockCount(); ++b) {
         if (only >= 0 && b != only) continue;
@@ -61,15 +62,25 @@ inline std::vector<int32_t> StoreBlocks(TXLSCellMMU& store, int32_t only = -1) {
         out.push_back(block->MemSize);
         if (block->Memory) out.insert(out.end(), block->Memory, block->Memory + block->MemSize);
     }
+}
+
+inline std::vector<int32_t> StoreBlocks(TXLSCellMMU& store, int32_t only = -1) {
+    std::vector<int32_t> out;
+    StoreBlocks(store, only, out);
     return out;
 }
 
 // The use counts of every cell format and shared string (-1 for a free slot).
-inline std::vector<int32_t> UseCounts(CellStoreFixture& fx) {
-    std::vector<int32_t> out;
+inline void UseCounts(CellStoreFixture& fx, std::vector<int32_t>& out) {
+    out.clear();
     for (int32_t i = 0; i < fx.styles.FXFs->Count(); ++i)
         out.push_back(fx.RefCount(i));
     for (int32_t i = 0; i < fx.sst.GetTotalCount(); ++i)
         out.push_back(fx.sst.GetItems(i) ? fx.sst.GetRefCount(i) : -1);
+}
+
+inline std::vector<int32_t> UseCounts(CellStoreFixture& fx) {
+    std::vector<int32_t> out;
+    UseCounts(fx, out);
     return out;
 }
