@@ -32,7 +32,7 @@ TXLSCellMMU::TXLSCellMMU(int32_t sheetIndex, TXc12DataSST* sst, TXc12DataStyleSh
 
 TXLSCellMMU::~TXLSCellMMU() {
     for (TXLSMMUBlock& block : FBlocks)
-        std::free(block.Memory);
+        FBlockManager->FreeBlockMemory(block);
 }
 
 bool TXLSCellMMU::HookKeepRow(void* /*context*/, const uint8_t* header) {
@@ -68,7 +68,7 @@ int32_t TXLSCellMMU::FindBlock(int32_t row) const {
 
 void TXLSCellMMU::FreeBlock(int32_t index) {
     TXLSMMUBlock& block = FBlocks[size_t(index)];
-    std::free(block.Memory);
+    FBlockManager->FreeBlockMemory(block);
     block.Init();
     FBlockManager->Changed();
     if (FBlockManager->Block() == &block) FBlockManager->SetBlock(&block);
@@ -83,7 +83,7 @@ void TXLSCellMMU::TrimEndBlocks() {
 void TXLSCellMMU::Clear() {
     ForEachRow(0, XLS_MAXROW, [this](int32_t row, int32_t) { RemoveRowVector(row); });
     for (TXLSMMUBlock& block : FBlocks)
-        std::free(block.Memory);
+        FBlockManager->FreeBlockMemory(block);
     FBlocks.clear();
     FBlockManager->SetBlock(nullptr);
     ClearCellArea(FDimension);

@@ -900,10 +900,14 @@ void TXLSMMUBlockManager::Reserve(int32_t size) {
     if (size <= FBlock->AllocSize) return;
     int32_t capacity = std::max({size, FBlock->AllocSize + FBlock->AllocSize / 2, 64});
     if (!FBlock->Memory) capacity = std::max(capacity, FGrowHint);
-    auto* memory = static_cast<uint8_t*>(std::realloc(FBlock->Memory, size_t(capacity)));
-    if (!memory) throw std::bad_alloc();
+    int32_t got = 0;
+    uint8_t* memory = FArena.Alloc(capacity, got);
+    if (FBlock->Memory) {
+        std::memcpy(memory, FBlock->Memory, size_t(FBlock->MemSize));
+        FArena.Free(FBlock->Memory, FBlock->AllocSize);
+    }
     FBlock->Memory = memory;
-    FBlock->AllocSize = capacity;
+    FBlock->AllocSize = got;
 }
 
 uint8_t* TXLSMMUBlockManager::AddMem_(int32_t n) {
@@ -948,10 +952,6 @@ void TXLSMMUBlockManager::Delete_(int32_t n) {
     if (cur + n < FBlock->MemSize) ShiftTail(cur + n, -n);
     FBlock->VectorsOffs[FCurrVectorIndex] = -1;
     FBlock->MemSize -= n;
-    if (FBlock->MemSize == 0) {
-        std::free(FBlock->Memory);
-        FBlock->Memory = nullptr;
-        FBlock->AllocSize = 0;
-    }
+    if (FBlock->MemSize == 0) FreeBlockMemory(*FBlock);
     FVectManager.SetVector(nullptr);
 }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "base/wide_string.h"
+#include "workbook/api/XLSMMUArena5.h"
 #include "workbook/api/XLSUtils5.h"
 
 constexpr int32_t XLS_MMU_BLOCKROWS = 256;
@@ -403,6 +404,13 @@ public:
     // moving the buffer (the reader's append road) leave it, as no item moves.
     uint64_t Changes() const { return FChanges; }
     void Changed() { ++FChanges; }
+    // Gives back block's buffer (any block of the store); block then holds no
+    // memory.
+    void FreeBlockMemory(TXLSMMUBlock& block) {
+        FArena.Free(block.Memory, block.AllocSize);
+        block.Memory = nullptr;
+        block.AllocSize = 0;
+    }
 
 private:
     void Reserve(int32_t size);
@@ -417,4 +425,5 @@ private:
     uint64_t FChanges = 0;
     const TXLSMMUSettings& FSettings;
     TXLSMMUVectorManager FVectManager;
+    TXLSMMUArena FArena; // the blocks' buffers
 };
