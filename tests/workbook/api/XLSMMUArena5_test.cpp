@@ -57,8 +57,9 @@ TEST(XLSMMUArena, BuffersInUseNeverOverlapAndKeepTheirBytes) {
         for (const auto& [start, b] : live) {
             ASSERT_TRUE(end == nullptr || start >= end) << "overlap at step " << step;
             end = start + b.capacity;
+            const uint8_t fill = b.fill;
             ASSERT_TRUE(
-                std::all_of(start, start + b.capacity, [&](uint8_t x) { return x == b.fill; }))
+                std::all_of(start, start + b.capacity, [fill](uint8_t x) { return x == fill; }))
                 << "bytes changed at step " << step;
         }
     };
