@@ -393,10 +393,13 @@ TXLSCellItem TXLSCellMMU::SetStyle(int32_t col, int32_t row, const TXLSCellItem&
     TXc12XFEditor& editor = FStyles->XFEditor();
     if (old == 0 || style == 0) {
         // The first format of the last cell of the row selected (as a sheet
-        // is filled): the format word goes before its value, which stays.
+        // is filled): the format word goes before its value, which stays;
+        // at once when the cell is the one just appended.
         if (!(cell.XLate & (xcExtendedFlag | xcStyleFlag))) {
             const int32_t xlate = cell.XLate | xcStyleFlag;
-            if (uint8_t* p = FBlockManager->VectorManager().PrefixLast(cell.Data, xlate)) {
+            uint8_t* p = FBlockManager->PrefixAppended(cell.Data, xlate);
+            if (!p) p = FBlockManager->VectorManager().PrefixLast(cell.Data, xlate);
+            if (p) {
                 XLSWriteU16(p, style);
                 editor.UseStyle(xf);
                 editor.FreeStyle(old);

@@ -468,36 +468,6 @@ uint8_t* TXLSMMUVectorManager::ReplaceItem(int32_t item, int32_t xlate) {
     return data;
 }
 
-namespace {
-
-// Moves the n bytes at from up by a few bytes (to = from + 2 or 4), the
-// sizes of fixed items without a call.
-void MoveUp(uint8_t* from, uint8_t* to, int32_t n) {
-    auto move = [&](auto word) {
-        std::memcpy(&word, from, sizeof word);
-        std::memcpy(to, &word, sizeof word);
-    };
-    switch (n) {
-    case 1:
-        *to = *from;
-        break;
-    case 2:
-        move(uint16_t());
-        break;
-    case 4:
-        move(uint32_t());
-        break;
-    case 8:
-        move(uint64_t());
-        break;
-    default:
-        std::memmove(to, from, size_t(n));
-        break;
-    }
-}
-
-} // namespace
-
 uint8_t* TXLSMMUVectorManager::PrefixLast(const uint8_t* data, int32_t xlate) {
     // The last run holds the vector's last item; it is never an empty run.
     uint8_t* const v = FVector;
@@ -533,9 +503,15 @@ uint8_t* TXLSMMUVectorManager::PrefixLast(const uint8_t* data, int32_t xlate) {
     // moves) for the two new bytes, and for a run head of the item's own
     // when it leaves a run of several; its value moves behind them.
     const int32_t by = n > 1 ? 4 : 2;
-    TXLSMMUBlock* block = FBlockManager->Block();
-    FBlockManager->InsertMem_(int32_t(v - block->Memory) + from + size, by);
-    uint8_t* const w = FVector; // the vector may have moved
+    TXLSMMUBlock& block = *FBlockManager->Block();
+    const int32_t end = int32_t(v - block.Memory) + from + size;
+    uint8_t* w = v;
+    if (end == block.MemSize && end + by <= block.AllocSize) {
+        block.MemSize = end + by; // the buffer has room: nothing moves
+    } else {
+        FBlockManager->InsertMem_(end, by);
+        w = FVector; // the vector may have moved
+    }
     MoveUp(w + from, w + from + by, size);
     if (n > 1) {
         w[at] = uint8_t(n - 1);

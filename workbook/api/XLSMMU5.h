@@ -20,6 +20,7 @@
 // else explodes the vector into one entry per item (TXLSMMURebuildVector) and
 // writes it back.
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "base/wide_string.h"
@@ -212,6 +213,31 @@ public:
         if (n > 0) *at++ = uint8_t(0x80 | n);
         return at;
     }
+    // Moves the n bytes at from up by a few bytes (to = from + 2 or 4), the
+    // sizes of fixed items without a call.
+    static void MoveUp(uint8_t* from, uint8_t* to, int32_t n) {
+        auto move = [&](auto word) {
+            std::memcpy(&word, from, sizeof word);
+            std::memcpy(to, &word, sizeof word);
+        };
+        switch (n) {
+        case 1:
+            *to = *from;
+            break;
+        case 2:
+            move(uint16_t());
+            break;
+        case 4:
+            move(uint32_t());
+            break;
+        case 8:
+            move(uint64_t());
+            break;
+        default:
+            std::memmove(to, from, size_t(n));
+            break;
+        }
+    }
     static bool IsEmptyRun(const uint8_t* run) { return run[0] & 0x80; }
     static bool IsExtendedRun(const uint8_t* run) { return !(run[0] & 0x80) && (run[1] & 0x80); }
     int32_t GetItemsBlockSize(const uint8_t* run) const {
@@ -293,55 +319,80 @@ public:
     // that vector ends the block's buffer and the buffer has room: the bytes
     // Alloc writes, nothing moves and Changes() stays. Null (nothing changed)
     // otherwise, or when v has no vector.
-    uint8_t* AppendInPlace(TXLSMMUBlock& block, int32_t v, int32_t item, int32_t xlate) {
+    [[gnu::always_inline]] uint8_t* AppendInPlace(TXLSMMUBlock& block, int32_t v, int32_t item,
+                                                  int32_t xlate) {
         const int32_t offs = block.VectorsOffs[v];
         if (offs < 0) return nullptr;
-        uint8_t* vector = block.Memory + offs;
-        const int32_t s = FSettings.XLateSizes[xlate];
+        uint8_t* const vector = block.Memory + offs;
         const int32_t count = XLSReadU16(vector);
-        // The vector's size, its last run and whether the item joins that run as
-        // its next item: the last run is never an empty run, and an extended
-        // run's XLate byte has bit 7 set, which xlate has not.
-        int32_t vsize = FSettings.RunsOffset(), eq = -1;
-        bool join = false;
-        if (count > 0) {
-            eq = XLSReadI32(vector + 2);
-            const uint8_t* run = vector + eq;
-            vsize = eq + FVectManager.GetItemsBlockSize(run);
-            join = item == count && run[0] < XLS_MMU_MAXRUN && run[1] == xlate;
+        if (count == 0) {
+            const int32_t end = offs + FSettings.RunsOffset();
+            if (end != block.MemSize) return nullptr;
+            return AppendRunInPlace(block, v, end, item, item, -1, xlate, -1);
         }
-        const int32_t gap = item - count;
-        const int32_t empties = join || gap <= 0 ? 0 : TXLSMMUVectorManager::GetEmptySlotCount(gap);
-        const int32_t bytes = join ? s : empties + 2 + s;
-        const int32_t end = offs + vsize;
-        if (end != block.MemSize || end + bytes > block.AllocSize) return nullptr;
-        uint8_t* p = block.Memory + end;
-        block.MemSize = end + bytes;
+        // The last run: never an empty run; an extended run (XLate byte with
+        // bit 7 set, which xlate has not) holds one item of its own size.
+        const int32_t eq = XLSReadI32(vector + 2);
+        uint8_t* const run = vector + eq;
+        const int32_t n = run[0], x = run[1];
+        const int32_t end = offs + eq +
+                            ((n | x) & 0x80 ? FVectManager.GetItemsBlockSize(run)
+                                            : n * FSettings.XLateSizes[x] + 2);
+        if (end != block.MemSize) return nullptr;
+        if (item != count || x != xlate || n >= XLS_MMU_MAXRUN)
+            return AppendRunInPlace(block, v, end, item, item - count, eq, xlate,
+                                    item == count && n < XLS_MMU_MAXRUN ? x : -1);
+        // The item joins the last run as its next item.
+        const int32_t s = FSettings.XLateSizes[xlate];
+        if (end + s > block.AllocSize) return nullptr;
+        block.MemSize = end + s;
+        run[0] = uint8_t(n + 1);
         XLSWriteU16(vector, uint16_t(item + 1));
-        // The finder's place, when it is in this vector: on the item's run.
-        const bool current = &block == FBlock && v == FCurrVectorIndex;
+        if (&block == FBlock && v == FCurrVectorIndex) {
+            // The finder's place, in this vector: on the run, keeping the run
+            // before when it stood on it.
+            TXLSMMUVectorIterator& finder = FVectManager.FIterator;
+            const int32_t prev = finder.RunFirst() >= 0 && finder.Run() == eq
+                                     ? finder.PrevRun()
+                                     : TXLSMMUVectorIterator::NoRun;
+            finder.PlaceOnItems(eq, item - n, prev, n + 1, xlate);
+        }
+        return block.Memory + end;
+    }
+    // TXLSMMUVectorManager::PrefixLast for the item at data when it is the
+    // item the last in-place append to the current vector wrote as a run of
+    // its own, nothing changed since: the same bytes, place of the finder
+    // and result, from what the append noted. Null (nothing changed)
+    // otherwise, or when PrefixLast would give null or move the buffer.
+    uint8_t* PrefixAppended(const uint8_t* data, int32_t xlate) {
+        const TAppended& a = FAppended;
+        if (data != a.Data || FChanges != a.Changes || FCurrVectorIndex != a.Vector ||
+            FBlock->MemSize != a.End)
+            return nullptr;
+        const int32_t size = FSettings.XLateSizes[a.XLate];
+        if (uint32_t(xlate) > 0x7F || xlate == a.XLate || FSettings.XLateSizes[xlate] != size + 2)
+            return nullptr;
+        uint8_t* const v = const_cast<uint8_t*>(data) - 2 - a.Run;
         TXLSMMUVectorIterator& finder = FVectManager.FIterator;
-        if (join) {
-            vector[eq] = uint8_t(vector[eq] + 1);
-            if (current) {
-                // The finder keeps the run before when it stands on this run.
-                const int32_t prev = finder.RunFirst() >= 0 && finder.Run() == eq
-                                         ? finder.PrevRun()
-                                         : TXLSMMUVectorIterator::NoRun;
-                finder.Place(vector, eq, item + 1 - vector[eq], prev);
-            }
-            return p;
+        if (xlate == a.JoinXLate) {
+            // The item joins the run before (the old last run): its two new
+            // bytes take the place of its run's head.
+            ++FChanges;
+            const int32_t joined = v[a.Prev] + 1;
+            v[a.Prev] = uint8_t(joined);
+            XLSWriteI32(v + 2, a.Prev);
+            finder.PlaceOnItems(a.Prev, a.Item + 1 - joined, TXLSMMUVectorIterator::NoRun, joined,
+                                xlate);
+            return v + a.Run;
         }
-        if (gap > 0) p = TXLSMMUVectorManager::AddEmpty(p, gap);
-        XLSWriteI32(vector + 2, vsize + empties);
-        p[0] = 1;
-        p[1] = uint8_t(xlate);
-        if (current) {
-            // The run before is the last empty run of the gap, else the old last run.
-            const int32_t at = int32_t(p - vector);
-            finder.Place(vector, at, item, gap > 0 ? at - 1 : eq);
-        }
-        return p + 2;
+        if (a.End + 2 > FBlock->AllocSize) return nullptr;
+        ++FChanges;
+        FBlock->MemSize = a.End + 2;
+        uint8_t* const p = v + a.Run + 2;
+        TXLSMMUVectorManager::MoveUp(p, p + 2, size);
+        p[-1] = uint8_t(xlate);
+        finder.PlaceOnItems(a.Run, a.Item, a.Prev, 1, xlate);
+        return p;
     }
     uint8_t* AllocMemEx(int32_t v, int32_t item, int32_t xlate, int32_t size);
     uint8_t* GetMem(int32_t v, int32_t item, int32_t& xlate) {
@@ -413,6 +464,35 @@ public:
     }
 
 private:
+    // AppendInPlace of an item that starts a new last run: behind empty runs
+    // for gap items (none when gap <= 0) at end, the end of vector v, which
+    // ends the block's buffer; last is the old last run (-1 for none), and
+    // joinXLate its XLate when the item follows it at once and it has room,
+    // else -1.
+    [[gnu::always_inline]] uint8_t* AppendRunInPlace(TXLSMMUBlock& block, int32_t v, int32_t end,
+                                                     int32_t item, int32_t gap, int32_t last,
+                                                     int32_t xlate, int32_t joinXLate) {
+        const int32_t empties = gap > 0 ? TXLSMMUVectorManager::GetEmptySlotCount(gap) : 0;
+        const int32_t bytes = empties + 2 + FSettings.XLateSizes[xlate];
+        if (end + bytes > block.AllocSize) return nullptr;
+        block.MemSize = end + bytes;
+        uint8_t* p = block.Memory + end;
+        if (gap > 0) p = TXLSMMUVectorManager::AddEmpty(p, gap);
+        uint8_t* const vector = block.Memory + block.VectorsOffs[v];
+        const int32_t at = int32_t(p - vector);
+        XLSWriteU16(vector, uint16_t(item + 1));
+        XLSWriteI32(vector + 2, at);
+        p[0] = 1;
+        p[1] = uint8_t(xlate);
+        // The finder's place, in this vector: on the new run, the run before
+        // it the last empty run of the gap, else the old last run.
+        if (&block == FBlock && v == FCurrVectorIndex) {
+            const int32_t prev = gap > 0 ? at - 1 : last;
+            FVectManager.FIterator.PlaceOnItems(at, item, prev, 1, xlate);
+            FAppended = {p + 2, FChanges, v, end + bytes, item, xlate, at, prev, joinXLate};
+        }
+        return p + 2;
+    }
     void Reserve(int32_t size);
     // Moves the bytes from at to the buffer's end by `by` bytes (down when
     // negative) and the offsets of the vectors behind the current one with
@@ -423,6 +503,21 @@ private:
     int32_t FCurrVectorIndex = -1;
     int32_t FGrowHint = 0;
     uint64_t FChanges = 0;
+    // The item the last in-place append to the current vector wrote as a
+    // run of its own (see PrefixAppended). It is still the vector's last
+    // item, with the bytes noted here, while the change count and the
+    // block's size stay and the vector stays the current one.
+    struct TAppended {
+        const uint8_t* Data = nullptr; // its bytes
+        uint64_t Changes = 0;
+        int32_t Vector = -1;
+        int32_t End = 0;    // the block's bytes in use behind it
+        int32_t Item = 0;
+        int32_t XLate = 0;
+        int32_t Run = 0;    // offset of its run in the vector
+        int32_t Prev = -1;  // offset of the run before (-1 for none)
+        int32_t JoinXLate = -1; // XLate of the run before when the item may join it, else -1
+    } FAppended;
     const TXLSMMUSettings& FSettings;
     TXLSMMUVectorManager FVectManager;
     TXLSMMUArena FArena; // the blocks' buffers
