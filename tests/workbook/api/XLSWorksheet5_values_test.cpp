@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -142,6 +144,58 @@ TEST(SheetValues, RepeatedDatesShareTheFormatTheCommandMade) {
     ws.SetAsDateTime(1, 1, 45000);
     EXPECT_EQ(XF(book, CellXF(ws, 1, 1))->GetNumFmt()->GetIndex(), 14);
     EXPECT_EQ(ws.GetCell(1, 1)->GetFontSize(), 11.0);
+}
+
+TEST(SheetValues, ADateTakesTheFormatOfItsWholeDaysAndFraction) {
+    // The format id as the whole part says: 22 with whole days and a
+    // fraction, 14 with whole days only, 20 without whole days.
+    auto expected = [](double value) {
+        const double days = std::trunc(value);
+        return days != 0 && value != days ? 22 : days != 0 ? 14 : 20;
+    };
+    const double big = 4503599627370496.0; // 2^52
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> values = {0,
+                                  -0.0,
+                                  0.5,
+                                  -0.5,
+                                  std::nextafter(1.0, 0.0),
+                                  -std::nextafter(1.0, 0.0),
+                                  1,
+                                  -1,
+                                  std::nextafter(1.0, 2.0),
+                                  1.5,
+                                  -1.5,
+                                  45000,
+                                  45000.25,
+                                  -45000.75,
+                                  big - 0.5,
+                                  -(big - 0.5),
+                                  big - 1,
+                                  big,
+                                  big + 2,
+                                  9.3e18,
+                                  -9.3e18,
+                                  1e300,
+                                  std::numeric_limits<double>::denorm_min(),
+                                  std::numeric_limits<double>::min(),
+                                  inf,
+                                  -inf,
+                                  std::numeric_limits<double>::quiet_NaN()};
+    std::mt19937 random(9);
+    for (int i = 0; i < 200; ++i) {
+        const double v = std::ldexp(double(random() % 1000000) / 1000.0, int(random() % 60) - 10);
+        values.push_back(i % 2 ? v : -v);
+    }
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& ws = *book.GetItems(0);
+    for (size_t i = 0; i < values.size(); ++i) {
+        SCOPED_TRACE(values[i]);
+        const int32_t row = int32_t(i / 4), col = int32_t(i % 4);
+        if (i % 3 == 0) ws.SetAsString(col, row, u"x"); // a stored cell, not one behind the row
+        ws.SetAsDateTime(col, row, values[i]);
+        EXPECT_EQ(XF(book, CellXF(ws, col, row))->GetNumFmt()->GetIndex(), expected(values[i]));
+    }
 }
 
 TEST(SheetValues, FormulasCompileForTheirCellAndReadBack) {
