@@ -168,9 +168,25 @@ void TXLSWorksheet::SetAsDateTime(int32_t col, int32_t row, double value) {
     }
     const int32_t id = DateTimeFormatId(value);
     TXLSCellMMU& cells = *Cells();
-    TXLSCellItem cell;
-    // Behind its row's last cell the value goes straight behind it.
+    // Behind its row's last cell the value goes straight behind it. Where
+    // the row's format is the default, the date format made last time for
+    // it still fits while no list of the style sheet changed since that was
+    // checked: cell formats change only with their lists (PartChangeCount),
+    // as the format editor's remembered edits rely on too.
     const TXLSMMURowHeader* behind = cells.BehindRow(col, row);
+    if (behind && FSheet->Columns.Count() == 0 && behind->Style == FDateSource && id == FDateId &&
+        FManager->FStyleSheet->PartChangeCount() == FDateChecked) {
+        cells.StoreFloatBehind(col, row, FDateResult, value);
+        return;
+    }
+    SetAsDateTimeElsewhere(col, row, value, id, behind);
+}
+
+[[gnu::noinline]] void TXLSWorksheet::SetAsDateTimeElsewhere(int32_t col, int32_t row, double value,
+                                                             int32_t id,
+                                                             const TXLSMMURowHeader* behind) {
+    TXLSCellMMU& cells = *Cells();
+    TXLSCellItem cell;
     bool stored = !behind && cells.FindCell(col, row, cell);
     int32_t style = stored   ? TXLSCellMMU::GetStyle(cell)
                     : behind ? DefaultFormatInRow(FOwner, *FSheet, *FColumns, col, behind->Style)
@@ -188,6 +204,7 @@ void TXLSWorksheet::SetAsDateTime(int32_t col, int32_t row, double value) {
     // that format is still what the command would make.
     if (FDateSource == style && FDateId == id && FDateResult < xfs.Count() &&
         IsDateFormatOf(xf, xfs.GetItems(FDateResult), id)) {
+        FDateChecked = FManager->FStyleSheet->PartChangeCount();
         if (stored) cells.SetStyle(col, row, cell, FDateResult);
         if (behind)
             cells.StoreFloatBehind(col, row, FDateResult, value);
@@ -206,6 +223,7 @@ void TXLSWorksheet::SetAsDateTime(int32_t col, int32_t row, double value) {
     FDateSource = style;
     FDateId = id;
     FDateResult = result;
+    FDateChecked = kDateUnchecked;
     cells.UpdateFloatOF(col, row, value, result);
 }
 
