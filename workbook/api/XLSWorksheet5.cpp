@@ -50,41 +50,79 @@ int32_t DefaultFormatOf(const TXLSWorkbook* owner, const TXLSColumns& columns, i
     return rowStyle;
 }
 
-// The same, at once for a sheet without column records in a workbook
-// without a default format.
+// True when the default format of every position is its row's: a sheet
+// without column records in a workbook without a default format.
+inline bool RowFormatIsDefault(const TXLSWorkbook* owner, const TXc12DataWorksheet& sheet) {
+    return sheet.Columns.Count() == 0 && !(owner && owner->GetDefaultFormat());
+}
+
+// GetDefaultFormat behind a row of format rowStyle.
 inline int32_t DefaultFormatInRow(const TXLSWorkbook* owner, const TXc12DataWorksheet& sheet,
                                   const TXLSColumns& columns, int32_t col, int32_t rowStyle) {
-    if (sheet.Columns.Count() == 0 && !(owner && owner->GetDefaultFormat())) return rowStyle;
-    return DefaultFormatOf(owner, columns, col, rowStyle);
+    return RowFormatIsDefault(owner, sheet) ? rowStyle
+                                            : DefaultFormatOf(owner, columns, col, rowStyle);
+}
+
+// The setters' road for a value anywhere but behind its row where the row's
+// format is the default: kept out of line, so that the setters' own road
+// holds nothing across a call.
+[[gnu::noinline]] void StoreAnyString(TXLSWorksheet& ws, int32_t col, int32_t row,
+                                      const TXLSMMURowHeader* behind, const UnicodeString& text) {
+    TXLSCellMMU& cells = *ws.Cells();
+    if (behind)
+        cells.StoreStringBehind(
+            col, row, DefaultFormatOf(ws.Owner(), *ws.GetColumns(), col, behind->Style), text);
+    else
+        cells.UpdateStringOF(col, row, text, ws.GetDefaultFormat(col, row));
+}
+
+[[gnu::noinline]] void StoreAnyFloat(TXLSWorksheet& ws, int32_t col, int32_t row,
+                                     const TXLSMMURowHeader* behind, double value) {
+    TXLSCellMMU& cells = *ws.Cells();
+    if (behind)
+        cells.StoreFloatBehind(
+            col, row, DefaultFormatOf(ws.Owner(), *ws.GetColumns(), col, behind->Style), value);
+    else
+        cells.UpdateFloatOF(col, row, value, ws.GetDefaultFormat(col, row));
+}
+
+[[gnu::noinline]] void StoreAnyBoolean(TXLSWorksheet& ws, int32_t col, int32_t row,
+                                       const TXLSMMURowHeader* behind, bool value) {
+    TXLSCellMMU& cells = *ws.Cells();
+    if (behind)
+        cells.StoreBooleanBehind(
+            col, row, DefaultFormatOf(ws.Owner(), *ws.GetColumns(), col, behind->Style), value);
+    else
+        cells.UpdateBooleanOF(col, row, value, ws.GetDefaultFormat(col, row));
 }
 
 } // namespace
 
 void TXLSWorksheet::SetAsString(int32_t col, int32_t row, const UnicodeString& text) {
     TXLSCellMMU& cells = *Cells();
-    if (const TXLSMMURowHeader* header = cells.BehindRow(col, row))
-        cells.StoreStringBehind(
-            col, row, DefaultFormatInRow(FOwner, *FSheet, *FColumns, col, header->Style), text);
+    const TXLSMMURowHeader* behind = cells.BehindRow(col, row);
+    if (behind && RowFormatIsDefault(FOwner, *FSheet))
+        cells.StoreStringBehind(col, row, behind->Style, text);
     else
-        cells.UpdateStringOF(col, row, text, GetDefaultFormat(col, row));
+        StoreAnyString(*this, col, row, behind, text);
 }
 
 void TXLSWorksheet::SetAsFloat(int32_t col, int32_t row, double value) {
     TXLSCellMMU& cells = *Cells();
-    if (const TXLSMMURowHeader* header = cells.BehindRow(col, row))
-        cells.StoreFloatBehind(
-            col, row, DefaultFormatInRow(FOwner, *FSheet, *FColumns, col, header->Style), value);
+    const TXLSMMURowHeader* behind = cells.BehindRow(col, row);
+    if (behind && RowFormatIsDefault(FOwner, *FSheet))
+        cells.StoreFloatBehind(col, row, behind->Style, value);
     else
-        cells.UpdateFloatOF(col, row, value, GetDefaultFormat(col, row));
+        StoreAnyFloat(*this, col, row, behind, value);
 }
 
 void TXLSWorksheet::SetAsBoolean(int32_t col, int32_t row, bool value) {
     TXLSCellMMU& cells = *Cells();
-    if (const TXLSMMURowHeader* header = cells.BehindRow(col, row))
-        cells.StoreBooleanBehind(
-            col, row, DefaultFormatInRow(FOwner, *FSheet, *FColumns, col, header->Style), value);
+    const TXLSMMURowHeader* behind = cells.BehindRow(col, row);
+    if (behind && RowFormatIsDefault(FOwner, *FSheet))
+        cells.StoreBooleanBehind(col, row, behind->Style, value);
     else
-        cells.UpdateBooleanOF(col, row, value, GetDefaultFormat(col, row));
+        StoreAnyBoolean(*this, col, row, behind, value);
 }
 
 void TXLSWorksheet::SetAsError(int32_t col, int32_t row, TXc12CellError value) {
@@ -109,6 +147,18 @@ bool IsDateFormatOf(const TXc12XF* source, const TXc12XF* result, int32_t id) {
            result->GetAlignment().Equal(source->GetAlignment());
 }
 
+// The built-in number format of a date-time value: 22 (date and time) with
+// whole days and a fraction, 14 (date) with whole days only, 20 (time) with
+// no whole day. An infinity counts as whole days, NaN as days and a fraction.
+int32_t DateTimeFormatId(double value) {
+    const double size = std::fabs(value);
+    if (size < 1) return 20;
+    // Below 2^52 a value has a fraction when its whole part differs from it;
+    // from there on every value is whole.
+    if (size < 4503599627370496.0) return double(int64_t(value)) != value ? 22 : 14;
+    return value == value ? 14 : 22;
+}
+
 } // namespace
 
 void TXLSWorksheet::SetAsDateTime(int32_t col, int32_t row, double value) {
@@ -116,12 +166,27 @@ void TXLSWorksheet::SetAsDateTime(int32_t col, int32_t row, double value) {
         SetAsFloat(col, row, value);
         return;
     }
-    double days = std::trunc(value);
-    int32_t id = days != 0 && value != days ? 22 : days != 0 ? 14 : 20;
+    const int32_t id = DateTimeFormatId(value);
+    TXLSCellMMU& cells = *Cells();
+    // Behind its row's last cell the value goes straight behind it. Where
+    // the row's format is the default, the date format made last time for
+    // it still fits while no list of the style sheet changed since that was
+    // checked: cell formats change only with their lists (PartChangeCount),
+    // as the format editor's remembered edits rely on too.
+    const TXLSMMURowHeader* behind = cells.BehindRow(col, row);
+    if (behind && FSheet->Columns.Count() == 0 && behind->Style == FDateSource && id == FDateId &&
+        FManager->FStyleSheet->PartChangeCount() == FDateChecked) {
+        cells.StoreFloatBehind(col, row, FDateResult, value);
+        return;
+    }
+    SetAsDateTimeElsewhere(col, row, value, id, behind);
+}
+
+[[gnu::noinline]] void TXLSWorksheet::SetAsDateTimeElsewhere(int32_t col, int32_t row, double value,
+                                                             int32_t id,
+                                                             const TXLSMMURowHeader* behind) {
     TXLSCellMMU& cells = *Cells();
     TXLSCellItem cell;
-    // Behind its row's last cell the value goes straight behind it.
-    const TXLSMMURowHeader* behind = cells.BehindRow(col, row);
     bool stored = !behind && cells.FindCell(col, row, cell);
     int32_t style = stored   ? TXLSCellMMU::GetStyle(cell)
                     : behind ? DefaultFormatInRow(FOwner, *FSheet, *FColumns, col, behind->Style)
@@ -139,6 +204,7 @@ void TXLSWorksheet::SetAsDateTime(int32_t col, int32_t row, double value) {
     // that format is still what the command would make.
     if (FDateSource == style && FDateId == id && FDateResult < xfs.Count() &&
         IsDateFormatOf(xf, xfs.GetItems(FDateResult), id)) {
+        FDateChecked = FManager->FStyleSheet->PartChangeCount();
         if (stored) cells.SetStyle(col, row, cell, FDateResult);
         if (behind)
             cells.StoreFloatBehind(col, row, FDateResult, value);
@@ -157,6 +223,7 @@ void TXLSWorksheet::SetAsDateTime(int32_t col, int32_t row, double value) {
     FDateSource = style;
     FDateId = id;
     FDateResult = result;
+    FDateChecked = kDateUnchecked;
     cells.UpdateFloatOF(col, row, value, result);
 }
 

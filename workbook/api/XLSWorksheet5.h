@@ -482,6 +482,10 @@ private:
         bool Same(const TViewSelection& other) const;
     };
     TViewSelection CurrentSelection() const;
+    // SetAsDateTime but for a value behind its row where the row's format is
+    // the default and the date format made last time is known to fit.
+    void SetAsDateTimeElsewhere(int32_t col, int32_t row, double value, int32_t id,
+                                const TXLSMMURowHeader* behind);
 
     TXLSWorkbook* FOwner;
     TXc12Manager* FManager;
@@ -491,8 +495,12 @@ private:
     std::unique_ptr<TXLSCell> FTheCell;
     std::unique_ptr<TXLSFormattedCell> FTheCellFormat;
     std::unique_ptr<TXc12SheetView> FOwnSheetView;
-    // The last date format made: from format FDateSource for id FDateId.
+    // The last date format made: from format FDateSource for id FDateId. It
+    // was last found to be what the command would make when the style
+    // sheet's PartChangeCount was FDateChecked (kDateUnchecked: not since made).
+    static constexpr uint64_t kDateUnchecked = ~uint64_t(0);
     int32_t FDateSource = -1, FDateId = -1, FDateResult = -1;
+    uint64_t FDateChecked = kDateUnchecked;
     std::unique_ptr<TXLSDrawing> FDrawing;
     std::unique_ptr<TXLSComments> FComments;
     std::unique_ptr<TXLSPane> FPane;

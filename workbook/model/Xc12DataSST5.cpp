@@ -38,39 +38,13 @@ uint8_t* Allocate(size_t size) {
     return p;
 }
 
-// The table's index of plain texts. Texts of one form ("Item 1", "Item 2",
-// ...) collide often under the rotate-and-xor hash of TStringHash, so the
-// table spreads them with a multiplicative hash that takes four code units
-// per step and mixes the high bits into the low ones at the end.
-class TSSTStringHash : public TStringHash {
-public:
-    using TStringHash::TStringHash;
-    uint32_t HashOf(UnicodeStringView text) const override {
-        constexpr uint64_t k = 0x9E3779B97F4A7C15ull;
-        const char16_t* p = text.data();
-        size_t n = text.size();
-        uint64_t h = n * k;
-        for (; n >= 4; n -= 4, p += 4) {
-            uint64_t chunk;
-            std::memcpy(&chunk, p, 8);
-            h = std::rotl((h ^ chunk) * k, 29);
-        }
-        uint64_t tail = 0;
-        for (size_t i = 0; i < n; ++i)
-            tail |= uint64_t(p[i]) << (16 * i);
-        h = (h ^ tail) * k;
-        h ^= h >> 32;
-        h *= 0xD6E8FEB86659FD93ull;
-        return uint32_t(h ^ (h >> 32));
-    }
-};
-
 } // namespace
 
 // The text hash.
 
 TStringHash::TStringHash(uint32_t bucketCount)
-    : FBuckets(std::bit_ceil(std::max<size_t>(bucketCount, 1)), nullptr) {}
+    : FBuckets(std::bit_ceil(std::max<size_t>(bucketCount, 1)), nullptr),
+      FMask(FBuckets.size() - 1) {}
 
 TStringHash::~TStringHash() {
     Clear();
@@ -84,36 +58,36 @@ uint32_t TStringHash::HashOf(UnicodeStringView text) const {
 }
 
 TStringHash::Entry** TStringHash::Find(UnicodeStringView text) const {
-    return Find(text, HashOf(text));
-}
-
-namespace {
-bool SameText(const UnicodeString& key, UnicodeStringView text) {
-    return key.size() == text.size() &&
-           std::memcmp(key.data(), text.data(), text.size() * sizeof(char16_t)) == 0;
-}
-} // namespace
-
-TStringHash::Entry** TStringHash::Find(UnicodeStringView text, uint32_t hash) const {
-    Entry** link = const_cast<Entry**>(&FBuckets[hash & (FBuckets.size() - 1)]);
-    while (*link && ((*link)->Hash != hash || !SameText((*link)->Key, text)))
+    const uint32_t hash = HashOf(text);
+    Entry** link = const_cast<Entry**>(&FBuckets[hash & FMask]);
+    while (*link && ((*link)->Hash != hash || !(*link)->Holds(text)))
         link = &(*link)->Next;
     return link;
 }
 
-void TStringHash::Add(UnicodeStringView text, int32_t value) {
+void TStringHash::Free(Entry* e) {
+    ::operator delete(e);
+}
+
+void TStringHash::Add(UnicodeStringView text, uint32_t hash, int32_t value) {
     if (FCount >= FBuckets.size()) Grow();
-    uint32_t hash = HashOf(text);
-    Entry*& head = FBuckets[hash & (FBuckets.size() - 1)];
-    head = new Entry{head, hash, value, UnicodeString(text)};
+    auto* e = static_cast<Entry*>(::operator new(sizeof(Entry) + text.size() * sizeof(char16_t)));
+    Entry*& head = FBuckets[hash & FMask];
+    e->Next = head;
+    e->Hash = hash;
+    e->Value = value;
+    e->Length = text.size();
+    if (!text.empty()) std::memcpy(e->Key(), text.data(), text.size() * sizeof(char16_t));
+    head = e;
     ++FCount;
 }
 
 void TStringHash::Grow() {
     // Entries of one text keep their order (the newest first).
     std::vector<Entry*> buckets(FBuckets.size() * 2, nullptr);
+    std::vector<Entry*> chain;
     for (Entry* head : FBuckets) {
-        std::vector<Entry*> chain;
+        chain.clear();
         for (Entry* e = head; e; e = e->Next)
             chain.push_back(e);
         for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
@@ -123,11 +97,7 @@ void TStringHash::Grow() {
         }
     }
     FBuckets.swap(buckets);
-}
-
-int32_t TStringHash::ValueOf(UnicodeStringView text) const {
-    Entry* e = *Find(text);
-    return e ? e->Value : -1;
+    FMask = FBuckets.size() - 1;
 }
 
 bool TStringHash::Modify(UnicodeStringView text, int32_t value) {
@@ -141,19 +111,18 @@ void TStringHash::Remove(UnicodeStringView text) {
     Entry** link = Find(text);
     if (Entry* e = *link) {
         *link = e->Next;
-        delete e;
+        Free(e);
         --FCount;
     }
 }
 
-void TStringHash::Remove(UnicodeStringView text, int32_t value) {
-    uint32_t hash = HashOf(text);
-    Entry** link = &FBuckets[hash & (FBuckets.size() - 1)];
-    while (*link && ((*link)->Hash != hash || (*link)->Key != text || (*link)->Value != value))
+void TStringHash::Remove(UnicodeStringView text, uint32_t hash, int32_t value) {
+    Entry** link = &FBuckets[hash & FMask];
+    while (*link && ((*link)->Hash != hash || (*link)->Value != value || !(*link)->Holds(text)))
         link = &(*link)->Next;
     if (Entry* e = *link) {
         *link = e->Next;
-        delete e;
+        Free(e);
         --FCount;
     }
 }
@@ -162,7 +131,7 @@ void TStringHash::Clear() {
     for (Entry*& head : FBuckets) {
         while (head) {
             Entry* next = head->Next;
-            delete head;
+            Free(head);
             head = next;
         }
     }
@@ -223,9 +192,20 @@ int32_t TXc12DataSST::Append(PXLSString record) {
 
 int32_t TXc12DataSST::AddString(const UnicodeString& text) {
     CheckLength(text);
-    if (!FHashValid) BuildHash();
-    int32_t found = FHashTable->ValueOf(text);
-    if (found >= 0) return found;
+    const uint32_t hash = TSSTStringHash::Hash(text);
+    if (FHashValid) {
+        const int32_t found = FHashTable->ValueOf(text, hash);
+        if (found >= 0) return found;
+    }
+    return AddNew(text, hash);
+}
+
+int32_t TXc12DataSST::AddNew(const UnicodeString& text, uint32_t hash) {
+    if (!FHashValid) {
+        BuildHash();
+        const int32_t found = FHashTable->ValueOf(text, hash);
+        if (found >= 0) return found;
+    }
     PXLSString record = IsUnicode(text) ? MakeString(text) : MakeCompressedString(text);
     int32_t index = -1;
     if (FFreeCount > 0) {
@@ -243,7 +223,7 @@ int32_t TXc12DataSST::AddString(const UnicodeString& text) {
     } else {
         index = Append(record);
     }
-    FHashTable->Add(text, index);
+    FHashTable->Add(text, hash, index);
     return index;
 }
 
@@ -300,7 +280,10 @@ void TXc12DataSST::ReleaseString(int32_t index) {
     int32_t count = XLSReadI32(record) - 1;
     XLSWriteI32(record, count);
     if (count > 0) return;
-    if (!SSTStringIsRichStr(record)) FHashTable->Remove(GetText(record), index);
+    if (!SSTStringIsRichStr(record)) {
+        const UnicodeString text = GetText(record);
+        FHashTable->Remove(text, TSSTStringHash::Hash(text), index);
+    }
     FreeRecord(record);
     FSST[size_t(index)] = nullptr;
     if (index == FTotalCount - 1) {
@@ -377,7 +360,10 @@ void TXc12DataSST::BuildHash() {
     FHashTable->Clear();
     for (int32_t i = 0; i < FTotalCount; ++i) {
         PXLSString record = FSST[size_t(i)];
-        if (record && !SSTStringIsRichStr(record)) FHashTable->Add(GetText(record), i);
+        if (record && !SSTStringIsRichStr(record)) {
+            const UnicodeString text = GetText(record);
+            FHashTable->Add(text, TSSTStringHash::Hash(text), i);
+        }
     }
     FHashValid = true;
 }

@@ -4,7 +4,9 @@
 // (rich) strings carry font runs and are never shared. A string whose last
 // use is released is freed; its slot is reused by the next new plain string.
 // Texts are kept exactly as given: escaping for the file is the writer's.
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -23,7 +25,8 @@ using PXLSString = uint8_t*;
 
 // The table's own text hash: chains of {text, value}, new entries first. The
 // bucket count is a power of two, at least the one asked for, and doubles
-// whenever the entries outnumber the buckets.
+// whenever the entries outnumber the buckets. An entry keeps its text in the
+// same block, so a look-up reads the bucket and the entries of its chain only.
 class TStringHash {
 public:
     explicit TStringHash(uint32_t bucketCount);
@@ -32,27 +35,111 @@ public:
     TStringHash& operator=(const TStringHash&) = delete;
 
     virtual uint32_t HashOf(UnicodeStringView text) const;
-    void Add(UnicodeStringView text, int32_t value);
+    void Add(UnicodeStringView text, int32_t value) { Add(text, HashOf(text), value); }
     // The value of the first entry of the text, or -1.
-    int32_t ValueOf(UnicodeStringView text) const;
+    int32_t ValueOf(UnicodeStringView text) const { return ValueOf(text, HashOf(text)); }
     bool Modify(UnicodeStringView text, int32_t value);
     void Remove(UnicodeStringView text);
     // Removes the entry of exactly that text and value.
-    void Remove(UnicodeStringView text, int32_t value);
+    void Remove(UnicodeStringView text, int32_t value) { Remove(text, HashOf(text), value); }
     void Clear();
 
+    // The same with the text's hash given: hash must be HashOf(text).
+    void Add(UnicodeStringView text, uint32_t hash, int32_t value);
+    int32_t ValueOf(UnicodeStringView text, uint32_t hash) const {
+        for (const Entry* e = FBuckets[hash & FMask]; e; e = e->Next)
+            if (e->Hash == hash && e->Holds(text)) return e->Value;
+        return -1;
+    }
+    void Remove(UnicodeStringView text, uint32_t hash, int32_t value);
+
+protected:
+    // Unaligned reads of a text's bytes.
+    static uint64_t Load64(const unsigned char* p) {
+        uint64_t v;
+        std::memcpy(&v, p, 8);
+        return v;
+    }
+    static uint32_t Load32(const unsigned char* p) {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
+
 private:
+    // One allocation: the entry, then its Length code units.
     struct Entry {
         Entry* Next;
         uint32_t Hash;
         int32_t Value;
-        UnicodeString Key;
+        size_t Length;
+        const char16_t* Key() const { return reinterpret_cast<const char16_t*>(this + 1); }
+        char16_t* Key() { return reinterpret_cast<char16_t*>(this + 1); }
+        bool Holds(UnicodeStringView text) const {
+            return Length == text.size() && SameUnits(Key(), text.data(), Length);
+        }
     };
+    static bool SameUnits(const char16_t* a, const char16_t* b, size_t n) {
+        // Eight bytes at a time, the last eight overlapping the ones before.
+        const auto* x = reinterpret_cast<const unsigned char*>(a);
+        const auto* y = reinterpret_cast<const unsigned char*>(b);
+        const size_t bytes = 2 * n;
+        if (bytes >= 8) {
+            for (size_t i = 0; i + 8 < bytes; i += 8)
+                if (Load64(x + i) != Load64(y + i)) return false;
+            return Load64(x + bytes - 8) == Load64(y + bytes - 8);
+        }
+        if (bytes >= 4)
+            return Load32(x) == Load32(y) && Load32(x + bytes - 4) == Load32(y + bytes - 4);
+        return n == 0 || a[0] == b[0];
+    }
     Entry** Find(UnicodeStringView text) const;
-    Entry** Find(UnicodeStringView text, uint32_t hash) const;
+    static void Free(Entry* e);
     void Grow();
     std::vector<Entry*> FBuckets;
+    size_t FMask; // the bucket count - 1
     size_t FCount = 0;
+};
+
+// The shared-string table's hash. Texts of one form ("Item 1", "Item 2", ...)
+// collide often under the rotate-and-xor hash of TStringHash, so the table
+// spreads them with a multiplicative hash that takes four code units per
+// step and mixes the high bits into the low ones at the end. Final, so that
+// the table's calls to Hash need no virtual call.
+class TSSTStringHash final : public TStringHash {
+public:
+    using TStringHash::TStringHash;
+    uint32_t HashOf(UnicodeStringView text) const override { return Hash(text); }
+    static uint32_t Hash(UnicodeStringView text) {
+        constexpr uint64_t k = 0x9E3779B97F4A7C15ull;
+        const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+        const size_t n = text.size(), bytes = 2 * n;
+        uint64_t h = n * k;
+        uint64_t tail;
+        if (bytes >= 8) {
+            size_t i = 0;
+            for (; i + 8 < bytes; i += 8)
+                h = Step(h, Load64(p + i));
+            // The last four code units, overlapping the step before.
+            tail = Load64(p + bytes - 8);
+        } else {
+            tail = 0;
+            if (bytes >= 4)
+                tail = Load32(p) | uint64_t(Load32(p + bytes - 4)) << 32;
+            else if (n == 1)
+                tail = text[0];
+        }
+        h = (h ^ tail) * k;
+        h ^= h >> 32;
+        h *= 0xD6E8FEB86659FD93ull;
+        return uint32_t(h ^ (h >> 32));
+    }
+
+private:
+    static uint64_t Step(uint64_t h, uint64_t chunk) {
+        constexpr uint64_t k = 0x9E3779B97F4A7C15ull;
+        return std::rotl((h ^ chunk) * k, 29);
+    }
 };
 
 class TXc12DataSST {
@@ -117,6 +204,9 @@ private:
     PXLSString MakeString(const UnicodeString& text) const;
     PXLSString MakeCompressedString(const UnicodeString& text) const;
     int32_t Append(PXLSString record);
+    // AddString of a text the hash does not know (or not yet: an invalid
+    // hash is built first); hash is TSSTStringHash::Hash(text).
+    [[gnu::noinline]] int32_t AddNew(const UnicodeString& text, uint32_t hash);
     static void CheckLength(const UnicodeString& text) {
         if (text.size() > size_t(MaxTextLength)) RaiseTooLong(text.size());
     }
@@ -124,7 +214,7 @@ private:
     void Grow();
     void FreeRecord(PXLSString record);
 
-    std::unique_ptr<TStringHash> FHashTable;
+    std::unique_ptr<TSSTStringHash> FHashTable;
     bool FHashValid = false;
     TXc12DataStyleSheet* FStyles;
     std::vector<PXLSString> FSST;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -142,6 +144,129 @@ TEST(SheetValues, RepeatedDatesShareTheFormatTheCommandMade) {
     ws.SetAsDateTime(1, 1, 45000);
     EXPECT_EQ(XF(book, CellXF(ws, 1, 1))->GetNumFmt()->GetIndex(), 14);
     EXPECT_EQ(ws.GetCell(1, 1)->GetFontSize(), 11.0);
+}
+
+TEST(SheetValues, ADateTakesTheFormatOfItsWholeDaysAndFraction) {
+    // The format id as the whole part says: 22 with whole days and a
+    // fraction, 14 with whole days only, 20 without whole days.
+    auto expected = [](double value) {
+        const double days = std::trunc(value);
+        return days != 0 && value != days ? 22 : days != 0 ? 14 : 20;
+    };
+    const double big = 4503599627370496.0; // 2^52
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> values = {0,
+                                  -0.0,
+                                  0.5,
+                                  -0.5,
+                                  std::nextafter(1.0, 0.0),
+                                  -std::nextafter(1.0, 0.0),
+                                  1,
+                                  -1,
+                                  std::nextafter(1.0, 2.0),
+                                  1.5,
+                                  -1.5,
+                                  45000,
+                                  45000.25,
+                                  -45000.75,
+                                  big - 0.5,
+                                  -(big - 0.5),
+                                  big - 1,
+                                  big,
+                                  big + 2,
+                                  9.3e18,
+                                  -9.3e18,
+                                  1e300,
+                                  std::numeric_limits<double>::denorm_min(),
+                                  std::numeric_limits<double>::min(),
+                                  inf,
+                                  -inf,
+                                  std::numeric_limits<double>::quiet_NaN()};
+    std::mt19937 random(9);
+    for (int i = 0; i < 200; ++i) {
+        const double v = std::ldexp(double(random() % 1000000) / 1000.0, int(random() % 60) - 10);
+        values.push_back(i % 2 ? v : -v);
+    }
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& ws = *book.GetItems(0);
+    for (size_t i = 0; i < values.size(); ++i) {
+        SCOPED_TRACE(values[i]);
+        const int32_t row = int32_t(i / 4), col = int32_t(i % 4);
+        if (i % 3 == 0) ws.SetAsString(col, row, u"x"); // a stored cell, not one behind the row
+        ws.SetAsDateTime(col, row, values[i]);
+        EXPECT_EQ(XF(book, CellXF(ws, col, row))->GetNumFmt()->GetIndex(), expected(values[i]));
+    }
+}
+
+TEST(SheetValues, ADateBehindItsRowTakesNoFreedFormatTakenUpAgain) {
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& ws = *book.GetItems(0);
+    ws.SetAsDateTime(0, 0, 45000); // the command makes the date format
+    ws.SetAsDateTime(0, 1, 45001); // found again and checked
+    const int32_t made = CellXF(ws, 0, 1);
+    EXPECT_EQ(CellXF(ws, 0, 0), made);
+    // The date format loses its cells, compaction frees it, and other
+    // formats take up its slot.
+    ws.GetCell(0, 0)->SetDefaultFormat();
+    ws.GetCell(0, 1)->SetDefaultFormat();
+    for (int32_t i = 0; i < 60; ++i) {
+        ws.SetAsString(1, 3 + i % 2, u"y");
+        ws.GetCell(1, 3 + i % 2)->SetFontSize(8 + i % 5);
+    }
+    ASSERT_NE(XF(book, made), nullptr);
+    ASSERT_NE(XF(book, made)->GetFont()->GetSize(), 11.0); // the slot holds another format
+    ws.SetAsDateTime(0, 2, 45002);
+    EXPECT_EQ(XF(book, CellXF(ws, 0, 2))->GetNumFmt()->GetIndex(), 14);
+    EXPECT_EQ(ws.GetCell(0, 2)->GetFontSize(), 11.0);
+}
+
+TEST(SheetValues, DatesBehindRowsTakeWhatTheyTakeWithAColumnRecord) {
+    // Book a may reuse the date format made last time without checking it
+    // again; book b has a column record (no format, far to the right), so
+    // its dates always go the checked road. Between the dates, formats are
+    // made, freed by compaction and taken up again, and rows get formats.
+    DARAViroZuzudER5 a, b;
+    TXLSWorksheet& wa = *a.GetItems(0);
+    TXLSWorksheet& wb = *b.GetItems(0);
+    wb.GetColumns()->GetItems(200)->SetWidth(3000);
+    std::mt19937 random(31);
+    auto pick = [&](int32_t lo, int32_t hi) {
+        return std::uniform_int_distribution<int32_t>(lo, hi)(random);
+    };
+    const double dates[] = {45000, 45000.5, 0.25, 45001, -3, 2.75};
+    std::vector<int32_t> ends(40, 0);
+    for (int32_t step = 0; step < 4000; ++step) {
+        SCOPED_TRACE(step);
+        const int32_t row = pick(0, 39), what = pick(0, 99);
+        const int32_t col = ends[size_t(row)];
+        const int32_t before = col > 0 ? pick(0, col - 1) : 0;
+        for (TXLSWorksheet* ws : {&wa, &wb}) {
+            if (what < 55) {
+                ws->SetAsDateTime(col, row, dates[(step + row) % 6]);
+            } else if (what < 75) {
+                ws->SetAsString(col, row, u"x");
+                ws->GetCell(col, row)->SetCellColorRGB(uint32_t(step % 7) * 0x202020u);
+            } else if (what < 90) {
+                if (col > 0) ws->GetCell(before, row)->SetFontSize(8 + step % 5);
+            } else if (what < 97) {
+                if (col > 0) ws->GetCell(col - 1, row)->SetDefaultFormat();
+            } else {
+                ws->GetRows()->GetItems(row)->SetFontStyle(Xc12FontStyleBit(xfsItalic));
+            }
+        }
+        if (what < 75) ++ends[size_t(row)];
+        for (int32_t c = 0; c < ends[size_t(row)]; ++c)
+            ASSERT_EQ(CellXF(wa, c, row), CellXF(wb, c, row)) << "cell " << c << ", " << row;
+    }
+    const TXc12XFs& xa = *a.GetManager()->FStyleSheet->FXFs;
+    const TXc12XFs& xb = *b.GetManager()->FStyleSheet->FXFs;
+    ASSERT_EQ(xa.Count(), xb.Count());
+    for (int32_t i = 1; i < xa.Count(); ++i) {
+        ASSERT_EQ(xa.GetItems(i) != nullptr, xb.GetItems(i) != nullptr) << i;
+        if (xa.GetItems(i)) {
+            EXPECT_EQ(xa.GetItems(i)->FRefCount, xb.GetItems(i)->FRefCount) << i;
+        }
+    }
 }
 
 TEST(SheetValues, FormulasCompileForTheirCellAndReadBack) {
