@@ -184,10 +184,25 @@ public:
 
 private:
     // One use of each part of xf.
-    static void UseParts(TXc12XF* xf);
+    static void UseParts(TXc12XF* xf) {
+        if (xf->FNumFmt) xf->FNumFmt->IncRef();
+        if (xf->FFont) xf->FFont->IncRef();
+        if (xf->FFill) xf->FFill->IncRef();
+        if (xf->FBorder) xf->FBorder->IncRef();
+    }
     // xf has no use left (its count is 0 or less): its parts give back the
     // use it held, and compaction may have work again.
-    void LastUseGone(TXc12XF* xf);
+    void LastUseGone(TXc12XF* xf) {
+        // Compaction may free xf now, unless a remembered edit names it. Its
+        // parts may be left without uses, but xf still points to them: they
+        // can only go once xf goes, which changes the list.
+        if (xf->FEditMark != FMark) FMayFree = true;
+        if (xf->FRefCount != 0) return; // the parts were given back before
+        if (xf->FNumFmt) xf->FNumFmt->DecRef();
+        if (xf->FFont) xf->FFont->DecRef();
+        if (xf->FFill) xf->FFill->DecRef();
+        if (xf->FBorder) xf->FBorder->DecRef();
+    }
     // BeginEdit with key once xf is counted: the result remembered for the
     // edit (the setter's last two looked at first), or null when there is
     // none (BeginKeyedEdit).
