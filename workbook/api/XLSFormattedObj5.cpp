@@ -95,7 +95,15 @@ template <uint32_t Op, class F, class... A> void TXLSFormattedObj::Edit(F change
 
 template <uint32_t Op, class F, class... A> void TXLSFormattedObj::EditAnew(F change, A... args) {
     TXc12XFEditor& editor = FStyles->XFEditor();
-    TXc12XF* result = editor.BeginEdit(FXF, Key(Op, args...));
+    const TXc12EditKey key = Key(Op, args...);
+    TXc12XF* result;
+    // Every 25th edit, a repeated one needs no more while compaction would
+    // free nothing.
+    if (editor.LastResultWhenDue<(KeyWords<A> + ... + 0)>(FXF, key, result)) {
+        Carry(result);
+        return;
+    }
+    result = editor.BeginEdit(FXF, key);
     if (!result) {
         change(editor, args...);
         result = editor.EndEdit();

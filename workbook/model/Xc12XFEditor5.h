@@ -83,6 +83,24 @@ public:
         result = hit->Result;
         return true;
     }
+    // LastResult for the edit whose count makes a compaction due (the 25th):
+    // the same when that compaction would free nothing, which then only
+    // starts the count again (as CountEdit). Otherwise returns false and
+    // does nothing.
+    template <size_t width>
+    bool LastResultWhenDue(const TXc12XF* xf, const TXc12EditKey& key, TXc12XF*& result) {
+        if (FCompactCount < 24 || Stamp() != FRememberedStamp) return false;
+        const std::array<TLast, 2>& last = FLast[key.Op % LastOps];
+        const TLast* hit = &last[0];
+        if (!IsLast<width>(*hit, xf, key)) {
+            hit = &last[1];
+            if (!IsLast<width>(*hit, xf, key)) return false;
+        }
+        if (!NothingToFree()) return false;
+        FCompactCount = 0;
+        result = hit->Result;
+        return true;
+    }
     // Drops every remembered edit.
     void Forget();
 
