@@ -95,7 +95,15 @@ template <uint32_t Op, class F, class... A> void TXLSFormattedObj::Edit(F change
 
 template <uint32_t Op, class F, class... A> void TXLSFormattedObj::EditAnew(F change, A... args) {
     TXc12XFEditor& editor = FStyles->XFEditor();
-    TXc12XF* result = editor.BeginEdit(FXF, Key(Op, args...));
+    const TXc12EditKey key = Key(Op, args...);
+    TXc12XF* result;
+    // Every 25th edit, a repeated one needs no more while compaction would
+    // free nothing.
+    if (editor.LastResultWhenDue<(KeyWords<A> + ... + 0)>(FXF, key, result)) {
+        Carry(result);
+        return;
+    }
+    result = editor.BeginEdit(FXF, key);
     if (!result) {
         change(editor, args...);
         result = editor.EndEdit();
@@ -444,14 +452,7 @@ UnicodeString TXLSFormattedCell::GetNumberFormat() const {
     return NumberFormatOf(FXF);
 }
 
-TXLSCell* TXLSCell::GetItems(int32_t col, int32_t row) {
-    // The cell the cursor stands on (as placed, or as its last change left
-    // it) is still there while the store's change count stays; its format
-    // word is read again, as another road may have rewritten it in place.
-    if (col == FCol && row == FRow && FItem.Data && FChanges == FCells->Changes()) {
-        FXF = FStyles->FXFs->GetItems(TXLSCellMMU::GetStyle(FItem));
-        return this;
-    }
+TXLSCell* TXLSCell::Place(int32_t col, int32_t row) {
     FCol = col;
     FRow = row;
     if (!FCells->FindCell(col, row, FItem)) {
@@ -467,7 +468,16 @@ void TXLSCell::StyleChanged(TXc12XF* /*previous*/) {
     // The store moves the cell's use from the old format to the new one and
     // hands back the cell where it is now; the cell found by GetItems is
     // still where it was unless the store changed since.
-    if ((FItem.Data && FChanges == FCells->Changes()) || FCells->FindCell(FCol, FRow, FItem)) {
+    if (FItem.Data && FChanges == FCells->Changes()) {
+        FItem = FCells->SetStyle(FCol, FRow, FItem, FXF);
+        FChanges = FCells->Changes();
+    } else {
+        StyleChangedAfterStoreChanged();
+    }
+}
+
+void TXLSCell::StyleChangedAfterStoreChanged() {
+    if (FCells->FindCell(FCol, FRow, FItem)) {
         FItem = FCells->SetStyle(FCol, FRow, FItem, FXF);
         FChanges = FCells->Changes();
     } else {

@@ -209,7 +209,17 @@ public:
     TXLSCell(TXc12DataStyleSheet* styles, TXLSCellMMU* cells)
         : TXLSFormattedObj(styles), FCells(cells) {}
     // Positions the cursor; itself, or nullptr when no cell is stored there.
-    TXLSCell* GetItems(int32_t col, int32_t row);
+    TXLSCell* GetItems(int32_t col, int32_t row) {
+        // The cell the cursor stands on (as placed, or as its last change
+        // left it) is still there while the store's change count stays; its
+        // format word is read again, as another road may have rewritten it
+        // in place.
+        if (col == FCol && row == FRow && FItem.Data && FChanges == FCells->Changes()) {
+            FXF = FStyles->FXFs->GetItems(TXLSCellMMU::GetStyle(FItem));
+            return this;
+        }
+        return Place(col, row);
+    }
     int32_t Col() const { return FCol; }
     int32_t Row() const { return FRow; }
 
@@ -217,6 +227,11 @@ protected:
     void StyleChanged(TXc12XF* previous) override;
 
 private:
+    // GetItems on a cell the cursor does not stand on: finds it.
+    TXLSCell* Place(int32_t col, int32_t row);
+    // StyleChanged when the cell may have moved or gone since it was found.
+    [[gnu::noinline]] void StyleChangedAfterStoreChanged();
+
     TXLSCellMMU* FCells; // borrowed
     int32_t FCol = 0;
     int32_t FRow = 0;

@@ -373,25 +373,6 @@ bool TXc12XFEditor::IsValidStyle(int32_t position) const {
     return position >= 0 && position < xfs.Count() && xfs.GetItems(position) != nullptr;
 }
 
-void TXc12XFEditor::UseParts(TXc12XF* xf) {
-    if (xf->FNumFmt) xf->FNumFmt->IncRef();
-    if (xf->FFont) xf->FFont->IncRef();
-    if (xf->FFill) xf->FFill->IncRef();
-    if (xf->FBorder) xf->FBorder->IncRef();
-}
-
-void TXc12XFEditor::LastUseGone(TXc12XF* xf) {
-    // Compaction may free xf now, unless a remembered edit names it. Its
-    // parts may be left without uses, but xf still points to them: they can
-    // only go once xf goes, which changes the list.
-    if (xf->FEditMark != FMark) FMayFree = true;
-    if (xf->FRefCount != 0) return; // the parts were given back before
-    if (xf->FNumFmt) xf->FNumFmt->DecRef();
-    if (xf->FFont) xf->FFont->DecRef();
-    if (xf->FFill) xf->FFill->DecRef();
-    if (xf->FBorder) xf->FBorder->DecRef();
-}
-
 TXc12XF* TXc12XFEditor::UseDefault() {
     TXc12XF* xf = FStyles->FXFs->DefaultXF();
     UseStyle(xf);

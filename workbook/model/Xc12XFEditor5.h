@@ -83,6 +83,24 @@ public:
         result = hit->Result;
         return true;
     }
+    // LastResult for the edit whose count makes a compaction due (the 25th):
+    // the same when that compaction would free nothing, which then only
+    // starts the count again (as CountEdit). Otherwise returns false and
+    // does nothing.
+    template <size_t width>
+    bool LastResultWhenDue(const TXc12XF* xf, const TXc12EditKey& key, TXc12XF*& result) {
+        if (FCompactCount < 24 || Stamp() != FRememberedStamp) return false;
+        const std::array<TLast, 2>& last = FLast[key.Op % LastOps];
+        const TLast* hit = &last[0];
+        if (!IsLast<width>(*hit, xf, key)) {
+            hit = &last[1];
+            if (!IsLast<width>(*hit, xf, key)) return false;
+        }
+        if (!NothingToFree()) return false;
+        FCompactCount = 0;
+        result = hit->Result;
+        return true;
+    }
     // Drops every remembered edit.
     void Forget();
 
@@ -184,10 +202,25 @@ public:
 
 private:
     // One use of each part of xf.
-    static void UseParts(TXc12XF* xf);
+    static void UseParts(TXc12XF* xf) {
+        if (xf->FNumFmt) xf->FNumFmt->IncRef();
+        if (xf->FFont) xf->FFont->IncRef();
+        if (xf->FFill) xf->FFill->IncRef();
+        if (xf->FBorder) xf->FBorder->IncRef();
+    }
     // xf has no use left (its count is 0 or less): its parts give back the
     // use it held, and compaction may have work again.
-    void LastUseGone(TXc12XF* xf);
+    void LastUseGone(TXc12XF* xf) {
+        // Compaction may free xf now, unless a remembered edit names it. Its
+        // parts may be left without uses, but xf still points to them: they
+        // can only go once xf goes, which changes the list.
+        if (xf->FEditMark != FMark) FMayFree = true;
+        if (xf->FRefCount != 0) return; // the parts were given back before
+        if (xf->FNumFmt) xf->FNumFmt->DecRef();
+        if (xf->FFont) xf->FFont->DecRef();
+        if (xf->FFill) xf->FFill->DecRef();
+        if (xf->FBorder) xf->FBorder->DecRef();
+    }
     // BeginEdit with key once xf is counted: the result remembered for the
     // edit (the setter's last two looked at first), or null when there is
     // none (BeginKeyedEdit).

@@ -393,12 +393,15 @@ TEST(XFEditor, RememberedFormatsAreKeptUntilAWriteAndNeverGivenOnceFreed) {
 }
 
 // Cells edited by keyed edits in two sheets, step by step: one takes the
-// quick result of its setter's last edit (LastResult) wherever it can, the
-// other always goes the full way (BeginEdit with the key). Between the edits
-// come what can make remembered edits stale or free formats: unkeyed edits,
-// Forget, palette changes, locks, removed formats, compaction before a write
-// and every 25th edit. Both sheets must stay the same, and every result must
-// be its start format with the one change.
+// quick result of its setter's last edit (LastResult, or LastResultWhenDue on
+// a 25th edit) wherever it can, the other always goes the full way
+// (BeginEdit with the key). Between the edits come what can make remembered
+// edits stale or free formats: unkeyed edits, Forget, palette changes, locks,
+// removed formats, compaction before a write and every 25th edit; the last
+// steps are keyed edits with a rare unkeyed one, so that many 25th edits find
+// nothing to free and a format that became unused since is freed on time.
+// Both sheets must stay the same, and every result must be its start format
+// with the one change.
 TEST(XFEditor, TheQuickRepeatAgreesWithTheFullWayOverRandomSteps) {
     constexpr size_t kCells = 12;
     struct Sheet {
@@ -463,13 +466,13 @@ TEST(XFEditor, TheQuickRepeatAgreesWithTheFullWayOverRandomSteps) {
         seed = seed * 1103515245u + 12345u;
         return (seed >> 16) % n;
     };
-    int quick = 0;
+    int quick = 0, quickWhenDue = 0;
     // As a sheet is filled: the cells in turn, in runs of the same keyed
     // edit, and the other steps between (a run goes on after them).
     size_t cell = 0;
     uint32_t op = 1, value = 0;
-    for (int step = 0; step < 6000; ++step) {
-        const uint32_t what = next(100);
+    for (int step = 0; step < 9000; ++step) {
+        const uint32_t what = step < 6000 ? next(100) : next(60) == 0 ? 75 : next(75);
         const uint32_t pick = next(3);
         if (what < 75 && next(4) == 0) {
             op = 1 + next(3);
@@ -488,6 +491,8 @@ TEST(XFEditor, TheQuickRepeatAgreesWithTheFullWayOverRandomSteps) {
                 TXc12XF* result = nullptr;
                 if (q == 0 && ed.LastResult<1>(from, key, result)) {
                     ++quick;
+                } else if (q == 0 && ed.LastResultWhenDue<1>(from, key, result)) {
+                    ++quickWhenDue;
                 } else if (!(result = ed.BeginEdit(from, key))) {
                     switch (key.Op) {
                     case 1:
@@ -548,6 +553,7 @@ TEST(XFEditor, TheQuickRepeatAgreesWithTheFullWayOverRandomSteps) {
         ASSERT_EQ(sheets[0].State(), sheets[1].State()) << "step " << step << " what " << what;
     }
     EXPECT_GT(quick, 200); // the quick path was taken often
+    EXPECT_GT(quickWhenDue, 20); // also on 25th edits
 }
 
 TEST(XFEditor, CompactionKeepsUsedPositionsAndReferencedParts) {
