@@ -459,9 +459,9 @@ public:
 private:
     // AppendInPlace of an item that starts a new last run: behind empty runs
     // for gap items (none when gap <= 0) at end, the end of vector v (at
-    // vector), which ends the block's buffer; last is the old last run (-1 for none), and
-    // joinXLate its XLate when the item follows it at once and it has room,
-    // else -1.
+    // vector), which ends the block's buffer; last is the old last run (-1
+    // for none), and joinXLate its XLate when the item follows it at once
+    // and it has room, else -1.
     [[gnu::always_inline]] uint8_t* AppendRunInPlace(TXLSMMUBlock& block, int32_t v,
                                                      uint8_t* vector, int32_t end, int32_t item,
                                                      int32_t gap, int32_t last, int32_t xlate,
@@ -501,14 +501,14 @@ private:
     // item, with the bytes noted here, while the change count and the
     // block's size stay and the vector stays the current one.
     struct TAppended {
-        const uint8_t* Data = nullptr; // its bytes
-        uint64_t Changes = 0;
+        const uint8_t* Data = nullptr;   // its bytes
+        uint64_t Changes = ~uint64_t(0); // none noted yet
         int32_t Vector = -1;
-        int32_t End = 0;    // the block's bytes in use behind it
+        int32_t End = 0; // the block's bytes in use behind it
         int32_t Item = 0;
         int32_t XLate = 0;
-        int32_t Run = 0;    // offset of its run in the vector
-        int32_t Prev = -1;  // offset of the run before (-1 for none)
+        int32_t Run = 0;        // offset of its run in the vector
+        int32_t Prev = -1;      // offset of the run before (-1 for none)
         int32_t JoinXLate = -1; // XLate of the run before when the item may join it, else -1
     } FAppended;
     const TXLSMMUSettings& FSettings;
