@@ -161,32 +161,44 @@ uint8_t* TXLSCellMMU::StoreItem(int32_t col, int32_t row, int32_t style, int32_t
     return p;
 }
 
-uint8_t* TXLSCellMMU::StoreBehindRow(int32_t col, int32_t row, int32_t style, TXc12XF* xf,
-                                     int32_t code, int32_t sstIndex) {
-    // The uses TakeUses takes where the row has no cell at or behind col.
-    if (sstIndex >= 0) FSST->UsesString(sstIndex);
+uint8_t* TXLSCellMMU::AppendBehindRow(int32_t col, int32_t row, int32_t xlate) {
     TXc12XFEditor& editor = FStyles->XFEditor();
-    editor.UseStyle(xf);
-    const int32_t xlate = (style != 0 || code == xcBlank) ? code | xcStyleFlag : code;
     const size_t b = size_t(uint32_t(row) / XLS_MMU_BLOCKROWS);
     const int32_t slot = int32_t(uint32_t(row) % XLS_MMU_BLOCKROWS);
-    // As a sheet is filled row by row, the row's bytes end its block's buffer
-    // (a new row's vector is made there, with the default header).
     uint8_t* p = nullptr;
     if (b < FBlocks.size()) {
         TXLSMMUBlock& block = FBlocks[b];
         if (block.VectorsOffs[slot] < 0) {
+            // A new row's vector is made at its block's end, with the
+            // default header.
             editor.UseDefault(); // the new row's header
             SelectBlock(int32_t(b));
             FBlockManager->NewVector(slot);
+            p = FBlockManager->AppendInPlace(block, slot, col, xlate);
         }
-        p = FBlockManager->AppendInPlace(block, slot, col, xlate);
     }
     if (!p) {
         if (ExtendBlocks(row)) editor.UseDefault(); // the new row's header
         FBlockManager->SetVector(slot);
         p = FBlockManager->VectorManager().AllocBehind(col, xlate);
     }
+    return p;
+}
+
+[[gnu::always_inline]] inline uint8_t* TXLSCellMMU::StoreBehindRow(int32_t col, int32_t row,
+                                                                   int32_t style, TXc12XF* xf,
+                                                                   int32_t code, int32_t sstIndex) {
+    // The uses TakeUses takes where the row has no cell at or behind col.
+    if (sstIndex >= 0) FSST->UsesString(sstIndex);
+    FStyles->XFEditor().UseStyle(xf);
+    const int32_t xlate = (style != 0 || code == xcBlank) ? code | xcStyleFlag : code;
+    const size_t b = size_t(uint32_t(row) / XLS_MMU_BLOCKROWS);
+    const int32_t slot = int32_t(uint32_t(row) % XLS_MMU_BLOCKROWS);
+    // As a sheet is filled row by row, the row's bytes end its block's buffer.
+    uint8_t* p = nullptr;
+    if (b < FBlocks.size() && FBlocks[b].VectorsOffs[slot] >= 0)
+        p = FBlockManager->AppendInPlace(FBlocks[b], slot, col, xlate);
+    if (!p) p = AppendBehindRow(col, row, xlate);
     if (xlate & xcStyleFlag) {
         XLSWriteU16(p, style);
         p += 2;

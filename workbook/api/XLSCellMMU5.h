@@ -471,6 +471,9 @@ private:
     // where its value goes.
     uint8_t* StoreBehindRow(int32_t col, int32_t row, int32_t style, TXc12XF* xf, int32_t code,
                             int32_t sstIndex);
+    // StoreBehindRow's room for the item (its uses taken) where the row has
+    // no vector yet or its bytes cannot grow in place.
+    uint8_t* AppendBehindRow(int32_t col, int32_t row, int32_t xlate);
     void ReleaseRowItems(int32_t slot, int32_t col1, int32_t col2);
     void RemoveRowVector(int32_t row);
     void MoveRow(int32_t src, int32_t dst);

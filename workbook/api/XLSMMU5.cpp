@@ -692,15 +692,22 @@ uint8_t* TXLSMMUBlockManager::GetItemsHeader(int32_t v) const {
 uint8_t* TXLSMMUBlockManager::NewVector(int32_t v) {
     SetVector(v);
     if (!FVectManager.FVector) {
+        // At the buffer's end.
         const int32_t runs = FSettings.RunsOffset();
-        int32_t offs = FBlock->MemSize;
-        AddMem_(runs);
+        const int32_t offs = FBlock->MemSize;
+        ++FChanges;
+        if (offs + runs > FBlock->AllocSize) Reserve(offs + runs);
+        FBlock->MemSize = offs + runs;
         FBlock->VectorsOffs[v] = offs;
-        RePoint();
-        uint8_t* vec = FVectManager.FVector;
+        uint8_t* const vec = FBlock->Memory + offs;
+        FVectManager.FVector = vec;
         XLSWriteU16(vec, 0);
         XLSWriteI32(vec + 2, runs);
-        std::memcpy(vec + 6, FSettings.DefaultHeader, size_t(FSettings.ItemsHeaderSize));
+        const int32_t header = FSettings.ItemsHeaderSize;
+        if (header == 6) // the cell store's row header, copied without a call
+            std::memcpy(vec + 6, FSettings.DefaultHeader, 6);
+        else
+            std::memcpy(vec + 6, FSettings.DefaultHeader, size_t(header));
         FVectManager.ResetIterator();
     }
     return FVectManager.FVector + 6;

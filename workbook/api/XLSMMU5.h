@@ -328,7 +328,7 @@ public:
         if (count == 0) {
             const int32_t end = offs + FSettings.RunsOffset();
             if (end != block.MemSize) return nullptr;
-            return AppendRunInPlace(block, v, end, item, item, -1, xlate, -1);
+            return AppendRunInPlace(block, v, vector, end, item, item, -1, xlate, -1);
         }
         // The last run: never an empty run; an extended run (XLate byte with
         // bit 7 set, which xlate has not) holds one item of its own size.
@@ -340,7 +340,7 @@ public:
                                             : n * FSettings.XLateSizes[x] + 2);
         if (end != block.MemSize) return nullptr;
         if (item != count || x != xlate || n >= XLS_MMU_MAXRUN)
-            return AppendRunInPlace(block, v, end, item, item - count, eq, xlate,
+            return AppendRunInPlace(block, v, vector, end, item, item - count, eq, xlate,
                                     item == count && n < XLS_MMU_MAXRUN ? x : -1);
         // The item joins the last run as its next item.
         const int32_t s = FSettings.XLateSizes[xlate];
@@ -385,10 +385,11 @@ public:
                                 xlate);
             return v + a.Run;
         }
+        // The two new bytes at the buffer's end, the value moved behind them.
         if (a.End + 2 > FBlock->AllocSize) return nullptr;
         ++FChanges;
         FBlock->MemSize = a.End + 2;
-        uint8_t* const p = v + a.Run + 2;
+        uint8_t* const p = v + a.Run + 2; // data
         TXLSMMUVectorManager::MoveUp(p, p + 2, size);
         p[-1] = uint8_t(xlate);
         finder.PlaceOnItems(a.Run, a.Item, a.Prev, 1, xlate);
@@ -465,20 +466,20 @@ public:
 
 private:
     // AppendInPlace of an item that starts a new last run: behind empty runs
-    // for gap items (none when gap <= 0) at end, the end of vector v, which
-    // ends the block's buffer; last is the old last run (-1 for none), and
-    // joinXLate its XLate when the item follows it at once and it has room,
-    // else -1.
-    [[gnu::always_inline]] uint8_t* AppendRunInPlace(TXLSMMUBlock& block, int32_t v, int32_t end,
-                                                     int32_t item, int32_t gap, int32_t last,
-                                                     int32_t xlate, int32_t joinXLate) {
+    // for gap items (none when gap <= 0) at end, the end of vector v (at
+    // vector), which ends the block's buffer; last is the old last run (-1
+    // for none), and joinXLate its XLate when the item follows it at once
+    // and it has room, else -1.
+    [[gnu::always_inline]] uint8_t* AppendRunInPlace(TXLSMMUBlock& block, int32_t v,
+                                                     uint8_t* vector, int32_t end, int32_t item,
+                                                     int32_t gap, int32_t last, int32_t xlate,
+                                                     int32_t joinXLate) {
         const int32_t empties = gap > 0 ? TXLSMMUVectorManager::GetEmptySlotCount(gap) : 0;
         const int32_t bytes = empties + 2 + FSettings.XLateSizes[xlate];
         if (end + bytes > block.AllocSize) return nullptr;
         block.MemSize = end + bytes;
         uint8_t* p = block.Memory + end;
         if (gap > 0) p = TXLSMMUVectorManager::AddEmpty(p, gap);
-        uint8_t* const vector = block.Memory + block.VectorsOffs[v];
         const int32_t at = int32_t(p - vector);
         XLSWriteU16(vector, uint16_t(item + 1));
         XLSWriteI32(vector + 2, at);
@@ -508,14 +509,14 @@ private:
     // item, with the bytes noted here, while the change count and the
     // block's size stay and the vector stays the current one.
     struct TAppended {
-        const uint8_t* Data = nullptr; // its bytes
-        uint64_t Changes = 0;
+        const uint8_t* Data = nullptr;   // its bytes
+        uint64_t Changes = ~uint64_t(0); // none noted yet
         int32_t Vector = -1;
-        int32_t End = 0;    // the block's bytes in use behind it
+        int32_t End = 0; // the block's bytes in use behind it
         int32_t Item = 0;
         int32_t XLate = 0;
-        int32_t Run = 0;    // offset of its run in the vector
-        int32_t Prev = -1;  // offset of the run before (-1 for none)
+        int32_t Run = 0;        // offset of its run in the vector
+        int32_t Prev = -1;      // offset of the run before (-1 for none)
         int32_t JoinXLate = -1; // XLate of the run before when the item may join it, else -1
     } FAppended;
     const TXLSMMUSettings& FSettings;

@@ -43,8 +43,8 @@ TEST(XLSMMUAppended, TheQuickRoadAppliesOnlyToTheItemJustAppendedAndGivesWhatPre
             fx.store.StoreFloat(col, row, style, 0.5);
     };
     const PrefixCase cases[] = {
-        {"the first cell of a new row", [](CellStoreFixture& fx) { fx.store.StoreFloat(0, 3, 0, 5); },
-         0, 3, none, true},
+        {"the first cell of a new row",
+         [](CellStoreFixture& fx) { fx.store.StoreFloat(0, 3, 0, 5); }, 0, 3, none, true},
         {"behind formatted cells of its kind: joins their run",
          [&](CellStoreFixture& fx) {
              numbers(fx, 3, 0, 4, fx.xfs[0]);
@@ -220,7 +220,8 @@ public:
             break;
         }
         // The report writer's order: the value's first format right after it.
-        if (pick[1] <= 6 && pick[6] < 70) format(col, row, pick[6] < 5 ? 0 : fx.xfs[size_t(pick[6] % 4)]);
+        if (pick[1] <= 6 && pick[6] < 70)
+            format(col, row, pick[6] < 5 ? 0 : fx.xfs[size_t(pick[6] % 4)]);
         return result;
     }
 
