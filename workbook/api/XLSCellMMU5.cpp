@@ -199,6 +199,8 @@ uint8_t* TXLSCellMMU::AppendBehindRow(int32_t col, int32_t row, int32_t xlate) {
     if (b < FBlocks.size() && FBlocks[b].VectorsOffs[slot] >= 0)
         p = FBlockManager->AppendInPlace(FBlocks[b], slot, col, xlate);
     if (!p) p = AppendBehindRow(col, row, xlate);
+    // The cell as FindCell finds it from now on, until the next change.
+    FStored = {Changes(), col, row, {xlate, p}};
     if (xlate & xcStyleFlag) {
         XLSWriteU16(p, style);
         p += 2;

@@ -186,6 +186,17 @@ public:
         return cell.Data != nullptr;
     }
     TXLSCellItem FindCell(int32_t col, int32_t row);
+    // FindCell of the cell the last store behind its row (StoreBehindRow: the
+    // value setters' road) put at (col, row), from the note that store
+    // left: true and the cell while the change count stays at what it was
+    // then, as a found cell stays where it is (see Changes); false when the
+    // note does not answer (FindCell then).
+    bool FindStored(int32_t col, int32_t row, TXLSCellItem& cell) const {
+        if (col != FStored.Col || row != FStored.Row || FStored.Changes != Changes())
+            return false;
+        cell = FStored.Cell;
+        return true;
+    }
     static TXLSCellType CellType(const TXLSCellItem& cell);
     static TXLSCellType XLateToCellType(int32_t code);
     static uint8_t* GetValue(const TXLSCellItem& cell);
@@ -505,6 +516,13 @@ private:
 
     TXc12DataSST* FSST;
     TXc12DataStyleSheet* FStyles;
+    // The cell StoreBehindRow stored last (see FindStored).
+    struct TStored {
+        uint64_t Changes = ~uint64_t(0); // none noted yet
+        int32_t Col = -1;
+        int32_t Row = -1;
+        TXLSCellItem Cell;
+    } FStored;
     TXLSMMURowHeader FDefaultRowHdr;
     TXLSMMUSettings FSettings;
     std::vector<TXLSMMUBlock> FBlocks;

@@ -455,8 +455,11 @@ UnicodeString TXLSFormattedCell::GetNumberFormat() const {
 TXLSCell* TXLSCell::Place(int32_t col, int32_t row) {
     FCol = col;
     FRow = row;
-    if (!FCells->FindCell(col, row, FItem)) {
+    // A cell the worksheet's value setter has just stored is answered from
+    // the store's note of it: the cell FindCell finds while nothing changed.
+    if (!FCells->FindStored(col, row, FItem) && !FCells->FindCell(col, row, FItem)) {
         FXF = nullptr;
+        FChanges = ~uint64_t(0); // no cell to keep
         return nullptr;
     }
     FChanges = FCells->Changes();
