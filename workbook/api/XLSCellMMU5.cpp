@@ -401,6 +401,44 @@ TXLSCellItem TXLSCellMMU::SetStyle(int32_t col, int32_t row, const TXLSCellItem&
 
 TXLSCellItem TXLSCellMMU::SetStyle(int32_t col, int32_t row, const TXLSCellItem& cell,
                                    TXc12XF* xf) {
+    // The two changes of a sheet being filled go round the general road
+    // (ChangeStyle) with what it does there, step by step: a cell's format
+    // word rewritten in place, here without a call, and the first format of
+    // the cell just appended (PrefixStyle).
+    const int32_t style = xf->GetIndex();
+    if (cell.Data && uint32_t(style - 1) < 0xFFFF) {
+        const int32_t flags = cell.XLate & (xcStyleFlag | xcExtendedFlag);
+        if (!flags) return PrefixStyle(col, row, cell, xf);
+        if (flags & xcStyleFlag) {
+            uint8_t* const word = (flags & xcExtendedFlag) ? cell.Data + 3 : cell.Data;
+            const int32_t old = XLSReadU16(word);
+            if (old != 0 && old != style) {
+                TXc12XFEditor& editor = FStyles->XFEditor();
+                editor.UseStyle(xf);
+                XLSWriteU16(word, style);
+                editor.FreeStyle(old);
+                return cell;
+            }
+        }
+    }
+    return ChangeStyle(col, row, cell, xf);
+}
+
+TXLSCellItem TXLSCellMMU::PrefixStyle(int32_t col, int32_t row, const TXLSCellItem& cell,
+                                      TXc12XF* xf) {
+    const int32_t xlate = cell.XLate | xcStyleFlag;
+    if (uint8_t* p = FBlockManager->PrefixAppended(cell.Data, xlate)) {
+        XLSWriteU16(p, xf->GetIndex());
+        TXc12XFEditor& editor = FStyles->XFEditor();
+        editor.UseStyle(xf);
+        editor.FreeStyle(0);
+        return {xlate, p};
+    }
+    return ChangeStyle(col, row, cell, xf);
+}
+
+TXLSCellItem TXLSCellMMU::ChangeStyle(int32_t col, int32_t row, const TXLSCellItem& cell,
+                                      TXc12XF* xf) {
     const int32_t old = GetStyle(cell), style = xf->GetIndex();
     if (old == style) return cell;
     if (uint32_t(style) > 0xFFFF) RaiseInvalidStyle(style);

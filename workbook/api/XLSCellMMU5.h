@@ -176,6 +176,11 @@ public:
     TXLSCellItem SetStyle(int32_t col, int32_t row, const TXLSCellItem& cell, int32_t style);
     // The same with the format given as a cell format of the style sheet.
     TXLSCellItem SetStyle(int32_t col, int32_t row, const TXLSCellItem& cell, TXc12XF* xf);
+    // The same by the general road only, which SetStyle's quick roads (the
+    // format word rewritten in place, the first format of the cell just
+    // appended) go round.
+    [[gnu::noinline]] TXLSCellItem ChangeStyle(int32_t col, int32_t row, const TXLSCellItem& cell,
+                                               TXc12XF* xf);
 
     // Reading.
     bool FindCell(int32_t col, int32_t row, TXLSCellItem& cell) {
@@ -450,6 +455,11 @@ private:
         return row / XLS_MMU_BLOCKROWS < BlockCount();
     }
     TXc12XF* CheckedStyle(int32_t style) const;
+    // SetStyle(col, row, cell, xf) of a cell without a format word (its
+    // format is 0), to a format other than 0: at once when it is the cell
+    // just appended, else ChangeStyle.
+    [[gnu::noinline]] TXLSCellItem PrefixStyle(int32_t col, int32_t row, const TXLSCellItem& cell,
+                                               TXc12XF* xf);
     // SetStyle of a cell whose item changes: its value moves into an item
     // with or without the format word.
     TXLSCellItem MoveToStyle(int32_t col, int32_t row, const TXLSCellItem& cell, int32_t old,

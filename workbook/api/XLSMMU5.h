@@ -364,7 +364,7 @@ public:
     // its own, nothing changed since: the same bytes, place of the finder
     // and result, from what the append noted. Null (nothing changed)
     // otherwise, or when PrefixLast would give null or move the buffer.
-    uint8_t* PrefixAppended(const uint8_t* data, int32_t xlate) {
+    [[gnu::always_inline]] uint8_t* PrefixAppended(const uint8_t* data, int32_t xlate) {
         const TAppended& a = FAppended;
         if (data != a.Data || FChanges != a.Changes || FCurrVectorIndex != a.Vector ||
             FBlock->MemSize != a.End)

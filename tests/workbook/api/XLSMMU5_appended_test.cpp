@@ -2,7 +2,9 @@
 // PrefixAppended) against the general road (PrefixLast, or the move of the
 // value into a formatted item): where the quick road applies and where it
 // must refuse, and the same bytes, cells found and use counts over
-// pseudo-random fills, reads and edits.
+// pseudo-random fills, reads and edits; the quick roads of the cell store's
+// SetStyle (that one, and the format word rewritten in place) against its
+// general road (ChangeStyle).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -165,9 +167,10 @@ public:
         return std::uniform_int_distribution<int32_t>(lo, hi)(random);
     }
 
-    // Applies the step to the store; general: the change count grows before
-    // every format, so that the quick road never applies. Returns what the
-    // step's SetStyle handed back as (XLate, offset), or (-1, -1).
+    // Applies the step to the store; general: formats of a found cell take
+    // ChangeStyle, and the change count grows before every format, so that
+    // no quick road applies. Returns what the step's SetStyle handed back as
+    // (XLate, offset), or (-1, -1).
     std::pair<int32_t, int64_t> Step(CellStoreFixture& fx, bool general) {
         TXLSCellMMU& s = fx.store;
         const int32_t style = pick[0] == 0 ? 0 : fx.xfs[size_t(pick[0] - 1)];
@@ -180,8 +183,16 @@ public:
                 s.SetStyle(c, r, st);
                 return;
             }
-            if (general) s.BlockManager().Changed();
-            const TXLSCellItem now = s.SetStyle(c, r, cell, st);
+            TXLSCellItem now;
+            if (general) {
+                s.BlockManager().Changed();
+                if (TXLSCellMMU::GetStyle(cell) != st)
+                    now = s.ChangeStyle(c, r, cell, fx.styles.FXFs->GetItems(st));
+                else
+                    now = cell; // as SetStyle by position
+            } else {
+                now = s.SetStyle(c, r, cell, st);
+            }
             result = {now.XLate, now.Data - s.BlockManager().Block()->Memory};
         };
         switch (pick[1]) {
@@ -215,12 +226,15 @@ public:
         case 9:
             s.DeleteCell(col, row);
             break;
+        case 10:
+            s.AddFormula(col, row, style, u"1+2", double(pick[4]));
+            break;
         default:
             format(col, row, style);
             break;
         }
         // The report writer's order: the value's first format right after it.
-        if (pick[1] <= 6 && pick[6] < 70)
+        if ((pick[1] <= 6 || pick[1] == 10) && pick[6] < 70)
             format(col, row, pick[6] < 5 ? 0 : fx.xfs[size_t(pick[6] % 4)]);
         return result;
     }
@@ -229,7 +243,7 @@ public:
     void Next() {
         if (Pick(0, 99) < 4) row = Pick(0, 99) < 50 ? (row + Pick(1, 3)) % 700 : Pick(0, 699);
         pick[0] = Pick(0, 4);
-        pick[1] = Pick(0, 99) < 75 ? Pick(0, 6) : Pick(7, 11);
+        pick[1] = Pick(0, 99) < 75 ? Pick(0, 6) : Pick(7, 12);
         const int32_t r = Pick(0, 99) < 90 ? row : Pick(0, 699);
         const int32_t end = ends[size_t(r)];
         const int32_t at = Pick(0, 99);
@@ -238,7 +252,7 @@ public:
         pick[4] = Pick(0, 400);
         pick[5] = Pick(0, 99);
         pick[6] = Pick(0, 99);
-        if (pick[1] <= 6) ends[size_t(r)] = std::max(end, pick[2] + 1);
+        if (pick[1] <= 6 || pick[1] == 10) ends[size_t(r)] = std::max(end, pick[2] + 1);
     }
 
     std::mt19937 random;

@@ -70,13 +70,22 @@ inline std::vector<int32_t> StoreBlocks(TXLSCellMMU& store, int32_t only = -1) {
     return out;
 }
 
-// The use counts of every cell format and shared string (-1 for a free slot).
+// The use counts of every cell format, shared string, number format, font,
+// fill and border (-1 for a free slot).
 inline void UseCounts(CellStoreFixture& fx, std::vector<int32_t>& out) {
     out.clear();
     for (int32_t i = 0; i < fx.styles.FXFs->Count(); ++i)
         out.push_back(fx.RefCount(i));
     for (int32_t i = 0; i < fx.sst.GetTotalCount(); ++i)
         out.push_back(fx.sst.GetItems(i) ? fx.sst.GetRefCount(i) : -1);
+    const TXLSStyleObjectList* parts[] = {fx.styles.FNumFmts.get(), fx.styles.FFonts.get(),
+                                          fx.styles.FFills.get(), fx.styles.FBorders.get()};
+    for (const TXLSStyleObjectList* list : parts) {
+        for (int32_t i = 0; i < list->Count(); ++i) {
+            const TXLSStyleObject* part = list->GetItems(i);
+            out.push_back(part ? part->FRefCount : -1);
+        }
+    }
 }
 
 inline std::vector<int32_t> UseCounts(CellStoreFixture& fx) {
