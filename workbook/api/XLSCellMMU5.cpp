@@ -185,13 +185,28 @@ uint8_t* TXLSCellMMU::AppendBehindRow(int32_t col, int32_t row, int32_t xlate) {
     return p;
 }
 
+[[gnu::always_inline]] inline uint8_t*
+TXLSCellMMU::NoteStored(int32_t col, int32_t row, int32_t xlate, uint8_t* p, int32_t style) {
+    // The cell as FindCell finds it from now on, until the next change.
+    FStored = {Changes(), col, row, {xlate, p}};
+    if (xlate & xcStyleFlag) {
+        XLSWriteU16(p, uint16_t(style));
+        p += 2;
+    }
+    return p;
+}
+
 [[gnu::always_inline]] inline uint8_t* TXLSCellMMU::StoreBehindRow(int32_t col, int32_t row,
                                                                    int32_t style, TXc12XF* xf,
                                                                    int32_t code, int32_t sstIndex) {
     // The uses TakeUses takes where the row has no cell at or behind col.
     if (sstIndex >= 0) FSST->UsesString(sstIndex);
     FStyles->XFEditor().UseStyle(xf);
-    const int32_t xlate = (style != 0 || code == xcBlank) ? code | xcStyleFlag : code;
+    return AppendBehindRowNoted(col, row, style,
+                                (style != 0 || code == xcBlank) ? code | xcStyleFlag : code);
+}
+
+uint8_t* TXLSCellMMU::AppendBehindRowNoted(int32_t col, int32_t row, int32_t style, int32_t xlate) {
     const size_t b = size_t(uint32_t(row) / XLS_MMU_BLOCKROWS);
     const int32_t slot = int32_t(uint32_t(row) % XLS_MMU_BLOCKROWS);
     // As a sheet is filled row by row, the row's bytes end its block's buffer.
@@ -199,33 +214,65 @@ uint8_t* TXLSCellMMU::AppendBehindRow(int32_t col, int32_t row, int32_t xlate) {
     if (b < FBlocks.size() && FBlocks[b].VectorsOffs[slot] >= 0)
         p = FBlockManager->AppendInPlace(FBlocks[b], slot, col, xlate);
     if (!p) p = AppendBehindRow(col, row, xlate);
-    // The cell as FindCell finds it from now on, until the next change.
-    FStored = {Changes(), col, row, {xlate, p}};
-    if (xlate & xcStyleFlag) {
-        XLSWriteU16(p, style);
-        p += 2;
-    }
-    return p;
+    return NoteStored(col, row, xlate, p, style);
 }
 
-void TXLSCellMMU::StoreBooleanBehind(int32_t col, int32_t row, int32_t style, bool value) {
-    *StoreBehindRow(col, row, style, CheckedStyle(style), xcBoolean, -1) = value ? 1 : 0;
+[[gnu::always_inline]] inline uint8_t*
+TXLSCellMMU::AppendInPlaceBehind(const TXLSMMURowHeader* behind, int32_t col, int32_t row,
+                                 int32_t xlate) {
+    // A row with a vector has its own header: BehindRow found its block.
+    if (behind == &FDefaultRowHdr) return nullptr;
+    return FBlockManager->AppendNextInPlace(FBlocks[size_t(uint32_t(row) / XLS_MMU_BLOCKROWS)],
+                                            int32_t(uint32_t(row) % XLS_MMU_BLOCKROWS), col, xlate);
 }
 
-void TXLSCellMMU::StoreFloatBehind(int32_t col, int32_t row, int32_t style, double value) {
+// The Store*Behind take the uses of the item first, as the general road
+// does, then put it in place behind the row's bytes when it can go there
+// (AppendInPlaceBehind, calling nothing); anywhere else they go on by the
+// general road behind the row, out of line, so that their own road holds
+// nothing across a call.
+
+void TXLSCellMMU::StoreBooleanBehind(const TXLSMMURowHeader* behind, int32_t col, int32_t row,
+                                     int32_t style, bool value) {
+    FStyles->XFEditor().UseStyle(CheckedStyle(style));
+    const int32_t xlate = style != 0 ? xcBoolean | xcStyleFlag : xcBoolean;
+    uint8_t* p = AppendInPlaceBehind(behind, col, row, xlate);
+    p = p ? NoteStored(col, row, xlate, p, style) : AppendBehindRowNoted(col, row, style, xlate);
+    *p = value ? 1 : 0;
+}
+
+void TXLSCellMMU::StoreFloatBehind(const TXLSMMURowHeader* behind, int32_t col, int32_t row,
+                                   int32_t style, double value) {
+    FStyles->XFEditor().UseStyle(CheckedStyle(style));
     const int32_t code = NumberCode(value);
-    WriteNumber(StoreBehindRow(col, row, style, CheckedStyle(style), code, -1), code, value);
+    const int32_t xlate = style != 0 ? code | xcStyleFlag : code;
+    uint8_t* const p = AppendInPlaceBehind(behind, col, row, xlate);
+    if (!p) return StoreFloatBehindRow(col, row, style, value);
+    WriteNumber(NoteStored(col, row, xlate, p, style), code, value);
 }
 
-void TXLSCellMMU::StoreStringBehind(int32_t col, int32_t row, int32_t style,
-                                    const UnicodeString& text) {
+[[gnu::noinline]] void TXLSCellMMU::StoreFloatBehindRow(int32_t col, int32_t row, int32_t style,
+                                                        double value) {
+    const int32_t code = NumberCode(value);
+    WriteNumber(AppendBehindRowNoted(col, row, style, style != 0 ? code | xcStyleFlag : code), code,
+                value);
+}
+
+void TXLSCellMMU::StoreStringBehind(const TXLSMMURowHeader* behind, int32_t col, int32_t row,
+                                    int32_t style, const UnicodeString& text) {
     // The format is checked before the text joins the table.
-    TXc12XF* xf = CheckedStyle(style);
+    TXc12XF* const xf = CheckedStyle(style);
     const int32_t index = FSST->AddString(text);
-    if (index <= 0xFFFF)
-        XLSWriteU16(StoreBehindRow(col, row, style, xf, xcString16, index), uint16_t(index));
+    FSST->UsesString(index);
+    FStyles->XFEditor().UseStyle(xf);
+    const int32_t code = index <= 0xFFFF ? xcString16 : xcString32;
+    const int32_t xlate = style != 0 ? code | xcStyleFlag : code;
+    uint8_t* p = AppendInPlaceBehind(behind, col, row, xlate);
+    p = p ? NoteStored(col, row, xlate, p, style) : AppendBehindRowNoted(col, row, style, xlate);
+    if (code == xcString16)
+        XLSWriteU16(p, uint16_t(index));
     else
-        XLSWriteI32(StoreBehindRow(col, row, style, xf, xcString32, index), index);
+        XLSWriteI32(p, index);
 }
 
 // Storing.
@@ -357,8 +404,8 @@ void TXLSCellMMU::UpdateBlankOF(int32_t col, int32_t row, int32_t style) {
 }
 
 void TXLSCellMMU::UpdateBooleanOF(int32_t col, int32_t row, bool value, int32_t style) {
-    if (BehindRow(col, row))
-        StoreBooleanBehind(col, row, style, value);
+    if (const TXLSMMURowHeader* behind = BehindRow(col, row))
+        StoreBooleanBehind(behind, col, row, style, value);
     else
         StoreBoolean(col, row, StyleOr(FindCell(col, row), style), value);
 }
@@ -371,16 +418,16 @@ void TXLSCellMMU::UpdateErrorOF(int32_t col, int32_t row, TXc12CellError value, 
 }
 
 void TXLSCellMMU::UpdateFloatOF(int32_t col, int32_t row, double value, int32_t style) {
-    if (BehindRow(col, row))
-        StoreFloatBehind(col, row, style, value);
+    if (const TXLSMMURowHeader* behind = BehindRow(col, row))
+        StoreFloatBehind(behind, col, row, style, value);
     else
         StoreFloat(col, row, StyleOr(FindCell(col, row), style), value);
 }
 
 void TXLSCellMMU::UpdateStringOF(int32_t col, int32_t row, const UnicodeString& text,
                                  int32_t style) {
-    if (BehindRow(col, row))
-        StoreStringBehind(col, row, style, text);
+    if (const TXLSMMURowHeader* behind = BehindRow(col, row))
+        StoreStringBehind(behind, col, row, style, text);
     else
         StoreString(col, row, StyleOr(FindCell(col, row), style), text);
 }

@@ -162,12 +162,15 @@ public:
         return col >= XLSReadU16(vector) ? reinterpret_cast<const TXLSMMURowHeader*>(vector + 6)
                                          : nullptr;
     }
-    // Store* at a position BehindRow gave a header for, nothing changed
-    // since: the same bytes, uses and errors, without looking for a cell to
-    // replace.
-    void StoreBooleanBehind(int32_t col, int32_t row, int32_t style, bool value);
-    void StoreFloatBehind(int32_t col, int32_t row, int32_t style, double value);
-    void StoreStringBehind(int32_t col, int32_t row, int32_t style, const UnicodeString& text);
+    // Store* at a position BehindRow gave the header behind for, nothing
+    // changed since: the same bytes, uses and errors, without looking for a
+    // cell to replace.
+    void StoreBooleanBehind(const TXLSMMURowHeader* behind, int32_t col, int32_t row, int32_t style,
+                            bool value);
+    void StoreFloatBehind(const TXLSMMURowHeader* behind, int32_t col, int32_t row, int32_t style,
+                          double value);
+    void StoreStringBehind(const TXLSMMURowHeader* behind, int32_t col, int32_t row, int32_t style,
+                           const UnicodeString& text);
     // Changes the cell's format; an empty position gets a blank with the
     // format (nothing for format 0).
     void SetStyle(int32_t col, int32_t row, int32_t style);
@@ -197,8 +200,7 @@ public:
     // then, as a found cell stays where it is (see Changes); false when the
     // note does not answer (FindCell then).
     bool FindStored(int32_t col, int32_t row, TXLSCellItem& cell) const {
-        if (col != FStored.Col || row != FStored.Row || FStored.Changes != Changes())
-            return false;
+        if (col != FStored.Col || row != FStored.Row || FStored.Changes != Changes()) return false;
         cell = FStored.Cell;
         return true;
     }
@@ -495,6 +497,21 @@ private:
     // StoreBehindRow's room for the item (its uses taken) where the row has
     // no vector yet or its bytes cannot grow in place.
     uint8_t* AppendBehindRow(int32_t col, int32_t row, int32_t xlate);
+    // The room for an item of xlate at (col, row), behind the row BehindRow
+    // gave the header behind for, when the row's bytes end their block's
+    // buffer and it has room (as a sheet is filled row by row): the bytes
+    // StoreBehindRow writes there, without uses, format word or note. Null
+    // (nothing changed) otherwise. Calls nothing, so that the Store*Behind
+    // keep their values in registers on this road.
+    uint8_t* AppendInPlaceBehind(const TXLSMMURowHeader* behind, int32_t col, int32_t row,
+                                 int32_t xlate);
+    // Notes the item of xlate just stored at p for (col, row) (see
+    // FindStored) and writes its format word; returns where its value goes.
+    uint8_t* NoteStored(int32_t col, int32_t row, int32_t xlate, uint8_t* p, int32_t style);
+    // StoreBehindRow after the item's uses are taken.
+    uint8_t* AppendBehindRowNoted(int32_t col, int32_t row, int32_t style, int32_t xlate);
+    // StoreFloatBehind where AppendInPlaceBehind leaves the item, its uses taken.
+    void StoreFloatBehindRow(int32_t col, int32_t row, int32_t style, double value);
     void ReleaseRowItems(int32_t slot, int32_t col1, int32_t col2);
     void RemoveRowVector(int32_t row);
     void MoveRow(int32_t src, int32_t dst);

@@ -359,6 +359,59 @@ public:
         }
         return block.Memory + end;
     }
+    // AppendInPlace of the item right behind the vector's last item (item ==
+    // its ItemCount > 0) when the last run holds fixed-size items, as a sheet
+    // is filled: the same bytes, result and note (FAppended). Null (nothing
+    // changed) in every other case, where AppendInPlace may still append.
+    // An item joining the last run stands the finder on it, as AppendInPlace
+    // does; behind a new run the finder keeps its place, still valid as the
+    // runs before are untouched (the next find walks on from there). Calls
+    // nothing, so that its callers keep their values in registers.
+    [[gnu::always_inline]] uint8_t* AppendNextInPlace(TXLSMMUBlock& block, int32_t v, int32_t item,
+                                                      int32_t xlate) {
+        const int32_t offs = block.VectorsOffs[v];
+        if (offs < 0) return nullptr;
+        uint8_t* const vector = block.Memory + offs;
+        if (item != XLSReadU16(vector) || item == 0) return nullptr;
+        const int32_t eq = XLSReadI32(vector + 2);
+        uint8_t* const run = vector + eq;
+        const int32_t n = run[0], x = run[1];
+        if ((n | x) & 0x80) return nullptr; // an extended run (the last run is never empty)
+        const int32_t end = offs + eq + 2 + n * FSettings.XLateSizes[x];
+        if (end != block.MemSize) return nullptr;
+        if (x == xlate && n < XLS_MMU_MAXRUN) {
+            // The item joins the last run as its next item.
+            const int32_t s = FSettings.XLateSizes[xlate];
+            if (end + s > block.AllocSize) return nullptr;
+            block.MemSize = end + s;
+            run[0] = uint8_t(n + 1);
+            XLSWriteU16(vector, uint16_t(item + 1));
+            if (&block == FBlock && v == FCurrVectorIndex) {
+                TXLSMMUVectorIterator& finder = FVectManager.FIterator;
+                const int32_t prev = finder.RunFirst() >= 0 && finder.Run() == eq
+                                         ? finder.PrevRun()
+                                         : TXLSMMUVectorIterator::NoRun;
+                finder.PlaceOnItems(eq, item - n, prev, n + 1, xlate);
+            }
+            return block.Memory + end;
+        }
+        // A run of its own behind the last run (what AppendRunInPlace writes
+        // without a gap).
+        const int32_t bytes = 2 + FSettings.XLateSizes[xlate];
+        if (end + bytes > block.AllocSize) return nullptr;
+        block.MemSize = end + bytes;
+        uint8_t* const p = block.Memory + end;
+        const int32_t at = end - offs;
+        XLSWriteU16(vector, uint16_t(item + 1));
+        XLSWriteI32(vector + 2, at);
+        p[0] = 1;
+        p[1] = uint8_t(xlate);
+        if (&block == FBlock && v == FCurrVectorIndex) {
+            FAppended = {
+                p + 2, FChanges, v, end + bytes, item, xlate, at, eq, n < XLS_MMU_MAXRUN ? x : -1};
+        }
+        return p + 2;
+    }
     // TXLSMMUVectorManager::PrefixLast for the item at data when it is the
     // item the last in-place append to the current vector wrote as a run of
     // its own, nothing changed since: the same bytes, place of the finder

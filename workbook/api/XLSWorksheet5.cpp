@@ -70,8 +70,9 @@ inline int32_t DefaultFormatInRow(const TXLSWorkbook* owner, const TXc12DataWork
                                       const TXLSMMURowHeader* behind, const UnicodeString& text) {
     TXLSCellMMU& cells = *ws.Cells();
     if (behind)
-        cells.StoreStringBehind(
-            col, row, DefaultFormatOf(ws.Owner(), *ws.GetColumns(), col, behind->Style), text);
+        cells.StoreStringBehind(behind, col, row,
+                                DefaultFormatOf(ws.Owner(), *ws.GetColumns(), col, behind->Style),
+                                text);
     else
         cells.UpdateStringOF(col, row, text, ws.GetDefaultFormat(col, row));
 }
@@ -80,8 +81,9 @@ inline int32_t DefaultFormatInRow(const TXLSWorkbook* owner, const TXc12DataWork
                                      const TXLSMMURowHeader* behind, double value) {
     TXLSCellMMU& cells = *ws.Cells();
     if (behind)
-        cells.StoreFloatBehind(
-            col, row, DefaultFormatOf(ws.Owner(), *ws.GetColumns(), col, behind->Style), value);
+        cells.StoreFloatBehind(behind, col, row,
+                               DefaultFormatOf(ws.Owner(), *ws.GetColumns(), col, behind->Style),
+                               value);
     else
         cells.UpdateFloatOF(col, row, value, ws.GetDefaultFormat(col, row));
 }
@@ -90,8 +92,9 @@ inline int32_t DefaultFormatInRow(const TXLSWorkbook* owner, const TXc12DataWork
                                        const TXLSMMURowHeader* behind, bool value) {
     TXLSCellMMU& cells = *ws.Cells();
     if (behind)
-        cells.StoreBooleanBehind(
-            col, row, DefaultFormatOf(ws.Owner(), *ws.GetColumns(), col, behind->Style), value);
+        cells.StoreBooleanBehind(behind, col, row,
+                                 DefaultFormatOf(ws.Owner(), *ws.GetColumns(), col, behind->Style),
+                                 value);
     else
         cells.UpdateBooleanOF(col, row, value, ws.GetDefaultFormat(col, row));
 }
@@ -102,7 +105,7 @@ void TXLSWorksheet::SetAsString(int32_t col, int32_t row, const UnicodeString& t
     TXLSCellMMU& cells = *Cells();
     const TXLSMMURowHeader* behind = cells.BehindRow(col, row);
     if (behind && RowFormatIsDefault(FOwner, *FSheet))
-        cells.StoreStringBehind(col, row, behind->Style, text);
+        cells.StoreStringBehind(behind, col, row, behind->Style, text);
     else
         StoreAnyString(*this, col, row, behind, text);
 }
@@ -111,7 +114,7 @@ void TXLSWorksheet::SetAsFloat(int32_t col, int32_t row, double value) {
     TXLSCellMMU& cells = *Cells();
     const TXLSMMURowHeader* behind = cells.BehindRow(col, row);
     if (behind && RowFormatIsDefault(FOwner, *FSheet))
-        cells.StoreFloatBehind(col, row, behind->Style, value);
+        cells.StoreFloatBehind(behind, col, row, behind->Style, value);
     else
         StoreAnyFloat(*this, col, row, behind, value);
 }
@@ -120,7 +123,7 @@ void TXLSWorksheet::SetAsBoolean(int32_t col, int32_t row, bool value) {
     TXLSCellMMU& cells = *Cells();
     const TXLSMMURowHeader* behind = cells.BehindRow(col, row);
     if (behind && RowFormatIsDefault(FOwner, *FSheet))
-        cells.StoreBooleanBehind(col, row, behind->Style, value);
+        cells.StoreBooleanBehind(behind, col, row, behind->Style, value);
     else
         StoreAnyBoolean(*this, col, row, behind, value);
 }
@@ -176,7 +179,7 @@ void TXLSWorksheet::SetAsDateTime(int32_t col, int32_t row, double value) {
     const TXLSMMURowHeader* behind = cells.BehindRow(col, row);
     if (behind && FSheet->Columns.Count() == 0 && behind->Style == FDateSource && id == FDateId &&
         FManager->FStyleSheet->PartChangeCount() == FDateChecked) {
-        cells.StoreFloatBehind(col, row, FDateResult, value);
+        cells.StoreFloatBehind(behind, col, row, FDateResult, value);
         return;
     }
     SetAsDateTimeElsewhere(col, row, value, id, behind);
@@ -195,7 +198,7 @@ void TXLSWorksheet::SetAsDateTime(int32_t col, int32_t row, double value) {
     const TXc12XF* xf = xfs.GetItems(style);
     if (xf->GetNumFmt() && xf->GetNumFmt()->GetIndex() == id) {
         if (behind)
-            cells.StoreFloatBehind(col, row, style, value);
+            cells.StoreFloatBehind(behind, col, row, style, value);
         else
             cells.UpdateFloatOF(col, row, value, style);
         return;
@@ -207,7 +210,7 @@ void TXLSWorksheet::SetAsDateTime(int32_t col, int32_t row, double value) {
         FDateChecked = FManager->FStyleSheet->PartChangeCount();
         if (stored) cells.SetStyle(col, row, cell, FDateResult);
         if (behind)
-            cells.StoreFloatBehind(col, row, FDateResult, value);
+            cells.StoreFloatBehind(behind, col, row, FDateResult, value);
         else
             cells.UpdateFloatOF(col, row, value, FDateResult);
         return;

@@ -27,8 +27,8 @@ std::string Dump(DARAViroZuzudER5& book, TXLSWorksheet& ws) {
                U8(ws.GetAsString(cells.IterCellCol(), cells.IterCellRow())) + ":" +
                std::to_string(cells.IterGetStyleIndex()) + " ";
     for (int32_t r = 0; r < 600; ++r)
-        if (const int32_t s = cells.GetRowStyle(r)) out += "r" + std::to_string(r) + "=" +
-                                                          std::to_string(s) + " ";
+        if (const int32_t s = cells.GetRowStyle(r))
+            out += "r" + std::to_string(r) + "=" + std::to_string(s) + " ";
     for (int32_t i = 0; i < book.GetManager()->FStyleSheet->FXFs->Count(); ++i)
         out += "#" + std::to_string(XF(book, i) ? XF(book, i)->FRefCount : -1);
     TXc12DataSST& sst = *book.GetManager()->FSST;
@@ -63,16 +63,14 @@ TEST(StoredCell, TheNoteRefusesOnceTheCellMovedOrWent) {
         {"the value is read", [](Sheet& ws) { ws.GetAsFloat(3, 0); }, false},
         {"a cell behind it is stored", [](Sheet& ws) { ws.SetAsFloat(4, 0, 1); }, true},
         {"a cell of another row is stored", [](Sheet& ws) { ws.SetAsFloat(0, 1, 1); }, true},
-        {"a cell of another block is stored", [](Sheet& ws) { ws.SetAsFloat(0, 700, 1); },
-         true},
+        {"a cell of another block is stored", [](Sheet& ws) { ws.SetAsFloat(0, 700, 1); }, true},
         {"a cell of another block is read", [](Sheet& ws) { ws.GetAsFloat(0, 300); }, false},
         {"the cell is deleted", [](Sheet& ws) { ws.Cells()->DeleteCell(3, 0); }, true},
         {"the cell is cleared", [](Sheet& ws) { ws.Cells()->ClearCell(3, 0); }, true},
         {"the cell becomes a text", [](Sheet& ws) { ws.SetAsString(3, 0, u"t"); }, true},
         {"the cell is stored by the general road",
          [](Sheet& ws) { ws.Cells()->StoreFloat(3, 0, 0, 1e300); }, true},
-        {"a cell before it takes more bytes", [](Sheet& ws) { ws.SetAsFloat(1, 0, 1e300); },
-         true},
+        {"a cell before it takes more bytes", [](Sheet& ws) { ws.SetAsFloat(1, 0, 1e300); }, true},
         {"a cell before it is deleted", [](Sheet& ws) { ws.Cells()->DeleteCell(1, 0); }, true},
         {"the store formats the cell",
          [](Sheet& ws) { ws.Cells()->SetStyle(3, 0, ws.Cells()->GetStyle(0, 300)); }, false},
@@ -196,14 +194,15 @@ TEST(StoredCell, ACursorPlacedFromTheNoteAgreesWithAFindingCursorOverRandomSteps
                 read[i] = reads(c);
                 if (!c) break;
                 c->SetCellColorsAndFontStyle(a % 2 ? 0xDDEEFF : 0xFFFFFF, 0, 0);
-                cursor(i, col, row)->SetCellBorders(cbsThin, 0x808080, cbsThin, 0x808080,
-                                                    cbsThin, 0x808080, cbsThin, 0x808080);
+                cursor(i, col, row)
+                    ->SetCellBorders(cbsThin, 0x808080, cbsThin, 0x808080, cbsThin, 0x808080,
+                                     cbsThin, 0x808080);
                 if (b < 3) cursor(i, col, row)->SetWrapText(true);
                 break;
             }
             case 8: // a row format
-                ws.GetRows()->GetItems(row)->SetFontStyle(Xc12FontStyleBit(a % 2 ? xfsItalic
-                                                                                 : xfsBold));
+                ws.GetRows()->GetItems(row)->SetFontStyle(
+                    Xc12FontStyleBit(a % 2 ? xfsItalic : xfsBold));
                 break;
             case 9: // a column record with or without a format
                 if (a < 3)
