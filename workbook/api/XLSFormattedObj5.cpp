@@ -94,21 +94,22 @@ template <uint32_t Op, class F, class... A> void TXLSFormattedObj::Edit(F change
 }
 
 template <uint32_t Op, class F, class... A> void TXLSFormattedObj::EditAnew(F change, A... args) {
-    TXc12XFEditor& editor = FStyles->XFEditor();
-    const TXc12EditKey key = Key(Op, args...);
     TXc12XF* result;
-    // Every 25th edit, a repeated one needs no more while compaction would
-    // free nothing.
-    if (editor.LastResultWhenDue<(KeyWords<A> + ... + 0)>(FXF, key, result)) {
-        Carry(result);
-        return;
-    }
-    result = editor.BeginEdit(FXF, key);
+    // A repeated edit that is not one of its setter's last two, or whose
+    // count makes a compaction due while compaction would free nothing.
+    if (!FStyles->XFEditor().LastResultAnew<(KeyWords<A> + ... + 0)>(FXF, Key(Op, args...), result))
+        result = EditFully<Op>(change, args...);
+    Carry(result);
+}
+
+template <uint32_t Op, class F, class... A> TXc12XF* TXLSFormattedObj::EditFully(F change, A... args) {
+    TXc12XFEditor& editor = FStyles->XFEditor();
+    TXc12XF* result = editor.BeginEdit(FXF, Key(Op, args...));
     if (!result) {
         change(editor, args...);
         result = editor.EndEdit();
     }
-    Carry(result);
+    return result;
 }
 
 void TXLSFormattedObj::SetBorderStyle(int32_t edge, TXc12CellBorderStyle v) {

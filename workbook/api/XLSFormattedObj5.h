@@ -131,18 +131,20 @@ protected:
         FXF = result;
         StyleChanged(previous);
     }
-    // The same for an edit named by key: repeating it on the same format
-    // takes the result the format editor remembered.
     // The same for an edit named by the setter Op with args:
     // change(editor, args...) makes it. Repeating it on the same format takes
-    // the result the format editor remembered; repeating the setter's last
-    // edit needs no call (EditAsLast), others go through EditAnew. (Defined
-    // with the setters.)
+    // the result the format editor remembered; repeating one of the setter's
+    // last two edits needs no call (EditAsLast), others go through EditAnew.
+    // (Defined with the setters.)
     template <uint32_t Op, class F, class... A> void Edit(F change, A... args);
     template <uint32_t Op, class F, class... A>
     [[gnu::noinline]] void EditAnew(F change, A... args);
-    // True when the edit named by key (values from width on 0) repeats its
-    // setter's last edit of the current format (TXc12XFEditor::LastResult):
+    // The edit through the format editor's BeginEdit, setters and EndEdit;
+    // returns the result.
+    template <uint32_t Op, class F, class... A>
+    [[gnu::noinline]] TXc12XF* EditFully(F change, A... args);
+    // True when the edit named by key (values from width on 0) repeats one
+    // of its setter's last two edits of the current format (TXc12XFEditor::LastResult):
     // it is then done.
     template <size_t width> bool EditAsLast(const TXc12EditKey& key) {
         TXc12XF* result;
