@@ -353,6 +353,7 @@ private:
     // second, which LastResult leaves there, stays in the first two.)
     static void TakeFirst(TLasts& last, size_t i) {
         static_assert(LastKept == 4);
+        if (i == 0) return;
         const TLast hit = last[i];
         switch (i) {
         case 3:
@@ -361,12 +362,9 @@ private:
         case 2:
             last[2] = last[1];
             [[fallthrough]];
-        case 1:
+        default:
             last[1] = last[0];
             last[0] = hit;
-            break;
-        default:
-            break;
         }
     }
     // True when r, an entry of the last list of key's Op, is the edit of xf
