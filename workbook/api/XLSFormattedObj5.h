@@ -210,12 +210,15 @@ protected:
     [[gnu::noinline]] TXc12XF* EditFully(F change, A... args);
     // True when the edit by the setter Op with args repeats one of its last
     // two edits of the current format (TXc12XFEditor::LastResult): it is
-    // then done.
+    // then done but for carrying result.
+    template <uint32_t Op, class... A> bool LastResultOf(TXc12XF*& result, A... args) {
+        return FStyles->XFEditor().LastResult<(KeyWords<A>() + ... + 0)>(FXF, Key(Op, args...),
+                                                                         result);
+    }
+    // The same, carrying the result.
     template <uint32_t Op, class... A> bool EditAsLast(A... args) {
         TXc12XF* result;
-        if (!FStyles->XFEditor().LastResult<(KeyWords<A>() + ... + 0)>(FXF, Key(Op, args...),
-                                                                       result))
-            return false;
+        if (!LastResultOf<Op>(result, args...)) return false;
         Carry(result);
         return true;
     }
@@ -227,16 +230,17 @@ protected:
         StyleChanged(previous);
     }
 
-    TXc12DataStyleSheet* FStyles; // borrowed
-    TXc12XF* FXF = nullptr;       // borrowed
-
-private:
     // The composite setters' edits when not a repeat of their last two.
     void SetCellColorsAndFontStyleAnew(uint32_t fill, uint32_t font, TXc12FontStyles style);
     void SetCellBordersAnew(TXc12CellBorderStyle leftStyle, uint32_t left,
                             TXc12CellBorderStyle topStyle, uint32_t top,
                             TXc12CellBorderStyle rightStyle, uint32_t right,
                             TXc12CellBorderStyle bottomStyle, uint32_t bottom);
+
+    TXc12DataStyleSheet* FStyles; // borrowed
+    TXc12XF* FXF = nullptr;       // borrowed
+
+private:
     // By edge: 0 left, 1 top, 2 right, 3 bottom, 4 diagonal.
     void SetBorderStyle(int32_t edge, TXc12CellBorderStyle v);
     void SetBorderColorRGB(int32_t edge, uint32_t rgb);
@@ -300,8 +304,33 @@ public:
     int32_t Col() const { return FCol; }
     int32_t Row() const { return FRow; }
 
+    // The composite setters a report sets on every cell, the same as
+    // TXLSFormattedObj's; on a cell a repeated edit is carried by the
+    // cell's StyleChanged without a virtual call, in the caller.
+    [[gnu::always_inline]] void SetCellColorsAndFontStyle(uint32_t fill, uint32_t font,
+                                                          TXc12FontStyles style) {
+        TXc12XF* result;
+        if (LastResultOf<opCellColorsAndFontStyle>(result, fill, font, style))
+            CarryHere(result);
+        else
+            SetCellColorsAndFontStyleAnew(fill, font, style);
+    }
+    [[gnu::always_inline]] void SetCellBorders(TXc12CellBorderStyle leftStyle, uint32_t left,
+                                               TXc12CellBorderStyle topStyle, uint32_t top,
+                                               TXc12CellBorderStyle rightStyle, uint32_t right,
+                                               TXc12CellBorderStyle bottomStyle,
+                                               uint32_t bottom) {
+        TXc12XF* result;
+        if (LastResultOf<opCellBorders>(result, leftStyle, left, topStyle, top, rightStyle, right,
+                                        bottomStyle, bottom))
+            CarryHere(result);
+        else
+            SetCellBordersAnew(leftStyle, left, topStyle, top, rightStyle, right, bottomStyle,
+                               bottom);
+    }
+
 protected:
-    void StyleChanged(TXc12XF* /*previous*/) override {
+    void StyleChanged(TXc12XF* /*previous*/) final {
         // The store moves the cell's use from the old format to the new one
         // and hands back the cell where it is now; the cell found by
         // GetItems is still where it was unless the store changed since.
@@ -314,6 +343,13 @@ protected:
     }
 
 private:
+    // Carry for a cell (StyleChanged is final here, so called directly).
+    void CarryHere(TXc12XF* result) {
+        if (result == FXF) return;
+        TXc12XF* previous = FXF;
+        FXF = result;
+        StyleChanged(previous);
+    }
     // GetItems on a cell the cursor does not stand on: finds it.
     TXLSCell* Place(int32_t col, int32_t row);
     // StyleChanged when the cell may have moved or gone since it was found.
