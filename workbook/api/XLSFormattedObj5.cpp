@@ -3,65 +3,11 @@
 // thing the cursor stands on.
 #include "workbook/api/XLSFormattedObj5.h"
 
-#include <bit>
 #include <cmath>
-#include <tuple>
 
 #include "workbook/api/XLSCellMMU5.h"
 
 namespace {
-
-// The setters' names in the keys of remembered edits.
-enum TEditOp : uint32_t {
-    opBorderStyle = 1,
-    opBorderColorRGB,
-    opBorderColor,
-    opFillColor,
-    opFillBgColor,
-    opFillColorRGB,
-    opFillBgColorRGB,
-    opFillPattern,
-    opFontSize,
-    opFontColorRGB,
-    opFontStyle,
-    opFontUnderline,
-    opFontSubSuperScript,
-    opFontCharset,
-    opFontFamily,
-    opHorizAlignment,
-    opVertAlignment,
-    opIndent,
-    opRotation,
-    opAlignOptions,
-    opProtection,
-    opCellColors,
-    opCellColorsAndFontStyle,
-    opCellBorders,
-};
-
-// A value in a key: one word, or two for a double (its bits).
-template <class T> constexpr size_t KeyWords = 1;
-template <> constexpr size_t KeyWords<double> = 2;
-
-template <class T> size_t PutKeyValue(TXc12EditKey& key, size_t i, T value) {
-    key.Values[i] = uint32_t(value);
-    return i + 1;
-}
-size_t PutKeyValue(TXc12EditKey& key, size_t i, double value) {
-    const uint64_t bits = std::bit_cast<uint64_t>(value);
-    key.Values[i] = uint32_t(bits);
-    key.Values[i + 1] = uint32_t(bits >> 32);
-    return i + 2;
-}
-
-template <class... V> TXc12EditKey Key(uint32_t op, V... values) {
-    static_assert((KeyWords<V> + ... + 0) <= std::tuple_size_v<decltype(TXc12EditKey::Values)>);
-    TXc12EditKey key;
-    key.Op = op;
-    size_t i = 0;
-    ((i = PutKeyValue(key, i, values)), ...);
-    return key;
-}
 
 TXc12AlignmentOptions WithOption(const TXc12XF* xf, TXc12AlignmentOption option, bool on) {
     TXc12AlignmentOptions options = xf ? xf->GetAlignment().FOptions : 0;
@@ -90,25 +36,27 @@ constexpr TEdgeRGBSetter EdgeRGBSetters[] = {
 } // namespace
 
 template <uint32_t Op, class F, class... A> void TXLSFormattedObj::Edit(F change, A... args) {
-    if (!EditAsLast<(KeyWords<A> + ... + 0)>(Key(Op, args...))) EditAnew<Op>(change, args...);
+    if (!EditAsLast<Op>(args...)) EditAnew<Op>(change, args...);
 }
 
 template <uint32_t Op, class F, class... A> void TXLSFormattedObj::EditAnew(F change, A... args) {
-    TXc12XFEditor& editor = FStyles->XFEditor();
-    const TXc12EditKey key = Key(Op, args...);
     TXc12XF* result;
-    // Every 25th edit, a repeated one needs no more while compaction would
-    // free nothing.
-    if (editor.LastResultWhenDue<(KeyWords<A> + ... + 0)>(FXF, key, result)) {
-        Carry(result);
-        return;
-    }
-    result = editor.BeginEdit(FXF, key);
+    // A repeated edit that is not one of its setter's last two, or whose
+    // count makes a compaction due while compaction would free nothing.
+    if (!FStyles->XFEditor().LastResultAnew<(KeyWords<A>() + ... + 0)>(FXF, Key(Op, args...),
+                                                                      result))
+        result = EditFully<Op>(change, args...);
+    Carry(result);
+}
+
+template <uint32_t Op, class F, class... A> TXc12XF* TXLSFormattedObj::EditFully(F change, A... args) {
+    TXc12XFEditor& editor = FStyles->XFEditor();
+    TXc12XF* result = editor.BeginEdit(FXF, Key(Op, args...));
     if (!result) {
         change(editor, args...);
         result = editor.EndEdit();
     }
-    Carry(result);
+    return result;
 }
 
 void TXLSFormattedObj::SetBorderStyle(int32_t edge, TXc12CellBorderStyle v) {
@@ -270,9 +218,9 @@ void TXLSFormattedObj::SetCellColorsRGB(uint32_t fill, uint32_t font) {
         fill, font);
 }
 
-void TXLSFormattedObj::SetCellColorsAndFontStyle(uint32_t fill, uint32_t font,
-                                                 TXc12FontStyles style) {
-    Edit<opCellColorsAndFontStyle>(
+void TXLSFormattedObj::SetCellColorsAndFontStyleAnew(uint32_t fill, uint32_t font,
+                                                     TXc12FontStyles style) {
+    EditAnew<opCellColorsAndFontStyle>(
         [](TXc12XFEditor& e, uint32_t fill, uint32_t font, TXc12FontStyles style) {
             e.SetFillColorRGB(fill);
             e.SetFontColorRGB(font);
@@ -281,11 +229,11 @@ void TXLSFormattedObj::SetCellColorsAndFontStyle(uint32_t fill, uint32_t font,
         fill, font, style);
 }
 
-void TXLSFormattedObj::SetCellBorders(TXc12CellBorderStyle leftStyle, uint32_t left,
-                                      TXc12CellBorderStyle topStyle, uint32_t top,
-                                      TXc12CellBorderStyle rightStyle, uint32_t right,
-                                      TXc12CellBorderStyle bottomStyle, uint32_t bottom) {
-    Edit<opCellBorders>(
+void TXLSFormattedObj::SetCellBordersAnew(TXc12CellBorderStyle leftStyle, uint32_t left,
+                                          TXc12CellBorderStyle topStyle, uint32_t top,
+                                          TXc12CellBorderStyle rightStyle, uint32_t right,
+                                          TXc12CellBorderStyle bottomStyle, uint32_t bottom) {
+    EditAnew<opCellBorders>(
         [](TXc12XFEditor& e, TXc12CellBorderStyle leftStyle, uint32_t left,
            TXc12CellBorderStyle topStyle, uint32_t top, TXc12CellBorderStyle rightStyle,
            uint32_t right, TXc12CellBorderStyle bottomStyle, uint32_t bottom) {
@@ -467,24 +415,13 @@ TXLSCell* TXLSCell::Place(int32_t col, int32_t row) {
     return this;
 }
 
-void TXLSCell::StyleChanged(TXc12XF* /*previous*/) {
-    // The store moves the cell's use from the old format to the new one and
-    // hands back the cell where it is now; the cell found by GetItems is
-    // still where it was unless the store changed since.
-    if (FItem.Data && FChanges == FCells->Changes()) {
-        FItem = FCells->SetStyle(FCol, FRow, FItem, FXF);
-        FChanges = FCells->Changes();
-    } else {
-        StyleChangedAfterStoreChanged();
-    }
-}
-
 void TXLSCell::StyleChangedAfterStoreChanged() {
     if (FCells->FindCell(FCol, FRow, FItem)) {
         FItem = FCells->SetStyle(FCol, FRow, FItem, FXF);
         FChanges = FCells->Changes();
     } else {
         // An empty position gets a blank with the format.
+        FChanges = NoCell;
         FCells->SetStyle(FCol, FRow, FXF->GetIndex());
     }
 }

@@ -7,7 +7,10 @@
 // Composite setters make several changes in one edit. Colours given as RGB
 // are 0x00RRGGBB; palette indexes are those of the workbook's palette
 // (xcAutomatic for automatic).
+#include <bit>
 #include <cstdint>
+#include <tuple>
+#include <type_traits>
 
 #include "workbook/api/XLSCellMMU5.h"
 #include "workbook/model/Xc12Colors5.h"
@@ -64,13 +67,22 @@ public:
     void SetNumberFormat(const UnicodeString& v);
     void SetProtection(TXc12CellProtections v);
 
-    // Composite setters: one edit, one new format.
+    // Composite setters: one edit, one new format. (Those a report sets on
+    // every cell repeat one of their last two edits inline: EditAsLast.)
     void SetCellColorsRGB(uint32_t fill, uint32_t font);
-    void SetCellColorsAndFontStyle(uint32_t fill, uint32_t font, TXc12FontStyles style);
+    void SetCellColorsAndFontStyle(uint32_t fill, uint32_t font, TXc12FontStyles style) {
+        if (!EditAsLast<opCellColorsAndFontStyle>(fill, font, style))
+            SetCellColorsAndFontStyleAnew(fill, font, style);
+    }
     void SetCellBorders(TXc12CellBorderStyle leftStyle, uint32_t left,
                         TXc12CellBorderStyle topStyle, uint32_t top,
                         TXc12CellBorderStyle rightStyle, uint32_t right,
-                        TXc12CellBorderStyle bottomStyle, uint32_t bottom);
+                        TXc12CellBorderStyle bottomStyle, uint32_t bottom) {
+        if (!EditAsLast<opCellBorders>(leftStyle, left, topStyle, top, rightStyle, right,
+                                       bottomStyle, bottom))
+            SetCellBordersAnew(leftStyle, left, topStyle, top, rightStyle, right, bottomStyle,
+                               bottom);
+    }
 
     // Format 0 (nothing when it already has it).
     void SetDefaultFormat();
@@ -116,6 +128,59 @@ public:
     TXc12CellProtections GetProtection() const { return FXF->GetProtection(); }
 
 protected:
+    // The setters' names in the keys of remembered edits.
+    enum TEditOp : uint32_t {
+        opBorderStyle = 1,
+        opBorderColorRGB,
+        opBorderColor,
+        opFillColor,
+        opFillBgColor,
+        opFillColorRGB,
+        opFillBgColorRGB,
+        opFillPattern,
+        opFontSize,
+        opFontColorRGB,
+        opFontStyle,
+        opFontUnderline,
+        opFontSubSuperScript,
+        opFontCharset,
+        opFontFamily,
+        opHorizAlignment,
+        opVertAlignment,
+        opIndent,
+        opRotation,
+        opAlignOptions,
+        opProtection,
+        opCellColors,
+        opCellColorsAndFontStyle,
+        opCellBorders,
+    };
+    // The words a value takes in a key: one, two for a double (its bits).
+    template <class T> static constexpr size_t KeyWords() {
+        return std::is_same_v<T, double> ? 2 : 1;
+    }
+    // The key of the edit by the setter op with values.
+    template <class... V> static TXc12EditKey Key(uint32_t op, V... values) {
+        static_assert((KeyWords<V>() + ... + 0) <=
+                      std::tuple_size_v<decltype(TXc12EditKey::Values)>);
+        TXc12EditKey key;
+        key.Op = op;
+        size_t i = 0;
+        ((i = PutKeyValue(key, i, values)), ...);
+        return key;
+    }
+    template <class T> static size_t PutKeyValue(TXc12EditKey& key, size_t i, T value) {
+        if constexpr (std::is_same_v<T, double>) {
+            const uint64_t bits = std::bit_cast<uint64_t>(value);
+            key.Values[i] = uint32_t(bits);
+            key.Values[i + 1] = uint32_t(bits >> 32);
+            return i + 2;
+        } else {
+            key.Values[i] = uint32_t(value);
+            return i + 1;
+        }
+    }
+
     // Called once the new shared format is in FXF; previous is the format
     // the thing carried before.
     virtual void StyleChanged(TXc12XF* previous) = 0;
@@ -131,22 +196,29 @@ protected:
         FXF = result;
         StyleChanged(previous);
     }
-    // The same for an edit named by key: repeating it on the same format
-    // takes the result the format editor remembered.
     // The same for an edit named by the setter Op with args:
     // change(editor, args...) makes it. Repeating it on the same format takes
-    // the result the format editor remembered; repeating the setter's last
-    // edit needs no call (EditAsLast), others go through EditAnew. (Defined
-    // with the setters.)
+    // the result the format editor remembered; repeating one of the setter's
+    // last two edits needs no call (EditAsLast), others go through EditAnew.
+    // (Defined with the setters.)
     template <uint32_t Op, class F, class... A> void Edit(F change, A... args);
     template <uint32_t Op, class F, class... A>
     [[gnu::noinline]] void EditAnew(F change, A... args);
-    // True when the edit named by key (values from width on 0) repeats its
-    // setter's last edit of the current format (TXc12XFEditor::LastResult):
-    // it is then done.
-    template <size_t width> bool EditAsLast(const TXc12EditKey& key) {
+    // The edit through the format editor's BeginEdit, setters and EndEdit;
+    // returns the result.
+    template <uint32_t Op, class F, class... A>
+    [[gnu::noinline]] TXc12XF* EditFully(F change, A... args);
+    // True when the edit by the setter Op with args repeats one of its last
+    // two edits of the current format (TXc12XFEditor::LastResult): it is
+    // then done but for carrying result.
+    template <uint32_t Op, class... A> bool LastResultOf(TXc12XF*& result, A... args) {
+        return FStyles->XFEditor().LastResult<(KeyWords<A>() + ... + 0)>(FXF, Key(Op, args...),
+                                                                         result);
+    }
+    // The same, carrying the result.
+    template <uint32_t Op, class... A> bool EditAsLast(A... args) {
         TXc12XF* result;
-        if (!FStyles->XFEditor().LastResult<width>(FXF, key, result)) return false;
+        if (!LastResultOf<Op>(result, args...)) return false;
         Carry(result);
         return true;
     }
@@ -157,6 +229,13 @@ protected:
         FXF = result;
         StyleChanged(previous);
     }
+
+    // The composite setters' edits when not a repeat of their last two.
+    void SetCellColorsAndFontStyleAnew(uint32_t fill, uint32_t font, TXc12FontStyles style);
+    void SetCellBordersAnew(TXc12CellBorderStyle leftStyle, uint32_t left,
+                            TXc12CellBorderStyle topStyle, uint32_t top,
+                            TXc12CellBorderStyle rightStyle, uint32_t right,
+                            TXc12CellBorderStyle bottomStyle, uint32_t bottom);
 
     TXc12DataStyleSheet* FStyles; // borrowed
     TXc12XF* FXF = nullptr;       // borrowed
@@ -214,19 +293,63 @@ public:
         // left it) is still there while the store's change count stays; its
         // format word is read again, as another road may have rewritten it
         // in place.
-        if (col == FCol && row == FRow && FItem.Data && FChanges == FCells->Changes()) {
+        if (col == FCol && row == FRow && FChanges == FCells->Changes()) {
             FXF = FStyles->FXFs->GetItems(TXLSCellMMU::GetStyle(FItem));
             return this;
         }
+        // Place sets FChanges only when it finds the cell.
+        FChanges = NoCell;
         return Place(col, row);
     }
     int32_t Col() const { return FCol; }
     int32_t Row() const { return FRow; }
 
+    // The composite setters a report sets on every cell, the same as
+    // TXLSFormattedObj's; on a cell a repeated edit is carried by the
+    // cell's StyleChanged without a virtual call, in the caller.
+    [[gnu::always_inline]] void SetCellColorsAndFontStyle(uint32_t fill, uint32_t font,
+                                                          TXc12FontStyles style) {
+        TXc12XF* result;
+        if (LastResultOf<opCellColorsAndFontStyle>(result, fill, font, style))
+            CarryHere(result);
+        else
+            SetCellColorsAndFontStyleAnew(fill, font, style);
+    }
+    [[gnu::always_inline]] void SetCellBorders(TXc12CellBorderStyle leftStyle, uint32_t left,
+                                               TXc12CellBorderStyle topStyle, uint32_t top,
+                                               TXc12CellBorderStyle rightStyle, uint32_t right,
+                                               TXc12CellBorderStyle bottomStyle,
+                                               uint32_t bottom) {
+        TXc12XF* result;
+        if (LastResultOf<opCellBorders>(result, leftStyle, left, topStyle, top, rightStyle, right,
+                                        bottomStyle, bottom))
+            CarryHere(result);
+        else
+            SetCellBordersAnew(leftStyle, left, topStyle, top, rightStyle, right, bottomStyle,
+                               bottom);
+    }
+
 protected:
-    void StyleChanged(TXc12XF* previous) override;
+    void StyleChanged(TXc12XF* /*previous*/) final {
+        // The store moves the cell's use from the old format to the new one
+        // and hands back the cell where it is now; the cell found by
+        // GetItems is still where it was unless the store changed since.
+        if (FChanges == FCells->Changes()) {
+            FItem = FCells->SetStyle(FCol, FRow, FItem, FXF);
+            FChanges = FCells->Changes();
+        } else {
+            StyleChangedAfterStoreChanged();
+        }
+    }
 
 private:
+    // Carry for a cell (StyleChanged is final here, so called directly).
+    void CarryHere(TXc12XF* result) {
+        if (result == FXF) return;
+        TXc12XF* previous = FXF;
+        FXF = result;
+        StyleChanged(previous);
+    }
     // GetItems on a cell the cursor does not stand on: finds it.
     TXLSCell* Place(int32_t col, int32_t row);
     // StyleChanged when the cell may have moved or gone since it was found.
@@ -235,7 +358,9 @@ private:
     TXLSCellMMU* FCells; // borrowed
     int32_t FCol = 0;
     int32_t FRow = 0;
-    // The cell as found, valid while the store's change count is FChanges.
+    // The cell as found, valid while the store's change count is FChanges;
+    // NoCell (which the count never reaches) while no cell is found.
+    static constexpr uint64_t NoCell = ~uint64_t(0);
     TXLSCellItem FItem;
-    uint64_t FChanges = 0;
+    uint64_t FChanges = NoCell;
 };

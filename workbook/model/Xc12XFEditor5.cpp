@@ -89,11 +89,14 @@ void TXc12XFEditor::BeginEdit(TXc12XF* xf) {
 
 TXc12XF* TXc12XFEditor::BeginCountedEdit(TXc12XF* xf, const TXc12EditKey& key) {
     if (Stamp() == FRememberedStamp) {
-        std::array<TLast, 2>& last = FLast[key.Op % LastOps];
-        if (last[0].XF == xf && SameKey(last[0].Key, key)) return last[0].Result;
-        if (last[1].XF == xf && SameKey(last[1].Key, key)) {
-            std::swap(last[0], last[1]);
-            return last[0].Result;
+        if (key.Op < LastOps) {
+            TLasts& last = FLast[key.Op];
+            for (size_t i = 0; i < LastKept; ++i) {
+                if (last[i].XF == xf && SameKey(last[i].Key, key)) {
+                    TakeFirst(last, i);
+                    return last[0].Result;
+                }
+            }
         }
         if (const TRemembered* remembered = FindRemembered(xf, key)) {
             NoteLast(*remembered);
@@ -104,12 +107,13 @@ TXc12XF* TXc12XFEditor::BeginCountedEdit(TXc12XF* xf, const TXc12EditKey& key) {
 }
 
 void TXc12XFEditor::NoteLast(const TRemembered& r) {
-    std::array<TLast, 2>& last = FLast[r.Key.Op % LastOps];
-    last[1] = last[0];
+    if (r.Key.Op >= LastOps) return;
+    TLasts& last = FLast[r.Key.Op];
     uint32_t width = uint32_t(r.Key.Values.size());
     while (width > 0 && r.Key.Values[width - 1] == 0)
         --width;
-    last[0] = TLast{r.XF, r.Key, width, r.Result};
+    last.back() = TLast{r.XF, r.Key, width, r.Result};
+    TakeFirst(last, LastKept - 1);
 }
 
 TXc12XF* TXc12XFEditor::BeginKeyedEdit(TXc12XF* xf, const TXc12EditKey& key) {

@@ -66,12 +66,14 @@ public:
     // The same when the edit of xf (not null) is one of the last two
     // remembered for its setter and needs no compaction check: counts the
     // edit, sets result and returns true. Otherwise returns false and does
-    // nothing; BeginEdit(xf, key) follows. Values of key from width on must be 0.
+    // nothing; LastResultAnew or BeginEdit(xf, key) follows. Values of key
+    // from width on must be 0.
     // The quick path of cells that repeat their edits: no call.
     template <size_t width>
     bool LastResult(const TXc12XF* xf, const TXc12EditKey& key, TXc12XF*& result) {
         static_assert(width <= std::tuple_size_v<decltype(TXc12EditKey::Values)>);
-        const std::array<TLast, 2>& last = FLast[key.Op % LastOps];
+        if (key.Op >= LastOps) return false;
+        const TLasts& last = FLast[key.Op];
         const TLast* hit = &last[0];
         if (!IsLast<width>(*hit, xf, key)) {
             // The one before (cells of a run that start from two formats).
@@ -83,23 +85,32 @@ public:
         result = hit->Result;
         return true;
     }
-    // LastResult for the edit whose count makes a compaction due (the 25th):
-    // the same when that compaction would free nothing, which then only
-    // starts the count again (as CountEdit). Otherwise returns false and
-    // does nothing.
+    // LastResult for the edits LastResult leaves to the full way, tried
+    // before it: the setter's third and fourth last edits (cells that start
+    // from more formats, as every tenth row of a report), which then go
+    // first (the others move down); and on the edit whose count makes a compaction due (the
+    // 25th) any of the four, while that compaction would free nothing, which
+    // then only starts the count again (as CountEdit). Otherwise returns
+    // false and does nothing.
     template <size_t width>
-    bool LastResultWhenDue(const TXc12XF* xf, const TXc12EditKey& key, TXc12XF*& result) {
-        if (FCompactCount < 24 || Stamp() != FRememberedStamp) return false;
-        const std::array<TLast, 2>& last = FLast[key.Op % LastOps];
-        const TLast* hit = &last[0];
-        if (!IsLast<width>(*hit, xf, key)) {
-            hit = &last[1];
-            if (!IsLast<width>(*hit, xf, key)) return false;
+    bool LastResultAnew(const TXc12XF* xf, const TXc12EditKey& key, TXc12XF*& result) {
+        if (key.Op >= LastOps || Stamp() != FRememberedStamp) return false;
+        TLasts& last = FLast[key.Op];
+        const bool due = FCompactCount >= 24;
+        // Unless due, LastResult looked at the last two.
+        for (size_t i = due ? 0 : 2; i < LastKept; ++i) {
+            if (!IsLast<width>(last[i], xf, key)) continue;
+            if (!due)
+                ++FCompactCount; // as CountEdit
+            else if (NothingToFree())
+                FCompactCount = 0;
+            else
+                return false;
+            TakeFirst(last, i);
+            result = last[0].Result;
+            return true;
         }
-        if (!NothingToFree()) return false;
-        FCompactCount = 0;
-        result = hit->Result;
-        return true;
+        return false;
     }
     // Drops every remembered edit.
     void Forget();
@@ -222,7 +233,7 @@ private:
         if (xf->FBorder) xf->FBorder->DecRef();
     }
     // BeginEdit with key once xf is counted: the result remembered for the
-    // edit (the setter's last two looked at first), or null when there is
+    // edit (the setter's last four looked at first), or null when there is
     // none (BeginKeyedEdit).
     TXc12XF* BeginCountedEdit(TXc12XF* xf, const TXc12EditKey& key);
     // A keyed edit of xf whose result isn't remembered (or the remembered
@@ -318,14 +329,15 @@ private:
             if (r.XF == xf && SameKey(r.Key, key)) return &r;
         }
     }
-    // Makes r its setter's last edit (the one before moves to second).
+    // Makes r its setter's last edit (the others move one down, the oldest goes).
     void NoteLast(const TRemembered& r);
     // Remembers the edit and marks xf and result (FEditMark).
     void Remember(TXc12XF* xf, const TXc12EditKey& key, TXc12XF* result);
     std::array<TRemembered, RememberedSlots> FRemembered{};
-    // The last two remembered edits asked for of each setter (by Op modulo
-    // LastOps), newest first: copies of entries of FRemembered, so valid
-    // under the same stamp and dropped with them.
+    // The last four remembered edits asked for of each setter whose Op is
+    // below LastOps (by Op; the others have none), the one asked for last
+    // first: copies of entries of FRemembered, so valid under the same stamp
+    // and dropped with them. LastResult looks at the first two.
     struct TLast {
         const TXc12XF* XF = nullptr;
         TXc12EditKey Key;
@@ -334,11 +346,32 @@ private:
         TXc12XF* Result = nullptr;
     };
     static constexpr size_t LastOps = 32;
-    std::array<std::array<TLast, 2>, LastOps> FLast{};
-    // True when r is the edit of xf named by key (values from width on 0).
+    static constexpr size_t LastKept = 4;
+    using TLasts = std::array<TLast, LastKept>;
+    std::array<TLasts, LastOps> FLast{};
+    // Puts last[i] first; those before it move one down. (A hit on the
+    // second, which LastResult leaves there, stays in the first two.)
+    static void TakeFirst(TLasts& last, size_t i) {
+        static_assert(LastKept == 4);
+        if (i == 0) return;
+        const TLast hit = last[i];
+        switch (i) {
+        case 3:
+            last[3] = last[2];
+            [[fallthrough]];
+        case 2:
+            last[2] = last[1];
+            [[fallthrough]];
+        default:
+            last[1] = last[0];
+            last[0] = hit;
+        }
+    }
+    // True when r, an entry of the last list of key's Op, is the edit of xf
+    // named by key (values from width on 0). (A free entry's width fails.)
     template <size_t width>
     static bool IsLast(const TLast& r, const TXc12XF* xf, const TXc12EditKey& key) {
-        return r.XF == xf && r.Key.Op == key.Op && r.Width <= width &&
+        return r.XF == xf && r.Width <= width &&
                SameValues(r.Key, key, std::make_index_sequence<width>());
     }
     size_t FRememberedCount = 0;

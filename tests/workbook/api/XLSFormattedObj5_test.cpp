@@ -339,17 +339,32 @@ std::string SheetCells(DARAViroZuzudER5& book, TXLSWorksheet& ws) {
     return out;
 }
 
-// A cursor that finds its cell again for every change, as a reference.
-class FindingCell : public TXLSCell {
+// A cursor that finds its cell for every call and again for every change,
+// as a reference (none of the sheet's cursor's code).
+class FindingCell : public TXLSFormattedObj {
 public:
     FindingCell(TXc12DataStyleSheet* styles, TXLSCellMMU* cells)
-        : TXLSCell(styles, cells), FCells(cells) {}
+        : TXLSFormattedObj(styles), FCells(cells) {}
+    // Itself on the cell at (col, row), or nullptr when no cell is stored there.
+    FindingCell* GetItems(int32_t col, int32_t row) {
+        FCol = col;
+        FRow = row;
+        TXLSCellItem item;
+        if (!FCells->FindCell(col, row, item)) {
+            FXF = nullptr;
+            return nullptr;
+        }
+        FXF = FStyles->FXFs->GetItems(TXLSCellMMU::GetStyle(item));
+        return this;
+    }
 
 protected:
-    void StyleChanged(TXc12XF*) override { FCells->SetStyle(Col(), Row(), XF()->GetIndex()); }
+    void StyleChanged(TXc12XF*) override { FCells->SetStyle(FCol, FRow, XF()->GetIndex()); }
 
 private:
     TXLSCellMMU* FCells;
+    int32_t FCol = 0;
+    int32_t FRow = 0;
 };
 
 TEST(FormattedObj, ACursorFormatsItsCellAfterTheStoreChangedSinceItWasPlaced) {
@@ -388,18 +403,47 @@ TEST(FormattedObj, ACursorFormatsItsCellAfterTheStoreChangedSinceItWasPlaced) {
             TXLSWorksheet& ws = *books[0].GetItems(0);
             TXLSWorksheet& ref = *books[1].GetItems(0);
             FindingCell finding(books[1].GetManager()->FStyleSheet.get(), ref.Cells());
-            TXLSCell* cells[2] = {ws.GetCell(3, 0), finding.GetItems(3, 0)};
+            // The sheet's cursor through the cell's own composite setter.
+            TXLSCell* cell = ws.GetCell(3, 0);
+            TXLSFormattedObj* cells[2] = {cell, finding.GetItems(3, 0)};
             for (int i = 0; i < 2; ++i) {
                 ASSERT_NE(cells[i], nullptr);
                 c.between(i == 0 ? ws : ref);
-                cells[i]->SetCellBorders(cbsThin, 0x808080, cbsThin, 0x808080, cbsThin, 0x808080,
+                if (i == 0)
+                    cell->SetCellBorders(cbsThin, 0x808080, cbsThin, 0x808080, cbsThin, 0x808080,
                                          cbsThin, 0x808080);
+                else
+                    cells[i]->SetCellBorders(cbsThin, 0x808080, cbsThin, 0x808080, cbsThin,
+                                             0x808080, cbsThin, 0x808080);
                 cells[i]->SetWrapText(true);
             }
             EXPECT_EQ(SheetCells(books[0], ws), SheetCells(books[1], ref))
                 << c.name << (formatted ? ", formatted before" : "");
         }
     }
+}
+
+// The sheet's cursor asked for a position without a cell, again and again,
+// while the store stays as it was, after standing on a cell.
+TEST(FormattedObj, TheCursorGivesNoCellForAnEmptyPositionEveryTime) {
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& ws = *book.GetItems(0);
+    ws.SetAsFloat(0, 0, 1);
+    ws.SetAsFloat(2, 0, 2);
+    for (int round = 0; round < 2; ++round) {
+        TXLSCell* c = ws.GetCell(0, 0);
+        ASSERT_NE(c, nullptr);
+        if (round == 1) c->SetCellColorsAndFontStyle(0xDDEEFF, 0, 0);
+        for (int again = 0; again < 3; ++again)
+            EXPECT_EQ(ws.GetCell(1, 0), nullptr) << round << again;
+        for (int again = 0; again < 3; ++again)
+            EXPECT_EQ(ws.GetCell(0, 1), nullptr) << round << again;
+        ASSERT_NE(ws.GetCell(2, 0), nullptr);
+        EXPECT_EQ(ws.GetCell(2, 0)->XF()->GetIndex(), 0);
+        EXPECT_EQ(ws.GetCell(1, 0), nullptr);
+    }
+    EXPECT_EQ(ws.Cells()->GetStyle(1, 0), 0);
+    EXPECT_NE(ws.Cells()->GetStyle(0, 0), 0);
 }
 
 // The sheet's cursor, which keeps its cell from one call to the next (and
@@ -417,14 +461,30 @@ TEST(FormattedObj, TheSheetsCursorAgreesWithAFreshCursorOverRandomSteps) {
     };
     // The cursor of each book standing on (col, row), the second a fresh one.
     std::unique_ptr<FindingCell> fresh;
-    auto cursor = [&](int i, int32_t col, int32_t row) -> TXLSCell* {
+    auto cursor = [&](int i, int32_t col, int32_t row) -> TXLSFormattedObj* {
         if (i == 0) return sheets[0]->GetCell(col, row);
         fresh = std::make_unique<FindingCell>(books[1].GetManager()->FStyleSheet.get(),
                                               sheets[1]->Cells());
         return fresh->GetItems(col, row);
     };
+    // The report writer's composite setters, on the sheet's cursor through
+    // the cell's own ones.
+    auto colours = [](int i, TXLSFormattedObj* c, uint32_t fill) {
+        if (i == 0)
+            static_cast<TXLSCell*>(c)->SetCellColorsAndFontStyle(fill, 0, 0);
+        else
+            c->SetCellColorsAndFontStyle(fill, 0, 0);
+    };
+    auto borders = [](int i, TXLSFormattedObj* c) {
+        if (i == 0)
+            static_cast<TXLSCell*>(c)->SetCellBorders(cbsThin, 0x808080, cbsThin, 0x808080,
+                                                      cbsThin, 0x808080, cbsThin, 0x808080);
+        else
+            c->SetCellBorders(cbsThin, 0x808080, cbsThin, 0x808080, cbsThin, 0x808080, cbsThin,
+                              0x808080);
+    };
     // What a cursor reads of its cell's format.
-    auto reads = [](TXLSCell* c) {
+    auto reads = [](TXLSFormattedObj* c) {
         return std::to_string(c->XF()->GetIndex()) + "/" + std::to_string(c->GetFontStyle()) + "/" +
                std::to_string(c->GetCellColorRGB()) + "/" + std::to_string(c->GetWrapText()) + "/" +
                std::to_string(c->GetBorderStyle(2));
@@ -475,14 +535,12 @@ TEST(FormattedObj, TheSheetsCursorAgreesWithAFreshCursorOverRandomSteps) {
                 break;
             default: { // the formats of a data cell, or one change
                 if (op >= 20) ws.SetAsFloat(col, row, a == 0 ? 0.5 : a);
-                TXLSCell* c = cursor(i, col, row);
+                TXLSFormattedObj* c = cursor(i, col, row);
                 read[i] = c ? reads(c) : "none";
                 if (!c) break;
                 if (op < 12 || op >= 20) {
-                    c->SetCellColorsAndFontStyle(a % 2 ? 0xDDEEFF : 0xFFFFFF, 0, 0);
-                    c = cursor(i, col, row);
-                    c->SetCellBorders(cbsThin, 0x808080, cbsThin, 0x808080, cbsThin, 0x808080,
-                                      cbsThin, 0x808080);
+                    colours(i, c, a % 2 ? 0xDDEEFF : 0xFFFFFF);
+                    borders(i, cursor(i, col, row));
                     if (b < 3) cursor(i, col, row)->SetWrapText(true);
                 } else if (op < 14) {
                     // Several changes through the cursor with a store change

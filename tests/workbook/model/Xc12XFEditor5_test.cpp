@@ -393,8 +393,8 @@ TEST(XFEditor, RememberedFormatsAreKeptUntilAWriteAndNeverGivenOnceFreed) {
 }
 
 // Cells edited by keyed edits in two sheets, step by step: one takes the
-// quick result of its setter's last edit (LastResult, or LastResultWhenDue on
-// a 25th edit) wherever it can, the other always goes the full way
+// quick result of one of its setter's last edits (LastResult for the last
+// two, LastResultAnew for the two before and on a 25th edit) wherever it can, the other always goes the full way
 // (BeginEdit with the key). Between the edits come what can make remembered
 // edits stale or free formats: unkeyed edits, Forget, palette changes, locks,
 // removed formats, compaction before a write and every 25th edit; the last
@@ -466,7 +466,7 @@ TEST(XFEditor, TheQuickRepeatAgreesWithTheFullWayOverRandomSteps) {
         seed = seed * 1103515245u + 12345u;
         return (seed >> 16) % n;
     };
-    int quick = 0, quickWhenDue = 0;
+    int quick = 0, quickEarlier = 0, quickWhenDue = 0;
     // As a sheet is filled: the cells in turn, in runs of the same keyed
     // edit, and the other steps between (a run goes on after them).
     size_t cell = 0;
@@ -491,8 +491,8 @@ TEST(XFEditor, TheQuickRepeatAgreesWithTheFullWayOverRandomSteps) {
                 TXc12XF* result = nullptr;
                 if (q == 0 && ed.LastResult<1>(from, key, result)) {
                     ++quick;
-                } else if (q == 0 && ed.LastResultWhenDue<1>(from, key, result)) {
-                    ++quickWhenDue;
+                } else if (q == 0 && ed.LastResultAnew<1>(from, key, result)) {
+                    ++(ed.FCompactCount == 0 ? quickWhenDue : quickEarlier);
                 } else if (!(result = ed.BeginEdit(from, key))) {
                     switch (key.Op) {
                     case 1:
@@ -553,6 +553,7 @@ TEST(XFEditor, TheQuickRepeatAgreesWithTheFullWayOverRandomSteps) {
         ASSERT_EQ(sheets[0].State(), sheets[1].State()) << "step " << step << " what " << what;
     }
     EXPECT_GT(quick, 200); // the quick path was taken often
+    EXPECT_GT(quickEarlier, 50); // also from the two before the last two
     EXPECT_GT(quickWhenDue, 20); // also on 25th edits
 }
 
