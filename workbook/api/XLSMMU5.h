@@ -342,22 +342,7 @@ public:
         if (item != count || x != xlate || n >= XLS_MMU_MAXRUN)
             return AppendRunInPlace(block, v, vector, end, item, item - count, eq, xlate,
                                     item == count && n < XLS_MMU_MAXRUN ? x : -1);
-        // The item joins the last run as its next item.
-        const int32_t s = FSettings.XLateSizes[xlate];
-        if (end + s > block.AllocSize) return nullptr;
-        block.MemSize = end + s;
-        run[0] = uint8_t(n + 1);
-        XLSWriteU16(vector, uint16_t(item + 1));
-        if (&block == FBlock && v == FCurrVectorIndex) {
-            // The finder's place, in this vector: on the run, keeping the run
-            // before when it stood on it.
-            TXLSMMUVectorIterator& finder = FVectManager.FIterator;
-            const int32_t prev = finder.RunFirst() >= 0 && finder.Run() == eq
-                                     ? finder.PrevRun()
-                                     : TXLSMMUVectorIterator::NoRun;
-            finder.PlaceOnItems(eq, item - n, prev, n + 1, xlate);
-        }
-        return block.Memory + end;
+        return JoinLastRun(block, v, vector, run, end, eq, item, xlate);
     }
     // AppendInPlace of the item right behind the vector's last item (item ==
     // its ItemCount > 0) when the last run holds fixed-size items, as a sheet
@@ -379,22 +364,8 @@ public:
         if ((n | x) & 0x80) return nullptr; // an extended run (the last run is never empty)
         const int32_t end = offs + eq + 2 + n * FSettings.XLateSizes[x];
         if (end != block.MemSize) return nullptr;
-        if (x == xlate && n < XLS_MMU_MAXRUN) {
-            // The item joins the last run as its next item.
-            const int32_t s = FSettings.XLateSizes[xlate];
-            if (end + s > block.AllocSize) return nullptr;
-            block.MemSize = end + s;
-            run[0] = uint8_t(n + 1);
-            XLSWriteU16(vector, uint16_t(item + 1));
-            if (&block == FBlock && v == FCurrVectorIndex) {
-                TXLSMMUVectorIterator& finder = FVectManager.FIterator;
-                const int32_t prev = finder.RunFirst() >= 0 && finder.Run() == eq
-                                         ? finder.PrevRun()
-                                         : TXLSMMUVectorIterator::NoRun;
-                finder.PlaceOnItems(eq, item - n, prev, n + 1, xlate);
-            }
-            return block.Memory + end;
-        }
+        if (x == xlate && n < XLS_MMU_MAXRUN)
+            return JoinLastRun(block, v, vector, run, end, eq, item, xlate);
         // A run of its own behind the last run (what AppendRunInPlace writes
         // without a gap).
         const int32_t bytes = 2 + FSettings.XLateSizes[xlate];
@@ -518,6 +489,28 @@ public:
     }
 
 private:
+    // The in-place appends' item that joins the vector's last run (at run,
+    // vector offset eq, ending the buffer at end) as its next item, when the
+    // buffer has room; null (nothing changed) otherwise.
+    [[gnu::always_inline]] uint8_t* JoinLastRun(TXLSMMUBlock& block, int32_t v, uint8_t* vector,
+                                                uint8_t* run, int32_t end, int32_t eq, int32_t item,
+                                                int32_t xlate) {
+        const int32_t n = run[0], s = FSettings.XLateSizes[xlate];
+        if (end + s > block.AllocSize) return nullptr;
+        block.MemSize = end + s;
+        run[0] = uint8_t(n + 1);
+        XLSWriteU16(vector, uint16_t(item + 1));
+        if (&block == FBlock && v == FCurrVectorIndex) {
+            // The finder's place, in this vector: on the run, keeping the run
+            // before when it stood on it.
+            TXLSMMUVectorIterator& finder = FVectManager.FIterator;
+            const int32_t prev = finder.RunFirst() >= 0 && finder.Run() == eq
+                                     ? finder.PrevRun()
+                                     : TXLSMMUVectorIterator::NoRun;
+            finder.PlaceOnItems(eq, item - n, prev, n + 1, xlate);
+        }
+        return block.Memory + end;
+    }
     // AppendInPlace of an item that starts a new last run: behind empty runs
     // for gap items (none when gap <= 0) at end, the end of vector v (at
     // vector), which ends the block's buffer; last is the old last run (-1
