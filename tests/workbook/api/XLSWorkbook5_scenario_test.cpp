@@ -1,15 +1,18 @@
 // A report-like workbook built through the API (values of every type, dates,
 // fills, fonts, borders, alignment, wrapping, merges, two outline levels,
 // column pixel widths, a picture), compared as a dump of its model with a
-// reviewed golden file.
+// reviewed golden file, and as openpyxl reads it once saved.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <map>
 #include <sstream>
 
+#include "tests/common/run_program.h"
+#include "tests/common/temp_dir.h"
 #include "tests/workbook/model/model_dump.h"
 #include "tests/workbook/model/model_fixture.h"
+#include "tests/workbook/package/package_test_util.h"
 #include "workbook/api/XLSDrawing5.h"
 #include "workbook_fixture.h"
 
@@ -142,6 +145,75 @@ TEST(Scenario, AReportWorkbookMatchesItsGoldenDump) {
     BuildReport(book);
     std::string dump = DumpApi(book) + model_dump::DumpModel(*book.GetManager());
     EXPECT_EQ(model_test::CompareGolden(dump, "api/report_scenario.txt"), "");
+}
+
+// The same workbook saved and read by openpyxl: values, number formats,
+// fills, fonts, borders, alignment and wrapping, merges, outline levels and
+// summary rows, row height, column widths and the picture's anchor.
+TEST(Scenario, TheSavedReportReadsTheSameInOpenpyxl) {
+    const char python[] = "/usr/bin/python3";
+    if (!package_test::HaveProgram(python)) GTEST_SKIP() << "python3-openpyxl is needed";
+    ScopedCLocale paper;
+    TempDir tmp;
+    DARAViroZuzudER5 book;
+    BuildReport(book);
+    const auto saved = tmp / "report.xlsx";
+    book.SaveToFile(W(saved.string()));
+    const ProgramResult seen =
+        run_program({python, std::string(TAVRO_SOURCE_DIR) + "/tests/workbook/api/read_scenario.py",
+                     saved.string()});
+    ASSERT_EQ(seen.status, 0) << seen.err;
+    // Column widths in characters of the 7-pixel standard font; the picture
+    // (100 x 30 pixels at A8) ends 100 pixels into column A (120 pixels
+    // wide) and 10 pixels into row 9 (rows of 20 pixels).
+    EXPECT_EQ(seen.out, R"(sheet Walls (IfcWall) summaries below
+row 1 outline 0 hidden False height 22.5
+row 2 outline 1 hidden False height 15.0
+row 3 outline 2 hidden False height 15.0
+row 4 outline 2 hidden False height 15.0
+row 5 outline 2 hidden False height 15.0
+row 6 outline 1 hidden False height 15.0
+A1 s "Name" | format General | fill 1F4E78 | font FFFFFF bold | borders thin:808080 thin:808080 thin:808080 thin:808080 | align center center
+B1 s "Area" | format General | fill 1F4E78 | font FFFFFF bold | borders thin:808080 thin:808080 thin:808080 thin:808080 | align center center
+C1 s "Count" | format General | fill 1F4E78 | font FFFFFF bold | borders thin:808080 thin:808080 thin:808080 thin:808080 | align center center
+D1 s "Load bearing" | format General | fill 1F4E78 | font FFFFFF bold | borders thin:808080 thin:808080 thin:808080 thin:808080 | align center center
+E1 s "Checked" | format General | fill 1F4E78 | font FFFFFF bold | borders thin:808080 thin:808080 thin:808080 thin:808080 | align center center
+F1 s "Note" | format General | fill 1F4E78 | font FFFFFF bold | borders thin:808080 thin:808080 thin:808080 thin:808080 | align center center
+A2 s "Storey 1" | format General | fill DDEBF7 | font - | borders - - - - | align - -
+B2 blank | format General | fill - | font - | borders - - - - | align - -
+C2 blank | format General | fill - | font - | borders - - - - | align - -
+D2 blank | format General | fill - | font - | borders - - - - | align - -
+E2 blank | format General | fill - | font - | borders - - - - | align - -
+F2 blank | format General | fill - | font - | borders - - - - | align - -
+A3 s "Wall-1" | format General | fill - | font - | borders - - - - | align - -
+B3 n 12.5 | format General | fill - | font - | borders - - - - | align left -
+C3 n 1 | format General | fill - | font - | borders - - - - | align - -
+D3 b TRUE | format General | fill - | font - | borders - - - - | align - -
+E3 date 2023-03-15T00:00:00 | format mm-dd-yy | fill - | font - | borders - - - - | align - -
+F3 s "a long note that wraps inside its cell" | format General | fill - | font - | borders - - - - | align - - wrap
+A4 s "Wall-2" | format General | fill - | font - | borders - - - - | align - -
+B4 n 25 | format General | fill - | font - | borders - - - - | align left -
+C4 n 2 | format General | fill - | font - | borders - - - - | align - -
+D4 b FALSE | format General | fill - | font - | borders - - - - | align - -
+E4 date 2023-03-15T12:00:00 | format m/d/yy h:mm | fill - | font - | borders - - - - | align - -
+F4 s "a long note that wraps inside its cell" | format General | fill - | font - | borders - - - - | align - - wrap
+A5 s "Wall-3" | format General | fill - | font - | borders - - - - | align - -
+B5 n 37.5 | format General | fill - | font - | borders - - - - | align left -
+C5 n 3 | format General | fill - | font - | borders - - - - | align - -
+D5 b TRUE | format General | fill - | font - | borders - - - - | align - -
+E5 date 2023-03-16T00:00:00 | format mm-dd-yy | fill - | font - | borders - - - - | align - -
+F5 s "a long note that wraps inside its cell" | format General | fill - | font - | borders - - - - | align - - wrap
+C6 error #N/A | format General | fill - | font - | borders - - - - | align - -
+D6 blank | format General | fill FFFF00 | font - | borders - - - - | align - -
+merge A2:F2
+width A 1..1 16
+width B 2..2 8
+width C 3..3 6
+width D 4..4 12
+width E 5..5 14
+width F 6..6 28
+picture twoCellAnchor Picture 1001 from col 0+0 row 7+0 to col 0+952500 row 8+95250
+)");
 }
 
 } // namespace
