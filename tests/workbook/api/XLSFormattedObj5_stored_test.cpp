@@ -15,22 +15,14 @@ using namespace api_test;
 
 namespace {
 
-// Every stored cell with its type, value and format, the row formats and
-// the use counts of the formats and strings.
+// Every stored cell with its type, value and format, the use counts of the
+// formats, the row formats and the use counts of the strings.
 std::string Dump(DARAViroZuzudER5& book, TXLSWorksheet& ws) {
     TXLSCellMMU& cells = *ws.Cells();
-    EXPECT_TRUE(cells.CheckIntegrity(nullptr));
-    std::string out;
-    cells.BeginIterate(-1);
-    while (cells.IterateNext())
-        out += U8(cells.IterRefStr()) + ":" + std::to_string(cells.IterCellType()) + ":" +
-               U8(ws.GetAsString(cells.IterCellCol(), cells.IterCellRow())) + ":" +
-               std::to_string(cells.IterGetStyleIndex()) + " ";
+    std::string out = SheetCells(book, ws);
     for (int32_t r = 0; r < 600; ++r)
         if (const int32_t s = cells.GetRowStyle(r))
             out += "r" + std::to_string(r) + "=" + std::to_string(s) + " ";
-    for (int32_t i = 0; i < book.GetManager()->FStyleSheet->FXFs->Count(); ++i)
-        out += "#" + std::to_string(XF(book, i) ? XF(book, i)->FRefCount : -1);
     TXc12DataSST& sst = *book.GetManager()->FSST;
     for (int32_t i = 0; i < sst.GetTotalCount(); ++i)
         out += "$" + std::to_string(sst.GetItems(i) ? sst.GetRefCount(i) : -1);

@@ -323,22 +323,6 @@ TEST(FormattedObj, RepeatedSettersKeepTheirCellsFormatsOverRandomSteps) {
     }
 }
 
-// Every stored cell of the sheet with its type, value and format, and the
-// use counts of the formats.
-std::string SheetCells(DARAViroZuzudER5& book, TXLSWorksheet& ws) {
-    TXLSCellMMU& cells = *ws.Cells();
-    EXPECT_TRUE(cells.CheckIntegrity(nullptr));
-    std::string out;
-    cells.BeginIterate(-1);
-    while (cells.IterateNext())
-        out += U8(cells.IterRefStr()) + ":" + std::to_string(cells.IterCellType()) + ":" +
-               U8(ws.GetAsString(cells.IterCellCol(), cells.IterCellRow())) + ":" +
-               std::to_string(cells.IterGetStyleIndex()) + " ";
-    for (int32_t i = 0; i < book.GetManager()->FStyleSheet->FXFs->Count(); ++i)
-        out += "#" + std::to_string(XF(book, i) ? XF(book, i)->FRefCount : -1);
-    return out;
-}
-
 // A cursor that finds its cell for every call and again for every change,
 // as a reference (none of the sheet's cursor's code).
 class FindingCell : public TXLSFormattedObj {

@@ -2,9 +2,12 @@
 // A workbook component for the API tests, text in UTF-8 for comparisons, and
 // a scope that registers a package reader and writer and restores the
 // previous ones.
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "platform/win/code_page.h"
+#include "workbook/api/XLSCellMMU5.h"
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/model/Xc12Manager5.h"
 
@@ -46,6 +49,22 @@ inline std::string PngHeader(uint32_t width, uint32_t height) {
 
 inline TXc12XF* XF(DARAViroZuzudER5& book, int32_t index) {
     return book.GetManager()->FStyleSheet->FXFs->GetItems(index);
+}
+
+// Every stored cell of the sheet with its type, value and format, and the
+// use counts of the formats.
+inline std::string SheetCells(DARAViroZuzudER5& book, TXLSWorksheet& ws) {
+    TXLSCellMMU& cells = *ws.Cells();
+    EXPECT_TRUE(cells.CheckIntegrity(nullptr));
+    std::string out;
+    cells.BeginIterate(-1);
+    while (cells.IterateNext())
+        out += U8(cells.IterRefStr()) + ":" + std::to_string(cells.IterCellType()) + ":" +
+               U8(ws.GetAsString(cells.IterCellCol(), cells.IterCellRow())) + ":" +
+               std::to_string(cells.IterGetStyleIndex()) + " ";
+    for (int32_t i = 0; i < book.GetManager()->FStyleSheet->FXFs->Count(); ++i)
+        out += "#" + std::to_string(XF(book, i) ? XF(book, i)->FRefCount : -1);
+    return out;
 }
 
 } // namespace api_test
