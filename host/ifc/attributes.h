@@ -25,6 +25,10 @@ namespace product { // IfcProduct
 inline constexpr std::size_t kRepresentation = 6;
 } // namespace product
 
+namespace element { // IfcElement (spatial elements have their LongName here)
+inline constexpr std::size_t kTag = 7;
+} // namespace element
+
 namespace project { // IfcProject
 inline constexpr std::size_t kUnitsInContext = 8;
 } // namespace project
@@ -245,6 +249,7 @@ inline constexpr std::size_t kCurrency = 0;
 // ---- the file header -------------------------------------------------------------
 
 namespace file_name { // FILE_NAME of the header
+inline constexpr std::size_t kTimeStamp = 1;
 inline constexpr std::size_t kOriginatingSystem = 5;
 } // namespace file_name
 

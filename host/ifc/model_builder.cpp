@@ -84,8 +84,10 @@ void ModelBuilder::build() {
     for (const StepRecord& record : file_.header()) {
         if (file_.type_name(record.type) != "FILE_NAME") continue;
         StepArgs header;
-        if (file_.parse(record, header, diagnostics_))
+        if (file_.parse(record, header, diagnostics_)) {
+            entry.time_stamp = store_text(header[file_name::kTimeStamp]);
             entry.application = store_text(header[file_name::kOriginatingSystem]);
+        }
     }
 }
 
@@ -235,6 +237,12 @@ void ModelBuilder::create_objects() {
             if (info && info->role == EntityRole::Project) {
                 object.kind = model::ObjectKind::ProjectInformation;
             } else {
+                // Elements and openings have a tag; other products hold
+                // something else there (a long name, a type, a list).
+                if ((!info || info->role == EntityRole::Element ||
+                     info->role == EntityRole::Opening) &&
+                    args_[element::kTag].is_string())
+                    object.tag = store_text(args_[element::kTag]);
                 representation = args_[product::kRepresentation].ref();
                 object.has_representation = representation != 0;
             }

@@ -73,6 +73,7 @@ struct Object {
     ObjectKind kind = ObjectKind::Element;
     std::string_view entity; // "IfcWallStandardCase"
     std::u16string_view name, description, guid, object_type;
+    std::u16string_view tag;              // of an element (IfcElement's Tag)
     ObjectId parent = kNoObject;          // in the spatial tree; the root for the top objects
     ObjectId storey = kNoObject;          // the storey that holds the object
     ObjectId building = kNoObject;        // the building that holds the object
@@ -141,6 +142,7 @@ struct ModelFile {
     std::string schema;            // "IFC2X3", "IFC4", ...
     ObjectId project = kNoObject;
     std::u16string_view application; // authoring tool named in the file header
+    std::u16string_view time_stamp;  // when the file was written, as its header says
     FileStatistics statistics;
 };
 

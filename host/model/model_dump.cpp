@@ -147,7 +147,7 @@ std::string dump_model(const Model& model) {
         w.word("file").number(f).quoted_utf8(file_name(file.path));
         w.word("schema").word(file.schema.empty() ? "?" : file.schema);
         w.word("project").number(file.project);
-        w.field("application", file.application);
+        w.field("application", file.application).field("timeStamp", file.time_stamp);
         w.line();
     }
     for (ObjectId id : model.all_objects()) {
@@ -156,7 +156,7 @@ std::string dump_model(const Model& model) {
         w.word("#" + std::to_string(o.source_id));
         if (o.kind != ObjectKind::Element) w.word("kind").number(std::uint64_t(o.kind));
         w.field("guid", o.guid).field("name", o.name).field("description", o.description);
-        w.field("objectType", o.object_type);
+        w.field("objectType", o.object_type).field("tag", o.tag);
         w.word("parent").number(o.parent).word("storey").number(o.storey);
         w.word("building").number(o.building);
         if (o.has_representation) w.word("shape");

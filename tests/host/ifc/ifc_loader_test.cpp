@@ -219,6 +219,18 @@ TEST(IfcLoader, LayersComeThroughRepresentationsAndMappedItems) {
     EXPECT_EQ(names(m, m.layers()[0].objects), std::vector<std::string>{"Wall"});
 }
 
+TEST(IfcLoader, TagsOfElementsAndTheTimeStampOfTheFile) {
+    auto loaded = load(fixture_path("structure.ifc"));
+    const model::Model& m = loaded->model;
+    EXPECT_EQ(object_named(m, u"Wall").tag, u"W-01");
+    EXPECT_EQ(object_named(m, u"Door").tag, u"");
+    // Where an element has its tag, a space has its long name and a port its
+    // flow direction: neither is a tag.
+    EXPECT_EQ(object_named(m, u"Room").tag, u"");
+    EXPECT_EQ(object_named(m, u"Port").tag, u"");
+    EXPECT_EQ(m.files()[0].time_stamp, u"2024-01-01T00:00:00");
+}
+
 TEST(IfcLoader, MaterialsOfObjectsAndOfTheirTypes) {
     auto loaded = load(fixture_path("structure.ifc"));
     const model::Model& m = loaded->model;
