@@ -1,5 +1,6 @@
 // The property answers of ModelAnswers: an object's rows as the host's
 // property records, and the plug-in's edits of text properties.
+#include "host/api/element_specific.h"
 #include "host/api/host_text.h"
 #include "host/api/list_answer.h"
 #include "host/api/model_answers.h"
@@ -25,13 +26,15 @@ viewer::PropertySetData record_of(const model::PropertyRow& row) {
 
 } // namespace
 
-// The rows: own property sets, quantity sets, then the sets of the object's
-// type; each set row followed by its properties. The options are not used.
+// The rows: the viewer's own set " Element Specific" (element_specific.h),
+// the object's own property sets, quantity sets, then the sets of the
+// object's type; each set row followed by its properties. The root has no
+// properties. The options are not used.
 uint32_t ModelAnswers::get_object_properties(viewer::PluginId, viewer::ObjectId id, int32_t,
                                              viewer::PropertySetData* buffer, uint32_t capacity) {
     const model::Object* object = model_->find(id);
-    if (!object) return 0;
-    const std::span<const model::PropertyRow> rows = model_->properties(*object);
+    if (!object || object->kind == model::ObjectKind::AllObjects) return 0;
+    const std::vector<model::PropertyRow> rows = answered_rows(*model_, *object);
     if (!buffer) return static_cast<uint32_t>(rows.size());
     const size_t count = std::min<size_t>(rows.size(), capacity);
     for (size_t i = 0; i < count; ++i)

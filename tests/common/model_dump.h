@@ -61,7 +61,7 @@ struct Property {
 struct Object {
     std::string entity, name;
     std::string type_entity, type_name; // the type object's, when it has one
-    uint64_t parent = 0, storey = 0;
+    uint64_t parent = 0, storey = 0, building = 0;
     std::map<std::string, std::vector<std::string>> groupings; // "layer" -> names
     std::vector<std::string> materials;
     std::vector<std::pair<std::string, std::string>> references; // identification, name
@@ -92,6 +92,7 @@ struct Model {
                 current->entity = words[2];
                 current->parent = std::stoull(value_after(words, "parent"));
                 current->storey = std::stoull(value_after(words, "storey"));
+                current->building = std::stoull(value_after(words, "building"));
                 current->name = value_after(words, "name");
                 set.clear();
             } else if (inner && current && key == "set") {

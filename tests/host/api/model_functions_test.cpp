@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/win/code_page.h"
+#include "tests/common/model_dump.h"
 #include "tests/common/temp_dir.h"
 #include "tests/host/host_library_fixture.h"
 
@@ -40,6 +41,35 @@ protected:
         return list<viewer::ObjectId>([&](viewer::ObjectId* buffer, uint32_t capacity) {
             return function(nullptr, buffer, capacity);
         });
+    }
+    // An object's property rows as lines: "set NAME", "  NAME = TEXT",
+    // "  NAME true".
+    std::vector<std::string> property_lines(viewer::ObjectId id) {
+        auto properties = HOST_FUNCTION(get_object_properties);
+        const auto rows =
+            list<viewer::PropertySetData>([&](viewer::PropertySetData* buffer, uint32_t capacity) {
+                return properties(nullptr, id, 0, buffer, capacity);
+            });
+        std::vector<std::string> lines;
+        for (const viewer::PropertySetData& row : rows) {
+            std::u16string line = (row.kind == 1 ? u"set " : u"  ") + text(row.name);
+            if (row.kind == 0 && row.value_type == 0) line += u" = " + text(row.text);
+            if (row.kind == 0 && row.value_type == 3)
+                line += row.number != 0 ? u" true" : u" false";
+            lines.push_back(win::wide_to_utf8(line));
+        }
+        return lines;
+    }
+    // The lines after the viewer's own set, which heads every object's list.
+    std::vector<std::string> kept_lines(viewer::ObjectId id) {
+        const std::vector<std::string> lines = property_lines(id);
+        if (lines.empty() || lines[0] != "set  Element Specific") {
+            ADD_FAILURE() << "object " << id << " lacks the viewer's own set";
+            return lines;
+        }
+        const auto next = std::find_if(lines.begin() + 1, lines.end(),
+                                       [](const std::string& l) { return l.starts_with("set "); });
+        return std::vector<std::string>(next, lines.end());
     }
 };
 
@@ -107,23 +137,9 @@ TEST_F(HostModelTest, ObjectRecords) {
 }
 
 TEST_F(HostModelTest, PropertyRowsAndTheirEdits) {
-    auto properties = HOST_FUNCTION(get_object_properties);
-    auto rows_of = [&](viewer::ObjectId id) {
-        std::vector<viewer::PropertySetData> rows(properties(nullptr, id, 0, nullptr, 0));
-        if (!rows.empty())
-            rows.resize(properties(nullptr, id, 0, rows.data(), uint32_t(rows.size())));
-        std::vector<std::string> lines;
-        for (const viewer::PropertySetData& row : rows) {
-            std::u16string line = (row.kind == 1 ? u"set " : u"  ") + text(row.name);
-            if (row.kind == 0 && row.value_type == 0) line += u" = " + text(row.text);
-            if (row.kind == 0 && row.value_type == 3)
-                line += row.number != 0 ? u" true" : u" false";
-            lines.push_back(win::wide_to_utf8(line));
-        }
-        return lines;
-    };
-    EXPECT_EQ(rows_of(5), (std::vector<std::string>{"set Pset_A", "  Note = Straße Ä line\nbreak",
-                                                    "set Pset_B", "  Shared false"}));
+    EXPECT_EQ(kept_lines(5),
+              (std::vector<std::string>{"set Pset_A", "  Note = Straße Ä line\nbreak", "set Pset_B",
+                                        "  Shared false"}));
 
     const viewer::PropertyKey key{6, u"Import", u"Code"};
     viewer::Property2 value{};
@@ -133,13 +149,90 @@ TEST_F(HostModelTest, PropertyRowsAndTheirEdits) {
     HOST_FUNCTION(add_or_change_object_property)(nullptr, &key, &value);
     value.value.text = u"A-2";
     HOST_FUNCTION(add_or_change_object_property)(nullptr, &key, &value);
-    EXPECT_EQ(rows_of(6), (std::vector<std::string>{"set Pset_B", "  Shared false", "set Import",
-                                                    "  Code = A-2"}));
+    EXPECT_EQ(kept_lines(6), (std::vector<std::string>{"set Pset_B", "  Shared false", "set Import",
+                                                       "  Code = A-2"}));
     // The shared set of the column is not touched by the beam's edit.
-    EXPECT_EQ(rows_of(5).size(), 4u);
+    EXPECT_EQ(kept_lines(5).size(), 4u);
     EXPECT_TRUE(HOST_FUNCTION(delete_object_property_or_set)(nullptr, &key));
     EXPECT_FALSE(HOST_FUNCTION(delete_object_property_or_set)(nullptr, &key));
-    EXPECT_EQ(rows_of(6), (std::vector<std::string>{"set Pset_B", "  Shared false", "set Import"}));
+    EXPECT_EQ(kept_lines(6),
+              (std::vector<std::string>{"set Pset_B", "  Shared false", "set Import"}));
+}
+
+// The viewer's own set: what the model knows of each object, and of each
+// loaded file on its project.
+TEST_F(HostModelTest, TheViewersOwnSetHeadsEveryPropertyList) {
+    const std::vector<std::string> own_of_terminal{"set  Element Specific",
+                                                   "  IfcEntity = IfcAirTerminal",
+                                                   "  Name = Terminal",
+                                                   "  GUID = 0000000000000000000030",
+                                                   "  Description = ",
+                                                   "  ObjectType = ",
+                                                   "  Tag = ",
+                                                   "  Storey = Erdgeschoss",
+                                                   "  Building = Haus",
+                                                   "  Layers = ",
+                                                   "  Systems = Exhaust",
+                                                   "  Groups = ",
+                                                   "  Zones = "};
+    EXPECT_EQ(property_lines(7), own_of_terminal);
+    const std::vector<std::string> project = property_lines(2);
+    ASSERT_EQ(project.size(), 15u);
+    EXPECT_EQ(project[1], "  IfcEntity = IfcProject");
+    EXPECT_EQ(project[13], "  FileName = " + features);
+    EXPECT_EQ(project[14], "  Time Stamp = 2024-01-01T00:00:00");
+    EXPECT_TRUE(property_lines(1).empty()); // the root
+    EXPECT_TRUE(property_lines(99).empty());
+
+    // A plug-in's edit of the set changes it where it stands; a property it
+    // adds ends the set.
+    const viewer::PropertyKey name{7, u" Element Specific", u"Name"};
+    const viewer::PropertyKey note{7, u" Element Specific", u"Note"};
+    viewer::Property2 value{};
+    value.value_type = viewer::TextValue;
+    value.value.text = u"Renamed";
+    HOST_FUNCTION(add_or_change_object_property)(nullptr, &name, &value);
+    value.value.text = u"added";
+    HOST_FUNCTION(add_or_change_object_property)(nullptr, &note, &value);
+    std::vector<std::string> edited = own_of_terminal;
+    edited[2] = "  Name = Renamed";
+    edited.push_back("  Note = added");
+    EXPECT_EQ(property_lines(7), edited);
+}
+
+// Each object of a model with storeys, layers, systems, groups and zones
+// against the model's dump: entity, name, storey, building and memberships.
+TEST_F(HostModelTest, TheViewersOwnSetAgreesWithTheDump) {
+    std::string error;
+    ASSERT_TRUE(host().open(structure, false, error)) << error;
+    const dump::Model model(host().dump_model());
+    const auto name_of = [&](uint64_t id) {
+        return id && model.objects.count(id) ? model.objects.at(id).name : std::string();
+    };
+    const auto joined = [](const std::vector<std::string>& names) {
+        std::string text;
+        for (const std::string& name : names)
+            text += (text.empty() ? "" : "; ") + name;
+        return text;
+    };
+    ASSERT_GT(model.objects.size(), 10u);
+    for (const auto& [id, object] : model.objects) {
+        const std::vector<std::string> lines = property_lines(id);
+        ASSERT_GE(lines.size(), 13u) << id;
+        EXPECT_EQ(lines[1], "  IfcEntity = " + object.entity) << id;
+        EXPECT_EQ(lines[2], "  Name = " + object.name) << id;
+        EXPECT_EQ(lines[7], "  Storey = " + name_of(object.storey)) << id;
+        EXPECT_EQ(lines[8], "  Building = " + name_of(object.building)) << id;
+        const char* memberships[] = {"layer", "system", "group", "zone"};
+        const char* properties[] = {"Layers", "Systems", "Groups", "Zones"};
+        for (int i = 0; i < 4; ++i) {
+            const auto found = object.groupings.find(memberships[i]);
+            const std::string names =
+                found == object.groupings.end() ? std::string() : joined(found->second);
+            EXPECT_EQ(lines[9 + i], std::string("  ") + properties[i] + " = " + names) << id;
+        }
+    }
+    EXPECT_EQ(property_lines(host().find_object("0000000000000000000040"))[6], "  Tag = W-01");
 }
 
 TEST_F(HostModelTest, ClassificationsAndReferences) {

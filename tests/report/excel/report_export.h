@@ -126,12 +126,17 @@ inline int32_t rootRowOf(TXLSWorksheet& sheet) {
     return 0;
 }
 
-// workbookText with the legend's author (who runs the tests) as "<user>".
+// workbookText with the legend's author (who runs the tests) as "<user>" and
+// the folder of the sample models (where the project is checked out) as
+// "<source>".
 inline std::string maskedWorkbookText(DARAViroZuzudER5& book) {
     std::string text = workbookText(book);
     const std::string user = "\"" + win::wide_to_utf8(utils::getCurrentUser()) + "\"";
     const size_t at = text.find("\nB3 s " + user);
     if (at != std::string::npos) text.replace(at + 6, user.size(), "\"<user>\"");
+    const std::string source = std::string("\"") + TAVRO_SOURCE_DIR + "/";
+    for (size_t from = text.find(source); from != std::string::npos; from = text.find(source))
+        text.replace(from, source.size(), "\"<source>/");
     return text;
 }
 

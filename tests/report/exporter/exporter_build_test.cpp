@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/win/code_page.h"
 #include "report/exporter/exporter.h"
 #include "report/objects/info.h"
 #include "report/predicate/predicate_with_value.h"
@@ -379,8 +380,10 @@ TEST_F(Build, MaterialsAndClassificationReferences) {
 }
 
 TEST_F(Build, ColumnsThatMatchNothingStayEmpty) {
-    // The default columns look for a set that this host does not give.
+    // The default columns, in a set that no object has.
     Exporter report;
+    for (size_t i = 0; i < report.columns.size(); ++i)
+        report.columns[i].set = u"No such set";
     report.createSheet();
     EXPECT_EQ(report.rows.size(), objectsInfo.allObjects.size());
     ASSERT_EQ(report.sheet.root.get_children_count(), 1u);
@@ -392,18 +395,20 @@ TEST_F(Build, ColumnsThatMatchNothingStayEmpty) {
 TEST_F(Build, EachProjectFileHasOnlyItsOwnTexts) {
     report_test::openModel(report_test::fixture("report/project_b.ifc"), true);
     Exporter report;
+    // The host names each file by its path and the time stamp of its header.
+    const UnicodeString building = win::utf8_to_wide(report_test::fixture("report/building.ifc"));
     const exporter::ProjectInfo* first = report.getFirstProjectInfo();
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->fileName, u"building.ifc");
-    EXPECT_EQ(first->timeStamp, u"2024-01-01 12:00");
+    EXPECT_EQ(first->fileName, building);
+    EXPECT_EQ(first->timeStamp, u"2024-01-01T00:00:00");
     const exporter::ProjectInfo* second = report.getNextProjectInfo();
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->fileName, u"project_b.ifc");
+    EXPECT_EQ(second->fileName, win::utf8_to_wide(report_test::fixture("report/project_b.ifc")));
     EXPECT_EQ(second->timeStamp, u""); // not the first file's
     EXPECT_EQ(report.getNextProjectInfo(), nullptr);
     EXPECT_EQ(report.getNextProjectInfo(), nullptr);
     ASSERT_NE(report.getFirstProjectInfo(), nullptr);
-    EXPECT_EQ(report.projectInformation.fileName, u"building.ifc");
+    EXPECT_EQ(report.projectInformation.fileName, building);
 }
 
 } // namespace

@@ -44,7 +44,9 @@ TEST(ObjectCache, PropertiesComeAsTheDumpListsThem) {
         for (const auto& [id, object] : model.objects) {
             size_t i = 0;
             for (const objects::Property* p = objectsInfo.getFirstProperty(id); p;
-                 p = objectsInfo.getNextProperty(), ++i) {
+                 p = objectsInfo.getNextProperty()) {
+                // The host's own set comes first; the dump lists the model's.
+                if (utf8(p->set) == " Element Specific") continue;
                 ASSERT_LT(i, object.properties.size()) << id;
                 const dump::Property& expected = object.properties[i];
                 EXPECT_EQ(utf8(p->set), expected.set);
@@ -55,6 +57,7 @@ TEST(ObjectCache, PropertiesComeAsTheDumpListsThem) {
                 } else {
                     EXPECT_EQ(p->value.number, expected.number) << expected.name;
                 }
+                ++i;
             }
             EXPECT_EQ(i, object.properties.size()) << model_file << " object " << id;
         }
@@ -67,8 +70,9 @@ TEST(ObjectCache, PropertyMapsAndValueSets) {
     objectsInfo.getAllProperties(objectsInfo.allObjects, properties);
     std::string keys;
     for (const auto& [key, property] : properties)
-        keys +=
-            utf8(property.set) + "/" + utf8(property.name) + "=" + utf8(property.value.text) + ";";
+        if (utf8(property.set) != " Element Specific") // the host's own set
+            keys += utf8(property.set) + "/" + utf8(property.name) + "=" +
+                    utf8(property.value.text) + ";";
     // By name, then set; each with the first value met.
     EXPECT_EQ(keys, "Pset_A/Exposure=inside;Pset_A/Rating=0;Pset_B/Rating=7.5;");
 
