@@ -4,28 +4,42 @@
 // together (poll), so a child that fills one while the test reads the other
 // cannot hang the test. Standard input is the null device. The child's peak
 // resident memory comes back too, for tests that bound it.
+//
+// A program that has not ended within its time limit is killed, with every
+// process it started (the child leads a process group of its own): a stuck
+// program fails its test instead of stalling the run.
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <string>
 #include <vector>
 
 extern char** environ;
 
 struct ProgramResult {
-    int status = -1;      // the exit code; -1 when it couldn't run or didn't exit
-    std::string out;      // standard output
-    std::string err;      // standard error
-    long peak_rss_kb = 0; // the child's largest resident set, in KiB
+    int status = -1;        // the exit code; -1 when it couldn't run or didn't exit
+    std::string out;        // standard output
+    std::string err;        // standard error
+    long peak_rss_kb = 0;   // the child's largest resident set, in KiB
+    bool timed_out = false; // killed at its time limit
 };
 
+// Long enough for the slowest program a test runs (a sanitized build, a first
+// start of LibreOffice on a busy machine).
+inline constexpr std::chrono::seconds default_program_time_limit{180};
+
 // The program is looked up on PATH unless the first argument holds a '/'.
-inline ProgramResult run_program(const std::vector<std::string>& arguments) {
+inline ProgramResult
+run_program(const std::vector<std::string>& arguments,
+            std::chrono::milliseconds time_limit = default_program_time_limit) {
+    using Clock = std::chrono::steady_clock;
     ProgramResult result;
     if (arguments.empty()) return result;
     int out[2], err[2];
@@ -44,8 +58,13 @@ inline ProgramResult run_program(const std::vector<std::string>& arguments) {
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     pid_t child = 0;
-    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     close(err[1]);
@@ -53,8 +72,24 @@ inline ProgramResult run_program(const std::vector<std::string>& arguments) {
     pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     std::string* into[2] = {&result.out, &result.err};
     int open_pipes = 2;
+    Clock::time_point deadline = Clock::now() + time_limit;
+    // The whole group: a program run by a wrapper (xvfb-run) too.
+    const auto kill_group = [&] {
+        kill(-child, SIGKILL);
+        result.timed_out = true;
+        result.err += "run_program: " + arguments[0] + " did not end within " +
+                      std::to_string(time_limit.count()) + " ms and was killed\n";
+    };
     while (spawned == 0 && open_pipes > 0) {
-        if (poll(fds, 2, -1) < 0) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            if (result.timed_out) break; // killed, and still the pipes stay open
+            kill_group();
+            deadline = Clock::now() + std::chrono::seconds(5);
+            continue;
+        }
+        if (poll(fds, 2, int(left.count())) < 0) {
             if (errno == EINTR) continue;
             break;
         }
@@ -74,9 +109,15 @@ inline ProgramResult run_program(const std::vector<std::string>& arguments) {
     for (const pollfd& fd : fds)
         if (fd.fd >= 0) close(fd.fd);
     if (spawned != 0) return result;
+    // A program may close its outputs and go on: it has the rest of its time.
     int status = 0;
     rusage usage{};
-    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
+    for (;;) {
+        const pid_t ended = wait4(child, &status, WNOHANG, &usage);
+        if (ended == child) break;
+        if (ended < 0 && errno != EINTR) return result;
+        if (!result.timed_out && Clock::now() >= deadline) kill_group();
+        if (ended == 0) usleep(10000);
     }
     if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
     result.peak_rss_kb = usage.ru_maxrss;
@@ -90,13 +131,9 @@ inline ProgramResult run_program(const std::vector<std::string>& arguments) {
 inline ProgramResult convert_with_libreoffice(const std::string& profile, const std::string& target,
                                               const std::string& outdir,
                                               const std::vector<std::string>& files) {
-    std::vector<std::string> arguments = {"soffice",
-                                          "--headless",
-                                          "-env:UserInstallation=file://" + profile,
-                                          "--convert-to",
-                                          target,
-                                          "--outdir",
-                                          outdir};
+    std::vector<std::string> arguments = {
+        "soffice",  "--headless", "-env:UserInstallation=file://" + profile, "--convert-to", target,
+        "--outdir", outdir};
     arguments.insert(arguments.end(), files.begin(), files.end());
     return run_program(arguments);
 }

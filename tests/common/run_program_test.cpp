@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 TEST(RunProgram, DrainsBothOutputsSoAChildFillingOneNeverHangs) {
@@ -26,4 +27,21 @@ TEST(RunProgram, AProgramThatCannotRunOrDoesNotExitGivesMinusOne) {
     EXPECT_EQ(run_program({"/no/such/program"}).status, -1);
     EXPECT_EQ(run_program({}).status, -1);
     EXPECT_EQ(run_program({"/bin/sh", "-c", "kill -9 $$"}).status, -1);
+}
+
+TEST(RunProgram, AProgramPastItsTimeLimitIsKilledWithWhatItStarted) {
+    // The shell's background child keeps the output pipe open: it must go too.
+    const auto start = std::chrono::steady_clock::now();
+    const ProgramResult run = run_program({"/bin/sh", "-c", "sleep 30 & echo started; sleep 30"},
+                                          std::chrono::milliseconds(300));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(run.timed_out);
+    EXPECT_EQ(run.status, -1);
+    EXPECT_EQ(run.out, "started\n");
+    EXPECT_NE(run.err.find("did not end within 300 ms"), std::string::npos) << run.err;
+    EXPECT_LT(took, std::chrono::seconds(10));
+
+    const ProgramResult quick = run_program({"/bin/sh", "-c", "exit 4"});
+    EXPECT_FALSE(quick.timed_out);
+    EXPECT_EQ(quick.status, 4);
 }
