@@ -139,6 +139,17 @@ public:
     // A save dialog the user answers: the file confirmed, empty when cancelled.
     virtual std::u16string save_file(const std::u16string& filter,
                                      const std::u16string& proposed_name) = 0;
+    // A folder picker (a save dialog asked for a folder): the folder chosen,
+    // ending with "/"; empty when cancelled.
+    virtual std::u16string choose_folder(const std::u16string& proposed_folder) = 0;
+    // The host's state changed (ribbon, tab sheets, progress bar, theme, what
+    // the view shows): the window catches up once it is back in its event
+    // loop, however often it is told meanwhile.
+    virtual void state_changed() = 0;
+    // The progress bar was shown, moved or hidden during a plug-in's call:
+    // the window shows it at once and, at a bounded rate, handles its events
+    // there, so that the user can press Cancel while the plug-in works.
+    virtual void progress_changed() = 0;
 
 protected:
     ~WindowSystem() = default;
@@ -186,7 +197,8 @@ public:
     // its callback, false when it has none.
     virtual bool send_plugin_message(const std::string& target, const std::u16string& sender,
                                      viewer::PluginMessage* message) = 0;
-    // Switches the GUI theme and tells every plug-in (on_gui_colors_change).
+    // Switches the GUI theme: the host's window recolours and every plug-in is
+    // told (on_gui_colors_change).
     virtual void set_gui_theme(int32_t theme) = 0;
     virtual void set_touch_mode(bool touch) = 0;
     // The host's user-interface language, e.g. "en".
@@ -214,6 +226,15 @@ public:
     virtual std::vector<MessageBoxRecord> message_boxes() const = 0;
     // How often the 3D view was redrawn (invalidate).
     virtual int64_t redraw_count() const = 0;
+    // A number that changes whenever what the view shows may have changed: a
+    // model loaded, objects coloured, shown, hidden or selected, a redraw
+    // asked for (invalidate). The window repaints its view only then.
+    virtual uint64_t view_version() const = 0;
+    // The GUI theme (viewer::LightTheme, BlueTheme, DarkTheme) and its
+    // colours by index (Windows colour values, 0x00BBGGRR), as the plug-ins
+    // get them.
+    virtual int32_t gui_theme() const = 0;
+    virtual uint32_t gui_color(int32_t index) const = 0;
 
     // --- The host's window --------------------------------------------------
     // The window takes its part (null: headless again). Answers queued here
@@ -238,6 +259,9 @@ public:
     virtual void answer_save_dialog(const std::u16string& file) = 0;
     // The progress bar reports a stop once its position reaches percent.
     virtual void cancel_progress_at(int32_t percent) = 0;
+    // The user presses Cancel on the shown progress bar: the run it shows is
+    // told to stop at its next report. Nothing when the bar is hidden.
+    virtual void cancel_progress() = 0;
 
     // --- Models and project files -------------------------------------------
     // Opens an IFC model (add: adds it to the loaded one) or a project file

@@ -60,7 +60,13 @@ Host::Host() : model_(std::make_unique<ModelAnswers>()) {}
 Host::~Host() = default;
 
 void Host::set_model(std::unique_ptr<ModelFunctions> model) {
-    model_ = model ? std::move(model) : std::make_unique<ModelFunctions>();
+    replace_model(model ? std::move(model) : std::make_unique<ModelFunctions>());
+}
+
+void Host::replace_model(std::unique_ptr<ModelFunctions> model) {
+    view_base_ += model_->view_changes() + 1;
+    model_ = std::move(model);
+    changed();
 }
 
 // --- Plug-ins -----------------------------------------------------------------
@@ -90,7 +96,10 @@ auto Host::call_plugin(PluginRecord& plugin, const char* function, std::string a
         Nesting nesting(depth_);
         log_.end(record, call());
     }
-    if (depth_ == 0) place_new_sheets();
+    if (depth_ == 0) {
+        place_new_sheets();
+        changed();
+    }
 }
 
 void Host::place_new_sheets() {
@@ -173,6 +182,7 @@ void Host::detach_plugin(viewer::PluginId id) {
     ribbon_.remove_plugin(plugin->name);
     tab_sheets_.remove_plugin(plugin->name);
     std::erase_if(plugins_, [&](const auto& record) { return record.get() == plugin; });
+    changed();
 }
 
 std::vector<PluginSummary> Host::plugins() const {
@@ -320,6 +330,7 @@ bool Host::send_plugin_message(const std::string& target, const std::u16string& 
 
 void Host::set_gui_theme(int32_t theme) {
     theme_ = theme;
+    changed();
     std::vector<PluginRecord*> listeners;
     for (const auto& record : plugins_)
         listeners.push_back(record.get());
@@ -354,6 +365,7 @@ bool Host::open(const std::string& path, bool add, std::string& error) {
     load_warnings_ = model_->warnings();
     if (!opened) return false;
     if (!add) entries_.clear();
+    changed();
     announce_model(path, add);
     return true;
 }
@@ -374,7 +386,7 @@ bool Host::open_project(const std::string& path, std::string& error) {
             return false;
         }
     }
-    model_ = std::move(models);
+    replace_model(std::move(models));
     entries_.set_entries(std::move(project.entries));
     announce_model(path, false);
     return true;
@@ -413,6 +425,7 @@ std::vector<viewer::ObjectId> Host::active_objects() const {
 
 void Host::select_objects(const std::vector<viewer::ObjectId>& ids) {
     model_->select_objects(ids);
+    changed();
     fire(Event::selection_change);
 }
 
@@ -427,11 +440,13 @@ void Host::set_project_entries(const std::vector<ProjectEntry>& entries) {
 // --- Host functions -------------------------------------------------------------
 
 int32_t Host::create_group(viewer::PluginId id, int32_t tab, const char16_t* caption) {
+    changed();
     const PluginRecord* plugin = find(id);
     return plugin ? ribbon_.create_group(plugin->name, tab, std::u16string(view_of(caption))) : 0;
 }
 
 int32_t Host::create_button(viewer::PluginId id, int32_t group, viewer::EventCallback on_click) {
+    changed();
     const PluginRecord* plugin = find(id);
     return plugin ? ribbon_.create_button(plugin->name, group, on_click) : 0;
 }
@@ -439,18 +454,22 @@ int32_t Host::create_button(viewer::PluginId id, int32_t group, viewer::EventCal
 void Host::set_button_text(viewer::PluginId, int32_t button, const char16_t* caption,
                            const char16_t* hint) {
     ribbon_.set_text(button, caption, hint);
+    changed();
 }
 
 void Host::set_button_image(viewer::PluginId, int32_t button, const char16_t* path) {
     ribbon_.set_image(button, path);
+    changed();
 }
 
 void Host::set_button_small_image(viewer::PluginId, int32_t button, const char16_t* path) {
     ribbon_.set_small_image(button, path);
+    changed();
 }
 
 void Host::enable_button(viewer::PluginId, int32_t button, bool enabled) {
     ribbon_.enable(button, enabled);
+    changed();
 }
 
 int32_t Host::clicked_button(viewer::PluginId) {
@@ -464,6 +483,7 @@ uint32_t Host::get_draw_object_id(viewer::PluginId) {
 int32_t Host::create_tab_sheet(viewer::PluginId id, const char16_t* caption, bool closable) {
     const PluginRecord* plugin = find(id);
     if (!plugin) return 0;
+    changed();
     // Placed once the host's current call into the plug-in has returned, so
     // that the plug-in knows the sheet's id by then.
     return tab_sheets_.create(plugin->name, std::u16string(view_of(caption)), closable);
@@ -471,14 +491,20 @@ int32_t Host::create_tab_sheet(viewer::PluginId id, const char16_t* caption, boo
 
 void Host::show_tab_sheet(viewer::PluginId, int32_t sheet, bool show) {
     tab_sheets_.show(sheet, show);
+    changed();
 }
 
 void Host::close_tab_sheet(viewer::PluginId, int32_t sheet) {
     tab_sheets_.close(sheet);
+    changed();
 }
 
 uint32_t Host::get_gui_color(viewer::PluginId, int32_t index) {
-    return gui_color(theme_, index);
+    return api::gui_color(theme_, index);
+}
+
+uint32_t Host::gui_color(int32_t index) const {
+    return api::gui_color(theme_, index);
 }
 
 int32_t Host::get_gui_theme(viewer::PluginId) {
@@ -540,10 +566,11 @@ void Host::set_save_dialog_params(viewer::PluginId, const char16_t* filter,
     dialogs_.set_save_params(filter, file_name);
 }
 
-bool Host::save_dialog(viewer::PluginId, bool) {
+bool Host::save_dialog(viewer::PluginId, bool folder) {
     if (window_ && !dialogs_.has_save_answer())
         dialogs_.queue_save_answer(
-            window_->save_file(dialogs_.save_filter(), dialogs_.proposed_name()));
+            folder ? window_->choose_folder(dialogs_.proposed_name())
+                   : window_->save_file(dialogs_.save_filter(), dialogs_.proposed_name()));
     return dialogs_.save();
 }
 
@@ -553,15 +580,20 @@ const char16_t* Host::get_save_dialog_name(viewer::PluginId) {
 
 void Host::show_progress_bar(viewer::PluginId, bool show, int32_t, const char16_t* caption) {
     progress_.show(show, caption);
+    if (window_) window_->progress_changed();
 }
 
+// The window shows the new position and takes the user's Cancel meanwhile.
 bool Host::update_progress_bar(viewer::PluginId, int32_t position, const char16_t* message, int32_t,
                                int64_t) {
-    return progress_.update(position, message);
+    progress_.update(position, message);
+    if (window_) window_->progress_changed();
+    return !progress_.stopped();
 }
 
 void Host::invalidate(viewer::PluginId) {
     ++redraws_;
+    changed();
 }
 
 void Host::get_direction_camera(viewer::PluginId, viewer::Camera* camera) {

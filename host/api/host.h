@@ -98,7 +98,9 @@ public:
     const char16_t* get_open_dialog_file_nr(viewer::PluginId, int32_t index) override;
     void set_save_dialog_params(viewer::PluginId, const char16_t* filter, const char16_t* file_name,
                                 int32_t) override;
-    bool save_dialog(viewer::PluginId, bool) override;
+    // With folder set the user chooses a folder (a folder picker in the
+    // window); get_save_dialog_name then gives it.
+    bool save_dialog(viewer::PluginId, bool folder) override;
     const char16_t* get_save_dialog_name(viewer::PluginId) override;
     void show_progress_bar(viewer::PluginId, bool show, int32_t, const char16_t* caption) override;
     bool update_progress_bar(viewer::PluginId, int32_t position, const char16_t* message, int32_t,
@@ -163,12 +165,18 @@ public:
         return dialogs_.message_boxes();
     }
     int64_t redraw_count() const override { return redraws_; }
+    uint64_t view_version() const override {
+        return view_base_ + uint64_t(redraws_) + model_->view_changes();
+    }
+    int32_t gui_theme() const override { return theme_; }
+    uint32_t gui_color(int32_t index) const override;
     void set_window_system(WindowSystem* window) override { window_ = window; }
     bool draw_view(int32_t width, int32_t height, std::vector<uint8_t>& rgb) override;
     void answer_message_box(int32_t answer) override { dialogs_.queue_message_box_answer(answer); }
     void answer_open_dialog(const std::vector<std::u16string>& files) override;
     void answer_save_dialog(const std::u16string& file) override;
     void cancel_progress_at(int32_t percent) override { progress_.cancel_at(percent); }
+    void cancel_progress() override { progress_.cancel(); }
     bool open(const std::string& path, bool add, std::string& error) override;
     std::vector<std::string> load_warnings() const override { return load_warnings_; }
     std::string dump_model() const override { return model_->dump(); }
@@ -189,6 +197,12 @@ private:
     auto call_plugin(PluginRecord& plugin, const char* function, std::string arguments,
                      Call&& call);
     void place_new_sheets();
+    // Tells the window that the host's state changed.
+    void changed() {
+        if (window_) window_->state_changed();
+    }
+    // Replaces the model; the view's version keeps counting up.
+    void replace_model(std::unique_ptr<ModelFunctions> model);
     // Opens a project file: its models and its entries.
     bool open_project(const std::string& path, std::string& error);
     // Tells the plug-ins about a new model: on_model_clear (fresh loads),
@@ -213,6 +227,7 @@ private:
     int32_t clicked_ = 0;
     uint32_t draw_object_ = 0;
     int64_t redraws_ = 0;
+    uint64_t view_base_ = 0; // view changes of the models replaced
     int32_t theme_ = viewer::LightTheme;
     bool touch_mode_ = false;
     std::u16string language_ = u"en";

@@ -34,6 +34,7 @@ public:
     ObjectState object_state(viewer::ObjectId id) const override { return states_.get(id); }
     void select_objects(const std::vector<viewer::ObjectId>& ids) override;
     void set_active_objects(const std::vector<viewer::ObjectId>& ids) override;
+    uint64_t view_changes() const override { return states_.changes(); }
 
     // --- Objects and the hierarchy (model_answers.cpp)
     viewer::ObjectId get_all_objects_id(viewer::PluginId) override;

@@ -117,6 +117,9 @@ public:
     // current product.
     virtual void select_objects(const std::vector<viewer::ObjectId>&) {}
     virtual void set_active_objects(const std::vector<viewer::ObjectId>&) {}
+    // Counts the changes of what the view shows (objects selected, shown,
+    // hidden, coloured, loaded).
+    virtual uint64_t view_changes() const { return 0; }
 };
 
 } // namespace orvana::api

@@ -12,10 +12,12 @@ size_t id_count(const orvana::model::Model& model) {
 
 void ObjectStates::reset(const orvana::model::Model& model) {
     states_.assign(id_count(model), State{});
+    ++changes_;
 }
 
 void ObjectStates::grow(const orvana::model::Model& model) {
     states_.resize(id_count(model));
+    ++changes_;
 }
 
 ObjectState ObjectStates::get(viewer::ObjectId id) const {
@@ -34,6 +36,7 @@ ObjectState ObjectStates::get(viewer::ObjectId id) const {
 template <class Change>
 void ObjectStates::apply(const orvana::model::Model& model, viewer::ObjectId id, bool children,
                          Change&& change) {
+    ++changes_;
     if (id == orvana::model::kAllObjectsId) {
         for (size_t i = 1; i < states_.size(); ++i)
             change(states_[i]);

@@ -30,6 +30,11 @@ public:
     void set_default_color(const orvana::model::Model& model, viewer::ObjectId id, bool children);
     void set_active_only(const std::vector<viewer::ObjectId>& ids);
 
+    // Counts the changes of what the view shows (selection, visibility,
+    // colours, objects added or reset); every call above that may change it
+    // counts.
+    uint64_t changes() const { return changes_; }
+
     // The ids whose flag is set, in model order.
     std::vector<viewer::ObjectId> selected() const;
     std::vector<viewer::ObjectId> active() const;
@@ -49,6 +54,7 @@ private:
                Change&& change);
 
     std::vector<State> states_; // by id; index 0 unused, 1 the root
+    uint64_t changes_ = 0;
 };
 
 } // namespace orvana::api

@@ -15,12 +15,16 @@ void Progress::show(bool shown, const char16_t* caption) {
 bool Progress::update(int32_t position, const char16_t* message) {
     state_.position = position;
     if (message) state_.message = message;
-    if (cancel_at_ >= 0 && position >= cancel_at_) {
+    return !stopped();
+}
+
+bool Progress::stopped() {
+    if (cancel_at_ >= 0 && state_.position >= cancel_at_) {
         // The request is used up by the run it stops.
         state_.cancelled = true;
         cancel_at_ = -1;
     }
-    return !state_.cancelled;
+    return state_.cancelled;
 }
 
 } // namespace orvana::api

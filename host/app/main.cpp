@@ -2,22 +2,24 @@
 // plug-ins in plugins/ next to the program, opens a model, runs a script and
 // unloads everything again.
 //
-//   orvana [--script FILE] [MODEL]
-//   orvana --headless [--script FILE] [MODEL]
+//   orvana [--script FILE] [--plugin MODULE]... [MODEL]
+//   orvana --headless [--script FILE] [--plugin MODULE]... [MODEL]
 //   orvana --dump MODEL.ifc [MORE.ifc ...]
 //
 // Without --headless the host opens its main window (host/gui) and stays
-// until the window is closed; a script runs once the window is up, with two
-// more commands: "grab FILE" saves the window as a PNG picture and prints
-// where the view and each ribbon button are in it ("view X Y W H", "button
-// "CAPTION" X Y W H"), and "quit" ends the session when the script is done.
+// until the window is closed; a script runs once the window is up, with the
+// window's own commands (host/gui/window_script.h). Without a display, or
+// with one that cannot be reached, the program says so and ends with status
+// 2. --plugin loads one more plug-in module after those of plugins/ (a
+// plug-in that is not installed, a test's).
 //
 // --dump reads the models (one file after the other, no plug-ins) and prints
 // the model as text on standard output. In every mode the problems found in
 // a model file go to standard error. Exit status: 0 when everything went well
 // (a model read with minor warnings included), 1 when a file could not be
 // read or is damaged (cut short, or without a project), the host library
-// could not be loaded or a script command failed, 2 for a wrong command line.
+// could not be loaded or a script command failed, 2 for a wrong command line
+// or no display.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,14 +31,52 @@
 #include "host/app/plugin_loader.h"
 #include "host/app/script.h"
 #include "host/gui/main_window.h"
+#include "host/gui/window_script.h"
 
 #include <QApplication>
-#include <QTimer>
 
 namespace {
 
-constexpr const char* usage = "usage: orvana --dump MODEL.ifc [MORE.ifc ...]\n"
-                              "       orvana [--headless] [--script FILE] [MODEL]\n";
+constexpr const char* usage =
+    "usage: orvana --dump MODEL.ifc [MORE.ifc ...]\n"
+    "       orvana [--headless] [--script FILE] [--plugin MODULE]... [MODEL]\n";
+
+// The message for a window without a display; detail says more, or is empty.
+void no_display(const std::string& detail) {
+    std::cerr << "orvana: no display for the window" << detail
+              << "; run it with --headless or under a window system (xvfb-run)\n"
+              << usage;
+    std::cerr.flush();
+}
+
+// While the application starts, Qt's messages are kept; a fatal one (Qt
+// found no display it could use, and would abort) ends the program as no
+// display does.
+std::string qt_start_messages;
+
+void qt_start_message(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type != QtFatalMsg) {
+        qt_start_messages += text.toStdString() + "\n";
+        return;
+    }
+    const char* display = std::getenv("DISPLAY");
+    no_display(display ? std::string(" (the display ") + display + " cannot be reached)"
+                       : std::string(" (Qt could not start: ") + text.toStdString() + ")");
+    std::_Exit(2);
+}
+
+// Loads the plug-ins of the folder, then the modules named on the command line.
+void load_plugins(orvana::app::PluginLoader& loader, const std::string& folder,
+                  const std::vector<std::string>& modules) {
+    std::vector<std::string> errors;
+    loader.load_folder(folder + "/plugins", errors);
+    for (const std::string& module : modules) {
+        std::string error;
+        if (!loader.load(module, error)) errors.push_back(error);
+    }
+    for (const std::string& message : errors)
+        std::cerr << "orvana: " << message << "\n";
+}
 
 // The folder of this program, where liborvana.so and plugins/ are.
 std::string program_folder(const char* argv0) {
@@ -60,6 +100,17 @@ void print_warnings(const orvana::Automation& host) {
         std::cerr << line << "\n";
 }
 
+// Opens the model of the command line, when there is one; false (said on
+// standard error) when it cannot be opened.
+bool open_model(orvana::Automation& host, const std::string& model) {
+    if (model.empty()) return true;
+    std::string error;
+    const bool opened = host.open(model, false, error);
+    print_warnings(host);
+    if (!opened) std::cerr << "orvana: " << error << "\n";
+    return opened;
+}
+
 int dump(const char* argv0, const std::vector<std::string>& models) {
     std::unique_ptr<orvana::app::HostLibrary> library = open_library(argv0);
     if (!library) return 1;
@@ -79,16 +130,18 @@ int dump(const char* argv0, const std::vector<std::string>& models) {
 }
 
 // The session with the host's main window.
-int run_window(int argc, char** argv, const std::string& model, const std::string& script) {
+int run_window(int argc, char** argv, const std::string& model, const std::string& script,
+               const std::vector<std::string>& modules) {
     // Without a window system Qt would stop the program: say so instead.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
         !std::getenv("QT_QPA_PLATFORM")) {
-        std::cerr << "orvana: no display for the window; run it with --headless or under a "
-                     "window system (xvfb-run)\n"
-                  << usage;
+        no_display("");
         return 2;
     }
+    const QtMessageHandler previous = qInstallMessageHandler(qt_start_message);
     QApplication app(argc, argv);
+    qInstallMessageHandler(previous);
+    std::cerr << qt_start_messages;
     std::unique_ptr<orvana::app::HostLibrary> library = open_library(argv[0]);
     if (!library) return 1;
     orvana::Automation& host = library->automation();
@@ -97,71 +150,23 @@ int run_window(int argc, char** argv, const std::string& model, const std::strin
         orvana::gui::MainWindow window(host);
         host.set_window_system(&window);
         orvana::app::PluginLoader loader(host);
-        std::vector<std::string> errors;
-        loader.load_folder(program_folder(argv[0]) + "/plugins", errors);
-        for (const std::string& message : errors)
-            std::cerr << "orvana: " << message << "\n";
-        std::string error;
-        if (!model.empty() && !host.open(model, false, error)) {
-            std::cerr << "orvana: " << error << "\n";
-            status = 1;
-        }
+        load_plugins(loader, program_folder(argv[0]), modules);
+        if (!open_model(host, model)) status = 1;
         window.refresh();
         window.show();
-        bool quit = false;
+        orvana::gui::WindowScript runner(host, window, std::cout, std::cerr);
+        bool run = status == 0;
         if (!script.empty()) {
-            QTimer::singleShot(0, &window, [&] {
-                orvana::app::ScriptRunner runner(host, std::cout, std::cerr);
-                runner.extra_commands["quit"] = [&](const std::vector<std::string>& words,
-                                                    std::string& reason) {
-                    if (words.size() != 1) {
-                        reason = "quit takes no argument";
-                        return false;
-                    }
-                    quit = true;
-                    return true;
-                };
-                runner.extra_commands["dialog"] = [&](const std::vector<std::string>& words,
-                                                      std::string& reason) {
-                    return window.answer_dialog(words, reason);
-                };
-                runner.extra_commands["grab"] =
-                    [&](const std::vector<std::string>& words, std::string& reason) {
-                        if (words.size() != 2) {
-                            reason = "grab needs a file name";
-                            return false;
-                        }
-                        window.refresh();
-                        QApplication::processEvents();
-                        if (!window.grab().save(QString::fromStdString(words[1]), "PNG")) {
-                            reason = "cannot write " + words[1];
-                            return false;
-                        }
-                        const auto print = [](const QRect& r) {
-                            return std::to_string(r.x()) + " " + std::to_string(r.y()) + " " +
-                                   std::to_string(r.width()) + " " + std::to_string(r.height());
-                        };
-                        std::cout << "view " << print(window.view_rect()) << "\n";
-                        for (const orvana::RibbonButton& b : host.ribbon_buttons()) {
-                            const QRect r = window.button_rect(b.caption);
-                            if (r.isEmpty()) continue;
-                            std::cout
-                                << "button \""
-                                << QString::fromUtf16(b.caption.data(), qsizetype(b.caption.size()))
-                                       .toStdString()
-                                << "\" " << print(r) << "\n";
-                        }
-                        return true;
-                    };
-                if (!runner.run_file(script)) {
-                    status = 1;
-                    quit = true;
-                }
-                std::cout.flush();
+            run = runner.start(script, [&](bool ok, bool quit) {
+                if (!ok) status = 1;
                 if (quit) QApplication::quit();
             });
+            if (!run) {
+                std::cerr << "cannot read the script " << script << "\n";
+                status = 1;
+            }
         }
-        if (status == 0 || !script.empty()) app.exec();
+        if (run) app.exec();
         if (!loader.unload_all()) library->keep_loaded();
         host.set_window_system(nullptr);
     }
@@ -186,12 +191,15 @@ int main(int argc, char** argv) {
     bool headless = false;
     std::string script;
     std::string model;
+    std::vector<std::string> modules;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--headless") {
             headless = true;
         } else if (argument == "--script" && i + 1 < argc) {
             script = argv[++i];
+        } else if (argument == "--plugin" && i + 1 < argc) {
+            modules.push_back(argv[++i]);
         } else if (argument == "--help" || argument == "-h") {
             std::cout << usage;
             return 0;
@@ -202,29 +210,17 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!headless) return run_window(argc, argv, model, script);
+    if (!headless) return run_window(argc, argv, model, script, modules);
 
     const std::string folder = program_folder(argv[0]);
     std::unique_ptr<orvana::app::HostLibrary> library = open_library(argv[0]);
     if (!library) return 1;
     orvana::Automation& host = library->automation();
-    std::string error;
     int status = 0;
     {
         orvana::app::PluginLoader loader(host);
-        std::vector<std::string> errors;
-        loader.load_folder(folder + "/plugins", errors);
-        for (const std::string& message : errors)
-            std::cerr << "orvana: " << message << "\n";
-
-        if (!model.empty()) {
-            const bool opened = host.open(model, false, error);
-            print_warnings(host);
-            if (!opened) {
-                std::cerr << "orvana: " << error << "\n";
-                status = 1;
-            }
-        }
+        load_plugins(loader, folder, modules);
+        if (!open_model(host, model)) status = 1;
         if (status == 0 && !script.empty()) {
             orvana::app::ScriptRunner runner(host, std::cout, std::cerr);
             if (!runner.run_file(script)) status = 1;

@@ -117,11 +117,15 @@ bool ScriptRunner::run(std::istream& script, const std::string& name) {
     for (int number = 1; std::getline(script, line); ++number) {
         std::string error;
         if (!run_line(line, error)) {
-            errors_ << name << ":" << number << ": " << printable(error, 400) << "\n";
+            report(name, number, error);
             return false;
         }
     }
     return true;
+}
+
+void ScriptRunner::report(const std::string& name, int number, const std::string& error) {
+    errors_ << name << ":" << number << ": " << printable(error, 400) << "\n";
 }
 
 bool ScriptRunner::run_line(const std::string& line, std::string& error) {
@@ -130,6 +134,8 @@ bool ScriptRunner::run_line(const std::string& line, std::string& error) {
     if (words.empty() || words[0][0] == '#') return true;
     const std::string& command = words[0];
     const size_t count = words.size();
+    const auto extra = extra_commands.find(command);
+    if (extra != extra_commands.end()) return extra->second(words, error);
 
     if ((command == "open" || command == "add") && count == 2) {
         const bool opened = host_.open(words[1], command == "add", error);
@@ -199,8 +205,6 @@ bool ScriptRunner::run_line(const std::string& line, std::string& error) {
         host_.set_call_logging(words[1] == "on");
         return true;
     }
-    const auto extra = extra_commands.find(command);
-    if (extra != extra_commands.end()) return extra->second(words, error);
     error = "not a command: " + printable(line, 80);
     return false;
 }

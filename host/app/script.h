@@ -29,15 +29,10 @@
 //                             (on at first; the log keeps the newest 100,000,
 //                             and print log says how many earlier ones went)
 //
-// A program may add commands of its own; they are tried after these. The
-// host's window adds:
-//   grab FILE                 save the window as a PNG and print where the
-//                             view and the buttons are
-//   dialog ANSWER             the next dialog or message box of the GUI layer
-//                             (the host's file dialogs, the plug-ins' own
-//                             windows) answers ok, cancel, yes, no, abort,
-//                             retry, ignore, "click CAPTION" or "file PATH..."
-//   quit                      end the program once the script is done
+// A program may add commands of its own; one of the same name as a command
+// above takes its place. The host's window (host/gui/window_script.h) adds
+// grab, dialog, wait and quit, and presses its progress bar's Cancel button
+// for cancel-progress.
 //
 // The problems found in a model file that open or add read go to the error
 // stream, one line each. The first failing command stops the script with
@@ -66,6 +61,8 @@ public:
     bool run(std::istream& script, const std::string& name);
     // One command line; false with the reason when it fails.
     bool run_line(const std::string& line, std::string& error);
+    // Reports a failed line as "NAME:NUMBER: reason" on the error stream.
+    void report(const std::string& name, int number, const std::string& error);
 
     // Commands of the program by their first word: each gets the line's
     // words and returns false with the reason when it fails.

@@ -1,16 +1,26 @@
 #include "host/gui/main_window.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
+#include <iostream>
 
 #include "platform/vcl/forms/dialogs.h"
 #include "platform/vcl/forms/modal_words.h"
@@ -18,6 +28,11 @@
 namespace orvana::gui {
 
 namespace {
+
+// How often, at most, the window handles its events inside a plug-in's call
+// that reports progress, and for how long each time.
+constexpr qint64 progress_events_every_ms = 40;
+constexpr int progress_events_for_ms = 20;
 
 // The default extension of a filter "text|*.ext|...": its first pattern's.
 std::u16string default_extension(const std::u16string& filter) {
@@ -35,6 +50,12 @@ QString qstring(const std::u16string& text) {
     return QString::fromUtf16(text.data(), qsizetype(text.size()));
 }
 
+// A colour of the host's GUI colour table (0x00BBGGRR).
+QColor gui_color(const Automation& host, int32_t index) {
+    const uint32_t value = host.gui_color(index);
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
 // Runs an entry from Qt into the host; an exception is shown in the status
 // bar and goes no further.
 template <class F> void guarded(QMainWindow* window, F&& f) {
@@ -47,12 +68,43 @@ template <class F> void guarded(QMainWindow* window, F&& f) {
     }
 }
 
+constexpr const char16_t* model_filter = u"IFC models (*.ifc)|*.ifc|All files (*)|*";
+constexpr const char16_t* project_filter = u"Projects (*.orv)|*.orv";
+
+// The folder picker: Qt's file dialog for folders, which takes the folder
+// named in its name field (on its own, or in the folder shown), else the
+// folder it shows. A name that is no folder leaves it open, without the
+// message Qt's dialog would show.
+class FolderDialog : public QFileDialog {
+public:
+    FolderDialog(QWidget* parent, const QString& folder)
+        : QFileDialog(parent, QStringLiteral("Choose a folder"), folder) {
+        setOption(QFileDialog::DontUseNativeDialog);
+        setFileMode(QFileDialog::Directory);
+        setOption(QFileDialog::ShowDirsOnly);
+    }
+
+    QString folder;
+
+    void accept() override {
+        QStringList candidates = selectedFiles();
+        candidates << directory().absolutePath();
+        for (const QString& candidate : candidates) {
+            if (!QFileInfo(candidate).isDir()) continue;
+            folder = QFileInfo(candidate).absoluteFilePath();
+            QDialog::accept();
+            return;
+        }
+    }
+};
+
 } // namespace
 
 // The view: the host's picture at the area's size.
 class ViewArea : public QWidget {
 public:
     explicit ViewArea(Automation& host) : host_(host) {
+        setObjectName(QStringLiteral("view"));
         setMinimumSize(320, 240);
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
@@ -76,6 +128,7 @@ private:
 
 MainWindow::MainWindow(Automation& host) : host_(host) {
     setWindowTitle(QStringLiteral("orvana"));
+    build_menu();
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -86,6 +139,7 @@ MainWindow::MainWindow(Automation& host) : host_(host) {
     auto* splitter = new QSplitter;
     view_ = new ViewArea(host_);
     sheets_ = new QTabWidget;
+    sheets_->setObjectName(QStringLiteral("sheets"));
     sheets_->setMinimumWidth(200);
     splitter->addWidget(view_);
     splitter->addWidget(sheets_);
@@ -102,7 +156,7 @@ MainWindow::MainWindow(Automation& host) : host_(host) {
     statusBar()->addPermanentWidget(progress_);
     statusBar()->addPermanentWidget(cancel_);
     QObject::connect(cancel_, &QPushButton::clicked, this,
-                     [this] { guarded(this, [this] { host_.cancel_progress_at(0); }); });
+                     [this] { guarded(this, [this] { host_.cancel_progress(); }); });
     QObject::connect(sheets_, &QTabWidget::tabCloseRequested, this, [this](int index) {
         guarded(this, [this, index] {
             for (const auto& [id, window] : sheet_windows_)
@@ -113,13 +167,79 @@ MainWindow::MainWindow(Automation& host) : host_(host) {
     });
     sheets_->setTabsClosable(true);
     resize(1100, 700);
-    QObject::connect(&timer_, &QTimer::timeout, this,
-                     [this] { guarded(this, [this] { refresh(); }); });
-    timer_.start(200);
     refresh();
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::build_menu() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    open_model_ = file->addAction(QStringLiteral("&Open model..."));
+    open_model_->setShortcut(QKeySequence::Open);
+    add_model_ = file->addAction(QStringLiteral("&Add model..."));
+    add_model_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+    open_project_ = file->addAction(QStringLiteral("Open &project..."));
+    open_project_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    save_project_ = file->addAction(QStringLiteral("&Save project..."));
+    save_project_->setShortcut(QKeySequence::Save);
+    file->addSeparator();
+    QAction* quit = file->addAction(QStringLiteral("&Quit"));
+    quit->setShortcut(QKeySequence::Quit);
+    QObject::connect(open_model_, &QAction::triggered, this,
+                     [this] { guarded(this, [this] { open_file(false, model_filter); }); });
+    QObject::connect(add_model_, &QAction::triggered, this,
+                     [this] { guarded(this, [this] { open_file(true, model_filter); }); });
+    QObject::connect(open_project_, &QAction::triggered, this,
+                     [this] { guarded(this, [this] { open_file(false, project_filter); }); });
+    QObject::connect(save_project_, &QAction::triggered, this,
+                     [this] { guarded(this, [this] { save_project(); }); });
+    QObject::connect(quit, &QAction::triggered, this, [this] { close(); });
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    QMenu* theme = view->addMenu(QStringLiteral("&Theme"));
+    auto* group = new QActionGroup(this);
+    const std::pair<int32_t, const char*> themes[] = {
+        {viewer::LightTheme, "&Light"}, {viewer::BlueTheme, "&Blue"}, {viewer::DarkTheme, "&Dark"}};
+    for (const auto& [id, caption] : themes) {
+        QAction* action = theme->addAction(QString::fromUtf8(caption));
+        action->setCheckable(true);
+        group->addAction(action);
+        themes_[id] = action;
+        const int32_t chosen = id;
+        QObject::connect(action, &QAction::triggered, this, [this, chosen] {
+            guarded(this, [this, chosen] { host_.set_gui_theme(chosen); });
+        });
+    }
+}
+
+QAction* MainWindow::theme_action(int32_t theme) const {
+    const auto found = themes_.find(theme);
+    return found == themes_.end() ? nullptr : found->second;
+}
+
+void MainWindow::open_file(bool add, const std::u16string& filter) {
+    const std::vector<std::u16string> files = open_files(filter, false);
+    if (files.empty()) return;
+    const std::string path = qstring(files.front()).toStdString();
+    std::string error;
+    const bool opened = host_.open(path, add, error);
+    for (const std::string& line : host_.load_warnings())
+        std::cerr << line << "\n";
+    if (!opened)
+        ::MessageBox(this, QString::fromStdString(error).toStdU16String(), u"orvana",
+                     MB_OK | MB_ICONERROR);
+    refresh();
+}
+
+void MainWindow::save_project() {
+    const std::u16string path = save_file(project_filter, u"");
+    if (path.empty()) return;
+    std::string error;
+    if (!host_.save_project(qstring(path).toStdString(), error))
+        ::MessageBox(this, QString::fromStdString(error).toStdU16String(), u"orvana",
+                     MB_OK | MB_ICONERROR);
+    refresh();
+}
 
 void* MainWindow::sheet_window(int32_t sheet, int32_t& width, int32_t& height) {
     QWidget*& window = sheet_windows_[sheet];
@@ -158,6 +278,16 @@ std::u16string MainWindow::save_file(const std::u16string& filter,
     return dialog.FileName;
 }
 
+std::u16string MainWindow::choose_folder(const std::u16string& proposed_folder) {
+    FolderDialog dialog(this, qstring(proposed_folder));
+    const int result = RunModal(
+        &dialog, nullptr, [&dialog] { return dialog.exec(); }, QDialog::Rejected);
+    if (result != QDialog::Accepted || dialog.folder.isEmpty()) return {};
+    QString folder = dialog.folder;
+    if (!folder.endsWith(u'/')) folder += u'/';
+    return folder.toStdU16String();
+}
+
 bool MainWindow::answer_dialog(const std::vector<std::string>& words, std::string& error) {
     QStringList list;
     for (size_t i = 1; i < words.size(); ++i)
@@ -165,11 +295,70 @@ bool MainWindow::answer_dialog(const std::vector<std::string>& words, std::strin
     return QueueModalAnswerWords(list, error);
 }
 
+void MainWindow::state_changed() {
+    if (refresh_pending_) return;
+    refresh_pending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        refresh_pending_ = false;
+        guarded(this, [this] { refresh(); });
+    });
+}
+
+void MainWindow::progress_changed() {
+    guarded(this, [this] {
+        refresh_progress();
+        const ProgressBar bar = host_.progress_bar();
+        if (bar.shown && cancel_at_ >= 0 && bar.position >= cancel_at_ && cancel_->isEnabled()) {
+            cancel_at_ = -1;
+            cancel_->click();
+        }
+        if (on_progress) on_progress();
+        if (!bar.shown) return;
+        if (since_events_.isValid() && since_events_.elapsed() < progress_events_every_ms) return;
+        QApplication::processEvents(QEventLoop::AllEvents, progress_events_for_ms);
+        since_events_.start();
+    });
+}
+
 void MainWindow::refresh() {
+    apply_theme();
     rebuild_ribbon();
     refresh_sheets();
     refresh_progress();
-    view_->update();
+    const uint64_t version = host_.view_version();
+    if (version != view_version_) {
+        view_version_ = version;
+        view_->update();
+    }
+}
+
+void MainWindow::apply_theme() {
+    const int32_t theme = host_.gui_theme();
+    if (theme == theme_) return;
+    theme_ = theme;
+    const auto color = [this](int32_t index) { return gui_color(host_, index); };
+    QPalette palette;
+    palette.setColor(QPalette::Window, color(0));
+    palette.setColor(QPalette::Base, color(1));
+    palette.setColor(QPalette::AlternateBase, color(2));
+    palette.setColor(QPalette::Button, color(3));
+    palette.setColor(QPalette::Light, color(2));
+    palette.setColor(QPalette::Midlight, color(3));
+    palette.setColor(QPalette::Mid, color(4));
+    palette.setColor(QPalette::Dark, color(15));
+    palette.setColor(QPalette::WindowText, color(5));
+    palette.setColor(QPalette::Text, color(5));
+    palette.setColor(QPalette::ButtonText, color(5));
+    palette.setColor(QPalette::ToolTipBase, color(1));
+    palette.setColor(QPalette::ToolTipText, color(5));
+    palette.setColor(QPalette::PlaceholderText, color(17));
+    palette.setColor(QPalette::Highlight, color(13));
+    palette.setColor(QPalette::HighlightedText, color(14));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, color(17));
+    palette.setColor(QPalette::Disabled, QPalette::Text, color(17));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, color(17));
+    setPalette(palette);
+    if (QAction* action = theme_action(theme)) action->setChecked(true);
 }
 
 void MainWindow::rebuild_ribbon() {
@@ -186,7 +375,14 @@ void MainWindow::rebuild_ribbon() {
     if (state == ribbon_state_) return;
     ribbon_state_ = state;
 
-    ribbon_->clear();
+    // The old pages go once control is back in the event loop: a button of
+    // theirs may be the one whose click is being handled.
+    while (ribbon_->count() > 0) {
+        QWidget* page = ribbon_->widget(0);
+        ribbon_->removeTab(0);
+        page->hide();
+        page->deleteLater();
+    }
     buttons_.clear();
     std::map<int32_t, QHBoxLayout*> tabs;
     for (const RibbonGroup& g : groups) {
@@ -219,7 +415,6 @@ void MainWindow::rebuild_ribbon() {
                     std::string error;
                     if (!host_.click_button(id, error))
                         statusBar()->showMessage(QString::fromStdString(error));
-                    refresh();
                 });
             });
             inside->addWidget(button);
@@ -231,6 +426,8 @@ void MainWindow::rebuild_ribbon() {
 
 void MainWindow::refresh_sheets() {
     const std::vector<TabSheet> sheets = host_.tab_sheets();
+    const auto close_side = QTabBar::ButtonPosition(
+        sheets_->style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, sheets_));
     for (auto it = sheet_windows_.begin(); it != sheet_windows_.end();) {
         const auto found = std::find_if(sheets.begin(), sheets.end(),
                                         [&](const TabSheet& s) { return s.id == it->first; });
@@ -245,7 +442,11 @@ void MainWindow::refresh_sheets() {
         }
         QWidget* window = it->second;
         int index = sheets_->indexOf(window);
-        if (index < 0) index = sheets_->addTab(window, qstring(found->caption));
+        if (index < 0) {
+            index = sheets_->addTab(window, qstring(found->caption));
+            // Only a sheet the plug-in made closable offers to be closed.
+            if (!found->closable) sheets_->tabBar()->setTabButton(index, close_side, nullptr);
+        }
         sheets_->setTabText(index, qstring(found->caption));
         sheets_->setTabVisible(index, found->visible);
         ++it;
@@ -257,6 +458,15 @@ void MainWindow::refresh_progress() {
     progress_->setVisible(bar.shown);
     cancel_->setVisible(bar.shown);
     progress_caption_->setVisible(bar.shown);
+    // While a plug-in works, only its progress bar takes the user's input
+    // (the menu's shortcuts included).
+    ribbon_->setEnabled(!bar.shown);
+    menuBar()->setEnabled(!bar.shown);
+    sheets_->setEnabled(!bar.shown);
+    for (QAction* action : {open_model_, add_model_, open_project_, save_project_})
+        action->setEnabled(!bar.shown);
+    for (const auto& [theme, action] : themes_)
+        action->setEnabled(!bar.shown);
     if (!bar.shown) return;
     progress_->setValue(std::clamp(bar.position, 0, 100));
     progress_caption_->setText(
@@ -275,6 +485,16 @@ QRect MainWindow::button_rect(const std::u16string& caption) const {
 
 QRect MainWindow::view_rect() const {
     return QRect(view_->mapTo(this, QPoint(0, 0)), view_->size());
+}
+
+QRect MainWindow::progress_rect() const {
+    if (!progress_->isVisible()) return {};
+    return QRect(progress_->mapTo(this, QPoint(0, 0)), progress_->size());
+}
+
+QRect MainWindow::cancel_rect() const {
+    if (!cancel_->isVisible()) return {};
+    return QRect(cancel_->mapTo(this, QPoint(0, 0)), cancel_->size());
 }
 
 } // namespace orvana::gui

@@ -234,6 +234,50 @@ TEST_F(HostApiTest, ProgressBarStopsAtTheRequestedPercentage) {
     EXPECT_TRUE(update(plugin.id, 100, nullptr, 0, 0));
 }
 
+// The user's Cancel on the shown bar stops the run it shows, and only that.
+TEST_F(HostApiTest, CancelOnTheShownBarStopsItsRunOnly) {
+    auto show = HOST_FUNCTION(show_progress_bar);
+    auto update = HOST_FUNCTION(update_progress_bar);
+    host().cancel_progress(); // nothing shown: nothing to stop
+    show(plugin.id, true, 0, u"Quorvant");
+    EXPECT_TRUE(update(plugin.id, 10, nullptr, 0, 0));
+    host().cancel_progress();
+    EXPECT_FALSE(update(plugin.id, 20, nullptr, 0, 0));
+    EXPECT_TRUE(host().progress_bar().cancelled);
+    show(plugin.id, false, 0, nullptr);
+    show(plugin.id, true, 0, u"Quorvant");
+    EXPECT_TRUE(update(plugin.id, 100, nullptr, 0, 0));
+}
+
+// The view's version moves with every change of what the view shows and
+// stands still otherwise.
+TEST_F(HostApiTest, ViewVersionMovesWithWhatTheViewShows) {
+    std::string error;
+    ASSERT_TRUE(host().open(std::string(TAVRO_TEST_DATA) + "/host/ifc4_features.ifc", false, error))
+        << error;
+    uint64_t version = host().view_version();
+    const auto moved = [&] {
+        const uint64_t now = host().view_version();
+        const bool changed = now != version;
+        version = now;
+        return changed;
+    };
+    HOST_FUNCTION(get_all_objects)(plugin.id, nullptr, 0);
+    HOST_FUNCTION(get_object_properties)(plugin.id, 5, 0, nullptr, 0);
+    EXPECT_FALSE(moved());
+    HOST_FUNCTION(set_object_color)(plugin.id, 5, viewer::Color{255, 0, 0, 255}, false);
+    EXPECT_TRUE(moved());
+    HOST_FUNCTION(set_object_visible)(plugin.id, 6, 0, false);
+    EXPECT_TRUE(moved());
+    host().select_objects({5});
+    EXPECT_TRUE(moved());
+    HOST_FUNCTION(invalidate)(plugin.id);
+    EXPECT_TRUE(moved());
+    ASSERT_TRUE(host().open(std::string(TAVRO_TEST_DATA) + "/host/structure.ifc", false, error));
+    EXPECT_TRUE(moved());
+    EXPECT_FALSE(moved());
+}
+
 TEST_F(HostApiTest, TabSheetIsPlacedOnceTheCreatingCallReturned) {
     ASSERT_NE(plugin.sheet, 0);
     EXPECT_EQ(plugin.events, (std::vector<std::string>{"placement after load own 360x640"}));
@@ -298,6 +342,9 @@ TEST_F(HostApiTest, ViewThemeAndLanguage) {
     EXPECT_EQ(HOST_FUNCTION(get_gui_theme)(plugin.id), viewer::DarkTheme);
     EXPECT_NE(color(plugin.id, 0), light);
     EXPECT_EQ(plugin.events.back(), "colours");
+    // The window takes the same colours.
+    EXPECT_EQ(host().gui_theme(), viewer::DarkTheme);
+    EXPECT_EQ(host().gui_color(0), color(plugin.id, 0));
 
     auto language = HOST_FUNCTION(get_language);
     EXPECT_EQ(std::u16string(language(plugin.id)), u"en");

@@ -10,6 +10,7 @@
 #include "tests/common/run_program.h"
 #include "tests/common/temp_dir.h"
 #include "tests/common/temp_home.h"
+#include "tests/host/report_workbook.h"
 
 namespace {
 
@@ -209,6 +210,46 @@ TEST(OrvanaProgram, AScriptThatIsNoTextIsShownEscaped) {
             << int(static_cast<unsigned char>(c));
     EXPECT_LT(run.err.size(), 200u) << run.err;
     EXPECT_NE(run.err.find("..."), std::string::npos);
+}
+
+const std::string house = std::string(TAVRO_SOURCE_DIR) + "/examples/ifc/ifc4-fzk-haus.ifc";
+
+// Reports through a plug-in over the host's answers: a new template lists
+// every object of the house by entity and name, the legend names the model's
+// file, and the doors grouped by the viewer's own storey fall into their
+// storeys (the checks of report_workbook.h).
+TEST(OrvanaProgram, ReportsOfANewTemplateAndOfDoorsByStorey) {
+    const TempDir dir;
+    const std::string all = (dir / "all.xlsx").string(), doors = (dir / "doors.xlsx").string();
+    const std::string doors_template =
+        std::string(TAVRO_TEST_DATA) + "/host/templates/doors_by_storey.xml";
+    const std::string script =
+        write_file(dir / "reports.script",
+                   "answer open\nanswer save " + all + "\npress \"New report\"\n" + "answer open " +
+                       doors_template + "\nanswer save " + doors + "\npress \"New report\"\n");
+    const ProgramResult run =
+        run_program({orvana, "--headless", "--plugin", EXPORT_PLUGIN, "--script", script, house});
+    ASSERT_EQ(run.status, 0) << run.err;
+    report_workbook::expect_new_template_report(all, house);
+    report_workbook::expect_doors_by_storey(doors, house);
+}
+
+// A stop asked for on the progress bar ends the export with no file; the next
+// export goes to its end.
+TEST(OrvanaProgram, AnExportStoppedOnTheProgressBarLeavesNoFile) {
+    const TempDir dir;
+    const std::string stopped = (dir / "stopped.txt").string(), done = (dir / "done.txt").string();
+    const std::string script = write_file(
+        dir / "slow.script", "answer save " + stopped +
+                                 "\ncancel-progress 50\npress \"Slow export\"\nanswer save " +
+                                 done + "\npress \"Slow export\"\nprint progress\n");
+    const ProgramResult run =
+        run_program({orvana, "--headless", "--plugin", EXPORT_PLUGIN, "--script", script});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(stopped));
+    EXPECT_FALSE(std::filesystem::exists(stopped + ".part"));
+    EXPECT_TRUE(std::filesystem::exists(done));
+    EXPECT_EQ(run.out, "progress hidden \"\" at 0\n");
 }
 
 TEST(OrvanaProgram, WrongArgumentsShowTheUsage) {

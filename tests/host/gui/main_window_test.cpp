@@ -1,23 +1,55 @@
 // The host's main window, in the orvana program under a virtual X server
 // (xvfb-run): the window shows the plug-in's ribbon button with its caption
 // and picture and the host's view picture, and a button pressed through the
-// automation reaches the plug-in.
+// automation reaches the plug-in; the classification export asks for its
+// folder there; a plug-in's progress bar moves and its Cancel button stops
+// the export; a new theme recolours the window; a dialog a script does not
+// answer ends the script; an idle window takes no time.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QImage>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/common/run_program.h"
 #include "tests/common/temp_dir.h"
 #include "tests/common/temp_home.h"
 #include "tests/host/host_library_fixture.h"
+#include "tests/host/report_workbook.h"
 
 namespace {
 
 const std::string orvana_program = std::string(TAVRO_BINARY_DIR) + "/orvana";
 const std::string model = std::string(TAVRO_SOURCE_DIR) + "/examples/ifc/ifc4-fzk-haus.ifc";
+
+// xvfb-run with a server number of its own: two runs that started at the
+// same first free number at the same time would fight over it.
+std::vector<std::string> xvfb_run() {
+    static int runs = 0;
+    const int first = 100 + int((unsigned(getpid()) * 37u + unsigned(runs++) * 101u) % 20000u);
+    return {"/usr/bin/xvfb-run", "-a", "-n", std::to_string(first)};
+}
+
+// orvana with its window under a virtual X server.
+ProgramResult run_window(const std::vector<std::string>& arguments,
+                         std::chrono::seconds limit = std::chrono::seconds(120)) {
+    std::vector<std::string> command = xvfb_run();
+    command.push_back(orvana_program);
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return run_program(command, limit);
+}
 
 // "NAME X Y W H" lines of the grab command.
 bool find_rect(const std::string& out, const std::string& name, QRect& rect) {
@@ -53,8 +85,7 @@ TEST_F(MainWindow, ShowsTheRibbonAndTheViewAndPressesButtons) {
     const std::string script =
         write_file(dir.path() / "window.script",
                    "grab " + picture + "\ndialog cancel\npress Reports\nprint log\nquit\n");
-    const ProgramResult run =
-        run_program({"/usr/bin/xvfb-run", "-a", orvana_program, "--script", script, model});
+    const ProgramResult run = run_window({"--script", script, model});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("host -> tavro: button_click(4)"), std::string::npos) << run.out;
 
@@ -94,4 +125,244 @@ TEST(OrvanaWindow, WithoutADisplayTheProgramSaysSo) {
                                            "-u", "QT_QPA_PLATFORM", orvana_program, model});
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("no display"), std::string::npos) << run.err;
+}
+
+// A display that no server answers: the same message and status, not Qt's
+// abort.
+TEST(OrvanaWindow, ADisplayThatCannotBeReachedIsNoDisplay) {
+    int number = 99;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
+           std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+        ++number;
+    const std::string display = ":" + std::to_string(number);
+    const ProgramResult run =
+        run_program({"/usr/bin/env", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
+                     "DISPLAY=" + display, orvana_program, model});
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_NE(run.err.find("orvana: no display for the window (the display " + display +
+                           " cannot be reached)"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("usage: orvana"), std::string::npos) << run.err;
+}
+
+// The classification export asks for a folder: a folder picker, answered
+// with the folder; its workbooks are written there.
+TEST(OrvanaWindow, TheClassificationExportAsksForItsFolderInTheWindow) {
+    TempDir dir;
+    const std::string folder = (dir.path() / "out").string();
+    std::filesystem::create_directory(folder);
+    const std::string revit =
+        std::string(TAVRO_SOURCE_DIR) + "/examples/ifc/ifc2x3-revit-structure-example.ifc";
+    const std::string script =
+        write_file(dir.path() / "export.script",
+                   "dialog file " + folder + "/\npress \"Export classifications\"\nquit\n");
+    const ProgramResult run = run_window({"--script", script, revit});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        written.push_back(entry.path().filename().string());
+    std::sort(written.begin(), written.end());
+    // One workbook for its classification system, one for the objects without.
+    ASSERT_EQ(written.size(), 2u) << run.err;
+    for (const std::string& name : written) {
+        EXPECT_TRUE(name.starts_with("ifc2x3-revit-structure-example - ")) << name;
+        EXPECT_TRUE(name.ends_with(".xlsx")) << name;
+    }
+}
+
+// The same reports as headless, with the window's dialogs answered.
+TEST(OrvanaWindow, ReportsOfANewTemplateAndOfDoorsByStorey) {
+    TempDir dir;
+    const std::string all = (dir.path() / "all.xlsx").string();
+    const std::string doors = (dir.path() / "doors.xlsx").string();
+    const std::string doors_template =
+        std::string(TAVRO_TEST_DATA) + "/host/templates/doors_by_storey.xml";
+    const std::string script = write_file(
+        dir.path() / "reports.script",
+        "dialog cancel\ndialog file " + all + "\npress \"New report\"\ndialog file " +
+            doors_template + "\ndialog file " + doors + "\npress \"New report\"\nquit\n");
+    const ProgramResult run = run_window({"--plugin", EXPORT_PLUGIN, "--script", script, model});
+    ASSERT_EQ(run.status, 0) << run.err;
+    report_workbook::expect_new_template_report(all, model);
+    report_workbook::expect_doors_by_storey(doors, model);
+}
+
+namespace {
+
+// The blue pixels of a part of a picture: the filled part of a progress bar
+// in the light theme.
+int blue_pixels(const QImage& image, const QRect& area) {
+    return count(image, area, [](QColor c) { return c.blue() > c.red() + 60; });
+}
+
+} // namespace
+
+// While the plug-in exports, its progress bar moves in the window, and its
+// Cancel button ends the export with no file.
+TEST(OrvanaWindow, TheProgressBarMovesAndItsCancelStopsTheExport) {
+    TempDir dir;
+    const std::string file = (dir.path() / "slow.txt").string();
+    const std::string early = (dir.path() / "early.png").string();
+    const std::string later = (dir.path() / "later.png").string();
+    const std::string script = write_file(
+        dir.path() / "slow.script",
+        "dialog file " + file + "\npress \"Slow export\"\n" + "wait progress 20\ngrab " + early +
+            "\nwait progress 60\ngrab " + later + "\ncancel-progress 80\nprint progress\nquit\n");
+    const ProgramResult run = run_window({"--plugin", EXPORT_PLUGIN, "--script", script});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_FALSE(std::filesystem::exists(file + ".part"));
+    // The print ran inside the export, before the Cancel.
+    EXPECT_NE(run.out.find("progress shown \"Slow export\" at 60\n"), std::string::npos) << run.out;
+
+    QRect bar, cancel;
+    ASSERT_TRUE(find_rect(run.out, "progress", bar)) << run.out;
+    ASSERT_TRUE(find_rect(run.out, "cancel", cancel)) << run.out;
+    QImage first(QString::fromStdString(early)), second(QString::fromStdString(later));
+    ASSERT_FALSE(first.isNull() || second.isNull());
+    first = first.convertToFormat(QImage::Format_RGB32);
+    second = second.convertToFormat(QImage::Format_RGB32);
+    ASSERT_TRUE(first.rect().contains(bar) && first.rect().contains(cancel));
+    // Filled a fifth, then three fifths.
+    const int at_first = blue_pixels(first, bar), at_second = blue_pixels(second, bar);
+    EXPECT_GT(at_first, 0);
+    EXPECT_GT(at_second, 2 * at_first) << at_first << " " << at_second;
+    // The Cancel button with its caption (dark text).
+    EXPECT_GT(count(first, cancel, [](QColor c) { return c.lightness() < 100; }), 10);
+}
+
+// A new theme recolours the window, and the plug-ins hear of it.
+TEST(OrvanaWindow, ANewThemeRecoloursTheWindow) {
+    TempDir dir;
+    const std::string light = (dir.path() / "light.png").string();
+    const std::string dark = (dir.path() / "dark.png").string();
+    const std::string script =
+        write_file(dir.path() / "theme.script", "grab " + light + "\nclear log\ntheme dark\ngrab " +
+                                                    dark + "\nprint log\nquit\n");
+    const ProgramResult run = run_window({"--script", script, model});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("host -> tavro: on_gui_colors_change()"), std::string::npos) << run.out;
+    QImage before(QString::fromStdString(light)), after(QString::fromStdString(dark));
+    ASSERT_FALSE(before.isNull() || after.isNull());
+    // The empty status bar at the bottom: the window's own background.
+    const QRect status(4, before.height() - 8, 40, 4);
+    const auto darkness = [&](const QImage& image) {
+        return count(image.convertToFormat(QImage::Format_RGB32), status,
+                     [](QColor c) { return c.lightness() < 80; });
+    };
+    EXPECT_EQ(darkness(before), 0);
+    EXPECT_EQ(darkness(after), status.width() * status.height());
+}
+
+// A dialog that the script does not answer ends it after a short wait,
+// instead of waiting for ever.
+TEST(OrvanaWindow, ADialogWithoutAnAnswerFailsTheScript) {
+    TempDir dir;
+    const std::string script =
+        write_file(dir.path() / "unanswered.script",
+                   "print selection\npress \"Export classifications\"\nquit\n");
+    const ProgramResult run = run_window({"--script", script, model}, std::chrono::seconds(60));
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(script + ":2: no answer for the dialog \"Choose a folder\""),
+              std::string::npos)
+        << run.err;
+}
+
+// The problems of a model the window opens go to standard error, as headless.
+TEST(OrvanaWindow, WarningsOfTheModelGoToStandardError) {
+    TempDir dir;
+    const std::string structure = std::string(TAVRO_TEST_DATA) + "/host/structure.ifc";
+    const std::string script = write_file(dir.path() / "quit.script", "quit\n");
+    const ProgramResult run = run_window({"--script", script, structure});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find(structure + ": line "), std::string::npos) << run.err;
+}
+
+namespace {
+
+// The CPU time of a process so far, from /proc.
+std::chrono::milliseconds cpu_time(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // Fields after the command's closing parenthesis: utime is the 12th, stime the 13th.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long ticks = 0;
+    for (int i = 1; i <= 13 && fields >> field; ++i)
+        if (i >= 12) ticks += std::stol(field);
+    return std::chrono::milliseconds(ticks * 1000 / sysconf(_SC_CLK_TCK));
+}
+
+} // namespace
+
+// An open window that waits for its user uses no processor: nothing runs on
+// a timer. The program prints once its window is up and its script has run;
+// a second later its CPU time is measured.
+TEST(OrvanaWindow, AnIdleWindowTakesNoTime) {
+    TempDir dir;
+    const std::string script = write_file(dir.path() / "ready.script", "print redraws\n");
+    int out[2];
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    std::vector<std::string> words = xvfb_run();
+    words.insert(words.end(), {orvana_program, "--script", script, model});
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t wrapper = 0;
+    ASSERT_EQ(posix_spawn(&wrapper, argv[0], &actions, &attributes, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(out[1]);
+
+    // Ready once the script's line is out (at most a minute).
+    std::string printed;
+    pollfd ready{out[0], POLLIN, 0};
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (printed.find("redraws") == std::string::npos &&
+           std::chrono::steady_clock::now() < give_up && poll(&ready, 1, 1000) >= 0) {
+        char block[256];
+        const ssize_t n = ready.revents ? read(out[0], block, sizeof block) : 0;
+        if (ready.revents && n <= 0) break;
+        if (n > 0) printed.append(block, size_t(n));
+    }
+    // The window's program: the wrapper's child of that name.
+    pid_t window = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        if (text.find("(orvana)") == std::string::npos) continue;
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::string state;
+        pid_t parent = 0, group = 0;
+        fields >> state >> parent >> group;
+        if (group == wrapper) window = std::stoi(name);
+    }
+    if (window != 0) {
+        // Its first paint of the view may still be under way.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const auto before = cpu_time(window);
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        const auto used = cpu_time(window) - before;
+        // Under 1 % of a core.
+        EXPECT_LT(used.count(), 30) << used.count() << " ms of CPU in 3 s";
+    }
+    kill(-wrapper, SIGTERM);
+    int status = 0;
+    waitpid(wrapper, &status, 0);
+    close(out[0]);
+    ASSERT_NE(printed.find("redraws"), std::string::npos) << printed;
+    ASSERT_NE(window, 0);
 }
