@@ -182,6 +182,9 @@ public:
     int32_t objects_not_found = 0, values_added = 0, values_changed = 0;
     UnicodeString text_undefined_classification, text_unnamed_classification,
         text_unnamed_reference, text_unclassified;
+    // The cells whose texts the last classification export cut to fit
+    // ("file: Sheet!B5").
+    std::vector<UnicodeString> cut_cells;
     int32_t reports_button_id = 0;
     std::set<UnicodeString> entities, names, materials;
     std::vector<const char16_t*> classification_names;
