@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "plugin/settings.h"
+#include "plugin/workbook_file.h"
 #include "plugin_sdk/membership.h"
 #include "plugin_sdk/plugin_entry.h"
 #include "plugin_sdk/plugin_orv.h"
@@ -37,7 +38,7 @@ Plugin::Plugin(viewer::ModuleHandle module)
         workbook.LoadFromFile(path);
     };
     save_workbook = [](DARAViroZuzudER5& workbook, const UnicodeString& path) {
-        workbook.SaveToFile(path);
+        save_workbook_in_place(workbook, path);
     };
     object_flags.max_load_factor(1.0f);
     classification_map.max_load_factor(1.0f);
