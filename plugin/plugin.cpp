@@ -10,6 +10,7 @@
 #include "plugin_sdk/viewer.h"
 #include "plugin_sdk/viewer_lists.h"
 #include "report/objects/info.h"
+#include "report/utils/messages.h"
 #include "workbook/api/XLSWorkbook5.h"
 
 namespace {
@@ -281,6 +282,7 @@ void Plugin::loadSettings() {
     Settings* loaded = vcl_create<Settings>(settingsPath());
     if (settings) settings->Free();
     settings = loaded;
+    if (settings->refused) utils::showWarning(*this, "message.SettingsTooLarge", {settingsPath()});
     if (current_template) settings->applyPreviewOptions(*current_template);
 }
 
