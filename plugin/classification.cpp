@@ -8,6 +8,7 @@
 #include "plugin/values_cache.h"
 #include "plugin_sdk/membership.h"
 #include "plugin_sdk/viewer.h"
+#include "report/utils/text.h"
 #include "workbook/api/XLSWorksheet5.h"
 
 const char16_t* const ClassificationHeaders[9] = {u"IfcEntity", u"IfcName",  u"IfcDescription",
@@ -55,22 +56,35 @@ void FillSheet::fill_objects(const std::vector<uint64_t>& ids, TXLSWorksheet* sh
     for (size_t i = 0; i < ids.size(); ++i) {
         UnicodeString guid = get_str(infos2[i].guid);
         if (guid.empty()) continue;
-        sheet->SetAsString(0, row, get_str(infos[i].entity_type));
-        sheet->SetAsString(1, row, get_str(infos[i].name));
-        sheet->SetAsString(2, row, get_str(infos[i].description));
-        sheet->SetAsString(3, row, storeys ? storeys->GetStoreyName(infos2[i].storey) : u"");
+        put(sheet, 0, row, get_str(infos[i].entity_type));
+        put(sheet, 1, row, get_str(infos[i].name));
+        put(sheet, 2, row, get_str(infos[i].description));
+        put(sheet, 3, row, storeys ? storeys->GetStoreyName(infos2[i].storey) : u"");
         if (membership) {
-            sheet->SetAsString(4, row, membership->GetLayerNamesForObject(ids[i]));
-            sheet->SetAsString(5, row, membership->GetSystemNamesForObject(ids[i]));
-            sheet->SetAsString(6, row, membership->GetGroupNamesForObject(ids[i]));
-            sheet->SetAsString(7, row, membership->GetZoneNamesForObject(ids[i]));
+            put(sheet, 4, row, membership->GetLayerNamesForObject(ids[i]));
+            put(sheet, 5, row, membership->GetSystemNamesForObject(ids[i]));
+            put(sheet, 6, row, membership->GetGroupNamesForObject(ids[i]));
+            put(sheet, 7, row, membership->GetZoneNamesForObject(ids[i]));
         } else {
             for (int32_t col = 4; col < 8; ++col)
                 sheet->SetAsString(col, row, u"");
         }
-        sheet->SetAsString(8, row, guid);
+        put(sheet, 8, row, guid);
         ++row;
     }
+}
+
+void FillSheet::put(TXLSWorksheet* sheet, int32_t col, int32_t row, const UnicodeString& text) {
+    if (text.size() <= utils::MaxCellText) {
+        sheet->SetAsString(col, row, text);
+        return;
+    }
+    // One long text must not stop the whole export: it is cut to fit, and
+    // the cell named to the user.
+    UnicodeString cut = text;
+    utils::fitCellText(cut);
+    sheet->SetAsString(col, row, cut);
+    if (cut_cells) cut_cells->push_back(sheet->GetName() + u"!" + ColRowToRefStr(col, row));
 }
 
 bool compare_classification_reference(const ClassificationReferenceNode* a,
@@ -106,6 +120,8 @@ void merge(std::unordered_set<ClassificationReferenceNode*>& set) {
               });
     std::unordered_map<UnicodeString, ClassificationReferenceNode*> first;
     std::unordered_set<ClassificationReferenceNode*> kept;
+    // The objects each kept reference lists, once it takes others'.
+    std::unordered_map<ClassificationReferenceNode*, std::unordered_set<uint64_t>> listed;
     for (ClassificationReferenceNode* node : nodes) {
         UnicodeString key = get_str(node->reference.identification);
         auto [found, inserted] = first.emplace(key, node);
@@ -114,7 +130,10 @@ void merge(std::unordered_set<ClassificationReferenceNode*>& set) {
             continue;
         }
         ClassificationReferenceNode* target = found->second;
-        target->objects.insert(target->objects.end(), node->objects.begin(), node->objects.end());
+        auto [objects, fresh] = listed.try_emplace(target);
+        if (fresh) objects->second.insert(target->objects.begin(), target->objects.end());
+        for (uint64_t id : node->objects)
+            if (objects->second.insert(id).second) target->objects.push_back(id);
         node->objects.clear();
         for (ClassificationReferenceNode* child : node->children)
             if (child != target) target->children.insert(child);
@@ -135,6 +154,13 @@ UnicodeString replaceInvalidSheetNameChars(const UnicodeString& text) {
     for (char16_t& c : result)
         if (UnicodeStringView(u"*/:?[\\]").find(c) != UnicodeStringView::npos) c = u'_';
     return result;
+}
+
+UnicodeString validSheetName(const UnicodeString& text) {
+    UnicodeString name = replaceInvalidSheetNameChars(text).substr(0, MaxSheetNameLength);
+    if (!name.empty() && name.front() == u'\'') name.front() = u'_';
+    if (!name.empty() && name.back() == u'\'') name.back() = u'_';
+    return name;
 }
 
 UnicodeString UsedNames::key(const UnicodeString& name) const {

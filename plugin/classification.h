@@ -53,6 +53,12 @@ public:
     viewer::PluginId pluginId;
     std::vector<viewer::ObjectInfo> infos;
     std::vector<viewer::ObjectInfo2> infos2;
+    // When set, receives each cell whose text was longer than a cell holds
+    // and was cut to fit ("Sheet!B5").
+    std::vector<UnicodeString>* cut_cells = nullptr;
+
+private:
+    void put(TXLSWorksheet* sheet, int32_t col, int32_t row, const UnicodeString& text);
 };
 
 // Whether a sorts before b: a reference without identification first, then
@@ -72,13 +78,19 @@ public:
 
 // Merges references with equal trimmed identifications into the first one
 // met: its objects and children take those of the others, which leave the
-// set (they stay in the reference map, which owns them).
+// set (they stay in the reference map, which owns them). An object already
+// listed keeps its first place and is not listed again (an object whose own
+// reference and whose type's reference have one identification).
 void merge(std::unordered_set<ClassificationReferenceNode*>& set);
 
 // The text without the characters " * / : < > ? \ |.
 UnicodeString filter_name(const UnicodeString& text);
 // The text with each of * / : ? [ \ ] replaced by "_".
 UnicodeString replaceInvalidSheetNameChars(const UnicodeString& text);
+// A sheet name that every spreadsheet program takes: the characters above
+// replaced, cut to MaxSheetNameLength, and an apostrophe at either end
+// replaced by "_" (spreadsheet programs refuse it there).
+UnicodeString validSheetName(const UnicodeString& text);
 
 // Names used within one export (files) or one workbook (sheets).
 class UsedNames {
@@ -106,3 +118,6 @@ UnicodeString numberText(int64_t number);
 
 // The longest sheet name a workbook keeps.
 inline constexpr size_t MaxSheetNameLength = 31;
+// The sheet name spreadsheet programs keep for themselves (in any letter
+// case): reserved in every workbook, so a reference of that name is numbered.
+inline constexpr char16_t ReservedSheetName[] = u"History";

@@ -3,12 +3,14 @@
 #include <cmath>
 
 #include "plugin/settings.h"
+#include "plugin/workbook_file.h"
 #include "plugin_sdk/membership.h"
 #include "plugin_sdk/plugin_entry.h"
 #include "plugin_sdk/plugin_orv.h"
 #include "plugin_sdk/viewer.h"
 #include "plugin_sdk/viewer_lists.h"
 #include "report/objects/info.h"
+#include "report/utils/messages.h"
 #include "workbook/api/XLSWorkbook5.h"
 
 namespace {
@@ -37,7 +39,7 @@ Plugin::Plugin(viewer::ModuleHandle module)
         workbook.LoadFromFile(path);
     };
     save_workbook = [](DARAViroZuzudER5& workbook, const UnicodeString& path) {
-        workbook.SaveToFile(path);
+        save_workbook_in_place(workbook, path);
     };
     object_flags.max_load_factor(1.0f);
     classification_map.max_load_factor(1.0f);
@@ -280,6 +282,7 @@ void Plugin::loadSettings() {
     Settings* loaded = vcl_create<Settings>(settingsPath());
     if (settings) settings->Free();
     settings = loaded;
+    if (settings->refused) utils::showWarning(*this, "message.SettingsTooLarge", {settingsPath()});
     if (current_template) settings->applyPreviewOptions(*current_template);
 }
 

@@ -22,6 +22,7 @@
 #include "base/qv_pool.h"
 #include "plugin/classification.h"
 #include "plugin/external_properties.h"
+#include "plugin/formula_results.h"
 #include "plugin/library.h"
 #include "plugin/values_cache.h"
 #include "plugin_sdk/plugin_base.h"
@@ -148,11 +149,22 @@ public:
     // Reads every sheet of a loaded workbook into the file's import.
     void import_workbook(DARAViroZuzudER5& workbook, ExternalPropertiesImport& fileImport);
     void import_sheet(TXLSWorksheet* sheet, ExternalPropertiesImport* fileImport);
+    // The cells of the loaded workbook whose texts reading cut to what a
+    // cell holds ("Sheet!B3"), which writing the marks keeps cut.
+    std::vector<UnicodeString> cut_texts(DARAViroZuzudER5& workbook);
+    // The text the import reads from a value cell: a date as the cell shows
+    // it (its number format's text), anything else as GetAsString gives it.
+    UnicodeString cell_text(TXLSWorksheet* sheet, int32_t col, int32_t row);
+    // Whether the cell holds a formula that was never calculated (no stored
+    // result in the file), which the import skips.
+    bool formula_without_result(TXLSWorksheet* sheet, const ExternalPropertiesImport& file,
+                                int32_t col, int32_t row);
     void update_orvana_properties();
     void show_all_external_tabs();
     // How the import reads a workbook file and writes the marked workbook
-    // back: LoadFromFile and SaveToFile of the workbook component (tests hand
-    // in workbooks built through the workbook API).
+    // back: LoadFromFile of the workbook component and save_workbook_in_place
+    // (plugin/workbook_file.h); tests hand in workbooks built through the
+    // workbook API.
     std::function<void(DARAViroZuzudER5&, const UnicodeString&)> load_workbook;
     std::function<void(DARAViroZuzudER5&, const UnicodeString&)> save_workbook;
 
@@ -180,8 +192,16 @@ public:
     int32_t import_counter = 0;
     // The three counters of the last import command.
     int32_t objects_not_found = 0, values_added = 0, values_changed = 0;
+    // The formula cells without a stored result that the last import command
+    // skipped ("file: Sheet!J5"), and the file whose formulas are known.
+    std::vector<UnicodeString> skipped_formulas;
+    UnicodeString formulas_path;
+    FormulasWithoutResult formulas;
     UnicodeString text_undefined_classification, text_unnamed_classification,
         text_unnamed_reference, text_unclassified;
+    // The cells whose texts the last classification export cut to fit
+    // ("file: Sheet!B5").
+    std::vector<UnicodeString> cut_cells;
     int32_t reports_button_id = 0;
     std::set<UnicodeString> entities, names, materials;
     std::vector<const char16_t*> classification_names;

@@ -3,20 +3,32 @@
 // carry no classification reference at all, written into a folder the user
 // chooses through the host's save dialog.
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <stack>
 #include <unordered_set>
 
+#include "base/exception.h"
 #include "base/paths.h"
 #include "plugin/plugin.h"
 #include "plugin_sdk/membership.h"
 #include "plugin_sdk/viewer.h"
+#include "report/utils/messages.h"
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/api/XLSWorksheet5.h"
 
 namespace {
 
 constexpr uint32_t FirstReferenceBuffer = 32;
+// The cut cells a warning names at most.
+constexpr size_t MaxCutCellsNamed = 20;
+
+// Whether something stands at the path (a file, a link, a folder).
+bool exists(const UnicodeString& path) {
+    std::error_code error;
+    return std::filesystem::exists(
+        std::filesystem::symlink_status(std::filesystem::path(path), error));
+}
 
 } // namespace
 
@@ -46,7 +58,8 @@ void Plugin::get_classification_references() {
                 node = new ClassificationReferenceNode;
                 node->reference = buffer[i];
             }
-            node->objects.push_back(id);
+            // A reference the host names twice for one object lists it once.
+            if (node->objects.empty() || node->objects.back() != id) node->objects.push_back(id);
         }
     }
     fill_classifications();
@@ -105,31 +118,70 @@ void Plugin::export_classifications() {
     if (!save_dialog(plugin_id, true)) return;
     UnicodeString folder = copy_str(get_save_dialog_name(plugin_id));
 
+    // The workbook of unclassified objects keeps its name: a classification
+    // of that name takes a numbered one.
+    UsedNames fileNames(false, 0);
+    UnicodeString unclassifiedName = filter_name(baseName + u" - " + text_unclassified);
+    fileNames.reserve(unclassifiedName);
+    std::vector<std::pair<viewer::Handle, ClassificationNode*>> ordered(classification_map.begin(),
+                                                                        classification_map.end());
+    std::sort(ordered.begin(), ordered.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Every file of the export, the workbook of unclassified objects last.
+    std::vector<std::pair<ClassificationNode*, UnicodeString>> files;
+    for (auto& [handle, node] : ordered) {
+        UnicodeString name = filter_name(
+            baseName + u" - " + get_str(node->classification.name, text_unnamed_classification));
+        files.emplace_back(node, combine_filename(folder, fileNames.unique(name) + u".xlsx"));
+    }
+    files.emplace_back(nullptr, combine_filename(folder, unclassifiedName + u".xlsx"));
+
+    // Workbooks of an earlier export may hold values the user typed: they are
+    // replaced only when the user says so.
+    UnicodeString existing;
+    for (const auto& [node, path] : files)
+        if (exists(path)) existing += u"\r\n" + file_name_of(path);
+    if (!existing.empty() && !utils::askYesNoQuestion(*this, "export.replace_workbooks", existing))
+        return;
+
+    cut_cells.clear();
+    UnicodeString current;
     try {
         if (!storeys) storeys = new membership::Storeys(plugin_id);
         if (!membership) membership = new membership::Membership(plugin_id);
-
-        // The workbook of unclassified objects keeps its name: a
-        // classification of that name takes a numbered one.
-        UsedNames fileNames(false, 0);
-        UnicodeString unclassifiedName = filter_name(baseName + u" - " + text_unclassified);
-        fileNames.reserve(unclassifiedName);
-
-        std::vector<std::pair<viewer::Handle, ClassificationNode*>> ordered(
-            classification_map.begin(), classification_map.end());
-        std::sort(ordered.begin(), ordered.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (auto& [handle, node] : ordered) {
-            UnicodeString name =
-                filter_name(baseName + u" - " +
-                            get_str(node->classification.name, text_unnamed_classification));
-            name = fileNames.unique(name);
-            export_classification(*node, combine_filename(folder, name + u".xlsx"));
+        for (const auto& [node, path] : files) {
+            current = path;
+            const size_t before = cut_cells.size();
+            if (node)
+                export_classification(*node, path);
+            else
+                export_unclassified(path);
+            for (size_t i = before; i < cut_cells.size(); ++i)
+                cut_cells[i] = file_name_of(path) + u": " + cut_cells[i];
         }
-        export_unclassified(combine_filename(folder, unclassifiedName + u".xlsx"));
     } catch (...) {
-        message_box(plugin_id, plugin_name.c_str(), hostText("file_save_error").c_str(),
-                    viewer::MbIconError);
+        // Why it failed and which file, as the import says it.
+        UnicodeString text = hostText("file_save_error");
+        UnicodeString reason;
+        try {
+            throw;
+        } catch (const Exception& error) {
+            reason = error.Message();
+        } catch (const std::exception& error) {
+            reason = win::utf8_to_wide(error.what());
+        } catch (...) {
+        }
+        if (!reason.empty()) text += u"\r\n" + reason;
+        if (!current.empty()) text += u"\r\n\r\n" + hostText("file") + u" " + current;
+        message_box(plugin_id, plugin_name.c_str(), text.c_str(), viewer::MbIconError);
+        return;
+    }
+    if (!cut_cells.empty()) {
+        UnicodeString list;
+        for (size_t i = 0; i < cut_cells.size() && i < MaxCutCellsNamed; ++i)
+            list += u"\r\n" + cut_cells[i];
+        if (cut_cells.size() > MaxCutCellsNamed) list += u"\r\n\u2026";
+        utils::showWarning(*this, "export.texts_cut", {list});
     }
 }
 
@@ -138,8 +190,8 @@ void Plugin::fill_classification_workbook(ClassificationNode& classification,
     for (uint64_t id : all_objects)
         object_flags[id] = 0;
     UsedNames sheetNames(true, MaxSheetNameLength);
-    UnicodeString unclassifiedSheet =
-        sheetNames.unique(replaceInvalidSheetNameChars(text_unclassified));
+    sheetNames.reserve(ReservedSheetName);
+    UnicodeString unclassifiedSheet = sheetNames.unique(validSheetName(text_unclassified));
 
     std::stack<ClassificationReferenceNode*> stack;
     ReferenceSorter sorter;
@@ -147,6 +199,7 @@ void Plugin::fill_classification_workbook(ClassificationNode& classification,
     sorter.add_children(stack, classification.children);
     std::unordered_set<ClassificationReferenceNode*> written;
     FillSheet filler(plugin_id);
+    filler.cut_cells = &cut_cells;
     bool first = true;
     while (!stack.empty()) {
         ClassificationReferenceNode* reference = stack.top();
@@ -157,7 +210,7 @@ void Plugin::fill_classification_workbook(ClassificationNode& classification,
         UnicodeString name = trim_text(get_str(reference->reference.identification) + u" " +
                                        get_str(reference->reference.name));
         if (name.empty()) name = text_unnamed_reference;
-        sheet->SetName(sheetNames.unique(replaceInvalidSheetNameChars(name)));
+        sheet->SetName(sheetNames.unique(validSheetName(name)));
         for (uint64_t id : reference->objects)
             object_flags[id] = 1;
         filler.fill_objects(reference->objects, sheet, storeys, membership);
@@ -184,9 +237,12 @@ void Plugin::export_classification(ClassificationNode& classification, const Uni
 void Plugin::export_unclassified(const UnicodeString& path) {
     auto workbook = std::make_unique<DARAViroZuzudER5>();
     TXLSWorksheet* sheet = workbook->GetItems(0);
-    UnicodeString name = replaceInvalidSheetNameChars(text_unclassified);
-    if (!name.empty()) sheet->SetName(name.substr(0, MaxSheetNameLength));
+    UsedNames sheetNames(true, MaxSheetNameLength);
+    sheetNames.reserve(ReservedSheetName);
+    UnicodeString name = sheetNames.unique(validSheetName(text_unclassified));
+    if (!name.empty()) sheet->SetName(name);
     FillSheet filler(plugin_id);
+    filler.cut_cells = &cut_cells;
     filler.fill_objects(unclassified_objects, sheet, storeys, membership);
     workbook->SaveToFile(path);
 }

@@ -58,6 +58,8 @@ void Plugin::import() {
     set_open_dialog_params(plugin_id, hostText("save_xlsx_filter").c_str(), 0);
     if (open_file_dialog(plugin_id, true)) {
         objects_not_found = values_added = values_changed = 0;
+        skipped_formulas.clear();
+        formulas_path.clear();
         get_all_objects();
         for (uint64_t id : all_objects)
             object_flags[id] = 0;
@@ -101,10 +103,13 @@ void Plugin::import() {
         // The marks go back into the files; a file that cannot be written
         // (open in another program, a read-only folder) keeps what it held
         // and is named to the user.
-        UnicodeString notSaved;
+        UnicodeString notSaved, cut;
         for (auto& [path, workbook] : marked) {
             try {
+                const std::vector<UnicodeString> cells = cut_texts(*workbook);
                 save_workbook(*workbook, path);
+                for (const UnicodeString& cell : cells)
+                    cut += u"\r\n" + file_name_of(path) + u": " + cell;
             } catch (...) {
                 notSaved += u"\r\n" + path;
             }
@@ -119,6 +124,17 @@ void Plugin::import() {
             message_box(plugin_id, plugin_name.c_str(),
                         (hostText("import.marks_not_saved") + notSaved).c_str(),
                         viewer::MbIconWarning);
+        if (!cut.empty())
+            message_box(plugin_id, plugin_name.c_str(),
+                        (hostText("import.texts_cut") + cut).c_str(), viewer::MbIconWarning);
+        if (!skipped_formulas.empty()) {
+            UnicodeString cells;
+            for (const UnicodeString& cell : skipped_formulas)
+                cells += u"\r\n" + cell;
+            message_box(plugin_id, plugin_name.c_str(),
+                        (hostText("import.formulas_without_result") + cells).c_str(),
+                        viewer::MbIconWarning);
+        }
 
         uint64_t current = get_current_product(plugin_id);
         external_properties.set_data(current);
@@ -156,10 +172,7 @@ std::unique_ptr<DARAViroZuzudER5> Plugin::import_file(const char16_t* path) {
         }
     if (!record) {
         record = new ExternalPropertiesImport(fileName);
-        size_t slash = fileName.find_last_of(u'/');
-        UnicodeString caption =
-            slash == UnicodeString::npos ? fileName : fileName.substr(slash + 1);
-        record->tab_sheet_id = create_tab_sheet(plugin_id, caption.c_str(), true);
+        record->tab_sheet_id = create_tab_sheet(plugin_id, file_name_of(fileName).c_str(), true);
         imports.push_back(record);
     }
     import_workbook(*workbook, *record);
@@ -226,7 +239,14 @@ void Plugin::import_sheet(TXLSWorksheet* sheet, ExternalPropertiesImport* fileIm
                 }
                 continue;
             }
-            UnicodeString valueText = trim_text(sheet->GetAsString(col, row));
+            if (formula_without_result(sheet, *fileImport, col, row)) {
+                // Never calculated: there is no value to read, and the 0 the
+                // workbook shows for it is none the user typed.
+                skipped_formulas.push_back(file_name_of(fileImport->file_name) + u": " +
+                                           sheet->GetName() + u"!" + ColRowToRefStr(col, row));
+                continue;
+            }
+            UnicodeString valueText = trim_text(cell_text(sheet, col, row));
             if (valueText.empty()) continue;
             TXLSCell* cell = markRead(sheet, col, row);
             const char16_t* value =
@@ -244,6 +264,51 @@ void Plugin::import_sheet(TXLSWorksheet* sheet, ExternalPropertiesImport* fileIm
             fileImport->entry(id, set, name) = merged;
         }
     }
+}
+
+std::vector<UnicodeString> Plugin::cut_texts(DARAViroZuzudER5& workbook) {
+    // Reading cuts a longer text to what a cell holds: the texts of that
+    // length are the ones cut (or, seldom, of that length to begin with).
+    std::vector<UnicodeString> cells;
+    for (int32_t i = 0; i < workbook.Count(); ++i) {
+        TXLSWorksheet* sheet = workbook.GetItems(i);
+        TXLSCellMMU& store = *sheet->Cells();
+        store.BeginIterate(0);
+        while (store.IterateNext()) {
+            const int32_t col = store.IterCellCol(), row = store.IterCellRow();
+            if (sheet->GetCellType(col, row) == xctString &&
+                sheet->GetAsString(col, row).size() >= utils::MaxCellText)
+                cells.push_back(sheet->GetName() + u"!" + ColRowToRefStr(col, row));
+        }
+    }
+    return cells;
+}
+
+UnicodeString Plugin::cell_text(TXLSWorksheet* sheet, int32_t col, int32_t row) {
+    // A date is read as the cell shows it, not as its serial number.
+    const TXLSCellType type = sheet->GetCellType(col, row);
+    if ((type == xctFloat || type == xctFloatFormula) && sheet->GetIsDateTime(col, row))
+        return sheet->GetAsFmtString(col, row);
+    return sheet->GetAsString(col, row);
+}
+
+bool Plugin::formula_without_result(TXLSWorksheet* sheet, const ExternalPropertiesImport& file,
+                                    int32_t col, int32_t row) {
+    switch (sheet->GetCellType(col, row)) {
+    case xctFloatFormula:
+    case xctStringFormula:
+    case xctBooleanFormula:
+    case xctErrorFormula:
+        break;
+    default:
+        return false;
+    }
+    // The file is read for it once per command, at its first formula.
+    if (formulas_path != file.file_name) {
+        formulas_path = file.file_name;
+        formulas.read(file.file_name);
+    }
+    return formulas.contains(sheet->GetName(), col, row);
 }
 
 void Plugin::update_orvana_properties() {

@@ -11,6 +11,27 @@
 namespace {
 
 constexpr char16_t EntryName[] = u"exporter.xml";
+// The largest template entry read (16 MiB): a template is a few KiB, and its
+// document is read whole into memory.
+constexpr uint32_t MaxTemplateEntrySize = uint32_t(16) << 20;
+
+// The project's entries with the template's limit: an entry larger than
+// that is not read (it counts as too large).
+class TemplateEntryReader : public ORVReader {
+public:
+    explicit TemplateEntryReader(ORVReader& reader) : reader(reader) {}
+    bool begin_read_orv(const char16_t* name) override { return reader.begin_read_orv(name); }
+    uint32_t read_orv(void* buffer, uint32_t size) override {
+        return reader.read_orv(buffer, size);
+    }
+    uint32_t get_orv_size() override {
+        const uint32_t size = reader.get_orv_size();
+        return size > MaxTemplateEntrySize ? UINT32_MAX : size;
+    }
+
+private:
+    ORVReader& reader;
+};
 
 } // namespace
 
@@ -33,8 +54,13 @@ bool Plugin::saveToOrv(ORVWriter& writer) {
 bool Plugin::loadFromOrv(ORVReader& reader) {
     if (!current_template) return false;
     std::string bytes;
-    OrvRead result = read_orv_entry(reader, EntryName, bytes);
+    TemplateEntryReader limited(reader);
+    OrvRead result = read_orv_entry(limited, EntryName, bytes);
     if (result == OrvRead::missing) return true;
+    if (result == OrvRead::too_large) {
+        utils::showError(*this, "message.ReportsDataTooLarge", u"");
+        return false;
+    }
     bool ok = false;
     if (result == OrvRead::read) {
         try {

@@ -1,6 +1,9 @@
 #include "plugin/settings.h"
 
+#include <sys/stat.h>
+
 #include "base/paths.h"
+#include "platform/win/code_page.h"
 
 const TEnumInfo ThemeInfo{"Theme", {"Green", "Blue", "Red", "Orange", "Teal"}};
 const TEnumInfo ViewInfo{"View", {"Current", "Default", "Isometric", "Facades", "Oblique"}};
@@ -47,6 +50,17 @@ const TClassInfo& Settings::StaticClassInfo() {
         return i;
     }();
     return info;
+}
+
+void Settings::AfterConstruction() {
+    struct stat file {};
+    if (::stat(win::wide_to_utf8(get_path()).c_str(), &file) == 0 &&
+        uint64_t(file.st_size) > MaxSettingsFileSize) {
+        refused = true;
+        TComponent::AfterConstruction();
+        return;
+    }
+    QV_config::AfterConstruction();
 }
 
 void Settings::setWindowsGeometry(const QV_windows_config& geometry) {

@@ -6,7 +6,9 @@
 // (base/qv_config.h): the file "Kelmora/Repots/settings.xml" under the
 // user's local application data is read when the object is made and written
 // (through a temporary file, renamed over the old one) when it is ended with
-// Free. A value equal to its stored default is not written.
+// Free. A value equal to its stored default is not written. A file larger
+// than MaxSettingsFileSize is not read (the initial values stay): a settings
+// file is a few KiB, and a huge one would be read whole into memory.
 #include <cstdint>
 
 #include "base/qv_config.h"
@@ -25,6 +27,10 @@ public:
 
     static const TClassInfo& StaticClassInfo();
     const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
+
+    // Reads the file unless it is larger than MaxSettingsFileSize; then
+    // refused is set.
+    void AfterConstruction() override;
 
     // The owned collection takes over the items of the given one.
     void setWindowsGeometry(const QV_windows_config& geometry);
@@ -55,7 +61,12 @@ public:
     bool previewViewsOnSeparateSheet = false;
     bool previewUseUserColors = true;
     bool previewUseThemeColors = true;
+    // The file was too large to be read.
+    bool refused = false;
 };
+
+// The largest settings file read (16 MiB).
+inline constexpr uint64_t MaxSettingsFileSize = uint64_t(16) << 20;
 
 // The settings file: <local application data>/Kelmora/Repots/settings.xml.
 UnicodeString settingsPath();

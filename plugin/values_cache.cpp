@@ -45,6 +45,11 @@ UnicodeString trim_text(UnicodeStringView text) {
     return UnicodeString(text.substr(begin, end - begin));
 }
 
+UnicodeString file_name_of(const UnicodeString& path) {
+    const size_t slash = path.find_last_of(u'/');
+    return slash == UnicodeString::npos ? path : path.substr(slash + 1);
+}
+
 UnicodeString copy_str(const char16_t* text) {
     return text ? UnicodeString(text) : UnicodeString();
 }

@@ -46,3 +46,5 @@ UnicodeString get_str(const char* text);
 UnicodeString get_str(const char16_t* text, const UnicodeString& fallback);
 // Blanks and control characters (up to U+0020) removed at both ends.
 UnicodeString trim_text(UnicodeStringView text);
+// The path's file name: what follows its last '/'.
+UnicodeString file_name_of(const UnicodeString& path);

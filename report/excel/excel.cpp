@@ -3,10 +3,13 @@
 // are in excel_images.cpp).
 #include "report/excel/excel.h"
 
+#include <algorithm>
+
 #include "base/date_time.h"
 #include "platform/vcl/graphics/colors.h"
 #include "platform/vcl/graphics/images.h"
 #include "report/utils/system.h"
+#include "report/utils/text.h"
 #include "workbook/api/XLSWorkbook5.h"
 
 namespace exporter {
@@ -75,13 +78,16 @@ int32_t Excel::getStartingRowNo() {
 
 void Excel::exportLegend() {
     const int32_t last = int32_t(templ->columns.size()) + 1;
+    legendWidth = 0;
     const auto line = [&](const char* key, const UnicodeString& text, bool date, double when) {
-        sheet->SetAsString(0, row, getText(key));
+        const UnicodeString label = getText(key);
+        legendWidth = std::max(legendWidth, textPixelWidth(label));
+        setText(0, label);
         if (date) {
             sheet->SetAsDateTime(1, row, when);
             sheet->GetCell(1, row)->SetHorizAlignment(chaLeft);
         } else {
-            sheet->SetAsString(1, row, text);
+            setText(1, text);
         }
         // A template without columns has nothing to merge the text over.
         if (last > 1) sheet->MergeCells(1, row, last, row);
@@ -101,7 +107,8 @@ void Excel::exportLegend() {
 void Excel::exportHeader() {
     const int32_t n = int32_t(templ->columns.size());
     TXLSColumns& widths = *sheet->GetColumns();
-    widths.GetItems(0)->SetPixelWidth(templ->numberColumnWidth + 20);
+    // The numbering column also holds the legend's labels, which must fit.
+    widths.GetItems(0)->SetPixelWidth(std::max(templ->numberColumnWidth + 20, legendWidth));
     for (int32_t i = 0; i < n; ++i)
         widths.GetItems(i + 1)->SetPixelWidth(templ->columns[size_t(i)].width + 20);
 
@@ -111,6 +118,7 @@ void Excel::exportHeader() {
         exportHeaderCell(i + 1, column.aggregation ? u"∑ " + column.name : column.name, true);
     }
     if (templ->addColumnCount) exportHeaderCell(n + 1, getText("column.Count"), true);
+    fitHeaderRow();
     ++row;
 
     bool units = false;
@@ -121,6 +129,7 @@ void Excel::exportHeader() {
         if (!column.unit.text.empty()) units = true;
     }
     if (templ->addColumnCount) exportHeaderCell(n + 1, UnicodeString(), false);
+    fitHeaderRow();
     ++row;
 
     if (!units) return;
@@ -128,17 +137,29 @@ void Excel::exportHeader() {
     for (int32_t i = 0; i < n; ++i)
         exportHeaderCell(i + 1, templ->columns[size_t(i)].getUnitWithBrackets(), false);
     if (templ->addColumnCount) exportHeaderCell(n + 1, UnicodeString(), false);
+    fitHeaderRow();
     ++row;
 }
 
+void Excel::fitHeaderRow() {
+    // A row of one line keeps the default height; no row is higher than
+    // spreadsheet programs allow.
+    if (headerLines > 1)
+        sheet->GetRows()->GetItems(row)->SetHeightPt(
+            std::min(HeaderLinePoints * headerLines, MaxRowPoints));
+    headerLines = 1;
+}
+
 void Excel::exportHeaderCell(int32_t column, const UnicodeString& text, bool first) {
-    sheet->SetAsString(column, row, text);
+    setText(column, text);
     TXLSCell* cell = sheet->GetCell(column, row);
     cell->SetVertAlignment(cvaCenter);
     cell->SetHorizAlignment(chaCenter);
     cell->SetWrapText(true);
     cell->SetFillPatternForeColorRGB(HeaderFill);
     setCellBorder(column, HeaderBorder, first, !first, true, true);
+    headerLines =
+        std::max(headerLines, wrappedLines(text, sheet->GetColumns()->GetColWidthPixels(column)));
 }
 
 void Excel::exportRow(xls::Row* r) {
@@ -172,6 +193,7 @@ void Excel::groupRows(xls::Row* r, int32_t firstRow) {
 }
 
 void Excel::exportCell(int32_t column, xls::Cell& cell, uint32_t rowColour) {
+    bool cut = false;
     switch (cell.value.type) {
     case xls::Value::Bool:
         sheet->SetAsBoolean(column, row, cell.value.number != 0);
@@ -180,14 +202,33 @@ void Excel::exportCell(int32_t column, xls::Cell& cell, uint32_t rowColour) {
         sheet->SetAsFloat(column, row, cell.value.number);
         break;
     case xls::Value::Text:
-        sheet->SetAsString(column, row, cell.value.text);
+        cut = setText(column, cell.value.text);
         break;
     default:
         sheet->SetAsBlank(column, row);
         break;
     }
-    setCellColors(column, cell, rowColour);
+    if (cut) {
+        // A text cut to fit is shown in red, as other warnings are.
+        xls::Cell shown = cell;
+        shown.warning = true;
+        setCellColors(column, shown, rowColour);
+    } else {
+        setCellColors(column, cell, rowColour);
+    }
     setCellBorder(column, cell);
+}
+
+bool Excel::setText(int32_t column, const UnicodeString& text) {
+    if (text.size() <= utils::MaxCellText) {
+        sheet->SetAsString(column, row, text);
+        return false;
+    }
+    UnicodeString cut = text;
+    utils::fitCellText(cut);
+    sheet->SetAsString(column, row, cut);
+    sheet->GetCell(column, row)->SetFontColor(rgbOf(red));
+    return true;
 }
 
 void Excel::setCellColors(int32_t column, xls::Cell& cell, uint32_t rowColour) {

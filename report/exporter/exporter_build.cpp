@@ -48,10 +48,23 @@ void paintTotals(xls::Row& row, uint32_t background) {
     }
 }
 
-// A value as it is, for finding identical values by hash.
+// The bits of a number rounded as the cells compare it (one zero, one
+// not-a-number), so that rows whose numbers differ seldom share a key.
+uint64_t numberBits(double value) {
+    const double x = round_double(value, 6);
+    if (x == 0) return 0;
+    if (std::isnan(x)) return 1;
+    return std::bit_cast<uint64_t>(x);
+}
+
+// A value as it compares, for finding equal values by hash: texts as they
+// are, numbers rounded as the cells compare them.
 struct ExactValue {
     explicit ExactValue(const xls::Value& value)
-        : type(value.type), bits(std::bit_cast<uint64_t>(value.number)), text(value.text) {}
+        : type(value.type),
+          bits(value.type == xls::Value::Number ? numberBits(value.number)
+                                                : std::bit_cast<uint64_t>(value.number)),
+          text(value.text) {}
     bool operator==(const ExactValue&) const = default;
 
     struct Hash {
@@ -77,15 +90,6 @@ bool sameText(const UnicodeString& name, const char16_t* text) {
     for (char16_t unit : name)
         if (*text++ != unit) return false;
     return *text == 0;
-}
-
-// The bits of a number rounded as the cells compare it (one zero, one
-// not-a-number), so that rows whose numbers differ seldom share a key.
-uint64_t numberBits(double value) {
-    const double x = round_double(value, 6);
-    if (x == 0) return 0;
-    if (std::isnan(x)) return 1;
-    return std::bit_cast<uint64_t>(x);
 }
 
 } // namespace
@@ -351,10 +355,10 @@ void Exporter::groupRowsByColumnNo(xls::Row& parent, const std::vector<xls::Row*
 
     std::map<xls::Value, Group> groups;
     // The values of one type are in a strict order, in which only identical
-    // texts are equal. So while every group's value has the type of the
-    // row's, a group found by the row's exact value is the one the ordered
-    // map gives; hashing finds it without comparing texts as people read
-    // them.
+    // texts, and numbers that round to the same, are equal. So while every
+    // group's value has the type of the row's, a group found by the row's
+    // value as it compares is the one the ordered map gives; hashing finds
+    // it without comparing texts as people read them.
     std::unordered_map<ExactValue, Group*, ExactValue::Hash> byExactValue;
     unsigned typesInMap = 0;
     for (xls::Row* row : list) {

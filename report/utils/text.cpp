@@ -114,6 +114,16 @@ bool sameText(UnicodeStringView a, UnicodeStringView b) {
     return i == a.size() && j == b.size();
 }
 
+bool fitCellText(UnicodeString& text) {
+    if (text.size() <= MaxCellText) return false;
+    size_t keep = MaxCellText - 1;
+    // A high surrogate whose low half would be cut off goes too.
+    if (text[keep - 1] >= 0xD800 && text[keep - 1] <= 0xDBFF) --keep;
+    text.resize(keep);
+    text += u'\u2026';
+    return true;
+}
+
 UnicodeString floatToStr(double value) {
     if (std::isnan(value)) return u"NAN";
     if (std::isinf(value)) return value > 0 ? u"INF" : u"-INF";

@@ -34,6 +34,13 @@ UnicodeString floatToStr(double value);
 // arithmetic expression such as "10-20" included.
 bool tryParsePlainNumber(UnicodeStringView text, double& value);
 
+// The most characters (UTF-16 code units) a worksheet cell holds.
+inline constexpr size_t MaxCellText = 32767;
+// Cuts a text longer than a cell holds so that it fits: its first part,
+// never ending inside a surrogate pair, and "…" to show the cut. True when
+// the text was cut.
+bool fitCellText(UnicodeString& text);
+
 // One argument of formatText.
 using FormatArgument = std::variant<UnicodeString, int64_t>;
 

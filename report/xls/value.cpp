@@ -106,11 +106,16 @@ bool operator<(const Value& a, const Value& b) {
         switch (a.type) {
         case Value::Text:
             return utils::compareStrings(a.text, b.text) < 0;
-        case Value::Number:
-        case Value::Bool:
+        case Value::Number: {
+            // Numbers compare as they are shown and hashed: rounded to six
+            // decimals, so rounding noise does not split a group.
+            const double x = rounded(a.number), y = rounded(b.number);
             // A number that is no number comes after every other.
-            if (std::isnan(a.number)) return false;
-            return std::isnan(b.number) || a.number - b.number < 0;
+            if (std::isnan(x)) return false;
+            return std::isnan(y) || x - y < 0;
+        }
+        case Value::Bool:
+            return a.number - b.number < 0;
         default:
             return false;
         }

@@ -39,8 +39,9 @@ struct Value {
 };
 
 // The order of groups and sorting: values of one type by their texts (in the
-// order shown to people) or numbers, nothing never before nothing; values of
-// different types by their texts.
+// order shown to people) or numbers (rounded to six decimals, as they are
+// shown), nothing never before nothing; values of different types by their
+// texts.
 bool operator<(const Value& a, const Value& b);
 
 // Whether two values show the same content, for folding equal rows: the same

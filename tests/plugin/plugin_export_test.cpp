@@ -270,10 +270,143 @@ TEST_F(Export, AFolderThatCannotBeWrittenIsReported) {
     std::string error;
     ASSERT_TRUE(host().click_button(object->export_button_id, error)) << error;
     ASSERT_EQ(host().message_boxes().size(), boxes + 1);
-    EXPECT_EQ(host().message_boxes().back().text, u"The workbooks could not be saved.");
+    // Why, and which file: the first workbook of the export.
+    const std::string text = utf8(host().message_boxes().back().text);
+    const std::string first = (plain / "out" / "classified - Codes A.xlsx").string();
+    EXPECT_EQ(text.rfind("The workbooks could not be saved.\r\n", 0), 0u) << text;
+    EXPECT_NE(text.find("Not a directory"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\n\r\nFile: " + first), std::string::npos) << text;
     EXPECT_EQ(host().message_boxes().back().flags, viewer::MbIconError);
     EXPECT_EQ(read_file(plain), "a file, not a folder");
     EXPECT_EQ(home.entries(), entries);
+}
+
+// Workbooks of an earlier export may hold values the user typed into them:
+// before any is replaced the user is asked once, naming them, and "no"
+// writes nothing at all.
+TEST_F(Export, ReplacingWorkbooksOfAnEarlierExportIsAskedFirst) {
+    open(fixture("plugin/classified.ifc"));
+    std::filesystem::path out = home / "out";
+    std::filesystem::create_directories(out);
+    const auto exportInto = [&] {
+        host().answer_save_dialog(out.u16string());
+        std::string error;
+        ASSERT_TRUE(host().click_button(object->export_button_id, error)) << error;
+    };
+    size_t boxes = host().message_boxes().size();
+    exportInto();
+    ASSERT_EQ(host().message_boxes().size(), boxes); // nothing to replace, nothing asked
+
+    // The user typed into one of them; another program left a file of its own.
+    const std::filesystem::path typed = out / "classified - Codes A (2).xlsx";
+    write_file(typed, "values the user typed");
+    write_file(out / "notes.txt", "not ours");
+    const std::string unclassified = read_file(out / "classified - Unclassified.xlsx");
+    std::filesystem::remove(out / "classified - Codes A.xlsx");
+
+    host().answer_message_box(viewer::IdNo);
+    exportInto();
+    ASSERT_EQ(host().message_boxes().size(), boxes + 1);
+    const orvana::MessageBoxRecord question = host().message_boxes().back();
+    EXPECT_EQ(question.flags, viewer::MbYesNo | viewer::MbIconQuestion);
+    EXPECT_EQ(question.caption, u"Question");
+    EXPECT_EQ(question.text, u"These workbooks are already in the chosen folder:\r\n"
+                             u"classified - Codes A (2).xlsx\r\n"
+                             u"classified - Unclassified.xlsx\n\n"
+                             u"Replace them? Values typed into them are lost.");
+    EXPECT_EQ(read_file(typed), "values the user typed");
+    EXPECT_FALSE(std::filesystem::exists(out / "classified - Codes A.xlsx"));
+    EXPECT_EQ(read_file(out / "classified - Unclassified.xlsx"), unclassified);
+
+    host().answer_message_box(viewer::IdYes);
+    exportInto();
+    ASSERT_EQ(host().message_boxes().size(), boxes + 2);
+    EXPECT_NE(read_file(typed), "values the user typed");
+    EXPECT_TRUE(std::filesystem::exists(out / "classified - Codes A.xlsx"));
+    EXPECT_EQ(read_file(out / "notes.txt"), "not ours");
+    FileText text = readWithOpenpyxl({typed});
+    EXPECT_EQ(text.sheets[typed.filename().string()].size(), 2u);
+}
+
+// An object whose own reference and whose type's reference have one code is
+// listed once on that code's sheet, where it was first; sheet names that
+// spreadsheet programs refuse are changed.
+TEST_F(Export, OneRowPerObjectOnAMergedReferenceAndSheetNamesEveryProgramTakes) {
+    open(fixture("plugin/type_references.ifc"));
+    ClassificationNode* uniclass = classification(4);
+    ASSERT_NE(uniclass, nullptr);
+    DARAViroZuzudER5 workbook;
+    object->fill_classification_workbook(*uniclass, workbook);
+    std::vector<SheetText> sheets = sheetsOf(workbook);
+    std::map<std::string, std::vector<std::string>> rows;
+    for (const SheetText& sheet : sheets)
+        for (const std::string& row : sheet.rows)
+            rows[sheet.name].push_back(row.substr(0, row.find('|', 8)));
+    EXPECT_EQ(rows["Ss_25 Wall systems"],
+              (std::vector<std::string>{"IfcWall|Wall 1", "IfcWall|Wall 4", "IfcWall|Wall 2",
+                                        "IfcWall|Wall 3"}));
+    std::set<std::string> names;
+    for (const SheetText& sheet : sheets)
+        names.insert(sheet.name);
+    EXPECT_EQ(names, (std::set<std::string>{"History (2)", "_A1 Quoted_", "Ss_25 Wall systems",
+                                            "Unclassified"}));
+    EXPECT_EQ(namesOf(sheets).back(), "Unclassified");
+    // A second export sees the merged references as they are now.
+    DARAViroZuzudER5 again;
+    object->fill_classification_workbook(*uniclass, again);
+    EXPECT_EQ(sheetsOf(again)[2].rows.size(), 4u);
+}
+
+TEST(ClassificationSheetNames, ValidInEveryProgram) {
+    const struct {
+        const char16_t* name;
+        const char16_t* valid;
+    } cases[] = {
+        {u"'Quoted'", u"_Quoted_"},
+        {u"it's", u"it's"},
+        {u"a:b", u"a_b"},
+        // The apostrophe that the cut to 31 characters leaves at the end.
+        {u"123456789012345678901234567890'x", u"123456789012345678901234567890_"},
+        {u"'", u"_"},
+        {u"", u""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(validSheetName(c.name), c.valid) << utf8(c.name);
+    UsedNames sheets(true, MaxSheetNameLength);
+    sheets.reserve(ReservedSheetName);
+    EXPECT_EQ(sheets.unique(validSheetName(u"history")), u"history (2)");
+    EXPECT_EQ(sheets.unique(validSheetName(u"History")), u"History (3)");
+}
+
+// A text longer than a cell holds is cut to fit, the cell named in a warning
+// after the export; the other workbooks are written whole.
+TEST_F(Export, ALongTextIsCutToFitAndNamed) {
+    std::string model = read_file(fixture("plugin/type_references.ifc"));
+    const std::string wall = "'Wall 6'";
+    model.replace(model.find(wall), wall.size(), "'" + std::string(40000, 'w') + "'");
+    open(home.write("long.ifc", model).string());
+    std::filesystem::path out = home / "out";
+    std::filesystem::create_directories(out);
+    host().answer_save_dialog(out.u16string());
+    const size_t boxes = host().message_boxes().size();
+    std::string error;
+    ASSERT_TRUE(host().click_button(object->export_button_id, error)) << error;
+    ASSERT_EQ(host().message_boxes().size(), boxes + 1);
+    EXPECT_EQ(host().message_boxes().back().flags, viewer::MbOk | viewer::MbIconWarning);
+    EXPECT_EQ(host().message_boxes().back().text,
+              u"Texts longer than a cell holds (32767 characters) were cut to fit in these "
+              u"cells:\r\nlong - Uniclass.xlsx: _A1 Quoted_!B3");
+
+    const char* read = "import sys, openpyxl\n"
+                       "book = openpyxl.load_workbook(sys.argv[1])\n"
+                       "name = book['_A1 Quoted_']['B3'].value\n"
+                       "print(len(name), name[:2], name[-1] == '\\u2026')\n"
+                       "print(book['Ss_25 Wall systems']['B3'].value)\n";
+    ProgramResult check =
+        run_program({"/usr/bin/python3", "-c", read, (out / "long - Uniclass.xlsx").string()});
+    ASSERT_EQ(check.status, 0) << check.err;
+    EXPECT_EQ(check.out, "32767 ww True\nWall 1\n");
+    EXPECT_TRUE(std::filesystem::exists(out / "long - Unclassified.xlsx"));
 }
 
 TEST_F(Export, AHeadlessScriptOnTheRevitExampleWritesItsTwoWorkbooks) {

@@ -4,10 +4,15 @@
 // are kept for the checks.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <functional>
 #include <map>
+#include <set>
 
 #include "platform/win/code_page.h"
+#include "plugin/workbook_file.h"
 #include "plugin_host.h"
 #include "tests/common/model_dump.h"
 #include "tests/common/run_program.h"
@@ -291,6 +296,130 @@ TEST_F(Import, ARoundTripThroughAnExportedWorkbook) {
                          "J4 F5FFF5 0000FF thin D4D4D4\n"
                          // What the user added that the marks leave alone.
                          "Kept title k1 a remark [\"'9 Nine'!$J$3\"]\n");
+}
+
+// Workbooks that other programs wrote, read from their files.
+class ImportFiles : public Import {
+protected:
+    void SetUp() override {
+        Import::SetUp();
+        object->load_workbook = [](DARAViroZuzudER5& workbook, const UnicodeString& path) {
+            workbook.LoadFromFile(path);
+        };
+        object->save_workbook = save_workbook_in_place;
+    }
+
+    // A classification workbook written by openpyxl: the tag, the headers,
+    // the set S and property P in J1 and J2, Beam 1 and Beam 2 in I3 and I4;
+    // then the lines of Python, which fill `sheet` and may use `datetime`.
+    std::filesystem::path withOpenpyxl(const std::string& name, const std::string& fill) {
+        const std::filesystem::path file = home / name;
+        const std::string script =
+            "import sys, datetime, openpyxl\n"
+            "book = openpyxl.Workbook()\n"
+            "sheet = book.active\n"
+            "sheet.title = 'Beams'\n"
+            "sheet['A1'] = 'TAVRO v2'\n"
+            "for i, h in enumerate(['IfcEntity', 'IfcName', 'IfcDescription', 'IfcStorey',\n"
+            "        'IfcLayer', 'IfcSystem', 'IfcGroup', 'IfcZone', 'GUID']):\n"
+            "    sheet.cell(row=2, column=i + 1, value=h)\n"
+            "sheet['J1'] = 'S'; sheet['J2'] = 'P'\n"
+            "sheet['I3'] = '0000000000000000000021'; sheet['I4'] = '0000000000000000000022'\n" +
+            fill + "book.save(sys.argv[1])\n";
+        ProgramResult written = run_program({"/usr/bin/python3", "-c", script, file.string()});
+        EXPECT_EQ(written.status, 0) << written.err;
+        return file;
+    }
+};
+
+// A date reads as the cell shows it, in the format it carries, not as its
+// serial number; a text keeps everything the trimming of its ends (blanks
+// and control characters) leaves, other blanks among them.
+TEST_F(ImportFiles, ValuesReadAsTheCellsShowThem) {
+    const std::filesystem::path file =
+        withOpenpyxl("values.xlsx", "sheet['J3'] = datetime.date(2023, 3, 15)\n"
+                                    "sheet['J4'] = datetime.datetime(2023, 3, 15, 14, 30)\n"
+                                    "sheet['J4'].number_format = 'dd.mm.yyyy hh:mm'\n"
+                                    "sheet['K1'] = 'S'; sheet['K2'] = 'Q'\n"
+                                    "sheet['K3'] = ' \\t\\u00a010\\u2003m  x\\ny\\u3000\\t '\n"
+                                    "sheet['K4'] = 2.5\n");
+    EXPECT_EQ(importFiles({win::utf8_to_wide(file.string())}),
+              std::vector<std::u16string>{report(0, 4, 0)});
+    EXPECT_EQ(property(6, "S", "P"), "text 2023-03-15");
+    EXPECT_EQ(property(7, "S", "P"), "text 15.03.2023 14:30");
+    EXPECT_EQ(property(6, "S", "Q"), "text \u00a010\u2003m  x\ny\u3000");
+    EXPECT_EQ(property(7, "S", "Q"), "text 2.5");
+}
+
+// A formula that was never calculated has no value: it is skipped with a
+// warning naming the cell, never stored as "0".
+TEST_F(ImportFiles, AFormulaWithoutAStoredResultIsSkippedAndNamed) {
+    const std::filesystem::path file =
+        withOpenpyxl("formulas.xlsx", "sheet['J3'] = '=1+1'\nsheet['J4'] = '=\"a\"&\"b\"'\n"
+                                      "sheet['K1'] = 'S'; sheet['K2'] = 'Q'; sheet['K3'] = 5\n");
+    std::vector<std::u16string> texts = importFiles({win::utf8_to_wide(file.string())});
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], report(0, 1, 0));
+    EXPECT_EQ(texts[1], u"These cells hold formulas that were never calculated, so they have no "
+                        u"value to read; they were skipped (a spreadsheet program calculates them "
+                        u"when it saves the workbook):\r\nformulas.xlsx: Beams!J3\r\n"
+                        u"formulas.xlsx: Beams!J4");
+    EXPECT_EQ(host().message_boxes().back().flags, viewer::MbIconWarning);
+    EXPECT_EQ(property(6, "S", "P"), "-");
+    EXPECT_EQ(property(7, "S", "P"), "-");
+    EXPECT_EQ(property(6, "S", "Q"), "text 5");
+}
+
+// A text longer than a cell holds (which other programs may write) is cut
+// to fit when the workbook is read; writing the marks keeps it cut, and the
+// user is told which cells.
+TEST_F(ImportFiles, TextsCutToFitByWritingTheMarksAreNamed) {
+    const std::filesystem::path file = withOpenpyxl(
+        "long.xlsx", "sheet['B3'] = 'b' * 40000\nsheet['J3'] = 'j' * 40000\nsheet['J4'] = 'ok'\n");
+    std::vector<std::u16string> texts = importFiles({win::utf8_to_wide(file.string())});
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], report(0, 2, 0));
+    EXPECT_EQ(texts[1], u"The marks were saved, but these cells held texts longer than a cell "
+                        u"holds (32767 characters), which were cut to fit:\r\n"
+                        u"long.xlsx: Beams!B3\r\nlong.xlsx: Beams!J3");
+    EXPECT_EQ(property(6, "S", "P"), "text " + std::string(32767, 'j'));
+    EXPECT_EQ(property(7, "S", "P"), "text ok");
+    const char* read = "import sys, openpyxl\n"
+                       "s = openpyxl.load_workbook(sys.argv[1])['Beams']\n"
+                       "print(len(s['B3'].value), len(s['J3'].value), s['J4'].value)\n";
+    ProgramResult check = run_program({"/usr/bin/python3", "-c", read, file.string()});
+    ASSERT_EQ(check.status, 0) << check.err;
+    EXPECT_EQ(check.out, "32767 32767 ok\n");
+}
+
+// The marks go into the file a link leads to, the link stays a link, and
+// the file keeps its permissions.
+TEST_F(ImportFiles, MarksKeepTheFilesModeAndItsLink) {
+    const std::filesystem::path file = withOpenpyxl("target.xlsx", "sheet['J3'] = '7'\n");
+    std::filesystem::permissions(file, std::filesystem::perms(0640));
+    const std::filesystem::path link = home / "link.xlsx";
+    std::filesystem::create_symlink(file, link);
+    EXPECT_EQ(importFiles({win::utf8_to_wide(link.string())}),
+              std::vector<std::u16string>{report(0, 1, 0)});
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(std::filesystem::read_symlink(link), file);
+    EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0640));
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, ::getuid());
+    const char* read = "import sys, openpyxl\n"
+                       "c = openpyxl.load_workbook(sys.argv[1])['Beams']['J3']\n"
+                       "print(c.value, c.fill.fgColor.rgb[-6:], c.font.color.rgb[-6:])\n";
+    ProgramResult marks = run_program({"/usr/bin/python3", "-c", read, file.string()});
+    ASSERT_EQ(marks.status, 0) << marks.err;
+    EXPECT_EQ(marks.out, "7 F5FFF5 0000FF\n");
+    // Nothing else was left in the folder.
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(home.path()))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names.count("link.xlsx") + names.count("target.xlsx"), 2u);
+    for (const std::string& name : names)
+        EXPECT_EQ(name.find("temp"), std::string::npos) << name;
 }
 
 } // namespace

@@ -2,6 +2,10 @@
 // back when the project is opened, left alone when the entry is unreadable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+
 #include "plugin_host.h"
 #include "plugin_sdk/orv_entries.h"
 #include "tests/common/run_program.h"
@@ -86,6 +90,58 @@ public:
     bool write_orv(const void*, uint32_t) override { return false; }
     bool refuseBegin;
 };
+
+// An entry served from memory, counting the bytes handed out.
+class MemoryReader : public ORVReader {
+public:
+    explicit MemoryReader(std::string bytes) : bytes(std::move(bytes)) {}
+    bool begin_read_orv(const char16_t*) override {
+        at = 0;
+        return true;
+    }
+    uint32_t read_orv(void* buffer, uint32_t size) override {
+        const size_t n = std::min<size_t>(size, bytes.size() - at);
+        std::memcpy(buffer, bytes.data() + at, n);
+        at += n;
+        served += n;
+        return uint32_t(n);
+    }
+    uint32_t get_orv_size() override { return uint32_t(bytes.size()); }
+    std::string bytes;
+    size_t at = 0, served = 0;
+};
+
+// A template entry is a few KiB: one over 16 MiB (a well-formed document
+// padded out) is refused with a message, without reading it, and the
+// current template stays.
+TEST_F(ProjectFile, AnEntryOver16MiBIsRefusedUnread) {
+    exporter::Exporter stored;
+    stored.name = u"Padded";
+    std::ostringstream stream;
+    ASSERT_TRUE(stored.saveToStream(stream));
+    object->current_template->name = u"Kept";
+    for (const size_t size : {size_t(16) << 20, (size_t(16) << 20) + 1}) {
+        SCOPED_TRACE(size);
+        std::string document = stream.str();
+        document.resize(size, '\n');
+        MemoryReader reader(document);
+        const size_t boxes = host().message_boxes().size();
+        const bool small = size <= (size_t(16) << 20);
+        EXPECT_EQ(object->loadFromOrv(reader), small);
+        if (small) {
+            EXPECT_EQ(object->current_template->name, u"Padded");
+            EXPECT_EQ(host().message_boxes().size(), boxes);
+            object->current_template->name = u"Kept";
+            continue;
+        }
+        EXPECT_EQ(object->current_template->name, u"Kept");
+        EXPECT_EQ(reader.served, 0u);
+        ASSERT_EQ(host().message_boxes().size(), boxes + 1);
+        EXPECT_EQ(host().message_boxes().back().text,
+                  u"The report template stored in the project file is larger than 16 MiB and was "
+                  u"not read; the current template is kept.");
+    }
+}
 
 TEST_F(ProjectFile, AFailedWriteOfTheEntryIsDetected) {
     RefusingWriter refusesBegin(true), refusesWrite(false);

@@ -91,5 +91,39 @@ TEST_F(PluginSettings, AFileThatDoesNotReadOrHoldsStrangersKeepsWhatItCan) {
     EXPECT_EQ(object->settings->previewTheme, exporter::Theme::Blue);
 }
 
+// A settings file is a few KiB: one over 16 MiB is not read (it would be
+// read whole), the user is told, and the initial values stay; the plug-in's
+// end writes a file of its own in its place.
+TEST_F(PluginSettings, AFileOver16MiBIsNotRead) {
+    const size_t limit = size_t(16) << 20;
+    for (const size_t size : {limit, limit + 1}) {
+        SCOPED_TRACE(size);
+        object->settings->previewTheme = exporter::Theme::Blue;
+        detach();
+        std::string text = read_file(settingsFile(home));
+        ASSERT_NE(text.find("Blue"), std::string::npos) << text;
+        // A well-formed file, padded out after its element.
+        text.resize(size, '\n');
+        write_file(settingsFile(home), text);
+        const size_t boxes = host().message_boxes().size();
+        attach();
+        if (size == limit) {
+            EXPECT_EQ(object->settings->previewTheme, exporter::Theme::Blue);
+            EXPECT_EQ(host().message_boxes().size(), boxes);
+            continue;
+        }
+        EXPECT_EQ(object->settings->previewTheme, exporter::Theme::Green);
+        EXPECT_EQ(object->current_template->theme, exporter::Theme::Green);
+        ASSERT_EQ(host().message_boxes().size(), boxes + 1);
+        EXPECT_EQ(host().message_boxes().back().flags, viewer::MbOk | viewer::MbIconWarning);
+        EXPECT_EQ(host().message_boxes().back().text,
+                  u"The settings file is larger than 16 MiB and was not read; the default "
+                  u"settings are used:\n" +
+                      settingsFile(home).u16string());
+    }
+    restart();
+    EXPECT_LT(std::filesystem::file_size(settingsFile(home)), 4096u);
+}
+
 } // namespace
 } // namespace plugin_test

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -177,6 +178,74 @@ TEST(ReportWorkbookFiles, OpenInOpenpyxlAndLibreOfficeAsWritten) {
         SCOPED_TRACE(csv.string());
         expectShownValues(*written[i]->workbook->GetItems(0), parseCsv(read_file(csv)));
     }
+}
+
+// A word of a PDF and its box, as pdftotext -bbox gives them.
+struct PdfWord {
+    std::string text;
+    double x0, y0, x1, y1;
+};
+
+std::vector<PdfWord> pdfWords(const std::string& bbox) {
+    std::vector<PdfWord> words;
+    const std::regex word("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                          "yMax=\"([0-9.]+)\">([^<]*)</word>");
+    for (auto it = std::sregex_iterator(bbox.begin(), bbox.end(), word);
+         it != std::sregex_iterator(); ++it)
+        words.push_back({(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]),
+                         std::stod((*it)[4])});
+    return words;
+}
+
+// Captions of set and unit in narrow columns wrap to several lines, and the
+// legend's labels stand beside a narrow numbering column: in LibreOffice's
+// PDF no text runs into another and every line is there.
+TEST(ReportWorkbookFiles, WrappedCaptionsAndLegendLabelsShowWholeInLibreOfficesPdf) {
+    if (run_program({"pdftotext", "-v"}).status != 0) GTEST_SKIP() << "pdftotext is missing";
+    report_test::TextPlugin texts(report_test::languageFile());
+    XlsxWriter writer;
+    TempDir dir;
+    report_test::openModel(report_test::fixture("report/building.ifc"));
+    const auto templ = report_test::handMadeTemplate(2);
+    templ->numberColumnWidth = 20;
+    templ->columns[0].name = u"Length of the wall";
+    templ->columns[0].set = u"Qto_WallBaseQuantities";
+    templ->columns[0].unit.text = "mm";
+    templ->columns[0].width = 60;
+    templ->columns[1].set = u"Pset_WallCommon";
+    report_test::addRows(templ->sheet.root, 2);
+    const std::string file = (dir / "narrow.xlsx").string();
+    ASSERT_TRUE(report_test::exportReport(*templ, win::utf8_to_wide(file)));
+    const ProgramResult converted =
+        convert_with_libreoffice((dir / "lo").string(), "pdf", (dir / "pdf").string(), {file});
+    const auto pdf = dir / "pdf" / "narrow.pdf";
+    ASSERT_TRUE(std::filesystem::exists(pdf)) << converted.out << converted.err;
+    const ProgramResult bbox = run_program({"pdftotext", "-bbox", pdf.string(), "-"});
+    ASSERT_EQ(bbox.status, 0) << bbox.err;
+    const std::vector<PdfWord> words = pdfWords(bbox.out);
+    ASSERT_FALSE(words.empty()) << bbox.out;
+
+    // No two words overlap. The boxes are the font's whole height, so the
+    // lines of one cell touch: only the middle of each box counts.
+    const auto core = [](const PdfWord& w) {
+        const double margin = (w.y1 - w.y0) * 0.2;
+        return std::pair<double, double>(w.y0 + margin, w.y1 - margin);
+    };
+    for (size_t i = 0; i < words.size(); ++i)
+        for (size_t j = i + 1; j < words.size(); ++j) {
+            const PdfWord &a = words[i], &b = words[j];
+            const auto [a0, a1] = core(a);
+            const auto [b0, b1] = core(b);
+            const bool apart = a.x1 <= b.x0 + 0.25 || b.x1 <= a.x0 + 0.25 || a1 <= b0 || b1 <= a0;
+            EXPECT_TRUE(apart) << a.text << " and " << b.text;
+        }
+    // The first and last pieces of each wrapped caption, and the labels.
+    std::string all;
+    for (const PdfWord& w : words)
+        all += w.text + "\n";
+    for (const char* piece : {"Length\n", "wall\n", "(Qto", "ies)\n", "[mm]\n", "(Pset", "on)\n",
+                              "Time\nstamp\n", "File\nname\n"})
+        EXPECT_NE(all.find(piece), std::string::npos) << piece << " in\n" << all;
 }
 
 // The host's render, refusing every picture after the third.

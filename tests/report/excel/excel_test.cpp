@@ -241,6 +241,31 @@ TEST_F(Cells, ValuesOfEveryKind) {
     EXPECT_EQ(report_test::cellLine(*excel.sheet, 3, 0).substr(0, 8), "D1 blank");
 }
 
+// Captions wrap at their blanks, a word longer than the column between its
+// characters, and at their line breaks; measured in the wider font's
+// widths, so a caption gets at least the lines a spreadsheet program shows.
+TEST(CaptionLines, WrapLikeSpreadsheetPrograms) {
+    const struct {
+        const char16_t* text;
+        int32_t pixels, lines;
+    } cases[] = {
+        {u"", 80, 1},
+        {u"Length", 80, 1},
+        {u"Length of the wall", 80, 2},
+        {u"Length of the wall", 200, 1},
+        {u"(Qto_WallBaseQuantities)", 80, 3},
+        {u"(Qto_WallBaseQuantities)", 133, 2},
+        {u"a\nb", 200, 2},
+        {u"a\r\nb\rc", 200, 3},
+        {u"Base Constraint", 133, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Excel::wrappedLines(c.text, c.pixels), c.lines) << win::wide_to_utf8(c.text);
+    // The legend's labels: the widest of them and the cell's padding.
+    EXPECT_GT(Excel::textPixelWidth(u"Time stamp"), Excel::textPixelWidth(u"Title"));
+    EXPECT_EQ(Excel::textPixelWidth(u""), 6);
+}
+
 // --- Hand-made reports ----------------------------------------------------------
 
 class HandMade : public ::testing::Test {
@@ -293,6 +318,48 @@ TEST_F(HandMade, TheHeaderHasAThirdRowOnlyWithAUnit) {
             }
         }
     }
+}
+
+// A text longer than a cell holds (a pasted specification, say) is cut to
+// fit and shown in red wherever it stands: the value of a row, the header's
+// caption, the legend's title. The export writes its file.
+TEST_F(HandMade, ATextLongerThanACellHoldsIsCutToFitInRed) {
+    report_test::TextPlugin texts(report_test::languageFile());
+    const UnicodeString longText = UnicodeString(40000, u'x');
+    // The cut falls inside a surrogate pair, which goes as a whole.
+    const UnicodeString pairs = UnicodeString(32765, u'y') + u"\U0001F600\U0001F600";
+    templ->name = longText;
+    templ->columns[0].name = longText;
+    std::vector<xls::Row*> rows = report_test::addRows(templ->sheet.root, 2);
+    rows[0]->cells[0].value.clear();
+    rows[0]->cells[0].value.add(longText.c_str());
+    rows[1]->cells[0].value.clear();
+    rows[1]->cells[0].value.add(pairs.c_str());
+    const auto excel = report_test::exportReport(*templ, dir.wide("long.xlsx"));
+    ASSERT_TRUE(excel);
+    EXPECT_EQ(read_file(dir / "long.xlsx"), report_test::MarkerWriter::marker);
+    TXLSWorksheet& sheet = *excel->workbook->GetItems(0);
+    const int32_t root = report_test::rootRowOf(sheet);
+    const int32_t header = root - 2;
+    const struct {
+        int32_t col, row;
+        UnicodeString text;
+    } cases[] = {
+        {1, 0, UnicodeString(32766, u'x') + u"…"},        // the title
+        {1, header, UnicodeString(32766, u'x') + u"…"},   // the caption
+        {1, root + 1, UnicodeString(32766, u'x') + u"…"}, // a value
+        {1, root + 2, UnicodeString(32765, u'y') + u"…"}, // no half of a pair
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(win::wide_to_utf8(ColRowToRefStr(c.col, c.row)));
+        const UnicodeString written = sheet.GetAsString(c.col, c.row);
+        EXPECT_EQ(written.size(), c.text.size());
+        EXPECT_TRUE(written == c.text);
+        EXPECT_EQ(sheet.GetCell(c.col, c.row)->GetFontColor(), 0xFF0000u);
+    }
+    // Texts that fit keep their colours.
+    EXPECT_EQ(sheet.GetCell(0, 0)->GetFontColor(), 0u);
+    EXPECT_EQ(sheet.GetCell(2, root + 1)->GetFontColor(), 0u);
 }
 
 TEST_F(HandMade, TheCountColumnIsWrittenOnlyWhenAsked) {

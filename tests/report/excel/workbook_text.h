@@ -6,7 +6,7 @@
 // workbook_text.py prints a saved .xlsx file (through openpyxl) the same way,
 // so the text of the in-memory workbook can be compared with what a real
 // client reads. Extras that the client does not show alike (column widths in
-// pixels) are printed only by sheetExtras.
+// pixels, row heights in points) are printed only by sheetExtras.
 //
 //   R5 outline 1
 //   A6 s "Basic Wall" | fill DEF1EB | font 000000 bold | thin:BCE4D8 medium:9BD7C4 ...
@@ -125,6 +125,13 @@ inline std::string sheetExtras(TXLSWorksheet& sheet) {
         const TXc12Column* c = columns.GetItems(i);
         text += "width " + std::to_string(c->Min) + ".." + std::to_string(c->Max) + " " +
                 std::to_string(sheet.GetColumns()->GetItems(c->Min)->GetPixelWidth()) + "px\n";
+    }
+    // Rows of a height of their own, in points.
+    for (int32_t row = 0; row <= sheet.Cells()->GetLastRow(); ++row) {
+        TXLSRow& r = *sheet.GetRows()->GetItems(row);
+        if (r.GetCustomHeight())
+            text +=
+                "height R" + std::to_string(row + 1) + " " + numberText(r.GetHeightPt()) + "pt\n";
     }
     return text;
 }

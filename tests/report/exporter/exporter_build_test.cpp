@@ -411,4 +411,47 @@ TEST_F(Build, EachProjectFileHasOnlyItsOwnTexts) {
     EXPECT_EQ(report.projectInformation.fileName, building);
 }
 
+// Lengths as modelling programs write them: 4199.999999999958 and
+// 4200.000000000004 are both 4200 as shown and hashed, so they are one group,
+// one sort key and one distinct row.
+class NoisyBuild : public Build {
+protected:
+    void SetUp() override {
+        report_test::openModel(report_test::fixture("report/noisy_lengths.ifc"));
+    }
+};
+
+TEST_F(NoisyBuild, NumbersThatShowAlikeFallIntoOneGroup) {
+    const auto report = over({{u"Qto_WallBaseQuantities", u"Length", Type::Property, true}});
+    report->createSheet();
+    EXPECT_EQ(sheetText(report->sheet), "R0  |  | 4\n"
+                                        "G1 1 | 3000 | 1\n"
+                                        "D2 1.1 | 3000 |\n"
+                                        "G1 2 | 4200 | 3\n"
+                                        "D2 2.1 | 4200 |\n"
+                                        "D2 2.2 | 4200 |\n"
+                                        "D2 2.3 | 4200 |\n");
+    // The rows of the group in object order; the group row shows the value
+    // of its first row.
+    const xls::Row& group = *report->sheet.root.firstChild()->nextRow();
+    std::vector<uint64_t> ids;
+    for (const xls::Row* row = group.firstChild(); row; row = row->nextRow())
+        ids.push_back(row->objectId);
+    EXPECT_EQ(ids,
+              (std::vector<uint64_t>{idOf("0000000000000000000030"), idOf("0000000000000000000031"),
+                                     idOf("0000000000000000000032")}));
+    EXPECT_EQ(group.cells[0].value.number, 4199.999999999958);
+
+    // Without grouping, distinct rows fold the three as well.
+    report->columns[0].grouping = false;
+    report->distinct = true;
+    report->createSheet();
+    report->sheet.sortByColumn(0, false);
+    EXPECT_EQ(sheetText(report->sheet), "R0  |  | 4\n"
+                                        "U1 1 | 4200 | 3\n"
+                                        "F2 1.1 | 4200 |\n"
+                                        "F2 1.2 | 4200 |\n"
+                                        "D1 2 | 3000 | 1\n");
+}
+
 } // namespace

@@ -111,4 +111,26 @@ TEST(CompareStrings, OrdersTextsAsPeopleRead) {
     }
 }
 
+TEST(FitCellText, CutsWhatACellCannotHoldAndShowsTheCut) {
+    const UnicodeString pair = u"\U0001F600";
+    const struct {
+        UnicodeString text, fitted;
+        bool cut;
+    } cases[] = {
+        {u"short", u"short", false},
+        {UnicodeString(32767, u'a'), UnicodeString(32767, u'a'), false},
+        {UnicodeString(32768, u'a'), UnicodeString(32766, u'a') + u"\u2026", true},
+        // The last character kept would be half of a pair: it goes whole.
+        {UnicodeString(32765, u'a') + pair + u"b", UnicodeString(32765, u'a') + u"\u2026", true},
+        {UnicodeString(32764, u'a') + pair + u"bc", UnicodeString(32764, u'a') + pair + u"\u2026",
+         true},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        UnicodeString text = cases[i].text;
+        EXPECT_EQ(utils::fitCellText(text), cases[i].cut) << i;
+        EXPECT_TRUE(text == cases[i].fitted) << i;
+        EXPECT_LE(text.size(), utils::MaxCellText) << i;
+    }
+}
+
 } // namespace

@@ -88,6 +88,11 @@ TEST(Value, OrderByTypeThenByTextOrNumber) {
         {number(2), number(2.5), true},
         {number(2.5), number(2), false},
         {number(-1), number(0), true},
+        // Numbers compare as they are shown: rounding noise is no order.
+        {number(4199.999999999958), number(4200.000000000004), false},
+        {number(4200.000000000004), number(4199.999999999958), false},
+        {number(4199.999999999958), number(4200.000001), true},
+        {number(0.0000004), number(-0.0000004), false},
         {truth(false), truth(true), true},
         {truth(true), truth(true), false},
         // Different types compare as texts: "10" before "9", "yes" after "2".
