@@ -146,19 +146,20 @@ void Row(const char* what, double megabytes, double seconds, const std::string& 
     std::printf("  %-46s %8.1f MB/s  %s\n", what, megabytes / seconds, note.c_str());
 }
 
-// One deflater at one level: the raw deflate data of the whole input, made
-// in 256 KiB pieces where the library streams (as the ZIP writer feeds it).
+// One deflater at one level: the raw deflate data of the whole input into
+// out (large enough, its pages touched before the clock starts), made in
+// 256 KiB pieces where the library streams (as the ZIP writer feeds it); the
+// size it made.
 struct Codec {
     const char* name;
-    std::vector<uint8_t> (*deflate)(const std::vector<uint8_t>& in, int level);
-    bool (*inflate)(const std::vector<uint8_t>& packed, std::vector<uint8_t>& out);
+    size_t (*deflate)(const std::vector<uint8_t>& in, int level, std::vector<uint8_t>& out);
+    bool (*inflate)(const uint8_t* packed, size_t size, std::vector<uint8_t>& out);
     int level;
 };
 
 constexpr size_t kPiece = 256 * 1024;
 
-std::vector<uint8_t> ZlibDeflate(const std::vector<uint8_t>& in, int level) {
-    std::vector<uint8_t> out(in.size() + in.size() / 8 + 1024);
+size_t ZlibDeflate(const std::vector<uint8_t>& in, int level, std::vector<uint8_t>& out) {
     z_stream z{};
     deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
     z.next_out = out.data();
@@ -169,16 +170,16 @@ std::vector<uint8_t> ZlibDeflate(const std::vector<uint8_t>& in, int level) {
         deflate(&z, Z_NO_FLUSH);
     }
     deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
+    const size_t made = z.total_out;
     deflateEnd(&z);
-    return out;
+    return made;
 }
 
-bool ZlibInflate(const std::vector<uint8_t>& packed, std::vector<uint8_t>& out) {
+bool ZlibInflate(const uint8_t* packed, size_t size, std::vector<uint8_t>& out) {
     z_stream z{};
     inflateInit2(&z, -15);
-    z.next_in = const_cast<Bytef*>(packed.data());
-    z.avail_in = uInt(packed.size());
+    z.next_in = const_cast<Bytef*>(packed);
+    z.avail_in = uInt(size);
     z.next_out = out.data();
     z.avail_out = uInt(out.size());
     const int code = inflate(&z, Z_FINISH);
@@ -186,8 +187,7 @@ bool ZlibInflate(const std::vector<uint8_t>& packed, std::vector<uint8_t>& out) 
     return code == Z_STREAM_END;
 }
 
-std::vector<uint8_t> IgzipDeflate(const std::vector<uint8_t>& in, int level) {
-    std::vector<uint8_t> out(in.size() + in.size() / 8 + 1024);
+size_t IgzipDeflate(const std::vector<uint8_t>& in, int level, std::vector<uint8_t>& out) {
     std::vector<uint8_t> work(ISAL_DEF_LVL3_DEFAULT);
     isal_zstream z;
     isal_deflate_init(&z);
@@ -202,15 +202,14 @@ std::vector<uint8_t> IgzipDeflate(const std::vector<uint8_t>& in, int level) {
         z.end_of_stream = at + kPiece >= in.size();
         isal_deflate(&z);
     }
-    out.resize(z.total_out);
-    return out;
+    return z.total_out;
 }
 
-bool IgzipInflate(const std::vector<uint8_t>& packed, std::vector<uint8_t>& out) {
+bool IgzipInflate(const uint8_t* packed, size_t size, std::vector<uint8_t>& out) {
     auto state = std::make_unique<inflate_state>();
     isal_inflate_init(state.get());
-    state->next_in = const_cast<uint8_t*>(packed.data());
-    state->avail_in = uint32_t(packed.size());
+    state->next_in = const_cast<uint8_t*>(packed);
+    state->avail_in = uint32_t(size);
     state->next_out = out.data();
     state->avail_out = uint32_t(out.size());
     return isal_inflate(state.get()) == ISAL_DECOMP_OK &&
@@ -218,19 +217,18 @@ bool IgzipInflate(const std::vector<uint8_t>& packed, std::vector<uint8_t>& out)
 }
 
 #ifdef HAVE_LIBDEFLATE
-std::vector<uint8_t> LibdeflateDeflate(const std::vector<uint8_t>& in, int level) {
-    std::vector<uint8_t> out(in.size() + in.size() / 8 + 1024);
+size_t LibdeflateDeflate(const std::vector<uint8_t>& in, int level, std::vector<uint8_t>& out) {
     libdeflate_compressor* c = libdeflate_alloc_compressor(level);
-    out.resize(libdeflate_deflate_compress(c, in.data(), in.size(), out.data(), out.size()));
+    const size_t made =
+        libdeflate_deflate_compress(c, in.data(), in.size(), out.data(), out.size());
     libdeflate_free_compressor(c);
-    return out;
+    return made;
 }
 
-bool LibdeflateInflate(const std::vector<uint8_t>& packed, std::vector<uint8_t>& out) {
+bool LibdeflateInflate(const uint8_t* packed, size_t size, std::vector<uint8_t>& out) {
     libdeflate_decompressor* d = libdeflate_alloc_decompressor();
     size_t got = 0;
-    const auto code =
-        libdeflate_deflate_decompress(d, packed.data(), packed.size(), out.data(), out.size(), &got);
+    const auto code = libdeflate_deflate_decompress(d, packed, size, out.data(), out.size(), &got);
     libdeflate_free_decompressor(d);
     return code == LIBDEFLATE_SUCCESS;
 }
@@ -250,17 +248,21 @@ void CompareCodecs(const std::vector<uint8_t>& in) {
 #endif
     };
     std::printf("  %-36s %8s %12s %12s\n", "deflater, level", "size", "deflate", "inflate");
-    std::vector<uint8_t> back(in.size());
+    // Both buffers are touched once here: fresh pages cost more than some
+    // of the deflaters themselves.
+    std::vector<uint8_t> packed(in.size() + in.size() / 8 + 1024, 1);
+    std::vector<uint8_t> back(in.size(), 1);
     for (const Codec& codec : codecs) {
         auto start = Clock::now();
-        const std::vector<uint8_t> packed = codec.deflate(in, codec.level);
+        const size_t made = codec.deflate(in, codec.level, packed);
         const double deflating = Seconds(start);
         start = Clock::now();
-        const bool ok = codec.inflate(packed, back) && back == in;
+        bool ok = codec.inflate(packed.data(), made, back);
         const double inflating = Seconds(start);
+        ok = ok && back == in;
         const std::string name = std::string(codec.name) + ", " + std::to_string(codec.level);
         std::printf("  %-36s %7.2f%% %7.1f MB/s %7.1f MB/s%s\n", name.c_str(),
-                    100.0 * double(packed.size()) / double(in.size()), mb / deflating,
+                    100.0 * double(made) / double(in.size()), mb / deflating,
                     mb / inflating, ok ? "" : "  (WRONG BYTES)");
     }
 }

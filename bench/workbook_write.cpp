@@ -156,6 +156,10 @@ void WriteEngineZlib6(long rows, const std::string& file) {
 void WritePeer(long rows, const std::string& file) {
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
+    // Its temporary files beside its workbook, not in /tmp whatever $TMPDIR
+    // says, so that both writers meet the same file system.
+    std::string folder = std::filesystem::path(file).parent_path().string();
+    options.tmpdir = folder.data();
     lxw_workbook* book = workbook_new_opt(file.c_str(), &options);
     lxw_worksheet* sheet = workbook_add_worksheet(book, "Report");
     lxw_format* header = workbook_add_format(book);
