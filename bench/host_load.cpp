@@ -148,9 +148,11 @@ void BM_ReadStepOfficeAx10(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LoadOfficeA)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadOfficeAx10)->Unit(benchmark::kMillisecond);
+// A load of the scaled model takes longer than the harness's least time, so
+// it would run once: five repetitions give a median.
+BENCHMARK(BM_LoadOfficeAx10)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_ReadStepOfficeA)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadStepOfficeAx10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadStepOfficeAx10)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 } // namespace
 

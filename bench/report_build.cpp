@@ -1,12 +1,18 @@
 // Building a report over the synthetic model of 100,000 objects
 // (bench/report_synthetic_model.h): a template of 10 columns with 2 grouping
 // levels and 2 summed columns, against one plain pass that reads the same
-// properties of every object through the object cache.
+// properties of every object through the object cache: rebuilt in a warm
+// process, and built the first time in a fresh one.
 #include <benchmark/benchmark.h>
 
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -146,9 +152,104 @@ void BM_BuildOverPlainPass(benchmark::State& state) {
     state.counters["cpu_ratio"] = double(buildingCpu.count()) / double(passingCpu.count());
 }
 
+// A field of /proc/self/status in kB.
+long statusKB(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(in, line))
+        if (line.compare(0, key.size(), key) == 0) return std::atol(line.c_str() + key.size());
+    return -1;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// What a fresh process measures: the plain pass (after one to warm it), the
+// first build and a rebuild, in wall-clock and processor seconds, and the
+// growth of the peak resident memory over the first build.
+struct FreshRun {
+    double pass = 0, passCpu = 0, first = 0, firstCpu = 0, again = 0, againCpu = 0;
+    double peakGrowthBytes = 0;
+    bool ok = false;
+};
+
+FreshRun measureFresh() {
+    FreshRun run;
+    PlainPass pass;
+    pass.run();
+    using Clock = std::chrono::steady_clock;
+    auto timed = [](auto work, double& wall, double& cpu) {
+        const Clock::time_point start = Clock::now();
+        const std::chrono::nanoseconds startCpu = threadTime();
+        work();
+        wall = std::chrono::duration<double>(Clock::now() - start).count();
+        cpu = std::chrono::duration<double>(threadTime() - startCpu).count();
+    };
+    timed([&] { pass.run(); }, run.pass, run.passCpu);
+    const auto report = makeTemplate();
+    std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from now
+    const long before = statusKB("VmRSS");
+    timed([&] { report->createSheet(); }, run.first, run.firstCpu);
+    run.peakGrowthBytes = double(statusKB("VmHWM") - before) * 1024;
+    timed([&] { report->createSheet(); }, run.again, run.againCpu);
+    run.ok = expected(*report);
+    return run;
+}
+
+// The first build in a fresh process, as a user meets it: each iteration
+// forks a child once the model is in the object cache (the child has never
+// built a report, so the build's memory comes from the system) and takes its
+// figures. "first_ratio" is the first build's wall-clock time over a plain
+// pass's, "first_cpu_ratio" the same in processor time, "warm_ratio" a
+// rebuild's in the same child; "peak_B/object" the peak memory growth of the
+// first build per object. Each is the median of the children.
+void BM_FirstBuildInFreshProcess(benchmark::State& state) {
+    synthetic::bind_host();
+    synthetic::fill_cache();
+    std::vector<double> first, firstCpu, warm, peak, firstMs;
+    for (auto _ : state) {
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0) {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            close(pipeFds[0]);
+            const FreshRun run = measureFresh();
+            const ssize_t written = write(pipeFds[1], &run, sizeof run);
+            std::_Exit(written == ssize_t(sizeof run) ? 0 : 1);
+        }
+        close(pipeFds[1]);
+        FreshRun run;
+        const bool got = child > 0 && read(pipeFds[0], &run, sizeof run) == ssize_t(sizeof run);
+        close(pipeFds[0]);
+        int status = 0;
+        if (child > 0) waitpid(child, &status, 0);
+        if (!got || !run.ok) {
+            state.SkipWithError("the fresh process failed");
+            return;
+        }
+        first.push_back(run.first / run.pass);
+        firstCpu.push_back(run.firstCpu / run.passCpu);
+        warm.push_back(run.again / run.pass);
+        peak.push_back(run.peakGrowthBytes / double(synthetic::object_count));
+        firstMs.push_back(run.first * 1000);
+    }
+    state.counters["first_ratio"] = median(first);
+    state.counters["first_cpu_ratio"] = median(firstCpu);
+    state.counters["warm_ratio"] = median(warm);
+    state.counters["peak_B/object"] = median(peak);
+    state.counters["first_build_ms"] = median(firstMs);
+}
+
 } // namespace
 
 BENCHMARK(BM_PlainPropertyPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildReport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildOverPlainPass)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_FirstBuildInFreshProcess)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK_MAIN();

@@ -1,8 +1,9 @@
 // Painting grid-like cells into a 1920 x 1080 image through the canvas, as a
 // grid repaints: for each of 10,000 cells a background fill, a one-pixel
 // border (right and bottom lines) and its text with DrawText, clipped to the
-// cell. Reports cells per second; a full grid has to repaint within a frame
-// (the aim is 200,000 cells per second and more).
+// cell. Reports cells per second of processor time ("cells/s") and of the
+// wall clock ("cells/s_wall"); a full grid has to repaint within a frame
+// (the aim is 200,000 cells per second and more, by both).
 //
 // Four runs: one-line texts that fit (the common list), word-wrapped texts
 // in the edit-control mode the grids use (cells two lines high), one-line
@@ -13,6 +14,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -57,6 +59,7 @@ void paintCells(benchmark::State& state, int kind, uint32_t flags) {
     const std::vector<std::u16string> texts = cellTexts(kind);
     const int columns = kWidth / kCellWidth;
     const int cellHeight = kind == 1 ? 2 * kCellHeight : kCellHeight;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         for (int cell = 0; cell < kCells; ++cell) {
             const int col = cell % columns, row = cell / columns % (kHeight / cellHeight);
@@ -73,9 +76,13 @@ void paintCells(benchmark::State& state, int kind, uint32_t flags) {
         }
         canvas.Release();
     }
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetItemsProcessed(int64_t(state.iterations()) * kCells);
+    // Per second of processor time, and of the wall clock a user sees.
     state.counters["cells/s"] =
         benchmark::Counter(double(kCells), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["cells/s_wall"] = double(state.iterations()) * kCells / wall;
 }
 
 void OneLine(benchmark::State& state) {

@@ -2,7 +2,8 @@
 // fills each cell, draws its right and bottom lines and its text with
 // DrawText through the canvas, shown with 60 rows on a page, is scrolled a
 // page at a time (wrapping to the top at the end) and repainted each time.
-// Reports pages per second (the aim is 200 and more, so scrolling never
+// Reports pages per second of processor time ("pages/s") and of the wall
+// clock ("pages/s_wall"; the aim is 200 and more by both, so scrolling never
 // lags), for grids of 1,000, 100,000 and 1,000,000 rows: the cost of a page
 // must not grow with the row count. A second run draws each cell into the
 // off-screen bitmap the grids share and copies it to the window, as the
@@ -14,6 +15,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -87,6 +89,7 @@ void scrollPages(benchmark::State& state, bool throughBitmap) {
     QApplication::processEvents();
     QWidget* viewport = grid.ScrollArea()->viewport();
     int64_t pages = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         if (grid.TopRow() >= grid.MaxTopLeft().Y)
             grid.Perform(WM_VSCROLL, SB_TOP);
@@ -95,7 +98,10 @@ void scrollPages(benchmark::State& state, bool throughBitmap) {
         viewport->repaint();
         ++pages;
     }
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.counters["pages/s"] = benchmark::Counter(double(pages), benchmark::Counter::kIsRate);
+    state.counters["pages/s_wall"] = double(pages) / wall;
     state.counters["rows/page"] = grid.VisibleRowCount();
     state.counters["cells/page"] = double(grid.cells) / double(pages);
 }

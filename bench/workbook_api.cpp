@@ -6,13 +6,16 @@
 // coloured fill on every 10th row) and thin borders on all four sides, with
 // wrapping in the last column. Reports cells per second, values only, values
 // with formats in the report writer's order, and the same formats set on a
-// row whose values are all stored already.
+// row whose values are all stored already: per second of processor time
+// ("cells/s") and of the wall clock ("cells/s_wall"), each run repeated five
+// times for a median.
 //
 //   workbook_api_bench [rows] [benchmark options]   (default 1,000,000 rows;
 //   fewer rows for callgrind)
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -98,17 +101,22 @@ void Run(benchmark::State& state, Formats formats) {
     std::vector<UnicodeString> texts;
     for (int i = 0; i < 1000; ++i)
         texts.push_back(u"Wall type " + XLSIntToStr(i));
+    std::chrono::steady_clock::duration wall{};
     for (auto _ : state) {
         state.PauseTiming();
         auto book = std::make_unique<DARAViroZuzudER5>();
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         Fill(*book, formats, texts);
+        wall += std::chrono::steady_clock::now() - start;
         state.PauseTiming();
         book.reset();
         state.ResumeTiming();
     }
     state.counters["cells/s"] =
         benchmark::Counter(double(kRows) * kCols, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["cells/s_wall"] = double(kRows) * kCols * double(state.iterations()) /
+                                     std::chrono::duration<double>(wall).count();
 }
 
 void Values(benchmark::State& state) {
@@ -123,9 +131,9 @@ void ValuesThenFormats(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(Values)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(ValuesAndFormats)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(ValuesThenFormats)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Values)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(ValuesAndFormats)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(ValuesThenFormats)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

@@ -1,10 +1,15 @@
 // Throughput of the package layer on a sheet-like stream of about 100 MB:
-// the XML writer and reader, deflate at level 1 (the level of every ZIP entry), the
-// CRC-32 on each road the processor can take, the writer and deflate
-// together as a worksheet part is written, and `gzip -1` on the same bytes in
-// the same run for comparison.
+// the XML writer and reader, the deflaters and inflaters the ZIP entries may
+// use (zlib, igzip and, where it is installed, libdeflate, each at the levels
+// that matter, with the size each one makes), the engine's compression and
+// decompression streams, the CRC-32 on each road the processor can take, the
+// writer and deflate together as a worksheet part is written, and `gzip -1`
+// on the same bytes in the same run for comparison.
 //
 //   build/bench/workbook_package_bench [megabytes]     (default 100)
+//   build/bench/workbook_package_bench --codecs FILE   the deflaters and
+//       inflaters alone, on the bytes of FILE (a worksheet part taken out of
+//       a saved workbook, say)
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -15,9 +20,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <isa-l/igzip_lib.h>
+#include <zlib.h>
+#if __has_include(<libdeflate.h>) && defined(TAVRO_BENCH_LIBDEFLATE)
+#include <libdeflate.h>
+#define HAVE_LIBDEFLATE 1
+#endif
 
 #include "workbook/package/XLSCrc32.h"
 #include "workbook/package/XLSZip5.h"
@@ -132,9 +146,141 @@ void Row(const char* what, double megabytes, double seconds, const std::string& 
     std::printf("  %-46s %8.1f MB/s  %s\n", what, megabytes / seconds, note.c_str());
 }
 
+// One deflater at one level: the raw deflate data of the whole input into
+// out (large enough, its pages touched before the clock starts), made in
+// 256 KiB pieces where the library streams (as the ZIP writer feeds it); the
+// size it made.
+struct Codec {
+    const char* name;
+    size_t (*deflate)(const std::vector<uint8_t>& in, int level, std::vector<uint8_t>& out);
+    bool (*inflate)(const uint8_t* packed, size_t size, std::vector<uint8_t>& out);
+    int level;
+};
+
+constexpr size_t kPiece = 256 * 1024;
+
+size_t ZlibDeflate(const std::vector<uint8_t>& in, int level, std::vector<uint8_t>& out) {
+    z_stream z{};
+    deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    z.next_out = out.data();
+    z.avail_out = uInt(out.size());
+    for (size_t at = 0; at < in.size(); at += kPiece) {
+        z.next_in = const_cast<Bytef*>(in.data() + at);
+        z.avail_in = uInt(std::min(kPiece, in.size() - at));
+        deflate(&z, Z_NO_FLUSH);
+    }
+    deflate(&z, Z_FINISH);
+    const size_t made = z.total_out;
+    deflateEnd(&z);
+    return made;
+}
+
+bool ZlibInflate(const uint8_t* packed, size_t size, std::vector<uint8_t>& out) {
+    z_stream z{};
+    inflateInit2(&z, -15);
+    z.next_in = const_cast<Bytef*>(packed);
+    z.avail_in = uInt(size);
+    z.next_out = out.data();
+    z.avail_out = uInt(out.size());
+    const int code = inflate(&z, Z_FINISH);
+    inflateEnd(&z);
+    return code == Z_STREAM_END;
+}
+
+size_t IgzipDeflate(const std::vector<uint8_t>& in, int level, std::vector<uint8_t>& out) {
+    std::vector<uint8_t> work(ISAL_DEF_LVL3_DEFAULT);
+    isal_zstream z;
+    isal_deflate_init(&z);
+    z.level = uint32_t(level);
+    z.level_buf = work.data();
+    z.level_buf_size = uint32_t(work.size());
+    z.next_out = out.data();
+    z.avail_out = uint32_t(out.size());
+    for (size_t at = 0; at < in.size(); at += kPiece) {
+        z.next_in = const_cast<uint8_t*>(in.data() + at);
+        z.avail_in = uint32_t(std::min(kPiece, in.size() - at));
+        z.end_of_stream = at + kPiece >= in.size();
+        isal_deflate(&z);
+    }
+    return z.total_out;
+}
+
+bool IgzipInflate(const uint8_t* packed, size_t size, std::vector<uint8_t>& out) {
+    auto state = std::make_unique<inflate_state>();
+    isal_inflate_init(state.get());
+    state->next_in = const_cast<uint8_t*>(packed);
+    state->avail_in = uint32_t(size);
+    state->next_out = out.data();
+    state->avail_out = uint32_t(out.size());
+    return isal_inflate(state.get()) == ISAL_DECOMP_OK &&
+           state->block_state == ISAL_BLOCK_FINISH;
+}
+
+#ifdef HAVE_LIBDEFLATE
+size_t LibdeflateDeflate(const std::vector<uint8_t>& in, int level, std::vector<uint8_t>& out) {
+    libdeflate_compressor* c = libdeflate_alloc_compressor(level);
+    const size_t made =
+        libdeflate_deflate_compress(c, in.data(), in.size(), out.data(), out.size());
+    libdeflate_free_compressor(c);
+    return made;
+}
+
+bool LibdeflateInflate(const uint8_t* packed, size_t size, std::vector<uint8_t>& out) {
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    size_t got = 0;
+    const auto code = libdeflate_deflate_decompress(d, packed, size, out.data(), out.size(), &got);
+    libdeflate_free_decompressor(d);
+    return code == LIBDEFLATE_SUCCESS;
+}
+#endif
+
+// Each deflater on the input: size, deflate and inflate rates.
+void CompareCodecs(const std::vector<uint8_t>& in) {
+    const double mb = double(in.size()) / 1e6;
+    const Codec codecs[] = {
+        {"zlib", ZlibDeflate, ZlibInflate, 1},   {"zlib", ZlibDeflate, ZlibInflate, 6},
+        {"igzip", IgzipDeflate, IgzipInflate, 0}, {"igzip", IgzipDeflate, IgzipInflate, 1},
+        {"igzip", IgzipDeflate, IgzipInflate, 2}, {"igzip", IgzipDeflate, IgzipInflate, 3},
+#ifdef HAVE_LIBDEFLATE
+        {"libdeflate (whole buffer)", LibdeflateDeflate, LibdeflateInflate, 1},
+        {"libdeflate (whole buffer)", LibdeflateDeflate, LibdeflateInflate, 4},
+        {"libdeflate (whole buffer)", LibdeflateDeflate, LibdeflateInflate, 6},
+#endif
+    };
+    std::printf("  %-36s %8s %12s %12s\n", "deflater, level", "size", "deflate", "inflate");
+    // Both buffers are touched once here: fresh pages cost more than some
+    // of the deflaters themselves.
+    std::vector<uint8_t> packed(in.size() + in.size() / 8 + 1024, 1);
+    std::vector<uint8_t> back(in.size(), 1);
+    for (const Codec& codec : codecs) {
+        auto start = Clock::now();
+        const size_t made = codec.deflate(in, codec.level, packed);
+        const double deflating = Seconds(start);
+        start = Clock::now();
+        bool ok = codec.inflate(packed.data(), made, back);
+        const double inflating = Seconds(start);
+        ok = ok && back == in;
+        const std::string name = std::string(codec.name) + ", " + std::to_string(codec.level);
+        std::printf("  %-36s %7.2f%% %7.1f MB/s %7.1f MB/s%s\n", name.c_str(),
+                    100.0 * double(made) / double(in.size()), mb / deflating,
+                    mb / inflating, ok ? "" : "  (WRONG BYTES)");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 2 && std::string(argv[1]) == "--codecs") {
+        std::ifstream file(argv[2], std::ios::binary);
+        const std::vector<uint8_t> in((std::istreambuf_iterator<char>(file)), {});
+        if (!file.good() && in.empty()) {
+            std::fprintf(stderr, "cannot read %s\n", argv[2]);
+            return 1;
+        }
+        std::printf("workbook_package_bench: %.1f MB of %s\n", double(in.size()) / 1e6, argv[2]);
+        CompareCodecs(in);
+        return 0;
+    }
     int64_t megabytes = argc > 1 ? std::atoll(argv[1]) : 100;
     const int64_t target = megabytes * 1000 * 1000;
 
@@ -172,19 +318,34 @@ int main(int argc, char** argv) {
         Row("XML reader (events, names, texts, attributes)", mb, Seconds(start));
     }
 
-    {
-        NullStream sink;
+    CompareCodecs(std::vector<uint8_t>(sheet.Memory(), sheet.Memory() + sheet.GetSize()));
+
+    for (const auto& [level, what] :
+         {std::pair{clFastest, "compression stream, clFastest (ZIP mode, igzip)"},
+          std::pair{clDefault, "compression stream, clDefault (ZIP mode, zlib)"}}) {
+        TMemoryStream packed;
         auto start = Clock::now();
-        TCompressionStream z(clFastest, sink, true);
-        const uint8_t* bytes = sheet.Memory();
-        for (int64_t at = 0; at < sheet.GetSize(); at += 65536)
-            z.Write(bytes + at, std::min<int64_t>(65536, sheet.GetSize() - at));
-        z.Finish();
+        {
+            TCompressionStream z(level, packed, true);
+            const uint8_t* bytes = sheet.Memory();
+            for (int64_t at = 0; at < sheet.GetSize(); at += 65536)
+                z.Write(bytes + at, std::min<int64_t>(65536, sheet.GetSize() - at));
+            z.Finish();
+        }
         double seconds = Seconds(start);
         char note[64];
         std::snprintf(note, sizeof note, "%.1f%% of the input",
-                      100.0 * double(sink.size_) / double(sheet.GetSize()));
-        Row("deflate level 1 (compression stream, raw)", mb, seconds, note);
+                      100.0 * double(packed.GetSize()) / double(sheet.GetSize()));
+        Row(what, mb, seconds, note);
+        packed.SetPosition(0);
+        std::vector<uint8_t> block(65536);
+        start = Clock::now();
+        TDecompressionStream inflater(packed, packed.GetSize());
+        int64_t total = 0;
+        for (int64_t got; (got = inflater.Read(block.data(), int64_t(block.size()))) > 0;)
+            total += got;
+        Row("  decompression stream (ZIP mode), 64 KiB reads", mb, Seconds(start),
+            total == sheet.GetSize() ? "" : "WRONG SIZE");
     }
 
     {

@@ -12,15 +12,19 @@
 //             the column, timed inside the interpreter (its start-up is not
 //             counted).
 //
-//   workbook_read_bench [rows] [--engine N] [--keep]   (default 100,000 rows)
+//   workbook_read_bench [rows] [--runs N] [--engine N] [--keep]
+//                                        (default 100,000 rows, 9 runs)
 //
-// Prints the wall and processor time of each, both sums (they must agree)
-// and the ratios. The machine may be busy with other work: the processor
-// times (getrusage for the engine, time.process_time inside the interpreter)
-// are the steadier measure then. --engine N reads the workbook N times with
-// the engine alone (best and median wall and processor time) and leaves
-// openpyxl out, for profiling the reader; --keep leaves the workbook in the
-// temporary folder.
+// Each reader runs as a process of its own (the engine as this program with
+// --read-once FILE), the two in turn N times, so that a change in the
+// machine's load meets both alike. Every run gives the whole process's wall
+// and processor time (what a user waits for, start-up included) and the
+// reader's own times inside it (the engine's from its clocks, openpyxl's from
+// time.perf_counter and time.process_time); the medians of the runs and
+// their ratios close the report, and both sums must agree. --engine N reads
+// the workbook N times with the engine alone in this process (best and median
+// wall and processor time) and leaves openpyxl out, for profiling the reader;
+// --keep leaves the workbook in the temporary folder.
 #include <sys/resource.h>
 #include <xlsxwriter.h>
 
@@ -28,6 +32,7 @@
 #include <vector>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -136,16 +141,49 @@ EngineRun ReadWithEngine(const std::string& file) {
     return run;
 }
 
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// One run of a reader as a process: its whole wall and processor time, the
+// times it took inside, and its sum.
+struct ProcessRun {
+    double wall = 0, cpu = 0, innerWall = 0, innerCpu = 0, sum = NAN;
+    bool ok = false;
+    std::string err;
+};
+
+ProcessRun RunReader(const std::vector<std::string>& command) {
+    ProcessRun run;
+    const auto start = std::chrono::steady_clock::now();
+    const ProgramResult r = run_program(command);
+    run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.cpu = r.cpu_seconds;
+    run.ok = r.status == 0 && std::sscanf(r.out.c_str(), "%lf %lf %lf", &run.innerWall,
+                                          &run.innerCpu, &run.sum) == 3;
+    run.err = r.err;
+    return run;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     long rows = 100000;
-    int engineRuns = 0;
+    int engineRuns = 0, runs = 9;
     bool keep = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--read-once" && i + 1 < argc) {
+            // One read in this process, for the driver below.
+            const EngineRun run = ReadWithEngine(argv[i + 1]);
+            std::printf("%.6f %.6f %.17g\n", run.wall, run.cpu, run.sum);
+            return 0;
+        }
         if (arg == "--engine" && i + 1 < argc)
             engineRuns = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--runs" && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--keep")
             keep = true;
         else
@@ -180,21 +218,53 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    const EngineRun engine = ReadWithEngine(file);
-    std::printf("engine:   %8.3f s  cpu %8.3f s  sum %.17g\n", engine.wall, engine.cpu, engine.sum);
-
-    ProgramResult peer = run_program({"/usr/bin/python3", "-c", kOpenpyxl, file});
-    double peerTime = 0, peerCpu = 0, peerSum = 0;
-    if (peer.status != 0 ||
-        std::sscanf(peer.out.c_str(), "%lf %lf %lf", &peerTime, &peerCpu, &peerSum) != 3) {
-        std::printf("openpyxl: not run (%s)\n", peer.err.c_str());
-        if (!keep) std::filesystem::remove(file);
-        return 0;
+    const std::vector<std::string> engineCommand = {
+        std::filesystem::read_symlink("/proc/self/exe").string(), "--read-once", file};
+    const std::vector<std::string> peerCommand = {"/usr/bin/python3", "-c", kOpenpyxl, file};
+    std::vector<ProcessRun> engine, peer;
+    std::printf("%-9s %3s %10s %10s %12s %12s\n", "reader", "run", "process s", "cpu s",
+                "inside s", "inside cpu");
+    auto show = [](const char* who, int i, const ProcessRun& r) {
+        std::printf("%-9s %3d %10.3f %10.3f %12.3f %12.3f\n", who, i, r.wall, r.cpu, r.innerWall,
+                    r.innerCpu);
+        std::fflush(stdout);
+    };
+    for (int i = 1; i <= runs; ++i) {
+        engine.push_back(RunReader(engineCommand));
+        if (!engine.back().ok) {
+            std::fprintf(stderr, "the engine failed: %s\n", engine.back().err.c_str());
+            return 1;
+        }
+        show("engine", i, engine.back());
+        peer.push_back(RunReader(peerCommand));
+        if (!peer.back().ok) {
+            std::printf("openpyxl: not run (%s)\n", peer.back().err.c_str());
+            if (!keep) std::filesystem::remove(file);
+            return 0;
+        }
+        show("openpyxl", i, peer.back());
     }
-    std::printf("openpyxl: %8.3f s  cpu %8.3f s  sum %.17g (read-only)\n", peerTime, peerCpu,
-                peerSum);
-    std::printf("ratio:    openpyxl / engine = %.1f (cpu %.1f); sums %s\n", peerTime / engine.wall,
-                peerCpu / engine.cpu, peerSum == engine.sum ? "agree" : "DIFFER");
+    auto median = [](const std::vector<ProcessRun>& v, double ProcessRun::*field) {
+        std::vector<double> values;
+        for (const ProcessRun& r : v)
+            values.push_back(r.*field);
+        return Median(values);
+    };
+    const double ew = median(engine, &ProcessRun::wall), ec = median(engine, &ProcessRun::cpu),
+                 eiw = median(engine, &ProcessRun::innerWall),
+                 eic = median(engine, &ProcessRun::innerCpu);
+    const double pw = median(peer, &ProcessRun::wall), pc = median(peer, &ProcessRun::cpu),
+                 piw = median(peer, &ProcessRun::innerWall),
+                 pic = median(peer, &ProcessRun::innerCpu);
+    std::printf("medians of %d runs\n", runs);
+    std::printf("%-9s %3s %10.3f %10.3f %12.3f %12.3f  sum %.17g\n", "engine", "", ew, ec, eiw,
+                eic, engine.back().sum);
+    std::printf("%-9s %3s %10.3f %10.3f %12.3f %12.3f  sum %.17g\n", "openpyxl", "", pw, pc, piw,
+                pic, peer.back().sum);
+    std::printf("ratio openpyxl / engine: whole processes %.1f wall, %.1f cpu; inside %.1f wall, "
+                "%.1f cpu; sums %s\n",
+                pw / ew, pc / ec, piw / eiw, pic / eic,
+                peer.back().sum == engine.back().sum ? "agree" : "DIFFER");
     if (!keep) std::filesystem::remove(file);
     return 0;
 }

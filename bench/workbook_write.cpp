@@ -2,10 +2,19 @@
 // driver over Debian's libxlsxwriter (constant-memory mode) on the same data,
 // side by side in one run. Each writer runs in a child process of its own, so
 // that its peak resident memory is its own; the driver reports wall time,
-// processor time, peak memory and file size of both.
+// processor time, peak memory and file size of each.
 //
-//   workbook_write_bench [rows]     (default 1,000,000)
-//   workbook_write_bench rows engine|libxlsxwriter
+// Each writer runs at two compression levels: its default (the engine's
+// kZipDefaultLevel, clFastest: igzip's level 1; libxlsxwriter's is zlib's
+// default, level 6) and the other's (the engine at clDefault, zlib's level
+// 6; libxlsxwriter at zlib's level 1, which this program sets by taking
+// zlib's deflateInit2_ in the peer's child, since libxlsxwriter has no option
+// for it). The four writers run in turn, round after round, so that a change
+// in the machine's load meets them alike; the medians of the rounds and their
+// ratios close the report.
+//
+//   workbook_write_bench [rows] [rounds]   (default 1,000,000 rows, 3 rounds)
+//   workbook_write_bench rows engine|engine-zlib6|libxlsxwriter|libxlsxwriter-1
 //                                   one writer alone, in this process (for a
 //                                   profiler); its file is left in $TMPDIR
 //
@@ -13,11 +22,15 @@
 // numbers, a boolean); a bold bordered header, thin borders on every cell, a
 // fill on every 10th row and two outline levels. For the engine the time
 // covers filling the model and saving it, as a report does.
+#include <dlfcn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +43,26 @@
 #include "workbook/model/Xc12Manager5.h"
 #include "workbook/model/Xc12XFEditor5.h"
 #include "workbook/package/XLSWriteXLSX5.h"
+
+namespace {
+
+// The zlib level every deflater of this process is set up with, or none
+// (-2): the peer's fastest run sets 1 in its child.
+int gZlibLevel = -2;
+
+} // namespace
+
+// zlib's deflater set-up, taken here so that libxlsxwriter (through its
+// minizip) deflates at gZlibLevel when that is set; the executable exports it
+// (see bench/workbook.cmake), so the libraries' calls come here first.
+extern "C" int deflateInit2_(z_streamp strm, int level, int method, int windowBits, int memLevel,
+                             int strategy, const char* version, int streamSize) {
+    using Real = int (*)(z_streamp, int, int, int, int, int, const char*, int);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "deflateInit2_"));
+    if (!real) return Z_VERSION_ERROR;
+    if (gZlibLevel >= -1) level = gZlibLevel;
+    return real(strm, level, method, windowBits, memLevel, strategy, version, streamSize);
+}
 
 namespace {
 
@@ -51,11 +84,12 @@ int Level(long r) {
     return r % 10 == 0 ? 0 : (r % 10 < 5 ? 1 : 2);
 }
 
-void WriteEngine(long rows, const std::string& file) {
+void WriteEngineAt(TCompressionLevel level, long rows, const std::string& file) {
     TXLSErrorManager errors;
     TXLSClassFactoryImpl factory;
     TXc12Manager manager(&factory, &errors);
     manager.CreateMembers();
+    manager.SetCompressionLevel(level);
     TXc12DataWorksheet* sheet = manager.FWorksheets->Add(-1);
     sheet->Name = u"Report";
     TXc12XFEditor& ed = manager.FStyleSheet->XFEditor();
@@ -112,9 +146,20 @@ void WriteEngine(long rows, const std::string& file) {
     out.Commit();
 }
 
+void WriteEngine(long rows, const std::string& file) {
+    WriteEngineAt(kZipDefaultLevel, rows, file);
+}
+void WriteEngineZlib6(long rows, const std::string& file) {
+    WriteEngineAt(clDefault, rows, file);
+}
+
 void WritePeer(long rows, const std::string& file) {
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
+    // Its temporary files beside its workbook, not in /tmp whatever $TMPDIR
+    // says, so that both writers meet the same file system.
+    std::string folder = std::filesystem::path(file).parent_path().string();
+    options.tmpdir = folder.data();
     lxw_workbook* book = workbook_new_opt(file.c_str(), &options);
     lxw_worksheet* sheet = workbook_add_worksheet(book, "Report");
     lxw_format* header = workbook_add_format(book);
@@ -145,6 +190,11 @@ void WritePeer(long rows, const std::string& file) {
         worksheet_write_boolean(sheet, row, 11, r % 3 == 0, f);
     }
     if (workbook_close(book) != LXW_NO_ERROR) std::exit(2);
+}
+
+void WritePeerLevel1(long rows, const std::string& file) {
+    gZlibLevel = 1;
+    WritePeer(rows, file);
 }
 
 struct Result {
@@ -181,36 +231,85 @@ Result Run(void (*write)(long, const std::string&), long rows, const std::string
     return {seconds, cpu, usage.ru_maxrss, std::filesystem::file_size(file)};
 }
 
+// The writers in the order each round runs them.
+struct Writer {
+    const char* name;
+    const char* level;
+    void (*write)(long, const std::string&);
+};
+const Writer kWriters[] = {
+    {"engine", "clFastest (igzip 1)", WriteEngine},
+    {"libxlsxwriter", "default (zlib 6)", WritePeer},
+    {"engine-zlib6", "clDefault (zlib 6)", WriteEngineZlib6},
+    {"libxlsxwriter-1", "zlib 1", WritePeerLevel1},
+};
+constexpr size_t kWriterCount = sizeof kWriters / sizeof kWriters[0];
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
     const std::string folder = std::filesystem::temp_directory_path().string() + "/";
-    const std::string ours = folder + "tavro_write_bench_engine.xlsx";
-    const std::string peer = folder + "tavro_write_bench_libxlsxwriter.xlsx";
-    if (argc > 2) {
-        const std::string only = argv[2];
-        if (only != "engine" && only != "libxlsxwriter") {
-            std::fprintf(stderr, "usage: workbook_write_bench [rows [engine|libxlsxwriter]]\n");
-            return 2;
-        }
-        if (only == "engine")
-            WriteEngine(rows, ours);
-        else
-            WritePeer(rows, peer);
-        return 0;
+    auto fileOf = [&](const Writer& w) { return folder + "tavro_write_bench_" + w.name + ".xlsx"; };
+    if (argc > 2 && !std::isdigit(static_cast<unsigned char>(argv[2][0]))) {
+        for (const Writer& w : kWriters)
+            if (w.name == std::string(argv[2])) {
+                w.write(rows, fileOf(w));
+                return 0;
+            }
+        std::fprintf(stderr, "usage: workbook_write_bench [rows [rounds | engine | "
+                             "engine-zlib6 | libxlsxwriter | libxlsxwriter-1]]\n");
+        return 2;
     }
-    const Result a = Run(WriteEngine, rows, ours);
-    const Result b = Run(WritePeer, rows, peer);
-    std::printf("%ld rows x %d columns\n", rows, kCols);
-    std::printf("%-16s %10s %10s %14s %14s\n", "writer", "wall s", "cpu s", "peak MiB", "file MiB");
-    for (const auto& [name, r] : {std::pair{"engine", a}, std::pair{"libxlsxwriter", b}})
-        std::printf("%-16s %10.2f %10.2f %14.1f %14.1f\n", name, r.seconds, r.cpuSeconds,
-                    r.peakKiB / 1024.0, double(r.bytes) / (1024.0 * 1024.0));
-    // On a machine busy with other work the processor times compare better.
-    std::printf("engine / libxlsxwriter time: %.2f wall, %.2f cpu\n", a.seconds / b.seconds,
-                a.cpuSeconds / b.cpuSeconds);
-    std::filesystem::remove(ours);
-    std::filesystem::remove(peer);
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    std::printf("%ld rows x %d columns, %d rounds of the writers in turn\n", rows, kCols, rounds);
+    std::printf("%-16s %-20s %5s %8s %8s %9s %9s\n", "writer", "level", "round", "wall s",
+                "cpu s", "peak MiB", "file MiB");
+    std::vector<Result> results[kWriterCount];
+    for (int round = 1; round <= rounds; ++round)
+        for (size_t i = 0; i < kWriterCount; ++i) {
+            const Writer& w = kWriters[i];
+            const Result r = Run(w.write, rows, fileOf(w));
+            results[i].push_back(r);
+            std::printf("%-16s %-20s %5d %8.2f %8.2f %9.1f %9.2f\n", w.name, w.level, round,
+                        r.seconds, r.cpuSeconds, r.peakKiB / 1024.0,
+                        double(r.bytes) / (1024.0 * 1024.0));
+            std::fflush(stdout);
+        }
+    struct Medians {
+        double wall, cpu, peak, bytes;
+    } m[kWriterCount];
+    std::printf("\nmedians of %d rounds\n", rounds);
+    for (size_t i = 0; i < kWriterCount; ++i) {
+        std::vector<double> wall, cpu, peak, bytes;
+        for (const Result& r : results[i]) {
+            wall.push_back(r.seconds);
+            cpu.push_back(r.cpuSeconds);
+            peak.push_back(double(r.peakKiB) / 1024.0);
+            bytes.push_back(double(r.bytes));
+        }
+        m[i] = {Median(wall), Median(cpu), Median(peak), Median(bytes)};
+        std::printf("%-16s %-20s %5s %8.2f %8.2f %9.1f %9.2f\n", kWriters[i].name,
+                    kWriters[i].level, "", m[i].wall, m[i].cpu, m[i].peak,
+                    m[i].bytes / (1024.0 * 1024.0));
+    }
+    // The ratios of the medians: the engine against the peer as each writes
+    // by default, then each level against the peer at the same zlib level
+    // (1 is the engine's fastest against zlib's fastest).
+    auto ratio = [&](size_t a, size_t b) {
+        std::printf("%s / %s: time %.3f wall, %.3f cpu; file %.3f\n", kWriters[a].name,
+                    kWriters[b].name, m[a].wall / m[b].wall, m[a].cpu / m[b].cpu,
+                    m[a].bytes / m[b].bytes);
+    };
+    ratio(0, 1);
+    ratio(0, 3);
+    ratio(2, 1);
+    for (const Writer& w : kWriters)
+        std::filesystem::remove(fileOf(w));
     return 0;
 }

@@ -3,7 +3,8 @@
 // its exit status, standard output and standard error. Both pipes are drained
 // together (poll), so a child that fills one while the test reads the other
 // cannot hang the test. Standard input is the null device. The child's peak
-// resident memory comes back too, for tests that bound it.
+// resident memory and processor time come back too, for tests that bound
+// them and benchmarks that time whole processes.
 //
 // A program that has not ended within its time limit is killed, with every
 // process it started (the child leads a process group of its own): a stuck
@@ -29,6 +30,7 @@ struct ProgramResult {
     std::string err;        // standard error
     long peak_rss_kb = 0;   // the child's largest resident set, in KiB
     bool timed_out = false; // killed at its time limit
+    double cpu_seconds = 0; // the child's user and system time
 };
 
 // Long enough for the slowest program a test runs (a sanitized build, a first
@@ -121,6 +123,8 @@ run_program(const std::vector<std::string>& arguments,
     }
     if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
     result.peak_rss_kb = usage.ru_maxrss;
+    result.cpu_seconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return result;
 }
 

@@ -103,6 +103,7 @@ void TXc12FileData::BeginSaveToStream(TStream& stream) {
     FRenamedParts.clear();
     ReserveSavedIds();
     FOPC->OpenWrite(stream, FUseAlternateZip);
+    FOPC->Zip()->SetCompressionLevel(FCompressionLevel);
     WriteDocPropsCore();
 }
 

@@ -89,6 +89,9 @@ public:
     void SetDefaultData();
     void SetUseAlternateZip(bool value) { FUseAlternateZip = value; }
     bool GetUseAlternateZip() const { return FUseAlternateZip; }
+    // The level the parts of a saved package are deflated at.
+    void SetCompressionLevel(TCompressionLevel level) { FCompressionLevel = level; }
+    TCompressionLevel GetCompressionLevel() const { return FCompressionLevel; }
     // The colour table the theme of a read package goes into: this
     // workbook's own (none: the theme colours are not read).
     void SetWorkbookColors(TXc12WorkbookColors* colors) { FColors = colors; }
@@ -151,6 +154,7 @@ public:
     TXLSSavedFileDataList FSavedRoot;     // owned by the package root
     TXLSSavedFileDataList FSavedWorkbook; // owned by the workbook part
     bool FUseAlternateZip = false;
+    TCompressionLevel FCompressionLevel = kZipDefaultLevel;
 
 private:
     struct SheetEntry {

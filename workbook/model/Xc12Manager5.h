@@ -185,6 +185,11 @@ public:
     UnicodeString GetFilenameAsXLS() const;
     bool GetUseAlternateZip() const { return FFileData->GetUseAlternateZip(); }
     void SetUseAlternateZip(bool value) { FFileData->SetUseAlternateZip(value); }
+    // The level a save deflates the package's parts at (kZipDefaultLevel,
+    // clFastest, unless set): clDefault writes files about a fifth smaller in
+    // several times the time, clMax a little smaller still, more slowly.
+    TCompressionLevel GetCompressionLevel() const { return FFileData->GetCompressionLevel(); }
+    void SetCompressionLevel(TCompressionLevel value) { FFileData->SetCompressionLevel(value); }
 
     // The default paper size of the user's locale (psNone when it can not be
     // told), from the locale's paper height and width in millimetres.

@@ -28,6 +28,8 @@ public:
     virtual void Write(const UnicodeString& name, TStream& stream) = 0;
     virtual void Write(const UnicodeString& folder, const UnicodeString& name, TStream& stream) = 0;
     virtual void SaveToStream(TStream& stream) = 0;
+    // The level the entries written from now on are deflated at.
+    virtual void SetCompressionLevel(TCompressionLevel level) = 0;
     virtual void Close() = 0;
 
     // Opens the file for reading and loads it.
@@ -50,6 +52,7 @@ public:
     void Write(const UnicodeString& name, TStream& stream) override;
     void Write(const UnicodeString& folder, const UnicodeString& name, TStream& stream) override;
     void SaveToStream(TStream& stream) override { FZip.OpenWrite(stream); }
+    void SetCompressionLevel(TCompressionLevel level) override { FZip.SetCompressionLevel(level); }
     void Close() override { FZip.Close(); }
 
     TXLSZipArchive& Zip() { return FZip; }

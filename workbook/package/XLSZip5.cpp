@@ -402,7 +402,7 @@ TXLSZipFile* TXLSZipArchive::AddStreamFast(const UnicodeString& name, TStream& s
         return &entry;
     }
     int64_t dataStart = FStream->GetPosition();
-    TCompressionStream deflater(clFastest, *FStream, true);
+    TCompressionStream deflater(FLevel, *FStream, true);
     std::vector<uint8_t> block(65536);
     for (;;) {
         int64_t got = source.Read(block.data(), int64_t(block.size()));
@@ -422,7 +422,7 @@ TCompressionStream* TXLSZipArchive::CreateStream(const UnicodeString& name) {
     TXLSZipFile& entry = BeginEntry(stored, 8);
     FCurrZip = &entry;
     FCurrStreamStart = FStream->GetPosition();
-    FCurrStream = std::make_unique<TCompressionStream>(clFastest, *FStream, true);
+    FCurrStream = std::make_unique<TCompressionStream>(FLevel, *FStream, true);
     // A streamed entry (a worksheet, the shared strings) is deflated on a
     // second thread while its writer goes on; nothing else writes to the
     // archive while the entry is open.

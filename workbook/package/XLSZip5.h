@@ -22,6 +22,10 @@
 constexpr int64_t kZipMaxEntrySize = int64_t(1) << 30; // 1 GiB
 constexpr int64_t kZipMaxRatio = 500;
 constexpr int64_t kZipRatioGrace = 256 * 1024;
+// The level a written archive deflates at unless its caller sets another:
+// igzip's fastest, which writes a large sheet several times faster than
+// zlib's default level for a file about a quarter larger (clDefault).
+constexpr TCompressionLevel kZipDefaultLevel = clFastest;
 
 struct TLocalFile {
     uint32_t LocalFileHeaderSignature = 0x04034B50;
@@ -138,6 +142,10 @@ public:
     TCompressionStream* CreateStream(const UnicodeString& name);
     // Ends the streamed entry and destroys its stream.
     void CloseStream(TCompressionStream* stream);
+    // The level entries are deflated at from now on (kZipDefaultLevel unless
+    // set).
+    void SetCompressionLevel(TCompressionLevel level) { FLevel = level; }
+    TCompressionLevel CompressionLevel() const { return FLevel; }
 
     // Opens the archive held in the stream (not owned) and reads its directory.
     void OpenRead(TStream& stream);
@@ -179,6 +187,7 @@ private:
     TXLSZipFile* FCurrZip = nullptr;
     std::unique_ptr<TCompressionStream> FCurrStream;
     int64_t FCurrStreamStart = 0;
+    TCompressionLevel FLevel = kZipDefaultLevel;
 };
 
 // The stored form of a name: "\" becomes "/"; at its start a drive or scheme

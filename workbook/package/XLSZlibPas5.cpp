@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include <isa-l/igzip_lib.h>
+
 #include "workbook/package/XLSCrc32.h"
 
 namespace {
@@ -30,6 +32,13 @@ int ZLevel(TCompressionLevel level) {
     default:
         return Z_DEFAULT_COMPRESSION;
     }
+}
+
+// The igzip level a ZIP-mode stream deflates at, or -1 where zlib deflates.
+// igzip's levels 2 and 3 come nowhere near zlib's default size on sheet XML
+// (workbook_package_bench compares them), so only the fastest level uses it.
+int IgzipLevel(TCompressionLevel level) {
+    return level == clFastest ? 1 : -1;
 }
 
 int CCheck(int code) {
@@ -60,8 +69,26 @@ struct TCompressionStream::TBackground {
     std::thread worker;
 };
 
+// igzip's stream state and the working memory its level asks for.
+struct TCompressionStream::TIgzip {
+    isal_zstream strm{};
+    std::vector<uint8_t> levelBuffer;
+};
+
 TCompressionStream::TCompressionStream(TCompressionLevel level, TStream& dest, bool zipMode)
     : TCustomZlibStream(dest), FTempBuffer(kCombine) {
+    const int igzip = zipMode ? IgzipLevel(level) : -1;
+    if (igzip >= 0) {
+        FIgzip = std::make_unique<TIgzip>();
+        isal_deflate_init(&FIgzip->strm);
+        FIgzip->levelBuffer.resize(ISAL_DEF_LVL1_DEFAULT);
+        FIgzip->strm.level = uint32_t(igzip);
+        FIgzip->strm.level_buf = FIgzip->levelBuffer.data();
+        FIgzip->strm.level_buf_size = uint32_t(FIgzip->levelBuffer.size());
+        FIgzip->strm.next_out = FBuffer.data();
+        FIgzip->strm.avail_out = uint32_t(FBuffer.size());
+        return;
+    }
     FZRec.next_out = FBuffer.data();
     FZRec.avail_out = uInt(FBuffer.size());
     if (zipMode)
@@ -83,7 +110,7 @@ TCompressionStream::~TCompressionStream() {
         } catch (...) {
         }
     }
-    deflateEnd(&FZRec);
+    if (!FIgzip) deflateEnd(&FZRec);
 }
 
 void TCompressionStream::SetBackground() {
@@ -157,8 +184,13 @@ void TCompressionStream::WriteOut(size_t count) {
     FStrm->WriteBuffer(FBuffer.data(), int64_t(count));
     FStrmPos = FStrm->GetPosition();
     FTotalOut += count;
-    FZRec.next_out = FBuffer.data();
-    FZRec.avail_out = uInt(FBuffer.size());
+    if (FIgzip) {
+        FIgzip->strm.next_out = FBuffer.data();
+        FIgzip->strm.avail_out = uint32_t(FBuffer.size());
+    } else {
+        FZRec.next_out = FBuffer.data();
+        FZRec.avail_out = uInt(FBuffer.size());
+    }
     if (FOnProgress && !FBackground) FOnProgress();
 }
 
@@ -167,12 +199,28 @@ void TCompressionStream::DoWrite(const uint8_t* data, size_t count) {
     FCRC32 = XLSCrc32(FCRC32, data, count);
     FTotalIn += count;
     while (count > 0) {
-        uInt chunk = uInt(std::min<size_t>(count, 1u << 30));
-        FZRec.next_in = const_cast<Bytef*>(data);
-        FZRec.avail_in = chunk;
-        while (FZRec.avail_in > 0) {
-            CCheck(deflate(&FZRec, Z_NO_FLUSH));
-            if (FZRec.avail_out == 0) WriteOut(FBuffer.size());
+        const uint32_t chunk = uint32_t(std::min<size_t>(count, 1u << 30));
+        if (FIgzip) {
+            // igzip takes all the input or fills the output on each call.
+            isal_zstream& z = FIgzip->strm;
+            z.next_in = const_cast<uint8_t*>(data);
+            z.avail_in = chunk;
+            z.end_of_stream = 0;
+            while (z.avail_in > 0) {
+                const uint32_t before = z.avail_in;
+                if (isal_deflate(&z) != COMP_OK) CCheck(Z_STREAM_ERROR);
+                if (z.avail_out == 0)
+                    WriteOut(FBuffer.size());
+                else if (z.avail_in == before)
+                    CCheck(Z_STREAM_ERROR); // no progress with room to write
+            }
+        } else {
+            FZRec.next_in = const_cast<Bytef*>(data);
+            FZRec.avail_in = chunk;
+            while (FZRec.avail_in > 0) {
+                CCheck(deflate(&FZRec, Z_NO_FLUSH));
+                if (FZRec.avail_out == 0) WriteOut(FBuffer.size());
+            }
         }
         data += chunk;
         count -= chunk;
@@ -237,6 +285,23 @@ void TCompressionStream::Finish() {
     // The blocks handed over are deflated before the deflate data ends.
     if (FBackground) StopBackground(false);
     FFinished = true;
+    if (FIgzip) {
+        isal_zstream& z = FIgzip->strm;
+        z.next_in = nullptr;
+        z.avail_in = 0;
+        z.end_of_stream = 1;
+        while (z.internal_state.state != ZSTATE_END) {
+            const uint32_t before = z.avail_out;
+            if (isal_deflate(&z) != COMP_OK) CCheck(Z_STREAM_ERROR);
+            if (z.avail_out == 0)
+                WriteOut(FBuffer.size());
+            else if (z.avail_out == before && z.internal_state.state != ZSTATE_END)
+                CCheck(Z_STREAM_ERROR);
+        }
+        const size_t used = FBuffer.size() - z.avail_out;
+        if (used > 0) WriteOut(used);
+        return;
+    }
     FZRec.next_in = nullptr;
     FZRec.avail_in = 0;
     for (;;) {
@@ -268,6 +333,13 @@ double TCompressionStream::GetCompressionRate() const {
 
 // ---- decompression --------------------------------------------------------------
 
+// igzip's inflate state (about 50 KiB, with its output history).
+struct TDecompressionStream::TIgzip {
+    inflate_state state{};
+    // Bytes igzip took past the end of the deflate data (it reads ahead).
+    uint32_t ahead = 0;
+};
+
 TDecompressionStream::TDecompressionStream(TStream& source) : TCustomZlibStream(source) {
     FStart = FStrmPos;
     FSize = FFullSize = -1;
@@ -277,36 +349,84 @@ TDecompressionStream::TDecompressionStream(TStream& source) : TCustomZlibStream(
 TDecompressionStream::TDecompressionStream(TStream& source, int64_t compressedSize)
     : TCustomZlibStream(source), FSize(compressedSize), FFullSize(compressedSize), FZipMode(true) {
     FStart = FStrmPos;
-    DCheck(inflateInit2(&FZRec, -15));
+    FIgzip = std::make_unique<TIgzip>();
+    isal_inflate_init(&FIgzip->state);
 }
 
 TDecompressionStream::~TDecompressionStream() {
     // Leave the source right after the compressed bytes that were used.
     try {
-        if (FZRec.avail_in > 0) FStrm->SetPosition(FStrmPos - int64_t(FZRec.avail_in));
+        const int64_t unused =
+            FIgzip ? int64_t(FIgzip->state.avail_in) + FIgzip->ahead : int64_t(FZRec.avail_in);
+        if (unused > 0) FStrm->SetPosition(FStrmPos - unused);
     } catch (...) {
     }
-    inflateEnd(&FZRec);
+    if (!FIgzip) inflateEnd(&FZRec);
+}
+
+int64_t TDecompressionStream::Refill() {
+    int64_t want = int64_t(FBuffer.size());
+    if (FZipMode) want = std::min(want, FSize);
+    if (want <= 0) return 0;
+    if (FStrm->GetPosition() != FStrmPos) FStrm->SetPosition(FStrmPos);
+    const int64_t got = FStrm->Read(FBuffer.data(), want);
+    if (got <= 0) return 0; // the source ended: deliver what there is
+    if (FZipMode) FSize -= got;
+    FStrmPos = FStrm->GetPosition();
+    if (FOnProgress) FOnProgress();
+    return got;
 }
 
 int64_t TDecompressionStream::Read(void* buffer, int64_t count) {
     if (count <= 0 || FEnded) return 0;
-    FZRec.next_out = static_cast<Bytef*>(buffer);
-    FZRec.avail_out = uInt(std::min<int64_t>(count, 1 << 30));
-    uInt asked = FZRec.avail_out;
+    const auto asked = uint32_t(std::min<int64_t>(count, 1 << 30));
+    auto* out = static_cast<uint8_t*>(buffer);
+    const int64_t delivered = FIgzip ? ReadIgzip(out, asked) : ReadZlib(out, asked);
+    FDelivered += delivered;
+    return delivered;
+}
+
+int64_t TDecompressionStream::ReadIgzip(uint8_t* buffer, uint32_t count) {
+    inflate_state& z = FIgzip->state;
+    z.next_out = buffer;
+    z.avail_out = count;
+    while (z.avail_out > 0) {
+        // Once the last block's input is taken, igzip still delivers what it holds.
+        if (z.avail_in == 0 && z.block_state < ISAL_BLOCK_INPUT_DONE) {
+            const int64_t got = Refill();
+            if (got <= 0) break;
+            z.next_in = FBuffer.data();
+            z.avail_in = uint32_t(got);
+        }
+        const uint32_t beforeIn = z.avail_in, beforeOut = z.avail_out;
+        const int code = isal_inflate(&z);
+        if (code != ISAL_DECOMP_OK) CCheck(Z_DATA_ERROR); // damaged data or a dictionary asked
+        FTotalInUsed += beforeIn - z.avail_in;
+        if (z.block_state == ISAL_BLOCK_FINISH) {
+            // igzip reads ahead, keeping whole bytes as bits: those are not
+            // part of the deflate data.
+            FIgzip->ahead = uint32_t(z.read_in_length > 0 ? z.read_in_length / 8 : 0);
+            FTotalInUsed -= std::min<uint64_t>(FTotalInUsed, FIgzip->ahead);
+            FEnded = true;
+            break;
+        }
+        if (z.avail_in == beforeIn && z.avail_out == beforeOut) {
+            if (z.avail_in > 0) CCheck(Z_DATA_ERROR); // input and room, yet no progress
+            break; // the input is taken and nothing more comes out
+        }
+    }
+    return int64_t(count - z.avail_out);
+}
+
+int64_t TDecompressionStream::ReadZlib(uint8_t* buffer, uint32_t count) {
+    FZRec.next_out = buffer;
+    FZRec.avail_out = count;
     while (FZRec.avail_out > 0) {
         if (FZRec.avail_in == 0) {
-            int64_t want = int64_t(FBuffer.size());
-            if (FZipMode) want = std::min(want, FSize);
-            if (want <= 0) break;
-            if (FStrm->GetPosition() != FStrmPos) FStrm->SetPosition(FStrmPos);
-            int64_t got = FStrm->Read(FBuffer.data(), want);
-            if (got <= 0) break; // the source ended: deliver what there is
-            if (FZipMode) FSize -= got;
-            FStrmPos = FStrm->GetPosition();
+            const int64_t got = Refill();
+            if (got <= 0) break;
             FZRec.next_in = FBuffer.data();
             FZRec.avail_in = uInt(got);
-            if (FOnProgress) FOnProgress();
         }
         uInt before = FZRec.avail_in;
         int code = CCheck(inflate(&FZRec, Z_NO_FLUSH));
@@ -317,15 +437,20 @@ int64_t TDecompressionStream::Read(void* buffer, int64_t count) {
         }
         if (code == Z_NEED_DICT) throw ECompressionError("ZLib decompress error");
     }
-    int64_t delivered = int64_t(asked - FZRec.avail_out);
-    FDelivered += delivered;
-    return delivered;
+    return int64_t(count - FZRec.avail_out);
 }
 
 void TDecompressionStream::Restart() {
-    DCheck(inflateReset(&FZRec));
-    FZRec.avail_in = 0;
-    FZRec.next_in = nullptr;
+    if (FIgzip) {
+        isal_inflate_reset(&FIgzip->state);
+        FIgzip->ahead = 0;
+        FIgzip->state.avail_in = 0;
+        FIgzip->state.next_in = nullptr;
+    } else {
+        DCheck(inflateReset(&FZRec));
+        FZRec.avail_in = 0;
+        FZRec.next_in = nullptr;
+    }
     FStrmPos = FStart;
     FSize = FFullSize;
     FEnded = false;

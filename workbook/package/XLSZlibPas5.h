@@ -1,7 +1,9 @@
 #pragma once
-// Deflate and inflate streams over zlib, in ZIP mode (raw deflate data as a
-// ZIP entry holds it) or zlib mode (with the zlib header and trailer), and
-// two one-shot buffer functions in zlib mode.
+// Deflate and inflate streams, in ZIP mode (raw deflate data as a ZIP entry
+// holds it) or zlib mode (with the zlib header and trailer), and two one-shot
+// buffer functions in zlib mode. In ZIP mode the fastest level deflates and
+// every level inflates through ISA-L's igzip, several times faster than zlib
+// on sheet XML; zlib does everything else.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,7 +14,10 @@
 #include "base/exception.h"
 #include "workbook/package/Streams.h"
 
-// clNone, clFastest, clDefault, clMax are zlib levels 0, 1, -1 and 9.
+// clNone, clDefault and clMax are zlib levels 0, -1 (zlib's default, 6) and
+// 9. clFastest is zlib's level 1 in zlib mode and igzip's level 1 in ZIP
+// mode: on sheet XML about six times as fast as zlib's level 1 with a smaller
+// result, though a quarter larger than zlib's default.
 enum TCompressionLevel { clNone, clFastest, clDefault, clMax };
 
 // Failures while deflating ("ZLib decompress error", "Invalid stream operation").
@@ -79,6 +84,7 @@ public:
 
 private:
     struct TBackground;
+    struct TIgzip; // the igzip deflater, when this stream uses it
 
     void DoWrite(const uint8_t* data, size_t count);
     // Hands the block being filled to the deflating thread.
@@ -98,6 +104,7 @@ private:
     bool FFinished = false;
     std::unique_ptr<TBackground> FBackground;
     uint64_t FHandedOver = 0; // bytes handed to the deflating thread
+    std::unique_ptr<TIgzip> FIgzip;
 };
 
 // A read-only stream that inflates from the source stream. In ZIP mode it
@@ -121,8 +128,15 @@ public:
     int64_t Delivered() const { return FDelivered; }
 
 private:
-    void Restart();
+    struct TIgzip; // the igzip inflater of ZIP mode
 
+    void Restart();
+    int64_t ReadZlib(uint8_t* buffer, uint32_t count);
+    int64_t ReadIgzip(uint8_t* buffer, uint32_t count);
+    // Reads the next block of compressed bytes into FBuffer; 0 at the end.
+    int64_t Refill();
+
+    std::unique_ptr<TIgzip> FIgzip;
     int64_t FSize = 0;
     int64_t FFullSize = 0;
     int64_t FStart = 0;

@@ -931,6 +931,13 @@ TEST(WriteXLSX, ReportsOpenInOpenpyxlAndLibreOfficeWithTheirValuesAndFormats) {
     ProgramResult linted = run_program(lint);
     EXPECT_EQ(linted.status, 0) << linted.out << linted.err;
 
+    // Every package passes unzip's test of its entries and their CRCs.
+    if (HaveProgram("/usr/bin/unzip"))
+        for (const auto& file : files) {
+            ProgramResult tested = run_program({"/usr/bin/unzip", "-t", file.string()});
+            EXPECT_EQ(tested.status, 0) << file << tested.out << tested.err;
+        }
+
     // LibreOffice reads the same values. Its profile is set to calculate
     // the formulas of every file it loads, not only to show cached values.
     tmp.write("lo/user/registrymodifications.xcu",

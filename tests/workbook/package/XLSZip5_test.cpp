@@ -105,13 +105,19 @@ const Entries kEntries = {
 
 } // namespace
 
-TEST(ZipArchive, RealClientsReadWhatTheEngineWrites) {
+// Every level a caller may choose: the fast ones deflate through igzip, the
+// others through zlib.
+class ZipArchiveLevels : public testing::TestWithParam<TCompressionLevel> {};
+
+TEST_P(ZipArchiveLevels, RealClientsReadWhatTheEngineWrites) {
     if (!HaveProgram("/usr/bin/unzip") || !HaveProgram("/usr/bin/python3"))
         GTEST_SKIP() << "unzip or python3 missing";
     TempDir dir;
     auto path = dir.path() / "out.zip";
     {
         TXLSZipArchive zip;
+        EXPECT_EQ(zip.CompressionLevel(), kZipDefaultLevel);
+        zip.SetCompressionLevel(GetParam());
         zip.OpenWrite(path.string());
         for (auto& [name, data] : kEntries) {
             TMemoryStream source(data);
@@ -150,6 +156,9 @@ TEST(ZipArchive, RealClientsReadWhatTheEngineWrites) {
     }
     EXPECT_EQ(py.out, names);
 }
+
+INSTANTIATE_TEST_SUITE_P(EachLevel, ZipArchiveLevels,
+                         testing::Values(clNone, clFastest, clDefault, clMax));
 
 TEST(ZipArchive, RecordsOfAWrittenArchive) {
     TMemoryStream out;

@@ -16,10 +16,10 @@ std::string Pattern(size_t n) {
     return s;
 }
 
-std::string Deflate(const std::string& data) {
+std::string Deflate(const std::string& data, TCompressionLevel level = clFastest) {
     TMemoryStream out;
     {
-        TCompressionStream z(clFastest, out, true);
+        TCompressionStream z(level, out, true);
         z.Write(data.data(), int64_t(data.size()));
         z.Finish();
     }
@@ -37,6 +37,36 @@ std::string Inflate(const std::string& packed, size_t size) {
     return back;
 }
 
+// zlib's own raw inflate, as other clients read an entry.
+std::string ZlibInflate(const std::string& packed, size_t size) {
+    std::string back(size + 1, '\0');
+    z_stream z{};
+    inflateInit2(&z, -15);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    z.avail_in = uInt(packed.size());
+    z.next_out = reinterpret_cast<Bytef*>(back.data());
+    z.avail_out = uInt(back.size());
+    const int code = inflate(&z, Z_FINISH);
+    inflateEnd(&z);
+    if (code != Z_STREAM_END) return "<zlib: " + std::to_string(code) + ">";
+    back.resize(z.total_out);
+    return back;
+}
+
+// A source that hands out at most a few bytes on each read, as a slow
+// device may: an inflater that reads ahead must still stop where the
+// deflate data ends.
+class TrickleStream : public TMemoryStream {
+public:
+    TrickleStream(const std::string& bytes, int64_t most) : TMemoryStream(bytes), most_(most) {}
+    int64_t Read(void* buffer, int64_t count) override {
+        return TMemoryStream::Read(buffer, std::min(count, most_));
+    }
+
+private:
+    int64_t most_;
+};
+
 // A target that takes limit bytes and then fails.
 class FullStream : public TMemoryStream {
 public:
@@ -51,6 +81,55 @@ private:
 };
 
 } // namespace
+
+TEST(Deflate, EveryLevelReadsBackHereAndInZlib) {
+    const std::string data = Pattern(700000);
+    const struct {
+        TCompressionLevel level;
+        const char* name;
+    } levels[] = {{clNone, "none"}, {clFastest, "fastest"}, {clDefault, "default"}, {clMax, "max"}};
+    size_t fastest = 0, byDefault = 0;
+    for (const auto& [level, name] : levels) {
+        SCOPED_TRACE(name);
+        const std::string packed = Deflate(data, level);
+        EXPECT_EQ(Inflate(packed, data.size()), data);
+        EXPECT_EQ(ZlibInflate(packed, data.size()), data);
+        if (level == clNone) {
+            EXPECT_GT(packed.size(), data.size());
+        }
+        if (level == clFastest) fastest = packed.size();
+        if (level == clDefault) byDefault = packed.size();
+    }
+    EXPECT_LT(byDefault, fastest);
+    // Nothing written is the empty final block at every level that compresses.
+    for (const auto& [level, name] : levels)
+        if (level != clNone) {
+            EXPECT_EQ(Deflate("", level), std::string("\x03\x00", 2)) << name;
+        }
+}
+
+TEST(Deflate, StopsAtTheEndOfTheDataWhateverTheSourceHandsOut) {
+    const std::string data = Pattern(200000);
+    for (TCompressionLevel level : {clFastest, clDefault, clMax}) {
+        const std::string packed = Deflate(data, level);
+        for (int64_t most : {1, 7, 4096, 1 << 20}) {
+            SCOPED_TRACE(std::to_string(level) + " " + std::to_string(most));
+            TrickleStream archive("HEAD" + packed + "TAIL", most);
+            archive.SetPosition(4);
+            std::string back;
+            {
+                TDecompressionStream z(archive, int64_t(packed.size()) + 4);
+                std::string block(3000, '\0');
+                for (int64_t n; (n = z.Read(block.data(), int64_t(block.size()))) > 0;)
+                    back.append(block.data(), size_t(n));
+                EXPECT_TRUE(z.AtEnd());
+                EXPECT_EQ(z.CompressedUsed(), int64_t(packed.size()));
+            }
+            EXPECT_EQ(back, data);
+            EXPECT_EQ(archive.GetPosition(), int64_t(4 + packed.size()));
+        }
+    }
+}
 
 TEST(Deflate, OnASecondThreadTheDataIsTheSame) {
     const std::string data = Pattern(3000000);
