@@ -120,9 +120,10 @@ TEST(UpdateDesign, GridColoursComeFromTheirGuiColours) {
     design.updateGridColors(&colors);
     const int expected[QV_Colors::Count] = {4,  5,  11, 12, 16, 17, 18, 13,
                                             14, 15, -1, 7,  9,  8,  -1, 6};
-    for (int i = 0; i < QV_Colors::Count; ++i) {
-        if (expected[i] >= 0) EXPECT_EQ(colors.Color(i), gui(expected[i])) << i;
-    }
+    for (int i = 0; i < QV_Colors::Count; ++i)
+        if (expected[i] >= 0) {
+            EXPECT_EQ(colors.Color(i), gui(expected[i])) << i;
+        }
     EXPECT_EQ(colors.ErrorColor(), RGB(1, 1, 1));
     EXPECT_EQ(colors.FocusedBorder(), RGB(2, 2, 2));
     EXPECT_EQ(changes, 14);
