@@ -13,14 +13,19 @@
 namespace {
 
 // Hands key presses to the shortcuts of the form they happen in, before the
-// focused control sees them.
+// focused control sees them: the outermost form of this copy of the layer
+// around the widget (another module's copy serves its own forms; a form
+// inside a window of another program part serves its own keys).
 class ShortcutDispatcher : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::KeyPress) return false;
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget) return false;
-        auto* form = dynamic_cast<TCustomForm*>(TControl::FromWidget(widget->window()));
+        TCustomForm* form = nullptr;
+        for (QWidget* w = widget; w; w = w->parentWidget())
+            for (int i = 0; i < Application()->FormCount(); ++i)
+                if (Application()->Forms(i)->Widget() == w) form = Application()->Forms(i);
         if (!form) return false;
         const TShortCut shortcut = ShortCutFromKeyEvent(*static_cast<QKeyEvent*>(event));
         if (!shortcut) return false;

@@ -147,3 +147,26 @@ TEST(Forms, ADialogOwnedByAnotherPartsWindowIsCentredOnIt) {
     EXPECT_EQ(owned->Widget(), nullptr);
     owned->Free();
 }
+
+TEST(Forms, AFormInsideAnotherPartsWindowServesItsOwnShortcuts) {
+    QWidget host;
+    host.resize(300, 200);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    auto* frame = new TForm(nullptr);
+    frame->SetAlign(alClient);
+    frame->SetParentWindow(&host);
+    auto* edit = new TEdit(frame);
+    edit->SetParent(frame);
+    int executed = 0;
+    auto* action = new TAction(new TActionList(frame));
+    action->ShortCut = TextToShortCut(u"Ctrl+K");
+    action->OnExecute = [&](TAction*) { ++executed; };
+    frame->Show();
+    edit->SetFocus();
+    QTest::keyClick(host.windowHandle(), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(executed, 1);
+    QTest::keyClick(host.windowHandle(), Qt::Key_A);
+    EXPECT_EQ(edit->Text(), u"a");
+    frame->Free();
+}
