@@ -36,7 +36,7 @@ namespace window_test {
 using bound_host::host;
 
 // The host's window: a main window of 900 x 600 with the sheets' tabs.
-class TestWindowSystem : public orvana::WindowSystem {
+class TestWindowSystem final : public orvana::WindowSystem {
 public:
     TestWindowSystem() {
         main_.setGeometry(60, 40, 900, 600);
