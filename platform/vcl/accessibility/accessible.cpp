@@ -178,11 +178,11 @@ void notify(QWidget* widget, int child, QAccessible::Event type) {
 } // namespace
 
 void SetAccessibleObject(QWidget* widget, TAccessibleObject* object) {
-    static bool installed = false;
-    if (!installed) {
-        QAccessible::installFactory(factory);
-        installed = true;
-    }
+    // The factory is this module's code: it leaves Qt when the module ends.
+    static const struct Factory {
+        Factory() { QAccessible::installFactory(factory); }
+        ~Factory() { QAccessible::removeFactory(factory); }
+    } installed;
     if (!widget) return;
     // An interface made before stands for the widget's old object.
     if (QAccessibleInterface* old = QAccessible::queryAccessibleInterface(widget)) {

@@ -1,10 +1,13 @@
 #include "platform/vcl/controls/control.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QWheelEvent>
 #include <algorithm>
+#include <utility>
 
 #include "platform/vcl/controls/native_painter.h"
 #include "platform/vcl/messages/qt_strings.h"
@@ -32,6 +35,11 @@ TMouseButton mouse_button(Qt::MouseButton button) {
     return button == Qt::RightButton ? mbRight : button == Qt::MiddleButton ? mbMiddle : mbLeft;
 }
 
+// Set when the window system has asked for a context menu from the
+// keyboard: the menu key's own press that follows shows nothing more. Where
+// the window system leaves the menu key alone, its press asks.
+bool keyboard_menu_asked = false;
+
 Qt::CursorShape cursor_shape(TCursor cursor) {
     switch (cursor) {
     case crSizeWE:
@@ -53,15 +61,18 @@ TControl::TControl(TComponent* owner, QWidget* widget)
     : TComponent(owner), widget_(widget), filter_(std::make_unique<ControlFilter>(this)) {
     widget_->setProperty(control_property, QVariant::fromValue(static_cast<void*>(this)));
     widget_->installEventFilter(filter_.get());
-    // Themed parts follow the application's style once it has controls.
+    // Themed parts follow the application's style once it has controls, and
+    // the key-state query answers from Qt's keyboard.
     static const bool native = [] {
         UseStyleNativePainter();
+        UseQtKeyState();
         return true;
     }();
     (void)native;
 }
 
 TControl::~TControl() {
+    SetPopupMenu(nullptr);
     if (parent_) parent_->RemoveControl(this);
     if (widget_) {
         widget_->removeEventFilter(filter_.get());
@@ -83,12 +94,21 @@ void TControl::SetParent(TWinControl* parent) {
         old->Realign();
     }
     parent_ = parent;
+    if (parent)
+        if (auto* self = dynamic_cast<TWinControl*>(this)) {
+            // A parent control takes the place of a parent window.
+            self->parentWindowFilter_.reset();
+            self->parentWindow_ = nullptr;
+        }
     if (!widget_) return;
     const QRect geometry = widget_->geometry();
     widget_->setParent(parent ? parent->ClientWidget() : nullptr);
     widget_->setGeometry(geometry);
     if (parent) {
         parent->InsertControl(this);
+        takeParentColor();
+        takeParentFont();
+        rememberAnchorBounds();
         widget_->setVisible(visible_);
         parent->Realign();
     }
@@ -113,6 +133,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     if (r == widget_->geometry()) return;
     const bool resized = r.size() != widget_->size();
     widget_->setGeometry(r);
+    rememberAnchorBounds();
     if (align_ != alNone) RequestParentAlign();
     // A hidden widget hears of its new size only when shown: its children
     // are placed now.
@@ -133,7 +154,9 @@ TPoint TControl::ScreenToClient(TPoint p) const {
 void TControl::SetAlign(TAlign align) {
     if (align == align_) return;
     align_ = align;
+    rememberAnchorBounds();
     RequestParentAlign();
+    if (auto* self = dynamic_cast<TWinControl*>(this)) self->FillParentWindow();
 }
 
 void TControl::SetAlignWithMargins(bool value) {
@@ -184,16 +207,113 @@ void TControl::SetCaption(const std::u16string& caption) {
     Perform(CM_TEXTCHANGED);
 }
 
+void TControl::SetAnchors(TAnchors anchors) {
+    anchors_ = anchors;
+    rememberAnchorBounds();
+}
+
+void TControl::rememberAnchorBounds() {
+    if (!parent_ || align_ != alNone) return;
+    const TRect client = parent_->AlignRect();
+    anchorBounds_ = AnchorBounds{BoundsRect(), TSize{client.Width(), client.Height()}};
+}
+
+bool TControl::anchoredBounds(TRect& bounds) const {
+    if (!parent_ || !anchorBounds_ || align_ != alNone || anchors_ == (akLeft | akTop))
+        return false;
+    const TRect client = parent_->AlignRect();
+    const TRect& base = anchorBounds_->bounds;
+    const TSize before = anchorBounds_->parent;
+    // One axis: the start and length the anchors give.
+    const auto axis = [](bool start, bool end, int begin, int length, int was, int now) {
+        if (start && end) return std::pair<int, int>(begin, std::max(0, length + now - was));
+        if (end) return std::pair<int, int>(begin + now - was, length);
+        if (start) return std::pair<int, int>(begin, length);
+        // Neither edge: the centre keeps its place in proportion.
+        if (was <= 0) return std::pair<int, int>(begin, length);
+        const int centre = int(int64_t(begin + length / 2) * now / was);
+        return std::pair<int, int>(centre - length / 2, length);
+    };
+    const auto [left, width] = axis(anchors_ & akLeft, anchors_ & akRight, base.Left, base.Width(),
+                                    before.cx, client.Width());
+    const auto [top, height] = axis(anchors_ & akTop, anchors_ & akBottom, base.Top, base.Height(),
+                                    before.cy, client.Height());
+    bounds = TRect{left, top, left + width, top + height};
+    return true;
+}
+
 void TControl::SetColor(TColor color) {
+    parentColor_ = false;
     color_ = color;
+    ApplyColor();
     Invalidate();
+    if (auto* self = dynamic_cast<TWinControl*>(this))
+        for (TControl* child : self->controls_)
+            child->takeParentColor();
+}
+
+void TControl::SetParentColor(bool value) {
+    parentColor_ = value;
+    takeParentColor();
+}
+
+void TControl::takeParentColor() {
+    if (!parentColor_ || !parent_) return;
+    color_ = parent_->color_;
+    ApplyColor();
+    Invalidate();
+    if (auto* self = dynamic_cast<TWinControl*>(this))
+        for (TControl* child : self->controls_)
+            child->takeParentColor();
 }
 
 void TControl::FontChanged() {
+    parentFont_ = false;
+    applyFont();
+}
+
+void TControl::SetParentFont(bool value) {
+    parentFont_ = value;
+    takeParentFont();
+}
+
+void TControl::takeParentFont() {
+    if (!parentFont_ || !parent_) return;
+    // A font edited since it was last taken or applied is the control's own
+    // (the VCL hears of every edit and ends ParentFont then).
+    if (!SameFontFace(Font, fontTaken_) || Font.Color != fontTaken_.Color) {
+        parentFont_ = false;
+        return;
+    }
+    Font.Assign(parent_->Font);
+    fontTaken_.Assign(Font);
+    // Only a font the parent has given its own widget reaches this one; until
+    // then the widgets keep the application's font.
+    if (parent_->fontApplied_) applyFont();
+}
+
+void TControl::applyFont() {
     if (!widget_) return;
+    fontTaken_.Assign(Font);
     widget_->setFont(ToQFont(Font));
+    fontApplied_ = true;
     Invalidate();
     Perform(CM_FONTCHANGED);
+    if (auto* self = dynamic_cast<TWinControl*>(this))
+        for (TControl* child : self->controls_)
+            child->takeParentFont();
+}
+
+void TControl::SetPopupMenu(TPopupMenuBase* menu) {
+    if (menu == popupMenu_) return;
+    if (popupMenu_) RemoveFreeNotification(popupMenu_);
+    popupMenu_ = menu;
+    if (popupMenu_) FreeNotification(popupMenu_);
+}
+
+void TControl::Notification(TComponent* component, TOperation operation) {
+    TComponent::Notification(component, operation);
+    if (operation == opRemove && component == popupMenu_) popupMenu_ = nullptr;
 }
 
 void TControl::SetCursor(TCursor cursor) {
@@ -262,6 +382,32 @@ void TControl::Resize() {
     if (OnResize) OnResize(this);
 }
 
+bool TControl::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) {
+    bool handled = false;
+    if (OnMouseWheel) OnMouseWheel(this, shift, wheelDelta, mousePos, handled);
+    return handled;
+}
+
+void TControl::DoContextPopup(TPoint mousePos, bool& handled) {
+    if (OnContextPopup) OnContextPopup(this, mousePos, handled);
+}
+
+bool TControl::ContextPopup(TPoint screenPos) {
+    bool handled = false;
+    DoContextPopup(ScreenToClient(screenPos), handled);
+    if (handled) return true;
+    TPopupMenuBase* menu = popupMenu_;
+    if (!menu || !menu->AutoPopup) return false;
+    SendCancelMode(nullptr);
+    menu->PopupComponent = this;
+    menu->Popup(screenPos.X, screenPos.Y);
+    return true;
+}
+
+void TControl::SendCancelMode(TControl* sender) {
+    if (TWinControl* top = TopParent(this)) top->CancelMode(sender);
+}
+
 bool TControl::HandleEvent(QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == TMessageEvent::Type()) {
@@ -277,6 +423,7 @@ bool TControl::HandleEvent(QEvent* event) {
         TShiftState shift = ShiftStateFromQt(e->modifiers(), e->buttons());
         if (type == QEvent::MouseButtonDblClick) shift |= ssDouble;
         if (e->button() == Qt::LeftButton) pressed_ = true;
+        if (type == QEvent::MouseButtonPress) SendCancelMode(this);
         MouseDown(mouse_button(e->button()), shift, p.x(), p.y());
         if (type == QEvent::MouseButtonDblClick && e->button() == Qt::LeftButton) DblClick();
         return false;
@@ -298,6 +445,20 @@ bool TControl::HandleEvent(QEvent* event) {
         // Buttons click through their own signal; other controls here.
         if (click && PaintsItself()) Click();
         return false;
+    }
+    case QEvent::Wheel: {
+        auto* e = static_cast<QWheelEvent*>(event);
+        const int delta = e->angleDelta().y();
+        if (delta == 0) return false;
+        const QPoint p = e->globalPosition().toPoint();
+        return DoMouseWheel(ShiftStateFromQt(e->modifiers(), e->buttons()), delta,
+                            TPoint{p.x(), p.y()});
+    }
+    case QEvent::ContextMenu: {
+        auto* e = static_cast<QContextMenuEvent*>(event);
+        if (e->reason() == QContextMenuEvent::Keyboard) keyboard_menu_asked = true;
+        const QPoint p = e->globalPos();
+        return ContextPopup(TPoint{p.x(), p.y()});
     }
     case QEvent::Resize:
         Resize();
@@ -347,6 +508,13 @@ public:
         case QEvent::MouseButtonRelease:
             Guarded("TControl mouse", [&] { control_->TControl::HandleEvent(event); });
             return false;
+        case QEvent::Wheel:
+        case QEvent::ContextMenu: {
+            // The client's wheel and context menu are the control's.
+            bool handled = false;
+            Guarded("TControl client", [&] { handled = control_->TControl::HandleEvent(event); });
+            return handled;
+        }
         default:
             return false;
         }
@@ -456,6 +624,17 @@ void TWinControl::Realign() {
                 if (auto* win = dynamic_cast<TWinControl*>(c)) win->Realign();
         }
     }
+    // The anchored ones keep their distances to the edges.
+    for (TControl* c : controls_) {
+        TRect r;
+        if (!c->widget_ || !c->anchoredBounds(r)) continue;
+        const QRect geometry(r.Left, r.Top, std::max(0, r.Width()), std::max(0, r.Height()));
+        if (geometry == c->widget_->geometry()) continue;
+        const bool resized = geometry.size() != c->widget_->size();
+        c->widget_->setGeometry(geometry);
+        if (resized)
+            if (auto* win = dynamic_cast<TWinControl*>(c)) win->Realign();
+    }
 }
 
 void TWinControl::SetTabStop(bool value) {
@@ -493,7 +672,7 @@ void TWinControl::SetFocus() {
     if (Widget()) Widget()->setFocus(Qt::OtherFocusReason);
     // Without an active window Qt keeps the focus for later; the form takes
     // the control as its active control now.
-    if (TWinControl* top = TopParent(this)) top->FocusMoved(this);
+    if (TWinControl* top = TopParent(this)) top->FocusMoved(this, false);
 }
 
 void TWinControl::GetTabOrderList(std::vector<TWinControl*>& list) const {
@@ -548,19 +727,47 @@ void TWinControl::DoExit() {
 bool TWinControl::HandleEvent(QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress: {
+        if (replayingKey_) return false; // the changed character, for the widget
         auto* e = static_cast<QKeyEvent*>(event);
         WORD key = VirtualKeyFromQt(e->key());
+        const bool menuAsked = std::exchange(keyboard_menu_asked, false);
         if (key) {
             KeyDown(key, ShiftStateFromQt(e->modifiers()));
             if (key == 0) return true;
+        }
+        if (key == VK_APPS) {
+            // The menu key: the first control from here up that shows a
+            // menu for it, at its top left corner (unless the window system
+            // has asked already).
+            if (!menuAsked)
+                for (TControl* c = this; c; c = c->Parent())
+                    if (c->ContextPopup(c->ClientToScreen(TPoint{0, 0}))) break;
+            return true;
         }
         const QString text = e->text();
         if (text.size() == 1 &&
             (text[0].unicode() >= 32 || text[0].unicode() == 8 || text[0].unicode() == 13 ||
              text[0].unicode() == 27 || text[0].unicode() == 127 || text[0].unicode() == 9)) {
-            char16_t c = text[0].unicode();
+            const char16_t typed = text[0].unicode();
+            char16_t c = typed;
             KeyPress(c);
             if (c == 0) return true;
+            if (c != typed && Widget()) {
+                // The widget gets the handler's character instead.
+                const QChar changed(c);
+                const int qtKey = changed.unicode() < 0x7F && changed.isPrint()
+                                      ? changed.toUpper().unicode()
+                                      : int(Qt::Key_unknown);
+                QKeyEvent replaced(QEvent::KeyPress, qtKey, e->modifiers(), QString(changed),
+                                   e->isAutoRepeat(), e->count());
+                replayingKey_ = true;
+                struct Done {
+                    bool& flag;
+                    ~Done() { flag = false; }
+                } done{replayingKey_};
+                QCoreApplication::sendEvent(Widget(), &replaced);
+                return true;
+            }
         }
         return false;
     }
@@ -572,7 +779,9 @@ bool TWinControl::HandleEvent(QEvent* event) {
         return key == 0;
     }
     case QEvent::FocusIn:
-        if (TWinControl* top = TopParent(this)) top->FocusMoved(this);
+        if (TWinControl* top = TopParent(this))
+            top->FocusMoved(this,
+                            static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason);
         DoEnter();
         return false;
     case QEvent::FocusOut:
@@ -584,6 +793,46 @@ bool TWinControl::HandleEvent(QEvent* event) {
     default:
         return TControl::HandleEvent(event);
     }
+}
+
+namespace {
+
+// Keeps a control that fills its parent window at the window's size.
+class ParentWindowFilter : public QObject {
+public:
+    explicit ParentWindowFilter(std::function<void()> resized) : resized_(std::move(resized)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize) Guarded("TWinControl.ParentWindow", resized_);
+        return false;
+    }
+
+private:
+    std::function<void()> resized_;
+};
+
+} // namespace
+
+void TWinControl::SetParentWindow(QWidget* window) {
+    if (window == parentWindow_ || !Widget()) return;
+    if (Parent()) SetParent(nullptr);
+    parentWindowFilter_.reset();
+    parentWindow_ = window;
+    const QRect geometry = Widget()->geometry();
+    Widget()->setParent(window);
+    Widget()->setGeometry(geometry);
+    if (window) {
+        parentWindowFilter_ = std::make_unique<ParentWindowFilter>([this] { FillParentWindow(); });
+        window->installEventFilter(parentWindowFilter_.get());
+        FillParentWindow();
+    }
+    Widget()->setVisible(Visible());
+}
+
+void TWinControl::FillParentWindow() {
+    if (!parentWindow_ || !Widget() || Align() != alClient) return;
+    const QRect r = parentWindow_->rect();
+    if (r != Widget()->geometry()) Widget()->setGeometry(r);
+    Realign();
 }
 
 TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner, new QWidget) {

@@ -13,24 +13,45 @@
 //   kind in the order the children were put into the parent; alClient gets
 //   what is left. It does so whenever its size, a child's size, visibility
 //   or alignment changes.
+// - Anchors: a child that is not aligned keeps, as its parent's client area
+//   changes size, its distance to each edge it is anchored to (the bounds
+//   set last are the reference); anchored to both sides of an axis it
+//   stretches, to neither it keeps its centre in proportion.
 // - Tab order: the windowed children in the order they were put into the
 //   parent (TabOrder moves one); GetTabOrderList lists a tree depth first;
 //   SelectNext moves the focus to the next control that can take it.
 // - The VCL's event hooks are virtual functions called from Qt's events
 //   (DoEnter/DoExit, KeyDown with virtual-key codes, KeyPress, KeyUp,
-//   MouseDown/MouseMove/MouseUp, Click, DblClick, Resize, Paint for the
-//   painted controls, WndProc for messages); each runs in the exception
-//   guard. A KeyDown that sets the key to 0, or a KeyPress that sets the
-//   character to 0, keeps the key from the widget.
+//   MouseDown/MouseMove/MouseUp, DoMouseWheel, DoContextPopup, Click,
+//   DblClick, Resize, Paint for the painted controls, WndProc for
+//   messages); each runs in the exception guard. A KeyDown that sets the
+//   key to 0, or a KeyPress that sets the character to 0, keeps the key
+//   from the widget; a KeyPress that changes the character hands the
+//   widget the new one. A wheel handler that sets Handled keeps the wheel
+//   from the widget.
+// - Every control may have a PopupMenu: a context-menu request (the right
+//   button, the menu key) shows it at the request's point, unless
+//   OnContextPopup handled the request. Pressing a mouse button in a form
+//   first tells its active control (CM_CANCELMODE, the control pressed in
+//   LParam), which closes what it has dropped down.
+// - Color and Font: with ParentColor (ParentFont) a control takes its
+//   parent's colour (font) and follows it; setting its own colour (calling
+//   FontChanged) ends that.
 // - Notifications reach WndProc as the VCL's control messages: a new
 //   caption CM_TEXTCHANGED, a new font (FontChanged) CM_FONTCHANGED, a new
 //   enabled state CM_ENABLEDCHANGED, the mouse coming in and going out
-//   CM_MOUSEENTER and CM_MOUSELEAVE.
+//   CM_MOUSEENTER and CM_MOUSELEAVE, the cancel-mode notice CM_CANCELMODE.
+// - Components a control points at without owning them (its popup menu)
+//   are watched: the control forgets them when they end.
+// - A windowed control without a parent control may sit in a window of
+//   another program part (ParentWindow: a host's tab sheet); aligned
+//   alClient there it fills that window and follows its size.
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,9 +62,15 @@
 #include "platform/vcl/messages/messages.h"
 
 class TWinControl;
-class TPopupMenu;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
+// The edges a control keeps its distance to (a set of bits).
+using TAnchors = uint8_t;
+constexpr TAnchors akLeft = 0x1;
+constexpr TAnchors akTop = 0x2;
+constexpr TAnchors akRight = 0x4;
+constexpr TAnchors akBottom = 0x8;
 
 struct TMargins {
     int Left = 3, Top = 3, Right = 3, Bottom = 3;
@@ -55,6 +82,27 @@ using TKeyPressEvent = std::function<void(TObject* sender, char16_t& key)>;
 using TMouseEvent =
     std::function<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
 using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, int x, int y)>;
+// The wheel: its delta (120 a notch, positive away from the user) and the
+// mouse position on the screen; a handler that sets handled keeps the
+// wheel from the control's own scrolling.
+using TMouseWheelEvent = std::function<void(TObject* sender, TShiftState shift, int wheelDelta,
+                                            TPoint mousePos, bool& handled)>;
+// A context-menu request at a point of the control (client coordinates);
+// a handler that sets handled keeps the popup menu from showing.
+using TContextPopupEvent = std::function<void(TObject* sender, TPoint mousePos, bool& handled)>;
+
+// What a control needs of a popup menu (forms/menus.h makes TPopupMenu
+// one): it shows at a screen point for the control that asked.
+class TPopupMenuBase : public TComponent {
+public:
+    using TComponent::TComponent;
+    // Shows the menu at a screen point (modal) and runs the chosen item.
+    virtual void Popup(int x, int y) = 0;
+    // Off: a context-menu request does not show the menu.
+    bool AutoPopup = true;
+    // The control whose context menu this is, while it pops up.
+    TComponent* PopupComponent = nullptr;
+};
 
 // The cursors the controls use.
 enum TCursor { crDefault = 0, crArrow = -2, crSizeWE = -9, crHSplit = -14, crHandPoint = -21 };
@@ -118,13 +166,25 @@ public:
     std::u16string Text() const { return Caption(); }
     void SetText(const std::u16string& text) { SetCaption(text); }
 
+    // The anchors (akLeft | akTop by default) and the bounds they keep.
+    TAnchors Anchors() const { return anchors_; }
+    void SetAnchors(TAnchors anchors);
+
     TColor Color() const { return color_; }
+    // Sets the control's own colour (ParentColor ends).
     void SetColor(TColor color);
+    bool ParentColor() const { return parentColor_; }
+    void SetParentColor(bool value);
     TFont Font;
-    void FontChanged(); // apply Font to the widget
+    // Applies Font to the widget; the control's own font (ParentFont ends).
+    void FontChanged();
+    bool ParentFont() const { return parentFont_; }
+    void SetParentFont(bool value);
     void SetCursor(TCursor cursor);
 
-    TPopupMenu* PopupMenu = nullptr;
+    // The popup menu (watched: null again once the menu ends).
+    TPopupMenuBase* PopupMenu() const { return popupMenu_; }
+    void SetPopupMenu(TPopupMenuBase* menu);
 
     // The control takes every mouse event until it lets go (a button that
     // opens a drop-down list keeps the mouse while it is down).
@@ -142,6 +202,8 @@ public:
     TNotifyEvent OnClick, OnDblClick, OnResize;
     TMouseEvent OnMouseDown, OnMouseUp;
     TMouseMoveEvent OnMouseMove;
+    TMouseWheelEvent OnMouseWheel;
+    TContextPopupEvent OnContextPopup;
 
     // Hooks.
     virtual void Click();
@@ -149,6 +211,17 @@ public:
     virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
     virtual void MouseMove(TShiftState shift, int x, int y);
     virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    // The wheel turned over the control: OnMouseWheel here; true when it
+    // was handled (the widget then does not scroll).
+    virtual bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos);
+    // A context-menu request: OnContextPopup here.
+    virtual void DoContextPopup(TPoint mousePos, bool& handled);
+    // A context-menu request at a screen point (keyboard: whether the menu
+    // key asked): DoContextPopup, then the popup menu; true when handled.
+    bool ContextPopup(TPoint screenPos);
+    // Tells the active control of the form (CM_CANCELMODE) that `sender`
+    // takes over (null: a menu opens).
+    void SendCancelMode(TControl* sender);
     virtual void Resize();
     // The control's own painting; a control paints only when it says so
     // (PaintsItself), on its Canvas during Qt's paint event.
@@ -162,17 +235,33 @@ public:
 protected:
     // The caption reaches the widget.
     virtual void ApplyCaption() {}
+    // The colour reaches the widget: nothing here (painted controls paint
+    // it); forms and frames fill their background with it.
+    virtual void ApplyColor() {}
+    void Notification(TComponent* component, TOperation operation) override;
     void RequestParentAlign();
     // Runs `paint` with Canvas() on the painter, its font the control's and
     // its brush the control's colour (owner drawing outside Paint uses it).
     void PaintOn(QPainter& painter, const std::function<void()>& paint);
     // Hands the mouse events of a widget inside the control (a scroll
     // area's viewport: the client area) to the mouse hooks, moves without a
-    // button too; the widget still handles them.
+    // button too; the widget still handles them. Its wheel and context-menu
+    // requests go to DoMouseWheel and ContextPopup (the widget gets what
+    // they leave).
     void TakeMouseFrom(QWidget* client);
 
 private:
     friend class TWinControl;
+    // The parent's colour or font has changed (or the control has a new
+    // parent): a control that follows it takes it, and its children in turn.
+    void takeParentColor();
+    void takeParentFont();
+    void applyFont();
+    // The bounds the anchors keep, with the parent's client size then.
+    void rememberAnchorBounds();
+    // The bounds the anchors give for the parent's client size now.
+    bool anchoredBounds(TRect& bounds) const;
+
     QPointer<QWidget> widget_;
     std::unique_ptr<QObject> filter_;
     std::unique_ptr<QObject> clientFilter_;
@@ -183,6 +272,17 @@ private:
     bool enabled_ = true;
     std::u16string hint_, caption_;
     TColor color_ = clBtnFace;
+    bool parentColor_ = false;
+    bool parentFont_ = true;
+    bool fontApplied_ = false; // the widget has the control's Font
+    TFont fontTaken_;          // Font as last taken from the parent or applied
+    TAnchors anchors_ = akLeft | akTop;
+    struct AnchorBounds {
+        TRect bounds;
+        TSize parent; // the parent's client size then
+    };
+    std::optional<AnchorBounds> anchorBounds_;
+    TPopupMenuBase* popupMenu_ = nullptr;
     TCanvas* canvas_ = nullptr; // while painting
     bool pressed_ = false;      // a left button press began in the control
 };
@@ -233,9 +333,9 @@ public:
     virtual void DoEnter();
     virtual void DoExit();
 
-    // A control inside (this one included) has taken the focus; the form
-    // keeps it as its active control.
-    virtual void FocusMoved(TWinControl* control) { (void)control; }
+    // A control inside (this one included) has taken the focus (by a mouse
+    // press: byMouse); the form keeps it as its active control.
+    virtual void FocusMoved(TWinControl* control, bool byMouse) { (void)control, (void)byMouse; }
     // A button with a modal result was clicked inside; a form closes with it.
     virtual void SetModalResult(int result) { (void)result; }
 
@@ -245,6 +345,21 @@ public:
     void InsertControl(TControl* control);
     void RemoveControl(TControl* control);
 
+    // A window of another program part that holds the control, which has
+    // no parent control (null: none). Aligned alClient, the control fills
+    // it and follows its size. The window may end first: the control's
+    // widget ends with it.
+    QWidget* ParentWindow() const { return parentWindow_; }
+    virtual void SetParentWindow(QWidget* window);
+
+    // CM_CANCELMODE for the control that has the focus inside (the form's
+    // active control); a form does it.
+    virtual void CancelMode(TControl* sender) { (void)sender; }
+
+protected:
+    // Places the control in its parent window (alClient fills it).
+    void FillParentWindow();
+
 private:
     friend class TControl;
     std::vector<TControl*> controls_; // in the order they were put in
@@ -253,6 +368,9 @@ private:
     int alignLocks_ = 0;
     bool aligning_ = false;
     bool tabStop_ = false;
+    bool replayingKey_ = false; // a key with its changed character goes to the widget
+    QPointer<QWidget> parentWindow_;
+    std::unique_ptr<QObject> parentWindowFilter_;
 };
 
 // A windowed control that paints itself on its Canvas (the VCL's

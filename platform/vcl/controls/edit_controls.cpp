@@ -10,6 +10,8 @@
 TMemo::TMemo(TComponent* owner) : TWinControl(owner, new QPlainTextEdit) {
     SetTabStop(true);
     Memo()->setTabChangesFocus(true);
+    // The text area's mouse, wheel and context menu are the memo's.
+    TakeMouseFrom(Memo()->viewport());
     QObject::connect(Memo(), &QPlainTextEdit::textChanged, Memo(), [this] {
         Guarded("TMemo.OnChange", [this] {
             if (OnChange) OnChange(this);

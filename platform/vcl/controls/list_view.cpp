@@ -61,8 +61,8 @@ public:
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
-        if (view_->StateImages)
-            size.setHeight(std::max(size.height(), view_->StateImages->Height()));
+        if (view_->StateImages())
+            size.setHeight(std::max(size.height(), view_->StateImages()->Height()));
         return size;
     }
 
@@ -155,7 +155,24 @@ TListView::TListView(TComponent* owner)
 }
 
 TListView::~TListView() {
+    SetStateImages(nullptr);
     if (Widget()) TreeView()->setModel(nullptr);
+}
+
+void TListView::SetStateImages(TImageList* images) {
+    if (images == stateImages_) return;
+    if (stateImages_) RemoveFreeNotification(stateImages_);
+    stateImages_ = images;
+    if (stateImages_) FreeNotification(stateImages_);
+    Invalidate();
+}
+
+void TListView::Notification(TComponent* component, TOperation operation) {
+    TWinControl::Notification(component, operation);
+    if (operation == opRemove && component == stateImages_) {
+        stateImages_ = nullptr;
+        Invalidate();
+    }
 }
 
 void TListView::SetColumns(std::vector<TListColumn> columns) {
@@ -260,10 +277,10 @@ TListItem* TListView::GetItemAt(int x, int y) const {
 }
 
 TRect TListView::StateIconRect(const TRect& cell) const {
-    if (!StateImages) return TRect{cell.Left, cell.Top, cell.Left, cell.Bottom};
-    const int top = cell.Top + (cell.Height() - StateImages->Height()) / 2;
-    return TRect{cell.Left + 2, top, cell.Left + 2 + StateImages->Width(),
-                 top + StateImages->Height()};
+    if (!stateImages_) return TRect{cell.Left, cell.Top, cell.Left, cell.Bottom};
+    const int top = cell.Top + (cell.Height() - stateImages_->Height()) / 2;
+    return TRect{cell.Left + 2, top, cell.Left + 2 + stateImages_->Width(),
+                 top + stateImages_->Height()};
 }
 
 THitTests TListView::GetHitTestInfoAt(int x, int y) const {
@@ -306,9 +323,9 @@ void TListView::DrawCell(QPainter& painter, TListItem* item, int column, const T
         text.Left += 2;
         std::u16string caption;
         if (column == 0) {
-            if (StateImages && item->StateIndex() >= 0) {
+            if (stateImages_ && item->StateIndex() >= 0) {
                 const TRect icon = StateIconRect(rect);
-                StateImages->Draw(canvas, icon.Left, icon.Top, item->StateIndex());
+                stateImages_->Draw(canvas, icon.Left, icon.Top, item->StateIndex());
                 text.Left = icon.Right + 2;
             }
             caption = item->Caption();

@@ -101,7 +101,9 @@ public:
     TListItem* GetItemAt(int x, int y) const;
     THitTests GetHitTestInfoAt(int x, int y) const;
 
-    TImageList* StateImages = nullptr;
+    // The state pictures (watched).
+    TImageList* StateImages() const { return stateImages_; }
+    void SetStateImages(TImageList* images);
     TLVCustomDrawItemEvent OnCustomDrawItem;
     TLVSelectItemEvent OnSelectItem;
 
@@ -112,8 +114,12 @@ public:
     TRect StateIconRect(const TRect& cell) const;
     void ItemChanged(TListItem* item);
 
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
+
 private:
     void applyColumns();
+    TImageList* stateImages_ = nullptr;
     std::unique_ptr<TListViewModel> model_;
     std::vector<TListColumn> columns_;
     std::vector<std::unique_ptr<TListItem>> items_;

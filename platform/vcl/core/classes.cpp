@@ -61,12 +61,46 @@ TComponent::TComponent(TComponent* owner) : owner_(owner) {
 }
 
 TComponent::~TComponent() {
+    // Those that asked hear of the end first, while the owned components
+    // are still there.
+    while (!freeNotifies_.empty()) {
+        TComponent* other = freeNotifies_.back();
+        freeNotifies_.pop_back();
+        auto& back = other->freeNotifies_;
+        back.erase(std::remove(back.begin(), back.end(), this), back.end());
+        other->Notification(this, opRemove);
+    }
     while (!components_.empty())
         components_.back()->Free(); // leaves this list in its destructor
     if (owner_) {
         auto& list = owner_->components_;
         list.erase(std::find(list.begin(), list.end(), this));
+        owner_->Notification(this, opRemove);
     }
+}
+
+void TComponent::FreeNotification(TComponent* component) {
+    if (!component || component == this) return;
+    if (std::find(freeNotifies_.begin(), freeNotifies_.end(), component) == freeNotifies_.end())
+        freeNotifies_.push_back(component);
+    auto& back = component->freeNotifies_;
+    if (std::find(back.begin(), back.end(), this) == back.end()) back.push_back(this);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* component) {
+    if (!component) return;
+    freeNotifies_.erase(std::remove(freeNotifies_.begin(), freeNotifies_.end(), component),
+                        freeNotifies_.end());
+    auto& back = component->freeNotifies_;
+    back.erase(std::remove(back.begin(), back.end(), this), back.end());
+}
+
+void TComponent::Notification(TComponent* component, TOperation operation) {
+    if (operation == opRemove) RemoveFreeNotification(component);
+    // The owned components hear of it too (a control of its form's menu);
+    // by index, as a handler may end a component.
+    for (size_t i = components_.size(); i-- > 0;)
+        if (i < components_.size()) components_[i]->Notification(component, operation);
 }
 
 TComponent* TComponent::Components(int index) const {

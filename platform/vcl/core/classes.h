@@ -83,6 +83,9 @@ constexpr TComponentState csLoading = 0x1;
 constexpr TComponentState csReading = 0x2;
 constexpr TComponentState csDesigning = 0x10;
 
+// What a component is told of another (Notification).
+enum TOperation { opInsert, opRemove };
+
 class TComponent : public TPersistent {
 public:
     // Joins the owner's components; the owner ends it (Free).
@@ -103,13 +106,28 @@ public:
     // Runs after the streaming has read the component.
     virtual void Loaded() {}
 
+    // Free notifications: a component that points at another it does not
+    // own (a control at its popup menu, a menu at its image list) asks to
+    // hear when the other ends, and forgets it then. The link goes both
+    // ways and goes away when either ends.
+    void FreeNotification(TComponent* component);
+    void RemoveFreeNotification(TComponent* component);
+
     std::u16string Name;
     int64_t Tag = 0;
     TComponentState ComponentState = 0;
 
+protected:
+    // Tells the component of another: opRemove when the other is ending
+    // (a component it asked to hear of, or one of its owner's); here it
+    // drops the link and tells the components it owns in turn. A class that
+    // keeps pointers to other components overrides it and forgets them.
+    virtual void Notification(TComponent* component, TOperation operation);
+
 private:
     TComponent* owner_ = nullptr;
     std::vector<TComponent*> components_;
+    std::vector<TComponent*> freeNotifies_; // both ways
 };
 
 class TCollection;

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/vcl/forms/actions.h"
+#include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/modal_words.h"
 #include "platform/vcl/messages/qt_strings.h"
 
@@ -24,49 +25,6 @@ struct ModalAutomation {
 ModalAutomation& automation() {
     static ModalAutomation a;
     return a;
-}
-
-// Hands key presses to the shortcuts of the form they happen in, before the
-// focused control sees them.
-class ShortcutDispatcher : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return false;
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget) return false;
-        auto* form = dynamic_cast<TCustomForm*>(TControl::FromWidget(widget->window()));
-        if (!form) return false;
-        const TShortCut shortcut = ShortCutFromKeyEvent(*static_cast<QKeyEvent*>(event));
-        if (!shortcut) return false;
-        bool handled = false;
-        Guarded("shortcut", [&] { handled = form->IsShortCut(shortcut); });
-        return handled;
-    }
-};
-
-// The screen as Qt's monitors report it.
-class QtScreen : public TScreen {
-public:
-    TRect DesktopRect() const override {
-        QRect all;
-        for (const QScreen* screen : QGuiApplication::screens())
-            all = all.united(screen->geometry());
-        if (all.isEmpty()) return TScreen::DesktopRect();
-        return TRect{all.left(), all.top(), all.left() + all.width(), all.top() + all.height()};
-    }
-};
-
-void install_screen() {
-    static QtScreen screen;
-    if (QGuiApplication::instance() && Screen() != &screen) SetScreen(&screen);
-}
-
-void install_shortcut_dispatcher() {
-    static ShortcutDispatcher* dispatcher = nullptr;
-    if (dispatcher || !QCoreApplication::instance()) return;
-    dispatcher = new ShortcutDispatcher;
-    dispatcher->setParent(QCoreApplication::instance());
-    QCoreApplication::instance()->installEventFilter(dispatcher);
 }
 
 } // namespace
@@ -159,14 +117,41 @@ TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner, new TFormDialog
     SetVisible(false);
     SetColor(clBtnFace);
     SetBounds(0, 0, 400, 300);
-    install_shortcut_dispatcher();
-    install_screen();
+    Application()->addForm(this);
 }
 
 TCustomForm::~TCustomForm() {
+    Application()->removeForm(this);
     if (Widget()) static_cast<TFormDialog*>(Widget())->form = nullptr;
     for (TActionList* list : actionLists_)
         list->form_ = nullptr;
+}
+
+void FillWidgetBackground(QWidget* widget, TColor color) {
+    if (!widget) return;
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, ColorToQColor(color));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void TCustomForm::ApplyColor() {
+    FillWidgetBackground(Widget(), Color());
+}
+
+void TCustomForm::SetPopupParent(QWidget* window) {
+    if (window == popupParent_ || !Widget() || Embedded()) return;
+    popupParent_ = window;
+    // A window of its own still: only its owner changes.
+    const QRect geometry = Widget()->geometry();
+    const Qt::WindowFlags flags = Widget()->windowFlags();
+    Widget()->setParent(window, flags | Qt::Dialog);
+    Widget()->setGeometry(geometry);
+}
+
+void TCustomForm::SetParentWindow(QWidget* window) {
+    popupParent_ = nullptr;
+    TWinControl::SetParentWindow(window);
 }
 
 void TCustomForm::ApplyCaption() {
@@ -175,6 +160,7 @@ void TCustomForm::ApplyCaption() {
 
 void TCustomForm::applyConstraints() {
     Widget()->setMinimumSize(Constraints.MinWidth, Constraints.MinHeight);
+    if (Embedded()) return; // a part of another window: no window of its own
     Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     if (BorderIcons & biMinimize) flags |= Qt::WindowMinimizeButtonHint;
     if (BorderIcons & biMaximize) flags |= Qt::WindowMaximizeButtonHint;
@@ -184,14 +170,17 @@ void TCustomForm::applyConstraints() {
 
 void TCustomForm::place() {
     applyConstraints();
-    if (placed_) return;
+    if (placed_ || Embedded()) return;
     placed_ = true;
     QRect area;
     if (Position == poOwnerFormCenter || Position == poMainFormCenter) {
         const TCustomForm* owner = nullptr;
         for (TComponent* c = Owner(); c && !owner; c = c->Owner())
             if (auto* control = dynamic_cast<TControl*>(c)) owner = GetParentForm(control);
-        if (owner && owner->Widget()) area = owner->Widget()->frameGeometry();
+        if (owner && owner->Widget())
+            area = owner->Widget()->frameGeometry();
+        else if (popupParent_) // the window that owns it stands for the main form
+            area = popupParent_->window()->frameGeometry();
     }
     if (area.isEmpty() && Position != poDesigned)
         if (QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
@@ -333,7 +322,9 @@ void TCustomForm::SetActiveControl(TWinControl* control) {
         activeControl_ = control;
 }
 
-void TCustomForm::FocusMoved(TWinControl* control) {
+void TCustomForm::FocusMoved(TWinControl* control, bool byMouse) {
+    activeBeforeMouse_ =
+        byMouse && activeControl_ && control != activeControl_ ? activeControl_->Widget() : nullptr;
     if (control != this) activeControl_ = control;
 }
 
@@ -355,6 +346,29 @@ bool TCustomForm::IsShortCut(TShortCut shortcut) {
     return false;
 }
 
+void TCustomForm::UpdateActions() {
+    // A handler may remove a list: a copy, each list looked for again.
+    const std::vector<TActionList*> lists = actionLists_;
+    for (TActionList* list : lists)
+        if (std::find(actionLists_.begin(), actionLists_.end(), list) != actionLists_.end())
+            list->UpdateActions();
+}
+
+void TCustomForm::Activate() {
+    if (OnActivate) OnActivate(this);
+}
+
+void TCustomForm::Deactivate() {
+    if (OnDeactivate) OnDeactivate(this);
+}
+
+void TCustomForm::CancelMode(TControl* sender) {
+    TControl* target = activeControl_;
+    if (activeBeforeMouse_) target = TControl::FromWidget(activeBeforeMouse_);
+    activeBeforeMouse_ = nullptr;
+    if (target) target->Perform(CM_CANCELMODE, 0, LPARAM(sender));
+}
+
 TButton* TCustomForm::findButton(bool cancel) const {
     std::vector<TWinControl*> list;
     GetTabOrderList(list);
@@ -365,15 +379,29 @@ TButton* TCustomForm::findButton(bool cancel) const {
 }
 
 bool TCustomForm::HandleEvent(QEvent* event) {
-    if (event->type() == QEvent::Show) {
+    switch (event->type()) {
+    case QEvent::Show:
         applyOuterSize();
         DoShow();
+        break;
+    case QEvent::WindowActivate:
+        Activate();
+        break;
+    case QEvent::WindowDeactivate:
+        Deactivate();
+        break;
+    default:
+        break;
     }
     return TWinControl::HandleEvent(event);
 }
 
 TFrame::TFrame(TComponent* owner) : TWinControl(owner, new QWidget) {
     SetBounds(0, 0, 320, 240);
+}
+
+void TFrame::ApplyColor() {
+    FillWidgetBackground(Widget(), Color());
 }
 
 TCustomForm* GetParentForm(const TControl* control) {

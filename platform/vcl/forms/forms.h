@@ -25,7 +25,18 @@
 // The form also keeps the action lists whose shortcuts it dispatches: a key
 // goes to the first enabled action, in the order the lists and actions were
 // made, that holds it as its shortcut (Qt calls two actions with one
-// shortcut ambiguous and fires neither).
+// shortcut ambiguous and fires neither). Their OnUpdate runs when the
+// application is idle (application.h).
+//
+// Windows of another program part: a form may be owned by a window of the
+// host (PopupParent): it stays a window of its own above that window, and
+// poOwnerFormCenter and poMainFormCenter centre it there when no owner form
+// is at hand. A form (or frame) may instead sit inside a host's window
+// (ParentWindow, controls/control.h), as a frame in a host's tab sheet.
+//
+// OnActivate and OnDeactivate follow the window becoming active and
+// inactive. A mouse press in the form tells its active control first
+// (CM_CANCELMODE). The form fills its client area with its Color.
 #include <QDialog>
 #include <deque>
 #include <functional>
@@ -81,6 +92,12 @@ public:
     void Show();
     void Close();
 
+    // The window of another program part that owns the form (null: none).
+    QWidget* PopupParent() const { return popupParent_; }
+    void SetPopupParent(QWidget* window);
+    // Inside a window of another program part, the form is a part of it.
+    void SetParentWindow(QWidget* window) override;
+
     // TFormGeometry: the outer rectangle in screen pixels.
     int32_t GetLeft() const override;
     int32_t GetTop() const override;
@@ -102,7 +119,7 @@ public:
     // The control that has (or will have, once the form is active) the focus.
     TWinControl* ActiveControl() const { return activeControl_; }
     void SetActiveControl(TWinControl* control);
-    void FocusMoved(TWinControl* control) override;
+    void FocusMoved(TWinControl* control, bool byMouse) override;
 
     // Action lists whose shortcuts the form dispatches (a list made with the
     // form as owner joins by itself).
@@ -110,14 +127,23 @@ public:
     void RemoveActionList(TActionList* list);
     // Executes the first enabled action holding the shortcut; false when none.
     bool IsShortCut(TShortCut shortcut);
+    // Runs the OnUpdate of every action of its lists.
+    void UpdateActions();
 
-    TNotifyEvent OnShow, OnClose;
+    TNotifyEvent OnShow, OnClose, OnActivate, OnDeactivate;
     virtual void DoShow();
+    virtual void Activate();
+    virtual void Deactivate();
+    // Sends CM_CANCELMODE to the active control (LParam: the sender).
+    void CancelMode(TControl* sender) override;
 
     bool HandleEvent(QEvent* event) override;
 
 protected:
     void ApplyCaption() override;
+    void ApplyColor() override;
+    // Whether the form sits inside another window rather than being one.
+    bool Embedded() const { return Parent() || ParentWindow(); }
 
 private:
     friend class TFormDialog;
@@ -135,6 +161,10 @@ private:
     int modalResult_ = mrNone;
     TWinControl* activeControl_ = nullptr;
     std::vector<TActionList*> actionLists_;
+    QPointer<QWidget> popupParent_;
+    // The active control before a mouse press moved the focus: the press's
+    // cancel-mode notice is its, as the press came first.
+    QPointer<QWidget> activeBeforeMouse_;
 };
 
 class TForm : public TCustomForm {
@@ -142,11 +172,18 @@ public:
     using TCustomForm::TCustomForm;
 };
 
-// A frame: a plain windowed control meant to sit in a tab sheet (alClient).
+// A frame: a plain windowed control meant to sit in a tab sheet (alClient);
+// it fills its client area with its Color.
 class TFrame : public TWinControl {
 public:
     explicit TFrame(TComponent* owner);
+
+protected:
+    void ApplyColor() override;
 };
+
+// Fills a widget's background with a colour (the forms' and frames' Color).
+void FillWidgetBackground(QWidget* widget, TColor color);
 
 // The form a control sits on; null when it sits on none.
 TCustomForm* GetParentForm(const TControl* control);

@@ -1,7 +1,10 @@
 #include "platform/vcl/forms/menus.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionMenuItem>
 #include <QWidgetAction>
 #include <algorithm>
 
@@ -57,7 +60,7 @@ void add_items(QMenu* menu, QMenu* root, const TMenuItem& parent, const TPopupMe
                TMenuItem** chosen) {
     for (int i = 0; i < parent.Count(); ++i) {
         TMenuItem* item = parent.Items(i);
-        const TAction* action = item->Action;
+        const TAction* action = item->Action();
         if (!(action ? action->Visible : item->Visible)) continue;
         if (item->IsLine()) {
             menu->addSeparator();
@@ -99,8 +102,8 @@ void add_items(QMenu* menu, QMenu* root, const TMenuItem& parent, const TPopupMe
             qa->setFont(font);
         }
         const int image = action ? action->ImageIndex : item->ImageIndex;
-        if (popup.Images && image >= 0 && image < popup.Images->Count())
-            qa->setIcon(QIcon(QPixmap::fromImage(popup.Images->Picture(image))));
+        if (popup.Images() && image >= 0 && image < popup.Images()->Count())
+            qa->setIcon(QIcon(QPixmap::fromImage(popup.Images()->Picture(image))));
         qa->setStatusTip(ToQString(action ? action->Hint : item->Hint));
         QObject::connect(qa, &QAction::triggered, menu, [item, chosen] { *chosen = item; });
     }
@@ -111,8 +114,21 @@ void add_items(QMenu* menu, QMenu* root, const TMenuItem& parent, const TPopupMe
 TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner) {}
 
 TMenuItem::~TMenuItem() {
+    SetAction(nullptr);
     Clear();
     if (parent_) parent_->Remove(this);
+}
+
+void TMenuItem::SetAction(TAction* action) {
+    if (action == action_) return;
+    if (action_) RemoveFreeNotification(action_);
+    action_ = action;
+    if (action_) FreeNotification(action_);
+}
+
+void TMenuItem::Notification(TComponent* component, TOperation operation) {
+    TComponent::Notification(component, operation);
+    if (operation == opRemove && component == action_) action_ = nullptr;
 }
 
 void TMenuItem::Add(TMenuItem* item) {
@@ -144,17 +160,62 @@ int TMenuItem::MenuIndex() const {
 }
 
 void TMenuItem::Click() {
-    if (Action) {
-        Action->Execute();
+    if (action_) {
+        action_->Execute();
         return;
     }
     if (OnClick) OnClick(this);
 }
 
-TPopupMenu::TPopupMenu(TComponent* owner) : TComponent(owner), items_(new TMenuItem(nullptr)) {}
+void DrawMenuItem(TMenuItem* item, TCanvas& canvas, const TRect& rect, TOwnerDrawState state) {
+    if (!item) return;
+    QStyleOptionMenuItem option;
+    option.rect = ToQRect(rect);
+    option.palette = QApplication::palette("QMenu");
+    option.state = QStyle::State_None;
+    if (!(state & odDisabled)) option.state |= QStyle::State_Enabled;
+    if (state & odSelected) option.state |= QStyle::State_Selected;
+    const TAction* action = item->Action();
+    if (item->IsLine()) {
+        option.menuItemType = QStyleOptionMenuItem::Separator;
+    } else {
+        option.menuItemType = item->Count() > 0 ? QStyleOptionMenuItem::SubMenu
+                              : item->Default   ? QStyleOptionMenuItem::DefaultItem
+                                                : QStyleOptionMenuItem::Normal;
+        const std::u16string caption = action ? action->Caption : item->Caption;
+        const TShortCut shortcut = action ? action->ShortCut : item->ShortCut;
+        option.text = ToQString(caption);
+        if (shortcut) option.text += u'\t' + ToQString(ShortCutToText(shortcut));
+        const bool checked = (state & odChecked) || (action ? action->Checked() : item->Checked);
+        option.checkType =
+            item->RadioItem ? QStyleOptionMenuItem::Exclusive : QStyleOptionMenuItem::NonExclusive;
+        option.checked = checked;
+        if (!checked && !item->RadioItem) option.checkType = QStyleOptionMenuItem::NotCheckable;
+    }
+    option.font = ToQFont(canvas.Font);
+    option.fontMetrics = QFontMetrics(option.font);
+    option.maxIconWidth = 0;
+    option.reservedShortcutWidth = 0;
+    QApplication::style()->drawControl(QStyle::CE_MenuItem, &option, &canvas.Painter());
+}
+
+TPopupMenu::TPopupMenu(TComponent* owner) : TPopupMenuBase(owner), items_(new TMenuItem(nullptr)) {}
 
 TPopupMenu::~TPopupMenu() {
+    SetImages(nullptr);
     items_->Free();
+}
+
+void TPopupMenu::SetImages(TImageList* images) {
+    if (images == images_) return;
+    if (images_) RemoveFreeNotification(images_);
+    images_ = images;
+    if (images_) FreeNotification(images_);
+}
+
+void TPopupMenu::Notification(TComponent* component, TOperation operation) {
+    TPopupMenuBase::Notification(component, operation);
+    if (operation == opRemove && component == images_) images_ = nullptr;
 }
 
 std::unique_ptr<QMenu> TPopupMenu::BuildMenu(TMenuItem** chosen) {

@@ -9,14 +9,21 @@
 // and visible states and shortcut, and clicking it executes the action.
 // Owner drawing: with OwnerDraw set on the menu, items with OnDrawItem paint
 // themselves on a canvas (their size from OnMeasureItem, the default one of
-// 150 by the line height plus 2 pixels otherwise).
+// 150 by the line height plus 2 pixels otherwise); DrawMenuItem paints an
+// item's default look for a handler that falls back to it.
+//
+// An item's action and a menu's image list are watched: they are forgotten
+// when they end. Any control shows its PopupMenu on a context-menu request
+// (controls/control.h).
 #include <QMenu>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/vcl/controls/control.h"
+#include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/graphics/image_list.h"
 
 class TAction;
@@ -45,7 +52,9 @@ public:
     int GroupIndex = 0;
     int ImageIndex = -1;
     TShortCut ShortCut = 0;
-    TAction* Action = nullptr;
+    // The action the item shows and executes (watched).
+    TAction* Action() const { return action_; }
+    void SetAction(TAction* action);
     bool IsLine() const { return Caption == u"-"; }
 
     std::function<void(TObject* sender)> OnClick;
@@ -57,29 +66,42 @@ public:
     // The action's Execute, or OnClick.
     virtual void Click();
 
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
+
 private:
     std::vector<TMenuItem*> items_;
     TMenuItem* parent_ = nullptr;
+    TAction* action_ = nullptr;
 };
 
-class TPopupMenu : public TComponent {
+// The default look of a menu item (its caption, check mark, shortcut text,
+// sub-menu arrow or separator line) in the rectangle, drawn by the
+// application's style.
+void DrawMenuItem(TMenuItem* item, TCanvas& canvas, const TRect& rect, TOwnerDrawState state);
+
+class TPopupMenu : public TPopupMenuBase {
 public:
     explicit TPopupMenu(TComponent* owner);
     ~TPopupMenu() override;
 
     TMenuItem* Items() const { return items_; }
-    TImageList* Images = nullptr;
+    // The items' pictures (watched).
+    TImageList* Images() const { return images_; }
+    void SetImages(TImageList* images);
     bool OwnerDraw = false;
-    // The control whose context menu this is, while it pops up.
-    TComponent* PopupComponent = nullptr;
     std::function<void(TObject* sender)> OnPopup;
 
     // Shows the menu at a screen point and runs the chosen item's click.
-    void Popup(int x, int y);
+    void Popup(int x, int y) override;
     // The QMenu of the items as they stand (what Popup shows); the menu
     // reports the item chosen through `chosen`.
     std::unique_ptr<QMenu> BuildMenu(TMenuItem** chosen);
 
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
+
 private:
     TMenuItem* items_;
+    TImageList* images_ = nullptr;
 };

@@ -641,8 +641,7 @@ void TCustomGrid::ModifyScrollBar(int scrollBar, int scrollCode, int pos) {
 }
 
 bool TCustomGrid::DoMouseWheel(TShiftState shift, int delta, TPoint mousePos) {
-    (void)shift;
-    (void)mousePos;
+    if (TWinControl::DoMouseWheel(shift, delta, mousePos)) return true; // OnMouseWheel
     wheelRest_ += delta;
     const int notches = wheelRest_ / 120;
     wheelRest_ -= notches * 120;

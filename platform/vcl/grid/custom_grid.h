@@ -269,9 +269,9 @@ public:
     virtual TInplaceEdit* CreateEditor();
     virtual std::u16string GetEditText(int col, int row);
     virtual void SetEditText(int col, int row, const std::u16string& value);
-    // The wheel turned by delta (120 a notch) at a client point; true when
-    // handled. Scrolls the view a row per notch.
-    virtual bool DoMouseWheel(TShiftState shift, int delta, TPoint mousePos);
+    // The wheel turned by delta (120 a notch) at a screen point: OnMouseWheel
+    // first; unless it handled the wheel, the view scrolls a row per notch.
+    bool DoMouseWheel(TShiftState shift, int delta, TPoint mousePos) override;
 
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;

@@ -381,20 +381,17 @@ void TCustomGrid::viewportEvent(QEvent* event, bool& handled) {
     }
     case QEvent::Wheel: {
         auto* e = static_cast<QWheelEvent*>(event);
-        const QPoint p = e->position().toPoint();
+        const QPoint p = e->globalPosition().toPoint();
         handled = DoMouseWheel(ShiftStateFromQt(e->modifiers(), e->buttons()), e->angleDelta().y(),
                                TPoint{p.x(), p.y()});
         break;
     }
-    case QEvent::ContextMenu:
+    case QEvent::ContextMenu: {
         // The control's popup menu, at the mouse (or where the keyboard asked).
-        if (PopupMenu) {
-            const QPoint p = static_cast<QContextMenuEvent*>(event)->globalPos();
-            PopupMenu->PopupComponent = this;
-            PopupMenu->Popup(p.x(), p.y());
-            handled = true;
-        }
+        const QPoint p = static_cast<QContextMenuEvent*>(event)->globalPos();
+        handled = ContextPopup(TPoint{p.x(), p.y()});
         break;
+    }
     case QEvent::Resize:
         // The client changed its size: the window did, or a scroll bar came
         // or went.

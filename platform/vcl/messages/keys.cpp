@@ -1,7 +1,10 @@
 #include "platform/vcl/messages/keys.h"
 
+#include <QGuiApplication>
 #include <array>
 #include <cctype>
+
+#include "platform/win/key_state.h"
 
 namespace {
 
@@ -12,7 +15,7 @@ struct KeyName {
 };
 
 // Keys with a name; letters, digits and function keys are computed.
-constexpr std::array<KeyName, 24> named_keys{{
+constexpr std::array<KeyName, 25> named_keys{{
     {VK_BACK, Qt::Key_Backspace, u"BkSp"},
     {VK_TAB, Qt::Key_Tab, u"Tab"},
     {VK_RETURN, Qt::Key_Return, u"Enter"},
@@ -37,6 +40,7 @@ constexpr std::array<KeyName, 24> named_keys{{
     {VK_MENU, Qt::Key_Alt, u"Alt"},
     {VK_ADD, Qt::Key_Plus, u"Num +"},
     {VK_RETURN, Qt::Key_Enter, u"Enter"},
+    {VK_APPS, Qt::Key_Menu, u"Apps"},
 }};
 
 char16_t lower(char16_t c) {
@@ -164,4 +168,82 @@ std::u16string ShortCutToText(TShortCut shortcut) {
     if (shortcut & scCtrl) text += u"Ctrl+";
     if (shortcut & scAlt) text += u"Alt+";
     return text + name;
+}
+
+char16_t CharFromVirtualKey(WORD key, TShiftState shift) {
+    const bool shifted = shift & ssShift;
+    if ((shift & ssCtrl) && (shift & ssAlt)) return 0; // AltGr types nothing here
+    if (shift & ssCtrl) {
+        if (key >= 'A' && key <= 'Z') return char16_t(key - 'A' + 1);
+        if (key == VK_BACK) return 127;
+        if (key == VK_RETURN) return 10;
+        if (key == VK_SPACE) return u' ';
+        return 0;
+    }
+    if (key >= 'A' && key <= 'Z') return char16_t(shifted ? key : key - 'A' + 'a');
+    if (key >= '0' && key <= '9') return shifted ? u")!@#$%^&*("[key - '0'] : char16_t(key);
+    if (key >= VK_NUMPAD0 && key <= VK_NUMPAD0 + 9) return char16_t(u'0' + key - VK_NUMPAD0);
+    struct Pair {
+        WORD key;
+        char16_t plain, shifted;
+    };
+    static constexpr Pair pairs[] = {
+        {VK_SPACE, u' ', u' '},
+        {VK_RETURN, 13, 13},
+        {VK_TAB, 9, 9},
+        {VK_ESCAPE, 27, 27},
+        {VK_BACK, 8, 8},
+        {VK_MULTIPLY, u'*', u'*'},
+        {VK_ADD, u'+', u'+'},
+        {VK_SUBTRACT, u'-', u'-'},
+        {VK_DECIMAL, u'.', u'.'},
+        {VK_DIVIDE, u'/', u'/'},
+        {VK_OEM_1, u';', u':'},
+        {VK_OEM_PLUS, u'=', u'+'},
+        {VK_OEM_COMMA, u',', u'<'},
+        {VK_OEM_MINUS, u'-', u'_'},
+        {VK_OEM_PERIOD, u'.', u'>'},
+        {VK_OEM_2, u'/', u'?'},
+        {VK_OEM_3, u'`', u'~'},
+        {VK_OEM_4, u'[', u'{'},
+        {VK_OEM_5, u'\\', u'|'},
+        {VK_OEM_6, u']', u'}'},
+        {VK_OEM_7, u'\'', u'"'},
+    };
+    for (const Pair& p : pairs)
+        if (p.key == key) return shifted ? p.shifted : p.plain;
+    return 0;
+}
+
+short KeyStateFromQt(int virtualKey) {
+    if (!QGuiApplication::instance()) return 0;
+    constexpr short down = short(0x8000);
+    const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
+    const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
+    switch (virtualKey) {
+    case VK_SHIFT:
+    case 0xA0: // left and right Shift
+    case 0xA1:
+        return modifiers & Qt::ShiftModifier ? down : 0;
+    case VK_CONTROL:
+    case 0xA2:
+    case 0xA3:
+        return modifiers & Qt::ControlModifier ? down : 0;
+    case VK_MENU:
+    case 0xA4:
+    case 0xA5:
+        return modifiers & Qt::AltModifier ? down : 0;
+    case VK_LBUTTON:
+        return buttons & Qt::LeftButton ? down : 0;
+    case VK_RBUTTON:
+        return buttons & Qt::RightButton ? down : 0;
+    case VK_MBUTTON:
+        return buttons & Qt::MiddleButton ? down : 0;
+    default:
+        return 0;
+    }
+}
+
+void UseQtKeyState() {
+    win::set_key_state_hook([](int virtualKey) { return KeyStateFromQt(virtualKey); });
 }

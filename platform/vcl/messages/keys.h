@@ -30,15 +30,27 @@ constexpr WORD VK_RIGHT = 0x27;
 constexpr WORD VK_DOWN = 0x28;
 constexpr WORD VK_INSERT = 0x2D;
 constexpr WORD VK_DELETE = 0x2E;
+constexpr WORD VK_APPS = 0x5D; // the menu key
 constexpr WORD VK_F1 = 0x70;
 constexpr WORD VK_F4 = 0x73;
 constexpr WORD VK_F12 = 0x7B;
+constexpr WORD VK_NUMPAD0 = 0x60; // to VK_NUMPAD9 = 0x69
+constexpr WORD VK_MULTIPLY = 0x6A;
 constexpr WORD VK_ADD = 0x6B;
 constexpr WORD VK_SUBTRACT = 0x6D;
+constexpr WORD VK_DECIMAL = 0x6E;
+constexpr WORD VK_DIVIDE = 0x6F;
+constexpr WORD VK_OEM_1 = 0xBA;    // ";"
 constexpr WORD VK_OEM_PLUS = 0xBB; // the "=" key
 constexpr WORD VK_OEM_COMMA = 0xBC;
 constexpr WORD VK_OEM_MINUS = 0xBD;
 constexpr WORD VK_OEM_PERIOD = 0xBE;
+constexpr WORD VK_OEM_2 = 0xBF; // "/"
+constexpr WORD VK_OEM_3 = 0xC0; // "`"
+constexpr WORD VK_OEM_4 = 0xDB; // "["
+constexpr WORD VK_OEM_5 = 0xDC; // "\"
+constexpr WORD VK_OEM_6 = 0xDD; // "]"
+constexpr WORD VK_OEM_7 = 0xDE; // "'"
 
 // The shift state: keys held and mouse buttons down.
 using TShiftState = uint16_t;
@@ -58,6 +70,23 @@ WORD VirtualKeyFromQt(int qtKey);
 int QtKeyFromVirtualKey(WORD key);
 TShiftState ShiftStateFromQt(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = {});
 Qt::KeyboardModifiers QtModifiersFromShiftState(TShiftState shift);
+
+// The character a virtual key types with a shift state, on the US keyboard
+// layout (what ToAscii gives): letters by Shift, digits and their shifted
+// signs, the punctuation keys, the numeric pad, Space, Enter (13), Tab (9),
+// Esc (27) and Backspace (8); with Ctrl a letter gives its control
+// character (1 to 26), Backspace 127 and Enter 10. 0 for a key that types
+// nothing.
+char16_t CharFromVirtualKey(WORD key, TShiftState shift);
+
+// The state of a key or mouse button now, as GetKeyState gives it (the high
+// bit set while it is down), from Qt's keyboard modifiers and mouse buttons:
+// Shift, Ctrl and Alt (also the left and right ones), and the three mouse
+// buttons; 0 for any other key.
+short KeyStateFromQt(int virtualKey);
+// Makes the Windows layer's key-state query (and so is_ctrl_pressed and its
+// friends) answer from Qt (KeyStateFromQt). The first control does it.
+void UseQtKeyState();
 
 // A shortcut: a key code with scShift, scCtrl and scAlt; 0 is none.
 using TShortCut = uint16_t;

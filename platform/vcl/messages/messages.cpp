@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 #include <QtGlobal>
+#include <utility>
 
 QEvent::Type TMessageEvent::Type() {
     static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
@@ -36,6 +37,8 @@ TExceptionHandler& exception_handler() {
     return handler;
 }
 
+TExceptionPresenter exception_presenter = nullptr;
+
 QObject* key_target(QObject* target) {
     if (target) return target;
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
@@ -43,18 +46,15 @@ QObject* key_target(QObject* target) {
     return nullptr;
 }
 
+// The character the key types, as the keyboard layout gives it; with Ctrl or
+// Alt none, but Ctrl+Backspace's 127.
 QString key_text(WORD key, TShiftState shift) {
     if (shift & (ssCtrl | ssAlt)) {
         if (key == VK_BACK && (shift & ssCtrl)) return QString(QChar(127));
         return {};
     }
-    if (key >= 'A' && key <= 'Z') return QString(QChar(shift & ssShift ? key : key + 32));
-    if ((key >= '0' && key <= '9') || key == VK_SPACE) return QString(QChar(key));
-    if (key == VK_RETURN) return QStringLiteral("\r");
-    if (key == VK_TAB) return QStringLiteral("\t");
-    if (key == VK_ESCAPE) return QString(QChar(27));
-    if (key == VK_BACK) return QString(QChar(8));
-    return {};
+    const char16_t c = CharFromVirtualKey(key, shift);
+    return c ? QString(QChar(c)) : QString();
 }
 
 template <class Deliver> void deliver_key(QObject* target, WORD key, TShiftState shift, Deliver d) {
@@ -111,21 +111,30 @@ TExceptionHandler SetExceptionHandler(TExceptionHandler handler) {
     return previous;
 }
 
+TExceptionPresenter SetExceptionPresenter(TExceptionPresenter presenter) {
+    return std::exchange(exception_presenter, presenter);
+}
+
 void ReportCurrentException(const char* where) noexcept {
-    std::string text = std::string(where ? where : "?") + ": ";
+    std::string message;
     try {
         throw;
     } catch (const std::exception& e) {
-        text += e.what();
+        message = e.what();
     } catch (...) {
-        text += "unknown exception";
+        message = "unknown exception";
     }
+    std::string text;
     try {
-        if (const TExceptionHandler& handler = exception_handler())
+        text = std::string(where ? where : "?") + ": " + message;
+        if (const TExceptionHandler& handler = exception_handler()) {
             handler(text);
-        else
-            qWarning("%s", text.c_str());
+            return;
+        }
+        qWarning("%s", text.c_str());
+        if (exception_presenter) exception_presenter(message);
     } catch (...) {
-        qWarning("%s", text.c_str()); // a handler that throws is not asked again here
+        // A handler that throws is not asked again here.
+        qWarning("%s", text.empty() ? message.c_str() : text.c_str());
     }
 }

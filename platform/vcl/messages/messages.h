@@ -40,6 +40,7 @@ constexpr uint32_t WM_PAINT = 0x000F;
 constexpr uint32_t WM_USER = 0x0400;
 // The VCL's component messages.
 constexpr uint32_t CM_BASE = 0xB000;
+constexpr uint32_t CM_CANCELMODE = CM_BASE + 4;
 constexpr uint32_t CM_ENABLEDCHANGED = CM_BASE + 12;
 constexpr uint32_t CM_FONTCHANGED = CM_BASE + 14;
 constexpr uint32_t CM_TEXTCHANGED = CM_BASE + 18;
@@ -89,10 +90,16 @@ void SendChar(QObject* target, char16_t c);
 
 // --- The guard at every entry from Qt ---------------------------------------
 // What happens to an exception caught at an entry: the handler gets a text
-// that names the entry and the exception's message. The default writes it
-// through qWarning.
+// that names the entry and the exception's message. Without one, the text is
+// written through qWarning and the message alone goes to the presenter,
+// which shows it to the user (the forms' application object installs an
+// error box, forms/application.h).
 using TExceptionHandler = std::function<void(const std::string& text)>;
 TExceptionHandler SetExceptionHandler(TExceptionHandler handler);
+// (A plain function, so that it can be put back while the module's static
+// objects end.)
+using TExceptionPresenter = void (*)(const std::string& message);
+TExceptionPresenter SetExceptionPresenter(TExceptionPresenter presenter);
 // Reports the exception being handled (call it in a catch block).
 void ReportCurrentException(const char* where) noexcept;
 

@@ -45,7 +45,7 @@ TEST(ListView, StateImagesTheirHitTestAndCustomDrawing) {
     auto* list = new TListView(&form);
     list->SetParent(&form);
     list->SetAlign(alClient);
-    list->StateImages = &images;
+    list->SetStateImages(&images);
     list->SetColumns({{u"", 25, 25, 25, false}, {u"Name", 50, 0, 0, true}});
     form.Show();
     // The fixed column keeps its width; the automatic one takes the rest.

@@ -288,7 +288,7 @@ TEST(Menus, PopupShowsTheItemsAndClicksTheChosenOneAfterClosing) {
     copy->OnClick = [&](TObject*) { clicks.push_back("copy"); };
     item(u"-");
     TMenuItem* linked = item(u"");
-    linked->Action = remove;
+    linked->SetAction(remove);
     TMenuItem* hidden = item(u"Hidden");
     hidden->Visible = false;
     bool popped = false;

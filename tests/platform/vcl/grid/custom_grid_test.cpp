@@ -687,7 +687,7 @@ TEST(CustomGrid, AContextMenuRequestPopsUpThePopupMenu) {
     auto* item = new TMenuItem(&menu);
     item->Caption = u"Copy";
     menu.Items()->Add(item);
-    s.grid.PopupMenu = &menu;
+    s.grid.SetPopupMenu(&menu);
     int shown = 0;
     QueueModalAnswer(
         [&](const TModalWindow& w) { shown += qobject_cast<QMenu*>(w.window) != nullptr; });

@@ -125,6 +125,43 @@ TEST(Keys, KeyEventsBecomeVirtualKeysAndShortcuts) {
               ssShift | ssCtrl | ssLeft);
 }
 
+TEST(Keys, TheCharacterAKeyTypesFollowsTheLayoutAndTheShiftState) {
+    struct Case {
+        WORD key;
+        TShiftState shift;
+        char16_t typed;
+    };
+    const Case cases[] = {
+        {'A', 0, u'a'},
+        {'A', ssShift, u'A'},
+        {'7', 0, u'7'},
+        {'7', ssShift, u'&'},
+        {'0', ssShift, u')'},
+        {VK_NUMPAD0 + 3, 0, u'3'},
+        {VK_DECIMAL, 0, u'.'},
+        {VK_OEM_COMMA, 0, u','},
+        {VK_OEM_COMMA, ssShift, u'<'},
+        {VK_OEM_PERIOD, 0, u'.'},
+        {VK_OEM_2, ssShift, u'?'},
+        {VK_OEM_5, 0, u'\\'},
+        {VK_OEM_7, ssShift, u'"'},
+        {VK_SPACE, 0, u' '},
+        {VK_RETURN, 0, 13},
+        {VK_BACK, 0, 8},
+        {VK_ESCAPE, 0, 27},
+        {VK_TAB, 0, 9},
+        {'C', ssCtrl, 3},
+        {VK_BACK, ssCtrl, 127},
+        {VK_RETURN, ssCtrl, 10},
+        {'C', ssCtrl | ssAlt, 0},
+        {VK_F4, 0, 0},
+        {VK_LEFT, 0, 0},
+        {'A', ssAlt, u'a'},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CharFromVirtualKey(c.key, c.shift), c.typed) << c.key << " " << c.shift;
+}
+
 TEST(Timers, ATimerFiresAndStopsWhenDisabled) {
     TTimer timer;
     int fired = 0;

@@ -1,0 +1,64 @@
+#pragma once
+// vcl_qv::RibbonSkin: the look of one of the host's GUI themes, made from the
+// host's GUI colours: a palette for the widgets Qt draws and for the system
+// colours of the plug-in's own painting, and the painters of the tool
+// buttons' backgrounds by drawing state.
+//
+// GUI colours by number (the host's table): 0 the form, 1 to 3 panels of
+// three depths, 4 and 5 borders (5 also the text), 6 to 9 grid background,
+// lines and header borders, 10 to 12 more borders and the header gradient,
+// 13 to 15 the focus (13 also the highlight, 14 the text on it), 16 to 18
+// the selection. Themes: 1 blue, 2 dark, any other the light one.
+//
+// Drawing states of a button's background: 2 hot, 3 the part of a hot
+// drop-down button the mouse is not over, 4 pressed, 6 checked and hot, 7
+// checked; any other draws nothing. The down arrow: 3 normal, 4 hot.
+#include <QPalette>
+#include <array>
+#include <cstdint>
+
+#include "platform/vcl/graphics/canvas.h"
+
+namespace vcl_qv {
+
+enum class SkinKind { White, Blue, Black };
+
+class RibbonSkin {
+public:
+    static constexpr int ColorCount = 19;
+    using Colors = std::array<TColor, ColorCount>;
+
+    RibbonSkin(int32_t theme, const Colors& colors);
+
+    SkinKind Kind() const { return kind_; }
+    int32_t Theme() const { return theme_; }
+    TColor Color(int index) const;
+    // The widgets' palette of the theme (its system colours too).
+    const QPalette& Palette() const { return palette_; }
+
+    void DrawLargeButton(TCanvas& canvas, const TRect& r, int state) const;
+    void DrawSmallButton(TCanvas& canvas, const TRect& r, int state) const;
+    void DrawLargeDropButtonMainPart(TCanvas& canvas, const TRect& r, int state) const;
+    void DrawLargeDropButtonArrowPart(TCanvas& canvas, const TRect& r, int state) const;
+    void DrawSmallDropButtonMainPart(TCanvas& canvas, const TRect& r, int state) const;
+    void DrawSmallDropButtonArrowPart(TCanvas& canvas, const TRect& r, int state) const;
+    // A one-pixel line through the middle of the rectangle: across it
+    // (horizontal) or down it.
+    void DrawSeparator(TCanvas& canvas, const TRect& r, bool horizontal) const;
+    // A small triangle pointing down, 5 pixels wide at the box's top.
+    void DrawArrowDown(TCanvas& canvas, const TRect& r, int state) const;
+
+    // The fill and frame colours of a state; false for a state that draws
+    // nothing.
+    bool StateColors(int state, TColor& fill, TColor& frame) const;
+
+private:
+    void drawState(TCanvas& canvas, const TRect& r, int state) const;
+
+    int32_t theme_;
+    SkinKind kind_;
+    Colors colors_;
+    QPalette palette_;
+};
+
+} // namespace vcl_qv

@@ -1,0 +1,197 @@
+#include "plugin_sdk/windows/update_design.h"
+
+#include "platform/vcl/graphics/colors.h"
+#include "plugin_sdk/viewer.h"
+#include "plugin_sdk/windows/vcl_qv_window.h"
+
+namespace vcl_qv {
+
+TRect MainPart(const ButtonFace& face) {
+    TRect r = face.client;
+    if (face.vertical)
+        r.Bottom = face.client.Bottom + 1 - face.dropDownWidth;
+    else
+        r.Right = face.client.Right + 1 - face.dropDownWidth;
+    return r;
+}
+
+TRect ArrowPart(const ButtonFace& face) {
+    TRect r = face.client;
+    const TRect main = MainPart(face);
+    if (face.vertical)
+        r.Top = main.Bottom;
+    else
+        r.Left = main.Right;
+    return r;
+}
+
+TRect ArrowBox(const ButtonFace& face) {
+    const TRect& r = face.client;
+    const int w = face.dropDownWidth;
+    int left, top;
+    if (face.vertical) {
+        top = (2 * r.Bottom - w - 4) / 2;
+        left = (r.Left + r.Right - 4) / 2;
+    } else {
+        left = (2 * r.Right - w - 5) / 2;
+        top = (r.Top + r.Bottom - 3) / 2;
+    }
+    return TRect{left, top, left + 5, top + 4};
+}
+
+UpdateDesign::UpdateDesign(viewer::PluginId pluginId) : pluginId_(pluginId) {
+    skinChanged();
+}
+
+UpdateDesign::~UpdateDesign() = default;
+
+TColor UpdateDesign::guiColor(int index) const {
+    return TColor(::get_gui_color(pluginId_, index) & 0x00FFFFFF);
+}
+
+int32_t UpdateDesign::guiTheme() const {
+    return ::get_gui_theme(pluginId_);
+}
+
+std::unique_ptr<RibbonSkin> UpdateDesign::getCurrentRibbonSkin() const {
+    RibbonSkin::Colors colors{};
+    for (int i = 0; i < RibbonSkin::ColorCount; ++i)
+        colors[size_t(i)] = guiColor(i);
+    return std::make_unique<RibbonSkin>(guiTheme(), colors);
+}
+
+void UpdateDesign::skinChanged() {
+    skin_ = getCurrentRibbonSkin();
+    SetSystemPalette(skin_->Palette());
+}
+
+std::u16string UpdateDesign::getCurrentSkinName() const {
+    const int32_t theme = guiTheme();
+    return theme == 2 ? u"Office2013DarkGray" : theme == 1 ? u"Office2007Blue" : u"Office2013White";
+}
+
+std::u16string UpdateDesign::getCurrentSkinNameForManager() const {
+    const int32_t theme = guiTheme();
+    return theme == 2   ? u"Office2010Black"
+           : theme == 1 ? u"Office2007Blue"
+                        : u"Office2013LightGray";
+}
+
+void UpdateDesign::updateForm(TCustomForm* form) {
+    if (!form) return;
+    const int64_t tag = form->Tag;
+    if (form->Widget()) form->Widget()->setPalette(skin_->Palette());
+    form->SetColor(guiColor(tag >= 1 && tag <= 3 ? int(tag) : 0));
+    updateChildControls(form);
+}
+
+void UpdateDesign::updateLookAndFeel(TWinControl* control) {
+    if (control && control->Widget()) control->Widget()->setPalette(skin_->Palette());
+}
+
+void UpdateDesign::updatePageControl(TPageControl* pageControl) {
+    if (!pageControl) return;
+    updateLookAndFeel(pageControl);
+    for (int i = 0; i < pageControl->ControlCount(); ++i)
+        if (auto* sheet = dynamic_cast<TWinControl*>(pageControl->Controls(i)))
+            updateChildControls(sheet);
+}
+
+void UpdateDesign::updateChildControls(TWinControl* container) {
+    if (!container) return;
+    for (int i = 0; i < container->ControlCount(); ++i) {
+        TControl* child = container->Controls(i);
+        if (typeid(*child) == typeid(TPageControl))
+            updatePageControl(static_cast<TPageControl*>(child));
+        else if (auto* window = dynamic_cast<vcl_qv::Window*>(child))
+            updateForm(window);
+        else if (auto* windowed = dynamic_cast<TWinControl*>(child))
+            updateChildControls(windowed);
+    }
+}
+
+void UpdateDesign::updateGridColors(QV_Colors* colors) {
+    if (!colors) return;
+    // Index in the colour set, GUI colour; in the order they are set.
+    static constexpr int map[][2] = {{0, 4},  {1, 5},  {13, 8}, {12, 9}, {2, 11}, {3, 12}, {4, 16},
+                                     {6, 18}, {5, 17}, {7, 13}, {9, 15}, {8, 14}, {11, 7}, {15, 6}};
+    for (const auto& m : map)
+        colors->set_colors(m[0], guiColor(m[1]));
+}
+
+// --- The tool-button painters ------------------------------------------------------------
+
+void UpdateDesign::customButtonDrawArrow(const ButtonFace& face, TCanvas* canvas) const {
+    if (!canvas) return;
+    skin_->DrawArrowDown(*canvas, ArrowBox(face), face.arrowHot ? 4 : 3);
+}
+
+void UpdateDesign::customButtonOnDrawNormal(const ButtonFace& face, TCanvas* canvas) const {
+    if (!canvas) return;
+    if (face.separator) {
+        TRect r = face.client;
+        if (face.vertical) {
+            r.Top += 2;
+            r.Bottom -= 2;
+        } else {
+            r.Left += 2;
+            r.Right -= 2;
+        }
+        // The line runs across the tool bar.
+        skin_->DrawSeparator(*canvas, r, face.vertical);
+        return;
+    }
+    if (face.down && (face.enabled || face.downWhenDisabled))
+        skin_->DrawLargeButton(*canvas, face.client, 7);
+    if (face.dropDown) customButtonDrawArrow(face, canvas);
+}
+
+void UpdateDesign::customButtonOnDrawHover(const ButtonFace& face, TCanvas* canvas) const {
+    if (!canvas) return;
+    const int s = face.down ? 6 : 2;
+    if (!face.dropDown) {
+        skin_->DrawSmallButton(*canvas, face.client, s);
+        return;
+    }
+    if (face.wholeBtnDropDown) {
+        skin_->DrawSmallButton(*canvas, face.client, s);
+        customButtonDrawArrow(face, canvas);
+        return;
+    }
+    const int mainState = face.down ? 6 : face.arrowHot ? 3 : 2;
+    const int arrowState = face.arrowHot ? 2 : 3;
+    if (face.vertical) {
+        skin_->DrawLargeDropButtonMainPart(*canvas, MainPart(face), mainState);
+        skin_->DrawLargeDropButtonArrowPart(*canvas, ArrowPart(face), arrowState);
+    } else {
+        skin_->DrawSmallButton(*canvas, face.client, s);
+        skin_->DrawSmallDropButtonMainPart(*canvas, MainPart(face), mainState);
+        skin_->DrawSmallDropButtonArrowPart(*canvas, ArrowPart(face), arrowState);
+    }
+    customButtonDrawArrow(face, canvas);
+}
+
+void UpdateDesign::customButtonOnDrawDown(const ButtonFace& face, TCanvas* canvas) const {
+    if (!canvas) return;
+    if (!face.dropDown) {
+        skin_->DrawSmallButton(*canvas, face.client, 4);
+        return;
+    }
+    if (face.wholeBtnDropDown) {
+        skin_->DrawSmallButton(*canvas, face.client, 4);
+        customButtonDrawArrow(face, canvas);
+        return;
+    }
+    const int mainState = face.arrowHot ? 3 : 4;
+    const int arrowState = face.arrowHot ? 4 : 3;
+    if (face.vertical) {
+        skin_->DrawLargeDropButtonMainPart(*canvas, MainPart(face), mainState);
+        skin_->DrawLargeDropButtonArrowPart(*canvas, ArrowPart(face), arrowState);
+    } else {
+        skin_->DrawSmallDropButtonMainPart(*canvas, MainPart(face), mainState);
+        skin_->DrawSmallDropButtonArrowPart(*canvas, ArrowPart(face), arrowState);
+    }
+    customButtonDrawArrow(face, canvas);
+}
+
+} // namespace vcl_qv

@@ -1,0 +1,103 @@
+#pragma once
+// vcl_qv::UpdateDesign: the plug-in's windows take the host's look. It reads
+// the host's GUI theme and GUI colours and applies them: the forms' colours
+// by their Tag, the palette of the theme on the forms and page controls (the
+// widgets Qt draws follow it) and on the system colours of this module's
+// painting, the header colours of the grids, and the backgrounds of the
+// tool buttons by state, painted with the skin of the theme (ribbon_skin.h).
+//
+// The framework makes one when the plug-in loads (vcl_qv::PluginBase); the
+// vcl_qv windows apply updateForm to themselves once made and on every GUI
+// colour change; skinChanged takes a new theme.
+//
+// Walking a container (updateChildControls): a page control takes the
+// theme's palette and its sheets are walked; a form of the vcl_qv layer
+// inside is updated as a form; any other windowed control is walked; other
+// controls are left alone. The library's panels, splitters, tree grids and
+// tool buttons join this walk with their controls.
+//
+// Tool buttons: the three painters draw a button's background (normal, hot,
+// pressed) from its face (ButtonFace): the separator, the checked look, the
+// drop-down part (W = DropDownWidth pixels at the right, or at the bottom
+// of a vertical button) and its arrow.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "controls/cmpt_common.h"
+#include "platform/vcl/forms/forms.h"
+#include "platform/vcl/forms/pages.h"
+#include "plugin_sdk/viewer_types.h"
+#include "plugin_sdk/windows/ribbon_skin.h"
+
+namespace vcl_qv {
+
+// What the painters need of a tool button.
+struct ButtonFace {
+    TRect client;           // the button's client rectangle (R)
+    bool separator = false; // an 8-pixel separator
+    bool vertical = false;  // in a vertical tool bar
+    bool down = false;      // checked
+    bool enabled = true;
+    bool downWhenDisabled = false;
+    bool dropDown = false; // has a popup menu
+    bool wholeBtnDropDown = false;
+    bool arrowHot = false;  // the mouse is over the drop-down part
+    int dropDownWidth = 15; // W
+};
+
+// The parts of a drop-down button: the main part and the arrow part (R split
+// W - 1 pixels before its right, or bottom when vertical), and the arrow's
+// 5 x 4 box in the arrow part.
+TRect MainPart(const ButtonFace& face);
+TRect ArrowPart(const ButtonFace& face);
+TRect ArrowBox(const ButtonFace& face);
+
+class UpdateDesign {
+public:
+    // Takes the skin of the host's current theme.
+    explicit UpdateDesign(viewer::PluginId pluginId);
+    ~UpdateDesign();
+    UpdateDesign(const UpdateDesign&) = delete;
+    UpdateDesign& operator=(const UpdateDesign&) = delete;
+
+    viewer::PluginId pluginId() const { return pluginId_; }
+    // The host's GUI colour of a number (0 to 18).
+    TColor guiColor(int index) const;
+    int32_t guiTheme() const;
+
+    // Renews the skin for the host's current theme; the module's system
+    // colours become the theme's.
+    void skinChanged();
+    const RibbonSkin& skin() const { return *skin_; }
+    // A new skin of the host's current theme (the caller owns it).
+    std::unique_ptr<RibbonSkin> getCurrentRibbonSkin() const;
+    // The look-and-feel and bar-manager skin names of the current theme.
+    std::u16string getCurrentSkinName() const;
+    std::u16string getCurrentSkinNameForManager() const;
+
+    // The form's colour: GUI colour 1, 2 or 3 for Tag 1, 2 or 3, else
+    // colour 0; the theme's palette; then its controls.
+    void updateForm(TCustomForm* form);
+    // The theme's palette on a control Qt draws (a page control's look).
+    void updateLookAndFeel(TWinControl* control);
+    void updatePageControl(TPageControl* pageControl);
+    void updateChildControls(TWinControl* container);
+    // A grid's colours from the GUI colours (the grid-line colour 7, the
+    // header borders 8 and 9, the header gradient 11 and 12, the focus 13
+    // to 15, the selection 16 to 18, the background 6, the borders 4 and 5);
+    // the error colour and the focused border stay.
+    void updateGridColors(QV_Colors* colors);
+
+    // The tool-button painters.
+    void customButtonOnDrawNormal(const ButtonFace& face, TCanvas* canvas) const;
+    void customButtonOnDrawHover(const ButtonFace& face, TCanvas* canvas) const;
+    void customButtonOnDrawDown(const ButtonFace& face, TCanvas* canvas) const;
+    void customButtonDrawArrow(const ButtonFace& face, TCanvas* canvas) const;
+
+private:
+    viewer::PluginId pluginId_;
+    std::unique_ptr<RibbonSkin> skin_;
+};
+
+} // namespace vcl_qv

@@ -1,0 +1,216 @@
+// The design after the host's GUI theme: forms coloured by their Tag, the
+// theme's palette on forms, page controls and the module's system colours,
+// the skin names of each theme, the walk through page controls, the grid
+// colours, and the tool-button painters' parts and pixels.
+#include "plugin_sdk/windows/update_design.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/vcl/controls/std_controls.h"
+#include "plugin_sdk/viewer.h"
+#include "plugin_sdk/windows/vcl_qv_window.h"
+#include "tests/common/bound_host.h"
+#include "tests/common/canvas_surface.h"
+
+using bound_host::host;
+
+namespace {
+
+TColor gui(int index) {
+    return TColor(::get_gui_color(nullptr, index));
+}
+
+// The host's theme for a test, and the module's system colours back after it.
+struct Theme {
+    explicit Theme(int32_t theme) { host().set_gui_theme(theme); }
+    ~Theme() {
+        host().set_gui_theme(0);
+        SetSystemPalette(DefaultSystemPalette());
+    }
+};
+
+} // namespace
+
+TEST(UpdateDesign, FormsTakeTheGuiColourOfTheirTagAndTheThemesPalette) {
+    Theme theme(2);
+    vcl_qv::UpdateDesign design(nullptr);
+    struct Case {
+        int64_t tag;
+        int colour;
+    };
+    const Case cases[] = {{1, 1}, {2, 2}, {3, 3}, {0, 0}, {7, 0}, {-1, 0}, {-2, 0}};
+    for (const Case& c : cases) {
+        TForm form(nullptr);
+        form.Tag = c.tag;
+        design.updateForm(&form);
+        EXPECT_EQ(form.Color(), gui(c.colour)) << c.tag;
+        const QImage picture = form.Widget()->grab().toImage();
+        EXPECT_EQ(pixel_color(picture, 50, 50), gui(c.colour)) << c.tag;
+        // The widgets Qt draws take the theme's text and base colours.
+        const QPalette& palette = form.Widget()->palette();
+        EXPECT_EQ(QColorToColor(palette.color(QPalette::WindowText)), gui(5));
+        EXPECT_EQ(QColorToColor(palette.color(QPalette::Highlight)), gui(13));
+    }
+    // The module's own painting follows too: the button face is colour 2.
+    EXPECT_EQ(ColorToRGB(clBtnFace), gui(2));
+}
+
+TEST(UpdateDesign, EachThemeHasItsSkinAnUnknownOneTheWhiteSkin) {
+    struct Case {
+        int32_t theme;
+        vcl_qv::SkinKind kind;
+        const char16_t* name;
+        const char16_t* manager;
+    };
+    const Case cases[] = {
+        {0, vcl_qv::SkinKind::White, u"Office2013White", u"Office2013LightGray"},
+        {1, vcl_qv::SkinKind::Blue, u"Office2007Blue", u"Office2007Blue"},
+        {2, vcl_qv::SkinKind::Black, u"Office2013DarkGray", u"Office2010Black"},
+        {5, vcl_qv::SkinKind::White, u"Office2013White", u"Office2013LightGray"},
+    };
+    for (const Case& c : cases) {
+        Theme theme(c.theme);
+        vcl_qv::UpdateDesign design(nullptr);
+        EXPECT_EQ(design.skin().Kind(), c.kind) << c.theme;
+        EXPECT_EQ(design.getCurrentSkinName(), c.name) << c.theme;
+        EXPECT_EQ(design.getCurrentSkinNameForManager(), c.manager) << c.theme;
+        EXPECT_EQ(design.skin().Color(1), gui(1)) << c.theme;
+    }
+    // A new theme is taken when the skin changes.
+    Theme theme(0);
+    vcl_qv::UpdateDesign design(nullptr);
+    host().set_gui_theme(2);
+    design.skinChanged();
+    EXPECT_EQ(design.skin().Kind(), vcl_qv::SkinKind::Black);
+}
+
+TEST(UpdateDesign, TheWalkReachesFormsInPageControlSheets) {
+    Theme theme(1);
+    vcl_qv::UpdateDesign design(nullptr);
+    TForm form(nullptr);
+    auto* pages = new TPageControl(&form);
+    pages->SetParent(&form);
+    auto* sheet = new TTabSheet(&form);
+    sheet->SetPageControl(pages);
+    auto* holder = new TPanel(&form); // a plain windowed control: walked
+    holder->SetParent(sheet);
+    auto* inner = new vcl_qv::Window(nullptr); // a framework window inside
+    inner->Tag = 3;
+    inner->SetParent(holder);
+    auto* plain = new TForm(&form); // a form that is not the framework's
+    plain->SetParent(holder);
+    plain->SetColor(RGB(1, 2, 3));
+    design.updateForm(&form);
+    EXPECT_EQ(inner->Color(), gui(3));
+    EXPECT_EQ(plain->Color(), RGB(1, 2, 3));
+    EXPECT_EQ(QColorToColor(pages->Widget()->palette().color(QPalette::Window)), gui(0));
+    inner->Free();
+}
+
+TEST(UpdateDesign, GridColoursComeFromTheirGuiColours) {
+    Theme theme(2);
+    vcl_qv::UpdateDesign design(nullptr);
+    QV_Colors colors;
+    colors.set_colors(10, RGB(1, 1, 1)); // ErrorColor stays
+    colors.set_colors(14, RGB(2, 2, 2)); // FocusedBorder stays
+    int changes = 0;
+    colors.OnChange = [&](TObject*) { ++changes; };
+    design.updateGridColors(&colors);
+    const int expected[QV_Colors::Count] = {4,  5,  11, 12, 16, 17, 18, 13,
+                                            14, 15, -1, 7,  9,  8,  -1, 6};
+    for (int i = 0; i < QV_Colors::Count; ++i)
+        if (expected[i] >= 0) {
+            EXPECT_EQ(colors.Color(i), gui(expected[i])) << i;
+        }
+    EXPECT_EQ(colors.ErrorColor(), RGB(1, 1, 1));
+    EXPECT_EQ(colors.FocusedBorder(), RGB(2, 2, 2));
+    EXPECT_EQ(changes, 14);
+}
+
+TEST(UpdateDesign, DropDownPartsAndTheArrowBox) {
+    vcl_qv::ButtonFace face;
+    face.client = TRect{0, 0, 40, 22};
+    face.dropDown = true;
+    face.dropDownWidth = 15;
+    EXPECT_EQ(vcl_qv::MainPart(face), (TRect{0, 0, 26, 22}));
+    EXPECT_EQ(vcl_qv::ArrowPart(face), (TRect{26, 0, 40, 22}));
+    EXPECT_EQ(vcl_qv::ArrowBox(face), (TRect{30, 9, 35, 13}));
+    face.vertical = true;
+    face.client = TRect{0, 0, 30, 50};
+    EXPECT_EQ(vcl_qv::MainPart(face), (TRect{0, 0, 30, 36}));
+    EXPECT_EQ(vcl_qv::ArrowPart(face), (TRect{0, 36, 30, 50}));
+    EXPECT_EQ(vcl_qv::ArrowBox(face), (TRect{13, 40, 18, 44}));
+}
+
+TEST(UpdateDesign, ThePaintersDrawEachStateInItsPart) {
+    Theme theme(0);
+    vcl_qv::UpdateDesign design(nullptr);
+    const vcl_qv::RibbonSkin& skin = design.skin();
+    TColor hotFill, hotFrame, otherFill, otherFrame, pressedFill, pressedFrame, checkedFill,
+        checkedFrame;
+    ASSERT_TRUE(skin.StateColors(2, hotFill, hotFrame));
+    ASSERT_TRUE(skin.StateColors(3, otherFill, otherFrame));
+    ASSERT_TRUE(skin.StateColors(4, pressedFill, pressedFrame));
+    ASSERT_TRUE(skin.StateColors(7, checkedFill, checkedFrame));
+    const TColor paper = RGB(1, 2, 3);
+
+    vcl_qv::ButtonFace face;
+    face.client = TRect{0, 0, 40, 22};
+    face.dropDown = true;
+
+    // Hovered over the main part: main hot, arrow part the other state.
+    {
+        CanvasSurface s(40, 22, QColor(1, 2, 3));
+        design.customButtonOnDrawHover(face, &s.canvas);
+        const QImage& image = s.done();
+        EXPECT_EQ(pixel_color(image, 10, 10), hotFill);
+        EXPECT_EQ(pixel_color(image, 28, 18), otherFill);
+        EXPECT_EQ(pixel_color(image, 25, 10), hotFrame);     // the main part's right edge
+        EXPECT_EQ(pixel_color(image, 32, 9), skin.Color(5)); // the arrow's top row
+        EXPECT_EQ(pixel_color(image, 32, 11), skin.Color(5));
+        EXPECT_EQ(pixel_color(image, 30, 11), otherFill);
+    }
+    // Pressed with the mouse over the arrow: the main part the other state,
+    // the arrow part pressed, the arrow hot.
+    {
+        face.arrowHot = true;
+        CanvasSurface s(40, 22, QColor(1, 2, 3));
+        design.customButtonOnDrawDown(face, &s.canvas);
+        const QImage& image = s.done();
+        EXPECT_EQ(pixel_color(image, 10, 10), otherFill);
+        EXPECT_EQ(pixel_color(image, 28, 18), pressedFill);
+        EXPECT_EQ(pixel_color(image, 32, 9), skin.Color(13));
+        face.arrowHot = false;
+    }
+    // Normal: nothing but the arrow; checked: the checked look; checked but
+    // disabled: nothing, unless DownWhenDisabled.
+    {
+        CanvasSurface s(40, 22, QColor(1, 2, 3));
+        design.customButtonOnDrawNormal(face, &s.canvas);
+        EXPECT_EQ(s.count(paper), 40 * 22 - 9);
+    }
+    face.dropDown = false;
+    face.down = true;
+    for (const auto& [enabled, whenDisabled, drawn] :
+         {std::tuple{true, false, true}, {false, false, false}, {false, true, true}}) {
+        face.enabled = enabled;
+        face.downWhenDisabled = whenDisabled;
+        CanvasSurface s(40, 22, QColor(1, 2, 3));
+        design.customButtonOnDrawNormal(face, &s.canvas);
+        const QImage& image = s.done();
+        EXPECT_EQ(pixel_color(image, 10, 10), drawn ? checkedFill : paper);
+    }
+    // A separator: one line across the tool bar, 2 pixels in from the ends.
+    {
+        vcl_qv::ButtonFace separator;
+        separator.client = TRect{0, 0, 8, 22};
+        separator.separator = true;
+        CanvasSurface s(8, 22, QColor(1, 2, 3));
+        design.customButtonOnDrawNormal(separator, &s.canvas);
+        const QImage& image = s.done();
+        EXPECT_EQ(pixel_column(image, 4, 0, 22, skin.Color(4)), std::string(22, '#'));
+        EXPECT_EQ(s.count(paper), 8 * 22 - 22);
+    }
+}
