@@ -20,6 +20,7 @@
 
 #include "tests/workbook/package/package_test_util.h"
 #include "tests/workbook/package/read_package.h"
+#include "workbook/api/XLSErrorManager5.h"
 #include "workbook/api/XLSWorkbook5.h"
 
 using namespace package_test;
@@ -144,6 +145,9 @@ TEST(ReadXLSXRoundTrip, WorkbooksOfOtherProgramsSavedBackKeepTheirValuesAndFeatu
         }
         DARAViroZuzudER5 book;
         ASSERT_EQ(ErrorOf([&] { book.LoadFromFile(U(original.string())); }), "");
+        // Nothing of a well-made workbook is an error (a name referring to
+        // another workbook, say).
+        EXPECT_EQ(book.Errors().GetErrorCount(), 0) << book.Errors().GetLastError();
         ASSERT_EQ(ErrorOf([&] { book.SaveToFile(U(saved.string())); }), "");
         workbooks.push_back(original.string());
         workbooks.push_back(saved.string());
@@ -217,10 +221,12 @@ std::string PartOf(const std::string& package, const std::string& name) {
     return "";
 }
 
+// The package loaded, without an error reported, and saved.
 std::string Saved(const std::string& package) {
     DARAViroZuzudER5 book;
     TMemoryStream in(package);
     book.LoadFromStream(in);
+    EXPECT_EQ(book.Errors().GetErrorCount(), 0) << book.Errors().GetLastError();
     TMemoryStream out;
     book.SaveToStream(out);
     return out.AsString();
