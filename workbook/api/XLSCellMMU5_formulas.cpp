@@ -12,6 +12,7 @@
 
 namespace {
 
+constexpr uint8_t kFlagNoResult = 0x20;
 constexpr uint8_t kFlagApply = 0x40;
 constexpr uint8_t kFlagTable = 0x80;
 constexpr uint8_t kBodyUtf16 = 0;
@@ -88,8 +89,8 @@ void TXLSCellMMU::StoreFormula() {
     TakeUses(h.FCol, h.FRow, xf, -1);
     const int32_t xlate = code | (h.FStyle != 0 ? xcStyleFlag : 0);
     uint8_t* p = FBlockManager->AllocMemEx(h.FRow % XLS_MMU_BLOCKROWS, h.FCol, xlate, size) + 2;
-    *p++ = uint8_t((h.FFormulaType & 0x1F) | (h.FHasApply ? kFlagApply : 0) |
-                   (h.FIsTABLE ? kFlagTable : 0));
+    *p++ = uint8_t((h.FFormulaType & 0x1F) | (h.FNoResult ? kFlagNoResult : 0) |
+                   (h.FHasApply ? kFlagApply : 0) | (h.FIsTABLE ? kFlagTable : 0));
     if (h.FStyle != 0) {
         XLSWriteU16(p, uint16_t(h.FStyle));
         p += 2;
@@ -191,6 +192,7 @@ void TXLSCellMMU::RetriveFormula(const TXLSCellItem& cell) {
         h.FCellType = xctErrorFormula;
         break;
     }
+    h.FNoResult = (*r.Flags & kFlagNoResult) != 0;
     const uint8_t* body = r.BodyData();
     const uint16_t n = r.BodyN();
     switch (h.FFormulaType) {
@@ -314,6 +316,7 @@ void ChangeResult(TXLSCellMMU& store, const TXLSCellItem& cell, int32_t col, int
     if (!cell.Data || !(cell.XLate & TXLSCellMMU::xcExtendedFlag))
         throw VURORException("Cell is not formula");
     const TRecord r = Parse(cell);
+    if (IsFormulaCode(r.Code)) *r.Flags &= uint8_t(~kFlagNoResult); // the result given
     if constexpr (std::is_same_v<V, double>) {
         if (r.Code == TXLSCellMMU::xcFloatFormula) {
             std::memcpy(r.Result, &value, 8);

@@ -889,7 +889,8 @@ UnicodeString TExcelMask::Format(double value, uint32_t* color) const {
     // A section of text alone (@) shows a number as the general format does.
     if (chosen->hasText && !chosen->hasDigits && !chosen->isDate && count == 1)
         return XLSGeneralNumberText(value);
-    if (chosen->isDate) return FormatDateSection(*chosen, value);
+    if (chosen->isDate)
+        return FormatDateSection(*chosen, FDate1904 ? value + XLS_DATE1904_DAYS : value);
     bool negative = value < 0;
     UnicodeString text = FormatNumberSection(*chosen, std::fabs(value));
     if (negative && withSign && !chosen->tokens.empty()) text.insert(0, 1, u'-');

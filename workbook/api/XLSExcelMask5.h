@@ -11,10 +11,11 @@
 // before it left.
 //
 // Numbers use the decimal and thousand separators of FormatSettings; dates
-// and times count days since 30 December 1899 (the fraction is the time of
-// day) and show English month and day names; AM/PM shows AM or PM in either
-// case, A/P shows A or P in the case written. A value a date section cannot
-// show (below 0 or after the year 9999) shows as "#".
+// and times count days since 30 December 1899, or since 1 January 1904 in
+// workbooks of that date system (the fraction is the time of day), and
+// show English month and day names; AM/PM shows AM or PM in either case,
+// A/P shows A or P in the case written. A value a date section cannot show
+// (below 0 or after the year 9999) shows as "#".
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +23,8 @@
 
 // The colour of a section that names none (TExcelMask::Format).
 constexpr uint32_t XLS_MASK_NO_COLOR = 0xFF000000;
+// Day 0 of the 1904 date system (1 January 1904) in the 1900 system's count.
+constexpr double XLS_DATE1904_DAYS = 1462;
 
 class TExcelMask {
 public:
@@ -33,12 +36,16 @@ public:
     // The value's text. color, when given, receives the section's colour as
     // RGB 0x00RRGGBB, or XLS_MASK_NO_COLOR.
     UnicodeString Format(double value, uint32_t* color = nullptr) const;
+    // Dates and times count from 1904-01-01 (a workbook of the 1904 date
+    // system) instead of from 1899-12-30.
+    void SetDate1904(bool value) { FDate1904 = value; }
 
     struct Token;
     struct Section;
 
 private:
     std::vector<Section> FSections;
+    bool FDate1904 = false;
 };
 
 // The general text of a number: at most 15 significant digits, an exponent

@@ -21,11 +21,18 @@ void TXLSFormulaHelper::Clear() {
     FR1 = FR2 = {0xFFFF, 0};
     FIsTABLE = false;
     FOptions = 0;
+    FNoResult = false;
+}
+
+void TXLSFormulaHelper::SetNoResult() {
+    SetAsFloat(0);
+    FNoResult = true;
 }
 
 void TXLSFormulaHelper::SetAsFloat(double value) {
     std::memcpy(&FResult, &value, 8);
     FCellType = xctFloatFormula;
+    FNoResult = false;
 }
 
 double TXLSFormulaHelper::GetAsFloat() const {
@@ -38,11 +45,13 @@ void TXLSFormulaHelper::SetAsString(const UnicodeString& text) {
     if (text.size() > 0xFFFF) throw VURORException("Formula result text is too long");
     FStrResult = text;
     FCellType = xctStringFormula;
+    FNoResult = false;
 }
 
 void TXLSFormulaHelper::SetAsBoolean(bool value) {
     FResult = value ? 1 : 0;
     FCellType = xctBooleanFormula;
+    FNoResult = false;
 }
 
 void TXLSFormulaHelper::SetAsError(TXc12CellError error) {
@@ -50,6 +59,7 @@ void TXLSFormulaHelper::SetAsError(TXc12CellError error) {
         throw VURORException("Invalid error value");
     FResult = int64_t(error);
     FCellType = xctErrorFormula;
+    FNoResult = false;
 }
 
 void TXLSFormulaHelper::SetAsErrorStr(UnicodeStringView text) {

@@ -6,7 +6,8 @@
 //
 // A formula cell is stored as one extended item, the formula record (after
 // the item's size word):
-//   flags   byte: bits 0-4 formula kind, 0x40 target area given, 0x80 data-table part
+//   flags   byte: bits 0-4 formula kind, 0x20 no stored result, 0x40 target area given,
+//           0x80 data-table part
 //   style   word, when the cell has a format
 //   result  number: 8-byte double; text: word n + n UTF-16 units; boolean: byte; error: byte
 //   body    word n, kind byte, n units: 0xFF compiled tokens; 1 8-bit text; 0 UTF-16 text.
@@ -54,6 +55,11 @@ public:
     void Clear();
 
     // The cached result; each sets the cell type. An error must name one.
+    // A formula that no program calculated yet has none: SetNoResult makes
+    // it a number formula without a result (read as 0); each setter gives
+    // it one.
+    void SetNoResult();
+    bool HasResult() const { return !FNoResult; }
     void SetAsFloat(double value);
     void SetAsString(const UnicodeString& text);
     void SetAsBoolean(bool value);
@@ -110,6 +116,7 @@ public:
     bool FIsTABLE;
     uint8_t FOptions; // the file's formula flags; not stored in the record
     uint8_t FTableOptions = 0;
+    bool FNoResult = false;
 
 private:
     static UnicodeString RefText(const TXLSFormulaRef& ref);

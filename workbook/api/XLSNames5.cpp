@@ -4,12 +4,26 @@
 
 #include <vector>
 
+#include "workbook/api/XLSErrorManager5.h"
 #include "workbook/model/XLSEncodeFmla5.h"
 #include "workbook/model/XLSFormula5.h"
 #include "workbook/model/XLSFormulaTypes5.h"
+#include "workbook/model/XLSTokenizer5.h"
 #include "workbook/model/Xc12Manager5.h"
 
 namespace {
+
+// True for a definition that refers to another workbook ("[1]Sheet1!$B$10").
+bool RefersToOtherWorkbook(TXLSErrorManager& errors, const UnicodeString& text) {
+    TXLSErrorsIgnored quiet(errors);
+    TXLSTokenizer tokenizer(errors);
+    tokenizer.SetFormula(text);
+    TXLSTokenList tokens;
+    if (!tokenizer.Parse(tokens)) return false;
+    for (int32_t i = 0; i < tokens.Count(); ++i)
+        if (tokens.GetItems(i).TokenType == xttWorkbookName) return true;
+    return false;
+}
 
 UnicodeString Trimmed(const UnicodeString& text) {
     size_t first = text.find_first_not_of(u" \t\r\n");
@@ -230,9 +244,15 @@ void TXLSNames_Int::AfterRead() {
         TXLSName* entry = Items(i);
         entry->FParent = this;
         if (entry->Deleted) continue;
-        // A definition the engine can not compile (a reference into another
-        // workbook, say) keeps its text and is written back unchanged; the
-        // reason went to the error manager.
+        // A reference into another workbook keeps its text and is written
+        // back unchanged: the engine keeps external links without their
+        // sheets, which is no fault of the file.
+        if (RefersToOtherWorkbook(*FManager->FErrors, entry->Content)) {
+            entry->ClearDefinition();
+            continue;
+        }
+        // Any other definition the engine can not compile keeps its text
+        // too; the reason went to the error manager.
         try {
             entry->Compile();
         } catch (const VURORException&) {

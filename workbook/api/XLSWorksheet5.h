@@ -125,7 +125,9 @@ public:
     double GetAsFloatRef(const UnicodeString& ref);
     // Formulas. The text is compiled for this cell; a text that does not
     // compile stores nothing (the reason goes to the error manager). An
-    // existing cell keeps its format, a new one takes the position's.
+    // existing cell keeps its format, a new one takes the position's. The
+    // formula has no result (it reads as 0) until one of the Set...FormulaValue
+    // gives it one; without one it is saved for readers to calculate.
     void SetAsFormula(int32_t col, int32_t row, const UnicodeString& text);
     // The formula's text; a cell that holds none, or no cell, raises "Cell
     // is missing/is of wrong type".

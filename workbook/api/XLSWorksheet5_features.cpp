@@ -118,7 +118,8 @@ void TXLSWorksheet::FreezePanes(int32_t cols, int32_t rows) {
     pane.SetSplitRowY(rows);
     pane.SetLeftCol(cols);
     pane.SetTopRow(rows);
-    pane.SetActivePane(apBottomLeft);
+    // The pane the freeze makes below and right of the frozen cells.
+    pane.SetActivePane(cols > 0 && rows > 0 ? apBottomRight : cols > 0 ? apTopRight : apBottomLeft);
     pane.SetPaneType(ptFrozen);
 }
 

@@ -21,8 +21,10 @@ namespace {
     throw VURORException("RTF input and output are not supported");
 }
 
-UnicodeString DateText(double value) {
-    return TExcelMask(FormatSettings.ShortDateFormat).Format(value);
+UnicodeString DateText(double value, bool date1904) {
+    TExcelMask mask(FormatSettings.ShortDateFormat);
+    mask.SetDate1904(date1904);
+    return mask.Format(value);
 }
 
 UnicodeString TimeText(double value) {
@@ -69,16 +71,22 @@ UnicodeString TXLSWorksheet::GetFormatString(const TXLSCellItem& cell, uint32_t*
     const TXc12XF* xf = FManager->FStyleSheet->FXFs->GetItems(TXLSCellMMU::GetStyle(cell));
     const TXc12NumberFormat* format = xf ? xf->GetNumFmt() : nullptr;
     int32_t id = format ? format->GetIndex() : 0;
-    if (id == 14) return DateText(value);
+    // Dates count in the workbook's date system.
+    const bool date1904 = FManager->FWorkbook->WorkbookPr.Date1904;
+    if (id == 14) return DateText(value, date1904);
     if (id == 20) return TimeText(value);
     if (id == 22) {
-        UnicodeString text = DateText(value);
+        UnicodeString text = DateText(value, date1904);
         if (value != std::floor(value)) text += u" " + TimeText(value);
         return text;
     }
     UnicodeString code = format ? format->GetValue() : UnicodeString();
     if (code.empty() && id > 0 && id < 50) code = ExcelStandardNumFormats[id];
-    if (!code.empty()) return TExcelMask(code).Format(value, color);
+    if (!code.empty()) {
+        TExcelMask mask(code);
+        mask.SetDate1904(date1904);
+        return mask.Format(value, color);
+    }
     if (FDefDecimals < 0) return XLSGeneralNumberText(value);
     UnicodeString fixed = u"#,##0";
     if (FDefDecimals > 0) fixed += u"." + UnicodeString(size_t(std::min(FDefDecimals, 30)), u'0');

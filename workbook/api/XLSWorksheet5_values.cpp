@@ -233,7 +233,17 @@ void TXLSWorksheet::SetAsFormula(int32_t col, int32_t row, const UnicodeString& 
     TXLSCellItem cell;
     int32_t style = Cells()->FindCell(col, row, cell) ? TXLSCellMMU::GetStyle(cell) : 0;
     if (style == 0) style = GetDefaultFormat(col, row);
-    Cells()->AddFormula(col, row, style, ptgs.data(), size, 0.0);
+    // Nothing calculated it: it has no result until one is given, and is
+    // written without one (readers calculate it).
+    TXLSFormulaHelper& h = Cells()->FormulaHelper();
+    h.Clear();
+    h.FCol = col;
+    h.FRow = row;
+    h.FStyle = style;
+    h.SetPtgs(ptgs.data());
+    h.FPtgsSize = size;
+    h.SetNoResult();
+    Cells()->StoreFormula();
 }
 
 UnicodeString TXLSWorksheet::GetAsFormula(int32_t col, int32_t row) {

@@ -856,6 +856,14 @@ bool TXLSFormulaEncoder::AddCellRef(int32_t& i) {
     }
 
     if (kind == kErr) {
+        // Cells of a sheet of this workbook that are gone ("Sheet1!#REF!")
+        // keep their sheet: an area error token with the sheet byte.
+        if (!book && !sheet2 && c1->TokenType - 12 == errRef) {
+            const int32_t h = AllocPtgs(XLS_PTGS_AREA3D_SZ, xptgArea3dErr, p1, p2);
+            Ptgs(h)[13] = uint8_t(sheetA);
+            AddPostfix(h);
+            return true;
+        }
         const int32_t h = AllocPtgs(8, xptgRef3dErr, p1, p2);
         Ptgs(h)[7] = uint8_t(c1->TokenType - 12);
         AddPostfix(h);

@@ -110,7 +110,9 @@ TXc12Color IndexColorToXc12(int32_t index, const TXc12WorkbookColors& colors) {
         c.Indexed = TXc12IndexColor(index);
         c.ARGB = colors.IndexColor(index);
     } else {
-        c.Indexed = xcAutomatic;
+        // Past the palette (81, the text colour of comments in files of
+        // other programs) the index stays as given and shows as automatic.
+        c.Indexed = index >= 0 ? TXc12IndexColor(index) : xcAutomatic;
         c.ARGB = 0xF0000000u;
     }
     return c;

@@ -157,7 +157,9 @@ const TXc12WorkbookColors& Xc12DefaultColors();
 TXc12Color MakeXc12ColorAuto(uint32_t value);
 TXc12Color RGBColorToXc12(uint32_t rgb);
 void RGBColorToXc12(uint32_t rgb, TXc12Color& out);
-// Indexes outside 0..64 give the automatic index 64 with ARGB 0xF0000000.
+// Indexes past 64 stay as given (81 is the comment text colour other programs
+// write) and show as automatic, ARGB 0xF0000000; negative ones give the
+// automatic index 64.
 TXc12Color IndexColorToXc12(int32_t index, const TXc12WorkbookColors& colors = Xc12DefaultColors());
 // The tint is clamped to -1..1.
 void ThemeColorToXc12(TXc12Color& out, TXc12ClrSchemeColor theme, double tint,

@@ -4,9 +4,12 @@
 // (the font at position 3 is font id 3); cells store cell-format positions.
 // Nothing is ever freed by a count reaching zero: compaction decides.
 // Also the common pieces of the workbook and worksheet models: the empty base
-// of their records, owned formula-token buffers and the owning record list.
+// of their records, owned formula-token buffers, the owning record list and
+// the extensions of newer programs kept as read.
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "base/wide_string.h"
@@ -24,6 +27,17 @@ TXc12Ptgs Xc12CopyPtgs(const uint8_t* ptgs, int32_t size);
 
 // Raises "List index out of bounds (n)".
 [[noreturn]] void Xc12RaiseListIndex(int32_t index);
+
+// One entry of an element's extension list that the model does not read
+// (what newer programs add: data validations, sparklines, rule settings...),
+// kept as read and written back: its uri, the UTF-8 markup inside it and the
+// namespace declarations (prefix, URI) its prefixes need.
+struct TXc12KeptExtension {
+    UnicodeString Uri;
+    std::string Xml;
+    std::vector<std::pair<std::string, std::string>> Namespaces;
+};
+using TXc12KeptExtensions = std::vector<TXc12KeptExtension>;
 
 // The list pattern of the workbook and worksheet models: an owning list of
 // records. Add makes an item with its defaults and appends it; Assign empties

@@ -286,6 +286,7 @@ void TXc12DataSST::ReleaseString(int32_t index) {
     }
     FreeRecord(record);
     FSST[size_t(index)] = nullptr;
+    FPhonetics.erase(index);
     if (index == FTotalCount - 1) {
         // Free slots at the end are dropped with it.
         --FTotalCount;
@@ -376,4 +377,16 @@ void TXc12DataSST::Clear() {
     FTotalCount = FFreeCount = FFirstFree = 0;
     FHashTable->Clear();
     FHashValid = false;
+    FPhonetics.clear();
+}
+
+void TXc12DataSST::SetPhonetic(int32_t index, TXc12SSTPhonetic phonetic) {
+    if (!GetItems(index)) RaiseIndex();
+    FPhonetics[index] = std::move(phonetic);
+}
+
+const TXc12SSTPhonetic* TXc12DataSST::GetPhonetic(int32_t index) const {
+    if (FPhonetics.empty()) return nullptr;
+    auto found = FPhonetics.find(index);
+    return found == FPhonetics.end() ? nullptr : &found->second;
 }

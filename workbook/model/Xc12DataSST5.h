@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "base/wide_string.h"
@@ -142,6 +143,22 @@ private:
     }
 };
 
+// The phonetic reading of a shared string (the kana over Japanese text):
+// runs of reading text over the characters Sb to Eb of the string, and the
+// reading's properties as the file gives them (font id, type and alignment
+// in the order of the file's values; FontId -1: no properties).
+struct TXc12SSTPhonetic {
+    struct TRun {
+        int32_t Sb = 0;
+        int32_t Eb = 0;
+        UnicodeString Text;
+    };
+    std::vector<TRun> Runs;
+    int32_t FontId = -1;
+    uint8_t Type = 1;      // fullwidth katakana
+    uint8_t Alignment = 1; // left
+};
+
 class TXc12DataSST {
 public:
     // Longest text a cell holds.
@@ -199,6 +216,11 @@ public:
     void SetCompress(bool value) { FCompress = value; }
     void SetIsExcel97(bool value) { FIsExcel97 = value; }
 
+    // The phonetic reading kept with the string at index, for the file;
+    // nullptr when it has none. A reading goes when its string is freed.
+    void SetPhonetic(int32_t index, TXc12SSTPhonetic phonetic);
+    const TXc12SSTPhonetic* GetPhonetic(int32_t index) const;
+
 private:
     [[noreturn]] static void RaiseIndex();
     PXLSString MakeString(const UnicodeString& text) const;
@@ -223,4 +245,5 @@ private:
     int32_t FFirstFree = 0; // no free slot lies below this index
     bool FCompress = true;
     bool FIsExcel97 = false;
+    std::unordered_map<int32_t, TXc12SSTPhonetic> FPhonetics;
 };

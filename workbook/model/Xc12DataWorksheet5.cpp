@@ -254,6 +254,7 @@ void TXc12DataWorksheet::Clear() {
     DrawingPartName.clear();
     PictureRId.clear();
     LegacyDrawingHFRId.clear();
+    ExtLst.clear();
     Hyperlinks->Clear();
     MergedCells->Clear();
     Autofilter->Clear();

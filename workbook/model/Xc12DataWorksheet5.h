@@ -409,6 +409,9 @@ public:
     UnicodeString DrawingPartName;    // the drawing part as read, which owns kept charts
     UnicodeString PictureRId;         // the background picture
     UnicodeString LegacyDrawingHFRId; // the VML drawing of header and footer pictures
+    // The worksheet's extension list as read: what newer programs add to a
+    // sheet (their data validations, sparklines, rule settings...).
+    TXc12KeptExtensions ExtLst;
     UnicodeString Name;
     int32_t SheetId = 0;
     TXc12Visibility State = x12vVisible;

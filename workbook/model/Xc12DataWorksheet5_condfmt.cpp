@@ -129,6 +129,7 @@ void TXc12CfRule::Clear() {
     ColorScale.Clear();
     DataBar.Clear();
     IconSet.Clear();
+    ExtLst.clear();
 }
 
 void TXc12CfRule::CheckIndex(int32_t index) {

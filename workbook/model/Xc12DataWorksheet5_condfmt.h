@@ -235,6 +235,9 @@ public:
     double ValMin = 0;
     double ValMax = 0;
     std::vector<double> Values;
+    // The rule's extension list as read (a newer program's settings of the
+    // rule, named by its id); not copied by Assign.
+    TXc12KeptExtensions ExtLst;
 
 private:
     static void CheckIndex(int32_t index);

@@ -253,6 +253,19 @@ TXLSObject* TXc12GraphicManager::CreateRelativeCells(const UnicodeString& refere
 
 UnicodeString TXc12GraphicManager::SaveImageToOPC(TXc12GraphicImage* image) {
     if (!FXLSOPC) throw VURORException("OPC drawing is not open.");
+    if (image->FMediaTarget.empty()) {
+        // The same picture shown by another sheet (read once per sheet) was
+        // written before in this save: its part serves this one too.
+        for (int32_t i = 0; i < FImages->Count(); ++i) {
+            const TXc12GraphicImage* other = FImages->Items(i);
+            if (other != image && other->FWritten && !other->FMediaTarget.empty() &&
+                other->FImageType == image->FImageType && other->FImage == image->FImage) {
+                image->FMediaTarget = other->FMediaTarget;
+                image->FWritten = true;
+                break;
+            }
+        }
+    }
     TOPCItem* item = nullptr;
     if (!image->FMediaTarget.empty()) {
         // Written before in this save: the owner refers to that part.

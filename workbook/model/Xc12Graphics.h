@@ -122,8 +122,8 @@ public:
     void BeforeWrite();
     // The relationship id under which the drawing (or chart) being written
     // refers to the image; the image's bytes go into a media part the first
-    // time in a save. A media name that a kept part already holds is not
-    // taken twice.
+    // time in a save, and images of equal bytes share that part. A media
+    // name that a kept part already holds is not taken twice.
     UnicodeString SaveImageToOPC(TXc12GraphicImage* image);
     // A relative-cells object for the reference; none here.
     virtual TXLSObject* CreateRelativeCells(const UnicodeString& reference);

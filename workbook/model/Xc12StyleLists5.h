@@ -92,7 +92,7 @@ public:
     TXc12XF* GetXF() const { return FXF; }
     void SetXF(TXc12XF* value) { FXF = value; }
 
-    int32_t FBuiltInId = 0;
+    int32_t FBuiltInId = -1; // -1: a style of the user's, no built-in one
     bool FCustomBuiltIn = false;
     bool FHidden = false;
     int32_t FLevel = 0;

@@ -83,12 +83,33 @@ void TXLSReadXLSX::OnSSTItem(TXpgElement* item) {
 
 int32_t TXLSReadXLSX::AddRst(const x::TCT_Rst& element) {
     TXc12DataSST& sst = *FManager->FSST;
-    if (element.FRXpgList.Count() == 0) return sst.FileAddString(element._FT);
-    UnicodeString text;
-    std::vector<TXc12FontRun> fontRuns;
-    ReadRichText(element, text, fontRuns);
-    if (fontRuns.empty()) return sst.FileAddString(text);
-    return sst.AddFormattedString(text, fontRuns.data(), int32_t(fontRuns.size()));
+    int32_t index = 0;
+    if (element.FRXpgList.Count() == 0) {
+        index = sst.FileAddString(element._FT);
+    } else {
+        UnicodeString text;
+        std::vector<TXc12FontRun> fontRuns;
+        ReadRichText(element, text, fontRuns);
+        index = fontRuns.empty()
+                    ? sst.FileAddString(text)
+                    : sst.AddFormattedString(text, fontRuns.data(), int32_t(fontRuns.size()));
+    }
+    // The phonetic reading stays with the string for the file.
+    const x::TCT_PhoneticRunXpgList& readings = element.FRPhXpgList;
+    if (readings.Count() > 0 || element.FPhoneticPr.Available()) {
+        TXc12SSTPhonetic phonetic;
+        for (int i = 0; i < readings.Count(); ++i) {
+            const x::TCT_PhoneticRun& r = *readings.GetItems(i);
+            phonetic.Runs.push_back({r.FSb, r.FEb, r.FT});
+        }
+        if (element.FPhoneticPr.Available()) {
+            phonetic.FontId = element.FPhoneticPr.FFontId;
+            phonetic.Type = element.FPhoneticPr.FType;
+            phonetic.Alignment = element.FPhoneticPr.FAlignment;
+        }
+        sst.SetPhonetic(index, std::move(phonetic));
+    }
+    return index;
 }
 
 void TXLSReadXLSX::ReadRichText(const x::TCT_Rst& element, UnicodeString& text,

@@ -83,6 +83,9 @@ public:
     // OLE objects and controls, read after the worksheet part was parsed
     // while its item is the package's current sheet.
     void ReadSheetParts(const xpgParserXLSX::TCT_Worksheet& ws);
+    // The entries of an extension list, kept as read.
+    static void ReadExtensions(const xpgParserXLSX::TCT_ExtensionList& e,
+                               TXc12KeptExtensions& kept);
     // The sheet's comments part, after the sheet and its VML drawing.
     void ReadComments();
 

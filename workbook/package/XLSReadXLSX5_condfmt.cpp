@@ -82,6 +82,7 @@ void TXLSReadXLSX::ReadSheetRules(const x::TCT_Worksheet& ws) {
                 rule.IconSet.Reverse = set.FReverse;
                 ReadCfvos(set.FCfvoXpgList, rule.IconSet.Cfvos);
             }
+            ReadExtensions(er.FExtLst, rule.ExtLst);
         }
     }
 

@@ -4,7 +4,8 @@
 // the drawing the writer makes), the VML drawing and tables (their own
 // files), the OLE objects and controls, whose parts stay in the package, and
 // the workbook's external links and pivot caches, whose parts stay in the
-// package as read and are named again by the workbook part written.
+// package as read and are named again by the workbook part written. Also
+// the extension lists kept as read.
 #include <algorithm>
 
 #include "workbook/api/XLSUtils5.h"
@@ -105,6 +106,7 @@ void TXLSReadXLSX::ReadSheetParts(const x::TCT_Worksheet& ws) {
         sheet.LegacyDrawingHFInVml = hf && notes && hf->AbsoluteTarget() == notes->AbsoluteTarget();
     }
     if (ws.FPicture.Available()) sheet.PictureRId = ws.FPicture.FR_Id;
+    ReadExtensions(ws.FExtLst, sheet.ExtLst);
 
     const x::TCT_OleObjectXpgList& objects = ws.FOleObjects.FOleObjectXpgList;
     for (int i = 0; i < objects.Count(); ++i) {
@@ -125,6 +127,14 @@ void TXLSReadXLSX::ReadSheetParts(const x::TCT_Worksheet& ws) {
         c.ShapeId = e.FShapeId;
         c.RId = e.FR_Id;
         c.Name = e.FName;
+    }
+}
+
+void TXLSReadXLSX::ReadExtensions(const x::TCT_ExtensionList& e, TXc12KeptExtensions& kept) {
+    kept.clear();
+    for (int i = 0; i < e.FExtXpgList.Count(); ++i) {
+        const x::TCT_Extension& ext = *e.FExtXpgList.GetItems(i);
+        kept.push_back({ext.FUri, ext.FKept.FXml, ext.FKept.FNamespaces});
     }
 }
 

@@ -26,6 +26,7 @@
 //    string or other children from the first such child on (the values read
 //    so far move into the tree's cell).
 // All ways store through the same code, with the same conversions and checks.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -189,9 +190,11 @@ bool RowAttribute(TRowValues& v, std::string_view name, std::string_view bytes, 
         Widen(bytes, buf, value);
         return xpgPElement::XpgParseBool(value);
     };
-    if (name == "r")
-        v.R = ShortInt(bytes);
-    else if (name == "s")
+    if (name == "r") {
+        // A row number in another form is the tags' to read (and to refuse
+        // when it is no row of the sheet).
+        if (!PlainDigits(bytes, v.R) || v.R < 1 || v.R > XLS_MAXROW + 1) return false;
+    } else if (name == "s")
         v.S = ShortInt(bytes);
     else if (name == "ht")
         v.Ht = XmlStrToFloat(bytes);
@@ -538,8 +541,9 @@ public:
     void Attach() {
         x::TCT_SheetData& data = FWorksheet->FSheetData;
         // Direct reading hands every cell to the model's event with the
-        // element tree's cell; it reads through the tree.
-        if (!FManager->FDirectRead) FOwner->FXML->FReader.SetContentReader(&data, this);
+        // element tree's cell; it reads through the tree (the rows are only
+        // checked here).
+        FOwner->FXML->FReader.SetContentReader(&data, this);
         data.FOnReadRow = [this](TXpgElement* row) { OnRow(static_cast<x::TCT_Row&>(*row)); };
         data.FRow.FOnReadC = [this](TXpgElement* c) { OnCell(static_cast<x::TCT_Cell&>(*c)); };
         FOwner->FXML->FOnReadWorksheetColsCol = [this](TXpgElement* col) {
@@ -602,6 +606,9 @@ private:
         return FRow;
     }
 
+    // A row's "r" as written: a number of a row of the sheet, or the load
+    // fails naming it (it is never taken as the next row).
+    void CheckRowNumber(const xpgPElement::TXpgElementReader& reader) const;
     void OnRow(x::TCT_Row& e);
     // The end of a row: its header into the cell store.
     void StoreRow(const TRowValues& v);
@@ -637,6 +644,10 @@ private:
     // event cell (both have the four setters).
     template <class TTarget>
     void SetResult(TTarget& target, uint8_t type, const UnicodeString& v, const UnicodeString& ref);
+    // The cached result of a formula cell onto the formula record: none
+    // when the cell has no value (SetNoResult).
+    void SetFormulaResult(TXLSFormulaHelper& h, uint8_t type, const UnicodeString& v,
+                          const UnicodeString& ref);
     void OnCellDirect(x::TCT_Cell& e, int32_t col, int32_t row);
     double DateValue(const UnicodeString& text, const UnicodeString& ref) const;
     // A shared-string index that the shared strings hold.
@@ -759,7 +770,9 @@ TXLSReadSheetData::BeginTag(xpgPElement::TXpgElementReader& reader, TXpgElement*
     x::TCT_Row& rowItem = FWorksheet->FSheetData.FRow;
     switch (FReadState) {
     case rsSheetData:
-        if (!reader.Matches(kRow) || !ReadRowStart(reader)) return caDecline;
+        if (!reader.Matches(kRow)) return caDecline;
+        CheckRowNumber(reader);
+        if (FManager->FDirectRead || !ReadRowStart(reader)) return caDecline;
         // The tags of the row that are declined go to the tree's row item.
         current = &rowItem;
         FRowTouched = false;
@@ -802,6 +815,24 @@ void TXLSReadSheetData::EndTag(xpgPElement::TXpgElementReader&) {
     FReadState = rsSheetData;
     if (FRowTouched) rowItem.Clear();
     StoreRow(FReadRow);
+}
+
+void TXLSReadSheetData::CheckRowNumber(const xpgPElement::TXpgElementReader& reader) const {
+    for (int i = 0; i < reader.RawAttributeCount(); ++i) {
+        if (reader.RawAttributeName(i) != "r") continue;
+        const std::string_view raw = reader.RawAttributeValue(i);
+        const UnicodeString text = XpgDecodeText(raw.data(), raw.data() + raw.size());
+        int32_t r = 0;
+        if (xpgPElement::XpgTryParseInt(text, r) && r >= 1 && r <= XLS_MAXROW + 1) return;
+        const UnicodeString trimmed = TrimText(text);
+        UnicodeStringView digits = trimmed;
+        if (!digits.empty() && (digits[0] == u'-' || digits[0] == u'+')) digits.remove_prefix(1);
+        const bool number =
+            !digits.empty() && std::all_of(digits.begin(), digits.end(),
+                                           [](char16_t c) { return c >= u'0' && c <= u'9'; });
+        if (number) Raise(u"row number " + trimmed + u" is outside the sheet");
+        Raise(u"row number \"" + text + u"\" is not a number");
+    }
 }
 
 // The attributes of a row start tag; false when one of them is not read
@@ -939,7 +970,9 @@ size_t TXLSReadSheetData::ScanContent(xpgPElement::TXpgElementReader& reader, co
     more = false;
     // Between rows only, and "row" and "c" without prefix must be the
     // worksheet's names.
-    if (FReadState != rsSheetData || !reader.UnprefixedIn(xpgPElement::xnsSml)) return 0;
+    if (FReadState != rsSheetData || FManager->FDirectRead ||
+        !reader.UnprefixedIn(xpgPElement::xnsSml))
+        return 0;
     const char* p = begin;
     for (;;) {
         const char* next = p;
@@ -1131,7 +1164,7 @@ void TXLSReadSheetData::StoreValue(int32_t col, int32_t row, int32_t style, uint
         h.FParentRow = a.Row;
         h.FStyle = style;
         h.FFormulaType = a.IsArray ? xcftArrayChild : xcftDataTableChild;
-        SetResult(h, type, v, ColRowToRefStr(col, row));
+        SetFormulaResult(h, type, v, ColRowToRefStr(col, row));
         FCells.StoreFormula();
         return;
     }
@@ -1211,6 +1244,16 @@ void TXLSReadSheetData::SetResult(TTarget& h, uint8_t type, const UnicodeString&
         h.SetAsFloat(XmlStrToFloat(v));
         break;
     }
+}
+
+void TXLSReadSheetData::SetFormulaResult(TXLSFormulaHelper& h, uint8_t type, const UnicodeString& v,
+                                         const UnicodeString& ref) {
+    // A formula saved without a value (by a program that does not
+    // calculate) has no result; an empty text is one.
+    if (v.empty() && type != x::stctStr && type != x::stctInlineStr)
+        h.SetNoResult();
+    else
+        SetResult(h, type, v, ref);
 }
 
 int32_t TXLSReadSheetData::SharedString(const UnicodeString& v, const UnicodeString& ref) const {
@@ -1306,7 +1349,7 @@ void TXLSReadSheetData::StoreFormula(x::TCT_Cell& e, int32_t col, int32_t row, i
         break;
     }
     h.FOptions = options;
-    SetResult(h, e.FT, e.FV, ref);
+    SetFormulaResult(h, e.FT, e.FV, ref);
     FCells.StoreFormula();
 }
 

@@ -185,7 +185,7 @@ void TXLSWriteXLSX::EndWriteWorkbook() {
     x::TCT_CalcPr& c = wb.FCalcPr;
     c.FCalcId = 0;
     c.FCalcMode = uint8_t(calc.CalcMode);
-    c.FFullCalcOnLoad = calc.FullCalcOnLoad;
+    c.FFullCalcOnLoad = calc.FullCalcOnLoad || FResultsMissing;
     c.FRefMode = uint8_t(calc.RefMode);
     c.FIterate = calc.Iterate;
     c.FIterateCount = calc.IterateCount;
@@ -285,13 +285,25 @@ void TXLSWriteXLSX::OnWriteSSTItem(TXpgElement* item, bool& more) {
     more = FCurrIndex < FCurrCount;
     if (!more || !item) return;
     auto& si = static_cast<x::TCT_Rst&>(*item);
-    PXLSString record = FManager->FSST->GetItems(FCurrIndex++);
+    const int32_t index = FCurrIndex++;
+    PXLSString record = FManager->FSST->GetItems(index);
     if (!record) return; // a free slot: an empty text keeps the indexes
     const UnicodeString text = TXc12DataSST::GetText(record);
     if (TXc12DataSST::SSTStringIsRichStr(record))
         GetRst(text, TXc12DataSST::GetFontRuns(record), TXc12DataSST::GetFontRunsCount(record), si);
     else
         si._FT = text;
+    if (const TXc12SSTPhonetic* phonetic = FManager->FSST->GetPhonetic(index)) {
+        for (const TXc12SSTPhonetic::TRun& run : phonetic->Runs) {
+            x::TCT_PhoneticRun& r = *si.FRPhXpgList.Add();
+            r.FSb = run.Sb;
+            r.FEb = run.Eb;
+            r.FT = run.Text;
+        }
+        si.FPhoneticPr.FFontId = phonetic->FontId;
+        si.FPhoneticPr.FType = phonetic->Type;
+        si.FPhoneticPr.FAlignment = phonetic->Alignment;
+    }
 }
 
 void TXLSWriteXLSX::GetRst(const UnicodeString& text, const TXc12FontRun* runs, int32_t count,

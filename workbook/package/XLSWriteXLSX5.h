@@ -109,6 +109,9 @@ private:
     // kept parts were read with; a kept chart sheet's relationship id (empty
     // for a worksheet); the connections part.
     void WriteSheetKept(xpgParserXLSX::TCT_Worksheet& ws);
+    // Extension entries kept as read into an extension list.
+    static void WriteExtensions(const TXc12KeptExtensions& kept,
+                                xpgParserXLSX::TCT_ExtensionList& e);
     void WriteWorkbookKept(xpgParserXLSX::TCT_Workbook& wb);
     UnicodeString KeptChartSheetId(const TXc12DataWorksheet& sheet) const;
     void WriteConnections();
@@ -165,5 +168,8 @@ private:
     int32_t FCurrIndex = 0;
     int32_t FCurrMergeCell = 0;
     int32_t FCurrHyperlink = 0;
+    // A formula was written without a result: the workbook asks readers to
+    // calculate it when they load it.
+    bool FResultsMissing = false;
     std::unique_ptr<xpgParserXLSX::TXPGDocXLSX> FXML;
 };

@@ -124,6 +124,7 @@ void TXLSWriteXLSX::WriteSheetCondFmt(const TXc12ConditionalFormatting& cf,
         default:
             break;
         }
+        WriteExtensions(rule.ExtLst, r.FExtLst);
     }
 }
 

@@ -3,8 +3,8 @@
 // them under their owners with the relationship ids they were read with);
 // here the worksheet and workbook parts name them again by those ids (OLE
 // objects, controls, background picture, header/footer drawing, external
-// links, pivot caches, chart sheets), and the kept connections document
-// becomes the connections part.
+// links, pivot caches, chart sheets), the extension lists go back as read,
+// and the kept connections document becomes the connections part.
 #include "workbook/api/XLSUtils5.h"
 #include "workbook/package/DIDAredIriroZIR5_xlsx.h"
 #include "workbook/package/XLSWriteXLSX5.h"
@@ -38,6 +38,16 @@ void TXLSWriteXLSX::WriteSheetKept(x::TCT_Worksheet& ws) {
         if (!ws.FLegacyDrawing.FR_Id.empty()) ws.FLegacyDrawingHF.FR_Id = ws.FLegacyDrawing.FR_Id;
     } else if (!sheet.LegacyDrawingHFRId.empty()) {
         ws.FLegacyDrawingHF.FR_Id = sheet.LegacyDrawingHFRId;
+    }
+    WriteExtensions(sheet.ExtLst, ws.FExtLst);
+}
+
+void TXLSWriteXLSX::WriteExtensions(const TXc12KeptExtensions& kept, x::TCT_ExtensionList& e) {
+    for (const TXc12KeptExtension& ext : kept) {
+        x::TCT_Extension& item = *e.FExtXpgList.Add();
+        item.FUri = ext.Uri;
+        item.FKept.FXml = ext.Xml;
+        item.FKept.FNamespaces = ext.Namespaces;
     }
 }
 

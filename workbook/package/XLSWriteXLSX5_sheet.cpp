@@ -7,6 +7,7 @@
 #include "workbook/package/XLSWriteXLSX5_sheet.h"
 
 #include <charconv>
+#include <cmath>
 #include <string_view>
 
 #include "workbook/api/XLSUtils5.h"
@@ -175,9 +176,14 @@ void TXLSWriteSheetData::AppendCells(TXpgWriteXML& writer) {
             Append(out, "</v>\r</c>\r");
             break;
         case xctFloat: {
+            const double value = cells.IterGetFloat();
+            if (!std::isfinite(value)) { // a number no reader takes
+                Append(out, "t=\"e\" >\r<v>#NUM!</v>\r</c>\r");
+                break;
+            }
             char buf[kXmlFloatChars];
             Append(out, ">\r<v>");
-            out.append(buf, XmlFloatToChars(cells.IterGetFloat(), buf));
+            out.append(buf, XmlFloatToChars(value, buf));
             Append(out, "</v>\r</c>\r");
             break;
         }
@@ -239,7 +245,7 @@ void TXLSWriteSheetData::OnWriteCellAt(x::TCT_Cell& c) {
         c.FV = XmlIntToStr(cells.IterGetStringIndex());
         break;
     case xctFloat:
-        c.FV = XmlFloatToStr(cells.IterGetFloat());
+        SetNumber(c, cells.IterGetFloat());
         break;
     case xctFloatFormula:
     case xctStringFormula:
@@ -276,8 +282,22 @@ void TXLSWriteSheetData::WriteFormulaCell(x::TCT_Cell& c) {
         c.FV = h.GetAsErrorStr();
         break;
     default:
-        c.FV = XmlFloatToStr(h.GetAsFloat());
+        // A formula no program calculated yet is written without a value,
+        // not with an invented 0.
+        if (h.HasResult())
+            SetNumber(c, h.GetAsFloat());
+        else
+            FOwner->FResultsMissing = true;
         break;
+    }
+}
+
+void TXLSWriteSheetData::SetNumber(x::TCT_Cell& c, double value) {
+    if (std::isfinite(value)) {
+        c.FV = XmlFloatToStr(value);
+    } else { // a number no reader takes
+        c.FT = x::stctE;
+        c.FV = CellErrorToErrorText(errNum);
     }
 }
 
@@ -323,8 +343,10 @@ void TXLSWriteSheetData::OnWriteCol(TXpgElement* item, bool& more) {
     col.FMin = run.Min + 1;
     col.FMax = run.Max + 1;
     col.FWidth = run.Width;
-    col.FStyle = run.Style ? run.Style->GetIndex() : 0;
     const uint32_t options = run.Options;
+    // A width of 0 the column was given (it hides the column) is written.
+    col.FWidthSet = run.Width != 0 || Bit(options, xcoCustomWidth);
+    col.FStyle = run.Style ? run.Style->GetIndex() : 0;
     col.FHidden = Bit(options, xcoHidden);
     col.FBestFit = Bit(options, xcoBestFit);
     col.FCustomWidth = Bit(options, xcoCustomWidth);

@@ -43,6 +43,9 @@ private:
     // The cell at the iteration position into the cell element.
     void OnWriteCellAt(xpgParserXLSX::TCT_Cell& c);
     void WriteFormula(const TXLSFormulaHelper& h, xpgParserXLSX::TCT_CellFormula& f);
+    // A number as the cell's value; one that is not finite (no reader takes
+    // NaN or infinity) as the error #NUM!.
+    static void SetNumber(xpgParserXLSX::TCT_Cell& c, double value);
     // The start tag of the row at the iteration position, and its cells.
     void AppendRowStart(const TXLSMMURowHeader& header, int32_t row);
     void AppendCells(TXpgWriteXML& writer);

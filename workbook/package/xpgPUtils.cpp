@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "base/exception.h"
 
@@ -171,17 +172,17 @@ size_t XmlFloatToChars(double value, char* out) {
         *p++ = '0';
         return 1;
     }
-    // Whole numbers below 10^15 are exact in 15 digits: written as integers.
+    // Whole numbers below 10^15 are written as integers.
     if (value > -1e15 && value < 1e15 && value == double(int64_t(value))) {
         auto [end, error] = std::to_chars(out, out + kXmlFloatChars, int64_t(value));
         (void)error;
         return size_t(end - out);
     }
+    // The fewest digits (at most 17) that read back as the same double.
     char buf[40];
-    auto [end, error] =
-        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    auto [end, error] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
     (void)error;
-    // [-]d.dddddddddddddde[+-]xx
+    // [-]d[.ddd]e[+-]xx
     const char* q = buf;
     if (*q == '-') {
         *p++ = '-';
@@ -193,7 +194,7 @@ size_t XmlFloatToChars(double value, char* out) {
     char digits[20];
     size_t count = 0;
     digits[count++] = q[0];
-    for (const char* d = q + 2; d < e; ++d)
+    for (const char* d = q + 2; d < e && count < sizeof digits; ++d)
         digits[count++] = *d;
     while (count > 1 && digits[count - 1] == '0')
         --count;
@@ -266,6 +267,39 @@ bool TryPlainDecimal(std::string_view v, double& value) {
     return true;
 }
 
+// The double nearest a number that from_chars finds outside the doubles:
+// the largest double when its magnitude is too large, 0 when too small,
+// with its sign.
+double OutOfRangeFloat(std::string_view v) {
+    const bool negative = !v.empty() && v[0] == '-';
+    // The magnitude's decimal exponent: the digits before the point (leading
+    // zeros left out, those after the point counted down) plus the exponent.
+    int64_t exponent = 0;
+    bool point = false, seen = false;
+    size_t i = negative ? 1 : 0;
+    for (; i < v.size() && v[i] != 'e' && v[i] != 'E'; ++i) {
+        if (v[i] == '.') {
+            point = true;
+        } else if (v[i] != '0' || seen) {
+            if (!seen && point) break; // the first digit after leading zeros
+            seen = true;
+            if (!point) ++exponent;
+        } else if (point) {
+            --exponent;
+        }
+    }
+    while (i < v.size() && v[i] != 'e' && v[i] != 'E')
+        ++i;
+    if (i < v.size()) {
+        int64_t e = 0;
+        const char* from = v.data() + i + 1 + (i + 1 < v.size() && v[i + 1] == '+');
+        std::from_chars(from, v.data() + v.size(), e);
+        exponent += e;
+    }
+    const double magnitude = exponent > 0 ? std::numeric_limits<double>::max() : 0.0;
+    return negative ? -magnitude : magnitude;
+}
+
 } // namespace
 
 bool XmlTryStrToFloat(std::string_view text, double& value) {
@@ -276,7 +310,15 @@ bool XmlTryStrToFloat(std::string_view text, double& value) {
     double result = 0;
     auto [end, error] =
         std::from_chars(v.data(), v.data() + v.size(), result, std::chars_format::general);
-    if (error != std::errc() || end != v.data() + v.size()) return false;
+    if (end != v.data() + v.size()) return false;
+    if (error == std::errc::result_out_of_range) {
+        // A number beyond the doubles (the largest double written with too
+        // few digits, 1.797693134862316E+308) is the nearest one: the
+        // largest, or 0 for one too small.
+        result = OutOfRangeFloat(v);
+    } else if (error != std::errc()) {
+        return false;
+    }
     value = result;
     return true;
 }

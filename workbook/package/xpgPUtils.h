@@ -41,7 +41,8 @@ bool XmlStrToBool(const UnicodeString& text);
 // "true" or "false" in any case only.
 bool XmlTryStrToBool(const UnicodeString& text, bool& value);
 
-// Floating point: 15 significant digits, "." always, "1E20", "1.5E-6".
+// Floating point: the fewest significant digits (at most 17) that read back
+// as the same double, "." always, "1E20", "1.5E-6".
 UnicodeString XmlFloatToStr(double value);
 // The same text as ASCII into out (at least kXmlFloatChars bytes); its length.
 constexpr size_t kXmlFloatChars = 32;

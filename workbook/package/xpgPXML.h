@@ -33,7 +33,9 @@ public:
     // token, "XML token at line N is longer than 1 MiB..." for a token (a
     // tag with the text after it) beyond 1 MiB, Syntax error in XML: can not
     // find "<" for input without markup, and the encoding error of
-    // Declaration.
+    // Declaration. Before anything the reading or the events raise reaches
+    // the caller, the rest of the stream is read, so that a damaged archive
+    // entry raises its own error instead.
     virtual int64_t LoadFromStream(TStream& stream);
     int64_t LoadFromFile(const std::string& fileName);
     // Stops the reading before the next token.
@@ -115,6 +117,10 @@ protected:
 
 private:
     enum class Scan { Done, NeedMore };
+    // The document from the stream (LoadFromStream's work).
+    int64_t Tokenize();
+    // Reads what is left of the stream and drops it.
+    void DrainInput();
     bool Fill(size_t keepFrom);
     Scan ScanToken(size_t& pos);
     bool FindTextEnd(size_t from, size_t& end) const;
@@ -206,8 +212,11 @@ private:
     TXpgStrStack FStack;
 };
 
-// Escapes a text the way the writer does and appends its UTF-8 bytes: "&amp;",
-// "&lt;", "&gt;", "&quot;", "&apos;"; every unit below 32 as "_x", four
-// upper-case hexadecimal digits, "_"; an underscore that would start such an
-// escape as "_x005F_"; an unpaired surrogate as U+FFFD.
+// Escapes a text the way the writer writes element text and appends its
+// UTF-8 bytes: "&amp;", "&lt;", "&gt;", "&quot;", "&apos;"; line feeds and
+// tabs as they are, a carriage return as "&#13;"; every other unit below 32
+// and U+FFFE, U+FFFF as "_x", four upper-case hexadecimal digits, "_"; an
+// underscore that would start such an escape as "_x005F_"; an unpaired
+// surrogate as U+FFFD. (Attribute values take line feeds and tabs as
+// "&#10;" and "&#9;" too.)
 void XpgAppendEscaped(std::string& out, UnicodeStringView text);

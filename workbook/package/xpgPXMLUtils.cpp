@@ -30,6 +30,18 @@ bool IsReferenceNameByte(char c) {
     return c != '&' && c != ';' && c != '<' && static_cast<unsigned char>(c) > ' ';
 }
 
+// The bytes with their line ends as XML reads them: CR LF and a lone CR are LF.
+void AppendLines(std::string& out, const char* from, const char* to) {
+    for (const char* p = from; p < to; ++p) {
+        if (*p != '\r') {
+            out += *p;
+        } else {
+            out += '\n';
+            if (p + 1 < to && p[1] == '\n') ++p;
+        }
+    }
+}
+
 int HexValue(char16_t c) {
     if (c >= u'0' && c <= u'9') return c - u'0';
     if (c >= u'A' && c <= u'F') return c - u'A' + 10;
@@ -62,7 +74,8 @@ UnicodeString XpgDecodeEscapes(const UnicodeString& text) {
 
 bool XpgPlainText(std::string_view bytes) {
     for (char c : bytes)
-        if (c == '&' || c == '<' || c == '_' || static_cast<unsigned char>(c) >= 0x80) return false;
+        if (c == '&' || c == '<' || c == '_' || c == '\r' || static_cast<unsigned char>(c) >= 0x80)
+            return false;
     return true;
 }
 
@@ -82,8 +95,13 @@ UnicodeString XpgDecodeText(const char* start, const char* end) {
             while (close + 2 < end && !(close[0] == ']' && close[1] == ']' && close[2] == '>'))
                 ++close;
             if (close + 2 >= end) close = end; // unterminated: the rest is the section
-            bytes.append(body, size_t(close - body));
+            AppendLines(bytes, body, close);
             p = close == end ? end : close + 3;
+            continue;
+        }
+        if (c == '\r') { // CR LF and a lone CR are one line feed
+            bytes += '\n';
+            p += p + 1 < end && p[1] == '\n' ? 2 : 1;
             continue;
         }
         if (c != '&') {

@@ -33,15 +33,17 @@ struct TXpgXmlAttribute {
 };
 using TXpgXmlAttributeArray = std::vector<TXpgXmlAttribute>;
 
-// Decodes an element text or attribute value: CDATA sections are taken as
-// they stand; "&lt;", "&gt;", "&amp;", "&apos;", "&quot;" and numeric
+// Decodes an element text or attribute value: line ends written as they are
+// become line feeds (CR LF and a lone CR, as XML reads them; a carriage
+// return written as "&#13;" or "_x000D_" stays one); CDATA sections are
+// taken as they stand; "&lt;", "&gt;", "&amp;", "&apos;", "&quot;" and numeric
 // references (decimal or hexadecimal after x, X, 0x, 0X, $; above U+FFFF as a
 // surrogate pair; an unparsable number gives "_") are replaced, other named
 // references are removed, a "&" without a reference stays; the bytes are read
 // as UTF-8 (invalid bytes give U+FFFD); finally the "_xHHHH_" escapes of
 // ECMA-376 give their character ("_x005F_" the underscore itself).
 UnicodeString XpgDecodeText(const char* start, const char* end);
-// True for bytes that decode to themselves: ASCII without "&", "<" and "_".
+// True for bytes that decode to themselves: ASCII without "&", "<", "_" and CR.
 bool XpgPlainText(std::string_view bytes);
 // Only the "_xHHHH_" step, on an already decoded text.
 UnicodeString XpgDecodeEscapes(const UnicodeString& text);

@@ -128,6 +128,25 @@ int64_t TXpgReadXML::LoadFromStream(TStream& stream) {
     rowBase_ = 0;
     tokenStart_ = 0;
     FAttrCount = 0;
+    try {
+        return Tokenize();
+    } catch (...) {
+        // A damaged entry of an archive reports itself while the rest of it
+        // is read (its CRC is checked at its end), before whatever its bytes
+        // made the parse say.
+        DrainInput();
+        throw;
+    }
+}
+
+void TXpgReadXML::DrainInput() {
+    if (eof_) return;
+    char block[8192];
+    while (FStream->Read(block, sizeof block) > 0) {
+    }
+}
+
+int64_t TXpgReadXML::Tokenize() {
     Fill(0);
     if (filled_ >= 2) {
         auto b0 = static_cast<unsigned char>(buf_[0]), b1 = static_cast<unsigned char>(buf_[1]);

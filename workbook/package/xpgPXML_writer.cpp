@@ -36,20 +36,40 @@ void AppendHexEscape(std::string& out, unsigned value) {
     out += '_';
 }
 
-// Escapes text[begin, end) (the whole text is seen for the look-ahead).
-void AppendEscapedRange(std::string& out, UnicodeStringView text, size_t begin, size_t end) {
+// Escapes text[begin, end) (the whole text is seen for the look-ahead) for
+// element text or, with `attribute`, for an attribute value. Line feeds,
+// carriage returns and tabs stay what they are: as themselves in text
+// (a carriage return as a character reference, which a parser does not
+// turn into a line feed), as character references in attribute values
+// (which a parser turns into spaces otherwise); only characters XML can not
+// hold become "_xHHHH_".
+void AppendEscapedRange(std::string& out, UnicodeStringView text, size_t begin, size_t end,
+                        bool attribute = false) {
     for (size_t i = begin; i < end; ++i) {
         char16_t c = text[i];
         if (c >= 0x80) {
             // A stretch of non-ASCII units (surrogate pairs stay whole in it).
-            size_t stop = i + 1;
-            while (stop < end && text[stop] >= 0x80)
+            size_t stop = i;
+            while (stop < end && text[stop] >= 0x80 && text[stop] < 0xFFFE)
                 ++stop;
+            if (stop == i) { // U+FFFE and U+FFFF are no XML characters
+                AppendHexEscape(out, unsigned(c));
+                continue;
+            }
             win::append_utf8(out, text.substr(i, stop - i));
             i = stop - 1;
             continue;
         }
         switch (c) {
+        case u'\n':
+            out += attribute ? "&#10;" : "\n";
+            break;
+        case u'\t':
+            out += attribute ? "&#9;" : "\t";
+            break;
+        case u'\r':
+            out += "&#13;";
+            break;
         case u'&':
             out += "&amp;";
             break;
@@ -146,7 +166,7 @@ void TXpgWriteXML::SetAttributes(UnicodeStringView text) {
 
 void TXpgWriteXML::CopyToBufUTF8(UnicodeStringView text) {
     size_t before = FPending.size();
-    XpgAppendEscaped(FPending, text);
+    AppendEscapedRange(FPending, text, 0, text.size(), true);
     if (FPending.size() - before > kMaxValueBytes || FPending.size() > kMaxPendingBytes) {
         FPending.resize(before);
         Overflow();

@@ -7,9 +7,12 @@
 // checksums. The drawing and the VML drawing have relationships of every
 // kind their ids can name (an image, web and workbook links, a linked
 // picture, a kept chart). A workbook that loads is saved again, which writes
-// back what it keeps. Failed loads are expected; crashes, hangs and a component
-// changed by a failed load are not.
+// back what it keeps, and what is saved loads again with every number as it
+// was (one no reader takes, NaN or infinite, as an error). Failed loads are
+// expected; crashes, hangs, a component changed by a failed load and a saved
+// workbook that does not read back are not.
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,7 +22,9 @@
 #include "base/exception.h"
 #include "tests/fuzz/workbook/default_max_len.h"
 #include "tests/workbook/package/read_package.h"
+#include "workbook/api/XLSCellMMU5.h"
 #include "workbook/api/XLSWorkbook5.h"
+#include "workbook/api/XLSWorksheet5.h"
 
 namespace {
 
@@ -101,11 +106,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (book.Count() != 1 || book.GetItems(0)->GetAsString(0, 0) != u"kept") std::abort();
         return 0;
     }
+    TMemoryStream out;
     try {
-        TMemoryStream out;
         book.SaveToStream(out);
     } catch (const Exception&) {
         // A workbook the writer refuses (a formula it can not write, say).
+        return 0;
+    }
+    // What the engine saved it reads again, the numbers to the last digit.
+    DARAViroZuzudER5 again;
+    out.SetPosition(0);
+    again.LoadFromStream(out); // an exception here ends the run: a finding
+    if (again.Count() != book.Count()) std::abort();
+    for (int32_t i = 0; i < book.Count(); ++i) {
+        TXLSCellMMU& cells = *book.GetItems(i)->Cells();
+        TXLSWorksheet& read = *again.GetItems(i);
+        cells.BeginIterateRow(-1);
+        while (cells.IterateNextRow()) {
+            cells.BeginIterateCol();
+            while (cells.IterateNextCol()) {
+                if (cells.IterCellType() != xctFloat) continue;
+                const double value = cells.IterGetFloat();
+                const int32_t col = cells.IterCellCol(), row = cells.IterCellRow();
+                if (!std::isfinite(value) ? read.GetCellType(col, row) != xctError
+                                          : read.GetCellType(col, row) != xctFloat ||
+                                                read.GetAsFloat(col, row) != value)
+                    std::abort();
+            }
+        }
     }
     return 0;
 }

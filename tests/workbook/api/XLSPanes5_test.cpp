@@ -100,6 +100,20 @@ TEST(Pane, FreezeAndSplitThroughTheWorksheet) {
     EXPECT_EQ(model.ActivePane, x12pTopLeft);
     ws.UnfreezePanes();
     EXPECT_EQ(model.XSplit, 0);
+
+    // The active pane is the one the freeze makes, as other programs write
+    // it: below frozen rows, right of frozen columns, or below and right.
+    const struct {
+        int32_t cols, rows;
+        TXc12PaneEnum active;
+    } freezes[] = {{0, 1, x12pBottomLeft}, {2, 0, x12pTopRight}, {2, 3, x12pBottomRight}};
+    for (const auto& f : freezes) {
+        ws.FreezePanes(f.cols, f.rows);
+        EXPECT_EQ(model.ActivePane, f.active) << f.cols << " " << f.rows;
+        EXPECT_EQ(model.State, x12psFrozen);
+        EXPECT_EQ(model.TopLeftCell.Col1, f.cols);
+        EXPECT_EQ(model.TopLeftCell.Row1, f.rows);
+    }
 }
 
 // The selection goes to the sheet view of the active pane when written and

@@ -108,11 +108,10 @@ TEST(SheetFeatures, SetThroughTheApiAreWhatOpenpyxlReads) {
          saved.string()});
     ASSERT_EQ(seen.status, 0) << seen.err;
     const std::string lines = ByFile(seen.out)["features.xlsx"];
-    // The writer keeps a carriage return of a comment as "_x000D_", which
-    // openpyxl does not turn back.
+    // The carriage return after the author stays a carriage return.
     for (const char* expected : {
-             "comment B2 'Ann:_x000D_Checked' by 'Ann'",
-             "comment D4 'Ann:_x000D_Plain' by 'Ann'",
+             "comment B2 'Ann:\\rChecked' by 'Ann'",
+             "comment D4 'Ann:\\rPlain' by 'Ann'",
              "link A12 target='https://example.com/a b?q=x%20y' location=None tooltip=None",
              "link A13 target='file:///tmp/a%20b.xlsx' location=None tooltip='A file'",
              "link A14 target=None location='Sheet2!B4' tooltip='#Sheet2!B4'",
@@ -134,9 +133,9 @@ TEST(SheetFeatures, SetThroughTheApiAreWhatOpenpyxlReads) {
              "header 'Report' footer ''",
              "rowbreak 5 man=True",
              "colbreak 1 man=True",
-             "pane state=frozen x=1.0 y=1.0 topleft=B2 active=bottomLeft",
+             "pane state=frozen x=1.0 y=1.0 topleft=B2 active=bottomRight",
              "freeze B2",
-             "selection pane=bottomLeft active=B4 sqref=B3:B5 D7:E7",
+             "selection pane=bottomRight active=B4 sqref=B3:B5 D7:E7",
              // openpyxl's hash of "secret" is DAA7 too.
              "protection sheet=True objects=True scenarios=True sort=True password=DAA7",
          })

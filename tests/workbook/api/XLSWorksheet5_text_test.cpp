@@ -12,6 +12,7 @@
 #include "tests/workbook/api/workbook_fixture.h"
 #include "workbook/api/XLSExcelMask5.h"
 #include "workbook/api/XLSFormattedText5.h"
+#include "workbook/api/XLSPanes5.h"
 #include "workbook/model/Xc12DataSST5.h"
 #include "workbook/model/Xc12DataStyleSheet5.h"
 
@@ -187,6 +188,33 @@ TEST(XLSWorksheetText, NumberFormatsGiveTheTableAndLibreOfficesText) {
         const auto& d = kDates[i];
         EXPECT_EQ(office[std::size(kFormats) + i], d.office ? d.office : d.text) << d.value;
     }
+}
+
+// A workbook of the 1904 date system counts its dates from 1 January 1904:
+// its cells show the dates openpyxl and LibreOffice read in it, through the
+// built-in date formats and through format codes alike.
+TEST(XLSWorksheetText, DatesOfThe1904SystemShowTheirOwnDates) {
+    UsSettings us;
+    DARAViroZuzudER5 book;
+    book.LoadFromFile(W((std::filesystem::path(TAVRO_TEST_DATA) / "workbook" / "producers" /
+                         "dates1904_openpyxl.xlsx")
+                            .string()));
+    TXLSWorksheet& sheet = *book.GetItems(0);
+    EXPECT_EQ(sheet.GetAsFloat(0, 0), 43000);
+    EXPECT_EQ(U8(sheet.GetAsFmtString(0, 0)), "2021-09-23");
+    EXPECT_EQ(U8(sheet.GetAsFmtString(0, 1)), "2021-09-23 12:30");
+    EXPECT_EQ(U8(sheet.GetAsFmtString(0, 2)), "1904-01-01");
+
+    DARAViroZuzudER5 made;
+    TXLSWorksheet& cells = *made.GetItems(0);
+    cells.SetAsDateTime(0, 0, 43000.5);
+    cells.SetAsFloat(1, 0, 43000.5);
+    cells.GetCell(1, 0)->SetNumberFormat(u"d mmm yyyy hh:mm ddd");
+    EXPECT_EQ(U8(cells.GetAsFmtString(0, 0)), "9/22/2017 12:00:00");
+    EXPECT_EQ(U8(cells.GetAsFmtString(1, 0)), "22 Sep 2017 12:00 Fri");
+    made.GetOptionsDialog()->SetDate1904(true);
+    EXPECT_EQ(U8(cells.GetAsFmtString(0, 0)), "9/23/2021 12:00:00");
+    EXPECT_EQ(U8(cells.GetAsFmtString(1, 0)), "23 Sep 2021 12:00 Thu");
 }
 
 } // namespace

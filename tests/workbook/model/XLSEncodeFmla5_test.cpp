@@ -63,7 +63,8 @@ TEST_F(EncoderTest, ByteExamples) {
         {u"Sheet2!A1:B2", "A6 00 00 00 00 01 00 00 00 00 00 01 00 01"},
         {u"Sheet1:Sheet3!B2", "A3 01 00 00 00 01 00 00 02"},
         {u"Sheet3:Sheet1!B2", "A3 01 00 00 00 01 00 00 02"},
-        {u"Sheet2!#REF!", "B0 00 00 00 00 00 00 04"},
+        // Cells that are gone keep their sheet.
+        {u"Sheet2!#REF!", "B2 00 00 00 00 00 00 00 00 00 00 00 00 01"},
         {u"[1]Data!B2", "A4 01 00 00 00 01 00 00 00 01"},
         {u"FOO(1)", "89 01 00 00 00 F2 01 03 00 46 00 4F 00 4F 00"},
         {u"TaxRate*2", "83 00 00 89 02 00 00 00 05"},

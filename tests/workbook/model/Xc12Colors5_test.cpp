@@ -73,9 +73,13 @@ TEST(Colors, PaletteHasRealColoursAndBelongsToOneWorkbook) {
 }
 
 TEST(Colors, KindsEqualityAndResolution) {
-    TXc12Color outOfRange = IndexColorToXc12(70);
-    EXPECT_EQ(outOfRange.Indexed, xcAutomatic);
+    // Past the palette an index stays as given (a file's comment text
+    // colour 81 is written back as 81) and shows as automatic.
+    TXc12Color outOfRange = IndexColorToXc12(81);
+    EXPECT_EQ(outOfRange.Indexed, TXc12IndexColor(81));
     EXPECT_EQ(outOfRange.ARGB, 0xF0000000u);
+    EXPECT_EQ(Xc12ColorToRGB(outOfRange, 0x77), 0x77u);
+    EXPECT_EQ(IndexColorToXc12(-1).Indexed, xcAutomatic);
     TXc12Color beyond = IndexColorToXc12(5);
     beyond.Indexed = TXc12IndexColor(66);
     EXPECT_EQ(Xc12ColorToRGB(beyond, 0x123), 0x123u);

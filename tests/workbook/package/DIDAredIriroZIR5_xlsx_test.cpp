@@ -199,10 +199,10 @@ TEST(XlsxPackage, AWrittenPackageOpensInRealClients) {
                        "ws['B1'].value, ws['C1'].value)).encode('utf-8'))\n");
     ProgramResult py = run_program({"/usr/bin/python3", script.string(), path.string()});
     ASSERT_EQ(py.status, 0) << py.out << py.err;
-    // This openpyxl leaves the escapes of control characters as written and
-    // only drops the escape of an escaped underscore.
+    // A tab is written as it is; openpyxl drops the escape of an escaped
+    // underscore.
     EXPECT_EQ(py.out, "(['Daten'], 'Gr\xC3\xBC\xC3\x9F"
-                      "e & <Tags>', 42.5, 'tab_x0009_here _x0041_')");
+                      "e & <Tags>', 42.5, 'tab\\there _x0041_')");
 
     if (!HaveProgram("/usr/bin/soffice")) GTEST_SKIP() << "LibreOffice missing";
     ProgramResult lo = convert_with_libreoffice((dir.path() / "profile").string(),

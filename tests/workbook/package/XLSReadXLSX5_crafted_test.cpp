@@ -1,8 +1,9 @@
 // Crafted packages the reader refuses with a clear message, leaving the
 // component as it was: a ZIP bomb of about 1 KB (a worksheet entry that
 // inflates several hundredfold, stating its size or lying about it),
-// relationships that form a cycle, and a text longer than the XML reader's
-// limit for one token.
+// relationships that form a cycle, a text longer than the XML reader's
+// limit for one token, a flipped byte in a compressed sheet, and row numbers
+// that are no rows of the sheet.
 #include <gtest/gtest.h>
 
 #include <zlib.h>
@@ -12,6 +13,7 @@
 #include "tests/workbook/package/package_test_util.h"
 #include "tests/workbook/package/read_package.h"
 #include "workbook/api/XLSWorkbook5.h"
+#include "workbook/package/XLSReadXLSX5.h"
 
 using namespace package_test;
 
@@ -31,17 +33,17 @@ void Put32(std::string& out, uint32_t value) {
     Put16(out, value >> 16);
 }
 
-// An archive of the entries, each deflated at zlib's best compression; the
-// entry named big states the size given instead of its own when that is
-// not 0.
+// An archive of the entries, each deflated at zlib's best compression (or
+// the level given); the entry named big states the size given instead of
+// its own when that is not 0.
 std::string DeflatedZip(const Entries& entries, const std::string& big = "",
-                        uint32_t statedSize = 0) {
+                        uint32_t statedSize = 0, int level = 9) {
     std::string out, directory;
     for (const auto& entry : entries) {
         const std::string& name = entry.first;
         const std::string& data = entry.second;
         z_stream z{};
-        deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+        deflateInit2(&z, level, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
         std::string packed(deflateBound(&z, uLong(data.size())), '\0');
         z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
         z.avail_in = uInt(data.size());
@@ -154,4 +156,87 @@ TEST(ReadXLSXCrafted, ZipBombsAndRelationshipCyclesFailClearlyAndLeaveTheCompone
         ASSERT_EQ(book.Count(), 1);
         EXPECT_EQ(Utf8(book.GetItems(0)->GetAsString(0, 0)), "kept");
     }
+}
+
+// A byte flipped in a deflated sheet inflates to other XML: the entry's CRC
+// tells, before anything the parse of those bytes says.
+TEST(ReadXLSXCrafted, AFlippedByteInACompressedSheetIsACRCError) {
+    const std::string sheet = Sheet("<row r=\"1\"><c r=\"A1\"><v>15</v></c>"
+                                    "<c r=\"B1\" t=\"s\"><v>0</v></c></row>");
+    // Stored deflate blocks: the sheet's bytes stand in the archive as they are.
+    const Entries entries = ReadZip(Package({{"S", sheet}}, "", Sst("<si><t>x</t></si>")));
+    const std::string zip = DeflatedZip(entries, "", 0, 0);
+    struct Case {
+        const char* what;
+        std::string from, to;
+    } cases[] = {
+        {"broken markup", "</c><c", "</c>?c"},
+        {"a cell reference past the sheet", "r=\"A1\"", "r=\"A~\""},
+        {"a shared string that is not there", "<v>0</v>", "<v>9</v>"},
+        {"a value that reads", "<v>15</v>", "<v>75</v>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = zip;
+        const size_t at = bytes.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        ASSERT_EQ(bytes.find(c.from, at + 1), std::string::npos);
+        bytes.replace(at, c.from.size(), c.to);
+        DARAViroZuzudER5 book;
+        EXPECT_EQ(LoadBytes(book, bytes), "CRC error in ZIP entry \"xl/worksheets/sheet1.xml\"");
+    }
+    DARAViroZuzudER5 book;
+    EXPECT_EQ(LoadBytes(book, zip), "");
+}
+
+// A row's number must name a row of the sheet; one that is no number, or
+// does not fit, fails the load naming the sheet and the number, whichever
+// way the row is read (whole from the bytes, tag by tag, through the element
+// tree for direct reading); it is never taken as the row after the last.
+TEST(ReadXLSXCrafted, RowNumbersThatAreNoRowsOfTheSheetFailTheLoad) {
+    struct Case {
+        const char* r;
+        const char* message;
+    } cases[] = {
+        {"abc", "Sheet \"S\": row number \"abc\" is not a number"},
+        {"", "Sheet \"S\": row number \"\" is not a number"},
+        {"1.5", "Sheet \"S\": row number \"1.5\" is not a number"},
+        {"99999999999", "Sheet \"S\": row number 99999999999 is outside the sheet"},
+        {"1048577", "Sheet \"S\": row number 1048577 is outside the sheet"},
+        {"0", "Sheet \"S\": row number 0 is outside the sheet"},
+        {"-3", "Sheet \"S\": row number -3 is outside the sheet"},
+    };
+    // The row in its usual form and with attributes the bytes are not read
+    // for; each read into the cell store and for the direct-read event.
+    const char* forms[] = {
+        "<row r=\"%\"><c r=\"A2\"><v>1</v></c></row>",
+        "<row r=\"%\" x14ac:dyDescent=\"0.25\" other=\"1\"><c><v>1</v></c></row>"};
+    for (const Case& c : cases) {
+        for (const char* form : forms) {
+            std::string row = form;
+            row.replace(row.find('%'), 1, c.r);
+            SCOPED_TRACE(row);
+            const std::string bytes =
+                Package({{"S", Sheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>" + row)}});
+            DARAViroZuzudER5 book;
+            book.GetItems(0)->SetAsString(0, 0, u"kept");
+            EXPECT_EQ(LoadBytes(book, bytes), c.message);
+            EXPECT_EQ(Utf8(book.GetItems(0)->GetAsString(0, 0)), "kept");
+            TXLSErrorManager errors;
+            TXLSClassFactoryImpl factory;
+            TXc12Manager direct(&factory, &errors);
+            direct.CreateMembers();
+            direct.FDirectRead = true;
+            direct.FCellReadEvent = [](TXLSEventCell&) {};
+            TMemoryStream stream(bytes);
+            TXLSReadXLSX reader(&direct);
+            EXPECT_EQ(ErrorOf([&] { reader.LoadFromStream(stream); }), c.message);
+        }
+    }
+    // A row without a number is the row after the last.
+    DARAViroZuzudER5 book;
+    ASSERT_EQ(LoadBytes(book, Package({{"S", Sheet("<row r=\"3\"><c><v>1</v></c></row>"
+                                                   "<row><c><v>2</v></c></row>")}})),
+              "");
+    EXPECT_EQ(book.GetItems(0)->GetAsFloat(0, 3), 2);
 }

@@ -1,21 +1,26 @@
 // Workbooks other programs wrote, loaded and saved back by the engine: in
-// openpyxl each shows the same facts as the file it came from (values,
-// formulas, number formats, merges, comments, hyperlinks, images, charts,
-// tables, defined names, outline levels, sheets and their states, data
-// validations, conditional formats, autofilters, frozen panes, the kinds of
-// parts in the package, and what the relationship ids of drawings and VML
-// drawings name: links of pictures and shapes, linked pictures, pictures in
-// groups, note and header pictures); LibreOffice opens both and, saving each
-// again, shows the same facts of both; every XML part saved is well-formed.
+// openpyxl each shows the same facts as the file it came from (values, with
+// numbers to the last digit, formulas, cached results, number formats,
+// merges, comments, hyperlinks, images, charts, tables, defined names,
+// outline levels, sheets and their states, data validations, conditional
+// formats, autofilters, frozen panes, column widths, headers and footers, the
+// date system, the kinds of parts in the package and the number of images,
+// what the relationship ids of drawings and VML drawings name: links of
+// pictures and shapes, linked pictures, pictures in groups, note and header
+// pictures; and of the package itself the extension lists of worksheets,
+// the phonetic runs of shared strings and the colours of comment runs);
+// LibreOffice, with its default settings, opens both and, saving each again,
+// shows the same facts of both; every XML part saved is well-formed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <regex>
-#include <set>
 #include <sstream>
 
 #include "tests/workbook/package/package_test_util.h"
+#include "tests/workbook/package/read_package.h"
+#include "workbook/api/XLSErrorManager5.h"
 #include "workbook/api/XLSWorkbook5.h"
 
 using namespace package_test;
@@ -50,32 +55,17 @@ std::string Kind(const std::string& line) {
     return line.substr(0, line.find(' '));
 }
 
-// The second word: the cell of a value or formula fact.
-std::string Ref(const std::string& line) {
-    const size_t from = line.find(' ') + 1;
-    return line.substr(from, line.find(' ', from) - from);
-}
-
 // The facts of a workbook and of its saved copy that are compared.
 // Of files LibreOffice saved, the kinds of parts are LibreOffice's choice.
 void ExpectSameFacts(const std::vector<std::string>& original,
                      const std::vector<std::string>& saved, bool parts = true) {
     std::vector<std::string> theirs, ours;
-    std::set<std::string> valued, formulas;
     for (const std::string& line : original) {
         if (!parts && Kind(line) == "part") continue;
-        if (Kind(line) == "value") valued.insert(Ref(line));
-        if (Kind(line) == "formula") formulas.insert(Ref(line));
         theirs.push_back(line);
     }
     for (const std::string& line : saved) {
         if (!parts && Kind(line) == "part") continue;
-        // A formula the producer left without a value is saved with the
-        // value 0, which openpyxl shows.
-        const std::string ref = Ref(line);
-        if (Kind(line) == "value" && formulas.count(ref) && !valued.count(ref) &&
-            line == "value " + ref + " n 0")
-            continue;
         ours.push_back(line);
     }
     EXPECT_GT(theirs.size(), 10u);
@@ -128,6 +118,15 @@ TEST(ReadXLSXRoundTrip, WorkbooksOfOtherProgramsSavedBackKeepTheirValuesAndFeatu
                                             "features_libxlsxwriter",
                                             "drawings_libxlsxwriter",
                                             "drawings_grouped",
+                                            "rules_openpyxl",
+                                            "rules_libreoffice",
+                                            "views_openpyxl",
+                                            "views_libreoffice",
+                                            "fidelity_openpyxl",
+                                            "fidelity_libreoffice",
+                                            "fidelity_libxlsxwriter",
+                                            "dates1904_openpyxl",
+                                            "extensions",
                                             "shared_formulas"};
     TempDir dir;
     std::vector<std::string> workbooks;
@@ -146,6 +145,9 @@ TEST(ReadXLSXRoundTrip, WorkbooksOfOtherProgramsSavedBackKeepTheirValuesAndFeatu
         }
         DARAViroZuzudER5 book;
         ASSERT_EQ(ErrorOf([&] { book.LoadFromFile(U(original.string())); }), "");
+        // Nothing of a well-made workbook is an error (a name referring to
+        // another workbook, say).
+        EXPECT_EQ(book.Errors().GetErrorCount(), 0) << book.Errors().GetLastError();
         ASSERT_EQ(ErrorOf([&] { book.SaveToFile(U(saved.string())); }), "");
         workbooks.push_back(original.string());
         workbooks.push_back(saved.string());
@@ -169,19 +171,13 @@ TEST(ReadXLSXRoundTrip, WorkbooksOfOtherProgramsSavedBackKeepTheirValuesAndFeatu
         EXPECT_EQ(linted.status, 0) << linted.out << linted.err;
     }
 
-    // LibreOffice opens every workbook and saves it again, in one run. The
-    // profile has it calculate the formulas of every file it loads, so that
-    // formulas saved without values show theirs too.
+    // LibreOffice opens every workbook and saves it again, in one run, with
+    // its default settings: formulas saved without values are calculated
+    // because the workbooks ask for it, not because the profile forces it.
     const bool office = HaveProgram(kSoffice);
     const auto resaved = dir.path() / "lo-out";
     std::vector<std::string> facts = workbooks;
     if (office) {
-        write_file(dir.path() / "lo/user/registrymodifications.xcu",
-                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                   "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\">"
-                   "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\">"
-                   "<prop oor:name=\"OOXMLRecalcMode\" oor:op=\"fuse\"><value>0</value></prop>"
-                   "</item></oor:items>\n");
         ProgramResult lo = convert_with_libreoffice((dir.path() / "lo").string(),
                                                     "xlsx:Calc MS Excel 2007 XML",
                                                     resaved.string(), workbooks);
@@ -208,4 +204,120 @@ TEST(ReadXLSXRoundTrip, WorkbooksOfOtherProgramsSavedBackKeepTheirValuesAndFeatu
             ExpectSameFacts(found[(resaved / o).string()], found[(resaved / s).string()], false);
         }
     }
+}
+
+namespace {
+
+const std::string kX14 = "http://schemas.microsoft.com/office/spreadsheetml/2009/9/main";
+const std::string kXm = "http://schemas.microsoft.com/office/excel/2006/main";
+
+// The part of a package, without the CR the writer puts after every tag and
+// the blank before the end of its tags.
+std::string PartOf(const std::string& package, const std::string& name) {
+    for (auto& [entry, data] : ReadZip(package))
+        if (entry == name)
+            return std::regex_replace(std::regex_replace(data, std::regex(">\r"), ">"),
+                                      std::regex(" (/?)>"), "$1>");
+    return "";
+}
+
+// The package loaded, without an error reported, and saved.
+std::string Saved(const std::string& package) {
+    DARAViroZuzudER5 book;
+    TMemoryStream in(package);
+    book.LoadFromStream(in);
+    EXPECT_EQ(book.Errors().GetErrorCount(), 0) << book.Errors().GetLastError();
+    TMemoryStream out;
+    book.SaveToStream(out);
+    return out.AsString();
+}
+
+} // namespace
+
+// What a load and save must keep as it was written, in the markup itself:
+// texts with their blanks, tabs and line breaks, a single space; formulas
+// without a stored result; extension lists of the worksheet and of a rule
+// (newer-style data validations among them); the phonetic reading of a
+// shared string; a column of width 0; the comment text colour 81 and the
+// line breaks of a comment and a footer; defined names referring to another
+// workbook and to cells that are gone. Saved a second time, the package says
+// the same.
+TEST(ReadXLSXRoundTrip, WhatTheEngineDoesNotModelIsSavedBackAsItWasWritten) {
+    const std::string dv = "<ext uri=\"{CCE6A557-97BC-4b89-ADB6-D9C93CAAB3DF}\" xmlns:x14=\"" +
+                           kX14 + "\"><x14:dataValidations count=\"1\" xmlns:xm=\"" + kXm +
+                           "\"><x14:dataValidation type=\"list\" allowBlank=\"1\">"
+                           "<x14:formula1><xm:f>$A$1:$A$2</xm:f></x14:formula1>"
+                           "<xm:sqref>B2</xm:sqref></x14:dataValidation></x14:dataValidations>"
+                           "</ext>";
+    const std::string ruleExt = "<ext uri=\"{B025F937-C7B1-47D3-B67F-A62EFF666E3E}\" "
+                                "xmlns:x14=\"" +
+                                kX14 +
+                                "\"><x14:id>{6F6A2E40-5D0B-4C69-9B0E-3A1C8E0F2A11}</x14:id></ext>";
+    const std::string sheet =
+        "<worksheet xmlns=\"" + kMain +
+        "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+        "<cols><col min=\"3\" max=\"3\" width=\"0\" customWidth=\"1\"/></cols><sheetData>"
+        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+        "<c r=\"C1\" t=\"s\"><v>2</v></c><c r=\"D1\" t=\"s\"><v>3</v></c>"
+        "<c r=\"E1\" t=\"s\"><v>4</v></c><c r=\"F1\"><f>A1</f><v></v></c>"
+        "<c r=\"G1\"><f>1+1</f></c><c r=\"H1\" t=\"inlineStr\"><is><t>  inline  </t></is></c>"
+        "</row></sheetData>"
+        "<conditionalFormatting sqref=\"A1\"><cfRule type=\"dataBar\" priority=\"1\"><dataBar>"
+        "<cfvo type=\"min\"/><cfvo type=\"max\"/><color rgb=\"FF638EC6\"/></dataBar><extLst>" +
+        ruleExt +
+        "</extLst></cfRule></conditionalFormatting>"
+        "<headerFooter><oddFooter>&amp;CPage &amp;P\r\nsecond line</oddFooter></headerFooter>"
+        "<extLst>" +
+        dv + "</extLst></worksheet>";
+    const std::string sst = Sst("<si><t xml:space=\"preserve\">  two leading</t></si>"
+                                "<si><t> </t></si><si><t>a\tb</t></si>"
+                                "<si><t>line\nbreak&#13;</t></si>"
+                                "<si><t>\xE6\x9D\xB1\xE4\xBA\xAC</t><rPh sb=\"0\" eb=\"2\">"
+                                "<t>\xE3\x83\x88\xE3\x82\xA6</t></rPh>"
+                                "<phoneticPr fontId=\"0\" type=\"Hiragana\"/></si>");
+    const std::string names =
+        "<definedNames><definedName name=\"Ext\">[1]Sheet1!$B$10</definedName>"
+        "<definedName name=\"Lost\">S!#REF!</definedName></definedNames>";
+    const std::string comments =
+        "<comments xmlns=\"" + kMain +
+        "\"><authors><author>Ann</author></authors><commentList>"
+        "<comment ref=\"A1\" authorId=\"0\"><text><r><rPr><sz val=\"8\"/><color indexed=\"81\"/>"
+        "<rFont val=\"Tahoma\"/></rPr><t>First line\r\nSecond line</t></r></text></comment>"
+        "</commentList></comments>";
+    const std::string original =
+        WithParts(Package({{"S", sheet}}, "", sst, names),
+                  {{"xl/worksheets/_rels/sheet1.xml.rels",
+                    Rels({{"rId1", OfficeRelType("comments"), "../comments1.xml"}})},
+                   {"xl/comments1.xml", comments}});
+
+    const std::string once = Saved(original);
+    const std::string saved = PartOf(once, "xl/worksheets/sheet1.xml");
+    for (const std::string& part :
+         {std::string("<col min=\"3\" max=\"3\" width=\"0\" customWidth=\"1\"/>"),
+          std::string("<c r=\"F1\"><f>A1</f></c>"), std::string("<c r=\"G1\"><f>1+1</f></c>"),
+          "<extLst>" + ruleExt + "</extLst></cfRule>", "<extLst>" + dv + "</extLst></worksheet>",
+          std::string("<oddFooter>&amp;CPage &amp;P\nsecond line</oddFooter>")})
+        EXPECT_NE(saved.find(part), std::string::npos) << part << "\n" << saved;
+    const std::string strings = PartOf(once, "xl/sharedStrings.xml");
+    for (const char* part : {"<si><t xml:space=\"preserve\">  two leading</t></si>",
+                             "<si><t xml:space=\"preserve\"> </t></si>", "<si><t>a\tb</t></si>",
+                             "<si><t xml:space=\"preserve\">line\nbreak&#13;</t></si>",
+                             "<si><t xml:space=\"preserve\">  inline  </t></si>",
+                             "<rPh sb=\"0\" eb=\"2\"><t>\xE3\x83\x88\xE3\x82\xA6</t></rPh>"
+                             "<phoneticPr fontId=\"0\" type=\"Hiragana\"/></si>"})
+        EXPECT_NE(strings.find(part), std::string::npos) << part << "\n" << strings;
+    // Line ends written as CR LF are line feeds, as XML reads them.
+    const std::string notes = PartOf(once, "xl/comments1.xml");
+    for (const char* part : {"<color indexed=\"81\"/>", "<t>First line\nSecond line</t>"})
+        EXPECT_NE(notes.find(part), std::string::npos) << part << "\n" << notes;
+    const std::string book = PartOf(once, "xl/workbook.xml");
+    for (const char* part :
+         {"<definedName name=\"Ext\">[1]Sheet1!$B$10</definedName>",
+          "<definedName name=\"Lost\">S!#REF!</definedName>", "fullCalcOnLoad=\"1\""})
+        EXPECT_NE(book.find(part), std::string::npos) << part << "\n" << book;
+    // Saved again, nothing changes.
+    const std::string twice = Saved(once);
+    for (const char* part : {"xl/worksheets/sheet1.xml", "xl/sharedStrings.xml", "xl/workbook.xml",
+                             "xl/comments1.xml"})
+        EXPECT_EQ(PartOf(twice, part), PartOf(once, part)) << part;
 }

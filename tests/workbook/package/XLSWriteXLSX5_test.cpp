@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <regex>
 
@@ -188,7 +191,7 @@ TEST(WriteXLSX, CellsRowsAndColumnsComeFromTheCellStore) {
                    {40000, "40000"},
                    {1e300, "1E300"},
                    {-2.5e-10, "-2.5E-10"},
-                   {1.0 / 3, "0.333333333333333"}};
+                   {1.0 / 3, "0.3333333333333333"}};
     int32_t col = 0;
     for (const auto& n : numbers)
         cells.StoreFloat(col++, 0, 0, n.value);
@@ -442,11 +445,15 @@ TEST(WriteXLSX, TheCellGridAsBytesIsTheMarkupOfTheRowAndCellElements) {
     const double numbers[] = {0,       -0.0,  1,    -1,   127,   128,         32767,
                               -32769,  2.5,   0.01, 1e15, -1e15, 123456.789,  1e-7,
                               1.0 / 3, 4e300, 1e14, 0.1f, 99.99, 2147483648.0};
+    // 17 digits, and numbers no reader takes (written as #NUM!).
+    const double more[] = {15584.003472222223, std::nan(""), HUGE_VAL, -HUGE_VAL};
     int32_t col = 0;
     for (double n : numbers) {
         cells.StoreFloat(col, 0, col % 2 ? bold : 0, n);
         ++col;
     }
+    for (double n : more)
+        cells.StoreFloat(col++, 0, 0, n);
     const int32_t farColumns[] = {25, 26, 701, 702, 16383};
     for (int32_t c : farColumns)
         cells.StoreString(c, 1, 0, u"far & <away>");
@@ -459,6 +466,19 @@ TEST(WriteXLSX, TheCellGridAsBytesIsTheMarkupOfTheRowAndCellElements) {
     cells.StoreString(4, 3, bold, u"after the formula");
     StoreFormula(codec, *sheet, FormulaCell{5, 3, xcftNormal, u"\"a\"&\"b\"", true, nullptr},
                  UnicodeString(u"ab"));
+    StoreFormula(codec, *sheet, FormulaCell{6, 3, xcftNormal, u"A1/0", true, nullptr},
+                 std::nan(""));
+    // A formula nothing calculated.
+    {
+        TXLSFormulaHelper& h = cells.FormulaHelper();
+        h.Clear();
+        h.FCol = 7;
+        h.FRow = 3;
+        h.FStyle = bold;
+        h.FFormula = u"A1+1";
+        h.SetNoResult();
+        cells.StoreFormula();
+    }
     // Row headers: each option alone, a style, a height of its own without
     // the custom mark, and rows with a header and no cells.
     for (int bit = 0; bit <= xroPhonetic; ++bit)
@@ -868,7 +888,7 @@ TEST(WriteXLSX, ReportsOpenInOpenpyxlAndLibreOfficeWithTheirValuesAndFormats) {
          "cell A4 'Wall <load-bearing> & \"outer\"' |",
          "cell B4 3.5 |",
          "cell D4 datetime.datetime(2023, 3, 16, 12, 0) |",
-         "cell A5 'Slab_x000A_with two lines' | u=single Calibri 11 | nofill | noborder | "
+         "cell A5 'Slab\\nwith two lines' | u=single Calibri 11 | nofill | noborder | "
          "top,wrap | General",
          "cell B5 -0.25 |",
          "cell B6 1e-07 | Calibri 11 rgb:FFFF0000 | nofill | noborder | noalign | General",
@@ -966,6 +986,97 @@ TEST(WriteXLSX, ReportsOpenInOpenpyxlAndLibreOfficeWithTheirValuesAndFormats) {
     const std::string calcText = read_file(out / "formulas.csv");
     for (const char* line : {"1,6,n=2,TRUE,20,2", "2,10,", "3,20,"})
         EXPECT_TRUE(Contains(calcText, line)) << line << "\n" << calcText;
+}
+
+// The bytes of a double as Python's struct.pack("<d") prints them in hex.
+std::string DoubleHex(double value) {
+    static const char digits[] = "0123456789abcdef";
+    const auto bits = std::bit_cast<uint64_t>(value);
+    std::string out;
+    for (int i = 0; i < 8; ++i) {
+        const unsigned byte = unsigned(bits >> (8 * i)) & 0xFF;
+        out += digits[byte >> 4];
+        out += digits[byte & 15];
+    }
+    return out;
+}
+
+// Numbers keep every digit (the fewest digits, at most 17, that read back
+// as the same double); a number no reader takes (NaN, infinity) is saved as
+// the error #NUM!; a formula nothing calculated is saved without a value, and
+// the workbook asks readers to calculate it on load. The engine and openpyxl
+// read the same doubles back; openpyxl sees no invented result, and
+// LibreOffice, with its default settings, calculates the formula.
+TEST(WriteXLSX, NumbersKeepEveryDigitAndNoReaderSeesNaNOrAnInventedResult) {
+    TempDir tmp;
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& ws = *book.GetItems(0);
+    const double numbers[] = {15584.003472222223,
+                              3.141592653589793,
+                              9007199254740993.0, // 2^53 + 1 as written: 2^53
+                              std::numeric_limits<double>::max(),
+                              5e-324,
+                              0.1 + 0.2,
+                              -1.2345678901234567e-300};
+    const int32_t count = int32_t(std::size(numbers));
+    for (int32_t r = 0; r < count; ++r)
+        ws.SetAsFloat(0, r, numbers[r]);
+    ws.SetAsFloat(1, 0, std::nan(""));
+    ws.SetAsFloat(1, 1, HUGE_VAL);
+    ws.SetAsFloat(1, 2, -HUGE_VAL);
+    ws.SetAsFormula(2, 0, u"A1*2");
+    ws.SetAsFormula(2, 1, u"A2*2");
+    ws.SetAsNumFormulaValue(2, 1, 2 * numbers[1]);
+    const auto path = tmp.path() / "numbers.xlsx";
+    book.SaveToFile(U(path.string()));
+
+    auto parts = Parts(read_file(path));
+    const std::string& sheet = parts["xl/worksheets/sheet1.xml"];
+    for (const char* cell :
+         {"<c r=\"A1\"><v>15584.003472222223</v></c>",
+          "<c r=\"A4\"><v>1.7976931348623157E308</v></c>", "<c r=\"B1\" t=\"e\"><v>#NUM!</v></c>",
+          "<c r=\"B2\" t=\"e\"><v>#NUM!</v></c>", "<c r=\"B3\" t=\"e\"><v>#NUM!</v></c>",
+          "<c r=\"C1\"><f>A1*2</f></c>", "<c r=\"C2\"><f>A2*2</f><v>6.283185307179586</v></c>"})
+        EXPECT_TRUE(Contains(sheet, cell)) << cell << "\n" << sheet;
+    EXPECT_TRUE(Contains(parts["xl/workbook.xml"], "fullCalcOnLoad=\"1\""))
+        << parts["xl/workbook.xml"];
+
+    DARAViroZuzudER5 back;
+    back.LoadFromFile(U(path.string()));
+    TXLSWorksheet& read = *back.GetItems(0);
+    for (int32_t r = 0; r < count; ++r)
+        EXPECT_EQ(DoubleHex(read.GetAsFloat(0, r)), DoubleHex(numbers[r])) << r;
+    EXPECT_EQ(read.GetCellType(1, 0), xctError);
+    EXPECT_EQ(read.GetAsFmtString(1, 0), u"#NUM!");
+
+    if (!HaveProgram(kPython)) GTEST_SKIP() << "python3-openpyxl is needed";
+    const auto script =
+        tmp.write("values.py", "import struct, sys, openpyxl\n"
+                               "ws = openpyxl.load_workbook(sys.argv[1], data_only=True).active\n"
+                               "for row in ws.iter_rows():\n"
+                               "    for c in row:\n"
+                               "        v = c.value\n"
+                               "        if isinstance(v, (int, float)):\n"
+                               "            v = struct.pack('<d', float(v)).hex()\n"
+                               "        print(c.coordinate, v)\n");
+    ProgramResult seen = run_program({kPython, script.string(), path.string()});
+    ASSERT_EQ(seen.status, 0) << seen.err;
+    std::vector<std::string> expected;
+    for (int32_t r = 0; r < count; ++r)
+        expected.push_back("A" + std::to_string(r + 1) + " " + DoubleHex(numbers[r]));
+    expected.insert(expected.end(), {"B1 #NUM!", "B2 #NUM!", "B3 #NUM!", "C1 None",
+                                     "C2 " + DoubleHex(2 * numbers[1])});
+    for (const std::string& line : expected)
+        EXPECT_TRUE(Contains(seen.out, line + "\n")) << line << "\n" << seen.out;
+
+    if (!HaveProgram("/usr/bin/soffice")) GTEST_SKIP() << "LibreOffice is needed";
+    const auto out = tmp.path() / "csv";
+    ProgramResult converted = convert_with_libreoffice((tmp.path() / "lo").string(), "csv",
+                                                       out.string(), {path.string()});
+    ASSERT_TRUE(std::filesystem::exists(out / "numbers.csv")) << converted.out << converted.err;
+    const std::string csv = read_file(out / "numbers.csv");
+    EXPECT_TRUE(Contains(csv, "15584.0034722222,#NUM!,31168.0069444444\n")) << csv;
+    EXPECT_TRUE(Contains(csv, "3.14159265358979,#NUM!,6.28318530717959\n")) << csv;
 }
 
 } // namespace

@@ -6,7 +6,9 @@ be compared fact by fact.
     roundtrip_facts.py FILE.xlsx...
 
 Per file "file PATH" (as given), then facts, each "KIND ...":
-  sheet NAME STATE              value SHEET!REF KIND VALUE (as read_values.py)
+  sheet NAME STATE              value SHEET!REF KIND VALUE (as read_values.py,
+                                but numbers in full: the shortest text that
+                                reads back as the same double)
   formula SHEET!REF TEXT        numfmt SHEET!REF FORMAT
   merge SHEET RANGE
   comment SHEET!REF AUTHOR TEXT link SHEET!REF TARGET LOCATION
@@ -15,7 +17,8 @@ Per file "file PATH" (as given), then facts, each "KIND ...":
   outline SHEET row|col INDEX LEVEL
   validation SHEET SQREF TYPE FORMULA1
   condfmt SHEET RANGE RULES     autofilter SHEET REF
-  freeze SHEET CELL             part KIND (a kind of part the package holds)
+  freeze SHEET CELL             part KIND (a kind of part the package holds;
+                                a drawing only when it draws something)
   drawing SHEET ELEMENT KIND TARGET  (each relationship id in the sheet's
         drawing, groups included: the element naming it, the relationship's
         kind and what it names: an address as written, "media" and the first
@@ -23,8 +26,18 @@ Per file "file PATH" (as given), then facts, each "KIND ...":
         "missing" when the id or its part is not there)
   vml SHEET notes|hf ELEMENT KIND TARGET  (the same for the "o:relid" ids
         of the VML drawings of notes and of header and footer pictures)
+  width SHEET MIN-MAX WIDTH HIDDEN  (columns with a width, 0 included, or hidden)
+  headfoot SHEET WHICH TEXT     (odd, even and first headers and footers)
+  epoch YEAR                    (the workbook's date system)
+  media COUNT                   (image parts in the package)
+  ext SHEET ELEMENT URI         (each extension list entry of a worksheet
+                                part, under the element that holds it)
+  phonetic TEXT READING         (shared strings with phonetic runs)
+  notefont SHEET!REF indexed=N  (the indexed colour of each run of a comment
+                                text that has one)
 Exits with 1 when a file does not load.
 """
+import datetime
 import hashlib
 import os
 import posixpath
@@ -34,6 +47,7 @@ import zipfile
 import xml.etree.ElementTree as ET
 
 import openpyxl
+from openpyxl.utils.datetime import to_excel
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from read_values import kind_value  # noqa: E402
@@ -50,6 +64,15 @@ def decoded(v):
     """A text as the format defines it: "_xHHHH_" stands for that character
     (openpyxl 3.0 leaves the escapes in shared strings as they are)."""
     return ESCAPE.sub(lambda m: chr(int(m.group(1), 16)), v) if isinstance(v, str) else v
+
+
+def number(v, epoch):
+    """A number, date or time in full, so that a lost digit shows."""
+    if isinstance(v, (datetime.datetime, datetime.date, datetime.time)):
+        v = to_excel(v, epoch)
+    elif isinstance(v, datetime.timedelta):
+        v = v.total_seconds() / 86400
+    return repr(float(v))
 
 
 def text(v):
@@ -132,12 +155,56 @@ def drawing_facts(z):
     return out
 
 
+def package_facts(z):
+    """What openpyxl does not read: extension lists of worksheets, phonetic
+    runs of shared strings, the colours of comment runs."""
+    out = []
+    names = z.namelist()
+    out.append("media %d" % sum(1 for n in names if n.startswith("xl/media/")))
+    book = "xl/workbook.xml"
+    if book not in names:
+        return out
+    book_rels = relationships(z, book)
+    for sheet in ET.fromstring(z.read(book)).iter(MAIN + "sheet"):
+        rel = book_rels.get(sheet.get(R + "id"))
+        if not rel or rel[0] != "worksheet" or rel[2] not in names:
+            continue
+        title, part = sheet.get("name"), rel[2]
+        root = ET.fromstring(z.read(part))
+        parents = {child: parent for parent in root.iter() for child in parent}
+        for ext in root.iter(MAIN + "ext"):
+            holder = parents[parents[ext]].tag.rsplit("}", 1)[-1]
+            out.append("ext %s %s %s" % (title, holder, ext.get("uri")))
+        for rid, (kind, _, target) in relationships(z, part).items():
+            if kind != "comments" or target not in names:
+                continue
+            for comment in ET.fromstring(z.read(target)).iter(MAIN + "comment"):
+                for run in comment.iter(MAIN + "r"):
+                    color = run.find(MAIN + "rPr/" + MAIN + "color")
+                    if color is not None and color.get("indexed") is not None:
+                        out.append("notefont %s!%s indexed=%s" % (title, comment.get("ref"),
+                                                                  color.get("indexed")))
+    for name in names:
+        if name.endswith("sharedStrings.xml"):
+            for si in ET.fromstring(z.read(name)).iter(MAIN + "si"):
+                readings = [t.text or "" for t in si.iter(MAIN + "rPh")
+                            for t in t.iter(MAIN + "t")]
+                if readings:
+                    base = "".join(t.text or "" for t in si.findall(MAIN + "t"))
+                    out.append("phonetic %s %s" % (text(base), text("|".join(readings))))
+    return out
+
+
 def facts(path):
     out = []
     with zipfile.ZipFile(path) as z:
         names = z.namelist()
+    with zipfile.ZipFile(path) as z:
+        # A drawing without anything drawn (LibreOffice writes such) is none.
+        drawn = [n for n in names if not n.startswith("xl/drawings/drawing") or
+                 not n.endswith(".xml") or len(ET.fromstring(z.read(n))) > 0]
     for prefix, kind in PART_KINDS:
-        if any(n.startswith(prefix) for n in names):
+        if any(n.startswith(prefix) for n in drawn):
             out.append("part " + kind)
     if any(n.endswith(".vml") for n in names):
         out.append("part vml")
@@ -145,9 +212,11 @@ def facts(path):
         out.append("part comments")
     with zipfile.ZipFile(path) as z:
         out.extend(drawing_facts(z))
+        out.extend(package_facts(z))
 
     book = openpyxl.load_workbook(path, data_only=True)
     formulas = openpyxl.load_workbook(path)
+    out.append("epoch %d" % book.epoch.year)
     for sheet in book.worksheets:
         title = sheet.title
         out.append("sheet %s %s" % (title, sheet.sheet_state))
@@ -161,6 +230,8 @@ def facts(path):
                     out.append("formula %s %s" % (ref, formula))
                 if cell.value is not None:
                     kind, value = kind_value(decoded(cell.value), book.epoch)
+                    if kind == "n":
+                        value = number(cell.value, book.epoch)
                     out.append("value %s %s %s" % (ref, kind, value))
                 if (cell.value is not None or formula is not None) and \
                         cell.number_format != "General":
@@ -195,6 +266,17 @@ def facts(path):
             out.append("freeze %s %s" % (title, sheet.freeze_panes))
         if sheet.print_area:
             out.append("name _xlnm.Print_Area %s %s" % (title, sheet.print_area))
+        for key, dim in sorted(sheet.column_dimensions.items()):
+            if dim.customWidth or dim.hidden or dim.width == 0:
+                out.append("width %s %s-%s %r %s" % (title, dim.min, dim.max, dim.width,
+                                                     bool(dim.hidden)))
+        for which in ("oddHeader", "oddFooter", "evenHeader", "evenFooter", "firstHeader",
+                      "firstFooter"):
+            part = getattr(sheet, which)
+            for side in ("left", "center", "right"):
+                t = getattr(part, side).text
+                if t:
+                    out.append("headfoot %s %s.%s %s" % (title, which, side, text(t)))
     for name in book.defined_names.definedName:
         scope = "-" if name.localSheetId is None else str(name.localSheetId)
         out.append("name %s %s %s" % (name.name, scope, name.attr_text))

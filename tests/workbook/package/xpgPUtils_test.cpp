@@ -1,10 +1,12 @@
 // Value conversions, string hashes and helpers and the error sink.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -23,15 +25,22 @@ TEST(XmlValues, FloatsToText) {
         {100, u"100"},
         {1e20, u"1E20"},
         {0.000001, u"1E-6"},
-        {1.0 / 3, u"0.333333333333333"},
+        {1.0 / 3, u"0.3333333333333333"},
         {-2.25, u"-2.25"},
         {1.5e-6, u"1.5E-6"},
         {0.00001, u"0.00001"},
         {123456789012345, u"123456789012345"},
-        {1234567890123456, u"1.23456789012346E15"},
+        {1234567890123456, u"1.234567890123456E15"},
         {0, u"0"},
         {-1e-300, u"-1E-300"},
-        {0.1 + 0.2, u"0.3"},
+        {0.1 + 0.2, u"0.30000000000000004"},
+        // The fewest digits that read back as the same double, up to 17.
+        {15584.003472222223, u"15584.003472222223"},
+        {3.141592653589793, u"3.141592653589793"},
+        {9007199254740993.0, u"9.007199254740992E15"},
+        {1.7976931348623157e308, u"1.7976931348623157E308"},
+        {5e-324, u"5E-324"},
+        {-2.2250738585072014e-308, u"-2.2250738585072014E-308"},
         {-42, u"-42"},
         {999999999999999, u"999999999999999"},
         {1e15, u"1E15"},
@@ -43,6 +52,53 @@ TEST(XmlValues, FloatsToText) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(XmlFloatToStr(c.value), c.text) << c.value;
+}
+
+// Every double written reads back as itself, to the last bit.
+TEST(XmlValues, FloatsWrittenReadBackAsTheSameDouble) {
+    uint64_t seed = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 20000; ++i) {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        double value;
+        std::memcpy(&value, &seed, sizeof value);
+        if (!std::isfinite(value)) continue;
+        const UnicodeString text = XmlFloatToStr(value);
+        double back = 0;
+        ASSERT_TRUE(XmlTryStrToFloat(text, back)) << Utf8(text);
+        ASSERT_EQ(std::bit_cast<uint64_t>(back), seed) << Utf8(text);
+    }
+}
+
+// A number beyond the doubles reads as the nearest one: the largest double
+// written with too few digits stays the largest, not 0 or infinity.
+TEST(XmlValues, NumbersBeyondTheDoublesReadAsTheNearestOne) {
+    const double max = std::numeric_limits<double>::max();
+    struct Case {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"1.797693134862316E+308", max},
+        {"-1.797693134862316E+308", -max},
+        {"1e400", max},
+        {"1e309", max},
+        {"1e-400", 0},
+        {"-1e-400", -0.0},
+        {"0.0000000000e-330", 0},
+    };
+    for (const Case& c : cases) {
+        double v = -1;
+        EXPECT_TRUE(XmlTryStrToFloat(std::string_view(c.text), v)) << c.text;
+        EXPECT_EQ(v, c.value) << c.text;
+        EXPECT_EQ(std::signbit(v), std::signbit(c.value)) << c.text;
+    }
+    double v = 0;
+    const std::string huge = "1" + std::string(400, '0'), tiny = "0." + std::string(400, '0') + "1";
+    EXPECT_TRUE(XmlTryStrToFloat(std::string_view(huge), v));
+    EXPECT_EQ(v, max);
+    EXPECT_TRUE(XmlTryStrToFloat(std::string_view(tiny), v));
+    EXPECT_EQ(v, 0);
 }
 
 TEST(XmlValues, TextToFloatIgnoresTheLocale) {

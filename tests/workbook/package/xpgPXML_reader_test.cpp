@@ -115,6 +115,11 @@ TEST(XmlReader, DecodesReferencesEscapesAndCData) {
         {"&amp;#65;", "&#65;"},            // decoded once
         {"&#x1F600;", "\xF0\x9F\x98\x80"}, // above U+FFFF: a surrogate pair
         {"a_x0009_b_x000D__x000A_", "a\tb\r\n"},
+        // Line ends as XML reads them: CR LF and a lone CR are one line feed;
+        // a carriage return written as a reference or an escape stays.
+        {"a\r\nb\rc\n", "a\nb\nc\n"},
+        {"a&#13;\nb_x000D_\r\n", "a\r\nb\r\n"},
+        {"<![CDATA[x\r\ny]]>", "x\ny"},
         {"_x005F_x0041_", "_x0041_"},
         {"_x00zz_", "_x00zz_"},
         {"<![CDATA[a<b&amp;]]>", "a<b&amp;"},

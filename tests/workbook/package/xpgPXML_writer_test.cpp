@@ -91,20 +91,42 @@ TEST(XmlWriter, EscapesValuesAndTexts) {
     struct Case {
         UnicodeString value;
         const char* bytes;
+        const char* attribute; // the bytes in an attribute value, when they differ
     } cases[] = {
-        {u"a&b<c>d\"e'f", "a&amp;b&lt;c&gt;d&quot;e&apos;f"},
-        {u"a\tb\r\nc", "a_x0009_b_x000D__x000A_c"},
-        {u"_x0041_ and _x00_ and _X0041_", "_x005F_x0041_ and _x00_ and _X0041_"},
-        {u"\u00e4\u20ac", "\xC3\xA4\xE2\x82\xAC"},
-        {u"\U0001F600", "\xF0\x9F\x98\x80"},
-        {UnicodeString(1, char16_t(0xD800)) + u"x", "\xEF\xBF\xBDx"},
+        {u"a&b<c>d\"e'f", "a&amp;b&lt;c&gt;d&quot;e&apos;f", nullptr},
+        // Line feeds, carriage returns and tabs stay what they are; in an
+        // attribute value a parser would make blanks of them written as
+        // they are, in a text a line feed of a carriage return.
+        {u"a\tb\r\nc", "a\tb&#13;\nc", "a&#9;b&#13;&#10;c"},
+        // Only what XML can not hold is escaped.
+        {u"a\x01" u"b\x1F" u"c", "a_x0001_b_x001F_c", nullptr},
+        {UnicodeString(u"x") + char16_t(0xFFFE) + char16_t(0xFFFF), "x_xFFFE__xFFFF_", nullptr},
+        {u"_x0041_ and _x00_ and _X0041_", "_x005F_x0041_ and _x00_ and _X0041_", nullptr},
+        {u"\u00e4\u20ac", "\xC3\xA4\xE2\x82\xAC", nullptr},
+        {u"\U0001F600", "\xF0\x9F\x98\x80", nullptr},
+        {UnicodeString(1, char16_t(0xD800)) + u"x", "\xEF\xBF\xBDx", nullptr},
     };
     for (const Case& c : cases) {
         Output out;
         out.writer.AddAttribute(u"v", c.value);
         out.writer.SimpleTextTag(u"t", c.value);
-        EXPECT_EQ(out.Body(), std::string("<t v=\"") + c.bytes + "\" >" + c.bytes + "</t>\r")
+        EXPECT_EQ(out.Body(), std::string("<t v=\"") + (c.attribute ? c.attribute : c.bytes) +
+                                  "\" >" + c.bytes + "</t>\r")
             << c.bytes;
+        // The reader gives back what was written, in the value and the text.
+        struct Tag : TXpgReadXML {
+            UnicodeString value, text;
+            void BeginTag() override {
+                value = FAttrList.GetValues(0);
+                text = Text();
+            }
+        } reader;
+        out.stream.SetPosition(0);
+        reader.LoadFromStream(out.stream);
+        if (c.value[0] != 0xD800) {
+            EXPECT_EQ(reader.value, c.value) << c.bytes;
+            EXPECT_EQ(reader.text, c.value) << c.bytes;
+        }
     }
 }
 
@@ -133,7 +155,8 @@ TEST(XmlWriter, LimitsOneAttributeValueButStreamsLongTexts) {
     big.stream.SetPosition(0);
     reader.LoadFromStream(big.stream);
     ASSERT_EQ(reader.texts.size(), 2u);
-    EXPECT_EQ(reader.texts[0], u"\r" + text); // the CR after the start tag is part of the text
+    EXPECT_EQ(reader.texts[0],
+              u"\n" + text); // the line end after the start tag is part of the text
     EXPECT_EQ(reader.texts[1], text);
 }
 

@@ -93,6 +93,7 @@ TEST(SmlWorksheet, RowsCellsAndColumnsAreWrittenFromTheirEvents) {
         c.FMin = c.FMax = i * 2; // 0 for the first: min and max are written anyway
         if (i == 1) {
             c.FWidth = 12.5;
+            c.FWidthSet = true;
             c.FCustomWidth = true;
         }
     });
@@ -274,7 +275,7 @@ TEST(SmlSharedStrings, StringsAreReadOneByOne) {
         seen.push_back(text);
     };
     d.Load("<sst" + Ns() +
-           " count=\"4\" uniqueCount=\"4\"><si><t>  trimmed  </t></si>"
+           " count=\"4\" uniqueCount=\"4\"><si><t>  not trimmed  </t></si>"
            "<si><t xml:space=\"preserve\">  kept  </t></si>"
            "<si><r><rPr><b/><u/></rPr><t xml:space=\"preserve\"> bold </t></r><r><t> plain "
            "</t></r></si>"
@@ -282,9 +283,10 @@ TEST(SmlSharedStrings, StringsAreReadOneByOne) {
            "fontId=\"1\" type=\"noConversion\"/></si>"
            "</sst>");
     EXPECT_TRUE(d.notices.empty()) << d.notices.front();
-    EXPECT_EQ(seen,
-              (std::vector<std::string>{"[trimmed]", "[  kept  ]", "[]( bold  bold u)( plain )",
-                                        "[\u6771]{\u30c8\u30a6}"}));
+    // Blanks around a text stay, with xml:space or without.
+    EXPECT_EQ(seen, (std::vector<std::string>{"[  not trimmed  ]", "[  kept  ]",
+                                              "[]( bold  bold u)( plain )",
+                                              "[\u6771]{\u30c8\u30a6}"}));
 }
 
 TEST(SmlSharedStrings, StringsAreWrittenFromTheEvent) {

@@ -162,11 +162,15 @@ TEST(SmlFormats, ReadAndWrittenBack) {
          "0.00\"/></numFmts>",
          "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"&quot;x&quot; &amp; "
          "0.00\"/></numFmts>"},
+        // The built-in id 0 ("Normal") stays: readers take the default font
+        // (and so the column widths) from the style it marks.
         {"cell styles",
          "<cellStyles><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/><cellStyle "
-         "name=\"Good\" xfId=\"1\" builtinId=\"26\"/></cellStyles>",
-         "<cellStyles><cellStyle name=\"Normal\" xfId=\"0\"/><cellStyle name=\"Good\" xfId=\"1\" "
-         "builtinId=\"26\"/></cellStyles>"},
+         "name=\"Good\" xfId=\"1\" builtinId=\"26\"/><cellStyle name=\"Mine\" xfId=\"2\"/>"
+         "</cellStyles>",
+         "<cellStyles><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/><cellStyle "
+         "name=\"Good\" xfId=\"1\" builtinId=\"26\"/><cellStyle name=\"Mine\" xfId=\"2\"/>"
+         "</cellStyles>"},
         {"a differential format",
          "<dxfs count=\"1\"><dxf><font><b/></font><fill><patternFill><bgColor "
          "rgb=\"FFFFC7CE\"/></patternFill></fill></dxf></dxfs>",

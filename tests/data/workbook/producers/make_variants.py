@@ -23,11 +23,22 @@ of them with Python's zipfile, entries in the same order:
                         the header and footer pictures are shapes of the
                         note drawing too ("legacyDrawingHF" names the part
                         of "legacyDrawing"; vmlDrawing2.vml is gone)
+  extensions.xlsx       fidelity_libxlsxwriter.xlsx with what none of the
+                        programs here writes: the worksheet's extension
+                        list with newer-style data validations
+                        (x14:dataValidations, a list from cells and a whole
+                        number, as a 2010 or later spreadsheet program
+                        writes them) and a sparkline group, a conditional
+                        format whose rule names its extension by x14:id,
+                        and shared strings with phonetic runs and phonetic
+                        properties (Japanese readings)
 
-Run from this folder: /usr/bin/python3 make_variants.py
+Run from this folder: /usr/bin/python3 make_variants.py [NAME.xlsx...]
+(only the variants named, or all of them).
 """
 import io
 import re
+import sys
 import zipfile
 
 REL_NS = "http://schemas.openxmlformats.org/package/2006/relationships"
@@ -151,7 +162,68 @@ def make_descriptors():
     write("descriptors.xlsx", entries("openpyxl.xlsx"), Unseekable())
 
 
-make_prefixed()
-make_shared_drawing()
-make_descriptors()
-make_grouped()
+X14 = "http://schemas.microsoft.com/office/spreadsheetml/2009/9/main"
+XM = "http://schemas.microsoft.com/office/excel/2006/main"
+
+
+def make_extensions():
+    extensions = (
+        '<conditionalFormatting sqref="A1:A7"><cfRule type="dataBar" priority="1"><dataBar>'
+        '<cfvo type="min"/><cfvo type="max"/><color rgb="FF638EC6"/></dataBar>'
+        '<extLst><ext uri="{B025F937-C7B1-47D3-B67F-A62EFF666E3E}" xmlns:x14="%(x14)s">'
+        '<x14:id>{6F6A2E40-5D0B-4C69-9B0E-3A1C8E0F2A11}</x14:id></ext></extLst>'
+        '</cfRule></conditionalFormatting>'
+        '<PLACE/>'
+        '<extLst>'
+        '<ext uri="{78C0D931-6437-407d-A8EE-F0AAD7539E65}" xmlns:x14="%(x14)s">'
+        '<x14:conditionalFormattings><x14:conditionalFormatting xmlns:xm="%(xm)s">'
+        '<x14:cfRule type="dataBar" id="{6F6A2E40-5D0B-4C69-9B0E-3A1C8E0F2A11}">'
+        '<x14:dataBar minLength="0" maxLength="100" gradient="0">'
+        '<x14:cfvo type="autoMin"/><x14:cfvo type="autoMax"/>'
+        '<x14:negativeFillColor rgb="FFFF0000"/><x14:axisColor rgb="FF000000"/>'
+        '</x14:dataBar></x14:cfRule><xm:sqref>A1:A7</xm:sqref>'
+        '</x14:conditionalFormatting></x14:conditionalFormattings></ext>'
+        '<ext uri="{CCE6A557-97BC-4b89-ADB6-D9C93CAAB3DF}" xmlns:x14="%(x14)s">'
+        '<x14:dataValidations count="2" xmlns:xm="%(xm)s">'
+        '<x14:dataValidation type="list" allowBlank="1" showInputMessage="1" '
+        'showErrorMessage="1"><x14:formula1><xm:f>Fidelity!$D$1:$D$3</xm:f></x14:formula1>'
+        '<xm:sqref>E1:E5</xm:sqref></x14:dataValidation>'
+        '<x14:dataValidation type="whole" operator="between" allowBlank="1" '
+        'showErrorMessage="1" errorTitle="Whole" error="1 to 10 &amp; no more">'
+        '<x14:formula1><xm:f>1</xm:f></x14:formula1><x14:formula2><xm:f>10</xm:f>'
+        '</x14:formula2><xm:sqref>F1:F5 G2</xm:sqref></x14:dataValidation>'
+        '</x14:dataValidations></ext>'
+        '<ext uri="{05C60535-1F16-4fd2-B633-F4F36F0B64E0}" xmlns:x14="%(x14)s">'
+        '<x14:sparklineGroups xmlns:xm="%(xm)s"><x14:sparklineGroup displayEmptyCellsAs="gap">'
+        '<x14:colorSeries rgb="FF376092"/><x14:colorNegative rgb="FFD00000"/>'
+        '<x14:sparklines><x14:sparkline><xm:f>Fidelity!A1:A7</xm:f><xm:sqref>H1</xm:sqref>'
+        '</x14:sparkline></x14:sparklines></x14:sparklineGroup></x14:sparklineGroups></ext>'
+        '</extLst>') % {"x14": X14, "xm": XM}
+    phonetic = ('<si><t>\u6771\u4eac</t><rPh sb="0" eb="2"><t>\u30c8\u30a6\u30ad\u30e7\u30a6'
+                '</t></rPh><phoneticPr fontId="0" type="Hiragana"/></si>')
+    items = []
+    for info, data in entries("fidelity_libxlsxwriter.xlsx"):
+        if info.filename == "xl/worksheets/sheet1.xml":
+            text = data.decode("utf-8")
+            cf, ext = extensions.split("<PLACE/>")
+            # The conditional format stands before the page margins, the
+            # extension list last.
+            text = text.replace("<pageMargins", cf + "<pageMargins")
+            text = text.replace("</worksheet>", ext + "</worksheet>")
+            text = text.replace('<c r="D4" t="s"><v>3</v></c>',
+                                '<c r="D4" t="s"><v>3</v></c><c r="E4" t="s"><v>8</v></c>')
+            data = text.encode("utf-8")
+        elif info.filename == "xl/sharedStrings.xml":
+            text = data.decode("utf-8").replace('count="8" uniqueCount="8"',
+                                                'count="9" uniqueCount="9"')
+            data = text.replace("</sst>", phonetic + "</sst>").encode("utf-8")
+        items.append((info, data))
+    write("extensions.xlsx", items)
+
+
+MAKERS = {"prefixed.xlsx": make_prefixed, "shared_drawing.xlsx": make_shared_drawing,
+          "descriptors.xlsx": make_descriptors, "drawings_grouped.xlsx": make_grouped,
+          "extensions.xlsx": make_extensions}
+for made, make in MAKERS.items():
+    if len(sys.argv) < 2 or made in sys.argv[1:]:
+        make()
