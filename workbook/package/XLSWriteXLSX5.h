@@ -109,6 +109,9 @@ private:
     // kept parts were read with; a kept chart sheet's relationship id (empty
     // for a worksheet); the connections part.
     void WriteSheetKept(xpgParserXLSX::TCT_Worksheet& ws);
+    // The sheet's pivot tables, each a part under the sheet with its
+    // relationship to the definition of the cache it uses.
+    void WriteSheetPivotTables();
     void WriteWorkbookKept(xpgParserXLSX::TCT_Workbook& wb);
     UnicodeString KeptChartSheetId(const TXc12DataWorksheet& sheet) const;
     void WriteConnections();
