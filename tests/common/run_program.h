@@ -19,6 +19,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -140,4 +142,30 @@ inline ProgramResult convert_with_libreoffice(const std::string& profile, const 
         "--outdir", outdir};
     arguments.insert(arguments.end(), files.begin(), files.end());
     return run_program(arguments);
+}
+
+// LibreOffice running a Basic macro, headless, with its own profile folder
+// `profile`: the profile is made first (LibreOffice exits once it is set
+// up), then `module` (the Basic source of Module1 of the Standard library)
+// goes into it and `macro` runs ("Standard.Module1.Main(\"arg\")"). The
+// source is the text of the module file, XML-escaped ("&gt;" for ">").
+// LibreOffice exits 0 whatever the macro did: callers check what it wrote.
+inline ProgramResult run_libreoffice_macro(const std::string& profile, const std::string& module,
+                                           const std::string& macro) {
+    const std::string installation = "-env:UserInstallation=file://" + profile;
+    ProgramResult made =
+        run_program({"soffice", "--headless", installation, "--terminate_after_init"});
+    const std::filesystem::path file =
+        std::filesystem::path(profile) / "user" / "basic" / "Standard" / "Module1.xba";
+    if (!std::filesystem::exists(file)) return made;
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<!DOCTYPE script:module PUBLIC \"-//OpenOffice.org//DTD OfficeDocument 1.0//EN\" "
+               "\"module.dtd\">\n"
+               "<script:module xmlns:script=\"http://openoffice.org/2000/script\" "
+               "script:name=\"Module1\" script:language=\"StarBasic\">"
+            << module << "</script:module>\n";
+    }
+    return run_program({"soffice", "--headless", installation, "macro:///" + macro});
 }

@@ -9,8 +9,11 @@
 // the cells that hold numbers; blanks, texts and empty positions are left
 // out. Formulas are evaluated by a small evaluator of constant and
 // same-sheet cell operands with the arithmetic, comparison and text
-// operators; a formula using anything else has no value and so matches
-// nothing.
+// operators and the functions the text, blank, error and time-period rules
+// use (AND, OR, NOT, IF, ISERROR, ISERR, ISBLANK, ISNUMBER, ISTEXT, SEARCH,
+// FIND, LEFT, RIGHT, LEN, TRIM, INT, ROUNDDOWN, FLOOR, TODAY, DAY, MONTH,
+// YEAR, WEEKDAY, EDATE); a formula using anything else has no value and so
+// matches nothing.
 #include <cstdint>
 
 #include "workbook/model/Xc12DataWorksheet5_condfmt.h"

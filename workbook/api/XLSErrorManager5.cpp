@@ -65,6 +65,7 @@ const ErrorText kErrorTexts[] = {
     {4031, u"Name text is empty"},
     {4032, u"Name \"%s\" is already defined"},
     {4033, u"Invalid reference \"%s\" in hyperlink"},
+    {4034, u"Number out of range \"%s\""},
     {5001, u"Unknown built in name \"%s\""},
     {5002, u"Can not find built in name \"%s\""},
     {6001, u"Filename is missing in %s"},

@@ -106,7 +106,7 @@ UnicodeString TXLSName::GetContent() const {
     default:
         // A definition that never compiled (an external reference, say) is
         // written back as it was read.
-        if (!Ptgs || PtgsSz <= 0 || !FParent) return Content;
+        if (!Ptgs || PtgsSz <= 0 || !FParent) return XLSPrefixNewerFunctions(Content);
         return Decode(true);
     }
 }
@@ -323,6 +323,19 @@ void TXLSNames_Int::AdjustRowsChanged(int32_t sheetIndex, int32_t row, int32_t d
         if (entry->Deleted || !entry->Ptgs || entry->PtgsSz <= 0) continue;
         FFormulas->AdjustCellRowsChanged1d(entry->Ptgs.get(), entry->PtgsSz, sheetIndex, row,
                                            delta);
+        entry->Update();
+    }
+}
+
+void TXLSNames_Int::AdjustTables(const TXLSTableEdit& edit) {
+    for (int32_t i = 0; i < Count(); ++i) {
+        TXLSName* entry = Items(i);
+        if (entry->Deleted || !entry->Ptgs || entry->PtgsSz <= 0) continue;
+        std::vector<uint8_t> ptgs(entry->Ptgs.get(), entry->Ptgs.get() + entry->PtgsSz);
+        // A name has no sheet of its own: its tables are named with theirs.
+        if (!TXLSFormulaHandler::AdjustTables(ptgs, -1, edit)) continue;
+        entry->Ptgs = Xc12CopyPtgs(ptgs.data(), int32_t(ptgs.size()));
+        entry->PtgsSz = int32_t(ptgs.size());
         entry->Update();
     }
 }

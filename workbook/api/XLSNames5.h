@@ -13,6 +13,7 @@
 
 class TXc12Manager;
 class TXLSFormulaHandler;
+struct TXLSTableEdit;
 class TXLSNames;
 
 class TXLSName : public TXc12DefinedName {
@@ -100,4 +101,7 @@ public:
     // (col) of sheet sheetIndex: references into that sheet follow.
     void AdjustRowsChanged(int32_t sheetIndex, int32_t row, int32_t delta);
     void AdjustColumnsChanged(int32_t sheetIndex, int32_t col, int32_t delta);
+    // The tables of a sheet changed in a row or column edit: structured
+    // references follow.
+    void AdjustTables(const TXLSTableEdit& edit);
 };

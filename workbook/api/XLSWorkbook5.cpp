@@ -51,6 +51,13 @@ void TXLSWorkbook::Delete(int32_t index, int32_t count) {
     count = std::min(count, Count() - index);
     // Sheet references can only be repaired in compiled formulas.
     CompileFormulas();
+    // Structured references to the tables of the sheets that go are #REF!.
+    for (int32_t i = index; i < index + count; ++i) {
+        TXLSTableEdit gone;
+        gone.Sheet = i;
+        gone.Tables.resize(size_t(FItems[size_t(i)]->Xc12Sheet()->Tables.Count()));
+        if (!gone.Tables.empty()) AdjustTables(gone);
+    }
     for (int32_t i = index + count - 1; i >= index; --i) {
         FItems.erase(FItems.begin() + i);
         FManager->FWorksheets->Delete(i);

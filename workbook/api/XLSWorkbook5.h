@@ -25,6 +25,7 @@ class TXc12Manager;
 class TXLSCmdFormat;
 class TXLSDefaultFormat;
 class TXLSFormulaHandler;
+struct TXLSTableEdit;
 class TXLSNames_Int;
 class TXLSOptionsDialog;
 class TXLSWorkbookData;
@@ -84,6 +85,10 @@ public:
     // Sheet references from sheetIndex on shift by delta in every formula
     // and name (references into removed sheets become #REF!).
     void AdjustSheetIndex(int32_t sheetIndex, int32_t delta);
+    // The tables of a sheet changed (a row or column edit, or the sheet is
+    // going): the structured references of every compiled formula and of the
+    // names follow (TXLSFormulaHandler::AdjustTables).
+    void AdjustTables(const TXLSTableEdit& edit);
     // Columns (rows) inserted or deleted on sheet sheetIndex: the formulas of
     // the other sheets follow.
     void AdjustColumnsFormulas1d(int32_t sheetIndex, int32_t col, int32_t delta);

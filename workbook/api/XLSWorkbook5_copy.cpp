@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "workbook/api/XLSWorkbook5.h"
+#include "workbook/model/XLSFormula5.h"
 #include "workbook/model/Xc12Manager5.h"
 
 void TXLSWorkbook::CopyCells(int32_t srcSheet, int32_t col1, int32_t row1, int32_t col2,
@@ -40,6 +41,17 @@ void TXLSWorkbook::CopyCells(int32_t srcSheet, int32_t col1, int32_t row1, int32
                 throw;
             }
             from.FreeCell(copy);
+            // Structured references keep naming the tables of the source
+            // sheet.
+            TXLSCellItem moved;
+            if (to.FindCell(dc, dr, moved) && TXLSCellMMU::IsFormula(moved) &&
+                TXLSCellMMU::IsFormulaCompiled(moved)) {
+                const uint8_t* ptgs = nullptr;
+                const int32_t size = TXLSCellMMU::GetFormulaPtgs(moved, ptgs);
+                std::vector<uint8_t> tokens(ptgs, ptgs + std::max(size, 0));
+                if (TXLSFormulaHandler::KeepTablesOfSheet(tokens, srcSheet))
+                    to.SetFormulaPtgs(dc, dr, moved, tokens.data(), int32_t(tokens.size()));
+            }
             if (HasCopyOption(options, ccoCopyClearFormulas))
                 to.ClearFormulaKeepValue(dc, dr);
             else if (HasCopyOption(options, ccoAdjustCells))

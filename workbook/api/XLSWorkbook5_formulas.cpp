@@ -2,6 +2,7 @@
 // compiling every sheet's formulas, and keeping references right when sheets
 // are inserted or deleted or when rows and columns change on one sheet.
 #include <algorithm>
+#include <vector>
 
 #include "workbook/api/XLSNames5.h"
 #include "workbook/api/XLSWorkbook5.h"
@@ -38,6 +39,33 @@ void TXLSWorkbook::AdjustSheetIndex(int32_t sheetIndex, int32_t delta) {
             FFormulas->AdjustSheetIndex(ptgs, size, sheetIndex, delta);
         });
     if (TXLSNames_Int* names = GetNames()) names->AdjustSheetIndex(sheetIndex, delta);
+}
+
+void TXLSWorkbook::AdjustTables(const TXLSTableEdit& edit) {
+    for (int32_t s = 0; s < Count(); ++s) {
+        TXLSCellMMU& cells = *FItems[size_t(s)]->Cells();
+        std::vector<TXLSCellPos> found;
+        cells.BeginIterate(0);
+        while (cells.IterateNext()) {
+            const TXLSCellItem& cell = *cells.IterCell();
+            if (!TXLSCellMMU::IsFormula(cell) || !TXLSCellMMU::IsFormulaCompiled(cell)) continue;
+            const uint8_t* ptgs = nullptr;
+            const int32_t size = TXLSCellMMU::GetFormulaPtgs(cell, ptgs);
+            if (size > 0 && TXLSFormulaHandler::HasTableRefs(ptgs, size))
+                found.push_back({cells.IterCellCol(), cells.IterCellRow()});
+        }
+        // A reference that goes changes the size of its token string: the
+        // formula is stored again.
+        for (const TXLSCellPos& p : found) {
+            TXLSCellItem cell = cells.FindCell(p.Col, p.Row);
+            const uint8_t* ptgs = nullptr;
+            const int32_t size = TXLSCellMMU::GetFormulaPtgs(cell, ptgs);
+            std::vector<uint8_t> tokens(ptgs, ptgs + size);
+            if (TXLSFormulaHandler::AdjustTables(tokens, s, edit))
+                cells.SetFormulaPtgs(p.Col, p.Row, cell, tokens.data(), int32_t(tokens.size()));
+        }
+    }
+    if (TXLSNames_Int* names = GetNames()) names->AdjustTables(edit);
 }
 
 void TXLSWorkbook::AdjustColumnsFormulas1d(int32_t sheetIndex, int32_t col, int32_t delta) {

@@ -31,6 +31,7 @@ class TXLSSheetProtection;
 class TXLSFormattedText;
 class TXLSRange;
 class TStream;
+struct TXLSRTFText;
 
 enum TWorkspaceOption : int32_t {
     woShowAutoBreaks,
@@ -374,15 +375,28 @@ public:
     // as a text cell with the column's, else the row's format.
     void RichTextCell(int32_t col, int32_t row, const UnicodeString& text,
                       const std::vector<TXc12FontRun>& runs);
-    // RTF is a format of another platform's rich-edit control: reading and
-    // writing it raise "RTF input and output are not supported".
+    // The cell as an RTF document (XLSRTF5): its text with its runs, or the
+    // display text in the font of its format; empty when no cell is stored.
     std::string GetAsRichText(int32_t col, int32_t row);
+    // The whole text of the RTF document (table cells joined by tabs,
+    // paragraphs by line feeds) with its runs as a rich text cell, as
+    // RichTextCell stores it; runs in the font of the cell's format are
+    // dropped. More than 32766 characters raise "Rich text string to long."
+    // and leave the cell as it was; a text that is no RTF raises.
     void SetAsRichText(int32_t col, int32_t row, const std::string& rtf);
+    // A bad reference is warned about (3004).
+    std::string GetAsRichTextRef(const UnicodeString& ref);
+    void SetAsRichTextRef(const UnicodeString& ref, const std::string& rtf);
     void RichTextLoadFromStream(int32_t col, int32_t row, TStream& stream);
     void RichTextLoadFromFile(int32_t col, int32_t row, const UnicodeString& fileName);
+    // Nothing when no cell is stored; the file is replaced only once all of
+    // it was written.
     void RichTextSaveToStream(int32_t col, int32_t row, TStream& stream);
     void RichTextSaveToFile(int32_t col, int32_t row, const UnicodeString& fileName);
+    // Clears the cell, then writes each paragraph of the RTF document into a
+    // row from the cell on, each table cell of a row into a column.
     void ImportRichText(int32_t col, int32_t row, const UnicodeString& fileName);
+    void ImportRichText(int32_t col, int32_t row, TStream& stream);
 
     // Sorting, text search and applying the autofilter (XLSSort5.cpp).
     // Negative, 0 or positive: numbers before texts, booleans, errors, blanks
@@ -469,6 +483,8 @@ public:
     TXLSWorkbook* Owner() const { return FOwner; }
 
 private:
+    // A text with RTF runs as a rich text cell (see SetAsRichText).
+    void RichTextCell(int32_t col, int32_t row, const TXLSRTFText& text);
     // The sheet view the worksheet edits: the model's first, else its own.
     TXc12SheetView& SheetView();
     // Makes the comments, pane, selection, protection and print settings.

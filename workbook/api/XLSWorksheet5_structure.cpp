@@ -11,7 +11,9 @@
 #include "workbook/api/XLSWorksheet5.h"
 #include "workbook/model/XLSFormula5.h"
 #include "workbook/model/XLSFormulaTypes5.h"
+#include "workbook/model/Xc12DataTable5.h"
 #include "workbook/model/Xc12Manager5.h"
+#include "workbook/model/Xc12StyleItems5.h"
 
 std::vector<TXLSCellPos> XLSStoredCells(TXLSCellMMU& cells, int32_t col1, int32_t row1,
                                         int32_t col2, int32_t row2) {
@@ -269,6 +271,132 @@ void AdjustObjectFormulas(TXLSWorkbook& book, int32_t edited, bool rows, int32_t
     }
 }
 
+// ---- tables ---------------------------------------------------------------------------------
+
+// A header cell of a column inserted inside a table, and the column's name.
+struct THeaderName {
+    int32_t Col, Row;
+    UnicodeString Name;
+};
+
+// An area of a table's own (its autofilter, sort state) after the edit; a
+// sort condition whose cells are gone goes.
+bool EditTableArea(TXLSCellArea& ref, const Edit& edit) {
+    TCellAreaImpl area(ref.Col1, ref.Row1, ref.Col2, ref.Row2);
+    if (!edit.Apply(area)) return false;
+    ref = area.GetAsRecArea();
+    return true;
+}
+
+// The tables of the sheet follow a row or column edit as the cells do: a
+// table moves with its cells, grows by rows or columns inserted inside it
+// (a new column gets a free name "ColumnN"), shrinks by those deleted, and
+// goes when all its cells go. The structured references of every formula
+// and name follow (TXLSFormulaHandler::AdjustTables). Returns the header
+// cells of new columns, for the caller to name once the cells are in place.
+std::vector<THeaderName> EditTables(TXLSWorkbook& book, int32_t sheetIndex,
+                                    TXc12DataWorksheet& sheet, const Edit& edit) {
+    std::vector<THeaderName> headers;
+    TXc12Tables& tables = sheet.Tables;
+    if (tables.Count() == 0) return headers;
+    TXLSTableEdit te;
+    te.Sheet = sheetIndex;
+    int32_t next = 0;
+    for (int32_t i = 0; i < tables.Count(); ++i) {
+        const TXc12Table& t = *tables.GetItems(i);
+        TXLSTableEdit::Table entry;
+        TCellAreaImpl area(t.Ref.Col1, t.Ref.Row1, t.Ref.Col2, t.Ref.Row2);
+        const int32_t width = t.Ref.Col2 - t.Ref.Col1 + 1;
+        entry.Columns.assign(size_t(std::max(width, 0)), -1);
+        if (edit.Apply(area)) {
+            entry.NewIndex = next++;
+            entry.After =
+                TXLSFormulaTable{t.Name, area.GetAsRecArea(), t.HeaderRowCount, t.TotalsRowCount};
+            for (int32_t k = 0; k < width; ++k) {
+                int32_t position = t.Ref.Col1 + k;
+                if (edit.axis.Rows)
+                    entry.Columns[size_t(k)] = k;
+                else if (edit.Apply(position))
+                    entry.Columns[size_t(k)] = position - area.FCol1;
+            }
+        }
+        te.Tables.push_back(std::move(entry));
+    }
+
+    // Formulas of every sheet and the names, while the tables are as before.
+    book.AdjustTables(te);
+
+    // Then the tables themselves, last to first so that positions hold.
+    for (int32_t i = tables.Count() - 1; i >= 0; --i) {
+        const TXLSTableEdit::Table& entry = te.Tables[size_t(i)];
+        if (entry.NewIndex < 0) {
+            tables.Delete(i);
+            continue;
+        }
+        TXc12Table& t = *tables.GetItems(i);
+        t.Ref = entry.After.Ref;
+        if (!edit.axis.Rows) {
+            // The columns by their new positions; inserted ones are new.
+            const int32_t width = t.Ref.Col2 - t.Ref.Col1 + 1;
+            std::vector<int32_t> from(size_t(width), -1);
+            for (size_t k = 0; k < entry.Columns.size(); ++k)
+                if (entry.Columns[k] >= 0 && entry.Columns[k] < width)
+                    from[size_t(entry.Columns[k])] = int32_t(k);
+            int32_t maxId = 0;
+            std::vector<UnicodeString> taken; // column names, upper case
+            for (int32_t c = 0; c < t.TableColumns.Count(); ++c) {
+                maxId = std::max(maxId, t.TableColumns.GetItems(c)->Id);
+                taken.push_back(Xc12UpperCase(t.TableColumns.GetItems(c)->Name));
+            }
+            TXc12TableColumns columns;
+            for (int32_t k = 0; k < width; ++k) {
+                TXc12TableColumn& column = *columns.Add();
+                if (from[size_t(k)] >= 0 && from[size_t(k)] < t.TableColumns.Count()) {
+                    column.Assign(*t.TableColumns.GetItems(from[size_t(k)]));
+                    continue;
+                }
+                column.Id = ++maxId;
+                UnicodeString name;
+                for (int32_t n = k + 1;; ++n) {
+                    name = u"Column" + XLSIntToStr(n);
+                    if (std::find(taken.begin(), taken.end(), Xc12UpperCase(name)) == taken.end())
+                        break;
+                }
+                column.Name = name;
+                taken.push_back(Xc12UpperCase(name));
+                if (t.HeaderRowCount > 0) headers.push_back({t.Ref.Col1 + k, t.Ref.Row1, name});
+            }
+            t.TableColumns.Assign(columns);
+            // Filter columns count from the table's first column.
+            TXc12FilterColumns& filters = t.AutoFilter.FilterColumns;
+            for (int32_t f = filters.Count() - 1; f >= 0; --f) {
+                TXc12FilterColumn& fc = *filters.GetItems(f);
+                const int32_t moved = fc.ColId >= 0 && size_t(fc.ColId) < entry.Columns.size()
+                                          ? entry.Columns[size_t(fc.ColId)]
+                                          : -1;
+                if (moved < 0)
+                    filters.Delete(f);
+                else
+                    fc.ColId = moved;
+            }
+        }
+        if (t.AutoFilter.Active())
+            SetCellArea(t.AutoFilter.Ref, t.Ref.Col1, t.Ref.Row1, t.Ref.Col2,
+                        t.Ref.Row2 - t.TotalsRowCount);
+        TXc12SortConditions& conditions = t.SortState.SortConditions;
+        for (int32_t c = conditions.Count() - 1; c >= 0; --c)
+            if (!EditTableArea(conditions.GetItems(c)->Ref, edit)) conditions.Delete(c);
+        if (conditions.Count() > 0) EditTableArea(t.SortState.Ref, edit);
+    }
+    return headers;
+}
+
+// Names the header cells of columns inserted inside tables.
+void NameTableHeaders(TXLSWorksheet& ws, const std::vector<THeaderName>& headers) {
+    for (const THeaderName& h : headers)
+        ws.SetAsString(h.Col, h.Row, h.Name);
+}
+
 } // namespace
 
 // ---- formulas ------------------------------------------------------------------------------
@@ -380,6 +508,7 @@ void TXLSWorksheet::InsertRows(int32_t row, int32_t count) {
     TXLSCellMMU& cells = *Cells();
     cells.InsertRows(row, count);
     EditSheetObjects(*FSheet, Edit{Axis{true}, true, row, count});
+    EditTables(*FOwner, Index(), *FSheet, Edit{Axis{true}, true, row, count});
     AdjustRowsFormulas(row, count);
     if (row == 0) return;
     // The new rows take the formats of the row above them.
@@ -403,6 +532,8 @@ void TXLSWorksheet::InsertColumns(int32_t col, int32_t count) {
     TXLSCellMMU& cells = *Cells();
     cells.InsertColumns(col, count);
     EditSheetObjects(*FSheet, Edit{Axis{false}, true, col, count});
+    const std::vector<THeaderName> headers =
+        EditTables(*FOwner, Index(), *FSheet, Edit{Axis{false}, true, col, count});
     // Column records from col on move right; a record across col grows, and
     // one ending just before col lends its format to the new columns.
     TXc12Columns& cols = FSheet->Columns;
@@ -428,15 +559,17 @@ void TXLSWorksheet::InsertColumns(int32_t col, int32_t count) {
     cols.Sort();
     FColumns->Compact();
     AdjustColumnsFormulas(col, count);
-    if (col == 0) return;
-    // The new columns take the cell formats of the column before them.
-    int32_t last = int32_t(std::min<int64_t>(int64_t(col) + count - 1, XLS_MAXCOL));
-    for (const TXLSCellPos& p : XLSStoredCells(cells, col - 1, 0, col - 1, XLS_MAXROW)) {
-        int32_t style = cells.GetStyle(p.Col, p.Row);
-        if (style == 0) continue;
-        for (int32_t c = col; c <= last; ++c)
-            cells.StoreBlank(c, p.Row, style);
+    if (col > 0) {
+        // The new columns take the cell formats of the column before them.
+        int32_t last = int32_t(std::min<int64_t>(int64_t(col) + count - 1, XLS_MAXCOL));
+        for (const TXLSCellPos& p : XLSStoredCells(cells, col - 1, 0, col - 1, XLS_MAXROW)) {
+            int32_t style = cells.GetStyle(p.Col, p.Row);
+            if (style == 0) continue;
+            for (int32_t c = col; c <= last; ++c)
+                cells.StoreBlank(c, p.Row, style);
+        }
     }
+    NameTableHeaders(*this, headers);
 }
 
 void TXLSWorksheet::DeleteRows(int32_t row1, int32_t row2) {
@@ -449,6 +582,7 @@ void TXLSWorksheet::DeleteRows(int32_t row1, int32_t row2) {
     // Only rows are deleted: merged areas reaching the last column keep
     // their columns, and what lies below the deleted rows moves up.
     EditSheetObjects(*FSheet, Edit{Axis{true}, false, row1, row2});
+    EditTables(*FOwner, Index(), *FSheet, Edit{Axis{true}, false, row1, row2});
     AdjustRowsFormulas(row1, -(row2 - row1 + 1));
 }
 
@@ -471,6 +605,7 @@ void TXLSWorksheet::DeleteColumns(int32_t col1, int32_t col2) {
     FColumns->Compact();
     Cells()->DeleteAndShiftColumns(col1, col2);
     EditSheetObjects(*FSheet, Edit{Axis{false}, false, col1, col2});
+    EditTables(*FOwner, Index(), *FSheet, Edit{Axis{false}, false, col1, col2});
     AdjustColumnsFormulas(col1, -(col2 - col1 + 1));
 }
 

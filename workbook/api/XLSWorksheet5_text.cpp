@@ -1,11 +1,12 @@
 // The worksheet's text forms of a cell: the display text through the cell's
-// number format, the formatted text and its HTML, rich text from simple tags;
-// RTF is refused.
+// number format, the formatted text and its HTML, rich text from simple tags
+// and from and to RTF.
 #include <cmath>
 
 #include "base/format_settings.h"
 #include "workbook/api/XLSExcelMask5.h"
 #include "workbook/api/XLSFormattedText5.h"
+#include "workbook/api/XLSRTF5.h"
 #include "workbook/api/XLSUtils5.h"
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/api/XLSWorksheet5.h"
@@ -14,11 +15,69 @@
 #include "workbook/model/Xc12DataStyleSheet5.h"
 #include "workbook/model/Xc12Manager5.h"
 #include "workbook/model/Xc12XFEditor5.h"
+#include "workbook/package/Streams.h"
 
 namespace {
 
-[[noreturn]] void NoRTF() {
-    throw VURORException("RTF input and output are not supported");
+// A cell font as RTF carries it; colours as RGB.
+TXLSRTFFont RTFFont(const TXc12Font& font, const TXc12WorkbookColors& colors) {
+    TXLSRTFFont f;
+    f.Name = font.FName;
+    f.Size = font.FSize;
+    f.Bold = font.FStyle & Xc12FontStyleBit(xfsBold);
+    f.Italic = font.FStyle & Xc12FontStyleBit(xfsItalic);
+    f.Strike = font.FStyle & Xc12FontStyleBit(xfsStrikeOut);
+    f.Underline = font.FUnderline != xulNone;
+    f.Script = font.FSubSuperscript == xssSubscript     ? -1
+               : font.FSubSuperscript == xssSuperscript ? 1
+                                                        : 0;
+    const TXc12Color& c = font.FColor;
+    if (c.ColorType != exctAuto && c.ColorType != exctUnassigned && !c.Auto) {
+        uint32_t value = Xc12ColorToRGB(c, 0, colors);
+        if (c.ColorType == exctIndexed || c.ColorType == exctTheme) value = TColorToRGB(value);
+        f.HasColor = true;
+        f.Color = value & 0xFFFFFF;
+    }
+    return f;
+}
+
+// The cell font an RTF font stands for, on the base font (whose RTF form is
+// baseRTF): what RTF does not carry stays the base's (a font of another name
+// drops the base's scheme, family and character set), and so does the
+// base's colour when the RTF colour is the one it shows.
+void CellFont(const TXLSRTFFont& f, const TXc12Font& base, const TXLSRTFFont& baseRTF,
+              TXc12Font& font) {
+    font.Assign(base);
+    if (!f.Name.empty() && f.Name != base.FName) {
+        font.SetName(f.Name);
+        font.SetScheme(efsNone);
+        font.SetFamily(0);
+        font.SetCharset(0);
+    }
+    font.SetSize(f.Size);
+    TXc12FontStyles style =
+        base.FStyle &
+        ~(Xc12FontStyleBit(xfsBold) | Xc12FontStyleBit(xfsItalic) | Xc12FontStyleBit(xfsStrikeOut));
+    if (f.Bold) style |= Xc12FontStyleBit(xfsBold);
+    if (f.Italic) style |= Xc12FontStyleBit(xfsItalic);
+    if (f.Strike) style |= Xc12FontStyleBit(xfsStrikeOut);
+    font.SetStyle(style);
+    if (!f.Underline)
+        font.SetUnderline(xulNone);
+    else if (base.FUnderline == xulNone)
+        font.SetUnderline(xulSingle);
+    font.SetSubSuperscript(f.Script < 0 ? xssSubscript : f.Script > 0 ? xssSuperscript : xssNone);
+    if (f.HasColor != baseRTF.HasColor || (f.HasColor && f.Color != baseRTF.Color))
+        font.SetColor(f.HasColor ? RGBColorToXc12(f.Color) : MakeXc12ColorAuto(0));
+}
+
+std::string ReadAll(TStream& stream) {
+    const int64_t size = stream.GetSize() - stream.GetPosition();
+    if (size < 0 || uint64_t(size) > TXLSRTFReader::MaxSize)
+        throw VURORException("RTF text is too large");
+    std::string bytes(size_t(size), '\0');
+    if (size > 0) stream.ReadBuffer(bytes.data(), size);
+    return bytes;
 }
 
 UnicodeString DateText(double value, bool date1904) {
@@ -183,24 +242,125 @@ void TXLSWorksheet::SetAsSimpleTagsRef(const UnicodeString& ref, const UnicodeSt
     SetAsSimpleTags(col, row, text);
 }
 
-std::string TXLSWorksheet::GetAsRichText(int32_t, int32_t) {
-    NoRTF();
+std::string TXLSWorksheet::GetAsRichText(int32_t col, int32_t row) {
+    TXLSCellItem cell;
+    if (!Cells()->FindCell(col, row, cell)) return {};
+    TXc12DataStyleSheet& styles = *FManager->FStyleSheet;
+    const TXc12XF* xf = styles.FXFs->GetItems(TXLSCellMMU::GetStyle(cell));
+    const TXc12Font& base = xf && xf->GetFont() ? *xf->GetFont() : *styles.FFonts->GetDefaultFont();
+    const TXc12WorkbookColors& colors = styles.Colors();
+    TXLSRTFText text;
+    const TXc12FontRun* runs = nullptr;
+    int32_t count = 0;
+    if (TXLSCellMMU::CellType(cell) == xctString) {
+        const UnicodeString s = Cells()->GetString(cell, runs, count);
+        text.Text = s;
+        text.Runs.push_back({0, RTFFont(base, colors)});
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t at = std::clamp(runs[i].Index, 0, int32_t(s.size()));
+            if (text.Runs.back().Index == at) text.Runs.pop_back();
+            text.Runs.push_back({at, RTFFont(runs[i].Font ? *runs[i].Font : base, colors)});
+        }
+    } else {
+        text.Append(GetFormatString(cell), RTFFont(base, colors));
+        if (text.Runs.empty()) text.Runs.push_back({0, RTFFont(base, colors)});
+    }
+    return TXLSRTFWriter::GetRTF(text);
 }
-void TXLSWorksheet::SetAsRichText(int32_t, int32_t, const std::string&) {
-    NoRTF();
+
+void TXLSWorksheet::SetAsRichText(int32_t col, int32_t row, const std::string& rtf) {
+    TMemoryStream stream;
+    if (!rtf.empty()) stream.WriteBuffer(rtf.data(), int64_t(rtf.size()));
+    stream.SetPosition(0);
+    RichTextLoadFromStream(col, row, stream);
 }
-void TXLSWorksheet::RichTextLoadFromStream(int32_t, int32_t, TStream&) {
-    NoRTF();
+
+std::string TXLSWorksheet::GetAsRichTextRef(const UnicodeString& ref) {
+    int32_t col = 0, row = 0;
+    if (!RefStrToColRow(ref, col, row)) {
+        FManager->FErrors->Warning(ref, 3004);
+        return {};
+    }
+    return GetAsRichText(col, row);
 }
-void TXLSWorksheet::RichTextLoadFromFile(int32_t, int32_t, const UnicodeString&) {
-    NoRTF();
+
+void TXLSWorksheet::SetAsRichTextRef(const UnicodeString& ref, const std::string& rtf) {
+    int32_t col = 0, row = 0;
+    if (!RefStrToColRow(ref, col, row)) {
+        FManager->FErrors->Warning(ref, 3004);
+        return;
+    }
+    SetAsRichText(col, row, rtf);
 }
-void TXLSWorksheet::RichTextSaveToStream(int32_t, int32_t, TStream&) {
-    NoRTF();
+
+void TXLSWorksheet::RichTextCell(int32_t col, int32_t row, const TXLSRTFText& text) {
+    if (int32_t(text.Text.size()) > TXc12DataSST::MaxTextLength)
+        throw VURORException("Rich text string to long.");
+    TXc12DataStyleSheet& styles = *FManager->FStyleSheet;
+    const TXc12XF* xf = styles.FXFs->GetItems(GetDefaultFormat(col, row));
+    const TXc12Font& base = xf && xf->GetFont() ? *xf->GetFont() : *styles.FFonts->GetDefaultFont();
+    // Runs in the cell's own font need no run; equal neighbours are one.
+    const TXLSRTFFont baseRTF = RTFFont(base, styles.Colors());
+    std::vector<TXc12FontRun> runs;
+    TXc12Font font, last;
+    last.Assign(base);
+    try {
+        for (const TXLSRTFText::Run& r : text.Runs) {
+            CellFont(r.Font, base, baseRTF, font);
+            if (font.Equal(last)) continue;
+            TXc12FontRun run;
+            run.Index = r.Index;
+            run.Font = styles.XFEditor().UseRequiredFont(font);
+            runs.push_back(run);
+            last.Assign(font);
+        }
+    } catch (...) {
+        styles.XFEditor().FreeFonts(runs.data(), int32_t(runs.size()));
+        throw;
+    }
+    RichTextCell(col, row, text.Text, runs);
 }
-void TXLSWorksheet::RichTextSaveToFile(int32_t, int32_t, const UnicodeString&) {
-    NoRTF();
+
+void TXLSWorksheet::RichTextLoadFromStream(int32_t col, int32_t row, TStream& stream) {
+    const TXLSRTFDocument doc = TXLSRTFReader::Read(ReadAll(stream));
+    RichTextCell(col, row, doc.PlainText());
 }
-void TXLSWorksheet::ImportRichText(int32_t, int32_t, const UnicodeString&) {
-    NoRTF();
+
+void TXLSWorksheet::RichTextLoadFromFile(int32_t col, int32_t row, const UnicodeString& fileName) {
+    TFileStream file(win::wide_to_utf8(fileName), TFileStream::fmOpenRead);
+    RichTextLoadFromStream(col, row, file);
+}
+
+void TXLSWorksheet::RichTextSaveToStream(int32_t col, int32_t row, TStream& stream) {
+    TXLSCellItem cell;
+    if (!Cells()->FindCell(col, row, cell)) return;
+    const std::string rtf = GetAsRichText(col, row);
+    stream.WriteBuffer(rtf.data(), int64_t(rtf.size()));
+}
+
+void TXLSWorksheet::RichTextSaveToFile(int32_t col, int32_t row, const UnicodeString& fileName) {
+    // The text goes to a temporary file beside the target, which replaces
+    // the target once all of it was written.
+    TFileStream file(win::wide_to_utf8(fileName), TFileStream::fmCreate);
+    RichTextSaveToStream(col, row, file);
+    file.Commit();
+}
+
+void TXLSWorksheet::ImportRichText(int32_t col, int32_t row, TStream& stream) {
+    const TXLSRTFDocument doc = TXLSRTFReader::Read(ReadAll(stream));
+    ClearCell(col, row);
+    // Each paragraph (or table row) goes to a row, each table cell of it to
+    // a column, from the cell on.
+    for (size_t p = 0; p < doc.Paragraphs.size(); ++p)
+        for (size_t c = 0; c < doc.Paragraphs[p].size(); ++c) {
+            const TXLSRTFText& text = doc.Paragraphs[p][c];
+            const int64_t r = int64_t(row) + int64_t(p), k = int64_t(col) + int64_t(c);
+            if (text.Text.empty() || r > XLS_MAXROW || k > XLS_MAXCOL) continue;
+            RichTextCell(int32_t(k), int32_t(r), text);
+        }
+}
+
+void TXLSWorksheet::ImportRichText(int32_t col, int32_t row, const UnicodeString& fileName) {
+    TFileStream file(win::wide_to_utf8(fileName), TFileStream::fmOpenRead);
+    ImportRichText(col, row, file);
 }

@@ -226,6 +226,8 @@ template <class F> auto WithFormulas(TXLSWorkbook* owner, TXc12Manager* manager,
 void TXLSWorksheet::SetAsFormula(int32_t col, int32_t row, const UnicodeString& text) {
     std::vector<uint8_t> ptgs;
     int32_t size = WithFormulas(FOwner, FManager, [&](TXLSFormulaHandler& handler) {
+        // Structured references resolve against this sheet's tables.
+        handler.SetTables(FManager->SheetTables(Index()));
         return handler.EncodeFormula(text, ptgs, Index(), col, row, true);
     });
     if (size <= 0) return;

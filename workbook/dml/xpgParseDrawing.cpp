@@ -245,18 +245,178 @@ int TCT_AbsoluteAnchor::CheckAssigned() {
     return TXPGBase::CheckAssigned();
 }
 
+// ---- chart user shapes ----------------------------------------------------------------------
+
+namespace {
+
+const char16_t kChartDrawingUri[] =
+    u"http://schemas.openxmlformats.org/drawingml/2006/chartDrawing";
+
+// The class of a hand-written element: no attributes or children in tables.
+xpgPElement::TXpgClass HandClass(const char* name, int elements) {
+    return xpgPElement::TXpgClass{name, nullptr, 0, nullptr, 0, 0, nullptr, nullptr, elements, 0};
+}
+
+const UnicodeString& DrawingPrefix(const TXpgElement& e) {
+    return static_cast<const TXPGDocBase*>(e.FOwner)->FNS;
+}
+
+// A child element the hand-written classes take: marked as read.
+TXpgElement* Taken(TXpgElement& child) {
+    child.FAssigneds = xaRead;
+    return &child;
+}
+
+} // namespace
+
+const TXpgClass& TCT_XYMarker::StaticClass() {
+    static const TXpgClass c = HandClass("TCT_XYMarker", 2);
+    return c;
+}
+
+TXpgElement* TCT_XYMarker::HandleElement(TXpgElementReader& reader) {
+    if (reader.ElementNs() == xnsCdr) {
+        if (reader.LocalName() == "x") FX = XmlStrToFloat(reader.Text());
+        if (reader.LocalName() == "y") FY = XmlStrToFloat(reader.Text());
+    }
+    return nullptr;
+}
+
+void TCT_XYMarker::Write(TXpgWriteXML& writer) {
+    writer.SimpleTextTag(DrawingPrefix(*this) + u":x", XmlFloatToStr(FX));
+    writer.SimpleTextTag(DrawingPrefix(*this) + u":y", XmlFloatToStr(FY));
+}
+
+TCT_UserShapeAnchor::TCT_UserShapeAnchor(TXPGDocBase* owner)
+    : TXPGBase(owner), FFrom(owner), FSp(std::make_unique<TCT_Shape>(owner)) {
+    FSp->Create_SpPr();
+}
+
+TCT_UserShapeAnchor::~TCT_UserShapeAnchor() = default;
+
+TXpgElement* TCT_UserShapeAnchor::HandleElement(TXpgElementReader& reader) {
+    if (reader.ElementNs() == xnsCdr) {
+        const std::string_view name = reader.LocalName();
+        if (name == "from") return Taken(FFrom);
+        if (name == "sp") {
+            FObject.reset();
+            return Taken(*FSp);
+        }
+        if (name == "grpSp" || name == "graphicFrame" || name == "cxnSp" || name == "pic") {
+            FObject = std::make_unique<TCT_UserShapeObject>(static_cast<TXPGDocBase*>(FOwner));
+            FObject->FLocalName = win::utf8_to_wide(name);
+            return Taken(*FObject);
+        }
+    }
+    return this; // what the anchor does not know is read into the anchor itself
+}
+
+int TCT_UserShapeAnchor::CheckAssigned() {
+    FAssigneds = xaElements;
+    FSp->CheckAssigned();
+    if (FObject) FObject->CheckAssigned();
+    return 3;
+}
+
+void TCT_UserShapeAnchor::WriteAttributes(TXpgWriteXML& writer) {
+    writer.AddAttribute(u"xmlns:" + DrawingPrefix(*this), kChartDrawingUri);
+}
+
+void TCT_UserShapeAnchor::WriteObject(TXpgWriteXML& writer) {
+    const UnicodeString& ns = DrawingPrefix(*this);
+    if (FObject) {
+        WriteChild(writer, ns + u":" + FObject->FLocalName, *FObject, !FObject->FKept.Empty());
+        return;
+    }
+    // The shape's own attributes are not written.
+    writer.BeginTag(ns + u":sp");
+    FSp->Write(writer);
+    writer.EndTag();
+}
+
+xpgParseDrawingCommon::TCT_TextParagraph* TCT_UserShapeAnchor::AddTextBox() {
+    FObject.reset();
+    xpgParseDrawingCommon::TCT_ShapeNonVisual& nv = *FSp->Create_NvSpPr();
+    xpgParseDrawingCommon::TCT_NonVisualDrawingProps& pr = *nv.Create_CNvPr();
+    pr.FId = 1;
+    pr.FName = u"TextBox";
+    nv.Create_CNvSpPr()->FTxBox = true;
+    return FSp->Create_TxBody()->FA_PXpgList.Add();
+}
+
+xpgParseDrawingCommon::TCT_TextParagraph*
+TCT_UserShapeAnchor::AddTextBox(const UnicodeString& text) {
+    xpgParseDrawingCommon::TCT_TextParagraph* paragraph = AddTextBox();
+    paragraph->AppendText(text);
+    return paragraph;
+}
+
+TCT_RelSizeAnchor::TCT_RelSizeAnchor(TXPGDocBase* owner) : TCT_UserShapeAnchor(owner), FTo(owner) {
+    FFrom.FX = FFrom.FY = 0.2;
+    FTo.FX = 0.8;
+    FTo.FY = 0.4;
+}
+
+const TXpgClass& TCT_RelSizeAnchor::StaticClass() {
+    static const TXpgClass c = HandClass("TCT_RelSizeAnchor", 3);
+    return c;
+}
+
+TXpgElement* TCT_RelSizeAnchor::HandleElement(TXpgElementReader& reader) {
+    if (reader.ElementNs() == xnsCdr && reader.LocalName() == "to") return Taken(FTo);
+    return TCT_UserShapeAnchor::HandleElement(reader);
+}
+
+void TCT_RelSizeAnchor::Write(TXpgWriteXML& writer) {
+    const UnicodeString& ns = DrawingPrefix(*this);
+    writer.BeginTag(ns + u":from");
+    FFrom.Write(writer);
+    writer.EndTag();
+    writer.BeginTag(ns + u":to");
+    FTo.Write(writer);
+    writer.EndTag();
+    WriteObject(writer);
+}
+
+TCT_AbsSizeAnchor::TCT_AbsSizeAnchor(TXPGDocBase* owner) : TCT_UserShapeAnchor(owner), FExt(owner) {
+    FExt.FCx = FExt.FCy = 0;
+}
+
+const TXpgClass& TCT_AbsSizeAnchor::StaticClass() {
+    static const TXpgClass c = HandClass("TCT_AbsSizeAnchor", 3);
+    return c;
+}
+
+TXpgElement* TCT_AbsSizeAnchor::HandleElement(TXpgElementReader& reader) {
+    if (reader.ElementNs() == xnsCdr && reader.LocalName() == "ext") return Taken(FExt);
+    return TCT_UserShapeAnchor::HandleElement(reader);
+}
+
+void TCT_AbsSizeAnchor::Write(TXpgWriteXML& writer) {
+    const UnicodeString& ns = DrawingPrefix(*this);
+    writer.BeginTag(ns + u":from");
+    FFrom.Write(writer);
+    writer.EndTag();
+    FExt.CheckAssigned();
+    WriteChild(writer, ns + u":ext", FExt, false);
+    WriteObject(writer);
+}
+
 // ---- the anchors in document order ---------------------------------------------------------
 
 namespace {
 
 int AnchorCount(const TEG_Anchor& a) {
     return a.FTwoCellAnchorXpgList.Count() + a.FOneCellAnchorXpgList.Count() +
-           a.FAbsoluteAnchorXpgList.Count();
+           a.FAbsoluteAnchorXpgList.Count() + a.FRelSizeAnchorXpgList.Count() +
+           a.FAbsSizeAnchorXpgList.Count();
 }
 
 const char16_t* AnchorName(const TXpgElement& anchor) {
     if (&anchor.Class() == &TCT_TwoCellAnchor::StaticClass()) return u"xdr:twoCellAnchor";
     if (&anchor.Class() == &TCT_OneCellAnchor::StaticClass()) return u"xdr:oneCellAnchor";
+    if (&anchor.Class() == &TCT_RelSizeAnchor::StaticClass()) return u"cdr:relSizeAnchor";
+    if (&anchor.Class() == &TCT_AbsSizeAnchor::StaticClass()) return u"cdr:absSizeAnchor";
     return u"xdr:absoluteAnchor";
 }
 
@@ -267,7 +427,9 @@ std::vector<TXpgElement*> AnchorsInOrder(const TEG_Anchor& a) {
     for (const TXpgObjectListBase* list :
          {static_cast<const TXpgObjectListBase*>(&a.FTwoCellAnchorXpgList),
           static_cast<const TXpgObjectListBase*>(&a.FOneCellAnchorXpgList),
-          static_cast<const TXpgObjectListBase*>(&a.FAbsoluteAnchorXpgList)})
+          static_cast<const TXpgObjectListBase*>(&a.FAbsoluteAnchorXpgList),
+          static_cast<const TXpgObjectListBase*>(&a.FRelSizeAnchorXpgList),
+          static_cast<const TXpgObjectListBase*>(&a.FAbsSizeAnchorXpgList)})
         for (int i = 0; i < list->Count(); ++i)
             all.push_back(list->Element(i));
     std::unordered_set<const TXpgElement*> live(all.begin(), all.end()), done;
@@ -313,7 +475,31 @@ TCT_AbsoluteAnchor* TEG_Anchor::AddAbsolute() {
     return anchor;
 }
 
+TCT_RelSizeAnchor* TEG_Anchor::AddRelSize() {
+    TCT_RelSizeAnchor* anchor = FRelSizeAnchorXpgList.Add();
+    FOrder.push_back(anchor);
+    return anchor;
+}
+
+TCT_AbsSizeAnchor* TEG_Anchor::AddAbsSize() {
+    TCT_AbsSizeAnchor* anchor = FAbsSizeAnchorXpgList.Add();
+    FOrder.push_back(anchor);
+    return anchor;
+}
+
+int TEG_Anchor::CheckAssigned() {
+    const int count = TXPGBase::CheckAssigned() + FRelSizeAnchorXpgList.CheckAssigned() +
+                      FAbsSizeAnchorXpgList.CheckAssigned();
+    if (count > 0) FAssigneds |= xaElements;
+    return count;
+}
+
 TXpgElement* TEG_Anchor::HandleElement(TXpgElementReader& reader) {
+    // The anchors of a chart's user shapes.
+    if (reader.ElementNs() == xnsCdr && reader.LocalName() == "relSizeAnchor")
+        return Taken(*AddRelSize());
+    if (reader.ElementNs() == xnsCdr && reader.LocalName() == "absSizeAnchor")
+        return Taken(*AddAbsSize());
     int before = AnchorCount(*this);
     TXpgElement* element = TXPGBase::HandleElement(reader);
     if (AnchorCount(*this) > before) FOrder.push_back(element);
@@ -322,6 +508,8 @@ TXpgElement* TEG_Anchor::HandleElement(TXpgElementReader& reader) {
 
 void TEG_Anchor::Clear() {
     TXPGBase::Clear();
+    FRelSizeAnchorXpgList.Clear();
+    FAbsSizeAnchorXpgList.Clear();
     FOrder.clear();
 }
 
@@ -356,6 +544,8 @@ TXpgElement* TCT_Drawing::HandleElement(TXpgElementReader& reader) {
 // ---- the root ---------------------------------------------------------------------------
 
 TXpgElement* T__ROOT__::HandleElement(TXpgElementReader& reader) {
+    // A chart's user shapes: the root's attributes are not kept.
+    if (reader.ElementNs() == xnsC && reader.LocalName() == "userShapes") return Taken(FWsDr);
     XpgKeepRootAttributes(reader, FRootAttributes);
     return TXPGBase::HandleElement(reader);
 }
@@ -365,6 +555,15 @@ int T__ROOT__::CheckAssigned() {
 }
 
 void T__ROOT__::Write(TXpgWriteXML& writer) {
+    if (DrawingPrefix(*this) == u"cdr") {
+        // The relationships prefix too, for the links and pictures inside.
+        writer.AddAttribute(u"xmlns:c", u"http://schemas.openxmlformats.org/drawingml/2006/chart");
+        writer.AddAttribute(u"xmlns:a", u"http://schemas.openxmlformats.org/drawingml/2006/main");
+        writer.AddAttribute(u"xmlns:r",
+                            u"http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+        WriteChild(writer, u"c:userShapes", FWsDr, true);
+        return;
+    }
     XpgWriteRootAttributes(writer, FRootAttributes, TCT_Drawing::StaticClass(), xnsXdr);
     // The root element is written also for a drawing without anchors.
     WriteChild(writer, u"xdr:wsDr", FWsDr, FWsDr.Assigned());
@@ -377,15 +576,16 @@ void T__ROOT__::Clear() {
 
 // ---- the document ------------------------------------------------------------------------
 
-TXPGDocXLSXDrawing::TXPGDocXLSXDrawing(TXc12GraphicManager* grManager)
-    : TXPGDocBase(grManager), FRoot(this), FReader(&FErrors, &FRoot, xnsXdr) {
-    FNS = u"xdr";
+TXPGDocXLSXDrawing::TXPGDocXLSXDrawing(TXc12GraphicManager* grManager, bool userShapes)
+    : TXPGDocBase(grManager), FRoot(this), FReader(&FErrors, &FRoot, xnsXdr),
+      FUserShapes(userShapes) {
+    FNS = userShapes ? u"cdr" : u"xdr";
 }
 
 TXPGDocXLSXDrawing::~TXPGDocXLSXDrawing() = default;
 
 void TXPGDocXLSXDrawing::LoadFromStream(TStream& stream) {
-    FNS = u"xdr";
+    FNS = FUserShapes ? u"cdr" : u"xdr";
     FReader.Reset(&FRoot);
     FReader.LoadFromStream(stream);
     const TEG_Anchor& anchors = FRoot.FWsDr.FEG_Anchor;
@@ -401,7 +601,7 @@ void TXPGDocXLSXDrawing::LoadFromStream(TStream& stream) {
 }
 
 void TXPGDocXLSXDrawing::SaveToStream(TStream& stream) {
-    FNS = u"xdr";
+    FNS = FUserShapes ? u"cdr" : u"xdr";
     TXpgWriteXML writer;
     writer.SaveToStream(stream);
     FRoot.CheckAssigned();

@@ -9,17 +9,20 @@
 #include "base/wide_string.h"
 #include "workbook/api/XLSUtils5.h"
 #include "workbook/dml/xpgParseDrawing_elements.h"
+#include "workbook/model/Xc12FileData5.h"
 #include "workbook/package/Streams.h"
 
 class TXc12GraphicManager;
 
 namespace xpgParseDrawing {
 
-// The sheet's drawing document. It is a model object too, so a worksheet
-// model can own it without knowing the drawing markup.
+// The sheet's drawing document ("xdr:wsDr"), or with userShapes the user
+// shapes of a chart ("c:userShapes", its anchors and shapes under the prefix
+// "cdr"). It is a model object too, so a worksheet model can own it without
+// knowing the drawing markup.
 class TXPGDocXLSXDrawing : public TXPGDocBase, public TXLSObject {
 public:
-    explicit TXPGDocXLSXDrawing(TXc12GraphicManager* grManager);
+    explicit TXPGDocXLSXDrawing(TXc12GraphicManager* grManager, bool userShapes = false);
     ~TXPGDocXLSXDrawing() override;
 
     TCT_Drawing& GetWsDr() { return FRoot.FWsDr; }
@@ -35,6 +38,17 @@ public:
 
     T__ROOT__ FRoot;
     TXPGReader FReader;
+    const bool FUserShapes;
+};
+
+// The user shapes of a chart kept from a read package, as the model its part
+// is written from (the kept chart names the part, TXLSSavedFileData::FModel).
+// Pictures in it keep the relationship ids they were read with.
+class TXLSUserShapesPart : public TXLSSavedPartModel {
+public:
+    TXLSUserShapesPart() : FDoc(nullptr, true) {}
+    void SaveToStream(TStream& stream) override { FDoc.SaveToStream(stream); }
+    TXPGDocXLSXDrawing FDoc;
 };
 
 } // namespace xpgParseDrawing

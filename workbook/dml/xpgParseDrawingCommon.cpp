@@ -5,6 +5,7 @@
 #include "workbook/dml/xpgParseDrawingCommon.h"
 
 #include <cmath>
+#include <vector>
 
 #include "base/exception.h"
 #include "workbook/model/Xc12Colors5.h"
@@ -562,6 +563,71 @@ double TCT_TextBody::MaxFontHeight() const {
             if (item->FA_R && item->FA_R->FA_RPr && item->FA_R->FA_RPr->FSz != 2147483632)
                 largest = std::max(largest, item->FA_R->FA_RPr->FSz);
     return largest / 100.0;
+}
+
+// ---- shapes in either drawing namespace ---------------------------------------------------
+
+namespace {
+
+// A part of a shape met under the chart drawing's namespace: the child of
+// the same local name that the tables know under the sheet drawing's.
+TXpgElement* DrawingChild(TXpgElement& element, TXpgElementReader& reader) {
+    if (reader.ElementNs() != xnsCdr) return nullptr;
+    const TXpgClass& c = element.Class();
+    for (uint16_t i = 0; i < c.childCount; ++i) {
+        const TXpgChildDef& d = c.children[i];
+        if (d.name.ns != xnsXdr || d.kind != xckLazy || reader.LocalName() != d.name.local)
+            continue;
+        TXpgElement* child = d.element(element, true);
+        child->FAssigneds = xaRead;
+        return child;
+    }
+    return nullptr;
+}
+
+// The children as the shared writer writes them (all are on-demand ones),
+// with their names in the document's drawing prefix.
+struct TDrawingChild {
+    UnicodeString Name;
+    TXpgElement* Child;
+    bool Always;
+};
+std::vector<TDrawingChild> DrawingChildren(TXpgElement& element, const UnicodeString& ns) {
+    std::vector<TDrawingChild> out;
+    const TXpgClass& c = element.Class();
+    for (uint16_t i = 0; i < c.childCount; ++i) {
+        const TXpgChildDef& d = c.children[i];
+        TXpgElement* child = d.element(element, false);
+        const bool always = (d.flags & xcfWriteAlways) != 0;
+        if (!child && always) child = d.element(element, true);
+        if (!child || !(child->Assigned() || always)) continue;
+        UnicodeString name(d.name.qname);
+        if (d.name.ns == xnsXdr && !ns.empty()) name = ns + name.substr(name.find(u':'));
+        out.push_back({name, child, always});
+    }
+    return out;
+}
+
+} // namespace
+
+TXpgElement* TCT_ShapeNonVisual::HandleElement(TXpgElementReader& reader) {
+    if (TXpgElement* child = DrawingChild(*this, reader)) return child;
+    return TXPGBase::HandleElement(reader);
+}
+
+void TCT_ShapeNonVisual::Write(TXpgWriteXML& writer) {
+    for (const TDrawingChild& c : DrawingChildren(*this, static_cast<TXPGDocBase*>(FOwner)->FNS))
+        WriteChild(writer, c.Name, *c.Child, c.Always);
+}
+
+TXpgElement* TCT_Shape::HandleElement(TXpgElementReader& reader) {
+    if (TXpgElement* child = DrawingChild(*this, reader)) return child;
+    return TXPGBase::HandleElement(reader);
+}
+
+void TCT_Shape::Write(TXpgWriteXML& writer) {
+    for (const TDrawingChild& c : DrawingChildren(*this, static_cast<TXPGDocBase*>(FOwner)->FNS))
+        WriteChild(writer, c.Name, *c.Child, c.Always);
 }
 
 } // namespace xpgParseDrawingCommon

@@ -43,4 +43,86 @@ using xpgParseDrawingCommon::TCT_Shape;
 using xpgParseDrawingCommon::TCT_ShapeProperties;
 using xpgParseDrawingCommon::TCT_ShapeStyle;
 
+class TCT_UserShapeObject;
+
+// A position on a chart as fractions of its width (FX) and height (FY):
+// 0 the left or top edge, 1 the right or bottom one. Read from "cdr:x" and
+// "cdr:y" ("." as the decimal separator, text that is no number giving 0),
+// written with the document's drawing prefix. Unknown children and
+// attributes are ignored without a report.
+class TCT_XYMarker : public TXPGBase {
+public:
+    explicit TCT_XYMarker(TXPGDocBase* owner) : TXPGBase(owner) {}
+    static const xpgPElement::TXpgClass& StaticClass();
+    const xpgPElement::TXpgClass& Class() const override { return StaticClass(); }
+    xpgPElement::TXpgElement* HandleElement(xpgPElement::TXpgElementReader& reader) override;
+    void AssignAttributes(const xpgPElement::TXpgTagAttributes&) override {}
+    // 0: the marker never makes its anchor count; its anchor writes it.
+    int CheckAssigned() override { return 0; }
+    void Write(TXpgWriteXML& writer) override;
+
+    double FX = 0;
+    double FY = 0;
+};
+
+// An anchor of a chart's user shapes: its object placed by position markers
+// (a relative-size anchor: "from" and "to"; an absolute-size anchor: "from"
+// and a size in EMU), and the object: a shape, or another object kept as
+// written (groups, graphic frames, connectors, pictures, which the shape
+// model does not hold). Unknown children are offered to the anchor itself,
+// attributes are ignored; both without a report.
+class TCT_UserShapeAnchor : public TXPGBase {
+public:
+    explicit TCT_UserShapeAnchor(TXPGDocBase* owner);
+    ~TCT_UserShapeAnchor() override;
+    xpgPElement::TXpgElement* HandleElement(xpgPElement::TXpgElementReader& reader) override;
+    void AssignAttributes(const xpgPElement::TXpgTagAttributes&) override {}
+    // The anchor's children are always written: it counts as having them.
+    int CheckAssigned() override;
+    // The declaration of the chart drawing namespace, which the anchor's
+    // elements use.
+    void WriteAttributes(TXpgWriteXML& writer) override;
+
+    // Makes the shape a text box and returns a new paragraph of its text
+    // (a second call adds a second paragraph to the same box).
+    xpgParseDrawingCommon::TCT_TextParagraph* AddTextBox();
+    xpgParseDrawingCommon::TCT_TextParagraph* AddTextBox(const UnicodeString& text);
+
+    TCT_XYMarker FFrom;
+    std::unique_ptr<TCT_Shape> FSp;
+    std::unique_ptr<TCT_UserShapeObject> FObject; // set when read in place of a shape
+
+protected:
+    // The object after the markers.
+    void WriteObject(TXpgWriteXML& writer);
+};
+
+// "cdr:relSizeAnchor": a new one spans from (0.2, 0.2) to (0.8, 0.4) and
+// holds a shape with its shape properties.
+class TCT_RelSizeAnchor : public TCT_UserShapeAnchor {
+public:
+    explicit TCT_RelSizeAnchor(TXPGDocBase* owner);
+    static const xpgPElement::TXpgClass& StaticClass();
+    const xpgPElement::TXpgClass& Class() const override { return StaticClass(); }
+    xpgPElement::TXpgElement* HandleElement(xpgPElement::TXpgElementReader& reader) override;
+    void Write(TXpgWriteXML& writer) override;
+
+    TCT_XYMarker FTo;
+};
+
+// "cdr:absSizeAnchor": a position and a size in EMU ("cdr:ext" "cx", "cy").
+class TCT_AbsSizeAnchor : public TCT_UserShapeAnchor {
+public:
+    explicit TCT_AbsSizeAnchor(TXPGDocBase* owner);
+    static const xpgPElement::TXpgClass& StaticClass();
+    const xpgPElement::TXpgClass& Class() const override { return StaticClass(); }
+    xpgPElement::TXpgElement* HandleElement(xpgPElement::TXpgElementReader& reader) override;
+    void Write(TXpgWriteXML& writer) override;
+
+    TCT_PositiveSize2D FExt;
+};
+
+using TCT_RelSizeAnchorXpgList = xpgPElement::TXpgObjectList<TCT_RelSizeAnchor>;
+using TCT_AbsSizeAnchorXpgList = xpgPElement::TXpgObjectList<TCT_AbsSizeAnchor>;
+
 } // namespace xpgParseDrawing

@@ -350,6 +350,10 @@ UnicodeString TXLSFormulaDecoder::BookText(uint16_t link) const {
     return u"[" + FManager.BookName(link) + u"]";
 }
 
+UnicodeString TXLSFormulaDecoder::FunctionText(const UnicodeString& name) const {
+    return FSaveToFile ? UnicodeString(XLSNewerFunctionPrefix(name)) + name : name;
+}
+
 const TXLSFormulaTables* TXLSFormulaDecoder::PartTables(const uint8_t* p,
                                                         const uint8_t* end) const {
     // The parts of a named table come before its table token.
@@ -461,14 +465,14 @@ void TXLSFormulaDecoder::DecodeTokens(TStringStack& stack, const uint8_t* ptgs,
         case xptgFunc: {
             const int32_t id = XLSReadU16(p + 1);
             const int32_t min = G_XLSExcelFuncNames().ArgCount(id);
-            stack.Func(blanks + G_XLSExcelFuncNames().FindName(id), min, listSep);
+            stack.Func(blanks + FunctionText(G_XLSExcelFuncNames().FindName(id)), min, listSep);
             break;
         }
         case xptgFuncVar: {
             const int32_t id = XLSReadU16(p + 2);
             if (!G_XLSExcelFuncNames().GetItems(id))
                 throw VURORException("Unknown function id \"" + std::to_string(id) + "\"");
-            stack.Func(blanks + G_XLSExcelFuncNames().FindName(id), p[1], listSep);
+            stack.Func(blanks + FunctionText(G_XLSExcelFuncNames().FindName(id)), p[1], listSep);
             break;
         }
         case xptgName: {
@@ -617,7 +621,7 @@ void TXLSFormulaDecoder::DecodeTokens(TStringStack& stack, const uint8_t* ptgs,
             stack.Push(blanks);
             break;
         case xptgFuncName:
-            stack.Func(blanks + Text16(p + 4, XLSReadU16(p + 2)), p[1], listSep);
+            stack.Func(blanks + FunctionText(Text16(p + 4, XLSReadU16(p + 2))), p[1], listSep);
             break;
         default:
             RaiseCode("Unknown Ptg \"%.2X\"", c);

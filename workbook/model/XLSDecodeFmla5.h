@@ -79,6 +79,9 @@ private:
     UnicodeString AnchorText(int32_t col, int32_t row);
     const TXLSFormulaTables* PartTables(const uint8_t* p, const uint8_t* end) const;
     UnicodeString BookText(uint16_t link) const;
+    // A function's name as the text shows it: in a file a newer function
+    // carries its prefix.
+    UnicodeString FunctionText(const UnicodeString& name) const;
 
     TXLSFormulaWorkbook& FManager;
     TStringStack FStack;

@@ -574,14 +574,16 @@ bool TXLSFormulaEncoder::ParseToken(int32_t& i) {
         break;
     }
     case xttFuncName: {
-        const int32_t id = G_XLSExcelFuncNames().FindId(t.vStr);
+        // A newer function is found with or without the prefix files give it.
+        const UnicodeString name(XLSStripFunctionPrefix(t.vStr));
+        const int32_t id = G_XLSExcelFuncNames().FindId(name);
         const int32_t args = NextSignificant(i) == xttRPar ? 0 : 1;
         int32_t h;
         if (id < 0) {
-            if (t.vStr.size() > 0xFFFF) throw VURORException("Function name is too long");
-            h = AllocPtgs(4 + 2 * int32_t(t.vStr.size()), xptgFuncName, &t);
-            XLSWriteU16(Ptgs(h) + 2, uint16_t(t.vStr.size()));
-            WriteText(Ptgs(h) + 4, t.vStr);
+            if (name.size() > 0xFFFF) throw VURORException("Function name is too long");
+            h = AllocPtgs(4 + 2 * int32_t(name.size()), xptgFuncName, &t);
+            XLSWriteU16(Ptgs(h) + 2, uint16_t(name.size()));
+            WriteText(Ptgs(h) + 4, name);
         } else if (G_XLSExcelFuncNames().FixedArgs(id)) {
             h = AllocPtgs(3, xptgFunc, &t);
             XLSWriteU16(Ptgs(h) + 1, uint16_t(id));

@@ -144,8 +144,11 @@ void MoveForEdit(uint8_t* p, Axis a, int32_t at, int32_t delta) {
         else if (v2 >= at)
             v2 = int64_t(at) - 1;
     } else {
+        // An area that ends on the sheet's last row (column) keeps that end:
+        // what is pushed off the sheet is gone, the area still reaches the end.
+        const bool toEnd = v2 == a.Max();
         if (v1 >= at) v1 += delta;
-        if (v2 >= at) v2 += delta;
+        if (v2 >= at) v2 = toEnd ? v2 : v2 + delta;
     }
     if (v1 < 0 || v2 > a.Max() || v2 < v1) return Invalidate(p);
     SetAxisValue(p, AreaAt1(a), a, v1);
@@ -327,6 +330,246 @@ void TXLSFormulaHandler::AdjustSheetIndex(uint8_t* ptgs, int32_t size, int32_t s
             break;
         }
     }
+}
+
+namespace {
+
+bool IsTablePart(uint8_t c) {
+    return c == xptgTableCol || c == xptgTableSpecial;
+}
+
+// The areas a structured reference's tokens carry, for the table as it is.
+void SetTableColArea(uint8_t* p, const TXLSFormulaTable& t, int32_t column) {
+    XLSWriteI32(p + 6, t.Ref.Row1 + t.HeaderRowCount);
+    XLSWriteI32(p + 10, t.Ref.Row2 - t.TotalsRowCount);
+    XLSWriteU16(p + 14, uint16_t(t.Ref.Col1 + column));
+    XLSWriteU16(p + 16, uint16_t(t.Ref.Col1 + column));
+}
+void SetTableSpecialArea(uint8_t* p, const TXLSFormulaTable& t) {
+    int32_t r1 = t.Ref.Row1, r2 = t.Ref.Row2;
+    uint8_t error = 0;
+    switch (p[1]) {
+    case xtssData:
+        r1 = t.Ref.Row1 + t.HeaderRowCount;
+        r2 = t.Ref.Row2 - t.TotalsRowCount;
+        break;
+    case xtssHeaders:
+        r2 = r1 + t.HeaderRowCount - 1;
+        if (t.HeaderRowCount == 0) r1 = r2 = 0, error = errRef;
+        break;
+    case xtssTotals:
+        r1 = r2 - t.TotalsRowCount + 1;
+        if (t.TotalsRowCount == 0) r1 = r2 = 0, error = errRef;
+        break;
+    case xtssThisRow:
+        r1 = r2 = 0;
+        break;
+    default:
+        break;
+    }
+    p[2] = error;
+    XLSWriteI32(p + 4, r1);
+    XLSWriteI32(p + 8, r2);
+    XLSWriteU16(p + 12, uint16_t(t.Ref.Col1));
+    XLSWriteU16(p + 14, uint16_t(t.Ref.Col2));
+}
+void SetTableArea(uint8_t* p, const TXLSFormulaTable& t) {
+    XLSWriteI32(p + 7, t.Ref.Row1 + t.HeaderRowCount);
+    XLSWriteI32(p + 11, t.Ref.Row2 - t.TotalsRowCount);
+    XLSWriteU16(p + 15, uint16_t(t.Ref.Col1));
+    XLSWriteU16(p + 17, uint16_t(t.Ref.Col2));
+}
+
+} // namespace
+
+bool TXLSFormulaHandler::HasTableRefs(const uint8_t* ptgs, int32_t size) {
+    if (IsOlderFormat(ptgs, size)) return false;
+    TXLSIteratePtgs walk(ptgs, size);
+    while (walk.Next()) {
+        const uint8_t c = walk.CurrPtgs()[0];
+        if (IsTablePart(c) || c == xptgTable) return true;
+    }
+    return false;
+}
+
+bool TXLSFormulaHandler::AdjustTables(std::vector<uint8_t>& ptgs, int32_t formulaSheet,
+                                      const TXLSTableEdit& edit) {
+    const int32_t size = int32_t(ptgs.size());
+    if (!HasTableRefs(ptgs.data(), size)) return false;
+    struct Token {
+        int32_t At, Size;
+        uint8_t Code;
+    };
+    std::vector<Token> tokens;
+    TXLSIteratePtgs walk(ptgs.data(), size);
+    while (walk.Next())
+        tokens.push_back(
+            {int32_t(walk.CurrPtgs() - ptgs.data()), walk.CurrSize(), walk.CurrPtgs()[0]});
+    std::vector<uint8_t> out;
+    out.reserve(ptgs.size());
+    bool changed = false;
+    auto copy = [&](size_t from, size_t to) { // tokens [from, to)
+        for (size_t k = from; k < to; ++k)
+            out.insert(out.end(), ptgs.begin() + tokens[k].At,
+                       ptgs.begin() + tokens[k].At + tokens[k].Size);
+    };
+    auto table = [&](uint16_t index) -> const TXLSTableEdit::Table* {
+        return index < edit.Tables.size() ? &edit.Tables[index] : nullptr;
+    };
+    size_t i = 0;
+    while (i < tokens.size()) {
+        if (!IsTablePart(tokens[i].Code) && tokens[i].Code != xptgTable) {
+            copy(i, i + 1);
+            ++i;
+            continue;
+        }
+        // The run of a structured reference: its parts (with the ranges and
+        // blanks between them), then the table token when the table is named.
+        size_t end = i, parts = 0, ranges = 0;
+        while (end < tokens.size()) {
+            const uint8_t c = tokens[end].Code;
+            if (IsTablePart(c)) {
+                ++parts;
+            } else if (c == xptgRange && parts > 0) {
+                ++ranges;
+            } else if (c == xptgSpace) {
+                size_t next = end + 1;
+                while (next < tokens.size() && tokens[next].Code == xptgSpace)
+                    ++next;
+                if (next == tokens.size() ||
+                    !(IsTablePart(tokens[next].Code) || tokens[next].Code == xptgTable))
+                    break;
+            } else {
+                break;
+            }
+            ++end;
+        }
+        const bool named = end < tokens.size() && tokens[end].Code == xptgTable;
+        const size_t last = named ? end + 1 : end;
+        // Whose tables: a named table's sheet, else the formula's own.
+        int32_t sheet = formulaSheet;
+        int32_t tableIndex = -1;
+        if (named) {
+            const uint8_t* t = ptgs.data() + tokens[end].At;
+            const uint16_t s = XLSReadU16(t + 3);
+            if (s != XLS_PTGS_OWN_SHEET) sheet = s;
+            tableIndex = XLSReadU16(t + 1);
+        }
+        if (sheet != edit.Sheet || last == i) {
+            copy(i, std::max(last, i + 1));
+            i = std::max(last, i + 1);
+            continue;
+        }
+        // Check every column and table of the run; rewrite them in a copy.
+        std::vector<uint8_t> run;
+        bool gone = false;
+        const TXLSTableEdit::Table* named_ = named ? table(uint16_t(tableIndex)) : nullptr;
+        if (named && (!named_ || named_->NewIndex < 0)) gone = true;
+        for (size_t k = i; k < last && !gone; ++k) {
+            const size_t before = run.size();
+            run.insert(run.end(), ptgs.begin() + tokens[k].At,
+                       ptgs.begin() + tokens[k].At + tokens[k].Size);
+            uint8_t* p = run.data() + before;
+            if (p[0] == xptgTableCol) {
+                const TXLSTableEdit::Table* t = named ? named_ : table(XLSReadU16(p + 1));
+                if (!t || t->NewIndex < 0) {
+                    gone = true;
+                    break;
+                }
+                const uint16_t column = XLSReadU16(p + 3);
+                const int32_t moved = column < t->Columns.size() ? t->Columns[column] : -1;
+                if (moved < 0) {
+                    gone = true;
+                    break;
+                }
+                XLSWriteU16(p + 1, uint16_t(t->NewIndex));
+                XLSWriteU16(p + 3, uint16_t(moved));
+                SetTableColArea(p, t->After, moved);
+            } else if (p[0] == xptgTableSpecial && named_) {
+                SetTableSpecialArea(p, named_->After);
+            } else if (p[0] == xptgTable) {
+                XLSWriteU16(p + 1, uint16_t(named_->NewIndex));
+                SetTableArea(p, named_->After);
+            }
+        }
+        if (gone) {
+            // Each value the run leaves becomes #REF!.
+            const size_t values = named ? 1 : parts - std::min(ranges, parts - 1);
+            for (size_t v = 0; v < values; ++v) {
+                out.push_back(xptgAreaErr);
+                out.insert(out.end(), 12, 0);
+            }
+            changed = true;
+        } else {
+            if (!std::equal(run.begin(), run.end(), ptgs.begin() + tokens[i].At)) changed = true;
+            out.insert(out.end(), run.begin(), run.end());
+        }
+        i = last;
+    }
+    if (!changed) return false;
+    ptgs.swap(out);
+    return true;
+}
+
+bool TXLSFormulaHandler::KeepTablesOfSheet(std::vector<uint8_t>& ptgs, int32_t fromSheet) {
+    const int32_t size = int32_t(ptgs.size());
+    if (!HasTableRefs(ptgs.data(), size) || fromSheet < 0 || fromSheet > 0xFFFE) return false;
+    struct Token {
+        int32_t At, Size;
+        uint8_t Code;
+    };
+    std::vector<Token> tokens;
+    TXLSIteratePtgs walk(ptgs.data(), size);
+    while (walk.Next())
+        tokens.push_back(
+            {int32_t(walk.CurrPtgs() - ptgs.data()), walk.CurrSize(), walk.CurrPtgs()[0]});
+    std::vector<uint8_t> out;
+    bool changed = false;
+    size_t i = 0;
+    while (i < tokens.size()) {
+        const Token& t = tokens[i];
+        if (!IsTablePart(t.Code) && t.Code != xptgTable) {
+            out.insert(out.end(), ptgs.begin() + t.At, ptgs.begin() + t.At + t.Size);
+            ++i;
+            continue;
+        }
+        // The parts of a reference, with the ranges between them.
+        size_t end = i, parts = 0, ranges = 0;
+        while (end < tokens.size() &&
+               (IsTablePart(tokens[end].Code) || (tokens[end].Code == xptgRange && parts > 0))) {
+            if (IsTablePart(tokens[end].Code))
+                ++parts;
+            else
+                ++ranges;
+            ++end;
+        }
+        size_t next = end;
+        while (next < tokens.size() && tokens[next].Code == xptgSpace)
+            ++next;
+        if (next < tokens.size() && tokens[next].Code == xptgTable) {
+            // Named: the table token names the sheet.
+            for (size_t k = i; k <= next; ++k)
+                out.insert(out.end(), ptgs.begin() + tokens[k].At,
+                           ptgs.begin() + tokens[k].At + tokens[k].Size);
+            uint8_t* table = out.data() + out.size() - tokens[next].Size;
+            if (XLSReadU16(table + 3) == XLS_PTGS_OWN_SHEET) {
+                XLSWriteU16(table + 3, uint16_t(fromSheet));
+                changed = true;
+            }
+            i = next + 1;
+            continue;
+        }
+        // Without a name: each value the run leaves is #REF!.
+        for (size_t v = 0; v < parts - std::min(ranges, parts - 1); ++v) {
+            out.push_back(xptgAreaErr);
+            out.insert(out.end(), 12, 0);
+        }
+        changed = true;
+        i = end;
+    }
+    if (!changed) return false;
+    ptgs.swap(out);
+    return true;
 }
 
 uint8_t TXLSFormulaHandler::GetAreaErrorId(uint8_t code) {

@@ -21,6 +21,21 @@
 
 class TFmlaDebugItems;
 
+// How the tables of one sheet changed in a row or column edit, for the
+// structured references to them: each table by its position before the
+// edit, with its position after it (-1: the table is gone), where each of
+// its columns went (by position before; -1: the column is gone) and its
+// area and header and totals rows after it.
+struct TXLSTableEdit {
+    struct Table {
+        int32_t NewIndex = -1;
+        std::vector<int32_t> Columns;
+        TXLSFormulaTable After;
+    };
+    int32_t Sheet = -1;
+    std::vector<Table> Tables;
+};
+
 // The sheet byte of an xptgArea3dErr whose sheet no longer exists.
 constexpr uint8_t XLS_PTGS_DELETED_SHEET = 0xFF;
 
@@ -68,6 +83,21 @@ public:
     // After count sheets were inserted at sheetIndex (count > 0) or -count
     // sheets deleted there (count < 0).
     void AdjustSheetIndex(uint8_t* ptgs, int32_t size, int32_t sheetIndex, int32_t count);
+
+    // The structured references of a formula on sheet formulaSheet to the
+    // tables of the edited sheet follow the edit: table and column positions
+    // and the areas the tokens carry. A reference to a table or a column that
+    // is gone becomes #REF! (the one place where a token string changes its
+    // size). False when nothing changed.
+    static bool AdjustTables(std::vector<uint8_t>& ptgs, int32_t formulaSheet,
+                             const TXLSTableEdit& edit);
+    // Whether the token string holds a structured reference.
+    static bool HasTableRefs(const uint8_t* ptgs, int32_t size);
+    // A formula of sheet fromSheet copied to another sheet: its named
+    // structured references keep naming the tables of fromSheet; one without
+    // a table name (the table of the formula's own cell) has no table there
+    // and becomes #REF!. False when nothing changed.
+    static bool KeepTablesOfSheet(std::vector<uint8_t>& ptgs, int32_t fromSheet);
 
     static uint8_t GetAreaErrorId(uint8_t code);
     // Appends the index of every defined-name token; true when names is not

@@ -1,6 +1,8 @@
 #include "workbook/model/XLSFormulaTypes5.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "workbook/api/XLSUtils5.h"
 #include "workbook/model/Xc12Utils5.h"
@@ -570,4 +572,237 @@ bool TXLSExcelFuncNames::FixedArgs(int32_t id) const {
 const TXLSExcelFuncNames& G_XLSExcelFuncNames() {
     static const TXLSExcelFuncNames names;
     return names;
+}
+
+namespace {
+
+// Functions newer than the file format's first version, which files name
+// with the "_xlfn." prefix: those of the table with ids 800 and on, except
+// those that came from add-ins or the 2007 version (written plain), and
+// later ones the table does not hold (kept as function names). Upper case,
+// sorted.
+constexpr const char16_t* kNewerFunctions[] = {u"ACOT",
+                                               u"ACOTH",
+                                               u"AGGREGATE",
+                                               u"ARABIC",
+                                               u"ARRAYTOTEXT",
+                                               u"BASE",
+                                               u"BETA.DIST",
+                                               u"BETA.INV",
+                                               u"BINOM.DIST",
+                                               u"BINOM.DIST.RANGE",
+                                               u"BINOM.INV",
+                                               u"BITAND",
+                                               u"BITLSHIFT",
+                                               u"BITOR",
+                                               u"BITRSHIFT",
+                                               u"BITXOR",
+                                               u"CEILING.MATH",
+                                               u"CEILING.PRECISE",
+                                               u"CHISQ.DIST",
+                                               u"CHISQ.DIST.RT",
+                                               u"CHISQ.INV",
+                                               u"CHISQ.INV.RT",
+                                               u"CHISQ.TEST",
+                                               u"CHOOSECOLS",
+                                               u"CHOOSEROWS",
+                                               u"COMBINA",
+                                               u"CONCAT",
+                                               u"CONFIDENCE.NORM",
+                                               u"CONFIDENCE.T",
+                                               u"COT",
+                                               u"COTH",
+                                               u"COVARIANCE.P",
+                                               u"COVARIANCE.S",
+                                               u"CSC",
+                                               u"CSCH",
+                                               u"DAYS",
+                                               u"DECIMAL",
+                                               u"DROP",
+                                               u"ENCODEURL",
+                                               u"ERF.PRECISE",
+                                               u"ERFC.PRECISE",
+                                               u"EXPAND",
+                                               u"EXPON.DIST",
+                                               u"F.DIST",
+                                               u"F.DIST.RT",
+                                               u"F.INV",
+                                               u"F.INV.RT",
+                                               u"F.TEST",
+                                               u"FILTER",
+                                               u"FILTERXML",
+                                               u"FLOOR.MATH",
+                                               u"FLOOR.PRECISE",
+                                               u"FORECAST.ETS",
+                                               u"FORECAST.ETS.CONFINT",
+                                               u"FORECAST.ETS.SEASONALITY",
+                                               u"FORECAST.ETS.STAT",
+                                               u"FORECAST.LINEAR",
+                                               u"FORMULATEXT",
+                                               u"GAMMA",
+                                               u"GAMMA.DIST",
+                                               u"GAMMA.INV",
+                                               u"GAMMALN.PRECISE",
+                                               u"GAUSS",
+                                               u"HSTACK",
+                                               u"HYPGEOM.DIST",
+                                               u"IFNA",
+                                               u"IFS",
+                                               u"ISFORMULA",
+                                               u"ISOMITTED",
+                                               u"ISOWEEKNUM",
+                                               u"LAMBDA",
+                                               u"LET",
+                                               u"LOGNORM.DIST",
+                                               u"LOGNORM.INV",
+                                               u"MAXIFS",
+                                               u"MINIFS",
+                                               u"MODE.MULT",
+                                               u"MODE.SNGL",
+                                               u"MUNIT",
+                                               u"NEGBINOM.DIST",
+                                               u"NORM.DIST",
+                                               u"NORM.INV",
+                                               u"NORM.S.DIST",
+                                               u"NORM.S.INV",
+                                               u"NUMBERVALUE",
+                                               u"PDURATION",
+                                               u"PERCENTILE.EXC",
+                                               u"PERCENTILE.INC",
+                                               u"PERCENTRANK.EXC",
+                                               u"PERCENTRANK.INC",
+                                               u"PERMUTATIONA",
+                                               u"PHI",
+                                               u"POISSON.DIST",
+                                               u"QUARTILE.EXC",
+                                               u"QUARTILE.INC",
+                                               u"RANDARRAY",
+                                               u"RANK.AVG",
+                                               u"RANK.EQ",
+                                               u"RRI",
+                                               u"SEC",
+                                               u"SECH",
+                                               u"SEQUENCE",
+                                               u"SHEET",
+                                               u"SHEETS",
+                                               u"SKEW.P",
+                                               u"SORT",
+                                               u"SORTBY",
+                                               u"STDEV.P",
+                                               u"STDEV.S",
+                                               u"SWITCH",
+                                               u"T.DIST",
+                                               u"T.DIST.2T",
+                                               u"T.DIST.RT",
+                                               u"T.INV",
+                                               u"T.INV.2T",
+                                               u"T.TEST",
+                                               u"TAKE",
+                                               u"TEXTAFTER",
+                                               u"TEXTBEFORE",
+                                               u"TEXTJOIN",
+                                               u"TEXTSPLIT",
+                                               u"TOCOL",
+                                               u"TOROW",
+                                               u"UNICHAR",
+                                               u"UNICODE",
+                                               u"UNIQUE",
+                                               u"VALUETOTEXT",
+                                               u"VAR.P",
+                                               u"VAR.S",
+                                               u"VSTACK",
+                                               u"WEBSERVICE",
+                                               u"WEIBULL.DIST",
+                                               u"WRAPCOLS",
+                                               u"WRAPROWS",
+                                               u"XLOOKUP",
+                                               u"XMATCH",
+                                               u"XOR",
+                                               u"Z.TEST"};
+
+// Functions that files name with the worksheet prefix behind "_xlfn.".
+constexpr const char16_t* kWorksheetPrefixed[] = {u"FILTER", u"SORT"};
+
+constexpr UnicodeStringView kPrefixFn = u"_xlfn.";
+constexpr UnicodeStringView kPrefixWs = u"_xlfn._xlws.";
+
+bool IsNewerFunction(UnicodeStringView upper) {
+    const auto* end = std::end(kNewerFunctions);
+    const auto* it = std::lower_bound(
+        std::begin(kNewerFunctions), end, upper,
+        [](const char16_t* a, UnicodeStringView b) { return UnicodeStringView(a) < b; });
+    return it != end && UnicodeStringView(*it) == upper;
+}
+
+bool StartsWithIgnoringCase(UnicodeStringView text, UnicodeStringView head) {
+    return text.size() >= head.size() &&
+           UpperAscii(text.substr(0, head.size())) == UpperAscii(head);
+}
+
+} // namespace
+
+UnicodeStringView XLSNewerFunctionPrefix(UnicodeStringView name) {
+    const UnicodeString upper = UpperAscii(name);
+    if (!IsNewerFunction(upper)) return {};
+    for (const char16_t* ws : kWorksheetPrefixed)
+        if (upper == ws) return kPrefixWs;
+    return kPrefixFn;
+}
+
+UnicodeString XLSPrefixNewerFunctions(UnicodeStringView text) {
+    auto nameChar = [](char16_t c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ||
+               c == u'_' || c == u'.' || c == u'\\';
+    };
+    UnicodeString out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        const char16_t c = text[i];
+        if (c == u'"' || c == u'\'' || c == u'[') {
+            // A string, a quoted sheet name (a doubled quote stays inside)
+            // or a bracketed part, to its end.
+            const char16_t close = c == u'[' ? u']' : c;
+            size_t j = i + 1;
+            int32_t depth = 1;
+            while (j < text.size() && depth > 0) {
+                if (c == u'[' && text[j] == u'[') ++depth;
+                if (text[j] == close) {
+                    if (c != u'[' && j + 1 < text.size() && text[j + 1] == close) {
+                        j += 2;
+                        continue;
+                    }
+                    --depth;
+                }
+                ++j;
+            }
+            out.append(text.substr(i, j - i));
+            i = j;
+            continue;
+        }
+        if (!nameChar(c)) {
+            out += c;
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        while (j < text.size() && nameChar(text[j]))
+            ++j;
+        const UnicodeStringView name = text.substr(i, j - i);
+        if (j < text.size() && text[j] == u'(') out.append(XLSNewerFunctionPrefix(name));
+        out.append(name);
+        i = j;
+    }
+    return out;
+}
+
+UnicodeStringView XLSStripFunctionPrefix(UnicodeStringView name) {
+    for (UnicodeStringView prefix : {kPrefixWs, kPrefixFn}) {
+        if (!StartsWithIgnoringCase(name, prefix)) continue;
+        const UnicodeStringView rest = name.substr(prefix.size());
+        if (G_XLSExcelFuncNames().FindId(rest) >= 0 || IsNewerFunction(UpperAscii(rest)))
+            return rest;
+        return name;
+    }
+    return name;
 }

@@ -217,3 +217,18 @@ private:
 // The process-wide function table, built on first use (thread-safe) and
 // read-only afterwards.
 const TXLSExcelFuncNames& G_XLSExcelFuncNames();
+
+// Functions newer than the file format's first version are written in files
+// with a prefix ("_xlfn.", and "_xlfn._xlws." for a few), so that programs
+// that know them find them; formula texts for the user carry no prefix.
+// The prefix a file gives the function of that name (without any prefix),
+// empty for a function of the first version or an unknown one.
+UnicodeStringView XLSNewerFunctionPrefix(UnicodeStringView name);
+// The name with its file prefix stripped when the rest names a function the
+// engine knows (in the function table or a newer one); an unknown prefixed
+// name stays as written.
+UnicodeStringView XLSStripFunctionPrefix(UnicodeStringView name);
+// A formula text held as written (not compiled) as a file needs it: every
+// newer function called without its prefix gets it. Strings, quoted sheet
+// names and bracketed parts are left as they are.
+UnicodeString XLSPrefixNewerFunctions(UnicodeStringView text);

@@ -1,5 +1,6 @@
 #include "workbook/model/XLSTokenizer5.h"
 
+#include <algorithm>
 #include <string>
 
 #include "workbook/api/XLSErrorManager5.h"
@@ -519,6 +520,36 @@ bool TXLSTokenizer::TryRowRange() {
     return true;
 }
 
+namespace {
+
+// The power of ten of a number's first significant digit, roughly: above 0
+// for a number of at least 10 (digits, "." and an exponent; the exponent
+// read up to a bound).
+int64_t DecimalMagnitude(const UnicodeString& text) {
+    const size_t e = text.find_first_of(u"Ee");
+    const UnicodeString mantissa = text.substr(0, e);
+    int64_t exponent = 0;
+    if (e != UnicodeString::npos) {
+        size_t i = e + 1;
+        const bool negative = i < text.size() && text[i] == u'-';
+        if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) ++i;
+        for (; i < text.size(); ++i)
+            exponent = std::min<int64_t>(exponent * 10 + (text[i] - u'0'), 1000000);
+        if (negative) exponent = -exponent;
+    }
+    const size_t dot = mantissa.find(u'.');
+    const UnicodeString whole = mantissa.substr(0, dot);
+    const size_t first = whole.find_first_not_of(u'0');
+    if (first != UnicodeString::npos) return int64_t(whole.size() - first) - 1 + exponent;
+    const UnicodeString fraction =
+        dot == UnicodeString::npos ? UnicodeString() : mantissa.substr(dot + 1);
+    const size_t digit = fraction.find_first_not_of(u'0');
+    if (digit == UnicodeString::npos) return -1; // zero
+    return -int64_t(digit) - 1 + exponent;
+}
+
+} // namespace
+
 bool TXLSTokenizer::TryNumber() {
     const size_t start = FIndex;
     const char16_t sep = FLocale.DecimalSep;
@@ -561,7 +592,15 @@ bool TXLSTokenizer::TryNumber() {
     for (char16_t& c : text)
         if (c == sep) c = u'.';
     double value = 0;
-    if (!XLSTryStrToFloat(text, value)) value = 0;
+    if (!XLSTryStrToFloat(text, value)) {
+        // Only a number out of a double's range fails here: one too large
+        // is refused (not read as 0), one too small to tell from 0 is 0.
+        if (DecimalMagnitude(text) > 0) {
+            Report(4034, text);
+            return false;
+        }
+        value = 0;
+    }
     FList->AddConstNumber(value, {Pos(start), Pos(i - 1)});
     FIndex = i;
     return true;

@@ -18,6 +18,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include <functional>
+
 #include "base/wide_string.h"
 #include "workbook/model/Xc12Colors5.h"
 #include "workbook/package/DIDAredIriroZIR5_xlsx.h"
@@ -28,6 +30,14 @@
 
 class TXc12DataWorksheet;
 class TXLSSavedFileDataList;
+
+// A kept part that the engine holds as a model of its own (the user shapes
+// of a kept chart): the part is written from the model, not from its bytes.
+class TXLSSavedPartModel {
+public:
+    virtual ~TXLSSavedPartModel() = default;
+    virtual void SaveToStream(TStream& stream) = 0;
+};
 
 // One kept part: how its owner named it, its content type and its bytes.
 class TXLSSavedFileData {
@@ -44,6 +54,7 @@ public:
     bool FExternal = false; // an external target (a linked book's path): no bytes
     std::unique_ptr<TStream> FData;
     std::unique_ptr<TXLSSavedFileDataList> FChilds; // none until a child is filed
+    std::unique_ptr<TXLSSavedPartModel> FModel;     // written in place of FData when set
 };
 
 // An owning list of kept parts. The macro flags are set when a VBA project
@@ -113,6 +124,8 @@ public:
     // not kept. "Unknown OPC sheet id "%s"" for a part of a worksheet that
     // was not registered.
     void ReadUnusedData();
+    // Every kept part, owners before the parts they own.
+    void ForEachSaved(const std::function<void(TXLSSavedFileData&)>& visit);
 
     // Opens a new package on the stream and writes the core properties. The
     // ids of the kept parts of the package root and of the workbook are

@@ -133,6 +133,25 @@ void TXc12FileData::ReadUnusedData() {
     }
 }
 
+void TXc12FileData::ForEachSaved(const std::function<void(TXLSSavedFileData&)>& visit) {
+    std::function<void(const TXLSSavedFileDataList&)> walk =
+        [&](const TXLSSavedFileDataList& list) {
+            for (int i = 0; i < list.Count(); ++i) {
+                visit(*list.Items(i));
+                if (list.Items(i)->FChilds) walk(*list.Items(i)->FChilds);
+            }
+        };
+    walk(FSavedRoot);
+    walk(FSavedWorkbook);
+    for (SheetEntry& sheet : FSavedSheets)
+        if (sheet.parts) {
+            walk(sheet.parts->FSheetData);
+            walk(sheet.parts->FTableData);
+        }
+    for (SavedOwned& owned : FSavedOwned)
+        walk(owned.parts);
+}
+
 UnicodeString TXc12FileData::DefaultContentType(const UnicodeString& name) const {
     size_t dot = name.rfind(u'.');
     if (dot == UnicodeString::npos) return UnicodeString();
@@ -176,7 +195,12 @@ void TXc12FileData::SaveData(TOPCItem* owner, const TXLSSavedFileData& part) {
         FOPC->ItemClose(item);
         return;
     }
-    if (part.FData) {
+    if (part.FModel) {
+        TMemoryStream stream;
+        part.FModel->SaveToStream(stream);
+        stream.SetPosition(0);
+        FOPC->ItemWrite(item, stream);
+    } else if (part.FData) {
         part.FData->SetPosition(0);
         FOPC->ItemWrite(item, *part.FData);
     }

@@ -1,8 +1,11 @@
 #pragma once
 // The pivot caches of a workbook and the pivot tables of a sheet. Their
-// contents belong to a pivot model this engine does not have (the parts of a
-// read package that hold them are kept unread and written back); here the
-// lists only exist, are cleared and freed, and a table knows its cache.
+// contents belong to a pivot model this engine does not have: a cache's parts
+// are kept unread and written back, a pivot table keeps its part's bytes as
+// read; here the lists exist, are cleared and freed, and a table knows its
+// cache.
+#include <string>
+
 #include "workbook/model/Xc12Common5.h"
 
 // A cache as the workbook part lists it: its id, which pivot tables name,
@@ -17,7 +20,9 @@ using TXc12PivotCacheDefinitions = TXc12ObjectList<TXc12PivotCacheDefinition>;
 
 class TXc12PivotTableDefinition {
 public:
-    void Assign(const TXc12PivotTableDefinition& source) { Cache = source.Cache; }
+    void Assign(const TXc12PivotTableDefinition& source) { *this = source; }
     const TXc12PivotCacheDefinition* Cache = nullptr; // the cache the table uses
+    std::string Data;                                 // the pivot table part as read
+    UnicodeString CacheRId; // the id of the part's relationship to its cache
 };
 using TXc12PivotTableDefinitions = TXc12ObjectList<TXc12PivotTableDefinition>;

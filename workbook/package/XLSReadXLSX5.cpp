@@ -51,6 +51,7 @@ void TXLSReadXLSX::LoadFromStream(TStream& stream) {
     ReadWorkbook();
     ReadSheets();
     fileData.ReadUnusedData();
+    ReadKeptUserShapes();
     Package().Close();
 }
 

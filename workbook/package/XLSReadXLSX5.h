@@ -141,6 +141,12 @@ private:
     void CheckTableDxf(const UnicodeString& id, const UnicodeString& table) const;
     void ReadVmlDrawing(const UnicodeString& rId);
     void ReadDrawing(const UnicodeString& rId);
+    // The sheet's pivot tables: each part's bytes and the cache it uses.
+    void ReadPivotTables();
+    // The user shapes of every kept chart into a drawing document of their
+    // own, from which the part is written back; a part that does not read is
+    // kept as its bytes.
+    void ReadKeptUserShapes();
     // The note shapes of the kept VML drawing go to their comments.
     void MatchNoteShapes();
     // A package whose relationships form a cycle is refused.

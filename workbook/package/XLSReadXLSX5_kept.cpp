@@ -107,6 +107,7 @@ void TXLSReadXLSX::ReadSheetParts(const x::TCT_Worksheet& ws) {
     }
     if (ws.FPicture.Available()) sheet.PictureRId = ws.FPicture.FR_Id;
     ReadExtensions(ws.FExtLst, sheet.ExtLst);
+    ReadPivotTables();
 
     const x::TCT_OleObjectXpgList& objects = ws.FOleObjects.FOleObjectXpgList;
     for (int i = 0; i < objects.Count(); ++i) {
@@ -136,6 +137,70 @@ void TXLSReadXLSX::ReadExtensions(const x::TCT_ExtensionList& e, TXc12KeptExtens
         const x::TCT_Extension& ext = *e.FExtXpgList.GetItems(i);
         kept.push_back({ext.FUri, ext.FKept.FXml, ext.FKept.FNamespaces});
     }
+}
+
+void TXLSReadXLSX::ReadPivotTables() {
+    TOPC_XLSX& opc = Package();
+    std::vector<UnicodeString> ids;
+    opc.GetSheetPivotTables(ids);
+    for (const UnicodeString& id : ids) {
+        TOPCItem* item = opc.FCurrSheet->Find(id);
+        if (!item || item->FTargetMode != otmInternal ||
+            opc.Zip()->Find(item->AbsoluteTarget()) < 0) {
+            HandleParseError(u"Sheet \"" + FCurrSheet->Name + u"\": the pivot table part " + id +
+                             u" is missing and is skipped");
+            continue;
+        }
+        // The cache the table uses: the workbook's cache whose definition
+        // part the table's relationship names.
+        const TXc12PivotCacheDefinition* cache = nullptr;
+        UnicodeString cacheRId;
+        const TXc12PivotCacheDefinitions& caches = FManager->FWorkbook->PivotCaches;
+        for (int i = 0; i < item->Count() && !cache; ++i) {
+            const TOPCItem* child = item->GetItems(i);
+            if (child->FType != opc_types::OfficeRel(u"pivotCacheDefinition")) continue;
+            for (int32_t c = 0; c < caches.Count(); ++c) {
+                const TOPCItem* definition = opc.FWorkbook->Find(caches.GetItems(c)->RId);
+                if (definition && definition->AbsoluteTarget() == child->AbsoluteTarget()) {
+                    cache = caches.GetItems(c);
+                    cacheRId = child->GetId();
+                    break;
+                }
+            }
+        }
+        if (!cache) {
+            HandleParseError(u"Sheet \"" + FCurrSheet->Name + u"\": the pivot table part " + id +
+                             u" names no pivot cache of the workbook; it is kept as read");
+            continue;
+        }
+        std::unique_ptr<TStream> stream = opc.ReadPivotTable(id);
+        const int64_t size = stream->GetSize();
+        TXc12PivotTableDefinition& table = *FCurrSheet->PivotTables.Add();
+        table.Cache = cache;
+        table.CacheRId = cacheRId;
+        table.Data.resize(size_t(size));
+        stream->SetPosition(0);
+        if (size > 0) stream->ReadBuffer(table.Data.data(), size);
+    }
+}
+
+void TXLSReadXLSX::ReadKeptUserShapes() {
+    FManager->FFileData->ForEachSaved([this](TXLSSavedFileData& part) {
+        if (part.FType != opc_types::OfficeRel(u"chartUserShapes") || !part.FData) return;
+        auto model = std::make_unique<xpgParseDrawing::TXLSUserShapesPart>();
+        model->FDoc.GetErrors().SetErrorEvent(
+            [this](TXpgPErrors& errors) { HandleParseError(errors.FErrorText); });
+        part.FData->SetPosition(0);
+        try {
+            model->FDoc.LoadFromStream(*part.FData);
+        } catch (const std::exception& e) {
+            HandleParseError(u"The chart shapes \"" + part.FTarget + u"\" are kept as read: " +
+                             win::utf8_to_wide(e.what()));
+            return;
+        }
+        model->FDoc.GetErrors().SetErrorEvent(nullptr);
+        part.FModel = std::move(model);
+    });
 }
 
 void TXLSReadXLSX::ReadDrawing(const UnicodeString& rId) {

@@ -112,6 +112,9 @@ private:
     // Extension entries kept as read into an extension list.
     static void WriteExtensions(const TXc12KeptExtensions& kept,
                                 xpgParserXLSX::TCT_ExtensionList& e);
+    // The sheet's pivot tables, each a part under the sheet with its
+    // relationship to the definition of the cache it uses.
+    void WriteSheetPivotTables();
     void WriteWorkbookKept(xpgParserXLSX::TCT_Workbook& wb);
     UnicodeString KeptChartSheetId(const TXc12DataWorksheet& sheet) const;
     void WriteConnections();

@@ -6,6 +6,7 @@
 // formulas of cells; a rule's differential format is written as its index in
 // the style sheet's list, which must hold it.
 #include "workbook/api/XLSUtils5.h"
+#include "workbook/model/XLSFormulaTypes5.h"
 #include "workbook/model/Xc12DataStyleSheet5.h"
 #include "workbook/package/XLSWriteXLSX5.h"
 
@@ -24,9 +25,10 @@ void AreasToList(const TCellAreas& areas, TStringXpgList& list) {
     }
 }
 
-// The markup holds formulas without their leading "=".
+// The markup holds formulas without their leading "=", newer functions with
+// their prefix.
 UnicodeString FormulaText(const UnicodeString& text) {
-    return !text.empty() && text[0] == u'=' ? text.substr(1) : text;
+    return XLSPrefixNewerFunctions(!text.empty() && text[0] == u'=' ? text.substr(1) : text);
 }
 
 } // namespace

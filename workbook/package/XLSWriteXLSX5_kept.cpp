@@ -51,6 +51,29 @@ void TXLSWriteXLSX::WriteExtensions(const TXc12KeptExtensions& kept, x::TCT_Exte
     }
 }
 
+void TXLSWriteXLSX::WriteSheetPivotTables() {
+    const TXc12DataWorksheet& sheet = *FCurrSheet;
+    const TXLSSavedFileDataList& kept = FManager->FFileData->FSavedWorkbook;
+    for (int32_t i = 0; i < sheet.PivotTables.Count(); ++i) {
+        const TXc12PivotTableDefinition& table = *sheet.PivotTables.GetItems(i);
+        TOPCItem* item = Package().CreatePivotTable();
+        TMemoryStream stream;
+        if (!table.Data.empty()) stream.WriteBuffer(table.Data.data(), int64_t(table.Data.size()));
+        stream.SetPosition(0);
+        Package().ItemWrite(item, stream);
+        Package().ItemClose(item);
+        // The cache's definition goes back under the workbook as it was
+        // kept; the table names that same part.
+        for (int j = 0; table.Cache && j < kept.Count(); ++j) {
+            const TXLSSavedFileData& part = *kept.Items(j);
+            if (part.FId != table.Cache->RId || part.FExternal) continue;
+            Package().ItemClose(Package().ItemCreate(item, part.FType, u"../" + part.FTarget,
+                                                     UnicodeString(), table.CacheRId));
+            break;
+        }
+    }
+}
+
 void TXLSWriteXLSX::WriteWorkbookKept(x::TCT_Workbook& wb) {
     const TXc12DataWorkbook& model = *FManager->FWorkbook;
     for (const UnicodeString& id : model.ExternalReferences)

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "workbook/api/XLSUtils5.h"
+#include "workbook/model/XLSFormulaTypes5.h"
 #include "workbook/package/DIDAredIriroZIR5_xlsx.h"
 
 namespace x = xpgParserXLSX;
@@ -65,6 +66,19 @@ double RowHeightPoints(const TXc12DataWorksheet& sheet, const TXLSMMURowHeader& 
 } // namespace
 
 void TXLSWriteSheetData::Initiate() {
+    TXLSEventCell& event = *FManager->FEventCell;
+    if (FManager->FDirectWrite && event.FSheetIndex == FCurrSheet->GetIndex()) {
+        event.Clear();
+        FDirectRow = -1;
+        FSheetData->FOnWriteRow = [this](TXpgElement* row, bool& more) {
+            OnWriteRowDirect(row, more);
+        };
+        FSheetData->FRow.FOnWriteC = [this](TXpgElement* c, bool& more) {
+            OnWriteCellDirect(c, more);
+        };
+        FCurrCol = 0;
+        return;
+    }
     if (FOwner->FGridThroughElements) {
         FSheetData->FOnWriteRow = [this](TXpgElement* row, bool& more) { OnWriteRow(row, more); };
         FSheetData->FRow.FOnWriteC = [this](TXpgElement* c, bool& more) { OnWriteCell(c, more); };
@@ -216,6 +230,69 @@ void TXLSWriteSheetData::OnWriteRow(TXpgElement* item, bool& more) {
     cells.BeginIterateCol();
 }
 
+void TXLSWriteSheetData::OnWriteRowDirect(TXpgElement* item, bool& more) {
+    TXLSEventCell& event = *FManager->FEventCell;
+    FManager->FireWriteCellEvent(true);
+    more = event.GetActive();
+    if (!more) return;
+    if (!FManager->CheckDirectWrite()) {
+        FManager->FErrors->Error(UnicodeString(), 1005);
+        event.Abort();
+        more = false;
+        return;
+    }
+    FDirectRow = event.FRow;
+    if (!item) return;
+    auto& row = static_cast<x::TCT_Row&>(*item);
+    row.Clear();
+    row.FR = event.FRow + 1;
+}
+
+void TXLSWriteSheetData::OnWriteCellDirect(TXpgElement* item, bool& more) {
+    TXLSEventCell& event = *FManager->FEventCell;
+    FManager->FireWriteCellEvent(false);
+    more = event.GetActive();
+    if (!more) return;
+    // A cell must lie behind the one before it, in the row being written.
+    if (event.FRow != FDirectRow || !FManager->CheckDirectWrite()) {
+        event.ClearValues();
+        FManager->FErrors->Error(UnicodeString(), 1005);
+        event.Abort();
+        more = false;
+        return;
+    }
+    if (item) {
+        auto& c = static_cast<x::TCT_Cell&>(*item);
+        c.FR = ColRowToRefStr(event.FCol, event.FRow);
+        if (event.FXF) c.FS = event.FXF->GetIndex();
+        if (event.FIsFormula) c.FF.FContent = XLSPrefixNewerFunctions(event.GetFormula());
+        switch (event.GetCellType()) {
+        case xctBoolean:
+        case xctBooleanFormula:
+            c.FT = x::stctB;
+            c.FV = event.GetBoolean() ? u"1" : u"0";
+            break;
+        case xctError:
+        case xctErrorFormula:
+            c.FT = x::stctE;
+            c.FV = CellErrorToErrorText(event.GetError());
+            break;
+        case xctString:
+        case xctStringFormula:
+            c.FT = x::stctStr;
+            c.FV = event.GetString();
+            break;
+        case xctFloat:
+        case xctFloatFormula:
+            c.FV = XmlFloatToStr(event.GetFloat());
+            break;
+        default:
+            break;
+        }
+    }
+    event.ClearValues();
+}
+
 void TXLSWriteSheetData::OnWriteCell(TXpgElement* item, bool& more) {
     TXLSCellMMU& cells = *FCurrSheet->Cells;
     more = cells.IterateNextCol();
@@ -324,9 +401,10 @@ void TXLSWriteSheetData::WriteFormula(const TXLSFormulaHelper& h, x::TCT_CellFor
         f.FContent = FOwner->Formulas().DecodeFormula(
             FCurrSheet->Cells.get(), FCurrSheet->GetIndex(), h.Ptgs(), h.FPtgsSize, true);
     } else {
-        // The markup holds a formula without its leading "=".
-        f.FContent =
-            !h.FFormula.empty() && h.FFormula[0] == u'=' ? h.FFormula.substr(1) : h.FFormula;
+        // The markup holds a formula without its leading "=", newer
+        // functions with their prefix.
+        f.FContent = XLSPrefixNewerFunctions(
+            !h.FFormula.empty() && h.FFormula[0] == u'=' ? h.FFormula.substr(1) : h.FFormula);
     }
     f.FAca = Bit(h.FOptions, 0);
     f.FBx = Bit(h.FOptions, 1);
@@ -377,6 +455,7 @@ void TXLSWriteXLSX::WriteSheet(int32_t index) {
         ws.FTableParts.FTablePartXpgList.Add()->FR_Id =
             WriteSheetTable(*sheet.Tables.GetItems(i), FOPCSheet);
     ws.FTableParts.FCount = sheet.Tables.Count();
+    WriteSheetPivotTables();
     WriteSheetKept(ws);
     SetRootAttributes(true);
 

@@ -28,6 +28,13 @@ public:
     void OnWriteRow(xpgPElement::TXpgElement* item, bool& more);
     void OnWriteCell(xpgPElement::TXpgElement* item, bool& more);
     void OnWriteCol(xpgPElement::TXpgElement* item, bool& more);
+    // The rows and cells of the model's cell-write event (direct writing):
+    // the event cell walks its target area, the application's handler fills
+    // it. A position that does not move forward is error 1005; when the
+    // error manager does not raise it, direct writing of the sheet ends
+    // there (no row or cell is written twice or out of its row).
+    void OnWriteRowDirect(xpgPElement::TXpgElement* item, bool& more);
+    void OnWriteCellDirect(xpgPElement::TXpgElement* item, bool& more);
 
     // Writes the sheet's comments part under the sheet item; the comments
     // get their author ids.
@@ -60,4 +67,5 @@ private:
     std::string FBytes; // rows and cells not yet handed to the XML writer
     char FRowText[12];  // the row number of the row being written
     size_t FRowTextSize = 0;
+    int32_t FDirectRow = -1; // the row being written directly
 };

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "base/date_time.h"
+
 #include "workbook/model/Xc12DataStyleSheet5.h"
 #include "workbook_fixture.h"
 
@@ -83,7 +87,7 @@ TEST_F(CfFixture, CellIsBetweenAndExpressionWithMovedReferences) {
     EXPECT_EQ(e.Execute(0, 0), xcfrtNone);
     EXPECT_EQ(e.Execute(0, 1), xcfrtDXF); // A2>15
     EXPECT_EQ(e.Execute(0, 2), xcfrtDXF);
-    expr->SerFormulas(0, u"SUM(A1)>0"); // functions are not evaluated
+    expr->SerFormulas(0, u"SUM(A1)>0"); // a function the evaluator does not know
     e.BeginExecute(0);
     EXPECT_EQ(e.Execute(0, 1), xcfrtNone);
 }
@@ -211,6 +215,120 @@ TEST_F(CfFixture, TopTenAndDuplicates) {
     dup.CfRules.GetItems(0)->Type = x12ctUniqueValues;
     EXPECT_EQ(dup.Execute(1, 2), xcfrtDXF);
     EXPECT_EQ(dup.Execute(1, 4), xcfrtDXF); // empty
+}
+
+} // namespace
+
+namespace {
+
+// The rules of the text, blank, error and time-period kinds, with the
+// formulas files give them, over A1:A12: texts, blanks, an error and dates
+// around today. Per cell: 1 a match, 0 none, ? depends on the day of the
+// week or month the test runs on.
+TEST_F(CfFixture, TextBlankErrorAndTimePeriodRules) {
+    const double today = std::floor(date_time_now());
+    int year = 0, month = 0, day = 0;
+    ASSERT_TRUE(decode_date(today, year, month, day));
+    // The same day of the month before (or its last day).
+    int y = month == 1 ? year - 1 : year, m = month == 1 ? 12 : month - 1, d = day;
+    TDateTime lastMonth = 0;
+    while (!encode_date(y, m, d, lastMonth))
+        --d;
+    ws.SetAsString(0, 0, u"apple pie");
+    ws.SetAsString(0, 1, u"Pineapple");
+    ws.SetAsString(0, 2, u"banana");
+    ws.SetAsString(0, 3, u"   ");
+    ws.SetAsError(0, 5, errDiv0);
+    ws.SetAsFloat(0, 6, today + 0.5);
+    ws.SetAsFloat(0, 7, today - 1);
+    ws.SetAsFloat(0, 8, today + 1);
+    ws.SetAsFloat(0, 9, lastMonth);
+    ws.SetAsFloat(0, 10, today + 7);
+    ws.SetAsFloat(0, 11, today - 7);
+    const struct {
+        TXc12CfType type;
+        const char16_t* formula;
+        const char* expected;
+    } rules[] = {
+        {x12ctContainsText, u"NOT(ISERROR(SEARCH(\"apple\",A1)))", "110000000000"},
+        {x12ctContainsText, u"NOT(ISERROR(SEARCH(\"p?e\",A1)))", "110000000000"},
+        {x12ctContainsText, u"NOT(ISERROR(SEARCH(\"b*n~*\",A1)))", "000000000000"},
+        {x12ctContainsText, u"NOT(ISERROR(FIND(\"Apple\",A1)))", "000000000000"},
+        {x12ctNotContainsText, u"ISERROR(SEARCH(\"apple\",A1))", "001111111111"},
+        {x12ctBeginsWith, u"LEFT(A1,LEN(\"pine\"))=\"pine\"", "010000000000"},
+        {x12ctEndsWith, u"RIGHT(A1,LEN(\"pie\"))=\"pie\"", "100000000000"},
+        {x12ctContainsBlanks, u"LEN(TRIM(A1))=0", "000110000000"},
+        {x12ctNotContainsBlanks, u"LEN(TRIM(A1))>0", "111000111111"},
+        {x12ctContainsBlanks, u"ISBLANK(A1)", "000010000000"},
+        {x12ctContainsErrors, u"ISERROR(A1)", "000001000000"},
+        {x12ctNotContainsErrors, u"NOT(ISERROR(A1))", "111110111111"},
+        {x12ctTimePeriod, u"FLOOR(A1,1)=TODAY()", "000000100000"},
+        {x12ctTimePeriod, u"FLOOR(A1,1)=TODAY()-1", "000000010000"},
+        {x12ctTimePeriod, u"FLOOR(A1,1)=TODAY()+1", "000000001000"},
+        {x12ctTimePeriod, u"AND(TODAY()-FLOOR(A1,1)<=6,FLOOR(A1,1)<=TODAY())", "000000110000"},
+        {x12ctTimePeriod, u"AND(MONTH(A1)=MONTH(TODAY()),YEAR(A1)=YEAR(TODAY()))", "0000001??0??"},
+        {x12ctTimePeriod,
+         u"AND(MONTH(A1)=MONTH(EDATE(TODAY(),0-1)),YEAR(A1)=YEAR(EDATE(TODAY(),0-1)))",
+         "0000000?010?"},
+        {x12ctTimePeriod,
+         u"AND(TODAY()-ROUNDDOWN(A1,0)<=WEEKDAY(TODAY())-1,ROUNDDOWN(A1,0)-TODAY()<=7-WEEKDAY("
+         u"TODAY()))",
+         "0000001??000"},
+        {x12ctTimePeriod,
+         u"AND(TODAY()-ROUNDDOWN(A1,0)>=(WEEKDAY(TODAY())),TODAY()-ROUNDDOWN(A1,0)<(WEEKDAY("
+         u"TODAY())+7))",
+         "0000000?0001"},
+        {x12ctTimePeriod,
+         u"AND(ROUNDDOWN(A1,0)-TODAY()>(7-WEEKDAY(TODAY())),ROUNDDOWN(A1,0)-TODAY()<(15-WEEKDAY("
+         u"TODAY())))",
+         "00000000?010"},
+        {x12ctExpression, u"IF(ISNUMBER(A1),A1>TODAY(),ISTEXT(A1))", "111100101010"},
+        {x12ctExpression, u"OR(A1=\"banana\",AND(ISNUMBER(A1),A1>0))", "001000111111"},
+    };
+    for (const auto& r : rules) {
+        list.Clear();
+        TXc12CfRule* rule;
+        TXLSConditionalFormat& cf = Format(12, r.type, rule);
+        rule->SerFormulas(0, r.formula);
+        cf.BeginExecute(0);
+        std::string got;
+        for (int32_t row = 0; row < 12; ++row)
+            got += cf.Execute(0, row) == xcfrtDXF ? '1' : '0';
+        for (size_t i = 0; i < got.size(); ++i)
+            if (r.expected[i] == '?') got[i] = '?';
+        EXPECT_EQ(got, r.expected) << api_test::U8(r.formula);
+    }
+}
+
+TEST_F(CfFixture, DatesOfThe1900And1904Systems) {
+    const double today = std::floor(date_time_now());
+    const struct {
+        bool date1904;
+        double serial;
+        const char16_t* formula;
+    } cases[] = {
+        {false, 45292, u"AND(YEAR(A1)=2024,MONTH(A1)=1,DAY(A1)=1,WEEKDAY(A1)=2)"},
+        {false, 60, u"AND(YEAR(A1)=1900,MONTH(A1)=2,DAY(A1)=29)"},
+        {false, 59, u"AND(MONTH(A1)=2,DAY(A1)=28,WEEKDAY(A1)=3)"},
+        {false, 45322, u"EDATE(A1,1)=45351"}, // 31 January 2024 to 29 February
+        {false, 45292, u"WEEKDAY(A1,2)=1"},   // Monday
+        {false, 45292, u"WEEKDAY(A1,3)=0"},
+        {true, 0, u"AND(YEAR(A1)=1904,MONTH(A1)=1,DAY(A1)=1,WEEKDAY(A1)=6)"},
+        {true, 43830, u"AND(YEAR(A1)=2024,MONTH(A1)=1,DAY(A1)=1)"},
+        {true, today - 1462, u"FLOOR(A1,1)=TODAY()"},
+        {false, today, u"FLOOR(A1,1)=TODAY()"},
+        {false, 10.75, u"AND(ROUNDDOWN(A1,1)=10.7,ROUNDDOWN(-A1,0)=-10,FLOOR(A1,0.5)=10.5)"},
+    };
+    for (const auto& c : cases) {
+        list.Clear();
+        book.GetManager()->FWorkbook->WorkbookPr.Date1904 = c.date1904;
+        ws.SetAsFloat(0, 0, c.serial);
+        TXc12CfRule* rule;
+        TXLSConditionalFormat& cf = Format(1, x12ctExpression, rule);
+        rule->SerFormulas(0, c.formula);
+        cf.BeginExecute(0);
+        EXPECT_EQ(cf.Execute(0, 0), xcfrtDXF) << api_test::U8(c.formula);
+    }
 }
 
 } // namespace

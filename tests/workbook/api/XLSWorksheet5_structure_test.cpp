@@ -2,10 +2,17 @@
 // deleted, copied and moved, with the formulas of every sheet, defined names
 // and the objects on cell positions following.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <regex>
+
+#include "office_jobs.h"
 #include "workbook/api/XLSNames5.h"
 #include "workbook/api/XLSValidate5.h"
 #include "workbook/model/XLSFormula5.h"
+#include "workbook/model/XLSFormulaTypes5.h"
+#include "workbook/model/Xc12DataTable5.h"
 #include "workbook_fixture.h"
 
 namespace {
@@ -479,6 +486,288 @@ TEST(Structure, CalculatingIsNotSupported) {
     b.SetFormula(0, 0, 0, u"1+2");
     EXPECT_THROW(b.book.Calculate(), VURORException);
     EXPECT_EQ(b.Formula(0, 0, 0), "1+2"); // compiled on the way
+}
+
+} // namespace
+
+// ---- tables ---------------------------------------------------------------------------------
+
+namespace {
+
+// Sheet S holds Table1 on A1:D4 (Item, Price, Qty, Total; Total a row
+// formula), Table2 on G1:H3 (X, Y), formulas in row 10 and beyond (column J)
+// and on sheet R; the name PriceCol is Table1[Price].
+struct TableBook : Book {
+    TableBook() : Book{u"S", u"R"} {
+        TXLSWorksheet& s = Sheet(0);
+        AddTable(u"Table1", 0, 0, {u"Item", u"Price", u"Qty", u"Total"}, 4);
+        AddTable(u"Table2", 6, 0, {u"X", u"Y"}, 3);
+        const char16_t* items[] = {u"a", u"b", u"c"};
+        for (int32_t r = 1; r <= 3; ++r) {
+            s.SetAsString(0, r, items[r - 1]);
+            s.SetAsFloat(1, r, 10.0 * r);
+            s.SetAsFloat(2, r, r);
+            SetFormula(0, 3, r, u"Table1[[#This Row],[Price]]*Table1[[#This Row],[Qty]]");
+        }
+        for (int32_t r = 1; r <= 2; ++r) {
+            s.SetAsFloat(6, r, r);
+            s.SetAsFloat(7, r, 100.0 * r);
+        }
+        SetFormula(0, 9, 9, u"SUM(Table1[Price])");
+        SetFormula(0, 9, 10, u"SUM(Table1[Qty])");
+        SetFormula(0, 9, 11, u"SUM(Table1[[#All],[Price]])");
+        SetFormula(0, 9, 12, u"SUM(Table2[Y])");
+        SetFormula(1, 0, 0, u"SUM(Table1[Price],Table2[Y])");
+        Names().Add(u"PriceCol", u"Table1[Price]", -1);
+    }
+    void AddTable(const char16_t* name, int32_t col, int32_t row,
+                  std::initializer_list<const char16_t*> columns, int32_t rows) {
+        TXc12Table& t = *Sheet(0).Xc12Sheet()->Tables.Add();
+        t.Id = Sheet(0).Xc12Sheet()->Tables.Count();
+        t.Name = t.DisplayName = name;
+        t.Ref = SetCellArea(col, row, col + int32_t(columns.size()) - 1, row + rows - 1);
+        t.AutoFilter.Ref = t.Ref;
+        int32_t k = 0;
+        for (const char16_t* c : columns) {
+            TXc12TableColumn& column = *t.TableColumns.Add();
+            column.Id = ++k;
+            column.Name = c;
+            Sheet(0).SetAsString(col + k - 1, row, c);
+        }
+    }
+    // Each table as "Name Ref col,col,...".
+    std::string Tables() {
+        std::string out;
+        TXc12Tables& tables = Sheet(0).Xc12Sheet()->Tables;
+        for (int32_t i = 0; i < tables.Count(); ++i) {
+            const TXc12Table& t = *tables.GetItems(i);
+            out += (out.empty() ? "" : " | ") + U8(t.Name) + " " + U8(CellAreaToAreaStr(t.Ref));
+            for (int32_t c = 0; c < t.TableColumns.Count(); ++c)
+                out += (c ? "," : " ") + U8(t.TableColumns.GetItems(c)->Name);
+        }
+        return out;
+    }
+    // The formulas of a sheet as the file writes them, row by row, but for
+    // the row formulas of the tables.
+    std::string Formulas(int32_t sheet) {
+        std::string out;
+        TXLSCellMMU& cells = *Sheet(sheet).Cells();
+        std::vector<TXLSCellPos> found;
+        cells.BeginIterate(0);
+        while (cells.IterateNext())
+            if (TXLSCellMMU::IsFormula(*cells.IterCell()))
+                found.push_back({cells.IterCellCol(), cells.IterCellRow()});
+        for (const TXLSCellPos& p : found) {
+            const std::string text = Formula(sheet, p.Col, p.Row);
+            if (text.find("[#This Row]") != std::string::npos) continue;
+            out += (out.empty() ? "" : " ") + U8(ColRowToRefStr(p.Col, p.Row)) + "=" + text;
+        }
+        return out;
+    }
+    // The row formulas of Table1, which stay as written where their columns
+    // stay.
+    std::string RowFormulas() {
+        std::string out;
+        TXLSCellMMU& cells = *Sheet(0).Cells();
+        std::vector<TXLSCellPos> found;
+        cells.BeginIterate(0);
+        while (cells.IterateNext())
+            if (TXLSCellMMU::IsFormula(*cells.IterCell()))
+                found.push_back({cells.IterCellCol(), cells.IterCellRow()});
+        for (const TXLSCellPos& p : found) {
+            const std::string text = Formula(0, p.Col, p.Row);
+            if (text.find("[#This Row]") != std::string::npos)
+                out += (out.empty() ? "" : " ") + U8(ColRowToRefStr(p.Col, p.Row)) + "=" + text;
+        }
+        return out;
+    }
+};
+
+TEST(StructureTables, TablesAndTheirReferencesFollowRowAndColumnEdits) {
+    // Row formulas written short: R the whole formula, P its Price part, Q
+    // its Qty part.
+    auto expand = [](std::string text) {
+        const std::string price = "Table1[[#This Row],[Price]]", qty = "Table1[[#This Row],[Qty]]";
+        text = std::regex_replace(text, std::regex("=R\\b"), "=" + price + "*" + qty);
+        text = std::regex_replace(text, std::regex("=P\\*"), "=" + price + "*");
+        return std::regex_replace(text, std::regex("\\*Q\\b"), "*" + qty);
+    };
+    const struct {
+        char op; // r: insert rows, R: delete rows, c, C: columns
+        int32_t a, b;
+        const char* tables;
+        const char* formulas;    // of sheet S outside the table
+        const char* header;      // a header cell and its text, or ""
+        const char* rowFormulas; // Table1's; nullptr: not checked
+    } cases[] = {
+        {'r', 2, 1, "Table1 A1:D5 Item,Price,Qty,Total | Table2 G1:H4 X,Y",
+         "J11=SUM(Table1[Price]) J12=SUM(Table1[Qty]) J13=SUM(Table1[[#All],[Price]]) "
+         "J14=SUM(Table2[Y])",
+         "", "D2=R D4=R D5=R"},
+        {'r', 0, 1, "Table1 A2:D5 Item,Price,Qty,Total | Table2 G2:H4 X,Y", nullptr, "", nullptr},
+        {'r', 4, 2, "Table1 A1:D4 Item,Price,Qty,Total | Table2 G1:H3 X,Y", nullptr, "", nullptr},
+        {'R', 2, 2, "Table1 A1:D3 Item,Price,Qty,Total | Table2 G1:H2 X,Y", nullptr, "", nullptr},
+        {'R', 1, 3, "Table1 A1:D1 Item,Price,Qty,Total | Table2 G1:H1 X,Y", nullptr, "", nullptr},
+        {'R', 0, 3, "", "J6=SUM(#REF!) J7=SUM(#REF!) J8=SUM(#REF!) J9=SUM(#REF!)", "", nullptr},
+        {'c', 1, 1, "Table1 A1:E4 Item,Column2,Price,Qty,Total | Table2 H1:I3 X,Y",
+         "K10=SUM(Table1[Price]) K11=SUM(Table1[Qty]) K12=SUM(Table1[[#All],[Price]]) "
+         "K13=SUM(Table2[Y])",
+         "B1=Column2", "E2=R E3=R E4=R"},
+        {'c', 0, 2, "Table1 C1:F4 Item,Price,Qty,Total | Table2 I1:J3 X,Y", nullptr, "", nullptr},
+        {'c', 4, 1, "Table1 A1:D4 Item,Price,Qty,Total | Table2 H1:I3 X,Y", nullptr, "", nullptr},
+        {'c', 3, 2, "Table1 A1:F4 Item,Price,Qty,Column4,Column5,Total | Table2 I1:J3 X,Y", nullptr,
+         "E1=Column5", nullptr},
+        {'C', 2, 2, "Table1 A1:C4 Item,Price,Total | Table2 F1:G3 X,Y",
+         "I10=SUM(Table1[Price]) I11=SUM(#REF!) I12=SUM(Table1[[#All],[Price]]) "
+         "I13=SUM(Table2[Y])",
+         "", "C2=P*#REF! C3=P*#REF! C4=P*#REF!"},
+        {'C', 1, 1, "Table1 A1:C4 Item,Qty,Total | Table2 F1:G3 X,Y",
+         "I10=SUM(#REF!) I11=SUM(Table1[Qty]) I12=SUM(#REF!) I13=SUM(Table2[Y])", "",
+         "C2=#REF!*Q C3=#REF!*Q C4=#REF!*Q"},
+        {'C', 0, 3, "Table2 C1:D3 X,Y",
+         "F10=SUM(#REF!) F11=SUM(#REF!) F12=SUM(#REF!) F13=SUM(Table2[Y])", "", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(1, c.op) + " " + std::to_string(c.a) + " " + std::to_string(c.b));
+        TableBook b;
+        TXLSWorksheet& s = b.Sheet(0);
+        switch (c.op) {
+        case 'r':
+            s.InsertRows(c.a, c.b);
+            break;
+        case 'R':
+            s.DeleteRows(c.a, c.b);
+            break;
+        case 'c':
+            s.InsertColumns(c.a, c.b);
+            break;
+        default:
+            s.DeleteColumns(c.a, c.b);
+            break;
+        }
+        EXPECT_EQ(b.Tables(), c.tables);
+        if (c.formulas) {
+            EXPECT_EQ(b.Formulas(0), c.formulas);
+        }
+        if (c.rowFormulas) {
+            EXPECT_EQ(b.RowFormulas(), expand(c.rowFormulas));
+        }
+        if (*c.header) {
+            const std::string h = c.header;
+            int32_t col = 0, row = 0;
+            ASSERT_TRUE(RefStrToColRow(api_test::W(h.substr(0, h.find('='))), col, row));
+            EXPECT_EQ(U8(s.GetAsString(col, row)), h.substr(h.find('=') + 1));
+        }
+    }
+}
+
+// A formula copied to another sheet keeps naming the tables it named; one
+// that meant the table of its own cell has none there. A sheet that goes
+// takes its tables with it.
+TEST(StructureTables, CopiesToOtherSheetsAndDeletedSheets) {
+    TableBook b;
+    b.book.CopyCells(0, 9, 9, 9, 9, 1, 4, 4, XLS_COPY_ALL); // J10 to R!E5
+    b.book.CopyCells(0, 3, 1, 3, 1, 1, 4, 5, XLS_COPY_ALL); // D2 (a row formula) to R!E6
+    EXPECT_EQ(b.Formula(1, 4, 4), "SUM(Table1[Price])");
+    EXPECT_EQ(b.Formula(1, 4, 5), "Table1[[#This Row],[Price]]*Table1[[#This Row],[Qty]]");
+    b.Sheet(0).SetAsFormula(2, 2, u"[Price]*2");
+    b.book.CopyCells(0, 2, 2, 2, 2, 1, 4, 6, XLS_COPY_ALL);
+    EXPECT_EQ(b.Formula(1, 4, 6), "#REF!*2");
+    b.book.Delete(0, 1);
+    EXPECT_EQ(b.Formula(0, 0, 0), "SUM(#REF!,#REF!)");
+    EXPECT_EQ(b.Formula(0, 4, 4), "SUM(#REF!)");
+    EXPECT_EQ(U8(b.Names().Find(u"PriceCol")->GetContent()), "#REF!");
+}
+
+// The engine's edits saved and opened in LibreOffice show what LibreOffice
+// shows when it makes the same edits itself. Two differences are allowed: a
+// column inserted inside a table gets its name in its header cell here,
+// while LibreOffice leaves the cell empty; and where an edit removes a table
+// or a column a formula names, the engine's formula is #REF! (as the other
+// spreadsheet programs make it), while LibreOffice 7.4 keeps the name
+// (#NAME?), makes a reference to itself (Err:522) or names the neighbouring
+// column instead.
+TEST(StructureTables, EditedTablesOpenInLibreOfficeAsLibreOfficeEditsThem) {
+    if (::access("/usr/bin/soffice", X_OK) != 0) GTEST_SKIP() << "LibreOffice is needed";
+    TempDir tmp;
+    const auto base = tmp.path() / "base.xlsx";
+    {
+        TableBook b;
+        b.book.SaveToFile(api_test::W(base.string()));
+    }
+    const struct {
+        const char* edit; // as LibreOffice's job takes it
+        char op;
+        int32_t a, b;
+        bool removes; // a table or column that formulas name
+    } cases[] = {
+        {"IR 2 1", 'r', 2, 1, false}, {"IR 0 1", 'r', 0, 1, false}, {"IR 4 2", 'r', 4, 2, false},
+        {"DR 2 1", 'R', 2, 2, false}, {"DR 1 3", 'R', 1, 3, false}, {"DR 0 4", 'R', 0, 3, true},
+        {"IC 1 1", 'c', 1, 1, false}, {"IC 0 2", 'c', 0, 2, false}, {"IC 3 2", 'c', 3, 2, false},
+        {"DC 2 1", 'C', 2, 2, true},  {"DC 1 1", 'C', 1, 1, true},  {"DC 0 4", 'C', 0, 3, true},
+    };
+    std::vector<api_test::OfficeJob> jobs;
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const auto& c = cases[k];
+        DARAViroZuzudER5 book;
+        book.LoadFromFile(api_test::W(base.string()));
+        TXLSWorksheet& s = *book.GetItems(0);
+        if (c.op == 'r') s.InsertRows(c.a, c.b);
+        if (c.op == 'R') s.DeleteRows(c.a, c.b);
+        if (c.op == 'c') s.InsertColumns(c.a, c.b);
+        if (c.op == 'C') s.DeleteColumns(c.a, c.b);
+        const auto edited = tmp.path() / ("engine" + std::to_string(k) + ".xlsx");
+        book.SaveToFile(api_test::W(edited.string()));
+        jobs.push_back({base, tmp.path() / ("office" + std::to_string(k)), {c.edit}});
+        jobs.push_back({edited, tmp.path() / ("engine" + std::to_string(k)), {}});
+    }
+    const std::string ran = api_test::RunOfficeJobs(tmp.path(), jobs);
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(cases[k].edit);
+        const auto office = tmp.path() / ("office" + std::to_string(k) + ".csv");
+        const auto engine = tmp.path() / ("engine" + std::to_string(k) + ".csv");
+        ASSERT_TRUE(std::filesystem::exists(office) && std::filesystem::exists(engine)) << ran;
+        auto a = api_test::ReadCsv(office), b = api_test::ReadCsv(engine);
+        ASSERT_EQ(a.size(), b.size());
+        int32_t filled = 0;
+        for (size_t r = 0; r < a.size(); ++r) {
+            a[r].resize(std::max(a[r].size(), b[r].size()));
+            b[r].resize(a[r].size());
+            for (size_t i = 0; i < a[r].size(); ++i) {
+                filled += !a[r][i].empty();
+                if (a[r][i].empty() && b[r][i].rfind("Column", 0) == 0) continue;
+                if (cases[k].removes && b[r][i] == "#REF!") continue;
+                EXPECT_EQ(a[r][i], b[r][i]) << "row " << r + 1 << " column " << i + 1;
+            }
+        }
+        EXPECT_GT(filled, 0);
+    }
+}
+
+TEST(StructureTables, OtherSheetsNamesAndTableFiltersFollow) {
+    TableBook b;
+    TXc12Table& t1 = *b.Sheet(0).Xc12Sheet()->Tables.GetItems(0);
+    t1.AutoFilter.FilterColumns.Add()->ColId = 2; // Qty
+    t1.AutoFilter.FilterColumns.Add()->ColId = 1; // Price
+    b.Sheet(0).DeleteColumns(1, 1);
+    EXPECT_EQ(b.Formula(1, 0, 0), "SUM(#REF!,Table2[Y])");
+    EXPECT_EQ(U8(b.Names().Find(u"PriceCol")->GetContent()), "#REF!");
+    ASSERT_EQ(t1.AutoFilter.FilterColumns.Count(), 1);
+    EXPECT_EQ(t1.AutoFilter.FilterColumns.GetItems(0)->ColId, 1);
+    EXPECT_EQ(U8(CellAreaToAreaStr(t1.AutoFilter.Ref)), "A1:C4");
+
+    TableBook c;
+    c.Sheet(0).InsertRows(0, 2);
+    c.Sheet(0).InsertColumns(0, 1);
+    EXPECT_EQ(c.Formula(1, 0, 0), "SUM(Table1[Price],Table2[Y])");
+    EXPECT_EQ(U8(c.Names().Find(u"PriceCol")->GetContent()), "Table1[Price]");
+    // The tokens carry the tables' areas as they are now.
+    TXLSCellItem cell = c.Sheet(1).Cells()->FindCell(0, 0);
+    const uint8_t* ptgs = nullptr;
+    ASSERT_GT(TXLSCellMMU::GetFormulaPtgs(cell, ptgs), 0);
+    ASSERT_EQ(ptgs[0], xptgTableCol);
+    EXPECT_EQ(XLSReadI32(ptgs + 6), 3);  // the first data row (4)
+    EXPECT_EQ(XLSReadU16(ptgs + 14), 2); // column C
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Display text of cells through their number formats, checked against a
 // table and against LibreOffice's text of the same cells; formatted text,
-// HTML, simple tags and the refused RTF.
+// HTML, simple tags and RTF.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,11 +10,13 @@
 #include "tests/common/run_program.h"
 #include "tests/common/temp_dir.h"
 #include "tests/workbook/api/workbook_fixture.h"
+#include "tests/workbook/package/package_test_util.h"
 #include "workbook/api/XLSExcelMask5.h"
 #include "workbook/api/XLSFormattedText5.h"
 #include "workbook/api/XLSPanes5.h"
 #include "workbook/model/Xc12DataSST5.h"
 #include "workbook/model/Xc12DataStyleSheet5.h"
+#include "workbook/package/Streams.h"
 
 namespace {
 
@@ -391,16 +393,171 @@ TEST(XLSWorksheetText, RichTextCellTakesTheColumnOrRowFormatNotTheCells) {
     EXPECT_FALSE(sheet.FindCell(0, 1));
 }
 
-TEST(XLSWorksheetText, RtfIsRefused) {
+// The runs of a text cell as "index:attributes" items (font name, size, b,
+// i, u, s for strike-through, #RRGGBB), the cell's own font first.
+std::string CellRuns(TXLSWorksheet& sheet, int32_t col, int32_t row) {
+    std::unique_ptr<TXLSFormattedText> text;
+    if (!sheet.MakeFormattedText(col, row, text) || !text) return "?";
+    std::string out;
+    const TXc12Font* last = nullptr;
+    for (int32_t i = 0; i < text->RunCount(); ++i) {
+        const TXc12Font& f = *text->GetRun(i).Font;
+        if (last && last->Equal(f)) continue; // the same font again
+        last = &f;
+        char size[16];
+        std::snprintf(size, sizeof size, "%g", f.GetSize());
+        out += (out.empty() ? "" : " ") + std::to_string(text->GetRun(i).Index) + ":" +
+               U8(f.GetName()) + "/" + size;
+        if (f.GetStyle() & Xc12FontStyleBit(xfsBold)) out += "b";
+        if (f.GetStyle() & Xc12FontStyleBit(xfsItalic)) out += "i";
+        if (f.GetUnderline() != xulNone) out += "u";
+        if (f.GetStyle() & Xc12FontStyleBit(xfsStrikeOut)) out += "s";
+        if (f.GetColor().ColorType == exctRgb) {
+            char c[8];
+            std::snprintf(c, sizeof c, "#%06X", Xc12ColorToRGB(f.GetColor(), 0) & 0xFFFFFF);
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A cell of every kind of run.
+void RichCell(TXLSWorksheet& sheet, int32_t col, int32_t row) {
+    sheet.SetAsSimpleTags(col, row,
+                          u"Plain <b>bold</b> <i>italic</i> <u>under</u> <s>struck</s> "
+                          u"<font name=\"Arial\" size=\"14\" color=\"#C00000\">red "
+                          u"<b>Arial</b></font> \u0142\u00f3d\u017a \u4e2d");
+}
+
+const char* const kRichRuns =
+    "0:Calibri/11 6:Calibri/11b 10:Calibri/11 11:Calibri/11i 17:Calibri/11 "
+    "18:Calibri/11u 23:Calibri/11 24:Calibri/11s 30:Calibri/11 31:Arial/14#C00000 "
+    "35:Arial/14b#C00000 40:Calibri/11";
+
+TEST(XLSWorksheetText, RichTextWrittenAsRTFReadsBackWithTheSameRuns) {
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& sheet = *book.GetItems(0);
+    RichCell(sheet, 0, 0);
+    ASSERT_EQ(CellRuns(sheet, 0, 0), kRichRuns);
+    const std::string rtf = sheet.GetAsRichText(0, 0);
+    EXPECT_EQ(rtf.compare(0, 6, "{\\rtf1"), 0);
+    sheet.SetAsRichText(1, 0, rtf);
+    EXPECT_EQ(sheet.GetAsString(1, 0), sheet.GetAsString(0, 0));
+    EXPECT_EQ(CellRuns(sheet, 1, 0), kRichRuns);
+    // The same through a file; the file is made anew.
+    TempDir tmp;
+    const auto file = tmp.path() / "cell.rtf";
+    write_file(file, "old content");
+    sheet.RichTextSaveToFile(0, 0, W(file.string()));
+    EXPECT_EQ(read_file(file), rtf);
+    sheet.RichTextLoadFromFile(2, 0, W(file.string()));
+    EXPECT_EQ(CellRuns(sheet, 2, 0), kRichRuns);
+    // Other cells: their display text in the cell's font; none when no cell
+    // is stored (and nothing is written to a stream).
+    sheet.SetAsFloat(0, 1, 2.5);
+    sheet.GetCell(0, 1)->SetFontStyle(Xc12FontStyleBit(xfsBold));
+    sheet.SetAsRichText(1, 1, sheet.GetAsRichText(0, 1));
+    EXPECT_EQ(U8(sheet.GetAsString(1, 1)), "2.5");
+    EXPECT_EQ(CellRuns(sheet, 1, 1), "0:Calibri/11b");
+    EXPECT_EQ(sheet.GetAsRichText(5, 5), "");
+    TMemoryStream stream;
+    sheet.RichTextSaveToStream(5, 5, stream);
+    EXPECT_EQ(stream.GetSize(), 0);
+}
+
+TEST(XLSWorksheetText, RichTextFailuresLeaveTheCellAsItWas) {
     DARAViroZuzudER5 book;
     TXLSWorksheet& sheet = *book.GetItems(0);
     sheet.SetAsString(0, 0, u"x");
-    EXPECT_THROW(sheet.GetAsRichText(0, 0), VURORException);
-    EXPECT_THROW(sheet.SetAsRichText(0, 0, "{\\rtf1 y}"), VURORException);
-    EXPECT_THROW(sheet.RichTextLoadFromFile(0, 0, u"/nonexistent.rtf"), VURORException);
-    EXPECT_THROW(sheet.RichTextSaveToFile(0, 0, u"/tmp/x.rtf"), VURORException);
-    EXPECT_THROW(sheet.ImportRichText(0, 0, u"/nonexistent.rtf"), VURORException);
+    try {
+        sheet.SetAsRichText(0, 0, "{\\rtf1 " + std::string(40000, 'y') + "}");
+        FAIL();
+    } catch (const VURORException& e) {
+        EXPECT_STREQ(e.what(), "Rich text string to long.");
+    }
+    EXPECT_THROW(sheet.SetAsRichText(0, 0, "no rtf"), VURORException);
+    EXPECT_THROW(sheet.RichTextLoadFromFile(0, 0, u"/nonexistent.rtf"), Exception);
+    EXPECT_THROW(sheet.ImportRichText(0, 0, u"/nonexistent.rtf"), Exception);
     EXPECT_EQ(U8(sheet.GetAsString(0, 0)), "x");
+    // A bad reference warns and changes nothing.
+    book.Errors().SetSaveToList(true);
+    sheet.SetAsRichTextRef(u"not a ref", "{\\rtf1 z}");
+    EXPECT_EQ(sheet.GetAsRichTextRef(u"??"), "");
+    ASSERT_EQ(book.Errors().ErrorList().size(), 2u);
+    EXPECT_EQ(book.Errors().ErrorList()[0].Code, 3004);
+    sheet.SetAsRichTextRef(u"C3", "{\\rtf1 z}");
+    EXPECT_EQ(U8(sheet.GetAsString(2, 2)), "z");
+    EXPECT_EQ(sheet.GetAsRichTextRef(u"C3"), sheet.GetAsRichText(2, 2));
+}
+
+TEST(XLSWorksheetText, ImportedRichTextFillsRowsAndColumns) {
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& sheet = *book.GetItems(0);
+    sheet.SetAsFloat(1, 1, 5);
+    TMemoryStream rtf(std::string(
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\fs20 Title\\par\\trowd\\pard\\intbl {\\b a}\\cell b\\cell"
+        "\\row\\pard\\par last\\par}"));
+    sheet.ImportRichText(1, 1, rtf);
+    EXPECT_EQ(U8(sheet.GetAsString(1, 1)), "Title");
+    EXPECT_EQ(U8(sheet.GetAsString(1, 2)), "a");
+    EXPECT_EQ(CellRuns(sheet, 1, 2), "0:Arial/10b");
+    EXPECT_EQ(U8(sheet.GetAsString(2, 2)), "b");
+    EXPECT_FALSE(sheet.FindCell(1, 3)); // an empty paragraph
+    EXPECT_EQ(U8(sheet.GetAsString(1, 4)), "last");
+}
+
+// LibreOffice opens the RTF file with the same text and character formats:
+// its spreadsheet (the only part of it here) reads the file into a cell with
+// those runs, as the workbook it makes of it shows.
+TEST(XLSWorksheetText, LibreOfficeOpensTheRTFWithItsFormats) {
+    if (!package_test::HaveProgram("/usr/bin/soffice")) GTEST_SKIP() << "LibreOffice is needed";
+    if (!package_test::HaveProgram("/usr/bin/python3")) GTEST_SKIP() << "python3 is needed";
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& sheet = *book.GetItems(0);
+    RichCell(sheet, 0, 0);
+    TempDir tmp;
+    const auto rtf = tmp.path() / "cell.rtf";
+    sheet.RichTextSaveToFile(0, 0, W(rtf.string()));
+    const auto out = tmp.path() / "out";
+    const ProgramResult converted = run_program(
+        {"soffice", "--headless", "-env:UserInstallation=file://" + (tmp.path() / "lo").string(),
+         "--infilter=Rich Text Format (StarCalc)", "--convert-to", "xlsx", "--outdir", out.string(),
+         rtf.string()});
+    ASSERT_TRUE(std::filesystem::exists(out / "cell.xlsx")) << converted.out << converted.err;
+
+    // The runs of the cell's shared string, one a line: text|font|size|b i u s|colour.
+    const auto script = write_file(tmp.path() / "runs.py", R"(
+import sys, zipfile, xml.etree.ElementTree as ET
+S = '{http://schemas.openxmlformats.org/spreadsheetml/2006/main}'
+sst = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('xl/sharedStrings.xml'))
+def val(pr, tag, name='val'):
+    e = pr.find(S + tag) if pr is not None else None
+    return None if e is None else (e.get(name) or '')
+def on(pr, tag):
+    v = val(pr, tag)
+    return v is not None and v not in ('false', '0', 'none')
+for r in sst.iter(S + 'r'):
+    pr = r.find(S + 'rPr')
+    t = ''.join(x.text or '' for x in r.iter(S + 't'))
+    print('%s|%s|%s|%s%s%s%s|%s' % (t, val(pr, 'rFont'), val(pr, 'sz'), 'b' if on(pr, 'b') else '',
+          'i' if on(pr, 'i') else '', 'u' if on(pr, 'u') else '', 's' if on(pr, 'strike') else '',
+          (val(pr, 'color', 'rgb') or '')[-6:]))
+)");
+    const ProgramResult runs =
+        run_program({"/usr/bin/python3", script.string(), (out / "cell.xlsx").string()});
+    ASSERT_EQ(runs.status, 0) << runs.err;
+    EXPECT_EQ(runs.out, "Plain |Calibri|11||000000\n"
+                        "bold|Calibri|11|b|000000\n"
+                        " |Calibri|11||000000\n"
+                        "italic|Calibri|11|i|000000\n"
+                        " |Calibri|11||000000\n"
+                        "under|Calibri|11|u|000000\n"
+                        " |Calibri|11||000000\n"
+                        "struck|Calibri|11|s|000000\n"
+                        " |Calibri|11||000000\n"
+                        "red |Arial|14||C00000\n"
+                        "Arial|Arial|14|b|C00000\n"
+                        " \u0142\u00f3d\u017a \u4e2d|Calibri|11||000000\n");
 }
 
 } // namespace

@@ -1,14 +1,17 @@
 // Typed getters of the worksheet, the A1 forms of the setters, lists of
 // values, the read-only format view and the date test.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "office_jobs.h"
 #include "workbook/api/XLSCmdFormat5.h"
 #include "workbook/api/XLSColumns5.h"
 #include "workbook/api/XLSRows5.h"
@@ -543,3 +546,62 @@ TEST(SheetValues, ValuesSetRowByRowStoreWhatTheGeneralRoadStores) {
         EXPECT_TRUE(a.ws.Cells()->CheckIntegrity(nullptr));
     }
 }
+
+namespace {
+
+// Functions newer than the file format's first version, set as formulas and
+// saved, show their results in LibreOffice (recalculated there) and are read
+// by openpyxl with their prefix. LibreOffice 7.4 has no XLOOKUP at all (it
+// shows #NAME? also for Excel's files): that one is checked in the file only.
+TEST(SheetValues, NewerFunctionsShowTheirResultsInLibreOffice) {
+    if (::access("/usr/bin/soffice", X_OK) != 0) GTEST_SKIP() << "LibreOffice is needed";
+    if (::access("/usr/bin/python3", X_OK) != 0) GTEST_SKIP() << "python3-openpyxl is needed";
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& ws = *book.GetItems(0);
+    const double values[] = {2, 4, 4, 4};
+    for (int32_t r = 0; r < 4; ++r)
+        ws.SetAsFloat(0, r, values[r]);
+    ws.SetAsString(1, 0, u"x");
+    const struct {
+        const char16_t* formula;
+        const char* office; // LibreOffice's value; nullptr: not checked
+        const char* file;   // the formula openpyxl reads
+    } cases[] = {
+        {u"STDEV.S(A1:A4)", "1", "=_xlfn.STDEV.S(A1:A4)"},
+        {u"CONCAT(B1,\"-\",A1)", "x-2", "=_xlfn.CONCAT(B1,\"-\",A1)"},
+        {u"XLOOKUP(4,A1:A4,A1:A4)", nullptr, "=_xlfn.XLOOKUP(4,A1:A4,A1:A4)"},
+        {u"IFS(A1>3,\"big\",TRUE,\"small\")", "small", "=_xlfn.IFS(A1>3,\"big\",TRUE,\"small\")"},
+        {u"TEXTJOIN(\",\",TRUE,A1:A2)", "2,4", "=_xlfn.TEXTJOIN(\",\",TRUE,A1:A2)"},
+        {u"AGGREGATE(4,6,A1:A4)", "4", "=_xlfn.AGGREGATE(4,6,A1:A4)"},
+        {u"_xlfn.STDEV.P(A1:A4)", "0.866025403784439", "=_xlfn.STDEV.P(A1:A4)"},
+        {u"IFERROR(1/0,\"e\")&NETWORKDAYS.INTL(1,8)", "e5",
+         "=IFERROR(1/0,\"e\")&NETWORKDAYS.INTL(1,8)"},
+    };
+    for (int32_t i = 0; i < int32_t(std::size(cases)); ++i)
+        ws.SetAsFormula(2, i, cases[i].formula);
+    EXPECT_EQ(U8(ws.GetAsFormula(2, 6)), "STDEV.P(A1:A4)");
+    TempDir tmp;
+    const auto file = tmp.path() / "newer.xlsx";
+    book.SaveToFile(W(file.string()));
+    const std::string ran = RunOfficeJobs(tmp.path(), {{file, tmp.path() / "office", {}}});
+    ASSERT_TRUE(std::filesystem::exists(tmp.path() / "office.csv")) << ran;
+    const auto rows = ReadCsv(tmp.path() / "office.csv");
+    ASSERT_GE(rows.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        if (cases[i].office) {
+            ASSERT_GE(rows[i].size(), 3u);
+            EXPECT_EQ(rows[i][2], cases[i].office) << U8(cases[i].formula);
+        }
+    const auto script = write_file(tmp.path() / "formulas.py",
+                                   "import sys, openpyxl\n"
+                                   "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                   "for r in range(1, 9): print(ws.cell(r, 3).value)\n");
+    const ProgramResult read = run_program({"/usr/bin/python3", script.string(), file.string()});
+    ASSERT_EQ(read.status, 0) << read.err;
+    std::string expected;
+    for (const auto& c : cases)
+        expected += std::string(c.file) + "\n";
+    EXPECT_EQ(read.out, expected);
+}
+
+} // namespace

@@ -134,6 +134,39 @@ TEST_F(EncoderTest, NamesAndFunctions) {
     EXPECT_EQ(Encoded(u"IF(1)"), "E4020: Missing argument for function \"IF\"");
 }
 
+TEST_F(EncoderTest, NumbersAtTheEndsOfTheRange) {
+    // Too small to tell from 0 reads as 0; the largest doubles are kept.
+    EXPECT_EQ(Encoded(u"1E-400"), "89 00 00 00 00");
+    EXPECT_EQ(Encoded(u"0.00001E-320"), "89 00 00 00 00");
+    EXPECT_EQ(Encoded(u"1.7976931348623157E308"), "1F FF FF FF FF FF FF EF 7F");
+}
+
+// A newer function is the same function with or without the prefix files
+// give it; decoded for a file it carries the prefix, for the user not.
+TEST_F(EncoderTest, NewerFunctionsWithOrWithoutTheirPrefix) {
+    const struct {
+        const char16_t* formula;
+        const char16_t* file;
+        const char16_t* user;
+    } cases[] = {
+        {u"STDEV.S(A1:A3)", u"_xlfn.STDEV.S(A1:A3)", u"STDEV.S(A1:A3)"},
+        {u"_xlfn.STDEV.S(A1:A3)", u"_xlfn.STDEV.S(A1:A3)", u"STDEV.S(A1:A3)"},
+        {u"_xlfn.CONCAT(A1,\"x\")", u"_xlfn.CONCAT(A1,\"x\")", u"CONCAT(A1,\"x\")"},
+        {u"XLOOKUP(1,A1:A3,B1:B3)", u"_xlfn.XLOOKUP(1,A1:A3,B1:B3)", u"XLOOKUP(1,A1:A3,B1:B3)"},
+        {u"_xlfn._xlws.SORT(A1:A3)", u"_xlfn._xlws.SORT(A1:A3)", u"SORT(A1:A3)"},
+        {u"IFERROR(A1,0)+EDATE(A1,1)", u"IFERROR(A1,0)+EDATE(A1,1)", u"IFERROR(A1,0)+EDATE(A1,1)"},
+        {u"_xlfn.NOSUCH(1)", u"_xlfn.NOSUCH(1)", u"_xlfn.NOSUCH(1)"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> ptgs = codec.Encode(c.formula);
+        ASSERT_FALSE(ptgs.empty()) << Utf8(c.formula);
+        EXPECT_EQ(codec.Decode(ptgs, true), c.file) << Utf8(c.formula);
+        EXPECT_EQ(codec.Decode(ptgs, false), c.user) << Utf8(c.formula);
+    }
+    EXPECT_EQ(codec.Encode(u"_xlfn.STDEV.S(A1)"), codec.Encode(u"stdev.s(A1)"));
+    EXPECT_EQ(Encoded(u"_xlfn.STDEV.S(A1)").substr(21), "82 01 33 03");
+}
+
 TEST_F(EncoderTest, ReportsWhatItCannotResolve) {
     const struct {
         const char16_t* formula;
@@ -164,6 +197,10 @@ TEST_F(EncoderTest, ReportsWhatItCannotResolve) {
         {u"2bM*:M", "E4015: Missing operand"},
         {u"1*+%2", "E4015: Missing operand"},
         {u"(1)(2)", "E4015: Missing operand"},
+        // A number too large for a double is refused, not read as 0.
+        {u"1E+309", "E4034: Number out of range \"1E+309\""},
+        {u"A1*2E308", "E4034: Number out of range \"2E308\""},
+        {u"0.5E+309", "E4034: Number out of range \"0.5E+309\""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Encoded(c.formula), c.message) << Utf8(c.formula);

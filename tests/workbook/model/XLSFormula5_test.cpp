@@ -109,6 +109,13 @@ TEST_F(FormulaHandlerTest, ColumnsAndRowsInsertedAndDeleted) {
         {u"SUM(A1:A5)", true, 1, -1, "SUM(A1:A4)"},
         {u"SUM(A:A)", true, 1, -1, "SUM(A:A)"},
         {u"A3+A2", true, 2, 2, "A5+A2"},
+        // An area to the sheet's last row (column) keeps that end when rows
+        // (columns) go in before it; one that starts on it is pushed off.
+        {u"SUM(A2:A1048576)", true, 0, 1, "SUM(A3:A1048576)"},
+        {u"SUM(A2:A1048576)", true, 5, 3, "SUM(A2:A1048576)"},
+        {u"SUM(A1048576:A1048576)", true, 0, 1, "SUM(#REF!)"},
+        {u"SUM(B1:XFD1)", false, 0, 2, "SUM(D1:XFD1)"},
+        {u"SUM(Sheet1!A2:A1048576)", true, 1, 1, "SUM(Sheet1!A3:A1048576)"},
         // References to this sheet by name move; to other sheets they don't.
         {u"Sheet1!C1+Sheet2!C1", false, 1, -1, "Sheet1!B1+Sheet2!C1"},
     };
@@ -263,6 +270,112 @@ TEST_F(FormulaHandlerTest, NamesUsedAndAreaErrorCodes) {
 TEST_F(FormulaHandlerTest, CalculatingIsNotSupported) {
     EXPECT_THROW(handler.Calculate(), VURORException);
     EXPECT_THROW(handler.CalculateAndVerify(), VURORException);
+}
+
+} // namespace
+
+namespace {
+
+// The tables of sheet 0 after an edit, for AdjustTables: Table1 (B2:D21 before)
+// and Other (F2:G5 before).
+struct TableEditTest : FormulaHandlerTest {
+    void SetUp() override {
+        FormulaHandlerTest::SetUp();
+        wb.AddTable(0, u"Other", SetCellArea(5, 1, 6, 4), {u"X", u"Y"});
+        before = wb.Tables[0].Items;
+    }
+    // The tables as before the edit.
+    void Restore() { wb.Tables[0].Items = before; }
+    std::vector<FakeTable> before;
+    // Compiled on the sheet (or -1 for a name), rewritten by the edit and
+    // decoded with the tables as the edit left them.
+    std::string AfterEdit(const char16_t* formula, const TXLSTableEdit& edit,
+                          const std::function<void()>& changeTables, int32_t sheet = 0,
+                          int32_t col = 2, int32_t row = 5) {
+        std::vector<uint8_t> ptgs;
+        handler.SetTables(wb.SheetTables(sheet));
+        if (handler.EncodeFormula(formula, ptgs, sheet, col, row, true) <= 0) return "?";
+        TXLSFormulaHandler::AdjustTables(ptgs, sheet, edit);
+        changeTables();
+        return Text(ptgs, sheet);
+    }
+};
+
+TEST_F(TableEditTest, StructuredReferencesFollowTheirTablesAndColumns) {
+    // A column inserted in Table1 before Col2: Col2 and Col3 move right.
+    TXLSTableEdit inserted;
+    inserted.Sheet = 0;
+    inserted.Tables.push_back({0, {0, 2, 3}, {u"Table1", SetCellArea(1, 1, 4, 20), 1, 0}});
+    inserted.Tables.push_back({1, {0, 1}, {u"Other", SetCellArea(6, 1, 7, 4), 1, 0}});
+    auto insert = [&] {
+        FakeTable& t = wb.Tables[0].Items[0];
+        t.Table.Ref = SetCellArea(1, 1, 4, 20);
+        t.Columns = {u"Col1", u"Column2", u"Col2", u"Col3"};
+        wb.Tables[0].Items[1].Table.Ref = SetCellArea(6, 1, 7, 4);
+    };
+    EXPECT_EQ(AfterEdit(u"SUM(Table1[Col2])", inserted, insert), "SUM(Table1[Col2])");
+    Restore();
+    handler.SetTables(wb.SheetTables(0));
+    std::vector<uint8_t> ptgs = Compile(u"Table1[[Col2]:[Col3]]");
+    ASSERT_TRUE(TXLSFormulaHandler::AdjustTables(ptgs, 0, inserted));
+    ASSERT_EQ(ptgs[0], xptgTableCol);
+    EXPECT_EQ(XLSReadU16(ptgs.data() + 3), 2);  // the column's new place
+    EXPECT_EQ(XLSReadU16(ptgs.data() + 14), 3); // and its sheet column
+    EXPECT_EQ(XLSReadU16(ptgs.data() + 18 + 3), 3);
+    const uint8_t* table = ptgs.data() + ptgs.size() - 19;
+    EXPECT_EQ(XLSReadU16(table + 17), 4); // the table's last column
+
+    // Col2 deleted: a reference to it is #REF!, also as a part of a range
+    // or beside a special; other columns and the other table move.
+    TXLSTableEdit deleted;
+    deleted.Sheet = 0;
+    deleted.Tables.push_back({0, {0, -1, 1}, {u"Table1", SetCellArea(1, 1, 2, 20), 1, 0}});
+    deleted.Tables.push_back({1, {0, 1}, {u"Other", SetCellArea(4, 1, 5, 4), 1, 0}});
+    auto remove = [&] {
+        FakeTable& t = wb.Tables[0].Items[0];
+        t.Table.Ref = SetCellArea(1, 1, 2, 20);
+        t.Columns = {u"Col1", u"Col3"};
+        wb.Tables[0].Items[1].Table.Ref = SetCellArea(4, 1, 5, 4);
+    };
+    const struct {
+        const char16_t* formula;
+        const char* expected;
+    } cases[] = {
+        {u"SUM(Table1[Col2])", "SUM(#REF!)"},
+        {u"SUM(Table1[Col3])+1", "SUM(Table1[Col3])+1"},
+        {u"SUM(Table1[[Col1]:[Col2]])", "SUM(#REF!)"},
+        {u"SUM(Table1[[#Totals],[Col2]],Other[Y])", "SUM(#REF!,Other[Y])"},
+        {u"Table1[[#This Row],[Col3]]*2", "Table1[[#This Row],[Col3]]*2"},
+        {u"COUNTA(Table1[#All])", "COUNTA(Table1[#All])"},
+    };
+    for (const auto& c : cases) {
+        Restore();
+        EXPECT_EQ(AfterEdit(c.formula, deleted, remove), c.expected) << c.expected;
+    }
+}
+
+TEST_F(TableEditTest, AGoneTableLeavesReferenceErrorsAndTheNextOneMovesUp) {
+    TXLSTableEdit gone;
+    gone.Sheet = 0;
+    gone.Tables.push_back({-1, {-1, -1, -1}, {}});
+    gone.Tables.push_back({0, {0, 1}, {u"Other", SetCellArea(5, 1, 6, 4), 1, 0}});
+    auto drop = [&] { wb.Tables[0].Items.erase(wb.Tables[0].Items.begin()); };
+    EXPECT_EQ(AfterEdit(u"SUM(Table1[Col1],Other[Y])+Table1", gone, drop),
+              "SUM(#REF!,Other[Y])+#REF!");
+    // A part without its table's name, in a cell of the table.
+    Restore();
+    EXPECT_EQ(AfterEdit(u"[Col1]*2", gone, drop, 0, 2, 5), "#REF!*2");
+    // A name names its tables with their sheet; a formula on another sheet
+    // too; an edit of another sheet changes nothing.
+    Restore();
+    EXPECT_EQ(AfterEdit(u"Other[X]", gone, drop, 1), "Other[X]");
+    Restore();
+    std::vector<uint8_t> ptgs = Compile(u"Sales[Amount]");
+    EXPECT_FALSE(TXLSFormulaHandler::AdjustTables(ptgs, 0, gone));
+    gone.Sheet = 11;
+    EXPECT_TRUE(TXLSFormulaHandler::AdjustTables(ptgs, 0, gone));
+    EXPECT_EQ(ptgs.size(), 13u);
+    EXPECT_EQ(ptgs[0], xptgAreaErr);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "workbook/api/XLSUtils5.h"
@@ -22,6 +24,53 @@ TEST(XLSExcelFuncNames, FindsFunctionsByNameIgnoringCase) {
     EXPECT_EQ(f.FindName(53), u"");
     EXPECT_THROW(f.FindName(874), VURORException);
     EXPECT_THROW(f.GetItems(-1), VURORException);
+}
+
+// Which functions of the table files name with "_xlfn.": those LibreOffice
+// 7.4 computes only so (and writes so), read from a sheet that called each
+// function with and without the prefix.
+TEST(NewerFunctions, ThePrefixOfEachFunctionOfTheTable) {
+    // Written plain: add-in and 2007 functions, and the three that
+    // LibreOffice reads and writes without it; CHI.INV.RT is known by no
+    // other program.
+    const int32_t plain[] = {806, 816, 828, 829, 833, 839, 840, 842, 844,
+                             845, 866, 867, 868, 869, 870, 871, 872, 873};
+    const TXLSExcelFuncNames& f = G_XLSExcelFuncNames();
+    for (int32_t id = 0; id < f.Count(); ++id) {
+        const UnicodeString name = f.FindName(id);
+        if (name.empty()) continue;
+        const bool newer =
+            id >= 800 && std::find(std::begin(plain), std::end(plain), id) == std::end(plain);
+        EXPECT_EQ(XLSNewerFunctionPrefix(name), newer ? u"_xlfn." : u"") << id;
+    }
+    EXPECT_EQ(XLSNewerFunctionPrefix(u"concat"), u"_xlfn.");
+    EXPECT_EQ(XLSNewerFunctionPrefix(u"XLOOKUP"), u"_xlfn.");
+    EXPECT_EQ(XLSNewerFunctionPrefix(u"SORT"), u"_xlfn._xlws.");
+    EXPECT_EQ(XLSNewerFunctionPrefix(u"CONCATENATE"), u"");
+}
+
+TEST(NewerFunctions, PrefixesStrippedAndAdded) {
+    EXPECT_EQ(XLSStripFunctionPrefix(u"_xlfn.STDEV.S"), u"STDEV.S");
+    EXPECT_EQ(XLSStripFunctionPrefix(u"_XLFN.concat"), u"concat");
+    EXPECT_EQ(XLSStripFunctionPrefix(u"_xlfn._xlws.SORT"), u"SORT");
+    // A prefixed name the engine does not know stays as written.
+    EXPECT_EQ(XLSStripFunctionPrefix(u"_xlfn.NOSUCHFUNC"), u"_xlfn.NOSUCHFUNC");
+    EXPECT_EQ(XLSStripFunctionPrefix(u"SUM"), u"SUM");
+    const struct {
+        const char16_t* text;
+        const char16_t* file;
+    } cases[] = {
+        {u"STDEV.S(A1:A3)+CONCAT(\"STDEV.S(\",B1)",
+         u"_xlfn.STDEV.S(A1:A3)+_xlfn.CONCAT(\"STDEV.S(\",B1)"},
+        {u"_xlfn.STDEV.S(A1)", u"_xlfn.STDEV.S(A1)"},
+        {u"'IFS(x'!A1+ifs(1,2)", u"'IFS(x'!A1+_xlfn.ifs(1,2)"},
+        {u"Table1[XLOOKUP(]+SUM(1)", u"Table1[XLOOKUP(]+SUM(1)"},
+        {u"SORT(A1:A3)", u"_xlfn._xlws.SORT(A1:A3)"},
+        {u"MYSTDEV.S(1)", u"MYSTDEV.S(1)"},
+        {u"\"a\"\"IFS(\"&IFS(TRUE,1)", u"\"a\"\"IFS(\"&_xlfn.IFS(TRUE,1)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(XLSPrefixNewerFunctions(c.text), c.file);
 }
 
 TEST(XLSExcelFuncNames, ArgumentCounts) {

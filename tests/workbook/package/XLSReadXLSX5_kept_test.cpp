@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -18,6 +19,8 @@
 #include "tests/workbook/package/package_test_util.h"
 #include "tests/workbook/package/read_package.h"
 #include "workbook/api/XLSWorkbook5.h"
+#include "workbook/dml/xpgParseDrawing.h"
+#include "workbook/model/Xc12FileData5.h"
 #include "workbook/model/Xc12Manager5.h"
 
 using namespace package_test;
@@ -249,3 +252,133 @@ TEST(ReadXLSXKept, IdsInsideDrawingsAndVmlDrawingsNameWhatTheyNamedWhenRead) {
     for (const std::string& saved : {first, second, again})
         EXPECT_EQ(facts[saved], expected) << saved;
 }
+
+// ---- pivot tables and the user shapes of charts -----------------------------------------------
+
+namespace {
+
+std::filesystem::path ProducerFile(const char* name) {
+    return std::filesystem::path(TAVRO_TEST_DATA) / "workbook" / "producers" / name;
+}
+
+// The "tree" lines of producers_check.py: one relationship a line, indented
+// by its depth, "Id Type Mode Target".
+std::string Tree(const std::string& file) {
+    ProgramResult tree = run_program(
+        {kPython, std::string(TAVRO_SOURCE_DIR) + "/tests/workbook/package/producers_check.py",
+         "tree", file});
+    EXPECT_EQ(tree.status, 0) << tree.err;
+    return tree.out;
+}
+
+// A sheet's pivot table is read into the sheet with the cache it uses and
+// written as a part of the sheet that names that cache's definition, which
+// the workbook names too; openpyxl and LibreOffice see the pivot table.
+TEST(ReadXLSXKept, PivotTablesGoBackAsPartsOfTheirSheetNamingTheirCache) {
+    TempDir dir;
+    const std::string original = ProducerFile("pivot_libreoffice.xlsx").string();
+    const std::string saved = (dir.path() / "pivot.xlsx").string();
+    {
+        DARAViroZuzudER5 book;
+        ASSERT_EQ(ErrorOf([&] { book.LoadFromFile(U(original)); }), "");
+        TXc12Manager& m = *book.GetManager();
+        const TXc12PivotTableDefinitions& tables = m.FWorksheets->GetItems(0)->PivotTables;
+        ASSERT_EQ(tables.Count(), 1);
+        ASSERT_EQ(m.FWorkbook->PivotCaches.Count(), 1);
+        EXPECT_EQ(tables.GetItems(0)->Cache, m.FWorkbook->PivotCaches.GetItems(0));
+        EXPECT_NE(tables.GetItems(0)->Data.find("<pivotTableDefinition"), std::string::npos);
+        ASSERT_EQ(ErrorOf([&] { book.SaveToFile(U(saved)); }), "");
+        DARAViroZuzudER5 again;
+        ASSERT_EQ(ErrorOf([&] { again.LoadFromFile(U(saved)); }), "");
+        EXPECT_EQ(again.GetManager()->FWorksheets->GetItems(0)->PivotTables.Count(), 1);
+    }
+    const std::string bytes = read_file(saved);
+    EXPECT_EQ(Entry(bytes, "xl/pivotTables/pivotTable1.xml"),
+              Entry(read_file(original), "xl/pivotTables/pivotTable1.xml"));
+    if (!HaveProgram(kPython)) GTEST_SKIP() << "python3-openpyxl is needed";
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const std::string tree = Tree(saved);
+    for (const std::string& line :
+         {"  rId1 " + rel + "pivotTable Internal xl/pivotTables/pivotTable1.xml",
+          "   rId1 " + rel +
+              "pivotCacheDefinition Internal xl/pivotCache/pivotCacheDefinition1.xml",
+          "  rId1 " + rel + "pivotCacheRecords Internal xl/pivotCache/pivotCacheRecords1.xml"})
+        EXPECT_NE(tree.find(line + "\n"), std::string::npos) << line << "\n" << tree;
+    const auto script =
+        write_file(dir.path() / "pivots.py",
+                   "import sys, openpyxl\n"
+                   "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                   "p = ws._pivots[0]\n"
+                   "print(len(ws._pivots), p.name, p.cache.cacheSource.worksheetSource.ref)\n");
+    const ProgramResult seen = run_program({kPython, script.string(), saved});
+    ASSERT_EQ(seen.status, 0) << seen.err;
+    EXPECT_EQ(seen.out, "1 Pivot1 A1:B7\n");
+    if (!HaveProgram("/usr/bin/soffice")) GTEST_SKIP() << "LibreOffice is needed";
+    const auto out = dir.path() / "csv";
+    for (const std::string& file : {original, saved})
+        convert_with_libreoffice((dir.path() / "lo").string(), "csv", out.string(), {file});
+    const std::string before = read_file(out / "pivot_libreoffice.csv");
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(read_file(out / "pivot.csv"), before);
+    EXPECT_NE(before.find("East,60"), std::string::npos) << before;
+}
+
+// The user shapes of a chart of LibreOffice's are read into their model and
+// written from it: an anchor added there is in the saved part, and
+// LibreOffice draws the shapes' texts with the chart.
+TEST(ReadXLSXKept, ChartUserShapesAreWrittenFromTheirModel) {
+    TempDir dir;
+    const std::string original = ProducerFile("chart_shapes_libreoffice.xlsx").string();
+    const std::string saved = (dir.path() / "shapes.xlsx").string();
+    {
+        DARAViroZuzudER5 book;
+        ASSERT_EQ(ErrorOf([&] { book.LoadFromFile(U(original)); }), "");
+        std::vector<xpgParseDrawing::TXLSUserShapesPart*> parts;
+        book.GetManager()->FFileData->ForEachSaved([&](TXLSSavedFileData& part) {
+            if (auto* shapes =
+                    dynamic_cast<xpgParseDrawing::TXLSUserShapesPart*>(part.FModel.get()))
+                parts.push_back(shapes);
+        });
+        ASSERT_EQ(parts.size(), 1u);
+        xpgParseDrawing::TEG_Anchor& anchors = parts[0]->FDoc.GetWsDr().FEG_Anchor;
+        ASSERT_EQ(anchors.FRelSizeAnchorXpgList.Count(), 2);
+        const xpgParseDrawing::TCT_RelSizeAnchor& note = *anchors.FRelSizeAnchorXpgList.GetItems(0);
+        EXPECT_EQ(note.FFrom.FY, 0.125);
+        EXPECT_EQ(note.FTo.FY, 0.25);
+        ASSERT_TRUE(note.FSp->FTxBody);
+        EXPECT_EQ(Utf8(note.FSp->FTxBody->GetPlainText()), "Note on chart");
+        xpgParseDrawing::TCT_RelSizeAnchor& added = *anchors.AddRelSize();
+        added.FFrom.FY = 0.6;
+        added.FTo.FY = 0.8;
+        added.AddTextBox(u"Added by the engine");
+        ASSERT_EQ(ErrorOf([&] { book.SaveToFile(U(saved)); }), "");
+    }
+    const std::string bytes = read_file(saved);
+    const std::string part = Entry(bytes, "xl/drawings/drawing2.xml");
+    size_t anchors = 0;
+    for (size_t at = part.find("<cdr:relSizeAnchor "); at != std::string::npos;
+         at = part.find("<cdr:relSizeAnchor ", at + 1))
+        ++anchors;
+    EXPECT_EQ(anchors, 3u) << part;
+    EXPECT_NE(part.find("<a:t>Note on chart</a:t>"), std::string::npos) << part;
+    EXPECT_NE(part.find("<a:t>Added by the engine</a:t>"), std::string::npos) << part;
+    if (!HaveProgram(kPython)) GTEST_SKIP() << "python3-openpyxl is needed";
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    EXPECT_NE(
+        Tree(saved).find("    rId1 " + rel + "chartUserShapes Internal xl/drawings/drawing2.xml\n"),
+        std::string::npos);
+    if (!HaveProgram("/usr/bin/soffice") || !HaveProgram("/usr/bin/pdftotext"))
+        GTEST_SKIP() << "LibreOffice and pdftotext are needed";
+    convert_with_libreoffice((dir.path() / "lo").string(), "pdf", dir.path().string(), {saved});
+    const auto pdf = dir.path() / "shapes.pdf";
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const ProgramResult text = run_program({"/usr/bin/pdftotext", pdf.string(), "-"});
+    // The boxes wrap their texts: compared without blanks.
+    std::string words;
+    for (char c : text.out)
+        if (!std::isspace(static_cast<unsigned char>(c))) words += c;
+    EXPECT_NE(words.find("Noteonchart"), std::string::npos) << text.out;
+    EXPECT_NE(words.find("Addedbytheengine"), std::string::npos) << text.out;
+}
+
+} // namespace

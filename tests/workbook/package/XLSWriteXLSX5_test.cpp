@@ -1080,3 +1080,118 @@ TEST(WriteXLSX, NumbersKeepEveryDigitAndNoReaderSeesNaNOrAnInventedResult) {
 }
 
 } // namespace
+
+// ---- direct writing and newer functions ------------------------------------------------------
+
+namespace {
+
+// The sheet of the event cell's target area gets its rows and cells from
+// the cell-write event; other sheets from their cell stores.
+TEST(WriteXLSX, DirectWritingTakesTheSheetsCellsFromTheWriteEvent) {
+    Model m;
+    AddSheet(m, u"Store")->Cells->StoreFloat(0, 0, 0, 7);
+    TXc12DataWorksheet* direct = AddSheet(m, u"Direct");
+    direct->Cells->StoreFloat(5, 5, 0, 99); // not written: the event gives the cells
+    const int32_t bold =
+        MakeXF(m, [](TXc12XFEditor& e) { e.SetFontStyle(Xc12FontStyleBit(xfsBold)); });
+    TXLSEventCell& event = *m.manager.FEventCell;
+    event.SetTargetArea(1, 1, 2, 3, 3); // B3:D4
+    m.manager.FDirectWrite = true;
+    std::vector<std::string> seen;
+    m.manager.FCellWriteEvent = [&](TXLSEventCell& c) {
+        seen.push_back(Utf8(ColRowToRefStr(c.FCol, c.FRow)));
+        switch (c.FCol * 10 + c.FRow) {
+        case 12:
+            c.SetFloat(1.5);
+            c.FXF = m.manager.FStyleSheet->FXFs->GetItems(bold);
+            break;
+        case 22:
+            c.SetString(u"a<b");
+            break;
+        case 32:
+            c.SetBoolean(true);
+            break;
+        case 13:
+            c.SetError(errNA);
+            break;
+        case 23:
+            c.SetFormula(u"STDEV.S(B3:B4)");
+            c.SetFloat(0.25);
+            break;
+        default: // D4: nothing set
+            break;
+        }
+    };
+    const auto parts = Parts(SaveModel(m));
+    EXPECT_EQ(seen, (std::vector<std::string>{"B3", "C3", "D3", "B4", "C4", "D4"}));
+    const std::string& xml = parts.at("xl/worksheets/sheet2.xml");
+    EXPECT_TRUE(Contains(xml, "<sheetData><row r=\"3\"><c r=\"B3\" s=\"" + std::to_string(bold) +
+                                  "\"><v>1.5</v></c><c r=\"C3\" t=\"str\"><v>a&lt;b</v></c>"
+                                  "<c r=\"D3\" t=\"b\"><v>1</v></c></row><row r=\"4\">"
+                                  "<c r=\"B4\" t=\"e\"><v>#N/A</v></c><c r=\"C4\"><f>"
+                                  "_xlfn.STDEV.S(B3:B4)</f><v>0.25</v></c><c r=\"D4\"/></row>"
+                                  "</sheetData>"))
+        << xml;
+    EXPECT_TRUE(Contains(parts.at("xl/worksheets/sheet1.xml"), "<c r=\"A1\"><v>7</v></c>"));
+}
+
+TEST(WriteXLSX, ADirectWriteThatDoesNotMoveOnIsError1005) {
+    for (bool collected : {false, true}) {
+        Model m;
+        AddSheet(m, u"Direct");
+        m.manager.FEventCell->SetTargetArea(0, 0, 0, 1, 2); // A1:B3
+        m.manager.FDirectWrite = true;
+        m.manager.FCellWriteEvent = [](TXLSEventCell& c) {
+            c.SetFloat(c.FCol + 10.0 * c.FRow);
+            if (c.FRow == 1 && c.FCol == 1) c.SetRef(u"A2"); // back to a written cell
+        };
+        m.errors.SetSaveToList(collected);
+        if (!collected) {
+            try {
+                SaveModel(m);
+                FAIL();
+            } catch (const VURORException& e) {
+                EXPECT_EQ(
+                    std::string(e.what()),
+                    "E1005: Direct write: Cell column and row can not be the same as previous");
+            }
+            continue;
+        }
+        // Collected: the error is listed and the sheet ends where it happened.
+        const std::string xml = Parts(SaveModel(m)).at("xl/worksheets/sheet1.xml");
+        ASSERT_EQ(m.errors.ErrorList().size(), 1u);
+        EXPECT_EQ(m.errors.ErrorList()[0].Code, 1005);
+        EXPECT_TRUE(Contains(xml, "<sheetData><row r=\"1\"><c r=\"A1\"><v>0</v></c><c r=\"B1\">"
+                                  "<v>1</v></c></row><row r=\"2\"><c r=\"A2\"><v>10</v></c>"
+                                  "</row></sheetData>"))
+            << xml;
+    }
+}
+
+// Formulas held as text, in cells, rules, validations and names, carry the
+// prefix of newer functions in the file; compiled ones get it from the
+// decoder.
+TEST(WriteXLSX, NewerFunctionsAreWrittenWithTheirPrefix) {
+    Model m;
+    TXc12DataWorksheet* sheet = AddSheet(m, u"S");
+    TXLSFormulaHandler codec(m.manager);
+    using F = FormulaCell;
+    StoreFormula(codec, *sheet, F{0, 0, xcftNormal, u"STDEV.S(B1:B3)", true, nullptr}, 1.0);
+    StoreFormula(codec, *sheet, F{0, 1, xcftNormal, u"CONCAT(B1,\"IFS(\")", false, nullptr},
+                 UnicodeString(u"x"));
+    TXc12CfRule* rule = sheet->ConditionalFormatting->AddCF()->CfRules.Add();
+    sheet->ConditionalFormatting->GetItems(0)->SQRef.Add(0, 0, 0, 0);
+    rule->Type = x12ctExpression;
+    rule->SerFormulas(0, u"IFS(A1>1,TRUE)");
+    TXc12DataValidation* dv = sheet->DataValidations->AddDV();
+    dv->Sqref.Add(1, 1, 1, 1);
+    dv->Formula1 = u"XLOOKUP(1,B1:B3,C1:C3)";
+    const std::string xml = Parts(SaveModel(m)).at("xl/worksheets/sheet1.xml");
+    for (const char* part :
+         {"<f>_xlfn.STDEV.S(B1:B3)</f>", "<f>_xlfn.CONCAT(B1,&quot;IFS(&quot;)</f>",
+          "<formula>_xlfn.IFS(A1&gt;1,TRUE)</formula>",
+          "<formula1>_xlfn.XLOOKUP(1,B1:B3,C1:C3)</formula1>"})
+        EXPECT_TRUE(Contains(xml, part)) << part << "\n" << xml;
+}
+
+} // namespace
