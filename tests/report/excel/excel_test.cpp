@@ -32,6 +32,8 @@
 #include "tests/report/excel/workbook_text.h"
 #include "tests/report/report_host.h"
 
+namespace excel_test {
+
 namespace {
 
 using exporter::Excel;
@@ -626,3 +628,5 @@ TEST(ViewPresets, TheTemplatesViewNamesTheHostsPreset) {
 }
 
 } // namespace
+
+} // namespace excel_test

@@ -9,6 +9,8 @@
 #include "workbook/model/Xc12DataStyleSheet5.h"
 #include "workbook_fixture.h"
 
+namespace XLSCondFormat5_test {
+
 using namespace api_test;
 
 namespace {
@@ -214,3 +216,5 @@ TEST_F(CfFixture, TopTenAndDuplicates) {
 }
 
 } // namespace
+
+} // namespace XLSCondFormat5_test

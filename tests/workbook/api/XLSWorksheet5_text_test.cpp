@@ -15,6 +15,8 @@
 #include "workbook/model/Xc12DataSST5.h"
 #include "workbook/model/Xc12DataStyleSheet5.h"
 
+namespace XLSWorksheet5_text_test {
+
 namespace {
 
 using namespace api_test;
@@ -376,3 +378,5 @@ TEST(XLSWorksheetText, RtfIsRefused) {
 }
 
 } // namespace
+
+} // namespace XLSWorksheet5_text_test

@@ -14,6 +14,8 @@
 #include "workbook/api/XLSRows5.h"
 #include "workbook_fixture.h"
 
+namespace XLSWorksheet5_values_test {
+
 using namespace api_test;
 
 namespace {
@@ -543,3 +545,5 @@ TEST(SheetValues, ValuesSetRowByRowStoreWhatTheGeneralRoadStores) {
         EXPECT_TRUE(a.ws.Cells()->CheckIntegrity(nullptr));
     }
 }
+
+} // namespace XLSWorksheet5_values_test

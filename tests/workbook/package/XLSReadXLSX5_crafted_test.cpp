@@ -13,6 +13,8 @@
 #include "tests/workbook/package/read_package.h"
 #include "workbook/api/XLSWorkbook5.h"
 
+namespace XLSReadXLSX5_crafted_test {
+
 using namespace package_test;
 
 namespace {
@@ -155,3 +157,5 @@ TEST(ReadXLSXCrafted, ZipBombsAndRelationshipCyclesFailClearlyAndLeaveTheCompone
         EXPECT_EQ(Utf8(book.GetItems(0)->GetAsString(0, 0)), "kept");
     }
 }
+
+} // namespace XLSReadXLSX5_crafted_test

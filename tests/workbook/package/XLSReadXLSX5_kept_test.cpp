@@ -20,6 +20,8 @@
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/model/Xc12Manager5.h"
 
+namespace XLSReadXLSX5_kept_test {
+
 using namespace package_test;
 
 namespace {
@@ -249,3 +251,5 @@ TEST(ReadXLSXKept, IdsInsideDrawingsAndVmlDrawingsNameWhatTheyNamedWhenRead) {
     for (const std::string& saved : {first, second, again})
         EXPECT_EQ(facts[saved], expected) << saved;
 }
+
+} // namespace XLSReadXLSX5_kept_test

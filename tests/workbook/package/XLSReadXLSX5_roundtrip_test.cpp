@@ -18,6 +18,8 @@
 #include "tests/workbook/package/package_test_util.h"
 #include "workbook/api/XLSWorkbook5.h"
 
+namespace XLSReadXLSX5_roundtrip_test {
+
 using namespace package_test;
 
 namespace {
@@ -209,3 +211,5 @@ TEST(ReadXLSXRoundTrip, WorkbooksOfOtherProgramsSavedBackKeepTheirValuesAndFeatu
         }
     }
 }
+
+} // namespace XLSReadXLSX5_roundtrip_test

@@ -19,6 +19,8 @@
 #include "workbook/model/XLSFormula5.h"
 #include "workbook/model/Xc12XFEditor5.h"
 
+namespace XLSWriteXLSX5_test {
+
 using model_test::Model;
 using namespace package_test;
 
@@ -962,3 +964,5 @@ TEST(WriteXLSX, ReportsOpenInOpenpyxlAndLibreOfficeWithTheirValuesAndFormats) {
 }
 
 } // namespace
+
+} // namespace XLSWriteXLSX5_test

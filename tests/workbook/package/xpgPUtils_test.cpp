@@ -12,6 +12,8 @@
 #include "workbook/package/xpgPUtils.h"
 #include "workbook/package/xpgPXML.h"
 
+namespace xpgPUtils_test {
+
 using namespace package_test;
 
 TEST(XmlValues, FloatsToText) {
@@ -227,3 +229,5 @@ TEST(XmlValues, ErrorSinkWordsAndForwardsReports) {
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(errors.Count(), 0);
 }
+
+} // namespace xpgPUtils_test
