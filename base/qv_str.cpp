@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/code_pages.h"
+#include "base/str_compare.h"
 #include "base/error_exit.h"
 #include "base/qv_format.h"
 #include "platform/win/code_page.h"
@@ -28,10 +29,6 @@ int collate(const char* a, const char* b, bool ignore_case) {
         if (!cx) break;
     }
     return ignore_case ? 0 : std::strcmp(a, b);
-}
-
-int ascii_lower(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') ? c + 32 : c;
 }
 
 // The total length of the first text (null counts as empty) and the texts of

@@ -14,10 +14,6 @@ template <class C> int null_order(const C* a, const C* b) {
     return a ? 1 : -1;
 }
 
-int ascii_lower(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') ? c + 32 : c;
-}
-
 bool is_digit(unsigned char c) {
     return c >= '0' && c <= '9';
 }

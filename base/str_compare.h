@@ -1,6 +1,11 @@
 #pragma once
 // Comparing 8-bit (Windows-1250) and wide texts.
 
+// An ASCII capital as its small letter; every other byte as it is.
+inline int ascii_lower(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+}
+
 // Ordinal comparison: negative, 0 or positive; both null give 0, only the left
 // null -1, only the right null 1.
 int str_cmp(const char* a, const char* b);

@@ -1,5 +1,4 @@
 # Helpers shared by the subsystem, test, benchmark and fuzz folders.
-include(GoogleTest)
 
 # tavro_add_library(<name> DIRS <folder>... [DEPS <target>...])
 # A static library of every .cpp in the given folders (relative to the current
@@ -34,8 +33,9 @@ function(tavro_add_subfolders)
 endfunction()
 
 # tavro_add_test(<name> SOURCES <file>... DEPS <target>...)
-# A GoogleTest executable registered with CTest, test by test. Tests find their
-# fixtures through TAVRO_TEST_DATA ("tests/data") and TAVRO_SOURCE_DIR.
+# A GoogleTest executable registered with CTest, one CTest test per test suite
+# ("<name>:<Suite>", see cmake/gtest_suites.cmake). Tests find their fixtures
+# through TAVRO_TEST_DATA ("tests/data") and TAVRO_SOURCE_DIR.
 function(tavro_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -45,10 +45,16 @@ function(tavro_add_test name)
     TAVRO_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     TAVRO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TAVRO_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "TAVRO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"set(TAVRO_EXE [==[$<TARGET_FILE:${name}>]==])
+set(TAVRO_TARGET [==[${name}]==])
+set(TAVRO_SUITES_FILE [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake]==])
+set(TAVRO_WORKING_DIRECTORY [==[${PROJECT_BINARY_DIR}]==])
+set(TAVRO_ENVIRONMENT [==[TAVRO_SOURCE_DIR=${PROJECT_SOURCE_DIR}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/gtest_suites.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # tavro_add_fuzzer(<name> SOURCES <file>... DEPS <target>...)

@@ -8,7 +8,7 @@
 namespace orvana::ifc {
 
 namespace {
-constexpr int kMaxNesting = 6;
+constexpr int kMaxMaterialNesting = 6;
 constexpr std::size_t kMostMaterials = 10000; // of one material definition
 } // namespace
 
@@ -64,7 +64,7 @@ const std::vector<model::Material>& ModelBuilder::materials_of(std::size_t recor
 // of a layer set (usage), a list, a constituent set or a profile set (usage).
 void ModelBuilder::append_material(std::size_t record, std::vector<model::Material>& out,
                                    int depth) {
-    if (record == npos || depth > kMaxNesting || out.size() >= kMostMaterials) return;
+    if (record == npos || depth > kMaxMaterialNesting || out.size() >= kMostMaterials) return;
     StepArgs a;
     if (!parse(record, a)) return;
     std::string_view type = type_name(record);

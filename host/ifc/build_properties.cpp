@@ -15,7 +15,7 @@ namespace orvana::ifc {
 
 namespace {
 
-constexpr int kMaxNesting = 8;
+constexpr int kMaxPropertyNesting = 8;
 constexpr std::uint32_t kUnread = model::kNoIndex - 1; // a set record not read yet
 
 std::u16string format_number(double value) {
@@ -244,7 +244,7 @@ std::string_view ModelBuilder::unit_of(const StepValue& unit_ref, std::size_t fr
 
 void ModelBuilder::append_property(std::size_t record, std::u16string_view prefix, int depth) {
     if (record == npos) return;
-    if (depth > kMaxNesting) {
+    if (depth > kMaxPropertyNesting) {
         warn_at(record, "properties nested too deeply; the inner ones are left out");
         return;
     }

@@ -8,7 +8,7 @@ namespace win {
 
 namespace {
 
-MessageBoxHook g_hook = nullptr;
+MessageBoxHook g_message_box_hook = nullptr;
 
 } // namespace
 
@@ -31,13 +31,13 @@ int default_message_box(void*, const char16_t* text, const char16_t* caption, un
 }
 
 MessageBoxHook set_message_box_hook(MessageBoxHook hook) {
-    MessageBoxHook old = g_hook ? g_hook : default_message_box;
-    g_hook = hook;
+    MessageBoxHook old = g_message_box_hook ? g_message_box_hook : default_message_box;
+    g_message_box_hook = hook;
     return old;
 }
 
 int MessageBoxW(void* owner, const char16_t* text, const char16_t* caption, unsigned type) {
-    return (g_hook ? g_hook : default_message_box)(owner, text, caption, type);
+    return (g_message_box_hook ? g_message_box_hook : default_message_box)(owner, text, caption, type);
 }
 
 } // namespace win

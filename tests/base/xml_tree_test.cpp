@@ -6,6 +6,8 @@
 
 #include "base/xml_encoding.h"
 
+namespace xml_tree_test {
+
 namespace {
 
 const char* names[] = {"Object", "Property", "Item", "Items", "Name", "Type"};
@@ -57,3 +59,5 @@ TEST(XmlTree, NodeEditing) {
     EXPECT_STREQ(filled[0], "zero");
     EXPECT_EQ(xml_bsearch_i("LAST", by_callback.names, 3), 2);
 }
+
+} // namespace xml_tree_test

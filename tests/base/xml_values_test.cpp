@@ -8,6 +8,8 @@
 
 #include "base/xml_reader.h"
 
+namespace xml_values_test {
+
 namespace {
 
 const char* names[] = {"a", "n", "d", "b", "t", "u"};
@@ -117,3 +119,5 @@ TEST(XmlValues, BoolsDatesAndBase64) {
     EXPECT_EQ(std::string(bytes->data, bytes->length), "hello");
     delete bytes;
 }
+
+} // namespace xml_values_test

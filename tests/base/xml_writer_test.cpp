@@ -8,6 +8,8 @@
 #include "base/xml_reader.h"
 #include "tests/common/temp_dir.h"
 
+namespace xml_writer_test {
+
 namespace {
 
 const char* names[] = {"Items", "Item", "Name", "Type"};
@@ -140,3 +142,5 @@ TEST(XmlWriter, FileIsReplacedOnlyWhenClosed) {
     EXPECT_FALSE(xml_close_file());
     EXPECT_FALSE(xml_open_file_for_save(dir.wide("missing/a.xml").c_str(), names, 4));
 }
+
+} // namespace xml_writer_test

@@ -9,6 +9,8 @@
 #include "tests/common/run_program.h"
 #include "tests/common/temp_dir.h"
 
+namespace zlib_files_test {
+
 namespace {
 
 std::u16string u16(const std::filesystem::path& path) {
@@ -85,3 +87,5 @@ TEST(ZlibFiles, HandleToHandle) {
     qvfl_close(in);
     qvfl_close(out);
 }
+
+} // namespace zlib_files_test

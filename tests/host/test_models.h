@@ -7,6 +7,7 @@
 #include "host/ifc/diagnostics.h"
 #include "host/ifc/ifc_loader.h"
 #include "host/model/model.h"
+#include "platform/win/code_page.h"
 
 namespace orvana::test {
 
@@ -28,6 +29,11 @@ inline std::unique_ptr<LoadedModel> load(const std::string& path) {
     auto loaded = std::make_unique<LoadedModel>();
     ifc::load_ifc_file(loaded->model, path, loaded->diagnostics);
     return loaded;
+}
+
+// A model text in UTF-8, for messages and comparisons.
+inline std::string utf8(std::u16string_view text) {
+    return win::wide_to_utf8(text);
 }
 
 // A sample model, loaded once per test run.

@@ -150,34 +150,34 @@ TEST(OrvEntries, WholeEntryWritesReportARefusal) {
 
 // --- Over the host -----------------------------------------------------------------
 
-struct FakeHost {
+struct FakeOrvHost {
     std::vector<std::string> calls;
     std::u16string last_name;
 };
-FakeHost* fake = nullptr;
+FakeOrvHost* fake_orv_host = nullptr;
 
 class PluginOrvTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fake = &host;
+        fake_orv_host = &host;
         viewer::p_begin_read_orv = [](viewer::PluginId, const char16_t* name) {
-            fake->calls.push_back("begin_read_orv");
-            fake->last_name = name;
+            fake_orv_host->calls.push_back("begin_read_orv");
+            fake_orv_host->last_name = name;
             return true;
         };
         viewer::p_get_orv_size = [](viewer::PluginId) -> uint32_t { return 3; };
         viewer::p_read_orv = [](viewer::PluginId, void* buffer, uint32_t size) -> uint32_t {
-            fake->calls.push_back("read_orv " + std::to_string(size));
+            fake_orv_host->calls.push_back("read_orv " + std::to_string(size));
             std::string("xyz").copy(static_cast<char*>(buffer), size);
             return std::min<uint32_t>(size, 3);
         };
         viewer::p_begin_write_orv = [](viewer::PluginId, const char16_t* name) {
-            fake->calls.push_back("begin_write_orv");
-            fake->last_name = name;
+            fake_orv_host->calls.push_back("begin_write_orv");
+            fake_orv_host->last_name = name;
             return true;
         };
         viewer::p_write_orv = [](viewer::PluginId, const void*, uint32_t size) {
-            fake->calls.push_back("write_orv " + std::to_string(size));
+            fake_orv_host->calls.push_back("write_orv " + std::to_string(size));
             return true;
         };
     }
@@ -185,9 +185,9 @@ protected:
 #define VIEWER_FUNCTION(kind, Result, name, params, args) viewer::p_##name = nullptr;
 #include "plugin_sdk/viewer_functions.inc"
 #undef VIEWER_FUNCTION
-        fake = nullptr;
+        fake_orv_host = nullptr;
     }
-    FakeHost host;
+    FakeOrvHost host;
 };
 
 TEST_F(PluginOrvTest, EntryNamesGetThePrefixAndNullNamesNeverReachTheHost) {

@@ -56,13 +56,9 @@ namespace {
 using Token = TExcelMask::Token;
 using Section = TExcelMask::Section;
 
-char16_t Lower(char16_t c) {
-    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
-}
-
 bool StartsWithNoCase(const UnicodeString& s, size_t at, const char16_t* word) {
     for (size_t i = 0; word[i]; ++i)
-        if (at + i >= s.size() || Lower(s[at + i]) != Lower(word[i])) return false;
+        if (at + i >= s.size() || LowerAscii(s[at + i]) != LowerAscii(word[i])) return false;
     return true;
 }
 
@@ -125,10 +121,10 @@ void ParseBracket(const UnicodeString& inner, Section& section) {
         if (!symbol.empty()) AddLiteral(section.tokens, symbol);
         return;
     }
-    char16_t e = Lower(c0);
+    char16_t e = LowerAscii(c0);
     if (e == u'h' || e == u'm' || e == u's') {
         for (char16_t c : inner)
-            if (Lower(c) != e) return;
+            if (LowerAscii(c) != e) return;
         Token t;
         t.kind = Token::Elapsed;
         t.ch = e;
@@ -144,7 +140,7 @@ Section ParseSection(const UnicodeString& code) {
     size_t i = 0;
     while (i < code.size()) {
         char16_t c = code[i];
-        char16_t lc = Lower(c);
+        char16_t lc = LowerAscii(c);
         Token t;
         switch (c) {
         case u'"': {
@@ -230,7 +226,7 @@ Section ParseSection(const UnicodeString& code) {
             continue;
         }
         if (StartsWithNoCase(code, i, u"am/pm") || StartsWithNoCase(code, i, u"a/p")) {
-            size_t n = Lower(code[i + 1]) == u'm' ? 5 : 3;
+            size_t n = LowerAscii(code[i + 1]) == u'm' ? 5 : 3;
             t.kind = Token::AmPm;
             t.text = code.substr(i, n);
             section.isDate = true;
@@ -240,7 +236,7 @@ Section ParseSection(const UnicodeString& code) {
         }
         if (lc == u'y' || lc == u'm' || lc == u'd' || lc == u'h' || lc == u's') {
             size_t n = 1;
-            while (i + n < code.size() && Lower(code[i + n]) == lc)
+            while (i + n < code.size() && LowerAscii(code[i + n]) == lc)
                 ++n;
             t.kind = lc == u'y'   ? Token::Year
                      : lc == u'm' ? Token::Month

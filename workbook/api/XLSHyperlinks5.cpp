@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "workbook/api/XLSErrorManager5.h"
+#include "workbook/api/XLSUtils5.h"
 #include "workbook/model/XLSFormula5.h"
 #include "workbook/model/XLSFormulaTypes5.h"
 #include "workbook/model/Xc12Manager5.h"
@@ -12,14 +13,10 @@
 
 namespace {
 
-char16_t Lower(char16_t c) {
-    return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
-}
-
 bool BeginsWith(const UnicodeString& text, const char16_t* prefix) {
     size_t i = 0;
     for (; prefix[i]; ++i)
-        if (i >= text.size() || Lower(text[i]) != prefix[i]) return false;
+        if (i >= text.size() || LowerAscii(text[i]) != prefix[i]) return false;
     return true;
 }
 
@@ -30,13 +27,13 @@ bool IsHex(char16_t c) {
 // A leading run of letters (possibly none) followed at once by "://".
 bool IsURL(const UnicodeString& text) {
     size_t i = 0;
-    while (i < text.size() && Lower(text[i]) >= u'a' && Lower(text[i]) <= u'z')
+    while (i < text.size() && LowerAscii(text[i]) >= u'a' && LowerAscii(text[i]) <= u'z')
         ++i;
     return text.compare(i, 3, u"://") == 0;
 }
 
 bool HasDrive(const UnicodeString& text) {
-    return text.size() >= 2 && Lower(text[0]) >= u'a' && Lower(text[0]) <= u'z' && text[1] == u':';
+    return text.size() >= 2 && LowerAscii(text[0]) >= u'a' && LowerAscii(text[0]) <= u'z' && text[1] == u':';
 }
 
 // The query of a web address: each parameter's value (the whole parameter

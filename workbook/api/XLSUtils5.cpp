@@ -125,12 +125,6 @@ UnicodeString StripQuotes(const UnicodeString& text) {
     return text;
 }
 
-namespace {
-char16_t LowerAscii(char16_t c) {
-    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
-}
-} // namespace
-
 UnicodeString LowerTextAscii(UnicodeStringView text) {
     UnicodeString out(text);
     for (auto& c : out)

@@ -81,6 +81,10 @@ UnicodeString StripQuotes(const UnicodeString& text);
 bool SameTextAscii(UnicodeStringView a, UnicodeStringView b);
 // The text with ASCII capitals made small.
 UnicodeString LowerTextAscii(UnicodeStringView text);
+// An ASCII capital made small; every other character as it is.
+inline char16_t LowerAscii(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
+}
 // True when no character is above 255.
 bool UnicodeIs8Bit(UnicodeStringView text);
 // 2 x n blanks.

@@ -18,37 +18,37 @@ bool IsOlderFormat(const uint8_t* ptgs, int32_t size) {
 
 // One axis of a reference token: where its values are, how wide they are
 // and the largest value the sheet has.
-struct Axis {
+struct TokenAxis {
     bool Rows;
     int32_t Max() const { return Rows ? XLS_MAXROW : XLS_MAXCOL; }
 };
 
-int64_t AxisValue(const uint8_t* p, int32_t at, Axis a) {
+int64_t AxisValue(const uint8_t* p, int32_t at, TokenAxis a) {
     return a.Rows ? int64_t(XLSReadU32(p + at) & ~kRowAbs) : int64_t(XLSReadU16(p + at) & ~kColAbs);
 }
-bool AxisAbs(const uint8_t* p, int32_t at, Axis a) {
+bool AxisAbs(const uint8_t* p, int32_t at, TokenAxis a) {
     return a.Rows ? (XLSReadU32(p + at) & kRowAbs) != 0 : (XLSReadU16(p + at) & kColAbs) != 0;
 }
-void SetAxisValue(uint8_t* p, int32_t at, Axis a, int64_t v) {
+void SetAxisValue(uint8_t* p, int32_t at, TokenAxis a, int64_t v) {
     if (a.Rows)
         XLSWriteI32(p + at, int32_t(uint32_t(v) | (XLSReadU32(p + at) & kRowAbs)));
     else
         XLSWriteU16(p + at, uint16_t(uint16_t(v) | (XLSReadU16(p + at) & kColAbs)));
 }
 // The offsets of an axis in the reference and area layouts.
-int32_t RefAt(Axis a) {
+int32_t RefAt(TokenAxis a) {
     return a.Rows ? 1 : 5;
 }
-int32_t AreaAt1(Axis a) {
+int32_t AreaAt1(TokenAxis a) {
     return a.Rows ? 1 : 9;
 }
-int32_t AreaAt2(Axis a) {
+int32_t AreaAt2(TokenAxis a) {
     return a.Rows ? 5 : 11;
 }
 
 // An area spanning the whole sheet along the axis (A:A along rows, 2:3 along
 // columns) keeps that span whatever moves.
-bool WholeAlong(const uint8_t* p, Axis a) {
+bool WholeAlong(const uint8_t* p, TokenAxis a) {
     return a.Rows ? (XLSReadU32(p + 1) == 0 && XLSReadU32(p + 5) == uint32_t(XLS_MAXROW))
                   : (XLSReadU16(p + 9) == 0 && XLSReadU16(p + 11) == uint16_t(XLS_MAXCOL));
 }
@@ -93,9 +93,9 @@ void Invalidate(uint8_t* p) {
 
 // Moves the relative parts of a copied reference or area.
 void MoveRelative(uint8_t* p, int32_t deltaCol, int32_t deltaRow, bool lockStartRow) {
-    const Axis cols{false}, rows{true};
+    const TokenAxis cols{false}, rows{true};
     bool outside = false;
-    auto move = [&](int32_t at, Axis a, int32_t delta) {
+    auto move = [&](int32_t at, TokenAxis a, int32_t delta) {
         if (delta == 0 || AxisAbs(p, at, a)) return;
         const int64_t v = AxisValue(p, at, a) + delta;
         if (v < 0 || v > a.Max())
@@ -121,7 +121,7 @@ void MoveRelative(uint8_t* p, int32_t deltaCol, int32_t deltaRow, bool lockStart
 
 // The references of one sheet after `delta` rows or columns were inserted
 // (delta > 0) or deleted (delta < 0) at `at`.
-void MoveForEdit(uint8_t* p, Axis a, int32_t at, int32_t delta) {
+void MoveForEdit(uint8_t* p, TokenAxis a, int32_t at, int32_t delta) {
     const int64_t last = int64_t(at) - delta - 1; // the last deleted one
     if (IsRefCode(p[0])) {
         const int64_t v = AxisValue(p, RefAt(a), a);
@@ -163,7 +163,7 @@ int32_t SheetOf(const uint8_t* p) {
 }
 
 void AdjustForEdit(uint8_t* ptgs, int32_t size, int32_t sheetIndex, int32_t at, int32_t delta,
-                   Axis a, bool ownSheet) {
+                   TokenAxis a, bool ownSheet) {
     if (delta == 0 || IsOlderFormat(ptgs, size)) return;
     TXLSIteratePtgs walk(ptgs, size);
     while (walk.Next()) {
@@ -269,22 +269,22 @@ void TXLSFormulaHandler::AdjustCell(uint8_t* ptgs, int32_t size, int32_t deltaCo
 
 void TXLSFormulaHandler::AdjustCellColsChanged(uint8_t* ptgs, int32_t size, int32_t sheetIndex,
                                                int32_t col, int32_t deltaCol) {
-    AdjustForEdit(ptgs, size, sheetIndex, col, deltaCol, Axis{false}, true);
+    AdjustForEdit(ptgs, size, sheetIndex, col, deltaCol, TokenAxis{false}, true);
 }
 
 void TXLSFormulaHandler::AdjustCellRowsChanged(uint8_t* ptgs, int32_t size, int32_t sheetIndex,
                                                int32_t row, int32_t deltaRow) {
-    AdjustForEdit(ptgs, size, sheetIndex, row, deltaRow, Axis{true}, true);
+    AdjustForEdit(ptgs, size, sheetIndex, row, deltaRow, TokenAxis{true}, true);
 }
 
 void TXLSFormulaHandler::AdjustCellColsChanged1d(uint8_t* ptgs, int32_t size, int32_t sheetIndex,
                                                  int32_t col, int32_t deltaCol) {
-    AdjustForEdit(ptgs, size, sheetIndex, col, deltaCol, Axis{false}, false);
+    AdjustForEdit(ptgs, size, sheetIndex, col, deltaCol, TokenAxis{false}, false);
 }
 
 void TXLSFormulaHandler::AdjustCellRowsChanged1d(uint8_t* ptgs, int32_t size, int32_t sheetIndex,
                                                  int32_t row, int32_t deltaRow) {
-    AdjustForEdit(ptgs, size, sheetIndex, row, deltaRow, Axis{true}, false);
+    AdjustForEdit(ptgs, size, sheetIndex, row, deltaRow, TokenAxis{true}, false);
 }
 
 void TXLSFormulaHandler::AdjustSheetIndex(uint8_t* ptgs, int32_t size, int32_t sheetIndex,

@@ -7,18 +7,15 @@
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/model/Xc12XFEditor5.h"
 #include "workbook/package/DIDAredIriroZIR5_xlsx.h"
+#include "workbook/package/XLSReadXLSX5_enums.h"
 
 namespace x = xpgParserXLSX;
 using xpgPElement::TXpgElement;
 
 namespace {
 
-constexpr uint8_t kNotSet = 255;
-
-// An enumeration copied by ordinal; "not set" gives the model's default.
-template <class E> E Enum(uint8_t value, E def) {
-    return value == kNotSet ? def : E(value);
-}
+using xlsx_reader::Enum;
+using xlsx_reader::kNotSet;
 
 } // namespace
 

@@ -37,6 +37,7 @@
 #include "workbook/package/DIDAredIriroZIR5_xlsx.h"
 #include "workbook/package/XLSReadXLSX5.h"
 #include "workbook/package/xpgPUtils.h"
+#include "workbook/package/XLSReadXLSX5_enums.h"
 
 namespace x = xpgParserXLSX;
 using xpgPElement::TXpgElement;
@@ -46,9 +47,7 @@ namespace {
 // The first serial day of the 1904 date system in the 1900 system.
 constexpr double kDate1904Offset = 1462;
 
-template <class T> void SetBit(T& set, int bit, bool value) {
-    if (value) set = T(set | (1u << bit));
-}
+using xlsx_reader::SetBit;
 
 // True for "true" in any case, "1", "t" and "T"; anything else is false.
 bool CellBool(std::string_view text) {

@@ -14,20 +14,15 @@
 #include "workbook/api/XLSUtils5.h"
 #include "workbook/model/Xc12XFEditor5.h"
 #include "workbook/package/DIDAredIriroZIR5_xlsx.h"
+#include "workbook/package/XLSReadXLSX5_enums.h"
 
 namespace x = xpgParserXLSX;
 
 namespace {
 
-constexpr uint8_t kNotSet = 255;
-
-template <class E> E Enum(uint8_t value, E def) {
-    return value == kNotSet ? def : E(value);
-}
-
-template <class T> void SetBit(T& set, int bit, bool value) {
-    if (value) set = T(set | (1u << bit));
-}
+using xlsx_reader::Enum;
+using xlsx_reader::kNotSet;
+using xlsx_reader::SetBit;
 
 [[noreturn]] void RaiseStyleIndex(const char* where, int32_t index, const char* what, int32_t id,
                                   int32_t count) {

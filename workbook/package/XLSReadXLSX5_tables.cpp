@@ -8,16 +8,14 @@
 #include "workbook/package/DIDAredIriroZIR5_xlsx.h"
 #include "workbook/package/XLSReadXLSX5.h"
 #include "workbook/package/xpgPUtils.h"
+#include "workbook/package/XLSReadXLSX5_enums.h"
 
 namespace x = xpgParserXLSX;
 
 namespace {
 
-constexpr uint8_t kNotSet = 255;
-
-template <class E> E Enum(uint8_t value, E def) {
-    return value == kNotSet ? def : E(value);
-}
+using xlsx_reader::Enum;
+using xlsx_reader::kNotSet;
 
 void GetFormula(const x::TCT_TableFormula& element, TXc12TableFormula& formula) {
     formula.Array = element.FArray;

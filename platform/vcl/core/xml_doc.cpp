@@ -4,15 +4,12 @@
 
 #include <charconv>
 
+#include "platform/vcl/core/xml_doc_chars.h"
 #include "platform/win/code_page.h"
 
 namespace {
 
-bool is_xml_char(char32_t c) {
-    if (c < 0x20) return c == 0x09 || c == 0x0A || c == 0x0D;
-    if (c >= 0xD800 && c <= 0xDFFF) return false;
-    return c != 0xFFFE && c != 0xFFFF && c <= 0x10FFFF;
-}
+using vcl::xml_chars::is_xml_char;
 
 std::string hex_of(char32_t c) {
     char buffer[16];

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/vcl/core/xml_doc.h"
+#include "platform/vcl/core/xml_doc_chars.h"
 #include "platform/win/code_page.h"
 
 namespace {
@@ -20,11 +21,7 @@ bool is_name_char(char c) {
     return is_name_start(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
 
-bool is_xml_char(char32_t c) {
-    if (c < 0x20) return c == 0x09 || c == 0x0A || c == 0x0D;
-    if (c >= 0xD800 && c <= 0xDFFF) return false;
-    return c != 0xFFFE && c != 0xFFFF && c <= 0x10FFFF;
-}
+using vcl::xml_chars::is_xml_char;
 
 bool same_ignoring_case(std::string_view text, std::string_view word) {
     if (text.size() != word.size()) return false;

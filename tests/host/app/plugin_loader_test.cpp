@@ -14,6 +14,8 @@
 #include "tests/common/temp_dir.h"
 #include "tests/common/temp_home.h"
 
+namespace plugin_loader_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -194,3 +196,5 @@ TEST_F(LoaderTest, MissingFolderHasNoPlugins) {
 }
 
 } // namespace
+
+} // namespace plugin_loader_test

@@ -11,10 +11,6 @@
 namespace orvana::test {
 namespace {
 
-std::string utf8(std::u16string_view text) {
-    return win::wide_to_utf8(text);
-}
-
 struct Counts {
     const char* file;
     int walls, wall_standard_cases, doors, windows, slabs, storeys;

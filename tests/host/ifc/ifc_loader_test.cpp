@@ -16,10 +16,6 @@ using model::Handle;
 using model::Object;
 using model::ValueType;
 
-std::string utf8(std::u16string_view text) {
-    return win::wide_to_utf8(text);
-}
-
 std::vector<std::string> names(const model::Model& m, const std::vector<model::ObjectId>& ids) {
     std::vector<std::string> out;
     for (model::ObjectId id : ids)

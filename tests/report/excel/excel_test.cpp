@@ -32,6 +32,8 @@
 #include "tests/report/excel/workbook_text.h"
 #include "tests/report/report_host.h"
 
+namespace excel_test {
+
 namespace {
 
 using exporter::Excel;
@@ -693,3 +695,5 @@ TEST(ViewPresets, TheTemplatesViewNamesTheHostsPreset) {
 }
 
 } // namespace
+
+} // namespace excel_test

@@ -12,6 +12,8 @@
 #include "report/predicate/predicate_with_value.h"
 #include "tests/report/report_host.h"
 
+namespace predicate_with_value_test {
+
 namespace {
 
 using namespace predicate;
@@ -295,3 +297,5 @@ TEST(ComparisonKinds, EachKindReadsItsAttributeFromTheHost) {
 }
 
 } // namespace
+
+} // namespace predicate_with_value_test

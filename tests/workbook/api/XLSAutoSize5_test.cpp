@@ -6,6 +6,8 @@
 #include "workbook/api/XLSRange5.h"
 #include "workbook/model/Xc12DataStyleSheet5.h"
 
+namespace XLSAutoSize5_test {
+
 namespace {
 
 using namespace api_test;
@@ -139,3 +141,5 @@ TEST(XLSAutoSize, ShapePixelSize) {
 }
 
 } // namespace
+
+} // namespace XLSAutoSize5_test

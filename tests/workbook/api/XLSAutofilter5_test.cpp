@@ -10,6 +10,8 @@
 #include "workbook/api/XLSNames5.h"
 #include "workbook_fixture.h"
 
+namespace XLSAutofilter5_test {
+
 using namespace api_test;
 
 namespace {
@@ -120,3 +122,5 @@ TEST(Autofilter, TextsCompareCaseSensitivelyValueListsIgnoreCase) {
 }
 
 } // namespace
+
+} // namespace XLSAutofilter5_test

@@ -6,6 +6,8 @@
 #include "workbook/api/XLSCmdFormat5.h"
 #include "workbook_fixture.h"
 
+namespace XLSCmdFormat5_test {
+
 using namespace api_test;
 
 namespace {
@@ -307,3 +309,5 @@ TEST_F(CommandTest, DefaultFormatsAreLockedAndFoundIgnoringCase) {
 }
 
 } // namespace
+
+} // namespace XLSCmdFormat5_test

@@ -6,6 +6,8 @@
 #include "workbook/api/XLSCmdFormat5.h"
 #include "workbook_fixture.h"
 
+namespace XLSCmdFormatValues5_test {
+
 using namespace api_test;
 
 namespace {
@@ -156,3 +158,5 @@ TEST_F(SettingsTest, ProtectionMergesByTriState) {
 }
 
 } // namespace
+
+} // namespace XLSCmdFormatValues5_test

@@ -5,6 +5,8 @@
 #include "workbook/api/XLSColumns5.h"
 #include "workbook_fixture.h"
 
+namespace XLSColumns5_ranges_test {
+
 using namespace api_test;
 
 namespace {
@@ -121,3 +123,5 @@ TEST(ColumnRanges, WidthsInPointsGoThroughPixels) {
 }
 
 } // namespace
+
+} // namespace XLSColumns5_ranges_test

@@ -5,6 +5,8 @@
 #include "workbook/api/XLSColumns5.h"
 #include "workbook_fixture.h"
 
+namespace XLSColumns5_test {
+
 using namespace api_test;
 
 namespace {
@@ -103,3 +105,5 @@ TEST(Columns, AColumnFormatChangesOnlyThatColumn) {
 }
 
 } // namespace
+
+} // namespace XLSColumns5_test

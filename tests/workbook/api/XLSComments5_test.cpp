@@ -7,6 +7,8 @@
 #include "workbook/model/Xc12DataStyleSheet5.h"
 #include "workbook_fixture.h"
 
+namespace XLSComments5_test {
+
 using namespace api_test;
 
 namespace {
@@ -150,3 +152,5 @@ TEST(CommentsApi, AssignAppendsCopies) {
 }
 
 } // namespace
+
+} // namespace XLSComments5_test

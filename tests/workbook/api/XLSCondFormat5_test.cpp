@@ -13,6 +13,8 @@
 #include "workbook/model/Xc12DataStyleSheet5.h"
 #include "workbook_fixture.h"
 
+namespace XLSCondFormat5_test {
+
 using namespace api_test;
 
 namespace {
@@ -332,3 +334,5 @@ TEST_F(CfFixture, DatesOfThe1900And1904Systems) {
 }
 
 } // namespace
+
+} // namespace XLSCondFormat5_test

@@ -5,6 +5,8 @@
 #include "workbook/api/XLSDrawing5.h"
 #include "workbook_fixture.h"
 
+namespace XLSDrawing5_test {
+
 using namespace api_test;
 
 namespace {
@@ -75,3 +77,5 @@ TEST(Drawing, DataThatIsNoPictureIsRefusedAndAddsNothing) {
 }
 
 } // namespace
+
+} // namespace XLSDrawing5_test

@@ -11,6 +11,8 @@
 #include "workbook/api/XLSFormattedObj5.h"
 #include "workbook_fixture.h"
 
+namespace XLSFormattedObj5_stored_test {
+
 using namespace api_test;
 
 namespace {
@@ -253,3 +255,5 @@ TEST(StoredCell, ACursorPlacedFromTheNoteAgreesWithAFindingCursorOverRandomSteps
 }
 
 } // namespace
+
+} // namespace XLSFormattedObj5_stored_test

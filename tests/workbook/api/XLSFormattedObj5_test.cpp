@@ -12,6 +12,8 @@
 #include "workbook/api/XLSFormattedObj5.h"
 #include "workbook_fixture.h"
 
+namespace XLSFormattedObj5_test {
+
 using namespace api_test;
 
 namespace {
@@ -552,3 +554,5 @@ TEST(FormattedObj, TheSheetsCursorAgreesWithAFreshCursorOverRandomSteps) {
 }
 
 } // namespace
+
+} // namespace XLSFormattedObj5_test

@@ -6,6 +6,8 @@
 
 #include "workbook_fixture.h"
 
+namespace XLSHyperlinks5_test {
+
 using namespace api_test;
 
 namespace {
@@ -119,3 +121,5 @@ TEST(HyperlinksApi, AHyperlinkReadKeepsItsAddressAndTooltip) {
 }
 
 } // namespace
+
+} // namespace XLSHyperlinks5_test

@@ -11,6 +11,8 @@
 
 #include "cell_store_fixture.h"
 
+namespace XLSMMU5_next_test {
+
 namespace {
 
 // The cell at (col, row), as an offset into its block's buffer.
@@ -117,3 +119,5 @@ TEST(XLSMMUNext, AppendsWhatAppendInPlaceAppendsOrChangesNothing) {
 }
 
 } // namespace
+
+} // namespace XLSMMU5_next_test

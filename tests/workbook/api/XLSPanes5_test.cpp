@@ -6,6 +6,8 @@
 
 #include "workbook_fixture.h"
 
+namespace XLSPanes5_test {
+
 using namespace api_test;
 
 namespace {
@@ -232,3 +234,5 @@ TEST(WorkbookData, WindowOptionsAndSelectedTab) {
 }
 
 } // namespace
+
+} // namespace XLSPanes5_test

@@ -7,6 +7,8 @@
 #include "workbook/api/XLSNames5.h"
 #include "workbook_fixture.h"
 
+namespace XLSPrintSettings5_test {
+
 using namespace api_test;
 
 namespace {
@@ -144,3 +146,5 @@ TEST_F(PrintFixture, PaperSizesAndHeaderFooter) {
 }
 
 } // namespace
+
+} // namespace XLSPrintSettings5_test

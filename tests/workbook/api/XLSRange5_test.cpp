@@ -6,6 +6,8 @@
 
 #include "tests/workbook/api/workbook_fixture.h"
 
+namespace XLSRange5_test {
+
 namespace {
 
 using namespace api_test;
@@ -131,3 +133,5 @@ TEST(XLSRange, SettersMergeIntoEachCell) {
 }
 
 } // namespace
+
+} // namespace XLSRange5_test

@@ -4,6 +4,8 @@
 #include "workbook/api/XLSRows5.h"
 #include "workbook_fixture.h"
 
+namespace XLSRows5_test {
+
 using namespace api_test;
 
 namespace {
@@ -149,3 +151,5 @@ TEST(Rows, TheLastVisibleRowEndsAHiddenTailOfTheOlderSheet) {
 }
 
 } // namespace
+
+} // namespace XLSRows5_test

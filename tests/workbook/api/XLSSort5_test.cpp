@@ -9,6 +9,8 @@
 #include "workbook/api/XLSPanes5.h"
 #include "workbook/model/Xc12Manager5.h"
 
+namespace XLSSort5_test {
+
 namespace {
 
 using namespace api_test;
@@ -254,3 +256,5 @@ TEST(XLSAutofilterApply, RowsTheFilterColumnsRejectAreHidden) {
 }
 
 } // namespace
+
+} // namespace XLSSort5_test

@@ -16,6 +16,8 @@
 #include "workbook/api/XLSDrawing5.h"
 #include "workbook_fixture.h"
 
+namespace XLSWorkbook5_scenario_test {
+
 using namespace api_test;
 
 namespace {
@@ -217,3 +219,5 @@ picture twoCellAnchor Picture 1001 from col 0+0 row 7+0 to col 0+952500 row 8+95
 }
 
 } // namespace
+
+} // namespace XLSWorkbook5_scenario_test

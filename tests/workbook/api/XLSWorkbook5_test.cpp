@@ -7,6 +7,8 @@
 #include "tests/common/temp_dir.h"
 #include "workbook_fixture.h"
 
+namespace XLSWorkbook5_test {
+
 using namespace api_test;
 
 namespace {
@@ -174,3 +176,5 @@ TEST(Workbook, ASuccessfulLoadReplacesTheContentAndSheetNamesUseAScratchModel) {
 }
 
 } // namespace
+
+} // namespace XLSWorkbook5_test

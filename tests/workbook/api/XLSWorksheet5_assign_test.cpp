@@ -12,6 +12,8 @@
 #include "workbook/api/XLSPrintSettings5.h"
 #include "workbook/model/Xc12DataWorksheet5_condfmt.h"
 
+namespace XLSWorksheet5_assign_test {
+
 namespace {
 
 using namespace api_test;
@@ -214,3 +216,5 @@ TEST(WorksheetAssign, FromAnotherWorkbookFormatsAndNamesComeAlong) {
 }
 
 } // namespace
+
+} // namespace XLSWorksheet5_assign_test

@@ -16,6 +16,8 @@
 #include "workbook/api/XLSPrintSettings5.h"
 #include "workbook_fixture.h"
 
+namespace XLSWorksheet5_features_test {
+
 using namespace api_test;
 
 namespace {
@@ -143,3 +145,5 @@ TEST(SheetFeatures, SetThroughTheApiAreWhatOpenpyxlReads) {
 }
 
 } // namespace
+
+} // namespace XLSWorksheet5_features_test

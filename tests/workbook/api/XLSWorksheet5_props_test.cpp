@@ -4,6 +4,8 @@
 
 #include "workbook_fixture.h"
 
+namespace XLSWorksheet5_props_test {
+
 using namespace api_test;
 
 namespace {
@@ -98,3 +100,5 @@ TEST(SheetProps, TheUsedAreaWithAndWithoutBlanks) {
 }
 
 } // namespace
+
+} // namespace XLSWorksheet5_props_test

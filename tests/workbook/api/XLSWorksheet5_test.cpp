@@ -5,6 +5,8 @@
 #include "workbook/api/XLSWorksheet5.h"
 #include "workbook_fixture.h"
 
+namespace XLSWorksheet5_test {
+
 using namespace api_test;
 
 namespace {
@@ -202,3 +204,5 @@ TEST_F(Sheet, WorkspaceOptionsMapToTheSheetProperties) {
 }
 
 } // namespace
+
+} // namespace XLSWorksheet5_test

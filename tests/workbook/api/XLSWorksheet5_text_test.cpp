@@ -18,6 +18,8 @@
 #include "workbook/model/Xc12DataStyleSheet5.h"
 #include "workbook/package/Streams.h"
 
+namespace XLSWorksheet5_text_test {
+
 namespace {
 
 using namespace api_test;
@@ -561,3 +563,5 @@ for r in sst.iter(S + 'r'):
 }
 
 } // namespace
+
+} // namespace XLSWorksheet5_text_test

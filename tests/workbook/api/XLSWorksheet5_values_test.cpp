@@ -17,6 +17,8 @@
 #include "workbook/api/XLSRows5.h"
 #include "workbook_fixture.h"
 
+namespace XLSWorksheet5_values_test {
+
 using namespace api_test;
 
 namespace {
@@ -605,3 +607,5 @@ TEST(SheetValues, NewerFunctionsShowTheirResultsInLibreOffice) {
 }
 
 } // namespace
+
+} // namespace XLSWorksheet5_values_test

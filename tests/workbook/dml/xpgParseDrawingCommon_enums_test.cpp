@@ -8,6 +8,8 @@
 
 #include "dml_test_util.h"
 
+namespace xpgParseDrawingCommon_enums_test {
+
 using namespace dml_test;
 
 namespace {
@@ -77,3 +79,5 @@ TEST(DmlEnums, AttributesReadAnyCaseAndWriteTheMarkupsText) {
         "<a:prstGeom prst=\"roundRect\"/><a:scene3d><a:camera prst=\"isometricOffAxis1Left\"/>"
         "<a:lightRig rig=\"threePt\" dir=\"br\"/></a:scene3d>");
 }
+
+} // namespace xpgParseDrawingCommon_enums_test

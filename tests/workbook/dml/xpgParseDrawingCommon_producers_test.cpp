@@ -13,6 +13,8 @@
 #include "tests/common/run_program.h"
 #include "tests/common/temp_dir.h"
 
+namespace xpgParseDrawingCommon_producers_test {
+
 using namespace dml_test;
 
 namespace {
@@ -113,3 +115,5 @@ TEST(DmlProducers, LibreOfficeShapesAreReadIntoTheirClasses) {
     EXPECT_EQ(geometry->FA_Rect->FL.nVal, 1);
     EXPECT_EQ(U8(geometry->FA_Rect->FL.Val2), "l");
 }
+
+} // namespace xpgParseDrawingCommon_producers_test

@@ -10,6 +10,8 @@
 
 #include "dml_test_util.h"
 
+namespace xpgParseDrawingCommon_test {
+
 using namespace dml_test;
 
 namespace {
@@ -497,3 +499,5 @@ TEST(DmlElements, KeptContentIsWholeOrNothing) {
     Doc again;
     EXPECT_NO_THROW(again.Load(written));
 }
+
+} // namespace xpgParseDrawingCommon_test

@@ -16,6 +16,8 @@
 #include "tests/common/temp_dir.h"
 #include "tests/workbook/package/package_test_util.h"
 
+namespace xpgParseDrawing_test {
+
 using namespace xpgParseDrawing;
 using package_test::Load;
 using package_test::LoadReportingErrors;
@@ -265,3 +267,5 @@ TEST(DrawingPart, KeptTextAndRepeatedRootAttributesSettleAfterOneSave) {
     }
     EXPECT_NE(Plain(saved).find("<xdr:cxnSp>4320</xdr:cxnSp>"), std::string::npos) << saved;
 }
+
+} // namespace xpgParseDrawing_test

@@ -6,6 +6,8 @@
 #include "workbook/package/DIDAredIriroZIR5.h"
 #include "workbook/package/xpgParseOPC.h"
 
+namespace DIDAredIriroZIR5_test {
+
 using namespace package_test;
 
 namespace {
@@ -366,3 +368,5 @@ TEST(OpcPackage, AFailedOpenLeavesThePackageClosed) {
     EXPECT_EQ(opc.FRoot->Count(), 0);
     EXPECT_NE(opc.ReadContentType(), nullptr);
 }
+
+} // namespace DIDAredIriroZIR5_test

@@ -11,6 +11,8 @@
 #include "workbook/package/DIDAredIriroZIR5_xlsx.h"
 #include "workbook/package/xpgPXML.h"
 
+namespace DIDAredIriroZIR5_xlsx_test {
+
 using namespace package_test;
 
 namespace {
@@ -530,3 +532,5 @@ TEST(XlsxProducers, TheLibxlsxwriterWorkbookIsWhatItsProgramWrites) {
     EXPECT_EQ(values[made.string()], values[checkedIn]);
 }
 #endif
+
+} // namespace DIDAredIriroZIR5_xlsx_test

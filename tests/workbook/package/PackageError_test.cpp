@@ -7,6 +7,8 @@
 #include "workbook/api/XLSUtils5.h"
 #include "workbook/package/VAVAredIzideZIV5.h"
 
+namespace PackageError_test {
+
 using namespace package_test;
 
 TEST(PackageError, ArchiveAndPackageFailuresAreTheEnginesException) {
@@ -32,3 +34,5 @@ TEST(PackageError, MessagesTakeTheirArgument) {
     EXPECT_EQ(PackageMessage("no argument", "a.xml"), "no argument");
     EXPECT_EQ(PackageMessage("%s and %s", u"Wände"), "W\xC3\xA4nde and %s");
 }
+
+} // namespace PackageError_test

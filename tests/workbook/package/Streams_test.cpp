@@ -5,6 +5,8 @@
 #include "workbook/package/Streams.h"
 #include "workbook/package/XLSZip5.h"
 
+namespace Streams_test {
+
 using namespace package_test;
 
 TEST(PointerMemoryStream, ReadsTheCallersMemoryAndRefusesWrites) {
@@ -39,3 +41,5 @@ TEST(PointerMemoryStream, AnArchiveIsReadFromMemoryItDoesNotOwn) {
     zip.GetItems(1)->SaveToStream_(out);
     EXPECT_EQ(out.AsString(), std::string(5000, 'b'));
 }
+
+} // namespace Streams_test

@@ -5,6 +5,8 @@
 #include "package_test_util.h"
 #include "workbook/package/VAVAredIzideZIV5.h"
 
+namespace VAVAredIzideZIV5_test {
+
 using namespace package_test;
 
 TEST(ZipInterface, SplitsAndJoinsNames) {
@@ -52,3 +54,5 @@ TEST(ZipInterface, ReadStreamSizeOfAnEntryWithADataDescriptor) {
     stream->ReadBuffer(all.data(), stream->GetSize());
     EXPECT_EQ(all.substr(0, 20), "line 0 of the sheet\n");
 }
+
+} // namespace VAVAredIzideZIV5_test

@@ -9,6 +9,8 @@
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/model/Xc12Manager5.h"
 
+namespace XLSReadXLSX5_comments_test {
+
 using namespace package_test;
 
 namespace {
@@ -250,3 +252,5 @@ TEST(ReadXLSXComments, TheVmlDrawingsOtherRelationshipsKeepTheirIdsAndTargetMode
         saved = SaveBytes(again);
     }
 }
+
+} // namespace XLSReadXLSX5_comments_test

@@ -17,6 +17,8 @@
 #include "tests/workbook/package/sheet_rules_dump.h"
 #include "workbook/api/XLSWorkbook5.h"
 
+namespace XLSReadXLSX5_condfmt_test {
+
 using namespace package_test;
 
 namespace {
@@ -308,3 +310,5 @@ TEST(ReadXLSXSheetRules, ValuesPointingNowhereFailTheLoadAndKeepTheWorkbook) {
         EXPECT_EQ(Rules(book), before);
     }
 }
+
+} // namespace XLSReadXLSX5_condfmt_test

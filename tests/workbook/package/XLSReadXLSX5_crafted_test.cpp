@@ -15,6 +15,8 @@
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/package/XLSReadXLSX5.h"
 
+namespace XLSReadXLSX5_crafted_test {
+
 using namespace package_test;
 
 namespace {
@@ -240,3 +242,5 @@ TEST(ReadXLSXCrafted, RowNumbersThatAreNoRowsOfTheSheetFailTheLoad) {
               "");
     EXPECT_EQ(book.GetItems(0)->GetAsFloat(0, 3), 2);
 }
+
+} // namespace XLSReadXLSX5_crafted_test

@@ -23,6 +23,8 @@
 #include "workbook/model/Xc12FileData5.h"
 #include "workbook/model/Xc12Manager5.h"
 
+namespace XLSReadXLSX5_kept_test {
+
 using namespace package_test;
 
 namespace {
@@ -382,3 +384,5 @@ TEST(ReadXLSXKept, ChartUserShapesAreWrittenFromTheirModel) {
 }
 
 } // namespace
+
+} // namespace XLSReadXLSX5_kept_test

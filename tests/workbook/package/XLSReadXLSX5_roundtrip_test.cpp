@@ -23,6 +23,8 @@
 #include "workbook/api/XLSErrorManager5.h"
 #include "workbook/api/XLSWorkbook5.h"
 
+namespace XLSReadXLSX5_roundtrip_test {
+
 using namespace package_test;
 
 namespace {
@@ -321,3 +323,5 @@ TEST(ReadXLSXRoundTrip, WhatTheEngineDoesNotModelIsSavedBackAsItWasWritten) {
                              "xl/comments1.xml"})
         EXPECT_EQ(PartOf(twice, part), PartOf(once, part)) << part;
 }
+
+} // namespace XLSReadXLSX5_roundtrip_test

@@ -11,6 +11,8 @@
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/model/Xc12Manager5.h"
 
+namespace XLSReadXLSX5_tables_test {
+
 using namespace package_test;
 
 namespace {
@@ -202,3 +204,5 @@ TEST(ReadXLSXTables, BadRangesAndFormatIdsFailAndLeaveTheComponentTextIdsStay) {
     EXPECT_EQ(Utf8(book.GetManager()->FWorksheets->GetItems(0)->Tables.GetItems(0)->HeaderRowDxfId),
               "7x");
 }
+
+} // namespace XLSReadXLSX5_tables_test

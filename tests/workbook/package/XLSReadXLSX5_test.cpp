@@ -17,6 +17,8 @@
 #include "tests/workbook/package/read_package.h"
 #include "workbook/api/XLSWorkbook5.h"
 
+namespace XLSReadXLSX5_test {
+
 using namespace package_test;
 
 namespace {
@@ -880,3 +882,5 @@ TEST(ReadXLSX, DirectReadingHandsEveryValueToTheReadEventAndStoresNothing) {
     EXPECT_EQ(seen, expected);
     EXPECT_TRUE(m.FWorksheets->GetItems(0)->Cells->CalcDimensions()); // nothing stored
 }
+
+} // namespace XLSReadXLSX5_test

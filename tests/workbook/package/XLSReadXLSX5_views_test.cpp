@@ -13,6 +13,8 @@
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/model/Xc12Manager5.h"
 
+namespace XLSReadXLSX5_views_test {
+
 using namespace package_test;
 
 namespace {
@@ -336,3 +338,5 @@ TEST(ReadXLSXViews, ASheetWithoutViewsOrLayoutKeepsTheDefaults) {
     EXPECT_EQ(f["protection.hash"], "   0");
     EXPECT_EQ(f["rowBreaks"], "");
 }
+
+} // namespace XLSReadXLSX5_views_test

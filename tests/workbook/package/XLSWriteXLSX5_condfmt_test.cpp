@@ -19,6 +19,8 @@
 #include "workbook/model/XLSFormula5.h"
 #include "workbook/model/Xc12DataStyleSheet5.h"
 
+namespace XLSWriteXLSX5_condfmt_test {
+
 using model_test::Model;
 using namespace package_test;
 
@@ -302,3 +304,5 @@ TEST(WriteXLSXRules, ProducersWorkbooksSavedByTheEngineKeepTheirRules) {
         EXPECT_TRUE(std::filesystem::exists(out / (file.stem().string() + ".csv")))
             << file << converted.out << converted.err;
 }
+
+} // namespace XLSWriteXLSX5_condfmt_test

@@ -20,6 +20,8 @@
 #include "workbook/api/XLSWorksheet5.h"
 #include "workbook/dml/xpgParseDrawing.h"
 
+namespace XLSWriteXLSX5_drawing_test {
+
 using namespace package_test;
 
 namespace {
@@ -217,3 +219,5 @@ TEST(DrawingWriter, LinkedPicturesAndPictureHyperlinksGetRelationshipsOfTheirOwn
 }
 
 } // namespace
+
+} // namespace XLSWriteXLSX5_drawing_test

@@ -6,6 +6,8 @@
 #include "tests/workbook/package/package_test_util.h"
 #include "workbook/api/XLSWorkbook5.h"
 
+namespace XLSWriteXLSX5_io_test {
+
 using namespace package_test;
 
 namespace {
@@ -34,3 +36,5 @@ TEST(WriteXLSXIO, ANewComponentSavesAPackageAndLoadsItBack) {
 }
 
 } // namespace
+
+} // namespace XLSWriteXLSX5_io_test

@@ -22,6 +22,8 @@
 #include "workbook/model/XLSFormula5.h"
 #include "workbook/model/Xc12XFEditor5.h"
 
+namespace XLSWriteXLSX5_test {
+
 using model_test::Model;
 using namespace package_test;
 
@@ -1195,3 +1197,5 @@ TEST(WriteXLSX, NewerFunctionsAreWrittenWithTheirPrefix) {
 }
 
 } // namespace
+
+} // namespace XLSWriteXLSX5_test

@@ -11,6 +11,8 @@
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/model/Xc12Manager5.h"
 
+namespace XLSWriteXLSX5_views_test {
+
 using namespace package_test;
 
 namespace {
@@ -232,3 +234,5 @@ TEST(WriteXLSXViews, PeersReadTheSettingsTheEngineWritesAndKeeps) {
          })
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
 }
+
+} // namespace XLSWriteXLSX5_views_test

@@ -7,6 +7,8 @@
 #include "package_test_util.h"
 #include "workbook/package/XLSZip5.h"
 
+namespace XLSZip5_test {
+
 using namespace package_test;
 
 namespace {
@@ -484,3 +486,5 @@ TEST(ZipArchive, EntriesLeftOpenAreClosedBeforeTheArchiveFile) {
         if (closeFirst) zip.Close(); // else the destructor closes it
     }
 }
+
+} // namespace XLSZip5_test

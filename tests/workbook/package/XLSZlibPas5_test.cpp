@@ -4,6 +4,8 @@
 #include "package_test_util.h"
 #include "workbook/package/XLSZlibPas5.h"
 
+namespace XLSZlibPas5_test {
+
 using namespace package_test;
 
 namespace {
@@ -306,3 +308,5 @@ TEST(Deflate, DamagedDataRaises) {
         EXPECT_STREQ(e.what(), "ZLib decompress error");
     }
 }
+
+} // namespace XLSZlibPas5_test

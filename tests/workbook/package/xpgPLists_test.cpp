@@ -5,6 +5,8 @@
 #include "workbook/package/xpgPLists.h"
 #include "workbook/package/xpgPXML.h"
 
+namespace xpgPLists_test {
+
 using namespace package_test;
 
 TEST(XpgLists, StringListDelimitedText) {
@@ -91,3 +93,5 @@ TEST(XpgLists, WriteElementsAndWrite) {
     std::string body = s.AsString().substr(s.AsString().find("?>\r") + 3);
     EXPECT_EQ(body, "<vt:i4>1</vt:i4>\r<vt:i4>2</vt:i4>\r<all>1 2</all>\r");
 }
+
+} // namespace xpgPLists_test

@@ -10,6 +10,8 @@
 #include "package_test_util.h"
 #include "workbook/package/xpgPXML.h"
 
+namespace xpgPNames_test {
+
 using namespace package_test;
 
 // The byte sums the package readers have always dispatched on.
@@ -63,3 +65,5 @@ TEST(XpgNames, AnagramsShareTheByteSumButNotTheName) {
     EXPECT_FALSE(kId.Is("Idd"));
     EXPECT_NE(XpgHashB("dI"), XpgHashB("Id")); // the other hashes tell them apart
 }
+
+} // namespace xpgPNames_test

@@ -5,6 +5,8 @@
 #include "package_test_util.h"
 #include "workbook/package/xpgPSimpleDOM.h"
 
+namespace xpgPSimpleDOM_test {
+
 using namespace package_test;
 
 TEST(SimpleDom, BuildsTheTreeWithNamesAsWritten) {
@@ -181,3 +183,5 @@ TEST(SimpleDom, SurvivesMalformedAndHostileInput) {
     EXPECT_EQ(dom.Root()->Count(), 1);
     EXPECT_FALSE(dom.Empty());
 }
+
+} // namespace xpgPSimpleDOM_test

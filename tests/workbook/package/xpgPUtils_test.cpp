@@ -14,6 +14,8 @@
 #include "workbook/package/xpgPUtils.h"
 #include "workbook/package/xpgPXML.h"
 
+namespace xpgPUtils_test {
+
 using namespace package_test;
 
 TEST(XmlValues, FloatsToText) {
@@ -283,3 +285,5 @@ TEST(XmlValues, ErrorSinkWordsAndForwardsReports) {
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(errors.Count(), 0);
 }
+
+} // namespace xpgPUtils_test

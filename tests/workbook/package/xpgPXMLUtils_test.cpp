@@ -5,6 +5,8 @@
 #include "workbook/package/xpgPLists.h"
 #include "workbook/package/xpgPXML.h"
 
+namespace xpgPXMLUtils_test {
+
 using namespace package_test;
 
 namespace {
@@ -74,3 +76,5 @@ TEST(XmlAttributes, BookkeepingOfAttributesAskedFor) {
         EXPECT_EQ(l.EnumError(), u"");
     });
 }
+
+} // namespace xpgPXMLUtils_test

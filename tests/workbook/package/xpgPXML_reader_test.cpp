@@ -5,6 +5,8 @@
 #include "package_test_util.h"
 #include "workbook/package/xpgPXML.h"
 
+namespace xpgPXML_reader_test {
+
 using namespace package_test;
 
 namespace {
@@ -230,3 +232,5 @@ TEST(XmlReader, CountsLineFeedsBeforeTheCurrentToken) {
     r.LoadFromStream(s);
     EXPECT_EQ(r.rows, (std::vector<int>{0, 1, 4}));
 }
+
+} // namespace xpgPXML_reader_test

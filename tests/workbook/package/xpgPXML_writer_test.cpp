@@ -6,6 +6,8 @@
 #include "workbook/package/xpgPSimpleDOM.h"
 #include "workbook/package/xpgPXML.h"
 
+namespace xpgPXML_writer_test {
+
 using namespace package_test;
 
 namespace {
@@ -227,3 +229,5 @@ TEST(XmlWriter, ValuesRoundTripThroughTheReader) {
         EXPECT_EQ(back.text, value) << Utf8(value);
     }
 }
+
+} // namespace xpgPXML_writer_test

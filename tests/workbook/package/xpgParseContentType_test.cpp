@@ -4,6 +4,8 @@
 #include "package_test_util.h"
 #include "workbook/package/xpgParseContentType.h"
 
+namespace xpgParseContentType_test {
+
 using namespace package_test;
 
 TEST(ContentTypesDocument, ReadsInterleavedEntriesAndWritesDefaultsFirst) {
@@ -63,3 +65,5 @@ TEST(ContentTypesDocument, ReadsAnyPrefixBoundToTheContentTypesNamespace) {
     EXPECT_EQ(doc.GetTypes().FOverrideXpgList.GetItems(0)->FPartName, u"/xl/workbook.xml");
     EXPECT_EQ(errors, (std::vector<UnicodeString>{u"Row 0: Unknown Element \"x:Override\""}));
 }
+
+} // namespace xpgParseContentType_test

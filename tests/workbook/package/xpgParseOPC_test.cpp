@@ -4,6 +4,8 @@
 #include "package_test_util.h"
 #include "workbook/package/xpgParseOPC.h"
 
+namespace xpgParseOPC_test {
+
 using namespace package_test;
 
 namespace {
@@ -130,3 +132,5 @@ TEST(RelationshipsDocument, AnagramsOfKnownNamesAreUnknownNames) {
     EXPECT_EQ(other_errors,
               (std::vector<UnicodeString>{u"Row 0: Unknown Element \"Relationshisp\""}));
 }
+
+} // namespace xpgParseOPC_test

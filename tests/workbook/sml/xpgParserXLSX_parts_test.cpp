@@ -9,6 +9,8 @@
 
 #include "sml_test_util.h"
 
+namespace xpgParserXLSX_parts_test {
+
 using namespace xpgParserXLSX;
 using namespace sml_test;
 using xpgPElement::TXpgElement;
@@ -458,3 +460,5 @@ TEST(SmlWorkbook, DefinedNamesAreWrittenOnlyWhenTheWorkbookHasSome) {
                   "<definedName name=\"B\" localSheetId=\"0\">S!$A$1</definedName></definedNames>"
                   "<calcPr calcId=\"0\" fullCalcOnLoad=\"1\"/></workbook>");
 }
+
+} // namespace xpgParserXLSX_parts_test

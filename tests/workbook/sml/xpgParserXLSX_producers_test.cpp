@@ -14,6 +14,8 @@
 #include "tests/common/run_program.h"
 #include "tests/common/temp_dir.h"
 
+namespace xpgParserXLSX_producers_test {
+
 using namespace xpgParserXLSX;
 using namespace sml_test;
 using xpgPElement::TXpgElement;
@@ -259,3 +261,5 @@ TEST(SmlProducers, TheCellsOfAProducerAreAllDelivered) {
     s.Load(read_file(Producers() / "libreoffice" / "sharedStrings.xml"));
     EXPECT_EQ(strings.Strings(), size_t(s.doc.GetSst().FUniqueCount));
 }
+
+} // namespace xpgParserXLSX_producers_test

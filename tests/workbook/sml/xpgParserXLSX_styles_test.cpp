@@ -6,6 +6,8 @@
 
 #include "sml_test_util.h"
 
+namespace xpgParserXLSX_styles_test {
+
 using namespace xpgParserXLSX;
 using namespace sml_test;
 
@@ -213,3 +215,5 @@ TEST(SmlFormats, TheStyleSheetWritesItsContainersInOrder) {
                          "borderId=\"0\" xfId=\"0\"/></cellXfs>"
                          "<colors><mruColors><color rgb=\"FF102030\"/></mruColors></colors>"));
 }
+
+} // namespace xpgParserXLSX_styles_test

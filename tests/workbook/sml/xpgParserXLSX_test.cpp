@@ -11,6 +11,8 @@
 #include "base/exception.h"
 #include "sml_test_util.h"
 
+namespace xpgParserXLSX_test {
+
 using namespace xpgParserXLSX;
 using namespace sml_test;
 
@@ -386,3 +388,5 @@ TEST(SmlValues, NumbersAreWrittenWithAPointWhateverTheLocale) {
               std::string::npos)
         << out << " (locale " << (locale ? locale : "C") << ")";
 }
+
+} // namespace xpgParserXLSX_test

@@ -8,6 +8,8 @@
 
 #include "sml_test_util.h"
 
+namespace xpgParserXLSX_views_test {
+
 using namespace xpgParserXLSX;
 using namespace sml_test;
 
@@ -197,3 +199,5 @@ TEST(SmlSheetViews, APrefixedWorksheetReadsLikeOneWithoutPrefix) {
     EXPECT_EQ(fromPrefixed, Written("<worksheet" + Ns() + ">" + plain + "</worksheet>"));
     EXPECT_NE(fromPrefixed.find("<rowBreaks count=\"1\">"), std::string::npos) << fromPrefixed;
 }
+
+} // namespace xpgParserXLSX_views_test

@@ -8,6 +8,8 @@
 
 #include "tests/common/gui_test_env.h"
 
+namespace draw_text_test {
+
 namespace {
 
 constexpr TColor white = 0xFFFFFF;
@@ -356,3 +358,5 @@ TEST(DrawText, ImagesGetThePixelsOfAPainter) {
         EXPECT_EQ(direct.pixel(hole), qRgb(255, 255, 255));
     }
 }
+
+} // namespace draw_text_test

@@ -7,6 +7,8 @@
 #include "platform/vcl/graphics/images.h"
 #include "tests/common/canvas_surface.h"
 
+namespace frames_test {
+
 namespace {
 
 constexpr TColor red = 0x0000FF;
@@ -177,3 +179,5 @@ TEST(Frames, DrawStateEmbossesTheDisabledImage) {
     EXPECT_EQ(pixel_color(n.done(), 1, 0), 0xFFFFFF);
     EXPECT_FALSE(DrawState(&n.canvas, nullptr, QImage(), 0, 0, DSS_NORMAL));
 }
+
+} // namespace frames_test

@@ -4,6 +4,8 @@
 
 #include "tests/common/canvas_surface.h"
 
+namespace gradients_test {
+
 namespace {
 
 struct Surface : CanvasSurface {
@@ -72,3 +74,5 @@ TEST(Gradients, HatchAndCheckerboard) {
     EXPECT_EQ(pixel_row(c.image, 1, 0, 7, 0xFFFFFF), "##..##.");
     EXPECT_EQ(pixel_row(c.image, 2, 0, 7, 0xFFFFFF), "..##..#");
 }
+
+} // namespace gradients_test

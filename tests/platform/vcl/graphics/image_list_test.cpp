@@ -7,6 +7,8 @@
 #include "platform/vcl/graphics/images.h"
 #include "tests/common/gui_test_env.h"
 
+namespace image_list_test {
+
 namespace {
 
 constexpr TColor red = 0x0000FF;
@@ -92,3 +94,5 @@ TEST(ImageList, IsAComponentOfItsOwner) {
     EXPECT_EQ(form.ComponentCount(), 1);
     EXPECT_EQ(form.Components(0), list);
 }
+
+} // namespace image_list_test

@@ -10,6 +10,8 @@
 #include "tests/common/run_program.h"
 #include "tests/common/temp_dir.h"
 
+namespace images_test {
+
 namespace {
 
 constexpr TColor red = 0x0000FF;
@@ -292,3 +294,5 @@ TEST(Images, BitmapStreamsAreWindowsBitmaps) {
     EXPECT_EQ(pixel_color(again.Image(), 0, 0), red);
     EXPECT_EQ(pixel_color(again.Image(), 2, 1), 0xFFFFFF);
 }
+
+} // namespace images_test
