@@ -11,6 +11,8 @@
 #include "tests/workbook/package/package_test_util.h"
 #include "workbook/dml/xpgParseDrawing.h"
 
+namespace xpgParseDrawing_shapes_test {
+
 using namespace xpgParseDrawing;
 using package_test::LoadReportingErrors;
 using package_test::Save;
@@ -187,3 +189,5 @@ TEST(ChartUserShapes, TextBoxesAddedToNewAnchors) {
 }
 
 } // namespace
+
+} // namespace xpgParseDrawing_shapes_test
