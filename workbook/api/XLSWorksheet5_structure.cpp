@@ -251,7 +251,7 @@ void AdjustObjectFormulas(TXLSWorkbook& book, int32_t edited, bool rows, int32_t
             if (!rows && own) formulas.AdjustCellColsChanged(ptgs, size, edited, at, delta);
             if (!rows && !own) formulas.AdjustCellColsChanged1d(ptgs, size, edited, at, delta);
         };
-        formulas.SetTables(book.Manager()->SheetTables(i));
+        const TXLSFormulaHandler::TablesScope tables(formulas, book.Manager()->SheetTables(i));
         for (int32_t v = 0; v < sheet.DataValidations->Count(); ++v) {
             TXc12DataValidation& dv = *sheet.DataValidations->GetItems(v);
             AdjustFormulaText(formulas, i, dv.Formula1, adjust);
@@ -415,7 +415,7 @@ void TXLSWorksheet::CompileFormulas() {
     }
     if (texts.empty()) return;
     TXLSFormulaHandler& formulas = *FOwner->Formulas();
-    formulas.SetTables(FManager->SheetTables(Index()));
+    const TXLSFormulaHandler::TablesScope tables(formulas, FManager->SheetTables(Index()));
     for (const Pos& p : texts)
         CompileFormula(p.Col, p.Row);
 }
@@ -426,7 +426,7 @@ bool TXLSWorksheet::CompileFormula(int32_t col, int32_t row) {
     if (!cells.FindCell(col, row, cell) || !TXLSCellMMU::IsFormula(cell)) return false;
     if (TXLSCellMMU::IsFormulaCompiled(cell)) return true;
     TXLSFormulaHandler& formulas = *FOwner->Formulas();
-    formulas.SetTables(FManager->SheetTables(Index()));
+    const TXLSFormulaHandler::TablesScope tables(formulas, FManager->SheetTables(Index()));
     std::vector<uint8_t> ptgs;
     int32_t size = 0;
     // A formula the engine can not compile (one into another workbook, say)

@@ -227,7 +227,7 @@ void TXLSWorksheet::SetAsFormula(int32_t col, int32_t row, const UnicodeString& 
     std::vector<uint8_t> ptgs;
     int32_t size = WithFormulas(FOwner, FManager, [&](TXLSFormulaHandler& handler) {
         // Structured references resolve against this sheet's tables.
-        handler.SetTables(FManager->SheetTables(Index()));
+        const TXLSFormulaHandler::TablesScope tables(handler, FManager->SheetTables(Index()));
         return handler.EncodeFormula(text, ptgs, Index(), col, row, true);
     });
     if (size <= 0) return;

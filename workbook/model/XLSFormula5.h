@@ -111,6 +111,25 @@ public:
     void SetTables(const TXLSFormulaTables* tables) { FCurrTables = tables; }
     const TXLSFormulaTables* CurrTables() const { return FCurrTables; }
 
+    // Structured references without a sheet resolve against `tables` while
+    // the scope lives; the tables set before come back at its end, so the
+    // handler never keeps the tables of a sheet that may be gone (a cleared
+    // workbook's) for a later formula or name.
+    class TablesScope {
+    public:
+        TablesScope(TXLSFormulaHandler& handler, const TXLSFormulaTables* tables)
+            : FHandler(handler), FBefore(handler.FCurrTables) {
+            handler.FCurrTables = tables;
+        }
+        ~TablesScope() { FHandler.FCurrTables = FBefore; }
+        TablesScope(const TablesScope&) = delete;
+        TablesScope& operator=(const TablesScope&) = delete;
+
+    private:
+        TXLSFormulaHandler& FHandler;
+        const TXLSFormulaTables* FBefore;
+    };
+
     // Whether the workbook's formulas still need calculating; kept for the
     // workbook, never changed here.
     bool FormulasUncalced = false;

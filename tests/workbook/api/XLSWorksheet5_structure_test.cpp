@@ -679,6 +679,18 @@ TEST(StructureTables, CopiesToOtherSheetsAndDeletedSheets) {
     EXPECT_EQ(U8(b.Names().Find(u"PriceCol")->GetContent()), "#REF!");
 }
 
+// A formula of a sheet resolves its structured references against that
+// sheet's tables while it compiles, and no longer: a name defined after the
+// workbook was cleared finds the new sheet's table, never the cleared one.
+TEST(StructureTables, ANameDefinedAfterTheWorkbookIsClearedFindsTheNewTable) {
+    TableBook b;
+    b.Sheet(0).SetAsFormula(9, 20, u"SUM(Table1[Price])");
+    b.book.Clear(1);
+    b.AddTable(u"Table1", 2, 4, {u"Price"}, 3);
+    b.Names().Add(u"Later", u"Table1[Price]", -1);
+    EXPECT_EQ(U8(b.Names().Find(u"Later")->GetContent()), "Table1[Price]");
+}
+
 // The engine's edits saved and opened in LibreOffice show what LibreOffice
 // shows when it makes the same edits itself. Two differences are allowed: a
 // column inserted inside a table gets its name in its header cell here,
