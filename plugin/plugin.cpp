@@ -282,7 +282,10 @@ void Plugin::loadSettings() {
     Settings* loaded = vcl_create<Settings>(settingsPath());
     if (settings) settings->Free();
     settings = loaded;
-    if (settings->refused) utils::showWarning(*this, "message.SettingsTooLarge", {settingsPath()});
+    // The file is named as the export and the import name theirs.
+    if (settings->refused)
+        utils::showWarning(*this, "message.SettingsTooLarge",
+                           {u"\r\n\r\n" + hostText("file") + u" " + settingsPath()});
     if (current_template) settings->applyPreviewOptions(*current_template);
 }
 

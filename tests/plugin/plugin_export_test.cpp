@@ -310,10 +310,11 @@ TEST_F(Export, ReplacingWorkbooksOfAnEarlierExportIsAskedFirst) {
     const orvana::MessageBoxRecord question = host().message_boxes().back();
     EXPECT_EQ(question.flags, viewer::MbYesNo | viewer::MbIconQuestion);
     EXPECT_EQ(question.caption, u"Question");
-    EXPECT_EQ(question.text, u"These workbooks are already in the chosen folder:\r\n"
+    EXPECT_EQ(question.text, u"The chosen folder already holds workbooks of this export, and "
+                             u"values typed into them are lost when they are replaced. Replace "
+                             u"these workbooks?\r\n"
                              u"classified - Codes A (2).xlsx\r\n"
-                             u"classified - Unclassified.xlsx\n\n"
-                             u"Replace them? Values typed into them are lost.");
+                             u"classified - Unclassified.xlsx");
     EXPECT_EQ(read_file(typed), "values the user typed");
     EXPECT_FALSE(std::filesystem::exists(out / "classified - Codes A.xlsx"));
     EXPECT_EQ(read_file(out / "classified - Unclassified.xlsx"), unclassified);
@@ -450,6 +451,64 @@ TEST_F(Export, AHeadlessScriptOnTheRevitExampleWritesItsTwoWorkbooks) {
     EXPECT_EQ(text.sheets[unclassified], (Sheets{{"Unclassified", none}}));
     EXPECT_EQ(text.tags, std::set<std::string>{"tag TAVRO v2 7F7F7F"});
     EXPECT_EQ(text.headers.size(), 1u);
+}
+
+// The headless session of scripts/run, run twice into one folder: the first
+// run asks nothing; the second asks once before replacing the two workbooks,
+// naming them, and, answered yes by its script, writes them again (a value
+// the user typed into one of them in between is gone).
+TEST_F(Export, ASecondHeadlessRunAsksBeforeReplacingAndWritesTheWorkbooksAgain) {
+    const std::string model = example("ifc2x3-revit-structure-example.ifc");
+    std::filesystem::path out = home / "out";
+    std::filesystem::create_directories(out);
+    const std::filesystem::path script =
+        home.write("export.script", "answer save \"" + out.string() +
+                                        "\"\nanswer message yes\npress \"Export "
+                                        "classifications\"\nprint messages\n");
+    const auto run = [&] {
+        return run_program({std::string(TAVRO_BINARY_DIR) + "/orvana", "--headless", "--script",
+                            script.string(), model});
+    };
+    const std::string uniformat = "ifc2x3-revit-structure-example - Uniformat.xlsx";
+    const std::string unclassified = "ifc2x3-revit-structure-example - Unclassified.xlsx";
+
+    const ProgramResult first = run();
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out.find("message "), std::string::npos) << first.out;
+    const FileText written = readWithOpenpyxl({out / uniformat, out / unclassified});
+    ASSERT_EQ(written.sheets.size(), 2u);
+
+    // The user types a value into the first sheet's property columns.
+    const char* type = "import sys, openpyxl\n"
+                       "book = openpyxl.load_workbook(sys.argv[1])\n"
+                       "book.worksheets[0]['J3'] = 'typed'\n"
+                       "book.save(sys.argv[1])\n";
+    const char* read = "import sys, openpyxl\n"
+                       "print(openpyxl.load_workbook(sys.argv[1]).worksheets[0]['J3'].value)\n";
+    const std::string typed = (out / uniformat).string();
+    ProgramResult check = run_program({"/usr/bin/python3", "-c", type, typed});
+    ASSERT_EQ(check.status, 0) << check.err;
+    check = run_program({"/usr/bin/python3", "-c", read, typed});
+    ASSERT_EQ(check.out, "typed\n") << check.err;
+
+    const ProgramResult second = run();
+    ASSERT_EQ(second.status, 0) << second.err;
+    const std::string question =
+        "message \"Question\" \"The chosen folder already holds workbooks of this export, and "
+        "values typed into them are lost when they are replaced. Replace these workbooks?\r\n" +
+        uniformat + "\r\n" + unclassified + "\" flags " +
+        std::to_string(viewer::MbYesNo | viewer::MbIconQuestion) + " answered " +
+        std::to_string(viewer::IdYes) + "\n";
+    EXPECT_EQ(second.out, question);
+    check = run_program({"/usr/bin/python3", "-c", read, typed});
+    EXPECT_EQ(check.out, "None\n") << check.err;
+    const FileText again = readWithOpenpyxl({out / uniformat, out / unclassified});
+    EXPECT_EQ(again.sheets, written.sheets);
+    EXPECT_EQ(again.headers, written.headers);
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(out))
+        files.insert(entry.path().filename().string());
+    EXPECT_EQ(files, (std::set<std::string>{uniformat, unclassified}));
 }
 
 } // namespace

@@ -118,7 +118,7 @@ TEST_F(PluginSettings, AFileOver16MiBIsNotRead) {
         EXPECT_EQ(host().message_boxes().back().flags, viewer::MbOk | viewer::MbIconWarning);
         EXPECT_EQ(host().message_boxes().back().text,
                   u"The settings file is larger than 16 MiB and was not read; the default "
-                  u"settings are used:\n" +
+                  u"settings are used.\r\n\r\nFile: " +
                       settingsFile(home).u16string());
     }
     restart();

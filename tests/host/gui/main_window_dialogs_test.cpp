@@ -25,7 +25,7 @@
 #include "tests/common/temp_dir.h"
 #include "tests/host/host_library_fixture.h"
 
-namespace {
+namespace main_window_dialogs_test {
 
 // One application for the tests of this program, on the offscreen platform,
 // ended before the program ends; the environment is left as it was for the
@@ -75,8 +75,6 @@ protected:
 std::u16string u16(const std::string& text) {
     return QString::fromStdString(text).toStdU16String();
 }
-
-} // namespace
 
 TEST_F(WindowDialogs, TheSaveDialogIsAskedInTheWindowUnlessAnAnswerIsQueued) {
     TempDir dir;
@@ -144,11 +142,7 @@ TEST_F(WindowDialogs, TheOpenDialogChoosesFilesInTheWindow) {
     EXPECT_NE(error.find("not a dialog answer"), std::string::npos) << error;
 }
 
-namespace {
-
 const std::string features = std::string(TAVRO_TEST_DATA) + "/host/ifc4_features.ifc";
-
-} // namespace
 
 // The menu opens models and projects and saves projects, through the
 // window's file dialogs; a file that is no model is refused with a message.
@@ -232,8 +226,6 @@ TEST_F(WindowDialogs, SheetsAndRibbonPages) {
     EXPECT_TRUE(loader.unload_all());
 }
 
-namespace {
-
 // Counts the paint events of a widget.
 class PaintCounter : public QObject {
 public:
@@ -253,8 +245,6 @@ void handle_events(int ms) {
     while (timer.elapsed() < ms)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
-
-} // namespace
 
 // The view is painted again when what it shows changes, and not while the
 // window waits.
@@ -285,3 +275,5 @@ TEST_F(WindowDialogs, TheViewIsPaintedOnlyWhenWhatItShowsChanged) {
     EXPECT_EQ(counter.paints, 0);
     view->removeEventFilter(&counter);
 }
+
+} // namespace main_window_dialogs_test

@@ -4,23 +4,16 @@
 // automation reaches the plug-in; the classification export asks for its
 // folder there; a plug-in's progress bar moves and its Cancel button stops
 // the export; a new theme recolours the window; a dialog a script does not
-// answer ends the script; an idle window takes no time.
+// answer ends the script.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QImage>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/common/run_program.h"
@@ -278,91 +271,4 @@ TEST(OrvanaWindow, WarningsOfTheModelGoToStandardError) {
     const ProgramResult run = run_window({"--script", script, structure});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find(structure + ": line "), std::string::npos) << run.err;
-}
-
-namespace {
-
-// The CPU time of a process so far, from /proc.
-std::chrono::milliseconds cpu_time(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    // Fields after the command's closing parenthesis: utime is the 12th, stime the 13th.
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    long ticks = 0;
-    for (int i = 1; i <= 13 && fields >> field; ++i)
-        if (i >= 12) ticks += std::stol(field);
-    return std::chrono::milliseconds(ticks * 1000 / sysconf(_SC_CLK_TCK));
-}
-
-} // namespace
-
-// An open window that waits for its user uses no processor: nothing runs on
-// a timer. The program prints once its window is up and its script has run;
-// a second later its CPU time is measured.
-TEST(OrvanaWindow, AnIdleWindowTakesNoTime) {
-    TempDir dir;
-    const std::string script = write_file(dir.path() / "ready.script", "print redraws\n");
-    int out[2];
-    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    std::vector<std::string> words = xvfb_run();
-    words.insert(words.end(), {orvana_program, "--script", script, model});
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    pid_t wrapper = 0;
-    ASSERT_EQ(posix_spawn(&wrapper, argv[0], &actions, &attributes, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    close(out[1]);
-
-    // Ready once the script's line is out (at most a minute).
-    std::string printed;
-    pollfd ready{out[0], POLLIN, 0};
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (printed.find("redraws") == std::string::npos &&
-           std::chrono::steady_clock::now() < give_up && poll(&ready, 1, 1000) >= 0) {
-        char block[256];
-        const ssize_t n = ready.revents ? read(out[0], block, sizeof block) : 0;
-        if (ready.revents && n <= 0) break;
-        if (n > 0) printed.append(block, size_t(n));
-    }
-    // The window's program: the wrapper's child of that name.
-    pid_t window = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-        if (text.find("(orvana)") == std::string::npos) continue;
-        std::istringstream fields(text.substr(text.rfind(')') + 2));
-        std::string state;
-        pid_t parent = 0, group = 0;
-        fields >> state >> parent >> group;
-        if (group == wrapper) window = std::stoi(name);
-    }
-    if (window != 0) {
-        // Its first paint of the view may still be under way.
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        const auto before = cpu_time(window);
-        std::this_thread::sleep_for(std::chrono::seconds(3));
-        const auto used = cpu_time(window) - before;
-        // Under 1 % of a core.
-        EXPECT_LT(used.count(), 30) << used.count() << " ms of CPU in 3 s";
-    }
-    kill(-wrapper, SIGTERM);
-    int status = 0;
-    waitpid(wrapper, &status, 0);
-    close(out[0]);
-    ASSERT_NE(printed.find("redraws"), std::string::npos) << printed;
-    ASSERT_NE(window, 0);
 }

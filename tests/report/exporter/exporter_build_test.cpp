@@ -404,11 +404,30 @@ TEST_F(Build, EachProjectFileHasOnlyItsOwnTexts) {
     const exporter::ProjectInfo* second = report.getNextProjectInfo();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->fileName, win::utf8_to_wide(report_test::fixture("report/project_b.ifc")));
-    EXPECT_EQ(second->timeStamp, u""); // not the first file's
+    EXPECT_EQ(second->timeStamp, u"2024-02-02T08:30:00");
     EXPECT_EQ(report.getNextProjectInfo(), nullptr);
     EXPECT_EQ(report.getNextProjectInfo(), nullptr);
     ASSERT_NE(report.getFirstProjectInfo(), nullptr);
     EXPECT_EQ(report.projectInformation.fileName, building);
+}
+
+// A project record whose object has no "FileName" or "Time Stamp" gets empty
+// texts, not those of the record before. The host gives both to every file
+// it loads, so the wall W1 (the viewer's set without them) stands in for
+// such a project after the building's.
+TEST_F(Build, ATextAProjectLacksIsNotTakenFromTheOneBefore) {
+    ASSERT_EQ(objectsInfo.projectInformationObjects.size(), 1u);
+    objectsInfo.projectInformationObjects.push_back(w1());
+    Exporter report;
+    const exporter::ProjectInfo* first = report.getFirstProjectInfo();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->fileName, win::utf8_to_wide(report_test::fixture("report/building.ifc")));
+    EXPECT_EQ(first->timeStamp, u"2024-01-01T00:00:00");
+    const exporter::ProjectInfo* second = report.getNextProjectInfo();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->fileName, u"");
+    EXPECT_EQ(second->timeStamp, u"");
+    EXPECT_EQ(report.getNextProjectInfo(), nullptr);
 }
 
 // Lengths as modelling programs write them: 4199.999999999958 and

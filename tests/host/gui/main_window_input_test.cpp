@@ -1,0 +1,223 @@
+// The host's main window in process, on Qt's offscreen platform, as its user
+// meets it: mouse clicks on the ribbon and on the progress bar's Cancel
+// button while a plug-in works (the window handles its input inside the
+// plug-in's call), and a window that waits for its user, where nothing runs:
+// no timer, no paint, no event at all.
+#include <gtest/gtest.h>
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QEventLoop>
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/app/plugin_loader.h"
+#include "host/gui/main_window.h"
+#include "host/gui/window_script.h"
+#include "tests/common/temp_dir.h"
+#include "tests/host/host_library_fixture.h"
+
+namespace main_window_input_test {
+
+// The window with the plug-ins its tests load, shown and exposed.
+class WindowInput : public HostLibraryTest {
+protected:
+    void SetUp() override {
+        HostLibraryTest::SetUp();
+        window_ = std::make_unique<orvana::gui::MainWindow>(host());
+        host().set_window_system(window_.get());
+        loader_ = std::make_unique<orvana::app::PluginLoader>(host());
+    }
+    void TearDown() override {
+        if (loader_) {
+            EXPECT_TRUE(loader_->unload_all());
+        }
+        loader_.reset();
+        host().set_window_system(nullptr);
+        window_.reset();
+        HostLibraryTest::TearDown();
+    }
+    void show() {
+        window_->refresh();
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    }
+    // A mouse click at a point of the window, as the window system gives it.
+    void click(const QPoint& at) {
+        QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {}, at);
+    }
+
+    std::unique_ptr<orvana::gui::MainWindow> window_;
+    std::unique_ptr<orvana::app::PluginLoader> loader_;
+};
+
+// The user presses "Slow export" with the mouse and watches the bar; once it
+// shows a fifth done, they click its Cancel button. Only a window that
+// handles its events while the plug-in works shows the bar moving and takes
+// that click: the export stops there and leaves no file.
+TEST_F(WindowInput, AClickOnCancelWhileThePluginWorksStopsTheExport) {
+    std::string error;
+    ASSERT_TRUE(loader_->load(EXPORT_PLUGIN, error)) << error;
+    show();
+    TempDir dir;
+    const std::filesystem::path file = dir.path() / "slow.txt";
+    host().answer_save_dialog(file.u16string());
+
+    // Where the plug-in's bar was each time it moved.
+    std::vector<int32_t> positions;
+    window_->on_progress = [&] {
+        const orvana::ProgressBar bar = host().progress_bar();
+        if (bar.shown) positions.push_back(bar.position);
+    };
+    // The user: what the bar showed them, and where it stood at their click.
+    auto* bar = window_->findChild<QProgressBar*>();
+    ASSERT_NE(bar, nullptr);
+    std::vector<int> seen;
+    int clicked_at = -1;
+    QTimer user;
+    user.setInterval(5);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        const QRect cancel = window_->cancel_rect();
+        if (clicked_at >= 0 || cancel.isEmpty()) return;
+        if (seen.empty() || seen.back() != bar->value()) seen.push_back(bar->value());
+        if (bar->value() < 20) return;
+        clicked_at = bar->value();
+        click(cancel.center());
+    });
+    user.start();
+
+    const QRect slow = window_->button_rect(u"Slow export");
+    ASSERT_FALSE(slow.isEmpty());
+    click(slow.center()); // returns once the plug-in is done
+    user.stop();
+    window_->on_progress = nullptr;
+
+    ASSERT_GE(clicked_at, 20) << "the Cancel button was never clicked";
+    EXPECT_GE(seen.size(), 2u); // the bar moved before the user's eyes
+    ASSERT_FALSE(positions.empty());
+    EXPECT_EQ(positions.back(), clicked_at); // no step after the click
+    EXPECT_LT(positions.back(), 100);
+    EXPECT_FALSE(host().progress_bar().shown);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_FALSE(std::filesystem::exists(file.string() + ".part"));
+    EXPECT_TRUE(window_->cancel_rect().isEmpty());
+}
+
+// Counts every event the application delivers, by type and receiver, except
+// those of one object (the test's own clock).
+class EventCounter : public QObject {
+public:
+    explicit EventCounter(const QObject* ignored) : ignored_(ignored) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~EventCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    int total = 0;
+    std::map<std::string, int> seen; // "type N to CLASS"
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (receiver == ignored_) return false;
+        ++total;
+        ++seen["type " + std::to_string(int(event->type())) + " to " +
+               receiver->metaObject()->className()];
+        return false;
+    }
+
+private:
+    const QObject* ignored_;
+};
+
+// Lets the event loop wait for ms; the clock that ends the wait is the
+// counter's ignored object.
+void wait_in_event_loop(QTimer& clock, int ms) {
+    QEventLoop loop;
+    QObject::connect(&clock, &QTimer::timeout, &loop, &QEventLoop::quit);
+    clock.start(ms);
+    loop.exec();
+    QObject::disconnect(&clock, nullptr, &loop, nullptr);
+}
+
+std::string listed(const std::map<std::string, int>& seen) {
+    std::ostringstream text;
+    for (const auto& [what, count] : seen)
+        text << what << ": " << count << "\n";
+    return text.str();
+}
+
+// The window as the orvana program shows it (the plug-ins of plugins/, the
+// house, a script run to its end) waits for its user: once what its start
+// left to do is done, the event loop delivers nothing at all over a second
+// and a half, so no timer runs and nothing is painted; no widget of the
+// window holds a timer either. Counted, not timed: a busy machine makes the
+// start slower, never the wait less quiet.
+TEST_F(WindowInput, AWindowWaitingForItsUserRunsNothing) {
+    std::vector<std::string> errors;
+    loader_->load_folder(std::string(TAVRO_BINARY_DIR) + "/plugins", errors);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    ASSERT_FALSE(host().plugins().empty());
+    std::string error;
+    ASSERT_TRUE(host().open(std::string(TAVRO_SOURCE_DIR) + "/examples/ifc/ifc4-fzk-haus.ifc",
+                            false, error))
+        << error;
+    show();
+    TempDir dir;
+    const std::string script = (dir.path() / "ready.script").string();
+    std::ofstream(script) << "print redraws\n";
+    std::ostringstream out, failures;
+    orvana::gui::WindowScript runner(host(), *window_, out, failures);
+    bool done = false;
+    QEventLoop running;
+    ASSERT_TRUE(runner.start(script, [&](bool ok, bool) {
+        EXPECT_TRUE(ok) << failures.str();
+        done = true;
+        running.quit();
+    }));
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &running, &QEventLoop::quit);
+    limit.start(60000);
+    running.exec();
+    limit.stop();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(out.str().rfind("redraws ", 0), 0u) << out.str();
+
+    QTimer clock;
+    clock.setSingleShot(true);
+    EventCounter counter(&clock);
+    // What the start left to do (paints, deferred deletes): until a quarter
+    // of a second passes without an event, for at most half a minute.
+    for (int round = 0; round < 120; ++round) {
+        counter.total = 0;
+        wait_in_event_loop(clock, 250);
+        if (counter.total == 0) break;
+    }
+    counter.total = 0;
+    counter.seen.clear();
+    wait_in_event_loop(clock, 1500);
+    EXPECT_EQ(counter.total, 0) << listed(counter.seen);
+
+    // Timers of a longer period than the wait.
+    std::vector<std::string> timers;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    for (QWidget* widget : QApplication::allWidgets()) {
+        std::vector<QObject*> objects{widget};
+        for (QObject* child : widget->findChildren<QObject*>(Qt::FindDirectChildrenOnly))
+            if (!child->isWidgetType()) objects.push_back(child);
+        for (QObject* object : objects)
+            if (!dispatcher->registeredTimers(object).isEmpty())
+                timers.push_back(object->metaObject()->className());
+    }
+    EXPECT_TRUE(timers.empty()) << timers.front();
+}
+
+} // namespace main_window_input_test
