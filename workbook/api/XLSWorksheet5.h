@@ -394,7 +394,8 @@ public:
     void RichTextSaveToStream(int32_t col, int32_t row, TStream& stream);
     void RichTextSaveToFile(int32_t col, int32_t row, const UnicodeString& fileName);
     // Clears the cell, then writes each paragraph of the RTF document into a
-    // row from the cell on, each table cell of a row into a column.
+    // row from the cell on, each table cell of a row into a column. A text
+    // over the length a cell holds raises before anything is written.
     void ImportRichText(int32_t col, int32_t row, const UnicodeString& fileName);
     void ImportRichText(int32_t col, int32_t row, TStream& stream);
 
@@ -485,6 +486,9 @@ public:
 private:
     // A text with RTF runs as a rich text cell (see SetAsRichText).
     void RichTextCell(int32_t col, int32_t row, const TXLSRTFText& text);
+    // The font runs RichTextCell stores for the text at the cell (their
+    // fonts' uses taken); raises for a text too long.
+    std::vector<TXc12FontRun> RichTextRuns(int32_t col, int32_t row, const TXLSRTFText& text);
     // The sheet view the worksheet edits: the model's first, else its own.
     TXc12SheetView& SheetView();
     // Makes the comments, pane, selection, protection and print settings.

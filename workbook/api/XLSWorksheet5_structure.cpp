@@ -290,8 +290,10 @@ bool EditTableArea(TXLSCellArea& ref, const Edit& edit) {
 
 // The tables of the sheet follow a row or column edit as the cells do: a
 // table moves with its cells, grows by rows or columns inserted inside it
-// (a new column gets a free name "ColumnN"), shrinks by those deleted, and
-// goes when all its cells go. The structured references of every formula
+// (a new column gets a free name "ColumnN"), shrinks by those deleted (one
+// whose header row is deleted then has no header row and no filter, one
+// whose totals row is deleted no totals row), and goes when all its cells
+// go. The structured references of every formula
 // and name follow (TXLSFormulaHandler::AdjustTables). Returns the header
 // cells of new columns, for the caller to name once the cells are in place.
 std::vector<THeaderName> EditTables(TXLSWorkbook& book, int32_t sheetIndex,
@@ -310,8 +312,16 @@ std::vector<THeaderName> EditTables(TXLSWorkbook& book, int32_t sheetIndex,
         entry.Columns.assign(size_t(std::max(width, 0)), -1);
         if (edit.Apply(area)) {
             entry.NewIndex = next++;
-            entry.After =
-                TXLSFormulaTable{t.Name, area.GetAsRecArea(), t.HeaderRowCount, t.TotalsRowCount};
+            // A table whose header (totals) row is deleted has none after:
+            // the first (last) data row stays data.
+            int32_t header = t.HeaderRowCount, totals = t.TotalsRowCount;
+            if (edit.axis.Rows && !edit.insert) {
+                if (header > 0 && t.Ref.Row1 <= edit.b && t.Ref.Row1 + header - 1 >= edit.a)
+                    header = 0;
+                if (totals > 0 && t.Ref.Row2 - totals + 1 <= edit.b && t.Ref.Row2 >= edit.a)
+                    totals = 0;
+            }
+            entry.After = TXLSFormulaTable{t.Name, area.GetAsRecArea(), header, totals};
             for (int32_t k = 0; k < width; ++k) {
                 int32_t position = t.Ref.Col1 + k;
                 if (edit.axis.Rows)
@@ -335,6 +345,13 @@ std::vector<THeaderName> EditTables(TXLSWorkbook& book, int32_t sheetIndex,
         }
         TXc12Table& t = *tables.GetItems(i);
         t.Ref = entry.After.Ref;
+        if (t.HeaderRowCount > 0 && entry.After.HeaderRowCount == 0) {
+            // The filter buttons sit in the header row: without it the table
+            // has no filter.
+            t.HeaderRowCount = 0;
+            t.AutoFilter.Clear();
+        }
+        t.TotalsRowCount = entry.After.TotalsRowCount;
         if (!edit.axis.Rows) {
             // The columns by their new positions; inserted ones are new.
             const int32_t width = t.Ref.Col2 - t.Ref.Col1 + 1;

@@ -293,7 +293,8 @@ void TXLSWorksheet::SetAsRichTextRef(const UnicodeString& ref, const std::string
     SetAsRichText(col, row, rtf);
 }
 
-void TXLSWorksheet::RichTextCell(int32_t col, int32_t row, const TXLSRTFText& text) {
+std::vector<TXc12FontRun> TXLSWorksheet::RichTextRuns(int32_t col, int32_t row,
+                                                      const TXLSRTFText& text) {
     if (int32_t(text.Text.size()) > TXc12DataSST::MaxTextLength)
         throw VURORException("Rich text string to long.");
     TXc12DataStyleSheet& styles = *FManager->FStyleSheet;
@@ -318,7 +319,11 @@ void TXLSWorksheet::RichTextCell(int32_t col, int32_t row, const TXLSRTFText& te
         styles.XFEditor().FreeFonts(runs.data(), int32_t(runs.size()));
         throw;
     }
-    RichTextCell(col, row, text.Text, runs);
+    return runs;
+}
+
+void TXLSWorksheet::RichTextCell(int32_t col, int32_t row, const TXLSRTFText& text) {
+    RichTextCell(col, row, text.Text, RichTextRuns(col, row, text));
 }
 
 void TXLSWorksheet::RichTextLoadFromStream(int32_t col, int32_t row, TStream& stream) {
@@ -348,16 +353,33 @@ void TXLSWorksheet::RichTextSaveToFile(int32_t col, int32_t row, const UnicodeSt
 
 void TXLSWorksheet::ImportRichText(int32_t col, int32_t row, TStream& stream) {
     const TXLSRTFDocument doc = TXLSRTFReader::Read(ReadAll(stream));
-    ClearCell(col, row);
     // Each paragraph (or table row) goes to a row, each table cell of it to
-    // a column, from the cell on.
-    for (size_t p = 0; p < doc.Paragraphs.size(); ++p)
-        for (size_t c = 0; c < doc.Paragraphs[p].size(); ++c) {
-            const TXLSRTFText& text = doc.Paragraphs[p][c];
-            const int64_t r = int64_t(row) + int64_t(p), k = int64_t(col) + int64_t(c);
-            if (text.Text.empty() || r > XLS_MAXROW || k > XLS_MAXCOL) continue;
-            RichTextCell(int32_t(k), int32_t(r), text);
-        }
+    // a column, from the cell on. Every text is checked and its fonts made
+    // before the first is written, so a text too long leaves the sheet as it
+    // was.
+    struct Placed {
+        int32_t Col, Row;
+        const UnicodeString* Text;
+        std::vector<TXc12FontRun> Runs;
+    };
+    std::vector<Placed> placed;
+    try {
+        for (size_t p = 0; p < doc.Paragraphs.size(); ++p)
+            for (size_t c = 0; c < doc.Paragraphs[p].size(); ++c) {
+                const TXLSRTFText& text = doc.Paragraphs[p][c];
+                const int64_t r = int64_t(row) + int64_t(p), k = int64_t(col) + int64_t(c);
+                if (text.Text.empty() || r > XLS_MAXROW || k > XLS_MAXCOL) continue;
+                placed.push_back({int32_t(k), int32_t(r), &text.Text, {}});
+                placed.back().Runs = RichTextRuns(int32_t(k), int32_t(r), text);
+            }
+    } catch (...) {
+        for (const Placed& p : placed)
+            FManager->FStyleSheet->XFEditor().FreeFonts(p.Runs.data(), int32_t(p.Runs.size()));
+        throw;
+    }
+    ClearCell(col, row);
+    for (const Placed& p : placed)
+        RichTextCell(p.Col, p.Row, *p.Text, p.Runs);
 }
 
 void TXLSWorksheet::ImportRichText(int32_t col, int32_t row, const UnicodeString& fileName) {

@@ -135,12 +135,15 @@ void MoveForEdit(uint8_t* p, TokenAxis a, int32_t at, int32_t delta) {
     int64_t v1 = AxisValue(p, AreaAt1(a), a), v2 = AxisValue(p, AreaAt2(a), a);
     if (delta < 0) {
         if (v1 >= at && v2 <= last) return Invalidate(p);
+        // An area from before the sheet's last row (column) to it keeps that
+        // end when rows before it go: the sheet still ends there.
+        const bool toEnd = v2 == a.Max() && v1 < a.Max();
         if (v1 > last)
             v1 += delta;
         else if (v1 >= at)
             v1 = at; // the first one after the deleted ones moves here
         if (v2 > last)
-            v2 += delta;
+            v2 = toEnd ? v2 : v2 + delta;
         else if (v2 >= at)
             v2 = int64_t(at) - 1;
     } else {

@@ -421,6 +421,7 @@ void TXc12DataStyleSheet::Clear() {
     FXFs->Clear();
     FStyleXFs->Clear();
     FDXFs->Clear();
+    FExtLst.clear();
     FXFEditor->FCompactCount = 0;
     FXFEditor->Forget();
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "workbook/model/Xc12Common5.h"
 #include "workbook/model/Xc12FontMetrics5.h"
 #include "workbook/model/Xc12StyleItems5.h"
 #include "workbook/model/Xc12StyleLists5.h"
@@ -244,6 +245,9 @@ public:
     std::unique_ptr<TXc12ColorObjs> FMruColors;
     std::unique_ptr<TXc12IndexColorObjs> FInxColors;
     std::unique_ptr<TXc12XFEditor> FXFEditor;
+    // The style sheet's extension list as read: what newer programs add to
+    // it (their own differential formats, slicer and timeline styles...).
+    TXc12KeptExtensions FExtLst;
 
 private:
     const TXLSFontMetrics* FMetrics;

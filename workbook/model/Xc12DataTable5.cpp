@@ -68,6 +68,7 @@ void TXc12Table::Clear() {
     TableColumns.Clear();
     TableStyleInfo.Clear();
     QueryTable.Clear();
+    ExtLst.clear();
 }
 
 bool TXc12Table::Hit(int32_t col, int32_t row) const {

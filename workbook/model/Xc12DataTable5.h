@@ -160,6 +160,9 @@ public:
     TXc12TableColumns TableColumns;
     TXc12TableStyleInfo TableStyleInfo;
     TXpgSimpleDOM QueryTable; // the kept query-table part
+    // The table's extension list as read (the alternative text newer
+    // programs give a table...).
+    TXc12KeptExtensions ExtLst;
 };
 
 // A sheet's tables as its formulas' structured references see them.

@@ -173,4 +173,5 @@ void TXc12DataWorkbook::Clear() {
     WebPublishObjects.Clear();
     Connections.Clear();
     ExternalReferences.clear();
+    ExtLst.clear();
 }

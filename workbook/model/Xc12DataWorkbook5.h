@@ -3,7 +3,8 @@
 // sheets' own contents: file version, sharing and protection, workbook
 // properties, window views, the sheet entries, function groups, defined
 // names, calculation properties, custom workbook views, smart-tag settings,
-// web publishing, file recovery and the kept connections part.
+// web publishing, file recovery, the kept connections part and the kept
+// extension list.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -259,6 +260,10 @@ public:
     TXpgSimpleDOM Connections; // the kept connections part
     // The relationship ids of the external-link parts, kept as read.
     std::vector<UnicodeString> ExternalReferences;
+    // The workbook's extension list as read: what newer programs add to the
+    // workbook part (their workbook properties, slicer caches, calculation
+    // features...).
+    TXc12KeptExtensions ExtLst;
     UnicodeString UserName;
     TXLSClassFactory* ClassFactory; // borrowed
 };

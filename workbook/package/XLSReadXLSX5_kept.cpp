@@ -264,4 +264,7 @@ void TXLSReadXLSX::ReadKeptReferences(const x::TCT_Workbook& wb) {
         cache.CacheId = e.FCacheId;
         cache.RId = e.FR_Id;
     }
+    // Its extension entries may name kept parts (slicer caches, timelines)
+    // by the ids those parts keep.
+    ReadExtensions(wb.FExtLst, model.ExtLst);
 }

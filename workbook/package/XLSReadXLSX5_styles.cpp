@@ -216,6 +216,7 @@ void TXLSReadXLSX::ReadStyles() {
     ReadDXFs();
     ReadTableStyles();
     ReadColors();
+    ReadExtensions(sheet.FExtLst, styles.FExtLst);
     styles.FFonts->CalcStdFontWidthHeight();
     sheet.Clear();
 }

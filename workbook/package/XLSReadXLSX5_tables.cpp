@@ -117,6 +117,7 @@ void TXLSReadXLSX::ReadTable(const UnicodeString& rId) {
         table.TableStyleInfo.ShowRowStripes = s.FShowRowStripes;
         table.TableStyleInfo.ShowColumnStripes = s.FShowColumnStripes;
     }
+    ReadExtensions(e.FExtLst, table.ExtLst);
     if (std::unique_ptr<TStream> query = Package().ReadQueryTable())
         table.QueryTable.LoadFromStream(*query);
     Package().CloseTable();

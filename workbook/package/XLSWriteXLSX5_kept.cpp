@@ -85,6 +85,7 @@ void TXLSWriteXLSX::WriteWorkbookKept(x::TCT_Workbook& wb) {
         e.FCacheId = cache.CacheId;
         e.FR_Id = cache.RId;
     }
+    WriteExtensions(model.ExtLst, wb.FExtLst);
 }
 
 UnicodeString TXLSWriteXLSX::KeptChartSheetId(const TXc12DataWorksheet& sheet) const {

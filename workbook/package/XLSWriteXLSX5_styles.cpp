@@ -152,6 +152,7 @@ void TXLSWriteXLSX::WriteStyles() {
     WriteDXFs();
     WriteTableStyles();
     WriteColors();
+    WriteExtensions(styles.FExtLst, sheet.FExtLst);
     WritePart(item, x::TCT_Stylesheet::StaticClass(), true);
 }
 

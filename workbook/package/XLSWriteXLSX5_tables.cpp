@@ -82,6 +82,7 @@ UnicodeString TXLSWriteXLSX::WriteSheetTable(TXc12Table& table, TOPCItem* sheetI
     e.FTableStyleInfo.FShowLastColumn = style.ShowLastColumn;
     e.FTableStyleInfo.FShowRowStripes = style.ShowRowStripes;
     e.FTableStyleInfo.FShowColumnStripes = style.ShowColumnStripes;
+    WriteExtensions(table.ExtLst, e.FExtLst);
 
     WritePart(item, x::TCT_Table::StaticClass(), true);
     e.Clear();

@@ -291,10 +291,17 @@ double OutOfRangeFloat(std::string_view v) {
     while (i < v.size() && v[i] != 'e' && v[i] != 'E')
         ++i;
     if (i < v.size()) {
+        // The written exponent may not fit in 64 bits ("1e-99999999999999999999"):
+        // it stops growing far beyond any count of digits, where its sign
+        // alone decides.
+        constexpr int64_t kExponentCap = std::numeric_limits<int64_t>::max() / 16;
+        size_t j = i + 1;
+        const bool down = j < v.size() && v[j] == '-';
+        if (j < v.size() && (v[j] == '-' || v[j] == '+')) ++j;
         int64_t e = 0;
-        const char* from = v.data() + i + 1 + (i + 1 < v.size() && v[i + 1] == '+');
-        std::from_chars(from, v.data() + v.size(), e);
-        exponent += e;
+        for (; j < v.size() && v[j] >= '0' && v[j] <= '9'; ++j)
+            if (e < kExponentCap) e = e * 10 + (v[j] - '0');
+        exponent += down ? -e : e;
     }
     const double magnitude = exponent > 0 ? std::numeric_limits<double>::max() : 0.0;
     return negative ? -magnitude : magnitude;

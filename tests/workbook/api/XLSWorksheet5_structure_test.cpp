@@ -13,6 +13,7 @@
 #include "workbook/model/XLSFormula5.h"
 #include "workbook/model/XLSFormulaTypes5.h"
 #include "workbook/model/Xc12DataTable5.h"
+#include "workbook/package/Streams.h"
 #include "workbook_fixture.h"
 
 namespace {
@@ -535,7 +536,8 @@ struct TableBook : Book {
             Sheet(0).SetAsString(col + k - 1, row, c);
         }
     }
-    // Each table as "Name Ref col,col,...".
+    // Each table as "Name Ref col,col,...", with " no header" when it has
+    // no header row.
     std::string Tables() {
         std::string out;
         TXc12Tables& tables = Sheet(0).Xc12Sheet()->Tables;
@@ -544,6 +546,7 @@ struct TableBook : Book {
             out += (out.empty() ? "" : " | ") + U8(t.Name) + " " + U8(CellAreaToAreaStr(t.Ref));
             for (int32_t c = 0; c < t.TableColumns.Count(); ++c)
                 out += (c ? "," : " ") + U8(t.TableColumns.GetItems(c)->Name);
+            if (t.HeaderRowCount == 0) out += " no header";
         }
         return out;
     }
@@ -609,6 +612,11 @@ TEST(StructureTables, TablesAndTheirReferencesFollowRowAndColumnEdits) {
         {'R', 2, 2, "Table1 A1:D3 Item,Price,Qty,Total | Table2 G1:H2 X,Y", nullptr, "", nullptr},
         {'R', 1, 3, "Table1 A1:D1 Item,Price,Qty,Total | Table2 G1:H1 X,Y", nullptr, "", nullptr},
         {'R', 0, 3, "", "J6=SUM(#REF!) J7=SUM(#REF!) J8=SUM(#REF!) J9=SUM(#REF!)", "", nullptr},
+        // Only the header row deleted: the first data row stays data.
+        {'R', 0, 0, "Table1 A1:D3 Item,Price,Qty,Total no header | Table2 G1:H2 X,Y no header",
+         "J9=SUM(Table1[Price]) J10=SUM(Table1[Qty]) J11=SUM(Table1[[#All],[Price]]) "
+         "J12=SUM(Table2[Y])",
+         "A1=a", "D1=R D2=R D3=R"},
         {'c', 1, 1, "Table1 A1:E4 Item,Column2,Price,Qty,Total | Table2 H1:I3 X,Y",
          "K10=SUM(Table1[Price]) K11=SUM(Table1[Qty]) K12=SUM(Table1[[#All],[Price]]) "
          "K13=SUM(Table2[Y])",
@@ -753,6 +761,96 @@ TEST(StructureTables, EditedTablesOpenInLibreOfficeAsLibreOfficeEditsThem) {
             }
         }
         EXPECT_GT(filled, 0);
+    }
+}
+
+// A table whose header row alone is deleted keeps its data rows as data: it
+// has no header row and, since the filter buttons sit there, no filter; a
+// reference to its headers is #REF!, its columns start at its first row, and
+// the saved table part says so. Likewise a deleted totals row leaves the
+// last data row as data.
+TEST(StructureTables, DeletingTheHeaderOrTotalsRowLeavesATableWithoutOne) {
+    TableBook b;
+    TXc12Table& t1 = *b.Sheet(0).Xc12Sheet()->Tables.GetItems(0);
+    t1.AutoFilter.FilterColumns.Add()->ColId = 1;
+    b.SetFormula(0, 9, 13, u"Table1[[#Headers],[Price]]");
+    b.Sheet(0).DeleteRows(0, 0);
+    EXPECT_EQ(t1.HeaderRowCount, 0);
+    EXPECT_FALSE(t1.AutoFilter.Active());
+    // The reference to the headers keeps its text and is an error.
+    EXPECT_EQ(b.Formula(0, 9, 12), "Table1[[#Headers],[Price]]");
+    TXLSCellItem cell = b.Sheet(0).Cells()->FindCell(9, 12);
+    const uint8_t* ptgs = nullptr;
+    ASSERT_GT(TXLSCellMMU::GetFormulaPtgs(cell, ptgs), 0);
+    ASSERT_EQ(ptgs[0], xptgTableSpecial);
+    EXPECT_EQ(ptgs[2], errRef);
+    EXPECT_EQ(b.Formula(1, 0, 0), "SUM(Table1[Price],Table2[Y])");
+    cell = b.Sheet(1).Cells()->FindCell(0, 0);
+    ASSERT_GT(TXLSCellMMU::GetFormulaPtgs(cell, ptgs), 0);
+    ASSERT_EQ(ptgs[0], xptgTableCol);
+    EXPECT_EQ(XLSReadI32(ptgs + 6), 0);  // the first data row, now row 1
+    EXPECT_EQ(XLSReadI32(ptgs + 10), 2); // to row 3
+    // Rows inserted above later keep it without one.
+    b.Sheet(0).InsertRows(0, 1);
+    EXPECT_EQ(b.Tables(),
+              "Table1 A2:D4 Item,Price,Qty,Total no header | Table2 G2:H3 X,Y no header");
+
+    TMemoryStream saved;
+    b.book.SaveToStream(saved);
+    saved.SetPosition(0);
+    DARAViroZuzudER5 again;
+    again.LoadFromStream(saved);
+    const TXc12Table& read = *again.GetItems(0)->Xc12Sheet()->Tables.GetItems(0);
+    EXPECT_EQ(read.HeaderRowCount, 0);
+    EXPECT_FALSE(read.AutoFilter.Active());
+    EXPECT_EQ(U8(CellAreaToAreaStr(read.Ref)), "A2:D4");
+
+    // Row 4 of Table1 as its totals row, then deleted.
+    TableBook c;
+    TXc12Table& t = *c.Sheet(0).Xc12Sheet()->Tables.GetItems(0);
+    t.TotalsRowCount = 1;
+    c.SetFormula(0, 9, 13, u"Table1[[#Totals],[Price]]");
+    c.Sheet(0).DeleteRows(3, 3);
+    EXPECT_EQ(t.TotalsRowCount, 0);
+    EXPECT_EQ(t.HeaderRowCount, 1);
+    EXPECT_TRUE(t.AutoFilter.Active());
+    EXPECT_EQ(c.Tables(), "Table1 A1:D3 Item,Price,Qty,Total | Table2 G1:H3 X,Y");
+    EXPECT_EQ(c.Formula(0, 9, 12), "Table1[[#Totals],[Price]]");
+    cell = c.Sheet(0).Cells()->FindCell(9, 12);
+    ASSERT_GT(TXLSCellMMU::GetFormulaPtgs(cell, ptgs), 0);
+    ASSERT_EQ(ptgs[0], xptgTableSpecial);
+    EXPECT_EQ(ptgs[2], errRef);
+    cell = c.Sheet(1).Cells()->FindCell(0, 0);
+    ASSERT_GT(TXLSCellMMU::GetFormulaPtgs(cell, ptgs), 0);
+    EXPECT_EQ(XLSReadI32(ptgs + 6), 1);  // rows 2
+    EXPECT_EQ(XLSReadI32(ptgs + 10), 2); // to 3: both data rows left
+}
+
+// Deleting only the header rows: LibreOffice 7.4, making that edit itself,
+// keeps the tables' header rows, so that their first data rows become
+// headers and drop out of every sum over the columns. The engine's tables
+// have no header rows then, and LibreOffice opening the saved file sums all
+// their data rows.
+TEST(StructureTables, TablesWithoutHeaderRowsOpenInLibreOfficeWithAllTheirData) {
+    if (::access("/usr/bin/soffice", X_OK) != 0) GTEST_SKIP() << "LibreOffice is needed";
+    TempDir tmp;
+    const auto edited = tmp.path() / "edited.xlsx";
+    {
+        TableBook b;
+        b.Sheet(0).DeleteRows(0, 0);
+        b.book.SaveToFile(api_test::W(edited.string()));
+    }
+    const std::string ran =
+        api_test::RunOfficeJobs(tmp.path(), {{edited, tmp.path() / "office", {}}});
+    const auto csv = tmp.path() / "office.csv";
+    ASSERT_TRUE(std::filesystem::exists(csv)) << ran;
+    const auto rows = api_test::ReadCsv(csv);
+    ASSERT_GE(rows.size(), 12u);
+    EXPECT_EQ(rows[0][0], "a");
+    const char* sums[] = {"60", "6", "60", "300"}; // J9:J12
+    for (size_t k = 0; k < std::size(sums); ++k) {
+        ASSERT_GE(rows[8 + k].size(), 10u) << k;
+        EXPECT_EQ(rows[8 + k][9], sums[k]) << "J" << 9 + k;
     }
 }
 

@@ -508,6 +508,41 @@ TEST(XLSWorksheetText, ImportedRichTextFillsRowsAndColumns) {
     EXPECT_EQ(U8(sheet.GetAsString(1, 4)), "last");
 }
 
+// A paragraph too long for a cell fails the whole import: the rows before it
+// keep what they held, the fonts of earlier paragraphs are not left in the
+// workbook, and no cell of the document is written.
+TEST(XLSWorksheetText, ImportedRichTextTooLongChangesNothing) {
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& sheet = *book.GetItems(0);
+    sheet.SetAsString(1, 1, u"one");
+    sheet.SetAsFloat(1, 2, 2);
+    sheet.SetAsString(2, 2, u"two-b");
+    const int32_t fonts = book.GetManager()->FStyleSheet->FFonts->Count();
+    for (const std::string& longText : {std::string(40000, 'y'), std::string(32768, 'z')}) {
+        TMemoryStream rtf("{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\b\\i first}\\par\\trowd\\pard\\intbl "
+                          "{\\strike a}\\cell b\\cell\\row\\pard new\\par " +
+                          longText + "\\par after\\par}");
+        try {
+            sheet.ImportRichText(1, 1, rtf);
+            FAIL() << longText.size();
+        } catch (const VURORException& e) {
+            EXPECT_STREQ(e.what(), "Rich text string to long.");
+        }
+        EXPECT_EQ(U8(sheet.GetAsString(1, 1)), "one");
+        EXPECT_EQ(sheet.GetAsFloat(1, 2), 2);
+        EXPECT_EQ(U8(sheet.GetAsString(2, 2)), "two-b");
+        for (int32_t r = 3; r <= 6; ++r)
+            EXPECT_FALSE(sheet.FindCell(1, r)) << r;
+        EXPECT_EQ(book.GetManager()->FStyleSheet->FFonts->Count(), fonts);
+    }
+    // The longest text a cell holds is imported.
+    TMemoryStream rtf("{\\rtf1 {\\b first}\\par " + std::string(32767, 'x') + "}");
+    sheet.ImportRichText(1, 1, rtf);
+    EXPECT_EQ(U8(sheet.GetAsString(1, 1)), "first");
+    EXPECT_EQ(sheet.GetAsString(1, 2).size(), 32767u);
+    EXPECT_EQ(U8(sheet.GetAsString(2, 2)), "two-b");
+}
+
 // LibreOffice opens the RTF file with the same text and character formats:
 // its spreadsheet (the only part of it here) reads the file into a cell with
 // those runs, as the workbook it makes of it shows.

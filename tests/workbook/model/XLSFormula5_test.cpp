@@ -116,6 +116,16 @@ TEST_F(FormulaHandlerTest, ColumnsAndRowsInsertedAndDeleted) {
         {u"SUM(A1048576:A1048576)", true, 0, 1, "SUM(#REF!)"},
         {u"SUM(B1:XFD1)", false, 0, 2, "SUM(D1:XFD1)"},
         {u"SUM(Sheet1!A2:A1048576)", true, 1, 1, "SUM(Sheet1!A3:A1048576)"},
+        // It keeps that end too when rows (columns) before it or inside it
+        // are deleted; one on the last row alone moves up with it.
+        {u"SUM(A2:A1048576)", true, 0, -1, "SUM(A:A)"},
+        {u"SUM(A6:A1048576)", true, 3, -1, "SUM(A5:A1048576)"},
+        {u"SUM(A$2:A$1048576)", true, 3, -2, "SUM(A$2:A$1048576)"},
+        {u"SUM(A2:A1048576)", true, 1, -1, "SUM(A2:A1048576)"},
+        {u"SUM(A1048576:A1048576)", true, 0, -1, "SUM(A1048575:A1048575)"},
+        {u"SUM(A1:A1048575)", true, 0, -1, "SUM(A1:A1048574)"},
+        {u"SUM(C1:XFD1)", false, 1, -1, "SUM(B1:XFD1)"},
+        {u"SUM(Sheet1!A5:A1048576)", true, 0, -1, "SUM(Sheet1!A4:A1048576)"},
         // References to this sheet by name move; to other sheets they don't.
         {u"Sheet1!C1+Sheet2!C1", false, 1, -1, "Sheet1!B1+Sheet2!C1"},
     };

@@ -8,7 +8,8 @@
 // what the relationship ids of drawings and VML drawings name: links of
 // pictures and shapes, linked pictures, pictures in groups, note and header
 // pictures; and of the package itself the extension lists of worksheets,
-// the phonetic runs of shared strings and the colours of comment runs);
+// the workbook, the style sheet and tables, each entry's markup, the
+// phonetic runs of shared strings and the colours of comment runs);
 // LibreOffice, with its default settings, opens both and, saving each again,
 // shows the same facts of both; every XML part saved is well-formed.
 #include <gtest/gtest.h>
@@ -58,16 +59,17 @@ std::string Kind(const std::string& line) {
 }
 
 // The facts of a workbook and of its saved copy that are compared.
-// Of files LibreOffice saved, the kinds of parts are LibreOffice's choice.
+// Of files LibreOffice saved, the kinds of parts and the markup of extension
+// entries (it writes new ids into them) are LibreOffice's choice.
 void ExpectSameFacts(const std::vector<std::string>& original,
                      const std::vector<std::string>& saved, bool parts = true) {
     std::vector<std::string> theirs, ours;
     for (const std::string& line : original) {
-        if (!parts && Kind(line) == "part") continue;
+        if (!parts && (Kind(line) == "part" || Kind(line) == "extxml")) continue;
         theirs.push_back(line);
     }
     for (const std::string& line : saved) {
-        if (!parts && Kind(line) == "part") continue;
+        if (!parts && (Kind(line) == "part" || Kind(line) == "extxml")) continue;
         ours.push_back(line);
     }
     EXPECT_GT(theirs.size(), 10u);
@@ -129,6 +131,7 @@ TEST(ReadXLSXRoundTrip, WorkbooksOfOtherProgramsSavedBackKeepTheirValuesAndFeatu
                                             "fidelity_libxlsxwriter",
                                             "dates1904_openpyxl",
                                             "extensions",
+                                            "extensions_parts",
                                             "shared_formulas"};
     TempDir dir;
     std::vector<std::string> workbooks;
@@ -321,6 +324,106 @@ TEST(ReadXLSXRoundTrip, WhatTheEngineDoesNotModelIsSavedBackAsItWasWritten) {
     const std::string twice = Saved(once);
     for (const char* part : {"xl/worksheets/sheet1.xml", "xl/sharedStrings.xml", "xl/workbook.xml",
                              "xl/comments1.xml"})
+        EXPECT_EQ(PartOf(twice, part), PartOf(once, part)) << part;
+}
+
+// The extension lists of the workbook, the style sheet and a table go back as
+// they were read: newer programs' workbook properties and slicer caches (whose
+// part keeps the relationship id the entry names it by), their own
+// differential formats and the slicer and timeline styles that use them, a
+// table's alternative text. Saved a second time, the parts say the same.
+TEST(ReadXLSXRoundTrip, ExtensionListsOfWorkbookStylesAndTablesAreSavedBackAsRead) {
+    const std::string kX15 = "http://schemas.microsoft.com/office/spreadsheetml/2010/11/main";
+    const std::string bookExt =
+        "<ext uri=\"{140A7094-0E35-4892-8432-C4D2E57EDEB5}\" xmlns:x15=\"" + kX15 +
+        "\"><x15:workbookPr chartTrackingRefBase=\"1\"/></ext>"
+        "<ext uri=\"{BBE1A952-AA13-448e-AADC-164F8A28A991}\" xmlns:x14=\"" +
+        kX14 +
+        "\"><x14:slicerCaches><x14:slicerCache r:id=\"rId9\"/></x14:slicerCaches></ext>"
+        "<ext uri=\"{7626C862-2A13-11E5-B345-FEFF819CDC9F}\" "
+        "xmlns:loext=\"http://schemas.libreoffice.org/\">"
+        "<loext:extCalcPr stringRefSyntax=\"CalcA1\"/></ext>";
+    const std::string styleExt =
+        "<ext uri=\"{46F421CA-312F-682f-3DD2-61675219B42D}\" xmlns:x14=\"" + kX14 +
+        "\"><x14:dxfs count=\"2\"><dxf><font><b/><color rgb=\"FF9C0006\"/></font></dxf>"
+        "<dxf><fill><patternFill><bgColor rgb=\"FFFFC7CE\"/></patternFill></fill></dxf>"
+        "</x14:dxfs></ext>"
+        "<ext uri=\"{EB79DEF2-80B8-43e5-95BD-54CBDDF9020C}\" xmlns:x14=\"" +
+        kX14 +
+        "\"><x14:slicerStyles defaultSlicerStyle=\"Mine\"><x14:slicerStyle name=\"Mine\">"
+        "<x14:slicerStyleElements><x14:slicerStyleElement type=\"selectedItemWithData\" "
+        "dxfId=\"1\"/></x14:slicerStyleElements></x14:slicerStyle></x14:slicerStyles></ext>"
+        "<ext uri=\"{9260A510-F301-46a8-8635-F512D64BE5F5}\" xmlns:x15=\"" +
+        kX15 + "\"><x15:timelineStyles defaultTimelineStyle=\"TimeSlicerStyleLight1\"/></ext>";
+    const std::string tableExt =
+        "<ext uri=\"{504A1905-F514-4f6f-8877-14C23A59335A}\" xmlns:x14=\"" + kX14 +
+        "\"><x14:table altText=\"Sales by item\" altTextSummary=\"One row an item\"/></ext>";
+    const std::string styles = "<styleSheet xmlns=\"" + kMain +
+                               "\"><fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/>"
+                               "</font></fonts><extLst>" +
+                               styleExt + "</extLst></styleSheet>";
+    const std::string sheet =
+        Sheet("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Item</t></is></c>"
+              "<c r=\"B1\" t=\"inlineStr\"><is><t>Qty</t></is></c></row>"
+              "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>a</t></is></c><c r=\"B2\"><v>2</v>"
+              "</c></row>",
+              "<tableParts count=\"1\"><tablePart r:id=\"rId1\"/></tableParts>");
+    const std::string table = "<table xmlns=\"" + kMain +
+                              "\" id=\"1\" name=\"Sales\" displayName=\"Sales\" ref=\"A1:B2\">"
+                              "<autoFilter ref=\"A1:B2\"/><tableColumns count=\"2\">"
+                              "<tableColumn id=\"1\" name=\"Item\"/><tableColumn id=\"2\" "
+                              "name=\"Qty\"/></tableColumns><tableStyleInfo "
+                              "name=\"TableStyleMedium2\" showRowStripes=\"1\"/><extLst>" +
+                              tableExt + "</extLst></table>";
+    const std::string slicerCache =
+        "<slicerCacheDefinition xmlns=\"" + kX14 +
+        "\" name=\"Slicer_Item\" sourceName=\"Item\"><tableSlicerCache tableId=\"1\" "
+        "column=\"1\"/></slicerCacheDefinition>";
+    const std::string original = WithParts(
+        Package({{"S", sheet}}, styles, "", "<extLst>" + bookExt + "</extLst>"),
+        {{"xl/_rels/workbook.xml.rels",
+          Rels({{"rId1", OfficeRelType("worksheet"), "worksheets/sheet1.xml"},
+                {"rIdS", OfficeRelType("styles"), "styles.xml"},
+                {"rId9", "http://schemas.microsoft.com/office/2007/relationships/slicerCache",
+                 "slicerCaches/slicerCache1.xml"}})},
+         {"xl/slicerCaches/slicerCache1.xml", slicerCache},
+         {"xl/worksheets/_rels/sheet1.xml.rels",
+          Rels({{"rId1", OfficeRelType("table"), "../tables/table1.xml"}})},
+         {"xl/tables/table1.xml", table}});
+
+    // The entry that names a part declares the prefix of its id itself.
+    std::string savedBookExt = bookExt;
+    const std::string slicers = "\"><x14:slicerCaches>";
+    savedBookExt.replace(savedBookExt.find(slicers), 2,
+                         "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                         "relationships\">");
+    const std::string once = Saved(original);
+    const struct {
+        const char* part;
+        std::string kept;
+    } parts[] = {
+        {"xl/workbook.xml", "<extLst>" + savedBookExt + "</extLst></workbook>"},
+        {"xl/styles.xml", "<extLst>" + styleExt + "</extLst></styleSheet>"},
+        {"xl/tables/table1.xml", "<extLst>" + tableExt + "</extLst></table>"},
+    };
+    for (const auto& p : parts) {
+        // An empty element of kept markup may come back with an end tag.
+        const std::string saved = std::regex_replace(
+            PartOf(once, p.part), std::regex("<([A-Za-z0-9:]+)([^<>]*)></\\1>"), "<$1$2/>");
+        EXPECT_NE(saved.find(p.kept), std::string::npos) << p.part << "\n" << saved;
+    }
+    // The slicer cache the workbook's entry names is still there by that id.
+    const std::string rels = PartOf(once, "xl/_rels/workbook.xml.rels");
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(rels, found, std::regex("<Relationship [^>]*Id=\"rId9\"[^>]*>")))
+        << rels;
+    const std::string element = found[0].str();
+    EXPECT_NE(element.find("/relationships/slicerCache\""), std::string::npos) << element;
+    ASSERT_TRUE(std::regex_search(element, found, std::regex("Target=\"/?(xl/)?([^\"]+)\"")))
+        << element;
+    EXPECT_EQ(PartOf(once, "xl/" + found[2].str()), slicerCache) << element;
+    const std::string twice = Saved(once);
+    for (const char* part : {"xl/workbook.xml", "xl/styles.xml", "xl/tables/table1.xml"})
         EXPECT_EQ(PartOf(twice, part), PartOf(once, part)) << part;
 }
 

@@ -30,13 +30,21 @@ Per file "file PATH" (as given), then facts, each "KIND ...":
   headfoot SHEET WHICH TEXT     (odd, even and first headers and footers)
   epoch YEAR                    (the workbook's date system)
   media COUNT                   (image parts in the package)
-  ext SHEET ELEMENT URI         (each extension list entry of a worksheet
-                                part, under the element that holds it)
+  ext PART ELEMENT URI          (each extension list entry of a worksheet
+                                part (PART is the sheet's name), of the
+                                workbook ("[workbook]"), the style sheet
+                                ("[styles]") and each table ("[table NAME]"),
+                                under the element that holds it)
+  extxml PART ELEMENT URI SHA1  (the same entry's markup: the first digits
+                                of the SHA-1 of its elements, attributes and
+                                texts, prefixes, empty-element forms and
+                                blanks between tags aside)
   phonetic TEXT READING         (shared strings with phonetic runs)
   notefont SHEET!REF indexed=N  (the indexed colour of each run of a comment
                                 text that has one)
 Exits with 1 when a file does not load.
 """
+import copy
 import datetime
 import hashlib
 import os
@@ -155,9 +163,31 @@ def drawing_facts(z):
     return out
 
 
+def ext_facts(root, where):
+    """The extension list entries of a part, with a digest of each one's
+    markup."""
+    out = []
+    parents = {child: parent for parent in root.iter() for child in parent}
+    for ext in root.iter(MAIN + "ext"):
+        holder = parents[parents[ext]].tag.rsplit("}", 1)[-1]
+        out.append("ext %s %s %s" % (where, holder, ext.get("uri")))
+        # Line breaks and indents between tags are a writer's layout.
+        markup = copy.deepcopy(ext)
+        markup.tail = None
+        for e in markup.iter():
+            if e.text is not None and not e.text.strip():
+                e.text = None
+            if e is not markup and e.tail is not None and not e.tail.strip():
+                e.tail = None
+        digest = hashlib.sha1(ET.tostring(markup, encoding="utf-8")).hexdigest()[:12]
+        out.append("extxml %s %s %s %s" % (where, holder, ext.get("uri"), digest))
+    return out
+
+
 def package_facts(z):
-    """What openpyxl does not read: extension lists of worksheets, phonetic
-    runs of shared strings, the colours of comment runs."""
+    """What openpyxl does not read: extension lists of worksheets, the
+    workbook, the style sheet and tables, phonetic runs of shared strings,
+    the colours of comment runs."""
     out = []
     names = z.namelist()
     out.append("media %d" % sum(1 for n in names if n.startswith("xl/media/")))
@@ -165,17 +195,21 @@ def package_facts(z):
     if book not in names:
         return out
     book_rels = relationships(z, book)
-    for sheet in ET.fromstring(z.read(book)).iter(MAIN + "sheet"):
+    book_root = ET.fromstring(z.read(book))
+    out += ext_facts(book_root, "[workbook]")
+    for kind, _, target in book_rels.values():
+        if kind == "styles" and target in names:
+            out += ext_facts(ET.fromstring(z.read(target)), "[styles]")
+    for sheet in book_root.iter(MAIN + "sheet"):
         rel = book_rels.get(sheet.get(R + "id"))
         if not rel or rel[0] != "worksheet" or rel[2] not in names:
             continue
         title, part = sheet.get("name"), rel[2]
-        root = ET.fromstring(z.read(part))
-        parents = {child: parent for parent in root.iter() for child in parent}
-        for ext in root.iter(MAIN + "ext"):
-            holder = parents[parents[ext]].tag.rsplit("}", 1)[-1]
-            out.append("ext %s %s %s" % (title, holder, ext.get("uri")))
+        out += ext_facts(ET.fromstring(z.read(part)), title)
         for rid, (kind, _, target) in relationships(z, part).items():
+            if kind == "table" and target in names:
+                table = ET.fromstring(z.read(target))
+                out += ext_facts(table, "[table %s]" % table.get("displayName"))
             if kind != "comments" or target not in names:
                 continue
             for comment in ET.fromstring(z.read(target)).iter(MAIN + "comment"):

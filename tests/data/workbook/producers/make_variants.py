@@ -33,6 +33,13 @@ of them with Python's zipfile, entries in the same order:
                         and shared strings with phonetic runs and phonetic
                         properties (Japanese readings)
 
+  extensions_parts.xlsx features_libxlsxwriter.xlsx with the extension lists
+                        newer programs give the workbook (its newer
+                        properties and calculation features), the style
+                        sheet (differential formats of their own, a slicer
+                        style using one, the default timeline style) and a
+                        table (its alternative text)
+
 Run from this folder: /usr/bin/python3 make_variants.py [NAME.xlsx...]
 (only the variants named, or all of them).
 """
@@ -221,9 +228,52 @@ def make_extensions():
     write("extensions.xlsx", items)
 
 
+X15 = "http://schemas.microsoft.com/office/spreadsheetml/2010/11/main"
+XCALCF = "http://schemas.microsoft.com/office/spreadsheetml/2018/calcfeatures"
+
+
+def make_extensions_parts():
+    names = {"x14": X14, "x15": X15, "xcalcf": XCALCF}
+    book = (
+        '<extLst><ext uri="{140A7094-0E35-4892-8432-C4D2E57EDEB5}" xmlns:x15="%(x15)s">'
+        '<x15:workbookPr chartTrackingRefBase="1"/></ext>'
+        '<ext uri="{B58B0392-4F1F-4190-BB64-5DF3571DCE5F}" xmlns:xcalcf="%(xcalcf)s">'
+        '<xcalcf:calcFeatures><xcalcf:feature name="microsoft.com:RD"/>'
+        '<xcalcf:feature name="microsoft.com:Single"/><xcalcf:feature name="microsoft.com:FV"/>'
+        '</xcalcf:calcFeatures></ext></extLst>') % names
+    styles = (
+        '<extLst><ext uri="{46F421CA-312F-682f-3DD2-61675219B42D}" xmlns:x14="%(x14)s">'
+        '<x14:dxfs count="2"><dxf><font><b/><color rgb="FF9C0006"/></font></dxf>'
+        '<dxf><fill><patternFill><bgColor rgb="FFC6EFCE"/></patternFill></fill></dxf>'
+        '</x14:dxfs></ext>'
+        '<ext uri="{EB79DEF2-80B8-43e5-95BD-54CBDDF9020C}" xmlns:x14="%(x14)s">'
+        '<x14:slicerStyles defaultSlicerStyle="Kinds slicer"><x14:slicerStyle '
+        'name="Kinds slicer"><x14:slicerStyleElements><x14:slicerStyleElement '
+        'type="selectedItemWithData" dxfId="1"/><x14:slicerStyleElement '
+        'type="hoveredSelectedItemWithData" dxfId="0"/></x14:slicerStyleElements>'
+        '</x14:slicerStyle></x14:slicerStyles></ext>'
+        '<ext uri="{9260A510-F301-46a8-8635-F512D64BE5F5}" xmlns:x15="%(x15)s">'
+        '<x15:timelineStyles defaultTimelineStyle="TimeSlicerStyleLight1"/></ext>'
+        '</extLst>') % names
+    table = ('<extLst><ext uri="{504A1905-F514-4f6f-8877-14C23A59335A}" xmlns:x14="%(x14)s">'
+             '<x14:table altText="Kinds of elements" altTextSummary="Each kind and its count"/>'
+             '</ext></extLst>') % names
+    items = []
+    for info, data in entries("features_libxlsxwriter.xlsx"):
+        text = None
+        if info.filename == "xl/workbook.xml":
+            text = data.decode("utf-8").replace("</workbook>", book + "</workbook>")
+        elif info.filename == "xl/styles.xml":
+            text = data.decode("utf-8").replace("</styleSheet>", styles + "</styleSheet>")
+        elif info.filename == "xl/tables/table1.xml":
+            text = data.decode("utf-8").replace("</table>", table + "</table>")
+        items.append((info, data if text is None else text.encode("utf-8")))
+    write("extensions_parts.xlsx", items)
+
+
 MAKERS = {"prefixed.xlsx": make_prefixed, "shared_drawing.xlsx": make_shared_drawing,
           "descriptors.xlsx": make_descriptors, "drawings_grouped.xlsx": make_grouped,
-          "extensions.xlsx": make_extensions}
+          "extensions.xlsx": make_extensions, "extensions_parts.xlsx": make_extensions_parts}
 for made, make in MAKERS.items():
     if len(sys.argv) < 2 or made in sys.argv[1:]:
         make()
