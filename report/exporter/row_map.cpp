@@ -48,7 +48,7 @@ xls::Row* RowMap::find(uint64_t id) const {
 }
 
 void RowMap::grow() {
-    std::vector<Entry> old = std::move(entries);
+    auto old = std::move(entries);
     entries.assign(std::max<size_t>(old.size() * 2, 16), Entry());
     used = 0;
     for (const Entry& entry : old)

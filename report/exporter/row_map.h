@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/huge_pages.h"
+
 namespace xls {
 class Row;
 }
@@ -36,7 +38,9 @@ private:
     size_t slotOf(uint64_t id) const;
     void grow();
 
-    std::vector<Entry> entries; // a power of two in size, or none
+    // A power of two in size, or none; a large table takes huge pages, so that
+    // a first build does not pay a page fault for every 4 KB of it.
+    std::vector<Entry, huge_pages_allocator<Entry>> entries;
     size_t used = 0;
 };
 

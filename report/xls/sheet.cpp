@@ -1,7 +1,12 @@
 #include "report/xls/sheet.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <new>
 #include <utility>
+
+#include "base/huge_pages.h"
 
 namespace xls {
 
@@ -45,23 +50,62 @@ void Cells::release() {
     owned = false;
 }
 
+StoreChunks::~StoreChunks() {
+    for (const Chunk& chunk : chunks) {
+        if (chunk.mapped)
+            huge_pages_unmap(chunk.memory, chunk.bytes);
+        else
+            ::operator delete(chunk.memory);
+    }
+}
+
+void* StoreChunks::add(size_t items, size_t itemSize, size_t& capacity) {
+    static_assert(alignof(Row) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ &&
+                  alignof(Cell) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    if (items > SIZE_MAX / itemSize) throw std::bad_alloc();
+    size_t bytes = std::max(items * itemSize, next);
+    chunks.reserve(chunks.size() + 1); // nothing allocated is lost when this throws
+    Chunk chunk{nullptr, bytes, bytes >= huge_page_size};
+    if (chunk.mapped) {
+        chunk.bytes = huge_pages_round(bytes);
+        chunk.memory = huge_pages_map(chunk.bytes);
+    } else {
+        chunk.memory = ::operator new(bytes);
+    }
+    chunks.push_back(chunk);
+    next = huge_page_size;
+    capacity = chunk.bytes / itemSize;
+    return chunk.memory;
+}
+
+CellStore::~CellStore() {
+    for (Chunk& chunk : chunks)
+        std::destroy_n(chunk.cells, chunk.made);
+}
+
 Cell* CellStore::take(size_t count) {
     while (current < chunks.size() && chunks[current].size - chunks[current].used < count)
         ++current;
     if (current == chunks.size()) {
+        chunks.reserve(chunks.size() + 1);
         Chunk chunk;
-        chunk.size = std::max<size_t>(count, 4096);
-        chunk.cells = std::make_unique<Cell[]>(chunk.size);
-        chunks.push_back(std::move(chunk));
+        chunk.cells = static_cast<Cell*>(memory.add(count, sizeof(Cell), chunk.size));
+        chunks.push_back(chunk);
     }
     Chunk& chunk = chunks[current];
-    Cell* cells = chunk.cells.get() + chunk.used;
-    chunk.used += count;
+    Cell* cells = chunk.cells + chunk.used;
     // Cells of an earlier build: copying the default keeps a text's memory
-    // for the text the cell takes next.
+    // for the text the cell takes next. Fresh memory gets its cells made
+    // once, written once.
     static const Cell blank;
-    for (size_t i = 0; i < count; ++i)
-        cells[i] = blank;
+    const size_t end = chunk.used + count;
+    for (size_t i = chunk.used; i < std::min(end, chunk.made); ++i)
+        chunk.cells[i] = blank;
+    if (end > chunk.made) {
+        std::uninitialized_default_construct(chunk.cells + chunk.made, chunk.cells + end);
+        chunk.made = end;
+    }
+    chunk.used = end;
     return cells;
 }
 
@@ -72,15 +116,16 @@ void CellStore::reset() {
 }
 
 void* RowStore::take() {
-    while (current < chunks.size() && chunks[current].used == chunk_rows)
+    while (current < chunks.size() && chunks[current].used == chunks[current].size)
         ++current;
     if (current == chunks.size()) {
+        chunks.reserve(chunks.size() + 1);
         Chunk chunk;
-        chunk.memory = std::make_unique<Slot[]>(chunk_rows);
-        chunks.push_back(std::move(chunk));
+        chunk.room = static_cast<Slot*>(memory.add(1, sizeof(Slot), chunk.size));
+        chunks.push_back(chunk);
     }
     Chunk& chunk = chunks[current];
-    return chunk.memory[chunk.used++].bytes;
+    return chunk.room[chunk.used++].bytes;
 }
 
 void RowStore::reset() {

@@ -24,23 +24,27 @@ namespace xls {
 
 inline constexpr uint32_t NoColor = 0x1FFFFFFF;
 
-// One side of a cell's border: style 0 none, 1 thin, 2 medium.
+// One side of a cell's border: style 0 none, 1 thin, 2 medium. A colour
+// takes 29 bits (NoColor is the largest), so a side fits in four bytes.
 struct Border {
-    int32_t style = 0;
-    uint32_t color = NoColor;
+    int32_t style : 3 = 0;
+    uint32_t color : 29 = NoColor;
 };
+static_assert(sizeof(Border) == 4);
 
+// A report has millions of cells: the two flags share the word of the text
+// colour, which needs 29 bits, and a cell takes 80 bytes.
 struct Cell {
     enum Side { Left = 0, Top = 1, Right = 2, Bottom = 3 };
 
-    uint32_t textColor = NoColor;       // theme text colour of the row's level
+    Value value;
+    uint32_t textColor : 29 = NoColor;  // theme text colour of the row's level
+    bool bold : 1 = false;              // grouping values in group rows
+    bool warning : 1 = false;           // red: a value that cannot be summed
     uint32_t backgroundColor = NoColor; // theme background of the row's level
     uint32_t gradientTextColor = NoColor;
     uint32_t gradientBackgroundColor = NoColor; // what the column's gradient gives
-    bool bold = false;                          // grouping values in group rows
-    bool warning = false;                       // red: a value that cannot be summed
-    Value value;
-    Border borders[4]; // left, top, right, bottom
+    Border borders[4];                          // left, top, right, bottom
 };
 
 struct Column {
@@ -83,9 +87,41 @@ private:
     bool owned = false;
 };
 
+// The memory of a sheet's stores: a first chunk of 64 KB from the heap (a
+// small report needs no more), then chunks of 2 MB and more straight from
+// the system with huge pages (base/huge_pages.h), so that a sheet's first
+// build takes a few page faults for its rows and cells instead of one per
+// 4 KB.
+class StoreChunks {
+public:
+    StoreChunks() = default;
+    ~StoreChunks();
+    StoreChunks(const StoreChunks&) = delete;
+    StoreChunks& operator=(const StoreChunks&) = delete;
+
+    // Room for at least items items of itemSize bytes each, aligned for any
+    // item of the stores; capacity receives the items it holds. The memory
+    // stays until the chunks go.
+    void* add(size_t items, size_t itemSize, size_t& capacity);
+
+private:
+    struct Chunk {
+        void* memory;
+        size_t bytes;
+        bool mapped;
+    };
+    std::vector<Chunk> chunks;
+    size_t next = 64 * 1024;
+};
+
 // The cells a sheet lends the rows of one build, kept from build to build.
 class CellStore {
 public:
+    CellStore() = default;
+    ~CellStore();
+    CellStore(const CellStore&) = delete;
+    CellStore& operator=(const CellStore&) = delete;
+
     // count default cells, lent until the next reset.
     Cell* take(size_t count);
     // Takes every lent cell back; the memory stays for the next build, where
@@ -94,13 +130,16 @@ public:
     void reset();
 
 private:
+    // Cells are made when first lent: those below made are alive.
     struct Chunk {
-        std::unique_ptr<Cell[]> cells;
+        Cell* cells = nullptr;
         size_t size = 0;
         size_t used = 0;
+        size_t made = 0;
     };
     std::vector<Chunk> chunks;
     size_t current = 0;
+    StoreChunks memory;
 };
 
 class RowStore;
@@ -193,12 +232,13 @@ private:
         alignas(Row) unsigned char bytes[sizeof(Row)];
     };
     struct Chunk {
-        std::unique_ptr<Slot[]> memory;
+        Slot* room = nullptr;
+        size_t size = 0;
         size_t used = 0;
     };
-    static constexpr size_t chunk_rows = 4096;
     std::vector<Chunk> chunks;
     size_t current = 0;
+    StoreChunks memory;
 };
 
 class Sheet {

@@ -446,8 +446,16 @@ TXLSCellItem TXLSCellMMU::SetStyle(int32_t col, int32_t row, const TXLSCellItem&
     return SetStyle(col, row, cell, CheckedStyle(style));
 }
 
-TXLSCellItem TXLSCellMMU::SetStyle(int32_t col, int32_t row, const TXLSCellItem& cell,
-                                   TXc12XF* xf) {
+void TXLSCellMMU::FreeStyleOf(int32_t old, TXc12XF* was) {
+    TXc12XFEditor& editor = FStyles->XFEditor();
+    if (was && was->GetIndex() == old)
+        editor.FreeStyle(was);
+    else
+        editor.FreeStyle(old);
+}
+
+TXLSCellItem TXLSCellMMU::SetStyle(int32_t col, int32_t row, const TXLSCellItem& cell, TXc12XF* xf,
+                                   TXc12XF* was) {
     // The two changes of a sheet being filled go round the general road
     // (ChangeStyle) with what it does there, step by step: a cell's format
     // word rewritten in place, here without a call, and the first format of
@@ -455,15 +463,14 @@ TXLSCellItem TXLSCellMMU::SetStyle(int32_t col, int32_t row, const TXLSCellItem&
     const int32_t style = xf->GetIndex();
     if (cell.Data && uint32_t(style - 1) < 0xFFFF) {
         const int32_t flags = cell.XLate & (xcStyleFlag | xcExtendedFlag);
-        if (!flags) return PrefixStyle(col, row, cell, xf);
+        if (!flags) return PrefixStyle(col, row, cell, xf, was);
         if (flags & xcStyleFlag) {
             uint8_t* const word = (flags & xcExtendedFlag) ? cell.Data + 3 : cell.Data;
             const int32_t old = XLSReadU16(word);
             if (old != 0 && old != style) {
-                TXc12XFEditor& editor = FStyles->XFEditor();
-                editor.UseStyle(xf);
+                FStyles->XFEditor().UseStyle(xf);
                 XLSWriteU16(word, style);
-                editor.FreeStyle(old);
+                FreeStyleOf(old, was);
                 return cell;
             }
         }
@@ -472,13 +479,12 @@ TXLSCellItem TXLSCellMMU::SetStyle(int32_t col, int32_t row, const TXLSCellItem&
 }
 
 TXLSCellItem TXLSCellMMU::PrefixStyle(int32_t col, int32_t row, const TXLSCellItem& cell,
-                                      TXc12XF* xf) {
+                                      TXc12XF* xf, TXc12XF* was) {
     const int32_t xlate = cell.XLate | xcStyleFlag;
     if (uint8_t* p = FBlockManager->PrefixAppended(cell.Data, xlate)) {
         XLSWriteU16(p, xf->GetIndex());
-        TXc12XFEditor& editor = FStyles->XFEditor();
-        editor.UseStyle(xf);
-        editor.FreeStyle(0);
+        FStyles->XFEditor().UseStyle(xf);
+        FreeStyleOf(0, was);
         return {xlate, p};
     }
     return ChangeStyle(col, row, cell, xf);

@@ -177,8 +177,12 @@ public:
     // The same for the cell found there (see Changes); returns the cell as it
     // is now, valid while the change count stays at what it is on return.
     TXLSCellItem SetStyle(int32_t col, int32_t row, const TXLSCellItem& cell, int32_t style);
-    // The same with the format given as a cell format of the style sheet.
-    TXLSCellItem SetStyle(int32_t col, int32_t row, const TXLSCellItem& cell, TXc12XF* xf);
+    // The same with the format given as a cell format of the style sheet;
+    // was, when given, is the cell format of the cell's format word as the
+    // caller read it from the cell formats (the cell's use of it keeps it
+    // there), through which the use is given back without a look-up.
+    TXLSCellItem SetStyle(int32_t col, int32_t row, const TXLSCellItem& cell, TXc12XF* xf,
+                          TXc12XF* was = nullptr);
     // The same by the general road only, which SetStyle's quick roads (the
     // format word rewritten in place, the first format of the cell just
     // appended) go round.
@@ -201,7 +205,11 @@ public:
     // note does not answer (FindCell then).
     bool FindStored(int32_t col, int32_t row, TXLSCellItem& cell) const {
         if (col != FStored.Col || row != FStored.Row || FStored.Changes != Changes()) return false;
-        cell = FStored.Cell;
+        // Field by field: the note's fields were stored one by one, and a
+        // load of the whole item at once would wait for them to reach the
+        // cache instead of taking them from the stores.
+        cell.XLate = FStored.Cell.XLate;
+        cell.Data = FStored.Cell.Data;
         return true;
     }
     static TXLSCellType CellType(const TXLSCellItem& cell);
@@ -461,7 +469,10 @@ private:
     // format is 0), to a format other than 0: at once when it is the cell
     // just appended, else ChangeStyle.
     [[gnu::noinline]] TXLSCellItem PrefixStyle(int32_t col, int32_t row, const TXLSCellItem& cell,
-                                               TXc12XF* xf);
+                                               TXc12XF* xf, TXc12XF* was);
+    // Gives back a use of the cell format at position old; was (see
+    // SetStyle), when it has that position, saves the look-up.
+    void FreeStyleOf(int32_t old, TXc12XF* was);
     // SetStyle of a cell whose item changes: its value moves into an item
     // with or without the format word.
     TXLSCellItem MoveToStyle(int32_t col, int32_t row, const TXLSCellItem& cell, int32_t old,

@@ -318,8 +318,7 @@ public:
     [[gnu::always_inline]] void SetCellBorders(TXc12CellBorderStyle leftStyle, uint32_t left,
                                                TXc12CellBorderStyle topStyle, uint32_t top,
                                                TXc12CellBorderStyle rightStyle, uint32_t right,
-                                               TXc12CellBorderStyle bottomStyle,
-                                               uint32_t bottom) {
+                                               TXc12CellBorderStyle bottomStyle, uint32_t bottom) {
         TXc12XF* result;
         if (LastResultOf<opCellBorders>(result, leftStyle, left, topStyle, top, rightStyle, right,
                                         bottomStyle, bottom))
@@ -330,12 +329,13 @@ public:
     }
 
 protected:
-    void StyleChanged(TXc12XF* /*previous*/) final {
-        // The store moves the cell's use from the old format to the new one
-        // and hands back the cell where it is now; the cell found by
-        // GetItems is still where it was unless the store changed since.
+    void StyleChanged(TXc12XF* previous) final {
+        // The store moves the cell's use from the old format (previous, as
+        // GetItems read it from the cell) to the new one and hands back the
+        // cell where it is now; the cell found by GetItems is still where it
+        // was unless the store changed since.
         if (FChanges == FCells->Changes()) {
-            FItem = FCells->SetStyle(FCol, FRow, FItem, FXF);
+            FItem = FCells->SetStyle(FCol, FRow, FItem, FXF, previous);
             FChanges = FCells->Changes();
         } else {
             StyleChangedAfterStoreChanged();

@@ -339,3 +339,56 @@ TEST(Sheet, StoredRowsLiveInTheTreeAndGoWithIt) {
     // Rows left in the tree go with the sheet.
     sheet.root.add_last_child(sheet.newStoredRow(1, 1));
 }
+
+TEST(Sheet, StoredRowsGetDefaultCellsInEveryBuild) {
+    // Rows of a few cells, and rows longer than a whole chunk of the store's
+    // memory, over builds that leave every cell changed.
+    xls::Sheet sheet;
+    const Cell blank;
+    for (size_t columns : {size_t(3), size_t(40000)}) {
+        for (int build = 0; build < 3; ++build) {
+            for (uint64_t id = 1; id <= (columns == 3 ? 3000u : 3u); ++id) {
+                Row* row = sheet.newStoredRow(columns, id);
+                ASSERT_EQ(row->cells.size(), columns);
+                for (Cell& cell : row->cells) {
+                    ASSERT_EQ(cell.value.type, Value::Empty);
+                    ASSERT_TRUE(cell.value.text.empty());
+                    ASSERT_EQ(cell.textColor, blank.textColor);
+                    ASSERT_EQ(cell.backgroundColor, xls::NoColor);
+                    ASSERT_EQ(cell.gradientBackgroundColor, xls::NoColor);
+                    ASSERT_FALSE(cell.bold || cell.warning);
+                    ASSERT_EQ(cell.borders[Cell::Top].style, 0);
+                    ASSERT_EQ(cell.borders[Cell::Top].color, xls::NoColor);
+                    cell.value = text(u"a text longer than a short one");
+                    cell.textColor = 0x123456;
+                    cell.backgroundColor = cell.gradientBackgroundColor = 0xABCDEF;
+                    cell.bold = cell.warning = true;
+                    cell.borders[Cell::Top] = {2, 0xFFFFFF};
+                }
+                sheet.root.add_last_child(row);
+            }
+            sheet.deleteRows();
+        }
+    }
+}
+
+TEST(Sheet, ACellKeepsItsColoursAndFlagsApart) {
+    // The flags share a word with the text colour; every colour up to
+    // NoColor is kept, and a border keeps its style and colour.
+    Cell cell;
+    for (uint32_t colour : {0u, 0xFFFFFFu, xls::NoColor}) {
+        for (bool bold : {false, true}) {
+            for (bool warning : {false, true}) {
+                cell.textColor = colour;
+                cell.bold = bold;
+                cell.warning = warning;
+                cell.borders[Cell::Left] = {2, colour};
+                EXPECT_EQ(cell.textColor, colour);
+                EXPECT_EQ(cell.bold, bold);
+                EXPECT_EQ(cell.warning, warning);
+                EXPECT_EQ(cell.borders[Cell::Left].style, 2);
+                EXPECT_EQ(cell.borders[Cell::Left].color, colour);
+            }
+        }
+    }
+}
