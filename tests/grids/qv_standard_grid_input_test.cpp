@@ -141,6 +141,40 @@ TEST(StandardGridInput, TheWheelMovesTheCurrentRow) {
     owner.grid.SetRow(2);
     wheel(owner.viewport(), 1200); // clamped at the first data row
     EXPECT_EQ(owner.grid.Row(), 1);
+
+    // With the wheel scrolling the view, the current row stays.
+    QV_standard_grid::useWinScrolling = true;
+    owner.grid.SetRow(5);
+    wheel(owner.viewport(), -120);
+    EXPECT_EQ(owner.grid.TopRow(), 2);
+    wheel(owner.viewport(), -360);
+    EXPECT_EQ(owner.grid.TopRow(), 5);
+    wheel(owner.viewport(), 120);
+    EXPECT_EQ(owner.grid.TopRow(), 4);
+    EXPECT_EQ(owner.grid.Row(), 5);
+    QV_standard_grid::useWinScrolling = false;
+}
+
+TEST(StandardGridInput, TouchModeWidensTheSizingZonesAndRaisesTheRows) {
+    OwnerGrid owner(4, 6);
+    QV_standard_grid& grid = owner.grid;
+    grid.SetOptions(grid.Options() | goColSizing);
+    const int edge = grid.CellRect(1, 0).Right;
+    const auto sizing = [&](int x) {
+        TGridDrawInfo info;
+        grid.CalcDrawInfo(info);
+        TGridState state = gsNormal;
+        int index = 0, pos = 0, ofs = 0;
+        grid.CalcSizingState(x, 5, state, index, pos, ofs, info);
+        return state == gsColSizing ? index : -1;
+    };
+    EXPECT_EQ(sizing(edge + 2), 1);
+    EXPECT_EQ(sizing(edge + 7), -1);
+    QV_standard_grid::touchMode = true;
+    EXPECT_EQ(sizing(edge + 7), 1);
+    EXPECT_EQ(grid.UpdateRowHeight(2), grid.DefaultRowHeight() + 8);
+    QV_standard_grid::touchMode = false;
+    EXPECT_EQ(grid.UpdateRowHeight(2), grid.DefaultRowHeight());
 }
 
 TEST(StandardGridInput, CtrlCCopiesTheCellTextAndCtrlAChecksAll) {
