@@ -262,6 +262,28 @@ TEST(StandardGrid, TheSortArrowStandsTwelvePixelsLeftOfARightAlignedText) {
     measure.canvas.Font.Assign(*DefaultQvFontTable()[2].font);
     const int w = measure.canvas.TextWidth(u"Ab");
     EXPECT_EQ(minX, cell.Width() - w - 12 + ink);
+
+    // A long left-aligned text would put it past the cell: it stops 8 pixels
+    // in from the right edge (the text itself kept to the left 10 pixels).
+    owner.texts[{2, 0}] = u"A header text far wider than its column";
+    owner.style = nullptr;
+    grid.OnCellTextRect = [](TObject*, TRect& rect, GridCellData& data) {
+        if (data.row == 0) rect.Right = 10;
+    };
+    grid.SortColNumber = -1;
+    const QImage plain = owner.paint();
+    grid.SortColNumber = 2;
+    const QImage arrowed = owner.paint();
+    int clampedX = -1;
+    for (int x = cell.Left; x < cell.Right && clampedX < 0; ++x) {
+        for (int y = cell.Top; y < cell.Bottom; ++y) {
+            if (pixel_color(arrowed, x, y) != pixel_color(plain, x, y)) {
+                clampedX = x - cell.Left;
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(clampedX, cell.Width() - 8 + ink);
 }
 
 TEST(StandardGrid, ASecondTextUnderAnEmptyFirstStandsAtTheTop) {
