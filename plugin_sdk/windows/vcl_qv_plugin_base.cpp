@@ -1,6 +1,7 @@
 #include "plugin_sdk/windows/vcl_qv_plugin_base.h"
 
 #include "base/localization.h"
+#include "grids/qv_standard_grid.h"
 #include "plugin_sdk/vcl/screenshot.h"
 #include "plugin_sdk/viewer.h"
 #include "plugin_sdk/windows/localizer.h"
@@ -44,6 +45,8 @@ void PluginBase::on_plugin_unload() {
 }
 
 void PluginBase::on_gui_colors_change() {
+    // The grids size their rows and sizing zones for the host's touch mode.
+    QV_standard_grid::touchMode = ::is_touch_mode(plugin_id);
     if (Window::updateDesign) Window::updateDesign->skinChanged();
     vcl::PluginBase::on_gui_colors_change();
 }

@@ -4,8 +4,8 @@
 // points the base library's texts at the host's language texts, and makes
 // the design and the localiser, so both exist before any window is made.
 // At unload the registered windows end first, then the localiser and the
-// design. A GUI colour change renews the design's skin before the windows
-// hear of it.
+// design. A GUI colour change sets the grids' touch mode to the host's and
+// renews the design's skin before the windows hear of it.
 #include <memory>
 
 #include "plugin_sdk/windows/vcl_plugin_base.h"

@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QHash>
 #include <QPointer>
+#include <utility>
 #include <vector>
 
 #include "platform/vcl/messages/messages.h"
@@ -168,8 +169,25 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
     return found ? new WidgetInterface(widget, found) : nullptr;
 }
 
+TAccessibleEventHook& event_hook() {
+    static TAccessibleEventHook hook;
+    return hook;
+}
+
 void notify(QWidget* widget, int child, QAccessible::Event type) {
     if (!widget) return;
+    if (const TAccessibleEventHook& hook = event_hook()) {
+        Guarded("accessibility event hook", [&] {
+            hook(type == QAccessible::Focus ? EVENT_OBJECT_FOCUS : EVENT_OBJECT_SELECTION, widget,
+                 OBJID_CLIENT, child);
+        });
+    }
+    // Qt hands the event's child index to the widget's interface, which
+    // may not check it: a child the widget does not have is not announced.
+    if (child != CHILDID_SELF) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+        if (!iface || child < 1 || child > iface->childCount()) return;
+    }
     QAccessibleEvent event(widget, type);
     event.setChild(child - 1);
     QAccessible::updateAccessibility(&event);
@@ -198,6 +216,12 @@ void SetAccessibleObject(QWidget* widget, TAccessibleObject* object) {
 
 TAccessibleObject* AccessibleObject(const QWidget* widget) {
     return registry().value(widget, nullptr);
+}
+
+TAccessibleEventHook SetAccessibleEventHook(TAccessibleEventHook hook) {
+    TAccessibleEventHook previous = std::move(event_hook());
+    event_hook() = std::move(hook);
+    return previous;
 }
 
 void NotifyAccessibleFocus(QWidget* widget, int child) {

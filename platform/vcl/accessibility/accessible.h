@@ -8,6 +8,7 @@
 // child go out through QAccessible::updateAccessibility.
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/vcl/core/forms.h"
@@ -60,6 +61,22 @@ public:
 void SetAccessibleObject(QWidget* widget, TAccessibleObject* object);
 TAccessibleObject* AccessibleObject(const QWidget* widget);
 
-// Tells the readers that a child got the focus or the selection.
+// The window events of accessibility (NotifyWinEvent's) and the object they
+// concern.
+constexpr uint32_t EVENT_OBJECT_FOCUS = 0x8005;
+constexpr uint32_t EVENT_OBJECT_SELECTION = 0x8006;
+constexpr long OBJID_CLIENT = -4;
+
+// Tells that a child (its child id; CHILDID_SELF for the widget) got the
+// focus or the selection: the event hook hears of every such event, and the
+// readers through Qt (while one is active) of those about a child the
+// widget's accessible interface has.
 void NotifyAccessibleFocus(QWidget* widget, int child);
 void NotifyAccessibleSelection(QWidget* widget, int child);
+
+// A listener of those events (as a window-event hook listens to
+// NotifyWinEvent): the event, the widget, OBJID_CLIENT and the child id.
+using TAccessibleEventHook =
+    std::function<void(uint32_t event, QWidget* widget, long objectId, int child)>;
+// Installs the hook (an empty one removes it) and returns the previous one.
+TAccessibleEventHook SetAccessibleEventHook(TAccessibleEventHook hook);

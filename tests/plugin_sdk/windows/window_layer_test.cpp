@@ -12,6 +12,7 @@
 
 #include "base/localization.h"
 #include "base/qv_windows_config.h"
+#include "grids/qv_standard_grid.h"
 #include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/forms/actions.h"
 #include "platform/vcl/forms/menus.h"
@@ -196,8 +197,10 @@ TEST_F(WindowLayer, GuiColourChangesReachEveryRegisteredWindowAndUnloadEndsThemI
     object->registerWindow(first); // once
     object->registerWindow(second);
     object->registerWindow(nullptr);
+    QV_standard_grid::touchMode = false;
     host().set_touch_mode(true);
     host().set_gui_theme(2);
+    EXPECT_TRUE(QV_standard_grid::touchMode); // the grids follow the host
     EXPECT_EQ(first->touches, std::vector<bool>{true});
     EXPECT_EQ(second->touches, std::vector<bool>{true});
     EXPECT_TRUE(unregistered->touches.empty());

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <utility>
+#include <vector>
 
 #include "platform/vcl/controls/control.h"
 #include "tests/common/gui_test_env.h"
@@ -27,6 +29,35 @@ public:
 };
 
 } // namespace
+
+TEST(Accessibility, TheEventHookHearsFocusAndSelectionWithTheirChildIds) {
+    TCustomControl grid(nullptr);
+    struct Heard {
+        uint32_t event;
+        QWidget* widget;
+        long object;
+        int child;
+        bool operator==(const Heard&) const = default;
+    };
+    std::vector<Heard> heard;
+    const TAccessibleEventHook previous =
+        SetAccessibleEventHook([&](uint32_t event, QWidget* widget, long object, int child) {
+            heard.push_back({event, widget, object, child});
+        });
+    // Also for a widget without an object of its own (Qt's readers hear of
+    // it only for the children its interface has).
+    NotifyAccessibleFocus(grid.Widget(), 3003);
+    GridObject object;
+    SetAccessibleObject(grid.Widget(), &object);
+    NotifyAccessibleSelection(grid.Widget(), 2);
+    NotifyAccessibleFocus(nullptr, 1);
+    SetAccessibleEventHook(previous);
+    NotifyAccessibleFocus(grid.Widget(), 1);
+    EXPECT_EQ(heard,
+              (std::vector<Heard>{{EVENT_OBJECT_FOCUS, grid.Widget(), OBJID_CLIENT, 3003},
+                                  {EVENT_OBJECT_SELECTION, grid.Widget(), OBJID_CLIENT, 2}}));
+    SetAccessibleObject(grid.Widget(), nullptr);
+}
 
 TEST(Accessibility, AControlAnswersNameRoleAndStateThroughItsObject) {
     TCustomControl grid(nullptr);
