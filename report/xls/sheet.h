@@ -78,9 +78,9 @@ public:
 private:
     void release();
 
-    Cell* cells = nullptr;
+    std::unique_ptr<Cell[]> own; // the cells when they are these cells' own
+    Cell* cells = nullptr;       // own's, or the lender's
     size_t count = 0;
-    bool owned = false;
 };
 
 // The cells a sheet lends the rows of one build, kept from build to build.
