@@ -67,6 +67,9 @@ public:
     }
     std::vector<std::u16string> open_files(const std::u16string&, bool) override { return {}; }
     std::u16string save_file(const std::u16string&, const std::u16string&) override { return {}; }
+    std::u16string choose_folder(const std::u16string&) override { return {}; }
+    void state_changed() override {}
+    void progress_changed() override {}
 
 private:
     QWidget main_;

@@ -16,7 +16,7 @@ using package_test::LoadReportingErrors;
 using package_test::Save;
 using package_test::Utf8;
 
-namespace {
+namespace xpgParseDrawing_shapes_test {
 
 const std::string kHead =
     "<c:userShapes xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" "
@@ -186,4 +186,4 @@ TEST(ChartUserShapes, TextBoxesAddedToNewAnchors) {
     EXPECT_NE(Plain(Save(sheet)).find("<xdr:sp><xdr:nvSpPr><xdr:cNvPr"), std::string::npos);
 }
 
-} // namespace
+} // namespace xpgParseDrawing_shapes_test
