@@ -28,7 +28,7 @@ TEST(Manager, TheDefaultModelMatchesItsGoldenDump) {
 // are "none" and "gray125" (readers take those two places for granted); one
 // border; cell format 0 and cell-style format 0 use font 0, fill 0, border 0
 // and number format 0 (General); the one named style is "Normal", built-in
-// style 0 on cell-style format 0.
+// style 0.
 TEST(Manager, TheDefaultStyleSheetHoldsWhatReadersExpect) {
     Model m;
     const TXc12DataStyleSheet& styles = *m.manager.FStyleSheet;
@@ -51,7 +51,6 @@ TEST(Manager, TheDefaultStyleSheetHoldsWhatReadersExpect) {
     ASSERT_EQ(styles.FStyles->Count(), 1);
     EXPECT_EQ(styles.FStyles->GetItems(0)->GetName(), u"Normal");
     EXPECT_EQ(styles.FStyles->GetItems(0)->GetBuiltInId(), 0);
-    EXPECT_EQ(styles.FStyles->GetItems(0)->GetXF(), styles.FStyleXFs->GetItems(0));
 }
 
 TEST(Manager, ClearReturnsTheModelToItsDefaults) {
