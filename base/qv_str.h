@@ -6,8 +6,9 @@
 // empty string for every operation.
 //
 // Like a plain C structure it has no destructor: its owner calls destroy().
-// Copies made by copy construction share the block, so exactly one of them may
-// be destroyed; assignment (operator=) copies the text.
+// It has no copy constructor: share() makes a string that shares the block
+// (exactly one of the two may then be destroyed), assignment (operator=)
+// copies the text.
 //
 // Growth policies (n: the length after the operation):
 // - exact: with no block, or n + 1 not below the capacity, the block becomes
@@ -32,7 +33,10 @@ int32_t* qvstr_realloc(int32_t* block, int size);
 class QvStr {
 public:
     QvStr() = default;
-    QvStr(const QvStr&) = default; // shares the block
+    QvStr(const QvStr&) = delete;
+    // A string sharing this one's block, for handing the text on without a
+    // copy: exactly one of the two may be destroyed.
+    QvStr share() const { return QvStr(SharedBlock{text}); }
 
     // Storage.
     void destroy();
@@ -124,6 +128,11 @@ public:
     char* text = nullptr;
 
 private:
+    struct SharedBlock {
+        char* text;
+    };
+    explicit QvStr(SharedBlock shared) : text(shared.text) {}
+
     int32_t* header() const { return reinterpret_cast<int32_t*>(text) - 2; }
     // The block reallocated to header + bytes with the capacity given; a new
     // block gets an empty text.

@@ -21,10 +21,6 @@ constexpr uint32_t TagFontColor = 0x7F7F7F;
 constexpr uint32_t HeaderFill = 0xDEDEDE;
 constexpr int32_t HeaderColumnPixels = 250;
 
-char16_t foldCase(char16_t c) {
-    return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c;
-}
-
 } // namespace
 
 UnicodeString numberText(int64_t number) {
@@ -167,7 +163,7 @@ UnicodeString UsedNames::key(const UnicodeString& name) const {
     if (!ignoreCase) return name;
     UnicodeString folded = name;
     for (char16_t& c : folded)
-        c = foldCase(c);
+        c = upper_ascii(c);
     return folded;
 }
 

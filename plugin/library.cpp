@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/win/code_page.h"
+#include "plugin/values_cache.h"
 
 namespace library {
 
@@ -14,16 +15,12 @@ std::filesystem::path fsPath(const UnicodeString& path) {
     return std::filesystem::path(win::wide_to_utf8(path));
 }
 
-char16_t lowerAscii(char16_t c) {
-    return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
-}
-
 bool hasExtension(const UnicodeString& name, const UnicodeString& extension) {
     if (name.size() <= extension.size() + 1) return false;
     size_t dot = name.size() - extension.size() - 1;
     if (name[dot] != u'.') return false;
     for (size_t i = 0; i < extension.size(); ++i)
-        if (lowerAscii(name[dot + 1 + i]) != lowerAscii(extension[i])) return false;
+        if (upper_ascii(name[dot + 1 + i]) != upper_ascii(extension[i])) return false;
     return true;
 }
 

@@ -64,15 +64,10 @@ void removeFile(const UnicodeString& path);
 
 template <class T> class Library {
 public:
-    using Map = std::map<win::GUID, T*, GuidComparator>;
+    // Each collection owns its items.
+    using Map = std::map<win::GUID, std::unique_ptr<T>, GuidComparator>;
 
     explicit Library(objects::Info& info) : info(info) {}
-    ~Library() {
-        for (auto& item : programItems)
-            delete item.second;
-        for (auto& item : userItems)
-            delete item.second;
-    }
     Library(const Library&) = delete;
     Library& operator=(const Library&) = delete;
 
@@ -102,13 +97,7 @@ public:
         item->guid = guid;
         if (!item->loadFromFile(path)) return;
         item->guid = guid;
-        auto found = items.find(guid);
-        if (found != items.end()) {
-            delete found->second;
-            found->second = item.release();
-        } else {
-            items.emplace(guid, item.release());
-        }
+        items[guid] = std::move(item);
     }
 
     // A copy of the source saved into the user library under the source's
@@ -119,16 +108,17 @@ public:
         item->copyFrom(source);
         UnicodeString path = itemPath(userPath_, item->guid, extension);
         if (!item->saveToFile(path)) throw CantSaveException(path);
-        T*& slot = userItems[item->guid];
-        delete slot;
-        slot = item.release();
-        return slot;
+        std::unique_ptr<T>& slot = userItems[item->guid];
+        slot = std::move(item);
+        return slot.get();
     }
 
     // The old item takes the source's content and GUID. The new file is
     // written first; only then the old file goes. When the write fails,
     // CantSaveException is thrown and the old item and its file stay as they
-    // were.
+    // were. An item of the user library stays the same object under its new
+    // GUID; for any other item (a program item) the user library gets a copy
+    // of its own, so that no item is ever held by both collections.
     void replaceItem(T* oldItem, const T& source) {
         auto staged = std::make_unique<T>();
         staged->copyFrom(source);
@@ -137,20 +127,27 @@ public:
         win::GUID oldGuid = oldItem->guid;
         if (std::memcmp(&oldGuid, &staged->guid, sizeof(win::GUID)) != 0)
             removeFile(itemPath(userPath_, oldGuid, extension));
+        std::unique_ptr<T> owned;
         auto found = userItems.find(oldGuid);
-        if (found != userItems.end() && found->second == oldItem) userItems.erase(found);
+        if (found != userItems.end() && found->second.get() == oldItem) {
+            owned = std::move(found->second);
+            userItems.erase(found);
+        }
         oldItem->copyFrom(source);
-        T*& slot = userItems[oldItem->guid];
-        if (slot && slot != oldItem) delete slot;
-        slot = oldItem;
+        if (!owned) {
+            owned = std::make_unique<T>();
+            owned->copyFrom(source);
+        }
+        const win::GUID guid = owned->guid;
+        userItems[guid] = std::move(owned);
     }
 
-    // Removes the item's file (a failure is not reported) and frees it.
+    // Removes the item's file (a failure is not reported) and, when the user
+    // library holds it, frees it.
     void deleteItem(T* item) {
         removeFile(itemPath(userPath_, item->guid, extension));
         auto found = userItems.find(item->guid);
-        if (found != userItems.end() && found->second == item) userItems.erase(found);
-        delete item;
+        if (found != userItems.end() && found->second.get() == item) userItems.erase(found);
     }
 
     const UnicodeString& userPath() const { return userPath_; }

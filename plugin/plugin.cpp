@@ -2,9 +2,7 @@
 
 #include <cmath>
 
-#include "plugin/settings.h"
 #include "plugin/workbook_file.h"
-#include "plugin_sdk/membership.h"
 #include "plugin_sdk/plugin_entry.h"
 #include "plugin_sdk/plugin_orv.h"
 #include "plugin_sdk/viewer.h"
@@ -16,20 +14,6 @@
 namespace {
 
 constexpr uint64_t ImportPoolChunk = 2097152;
-
-// The extension of a path's file name with its dot; empty for none.
-UnicodeString extractFileExt(const UnicodeString& path) {
-    size_t slash = path.find_last_of(u'/');
-    size_t dot = path.find_last_of(u'.');
-    if (dot == UnicodeString::npos || (slash != UnicodeString::npos && dot < slash)) return u"";
-    return path.substr(dot);
-}
-
-UnicodeString upperAscii(UnicodeString text) {
-    for (char16_t& c : text)
-        if (c >= u'a' && c <= u'z') c = char16_t(c - u'a' + u'A');
-    return text;
-}
 
 } // namespace
 
@@ -46,15 +30,19 @@ Plugin::Plugin(viewer::ModuleHandle module)
     reference_map.max_load_factor(1.0f);
 }
 
+// The owned parts end in a fixed order, before the members they may use: the
+// imports (their texts are in the import pool) and the export's nodes first,
+// the settings last (ending them writes the settings file).
 Plugin::~Plugin() {
-    delete_imports();
-    delete_classification_nodes();
-    delete membership;
-    delete storeys;
-    delete current_template;
-    delete template_library;
-    delete selector_library;
-    if (settings) settings->Free();
+    imports.clear();
+    reference_map.clear();
+    classification_map.clear();
+    membership.reset();
+    storeys.reset();
+    current_template.reset();
+    template_library.reset();
+    selector_library.reset();
+    settings.reset();
 }
 
 void Plugin::get_plugin_info(viewer::PluginInfo* info) {
@@ -98,8 +86,7 @@ void Plugin::on_plugin_load(viewer::PluginId id, bool flag, viewer::WindowHandle
 
     objectsInfo.setPluginId(plugin_id);
 
-    delete current_template;
-    current_template = new exporter::Exporter();
+    current_template = std::make_unique<exporter::Exporter>();
     loadExporterLibraries();
     loadSelectorLibraries();
     loadSettings();
@@ -126,7 +113,8 @@ void Plugin::on_model_load() {
     all_objects.clear();
     object_flags.clear();
     object_flags.rehash(8);
-    delete_classification_nodes();
+    classification_map.clear();
+    reference_map.clear();
     reference_map.rehash(8);
     unclassified_objects.clear();
 
@@ -134,10 +122,8 @@ void Plugin::on_model_load() {
     enable_button(plugin_id, export_button_id, count != 0);
     enable_button(plugin_id, import_button_id, count != 0);
 
-    delete storeys;
-    storeys = nullptr;
-    delete membership;
-    membership = nullptr;
+    storeys.reset();
+    membership.reset();
 
     if (!file_was_added(plugin_id)) {
         external_properties.properties.clear();
@@ -148,7 +134,7 @@ void Plugin::on_model_load() {
     reloadObjectsInfo();
 
     UnicodeString loaded = copy_str(get_loaded_ifc_path(plugin_id));
-    if (upperAscii(extractFileExt(loaded)) == u".ORV") {
+    if (upper_ascii(file_extension_of(loaded)) == u".ORV") {
         PluginORVReader reader(plugin_id, u"reports/");
         loadFromOrv(reader);
     }
@@ -163,7 +149,7 @@ void Plugin::on_selection_change() {
     if (!external_properties.properties.empty() && get_selected(plugin_id, nullptr, 0) > 0)
         shown = get_current_product(plugin_id);
     external_properties.set_data(shown);
-    for (ExternalPropertiesImport* record : imports)
+    for (const auto& record : imports)
         record->set_data(shown);
 }
 
@@ -191,7 +177,7 @@ void Plugin::on_tab_sheet_placement(viewer::TabSheetPlacement* placement) {
 
 void Plugin::on_tab_sheet_change(viewer::TabSheetChange* change) {
     if (!change) return;
-    for (ExternalPropertiesImport* record : imports) {
+    for (const auto& record : imports) {
         if (uint32_t(record->tab_sheet_id) != change->id) continue;
         if (change->kind == viewer::TabSheetClosedByUser) {
             show_tab_sheet(plugin_id, record->tab_sheet_id, false);
@@ -207,29 +193,14 @@ void Plugin::buttonExportOnClick() {
     // with the GUI layer.
 }
 
-void Plugin::delete_imports() {
-    for (ExternalPropertiesImport* record : imports)
-        delete record;
-    imports.clear();
-}
-
 void Plugin::delete_properties() {
     external_properties.set_data(all_objects_id);
-    for (ExternalPropertiesImport* record : imports) {
+    for (const auto& record : imports) {
         record->set_data(all_objects_id);
         close_tab_sheet(plugin_id, record->tab_sheet_id);
     }
-    delete_imports();
+    imports.clear();
     external_properties.show_tabs_enabled = false;
-}
-
-void Plugin::delete_classification_nodes() {
-    for (auto& [handle, node] : reference_map)
-        delete node;
-    reference_map.clear();
-    for (auto& [handle, node] : classification_map)
-        delete node;
-    classification_map.clear();
 }
 
 void Plugin::reloadObjectsInfo() {
@@ -279,9 +250,8 @@ UnicodeString Plugin::getLoadedIfcFileName(bool withExtension) {
 }
 
 void Plugin::loadSettings() {
-    Settings* loaded = vcl_create<Settings>(settingsPath());
-    if (settings) settings->Free();
-    settings = loaded;
+    vcl_ptr<Settings> loaded = vcl_make<Settings>(settingsPath());
+    settings = std::move(loaded); // the previous settings end, writing their file
     // The file is named as the export and the import name theirs.
     if (settings->refused)
         utils::showWarning(*this, "message.SettingsTooLarge",

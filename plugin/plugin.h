@@ -24,7 +24,9 @@
 #include "plugin/external_properties.h"
 #include "plugin/formula_results.h"
 #include "plugin/library.h"
+#include "plugin/settings.h"
 #include "plugin/values_cache.h"
+#include "plugin_sdk/membership.h"
 #include "plugin_sdk/plugin_base.h"
 #include "report/exporter/exporter.h"
 #include "report/objects/value.h"
@@ -32,14 +34,9 @@
 
 class ORVReader;
 class ORVWriter;
-class Settings;
 class TStrings;
 class DARAViroZuzudER5;
 class TXLSWorksheet;
-namespace membership {
-class Membership;
-class Storeys;
-} // namespace membership
 
 class Plugin : public cpp::PluginBase {
 public:
@@ -174,19 +171,20 @@ public:
     int32_t import_button_id = 0;
     int32_t external_tab_id = 0;
     ExternalPropertiesImport external_properties;
-    std::vector<ExternalPropertiesImport*> imports;
-    Settings* settings = nullptr;
-    library::Library<predicate::Selector>* selector_library = nullptr;
-    library::Library<exporter::Exporter>* template_library = nullptr;
-    exporter::Exporter* current_template = nullptr;
+    std::vector<std::unique_ptr<ExternalPropertiesImport>> imports;
+    // Ended with Free, which writes the settings file.
+    vcl_ptr<Settings> settings;
+    std::unique_ptr<library::Library<predicate::Selector>> selector_library;
+    std::unique_ptr<library::Library<exporter::Exporter>> template_library;
+    std::unique_ptr<exporter::Exporter> current_template;
     objects::PropertyMap property_map;
     cache::Values values_cache;
     std::vector<uint64_t> all_objects;
     std::unordered_map<uint64_t, int32_t> object_flags;
-    membership::Storeys* storeys = nullptr;
-    membership::Membership* membership = nullptr;
-    std::unordered_map<viewer::Handle, ClassificationNode*> classification_map;
-    std::unordered_map<viewer::Handle, ClassificationReferenceNode*> reference_map;
+    std::unique_ptr<membership::Storeys> storeys;
+    std::unique_ptr<membership::Membership> membership;
+    std::unordered_map<viewer::Handle, std::unique_ptr<ClassificationNode>> classification_map;
+    std::unordered_map<viewer::Handle, std::unique_ptr<ClassificationReferenceNode>> reference_map;
     std::vector<uint64_t> unclassified_objects;
     QV::StringPool import_string_pool;
     int32_t import_counter = 0;
@@ -206,9 +204,4 @@ public:
     std::set<UnicodeString> entities, names, materials;
     std::vector<const char16_t*> classification_names;
     std::map<UnicodeString, objects::References> classification_references;
-
-private:
-    // Frees the classification and reference nodes and empties both maps.
-    void delete_classification_nodes();
-    void delete_imports();
 };

@@ -53,9 +53,9 @@ void Plugin::get_classification_references() {
             continue;
         }
         for (uint32_t i = 0; i < count; ++i) {
-            ClassificationReferenceNode*& node = reference_map[buffer[i].handle];
+            std::unique_ptr<ClassificationReferenceNode>& node = reference_map[buffer[i].handle];
             if (!node) {
-                node = new ClassificationReferenceNode;
+                node = std::make_unique<ClassificationReferenceNode>();
                 node->reference = buffer[i];
             }
             // A reference the host names twice for one object lists it once.
@@ -68,7 +68,7 @@ void Plugin::get_classification_references() {
 void Plugin::fill_classifications() {
     std::stack<ClassificationReferenceNode*> work;
     for (auto& [handle, node] : reference_map)
-        work.push(node);
+        work.push(node.get());
     while (!work.empty()) {
         ClassificationReferenceNode* node = work.top();
         work.pop();
@@ -89,21 +89,21 @@ void Plugin::fill_classifications() {
             }
             viewer::ClassificationReference parentRecord{};
             if (get_classification_reference_data(plugin_id, parent, &parentRecord)) {
-                auto* created = new ClassificationReferenceNode;
+                auto created = std::make_unique<ClassificationReferenceNode>();
                 created->reference = parentRecord;
                 created->reference.handle = parent;
-                reference_map.emplace(parent, created);
                 created->children.insert(node);
-                work.push(created);
+                work.push(created.get());
+                reference_map.emplace(parent, std::move(created));
             }
             // Otherwise the reference stays unlinked: its objects are on no
             // reference sheet.
             continue;
         }
-        auto* created = new ClassificationNode;
+        auto created = std::make_unique<ClassificationNode>();
         created->classification = record;
         created->children.insert(node);
-        classification_map.emplace(parent, created);
+        classification_map.emplace(parent, std::move(created));
     }
 }
 
@@ -123,8 +123,9 @@ void Plugin::export_classifications() {
     UsedNames fileNames(false, 0);
     UnicodeString unclassifiedName = filter_name(baseName + u" - " + text_unclassified);
     fileNames.reserve(unclassifiedName);
-    std::vector<std::pair<viewer::Handle, ClassificationNode*>> ordered(classification_map.begin(),
-                                                                        classification_map.end());
+    std::vector<std::pair<viewer::Handle, ClassificationNode*>> ordered;
+    for (const auto& [handle, node] : classification_map)
+        ordered.emplace_back(handle, node.get());
     std::sort(ordered.begin(), ordered.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     // Every file of the export, the workbook of unclassified objects last.
@@ -147,8 +148,8 @@ void Plugin::export_classifications() {
     cut_cells.clear();
     UnicodeString current;
     try {
-        if (!storeys) storeys = new membership::Storeys(plugin_id);
-        if (!membership) membership = new membership::Membership(plugin_id);
+        if (!storeys) storeys = std::make_unique<membership::Storeys>(plugin_id);
+        if (!membership) membership = std::make_unique<membership::Membership>(plugin_id);
         for (const auto& [node, path] : files) {
             current = path;
             const size_t before = cut_cells.size();
@@ -213,7 +214,7 @@ void Plugin::fill_classification_workbook(ClassificationNode& classification,
         sheet->SetName(sheetNames.unique(validSheetName(name)));
         for (uint64_t id : reference->objects)
             object_flags[id] = 1;
-        filler.fill_objects(reference->objects, sheet, storeys, membership);
+        filler.fill_objects(reference->objects, sheet, storeys.get(), membership.get());
         merge(reference->children);
         sorter.add_children(stack, reference->children);
     }
@@ -223,7 +224,7 @@ void Plugin::fill_classification_workbook(ClassificationNode& classification,
     std::vector<uint64_t> rest;
     for (uint64_t id : all_objects)
         if (object_flags[id] == 0) rest.push_back(id);
-    filler.fill_objects(rest, sheet, storeys, membership);
+    filler.fill_objects(rest, sheet, storeys.get(), membership.get());
 }
 
 void Plugin::export_classification(ClassificationNode& classification, const UnicodeString& path) {
@@ -243,6 +244,6 @@ void Plugin::export_unclassified(const UnicodeString& path) {
     if (!name.empty()) sheet->SetName(name);
     FillSheet filler(plugin_id);
     filler.cut_cells = &cut_cells;
-    filler.fill_objects(unclassified_objects, sheet, storeys, membership);
+    filler.fill_objects(unclassified_objects, sheet, storeys.get(), membership.get());
     workbook->SaveToFile(path);
 }

@@ -46,7 +46,7 @@ struct ImportSnapshot {
 ImportSnapshot takeSnapshot(const Plugin& plugin) {
     ImportSnapshot snapshot;
     snapshot.merged = plugin.external_properties.properties;
-    for (const ExternalPropertiesImport* record : plugin.imports)
+    for (const auto& record : plugin.imports)
         snapshot.files.push_back(record->properties);
     snapshot.count = plugin.imports.size();
     return snapshot;
@@ -80,7 +80,6 @@ void Plugin::import() {
                 imports[i]->properties = std::move(snapshot.files[i]);
             while (imports.size() > snapshot.count) {
                 close_tab_sheet(plugin_id, imports.back()->tab_sheet_id);
-                delete imports.back();
                 imports.pop_back();
             }
             UnicodeString text = hostText("file_import_error");
@@ -138,7 +137,7 @@ void Plugin::import() {
 
         uint64_t current = get_current_product(plugin_id);
         external_properties.set_data(current);
-        for (ExternalPropertiesImport* record : imports)
+        for (const auto& record : imports)
             record->set_data(current);
         update_orvana_properties();
         if (!external_properties.properties.empty()) invalidate(plugin_id);
@@ -165,15 +164,14 @@ std::unique_ptr<DARAViroZuzudER5> Plugin::import_file(const char16_t* path) {
     }
 
     ExternalPropertiesImport* record = nullptr;
-    for (ExternalPropertiesImport* candidate : imports)
+    for (const auto& candidate : imports)
         if (candidate->file_name == fileName) {
-            record = candidate;
+            record = candidate.get();
             break;
         }
     if (!record) {
-        record = new ExternalPropertiesImport(fileName);
+        record = imports.emplace_back(std::make_unique<ExternalPropertiesImport>(fileName)).get();
         record->tab_sheet_id = create_tab_sheet(plugin_id, file_name_of(fileName).c_str(), true);
-        imports.push_back(record);
     }
     import_workbook(*workbook, *record);
     return workbook;
@@ -313,12 +311,12 @@ bool Plugin::formula_without_result(TXLSWorksheet* sheet, const ExternalProperti
 
 void Plugin::update_orvana_properties() {
     external_properties.properties.clear();
-    for (const ExternalPropertiesImport* record : imports)
+    for (const auto& record : imports)
         external_properties.MergeFrom(*record);
     external_properties.UpdateToOrvana(plugin_id);
 }
 
 void Plugin::show_all_external_tabs() {
-    for (ExternalPropertiesImport* record : imports)
+    for (const auto& record : imports)
         if (record->hidden) show_tab_sheet(plugin_id, record->tab_sheet_id, true);
 }

@@ -11,7 +11,8 @@
 namespace {
 
 template <class T>
-library::Library<T>* makeLibrary(Plugin& plugin, const char16_t* kind, const char* extensionKey) {
+std::unique_ptr<library::Library<T>> makeLibrary(Plugin& plugin, const char16_t* kind,
+                                                 const char* extensionKey) {
     UnicodeString programPath = plugin.data_folder + kind;
     UnicodeString userPath = combine_paths(get_app_data_path(AppDataRoaming),
                                            UnicodeString(u"Orvana/plugins/reports/") + kind);
@@ -19,7 +20,7 @@ library::Library<T>* makeLibrary(Plugin& plugin, const char16_t* kind, const cha
     std::filesystem::create_directories(win::wide_to_utf8(userPath), ignored);
     if (!userPath.empty() && userPath.back() == u'/') userPath.pop_back();
     const char16_t* extension = plugin.get_text(extensionKey);
-    auto* library = new library::Library<T>(objectsInfo);
+    auto library = std::make_unique<library::Library<T>>(objectsInfo);
     try {
         library->load(programPath, userPath, extension ? extension : u"");
     } catch (const library::CantLoadFromPathException&) {
@@ -41,15 +42,11 @@ void Plugin::loadLibraries() {
 }
 
 void Plugin::loadExporterLibraries() {
-    auto* library =
+    template_library =
         makeLibrary<exporter::Exporter>(*this, u"TemplateLibrary", "extension.Template");
-    delete template_library;
-    template_library = library;
 }
 
 void Plugin::loadSelectorLibraries() {
-    auto* library =
+    selector_library =
         makeLibrary<predicate::Selector>(*this, u"SelectorLibrary", "extension.Selector");
-    delete selector_library;
-    selector_library = library;
 }

@@ -9,12 +9,10 @@ const TEnumInfo ThemeInfo{"Theme", {"Green", "Blue", "Red", "Orange", "Teal"}};
 const TEnumInfo ViewInfo{"View", {"Current", "Default", "Isometric", "Facades", "Oblique"}};
 
 Settings::Settings(const UnicodeString& path)
-    : QV_config(path), windowsGeometry(new QV_windows_config), customColors(new TStringList) {}
+    : QV_config(path), windowsGeometry(std::make_unique<QV_windows_config>()),
+      customColors(std::make_unique<TStringList>()) {}
 
-Settings::~Settings() {
-    delete windowsGeometry;
-    delete customColors;
-}
+Settings::~Settings() = default;
 
 const TClassInfo& Settings::StaticClassInfo() {
     static const TClassInfo info = [] {
@@ -23,7 +21,7 @@ const TClassInfo& Settings::StaticClassInfo() {
         using exporter::View;
         TClassInfo i("Settings", &QV_config::StaticClassInfo());
         TClassRegistrar<C> r(i);
-        r.Class("windowsGeometry", [](C& c) { return c.windowsGeometry; });
+        r.Class("windowsGeometry", [](C& c) { return c.windowsGeometry.get(); });
         r.Boolean("filterCaseSensitive", field(&C::filterCaseSensitive), false);
         r.Boolean("filterWholeWords", field(&C::filterWholeWords), false);
         r.Boolean("filterHighlightResults", field(&C::filterHighlightResults), true);
@@ -36,7 +34,7 @@ const TClassInfo& Settings::StaticClassInfo() {
         r.Integer("expandLevel", field(&C::expandLevel), 8);
         r.Integer("propertyWindowSortColumn", field(&C::propertyWindowSortColumn), 1);
         r.Boolean("propertyWindowSortAscending", field(&C::propertyWindowSortAscending), true);
-        r.Class("customColors", [](C& c) { return c.customColors; });
+        r.Class("customColors", [](C& c) { return c.customColors.get(); });
         r.Boolean("previewDistinct", field(&C::previewDistinct), false);
         r.Boolean("previewAddColumnCount", field(&C::previewAddColumnCount), true);
         r.Boolean("previewExtraSpacing", field(&C::previewExtraSpacing), false);

@@ -10,6 +10,7 @@
 // than MaxSettingsFileSize is not read (the initial values stay): a settings
 // file is a few KiB, and a huge one would be read whole into memory.
 #include <cstdint>
+#include <memory>
 
 #include "base/qv_config.h"
 #include "base/qv_windows_config.h"
@@ -37,7 +38,7 @@ public:
     // Copies the ten report options into the template.
     void applyPreviewOptions(exporter::Exporter& exporter) const;
 
-    QV_windows_config* windowsGeometry;
+    const std::unique_ptr<QV_windows_config> windowsGeometry;
     bool filterCaseSensitive = false;
     bool filterWholeWords = false;
     bool filterHighlightResults = true;
@@ -50,7 +51,7 @@ public:
     int32_t expandLevel = 8;
     int32_t propertyWindowSortColumn = 1;
     bool propertyWindowSortAscending = true;
-    TStringList* customColors;
+    const std::unique_ptr<TStringList> customColors;
     bool previewDistinct = false;
     bool previewAddColumnCount = true;
     bool previewExtraSpacing = false;

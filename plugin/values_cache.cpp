@@ -50,6 +50,18 @@ UnicodeString file_name_of(const UnicodeString& path) {
     return slash == UnicodeString::npos ? path : path.substr(slash + 1);
 }
 
+UnicodeString file_extension_of(const UnicodeString& path) {
+    const UnicodeString name = file_name_of(path);
+    const size_t dot = name.find_last_of(u'.');
+    return dot == UnicodeString::npos ? UnicodeString() : name.substr(dot);
+}
+
+UnicodeString upper_ascii(UnicodeString text) {
+    for (char16_t& c : text)
+        c = upper_ascii(c);
+    return text;
+}
+
 UnicodeString copy_str(const char16_t* text) {
     return text ? UnicodeString(text) : UnicodeString();
 }

@@ -48,3 +48,11 @@ UnicodeString get_str(const char16_t* text, const UnicodeString& fallback);
 UnicodeString trim_text(UnicodeStringView text);
 // The path's file name: what follows its last '/'.
 UnicodeString file_name_of(const UnicodeString& path);
+// The extension of the path's file name with its dot (".orv"); empty for none.
+UnicodeString file_extension_of(const UnicodeString& path);
+// The character, a to z made upper case; every other character as it is.
+inline char16_t upper_ascii(char16_t c) {
+    return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c;
+}
+// The text with a to z made upper case.
+UnicodeString upper_ascii(UnicodeString text);

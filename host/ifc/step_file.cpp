@@ -513,9 +513,7 @@ void StepFile::build_id_index(Diagnostics& diagnostics) {
     for (const StepRecord& r : records_)
         max_id = std::max(max_id, r.id);
     bool dense = max_id <= std::max<std::uint64_t>(4 * records_.size(), 1u << 16);
-    std::size_t duplicates = 0;
     auto note = [&](const StepRecord& r) {
-        ++duplicates;
         diagnostics.warning(line_of(r.begin), "duplicate record #" + std::to_string(r.id) +
                                                   " ignored (the first one is kept)");
     };
@@ -544,7 +542,6 @@ void StepFile::build_id_index(Diagnostics& diagnostics) {
         }
         records_.resize(out);
     }
-    (void)duplicates;
 }
 
 std::size_t StepFile::find(std::uint64_t id) const {

@@ -86,7 +86,7 @@ unsigned typeBit(const xls::Value& value) {
 }
 
 // Whether the text says the name: the same code units up to its end.
-bool sameText(const UnicodeString& name, const char16_t* text) {
+bool spellsName(const UnicodeString& name, const char16_t* text) {
     for (char16_t unit : name)
         if (*text++ != unit) return false;
     return *text == 0;
@@ -235,7 +235,7 @@ const Exporter::NameColumns& Exporter::propertyColumnsOf(const char16_t* name) {
     const uint64_t address = uint64_t(reinterpret_cast<uintptr_t>(name));
     NameColumns& entry =
         propertyColumnsByText[size_t((address * 0x9E3779B97F4A7C15ull) >> 56) % name_entries];
-    if (entry.text != name || !sameText(entry.name, name)) {
+    if (entry.text != name || !spellsName(entry.name, name)) {
         entry.text = name;
         entry.name = name;
         entry.columns.clear();

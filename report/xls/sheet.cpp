@@ -20,34 +20,31 @@ Cells Cells::lent(Cell* cells, size_t count) {
 }
 
 Cells::Cells(Cells&& other) noexcept
-    : cells(std::exchange(other.cells, nullptr)), count(std::exchange(other.count, 0)),
-      owned(std::exchange(other.owned, false)) {}
+    : own(std::move(other.own)), cells(std::exchange(other.cells, nullptr)),
+      count(std::exchange(other.count, 0)) {}
 
 Cells& Cells::operator=(Cells&& other) noexcept {
     if (this != &other) {
-        release();
+        own = std::move(other.own);
         cells = std::exchange(other.cells, nullptr);
         count = std::exchange(other.count, 0);
-        owned = std::exchange(other.owned, false);
     }
     return *this;
 }
 
 void Cells::assign(size_t newCount, const Cell& cell) {
-    Cell* fresh = newCount ? new Cell[newCount] : nullptr;
+    std::unique_ptr<Cell[]> fresh = newCount ? std::make_unique<Cell[]>(newCount) : nullptr;
     for (size_t i = 0; i < newCount; ++i)
         fresh[i] = cell;
-    release();
-    cells = fresh;
+    own = std::move(fresh);
+    cells = own.get();
     count = newCount;
-    owned = fresh != nullptr;
 }
 
 void Cells::release() {
-    if (owned) delete[] cells;
+    own.reset();
     cells = nullptr;
     count = 0;
-    owned = false;
 }
 
 StoreChunks::~StoreChunks() {

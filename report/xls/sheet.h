@@ -82,9 +82,9 @@ public:
 private:
     void release();
 
-    Cell* cells = nullptr;
+    std::unique_ptr<Cell[]> own; // the cells when they are these cells' own
+    Cell* cells = nullptr;       // own's, or the lender's
     size_t count = 0;
-    bool owned = false;
 };
 
 // The memory of a sheet's stores: a first chunk of 64 KB from the heap (a

@@ -109,7 +109,8 @@ void Row::addSummaryRow(int column, double value, bool summaryOnTop, bool warnin
 
 Row* Row::getOrAddSummaryRow() {
     if (summaryRow) return summaryRow;
-    Row* row = new Row(cells.size(), 0);
+    // The tree owns its rows from here on.
+    Row* row = std::make_unique<Row>(cells.size(), 0).release();
     if (spacingRow)
         spacingRow->add_prev(row);
     else

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 namespace {
 
 // Destroys the string at the end of a test.
@@ -179,7 +181,9 @@ TEST(QvStr, ComparisonAndSearch) {
     EXPECT_GT(c.s.compare("Lz"), 0); // Ł comes after L
     EXPECT_LT(c.s.compare("Mz"), 0); // and before M
     EXPECT_EQ(c.s.compare_i(UnicodeString(u"łódź")), 0);
-    QvStr shared(c.s); // shares the block
+    // A copy that shares the block is made on purpose only.
+    static_assert(!std::is_copy_constructible_v<QvStr>);
+    QvStr shared = c.s.share();
     EXPECT_EQ(shared.get(), c.s.get());
 }
 

@@ -13,6 +13,7 @@
 #include "base/zip_write_file.h"
 #include "platform/win/code_page.h"
 #include "tests/common/file_size_limit.h"
+#include "tests/common/outside_tools.h"
 #include "tests/common/run_program.h"
 #include "tests/common/temp_dir.h"
 
@@ -94,6 +95,7 @@ TEST(ZipArchive, WrittenArchivePassesRealClients) {
         zip.begin_write_file("whole.bin");
         zip.write_whole_file(u16(source).c_str());
     }
+    TAVRO_SKIP_WITHOUT(outside_tools::unzip, outside_tools::python);
     const ProgramResult test = run_program({"unzip", "-t", archive.string()});
     EXPECT_EQ(test.status, 0) << test.out;
     EXPECT_NE(test.out.find("No errors detected"), std::string::npos) << test.out;

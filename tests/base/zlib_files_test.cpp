@@ -6,6 +6,7 @@
 #include "base/qvfl.h"
 #include "base/zlib_files.h"
 #include "platform/win/code_page.h"
+#include "tests/common/outside_tools.h"
 #include "tests/common/run_program.h"
 #include "tests/common/temp_dir.h"
 
@@ -39,12 +40,15 @@ TEST(ZlibFiles, WholeFilesRoundTrip) {
     EXPECT_EQ(read_file(unpacked), content);
 
     // Python's zlib reads the stream too.
-    const ProgramResult run =
-        run_program({"/usr/bin/python3", "-c",
-                     "import sys, zlib; sys.stdout.write(str(len(zlib.decompress("
-                     "open(sys.argv[1], 'rb').read()))))",
-                     packed.string()});
-    EXPECT_EQ(run.out, std::to_string(content.size()));
+    outside_tools::LeftOut left_out;
+    if (left_out.Have({outside_tools::python})) {
+        const ProgramResult run =
+            run_program({"/usr/bin/python3", "-c",
+                         "import sys, zlib; sys.stdout.write(str(len(zlib.decompress("
+                         "open(sys.argv[1], 'rb').read()))))",
+                         packed.string()});
+        EXPECT_EQ(run.out, std::to_string(content.size()));
+    }
 
     const std::string stream = read_file(packed);
     dir.write("cut.z", stream.substr(0, stream.size() / 2));
@@ -54,6 +58,7 @@ TEST(ZlibFiles, WholeFilesRoundTrip) {
     EXPECT_EQ(zip(u16(source).c_str(), u16(packed).c_str(), 42), -2);
     EXPECT_EQ(zip(u16(dir.path() / "missing").c_str(), u16(packed).c_str(), 1), -1);
     EXPECT_EQ(unzip(u16(source).c_str(), u16(dir.path() / "no/folder").c_str()), -1);
+    TAVRO_SKIP_IF_LEFT_OUT(left_out);
 }
 
 TEST(ZlibFiles, HandleToHandle) {

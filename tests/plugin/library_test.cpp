@@ -73,6 +73,29 @@ TEST_F(LibraryTest, OnlyFilesNamedByAGuidThatReadAreLoaded) {
                  library::CantLoadFromPathException);
 }
 
+// A program item replaced by the user: the program item takes the new
+// content (as a user item would), and the user library holds a copy of its
+// own, never the program library's object (which would be freed twice).
+TEST_F(LibraryTest, AReplacedProgramItemBecomesAUserItemOfItsOwn) {
+    const win::GUID shipped = saveItem(program, u"Shipped");
+    std::filesystem::create_directories(user);
+    {
+        Templates library(objectsInfo);
+        library.load(wide(program), wide(user), u"tvt");
+        exporter::Exporter* item = library.programItems.at(shipped).get();
+        exporter::Exporter replacement;
+        replacement.name = u"Mine now";
+        library.replaceItem(item, replacement);
+        EXPECT_EQ(item->name, u"Mine now");
+        ASSERT_EQ(library.userItems.size(), 1u);
+        EXPECT_NE(library.userItems.begin()->second.get(), item);
+        EXPECT_EQ(library.userItems.begin()->second->name, u"Mine now");
+        EXPECT_EQ(library.programItems.at(shipped).get(), item);
+        EXPECT_EQ(filesOf(user), std::set<std::string>{itemFile(replacement.guid)});
+    }
+    EXPECT_EQ(filesOf(program), std::set<std::string>{itemFile(shipped)});
+}
+
 TEST_F(LibraryTest, AddReplaceAndDeleteLeaveTheExpectedFiles) {
     std::filesystem::create_directories(program);
     std::filesystem::create_directories(user);
@@ -90,7 +113,7 @@ TEST_F(LibraryTest, AddReplaceAndDeleteLeaveTheExpectedFiles) {
     library.replaceItem(added, replacement);
     EXPECT_EQ(filesOf(user), std::set<std::string>{itemFile(replacement.guid)});
     ASSERT_EQ(library.userItems.size(), 1u);
-    EXPECT_EQ(library.userItems.at(replacement.guid), added); // the same object
+    EXPECT_EQ(library.userItems.at(replacement.guid).get(), added); // the same object
     EXPECT_EQ(added->name, u"Second");
     EXPECT_EQ(added->theme, exporter::Theme::Red);
 
@@ -131,7 +154,7 @@ TEST_F(LibraryTest, AReplaceThatCannotBeWrittenLosesNothing) {
     EXPECT_EQ(read_file(user / itemFile(source.guid)), oldText);
     EXPECT_EQ(item->name, u"Old");
     ASSERT_EQ(library.userItems.size(), 1u);
-    EXPECT_EQ(library.userItems.at(source.guid), item);
+    EXPECT_EQ(library.userItems.at(source.guid).get(), item);
 }
 
 using PluginLibraries = PluginTest;

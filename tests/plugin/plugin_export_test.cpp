@@ -12,6 +12,7 @@
 #include "plugin_host.h"
 #include "plugin_sdk/membership.h"
 #include "tests/common/model_dump.h"
+#include "tests/common/outside_tools.h"
 #include "tests/common/run_program.h"
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/api/XLSWorksheet5.h"
@@ -89,14 +90,16 @@ protected:
         groupings();
         object->get_classification_references();
         for (auto& [handle, node] : object->classification_map)
-            if (node->children.size() == children) return node;
+            if (node->children.size() == children) return node.get();
         ADD_FAILURE() << "no classification with " << children << " references";
         return nullptr;
     }
     // The storeys and groupings the export reads, as the command makes them.
     void groupings() {
-        if (!object->storeys) object->storeys = new membership::Storeys(object->plugin_id);
-        if (!object->membership) object->membership = new membership::Membership(object->plugin_id);
+        if (!object->storeys)
+            object->storeys = std::make_unique<membership::Storeys>(object->plugin_id);
+        if (!object->membership)
+            object->membership = std::make_unique<membership::Membership>(object->plugin_id);
     }
 };
 
@@ -139,7 +142,7 @@ TEST_F(Export, TheRevitStructureExampleHasARowPerObjectOfEachReference) {
     dump::Model model(host().dump_model());
     object->get_classification_references();
     ASSERT_EQ(object->classification_map.size(), 1u);
-    ClassificationNode* uniformat = object->classification_map.begin()->second;
+    ClassificationNode* uniformat = object->classification_map.begin()->second.get();
     EXPECT_EQ(get_str(uniformat->classification.name), u"Uniformat");
     DARAViroZuzudER5 workbook;
     object->fill_classification_workbook(*uniformat, workbook);
@@ -174,7 +177,7 @@ TEST_F(Export, AReferenceWithoutClassificationFallsUnderTheUndefinedClassificati
     groupings();
     object->get_classification_references();
     ASSERT_EQ(object->classification_map.size(), 1u);
-    ClassificationNode* undefined = object->classification_map.begin()->second;
+    ClassificationNode* undefined = object->classification_map.begin()->second.get();
     EXPECT_EQ(object->classification_map.begin()->first, nullptr);
     EXPECT_EQ(get_str(undefined->classification.name), u"Undefined classification");
     EXPECT_EQ(object->unclassified_objects.size(), model.objects.size() - classified.size());
@@ -193,10 +196,8 @@ TEST_F(Export, AReferenceWhoseParentCannotBeResolvedIsOnNoReferenceSheet) {
     // Beam 9's reference X1.1 loses its parent: the host knows no such handle.
     ClassificationReferenceNode* under = nullptr;
     for (auto& [handle, node] : object->reference_map)
-        if (get_str(node->reference.identification) == u"X1.1") under = node;
+        if (get_str(node->reference.identification) == u"X1.1") under = node.get();
     ASSERT_NE(under, nullptr);
-    for (auto& [handle, node] : object->classification_map)
-        delete node;
     object->classification_map.clear();
     for (auto& [handle, node] : object->reference_map)
         node->children.clear();
@@ -204,7 +205,7 @@ TEST_F(Export, AReferenceWhoseParentCannotBeResolvedIsOnNoReferenceSheet) {
     object->fill_classifications();
     ClassificationNode* codes = nullptr;
     for (auto& [handle, node] : object->classification_map)
-        if (node->children.size() == 9) codes = node;
+        if (node->children.size() == 9) codes = node.get();
     ASSERT_NE(codes, nullptr);
     DARAViroZuzudER5 workbook;
     object->fill_classification_workbook(*codes, workbook);
@@ -238,6 +239,7 @@ TEST_F(Export, TheCommandWritesAFilePerClassificationAndOneOfUnclassifiedObjects
               (std::set<std::string>{"classified - Codes A.xlsx", "classified - Codes A (2).xlsx",
                                      "classified - Unclassified.xlsx"}));
 
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     FileText text =
         readWithOpenpyxl({out / "classified - Codes A.xlsx", out / "classified - Codes A (2).xlsx",
                           out / "classified - Unclassified.xlsx"});
@@ -325,6 +327,7 @@ TEST_F(Export, ReplacingWorkbooksOfAnEarlierExportIsAskedFirst) {
     EXPECT_NE(read_file(typed), "values the user typed");
     EXPECT_TRUE(std::filesystem::exists(out / "classified - Codes A.xlsx"));
     EXPECT_EQ(read_file(out / "notes.txt"), "not ours");
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     FileText text = readWithOpenpyxl({typed});
     EXPECT_EQ(text.sheets[typed.filename().string()].size(), 2u);
 }
@@ -397,7 +400,9 @@ TEST_F(Export, ALongTextIsCutToFitAndNamed) {
     EXPECT_EQ(host().message_boxes().back().text,
               u"Texts longer than a cell holds (32767 characters) were cut to fit in these "
               u"cells:\r\nlong - Uniclass.xlsx: _A1 Quoted_!B3");
+    EXPECT_TRUE(std::filesystem::exists(out / "long - Unclassified.xlsx"));
 
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     const char* read = "import sys, openpyxl\n"
                        "book = openpyxl.load_workbook(sys.argv[1])\n"
                        "name = book['_A1 Quoted_']['B3'].value\n"
@@ -407,7 +412,6 @@ TEST_F(Export, ALongTextIsCutToFitAndNamed) {
         run_program({"/usr/bin/python3", "-c", read, (out / "long - Uniclass.xlsx").string()});
     ASSERT_EQ(check.status, 0) << check.err;
     EXPECT_EQ(check.out, "32767 ww True\nWall 1\n");
-    EXPECT_TRUE(std::filesystem::exists(out / "long - Unclassified.xlsx"));
 }
 
 TEST_F(Export, AHeadlessScriptOnTheRevitExampleWritesItsTwoWorkbooks) {
@@ -441,6 +445,7 @@ TEST_F(Export, AHeadlessScriptOnTheRevitExampleWritesItsTwoWorkbooks) {
             ++expected[identification + " " + name];
         if (object.references.empty()) ++none;
     }
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     FileText text = readWithOpenpyxl({out / uniformat, out / unclassified});
     using Sheets = std::vector<std::pair<std::string, size_t>>;
     EXPECT_EQ(text.sheets[uniformat],

@@ -15,6 +15,7 @@
 #include "plugin/workbook_file.h"
 #include "plugin_host.h"
 #include "tests/common/model_dump.h"
+#include "tests/common/outside_tools.h"
 #include "tests/common/run_program.h"
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/api/XLSWorksheet5.h"
@@ -259,6 +260,7 @@ TEST_F(Import, ARoundTripThroughAnExportedWorkbook) {
     ASSERT_TRUE(host().click_button(object->export_button_id, error)) << error;
     const std::string file = (out / "classified - Codes A.xlsx").string();
 
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     const char* fill =
         "import sys, openpyxl\n"
         "book = openpyxl.load_workbook(sys.argv[1])\n"
@@ -301,8 +303,10 @@ TEST_F(Import, ARoundTripThroughAnExportedWorkbook) {
 // Workbooks that other programs wrote, read from their files.
 class ImportFiles : public Import {
 protected:
+    // Every test here has openpyxl write its workbook.
     void SetUp() override {
         Import::SetUp();
+        TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
         object->load_workbook = [](DARAViroZuzudER5& workbook, const UnicodeString& path) {
             workbook.LoadFromFile(path);
         };

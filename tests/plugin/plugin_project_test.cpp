@@ -8,6 +8,7 @@
 
 #include "plugin_host.h"
 #include "plugin_sdk/orv_entries.h"
+#include "tests/common/outside_tools.h"
 #include "tests/common/run_program.h"
 
 namespace plugin_test {
@@ -27,9 +28,12 @@ TEST_F(ProjectFile, ASavedTemplateComesBackWhenTheProjectIsOpened) {
     ASSERT_TRUE(host().save_project(project, error)) << error;
 
     // The entry holds the template's document.
-    ProgramResult unzip = run_program({"unzip", "-p", project, EntryName});
-    EXPECT_NE(unzip.out.find("<Exporter"), std::string::npos) << unzip.out;
-    EXPECT_NE(unzip.out.find("Beams by storey"), std::string::npos);
+    outside_tools::LeftOut left_out;
+    if (left_out.Have({outside_tools::unzip})) {
+        ProgramResult unzip = run_program({"unzip", "-p", project, EntryName});
+        EXPECT_NE(unzip.out.find("<Exporter"), std::string::npos) << unzip.out;
+        EXPECT_NE(unzip.out.find("Beams by storey"), std::string::npos);
+    }
 
     restart(); // a new template with the defaults
     EXPECT_NE(object->current_template->name, u"Beams by storey");
@@ -39,6 +43,7 @@ TEST_F(ProjectFile, ASavedTemplateComesBackWhenTheProjectIsOpened) {
     EXPECT_EQ(object->current_template->theme, exporter::Theme::Teal);
     EXPECT_TRUE(object->current_template->distinct);
     EXPECT_EQ(host().message_boxes().size(), boxes);
+    TAVRO_SKIP_IF_LEFT_OUT(left_out);
 }
 
 TEST_F(ProjectFile, AnUnreadableEntryLeavesTheTemplateAndSaysSo) {

@@ -50,9 +50,10 @@ TEST_F(PluginObject, ExportAndImportAreEnabledOnceAModelWithObjectsIsLoaded) {
 
 TEST_F(PluginObject, AFreshModelDropsTheImportsAndAnAddedFileKeepsThem) {
     open(fixture("plugin/classified.ifc"));
-    auto* record = new ExternalPropertiesImport(u"/tmp/a.xlsx");
+    ExternalPropertiesImport* record =
+        object->imports.emplace_back(std::make_unique<ExternalPropertiesImport>(u"/tmp/a.xlsx"))
+            .get();
     record->tab_sheet_id = create_tab_sheet(object->plugin_id, u"a.xlsx", true);
-    object->imports.push_back(record);
     const char16_t* set = object->import_string_pool.alloc(u"S", 1);
     object->external_properties.entry(6, set, set).value = set;
     object->import_counter = 3;
@@ -71,8 +72,9 @@ TEST_F(PluginObject, AFreshModelDropsTheImportsAndAnAddedFileKeepsThem) {
 
 TEST_F(PluginObject, SelectionShowsTheCurrentObjectOnlyOnceSomethingIsImported) {
     open(fixture("plugin/classified.ifc"));
-    auto* record = new ExternalPropertiesImport(u"/tmp/a.xlsx");
-    object->imports.push_back(record);
+    ExternalPropertiesImport* record =
+        object->imports.emplace_back(std::make_unique<ExternalPropertiesImport>(u"/tmp/a.xlsx"))
+            .get();
     host().select_objects({7});
     EXPECT_EQ(object->external_properties.shown_object, object->all_objects_id);
     EXPECT_EQ(record->shown_object, object->all_objects_id);
@@ -86,9 +88,10 @@ TEST_F(PluginObject, SelectionShowsTheCurrentObjectOnlyOnceSomethingIsImported) 
 
 TEST_F(PluginObject, ClosingAPerFileTabHidesItAndOtherChangesAreIgnored) {
     open(fixture("plugin/classified.ifc"));
-    auto* record = new ExternalPropertiesImport(u"/tmp/a.xlsx");
+    ExternalPropertiesImport* record =
+        object->imports.emplace_back(std::make_unique<ExternalPropertiesImport>(u"/tmp/a.xlsx"))
+            .get();
     record->tab_sheet_id = create_tab_sheet(object->plugin_id, u"a.xlsx", true);
-    object->imports.push_back(record);
 
     host().change_tab_sheet(object->external_tab_id, viewer::TabSheetClosedByUser);
     host().change_tab_sheet(record->tab_sheet_id, viewer::TabSheetActivated);

@@ -77,5 +77,21 @@ TEST_F(ValueLists, PropertyNamesOnceAndPropertiesInAnySet) {
     EXPECT_EQ(scratch.values.size(), all.values.size());
 }
 
+// The path helpers the plug-in names files with: the extension belongs to
+// the file name, never to a folder.
+TEST(PathTexts, TheExtensionOfTheFileNameAndUpperCaseAscii) {
+    const struct {
+        const char16_t* path;
+        const char16_t* extension;
+    } cases[] = {{u"/p/house.orv", u".orv"},
+                 {u"/p/a.b/house", u""},
+                 {u"house.tar.gz", u".gz"},
+                 {u"/p/.hidden", u".hidden"},
+                 {u"", u""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(file_extension_of(c.path), c.extension) << win::wide_to_utf8(c.path);
+    EXPECT_EQ(upper_ascii(u".orv \u00e9z"), u".ORV \u00e9Z");
+}
+
 } // namespace
 } // namespace plugin_test

@@ -14,6 +14,7 @@
 #include "platform/win/code_page.h"
 #include "plugin_sdk/file_orv.h"
 #include "tests/common/callback_order.h"
+#include "tests/common/outside_tools.h"
 #include "tests/common/run_program.h"
 #include "tests/common/temp_dir.h"
 
@@ -182,8 +183,11 @@ TEST_F(PluginEntryTest, ProjectEntriesThroughTheHostAndInZipArchives) {
     std::string error;
     ASSERT_TRUE(host().open(model, false, error)) << error;
     ASSERT_TRUE(host().save_project(saved, error)) << error;
-    const ProgramResult listing = run_program({"/usr/bin/unzip", "-l", saved});
-    EXPECT_NE(listing.out.find("reports/exporter.xml"), std::string::npos) << listing.out;
+    outside_tools::LeftOut left_out;
+    if (left_out.Have({outside_tools::unzip})) {
+        const ProgramResult listing = run_program({"unzip", "-l", saved});
+        EXPECT_NE(listing.out.find("reports/exporter.xml"), std::string::npos) << listing.out;
+    }
 
     // Opened again, the plug-in gets the same bytes.
     ASSERT_TRUE(host().open(saved, false, error)) << error;
@@ -210,6 +214,7 @@ TEST_F(PluginEntryTest, ProjectEntriesThroughTheHostAndInZipArchives) {
     }
     ASSERT_TRUE(host().open(written, false, error)) << error;
     EXPECT_EQ(events().back(), "entry <Exporter name=\"other\"/>");
+    TAVRO_SKIP_IF_LEFT_OUT(left_out);
 }
 
 } // namespace

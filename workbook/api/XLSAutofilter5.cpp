@@ -13,20 +13,13 @@
 
 namespace {
 
-bool SameText(const UnicodeString& a, const UnicodeString& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-    return true;
-}
-
 // "true" and "false" in any case, or a number (not 0 is true).
 bool TryStrToBool(const UnicodeString& text, bool& value) {
-    if (SameText(text, u"true")) {
+    if (SameTextAscii(text, u"true")) {
         value = true;
         return true;
     }
-    if (SameText(text, u"false")) {
+    if (SameTextAscii(text, u"false")) {
         value = false;
         return true;
     }
@@ -70,7 +63,7 @@ bool Read(const UnicodeString& text, bool& out) {
 
 // A value-list item matching the value.
 bool Matches(const UnicodeString& item, const UnicodeString& value) {
-    return SameText(item, value);
+    return SameTextAscii(item, value);
 }
 bool Matches(const UnicodeString& item, double value) {
     double number = 0;

@@ -1,6 +1,6 @@
 #pragma once
 // The engine's error manager: every part of a workbook reports problems here
-// by numeric code. A report becomes "E4010: Invalid cell reference" (level
+// by code (TXLSErrorCode). A report becomes "E4010: Invalid cell reference" (level
 // letter, code, ": ", the code's message with the argument text filled in), is
 // counted, optionally stored in a list and handed to a handler; errors without
 // handler or list, and fatal reports without handler, raise VURORException.
@@ -24,6 +24,72 @@ using TXLSErrorLevels = uint32_t;
 constexpr TXLSErrorLevels XLSErrorLevelBit(TXLSErrorLevel level) {
     return 1u << level;
 }
+
+// The report codes. Their numbers are part of every report's text
+// ("E4010: Invalid cell reference"), so they never change; the messages
+// are in XLSErrorManager5.cpp.
+enum TXLSErrorCode : int32_t {
+    kErrUnknownEncryption = 1002,
+    kErrPasswordMissing = 1003,
+    kErrPasswordWrong = 1004,
+    kErrDirectWriteSameCell = 1005,
+    kErrXmlRead = 2001,
+    kErrNameNotFound = 3001,
+    kErrCircularFormula = 3002,
+    kErrSheetNameTaken = 3003,
+    kErrInvalidCellRef = 3004,
+    kErrInvalidCellValue = 3005,
+    kErrUnknownImageType = 3006,
+    kErrUnsupportedImageType = 3007,
+    kErrImage = 3008,
+    kErrPartOfMergedCell = 3009,
+    kErrInvalidSheetName = 3010,
+    kErrFormulaNotCompiled = 3011,
+    kErrShapeNotTextBox = 3101,
+    kErrShapeNotEditable = 3102,
+    kErrUnknownErrorConstant = 4001,
+    kErrInvalidExponent = 4002,
+    kErrInvalidFraction = 4003,
+    kErrMissingEndQuote = 4004,
+    kErrInvalidArrayConstant = 4005,
+    kErrFormula = 4006,
+    kErrMissingRightParenthesis = 4007,
+    kErrInvalidUse = 4008,
+    kErrMissingExpression = 4009,
+    kErrFormulaCellRef = 4010,
+    kErrFormulaSheetName = 4011,
+    kErrWorkbookName = 4012,
+    kErrMissing = 4013,
+    kErrInvalidR1C1 = 4014,
+    kErrMissingOperand = 4015,
+    kErrUnknownSheet = 4016,
+    kErrUnknownExternalSheet = 4017,
+    kErrInvalidOperator = 4018,
+    kErrUnknownName = 4019,
+    kErrMissingArgument = 4020,
+    kErrTooManyArguments = 4021,
+    kErrArrayColumns = 4022,
+    kErrTable = 4023,
+    kErrUnknownTable = 4024,
+    kErrUnknownTableColumns = 4025,
+    kErrUnknownTableSpecial = 4026,
+    kErrTableEndBracket = 4027,
+    kErrTableOperator = 4028,
+    kErrTableSpecialsCombined = 4029,
+    kErrTableSpecialsNotFirst = 4030,
+    kErrNameEmpty = 4031,
+    kErrNameDefined = 4032,
+    kErrHyperlinkRef = 4033,
+    kErrNumberOutOfRange = 4034,
+    kErrUnknownBuiltInName = 5001,
+    kErrBuiltInNameNotFound = 5002,
+    kErrFilenameMissing = 6001,
+    kErrNoComponent = 6002,
+    kErrWorkbookNotEmpty = 6003,
+    kErrMultipleAreas = 6004,
+    kErrInvalidSimpleTag = 6005,
+    kErrFormulaResultMismatch = 7001,
+};
 
 class TXLSErrorManager;
 using TXLSErrorEvent =

@@ -54,7 +54,7 @@ void TXLSName::Compile() {
         int32_t size = FParent->FFormulas->EncodeFormula(Content, ptgs, -1, -1, -1, true);
         if (size <= 0) {
             ClearDefinition();
-            FParent->FManager->FErrors->Error(u"", 4011);
+            FParent->FManager->FErrors->Error(u"", kErrFormulaSheetName);
             return;
         }
         Ptgs = Xc12CopyPtgs(ptgs.data(), size);
@@ -133,7 +133,7 @@ bool TXLSName::Hit(int32_t sheetIndex, int32_t col, int32_t row) const {
 
 void TXLSName::SetName(const UnicodeString& text) {
     if (FParent->Find(text)) {
-        FParent->FManager->FErrors->Error(text, 4032);
+        FParent->FManager->FErrors->Error(text, kErrNameDefined);
         return;
     }
     TXc12DefinedName::SetName(text);
@@ -153,11 +153,11 @@ TXLSName* TXLSNames::Items(int32_t index) const {
 TXLSName* TXLSNames::DoAdd(const UnicodeString& name, const UnicodeString& definition,
                            int32_t localSheetId) {
     if (Trimmed(name).empty()) {
-        Error(u"", 4031);
+        Error(u"", kErrNameEmpty);
         return nullptr;
     }
     if ((localSheetId >= 0 && FindIdInSheet(name, localSheetId) >= 0) || Find(name)) {
-        Error(name, 4032);
+        Error(name, kErrNameDefined);
         return nullptr;
     }
     auto* entry = static_cast<TXLSName*>(TXc12DefinedNames::Add(name, localSheetId));
@@ -175,7 +175,7 @@ TXLSName* TXLSNames::Add(const UnicodeString& name, const UnicodeString& definit
                          const UnicodeString& sheetName) {
     int32_t sheet = FManager->FWorksheets->Find(sheetName);
     if (sheet < 0) {
-        Error(sheetName, 4016);
+        Error(sheetName, kErrUnknownSheet);
         return nullptr;
     }
     return DoAdd(name, definition, sheet);
@@ -184,7 +184,7 @@ TXLSName* TXLSNames::Add(const UnicodeString& name, const UnicodeString& definit
 TXLSName* TXLSNames::Add(const UnicodeString& name, const UnicodeString& sheetName, int32_t col,
                          int32_t row) {
     if (FManager->FWorksheets->Find(sheetName) < 0) {
-        Error(sheetName, 4016);
+        Error(sheetName, kErrUnknownSheet);
         return nullptr;
     }
     return DoAdd(name, sheetName + u"!" + ColRowToRefStr(col, row, true, true), -1);
@@ -193,7 +193,7 @@ TXLSName* TXLSNames::Add(const UnicodeString& name, const UnicodeString& sheetNa
 TXLSName* TXLSNames::Add(const UnicodeString& name, const UnicodeString& sheetName, int32_t col1,
                          int32_t row1, int32_t col2, int32_t row2) {
     if (FManager->FWorksheets->Find(sheetName) < 0) {
-        Error(sheetName, 4016);
+        Error(sheetName, kErrUnknownSheet);
         return nullptr;
     }
     return DoAdd(

@@ -176,7 +176,7 @@ void TXLSWorksheet::Sort(int32_t col1, int32_t row1, int32_t col2, int32_t row2,
 
 void TXLSWorksheet::Sort(bool ascending, bool caseSensitive) {
     if (FSelectedAreas->Count() != 1) {
-        FManager->FErrors->Warning(u"Sort", 6004);
+        FManager->FErrors->Warning(u"Sort", kErrMultipleAreas);
         return;
     }
     const TXLSSelectedArea& area = *FSelectedAreas->First();

@@ -341,11 +341,11 @@ bool XLSValidSheetName(const UnicodeString& name) {
 void TXLSWorksheet::SetName(const UnicodeString& name) {
     UnicodeString cut = name.substr(0, 31);
     if (!XLSValidSheetName(cut)) {
-        FManager->FErrors->Warning(cut, 3010);
+        FManager->FErrors->Warning(cut, kErrInvalidSheetName);
         return;
     }
     if (FManager->FWorksheets->Find(cut) >= 0) {
-        FManager->FErrors->Warning(cut, 3003);
+        FManager->FErrors->Warning(cut, kErrSheetNameTaken);
         return;
     }
     FSheet->Name = cut;

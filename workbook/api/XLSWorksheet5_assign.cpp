@@ -218,5 +218,5 @@ void TXLSWorksheet::AssignNames(TXLSWorksheet& source) {
     }
     // Mostly a sheet of the source workbook that this one lacks.
     for (const UnicodeString& name : failed)
-        FManager->FErrors->Warning(name, 4016);
+        FManager->FErrors->Warning(name, kErrUnknownSheet);
 }

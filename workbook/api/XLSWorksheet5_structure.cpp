@@ -455,7 +455,8 @@ bool TXLSWorksheet::CompileFormula(int32_t col, int32_t row) {
         size = 0;
     }
     if (size <= 0) {
-        FManager->FErrors->Warning(GetName() + u"!" + ColRowToRefStr(col, row), 3011);
+        FManager->FErrors->Warning(GetName() + u"!" + ColRowToRefStr(col, row),
+                                   kErrFormulaNotCompiled);
         return false;
     }
     cells.SetFormulaPtgs(col, row, cell, ptgs.data(), size);
@@ -844,7 +845,7 @@ void TXLSWorksheet::CopyCells(int32_t col1, int32_t row1, int32_t col2, int32_t 
     }
     if (HasCopyOption(options, ccoCopyMerged)) {
         FSheet->MergedCells->Copy(col1, row1, col2, row2, deltaCol, deltaRow);
-        if (FSheet->MergedCells->FCopyFailed) FManager->FErrors->Warning(u"", 3009);
+        if (FSheet->MergedCells->FCopyFailed) FManager->FErrors->Warning(u"", kErrPartOfMergedCell);
     }
     MoveHyperlinks(*FSheet->Hyperlinks, col1, row1, col2, row2, deltaCol, deltaRow, true);
     if (HasCopyOption(options, ccoCopyCondFmt)) {

@@ -236,7 +236,7 @@ void TXLSWorksheet::SetAsSimpleTags(int32_t col, int32_t row, const UnicodeStrin
 void TXLSWorksheet::SetAsSimpleTagsRef(const UnicodeString& ref, const UnicodeString& text) {
     int32_t col = 0, row = 0;
     if (!RefStrToColRow(ref, col, row)) {
-        FManager->FErrors->Warning(ref, 3004);
+        FManager->FErrors->Warning(ref, kErrInvalidCellRef);
         return;
     }
     SetAsSimpleTags(col, row, text);
@@ -278,7 +278,7 @@ void TXLSWorksheet::SetAsRichText(int32_t col, int32_t row, const std::string& r
 std::string TXLSWorksheet::GetAsRichTextRef(const UnicodeString& ref) {
     int32_t col = 0, row = 0;
     if (!RefStrToColRow(ref, col, row)) {
-        FManager->FErrors->Warning(ref, 3004);
+        FManager->FErrors->Warning(ref, kErrInvalidCellRef);
         return {};
     }
     return GetAsRichText(col, row);
@@ -287,7 +287,7 @@ std::string TXLSWorksheet::GetAsRichTextRef(const UnicodeString& ref) {
 void TXLSWorksheet::SetAsRichTextRef(const UnicodeString& ref, const std::string& rtf) {
     int32_t col = 0, row = 0;
     if (!RefStrToColRow(ref, col, row)) {
-        FManager->FErrors->Warning(ref, 3004);
+        FManager->FErrors->Warning(ref, kErrInvalidCellRef);
         return;
     }
     SetAsRichText(col, row, rtf);

@@ -145,7 +145,7 @@ namespace {
 // The position of an A1 reference, or false (warning 3004 given).
 bool RefPos(TXc12Manager* manager, const UnicodeString& ref, int32_t& col, int32_t& row) {
     if (RefStrToColRow(ref, col, row)) return true;
-    manager->FErrors->Warning(ref, 3004);
+    manager->FErrors->Warning(ref, kErrInvalidCellRef);
     return false;
 }
 
@@ -298,12 +298,12 @@ void TXLSWorksheet::SetAsVariant(int32_t col, int32_t row, const TXLSVariant& va
     case xvtArray: {
         size_t dims = value.Lengths.size();
         if (dims == 0 || dims > 2 || value.LowBounds.size() != dims) {
-            FManager->FErrors->Warning(u"", 3005);
+            FManager->FErrors->Warning(u"", kErrInvalidCellValue);
             return;
         }
         int32_t across = value.Lengths[0], down = dims == 2 ? value.Lengths[1] : 1;
         if (across < 0 || down < 0 || value.Items.size() < size_t(across) * size_t(down)) {
-            FManager->FErrors->Warning(u"", 3005);
+            FManager->FErrors->Warning(u"", kErrInvalidCellValue);
             return;
         }
         for (int32_t j = 0; j < down; ++j)

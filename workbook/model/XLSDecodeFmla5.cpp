@@ -395,14 +395,14 @@ UnicodeString TXLSFormulaDecoder::AnchorText(int32_t col, int32_t row) {
     return result;
 }
 
+// The token string back into text, token by token on a stack of texts:
+// operands push their text, operators and functions take theirs off the
+// stack and push the joined text. Blanks tokens are kept for the token that
+// follows them. Each kind of token has its step below; a code none of them
+// knows raises.
 void TXLSFormulaDecoder::DecodeTokens(TStringStack& stack, const uint8_t* ptgs,
                                       const uint8_t* stopPtgs, int32_t size) {
-    static const char16_t* const kOps[] = {u"+", u"-",  u"*", u"/",  u"^", u"&",
-                                           u"<", u"<=", u"=", u">=", u">", u"<>"};
-    const char16_t listSep = FLocale.ListSep;
     const uint8_t* const end = ptgs + size;
-    const TXLSFormulaTables* ownTables =
-        FSheetIndex >= 0 ? FManager.SheetTables(FSheetIndex) : nullptr;
     UnicodeString blanks;
     const uint8_t* p = ptgs;
     while (p < end) {
@@ -418,217 +418,276 @@ void TXLSFormulaDecoder::DecodeTokens(TStringStack& stack, const uint8_t* ptgs,
             break;
         }
         const int32_t tokenSize = XLSPtgsSize(p, int32_t(end - p));
-        bool keepBlanks = false;
-        if (c >= xptgAdd && c <= xptgNE) {
-            stack.Op(blanks + kOps[c - xptgAdd]);
-            blanks.clear();
-            p += tokenSize;
-            if (stopPtgs && p == stopPtgs) break;
-            continue;
-        }
-        switch (c) {
-        case xptgIsect:
-            stack.Op(UnicodeString(p[1], u' '));
-            break;
-        case xptgUnion:
-            stack.Op(blanks + listSep);
-            break;
-        case xptgRange:
-            stack.Op(blanks + u":");
-            break;
-        case xptgUPlus:
-        case xptgUMinus:
-            stack.UnaryLeft(blanks + (c == xptgUPlus ? u"+" : u"-"));
-            break;
-        case xptgPercent:
-            stack.UnaryRight(blanks + u"%");
-            break;
-        case xptgParen:
-            stack.Surround(blanks + u"(", u")");
-            break;
-        case xptgErr:
-            stack.Push(blanks + CellErrorToErrorText(TXc12CellError(p[1])));
-            break;
-        case xptgBool:
-            stack.Push(blanks + (p[1] ? G_StrTRUE : G_StrFALSE));
-            break;
-        case xptgNum: {
-            double v;
-            std::memcpy(&v, p + 1, 8);
-            stack.Push(blanks + XLSFormulaFloatToStr(v, FLocale.DecimalSep));
-            break;
-        }
-        case xptgArray:
-            stack.Array_(XLSReadU16(p + 1), XLSReadI32(p + 3), FLocale.ArrayColSep,
-                         FLocale.ArrayRowSep);
-            break;
-        case xptgFunc: {
-            const int32_t id = XLSReadU16(p + 1);
-            const int32_t min = G_XLSExcelFuncNames().ArgCount(id);
-            stack.Func(blanks + FunctionText(G_XLSExcelFuncNames().FindName(id)), min, listSep);
-            break;
-        }
-        case xptgFuncVar: {
-            const int32_t id = XLSReadU16(p + 2);
-            if (!G_XLSExcelFuncNames().GetItems(id))
-                throw VURORException("Unknown function id \"" + std::to_string(id) + "\"");
-            stack.Func(blanks + FunctionText(G_XLSExcelFuncNames().FindName(id)), p[1], listSep);
-            break;
-        }
-        case xptgName: {
-            const uint16_t index = XLSReadU16(p + 1);
-            stack.Push(blanks + (index == XLS_PTGS_NO_NAME ? UnicodeString(u"#NAME?")
-                                                           : FManager.NameText(index)));
-            break;
-        }
-        case xptgNameText:
-            stack.Push(blanks + Text16(p + 3, XLSReadU16(p + 1)));
-            break;
-        case xptgRef:
-            stack.Push(blanks + CellText(PtgsRefCol(p), PtgsRefRow(p)));
-            break;
-        case xptgArea:
-            stack.Push(blanks + AreaText(PtgsAreaCol1(p), PtgsAreaRow1(p), PtgsAreaCol2(p),
-                                         PtgsAreaRow2(p)));
-            break;
-        case xptgRefErr:
-        case xptgAreaErr:
-            stack.Push(blanks + u"#REF!");
-            break;
-        case xptgInt:
-            stack.Push(blanks + XLSIntToStr(XLSReadI32(p + 1)));
-            break;
-        case xptgStr: {
-            UnicodeString s = blanks + u"\"";
-            const UnicodeString text = Text16(p + 3, XLSReadU16(p + 1));
-            for (char16_t ch : text) {
-                s += ch;
-                if (ch == u'"') s += u'"';
-            }
-            s += u'"';
-            stack.Push(std::move(s));
-            break;
-        }
-        case xptgSpace:
+        if (c == xptgSpace) {
             blanks.append(p[1], u' ');
-            keepBlanks = true;
-            break;
-        case xptgRef3d:
-        case xptgArea3d: {
-            const bool area = c == xptgArea3d;
-            const uint8_t sheet = p[area ? 13 : 7];
-            const UnicodeString body =
-                area ? AreaText(PtgsAreaCol1(p), PtgsAreaRow1(p), PtgsAreaCol2(p), PtgsAreaRow2(p))
-                     : CellText(PtgsRefCol(p), PtgsRefRow(p));
-            stack.Push(blanks + XLSSheetPrefix({}, FManager.SheetName(sheet), {}) + u"!" + body);
-            break;
+        } else {
+            if (!DecodeOperator(stack, p, blanks) && !DecodeConstant(stack, p, blanks) &&
+                !DecodeFunctionOrName(stack, p, blanks) && !DecodeReference(stack, p, blanks) &&
+                !DecodeTablePart(stack, p, p + tokenSize, end, blanks))
+                RaiseCode("Unknown Ptg \"%.2X\"", c);
+            blanks.clear();
         }
-        case xptgRef3dRange:
-        case xptgArea3dRange: {
-            const bool area = c == xptgArea3dRange;
-            const int32_t at = area ? 13 : 7;
-            const UnicodeString body =
-                area ? AreaText(PtgsAreaCol1(p), PtgsAreaRow1(p), PtgsAreaCol2(p), PtgsAreaRow2(p))
-                     : CellText(PtgsRefCol(p), PtgsRefRow(p));
-            stack.Push(
-                blanks +
-                XLSSheetPrefix({}, FManager.SheetName(p[at]), FManager.SheetName(p[at + 1])) +
-                u"!" + body);
-            break;
-        }
-        case xptgRefExt:
-        case xptgRefExtRange:
-        case xptgAreaExt:
-        case xptgAreaExtRange: {
-            const bool area = c == xptgAreaExt || c == xptgAreaExtRange;
-            const bool range = c == xptgRefExtRange || c == xptgAreaExtRange;
-            const int32_t at = area ? 13 : 7;
-            const uint16_t link = XLSReadU16(p + at);
-            const UnicodeString book = BookText(link);
-            const UnicodeString first = FManager.ExternalSheetName(link, p[at + 2]);
-            const UnicodeString last =
-                range ? FManager.ExternalSheetName(link, p[at + 3]) : UnicodeString();
-            const UnicodeString body =
-                area ? AreaText(PtgsAreaCol1(p), PtgsAreaRow1(p), PtgsAreaCol2(p), PtgsAreaRow2(p))
-                     : CellText(PtgsRefCol(p), PtgsRefRow(p));
-            stack.Push(blanks + XLSSheetPrefix(book, first, last) + u"!" + body);
-            break;
-        }
-        case xptgRef3dErr:
-        case xptgRef3dRangeErr:
-            stack.Push(blanks + CellErrorToErrorText(TXc12CellError(p[7])));
-            break;
-        case xptgArea3dErr:
-            // Sheet byte 0xFF: the sheet itself was deleted.
-            if (p[13] == 0xFF)
-                stack.Push(blanks + u"#REF!");
-            else
-                stack.Push(blanks + XLSSheetPrefix({}, FManager.SheetName(p[13]), {}) + u"!#REF!");
-            break;
-        case xptgArea3dRangeErr:
-            stack.Push(blanks + CellErrorToErrorText(TXc12CellError(p[13])));
-            break;
-        case xptgArrayChild:
-        case xptgDataTableChild:
-            stack.Push(blanks + AnchorText(XLSReadU16(p + 1), XLSReadI32(p + 3)));
-            break;
-        case xptgDataTable: {
-            const uint8_t options = p[1];
-            const UnicodeString first = options & xdtoFirstDeleted
-                                            ? UnicodeString(u"#REF!")
-                                            : CellText(XLSReadU16(p + 2), XLSReadU32(p + 4));
-            const UnicodeString second = options & xdtoSecondDeleted
-                                             ? UnicodeString(u"#REF!")
-                                             : CellText(XLSReadU16(p + 8), XLSReadU32(p + 10));
-            UnicodeString r, col;
-            if (options & xdtoTwoInputs) {
-                r = first;
-                col = second;
-            } else if (options & xdtoRowInput) {
-                r = first;
-            } else {
-                col = first;
-            }
-            stack.Push(blanks + u"TABLE(" + r + listSep + col + u")");
-            break;
-        }
-        case xptgTable: {
-            const uint16_t sheet = XLSReadU16(p + 3);
-            const TXLSFormulaTables* tables =
-                sheet != XLS_PTGS_OWN_SHEET ? FManager.SheetTables(sheet) : ownTables;
-            if (!tables) throw VURORException("Formula refers to a table that does not exist");
-            stack.Table(blanks + tables->GetTable(XLSReadU16(p + 1)).Name, p[5], listSep);
-            break;
-        }
-        case xptgTableCol: {
-            const TXLSFormulaTables* tables = PartTables(p + tokenSize, end);
-            if (!tables) throw VURORException("Formula refers to a table that does not exist");
-            stack.Push(blanks + u"[" +
-                           EscapeColumn(tables->ColumnName(XLSReadU16(p + 1), XLSReadU16(p + 3))) +
-                           u"]",
-                       true);
-            break;
-        }
-        case xptgTableSpecial: {
-            static const char16_t* const kSpecials[] = {u"_ERROR_",  u"#All",    u"#Data",
-                                                        u"#Headers", u"#Totals", u"#This Row"};
-            stack.Push(blanks + u"[" + (p[1] <= xtssThisRow ? kSpecials[p[1]] : kSpecials[0]) +
-                           u"]",
-                       true);
-            break;
-        }
-        case xptgMissArg:
-            stack.Push(blanks);
-            break;
-        case xptgFuncName:
-            stack.Func(blanks + FunctionText(Text16(p + 4, XLSReadU16(p + 2))), p[1], listSep);
-            break;
-        default:
-            RaiseCode("Unknown Ptg \"%.2X\"", c);
-        }
-        if (!keepBlanks) blanks.clear();
         p += tokenSize;
         if (stopPtgs && p == stopPtgs) break;
+    }
+}
+
+// Operators join the operands on the stack: binary ones with the operator
+// between (the list operator is the locale's list separator), unary ones on
+// their side, a parenthesis around its operand.
+bool TXLSFormulaDecoder::DecodeOperator(TStringStack& stack, const uint8_t* p,
+                                        const UnicodeString& blanks) const {
+    static const char16_t* const kOps[] = {u"+", u"-",  u"*", u"/",  u"^", u"&",
+                                           u"<", u"<=", u"=", u">=", u">", u"<>"};
+    const uint8_t c = p[0];
+    if (c >= xptgAdd && c <= xptgNE) {
+        stack.Op(blanks + kOps[c - xptgAdd]);
+        return true;
+    }
+    switch (c) {
+    case xptgIsect:
+        stack.Op(UnicodeString(p[1], u' '));
+        return true;
+    case xptgUnion:
+        stack.Op(blanks + FLocale.ListSep);
+        return true;
+    case xptgRange:
+        stack.Op(blanks + u":");
+        return true;
+    case xptgUPlus:
+    case xptgUMinus:
+        stack.UnaryLeft(blanks + (c == xptgUPlus ? u"+" : u"-"));
+        return true;
+    case xptgPercent:
+        stack.UnaryRight(blanks + u"%");
+        return true;
+    case xptgParen:
+        stack.Surround(blanks + u"(", u")");
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Constants as a formula writes them: error values, truth values, numbers in
+// the locale's decimal separator, texts in quotes with their quotes doubled,
+// array constants with the locale's column and row separators, and nothing
+// for a missing argument.
+bool TXLSFormulaDecoder::DecodeConstant(TStringStack& stack, const uint8_t* p,
+                                        const UnicodeString& blanks) const {
+    switch (p[0]) {
+    case xptgErr:
+        stack.Push(blanks + CellErrorToErrorText(TXc12CellError(p[1])));
+        return true;
+    case xptgBool:
+        stack.Push(blanks + (p[1] ? G_StrTRUE : G_StrFALSE));
+        return true;
+    case xptgNum: {
+        double v;
+        std::memcpy(&v, p + 1, 8);
+        stack.Push(blanks + XLSFormulaFloatToStr(v, FLocale.DecimalSep));
+        return true;
+    }
+    case xptgInt:
+        stack.Push(blanks + XLSIntToStr(XLSReadI32(p + 1)));
+        return true;
+    case xptgStr: {
+        UnicodeString s = blanks + u"\"";
+        const UnicodeString text = Text16(p + 3, XLSReadU16(p + 1));
+        for (char16_t ch : text) {
+            s += ch;
+            if (ch == u'"') s += u'"';
+        }
+        s += u'"';
+        stack.Push(std::move(s));
+        return true;
+    }
+    case xptgArray:
+        stack.Array_(XLSReadU16(p + 1), XLSReadI32(p + 3), FLocale.ArrayColSep,
+                     FLocale.ArrayRowSep);
+        return true;
+    case xptgMissArg:
+        stack.Push(blanks);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Functions take their arguments off the stack (a function of the table by
+// its id, any other by the name it kept); names are defined names by index or
+// the text of a name nobody defined.
+bool TXLSFormulaDecoder::DecodeFunctionOrName(TStringStack& stack, const uint8_t* p,
+                                              const UnicodeString& blanks) const {
+    const char16_t listSep = FLocale.ListSep;
+    switch (p[0]) {
+    case xptgFunc: {
+        const int32_t id = XLSReadU16(p + 1);
+        const int32_t min = G_XLSExcelFuncNames().ArgCount(id);
+        stack.Func(blanks + FunctionText(G_XLSExcelFuncNames().FindName(id)), min, listSep);
+        return true;
+    }
+    case xptgFuncVar: {
+        const int32_t id = XLSReadU16(p + 2);
+        if (!G_XLSExcelFuncNames().GetItems(id))
+            throw VURORException("Unknown function id \"" + std::to_string(id) + "\"");
+        stack.Func(blanks + FunctionText(G_XLSExcelFuncNames().FindName(id)), p[1], listSep);
+        return true;
+    }
+    case xptgFuncName:
+        stack.Func(blanks + FunctionText(Text16(p + 4, XLSReadU16(p + 2))), p[1], listSep);
+        return true;
+    case xptgName: {
+        const uint16_t index = XLSReadU16(p + 1);
+        stack.Push(blanks + (index == XLS_PTGS_NO_NAME ? UnicodeString(u"#NAME?")
+                                                       : FManager.NameText(index)));
+        return true;
+    }
+    case xptgNameText:
+        stack.Push(blanks + Text16(p + 3, XLSReadU16(p + 1)));
+        return true;
+    default:
+        return false;
+    }
+}
+
+// References in A1 notation: of the formula's own sheet, of another sheet or
+// a range of sheets (quoted where needed), of a sheet of another workbook,
+// references that became errors when their cells or sheets went, the members
+// of array formulas and data tables (their anchor's formula), and the
+// TABLE() of a data table.
+bool TXLSFormulaDecoder::DecodeReference(TStringStack& stack, const uint8_t* p,
+                                         const UnicodeString& blanks) {
+    const uint8_t c = p[0];
+    switch (c) {
+    case xptgRef:
+        stack.Push(blanks + CellText(PtgsRefCol(p), PtgsRefRow(p)));
+        return true;
+    case xptgArea:
+        stack.Push(blanks +
+                   AreaText(PtgsAreaCol1(p), PtgsAreaRow1(p), PtgsAreaCol2(p), PtgsAreaRow2(p)));
+        return true;
+    case xptgRefErr:
+    case xptgAreaErr:
+        stack.Push(blanks + u"#REF!");
+        return true;
+    case xptgRef3d:
+    case xptgArea3d: {
+        const bool area = c == xptgArea3d;
+        const uint8_t sheet = p[area ? 13 : 7];
+        const UnicodeString body =
+            area ? AreaText(PtgsAreaCol1(p), PtgsAreaRow1(p), PtgsAreaCol2(p), PtgsAreaRow2(p))
+                 : CellText(PtgsRefCol(p), PtgsRefRow(p));
+        stack.Push(blanks + XLSSheetPrefix({}, FManager.SheetName(sheet), {}) + u"!" + body);
+        return true;
+    }
+    case xptgRef3dRange:
+    case xptgArea3dRange: {
+        const bool area = c == xptgArea3dRange;
+        const int32_t at = area ? 13 : 7;
+        const UnicodeString body =
+            area ? AreaText(PtgsAreaCol1(p), PtgsAreaRow1(p), PtgsAreaCol2(p), PtgsAreaRow2(p))
+                 : CellText(PtgsRefCol(p), PtgsRefRow(p));
+        stack.Push(blanks +
+                   XLSSheetPrefix({}, FManager.SheetName(p[at]), FManager.SheetName(p[at + 1])) +
+                   u"!" + body);
+        return true;
+    }
+    case xptgRefExt:
+    case xptgRefExtRange:
+    case xptgAreaExt:
+    case xptgAreaExtRange: {
+        const bool area = c == xptgAreaExt || c == xptgAreaExtRange;
+        const bool range = c == xptgRefExtRange || c == xptgAreaExtRange;
+        const int32_t at = area ? 13 : 7;
+        const uint16_t link = XLSReadU16(p + at);
+        const UnicodeString book = BookText(link);
+        const UnicodeString first = FManager.ExternalSheetName(link, p[at + 2]);
+        const UnicodeString last =
+            range ? FManager.ExternalSheetName(link, p[at + 3]) : UnicodeString();
+        const UnicodeString body =
+            area ? AreaText(PtgsAreaCol1(p), PtgsAreaRow1(p), PtgsAreaCol2(p), PtgsAreaRow2(p))
+                 : CellText(PtgsRefCol(p), PtgsRefRow(p));
+        stack.Push(blanks + XLSSheetPrefix(book, first, last) + u"!" + body);
+        return true;
+    }
+    case xptgRef3dErr:
+    case xptgRef3dRangeErr:
+        stack.Push(blanks + CellErrorToErrorText(TXc12CellError(p[7])));
+        return true;
+    case xptgArea3dErr:
+        // Sheet byte 0xFF: the sheet itself was deleted.
+        if (p[13] == 0xFF)
+            stack.Push(blanks + u"#REF!");
+        else
+            stack.Push(blanks + XLSSheetPrefix({}, FManager.SheetName(p[13]), {}) + u"!#REF!");
+        return true;
+    case xptgArea3dRangeErr:
+        stack.Push(blanks + CellErrorToErrorText(TXc12CellError(p[13])));
+        return true;
+    case xptgArrayChild:
+    case xptgDataTableChild:
+        stack.Push(blanks + AnchorText(XLSReadU16(p + 1), XLSReadI32(p + 3)));
+        return true;
+    case xptgDataTable: {
+        const uint8_t options = p[1];
+        const UnicodeString first = options & xdtoFirstDeleted
+                                        ? UnicodeString(u"#REF!")
+                                        : CellText(XLSReadU16(p + 2), XLSReadU32(p + 4));
+        const UnicodeString second = options & xdtoSecondDeleted
+                                         ? UnicodeString(u"#REF!")
+                                         : CellText(XLSReadU16(p + 8), XLSReadU32(p + 10));
+        UnicodeString r, col;
+        if (options & xdtoTwoInputs) {
+            r = first;
+            col = second;
+        } else if (options & xdtoRowInput) {
+            r = first;
+        } else {
+            col = first;
+        }
+        stack.Push(blanks + u"TABLE(" + r + FLocale.ListSep + col + u")");
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// Structured references: the table (of the formula's sheet or another),
+// then its column and special parts in brackets; a part finds its table in
+// the table token that follows it (next is where that token starts).
+bool TXLSFormulaDecoder::DecodeTablePart(TStringStack& stack, const uint8_t* p, const uint8_t* next,
+                                         const uint8_t* end, const UnicodeString& blanks) const {
+    switch (p[0]) {
+    case xptgTable: {
+        const uint16_t sheet = XLSReadU16(p + 3);
+        const TXLSFormulaTables* tables =
+            sheet != XLS_PTGS_OWN_SHEET
+                ? FManager.SheetTables(sheet)
+                : (FSheetIndex >= 0 ? FManager.SheetTables(FSheetIndex) : nullptr);
+        if (!tables) throw VURORException("Formula refers to a table that does not exist");
+        stack.Table(blanks + tables->GetTable(XLSReadU16(p + 1)).Name, p[5], FLocale.ListSep);
+        return true;
+    }
+    case xptgTableCol: {
+        const TXLSFormulaTables* tables = PartTables(next, end);
+        if (!tables) throw VURORException("Formula refers to a table that does not exist");
+        stack.Push(blanks + u"[" +
+                       EscapeColumn(tables->ColumnName(XLSReadU16(p + 1), XLSReadU16(p + 3))) +
+                       u"]",
+                   true);
+        return true;
+    }
+    case xptgTableSpecial: {
+        static const char16_t* const kSpecials[] = {u"_ERROR_",  u"#All",    u"#Data",
+                                                    u"#Headers", u"#Totals", u"#This Row"};
+        stack.Push(blanks + u"[" + (p[1] <= xtssThisRow ? kSpecials[p[1]] : kSpecials[0]) + u"]",
+                   true);
+        return true;
+    }
+    default:
+        return false;
     }
 }
 

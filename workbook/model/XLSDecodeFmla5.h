@@ -76,6 +76,15 @@ private:
     };
     void DecodeTokens(TStringStack& stack, const uint8_t* ptgs, const uint8_t* stopPtgs,
                       int32_t size);
+    // The steps of DecodeTokens, one per kind of token; each answers whether
+    // the token was of its kind (XLSDecodeFmla5.cpp says what each writes).
+    bool DecodeOperator(TStringStack& stack, const uint8_t* p, const UnicodeString& blanks) const;
+    bool DecodeConstant(TStringStack& stack, const uint8_t* p, const UnicodeString& blanks) const;
+    bool DecodeFunctionOrName(TStringStack& stack, const uint8_t* p,
+                              const UnicodeString& blanks) const;
+    bool DecodeReference(TStringStack& stack, const uint8_t* p, const UnicodeString& blanks);
+    bool DecodeTablePart(TStringStack& stack, const uint8_t* p, const uint8_t* next,
+                         const uint8_t* end, const UnicodeString& blanks) const;
     UnicodeString AnchorText(int32_t col, int32_t row);
     const TXLSFormulaTables* PartTables(const uint8_t* p, const uint8_t* end) const;
     UnicodeString BookText(uint16_t link) const;

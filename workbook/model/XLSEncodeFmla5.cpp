@@ -242,7 +242,7 @@ int32_t TXLSFormulaEncoder::Encode(const TXLSTokenList& tokens, std::vector<uint
             if (IsParLike(Code(h))) {
                 FPStack.pop_back();
                 // An unclosed parenthesis, function or array.
-                Report(4013, u")");
+                Report(kErrMissing, u")");
                 ok = false;
                 break;
             }
@@ -252,7 +252,7 @@ int32_t TXLSFormulaEncoder::Encode(const TXLSTokenList& tokens, std::vector<uint
     // A formula that stopped early, reported a problem or does not hold
     // exactly one result is no formula.
     if (ok && !FDone && (FBroken || FOperands != 1)) {
-        Report(4015);
+        Report(kErrMissingOperand);
         ok = false;
     }
     if (!ok || FDone || errors.GetErrorCount() != errorsBefore) return 0;
@@ -345,7 +345,7 @@ bool TXLSFormulaEncoder::CheckOrder(TXLSTokenType type) {
     case Kind::Value:
     case Kind::Prefix:
         if (!FWantOperand) {
-            Report(4015);
+            Report(kErrMissingOperand);
             return false;
         }
         FWantOperand = kind == Kind::Prefix;
@@ -354,7 +354,7 @@ bool TXLSFormulaEncoder::CheckOrder(TXLSTokenType type) {
         // A function's empty argument: "F(,1)", "F(1,,2)".
         if (FWantOperand && !((type == xttComma || type == xttSemicolon) && inFunction() &&
                               (FPrevToken == xttFuncName || afterSeparator))) {
-            Report(4015);
+            Report(kErrMissingOperand);
             return false;
         }
         FWantOperand = true;
@@ -364,14 +364,14 @@ bool TXLSFormulaEncoder::CheckOrder(TXLSTokenType type) {
         if (FWantOperand &&
             !(type == xttRPar && inFunction() && (FPrevToken == xttFuncName || afterSeparator)) &&
             !(type == xttConstArrayEnd && FPrevToken == xttConstArrayBegin)) {
-            Report(4015);
+            Report(kErrMissingOperand);
             return false;
         }
         FWantOperand = false;
         return true;
     case Kind::Postfix:
         if (FWantOperand) {
-            Report(4015);
+            Report(kErrMissingOperand);
             return false;
         }
         return true;
@@ -379,6 +379,11 @@ bool TXLSFormulaEncoder::CheckOrder(TXLSTokenType type) {
     return true;
 }
 
+// One token of the tokenizer's list into the token string. Operands go
+// straight to the postfix list, operators and opening brackets onto the
+// operator stack (AddOperator orders them); each kind of token that needs more
+// than that has a step of its own below. False when the formula is broken
+// there (reported).
 bool TXLSFormulaEncoder::ParseToken(int32_t& i) {
     const TXLSToken& t = FTokens->GetItems(i);
     const TXLSTokenType type = t.TokenType;
@@ -391,33 +396,9 @@ bool TXLSFormulaEncoder::ParseToken(int32_t& i) {
         blank = true;
         break;
     case xttComma:
-    case xttSemicolon: {
-        const int32_t top = PStackTop();
-        const uint8_t topCode = top >= 0 ? Code(top) : 0;
-        if (topCode == xptgArray) {
-            Made& a = FMade[size_t(top)];
-            ++a.ArgCount;
-            if (type == xttSemicolon) {
-                if (a.Cols < 0) a.Cols = a.RowElems + 1;
-                if (a.RowElems + 1 != a.Cols) {
-                    Report(4022);
-                    return false;
-                }
-                ++a.Rows;
-                a.RowElems = 0;
-            } else {
-                ++a.RowElems;
-            }
-        } else if (topCode == xptgFunc || topCode == xptgFuncVar || topCode == xptgFuncName) {
-            // An empty argument before the separator.
-            if (FPrevToken == xttComma || FPrevToken == xttFuncName)
-                AddPostfix(AllocPtgs(1, xptgMissArg, &t));
-            ++FMade[size_t(top)].ArgCount;
-        }
-        FPendingBlanks = 0;
-        AddOperator(AllocPtgs(1, xptgListSep, &t));
+    case xttSemicolon:
+        if (!AddSeparator(t)) return false;
         break;
-    }
     case xttColon:
     case xttOpRange:
         AddOperator(AllocPtgs(1, xptgRange, &t));
@@ -430,18 +411,9 @@ bool TXLSFormulaEncoder::ParseToken(int32_t& i) {
     case xttLPar:
         AddOperator(AllocPtgs(1, xptgParen, &t));
         break;
-    case xttRPar: {
-        const int32_t top = PStackTop();
-        if (top >= 0 && FPrevToken == xttComma) AddPostfix(AllocPtgs(1, xptgMissArg, &t));
-        FPendingBlanks = 0;
-        if (top < 0) {
-            Report(4018);
-            return false;
-        }
-        if (FDebugItems) FDebugItems->UpdatePos(top, t.Pos.P2);
-        ClosePar(top);
+    case xttRPar:
+        if (!CloseParenthesis(t)) return false;
         break;
-    }
     case xttConstErrNull:
     case xttConstErrDiv0:
     case xttConstErrValue:
@@ -449,81 +421,19 @@ bool TXLSFormulaEncoder::ParseToken(int32_t& i) {
     case xttConstErrName:
     case xttConstErrNum:
     case xttConstErrNA:
-    case xttConstErrGettingData: {
-        const int32_t h = AllocPtgs(2, xptgErr, &t);
-        Ptgs(h)[1] = uint8_t(type - 12);
-        AddPostfix(h);
-        break;
-    }
+    case xttConstErrGettingData:
     case xttConstLogicalTrue:
-    case xttConstLogicalFalse: {
-        const int32_t h = AllocPtgs(2, xptgBool, &t);
-        Ptgs(h)[1] = type == xttConstLogicalTrue ? 1 : 0;
-        AddPostfix(h);
+    case xttConstLogicalFalse:
+    case xttConstString:
+    case xttConstNumber:
+        AddConstant(t);
         break;
-    }
-    case xttConstString: {
-        if (t.vStr.size() > 0xFFFF) throw VURORException("Text constant in formula is too long");
-        const int32_t h = AllocPtgs(3 + 2 * int32_t(t.vStr.size()), xptgStr, &t);
-        XLSWriteU16(Ptgs(h) + 1, uint16_t(t.vStr.size()));
-        WriteText(Ptgs(h) + 3, t.vStr);
-        AddPostfix(h);
+    case xttConstArrayBegin:
+        BeginArray(i, t);
         break;
-    }
-    case xttConstArrayBegin: {
-        const int32_t h = AllocPtgs(7, xptgArray, &t);
-        const bool empty = NextSignificant(i) == xttConstArrayEnd;
-        FMade[size_t(h)].ArgCount = empty ? 0 : 1;
-        FMade[size_t(h)].Rows = empty ? 0 : 1;
-        if (FDebugItems) FDebugItems->TempPosStack.Push(int32_t(t.Pos.P1) - 1);
-        AddOperator(h);
+    case xttConstArrayEnd:
+        if (!EndArray(t)) return false;
         break;
-    }
-    case xttConstArrayEnd: {
-        const int32_t top = PStackTop();
-        if (top < 0 || Code(top) != xptgArray) {
-            Report(4005);
-            return false;
-        }
-        Made& a = FMade[size_t(top)];
-        if (a.Rows > 0) {
-            if (a.Cols < 0) a.Cols = a.RowElems + 1;
-            if (a.RowElems + 1 != a.Cols) {
-                Report(4022);
-                return false;
-            }
-        } else {
-            a.Cols = 0;
-        }
-        if (a.Cols > 0xFFFF) throw VURORException("Array constant in formula is too large");
-        XLSWriteU16(Ptgs(top) + 1, uint16_t(a.Cols));
-        XLSWriteI32(Ptgs(top) + 3, a.Rows);
-        FPendingBlanks = 0;
-        if (FDebugItems) {
-            const int32_t p1 = FDebugItems->TempPosStack.Count() > 0
-                                   ? FDebugItems->TempPosStack.Pop()
-                                   : int32_t(t.Pos.P1);
-            if (TFmlaDebugItem* item = FDebugItems->Find(top)) {
-                item->P1 = uint32_t(p1 + 1);
-                item->P2 = t.Pos.P2;
-            }
-        }
-        ClosePar(top);
-        break;
-    }
-    case xttConstNumber: {
-        const double v = t.vFloat;
-        if (v == std::floor(v) && v >= -2147483646.0 && v <= 2147483647.0) {
-            const int32_t h = AllocPtgs(5, xptgInt, &t);
-            XLSWriteI32(Ptgs(h) + 1, int32_t(v));
-            AddPostfix(h);
-        } else {
-            const int32_t h = AllocPtgs(9, xptgNum, &t);
-            std::memcpy(Ptgs(h) + 1, &v, 8);
-            AddPostfix(h);
-        }
-        break;
-    }
     case xttOpHat:
     case xttOpMult:
     case xttOpDiv:
@@ -560,41 +470,12 @@ bool TXLSFormulaEncoder::ParseToken(int32_t& i) {
         if (!AddCellRef(i)) return false;
         FPrevToken = type;
         return true;
-    case xttName: {
-        const int32_t index = FManager.FindName(t.vStr, FSheetId);
-        if (index >= 0) {
-            if (index > 0xFFFE) throw VURORException("Too many defined names");
-            const int32_t h = AllocPtgs(3, xptgName, &t);
-            XLSWriteU16(Ptgs(h) + 1, uint16_t(index));
-            AddPostfix(h);
-        } else if (!SaveTableToken(t.vStr, t.Pos.P1, t.Pos.P2)) {
-            // A name that is not defined keeps its text.
-            AddNameText(t.vStr, t.Pos.P1, t.Pos.P2);
-        }
+    case xttName:
+        AddName(t);
         break;
-    }
-    case xttFuncName: {
-        // A newer function is found with or without the prefix files give it.
-        const UnicodeString name(XLSStripFunctionPrefix(t.vStr));
-        const int32_t id = G_XLSExcelFuncNames().FindId(name);
-        const int32_t args = NextSignificant(i) == xttRPar ? 0 : 1;
-        int32_t h;
-        if (id < 0) {
-            if (name.size() > 0xFFFF) throw VURORException("Function name is too long");
-            h = AllocPtgs(4 + 2 * int32_t(name.size()), xptgFuncName, &t);
-            XLSWriteU16(Ptgs(h) + 2, uint16_t(name.size()));
-            WriteText(Ptgs(h) + 4, name);
-        } else if (G_XLSExcelFuncNames().FixedArgs(id)) {
-            h = AllocPtgs(3, xptgFunc, &t);
-            XLSWriteU16(Ptgs(h) + 1, uint16_t(id));
-        } else {
-            h = AllocPtgs(4, xptgFuncVar, &t);
-            XLSWriteU16(Ptgs(h) + 2, uint16_t(id));
-        }
-        FMade[size_t(h)].ArgCount = args;
-        AddOperator(h);
+    case xttFuncName:
+        AddFunction(i, t);
         break;
-    }
     case xttTable:
     case xttTableCol:
     case xttTableSpecial:
@@ -610,6 +491,181 @@ bool TXLSFormulaEncoder::ParseToken(int32_t& i) {
     if (!blank) FPrevToken = type;
     ++i;
     return true;
+}
+
+// A comma or semicolon means three things: inside an array constant it ends
+// an element (a semicolon also a row, and every row must have as many
+// elements as the first); inside a function's parentheses it ends an
+// argument (an empty one gets a missing-argument token, so that the argument
+// count stays right); anywhere it is also the list operator.
+bool TXLSFormulaEncoder::AddSeparator(const TXLSToken& t) {
+    const int32_t top = PStackTop();
+    const uint8_t topCode = top >= 0 ? Code(top) : 0;
+    if (topCode == xptgArray) {
+        Made& a = FMade[size_t(top)];
+        ++a.ArgCount;
+        if (t.TokenType == xttSemicolon) {
+            if (a.Cols < 0) a.Cols = a.RowElems + 1;
+            if (a.RowElems + 1 != a.Cols) {
+                Report(kErrArrayColumns);
+                return false;
+            }
+            ++a.Rows;
+            a.RowElems = 0;
+        } else {
+            ++a.RowElems;
+        }
+    } else if (topCode == xptgFunc || topCode == xptgFuncVar || topCode == xptgFuncName) {
+        // An empty argument before the separator.
+        if (FPrevToken == xttComma || FPrevToken == xttFuncName)
+            AddPostfix(AllocPtgs(1, xptgMissArg, &t));
+        ++FMade[size_t(top)].ArgCount;
+    }
+    FPendingBlanks = 0;
+    AddOperator(AllocPtgs(1, xptgListSep, &t));
+    return true;
+}
+
+// A closing parenthesis closes the innermost open one, a function's or a
+// plain one: an argument left empty by a comma before it is a missing
+// argument, and a parenthesis that closes nothing breaks the formula.
+bool TXLSFormulaEncoder::CloseParenthesis(const TXLSToken& t) {
+    const int32_t top = PStackTop();
+    if (top >= 0 && FPrevToken == xttComma) AddPostfix(AllocPtgs(1, xptgMissArg, &t));
+    FPendingBlanks = 0;
+    if (top < 0) {
+        Report(kErrInvalidOperator);
+        return false;
+    }
+    if (FDebugItems) FDebugItems->UpdatePos(top, t.Pos.P2);
+    ClosePar(top);
+    return true;
+}
+
+// A constant is an operand of its own: an error value, a truth value, a text
+// or a number. Whole numbers that fit go as the short integer token, which
+// readers expect for them; every other number as a double.
+void TXLSFormulaEncoder::AddConstant(const TXLSToken& t) {
+    const TXLSTokenType type = t.TokenType;
+    int32_t h;
+    switch (type) {
+    case xttConstLogicalTrue:
+    case xttConstLogicalFalse:
+        h = AllocPtgs(2, xptgBool, &t);
+        Ptgs(h)[1] = type == xttConstLogicalTrue ? 1 : 0;
+        break;
+    case xttConstString:
+        if (t.vStr.size() > 0xFFFF) throw VURORException("Text constant in formula is too long");
+        h = AllocPtgs(3 + 2 * int32_t(t.vStr.size()), xptgStr, &t);
+        XLSWriteU16(Ptgs(h) + 1, uint16_t(t.vStr.size()));
+        WriteText(Ptgs(h) + 3, t.vStr);
+        break;
+    case xttConstNumber: {
+        const double v = t.vFloat;
+        if (v == std::floor(v) && v >= -2147483646.0 && v <= 2147483647.0) {
+            h = AllocPtgs(5, xptgInt, &t);
+            XLSWriteI32(Ptgs(h) + 1, int32_t(v));
+        } else {
+            h = AllocPtgs(9, xptgNum, &t);
+            std::memcpy(Ptgs(h) + 1, &v, 8);
+        }
+        break;
+    }
+    default: // the error constants, in the order of their codes
+        h = AllocPtgs(2, xptgErr, &t);
+        Ptgs(h)[1] = uint8_t(type - 12);
+        break;
+    }
+    AddPostfix(h);
+}
+
+// An array constant opens like a parenthesis; its size is known only at its
+// end, so the token keeps room for the columns and rows, and an array
+// without elements ("{}") starts with none.
+void TXLSFormulaEncoder::BeginArray(int32_t i, const TXLSToken& t) {
+    const int32_t h = AllocPtgs(7, xptgArray, &t);
+    const bool empty = NextSignificant(i) == xttConstArrayEnd;
+    FMade[size_t(h)].ArgCount = empty ? 0 : 1;
+    FMade[size_t(h)].Rows = empty ? 0 : 1;
+    if (FDebugItems) FDebugItems->TempPosStack.Push(int32_t(t.Pos.P1) - 1);
+    AddOperator(h);
+}
+
+// The end of an array constant: the last row must have as many elements as
+// the first; the columns and rows go into the token kept by BeginArray, and
+// the array closes like a parenthesis.
+bool TXLSFormulaEncoder::EndArray(const TXLSToken& t) {
+    const int32_t top = PStackTop();
+    if (top < 0 || Code(top) != xptgArray) {
+        Report(kErrInvalidArrayConstant);
+        return false;
+    }
+    Made& a = FMade[size_t(top)];
+    if (a.Rows > 0) {
+        if (a.Cols < 0) a.Cols = a.RowElems + 1;
+        if (a.RowElems + 1 != a.Cols) {
+            Report(kErrArrayColumns);
+            return false;
+        }
+    } else {
+        a.Cols = 0;
+    }
+    if (a.Cols > 0xFFFF) throw VURORException("Array constant in formula is too large");
+    XLSWriteU16(Ptgs(top) + 1, uint16_t(a.Cols));
+    XLSWriteI32(Ptgs(top) + 3, a.Rows);
+    FPendingBlanks = 0;
+    if (FDebugItems) {
+        const int32_t p1 = FDebugItems->TempPosStack.Count() > 0 ? FDebugItems->TempPosStack.Pop()
+                                                                 : int32_t(t.Pos.P1);
+        if (TFmlaDebugItem* item = FDebugItems->Find(top)) {
+            item->P1 = uint32_t(p1 + 1);
+            item->P2 = t.Pos.P2;
+        }
+    }
+    ClosePar(top);
+    return true;
+}
+
+// A name is a defined name of the workbook (by its index), else a table of
+// the sheet, else a name nobody defined yet, which keeps its text so that
+// the formula reads the same when it is defined later.
+void TXLSFormulaEncoder::AddName(const TXLSToken& t) {
+    const int32_t index = FManager.FindName(t.vStr, FSheetId);
+    if (index >= 0) {
+        if (index > 0xFFFE) throw VURORException("Too many defined names");
+        const int32_t h = AllocPtgs(3, xptgName, &t);
+        XLSWriteU16(Ptgs(h) + 1, uint16_t(index));
+        AddPostfix(h);
+    } else if (!SaveTableToken(t.vStr, t.Pos.P1, t.Pos.P2)) {
+        // A name that is not defined keeps its text.
+        AddNameText(t.vStr, t.Pos.P1, t.Pos.P2);
+    }
+}
+
+// A function opens like a parenthesis. A worksheet function of the table is
+// written by its id (with a fixed or a counted number of arguments); any
+// other keeps its name, so that a function this engine does not know still
+// reads back as written.
+void TXLSFormulaEncoder::AddFunction(int32_t i, const TXLSToken& t) {
+    // A newer function is found with or without the prefix files give it.
+    const UnicodeString name(XLSStripFunctionPrefix(t.vStr));
+    const int32_t id = G_XLSExcelFuncNames().FindId(name);
+    const int32_t args = NextSignificant(i) == xttRPar ? 0 : 1;
+    int32_t h;
+    if (id < 0) {
+        if (name.size() > 0xFFFF) throw VURORException("Function name is too long");
+        h = AllocPtgs(4 + 2 * int32_t(name.size()), xptgFuncName, &t);
+        XLSWriteU16(Ptgs(h) + 2, uint16_t(name.size()));
+        WriteText(Ptgs(h) + 4, name);
+    } else if (G_XLSExcelFuncNames().FixedArgs(id)) {
+        h = AllocPtgs(3, xptgFunc, &t);
+        XLSWriteU16(Ptgs(h) + 1, uint16_t(id));
+    } else {
+        h = AllocPtgs(4, xptgFuncVar, &t);
+        XLSWriteU16(Ptgs(h) + 2, uint16_t(id));
+    }
+    FMade[size_t(h)].ArgCount = args;
+    AddOperator(h);
 }
 
 void TXLSFormulaEncoder::AddOperator(int32_t h) {
@@ -661,11 +717,11 @@ void TXLSFormulaEncoder::ClosePar(int32_t par) {
         int32_t min = 0, max = 0;
         G_XLSExcelFuncNames().ArgCount(id, min, max);
         const UnicodeString name = G_XLSExcelFuncNames().FindName(id);
-        if (m.ArgCount < min) Report(4020, name);
-        if (m.ArgCount > max) Report(4021, name);
+        if (m.ArgCount < min) Report(kErrMissingArgument, name);
+        if (m.ArgCount > max) Report(kErrTooManyArguments, name);
         if (code == xptgFuncVar) Ptgs(par)[1] = uint8_t(std::min(m.ArgCount, 255));
     } else if (code == xptgFuncName) {
-        if (m.ArgCount > 255) Report(4021, u"");
+        if (m.ArgCount > 255) Report(kErrTooManyArguments, u"");
         Ptgs(par)[1] = uint8_t(std::min(m.ArgCount, 255));
     }
     // The token takes exactly what was made since it opened.
@@ -685,7 +741,7 @@ void TXLSFormulaEncoder::AddPostfix(int32_t h) {
             FPostfix.push_back(h);
             CountOperands(h);
         } else {
-            Report(4018);
+            Report(kErrInvalidOperator);
         }
         return;
     }
@@ -735,67 +791,112 @@ void TXLSFormulaEncoder::SaveName(const TXLSToken& name, int32_t sheet, bool ext
     AddPostfix(h);
 }
 
-bool TXLSFormulaEncoder::AddCellRef(int32_t& i) {
-    const TXLSTokenList& tk = *FTokens;
-    const int32_t n = tk.Count();
-    auto typeAt = [&](int32_t j) { return j < n ? tk.GetItems(j).TokenType : xttNone; };
-    const uint32_t p1 = tk.GetItems(i).Pos.P1;
-    int32_t j = i;
+// A cell reference as the tokenizer split it: the workbook and sheet
+// prefix, then a cell, an area, whole columns or rows, an error constant or
+// (after a prefix) a name.
+struct TXLSFormulaEncoder::CellRefParts {
+    enum Kind { kNone, kErr, kCols, kCell, kArea, kRows, kName };
     const UnicodeString* book = nullptr;
     const UnicodeString* sheet1 = nullptr;
-    const UnicodeString* sheet2 = nullptr;
-    if (typeAt(j) == xttWorkbookName) book = &tk.GetItems(j++).vStr;
-    if (typeAt(j) == xttSheetName) {
-        sheet1 = &tk.GetItems(j++).vStr;
-        if (typeAt(j) == xttColon && typeAt(j + 1) == xttSheetName) {
-            sheet2 = &tk.GetItems(j + 1).vStr;
-            j += 2;
-        }
-        if (typeAt(j) == xttExclamation) ++j;
-    }
-    const bool prefix = sheet1 != nullptr;
-
-    // The body.
-    enum { kNone, kErr, kCols, kCell, kArea, kRows, kName } kind = kNone;
+    const UnicodeString* sheet2 = nullptr; // the last sheet of a range of sheets
+    Kind kind = kNone;
     const TXLSToken* c1 = nullptr;
     const TXLSToken* r1 = nullptr;
     const TXLSToken* c2 = nullptr;
     const TXLSToken* r2 = nullptr;
+    const TXLSToken* name = nullptr;
+    bool Prefixed() const { return sheet1 != nullptr; }
+};
+
+// A reference: its tokens read (ReadCellRef), its workbook and sheets found
+// (FindRefSheets), then its token written (WriteCellRef). An unknown
+// workbook or sheet is reported and makes nothing; the formula goes on.
+bool TXLSFormulaEncoder::AddCellRef(int32_t& i) {
+    const uint32_t p1 = FTokens->GetItems(i).Pos.P1;
+    CellRefParts ref;
+    int32_t last = i;
+    ReadCellRef(i, ref, last);
+    if (ref.kind == CellRefParts::kNone) return true;
+    const uint32_t p2 = FTokens->GetItems(last).Pos.P2;
+
+    int32_t link = -1, sheetA = -1, sheetB = -1;
+    const UnicodeString prefixText =
+        ref.Prefixed()
+            ? XLSSheetPrefix(ref.book ? u"[" + *ref.book + u"]" : UnicodeString(), *ref.sheet1,
+                             ref.sheet2 ? UnicodeStringView(*ref.sheet2) : UnicodeStringView())
+            : UnicodeString();
+    if (ref.kind == CellRefParts::kName) {
+        // A name of another sheet or workbook ("Sheet1!Total"): no sheet range.
+        if (!FindRefBook(ref, link)) return true;
+        if (ref.sheet2) throw VURORException("Unknown name reference");
+        if (!ref.book) {
+            sheetA = FManager.FindSheet(*ref.sheet1);
+            if (sheetA < 0) {
+                Report(kErrUnknownSheet, *ref.sheet1);
+                return true;
+            }
+        }
+        SaveName(*ref.name, sheetA, ref.book != nullptr, p1, prefixText);
+        return true;
+    }
+    if (!FindRefBook(ref, link) || !FindRefSheets(ref, link, sheetA, sheetB)) return true;
+    WriteCellRef(ref, link, sheetA, sheetB, p1, p2);
+    return true;
+}
+
+// The tokens of one reference from i on; i ends behind them and last on the
+// last token that belongs to it. A lone column or row token, and R1C1
+// tokens, are passed over and make nothing (kind kNone).
+void TXLSFormulaEncoder::ReadCellRef(int32_t& i, CellRefParts& ref, int32_t& last) const {
+    const TXLSTokenList& tk = *FTokens;
+    const int32_t n = tk.Count();
+    auto typeAt = [&](int32_t j) { return j < n ? tk.GetItems(j).TokenType : xttNone; };
+    int32_t j = i;
+    if (typeAt(j) == xttWorkbookName) ref.book = &tk.GetItems(j++).vStr;
+    if (typeAt(j) == xttSheetName) {
+        ref.sheet1 = &tk.GetItems(j++).vStr;
+        if (typeAt(j) == xttColon && typeAt(j + 1) == xttSheetName) {
+            ref.sheet2 = &tk.GetItems(j + 1).vStr;
+            j += 2;
+        }
+        if (typeAt(j) == xttExclamation) ++j;
+    }
     const TXLSTokenType bt = typeAt(j);
-    if (IsErrorTokenType(bt) && prefix) {
-        kind = kErr;
-        c1 = &tk.GetItems(j++);
+    if (IsErrorTokenType(bt) && ref.Prefixed()) {
+        ref.kind = CellRefParts::kErr;
+        ref.c1 = &tk.GetItems(j++);
     } else if (IsColTokenType(bt)) {
-        c1 = &tk.GetItems(j);
+        ref.c1 = &tk.GetItems(j);
         if (typeAt(j + 1) == xttColon && IsColTokenType(typeAt(j + 2))) {
-            kind = kCols;
-            c2 = &tk.GetItems(j + 2);
+            ref.kind = CellRefParts::kCols;
+            ref.c2 = &tk.GetItems(j + 2);
             j += 3;
         } else if (IsRowTokenType(typeAt(j + 1))) {
-            r1 = &tk.GetItems(j + 1);
-            kind = kCell;
+            ref.r1 = &tk.GetItems(j + 1);
+            ref.kind = CellRefParts::kCell;
             j += 2;
             if (typeAt(j) == xttColon && IsColTokenType(typeAt(j + 1)) &&
                 IsRowTokenType(typeAt(j + 2))) {
-                kind = kArea;
-                c2 = &tk.GetItems(j + 1);
-                r2 = &tk.GetItems(j + 2);
+                ref.kind = CellRefParts::kArea;
+                ref.c2 = &tk.GetItems(j + 1);
+                ref.r2 = &tk.GetItems(j + 2);
                 j += 3;
             }
         } else {
             ++j; // a lone column makes nothing
         }
     } else if (IsRowTokenType(bt)) {
-        r1 = &tk.GetItems(j);
+        ref.r1 = &tk.GetItems(j);
         if (typeAt(j + 1) == xttColon && IsRowTokenType(typeAt(j + 2))) {
-            kind = kRows;
-            r2 = &tk.GetItems(j + 2);
+            ref.kind = CellRefParts::kRows;
+            ref.r2 = &tk.GetItems(j + 2);
             j += 3;
         } else {
             ++j;
         }
-    } else if (bt == xttName && prefix) {
-        kind = kName;
+    } else if (bt == xttName && ref.Prefixed()) {
+        ref.kind = CellRefParts::kName;
+        ref.name = &tk.GetItems(j);
     } else if (bt >= xttR1C1RelCol && bt <= xttR1C1AbsRow) {
         while (typeAt(j) >= xttR1C1RelCol && typeAt(j) <= xttR1C1AbsRow)
             ++j;
@@ -804,72 +905,72 @@ bool TXLSFormulaEncoder::AddCellRef(int32_t& i) {
         std::snprintf(text, sizeof text, "Unknown sheet reference type: \"%.2X\"", unsigned(bt));
         throw VURORException(text);
     }
-    const int32_t last = kind == kName ? j : j - 1;
-    i = kind == kName ? j + 1 : j;
-    if (kind == kNone) return true;
-    const uint32_t p2 = tk.GetItems(last).Pos.P2;
+    last = ref.kind == CellRefParts::kName ? j : j - 1;
+    i = ref.kind == CellRefParts::kName ? j + 1 : j;
+}
 
-    // The prefix.
-    int32_t sheetA = -1, sheetB = -1, link = -1;
-    if (book) {
-        if (IsAllDigits(*book)) {
-            const int32_t number = int32_t(std::stol(std::string(book->begin(), book->end())));
-            if (number >= 1 && number <= FManager.ExternalBookCount()) link = number - 1;
-        } else {
-            link = FManager.FindBook(*book);
-        }
-        if (link < 0) {
-            Report(4012);
-            return true;
-        }
-        if (link > 0xFFFF) throw VURORException("Too many external workbooks");
+// The external workbook of the prefix ("[1]", or by its name), as its link
+// number; false (reported) when the workbook knows no such book.
+bool TXLSFormulaEncoder::FindRefBook(const CellRefParts& ref, int32_t& link) {
+    link = -1;
+    if (!ref.book) return true;
+    const UnicodeString& book = *ref.book;
+    if (IsAllDigits(book)) {
+        const int32_t number = int32_t(std::stol(std::string(book.begin(), book.end())));
+        if (number >= 1 && number <= FManager.ExternalBookCount()) link = number - 1;
+    } else {
+        link = FManager.FindBook(book);
     }
-    const UnicodeString prefixText =
-        prefix ? XLSSheetPrefix(book ? u"[" + *book + u"]" : UnicodeString(), *sheet1,
-                                sheet2 ? UnicodeStringView(*sheet2) : UnicodeStringView())
-               : UnicodeString();
-    if (kind == kName) {
-        if (sheet2) throw VURORException("Unknown name reference");
-        if (!book) {
-            sheetA = FManager.FindSheet(*sheet1);
-            if (sheetA < 0) {
-                Report(4016, *sheet1);
-                return true;
-            }
-        }
-        SaveName(tk.GetItems(j), sheetA, book != nullptr, p1, prefixText);
-        return true;
+    if (link < 0) {
+        Report(kErrWorkbookName);
+        return false;
     }
-    if (prefix) {
-        for (int k = 0; k < (sheet2 ? 2 : 1); ++k) {
-            const UnicodeString& name = k == 0 ? *sheet1 : *sheet2;
-            const int32_t s =
-                book ? FManager.FindExternalSheet(link, name) : FManager.FindSheet(name);
-            if (s < 0) {
-                Report(book ? 4017 : 4016, name);
-                return true;
-            }
-            (k == 0 ? sheetA : sheetB) = CheckSheetIndex(s, name);
-        }
-        // A range of this workbook's sheets is kept in tab order, whichever
-        // end was typed first: deleting a sheet moves a deleted end towards
-        // the other one, which needs to know which end is first.
-        if (sheet2 && !book && sheetA > sheetB) std::swap(sheetA, sheetB);
-    }
+    if (link > 0xFFFF) throw VURORException("Too many external workbooks");
+    return true;
+}
 
-    if (kind == kErr) {
+// The sheets of the prefix, of this workbook or of the linked one; false
+// (reported) for a sheet that is not there.
+bool TXLSFormulaEncoder::FindRefSheets(const CellRefParts& ref, int32_t link, int32_t& sheetA,
+                                       int32_t& sheetB) {
+    if (!ref.Prefixed()) return true;
+    for (int k = 0; k < (ref.sheet2 ? 2 : 1); ++k) {
+        const UnicodeString& name = k == 0 ? *ref.sheet1 : *ref.sheet2;
+        const int32_t s =
+            ref.book ? FManager.FindExternalSheet(link, name) : FManager.FindSheet(name);
+        if (s < 0) {
+            Report(ref.book ? kErrUnknownExternalSheet : kErrUnknownSheet, name);
+            return false;
+        }
+        (k == 0 ? sheetA : sheetB) = CheckSheetIndex(s, name);
+    }
+    // A range of this workbook's sheets is kept in tab order, whichever
+    // end was typed first: deleting a sheet moves a deleted end towards
+    // the other one, which needs to know which end is first.
+    if (ref.sheet2 && !ref.book && sheetA > sheetB) std::swap(sheetA, sheetB);
+    return true;
+}
+
+// The reference's token: plain, 3-D (a sheet or a range of sheets of this
+// workbook) or external, for a cell or an area (whole columns and rows are
+// areas over every row or column); an error constant after a prefix is the
+// error token of its kind.
+void TXLSFormulaEncoder::WriteCellRef(const CellRefParts& ref, int32_t link, int32_t sheetA,
+                                      int32_t sheetB, uint32_t p1, uint32_t p2) {
+    const bool prefix = ref.Prefixed();
+    if (ref.kind == CellRefParts::kErr) {
         // Cells of a sheet of this workbook that are gone ("Sheet1!#REF!")
         // keep their sheet: an area error token with the sheet byte.
-        if (!book && !sheet2 && c1->TokenType - 12 == errRef) {
+        if (!ref.book && !ref.sheet2 && ref.c1->TokenType - 12 == errRef) {
             const int32_t h = AllocPtgs(XLS_PTGS_AREA3D_SZ, xptgArea3dErr, p1, p2);
             Ptgs(h)[13] = uint8_t(sheetA);
             AddPostfix(h);
-            return true;
+            return;
         }
         const int32_t h = AllocPtgs(8, xptgRef3dErr, p1, p2);
-        Ptgs(h)[7] = uint8_t(c1->TokenType - 12);
+        Ptgs(h)[7] = uint8_t(ref.c1->TokenType - 12);
         AddPostfix(h);
-        return true;
+        return;
     }
     // Coordinates with their absolute bits.
     auto col = [](const TXLSToken* t) {
@@ -878,45 +979,44 @@ bool TXLSFormulaEncoder::AddCellRef(int32_t& i) {
     auto row = [](const TXLSToken* t) {
         return uint32_t(t->vInteger) | (t->TokenType == xttAbsRow ? 0x80000000u : 0);
     };
-    const bool area = kind != kCell;
+    const bool area = ref.kind != CellRefParts::kCell;
     uint32_t row1 = 0, row2 = 0;
     uint16_t col1 = 0, col2 = 0;
-    switch (kind) {
-    case kCell:
-        row1 = row(r1);
-        col1 = col(c1);
+    switch (ref.kind) {
+    case CellRefParts::kCell:
+        row1 = row(ref.r1);
+        col1 = col(ref.c1);
         break;
-    case kArea:
-        row1 = row(r1);
-        row2 = row(r2);
-        col1 = col(c1);
-        col2 = col(c2);
+    case CellRefParts::kArea:
+        row1 = row(ref.r1);
+        row2 = row(ref.r2);
+        col1 = col(ref.c1);
+        col2 = col(ref.c2);
         break;
-    case kCols:
+    case CellRefParts::kCols:
         row1 = 0;
         row2 = XLS_MAXROW;
-        col1 = col(c1);
-        col2 = col(c2);
+        col1 = col(ref.c1);
+        col2 = col(ref.c2);
         break;
     default: // kRows
-        row1 = row(r1);
-        row2 = row(r2);
+        row1 = row(ref.r1);
+        row2 = row(ref.r2);
         col1 = 0;
         col2 = XLS_MAXCOL;
         break;
     }
     uint8_t code;
-    int32_t size;
     if (!prefix) {
         code = area ? xptgArea : xptgRef;
-    } else if (!book) {
-        code = sheet2 ? (area ? xptgArea3dRange : xptgRef3dRange) : (area ? xptgArea3d : xptgRef3d);
+    } else if (!ref.book) {
+        code = ref.sheet2 ? (area ? xptgArea3dRange : xptgRef3dRange)
+                          : (area ? xptgArea3d : xptgRef3d);
     } else {
-        code = sheet2 ? (area ? xptgAreaExtRange : xptgRefExtRange)
-                      : (area ? xptgAreaExt : xptgRefExt);
+        code = ref.sheet2 ? (area ? xptgAreaExtRange : xptgRefExtRange)
+                          : (area ? xptgAreaExt : xptgRefExt);
     }
-    size = G_XLSPtgsSize[code];
-    const int32_t h = AllocPtgs(size, code, p1, p2);
+    const int32_t h = AllocPtgs(G_XLSPtgsSize[code], code, p1, p2);
     uint8_t* p = Ptgs(h);
     int32_t tail;
     if (area) {
@@ -927,15 +1027,14 @@ bool TXLSFormulaEncoder::AddCellRef(int32_t& i) {
         tail = XLS_PTGS_REF_SZ;
     }
     if (prefix) {
-        if (book) {
+        if (ref.book) {
             XLSWriteU16(p + tail, uint16_t(link));
             tail += 2;
         }
         p[tail] = uint8_t(sheetA);
-        if (sheet2) p[tail + 1] = uint8_t(sheetB);
+        if (ref.sheet2) p[tail + 1] = uint8_t(sheetB);
     }
     AddPostfix(h);
-    return true;
 }
 
 bool TXLSFormulaEncoder::SaveTableToken(const UnicodeString& name, uint32_t p1, uint32_t p2) {
@@ -964,6 +1063,11 @@ bool TXLSFormulaEncoder::SaveTableToken(const UnicodeString& name, uint32_t p1, 
     return true;
 }
 
+// A structured reference ("Table1[[#Data],[Cost]]", or "[Cost]" inside the
+// table): its parts are collected and checked, the table found, then each
+// part becomes a token with the area it stands for (readers that know no
+// tables use the area), joined by range operators where the text had ':';
+// a named reference ends with the table token, which knows its part count.
 bool TXLSFormulaEncoder::AddTable(int32_t& i) {
     const TXLSTokenList& tk = *FTokens;
     const int32_t n = tk.Count();
@@ -980,14 +1084,14 @@ bool TXLSFormulaEncoder::AddTable(int32_t& i) {
         if (t.TokenType == xttTableSpecial) {
             part.Kind = SpecialKind(t.vStr);
             if (part.Kind == xtssNone) {
-                Report(4026, t.vStr);
+                Report(kErrUnknownTableSpecial, t.vStr);
                 return false;
             }
         }
         ++j;
         if (named && (typeAt(j) == xttComma || typeAt(j) == xttColon)) {
             if (typeAt(j) == xttColon && part.Kind != xtssNone) {
-                Report(4028);
+                Report(kErrTableOperator);
                 return false;
             }
             part.SepAfter = typeAt(j);
@@ -998,7 +1102,7 @@ bool TXLSFormulaEncoder::AddTable(int32_t& i) {
         if (!named || part.SepAfter == xttNone) break;
     }
     if (!parts.empty() && parts.back().SepAfter != xttNone) {
-        Report(4023, first.vStr);
+        Report(kErrTable, first.vStr);
         return false;
     }
     uint32_t p2 = parts.empty() ? first.Pos.P2 : parts.back().Token->Pos.P2;
@@ -1007,68 +1111,18 @@ bool TXLSFormulaEncoder::AddTable(int32_t& i) {
             p2 = tk.GetItems(j).Pos.P2;
             ++j;
         } else {
-            Report(4027, first.vStr);
+            Report(kErrTableEndBracket, first.vStr);
             return false;
         }
     }
     i = j;
 
-    if (parts.size() >= 2) {
-        std::vector<TablePart> sorted = parts;
-        std::stable_sort(sorted.begin(), sorted.end(), [](const TablePart& a, const TablePart& b) {
-            const int ka = a.Kind == xtssNone ? 99 : a.Kind;
-            const int kb = b.Kind == xtssNone ? 99 : b.Kind;
-            return ka < kb;
-        });
-        if ((sorted[0].Kind == xtssNone) != (parts[0].Kind == xtssNone)) {
-            Report(4030);
-            return false;
-        }
-        if (sorted[0].Kind != xtssNone && sorted[1].Kind != xtssNone) {
-            const TXLSTableSpecialSpecifier a = sorted[0].Kind, b = sorted[1].Kind;
-            bool bad;
-            switch (a) {
-            case xtssData:
-                bad = b == xtssAll || b == xtssData || b == xtssThisRow;
-                break;
-            case xtssHeaders:
-            case xtssTotals:
-                bad = b == xtssAll || b == xtssHeaders || b == xtssTotals || b == xtssThisRow;
-                break;
-            default: // All and This Row combine with no other special
-                bad = true;
-                break;
-            }
-            if (bad || (sorted.size() > 2 && sorted[2].Kind != xtssNone)) {
-                Report(4026, sorted[1].Token->vStr);
-                return false;
-            }
-        }
-    }
+    if (!CheckTableSpecials(parts)) return false;
 
-    // The table.
-    const TXLSFormulaTables* tables = CurrTables;
+    const TXLSFormulaTables* tables = nullptr;
     int32_t index = -1;
     int32_t sheet = XLS_PTGS_OWN_SHEET;
-    if (named) {
-        index = tables ? tables->FindTable(first.vStr) : -1;
-        for (int32_t s = 0; index < 0 && s < FManager.SheetCount(); ++s) {
-            tables = FManager.SheetTables(s);
-            if (tables && (index = tables->FindTable(first.vStr)) >= 0) sheet = s;
-        }
-        if (index < 0) {
-            Report(4024, first.vStr);
-            return false;
-        }
-    } else {
-        index = tables && FCol >= 0 && FRow >= 0 ? tables->FindTableAt(FCol, FRow) : -1;
-        if (index < 0) {
-            Report(4024, u"at " + (FCol >= 0 && FRow >= 0 ? ColRowToRefStr(FCol, FRow) : u"?"));
-            return false;
-        }
-    }
-    if (index > 0xFFFF || (sheet != XLS_PTGS_OWN_SHEET && sheet > 0xFFFE))
-        throw VURORException("Too many tables");
+    if (!FindReferencedTable(named ? &first : nullptr, tables, index, sheet)) return false;
     const TXLSFormulaTable table = tables->GetTable(index);
     const int32_t dataRow1 = table.Ref.Row1 + table.HeaderRowCount;
     const int32_t dataRow2 = table.Ref.Row2 - table.TotalsRowCount;
@@ -1080,53 +1134,9 @@ bool TXLSFormulaEncoder::AddTable(int32_t& i) {
     for (size_t k = 0; k < parts.size(); ++k) {
         const TablePart& part = parts[k];
         if (part.Kind == xtssNone) {
-            const int32_t column = tables->FindColumn(index, part.Token->vStr);
-            if (column < 0) {
-                Report(4025, part.Token->vStr);
-                return false;
-            }
-            const int32_t h = AllocPtgs(18, xptgTableCol, part.Token);
-            uint8_t* p = Ptgs(h);
-            XLSWriteU16(p + 1, uint16_t(index));
-            XLSWriteU16(p + 3, uint16_t(column));
-            p[5] = xptgArea;
-            XLSWriteI32(p + 6, dataRow1);
-            XLSWriteI32(p + 10, dataRow2);
-            XLSWriteU16(p + 14, uint16_t(table.Ref.Col1 + column));
-            XLSWriteU16(p + 16, uint16_t(table.Ref.Col1 + column));
-            AddPostfix(h);
+            if (!AddTableColumn(*tables, index, table, *part.Token)) return false;
         } else {
-            int32_t r1 = table.Ref.Row1, r2 = table.Ref.Row2;
-            uint8_t error = 0;
-            switch (part.Kind) {
-            case xtssData:
-                r1 = dataRow1;
-                r2 = dataRow2;
-                break;
-            case xtssHeaders:
-                r2 = r1 + table.HeaderRowCount - 1;
-                if (table.HeaderRowCount == 0) r1 = r2 = 0, error = errRef;
-                break;
-            case xtssTotals:
-                r1 = r2 - table.TotalsRowCount + 1;
-                if (table.TotalsRowCount == 0) r1 = r2 = 0, error = errRef;
-                break;
-            case xtssThisRow:
-                r1 = r2 = 0;
-                break;
-            default:
-                break;
-            }
-            const int32_t h = AllocPtgs(16, xptgTableSpecial, part.Token);
-            uint8_t* p = Ptgs(h);
-            p[1] = part.Kind;
-            p[2] = error;
-            p[3] = xptgArea;
-            XLSWriteI32(p + 4, r1);
-            XLSWriteI32(p + 8, r2);
-            XLSWriteU16(p + 12, uint16_t(table.Ref.Col1));
-            XLSWriteU16(p + 14, uint16_t(table.Ref.Col2));
-            AddPostfix(h);
+            AddTableSpecial(table, part.Kind, *part.Token);
         }
         if (k > 0 && parts[k - 1].SepAfter == xttColon)
             AddPostfix(AllocPtgs(1, xptgRange, part.Token));
@@ -1147,6 +1157,137 @@ bool TXLSFormulaEncoder::AddTable(int32_t& i) {
         AddPostfix(h);
     }
     return true;
+}
+
+// Specials come before columns, and only the combinations that make sense
+// together: #Data with #Headers or #Totals, #Headers with #Data, #Totals with
+// #Data; #All and #This Row stand alone. A reference that breaks that is
+// reported and makes nothing.
+bool TXLSFormulaEncoder::CheckTableSpecials(const std::vector<TablePart>& parts) {
+    if (parts.size() < 2) return true;
+    std::vector<TablePart> sorted = parts;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const TablePart& a, const TablePart& b) {
+        const int ka = a.Kind == xtssNone ? 99 : a.Kind;
+        const int kb = b.Kind == xtssNone ? 99 : b.Kind;
+        return ka < kb;
+    });
+    if ((sorted[0].Kind == xtssNone) != (parts[0].Kind == xtssNone)) {
+        Report(kErrTableSpecialsNotFirst);
+        return false;
+    }
+    if (sorted[0].Kind != xtssNone && sorted[1].Kind != xtssNone) {
+        const TXLSTableSpecialSpecifier a = sorted[0].Kind, b = sorted[1].Kind;
+        bool bad;
+        switch (a) {
+        case xtssData:
+            bad = b == xtssAll || b == xtssData || b == xtssThisRow;
+            break;
+        case xtssHeaders:
+        case xtssTotals:
+            bad = b == xtssAll || b == xtssHeaders || b == xtssTotals || b == xtssThisRow;
+            break;
+        default: // All and This Row combine with no other special
+            bad = true;
+            break;
+        }
+        if (bad || (sorted.size() > 2 && sorted[2].Kind != xtssNone)) {
+            Report(kErrUnknownTableSpecial, sorted[1].Token->vStr);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The table a structured reference names: by its name (the formula's sheet
+// first, then every sheet in order), or, without a name, the table the
+// formula's own cell lies in. Unknown tables are reported.
+bool TXLSFormulaEncoder::FindReferencedTable(const TXLSToken* name,
+                                             const TXLSFormulaTables*& tables, int32_t& index,
+                                             int32_t& sheet) {
+    tables = CurrTables;
+    index = -1;
+    sheet = XLS_PTGS_OWN_SHEET;
+    if (name) {
+        index = tables ? tables->FindTable(name->vStr) : -1;
+        for (int32_t s = 0; index < 0 && s < FManager.SheetCount(); ++s) {
+            tables = FManager.SheetTables(s);
+            if (tables && (index = tables->FindTable(name->vStr)) >= 0) sheet = s;
+        }
+        if (index < 0) {
+            Report(kErrUnknownTable, name->vStr);
+            return false;
+        }
+    } else {
+        index = tables && FCol >= 0 && FRow >= 0 ? tables->FindTableAt(FCol, FRow) : -1;
+        if (index < 0) {
+            Report(kErrUnknownTable,
+                   u"at " + (FCol >= 0 && FRow >= 0 ? ColRowToRefStr(FCol, FRow) : u"?"));
+            return false;
+        }
+    }
+    if (index > 0xFFFF || (sheet != XLS_PTGS_OWN_SHEET && sheet > 0xFFFE))
+        throw VURORException("Too many tables");
+    return true;
+}
+
+// A column part: the column's data rows as an area, so that readers that
+// know no tables still find the cells; an unknown column is reported.
+bool TXLSFormulaEncoder::AddTableColumn(const TXLSFormulaTables& tables, int32_t index,
+                                        const TXLSFormulaTable& table, const TXLSToken& part) {
+    const int32_t column = tables.FindColumn(index, part.vStr);
+    if (column < 0) {
+        Report(kErrUnknownTableColumns, part.vStr);
+        return false;
+    }
+    const int32_t h = AllocPtgs(18, xptgTableCol, &part);
+    uint8_t* p = Ptgs(h);
+    XLSWriteU16(p + 1, uint16_t(index));
+    XLSWriteU16(p + 3, uint16_t(column));
+    p[5] = xptgArea;
+    XLSWriteI32(p + 6, table.Ref.Row1 + table.HeaderRowCount);
+    XLSWriteI32(p + 10, table.Ref.Row2 - table.TotalsRowCount);
+    XLSWriteU16(p + 14, uint16_t(table.Ref.Col1 + column));
+    XLSWriteU16(p + 16, uint16_t(table.Ref.Col1 + column));
+    AddPostfix(h);
+    return true;
+}
+
+// A special part (#All, #Data, #Headers, #Totals, #This Row): its rows of
+// the table as an area; the header or totals rows of a table without them
+// are the error #REF!.
+void TXLSFormulaEncoder::AddTableSpecial(const TXLSFormulaTable& table,
+                                         TXLSTableSpecialSpecifier kind, const TXLSToken& part) {
+    int32_t r1 = table.Ref.Row1, r2 = table.Ref.Row2;
+    uint8_t error = 0;
+    switch (kind) {
+    case xtssData:
+        r1 = table.Ref.Row1 + table.HeaderRowCount;
+        r2 = table.Ref.Row2 - table.TotalsRowCount;
+        break;
+    case xtssHeaders:
+        r2 = r1 + table.HeaderRowCount - 1;
+        if (table.HeaderRowCount == 0) r1 = r2 = 0, error = errRef;
+        break;
+    case xtssTotals:
+        r1 = r2 - table.TotalsRowCount + 1;
+        if (table.TotalsRowCount == 0) r1 = r2 = 0, error = errRef;
+        break;
+    case xtssThisRow:
+        r1 = r2 = 0;
+        break;
+    default:
+        break;
+    }
+    const int32_t h = AllocPtgs(16, xptgTableSpecial, &part);
+    uint8_t* p = Ptgs(h);
+    p[1] = kind;
+    p[2] = error;
+    p[3] = xptgArea;
+    XLSWriteI32(p + 4, r1);
+    XLSWriteI32(p + 8, r2);
+    XLSWriteU16(p + 12, uint16_t(table.Ref.Col1));
+    XLSWriteU16(p + 14, uint16_t(table.Ref.Col2));
+    AddPostfix(h);
 }
 
 // The number of operands a token of the output takes (operands take none).

@@ -57,6 +57,14 @@ private:
     int32_t AllocPtgs(int32_t size, uint8_t code, uint32_t p1, uint32_t p2);
     void Report(int32_t code, const UnicodeString& text = {});
     bool ParseToken(int32_t& i);
+    // The steps of ParseToken (XLSEncodeFmla5.cpp says what each is for).
+    bool AddSeparator(const TXLSToken& t);
+    bool CloseParenthesis(const TXLSToken& t);
+    void AddConstant(const TXLSToken& t);
+    void BeginArray(int32_t i, const TXLSToken& t);
+    bool EndArray(const TXLSToken& t);
+    void AddName(const TXLSToken& t);
+    void AddFunction(int32_t i, const TXLSToken& t);
     bool CheckOrder(TXLSTokenType type);
     void AddOperator(int32_t h);
     void AddPostfix(int32_t h);
@@ -65,10 +73,25 @@ private:
     int32_t MakeOperator(uint8_t code, const TXLSToken& t);
     int32_t PStackTop() const { return FPStack.empty() ? -1 : FPStack.back(); }
     bool AddCellRef(int32_t& i);
+    // The steps of AddCellRef.
+    struct CellRefParts;
+    void ReadCellRef(int32_t& i, CellRefParts& ref, int32_t& last) const;
+    bool FindRefBook(const CellRefParts& ref, int32_t& link);
+    bool FindRefSheets(const CellRefParts& ref, int32_t link, int32_t& sheetA, int32_t& sheetB);
+    void WriteCellRef(const CellRefParts& ref, int32_t link, int32_t sheetA, int32_t sheetB,
+                      uint32_t p1, uint32_t p2);
     void SaveName(const TXLSToken& name, int32_t sheet, bool external, uint32_t p1,
                   const UnicodeString& prefixText);
     void AddNameText(const UnicodeString& text, uint32_t p1, uint32_t p2);
     bool AddTable(int32_t& i);
+    // The steps of AddTable.
+    bool CheckTableSpecials(const std::vector<TablePart>& parts);
+    bool FindReferencedTable(const TXLSToken* name, const TXLSFormulaTables*& tables,
+                             int32_t& index, int32_t& sheet);
+    bool AddTableColumn(const TXLSFormulaTables& tables, int32_t index,
+                        const TXLSFormulaTable& table, const TXLSToken& part);
+    void AddTableSpecial(const TXLSFormulaTable& table, TXLSTableSpecialSpecifier kind,
+                         const TXLSToken& part);
     bool SaveTableToken(const UnicodeString& name, uint32_t p1, uint32_t p2);
     int32_t CheckSheetIndex(int32_t index, const UnicodeString& name) const;
     static int64_t Takes(const uint8_t* p);

@@ -351,7 +351,7 @@ void TXLSTokenizer::DoToken() {
         FList->Last()->Pos = {Pos(start), Pos(FIndex - 1)};
         return;
     }
-    if (!TryExpression() && FIndex == start) Report(4006);
+    if (!TryExpression() && FIndex == start) Report(kErrFormula);
     if (FIndex == start) {
         FList->AddUnknown(Cur(), Pos(FIndex));
         ++FIndex;
@@ -379,7 +379,7 @@ bool TXLSTokenizer::TryExpression() {
             ++FIndex;
             return true;
         }
-        Report(4007, FFormula);
+        Report(kErrMissingRightParenthesis, FFormula);
         if (!AtEnd()) ++FIndex;
         return false;
     }
@@ -412,7 +412,7 @@ bool TXLSTokenizer::TryPrefixOperator() {
     FList->Add(c == u'-' ? xttOpUMinus : xttOpUPlus, Pos(FIndex));
     ++FIndex;
     if (TryExpression()) return true;
-    Report(4008, UnicodeString(1, c));
+    Report(kErrInvalidUse, UnicodeString(1, c));
     return false;
 }
 
@@ -437,7 +437,7 @@ bool TXLSTokenizer::TryInfixOperator() {
             continue;
         FList->Add(op.type, {Pos(FIndex), Pos(FIndex + text.size() - 1)});
         FIndex += text.size();
-        if (!TryExpression()) Report(4009, UnicodeString(text));
+        if (!TryExpression()) Report(kErrMissingExpression, UnicodeString(text));
         return true;
     }
     return false;
@@ -463,7 +463,7 @@ bool TXLSTokenizer::TryErrorConstant(bool report) {
         size_t e = FIndex;
         while (e < FEnd && kErrorChars.find(FFormula[e]) != UnicodeStringView::npos)
             ++e;
-        Report(4001, FFormula.substr(FIndex, e - FIndex));
+        Report(kErrUnknownErrorConstant, FFormula.substr(FIndex, e - FIndex));
     }
     return false;
 }
@@ -501,7 +501,7 @@ bool TXLSTokenizer::TryRowRange() {
             ++digits;
         }
         if (digits == 0 || n < 1 || n > XLS_MAXROW + 1 || (part == 1 && IsNameChar(Cur()))) {
-            if (part == 1 && digits == 0) Report(4010);
+            if (part == 1 && digits == 0) Report(kErrFormulaCellRef);
             Restore(m);
             return false;
         }
@@ -567,7 +567,7 @@ bool TXLSTokenizer::TryNumber() {
             ++fracDigits;
         }
         if (intDigits == 0 && fracDigits == 0) {
-            Report(4003);
+            Report(kErrInvalidFraction);
             return false;
         }
         i = j;
@@ -583,7 +583,7 @@ bool TXLSTokenizer::TryNumber() {
             ++expDigits;
         }
         if (expDigits == 0) {
-            Report(4002);
+            Report(kErrInvalidExponent);
             return false;
         }
         i = j;
@@ -596,7 +596,7 @@ bool TXLSTokenizer::TryNumber() {
         // Only a number out of a double's range fails here: one too large
         // is refused (not read as 0), one too small to tell from 0 is 0.
         if (DecimalMagnitude(text) > 0) {
-            Report(4034, text);
+            Report(kErrNumberOutOfRange, text);
             return false;
         }
         value = 0;
@@ -612,7 +612,7 @@ bool TXLSTokenizer::TryString() {
     UnicodeString text;
     size_t i = 0;
     if (!ReadQuoted(text, i)) {
-        Report(4004);
+        Report(kErrMissingEndQuote);
         return false;
     }
     FList->AddStringVal(xttConstString, std::move(text), {Pos(start), Pos(i)});
@@ -653,7 +653,7 @@ bool TXLSTokenizer::TryArray() {
         }
     }
     Restore(m);
-    Report(4005);
+    Report(kErrInvalidArrayConstant);
     return false;
 }
 
@@ -742,11 +742,11 @@ bool TXLSTokenizer::TryQuotedPrefix() {
     UnicodeString text;
     size_t close = 0;
     if (!ReadQuoted(text, close)) {
-        Report(4013, u"'");
+        Report(kErrMissing, u"'");
         return false;
     }
     if (Ch(close + 1) != u'!') {
-        Report(4013, u"!");
+        Report(kErrMissing, u"!");
         return false;
     }
     UnicodeString rest = text;
@@ -755,7 +755,7 @@ bool TXLSTokenizer::TryQuotedPrefix() {
         const size_t br = text.find(u']');
         // The book name needs at least one character and a sheet after it.
         if (br == UnicodeString::npos || br < 2 || br + 1 >= text.size()) {
-            Report(4012);
+            Report(kErrWorkbookName);
             return false;
         }
         FList->AddStringVal(xttWorkbookName, text.substr(1, br - 1), {Pos(start), Pos(close)});
@@ -764,7 +764,7 @@ bool TXLSTokenizer::TryQuotedPrefix() {
     const size_t colon = rest.find(u':');
     if (rest.empty() || colon == 0 || (colon != UnicodeString::npos && colon + 1 == rest.size())) {
         Restore(m);
-        Report(4011);
+        Report(kErrFormulaSheetName);
         return false;
     }
     if (colon != UnicodeString::npos) {
@@ -855,7 +855,7 @@ bool TXLSTokenizer::TryA1Reference() {
         const size_t second = FIndex;
         if (!readRow(row2, abs2) || IsNameChar(Cur())) {
             Restore(m);
-            Report(4010);
+            Report(kErrFormulaCellRef);
             return false;
         }
         FList->AddRow(row1, abs1, {Pos(start), Pos(colon - 1)});
@@ -890,7 +890,7 @@ bool TXLSTokenizer::TryR1C1Reference() {
                 ++digits;
             }
             if (digits == 0 || Cur() != u']') {
-                Report(4014);
+                Report(kErrInvalidR1C1);
                 return false;
             }
             ++FIndex;

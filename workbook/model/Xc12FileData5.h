@@ -98,6 +98,9 @@ public:
     // Back to a new workbook's package data.
     void Clear();
     void SetDefaultData();
+    // The alternate ZIP layer: the API keeps the setting so that callers that
+    // set it go on working, but the package has one ZIP reader and writer,
+    // which ignore it (TOPCContainer::OpenRead, OpenWrite).
     void SetUseAlternateZip(bool value) { FUseAlternateZip = value; }
     bool GetUseAlternateZip() const { return FUseAlternateZip; }
     // The level the parts of a saved package are deflated at.

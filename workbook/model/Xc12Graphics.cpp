@@ -140,7 +140,7 @@ TXc12GraphicImage* TXc12GraphicImages::LoadFromFile(const std::string& fileName)
             if (file.GetSize() > MaxImageBytes) throw VURORException("Image is too large");
             BmpToPng(file, png);
         } catch (const std::exception& e) {
-            if (FErrors) FErrors->Warning(win::utf8_to_wide(e.what()), 3008);
+            if (FErrors) FErrors->Warning(win::utf8_to_wide(e.what()), kErrImage);
             return nullptr;
         }
         return LoadFromStream(png, name);
@@ -151,7 +151,7 @@ TXc12GraphicImage* TXc12GraphicImages::LoadFromFile(const std::string& fileName)
 TXc12GraphicImage* TXc12GraphicImages::LoadFromStream(TStream& stream, const UnicodeString& name) {
     TXc12ImageType type = TypeFromExt(name);
     if (type == x12itUnknown) {
-        if (FErrors) FErrors->Warning(name, 3006);
+        if (FErrors) FErrors->Warning(name, kErrUnknownImageType);
         return nullptr;
     }
     TXc12GraphicImage* added = nullptr;
@@ -166,14 +166,14 @@ TXc12GraphicImage* TXc12GraphicImages::LoadFromStream(TStream& stream, const Uni
                     same->FWidth = width;
                     same->FHeight = height;
                 } else if (FErrors) {
-                    FErrors->Warning(name, 3008);
+                    FErrors->Warning(name, kErrImage);
                 }
             }
             return same;
         }
         TMemoryStream data = StreamOver(bytes);
         if (!GetImageSize(data, type, width, height)) {
-            if (FErrors) FErrors->Warning(name, 3008);
+            if (FErrors) FErrors->Warning(name, kErrImage);
             return nullptr;
         }
         added = Add(data, type);
@@ -183,7 +183,7 @@ TXc12GraphicImage* TXc12GraphicImages::LoadFromStream(TStream& stream, const Uni
         return added;
     } catch (const std::exception& e) {
         if (added) Delete(added);
-        if (FErrors) FErrors->Warning(win::utf8_to_wide(e.what()), 3008);
+        if (FErrors) FErrors->Warning(win::utf8_to_wide(e.what()), kErrImage);
         return nullptr;
     }
 }

@@ -33,7 +33,7 @@ TXLSReadXLSX::~TXLSReadXLSX() = default;
 
 void TXLSReadXLSX::HandleParseError(const UnicodeString& text) {
     // Unknown elements and attributes are skipped; the load goes on.
-    if (FManager->FErrors) FManager->FErrors->Warning(text, 2001);
+    if (FManager->FErrors) FManager->FErrors->Warning(text, kErrXmlRead);
 }
 
 void TXLSReadXLSX::LoadFromStream(TStream& stream) {

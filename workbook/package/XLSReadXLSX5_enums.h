@@ -3,10 +3,12 @@
 // reader's units turn them into the model's values.
 #include <cstdint>
 
+#include "workbook/sml/xpgParserXLSX_elements.h"
+
 namespace xlsx_reader {
 
 // The value of an enumerated attribute that the element did not carry.
-constexpr uint8_t kNotSet = 255;
+constexpr uint8_t kNotSet = xpgParserXLSX::kEnumNotSet;
 
 // An enumeration copied by ordinal; "not set" gives the model's default.
 template <class E> E Enum(uint8_t value, E def) {

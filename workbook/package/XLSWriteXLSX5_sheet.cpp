@@ -236,7 +236,7 @@ void TXLSWriteSheetData::OnWriteRowDirect(TXpgElement* item, bool& more) {
     more = event.GetActive();
     if (!more) return;
     if (!FManager->CheckDirectWrite()) {
-        FManager->FErrors->Error(UnicodeString(), 1005);
+        FManager->FErrors->Error(UnicodeString(), kErrDirectWriteSameCell);
         event.Abort();
         more = false;
         return;
@@ -256,7 +256,7 @@ void TXLSWriteSheetData::OnWriteCellDirect(TXpgElement* item, bool& more) {
     // A cell must lie behind the one before it, in the row being written.
     if (event.FRow != FDirectRow || !FManager->CheckDirectWrite()) {
         event.ClearValues();
-        FManager->FErrors->Error(UnicodeString(), 1005);
+        FManager->FErrors->Error(UnicodeString(), kErrDirectWriteSameCell);
         event.Abort();
         more = false;
         return;

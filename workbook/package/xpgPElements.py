@@ -360,7 +360,7 @@ def value_literal(unit, a, text):
     """The C++ literal (as a double-compatible number) of a value in the definition."""
     if text is None:
         if a.type in unit.enums:
-            return str((1 << unit.enum_bits) - 1)
+            return "kEnumNotSet"
         return "0"
     if a.type in unit.enums:
         e = unit.enums[a.type]
@@ -430,6 +430,10 @@ def emit_header(unit, defpath):
     L.append(f"namespace {unit.namespace} {{")
     L.append("")
     width = "uint8_t" if unit.enum_bits == 8 else "uint16_t"
+    L.append("// The value of an enumerated attribute that is not set: past the last value")
+    L.append("// of every enumeration of the unit.")
+    L.append(f"inline constexpr {width} kEnumNotSet = {(1 << unit.enum_bits) - 1};")
+    L.append("")
     for name in unit.enum_order:
         e = unit.enums[name]
         values = ", ".join(e.value_name(t) for t in e.texts)

@@ -210,9 +210,7 @@ void TCustomGrid::KeyDown(WORD& key, TShiftState shift) {
     if (key == 0) return;
     TGridDrawInfo info;
     CalcDrawInfo(info);
-    const int pageWidth = std::max(1, info.Horz.LastFullVisibleCell - topLeft_.X + 1);
     const int pageHeight = std::max(1, info.Vert.LastFullVisibleCell - topLeft_.Y + 1);
-    (void)pageWidth;
     TGridCoord top = topLeft_, cur = current_;
     const bool rowSelect = options_ & goRowSelect;
     if (shift & ssCtrl) {

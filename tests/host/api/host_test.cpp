@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/outside_tools.h"
 #include "tests/common/run_program.h"
 #include "tests/common/temp_dir.h"
 #include "tests/host/host_library_fixture.h"
@@ -390,13 +391,16 @@ TEST_F(HostApiTest, SavedProjectListsTheEntryAndReopeningGivesTheSameBytes) {
     ASSERT_TRUE(host().open(folder / "house.ifc", false, error)) << error;
     ASSERT_TRUE(host().save_project(folder / "house.orv", error)) << error;
 
-    const ProgramResult listing = run_program({"/usr/bin/unzip", "-l", folder / "house.orv"});
-    ASSERT_EQ(listing.status, 0) << listing.err;
-    EXPECT_NE(listing.out.find("reports/exporter.xml"), std::string::npos) << listing.out;
-    EXPECT_NE(listing.out.find("orvana/models.txt"), std::string::npos) << listing.out;
-    const ProgramResult models =
-        run_program({"/usr/bin/unzip", "-p", folder / "house.orv", "orvana/models.txt"});
-    EXPECT_EQ(models.out, "house.ifc\n");
+    outside_tools::LeftOut left_out;
+    if (left_out.Have({outside_tools::unzip})) {
+        const ProgramResult listing = run_program({"unzip", "-l", folder / "house.orv"});
+        ASSERT_EQ(listing.status, 0) << listing.err;
+        EXPECT_NE(listing.out.find("reports/exporter.xml"), std::string::npos) << listing.out;
+        EXPECT_NE(listing.out.find("orvana/models.txt"), std::string::npos) << listing.out;
+        const ProgramResult models =
+            run_program({"unzip", "-p", folder / "house.orv", "orvana/models.txt"});
+        EXPECT_EQ(models.out, "house.ifc\n");
+    }
     // Nothing else is left in the folder.
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 2);
 
@@ -412,6 +416,7 @@ TEST_F(HostApiTest, SavedProjectListsTheEntryAndReopeningGivesTheSameBytes) {
     EXPECT_TRUE(loaded.ends_with(u"/HOUSE.ORV"));
     EXPECT_FALSE(HOST_FUNCTION(file_was_added)(plugin.id));
     EXPECT_EQ(HOST_FUNCTION(get_all_objects)(plugin.id, nullptr, 0), 7u);
+    TAVRO_SKIP_IF_LEFT_OUT(left_out);
 }
 
 TEST_F(HostApiTest, ProjectSavesFailWithoutLosingTheOldFile) {

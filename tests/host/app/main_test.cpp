@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "tests/common/callback_order.h"
+#include "tests/common/outside_tools.h"
 #include "tests/common/run_program.h"
 #include "tests/common/temp_dir.h"
 #include "tests/common/temp_home.h"
@@ -230,6 +231,7 @@ TEST(OrvanaProgram, ReportsOfANewTemplateAndOfDoorsByStorey) {
     const ProgramResult run =
         run_program({orvana, "--headless", "--plugin", EXPORT_PLUGIN, "--script", script, house});
     ASSERT_EQ(run.status, 0) << run.err;
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     report_workbook::expect_new_template_report(all, house);
     report_workbook::expect_doors_by_storey(doors, house);
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/outside_tools.h"
 #include "tests/common/run_program.h"
 #include "tests/common/temp_dir.h"
 #include "tests/common/temp_home.h"
@@ -73,6 +74,7 @@ using MainWindow = HostLibraryTest;
 } // namespace
 
 TEST_F(MainWindow, ShowsTheRibbonAndTheViewAndPressesButtons) {
+    TAVRO_SKIP_WITHOUT(outside_tools::xvfb_run);
     TempDir dir;
     const std::string picture = (dir.path() / "window.png").string();
     const std::string script =
@@ -142,6 +144,7 @@ TEST(OrvanaWindow, ADisplayThatCannotBeReachedIsNoDisplay) {
 // The classification export asks for a folder: a folder picker, answered
 // with the folder; its workbooks are written there.
 TEST(OrvanaWindow, TheClassificationExportAsksForItsFolderInTheWindow) {
+    TAVRO_SKIP_WITHOUT(outside_tools::xvfb_run);
     TempDir dir;
     const std::string folder = (dir.path() / "out").string();
     std::filesystem::create_directory(folder);
@@ -166,6 +169,7 @@ TEST(OrvanaWindow, TheClassificationExportAsksForItsFolderInTheWindow) {
 
 // The same reports as headless, with the window's dialogs answered.
 TEST(OrvanaWindow, ReportsOfANewTemplateAndOfDoorsByStorey) {
+    TAVRO_SKIP_WITHOUT(outside_tools::xvfb_run);
     TempDir dir;
     const std::string all = (dir.path() / "all.xlsx").string();
     const std::string doors = (dir.path() / "doors.xlsx").string();
@@ -177,6 +181,7 @@ TEST(OrvanaWindow, ReportsOfANewTemplateAndOfDoorsByStorey) {
             doors_template + "\ndialog file " + doors + "\npress \"New report\"\nquit\n");
     const ProgramResult run = run_window({"--plugin", EXPORT_PLUGIN, "--script", script, model});
     ASSERT_EQ(run.status, 0) << run.err;
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     report_workbook::expect_new_template_report(all, model);
     report_workbook::expect_doors_by_storey(doors, model);
 }
@@ -194,6 +199,7 @@ int blue_pixels(const QImage& image, const QRect& area) {
 // While the plug-in exports, its progress bar moves in the window, and its
 // Cancel button ends the export with no file.
 TEST(OrvanaWindow, TheProgressBarMovesAndItsCancelStopsTheExport) {
+    TAVRO_SKIP_WITHOUT(outside_tools::xvfb_run);
     TempDir dir;
     const std::string file = (dir.path() / "slow.txt").string();
     const std::string early = (dir.path() / "early.png").string();
@@ -227,6 +233,7 @@ TEST(OrvanaWindow, TheProgressBarMovesAndItsCancelStopsTheExport) {
 
 // A new theme recolours the window, and the plug-ins hear of it.
 TEST(OrvanaWindow, ANewThemeRecoloursTheWindow) {
+    TAVRO_SKIP_WITHOUT(outside_tools::xvfb_run);
     TempDir dir;
     const std::string light = (dir.path() / "light.png").string();
     const std::string dark = (dir.path() / "dark.png").string();
@@ -251,6 +258,7 @@ TEST(OrvanaWindow, ANewThemeRecoloursTheWindow) {
 // A dialog that the script does not answer ends it after a short wait,
 // instead of waiting for ever.
 TEST(OrvanaWindow, ADialogWithoutAnAnswerFailsTheScript) {
+    TAVRO_SKIP_WITHOUT(outside_tools::xvfb_run);
     TempDir dir;
     const std::string script =
         write_file(dir.path() / "unanswered.script",
@@ -265,6 +273,7 @@ TEST(OrvanaWindow, ADialogWithoutAnAnswerFailsTheScript) {
 
 // The problems of a model the window opens go to standard error, as headless.
 TEST(OrvanaWindow, WarningsOfTheModelGoToStandardError) {
+    TAVRO_SKIP_WITHOUT(outside_tools::xvfb_run);
     TempDir dir;
     const std::string structure = std::string(TAVRO_TEST_DATA) + "/host/structure.ifc";
     const std::string script = write_file(dir.path() / "quit.script", "quit\n");

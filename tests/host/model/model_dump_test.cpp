@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "tests/common/golden.h"
 #include "tests/common/temp_dir.h"
 #include "tests/host/test_models.h"
 
@@ -23,25 +24,11 @@ const char* const kGolden[][2] = {
 };
 
 TEST(ModelDump, MatchesTheGoldenFiles) {
-    bool update = std::getenv("TAVRO_UPDATE_GOLDEN") != nullptr;
-    for (const auto& [model, golden] : kGolden) {
+    for (const auto& [model, name] : kGolden) {
         auto loaded = load(std::string(TAVRO_SOURCE_DIR) + "/" + model);
-        std::string dump = model::dump_model(loaded->model);
-        std::string path = std::string(TAVRO_TEST_DATA) + "/host/golden/" + golden;
-        if (update) {
-            write_file(path, dump);
-            continue;
-        }
-        std::string expected = read_file(path);
-        if (dump == expected) continue;
-        std::string actual = std::string(TAVRO_BINARY_DIR) + "/" + golden;
-        write_file(actual, dump);
-        std::size_t at = 0;
-        while (at < dump.size() && at < expected.size() && dump[at] == expected[at])
-            ++at;
-        std::size_t line =
-            std::size_t(std::count(dump.begin(), dump.begin() + std::ptrdiff_t(at), '\n')) + 1;
-        ADD_FAILURE() << golden << " differs from line " << line << "; the dump is in " << actual;
+        EXPECT_EQ(
+            golden::Compare(model::dump_model(loaded->model), std::string("host/golden/") + name),
+            "");
     }
 }
 

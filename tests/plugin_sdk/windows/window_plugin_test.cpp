@@ -19,6 +19,7 @@
 
 #include "host/app/plugin_loader.h"
 #include "plugin_sdk/viewer.h"
+#include "tests/common/outside_tools.h"
 #include "tests/common/run_program.h"
 #include "tests/common/temp_dir.h"
 #include "tests/common/temp_home.h"
@@ -157,7 +158,7 @@ protected:
 } // namespace
 
 TEST_F(OrvanaWindow, TheDialogReadsEnglishAndPolishFromTheHostsLanguageFile) {
-    if (access("/usr/bin/xvfb-run", X_OK) != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    TAVRO_SKIP_WITHOUT(outside_tools::xvfb_run);
     // The answers name the buttons in the dialog's own language: a caption
     // that were not translated would leave the dialog cancelled (2).
     const ProgramResult result = run("language en\n"
@@ -182,7 +183,7 @@ TEST_F(OrvanaWindow, TheDialogReadsEnglishAndPolishFromTheHostsLanguageFile) {
 }
 
 TEST_F(OrvanaWindow, TheThemeSwitchRecoloursTheFrameInTheHostsTabSheet) {
-    if (access("/usr/bin/xvfb-run", X_OK) != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    TAVRO_SKIP_WITHOUT(outside_tools::xvfb_run);
     const ProgramResult result = run("theme light\n"
                                      "grab " +
                                      path("light.png") +

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "plugin_sdk/viewer.h"
+#include "tests/common/outside_tools.h"
 #include "tests/common/run_program.h"
 #include "tests/common/temp_dir.h"
 #include "tests/report/excel/report_export.h"
@@ -158,6 +159,7 @@ TEST(ReportWorkbookFiles, OpenInOpenpyxlAndLibreOfficeAsWritten) {
     }
 
     // openpyxl reads what the workbook held.
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     std::vector<std::string> python = {
         "/usr/bin/python3", std::string(TAVRO_SOURCE_DIR) + "/tests/report/excel/workbook_text.py"};
     python.insert(python.end(), files.begin(), files.end());
@@ -169,9 +171,10 @@ TEST(ReportWorkbookFiles, OpenInOpenpyxlAndLibreOfficeAsWritten) {
     EXPECT_EQ(firstDifference(read.out, expected), "");
 
     // LibreOffice shows the same values.
-    const ProgramResult converted =
-        convert_with_libreoffice((dir / "lo").string(), "csv:Text - txt - csv (StarCalc):44,34,76,1",
-                                 (dir / "csv").string(), files);
+    TAVRO_SKIP_WITHOUT(outside_tools::libreoffice);
+    const ProgramResult converted = convert_with_libreoffice(
+        (dir / "lo").string(), "csv:Text - txt - csv (StarCalc):44,34,76,1", (dir / "csv").string(),
+        files);
     for (size_t i = 0; i < files.size(); ++i) {
         const auto csv = dir / "csv" / (std::filesystem::path(files[i]).stem().string() + ".csv");
         ASSERT_TRUE(std::filesystem::exists(csv)) << csv << "\n" << converted.out << converted.err;
@@ -201,7 +204,7 @@ std::vector<PdfWord> pdfWords(const std::string& bbox) {
 // legend's labels stand beside a narrow numbering column: in LibreOffice's
 // PDF no text runs into another and every line is there.
 TEST(ReportWorkbookFiles, WrappedCaptionsAndLegendLabelsShowWholeInLibreOfficesPdf) {
-    if (run_program({"pdftotext", "-v"}).status != 0) GTEST_SKIP() << "pdftotext is missing";
+    TAVRO_SKIP_WITHOUT(outside_tools::libreoffice, outside_tools::pdftotext);
     report_test::TextPlugin texts(report_test::languageFile());
     XlsxWriter writer;
     TempDir dir;
@@ -281,6 +284,7 @@ TEST(ReportWorkbookFiles, PicturesOpenInOpenpyxlAndShowInLibreOfficesPdf) {
     ASSERT_TRUE(written && three);
     ASSERT_EQ(three->viewImages.size(), 3u);
 
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     const ProgramResult read = run_program(
         {"/usr/bin/python3", std::string(TAVRO_SOURCE_DIR) + "/tests/report/excel/workbook_text.py",
          first, second});
@@ -293,12 +297,13 @@ TEST(ReportWorkbookFiles, PicturesOpenInOpenpyxlAndShowInLibreOfficesPdf) {
 
     // LibreOffice prints the picture of the report sheet, and none of a
     // report without pictures.
+    TAVRO_SKIP_WITHOUT(outside_tools::libreoffice);
     const std::string plain = (dir / "plain.xlsx").string();
     ASSERT_TRUE(report_test::exportReport(
         *report_test::buildReport("ifc4-fzk-haus.ifc", "fzk_doors_by_storey", nullptr),
         win::utf8_to_wide(plain)));
-    const ProgramResult converted =
-        convert_with_libreoffice((dir / "lo").string(), "pdf", (dir / "pdf").string(), {first, plain});
+    const ProgramResult converted = convert_with_libreoffice(
+        (dir / "lo").string(), "pdf", (dir / "pdf").string(), {first, plain});
     for (const char* name : {"on_report", "plain"}) {
         const auto pdf = dir / "pdf" / (std::string(name) + ".pdf");
         ASSERT_TRUE(std::filesystem::exists(pdf)) << converted.out << converted.err;

@@ -27,6 +27,7 @@
 #include "report/exporter/progress.h"
 #include "report/objects/info.h"
 #include "report/utils/system.h"
+#include "tests/common/golden.h"
 #include "tests/common/temp_dir.h"
 #include "tests/report/excel/report_export.h"
 #include "tests/report/excel/workbook_text.h"
@@ -98,7 +99,6 @@ void expectCell(TXLSWorksheet& sheet, int32_t col, int32_t row, const xls::Cell&
 TEST(ReportWorkbook, GoldenReportsOfTheSampleModels) {
     report_test::TextPlugin texts(report_test::languageFile());
     report_test::MarkerWriter writer;
-    const bool update = std::getenv("TAVRO_UPDATE_GOLDENS") != nullptr;
     TempDir dir;
     for (const GoldenCase& c : goldenCases) {
         SCOPED_TRACE(c.golden);
@@ -134,9 +134,7 @@ TEST(ReportWorkbook, GoldenReportsOfTheSampleModels) {
 
         const std::string text =
             report_test::maskedWorkbookText(*excel->workbook) + report_test::sheetExtras(sheet);
-        const std::string golden = fixture(std::string("report/excel/") + c.golden + ".txt");
-        if (update) write_file(golden, text);
-        EXPECT_EQ(text, read_file(golden));
+        EXPECT_EQ(golden::Compare(text, std::string("report/excel/") + c.golden + ".txt"), "");
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include "platform/win/code_page.h"
 #include "report/exporter/exporter.h"
+#include "tests/common/golden.h"
 #include "tests/common/model_dump.h"
 #include "tests/common/temp_dir.h"
 #include "tests/report/report_host.h"
@@ -56,14 +57,11 @@ TEST(ReportSamples, GoldenReports) {
         {"ifc2x3-duplex-apartment.ifc", "duplex_walls_by_reference"},
         {"ifc4-fzk-haus.ifc", "fzk_distinct_heights"},
     };
-    const bool update = std::getenv("TAVRO_UPDATE_GOLDENS") != nullptr;
     for (const auto& c : cases) {
         const auto report = build(c.model, c.name);
         const std::string text = reportText(*report);
-        const std::string golden =
-            report_test::fixture(std::string("report/golden/") + c.name + ".txt");
-        if (update) write_file(golden, text);
-        EXPECT_EQ(text, read_file(golden)) << c.name;
+        EXPECT_EQ(golden::Compare(text, std::string("report/golden/") + c.name + ".txt"), "")
+            << c.name;
     }
 }
 

@@ -1,11 +1,14 @@
 // The cell store against a plain std::map model over 100,000 random edits
 // with a fixed seed: cells, row headers, the used area, the last row and the
-// use counts of cell formats and shared strings must agree throughout. Over
+// use counts of cell formats and shared strings must agree at every periodic
+// check (a planted fault shows that the checks catch what an edit leaves). Over
 // the same edits, cells found before an edit that left the store's change
 // count as it was must still be where they were, and a cell's format set on
 // the cell found hands back the cell where it is now.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -581,20 +584,52 @@ void RandomEdits::Check() {
     }
 }
 
-TEST(CellStoreRandom, AgreesWithMapModelOver100000Edits) {
-    RandomEdits t;
-    for (t.step = 0; t.step < 100000; ++t.step) {
+// The full check (every cell, every use count) runs every kCheckEvery steps
+// and after the last one, not after every step: a fault an edit leaves in
+// the store (a lost or extra use, a cell the model does not have, a wrong
+// header) stays there until an edit happens to repair it, so the next
+// periodic check finds it (APlantedFaultFailsTheNextPeriodicCheck plants one).
+constexpr int32_t kCheckEvery = 500;
+
+// Edits from the current step on until steps, the full check on the
+// schedule above; plant, when given, runs after the edit of step plantAt.
+void RunEdits(RandomEdits& t, int32_t steps, const std::function<void()>& plant = {},
+              int32_t plantAt = -1) {
+    for (; t.step < steps; ++t.step) {
         ASSERT_NO_FATAL_FAILURE(t.Step());
-        if (t.step % 500 == 0 || t.step > 99000) {
+        if (t.step == plantAt) plant();
+        if (t.step % kCheckEvery == 0) {
             ASSERT_NO_FATAL_FAILURE(t.Check());
         }
     }
     ASSERT_NO_FATAL_FAILURE(t.Check());
+}
+
+TEST(CellStoreRandom, AgreesWithMapModelOver100000Edits) {
+    RandomEdits t;
+    ASSERT_NO_FATAL_FAILURE(RunEdits(t, 100000));
     // Everything given back after a clear: only the fixture's own uses stay.
     t.fx.store.Clear();
     for (size_t i = 0; i < t.base.size(); ++i)
         EXPECT_EQ(t.fx.RefCount(int32_t(i)), t.base[i]);
     EXPECT_EQ(t.fx.sst.GetTotalCount(), 0);
+}
+
+// A use of a cell format counted once too often after step 1234, as a
+// faulty edit would leave it, fails the next periodic check.
+TEST(CellStoreRandom, APlantedFaultFailsTheNextPeriodicCheck) {
+    RandomEdits t;
+    const int32_t xf = t.styles.back();
+    ::testing::TestPartResultArray failures;
+    {
+        ::testing::ScopedFakeTestPartResultReporter intercept(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        RunEdits(
+            t, 3000, [&] { ++t.fx.styles.FXFs->GetItems(xf)->FRefCount; }, 1234);
+    }
+    ASSERT_GE(failures.size(), 1);
+    const std::string message = failures.GetTestPartResult(0).message();
+    EXPECT_NE(message.find("step 1500 XF " + std::to_string(xf)), std::string::npos) << message;
 }
 
 TEST(CellStoreRandom, CellsFoundBeforeAnEditThatLeftTheChangeCountStayWhereTheyWere) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "tests/common/outside_tools.h"
 #include "tests/common/run_program.h"
 #include "tests/common/temp_dir.h"
 #include "tests/workbook/model/model_dump.h"
@@ -154,7 +155,7 @@ TEST(Scenario, AReportWorkbookMatchesItsGoldenDump) {
 // summary rows, row height, column widths and the picture's anchor.
 TEST(Scenario, TheSavedReportReadsTheSameInOpenpyxl) {
     const char python[] = "/usr/bin/python3";
-    if (!package_test::HaveProgram(python)) GTEST_SKIP() << "python3-openpyxl is needed";
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     ScopedCLocale paper;
     TempDir tmp;
     DARAViroZuzudER5 book;

@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "tests/common/outside_tools.h"
 #include "tests/common/run_program.h"
 #include "tests/common/temp_dir.h"
 #include "tests/workbook/package/package_test_util.h"
@@ -99,7 +100,7 @@ std::map<std::string, std::string> ByFile(const std::string& out) {
 }
 
 TEST(SheetFeatures, SetThroughTheApiAreWhatOpenpyxlReads) {
-    if (!package_test::HaveProgram(kPython)) GTEST_SKIP() << "python3-openpyxl is needed";
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     TempDir tmp;
     DARAViroZuzudER5 book;
     Build(book);

@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "office_jobs.h"
+#include "tests/common/outside_tools.h"
 #include "workbook/api/XLSNames5.h"
 #include "workbook/api/XLSValidate5.h"
 #include "workbook/model/XLSFormula5.h"
@@ -708,7 +709,7 @@ TEST(StructureTables, ANameDefinedAfterTheWorkbookIsClearedFindsTheNewTable) {
 // (#NAME?), makes a reference to itself (Err:522) or names the neighbouring
 // column instead.
 TEST(StructureTables, EditedTablesOpenInLibreOfficeAsLibreOfficeEditsThem) {
-    if (::access("/usr/bin/soffice", X_OK) != 0) GTEST_SKIP() << "LibreOffice is needed";
+    TAVRO_SKIP_WITHOUT(outside_tools::libreoffice);
     TempDir tmp;
     const auto base = tmp.path() / "base.xlsx";
     {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "base/format_settings.h"
+#include "tests/common/outside_tools.h"
 #include "tests/common/run_program.h"
 #include "tests/common/temp_dir.h"
 #include "tests/workbook/api/workbook_fixture.h"
@@ -178,6 +179,7 @@ TEST(XLSWorksheetText, NumberFormatsGiveTheTableAndLibreOfficesText) {
     const auto file = tmp.path() / "formats.xlsx";
     book.SaveToFile(W(file.string()));
     const auto out = tmp.path() / "csv";
+    TAVRO_SKIP_WITHOUT(outside_tools::libreoffice);
     ProgramResult converted = convert_with_libreoffice((tmp.path() / "lo").string(), kCsvAsShown,
                                                        out.string(), {file.string()});
     const auto csv = out / "formats.csv";
@@ -547,8 +549,7 @@ TEST(XLSWorksheetText, ImportedRichTextTooLongChangesNothing) {
 // its spreadsheet (the only part of it here) reads the file into a cell with
 // those runs, as the workbook it makes of it shows.
 TEST(XLSWorksheetText, LibreOfficeOpensTheRTFWithItsFormats) {
-    if (!package_test::HaveProgram("/usr/bin/soffice")) GTEST_SKIP() << "LibreOffice is needed";
-    if (!package_test::HaveProgram("/usr/bin/python3")) GTEST_SKIP() << "python3 is needed";
+    TAVRO_SKIP_WITHOUT(outside_tools::libreoffice, outside_tools::python);
     DARAViroZuzudER5 book;
     TXLSWorksheet& sheet = *book.GetItems(0);
     RichCell(sheet, 0, 0);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "office_jobs.h"
+#include "tests/common/outside_tools.h"
 #include "workbook/api/XLSCmdFormat5.h"
 #include "workbook/api/XLSColumns5.h"
 #include "workbook/api/XLSRows5.h"
@@ -556,8 +557,7 @@ namespace {
 // by openpyxl with their prefix. LibreOffice 7.4 has no XLOOKUP at all (it
 // shows #NAME? also for Excel's files): that one is checked in the file only.
 TEST(SheetValues, NewerFunctionsShowTheirResultsInLibreOffice) {
-    if (::access("/usr/bin/soffice", X_OK) != 0) GTEST_SKIP() << "LibreOffice is needed";
-    if (::access("/usr/bin/python3", X_OK) != 0) GTEST_SKIP() << "python3-openpyxl is needed";
+    TAVRO_SKIP_WITHOUT(outside_tools::libreoffice, outside_tools::openpyxl);
     DARAViroZuzudER5 book;
     TXLSWorksheet& ws = *book.GetItems(0);
     const double values[] = {2, 4, 4, 4};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dml_test_util.h"
+#include "tests/common/outside_tools.h"
 #include "tests/common/run_program.h"
 #include "tests/common/temp_dir.h"
 
@@ -37,6 +38,7 @@ std::string ReadAndWrite(const std::string& xml, std::vector<std::string>* notic
 } // namespace
 
 TEST(DmlProducers, ShapePropertiesOfOtherProgramsAreWrittenBackWhole) {
+    TAVRO_SKIP_WITHOUT(outside_tools::python);
     TempDir tmp;
     std::vector<std::string> compare = {"/usr/bin/python3", Script(), "compare"};
     std::vector<std::string> lint = {"xmllint", "--noout"};
@@ -68,11 +70,13 @@ TEST(DmlProducers, ShapePropertiesOfOtherProgramsAreWrittenBackWhole) {
     ASSERT_GE(fragments, 8);
     ProgramResult compared = run_program(compare);
     EXPECT_EQ(compared.status, 0) << compared.out + compared.err;
+    TAVRO_SKIP_WITHOUT(outside_tools::xmllint);
     ProgramResult linted = run_program(lint);
     EXPECT_EQ(linted.status, 0) << linted.out + linted.err;
 }
 
 TEST(DmlProducers, LibreOfficeShapesAreReadIntoTheirClasses) {
+    TAVRO_SKIP_WITHOUT(outside_tools::python);
     TempDir tmp;
     ProgramResult extracted = run_program(
         {"/usr/bin/python3", Script(), "extract",

@@ -11,14 +11,12 @@
 #include "tests/workbook/package/package_test_util.h"
 #include "workbook/dml/xpgParseDrawing.h"
 
-namespace xpgParseDrawing_shapes_test {
-
 using namespace xpgParseDrawing;
 using package_test::LoadReportingErrors;
 using package_test::Save;
 using package_test::Utf8;
 
-namespace {
+namespace xpgParseDrawing_shapes_test {
 
 const std::string kHead =
     "<c:userShapes xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" "
@@ -187,7 +185,5 @@ TEST(ChartUserShapes, TextBoxesAddedToNewAnchors) {
         ->Create_CNvPr();
     EXPECT_NE(Plain(Save(sheet)).find("<xdr:sp><xdr:nvSpPr><xdr:cNvPr"), std::string::npos);
 }
-
-} // namespace
 
 } // namespace xpgParseDrawing_shapes_test

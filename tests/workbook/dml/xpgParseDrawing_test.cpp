@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/outside_tools.h"
 #include "tests/common/run_program.h"
 #include "tests/common/temp_dir.h"
 #include "tests/workbook/package/package_test_util.h"
@@ -233,10 +234,16 @@ TEST(DrawingPart, DrawingsOfOtherProgramsAreWrittenBackWhole) {
         compare.push_back(tmp.write(name, once).string());
         lint.push_back(compare.back());
     }
-    ProgramResult compared = run_program(compare);
-    EXPECT_EQ(compared.status, 0) << compared.out + compared.err;
-    ProgramResult linted = run_program(lint);
-    EXPECT_EQ(linted.status, 0) << linted.out + linted.err;
+    outside_tools::LeftOut left_out;
+    if (left_out.Have({outside_tools::python})) {
+        ProgramResult compared = run_program(compare);
+        EXPECT_EQ(compared.status, 0) << compared.out + compared.err;
+    }
+    if (left_out.Have({outside_tools::xmllint})) {
+        ProgramResult linted = run_program(lint);
+        EXPECT_EQ(linted.status, 0) << linted.out + linted.err;
+    }
+    TAVRO_SKIP_IF_LEFT_OUT(left_out);
 }
 
 } // namespace

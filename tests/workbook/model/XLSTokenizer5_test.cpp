@@ -8,6 +8,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "tests/common/outside_tools.h"
 #include "tests/common/run_program.h"
 #include "tests/workbook/model/formula_workbook_fake.h"
 
@@ -221,6 +222,7 @@ std::string Boundaries(const TXLSTokenList& list) {
 TEST(XLSTokenizer, CorpusBoundariesAgreeWithOpenpyxl) {
     const std::vector<UnicodeString> corpus = LoadFormulaCorpus();
     ASSERT_GE(corpus.size(), 200u);
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     const ProgramResult py = run_program(
         {"/usr/bin/python3",
          std::string(TAVRO_SOURCE_DIR) + "/tests/data/workbook/formulas/openpyxl_boundaries.py",

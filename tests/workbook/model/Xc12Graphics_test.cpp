@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/common/outside_tools.h"
 #include "tests/common/run_program.h"
 #include "tests/common/temp_dir.h"
 #include "tests/workbook/package/package_test_util.h"
@@ -187,9 +188,7 @@ bool RunPython(const std::string& script, std::string& output) {
 }
 
 TEST(ImageStore, PicturesMadeByPillow) {
-    if (!package_test::HaveProgram(kPython) ||
-        run_program({kPython, "-c", "import PIL"}).status != 0)
-        GTEST_SKIP() << "no Pillow";
+    TAVRO_SKIP_WITHOUT(outside_tools::pillow);
     TempDir dir;
     std::string folder = dir.path().string();
     std::string out;

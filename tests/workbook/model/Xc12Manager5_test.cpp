@@ -23,6 +23,36 @@ TEST(Manager, TheDefaultModelMatchesItsGoldenDump) {
     EXPECT_EQ(failure, "");
 }
 
+// The same defaults checked without the dump: what every reader of a new
+// workbook's styles part expects of it. Font 0 is Calibri 11; fills 0 and 1
+// are "none" and "gray125" (readers take those two places for granted); one
+// border; cell format 0 and cell-style format 0 use font 0, fill 0, border 0
+// and number format 0 (General); the one named style is "Normal", built-in
+// style 0.
+TEST(Manager, TheDefaultStyleSheetHoldsWhatReadersExpect) {
+    Model m;
+    const TXc12DataStyleSheet& styles = *m.manager.FStyleSheet;
+    ASSERT_EQ(styles.FFonts->Count(), 1);
+    EXPECT_EQ(styles.FFonts->GetItems(0)->GetName(), u"Calibri");
+    EXPECT_EQ(styles.FFonts->GetItems(0)->GetSize(), 11.0);
+    ASSERT_EQ(styles.FFills->Count(), 2);
+    EXPECT_EQ(styles.FFills->GetItems(0)->GetPatternType(), efpNone);
+    EXPECT_EQ(styles.FFills->GetItems(1)->GetPatternType(), efpGray125);
+    ASSERT_EQ(styles.FBorders->Count(), 1);
+    for (const TXc12XFs* list : {styles.FXFs.get(), styles.FStyleXFs.get()}) {
+        ASSERT_EQ(list->Count(), 1);
+        const TXc12XF& xf = *list->GetItems(0);
+        EXPECT_EQ(xf.GetFont(), styles.FFonts->GetItems(0));
+        EXPECT_EQ(xf.GetFill(), styles.FFills->GetItems(0));
+        EXPECT_EQ(xf.GetBorder(), styles.FBorders->GetItems(0));
+        ASSERT_NE(xf.GetNumFmt(), nullptr);
+        EXPECT_EQ(xf.GetNumFmt()->GetIndex(), 0);
+    }
+    ASSERT_EQ(styles.FStyles->Count(), 1);
+    EXPECT_EQ(styles.FStyles->GetItems(0)->GetName(), u"Normal");
+    EXPECT_EQ(styles.FStyles->GetItems(0)->GetBuiltInId(), 0);
+}
+
 TEST(Manager, ClearReturnsTheModelToItsDefaults) {
     Model m;
     std::string fresh = model_dump::DumpModel(m.manager);

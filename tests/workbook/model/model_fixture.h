@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/common/golden.h"
 #include "workbook/api/XLSClassFactory5.h"
 #include "workbook/api/XLSErrorManager5.h"
 #include "workbook/model/Xc12Manager5.h"
@@ -27,25 +28,11 @@ inline std::string ReadText(const std::string& path) {
     return text.str();
 }
 
-// Compares text with the golden file tests/data/workbook/<name>; with
-// TAVRO_UPDATE_GOLDEN set the file is written anew instead. Returns an empty
-// text when they match, else where they differ.
+// Compares text with the golden file tests/data/workbook/<name>
+// (tests/common/golden.h): an empty text when they match, else where they
+// differ.
 inline std::string CompareGolden(const std::string& text, const std::string& name) {
-    std::string path = std::string(TAVRO_TEST_DATA) + "/workbook/" + name;
-    if (std::getenv("TAVRO_UPDATE_GOLDEN")) {
-        std::ofstream(path, std::ios::binary) << text;
-        return "";
-    }
-    std::string expected = ReadText(path);
-    if (text == expected) return "";
-    size_t at = 0;
-    while (at < text.size() && at < expected.size() && text[at] == expected[at])
-        ++at;
-    size_t line = size_t(std::count(text.begin(), text.begin() + std::ptrdiff_t(at), '\n')) + 1;
-    std::string actual =
-        std::string(TAVRO_BINARY_DIR) + "/" + name.substr(name.find_last_of('/') + 1);
-    std::ofstream(actual, std::ios::binary) << text;
-    return name + " differs from line " + std::to_string(line) + "; the dump is in " + actual;
+    return golden::Compare(text, "workbook/" + name);
 }
 
 } // namespace model_test

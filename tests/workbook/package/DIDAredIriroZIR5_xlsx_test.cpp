@@ -8,6 +8,7 @@
 
 #include "package_test_util.h"
 #include "package_write_back.h"
+#include "tests/common/outside_tools.h"
 #include "workbook/package/DIDAredIriroZIR5_xlsx.h"
 #include "workbook/package/xpgPXML.h"
 
@@ -185,13 +186,12 @@ TEST(XlsxPackage, NamesTypesAndNumbersOfWrittenParts) {
 }
 
 TEST(XlsxPackage, AWrittenPackageOpensInRealClients) {
-    if (!HaveProgram("/usr/bin/python3") || !HaveProgram("/usr/bin/unzip"))
-        GTEST_SKIP() << "python3 or unzip missing";
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl, outside_tools::unzip);
     TOPC_XLSX opc;
     TempDir dir;
     auto path = dir.path() / "book.xlsx";
     write_file(path, WriteWorkbook(opc));
-    ProgramResult test = run_program({"/usr/bin/unzip", "-t", path.string()});
+    ProgramResult test = run_program({"unzip", "-t", path.string()});
     EXPECT_EQ(test.status, 0) << test.out << test.err;
     auto script = dir.path() / "read.py";
     write_file(script, "import sys, openpyxl\n"
@@ -206,7 +206,7 @@ TEST(XlsxPackage, AWrittenPackageOpensInRealClients) {
     EXPECT_EQ(py.out, "(['Daten'], 'Gr\xC3\xBC\xC3\x9F"
                       "e & <Tags>', 42.5, 'tab\\there _x0041_')");
 
-    if (!HaveProgram("/usr/bin/soffice")) GTEST_SKIP() << "LibreOffice missing";
+    TAVRO_SKIP_WITHOUT(outside_tools::libreoffice);
     ProgramResult lo = convert_with_libreoffice((dir.path() / "profile").string(),
                                                 "csv:Text - txt - csv (StarCalc):44,34,76",
                                                 dir.path().string(), {path.string()});
@@ -464,7 +464,7 @@ std::string ReadPackageFile(const std::filesystem::path& path, TOPC_XLSX& opc) {
 } // namespace
 
 TEST(XlsxProducers, EachPartTreeIsTheWalkOfItsRelationships) {
-    if (!HaveProgram("/usr/bin/python3")) GTEST_SKIP() << "python3 missing";
+    TAVRO_SKIP_WITHOUT(outside_tools::python);
     std::vector<std::string> files;
     for (const char* name : kProducers)
         files.push_back(Producer(name).string());
@@ -482,7 +482,7 @@ TEST(XlsxProducers, EachPartTreeIsTheWalkOfItsRelationships) {
 }
 
 TEST(XlsxProducers, WrittenBackTheyKeepTheirIdsAndOpenInRealClients) {
-    if (!HaveProgram("/usr/bin/python3")) GTEST_SKIP() << "python3 missing";
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     TempDir dir;
     std::vector<std::string> originals, written;
     for (const char* name : kProducers) {
@@ -504,7 +504,7 @@ TEST(XlsxProducers, WrittenBackTheyKeepTheirIdsAndOpenInRealClients) {
         EXPECT_EQ(values[written[i]], values[originals[i]]) << written[i];
     }
 
-    if (!HaveProgram("/usr/bin/soffice")) GTEST_SKIP() << "LibreOffice missing";
+    TAVRO_SKIP_WITHOUT(outside_tools::libreoffice);
     ProgramResult lo = convert_with_libreoffice((dir.path() / "profile").string(),
                                                 "csv:Text - txt - csv (StarCalc):44,34,76",
                                                 (dir.path() / "csv").string(), all);
@@ -520,7 +520,7 @@ TEST(XlsxProducers, WrittenBackTheyKeepTheirIdsAndOpenInRealClients) {
 
 #ifdef TAVRO_MAKE_LIBXLSXWRITER
 TEST(XlsxProducers, TheLibxlsxwriterWorkbookIsWhatItsProgramWrites) {
-    if (!HaveProgram("/usr/bin/python3")) GTEST_SKIP() << "python3 missing";
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     TempDir dir;
     auto made = dir.path() / "made.xlsx";
     ProgramResult run = run_program({TAVRO_MAKE_LIBXLSXWRITER, made.string()});

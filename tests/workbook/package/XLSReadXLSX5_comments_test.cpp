@@ -4,6 +4,7 @@
 // nowhere fail the load. Loaded and saved, the comments open in openpyxl.
 #include <gtest/gtest.h>
 
+#include "tests/common/outside_tools.h"
 #include "tests/workbook/package/package_test_util.h"
 #include "tests/workbook/package/read_package.h"
 #include "workbook/api/XLSWorkbook5.h"
@@ -158,7 +159,7 @@ TEST(ReadXLSXComments, NotesGetAuthorsRichTextAndTheirShapesOtherShapesStay) {
     EXPECT_EQ(Anchor(*back.Comments.GetItems(1)), Anchor(e9));
     EXPECT_EQ(back.Comments.GetItems(0)->FontRuns.size(), 2u);
 
-    if (!HaveProgram(kPython)) GTEST_SKIP() << "python3-openpyxl is needed";
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     TempDir dir;
     const std::string file = write_file(dir.path() / "saved.xlsx", saved).string();
     ProgramResult seen = run_program(

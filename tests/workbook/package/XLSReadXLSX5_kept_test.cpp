@@ -16,6 +16,7 @@
 #include <regex>
 #include <sstream>
 
+#include "tests/common/outside_tools.h"
 #include "tests/workbook/package/package_test_util.h"
 #include "tests/workbook/package/read_package.h"
 #include "workbook/api/XLSWorkbook5.h"
@@ -162,7 +163,8 @@ TEST(ReadXLSXKept, ChartSheetsLinksCachesConnectionsAndObjectsGoBackUnderTheirId
     EXPECT_NE(Entry(saved, "[Content_Types].xml").find("/xl/connections.xml"), std::string::npos);
 
     // Every relationship resolves to the part it named when read.
-    if (HaveProgram(kPython)) {
+    outside_tools::LeftOut left_out;
+    if (left_out.Have({outside_tools::python})) {
         TempDir dir;
         const std::string file = write_file(dir.path() / "saved.xlsx", saved).string();
         ProgramResult tree = run_program(
@@ -196,10 +198,11 @@ TEST(ReadXLSXKept, ChartSheetsLinksCachesConnectionsAndObjectsGoBackUnderTheirId
     EXPECT_EQ(n.FWorkbook->ExternalReferences.size(), 1u);
     EXPECT_EQ(n.FWorkbook->PivotCaches.Count(), 1);
     EXPECT_FALSE(n.FWorkbook->Connections.Empty());
+    TAVRO_SKIP_IF_LEFT_OUT(left_out);
 }
 
 TEST(ReadXLSXKept, IdsInsideDrawingsAndVmlDrawingsNameWhatTheyNamedWhenRead) {
-    if (!HaveProgram(kPython)) GTEST_SKIP() << "python3-openpyxl is needed";
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     TempDir dir;
     const auto original =
         std::filesystem::path(TAVRO_TEST_DATA) / "workbook" / "producers" / "drawings_grouped.xlsx";
@@ -297,7 +300,7 @@ TEST(ReadXLSXKept, PivotTablesGoBackAsPartsOfTheirSheetNamingTheirCache) {
     const std::string bytes = read_file(saved);
     EXPECT_EQ(Entry(bytes, "xl/pivotTables/pivotTable1.xml"),
               Entry(read_file(original), "xl/pivotTables/pivotTable1.xml"));
-    if (!HaveProgram(kPython)) GTEST_SKIP() << "python3-openpyxl is needed";
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
     const std::string tree = Tree(saved);
     for (const std::string& line :
@@ -315,7 +318,7 @@ TEST(ReadXLSXKept, PivotTablesGoBackAsPartsOfTheirSheetNamingTheirCache) {
     const ProgramResult seen = run_program({kPython, script.string(), saved});
     ASSERT_EQ(seen.status, 0) << seen.err;
     EXPECT_EQ(seen.out, "1 Pivot1 A1:B7\n");
-    if (!HaveProgram("/usr/bin/soffice")) GTEST_SKIP() << "LibreOffice is needed";
+    TAVRO_SKIP_WITHOUT(outside_tools::libreoffice);
     const auto out = dir.path() / "csv";
     for (const std::string& file : {original, saved})
         convert_with_libreoffice((dir.path() / "lo").string(), "csv", out.string(), {file});
@@ -364,17 +367,16 @@ TEST(ReadXLSXKept, ChartUserShapesAreWrittenFromTheirModel) {
     EXPECT_EQ(anchors, 3u) << part;
     EXPECT_NE(part.find("<a:t>Note on chart</a:t>"), std::string::npos) << part;
     EXPECT_NE(part.find("<a:t>Added by the engine</a:t>"), std::string::npos) << part;
-    if (!HaveProgram(kPython)) GTEST_SKIP() << "python3-openpyxl is needed";
+    TAVRO_SKIP_WITHOUT(outside_tools::python);
     const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
     EXPECT_NE(
         Tree(saved).find("    rId1 " + rel + "chartUserShapes Internal xl/drawings/drawing2.xml\n"),
         std::string::npos);
-    if (!HaveProgram("/usr/bin/soffice") || !HaveProgram("/usr/bin/pdftotext"))
-        GTEST_SKIP() << "LibreOffice and pdftotext are needed";
+    TAVRO_SKIP_WITHOUT(outside_tools::libreoffice, outside_tools::pdftotext);
     convert_with_libreoffice((dir.path() / "lo").string(), "pdf", dir.path().string(), {saved});
     const auto pdf = dir.path() / "shapes.pdf";
     ASSERT_TRUE(std::filesystem::exists(pdf));
-    const ProgramResult text = run_program({"/usr/bin/pdftotext", pdf.string(), "-"});
+    const ProgramResult text = run_program({"pdftotext", pdf.string(), "-"});
     // The boxes wrap their texts: compared without blanks.
     std::string words;
     for (char c : text.out)

@@ -19,6 +19,7 @@
 #include <regex>
 #include <sstream>
 
+#include "tests/common/outside_tools.h"
 #include "tests/workbook/package/package_test_util.h"
 #include "tests/workbook/package/read_package.h"
 #include "workbook/api/XLSErrorManager5.h"
@@ -31,7 +32,6 @@ using namespace package_test;
 namespace {
 
 const std::string kPython = "/usr/bin/python3";
-const std::string kSoffice = "/usr/bin/soffice";
 
 // The facts per file, as roundtrip_facts.py prints them. A file's own name
 // in a fact reads "SELF": LibreOffice saves a link into the workbook as a
@@ -110,7 +110,7 @@ std::string WithSharedFormula(const std::string& package) {
 } // namespace
 
 TEST(ReadXLSXRoundTrip, WorkbooksOfOtherProgramsSavedBackKeepTheirValuesAndFeatures) {
-    if (!HaveProgram(kPython)) GTEST_SKIP() << "python3-openpyxl is needed";
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     const std::vector<std::string> files = {"libreoffice",
                                             "openpyxl",
                                             "libxlsxwriter",
@@ -158,9 +158,12 @@ TEST(ReadXLSXRoundTrip, WorkbooksOfOtherProgramsSavedBackKeepTheirValuesAndFeatu
         workbooks.push_back(saved.string());
     }
 
-    // Every XML part of every saved workbook is well-formed.
-    if (HaveProgram("/usr/bin/xmllint")) {
-        std::vector<std::string> lint = {"/usr/bin/xmllint", "--noout"};
+    // Every XML part of every saved workbook is well-formed. Without xmllint
+    // or LibreOffice the rest is checked and the test ends skipped.
+    const std::string left_out =
+        outside_tools::Missing({outside_tools::xmllint, outside_tools::libreoffice});
+    if (outside_tools::WhyMissing(outside_tools::xmllint).empty()) {
+        std::vector<std::string> lint = {"xmllint", "--noout"};
         for (const std::string& workbook : workbooks) {
             const auto path = std::filesystem::path(workbook);
             if (path.filename().string().rfind("s_", 0) != 0) continue;
@@ -179,7 +182,7 @@ TEST(ReadXLSXRoundTrip, WorkbooksOfOtherProgramsSavedBackKeepTheirValuesAndFeatu
     // LibreOffice opens every workbook and saves it again, in one run, with
     // its default settings: formulas saved without values are calculated
     // because the workbooks ask for it, not because the profile forces it.
-    const bool office = HaveProgram(kSoffice);
+    const bool office = outside_tools::WhyMissing(outside_tools::libreoffice).empty();
     const auto resaved = dir.path() / "lo-out";
     std::vector<std::string> facts = workbooks;
     if (office) {
@@ -209,6 +212,7 @@ TEST(ReadXLSXRoundTrip, WorkbooksOfOtherProgramsSavedBackKeepTheirValuesAndFeatu
             ExpectSameFacts(found[(resaved / o).string()], found[(resaved / s).string()], false);
         }
     }
+    if (!left_out.empty()) GTEST_SKIP() << "not checked: " << left_out;
 }
 
 namespace {

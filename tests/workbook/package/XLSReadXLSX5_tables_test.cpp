@@ -6,6 +6,7 @@
 // fails.
 #include <gtest/gtest.h>
 
+#include "tests/common/outside_tools.h"
 #include "tests/workbook/package/package_test_util.h"
 #include "tests/workbook/package/read_package.h"
 #include "workbook/api/XLSWorkbook5.h"
@@ -147,7 +148,7 @@ TEST(ReadXLSXTables, ATableReadsWhollyAndIsSavedBackWithItsQueryTable) {
     ASSERT_EQ(LoadBytes(again, saved), "");
     ExpectSalesTable(*again.GetManager()->FWorksheets->GetItems(0));
 
-    if (!HaveProgram(kPython)) GTEST_SKIP() << "python3-openpyxl is needed";
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     TempDir dir;
     const std::string file = write_file(dir.path() / "saved.xlsx", saved).string();
     ProgramResult seen =

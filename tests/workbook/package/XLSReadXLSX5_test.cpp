@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 
+#include "tests/common/outside_tools.h"
 #include "tests/workbook/package/package_test_util.h"
 #include "tests/workbook/package/read_package.h"
 #include "workbook/api/XLSWorkbook5.h"
@@ -155,7 +156,7 @@ std::vector<std::string> DumpRows(DARAViroZuzudER5& book) {
 // ---------------------------------------------------------------
 
 TEST(ReadXLSX, ProducersWorkbooksLoadWithTheValuesOpenpyxlReads) {
-    if (!HaveProgram(kPython)) GTEST_SKIP() << "python3-openpyxl is needed";
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     const std::vector<std::string> files = {
         "libreoffice.xlsx",           "openpyxl.xlsx",
         "libxlsxwriter.xlsx",         "prefixed.xlsx",

@@ -12,6 +12,7 @@
 #include <map>
 #include <sstream>
 
+#include "tests/common/outside_tools.h"
 #include "tests/workbook/model/model_fixture.h"
 #include "tests/workbook/package/package_test_util.h"
 #include "tests/workbook/package/sheet_rules_dump.h"
@@ -219,7 +220,7 @@ TEST(WriteXLSXRules, ATablesFilterColumnsAndSortStateAreWritten) {
 }
 
 TEST(WriteXLSXRules, ProducersWorkbooksSavedByTheEngineKeepTheirRules) {
-    if (!HaveProgram(kPython)) GTEST_SKIP() << "python3-openpyxl is needed";
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     TempDir tmp;
     const std::filesystem::path producers =
         std::filesystem::path(TAVRO_TEST_DATA) / "workbook" / "producers";
@@ -295,14 +296,19 @@ TEST(WriteXLSXRules, ProducersWorkbooksSavedByTheEngineKeepTheirRules) {
             lint.push_back(tmp.write(file.stem().string() + "_" + flat, data).string());
         }
     }
-    ProgramResult linted = run_program(lint);
-    EXPECT_EQ(linted.status, 0) << linted.out << linted.err;
+    outside_tools::LeftOut left_out;
+    if (left_out.Have({outside_tools::xmllint})) {
+        ProgramResult linted = run_program(lint);
+        EXPECT_EQ(linted.status, 0) << linted.out << linted.err;
+    }
+    TAVRO_SKIP_WITHOUT(outside_tools::libreoffice);
     const auto out = tmp.path() / "csv";
-    ProgramResult converted = convert_with_libreoffice(
-        (tmp.path() / "lo").string(), "csv", out.string(), {saved.begin(), saved.end()});
+    ProgramResult converted = convert_with_libreoffice((tmp.path() / "lo").string(), "csv",
+                                                       out.string(), {saved.begin(), saved.end()});
     for (const auto& file : saved)
         EXPECT_TRUE(std::filesystem::exists(out / (file.stem().string() + ".csv")))
             << file << converted.out << converted.err;
+    TAVRO_SKIP_IF_LEFT_OUT(left_out);
 }
 
 } // namespace XLSWriteXLSX5_condfmt_test

@@ -13,6 +13,7 @@
 #include <regex>
 #include <set>
 
+#include "tests/common/outside_tools.h"
 #include "tests/workbook/api/workbook_fixture.h"
 #include "tests/workbook/package/package_test_util.h"
 #include "workbook/api/XLSDrawing5.h"
@@ -67,7 +68,8 @@ std::vector<std::string> All(const std::string& text, const std::string& pattern
 }
 
 TEST(DrawingWriter, AReportPictureIsFoundByZipfileOpenpyxlAndLibreOffice) {
-    if (!HaveProgram(kPython)) GTEST_SKIP() << "python3 with openpyxl, lxml and Pillow is needed";
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl, outside_tools::lxml, outside_tools::pillow,
+                       outside_tools::libreoffice, outside_tools::pdftoppm);
     DARAViroZuzudER5 book;
     TXLSWorksheet& ws = *book.GetItems(0);
     ws.SetName(u"Report");
@@ -163,7 +165,7 @@ TEST(DrawingWriter, EqualPicturesShareAMediaPartDifferentOnesHaveOneEachWhatever
     EXPECT_NE(types.find("Extension=\"png\""), std::string::npos) << types;
     EXPECT_NE(types.find("/xl/drawings/drawing2.xml"), std::string::npos) << types;
 
-    if (!HaveProgram(kPython)) return;
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl, outside_tools::lxml);
     ProgramResult seen = run_program(
         {kPython, std::string(TAVRO_SOURCE_DIR) + "/tests/workbook/package/check_drawing.py",
          file.string()});

@@ -13,6 +13,7 @@
 #include <map>
 #include <regex>
 
+#include "tests/common/outside_tools.h"
 #include "tests/workbook/model/model_fixture.h"
 #include "tests/workbook/package/package_test_util.h"
 #include "workbook/api/XLSColumns5.h"
@@ -846,7 +847,7 @@ void ExpectLines(const std::string& seen, std::initializer_list<std::string> lin
 // the API's report saved by the workbook component to a file name, formulas,
 // and comments with tables.
 TEST(WriteXLSX, ReportsOpenInOpenpyxlAndLibreOfficeWithTheirValuesAndFormats) {
-    if (!HaveProgram(kPython)) GTEST_SKIP() << "python3-openpyxl is needed";
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     TempDir tmp;
     Model m;
     BuildReport(m);
@@ -950,18 +951,23 @@ TEST(WriteXLSX, ReportsOpenInOpenpyxlAndLibreOfficeWithTheirValuesAndFormats) {
             std::replace(flat.begin(), flat.end(), '/', '_');
             lint.push_back(tmp.write("parts/" + flat, data).string());
         }
-    ProgramResult linted = run_program(lint);
-    EXPECT_EQ(linted.status, 0) << linted.out << linted.err;
+    outside_tools::LeftOut left_out;
+    if (left_out.Have({outside_tools::xmllint})) {
+        ProgramResult linted = run_program(lint);
+        EXPECT_EQ(linted.status, 0) << linted.out << linted.err;
+    }
 
     // Every package passes unzip's test of its entries and their CRCs.
-    if (HaveProgram("/usr/bin/unzip"))
+    if (left_out.Have({outside_tools::unzip}))
         for (const auto& file : files) {
-            ProgramResult tested = run_program({"/usr/bin/unzip", "-t", file.string()});
+            ProgramResult tested = run_program({"unzip", "-t", file.string()});
             EXPECT_EQ(tested.status, 0) << file << tested.out << tested.err;
         }
 
     // LibreOffice reads the same values. Its profile is set to calculate
     // the formulas of every file it loads, not only to show cached values.
+    if (!left_out.Have({outside_tools::libreoffice}))
+        GTEST_SKIP() << "not checked: " << left_out.reasons;
     tmp.write("lo/user/registrymodifications.xcu",
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\">"
@@ -988,6 +994,7 @@ TEST(WriteXLSX, ReportsOpenInOpenpyxlAndLibreOfficeWithTheirValuesAndFormats) {
     const std::string calcText = read_file(out / "formulas.csv");
     for (const char* line : {"1,6,n=2,TRUE,20,2", "2,10,", "3,20,"})
         EXPECT_TRUE(Contains(calcText, line)) << line << "\n" << calcText;
+    TAVRO_SKIP_IF_LEFT_OUT(left_out);
 }
 
 // The bytes of a double as Python's struct.pack("<d") prints them in hex.
@@ -1051,7 +1058,7 @@ TEST(WriteXLSX, NumbersKeepEveryDigitAndNoReaderSeesNaNOrAnInventedResult) {
     EXPECT_EQ(read.GetCellType(1, 0), xctError);
     EXPECT_EQ(read.GetAsFmtString(1, 0), u"#NUM!");
 
-    if (!HaveProgram(kPython)) GTEST_SKIP() << "python3-openpyxl is needed";
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     const auto script =
         tmp.write("values.py", "import struct, sys, openpyxl\n"
                                "ws = openpyxl.load_workbook(sys.argv[1], data_only=True).active\n"
@@ -1071,7 +1078,7 @@ TEST(WriteXLSX, NumbersKeepEveryDigitAndNoReaderSeesNaNOrAnInventedResult) {
     for (const std::string& line : expected)
         EXPECT_TRUE(Contains(seen.out, line + "\n")) << line << "\n" << seen.out;
 
-    if (!HaveProgram("/usr/bin/soffice")) GTEST_SKIP() << "LibreOffice is needed";
+    TAVRO_SKIP_WITHOUT(outside_tools::libreoffice);
     const auto out = tmp.path() / "csv";
     ProgramResult converted = convert_with_libreoffice((tmp.path() / "lo").string(), "csv",
                                                        out.string(), {path.string()});

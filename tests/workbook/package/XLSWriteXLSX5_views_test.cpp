@@ -6,6 +6,7 @@
 // checks the engine's workbook and every round trip; xmllint every part).
 #include <gtest/gtest.h>
 
+#include "tests/common/outside_tools.h"
 #include "tests/workbook/package/package_test_util.h"
 #include "tests/workbook/package/views_dump.h"
 #include "workbook/api/XLSWorkbook5.h"
@@ -189,9 +190,13 @@ TEST(WriteXLSXViews, PeersReadTheSettingsTheEngineWritesAndKeeps) {
             if (entry.size() > 4 && (entry.substr(entry.size() - 4) == ".xml" ||
                                      entry.substr(entry.size() - 5) == ".rels"))
                 lint.push_back(tmp.write("lint/" + std::to_string(n++) + ".xml", data).string());
-    ProgramResult linted = run_program(lint);
-    EXPECT_EQ(linted.status, 0) << linted.out + linted.err;
+    outside_tools::LeftOut left_out;
+    if (left_out.Have({outside_tools::xmllint})) {
+        ProgramResult linted = run_program(lint);
+        EXPECT_EQ(linted.status, 0) << linted.out + linted.err;
+    }
 
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     ProgramResult r = run_program(args);
     EXPECT_EQ(r.status, 0) << r.out + r.err;
     EXPECT_EQ(r.out.find("DIFF"), std::string::npos) << r.out;
@@ -233,6 +238,7 @@ TEST(WriteXLSXViews, PeersReadTheSettingsTheEngineWritesAndKeeps) {
              "SAME features_libxlsxwriter.xlsx",
          })
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    TAVRO_SKIP_IF_LEFT_OUT(left_out);
 }
 
 } // namespace XLSWriteXLSX5_views_test

@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include "package_test_util.h"
+#include "tests/common/outside_tools.h"
 #include "workbook/package/XLSZip5.h"
 
 namespace XLSZip5_test {
@@ -112,8 +113,7 @@ const Entries kEntries = {
 class ZipArchiveLevels : public testing::TestWithParam<TCompressionLevel> {};
 
 TEST_P(ZipArchiveLevels, RealClientsReadWhatTheEngineWrites) {
-    if (!HaveProgram("/usr/bin/unzip") || !HaveProgram("/usr/bin/python3"))
-        GTEST_SKIP() << "unzip or python3 missing";
+    TAVRO_SKIP_WITHOUT(outside_tools::unzip, outside_tools::python);
     TempDir dir;
     auto path = dir.path() / "out.zip";
     {
@@ -133,7 +133,7 @@ TEST_P(ZipArchiveLevels, RealClientsReadWhatTheEngineWrites) {
         zip.CloseStream(zip.CreateStream(u"xl/nothing.xml"));
         zip.Close();
     }
-    ProgramResult test = run_program({"/usr/bin/unzip", "-t", path.string()});
+    ProgramResult test = run_program({"unzip", "-t", path.string()});
     EXPECT_EQ(test.status, 0) << test.out << test.err;
     EXPECT_NE(test.out.find("No errors detected"), std::string::npos) << test.out << test.err;
 

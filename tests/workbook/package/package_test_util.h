@@ -66,10 +66,6 @@ inline std::string ErrorOf(const std::function<void()>& action) {
     return "";
 }
 
-inline bool HaveProgram(const std::string& path) {
-    return ::access(path.c_str(), X_OK) == 0;
-}
-
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
 // An archive holding the entries in order.

@@ -8,6 +8,7 @@
 
 #include "base/exception.h"
 #include "platform/win/code_page.h"
+#include "tests/common/outside_tools.h"
 #include "tests/common/run_program.h"
 #include "tests/common/temp_dir.h"
 #include "workbook/package/Streams.h"
@@ -145,6 +146,7 @@ TEST(DocPropsApp, PartsOfOtherProgramsAreWrittenBack) {
         EXPECT_EQ(Save(again), Save(doc)) << producer;
         lint.push_back(tmp.write(std::string(producer) + ".xml", out.AsString()).string());
     }
+    TAVRO_SKIP_WITHOUT(outside_tools::xmllint);
     ProgramResult linted = run_program(lint);
     EXPECT_EQ(linted.status, 0) << linted.out << linted.err;
 }

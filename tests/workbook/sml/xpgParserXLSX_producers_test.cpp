@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sml_test_util.h"
+#include "tests/common/outside_tools.h"
 #include "tests/common/run_program.h"
 #include "tests/common/temp_dir.h"
 
@@ -215,13 +216,19 @@ TEST(SmlProducers, PartsOfOtherProgramsAreWrittenBackWhole) {
         }
     }
     ASSERT_GE(parts, 10) << "the fixtures are missing";
-    ProgramResult compared = run_program(compareArgs);
-    EXPECT_EQ(compared.status, 0) << compared.out + compared.err;
+    outside_tools::LeftOut left_out;
+    if (left_out.Have({outside_tools::python})) {
+        ProgramResult compared = run_program(compareArgs);
+        EXPECT_EQ(compared.status, 0) << compared.out + compared.err;
+    }
 
     std::vector<std::string> lint = {"xmllint", "--noout"};
     lint.insert(lint.end(), written.begin(), written.end());
-    ProgramResult linted = run_program(lint);
-    EXPECT_EQ(linted.status, 0) << linted.out + linted.err;
+    if (left_out.Have({outside_tools::xmllint})) {
+        ProgramResult linted = run_program(lint);
+        EXPECT_EQ(linted.status, 0) << linted.out + linted.err;
+    }
+    TAVRO_SKIP_IF_LEFT_OUT(left_out);
 }
 
 TEST(SmlProducers, PartsShapedLikeExcelsAreWrittenBackWhole) {
@@ -245,10 +252,16 @@ TEST(SmlProducers, PartsShapedLikeExcelsAreWrittenBackWhole) {
         args.push_back(tmp.write(std::string("out_") + part.name, once).string());
         lint.push_back(args.back());
     }
-    ProgramResult compared = run_program(args);
-    EXPECT_EQ(compared.status, 0) << compared.out + compared.err;
-    ProgramResult linted = run_program(lint);
-    EXPECT_EQ(linted.status, 0) << linted.out + linted.err;
+    outside_tools::LeftOut left_out;
+    if (left_out.Have({outside_tools::python})) {
+        ProgramResult compared = run_program(args);
+        EXPECT_EQ(compared.status, 0) << compared.out + compared.err;
+    }
+    if (left_out.Have({outside_tools::xmllint})) {
+        ProgramResult linted = run_program(lint);
+        EXPECT_EQ(linted.status, 0) << linted.out + linted.err;
+    }
+    TAVRO_SKIP_IF_LEFT_OUT(left_out);
 }
 
 TEST(SmlProducers, TheCellsOfAProducerAreAllDelivered) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/common/gui_test_env.h"
+#include "tests/common/outside_tools.h"
 #include "tests/common/run_program.h"
 #include "tests/common/temp_dir.h"
 
@@ -86,8 +87,11 @@ TEST(Images, PngWrittenToAStreamReadsBackInPillowPixelForPixel) {
 
     TempDir dir;
     const auto file = dir.write("picture.png", bytes);
-    const std::string pillow = pillowPixels(file);
-    EXPECT_EQ(pillow, "7 5 RGBA\n" + qtPixels(png.Image(), true) + "\n");
+    outside_tools::LeftOut left_out;
+    if (left_out.Have({outside_tools::pillow})) {
+        const std::string pillow = pillowPixels(file);
+        EXPECT_EQ(pillow, "7 5 RGBA\n" + qtPixels(png.Image(), true) + "\n");
+    }
 
     // And back into a PNG image from a stream.
     TPngImage again;
@@ -96,6 +100,7 @@ TEST(Images, PngWrittenToAStreamReadsBackInPillowPixelForPixel) {
     EXPECT_EQ(again.Width(), 7);
     EXPECT_EQ(again.Height(), 5);
     EXPECT_EQ(qtPixels(again.Image(), true), qtPixels(png.Image(), true));
+    TAVRO_SKIP_IF_LEFT_OUT(left_out);
 }
 
 TEST(Images, JpegWrittenToAStreamReadsBackInPillowWithTheSameSize) {
@@ -110,6 +115,7 @@ TEST(Images, JpegWrittenToAStreamReadsBackInPillowWithTheSameSize) {
     jpeg.CompressionQuality = 95;
     const std::string bytes = jpeg.SaveToBytes();
     ASSERT_EQ(bytes.substr(0, 2), "\xFF\xD8");
+    TAVRO_SKIP_WITHOUT(outside_tools::pillow);
     TempDir dir;
     const std::string pillow = pillowPixels(dir.write("picture.jpg", bytes));
     ASSERT_EQ(pillow.substr(0, pillow.find('\n')), "32 16 RGB");
@@ -252,6 +258,7 @@ TEST(Images, ViewPictureStretchedIntoA32BitBitmapBecomesAPngWithAlpha) {
     EXPECT_EQ(picture.Image().pixel(15, 2), qRgba(0, 0, 255, 255));
     EXPECT_EQ(qAlpha(picture.Image().pixel(20, 2)), 0);
 
+    TAVRO_SKIP_WITHOUT(outside_tools::pillow);
     TempDir dir;
     const std::string pillow = pillowPixels(dir.write("view.png", picture.SaveToBytes()));
     EXPECT_EQ(pillow.substr(0, pillow.find('\n')), "21 5 RGBA");

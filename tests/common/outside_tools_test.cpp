@@ -1,0 +1,54 @@
+#include "tests/common/outside_tools.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/common/temp_dir.h"
+
+namespace outside_tools_test {
+
+using outside_tools::Missing;
+using outside_tools::Tool;
+
+TEST(OutsideTools, AProgramIsFoundOnPathOrByItsPath) {
+    EXPECT_EQ(Missing({Tool{"/bin/sh", {}, "dash"}}), "");
+    EXPECT_EQ(Missing({Tool{"sh", {}, "dash"}}), "");
+    EXPECT_EQ(Missing({Tool{"/no/such/program", {}, "nothing"}}),
+              "/no/such/program is not installed (nothing)");
+}
+
+TEST(OutsideTools, AProgramHiddenFromPathIsMissing) {
+    const TempDir empty;
+    const ScopedEnv path("PATH", empty.path().c_str());
+    EXPECT_EQ(Missing({Tool{"sh", {}, "dash"}}), "sh is not installed (dash)");
+    // A folder of that name is no program.
+    std::filesystem::create_directory(empty / "sh");
+    EXPECT_EQ(Missing({Tool{"sh", {}, "dash"}}), "sh is not installed (dash)");
+}
+
+TEST(OutsideTools, APythonModuleCountsOnlyWhenItImports) {
+    TAVRO_SKIP_WITHOUT(outside_tools::python);
+    EXPECT_EQ(Missing({Tool{"/usr/bin/python3", {"json", "zipfile"}, "python3"}}), "");
+    EXPECT_EQ(Missing({Tool{"/usr/bin/python3", {"no_such_module_here"}, "python3-nothing"}}),
+              "Python cannot import no_such_module_here (python3-nothing)");
+}
+
+TEST(OutsideTools, EveryMissingToolIsNamed) {
+    EXPECT_EQ(
+        Missing({Tool{"/no/a", {}, "pa"}, Tool{"/bin/sh", {}, "dash"}, Tool{"/no/b", {}, "pb"}}),
+        "/no/a is not installed (pa); /no/b is not installed (pb)");
+}
+
+TEST(OutsideTools, LeftOutChecksAreNotedOnce) {
+    outside_tools::LeftOut left_out;
+    EXPECT_TRUE(left_out.Have({Tool{"/bin/sh", {}, "dash"}}));
+    EXPECT_EQ(left_out.reasons, "");
+    EXPECT_FALSE(left_out.Have({Tool{"/no/a", {}, "pa"}}));
+    EXPECT_FALSE(left_out.Have({Tool{"/no/a", {}, "pa"}}));
+    EXPECT_FALSE(left_out.Have({Tool{"/no/b", {}, "pb"}}));
+    EXPECT_EQ(left_out.reasons, "/no/a is not installed (pa); /no/b is not installed (pb)");
+}
+
+} // namespace outside_tools_test
