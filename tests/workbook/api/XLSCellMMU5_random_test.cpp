@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -461,12 +462,18 @@ void RandomEdits::Step() {
     case 31: { // CopyRowHeaders
         int32_t r1 = Pick(0, 600), r2 = r1 + Pick(0, 5), dest = Pick(0, 600);
         s.CopyRowHeaders(r1, r2, dest);
+        // Every destination takes its source's header as it was before the
+        // copy, also where the two ranges overlap.
+        std::vector<std::optional<TXLSMMURowHeader>> sources;
+        for (int32_t row = r1; row <= r2; ++row) {
+            auto src = m.rows.find(row);
+            sources.push_back(src != m.rows.end() ? std::optional(src->second.header)
+                                                  : std::nullopt);
+        }
         for (int32_t row = r1; row <= r2; ++row) {
             int32_t d = dest + (row - r1);
-            auto src = m.rows.find(row);
-            if (src != m.rows.end()) {
-                TXLSMMURowHeader h = src->second.header;
-                m.Row(d).header = h;
+            if (const std::optional<TXLSMMURowHeader>& h = sources[size_t(row - r1)]) {
+                m.Row(d).header = *h;
             } else if (m.rows.count(d)) {
                 m.rows[d].header = TXLSMMURowHeader{0, 0, 0, 300};
             }
