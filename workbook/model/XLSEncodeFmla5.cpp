@@ -1244,10 +1244,7 @@ bool TXLSFormulaEncoder::AddTableColumn(const TXLSFormulaTables& tables, int32_t
     XLSWriteU16(p + 1, uint16_t(index));
     XLSWriteU16(p + 3, uint16_t(column));
     p[5] = xptgArea;
-    XLSWriteI32(p + 6, table.Ref.Row1 + table.HeaderRowCount);
-    XLSWriteI32(p + 10, table.Ref.Row2 - table.TotalsRowCount);
-    XLSWriteU16(p + 14, uint16_t(table.Ref.Col1 + column));
-    XLSWriteU16(p + 16, uint16_t(table.Ref.Col1 + column));
+    XLSSetTableColArea(p, table, column);
     AddPostfix(h);
     return true;
 }
@@ -1257,36 +1254,11 @@ bool TXLSFormulaEncoder::AddTableColumn(const TXLSFormulaTables& tables, int32_t
 // are the error #REF!.
 void TXLSFormulaEncoder::AddTableSpecial(const TXLSFormulaTable& table,
                                          TXLSTableSpecialSpecifier kind, const TXLSToken& part) {
-    int32_t r1 = table.Ref.Row1, r2 = table.Ref.Row2;
-    uint8_t error = 0;
-    switch (kind) {
-    case xtssData:
-        r1 = table.Ref.Row1 + table.HeaderRowCount;
-        r2 = table.Ref.Row2 - table.TotalsRowCount;
-        break;
-    case xtssHeaders:
-        r2 = r1 + table.HeaderRowCount - 1;
-        if (table.HeaderRowCount == 0) r1 = r2 = 0, error = errRef;
-        break;
-    case xtssTotals:
-        r1 = r2 - table.TotalsRowCount + 1;
-        if (table.TotalsRowCount == 0) r1 = r2 = 0, error = errRef;
-        break;
-    case xtssThisRow:
-        r1 = r2 = 0;
-        break;
-    default:
-        break;
-    }
     const int32_t h = AllocPtgs(16, xptgTableSpecial, &part);
     uint8_t* p = Ptgs(h);
     p[1] = kind;
-    p[2] = error;
     p[3] = xptgArea;
-    XLSWriteI32(p + 4, r1);
-    XLSWriteI32(p + 8, r2);
-    XLSWriteU16(p + 12, uint16_t(table.Ref.Col1));
-    XLSWriteU16(p + 14, uint16_t(table.Ref.Col2));
+    XLSSetTableSpecialArea(p, table);
     AddPostfix(h);
 }
 

@@ -341,41 +341,20 @@ bool IsTablePart(uint8_t c) {
     return c == xptgTableCol || c == xptgTableSpecial;
 }
 
-// The areas a structured reference's tokens carry, for the table as it is.
-void SetTableColArea(uint8_t* p, const TXLSFormulaTable& t, int32_t column) {
-    XLSWriteI32(p + 6, t.Ref.Row1 + t.HeaderRowCount);
-    XLSWriteI32(p + 10, t.Ref.Row2 - t.TotalsRowCount);
-    XLSWriteU16(p + 14, uint16_t(t.Ref.Col1 + column));
-    XLSWriteU16(p + 16, uint16_t(t.Ref.Col1 + column));
+// The tokens of a token string: where each starts, its size and its code.
+struct PtgsToken {
+    int32_t At, Size;
+    uint8_t Code;
+};
+std::vector<PtgsToken> TokensOf(const std::vector<uint8_t>& ptgs) {
+    std::vector<PtgsToken> tokens;
+    TXLSIteratePtgs walk(ptgs.data(), int32_t(ptgs.size()));
+    while (walk.Next())
+        tokens.push_back(
+            {int32_t(walk.CurrPtgs() - ptgs.data()), walk.CurrSize(), walk.CurrPtgs()[0]});
+    return tokens;
 }
-void SetTableSpecialArea(uint8_t* p, const TXLSFormulaTable& t) {
-    int32_t r1 = t.Ref.Row1, r2 = t.Ref.Row2;
-    uint8_t error = 0;
-    switch (p[1]) {
-    case xtssData:
-        r1 = t.Ref.Row1 + t.HeaderRowCount;
-        r2 = t.Ref.Row2 - t.TotalsRowCount;
-        break;
-    case xtssHeaders:
-        r2 = r1 + t.HeaderRowCount - 1;
-        if (t.HeaderRowCount == 0) r1 = r2 = 0, error = errRef;
-        break;
-    case xtssTotals:
-        r1 = r2 - t.TotalsRowCount + 1;
-        if (t.TotalsRowCount == 0) r1 = r2 = 0, error = errRef;
-        break;
-    case xtssThisRow:
-        r1 = r2 = 0;
-        break;
-    default:
-        break;
-    }
-    p[2] = error;
-    XLSWriteI32(p + 4, r1);
-    XLSWriteI32(p + 8, r2);
-    XLSWriteU16(p + 12, uint16_t(t.Ref.Col1));
-    XLSWriteU16(p + 14, uint16_t(t.Ref.Col2));
-}
+
 void SetTableArea(uint8_t* p, const TXLSFormulaTable& t) {
     XLSWriteI32(p + 7, t.Ref.Row1 + t.HeaderRowCount);
     XLSWriteI32(p + 11, t.Ref.Row2 - t.TotalsRowCount);
@@ -399,15 +378,7 @@ bool TXLSFormulaHandler::AdjustTables(std::vector<uint8_t>& ptgs, int32_t formul
                                       const TXLSTableEdit& edit) {
     const int32_t size = int32_t(ptgs.size());
     if (!HasTableRefs(ptgs.data(), size)) return false;
-    struct Token {
-        int32_t At, Size;
-        uint8_t Code;
-    };
-    std::vector<Token> tokens;
-    TXLSIteratePtgs walk(ptgs.data(), size);
-    while (walk.Next())
-        tokens.push_back(
-            {int32_t(walk.CurrPtgs() - ptgs.data()), walk.CurrSize(), walk.CurrPtgs()[0]});
+    const std::vector<PtgsToken> tokens = TokensOf(ptgs);
     std::vector<uint8_t> out;
     out.reserve(ptgs.size());
     bool changed = false;
@@ -487,9 +458,9 @@ bool TXLSFormulaHandler::AdjustTables(std::vector<uint8_t>& ptgs, int32_t formul
                 }
                 XLSWriteU16(p + 1, uint16_t(t->NewIndex));
                 XLSWriteU16(p + 3, uint16_t(moved));
-                SetTableColArea(p, t->After, moved);
+                XLSSetTableColArea(p, t->After, moved);
             } else if (p[0] == xptgTableSpecial && named_) {
-                SetTableSpecialArea(p, named_->After);
+                XLSSetTableSpecialArea(p, named_->After);
             } else if (p[0] == xptgTable) {
                 XLSWriteU16(p + 1, uint16_t(named_->NewIndex));
                 SetTableArea(p, named_->After);
@@ -517,20 +488,12 @@ bool TXLSFormulaHandler::AdjustTables(std::vector<uint8_t>& ptgs, int32_t formul
 bool TXLSFormulaHandler::KeepTablesOfSheet(std::vector<uint8_t>& ptgs, int32_t fromSheet) {
     const int32_t size = int32_t(ptgs.size());
     if (!HasTableRefs(ptgs.data(), size) || fromSheet < 0 || fromSheet > 0xFFFE) return false;
-    struct Token {
-        int32_t At, Size;
-        uint8_t Code;
-    };
-    std::vector<Token> tokens;
-    TXLSIteratePtgs walk(ptgs.data(), size);
-    while (walk.Next())
-        tokens.push_back(
-            {int32_t(walk.CurrPtgs() - ptgs.data()), walk.CurrSize(), walk.CurrPtgs()[0]});
+    const std::vector<PtgsToken> tokens = TokensOf(ptgs);
     std::vector<uint8_t> out;
     bool changed = false;
     size_t i = 0;
     while (i < tokens.size()) {
-        const Token& t = tokens[i];
+        const PtgsToken& t = tokens[i];
         if (!IsTablePart(t.Code) && t.Code != xptgTable) {
             out.insert(out.end(), ptgs.begin() + t.At, ptgs.begin() + t.At + t.Size);
             ++i;

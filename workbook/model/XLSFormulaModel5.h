@@ -38,6 +38,14 @@ struct TXLSFormulaTable {
     int32_t TotalsRowCount = 0; // 0 or 1
 };
 
+// The area the token of a table column (`xptgTableCol`) or of a special part
+// (`xptgTableSpecial`, its kind already in the token) carries for the table
+// as it is: a column's data rows; the rows of #All, #Data, #Headers or
+// #Totals, none for #This Row, and the error #REF! for header or totals rows
+// the table lacks. Readers that know no tables find the cells through it.
+void XLSSetTableColArea(uint8_t* ptg, const TXLSFormulaTable& table, int32_t column);
+void XLSSetTableSpecialArea(uint8_t* ptg, const TXLSFormulaTable& table);
+
 // The tables of one sheet, by position in that sheet's list.
 class TXLSFormulaTables {
 public:
