@@ -239,8 +239,8 @@ public:
     // --- Overridden hooks -------------------------------------------------------
     void Paint() override;
     void PaintBorder(TCanvas& canvas) override;
-    void CalcSizingState(int x, int y, TGridState& state, int& index, int& sizingPos,
-                         int& sizingOfs, const TGridDrawInfo& info) const override;
+    // 17 pixels in touch mode, else 7.
+    int SizingZone() const override;
     TInplaceEdit* CreateEditor() override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;

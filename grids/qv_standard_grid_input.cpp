@@ -376,27 +376,6 @@ bool QV_standard_grid::HandleEvent(QEvent* event) {
 
 // --- Sizing zones -----------------------------------------------------------------------------
 
-void QV_standard_grid::CalcSizingState(int x, int y, TGridState& state, int& index, int& sizingPos,
-                                       int& sizingOfs, const TGridDrawInfo& info) const {
-    state = gsNormal;
-    index = -1;
-    const TGridOptions options = Options();
-    if (!(options & (goColSizing | goRowSizing))) return;
-    const int zone = touchMode ? 17 : 7;
-    TAxisSizingHit hit;
-    TGridState hitState = gsNormal;
-    if (x > info.Horz.FixedBoundary && (options & goColSizing)) {
-        if (y >= info.Vert.FixedBoundary) return;
-        hit = AxisSizingHit(info.Horz, x, zone);
-        hitState = gsColSizing;
-    } else if (y > info.Vert.FixedBoundary && (options & goRowSizing)) {
-        if (x >= info.Horz.FixedBoundary) return;
-        hit = AxisSizingHit(info.Vert, y, zone);
-        hitState = gsRowSizing;
-    }
-    if (!hit.hit) return;
-    state = hitState;
-    index = hit.index;
-    sizingPos = hit.position;
-    sizingOfs = hit.offset;
+int QV_standard_grid::SizingZone() const {
+    return touchMode ? 17 : 7;
 }

@@ -378,11 +378,11 @@ void TCustomGrid::CalcSizingState(int x, int y, TGridState& state, int& index, i
     TGridState hitState = gsNormal;
     if (x > info.Horz.FixedBoundary && (options_ & goColSizing)) {
         if (y >= info.Vert.FixedBoundary) return;
-        hit = AxisSizingHit(info.Horz, x, sizingZone_);
+        hit = AxisSizingHit(info.Horz, x, SizingZone());
         hitState = gsColSizing;
     } else if (y > info.Vert.FixedBoundary && (options_ & goRowSizing)) {
         if (x >= info.Horz.FixedBoundary) return;
-        hit = AxisSizingHit(info.Vert, y, sizingZone_);
+        hit = AxisSizingHit(info.Vert, y, SizingZone());
         hitState = gsRowSizing;
     }
     if (!hit.hit) return;

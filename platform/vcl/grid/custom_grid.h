@@ -193,8 +193,9 @@ public:
     void SetBorderWidth(int value);
     TColor FixedColor() const { return fixedColor_; }
     void SetFixedColor(TColor value);
-    // The width of the sizing zone at column and row edges (7 pixels).
-    int SizingZone() const { return sizingZone_; }
+    // The width of the sizing zone at column and row edges (7 pixels); a
+    // grid may widen it (for touch input, say).
+    virtual int SizingZone() const { return sizingZone_; }
     void SetSizingZone(int value) { sizingZone_ = std::max(1, value); }
 
     // Geometry and hit tests, in client coordinates. A cell's rectangle

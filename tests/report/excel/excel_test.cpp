@@ -320,7 +320,7 @@ TEST_F(HandMade, TheHeaderHasAThirdRowOnlyWithAUnit) {
     }
 }
 
-// A text longer than a cell holds (a pasted specification, say) is cut to
+// A text longer than a cell holds (a pasted document, say) is cut to
 // fit and shown in red wherever it stands: the value of a row, the header's
 // caption, the legend's title. The export writes its file.
 TEST_F(HandMade, ATextLongerThanACellHoldsIsCutToFitInRed) {
