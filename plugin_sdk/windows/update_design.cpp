@@ -6,6 +6,28 @@
 
 namespace vcl_qv {
 
+namespace {
+
+// The design whose painters the tool buttons use (null: none).
+const UpdateDesign* button_painters_owner = nullptr;
+
+} // namespace
+
+ButtonFace FaceOf(const QV_custom_button& button) {
+    ButtonFace face;
+    face.client = button.ClientRect();
+    face.separator = button.Separator();
+    face.vertical = button.Vertical;
+    face.down = button.Down();
+    face.enabled = button.Enabled();
+    face.downWhenDisabled = button.DownWhenDisabled;
+    face.dropDown = button.PopupMenu() != nullptr;
+    face.wholeBtnDropDown = button.WholeBtnDropDown;
+    face.arrowHot = button.DropDownHot();
+    face.dropDownWidth = button.DropDownWidth;
+    return face;
+}
+
 TRect MainPart(const ButtonFace& face) {
     TRect r = face.client;
     if (face.vertical)
@@ -41,9 +63,25 @@ TRect ArrowBox(const ButtonFace& face) {
 
 UpdateDesign::UpdateDesign(viewer::PluginId pluginId) : pluginId_(pluginId) {
     skinChanged();
+    QV_custom_button::m_draw_normal = [this](QV_custom_button* button, TCanvas* canvas) {
+        if (button) customButtonOnDrawNormal(FaceOf(*button), canvas);
+    };
+    QV_custom_button::m_draw_hover = [this](QV_custom_button* button, TCanvas* canvas) {
+        if (button) customButtonOnDrawHover(FaceOf(*button), canvas);
+    };
+    QV_custom_button::m_draw_down = [this](QV_custom_button* button, TCanvas* canvas) {
+        if (button) customButtonOnDrawDown(FaceOf(*button), canvas);
+    };
+    button_painters_owner = this;
 }
 
-UpdateDesign::~UpdateDesign() = default;
+UpdateDesign::~UpdateDesign() {
+    if (button_painters_owner != this) return;
+    button_painters_owner = nullptr;
+    QV_custom_button::m_draw_normal = nullptr;
+    QV_custom_button::m_draw_hover = nullptr;
+    QV_custom_button::m_draw_down = nullptr;
+}
 
 TColor UpdateDesign::guiColor(int index) const {
     return TColor(::get_gui_color(pluginId_, index) & 0x00FFFFFF);
@@ -85,6 +123,20 @@ void UpdateDesign::updateForm(TCustomForm* form) {
     updateChildControls(form);
 }
 
+void UpdateDesign::updatePanel(QV_Panel* panel) {
+    if (!panel) return;
+    const int64_t tag = panel->Tag;
+    if (tag >= 1 && tag <= 3)
+        panel->SetColor(guiColor(int(tag)));
+    else if (tag == -1)
+        panel->SetParentColor(true);
+    else if (tag != -2)
+        panel->SetColor(guiColor(0));
+    panel->set_colors(1, guiTheme() != 0 ? guiColor(4) : guiColor(0));
+    panel->set_colors(0, guiColor(5));
+    updateChildControls(panel);
+}
+
 void UpdateDesign::updateLookAndFeel(TWinControl* control) {
     if (control && control->Widget()) control->Widget()->setPalette(skin_->Palette());
 }
@@ -105,6 +157,8 @@ void UpdateDesign::updateChildControls(TWinControl* container) {
             updatePageControl(static_cast<TPageControl*>(child));
         else if (auto* window = dynamic_cast<vcl_qv::Window*>(child))
             updateForm(window);
+        else if (auto* panel = dynamic_cast<QV_Panel*>(child))
+            updatePanel(panel);
         else if (auto* windowed = dynamic_cast<TWinControl*>(child))
             updateChildControls(windowed);
     }

@@ -12,19 +12,24 @@
 //
 // Walking a container (updateChildControls): a page control takes the
 // theme's palette and its sheets are walked; a form of the vcl_qv layer
-// inside is updated as a form; any other windowed control is walked; other
-// controls are left alone. The library's panels, splitters, tree grids and
-// tool buttons join this walk with their controls.
+// inside is updated as a form; a library panel is coloured by its Tag
+// (updatePanel) and walked; any other windowed control is walked; other
+// controls are left alone. The library's splitters and tree grids join this
+// walk with their controls.
 //
 // Tool buttons: the three painters draw a button's background (normal, hot,
 // pressed) from its face (ButtonFace): the separator, the checked look, the
 // drop-down part (W = DropDownWidth pixels at the right, or at the bottom
-// of a vertical button) and its arrow.
+// of a vertical button) and its arrow. The design installs them as the
+// painters of every library tool button of the process when it is made, and
+// takes them back when it ends.
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "controls/cmpt_common.h"
+#include "controls/qv_captionpanel.h"
+#include "controls/qv_custom_button.h"
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/forms/pages.h"
 #include "plugin_sdk/viewer_types.h"
@@ -49,6 +54,9 @@ struct ButtonFace {
 // The parts of a drop-down button: the main part and the arrow part (R split
 // W - 1 pixels before its right, or bottom when vertical), and the arrow's
 // 5 x 4 box in the arrow part.
+// The face of a library tool button as it stands.
+ButtonFace FaceOf(const QV_custom_button& button);
+
 TRect MainPart(const ButtonFace& face);
 TRect ArrowPart(const ButtonFace& face);
 TRect ArrowBox(const ButtonFace& face);
@@ -79,6 +87,11 @@ public:
     // The form's colour: GUI colour 1, 2 or 3 for Tag 1, 2 or 3, else
     // colour 0; the theme's palette; then its controls.
     void updateForm(TCustomForm* form);
+    // A panel's colour by its Tag: GUI colour 1, 2 or 3 for Tag 1, 2 or 3,
+    // its parent's colour for -1, its own for -2, else colour 0; its light
+    // border colour 4 (0 in the white theme), its dark one 5; then its
+    // controls.
+    void updatePanel(QV_Panel* panel);
     // The theme's palette on a control Qt draws (a page control's look).
     void updateLookAndFeel(TWinControl* control);
     void updatePageControl(TPageControl* pageControl);

@@ -1,12 +1,14 @@
 // The design after the host's GUI theme: forms coloured by their Tag, the
 // theme's palette on forms, page controls and the module's system colours,
 // the skin names of each theme, the walk through page controls, the grid
-// colours, and the tool-button painters' parts and pixels.
+// colours, the library's panels coloured by their Tag, and the tool-button
+// painters' parts and pixels, installed for the library's tool buttons.
 #include "plugin_sdk/windows/update_design.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/vcl/controls/std_controls.h"
 #include "plugin_sdk/viewer.h"
@@ -213,4 +215,81 @@ TEST(UpdateDesign, ThePaintersDrawEachStateInItsPart) {
         EXPECT_EQ(pixel_column(image, 4, 0, 22, skin.Color(4)), std::string(22, '#'));
         EXPECT_EQ(s.count(paper), 8 * 22 - 22);
     }
+}
+
+TEST(UpdateDesign, PanelsTakeTheGuiColourOfTheirTagAndTheThemesBorders) {
+    for (const int32_t themeNumber : {0, 2}) {
+        Theme theme(themeNumber);
+        vcl_qv::UpdateDesign design(nullptr);
+        TForm form(nullptr);
+        form.SetBounds(0, 0, 400, 100);
+        form.SetColor(RGB(9, 8, 7));
+        struct Case {
+            int64_t tag;
+            int colour; // -1: the parent's, -2: its own
+        };
+        const Case cases[] = {{1, 1}, {2, 2}, {3, 3}, {0, 0}, {7, 0}, {-1, -1}, {-2, -2}};
+        std::vector<QV_Panel*> panels;
+        int left = 0;
+        for (const Case& c : cases) {
+            auto* panel = new QV_Panel(&form);
+            panel->SetParent(&form);
+            panel->SetBounds(left, 0, 40, 40);
+            panel->SetBevelOuter(bvNone);
+            panel->SetColor(RGB(1, 2, 3));
+            panel->Tag = c.tag;
+            panels.push_back(panel);
+            left += 50;
+        }
+        // A panel inside a panel is reached through it.
+        auto* inner = new QV_Panel(&form);
+        inner->SetParent(panels[0]);
+        inner->SetBounds(30, 30, 5, 5);
+        inner->Tag = 2;
+        design.updateChildControls(&form);
+        for (size_t i = 0; i < panels.size(); ++i) {
+            const Case& c = cases[i];
+            const TColor expected = c.colour == -1   ? RGB(9, 8, 7)
+                                    : c.colour == -2 ? RGB(1, 2, 3)
+                                                     : gui(c.colour);
+            EXPECT_EQ(panels[i]->Color(), expected) << c.tag;
+            EXPECT_EQ(panels[i]->ParentColor(), c.colour == -1) << c.tag;
+            EXPECT_EQ(pixel_color(panels[i]->Widget()->grab().toImage(), 20, 20), expected)
+                << c.tag;
+            EXPECT_EQ(panels[i]->ColorBorderHi(), gui(themeNumber != 0 ? 4 : 0)) << c.tag;
+            EXPECT_EQ(panels[i]->ColorBorderLo(), gui(5)) << c.tag;
+        }
+        EXPECT_EQ(inner->Color(), gui(2));
+        // The panel's border colours paint its bevels.
+        panels[0]->SetBevelOuter(bvLowered);
+        const QImage image = panels[0]->Widget()->grab().toImage();
+        EXPECT_EQ(pixel_color(image, 0, 20), gui(5));
+        EXPECT_EQ(pixel_color(image, 39, 20), gui(themeNumber != 0 ? 4 : 0));
+    }
+}
+
+TEST(UpdateDesign, ToolButtonsArePaintedByTheDesignWhileItLasts) {
+    Theme theme(0);
+    TForm form(nullptr);
+    auto* button = new QV_custom_button(&form);
+    button->SetParent(&form);
+    button->SetBounds(0, 0, 40, 22);
+    button->SetGroupIndex(1);
+    button->SetDown(true);
+    {
+        vcl_qv::UpdateDesign design(nullptr);
+        TColor checkedFill, checkedFrame;
+        ASSERT_TRUE(design.skin().StateColors(7, checkedFill, checkedFrame));
+        // Down: the checked look.
+        EXPECT_EQ(pixel_color(button->Widget()->grab().toImage(), 10, 10), checkedFill);
+        const vcl_qv::ButtonFace face = vcl_qv::FaceOf(*button);
+        EXPECT_TRUE(face.down);
+        EXPECT_EQ(face.client, (TRect{0, 0, 40, 22}));
+        EXPECT_EQ(face.dropDownWidth, 10);
+        EXPECT_FALSE(face.dropDown);
+    }
+    // Without a design the buttons paint no background.
+    EXPECT_FALSE(QV_custom_button::m_draw_normal);
+    EXPECT_FALSE(QV_custom_button::m_draw_hover);
+    EXPECT_FALSE(QV_custom_button::m_draw_down);
 }
