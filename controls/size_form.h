@@ -49,8 +49,8 @@ constexpr WPARAM WMSZ_BOTTOM = 6;
 constexpr WPARAM WMSZ_BOTTOMLEFT = 7;
 constexpr WPARAM WMSZ_BOTTOMRIGHT = 8;
 
-// Which minimum: 0 the height, 1 the width.
-enum MIN_VALUE_type { MIN_VALUE_HEIGHT = 0, MIN_VALUE_WIDTH = 1 };
+// Which minimum: 0 the height, 1 the width (any other value selects none).
+enum MIN_VALUE_type : int { MIN_VALUE_HEIGHT = 0, MIN_VALUE_WIDTH = 1 };
 
 // The design callback: restyles a control with the element fonts of a form
 // (screen: whether for the screen).
