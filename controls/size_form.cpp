@@ -204,10 +204,16 @@ void TSizeForm::keepMinimum() {
     QWindow* window = w ? w->windowHandle() : nullptr;
     if (!window || Embedded() || !w->isVisible()) return;
     const QRect client = window->geometry();
-    if (client.width() >= m_min_width && client.height() >= m_min_height) {
+    if (client.width() >= std::max(m_min_width, Constraints.MinWidth) &&
+        client.height() >= std::max(m_min_height, Constraints.MinHeight)) {
         lastWindowGeometry_ = client;
+        insistedWindowGeometry_ = QRect();
         return;
     }
+    // A window system that gives the same rectangle again after a correction
+    // insists on it (a screen too small): it is left so.
+    if (client == insistedWindowGeometry_) return;
+    insistedWindowGeometry_ = client;
     // The window system made the window smaller than the minimum: the edge
     // that moved is the one dragged, the other stays.
     const QRect& last = lastWindowGeometry_;

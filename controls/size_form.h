@@ -147,5 +147,6 @@ private:
     QV_FONT* m_fnt_scr = nullptr;
     TEXT_ELEM* m_elem_scr = nullptr;
     bool insertModeAsked_ = false;
-    QRect lastWindowGeometry_; // the client on the screen, at its last good size
+    QRect lastWindowGeometry_;     // the client on the screen, at its last good size
+    QRect insistedWindowGeometry_; // a too small one corrected last
 };
