@@ -228,6 +228,18 @@ TEST(ToolButton, PaintersFollowTheButtonsState) {
     EXPECT_EQ(painters.calls, std::vector<std::string>{"hover"});
     painters.calls.clear();
     b->set_selected(false);
+    // The mouse over it: hot; gone: normal again.
+    QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+    QCoreApplication::sendEvent(b->Widget(), &enter);
+    EXPECT_TRUE(b->MouseInControl());
+    painters.calls.clear();
+    grab(b);
+    EXPECT_EQ(painters.calls, std::vector<std::string>{"hover"});
+    QCoreApplication::sendEvent(b->Widget(), &leave);
+    EXPECT_FALSE(b->MouseInControl());
+    painters.calls.clear();
+    grab(b);
+    EXPECT_EQ(painters.calls, std::vector<std::string>{"normal"});
 
     // Held down with the mouse: pressed; dragged off it: up again.
     QTest::mousePress(bar.window(), Qt::LeftButton, {}, bar.at(b, 5, 5));
