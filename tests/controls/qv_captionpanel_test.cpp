@@ -300,4 +300,26 @@ TEST(CaptionPanel, TheBarFrameAndBody) {
     EXPECT_EQ(c.p->Images(), nullptr);
 }
 
+TEST(CaptionPanel, TheCaptionStartsRightOfTheBarsPicture) {
+    CaptionPanel c;
+    c.p->SetCaption(u"Wyniki");
+    TFont font;
+    font.Color = clBlack;
+    c.p->set_caption_font(font);
+    auto firstTextColumn = [&] {
+        const QImage image = grab(c.p);
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 2; y < 20; ++y)
+                if (qGray(image.pixel(x, y)) < 100) return x;
+        return -1;
+    };
+    const int plain = firstTextColumn();
+    EXPECT_GE(plain, 1 + 1 + 2); // frame, bar edge, 2 pixels
+    EXPECT_LT(plain, 1 + 1 + 2 + 3);
+    TImageList images(nullptr, 12, 12);
+    c.p->SetImages(&images); // no picture chosen: only the room
+    EXPECT_EQ(firstTextColumn(), plain + 12);
+    c.p->SetImages(nullptr);
+}
+
 } // namespace qv_captionpanel_test
