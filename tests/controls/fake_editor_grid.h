@@ -45,6 +45,7 @@ public:
     }
     void editor_exit() override { calls.push_back("editor_exit"); }
     void UpdateCurrentRowHeight() override { calls.push_back("UpdateCurrentRowHeight"); }
+    void UpdateEditedRowHeight() override { calls.push_back("UpdateEditedRowHeight"); }
     void EditorKeyDown(WORD& key, TShiftState shift) override {
         calls.push_back("EditorKeyDown " + std::to_string(key) + " " + std::to_string(shift));
     }
