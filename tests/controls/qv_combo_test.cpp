@@ -191,6 +191,33 @@ TEST(Combo, AnInCellComboMovesItsSelectionWithTheArrowsAndHandsBackOnTheOtherKey
     }
 }
 
+TEST(Combo, DroppingTheListDownIsNoExit) {
+    // The list is a part of the combo: opening and closing it neither leaves
+    // the combo nor ends editing in a grid's cell.
+    ShownForm f;
+    auto* grid = new FakeGrid(&f.form);
+    grid->SetParent(&f.form);
+    auto* combo = new QV_combo(&f.form, csDropDownList);
+    for (const char16_t* s : {u"one", u"two", u"three"})
+        combo->AddItem(s);
+    grid->bind(combo);
+    combo->AutoDropDown = true;
+    combo->Show();
+    combo->SetFocus();
+    int exits = 0, entries = 0;
+    combo->OnExit = [&](TObject*) { ++exits; };
+    combo->OnEnter = [&](TObject*) { ++entries; };
+    QTest::keyClick(combo->Widget(), Qt::Key_Down);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(combo->DroppedDown());
+    combo->SetDroppedDown(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(exits, 0);
+    EXPECT_EQ(entries, 0);
+    EXPECT_TRUE(combo->Visible());
+    EXPECT_TRUE(grid->calls.empty());
+}
+
 TEST(Combo, AListChangedWhileDroppedDownShowsTheNewItems) {
     ShownForm f;
     auto* combo = f.combo(10, csDropDownList);
