@@ -35,6 +35,15 @@ TMouseButton mouse_button(Qt::MouseButton button) {
     return button == Qt::RightButton ? mbRight : button == Qt::MiddleButton ? mbMiddle : mbLeft;
 }
 
+// A popup (a combo box's list, a menu) takes the focus from the control
+// while it is open: told so, or the focus goes into the open popup.
+bool focus_taken_by_popup(const QFocusEvent* event) {
+    if (event->reason() == Qt::PopupFocusReason) return true;
+    QWidget* popup = QApplication::activePopupWidget();
+    QWidget* now = QApplication::focusWidget();
+    return popup && now && (now == popup || popup->isAncestorOf(now));
+}
+
 // Set when the window system has asked for a context menu from the
 // keyboard: the menu key's own press that follows shows nothing more. Where
 // the window system leaves the menu key alone, its press asks.
@@ -779,12 +788,16 @@ bool TWinControl::HandleEvent(QEvent* event) {
         return key == 0;
     }
     case QEvent::FocusIn:
+        // A popup (a combo box's list, a menu) opening and closing takes the
+        // focus for a while: the control stays entered, as for the VCL.
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason) return false;
         if (TWinControl* top = TopParent(this))
             top->FocusMoved(this,
                             static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason);
         DoEnter();
         return false;
     case QEvent::FocusOut:
+        if (focus_taken_by_popup(static_cast<QFocusEvent*>(event))) return false;
         DoExit();
         return false;
     case QEvent::Resize:

@@ -28,7 +28,7 @@
 //   key to 0, or a KeyPress that sets the character to 0, keeps the key
 //   from the widget; a KeyPress that changes the character hands the
 //   widget the new one. A wheel handler that sets Handled keeps the wheel
-//   from the widget.
+//   from the widget. A popup holding the focus (a combo box's list, a menu) is no exit.
 // - Every control may have a PopupMenu: a context-menu request (the right
 //   button, the menu key) shows it at the request's point, unless
 //   OnContextPopup handled the request. Pressing a mouse button in a form

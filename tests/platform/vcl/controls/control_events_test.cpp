@@ -471,3 +471,22 @@ TEST(ParentWindow, AFormInAnotherPartsWindowFillsItAndFollowsItsSize) {
     frame->Free();
     EXPECT_TRUE(other.children().isEmpty());
 }
+
+TEST(Focus, AComboBoxsDroppedListIsNoExit) {
+    ShownForm f;
+    auto* combo = new TComboBox(&f.form, csDropDownList);
+    combo->SetParent(&f.form);
+    for (const char16_t* s : {u"a", u"b", u"c"})
+        combo->AddItem(s);
+    combo->SetFocus();
+    std::vector<std::string> events;
+    combo->OnEnter = [&](TObject*) { events.push_back("enter"); };
+    combo->OnExit = [&](TObject*) { events.push_back("exit"); };
+    combo->SetDroppedDown(true);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(combo->DroppedDown());
+    combo->SetDroppedDown(false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(combo->Focused());
+}
