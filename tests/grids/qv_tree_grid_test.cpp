@@ -271,32 +271,42 @@ TEST(QvTreeGridTest, ChecksAreKeptInTheNodes) {
 }
 
 TEST(QvTreeGridTest, ATreeRebuiltWhileTheGridPaintsIsNeverReadFreed) {
-    // A window that rebuilds its nodes from its cell-data handler, clearing
-    // the root first as it must: the cell being prepared held a node that
-    // is gone by the time the handler returns.
-    TreeOwner owner;
-    QV_tree_grid& grid = owner.grid;
-    std::unique_ptr<Forest> replacement;
-    bool rebuilt = false;
-    owner.style = [&](GridCellData& d) {
-        if (!rebuilt && d.row == 3 && grid.isMetering() == false) {
-            rebuilt = true;
-            grid.setRoot(nullptr);
-            owner.forest.a1->del_all_children(); // frees A1a, A1b
-            owner.forest.c->set_expanded(true);
-            owner.forest.c1->set_expanded(true);
-            grid.setRoot(owner.forest.a);
-        }
-        if (auto* n = static_cast<NamedNode*>(grid.getItem(d.row)); n && d.colId == 1)
-            d.text = n->name;
+    // A window that edits its nodes from its cell-data handler while the
+    // grid paints, and rebuilds the rows at once: the node of the cell being
+    // prepared is freed by the time the handler returns.
+    struct Case {
+        const char* how;
+        bool clearRootFirst; // setRoot(nullptr) before freeing, setRoot after
     };
-    grid.Invalidate();
-    owner.paint();
-    EXPECT_TRUE(rebuilt);
-    EXPECT_EQ(owner.rows(), (Names{u"A", u"A1", u"A2", u"B", u"C", u"C1", u"C1a"}));
-    owner.paint();
-    for (int r = 1; r < grid.RowCount(); ++r)
-        EXPECT_EQ(grid.getRowFromNodesMap(grid.getNode(r)), r);
+    for (const Case& c : {Case{"ForceRedraw(false)", false}, Case{"setRoot", true}}) {
+        SCOPED_TRACE(c.how);
+        TreeOwner owner;
+        QV_tree_grid& grid = owner.grid;
+        bool rebuilt = false;
+        owner.style = [&](GridCellData& d) {
+            if (!rebuilt && d.row == 3 && d.colId == 1 && !grid.isMetering()) {
+                rebuilt = true;
+                if (c.clearRootFirst) grid.setRoot(nullptr);
+                owner.forest.a1->del_all_children(); // frees A1a (this row) and A1b
+                owner.forest.c->set_expanded(true);
+                owner.forest.c1->set_expanded(true);
+                if (c.clearRootFirst)
+                    grid.setRoot(owner.forest.a);
+                else
+                    grid.ForceRedraw(false);
+            }
+            if (auto* n = static_cast<NamedNode*>(grid.getItem(d.row)); n && d.colId == 1)
+                d.text = n->name;
+        };
+        grid.Invalidate();
+        owner.paint();
+        EXPECT_TRUE(rebuilt);
+        EXPECT_EQ(owner.rows(), (Names{u"A", u"A1", u"A2", u"B", u"C", u"C1", u"C1a"}));
+        owner.paint();
+        for (int r = 1; r < grid.RowCount(); ++r)
+            EXPECT_EQ(grid.getRowFromNodesMap(grid.getNode(r)), r);
+        owner.style = nullptr;
+    }
 }
 
 } // namespace qv_tree_grid_test
