@@ -43,6 +43,9 @@ public:
     virtual void editor_exit() = 0;
     // The current row is measured again (its editor text is gone).
     virtual void UpdateCurrentRowHeight() = 0;
+    // The current row is measured again with the editor's text, which has
+    // changed (a multi-line editor grows its row); nothing by default.
+    virtual void UpdateEditedRowHeight() {}
     // An arrow key that left the editor moves the current row.
     virtual void EditorKeyDown(WORD& key, TShiftState shift) = 0;
 

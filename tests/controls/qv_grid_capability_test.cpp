@@ -16,51 +16,11 @@
 #include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/forms/forms.h"
 #include "tests/common/gui_test_env.h"
+#include "tests/controls/fake_editor_grid.h"
 
 namespace qv_grid_capability_test {
 
-// Stands in for the editors grid: records what a bound editor asks of it.
-class FakeGrid : public TCustomControl, public QV_cell_editor_host {
-public:
-    explicit FakeGrid(TComponent* owner) : TCustomControl(owner) {
-        Widget()->setFocusPolicy(Qt::StrongFocus);
-        SetTabStop(true);
-    }
-    // As the editors grid, it unbinds its editors before it ends.
-    ~FakeGrid() override {
-        for (QV_grid_editor* editor : editors)
-            editor->GridCapability().set_grid(nullptr);
-    }
-    std::vector<std::string> calls;
-    std::vector<QV_grid_editor*> editors;
-    void bind(QV_grid_editor* editor) {
-        editors.push_back(editor);
-        editor->GridCapability().set_grid(this);
-    }
-    TWinControl* EditorHostControl() override { return this; }
-    void RemoveEditor(TWinControl* control) override {
-        calls.push_back("RemoveEditor");
-        if (auto* editor = dynamic_cast<QV_grid_editor*>(control)) {
-            std::erase(editors, editor);
-            editor->GridCapability().set_grid(nullptr);
-        }
-    }
-    void SetLastPressedKey(WORD key) override {
-        calls.push_back("SetLastPressedKey " + std::to_string(key));
-    }
-    void editor_exit() override { calls.push_back("editor_exit"); }
-    void UpdateCurrentRowHeight() override { calls.push_back("UpdateCurrentRowHeight"); }
-    void EditorKeyDown(WORD& key, TShiftState shift) override {
-        calls.push_back("EditorKeyDown " + std::to_string(key) + " " + std::to_string(shift));
-    }
-    void WndProc(TMessage& message) override {
-        if (message.Msg == WM_QV_EDITOR_RETURN) {
-            calls.push_back("WM_QV_EDITOR_RETURN");
-            return;
-        }
-        TCustomControl::WndProc(message);
-    }
-};
+using fake_editor_grid::FakeGrid;
 
 // A plain edit that carries the capability, as the library's edits do.
 class CapableEdit : public TEdit, public QV_grid_editor {

@@ -12,11 +12,8 @@ TMemo::TMemo(TComponent* owner) : TWinControl(owner, new QPlainTextEdit) {
     Memo()->setTabChangesFocus(true);
     // The text area's mouse, wheel and context menu are the memo's.
     TakeMouseFrom(Memo()->viewport());
-    QObject::connect(Memo(), &QPlainTextEdit::textChanged, Memo(), [this] {
-        Guarded("TMemo.OnChange", [this] {
-            if (OnChange) OnChange(this);
-        });
-    });
+    QObject::connect(Memo(), &QPlainTextEdit::textChanged, Memo(),
+                     [this] { Guarded("TMemo.OnChange", [this] { Change(); }); });
     SetBounds(0, 0, 185, 89);
 }
 
@@ -38,6 +35,10 @@ bool TMemo::WordWrap() const {
 
 void TMemo::SetWordWrap(bool value) {
     Memo()->setLineWrapMode(value ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+void TMemo::Change() {
+    if (OnChange) OnChange(this);
 }
 
 bool TMemo::HandleEvent(QEvent* event) {

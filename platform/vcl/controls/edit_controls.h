@@ -28,6 +28,8 @@ public:
     bool WantTabs() const { return !Memo()->tabChangesFocus(); }
     void SetWantTabs(bool value) { Memo()->setTabChangesFocus(!value); }
     TNotifyEvent OnChange;
+    // Every change of the text, by the user or by code: OnChange here.
+    virtual void Change();
     bool HandleEvent(QEvent* event) override;
 };
 

@@ -22,7 +22,6 @@
 #include "platform/vcl/controls/std_controls.h"
 
 enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
-enum TBorderStyle { bsNone, bsSingle };
 
 constexpr LRESULT LB_ERR = -1;
 constexpr uint32_t LB_RESETCONTENT = 0x184;

@@ -23,6 +23,8 @@
 #include "platform/vcl/controls/control.h"
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+// A control's border: none, or a single frame (list boxes, grids, edits).
+enum TBorderStyle { bsNone, bsSingle };
 // A label's vertical placement of its text (the VCL's TTextLayout).
 enum TLabelLayout { tlTop, tlCenter, tlBottom };
 

@@ -83,7 +83,6 @@ constexpr TGridOptions goRowSelect = 1u << 12;
 constexpr TGridOptions goThumbTracking = 1u << 14;
 
 enum TGridState { gsNormal, gsSelecting, gsRowSizing, gsColSizing, gsRowMoving, gsColMoving };
-enum TBorderStyle { bsNone, bsSingle };
 
 constexpr WORD VK_F2 = VK_F1 + 1;
 // Scroll bars and their commands (WM_HSCROLL, WM_VSCROLL: the command in
