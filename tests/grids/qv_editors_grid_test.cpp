@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "controls/qv_line_edit.h"
 #include "platform/vcl/controls/std_controls.h"
+#include "platform/vcl/forms/forms.h"
 #include "tests/grids/owner_grid.h"
 
 namespace qv_editors_grid_test {
@@ -227,6 +229,63 @@ TEST(QvEditorsGridTest, AnEditorThatEndsIsForgotten) {
     EXPECT_FALSE(edit->Visible());
     delete edit;
     EXPECT_EQ(owner.grid.getColEditors(3), nullptr);
+}
+
+// The library's line edit as a column's editor, on a shown form.
+struct FormOwner {
+    FormOwner() {
+        form.SetBounds(100, 100, 420, 260);
+        grid = new QV_editors_grid(&form);
+        grid->SetParent(&form);
+        grid->SetFontTable(DefaultQvFontTable());
+        grid->SetTextElemTable(default_text_elem);
+        grid->SetColCount(4);
+        grid->SetRowCount(5);
+        grid->SetBounds(0, 0, 400, 240);
+        grid->SetOptions(grid->Options() | goEditing);
+        grid->OnCellData = [this](TObject*, GridCellData& d) {
+            if (d.col == 1 && d.row == 2) d.text = u"old";
+        };
+        edit = new QV_standard_edit(&form);
+        grid->setColEditors(1, edit);
+        grid->setColEditors(2, new QV_standard_edit(&form));
+        form.Show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.Widget()));
+        form.SetActiveControl(grid);
+        grid->UpdateView();
+        QApplication::processEvents();
+    }
+    void type(QWidget* target, Qt::Key key) {
+        QTest::keyClick(target, key);
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    TForm form{nullptr};
+    QV_editors_grid* grid = nullptr;
+    QV_standard_edit* edit = nullptr;
+};
+
+TEST(QvEditorsGridTest, TheLibrarysLineEditTakesTheTypedCharacter) {
+    // Without AutoSelect the character follows the cell text; with it (the
+    // edit's default) everything is selected on entry and the character
+    // replaces it.
+    for (bool autoSelect : {false, true}) {
+        SCOPED_TRACE(autoSelect);
+        FormOwner owner;
+        owner.edit->AutoSelect = autoSelect;
+        owner.grid->FocusCell(1, 2);
+        owner.type(owner.grid->ScrollArea(), Qt::Key_A);
+        ASSERT_TRUE(owner.edit->Visible());
+        EXPECT_TRUE(owner.edit->Focused());
+        EXPECT_EQ(owner.edit->Text(), autoSelect ? u"a" : u"olda");
+        // Enter hands back: the next column with an editor, the grid focused.
+        owner.type(owner.edit->Widget(), Qt::Key_Return);
+        EXPECT_FALSE(owner.edit->Visible());
+        EXPECT_EQ(owner.grid->Col(), 2);
+        EXPECT_EQ(owner.grid->Row(), 2);
+        EXPECT_EQ(owner.form.ActiveControl(), owner.grid);
+        EXPECT_FALSE(owner.grid->EditorMode());
+    }
 }
 
 } // namespace qv_editors_grid_test
