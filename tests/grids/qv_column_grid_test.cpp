@@ -268,4 +268,66 @@ TEST(QvColumnGridTest, TheSelectionEventsCarryColumnIds) {
     EXPECT_EQ(last.newColId, 2);
 }
 
+// A line edit that serves as an in-cell editor.
+class CellEdit : public TEdit, public QV_grid_editor {
+public:
+    explicit CellEdit(TComponent* owner) : TEdit(owner) {}
+    QV_grid_capability& GridCapability() override { return cap; }
+    QV_grid_capability cap{this};
+};
+
+TEST(QvColumnGridTest, EditorsFollowTheirColumnsAndOnGetEditorReplacesThem) {
+    SmallOwner owner;
+    QV_column_grid& grid = owner.grid;
+    CellEdit edit(nullptr), special(nullptr);
+    grid.setColEditors(2, &edit); // by id
+    EXPECT_EQ(grid.getEditorForCell(2, 1), &edit);
+    grid.ExchangeColumns(2, 4, true);
+    EXPECT_EQ(grid.getColEditors(2), &edit); // the id keeps it
+    EXPECT_EQ(grid.getEditorForCell(4, 1), &edit);
+    EXPECT_EQ(grid.getEditorForCell(2, 1), nullptr);
+    std::vector<int> asked;
+    grid.OnGetEditor = [&](TObject*, int colId, int row, TWinControl*& editor) {
+        asked.push_back(colId);
+        if (row == 3) editor = &special;
+    };
+    EXPECT_EQ(grid.getEditorForCell(4, 3), &special);
+    EXPECT_EQ(special.cap.get_grid(), &grid); // bound to this grid
+    EXPECT_EQ(grid.getEditorForCell(4, 2), &edit);
+    EXPECT_EQ(asked, (std::vector<int>{2, 2}));
+    grid.OnGetEditor = nullptr;
+    grid.setColEditors(2, nullptr);
+    special.cap.set_grid(nullptr);
+}
+
+TEST(QvColumnGridTest, ARowDragStartsAfterElevenPixelsAsAllowed) {
+    SmallOwner owner;
+    QV_column_grid& grid = owner.grid;
+    grid.SetOptions(grid.Options() | goRowMoving);
+    std::vector<int> origins;
+    bool allow = false;
+    grid.OnCanDragRow = [&](TObject*, int origin, int, TPoint&, bool& accept) {
+        origins.push_back(origin);
+        accept = allow;
+    };
+    const QPoint start = owner.at(2, 2, 10, 3);
+    for (bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed);
+        allow = allowed;
+        origins.clear();
+        QTest::mousePress(owner.viewport(), Qt::LeftButton, {}, start);
+        QMouseEvent small(QEvent::MouseMove, start + QPoint(0, 10), start + QPoint(0, 10),
+                          Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(owner.viewport(), &small);
+        EXPECT_TRUE(origins.empty());
+        QMouseEvent far(QEvent::MouseMove, start + QPoint(0, 11), start + QPoint(0, 11),
+                        Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(owner.viewport(), &far);
+        EXPECT_EQ(origins, std::vector<int>{2});
+        EXPECT_EQ(grid.GridState() == gsRowMoving, allowed);
+        QTest::mouseRelease(owner.viewport(), Qt::LeftButton, {}, start + QPoint(0, 11));
+        QApplication::processEvents();
+    }
+}
+
 } // namespace qv_column_grid_test

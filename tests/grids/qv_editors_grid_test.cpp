@@ -205,6 +205,26 @@ TEST(QvEditorsGridTest, TheWheelMovesNoRowWhileEditing) {
     EXPECT_EQ(owner.grid.Row(), 2);
 }
 
+TEST(QvEditorsGridTest, ADoubleClickOpensTheEditorWhenAsked) {
+    EditorsOwner owner;
+    int before = 0;
+    owner.grid.OnBeforeDblClick = [&](TObject*) { ++before; };
+    QTest::mouseDClick(owner.viewport(), Qt::LeftButton, {}, owner.at(1, 3));
+    QApplication::processEvents();
+    EXPECT_EQ(before, 1);
+    EXPECT_FALSE(owner.edit1.Visible());
+    owner.grid.DblClickActivateEditor = true;
+    // A double click's first press makes the cell current.
+    QTest::mouseClick(owner.viewport(), Qt::LeftButton, {}, owner.at(2, 3), 600);
+    QTest::mouseDClick(owner.viewport(), Qt::LeftButton, {}, owner.at(2, 3));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(before, 2);
+    EXPECT_TRUE(owner.edit2.Visible());
+    EXPECT_EQ(owner.grid.Col(), 2);
+    EXPECT_EQ(owner.grid.Row(), 3);
+}
+
 TEST(QvEditorsGridTest, UnsupportedEditorsRaiseAndLeaveTheListAlone) {
     EditorsOwner owner;
     TButton button(nullptr);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/qv_line_edit.h"
 #include "tests/grids/owner_grid.h"
 
 namespace qv_tree_grid_test {
@@ -217,6 +218,39 @@ TEST(QvTreeGridTest, SelectingAHiddenNodeExpandsItsAncestors) {
     EXPECT_TRUE(grid.select_node(owner.forest.c, true));
     EXPECT_TRUE(owner.forest.c->is_expanded());
     EXPECT_EQ(grid.get_current_node(), owner.forest.c);
+}
+
+TEST(QvTreeGridTest, ExpandAllAndCollapseAllReachEveryBranch) {
+    TreeOwner owner;
+    QV_tree_grid& grid = owner.grid;
+    std::vector<std::u16string> asked;
+    grid.OnExpandCollapse = [&](TObject*, Smp_Node* node, bool expand) {
+        asked.push_back(static_cast<NamedNode*>(node)->name);
+        return expand;
+    };
+    grid.change_all_state(true);
+    EXPECT_EQ(owner.rows(), (Names{u"A", u"A1", u"A1a", u"A1b", u"A2", u"B", u"C", u"C1", u"C1a"}));
+    // Only nodes with children are asked.
+    EXPECT_EQ(asked, (Names{u"A", u"A1", u"C", u"C1"}));
+    grid.change_all_state(false);
+    EXPECT_EQ(owner.rows(), (Names{u"A", u"B", u"C"}));
+    EXPECT_FALSE(owner.forest.c1->is_expanded());
+}
+
+TEST(QvTreeGridTest, TheTreeColumnsEditorStartsAfterTheIndent) {
+    TreeOwner owner;
+    QV_tree_grid& grid = owner.grid;
+    QV_standard_edit edit(nullptr);
+    grid.setColEditors(1, &edit);
+    Smp_Node* node = owner.forest.a1;
+    const int row = grid.getRowFromNodesMap(node);
+    grid.FocusCell(1, row);
+    owner.key(Qt::Key_X);
+    ASSERT_TRUE(edit.Visible());
+    const TRect cell = grid.CellRect(1, row);
+    EXPECT_EQ(edit.Left(), cell.Left - 1 + grid.GetNodeOffset(node, true) - 2);
+    EXPECT_EQ(edit.Left() + edit.Width(), cell.Right + 1);
+    grid.setColEditors(1, nullptr);
 }
 
 TEST(QvTreeGridTest, HeaderClicksSortTheChildrenBothWays) {
