@@ -1,7 +1,8 @@
 #pragma once
-// The owner of a standard grid in the grid tests: a grid shown in a window
-// of its own (no frame, the tables of the default fonts and text elements)
-// whose OnCellData serves texts from a map and counts the calls.
+// The owner of a grid in the grid tests: a grid (a standard grid, or any
+// grid of the chain with OwnerGridOf) shown in a window of its own (no
+// frame, the tables of the default fonts and text elements) whose
+// OnCellData serves texts from a map and counts the calls.
 #include <QApplication>
 #include <QWidget>
 #include <functional>
@@ -14,9 +15,9 @@
 
 namespace owner_grid {
 
-struct OwnerGrid {
-    explicit OwnerGrid(int cols = 4, int rows = 10, int width = 400, int height = 300,
-                       bool show = true) {
+template <class Grid> struct OwnerGridOf {
+    explicit OwnerGridOf(int cols = 4, int rows = 10, int width = 400, int height = 300,
+                         bool show = true) {
         grid.SetFontTable(DefaultQvFontTable());
         grid.SetTextElemTable(default_text_elem);
         grid.SetColCount(cols);
@@ -51,10 +52,12 @@ struct OwnerGrid {
         return QPoint(r.Left + dx, r.Top + dy);
     }
 
-    QV_standard_grid grid{nullptr};
+    Grid grid{nullptr};
     std::map<std::pair<int, int>, std::u16string> texts;
     std::function<void(GridCellData&)> style;
     int calls = 0;
 };
+
+using OwnerGrid = OwnerGridOf<QV_standard_grid>;
 
 } // namespace owner_grid

@@ -1,0 +1,242 @@
+#pragma once
+// QV_column_grid: an editors grid whose columns are addressed by a stable
+// column id instead of their position, so that columns can be hidden,
+// reordered and given per-column settings (caption, width mask, editor,
+// hint, share of the spare width) while the windows that use the grid keep
+// talking in ids.
+//
+// - Ids and positions: a column id is the fixed index of a column in the
+//   grid's column table (Columns); a position is where it is shown now.
+//   col_ids (position -> id) and col_nrs (id -> position) are always inverse
+//   permutations. Until init_grid has run, ids are positions.
+// - Set-up from two static records every window declares: INIT_GRID (the
+//   counts, the align column, the grid id) and a GRID_COLUMN table (one
+//   entry per column id). Captions are drawn into header row 0.
+// - Hidden columns keep their last width and get it back when shown again;
+//   they never count against the fixed area (setFixedCols), and the current
+//   cell steps over them (and over hidden rows) in either direction.
+// - Align column id -2: every shown column whose Align is set shares the
+//   spare width, the last one taking the rest of the division.
+// - The top-left cell carries a small button that opens the header menu
+//   (fit column widths, the one-line list), unless ShowButtonAndMenu is off.
+// - Rows are dragged with goRowMoving once the mouse has moved 11 pixels,
+//   as OnCanDragRow and OnCanDropRow allow.
+#include <QPoint>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "grids/qv_editors_grid.h"
+#include "platform/vcl/forms/menus.h"
+
+// The set-up of a grid, declared as static data by the windows.
+struct INIT_GRID {
+    int32_t ColCount;
+    int32_t RowCount;
+    int32_t AlignColId; // -1 none; -2: the columns with Align share the spare width
+    int32_t FixedCols;
+    int32_t FixedRows;
+    char Id[128]; // zero-terminated
+    int32_t TreeColId;
+    bool ExtraCaptionSpace; // default widths but the first's reserve 21 pixels more
+};
+
+// One column of a set-up table, in id order.
+struct GRID_COLUMN {
+    const char* id;
+    const char16_t* caption; // a text key with EnableColumnLocalization; may be null
+    const char16_t* mask;    // sample text of the default width; may be null
+    int32_t width;           // 0: from mask and caption
+    bool hidden;
+};
+
+class QV_column_grid;
+
+// One column of the table; its index in the collection is its column id.
+class QV_column : public TCollectionItem {
+public:
+    explicit QV_column(TCollection* collection);
+
+    std::string Id; // empty ids become the decimal column number at set-up
+    std::u16string Caption;
+    std::u16string Mask;
+    int Width = 0; // 0: computed from mask and caption
+    bool Hidden = false;
+    bool Disabled = false; // the user may not show or hide it
+    bool Align = false;    // shares the spare width when the align column id is -2
+    bool Hint = false;     // its clipped texts show the hint even in one-line mode
+    TWinControl* Editor = nullptr;
+    int Tag = 0;
+    bool Visible() const { return visible_; }
+    // False also hides the column in the grid.
+    void SetVisible(bool value);
+    void Disable(bool hidden);
+    void Enable(bool hidden);
+    // Caption + " (" + Mask + ") = " + the editor's name.
+    std::u16string GetDisplayName() const;
+    void Assign(const TPersistent& source) override;
+
+private:
+    bool visible_ = true;
+};
+
+// The columns of a grid (owned; the grid is their owner).
+class QV_columns : public TCollection {
+public:
+    explicit QV_columns(QV_column_grid* grid);
+    QV_column_grid* Grid() const { return grid_; }
+    QV_column* Column(int id) const {
+        return id >= 0 && id < Count() ? static_cast<QV_column*>(Items(id)) : nullptr;
+    }
+    QV_column* AddColumn() { return static_cast<QV_column*>(Add()); }
+
+private:
+    QV_column_grid* grid_;
+};
+
+using TCanDragDrop = std::function<void(TObject* sender, int origin, int destination,
+                                        TPoint& mousePt, bool& accept)>;
+using TGetEditorEvent =
+    std::function<void(TObject* sender, int colId, int row, TWinControl*& editor)>;
+
+class QV_column_grid : public QV_editors_grid {
+public:
+    // Captions in GRID_COLUMN tables are text keys (the plug-in turns it on).
+    static bool EnableColumnLocalization;
+    // The header menu's images (none by default).
+    static TImageList* Images;
+
+    explicit QV_column_grid(TComponent* owner);
+    ~QV_column_grid() override;
+
+    // --- Properties -----------------------------------------------------------------
+    int ButtonWidth() const { return buttonWidth_; }
+    void setButtonWidth(int value);
+    bool ShowButtonAndMenu() const { return showButtonAndMenu_; }
+    void setShowButtonAndMenu(bool value);
+    QV_columns& Columns() { return columns_; }
+    void setColumns(const QV_columns& columns) { columns_.Assign(columns); }
+    std::u16string DocumentName;
+    std::u16string Id;
+    // The fixed column count asked for (the grid's own count skips hidden
+    // leading columns).
+    int FixedColsRequested() const { return fixedColsStored_; }
+
+    TNotifyEvent OnOneLineListChanged;
+    TNotifyEvent OnBeforePopupGridMenu;
+    TNotifyEvent OnColumnDialogClose;
+    TCanDragDrop OnCanDragRow;
+    TCanDragDrop OnCanDropRow;
+    TGetEditorEvent OnGetEditor;
+
+    // --- Set-up ----------------------------------------------------------------------
+    // Rebuilds Columns from the table, then init_grid(record, false).
+    void init_grid(const INIT_GRID* record, const GRID_COLUMN* columns);
+    // Sets the grid up from the record and the columns in Columns.
+    void init_grid(const INIT_GRID* record, bool no_update);
+    bool ColumnMechanism() const { return columnMechanism_; }
+    void SetDocumentNameFromFileName(const std::u16string& file);
+    const std::u16string& DocumentFolder() const { return documentFolder_; }
+    std::u16string getGridTitle() const;
+
+    // --- Ids and positions -------------------------------------------------------------
+    int get_col_id(int pos) const;
+    int get_col_nr(int id) const;
+    int getCurrentColId() const { return get_col_id(Col()); }
+    int getColCount() const { return ColCount(); }
+    // Sets the column count and forgets any reordering.
+    void setColCount(int count);
+    bool getColHidden(int id) const;
+    void setColHidden(int id, bool hide);
+    void ColDisable(int id, bool hide);
+    int getColWidths(int pos) const { return ColWidths(pos); }
+    void setColWidths(int pos, int width);
+    void set_width(int id, int width);
+    // The first shown position after the id's (after the fixed area for
+    // -1); 0 for none.
+    int GetFirstVisibleCol(int id) const;
+    // The nearest shown position before the id's (from the end for -1),
+    // not in the fixed area; 0 for none.
+    int GetLastVisibleCol(int id) const;
+    int GetFirstVisibleColId(int id) const { return get_col_id(GetFirstVisibleCol(id)); }
+    int getAlignColId() const { return get_col_id(AlignColNumber()); }
+    void setAlignColId(int id) { SetAlignColNumber(get_col_nr(id)); }
+    bool getAlignColFixed() const;
+    void setAlignColFixed(bool value);
+    int getSortColId() const { return get_col_id(SortColNumber); }
+    void setSortColId(int id);
+    void setFixedCols(int count);
+    TWinControl* getColEditors(int id) const {
+        return QV_editors_grid::getColEditors(get_col_nr(id));
+    }
+    void setColEditors(int id, TWinControl* control) {
+        QV_editors_grid::setColEditors(get_col_nr(id), control);
+    }
+    void ExchangeColumns(int a, int b, bool exchangeWidths);
+    // The header menu's width fitting.
+    void AdjustAllColSizes(int mode);
+    // The header menu's one-line toggle.
+    void switchOneLineList();
+    // Layouts are kept by a layout store; this build has none, so they are
+    // neither loaded nor saved.
+    void WriteColumnsToConfig() {}
+    void ReadColumnsFromConfig() {}
+    // The font and colours of the top-left cell drawn as a fixed cell (or
+    // as a normal one).
+    void get_default_colors(bool fixed, TEXT_ELEM& out);
+
+    // --- Header button and menu ---------------------------------------------------------
+    bool pointInMenuButtonRect(int x, int y) const;
+    bool MenuButtonDown() const { return menuButtonDown_; }
+    TPopupMenu* GridMenu() const { return menu_; }
+    virtual void popupGridMenu();
+
+    // --- Overridden hooks -----------------------------------------------------------------
+    bool SelectCell(int col, int row) override;
+    void handleArrowsChangeRow(WORD& key) override;
+    bool invokeOnSelectCellEvents(int col, int row) override;
+    TWinControl* getEditorForCell(int col, int row) override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void ColWidthsChanged() override;
+    void SizeChanged(int oldColCount, int oldRowCount) override;
+    void ColumnMoved(int fromIndex, int toIndex) override;
+    bool BeginRowDrag(int& origin, int& destination, TPoint mousePt) override;
+    bool EndRowDrag(int& origin, int& destination, TPoint mousePt) override;
+
+protected:
+    bool initCellDrawing(int col, int row, const TRect& rect, TGridDrawState drawState) override;
+    void finishCellDrawing() override;
+    void recalcAlignColSize(int width) override;
+    // The header menu's items; descendants append theirs.
+    void createMenuItems();
+    TMenuItem* addMenuItem(const std::u16string& caption, int image,
+                           std::function<void(TObject*)> onClick);
+    void menuItemClick(TObject* sender);
+    int FindColWidth(const std::u16string& mask, const std::u16string& caption, int extra);
+
+    INIT_GRID initGrid_{};
+
+private:
+    void initColumnMechanism();
+    void setInitGridDataToGrid(const INIT_GRID* record);
+    void setDefaultColumnSettings();
+    void assignEditorsFromColumns();
+    void initHeaderCell();
+
+    QV_columns columns_;
+    std::vector<int> colIds_;    // position -> id
+    std::vector<int> colNrs_;    // id -> position
+    std::vector<int> colWidths_; // id -> remembered width
+    bool columnMechanism_ = false;
+    bool showButtonAndMenu_ = true;
+    int buttonWidth_ = 15;
+    int fixedColsStored_ = 0;
+    bool menuButtonDown_ = false;
+    std::u16string documentFolder_;
+    TPopupMenu* menu_ = nullptr;
+    int mouseDownY_ = 0;
+    int pressCol_ = -1, pressRow_ = -1; // the cell under the last press
+    bool exchanging_ = false;
+};

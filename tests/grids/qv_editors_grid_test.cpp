@@ -1,0 +1,311 @@
+// The editors grid on the offscreen platform, with real keys, clicks and the
+// wheel: typing opens the column's editor with the cell text and the typed
+// character, leaving it with Enter, Esc or Up chooses the next cell, '+'
+// and refused openings, a cell whose owner disables its editor, the editor
+// following its column's width, the wheel while editing, and unsupported
+// editor controls.
+#include "grids/qv_editors_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QWheelEvent>
+#include <string>
+#include <vector>
+
+#include "controls/qv_line_edit.h"
+#include "platform/vcl/controls/std_controls.h"
+#include "platform/vcl/forms/forms.h"
+#include "tests/grids/owner_grid.h"
+
+namespace qv_editors_grid_test {
+
+// A line edit that serves as an in-cell editor the way the library's edits
+// do: keys and its exit go through its capability.
+class CellEdit : public TEdit, public QV_grid_editor {
+public:
+    explicit CellEdit(TComponent* owner) : TEdit(owner) {}
+    QV_grid_capability& GridCapability() override { return cap; }
+    void KeyDown(WORD& key, TShiftState shift) override {
+        if (cap.key_down(key, shift)) {
+            key = 0;
+            return;
+        }
+        TEdit::KeyDown(key, shift);
+    }
+    void KeyPress(char16_t& key) override {
+        cap.key_press(key);
+        TEdit::KeyPress(key);
+    }
+    void DoExit() override {
+        TEdit::DoExit();
+        cap.do_exit();
+    }
+    QV_grid_capability cap{this};
+};
+
+// A grid of 4 columns and 5 rows (1 fixed each) with line edits in columns
+// 1 and 2; column 3 has none.
+struct EditorsOwner : owner_grid::OwnerGridOf<QV_editors_grid> {
+    EditorsOwner() : OwnerGridOf(4, 5) {
+        grid.SetOptions(grid.Options() | goEditing);
+        grid.setColEditors(1, &edit1);
+        grid.setColEditors(2, &edit2);
+        grid.UpdateView();
+        Focus();
+    }
+    ~EditorsOwner() {
+        grid.setColEditors(1, nullptr);
+        grid.setColEditors(2, nullptr);
+    }
+    void type(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods = {}) {
+        QTest::keyClick(target, key, mods);
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    void typeOnGrid(Qt::Key key) { type(grid.ScrollArea(), key); }
+    // Opens the editor of a cell by typing "x" on it.
+    CellEdit* openAt(int col, int row) {
+        grid.FocusCell(col, row);
+        typeOnGrid(Qt::Key_X);
+        return col == 1 ? &edit1 : &edit2;
+    }
+    CellEdit edit1{nullptr};
+    CellEdit edit2{nullptr};
+};
+
+TEST(QvEditorsGridTest, TypingOpensTheEditorWithTheCellTextAndTheCharacter) {
+    EditorsOwner owner;
+    owner.texts[{1, 2}] = u"old";
+    owner.grid.FocusCell(1, 2);
+    owner.typeOnGrid(Qt::Key_A);
+    ASSERT_TRUE(owner.edit1.Visible());
+    EXPECT_EQ(owner.edit1.Text(), u"olda");
+    EXPECT_TRUE(owner.grid.EditorMode());
+    EXPECT_EQ(owner.grid.getActiveEditor(), &owner.edit1);
+    EXPECT_TRUE(owner.edit1.Focused());
+    // The editor covers the cell, one pixel out on every side.
+    const TRect cell = owner.grid.CellRect(1, 2);
+    EXPECT_EQ(owner.edit1.Left(), cell.Left - 1);
+    EXPECT_EQ(owner.edit1.Width(), cell.Width() + 2);
+    // The cell is measured and drawn with what is being typed.
+    EXPECT_EQ(owner.grid.GetCellText(1, 2), u"olda");
+}
+
+TEST(QvEditorsGridTest, LeavingKeysChooseTheNextCell) {
+    struct Case {
+        int col, row;
+        Qt::Key key;
+        int wantCol, wantRow;
+    };
+    const Case cases[] = {
+        {1, 1, Qt::Key_Return, 2, 1}, // the next column with an editor
+        {2, 1, Qt::Key_Return, 1, 2}, // column 3 has none: wraps to the next row
+        {2, 2, Qt::Key_Escape, 1, 3}, // Esc searches like Enter
+        {2, 2, Qt::Key_Tab, 1, 3},    {1, 3, Qt::Key_Up, 1, 2},     // the arrow moves the row
+        {2, 2, Qt::Key_Down, 2, 3},   {2, 4, Qt::Key_Return, 2, 4}, // the last editable cell stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.col << "," << c.row << " key " << c.key);
+        EditorsOwner owner;
+        CellEdit* edit = owner.openAt(c.col, c.row);
+        ASSERT_TRUE(edit->Visible());
+        owner.type(edit->Widget(), c.key);
+        EXPECT_FALSE(edit->Visible());
+        EXPECT_FALSE(owner.grid.EditorMode());
+        EXPECT_EQ(owner.grid.Col(), c.wantCol);
+        EXPECT_EQ(owner.grid.Row(), c.wantRow);
+        EXPECT_TRUE(owner.grid.Focused());
+    }
+}
+
+TEST(QvEditorsGridTest, TheLastCellRaisesTheSelectionEventsForItself) {
+    EditorsOwner owner;
+    std::vector<std::pair<int, int>> selected;
+    owner.grid.OnSelectCell = [&](TObject*, int col, int row, bool&) {
+        selected.emplace_back(col, row);
+    };
+    std::vector<std::pair<int, int>> targets;
+    owner.grid.OnSelectNextCell = [&](TObject*, int, int, int& col, int& row, char16_t key) {
+        targets.emplace_back(col, row);
+        EXPECT_EQ(key, VK_RETURN);
+    };
+    CellEdit* edit = owner.openAt(2, 4);
+    selected.clear();
+    owner.type(edit->Widget(), Qt::Key_Return);
+    EXPECT_EQ(targets, (std::vector<std::pair<int, int>>{{2, 4}}));
+    ASSERT_FALSE(selected.empty());
+    EXPECT_EQ(selected.back(), std::make_pair(2, 4));
+}
+
+TEST(QvEditorsGridTest, OnSelectNextCellMayChangeTheTarget) {
+    EditorsOwner owner;
+    owner.grid.OnSelectNextCell = [](TObject*, int, int, int& col, int& row, char16_t) {
+        col = 1;
+        row = 4;
+    };
+    CellEdit* edit = owner.openAt(1, 1);
+    owner.type(edit->Widget(), Qt::Key_Return);
+    EXPECT_EQ(owner.grid.Col(), 1);
+    EXPECT_EQ(owner.grid.Row(), 4);
+}
+
+TEST(QvEditorsGridTest, PlusIsSwallowedAndARefusedCharacterReachesTheGrid) {
+    EditorsOwner owner;
+    std::u16string keys;
+    owner.grid.OnKeyPress = [&](TObject*, char16_t& key) { keys += key; };
+    owner.grid.FocusCell(1, 1);
+    owner.typeOnGrid(Qt::Key_Plus);
+    EXPECT_FALSE(owner.edit1.Visible());
+    EXPECT_TRUE(keys.empty());
+
+    owner.grid.OnCanActivateEditor = [](TObject*, char16_t key) { return key != u'a'; };
+    owner.typeOnGrid(Qt::Key_A);
+    EXPECT_FALSE(owner.edit1.Visible());
+    EXPECT_FALSE(owner.grid.EditorMode());
+    EXPECT_EQ(keys, u"a");
+    owner.typeOnGrid(Qt::Key_B);
+    EXPECT_TRUE(owner.edit1.Visible());
+    EXPECT_EQ(keys, u"a");
+}
+
+TEST(QvEditorsGridTest, ACellWhoseOwnerDisablesTheEditorDoesNotOpen) {
+    EditorsOwner owner;
+    owner.style = [](GridCellData& d) {
+        if (d.editorRequest && d.row == 2) d.DisableEditor();
+    };
+    owner.grid.FocusCell(1, 2);
+    owner.typeOnGrid(Qt::Key_A);
+    EXPECT_FALSE(owner.edit1.Visible());
+    EXPECT_FALSE(owner.grid.EditorMode());
+    // A column without an editor is drawn as editor off.
+    EXPECT_TRUE(owner.grid.GetCellState(3, 1) & GCS_EDITOR_OFF);
+    EXPECT_TRUE(owner.grid.GetCellState(1, 1) & GCS_EDITOR_ON);
+}
+
+TEST(QvEditorsGridTest, TheEditorFollowsItsColumnsWidth) {
+    EditorsOwner owner;
+    CellEdit* edit = owner.openAt(2, 1);
+    ASSERT_TRUE(edit->Visible());
+    owner.grid.SetColWidths(1, owner.grid.ColWidths(1) + 30);
+    const TRect cell = owner.grid.CellRect(2, 1);
+    EXPECT_EQ(edit->Left(), cell.Left - 1);
+    EXPECT_EQ(edit->Width(), cell.Width() + 2);
+}
+
+TEST(QvEditorsGridTest, TheWheelMovesNoRowWhileEditing) {
+    EditorsOwner owner;
+    CellEdit* edit = owner.openAt(1, 2);
+    ASSERT_TRUE(edit->Visible());
+    const QPoint at = owner.at(3, 3);
+    QWheelEvent wheel(at, owner.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(owner.viewport(), &wheel);
+    QApplication::processEvents();
+    EXPECT_EQ(owner.grid.Row(), 2);
+}
+
+TEST(QvEditorsGridTest, ADoubleClickOpensTheEditorWhenAsked) {
+    EditorsOwner owner;
+    int before = 0;
+    owner.grid.OnBeforeDblClick = [&](TObject*) { ++before; };
+    QTest::mouseDClick(owner.viewport(), Qt::LeftButton, {}, owner.at(1, 3));
+    QApplication::processEvents();
+    EXPECT_EQ(before, 1);
+    EXPECT_FALSE(owner.edit1.Visible());
+    owner.grid.DblClickActivateEditor = true;
+    // A double click's first press makes the cell current.
+    QTest::mouseClick(owner.viewport(), Qt::LeftButton, {}, owner.at(2, 3), 600);
+    QTest::mouseDClick(owner.viewport(), Qt::LeftButton, {}, owner.at(2, 3));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(before, 2);
+    EXPECT_TRUE(owner.edit2.Visible());
+    EXPECT_EQ(owner.grid.Col(), 2);
+    EXPECT_EQ(owner.grid.Row(), 3);
+}
+
+TEST(QvEditorsGridTest, UnsupportedEditorsRaiseAndLeaveTheListAlone) {
+    EditorsOwner owner;
+    TButton button(nullptr);
+    try {
+        owner.grid.setColEditors(1, &button);
+        FAIL() << "no exception";
+    } catch (const EVclError& e) {
+        EXPECT_STREQ(e.what(), "Niedozwolony typ edytora w QV_editors_grid!");
+    }
+    EXPECT_EQ(owner.grid.getColEditors(1), &owner.edit1);
+    EXPECT_EQ(owner.grid.getColEditors(7), nullptr);
+    // Beyond the column count nothing is stored.
+    owner.grid.setColEditors(9, &owner.edit2);
+    EXPECT_EQ(owner.grid.getColEditors(9), nullptr);
+}
+
+TEST(QvEditorsGridTest, AnEditorThatEndsIsForgotten) {
+    EditorsOwner owner;
+    auto* edit = new CellEdit(nullptr);
+    owner.grid.setColEditors(3, edit);
+    EXPECT_EQ(edit->Parent(), &owner.grid);
+    EXPECT_FALSE(edit->Visible());
+    delete edit;
+    EXPECT_EQ(owner.grid.getColEditors(3), nullptr);
+}
+
+// The library's line edit as a column's editor, on a shown form.
+struct FormOwner {
+    FormOwner() {
+        form.SetBounds(100, 100, 420, 260);
+        grid = new QV_editors_grid(&form);
+        grid->SetParent(&form);
+        grid->SetFontTable(DefaultQvFontTable());
+        grid->SetTextElemTable(default_text_elem);
+        grid->SetColCount(4);
+        grid->SetRowCount(5);
+        grid->SetBounds(0, 0, 400, 240);
+        grid->SetOptions(grid->Options() | goEditing);
+        grid->OnCellData = [this](TObject*, GridCellData& d) {
+            if (d.col == 1 && d.row == 2) d.text = u"old";
+        };
+        edit = new QV_standard_edit(&form);
+        grid->setColEditors(1, edit);
+        grid->setColEditors(2, new QV_standard_edit(&form));
+        form.Show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.Widget()));
+        form.SetActiveControl(grid);
+        grid->UpdateView();
+        QApplication::processEvents();
+    }
+    void type(QWidget* target, Qt::Key key) {
+        QTest::keyClick(target, key);
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    TForm form{nullptr};
+    QV_editors_grid* grid = nullptr;
+    QV_standard_edit* edit = nullptr;
+};
+
+TEST(QvEditorsGridTest, TheLibrarysLineEditTakesTheTypedCharacter) {
+    // Without AutoSelect the character follows the cell text; with it (the
+    // edit's default) everything is selected on entry and the character
+    // replaces it.
+    for (bool autoSelect : {false, true}) {
+        SCOPED_TRACE(autoSelect);
+        FormOwner owner;
+        owner.edit->AutoSelect = autoSelect;
+        owner.grid->FocusCell(1, 2);
+        owner.type(owner.grid->ScrollArea(), Qt::Key_A);
+        ASSERT_TRUE(owner.edit->Visible());
+        EXPECT_TRUE(owner.edit->Focused());
+        EXPECT_EQ(owner.edit->Text(), autoSelect ? u"a" : u"olda");
+        // Enter hands back: the next column with an editor, the grid focused.
+        owner.type(owner.edit->Widget(), Qt::Key_Return);
+        EXPECT_FALSE(owner.edit->Visible());
+        EXPECT_EQ(owner.grid->Col(), 2);
+        EXPECT_EQ(owner.grid->Row(), 2);
+        EXPECT_EQ(owner.form.ActiveControl(), owner.grid);
+        EXPECT_FALSE(owner.grid->EditorMode());
+    }
+}
+
+} // namespace qv_editors_grid_test
