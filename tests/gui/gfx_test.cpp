@@ -14,7 +14,9 @@
 
 #include "controls/cmpt_common.h"
 #include "platform/vcl/forms/forms.h"
+#include "plugin/settings.h"
 #include "tests/common/gui_test_env.h"
+#include "tests/common/temp_dir.h"
 
 namespace gfx_test {
 
@@ -345,6 +347,31 @@ TEST(GfxPicker, ACustomColourKeptInOnePickerIsOfferedByTheNext) {
     EXPECT_FALSE(gfx::chooseColorWithDialog(second, &settingsColors, nullptr));
     EXPECT_EQ(offered, (std::vector<QColor>{QColor(196, 215, 155), QColor(149, 179, 215),
                                             QColor(Qt::white)}));
+}
+
+TEST(GfxPicker, CustomColoursAreSavedWithTheSettingsForTheNextRun) {
+    Automation automation;
+    TempDir dir;
+    const UnicodeString path = (dir.path() / "settings.xml").u16string();
+    {
+        vcl_ptr<Settings> settings = vcl_make<Settings>(path);
+        viewer::Color color = rgba(1, 2, 3);
+        QueueModalAnswer([](const TModalWindow& w) {
+            QColorDialog::setCustomColor(0, QColor(10, 200, 30));
+            qobject_cast<QDialog*>(w.window)->accept();
+        });
+        ASSERT_TRUE(gfx::chooseColorWithDialog(color, settings->customColors.get(), nullptr));
+    } // the settings end, writing their file
+    forget_dialog_custom_colors();
+    vcl_ptr<Settings> settings = vcl_make<Settings>(path);
+    QColor offered;
+    QueueModalAnswer([&offered](const TModalWindow& w) {
+        offered = QColorDialog::customColor(0);
+        qobject_cast<QDialog*>(w.window)->reject();
+    });
+    viewer::Color color = predicate::NoColor;
+    EXPECT_FALSE(gfx::chooseColorWithDialog(color, settings->customColors.get(), nullptr));
+    EXPECT_EQ(offered, QColor(10, 200, 30));
 }
 
 TEST(GfxPicker, CustomColourLinesFillTheirBoxesAndOddLinesAreSkipped) {
