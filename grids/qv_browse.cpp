@@ -131,7 +131,7 @@ void QV_browse::clear() {
 void QV_browse::prepare(void* data, int fixedWidth, int rowCount) {
     clear();
     data_ = data;
-    fixedWidth_ = std::max(0, fixedWidth);
+    fixedWidth_ = std::clamp(fixedWidth, 0, MaxFixedWidth);
     SetRowCount(std::max(1, rowCount));
     if (GetTextLine) {
         for (int row = 0; row < rowCount; ++row)
@@ -233,9 +233,12 @@ void QV_browse::reset_cols_width(const std::string& text, int row) {
     int pixels;
     if (fixedWidth_ > 0) {
         if (row != 0) return;
-        pixels = measure().TextWidth(std::u16string(size_t(fixedWidth_), u'W'));
+        pixels = std::max(measure().TextWidth(std::u16string(size_t(fixedWidth_), u'W')),
+                          fixedWidth_ * letterWidth_);
     } else {
-        pixels = measure().TextWidth(win::cp1250_to_wide(text));
+        // The line is laid out a character cell at a time (draw_text).
+        const std::u16string wide = win::cp1250_to_wide(text);
+        pixels = std::max(measure().TextWidth(wide), int(wide.size()) * letterWidth_);
     }
     const int width = pixels + 4;
     int needed = browse_round_up(width, colWidth_);
@@ -408,7 +411,17 @@ void QV_browse::draw_text(const std::u16string& text, const TRect& rowRect, int 
     (void)row;
     const TBrushStyle style = canvas_->Brush.Style;
     canvas_->Brush.Style = bsClear;
-    canvas_->TextRect(rowRect, rowRect.Left - left_move(col) + 2, rowRect.Top + 2, text);
+    // Character i in character cell i, as the frames are placed: the
+    // screen's fonts advance by fractions of a pixel, so a text written in
+    // one piece would drift off its frames along a long line.
+    const int x = rowRect.Left - left_move(col) + 2;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u' ') continue;
+        const int left = x + int(i) * letterWidth_;
+        if (left >= rowRect.Right) break;
+        if (left + 2 * letterWidth_ <= rowRect.Left) continue;
+        canvas_->TextRect(rowRect, left, rowRect.Top + 2, std::u16string_view(text).substr(i, 1));
+    }
     canvas_->Brush.Style = style;
 }
 

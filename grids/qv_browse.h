@@ -16,9 +16,9 @@
 // - Drawing is by whole rows: a row is drawn when a cell of it is painted
 //   that does not continue the run of cells painted just before it. The row
 //   is filled, its text layer written from the line's start (shifted left by
-//   the leftmost visible column) and its frame layer drawn a character cell
-//   (the width of "W", the row's height) at a time, so the control expects a
-//   fixed-pitch font. Lines are drawn with a pen of about a fifteenth of the
+//   the leftmost visible column) and its frame layer drawn, both a character
+//   cell (the width of "W", the row's height) at a time, so the control
+//   expects a fixed-pitch font. Lines are drawn with a pen of about a fifteenth of the
 //   letter height (doubled for a bold font), doubled lines a pen width either
 //   side of the cell's axis, and the ends placed so that neighbouring cells
 //   join.
@@ -62,6 +62,8 @@ public:
     static constexpr const char* NoDataLine = "Brak funkcji danych !";
     // The most columns the widest line is cut into.
     static constexpr int MaxSlices = 20;
+    // The longest fixed line width taken (in characters).
+    static constexpr int MaxFixedWidth = 32767;
 
     // The frame bytes with FullGrahics set, and without.
     static const std::string f_graphics;

@@ -79,6 +79,7 @@ struct Browser {
 };
 
 const int32_t Ink = ColorToRGB(clWindowText);
+const int32_t Paper = ColorToRGB(clWindow);
 
 TEST(Browse, TheTopOfABoxIsOneLineJoiningItsTwoCorners) {
     Browser b({"\xDA\xC4\xC4\xBF"}); // ┌──┐
@@ -110,8 +111,28 @@ TEST(Browse, TheTopOfABoxIsOneLineJoiningItsTwoCorners) {
     int ink = 0;
     for (int y = 0; y < b.browse.RowHeights(0); ++y)
         for (int x = 0; x < c3.right; ++x)
-            ink += pixel_color(text, x, y) == Ink;
+            ink += pixel_color(text, x, y) != Paper;
     EXPECT_GT(ink, 10) << "the characters are written";
+}
+
+TEST(Browse, TextStaysInItsCharacterCellsAlongALongLine) {
+    // Character 99 of a line, and a bar of the frame layer right after it.
+    Browser b({std::string(99, ' ') + "W\xB3"}, 900, 60);
+    b.browse.fill(nullptr, 0);
+    const QImage image = b.paint();
+    const auto w = b.cell(99), bar = b.cell(100);
+    ASSERT_LT(bar.right, b.browse.ClientWidth());
+    int inside = 0, before = 0;
+    for (int y = 0; y <= w.bottom; ++y) {
+        for (int x = w.left + 2; x < w.right + 3; ++x)
+            inside += pixel_color(image, x, y) != Paper;
+        for (int x = w.left - 20; x < w.left + 2; ++x)
+            before += pixel_color(image, x, y) != Paper;
+    }
+    EXPECT_GT(inside, 10);
+    EXPECT_EQ(before, 0) << "the W drifted off its cell";
+    EXPECT_EQ(pixel_column(image, bar.cx, 0, bar.bottom + 1, Ink),
+              std::string(size_t(bar.bottom + 1), '#'));
 }
 
 TEST(Browse, DoubleLinesJoinAtCornersAndAcrossRows) {
@@ -213,7 +234,10 @@ TEST(Browse, AWideLineIsCutIntoAtMostTwentySlices) {
     QImage paper(1, 1, QImage::Format_RGB32);
     TCanvas measure(&paper);
     measure.Font.Assign(Mono().font);
-    const int width = measure.TextWidth(std::u16string(300, u'x')) + 4;
+    // A character cell a character (the font's advance is a fraction wider or
+    // narrower than the cell: the larger counts).
+    const int width =
+        std::max(measure.TextWidth(std::u16string(300, u'x')), 300 * b.browse.letter_width()) + 4;
     EXPECT_EQ(b.browse.ColCount(), 20);
     EXPECT_EQ(b.browse.column_width(), (width + 19) / 20);
     EXPECT_GE(b.browse.ColCount() * b.browse.column_width(), width);
@@ -226,8 +250,10 @@ TEST(Browse, AWideLineIsCutIntoAtMostTwentySlices) {
     narrow.browse.fill(nullptr, 0);
     const int slice = narrow.browse.RowHeights(0);
     EXPECT_EQ(narrow.browse.column_width(), slice);
-    EXPECT_EQ(narrow.browse.ColCount(),
-              (measure.TextWidth(std::u16string(10, u'x')) + 4 + slice - 1) / slice);
+    EXPECT_EQ(narrow.browse.ColCount(), (std::max(measure.TextWidth(std::u16string(10, u'x')),
+                                                  10 * narrow.browse.letter_width()) +
+                                         4 + slice - 1) /
+                                            slice);
     EXPECT_EQ(narrow.browse.widest_row(), 1);
 }
 
@@ -241,7 +267,9 @@ TEST(Browse, WithAFixedWidthOnlyRowZeroDecidesTheColumns) {
     TCanvas measure(&paper);
     measure.Font.Assign(Mono().font);
     const int slice = b.browse.RowHeights(0);
-    const int expected = (measure.TextWidth(u"WWWWWWWWWW") + 4 + slice - 1) / slice;
+    const int expected =
+        (std::max(measure.TextWidth(u"WWWWWWWWWW"), 10 * b.browse.letter_width()) + 4 + slice - 1) /
+        slice;
     EXPECT_EQ(b.browse.ColCount(), std::max(2, expected));
     EXPECT_EQ(b.browse.Cells(0, 3), std::u16string(60, u'x'));
     EXPECT_EQ(b.browse.fixed_width(), 10);
@@ -409,8 +437,11 @@ TEST(Browse, TheActiveColoursShowWhileTheControlHasTheFocus) {
     const auto red_pixels = [&b](const QImage& image) {
         int red = 0;
         for (int y = 0; y < b.browse.RowHeights(0); ++y)
-            for (int i = 0; i < 4 * b.browse.letter_width(); ++i)
-                red += pixel_color(image, i, y) == ColorToRGB(clRed);
+            for (int i = 0; i < 4 * b.browse.letter_width(); ++i) {
+                // Red, or red blended with the yellow background.
+                const int32_t c = pixel_color(image, i, y);
+                red += (c & 0xFF) == 0xFF && (c >> 16 & 0xFF) == 0 && (c >> 8 & 0xFF) < 0xC0;
+            }
         return red;
     };
     b.focus();
