@@ -162,9 +162,11 @@ bool TColorDialog::Execute(QWidget* parent) {
     for (int i = 0; i < boxes; ++i)
         QColorDialog::setCustomColor(i, size_t(i) < CustomColors.size() ? CustomColors[size_t(i)]
                                                                         : QColor(Qt::white));
-    QColorDialog dialog(Color, parent);
+    QColorDialog dialog(parent);
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     dialog.setOption(QColorDialog::ShowAlphaChannel, ShowAlpha);
+    // Only a dialog that shows the alpha keeps it in the starting colour.
+    dialog.setCurrentColor(Color);
     const int result = RunModal(
         &dialog, nullptr, [&dialog] { return dialog.exec(); }, QDialog::Rejected);
     if (result != QDialog::Accepted) return false;

@@ -267,6 +267,23 @@ TEST(ColorDialog, CustomColoursGoInAndComeBack) {
     EXPECT_EQ(dialog.CustomColors[0], QColor(196, 215, 155));
 }
 
+TEST(ColorDialog, WithAlphaShownTheStartingColourKeepsItsAlpha) {
+    Automation automation;
+    TColorDialog dialog;
+    dialog.ShowAlpha = true;
+    dialog.Color = QColor(10, 20, 30, 40);
+    QColor started;
+    QueueModalAnswer([&started](const TModalWindow& w) {
+        auto* d = qobject_cast<QColorDialog*>(w.window);
+        ASSERT_NE(d, nullptr);
+        started = d->currentColor();
+        d->accept();
+    });
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(started, QColor(10, 20, 30, 40));
+    EXPECT_EQ(dialog.Color, QColor(10, 20, 30, 40));
+}
+
 TEST(Menus, PopupShowsTheItemsAndClicksTheChosenOneAfterClosing) {
     Automation automation;
     TForm form(nullptr);
