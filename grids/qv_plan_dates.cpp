@@ -191,7 +191,8 @@ std::u16string DayName(TDateTime s, int d, TDateTextFormat f) {
 
 std::u16string WeekName(TDateTime s, int d, TDateTextFormat f, bool relative) {
     if (relative) {
-        const int n = (d + DayOfTheWeek(s) - 1) / 7 + 1;
+        // Without a start date day 0 is a Monday (the abstract numbering).
+        const int n = (d + (s != 0 ? DayOfTheWeek(s) : 1) - 1) / 7 + 1;
         switch (f) {
         case dtfNumeric:
             return plan_number(n);
