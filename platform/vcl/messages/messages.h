@@ -37,6 +37,13 @@ constexpr uint32_t WM_CHAR = 0x0102;
 constexpr uint32_t WM_SYSKEYDOWN = 0x0104;
 constexpr uint32_t WM_SYSKEYUP = 0x0105;
 constexpr uint32_t WM_PAINT = 0x000F;
+// The background erase (no Qt event stands for it: Qt has no erase step).
+constexpr uint32_t WM_ERASEBKGND = 0x0014;
+// The window system's sizing messages (no Qt event stands for them: a form
+// handles them when they come, WM_SIZING with a TRect* in LParam).
+constexpr uint32_t WM_SIZING = 0x0214;
+constexpr uint32_t WM_ENTERSIZEMOVE = 0x0231;
+constexpr uint32_t WM_EXITSIZEMOVE = 0x0232;
 constexpr uint32_t WM_USER = 0x0400;
 // The VCL's component messages.
 constexpr uint32_t CM_BASE = 0xB000;
