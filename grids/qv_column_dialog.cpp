@@ -9,8 +9,8 @@ namespace QV {
 
 namespace {
 
-TPanel* column_dialog_panel(TComponent* owner, TWinControl* parent, TAlign align, TBevelCut bevel) {
-    auto* p = new TPanel(owner);
+QV_Panel* column_dialog_panel(TComponent* owner, TWinControl* parent, TAlign align, TBevelCut bevel) {
+    auto* p = new QV_Panel(owner);
     p->SetParent(parent);
     p->SetAlign(align);
     p->SetBevelOuter(bevel);
@@ -31,7 +31,7 @@ QV_custom_button* column_dialog_button(TComponent* owner, TWinControl* parent, i
 
 } // namespace
 
-TColumnDialog::TColumnDialog() : TForm(nullptr) {
+TColumnDialog::TColumnDialog() : TSizeForm(true) {
     BorderIcons = biSystemMenu;
     Position = poMainFormCenter;
     SetCaption(u"Zarządzanie kolumnami");
@@ -109,6 +109,13 @@ TColumnDialog::TColumnDialog() : TForm(nullptr) {
     default_ = column_dialog_button(this, toolPanel_, 28, 4,
                                     u"Przywróć domyślne|Przywraca domyślne ustawienie kolumn");
     default_->OnClick = [this](TObject*) { RestoreDefaults(); };
+}
+
+void TColumnDialog::update_design() {
+    TSizeForm::update_design();
+    list_->SetColor(clWhite);
+    list_->Font.SetSize(list_->Font.Size() + 1);
+    list_->FontChanged();
 }
 
 void TColumnDialog::setImages(TImageList* images) {

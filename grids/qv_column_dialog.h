@@ -9,7 +9,9 @@
 // widths it had are given back when the dialog is cancelled.
 #include <vector>
 
+#include "controls/qv_captionpanel.h"
 #include "controls/qv_custom_button.h"
+#include "controls/size_form.h"
 #include "grids/qv_plan_columns.h"
 #include "platform/vcl/controls/list_view.h"
 #include "platform/vcl/controls/std_controls.h"
@@ -17,7 +19,7 @@
 
 namespace QV {
 
-class TColumnDialog : public TForm {
+class TColumnDialog : public TSizeForm {
 public:
     TColumnDialog();
 
@@ -28,6 +30,9 @@ public:
     // widths they had when it opened.
     bool Execute();
     void SaveColumns();
+    // The inherited design step, then a white list with a font one point
+    // larger (run on every show).
+    void update_design() override;
     static TColumn* getColumn(TListItem* item);
     // The item of the column this item's column is linked to, or null.
     TListItem* getLinkedItem(TListItem* item);
@@ -48,12 +53,12 @@ private:
     void updateButtons(TListItem* item);
 
     TListView* list_;
-    TPanel* bottomPanel_;
-    TPanel* buttonsPanel_;
-    TPanel* toolPanel_;
-    TPanel* hLine_;
-    TPanel* vLine_;
-    TPanel* mainPanel_;
+    QV_Panel* bottomPanel_;
+    QV_Panel* buttonsPanel_;
+    QV_Panel* toolPanel_;
+    QV_Panel* hLine_;
+    QV_Panel* vLine_;
+    QV_Panel* mainPanel_;
     TButton* ok_;
     TButton* cancel_;
     QV_custom_button* up_;
