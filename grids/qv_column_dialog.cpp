@@ -9,7 +9,8 @@ namespace QV {
 
 namespace {
 
-QV_Panel* column_dialog_panel(TComponent* owner, TWinControl* parent, TAlign align, TBevelCut bevel) {
+QV_Panel* column_dialog_panel(TComponent* owner, TWinControl* parent, TAlign align,
+                              TBevelCut bevel) {
     auto* p = new QV_Panel(owner);
     p->SetParent(parent);
     p->SetAlign(align);

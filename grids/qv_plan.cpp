@@ -169,9 +169,9 @@ TPlan::TPlan(TComponent* owner)
     hbar_ = new QScrollBar(Qt::Horizontal, Widget());
     vbar_ = new QScrollBar(Qt::Vertical, Widget());
     QObject::connect(hbar_, &QAbstractSlider::actionTriggered, Widget(),
-                     [this](int action) { scrollAction(0, action); });
+                     [this](int action) { scrollAction(SB_HORZ, action); });
     QObject::connect(vbar_, &QAbstractSlider::actionTriggered, Widget(),
-                     [this](int action) { scrollAction(1, action); });
+                     [this](int action) { scrollAction(SB_VERT, action); });
     hint_ = new THint(this);
     onColorsChange();
     placeScrollBars();

@@ -40,6 +40,7 @@
 #include "platform/vcl/graphics/draw_text.h"
 #include "platform/vcl/graphics/image_list.h"
 #include "platform/vcl/graphics/images.h"
+#include "platform/vcl/grid/custom_grid.h" // the scroll-bar commands SB_*, WM_HSCROLL, WM_VSCROLL
 #include "platform/vcl/messages/timers.h"
 
 namespace QV {
@@ -252,7 +253,7 @@ public:
 
     int First = 0;
     int Last = 0;
-    int Bar = 1; // SB_VERT
+    int Bar = SB_VERT;
     bool Scrollable = false;
     int Step = 1;
     TPlan* Plan;
@@ -529,7 +530,7 @@ public:
     bool Dirty() const { return dirty_; }
     void markDirty() { dirty_ = true; }
     std::u16string LayoutName() const { return layoutName_; }
-    QScrollBar* ScrollBar(int bar) const { return bar == 0 ? hbar_ : vbar_; }
+    QScrollBar* ScrollBar(int bar) const { return bar == SB_HORZ ? hbar_ : vbar_; }
     // Sets a scroll bar as SetScrollInfo does.
     void SetScrollInfo(int bar, int min, int max, int page, int pos);
 

@@ -18,8 +18,6 @@ namespace QV {
 
 namespace {
 
-constexpr uint32_t plan_wm_hscroll = 0x0114;
-constexpr uint32_t plan_wm_vscroll = 0x0115;
 constexpr uint32_t plan_wm_getdlgcode = 0x0087;
 
 } // namespace
@@ -472,10 +470,10 @@ void TPlan::KeyDown(WORD& key, TShiftState shift) {
 
 void TPlan::WndProc(TMessage& message) {
     switch (message.Msg) {
-    case plan_wm_hscroll:
+    case WM_HSCROLL:
         days.Scroll(int((message.WParam >> 16) & 0xFFFF), int(message.WParam & 0xFFFF));
         return;
-    case plan_wm_vscroll:
+    case WM_VSCROLL:
         HideEditor(true);
         rows.Scroll(int((message.WParam >> 16) & 0xFFFF), int(message.WParam & 0xFFFF));
         return;
@@ -676,7 +674,7 @@ void TPlan::onTimer() {
                int(std::floor(double(w / 2 + lastPoint_.X - GW() - days.Margin) * days.Step / w));
     linkRow_ = PixelToRow(lastPoint_.Y);
     TRange& range = timerRows_ ? static_cast<TRange&>(rows) : static_cast<TRange&>(days);
-    range.Scroll(0, timerForward_ ? 1 : 0);
+    range.Scroll(0, timerForward_ ? SB_LINEDOWN : SB_LINEUP);
 }
 
 } // namespace QV

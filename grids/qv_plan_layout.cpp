@@ -246,28 +246,28 @@ int TRange::clampFirst(int first) const {
 void TRange::Scroll(int position, int code) {
     int pos = Plan->ScrollBar(Bar)->value();
     switch (code) {
-    case 0:
+    case SB_LINEUP:
         pos -= Step;
-        break; // SB_LINEUP
-    case 1:
+        break;
+    case SB_LINEDOWN:
         pos += Step;
-        break; // SB_LINEDOWN
-    case 2:
+        break;
+    case SB_PAGEUP:
         pos -= Last - First + 1;
-        break; // SB_PAGEUP
-    case 3:
+        break;
+    case SB_PAGEDOWN:
         pos += Last - First + 1;
-        break; // SB_PAGEDOWN
-    case 4:    // SB_THUMBPOSITION
-    case 5:
+        break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
         pos = position;
-        break; // SB_THUMBTRACK
-    case 6:
+        break;
+    case SB_TOP:
         pos = getBegin();
-        break; // SB_TOP
-    case 7:
+        break;
+    case SB_BOTTOM:
         pos = getEnd();
-        break; // SB_BOTTOM
+        break;
     default:
         break;
     }
@@ -276,7 +276,7 @@ void TRange::Scroll(int position, int code) {
 }
 
 TRows::TRows(TPlan* plan) : TRange(plan) {
-    Bar = 1;
+    Bar = SB_VERT;
 }
 
 TRows::~TRows() {
@@ -333,7 +333,7 @@ int TRows::GetRow(Smp_Node_Ex* node) const {
 }
 
 TDays::TDays(TPlan* plan) : TRange(plan) {
-    Bar = 0;
+    Bar = SB_HORZ;
 }
 
 void TDays::Update() {
@@ -436,25 +436,25 @@ void TPlan::scrollAction(int bar, int action) {
     int code;
     switch (action) {
     case QAbstractSlider::SliderSingleStepAdd:
-        code = 1;
+        code = SB_LINEDOWN;
         break;
     case QAbstractSlider::SliderSingleStepSub:
-        code = 0;
+        code = SB_LINEUP;
         break;
     case QAbstractSlider::SliderPageStepAdd:
-        code = 3;
+        code = SB_PAGEDOWN;
         break;
     case QAbstractSlider::SliderPageStepSub:
-        code = 2;
+        code = SB_PAGEUP;
         break;
     case QAbstractSlider::SliderToMinimum:
-        code = 6;
+        code = SB_TOP;
         break;
     case QAbstractSlider::SliderToMaximum:
-        code = 7;
+        code = SB_BOTTOM;
         break;
     case QAbstractSlider::SliderMove:
-        code = 5;
+        code = SB_THUMBTRACK;
         break;
     default:
         return;
@@ -463,7 +463,7 @@ void TPlan::scrollAction(int bar, int action) {
     // The slider's own move is undone: the range decides the position. The
     // whole position is passed on (a message would carry 16 bits of it).
     ScrollBar(bar)->setSliderPosition(ScrollBar(bar)->value());
-    if (bar == 1) {
+    if (bar == SB_VERT) {
         HideEditor(true);
         rows.Scroll(position, code);
     } else {
