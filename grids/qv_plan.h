@@ -501,6 +501,8 @@ public:
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void KeyDown(WORD& key, TShiftState shift) override;
     void KeyPress(char16_t& key) override;
+    // Losing the focus hides the cell hint (the hinted cell is kept).
+    void DoExit() override;
     bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
     void WndProc(TMessage& message) override;
     bool HandleEvent(QEvent* event) override;

@@ -468,6 +468,11 @@ void TPlan::KeyDown(WORD& key, TShiftState shift) {
     }
 }
 
+void TPlan::DoExit() {
+    hint_->ReleaseHandle();
+    TCustomControl::DoExit();
+}
+
 void TPlan::WndProc(TMessage& message) {
     switch (message.Msg) {
     case WM_HSCROLL:
@@ -526,8 +531,10 @@ void TPlan::ShowEditor(TRow* row, TColumn* column, char16_t key) {
         }
         int y = 0, m = 0, d = 0;
         TDateTime date = std::floor(date_time_now());
-        const QDate parsed =
-            QDate::fromString(QString::fromStdU16String(cell.Value.Text), Qt::ISODate);
+        // The cell's text as a date (ISO or day.month.year), else today.
+        const QString text = QString::fromStdU16String(cell.Value.Text).trimmed();
+        QDate parsed = QDate::fromString(text, Qt::ISODate);
+        if (!parsed.isValid()) parsed = QDate::fromString(text, QStringLiteral("d.M.yyyy"));
         if (parsed.isValid()) encode_date(parsed.year(), parsed.month(), parsed.day(), date);
         if (decode_date(date, y, m, d)) datePicker_->SetDate(TDate{y, m, d});
         openValue_.Date = date;

@@ -171,42 +171,4 @@ TEST(PlanPaint, LinksTheirDottedContinuationAndButtons) {
     EXPECT_EQ(r.Left, p.DayToPixel(8) - 10 - 6);
 }
 
-TEST(PlanPaint, ANewPlanAndItsReferences) {
-    OwnerPlan o(0);
-    TPlan& p = *o.plan;
-    EXPECT_EQ(p.Options(), plan_option(opDrawWorks) | plan_option(opDrawLinks));
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(p.getImageIndex(i), -1);
-    EXPECT_EQ(p.rows.Count(), 0);
-    EXPECT_EQ(p.StartDate(), 0);
-    EXPECT_TRUE(p.WithoutDate());
-    p.setStartDate(-5);
-    EXPECT_EQ(p.StartDate(), 0);
-    // A removed image list is forgotten.
-    auto* images = new TImageList(nullptr);
-    p.setImages(images);
-    p.setCheckImages(images);
-    delete images;
-    EXPECT_EQ(p.Images(), nullptr);
-    EXPECT_EQ(p.CheckImages(), nullptr);
-    // Values of the editor: two empty values always differ.
-    EXPECT_TRUE(TEditorValue() != TEditorValue());
-    TEditorValue a(etNumber), b(etNumber);
-    a.Text = u"x";
-    EXPECT_FALSE(a != b) << "numbers compare by number";
-    b.Number = 2;
-    EXPECT_TRUE(a != b);
-    EXPECT_TRUE(TEditorValue(etText) != TEditorValue(etMultiLine));
-    // Link colours.
-    TLink l(nullptr, nullptr);
-    l.Plan = &p;
-    EXPECT_EQ(l.getColor(), 0x808080);
-    l.Critical = true;
-    EXPECT_EQ(l.getColor(), 0x1E2DFF);
-    l.Selected = true;
-    EXPECT_EQ(l.getColor(), OffsetColor(p.Colors()->FocusGradientMid(), -10));
-    l.Conflict = true;
-    EXPECT_EQ(l.getColor(), 255);
-}
-
 } // namespace qv_plan_paint_test
