@@ -100,7 +100,7 @@ TEST(PlanInput, DraggingFromAHandleOfTheSelectedWorkFiresItsLinkEvent) {
     QTest::mouseMove(w, QPoint(o.plan->CW() - 20, o.at(15, 1).y()));
     ASSERT_NE(o.plan->Timer(), nullptr);
     const int first = o.plan->days.First;
-    QTest::qWait(150);
+    for (int i = 0; i < 100 && o.plan->days.First == first; ++i) QTest::qWait(20);
     EXPECT_GT(o.plan->days.First, first);
     QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(o.plan->CW() - 20, o.at(15, 1).y()));
     EXPECT_EQ(o.plan->Timer(), nullptr);
