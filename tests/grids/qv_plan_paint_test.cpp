@@ -1,0 +1,174 @@
+// The planning control's painting, by its pixels on the offscreen platform:
+// the grid area's cells (the selected row's glass, the focused cell, a
+// disabled cell), a plan without columns, works of each kind, the selected
+// work's handles, links with and without the dotted continuation, and the
+// link buttons of selected links.
+#include "grids/qv_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "tests/grids/owner_plan.h"
+
+namespace qv_plan_paint_test {
+
+using owner_plan::OwnerPlan;
+using namespace QV;
+
+TImageList* images_of(TComponent* owner) {
+    auto* list = new TImageList(owner, 10, 10);
+    QImage image(50, 10, QImage::Format_ARGB32);
+    image.fill(QColor(0, 0, 255));
+    list->AddImage(image);
+    return list;
+}
+
+TEST(PlanPaint, CellsOfTheSelectedRowAndTheFocusedAndDisabledCells) {
+    OwnerPlan o(4, 600, 300, {100, 80});
+    o.plan->OnCellSetData = [](TObject*, TCell& cell) {
+        if (cell.Row->Index == 2 && cell.Column->ID() == 0) cell.Options |= cell_option(coDisabled);
+        cell.Value.Text = u"";
+    };
+    o.plan->Columns()->getId(0)->Editor = etText; // white cells
+    o.rebuild();
+    TPlan& p = *o.plan;
+    p.SelectCell(p.rows.Items[1].get(), p.Columns()->getId(1));
+    const QImage image = o.paint();
+    const int top1 = p.RowToPixel(1), top2 = p.RowToPixel(2), top3 = p.RowToPixel(3);
+    const QV_Colors& c = *p.Colors();
+    // Row 3: plain cells, white for the editable column, the background
+    // colour for the other; grid lines at the right and bottom.
+    EXPECT_EQ(pixel_color(image, 50, top3 + 5), 0xFFFFFF);
+    EXPECT_EQ(pixel_color(image, 140, top3 + 5), int32_t(ColorToRGB(c.Background())));
+    EXPECT_EQ(pixel_color(image, 99, top3 + 5), int32_t(ColorToRGB(c.LinesColor())));
+    // Row 2: the disabled white cell takes the background colour.
+    EXPECT_EQ(pixel_color(image, 50, top2 + 5), int32_t(ColorToRGB(c.Background())));
+    // Row 1: the selection glass (mixed with the cell colour) and the
+    // focused cell's focus glass, as the glass helper draws them.
+    QImage reference(200, 30, QImage::Format_RGB32);
+    {
+        TCanvas canvas(&reference);
+        DrawGlass(&canvas, TRect{0, 0, 99, 23}, MixColors(clWhite, c.SelGradientHi(), 0),
+                  MixColors(clWhite, c.SelGradientMid(), 0),
+                  MixColors(clWhite, c.SelGradientLo(), 0));
+        DrawGlass(&canvas, TRect{100, 0, 179, 23}, c.FocusGradientHi(), c.FocusGradientMid(),
+                  c.FocusGradientLo());
+        canvas.Release();
+    }
+    for (int y : {1, 6, 12, 20}) {
+        EXPECT_EQ(pixel_color(image, 50, top1 + y), pixel_color(reference, 50, y)) << y;
+        EXPECT_EQ(pixel_color(image, 140, top1 + y), pixel_color(reference, 140, y)) << y;
+    }
+    // The column button at the left of the first column's header.
+    EXPECT_EQ(p.ColumnButtonRect(), (TRect{0, 0, 16, p.HH()}));
+}
+
+TEST(PlanPaint, WithoutColumnsTheTimeAreaStartsAtTheLeftEdge) {
+    OwnerPlan o(3, 400, 300, {});
+    o.works[0] = {TWork(0, 3, 0x0000FF)};
+    o.rebuild();
+    TPlan& p = *o.plan;
+    EXPECT_EQ(p.GW(), 0);
+    EXPECT_EQ(p.DayToPixel(0), 20);
+    const QImage image = o.paint();
+    // The strip left of the first day is white; the work's first day is red
+    // (day 0 is a working day).
+    EXPECT_EQ(pixel_color(image, 5, p.RowToPixel(0) + 12), 0xFFFFFF);
+    EXPECT_EQ(pixel_color(image, p.DayToPixel(1), p.RowToPixel(0) + 12), 0x0000FF);
+}
+
+TEST(PlanPaint, WorksOfEachKindAndTheSelectedWorksHandles) {
+    OwnerPlan o(5, 700, 300, {});
+    o.works[0] = {TWork(2, 9, 0x0000FF)};
+    o.works[1] = {TWork(4, 4, 0x0000FF)};
+    o.works[2] = {TWork(3, 3, 0x0000FF)};
+    o.works[2][0].Kind = 1; // a summary milestone: not drawn
+    o.works[3] = {TWork(2, 8, 0x00FF00)};
+    o.works[3][0].Kind = 1;
+    o.rebuild();
+    TPlan& p = *o.plan;
+    QImage image = o.paint();
+    const int mid0 = p.RowToPixel(0) + 12;
+    // A normal work: its days filled, Saturday lighter (mixed with white),
+    // its outline darker.
+    EXPECT_EQ(pixel_color(image, p.DayToPixel(3) + 5, mid0), 0x0000FF);
+    EXPECT_EQ(pixel_color(image, p.DayToPixel(5) + 5, mid0),
+              int32_t(MixColors(0x0000FF, clWhite, 0)));
+    EXPECT_EQ(pixel_color(image, p.DayToPixel(2) - 1, mid0), int32_t(OffsetColor(0x0000FF, -50)));
+    // A milestone: a grey diamond whatever its colour.
+    EXPECT_EQ(pixel_color(image, p.DayToPixel(4) - 1, p.RowToPixel(1) + 12), 0x808080);
+    // A summary milestone draws nothing: the day looks as in the empty row.
+    for (int dx : {-4, -2, 0})
+        EXPECT_EQ(pixel_color(image, p.DayToPixel(3) + dx, p.RowToPixel(2) + 12),
+                  pixel_color(image, p.DayToPixel(3) + dx, p.RowToPixel(4) + 12));
+    // A summary: its hatch's pen colour shows inside it.
+    bool hatched = false;
+    for (int x = p.DayToPixel(3); x < p.DayToPixel(7); ++x)
+        hatched |=
+            pixel_color(image, x, p.RowToPixel(3) + 12) == int32_t(OffsetColor(0x00FF00, -40));
+    EXPECT_TRUE(hatched);
+    // The selected work in the selection colour, with its two black handles.
+    p.SelectWork(&p.rows.Items[0]->Works[0]);
+    image = o.paint();
+    EXPECT_EQ(pixel_color(image, p.DayToPixel(3) + 5, mid0),
+              int32_t(ColorToRGB(p.Colors()->SelGradientMid())));
+    EXPECT_EQ(pixel_color(image, p.DayToPixel(2) - 2, mid0), 0x000000);
+    EXPECT_EQ(pixel_color(image, p.DayToPixel(9), mid0), 0x000000);
+}
+
+TEST(PlanPaint, LinksTheirDottedContinuationAndButtons) {
+    OwnerPlan o(5, 700, 300, {});
+    o.works[0] = {TWork(2, 5, 0xCCCCCC)};
+    o.works[2] = {TWork(8, 10, 0xCCCCCC)};
+    o.works[4] = {TWork(9, 12, 0xCCCCCC)};
+    o.plan->OnGetLinks = [&](TObject*, TLinks& links) {
+        TLink a(o.nodes[0], o.nodes[2]); // stop to start, landing on its day
+        a.From.Type = ltStop;
+        a.From.Day = 5;
+        a.To.Day = 8;
+        a.Lag = 3;
+        links.Add(a);
+        TLink b(o.nodes[0], o.nodes[4]); // the lag ends before the target day
+        b.From.Type = ltStop;
+        b.From.Day = 5;
+        b.To.Day = 9;
+        b.Lag = 1;
+        links.Add(b);
+    };
+    o.rebuild();
+    TPlan& p = *o.plan;
+    QImage image = o.paint();
+    const int y2 = p.RowToPixel(2) + 12, y4 = p.RowToPixel(4) + 12;
+    // Both links go down from the end of day 5, then across their target row:
+    // link a to day 8, where its target starts.
+    EXPECT_EQ(pixel_color(image, p.DayToPixel(5) - 1, y2 - 8), 0x808080);
+    EXPECT_EQ(pixel_color(image, p.DayToPixel(5) - 1, y4 - 8), 0x808080);
+    EXPECT_EQ(pixel_color(image, p.DayToPixel(7), y2), 0x808080);
+    // Link b's lag ends at day 6; a dotted line goes on to day 9.
+    int grey = 0, white = 0;
+    for (int x = p.DayToPixel(6) + 2; x < p.DayToPixel(9) - 2; ++x) {
+        const int32_t c = pixel_color(image, x, y4);
+        grey += c == 0x808080;
+        white += c != 0x808080;
+    }
+    EXPECT_GT(grey, 5);
+    EXPECT_GT(white, 5) << "dotted, not solid";
+    EXPECT_TRUE(p.linkButtons.items.empty()) << "no images: no buttons";
+    // Selecting the first work selects both links: with images, each gets a
+    // button at its end away from the selected row.
+    p.setImages(images_of(o.plan.get()));
+    p.setImageIndex(0, 0);
+    p.SelectWork(&p.rows.Items[0]->Works[0]);
+    image = o.paint();
+    ASSERT_EQ(p.linkButtons.items.size(), 2u);
+    const TRect r = p.linkButtons.items[0].Rect;
+    EXPECT_EQ(pixel_color(image, r.Left + 5, r.Top + 5), 0xFF0000);
+    EXPECT_EQ(p.linkButtons.GetLinkFromCursor(r.Left, r.Top), p.linkButtons.items[0].Link);
+    EXPECT_EQ(p.linkButtons.GetLinkFromCursor(r.Right, r.Top), nullptr);
+    // At the end away from the selected row (row 0): the target's start.
+    EXPECT_EQ(r.Top, p.RowToPixel(2) + 10 / 2 + 8);
+    EXPECT_EQ(r.Left, p.DayToPixel(8) - 10 - 6);
+}
+
+} // namespace qv_plan_paint_test
