@@ -27,7 +27,7 @@
 
 // The message an in-cell editor posts to its grid when a leaving key was
 // pressed; the grid then takes the focus back.
-constexpr uint32_t WM_QV_EDITOR_RETURN = 0x0400 + 100; // WM_USER + 100
+constexpr uint32_t WM_QV_EDITOR_RETURN = 0x0400 + 100;  // WM_USER + 100
 
 // What a bound editor asks of its grid (the editors grid implements it).
 class QV_cell_editor_host {

@@ -94,6 +94,20 @@ TEST(Combo, EscPutsBackTheTextOfThisVisitsEntry) {
     }
 }
 
+TEST(Combo, AutoSelectDecidesWhetherEntrySelectsTheText) {
+    for (bool autoSelect : {true, false}) {
+        ShownForm f;
+        auto* first = f.edit(60);
+        auto* combo = f.combo(10);
+        combo->AutoSelect = autoSelect;
+        combo->SetText(u"text");
+        first->SetFocus();
+        QTest::keyClick(first->Widget(), Qt::Key_Tab);
+        ASSERT_TRUE(combo->Focused());
+        EXPECT_EQ(combo->SelLength(), autoSelect ? 4 : 0) << autoSelect;
+    }
+}
+
 TEST(Combo, UpAndDownOpenAClosedListWithAutoDropDown) {
     for (bool autoDropDown : {false, true}) {
         for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down}) {

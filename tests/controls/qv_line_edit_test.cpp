@@ -173,6 +173,19 @@ TEST(LineEdit, ARefusedExitShowsAHiddenEditAgain) {
     (void)other;
 }
 
+TEST(LineEdit, AutoSelectDecidesWhetherEntrySelectsTheText) {
+    for (bool autoSelect : {true, false}) {
+        ShownForm f;
+        auto* first = f.add<QV_line_edit>(10, u"one");
+        auto* edit = f.add<QV_line_edit>(40, u"text");
+        edit->AutoSelect = autoSelect;
+        first->SetFocus();
+        QTest::keyClick(first->Widget(), Qt::Key_Tab);
+        ASSERT_TRUE(edit->Focused());
+        EXPECT_EQ(edit->SelLength(), autoSelect ? 4 : 0) << autoSelect;
+    }
+}
+
 TEST(LineEdit, ModifiedTellsAfterAnExitWhetherTheTextChanged) {
     ShownForm f;
     auto* edit = f.add<QV_line_edit>(10, u"same");
