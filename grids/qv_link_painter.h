@@ -18,7 +18,7 @@ namespace QV {
 
 class TLinkPainter {
 public:
-    enum TArrowType { atStraight, atVertical, atHorizontal, atDetour, atBracket };
+    enum TArrowType : int { atStraight, atVertical, atHorizontal, atDetour, atBracket };
     using TConvert = std::function<int(int)>;
 
     TLinkPainter(TConvert dayToX, TConvert rowToY);

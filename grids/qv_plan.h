@@ -57,8 +57,8 @@ constexpr TOptions plan_option(TOption o) {
     return TOptions(1u << o);
 }
 enum TLinkType { ltStart, ltStop };
-enum TViewType { vtDay = 1, vtWeek = 2, vtMonth = 3 };
-enum TDateTextFormat { dtfNumeric, dtfShort, dtfMedium, dtfLong };
+enum TViewType : int { vtDay = 1, vtWeek = 2, vtMonth = 3 };
+enum TDateTextFormat : int { dtfNumeric, dtfShort, dtfMedium, dtfLong };
 enum THandleType { htStart, htStop };
 enum TDragState { dsIdle, dsLink, dsMove, dsColumnSize, dsColumnMove, dsDayHint, dsPan };
 enum TCellOption {
@@ -378,7 +378,7 @@ using TDrawBackgroundEvent =
 
 class TPlan : public TCustomControl {
 public:
-    enum TArrowType { atSide, atVertical, atDetour };
+    enum TArrowType : int { atSide, atVertical, atDetour };
     enum TPopupEnum { peWork, peLink, pePlan, peDays, peGrid };
 
     explicit TPlan(TComponent* owner);

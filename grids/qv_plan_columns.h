@@ -29,7 +29,7 @@ class TPlan;
 class TColumns;
 
 // The in-place editor of a column's cells.
-enum TEditorType { etNone, etText, etMultiLine, etNumber, etDateTime, etBool };
+enum TEditorType : int { etNone, etText, etMultiLine, etNumber, etDateTime, etBool };
 
 class TColumn {
 public:
