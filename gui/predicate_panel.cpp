@@ -58,20 +58,6 @@ const GRID_COLUMN predicateColumns[] = {
     {"Active", u"column.Active", u"888", 50, false},
 };
 
-// Hears of the end of a panel's grid.
-class PanelWatch : public TComponent {
-public:
-    explicit PanelWatch(std::function<void()> ending)
-        : TComponent(nullptr), ending(std::move(ending)) {}
-    void Notification(TComponent* component, TOperation operation) override {
-        TComponent::Notification(component, operation);
-        if (operation == opRemove && ending) ending();
-    }
-
-private:
-    std::function<void()> ending;
-};
-
 } // namespace
 
 std::u16string hostText(const char* key) {
@@ -133,7 +119,7 @@ void PredicatePanel::createControls() {
     grid->SetParent(mainPanel);
     grid->SetAlign(alClient);
     grid->DblClickActivateEditor = true;
-    controlsWatch = std::make_unique<PanelWatch>([this] { controlsEnding(); });
+    controlsWatch = std::make_unique<ControlsWatch>([this] { controlsEnding(); });
     grid->FreeNotification(controlsWatch.get());
     grid->OnCellData = [this](TObject* s, GridCellData& c) { gridOnCellData(s, c); };
     grid->OnCellFinish = [this](TObject* s, TCanvas* canvas, TRect r, GridCellData& c) {

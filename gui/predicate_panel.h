@@ -49,6 +49,21 @@ namespace gui {
 // The host's text of a key, empty without a plug-in or a text.
 std::u16string hostText(const char* key);
 
+// Hears of the end of a panel's control (the one it is told of through
+// FreeNotification), so the panel forgets the controls that end with it.
+class ControlsWatch : public TComponent {
+public:
+    explicit ControlsWatch(std::function<void()> ending)
+        : TComponent(nullptr), ending(std::move(ending)) {}
+    void Notification(TComponent* component, TOperation operation) override {
+        TComponent::Notification(component, operation);
+        if (operation == opRemove && ending) ending();
+    }
+
+private:
+    std::function<void()> ending;
+};
+
 // Base of the selector editor's panels.
 class Panel {
 public:
