@@ -1,11 +1,17 @@
 #include "report/predicate/predicate.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "plugin_sdk/xml_child_nodes.h"
 #include "report/predicate/predicate_with_value.h"
 
 namespace predicate {
+
+uint64_t Predicate::nextIdentity() {
+    static std::atomic<uint64_t> counter{0};
+    return ++counter;
+}
 
 // --- Predicate -----------------------------------------------------------------
 

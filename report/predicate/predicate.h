@@ -46,9 +46,18 @@ public:
     // Copies negation, active flag, colour and WithChildren.
     void copyFlagsFrom(const Predicate& other);
 
+    // A number no other predicate of the process has or had: windows keep
+    // their state of a condition (a collapsed row) by it, since an address
+    // may be taken again by a later predicate.
+    uint64_t identity() const { return identity_; }
+
     bool negation = false;
     Color color;
     bool active = true;
+
+private:
+    const uint64_t identity_ = nextIdentity();
+    static uint64_t nextIdentity();
 };
 
 // A condition over an ordered list of child conditions, which it owns.

@@ -2,8 +2,10 @@
 
 #include <boost/regex.hpp>
 
+#include <algorithm>
 #include <locale>
 #include <string>
+#include <vector>
 
 #include "platform/win/code_page.h"
 
@@ -69,17 +71,95 @@ struct Regex::Compiled {
     boost::wregex expression;
 };
 
+// A wildcard pattern as a list of steps, matched by following every step
+// that can be reached at once (no backtracking).
+struct Regex::Wildcard {
+    enum Kind { Letter, One, Run, Space };
+    struct Step {
+        Kind kind;
+        wchar_t letter;
+    };
+    std::vector<Step> steps;
+    bool caseSensitive = false;
+    bool wholeWords = false;
+
+    wchar_t fold(wchar_t c) const {
+        return caseSensitive ? c : std::use_facet<std::ctype<wchar_t>>(regex_locale()).tolower(c);
+    }
+    static bool isSpace(wchar_t c) {
+        return c == 0xA0 || c == 0x2007 || c == 0x202F ||
+               std::use_facet<std::ctype<wchar_t>>(regex_locale()).is(std::ctype_base::space, c);
+    }
+    static bool isWord(wchar_t c) {
+        return c == L'_' ||
+               std::use_facet<std::ctype<wchar_t>>(regex_locale()).is(std::ctype_base::alnum, c);
+    }
+    static bool boundary(const std::wstring& text, size_t i) {
+        const bool before = i > 0 && isWord(text[i - 1]);
+        const bool after = i < text.size() && isWord(text[i]);
+        return before != after;
+    }
+
+    // Marks the state and those a run of any length (also none) reaches.
+    void enter(std::vector<char>& states, size_t k) const {
+        while (k < steps.size() && steps[k].kind == Run) {
+            states[k] = 1;
+            ++k;
+        }
+        states[k] = 1;
+    }
+
+    bool search(const std::wstring& text) const {
+        const size_t m = steps.size();
+        std::vector<char> current(m + 1, 0), next(m + 1, 0);
+        for (size_t i = 0;; ++i) {
+            if (!wholeWords || boundary(text, i)) enter(current, 0);
+            if (current[m] && (!wholeWords || boundary(text, i))) return true;
+            if (i == text.size()) return false;
+            const wchar_t c = text[i];
+            const wchar_t folded = fold(c);
+            std::fill(next.begin(), next.end(), 0);
+            for (size_t k = 0; k < m; ++k) {
+                if (!current[k]) continue;
+                const Step& step = steps[k];
+                switch (step.kind) {
+                case Letter:
+                    if (step.letter == folded) enter(next, k + 1);
+                    break;
+                case One:
+                    enter(next, k + 1);
+                    break;
+                case Space:
+                    if (isSpace(c)) enter(next, k + 1);
+                    break;
+                case Run:
+                    enter(next, k);
+                    break;
+                }
+            }
+            current.swap(next);
+        }
+    }
+};
+
+Regex::Regex() = default;
+
 Regex::Regex(UnicodeStringView pattern, bool caseSensitive)
     : compiled(new Compiled{compile(pattern, caseSensitive)}) {}
 
 Regex::~Regex() = default;
 
 bool Regex::valid() const {
-    return compiled->expression.status() == 0;
+    return wildcard || compiled->expression.status() == 0;
 }
 
 bool Regex::search(UnicodeStringView text) const {
     if (!valid()) return false;
+    if (wildcard) {
+        thread_local std::wstring wide;
+        to_utf32(text, wide);
+        return wildcard->search(wide);
+    }
     // One conversion buffer per thread, reused from search to search.
     thread_local std::wstring buffer;
     to_utf32(text, buffer);
@@ -106,6 +186,29 @@ UnicodeString replaceWithRegex(UnicodeStringView text, UnicodeStringView pattern
 }
 
 std::unique_ptr<Regex> createRegex(UnicodeStringView text, bool caseSensitive, bool wholeWords) {
+    if (!text.empty()) {
+        std::unique_ptr<Regex> regex(new Regex());
+        regex->wildcard = std::make_unique<Regex::Wildcard>();
+        Regex::Wildcard& w = *regex->wildcard;
+        w.caseSensitive = caseSensitive;
+        w.wholeWords = wholeWords;
+        std::wstring wide;
+        to_utf32(text, wide);
+        for (wchar_t c : wide) {
+            if (c == L'*') {
+                // Runs next to each other are one run.
+                if (w.steps.empty() || w.steps.back().kind != Regex::Wildcard::Run)
+                    w.steps.push_back({Regex::Wildcard::Run, 0});
+            } else if (c == L'?') {
+                w.steps.push_back({Regex::Wildcard::One, 0});
+            } else if (c == L' ' || c == L'\t' || c == 0xA0) {
+                w.steps.push_back({Regex::Wildcard::Space, 0});
+            } else {
+                w.steps.push_back({Regex::Wildcard::Letter, w.fold(c)});
+            }
+        }
+        return regex;
+    }
     UnicodeString pattern =
         replaceWithRegex(text, u"[[\\\\\\^\\$\\.\\|\\+\\(\\)\\]\\-\\{\\}]", u"\\\\$0");
     pattern = replaceWithRegex(pattern, u"\\?", u".");

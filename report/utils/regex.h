@@ -2,6 +2,11 @@
 // Regular expressions over wide texts, and the wildcard filters that the
 // selectors, the library window and the property chooser turn into them.
 //
+// A wildcard filter is typed by a user and searched in every object of a
+// model, so it does not run on the backtracking engine: it is matched by a
+// small automaton in time proportional to text length times pattern length,
+// whatever the pattern ("*a*a*a*a*b" included).
+//
 // The expressions are Boost.Regex wide expressions in the library's default
 // (Perl) syntax. Texts stay UTF-16 everywhere else; they are converted to
 // UTF-32 only for the search. Letters compare without regard to case (when
@@ -26,6 +31,10 @@ public:
     bool search(UnicodeStringView text) const;
 
 private:
+    friend std::unique_ptr<Regex> createRegex(UnicodeStringView, bool, bool);
+    struct Wildcard;
+    Regex();
+    std::unique_ptr<Wildcard> wildcard;
     friend UnicodeString replaceWithRegex(UnicodeStringView, UnicodeStringView, UnicodeStringView);
     struct Compiled;
     std::unique_ptr<Compiled> compiled;
@@ -35,8 +44,9 @@ private:
 // { } stand for themselves, "?" for any one character, "*" for the shortest
 // run of any characters, a blank, tab or no-break space for any white space
 // (the no-break spaces included);
-// with wholeWords the pattern must start and end at word boundaries. Not
-// anchored: it is searched anywhere in a text. Always compiles.
+// with wholeWords the pattern must start and end at word boundaries (a word
+// character being a letter, a digit or "_"). Not anchored: it is searched
+// anywhere in a text. Always valid.
 std::unique_ptr<Regex> createRegex(UnicodeStringView text, bool caseSensitive, bool wholeWords);
 
 // The text with every match of the pattern replaced by the format ("$0" the

@@ -47,6 +47,20 @@ TEST(CreateRegex, WildcardFilters) {
     }
 }
 
+// A filter with many runs over a long text that it does not match: a
+// backtracking search would try every way of placing the runs; the filter
+// answers at once and still finds what is there.
+TEST(CreateRegex, ManyRunsStayFast) {
+    const std::u16string text(5000, u'a');
+    const auto expression = utils::createRegex(u"*a*a*a*a*a*a*a*a*a*a*a*b", false, false);
+    for (int i = 0; i < 200; ++i)
+        ASSERT_FALSE(expression->search(text));
+    EXPECT_TRUE(expression->search(text + u"b"));
+    const auto words = utils::createRegex(u"a*a*a*a*c", false, true);
+    EXPECT_FALSE(words->search(text + u"cx"));
+    EXPECT_TRUE(words->search(text + u"c x"));
+}
+
 TEST(ReplaceWithRegex, FormatsAndBadPatterns) {
     EXPECT_EQ(utils::replaceWithRegex(u"a.b+c", u"[.+]", u"\\\\$0"), u"a\\.b\\+c");
     EXPECT_EQ(utils::replaceWithRegex(u"wall wall", u"a", u"<$0>"), u"w<a>ll w<a>ll");

@@ -1,0 +1,350 @@
+#include "gui/list_panel.h"
+
+#include <QString>
+#include <algorithm>
+
+#include "controls/qv_captionpanel.h"
+#include "controls/qv_custom_button.h"
+#include "grids/qv_tree_grid.h"
+#include "platform/vcl/forms/actions.h"
+#include "platform/vcl/forms/menus.h"
+#include "platform/vcl/messages/keys.h"
+#include "platform/win/code_page.h"
+#include "plugin_sdk/viewer.h"
+#include "report/objects/info.h"
+
+namespace gui {
+
+namespace {
+
+const GRID_COLUMN listColumns[] = {
+    {nullptr, nullptr, nullptr, 25, false},
+    {"Entity", u"column.Entity", u"88888888888888888", 0, false},
+    {"Name", u"column.Name", u"88888888888888888", 0, false},
+    {"Description", u"column.Description", u"88888888888888888", 0, false},
+    {"Guid", u"column.Guid", u"8W88888W88888W88888W88", 0, false},
+};
+
+int compareWide(const char16_t* a, const char16_t* b) {
+    return QString::fromUtf16(a ? a : u"")
+        .compare(QString::fromUtf16(b ? b : u""), Qt::CaseInsensitive);
+}
+
+int compareNarrow(const char* a, const char* b) {
+    return QString::fromUtf8(a ? a : "")
+        .compare(QString::fromUtf8(b ? b : ""), Qt::CaseInsensitive);
+}
+
+bool namesInModel(const viewer::ObjectInfo& info) {
+    return info.entity_type || info.type_info;
+}
+
+} // namespace
+
+// --- Sorter -----------------------------------------------------------------------------
+
+void Sorter::sort(int columnId, bool ascending) {
+    auto key = [columnId](const Struct& a, const Struct& b) {
+        switch (columnId) {
+        case 1:
+            return compareNarrow(a.info->entity_type, b.info->entity_type);
+        case 2:
+            return compareWide(a.info->name, b.info->name);
+        case 3:
+            return compareWide(a.info->description, b.info->description);
+        default:
+            return compareWide(a.info2->guid, b.info2->guid);
+        }
+    };
+    if (columnId < 1 || columnId > 4 || ids.size() != infos.size() || ids.size() != infos2.size())
+        return;
+    std::vector<Struct> rows(ids.size());
+    for (size_t i = 0; i < ids.size(); ++i)
+        rows[i] = {ids[i], &infos[i], &infos2[i]};
+    std::sort(rows.begin(), rows.end(), [&](const Struct& a, const Struct& b) {
+        const int c = key(a, b);
+        return ascending ? c < 0 : c > 0;
+    });
+    for (size_t i = 0; i < rows.size(); ++i)
+        ids[i] = rows[i].id;
+}
+
+// --- ListPanel ----------------------------------------------------------------------------
+
+ListPanel::~ListPanel() = default;
+
+void ListPanel::controlsEnding() {
+    mainPanel = toolBar = nullptr;
+    grid = nullptr;
+    actionAddSelected = actionRemove = actionSelectAll = actionAutoSelect = nullptr;
+    buttons.clear();
+    popupMenu = nullptr;
+}
+
+void ListPanel::createControls() {
+    mainPanel = new QV_Panel(parentControl);
+    mainPanel->SetParent(parentControl);
+    mainPanel->SetAlign(align);
+    mainPanel->SetBevelOuter(bvNone);
+
+    toolBar = new QV_Panel(parentControl);
+    toolBar->SetParent(mainPanel);
+    toolBar->SetHeight(38);
+    toolBar->SetAlign(alTop);
+    toolBar->SetBevelOuter(bvNone);
+    toolBar->SetBorderWidth(3);
+
+    grid = new QV_tree_grid(parentControl);
+    grid->SetParent(mainPanel);
+    grid->SetAlign(alClient);
+    grid->DblClickActivateEditor = true;
+    grid->OnCellData = [this](TObject* s, GridCellData& c) { gridOnCellData(s, c); };
+    grid->OnSelectCell = [this](TObject* s, int col, int row, bool& can) {
+        gridOnSelectCell(s, col, row, can);
+    };
+    grid->OnCheckChanged = [this](TObject*, TRange) {
+        if (autoSelect) selectObjects(-1);
+    };
+    grid->OnClickHead = [this](TObject* s, int col, int row) { gridOnClickHead(s, col, row); };
+    grid->SortColNumber = 1;
+    grid->SortColType = sctUp;
+    controlsWatch = std::make_unique<ControlsWatch>([this] { controlsEnding(); });
+    grid->FreeNotification(controlsWatch.get());
+
+    auto makeAction = [this](const char* key, const char16_t* shortcut, int image,
+                             void (ListPanel::*handler)(TObject*)) {
+        auto* action = new TAction(mainPanel);
+        action->Caption = action->Hint = hostText(key);
+        if (shortcut) action->ShortCut = TextToShortCut(shortcut);
+        action->ImageIndex = image;
+        action->OnExecute = [this, handler](TAction* sender) { (this->*handler)(sender); };
+        return action;
+    };
+    actionAddSelected =
+        makeAction("text.AddSelected", u"Ctrl+=", 0, &ListPanel::buttonAddSelectedOnClick);
+    actionRemove = makeAction("text.Remove", u"Del", 1, &ListPanel::buttonRemoveOnClick);
+    actionSelectAll =
+        makeAction("text.SelectAll", u"Ctrl+A", 12, &ListPanel::buttonSelectAllOnClick);
+    actionAutoSelect =
+        makeAction("text.AutoSelect", nullptr, 7, &ListPanel::buttonAutoSelectOnClick);
+
+    int left = 0;
+    auto addButton = [this, &left](TAction* action, int image, bool showCaption) {
+        auto* button = new QV_custom_button(mainPanel);
+        button->SetParent(toolBar);
+        button->SetLeft(left++ * 1000);
+        button->SetAlign(alLeft);
+        button->ShowHint = true;
+        if (action) {
+            button->SetHint(action->Hint);
+            button->SetCaption(action->Caption);
+            button->setImageIndex(image);
+            button->setShowCaption(showCaption);
+            button->SetAutoSize(true);
+            button->OnClick = [action](TObject*) { action->Execute(); };
+        } else {
+            button->setSeparator(true);
+            button->SetWidth(8);
+            button->SetEnabled(false);
+        }
+        buttons.push_back(button);
+    };
+    addButton(actionAddSelected, 0, true);
+    addButton(actionRemove, 1, true);
+    addButton(actionSelectAll, 11, false);
+    addButton(nullptr, -1, false);
+    addButton(actionAutoSelect, 6, true);
+
+    popupMenu = new TPopupMenu(mainPanel);
+    for (TAction* action : {actionAddSelected, actionRemove, actionSelectAll,
+                            static_cast<TAction*>(nullptr), actionAutoSelect}) {
+        auto* item = new TMenuItem(mainPanel);
+        if (action)
+            item->SetAction(action);
+        else
+            item->Caption = u"-";
+        popupMenu->Items()->Add(item);
+    }
+    grid->setPopupMenu(0, popupMenu);
+}
+
+void ListPanel::initControls() {
+    INIT_GRID init{};
+    init.ColCount = 5;
+    init.RowCount = 2;
+    init.AlignColId = -2;
+    init.FixedCols = 1;
+    init.FixedRows = 1;
+    std::snprintf(init.Id, sizeof init.Id, "%s", "GridObjectList");
+    init.TreeColId = 0;
+    grid->init_grid(&init, listColumns, nullptr);
+    grid->setShowButtonAndMenu(false);
+    grid->Columns().Column(2)->Align = true;
+    grid->Columns().Column(3)->Align = true;
+    setupGrid();
+}
+
+void ListPanel::setImages(TImageList* images) {
+    popupMenu->SetImages(images);
+    for (QV_custom_button* button : buttons)
+        if (!button->Separator()) button->setImageList(images);
+}
+
+void ListPanel::fetchInfos() {
+    objectInfos.assign(objectIds.size(), viewer::ObjectInfo{});
+    objectInfos2.assign(objectIds.size(), viewer::ObjectInfo2{});
+    if (objectIds.empty()) return;
+    const viewer::PluginId host = objectsInfo.getPluginId();
+    get_object_info(host, objectIds.data(), objectInfos.data(), uint32_t(objectIds.size()));
+    get_object_info2(host, objectIds.data(), objectInfos2.data(), uint32_t(objectIds.size()));
+}
+
+void ListPanel::updateObjectsVectors() {
+    if (!list) return;
+    objectIds.assign(list->ids.begin(), list->ids.end());
+    fetchInfos();
+}
+
+void ListPanel::sortObjectVector() {
+    if (!grid) return;
+    const int column = grid->get_col_id(grid->SortColNumber);
+    if (column == 0) return;
+    Sorter(objectIds, objectInfos, objectInfos2).sort(column, grid->SortColType == sctUp);
+    fetchInfos();
+}
+
+void ListPanel::setupGrid() {
+    if (!grid) return;
+    const int rows = grid->FixedRows() + std::max<int>(1, list ? int(list->ids.size()) : 1);
+    if (grid->RowCount() == rows)
+        grid->UpdateView();
+    else
+        grid->SetRowCount(rows);
+    grid->ClearChecks();
+    setButtonsState(-1);
+}
+
+void ListPanel::updateView(bool changed) {
+    updateObjectsVectors();
+    sortObjectVector();
+    setupGrid();
+    if (changed) notifyChange();
+}
+
+void ListPanel::setButtonsState(int row) {
+    if (!grid) return;
+    if (row < 0) row = grid->Row();
+    actionRemove->Enabled = row - grid->FixedRows() < int(objectIds.size());
+    actionAddSelected->Enabled = get_selected(objectsInfo.getPluginId(), nullptr, 0) > 0;
+    actionAutoSelect->SetChecked(autoSelect);
+    buttons[0]->SetEnabled(actionAddSelected->Enabled);
+    buttons[1]->SetEnabled(actionRemove->Enabled);
+    buttons[4]->set_selected(autoSelect);
+}
+
+void ListPanel::selectObjects(int row) {
+    std::vector<uint64_t> ids;
+    GridIterator rows(grid, false);
+    for (int r = rows.GetFirst(row); r >= 0; r = rows.GetNext()) {
+        const int i = r - grid->FixedRows();
+        if (i >= 0 && i < int(objectIds.size()) && objectIds[size_t(i)] != 0)
+            ids.push_back(objectIds[size_t(i)]);
+    }
+    if (!ids.empty()) objectsInfo.selectObjects(ids);
+}
+
+void ListPanel::buttonAddSelectedOnClick(TObject*) {
+    const viewer::PluginId host = objectsInfo.getPluginId();
+    const uint32_t count = get_selected(host, nullptr, 0);
+    std::vector<uint64_t> ids(count);
+    const uint32_t got = count ? get_selected(host, ids.data(), count) : 0;
+    ids.resize(std::min(count, got));
+    if (list)
+        for (uint64_t id : ids)
+            list->ids.insert(id);
+    updateView(true);
+}
+
+void ListPanel::buttonRemoveOnClick(TObject*) {
+    if (list && grid) {
+        GridIterator rows(grid, false);
+        for (int r = rows.GetFirst(-1); r >= 0; r = rows.GetNext()) {
+            const int i = r - grid->FixedRows();
+            if (i >= 0 && i < int(objectIds.size())) list->ids.erase(objectIds[size_t(i)]);
+        }
+    }
+    updateView(true);
+}
+
+void ListPanel::buttonSelectAllOnClick(TObject*) {
+    grid->CheckAll();
+}
+
+void ListPanel::buttonAutoSelectOnClick(TObject*) {
+    autoSelect = !autoSelect;
+    setButtonsState(-1);
+}
+
+void ListPanel::gridOnCellData(TObject*, GridCellData& cell) {
+    if (cell.row == 0) {
+        cell.text = hostText(win::wide_to_utf8(cell.text).c_str());
+        return;
+    }
+    const int i = cell.row - grid->FixedRows();
+    if (i >= int(objectIds.size())) {
+        cell.SetEmptyText(hostText("text.NoObjects"));
+        return;
+    }
+    const viewer::ObjectInfo& info = objectInfos[size_t(i)];
+    switch (cell.colId) {
+    case 0:
+        cell.cellType = gctHeaderStyle;
+        cell.text = win::utf8_to_wide(std::to_string(cell.row));
+        break;
+    case 1:
+        cell.text = win::utf8_to_wide(info.entity_type ? info.entity_type : "");
+        break;
+    case 2:
+        if (namesInModel(info)) {
+            cell.text = info.name ? info.name : u"";
+        } else {
+            cell.text = hostText("text.InvalidObject");
+            cell.textColor = TColor(0x808080);
+        }
+        break;
+    case 3:
+        cell.text = info.description ? info.description : u"";
+        break;
+    case 4:
+        cell.text = objectInfos2[size_t(i)].guid ? objectInfos2[size_t(i)].guid : u"";
+        break;
+    default:
+        break;
+    }
+}
+
+void ListPanel::gridOnSelectCell(TObject*, int, int row, bool&) {
+    if (autoSelect) {
+        if (grid->CheckCount() == 1 && !(KeyStateFromQt(VK_CONTROL) < 0)) {
+            GridIterator rows(grid, false);
+            if (rows.GetFirst(-1) != row) grid->ClearChecks();
+        }
+        const int i = row - grid->FixedRows();
+        if (i >= 0 && i < int(objectIds.size())) selectObjects(row);
+    }
+    setButtonsState(row);
+    grid->InvalidateRow(row);
+    grid->InvalidateRow(grid->Row());
+}
+
+void ListPanel::gridOnClickHead(TObject*, int col, int) {
+    if (grid->get_col_id(col) == 0) return;
+    if (grid->SortColNumber == col)
+        grid->SortColType = grid->SortColType == sctUp ? sctDown : sctUp;
+    else
+        grid->SortColNumber = col;
+    sortObjectVector();
+    grid->UpdateView();
+}
+
+} // namespace gui

@@ -1,0 +1,93 @@
+#pragma once
+// gui::ListPanel: the List page of the selector editor, the selector's
+// explicit object list: one row per object with its row number, entity
+// type, name, description and GUID as the host reports them. The user adds
+// the host's selected objects, removes the checked rows (or the current
+// one), checks all rows and may have moving through the list select the
+// row's objects in the host. A header click sorts the rows (gui::Sorter).
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "gui/predicate_panel.h"
+#include "plugin_sdk/viewer_types.h"
+#include "report/predicate/predicate.h"
+
+class QV_tree_grid;
+class QV_custom_button;
+
+namespace gui {
+
+// Sorts the object ids of the list by one column, without regard to case.
+class Sorter {
+public:
+    struct Struct {
+        uint64_t id = 0;
+        const viewer::ObjectInfo* info = nullptr;
+        const viewer::ObjectInfo2* info2 = nullptr;
+    };
+    using Less = bool (*)(const Struct& a, const Struct& b);
+
+    Sorter(std::vector<uint64_t>& ids, const std::vector<viewer::ObjectInfo>& infos,
+           const std::vector<viewer::ObjectInfo2>& infos2)
+        : ids(ids), infos(infos), infos2(infos2) {}
+    // Column ids 1 entity, 2 name, 3 description, 4 GUID; others nothing.
+    void sort(int columnId, bool ascending);
+
+private:
+    std::vector<uint64_t>& ids;
+    const std::vector<viewer::ObjectInfo>& infos;
+    const std::vector<viewer::ObjectInfo2>& infos2;
+};
+
+class ListPanel : public ObjectCountPanel {
+public:
+    ListPanel() = default;
+    ~ListPanel() override;
+    ListPanel(const ListPanel&) = delete;
+    ListPanel& operator=(const ListPanel&) = delete;
+
+    void createControls() override;
+    void initControls();
+    void setImages(TImageList* list);
+    // Rows again from the list and the host; with changed the change notice.
+    void updateView(bool changed);
+    void setupGrid();
+    void updateObjectsVectors();
+    void sortObjectVector();
+    void setButtonsState(int row);
+    // Selects the checked rows' objects (or the row's) in the host.
+    void selectObjects(int row);
+
+    void buttonAddSelectedOnClick(TObject* sender);
+    void buttonRemoveOnClick(TObject* sender);
+    void buttonSelectAllOnClick(TObject* sender);
+    void buttonAutoSelectOnClick(TObject* sender);
+    void gridOnCellData(TObject* sender, GridCellData& cell);
+    void gridOnSelectCell(TObject* sender, int col, int row, bool& canSelect);
+    void gridOnClickHead(TObject* sender, int col, int row);
+
+    predicate::List* list = nullptr;
+    std::vector<uint64_t> objectIds;
+    std::vector<viewer::ObjectInfo> objectInfos;
+    std::vector<viewer::ObjectInfo2> objectInfos2;
+    // Shared by every list panel; off at start.
+    static inline bool autoSelect = false;
+
+    QV_Panel* mainPanel = nullptr;
+    QV_Panel* toolBar = nullptr;
+    QV_tree_grid* grid = nullptr;
+    TAction* actionAddSelected = nullptr;
+    TAction* actionRemove = nullptr;
+    TAction* actionSelectAll = nullptr;
+    TAction* actionAutoSelect = nullptr;
+    std::vector<QV_custom_button*> buttons;
+    TPopupMenu* popupMenu = nullptr;
+
+private:
+    void fetchInfos();
+    void controlsEnding();
+    std::unique_ptr<TComponent> controlsWatch;
+};
+
+} // namespace gui

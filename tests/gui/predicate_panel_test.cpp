@@ -1,0 +1,364 @@
+// The condition panel of a selector group: its rows and cell texts for a
+// selector read from XML, the edits of types, operations, values, AND/OR,
+// inserting, removing and moving checked against the selector's XML, the
+// collapsed rows kept by the condition's identity, and trying the group out
+// in the stand-in host's view. The plug-in's texts come from the stand-in
+// host, which answers a key it has no text for with the key itself.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "controls/qv_combo.h"
+#include "grids/qv_tree_grid.h"
+#include "gui/predicate_panel.h"
+#include "platform/vcl/forms/actions.h"
+#include "platform/vcl/forms/forms.h"
+#include "report/objects/info.h"
+#include "report/predicate/selector.h"
+#include "tests/common/gui_test_env.h"
+#include "tests/plugin/plugin_host.h"
+
+namespace predicate_panel_test {
+
+using gui::PredicatePanel;
+using plugin_test::PluginTest;
+
+// A selector whose include group holds a plain condition, an inactive one,
+// an AND group of two, an OR group of one and a property condition.
+const char* const fixtureXml = R"(<Selector Mode="Custom" Name="walls">
+  <Include Type="Or">
+    <Entity Operation="Equal"><Value>IfcWall</Value></Entity>
+    <Name Operation="Match" Active="false"><Value>abc</Value></Name>
+    <Bool Type="And">
+      <Entity Operation="Any"><Value>x</Value></Entity>
+      <Description Operation="Match"><Value>a*b</Value></Description>
+    </Bool>
+    <Bool Type="Or">
+      <Material Operation="Equal"><Value>Steel</Value></Material>
+    </Bool>
+  </Include>
+  <Exclude Type="Or"/>
+</Selector>)";
+
+void readXml(predicate::Selector& selector, const std::string& xml) {
+    TXMLDocument document;
+    document.LoadFromXML(xml);
+    selector.read(document.DocumentElement());
+}
+
+// The include group's XML as the selector writes it.
+std::string includeXml(const predicate::Selector& selector) {
+    const auto document = selector.createDocumentToSave();
+    selector.write(document->DocumentElement());
+    const std::string xml = document->SaveToXML();
+    const size_t begin = xml.find("  <Include");
+    const size_t end = xml.find("</Include>\n");
+    if (begin == std::string::npos) return {};
+    if (end == std::string::npos) {
+        const size_t line = xml.find('\n', begin);
+        return xml.substr(begin, line - begin + 1);
+    }
+    return xml.substr(begin, end + 11 - begin);
+}
+
+class PanelTest : public PluginTest {
+protected:
+    void SetUp() override {
+        PluginTest::SetUp();
+        form = std::make_unique<TForm>(nullptr);
+        form->SetBounds(50, 50, 900, 400);
+        panel.onModified = [this](gui::ObjectCountPanel*, bool) { ++changes; };
+        panel.onObjectCountChanged = [this](gui::ObjectCountPanel*, int count) {
+            counts.push_back(count);
+        };
+        panel.setParentControl(form.get(), alClient);
+        form->Show();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        form.reset();
+        PluginTest::TearDown();
+    }
+    void bind(const std::string& xml) {
+        readXml(selector, xml);
+        panel.initControls();
+        panel.root = &selector.include;
+        panel.updateView(false);
+    }
+    QV_tree_grid& grid() { return *panel.grid; }
+    GridCellData cell(int col, int row) {
+        grid().getCellData(col, row, grid().CellRect(col, row));
+        return grid().CellData();
+    }
+    std::u16string text(int col, int row) { return cell(col, row).text; }
+    // The row's Type, Operation and Value texts and its AND/OR label.
+    std::vector<std::u16string> rowTexts(int row) {
+        return {text(0, row), text(1, row), text(2, row), text(3, row)};
+    }
+    void current(int row, int col = 1) {
+        grid().FocusCell(col, row);
+        bool can = true;
+        panel.gridOnSelectCell(&grid(), col, row, can);
+    }
+    // Chooses the type list's item as the type editor does on leaving.
+    void chooseType(int row, const std::u16string& caption) {
+        current(row);
+        panel.comboTypeOnEnter(nullptr);
+        for (int i = 0; i < panel.comboType->ItemCount(); ++i)
+            if (panel.comboType->Item(i) == caption) panel.comboType->SetItemIndex(i);
+        panel.comboTypeOnExit(nullptr);
+    }
+
+    std::unique_ptr<TForm> form;
+    PredicatePanel panel{true};
+    predicate::Selector selector;
+    int changes = 0;
+    std::vector<int> counts;
+};
+
+TEST_F(PanelTest, RowsAndTextsOfASelector) {
+    bind(fixtureXml);
+    const std::vector<std::vector<std::u16string>> expected = {
+        {u"", u"text.Entity", u"operation.Equal", u"IfcWall"},
+        {u"text.OR", u"text.Name", u"operation.Match", u"*abc*"},
+        {u"text.OR", u"text.AND", u"", u""},
+        {u"", u"text.Entity", u"operation.Any", u"x"},
+        {u"", u"text.Description", u"operation.Match", u"a*b"},
+        {u"text.OR", u"text.OR", u"", u""},
+        {u"", u"text.Material", u"operation.Equal", u"Steel"},
+        {u"", u"", u"", u""}, // the nested group's placeholder
+        {u"", u"text.PlusAdd", u"", u""},
+    };
+    ASSERT_EQ(grid().RowCount(), 1 + int(expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(rowTexts(int(i) + 1), expected[i]) << "row " << i + 1;
+    // Header captions by their keys.
+    EXPECT_EQ(text(1, 0), u"column.Type");
+    EXPECT_EQ(text(6, 0), u"column.Active");
+    // Colours: the AND/OR label grey and small, the add row grey, an
+    // inactive condition silver, a value with Any silver.
+    EXPECT_EQ(cell(0, 3).textColor, TColor(0x808080));
+    EXPECT_EQ(cell(0, 3).fontSize, 7);
+    EXPECT_EQ(cell(1, 9).textColor, TColor(0x808080));
+    EXPECT_EQ(cell(1, 2).textColor, TColor(0xC0C0C0));
+    EXPECT_EQ(cell(3, 4).textColor, TColor(0xC0C0C0));
+    EXPECT_EQ(cell(1, 1).textColor, clNone);
+    // Check boxes: active flags; the inactive row's box unchecked.
+    EXPECT_EQ(cell(6, 1).checkState, gcbChecked);
+    EXPECT_EQ(cell(6, 2).checkState, gcbUnchecked);
+    // The value editor shows a pattern without the stars.
+    grid().getCellData(3, 2, grid().CellRect(3, 2), true);
+    EXPECT_EQ(grid().CellData().text, u"abc");
+}
+
+TEST_F(PanelTest, ACollapsedGroupShowsItsSummaryAndStaysCollapsed) {
+    bind(fixtureXml);
+    auto* group = selector.include.get(2);
+    grid().expandWithEvent(panel.nodeOfRow(3), false);
+    EXPECT_EQ(text(3, 3),
+              u"(text.Entity operation.Any \"x\") text.AND (text.Description operation.Match "
+              u"\"a*b\")");
+    grid().ForceRedraw();
+    EXPECT_EQ(grid().RowCount(), 8);
+    panel.updateView(false); // a rebuild keeps it collapsed
+    EXPECT_FALSE(panel.nodeOfRow(3)->is_expanded());
+    // The group replaced by another (OR): a new condition, expanded, even if
+    // it takes the old one's memory.
+    chooseType(3, u"text.OR");
+    EXPECT_NE(selector.include.get(2), group);
+    EXPECT_TRUE(panel.nodeOfRow(3)->is_expanded());
+    EXPECT_EQ(static_cast<predicate::Multi*>(selector.include.get(2))->count(), 2u);
+}
+
+TEST_F(PanelTest, AnEmptyGroupShowsTheAddRow) {
+    bind("<Selector><Include Type=\"Or\"/></Selector>");
+    ASSERT_EQ(grid().RowCount(), 2);
+    EXPECT_EQ(rowTexts(1), (std::vector<std::u16string>{u"", u"text.PlusAdd", u"", u""}));
+    chooseType(1, u"text.Name");
+    EXPECT_EQ(includeXml(selector), "  <Include Type=\"Or\">\n"
+                                    "    <Name Operation=\"Match\">\n"
+                                    "      <Value></Value>\n"
+                                    "    </Name>\n"
+                                    "  </Include>\n");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(grid().RowCount(), 3);
+}
+
+TEST_F(PanelTest, EditsGiveTheExpectedSelector) {
+    bind(R"(<Selector><Include Type="Or">
+        <Entity Operation="Equal"><Value>IfcWall</Value></Entity>
+        <SimpleProperty Name="Width" Operation="Greater"><Value>10</Value></SimpleProperty>
+      </Include></Selector>)");
+    // Entity to Name keeps operation and value.
+    chooseType(1, u"text.Name");
+    // Property by name to property condition: name into the name part, the
+    // operation and value into the value part.
+    chooseType(2, u"text.Property");
+    // Operation and value of the first condition.
+    current(1, 2);
+    panel.comboOperationOnEnter(nullptr);
+    panel.comboOperation->SetItemIndex(3);
+    panel.comboOperationOnExit(nullptr);
+    current(1, 3);
+    panel.comboValue->SetText(u"Wall");
+    panel.comboValueOnExit(nullptr);
+    // AND of the group.
+    panel.comboAndOr->SetItemIndex(1);
+    panel.comboAndOrOnChange(nullptr);
+    EXPECT_EQ(includeXml(selector), "  <Include Type=\"And\">\n"
+                                    "    <Name Operation=\"Match\">\n"
+                                    "      <Value>Wall</Value>\n"
+                                    "    </Name>\n"
+                                    "    <Property>\n"
+                                    "      <Name Operation=\"Equal\">\n"
+                                    "        <Value>Width</Value>\n"
+                                    "      </Name>\n"
+                                    "      <Value Operation=\"Greater\">\n"
+                                    "        <Value>10</Value>\n"
+                                    "      </Value>\n"
+                                    "    </Property>\n"
+                                    "  </Include>\n");
+    EXPECT_EQ(changes, 5);
+
+    // Escape in the operation editor leaves the condition alone.
+    current(1, 2);
+    panel.comboOperationOnEnter(nullptr);
+    panel.comboOperation->SetItemIndex(0);
+    WORD escape = VK_ESCAPE;
+    panel.comboOperationOnKeyDown(nullptr, escape);
+    panel.comboOperationOnExit(nullptr);
+    EXPECT_EQ(static_cast<predicate::Name*>(selector.include.get(0))->getOperation(),
+              predicate::Operation::Match);
+    EXPECT_EQ(changes, 5);
+}
+
+TEST_F(PanelTest, InsertRemoveAndMove) {
+    bind(R"(<Selector><Include Type="Or">
+        <Entity Operation="Equal"><Value>a</Value></Entity>
+        <Bool Type="And">
+          <Entity Operation="Equal"><Value>b</Value></Entity>
+          <Entity Operation="Equal"><Value>c</Value></Entity>
+        </Bool>
+        <Entity Operation="Equal"><Value>d</Value></Entity>
+      </Include></Selector>)");
+    auto values = [this] {
+        // The values of the rows in order, "-" for rows without one.
+        std::u16string all;
+        for (int row = 1; row < grid().RowCount(); ++row)
+            all += (text(3, row).empty() ? u"-" : text(3, row)) + u" ";
+        return all;
+    };
+    ASSERT_EQ(values(), u"a - b c d - ");
+    // The first row cannot move up; the last condition cannot move down.
+    current(1);
+    EXPECT_FALSE(panel.actionMoveUp->Enabled);
+    current(5);
+    EXPECT_FALSE(panel.actionMoveDown->Enabled);
+    EXPECT_TRUE(panel.actionMoveUp->Enabled);
+    // d moves up into the expanded group above, at its end.
+    panel.buttonMoveUpOnClick(nullptr);
+    EXPECT_EQ(values(), u"a - b c d - ");
+    EXPECT_EQ(static_cast<predicate::Multi*>(selector.include.get(1))->count(), 3u);
+    EXPECT_EQ(grid().Row(), 5);
+    // a moves down: first child of the expanded group below.
+    current(1);
+    panel.buttonMoveDownOnClick(nullptr);
+    EXPECT_EQ(values(), u"- a b c d - ");
+    // The first child of the group moves up: just before the group.
+    current(2);
+    panel.buttonMoveUpOnClick(nullptr);
+    EXPECT_EQ(values(), u"a - b c d - ");
+    // Collapsed groups are jumped over.
+    grid().expandWithEvent(panel.nodeOfRow(2), false);
+    current(1);
+    panel.buttonMoveDownOnClick(nullptr);
+    ASSERT_EQ(selector.include.count(), 2u);
+    EXPECT_EQ(selector.include.get(0)->getType(), predicate::Type::And);
+    EXPECT_EQ(static_cast<predicate::Entity*>(selector.include.get(1))->getValue(), u"a");
+    // Insert a blank condition before the current row, then remove it.
+    current(2);
+    panel.buttonAddOnClick(nullptr);
+    EXPECT_EQ(selector.include.count(), 3u);
+    EXPECT_EQ(selector.include.get(1)->getType(), predicate::Type::None);
+    current(2);
+    panel.buttonRemoveOnClick(nullptr);
+    ASSERT_EQ(selector.include.count(), 2u);
+    EXPECT_EQ(selector.include.get(1)->getType(), predicate::Type::Entity);
+    // Insert and remove are off on the add row.
+    current(grid().RowCount() - 1);
+    EXPECT_FALSE(panel.actionAdd->Enabled);
+    EXPECT_FALSE(panel.actionRemove->Enabled);
+}
+
+TEST_F(PanelTest, ActiveAndWithChildrenCheckBoxes) {
+    bind(fixtureXml);
+    GridCellData c = cell(6, 1);
+    panel.gridOnCheckboxClick(&grid(), c);
+    EXPECT_FALSE(selector.include.get(0)->active);
+    c = cell(5, 1);
+    const bool before = selector.include.get(0)->color.withChildren;
+    panel.gridOnCheckboxClick(&grid(), c);
+    EXPECT_NE(selector.include.get(0)->color.withChildren, before);
+    EXPECT_EQ(changes, 2);
+    // Rows under an inactive group are silver and their boxes cannot be used.
+    c = cell(6, 3);
+    panel.gridOnCheckboxClick(&grid(), c);
+    EXPECT_EQ(cell(1, 4).textColor, TColor(0xC0C0C0));
+    EXPECT_FALSE(cell(6, 4).enabled);
+}
+
+TEST_F(PanelTest, TheExcludePanelHasNoColours) {
+    PredicatePanel exclude(false);
+    exclude.setParentControl(form.get(), alClient);
+    exclude.initControls();
+    EXPECT_EQ(exclude.actionUpdateColors, nullptr);
+    EXPECT_TRUE(exclude.grid->Columns().Column(PredicatePanel::ColColor)->Disabled);
+    EXPECT_TRUE(exclude.grid->Columns().Column(PredicatePanel::ColWithChildren)->Disabled);
+}
+
+TEST_F(PanelTest, ShowMatchingInTheHostsView) {
+    open(bound_host::example("ifc4-fzk-haus.ifc"));
+    bind(R"(<Selector><Include Type="Or">
+        <Entity Operation="Equal"><Value>IfcWallStandardCase</Value></Entity>
+      </Include></Selector>)");
+    // The model's dump (orvana --dump) lists 13 objects of the type.
+    const size_t walls = 13;
+    bound_host::host().clear_call_log();
+    panel.buttonShowMatchedOnClick(nullptr);
+    const auto calls = bound_host::hostCalls({"set_object_visible", "invalidate"});
+    ASSERT_EQ(calls.size(), walls + 2);
+    EXPECT_NE(calls.front().find("set_object_visible"), std::string::npos);
+    EXPECT_NE(calls.back().find("invalidate"), std::string::npos);
+    EXPECT_EQ(counts.back(), int(walls));
+    EXPECT_EQ(panel.objectCount, int(walls));
+
+    // Show non-matching leaves the group's negation alone and shows the rest.
+    bound_host::host().clear_call_log();
+    panel.buttonShowUnmatchedOnClick(nullptr);
+    EXPECT_FALSE(selector.include.negation);
+    EXPECT_EQ(bound_host::hostCalls({"set_object_visible"}).size(),
+              objectsInfo.allObjects.size() - walls + 1);
+
+    // Select matching replaces the host's selection and redraws once.
+    bound_host::host().clear_call_log();
+    panel.buttonSelectOnClick(nullptr);
+    EXPECT_EQ(bound_host::hostCalls({"select_many"}).size(), 1u);
+    EXPECT_EQ(bound_host::hostCalls({"invalidate"}).size(), 1u);
+
+    // Nothing matching: the view stays as it is and the count is 0.
+    static_cast<predicate::Entity*>(selector.include.get(0))->setValue(u"IfcNothing");
+    bound_host::host().clear_call_log();
+    panel.buttonShowMatchedOnClick(nullptr);
+    EXPECT_TRUE(bound_host::hostCalls({"set_object_visible", "invalidate"}).empty());
+    EXPECT_EQ(counts.back(), 0);
+
+    // Restore default colours: the whole model, one redraw.
+    bound_host::host().clear_call_log();
+    panel.buttonRestoreDefaultColorsOnClick(nullptr);
+    EXPECT_EQ(bound_host::hostCalls({"set_object_default_color"}).size(), 1u);
+    EXPECT_EQ(bound_host::hostCalls({"invalidate"}).size(), 1u);
+}
+
+} // namespace predicate_panel_test
