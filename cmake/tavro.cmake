@@ -41,6 +41,10 @@ function(tavro_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}) # "tests/common/temp_dir.h"
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  # The test programs' own sources need no more than -O1 (they compile about a
+  # sixth faster); the code under test keeps the build's optimisation in its
+  # libraries.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
   target_compile_definitions(${name} PRIVATE
     TAVRO_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     TAVRO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
