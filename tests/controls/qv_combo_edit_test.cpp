@@ -159,17 +159,18 @@ TEST(ComboEdit, NearTheScreensBottomThePopupOpensAboveTheEdit) {
     EXPECT_EQ(combo->DropDownWindow()->Left(), below.X);
     combo->setDroppedDown(false);
 
+    TScreen* const old = Screen();
     FakeScreen exact(below.Y + h);
     SetScreen(&exact);
     combo->setDroppedDown(true);
-    SetScreen(nullptr);
+    SetScreen(old);
     EXPECT_EQ(combo->DropDownWindow()->Top(), below.Y) << "just fits";
     combo->setDroppedDown(false);
 
     FakeScreen screen(below.Y + h - 1); // one pixel short
     SetScreen(&screen);
     combo->setDroppedDown(true);
-    SetScreen(nullptr);
+    SetScreen(old);
     EXPECT_EQ(combo->DropDownWindow()->Top(), below.Y - h - combo->Height());
     EXPECT_EQ(combo->DropDownWindow()->Height(), h);
     combo->setDroppedDown(false);
