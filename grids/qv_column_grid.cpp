@@ -67,11 +67,28 @@ QV_columns::QV_columns(QV_column_grid* grid)
 QV_column_grid::QV_column_grid(TComponent* owner) : QV_editors_grid(owner), columns_(this) {
     initColumnMechanism();
     createMenuItems();
+    accessible_ = new QV::GridAccessible(this);
+    SetAccessibleObject(Widget(), accessible_);
 }
 
 QV_column_grid::~QV_column_grid() {
     WriteColumnsToConfig();
     OnGetEditor = nullptr;
+    setEnableAccessibility(false);
+}
+
+void QV_column_grid::setEnableAccessibility(bool value) {
+    if (value == enableAccessibility_) return;
+    enableAccessibility_ = value;
+    if (value) {
+        accessible_ = new QV::GridAccessible(this);
+        SetAccessibleObject(Widget(), accessible_);
+    } else if (accessible_) {
+        SetAccessibleObject(Widget(), nullptr);
+        accessible_->set_handle(nullptr);
+        accessible_->Release();
+        accessible_ = nullptr;
+    }
 }
 
 void QV_column_grid::createMenuItems() {

@@ -21,12 +21,16 @@
 //   (fit column widths, the one-line list), unless ShowButtonAndMenu is off.
 // - Rows are dragged with goRowMoving once the mouse has moved 11 pixels,
 //   as OnCanDragRow and OnCanDropRow allow.
+// - Screen readers hear the grid through its accessibility object
+//   (grids/qv_grid_accessible.h), made with the grid and bound to its window
+//   while EnableAccessibility is on (the default).
 #include <QPoint>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "grids/qv_editors_grid.h"
+#include "grids/qv_grid_accessible.h"
 #include "platform/vcl/forms/menus.h"
 
 // The set-up of a grid, declared as static data by the windows.
@@ -121,6 +125,11 @@ public:
     // The fixed column count asked for (the grid's own count skips hidden
     // leading columns).
     int FixedColsRequested() const { return fixedColsStored_; }
+    // Off: screen readers get the window's plain answers.
+    bool EnableAccessibility() const { return enableAccessibility_; }
+    void setEnableAccessibility(bool value);
+    // The accessibility object (null while EnableAccessibility is off).
+    QV::GridAccessible* Accessibility() const { return accessible_; }
 
     TNotifyEvent OnOneLineListChanged;
     TNotifyEvent OnBeforePopupGridMenu;
@@ -239,4 +248,6 @@ private:
     int mouseDownY_ = 0;
     int pressCol_ = -1, pressRow_ = -1; // the cell under the last press
     bool exchanging_ = false;
+    bool enableAccessibility_ = true;
+    QV::GridAccessible* accessible_ = nullptr; // one reference, the grid's
 };
