@@ -21,6 +21,8 @@
 #include "platform/vcl/controls/control.h"
 #include "platform/vcl/controls/std_controls.h"
 
+class TCustomForm;
+
 // The kind of a show_message box.
 enum WIN_MESSAGE_type { WMT_ERROR = 0, WMT_QUESTION = 1, WMT_MESSAGE = 2 };
 
