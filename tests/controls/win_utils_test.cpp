@@ -5,6 +5,10 @@
 // dialog.
 #include "controls/win_utils.h"
 
+#include "controls/qv_combo_edit.h"
+#include "controls/qv_insert_mode.h"
+#include "controls/qv_number_edit.h"
+
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -227,6 +231,22 @@ TEST(WinUtils, RadioButtonsOfABoxAreFoundByTag) {
     EXPECT_EQ(get_active_radio(nullptr), -1);
     update_groupbox_size(box);
     EXPECT_EQ(box->Controls(0)->Width(), box->ClientWidth() - 4 - 10);
+}
+
+TEST(WinUtils, TheInsertModeReachesTheNumberAndComboEditsOfAWindow) {
+    TForm form(nullptr);
+    auto* box = new TGroupBox(&form);
+    box->SetParent(&form);
+    auto* number = new QV_number_edit(&form);
+    number->SetParent(box);
+    auto* combo = new QV_combo_edit(&form);
+    combo->SetParent(&form);
+    set_insert_mode(&form, false);
+    EXPECT_FALSE(number->InsertMode());
+    EXPECT_FALSE(combo->InsertMode());
+    set_insert_mode(&form, true);
+    EXPECT_TRUE(number->InsertMode());
+    EXPECT_TRUE(combo->InsertMode());
 }
 
 } // namespace win_utils_test
