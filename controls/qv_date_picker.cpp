@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "base/format_settings.h"
+#include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/messages/qt_strings.h"
 
 namespace {

@@ -144,6 +144,8 @@ protected:
     // An exit a handler refused, before the edit takes the focus back (the
     // number edit puts its saved text back here).
     virtual void exit_refused() {}
+    // The next entry is the first of a visit (the contents are saved then).
+    bool save_on_enter() const { return saveOnEnter_; }
     QV_grid_capability grid_capability{this};
 
 private:
