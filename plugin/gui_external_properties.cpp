@@ -109,10 +109,13 @@ void Tfrm_external_properties::gridCellData(TObject*, GridCellData& data) {
     auto* node = static_cast<PropertyNode*>(grid->getNode(data.row));
     if (!node) return;
     if (node->set) {
-        data.rect = grid->CellRect(0, data.row);
-        const TRect second = grid->CellRect(1, data.row);
-        data.rect.Left = std::min(data.rect.Left, second.Left);
-        data.rect.Right = std::max(data.rect.Right, second.Right);
+        // The cell covers both columns (the grid's measures only: asking it
+        // for a cell rectangle here would run this handler again).
+        const int both = grid->ColWidths(0) + grid->GridLineWidth() + grid->ColWidths(1);
+        if (data.col == 0)
+            data.rect.Right = data.rect.Left + both;
+        else
+            data.rect.Left = data.rect.Right - both;
         data.AddStateFlag(GCS_MERGED | GCS_BOLD | GCS_TREE);
         data.text = node->name ? node->name : u"";
         return;

@@ -1,6 +1,7 @@
 #include "plugin/plugin.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <cmath>
 
 #include "grids/qv_column_grid.h"
@@ -211,7 +212,16 @@ void Plugin::on_tab_sheet_placement(viewer::TabSheetPlacement* placement) {
             }
     }
     if (!window) return;
-    window->SetParentWindow(static_cast<QWidget*>(placement->parent));
+    auto* sheet = static_cast<QWidget*>(placement->parent);
+    if (sheet && window->Widget() && window->Widget()->parentWidget() != sheet) {
+        // The window leaves a sheet the host takes down before the plug-in
+        // ends it: the sheet's widgets must not take the window's along.
+        QPointer<QWidget> form = window->Widget();
+        QObject::connect(sheet, &QObject::destroyed, form, [form] {
+            if (form) form->setParent(nullptr);
+        });
+    }
+    window->SetParentWindow(sheet);
     window->SetClientWidth(placement->width);
     window->SetClientHeight(placement->height);
     if (!window->Visible()) window->Show();

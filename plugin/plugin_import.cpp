@@ -79,6 +79,7 @@ void Plugin::import() {
             for (size_t i = 0; i < snapshot.count; ++i)
                 imports[i]->properties = std::move(snapshot.files[i]);
             while (imports.size() > snapshot.count) {
+                free_external_window(*imports.back());
                 close_tab_sheet(plugin_id, imports.back()->tab_sheet_id);
                 imports.pop_back();
             }
