@@ -124,6 +124,13 @@ public:
     void loadLibraries();
     void loadExporterLibraries();
     void loadSelectorLibraries();
+    // The library windows: open returns the chosen item (owned by the
+    // library; null when none was chosen), save stores the item into the
+    // user library (it may be renamed and gets a new GUID).
+    exporter::Exporter* loadExporterFromLibrary();
+    predicate::Selector* loadSelectorFromLibrary();
+    void saveExporterToLibrary(exporter::Exporter* item);
+    void saveSelectorToLibrary(predicate::Selector* item);
 
     // --- Model value lists -------------------------------------------------
     bool hasProperty(const UnicodeString& setName, const UnicodeString& propertyName);
