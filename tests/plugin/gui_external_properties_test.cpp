@@ -191,6 +191,31 @@ TEST_F(ExternalWindows, AClosedImportTabComesBackThroughTheShowTabsButton) {
     detach(); // unloaded while placed in the sheet
 }
 
+// The theme switch recolours the window in its sheet: the empty part of the
+// grid is light in the light theme and dark in the dark one.
+TEST_F(ExternalWindows, TheThemeSwitchRecoloursTheWindow) {
+    QWidget sheet;
+    sheet.resize(300, 200);
+    viewer::TabSheetPlacement placement{object->external_tab_id, 0, &sheet, 300, 200};
+    object->on_tab_sheet_placement(&placement);
+    sheet.show();
+    auto emptyPixel = [&] {
+        QApplication::processEvents();
+        const QImage image = sheet.grab().toImage();
+        const QColor c = image.pixelColor(150, 180);
+        return c.red() + c.green() + c.blue();
+    };
+    host().set_gui_theme(viewer::LightTheme);
+    const int light = emptyPixel();
+    host().set_gui_theme(viewer::DarkTheme);
+    const int dark = emptyPixel();
+    EXPECT_GT(light, 3 * 160);
+    EXPECT_LT(dark, 3 * 100);
+    host().set_gui_theme(viewer::LightTheme);
+    EXPECT_EQ(emptyPixel(), light);
+    detach();
+}
+
 // A workbook that cannot be imported takes its new window with it: the
 // unload then ends only the windows that are left.
 TEST_F(ExternalWindowsAccess, AFailedImportTakesItsWindowAlong) {
