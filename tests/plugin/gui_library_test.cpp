@@ -6,6 +6,7 @@
 // nothing.
 #include "plugin/gui_library.h"
 
+#include <QTest>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -130,6 +131,17 @@ TEST_F(LibraryWindow, OpenModeListsBothGroupsSortedAndNoJunk) {
     EXPECT_TRUE(rows().empty());
     window->filterEdit->SetText(u"");
     EXPECT_EQ(userRows(), (Names{u"Alpha", u"beta"}));
+
+    // Typing in the list goes to the filter; Backspace takes a letter back.
+    QTest::keyClicks(window->grid->ScrollArea(), "be");
+    EXPECT_EQ(window->filterEdit->Text(), u"be");
+    EXPECT_EQ(userRows(), Names{u"beta"});
+    QTest::keyClick(window->grid->ScrollArea(), Qt::Key_Backspace);
+    EXPECT_EQ(window->filterEdit->Text(), u"b");
+    // Enter on an item row closes the window with OK.
+    selectRow(u"beta");
+    QTest::keyClick(window->grid->ScrollArea(), Qt::Key_Return);
+    EXPECT_EQ(window->ModalResult(), mrOk);
 }
 
 TEST_F(LibraryWindow, InsertReplaceAndDeleteLeaveTheExpectedFiles) {
