@@ -311,8 +311,8 @@ template <class T> void TformLibrary<T>::buttonDeleteOnClick(TObject*) {
     auto* owner = dynamic_cast<cpp::PluginBase*>(plugin);
     if (!owner || !utils::askYesNoQuestion(*owner, "message.DoYouWantToDelete", node->rowName()))
         return;
-    grid->setRoot(nullptr);
     library_.deleteItem(node->item);
+    grid->setRoot(nullptr);
     node->remove_prev_next_links();
     delete node;
     updateMode();
