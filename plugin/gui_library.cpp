@@ -39,7 +39,7 @@ UnicodeString library_time_text(TDateTime stamp) {
     const std::time_t t = std::time_t(seconds + 0.5);
     std::tm parts{};
     gmtime_r(&t, &parts);
-    char text[32];
+    char text[80];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", parts.tm_year + 1900,
                   parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
     return UnicodeString(text, text + std::strlen(text));
