@@ -151,10 +151,13 @@ void GridToXlsExporter::setCellValue() {
         sheet_->SetAsFloat(col_, row_, number);
     else if (!cell_->text.empty())
         sheet_->SetAsString(col_, row_, cell_->text);
+    else
+        sheet_->SetAsBlank(col_, row_); // a cell for the format
 }
 
 void GridToXlsExporter::setCellAlignment() {
     TXLSCell* cell = sheet_->GetCell(col_, row_);
+    if (!cell) return;
     const uint32_t flags = cell_->textFlags;
     cell->SetVertAlignment((flags & DT_BOTTOM)    ? cvaBottom
                            : (flags & DT_VCENTER) ? cvaCenter
@@ -167,6 +170,7 @@ void GridToXlsExporter::setCellAlignment() {
 
 void GridToXlsExporter::setCellFontAndColors() {
     TXLSCell* cell = sheet_->GetCell(col_, row_);
+    if (!cell) return;
     const QV_FONT& font = grid_->getQvFont(cell_->textElem.fontIndex);
     if (font.font) {
         cell->SetFontCharset(font.font->Charset);
@@ -184,6 +188,7 @@ void GridToXlsExporter::setCellFontAndColors() {
 
 void GridToXlsExporter::setCellBorders() {
     TXLSCell* cell = sheet_->GetCell(col_, row_);
+    if (!cell) return;
     cell->SetBorderBottomStyle(cbsThin);
     cell->SetBorderBottomColor(xcBlack);
     cell->SetBorderRightStyle(cbsThin);
@@ -230,12 +235,11 @@ void QV_column_grid::exportCsvContent(TStringList* lines) {
         std::u16string line;
         for (int pos = 1; pos < ColCount(); ++pos) {
             if (!prepareExportCell(pos, row)) continue;
+            // A merged cell keeps its text: it is the text that runs on.
             line += u'"';
-            if (!cellData_.IsStateFlag(GCS_MERGED)) {
-                for (char16_t c : cellData_.text) {
-                    if (c == u'"') line += u'"';
-                    line += c;
-                }
+            for (char16_t c : cellData_.text) {
+                if (c == u'"') line += u'"';
+                line += c;
             }
             line += u"\";";
         }

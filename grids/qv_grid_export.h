@@ -15,7 +15,8 @@
 //   becomes a number of the workbook; any other text stays text.
 // - CSV: one line per shown row, each cell in quotation marks (inner ones
 //   doubled) followed by a semicolon; UTF-8 with a byte order mark, lines
-//   ended by CR LF.
+//   ended by CR LF. A merged cell keeps its text (the text that runs on over
+//   the next cell).
 // - Both files go through a temporary file and a rename, so a failed export
 //   leaves an existing file whole; a file that cannot be written is reported
 //   in the library's message box ("grid.cant_write_file").
