@@ -252,10 +252,9 @@ TEST(GridExport, TheMenuCommandSavesAndOpensTheFileWithoutAShell) {
     EXPECT_TRUE(dialog.open_after_save);
     EXPECT_TRUE(dialog.Options & ofOverwritePrompt);
 
-    // Saved as CSV, not opened.
+    // Saved as CSV (by its extension), not opened.
     const std::string csv = (dir / "first.csv").string();
     answer_save_dialog(csv, 7);
-    dialog.FilterIndex = 2;
     grid.ExportGridToFile();
     EXPECT_EQ(QueuedModalAnswers(), 0u);
     EXPECT_FALSE(dialog.open_after_save);
