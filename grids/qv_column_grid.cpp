@@ -10,6 +10,8 @@
 
 bool QV_column_grid::EnableColumnLocalization = false;
 TImageList* QV_column_grid::Images = nullptr;
+QV_save_dialog* QV_column_grid::SaveDialog = nullptr;
+bool QV_column_grid::EnableExport = true;
 
 // --- Columns -----------------------------------------------------------------------------------
 
@@ -94,9 +96,13 @@ void QV_column_grid::setEnableAccessibility(bool value) {
 void QV_column_grid::createMenuItems() {
     menu_ = new TPopupMenu(this);
     auto click = [this](TObject* sender) { menuItemClick(sender); };
+    // The column dialog's item is shown once init_grid has set the ids up.
     addMenuItem(GetLocalizationText(TextId::grid_choose_columns), 0, click)->Visible = false;
-    // The export needs a save dialog; none is configured in this build.
-    addMenuItem(GetLocalizationText(TextId::grid_export_into_file), 1, click)->Visible = false;
+    // The export's item is shown only while a save dialog is configured.
+    TMenuItem* exportItem = addMenuItem(GetLocalizationText(TextId::grid_export_into_file), 1,
+                                        EnableExport ? click : std::function<void(TObject*)>());
+    exportItem->Visible = SaveDialog != nullptr;
+    exportItem->Enabled = EnableExport;
     addMenuItem(GetLocalizationText(TextId::grid_one_row_list), 2, click);
     addMenuItem(GetLocalizationText(TextId::grid_adjust_col_size), 3, click);
 }
@@ -115,6 +121,12 @@ void QV_column_grid::menuItemClick(TObject* sender) {
     auto* item = dynamic_cast<TMenuItem*>(sender);
     if (!item) return;
     switch (item->MenuIndex()) {
+    case 0:
+        executeColumnDialog();
+        break;
+    case 1:
+        ExportGridToFile();
+        break;
     case 2:
         switchOneLineList();
         break;
@@ -122,8 +134,6 @@ void QV_column_grid::menuItemClick(TObject* sender) {
         AdjustAllColSizes(0);
         break;
     default:
-        // The column dialog and the export are not part of this build; their
-        // items stay hidden.
         break;
     }
 }
@@ -242,6 +252,7 @@ void QV_column_grid::init_grid(const INIT_GRID* record, bool no_update) {
     columnMechanism_ = true;
     ReadColumnsFromConfig();
     assignEditorsFromColumns();
+    menu_->Items()->Items(0)->Visible = true;
     const int first = GetFirstVisibleCol(-1);
     if (first >= FixedCols() && first < ColCount() && RowCount() > FixedRows())
         FocusCell(first, std::max(Row(), FixedRows()));

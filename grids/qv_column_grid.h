@@ -24,6 +24,12 @@
 // - Screen readers hear the grid through its accessibility object
 //   (grids/qv_grid_accessible.h), made with the grid and bound to its window
 //   while EnableAccessibility is on (the default).
+// - The header menu's column dialog (grids/dlg_cols.h) shows, hides and
+//   reorders the columns; its export (grids/qv_grid_export.h) writes what
+//   the grid shows to a workbook or a CSV file, offered only while the
+//   class-wide SaveDialog is set.
+// - Column layouts are kept by Id in the class-wide layout store GridsConfig
+//   (grids/grids_config.h); without one they are neither loaded nor saved.
 #include <QPoint>
 #include <cstdint>
 #include <string>
@@ -55,6 +61,13 @@ struct GRID_COLUMN {
 };
 
 class QV_column_grid;
+class QV_save_dialog;
+class Tdlg_cols;
+class DARAViroZuzudER5;
+namespace config {
+class GridsConfig;
+class Grid;
+} // namespace config
 
 // One column of the table; its index in the collection is its column id.
 class QV_column : public TCollectionItem {
@@ -102,6 +115,9 @@ using TCanDragDrop = std::function<void(TObject* sender, int origin, int destina
                                         TPoint& mousePt, bool& accept)>;
 using TGetEditorEvent =
     std::function<void(TObject* sender, int colId, int row, TWinControl*& editor)>;
+// Fill the workbook (or the CSV lines) in place of the grid's own export.
+using TExportXlsEvent = std::function<void(TObject* sender, DARAViroZuzudER5* workbook)>;
+using TExportCsvEvent = std::function<void(TObject* sender, TStringList* lines)>;
 
 class QV_column_grid : public QV_editors_grid {
 public:
@@ -109,6 +125,14 @@ public:
     static bool EnableColumnLocalization;
     // The header menu's images (none by default).
     static TImageList* Images;
+    // The export's save dialog; without one the export item is hidden and
+    // the export does nothing (not owned).
+    static QV_save_dialog* SaveDialog;
+    // False: the export item is disabled (read when a grid is made).
+    static bool EnableExport;
+    // The column layout store; without one layouts are neither loaded nor
+    // saved (not owned).
+    static config::GridsConfig* GridsConfig;
 
     explicit QV_column_grid(TComponent* owner);
     ~QV_column_grid() override;
@@ -137,6 +161,8 @@ public:
     TCanDragDrop OnCanDragRow;
     TCanDragDrop OnCanDropRow;
     TGetEditorEvent OnGetEditor;
+    TExportXlsEvent OnExportXls;
+    TExportCsvEvent OnExportCsv;
 
     // --- Set-up ----------------------------------------------------------------------
     // Rebuilds Columns from the table, then init_grid(record, false).
@@ -186,10 +212,45 @@ public:
     void AdjustAllColSizes(int mode);
     // The header menu's one-line toggle.
     void switchOneLineList();
-    // Layouts are kept by a layout store; this build has none, so they are
-    // neither loaded nor saved.
-    void WriteColumnsToConfig() {}
-    void ReadColumnsFromConfig() {}
+    // --- The layout store (grids/grids_config.h) ------------------------------------------
+    // Both act only with ids in force, a store and a non-empty Id.
+    void WriteColumnsToConfig();
+    void ReadColumnsFromConfig();
+    // Writes the order, widths and hidden states into the entry.
+    void SetColumnsToGridData(config::Grid* grid);
+    // Applies a stored layout: stored columns the grid lacks are dropped,
+    // grid columns the layout lacks get their set-up values. A layout that
+    // does not name every grid column exactly once after that (a column
+    // named twice, too many columns) is refused: false, and the grid keeps
+    // its own layout.
+    bool SetColumnsFromGridData(config::Grid* grid);
+    void addMissingColumns(config::Grid* grid);
+    // The first column id with that Id, or -1.
+    int getColumnIdFromString(const std::string& id) const;
+    // The in-cell editors by column id, and put back on their ids.
+    std::vector<TWinControl*> saveColEditors() const;
+    void restoreColEditors(const std::vector<TWinControl*>& editors);
+
+    // --- The column dialog (grids/dlg_cols.h) ----------------------------------------------
+    void executeColumnDialog();
+    void load_cols_to_list(Tdlg_cols* dialog);
+    // The set-up order, widths and hidden states again.
+    void set_to_default();
+
+    // --- The export (grids/qv_grid_export.h) -----------------------------------------------
+    // The menu command: the save dialog, then the file, then, when asked,
+    // the file opened in its program.
+    void ExportGridToFile();
+    // False when the file could not be written (the user was told).
+    bool ExportToCsv(const std::u16string& file);
+    void exportCsvContent(TStringList* lines);
+    bool ExportToXls(const std::u16string& file);
+    bool trySaveXls(DARAViroZuzudER5* workbook, const std::u16string& file);
+    // The cell prepared and its cell data asked for, as for drawing; false
+    // for a cell that is not drawn (a hidden column or row).
+    bool prepareExportCell(int col, int row);
+    const GridCellData& exportCell() const { return cellData_; }
+    GridCellData& exportCell() { return cellData_; }
     // The font and colours of the top-left cell drawn as a fixed cell (or
     // as a normal one).
     void get_default_colors(bool fixed, TEXT_ELEM& out);

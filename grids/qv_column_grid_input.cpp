@@ -88,6 +88,7 @@ bool QV_column_grid::pointInMenuButtonRect(int x, int y) const {
 
 void QV_column_grid::popupGridMenu() {
     if (OnBeforePopupGridMenu) OnBeforePopupGridMenu(this);
+    menu_->Items()->Items(1)->Visible = SaveDialog != nullptr;
     menu_->Items()->Items(2)->Checked = OneLineList;
     menu_->Items()->Items(3)->Visible = DblClickAdjustColumnSize;
     menu_->SetImages(Images);
