@@ -18,6 +18,7 @@
 // nothing here keeps state. Static's objects are made on first use, once the
 // application object exists, and live until the module ends.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "base/smp_tree.h"
@@ -183,6 +184,10 @@ int DrawTextQV(HDC dc, int margin, TColor color, const TRect& rect, const std::u
                long format);
 
 // --- Other -------------------------------------------------------------------------
+
+// An event a handler may refuse: allow comes in true; false refuses (a
+// caption panel stays as it is, an edit keeps the focus on its exit).
+using TExpandEvent = std::function<void(TObject* sender, bool& allow)>;
 
 // A filled head of length size / 3 and half-width size / 6 at (x2, y2),
 // pointing along the line from (x1, y1); nothing for a line of no length.

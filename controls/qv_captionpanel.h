@@ -51,9 +51,8 @@ private:
     TColor colorGradientHi_ = 0;
 };
 
-// Asked before the panel expands or collapses; allow (true on entry) false
-// refuses.
-using TExpandEvent = std::function<void(TObject* sender, bool& allow)>;
+// OnExpand and OnCollapse (TExpandEvent, cmpt_common.h) are asked before the
+// panel expands or collapses.
 
 class QV_CaptionPanel : public TPanel {
 public:

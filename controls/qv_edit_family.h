@@ -11,11 +11,9 @@
 #include <functional>
 #include <string>
 
+#include "controls/cmpt_common.h"
 #include "platform/vcl/controls/control.h"
 
-// An exit event with a veto: a handler that sets allow to false keeps the
-// focus in the control.
-using TExpandEvent = std::function<void(TObject* sender, bool& allow)>;
 
 // The application message the Insert key sends: lParam is the mode asked
 // for (1 insert, 0 overwrite).
