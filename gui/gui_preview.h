@@ -1,0 +1,147 @@
+#pragma once
+// The Preview page of the report window.
+//
+// gui::TformPreview builds the report of the plug-in's current template in
+// memory and shows it in a tree grid with the colours, fonts and borders the
+// workbook will have: the number column carries the tree of rows, then one
+// column per template column and, with AddColumnCount, the counts. A side
+// panel behind a dotted splitter edits the template's report options; the
+// tool bar rebuilds the report (Ctrl+R) and saves it as an .xlsx workbook
+// (Ctrl+E), which then opens in its default program.
+//
+// The report is rebuilt only while the template says it is out of date, and
+// only on a message the page posts to itself: several changes in one event
+// give one rebuild, after that event. Saving writes the report as it stands,
+// with the grid's column widths; a file that can't be written asks whether
+// to try again, and a save stopped on the host's progress bar leaves no file
+// behind (an existing file stays as it was).
+#include <cstdint>
+#include <string>
+
+#include "base/wide_string.h"
+#include "platform/vcl/messages/messages.h"
+#include "plugin_sdk/windows/vcl_window.h"
+
+class QV_Panel;
+class QV_splitter;
+class QV_tree_grid;
+class QV_custom_button;
+class TAction;
+class TActionList;
+class TCheckBox;
+class TCanvas;
+class GridCellData;
+class Settings;
+struct TRect;
+
+namespace exporter {
+class Exporter;
+}
+namespace xls {
+class Row;
+struct Cell;
+} // namespace xls
+
+namespace gui {
+
+// The message the page posts to itself to rebuild an out-of-date report.
+constexpr uint32_t WM_PREVIEW_REBUILD = 1024 + 1;
+
+// The type (2 thick, 1 thin, 0 none) and colour of the line between a cell
+// and its right-hand neighbour (may be null), and between a cell and the
+// one below it (may be null): the cell's own side first, then the
+// neighbour's facing side, thick before thin.
+int getBorderRightType(const xls::Cell& cell, const xls::Cell* right, uint32_t& color);
+int getBorderBottomType(const xls::Cell& cell, const xls::Cell* below, uint32_t& color);
+
+class TformPreview : public vcl::Frame {
+public:
+    // Takes settings and template from the plug-in (either may be absent:
+    // the page then shows nothing and saves nothing).
+    TformPreview();
+    ~TformPreview() override;
+
+    // --- Called by the report window -----------------------------------------
+    // Shows the template's options; with rebuild, posts the rebuild message.
+    void updateView(bool rebuild);
+    void setButtonsState();
+    // The page is shown: posts the rebuild message.
+    void preparePreview();
+    void updateLook() override;
+    // Rebuilds the report now (Ctrl+R).
+    void buttonRegenerateOnClick();
+    // Asks for a file and saves the report to it (Ctrl+E).
+    void buttonSaveOnClick();
+    void actionAdjustColWidthsOnExecute();
+    void actionExpandOnExecute();
+    void actionCollapseOnExecute();
+    void actionOptionsOnExecute();
+
+    // --- Own operations ------------------------------------------------------
+    void createPreview();
+    void updateGrid();
+    void sortSheet();
+    // The outcome of one attempt to write the workbook.
+    enum class SaveResult { Written, Stopped, CantWrite };
+    // Writes the report to path with the grid's column widths, on the host's
+    // progress bar; never asks anything.
+    SaveResult saveToFile(const UnicodeString& path);
+    // The proposed file name: template name, "-", model file name (without
+    // extension); without a template name the model file name alone.
+    UnicodeString proposedFileName() const;
+    // The report row of a grid row (-1: the current row); null for none.
+    xls::Row* getRow(int row);
+    void WndProc(TMessage& message) override;
+
+    int rebuilds = 0; // reports built by this page, for tests and benchmarks
+
+    // --- Components ----------------------------------------------------------
+    QV_Panel* panelTop = nullptr;
+    QV_custom_button* buttonRegenerate = nullptr;
+    QV_custom_button* buttonSave = nullptr;
+    QV_custom_button* buttonOptions = nullptr;
+    QV_tree_grid* grid = nullptr;
+    QV_splitter* splitter = nullptr;
+    QV_Panel* panelOptions = nullptr;
+    TCheckBox* checkDistinct = nullptr;
+    TCheckBox* checkColumnCount = nullptr;
+    TCheckBox* checkSpacing = nullptr;
+    TCheckBox* checkSummaryOnTop = nullptr;
+    TCheckBox* checkUseUserColors = nullptr;
+    TCheckBox* checkUseThemeColors = nullptr;
+    TActionList* actions = nullptr;
+    TAction* actionRegenerate = nullptr;
+    TAction* actionSave = nullptr;
+    TAction* actionOptions = nullptr;
+    TAction* actionAdjustColWidths = nullptr;
+    TAction* actionExpand = nullptr;
+    TAction* actionCollapse = nullptr;
+
+    Settings* settings = nullptr;
+    exporter::Exporter* exporter = nullptr;
+    bool hasColumnGradients = false;
+
+private:
+    void createControls();
+    TCheckBox* addCheck(const char* key, void (TformPreview::*handler)());
+    void optionChanged(bool rebuild);
+    void checkDistinctOnClick();
+    void checkColumnCountOnClick();
+    void checkSpacingOnClick();
+    void checkSummaryOnTopOnClick();
+    void checkUseUserColorsOnClick();
+    void checkUseThemeColorsOnClick();
+    void updatePanelOptionsVisiblility();
+    void expandToLevel();
+    void findColumnWidth(size_t column);
+    void findColumnNumberWidth();
+    void setColumnSizes();
+    void gridOnCellData(GridCellData& cell);
+    void setCellFromXlsCell(GridCellData& cell, const xls::Cell& xlsCell);
+    void gridOnCellFinish(TCanvas* canvas, const TRect& rect, GridCellData& cell);
+    void gridOnClickHead(int col);
+    int countColumn() const; // the grid column of the counts, -1 without
+    bool updating = false;   // option controls being set from the template
+};
+
+} // namespace gui
