@@ -170,6 +170,35 @@ bool Regex::search(UnicodeStringView text) const {
     }
 }
 
+std::vector<std::pair<size_t, size_t>> Regex::matches(UnicodeStringView text) const {
+    std::vector<std::pair<size_t, size_t>> found;
+    if (!valid()) return found;
+    std::wstring buffer;
+    to_utf32(text, buffer);
+    // The UTF-16 position of each UTF-32 position (and of the end).
+    std::vector<size_t> at;
+    at.reserve(buffer.size() + 1);
+    size_t position = 0;
+    for (wchar_t c : buffer) {
+        at.push_back(position);
+        position += static_cast<char32_t>(c) > 0xFFFF ? 2 : 1;
+    }
+    at.push_back(position);
+    try {
+        const boost::wsregex_iterator end;
+        for (boost::wsregex_iterator i(buffer.begin(), buffer.end(), compiled->expression);
+             i != end; ++i) {
+            const auto start = static_cast<size_t>(i->position());
+            const auto length = static_cast<size_t>(i->length());
+            if (length == 0) continue;
+            found.emplace_back(at[start], at[start + length] - at[start]);
+        }
+    } catch (const std::runtime_error&) {
+        found.clear(); // the match grew too complex: counted as not found
+    }
+    return found;
+}
+
 UnicodeString replaceWithRegex(UnicodeStringView text, UnicodeStringView pattern,
                                UnicodeStringView format) {
     const Regex expression(pattern, true);

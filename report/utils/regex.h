@@ -12,6 +12,8 @@
 // UTF-32 only for the search. Letters compare without regard to case (when
 // asked) by the Unicode case rules of the C.UTF-8 locale.
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "base/wide_string.h"
 
@@ -29,6 +31,9 @@ public:
     bool valid() const;
     // Whether the expression matches anywhere in the text.
     bool search(UnicodeStringView text) const;
+    // Every match in the text, left to right, as (start, length) in UTF-16
+    // code units; empty matches are left out.
+    std::vector<std::pair<size_t, size_t>> matches(UnicodeStringView text) const;
 
 private:
     friend std::unique_ptr<Regex> createRegex(UnicodeStringView, bool, bool);

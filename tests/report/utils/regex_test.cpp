@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "report/utils/regex.h"
 
@@ -69,6 +71,19 @@ TEST(ReplaceWithRegex, FormatsAndBadPatterns) {
     const utils::Regex broken(u"[", false);
     EXPECT_FALSE(broken.valid());
     EXPECT_FALSE(broken.search(u"["));
+}
+
+TEST(RegexMatches, PositionsInUtf16CodeUnits) {
+    using Found = std::vector<std::pair<size_t, size_t>>;
+    const auto w = utils::createRegex(u"w", false, false);
+    EXPECT_EQ(w->matches(u"Pset_WallWindow"), (Found{{5, 1}, {9, 1}, {14, 1}}));
+    EXPECT_EQ(w->matches(u"Height"), Found{});
+    // A character outside the basic plane counts two units before a match.
+    EXPECT_EQ(w->matches(u"\U0001F9F1 wall"), (Found{{3, 1}}));
+    const auto any = utils::createRegex(u"a?b", false, false);
+    EXPECT_EQ(any->matches(u"xa\U0001F9F1b"), (Found{{1, 4}}));
+    const utils::Regex broken(u"[", false);
+    EXPECT_EQ(broken.matches(u"["), Found{});
 }
 
 } // namespace

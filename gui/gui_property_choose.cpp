@@ -1,0 +1,760 @@
+#include "gui/gui_property_choose.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
+#include "base/wide_string.h"
+#include "controls/qv_captionpanel.h"
+#include "grids/qv_tree_grid.h"
+#include "gui/predicate_panel.h"
+#include "platform/vcl/controls/std_controls.h"
+#include "platform/vcl/forms/actions.h"
+#include "platform/vcl/messages/keys.h"
+#include "platform/win/code_page.h"
+#include "plugin/plugin.h"
+#include "plugin/settings.h"
+#include "report/exporter/exporter.h"
+#include "report/objects/value.h"
+#include "report/utils/regex.h"
+
+namespace gui {
+
+namespace {
+
+std::u16string chooserText(const char* key) {
+    return gui::hostText(key);
+}
+
+const GRID_COLUMN chooserColumns[] = {
+    {"None", nullptr, nullptr, 25, false},
+    {"Check", u"column.Check", nullptr, 25, false},
+    {"Name", u"column.PropertyName", u"88888888888888888", 50, false},
+    {"Set", u"column.PropertySet", u"88888888888888888", 50, false},
+    {"Value", u"column.SampleValue", u"88888888888888888", 50, false},
+    {"Unit", u"column.Unit", u"mmmmm", 0, false},
+};
+
+constexpr TColor chooserNavy = TColor(0x800000);
+constexpr TColor chooserGrey = TColor(0x808080);
+constexpr TColor chooserFilterYellow = TColor(0xB6F7FC); // red 252, green 247, blue 182
+
+// Locale comparison of two texts, an empty text first.
+int compareInLocale(const UnicodeString& a, const UnicodeString& b) {
+    if (a.empty() || b.empty()) return a.empty() ? (b.empty() ? 0 : -1) : 1;
+    return QString::localeAwareCompare(QString::fromStdU16String(a), QString::fromStdU16String(b));
+}
+
+} // namespace
+
+// --- Node -------------------------------------------------------------------------
+
+Node::Node(const UnicodeString& text) : name(text) {
+    set_expanded(true);
+}
+
+Node::Node(const objects::Property& property) {
+    const exporter::Property p(property);
+    set = p.set;
+    name = p.name;
+    value = p.value;
+    unit = p.unit;
+}
+
+Node::Node(const exporter::Property& property)
+    : type(property.type), set(property.set), name(property.name), value(property.value),
+      unit(property.unit) {}
+
+Node::~Node() = default;
+
+exporter::Property Node::property() const {
+    exporter::Property p;
+    p.type = type;
+    p.set = set;
+    p.name = name;
+    p.value = value;
+    p.unit = unit;
+    return p;
+}
+
+// --- Construction -------------------------------------------------------------------
+
+TformPropertyChoose::TformPropertyChoose(Plugin* plugin, DialogMode dialogMode,
+                                         const exporter::Property& initial)
+    : TSizeForm(), app(plugin), mode(dialogMode), initialProperty(initial),
+      settings(plugin ? plugin->settings.get() : nullptr), root(new Node(UnicodeString())) {
+    Name = u"formPropertyChoose";
+    SetClientWidth(670);
+    SetClientHeight(468);
+    Constraints.MinWidth = 400;
+    Constraints.MinHeight = 400;
+    createControls();
+    loadProperties();
+    headerCheckState = 0;
+    createPropertyTree();
+    initGrid();
+    loadSettings();
+    createCaption();
+    OnShow = [this](TObject* s) { formOnShow(s); };
+}
+
+TformPropertyChoose::~TformPropertyChoose() {
+    // The grid keeps node pointers until its next root: it lets go first.
+    if (grid) grid->setRoot(nullptr);
+}
+
+void TformPropertyChoose::createControls() {
+    panelFilter = new QV_Panel(this);
+    panelFilter->SetParent(this);
+    panelFilter->SetAlign(alTop);
+    panelFilter->SetHeight(33);
+    panelFilter->SetBevelOuter(bvNone);
+    panelFilter->SetBorderWidth(3);
+    panelFilter->Tag = 2;
+    filterPanelColor = panelFilter->Color();
+    auto* label = new TLabel(this);
+    label->SetParent(panelFilter);
+    label->SetAlign(alLeft);
+    label->SetCaption(chooserText("text.Filter"));
+    filterEdit = new TEdit(this);
+    filterEdit->SetParent(panelFilter);
+    filterEdit->SetAlign(alClient);
+    filterEdit->OnChange = [this](TObject* s) { filterEditOnChange(s); };
+    filterEdit->OnKeyDown = [this](TObject* s, WORD& k, TShiftState shift) {
+        filterEditOnKeyDown(s, k, shift);
+    };
+    filterEdit->OnKeyPress = [this](TObject* s, char16_t& k) { filterEditOnKeyPress(s, k); };
+
+    panelBottom = new QV_Panel(this);
+    panelBottom->SetParent(this);
+    panelBottom->SetAlign(alBottom);
+    panelBottom->SetHeight(39);
+    panelBottom->SetBorderWidth(4);
+    panelBottom->SetBevelOuter(bvNone);
+    panelBottom->Tag = 2;
+    checkUsePropertySets = new TCheckBox(this);
+    checkUsePropertySets->SetParent(panelBottom);
+    checkUsePropertySets->SetBounds(8, 10, 180, 17);
+    checkUsePropertySets->SetCaption(chooserText("text.UsePropertySets"));
+    checkShowAvailableProp = new TCheckBox(this);
+    checkShowAvailableProp->SetParent(panelBottom);
+    checkShowAvailableProp->SetBounds(196, 10, 240, 17);
+    checkShowAvailableProp->SetCaption(chooserText("text.ShowOnlyAvailableProperties"));
+    buttonCancel = new TButton(this);
+    buttonCancel->SetParent(panelBottom);
+    buttonCancel->SetAlign(alRight);
+    buttonCancel->SetCaption(chooserText("text.Cancel"));
+    buttonCancel->Cancel = true;
+    buttonCancel->ModalResult = mrCancel;
+    buttonOk = new TButton(this);
+    buttonOk->SetParent(panelBottom);
+    buttonOk->SetAlign(alRight);
+    buttonOk->SetCaption(chooserText("text.OK"));
+    buttonOk->OnClick = [this](TObject* s) { buttonOkOnClick(s); };
+
+    grid = new QV_tree_grid(this);
+    grid->SetParent(this);
+    grid->SetAlign(alClient);
+    grid->OnCellData = [this](TObject* s, GridCellData& c) { gridOnCellData(s, c); };
+    grid->OnSelectCell = [this](TObject* s, int col, int row, bool& can) {
+        gridOnSelectCell(s, col, row, can);
+    };
+    grid->OnClickHead = [this](TObject* s, int col, int row) { gridOnClickHead(s, col, row); };
+    grid->OnCheckboxClick = [this](TObject* s, GridCellData& c) { gridOnCheckboxClick(s, c); };
+    grid->OnBeforeDblClick = [this](TObject* s) { gridOnBeforeDblClick(s); };
+    grid->OnKeyPress = [this](TObject* s, char16_t& k) { gridOnKeyPress(s, k); };
+
+    auto makeAction = [this](const char* caption, const char16_t* shortcut,
+                             void (TformPropertyChoose::*handler)(TObject*)) {
+        auto* action = new TAction(this);
+        action->Caption = chooserText(caption);
+        action->Hint = action->Caption;
+        if (shortcut) action->ShortCut = TextToShortCut(shortcut);
+        action->OnExecute = [this, handler](TAction* sender) { (this->*handler)(sender); };
+        return action;
+    };
+    actionClearFilter = makeAction("text.ClearFilter", u"Ctrl+Backspace",
+                                   &TformPropertyChoose::buttonClearFilterClick);
+    actionCaseSensitive = makeAction("text.CaseSensitive", nullptr,
+                                     &TformPropertyChoose::actionCaseSensitiveOnExecute);
+    actionWholeWords =
+        makeAction("text.WholeWords", nullptr, &TformPropertyChoose::actionWholeWordsOnExecute);
+    actionHighlightFilter = makeAction("text.HighlightFilterResults", nullptr,
+                                       &TformPropertyChoose::actionHighlightFilterOnExecute);
+    actionSingleLine =
+        makeAction("text.SingleLine", nullptr, &TformPropertyChoose::actionSingleLineOnExecute);
+
+    checkUsePropertySets->OnClick = [this](TObject* s) { checkUsePropertySetsOnClick(s); };
+    checkShowAvailableProp->OnClick = [this](TObject* s) { checkShowAvailablePropOnClick(s); };
+}
+
+void TformPropertyChoose::loadProperties() {
+    if (settings && settings->showAvailableProperties && app && app->current_template)
+        app->current_template->loadPropertiesIfEmpty();
+}
+
+// --- The tree ---------------------------------------------------------------------------
+
+void TformPropertyChoose::clearPropertyTree() {
+    if (grid) grid->setRoot(nullptr);
+    root->del_all_children();
+}
+
+Node* TformPropertyChoose::createLabelNode(const char* key) {
+    auto* node = new Node(chooserText(key));
+    root->add_last_child(node);
+    return node;
+}
+
+void TformPropertyChoose::createPropertyTree() {
+    clearPropertyTree();
+    if (mode != PropertySet) {
+        addClassifications();
+        addMaterial();
+    }
+    if (!settings || settings->usePropertySets)
+        addPropertiesWithSets();
+    else
+        addPropertiesWithoutSets();
+    sortPropertyTree();
+}
+
+namespace {
+// Drops a heading that got no entry.
+void dropEmptyHeading(Node* heading) {
+    if (!heading->first_child) delete heading;
+}
+} // namespace
+
+void TformPropertyChoose::addClassifications() {
+    Node* heading = createLabelNode("text.Classifications");
+    if (app && app->plugin_id) {
+        TStringList names;
+        app->loadClassificationNames(names);
+        for (int i = 0; i < names.Count(); ++i) {
+            exporter::Property p;
+            p.type = exporter::Type::Classification;
+            p.name = names.Get(i);
+            if (matchFilter(p, true)) heading->add_last_child(new Node(p));
+        }
+    }
+    dropEmptyHeading(heading);
+}
+
+void TformPropertyChoose::addMaterial() {
+    Node* heading = createLabelNode("text.Materials");
+    exporter::Property p;
+    p.type = exporter::Type::Material;
+    p.name = chooserText("text.Materials");
+    if (matchFilter(p, false)) heading->add_last_child(new Node(p));
+    dropEmptyHeading(heading);
+}
+
+namespace {
+const objects::PropertyMap* chooserSource(Plugin* app, const Settings* settings) {
+    if (!app) return nullptr;
+    const exporter::Exporter* t = app->current_template.get();
+    if (t && t->selector.mode != predicate::Mode::All && settings &&
+        settings->showAvailableProperties)
+        return &t->properties;
+    return &app->property_map;
+}
+} // namespace
+
+void TformPropertyChoose::addPropertiesWithSets() {
+    Node* heading = createLabelNode("text.Properties");
+    if (const objects::PropertyMap* source = chooserSource(app, settings)) {
+        for (const auto& [key, data] : *source) {
+            const exporter::Property p(data);
+            if (mode == PropertySet && p.name != initialProperty.name) continue;
+            if (!matchFilter(p, true)) continue;
+            heading->add_last_child(new Node(data));
+        }
+    }
+    dropEmptyHeading(heading);
+}
+
+void TformPropertyChoose::addPropertiesWithoutSets() {
+    Node* heading = createLabelNode("text.Properties");
+    if (const objects::PropertyMap* source = chooserSource(app, settings)) {
+        std::map<UnicodeString, const objects::Property*> first;
+        for (const auto& [key, data] : *source) {
+            const UnicodeString name = data.name ? data.name : u"";
+            if (mode == PropertySet && name != initialProperty.name) continue;
+            first.emplace(name, &data);
+        }
+        for (const auto& [name, data] : first) {
+            const exporter::Property p(*data);
+            if (matchFilter(p, false)) heading->add_last_child(new Node(*data));
+        }
+    }
+    dropEmptyHeading(heading);
+}
+
+void TformPropertyChoose::sortPropertyTree() {
+    const bool byName = !settings || settings->propertyWindowSortColumn == ColName;
+    const bool ascending = !settings || settings->propertyWindowSortAscending;
+    for (Smp_Node* heading = root->first_child; heading; heading = heading->next) {
+        std::vector<Node*> children;
+        for (Smp_Node* c = heading->first_child; c; c = c->next)
+            children.push_back(static_cast<Node*>(c));
+        std::stable_sort(children.begin(), children.end(), [&](Node* a, Node* b) {
+            const int r =
+                byName ? compareInLocale(a->name, b->name) : compareInLocale(a->set, b->set);
+            return (ascending ? r : -r) < 0;
+        });
+        for (Node* c : children)
+            c->remove_prev_next_links();
+        for (Node* c : children)
+            heading->add_last_child(c);
+    }
+}
+
+// --- The grid ------------------------------------------------------------------------------
+
+void TformPropertyChoose::initGrid() {
+    INIT_GRID init{};
+    init.ColCount = 6;
+    init.RowCount = 2;
+    init.AlignColId = -2;
+    init.FixedCols = 1;
+    init.FixedRows = 1;
+    std::snprintf(init.Id, sizeof init.Id, "%s", "GridPropertyChoose");
+    init.TreeColId = ColName;
+    grid->init_grid(&init, chooserColumns, root->first_child);
+    for (int id : {ColName, ColSet, ColValue})
+        if (QV_column* c = grid->Columns().Column(id)) c->Align = true;
+    if (mode != MultipleProperties) {
+        grid->setColHidden(ColCheck, true);
+        grid->SetUseChecks(false);
+        grid->SetOptions(grid->Options() | goRowSelect);
+    }
+    grid->setShowButtonAndMenu(false);
+    updateGrid();
+}
+
+void TformPropertyChoose::updateGrid() {
+    grid->setRoot(root->first_child);
+    if (settings) {
+        grid->setSortColId(settings->propertyWindowSortColumn);
+        grid->SortColType = settings->propertyWindowSortAscending ? sctUp : sctDown;
+    }
+    grid->setColHidden(ColSet, settings && !settings->usePropertySets);
+    grid->ForceRedraw();
+    selectChildIfLabelIsSelected();
+    calcHeaderCheckState();
+    setButtonsState();
+}
+
+void TformPropertyChoose::loadSettings() {
+    if (!settings) return;
+    loadingSettings = true;
+    actionCaseSensitive->SetChecked(settings->filterCaseSensitive);
+    actionWholeWords->SetChecked(settings->filterWholeWords);
+    actionHighlightFilter->SetChecked(settings->filterHighlightResults);
+    actionSingleLine->SetChecked(settings->singleLineProperty);
+    checkUsePropertySets->SetChecked(settings->usePropertySets);
+    checkShowAvailableProp->SetChecked(settings->showAvailableProperties);
+    grid->OneLineList = settings->singleLineProperty;
+    loadingSettings = false;
+}
+
+void TformPropertyChoose::createCaption() {
+    switch (mode) {
+    case SingleProperty:
+        SetCaption(initialProperty.name.empty()
+                       ? chooserText("text.AddColumn")
+                       : chooserText("text.ChangeColumn") + u": " + initialProperty.name);
+        break;
+    case PropertySet:
+        SetCaption(chooserText("text.ChangePropertySet") + u": " + initialProperty.name);
+        break;
+    case MultipleProperties:
+        SetCaption(chooserText("text.AddColumns"));
+        break;
+    }
+}
+
+// --- The filter ----------------------------------------------------------------------------
+
+bool TformPropertyChoose::matchFilter(const exporter::Property& property, bool withSet) const {
+    if (!filterRegex) return true;
+    if (filterRegex->search(property.name)) return true;
+    return withSet && filterRegex->search(property.set);
+}
+
+void TformPropertyChoose::createRegex(const UnicodeString& text) {
+    filterRegex.reset();
+    if (text.empty()) return;
+    filterRegex = utils::createRegex(text, settings && settings->filterCaseSensitive,
+                                     settings && settings->filterWholeWords);
+}
+
+void TformPropertyChoose::updateFilter() {
+    createRegex(filterEdit->Text());
+    createPropertyTree();
+    updateGrid();
+    if (filterRegex)
+        panelFilter->SetColor(chooserFilterYellow);
+    else
+        panelFilter->SetColor(filterPanelColor);
+}
+
+UnicodeString TformPropertyChoose::getHighlightedText(const UnicodeString& text) const {
+    if (!filterRegex) return text;
+    const auto found = filterRegex->matches(text);
+    if (found.empty()) return text;
+    UnicodeString out = text;
+    for (auto i = found.rbegin(); i != found.rend(); ++i) {
+        out.insert(i->first + i->second, u"</sl>");
+        out.insert(i->first, u"<sl>");
+    }
+    return u"\u0163" + out;
+}
+
+void TformPropertyChoose::setInitialKey(char16_t key) {
+    if (key >= 32 && key != 127) filterEdit->SetText(UnicodeString(1, key));
+}
+
+// --- Check boxes ---------------------------------------------------------------------------
+
+TformPropertyChoose::CheckKey TformPropertyChoose::keyOf(const Node& node) {
+    return {int32_t(node.type), node.set, node.name};
+}
+
+int32_t TformPropertyChoose::getCheckboxState(Node* node) {
+    int32_t state = -1;
+    for (Smp_Node* c = node->first_child; c; c = c->next) {
+        auto* child = static_cast<Node*>(c);
+        int32_t s;
+        if (child->first_child) {
+            s = getCheckboxState(child);
+            child->checkState = s;
+        } else {
+            s = isChecked(*child) ? 1 : 0;
+        }
+        if (state < 0)
+            state = s;
+        else if (state != s)
+            state = 2;
+    }
+    return state < 0 ? 0 : state;
+}
+
+void TformPropertyChoose::calcHeaderCheckState() {
+    headerCheckState = getCheckboxState(root.get());
+}
+
+void TformPropertyChoose::checkNodes(Node* node, bool check) {
+    if (!node->first_child) {
+        if (check)
+            checkedNodes[keyOf(*node)] = node->property();
+        else
+            checkedNodes.erase(keyOf(*node));
+        return;
+    }
+    for (Smp_Node* c = node->first_child; c; c = c->next)
+        checkNodes(static_cast<Node*>(c), check);
+}
+
+void TformPropertyChoose::gridOnCheckboxClick(TObject*, GridCellData& cell) {
+    Node* node = cell.row == 0 ? root.get() : nodeOfRow(cell.row);
+    if (!node) return;
+    checkNodes(node, cell.checkState != gcbChecked);
+    calcHeaderCheckState();
+    setButtonsState();
+    grid->Invalidate();
+}
+
+// --- Rows and the choice ---------------------------------------------------------------------
+
+Node* TformPropertyChoose::nodeOfRow(int row) {
+    if (row < 0) row = grid->Row();
+    if (row < grid->FixedRows()) return nullptr;
+    return static_cast<Node*>(grid->getNode(row));
+}
+
+bool TformPropertyChoose::isSomethingSelected(int row) {
+    const Node* node = nodeOfRow(row);
+    return node && node->parent && node->parent->parent; // an entry, not a heading
+}
+
+bool TformPropertyChoose::hasChoice() {
+    return isSomethingSelected() || (mode == MultipleProperties && isSomethingChecked());
+}
+
+void TformPropertyChoose::selectChildIfLabelIsSelected() {
+    Node* node = nodeOfRow();
+    if (node && !(node->parent && node->parent->parent) && node->first_child)
+        grid->select_node(node->first_child, false);
+}
+
+void TformPropertyChoose::selectInitialProperty() {
+    if (initialProperty.name.empty() || !root->first_child) return;
+    const bool sets = !settings || settings->usePropertySets;
+    for (Smp_Node* n = root->first_child; n; n = n->get_next()) {
+        auto* node = static_cast<Node*>(n);
+        if (node->name == initialProperty.name && (!sets || node->set == initialProperty.set) &&
+            node->parent && node->parent->parent) {
+            grid->select_node(node, true);
+            break;
+        }
+    }
+    setButtonsState();
+}
+
+void TformPropertyChoose::setButtonsState(int row) {
+    const bool choice =
+        isSomethingSelected(row) || (mode == MultipleProperties && isSomethingChecked());
+    if (buttonOk) buttonOk->SetEnabled(choice);
+}
+
+exporter::Property TformPropertyChoose::getCurrentProperty() {
+    Node* node = nodeOfRow();
+    if (!node) return {};
+    exporter::Property p = node->property();
+    if (settings && !settings->usePropertySets) p.set.clear();
+    return p;
+}
+
+void TformPropertyChoose::copyCheckedProperties(std::vector<exporter::Property>& list) {
+    list.clear();
+    if (!checkedNodes.empty()) {
+        const bool sets = !settings || settings->usePropertySets;
+        std::set<std::pair<int32_t, UnicodeString>> names; // without sets: each name once
+        for (const auto& [key, property] : checkedNodes) {
+            exporter::Property p = property;
+            if (!sets) {
+                p.set.clear();
+                if (!names.emplace(int32_t(p.type), p.name).second) continue;
+            }
+            list.push_back(std::move(p));
+        }
+        return;
+    }
+    exporter::Property current = getCurrentProperty();
+    if (!current.name.empty() && isSomethingSelected()) list.push_back(std::move(current));
+}
+
+// --- Handlers --------------------------------------------------------------------------------
+
+void TformPropertyChoose::formOnShow(TObject*) {
+    selectInitialProperty();
+    if (grid->CanFocus()) grid->SetFocus();
+}
+
+void TformPropertyChoose::checkUsePropertySetsOnClick(TObject*) {
+    if (loadingSettings || !settings) return;
+    settings->usePropertySets = checkUsePropertySets->Checked();
+    createPropertyTree();
+    updateGrid();
+}
+
+void TformPropertyChoose::checkShowAvailablePropOnClick(TObject*) {
+    if (loadingSettings || !settings) return;
+    settings->showAvailableProperties = checkShowAvailableProp->Checked();
+    if (settings->showAvailableProperties) loadProperties();
+    createPropertyTree();
+    updateGrid();
+}
+
+void TformPropertyChoose::gridOnCellData(TObject*, GridCellData& cell) {
+    if (cell.row == 0) {
+        if (cell.colId == ColCheck) {
+            cell.AddStateFlag(GCS_CHECKBOX);
+            cell.checkState = GridCheckboxState(headerCheckState);
+            cell.text.clear();
+        } else {
+            cell.text = chooserText(win::wide_to_utf8(cell.text).c_str());
+        }
+        return;
+    }
+    Node* node = reinterpret_cast<Node*>(cell.tag);
+    if (!node) {
+        cell.SetEmptyText(chooserText("text.NoData"));
+        return;
+    }
+    const bool heading = !(node->parent && node->parent->parent);
+    const bool highlight = filterRegex && settings && settings->filterHighlightResults;
+    switch (cell.colId) {
+    case ColNone:
+        cell.cellType = gctHeaderStyle;
+        return;
+    case ColCheck:
+        cell.AddStateFlag(GCS_CHECKBOX);
+        cell.checkState =
+            GridCheckboxState(node->first_child ? node->checkState : (isChecked(*node) ? 1 : 0));
+        break;
+    case ColName:
+        cell.text = highlight && !heading ? getHighlightedText(node->name) : node->name;
+        if (heading) {
+            cell.textColor = chooserNavy;
+            cell.AddStateFlag(GCS_BOLD);
+        }
+        break;
+    case ColSet: {
+        const UnicodeString set = node->type == exporter::Type::Classification
+                                      ? chooserText("text.Classifications")
+                                      : node->set;
+        cell.text = highlight ? getHighlightedText(set) : set;
+        break;
+    }
+    case ColValue:
+        cell.text = node->value;
+        cell.textColor = chooserGrey;
+        break;
+    case ColUnit:
+        cell.text = node->unit;
+        cell.textColor = chooserGrey;
+        break;
+    default:
+        break;
+    }
+    if (heading) return;
+    const bool sets = !settings || settings->usePropertySets;
+    if (cell.colId >= ColName && node->name == initialProperty.name &&
+        (!sets || node->set == initialProperty.set))
+        cell.AddStateFlag(GCS_BOLD);
+    if (app && app->current_template) {
+        for (const auto& column : app->current_template->columns.items) {
+            if (column->name != node->name) continue;
+            if (node->set.empty() || node->set == column->set) cell.AddStateFlag(GCS_GLASS);
+            break;
+        }
+    }
+}
+
+void TformPropertyChoose::filterEditOnChange(TObject*) {
+    updateFilter();
+}
+
+void TformPropertyChoose::filterEditOnKeyDown(TObject*, uint16_t& key, TShiftState shift) {
+    if (key == VK_BACK && (shift & ssCtrl)) {
+        filterEdit->SetText(u"");
+        key = 0;
+    }
+}
+
+void TformPropertyChoose::filterEditOnKeyPress(TObject*, char16_t& key) {
+    if (key == 127) key = 0;
+}
+
+void TformPropertyChoose::gridOnClickHead(TObject*, int col, int) {
+    const int id = grid->get_col_id(col);
+    if (!settings || (id != ColName && id != ColSet)) return;
+    if (settings->propertyWindowSortColumn == id)
+        settings->propertyWindowSortAscending = !settings->propertyWindowSortAscending;
+    else
+        settings->propertyWindowSortColumn = id;
+    createPropertyTree();
+    updateGrid();
+}
+
+void TformPropertyChoose::gridOnSelectCell(TObject*, int, int row, bool&) {
+    setButtonsState(row);
+}
+
+void TformPropertyChoose::gridOnBeforeDblClick(TObject*) {
+    const int col = grid->Col();
+    if (grid->Row() < grid->FixedRows() || col < grid->FixedCols() ||
+        grid->get_col_id(col) == ColCheck)
+        return;
+    if (hasChoice()) SetModalResult(mrOk);
+}
+
+void TformPropertyChoose::gridOnKeyPress(TObject*, char16_t& key) {
+    if (key == u' ' && grid->getCurrentColId() == ColCheck) return;
+    if (key == u'\r') {
+        if (hasChoice()) SetModalResult(mrOk);
+        key = 0;
+        return;
+    }
+    UnicodeString text = filterEdit->Text();
+    if (key == 127)
+        text.clear();
+    else if (key == u'\b') {
+        if (text.empty()) {
+            key = 0;
+            return;
+        }
+        text.pop_back();
+    } else if (key >= 32)
+        text += key;
+    else
+        return;
+    key = 0;
+    filterEdit->SetText(text);
+}
+
+void TformPropertyChoose::buttonOkOnClick(TObject*) {
+    if (hasChoice()) SetModalResult(mrOk);
+}
+
+void TformPropertyChoose::buttonClearFilterClick(TObject*) {
+    filterEdit->SetText(u"");
+}
+
+void TformPropertyChoose::actionCaseSensitiveOnExecute(TObject*) {
+    if (!settings) return;
+    settings->filterCaseSensitive = !settings->filterCaseSensitive;
+    actionCaseSensitive->SetChecked(settings->filterCaseSensitive);
+    updateFilter();
+}
+
+void TformPropertyChoose::actionWholeWordsOnExecute(TObject*) {
+    if (!settings) return;
+    settings->filterWholeWords = !settings->filterWholeWords;
+    actionWholeWords->SetChecked(settings->filterWholeWords);
+    updateFilter();
+}
+
+void TformPropertyChoose::actionHighlightFilterOnExecute(TObject*) {
+    if (!settings) return;
+    settings->filterHighlightResults = !settings->filterHighlightResults;
+    actionHighlightFilter->SetChecked(settings->filterHighlightResults);
+    grid->Invalidate();
+}
+
+void TformPropertyChoose::actionSingleLineOnExecute(TObject*) {
+    if (!settings) return;
+    settings->singleLineProperty = !settings->singleLineProperty;
+    actionSingleLine->SetChecked(settings->singleLineProperty);
+    grid->OneLineList = settings->singleLineProperty;
+    grid->ForceRedraw();
+}
+
+// --- Entry points ---------------------------------------------------------------------------
+
+namespace {
+template <class Run>
+bool runChooser(Plugin* plugin, TformPropertyChoose::DialogMode mode,
+                const exporter::Property& initial, char16_t key, Run onOk) {
+    auto* dialog = vcl_create<TformPropertyChoose>(plugin, mode, initial);
+    dialog->setInitialKey(key);
+    const bool ok = dialog->ShowModal() == mrOk && dialog->hasChoice();
+    if (ok) onOk(*dialog);
+    dialog->Free();
+    return ok;
+}
+} // namespace
+
+bool TformPropertyChoose::getMultipleProperties(Plugin* plugin,
+                                                std::vector<exporter::Property>& list) {
+    return runChooser(plugin, MultipleProperties, {}, 0,
+                      [&](TformPropertyChoose& d) { d.copyCheckedProperties(list); });
+}
+
+bool TformPropertyChoose::getProperty(Plugin* plugin, exporter::Property& property, char16_t key) {
+    return runChooser(plugin, SingleProperty, property, key,
+                      [&](TformPropertyChoose& d) { property = d.getCurrentProperty(); });
+}
+
+bool TformPropertyChoose::getPropertySet(Plugin* plugin, exporter::Property& property,
+                                         char16_t key) {
+    return runChooser(plugin, PropertySet, property, key,
+                      [&](TformPropertyChoose& d) { property = d.getCurrentProperty(); });
+}
+
+} // namespace gui

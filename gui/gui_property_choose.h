@@ -1,0 +1,173 @@
+#pragma once
+// gui::TformPropertyChoose: the modal dialog in which the user picks what a
+// report column shows: a property (of a property set), the materials or a
+// classification of the model.
+//
+// Everything that can become a column stands in a tree under three headings
+// (classifications, materials, properties). A filter narrows the tree as the
+// user types (in the filter edit or in the grid) and its matches can be
+// highlighted; the tree sorts by name or by set; property sets can be
+// folded away (each name once). Three entry points: several columns at once
+// (check boxes), the property of one column, and the set of a column's
+// property (only the entries of that name are listed).
+//
+// Every rebuild of the tree (filter, sort, options) frees all its nodes, so
+// the ticked entries are kept by what they show (type, set, name), never by
+// node: a tick survives a rebuild and is shown again when its entry comes
+// back, and OK returns exactly the ticks held.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "base/smp_tree.h"
+#include "controls/size_form.h"
+#include "report/exporter/column.h"
+
+class Plugin;
+class Settings;
+class QV_Panel;
+class QV_tree_grid;
+class GridCellData;
+class TEdit;
+class TCheckBox;
+class TButton;
+class TAction;
+namespace objects {
+struct Property;
+}
+namespace utils {
+class Regex;
+}
+
+namespace gui {
+
+// A row of the chooser: a heading (level 1) or an entry (level 2).
+class Node : public Smp_Node {
+public:
+    // A heading: the text as name, expanded.
+    explicit Node(const UnicodeString& text);
+    explicit Node(const objects::Property& property);
+    explicit Node(const exporter::Property& property);
+    ~Node() override;
+
+    exporter::Property property() const;
+
+    exporter::Type type = exporter::Type::Property;
+    UnicodeString set, name, value, unit;
+    int32_t checkState = 0; // headings only: 0 unchecked, 1 checked, 2 mixed
+};
+
+class TformPropertyChoose : public TSizeForm {
+public:
+    enum DialogMode : int32_t { SingleProperty = 0, PropertySet = 1, MultipleProperties = 2 };
+    // Grid column ids.
+    enum Column : int32_t { ColNone = 0, ColCheck, ColName, ColSet, ColValue, ColUnit };
+
+    // What a tick holds on to: the entry's type, set and name.
+    using CheckKey = std::tuple<int32_t, UnicodeString, UnicodeString>;
+
+    TformPropertyChoose(Plugin* plugin, DialogMode mode, const exporter::Property& initial);
+    ~TformPropertyChoose() override;
+
+    // The modal entry points. On OK the list or the property takes the
+    // choice and the result is true; otherwise nothing changes. key: a
+    // printable character starts the filter with it.
+    static bool getMultipleProperties(Plugin* plugin, std::vector<exporter::Property>& list);
+    static bool getProperty(Plugin* plugin, exporter::Property& property, char16_t key);
+    static bool getPropertySet(Plugin* plugin, exporter::Property& property, char16_t key);
+
+    // Sets the filter edit's text as the user would (a printable key).
+    void setInitialKey(char16_t key);
+
+    void loadProperties();
+    void createPropertyTree();
+    void clearPropertyTree();
+    void addClassifications();
+    void addMaterial();
+    void addPropertiesWithSets();
+    void addPropertiesWithoutSets();
+    void sortPropertyTree();
+    Node* createLabelNode(const char* key);
+    void initGrid();
+    void updateGrid();
+    void loadSettings();
+    void createCaption();
+
+    bool matchFilter(const exporter::Property& property, bool withSet) const;
+    void createRegex(const UnicodeString& text);
+    void updateFilter();
+    UnicodeString getHighlightedText(const UnicodeString& text) const;
+
+    int32_t getCheckboxState(Node* node);
+    void calcHeaderCheckState();
+    void checkNodes(Node* node, bool check);
+    bool isSomethingChecked() const { return !checkedNodes.empty(); }
+    bool isSomethingSelected(int row = -1);
+    bool hasChoice();
+    void selectChildIfLabelIsSelected();
+    void selectInitialProperty();
+    void setButtonsState(int row = -1);
+
+    exporter::Property getCurrentProperty();
+    void copyCheckedProperties(std::vector<exporter::Property>& list);
+
+    // Handlers.
+    void formOnShow(TObject* sender);
+    void checkUsePropertySetsOnClick(TObject* sender);
+    void checkShowAvailablePropOnClick(TObject* sender);
+    void gridOnCellData(TObject* sender, GridCellData& cell);
+    void filterEditOnChange(TObject* sender);
+    void filterEditOnKeyDown(TObject* sender, uint16_t& key, TShiftState shift);
+    void filterEditOnKeyPress(TObject* sender, char16_t& key);
+    void gridOnClickHead(TObject* sender, int col, int row);
+    void gridOnCheckboxClick(TObject* sender, GridCellData& cell);
+    void gridOnSelectCell(TObject* sender, int col, int row, bool& canSelect);
+    void gridOnBeforeDblClick(TObject* sender);
+    void gridOnKeyPress(TObject* sender, char16_t& key);
+    void buttonOkOnClick(TObject* sender);
+    void buttonClearFilterClick(TObject* sender);
+    void actionCaseSensitiveOnExecute(TObject* sender);
+    void actionWholeWordsOnExecute(TObject* sender);
+    void actionHighlightFilterOnExecute(TObject* sender);
+    void actionSingleLineOnExecute(TObject* sender);
+
+    // The node of a grid row (-1: the current row), or null.
+    Node* nodeOfRow(int row = -1);
+    static CheckKey keyOf(const Node& node);
+    bool isChecked(const Node& node) const { return checkedNodes.count(keyOf(node)) != 0; }
+
+    Plugin* const app;
+    const DialogMode mode;
+    const exporter::Property initialProperty;
+    int32_t headerCheckState = 0;
+    Settings* settings = nullptr;
+    std::shared_ptr<utils::Regex> filterRegex;
+    std::unique_ptr<Node> root;
+    // The ticked entries by (type, set, name), with the property each showed.
+    std::map<CheckKey, exporter::Property> checkedNodes;
+
+    // Controls (owned by the form).
+    QV_Panel* panelFilter = nullptr;
+    TEdit* filterEdit = nullptr;
+    QV_tree_grid* grid = nullptr;
+    QV_Panel* panelBottom = nullptr;
+    TCheckBox* checkUsePropertySets = nullptr;
+    TCheckBox* checkShowAvailableProp = nullptr;
+    TButton* buttonOk = nullptr;
+    TButton* buttonCancel = nullptr;
+    TAction* actionClearFilter = nullptr;
+    TAction* actionCaseSensitive = nullptr;
+    TAction* actionWholeWords = nullptr;
+    TAction* actionHighlightFilter = nullptr;
+    TAction* actionSingleLine = nullptr;
+
+private:
+    void createControls();
+    bool loadingSettings = false;
+    TColor filterPanelColor = clBtnFace;
+};
+
+} // namespace gui
