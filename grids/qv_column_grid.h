@@ -308,7 +308,6 @@ private:
     TPopupMenu* menu_ = nullptr;
     int mouseDownY_ = 0;
     int pressCol_ = -1, pressRow_ = -1; // the cell under the last press
-    bool exchanging_ = false;
     bool enableAccessibility_ = true;
     QV::GridAccessible* accessible_ = nullptr; // one reference, the grid's
 };
