@@ -73,11 +73,11 @@ void QV_splitter::drawBeveled(TCanvas& canvas, const TRect& r) {
     // The frames reach past the ends of the bar: only their long sides show.
     TRect frame1, frame2;
     if (Vertical()) {
-        frame1 = TRect(r.Left + 2, r.Top - 1, r.Right, r.Bottom + 3);
-        frame2 = TRect(r.Left, r.Top - 3, r.Right - 2, r.Bottom + 1);
+        frame1 = TRect{r.Left + 2, r.Top - 1, r.Right, r.Bottom + 3};
+        frame2 = TRect{r.Left, r.Top - 3, r.Right - 2, r.Bottom + 1};
     } else {
-        frame1 = TRect(r.Left - 1, r.Top + 2, r.Right + 3, r.Bottom);
-        frame2 = TRect(r.Left - 3, r.Top, r.Right + 1, r.Bottom - 2);
+        frame1 = TRect{r.Left - 1, r.Top + 2, r.Right + 3, r.Bottom};
+        frame2 = TRect{r.Left - 3, r.Top, r.Right + 1, r.Bottom - 2};
     }
     const bool lowered = bevelType_ == bvtLowered;
     drawFrameRect(canvas, frame1, lowered ? colorBorderHi_ : colorBorderLo_);
@@ -89,7 +89,7 @@ void QV_splitter::createStripesPattern() {
     TCanvas& c = *stripes_.Canvas();
     c.Brush.Color = Color();
     c.Brush.Style = bsSolid;
-    c.FillRect(TRect(0, 0, 4, 4));
+    c.FillRect(TRect{0, 0, 4, 4});
     c.Pen.Color = colorBorderLo_;
     c.MoveTo(0, 0);
     c.LineTo(4, 4);
@@ -121,7 +121,7 @@ void QV_splitter::drawDots(TCanvas& canvas, const TRect& r) {
         x -= 2 * dotCount_;
     canvas.Brush.Color = colorBorderLo_;
     for (int i = 0; i < dotCount_; ++i) {
-        canvas.FillRect(TRect(x, y, x + 2, y + 2));
+        canvas.FillRect(TRect{x, y, x + 2, y + 2});
         if (Vertical())
             y += 4;
         else

@@ -533,16 +533,16 @@ void TformPreview::gridOnCellFinish(TCanvas* canvas, const TRect& r, GridCellDat
     if (int type = getBorderRightType(*own, right, color)) {
         canvas->Brush.Color = previewColor(color);
         if (type == 2)
-            canvas->FillRect(TRect(r.Right - 1, r.Top, r.Right + 1, r.Bottom + 1));
+            canvas->FillRect(TRect{r.Right - 1, r.Top, r.Right + 1, r.Bottom + 1});
         else
-            canvas->FillRect(TRect(r.Right, r.Top, r.Right + 1, r.Bottom + 1));
+            canvas->FillRect(TRect{r.Right, r.Top, r.Right + 1, r.Bottom + 1});
     }
     if (int type = getBorderBottomType(*own, below, color)) {
         canvas->Brush.Color = previewColor(color);
         if (type == 2)
-            canvas->FillRect(TRect(r.Left, r.Bottom - 1, r.Right + 1, r.Bottom + 1));
+            canvas->FillRect(TRect{r.Left, r.Bottom - 1, r.Right + 1, r.Bottom + 1});
         else
-            canvas->FillRect(TRect(r.Left, r.Bottom, r.Right + 1, r.Bottom + 1));
+            canvas->FillRect(TRect{r.Left, r.Bottom, r.Right + 1, r.Bottom + 1});
     }
 }
 

@@ -634,12 +634,12 @@ void PredicatePanel::gridOnCellFinish(TObject*, TCanvas* canvas, const TRect& re
     if (!node || cell.row == 0) return;
     if (cell.colId == ColAndOr && showsCurrentGroup(node)) {
         canvas->Brush.Color = grid->Colors()->FocusGradientMid();
-        canvas->FillRect(TRect(rect.Left, rect.Top, rect.Left + 4, rect.Bottom));
+        canvas->FillRect(TRect{rect.Left, rect.Top, rect.Left + 4, rect.Bottom});
     } else if (cell.colId == ColColor && node->level == 1 && node->predicate) {
         const int h = rect.Bottom - rect.Top;
         const int s = h > 20 ? 16 : h - 4;
         const int cx = (rect.Left + rect.Right) / 2, cy = (rect.Top + rect.Bottom) / 2;
-        const TRect r(cx - s / 2, cy - s / 2, cx + (s + 1) / 2, cy + (s + 1) / 2);
+        const TRect r{cx - s / 2, cy - s / 2, cx + (s + 1) / 2, cy + (s + 1) / 2};
         gfx::drawColorRectangle(canvas, r, node->predicate->color,
                                 ancestorsActive(node, true) && grid->Enabled());
     }
