@@ -109,6 +109,33 @@ struct Regex::Wildcard {
         states[k] = 1;
     }
 
+    // The end of the shortest match that starts at i, or npos.
+    size_t matchFrom(const std::wstring& text, size_t i) const {
+        const size_t m = steps.size();
+        std::vector<char> current(m + 1, 0), next(m + 1, 0);
+        enter(current, 0);
+        for (size_t j = i;; ++j) {
+            if (current[m] && (!wholeWords || boundary(text, j))) return j;
+            if (j == text.size()) return std::wstring::npos;
+            const wchar_t c = text[j];
+            const wchar_t folded = fold(c);
+            std::fill(next.begin(), next.end(), 0);
+            bool any = false;
+            for (size_t k = 0; k < m; ++k) {
+                if (!current[k]) continue;
+                const Step& step = steps[k];
+                const bool takes = step.kind == One || step.kind == Run ||
+                                   (step.kind == Letter && step.letter == folded) ||
+                                   (step.kind == Space && isSpace(c));
+                if (!takes) continue;
+                enter(next, step.kind == Run ? k : k + 1);
+                any = true;
+            }
+            if (!any) return std::wstring::npos;
+            current.swap(next);
+        }
+    }
+
     bool search(const std::wstring& text) const {
         const size_t m = steps.size();
         std::vector<char> current(m + 1, 0), next(m + 1, 0);
@@ -155,14 +182,10 @@ bool Regex::valid() const {
 
 bool Regex::search(UnicodeStringView text) const {
     if (!valid()) return false;
-    if (wildcard) {
-        thread_local std::wstring wide;
-        to_utf32(text, wide);
-        return wildcard->search(wide);
-    }
     // One conversion buffer per thread, reused from search to search.
     thread_local std::wstring buffer;
     to_utf32(text, buffer);
+    if (wildcard) return wildcard->search(buffer);
     try {
         return boost::regex_search(buffer, compiled->expression);
     } catch (const std::runtime_error&) {
@@ -184,6 +207,21 @@ std::vector<std::pair<size_t, size_t>> Regex::matches(UnicodeStringView text) co
         position += static_cast<char32_t>(c) > 0xFFFF ? 2 : 1;
     }
     at.push_back(position);
+    if (wildcard) {
+        // Leftmost matches, each as short as it can be, one after the other.
+        for (size_t i = 0; i < buffer.size();) {
+            size_t end = std::wstring::npos;
+            if (!wildcard->wholeWords || Wildcard::boundary(buffer, i))
+                end = wildcard->matchFrom(buffer, i);
+            if (end != std::wstring::npos && end > i) {
+                found.emplace_back(at[i], at[end] - at[i]);
+                i = end;
+            } else {
+                ++i;
+            }
+        }
+        return found;
+    }
     try {
         const boost::wsregex_iterator end;
         for (boost::wsregex_iterator i(buffer.begin(), buffer.end(), compiled->expression);

@@ -82,6 +82,11 @@ TEST(RegexMatches, PositionsInUtf16CodeUnits) {
     EXPECT_EQ(w->matches(u"\U0001F9F1 wall"), (Found{{3, 1}}));
     const auto any = utils::createRegex(u"a?b", false, false);
     EXPECT_EQ(any->matches(u"xa\U0001F9F1b"), (Found{{1, 4}}));
+    // A run takes as few characters as it can; matches do not overlap.
+    const auto run = utils::createRegex(u"w*l", false, false);
+    EXPECT_EQ(run->matches(u"Wall Wool"), (Found{{0, 3}, {5, 4}}));
+    const auto word = utils::createRegex(u"wall", false, true);
+    EXPECT_EQ(word->matches(u"Walls wall"), (Found{{6, 4}}));
     const utils::Regex broken(u"[", false);
     EXPECT_EQ(broken.matches(u"["), Found{});
 }
