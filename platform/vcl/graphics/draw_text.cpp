@@ -33,8 +33,11 @@ struct Scratch {
     std::vector<int> xs;
 };
 
+// Drawing runs on the GUI thread only. A plain static, not a thread_local:
+// a thread_local with a destructor would keep a plug-in module that draws
+// text loaded after it is closed.
 Scratch& scratch() {
-    thread_local Scratch buffers;
+    static Scratch buffers;
     return buffers;
 }
 

@@ -60,11 +60,27 @@ struct FontCache {
     std::list<Entry> entries;
 };
 
+FontCache& fontCache();
+
+void clearFontCache() {
+    fontCache().entries.clear();
+}
+
+// The cache is emptied by a routine the application calls when it ends. A
+// module that goes away before the application (a plug-in) takes its routine
+// back and empties its cache then, so the application never calls into a
+// module that is gone.
+struct FontCacheRoutine {
+    FontCacheRoutine() { qAddPostRoutine(clearFontCache); }
+    ~FontCacheRoutine() {
+        qRemovePostRoutine(clearFontCache);
+        clearFontCache();
+    }
+};
+
 FontCache& fontCache() {
-    static FontCache* cache = [] {
-        qAddPostRoutine([] { fontCache().entries.clear(); });
-        return new FontCache;
-    }();
+    static FontCache* cache = new FontCache;
+    static const FontCacheRoutine routine;
     return *cache;
 }
 
