@@ -263,7 +263,7 @@ struct FormOwner {
         grid->SetRowCount(5);
         grid->SetBounds(0, 0, 400, 240);
         grid->SetOptions(grid->Options() | goEditing);
-        grid->OnCellData = [this](TObject*, GridCellData& d) {
+        grid->OnCellData = [](TObject*, GridCellData& d) {
             if (d.col == 1 && d.row == 2) d.text = u"old";
         };
         edit = new QV_standard_edit(&form);
