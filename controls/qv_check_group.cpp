@@ -88,13 +88,13 @@ void CheckBoxCollection::SetColumnCount(int value) {
 
 void CheckBoxCollection::createControls() {
     for (int i = 0; i < Count(); ++i)
-        if (Item(i) != leaving_) Item(i)->createControl(group_);
+        if (Items(i) != leaving_) Item(i)->createControl(group_);
 }
 
 void CheckBoxCollection::calculateVisibleItemCount() {
     visibleCount_ = 0;
     for (int i = 0; i < Count(); ++i)
-        if (Item(i) != leaving_ && Item(i)->Visible()) ++visibleCount_;
+        if (Items(i) != leaving_ && Item(i)->Visible()) ++visibleCount_;
 }
 
 void CheckBoxCollection::calculateRowCount() {
@@ -113,7 +113,7 @@ void CheckBoxCollection::Notify(TCollectionItem* item, TCollectionNotification a
     // A joining item is still being made: AddItem lays it out once it is.
     if (!group_) return;
     if (action == cnDeleting) {
-        leaving_ = static_cast<CheckBoxItem*>(item);
+        leaving_ = item; // compared by address only: the item is being taken apart
         group_->realignControls();
         leaving_ = nullptr;
     }
@@ -161,8 +161,9 @@ void QV_check_group::realignControls() {
     const int d = Width() / c.ColumnCount();
     int n = 0;
     for (int i = 0; i < c.Count(); ++i) {
+        if (c.Items(i) == c.leaving_) continue;
         CheckBoxItem* item = c.Item(i);
-        if (item == c.leaving_ || !item->Visible()) continue;
+        if (!item->Visible()) continue;
         item->CheckBox()->SetBounds(c.getColumnForItem(n) * (d - 12) + 12,
                                     c.getRowForItem(n) * h + h / 2 + 8, d - 12, h);
         ++n;

@@ -85,7 +85,7 @@ private:
     int columnCount_ = 1;
     int visibleCount_ = 0;
     QV_check_group* group_;
-    const CheckBoxItem* leaving_ = nullptr; // an item about to leave
+    const TCollectionItem* leaving_ = nullptr; // an item about to leave (its own part already gone)
 };
 
 using CheckBoxClickEvent = std::function<void(TObject* sender, CheckBoxItem* item)>;
