@@ -57,13 +57,13 @@ bool plan_format_checked(const std::u16string& format, const char* expected,
             continue;
         }
         if (i + 1 >= format.size()) return false;
-        const char16_t spec = format[++i];
-        if (spec == u'%') {
+        const char16_t specifier = format[++i];
+        if (specifier == u'%') {
             out += u'%';
             continue;
         }
-        if (!expected[next] || spec != char16_t(expected[next])) return false;
-        out += spec == u'd' ? plan_number(n) : s;
+        if (!expected[next] || specifier != char16_t(expected[next])) return false;
+        out += specifier == u'd' ? plan_number(n) : s;
         ++next;
     }
     return expected[next] == 0;

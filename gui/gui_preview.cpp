@@ -251,46 +251,38 @@ void TformPreview::optionChanged(bool rebuild) {
     }
 }
 
-void TformPreview::checkDistinctOnClick() {
+// An option's box clicked: the template takes the choice, the settings keep
+// it for the next report, and the preview is built or painted again.
+void TformPreview::optionClicked(TCheckBox* box, bool exporter::Exporter::*option,
+                                 bool Settings::*setting, bool rebuild) {
     if (!exporter) return;
-    exporter->distinct = checkDistinct->Checked();
-    if (settings) settings->previewDistinct = exporter->distinct;
-    optionChanged(true);
+    exporter->*option = box->Checked();
+    if (settings) settings->*setting = exporter->*option;
+    optionChanged(rebuild);
+}
+
+void TformPreview::checkDistinctOnClick() {
+    optionClicked(checkDistinct, &exporter::Exporter::distinct, &Settings::previewDistinct, true);
 }
 
 void TformPreview::checkColumnCountOnClick() {
-    if (!exporter) return;
-    exporter->addColumnCount = checkColumnCount->Checked();
-    if (settings) settings->previewAddColumnCount = exporter->addColumnCount;
-    optionChanged(true);
+    optionClicked(checkColumnCount, &exporter::Exporter::addColumnCount, &Settings::previewAddColumnCount, true);
 }
 
 void TformPreview::checkSpacingOnClick() {
-    if (!exporter) return;
-    exporter->extraSpacing = checkSpacing->Checked();
-    if (settings) settings->previewExtraSpacing = exporter->extraSpacing;
-    optionChanged(true);
+    optionClicked(checkSpacing, &exporter::Exporter::extraSpacing, &Settings::previewExtraSpacing, true);
 }
 
 void TformPreview::checkSummaryOnTopOnClick() {
-    if (!exporter) return;
-    exporter->summaryOnTop = checkSummaryOnTop->Checked();
-    if (settings) settings->previewSummaryOnTop = exporter->summaryOnTop;
-    optionChanged(true);
+    optionClicked(checkSummaryOnTop, &exporter::Exporter::summaryOnTop, &Settings::previewSummaryOnTop, true);
 }
 
 void TformPreview::checkUseUserColorsOnClick() {
-    if (!exporter) return;
-    exporter->useUserColors = checkUseUserColors->Checked();
-    if (settings) settings->previewUseUserColors = exporter->useUserColors;
-    optionChanged(false);
+    optionClicked(checkUseUserColors, &exporter::Exporter::useUserColors, &Settings::previewUseUserColors, false);
 }
 
 void TformPreview::checkUseThemeColorsOnClick() {
-    if (!exporter) return;
-    exporter->useThemeColors = checkUseThemeColors->Checked();
-    if (settings) settings->previewUseThemeColors = exporter->useThemeColors;
-    optionChanged(false);
+    optionClicked(checkUseThemeColors, &exporter::Exporter::useThemeColors, &Settings::previewUseThemeColors, false);
 }
 
 void TformPreview::actionOptionsOnExecute() {

@@ -125,6 +125,8 @@ private:
     void createControls();
     TCheckBox* addCheck(const char* key, void (TformPreview::*handler)());
     void optionChanged(bool rebuild);
+    void optionClicked(TCheckBox* box, bool exporter::Exporter::*option, bool Settings::*setting,
+                       bool rebuild);
     void checkDistinctOnClick();
     void checkColumnCountOnClick();
     void checkSpacingOnClick();
