@@ -6,6 +6,7 @@
 #include "controls/qv_captionpanel.h"
 #include "controls/qv_custom_button.h"
 #include "controls/qv_splitter.h"
+#include "grids/grid_fonts.h"
 #include "grids/qv_tree_grid.h"
 #include "gui/predicate_panel.h"
 #include "platform/vcl/controls/color_box.h"
@@ -123,6 +124,7 @@ TformPreview::TformPreview() {
     SetClientHeight(497);
     createControls();
     createMenus();
+    initFonts();
     updateGrid();
     updatePanelOptionsVisiblility();
     fillComboView();
@@ -135,11 +137,36 @@ TformPreview::TformPreview() {
     updating = false;
     updateView(false);
     updateLook();
+    updatePanelOptionsMinWidth();
 }
 
 TformPreview::~TformPreview() {
-    // The grid keeps node pointers into the report until it is told.
-    if (grid) grid->setRoot(nullptr);
+    // The grid keeps node pointers into the report until it is told, and
+    // outlives the page's font table.
+    if (grid) {
+        grid->setRoot(nullptr);
+        grid->SetFontTable(DefaultQvFontTable());
+    }
+}
+
+void TformPreview::initFonts() {
+    fonts = std::make_unique<QV_FONT[]>(DefaultFontElemCount);
+    for (int i = 0; i < DefaultFontElemCount; ++i) {
+        FONTS_ELEM font = default_font_elem[i];
+        if (i == 0 || i == 2) font = {"Calibri", 11, DEFAULT_CHARSET, 0, 0};
+        SetQvFont(fonts.get(), font, i);
+    }
+    grid->SetFontTable(fonts.get());
+    grid->SetDefaultRowHeight();
+}
+
+void TformPreview::updatePanelOptionsMinWidth() {
+    // Labels keep 3 pixels of margin on either side.
+    const int label = std::max(labelTheme->Width(), labelView->Width()) + 6;
+    const int width = label + comboTheme->Width() + 2 * panelTheme->BorderWidth() +
+                      2 * panelOptions->BorderWidth();
+    splitter->MinSize = width;
+    panelOptions->SetWidth(width);
 }
 
 TCheckBox* TformPreview::addCheck(const char* key, void (TformPreview::*handler)()) {

@@ -19,6 +19,7 @@
 // written asks whether to try again, and a save stopped on the host's
 // progress bar leaves no file behind (an existing file stays as it was).
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "base/wide_string.h"
@@ -40,6 +41,7 @@ class TPopupMenu;
 class TSpinEdit;
 class TCanvas;
 class GridCellData;
+struct QV_FONT;
 class Settings;
 struct TRect;
 
@@ -177,6 +179,11 @@ public:
     bool hasColumnGradients = false;
 
 private:
+    // The grid's own font table: the cells' and the headers' fonts are the
+    // workbook's (Calibri 11).
+    void initFonts();
+    // The options panel is never narrower than its widest strip.
+    void updatePanelOptionsMinWidth();
     void createControls();
     TCheckBox* addCheck(const char* key, void (TformPreview::*handler)());
     // What follows a change of an option.
@@ -211,7 +218,8 @@ private:
     void drawBordersForXlsCell(TCanvas* canvas, const TRect& rect, const xls::Cell& cell,
                                const xls::Cell* right, const xls::Cell* below);
     void gridOnClickHead(int col);
-    int countColumn() const;        // the grid column of the counts, -1 without
+    int countColumn() const; // the grid column of the counts, -1 without
+    std::unique_ptr<QV_FONT[]> fonts;
     bool updating = false;          // option controls being set from the template
     bool selectingFromHost = false; // the grid follows the host: nothing sent back
     // The grid's options, from the settings (kept there when changed).

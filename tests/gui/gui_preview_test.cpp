@@ -23,6 +23,7 @@
 #include "controls/qv_captionpanel.h"
 #include "controls/qv_custom_button.h"
 #include "controls/qv_splitter.h"
+#include "grids/grid_fonts.h"
 #include "grids/qv_tree_grid.h"
 #include "platform/vcl/controls/color_box.h"
 #include "platform/vcl/controls/edit_controls.h"
@@ -338,6 +339,17 @@ TEST_F(PreviewTest, BordersArePaintedOnTheCellsRightAndBottomEdges) {
     const QImage image = page->grid->ScrollArea()->viewport()->grab().toImage();
     EXPECT_EQ(pixel_row(image, midY, lineX - 2, lineX + 2, int32_t(red)), ".##.");
     EXPECT_EQ(pixel_column(image, midX, lineY - 1, lineY + 2, int32_t(blue)), ".#.");
+}
+
+TEST_F(PreviewTest, TheGridsCellAndHeaderFontsAreTheWorkbooks) {
+    const QV_FONT* fonts = page->grid->FontTable();
+    ASSERT_NE(fonts, nullptr);
+    for (int i : {0, 2}) {
+        EXPECT_EQ(fonts[i].font->Name, u"Calibri") << i;
+        EXPECT_EQ(fonts[i].font->Size(), 11) << i;
+    }
+    // The others stay the library's.
+    EXPECT_EQ(fonts[4].font->Name, u"Arial");
 }
 
 // --- Theme and view boxes -------------------------------------------------------------
