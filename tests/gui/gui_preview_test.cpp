@@ -352,6 +352,75 @@ TEST_F(PreviewTest, TheGridsCellAndHeaderFontsAreTheWorkbooks) {
     EXPECT_EQ(fonts[4].font->Name, u"Arial");
 }
 
+// --- Sorting --------------------------------------------------------------------------
+
+TEST_F(PreviewTest, AClickOnTheCountHeaderSortsGroupsByCountAndRenumbers) {
+    build();
+    QWidget* viewport = page->grid->ScrollArea()->viewport();
+    auto clickHeader = [&](int col) {
+        const TRect r = page->grid->CellRect(col, 0);
+        QTest::mouseClick(viewport, Qt::LeftButton, {},
+                          QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+        QApplication::processEvents();
+    };
+    // Number, count and count text of each group row.
+    struct Group {
+        std::string number;
+        double count;
+        std::string countText;
+        bool operator==(const Group&) const = default;
+    };
+    auto groups = [&] {
+        std::vector<Group> list;
+        for (Smp_Node* n = templ->sheet.root.first_child; n; n = n->next) {
+            const auto* row = static_cast<xls::Row*>(n);
+            if (row->first_child)
+                list.push_back({utf8(row->numberCell.value.toString()), row->countCell.value.number,
+                                utf8(row->countCell.value.toString())});
+        }
+        return list;
+    };
+    const auto before = groups();
+    ASSERT_GT(before.size(), 2u);
+    // The fixed and number columns sort nothing.
+    clickHeader(0);
+    clickHeader(1);
+    EXPECT_EQ(groups(), before);
+    const int count = page->grid->ColCount() - 1;
+    auto counts = [](const std::vector<Group>& list) {
+        std::vector<double> values;
+        for (const Group& g : list)
+            values.push_back(g.count);
+        return values;
+    };
+    std::vector<std::vector<double>> orders;
+    for (int click = 0; click < 2; ++click) {
+        clickHeader(count);
+        const auto after = groups();
+        orders.push_back(counts(after));
+        ASSERT_EQ(after.size(), before.size());
+        const bool ascending = page->grid->SortColType == sctUp;
+        for (size_t i = 0; i < after.size(); ++i) {
+            // Numbered again in the new order.
+            EXPECT_EQ(after[i].number, std::to_string(i + 1)) << click;
+            if (i > 0) {
+                if (ascending) {
+                    EXPECT_LE(after[i - 1].count, after[i].count) << click << " " << i;
+                } else {
+                    EXPECT_GE(after[i - 1].count, after[i].count) << click << " " << i;
+                }
+            }
+        }
+        // The grid shows the sorted rows.
+        EXPECT_EQ(utf8(page->grid->GetCellText(1, 2)), after[0].number);
+        EXPECT_EQ(utf8(page->grid->GetCellText(count, 2)), after[0].countText);
+    }
+    // The second click turned the order round; the groups' own order was
+    // neither of them.
+    EXPECT_EQ(orders[0], std::vector<double>(orders[1].rbegin(), orders[1].rend()));
+    EXPECT_TRUE(orders[0] != counts(before) || orders[1] != counts(before));
+}
+
 // --- Theme and view boxes -------------------------------------------------------------
 
 TEST_F(PreviewTest, TheThemeBoxOffersTheFiveThemesAndRebuildsOnAChoice) {
