@@ -421,6 +421,72 @@ TEST_F(PreviewTest, AClickOnTheCountHeaderSortsGroupsByCountAndRenumbers) {
     EXPECT_TRUE(orders[0] != counts(before) || orders[1] != counts(before));
 }
 
+TEST_F(PreviewTest, TheKeysReachTheirActions) {
+    build();
+    auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        page->grid->SetFocus();
+        QTest::keyClick(page->grid->Widget(), key, modifiers);
+        QApplication::processEvents();
+    };
+    auto anyExpanded = [&] {
+        for (Smp_Node* n = templ->sheet.root.first_child; n; n = n->get_next())
+            if (n->first_child && n->is_expanded()) return true;
+        return false;
+    };
+    press(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(anyExpanded());
+    press(Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(anyExpanded());
+    const bool shown = page->panelOptions->Visible();
+    press(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_NE(page->panelOptions->Visible(), shown);
+    // Ctrl+R rebuilds an out-of-date report.
+    templ->needRefresh = true;
+    page->setButtonsState();
+    press(Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(page->rebuilds, 2);
+    EXPECT_FALSE(templ->needRefresh);
+}
+
+TEST_F(PreviewTest, WithAColumnGradientRowColoursStayInTheNumberColumn) {
+    build();
+    // A red condition on the first group's entity type colours its rows.
+    xls::Row* group = nullptr;
+    for (Smp_Node* node = templ->sheet.root.first_child; node && !group; node = node->next)
+        if (node->first_child) group = static_cast<xls::Row*>(node);
+    ASSERT_NE(group, nullptr);
+    auto entity = std::make_unique<predicate::Entity>();
+    entity->setValue(group->cells[0].value.toString());
+    entity->color = predicate::Color(viewer::Color{255, 0, 0, 255}, true);
+    templ->selector.include.insert(0, std::move(entity));
+    const int32_t red = int32_t(RGB(255, 0, 0));
+    // The colour of a cell of the group's first object, near its bottom
+    // left corner (clear of the text).
+    auto cellColor = [&](int col) {
+        page->actionExpandOnExecute();
+        const xls::Row* object = static_cast<xls::Row*>(templ->sheet.root.first_child->first_child);
+        const int row = page->grid->getRowFromNodesMap(const_cast<xls::Row*>(object));
+        EXPECT_GT(row, 0);
+        QApplication::processEvents();
+        const QImage image = page->grid->ScrollArea()->viewport()->grab().toImage();
+        const TRect r = page->grid->CellRect(col, row);
+        return pixel_color(image, col == 1 ? r.Right - 3 : r.Left + 2, r.Bottom - 2);
+    };
+    build();
+    EXPECT_EQ(cellColor(1), red);
+    EXPECT_EQ(cellColor(3), red);
+    // A gradient in use on the name column: the row colour only beside the number.
+    templ->columns[1].gradient.points = {predicate::Point(viewer::Color{0, 0, 255, 255}, 0),
+                                         predicate::Point(viewer::Color{0, 255, 0, 255}, 1)};
+    build();
+    EXPECT_TRUE(page->hasColumnGradients);
+    EXPECT_EQ(cellColor(1), red);
+    EXPECT_NE(cellColor(3), red);
+    // Without user colours no row colour at all.
+    clickBox(page->checkUseUserColors);
+    EXPECT_NE(cellColor(1), red);
+}
+
 // --- Theme and view boxes -------------------------------------------------------------
 
 TEST_F(PreviewTest, TheThemeBoxOffersTheFiveThemesAndRebuildsOnAChoice) {
