@@ -868,4 +868,29 @@ TEST_F(PreviewTest, AStopAtAnyPointLeavesNoPartialWorkbookAndAnOldFileAsItWas) {
     }
 }
 
+TEST_F(PreviewTest, AStopThroughTheDialogEndsQuietly) {
+    build();
+    TempDir dir, noPrograms;
+    ScopedEnv path("PATH", noPrograms.path().c_str()); // nothing could open a file
+    const std::filesystem::path target = dir.path() / "stopped.xlsx";
+    int dialogs = 0;
+    for (int i = 0; i < 2; ++i)
+        QueueModalAnswer([&](const TModalWindow& w) {
+            auto* d = qobject_cast<QFileDialog*>(w.window);
+            if (!d) return;
+            ++dialogs;
+            d->selectFile(QString::fromStdString(target.string()));
+            QMetaObject::invokeMethod(d, "done", Q_ARG(int, QDialog::Accepted));
+        });
+    bound_host::host().cancel_progress_at(50);
+    const size_t boxes = bound_host::host().message_boxes().size();
+    page->buttonSaveOnClick();
+    ClearModalAnswers();
+    // One dialog, no question, no file, the bar hidden.
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(bound_host::host().message_boxes().size(), boxes);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    EXPECT_FALSE(bound_host::host().progress_bar().shown);
+}
+
 } // namespace gui_preview_test
