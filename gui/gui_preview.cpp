@@ -6,11 +6,15 @@
 #include "controls/qv_captionpanel.h"
 #include "controls/qv_custom_button.h"
 #include "controls/qv_splitter.h"
+#include "grids/grid_fonts.h"
 #include "grids/qv_tree_grid.h"
 #include "gui/predicate_panel.h"
+#include "platform/vcl/controls/color_box.h"
+#include "platform/vcl/controls/edit_controls.h"
 #include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/forms/actions.h"
 #include "platform/vcl/forms/dialogs.h"
+#include "platform/vcl/forms/menus.h"
 #include "platform/vcl/graphics/draw_text.h"
 #include "platform/vcl/messages/keys.h"
 #include "platform/win/code_page.h"
@@ -19,6 +23,7 @@
 #include "plugin_sdk/viewer.h"
 #include "report/exporter/exporter.h"
 #include "report/exporter/progress.h"
+#include "report/objects/info.h"
 #include "report/utils/messages.h"
 #include "report/utils/system.h"
 #include "report/xls/sheet.h"
@@ -44,11 +49,9 @@ TColor previewColor(uint32_t color) {
 constexpr int MeasuredRows = 1000;
 constexpr int MeasuredNumberRows = 300;
 
-} // namespace
-
-int getBorderRightType(const xls::Cell& cell, const xls::Cell* right, uint32_t& color) {
-    const xls::Border& own = cell.borders[xls::Cell::Right];
-    const xls::Border* facing = right ? &right->borders[xls::Cell::Left] : nullptr;
+// The line on one side of a cell: the cell's own border on that side, else
+// the neighbour's facing border; thick before thin.
+int previewBorderBetween(const xls::Border& own, const xls::Border* facing, uint32_t& color) {
     for (int type : {2, 1}) {
         if (own.style == type) {
             color = own.color;
@@ -63,21 +66,48 @@ int getBorderRightType(const xls::Cell& cell, const xls::Cell* right, uint32_t& 
     return 0;
 }
 
-int getBorderBottomType(const xls::Cell& cell, const xls::Cell* below, uint32_t& color) {
-    const xls::Border& own = cell.borders[xls::Cell::Bottom];
-    const xls::Border* facing = below ? &below->borders[xls::Cell::Top] : nullptr;
-    for (int type : {2, 1}) {
-        if (own.style == type) {
-            color = own.color;
-            return type;
-        }
-        if (facing && facing->style == type) {
-            color = facing->color;
-            return type;
-        }
+// The theme box's samples, by theme number.
+const struct {
+    const char* key;
+    TColor color;
+} previewThemes[PreviewThemeCount] = {
+    {"text.Green", RGB(196, 215, 155)}, {"text.Blue", RGB(149, 179, 215)},
+    {"text.Red", RGB(218, 150, 148)},   {"text.Orange", RGB(250, 191, 143)},
+    {"text.Teal", RGB(146, 205, 220)},
+};
+
+// The view box's items with the view each stands for.
+const struct {
+    const char* key;
+    exporter::View view;
+} previewViews[] = {
+    {"text.Current", exporter::View::Current},     {"text.Default", exporter::View::Default},
+    {"text.Isometric", exporter::View::Isometric}, {"text.Facades", exporter::View::Facades},
+    {"text.Oblique", exporter::View::Oblique},
+};
+
+// The update counter of the object cache raised for a batch of changes to
+// the host's view; the view is redrawn once when it falls back to 0.
+class PreviewViewBatch {
+public:
+    PreviewViewBatch() { ++objectsInfo.updateCounter; }
+    ~PreviewViewBatch() {
+        if (--objectsInfo.updateCounter == 0) invalidate(objectsInfo.getPluginId());
     }
-    color = xls::NoColor;
-    return 0;
+    PreviewViewBatch(const PreviewViewBatch&) = delete;
+    PreviewViewBatch& operator=(const PreviewViewBatch&) = delete;
+};
+
+} // namespace
+
+int getBorderRightType(const xls::Cell& cell, const xls::Cell* right, uint32_t& color) {
+    return previewBorderBetween(cell.borders[xls::Cell::Right],
+                                right ? &right->borders[xls::Cell::Left] : nullptr, color);
+}
+
+int getBorderBottomType(const xls::Cell& cell, const xls::Cell* below, uint32_t& color) {
+    return previewBorderBetween(cell.borders[xls::Cell::Bottom],
+                                below ? &below->borders[xls::Cell::Top] : nullptr, color);
 }
 
 TformPreview::TformPreview() {
@@ -85,19 +115,58 @@ TformPreview::TformPreview() {
         settings = p->settings.get();
         exporter = p->current_template.get();
     }
+    if (settings) {
+        singleLine = settings->singleLine;
+        autoSelect = settings->autoSelect;
+        expandLevel = settings->expandLevel;
+    }
     SetClientWidth(794);
     SetClientHeight(497);
     createControls();
+    createMenus();
+    initFonts();
     updateGrid();
     updatePanelOptionsVisiblility();
-    if (settings) grid->OneLineList = settings->singleLine;
+    fillComboView();
+    grid->OneLineList = singleLine;
+    actionSingleLine->SetChecked(singleLine);
+    actionAutoSelect->SetChecked(autoSelect);
+    buttonAutoSelect->SetDown(autoSelect);
+    updating = true;
+    spinExpandLevel->SetValue(expandLevel + 1);
+    updating = false;
     updateView(false);
     updateLook();
+    updatePanelOptionsMinWidth();
 }
 
 TformPreview::~TformPreview() {
-    // The grid keeps node pointers into the report until it is told.
-    if (grid) grid->setRoot(nullptr);
+    // The grid keeps node pointers into the report until it is told, and
+    // outlives the page's font table.
+    if (grid) {
+        grid->setRoot(nullptr);
+        grid->SetFontTable(DefaultQvFontTable());
+    }
+}
+
+void TformPreview::initFonts() {
+    fonts = std::make_unique<QV_FONT[]>(DefaultFontElemCount);
+    for (int i = 0; i < DefaultFontElemCount; ++i) {
+        FONTS_ELEM font = default_font_elem[i];
+        if (i == 0 || i == 2) font = {"Calibri", 11, DEFAULT_CHARSET, 0, 0};
+        SetQvFont(fonts.get(), font, i);
+    }
+    grid->SetFontTable(fonts.get());
+    grid->SetDefaultRowHeight();
+}
+
+void TformPreview::updatePanelOptionsMinWidth() {
+    // Labels keep 3 pixels of margin on either side.
+    const int label = std::max(labelTheme->Width(), labelView->Width()) + 6;
+    const int width = label + comboTheme->Width() + 2 * panelTheme->BorderWidth() +
+                      2 * panelOptions->BorderWidth();
+    splitter->MinSize = width;
+    panelOptions->SetWidth(width);
 }
 
 TCheckBox* TformPreview::addCheck(const char* key, void (TformPreview::*handler)()) {
@@ -118,6 +187,7 @@ void TformPreview::createControls() {
         auto* a = new TAction(this);
         a->SetActionList(actions);
         a->Caption = hostText(caption);
+        a->Hint = a->Caption;
         a->ShortCut = key;
         a->OnExecute = [run](TAction*) { run(); };
         return a;
@@ -127,12 +197,23 @@ void TformPreview::createControls() {
     actionSave = action("text.SaveToFile", ShortCut('E', ssCtrl), [this] { buttonSaveOnClick(); });
     actionOptions = action("text.AdditionalOptions", ShortCut('O', ssCtrl),
                            [this] { actionOptionsOnExecute(); });
+    actionOptions->GroupIndex = 3;
     actionAdjustColWidths = action("text.AdjustColWidths", ShortCut('W', ssCtrl),
                                    [this] { actionAdjustColWidthsOnExecute(); });
+    actionSingleLine = action("text.SingleLine", 0, [this] { actionSingleLineOnExecute(); });
+    actionSingleLine->GroupIndex = 1;
     actionExpand = action("text.ExpandAll", ShortCut('E', ssCtrl | ssShift),
                           [this] { actionExpandOnExecute(); });
     actionCollapse = action("text.CollapseAll", ShortCut('C', ssCtrl | ssShift),
                             [this] { actionCollapseOnExecute(); });
+    actionAutoSelect = action("text.AutoSelect", 0, [this] { actionAutoSelectOnExecute(); });
+    actionAutoSelect->GroupIndex = 2;
+    actionUpdateColors = action("text.UpdateModel", 0, [this] { actionUpdateColorsOnExecute(); });
+    actionUpdateColors->Hint = hostText("text.UpdateModelHint");
+    actionRestoreDefaultColors =
+        action("text.RestoreDefaultColors", 0, [this] { actionRestoreDefaultColorsOnExecute(); });
+    actionRestoreDefault =
+        action("text.RestoreDefaultSettings", 0, [this] { actionRestoreDefaultOnExecute(); });
 
     panelTop = new QV_Panel(this);
     panelTop->SetParent(this);
@@ -140,19 +221,67 @@ void TformPreview::createControls() {
     panelTop->SetHeight(35);
     panelTop->SetBevelOuter(bvNone);
     panelTop->SetBorderWidth(3);
-    auto button = [this](TAlign align, const char* hint, std::function<void()> run) {
+    // Left-aligned controls line up in the order they are placed: each new
+    // one starts right of the ones before it; right-aligned ones likewise
+    // from the right edge.
+    int left = 0, right = 1000000;
+    auto place = [&left, &right](TControl* c, TAlign align) {
+        c->SetLeft(align == alLeft ? ++left * 1000 : --right);
+        c->SetAlign(align);
+    };
+    auto button = [this, &place](TAlign align, TAction* run) {
         auto* b = new QV_custom_button(panelTop);
         b->SetParent(panelTop);
-        b->SetAlign(align);
-        b->SetCaption(hostText(hint));
-        b->setShowCaption(true);
-        b->SetAutoSize(true);
-        b->OnClick = [run](TObject*) { run(); };
+        b->ShowHint = true;
+        if (run) {
+            b->SetCaption(run->Caption);
+            b->SetHint(run->Hint);
+            b->setShowCaption(true);
+            b->SetAutoSize(true);
+            b->OnClick = [run](TObject*) { run->Execute(); };
+        } else {
+            b->setSeparator(true);
+            b->SetEnabled(false);
+            b->SetWidth(8);
+        }
+        place(b, align);
         return b;
     };
-    buttonRegenerate = button(alLeft, "text.RefreshPreview", [this] { buttonRegenerateOnClick(); });
-    buttonSave = button(alLeft, "text.SaveToFile", [this] { buttonSaveOnClick(); });
-    buttonOptions = button(alRight, "text.AdditionalOptions", [this] { actionOptionsOnExecute(); });
+    buttonRegenerate = button(alLeft, actionRegenerate);
+    buttonSave = button(alLeft, actionSave);
+    button(alLeft, nullptr);
+    buttonAutoSelect = button(alLeft, actionAutoSelect);
+    buttonAutoSelect->SetGroupIndex(2);
+    buttonAutoSelect->AllowAllUp = true;
+    buttonUpdateColors = button(alLeft, actionUpdateColors);
+    button(alLeft, nullptr);
+    buttonGridOptions = new QV_custom_button(panelTop);
+    buttonGridOptions->SetParent(panelTop);
+    buttonGridOptions->SetCaption(u"...");
+    buttonGridOptions->SetWidth(40);
+    buttonGridOptions->WholeBtnDropDown = true;
+    place(buttonGridOptions, alLeft);
+    labelExpandToLevel = new TLabel(panelTop);
+    labelExpandToLevel->SetParent(panelTop);
+    labelExpandToLevel->SetCaption(hostText("text.ExpandToLevelColon"));
+    labelExpandToLevel->SetAlignment(taRightJustify);
+    labelExpandToLevel->SetLayout(tlCenter);
+    const int labelWidth = labelExpandToLevel->Width() + 10;
+    labelExpandToLevel->SetAutoSize(false);
+    labelExpandToLevel->SetWidth(labelWidth);
+    place(labelExpandToLevel, alLeft);
+    spinExpandLevel = new TSpinEdit(panelTop);
+    spinExpandLevel->SetParent(panelTop);
+    spinExpandLevel->SetWidth(50);
+    spinExpandLevel->SetRange(1, 8);
+    spinExpandLevel->OnChange = [this](TObject*) {
+        if (!updating) spinExpandLevelOnChange();
+    };
+    place(spinExpandLevel, alLeft);
+    buttonOptions = button(alRight, actionOptions);
+    buttonOptions->SetGroupIndex(3);
+    buttonOptions->AllowAllUp = true;
+    buttonDefault = button(alRight, actionRestoreDefault);
 
     panelOptions = new QV_Panel(this);
     panelOptions->SetParent(this);
@@ -160,26 +289,82 @@ void TformPreview::createControls() {
     panelOptions->SetWidth(251);
     panelOptions->SetBorderWidth(6);
     panelOptions->SetBevelOuter(bvNone);
-    auto* labelOptions = new TLabel(panelOptions);
-    labelOptions->SetParent(panelOptions);
-    labelOptions->SetAlign(alTop);
-    labelOptions->SetCaption(hostText("text.AdditionalOptionsColon"));
+    auto label = [](TWinControl* parent, const char* key) {
+        auto* l = new TLabel(parent);
+        l->SetParent(parent);
+        l->SetCaption(hostText(key));
+        return l;
+    };
+    auto line = [this] {
+        auto* l = new QV_Panel(panelOptions);
+        l->SetParent(panelOptions);
+        l->SetAlign(alTop);
+        l->SetHeight(2);
+        l->SetBevelOuter(bvLowered);
+        return l;
+    };
+    // A strip of the panel with a label and a box beside it.
+    auto strip = [this, &label](const char* key, TLabel*& labelOut) {
+        auto* p = new QV_Panel(panelOptions);
+        p->SetParent(panelOptions);
+        p->SetAlign(alTop);
+        p->SetHeight(35);
+        p->SetBorderWidth(4);
+        p->SetBevelOuter(bvNone);
+        labelOut = label(p, key);
+        labelOut->SetAlign(alLeft);
+        labelOut->SetLayout(tlCenter);
+        return p;
+    };
+    TLabel* labelOptions = label(panelOptions, "text.AdditionalOptionsColon");
+    TControl* line1 = line();
     checkDistinct = addCheck("text.Distinct", &TformPreview::checkDistinctOnClick);
     checkColumnCount = addCheck("text.AddCountColumn", &TformPreview::checkColumnCountOnClick);
     checkSpacing = addCheck("text.SpacingBetweenGroups", &TformPreview::checkSpacingOnClick);
     checkSummaryOnTop = addCheck("text.SummaryOnTop", &TformPreview::checkSummaryOnTopOnClick);
-    auto* labelColors = new TLabel(panelOptions);
-    labelColors->SetParent(panelOptions);
-    labelColors->SetAlign(alTop);
-    labelColors->SetCaption(hostText("text.ColorOptionsColon"));
+    TLabel* labelColors = label(panelOptions, "text.ColorOptionsColon");
+    TControl* line2 = line();
     checkUseUserColors = addCheck("text.UseColors", &TformPreview::checkUseUserColorsOnClick);
     checkUseThemeColors =
         addCheck("text.UseThemeColors", &TformPreview::checkUseThemeColorsOnClick);
+    panelTheme = strip("text.ThemeColon", labelTheme);
+    comboTheme = new TColorBox(panelTheme);
+    comboTheme->SetParent(panelTheme);
+    comboTheme->SetAlign(alRight);
+    comboTheme->SetWidth(145);
+    comboTheme->SetItemHeight(20);
+    comboTheme->OnGetColors = [](TColorBox*, TColorBoxItems& items) {
+        for (const auto& theme : previewThemes)
+            items.emplace_back(hostText(theme.key), theme.color);
+    };
+    comboTheme->SetStyle(cbCustomColors | cbPrettyNames);
+    comboTheme->OnChange = [this](TObject*) {
+        if (!updating) comboThemeOnChange();
+    };
+    TLabel* labelModelImages = label(panelOptions, "text.Views");
+    TControl* line3 = line();
+    checkAddViews = addCheck("text.AddViews", &TformPreview::checkAddViewsOnClick);
+    panelModelImages = strip("text.Type", labelView);
+    comboView = new TComboBox(panelModelImages, csOwnerDrawFixed);
+    comboView->SetParent(panelModelImages);
+    comboView->SetAlign(alRight);
+    comboView->SetWidth(145);
+    comboView->SetItemHeight(20);
+    comboView->OnDrawItem = [this](TWinControl*, int index, const TRect& rect, TOwnerDrawState) {
+        comboViewOnDrawItem(index, rect);
+    };
+    comboView->OnChange = [this](TObject*) {
+        if (!updating) comboViewOnChange();
+    };
+    checkViewsOnSeparateSheet =
+        addCheck("text.ViewsOnSeparateSheet", &TformPreview::checkViewsOnSeparateSheetOnClick);
     // Top-aligned controls stack in the order they were placed.
     int top = 0;
     for (TControl* c : std::initializer_list<TControl*>{
-             labelOptions, checkDistinct, checkColumnCount, checkSpacing, checkSummaryOnTop,
-             labelColors, checkUseUserColors, checkUseThemeColors}) {
+             labelOptions, line1, checkDistinct, checkColumnCount, checkSpacing, checkSummaryOnTop,
+             labelColors, line2, checkUseUserColors, checkUseThemeColors, panelTheme,
+             labelModelImages, line3, checkAddViews, panelModelImages, checkViewsOnSeparateSheet}) {
+        if (auto* l = dynamic_cast<TLabel*>(c)) l->SetAlign(alTop);
         c->SetTop(top);
         top += c->Height();
     }
@@ -204,6 +389,46 @@ void TformPreview::createControls() {
         gridOnCellFinish(canvas, r, c);
     };
     grid->OnClickHead = [this](TObject*, int col, int) { gridOnClickHead(col); };
+    grid->OnSelectCell = [this](TObject*, int, int row, bool&) { gridOnSelectCell(row); };
+    grid->OnBeforeDblClick = [this](TObject*) { gridOnBeforeDblClick(); };
+}
+
+void TformPreview::createMenus() {
+    // Owner-drawn items in the menu's own look, a little taller.
+    auto menu = [this](std::initializer_list<TAction*> items) {
+        auto* m = new TPopupMenu(this);
+        m->OwnerDraw = true;
+        for (TAction* a : items) {
+            auto* item = new TMenuItem(m);
+            if (a)
+                item->SetAction(a);
+            else
+                item->Caption = u"-";
+            item->OnDrawItem = [item](TObject*, TCanvas& canvas, const TRect& rect, bool selected) {
+                DrawMenuItem(item, canvas, rect, selected ? odSelected : 0);
+            };
+            item->OnMeasureItem = [this, item](TObject*, TCanvas&, int&, int& height) {
+                menuItemOnMeasureItem(item, height);
+            };
+            m->Items()->Add(item);
+        }
+        return m;
+    };
+    popupMenu = menu({actionRegenerate, actionSave, nullptr, actionAdjustColWidths,
+                      actionSingleLine, actionExpand, actionCollapse});
+    grid->setPopupMenu(0, popupMenu);
+    popupGrid = menu({actionAdjustColWidths, actionSingleLine, actionExpand, actionCollapse});
+    popupGrid->OnPopup = [this](TObject*) { buttonGridOptions->Invalidate(); };
+    buttonGridOptions->SetPopupMenu(popupGrid);
+    popupUpdateColors = new TPopupMenu(this);
+    auto* restore = new TMenuItem(popupUpdateColors);
+    restore->SetAction(actionRestoreDefaultColors);
+    popupUpdateColors->Items()->Add(restore);
+    buttonUpdateColors->SetPopupMenu(popupUpdateColors);
+}
+
+void TformPreview::menuItemOnMeasureItem(TMenuItem* item, int& height) {
+    if (!item->IsLine()) height += 2;
 }
 
 // --- Options ---------------------------------------------------------------------
@@ -217,6 +442,11 @@ void TformPreview::updateView(bool rebuild) {
         checkSummaryOnTop->SetChecked(exporter->summaryOnTop);
         checkUseUserColors->SetChecked(exporter->useUserColors);
         checkUseThemeColors->SetChecked(exporter->useThemeColors);
+        const int theme = int(exporter->theme);
+        comboTheme->SetItemIndex(theme >= 0 && theme < PreviewThemeCount ? theme : -1);
+        checkAddViews->SetChecked(exporter->addView);
+        comboView->SetItemIndex(findComboViewItemIndex(int(exporter->view)));
+        checkViewsOnSeparateSheet->SetChecked(exporter->viewsOnSeparateSheet);
         updating = false;
     }
     setButtonsState();
@@ -227,6 +457,13 @@ void TformPreview::setButtonsState() {
     const bool outOfDate = exporter && exporter->needRefresh;
     actionRegenerate->Enabled = outOfDate;
     buttonRegenerate->SetEnabled(outOfDate);
+    const bool themes = exporter && exporter->useThemeColors;
+    comboTheme->SetEnabled(themes);
+    labelTheme->SetEnabled(themes);
+    const bool views = exporter && exporter->addView;
+    comboView->SetEnabled(views);
+    labelView->SetEnabled(views);
+    checkViewsOnSeparateSheet->SetEnabled(views);
 }
 
 void TformPreview::preparePreview() {
@@ -241,48 +478,112 @@ void TformPreview::WndProc(TMessage& message) {
     vcl::Frame::WndProc(message);
 }
 
-void TformPreview::optionChanged(bool rebuild) {
-    if (rebuild) {
+void TformPreview::optionChanged(After after) {
+    switch (after) {
+    case After::Rebuild:
         exporter->needRefresh = true;
         updateView(true);
-    } else {
+        break;
+    case After::Repaint:
         grid->ForceRedraw();
         setButtonsState();
+        break;
+    case After::States:
+        setButtonsState();
+        break;
+    case After::Nothing:
+        break;
     }
 }
 
 // An option's box clicked: the template takes the choice, the settings keep
 // it for the next report, and the preview is built or painted again.
 void TformPreview::optionClicked(TCheckBox* box, bool exporter::Exporter::*option,
-                                 bool Settings::*setting, bool rebuild) {
+                                 bool Settings::*setting, After after) {
     if (!exporter) return;
     exporter->*option = box->Checked();
     if (settings) settings->*setting = exporter->*option;
-    optionChanged(rebuild);
+    optionChanged(after);
 }
 
 void TformPreview::checkDistinctOnClick() {
-    optionClicked(checkDistinct, &exporter::Exporter::distinct, &Settings::previewDistinct, true);
+    optionClicked(checkDistinct, &exporter::Exporter::distinct, &Settings::previewDistinct,
+                  After::Rebuild);
 }
 
 void TformPreview::checkColumnCountOnClick() {
-    optionClicked(checkColumnCount, &exporter::Exporter::addColumnCount, &Settings::previewAddColumnCount, true);
+    optionClicked(checkColumnCount, &exporter::Exporter::addColumnCount,
+                  &Settings::previewAddColumnCount, After::Rebuild);
 }
 
 void TformPreview::checkSpacingOnClick() {
-    optionClicked(checkSpacing, &exporter::Exporter::extraSpacing, &Settings::previewExtraSpacing, true);
+    optionClicked(checkSpacing, &exporter::Exporter::extraSpacing, &Settings::previewExtraSpacing,
+                  After::Rebuild);
 }
 
 void TformPreview::checkSummaryOnTopOnClick() {
-    optionClicked(checkSummaryOnTop, &exporter::Exporter::summaryOnTop, &Settings::previewSummaryOnTop, true);
+    optionClicked(checkSummaryOnTop, &exporter::Exporter::summaryOnTop,
+                  &Settings::previewSummaryOnTop, After::Rebuild);
 }
 
 void TformPreview::checkUseUserColorsOnClick() {
-    optionClicked(checkUseUserColors, &exporter::Exporter::useUserColors, &Settings::previewUseUserColors, false);
+    optionClicked(checkUseUserColors, &exporter::Exporter::useUserColors,
+                  &Settings::previewUseUserColors, After::Repaint);
 }
 
 void TformPreview::checkUseThemeColorsOnClick() {
-    optionClicked(checkUseThemeColors, &exporter::Exporter::useThemeColors, &Settings::previewUseThemeColors, false);
+    optionClicked(checkUseThemeColors, &exporter::Exporter::useThemeColors,
+                  &Settings::previewUseThemeColors, After::Repaint);
+}
+
+void TformPreview::checkAddViewsOnClick() {
+    optionClicked(checkAddViews, &exporter::Exporter::addView, &Settings::previewAddView,
+                  After::States);
+}
+
+void TformPreview::checkViewsOnSeparateSheetOnClick() {
+    optionClicked(checkViewsOnSeparateSheet, &exporter::Exporter::viewsOnSeparateSheet,
+                  &Settings::previewViewsOnSeparateSheet, After::Nothing);
+}
+
+void TformPreview::comboThemeOnChange() {
+    const int index = comboTheme->ItemIndex();
+    if (!exporter || index < 0 || index >= PreviewThemeCount) return;
+    exporter->theme = exporter::Theme(index);
+    if (settings) settings->previewTheme = exporter->theme;
+    optionChanged(After::Rebuild);
+}
+
+void TformPreview::comboViewOnChange() {
+    const int index = comboView->ItemIndex();
+    if (!exporter || index < 0) return;
+    exporter->view = exporter::View(comboView->ItemObject(index));
+    if (settings) settings->previewViewType = exporter->view;
+}
+
+void TformPreview::fillComboView() {
+    updating = true;
+    comboView->ClearItems();
+    for (const auto& item : previewViews)
+        comboView->AddItem(hostText(item.key), intptr_t(item.view));
+    updating = false;
+}
+
+int TformPreview::findComboViewItemIndex(int view) const {
+    for (int i = 0; i < comboView->ItemCount(); ++i)
+        if (comboView->ItemObject(i) == view) return i;
+    return 0;
+}
+
+void TformPreview::comboViewOnDrawItem(int index, const TRect& rect) {
+    TCanvas& canvas = *comboView->Canvas();
+    canvas.FillRect(rect);
+    if (index < 0 || index >= comboView->ItemCount()) return;
+    TRect text{rect.Left + 5, rect.Top, rect.Right, rect.Bottom};
+    canvas.Brush.Style = bsClear;
+    DrawText(canvas.Handle(), comboView->Item(index), text,
+             DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    canvas.Brush.Style = bsSolid;
 }
 
 void TformPreview::actionOptionsOnExecute() {
@@ -293,10 +594,25 @@ void TformPreview::actionOptionsOnExecute() {
 void TformPreview::updatePanelOptionsVisiblility() {
     const bool visible = !settings || settings->panelOptionsVisible;
     actionOptions->SetChecked(visible);
+    buttonOptions->SetDown(visible);
     panelOptions->SetVisible(visible);
     splitter->SetVisible(visible);
     // The splitter sits directly left of the panel.
     if (visible) splitter->SetLeft(panelOptions->Left() - splitter->Width());
+}
+
+void TformPreview::actionSingleLineOnExecute() {
+    singleLine = !singleLine;
+    if (settings) settings->singleLine = singleLine;
+    actionSingleLine->SetChecked(singleLine);
+    grid->OneLineList = singleLine;
+    grid->ForceRedraw();
+}
+
+void TformPreview::actionRestoreDefaultOnExecute() {
+    if (!exporter) return;
+    exporter->restoreDefaultSettings();
+    updateView(true);
 }
 
 void TformPreview::updateLook() {
@@ -317,11 +633,18 @@ void TformPreview::buttonRegenerateOnClick() {
 }
 
 void TformPreview::expandToLevel() {
-    const int level = settings ? settings->expandLevel : 8;
     for (Smp_Node* node = &exporter->sheet.root; node; node = node->get_next()) {
         if (node->is_childless()) continue;
-        node->set_expanded(node->level < level);
+        node->set_expanded(node->level < expandLevel);
     }
+}
+
+void TformPreview::spinExpandLevelOnChange() {
+    expandLevel = spinExpandLevel->Value() - 1;
+    if (settings) settings->expandLevel = expandLevel;
+    if (!exporter) return;
+    expandToLevel();
+    grid->ForceRedraw();
 }
 
 void TformPreview::createPreview() {
@@ -520,22 +843,90 @@ void TformPreview::gridOnCellFinish(TCanvas* canvas, const TRect& r, GridCellDat
     if (!own) return;
     const xls::Cell* right = cell.col == count ? nullptr : cellOf(row, cell.col + 1);
     const xls::Cell* below = cellOf(getRow(cell.row + 1), cell.col);
+    drawBordersForXlsCell(canvas, r, *own, right, below);
+}
+
+void TformPreview::drawBordersForXlsCell(TCanvas* canvas, const TRect& r, const xls::Cell& cell,
+                                         const xls::Cell* right, const xls::Cell* below) {
+    // A thick line is a 2-pixel band over the edge, a thin one the pixel
+    // line just past it; both run one pixel into the corner.
+    auto edge = [&](int type, uint32_t color, bool vertical) {
+        if (type == 0) return;
+        const int at = vertical ? r.Right : r.Bottom;
+        const int from = type == 2 ? at - 1 : at;
+        canvas->Brush.Style = bsSolid;
+        canvas->Brush.Color = previewColor(color);
+        canvas->FillRect(vertical ? TRect{from, r.Top, at + 1, r.Bottom + 1}
+                                  : TRect{r.Left, from, r.Right + 1, at + 1});
+    };
     uint32_t color = 0;
-    canvas->Brush.Style = bsSolid;
-    if (int type = getBorderRightType(*own, right, color)) {
-        canvas->Brush.Color = previewColor(color);
-        if (type == 2)
-            canvas->FillRect(TRect{r.Right - 1, r.Top, r.Right + 1, r.Bottom + 1});
-        else
-            canvas->FillRect(TRect{r.Right, r.Top, r.Right + 1, r.Bottom + 1});
-    }
-    if (int type = getBorderBottomType(*own, below, color)) {
-        canvas->Brush.Color = previewColor(color);
-        if (type == 2)
-            canvas->FillRect(TRect{r.Left, r.Bottom - 1, r.Right + 1, r.Bottom + 1});
-        else
-            canvas->FillRect(TRect{r.Left, r.Bottom, r.Right + 1, r.Bottom + 1});
-    }
+    const int rightType = getBorderRightType(cell, right, color);
+    edge(rightType, color, true);
+    const int bottomType = getBorderBottomType(cell, below, color);
+    edge(bottomType, color, false);
+}
+
+// --- Selecting and colouring objects -----------------------------------------------
+
+void TformPreview::selectObjects(int row) {
+    Smp_Node* node = grid->getNode(row < 0 ? grid->Row() : row);
+    if (!node) return;
+    std::vector<uint64_t> ids;
+    Smp_Node* last = node->get_last_last_child();
+    for (Smp_Node* n = node; n; n = n == last ? nullptr : n->get_next())
+        if (const uint64_t id = static_cast<xls::Row*>(n)->objectId) ids.push_back(id);
+    objectsInfo.selectObjects(ids);
+}
+
+void TformPreview::gridOnSelectCell(int row) {
+    if (autoSelect && !selectingFromHost) selectObjects(row);
+}
+
+void TformPreview::gridOnBeforeDblClick() {
+    if (autoSelect) return;
+    // The first click of the double click made the row under the mouse the
+    // current one.
+    if (grid->Row() >= grid->FixedRows()) selectObjects(-1);
+}
+
+void TformPreview::onSelectionChange() {
+    if (!autoSelect || !exporter) return;
+    const uint64_t id = get_current_product(objectsInfo.getPluginId());
+    xls::Row* row = id ? exporter->getRowByObjectId(id) : nullptr;
+    if (!row) return;
+    selectingFromHost = true;
+    grid->select_node(row, true);
+    selectingFromHost = false;
+}
+
+void TformPreview::actionAutoSelectOnExecute() {
+    autoSelect = !autoSelect;
+    if (settings) settings->autoSelect = autoSelect;
+    actionAutoSelect->SetChecked(autoSelect);
+    buttonAutoSelect->SetDown(autoSelect);
+}
+
+void TformPreview::actionUpdateColorsOnExecute() {
+    if (!exporter) return;
+    const viewer::PluginId host = objectsInfo.getPluginId();
+    PreviewViewBatch batch; // one redraw at the end
+    set_object_default_color(host, get_all_objects_id(host), false);
+    std::vector<uint64_t> ids;
+    objectsInfo.getObjects(ids, exporter->selector);
+    objectsInfo.setObjectsColorWithFunction(exporter->selector.include,
+                                            [](const uint64_t& id, const predicate::Color& color) {
+                                                objectsInfo.setObjectColor(id, color);
+                                            });
+    // A later column wins where two colour one object.
+    for (size_t i = 0; i < exporter->columns.size(); ++i)
+        objectsInfo.setObjectsColor(ids, exporter->columns[i].gradient, exporter->columns[i].name);
+    objectsInfo.showObjects(ids);
+}
+
+void TformPreview::actionRestoreDefaultColorsOnExecute() {
+    const viewer::PluginId host = objectsInfo.getPluginId();
+    PreviewViewBatch batch;
+    set_object_default_color(host, get_all_objects_id(host), false);
 }
 
 // --- Saving ------------------------------------------------------------------------

@@ -11,11 +11,15 @@
 //
 // The report is rebuilt only while the template says it is out of date, and
 // only on a message the page posts to itself: several changes in one event
-// give one rebuild, after that event. Saving writes the report as it stands,
-// with the grid's column widths; a file that can't be written asks whether
-// to try again, and a save stopped on the host's progress bar leaves no file
-// behind (an existing file stays as it was).
+// give one rebuild, after that event. The tool bar also sets the level the
+// groups are expanded to, selects the objects of a row in the host's view
+// (as the user moves, or on a double click) and colours the model by the
+// selector's conditions and the columns' gradients. Saving writes the
+// report as it stands, with the grid's column widths; a file that can't be
+// written asks whether to try again, and a save stopped on the host's
+// progress bar leaves no file behind (an existing file stays as it was).
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "base/wide_string.h"
@@ -29,8 +33,15 @@ class QV_custom_button;
 class TAction;
 class TActionList;
 class TCheckBox;
+class TColorBox;
+class TComboBox;
+class TLabel;
+class TMenuItem;
+class TPopupMenu;
+class TSpinEdit;
 class TCanvas;
 class GridCellData;
+struct QV_FONT;
 class Settings;
 struct TRect;
 
@@ -54,6 +65,9 @@ constexpr uint32_t WM_PREVIEW_REBUILD = 1024 + 1;
 int getBorderRightType(const xls::Cell& cell, const xls::Cell* right, uint32_t& color);
 int getBorderBottomType(const xls::Cell& cell, const xls::Cell* below, uint32_t& color);
 
+// The themes the theme box offers (Green to Teal), by theme number.
+constexpr int PreviewThemeCount = 5;
+
 class TformPreview : public vcl::Frame {
 public:
     // Takes settings and template from the plug-in (either may be absent:
@@ -65,6 +79,10 @@ public:
     // Shows the template's options; with rebuild, posts the rebuild message.
     void updateView(bool rebuild);
     void setButtonsState();
+    // The host's selection changed: with auto-select on, the report row of
+    // the host's current object becomes the grid's current row (the host is
+    // not told back).
+    void onSelectionChange();
     // The page is shown: posts the rebuild message.
     void preparePreview();
     void updateLook() override;
@@ -76,6 +94,21 @@ public:
     void actionExpandOnExecute();
     void actionCollapseOnExecute();
     void actionOptionsOnExecute();
+
+    // --- Tool bar and menus ----------------------------------------------------
+    void actionSingleLineOnExecute();
+    void actionAutoSelectOnExecute();
+    // Colours the model by the selector's coloured conditions, then by every
+    // column's gradient, and shows only the report's objects.
+    void actionUpdateColorsOnExecute();
+    void actionRestoreDefaultColorsOnExecute();
+    // The report options back to their defaults; the report is rebuilt.
+    void actionRestoreDefaultOnExecute();
+    // The expand level from the spin edit (its value less 1).
+    void spinExpandLevelOnChange();
+    // The host selects the objects of a grid row (-1: the current row) and of
+    // all rows below it.
+    void selectObjects(int row);
 
     // --- Own operations ------------------------------------------------------
     void createPreview();
@@ -91,6 +124,8 @@ public:
     UnicodeString proposedFileName() const;
     // The report row of a grid row (-1: the current row); null for none.
     xls::Row* getRow(int row);
+    // The index of the view box's item of a view, 0 when none carries it.
+    int findComboViewItemIndex(int view) const;
     void WndProc(TMessage& message) override;
 
     int rebuilds = 0; // reports built by this page, for tests and benchmarks
@@ -99,7 +134,13 @@ public:
     QV_Panel* panelTop = nullptr;
     QV_custom_button* buttonRegenerate = nullptr;
     QV_custom_button* buttonSave = nullptr;
+    QV_custom_button* buttonAutoSelect = nullptr;
+    QV_custom_button* buttonUpdateColors = nullptr;
+    QV_custom_button* buttonGridOptions = nullptr;
+    TLabel* labelExpandToLevel = nullptr;
+    TSpinEdit* spinExpandLevel = nullptr;
     QV_custom_button* buttonOptions = nullptr;
+    QV_custom_button* buttonDefault = nullptr;
     QV_tree_grid* grid = nullptr;
     QV_splitter* splitter = nullptr;
     QV_Panel* panelOptions = nullptr;
@@ -109,6 +150,17 @@ public:
     TCheckBox* checkSummaryOnTop = nullptr;
     TCheckBox* checkUseUserColors = nullptr;
     TCheckBox* checkUseThemeColors = nullptr;
+    QV_Panel* panelTheme = nullptr;
+    TLabel* labelTheme = nullptr;
+    TColorBox* comboTheme = nullptr;
+    TCheckBox* checkAddViews = nullptr;
+    QV_Panel* panelModelImages = nullptr;
+    TLabel* labelView = nullptr;
+    TComboBox* comboView = nullptr;
+    TCheckBox* checkViewsOnSeparateSheet = nullptr;
+    TPopupMenu* popupMenu = nullptr;         // the grid's
+    TPopupMenu* popupGrid = nullptr;         // the grid options button's
+    TPopupMenu* popupUpdateColors = nullptr; // the colour button's drop-down part
     TActionList* actions = nullptr;
     TAction* actionRegenerate = nullptr;
     TAction* actionSave = nullptr;
@@ -116,23 +168,45 @@ public:
     TAction* actionAdjustColWidths = nullptr;
     TAction* actionExpand = nullptr;
     TAction* actionCollapse = nullptr;
+    TAction* actionSingleLine = nullptr;
+    TAction* actionAutoSelect = nullptr;
+    TAction* actionUpdateColors = nullptr;
+    TAction* actionRestoreDefaultColors = nullptr;
+    TAction* actionRestoreDefault = nullptr;
 
     Settings* settings = nullptr;
     exporter::Exporter* exporter = nullptr;
     bool hasColumnGradients = false;
 
 private:
+    // The grid's own font table: the cells' and the headers' fonts are the
+    // workbook's (Calibri 11).
+    void initFonts();
+    // The options panel is never narrower than its widest strip.
+    void updatePanelOptionsMinWidth();
     void createControls();
     TCheckBox* addCheck(const char* key, void (TformPreview::*handler)());
-    void optionChanged(bool rebuild);
+    // What follows a change of an option.
+    enum class After { Rebuild, Repaint, States, Nothing };
+    void optionChanged(After after);
     void optionClicked(TCheckBox* box, bool exporter::Exporter::*option, bool Settings::*setting,
-                       bool rebuild);
+                       After after);
     void checkDistinctOnClick();
     void checkColumnCountOnClick();
     void checkSpacingOnClick();
     void checkSummaryOnTopOnClick();
     void checkUseUserColorsOnClick();
     void checkUseThemeColorsOnClick();
+    void checkAddViewsOnClick();
+    void checkViewsOnSeparateSheetOnClick();
+    void comboThemeOnChange();
+    void comboViewOnChange();
+    void comboViewOnDrawItem(int index, const TRect& rect);
+    void fillComboView();
+    void createMenus();
+    void menuItemOnMeasureItem(TMenuItem* item, int& height);
+    void gridOnSelectCell(int row);
+    void gridOnBeforeDblClick();
     void updatePanelOptionsVisiblility();
     void expandToLevel();
     void findColumnWidth(size_t column);
@@ -141,9 +215,17 @@ private:
     void gridOnCellData(GridCellData& cell);
     void setCellFromXlsCell(GridCellData& cell, const xls::Cell& xlsCell);
     void gridOnCellFinish(TCanvas* canvas, const TRect& rect, GridCellData& cell);
+    void drawBordersForXlsCell(TCanvas* canvas, const TRect& rect, const xls::Cell& cell,
+                               const xls::Cell* right, const xls::Cell* below);
     void gridOnClickHead(int col);
     int countColumn() const; // the grid column of the counts, -1 without
-    bool updating = false;   // option controls being set from the template
+    std::unique_ptr<QV_FONT[]> fonts;
+    bool updating = false;          // option controls being set from the template
+    bool selectingFromHost = false; // the grid follows the host: nothing sent back
+    // The grid's options, from the settings (kept there when changed).
+    bool singleLine = true;
+    bool autoSelect = false;
+    int expandLevel = 8; // rows of a lower level are expanded
 };
 
 } // namespace gui

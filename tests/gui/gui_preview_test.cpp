@@ -1,6 +1,8 @@
 // The Preview page over the stand-in host's sample house: the grid's texts
 // against the built report, one rebuild per posted message and only while
-// the report is out of date, the options, and saving: the workbook openpyxl
+// the report is out of date, the options with the theme and view boxes,
+// the expand level, the menus, the borders' pixels, selecting and colouring
+// the report's objects in the host's view, and saving: the workbook openpyxl
 // reads back, Ctrl+E through the save dialog, a target that can't be written
 // asking to retry, and a save stopped on the progress bar leaving nothing.
 #include "gui/gui_preview.h"
@@ -8,8 +10,10 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QTest>
+#include <QWidgetAction>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,13 +21,22 @@
 #include <vector>
 
 #include "controls/qv_captionpanel.h"
+#include "controls/qv_custom_button.h"
 #include "controls/qv_splitter.h"
+#include "grids/grid_fonts.h"
 #include "grids/qv_tree_grid.h"
+#include "platform/vcl/controls/color_box.h"
+#include "platform/vcl/controls/edit_controls.h"
 #include "platform/vcl/controls/std_controls.h"
+#include "platform/vcl/forms/actions.h"
 #include "platform/vcl/forms/dialogs.h"
 #include "platform/vcl/forms/forms.h"
+#include "platform/vcl/forms/menus.h"
 #include "platform/win/code_page.h"
+#include "plugin/settings.h"
 #include "report/exporter/exporter.h"
+#include "report/objects/info.h"
+#include "report/predicate/predicate_with_value.h"
 #include "report/xls/sheet.h"
 #include "tests/common/gui_test_env.h"
 #include "tests/common/outside_tools.h"
@@ -75,6 +88,10 @@ protected:
         templ->needRefresh = true;
         page->preparePreview();
         QApplication::processEvents();
+    }
+    // A click of the user on a box.
+    void clickBox(TCheckBox* box) {
+        QTest::mouseClick(box->Widget(), Qt::LeftButton, {}, QPoint(8, box->Height() / 2));
     }
     // The texts of a grid row (columns 1 and up).
     std::vector<std::string> gridRow(int row) {
@@ -239,6 +256,639 @@ TEST_F(PreviewTest, AStoppedSaveWritesNothing) {
     bound_host::host().cancel_progress_at(0);
     EXPECT_EQ(page->saveToFile(win::utf8_to_wide(target.string())),
               TformPreview::SaveResult::Stopped);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    EXPECT_FALSE(bound_host::host().progress_bar().shown);
+}
+
+// --- Borders ------------------------------------------------------------------------
+
+TEST(PreviewBorders, TheCellsOwnSideFirstThenTheNeighboursThickBeforeThin) {
+    constexpr uint32_t own = 0x0000FF, facing = 0x00FF00;
+    const struct {
+        int ownStyle, facingStyle; // -1: no neighbour
+        int type;
+        uint32_t color;
+    } cases[] = {
+        {0, -1, 0, xls::NoColor}, {0, 0, 0, xls::NoColor}, {1, -1, 1, own},   {2, -1, 2, own},
+        {0, 1, 1, facing},        {0, 2, 2, facing},       {1, 2, 2, facing}, {2, 1, 2, own},
+        {1, 1, 1, own},           {2, 2, 2, own},
+    };
+    // Right edge: the cell's right side and the neighbour's left side; bottom
+    // edge: the cell's bottom side and the lower cell's top side.
+    const struct {
+        int ownSide, facingSide;
+        int (*type)(const xls::Cell&, const xls::Cell*, uint32_t&);
+    } edges[] = {{xls::Cell::Right, xls::Cell::Left, &gui::getBorderRightType},
+                 {xls::Cell::Bottom, xls::Cell::Top, &gui::getBorderBottomType}};
+    for (const auto& edge : edges) {
+        for (const auto& c : cases) {
+            xls::Cell cell, neighbour;
+            // The sides that don't face each other never count.
+            for (int side = 0; side < 4; ++side) {
+                cell.borders[side] = {2, 0x123456};
+                neighbour.borders[side] = {2, 0x654321};
+            }
+            cell.borders[edge.ownSide] = {c.ownStyle, own};
+            neighbour.borders[edge.facingSide] = {std::max(c.facingStyle, 0), facing};
+            uint32_t color = 0xDEAD;
+            EXPECT_EQ(edge.type(cell, c.facingStyle < 0 ? nullptr : &neighbour, color), c.type)
+                << edge.ownSide << ": " << c.ownStyle << "/" << c.facingStyle;
+            EXPECT_EQ(color, c.color) << edge.ownSide << ": " << c.ownStyle << "/" << c.facingStyle;
+        }
+    }
+}
+
+TEST_F(PreviewTest, BordersArePaintedOnTheCellsRightAndBottomEdges) {
+    build();
+    // The first data row's first template cell: a thick right border in red,
+    // a thin bottom border in blue; nothing else around it.
+    xls::Row* row = page->getRow(1);
+    ASSERT_NE(row, nullptr);
+    ASSERT_GE(row->cells.size(), 2u);
+    xls::Row* below = page->getRow(2);
+    ASSERT_NE(below, nullptr);
+    for (xls::Cell* c : {&row->cells[0], &row->cells[1], &below->cells[0]})
+        for (auto& border : c->borders)
+            border = {0, xls::NoColor};
+    constexpr uint32_t red = 0x0000FF, blue = 0xFF0000;
+    row->cells[0].borders[xls::Cell::Right] = {2, red};
+    row->cells[0].borders[xls::Cell::Bottom] = {1, blue};
+    // The grid's own lines first, without theme colours (and so without
+    // the report's borders): the right line of the cell and its bottom line.
+    clickBox(page->checkUseThemeColors);
+    ASSERT_FALSE(templ->useThemeColors);
+    QApplication::processEvents();
+    const TRect r = page->grid->CellRect(2, 1);
+    const int midY = (r.Top + r.Bottom) / 2, midX = (r.Left + r.Right) / 2;
+    const int32_t line = int32_t(RGB(218, 218, 218));
+    const QImage plain = page->grid->ScrollArea()->viewport()->grab().toImage();
+    int lineX = -1, lineY = -1;
+    for (int x = r.Right - 3; x <= r.Right + 3 && lineX < 0; ++x)
+        if (pixel_color(plain, x, midY) == line) lineX = x;
+    for (int y = r.Bottom - 3; y <= r.Bottom + 3 && lineY < 0; ++y)
+        if (pixel_color(plain, midX, y) == line) lineY = y;
+    ASSERT_GE(lineX, 0);
+    ASSERT_GE(lineY, 0);
+    EXPECT_EQ(pixel_row(plain, midY, lineX - 2, lineX + 2, int32_t(red)), "....");
+    EXPECT_EQ(pixel_column(plain, midX, lineY - 1, lineY + 2, int32_t(blue)), "...");
+    // With theme colours: the thick line covers the grid line and the pixel
+    // before it, the thin one the grid line alone.
+    clickBox(page->checkUseThemeColors);
+    ASSERT_TRUE(templ->useThemeColors);
+    QApplication::processEvents();
+    const QImage image = page->grid->ScrollArea()->viewport()->grab().toImage();
+    EXPECT_EQ(pixel_row(image, midY, lineX - 2, lineX + 2, int32_t(red)), ".##.");
+    EXPECT_EQ(pixel_column(image, midX, lineY - 1, lineY + 2, int32_t(blue)), ".#.");
+}
+
+TEST_F(PreviewTest, TheGridsCellAndHeaderFontsAreTheWorkbooks) {
+    const QV_FONT* fonts = page->grid->FontTable();
+    ASSERT_NE(fonts, nullptr);
+    for (int i : {0, 2}) {
+        EXPECT_EQ(fonts[i].font->Name, u"Calibri") << i;
+        EXPECT_EQ(fonts[i].font->Size(), 11) << i;
+    }
+    // The others stay the library's.
+    EXPECT_EQ(fonts[4].font->Name, u"Arial");
+}
+
+// --- Sorting --------------------------------------------------------------------------
+
+TEST_F(PreviewTest, AClickOnTheCountHeaderSortsGroupsByCountAndRenumbers) {
+    build();
+    QWidget* viewport = page->grid->ScrollArea()->viewport();
+    auto clickHeader = [&](int col) {
+        const TRect r = page->grid->CellRect(col, 0);
+        QTest::mouseClick(viewport, Qt::LeftButton, {},
+                          QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+        QApplication::processEvents();
+    };
+    // Number, count and count text of each group row.
+    struct Group {
+        std::string number;
+        double count;
+        std::string countText;
+        bool operator==(const Group&) const = default;
+    };
+    auto groups = [&] {
+        std::vector<Group> list;
+        for (Smp_Node* n = templ->sheet.root.first_child; n; n = n->next) {
+            const auto* row = static_cast<xls::Row*>(n);
+            if (row->first_child)
+                list.push_back({utf8(row->numberCell.value.toString()), row->countCell.value.number,
+                                utf8(row->countCell.value.toString())});
+        }
+        return list;
+    };
+    const auto before = groups();
+    ASSERT_GT(before.size(), 2u);
+    // The fixed and number columns sort nothing.
+    clickHeader(0);
+    clickHeader(1);
+    EXPECT_EQ(groups(), before);
+    const int count = page->grid->ColCount() - 1;
+    auto counts = [](const std::vector<Group>& list) {
+        std::vector<double> values;
+        for (const Group& g : list)
+            values.push_back(g.count);
+        return values;
+    };
+    std::vector<std::vector<double>> orders;
+    for (int click = 0; click < 2; ++click) {
+        clickHeader(count);
+        const auto after = groups();
+        orders.push_back(counts(after));
+        ASSERT_EQ(after.size(), before.size());
+        const bool ascending = page->grid->SortColType == sctUp;
+        for (size_t i = 0; i < after.size(); ++i) {
+            // Numbered again in the new order.
+            EXPECT_EQ(after[i].number, std::to_string(i + 1)) << click;
+            if (i > 0) {
+                if (ascending) {
+                    EXPECT_LE(after[i - 1].count, after[i].count) << click << " " << i;
+                } else {
+                    EXPECT_GE(after[i - 1].count, after[i].count) << click << " " << i;
+                }
+            }
+        }
+        // The grid shows the sorted rows.
+        EXPECT_EQ(utf8(page->grid->GetCellText(1, 2)), after[0].number);
+        EXPECT_EQ(utf8(page->grid->GetCellText(count, 2)), after[0].countText);
+    }
+    // The second click turned the order round; the groups' own order was
+    // neither of them.
+    EXPECT_EQ(orders[0], std::vector<double>(orders[1].rbegin(), orders[1].rend()));
+    EXPECT_TRUE(orders[0] != counts(before) || orders[1] != counts(before));
+}
+
+TEST_F(PreviewTest, TheKeysReachTheirActions) {
+    build();
+    auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        page->grid->SetFocus();
+        QTest::keyClick(page->grid->Widget(), key, modifiers);
+        QApplication::processEvents();
+    };
+    auto anyExpanded = [&] {
+        for (Smp_Node* n = templ->sheet.root.first_child; n; n = n->get_next())
+            if (n->first_child && n->is_expanded()) return true;
+        return false;
+    };
+    press(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(anyExpanded());
+    press(Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(anyExpanded());
+    const bool shown = page->panelOptions->Visible();
+    press(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_NE(page->panelOptions->Visible(), shown);
+    // Ctrl+R rebuilds an out-of-date report.
+    templ->needRefresh = true;
+    page->setButtonsState();
+    press(Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(page->rebuilds, 2);
+    EXPECT_FALSE(templ->needRefresh);
+}
+
+TEST_F(PreviewTest, WithAColumnGradientRowColoursStayInTheNumberColumn) {
+    build();
+    // A red condition on the first group's entity type colours its rows.
+    xls::Row* group = nullptr;
+    for (Smp_Node* node = templ->sheet.root.first_child; node && !group; node = node->next)
+        if (node->first_child) group = static_cast<xls::Row*>(node);
+    ASSERT_NE(group, nullptr);
+    auto entity = std::make_unique<predicate::Entity>();
+    entity->setValue(group->cells[0].value.toString());
+    entity->color = predicate::Color(viewer::Color{255, 0, 0, 255}, true);
+    templ->selector.include.insert(0, std::move(entity));
+    const int32_t red = int32_t(RGB(255, 0, 0));
+    // The colour of a cell of the group's first object, near its bottom
+    // left corner (clear of the text).
+    auto cellColor = [&](int col) {
+        page->actionExpandOnExecute();
+        const xls::Row* object = static_cast<xls::Row*>(templ->sheet.root.first_child->first_child);
+        const int row = page->grid->getRowFromNodesMap(const_cast<xls::Row*>(object));
+        EXPECT_GT(row, 0);
+        QApplication::processEvents();
+        const QImage image = page->grid->ScrollArea()->viewport()->grab().toImage();
+        const TRect r = page->grid->CellRect(col, row);
+        return pixel_color(image, col == 1 ? r.Right - 3 : r.Left + 2, r.Bottom - 2);
+    };
+    build();
+    EXPECT_EQ(cellColor(1), red);
+    EXPECT_EQ(cellColor(3), red);
+    // A gradient in use on the name column: the row colour only beside the number.
+    templ->columns[1].gradient.points = {predicate::Point(viewer::Color{0, 0, 255, 255}, 0),
+                                         predicate::Point(viewer::Color{0, 255, 0, 255}, 1)};
+    build();
+    EXPECT_TRUE(page->hasColumnGradients);
+    EXPECT_EQ(cellColor(1), red);
+    EXPECT_NE(cellColor(3), red);
+    // Without user colours no row colour at all.
+    clickBox(page->checkUseUserColors);
+    EXPECT_NE(cellColor(1), red);
+}
+
+// --- Theme and view boxes -------------------------------------------------------------
+
+TEST_F(PreviewTest, TheThemeBoxOffersTheFiveThemesAndRebuildsOnAChoice) {
+    const struct {
+        const char* name;
+        TColor color;
+    } themes[] = {{"Green", RGB(196, 215, 155)},
+                  {"Blue", RGB(149, 179, 215)},
+                  {"Red", RGB(218, 150, 148)},
+                  {"Orange", RGB(250, 191, 143)},
+                  {"Teal", RGB(146, 205, 220)}};
+    ASSERT_EQ(page->comboTheme->ItemCount(), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(utf8(page->comboTheme->ColorNames(i)), themes[i].name) << i;
+        EXPECT_EQ(page->comboTheme->Colors(i), themes[i].color) << i;
+    }
+    build();
+    ASSERT_EQ(page->rebuilds, 1);
+    // The box shows the template's theme.
+    templ->theme = exporter::Theme::Orange;
+    page->updateView(false);
+    EXPECT_EQ(page->comboTheme->ItemIndex(), 3);
+    // A choice goes to the template and the settings, and rebuilds once the
+    // event is over.
+    page->comboTheme->SetItemIndex(1);
+    EXPECT_EQ(templ->theme, exporter::Theme::Blue);
+    EXPECT_EQ(object->settings->previewTheme, exporter::Theme::Blue);
+    EXPECT_EQ(page->rebuilds, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(page->rebuilds, 2);
+}
+
+TEST_F(PreviewTest, TheViewBoxCarriesEachItemsViewAndChangesNothingElse) {
+    const struct {
+        exporter::View view;
+        const char* text;
+    } views[] = {{exporter::View::Current, "Current"},
+                 {exporter::View::Default, "Default"},
+                 {exporter::View::Isometric, "Isometric"},
+                 {exporter::View::Facades, "Facades"},
+                 {exporter::View::Oblique, "Oblique"}};
+    ASSERT_EQ(page->comboView->ItemCount(), 5);
+    build();
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(utf8(page->comboView->Item(i)), views[i].text);
+        EXPECT_EQ(page->findComboViewItemIndex(int(views[i].view)), i);
+        // The box shows the template's view...
+        const int shown = (i + 1) % 5;
+        templ->view = views[shown].view;
+        page->updateView(false);
+        EXPECT_EQ(page->comboView->ItemIndex(), shown);
+        // ...and a choice is the template's and the settings' new view.
+        page->comboView->SetItemIndex(i);
+        EXPECT_EQ(templ->view, views[i].view);
+        EXPECT_EQ(object->settings->previewViewType, views[i].view);
+    }
+    // A view no item carries: the first item.
+    EXPECT_EQ(page->findComboViewItemIndex(99), 0);
+    QApplication::processEvents();
+    EXPECT_EQ(page->rebuilds, 1);
+    EXPECT_FALSE(templ->needRefresh);
+}
+
+TEST_F(PreviewTest, TheColourAndViewOptionsEnableTheirBoxes) {
+    build();
+    // Each click flips the option; the boxes that depend on it follow.
+    templ->useThemeColors = true;
+    templ->addView = true;
+    page->updateView(false);
+    EXPECT_TRUE(page->comboTheme->Enabled());
+    EXPECT_TRUE(page->comboView->Enabled());
+    EXPECT_TRUE(page->checkViewsOnSeparateSheet->Enabled());
+
+    clickBox(page->checkUseThemeColors);
+    EXPECT_FALSE(templ->useThemeColors);
+    EXPECT_FALSE(page->comboTheme->Enabled());
+    EXPECT_FALSE(page->labelTheme->Enabled());
+    clickBox(page->checkAddViews);
+    EXPECT_FALSE(templ->addView);
+    EXPECT_FALSE(object->settings->previewAddView);
+    EXPECT_FALSE(page->comboView->Enabled());
+    EXPECT_FALSE(page->labelView->Enabled());
+    EXPECT_FALSE(page->checkViewsOnSeparateSheet->Enabled());
+    clickBox(page->checkAddViews);
+    EXPECT_TRUE(page->comboView->Enabled());
+    const bool separate = templ->viewsOnSeparateSheet;
+    clickBox(page->checkViewsOnSeparateSheet);
+    EXPECT_NE(templ->viewsOnSeparateSheet, separate);
+    EXPECT_EQ(object->settings->previewViewsOnSeparateSheet, templ->viewsOnSeparateSheet);
+    // None of these rebuilds the report.
+    QApplication::processEvents();
+    EXPECT_EQ(page->rebuilds, 1);
+}
+
+TEST_F(PreviewTest, RestoringTheDefaultsShowsThemAndRebuilds) {
+    build();
+    templ->summaryOnTop = false;
+    templ->extraSpacing = true;
+    templ->useThemeColors = false;
+    templ->addColumnCount = false;
+    templ->theme = exporter::Theme::Teal;
+    templ->addView = true;
+    templ->view = exporter::View::Current;
+    page->updateView(false);
+    page->actionRestoreDefault->Execute();
+    EXPECT_TRUE(page->checkSummaryOnTop->Checked());
+    EXPECT_FALSE(page->checkSpacing->Checked());
+    EXPECT_TRUE(page->checkUseThemeColors->Checked());
+    EXPECT_TRUE(page->checkColumnCount->Checked());
+    EXPECT_EQ(page->comboTheme->ItemIndex(), 0);
+    EXPECT_FALSE(page->checkAddViews->Checked());
+    EXPECT_EQ(page->comboView->ItemIndex(), 4);
+    EXPECT_FALSE(page->comboView->Enabled());
+    QApplication::processEvents();
+    EXPECT_EQ(page->rebuilds, 2);
+}
+
+// --- Expanding and the grid's options ------------------------------------------------
+
+TEST_F(PreviewTest, TheSpinValueExpandsExactlyTheRowsBelowItsLevelLessOne) {
+    build();
+    for (int value : {1, 2, 3, 8}) {
+        page->spinExpandLevel->SetValue(value);
+        EXPECT_EQ(object->settings->expandLevel, value - 1);
+        int rows = 0;
+        for (Smp_Node* node = &templ->sheet.root; node; node = node->get_next()) {
+            if (node->is_childless()) continue;
+            EXPECT_EQ(node->is_expanded(), node->level < value - 1)
+                << "spin " << value << ", level " << node->level;
+            ++rows;
+        }
+        EXPECT_GT(rows, 1);
+        // The grid shows the rows as they now stand.
+        int shown = 0;
+        for (Smp_Node* node = &templ->sheet.root; node; node = node->get_next_visible())
+            ++shown;
+        EXPECT_EQ(page->grid->RowCount() - 1, shown) << value;
+    }
+    // The next report is expanded to the same level.
+    page->spinExpandLevel->SetValue(2);
+    build();
+    for (Smp_Node* node = &templ->sheet.root; node; node = node->get_next())
+        if (!node->is_childless()) {
+            EXPECT_EQ(node->is_expanded(), node->level < 1);
+        }
+}
+
+TEST_F(PreviewTest, ExpandAllAndCollapseAllKeepTheRootOpen) {
+    build();
+    page->actionCollapseOnExecute();
+    EXPECT_TRUE(templ->sheet.root.is_expanded());
+    for (Smp_Node* node = templ->sheet.root.first_child; node; node = node->get_next())
+        if (node->first_child) {
+            EXPECT_FALSE(node->is_expanded());
+        }
+    const int collapsed = page->grid->RowCount();
+    page->actionExpandOnExecute();
+    for (Smp_Node* node = &templ->sheet.root; node; node = node->get_next())
+        if (node->first_child) {
+            EXPECT_TRUE(node->is_expanded());
+        }
+    EXPECT_GT(page->grid->RowCount(), collapsed);
+}
+
+TEST_F(PreviewTest, TheMenusCarryTheirActions) {
+    using Items = std::vector<TAction*>;
+    auto actions = [](TPopupMenu* menu) {
+        Items list;
+        for (int i = 0; i < menu->Items()->Count(); ++i)
+            list.push_back(menu->Items()->Items(i)->Action());
+        return list;
+    };
+    EXPECT_EQ(actions(page->popupMenu),
+              (Items{page->actionRegenerate, page->actionSave, nullptr, page->actionAdjustColWidths,
+                     page->actionSingleLine, page->actionExpand, page->actionCollapse}));
+    EXPECT_EQ(actions(page->popupGrid), (Items{page->actionAdjustColWidths, page->actionSingleLine,
+                                               page->actionExpand, page->actionCollapse}));
+    EXPECT_EQ(actions(page->popupUpdateColors), Items{page->actionRestoreDefaultColors});
+    EXPECT_EQ(page->grid->PopupMenuData(), page->popupMenu);
+    EXPECT_EQ(page->buttonGridOptions->PopupMenu(), page->popupGrid);
+    EXPECT_EQ(page->buttonUpdateColors->PopupMenu(), page->popupUpdateColors);
+    // The owner-drawn items are 2 pixels taller than the menu's default; the
+    // separator keeps its own.
+    TMenuItem* chosen = nullptr;
+    const std::unique_ptr<QMenu> menu = page->popupMenu->BuildMenu(&chosen);
+    QImage probe(1, 1, QImage::Format_RGB32);
+    TCanvas canvas(&probe);
+    const int height = canvas.TextHeight(u"Wy") + 2 + 2;
+    const QList<QAction*> items = menu->actions();
+    ASSERT_EQ(items.size(), 7);
+    for (int i = 0; i < items.size(); ++i) {
+        auto* item = qobject_cast<QWidgetAction*>(items[i]);
+        EXPECT_EQ(items[i]->isSeparator(), i == 2) << i;
+        if (i != 2) {
+            ASSERT_NE(item, nullptr) << i;
+            EXPECT_EQ(item->defaultWidget()->sizeHint().height(), height) << i;
+        }
+    }
+}
+
+TEST_F(PreviewTest, SingleLineAndAutoSelectAreToggledAndKept) {
+    const bool single = object->settings->singleLine;
+    EXPECT_EQ(page->grid->OneLineList, single);
+    EXPECT_EQ(page->actionSingleLine->Checked(), single);
+    page->actionSingleLine->Execute();
+    EXPECT_EQ(page->grid->OneLineList, !single);
+    EXPECT_EQ(page->actionSingleLine->Checked(), !single);
+    EXPECT_EQ(object->settings->singleLine, !single);
+
+    const bool automatic = object->settings->autoSelect;
+    EXPECT_EQ(page->buttonAutoSelect->Down(), automatic);
+    page->actionAutoSelect->Execute();
+    EXPECT_EQ(page->actionAutoSelect->Checked(), !automatic);
+    EXPECT_EQ(page->buttonAutoSelect->Down(), !automatic);
+    EXPECT_EQ(object->settings->autoSelect, !automatic);
+}
+
+// --- Selecting and colouring in the host ------------------------------------------------
+
+// The object ids of a report row and all rows below it, in tree order.
+std::vector<viewer::ObjectId> branchObjects(Smp_Node* node) {
+    std::vector<viewer::ObjectId> ids;
+    Smp_Node* last = node->get_last_last_child();
+    for (Smp_Node* n = node; n; n = n == last ? nullptr : n->get_next())
+        if (const uint64_t id = static_cast<xls::Row*>(n)->objectId) ids.push_back(id);
+    return ids;
+}
+
+std::vector<viewer::ObjectId> sorted(std::vector<viewer::ObjectId> ids) {
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+TEST_F(PreviewTest, MovingInTheGridSelectsTheRowsObjectsOnlyWithAutoSelect) {
+    build();
+    if (!object->settings->autoSelect) page->actionAutoSelectOnExecute();
+    page->grid->SetFocus();
+    // Row 1 is the root: the whole report; row 2 a group; row 3 its first object.
+    for (int row : {2, 3, 1}) {
+        bound_host::host().clear_call_log();
+        page->grid->FocusCell(2, row);
+        Smp_Node* node = page->grid->getNode(row);
+        ASSERT_NE(node, nullptr);
+        const std::vector<viewer::ObjectId> ids = branchObjects(node);
+        ASSERT_FALSE(ids.empty()) << row;
+        EXPECT_EQ(bound_host::host().selected_objects(), sorted(ids)) << row;
+        EXPECT_EQ(bound_host::hostCalls({"select_many"}).size(), 1u) << row;
+    }
+    // Without auto-select moving selects nothing; a double click on a row does.
+    page->actionAutoSelectOnExecute();
+    bound_host::host().clear_call_log();
+    page->grid->FocusCell(2, 3);
+    EXPECT_TRUE(bound_host::hostCalls({"select_many"}).empty());
+    const TRect r = page->grid->CellRect(2, 2);
+    const QPoint at((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    QWidget* viewport = page->grid->ScrollArea()->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+    EXPECT_EQ(page->grid->Row(), 2);
+    EXPECT_TRUE(bound_host::hostCalls({"select_many"}).empty());
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    EXPECT_EQ(bound_host::host().selected_objects(), sorted(branchObjects(page->getRow(2))));
+}
+
+TEST_F(PreviewTest, TheHostsSelectionMovesTheGridWithoutBeingSentBack) {
+    build();
+    if (!object->settings->autoSelect) page->actionAutoSelectOnExecute();
+    page->actionExpandOnExecute();
+    // An object row near the end of the report.
+    const xls::Row* target = nullptr;
+    for (Smp_Node* node = templ->sheet.root.first_child; node; node = node->get_next())
+        if (static_cast<xls::Row*>(node)->objectId) target = static_cast<xls::Row*>(node);
+    ASSERT_NE(target, nullptr);
+    bound_host::host().select_objects({target->objectId});
+    bound_host::host().clear_call_log();
+    page->onSelectionChange();
+    EXPECT_EQ(page->getRow(-1), target);
+    EXPECT_TRUE(bound_host::hostCalls({"select", "select_many"}).empty());
+    // Without auto-select the grid stays where it is.
+    page->actionAutoSelectOnExecute();
+    page->grid->FocusCell(2, 1);
+    page->onSelectionChange();
+    EXPECT_NE(page->getRow(-1), target);
+}
+
+TEST_F(PreviewTest, UpdatingTheModelsColoursShowsOnlyTheReportsObjectsInOneRedraw) {
+    build();
+    // The report's first group: its objects make the selector's list, and a
+    // red condition on their entity type colours them.
+    xls::Row* group = nullptr;
+    for (Smp_Node* node = templ->sheet.root.first_child; node && !group; node = node->next)
+        if (node->first_child) group = static_cast<xls::Row*>(node);
+    ASSERT_NE(group, nullptr);
+    const std::vector<viewer::ObjectId> ids = branchObjects(group);
+    ASSERT_FALSE(ids.empty());
+    viewer::ObjectId other = 0;
+    for (uint64_t id : objectsInfo.allObjects)
+        if (std::find(ids.begin(), ids.end(), id) == ids.end()) other = id;
+    ASSERT_NE(other, 0u);
+    templ->selector.mode = predicate::Mode::List;
+    templ->selector.list.ids.insert(ids.begin(), ids.end());
+    auto entity = std::make_unique<predicate::Entity>();
+    entity->setValue(group->cells[0].value.toString());
+    const viewer::Color red{255, 0, 0, 255};
+    entity->color = predicate::Color(red, true);
+    templ->selector.include.insert(0, std::move(entity));
+
+    bound_host::host().clear_call_log();
+    page->buttonUpdateColors->Click();
+    for (viewer::ObjectId id : ids) {
+        const orvana::ObjectState state = bound_host::host().object_state(id);
+        EXPECT_TRUE(state.visible) << id;
+        EXPECT_TRUE(state.coloured) << id;
+        EXPECT_EQ(state.color.red, 255) << id;
+        EXPECT_EQ(state.color.green, 0) << id;
+    }
+    EXPECT_FALSE(bound_host::host().object_state(other).visible);
+    const auto calls = bound_host::hostCalls(
+        {"set_object_default_color", "set_object_color", "set_object_visible", "invalidate"});
+    ASSERT_FALSE(calls.empty());
+    EXPECT_NE(calls.front().find("set_object_default_color"), std::string::npos);
+    EXPECT_NE(calls.back().find("invalidate"), std::string::npos);
+    EXPECT_EQ(bound_host::hostCalls({"invalidate"}).size(), 1u);
+    EXPECT_EQ(objectsInfo.updateCounter, 0);
+
+    // The drop-down's item gives every object its default colour back.
+    bound_host::host().clear_call_log();
+    page->actionRestoreDefaultColors->Execute();
+    for (viewer::ObjectId id : ids)
+        EXPECT_FALSE(bound_host::host().object_state(id).coloured) << id;
+    EXPECT_EQ(bound_host::hostCalls({"invalidate"}).size(), 1u);
+}
+
+// --- Saving: the progress bar -----------------------------------------------------------
+
+TEST_F(PreviewTest, TheProgressBarShowsItsTitleAndPercentagesWithoutAPlaceholderText) {
+    build();
+    TempDir dir;
+    bound_host::host().clear_call_log();
+    ASSERT_EQ(page->saveToFile(win::utf8_to_wide((dir.path() / "bar.xlsx").string())),
+              TformPreview::SaveResult::Written);
+    const auto shows = bound_host::hostCalls({"show_progress_bar"});
+    ASSERT_EQ(shows.size(), 2u);
+    EXPECT_NE(shows.front().find("\"Quorvant\""), std::string::npos) << shows.front();
+    const auto updates = bound_host::hostCalls({"update_progress_bar"});
+    EXPECT_FALSE(updates.empty());
+    for (const std::string& call : updates)
+        EXPECT_EQ(call.find("Test message"), std::string::npos) << call;
+    EXPECT_FALSE(bound_host::host().progress_bar().shown);
+}
+
+TEST_F(PreviewTest, AStopAtAnyPointLeavesNoPartialWorkbookAndAnOldFileAsItWas) {
+    build();
+    const struct {
+        int stopAt;   // percent at which the user stops
+        bool oldFile; // a file of that name was there before
+    } cases[] = {{0, false}, {50, false}, {0, true}, {50, true}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::filesystem::path target = dir.path() / "stopped.xlsx";
+        if (c.oldFile) std::ofstream(target) << "the old report";
+        bound_host::host().cancel_progress_at(c.stopAt);
+        EXPECT_EQ(page->saveToFile(win::utf8_to_wide(target.string())),
+                  TformPreview::SaveResult::Stopped)
+            << c.stopAt;
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            files.push_back(entry.path().filename().string());
+        EXPECT_EQ(files,
+                  c.oldFile ? std::vector<std::string>{"stopped.xlsx"} : std::vector<std::string>{})
+            << c.stopAt;
+        if (c.oldFile) {
+            std::ifstream in(target);
+            std::string text;
+            std::getline(in, text);
+            EXPECT_EQ(text, "the old report") << c.stopAt;
+        }
+        EXPECT_FALSE(bound_host::host().progress_bar().shown);
+    }
+}
+
+TEST_F(PreviewTest, AStopThroughTheDialogEndsQuietly) {
+    build();
+    TempDir dir, noPrograms;
+    ScopedEnv path("PATH", noPrograms.path().c_str()); // nothing could open a file
+    const std::filesystem::path target = dir.path() / "stopped.xlsx";
+    int dialogs = 0;
+    for (int i = 0; i < 2; ++i)
+        QueueModalAnswer([&](const TModalWindow& w) {
+            auto* d = qobject_cast<QFileDialog*>(w.window);
+            if (!d) return;
+            ++dialogs;
+            d->selectFile(QString::fromStdString(target.string()));
+            QMetaObject::invokeMethod(d, "done", Q_ARG(int, QDialog::Accepted));
+        });
+    bound_host::host().cancel_progress_at(50);
+    const size_t boxes = bound_host::host().message_boxes().size();
+    page->buttonSaveOnClick();
+    ClearModalAnswers();
+    // One dialog, no question, no file, the bar hidden.
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(bound_host::host().message_boxes().size(), boxes);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
     EXPECT_FALSE(bound_host::host().progress_bar().shown);
 }
