@@ -266,28 +266,23 @@ void TformPreview::checkDistinctOnClick() {
 }
 
 void TformPreview::checkColumnCountOnClick() {
-    optionClicked(checkColumnCount, &exporter::Exporter::addColumnCount,
-                  &Settings::previewAddColumnCount, true);
+    optionClicked(checkColumnCount, &exporter::Exporter::addColumnCount, &Settings::previewAddColumnCount, true);
 }
 
 void TformPreview::checkSpacingOnClick() {
-    optionClicked(checkSpacing, &exporter::Exporter::extraSpacing, &Settings::previewExtraSpacing,
-                  true);
+    optionClicked(checkSpacing, &exporter::Exporter::extraSpacing, &Settings::previewExtraSpacing, true);
 }
 
 void TformPreview::checkSummaryOnTopOnClick() {
-    optionClicked(checkSummaryOnTop, &exporter::Exporter::summaryOnTop,
-                  &Settings::previewSummaryOnTop, true);
+    optionClicked(checkSummaryOnTop, &exporter::Exporter::summaryOnTop, &Settings::previewSummaryOnTop, true);
 }
 
 void TformPreview::checkUseUserColorsOnClick() {
-    optionClicked(checkUseUserColors, &exporter::Exporter::useUserColors,
-                  &Settings::previewUseUserColors, false);
+    optionClicked(checkUseUserColors, &exporter::Exporter::useUserColors, &Settings::previewUseUserColors, false);
 }
 
 void TformPreview::checkUseThemeColorsOnClick() {
-    optionClicked(checkUseThemeColors, &exporter::Exporter::useThemeColors,
-                  &Settings::previewUseThemeColors, false);
+    optionClicked(checkUseThemeColors, &exporter::Exporter::useThemeColors, &Settings::previewUseThemeColors, false);
 }
 
 void TformPreview::actionOptionsOnExecute() {

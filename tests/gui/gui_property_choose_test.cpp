@@ -1,8 +1,8 @@
 // The property chooser over a property map of known entries (its texts the
-// English language file's, through the stand-in host): filtering as the user types
-// with highlighted matches, the property-set mode, the list without sets,
-// ticks kept across rebuilds by what they show, sorting by a header click,
-// and the modal entry points answered through the automation.
+// English language file's, through the stand-in host): filtering as the
+// user types with highlighted matches, the property-set mode, the list
+// without sets, ticks kept across rebuilds by what they show, sorting by a
+// header click, and the modal entry points answered through the automation.
 #include <QApplication>
 #include <gtest/gtest.h>
 
