@@ -19,7 +19,6 @@
 #include <QThread>
 #include <cstdlib>
 #include <mutex>
-#include <optional>
 #include <string>
 #ifdef TAVRO_HAVE_DBUS
 #include <QDBusConnection>
@@ -28,6 +27,7 @@
 #endif
 
 #include "tests/common/gui_test_env.h"
+#include "tests/common/temp_dir.h"
 
 namespace printer_shell_test {
 
@@ -234,30 +234,11 @@ struct FileToShow {
     }
 };
 
-// The environment variable for one test.
-struct ScopedVariable {
-    const char* name;
-    std::optional<std::string> before;
-    ScopedVariable(const char* variable, const char* value) : name(variable) {
-        if (const char* old = std::getenv(name)) before = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedVariable() {
-        if (before)
-            setenv(name, before->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-};
-
 TEST(PrinterShell, WithoutAFileManagerTheFoldersOpened) {
     EXPECT_FALSE(browse_to_file(u"/no/such/file/anywhere.txt"));
     EXPECT_FALSE(browse_to_file(u""));
     FileToShow show;
-    ScopedVariable bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/no/such/folder/bus");
+    ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/no/such/folder/bus");
     EXPECT_TRUE(browse_to_file(show.file.toStdU16String()));
     EXPECT_EQ(WaitForFile(show.opened), show.files.path());
 }
@@ -311,7 +292,7 @@ TEST(PrinterShell, TheFileManagerShowsTheFileSelected) {
     PrivateBus bus;
     if (bus.address.isEmpty()) GTEST_SKIP() << "no dbus-daemon to run a bus";
     FileToShow show;
-    ScopedVariable variable("DBUS_SESSION_BUS_ADDRESS", bus.address.toUtf8().constData());
+    ScopedEnv variable("DBUS_SESSION_BUS_ADDRESS", bus.address.toUtf8().constData());
 
     // No file manager on the bus: the folder is opened.
     EXPECT_TRUE(browse_to_file(show.file.toStdU16String()));

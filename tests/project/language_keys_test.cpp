@@ -1,7 +1,8 @@
 // The host's texts of the plug-in: every text key the windows, the plug-in
 // and the report code ask the host for ("text.", "column.", "operation.",
 // "message." and "extension." keys written as string literals) has a text
-// in both language files, so that no window shows a bare key. The scan
+// in both language files, so that no window shows a bare key, and no key
+// stands twice in a file (the later text would silently win). The scan
 // itself is checked on a small sample of source text.
 #include <gtest/gtest.h>
 
@@ -99,6 +100,20 @@ TEST(LanguageKeys, EveryKeyTheCodeUsesHasATextInEveryLanguage) {
         for (const auto& [key, where] : used)
             EXPECT_TRUE(texts.count(key))
                 << key << " (used at " << where << ") has no text in " << file.filename().string();
+    }
+}
+
+TEST(LanguageKeys, NoKeyStandsTwiceInALanguageFile) {
+    for (const char* language : {"en", "pl"}) {
+        const fs::path file = kRoot / "plugin/tavro_data" / (std::string("lang.") + language);
+        std::istringstream lines(ReadFile(file));
+        std::set<std::string> seen;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.empty() || line[0] == '#') continue;
+            const std::string key = line.substr(0, line.find('='));
+            EXPECT_TRUE(seen.insert(key).second) << key << " twice in " << file.filename().string();
+        }
+        EXPECT_GT(seen.size(), 50u) << file;
     }
 }
 
