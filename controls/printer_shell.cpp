@@ -1,12 +1,20 @@
 #include "controls/printer_shell.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
+#ifdef TAVRO_HAVE_DBUS
+#include <QDBusConnection>
+#include <QDBusMessage>
+#endif
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <spawn.h>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,7 +22,10 @@
 
 extern char** environ;
 
-int run_program(const std::vector<std::string>& argv, std::string& output, size_t limit) {
+namespace {
+
+int spawn_and_collect(const std::vector<std::string>& argv, char* const* envp, std::string& output,
+                      size_t limit) {
     output.clear();
     if (argv.empty()) return -1;
     int fds[2];
@@ -28,7 +39,7 @@ int run_program(const std::vector<std::string>& argv, std::string& output, size_
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     if (spawned != 0) {
@@ -51,6 +62,35 @@ int run_program(const std::vector<std::string>& argv, std::string& output, size_
     if (!WIFEXITED(status)) return -1;
     // posix_spawnp reports a missing program as exit status 127 of the child.
     return WEXITSTATUS(status) == 127 ? -1 : WEXITSTATUS(status);
+}
+
+// The print service's programs answer in the user's language; their
+// answers are read with the C locale's words.
+std::vector<std::string> print_service_environment() {
+    std::vector<std::string> variables;
+    for (char** v = environ; v && *v; ++v) {
+        const std::string_view entry(*v);
+        const std::string_view name = entry.substr(0, entry.find('='));
+        if (name != "LC_ALL" && name != "LC_MESSAGES" && name != "LANG" && name != "LANGUAGE")
+            variables.emplace_back(entry);
+    }
+    variables.emplace_back("LC_ALL=C.UTF-8");
+    return variables;
+}
+
+int run_print_service(const std::vector<std::string>& argv, std::string& output) {
+    std::vector<std::string> variables = print_service_environment();
+    std::vector<char*> envp;
+    for (std::string& v : variables)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
+    return spawn_and_collect(argv, envp.data(), output, 65536);
+}
+
+} // namespace
+
+int run_program(const std::vector<std::string>& argv, std::string& output, size_t limit) {
+    return spawn_and_collect(argv, environ, output, limit);
 }
 
 bool run_program_output(const std::vector<std::string>& argv, std::string& output, size_t limit) {
@@ -109,9 +149,47 @@ PRINTER_STATUS parse_printer_state(const std::string& lpstatP) {
     return PS_READY;
 }
 
+bool parse_printer_option(const std::string& lpoptions, const std::string& option,
+                          std::string& value) {
+    // Words separated by blanks; quotes and backslashes as a shell reads them.
+    size_t i = 0;
+    const size_t n = lpoptions.size();
+    while (i < n) {
+        while (i < n && (lpoptions[i] == ' ' || lpoptions[i] == '\t' || lpoptions[i] == '\n'))
+            ++i;
+        std::string word;
+        char quote = 0;
+        for (; i < n; ++i) {
+            const char c = lpoptions[i];
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+                else if (c == '\\' && quote == '"' && i + 1 < n)
+                    word.push_back(lpoptions[++i]);
+                else
+                    word.push_back(c);
+            } else if (c == '\'' || c == '"') {
+                quote = c;
+            } else if (c == '\\' && i + 1 < n) {
+                word.push_back(lpoptions[++i]);
+            } else if (c == ' ' || c == '\t' || c == '\n') {
+                break;
+            } else {
+                word.push_back(c);
+            }
+        }
+        if (word.size() > option.size() && word.compare(0, option.size(), option) == 0 &&
+            word[option.size()] == '=') {
+            value = word.substr(option.size() + 1);
+            return true;
+        }
+    }
+    return false;
+}
+
 std::vector<std::u16string> get_system_printers() {
     std::string output;
-    if (!run_program_output({"lpstat", "-e"}, output)) return {};
+    if (run_print_service({"lpstat", "-e"}, output) != 0) return {};
     return parse_printer_list(output);
 }
 
@@ -119,11 +197,60 @@ int get_system_printers_count() {
     return int(get_system_printers().size());
 }
 
+QV_printer* get_printer() {
+    static QV_printer printer;
+    std::string output;
+    if (run_print_service({"lpstat", "-e"}, output) != 0) return nullptr;
+    const std::u16string chosen =
+        printer.PrinterIndex >= 0 && size_t(printer.PrinterIndex) < printer.Printers.size()
+            ? printer.Printers[size_t(printer.PrinterIndex)]
+            : std::u16string();
+    printer.Printers = parse_printer_list(output);
+    const auto found = std::find(printer.Printers.begin(), printer.Printers.end(), chosen);
+    printer.PrinterIndex = chosen.empty() || found == printer.Printers.end()
+                               ? -1
+                               : int(found - printer.Printers.begin());
+    return &printer;
+}
+
+void get_printer_data(QV_printer* printer, int index, std::u16string* name, std::u16string* port) {
+    if (!printer || index < 0 || size_t(index) >= printer->Printers.size()) return;
+    printer->PrinterIndex = index;
+    const std::u16string& chosen = printer->Printers[size_t(index)];
+    if (name) *name = chosen;
+    if (!port) return;
+    port->clear();
+    // A name is one argument of its own and never an option.
+    if (chosen.empty() || chosen[0] == u'-') return;
+    std::string output, uri;
+    if (run_print_service({"lpoptions", "-p", QString::fromStdU16String(chosen).toStdString()},
+                          output) == 0 &&
+        parse_printer_option(output, "device-uri", uri))
+        *port = from_utf8(uri);
+}
+
 bool get_default_printer_name(std::u16string& name) {
     name.clear();
     std::string output;
-    if (!run_program_output({"lpstat", "-d"}, output)) return false;
+    if (run_print_service({"lpstat", "-d"}, output) != 0) return false;
     return parse_default_printer(output, name);
+}
+
+QV_printer* get_system_default_printer_name(std::u16string& name) {
+    if (!get_default_printer_name(name)) return nullptr;
+    QV_printer* printer = get_printer();
+    if (!printer) name.clear();
+    return printer;
+}
+
+QV_printer* set_system_default_printer() {
+    std::u16string name;
+    QV_printer* printer = get_system_default_printer_name(name);
+    if (!printer) return nullptr;
+    const auto found = std::find(printer->Printers.begin(), printer->Printers.end(), name);
+    if (found != printer->Printers.end())
+        printer->PrinterIndex = int(found - printer->Printers.begin());
+    return printer;
 }
 
 bool is_printer_ready(const std::u16string& printer, PRINTER_STATUS* status) {
@@ -132,7 +259,7 @@ bool is_printer_ready(const std::u16string& printer, PRINTER_STATUS* status) {
     if (!printer.empty() && printer[0] != u'-') {
         std::string output;
         const std::string name = QString::fromStdU16String(printer).toStdString();
-        const int exit = run_program({"lpstat", "-p", name}, output, 65536);
+        const int exit = run_print_service({"lpstat", "-p", name}, output);
         if (exit < 0) return false; // the service could not be asked
         state = exit == 0 ? parse_printer_state(output) : PS_NO_PRINTER;
     }
@@ -160,8 +287,51 @@ bool get_default_browser(std::u16string& program, const std::u16string& extensio
     return true;
 }
 
+namespace {
+
+// Asks the desktop's file manager on the session bus to show the file
+// selected; false when no file manager takes the call (no bus, no such
+// service, an error or no answer within a few seconds). The connection is
+// made for the call and dropped after it, so the bus is looked up anew
+// every time.
+bool show_item_on_bus(const QString& file) {
+#ifdef TAVRO_HAVE_DBUS
+    if (!QCoreApplication::instance()) return false;
+    // The session bus of this login: where the environment names it, else
+    // the usual socket of the user's runtime folder (no bus is started).
+    QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    if (address.isEmpty()) {
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        if (runtime.isEmpty() || !QFileInfo::exists(runtime + QStringLiteral("/bus"))) return false;
+        address = QStringLiteral("unix:path=") + runtime + QStringLiteral("/bus");
+    }
+    const QString connection = QStringLiteral("tavro.file_manager");
+    bool shown = false;
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(address, connection);
+        if (bus.isConnected()) {
+            QDBusMessage call = QDBusMessage::createMethodCall(
+                QStringLiteral("org.freedesktop.FileManager1"),
+                QStringLiteral("/org/freedesktop/FileManager1"),
+                QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+            call << QStringList{QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)}
+                 << QString();
+            shown = bus.call(call, QDBus::Block, 3000).type() == QDBusMessage::ReplyMessage;
+        }
+    }
+    QDBusConnection::disconnectFromBus(connection);
+    return shown;
+#else
+    (void)file;
+    return false;
+#endif
+}
+
+} // namespace
+
 bool browse_to_file(const std::u16string& path) {
     const QFileInfo file(QString::fromStdU16String(path));
     if (path.empty() || !file.exists()) return false;
+    if (show_item_on_bus(file.absoluteFilePath())) return true;
     return win::shell_open(file.absolutePath().toStdU16String()) > 32;
 }

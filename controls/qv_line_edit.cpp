@@ -224,20 +224,35 @@ void QV_standard_edit::DoExit() {
     QTimer::singleShot(0, Widget(), [this] { SetFocus(); });
 }
 
-void QV_standard_edit::KeyDown(WORD& key, TShiftState shift) {
+bool edit_common_key_down(bool insertMode, WORD& key, TShiftState shift, bool& aborted,
+                          const std::function<void()>& inherited,
+                          const std::function<void()>& selectAll,
+                          const std::function<void()>& restore) {
     const TShiftState keys = shift & (ssShift | ssAlt | ssCtrl);
-    if (key == VK_INSERT && keys == 0 && check_replace_insert_mode(insertMode_, key, shift)) return;
-    if (key == 'A' && keys == ssCtrl) Perform(EM_SETSEL, 0, -1);
-    TEdit::KeyDown(key, shift);
+    if (key == VK_INSERT && keys == 0 && check_replace_insert_mode(insertMode, key, shift))
+        return false;
+    if (key == 'A' && keys == ssCtrl) selectAll();
+    inherited();
     if (key == VK_ESCAPE) {
-        return_contents();
-        SelectAll();
-        aborted_ = true;
+        restore();
+        selectAll();
+        aborted = true;
     }
+    return true;
+}
+
+void edit_button_key(WORD key, QV_edit_button* button) {
+    if (key == VK_F4 && button && button->Visible() && button->OnClick) button->OnClick(button);
+}
+
+void QV_standard_edit::KeyDown(WORD& key, TShiftState shift) {
+    if (!edit_common_key_down(
+            insertMode_, key, shift, aborted_, [&] { TEdit::KeyDown(key, shift); },
+            [this] { SelectAll(); }, [this] { return_contents(); }))
+        return;
     if (grid_capability.key_down(key, shift)) return;
     if (key == VK_RETURN) select_next();
-    if (key == VK_F4 && button_ && button_->Visible() && button_->OnClick)
-        button_->OnClick(button_);
+    edit_button_key(key, button_);
 }
 
 void QV_standard_edit::check_char_range(char16_t& key) {

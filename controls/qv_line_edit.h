@@ -27,6 +27,8 @@
 #include <QPointer>
 #include <string>
 
+#include <functional>
+
 #include "controls/qv_edit_family.h"
 #include "controls/qv_grid_capability.h"
 #include "controls/qv_insert_mode.h"
@@ -35,6 +37,21 @@
 #include "platform/vcl/graphics/image_list.h"
 
 enum EDIT_BUTTON_type { EBT_COMBO = 0, EBT_IMAGE = 1 };
+
+class QV_edit_button;
+
+// What the line and multi-line edits do alike with a key pressed, around
+// their inherited key handling (`inherited`): a plain Insert asks the
+// application to switch the insert mode and, when it does, goes no further
+// (false); Ctrl+A selects the whole text; after the inherited handling, Esc
+// puts back the contents saved on entry (`restore`), selects them and sets
+// `aborted`. True when the key goes on to the edit's own keys.
+bool edit_common_key_down(bool insertMode, WORD& key, TShiftState shift, bool& aborted,
+                          const std::function<void()>& inherited,
+                          const std::function<void()>& selectAll,
+                          const std::function<void()>& restore);
+// F4 presses the edit's button when it is shown and has a click handler.
+void edit_button_key(WORD key, QV_edit_button* button);
 
 class QV_edit_button : public TSpeedButton {
 public:

@@ -191,16 +191,11 @@ void QV_multi_edit::Change() {
 
 void QV_multi_edit::KeyDown(WORD& key, TShiftState shift) {
     keyShift_ = shift;
-    const TShiftState keys = shift & (ssShift | ssAlt | ssCtrl);
     const bool ctrl = (shift & ssCtrl) != 0;
-    if (key == VK_INSERT && keys == 0 && check_replace_insert_mode(insertMode_, key, shift)) return;
-    if (key == 'A' && keys == ssCtrl) selectAllText();
-    TMemo::KeyDown(key, shift);
-    if (key == VK_ESCAPE) {
-        return_contents();
-        selectAllText();
-        aborted_ = true;
-    }
+    if (!edit_common_key_down(
+            insertMode_, key, shift, aborted_, [&] { TMemo::KeyDown(key, shift); },
+            [this] { selectAllText(); }, [this] { return_contents(); }))
+        return;
     if (key == VK_UP || key == VK_DOWN) {
         // One of plain and Ctrl stays in the text, the other leaves the cell.
         if (ctrl == ArrowGoToNextCtrl) return;
@@ -228,8 +223,7 @@ void QV_multi_edit::KeyDown(WORD& key, TShiftState shift) {
         key = 0; // not typed
         return;
     }
-    if (key == VK_F4 && button_ && button_->Visible() && button_->OnClick)
-        button_->OnClick(button_);
+    edit_button_key(key, button_);
 }
 
 void QV_multi_edit::KeyPress(char16_t& key) {

@@ -169,16 +169,7 @@ void ListPanel::createControls() {
 }
 
 void ListPanel::initControls() {
-    INIT_GRID init{};
-    init.ColCount = 5;
-    init.RowCount = 2;
-    init.AlignColId = -2;
-    init.FixedCols = 1;
-    init.FixedRows = 1;
-    std::snprintf(init.Id, sizeof init.Id, "%s", "GridObjectList");
-    init.TreeColId = 0;
-    grid->init_grid(&init, listColumns, nullptr);
-    grid->setShowButtonAndMenu(false);
+    initPanelGrid(grid, "GridObjectList", 5, -2, 0, listColumns, nullptr);
     grid->Columns().Column(2)->Align = true;
     grid->Columns().Column(3)->Align = true;
     setupGrid();
@@ -186,8 +177,7 @@ void ListPanel::initControls() {
 
 void ListPanel::setImages(TImageList* images) {
     popupMenu->SetImages(images);
-    for (QV_custom_button* button : buttons)
-        if (!button->Separator()) button->setImageList(images);
+    setButtonImages(buttons, images);
 }
 
 void ListPanel::fetchInfos() {

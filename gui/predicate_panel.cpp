@@ -66,6 +66,25 @@ std::u16string hostText(const char* key) {
     return text ? std::u16string(text) : std::u16string();
 }
 
+void initPanelGrid(QV_tree_grid* grid, const char* layoutId, int colCount, int alignColId,
+                   int treeColId, const GRID_COLUMN* columns, Smp_Node* first) {
+    INIT_GRID init{};
+    init.ColCount = colCount;
+    init.RowCount = 2;
+    init.AlignColId = alignColId;
+    init.FixedCols = 1;
+    init.FixedRows = 1;
+    std::snprintf(init.Id, sizeof init.Id, "%s", layoutId);
+    init.TreeColId = treeColId;
+    grid->init_grid(&init, columns, first);
+    grid->setShowButtonAndMenu(false);
+}
+
+void setButtonImages(const std::vector<QV_custom_button*>& buttons, TImageList* images) {
+    for (QV_custom_button* button : buttons)
+        if (!button->Separator()) button->setImageList(images);
+}
+
 // --- Panel and ObjectCountPanel -----------------------------------------------------
 
 void Panel::setParentControl(TWinControl* parent, TAlign alignment) {
@@ -295,20 +314,11 @@ void PredicatePanel::createControls() {
 }
 
 void PredicatePanel::initControls() {
-    INIT_GRID init{};
-    init.ColCount = 7;
-    init.RowCount = 2;
-    init.AlignColId = ColValue;
-    init.FixedCols = 1;
-    init.FixedRows = 1;
-    std::snprintf(init.Id, sizeof init.Id, "%s", "GridObjectSelector");
-    init.TreeColId = ColType;
-    grid->init_grid(&init, predicateColumns,
-                    rootNode && rootNode->first_child ? rootNode->first_child : nullptr);
+    initPanelGrid(grid, "GridObjectSelector", 7, ColValue, ColType, predicateColumns,
+                  rootNode && rootNode->first_child ? rootNode->first_child : nullptr);
     grid->setColEditors(ColType, comboType);
     grid->setColEditors(ColOperation, comboOperation);
     grid->setColEditors(ColValue, comboValue);
-    grid->setShowButtonAndMenu(false);
     if (!isInclude) {
         grid->ColDisable(ColColor, true);
         grid->ColDisable(ColWithChildren, true);
@@ -319,8 +329,7 @@ void PredicatePanel::initControls() {
 
 void PredicatePanel::setImages(TImageList* list) {
     gridMenu->SetImages(list);
-    for (QV_custom_button* button : buttons)
-        if (!button->Separator()) button->setImageList(list);
+    setButtonImages(buttons, list);
 }
 
 void PredicatePanel::onModelLoaded() {
@@ -368,8 +377,14 @@ void PredicatePanel::createPredicateTree() {
 }
 
 void PredicatePanel::updateView(bool changed) {
+    // Letting go of the old tree empties the grid for a moment: the cursor
+    // goes back to the row it was on (or the last one).
+    const int row = grid ? grid->Row() : -1;
     createPredicateTree();
-    if (grid) grid->setRoot(rootNode ? rootNode->first_child : nullptr);
+    if (grid) {
+        grid->setRoot(rootNode ? rootNode->first_child : nullptr);
+        if (row >= grid->FixedRows() && row != grid->Row()) grid->setRow(row);
+    }
     if (root && comboAndOr) {
         if (auto* group = dynamic_cast<predicate::Bool*>(root))
             comboAndOr->SetItemIndex(group->mode);

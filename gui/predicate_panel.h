@@ -43,11 +43,21 @@ class TImageList;
 class TCanvas;
 class GridCellData;
 struct GridEditorCell;
+struct GRID_COLUMN;
 
 namespace gui {
 
 // The host's text of a key, empty without a plug-in or a text.
 std::u16string hostText(const char* key);
+
+// Sets a panel's tree grid up once from its column table: two rows, one of
+// them and one column fixed, the stored layout's id, the tree and align
+// columns, the first node shown (none for an empty grid), and no header menu
+// button.
+void initPanelGrid(QV_tree_grid* grid, const char* layoutId, int colCount, int alignColId,
+                   int treeColId, const GRID_COLUMN* columns, Smp_Node* first);
+// Gives the panel's tool buttons (separators left out) the image list.
+void setButtonImages(const std::vector<QV_custom_button*>& buttons, TImageList* images);
 
 // Hears of the end of a panel's control (the one it is told of through
 // FreeNotification), so the panel forgets the controls that end with it.

@@ -14,6 +14,8 @@
 #include "platform/vcl/forms/pages.h"
 #include "platform/win/code_page.h"
 #include "platform/win/guid.h"
+#include "plugin/plugin.h"
+#include "plugin_sdk/plugin_entry.h"
 #include "report/objects/info.h"
 
 namespace gui {
@@ -58,7 +60,7 @@ void SelectorPanel::controlsEnding() {
         radio = nullptr;
     label = nullptr;
     editName = nullptr;
-    buttonShowMatched = buttonShowUnmatched = buttonSelect = nullptr;
+    buttonLoad = buttonSave = buttonShowMatched = buttonShowUnmatched = buttonSelect = nullptr;
     pageControl = nullptr;
     pageInclude = pageExclude = pageList = nullptr;
 }
@@ -110,25 +112,36 @@ void SelectorPanel::createControls() {
     editName->SetReadOnly(true);
     editName->SetBounds(60, 8, selectorBar->Width() - 176, 21);
     editName->SetAlign(alClient);
-    auto addButton = [this](const char* hint, int image, TNotifyEvent click) {
+    // A caption key makes a button with its caption, sized to fit; without
+    // one the button shows only its picture.
+    auto addButton = [this](const char* caption, const char* hint, int image, TNotifyEvent click) {
         auto* button = new QV_custom_button(mainPanel);
         button->SetParent(selectorBar);
         button->SetAlign(alRight);
         button->ShowHint = true;
         button->SetHint(hostText(hint));
         button->setImageIndex(image);
-        button->setShowCaption(false);
-        button->SetWidth(25);
+        if (caption) {
+            button->SetCaption(hostText(caption));
+            button->SetAutoSize(true);
+        } else {
+            button->setShowCaption(false);
+            button->SetWidth(25);
+        }
         button->OnClick = std::move(click);
         return button;
     };
     // alRight buttons: the last one made stands leftmost.
-    buttonSelect =
-        addButton("text.SelectMatchingObjects", 4, [this](TObject* s) { buttonSelectOnClick(s); });
-    buttonShowUnmatched = addButton("text.ShowNonMatchingObjects", 3,
+    buttonSelect = addButton(nullptr, "text.SelectMatchingObjects", 4,
+                             [this](TObject* s) { buttonSelectOnClick(s); });
+    buttonShowUnmatched = addButton(nullptr, "text.ShowNonMatchingObjects", 3,
                                     [this](TObject* s) { buttonShowUnmatchedOnClick(s); });
-    buttonShowMatched = addButton("text.ShowMatchingObjects", 2,
+    buttonShowMatched = addButton(nullptr, "text.ShowMatchingObjects", 2,
                                   [this](TObject* s) { buttonShowMatchedOnClick(s); });
+    buttonSave = addButton("text.Save", "text.SaveToLibrary", 1,
+                           [this](TObject* s) { buttonSaveOnClick(s); });
+    buttonLoad = addButton("text.Load", "text.LoadFromLibrary", 0,
+                           [this](TObject* s) { buttonLoadOnClick(s); });
 
     pageControl = new TPageControl(mainPanel);
     pageControl->SetParent(mainPanel);
@@ -172,7 +185,8 @@ void SelectorPanel::initControls() {
 }
 
 void SelectorPanel::setImages(TImageList* buttonImages, TImageList* panelImages) {
-    for (QV_custom_button* button : {buttonShowMatched, buttonShowUnmatched, buttonSelect})
+    for (QV_custom_button* button :
+         {buttonLoad, buttonSave, buttonShowMatched, buttonShowUnmatched, buttonSelect})
         if (button) button->setImageList(buttonImages);
     includePanel.setImages(panelImages);
     excludePanel.setImages(panelImages);
@@ -284,6 +298,18 @@ void SelectorPanel::buttonSelectOnClick(TObject*) {
     std::vector<uint64_t> ids;
     objectsInfo.getObjects(ids, *selector);
     objectsInfo.selectObjects(ids);
+}
+
+void SelectorPanel::buttonLoadOnClick(TObject*) {
+    if (Plugin* app = static_cast<Plugin*>(plugin)) setNewSelector(app->loadSelectorFromLibrary());
+}
+
+void SelectorPanel::buttonSaveOnClick(TObject*) {
+    Plugin* app = static_cast<Plugin*>(plugin);
+    if (!app || !selector) return;
+    app->saveSelectorToLibrary(selector);
+    // Saving may have renamed it.
+    if (editName) editName->SetText(selector->name);
 }
 
 void SelectorPanel::setNewSelector(const predicate::Selector* source) {

@@ -5,10 +5,10 @@
 // library and trying the selector out in the host's view; pages below hold
 // the Include and Exclude condition groups (gui::PredicatePanel) and the
 // object list (gui::ListPanel). The page captions carry the counts the
-// pages last showed (the selector library's Load and Save come with the
-// library window); any change made on a page gives the selector a new
-// GUID (an edited selector is a new library item), a change of mode does
-// not.
+// pages last showed. Load takes a copy of a selector chosen in the selector
+// library (the template's own object list stays), Save stores the selector
+// there. Any change made on a page gives the selector a new GUID (an
+// edited selector is a new library item), a change of mode does not.
 #include <string>
 
 #include "gui/list_panel.h"
@@ -60,6 +60,11 @@ public:
     void predicatePanelOnObjectCountChanged(ObjectCountPanel* panel, int count);
     void predicatePanelOnModified(ObjectCountPanel* panel, bool modified);
     void radioOnClick(TObject* sender);
+    // The selector library's window: open (a cancelled window changes
+    // nothing) and save (the name field then shows the name it was saved
+    // with).
+    void buttonLoadOnClick(TObject* sender);
+    void buttonSaveOnClick(TObject* sender);
     void buttonShowMatchedOnClick(TObject* sender);
     void buttonShowUnmatchedOnClick(TObject* sender);
     void buttonSelectOnClick(TObject* sender);
@@ -77,6 +82,8 @@ public:
     QV_Panel* selectorBar = nullptr;
     TLabel* label = nullptr;
     TEdit* editName = nullptr;
+    QV_custom_button* buttonLoad = nullptr;
+    QV_custom_button* buttonSave = nullptr;
     QV_custom_button* buttonShowMatched = nullptr;
     QV_custom_button* buttonShowUnmatched = nullptr;
     QV_custom_button* buttonSelect = nullptr;

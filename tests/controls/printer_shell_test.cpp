@@ -1,19 +1,33 @@
 // Printers and the desktop's programs: the print service's answers read as
 // tables, and the real functions run against small stand-in programs on
-// PATH (a print service with a paused and an offline printer, and none at
-// all), the program for a file type asked of the desktop without any file
-// being created, and unsafe extensions refused.
+// PATH (a print service with a paused and an offline printer that answers
+// in Polish unless asked in the C locale, and none at all), the printer
+// object choosing the default printer, the program for a file type asked of
+// the desktop without any file being created, unsafe extensions refused,
+// and a file shown by a file manager on a bus of the test's own, or its
+// folder opened where none answers.
 #include "controls/printer_shell.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#ifdef TAVRO_HAVE_DBUS
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#endif
 
 #include "tests/common/gui_test_env.h"
+#include "tests/common/temp_dir.h"
 
 namespace printer_shell_test {
 
@@ -85,6 +99,77 @@ TEST(PrinterShell, PrintersComeFromThePrintService) {
     EXPECT_EQ(status, PS_NO_PRINTER);
 }
 
+TEST(PrinterShell, PrinterOptionsAreRead) {
+    struct Case {
+        const char* text;
+        const char* option;
+        bool found;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"copies=1 device-uri=usb://Maker/Model?serial=7 finishings=3\n", "device-uri", true,
+         "usb://Maker/Model?serial=7"},
+        {"printer-info='Office, 2nd floor' device-uri='ipp://host/printers/a b'", "device-uri",
+         true, "ipp://host/printers/a b"},
+        {"device-uri=\"x\\\"y\" my-device-uri=z", "device-uri", true, "x\"y"},
+        {"my-device-uri=z device-uri-extra=w", "device-uri", false, ""},
+        {"printer-info=a\\ b", "printer-info", true, "a b"},
+        {"", "device-uri", false, ""},
+    };
+    for (const Case& c : cases) {
+        std::string value;
+        EXPECT_EQ(parse_printer_option(c.text, c.option, value), c.found) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+    }
+}
+
+TEST(PrinterShell, ThePrinterObjectChoosesTheDefaultPrinter) {
+    FakePath path;
+    // The print service answers in the user's language unless it is asked
+    // in the C locale.
+    path.program("lpstat",
+                 "[ \"$LC_ALL\" = C.UTF-8 ] || { echo 'domyslny cel systemowy: lab'; exit 0; }\n"
+                 "case \"$1\" in\n"
+                 "-e) printf 'office\\nlab\\n' ;;\n"
+                 "-d) echo 'system default destination: lab' ;;\n"
+                 "esac\n");
+    path.program("lpoptions",
+                 "[ \"$1\" = -p ] || exit 1\n"
+                 "case \"$2\" in\n"
+                 "office) echo \"copies=1 device-uri=usb://Maker/M1 printer-info='A b'\" ;;\n"
+                 "lab) echo \"device-uri='ipp://host/printers/lab 2'\" ;;\n"
+                 "*) echo 'lpoptions: Unknown printer or class.' >&2; exit 1 ;;\n"
+                 "esac\n");
+    std::u16string name;
+    QV_printer* printer = get_system_default_printer_name(name);
+    ASSERT_NE(printer, nullptr);
+    EXPECT_EQ(name, u"lab");
+    EXPECT_EQ(printer->Printers, (std::vector<std::u16string>{u"office", u"lab"}));
+    EXPECT_EQ(printer, get_printer()) << "one printer object";
+
+    std::u16string port;
+    get_printer_data(printer, 0, &name, &port);
+    EXPECT_EQ(printer->PrinterIndex, 0);
+    EXPECT_EQ(name, u"office");
+    EXPECT_EQ(port, u"usb://Maker/M1");
+    get_printer_data(printer, 1, nullptr, &port);
+    EXPECT_EQ(port, u"ipp://host/printers/lab 2");
+    EXPECT_EQ(printer->PrinterIndex, 1);
+    // An index outside the list (or no printer object) leaves everything as it was.
+    name = u"kept";
+    port = u"kept";
+    for (int index : {-1, 2, 100})
+        get_printer_data(printer, index, &name, &port);
+    get_printer_data(nullptr, 0, &name, &port);
+    EXPECT_EQ(name, u"kept");
+    EXPECT_EQ(port, u"kept");
+    EXPECT_EQ(printer->PrinterIndex, 1);
+
+    get_printer_data(printer, 0, nullptr, nullptr);
+    EXPECT_EQ(set_system_default_printer(), printer);
+    EXPECT_EQ(printer->PrinterIndex, 1) << "the default printer chosen";
+}
+
 TEST(PrinterShell, WithoutAPrintServiceThereAreNoPrinters) {
     FakePath path; // no lpstat
     EXPECT_TRUE(get_system_printers().empty());
@@ -97,6 +182,11 @@ TEST(PrinterShell, WithoutAPrintServiceThereAreNoPrinters) {
     EXPECT_EQ(status, PS_PAUSED) << "left as it was";
     EXPECT_FALSE(is_printer_ready(u"", &status));
     EXPECT_EQ(status, PS_NO_PRINTER);
+    EXPECT_EQ(get_printer(), nullptr);
+    name = u"old";
+    EXPECT_EQ(get_system_default_printer_name(name), nullptr);
+    EXPECT_EQ(name, u"");
+    EXPECT_EQ(set_system_default_printer(), nullptr);
 }
 
 TEST(PrinterShell, TheProgramForAFileTypeIsAskedOfTheDesktop) {
@@ -115,7 +205,127 @@ TEST(PrinterShell, TheProgramForAFileTypeIsAskedOfTheDesktop) {
         EXPECT_FALSE(get_default_browser(program, bad));
     EXPECT_EQ(QDir::current().entryList(QDir::Files | QDir::Hidden), before)
         << "no file in the current folder";
-    EXPECT_FALSE(browse_to_file(u"/no/such/file/anywhere.txt"));
 }
+
+// Waits (at most a few seconds) for a file a started program writes.
+QString WaitForFile(const QString& path) {
+    QElapsedTimer timer;
+    timer.start();
+    QFile file(path);
+    while (timer.elapsed() < 5000) {
+        if (file.exists() && file.size() > 0 && file.open(QIODevice::ReadOnly))
+            return QString::fromUtf8(file.readAll()).trimmed();
+        QThread::msleep(20);
+    }
+    return {};
+}
+
+// A folder with a file to show, and a stand-in xdg-open that writes what it
+// was asked to open.
+struct FileToShow {
+    FakePath path;
+    QTemporaryDir files;
+    QString file = files.filePath(QStringLiteral("plan a.txt"));
+    QString opened = path.dir.filePath(QStringLiteral("opened"));
+    FileToShow() {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        path.program(QStringLiteral("xdg-open"), "printf '%s' \"$1\" > '" + opened + "'\n");
+    }
+};
+
+TEST(PrinterShell, WithoutAFileManagerTheFoldersOpened) {
+    EXPECT_FALSE(browse_to_file(u"/no/such/file/anywhere.txt"));
+    EXPECT_FALSE(browse_to_file(u""));
+    FileToShow show;
+    ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/no/such/folder/bus");
+    EXPECT_TRUE(browse_to_file(show.file.toStdU16String()));
+    EXPECT_EQ(WaitForFile(show.opened), show.files.path());
+}
+
+#ifdef TAVRO_HAVE_DBUS
+// A session bus of the test's own.
+struct PrivateBus {
+    QProcess daemon;
+    QString address;
+    PrivateBus() {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (program.isEmpty()) return;
+        daemon.start(program, {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                               QStringLiteral("--print-address=1")});
+        if (!daemon.waitForStarted(5000)) return;
+        while (!daemon.canReadLine() && daemon.waitForReadyRead(5000)) {
+        }
+        address = QString::fromUtf8(daemon.readLine()).trimmed();
+    }
+    ~PrivateBus() {
+        daemon.kill();
+        daemon.waitForFinished(5000);
+    }
+};
+
+// The file manager's ShowItems, answered in a thread of its own (the caller
+// waits for the answer).
+class FakeFileManager : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.member() != QStringLiteral("ShowItems")) return false;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            items = message.arguments().value(0).toStringList();
+        }
+        connection.send(message.createReply());
+        return true;
+    }
+    QStringList shown() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return items;
+    }
+
+private:
+    std::mutex mutex;
+    QStringList items;
+};
+
+TEST(PrinterShell, TheFileManagerShowsTheFileSelected) {
+    PrivateBus bus;
+    if (bus.address.isEmpty()) GTEST_SKIP() << "no dbus-daemon to run a bus";
+    FileToShow show;
+    ScopedEnv variable("DBUS_SESSION_BUS_ADDRESS", bus.address.toUtf8().constData());
+
+    // No file manager on the bus: the folder is opened.
+    EXPECT_TRUE(browse_to_file(show.file.toStdU16String()));
+    EXPECT_EQ(WaitForFile(show.opened), show.files.path());
+    QFile::remove(show.opened);
+
+    QThread thread;
+    thread.start();
+    FakeFileManager manager;
+    manager.moveToThread(&thread);
+    {
+        QDBusConnection service =
+            QDBusConnection::connectToBus(bus.address, QStringLiteral("test.file_manager"));
+        ASSERT_TRUE(service.isConnected());
+        ASSERT_TRUE(service.registerVirtualObject(QStringLiteral("/org/freedesktop/FileManager1"),
+                                                  &manager));
+        ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+    }
+    EXPECT_TRUE(browse_to_file(show.file.toStdU16String()));
+    EXPECT_EQ(manager.shown(),
+              QStringList{QUrl::fromLocalFile(show.file).toString(QUrl::FullyEncoded)});
+    EXPECT_TRUE(manager.shown().value(0).endsWith(QStringLiteral("/plan%20a.txt")));
+    QThread::msleep(100);
+    EXPECT_FALSE(QFile::exists(show.opened)) << "the folder is not opened as well";
+
+    QDBusConnection::disconnectFromBus(QStringLiteral("test.file_manager"));
+    // Back to this thread (moved by its own thread) before it ends.
+    QThread* here = QThread::currentThread();
+    QMetaObject::invokeMethod(
+        &manager, [&manager, here] { manager.moveToThread(here); }, Qt::BlockingQueuedConnection);
+    thread.quit();
+    thread.wait();
+}
+#endif
 
 } // namespace printer_shell_test

@@ -1,8 +1,8 @@
-// The property chooser over a property map of known entries (the stand-in
-// host answers a text key with the key itself): filtering as the user types
-// with highlighted matches, the property-set mode, the list without sets,
-// ticks kept across rebuilds by what they show, sorting by a header click,
-// and the modal entry points answered through the automation.
+// The property chooser over a property map of known entries (its texts the
+// English language file's, through the stand-in host): filtering as the
+// user types with highlighted matches, the property-set mode, the list
+// without sets, ticks kept across rebuilds by what they show, sorting by a
+// header click, and the modal entry points answered through the automation.
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -107,10 +107,10 @@ protected:
 TEST_F(ChooserTest, AllEntriesUnderTheirHeadingsSortedByName) {
     open(TformPropertyChoose::SingleProperty);
     EXPECT_EQ(rows(), (std::vector<std::u16string>{
-                          u"text.Materials", u"text.Materials|", u"text.Properties",
-                          u"Height|Dimensions", u"IsExternal|Pset_WallCommon", u"Name|Identity",
-                          u"Tag|Identity", u"Width|Dimensions", u"Width|Pset_WallCommon"}));
-    EXPECT_EQ(dialog->Caption(), u"text.AddColumn");
+                          u"Materials", u"Materials|", u"Properties", u"Height|Dimensions",
+                          u"IsExternal|Pset_WallCommon", u"Name|Identity", u"Tag|Identity",
+                          u"Width|Dimensions", u"Width|Pset_WallCommon"}));
+    EXPECT_EQ(dialog->Caption(), u"Add column");
     // A heading in navy and bold; the first entry is selected, so OK is on.
     EXPECT_EQ(cell(TformPropertyChoose::ColName, 1).textColor, TColor(0x800000));
     EXPECT_TRUE(cell(TformPropertyChoose::ColName, 1).IsStateFlag(GCS_BOLD));
@@ -123,7 +123,7 @@ TEST_F(ChooserTest, TypingWNarrowsAndHighlights) {
     press(u'w');
     EXPECT_EQ(dialog->filterEdit->Text(), u"w");
     // The name or the set holds a w in either case (not the value: W1).
-    const std::vector<std::u16string> expected = {u"text.Properties", u"IsExternal|Pset_WallCommon",
+    const std::vector<std::u16string> expected = {u"Properties", u"IsExternal|Pset_WallCommon",
                                                   u"Width|Dimensions", u"Width|Pset_WallCommon"};
     EXPECT_EQ(rows(), expected);
     const int row = rowOf(u"Width", u"Pset_WallCommon");
@@ -140,7 +140,7 @@ TEST_F(ChooserTest, TypingWNarrowsAndHighlights) {
     dialog->actionCaseSensitive->Execute();
     // Backspace and Ctrl+Backspace in the grid edit the filter.
     press(u'i');
-    EXPECT_EQ(rows(), (std::vector<std::u16string>{u"text.Properties", u"Width|Dimensions",
+    EXPECT_EQ(rows(), (std::vector<std::u16string>{u"Properties", u"Width|Dimensions",
                                                    u"Width|Pset_WallCommon"}));
     press(u'\b');
     EXPECT_EQ(dialog->filterEdit->Text(), u"w");
@@ -156,9 +156,9 @@ TEST_F(ChooserTest, PropertySetModeListsOnlyTheSetsOfTheName) {
     width.set = u"Dimensions";
     width.name = u"Width";
     open(TformPropertyChoose::PropertySet, width);
-    EXPECT_EQ(rows(), (std::vector<std::u16string>{u"text.Properties", u"Width|Dimensions",
+    EXPECT_EQ(rows(), (std::vector<std::u16string>{u"Properties", u"Width|Dimensions",
                                                    u"Width|Pset_WallCommon"}));
-    EXPECT_EQ(dialog->Caption(), u"text.ChangePropertySet: Width");
+    EXPECT_EQ(dialog->Caption(), u"Change property set: Width");
     dialog->formOnShow(dialog);
     EXPECT_EQ(dialog->nodeOfRow()->set, u"Dimensions"); // the initial property selected
     EXPECT_TRUE(cell(TformPropertyChoose::ColName, grid().Row()).IsStateFlag(GCS_BOLD));
@@ -187,7 +187,7 @@ TEST_F(ChooserTest, WithoutSetsEachNameOnceAndTheChoiceHasNoSet) {
 
 TEST_F(ChooserTest, TicksSurviveRebuildsAndOkReturnsThem) {
     open(TformPropertyChoose::MultipleProperties);
-    EXPECT_EQ(dialog->Caption(), u"text.AddColumns");
+    EXPECT_EQ(dialog->Caption(), u"Add columns");
     // The header's box ticks everything.
     tick(0);
     EXPECT_EQ(dialog->headerCheckState, 1);
@@ -200,7 +200,7 @@ TEST_F(ChooserTest, TicksSurviveRebuildsAndOkReturnsThem) {
     // free every node: the ticks stay and show again.
     for (char16_t k : {u'h', u'e', u'i'})
         press(k);
-    EXPECT_EQ(rows(), (std::vector<std::u16string>{u"text.Properties", u"Height|Dimensions"}));
+    EXPECT_EQ(rows(), (std::vector<std::u16string>{u"Properties", u"Height|Dimensions"}));
     EXPECT_EQ(cell(TformPropertyChoose::ColCheck, 2).checkState, gcbChecked);
     dialog->gridOnClickHead(&grid(), grid().get_col_nr(TformPropertyChoose::ColName), 0);
     press(char16_t(127));

@@ -1,10 +1,14 @@
 // The condition panel of a selector group: its rows and cell texts for a
 // selector read from XML, the edits of types, operations, values, AND/OR,
 // inserting, removing and moving checked against the selector's XML, the
-// collapsed rows kept by the condition's identity, and trying the group out
-// in the stand-in host's view. The plug-in's texts come from the stand-in
-// host, which answers a key it has no text for with the key itself.
+// collapsed rows kept by the condition's identity, trying the group out in
+// the stand-in host's view, and the in-cell editors worked with real keys
+// (Enter opens an editor, the arrows move in its list, Enter, Tab and Esc
+// leave it) with the selector they leave. The plug-in's texts are its
+// English language file's, through the stand-in host.
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -121,22 +125,22 @@ protected:
 TEST_F(PanelTest, RowsAndTextsOfASelector) {
     bind(fixtureXml);
     const std::vector<std::vector<std::u16string>> expected = {
-        {u"", u"text.Entity", u"operation.Equal", u"IfcWall"},
-        {u"text.OR", u"text.Name", u"operation.Match", u"*abc*"},
-        {u"text.OR", u"text.AND", u"", u""},
-        {u"", u"text.Entity", u"operation.Any", u"x"},
-        {u"", u"text.Description", u"operation.Match", u"a*b"},
-        {u"text.OR", u"text.OR", u"", u""},
-        {u"", u"text.Material", u"operation.Equal", u"Steel"},
+        {u"", u"Entity", u"equal", u"IfcWall"},
+        {u"OR", u"Name", u"matches", u"*abc*"},
+        {u"OR", u"AND", u"", u""},
+        {u"", u"Entity", u"any", u"x"},
+        {u"", u"Description", u"matches", u"a*b"},
+        {u"OR", u"OR", u"", u""},
+        {u"", u"Material", u"equal", u"Steel"},
         {u"", u"", u"", u""}, // the nested group's placeholder
-        {u"", u"text.PlusAdd", u"", u""},
+        {u"", u"+ Add", u"", u""},
     };
     ASSERT_EQ(grid().RowCount(), 1 + int(expected.size()));
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(rowTexts(int(i) + 1), expected[i]) << "row " << i + 1;
     // Header captions by their keys.
-    EXPECT_EQ(text(1, 0), u"column.Type");
-    EXPECT_EQ(text(6, 0), u"column.Active");
+    EXPECT_EQ(text(1, 0), u"Type");
+    EXPECT_EQ(text(6, 0), u"Active");
     // Colours: the AND/OR label grey and small, the add row grey, an
     // inactive condition silver, a value with Any silver.
     EXPECT_EQ(cell(0, 3).textColor, TColor(0x808080));
@@ -157,16 +161,14 @@ TEST_F(PanelTest, ACollapsedGroupShowsItsSummaryAndStaysCollapsed) {
     bind(fixtureXml);
     auto* group = selector.include.get(2);
     grid().expandWithEvent(panel.nodeOfRow(3), false);
-    EXPECT_EQ(text(3, 3),
-              u"(text.Entity operation.Any \"x\") text.AND (text.Description operation.Match "
-              u"\"a*b\")");
+    EXPECT_EQ(text(3, 3), u"(Entity any \"x\") AND (Description matches \"a*b\")");
     grid().ForceRedraw();
     EXPECT_EQ(grid().RowCount(), 8);
     panel.updateView(false); // a rebuild keeps it collapsed
     EXPECT_FALSE(panel.nodeOfRow(3)->is_expanded());
     // The group replaced by another (OR): a new condition, expanded, even if
     // it takes the old one's memory.
-    chooseType(3, u"text.OR");
+    chooseType(3, u"OR");
     EXPECT_NE(selector.include.get(2), group);
     EXPECT_TRUE(panel.nodeOfRow(3)->is_expanded());
     EXPECT_EQ(static_cast<predicate::Multi*>(selector.include.get(2))->count(), 2u);
@@ -175,8 +177,8 @@ TEST_F(PanelTest, ACollapsedGroupShowsItsSummaryAndStaysCollapsed) {
 TEST_F(PanelTest, AnEmptyGroupShowsTheAddRow) {
     bind("<Selector><Include Type=\"Or\"/></Selector>");
     ASSERT_EQ(grid().RowCount(), 2);
-    EXPECT_EQ(rowTexts(1), (std::vector<std::u16string>{u"", u"text.PlusAdd", u"", u""}));
-    chooseType(1, u"text.Name");
+    EXPECT_EQ(rowTexts(1), (std::vector<std::u16string>{u"", u"+ Add", u"", u""}));
+    chooseType(1, u"Name");
     EXPECT_EQ(includeXml(selector), "  <Include Type=\"Or\">\n"
                                     "    <Name Operation=\"Match\">\n"
                                     "      <Value></Value>\n"
@@ -192,10 +194,10 @@ TEST_F(PanelTest, EditsGiveTheExpectedSelector) {
         <SimpleProperty Name="Width" Operation="Greater"><Value>10</Value></SimpleProperty>
       </Include></Selector>)");
     // Entity to Name keeps operation and value.
-    chooseType(1, u"text.Name");
+    chooseType(1, u"Name");
     // Property by name to property condition: name into the name part, the
     // operation and value into the value part.
-    chooseType(2, u"text.Property");
+    chooseType(2, u"Property");
     // Operation and value of the first condition.
     current(1, 2);
     panel.comboOperationOnEnter(nullptr);
@@ -359,6 +361,149 @@ TEST_F(PanelTest, ShowMatchingInTheHostsView) {
     panel.buttonRestoreDefaultColorsOnClick(nullptr);
     EXPECT_EQ(bound_host::hostCalls({"set_object_default_color"}).size(), 1u);
     EXPECT_EQ(bound_host::hostCalls({"invalidate"}).size(), 1u);
+}
+
+// Real keys: what the focused widget gets, as the user types.
+class KeysTest : public PanelTest {
+protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        bind(R"(<Selector><Include Type="Or">
+            <Entity Operation="Equal"><Value>IfcWall</Value></Entity>
+          </Include></Selector>)");
+        before = includeXml(selector);
+    }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, key, modifiers);
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    void type(const char* text) {
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        QApplication::processEvents();
+    }
+    // Puts the cursor on the cell and opens its editor with Enter.
+    void open(int col, int row) {
+        grid().SetFocus();
+        current(row, col);
+        press(Qt::Key_Return);
+    }
+    // Moves through the open list with the arrow keys to the item.
+    void moveTo(QV_combo* combo, const std::u16string& caption) {
+        QAbstractItemView* view = combo->ComboBox()->view();
+        ASSERT_TRUE(view && view->isVisible()) << "the list is open";
+        for (int i = 0; i <= combo->ItemCount(); ++i) {
+            if (view->currentIndex().data().toString().toStdU16String() == caption) return;
+            press(Qt::Key_Down);
+        }
+        FAIL() << "no such item";
+    }
+    bool editing() { return grid().EditorMode(); }
+
+    std::string before;
+};
+
+TEST_F(KeysTest, TheTypeIsChosenFromItsListWithTheKeyboard) {
+    // Enter on the add row opens the type list; Enter in the list takes the
+    // item and ends the edit: a condition of that type is appended.
+    open(PredicatePanel::ColType, 2);
+    ASSERT_TRUE(editing());
+    EXPECT_TRUE(panel.comboType->DroppedDown());
+    moveTo(panel.comboType, u"Name");
+    press(Qt::Key_Return);
+    EXPECT_FALSE(editing());
+    EXPECT_TRUE(grid().Focused());
+    EXPECT_EQ(includeXml(selector), "  <Include Type=\"Or\">\n"
+                                    "    <Entity Operation=\"Equal\">\n"
+                                    "      <Value>IfcWall</Value>\n"
+                                    "    </Entity>\n"
+                                    "    <Name Operation=\"Match\">\n"
+                                    "      <Value></Value>\n"
+                                    "    </Name>\n"
+                                    "  </Include>\n");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(grid().Row(), 2) << "the cursor stays on the new condition";
+
+    // Entity changed to Material by keys keeps operation and value.
+    open(PredicatePanel::ColType, 1);
+    moveTo(panel.comboType, u"Material");
+    press(Qt::Key_Return);
+    EXPECT_EQ(selector.include.get(0)->getType(), predicate::Type::Material);
+    EXPECT_EQ(static_cast<predicate::PredicateWithValue*>(selector.include.get(0))->getValue(),
+              u"IfcWall");
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_F(KeysTest, EscapeLeavesTheConditionAsItWas) {
+    struct Case {
+        const char* what;
+        int col;
+        QV_combo* PredicatePanel::*combo;
+        const char16_t* item;
+    };
+    const Case cases[] = {
+        {"type", PredicatePanel::ColType, &PredicatePanel::comboType, u"AND"},
+        {"operation", PredicatePanel::ColOperation, &PredicatePanel::comboOperation,
+         u"does not match"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(c.col, 1);
+        ASSERT_TRUE(editing());
+        moveTo(panel.*c.combo, c.item);
+        press(Qt::Key_Escape);
+        if (editing()) press(Qt::Key_Escape); // the list closed first, then the editor
+        EXPECT_FALSE(editing());
+        EXPECT_EQ(includeXml(selector), before);
+        EXPECT_EQ(changes, 0);
+    }
+}
+
+TEST_F(KeysTest, TheOperationIsChosenFromItsList) {
+    open(PredicatePanel::ColOperation, 1);
+    ASSERT_TRUE(editing());
+    EXPECT_TRUE(panel.comboOperation->DroppedDown());
+    EXPECT_EQ(panel.comboOperation->Text(), u"equal") << "the list starts at it";
+    moveTo(panel.comboOperation, u"does not match");
+    press(Qt::Key_Return);
+    EXPECT_FALSE(editing());
+    EXPECT_EQ(static_cast<predicate::Entity*>(selector.include.get(0))->getOperation(),
+              predicate::Operation::NotMatch);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(text(2, 1), u"does not match");
+}
+
+TEST_F(KeysTest, TheValueIsTyped) {
+    struct Case {
+        const char* typed;
+        Qt::Key leave;
+        const char16_t* value;
+        int changes;
+    };
+    const Case cases[] = {
+        {"IfcSlab", Qt::Key_Tab, u"IfcSlab", 1},
+        {"IfcRoof", Qt::Key_Return, u"IfcRoof", 2},
+        {"IfcBeam", Qt::Key_Escape, u"IfcRoof", 2}, // Esc puts the old text back
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        open(PredicatePanel::ColValue, 1);
+        ASSERT_TRUE(editing());
+        // The model's entities are offered; Esc closes the list to type freely.
+        ASSERT_TRUE(panel.comboValue->DroppedDown());
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(editing());
+        ASSERT_FALSE(panel.comboValue->DroppedDown());
+        press(Qt::Key_A, Qt::ControlModifier);
+        type(c.typed);
+        press(c.leave);
+        if (editing()) press(c.leave);
+        EXPECT_FALSE(editing());
+        EXPECT_EQ(static_cast<predicate::Entity*>(selector.include.get(0))->getValue(), c.value);
+        EXPECT_EQ(changes, c.changes);
+    }
 }
 
 } // namespace predicate_panel_test

@@ -1,9 +1,11 @@
 // The objects page: the page captions carry the counts shown, an edit on a
 // page gives the selector a new GUID and a change of mode does not, the
-// pages follow the mode, the object list takes the host's selection, and a
-// selector file with another root element is refused. Over the stand-in
-// host with a sample model.
+// pages follow the mode, the object list takes the host's selection, a
+// selector file with another root element is refused, and the selector bar's
+// Load and Save go through the selector library's window (answered as a
+// user would). Over the stand-in host with a sample model.
 #include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -17,6 +19,7 @@
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/forms/pages.h"
 #include "platform/win/code_page.h"
+#include "plugin/gui_library.h"
 #include "report/objects/info.h"
 #include "tests/common/gui_test_env.h"
 #include "tests/plugin/plugin_host.h"
@@ -57,11 +60,11 @@ protected:
 };
 
 TEST_F(SelectorPanelTest, TheIncludeCaptionCountsTheMatchingObjects) {
-    ASSERT_EQ(panel.pageInclude->Caption(), u"text.Include");
+    ASSERT_EQ(panel.pageInclude->Caption(), u"Include");
     bound_host::host().clear_call_log();
     panel.includePanel.buttonShowMatchedOnClick(nullptr);
     // The model's dump (orvana --dump) lists 13 IfcWallStandardCase objects.
-    EXPECT_EQ(panel.pageInclude->Caption(), u"text.Include (13)");
+    EXPECT_EQ(panel.pageInclude->Caption(), u"Include (13)");
     EXPECT_EQ(bound_host::hostCalls({"set_object_visible"}).size(), 14u);
     EXPECT_EQ(bound_host::hostCalls({"invalidate"}).size(), 1u);
     // Any later change puts the plain caption back.
@@ -69,7 +72,7 @@ TEST_F(SelectorPanelTest, TheIncludeCaptionCountsTheMatchingObjects) {
     panel.includePanel.grid->getCellData(6, 1, panel.includePanel.grid->CellRect(6, 1));
     cell = panel.includePanel.grid->CellData();
     panel.includePanel.gridOnCheckboxClick(nullptr, cell);
-    EXPECT_EQ(panel.pageInclude->Caption(), u"text.Include");
+    EXPECT_EQ(panel.pageInclude->Caption(), u"Include");
 }
 
 TEST_F(SelectorPanelTest, AnEditGivesANewGuidAModeChangeDoesNot) {
@@ -138,6 +141,91 @@ TEST_F(SelectorPanelTest, AFileWithAnotherRootIsRefused) {
     selector.name = u"changed";
     EXPECT_TRUE(panel.loadFromFile(win::utf8_to_wide(saved)));
     EXPECT_EQ(selector.name, u"walls");
+}
+
+using LibraryWindow = library::TformLibrary<predicate::Selector>;
+
+// The library window a modal answer was given.
+LibraryWindow* libraryWindow(const TModalWindow& w) {
+    auto* window = dynamic_cast<LibraryWindow*>(w.form);
+    EXPECT_NE(window, nullptr);
+    return window;
+}
+
+TEST_F(SelectorPanelTest, TheSelectorBarOffersTheLibrary) {
+    // Left to right: Load, Save, then the three picture buttons.
+    ASSERT_NE(panel.buttonLoad, nullptr);
+    EXPECT_EQ(panel.buttonLoad->Caption(), u"Load");
+    EXPECT_EQ(panel.buttonLoad->Hint(), u"Load a selector from the library");
+    EXPECT_EQ(panel.buttonSave->Caption(), u"Save");
+    EXPECT_EQ(panel.buttonSave->Hint(), u"Save the selector to the library");
+    const QV_custom_button* order[] = {panel.buttonLoad, panel.buttonSave, panel.buttonShowMatched,
+                                       panel.buttonShowUnmatched, panel.buttonSelect};
+    for (size_t i = 0; i + 1 < std::size(order); ++i)
+        EXPECT_LT(order[i]->Left(), order[i + 1]->Left()) << i;
+    EXPECT_GT(panel.buttonLoad->Width(), 25) << "sized to its caption";
+}
+
+TEST_F(SelectorPanelTest, SaveStoresTheSelectorUnderTheNameGiven) {
+    const size_t before = object->selector_library->userItems.size();
+    QueueModalAnswer([](const TModalWindow& w) {
+        LibraryWindow* window = libraryWindow(w);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->editSaveName->Text(), u"walls");
+        window->editSaveName->SetText(u"outer walls");
+        window->buttonInsert->Button()->click();
+    });
+    QTest::mouseClick(panel.buttonSave->Widget(), Qt::LeftButton);
+    EXPECT_EQ(QueuedModalAnswers(), 0u);
+    EXPECT_EQ(selector.name, u"outer walls");
+    EXPECT_EQ(panel.editName->Text(), u"outer walls");
+    ASSERT_EQ(object->selector_library->userItems.size(), before + 1);
+    const auto saved = object->selector_library->userItems.find(selector.guid);
+    ASSERT_NE(saved, object->selector_library->userItems.end());
+    EXPECT_EQ(saved->second->name, u"outer walls");
+    EXPECT_EQ(saved->second->include.count(), selector.include.count());
+}
+
+TEST_F(SelectorPanelTest, LoadTakesTheChosenSelectorAndKeepsTheObjectList) {
+    predicate::Selector stored;
+    TXMLDocument document;
+    document.LoadFromXML(R"(<Selector Mode="Custom" Name="slabs"><Include Type="And">
+        <Entity Operation="Equal"><Value>IfcSlab</Value></Entity>
+        <Entity Operation="NotEqual"><Value>IfcWall</Value></Entity>
+      </Include><Exclude Type="Or"/></Selector>)");
+    stored.read(document.DocumentElement());
+    win::create_guid(stored.guid);
+    object->selector_library->addItem(stored);
+    selector.list.ids = {objectsInfo.allObjects.at(0)};
+    const int changesBefore = changes;
+
+    // Cancelling the window changes nothing.
+    QueueModalAnswer([](const TModalWindow& w) { w.form->SetModalResult(mrCancel); });
+    QTest::mouseClick(panel.buttonLoad->Widget(), Qt::LeftButton);
+    EXPECT_EQ(selector.name, u"walls");
+    EXPECT_EQ(selector.include.count(), 1u);
+
+    QueueModalAnswer([](const TModalWindow& w) {
+        LibraryWindow* window = libraryWindow(w);
+        ASSERT_NE(window, nullptr);
+        QV_tree_grid* grid = window->grid;
+        for (int r = grid->FixedRows(); r < grid->RowCount(); ++r) {
+            auto* node = static_cast<library::Node<predicate::Selector>*>(grid->getNode(r));
+            if (node && node->item && node->item->name == u"slabs") grid->setRow(r);
+        }
+        window->buttonOk->Button()->click();
+    });
+    QTest::mouseClick(panel.buttonLoad->Widget(), Qt::LeftButton);
+    EXPECT_EQ(QueuedModalAnswers(), 0u);
+    EXPECT_EQ(selector.name, u"slabs");
+    EXPECT_EQ(panel.editName->Text(), u"slabs");
+    EXPECT_EQ(selector.include.count(), 2u);
+    EXPECT_EQ(selector.include.mode, 1) << "AND";
+    EXPECT_EQ(win::guid_to_string(selector.guid), win::guid_to_string(stored.guid));
+    EXPECT_EQ(selector.list.ids.size(), 1u) << "the template's own object list stays";
+    EXPECT_EQ(changes, changesBefore) << "no change notice";
+    // The Include page shows the loaded conditions.
+    EXPECT_EQ(panel.includePanel.grid->GetCellText(1, 2), u"Entity");
 }
 
 } // namespace selector_panel_test

@@ -7,8 +7,10 @@
 #include <QStyleOptionFrame>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include "platform/vcl/graphics/draw_text.h"
 #include "platform/vcl/graphics/frames.h"
@@ -31,6 +33,18 @@ void connect_guarded(Sender* sender, Signal signal, const char* where, F f) {
 class ComboWidget : public QComboBox {
 public:
     using QComboBox::initStyleOption;
+    // Told when the drop-down list closes, chosen from or not. The list's own
+    // keys and clicks close it before they choose, so the news comes once the
+    // choice is made (the next turn of the event loop).
+    std::function<void()> closedUp;
+    void hidePopup() override {
+        const bool shown = view() && view()->isVisible();
+        QComboBox::hidePopup();
+        if (shown && closedUp)
+            QTimer::singleShot(0, this, [this] {
+                if (closedUp) closedUp();
+            });
+    }
 };
 
 // Paints and sizes an owner-drawn combo box's list items through its control.
@@ -307,6 +321,11 @@ TComboBox::TComboBox(TComponent* owner, TComboBoxStyle style)
     ComboBox()->setMaxVisibleItems(8);
     connect_guarded(ComboBox(), &QComboBox::currentTextChanged, "TComboBox.OnChange",
                     [this] { Change(); });
+    static_cast<ComboWidget*>(ComboBox())->closedUp = [this] {
+        Guarded("TComboBox.OnCloseUp", [this] {
+            if (OnCloseUp) OnCloseUp(this);
+        });
+    };
     SetBounds(0, 0, 145, 21);
     if (style == csOwnerDrawFixed || style == csOwnerDrawVariable) SetOwnerDraw(true);
 }

@@ -197,6 +197,7 @@ public:
     void SetDropDownCount(int value) { ComboBox()->setMaxVisibleItems(value); }
     bool DroppedDown() const;
     void SetDroppedDown(bool value);
+    // OnCloseUp: the drop-down list closed, after what was chosen in it.
     TNotifyEvent OnChange, OnCloseUp;
     virtual void Change();
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QPainter>
+#include <QTest>
 #include <utility>
 #include <vector>
 
@@ -122,3 +124,46 @@ TEST(Edit, SelectionMarginsAndTheFormattingRectangleByMessage) {
     edit.Perform(EM_SETMARGINS, EC_LEFTMARGIN, 4); // the right one stays
     EXPECT_EQ(edit.Perform(EM_GETMARGINS), LRESULT(4 | 20 << 16));
 }
+
+namespace std_controls_test {
+
+// The drop-down list closed by its keys: OnCloseUp comes once, after the
+// choice (Enter takes the item the arrows moved to, Esc none).
+TEST(ComboBox, CloseUpComesAfterTheChoiceOfTheList) {
+    struct Case {
+        Qt::Key key;
+        int index; // the item chosen when OnCloseUp comes
+    };
+    const Case cases[] = {{Qt::Key_Return, 2}, {Qt::Key_Escape, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        TForm form(nullptr);
+        auto* combo = new TComboBox(&form, csDropDownList);
+        combo->SetParent(&form);
+        for (const char16_t* item : {u"one", u"two", u"three"})
+            combo->AddItem(item, 0);
+        combo->SetItemIndex(0);
+        form.Show();
+        std::vector<int> closedAt;
+        combo->OnCloseUp = [&](TObject* sender) {
+            EXPECT_EQ(sender, combo);
+            closedAt.push_back(combo->ItemIndex());
+        };
+        combo->SetDroppedDown(true);
+        QAbstractItemView* list = combo->ComboBox()->view();
+        ASSERT_TRUE(list->isVisible());
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, c.key);
+        EXPECT_FALSE(combo->DroppedDown());
+        EXPECT_TRUE(closedAt.empty()) << "not before the choice is made";
+        QApplication::processEvents();
+        EXPECT_EQ(closedAt, std::vector<int>{c.index});
+        // Closing a list that is not open says nothing.
+        combo->SetDroppedDown(false);
+        QApplication::processEvents();
+        EXPECT_EQ(closedAt.size(), 1u);
+    }
+}
+
+} // namespace std_controls_test
