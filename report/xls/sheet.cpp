@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <utility>
 
 #include "base/huge_pages.h"
@@ -13,38 +14,43 @@ namespace xls {
 int Sheet::SortColumn = 0;
 
 Cells Cells::lent(Cell* cells, size_t count) {
+    if (count > UINT32_MAX) throw std::length_error("too many cells in a row");
     Cells lent;
     lent.cells = cells;
-    lent.count = count;
+    lent.count = uint32_t(count);
     return lent;
 }
 
 Cells::Cells(Cells&& other) noexcept
-    : own(std::move(other.own)), cells(std::exchange(other.cells, nullptr)),
-      count(std::exchange(other.count, 0)) {}
+    : cells(std::exchange(other.cells, nullptr)), count(std::exchange(other.count, 0)),
+      owned(std::exchange(other.owned, false)) {}
 
 Cells& Cells::operator=(Cells&& other) noexcept {
     if (this != &other) {
-        own = std::move(other.own);
+        release();
         cells = std::exchange(other.cells, nullptr);
         count = std::exchange(other.count, 0);
+        owned = std::exchange(other.owned, false);
     }
     return *this;
 }
 
 void Cells::assign(size_t newCount, const Cell& cell) {
+    if (newCount > UINT32_MAX) throw std::length_error("too many cells in a row");
     std::unique_ptr<Cell[]> fresh = newCount ? std::make_unique<Cell[]>(newCount) : nullptr;
     for (size_t i = 0; i < newCount; ++i)
         fresh[i] = cell;
-    own = std::move(fresh);
-    cells = own.get();
-    count = newCount;
+    release();
+    cells = fresh.release();
+    count = uint32_t(newCount);
+    owned = cells != nullptr;
 }
 
 void Cells::release() {
-    own.reset();
+    if (owned) delete[] cells;
     cells = nullptr;
     count = 0;
+    owned = false;
 }
 
 StoreChunks::~StoreChunks() {

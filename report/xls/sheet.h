@@ -58,7 +58,7 @@ class Cells {
 public:
     Cells() = default;
     explicit Cells(size_t count) { assign(count, Cell()); }
-    // Cells that stay the lender's and outlive these.
+    // Cells that stay the lender's and outlive these; at most UINT32_MAX.
     static Cells lent(Cell* cells, size_t count);
     ~Cells() { release(); }
     Cells(Cells&& other) noexcept;
@@ -66,7 +66,8 @@ public:
     Cells(const Cells&) = delete;
     Cells& operator=(const Cells&) = delete;
 
-    // count copies of the cell, in cells of its own.
+    // count copies of the cell, in cells of its own; more than UINT32_MAX
+    // throw std::length_error.
     void assign(size_t count, const Cell& cell);
     void clear() { release(); }
 
@@ -82,9 +83,9 @@ public:
 private:
     void release();
 
-    std::unique_ptr<Cell[]> own; // the cells when they are these cells' own
-    Cell* cells = nullptr;       // own's, or the lender's
-    size_t count = 0;
+    Cell* cells = nullptr; // made by new[] when owned, else the lender's
+    uint32_t count = 0;
+    bool owned = false;
 };
 
 // The memory of a sheet's stores: a first chunk of 64 KB from the heap (a
@@ -145,7 +146,13 @@ private:
 class RowStore;
 
 class Row : public Smp_Node {
+    // Declared first so that they take the room the node leaves at its end:
+    // a report holds a row per object.
+    bool inStore = false;
+
 public:
+    uint32_t color = NoColor; // of the object's coloured selector condition
+
     // A detached, expanded row with that many default cells.
     Row(uint64_t columnCount, uint64_t objectId);
     // The same with the given cells.
@@ -194,7 +201,6 @@ public:
     void completeBranch(const std::vector<int>& sumColumns, bool summaryOnTop);
 
     uint64_t objectId;
-    uint32_t color = NoColor; // of the object's coloured selector condition
     Cell numberCell;
     Cell countCell;
     Cells cells;               // one per template column
@@ -210,8 +216,6 @@ private:
     // completeBranch below a row with children; counted: the row is
     // counted and numbered (it is no summary or spacing row, nor below one).
     int32_t completeRow(Completion& work, size_t depth, bool counted);
-
-    bool inStore = false;
 };
 
 // The memory of the data rows of one build, kept from build to build: the

@@ -2,7 +2,10 @@
 // summary rows with their warnings, hierarchical numbers and sorting.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "report/xls/sheet.h"
@@ -370,6 +373,33 @@ TEST(Sheet, StoredRowsGetDefaultCellsInEveryBuild) {
             sheet.deleteRows();
         }
     }
+}
+
+TEST(RowCells, OwnedCellsAreFreedOnceAndLentCellsStayTheLenders) {
+    // Under the sanitizer a run freed twice, leaked or freed by a borrower
+    // fails here.
+    xls::Cells owned(2);
+    owned[1].value = text(u"a text longer than a short one");
+    xls::Cells other(3);
+    other = std::move(owned); // other's three cells are freed
+    ASSERT_EQ(other.size(), 2u);
+    EXPECT_EQ(other[1].value.text, u"a text longer than a short one");
+    EXPECT_TRUE(owned.empty());
+
+    Cell lender[4];
+    xls::Cells borrowed = xls::Cells::lent(lender, 4);
+    borrowed[3].value = number(2.5);
+    xls::Cells moved(std::move(borrowed));
+    EXPECT_EQ(moved.size(), 4u);
+    EXPECT_EQ(moved.begin(), lender);
+    moved = std::move(other); // the lender's cells are not freed
+    EXPECT_EQ(moved.size(), 2u);
+    EXPECT_EQ(lender[3].value.number, 2.5);
+    moved.assign(1, lender[3]); // the two owned cells are freed
+    EXPECT_EQ(moved[0].value.number, 2.5);
+
+    // A row holds at most 2^32 - 1 cells; more is refused, not truncated.
+    EXPECT_THROW(xls::Cells::lent(lender, size_t(UINT32_MAX) + 1), std::length_error);
 }
 
 TEST(Sheet, ACellKeepsItsColoursAndFlagsApart) {
