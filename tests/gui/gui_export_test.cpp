@@ -168,6 +168,19 @@ TEST_F(ExportWindow, TheReportsButtonMakesTheWindowOnceAndShowsItAgain) {
     EXPECT_EQ(QV_standard_grid::CheckboxImages.images, nullptr);
 }
 
+// The five selector modes stand side by side in their bar, set up when the
+// window was first shown.
+TEST_F(ExportWindow, TheModesStandSideBySideInTheirBar) {
+    const gui::SelectorPanel& panel = window->panelSelector;
+    int right = 0;
+    for (TRadioButton* radio : panel.radios) {
+        EXPECT_GE(radio->Left(), right) << win::wide_to_utf8(radio->Caption());
+        EXPECT_GE(radio->Top(), 0);
+        EXPECT_LE(radio->Top() + radio->Height(), panel.modeBar->Height());
+        right = radio->Left() + radio->Width();
+    }
+}
+
 TEST_F(ExportWindow, TheHostsEventsReachTheWindow) {
     // A model load shows the template's name again and marks the report.
     templ->name = u"renamed meanwhile";
