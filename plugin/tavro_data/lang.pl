@@ -52,6 +52,7 @@ message.CantReadReportsData=Nie udało się odczytać szablonu raportu zapisaneg
 message.CantSaveReportsData=Nie udało się zapisać szablonu raportu w pliku projektu.
 message.ReportsDataTooLarge=Szablon raportu zapisany w pliku projektu jest większy niż 16 MiB i nie został odczytany; pozostaje bieżący szablon.
 message.SettingsTooLarge=Plik ustawień jest większy niż 16 MiB i nie został odczytany; używane są ustawienia domyślne.%s
+message.CantChangeColumns=Nie udało się zmienić kolumn; szablon pozostał bez zmian:\n%s
 message.CantSaveToLibrary=Nie udało się zapisać elementu w bibliotece.
 message.CantReadTemplateFile=Nie można odczytać pliku szablonu (brak pliku, brak dostępu lub to nie jest szablon raportu):\n%s
 message.CantWriteTemplateFile=Nie można zapisać pliku szablonu:\n%s
