@@ -1,10 +1,12 @@
 #include "gui/gui_export.h"
 
 #include <QWidget>
+#include <utility>
 
 #include "controls/qv_captionpanel.h"
 #include "controls/qv_custom_button.h"
 #include "grids/qv_standard_grid.h"
+#include "gui/gui_columns.h"
 #include "gui/gui_preview.h"
 #include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/forms/actions.h"
@@ -32,19 +34,25 @@ TformExport::TformExport(Plugin* owner) : vcl_qv::Dialog(owner), owner_(owner) {
         createActions();
         exporter = owner_ ? owner_->current_template.get() : nullptr;
         pageControl->SetActivePage(sheetObjects);
+        formColumns = std::make_unique<TformColumns>();
         formPreview = std::make_unique<TformPreview>();
         panelSelector.onModified = [this](ObjectCountPanel* panel, bool modified) {
             panelSelectorOnModified(panel, modified);
         };
         panelSelector.setParentControl(sheetObjects, alClient);
-        formPreview->SetParent(sheetPreview);
-        formPreview->SetAlign(alClient);
-        formPreview->SetVisible(true);
+        for (auto [page, sheet] :
+             {std::pair<vcl::Frame*, TTabSheet*>{formColumns.get(), sheetColumns},
+              {formPreview.get(), sheetPreview}}) {
+            page->SetParent(sheet);
+            page->SetAlign(alClient);
+            page->SetVisible(true);
+        }
         setCheckboxImages();
         localize();
     } catch (...) {
         // The pages end before the controls they sit on.
         formPreview.reset();
+        formColumns.reset();
         throw;
     }
 }
@@ -54,6 +62,7 @@ TformExport::~TformExport() {
     if (QV_standard_grid::CheckboxImages.images == imagesPredicate)
         QV_standard_grid::CheckboxImages = GridCheckboxImages{};
     formPreview.reset();
+    formColumns.reset();
 }
 
 ReportWindow* TformExport::make(Plugin& owner) {
@@ -200,6 +209,7 @@ void TformExport::showReport() {
 void TformExport::updateView(bool rebuild) {
     if (exporter) editName->SetText(exporter->name);
     panelSelector.updateView(false);
+    if (formColumns) formColumns->updateView();
     if (formPreview) formPreview->updateView(rebuild);
 }
 
@@ -250,6 +260,7 @@ void TformExport::formOnShow() {
     updateLook();
     if (exporter) editName->SetText(exporter->name);
     panelSelector.updateView(false);
+    if (formColumns) formColumns->updateView();
     if (formPreview) formPreview->updateView(false);
 }
 
@@ -308,19 +319,31 @@ void TformExport::actionRefreshOnExecute() {
 }
 
 void TformExport::actionAddOnExecute() {
-    if (pageIs(sheetObjects)) panelSelector.actionAddOnExecute(nullptr);
+    if (pageIs(sheetColumns) && formColumns)
+        formColumns->actionAddOnExecute();
+    else if (pageIs(sheetObjects))
+        panelSelector.actionAddOnExecute(nullptr);
 }
 
 void TformExport::actionRemoveOnExecute() {
-    if (pageIs(sheetObjects)) panelSelector.actionRemoveOnExecute(nullptr);
+    if (pageIs(sheetColumns) && formColumns)
+        formColumns->actionRemoveOnExecute();
+    else if (pageIs(sheetObjects))
+        panelSelector.actionRemoveOnExecute(nullptr);
 }
 
 void TformExport::actionMoveUpOnExecute() {
-    if (pageIs(sheetObjects)) panelSelector.actionMoveUpOnExecute(nullptr);
+    if (pageIs(sheetColumns) && formColumns)
+        formColumns->actionMoveUpOnExecute();
+    else if (pageIs(sheetObjects))
+        panelSelector.actionMoveUpOnExecute(nullptr);
 }
 
 void TformExport::actionMoveDownOnExecute() {
-    if (pageIs(sheetObjects)) panelSelector.actionMoveDownOnExecute(nullptr);
+    if (pageIs(sheetColumns) && formColumns)
+        formColumns->actionMoveDownOnExecute();
+    else if (pageIs(sheetObjects))
+        panelSelector.actionMoveDownOnExecute(nullptr);
 }
 
 void TformExport::actionAdjustWidthOnExecute() {
@@ -350,6 +373,7 @@ void TformExport::actionShowUnmatchedOnExecute() {
 void TformExport::showLoadedTemplate() {
     if (exporter) editName->SetText(exporter->name);
     panelSelector.updateView(false);
+    if (formColumns) formColumns->updateView();
     if (formPreview) formPreview->updateView(true);
 }
 

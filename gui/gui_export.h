@@ -47,6 +47,7 @@ class Exporter;
 
 namespace gui {
 
+class TformColumns;
 class TformPreview;
 
 class TformExport : public vcl_qv::Dialog, public ReportWindow {
@@ -54,7 +55,7 @@ public:
     // Builds the window over the plug-in's current template; if a step
     // throws, what was built ends and the exception passes on.
     explicit TformExport(Plugin* owner);
-    // The preview page, the selector editor, then the rest.
+    // The preview page, the columns page, the selector editor, then the rest.
     ~TformExport() override;
     TformExport(const TformExport&) = delete;
     TformExport& operator=(const TformExport&) = delete;
@@ -116,6 +117,7 @@ public:
 
     exporter::Exporter* exporter = nullptr; // the plug-in's, not owned
     SelectorPanel panelSelector;
+    std::unique_ptr<TformColumns> formColumns;
     std::unique_ptr<TformPreview> formPreview;
 
     // --- Components ---------------------------------------------------------------

@@ -18,6 +18,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "controls/qv_captionpanel.h"
@@ -232,8 +233,13 @@ TEST_F(ExportWindow, EachKeyWorksOnlyOnItsPage) {
     templ->selector.read(document.DocumentElement());
     window->updateView(false);
     QApplication::processEvents();
+    // Enough columns for every Delete and move of the table.
+    for (const char16_t* name : {u"Description", u"Tag", u"GUID", u"ObjectType"})
+        templ->columns.add(
+            std::make_unique<exporter::Column>(u" Element Specific", name, exporter::Type{}));
+    window->updateView(false);
 
-    enum Effect { Rebuild, Options, ShowMatched, Insert };
+    enum Effect { Rebuild, Options, ShowMatched, Insert, ColumnCount, FirstColumn };
     auto measure = [&](Effect effect) -> int {
         switch (effect) {
         case Rebuild:
@@ -244,6 +250,10 @@ TEST_F(ExportWindow, EachKeyWorksOnlyOnItsPage) {
             return int(bound_host::hostCalls({"set_object_visible"}).size());
         case Insert:
             return int(templ->selector.include.count());
+        case ColumnCount:
+            return int(templ->columns.size());
+        case FirstColumn:
+            return int(std::hash<std::u16string>{}(templ->columns[0].getCaption()));
         }
         return 0;
     };
@@ -259,6 +269,8 @@ TEST_F(ExportWindow, EachKeyWorksOnlyOnItsPage) {
         {"Ctrl+O", Qt::Key_O, Qt::ControlModifier, Options, window->sheetPreview},
         {"Ctrl+M", Qt::Key_M, Qt::ControlModifier, ShowMatched, window->sheetObjects},
         {"Insert", Qt::Key_Insert, Qt::NoModifier, Insert, window->sheetObjects},
+        {"Delete", Qt::Key_Delete, Qt::NoModifier, ColumnCount, window->sheetColumns},
+        {"Ctrl+Down", Qt::Key_Down, Qt::ControlModifier, FirstColumn, window->sheetColumns},
     };
     for (const Case& c : cases)
         for (TTabSheet* page : {window->sheetObjects, window->sheetColumns, window->sheetPreview}) {
@@ -266,8 +278,13 @@ TEST_F(ExportWindow, EachKeyWorksOnlyOnItsPage) {
             if (page == window->sheetObjects) window->panelSelector.includePanel.grid->SetFocus();
             QApplication::processEvents();
             host().clear_call_log();
+            // Insert on the Columns page asks for properties: none chosen.
+            QueueModalAnswer([](const TModalWindow& w) {
+                if (w.form) w.form->SetModalResult(mrCancel);
+            });
             const int before = measure(c.effect);
             key(c.key, c.modifiers);
+            ClearModalAnswers();
             const bool changed = measure(c.effect) != before;
             EXPECT_EQ(changed, page == c.page)
                 << c.what << " on the page " << win::wide_to_utf8(page->Caption());
