@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "grids/qv_column_grid.h"
+#include "platform/vcl/forms/dialogs.h"
 #include "plugin/gui_external_properties.h"
 #include "plugin/workbook_file.h"
 #include "plugin_sdk/plugin_entry.h"
@@ -96,6 +97,11 @@ void Plugin::on_plugin_load(viewer::PluginId id, bool flag, viewer::WindowHandle
     external_properties.set_show_tabs(true, false);
     external_tab_id =
         create_tab_sheet(plugin_id, hostText("tab_external_properties_all").c_str(), false);
+
+    // The colour dialog of the windows speaks the host's language.
+    TColorDialog::Texts = {hostText("ColorDialogCaption"), hostText("ColorDialogCancel"),
+                           hostText("ColorDialogAddToCustomColors"),
+                           hostText("ColorDialogBasicColors"), hostText("ColorDialogCustomColors")};
 
     objectsInfo.setPluginId(plugin_id);
 

@@ -4,7 +4,8 @@
 // automation reaches the plug-in; the classification export asks for its
 // folder there; a plug-in's progress bar moves and its Cancel button stops
 // the export; a new theme recolours the window; a dialog a script does not
-// answer ends the script.
+// answer ends the script; imported properties show in their tab sheet; a
+// plug-in loaded in Polish names its parts in Polish.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -341,4 +342,17 @@ TEST(OrvanaWindow, ImportedPropertiesShowInTheirTabSheetForTheSelectedObject) {
     };
     // The rows of the set and its property: text where there was none.
     EXPECT_GT(text_pixels(filled), text_pixels(empty) + 100);
+}
+
+// The plug-in takes its texts in the viewer's language when it loads: in
+// Polish its ribbon button and its tab sheet are named in Polish.
+TEST(OrvanaWindow, APluginLoadedInPolishSpeaksPolish) {
+    TAVRO_SKIP_WITHOUT(outside_tools::xvfb_run);
+    TempDir dir;
+    const ProgramResult run = run_window(
+        {"--language", "pl", "--script",
+         write_file(dir.path() / "polish.script", "print ribbon\nprint tabs\nquit\n"), model});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\"Raporty\" enabled"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"Właściwości zewnętrzne\" (tavro)"), std::string::npos) << run.out;
 }
