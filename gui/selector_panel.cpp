@@ -91,6 +91,8 @@ void SelectorPanel::createControls() {
         radios[i] = new TRadioButton(mainPanel);
         radios[i]->SetParent(modeBar);
         radios[i]->SetCaption(hostText(modeKeys[i]));
+        // The height of its text and button, before it is ever shown.
+        radios[i]->SetHeight(radios[i]->Widget()->sizeHint().height());
         radios[i]->OnClick = [this](TObject* s) {
             if (!settingRadio) radioOnClick(s);
         };

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <cmath>
+#include <utility>
 
 #include "grids/qv_column_grid.h"
 #include "platform/vcl/forms/dialogs.h"
@@ -40,6 +41,7 @@ Plugin::Plugin(viewer::ModuleHandle module)
 // the settings last (ending them writes the settings file).
 Plugin::~Plugin() {
     // Windows the unload did not end (the host never unloaded the plug-in).
+    if (report_window) std::exchange(report_window, nullptr)->destroy();
     for (const auto& record : imports)
         free_external_window(*record);
     free_external_window(external_properties);
@@ -119,12 +121,14 @@ void Plugin::on_plugin_unload() {
     // The merged store's window ends with the other registered windows; its
     // destructor lets go of the store.
     vcl_qv::PluginBase::on_plugin_unload();
+    if (report_window) std::exchange(report_window, nullptr)->destroy();
 }
 
 void Plugin::on_gui_colors_change() {
     // The registered windows and the grids' touch mode follow the change
     // through the base.
     vcl_qv::PluginBase::on_gui_colors_change();
+    if (report_window) report_window->onGuiColorsChange(false);
 }
 
 bool Plugin::windowsAvailable() {
@@ -175,6 +179,11 @@ void Plugin::on_model_load() {
         PluginORVReader reader(plugin_id, u"reports/");
         loadFromOrv(reader);
     }
+    if (report_window) {
+        report_window->onModelLoaded();
+        report_window->updateView(false);
+        report_window->setNeedRefresh();
+    }
 }
 
 void Plugin::on_model_clear() {
@@ -188,12 +197,14 @@ void Plugin::on_selection_change() {
     external_properties.set_data(shown);
     for (const auto& record : imports)
         record->set_data(shown);
+    if (report_window) report_window->onSelectionChange();
 }
 
 void Plugin::on_property_change() {
     objectsInfo.getAllProperties(objectsInfo.allObjects, property_map);
     if (current_template) current_template->properties.clear();
     values_cache.clear();
+    if (report_window) report_window->onModelLoaded();
 }
 
 void Plugin::on_button_click(int32_t button_id) {
@@ -247,8 +258,12 @@ void Plugin::on_tab_sheet_change(viewer::TabSheetChange* change) {
 }
 
 void Plugin::buttonExportOnClick() {
-    // The report window (made on the first click, then shown again) comes
-    // with the GUI layer.
+    if (!report_window) {
+        if (!make_report_window || !windowsAvailable()) return;
+        report_window = make_report_window(*this);
+        if (!report_window) return;
+    }
+    report_window->showReport();
 }
 
 void Plugin::delete_properties() {
@@ -317,8 +332,4 @@ void Plugin::loadSettings() {
         utils::showWarning(*this, "message.SettingsTooLarge",
                            {u"\r\n\r\n" + hostText("file") + u" " + settingsPath()});
     if (current_template) settings->applyPreviewOptions(*current_template);
-}
-
-cpp::PluginBase* cpp::create_plugin(viewer::ModuleHandle module) {
-    return new Plugin(module);
 }

@@ -9,8 +9,9 @@
 //
 // The windows of the imported properties (external_properties.h) are made
 // only when the host has a window system; without one the stores remember
-// the object their window would show. The report window comes with the GUI
-// layer; until then the reports button does nothing.
+// the object their window would show. The report window belongs to the
+// windows (gui/): the plug-in makes it through make_report_window, on the
+// first press of the reports button, and passes the host's events on to it.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -39,6 +40,23 @@ class TStrings;
 class DARAViroZuzudER5;
 class TXLSWorksheet;
 
+class Plugin;
+
+// What the plug-in asks of its report window.
+class ReportWindow {
+public:
+    virtual ~ReportWindow() = default;
+    // Shown non-modally, restored when it was minimised.
+    virtual void showReport() = 0;
+    virtual void onModelLoaded() = 0;
+    virtual void updateView(bool rebuild) = 0;
+    virtual void setNeedRefresh() = 0;
+    virtual void onSelectionChange() = 0;
+    virtual void onGuiColorsChange(bool touchMode) = 0;
+    // Ends the window (its pages first).
+    virtual void destroy() = 0;
+};
+
 class Plugin : public vcl_qv::PluginBase {
 public:
     // The name "TAVRO"; nothing is asked of the host.
@@ -55,22 +73,25 @@ public:
     // tab, the object cache's host id, a new current template, the libraries,
     // the settings and the reports button.
     void on_plugin_load(viewer::PluginId id, bool flag, viewer::WindowHandle main_window) override;
-    // Drops the imported properties and their tabs.
+    // Drops the imported properties and their tabs, ends the registered
+    // windows, then the report window.
     void on_plugin_unload() override;
+    // The registered windows and then the report window follow the change.
     void on_gui_colors_change() override;
     // Drops the caches of the previous model, enables export and import
     // exactly when the model has objects, drops the imports of a fresh model,
     // refills the object cache and, for a project file, reads the current
-    // template from it.
+    // template from it; the report window shows the new model.
     void on_model_load() override;
     void on_model_clear() override;
     // Writes the current template into the project file.
     void on_save_orv() override;
     // The object the external-properties windows show: the all-objects id,
-    // or the host's current object when something is imported and selected.
+    // or the host's current object when something is imported and selected;
+    // then the report window hears of the change.
     void on_selection_change() override;
     // Rebuilds the property map; the template's property map and the values
-    // cache are emptied.
+    // cache are emptied; the report window refills its type lists.
     void on_property_change() override;
     // By the button id: export, import, reports; any other id does nothing.
     void on_button_click(int32_t button_id) override;
@@ -80,7 +101,8 @@ public:
     void on_tab_sheet_change(viewer::TabSheetChange* change) override;
 
     // --- Shared operations ---------------------------------------------------
-    // The report window's button; the window comes with the GUI layer.
+    // The reports button: the report window, made on the first press (when
+    // the plug-in can make one), then shown again.
     void buttonExportOnClick();
     // Drops every per-file import with its tab sheet; the merged store's data
     // stays.
@@ -217,6 +239,9 @@ public:
     // ("file: Sheet!B5").
     std::vector<UnicodeString> cut_cells;
     int32_t reports_button_id = 0;
+    // Makes the report window; empty where the plug-in has no windows.
+    std::function<ReportWindow*(Plugin&)> make_report_window;
+    ReportWindow* report_window = nullptr; // ended with destroy()
     std::set<UnicodeString> entities, names, materials;
     std::vector<const char16_t*> classification_names;
     std::map<UnicodeString, objects::References> classification_references;

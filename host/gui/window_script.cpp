@@ -1,8 +1,14 @@
 #include "host/gui/window_script.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 
@@ -21,6 +27,21 @@ bool parse_percent(const std::string& text, int32_t& value) {
 std::string rect_text(const QRect& r) {
     return std::to_string(r.x()) + " " + std::to_string(r.y()) + " " + std::to_string(r.width()) +
            " " + std::to_string(r.height());
+}
+
+// The shown top-level windows other than the main window, newest last (Qt
+// lists top-level widgets in the order they were made).
+std::vector<QWidget*> other_windows(const QWidget* main) {
+    std::vector<QWidget*> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != main && w->isVisible() && w->isWindow() && !(w->windowType() == Qt::Popup) &&
+            !(w->windowType() == Qt::ToolTip))
+            windows.push_back(w);
+    return windows;
+}
+
+QString without_ampersands(QString text) {
+    return text.remove(QLatin1Char('&'));
 }
 
 } // namespace
@@ -43,6 +64,10 @@ WindowScript::WindowScript(Automation& host, MainWindow& window, std::ostream& o
     };
     runner_.extra_commands["grab"] = [this](const std::vector<std::string>& words,
                                             std::string& error) { return grab(words, error); };
+    runner_.extra_commands["key"] = [this](const std::vector<std::string>& words,
+                                           std::string& error) { return key(words, error); };
+    runner_.extra_commands["click"] = [this](const std::vector<std::string>& words,
+                                             std::string& error) { return click(words, error); };
     runner_.extra_commands["cancel-progress"] = [this](const std::vector<std::string>& words,
                                                        std::string& error) {
         int32_t percent = 0;
@@ -195,6 +220,20 @@ void WindowScript::watch_dialogs() {
 }
 
 bool WindowScript::grab(const std::vector<std::string>& words, std::string& error) {
+    if (words.size() == 3) {
+        QApplication::processEvents();
+        const QString title = QString::fromStdString(words[2]);
+        for (QWidget* w : other_windows(&window_)) {
+            if (w->windowTitle() != title) continue;
+            if (!w->grab().save(QString::fromStdString(words[1]), "PNG")) {
+                error = "cannot write " + words[1];
+                return false;
+            }
+            return true;
+        }
+        error = "no window \"" + words[2] + "\" is shown";
+        return false;
+    }
     if (words.size() != 2) {
         error = "grab needs a file name";
         return false;
@@ -225,6 +264,61 @@ bool WindowScript::grab(const std::vector<std::string>& words, std::string& erro
         out_ << "progress " << rect_text(r) << "\n";
     if (const QRect r = window_.cancel_rect(); !r.isEmpty())
         out_ << "cancel " << rect_text(r) << "\n";
+    return true;
+}
+
+bool WindowScript::key(const std::vector<std::string>& words, std::string& error) {
+    const QKeySequence sequence =
+        words.size() == 2 ? QKeySequence(QString::fromStdString(words[1])) : QKeySequence();
+    if (sequence.count() != 1 || sequence[0].key() == Qt::Key_unknown) {
+        error = "key needs one key, e.g. Ctrl+Shift+Left";
+        return false;
+    }
+    const std::vector<QWidget*> others = other_windows(&window_);
+    QWidget* window = QApplication::activeWindow();
+    if (std::find(others.begin(), others.end(), window) == others.end())
+        window = others.empty() ? static_cast<QWidget*>(&window_) : others.back();
+    QPointer<QWidget> target = window->focusWidget() ? window->focusWidget() : window;
+    const QKeyCombination combination = sequence[0];
+    QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
+    QApplication::sendEvent(target, &press);
+    if (target) {
+        QKeyEvent release(QEvent::KeyRelease, combination.key(), combination.keyboardModifiers());
+        QApplication::sendEvent(target, &release);
+    }
+    QApplication::processEvents();
+    return true;
+}
+
+bool WindowScript::click(const std::vector<std::string>& words, std::string& error) {
+    if (words.size() < 2 || words.size() > 3 || (words.size() == 3 && words[2] != "right")) {
+        error = "click takes a caption and, for the drop-down part, right";
+        return false;
+    }
+    const QString caption = without_ampersands(QString::fromStdString(words[1]));
+    QAbstractButton* found = nullptr;
+    for (QWidget* w : other_windows(&window_)) {
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+            if (b->isVisible() && without_ampersands(b->text()) == caption) found = b;
+        if (found) break;
+    }
+    if (!found) {
+        error = "no button \"" + words[1] + "\" is shown";
+        return false;
+    }
+    const QPoint at = words.size() == 3 ? QPoint(found->width() - 3, found->height() / 2)
+                                        : found->rect().center();
+    QPointer<QAbstractButton> button = found;
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(found->mapToGlobal(at)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(button, &press);
+    if (button) {
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at),
+                            QPointF(button->mapToGlobal(at)), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(button, &release);
+    }
+    QApplication::processEvents();
     return true;
 }
 

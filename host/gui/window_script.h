@@ -8,6 +8,16 @@
 //                             "button "CAPTION" X Y W H") and, while shown,
 //                             the progress bar and its Cancel button
 //                             ("progress X Y W H", "cancel X Y W H")
+//   grab FILE TITLE           save the shown window of that title (a
+//                             plug-in's window) as a PNG
+//   key SEQUENCE              the user presses the keys (e.g. Ctrl+Shift+Left)
+//                             in a plug-in's window: the active one, else the
+//                             newest shown (the main window when none is);
+//                             the key goes to the control with the focus there
+//   click CAPTION [right]     the user clicks the shown button with the
+//                             caption ('&' left out) in a plug-in's window,
+//                             at its middle or 3 pixels from its right edge
+//                             (where a tool button keeps its drop-down part)
 //   dialog ANSWER             the next dialog or message box of the GUI layer
 //                             (the host's file dialogs and folder picker, the
 //                             plug-ins' own windows) answers ok, cancel, yes,
@@ -78,6 +88,8 @@ private:
     bool wait_met() const;
     void watch_dialogs();
     bool grab(const std::vector<std::string>& words, std::string& error);
+    bool key(const std::vector<std::string>& words, std::string& error);
+    bool click(const std::vector<std::string>& words, std::string& error);
 
     Automation& host_;
     MainWindow& window_;

@@ -1,0 +1,617 @@
+#include "gui/gui_columns.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include "base/exception.h"
+#include "controls/qv_captionpanel.h"
+#include "controls/qv_custom_button.h"
+#include "grids/qv_tree_grid.h"
+#include "gui/gfx.h"
+#include "gui/gui_property_choose.h"
+#include "gui/predicate_panel.h"
+#include "platform/vcl/forms/actions.h"
+#include "platform/vcl/forms/menus.h"
+#include "platform/vcl/messages/keys.h"
+#include "platform/win/code_page.h"
+#include "plugin/plugin.h"
+#include "plugin_sdk/plugin_entry.h"
+#include "plugin_sdk/viewer.h"
+#include "report/exporter/exporter.h"
+#include "report/objects/info.h"
+#include "report/utils/messages.h"
+
+namespace gui {
+
+namespace {
+
+Plugin* columnsPlugin() {
+    return dynamic_cast<Plugin*>(plugin);
+}
+
+constexpr TColor ColumnsGrey = TColor(0x808080);
+
+// The grid's columns; the id of a column is its position.
+const GRID_COLUMN columnsTable[] = {
+    {"None", nullptr, nullptr, 25, false},
+    {"PropertyName", u"column.PropertyName", u"88888888888888888", 50, false},
+    {"PropertySet", u"column.PropertySet", u"88888888888888888", 50, false},
+    {"Group", u"column.Group", nullptr, 0, false},
+    {"Summary", u"column.Summary", nullptr, 0, false},
+    {"DontDistinct", u"column.DontDistinct", nullptr, 0, false},
+    {"Color", u"column.Color", nullptr, 55, false},
+};
+
+const char* const columnsCaptionKeys[] = {
+    "",
+    "column.PropertyName",
+    "column.PropertySet",
+    "column.Group",
+    "column.Summary",
+    "column.DontDistinct",
+    "column.Color",
+};
+
+// The text of a failed change for the message.
+UnicodeString failureText(const std::exception& error) {
+    if (const auto* own = dynamic_cast<const Exception*>(&error)) return own->Message();
+    return win::utf8_to_wide(error.what());
+}
+
+// Raises the object cache's update counter for its lifetime; the host's
+// view is redrawn when it falls back to 0, also when an error ends the work.
+class ColumnsViewUpdate {
+public:
+    explicit ColumnsViewUpdate(int count) : count(count) { objectsInfo.updateCounter += count; }
+    ~ColumnsViewUpdate() {
+        while (count > 0)
+            lower();
+    }
+    ColumnsViewUpdate(const ColumnsViewUpdate&) = delete;
+    ColumnsViewUpdate& operator=(const ColumnsViewUpdate&) = delete;
+    void lower() {
+        --count;
+        if (--objectsInfo.updateCounter == 0) invalidate(objectsInfo.getPluginId());
+    }
+
+private:
+    int count;
+};
+
+// Sets a flag for its lifetime.
+class Choosing {
+public:
+    explicit Choosing(bool& flag) : flag(flag) { flag = true; }
+    ~Choosing() { flag = false; }
+    Choosing(const Choosing&) = delete;
+    Choosing& operator=(const Choosing&) = delete;
+
+private:
+    bool& flag;
+};
+
+} // namespace
+
+TformColumns::TformColumns() {
+    if (Plugin* p = columnsPlugin()) exporter = p->current_template.get();
+    editGradient = [this](exporter::Column& column) { return defaultEditGradient(column); };
+    SetClientWidth(601);
+    SetClientHeight(486);
+    createControls();
+    initGrid();
+}
+
+TformColumns::~TformColumns() = default;
+
+// --- Building ------------------------------------------------------------------------
+
+void TformColumns::createControls() {
+    actionManager = new TActionList(this);
+    auto action = [this](const char* caption, const char* hint, const char16_t* key,
+                         void (TformColumns::*handler)()) {
+        auto* a = new TAction(this);
+        a->SetActionList(actionManager);
+        a->Caption = hostText(caption);
+        a->Hint = hostText(hint);
+        if (key) a->ShortCut = TextToShortCut(key);
+        a->OnExecute = [this, handler](TAction*) { (this->*handler)(); };
+        return a;
+    };
+    actionAdd = action("text.Add", "text.AddMultiple", u"Ins", &TformColumns::actionAddOnExecute);
+    actionRemove =
+        action("text.Remove", "text.Remove", u"Del", &TformColumns::actionRemoveOnExecute);
+    actionMoveUp =
+        action("text.MoveUp", "text.MoveUp", u"Ctrl+Up", &TformColumns::actionMoveUpOnExecute);
+    actionMoveDown = action("text.MoveDown", "text.MoveDown", u"Ctrl+Down",
+                            &TformColumns::actionMoveDownOnExecute);
+    actionUpdateColors = action("text.UpdateColors", "text.UpdateColorsHint", nullptr,
+                                &TformColumns::actionUpdateColorsOnExecute);
+    actionRestoreDefaultColors =
+        action("text.RestoreDefaultColors", "text.RestoreDefaultColors", nullptr,
+               &TformColumns::actionRestoreDefaultColorsOnExecute);
+
+    panelTop = new QV_Panel(this);
+    panelTop->SetParent(this);
+    panelTop->SetAlign(alTop);
+    panelTop->SetHeight(35);
+    panelTop->SetBevelOuter(bvNone);
+    panelTop->SetBorderWidth(3);
+    int left = 0;
+    auto button = [this, &left](TAction* a, int image) {
+        auto* b = new QV_custom_button(panelTop);
+        b->SetParent(panelTop);
+        b->SetLeft(left++ * 1000); // left-aligned buttons stand in the order made
+        b->SetAlign(alLeft);
+        b->ShowHint = true;
+        if (a) {
+            b->SetHint(a->Hint);
+            b->SetCaption(a->Caption);
+            b->setImageIndex(image);
+            b->setShowCaption(true);
+            b->SetAutoSize(true);
+            b->OnClick = [a](TObject*) { a->Execute(); };
+        } else {
+            b->setSeparator(true);
+            b->SetWidth(8);
+            b->SetEnabled(false);
+        }
+        return b;
+    };
+    buttonAdd = button(actionAdd, 0);
+    buttonRemove = button(actionRemove, 1);
+    separator1 = button(nullptr, -1);
+    buttonMoveUp = button(actionMoveUp, 2);
+    buttonMoveDown = button(actionMoveDown, 3);
+    separator2 = button(nullptr, -1);
+    buttonUpdateColors = button(actionUpdateColors, 4);
+    popupUpdateColors = new TMenuItem(this);
+    itemRestoreDefaultColors = new TMenuItem(this);
+    itemRestoreDefaultColors->SetAction(actionRestoreDefaultColors);
+    popupUpdateColors->Add(itemRestoreDefaultColors);
+    buttonUpdateColors->setMenuItem(popupUpdateColors);
+
+    // The menu's items enable themselves with the buttons; the actions (and
+    // their keys) stay enabled.
+    popup = new TPopupMenu(this);
+    popup->OwnerDraw = true;
+    auto item = [this](TAction* a, bool measured) {
+        auto* i = new TMenuItem(this);
+        if (a) {
+            i->Caption = a->Caption;
+            i->Hint = a->Hint;
+            i->ShortCut = a->ShortCut;
+            i->ImageIndex = a->ImageIndex;
+            i->OnClick = [a](TObject*) { a->Execute(); };
+        } else {
+            i->Caption = u"-";
+        }
+        if (measured)
+            i->OnMeasureItem = [this](TObject* s, TCanvas& c, int& w, int& h) {
+                menuItemOnMeasureItem(s, c, w, h);
+            };
+        popup->Items()->Add(i);
+        return i;
+    };
+    itemAdd = item(actionAdd, true);
+    itemRemove = item(actionRemove, true);
+    itemSeparator = item(nullptr, true);
+    itemMoveUp = item(actionMoveUp, true);
+    itemMoveDown = item(actionMoveDown, true);
+    itemUpdateColors = item(actionUpdateColors, false);
+
+    grid = new QV_tree_grid(this);
+    grid->SetParent(this);
+    grid->SetAlign(alClient);
+    grid->setShowBorder(false);
+    grid->SetUseChecks(false);
+    grid->UseChecksOptions = 0;
+    grid->DblClickActivateEditor = true;
+    grid->setPopupMenu(0, popup);
+    grid->OnSelectCell = [this](TObject* s, int col, int row, bool& can) {
+        gridOnSelectCell(s, col, row, can);
+    };
+    grid->OnCellData = [this](TObject* s, GridCellData& c) { gridOnCellData(s, c); };
+    grid->OnCellFinish = [this](TObject* s, TCanvas* canvas, TRect r, GridCellData& c) {
+        gridOnCellFinish(s, canvas, r, c);
+    };
+    grid->OnCheckChanged = [this](TObject* s, TRange range) { gridOnCheckChanged(s, range); };
+    grid->OnBeforeMouseDown = [this](TObject* s, TMouseButton b, TShiftState shift, int x, int y) {
+        gridOnBeforeMouseDown(s, b, shift, x, y);
+    };
+    grid->OnCheckboxClick = [this](TObject* s, GridCellData& c) { gridOnCheckboxClick(s, c); };
+    grid->OnCustomEditor = [this](TObject* s, GridEditorCell& c) { gridOnCustomEditor(s, c); };
+}
+
+void TformColumns::initGrid() {
+    INIT_GRID init{};
+    init.ColCount = 7;
+    init.RowCount = 2;
+    init.AlignColId = -2;
+    init.FixedCols = 1;
+    init.FixedRows = 1;
+    std::snprintf(init.Id, sizeof init.Id, "%s", "GridColumns");
+    init.TreeColId = ColPropertyName;
+    grid->init_grid(&init, columnsTable, nullptr);
+    grid->Columns().Column(ColPropertyName)->Align = true;
+    grid->Columns().Column(ColPropertySet)->Align = true;
+    grid->setShowButtonAndMenu(false);
+    showRows();
+    setButtonsState(-1);
+}
+
+// --- The view ----------------------------------------------------------------------------
+
+int TformColumns::countGrouping() const {
+    if (!exporter) return 0;
+    int count = 0;
+    for (const auto& column : exporter->columns.items)
+        if (column->grouping) ++count;
+    return count;
+}
+
+void TformColumns::showRows() {
+    const int n = exporter ? int(exporter->columns.size()) : 0;
+    const int rows = grid->FixedRows() + n + 1;
+    if (grid->RowCount() != rows) grid->SetRowCount(rows);
+    grid->ClearChecks();
+    grid->UpdateView();
+}
+
+void TformColumns::updateView() {
+    groupingCount = countGrouping();
+    showRows();
+    setButtonsState(-1);
+}
+
+void TformColumns::updateGrid() {
+    showRows();
+    setButtonsState(-1);
+}
+
+exporter::Column* TformColumns::getColumn(int row) {
+    if (!exporter) return nullptr;
+    if (row < 0) row = grid->Row();
+    const int index = row - grid->FixedRows();
+    if (index < 0 || index >= int(exporter->columns.size())) return nullptr;
+    return &exporter->columns[size_t(index)];
+}
+
+void TformColumns::setButtonsState(int row) {
+    if (row < 0) row = grid->Row();
+    const int rows = grid->RowCount(), fixed = grid->FixedRows();
+    const bool up = 1 < row && row < rows - fixed;
+    const bool down = row >= fixed && row < rows - 1 - fixed;
+    const bool remove = getColumn(row) != nullptr || grid->IsChecked();
+    buttonMoveUp->SetEnabled(up);
+    itemMoveUp->Enabled = up;
+    buttonMoveDown->SetEnabled(down);
+    itemMoveDown->Enabled = down;
+    buttonRemove->SetEnabled(remove);
+    itemRemove->Enabled = remove;
+}
+
+// --- Cells ---------------------------------------------------------------------------------
+
+void TformColumns::postEditMessage(GridCellData& cell) {
+    if (cell.editorRequest) {
+        // One chooser for one gesture: the grid may ask again before the
+        // message arrives or while the chooser is open (the second press of
+        // a double click, its Enter).
+        if (!editPending && !choosing) {
+            editPending = true;
+            PostMessage(Widget(), WM_COLUMNS_EDIT, WPARAM(intptr_t(cell.row)), LPARAM(cell.colId));
+        }
+        cell.DisableEditor();
+    } else {
+        cell.EnableEditor();
+    }
+}
+
+void TformColumns::gridOnCellData(TObject*, GridCellData& cell) {
+    if (cell.row == 0) {
+        if (cell.colId > 0 && cell.colId < int(std::size(columnsCaptionKeys)))
+            cell.text = hostText(columnsCaptionKeys[cell.colId]);
+        else
+            cell.text.clear();
+        return;
+    }
+    if (cell.colId == ColNone) {
+        cell.cellType = gctHeaderStyle;
+        return;
+    }
+    Plugin* p = columnsPlugin();
+    if (exporter::Column* column = getColumn(cell.row)) {
+        switch (cell.colId) {
+        case ColPropertyName:
+            cell.text = column->type == exporter::Type::Material ? hostText("text.Materials")
+                                                                 : std::u16string(column->name);
+            postEditMessage(cell);
+            break;
+        case ColPropertySet:
+            cell.text = column->type == exporter::Type::Classification
+                            ? hostText("text.Classifications")
+                            : std::u16string(column->set);
+            postEditMessage(cell);
+            break;
+        case ColGroup:
+            cell.AddStateFlag(GCS_CHECKBOX);
+            cell.checkState = column->grouping ? gcbChecked : gcbUnchecked;
+            cell.enabled = column->grouping || groupingCount < MaxGroupingColumns;
+            break;
+        case ColSummary:
+            cell.AddStateFlag(GCS_CHECKBOX);
+            cell.checkState = column->aggregation ? gcbChecked : gcbUnchecked;
+            break;
+        case ColDontDistinct:
+            cell.AddStateFlag(GCS_CHECKBOX);
+            cell.checkState = column->dontDistinct ? gcbChecked : gcbUnchecked;
+            cell.enabled = column->aggregation;
+            break;
+        case ColColor:
+            if (!cell.editorRequest) {
+                cell.EnableEditor();
+            } else if (!gradientPending && !choosing) {
+                gradientPending = true;
+                cell.InvokeCustomEditor();
+            }
+            break;
+        default:
+            break;
+        }
+        // A property the loaded model does not have.
+        if (column->type == exporter::Type::Property && p &&
+            !p->hasProperty(column->set, column->name))
+            cell.textColor = ColumnsGrey;
+    } else if (cell.row == grid->RowCount() - 1) {
+        // The add row: only its property cell opens the chooser.
+        if (cell.colId == ColPropertyName) {
+            cell.text = hostText("text.PlusAdd");
+            cell.textColor = ColumnsGrey;
+            postEditMessage(cell);
+        } else {
+            cell.DisableEditor();
+        }
+    }
+    if (!grid->Enabled()) cell.textColor = ColumnsGrey;
+    if (cell.row == grid->Row()) cell.AddStateFlag(GCS_GLASS);
+}
+
+void TformColumns::gridOnCellFinish(TObject*, TCanvas* canvas, const TRect& r, GridCellData& cell) {
+    if (cell.colId != ColColor || cell.row == 0) return;
+    const exporter::Column* column = getColumn(cell.row);
+    if (!column) return;
+    const int width = r.Right - r.Left;
+    const int cx = (r.Left + r.Right) / 2;
+    const int cy = (r.Top + r.Bottom) / 2;
+    const int height = r.Bottom - r.Top > 20 ? 16 : r.Bottom - r.Top - 4;
+    const TRect bar{cx - (width - 6) / 2, cy - height / 2, cx + (width - 5) / 2,
+                    cy + (height + 1) / 2};
+    gfx::drawGradientRectangle(canvas, bar, column->gradient);
+}
+
+void TformColumns::gridOnCustomEditor(TObject*, GridEditorCell& cell) {
+    gradientPending = false;
+    exporter::Column* column = getColumn(cell.row < 0 ? -1 : cell.row);
+    if (!column || !editGradient || choosing) return;
+    try {
+        const Choosing busy(choosing);
+        if (!editGradient(*column)) return;
+    } catch (const std::exception& error) {
+        if (Plugin* p = columnsPlugin())
+            utils::showError(*p, "message.CantChangeColumns", failureText(error));
+        return;
+    }
+    exporter->needRefresh = true;
+    grid->UpdateView();
+}
+
+bool TformColumns::defaultEditGradient(exporter::Column&) {
+    return false;
+}
+
+void TformColumns::gridOnCheckboxClick(TObject*, GridCellData& cell) {
+    exporter::Column* column = getColumn(cell.row);
+    if (!column) return;
+    // The boxes the page shows disabled change nothing.
+    if (cell.colId == ColGroup && !column->grouping && groupingCount >= MaxGroupingColumns) return;
+    if (cell.colId == ColDontDistinct && !column->aggregation) return;
+    const size_t index = size_t(cell.row - grid->FixedRows());
+    const int colId = cell.colId;
+    changeColumns([index, colId](exporter::Columns& columns) {
+        exporter::Column& c = columns[index];
+        if (colId == ColSummary)
+            c.aggregation = !c.aggregation;
+        else if (colId == ColGroup)
+            c.grouping = !c.grouping;
+        else
+            c.dontDistinct = !c.dontDistinct;
+    });
+    groupingCount = countGrouping();
+    grid->UpdateView();
+}
+
+void TformColumns::gridOnSelectCell(TObject*, int, int row, bool&) {
+    setButtonsState(row);
+    // The glass band moves with the current row.
+    grid->InvalidateRow(row);
+    grid->InvalidateRow(grid->Row());
+}
+
+void TformColumns::gridOnCheckChanged(TObject*, TRange) {
+    setButtonsState(-1);
+}
+
+void TformColumns::gridOnBeforeMouseDown(TObject*, TMouseButton, TShiftState, int, int) {
+    // A chooser opened by the mouse starts without a typed character.
+    grid->SetLastPressedKey(0);
+}
+
+void TformColumns::menuItemOnMeasureItem(TObject* sender, TCanvas&, int&, int& height) {
+    const auto* item = dynamic_cast<TMenuItem*>(sender);
+    if (item && !item->IsLine()) height += 2;
+}
+
+// --- Changes -------------------------------------------------------------------------------
+
+bool TformColumns::changeColumns(const std::function<void(exporter::Columns&)>& change) {
+    if (!exporter) return false;
+    try {
+        exporter::Columns staged;
+        staged.items.reserve(exporter->columns.size());
+        for (const auto& column : exporter->columns.items)
+            staged.items.push_back(std::make_unique<exporter::Column>(*column));
+        change(staged);
+        exporter->columns.items.swap(staged.items);
+    } catch (const std::exception& error) {
+        if (Plugin* p = columnsPlugin())
+            utils::showError(*p, "message.CantChangeColumns", failureText(error));
+        return false;
+    }
+    exporter->needRefresh = true;
+    return true;
+}
+
+void TformColumns::WndProc(TMessage& message) {
+    if (message.Msg == WM_COLUMNS_EDIT) {
+        editPending = false;
+        const int row = int(intptr_t(message.WParam));
+        changePropertyWithDialog(getColumn(row), int(message.LParam));
+        return;
+    }
+    vcl::Frame::WndProc(message);
+}
+
+void TformColumns::changePropertyWithDialog(exporter::Column* column, int colId) {
+    Plugin* p = columnsPlugin();
+    if (!p || !exporter) return;
+    exporter::Property work;
+    size_t index = exporter->columns.size();
+    if (column) {
+        work.type = column->type;
+        work.set = column->set;
+        work.name = column->name;
+        for (size_t i = 0; i < exporter->columns.size(); ++i)
+            if (&exporter->columns[i] == column) index = i;
+    }
+    const char16_t key = grid->LastPressedKey();
+    bool chosen = false;
+    try {
+        const Choosing busy(choosing);
+        chosen = colId == ColPropertySet ? TformPropertyChoose::getPropertySet(p, work, key)
+                                         : TformPropertyChoose::getProperty(p, work, key);
+    } catch (const std::exception& error) {
+        utils::showError(*p, "message.CantChangeColumns", failureText(error));
+        return;
+    }
+    if (!chosen) return;
+    const bool existing = index < exporter->columns.size();
+    if (colId == ColPropertySet && !existing) return; // the add row has no set to change
+    const bool changed = changeColumns([&](exporter::Columns& columns) {
+        if (existing) {
+            exporter::Column& c = columns[index];
+            c.set = work.set;
+            c.name = work.name;
+            c.type = work.type;
+            c.width = 0;
+        } else {
+            columns.add(work);
+        }
+    });
+    if (!changed) return;
+    if (existing) {
+        grid->UpdateView();
+    } else {
+        showRows();
+    }
+    grid->setRow(grid->Row() + 1);
+    setButtonsState(-1);
+}
+
+void TformColumns::actionAddOnExecute() {
+    Plugin* p = columnsPlugin();
+    if (!p || !exporter) return;
+    std::vector<exporter::Property> list;
+    try {
+        if (!TformPropertyChoose::getMultipleProperties(p, list)) return;
+    } catch (const std::exception& error) {
+        utils::showError(*p, "message.CantChangeColumns", failureText(error));
+        return;
+    }
+    changeColumns([&list](exporter::Columns& columns) {
+        for (const exporter::Property& property : list)
+            columns.add(property);
+    });
+    showRows();
+    setButtonsState(-1);
+}
+
+void TformColumns::actionRemoveOnExecute() {
+    if (!exporter) return;
+    std::vector<size_t> indices; // from the last up
+    bool visited = false;
+    ReverseGridIterator rows(grid, false);
+    for (int row = rows.GetFirst(); row >= 0; row = rows.GetNext()) {
+        visited = true;
+        if (getColumn(row)) indices.push_back(size_t(row - grid->FixedRows()));
+    }
+    if (!indices.empty()) {
+        changeColumns([&indices](exporter::Columns& columns) {
+            for (size_t index : indices)
+                columns.items.erase(columns.items.begin() + std::ptrdiff_t(index));
+        });
+    } else if (visited) {
+        exporter->needRefresh = true;
+    }
+    groupingCount = countGrouping();
+    showRows();
+    setButtonsState(-1);
+}
+
+void TformColumns::swapColumns(size_t index, int rowStep) {
+    if (!changeColumns([index](exporter::Columns& columns) {
+            std::swap(columns.items[index], columns.items[index + 1]);
+        }))
+        return;
+    grid->UpdateView();
+    grid->setRow(grid->Row() + rowStep);
+    setButtonsState(-1);
+}
+
+void TformColumns::actionMoveUpOnExecute() {
+    if (!exporter) return;
+    const int i = grid->Row() - grid->FixedRows();
+    if (i >= 1 && i < int(exporter->columns.size())) swapColumns(size_t(i - 1), -1);
+}
+
+void TformColumns::actionMoveDownOnExecute() {
+    if (!exporter) return;
+    const int i = grid->Row() - grid->FixedRows();
+    if (i >= 0 && i + 1 < int(exporter->columns.size())) swapColumns(size_t(i), 1);
+}
+
+// --- Colours in the host's view ----------------------------------------------------------------
+
+void TformColumns::actionUpdateColorsOnExecute() {
+    if (!exporter) return;
+    const viewer::PluginId host = objectsInfo.getPluginId();
+    ColumnsViewUpdate update(2);
+    set_object_default_color(host, get_all_objects_id(host), false);
+    update.lower();
+    std::vector<uint64_t> ids;
+    objectsInfo.getObjects(ids, exporter->selector);
+    GridIterator rows(grid, false);
+    for (int row = rows.GetFirst(-1); row >= 0; row = rows.GetNext())
+        if (const exporter::Column* column = getColumn(row))
+            objectsInfo.setObjectsColor(ids, column->gradient, column->name);
+}
+
+void TformColumns::actionRestoreDefaultColorsOnExecute() {
+    const viewer::PluginId host = objectsInfo.getPluginId();
+    ColumnsViewUpdate update(1);
+    set_object_default_color(host, get_all_objects_id(host), false);
+}
+
+} // namespace gui

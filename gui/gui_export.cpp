@@ -1,0 +1,452 @@
+#include "gui/gui_export.h"
+
+#include <QWidget>
+#include <utility>
+
+#include "controls/qv_captionpanel.h"
+#include "controls/qv_custom_button.h"
+#include "grids/qv_standard_grid.h"
+#include "gui/gui_columns.h"
+#include "gui/gui_preview.h"
+#include "platform/vcl/controls/std_controls.h"
+#include "platform/vcl/forms/actions.h"
+#include "platform/vcl/forms/dialogs.h"
+#include "platform/vcl/forms/menus.h"
+#include "platform/vcl/forms/pages.h"
+#include "platform/vcl/graphics/image_list.h"
+#include "platform/vcl/messages/keys.h"
+#include "report/exporter/exporter.h"
+#include "report/utils/messages.h"
+
+namespace gui {
+
+TformExport::TformExport(Plugin* owner) : vcl_qv::Dialog(owner), owner_(owner) {
+    Name = u"formExport";
+    SetCaption(u"Quorvant");
+    SetClientWidth(658);
+    SetClientHeight(553);
+    Constraints.MinWidth = 600;
+    Constraints.MinHeight = 450;
+    Position = poOwnerFormCenter;
+    OnShow = [this](TObject*) { formOnShow(); };
+    try {
+        createControls();
+        createActions();
+        exporter = owner_ ? owner_->current_template.get() : nullptr;
+        pageControl->SetActivePage(sheetObjects);
+        formColumns = std::make_unique<TformColumns>();
+        formPreview = std::make_unique<TformPreview>();
+        panelSelector.onModified = [this](ObjectCountPanel* panel, bool modified) {
+            panelSelectorOnModified(panel, modified);
+        };
+        panelSelector.setParentControl(sheetObjects, alClient);
+        for (auto [page, sheet] :
+             {std::pair<vcl::Frame*, TTabSheet*>{formColumns.get(), sheetColumns},
+              {formPreview.get(), sheetPreview}}) {
+            page->SetParent(sheet);
+            page->SetAlign(alClient);
+            page->SetVisible(true);
+        }
+        setCheckboxImages();
+        localize();
+    } catch (...) {
+        // The pages end before the controls they sit on.
+        formPreview.reset();
+        formColumns.reset();
+        throw;
+    }
+}
+
+TformExport::~TformExport() {
+    // Grids drawn after the window ends draw no check boxes of its images.
+    if (QV_standard_grid::CheckboxImages.images == imagesPredicate)
+        QV_standard_grid::CheckboxImages = GridCheckboxImages{};
+    formPreview.reset();
+    formColumns.reset();
+}
+
+ReportWindow* TformExport::make(Plugin& owner) {
+    return vcl_create<TformExport>(&owner);
+}
+
+void TformExport::createControls() {
+    imagesSelector = new TImageList(this, 16, 16);
+    drawSelectorImages(*imagesSelector);
+    imagesPredicate = new TImageList(this, 16, 16);
+    drawPredicateImages(*imagesPredicate);
+
+    panelTop = new QV_Panel(this);
+    panelTop->SetParent(this);
+    panelTop->SetAlign(alTop);
+    panelTop->SetHeight(35);
+    panelTop->SetBevelOuter(bvNone);
+    panelTop->SetBorderWidth(3);
+    labelRule = new TLabel(this);
+    labelRule->SetParent(panelTop);
+    labelRule->SetCaption(u"text.TitleColon");
+    labelRule->SetAlign(alLeft);
+    labelRule->SetAlignment(taRightJustify);
+    labelRule->SetLayout(tlCenter);
+    // alRight buttons: the one made last stands leftmost.
+    auto addButton = [this](int image) {
+        auto* button = new QV_custom_button(this);
+        button->SetParent(panelTop);
+        button->SetAlign(alRight);
+        button->ShowHint = true;
+        button->setImageList(imagesSelector);
+        button->setImageIndex(image);
+        button->setShowCaption(true);
+        button->SetAutoSize(true);
+        return button;
+    };
+    buttonSave = addButton(1);
+    buttonLoad = addButton(0);
+    editName = new TEdit(this);
+    editName->SetParent(panelTop);
+    editName->SetAlign(alClient);
+    editName->OnChange = [this](TObject*) { editNameOnChange(); };
+    editName->OnEnter = [this](TObject*) { editNameOnEnter(); };
+    editName->OnExit = [this](TObject*) { editNameOnExit(); };
+
+    pageControl = new TPageControl(this);
+    pageControl->SetParent(this);
+    pageControl->SetAlign(alClient);
+    pageControl->SetTabStop(false);
+    auto addSheet = [this](const char16_t* caption, void (TformExport::*shown)()) {
+        auto* sheet = new TTabSheet(this);
+        sheet->SetPageControl(pageControl);
+        sheet->SetCaption(caption);
+        sheet->OnShow = [this, shown](TObject*) { (this->*shown)(); };
+        return sheet;
+    };
+    sheetObjects = addSheet(u"text.Objects", &TformExport::sheetObjectsOnShow);
+    sheetColumns = addSheet(u"text.Columns", &TformExport::sheetColumnsOnShow);
+    sheetPreview = addSheet(u"text.Preview", &TformExport::sheetPreviewOnShow);
+}
+
+void TformExport::createActions() {
+    actionManager = new TActionList(this);
+    auto add = [this](const char16_t* shortcut, void (TformExport::*run)()) {
+        auto* action = new TAction(this);
+        action->SetActionList(actionManager);
+        if (shortcut) action->ShortCut = TextToShortCut(shortcut);
+        action->OnExecute = [this, run](TAction*) { (this->*run)(); };
+        return action;
+    };
+    // In this order: a key goes to the first action that holds it.
+    actionNextTab = add(u"Ctrl+Shift+Right", &TformExport::actionNextTabOnExecute);
+    actionPrevTab = add(u"Ctrl+Shift+Left", &TformExport::actionPrevTabOnExecute);
+    actionExport = add(u"Ctrl+E", &TformExport::actionExportOnExecute);
+    actionRefresh = add(u"Ctrl+R", &TformExport::actionRefreshOnExecute);
+    actionAdd = add(u"Ins", &TformExport::actionAddOnExecute);
+    actionRemove = add(u"Del", &TformExport::actionRemoveOnExecute);
+    actionMoveUp = add(u"Ctrl+Up", &TformExport::actionMoveUpOnExecute);
+    actionMoveDown = add(u"Ctrl+Down", &TformExport::actionMoveDownOnExecute);
+    actionAdjustWidth = add(u"Ctrl+W", &TformExport::actionAdjustWidthOnExecute);
+    actionExpand = add(u"Ctrl+Shift+E", &TformExport::actionExpandOnExecute);
+    actionCollapse = add(u"Ctrl+Shift+C", &TformExport::actionCollapseOnExecute);
+    actionOptions = add(u"Ctrl+O", &TformExport::actionOptionsOnExecute);
+    actionLoadFromLibrary = add(u"Ctrl+L", &TformExport::actionLoadFromLibraryOnExecute);
+    actionSaveToLibrary = add(u"Ctrl+S", &TformExport::actionSaveToLibraryOnExecute);
+    actionLoadFromFile = add(nullptr, &TformExport::actionLoadFromFileOnExecute);
+    actionSaveToFile = add(nullptr, &TformExport::actionSaveToFileOnExecute);
+    actionLoad = add(u"Ctrl+L", &TformExport::actionLoadFromLibraryOnExecute);
+    actionSave = add(u"Ctrl+S", &TformExport::actionSaveToLibraryOnExecute);
+    actionShowMatched = add(u"Ctrl+M", &TformExport::actionShowMatchedOnExecute);
+    actionShowUnmatched = add(u"Ctrl+N", &TformExport::actionShowUnmatchedOnExecute);
+    auto label = [](TAction* action, const char16_t* caption, const char16_t* hint, int image) {
+        action->Caption = caption;
+        action->Hint = hint;
+        action->ImageIndex = image;
+    };
+    label(actionLoadFromLibrary, u"text.LoadFromLibrary", u"text.LoadFromLibrary", 0);
+    label(actionSaveToLibrary, u"text.SaveToLibrary", u"text.SaveToLibrary", 1);
+    label(actionLoadFromFile, u"text.LoadFromFile", u"text.LoadFromFile", 0);
+    label(actionSaveToFile, u"text.SaveToFile", u"text.SaveToFile", 1);
+    label(actionLoad, u"text.Load", u"text.LoadFromLibrary", 0);
+    label(actionSave, u"text.Save", u"text.SaveToLibrary", 1);
+
+    auto menu = [this](TAction* first, TAction* second) {
+        auto* popup = new TPopupMenu(this);
+        popup->SetImages(imagesSelector);
+        for (TAction* action : {first, second}) {
+            auto* item = new TMenuItem(popup);
+            item->SetAction(action);
+            popup->Items()->Add(item);
+        }
+        return popup;
+    };
+    popupLoad = menu(actionLoadFromLibrary, actionLoadFromFile);
+    popupSave = menu(actionSaveToLibrary, actionSaveToFile);
+    auto bind = [](QV_custom_button* button, TAction* action, TPopupMenu* popup) {
+        button->SetCaption(action->Caption);
+        button->SetHint(action->Hint);
+        button->SetPopupMenu(popup);
+        button->OnClick = [action](TObject*) { action->Execute(); };
+    };
+    bind(buttonLoad, actionLoad, popupLoad);
+    bind(buttonSave, actionSave, popupSave);
+}
+
+void TformExport::setCheckboxImages() {
+    QV_standard_grid::CheckboxImages.images = imagesPredicate;
+    QV_standard_grid::CheckboxImages.checkedIndex = 9;
+    QV_standard_grid::CheckboxImages.uncheckedIndex = 8;
+    QV_standard_grid::CheckboxImages.mixedIndex = 10;
+}
+
+// --- What the plug-in asks ------------------------------------------------------
+
+void TformExport::showReport() {
+    if (WindowState() == wsMinimized) SetWindowState(wsNormal);
+    Show();
+    if (QWidget* window = Widget()) {
+        window->raise();
+        window->activateWindow();
+    }
+}
+
+void TformExport::updateView(bool rebuild) {
+    if (exporter) editName->SetText(exporter->name);
+    panelSelector.updateView(false);
+    if (formColumns) formColumns->updateView();
+    if (formPreview) formPreview->updateView(rebuild);
+}
+
+void TformExport::setNeedRefresh() {
+    if (exporter) exporter->needRefresh = true;
+    if (pageIs(sheetPreview) && formPreview) formPreview->setButtonsState();
+}
+
+void TformExport::onSelectionChange() {
+    if (exporter && (exporter->selector.mode == predicate::Mode::Active ||
+                     exporter->selector.mode == predicate::Mode::Selected)) {
+        exporter->needRefresh = true;
+        if (pageIs(sheetPreview) && formPreview) formPreview->setButtonsState();
+    }
+    if (pageIs(sheetObjects) && panelSelector.listPanel.grid)
+        panelSelector.listPanel.setButtonsState(-1);
+}
+
+void TformExport::onModelLoaded() {
+    // Closed by the user or never shown: the next show sets the page up.
+    if (!Widget() || !Widget()->isVisible()) return;
+    panelSelector.onModelLoaded(pageIs(sheetObjects));
+}
+
+void TformExport::onGuiColorsChange(bool touchMode) {
+    vcl_qv::Dialog::onGuiColorsChange(touchMode);
+}
+
+void TformExport::destroy() {
+    Free();
+}
+
+void TformExport::updateLook() {
+    vcl_qv::Dialog::updateLook();
+    if (formPreview) formPreview->updateLook();
+}
+
+bool TformExport::pageIs(TTabSheet* sheet) const {
+    return pageControl && sheet && pageControl->ActivePage() == sheet;
+}
+
+// --- Events -----------------------------------------------------------------
+
+void TformExport::formOnShow() {
+    panelSelector.initControls();
+    panelSelector.setSelector(exporter ? &exporter->selector : nullptr);
+    panelSelector.setImages(imagesSelector, imagesPredicate);
+    updateLook();
+    if (exporter) editName->SetText(exporter->name);
+    panelSelector.updateView(false);
+    if (formColumns) formColumns->updateView();
+    if (formPreview) formPreview->updateView(false);
+}
+
+void TformExport::sheetObjectsOnShow() {
+    if (panelSelector.modelReloadPending) panelSelector.onModelLoaded(true);
+}
+
+void TformExport::sheetColumnsOnShow() {}
+
+void TformExport::sheetPreviewOnShow() {
+    if (formPreview) formPreview->preparePreview();
+}
+
+void TformExport::editNameOnChange() {
+    if (exporter && exporter->name != editName->Text()) exporter->name = editName->Text();
+}
+
+void TformExport::editNameOnEnter() {
+    // Delete edits the name while the box has the focus.
+    actionRemove->ShortCut = 0;
+}
+
+void TformExport::editNameOnExit() {
+    actionRemove->ShortCut = TextToShortCut(u"Del");
+}
+
+void TformExport::panelSelectorOnModified(ObjectCountPanel*, bool modified) {
+    if (!modified || !exporter) return;
+    exporter->needRefresh = true;
+    // Collected again from the objects the selector now matches.
+    exporter->properties.clear();
+}
+
+// --- Actions ------------------------------------------------------------------
+
+void TformExport::actionNextTabOnExecute() {
+    const int count = pageControl->PageCount();
+    if (count == 0) return;
+    const int index = pageControl->ActivePageIndex();
+    pageControl->SetActivePage(pageControl->Pages(index + 1 >= count ? 0 : index + 1));
+}
+
+void TformExport::actionPrevTabOnExecute() {
+    const int count = pageControl->PageCount();
+    if (count == 0) return;
+    const int index = pageControl->ActivePageIndex();
+    pageControl->SetActivePage(pageControl->Pages(index <= 0 ? count - 1 : index - 1));
+}
+
+void TformExport::actionExportOnExecute() {
+    if (pageIs(sheetPreview) && formPreview) formPreview->buttonSaveOnClick();
+}
+
+void TformExport::actionRefreshOnExecute() {
+    if (pageIs(sheetPreview) && formPreview) formPreview->buttonRegenerateOnClick();
+}
+
+void TformExport::actionAddOnExecute() {
+    if (pageIs(sheetColumns) && formColumns)
+        formColumns->actionAddOnExecute();
+    else if (pageIs(sheetObjects))
+        panelSelector.actionAddOnExecute(nullptr);
+}
+
+void TformExport::actionRemoveOnExecute() {
+    if (pageIs(sheetColumns) && formColumns)
+        formColumns->actionRemoveOnExecute();
+    else if (pageIs(sheetObjects))
+        panelSelector.actionRemoveOnExecute(nullptr);
+}
+
+void TformExport::actionMoveUpOnExecute() {
+    if (pageIs(sheetColumns) && formColumns)
+        formColumns->actionMoveUpOnExecute();
+    else if (pageIs(sheetObjects))
+        panelSelector.actionMoveUpOnExecute(nullptr);
+}
+
+void TformExport::actionMoveDownOnExecute() {
+    if (pageIs(sheetColumns) && formColumns)
+        formColumns->actionMoveDownOnExecute();
+    else if (pageIs(sheetObjects))
+        panelSelector.actionMoveDownOnExecute(nullptr);
+}
+
+void TformExport::actionAdjustWidthOnExecute() {
+    if (pageIs(sheetPreview) && formPreview) formPreview->actionAdjustColWidthsOnExecute();
+}
+
+void TformExport::actionExpandOnExecute() {
+    if (pageIs(sheetPreview) && formPreview) formPreview->actionExpandOnExecute();
+}
+
+void TformExport::actionCollapseOnExecute() {
+    if (pageIs(sheetPreview) && formPreview) formPreview->actionCollapseOnExecute();
+}
+
+void TformExport::actionOptionsOnExecute() {
+    if (pageIs(sheetPreview) && formPreview) formPreview->actionOptionsOnExecute();
+}
+
+void TformExport::actionShowMatchedOnExecute() {
+    if (pageIs(sheetObjects)) panelSelector.actionShowMatchedOnExecute(nullptr);
+}
+
+void TformExport::actionShowUnmatchedOnExecute() {
+    if (pageIs(sheetObjects)) panelSelector.actionShowUnmatchedOnExecute(nullptr);
+}
+
+void TformExport::showLoadedTemplate() {
+    if (exporter) editName->SetText(exporter->name);
+    panelSelector.updateView(false);
+    if (formColumns) formColumns->updateView();
+    if (formPreview) formPreview->updateView(true);
+}
+
+void TformExport::actionLoadFromLibraryOnExecute() {
+    if (!owner_ || !exporter) return;
+    exporter::Exporter* chosen = owner_->loadExporterFromLibrary();
+    if (!chosen) return;
+    exporter->copyFrom(*chosen);
+    showLoadedTemplate();
+}
+
+void TformExport::actionSaveToLibraryOnExecute() {
+    if (!owner_ || !exporter) return;
+    owner_->saveExporterToLibrary(exporter);
+    // The library may have renamed it.
+    editName->SetText(exporter->name);
+}
+
+void TformExport::actionLoadFromFileOnExecute() {
+    if (!owner_ || !exporter) return;
+    TOpenDialog dialog;
+    dialog.Filter = owner_->getFilterText("text.TemplateFiles", "extension.Template");
+    if (!dialog.Execute()) return;
+    if (loadTemplateFile(dialog.FileName)) showLoadedTemplate();
+}
+
+void TformExport::actionSaveToFileOnExecute() {
+    if (!owner_ || !exporter) return;
+    TSaveDialog dialog;
+    dialog.Options |= ofOverwritePrompt;
+    dialog.DefaultExt = owner_->hostText("extension.Template");
+    dialog.Filter = owner_->getFilterText("text.TemplateFiles", "extension.Template");
+    dialog.FileName = exporter->name;
+    if (!dialog.Execute()) return;
+    saveTemplateFile(dialog.FileName);
+}
+
+bool TformExport::loadTemplateFile(const UnicodeString& path) {
+    if (!exporter) return false;
+    // Read into a copy: absent parts keep what the template holds, and a
+    // file that fails half way changes nothing.
+    exporter::Exporter read;
+    read.copyFrom(*exporter);
+    read.selector.list.ids = exporter->selector.list.ids;
+    read.viewsOnSeparateSheet = exporter->viewsOnSeparateSheet;
+    read.timeStamp = exporter->timeStamp;
+    bool loaded = false;
+    try {
+        loaded = read.loadFromFile(path);
+    } catch (const std::exception&) {
+        loaded = false;
+    }
+    if (!loaded) {
+        if (owner_) utils::showError(*owner_, "message.CantReadTemplateFile", path);
+        return false;
+    }
+    exporter->copyFrom(read);
+    exporter->selector.list.ids = read.selector.list.ids;
+    exporter->viewsOnSeparateSheet = read.viewsOnSeparateSheet;
+    exporter->timeStamp = read.timeStamp;
+    return true;
+}
+
+bool TformExport::saveTemplateFile(const UnicodeString& path) {
+    if (!exporter) return false;
+    bool saved = false;
+    try {
+        saved = exporter->saveToFile(path);
+    } catch (const std::exception&) {
+        saved = false;
+    }
+    if (!saved && owner_) utils::showError(*owner_, "message.CantWriteTemplateFile", path);
+    return saved;
+}
+
+} // namespace gui
