@@ -226,6 +226,8 @@ void TformExport::onSelectionChange() {
     }
     if (pageIs(sheetObjects) && panelSelector.listPanel.grid)
         panelSelector.listPanel.setButtonsState(-1);
+    else if (pageIs(sheetPreview) && formPreview)
+        formPreview->onSelectionChange();
 }
 
 void TformExport::onModelLoaded() {

@@ -36,6 +36,7 @@
 #include "plugin/gui_library.h"
 #include "report/exporter/exporter.h"
 #include "report/objects/info.h"
+#include "report/xls/sheet.h"
 #include "tests/common/gui_test_env.h"
 #include "tests/common/temp_dir.h"
 #include "tests/plugin/plugin_host.h"
@@ -328,6 +329,26 @@ TEST_F(ExportWindow, ASelectionChangeMarksTheReportOnlyWhereTheSelectorFollowsIt
         EXPECT_EQ(templ->needRefresh, c.marks) << int(c.mode);
         host().select_objects({});
     }
+}
+
+// On the Preview page a selection in the host moves the preview's grid to
+// the selected object's row.
+TEST_F(ExportWindow, OnThePreviewPageTheHostsSelectionMovesThePreview) {
+    const std::u16string path = write("doors.tvt", doorsTemplate);
+    ASSERT_TRUE(templ->loadFromFile(path));
+    show(window->sheetPreview);
+    QApplication::processEvents();
+    gui::TformPreview* preview = window->formPreview;
+    if (!object->settings->autoSelect) preview->actionAutoSelectOnExecute();
+    preview->actionExpandOnExecute();
+    const xls::Row* last = nullptr;
+    for (Smp_Node* node = templ->sheet.root.first_child; node; node = node->get_next())
+        if (static_cast<xls::Row*>(node)->objectId) last = static_cast<xls::Row*>(node);
+    ASSERT_NE(last, nullptr);
+    ASSERT_NE(preview->getRow(-1), last);
+    host().select_objects({last->objectId});
+    QApplication::processEvents();
+    EXPECT_EQ(preview->getRow(-1), last);
 }
 
 TEST_F(ExportWindow, AModelLoadRefillsTheTypeListsWhenTheObjectsPageIsShown) {
