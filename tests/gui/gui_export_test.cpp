@@ -338,7 +338,7 @@ TEST_F(ExportWindow, OnThePreviewPageTheHostsSelectionMovesThePreview) {
     ASSERT_TRUE(templ->loadFromFile(path));
     show(window->sheetPreview);
     QApplication::processEvents();
-    gui::TformPreview* preview = window->formPreview;
+    gui::TformPreview* preview = window->formPreview.get();
     if (!object->settings->autoSelect) preview->actionAutoSelectOnExecute();
     preview->actionExpandOnExecute();
     const xls::Row* last = nullptr;
