@@ -11,6 +11,7 @@
 #include "controls/qv_custom_button.h"
 #include "grids/qv_tree_grid.h"
 #include "gui/gfx.h"
+#include "gui/gui_gradient.h"
 #include "gui/gui_property_choose.h"
 #include "gui/predicate_panel.h"
 #include "platform/vcl/forms/actions.h"
@@ -408,8 +409,11 @@ void TformColumns::gridOnCustomEditor(TObject*, GridEditorCell& cell) {
     grid->UpdateView();
 }
 
-bool TformColumns::defaultEditGradient(exporter::Column&) {
-    return false;
+bool TformColumns::defaultEditGradient(exporter::Column& column) {
+    Plugin* p = columnsPlugin();
+    if (!p || !exporter) return false;
+    const objects::Values& values = p->values_cache.getValues(column.name, exporter->selector);
+    return TformGradient::execute(column.gradient, values, exporter->selector);
 }
 
 void TformColumns::gridOnCheckboxClick(TObject*, GridCellData& cell) {

@@ -1,5 +1,5 @@
 // The Columns page over a template read from XML and a property map of known
-// entries (the stand-in host answers a text key with the key itself): the
+// entries (texts are compared with the host's text of their keys): the
 // rows and cells of the columns, each column operation checked against the
 // template's saved XML, the limit of grouped columns, the property chooser
 // opened by a double click or a typed letter and answered through the
@@ -19,6 +19,7 @@
 #include "controls/qv_custom_button.h"
 #include "grids/qv_tree_grid.h"
 #include "gui/gui_property_choose.h"
+#include "gui/predicate_panel.h"
 #include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/forms/actions.h"
 #include "platform/vcl/forms/forms.h"
@@ -194,12 +195,12 @@ public:
 
 TEST_F(ColumnsTest, RowsShowTheColumnsAndTheAddRow) {
     ASSERT_EQ(grid().RowCount(), 5); // header, three columns, add row
-    EXPECT_EQ(cell(TformColumns::ColPropertyName, 0).text, u"column.PropertyName");
-    EXPECT_EQ(cell(TformColumns::ColDontDistinct, 0).text, u"column.DontDistinct");
+    EXPECT_EQ(cell(TformColumns::ColPropertyName, 0).text, gui::hostText("column.PropertyName"));
+    EXPECT_EQ(cell(TformColumns::ColDontDistinct, 0).text, gui::hostText("column.DontDistinct"));
     EXPECT_EQ(cell(TformColumns::ColPropertyName, 2).text, u"B");
     EXPECT_EQ(cell(TformColumns::ColPropertySet, 2).text, u"S");
     EXPECT_EQ(cell(TformColumns::ColNone, 2).cellType, gctHeaderStyle);
-    EXPECT_EQ(cell(TformColumns::ColPropertyName, 4).text, u"text.PlusAdd");
+    EXPECT_EQ(cell(TformColumns::ColPropertyName, 4).text, gui::hostText("text.PlusAdd"));
     EXPECT_EQ(cell(TformColumns::ColPropertyName, 4).textColor, TColor(0x808080));
     EXPECT_EQ(cell(TformColumns::ColGroup, 4).IsStateFlag(GCS_CHECKBOX), false);
     // The current row carries the glass band.
@@ -221,8 +222,8 @@ TEST_F(ColumnsTest, MaterialsClassificationsAndMissingPropertiesShowAsSuch) {
         bool grey;
     };
     const Case cases[] = {
-        {1, u"text.Materials", u"", false},
-        {2, u"Uniclass", u"text.Classifications", false},
+        {1, gui::hostText("text.Materials"), u"", false},
+        {2, u"Uniclass", gui::hostText("text.Classifications"), false},
         {3, u"Width", u"Dimensions", false},
         {4, u"Depth", u"Dimensions", true}, // not in the model
     };
@@ -363,7 +364,7 @@ TEST_F(ColumnsTest, AnEmptyTemplateShowsTheAddRowOnlyAndInsertStillAdds) {
     readColumns("<Columns/>");
     page->updateView();
     ASSERT_EQ(grid().RowCount(), 2);
-    EXPECT_EQ(cell(TformColumns::ColPropertyName, 1).text, u"text.PlusAdd");
+    EXPECT_EQ(cell(TformColumns::ColPropertyName, 1).text, gui::hostText("text.PlusAdd"));
     for (QV_custom_button* button : {page->buttonRemove, page->buttonMoveUp, page->buttonMoveDown})
         EXPECT_FALSE(button->Enabled());
     // Insert: the chooser of several properties; "dim" leaves the two
@@ -527,7 +528,7 @@ TEST_F(ColumnsTest, AFailedChangeLeavesTheTemplateWholeAndSaysSo) {
     EXPECT_FALSE(templ->needRefresh);
     const auto shown = bound_host::host().message_boxes();
     ASSERT_EQ(shown.size(), boxes + 1);
-    EXPECT_EQ(shown.back().caption, u"Error");
+    EXPECT_EQ(shown.back().caption, gui::hostText("text.Error"));
     EXPECT_NE(shown.back().text.find(u"out of room"), std::u16string::npos)
         << win::wide_to_utf8(shown.back().text);
     // A gradient editor that fails changes nothing either.

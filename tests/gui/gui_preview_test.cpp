@@ -224,12 +224,14 @@ TEST_F(PreviewTest, ATargetThatCantBeWrittenAsksToRetry) {
         });
     bound_host::host().answer_message_box(viewer::IdYes);
     bound_host::host().answer_message_box(viewer::IdNo);
+    // The host keeps the boxes of the program's earlier tests too.
+    const size_t earlier = bound_host::host().message_boxes().size();
     page->buttonSaveOnClick();
     ClearModalAnswers();
     EXPECT_EQ(dialogs, 2);
     EXPECT_FALSE(std::filesystem::exists(missing));
     const auto boxes = bound_host::host().message_boxes();
-    ASSERT_EQ(boxes.size(), 2u);
+    ASSERT_EQ(boxes.size() - earlier, 2u);
 }
 
 TEST_F(PreviewTest, AStoppedSaveWritesNothing) {
