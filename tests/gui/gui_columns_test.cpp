@@ -594,22 +594,39 @@ TEST_F(ColumnsTest, TheColourCellDrawsTheGradientAndOpensItsEditor) {
 
 TEST_F(ColumnsTest, UpdateColoursColoursTheSelectorsObjectsByTheColumn) {
     open(bound_host::example("ifc4-fzk-haus.ifc"));
-    readColumns(R"(<Columns><Column><Property Set="" Name="Name"/>
-      <Gradient Type="2"><Point Color="4278190335" Text="x"/></Gradient></Column></Columns>)");
+    // The walls' IsExternal as a list: "yes" red, "no" blue.
+    readColumns(R"(<Columns><Column><Property Set="" Name="IsExternal"/>
+      <Gradient Type="List"><Point Color="4278190335" Text="yes"/>
+      <Point Color="4294901760" Text="no"/></Gradient></Column></Columns>)");
     page->updateView();
-    grid().setRow(1);
-    bound_host::host().clear_call_log();
-    page->actionUpdateColorsOnExecute();
-    EXPECT_EQ(bound_host::hostCalls({"set_object_default_color"}).size(), 1u);
-    EXPECT_EQ(objectsInfo.updateCounter, 0);
-    EXPECT_GE(bound_host::hostCalls({"invalidate"}).size(), 1u);
-    // The add row colours nothing but still gives the defaults back.
-    grid().setRow(2);
-    bound_host::host().clear_call_log();
-    page->actionUpdateColorsOnExecute();
-    EXPECT_EQ(bound_host::hostCalls({"set_object_default_color"}).size(), 1u);
-    EXPECT_EQ(bound_host::hostCalls({"set_object_color"}).size(), 0u);
-    EXPECT_EQ(bound_host::hostCalls({"invalidate"}).size(), 1u);
+    struct Case {
+        const char* what;
+        int row;
+        predicate::Mode mode;
+        bool coloured;
+    };
+    const Case cases[] = {
+        {"the column over the whole model", 1, predicate::Mode::All, true},
+        {"the add row", 2, predicate::Mode::All, false},
+        {"a selector that matches nothing", 1, predicate::Mode::List, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        templ->selector.mode = c.mode;
+        templ->selector.list.ids.clear();
+        grid().setRow(c.row);
+        bound_host::host().clear_call_log();
+        page->actionUpdateColorsOnExecute();
+        // Every object gets its default colour back first, the view is
+        // redrawn once the batch is over.
+        const auto calls = bound_host::hostCalls({"set_object_default_color", "set_object_color"});
+        ASSERT_FALSE(calls.empty());
+        EXPECT_NE(calls.front().find("set_object_default_color"), std::string::npos);
+        EXPECT_EQ(bound_host::hostCalls({"set_object_default_color"}).size(), 1u);
+        EXPECT_EQ(bound_host::hostCalls({"set_object_color"}).empty(), !c.coloured);
+        EXPECT_GE(bound_host::hostCalls({"invalidate"}).size(), 1u);
+        EXPECT_EQ(objectsInfo.updateCounter, 0);
+    }
     // Restore default colours: the whole model, one redraw.
     bound_host::host().clear_call_log();
     page->actionRestoreDefaultColorsOnExecute();
