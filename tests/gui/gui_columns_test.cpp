@@ -18,6 +18,7 @@
 
 #include "controls/qv_custom_button.h"
 #include "grids/qv_tree_grid.h"
+#include "gui/gui_gradient.h"
 #include "gui/gui_property_choose.h"
 #include "gui/predicate_panel.h"
 #include "platform/vcl/controls/std_controls.h"
@@ -590,6 +591,47 @@ TEST_F(ColumnsTest, TheColourCellDrawsTheGradientAndOpensItsEditor) {
     // On the add row nothing opens.
     doubleClick(TformColumns::ColColor, 4);
     EXPECT_EQ(opened, 1);
+}
+
+TEST_F(ColumnsTest, TheColourCellOpensTheGradientEditorOnTheColumnsValues) {
+    open(bound_host::example("ifc4-fzk-haus.ifc"));
+    readColumns(R"(<Columns><Column><Property Set="" Name="IsExternal"/></Column></Columns>)");
+    page->updateView();
+    SetHeadless(false);
+    // The editor opens on the property's values (all of them "no" in the
+    // house: a list of one point) and OK gives the gradient to the column.
+    QueueModalAnswer([](const TModalWindow& w) {
+        auto* d = dynamic_cast<gui::TformGradient*>(w.form);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->values.name, u"IsExternal");
+        EXPECT_EQ(d->gradient.type, predicate::GradientType::List);
+        d->gradient.points[0].color = predicate::toColor(0xFF0000FF);
+        d->buttonOk->Click();
+    });
+    doubleClick(TformColumns::ColColor, 1);
+    EXPECT_EQ(QueuedModalAnswers(), 0u);
+    EXPECT_TRUE(templ->needRefresh);
+    EXPECT_EQ(columnsXml(*templ), "<Columns>\n"
+                                  "    <Column>\n"
+                                  "      <Property Set=\"\" Name=\"IsExternal\"/>\n"
+                                  "      <Gradient Type=\"List\">\n"
+                                  "        <Point Color=\"4278190335\" Text=\"no\"/>\n"
+                                  "      </Gradient>\n"
+                                  "    </Column>\n"
+                                  "  </Columns>");
+    // Cancel leaves it as it was.
+    templ->needRefresh = false;
+    const std::string before = columnsXml(*templ);
+    QueueModalAnswer([](const TModalWindow& w) {
+        auto* d = dynamic_cast<gui::TformGradient*>(w.form);
+        ASSERT_NE(d, nullptr);
+        d->actionClear->Execute();
+        d->buttonCancel->Click();
+    });
+    doubleClick(TformColumns::ColColor, 1);
+    EXPECT_EQ(QueuedModalAnswers(), 0u);
+    EXPECT_FALSE(templ->needRefresh);
+    EXPECT_EQ(columnsXml(*templ), before);
 }
 
 TEST_F(ColumnsTest, UpdateColoursColoursTheSelectorsObjectsByTheColumn) {

@@ -321,6 +321,87 @@ TEST_F(GradientTest, AListSortedOrInsertedIntoFindsEachTextsColour) {
             << std::string(text, text + 1);
 }
 
+TEST_F(GradientTest, UpdateFromModelRefillsValuesOrTextsAndKeepsColours) {
+    struct Case {
+        const char* what;
+        GradientType type;
+        std::vector<predicate::Point> points;
+        objects::Values values;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"continuous: the ends from the values, the rest spread",
+         GradientType::Continuous,
+         {point(Red, 0), point(Green, 0), point(Blue, 0)},
+         numbers({2, 8, 5}),
+         {"2.000000||FF0000FF", "5.000000||FF00FF00", "8.000000||FFFF0000"}},
+        {"one value: the first point takes it",
+         GradientType::Discreet,
+         {point(Red, 1), point(Blue, 9)},
+         numbers({4}),
+         {"4.000000||FF0000FF", "9.000000||FFFF0000"}},
+        {"list: texts in the set's order, further points keep theirs",
+         GradientType::List,
+         {point(Red, predicate::Point::NoValue, u"x"),
+          point(Green, predicate::Point::NoValue, u"y"),
+          point(Blue, predicate::Point::NoValue, u"z")},
+         texts({u"b", u"a"}),
+         {"-|a|FF0000FF", "-|b|FF00FF00", "-|z|FFFF0000"}},
+        {"list with more values: points appended",
+         GradientType::List,
+         {point(Red, predicate::Point::NoValue, u"x")},
+         texts({u"b", u"a"}),
+         {"-|a|FF0000FF", "-|b|00000000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gradient = predicate::Gradient();
+        gradient.type = c.type;
+        gradient.points = c.points;
+        open(c.values);
+        focus();
+        key(Qt::Key_M, Qt::ControlModifier);
+        EXPECT_EQ(gradient.type, c.type);
+        EXPECT_EQ(dump(gradient), c.expected);
+        EXPECT_EQ(grid().RowCount(), int(c.expected.size()) + 2);
+    }
+    EXPECT_EQ(predicate::colorValue(gradient.getListColorForText(u"a")), Red);
+}
+
+TEST_F(GradientTest, ActionsAreEnabledByTheCurrentPoint) {
+    gradient.type = GradientType::Discreet;
+    gradient.points = {point(Red, 1), point(Green, 2), point(Blue, 3)};
+    open(numbers({1, 3}));
+    struct Case {
+        int row;
+        bool remove, up, down;
+    };
+    const Case cases[] = {
+        {1, true, false, true},
+        {2, true, true, true},
+        {3, true, true, false},
+        {4, false, false, false}, // the add row
+    };
+    for (const Case& c : cases) {
+        current(c.row);
+        EXPECT_EQ(dialog->actionRemove->Enabled, c.remove) << c.row;
+        EXPECT_EQ(dialog->actionMoveUp->Enabled, c.up) << c.row;
+        EXPECT_EQ(dialog->actionMoveDown->Enabled, c.down) << c.row;
+        EXPECT_EQ(dialog->buttonRemove->Enabled(), c.remove) << c.row;
+        EXPECT_TRUE(dialog->actionSort->Enabled);
+        EXPECT_TRUE(dialog->actionClear->Enabled);
+        EXPECT_TRUE(dialog->actionInsert->Enabled);
+    }
+    // A continuous gradient is not sorted; without points nothing is cleared.
+    dialog->comboType->SetItemIndex(0);
+    dialog->comboTypeOnClick(nullptr);
+    dialog->actionClear->Execute();
+    dialog->actionRemoveOnUpdate(nullptr);
+    EXPECT_FALSE(dialog->actionSort->Enabled);
+    EXPECT_FALSE(dialog->actionClear->Enabled);
+    EXPECT_FALSE(dialog->actionRemove->Enabled);
+}
+
 TEST_F(GradientTest, PredefinedColourSets) {
     struct Case {
         size_t points;
