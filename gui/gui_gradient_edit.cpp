@@ -21,17 +21,17 @@ namespace gui {
 
 namespace {
 
-bool isNumberValue(const objects::Value& value) {
+bool gradientIsNumber(const objects::Value& value) {
     return value.type == objects::Value::Real || value.type == objects::Value::Integer;
 }
 
 // The spare value that stands for the smallest and the largest of no values.
-const objects::Value& noValue() {
+const objects::Value& gradientNoValue() {
     static const objects::Value none;
     return none;
 }
 
-double hueChannel(double p, double q, double t) {
+double gradientHueChannel(double p, double q, double t) {
     if (t < 0) t += 1;
     if (t > 1) t -= 1;
     if (t < 1.0 / 6) return p + (q - p) * 6 * t;
@@ -40,7 +40,7 @@ double hueChannel(double p, double q, double t) {
     return p;
 }
 
-uint8_t channelByte(double x) {
+uint8_t gradientChannelByte(double x) {
     return uint8_t(std::lround(std::clamp(x, 0.0, 1.0) * 255));
 }
 
@@ -63,23 +63,25 @@ float getLightness(int index, int count) {
 
 viewer::Color colorFromHsl(double hue, double saturation, double lightness) {
     if (saturation <= 0) {
-        const uint8_t grey = channelByte(lightness);
+        const uint8_t grey = gradientChannelByte(lightness);
         return viewer::Color{grey, grey, grey, 255};
     }
     const double q = lightness < 0.5 ? lightness * (1 + saturation)
                                      : lightness + saturation - lightness * saturation;
     const double p = 2 * lightness - q;
-    return viewer::Color{channelByte(hueChannel(p, q, hue + 1.0 / 3)),
-                         channelByte(hueChannel(p, q, hue)),
-                         channelByte(hueChannel(p, q, hue - 1.0 / 3)), 255};
+    return viewer::Color{gradientChannelByte(gradientHueChannel(p, q, hue + 1.0 / 3)),
+                         gradientChannelByte(gradientHueChannel(p, q, hue)),
+                         gradientChannelByte(gradientHueChannel(p, q, hue - 1.0 / 3)), 255};
 }
 
 // --- Points from the values ---------------------------------------------------------------
 
 void TformGradient::initializeGradient() {
-    const objects::Value& first = values.values.empty() ? noValue() : *values.values.begin();
-    const objects::Value& last = values.values.empty() ? noValue() : *values.values.rbegin();
-    if (isNumberValue(first) && isNumberValue(last)) {
+    const objects::Value& first =
+        values.values.empty() ? gradientNoValue() : *values.values.begin();
+    const objects::Value& last =
+        values.values.empty() ? gradientNoValue() : *values.values.rbegin();
+    if (gradientIsNumber(first) && gradientIsNumber(last)) {
         gradient.type = predicate::GradientType::Continuous;
         initializeGradientFromValues();
     } else {
@@ -93,8 +95,10 @@ void TformGradient::initializeGradientIfEmpty() {
 }
 
 void TformGradient::initializeGradientFromValues() {
-    const double a = values.values.empty() ? noValue().number : values.values.begin()->number;
-    const double b = values.values.empty() ? noValue().number : values.values.rbegin()->number;
+    const double a =
+        values.values.empty() ? gradientNoValue().number : values.values.begin()->number;
+    const double b =
+        values.values.empty() ? gradientNoValue().number : values.values.rbegin()->number;
     auto& points = gradient.points;
     if (a != b) {
         while (points.size() < 2)

@@ -516,6 +516,7 @@ TEST_F(ColumnsTest, ATypedLetterStartsTheChooserAndTheSetCellChangesTheSet) {
 
 TEST_F(ColumnsTest, AFailedChangeLeavesTheTemplateWholeAndSaysSo) {
     templ->columns[0].grouping = true;
+    templ->columns[0].gradient.points = {predicate::Point({255, 0, 0, 255}, 1)};
     const std::string before = columnsXml(*templ);
     const size_t boxes = bound_host::host().message_boxes().size();
     // The change gets halfway (a column removed, another one altered) when
@@ -542,6 +543,7 @@ TEST_F(ColumnsTest, AFailedChangeLeavesTheTemplateWholeAndSaysSo) {
     editor.colId = TformColumns::ColColor;
     page->gridOnCustomEditor(page->grid, editor);
     EXPECT_FALSE(templ->needRefresh);
+    EXPECT_EQ(columnsXml(*templ), before);
     EXPECT_EQ(bound_host::host().message_boxes().size(), boxes + 2);
 }
 
@@ -581,13 +583,14 @@ TEST_F(ColumnsTest, TheColourCellDrawsTheGradientAndOpensItsEditor) {
     int opened = 0;
     page->editGradient = [&](exporter::Column& column) {
         ++opened;
-        EXPECT_EQ(&column, &templ->columns[1]);
+        EXPECT_EQ(column.name, u"B");
         column.gradient.type = predicate::GradientType::List;
         return true;
     };
     doubleClick(TformColumns::ColColor, 2);
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(templ->needRefresh);
+    EXPECT_EQ(templ->columns[1].gradient.type, predicate::GradientType::List);
     // On the add row nothing opens.
     doubleClick(TformColumns::ColColor, 4);
     EXPECT_EQ(opened, 1);
