@@ -1,5 +1,8 @@
 #include "plugin/external_properties.h"
 
+#include "platform/vcl/controls/std_controls.h"
+#include "plugin/gui_external_properties.h"
+
 #include "platform/win/code_page.h"
 #include "plugin_sdk/viewer.h"
 
@@ -35,3 +38,16 @@ void ExternalPropertiesImport::DeleteFormOrvana(viewer::PluginId pluginId) const
 ImportError::ImportError(UnicodeString message, UnicodeString fileName, UnicodeString sheetName)
     : std::runtime_error(win::wide_to_utf8(message)), message(std::move(message)),
       file_name(std::move(fileName)), sheet_name(std::move(sheetName)) {}
+
+void ExternalPropertiesImport::set_data(uint64_t object) {
+    shown_object = object;
+    if (window) window->set_data(object);
+}
+
+void ExternalPropertiesImport::set_show_tabs(bool visible, bool enabled) {
+    show_tabs_visible = visible;
+    show_tabs_enabled = enabled;
+    if (!window) return;
+    window->btn_show_tabs->SetVisible(visible);
+    window->btn_show_tabs->SetEnabled(enabled);
+}

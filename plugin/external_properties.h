@@ -11,6 +11,8 @@
 #include "base/wide_string.h"
 #include "plugin_sdk/viewer_types.h"
 
+class Tfrm_external_properties;
+
 struct ExternalProperty {
     const char16_t* value = nullptr; // null until a value is stored
     int32_t import_counter = 0;      // the import command that stored it
@@ -41,14 +43,20 @@ public:
     UnicodeString file_name;
     std::unordered_map<uint64_t, ExternalProperties> properties;
     // The object the import's window shows (set_data); the all-objects id
-    // shows nothing. The window itself comes with the GUI layer.
+    // shows nothing.
     uint64_t shown_object = 0;
     // The merged store's "show tabs" button: visible from the plug-in's load,
     // enabled while a per-file tab is hidden.
     bool show_tabs_visible = false;
     bool show_tabs_enabled = false;
+    // The window that shows this store, when the host has a window system
+    // (not owned here: the plug-in makes and ends it).
+    Tfrm_external_properties* window = nullptr;
 
-    void set_data(uint64_t object) { shown_object = object; }
+    // The object to show, passed on to the window.
+    void set_data(uint64_t object);
+    // The "show tabs" button's state, passed on to the window.
+    void set_show_tabs(bool visible, bool enabled);
 };
 
 // A workbook that could not be imported: the reason, the file and the sheet

@@ -1,7 +1,12 @@
 #include "plugin/plugin.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <cmath>
 
+#include "grids/qv_column_grid.h"
+#include "platform/vcl/forms/dialogs.h"
+#include "plugin/gui_external_properties.h"
 #include "plugin/workbook_file.h"
 #include "plugin_sdk/plugin_entry.h"
 #include "plugin_sdk/plugin_orv.h"
@@ -18,7 +23,7 @@ constexpr uint64_t ImportPoolChunk = 2097152;
 } // namespace
 
 Plugin::Plugin(viewer::ModuleHandle module)
-    : cpp::PluginBase(module, u"TAVRO"), import_string_pool(ImportPoolChunk) {
+    : vcl_qv::PluginBase(module, u"TAVRO"), import_string_pool(ImportPoolChunk) {
     load_workbook = [](DARAViroZuzudER5& workbook, const UnicodeString& path) {
         workbook.LoadFromFile(path);
     };
@@ -34,6 +39,10 @@ Plugin::Plugin(viewer::ModuleHandle module)
 // imports (their texts are in the import pool) and the export's nodes first,
 // the settings last (ending them writes the settings file).
 Plugin::~Plugin() {
+    // Windows the unload did not end (the host never unloaded the plug-in).
+    for (const auto& record : imports)
+        free_external_window(*record);
+    free_external_window(external_properties);
     imports.clear();
     reference_map.clear();
     classification_map.clear();
@@ -56,7 +65,9 @@ void Plugin::get_plugin_info(viewer::PluginInfo* info) {
 }
 
 void Plugin::on_plugin_load(viewer::PluginId id, bool flag, viewer::WindowHandle window) {
-    cpp::PluginBase::on_plugin_load(id, flag, window);
+    vcl_qv::PluginBase::on_plugin_load(id, flag, window);
+    // Grid column captions are text keys of the host's texts.
+    QV_column_grid::EnableColumnLocalization = true;
     ribbon_group_id = create_group(plugin_id, 0, hostText("ribbon_group").c_str());
 
     export_button_id = create_button(plugin_id, ribbon_group_id, click_callback);
@@ -80,9 +91,15 @@ void Plugin::on_plugin_load(viewer::PluginId id, bool flag, viewer::WindowHandle
     text_unnamed_classification = hostText("unnamed_classification");
     text_unclassified = hostText("unclassified");
 
-    external_properties.show_tabs_visible = true;
+    make_external_window(external_properties);
+    external_properties.set_show_tabs(true, false);
     external_tab_id =
         create_tab_sheet(plugin_id, hostText("tab_external_properties_all").c_str(), false);
+
+    // The colour dialog of the windows speaks the host's language.
+    TColorDialog::Texts = {hostText("ColorDialogCaption"), hostText("ColorDialogCancel"),
+                           hostText("ColorDialogAddToCustomColors"),
+                           hostText("ColorDialogBasicColors"), hostText("ColorDialogCustomColors")};
 
     objectsInfo.setPluginId(plugin_id);
 
@@ -99,13 +116,33 @@ void Plugin::on_plugin_load(viewer::PluginId id, bool flag, viewer::WindowHandle
 
 void Plugin::on_plugin_unload() {
     delete_properties();
-    cpp::PluginBase::on_plugin_unload();
+    // The merged store's window ends with the other registered windows; its
+    // destructor lets go of the store.
+    vcl_qv::PluginBase::on_plugin_unload();
 }
 
 void Plugin::on_gui_colors_change() {
     // The registered windows and the grids' touch mode follow the change
     // through the base.
-    cpp::PluginBase::on_gui_colors_change();
+    vcl_qv::PluginBase::on_gui_colors_change();
+}
+
+bool Plugin::windowsAvailable() {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+void Plugin::make_external_window(ExternalPropertiesImport& store) {
+    if (store.window || !windowsAvailable()) return;
+    store.window = vcl_create<Tfrm_external_properties>(this, &store);
+    registerWindow(store.window);
+}
+
+void Plugin::free_external_window(ExternalPropertiesImport& store) {
+    Tfrm_external_properties* window = store.window;
+    if (!window) return;
+    unregisterWindow(window);
+    window->Free(); // clears store.window
+    store.window = nullptr;
 }
 
 void Plugin::on_model_load() {
@@ -170,9 +207,30 @@ void Plugin::on_button_click(int32_t button_id) {
 
 void Plugin::on_tab_sheet_placement(viewer::TabSheetPlacement* placement) {
     if (!placement) return;
-    // The windows placed here come with the GUI layer: the merged store's
-    // window for the external tab, else the first per-file import's window
-    // with that tab.
+    Tfrm_external_properties* window = nullptr;
+    if (placement->id == external_tab_id) {
+        window = external_properties.window;
+    } else {
+        for (const auto& record : imports)
+            if (record->tab_sheet_id == placement->id) {
+                window = record->window;
+                break;
+            }
+    }
+    if (!window) return;
+    auto* sheet = static_cast<QWidget*>(placement->parent);
+    if (sheet && window->Widget() && window->Widget()->parentWidget() != sheet) {
+        // The window leaves a sheet the host takes down before the plug-in
+        // ends it: the sheet's widgets must not take the window's along.
+        QPointer<QWidget> form = window->Widget();
+        QObject::connect(sheet, &QObject::destroyed, form, [form] {
+            if (form) form->setParent(nullptr);
+        });
+    }
+    window->SetParentWindow(sheet);
+    window->SetClientWidth(placement->width);
+    window->SetClientHeight(placement->height);
+    if (!window->Visible()) window->Show();
 }
 
 void Plugin::on_tab_sheet_change(viewer::TabSheetChange* change) {
@@ -182,7 +240,7 @@ void Plugin::on_tab_sheet_change(viewer::TabSheetChange* change) {
         if (change->kind == viewer::TabSheetClosedByUser) {
             show_tab_sheet(plugin_id, record->tab_sheet_id, false);
             record->hidden = 1;
-            external_properties.show_tabs_enabled = true;
+            external_properties.set_show_tabs(external_properties.show_tabs_visible, true);
         }
         return;
     }
@@ -196,11 +254,13 @@ void Plugin::buttonExportOnClick() {
 void Plugin::delete_properties() {
     external_properties.set_data(all_objects_id);
     for (const auto& record : imports) {
+        if (record->window) unregisterWindow(record->window);
         record->set_data(all_objects_id);
+        free_external_window(*record);
         close_tab_sheet(plugin_id, record->tab_sheet_id);
     }
     imports.clear();
-    external_properties.show_tabs_enabled = false;
+    external_properties.set_show_tabs(external_properties.show_tabs_visible, false);
 }
 
 void Plugin::reloadObjectsInfo() {

@@ -7,9 +7,10 @@
 // and reacts to model loads, selection and property changes, tab-sheet
 // events and button clicks.
 //
-// The windows (the report window and the windows of the imported properties)
-// come with the GUI layer; until then the reports button does nothing and the
-// stores of imported properties remember the object their window would show.
+// The windows of the imported properties (external_properties.h) are made
+// only when the host has a window system; without one the stores remember
+// the object their window would show. The report window comes with the GUI
+// layer; until then the reports button does nothing.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -27,7 +28,7 @@
 #include "plugin/settings.h"
 #include "plugin/values_cache.h"
 #include "plugin_sdk/membership.h"
-#include "plugin_sdk/plugin_base.h"
+#include "plugin_sdk/windows/vcl_qv_plugin_base.h"
 #include "report/exporter/exporter.h"
 #include "report/objects/value.h"
 #include "report/predicate/selector.h"
@@ -38,7 +39,7 @@ class TStrings;
 class DARAViroZuzudER5;
 class TXLSWorksheet;
 
-class Plugin : public cpp::PluginBase {
+class Plugin : public vcl_qv::PluginBase {
 public:
     // The name "TAVRO"; nothing is asked of the host.
     explicit Plugin(viewer::ModuleHandle module);
@@ -108,6 +109,14 @@ public:
     // "message.CantReadReportsData" and changes nothing. False then.
     bool loadFromOrv(ORVReader& reader);
 
+    // --- Windows of the imported properties -----------------------------------
+    // Whether windows can be made: the host runs a Qt widget application.
+    static bool windowsAvailable();
+    // Makes and registers the window of a store, when windows can be made.
+    void make_external_window(ExternalPropertiesImport& store);
+    // Unregisters and ends the window of a store, if it has one.
+    void free_external_window(ExternalPropertiesImport& store);
+
     // --- Settings and libraries ----------------------------------------------
     // Reads the settings file into a new Settings (the previous one, if any,
     // is ended and saved) and copies the report options into the template.
@@ -115,6 +124,13 @@ public:
     void loadLibraries();
     void loadExporterLibraries();
     void loadSelectorLibraries();
+    // The library windows: open returns the chosen item (owned by the
+    // library; null when none was chosen), save stores the item into the
+    // user library (it may be renamed and gets a new GUID).
+    exporter::Exporter* loadExporterFromLibrary();
+    predicate::Selector* loadSelectorFromLibrary();
+    void saveExporterToLibrary(exporter::Exporter* item);
+    void saveSelectorToLibrary(predicate::Selector* item);
 
     // --- Model value lists -------------------------------------------------
     bool hasProperty(const UnicodeString& setName, const UnicodeString& propertyName);

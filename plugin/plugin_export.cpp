@@ -174,7 +174,7 @@ void Plugin::export_classifications() {
         }
         if (!reason.empty()) text += u"\r\n" + reason;
         if (!current.empty()) text += u"\r\n\r\n" + hostText("file") + u" " + current;
-        message_box(plugin_id, plugin_name.c_str(), text.c_str(), viewer::MbIconError);
+        ::message_box(plugin_id, plugin_name.c_str(), text.c_str(), viewer::MbIconError);
         return;
     }
     if (!cut_cells.empty()) {

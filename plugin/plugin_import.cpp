@@ -79,6 +79,7 @@ void Plugin::import() {
             for (size_t i = 0; i < snapshot.count; ++i)
                 imports[i]->properties = std::move(snapshot.files[i]);
             while (imports.size() > snapshot.count) {
+                free_external_window(*imports.back());
                 close_tab_sheet(plugin_id, imports.back()->tab_sheet_id);
                 imports.pop_back();
             }
@@ -94,7 +95,7 @@ void Plugin::import() {
                     text += u"\r\n" + hostText("sheet") + u" " + error.sheet_name;
             } catch (...) {
             }
-            message_box(plugin_id, plugin_name.c_str(), text.c_str(), flags);
+            ::message_box(plugin_id, plugin_name.c_str(), text.c_str(), flags);
             ++import_counter;
             return;
         }
@@ -113,26 +114,26 @@ void Plugin::import() {
                 notSaved += u"\r\n" + path;
             }
         }
-        message_box(
+        ::message_box(
             plugin_id, plugin_name.c_str(),
             utils::formatText(hostText("report"), {int64_t(objects_not_found),
                                                    int64_t(values_added), int64_t(values_changed)})
                 .c_str(),
             viewer::MbIconInformation);
         if (!notSaved.empty())
-            message_box(plugin_id, plugin_name.c_str(),
-                        (hostText("import.marks_not_saved") + notSaved).c_str(),
-                        viewer::MbIconWarning);
+            ::message_box(plugin_id, plugin_name.c_str(),
+                          (hostText("import.marks_not_saved") + notSaved).c_str(),
+                          viewer::MbIconWarning);
         if (!cut.empty())
-            message_box(plugin_id, plugin_name.c_str(),
-                        (hostText("import.texts_cut") + cut).c_str(), viewer::MbIconWarning);
+            ::message_box(plugin_id, plugin_name.c_str(),
+                          (hostText("import.texts_cut") + cut).c_str(), viewer::MbIconWarning);
         if (!skipped_formulas.empty()) {
             UnicodeString cells;
             for (const UnicodeString& cell : skipped_formulas)
                 cells += u"\r\n" + cell;
-            message_box(plugin_id, plugin_name.c_str(),
-                        (hostText("import.formulas_without_result") + cells).c_str(),
-                        viewer::MbIconWarning);
+            ::message_box(plugin_id, plugin_name.c_str(),
+                          (hostText("import.formulas_without_result") + cells).c_str(),
+                          viewer::MbIconWarning);
         }
 
         uint64_t current = get_current_product(plugin_id);
@@ -171,6 +172,7 @@ std::unique_ptr<DARAViroZuzudER5> Plugin::import_file(const char16_t* path) {
         }
     if (!record) {
         record = imports.emplace_back(std::make_unique<ExternalPropertiesImport>(fileName)).get();
+        make_external_window(*record);
         record->tab_sheet_id = create_tab_sheet(plugin_id, file_name_of(fileName).c_str(), true);
     }
     import_workbook(*workbook, *record);

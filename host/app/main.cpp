@@ -2,8 +2,8 @@
 // plug-ins in plugins/ next to the program, opens a model, runs a script and
 // unloads everything again.
 //
-//   orvana [--script FILE] [--plugin MODULE]... [MODEL]
-//   orvana --headless [--script FILE] [--plugin MODULE]... [MODEL]
+//   orvana [--language CODE] [--script FILE] [--plugin MODULE]... [MODEL]
+//   orvana --headless [--language CODE] [--script FILE] [--plugin MODULE]... [MODEL]
 //   orvana --dump MODEL.ifc [MORE.ifc ...]
 //
 // Without --headless the host opens its main window (host/gui) and stays
@@ -11,7 +11,8 @@
 // window's own commands (host/gui/window_script.h). Without a display, or
 // with one that cannot be reached, the program says so and ends with status
 // 2. --plugin loads one more plug-in module after those of plugins/ (a
-// plug-in that is not installed, a test's).
+// plug-in that is not installed, a test's). --language sets the interface
+// language ("en" unless given) before the plug-ins load and take their texts.
 //
 // --dump reads the models (one file after the other, no plug-ins) and prints
 // the model as text on standard output. In every mode the problems found in
@@ -27,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "host/api/host_text.h"
 #include "host/app/host_library.h"
 #include "host/app/plugin_loader.h"
 #include "host/app/script.h"
@@ -39,7 +41,7 @@ namespace {
 
 constexpr const char* usage =
     "usage: orvana --dump MODEL.ifc [MORE.ifc ...]\n"
-    "       orvana [--headless] [--script FILE] [--plugin MODULE]... [MODEL]\n";
+    "       orvana [--headless] [--language CODE] [--script FILE] [--plugin MODULE]... [MODEL]\n";
 
 // The message for a window without a display; detail says more, or is empty.
 void no_display(const std::string& detail) {
@@ -131,7 +133,7 @@ int dump(const char* argv0, const std::vector<std::string>& models) {
 
 // The session with the host's main window.
 int run_window(int argc, char** argv, const std::string& model, const std::string& script,
-               const std::vector<std::string>& modules) {
+               const std::vector<std::string>& modules, const std::string& language) {
     // Without a window system Qt would stop the program: say so instead.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
         !std::getenv("QT_QPA_PLATFORM")) {
@@ -145,6 +147,7 @@ int run_window(int argc, char** argv, const std::string& model, const std::strin
     std::unique_ptr<orvana::app::HostLibrary> library = open_library(argv[0]);
     if (!library) return 1;
     orvana::Automation& host = library->automation();
+    if (!language.empty()) host.set_language(orvana::api::utf8_to_wide(language));
     int status = 0;
     {
         orvana::gui::MainWindow window(host);
@@ -192,12 +195,17 @@ int main(int argc, char** argv) {
     std::string script;
     std::string model;
     std::vector<std::string> modules;
+    // The viewer's interface language, as its settings give it at start: the
+    // plug-ins take their texts in it when they load.
+    std::string language;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--headless") {
             headless = true;
         } else if (argument == "--script" && i + 1 < argc) {
             script = argv[++i];
+        } else if (argument == "--language" && i + 1 < argc) {
+            language = argv[++i];
         } else if (argument == "--plugin" && i + 1 < argc) {
             modules.push_back(argv[++i]);
         } else if (argument == "--help" || argument == "-h") {
@@ -210,12 +218,13 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!headless) return run_window(argc, argv, model, script, modules);
+    if (!headless) return run_window(argc, argv, model, script, modules, language);
 
     const std::string folder = program_folder(argv[0]);
     std::unique_ptr<orvana::app::HostLibrary> library = open_library(argv[0]);
     if (!library) return 1;
     orvana::Automation& host = library->automation();
+    if (!language.empty()) host.set_language(orvana::api::utf8_to_wide(language));
     int status = 0;
     {
         orvana::app::PluginLoader loader(host);

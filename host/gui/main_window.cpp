@@ -497,4 +497,14 @@ QRect MainWindow::cancel_rect() const {
     return QRect(cancel_->mapTo(this, QPoint(0, 0)), cancel_->size());
 }
 
+QRect MainWindow::sheet_rect(const std::u16string& caption) const {
+    for (const TabSheet& sheet : host_.tab_sheets()) {
+        if (sheet.caption != caption) continue;
+        const auto found = sheet_windows_.find(sheet.id);
+        if (found == sheet_windows_.end() || !found->second->isVisible()) continue;
+        return QRect(found->second->mapTo(this, QPoint(0, 0)), found->second->size());
+    }
+    return {};
+}
+
 } // namespace orvana::gui

@@ -73,11 +73,13 @@ public:
     // Where the parts are, in the window's coordinates (for tests and the
     // script's grab): a ribbon button by caption (empty when there is none),
     // the view picture, the progress bar and its cancel button (empty while
-    // hidden).
+    // hidden), a tab sheet by caption while it is the one shown (empty
+    // otherwise).
     QRect button_rect(const std::u16string& caption) const;
     QRect view_rect() const;
     QRect progress_rect() const;
     QRect cancel_rect() const;
+    QRect sheet_rect(const std::u16string& caption) const;
 
     // The menu's actions, by what they do.
     QAction* open_model_action() const { return open_model_; }

@@ -213,6 +213,14 @@ bool WindowScript::grab(const std::vector<std::string>& words, std::string& erro
              << QString::fromUtf16(b.caption.data(), qsizetype(b.caption.size())).toStdString()
              << "\" " << rect_text(r) << "\n";
     }
+    for (const TabSheet& sheet : host_.tab_sheets()) {
+        const QRect r = window_.sheet_rect(sheet.caption);
+        if (r.isEmpty()) continue;
+        out_ << "sheet \""
+             << QString::fromUtf16(sheet.caption.data(), qsizetype(sheet.caption.size()))
+                    .toStdString()
+             << "\" " << rect_text(r) << "\n";
+    }
     if (const QRect r = window_.progress_rect(); !r.isEmpty())
         out_ << "progress " << rect_text(r) << "\n";
     if (const QRect r = window_.cancel_rect(); !r.isEmpty())

@@ -1,6 +1,8 @@
 #pragma once
-// The names of the symbols an ELF shared object defines in its dynamic
-// symbol table: what `nm -D --defined-only` lists.
+// The names of the symbols an ELF shared object exports: the defined entries
+// of its dynamic symbol table that other modules can bind to (global, weak or
+// unique). A local entry some linkers leave in the table (a constant of the
+// standard library) is nobody's to bind and is not counted.
 #include <elf.h>
 
 #include <cstring>
@@ -37,6 +39,7 @@ inline std::set<std::string> defined_dynamic_symbols(const std::string& path) {
             Elf64_Sym symbol;
             std::memcpy(&symbol, bytes.data() + section.sh_offset + at, sizeof symbol);
             if (symbol.st_shndx == SHN_UNDEF || symbol.st_name >= strings.sh_size) continue;
+            if (ELF64_ST_BIND(symbol.st_info) == STB_LOCAL) continue;
             const char* name = bytes.data() + strings.sh_offset + symbol.st_name;
             names.insert(std::string(name, strnlen(name, strings.sh_size - symbol.st_name)));
         }

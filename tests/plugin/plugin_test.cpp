@@ -2,6 +2,7 @@
 // loads, selections, property changes and tab-sheet events.
 #include <gtest/gtest.h>
 
+#include "platform/vcl/forms/dialogs.h"
 #include "plugin_host.h"
 #include "plugin_sdk/viewer.h"
 #include "report/objects/info.h"
@@ -37,6 +38,10 @@ TEST_F(PluginObject, LoadPutsTheGroupAndThreeButtonsWithExportAndImportDisabled)
     EXPECT_EQ(tabs[0].caption, u"External properties");
     EXPECT_EQ(tabs[0].id, object->external_tab_id);
     EXPECT_EQ(object->text_unclassified, u"Unclassified");
+    // The windows' colour dialog speaks the host's language.
+    EXPECT_EQ(TColorDialog::Texts.Caption, u"Colour");
+    EXPECT_EQ(TColorDialog::Texts.Cancel, u"Cancel");
+    EXPECT_EQ(TColorDialog::Texts.CustomColors, u"Custom colours");
 }
 
 TEST_F(PluginObject, ExportAndImportAreEnabledOnceAModelWithObjectsIsLoaded) {

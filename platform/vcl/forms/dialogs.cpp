@@ -1,6 +1,8 @@
 #include "platform/vcl/forms/dialogs.h"
 
+#include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <algorithm>
 
@@ -156,6 +158,30 @@ bool TOpenDialog::run(QWidget* parent, bool save) {
     return true;
 }
 
+TColorDialog::Words TColorDialog::Texts;
+
+namespace {
+
+// Gives the dialog's parts that carry one of Qt's own words the program's.
+void applyColorDialogWords(QColorDialog& dialog, const TColorDialog::Words& words) {
+    if (!words.Caption.empty()) dialog.setWindowTitle(ToQString(words.Caption));
+    const std::pair<const char*, const std::u16string*> labels[] = {
+        {"&Basic colors", &words.BasicColors}, {"&Custom colors", &words.CustomColors}};
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        for (const auto& [own, word] : labels)
+            if (!word->empty() && label->text() == QColorDialog::tr(own))
+                label->setText(ToQString(*word));
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (!words.AddToCustomColors.empty() &&
+            button->text() == QColorDialog::tr("&Add to Custom Colors"))
+            button->setText(ToQString(words.AddToCustomColors));
+    if (auto* box = dialog.findChild<QDialogButtonBox*>(); box && !words.Cancel.empty())
+        if (QPushButton* cancel = box->button(QDialogButtonBox::Cancel))
+            cancel->setText(ToQString(words.Cancel));
+}
+
+} // namespace
+
 bool TColorDialog::Execute(QWidget* parent) {
     // The custom colours are the dialog class's; each dialog sets them all.
     const int boxes = QColorDialog::customCount();
@@ -165,6 +191,7 @@ bool TColorDialog::Execute(QWidget* parent) {
     QColorDialog dialog(parent);
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     dialog.setOption(QColorDialog::ShowAlphaChannel, ShowAlpha);
+    applyColorDialogWords(dialog, Texts);
     // Only a dialog that shows the alpha keeps it in the starting colour.
     dialog.setCurrentColor(Color);
     const int result = RunModal(

@@ -10,7 +10,9 @@
 //   question of ofOverwritePrompt. Execute returns whether a file was chosen.
 // - TColorDialog over a QColorDialog, with alpha when asked; CustomColors
 //   fill the dialog's custom colour boxes and hold them again after it was
-//   accepted (the caller stores them).
+//   accepted (the caller stores them); its caption, Cancel button, custom
+//   colour button and the labels of its two colour fields in the program's
+//   words (TColorDialog::Texts).
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -88,4 +90,11 @@ public:
     // many as it has; the rest of its boxes white).
     std::vector<QColor> CustomColors;
     bool Execute(QWidget* parent = nullptr);
+
+    // The words of every colour dialog, set once by the program in its
+    // language; an empty one keeps the dialog's own.
+    struct Words {
+        std::u16string Caption, Cancel, AddToCustomColors, BasicColors, CustomColors;
+    };
+    static Words Texts;
 };

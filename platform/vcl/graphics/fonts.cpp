@@ -78,10 +78,12 @@ struct FontCacheRoutine {
     }
 };
 
+// An object, not a pointer kept for ever: a plug-in that unloads ends its
+// cache with its other statics, after the routine above has emptied it.
 FontCache& fontCache() {
-    static FontCache* cache = new FontCache;
+    static FontCache cache;
     static const FontCacheRoutine routine;
-    return *cache;
+    return cache;
 }
 
 } // namespace

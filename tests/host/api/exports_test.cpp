@@ -1,4 +1,4 @@
-// What the built modules export, as `nm -D --defined-only` lists it.
+// What the built modules export: the global entries of their dynamic symbol tables.
 #include <gtest/gtest.h>
 
 #include <set>

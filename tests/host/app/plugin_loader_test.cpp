@@ -73,10 +73,20 @@ TEST_F(LoaderTest, PluginAnswersVersionAndRegistersItsCallbacksInOrder) {
                                         // language.
                                         "get_language",
                                         "load_texts",
+                                        // The window plug-in base reads the host's GUI
+                                        // colours (the look of its windows).
+                                        "get_gui_color",
+                                        "get_gui_theme",
                                         // The plug-in puts its ribbon group in.
                                         "get_text",
                                         "create_group",
                                     });
+    // One entry for the run of colour reads, however many colours it reads.
+    calls.erase(std::unique(calls.begin(), calls.end(),
+                            [](const std::string& a, const std::string& b) {
+                                return a == "get_gui_color" && b == a;
+                            }),
+                calls.end());
     ASSERT_GE(calls.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + expected.size()), expected);
     // Its last button is the reports button.

@@ -4,7 +4,8 @@
 // automation reaches the plug-in; the classification export asks for its
 // folder there; a plug-in's progress bar moves and its Cancel button stops
 // the export; a new theme recolours the window; a dialog a script does not
-// answer ends the script.
+// answer ends the script; imported properties show in their tab sheet; a
+// plug-in loaded in Polish names its parts in Polish.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -280,4 +281,78 @@ TEST(OrvanaWindow, WarningsOfTheModelGoToStandardError) {
     const ProgramResult run = run_window({"--script", script, structure});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find(structure + ": line "), std::string::npos) << run.err;
+}
+
+// Properties typed into a classification workbook come back in the window:
+// the workbook exported from the model, with a property typed into one
+// wall's row, is imported; its tab sheet shows nothing while nothing is
+// selected and the wall's properties once the wall is selected.
+TEST(OrvanaWindow, ImportedPropertiesShowInTheirTabSheetForTheSelectedObject) {
+    TAVRO_SKIP_WITHOUT(outside_tools::xvfb_run);
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
+    TempDir dir;
+    const std::string folder = (dir.path() / "out").string();
+    std::filesystem::create_directory(folder);
+    const ProgramResult exported = run_window(
+        {"--script",
+         write_file(dir.path() / "export.script",
+                    "dialog file " + folder + "/\npress \"Export classifications\"\nquit\n"),
+         model});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+
+    const std::string typed = (dir.path() / "typed.xlsx").string();
+    const char* type_in = "import sys, openpyxl\n"
+                          "book = openpyxl.load_workbook(sys.argv[1])\n"
+                          "sheet = book['Unclassified']\n"
+                          "row = next(r for r in range(3, sheet.max_row + 1)\n"
+                          "           if str(sheet.cell(r, 1).value).startswith('IfcWall'))\n"
+                          "sheet.cell(1, 10).value = 'Site survey'\n"
+                          "sheet.cell(2, 10).value = 'Checked by'\n"
+                          "sheet.cell(row, 10).value = 'Anna Nowak'\n"
+                          "book.save(sys.argv[2])\n"
+                          "print(sheet.cell(row, 9).value)\n";
+    const ProgramResult typing = run_program(
+        {"/usr/bin/python3", "-c", type_in, folder + "/ifc4-fzk-haus - Unclassified.xlsx", typed});
+    ASSERT_EQ(typing.status, 0) << typing.err;
+    const std::string wall = typing.out.substr(0, typing.out.find('\n'));
+
+    const std::string before = (dir.path() / "before.png").string();
+    const std::string after = (dir.path() / "after.png").string();
+    const ProgramResult run = run_window(
+        {"--script",
+         write_file(dir.path() / "import.script",
+                    "dialog file " + typed +
+                        "\ndialog ok\npress \"Import properties\"\nprint messages\nprint tabs\n" +
+                        "select none\ngrab " + before + "\nselect " + wall + "\ngrab " + after +
+                        "\nquit\n"),
+         model});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Values added: 1"), std::string::npos) << run.out;
+    // The sheet of all imports and the workbook's own sheet, which the user
+    // may close.
+    EXPECT_NE(run.out.find("\"External properties\" (tavro)\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"typed.xlsx\" (tavro) closable\n"), std::string::npos) << run.out;
+    QRect sheet;
+    ASSERT_TRUE(find_rect(run.out, "sheet \"External properties\"", sheet)) << run.out;
+    QImage empty(QString::fromStdString(before)), filled(QString::fromStdString(after));
+    ASSERT_FALSE(empty.isNull() || filled.isNull());
+    const auto text_pixels = [&](const QImage& image) {
+        return count(image.convertToFormat(QImage::Format_RGB32), sheet,
+                     [](QColor c) { return c.lightness() < 100; });
+    };
+    // The rows of the set and its property: text where there was none.
+    EXPECT_GT(text_pixels(filled), text_pixels(empty) + 100);
+}
+
+// The plug-in takes its texts in the viewer's language when it loads: in
+// Polish its ribbon button and its tab sheet are named in Polish.
+TEST(OrvanaWindow, APluginLoadedInPolishSpeaksPolish) {
+    TAVRO_SKIP_WITHOUT(outside_tools::xvfb_run);
+    TempDir dir;
+    const ProgramResult run = run_window(
+        {"--language", "pl", "--script",
+         write_file(dir.path() / "polish.script", "print ribbon\nprint tabs\nquit\n"), model});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\"Raporty\" enabled"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"Właściwości zewnętrzne\" (tavro)"), std::string::npos) << run.out;
 }

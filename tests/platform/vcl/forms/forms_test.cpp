@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -265,6 +266,35 @@ TEST(ColorDialog, CustomColoursGoInAndComeBack) {
     EXPECT_FALSE(dialog.Execute());
     EXPECT_EQ(dialog.CustomColors.size(), 2u);
     EXPECT_EQ(dialog.CustomColors[0], QColor(196, 215, 155));
+}
+
+// The program's words replace Qt's own on the dialog's caption, Cancel
+// button, custom colour button and colour field labels; an empty word keeps
+// Qt's.
+TEST(ColorDialog, ItsWordsAreTheProgramsWhereItHasThem) {
+    Automation automation;
+    const TColorDialog::Words kept = TColorDialog::Texts;
+    TColorDialog::Texts = {u"Kolor", u"Anuluj", u"Dodaj do kolorów", u"Kolory podstawowe", u""};
+    TColorDialog dialog;
+    QStringList labels, buttons;
+    QString title;
+    QueueModalAnswer([&](const TModalWindow& w) {
+        title = w.window->windowTitle();
+        for (QLabel* label : w.window->findChildren<QLabel*>())
+            labels << label->text();
+        for (QPushButton* button : w.window->findChildren<QPushButton*>())
+            buttons << button->text();
+        qobject_cast<QDialog*>(w.window)->reject();
+    });
+    EXPECT_FALSE(dialog.Execute());
+    TColorDialog::Texts = kept;
+    EXPECT_EQ(title, "Kolor");
+    EXPECT_TRUE(labels.contains("Kolory podstawowe")) << labels.join("|").toStdString();
+    EXPECT_TRUE(labels.contains(QColorDialog::tr("&Custom colors")))
+        << labels.join("|").toStdString();
+    EXPECT_FALSE(labels.contains(QColorDialog::tr("&Basic colors")));
+    EXPECT_TRUE(buttons.contains("Anuluj")) << buttons.join("|").toStdString();
+    EXPECT_TRUE(buttons.contains("Dodaj do kolorów")) << buttons.join("|").toStdString();
 }
 
 TEST(ColorDialog, WithAlphaShownTheStartingColourKeepsItsAlpha) {
