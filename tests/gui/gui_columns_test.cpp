@@ -371,7 +371,7 @@ TEST_F(ColumnsTest, AnEmptyTemplateShowsTheAddRowOnlyAndInsertStillAdds) {
     // Insert: the chooser of several properties; "dim" leaves the two
     // properties of Dimensions, whose heading box ticks both.
     SetHeadless(false);
-    QueueModalAnswer([this](const TModalWindow& w) {
+    QueueModalAnswer([](const TModalWindow& w) {
         auto* d = dynamic_cast<gui::TformPropertyChoose*>(w.form);
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->mode, gui::TformPropertyChoose::MultipleProperties);
