@@ -11,6 +11,7 @@
 #include "controls/qv_custom_button.h"
 #include "grids/qv_tree_grid.h"
 #include "gui/gfx.h"
+#include "gui/gui_gradient.h"
 #include "gui/gui_property_choose.h"
 #include "gui/predicate_panel.h"
 #include "platform/vcl/forms/actions.h"
@@ -56,7 +57,7 @@ const char* const columnsCaptionKeys[] = {
 };
 
 // The text of a failed change for the message.
-UnicodeString failureText(const std::exception& error) {
+UnicodeString columnsFailureText(const std::exception& error) {
     if (const auto* own = dynamic_cast<const Exception*>(&error)) return own->Message();
     return win::utf8_to_wide(error.what());
 }
@@ -82,12 +83,12 @@ private:
 };
 
 // Sets a flag for its lifetime.
-class Choosing {
+class ColumnsChoosing {
 public:
-    explicit Choosing(bool& flag) : flag(flag) { flag = true; }
-    ~Choosing() { flag = false; }
-    Choosing(const Choosing&) = delete;
-    Choosing& operator=(const Choosing&) = delete;
+    explicit ColumnsChoosing(bool& flag) : flag(flag) { flag = true; }
+    ~ColumnsChoosing() { flag = false; }
+    ColumnsChoosing(const ColumnsChoosing&) = delete;
+    ColumnsChoosing& operator=(const ColumnsChoosing&) = delete;
 
 private:
     bool& flag;
@@ -396,20 +397,27 @@ void TformColumns::gridOnCustomEditor(TObject*, GridEditorCell& cell) {
     gradientPending = false;
     exporter::Column* column = getColumn(cell.row < 0 ? -1 : cell.row);
     if (!column || !editGradient || choosing) return;
+    // The editor works on a copy of the column: the template takes the new
+    // gradient only when the edit was accepted.
     try {
-        const Choosing busy(choosing);
-        if (!editGradient(*column)) return;
+        const ColumnsChoosing busy(choosing);
+        exporter::Column edited = *column;
+        if (!editGradient(edited)) return;
+        column->gradient = std::move(edited.gradient);
     } catch (const std::exception& error) {
         if (Plugin* p = columnsPlugin())
-            utils::showError(*p, "message.CantChangeColumns", failureText(error));
+            utils::showError(*p, "message.CantChangeColumns", columnsFailureText(error));
         return;
     }
     exporter->needRefresh = true;
     grid->UpdateView();
 }
 
-bool TformColumns::defaultEditGradient(exporter::Column&) {
-    return false;
+bool TformColumns::defaultEditGradient(exporter::Column& column) {
+    Plugin* p = columnsPlugin();
+    if (!p || !exporter) return false;
+    const objects::Values& values = p->values_cache.getValues(column.name, exporter->selector);
+    return TformGradient::execute(column.gradient, values, exporter->selector);
 }
 
 void TformColumns::gridOnCheckboxClick(TObject*, GridCellData& cell) {
@@ -467,7 +475,7 @@ bool TformColumns::changeColumns(const std::function<void(exporter::Columns&)>& 
         exporter->columns.items.swap(staged.items);
     } catch (const std::exception& error) {
         if (Plugin* p = columnsPlugin())
-            utils::showError(*p, "message.CantChangeColumns", failureText(error));
+            utils::showError(*p, "message.CantChangeColumns", columnsFailureText(error));
         return false;
     }
     exporter->needRefresh = true;
@@ -499,11 +507,11 @@ void TformColumns::changePropertyWithDialog(exporter::Column* column, int colId)
     const char16_t key = grid->LastPressedKey();
     bool chosen = false;
     try {
-        const Choosing busy(choosing);
+        const ColumnsChoosing busy(choosing);
         chosen = colId == ColPropertySet ? TformPropertyChoose::getPropertySet(p, work, key)
                                          : TformPropertyChoose::getProperty(p, work, key);
     } catch (const std::exception& error) {
-        utils::showError(*p, "message.CantChangeColumns", failureText(error));
+        utils::showError(*p, "message.CantChangeColumns", columnsFailureText(error));
         return;
     }
     if (!chosen) return;
@@ -537,7 +545,7 @@ void TformColumns::actionAddOnExecute() {
     try {
         if (!TformPropertyChoose::getMultipleProperties(p, list)) return;
     } catch (const std::exception& error) {
-        utils::showError(*p, "message.CantChangeColumns", failureText(error));
+        utils::showError(*p, "message.CantChangeColumns", columnsFailureText(error));
         return;
     }
     changeColumns([&list](exporter::Columns& columns) {

@@ -1,5 +1,5 @@
 // The Columns page over a template read from XML and a property map of known
-// entries (the stand-in host answers a text key with the key itself): the
+// entries (texts are compared with the host's text of their keys): the
 // rows and cells of the columns, each column operation checked against the
 // template's saved XML, the limit of grouped columns, the property chooser
 // opened by a double click or a typed letter and answered through the
@@ -18,7 +18,9 @@
 
 #include "controls/qv_custom_button.h"
 #include "grids/qv_tree_grid.h"
+#include "gui/gui_gradient.h"
 #include "gui/gui_property_choose.h"
+#include "gui/predicate_panel.h"
 #include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/forms/actions.h"
 #include "platform/vcl/forms/forms.h"
@@ -194,12 +196,12 @@ public:
 
 TEST_F(ColumnsTest, RowsShowTheColumnsAndTheAddRow) {
     ASSERT_EQ(grid().RowCount(), 5); // header, three columns, add row
-    EXPECT_EQ(cell(TformColumns::ColPropertyName, 0).text, u"column.PropertyName");
-    EXPECT_EQ(cell(TformColumns::ColDontDistinct, 0).text, u"column.DontDistinct");
+    EXPECT_EQ(cell(TformColumns::ColPropertyName, 0).text, gui::hostText("column.PropertyName"));
+    EXPECT_EQ(cell(TformColumns::ColDontDistinct, 0).text, gui::hostText("column.DontDistinct"));
     EXPECT_EQ(cell(TformColumns::ColPropertyName, 2).text, u"B");
     EXPECT_EQ(cell(TformColumns::ColPropertySet, 2).text, u"S");
     EXPECT_EQ(cell(TformColumns::ColNone, 2).cellType, gctHeaderStyle);
-    EXPECT_EQ(cell(TformColumns::ColPropertyName, 4).text, u"text.PlusAdd");
+    EXPECT_EQ(cell(TformColumns::ColPropertyName, 4).text, gui::hostText("text.PlusAdd"));
     EXPECT_EQ(cell(TformColumns::ColPropertyName, 4).textColor, TColor(0x808080));
     EXPECT_EQ(cell(TformColumns::ColGroup, 4).IsStateFlag(GCS_CHECKBOX), false);
     // The current row carries the glass band.
@@ -221,8 +223,8 @@ TEST_F(ColumnsTest, MaterialsClassificationsAndMissingPropertiesShowAsSuch) {
         bool grey;
     };
     const Case cases[] = {
-        {1, u"text.Materials", u"", false},
-        {2, u"Uniclass", u"text.Classifications", false},
+        {1, gui::hostText("text.Materials"), u"", false},
+        {2, u"Uniclass", gui::hostText("text.Classifications"), false},
         {3, u"Width", u"Dimensions", false},
         {4, u"Depth", u"Dimensions", true}, // not in the model
     };
@@ -363,13 +365,13 @@ TEST_F(ColumnsTest, AnEmptyTemplateShowsTheAddRowOnlyAndInsertStillAdds) {
     readColumns("<Columns/>");
     page->updateView();
     ASSERT_EQ(grid().RowCount(), 2);
-    EXPECT_EQ(cell(TformColumns::ColPropertyName, 1).text, u"text.PlusAdd");
+    EXPECT_EQ(cell(TformColumns::ColPropertyName, 1).text, gui::hostText("text.PlusAdd"));
     for (QV_custom_button* button : {page->buttonRemove, page->buttonMoveUp, page->buttonMoveDown})
         EXPECT_FALSE(button->Enabled());
     // Insert: the chooser of several properties; "dim" leaves the two
     // properties of Dimensions, whose heading box ticks both.
     SetHeadless(false);
-    QueueModalAnswer([this](const TModalWindow& w) {
+    QueueModalAnswer([](const TModalWindow& w) {
         auto* d = dynamic_cast<gui::TformPropertyChoose*>(w.form);
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->mode, gui::TformPropertyChoose::MultipleProperties);
@@ -514,6 +516,7 @@ TEST_F(ColumnsTest, ATypedLetterStartsTheChooserAndTheSetCellChangesTheSet) {
 
 TEST_F(ColumnsTest, AFailedChangeLeavesTheTemplateWholeAndSaysSo) {
     templ->columns[0].grouping = true;
+    templ->columns[0].gradient.points = {predicate::Point({255, 0, 0, 255}, 1)};
     const std::string before = columnsXml(*templ);
     const size_t boxes = bound_host::host().message_boxes().size();
     // The change gets halfway (a column removed, another one altered) when
@@ -527,7 +530,7 @@ TEST_F(ColumnsTest, AFailedChangeLeavesTheTemplateWholeAndSaysSo) {
     EXPECT_FALSE(templ->needRefresh);
     const auto shown = bound_host::host().message_boxes();
     ASSERT_EQ(shown.size(), boxes + 1);
-    EXPECT_EQ(shown.back().caption, u"Error");
+    EXPECT_EQ(shown.back().caption, gui::hostText("text.Error"));
     EXPECT_NE(shown.back().text.find(u"out of room"), std::u16string::npos)
         << win::wide_to_utf8(shown.back().text);
     // A gradient editor that fails changes nothing either.
@@ -540,6 +543,7 @@ TEST_F(ColumnsTest, AFailedChangeLeavesTheTemplateWholeAndSaysSo) {
     editor.colId = TformColumns::ColColor;
     page->gridOnCustomEditor(page->grid, editor);
     EXPECT_FALSE(templ->needRefresh);
+    EXPECT_EQ(columnsXml(*templ), before);
     EXPECT_EQ(bound_host::host().message_boxes().size(), boxes + 2);
 }
 
@@ -579,36 +583,95 @@ TEST_F(ColumnsTest, TheColourCellDrawsTheGradientAndOpensItsEditor) {
     int opened = 0;
     page->editGradient = [&](exporter::Column& column) {
         ++opened;
-        EXPECT_EQ(&column, &templ->columns[1]);
+        EXPECT_EQ(column.name, u"B");
         column.gradient.type = predicate::GradientType::List;
         return true;
     };
     doubleClick(TformColumns::ColColor, 2);
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(templ->needRefresh);
+    EXPECT_EQ(templ->columns[1].gradient.type, predicate::GradientType::List);
     // On the add row nothing opens.
     doubleClick(TformColumns::ColColor, 4);
     EXPECT_EQ(opened, 1);
 }
 
+TEST_F(ColumnsTest, TheColourCellOpensTheGradientEditorOnTheColumnsValues) {
+    open(bound_host::example("ifc4-fzk-haus.ifc"));
+    readColumns(R"(<Columns><Column><Property Set="" Name="IsExternal"/></Column></Columns>)");
+    page->updateView();
+    SetHeadless(false);
+    // The editor opens on the property's values (all of them "no" in the
+    // house: a list of one point) and OK gives the gradient to the column.
+    QueueModalAnswer([](const TModalWindow& w) {
+        auto* d = dynamic_cast<gui::TformGradient*>(w.form);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->values.name, u"IsExternal");
+        EXPECT_EQ(d->gradient.type, predicate::GradientType::List);
+        d->gradient.points[0].color = predicate::toColor(0xFF0000FF);
+        d->buttonOk->Click();
+    });
+    doubleClick(TformColumns::ColColor, 1);
+    EXPECT_EQ(QueuedModalAnswers(), 0u);
+    EXPECT_TRUE(templ->needRefresh);
+    EXPECT_EQ(columnsXml(*templ), "<Columns>\n"
+                                  "    <Column>\n"
+                                  "      <Property Set=\"\" Name=\"IsExternal\"/>\n"
+                                  "      <Gradient Type=\"List\">\n"
+                                  "        <Point Color=\"4278190335\" Text=\"no\"/>\n"
+                                  "      </Gradient>\n"
+                                  "    </Column>\n"
+                                  "  </Columns>");
+    // Cancel leaves it as it was.
+    templ->needRefresh = false;
+    const std::string before = columnsXml(*templ);
+    QueueModalAnswer([](const TModalWindow& w) {
+        auto* d = dynamic_cast<gui::TformGradient*>(w.form);
+        ASSERT_NE(d, nullptr);
+        d->actionClear->Execute();
+        d->buttonCancel->Click();
+    });
+    doubleClick(TformColumns::ColColor, 1);
+    EXPECT_EQ(QueuedModalAnswers(), 0u);
+    EXPECT_FALSE(templ->needRefresh);
+    EXPECT_EQ(columnsXml(*templ), before);
+}
+
 TEST_F(ColumnsTest, UpdateColoursColoursTheSelectorsObjectsByTheColumn) {
     open(bound_host::example("ifc4-fzk-haus.ifc"));
-    readColumns(R"(<Columns><Column><Property Set="" Name="Name"/>
-      <Gradient Type="2"><Point Color="4278190335" Text="x"/></Gradient></Column></Columns>)");
+    // The walls' IsExternal as a list: "yes" red, "no" blue.
+    readColumns(R"(<Columns><Column><Property Set="" Name="IsExternal"/>
+      <Gradient Type="List"><Point Color="4278190335" Text="yes"/>
+      <Point Color="4294901760" Text="no"/></Gradient></Column></Columns>)");
     page->updateView();
-    grid().setRow(1);
-    bound_host::host().clear_call_log();
-    page->actionUpdateColorsOnExecute();
-    EXPECT_EQ(bound_host::hostCalls({"set_object_default_color"}).size(), 1u);
-    EXPECT_EQ(objectsInfo.updateCounter, 0);
-    EXPECT_GE(bound_host::hostCalls({"invalidate"}).size(), 1u);
-    // The add row colours nothing but still gives the defaults back.
-    grid().setRow(2);
-    bound_host::host().clear_call_log();
-    page->actionUpdateColorsOnExecute();
-    EXPECT_EQ(bound_host::hostCalls({"set_object_default_color"}).size(), 1u);
-    EXPECT_EQ(bound_host::hostCalls({"set_object_color"}).size(), 0u);
-    EXPECT_EQ(bound_host::hostCalls({"invalidate"}).size(), 1u);
+    struct Case {
+        const char* what;
+        int row;
+        predicate::Mode mode;
+        bool coloured;
+    };
+    const Case cases[] = {
+        {"the column over the whole model", 1, predicate::Mode::All, true},
+        {"the add row", 2, predicate::Mode::All, false},
+        {"a selector that matches nothing", 1, predicate::Mode::List, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        templ->selector.mode = c.mode;
+        templ->selector.list.ids.clear();
+        grid().setRow(c.row);
+        bound_host::host().clear_call_log();
+        page->actionUpdateColorsOnExecute();
+        // Every object gets its default colour back first, the view is
+        // redrawn once the batch is over.
+        const auto calls = bound_host::hostCalls({"set_object_default_color", "set_object_color"});
+        ASSERT_FALSE(calls.empty());
+        EXPECT_NE(calls.front().find("set_object_default_color"), std::string::npos);
+        EXPECT_EQ(bound_host::hostCalls({"set_object_default_color"}).size(), 1u);
+        EXPECT_EQ(bound_host::hostCalls({"set_object_color"}).empty(), !c.coloured);
+        EXPECT_GE(bound_host::hostCalls({"invalidate"}).size(), 1u);
+        EXPECT_EQ(objectsInfo.updateCounter, 0);
+    }
     // Restore default colours: the whole model, one redraw.
     bound_host::host().clear_call_log();
     page->actionRestoreDefaultColorsOnExecute();
