@@ -296,14 +296,24 @@ bool WindowScript::click(const std::vector<std::string>& words, std::string& err
         return false;
     }
     const QString caption = without_ampersands(QString::fromStdString(words[1]));
+    // The topmost window with such a button; two such buttons shown there
+    // would make the script's click a guess.
     QAbstractButton* found = nullptr;
+    int shown = 0;
     for (QWidget* w : other_windows(&window_)) {
         for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
-            if (b->isVisible() && without_ampersands(b->text()) == caption) found = b;
+            if (b->isVisible() && without_ampersands(b->text()) == caption) {
+                found = b;
+                ++shown;
+            }
         if (found) break;
     }
     if (!found) {
         error = "no button \"" + words[1] + "\" is shown";
+        return false;
+    }
+    if (shown > 1) {
+        error = std::to_string(shown) + " buttons \"" + words[1] + "\" are shown";
         return false;
     }
     const QPoint at = words.size() == 3 ? QPoint(found->width() - 3, found->height() / 2)

@@ -156,9 +156,9 @@ TEST_F(SelectorPanelTest, TheSelectorBarOffersTheLibrary) {
     // Left to right: Load, Save, then the three picture buttons.
     ASSERT_NE(panel.buttonLoad, nullptr);
     EXPECT_EQ(panel.buttonLoad->Caption(), u"Load");
-    EXPECT_EQ(panel.buttonLoad->Hint(), u"Load a selector from the library");
+    EXPECT_EQ(panel.buttonLoad->Hint(), u"Load from library");
     EXPECT_EQ(panel.buttonSave->Caption(), u"Save");
-    EXPECT_EQ(panel.buttonSave->Hint(), u"Save the selector to the library");
+    EXPECT_EQ(panel.buttonSave->Hint(), u"Save to library");
     const QV_custom_button* order[] = {panel.buttonLoad, panel.buttonSave, panel.buttonShowMatched,
                                        panel.buttonShowUnmatched, panel.buttonSelect};
     for (size_t i = 0; i + 1 < std::size(order); ++i)

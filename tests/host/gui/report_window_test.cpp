@@ -108,8 +108,9 @@ TEST(ReportWindow, AUserBuildsAndSavesTheDoorsByStorey) {
                                                      "dialog file " +
                                                      doors_template +
                                                      "\n"
+                                                     "key Ctrl+Shift+Right\n"
                                                      "click Load right\n"
-                                                     "key Ctrl+Shift+Left\n"
+                                                     "key Ctrl+Shift+Right\n"
                                                      "grab " +
                                                      preview_picture +
                                                      " Quorvant\n"
