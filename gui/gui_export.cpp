@@ -23,8 +23,11 @@ namespace gui {
 TformExport::TformExport(Plugin* owner) : vcl_qv::Dialog(owner), owner_(owner) {
     Name = u"formExport";
     SetCaption(u"Quorvant");
-    SetClientWidth(658);
-    SetClientHeight(553);
+    // The pages' tool buttons carry their captions (there are no tool
+    // pictures), so the window starts wide enough for the preview's row of
+    // them; it may still be made as narrow as its minimum.
+    SetClientWidth(900);
+    SetClientHeight(600);
     Constraints.MinWidth = 600;
     Constraints.MinHeight = 450;
     Position = poOwnerFormCenter;
