@@ -4,9 +4,12 @@
 // the name box has the focus, selection changes mark the report out of date
 // only where the selector follows the selection, and templates come from
 // the library and from files; a file that can't be read or written is named
-// in a message and leaves the template as it was.
+// in a message and leaves the template as it was. A user builds the doors by
+// storey by hand, mouse and keys only, from the mode button to the saved
+// workbook that openpyxl reads back against the model's dump.
 #include "gui/gui_export.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QColor>
 #include <QFileDialog>
@@ -19,13 +22,19 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "controls/qv_captionpanel.h"
+#include "controls/qv_combo.h"
 #include "controls/qv_custom_button.h"
 #include "grids/qv_standard_grid.h"
 #include "grids/qv_tree_grid.h"
+#include "gui/gui_columns.h"
 #include "gui/gui_preview.h"
+#include "gui/gui_property_choose.h"
 #include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/core/xml_doc.h"
 #include "platform/vcl/forms/actions.h"
@@ -38,7 +47,10 @@
 #include "report/objects/info.h"
 #include "report/xls/sheet.h"
 #include "tests/common/gui_test_env.h"
+#include "tests/common/model_dump.h"
+#include "tests/common/outside_tools.h"
 #include "tests/common/temp_dir.h"
+#include "tests/host/report_workbook.h"
 #include "tests/plugin/plugin_host.h"
 
 namespace gui_export_test {
@@ -477,6 +489,234 @@ TEST_F(ExportWindow, ATemplateFromTheLibraryIsACopy) {
     window->editName->SetText(u"Edited here");
     EXPECT_EQ(templ->name, u"Edited here");
     EXPECT_EQ(stored->name, u"Library doors");
+}
+
+// A click of the user in the middle of a grid's cell (the column by its id).
+void clickCell(QV_tree_grid& grid, int colId, int row) {
+    const TRect r = grid.CellRect(grid.get_col_nr(colId), row);
+    QTest::mouseClick(grid.ScrollArea()->viewport(), Qt::LeftButton, {},
+                      QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    QApplication::processEvents();
+}
+
+// A key pressed where the focus is, as the user types it.
+void typeKey(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QTest::keyClick(target, k, modifiers);
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+// Moves through an open in-cell list with the arrow keys to the item.
+void moveInListTo(QV_combo* combo, const std::u16string& caption) {
+    QAbstractItemView* view = combo->ComboBox()->view();
+    ASSERT_TRUE(view && view->isVisible()) << "the list is open";
+    for (int i = 0; i <= combo->ItemCount(); ++i) {
+        if (view->currentIndex().data().toString().toStdU16String() == caption) return;
+        ASSERT_NO_FATAL_FAILURE(typeKey(Qt::Key_Down));
+    }
+    FAIL() << "no item " << win::wide_to_utf8(caption);
+}
+
+// The text between the first `from` and the end of the first `to` after it.
+std::string between(const std::string& text, const std::string& from, const std::string& to) {
+    const size_t begin = text.find(from);
+    if (begin == std::string::npos) return {};
+    const size_t end = text.find(to, begin);
+    if (end == std::string::npos) return {};
+    return text.substr(begin, end + to.size() - begin);
+}
+
+// Everything a user does for the doors by storey, with the mouse and the
+// keys only: the Custom mode button, an Entity condition on IfcDoor made in
+// the condition grid's lists and the new template's own condition (any
+// entity) deleted, the new template's columns deleted, the storey and the
+// name ticked in the property chooser, the storey moved first and grouped,
+// the Preview page read, Ctrl+E and the save dialog. The template's XML has
+// the selector and the columns, and the workbook holds each storey's doors
+// as the model's dump counts them.
+TEST_F(ExportWindow, AUserBuildsTheDoorsByStoreyByHand) {
+    const dump::Model model(host().dump_model());
+    std::map<std::string, int> doorsByStorey;
+    std::multiset<std::pair<std::string, std::string>> doors; // storey, name
+    for (const auto& [id, object] : model.objects) {
+        if (object.entity != "IfcDoor") continue;
+        const auto storey = model.objects.find(object.storey);
+        const std::string name =
+            storey == model.objects.end() ? std::string() : storey->second.name;
+        ++doorsByStorey[name];
+        doors.emplace(name, object.name);
+    }
+    // The house's five doors all stand on the ground floor.
+    ASSERT_EQ(doorsByStorey, (std::map<std::string, int>{{"Erdgeschoss", 5}}));
+    auto utf8 = [](const std::u16string& text) { return win::wide_to_utf8(text); };
+    window->Widget()->activateWindow();
+    QApplication::processEvents();
+
+    // Objects page: the Custom mode button shows the Include conditions.
+    gui::SelectorPanel& selector = window->panelSelector;
+    TRadioButton* custom = selector.radios[int(predicate::Mode::Custom)];
+    QTest::mouseClick(custom->Widget(), Qt::LeftButton, {}, QPoint(8, custom->Height() / 2));
+    QApplication::processEvents();
+    ASSERT_EQ(templ->selector.mode, predicate::Mode::Custom);
+    ASSERT_EQ(selector.pageControl->ActivePage(), selector.pageInclude);
+
+    // The new template's condition (any entity) stays while the new one is
+    // made. The add row's type cell: Enter opens the type list, the arrows
+    // reach Entity, Enter takes it.
+    gui::PredicatePanel& include = selector.includePanel;
+    QV_tree_grid& conditions = *include.grid;
+    ASSERT_EQ(templ->selector.include.count(), 1u);
+    clickCell(conditions, gui::PredicatePanel::ColType, conditions.RowCount() - 1);
+    ASSERT_TRUE(conditions.Focused());
+    ASSERT_FALSE(conditions.EditorMode());
+    ASSERT_NO_FATAL_FAILURE(typeKey(Qt::Key_Return));
+    ASSERT_TRUE(conditions.EditorMode());
+    ASSERT_NO_FATAL_FAILURE(moveInListTo(include.comboType, u"Entity"));
+    ASSERT_NO_FATAL_FAILURE(typeKey(Qt::Key_Return));
+    ASSERT_FALSE(conditions.EditorMode());
+    ASSERT_EQ(templ->selector.include.count(), 2u);
+    ASSERT_EQ(conditions.Row(), 2);
+    // Right to the value cell; Enter offers the model's entities: IfcDoor.
+    const int valueCol = conditions.get_col_nr(gui::PredicatePanel::ColValue);
+    for (int i = 0; i < 4 && conditions.Col() != valueCol; ++i)
+        ASSERT_NO_FATAL_FAILURE(typeKey(Qt::Key_Right));
+    ASSERT_EQ(conditions.Col(), valueCol);
+    ASSERT_NO_FATAL_FAILURE(typeKey(Qt::Key_Return));
+    ASSERT_TRUE(conditions.EditorMode());
+    ASSERT_NO_FATAL_FAILURE(moveInListTo(include.comboValue, u"IfcDoor"));
+    // Enter takes the item into the text and closes the list; the text stays
+    // open for typing until a second Enter.
+    ASSERT_NO_FATAL_FAILURE(typeKey(Qt::Key_Return));
+    ASSERT_TRUE(conditions.EditorMode());
+    EXPECT_EQ(include.comboValue->Text(), u"IfcDoor");
+    ASSERT_NO_FATAL_FAILURE(typeKey(Qt::Key_Return));
+    ASSERT_FALSE(conditions.EditorMode());
+    // Up to the old condition, Delete removes it.
+    ASSERT_NO_FATAL_FAILURE(typeKey(Qt::Key_Up));
+    ASSERT_EQ(conditions.Row(), 1);
+    ASSERT_NO_FATAL_FAILURE(typeKey(Qt::Key_Delete));
+    ASSERT_EQ(templ->selector.include.count(), 1u);
+
+    // Columns page: the new template's entity and name columns deleted.
+    ASSERT_NO_FATAL_FAILURE(typeKey(Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier));
+    ASSERT_EQ(window->pageControl->ActivePage(), window->sheetColumns);
+    QV_tree_grid& columns = *window->formColumns->grid;
+    ASSERT_EQ(templ->columns.size(), 2u);
+    clickCell(columns, gui::TformColumns::ColPropertySet, 1);
+    ASSERT_TRUE(columns.Focused());
+    ASSERT_NO_FATAL_FAILURE(typeKey(Qt::Key_Delete));
+    ASSERT_NO_FATAL_FAILURE(typeKey(Qt::Key_Delete));
+    ASSERT_EQ(templ->columns.size(), 0u);
+    // Insert: the chooser; the storey and the name found with the filter
+    // and ticked, then OK.
+    int choosers = 0;
+    QueueModalAnswer([&choosers](const TModalWindow& w) {
+        auto* d = dynamic_cast<gui::TformPropertyChoose*>(w.form);
+        ASSERT_NE(d, nullptr);
+        ++choosers;
+        EXPECT_EQ(d->mode, gui::TformPropertyChoose::MultipleProperties);
+        QWidget* filter = d->filterEdit->Widget();
+        for (const char16_t* name : {u"Storey", u"Name"}) {
+            QTest::keyClick(filter, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(filter, QString::fromStdU16String(name));
+            QApplication::processEvents();
+            int row = 0;
+            for (int r = d->grid->FixedRows(); r < d->grid->RowCount() && !row; ++r) {
+                const gui::Node* node = d->nodeOfRow(r);
+                if (node && node->set == u" Element Specific" && node->name == name) row = r;
+            }
+            ASSERT_GT(row, 0) << win::wide_to_utf8(name);
+            clickCell(*d->grid, gui::TformPropertyChoose::ColCheck, row);
+        }
+        EXPECT_EQ(d->checkedNodes.size(), 2u);
+        QTest::mouseClick(d->buttonOk->Widget(), Qt::LeftButton);
+    });
+    ASSERT_NO_FATAL_FAILURE(typeKey(Qt::Key_Insert));
+    ClearModalAnswers();
+    ASSERT_EQ(choosers, 1);
+    ASSERT_EQ(templ->columns.size(), 2u);
+    // The window active again, as a window system makes it when the modal
+    // chooser over it closes (the offscreen platform leaves that out).
+    window->Widget()->activateWindow();
+    QApplication::processEvents();
+    // The storey's row clicked and moved first (Ctrl+Up; the chooser adds
+    // its ticks in its own order), its Group box ticked.
+    const int storeyRow = templ->columns[0].name == u"Storey" ? 1 : 2;
+    clickCell(columns, gui::TformColumns::ColPropertySet, storeyRow);
+    ASSERT_NO_FATAL_FAILURE(typeKey(Qt::Key_Up, Qt::ControlModifier));
+    clickCell(columns, gui::TformColumns::ColGroup, 1);
+
+    const auto document = templ->createDocumentToSave();
+    templ->write(document->DocumentElement());
+    const std::string xml = document->SaveToXML();
+    EXPECT_NE(between(xml, "<Selector ", ">").find("Mode=\"Custom\""), std::string::npos) << xml;
+    EXPECT_EQ(between(xml, "<Include", "</Columns>"),
+              "<Include Type=\"Or\">\n"
+              "      <Entity Operation=\"Equal\">\n"
+              "        <Value>IfcDoor</Value>\n"
+              "      </Entity>\n"
+              "    </Include>\n"
+              "    <Exclude Type=\"Or\"/>\n"
+              "    <List/>\n"
+              "  </Selector>\n"
+              "  <Columns>\n"
+              "    <Column Grouping=\"true\">\n"
+              "      <Property Set=\" Element Specific\" Name=\"Storey\"/>\n"
+              "    </Column>\n"
+              "    <Column>\n"
+              "      <Property Set=\" Element Specific\" Name=\"Name\"/>\n"
+              "    </Column>\n"
+              "  </Columns>");
+
+    // Preview page: a group row for each storey with its count of doors.
+    ASSERT_NO_FATAL_FAILURE(typeKey(Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier));
+    ASSERT_EQ(window->pageControl->ActivePage(), window->sheetPreview);
+    QApplication::processEvents();
+    EXPECT_FALSE(templ->needRefresh);
+    QV_tree_grid& report = *window->formPreview->grid;
+    std::map<std::string, int> shown;
+    for (int row = report.FixedRows(); row < report.RowCount(); ++row) {
+        const std::string number = utf8(report.GetCellText(1, row));
+        if (number.empty() || number.find('.') != std::string::npos) continue;
+        shown[utf8(report.GetCellText(2, row))] =
+            std::atoi(utf8(report.GetCellText(report.ColCount() - 1, row)).c_str());
+    }
+    EXPECT_EQ(shown, doorsByStorey);
+
+    // Ctrl+E and the save dialog; nothing opens the workbook here.
+    TempDir noPrograms;
+    ScopedEnv path("PATH", noPrograms.path().c_str());
+    const std::filesystem::path workbook = dir / "doors.xlsx";
+    answerFile(wide(workbook.string()));
+    ASSERT_NO_FATAL_FAILURE(typeKey(Qt::Key_E, Qt::ControlModifier));
+    EXPECT_EQ(QueuedModalAnswers(), 0u);
+    ASSERT_TRUE(std::filesystem::exists(workbook));
+    EXPECT_TRUE(messages().empty());
+
+    // The workbook: the group rows count each storey's doors, the detail
+    // rows list every door under its storey.
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
+    report_workbook::Cells cells;
+    std::string error;
+    ASSERT_TRUE(report_workbook::read(workbook.string(), cells, error)) << error;
+    const int header = cells.row_of(1, utf8(gui::hostText("column.Number")));
+    ASSERT_GT(header, 0);
+    EXPECT_EQ(cells.at(header, 2), "Storey");
+    EXPECT_EQ(cells.at(header, 3), "Name");
+    std::map<std::string, int> counted;
+    std::multiset<std::pair<std::string, std::string>> listed;
+    for (int row = header + 1; row <= cells.last_row(); ++row) {
+        const std::string number = cells.at(row, 1);
+        if (number.empty()) continue;
+        if (number.find('.') == std::string::npos)
+            counted[cells.at(row, 2)] = std::atoi(cells.at(row, 4).c_str());
+        else
+            listed.emplace(cells.at(row, 2), cells.at(row, 3));
+    }
+    EXPECT_EQ(counted, doorsByStorey);
+    EXPECT_EQ(listed, doors);
 }
 
 } // namespace gui_export_test
