@@ -16,12 +16,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "bench/offscreen_main.h"
 #include "bench/report_synthetic_model.h"
 #include "controls/qv_custom_button.h"
 #include "grids/qv_tree_grid.h"
@@ -48,8 +48,7 @@ std::unique_ptr<exporter::Exporter> makePreviewTemplate() {
     for (const auto& c : previewColumns) {
         const std::string name = "Property " + std::to_string(c.property);
         exporter::Column* column = report->columns.add(std::make_unique<exporter::Column>(
-            u"Pset_Synthetic", std::u16string(name.begin(), name.end()),
-            exporter::Type::Property));
+            u"Pset_Synthetic", std::u16string(name.begin(), name.end()), exporter::Type::Property));
         column->grouping = c.grouping;
         column->aggregation = c.aggregation;
     }
@@ -118,14 +117,5 @@ BENCHMARK(RefreshToFirstPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScrollPages)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-    for (const char* file : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf"})
-        QFontDatabase::addApplicationFont(QString("/usr/share/fonts/truetype/dejavu/") + file);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv);
 }
