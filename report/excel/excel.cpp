@@ -202,7 +202,7 @@ void Excel::exportCell(int32_t column, xls::Cell& cell, uint32_t rowColour) {
         sheet->SetAsFloat(column, row, cell.value.number);
         break;
     case xls::Value::Text:
-        cut = setText(column, cell.value.text);
+        cut = setText(column, cell.value.text.str());
         break;
     default:
         sheet->SetAsBlank(column, row);

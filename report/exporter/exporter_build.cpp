@@ -120,7 +120,7 @@ void Exporter::createSheet() {
         std::vector<int> sums;
         for (size_t i = 0; i < columns.size(); ++i)
             if (columns[i].aggregation) sums.push_back(int(i));
-        sheet.root.completeBranch(sums, summaryOnTop);
+        sheet.root.completeBranch(sums, summaryOnTop, &sheet.texts);
         setTotalSummaryColor();
         mapDataRows();
     } catch (...) {
@@ -259,7 +259,8 @@ void Exporter::addCell(xls::Row& row, size_t column, const viewer::PropertySetDa
         cell.value.add(record.number != 0);
         break;
     case viewer::TextValue:
-        cell.value.add(record.text);
+        cell.value.add(record.text ? UnicodeStringView(record.text) : UnicodeStringView(),
+                       sheet.texts);
         break;
     default:
         break;
@@ -271,7 +272,7 @@ void Exporter::addCell(xls::Row& row, size_t column, const viewer::PropertySetDa
     Unit& unit = columns[column].unit;
     if (unit.last && unit.last != unitText && unit.text != unitText) {
         // Another unit than the column's: the value carries it in its text.
-        cell.value.setText(cell.value.toString() + u" " + win::utf8_to_wide(unitText));
+        cell.value.setText(cell.value.toString() + u" " + win::utf8_to_wide(unitText), sheet.texts);
         return;
     }
     unit.setNewUnit(unitText);
@@ -312,7 +313,7 @@ void Exporter::setGradientColor(xls::Row& row, size_t column, const predicate::G
 void Exporter::exportObjectMaterials(xls::Row& row, uint64_t id) {
     const UnicodeString materials = objectsInfo.getMaterialString(id);
     for (size_t column : materialColumns)
-        row.cells[column].value.setText(materials);
+        row.cells[column].value.setText(materials, sheet.texts);
 }
 
 void Exporter::exportObjectClassifications(classification::Iterator& iterator, xls::Row& row,
@@ -329,7 +330,7 @@ void Exporter::exportObjectClassifications(classification::Iterator& iterator, x
         text += u' ';
         if (reference->name) text += reference->name;
         for (auto entry = first; entry != last; ++entry)
-            row.cells[entry->second].value.setText(text);
+            row.cells[entry->second].value.setText(text, sheet.texts);
     }
 }
 

@@ -7,8 +7,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "base/huge_pages.h"
-
 namespace xls {
 
 int Sheet::SortColumn = 0;
@@ -53,33 +51,8 @@ void Cells::release() {
     owned = false;
 }
 
-StoreChunks::~StoreChunks() {
-    for (const Chunk& chunk : chunks) {
-        if (chunk.mapped)
-            huge_pages_unmap(chunk.memory, chunk.bytes);
-        else
-            ::operator delete(chunk.memory);
-    }
-}
-
-void* StoreChunks::add(size_t items, size_t itemSize, size_t& capacity) {
-    static_assert(alignof(Row) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ &&
-                  alignof(Cell) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
-    if (items > SIZE_MAX / itemSize) throw std::bad_alloc();
-    size_t bytes = std::max(items * itemSize, next);
-    chunks.reserve(chunks.size() + 1); // nothing allocated is lost when this throws
-    Chunk chunk{nullptr, bytes, bytes >= huge_page_size};
-    if (chunk.mapped) {
-        chunk.bytes = huge_pages_round(bytes);
-        chunk.memory = huge_pages_map(chunk.bytes);
-    } else {
-        chunk.memory = ::operator new(bytes);
-    }
-    chunks.push_back(chunk);
-    next = huge_page_size;
-    capacity = chunk.bytes / itemSize;
-    return chunk.memory;
-}
+static_assert(alignof(Row) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ &&
+              alignof(Cell) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__); // as the store chunks give
 
 CellStore::~CellStore() {
     for (Chunk& chunk : chunks)
@@ -97,9 +70,8 @@ Cell* CellStore::take(size_t count) {
     }
     Chunk& chunk = chunks[current];
     Cell* cells = chunk.cells + chunk.used;
-    // Cells of an earlier build: copying the default keeps a text's memory
-    // for the text the cell takes next. Fresh memory gets its cells made
-    // once, written once.
+    // Cells of an earlier build are made default again. Fresh memory gets its
+    // cells made once, written once.
     static const Cell blank;
     const size_t end = chunk.used + count;
     for (size_t i = chunk.used; i < std::min(end, chunk.made); ++i)
@@ -153,6 +125,7 @@ void Sheet::deleteRows() {
     root.del_all_children();
     cellStore.reset();
     rowStore.reset();
+    texts.reset();
 }
 
 void Sheet::sortByColumn(int column, bool ascending) {

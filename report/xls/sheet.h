@@ -18,6 +18,7 @@
 
 #include "base/smp_tree.h"
 #include "base/wide_string.h"
+#include "report/xls/store_chunks.h"
 #include "report/xls/value.h"
 
 namespace xls {
@@ -33,7 +34,7 @@ struct Border {
 static_assert(sizeof(Border) == 4);
 
 // A report has millions of cells: the two flags share the word of the text
-// colour, which needs 29 bits, and a cell takes 80 bytes.
+// colour, which needs 29 bits, and a cell takes 64 bytes.
 struct Cell {
     enum Side { Left = 0, Top = 1, Right = 2, Bottom = 3 };
 
@@ -46,6 +47,7 @@ struct Cell {
     uint32_t gradientBackgroundColor = NoColor; // what the column's gradient gives
     Border borders[4];                          // left, top, right, bottom
 };
+static_assert(sizeof(Cell) == 64);
 
 struct Column {
     UnicodeString caption;
@@ -88,33 +90,6 @@ private:
     bool owned = false;
 };
 
-// The memory of a sheet's stores: a first chunk of 64 KB from the heap (a
-// small report needs no more), then chunks of 2 MB and more straight from
-// the system with huge pages (base/huge_pages.h), so that a sheet's first
-// build takes a few page faults for its rows and cells instead of one per
-// 4 KB.
-class StoreChunks {
-public:
-    StoreChunks() = default;
-    ~StoreChunks();
-    StoreChunks(const StoreChunks&) = delete;
-    StoreChunks& operator=(const StoreChunks&) = delete;
-
-    // Room for at least items items of itemSize bytes each, aligned for any
-    // item of the stores; capacity receives the items it holds. The memory
-    // stays until the chunks go.
-    void* add(size_t items, size_t itemSize, size_t& capacity);
-
-private:
-    struct Chunk {
-        void* memory;
-        size_t bytes;
-        bool mapped;
-    };
-    std::vector<Chunk> chunks;
-    size_t next = 64 * 1024;
-};
-
 // The cells a sheet lends the rows of one build, kept from build to build.
 class CellStore {
 public:
@@ -126,8 +101,7 @@ public:
     // count default cells, lent until the next reset.
     Cell* take(size_t count);
     // Takes every lent cell back; the memory stays for the next build, where
-    // take makes the cells default again (their texts keep their memory). No
-    // row may use lent cells any more.
+    // take makes the cells default again. No row may use lent cells any more.
     void reset();
 
 private:
@@ -197,8 +171,10 @@ public:
     // What a build does to its grouped tree, in one walk instead of one per
     // step and with the same results: countingRows, aggregateColumn of each
     // of the columns (each given once) in their order, then numberingRows
-    // with the empty prefix.
-    void completeBranch(const std::vector<int>& sumColumns, bool summaryOnTop);
+    // with the empty prefix. The long numbers go into the text block when
+    // one is given (which must outlive them).
+    void completeBranch(const std::vector<int>& sumColumns, bool summaryOnTop,
+                        TextBlock* texts = nullptr);
 
     uint64_t objectId;
     Cell numberCell;
@@ -277,6 +253,7 @@ public:
     std::vector<Column> columns;
     CellStore cellStore; // the cells of the built rows
     RowStore rowStore;   // the built data rows
+    TextBlock texts;     // the long texts the builder put into the rows' cells
     Row root;
     int32_t rowCount = 0; // 0: not counted yet
 };

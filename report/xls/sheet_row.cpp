@@ -168,6 +168,7 @@ void Row::sortBranch(bool (*less)(Row*, Row*)) {
 struct Row::Completion {
     const std::vector<int>& columns;
     bool summaryOnTop;
+    TextBlock* texts; // where long numbers go, if anywhere
     UnicodeString number;
     // The sums and warnings of the rows on the path, one run of columns per
     // depth.
@@ -189,8 +190,8 @@ struct Row::Completion {
     }
 };
 
-void Row::completeBranch(const std::vector<int>& sumColumns, bool summaryOnTop) {
-    Completion work{sumColumns, summaryOnTop, UnicodeString(), {}, {}};
+void Row::completeBranch(const std::vector<int>& sumColumns, bool summaryOnTop, TextBlock* texts) {
+    Completion work{sumColumns, summaryOnTop, texts, UnicodeString(), {}, {}};
     work.number.reserve(64);
     numberCell.value.setText(work.number);
     completeRow(work, 0, true);
@@ -216,7 +217,10 @@ int32_t Row::completeRow(Completion& work, size_t depth, bool counted) {
         if (countedChild) {
             number.resize(stem);
             appendDecimal(number, ++index);
-            child->numberCell.value.setText(number);
+            if (work.texts)
+                child->numberCell.value.setText(number, *work.texts);
+            else
+                child->numberCell.value.setText(number);
         }
         if (!child->first_child) {
             if (countedChild) {

@@ -24,16 +24,21 @@ void Value::add(const char16_t* value) {
 
 void Value::add(UnicodeStringView value) {
     if (type == Empty) {
-        type = Text;
-        text.assign(value);
-        number = 0;
+        setText(value);
         return;
     }
     if (type == Text && text == value) return;
     UnicodeString joined = toString();
     joined += separator;
     joined += value;
-    setText(std::move(joined));
+    setText(joined);
+}
+
+void Value::add(UnicodeStringView value, TextBlock& block) {
+    if (type == Empty)
+        setText(value, block);
+    else
+        add(value);
 }
 
 void Value::add(bool value) {
@@ -57,9 +62,15 @@ void Value::add(double value) {
     setText(toString() + separator + utils::floatToStr(x));
 }
 
-void Value::setText(UnicodeString value) {
+void Value::setText(UnicodeStringView value) {
+    text.assign(value);
     type = Text;
-    text = std::move(value);
+    number = 0;
+}
+
+void Value::setText(UnicodeStringView value, TextBlock& block) {
+    text.assign(value, block);
+    type = Text;
     number = 0;
 }
 
@@ -82,7 +93,7 @@ UnicodeString Value::toString() const {
     case Number:
         return utils::floatToStr(rounded(number));
     case Text:
-        return text;
+        return text.str();
     default:
         return {};
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/wide_string.h"
+#include "report/xls/cell_text.h"
 
 namespace xls {
 
@@ -17,11 +18,15 @@ struct Value {
     // number is kept as it came.
     void add(const char16_t* text);
     void add(UnicodeStringView text);
+    // The same; a long text that the value takes as it is goes into the
+    // block (which must outlive the value's text).
+    void add(UnicodeStringView text, TextBlock& block);
     void add(bool value);
     void add(double value);
 
     // Replaces the value.
-    void setText(UnicodeString value);
+    void setText(UnicodeStringView value);
+    void setText(UnicodeStringView value, TextBlock& block);
     void setNumber(double value);
     void clear();
 
@@ -34,9 +39,10 @@ struct Value {
     uint64_t calcAddHash(uint64_t h) const;
 
     int32_t type = Empty;
-    UnicodeString text;
+    CellText text;
     double number = 0; // 1 or 0 for a truth value, 0 for a text and nothing
 };
+static_assert(sizeof(Value) == 32);
 
 // The order of groups and sorting: values of one type by their texts (in the
 // order shown to people) or numbers (rounded to six decimals, as they are
