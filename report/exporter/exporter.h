@@ -188,6 +188,7 @@ private:
         size_t index;
         bool anySet;   // the column takes the property of every set
         bool gradient; // the column's gradient is in use
+        size_t set;    // else its set's place in propertySets
     };
     struct NameColumns {
         const char16_t* text = nullptr; // null: a free entry
@@ -195,6 +196,9 @@ private:
         std::vector<NameColumn> columns; // in column order
     };
     const NameColumns& propertyColumnsOf(const char16_t* name);
+    // The place of the set's text in propertySets; its size when no column
+    // has that set.
+    size_t propertySetOf(UnicodeStringView set) const;
     // createRowMap right after a build.
     void mapDataRows();
 
@@ -202,6 +206,9 @@ private:
     // meets another's entry takes it over.
     static constexpr size_t name_entries = 256;
     std::vector<NameColumns> propertyColumnsByText;
+    // The sets of the property columns, each once: an object's set texts
+    // are matched against them once per set instead of once per column.
+    std::vector<UnicodeString> propertySets;
     // The data rows of a build until they are grouped into the tree.
     std::vector<std::unique_ptr<xls::Row>> detachedRows;
 

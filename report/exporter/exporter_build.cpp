@@ -159,6 +159,7 @@ void Exporter::addColorToMap(const uint64_t& id, const predicate::Color& color) 
 void Exporter::createColumnNoMap() {
     propertyColumnsByText.assign(name_entries, NameColumns());
     propertyColumns.clear();
+    propertySets.clear();
     materialColumns.clear();
     classificationColumns.clear();
     for (size_t i = 0; i < columns.size(); ++i) {
@@ -166,6 +167,8 @@ void Exporter::createColumnNoMap() {
         switch (column.type) {
         case Type::Property:
             propertyColumns.emplace(column.name.c_str(), i);
+            if (!column.set.empty() && propertySetOf(column.set) == propertySets.size())
+                propertySets.push_back(column.set);
             break;
         case Type::Classification:
             classificationColumns.emplace(column.name.c_str(), i);
@@ -208,7 +211,7 @@ void Exporter::exportObjectProperties(property::FastIterator& iterator, xls::Row
     if (propertyColumns.empty()) return;
     iterator.begin(id, 0);
     const char16_t* setText = nullptr;
-    UnicodeStringView set;
+    size_t set = 0;
     bool setKnown = false;
     for (const viewer::PropertySetData* record = iterator.first(); record;
          record = iterator.next()) {
@@ -216,13 +219,13 @@ void Exporter::exportObjectProperties(property::FastIterator& iterator, xls::Row
         const NameColumns& found = propertyColumnsOf(record->name);
         for (const NameColumn& entry : found.columns) {
             if (!entry.anySet) {
-                // The set's text, measured once for each set text met.
+                // The set's text, matched once for each set text met.
                 if (setText != iterator.set_name || !setKnown) {
                     setText = iterator.set_name;
-                    set = setText ? setText : u"";
+                    set = propertySetOf(setText ? setText : u"");
                     setKnown = true;
                 }
-                if (columns[entry.index].set != set) continue;
+                if (entry.set != set) continue;
             }
             addCell(row, entry.index, *record);
             if (entry.gradient) setGradientColor(row, entry.index, columns[entry.index].gradient);
@@ -242,10 +245,17 @@ const Exporter::NameColumns& Exporter::propertyColumnsOf(const char16_t* name) {
         const auto [first, last] = propertyColumns.equal_range(name);
         for (auto found = first; found != last; ++found) {
             const Column& column = columns[found->second];
-            entry.columns.push_back({found->second, column.set.empty(), column.gradientInUse()});
+            entry.columns.push_back({found->second, column.set.empty(), column.gradientInUse(),
+                                     propertySetOf(column.set)});
         }
     }
     return entry;
+}
+
+size_t Exporter::propertySetOf(UnicodeStringView set) const {
+    for (size_t i = 0; i < propertySets.size(); ++i)
+        if (propertySets[i] == set) return i;
+    return propertySets.size();
 }
 
 void Exporter::addCell(xls::Row& row, size_t column, const viewer::PropertySetData& record) {

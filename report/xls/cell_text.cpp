@@ -9,9 +9,8 @@ namespace xls {
 
 namespace {
 
-// A long text's length fits in two code units.
-size_t checkedLength(size_t n) {
-    if (n > UINT32_MAX) throw std::length_error("a cell text longer than 4 G code units");
+size_t checkedCellTextLength(size_t n) {
+    if (n > CellText::MaxSize) throw std::length_error("a cell text longer than 1 G code units");
     return n;
 }
 
@@ -28,7 +27,7 @@ CellText& CellText::operator=(UnicodeStringView text) {
 }
 
 void CellText::assign(UnicodeStringView text) {
-    const size_t n = checkedLength(text.size());
+    const size_t n = checkedCellTextLength(text.size());
     if (n <= ShortSize) {
         // The text may be this one's own: move it before the old one goes.
         char16_t copy[ShortSize];
@@ -50,7 +49,7 @@ void CellText::assign(UnicodeStringView text, TextBlock& block) {
         assign(text);
         return;
     }
-    const size_t n = checkedLength(text.size());
+    const size_t n = checkedCellTextLength(text.size());
     const char16_t* kept = block.keep(text);
     release();
     setLong(kept, n, Lent);
@@ -63,11 +62,9 @@ void CellText::clear() {
 
 void CellText::setLong(const char16_t* text, size_t n, Kind form) noexcept {
     static_assert(sizeof text == 8, "a long text's address takes four code units");
-    const uint32_t length = uint32_t(n);
     std::memcpy(units, &text, sizeof text);
-    std::memcpy(units + 4, &length, sizeof length);
-    units[6] = 0;
-    units[7] = form;
+    units[4] = char16_t(n & 0xFFFF);
+    units[5] = char16_t(form << KindShift | n >> 16);
 }
 
 const char16_t* TextBlock::keep(UnicodeStringView text) {

@@ -1,8 +1,8 @@
 #pragma once
-// xls::CellText: the text of a report cell in 16 bytes, and xls::TextBlock,
+// xls::CellText: the text of a report cell in 12 bytes, and xls::TextBlock,
 // the memory in which a sheet keeps the longer texts of one build.
 //
-// A report holds millions of cells: a text of up to 7 code units lies in the
+// A report holds millions of cells: a text of up to 5 code units lies in the
 // cell itself; a longer one in a block of the heap of its own, or in the
 // sheet's text block, which the builder fills so that a build takes no block
 // of the heap per text. A text in a text block is only lent to the cell: it
@@ -22,7 +22,8 @@ class TextBlock;
 
 class CellText {
 public:
-    static constexpr size_t ShortSize = 7; // the longest text kept in the cell itself
+    static constexpr size_t ShortSize = 5; // the longest text kept in the cell itself
+    static constexpr size_t MaxSize = (size_t(1) << 30) - 1;
 
     CellText() noexcept { setShortSize(0); }
     CellText(UnicodeStringView text) : CellText() { assign(text); }
@@ -34,7 +35,7 @@ public:
     ~CellText() { release(); }
 
     // The text, owned: in the cell or in a heap block of its own. More than
-    // UINT32_MAX code units throw std::length_error.
+    // MaxSize code units throw std::length_error.
     void assign(UnicodeStringView text);
     // The text, a long one lent by the block (which must outlive it).
     void assign(UnicodeStringView text, TextBlock& block);
@@ -66,20 +67,22 @@ public:
     }
 
 private:
-    // The last code unit tells the form. A short text lies in units[0..n),
-    // 0s after it, and units[7] = 7 - n: a text of 7 units ends with the 0
-    // there. A long text keeps its address in units[0..4) and its length in
-    // units[4..6), and units[7] is Owned or Lent (never below 0x100).
-    enum Kind : char16_t { Short = 0, Owned = 0x100, Lent = 0x200 };
+    // The last code unit tells the form by its two highest bits. A short
+    // text lies in units[0..n), 0s after it, and units[5] = 5 - n: a text of
+    // 5 units ends with the 0 there. A long text keeps its address in
+    // units[0..4), the low 16 bits of its length in units[4] and the higher
+    // ones in units[5] below the form (Owned or Lent).
+    enum Kind : char16_t { Short = 0, Owned = 1, Lent = 2 };
+    static constexpr int KindShift = 14;
 
-    Kind kind() const noexcept { return units[7] >= Owned ? Kind(units[7]) : Short; }
+    Kind kind() const noexcept { return Kind(units[5] >> KindShift); }
     void setShortSize(size_t n) noexcept;
     void setLong(const char16_t* text, size_t n, Kind kind) noexcept;
     void release() noexcept;
 
-    alignas(8) char16_t units[8];
+    char16_t units[6];
 };
-static_assert(sizeof(CellText) == 16);
+static_assert(sizeof(CellText) == 12);
 
 // The long texts of one build, side by side in chunks that stay from build
 // to build (64 KB first, then 2 MB and more with huge pages, as the sheet's
@@ -123,10 +126,8 @@ inline CellText& CellText::operator=(CellText&& other) noexcept {
 }
 
 inline size_t CellText::size() const noexcept {
-    if (kind() == Short) return ShortSize - units[7];
-    uint32_t n;
-    std::memcpy(&n, units + 4, sizeof n);
-    return n;
+    if (kind() == Short) return ShortSize - units[5];
+    return size_t(units[4]) | size_t(units[5] & ((1u << KindShift) - 1)) << 16;
 }
 
 inline const char16_t* CellText::data() const noexcept {
@@ -139,7 +140,7 @@ inline const char16_t* CellText::data() const noexcept {
 inline void CellText::setShortSize(size_t n) noexcept {
     for (size_t i = n; i < ShortSize; ++i)
         units[i] = 0;
-    units[7] = char16_t(ShortSize - n);
+    units[5] = char16_t(ShortSize - n);
 }
 
 inline void CellText::release() noexcept {

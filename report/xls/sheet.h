@@ -34,7 +34,7 @@ struct Border {
 static_assert(sizeof(Border) == 4);
 
 // A report has millions of cells: the two flags share the word of the text
-// colour, which needs 29 bits, and a cell takes 64 bytes.
+// colour, which needs 29 bits, and a cell takes 56 bytes.
 struct Cell {
     enum Side { Left = 0, Top = 1, Right = 2, Bottom = 3 };
 
@@ -47,7 +47,7 @@ struct Cell {
     uint32_t gradientBackgroundColor = NoColor; // what the column's gradient gives
     Border borders[4];                          // left, top, right, bottom
 };
-static_assert(sizeof(Cell) == 64);
+static_assert(sizeof(Cell) == 56);
 
 struct Column {
     UnicodeString caption;

@@ -42,7 +42,7 @@ struct Value {
     CellText text;
     double number = 0; // 1 or 0 for a truth value, 0 for a text and nothing
 };
-static_assert(sizeof(Value) == 32);
+static_assert(sizeof(Value) == 24);
 
 // The order of groups and sorting: values of one type by their texts (in the
 // order shown to people) or numbers (rounded to six decimals, as they are

@@ -180,6 +180,19 @@ TEST_F(Build, AColumnOfAnySetCollectsTheValueOfEverySet) {
                                         "D1 5 | wood |  | yes |\n");
 }
 
+TEST_F(Build, ColumnsOfOneNameInTwoSetsTakeEachItsOwnSet) {
+    const auto report = over({{u"Pset_B", u"Kind"}, {u"Pset_A", u"Kind"}, {u"Pset_C", u"Kind"}});
+    report->createSheet();
+    // W1 has a kind in both sets, the others only in Pset_A; no object has
+    // Pset_C.
+    EXPECT_EQ(sheetText(report->sheet), "R0  |  |  |  | 5\n"
+                                        "D1 1 | load-bearing | brick |  |\n"
+                                        "D1 2 |  | brick |  |\n"
+                                        "D1 3 |  | brick |  |\n"
+                                        "D1 4 |  | wood |  |\n"
+                                        "D1 5 |  | wood |  |\n");
+}
+
 TEST_F(Build, TheFirstUnitHeadsTheColumnAndOthersStayWithTheirValues) {
     const auto report = over({{u"Pset_A", u"Length", Type::Property, false, true}});
     report->createSheet();

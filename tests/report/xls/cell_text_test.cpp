@@ -32,7 +32,7 @@ void expectText(const CellText& text, const UnicodeString& expected, bool lent) 
 }
 
 TEST(CellText, KeepsEveryLengthWholeInEachForm) {
-    for (size_t n : {0u, 1u, 6u, 7u, 8u, 40u, 5000u}) {
+    for (size_t n : {0u, 1u, 4u, 5u, 6u, 8u, 40u, 65535u, 65536u, 200000u}) {
         SCOPED_TRACE(n);
         const UnicodeString expected = textOf(n);
         CellText owned(expected);
@@ -43,11 +43,11 @@ TEST(CellText, KeepsEveryLengthWholeInEachForm) {
         // Only a text too long for the cell is lent.
         expectText(kept, expected, n > CellText::ShortSize);
     }
-    // A code unit 0 inside a text and one above 0x100 at the cell's last
-    // place do not end it or change its form.
-    const UnicodeString odd{u'a', 0, u'b', u'c', u'd', u'e', u'\u0300'};
+    // A code unit 0 inside a text and high code units at the cell's last
+    // places do not end it or change its form.
+    const UnicodeString odd{u'a', 0, u'b', u'\uFFFF', u'\uC000'};
     CellText text(odd);
-    EXPECT_EQ(text.size(), 7u);
+    EXPECT_EQ(text.size(), 5u);
     EXPECT_EQ(text.view(), odd);
     EXPECT_FALSE(text.isLent());
 }
