@@ -77,7 +77,7 @@ private:
 
     Kind kind() const noexcept { return Kind(units[5] >> KindShift); }
     void setShortSize(size_t n) noexcept;
-    void setLong(const char16_t* text, size_t n, Kind kind) noexcept;
+    void setLong(const char16_t* text, size_t n, Kind form) noexcept;
     void release() noexcept;
 
     char16_t units[6];
