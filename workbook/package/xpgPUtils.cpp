@@ -173,7 +173,8 @@ size_t PlainDecimalToChars(double value, char* out) {
     for (int k = 1; k < 16; ++k) {
         const double scaled = magnitude * kExactPow10[k];
         if (scaled >= 1e15) return 0;
-        const double m = std::nearbyint(scaled);
+        // Rounded to the nearest integer (exact below 2^52, no call).
+        const double m = double(int64_t(scaled + 0.5));
         if (m / kExactPow10[k] != magnitude) continue;
         // The smallest k: m does not end in 0.
         auto digits = uint64_t(m);
