@@ -57,6 +57,12 @@ void TXLSCellMMU::SwitchBlock(int32_t index) {
 }
 
 void TXLSCellMMU::AddBlocks(int32_t index) {
+    // A sheet past its first blocks is being filled at length: the array
+    // takes room for every block a sheet can have at once (only the part in
+    // use is ever touched), instead of moving to fresh memory each time it
+    // doubles.
+    constexpr size_t kAllBlocks = size_t(XLS_MAXROW / XLS_MMU_BLOCKROWS) + 1;
+    if (index >= 64 && FBlocks.capacity() < kAllBlocks) FBlocks.reserve(kAllBlocks);
     FBlocks.resize(size_t(index) + 1);
     FBlockManager->SetBlock(nullptr); // the array moved
 }
