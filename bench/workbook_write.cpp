@@ -104,7 +104,12 @@ void WriteEngineAt(TCompressionLevel level, long rows, const std::string& file) 
             ed.SetFillPattern(efpSolid);
             ed.SetFillColorRGB(0xFFDDEEFF);
         }
-        return ed.EndEdit()->GetIndex();
+        // The format keeps one use of its own, as a format object of the
+        // API does: a format that no cell uses yet is free for the editor's
+        // next new format, so the three would otherwise come out as one.
+        TXc12XF* xf = ed.EndEdit();
+        ed.UseStyle(xf);
+        return xf->GetIndex();
     };
     const int32_t header = make(true, false), cell = make(false, false), filled = make(false, true);
     TXLSCellMMU& cells = *sheet->Cells;

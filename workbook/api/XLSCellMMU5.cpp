@@ -57,6 +57,12 @@ void TXLSCellMMU::SwitchBlock(int32_t index) {
 }
 
 void TXLSCellMMU::AddBlocks(int32_t index) {
+    // A sheet past its first blocks is being filled at length: the array
+    // takes room for every block a sheet can have at once (only the part in
+    // use is ever touched), instead of moving to fresh memory each time it
+    // doubles.
+    constexpr size_t kAllBlocks = size_t(XLS_MAXROW / XLS_MMU_BLOCKROWS) + 1;
+    if (index >= 64 && FBlocks.capacity() < kAllBlocks) FBlocks.reserve(kAllBlocks);
     FBlocks.resize(size_t(index) + 1);
     FBlockManager->SetBlock(nullptr); // the array moved
 }
@@ -105,13 +111,29 @@ namespace {
 }
 } // namespace
 
-TXc12XF* TXLSCellMMU::CheckedStyle(int32_t style) const {
-    const TXc12XFs& xfs = *FStyles->FXFs;
+namespace {
+// The cell format at position style of the style sheet; raises when there
+// is none. (CheckedStyle without a call, for the roads every cell takes.)
+[[gnu::always_inline]] inline TXc12XF* CellStyleAt(const TXc12DataStyleSheet& styles,
+                                                   int32_t style) {
+    const TXc12XFs& xfs = *styles.FXFs;
     TXc12XF* xf = style >= 0 && style <= 0xFFFF && style < xfs.Count()
                       ? static_cast<TXc12XF*>(xfs.Item(style))
                       : nullptr;
     if (!xf) RaiseInvalidStyle(style);
     return xf;
+}
+// TXLSCellMMU::FreeStyleOf without a call.
+[[gnu::always_inline]] inline void FreeCellStyle(TXc12XFEditor& editor, int32_t old, TXc12XF* was) {
+    if (was && was->GetIndex() == old)
+        editor.FreeStyle(was);
+    else
+        editor.FreeStyle(old);
+}
+} // namespace
+
+TXc12XF* TXLSCellMMU::CheckedStyle(int32_t style) const {
+    return CellStyleAt(*FStyles, style);
 }
 
 int32_t TXLSCellMMU::ItemSize(int32_t xlate, const uint8_t* data, const TXLSMMUSettings& settings) {
@@ -234,7 +256,7 @@ TXLSCellMMU::AppendInPlaceBehind(const TXLSMMURowHeader* behind, int32_t col, in
 
 void TXLSCellMMU::StoreBooleanBehind(const TXLSMMURowHeader* behind, int32_t col, int32_t row,
                                      int32_t style, bool value) {
-    FStyles->XFEditor().UseStyle(CheckedStyle(style));
+    FStyles->XFEditor().UseStyle(CellStyleAt(*FStyles, style));
     const int32_t xlate = style != 0 ? xcBoolean | xcStyleFlag : xcBoolean;
     uint8_t* p = AppendInPlaceBehind(behind, col, row, xlate);
     p = p ? NoteStored(col, row, xlate, p, style) : AppendBehindRowNoted(col, row, style, xlate);
@@ -243,7 +265,7 @@ void TXLSCellMMU::StoreBooleanBehind(const TXLSMMURowHeader* behind, int32_t col
 
 void TXLSCellMMU::StoreFloatBehind(const TXLSMMURowHeader* behind, int32_t col, int32_t row,
                                    int32_t style, double value) {
-    FStyles->XFEditor().UseStyle(CheckedStyle(style));
+    FStyles->XFEditor().UseStyle(CellStyleAt(*FStyles, style));
     const int32_t code = NumberCode(value);
     const int32_t xlate = style != 0 ? code | xcStyleFlag : code;
     uint8_t* const p = AppendInPlaceBehind(behind, col, row, xlate);
@@ -261,7 +283,7 @@ void TXLSCellMMU::StoreFloatBehind(const TXLSMMURowHeader* behind, int32_t col, 
 void TXLSCellMMU::StoreStringBehind(const TXLSMMURowHeader* behind, int32_t col, int32_t row,
                                     int32_t style, const UnicodeString& text) {
     // The format is checked before the text joins the table.
-    TXc12XF* const xf = CheckedStyle(style);
+    TXc12XF* const xf = CellStyleAt(*FStyles, style);
     const int32_t index = FSST->AddString(text);
     FSST->UsesString(index);
     FStyles->XFEditor().UseStyle(xf);
@@ -447,11 +469,7 @@ TXLSCellItem TXLSCellMMU::SetStyle(int32_t col, int32_t row, const TXLSCellItem&
 }
 
 void TXLSCellMMU::FreeStyleOf(int32_t old, TXc12XF* was) {
-    TXc12XFEditor& editor = FStyles->XFEditor();
-    if (was && was->GetIndex() == old)
-        editor.FreeStyle(was);
-    else
-        editor.FreeStyle(old);
+    FreeCellStyle(FStyles->XFEditor(), old, was);
 }
 
 TXLSCellItem TXLSCellMMU::SetStyle(int32_t col, int32_t row, const TXLSCellItem& cell, TXc12XF* xf,
@@ -470,7 +488,7 @@ TXLSCellItem TXLSCellMMU::SetStyle(int32_t col, int32_t row, const TXLSCellItem&
             if (old != 0 && old != style) {
                 FStyles->XFEditor().UseStyle(xf);
                 XLSWriteU16(word, style);
-                FreeStyleOf(old, was);
+                FreeCellStyle(FStyles->XFEditor(), old, was);
                 return cell;
             }
         }
@@ -484,7 +502,7 @@ TXLSCellItem TXLSCellMMU::PrefixStyle(int32_t col, int32_t row, const TXLSCellIt
     if (uint8_t* p = FBlockManager->PrefixAppended(cell.Data, xlate)) {
         XLSWriteU16(p, xf->GetIndex());
         FStyles->XFEditor().UseStyle(xf);
-        FreeStyleOf(0, was);
+        FreeCellStyle(FStyles->XFEditor(), 0, was);
         return {xlate, p};
     }
     return ChangeStyle(col, row, cell, xf);

@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 #include "workbook/api/XLSUtils5.h"
@@ -34,21 +35,38 @@ void AppendInt(std::string& out, int64_t value) {
     out.append(buf, size_t(end - buf));
 }
 
-// A column's letters ("A", "AB", "XFD"), as ColToRefStr writes them.
-void AppendColumn(std::string& out, int32_t col) {
-    if (col <= 25) {
-        out += char('A' + col);
-    } else if (col <= 701) {
-        out += char('A' + col / 26 - 1);
-        out += char('A' + col % 26);
-    } else {
-        const int32_t k = (col - 702) / 676;
-        const int32_t rest = col - (k * 676 + 702);
-        out += char('A' + k);
-        out += char('A' + rest / 26);
-        out += char('A' + rest % 26);
+// One cell element put together with a plain pointer: its longest form
+// (a column of three letters, a row of seven digits, a format index, a
+// number of kXmlFloatChars) takes well under the room it has.
+class TCellText {
+public:
+    void Put(std::string_view text) {
+        std::memcpy(FEnd, text.data(), text.size());
+        FEnd += text.size();
     }
-}
+    void PutInt(int64_t value) { FEnd = std::to_chars(FEnd, FText + sizeof FText, value).ptr; }
+    void PutFloat(double value) { FEnd += XmlFloatToChars(value, FEnd); }
+    // A column's letters ("A", "AB", "XFD"), as ColToRefStr writes them.
+    void PutColumn(int32_t col) {
+        if (col <= 25) {
+            *FEnd++ = char('A' + col);
+        } else if (col <= 701) {
+            *FEnd++ = char('A' + col / 26 - 1);
+            *FEnd++ = char('A' + col % 26);
+        } else {
+            const int32_t k = (col - 702) / 676;
+            const int32_t rest = col - (k * 676 + 702);
+            *FEnd++ = char('A' + k);
+            *FEnd++ = char('A' + rest / 26);
+            *FEnd++ = char('A' + rest % 26);
+        }
+    }
+    void AppendTo(std::string& out) const { out.append(FText, size_t(FEnd - FText)); }
+
+private:
+    char FText[160];
+    char* FEnd = FText;
+};
 
 // The height written as "ht" (points; 0 writes none). A row of the sheet's
 // default height that is not marked as of custom height needs none: readers
@@ -163,48 +181,52 @@ void TXLSWriteSheetData::AppendCells(TXpgWriteXML& writer) {
             c.Clear();
             continue;
         }
-        Append(out, "<c r=\"");
-        AppendColumn(out, cells.IterCellCol());
-        out.append(FRowText, FRowTextSize);
-        out += "\" ";
+        // The cell is put together here and appended in one piece (an
+        // error's text, of any length, goes straight to out).
+        TCellText t;
+        t.Put("<c r=\"");
+        t.PutColumn(cells.IterCellCol());
+        t.Put(std::string_view(FRowText, FRowTextSize));
+        t.Put("\" ");
         if (cells.IterCell()->XLate & TXLSCellMMU::xcStyleFlag) {
             if (const int32_t style = cells.IterGetStyleIndex(); style != 0) {
-                Append(out, "s=\"");
-                AppendInt(out, style);
-                out += "\" ";
+                t.Put("s=\"");
+                t.PutInt(style);
+                t.Put("\" ");
             }
         }
         switch (type) {
         case xctBoolean:
-            Append(out, cells.IterGetBoolean() ? "t=\"b\" >\r<v>1</v>\r</c>\r"
-                                               : "t=\"b\" >\r<v>0</v>\r</c>\r");
+            t.Put(cells.IterGetBoolean() ? "t=\"b\" >\r<v>1</v>\r</c>\r"
+                                         : "t=\"b\" >\r<v>0</v>\r</c>\r");
             break;
         case xctError:
-            Append(out, "t=\"e\" >\r<v>");
+            t.Put("t=\"e\" >\r<v>");
+            t.AppendTo(out);
             XpgAppendEscaped(out, CellErrorToErrorText(cells.IterGetError()));
             Append(out, "</v>\r</c>\r");
-            break;
+            continue;
         case xctString:
-            Append(out, "t=\"s\" >\r<v>");
-            AppendInt(out, cells.IterGetStringIndex());
-            Append(out, "</v>\r</c>\r");
+            t.Put("t=\"s\" >\r<v>");
+            t.PutInt(cells.IterGetStringIndex());
+            t.Put("</v>\r</c>\r");
             break;
         case xctFloat: {
             const double value = cells.IterGetFloat();
             if (!std::isfinite(value)) { // a number no reader takes
-                Append(out, "t=\"e\" >\r<v>#NUM!</v>\r</c>\r");
+                t.Put("t=\"e\" >\r<v>#NUM!</v>\r</c>\r");
                 break;
             }
-            char buf[kXmlFloatChars];
-            Append(out, ">\r<v>");
-            out.append(buf, XmlFloatToChars(value, buf));
-            Append(out, "</v>\r</c>\r");
+            t.Put(">\r<v>");
+            t.PutFloat(value);
+            t.Put("</v>\r</c>\r");
             break;
         }
         default: // blank
-            Append(out, "/>\r");
+            t.Put("/>\r");
             break;
         }
+        t.AppendTo(out);
     }
 }
 

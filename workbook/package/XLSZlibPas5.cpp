@@ -64,6 +64,10 @@ struct TCompressionStream::TBackground {
     std::condition_variable changed;
     std::deque<std::vector<uint8_t>> waiting;
     std::vector<uint8_t> filling; // the block the caller writes into
+    // Deflated blocks, emptied, for the caller to fill again: the blocks go
+    // round instead of each being taken from the heap and given back (which
+    // made the heap shrink and grow anew, page faults each time).
+    std::vector<std::vector<uint8_t>> spare;
     bool ending = false;
     std::exception_ptr failure;
     std::thread worker;
@@ -137,6 +141,8 @@ void TCompressionStream::SetBackground() {
             }
             guard.lock();
             if (failure) b.failure = failure;
+            block.clear();
+            b.spare.push_back(std::move(block));
         }
     });
 }
@@ -152,8 +158,13 @@ void TCompressionStream::HandOver() {
     }
     FHandedOver += b.filling.size();
     b.waiting.push_back(std::move(b.filling));
-    b.filling = std::vector<uint8_t>();
-    b.filling.reserve(kBackgroundBlock);
+    if (!b.spare.empty()) {
+        b.filling = std::move(b.spare.back());
+        b.spare.pop_back();
+    } else {
+        b.filling = std::vector<uint8_t>();
+        b.filling.reserve(kBackgroundBlock);
+    }
     b.changed.notify_all();
 }
 

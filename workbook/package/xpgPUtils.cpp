@@ -154,6 +154,58 @@ bool XmlTryStrToBool(const UnicodeString& text, bool& value) {
 
 // ---- floating point --------------------------------------------------------
 
+namespace {
+
+// The exact powers of ten a double holds.
+constexpr double kExactPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// A decimal of at most 15 significant digits written plainly ("-12.375",
+// "0.0025"), the form of most fractional numbers of a sheet, without the
+// shortest-digits search: m / 10^k for the smallest k that reads back as
+// value. Fifteen digits of a decimal always come back from a double, so at
+// that k no other decimal of as many digits reads back as value: the digits
+// are those the search finds. Returns 0 when the number has no such form
+// or wants an exponent (below 1E-5).
+size_t PlainDecimalToChars(double value, char* out) {
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= 1e-5 && magnitude < 1e14)) return 0;
+    for (int k = 1; k < 16; ++k) {
+        const double scaled = magnitude * kExactPow10[k];
+        if (scaled >= 1e15) return 0;
+        // Rounded to the nearest integer (exact below 2^52, no call).
+        const double m = double(int64_t(scaled + 0.5));
+        if (m / kExactPow10[k] != magnitude) continue;
+        // The smallest k: m does not end in 0.
+        auto digits = uint64_t(m);
+        char text[20];
+        char* end = std::to_chars(text, text + sizeof text, digits).ptr;
+        const int count = int(end - text);
+        // The leading digit's power of ten, count - 1 - k, is at least -5.
+        if (count - k < -4) return 0;
+        char* p = out;
+        if (value < 0) *p++ = '-';
+        if (count > k) {
+            std::memcpy(p, text, size_t(count - k));
+            p += count - k;
+            *p++ = '.';
+            std::memcpy(p, text + (count - k), size_t(k));
+            p += k;
+        } else {
+            *p++ = '0';
+            *p++ = '.';
+            for (int i = count; i < k; ++i)
+                *p++ = '0';
+            std::memcpy(p, text, size_t(count));
+            p += count;
+        }
+        return size_t(p - out);
+    }
+    return 0;
+}
+
+} // namespace
+
 size_t XmlFloatToChars(double value, char* out) {
     char* p = out;
     auto put = [&p](const char* text) {
@@ -178,6 +230,7 @@ size_t XmlFloatToChars(double value, char* out) {
         (void)error;
         return size_t(end - out);
     }
+    if (const size_t n = PlainDecimalToChars(value, out)) return n;
     // The fewest digits (at most 17) that read back as the same double.
     char buf[40];
     auto [end, error] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);

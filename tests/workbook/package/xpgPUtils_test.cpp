@@ -29,6 +29,13 @@ TEST(XmlValues, FloatsToText) {
         {0.000001, u"1E-6"},
         {1.0 / 3, u"0.3333333333333333"},
         {-2.25, u"-2.25"},
+        {-12.375, u"-12.375"},
+        {0.0025, u"0.0025"},
+        {-0.00001, u"-0.00001"},
+        {0.000015, u"0.000015"},
+        {0.1, u"0.1"},
+        {12345678901234.5, u"12345678901234.5"},
+        {99999999999999.9, u"99999999999999.9"},
         {1.5e-6, u"1.5E-6"},
         {0.00001, u"0.00001"},
         {123456789012345, u"123456789012345"},
@@ -71,6 +78,63 @@ TEST(XmlValues, FloatsWrittenReadBackAsTheSameDouble) {
         ASSERT_TRUE(XmlTryStrToFloat(text, back)) << Utf8(text);
         ASSERT_EQ(std::bit_cast<uint64_t>(back), seed) << Utf8(text);
     }
+}
+
+// Decimals of a few digits (written without the shortest-digits search)
+// and the doubles next to them (which need it) come out with the digits
+// and the power of ten of the shortest text that reads back as the double.
+TEST(XmlValues, FloatsWrittenWithTheFewestDigits) {
+    // The digits without leading zeros and the leading digit's
+    // power of ten, of a text ours or to_chars's ("1.25E-3", "-0.00125").
+    auto shape = [](std::string text) {
+        std::string digits;
+        int exponent = 0, point = -1, first = -1;
+        size_t e = text.find_first_of("eE");
+        if (e != std::string::npos) {
+            exponent = std::stoi(text.substr(e + 1));
+            text.resize(e);
+        }
+        for (char c : text) {
+            if (c == '.') {
+                point = int(digits.size());
+            } else if (c >= '0' && c <= '9') {
+                if (first < 0 && c != '0') first = int(digits.size());
+                digits += c;
+            }
+        }
+        if (point < 0) point = int(digits.size());
+        exponent += point - first - 1;
+        digits = digits.substr(size_t(first));
+        return std::make_pair(digits, exponent);
+    };
+    uint64_t seed = 0x2545F4914F6CDD1Dull;
+    auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    int checked = 0;
+    for (int i = 0; i < 40000; ++i) {
+        // m / 10^k with 1 to 16 digits, k from 0 to 17, either sign.
+        const int digits = int(next() % 16) + 1;
+        uint64_t m = next() % uint64_t(std::pow(10.0, digits));
+        const int k = int(next() % 18);
+        double value = double(m) / std::pow(10.0, k);
+        if (next() % 2) value = -value;
+        if (i % 3 == 1) value = std::nextafter(value, HUGE_VAL);
+        if (i % 3 == 2) value = std::nextafter(value, -HUGE_VAL);
+        if (value == 0 || value == double(int64_t(value))) continue;
+        char shortest[40];
+        const char* end = std::to_chars(shortest, shortest + sizeof shortest, value,
+                                        std::chars_format::scientific)
+                              .ptr;
+        const std::string ours = Utf8(XmlFloatToStr(value));
+        ASSERT_EQ(shape(ours), shape(std::string(static_cast<const char*>(shortest), end))) << ours;
+        ASSERT_EQ(ours[0] == '-', value < 0) << ours;
+        ++checked;
+    }
+    EXPECT_GT(checked, 30000);
 }
 
 // A number beyond the doubles reads as the nearest one: the largest double
