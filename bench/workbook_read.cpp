@@ -12,7 +12,7 @@
 //             the column, timed inside the interpreter (its start-up is not
 //             counted).
 //
-//   workbook_read_bench [rows] [--runs N] [--engine N] [--keep]
+//   workbook_read_bench [rows] [--runs N] [--engine N] [--keep] [--child PROGRAM]
 //                                        (default 100,000 rows, 9 runs)
 //
 // Each reader runs as a process of its own (the engine as this program with
@@ -24,7 +24,9 @@
 // their ratios close the report, and both sums must agree. --engine N reads
 // the workbook N times with the engine alone in this process (best and median
 // wall and processor time) and leaves openpyxl out, for profiling the reader;
-// --keep leaves the workbook in the temporary folder.
+// --keep leaves the workbook in the temporary folder; --child PROGRAM times
+// another build of this benchmark as the engine's process (an older build,
+// to compare against with the same clocks).
 #include <dlfcn.h>
 #include <sys/resource.h>
 #include <xlsxwriter.h>
@@ -229,6 +231,7 @@ int main(int argc, char** argv) {
     long rows = 100000;
     int engineRuns = 0, runs = 9;
     bool keep = false;
+    std::string child; // the engine's process: this program unless --child names one
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--read-once" && i + 1 < argc) {
@@ -243,6 +246,8 @@ int main(int argc, char** argv) {
             runs = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--keep")
             keep = true;
+        else if (arg == "--child" && i + 1 < argc)
+            child = argv[++i];
         else
             rows = std::atol(argv[i]);
     }
@@ -275,8 +280,11 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    const std::vector<std::string> engineCommand = {
-        std::filesystem::read_symlink("/proc/self/exe").string(), "--read-once", file};
+    if (child.empty())
+        child = std::filesystem::read_symlink("/proc/self/exe").string();
+    else
+        std::printf("engine's process: %s\n", child.c_str());
+    const std::vector<std::string> engineCommand = {child, "--read-once", file};
     const std::vector<std::string> peerCommand = {"/usr/bin/python3", "-c", kOpenpyxl, file};
     std::vector<ProcessRun> engine, peer;
     std::printf("%-9s %3s %10s %10s %12s %12s\n", "reader", "run", "process s", "cpu s", "inside s",
