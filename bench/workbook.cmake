@@ -24,8 +24,12 @@ if(TARGET tavro_workbook)
     # The benchmark sets the peer's zlib level through its own deflateInit2_,
     # which the libraries' calls reach only when the executable exports it.
     target_link_options(workbook_write_bench PRIVATE "LINKER:--export-dynamic-symbol=deflateInit2_")
-    # The reader against openpyxl on a report libxlsxwriter wrote.
+    # The reader against openpyxl on a report libxlsxwriter wrote. The
+    # benchmark loads libxlsxwriter itself while it writes the workbook, so
+    # that the engine's timed child process starts without it.
     tavro_add_benchmark(workbook_read_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/workbook_read.cpp
-                        DEPS tavro_workbook ${XLSXWRITER_LIBRARY})
+                        DEPS tavro_workbook ${CMAKE_DL_LIBS})
+    target_compile_definitions(workbook_read_bench
+                               PRIVATE TAVRO_XLSXWRITER_LIBRARY="${XLSXWRITER_LIBRARY}")
   endif()
 endif()

@@ -12,7 +12,7 @@
 //             the column, timed inside the interpreter (its start-up is not
 //             counted).
 //
-//   workbook_read_bench [rows] [--runs N] [--engine N] [--keep]
+//   workbook_read_bench [rows] [--runs N] [--engine N] [--keep] [--child PROGRAM]
 //                                        (default 100,000 rows, 9 runs)
 //
 // Each reader runs as a process of its own (the engine as this program with
@@ -24,7 +24,10 @@
 // their ratios close the report, and both sums must agree. --engine N reads
 // the workbook N times with the engine alone in this process (best and median
 // wall and processor time) and leaves openpyxl out, for profiling the reader;
-// --keep leaves the workbook in the temporary folder.
+// --keep leaves the workbook in the temporary folder; --child PROGRAM times
+// another build of this benchmark as the engine's process (an older build,
+// to compare against with the same clocks).
+#include <dlfcn.h>
 #include <sys/resource.h>
 #include <xlsxwriter.h>
 
@@ -37,6 +40,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <type_traits>
 
 #include "platform/win/code_page.h"
 #include "tests/common/run_program.h"
@@ -60,38 +64,93 @@ double Number(long r, int c) {
     return double((r * (c + 3)) % 1000) / 8.0 + c;
 }
 
+// Debian's libxlsxwriter, loaded by the driver alone when it writes the
+// workbook: the engine's child (this program with --read-once) then starts
+// with the libraries a program using the engine loads, not with the writer's
+// own (minizip and the crypto library, some 20,000 relocations).
+struct TXlsxWriter {
+    void* Library = nullptr;
+    decltype(&workbook_new) New = nullptr;
+    decltype(&workbook_add_worksheet) AddWorksheet = nullptr;
+    decltype(&workbook_add_format) AddFormat = nullptr;
+    decltype(&format_set_bold) SetBold = nullptr;
+    decltype(&format_set_border) SetBorder = nullptr;
+    decltype(&format_set_bg_color) SetBgColor = nullptr;
+    decltype(&worksheet_write_string) WriteString = nullptr;
+    decltype(&worksheet_write_number) WriteNumber = nullptr;
+    decltype(&worksheet_write_boolean) WriteBoolean = nullptr;
+    decltype(&worksheet_set_row_opt) SetRowOpt = nullptr;
+    decltype(&workbook_close) Close = nullptr;
+
+    // False, with the reason in `error`, when the library or one of its
+    // functions is missing.
+    bool Load(std::string& error) {
+        Library = dlopen(TAVRO_XLSXWRITER_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (!Library) {
+            error = dlerror();
+            return false;
+        }
+        bool ok = true;
+        auto find = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(Library, name));
+            if (!fn) {
+                error = std::string("libxlsxwriter has no ") + name;
+                ok = false;
+            }
+        };
+        find(New, "workbook_new");
+        find(AddWorksheet, "workbook_add_worksheet");
+        find(AddFormat, "workbook_add_format");
+        find(SetBold, "format_set_bold");
+        find(SetBorder, "format_set_border");
+        find(SetBgColor, "format_set_bg_color");
+        find(WriteString, "worksheet_write_string");
+        find(WriteNumber, "worksheet_write_number");
+        find(WriteBoolean, "worksheet_write_boolean");
+        find(SetRowOpt, "worksheet_set_row_opt");
+        find(Close, "workbook_close");
+        return ok;
+    }
+};
+
 bool WriteReport(long rows, const std::string& file) {
-    lxw_workbook* book = workbook_new(file.c_str());
+    TXlsxWriter lxw;
+    std::string error;
+    if (!lxw.Load(error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return false;
+    }
+    lxw_workbook* book = lxw.New(file.c_str());
     if (!book) return false;
-    lxw_worksheet* sheet = workbook_add_worksheet(book, "Report");
-    lxw_format* header = workbook_add_format(book);
-    format_set_bold(header);
-    format_set_border(header, LXW_BORDER_THIN);
-    lxw_format* cell = workbook_add_format(book);
-    format_set_border(cell, LXW_BORDER_THIN);
-    lxw_format* filled = workbook_add_format(book);
-    format_set_border(filled, LXW_BORDER_THIN);
-    format_set_bg_color(filled, 0xDDEEFF);
+    lxw_worksheet* sheet = lxw.AddWorksheet(book, "Report");
+    lxw_format* header = lxw.AddFormat(book);
+    lxw.SetBold(header);
+    lxw.SetBorder(header, LXW_BORDER_THIN);
+    lxw_format* cell = lxw.AddFormat(book);
+    lxw.SetBorder(cell, LXW_BORDER_THIN);
+    lxw_format* filled = lxw.AddFormat(book);
+    lxw.SetBorder(filled, LXW_BORDER_THIN);
+    lxw.SetBgColor(filled, 0xDDEEFF);
     for (int c = 0; c < kCols; ++c)
-        worksheet_write_string(sheet, 0, lxw_col_t(c), kHeads[c], header);
+        lxw.WriteString(sheet, 0, lxw_col_t(c), kHeads[c], header);
     for (long r = 1; r <= rows; ++r) {
         lxw_format* f = r % 10 == 0 ? filled : cell;
         const int level = r % 10 == 0 ? 0 : (r % 10 < 5 ? 1 : 2);
         if (level) {
             lxw_row_col_options o = {0, uint8_t(level), 0};
-            worksheet_set_row_opt(sheet, lxw_row_t(r), LXW_DEF_ROW_HEIGHT, nullptr, &o);
+            lxw.SetRowOpt(sheet, lxw_row_t(r), LXW_DEF_ROW_HEIGHT, nullptr, &o);
         }
         const auto row = lxw_row_t(r);
-        worksheet_write_number(sheet, row, 0, double(r), f);
-        worksheet_write_string(sheet, row, 1, Pick(kKinds, r, 3), f);
-        worksheet_write_string(sheet, row, 2, Pick(kStoreys, r, 5), f);
-        worksheet_write_string(sheet, row, 3, Pick(kMaterials, r, 7), f);
-        worksheet_write_string(sheet, row, 4, Pick(kStates, r, 11), f);
+        lxw.WriteNumber(sheet, row, 0, double(r), f);
+        lxw.WriteString(sheet, row, 1, Pick(kKinds, r, 3), f);
+        lxw.WriteString(sheet, row, 2, Pick(kStoreys, r, 5), f);
+        lxw.WriteString(sheet, row, 3, Pick(kMaterials, r, 7), f);
+        lxw.WriteString(sheet, row, 4, Pick(kStates, r, 11), f);
         for (int c = 5; c < 11; ++c)
-            worksheet_write_number(sheet, row, lxw_col_t(c), Number(r, c), f);
-        worksheet_write_boolean(sheet, row, 11, r % 3 == 0, f);
+            lxw.WriteNumber(sheet, row, lxw_col_t(c), Number(r, c), f);
+        lxw.WriteBoolean(sheet, row, 11, r % 3 == 0, f);
     }
-    return workbook_close(book) == LXW_NO_ERROR;
+    return lxw.Close(book) == LXW_NO_ERROR;
 }
 
 const char* const kOpenpyxl = R"(
@@ -172,6 +231,7 @@ int main(int argc, char** argv) {
     long rows = 100000;
     int engineRuns = 0, runs = 9;
     bool keep = false;
+    std::string child; // the engine's process: this program unless --child names one
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--read-once" && i + 1 < argc) {
@@ -186,6 +246,8 @@ int main(int argc, char** argv) {
             runs = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--keep")
             keep = true;
+        else if (arg == "--child" && i + 1 < argc)
+            child = argv[++i];
         else
             rows = std::atol(argv[i]);
     }
@@ -218,12 +280,15 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    const std::vector<std::string> engineCommand = {
-        std::filesystem::read_symlink("/proc/self/exe").string(), "--read-once", file};
+    if (child.empty())
+        child = std::filesystem::read_symlink("/proc/self/exe").string();
+    else
+        std::printf("engine's process: %s\n", child.c_str());
+    const std::vector<std::string> engineCommand = {child, "--read-once", file};
     const std::vector<std::string> peerCommand = {"/usr/bin/python3", "-c", kOpenpyxl, file};
     std::vector<ProcessRun> engine, peer;
-    std::printf("%-9s %3s %10s %10s %12s %12s\n", "reader", "run", "process s", "cpu s",
-                "inside s", "inside cpu");
+    std::printf("%-9s %3s %10s %10s %12s %12s\n", "reader", "run", "process s", "cpu s", "inside s",
+                "inside cpu");
     auto show = [](const char* who, int i, const ProcessRun& r) {
         std::printf("%-9s %3d %10.3f %10.3f %12.3f %12.3f\n", who, i, r.wall, r.cpu, r.innerWall,
                     r.innerCpu);
@@ -257,8 +322,8 @@ int main(int argc, char** argv) {
                  piw = median(peer, &ProcessRun::innerWall),
                  pic = median(peer, &ProcessRun::innerCpu);
     std::printf("medians of %d runs\n", runs);
-    std::printf("%-9s %3s %10.3f %10.3f %12.3f %12.3f  sum %.17g\n", "engine", "", ew, ec, eiw,
-                eic, engine.back().sum);
+    std::printf("%-9s %3s %10.3f %10.3f %12.3f %12.3f  sum %.17g\n", "engine", "", ew, ec, eiw, eic,
+                engine.back().sum);
     std::printf("%-9s %3s %10.3f %10.3f %12.3f %12.3f  sum %.17g\n", "openpyxl", "", pw, pc, piw,
                 pic, peer.back().sum);
     std::printf("ratio openpyxl / engine: whole processes %.1f wall, %.1f cpu; inside %.1f wall, "

@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -114,14 +115,21 @@ run_program(const std::vector<std::string>& arguments,
         if (fd.fd >= 0) close(fd.fd);
     if (spawned != 0) return result;
     // A program may close its outputs and go on: it has the rest of its time.
+    // Its outputs close while it exits, a moment before it can be waited
+    // for: the pauses between looks start short and grow to 10 ms, so that
+    // a benchmark timing whole processes does not count a pause as theirs.
     int status = 0;
     rusage usage{};
+    useconds_t pause = 50;
     for (;;) {
         const pid_t ended = wait4(child, &status, WNOHANG, &usage);
         if (ended == child) break;
         if (ended < 0 && errno != EINTR) return result;
         if (!result.timed_out && Clock::now() >= deadline) kill_group();
-        if (ended == 0) usleep(10000);
+        if (ended == 0) {
+            usleep(pause);
+            pause = std::min<useconds_t>(pause * 2, 10000);
+        }
     }
     if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
     result.peak_rss_kb = usage.ru_maxrss;

@@ -2,6 +2,7 @@
 // row headers.
 #include "workbook/api/XLSCellMMU5.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -65,6 +66,27 @@ void TXLSCellMMU::AddBlocks(int32_t index) {
     if (index >= 64 && FBlocks.capacity() < kAllBlocks) FBlocks.reserve(kAllBlocks);
     FBlocks.resize(size_t(index) + 1);
     FBlockManager->SetBlock(nullptr); // the array moved
+}
+
+void TXLSCellMMU::ExpectPart(int64_t bytes) {
+    if (bytes <= 0) return;
+    // A row of a cell takes some 30 bytes of XML and its block's share of
+    // the array; the cells some 8 bytes of buffer for 40 of XML. The array's
+    // room is only reserved (its pages are touched as blocks are made), and
+    // at most the sheet's blocks.
+    constexpr int64_t kMaxBlocks = (int64_t(XLS_MAXROW) + 1) / XLS_MMU_BLOCKROWS;
+    const int64_t blocks = std::min(kMaxBlocks, bytes / 30 / XLS_MMU_BLOCKROWS + 1);
+    if (size_t(blocks) > FBlocks.capacity()) {
+        // The array moves: the block manager's block is selected again.
+        const TXLSMMUBlock* current = FBlockManager->Block();
+        int32_t index = -1;
+        for (size_t i = 0; i < FBlocks.size() && index < 0; ++i)
+            if (&FBlocks[i] == current) index = int32_t(i);
+        FBlocks.reserve(size_t(blocks));
+        FBlockManager->SetBlock(nullptr);
+        if (index >= 0) SwitchBlock(index);
+    }
+    FBlockManager->Expect(size_t(bytes / 5));
 }
 
 int32_t TXLSCellMMU::FindBlock(int32_t row) const {

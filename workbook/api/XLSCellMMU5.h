@@ -121,6 +121,12 @@ public:
         SelectBlock(b);
         return !FBlockManager->HasVector(row % XLS_MMU_BLOCKROWS);
     }
+    // The store is about to be filled from a worksheet part of this many
+    // bytes (a hint, as the part says it): room for the blocks of the rows it
+    // may hold is reserved and the buffers' memory sized to fit, so that a
+    // large sheet does not copy its block array as it grows nor fill small
+    // pages first.
+    void ExpectPart(int64_t bytes);
     int32_t FindBlock(int32_t row) const;
     void FreeBlock(int32_t index);
     void TrimEndBlocks();

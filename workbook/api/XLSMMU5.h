@@ -474,6 +474,8 @@ public:
     // (a neighbour block's size predicts it well when a sheet is filled in
     // order).
     void SetGrowHint(int32_t bytes) { FGrowHint = bytes; }
+    // The blocks' buffers are expected to take about this many bytes in all.
+    void Expect(size_t bytes) { FArena.Expect(bytes); }
     // Grows with every change that may move a stored item, rewrite its run or
     // free it: an item found while it stays the same is still where it was,
     // with the same XLate. Bytes written behind a row's last item without

@@ -37,6 +37,8 @@ constexpr int32_t kRedZone = 0;
 
 constexpr int32_t kMinClass = 64;
 constexpr size_t kHugePage = size_t(2) << 20;
+// Expected buffers from this size on start with a huge page (see Expect).
+constexpr size_t kExpectHuge = size_t(1) << 20;
 // Classes 64, 80, 96, 112, 128, 160, ... up to MaxClass.
 constexpr int32_t kClassCount = 4 * (18 - 6) + 8 - 4 + 1;
 
@@ -129,6 +131,10 @@ void TXLSMMUArena::CutRest() {
         PushFree(FCut, classSize);
         FCut += classSize + kRedZone;
     }
+}
+
+void TXLSMMUArena::Expect(size_t bytes) {
+    if (bytes >= kExpectHuge) FNextChunk = kHugePage;
 }
 
 void TXLSMMUArena::NewChunk(size_t atLeast) {

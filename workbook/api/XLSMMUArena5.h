@@ -32,6 +32,10 @@ public:
     // Gives back a buffer of this arena with the capacity Alloc gave it; null
     // is ignored.
     void Free(uint8_t* buffer, int32_t capacity);
+    // The buffers are expected to take about this many bytes in all: from
+    // 1 MB on, the next chunks are huge pages at once, so that a large sheet
+    // read from a file takes no small pages at all. Only a hint.
+    void Expect(size_t bytes);
     // Bytes of the chunks held (buffers in use, free or not yet cut).
     size_t ChunkBytes() const { return FChunkBytes; }
 

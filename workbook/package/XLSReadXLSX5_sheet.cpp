@@ -36,8 +36,8 @@
 #include "workbook/model/Xc12XFEditor5.h"
 #include "workbook/package/DIDAredIriroZIR5_xlsx.h"
 #include "workbook/package/XLSReadXLSX5.h"
-#include "workbook/package/xpgPUtils.h"
 #include "workbook/package/XLSReadXLSX5_enums.h"
+#include "workbook/package/xpgPUtils.h"
 
 namespace x = xpgParserXLSX;
 using xpgPElement::TXpgElement;
@@ -1495,6 +1495,9 @@ void TXLSReadXLSX::ReadSheet(const UnicodeString& rId) {
     FSharedFormulas.Clear();
     FArrayFormulas.clear();
     std::unique_ptr<TStream> stream = Package().OpenAndReadSheet(rId);
+    // The part's size as its archive states it tells the cell store what
+    // to expect.
+    FCurrSheet->Cells->ExpectPart(stream->GetSize());
     x::TCT_Worksheet& ws = FXML->GetWorksheet();
     TXLSReadSheetData data(this, FCurrSheet, &ws);
     data.Attach();

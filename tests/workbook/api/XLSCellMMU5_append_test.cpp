@@ -310,4 +310,29 @@ TEST(CellStoreAppend, ValuesAppendedReadBack) {
     EXPECT_EQ(fx.store.GetStyle(11, 7), s);
 }
 
+// A store told mid-way that a large part is coming (its block array moves
+// to make room) goes on storing exactly what a store never told does, in
+// the block it had selected and in new ones.
+TEST(CellStoreAppend, AStoreToldOfALargePartStoresWhatAnyOtherStores) {
+    CellStoreFixture told, plain;
+    auto fill = [](CellStoreFixture& fx, int32_t first, int32_t last) {
+        for (int32_t row = first; row <= last; ++row)
+            for (int32_t col = 0; col < 4; ++col)
+                fx.store.AppendFloat(col, row, col % 2 ? fx.xfs[0] : 0, row * 0.5 + col);
+    };
+    for (CellStoreFixture* fx : {&told, &plain})
+        fill(*fx, 0, 599); // three blocks, the last one selected
+    told.store.ExpectPart(int64_t(200) << 20);
+    told.store.ExpectPart(0); // nothing to expect changes nothing
+    for (CellStoreFixture* fx : {&told, &plain}) {
+        fx->store.AppendFloat(4, 599, 0, 7); // behind the last row of the selected block
+        fill(*fx, 600, 1500);
+    }
+    EXPECT_EQ(StoreBlocks(told.store), StoreBlocks(plain.store));
+    EXPECT_EQ(UseCounts(told), UseCounts(plain));
+    EXPECT_EQ(told.store.GetFloat(4, 599), 7);
+    EXPECT_EQ(told.store.GetFloat(3, 1500), 1500 * 0.5 + 3);
+    EXPECT_TRUE(told.store.CheckIntegrity(nullptr));
+}
+
 } // namespace

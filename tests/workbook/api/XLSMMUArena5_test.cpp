@@ -119,4 +119,25 @@ TEST(XLSMMUArena, GrowingBuffersLeaveLittleUnused) {
         arena.Free(buffer, capacity);
 }
 
+// Told of a megabyte or more of buffers, the arena takes its first chunk as
+// a whole huge page; told of less, it starts small as ever.
+TEST(XLSMMUArena, ExpectingMuchStartsWithAHugePageChunk) {
+    const struct {
+        size_t expected;
+        size_t firstChunk;
+    } cases[] = {{0, 64 * 1024},
+                 {(size_t(1) << 20) - 1, 64 * 1024},
+                 {size_t(1) << 20, size_t(2) << 20},
+                 {size_t(1) << 40, size_t(2) << 20}};
+    for (const auto& c : cases) {
+        TXLSMMUArena arena;
+        arena.Expect(c.expected);
+        int32_t capacity = 0;
+        uint8_t* buffer = arena.Alloc(100, capacity);
+        EXPECT_EQ(arena.ChunkBytes(), c.firstChunk) << c.expected;
+        buffer[capacity - 1] = 1;
+        arena.Free(buffer, capacity);
+    }
+}
+
 } // namespace
