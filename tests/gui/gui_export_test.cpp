@@ -705,16 +705,7 @@ TEST_F(ExportWindow, AUserBuildsTheDoorsByStoreyByHand) {
     ASSERT_GT(header, 0);
     EXPECT_EQ(cells.at(header, 2), "Storey");
     EXPECT_EQ(cells.at(header, 3), "Name");
-    std::map<std::string, int> counted;
-    std::multiset<std::pair<std::string, std::string>> listed;
-    for (int row = header + 1; row <= cells.last_row(); ++row) {
-        const std::string number = cells.at(row, 1);
-        if (number.empty()) continue;
-        if (number.find('.') == std::string::npos)
-            counted[cells.at(row, 2)] = std::atoi(cells.at(row, 4).c_str());
-        else
-            listed.emplace(cells.at(row, 2), cells.at(row, 3));
-    }
+    auto [counted, listed] = report_workbook::grouped_rows(cells, header);
     EXPECT_EQ(counted, doorsByStorey);
     EXPECT_EQ(listed, doors);
 }

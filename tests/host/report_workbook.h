@@ -7,6 +7,7 @@
 // names the model's file.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <sstream>
@@ -96,6 +97,26 @@ inline Rows rows_of(const Cells& cells, int columns) {
             values.push_back(cells.at(row, column));
         (number.find('.') == std::string::npos ? rows.groups : rows.details)
             .emplace(number, values);
+    }
+    return rows;
+}
+
+// A report grouped by its first column, read below its header row: each
+// group row's count (column D) by its value (column B), and each detail
+// row's (B, C) pair.
+struct GroupedRows {
+    std::map<std::string, int> counts;
+    std::multiset<std::pair<std::string, std::string>> pairs;
+};
+inline GroupedRows grouped_rows(const Cells& cells, int header) {
+    GroupedRows rows;
+    for (int row = header + 1; row <= cells.last_row(); ++row) {
+        const std::string number = cells.at(row, 1);
+        if (number.empty()) continue;
+        if (number.find('.') == std::string::npos)
+            rows.counts[cells.at(row, 2)] = std::atoi(cells.at(row, 4).c_str());
+        else
+            rows.pairs.emplace(cells.at(row, 2), cells.at(row, 3));
     }
     return rows;
 }
