@@ -283,16 +283,27 @@ struct TFormulaBytes {
 
     // The attribute's place, or nullptr for a name "f" does not have.
     std::string_view* Attribute(std::string_view name) {
-        static constexpr std::pair<std::string_view, std::string_view TFormulaBytes::*> kNames[] = {
-            {"t", &TFormulaBytes::T},       {"aca", &TFormulaBytes::Aca},
-            {"ca", &TFormulaBytes::Ca},     {"bx", &TFormulaBytes::Bx},
-            {"dt2D", &TFormulaBytes::Dt2D}, {"dtr", &TFormulaBytes::Dtr},
-            {"del1", &TFormulaBytes::Del1}, {"del2", &TFormulaBytes::Del2},
-            {"si", &TFormulaBytes::Si},     {"ref", &TFormulaBytes::Ref},
-            {"r1", &TFormulaBytes::R1},     {"r2", &TFormulaBytes::R2}};
-        for (const auto& [n, member] : kNames)
-            if (n == name) return &(this->*member);
-        return nullptr;
+        switch (name.size()) {
+        case 1:
+            return Named(name, "t") ? &T : nullptr;
+        case 2:
+            return Named(name, "ca")   ? &Ca
+                   : Named(name, "bx") ? &Bx
+                   : Named(name, "si") ? &Si
+                   : Named(name, "r1") ? &R1
+                   : Named(name, "r2") ? &R2
+                                       : nullptr;
+        case 3:
+            return Named(name, "aca") ? &Aca : Named(name, "ref") ? &Ref : Named(name, "dtr") ? &Dtr
+                                                                                           : nullptr;
+        case 4:
+            return Named(name, "dt2D")   ? &Dt2D
+                   : Named(name, "del1") ? &Del1
+                   : Named(name, "del2") ? &Del2
+                                         : nullptr;
+        default:
+            return nullptr;
+        }
     }
 
     // The values the element tree reads from these bytes, with the same
@@ -308,6 +319,10 @@ struct TFormulaBytes {
         // Short plain ASCII: what XpgParseBool gives for its widened text.
         auto flag = [](std::string_view bytes) { return bytes.data() && CellBool(bytes); };
         auto ascii = [](UnicodeString& to, std::string_view bytes) {
+            if (bytes.empty()) {
+                to.clear();
+                return;
+            }
             to.resize(bytes.size());
             for (size_t i = 0; i < bytes.size(); ++i)
                 to[i] = char16_t(bytes[i]);
@@ -405,13 +420,13 @@ void SkipSpace(const char*& p, const char* end) {
 }
 // True when the bytes at p begin with the text; `cut` is set when they end
 // before it could be told.
-bool At(const char* p, const char* end, std::string_view text, bool& cut) {
+template <size_t N> bool At(const char* p, const char* end, const char (&text)[N], bool& cut) {
     const size_t have = size_t(end - p);
-    if (have < text.size()) {
-        cut = cut || std::memcmp(p, text.data(), have) == 0;
+    if (have < N - 1) {
+        cut = cut || std::memcmp(p, text, have) == 0;
         return false;
     }
-    return std::memcmp(p, text.data(), text.size()) == 0;
+    return std::memcmp(p, text, N - 1) == 0; // of a known length: compiled inline
 }
 // A start tag's name ends here.
 bool NameEnd(char c) {
@@ -846,6 +861,17 @@ private:
     TRowValues FScanRow;
     std::vector<TCellBytes> FScanCells;
     std::vector<TFormulaBytes> FScanFormulas; // the formulas of FScanCells
+    // The attributes after "r" of the last rows read whole in different
+    // forms (from their "r"'s closing quote to their tag's end) and what
+    // they gave; none at first. Rows of a few outline levels, say, take
+    // turns.
+    struct TRowTail {
+        std::string Bytes;
+        TRowValues Values;
+        bool Empty = false;
+    };
+    std::array<TRowTail, 4> FRowTails;
+    size_t FRowTailNext = 0; // the one the next new form replaces
     TFormulaValues FFormula;                  // one of them read
     std::vector<TXLSCellMMU::TReadCell> FScanRead; // FScanCells in the store's form
     std::vector<TXLSCellMMU::TReadCell> FRowCells; // cells of one row for the store
@@ -1148,6 +1174,9 @@ size_t TXLSReadSheetData::ScanContent(xpgPElement::TXpgElementReader& reader, co
         !reader.UnprefixedIn(xpgPElement::xnsSml))
         return 0;
     const char* p = begin;
+    // The names' scope stays as it is until this returns (see ScanRow).
+    for (TRowTail& t : FRowTails)
+        t.Bytes.clear();
     for (;;) {
         const char* next = p;
         const TScan scan = ScanRow(reader, next, end);
@@ -1185,20 +1214,52 @@ TScan TXLSReadSheetData::ScanRow(const xpgPElement::TXpgElementReader& reader, c
                reader.SkipsAttributeName(name);
     };
     TRowValues& v = FScanRow;
-    v = TRowValues();
     bool empty = false;
     std::string_view rowRef;
-    TScan scan = ScanAttributes(
-        p, end, empty, [&](std::string_view name, std::string_view value, bool plain) {
-            // Names of the row's own are never prefixed, nor declarations.
-            if (RowAttribute(v, name, value, plain)) {
-                if (Named(name, "r")) rowRef = value;
-                return true;
+    // A producer writes the same attributes after "r" on row after row:
+    // the same bytes as the last row's read the same again.
+    const char* const attributes = p;
+    if (end - p > 4 && std::memcmp(p, " r=\"", 4) == 0) {
+        const char* digits = p + 4;
+        const void* quote = std::memchr(digits, '"', size_t(std::min<ptrdiff_t>(end - digits, 8)));
+        const char* tail = quote ? static_cast<const char*>(quote) + 1 : nullptr;
+        for (const TRowTail& t : FRowTails) {
+            if (!tail || t.Bytes.empty() || size_t(end - tail) < t.Bytes.size() ||
+                std::memcmp(tail, t.Bytes.data(), t.Bytes.size()) != 0)
+                continue;
+            const std::string_view r(digits, size_t(tail - 1 - digits));
+            v = t.Values;
+            if (RowAttribute(v, "r", r, XpgPlainText(r))) {
+                rowRef = r;
+                empty = t.Empty;
+                p = tail + t.Bytes.size();
             }
-            return (name.starts_with("xmlns") || name.find(':') != std::string_view::npos) &&
-                   other(name);
-        });
-    if (scan != scRead) return scan;
+            break;
+        }
+    }
+    if (rowRef.empty()) {
+        v = TRowValues();
+        const TScan scan = ScanAttributes(
+            p, end, empty, [&](std::string_view name, std::string_view value, bool plain) {
+                // Names of the row's own are never prefixed, nor declarations.
+                if (RowAttribute(v, name, value, plain)) {
+                    if (Named(name, "r")) rowRef = value;
+                    return true;
+                }
+                return (name.starts_with("xmlns") || name.find(':') != std::string_view::npos) &&
+                       other(name);
+            });
+        if (scan != scRead) return scan;
+        // "r" first, in its usual form: the rest is kept for the next row.
+        if (rowRef.data() == attributes + 4 && std::memcmp(attributes, " r=\"", 4) == 0) {
+            TRowTail& t = FRowTails[FRowTailNext];
+            FRowTailNext = (FRowTailNext + 1) % FRowTails.size();
+            t.Bytes.assign(rowRef.data() + rowRef.size() + 1, p);
+            t.Values = v;
+            t.Empty = empty;
+        }
+    }
+    TScan scan = scRead;
     TRowDigits rowDigits;
     rowDigits.Set(rowRef);
     FScanCells.clear();

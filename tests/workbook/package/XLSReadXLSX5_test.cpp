@@ -546,6 +546,28 @@ TEST(ReadXLSX, SheetDataInUnusualFormsReadsTheSameEveryWay) {
          "r=\"O1\"><v>12345678901234567890</v></c><c r=\"P1\">"
          "<v>1.2.3</v></c></row>",
          "S!B1 n 0.5"},
+        {"rows repeating the attributes of rows before them",
+         [] {
+             // Five forms in turn, then forms that differ from them only
+             // after a value.
+             const char* const forms[] = {" outlineLevel=\"1\" ht=\"15\">",
+                                          " outlineLevel=\"2\" ht=\"15\">",
+                                          " hidden=\"1\" customHeight=\"true\" ht=\"30\">",
+                                          " s=\"2\" customFormat=\"1\">", ">"};
+             std::string rows;
+             for (int r = 1; r <= 24; ++r)
+                 rows += "<row r=\"" + std::to_string(r) + "\"" + forms[r * 7 % 5] + "<c r=\"A" +
+                         std::to_string(r) + "\"><v>" + std::to_string(r) + "</v></c></row>";
+             return rows +
+                    "<row r=\"25\" outlineLevel=\"1\" ht=\"15\"/><row r=\"26\" outlineLevel=\"1\" "
+                    "ht=\"15\"/><row r=\"27\" outlineLevel=\"1\" ht=\"155\"><c><v>1</v></c></row>"
+                    "<row r=\"28\" outlineLevel=\"1\" ht=\"15\" hidden=\"1\"><c><v>2</v></c></row>"
+                    "<row r=\"029\" outlineLevel=\"1\" ht=\"15\"><c><v>3</v></c></row>"
+                    "<row r='30' outlineLevel=\"1\" ht=\"15\"><c><v>4</v></c></row>"
+                    "<row r=\"31\"  outlineLevel=\"1\" ht=\"15\"><c><v>5</v></c></row>"
+                    "<row r=\"32\" outlineLevel=\"1\" ht=\"15\"><c><v>6</v></c></row>";
+         }(),
+         "row 26 0 0 1 3100"},
         {"formulas of every kind",
          "<row r=\"1\"><c r=\"A1\" s=\"1\" t=\"b\"><f aca=\"false\">TRUE()</f><v>1</v></c>"
          "<c r=\"B1\" t=\"n\"><f aca=\"TRUE\" ca=\"1\" bx=\"t\">A1*2</f><v>2</v></c>"
