@@ -69,6 +69,7 @@ message.CantSaveToLibrary=Nie udało się zapisać elementu w bibliotece.
 message.CantWriteFile=Nie można zapisać pliku (może być otwarty w innym programie):\n%s\nSpróbować ponownie?
 message.CantWriteTemplateFile=Nie można zapisać pliku szablonu:\n%s
 message.DoYouWantToDelete=Czy usunąć „%s”?
+message.NestedTooDeep=Nie udało się odczytać pliku: jest zagnieżdżony zbyt głęboko (elementy mogą być zagnieżdżone najwyżej na %d poziomów):\n%s
 message.ReportsDataTooLarge=Szablon raportu zapisany w pliku projektu jest większy niż 16 MiB i nie został odczytany; pozostaje bieżący szablon.
 message.SettingsTooLarge=Plik ustawień jest większy niż 16 MiB i nie został odczytany; używane są ustawienia domyślne.%s
 # Condition operations
