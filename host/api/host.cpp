@@ -268,13 +268,14 @@ bool Host::click_button(int32_t button, std::string& error) {
         error = "the plug-in of ribbon button " + std::to_string(button) + " is gone";
         return false;
     }
-    const int32_t previous = clicked_;
-    clicked_ = button;
+    const int32_t previous = clicked_, previous_running = running_button_;
+    clicked_ = running_button_ = button;
     call_plugin(*owner, "button_click", log_values(button), [&] {
         on_click();
         return std::string();
     });
     clicked_ = previous;
+    running_button_ = previous_running;
     return true;
 }
 
@@ -540,7 +541,7 @@ int32_t Host::message_box(viewer::PluginId id, const char16_t* caption, const ch
 bool Host::draw_view(int32_t width, int32_t height, std::vector<uint8_t>& rgb) {
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return false;
     rgb.assign(size_t(width) * size_t(height) * 3, 0);
-    return model_->render_screenshot(nullptr, width, height, rgb.data());
+    return model_->draw_view(width, height, rgb.data());
 }
 
 void Host::set_open_dialog_params(viewer::PluginId, const char16_t* filter, int32_t) {
@@ -579,7 +580,11 @@ const char16_t* Host::get_save_dialog_name(viewer::PluginId) {
 }
 
 void Host::show_progress_bar(viewer::PluginId, bool show, int32_t, const char16_t* caption) {
-    progress_.show(show, caption);
+    std::u16string task;
+    if (show && running_button_ != 0)
+        for (const RibbonButton& button : ribbon_.buttons())
+            if (button.id == running_button_) task = button.caption;
+    progress_.show(show, caption, std::move(task));
     if (window_) window_->progress_changed();
 }
 
@@ -589,6 +594,11 @@ bool Host::update_progress_bar(viewer::PluginId, int32_t position, const char16_
     progress_.update(position, message);
     if (window_) window_->progress_changed();
     return !progress_.stopped();
+}
+
+void Host::apply_select_rules(viewer::PluginId) {
+    changed();
+    fire(Event::selection_change);
 }
 
 void Host::invalidate(viewer::PluginId) {
@@ -612,6 +622,10 @@ void Host::get_view_rect(viewer::PluginId, viewer::ViewRect* rect) {
 // nothing to press, and the call log keeps the command.
 bool Host::item_command(viewer::PluginId, const char16_t* item, const char16_t* command) {
     return item && command;
+}
+
+std::string Host::loaded_path() const {
+    return wide_to_utf8(loaded_path_);
 }
 
 const char16_t* Host::get_loaded_ifc_path(viewer::PluginId) {

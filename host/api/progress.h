@@ -4,6 +4,7 @@
 // in the host's window; from then on the bar reports a stop (false) to every
 // update until it is hidden.
 #include <cstdint>
+#include <string>
 
 #include "host/api/automation.h"
 
@@ -11,7 +12,8 @@ namespace orvana::api {
 
 class Progress {
 public:
-    void show(bool shown, const char16_t* caption);
+    // task: what the run is, when the host knows (ProgressBar::task).
+    void show(bool shown, const char16_t* caption, std::u16string task = {});
     // False when the user asked to stop.
     bool update(int32_t position, const char16_t* message);
     // -1: never.

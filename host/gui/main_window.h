@@ -90,6 +90,8 @@ public:
 
 private:
     void build_menu();
+    // The title names the loaded project or model.
+    void refresh_title();
     void open_file(bool add, const std::u16string& filter);
     void save_project();
     void rebuild_ribbon();
