@@ -406,7 +406,6 @@ void TformPreview::createOutOfDateStrip() {
     panelOutOfDate->SetBorderWidth(3);
     panelOutOfDate->Alignment = taLeftJustify;
     panelOutOfDate->SetParentColor(false);
-    panelOutOfDate->SetColor(RGB(255, 236, 179));
     panelOutOfDate->SetCaption(hostText("text.PreviewOfEarlierModel"));
     panelOutOfDate->SetVisible(false);
 }
@@ -648,6 +647,12 @@ void TformPreview::updateLook() {
     colors.set_colors(2, RGB(240, 240, 240));
     colors.set_colors(3, RGB(240, 240, 240));
     colors.set_colors(13, RGB(240, 240, 240));
+    // The strip of an out-of-date report stands out in the window's look.
+    if (panelOutOfDate) {
+        panelOutOfDate->SetColor(TColor(OutOfDateColor));
+        panelOutOfDate->Font.Color = clBlack;
+        panelOutOfDate->FontChanged();
+    }
 }
 
 // --- Building ----------------------------------------------------------------------
@@ -985,8 +990,10 @@ TformPreview::SaveResult TformPreview::saveToFile(const UnicodeString& path,
     if (!exporter) return SaveResult::Refused;
     setColumnSizes();
     viewer::PluginId id = plugin ? plugin->plugin_id : nullptr;
-    // The bar shows the title and its position only: no placeholder text.
+    // The bar's title, and as its text the task: the text the bar starts
+    // with names what runs, never a placeholder.
     show_progress_bar(id, true, 0, u"Quorvant");
+    update_progress_bar(id, 0, hostText("text.SavingReport").c_str(), 0, 0);
     struct Hide {
         viewer::PluginId id;
         ~Hide() { show_progress_bar(id, false, 0, nullptr); }

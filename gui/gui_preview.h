@@ -72,6 +72,9 @@ constexpr uint32_t WM_PREVIEW_REBUILD = 1024 + 1;
 int getBorderRightType(const xls::Cell& cell, const xls::Cell* right, uint32_t& color);
 int getBorderBottomType(const xls::Cell& cell, const xls::Cell* below, uint32_t& color);
 
+// The background of the strip that marks a report of an earlier model.
+constexpr uint32_t OutOfDateColor = 0xB3ECFF; // RGB(255, 236, 179)
+
 // The themes the theme box offers (Green to Teal), by theme number.
 constexpr int PreviewThemeCount = 5;
 

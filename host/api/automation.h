@@ -83,10 +83,7 @@ struct TabSheet {
 
 struct ProgressBar {
     bool shown = false;
-    std::u16string caption; // the plug-in's
-    // What the run is: the caption of the ribbon button whose click started
-    // it; empty for a run started otherwise (the plug-in's caption says it).
-    std::u16string task;
+    std::u16string caption;
     int32_t position = 0;
     std::u16string message;
     bool cancelled = false; // the user asked to stop

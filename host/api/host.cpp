@@ -268,14 +268,13 @@ bool Host::click_button(int32_t button, std::string& error) {
         error = "the plug-in of ribbon button " + std::to_string(button) + " is gone";
         return false;
     }
-    const int32_t previous = clicked_, previous_running = running_button_;
-    clicked_ = running_button_ = button;
+    const int32_t previous = clicked_;
+    clicked_ = button;
     call_plugin(*owner, "button_click", log_values(button), [&] {
         on_click();
         return std::string();
     });
     clicked_ = previous;
-    running_button_ = previous_running;
     return true;
 }
 
@@ -580,11 +579,7 @@ const char16_t* Host::get_save_dialog_name(viewer::PluginId) {
 }
 
 void Host::show_progress_bar(viewer::PluginId, bool show, int32_t, const char16_t* caption) {
-    std::u16string task;
-    if (show && running_button_ != 0)
-        for (const RibbonButton& button : ribbon_.buttons())
-            if (button.id == running_button_) task = button.caption;
-    progress_.show(show, caption, std::move(task));
+    progress_.show(show, caption);
     if (window_) window_->progress_changed();
 }
 

@@ -102,8 +102,6 @@ public:
     // window); get_save_dialog_name then gives it.
     bool save_dialog(viewer::PluginId, bool folder) override;
     const char16_t* get_save_dialog_name(viewer::PluginId) override;
-    // A bar shown while a ribbon button's click runs names that button's
-    // caption as its task.
     void show_progress_bar(viewer::PluginId, bool show, int32_t, const char16_t* caption) override;
     bool update_progress_bar(viewer::PluginId, int32_t position, const char16_t* message, int32_t,
                              int64_t) override;
@@ -237,7 +235,6 @@ private:
     int depth_ = 0; // nesting of calls into plug-ins
     bool placing_ = false;
     int32_t clicked_ = 0;
-    int32_t running_button_ = 0; // the ribbon button whose click runs
     uint32_t draw_object_ = 0;
     int64_t redraws_ = 0;
     uint64_t view_base_ = 0; // view changes of the models replaced

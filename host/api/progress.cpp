@@ -4,9 +4,8 @@
 
 namespace orvana::api {
 
-void Progress::show(bool shown, const char16_t* caption, std::u16string task) {
+void Progress::show(bool shown, const char16_t* caption) {
     state_.shown = shown;
-    state_.task = shown ? std::move(task) : std::u16string();
     state_.position = 0;
     state_.message.clear();
     state_.cancelled = false;

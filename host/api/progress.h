@@ -4,7 +4,6 @@
 // in the host's window; from then on the bar reports a stop (false) to every
 // update until it is hidden.
 #include <cstdint>
-#include <string>
 
 #include "host/api/automation.h"
 
@@ -12,8 +11,7 @@ namespace orvana::api {
 
 class Progress {
 public:
-    // task: what the run is, when the host knows (ProgressBar::task).
-    void show(bool shown, const char16_t* caption, std::u16string task = {});
+    void show(bool shown, const char16_t* caption);
     // False when the user asked to stop.
     bool update(int32_t position, const char16_t* message);
     // -1: never.

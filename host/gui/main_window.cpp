@@ -169,6 +169,7 @@ MainWindow::MainWindow(Automation& host) : host_(host) {
     setCentralWidget(central);
 
     progress_caption_ = new QLabel;
+    progress_caption_->setObjectName(QStringLiteral("progress caption"));
     progress_ = new QProgressBar;
     progress_->setRange(0, 100);
     cancel_ = new QPushButton(QStringLiteral("Cancel"));
@@ -506,9 +507,10 @@ void MainWindow::refresh_progress() {
         action->setEnabled(!bar.shown);
     if (!bar.shown) return;
     progress_->setValue(std::clamp(bar.position, 0, 100));
-    // What runs: the task the host knows, else the plug-in's caption.
-    progress_caption_->setText(qstring((bar.task.empty() ? bar.caption : bar.task) +
-                                       (bar.message.empty() ? u"" : u": ") + bar.message));
+    // What runs: the plug-in's text of its task, else its caption (which
+    // may name no more than the plug-in).
+    progress_caption_->setText(qstring(bar.message.empty() ? bar.caption : bar.message));
+    progress_caption_->setToolTip(qstring(bar.caption));
     cancel_->setEnabled(!bar.cancelled);
 }
 
@@ -536,13 +538,17 @@ QRect MainWindow::cancel_rect() const {
 }
 
 QRect MainWindow::sheet_rect(const std::u16string& caption) const {
+    QWidget* sheet = sheet_widget(caption);
+    return sheet ? QRect(sheet->mapTo(this, QPoint(0, 0)), sheet->size()) : QRect();
+}
+
+QWidget* MainWindow::sheet_widget(const std::u16string& caption) const {
     for (const TabSheet& sheet : host_.tab_sheets()) {
         if (sheet.caption != caption) continue;
         const auto found = sheet_windows_.find(sheet.id);
-        if (found == sheet_windows_.end() || !found->second->isVisible()) continue;
-        return QRect(found->second->mapTo(this, QPoint(0, 0)), found->second->size());
+        if (found != sheet_windows_.end() && found->second->isVisible()) return found->second;
     }
-    return {};
+    return nullptr;
 }
 
 } // namespace orvana::gui

@@ -170,6 +170,7 @@ text.Save=Zapisz
 text.SaveToFile=Zapisz do pliku
 text.SaveToLibrary=Zapisz do biblioteki
 text.SaveWithNameColon=Zapisz pod nazwą:
+text.SavingReport=Zapisywanie raportu
 text.SelectAll=Zaznacz wszystko
 text.Selected=Zaznaczone
 text.SelectMatchingObjects=Zaznacz pasujące obiekty
