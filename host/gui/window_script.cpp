@@ -303,6 +303,7 @@ bool WindowScript::grab(const std::vector<std::string>& words, std::string& erro
                 error = "cannot write " + words[1];
                 return false;
             }
+            out_ << "window " << rect_text(w->frameGeometry()) << "\n";
             return true;
         }
         error = "no window \"" + words[2] + "\" is shown";
@@ -318,6 +319,7 @@ bool WindowScript::grab(const std::vector<std::string>& words, std::string& erro
         error = "cannot write " + words[1];
         return false;
     }
+    out_ << "window " << rect_text(window_.frameGeometry()) << "\n";
     out_ << "view " << rect_text(window_.view_rect()) << "\n";
     for (const RibbonButton& b : host_.ribbon_buttons()) {
         const QRect r = window_.button_rect(b.caption);

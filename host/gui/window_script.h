@@ -3,13 +3,16 @@
 // --headless): the commands of host/app/script.h, one line after another from
 // the window's event loop, and these of the window:
 //
-//   grab FILE                 save the window as a PNG and print where the
-//                             view and the ribbon buttons are ("view X Y W H",
-//                             "button "CAPTION" X Y W H") and, while shown,
-//                             the progress bar and its Cancel button
-//                             ("progress X Y W H", "cancel X Y W H")
+//   grab FILE                 save the window as a PNG and print where it is
+//                             on the screen, with its frame ("window X Y W
+//                             H"), and where in it the view and the ribbon
+//                             buttons are ("view X Y W H", "button "CAPTION"
+//                             X Y W H") and, while shown, the progress bar and
+//                             its Cancel button ("progress X Y W H", "cancel
+//                             X Y W H")
 //   grab FILE TITLE           save the shown window of that title (a
-//                             plug-in's window) as a PNG
+//                             plug-in's window, a dialog) as a PNG and print
+//                             where it is on the screen ("window X Y W H")
 //   key SEQUENCE              the user presses the keys (e.g. Ctrl+Shift+Left)
 //                             in a plug-in's window: the active one, else the
 //                             newest shown (the main window when none is);

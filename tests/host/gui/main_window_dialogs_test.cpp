@@ -217,50 +217,6 @@ TEST_F(WindowDialogs, TheOpenDialogNamesItsFilterOnceAndTheTitleTheModel) {
     EXPECT_EQ(window_->windowTitle(), "house.orv - orvana");
 }
 
-// The host's dialogs and message boxes open centred on the main window.
-TEST_F(WindowDialogs, DialogsOpenCentredOnTheWindow) {
-    std::string error;
-    ASSERT_TRUE(host().open(features, false, error)) << error;
-    window_->refresh();
-    // Off the middle of the offscreen platform's screen (800 by 600), with
-    // room around for the dialogs.
-    window_->setMinimumSize(0, 0);
-    window_->setGeometry(40, 30, 720, 540);
-    ASSERT_NO_FATAL_FAILURE(show_active(*window_));
-    const QPoint centre = window_->frameGeometry().center();
-    TempDir dir;
-    const struct Case {
-        const char* what;
-        std::function<void()> open;
-    } cases[] = {
-        {"open dialog", [&] { QTest::keyClick(window_.get(), Qt::Key_O, Qt::ControlModifier); }},
-        {"save dialog", [&] { QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier); }},
-        {"folder picker",
-         [&] {
-             HOST_FUNCTION(set_save_dialog_params)
-             (nullptr, u"Workbook|*.xlsx", u16(dir.path().string()).c_str(), 0);
-             HOST_FUNCTION(save_dialog)(nullptr, true);
-         }},
-        {"message box",
-         [&] { HOST_FUNCTION(message_box)
-               (nullptr, u"Caption", u"Text", viewer::MbOk); }},
-    };
-    for (const Case& c : cases) {
-        QRect shown;
-        ASSERT_NO_FATAL_FAILURE(show_active(*window_));
-        QueueModalAnswer([&](const TModalWindow& w) {
-            shown = w.window->frameGeometry();
-            if (auto* d = qobject_cast<QDialog*>(w.window)) d->reject();
-        });
-        c.open();
-        ClearModalAnswers();
-        ASSERT_FALSE(shown.isEmpty()) << c.what;
-        EXPECT_LE((shown.center() - centre).manhattanLength(), 2)
-            << c.what << ": centred at " << shown.center().x() << "," << shown.center().y()
-            << ", the window at " << centre.x() << "," << centre.y();
-    }
-}
-
 // In the folder picker a typed name that is no folder (none at all, or a
 // file) keeps the picker open with a message naming it; the folder shown is
 // never taken in its place. The folder typed then is taken.
