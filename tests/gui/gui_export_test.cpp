@@ -130,6 +130,14 @@ protected:
         seenBoxes = boxes.size();
         return texts;
     }
+    // The Preview page, reached with the keys in the active window.
+    void keysToPreview() {
+        window->Widget()->activateWindow();
+        QApplication::processEvents();
+        for (int i = 0; i < 2 && window->pageControl->ActivePage() != window->sheetPreview; ++i)
+            key(Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_EQ(window->pageControl->ActivePage(), window->sheetPreview);
+    }
     // The next file dialog chooses the path; its dialog is noted.
     void answerFile(const std::u16string& path) {
         QueueModalAnswer([this, path](const TModalWindow& w) {
@@ -726,11 +734,7 @@ TEST_F(ExportWindow, AReportOfTheModelBeforeIsShownOutOfDateAndNotSaved) {
     ScopedEnv path("PATH", noPrograms.path().c_str());
     const std::string house = bound_host::example("ifc4-fzk-haus.ifc");
     const std::string revit = bound_host::example("ifc2x3-revit-structure-example.ifc");
-    window->Widget()->activateWindow();
-    QApplication::processEvents();
-    for (int i = 0; i < 2 && window->pageControl->ActivePage() != window->sheetPreview; ++i)
-        key(Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_EQ(window->pageControl->ActivePage(), window->sheetPreview);
+    ASSERT_NO_FATAL_FAILURE(keysToPreview());
     gui::TformPreview& preview = *window->formPreview;
     for (const bool add : {false, true}) {
         SCOPED_TRACE(add ? "added" : "opened");
@@ -771,15 +775,18 @@ TEST_F(ExportWindow, AReportOfTheModelBeforeIsShownOutOfDateAndNotSaved) {
     }
 }
 
-// "name=value" per row of an external-properties window, sets as "[name]".
-std::vector<std::u16string> externalRows(Tfrm_external_properties* window) {
+// The texts an external-properties window shows below its header, cell by
+// cell (a set's row spans both columns and shows its name once).
+std::vector<std::u16string> shownTexts(Tfrm_external_properties* window) {
     std::vector<std::u16string> texts;
-    QV_tree_grid* grid = window->grid;
-    for (int r = grid->FixedRows(); r < grid->RowCount(); ++r) {
-        auto* node = static_cast<PropertyNode*>(grid->getNode(r));
-        if (!node) continue;
-        texts.push_back(node->set ? u"[" + std::u16string(node->name) + u"]"
-                                  : std::u16string(node->name) + u"=" + node->value);
+    QV_tree_grid& grid = *window->grid;
+    for (int r = grid.FixedRows(); r < grid.RowCount(); ++r) {
+        std::u16string last;
+        for (int c = 0; c < grid.ColCount(); ++c) {
+            std::u16string text = grid.GetCellText(c, r);
+            if (!text.empty() && text != last) texts.push_back(text);
+            last = std::move(text);
+        }
     }
     return texts;
 }
@@ -790,11 +797,7 @@ std::vector<std::u16string> externalRows(Tfrm_external_properties* window) {
 // host makes the selected object its current one and tells of the change.
 TEST_F(ExportWindow, ImportedValuesShowForTheObjectSelectedInThePreview) {
     ASSERT_TRUE(templ->loadFromFile(write("doors.tvt", doorsTemplate)));
-    window->Widget()->activateWindow();
-    QApplication::processEvents();
-    for (int i = 0; i < 2 && window->pageControl->ActivePage() != window->sheetPreview; ++i)
-        key(Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_EQ(window->pageControl->ActivePage(), window->sheetPreview);
+    ASSERT_NO_FATAL_FAILURE(keysToPreview());
     gui::TformPreview& preview = *window->formPreview;
     key(Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier); // every group open
     // The last door of the report, and its GUID.
@@ -831,21 +834,21 @@ TEST_F(ExportWindow, ImportedValuesShowForTheObjectSelectedInThePreview) {
     messages(); // the import's report
     Tfrm_external_properties* merged = object->external_properties.window;
     ASSERT_NE(merged, nullptr);
-    const std::vector<std::u16string> imported{u"[Checks]", u"Inspected=yes"};
+    const std::vector<std::u16string> imported{u"Checks", u"Inspected", u"yes"};
 
     // The user moves to the door's row with Select automatically on.
     if (!object->settings->autoSelect)
         QTest::mouseClick(preview.buttonAutoSelect->Widget(), Qt::LeftButton);
     ASSERT_TRUE(object->settings->autoSelect);
     host().select_objects({});
-    ASSERT_TRUE(externalRows(merged).empty());
+    ASSERT_TRUE(shownTexts(merged).empty());
     const TRect cell = preview.grid->CellRect(2, doorRow);
     QTest::mouseClick(preview.grid->ScrollArea()->viewport(), Qt::LeftButton, {},
                       QPoint((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2));
     QApplication::processEvents();
     EXPECT_EQ(host().selected_objects(), std::vector<viewer::ObjectId>{door});
     EXPECT_EQ(get_current_product(objectsInfo.getPluginId()), door);
-    EXPECT_EQ(externalRows(merged), imported);
+    EXPECT_EQ(shownTexts(merged), imported);
     EXPECT_EQ(preview.grid->Row(), doorRow);
 
     // The group row above: its doors selected, the first one current, the
@@ -861,9 +864,9 @@ TEST_F(ExportWindow, ImportedValuesShowForTheObjectSelectedInThePreview) {
 
     // The plug-in's own selection in the host.
     objectsInfo.selectObjects({});
-    EXPECT_TRUE(externalRows(merged).empty());
+    EXPECT_TRUE(shownTexts(merged).empty());
     objectsInfo.selectObjects({door});
-    EXPECT_EQ(externalRows(merged), imported);
+    EXPECT_EQ(shownTexts(merged), imported);
 }
 
 } // namespace gui_export_test

@@ -100,6 +100,18 @@ protected:
             texts.push_back(utf8(page->grid->GetCellText(col, row)));
         return texts;
     }
+    // The next two save dialogs choose the path; dialogs counts those shown.
+    void answerSaveDialogs(const std::string& path) {
+        dialogs = 0;
+        for (int i = 0; i < 2; ++i)
+            QueueModalAnswer([this, path](const TModalWindow& w) {
+                auto* d = qobject_cast<QFileDialog*>(w.window);
+                if (!d) return;
+                ++dialogs;
+                d->selectFile(QString::fromStdString(path));
+                QMetaObject::invokeMethod(d, "done", Q_ARG(int, QDialog::Accepted));
+            });
+    }
     // One attempt to write the workbook.
     TformPreview::SaveResult save(const std::string& path) {
         UnicodeString reason;
@@ -117,6 +129,7 @@ protected:
     exporter::Exporter* templ = nullptr;
     std::unique_ptr<TformPreview> owned;
     TformPreview* page = nullptr;
+    int dialogs = 0;
 };
 
 TEST_F(PreviewTest, TheGridShowsTheBuiltReport) {
@@ -234,15 +247,7 @@ TEST_F(PreviewTest, ATargetThatCantBeWrittenAsksToRetry) {
     // Through the dialog (a folder that isn't there): the question comes,
     // Yes shows the dialog again, No ends it.
     const std::filesystem::path missing = dir.path() / "missing" / "report.xlsx";
-    int dialogs = 0;
-    for (int i = 0; i < 2; ++i)
-        QueueModalAnswer([&](const TModalWindow& w) {
-            auto* d = qobject_cast<QFileDialog*>(w.window);
-            if (!d) return;
-            ++dialogs;
-            d->selectFile(QString::fromStdString(missing.string()));
-            QMetaObject::invokeMethod(d, "done", Q_ARG(int, QDialog::Accepted));
-        });
+    answerSaveDialogs(missing.string());
     bound_host::host().answer_message_box(viewer::IdYes);
     bound_host::host().answer_message_box(viewer::IdNo);
     // The host keeps the boxes of the program's earlier tests too.
@@ -291,15 +296,7 @@ TEST_F(PreviewTest, AFailedSaveNamesItsReasonAndOnlyAFileErrorOffersAnotherTry) 
                     ->grouping = true;
         }
         build();
-        int dialogs = 0;
-        for (int i = 0; i < 2; ++i)
-            QueueModalAnswer([&](const TModalWindow& w) {
-                auto* d = qobject_cast<QFileDialog*>(w.window);
-                if (!d) return;
-                ++dialogs;
-                d->selectFile(QString::fromStdString(c.target));
-                QMetaObject::invokeMethod(d, "done", Q_ARG(int, QDialog::Accepted));
-            });
+        answerSaveDialogs(c.target);
         bound_host::host().answer_message_box(viewer::IdNo);
         const size_t earlier = bound_host::host().message_boxes().size();
         page->grid->SetFocus();
@@ -942,15 +939,7 @@ TEST_F(PreviewTest, AStopThroughTheDialogEndsQuietly) {
     TempDir dir, noPrograms;
     ScopedEnv path("PATH", noPrograms.path().c_str()); // nothing could open a file
     const std::filesystem::path target = dir.path() / "stopped.xlsx";
-    int dialogs = 0;
-    for (int i = 0; i < 2; ++i)
-        QueueModalAnswer([&](const TModalWindow& w) {
-            auto* d = qobject_cast<QFileDialog*>(w.window);
-            if (!d) return;
-            ++dialogs;
-            d->selectFile(QString::fromStdString(target.string()));
-            QMetaObject::invokeMethod(d, "done", Q_ARG(int, QDialog::Accepted));
-        });
+    answerSaveDialogs(target.string());
     bound_host::host().cancel_progress_at(50);
     const size_t boxes = bound_host::host().message_boxes().size();
     page->buttonSaveOnClick();

@@ -80,17 +80,37 @@ void expect_doors_by_storey(const std::string& workbook, const std::string& mode
     }
 }
 
+// The orvana program on the house under a virtual X server with the script,
+// a home of its own in dir, and as the program that opens a saved workbook
+// one that only notes the file in dir/opened.txt.
+ProgramResult run_session(const TempDir& dir, const std::string& script,
+                          std::chrono::seconds limit) {
+    const std::filesystem::path bin = dir.path() / "bin";
+    std::filesystem::create_directories(bin);
+    write_file(bin / "xdg-open",
+               "#!/bin/sh\necho \"$1\" > " + (dir.path() / "opened.txt").string() + "\n");
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    static int runs = 0;
+    const int server = 100 + int((unsigned(getpid()) * 41u + unsigned(runs++) * 97u) % 20000u);
+    return run_program({"/usr/bin/env", "PATH=" + bin.string() + ":/usr/bin:/bin",
+                        "XDG_CONFIG_HOME=" + (dir.path() / "config").string(),
+                        "XDG_DATA_HOME=" + (dir.path() / "data").string(), "/usr/bin/xvfb-run",
+                        "-a", "-n", std::to_string(server), orvana_program, "--script", script,
+                        house},
+                       limit);
+}
+
+// The file the session opened in its default program.
+std::string opened_file(const TempDir& dir) {
+    std::ifstream opened(dir.path() / "opened.txt");
+    std::string path;
+    std::getline(opened, path);
+    return path;
+}
+
 TEST(ReportWindow, AUserBuildsAndSavesTheDoorsByStorey) {
     TAVRO_SKIP_WITHOUT(outside_tools::xvfb_run);
     TempDir dir;
-    // Saving opens the workbook in its default program: here one that only
-    // notes the file.
-    const std::filesystem::path bin = dir.path() / "bin";
-    std::filesystem::create_directory(bin);
-    const std::string opened = (dir.path() / "opened.txt").string();
-    write_file(bin / "xdg-open", "#!/bin/sh\necho \"$1\" > " + opened + "\n");
-    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
-
     const std::string objects_picture = (dir.path() / "objects.png").string();
     const std::string preview_picture = (dir.path() / "preview.png").string();
     const std::string workbook = (dir.path() / "doors.xlsx").string();
@@ -116,14 +136,7 @@ TEST(ReportWindow, AUserBuildsAndSavesTheDoorsByStorey) {
                                                      "\n"
                                                      "key Ctrl+E\n"
                                                      "quit\n");
-    static int runs = 0;
-    const int server = 100 + int((unsigned(getpid()) * 41u + unsigned(runs++) * 97u) % 20000u);
-    const ProgramResult run =
-        run_program({"/usr/bin/env", "PATH=" + bin.string() + ":/usr/bin:/bin",
-                     "XDG_CONFIG_HOME=" + (dir.path() / "config").string(),
-                     "XDG_DATA_HOME=" + (dir.path() / "data").string(), "/usr/bin/xvfb-run", "-a",
-                     "-n", std::to_string(server), orvana_program, "--script", script, house},
-                    std::chrono::seconds(120));
+    const ProgramResult run = run_session(dir, script, std::chrono::seconds(120));
     ASSERT_EQ(run.status, 0) << run.out << run.err;
 
     // The preview shows the report: its coloured group rows and its texts.
@@ -140,10 +153,7 @@ TEST(ReportWindow, AUserBuildsAndSavesTheDoorsByStorey) {
     EXPECT_EQ(lower_pixels(objects, grid, group_green), 0);
     EXPECT_GT(lower_pixels(preview, grid, dark), 2 * lower_pixels(objects, grid, dark));
     // Saved, the workbook opens in its default program.
-    std::ifstream opened_file(opened);
-    std::string opened_path;
-    std::getline(opened_file, opened_path);
-    EXPECT_EQ(opened_path, workbook);
+    EXPECT_EQ(opened_file(dir), workbook);
 
     ASSERT_TRUE(std::filesystem::exists(workbook)) << run.out << run.err;
     TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
@@ -197,12 +207,6 @@ TEST(ReportWindow, APersonsSessionFromTheHouseToAnImportedValue) {
     TAVRO_SKIP_WITHOUT(outside_tools::xvfb_run);
     TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     TempDir dir;
-    const std::filesystem::path bin = dir.path() / "bin";
-    std::filesystem::create_directory(bin);
-    const std::string opened = (dir.path() / "opened.txt").string();
-    write_file(bin / "xdg-open", "#!/bin/sh\necho \"$1\" > " + opened + "\n");
-    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
-
     const std::string duplex =
         std::string(TAVRO_SOURCE_DIR) + "/examples/ifc/ifc2x3-duplex-apartment.ifc";
     const ProgramResult dumped = run_program({orvana_program, "--dump", duplex});
@@ -279,14 +283,7 @@ read "External properties"
 quit
 )")
                                    .string();
-    static int runs = 0;
-    const int server = 100 + int((unsigned(getpid()) * 43u + unsigned(runs++) * 89u) % 20000u);
-    const ProgramResult run =
-        run_program({"/usr/bin/env", "PATH=" + bin.string() + ":/usr/bin:/bin",
-                     "XDG_CONFIG_HOME=" + (dir.path() / "config").string(),
-                     "XDG_DATA_HOME=" + (dir.path() / "data").string(), "/usr/bin/xvfb-run", "-a",
-                     "-n", std::to_string(server), orvana_program, "--script", script, house},
-                    std::chrono::seconds(180));
+    const ProgramResult run = run_session(dir, script, std::chrono::seconds(180));
     ASSERT_EQ(run.status, 0) << run.out << run.err;
 
     // The house's report, then the duplex loaded: out of date, not saved.
@@ -302,10 +299,7 @@ quit
         << run.out;
 
     // The duplex's doors by storey, saved and opened.
-    std::ifstream opened_file(opened);
-    std::string opened_path;
-    std::getline(opened_file, opened_path);
-    EXPECT_EQ(opened_path, workbook);
+    EXPECT_EQ(opened_file(dir), workbook);
     ASSERT_NO_FATAL_FAILURE(expect_doors_by_storey(workbook, duplex, false));
 
     // The door selected in the preview and its imported value.
