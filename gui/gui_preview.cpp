@@ -120,7 +120,7 @@ TformPreview::TformPreview() {
         autoSelect = settings->autoSelect;
         expandLevel = settings->expandLevel;
     }
-    if (Plugin* p = previewPlugin()) builtForModel = p->modelLoads;
+    if (Plugin* p = previewPlugin()) builtForModel = p->model_loads;
     SetClientWidth(794);
     SetClientHeight(497);
     createControls();
@@ -472,7 +472,7 @@ void TformPreview::updateView(bool rebuild) {
 
 bool TformPreview::reportOfEarlierModel() const {
     const Plugin* p = previewPlugin();
-    return p && p->modelLoads != builtForModel;
+    return p && p->model_loads != builtForModel;
 }
 
 void TformPreview::setButtonsState() {
@@ -681,7 +681,7 @@ void TformPreview::createPreview() {
     grid->setRoot(nullptr); // nothing may point into the old report
     exporter->createSheet();
     ++rebuilds;
-    if (const Plugin* p = previewPlugin()) builtForModel = p->modelLoads;
+    if (const Plugin* p = previewPlugin()) builtForModel = p->model_loads;
     expandToLevel();
     hasColumnGradients = false;
     for (size_t i = 0; i < exporter->columns.size(); ++i)
