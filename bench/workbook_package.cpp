@@ -1,7 +1,9 @@
 // Throughput of the package layer on a sheet-like stream of about 100 MB:
 // the XML writer and reader, the deflaters and inflaters the ZIP entries may
 // use (zlib, igzip and, where it is installed, libdeflate, each at the levels
-// that matter, with the size each one makes), the engine's compression and
+// that matter, with the size each one makes and its rate by the wall clock
+// and by processor time; the engine's block deflater on 1, 2 and 4 threads
+// among them), the engine's compression and
 // decompression streams, the CRC-32 on each road the processor can take, the
 // writer and deflate together as a worksheet part is written, and `gzip -1`
 // on the same bytes in the same run for comparison.
@@ -12,6 +14,7 @@
 //       a saved workbook, say)
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -34,6 +38,7 @@
 #endif
 
 #include "workbook/package/XLSCrc32.h"
+#include "workbook/package/XLSParallelDeflate.h"
 #include "workbook/package/XLSZip5.h"
 #include "workbook/package/XLSZlibPas5.h"
 #include "workbook/package/xpgPUtils.h"
@@ -47,6 +52,14 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// Processor time of this process (all its threads) so far.
+double ProcessorSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 // Keeps nothing, but knows its size and position like a file would.
@@ -155,6 +168,7 @@ struct Codec {
     size_t (*deflate)(const std::vector<uint8_t>& in, int level, std::vector<uint8_t>& out);
     bool (*inflate)(const uint8_t* packed, size_t size, std::vector<uint8_t>& out);
     int level;
+    unsigned threads = 1; // the engine's block deflater's worker threads
 };
 
 constexpr size_t kPiece = 256 * 1024;
@@ -205,6 +219,21 @@ size_t IgzipDeflate(const std::vector<uint8_t>& in, int level, std::vector<uint8
     return z.total_out;
 }
 
+// The engine's deflater of large entries: zlib in blocks on gThreads
+// worker threads, fed in 256 KiB pieces.
+unsigned gThreads = 1;
+size_t BlocksDeflate(const std::vector<uint8_t>& in, int level, std::vector<uint8_t>& out) {
+    size_t made = 0;
+    TXLSParallelDeflate z(level, gThreads, [&](const uint8_t* data, size_t count) {
+        std::memcpy(out.data() + made, data, count);
+        made += count;
+    });
+    for (size_t at = 0; at < in.size(); at += kPiece)
+        z.Write(in.data() + at, std::min(kPiece, in.size() - at));
+    z.Finish();
+    return made;
+}
+
 bool IgzipInflate(const uint8_t* packed, size_t size, std::vector<uint8_t>& out) {
     auto state = std::make_unique<inflate_state>();
     isal_inflate_init(state.get());
@@ -239,6 +268,9 @@ void CompareCodecs(const std::vector<uint8_t>& in) {
     const double mb = double(in.size()) / 1e6;
     const Codec codecs[] = {
         {"zlib", ZlibDeflate, ZlibInflate, 1},   {"zlib", ZlibDeflate, ZlibInflate, 6},
+        {"zlib in blocks, 1 thread", BlocksDeflate, ZlibInflate, 6, 1},
+        {"zlib in blocks, 2 threads", BlocksDeflate, ZlibInflate, 6, 2},
+        {"zlib in blocks, 4 threads", BlocksDeflate, ZlibInflate, 6, 4},
         {"igzip", IgzipDeflate, IgzipInflate, 0}, {"igzip", IgzipDeflate, IgzipInflate, 1},
         {"igzip", IgzipDeflate, IgzipInflate, 2}, {"igzip", IgzipDeflate, IgzipInflate, 3},
 #ifdef HAVE_LIBDEFLATE
@@ -247,22 +279,25 @@ void CompareCodecs(const std::vector<uint8_t>& in) {
         {"libdeflate (whole buffer)", LibdeflateDeflate, LibdeflateInflate, 6},
 #endif
     };
-    std::printf("  %-36s %8s %12s %12s\n", "deflater, level", "size", "deflate", "inflate");
+    std::printf("  %-36s %8s %12s %12s %12s\n", "deflater, level", "size", "deflate",
+                "deflate cpu", "inflate");
     // Both buffers are touched once here: fresh pages cost more than some
     // of the deflaters themselves.
     std::vector<uint8_t> packed(in.size() + in.size() / 8 + 1024, 1);
     std::vector<uint8_t> back(in.size(), 1);
     for (const Codec& codec : codecs) {
+        gThreads = codec.threads;
         auto start = Clock::now();
+        const double cpu = ProcessorSeconds();
         const size_t made = codec.deflate(in, codec.level, packed);
-        const double deflating = Seconds(start);
+        const double deflating = Seconds(start), deflatingCpu = ProcessorSeconds() - cpu;
         start = Clock::now();
         bool ok = codec.inflate(packed.data(), made, back);
         const double inflating = Seconds(start);
         ok = ok && back == in;
         const std::string name = std::string(codec.name) + ", " + std::to_string(codec.level);
-        std::printf("  %-36s %7.2f%% %7.1f MB/s %7.1f MB/s%s\n", name.c_str(),
-                    100.0 * double(made) / double(in.size()), mb / deflating,
+        std::printf("  %-36s %7.2f%% %7.1f MB/s %7.1f MB/s %7.1f MB/s%s\n", name.c_str(),
+                    100.0 * double(made) / double(in.size()), mb / deflating, mb / deflatingCpu,
                     mb / inflating, ok ? "" : "  (WRONG BYTES)");
     }
 }

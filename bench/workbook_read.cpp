@@ -1,10 +1,15 @@
 // Reading a large report workbook: the engine's xlsx reader against openpyxl
-// in read-only mode, side by side in one run. A report sheet of rows x 12
-// columns (an id, 4 texts from small vocabularies, 6 numbers, a boolean;
-// a bold header, thin borders on every cell, a fill on every 10th row, two
-// outline levels) is written once by Debian's libxlsxwriter (shared strings,
-// as a normal save writes them) into the temporary folder; then each reader
-// opens it and sums the "Length" column (F):
+// in read-only mode, side by side in one run, on the same sheet as two
+// producers write it. A report sheet of rows x 12 columns (an id, 4 texts
+// from small vocabularies, 6 numbers, a boolean; a bold header, thin borders
+// on every cell, a fill on every 10th row, two outline levels) is written by
+// Debian's libxlsxwriter (shared strings, as a normal save writes them) into
+// the temporary folder; LibreOffice converts that file to its own xlsx once
+// (`soffice --convert-to xlsx`, kept as tavro_read_bench_<rows>_libreoffice
+// .xlsx in the temporary folder for later runs; its markup differs: seven
+// attributes on every row, `t="n"` on numbers, the booleans as formulas
+// `<f aca="false">TRUE()</f>` with their values). Then each reader opens
+// each workbook and sums the "Length" column (F):
 //
 //   engine    DARAViroZuzudER5::LoadFromFile, then the column's cells read
 //             from the cell store;
@@ -16,19 +21,23 @@
 //                                        (default 100,000 rows, 9 runs)
 //
 // Each reader runs as a process of its own (the engine as this program with
-// --read-once FILE), the two in turn N times, so that a change in the
-// machine's load meets both alike. Every run gives the whole process's wall
-// and processor time (what a user waits for, start-up included) and the
-// reader's own times inside it (the engine's from its clocks, openpyxl's from
-// time.perf_counter and time.process_time); the medians of the runs and
-// their ratios close the report, and both sums must agree. --engine N reads
-// the workbook N times with the engine alone in this process (best and median
+// --read-once FILE), all four in turn N times (each workbook by the engine,
+// then by openpyxl), so that a change in the machine's load meets them alike.
+// Every run gives the whole process's wall and processor time (what a user
+// waits for, start-up included) and the reader's own times inside it (the
+// engine's from its clocks, openpyxl's from time.perf_counter and
+// time.process_time); the medians of the runs, the ratios openpyxl / engine
+// for each workbook and the engine's time on LibreOffice's workbook over its
+// time on libxlsxwriter's close the report, and all sums must agree. Without
+// LibreOffice the libxlsxwriter workbook alone is read. --engine N reads each
+// workbook N times with the engine alone in this process (best and median
 // wall and processor time) and leaves openpyxl out, for profiling the reader;
-// --keep leaves the workbook in the temporary folder; --child PROGRAM times
-// another build of this benchmark as the engine's process (an older build,
-// to compare against with the same clocks).
+// --keep leaves the libxlsxwriter workbook in the temporary folder; --child
+// PROGRAM times another build of this benchmark as the engine's process (an
+// older build, to compare against with the same clocks).
 #include <dlfcn.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
@@ -225,6 +234,42 @@ ProcessRun RunReader(const std::vector<std::string>& command) {
     return run;
 }
 
+// The same workbook as LibreOffice writes it: converted once from the
+// libxlsxwriter file by `soffice --convert-to xlsx` (its own profile folder)
+// and kept in the temporary folder for later runs. "" with the reason in
+// `why` when LibreOffice is not there or wrote nothing.
+std::string LibreOfficeCopy(const std::string& source, long rows, std::string& why) {
+    namespace fs = std::filesystem;
+    const fs::path temp = fs::temp_directory_path();
+    const fs::path cached =
+        temp / ("tavro_read_bench_" + std::to_string(rows) + "_libreoffice.xlsx");
+    if (fs::exists(cached)) return cached.string();
+    const std::string work = (temp / ("tavro_read_bench_lo_" + std::to_string(getpid()))).string();
+    fs::create_directories(work + "/out");
+    // Large sheets take LibreOffice minutes.
+    const ProgramResult r = run_program(
+        {"soffice", "--headless", "-env:UserInstallation=file://" + work + "/profile",
+         "--convert-to", "xlsx", "--outdir", work + "/out", source},
+        std::chrono::minutes(60));
+    const fs::path written = fs::path(work) / "out" / fs::path(source).filename();
+    std::error_code ignored;
+    if (r.status == 0 && fs::exists(written)) {
+        fs::rename(written, cached);
+    } else {
+        why = r.status < 0 && r.err.empty() ? "soffice could not be run"
+                                            : "soffice wrote nothing: " + r.err;
+    }
+    fs::remove_all(work, ignored);
+    return fs::exists(cached) ? cached.string() : "";
+}
+
+// The workbook of one producer and the runs of both readers on it.
+struct Producer {
+    const char* name;
+    std::string file;
+    std::vector<ProcessRun> engine, peer;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -258,78 +303,107 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "libxlsxwriter could not write %s\n", file.c_str());
         return 1;
     }
-    std::printf("workbook: %s, %ld rows x %d columns, %.1f MB\n", file.c_str(), rows, kCols,
-                double(std::filesystem::file_size(file)) / 1e6);
+    std::vector<Producer> producers = {{"libxlsxwriter", file, {}, {}}};
+    std::string why;
+    const std::string copy = LibreOfficeCopy(file, rows, why);
+    if (!copy.empty())
+        producers.push_back({"LibreOffice", copy, {}, {}});
+    for (const Producer& p : producers)
+        std::printf("workbook of %s: %s, %ld rows x %d columns, %.1f MB\n", p.name,
+                    p.file.c_str(), rows, kCols,
+                    double(std::filesystem::file_size(p.file)) / 1e6);
+    if (copy.empty()) std::printf("LibreOffice's workbook: not made (%s)\n", why.c_str());
+    auto done = [&](int status) {
+        if (!keep) std::filesystem::remove(file);
+        return status;
+    };
 
     if (engineRuns > 0) {
-        std::vector<double> walls, cpus;
-        double sum = 0;
-        for (int i = 0; i < engineRuns; ++i) {
-            const EngineRun run = ReadWithEngine(file);
-            walls.push_back(run.wall);
-            cpus.push_back(run.cpu);
-            sum = run.sum;
+        for (const Producer& p : producers) {
+            std::vector<double> walls, cpus;
+            double sum = 0;
+            for (int i = 0; i < engineRuns; ++i) {
+                const EngineRun run = ReadWithEngine(p.file);
+                walls.push_back(run.wall);
+                cpus.push_back(run.cpu);
+                sum = run.sum;
+            }
+            std::sort(walls.begin(), walls.end());
+            std::sort(cpus.begin(), cpus.end());
+            std::printf("engine on %s: %d runs, wall best %.3f s median %.3f s, cpu best %.3f s "
+                        "median %.3f s, sum %.17g\n",
+                        p.name, engineRuns, walls.front(), walls[walls.size() / 2], cpus.front(),
+                        cpus[cpus.size() / 2], sum);
         }
-        std::sort(walls.begin(), walls.end());
-        std::sort(cpus.begin(), cpus.end());
-        std::printf("engine:   %d runs, wall best %.3f s median %.3f s, cpu best %.3f s median "
-                    "%.3f s, sum %.17g\n",
-                    engineRuns, walls.front(), walls[walls.size() / 2], cpus.front(),
-                    cpus[cpus.size() / 2], sum);
-        if (!keep) std::filesystem::remove(file);
-        return 0;
+        return done(0);
     }
 
     if (child.empty())
         child = std::filesystem::read_symlink("/proc/self/exe").string();
     else
         std::printf("engine's process: %s\n", child.c_str());
-    const std::vector<std::string> engineCommand = {child, "--read-once", file};
-    const std::vector<std::string> peerCommand = {"/usr/bin/python3", "-c", kOpenpyxl, file};
-    std::vector<ProcessRun> engine, peer;
-    std::printf("%-9s %3s %10s %10s %12s %12s\n", "reader", "run", "process s", "cpu s", "inside s",
-                "inside cpu");
-    auto show = [](const char* who, int i, const ProcessRun& r) {
-        std::printf("%-9s %3d %10.3f %10.3f %12.3f %12.3f\n", who, i, r.wall, r.cpu, r.innerWall,
-                    r.innerCpu);
+    std::printf("%-14s %-9s %3s %10s %10s %12s %12s\n", "workbook of", "reader", "run",
+                "process s", "cpu s", "inside s", "inside cpu");
+    auto show = [](const Producer& p, const char* who, int i, const ProcessRun& r) {
+        std::printf("%-14s %-9s %3d %10.3f %10.3f %12.3f %12.3f\n", p.name, who, i, r.wall, r.cpu,
+                    r.innerWall, r.innerCpu);
         std::fflush(stdout);
     };
-    for (int i = 1; i <= runs; ++i) {
-        engine.push_back(RunReader(engineCommand));
-        if (!engine.back().ok) {
-            std::fprintf(stderr, "the engine failed: %s\n", engine.back().err.c_str());
-            return 1;
+    // Run by run, both producers' workbooks, each by the engine then by
+    // openpyxl: a change in the machine's load meets all four alike.
+    for (int i = 1; i <= runs; ++i)
+        for (Producer& p : producers) {
+            p.engine.push_back(RunReader({child, "--read-once", p.file}));
+            if (!p.engine.back().ok) {
+                std::fprintf(stderr, "the engine failed on %s: %s\n", p.name,
+                             p.engine.back().err.c_str());
+                return done(1);
+            }
+            show(p, "engine", i, p.engine.back());
+            p.peer.push_back(RunReader({"/usr/bin/python3", "-c", kOpenpyxl, p.file}));
+            if (!p.peer.back().ok) {
+                std::printf("openpyxl: not run (%s)\n", p.peer.back().err.c_str());
+                return done(0);
+            }
+            show(p, "openpyxl", i, p.peer.back());
         }
-        show("engine", i, engine.back());
-        peer.push_back(RunReader(peerCommand));
-        if (!peer.back().ok) {
-            std::printf("openpyxl: not run (%s)\n", peer.back().err.c_str());
-            if (!keep) std::filesystem::remove(file);
-            return 0;
-        }
-        show("openpyxl", i, peer.back());
-    }
     auto median = [](const std::vector<ProcessRun>& v, double ProcessRun::*field) {
         std::vector<double> values;
         for (const ProcessRun& r : v)
             values.push_back(r.*field);
         return Median(values);
     };
-    const double ew = median(engine, &ProcessRun::wall), ec = median(engine, &ProcessRun::cpu),
-                 eiw = median(engine, &ProcessRun::innerWall),
-                 eic = median(engine, &ProcessRun::innerCpu);
-    const double pw = median(peer, &ProcessRun::wall), pc = median(peer, &ProcessRun::cpu),
-                 piw = median(peer, &ProcessRun::innerWall),
-                 pic = median(peer, &ProcessRun::innerCpu);
+    struct Medians {
+        double wall, cpu, innerWall, innerCpu;
+    };
+    auto medians = [&](const std::vector<ProcessRun>& v) {
+        return Medians{median(v, &ProcessRun::wall), median(v, &ProcessRun::cpu),
+                       median(v, &ProcessRun::innerWall), median(v, &ProcessRun::innerCpu)};
+    };
     std::printf("medians of %d runs\n", runs);
-    std::printf("%-9s %3s %10.3f %10.3f %12.3f %12.3f  sum %.17g\n", "engine", "", ew, ec, eiw, eic,
-                engine.back().sum);
-    std::printf("%-9s %3s %10.3f %10.3f %12.3f %12.3f  sum %.17g\n", "openpyxl", "", pw, pc, piw,
-                pic, peer.back().sum);
-    std::printf("ratio openpyxl / engine: whole processes %.1f wall, %.1f cpu; inside %.1f wall, "
-                "%.1f cpu; sums %s\n",
-                pw / ew, pc / ec, piw / eiw, pic / eic,
-                peer.back().sum == engine.back().sum ? "agree" : "DIFFER");
-    if (!keep) std::filesystem::remove(file);
-    return 0;
+    std::vector<Medians> engineMedians;
+    for (const Producer& p : producers) {
+        const Medians e = medians(p.engine), o = medians(p.peer);
+        engineMedians.push_back(e);
+        std::printf("%-14s %-9s %3s %10.3f %10.3f %12.3f %12.3f  sum %.17g\n", p.name, "engine",
+                    "", e.wall, e.cpu, e.innerWall, e.innerCpu, p.engine.back().sum);
+        std::printf("%-14s %-9s %3s %10.3f %10.3f %12.3f %12.3f  sum %.17g\n", p.name, "openpyxl",
+                    "", o.wall, o.cpu, o.innerWall, o.innerCpu, p.peer.back().sum);
+        std::printf("%s: ratio openpyxl / engine: whole processes %.1f wall, %.1f cpu; inside "
+                    "%.1f wall, %.1f cpu; sums %s\n",
+                    p.name, o.wall / e.wall, o.cpu / e.cpu, o.innerWall / e.innerWall,
+                    o.innerCpu / e.innerCpu,
+                    p.peer.back().sum == p.engine.back().sum ? "agree" : "DIFFER");
+    }
+    if (engineMedians.size() == 2) {
+        const Medians& a = engineMedians[0];
+        const Medians& b = engineMedians[1];
+        std::printf("engine, LibreOffice's workbook / libxlsxwriter's: whole processes %.2f wall, "
+                    "%.2f cpu; inside %.2f wall, %.2f cpu; sums %s\n",
+                    b.wall / a.wall, b.cpu / a.cpu, b.innerWall / a.innerWall,
+                    b.innerCpu / a.innerCpu,
+                    producers[0].engine.back().sum == producers[1].engine.back().sum ? "agree"
+                                                                                     : "DIFFER");
+    }
+    return done(0);
 }

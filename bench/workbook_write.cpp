@@ -1,28 +1,46 @@
 // Saving a large report workbook: the engine's xlsx writer against a peer
-// driver over Debian's libxlsxwriter (constant-memory mode) on the same data,
-// side by side in one run. Each writer runs in a child process of its own, so
-// that its peak resident memory is its own; the driver reports wall time,
-// processor time, peak memory and file size of each.
+// driver over Debian's libxlsxwriter on the same data, side by side in one
+// run. Each writer runs in a child process of its own, so that its peak
+// resident memory is its own; the driver reports wall time, processor time,
+// peak memory, file size and the processors each writer could use.
 //
-// Each writer runs at two compression levels: its default (the engine's
-// kZipDefaultLevel, clFastest: igzip's level 1; libxlsxwriter's is zlib's
-// default, level 6) and the other's (the engine at clDefault, zlib's level
-// 6; libxlsxwriter at zlib's level 1, which this program sets by taking
-// zlib's deflateInit2_ in the peer's child, since libxlsxwriter has no option
-// for it). The four writers run in turn, round after round, so that a change
-// in the machine's load meets them alike; the medians of the rounds and their
-// ratios close the report.
+// The writers, in the order each round runs them:
+//   engine              the workbook API as the report writer and a user's
+//                       program fill a sheet (values through SetAs*, then a
+//                       fill and thin borders through the cell cursor, rows
+//                       grouped into outline levels), saved by SaveToFile at
+//                       the default level: on more than one processor zlib's
+//                       level 6 with the sheet deflated in blocks on every
+//                       processor, on one igzip's level 1;
+//   engine-direct       the same sheet written into the model and its cell
+//                       store directly (format indexes made once), saved at
+//                       the default level;
+//   engine-1core        the API's fill pinned to one processor, so at the
+//                       default level of one processor (igzip 1);
+//   engine-zlib6-1core  the same at clDefault (zlib 6 on one deflating
+//                       thread);
+//   libxlsxwriter       constant-memory mode at its default level (zlib 6);
+//   libxlsxwriter-1     constant-memory mode at zlib's level 1 (this program
+//                       takes zlib's deflateInit2_ in the peer's child, since
+//                       libxlsxwriter has no option for it);
+//   libxlsxwriter-inmem libxlsxwriter's default mode (the whole sheet in
+//                       memory, shared strings) at zlib 6.
+// The writers run in turn, round after round, so that a change in the
+// machine's load meets them alike; the medians of the rounds and the ratios
+// of the medians close the report. Pin the run to the processors it may use
+// (taskset -c 2-5: four).
 //
 //   workbook_write_bench [rows] [rounds]   (default 1,000,000 rows, 3 rounds)
-//   workbook_write_bench rows engine|engine-zlib6|libxlsxwriter|libxlsxwriter-1
-//                                   one writer alone, in this process (for a
-//                                   profiler); its file is left in $TMPDIR
+//   workbook_write_bench rows WRITER       one writer alone, in this process
+//                                          (for a profiler); its file is
+//                                          left in $TMPDIR
 //
 // The sheet: rows x 12 columns (an id, 4 texts from small vocabularies, 6
 // numbers, a boolean); a bold bordered header, thin borders on every cell, a
 // fill on every 10th row and two outline levels. For the engine the time
 // covers filling the model and saving it, as a report does.
 #include <dlfcn.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,8 +56,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/code_page.h"
 #include "workbook/api/XLSClassFactory5.h"
 #include "workbook/api/XLSErrorManager5.h"
+#include "workbook/api/XLSFormattedObj5.h"
+#include "workbook/api/XLSRows5.h"
+#include "workbook/api/XLSWorkbook5.h"
+#include "workbook/api/XLSWorksheet5.h"
 #include "workbook/model/Xc12Manager5.h"
 #include "workbook/model/Xc12XFEditor5.h"
 #include "workbook/package/XLSWriteXLSX5.h"
@@ -151,16 +174,90 @@ void WriteEngineAt(TCompressionLevel level, long rows, const std::string& file) 
     out.Commit();
 }
 
-void WriteEngine(long rows, const std::string& file) {
-    WriteEngineAt(kZipDefaultLevel, rows, file);
-}
-void WriteEngineZlib6(long rows, const std::string& file) {
-    WriteEngineAt(clDefault, rows, file);
+void WriteEngineDirect(long rows, const std::string& file) {
+    WriteEngineAt(ZipDefaultLevel(), rows, file);
 }
 
-void WritePeer(long rows, const std::string& file) {
+// The sheet through the workbook API, as the report writer fills it: each
+// cell's value, then its fill (on every 10th row) and its borders through
+// the cell cursor; each group of rows grouped once its rows are written.
+// Saved at the level given, or the default one.
+void WriteEngineApiAt(const TCompressionLevel* level, long rows, const std::string& file) {
+    DARAViroZuzudER5 book;
+    if (level) book.GetManager()->SetCompressionLevel(*level);
+    TXLSWorksheet& ws = *book.GetItems(0);
+    ws.SetName(u"Report");
+    auto wide = [](auto& list) {
+        std::vector<UnicodeString> out;
+        for (const char* t : list)
+            out.push_back(win::utf8_to_wide(t));
+        return out;
+    };
+    const auto kinds = wide(kKinds), storeys = wide(kStoreys), materials = wide(kMaterials),
+               states = wide(kStates), heads = wide(kHeads);
+    auto pick = [](const std::vector<UnicodeString>& list, long r, long k) -> const UnicodeString& {
+        return list[size_t((r * k + r / 7) % long(list.size()))];
+    };
+    auto borders = [&ws](int32_t c, int32_t r) {
+        ws.GetCell(c, r)->SetCellBorders(cbsThin, 0, cbsThin, 0, cbsThin, 0, cbsThin, 0);
+    };
+    for (int32_t c = 0; c < kCols; ++c) {
+        ws.SetAsString(c, 0, heads[size_t(c)]);
+        ws.GetCell(c, 0)->SetFontStyle(Xc12FontStyleBit(xfsBold));
+        borders(c, 0);
+    }
+    for (long r = 1; r <= rows; ++r) {
+        const auto row = int32_t(r);
+        for (int32_t c = 0; c < kCols; ++c) {
+            switch (c) {
+            case 0:
+                ws.SetAsFloat(c, row, double(r));
+                break;
+            case 1:
+                ws.SetAsString(c, row, pick(kinds, r, 3));
+                break;
+            case 2:
+                ws.SetAsString(c, row, pick(storeys, r, 5));
+                break;
+            case 3:
+                ws.SetAsString(c, row, pick(materials, r, 7));
+                break;
+            case 4:
+                ws.SetAsString(c, row, pick(states, r, 11));
+                break;
+            case 11:
+                ws.SetAsBoolean(c, row, r % 3 == 0);
+                break;
+            default:
+                ws.SetAsFloat(c, row, Number(r, c));
+                break;
+            }
+            if (r % 10 == 0) ws.GetCell(c, row)->SetCellColorsAndFontStyle(0xDDEEFF, 0, 0);
+            borders(c, row);
+        }
+        // Rows 1 to 9 of every ten are a group, rows 5 to 9 a group in it.
+        if (r % 10 == 9) {
+            ws.GroupRows(row - 4, row, false);
+            ws.GroupRows(row - 8, row, false);
+        }
+    }
+    std::filesystem::remove(file);
+    book.SaveToFile(win::utf8_to_wide(file));
+}
+
+void WriteEngine(long rows, const std::string& file) {
+    WriteEngineApiAt(nullptr, rows, file);
+}
+void WriteEngineZlib6(long rows, const std::string& file) {
+    const TCompressionLevel level = clDefault;
+    WriteEngineApiAt(&level, rows, file);
+}
+
+// The peer, in constant-memory mode (rows written as they come, texts
+// inline) or in its default mode (the sheet in memory, shared strings).
+void WritePeerIn(bool constantMemory, long rows, const std::string& file) {
     lxw_workbook_options options = {};
-    options.constant_memory = LXW_TRUE;
+    options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
     // Its temporary files beside its workbook, not in /tmp whatever $TMPDIR
     // says, so that both writers meet the same file system.
     std::string folder = std::filesystem::path(file).parent_path().string();
@@ -197,9 +294,35 @@ void WritePeer(long rows, const std::string& file) {
     if (workbook_close(book) != LXW_NO_ERROR) std::exit(2);
 }
 
+void WritePeer(long rows, const std::string& file) {
+    WritePeerIn(true, rows, file);
+}
 void WritePeerLevel1(long rows, const std::string& file) {
     gZlibLevel = 1;
-    WritePeer(rows, file);
+    WritePeerIn(true, rows, file);
+}
+void WritePeerInMemory(long rows, const std::string& file) {
+    WritePeerIn(false, rows, file);
+}
+
+// The processors this process may run on.
+std::vector<int> Processors() {
+    cpu_set_t set;
+    std::vector<int> out;
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return out;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &set)) out.push_back(c);
+    return out;
+}
+
+// Keeps this process (its threads to come) on its first processor.
+void PinToOne() {
+    const std::vector<int> all = Processors();
+    if (all.empty()) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(all.front(), &one);
+    sched_setaffinity(0, sizeof one, &one);
 }
 
 struct Result {
@@ -209,13 +332,32 @@ struct Result {
     uintmax_t bytes;
 };
 
+// The writers in the order each round runs them.
+struct Writer {
+    const char* name;
+    const char* how;
+    bool oneCore; // pinned to one processor of those the run may use
+    void (*write)(long, const std::string&);
+};
+const Writer kWriters[] = {
+    {"engine", "API, default level", false, WriteEngine},
+    {"engine-direct", "cell store, default level", false, WriteEngineDirect},
+    {"engine-1core", "API, default level", true, WriteEngine},
+    {"engine-zlib6-1core", "API, zlib 6", true, WriteEngineZlib6},
+    {"libxlsxwriter", "constant memory, zlib 6", false, WritePeer},
+    {"libxlsxwriter-1", "constant memory, zlib 1", false, WritePeerLevel1},
+    {"libxlsxwriter-inmem", "in memory, zlib 6", false, WritePeerInMemory},
+};
+constexpr size_t kWriterCount = sizeof kWriters / sizeof kWriters[0];
+
 // Runs the writer in a child process; its wall time, peak memory and file size.
-Result Run(void (*write)(long, const std::string&), long rows, const std::string& file) {
+Result Run(const Writer& w, long rows, const std::string& file) {
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
         try {
-            write(rows, file);
+            if (w.oneCore) PinToOne();
+            w.write(rows, file);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s\n", e.what());
             _exit(1);
@@ -236,20 +378,6 @@ Result Run(void (*write)(long, const std::string&), long rows, const std::string
     return {seconds, cpu, usage.ru_maxrss, std::filesystem::file_size(file)};
 }
 
-// The writers in the order each round runs them.
-struct Writer {
-    const char* name;
-    const char* level;
-    void (*write)(long, const std::string&);
-};
-const Writer kWriters[] = {
-    {"engine", "clFastest (igzip 1)", WriteEngine},
-    {"libxlsxwriter", "default (zlib 6)", WritePeer},
-    {"engine-zlib6", "clDefault (zlib 6)", WriteEngineZlib6},
-    {"libxlsxwriter-1", "zlib 1", WritePeerLevel1},
-};
-constexpr size_t kWriterCount = sizeof kWriters / sizeof kWriters[0];
-
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
@@ -264,25 +392,31 @@ int main(int argc, char** argv) {
     if (argc > 2 && !std::isdigit(static_cast<unsigned char>(argv[2][0]))) {
         for (const Writer& w : kWriters)
             if (w.name == std::string(argv[2])) {
+                if (w.oneCore) PinToOne();
                 w.write(rows, fileOf(w));
                 return 0;
             }
-        std::fprintf(stderr, "usage: workbook_write_bench [rows [rounds | engine | "
-                             "engine-zlib6 | libxlsxwriter | libxlsxwriter-1]]\n");
+        std::fprintf(stderr, "usage: workbook_write_bench [rows [rounds | WRITER]]; writers:");
+        for (const Writer& w : kWriters)
+            std::fprintf(stderr, " %s", w.name);
+        std::fprintf(stderr, "\n");
         return 2;
     }
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-    std::printf("%ld rows x %d columns, %d rounds of the writers in turn\n", rows, kCols, rounds);
-    std::printf("%-16s %-20s %5s %8s %8s %9s %9s\n", "writer", "level", "round", "wall s",
-                "cpu s", "peak MiB", "file MiB");
+    const int processors = int(Processors().size());
+    std::printf("%ld rows x %d columns, %d rounds of the writers in turn, %d processors\n", rows,
+                kCols, rounds, processors);
+    std::printf("%-20s %-26s %5s %5s %8s %8s %9s %9s\n", "writer", "how", "cores", "round",
+                "wall s", "cpu s", "peak MiB", "file MiB");
+    auto cores = [&](const Writer& w) { return w.oneCore ? 1 : processors; };
     std::vector<Result> results[kWriterCount];
     for (int round = 1; round <= rounds; ++round)
         for (size_t i = 0; i < kWriterCount; ++i) {
             const Writer& w = kWriters[i];
-            const Result r = Run(w.write, rows, fileOf(w));
+            const Result r = Run(w, rows, fileOf(w));
             results[i].push_back(r);
-            std::printf("%-16s %-20s %5d %8.2f %8.2f %9.1f %9.2f\n", w.name, w.level, round,
-                        r.seconds, r.cpuSeconds, r.peakKiB / 1024.0,
+            std::printf("%-20s %-26s %5d %5d %8.2f %8.2f %9.1f %9.2f\n", w.name, w.how, cores(w),
+                        round, r.seconds, r.cpuSeconds, r.peakKiB / 1024.0,
                         double(r.bytes) / (1024.0 * 1024.0));
             std::fflush(stdout);
         }
@@ -299,21 +433,27 @@ int main(int argc, char** argv) {
             bytes.push_back(double(r.bytes));
         }
         m[i] = {Median(wall), Median(cpu), Median(peak), Median(bytes)};
-        std::printf("%-16s %-20s %5s %8.2f %8.2f %9.1f %9.2f\n", kWriters[i].name,
-                    kWriters[i].level, "", m[i].wall, m[i].cpu, m[i].peak,
+        std::printf("%-20s %-26s %5d %5s %8.2f %8.2f %9.1f %9.2f\n", kWriters[i].name,
+                    kWriters[i].how, cores(kWriters[i]), "", m[i].wall, m[i].cpu, m[i].peak,
                     m[i].bytes / (1024.0 * 1024.0));
     }
-    // The ratios of the medians: the engine against the peer as each writes
-    // by default, then each level against the peer at the same zlib level
-    // (1 is the engine's fastest against zlib's fastest).
-    auto ratio = [&](size_t a, size_t b) {
-        std::printf("%s / %s: time %.3f wall, %.3f cpu; file %.3f\n", kWriters[a].name,
-                    kWriters[b].name, m[a].wall / m[b].wall, m[a].cpu / m[b].cpu,
-                    m[a].bytes / m[b].bytes);
+    // The ratios of the medians: each way of the engine against the peer as
+    // it writes by default (constant memory, zlib 6), then against the
+    // peer's in-memory mode, and each at its fastest against the other's.
+    auto index = [](const char* name) {
+        for (size_t i = 0; i < kWriterCount; ++i)
+            if (std::string(kWriters[i].name) == name) return i;
+        return size_t(0);
     };
-    ratio(0, 1);
-    ratio(0, 3);
-    ratio(2, 1);
+    auto ratio = [&](const char* a, const char* b) {
+        const size_t x = index(a), y = index(b);
+        std::printf("%s / %s: time %.3f wall, %.3f cpu; file %.3f\n", a, b, m[x].wall / m[y].wall,
+                    m[x].cpu / m[y].cpu, m[x].bytes / m[y].bytes);
+    };
+    for (const char* engine : {"engine", "engine-direct", "engine-1core", "engine-zlib6-1core"})
+        ratio(engine, "libxlsxwriter");
+    ratio("engine", "libxlsxwriter-inmem");
+    ratio("engine-1core", "libxlsxwriter-1");
     for (const Writer& w : kWriters)
         std::filesystem::remove(fileOf(w));
     return 0;

@@ -202,8 +202,9 @@ private:
     // createRowMap right after a build.
     void mapDataRows();
 
-    // A fixed table of recent texts, found by their address; a text that
-    // meets another's entry takes it over.
+    // A fixed table of recent texts, found by their address (a hit is the
+    // address met before; the name is compared only for another address);
+    // a text that meets another's entry takes it over.
     static constexpr size_t name_entries = 256;
     std::vector<NameColumns> propertyColumnsByText;
     // The sets of the property columns, each once: an object's set texts

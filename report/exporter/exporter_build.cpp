@@ -239,8 +239,11 @@ const Exporter::NameColumns& Exporter::propertyColumnsOf(const char16_t* name) {
     const uint64_t address = uint64_t(reinterpret_cast<uintptr_t>(name));
     NameColumns& entry =
         propertyColumnsByText[size_t((address * 0x9E3779B97F4A7C15ull) >> 56) % name_entries];
-    if (entry.text != name || !spellsName(entry.name, name)) {
-        entry.text = name;
+    // The host keeps a name at its address while the report is built: the
+    // address met before is that name again. Another address whose text is
+    // the entry's name takes the entry over as it is.
+    if (entry.text == name) return entry;
+    if (!entry.text || !spellsName(entry.name, name)) {
         entry.name = name;
         entry.columns.clear();
         const auto [first, last] = propertyColumns.equal_range(name);
@@ -250,6 +253,7 @@ const Exporter::NameColumns& Exporter::propertyColumnsOf(const char16_t* name) {
                                      propertySetOf(column.set)});
         }
     }
+    entry.text = name;
     return entry;
 }
 

@@ -80,6 +80,11 @@ struct TXLSCellMMUIterate {
     bool Ended = true;
     TXLSMMURowHeader* RowHeader = nullptr;
     TXLSCellItem Cell;
+    // The items after Cell in its run (of RunItemSize bytes each), while the
+    // store's change count stays RunChanges: the next cells of a row walk.
+    int32_t RunLeft = 0;
+    int32_t RunItemSize = 0;
+    uint64_t RunChanges = 0;
 };
 
 // The store answers the formula codec with the formulas of anchor cells.
@@ -275,7 +280,10 @@ public:
     // IterateNextRow and gives no cell), cells of a row ascending.
     void BeginIterateRow(int32_t row);
     bool IterateNextRow();
-    void BeginIterateCol() { FIterate.Col = -1; }
+    void BeginIterateCol() {
+        FIterate.Col = -1;
+        FIterate.RunLeft = 0;
+    }
     bool IterateNextCol();
     bool IterateNext();
     void BeginIterate(int32_t row);

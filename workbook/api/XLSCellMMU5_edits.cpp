@@ -20,6 +20,7 @@ constexpr int32_t kMinDim = -2147483646;
 void TXLSCellMMU::BeginIterateRow(int32_t row) {
     FIterate.Row = row;
     FIterate.Col = -1;
+    FIterate.RunLeft = 0;
     FIterate.LastRow = GetLastRow();
     FIterate.Ended = false;
     FIterate.RowHeader = nullptr;
@@ -43,6 +44,7 @@ bool TXLSCellMMU::IterateNextRow() {
             b * XLS_MMU_BLOCKROWS + slot <= FIterate.LastRow) {
             FIterate.Row = b * XLS_MMU_BLOCKROWS + slot;
             FIterate.Col = -1;
+            FIterate.RunLeft = 0;
             FIterate.RowHeader = RowHeader(slot);
             return true;
         }
@@ -55,6 +57,16 @@ bool TXLSCellMMU::IterateNextRow() {
 }
 
 bool TXLSCellMMU::IterateNextCol() {
+    TXLSCellMMUIterate& it = FIterate;
+    // The next item of the run the walk stands on: the bytes after the
+    // current item, while nothing changed in the store.
+    if (it.RunLeft > 0 && it.RunChanges == FBlockManager->Changes()) {
+        --it.RunLeft;
+        ++it.Col;
+        it.Cell.Data += it.RunItemSize;
+        return true;
+    }
+    it.RunLeft = 0;
     if (FIterate.Ended || FIterate.Row < 0) return false;
     int32_t b = FIterate.Row / XLS_MMU_BLOCKROWS;
     if (b >= BlockCount()) return false;
@@ -71,6 +83,13 @@ bool TXLSCellMMU::IterateNextCol() {
     FIterate.Col = item;
     FIterate.Cell.XLate = xlate;
     FIterate.Cell.Data = p;
+    // The finder stands on the item's run: the items after it there.
+    if (!(xlate & xcExtendedFlag)) {
+        const TXLSMMUVectorIterator& run = FBlockManager->VectorManager().Finder();
+        it.RunLeft = run.RunFirst() + run.RunCount() - item - 1;
+        it.RunItemSize = FSettings.XLateSizes[xlate];
+        it.RunChanges = FBlockManager->Changes();
+    }
     return true;
 }
 

@@ -150,6 +150,8 @@ public:
     int32_t Run() const { return FItem; }
     int32_t RunFirst() const { return FEQIndex; }
     int32_t PrevRun() const { return FPrev; }
+    // The items of that run (0 for an empty run).
+    int32_t RunCount() const { return FIsEmpty ? 0 : FSlotCount; }
 
 private:
     friend class TXLSMMUBlockManager;
@@ -260,6 +262,8 @@ public:
     }
     uint8_t* Vector() const { return FVector; }
     void ResetIterator() { FIterator.Invalidate(); }
+    // Where the last find stood (see TXLSMMUVectorIterator::Run).
+    const TXLSMMUVectorIterator& Finder() const { return FIterator; }
 
 private:
     friend class TXLSMMUBlockManager;

@@ -24,6 +24,7 @@
 #include "workbook/model/Xc12Colors5.h"
 #include "workbook/package/DIDAredIriroZIR5_xlsx.h"
 #include "workbook/package/Streams.h"
+#include "workbook/package/XLSZip5.h"
 #include "workbook/package/xpgPSimpleDOM.h"
 #include "workbook/package/xpgParseContentType.h"
 #include "workbook/package/xpgParseDocPropsApp.h"
@@ -170,7 +171,7 @@ public:
     TXLSSavedFileDataList FSavedRoot;     // owned by the package root
     TXLSSavedFileDataList FSavedWorkbook; // owned by the workbook part
     bool FUseAlternateZip = false;
-    TCompressionLevel FCompressionLevel = kZipDefaultLevel;
+    TCompressionLevel FCompressionLevel = ZipDefaultLevel();
 
 private:
     struct SheetEntry {

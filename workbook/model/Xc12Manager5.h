@@ -185,9 +185,11 @@ public:
     UnicodeString GetFilenameAsXLS() const;
     bool GetUseAlternateZip() const { return FFileData->GetUseAlternateZip(); }
     void SetUseAlternateZip(bool value) { FFileData->SetUseAlternateZip(value); }
-    // The level a save deflates the package's parts at (kZipDefaultLevel,
-    // clFastest, unless set): clDefault writes files about a fifth smaller in
-    // several times the time, clMax a little smaller still, more slowly.
+    // The level a save deflates the package's parts at (ZipDefaultLevel()
+    // unless set: clDefault with more than one processor, its large parts
+    // deflated on all of them; clFastest on one): clDefault writes files
+    // about a fifth smaller than clFastest, on one processor in several times
+    // the time; clMax a little smaller still, more slowly.
     TCompressionLevel GetCompressionLevel() const { return FFileData->GetCompressionLevel(); }
     void SetCompressionLevel(TCompressionLevel value) { FFileData->SetCompressionLevel(value); }
 

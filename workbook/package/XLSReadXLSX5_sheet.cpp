@@ -16,9 +16,11 @@
 // reader), in two steps:
 //  - whole rows straight from the read buffer, before the tokenizer sees
 //    them: a row in its usual form (known attributes, cells with "r", "s",
-//    "t" and at most a "v" whose text has no markup, white space between
-//    the tags) is scanned to its end tag and then stored; a row in any
-//    other form, or one the buffer cuts off, is left to
+//    "t", at most an "f" with known attributes and a text without markup
+//    but references, then at most a "v" whose text has no markup but
+//    references, white space between the tags) is scanned to its end tag
+//    and then stored; a row in any other form, or one the buffer cuts off,
+//    is left to
 //  - the tags: rows and cells in their usual form (known attributes without
 //    prefix, a "v" child) go from the tags' bytes into the cell store.
 //    Anything else is declined and takes the element tree: a row or cell
@@ -177,43 +179,67 @@ struct TRowValues {
     bool Ph = false;
 };
 
+// True when the name is the text (a comparison the compiler unrolls).
+template <size_t N> bool Named(std::string_view name, const char (&text)[N]) {
+    return name.size() == N - 1 && std::memcmp(name.data(), text, N - 1) == 0;
+}
+
 // A row attribute without prefix as the element tree reads it; false for
 // one that is not read from the bytes (the tree reads the row then, and
 // reports what it does not know).
 // `plain` tells that the value has no markup (XpgPlainText).
 bool RowAttribute(TRowValues& v, std::string_view name, std::string_view bytes, bool plain) {
     if (bytes.size() > kShortValue || !plain) return false;
-    auto flag = [&bytes] {
-        char16_t buf[kShortValue];
-        UnicodeStringView value;
-        Widen(bytes, buf, value);
-        return xpgPElement::XpgParseBool(value);
-    };
-    if (name == "r") {
-        // A row number in another form is the tags' to read (and to refuse
-        // when it is no row of the sheet).
-        if (!PlainDigits(bytes, v.R) || v.R < 1 || v.R > XLS_MAXROW + 1) return false;
-    } else if (name == "s")
+    // Short plain ASCII: what XpgParseBool gives for its widened text.
+    const bool flag = CellBool(bytes);
+    // By length first: rows carry up to ten of these, on every row.
+    switch (name.size()) {
+    case 1:
+        if (Named(name, "r")) {
+            // A row number in another form is the tags' to read (and to
+            // refuse when it is no row of the sheet).
+            return PlainDigits(bytes, v.R) && v.R >= 1 && v.R <= XLS_MAXROW + 1;
+        }
+        if (!Named(name, "s")) return false;
         v.S = ShortInt(bytes);
-    else if (name == "ht")
-        v.Ht = XmlStrToFloat(bytes);
-    else if (name == "outlineLevel")
-        v.OutlineLevel = ShortInt(bytes);
-    else if (name == "hidden")
-        v.Hidden = flag();
-    else if (name == "customHeight")
-        v.CustomHeight = flag();
-    else if (name == "collapsed")
-        v.Collapsed = flag();
-    else if (name == "thickTop")
-        v.ThickTop = flag();
-    else if (name == "thickBot")
-        v.ThickBot = flag();
-    else if (name == "ph")
-        v.Ph = flag();
-    else if (name != "spans" && name != "customFormat") // kept by no one
+        return true;
+    case 2:
+        if (Named(name, "ht")) {
+            v.Ht = XmlStrToFloat(bytes);
+            return true;
+        }
+        if (!Named(name, "ph")) return false;
+        v.Ph = flag;
+        return true;
+    case 5:
+        return Named(name, "spans"); // kept by no one
+    case 6:
+        if (!Named(name, "hidden")) return false;
+        v.Hidden = flag;
+        return true;
+    case 8:
+        if (Named(name, "thickTop"))
+            v.ThickTop = flag;
+        else if (Named(name, "thickBot"))
+            v.ThickBot = flag;
+        else
+            return false;
+        return true;
+    case 9:
+        if (!Named(name, "collapsed")) return false;
+        v.Collapsed = flag;
+        return true;
+    case 12:
+        if (Named(name, "outlineLevel"))
+            v.OutlineLevel = ShortInt(bytes);
+        else if (Named(name, "customHeight"))
+            v.CustomHeight = flag;
+        else if (!Named(name, "customFormat")) // kept by no one
+            return false;
+        return true;
+    default:
         return false;
-    return true;
+    }
 }
 
 // A cell as written: "r" (empty when absent), style id, type and the text
@@ -235,7 +261,112 @@ struct TCellBytes {
     int32_t Index = -1;
     double Number = 0;
     std::string_view Value;
+    // The cell's formula among the row's formulas (TFormulaBytes), or -1.
+    int32_t Formula = -1;
 };
+
+// A cell's formula as the element tree reads it (the attributes of "f" and
+// its text).
+struct TFormulaValues {
+    uint8_t T = x::stcftNormal;
+    bool Aca = false, Ca = false, Bx = false;
+    bool Dt2D = false, Dtr = false, Del1 = false, Del2 = false;
+    int32_t Si = 65535;
+    UnicodeString Ref, R1, R2, Content;
+};
+
+// A formula as written: the values of its attributes (short, plain, no white
+// space) and its text (undecoded), none of them read yet.
+struct TFormulaBytes {
+    std::string_view T, Aca, Ca, Bx, Dt2D, Dtr, Del1, Del2, Si, Ref, R1, R2;
+    std::string_view Content;
+
+    // The attribute's place, or nullptr for a name "f" does not have.
+    std::string_view* Attribute(std::string_view name) {
+        switch (name.size()) {
+        case 1:
+            return Named(name, "t") ? &T : nullptr;
+        case 2:
+            return Named(name, "ca")   ? &Ca
+                   : Named(name, "bx") ? &Bx
+                   : Named(name, "si") ? &Si
+                   : Named(name, "r1") ? &R1
+                   : Named(name, "r2") ? &R2
+                                       : nullptr;
+        case 3:
+            return Named(name, "aca") ? &Aca : Named(name, "ref") ? &Ref : Named(name, "dtr") ? &Dtr
+                                                                                           : nullptr;
+        case 4:
+            return Named(name, "dt2D")   ? &Dt2D
+                   : Named(name, "del1") ? &Del1
+                   : Named(name, "del2") ? &Del2
+                                         : nullptr;
+        default:
+            return nullptr;
+        }
+    }
+
+    // The values the element tree reads from these bytes, with the same
+    // conversions ("t" names a formula type: the scan checked it). The
+    // strings keep their memory from one formula to the next.
+    void Read(TFormulaValues& f) const {
+        char16_t buf[kShortValue];
+        UnicodeStringView text;
+        auto widen = [&](std::string_view bytes) {
+            Widen(bytes, buf, text);
+            return text;
+        };
+        // Short plain ASCII: what XpgParseBool gives for its widened text.
+        auto flag = [](std::string_view bytes) { return bytes.data() && CellBool(bytes); };
+        auto ascii = [](UnicodeString& to, std::string_view bytes) {
+            if (bytes.empty()) {
+                to.clear();
+                return;
+            }
+            to.resize(bytes.size());
+            for (size_t i = 0; i < bytes.size(); ++i)
+                to[i] = char16_t(bytes[i]);
+        };
+        f.T = T.data() ? uint8_t(x::EnumTST_CellFormulaType.Find(widen(T)))
+                       : uint8_t(x::stcftNormal);
+        f.Aca = flag(Aca);
+        f.Ca = flag(Ca);
+        f.Bx = flag(Bx);
+        f.Dt2D = flag(Dt2D);
+        f.Dtr = flag(Dtr);
+        f.Del1 = flag(Del1);
+        f.Del2 = flag(Del2);
+        int32_t si = 0;
+        f.Si = !Si.data() ? 65535 : xpgPElement::XpgTryParseInt(widen(Si), si) ? si : 0;
+        ascii(f.Ref, Ref);
+        ascii(f.R1, R1);
+        ascii(f.R2, R2);
+        // XpgDecodeText's road for a plain text, without a new string.
+        if (XpgPlainText(Content))
+            ascii(f.Content, Content);
+        else
+            f.Content = XpgDecodeText(Content.data(), Content.data() + Content.size());
+    }
+};
+
+// The formula of a cell the element tree read.
+TFormulaValues FormulaValues(const x::TCT_CellFormula& e) {
+    TFormulaValues f;
+    f.T = e.FT;
+    f.Aca = e.FAca;
+    f.Ca = e.FCa;
+    f.Bx = e.FBx;
+    f.Dt2D = e.FDt2D;
+    f.Dtr = e.FDtr;
+    f.Del1 = e.FDel1;
+    f.Del2 = e.FDel2;
+    f.Si = e.FSi;
+    f.Ref = e.FRef;
+    f.R1 = e.FR1;
+    f.R2 = e.FR2;
+    f.Content = e.FContent;
+    return f;
+}
 
 // A cell attribute without prefix ("r", "s", "t"); false for any other and
 // for values that are not read from the bytes.
@@ -289,13 +420,13 @@ void SkipSpace(const char*& p, const char* end) {
 }
 // True when the bytes at p begin with the text; `cut` is set when they end
 // before it could be told.
-bool At(const char* p, const char* end, std::string_view text, bool& cut) {
+template <size_t N> bool At(const char* p, const char* end, const char (&text)[N], bool& cut) {
     const size_t have = size_t(end - p);
-    if (have < text.size()) {
-        cut = cut || std::memcmp(p, text.data(), have) == 0;
+    if (have < N - 1) {
+        cut = cut || std::memcmp(p, text, have) == 0;
         return false;
     }
-    return std::memcmp(p, text.data(), text.size()) == 0;
+    return std::memcmp(p, text, N - 1) == 0; // of a known length: compiled inline
 }
 // A start tag's name ends here.
 bool NameEnd(char c) {
@@ -372,6 +503,44 @@ struct TRowDigits {
         return Mask && (bytes & Mask) == Pattern;
     }
 };
+
+// A cell's formula from p (at "<f"): attributes of "f", each once, with
+// short plain values without white space (prefixed ones go to `other`, as a
+// cell's do), then "/>", or its text (without markup but references) and
+// "</f>". Anything else is scOther.
+template <class TOther>
+TScan ScanFormula(const char*& p, const char* end, TFormulaBytes& f, TOther&& other) {
+    if (end - p < 3) return scShort;
+    if (!NameEnd(p[2])) return scOther;
+    p += 2;
+    bool empty = false;
+    const TScan scan = ScanAttributes(
+        p, end, empty, [&](std::string_view name, std::string_view value, bool plain) {
+            std::string_view* place = f.Attribute(name);
+            if (!place) return other(name);
+            if (place->data() || !plain || value.size() > kShortValue ||
+                std::any_of(value.begin(), value.end(), XmlSpace))
+                return false;
+            if (place == &f.T) {
+                // A text that is no formula type: the tree reports it.
+                char16_t buf[kShortValue];
+                UnicodeStringView text;
+                Widen(value, buf, text);
+                if (x::EnumTST_CellFormulaType.Find(text) < 0) return false;
+            }
+            *place = value;
+            return true;
+        });
+    if (scan != scRead || empty) return scan;
+    const void* lt = std::memchr(p, '<', size_t(end - p));
+    if (!lt) return scShort;
+    const char* close = static_cast<const char*>(lt);
+    bool cut = false;
+    if (!At(close, end, "</f>", cut)) return cut ? scShort : scOther;
+    f.Content = std::string_view(p, size_t(close - p));
+    p = close + 4;
+    return scRead;
+}
 
 // The value of a cell in the form nearly every producer writes, from p (after
 // the start tag): "<v>", a plain decimal ("-12.375"), "</v></c>". Sets what
@@ -464,13 +633,22 @@ bool UsualCellAttributes(const char*& p, const char* end, TCellBytes& c, bool& e
     uint8_t type = x::stctN;
     if (std::memcmp(q, " t=\"", 4) == 0) {
         if (q[5] != '"') return false;
+        // CellType's one-letter types.
         switch (q[4] | 0x20) {
         case 's':
+            type = x::stctS;
+            break;
         case 'n':
+            type = x::stctN;
+            break;
         case 'b':
+            type = x::stctB;
+            break;
         case 'e':
+            type = x::stctE;
+            break;
         case 'd':
-            type = CellType(std::string_view(q + 4, 1));
+            type = x::stctD;
             break;
         default:
             return false;
@@ -638,19 +816,23 @@ private:
     // A cell without formula: its type, value text and inline string (or nullptr).
     void StoreValue(int32_t col, int32_t row, int32_t style, uint8_t type, const UnicodeString& v,
                     const x::TCT_Rst* inlineString);
-    void StoreFormula(x::TCT_Cell& e, int32_t col, int32_t row, int32_t style);
+    // A cell with a formula: the formula, the cell's type, value text and
+    // inline string (or nullptr).
+    void StoreFormula(const TFormulaValues& f, int32_t col, int32_t row, int32_t style,
+                      uint8_t type, const UnicodeString& v, const x::TCT_Rst* inlineString);
     // The cached result of a formula cell onto the formula record or the
     // event cell (both have the four setters).
     template <class TTarget>
-    void SetResult(TTarget& target, uint8_t type, const UnicodeString& v, const UnicodeString& ref);
+    void SetResult(TTarget& target, uint8_t type, const UnicodeString& v, int32_t col, int32_t row);
     // The cached result of a formula cell onto the formula record: none
     // when the cell has no value (SetNoResult).
-    void SetFormulaResult(TXLSFormulaHelper& h, uint8_t type, const UnicodeString& v,
-                          const UnicodeString& ref);
+    void SetFormulaResult(TXLSFormulaHelper& h, uint8_t type, const UnicodeString& v, int32_t col,
+                          int32_t row);
     void OnCellDirect(x::TCT_Cell& e, int32_t col, int32_t row);
-    double DateValue(const UnicodeString& text, const UnicodeString& ref) const;
+    // The value of a date cell (col, row name it in a failure).
+    double DateValue(const UnicodeString& text, int32_t col, int32_t row) const;
     // A shared-string index that the shared strings hold.
-    int32_t SharedString(const UnicodeString& v, const UnicodeString& ref) const;
+    int32_t SharedString(const UnicodeString& v, int32_t col, int32_t row) const;
     TXLSCellArea Area(const UnicodeString& text, const char16_t* what) const;
 
     TXLSReadXLSX* FOwner;
@@ -678,6 +860,19 @@ private:
     // Rows scanned from the bytes: the row and its cells (in the buffer).
     TRowValues FScanRow;
     std::vector<TCellBytes> FScanCells;
+    std::vector<TFormulaBytes> FScanFormulas; // the formulas of FScanCells
+    // The attributes after "r" of the last rows read whole in different
+    // forms (from their "r"'s closing quote to their tag's end) and what
+    // they gave; none at first. Rows of a few outline levels, say, take
+    // turns.
+    struct TRowTail {
+        std::string Bytes;
+        TRowValues Values;
+        bool Empty = false;
+    };
+    std::array<TRowTail, 4> FRowTails;
+    size_t FRowTailNext = 0; // the one the next new form replaces
+    TFormulaValues FFormula;                  // one of them read
     std::vector<TXLSCellMMU::TReadCell> FScanRead; // FScanCells in the store's form
     std::vector<TXLSCellMMU::TReadCell> FRowCells; // cells of one row for the store
 };
@@ -757,7 +952,8 @@ void TXLSReadSheetData::OnCell(x::TCT_Cell& e) {
     const int32_t style = e.FS;
     if (!StyleExists(style)) RaiseStyle(style, u"cell " + ColRowToRefStr(col, row));
     if (e.FF.Available())
-        StoreFormula(e, col, row, style);
+        StoreFormula(FormulaValues(e.FF), col, row, style, e.FT, e.FV,
+                     e.FIs.Available() ? &e.FIs : nullptr);
     else
         StoreValue(col, row, style, e.FT, e.FV, e.FIs.Available() ? &e.FIs : nullptr);
 }
@@ -915,7 +1111,7 @@ bool TXLSReadSheetData::ReadCellBytes(const TCellBytes& c, int32_t& row,
     cell.Style = style;
     const std::string_view v = c.Value;
     const bool plain = !c.HasValue || c.Plain;
-    if (!plain || !FOwner->FArrayFormulas.empty()) return false;
+    if (!plain || c.Formula >= 0 || !FOwner->FArrayFormulas.empty()) return false;
     // The frequent forms straight from the bytes, by the cell store's road
     // for cells read in ascending columns.
     using TKind = TXLSCellMMU::TReadCell::TKind;
@@ -950,9 +1146,14 @@ bool TXLSReadSheetData::ReadCellBytes(const TCellBytes& c, int32_t& row,
 void TXLSReadSheetData::StoreOtherCell(const TCellBytes& c, int32_t row,
                                        const TXLSCellMMU::TReadCell& cell) {
     const std::string_view v = c.Value;
-    StoreValue(cell.Col, row, cell.Style, c.Type,
-               c.HasValue ? XpgDecodeText(v.data(), v.data() + v.size()) : UnicodeString(),
-               nullptr);
+    const UnicodeString value =
+        c.HasValue ? XpgDecodeText(v.data(), v.data() + v.size()) : UnicodeString();
+    if (c.Formula >= 0) {
+        FScanFormulas[size_t(c.Formula)].Read(FFormula);
+        StoreFormula(FFormula, cell.Col, row, cell.Style, c.Type, value, nullptr);
+        return;
+    }
+    StoreValue(cell.Col, row, cell.Style, c.Type, value, nullptr);
 }
 
 void TXLSReadSheetData::StoreCellBytes(const TCellBytes& c) {
@@ -973,6 +1174,9 @@ size_t TXLSReadSheetData::ScanContent(xpgPElement::TXpgElementReader& reader, co
         !reader.UnprefixedIn(xpgPElement::xnsSml))
         return 0;
     const char* p = begin;
+    // The names' scope stays as it is until this returns (see ScanRow).
+    for (TRowTail& t : FRowTails)
+        t.Bytes.clear();
     for (;;) {
         const char* next = p;
         const TScan scan = ScanRow(reader, next, end);
@@ -990,9 +1194,10 @@ size_t TXLSReadSheetData::ScanContent(xpgPElement::TXpgElementReader& reader, co
 
 // A row in its usual form: "<row" with known attributes (and ignorable
 // prefixed ones), then cells "<c" with "r", "s" and "t" only, each empty,
-// with nothing or with one "<v>" whose text has no markup, and "</row>";
-// white space between the tags. Everything else is scOther, and nothing of
-// the row is stored then.
+// or with an "<f>" (see ScanFormula), a "<v>" whose text has no markup but
+// references, both in this order or neither, and "</row>"; white space
+// between the tags. Everything else is scOther, and nothing of the row is
+// stored then.
 TScan TXLSReadSheetData::ScanRow(const xpgPElement::TXpgElementReader& reader, const char*& p,
                                  const char* end) {
     bool cut = false;
@@ -1009,21 +1214,57 @@ TScan TXLSReadSheetData::ScanRow(const xpgPElement::TXpgElementReader& reader, c
                reader.SkipsAttributeName(name);
     };
     TRowValues& v = FScanRow;
-    v = TRowValues();
     bool empty = false;
     std::string_view rowRef;
-    TScan scan = ScanAttributes(
-        p, end, empty, [&](std::string_view name, std::string_view value, bool plain) {
-            if (name.starts_with("xmlns") || name.find(':') != std::string_view::npos)
-                return other(name);
-            if (name == "r") rowRef = value;
-            return RowAttribute(v, name, value, plain);
-        });
-    if (scan != scRead) return scan;
+    // A producer writes the same attributes after "r" on row after row:
+    // the same bytes as the last row's read the same again.
+    const char* const attributes = p;
+    if (end - p > 4 && std::memcmp(p, " r=\"", 4) == 0) {
+        const char* digits = p + 4;
+        const void* quote = std::memchr(digits, '"', size_t(std::min<ptrdiff_t>(end - digits, 8)));
+        const char* tail = quote ? static_cast<const char*>(quote) + 1 : nullptr;
+        for (const TRowTail& t : FRowTails) {
+            if (!tail || t.Bytes.empty() || size_t(end - tail) < t.Bytes.size() ||
+                std::memcmp(tail, t.Bytes.data(), t.Bytes.size()) != 0)
+                continue;
+            const std::string_view r(digits, size_t(tail - 1 - digits));
+            v = t.Values;
+            if (RowAttribute(v, "r", r, XpgPlainText(r))) {
+                rowRef = r;
+                empty = t.Empty;
+                p = tail + t.Bytes.size();
+            }
+            break;
+        }
+    }
+    if (rowRef.empty()) {
+        v = TRowValues();
+        const TScan scan = ScanAttributes(
+            p, end, empty, [&](std::string_view name, std::string_view value, bool plain) {
+                // Names of the row's own are never prefixed, nor declarations.
+                if (RowAttribute(v, name, value, plain)) {
+                    if (Named(name, "r")) rowRef = value;
+                    return true;
+                }
+                return (name.starts_with("xmlns") || name.find(':') != std::string_view::npos) &&
+                       other(name);
+            });
+        if (scan != scRead) return scan;
+        // "r" first, in its usual form: the rest is kept for the next row.
+        if (rowRef.data() == attributes + 4 && std::memcmp(attributes, " r=\"", 4) == 0) {
+            TRowTail& t = FRowTails[FRowTailNext];
+            FRowTailNext = (FRowTailNext + 1) % FRowTails.size();
+            t.Bytes.assign(rowRef.data() + rowRef.size() + 1, p);
+            t.Values = v;
+            t.Empty = empty;
+        }
+    }
+    TScan scan = scRead;
     TRowDigits rowDigits;
     rowDigits.Set(rowRef);
     FScanCells.clear();
     FScanRead.clear();
+    FScanFormulas.clear();
     while (!empty) {
         SkipSpace(p, end);
         if (end - p < 4) return scShort;
@@ -1055,6 +1296,12 @@ TScan TXLSReadSheetData::ScanRow(const xpgPElement::TXpgElementReader& reader, c
             if (emptyCell) continue;
         }
         SkipSpace(p, end);
+        if (At(p, end, "<f", cut)) {
+            c.Formula = int32_t(FScanFormulas.size());
+            scan = ScanFormula(p, end, FScanFormulas.emplace_back(), other);
+            if (scan != scRead) return scan;
+            SkipSpace(p, end);
+        }
         if (At(p, end, "<v>", cut)) {
             const char* text = p + 3;
             const char* lt = text;
@@ -1141,10 +1388,10 @@ void TXLSReadSheetData::StoreScannedRow() {
     StoreRow(FScanRow);
 }
 
-double TXLSReadSheetData::DateValue(const UnicodeString& text, const UnicodeString& ref) const {
+double TXLSReadSheetData::DateValue(const UnicodeString& text, int32_t col, int32_t row) const {
     TDateTime value = 0;
     if (!XmlTryStrToDateTime(text, value))
-        Raise(u"cell " + ref + u" holds the date \"" + text + u"\", which can not be read");
+        Raise(u"cell " + ColRowToRefStr(col, row) + u" holds the date \"" + text + u"\", which can not be read");
     // The serial numbers of the 1900 system; a 1904 workbook counts from 1904.
     return FManager->FWorkbook->WorkbookPr.Date1904 ? double(value) - kDate1904Offset
                                                     : double(value);
@@ -1163,7 +1410,7 @@ void TXLSReadSheetData::StoreValue(int32_t col, int32_t row, int32_t style, uint
         h.FParentRow = a.Row;
         h.FStyle = style;
         h.FFormulaType = a.IsArray ? xcftArrayChild : xcftDataTableChild;
-        SetFormulaResult(h, type, v, ColRowToRefStr(col, row));
+        SetFormulaResult(h, type, v, col, row);
         FCells.StoreFormula();
         return;
     }
@@ -1176,7 +1423,7 @@ void TXLSReadSheetData::StoreValue(int32_t col, int32_t row, int32_t style, uint
         break;
     case x::stctD:
         if (!v.empty()) {
-            FCells.StoreFloat(col, row, style, DateValue(v, ColRowToRefStr(col, row)));
+            FCells.StoreFloat(col, row, style, DateValue(v, col, row));
             return;
         }
         break;
@@ -1195,7 +1442,7 @@ void TXLSReadSheetData::StoreValue(int32_t col, int32_t row, int32_t style, uint
         FCells.StoreError(col, row, style, ErrorTextToCellError(v));
         break;
     case x::stctS:
-        FCells.StoreString(col, row, style, SharedString(v, ColRowToRefStr(col, row)));
+        FCells.StoreString(col, row, style, SharedString(v, col, row));
         break;
     case x::stctStr:
     case x::stctInlineStr: // a value given instead of the inline text
@@ -1217,15 +1464,16 @@ struct TEventResult {
 };
 
 template <class TTarget>
-void TXLSReadSheetData::SetResult(TTarget& h, uint8_t type, const UnicodeString& v,
-                                  const UnicodeString& ref) {
+void TXLSReadSheetData::SetResult(TTarget& h, uint8_t type, const UnicodeString& v, int32_t col,
+                                  int32_t row) {
     switch (type) {
     case x::stctB:
         h.SetAsBoolean(CellBool(v));
         break;
     case x::stctE: {
         const TXc12CellError error = ErrorTextToCellError(v);
-        if (error == errUnknown) Raise(u"cell " + ref + u": invalid error value \"" + v + u"\"");
+        if (error == errUnknown)
+            Raise(u"cell " + ColRowToRefStr(col, row) + u": invalid error value \"" + v + u"\"");
         h.SetAsError(error);
         break;
     }
@@ -1234,10 +1482,10 @@ void TXLSReadSheetData::SetResult(TTarget& h, uint8_t type, const UnicodeString&
         h.SetAsString(v);
         break;
     case x::stctS:
-        h.SetAsString(FManager->FSST->GetItemText(SharedString(v, ref)));
+        h.SetAsString(FManager->FSST->GetItemText(SharedString(v, col, row)));
         break;
     case x::stctD:
-        h.SetAsFloat(v.empty() ? 0 : DateValue(v, ref));
+        h.SetAsFloat(v.empty() ? 0 : DateValue(v, col, row));
         break;
     default:
         h.SetAsFloat(XmlStrToFloat(v));
@@ -1246,21 +1494,21 @@ void TXLSReadSheetData::SetResult(TTarget& h, uint8_t type, const UnicodeString&
 }
 
 void TXLSReadSheetData::SetFormulaResult(TXLSFormulaHelper& h, uint8_t type, const UnicodeString& v,
-                                         const UnicodeString& ref) {
+                                         int32_t col, int32_t row) {
     // A formula saved without a value (by a program that does not
     // calculate) has no result; an empty text is one.
     if (v.empty() && type != x::stctStr && type != x::stctInlineStr)
         h.SetNoResult();
     else
-        SetResult(h, type, v, ref);
+        SetResult(h, type, v, col, row);
 }
 
-int32_t TXLSReadSheetData::SharedString(const UnicodeString& v, const UnicodeString& ref) const {
+int32_t TXLSReadSheetData::SharedString(const UnicodeString& v, int32_t col, int32_t row) const {
     const int32_t index = CellIndex(v);
     const int32_t count = FManager->FSST->GetTotalCount();
     if (index < 0 || index >= count || !FManager->FSST->GetItems(index))
-        Raise(u"cell " + ref + u" refers to shared string " + v + u", but there are " +
-              XmlIntToStr(count));
+        Raise(u"cell " + ColRowToRefStr(col, row) + u" refers to shared string " + v +
+              u", but there are " + XmlIntToStr(count));
     return index;
 }
 
@@ -1272,66 +1520,66 @@ TXLSCellArea TXLSReadSheetData::Area(const UnicodeString& text, const char16_t* 
     return TXLSCellArea{row1, row2, col1, col2};
 }
 
-void TXLSReadSheetData::StoreFormula(x::TCT_Cell& e, int32_t col, int32_t row, int32_t style) {
-    const x::TCT_CellFormula& f = e.FF;
-    const UnicodeString ref = ColRowToRefStr(col, row);
+void TXLSReadSheetData::StoreFormula(const TFormulaValues& f, int32_t col, int32_t row,
+                                     int32_t style, uint8_t type, const UnicodeString& v,
+                                     const x::TCT_Rst* inlineString) {
     TXLSFormulaHelper& h = FCells.FormulaHelper();
     h.Clear();
     h.FCol = col;
     h.FRow = row;
     h.FStyle = style;
     uint8_t options = 0;
-    SetBit(options, 1, f.FBx);
-    SetBit(options, 2, f.FCa);
+    SetBit(options, 1, f.Bx);
+    SetBit(options, 2, f.Ca);
     h.FFormulaType = xcftNormal;
     FPtgs.clear();
-    switch (f.FT) {
+    switch (f.T) {
     case x::stcftArray:
     case x::stcftDataTable: {
-        const bool isArray = f.FT == x::stcftArray;
+        const bool isArray = f.T == x::stcftArray;
         const TXLSCellArea area =
-            f.FRef.empty() ? TXLSCellArea{row, row, col, col}
-                           : Area(f.FRef, isArray ? u"the array formula" : u"the data table");
+            f.Ref.empty() ? TXLSCellArea{row, row, col, col}
+                           : Area(f.Ref, isArray ? u"the array formula" : u"the data table");
         h.SetTargetRef(area.Col1, area.Row1, area.Col2, area.Row2);
-        h.FFormula = f.FContent;
+        h.FFormula = f.Content;
         FOwner->FArrayFormulas.push_back(TXLSArrayFormulaArea{area, col, row, isArray});
         if (isArray) {
-            SetBit(options, 0, f.FAca);
+            SetBit(options, 0, f.Aca);
             h.FFormulaType = xcftArray;
         } else {
             h.FFormulaType = xcftDataTable;
             uint8_t table = 0;
-            SetBit(table, 0, f.FDel1);
-            SetBit(table, 1, f.FDel2);
-            SetBit(table, 2, f.FDt2D);
-            SetBit(table, 3, f.FDtr);
+            SetBit(table, 0, f.Del1);
+            SetBit(table, 1, f.Del2);
+            SetBit(table, 2, f.Dt2D);
+            SetBit(table, 3, f.Dtr);
             h.FTableOptions = table;
             h.FIsTABLE = true;
-            if (!f.FR1.empty()) h.SetStrR1(f.FR1);
-            if (!f.FR2.empty()) h.SetStrR2(f.FR2);
+            if (!f.R1.empty()) h.SetStrR1(f.R1);
+            if (!f.R2.empty()) h.SetStrR2(f.R2);
         }
         break;
     }
     case x::stcftShared:
-        if (!f.FContent.empty()) {
+        if (!f.Content.empty()) {
             // The master: compiled once, kept for the cells that share it.
             TXLSSharedFormula master;
             master.Col = col;
             master.Row = row;
-            master.ApplyArea = f.FRef.empty() ? TXLSCellArea{row, row, col, col}
-                                              : Area(f.FRef, u"the shared formula");
+            master.ApplyArea = f.Ref.empty() ? TXLSCellArea{row, row, col, col}
+                                              : Area(f.Ref, u"the shared formula");
             const int32_t size =
-                FOwner->FFormulas->EncodeFormula(f.FContent, FPtgs, FSheet->FIndex, col, row, true);
+                FOwner->FFormulas->EncodeFormula(f.Content, FPtgs, FSheet->FIndex, col, row, true);
             if (size > 0) {
                 FPtgs.resize(size_t(size));
                 master.Ptgs = FPtgs;
                 h.AllocPtgs(FPtgs.data(), size);
             } else {
                 // Kept as written; the cells sharing it keep their values.
-                h.FFormula = f.FContent;
+                h.FFormula = f.Content;
             }
-            FOwner->FSharedFormulas.Insert(f.FSi, std::move(master));
-        } else if (const TXLSSharedFormula* master = FOwner->FSharedFormulas.GetItems(f.FSi);
+            FOwner->FSharedFormulas.Insert(f.Si, std::move(master));
+        } else if (const TXLSSharedFormula* master = FOwner->FSharedFormulas.GetItems(f.Si);
                    master && !master->Ptgs.empty() && Inside(master->ApplyArea, col, row)) {
             FPtgs = master->Ptgs;
             FOwner->FFormulas->AdjustCell(FPtgs.data(), int32_t(FPtgs.size()), col - master->Col,
@@ -1339,16 +1587,16 @@ void TXLSReadSheetData::StoreFormula(x::TCT_Cell& e, int32_t col, int32_t row, i
             h.AllocPtgs(FPtgs.data(), int32_t(FPtgs.size()));
         } else {
             // No master to share: the cached value alone.
-            StoreValue(col, row, style, e.FT, e.FV, e.FIs.Available() ? &e.FIs : nullptr);
+            StoreValue(col, row, style, type, v, inlineString);
             return;
         }
         break;
     default:
-        h.FFormula = f.FContent;
+        h.FFormula = f.Content;
         break;
     }
     h.FOptions = options;
-    SetFormulaResult(h, e.FT, e.FV, ref);
+    SetFormulaResult(h, type, v, col, row);
     FCells.StoreFormula();
 }
 
@@ -1363,7 +1611,6 @@ void TXLSReadSheetData::OnCellDirect(x::TCT_Cell& e, int32_t col, int32_t row) {
     cell.FSheetName = FSheet->Name;
     cell.SetCol(col);
     cell.SetRow(row);
-    const UnicodeString ref = ColRowToRefStr(col, row);
     TEventResult result{cell};
     if (e.FF.Available()) {
         const x::TCT_CellFormula& f = e.FF;
@@ -1401,7 +1648,7 @@ void TXLSReadSheetData::OnCellDirect(x::TCT_Cell& e, int32_t col, int32_t row) {
             cell.SetFormula(f.FContent);
             break;
         }
-        SetResult(result, e.FT, e.FV, ref);
+        SetResult(result, e.FT, e.FV, col, row);
         FManager->FireReadCellEvent();
         return;
     }
@@ -1409,7 +1656,8 @@ void TXLSReadSheetData::OnCellDirect(x::TCT_Cell& e, int32_t col, int32_t row) {
         if (Inside(a.Area, col, row)) return;
     const UnicodeString& v = e.FV;
     if (e.FT == x::stctInlineStr) {
-        if (!v.empty()) Raise(u"cell " + ref + u": unhandled string type in file");
+        if (!v.empty())
+            Raise(u"cell " + ColRowToRefStr(col, row) + u": unhandled string type in file");
         if (!e.FIs.Available()) return;
         UnicodeString text = e.FIs._FT;
         for (int i = 0; i < e.FIs.FRXpgList.Count(); ++i)
@@ -1426,13 +1674,13 @@ void TXLSReadSheetData::OnCellDirect(x::TCT_Cell& e, int32_t col, int32_t row) {
             cell.SetError(ErrorTextToCellError(v));
             break;
         case x::stctS:
-            cell.SetString(FManager->FSST->GetItemText(SharedString(v, ref)));
+            cell.SetString(FManager->FSST->GetItemText(SharedString(v, col, row)));
             break;
         case x::stctStr:
             cell.SetString(v);
             break;
         case x::stctD:
-            cell.SetFloat(DateValue(v, ref));
+            cell.SetFloat(DateValue(v, col, row));
             break;
         default:
             cell.SetFloat(XmlStrToFloat(v));

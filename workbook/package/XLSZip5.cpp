@@ -1,8 +1,11 @@
 #include "workbook/package/XLSZip5.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <thread>
 
 #include "workbook/package/PackageError.h"
 #include "workbook/package/XLSCrc32.h"
@@ -388,6 +391,17 @@ void TXLSZipArchive::FinishEntry(TXLSZipFile& entry, uint32_t crc, int64_t compr
     ++FEndOfCentralDir.TotalNumberOfEntries;
 }
 
+unsigned ZipProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return unsigned(std::max(CPU_COUNT(&set), 1));
+    return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
+TCompressionLevel ZipDefaultLevel() {
+    return ZipProcessors() > 1 ? clDefault : clFastest;
+}
+
 void TXLSZipArchive::AddStream(const UnicodeString& name, TStream& source) {
     AddStreamFast(name, source);
 }
@@ -423,10 +437,15 @@ TCompressionStream* TXLSZipArchive::CreateStream(const UnicodeString& name) {
     FCurrZip = &entry;
     FCurrStreamStart = FStream->GetPosition();
     FCurrStream = std::make_unique<TCompressionStream>(FLevel, *FStream, true);
-    // A streamed entry (a worksheet, the shared strings) is deflated on a
-    // second thread while its writer goes on; nothing else writes to the
-    // archive while the entry is open.
-    FCurrStream->SetBackground();
+    // A streamed entry (a worksheet, the shared strings) is deflated on
+    // other threads while its writer goes on: at a zlib level in blocks on
+    // every processor there is, else on a second thread; nothing else writes
+    // to the archive while the entry is open.
+    const unsigned processors = ZipProcessors();
+    if (processors > 1 && (FLevel == clDefault || FLevel == clMax))
+        FCurrStream->SetParallel(processors);
+    else
+        FCurrStream->SetBackground();
     return FCurrStream.get();
 }
 

@@ -22,10 +22,16 @@
 constexpr int64_t kZipMaxEntrySize = int64_t(1) << 30; // 1 GiB
 constexpr int64_t kZipMaxRatio = 500;
 constexpr int64_t kZipRatioGrace = 256 * 1024;
-// The level a written archive deflates at unless its caller sets another:
-// igzip's fastest, which writes a large sheet several times faster than
-// zlib's default level for a file about a quarter larger (clDefault).
-constexpr TCompressionLevel kZipDefaultLevel = clFastest;
+// The processors this process may run on (at least one).
+unsigned ZipProcessors();
+// The level a written archive deflates at unless its caller sets another.
+// With more than one processor, zlib's default level (clDefault): the
+// streamed entries (a sheet, the shared strings) are deflated in blocks on
+// as many threads as there are processors, for a file about a fifth smaller
+// than igzip's fastest. On one processor, igzip's fastest (clFastest), which
+// writes a large sheet several times faster than zlib's default level does
+// there.
+TCompressionLevel ZipDefaultLevel();
 
 struct TLocalFile {
     uint32_t LocalFileHeaderSignature = 0x04034B50;
@@ -142,8 +148,9 @@ public:
     TCompressionStream* CreateStream(const UnicodeString& name);
     // Ends the streamed entry and destroys its stream.
     void CloseStream(TCompressionStream* stream);
-    // The level entries are deflated at from now on (kZipDefaultLevel unless
-    // set).
+    // The level entries are deflated at from now on (ZipDefaultLevel() unless
+    // set). Streamed entries at a zlib level other than clNone are deflated
+    // on ZipProcessors() threads when there are more than one.
     void SetCompressionLevel(TCompressionLevel level) { FLevel = level; }
     TCompressionLevel CompressionLevel() const { return FLevel; }
 
@@ -187,7 +194,7 @@ private:
     TXLSZipFile* FCurrZip = nullptr;
     std::unique_ptr<TCompressionStream> FCurrStream;
     int64_t FCurrStreamStart = 0;
-    TCompressionLevel FLevel = kZipDefaultLevel;
+    TCompressionLevel FLevel = ZipDefaultLevel();
 };
 
 // The stored form of a name: "\" becomes "/"; at its start a drive or scheme

@@ -11,6 +11,7 @@
 #include <isa-l/igzip_lib.h>
 
 #include "workbook/package/XLSCrc32.h"
+#include "workbook/package/XLSParallelDeflate.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ struct TCompressionStream::TIgzip {
 };
 
 TCompressionStream::TCompressionStream(TCompressionLevel level, TStream& dest, bool zipMode)
-    : TCustomZlibStream(dest), FTempBuffer(kCombine) {
+    : TCustomZlibStream(dest), FTempBuffer(kCombine), FZlibLevel(ZLevel(level)), FRaw(zipMode) {
     const int igzip = zipMode ? IgzipLevel(level) : -1;
     if (igzip >= 0) {
         FIgzip = std::make_unique<TIgzip>();
@@ -114,11 +115,34 @@ TCompressionStream::~TCompressionStream() {
         } catch (...) {
         }
     }
+    FParallel.reset();
     if (!FIgzip) deflateEnd(&FZRec);
 }
 
+void TCompressionStream::SetParallel(unsigned threads) {
+    if (FIgzip || !FRaw || FBackground || FParallel || FFinished || FTotalIn > 0 ||
+        FTempBufSz > 0)
+        throw ECompressionError("Invalid stream operation");
+    FParallel = std::make_unique<TXLSParallelDeflate>(
+        FZlibLevel, threads, [this](const uint8_t* data, size_t count) {
+            if (FStrm->GetPosition() != FStrmPos) FStrm->SetPosition(FStrmPos);
+            FStrm->WriteBuffer(data, int64_t(count));
+            FStrmPos = FStrm->GetPosition();
+            FTotalOut += count;
+        });
+}
+
+int64_t TCompressionStream::UncompressedSize() const {
+    if (FParallel) return int64_t(FParallel->HandedOver());
+    return int64_t(FBackground ? FHandedOver : FTotalIn);
+}
+
+uint32_t TCompressionStream::CRC32() const {
+    return FParallel ? FParallel->Crc32() : FCRC32;
+}
+
 void TCompressionStream::SetBackground() {
-    if (FBackground || FFinished || FTotalIn > 0 || FTempBufSz > 0)
+    if (FBackground || FParallel || FFinished || FTotalIn > 0 || FTempBufSz > 0)
         throw ECompressionError("Invalid stream operation");
     FBackground = std::make_unique<TBackground>();
     FBackground->filling.reserve(kBackgroundBlock);
@@ -187,6 +211,7 @@ void TCompressionStream::StopBackground(bool drop) {
 
 void TCompressionStream::Abandon() {
     if (FBackground) StopBackground(true);
+    if (FParallel) FParallel->Abandon();
     FFinished = true;
 }
 
@@ -242,6 +267,11 @@ int64_t TCompressionStream::Write(const void* buffer, int64_t count) {
     if (count <= 0) return 0;
     auto* bytes = static_cast<const uint8_t*>(buffer);
     size_t n = size_t(count);
+    if (FParallel) {
+        if (FFinished) throw ECompressionError("Invalid stream operation");
+        FParallel->Write(bytes, n);
+        return count;
+    }
     if (FBackground) {
         if (FFinished) throw ECompressionError("Invalid stream operation");
         std::vector<uint8_t>& filling = FBackground->filling;
@@ -272,7 +302,7 @@ void TCompressionStream::WriteStream(TStream& source) {
     for (;;) {
         int64_t got = source.Read(block.data(), int64_t(block.size()));
         if (got <= 0) break;
-        if (FBackground)
+        if (FBackground || FParallel)
             Write(block.data(), got);
         else
             DoWrite(block.data(), size_t(got));
@@ -280,6 +310,10 @@ void TCompressionStream::WriteStream(TStream& source) {
 }
 
 void TCompressionStream::Flush() {
+    if (FParallel) {
+        FParallel->Flush();
+        return;
+    }
     if (FBackground) {
         HandOver();
         return;
@@ -292,6 +326,11 @@ void TCompressionStream::Flush() {
 
 void TCompressionStream::Finish() {
     if (FFinished) return;
+    if (FParallel) {
+        FFinished = true; // the deflate data is whole or broken: nothing more is written
+        FParallel->Finish();
+        return;
+    }
     Flush();
     // The blocks handed over are deflated before the deflate data ends.
     if (FBackground) StopBackground(false);
@@ -338,8 +377,9 @@ int64_t TCompressionStream::Read(void*, int64_t) {
 }
 
 double TCompressionStream::GetCompressionRate() const {
-    if (FTotalIn == 0) return 0;
-    return (1.0 - double(FTotalOut) / double(FTotalIn)) * 100.0;
+    const uint64_t in = FParallel ? FParallel->HandedOver() : FTotalIn;
+    if (in == 0) return 0;
+    return (1.0 - double(FTotalOut) / double(in)) * 100.0;
 }
 
 // ---- decompression --------------------------------------------------------------

@@ -14,6 +14,8 @@
 #include "base/exception.h"
 #include "workbook/package/Streams.h"
 
+class TXLSParallelDeflate;
+
 // clNone, clDefault and clMax are zlib levels 0, -1 (zlib's default, 6) and
 // 9. clFastest is zlib's level 1 in zlib mode and igzip's level 1 in ZIP
 // mode: on sheet XML about six times as fast as zlib's level 1 with a smaller
@@ -68,6 +70,12 @@ public:
     // deflater or the target is raised by a later write or by Finish.
     // FOnProgress is not called in this mode.
     void SetBackground();
+    // Deflates on that many threads from now on (before the first write):
+    // ZIP mode at a zlib level only, in independent blocks put together into
+    // one deflate stream (see XLSParallelDeflate.h), the caller's thread
+    // writing them out in order. A failure is raised by a later write or by
+    // Finish. FOnProgress is not called in this mode.
+    void SetParallel(unsigned threads);
     // Deflates the whole source from its start, in 64 KiB blocks.
     void WriteStream(TStream& source);
     // Deflates the bytes held in the combining buffer.
@@ -78,9 +86,9 @@ public:
     // from the destructor.
     void Abandon();
     // Bytes deflated so far (held bytes are not counted until flushed).
-    int64_t UncompressedSize() const { return int64_t(FBackground ? FHandedOver : FTotalIn); }
+    int64_t UncompressedSize() const;
     double GetCompressionRate() const;
-    uint32_t CRC32() const { return FCRC32; }
+    uint32_t CRC32() const;
 
 private:
     struct TBackground;
@@ -105,6 +113,9 @@ private:
     std::unique_ptr<TBackground> FBackground;
     uint64_t FHandedOver = 0; // bytes handed to the deflating thread
     std::unique_ptr<TIgzip> FIgzip;
+    int FZlibLevel = Z_DEFAULT_COMPRESSION;
+    bool FRaw = false; // ZIP mode
+    std::unique_ptr<TXLSParallelDeflate> FParallel;
 };
 
 // A read-only stream that inflates from the source stream. In ZIP mode it

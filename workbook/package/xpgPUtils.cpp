@@ -175,7 +175,9 @@ size_t PlainDecimalToChars(double value, char* out) {
         if (scaled >= 1e15) return 0;
         // Rounded to the nearest integer (exact below 2^52, no call).
         const double m = double(int64_t(scaled + 0.5));
-        if (m / kExactPow10[k] != magnitude) continue;
+        // A k that reads back lies within a few units in the last place of
+        // an integer; most others are far from one, and need no division.
+        if (std::fabs(scaled - m) > scaled * 1e-13 || m / kExactPow10[k] != magnitude) continue;
         // The smallest k: m does not end in 0.
         auto digits = uint64_t(m);
         char text[20];

@@ -528,6 +528,47 @@ TEST(XLSCellMMU, IterationAndUsedArea) {
     EXPECT_FALSE(headers.store.IterateNextCol());
 }
 
+// A row walk goes from cell to cell of a run without looking the next one
+// up; changes made during the walk (cells appended behind the row, values
+// and formats rewritten, a cell taking a format word, cells deleted) show
+// in the cells it reaches after them.
+TEST(XLSCellMMU, AWalkSeesTheChangesMadeWhileItGoes) {
+    CellStoreFixture fx;
+    TXLSCellMMU& s = fx.store;
+    const int32_t style = fx.xfs[0];
+    for (int32_t c = 0; c < 8; ++c)
+        s.StoreFloat(c, 3, 0, 1000 + c); // one run of eight
+    std::vector<std::string> seen;
+    s.BeginIterateRow(-1);
+    ASSERT_TRUE(s.IterateNextRow());
+    while (s.IterateNextCol()) {
+        const int32_t col = s.IterCellCol();
+        seen.push_back(std::to_string(col) + ":" + std::to_string(int(s.IterGetFloat())) + ":" +
+                       std::to_string(s.IterGetStyleIndex()));
+        switch (col) {
+        case 1:
+            s.StoreFloat(8, 3, 0, 1008); // behind the row, in place
+            s.StoreFloat(9, 3, 0, 1009);
+            break;
+        case 2:
+            s.StoreFloat(4, 3, 0, 2004); // a value rewritten ahead
+            break;
+        case 3:
+            s.SetStyle(5, 3, style); // a format word put into the run ahead
+            break;
+        case 5:
+            s.DeleteCell(7, 3);
+            break;
+        default:
+            break;
+        }
+    }
+    const std::string s5 = "5:1005:" + std::to_string(style);
+    EXPECT_EQ(seen, (std::vector<std::string>{"0:1000:0", "1:1001:0", "2:1002:0", "3:1003:0",
+                                              "4:2004:0", s5, "6:1006:0", "8:1008:0",
+                                              "9:1009:0"}));
+}
+
 TEST(XLSCellMMU, LastRowFollowsTheBlocks) {
     CellStoreFixture fx;
     fx.store.StoreFloat(0, 1000, 0, 1);

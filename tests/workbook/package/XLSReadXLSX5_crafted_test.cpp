@@ -101,8 +101,12 @@ TEST(ReadXLSXCrafted, ZipBombsAndRelationshipCyclesFailClearlyAndLeaveTheCompone
     std::string rows;
     while (rows.size() < (640u << 10))
         rows += "<row/>";
-    const Entries plain = ReadZip(Package({{"S", Sheet(rows)}}));
+    // The package's entries with that sheet put in (a package written with
+    // it would be a bomb its reading back refuses).
     const std::string sheetEntry = "xl/worksheets/sheet1.xml";
+    Entries plain = ReadZip(Package({{"S", Sheet("")}}));
+    for (auto& [name, data] : plain)
+        if (name == sheetEntry) data = Sheet(rows);
     const std::string bomb = DeflatedZip(plain);
     const std::string small = DeflatedZip(ReadZip(Package({{"S", Sheet("")}})));
     EXPECT_LT(bomb.size() - small.size(), 1024u); // what the bomb adds to a package

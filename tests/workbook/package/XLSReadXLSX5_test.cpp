@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
@@ -118,13 +120,13 @@ std::map<std::string, std::string> Cells(DARAViroZuzudER5& book) {
     return cells;
 }
 
-// Every cell with its type and style, its value and formula; every row
-// header (the values of Dump first).
-std::vector<std::string> DumpRows(DARAViroZuzudER5& book) {
+// Every cell of a sheet with its type and style, its value and formula;
+// every row header (the values of Dump first).
+std::vector<std::string> DumpRows(DARAViroZuzudER5& book, int32_t sheet = 0) {
     std::vector<std::string> lines = Dump(*book.GetManager());
     TXc12Manager& m = *book.GetManager();
     TXLSFormulaHandler formulas(m);
-    TXLSCellMMU& cells = *m.FWorksheets->GetItems(0)->Cells;
+    TXLSCellMMU& cells = *m.FWorksheets->GetItems(sheet)->Cells;
     cells.BeginIterateRow(-1);
     while (cells.IterateNextRow()) {
         const TXLSMMURowHeader& h = *cells.IterRow();
@@ -141,8 +143,17 @@ std::vector<std::string> DumpRows(DARAViroZuzudER5& book) {
                 TXLSFormulaHelper& h = cells.FormulaHelper();
                 line += " kind " + std::to_string(int(h.FFormulaType)) + " " +
                         (h.IsCompiled()
-                             ? Utf8(formulas.DecodeFormula(&cells, 0, h.Ptgs(), h.FPtgsSize, true))
+                             ? Utf8(formulas.DecodeFormula(&cells, sheet, h.Ptgs(), h.FPtgsSize,
+                                                           true))
                              : Utf8(h.FFormula));
+                // What else the formula record keeps.
+                if (!h.HasResult()) line += " no result";
+                if (h.FHasApply) line += " target " + Utf8(h.GetStrTargetRef());
+                if (h.FIsTABLE)
+                    line += " table " + std::to_string(int(h.FTableOptions)) + " " +
+                            Utf8(h.GetStrR1()) + " " + Utf8(h.GetStrR2());
+                if (h.FFormulaType >= xcftArrayChild)
+                    line += " of " + Utf8(ColRowToRefStr(h.FParentCol, h.FParentRow));
             }
             lines.push_back(line);
         }
@@ -379,7 +390,7 @@ TEST(ReadXLSX, SheetDataReadFromTheBytesEqualsTheElementTree) {
     EXPECT_EQ(values.at("S!L2"), "s in");
     EXPECT_EQ(values.at("S!G4"), "n 5");
     EXPECT_EQ(values.at("S!A10"), "n 10");
-    for (const char* line : {"C6 type 6 style 0 kind 0 A6+1", "D5 type 6 style 0 kind 3 ",
+    for (const char* line : {"C6 type 6 style 0 kind 0 A6+1", "D5 type 6 style 0 kind 3  of D4",
                              "G1 type 1 style 2", "row 0 2 1 0 405", "row 1 61 0 3 65535"})
         EXPECT_NE(std::find(read.begin(), read.end(), line), read.end()) << line;
 }
@@ -535,6 +546,63 @@ TEST(ReadXLSX, SheetDataInUnusualFormsReadsTheSameEveryWay) {
          "r=\"O1\"><v>12345678901234567890</v></c><c r=\"P1\">"
          "<v>1.2.3</v></c></row>",
          "S!B1 n 0.5"},
+        {"rows repeating the attributes of rows before them",
+         [] {
+             // Five forms in turn, then forms that differ from them only
+             // after a value.
+             const char* const forms[] = {" outlineLevel=\"1\" ht=\"15\">",
+                                          " outlineLevel=\"2\" ht=\"15\">",
+                                          " hidden=\"1\" customHeight=\"true\" ht=\"30\">",
+                                          " s=\"2\" customFormat=\"1\">", ">"};
+             std::string rows;
+             for (int r = 1; r <= 24; ++r)
+                 rows += "<row r=\"" + std::to_string(r) + "\"" + forms[r * 7 % 5] + "<c r=\"A" +
+                         std::to_string(r) + "\"><v>" + std::to_string(r) + "</v></c></row>";
+             return rows +
+                    "<row r=\"25\" outlineLevel=\"1\" ht=\"15\"/><row r=\"26\" outlineLevel=\"1\" "
+                    "ht=\"15\"/><row r=\"27\" outlineLevel=\"1\" ht=\"155\"><c><v>1</v></c></row>"
+                    "<row r=\"28\" outlineLevel=\"1\" ht=\"15\" hidden=\"1\"><c><v>2</v></c></row>"
+                    "<row r=\"029\" outlineLevel=\"1\" ht=\"15\"><c><v>3</v></c></row>"
+                    "<row r='30' outlineLevel=\"1\" ht=\"15\"><c><v>4</v></c></row>"
+                    "<row r=\"31\"  outlineLevel=\"1\" ht=\"15\"><c><v>5</v></c></row>"
+                    "<row r=\"32\" outlineLevel=\"1\" ht=\"15\"><c><v>6</v></c></row>";
+         }(),
+         "row 26 0 0 1 3100"},
+        {"formulas of every kind",
+         "<row r=\"1\"><c r=\"A1\" s=\"1\" t=\"b\"><f aca=\"false\">TRUE()</f><v>1</v></c>"
+         "<c r=\"B1\" t=\"n\"><f aca=\"TRUE\" ca=\"1\" bx=\"t\">A1*2</f><v>2</v></c>"
+         "<c r=\"C1\" t=\"str\"><f>&quot;a&quot;&amp;B1&lt;&gt;\xc3\xa9</f><v>a2&lt;</v></c>"
+         "<c r=\"D1\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c><c r=\"E1\" t=\"s\"><f>X</f>"
+         "<v>1</v></c><c r=\"F1\"><f>NOW()</f></c><c r=\"G1\"><f>1</f><v/></c>"
+         "<c r=\"H1\" t=\"str\"><f>\"\"</f><v></v></c><c r=\"I1\" t=\"d\"><f>TODAY()</f>"
+         "<v>2024-01-02</v></c><c r=\"J1\"><f/><v>3</v></c><c r=\"K1\"><f></f><v>4</v></c>"
+         "<c r=\"L1\">\n <f>\r\n1+\t1 </f>\n <v>2</v>\n</c></row>"
+         "<row r=\"2\"><c r=\"A2\"><f t=\"shared\" ref=\"A2:C3\" si=\"7\">A1+$B$1</f><v>3</v>"
+         "</c><c r=\"B2\"><f t=\"shared\" si=\"7\"/><v>4</v></c><c r=\"C2\"><f t=\"SHARED\" "
+         "si=\"+7\"></f><v>5</v></c><c r=\"D2\"><f t=\"shared\" si=\"7\"/><v>6</v></c>"
+         "<c r=\"E2\"><f t=\"shared\" si=\"x\"/><v>7</v></c><c r=\"F2\"><f t=\"shared\" "
+         "si=\"0\" ref=\"F2:G2\">F1*2</f><v>8</v></c><c r=\"G2\"><f t=\"shared\" si=\"0\"/>"
+         "<v>9</v></c></row>"
+         "<row r=\"3\"><c r=\"A3\"><f t=\"shared\" si=\"7\"/><v>10</v></c><c r=\"B3\" "
+         "t=\"b\"><f t=\"array\" ref=\"B3:C4\" aca=\"1\">A1:B2&gt;1</f><v>1</v></c>"
+         "<c r=\"C3\" t=\"b\"><v>0</v></c><c r=\"D3\"><f t=\"array\">1</f><v>1</v></c>"
+         "<c r=\"E3\"><f t=\"dataTable\" ref=\"E3:F4\" dt2D=\"1\" dtr=\"true\" del1=\"0\" "
+         "del2=\"1\" r1=\"A1\" r2=\"B1\"/><v>11</v></c><c r=\"F3\"><v>12</v></c></row>"
+         "<row r=\"4\"><c r=\"B4\" t=\"b\"><v>1</v></c><c r=\"E4\"><v>13</v></c></row>",
+         "B2 type 6 style 0 kind 0 B1+$B$1"},
+        {"formulas near the usual form",
+         "<row r=\"1\"><c r=\"A1\"><f foo=\"1\">1</f><v>1</v></c><c r=\"B1\"><f t=\"x\">2</f>"
+         "<v>2</v></c><c r=\"C1\"><f aca=\"1\" aca=\"0\">3</f><v>3</v></c><c r=\"D1\"><f "
+         "x14ac:foo=\"1\">4</f><v>4</v></c><c r=\"E1\"><f si=\" 3\" t=\"shared\"/><v>5</v>"
+         "</c><c r=\"F1\"><v>6</v><f>6</f></c><c r=\"G1\"><f>7</f><f>7</f><v>7</v></c>"
+         "<c r=\"H1\"><f><![CDATA[8]]></f><v>8</v></c><c r=\"I1\"><f>9<!-- x --></f><v>9</v></c>"
+         "<c r=\"J1\"><f >10</f ><v>10</v></c><c r=\"K1\"><fx>11</fx><v>11</v></c>"
+         "<c r=\"L1\"><x:f>12</x:f><v>12</v></c><c r=\"M1\"><f t='normal' ca=\"&#49;\">13</f>"
+         "<v>13</v></c><c r=\"N1\"><f si=\"_x0031_\" t=\"shared\" ref=\"N1\">14</f><v>14</v>"
+         "</c><c r=\"O1\"><f>1</f>x<v>15</v></c><c r=\"P1\"><f ref=\"" +
+             std::string(40, 'A') +
+             "\">16</f><v>16</v></c></row>",
+         "P1 type 6 style 0 kind 0 16"},
         {"alternate content in a row",
          "<row r=\"1\"><mc:AlternateContent><mc:Choice Requires=\"x14ac\"><c r=\"A1\"><v>1</v>"
          "</c></mc:Choice><mc:Fallback><c r=\"A1\"><v>2</v></c></mc:Fallback>"
@@ -562,6 +630,18 @@ TEST(ReadXLSX, SheetDataInUnusualFormsReadsTheSameEveryWay) {
          "outside 0..3276 points"},
         {"a bad outline level", "<row r=\"1\" outlineLevel=\"9\"><c r=\"A1\"><v>1</v></c></row>",
          "at most 7 levels"},
+        {"a bad area of a shared formula",
+         "<row r=\"1\"><c r=\"A1\"><f t=\"shared\" si=\"0\" ref=\"A1:\">1</f><v>1</v></c></row>",
+         "the shared formula has the invalid area \"A1:\""},
+        {"a bad area of an array formula",
+         "<row r=\"1\"><c r=\"A1\"><f t=\"array\" ref=\"B2:A1\">1</f><v>1</v></c></row>",
+         "the array formula has the invalid area \"B2:A1\""},
+        {"a bad error result of a formula",
+         "<row r=\"1\"><c r=\"A1\" t=\"e\"><f>1</f><v>#OOPS</v></c></row>",
+         "cell A1: invalid error value \"#OOPS\""},
+        {"a formula's result from a shared string that is none",
+         "<row r=\"1\"><c r=\"B1\" t=\"s\"><f>1</f><v>5</v></c></row>",
+         "cell B1 refers to shared string 5, but there are 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -578,6 +658,44 @@ TEST(ReadXLSX, SheetDataInUnusualFormsReadsTheSameEveryWay) {
     EXPECT_EQ(cut.bytes, cut.tags);
     EXPECT_EQ(cut.bytes, cut.tree);
     EXPECT_EQ(cut.bytes.rfind("error ", 0), 0u) << cut.bytes;
+}
+
+// Every workbook other programs wrote reads the same from the bytes as
+// through the element tree: each producer's worksheets with an unknown
+// attribute on every row and cell (which sends them all through the tree)
+// give the same cells, types, styles, formulas and rows, sheet by sheet.
+TEST(ReadXLSX, ProducersSheetsReadFromTheBytesEqualTheElementTree) {
+    const std::regex rowOrCell("<((?:[a-z0-9]+:)?(?:row|c))([ />])");
+    size_t files = 0, formulas = 0;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(TAVRO_TEST_DATA)) {
+        const std::filesystem::path& file = item.path();
+        const std::string folders = file.parent_path().string() + "/";
+        if (file.extension() != ".xlsx" || folders.find("/producers/") == std::string::npos)
+            continue;
+        SCOPED_TRACE(file.string());
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        Entries entries = ReadZip(bytes);
+        for (auto& [name, text] : entries)
+            if (name.starts_with("xl/worksheets/") && name.ends_with(".xml"))
+                text = std::regex_replace(text, rowOrCell, "<$1 zz=\"1\"$2");
+        DARAViroZuzudER5 fast, tree;
+        ASSERT_EQ(LoadBytes(fast, bytes), "");
+        ASSERT_EQ(LoadBytes(tree, MakeZip(entries)), "");
+        const int32_t sheets = fast.GetManager()->FWorksheets->Count();
+        ASSERT_EQ(tree.GetManager()->FWorksheets->Count(), sheets);
+        for (int32_t s = 0; s < sheets; ++s) {
+            const std::vector<std::string> read = DumpRows(fast, s);
+            EXPECT_EQ(read, DumpRows(tree, s)) << "sheet " << s;
+            formulas += size_t(std::count_if(read.begin(), read.end(), [](const std::string& l) {
+                return l.find(" kind ") != std::string::npos;
+            }));
+        }
+        ++files;
+    }
+    // The producers' formulas (LibreOffice's booleans among them) were read.
+    EXPECT_GE(files, 20u);
+    EXPECT_GE(formulas, 100u);
 }
 
 // Numbers and shared-string indexes are converted while a row is scanned

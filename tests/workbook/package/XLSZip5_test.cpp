@@ -1,11 +1,21 @@
 // The ZIP archive: the bytes written, real clients reading them, archives
-// written by others, and damaged or hostile archives.
+// written by others, and damaged or hostile archives; the default level by
+// the processors at hand.
+#include <sched.h>
+
 #include <gtest/gtest.h>
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "package_test_util.h"
 #include "tests/common/outside_tools.h"
+#include "workbook/api/XLSWorkbook5.h"
+#include "workbook/api/XLSWorksheet5.h"
+#include "workbook/model/Xc12Manager5.h"
+#include "workbook/package/XLSParallelDeflate.h"
 #include "workbook/package/XLSZip5.h"
 
 namespace XLSZip5_test {
@@ -109,7 +119,8 @@ const Entries kEntries = {
 } // namespace
 
 // Every level a caller may choose: the fast ones deflate through igzip, the
-// others through zlib.
+// others through zlib (a streamed entry over several blocks on several
+// threads, where there are several processors).
 class ZipArchiveLevels : public testing::TestWithParam<TCompressionLevel> {};
 
 TEST_P(ZipArchiveLevels, RealClientsReadWhatTheEngineWrites) {
@@ -118,7 +129,7 @@ TEST_P(ZipArchiveLevels, RealClientsReadWhatTheEngineWrites) {
     auto path = dir.path() / "out.zip";
     {
         TXLSZipArchive zip;
-        EXPECT_EQ(zip.CompressionLevel(), kZipDefaultLevel);
+        EXPECT_EQ(zip.CompressionLevel(), ZipDefaultLevel());
         zip.SetCompressionLevel(GetParam());
         zip.OpenWrite(path.string());
         for (auto& [name, data] : kEntries) {
@@ -126,7 +137,7 @@ TEST_P(ZipArchiveLevels, RealClientsReadWhatTheEngineWrites) {
             zip.AddStream(U(name), source);
         }
         TCompressionStream* streamed = zip.CreateStream(u"xl/streamed.xml");
-        std::string big = Pattern(300000);
+        std::string big = Pattern(1500000);
         for (size_t at = 0; at < big.size(); at += 777)
             streamed->Write(big.data() + at, int64_t(std::min<size_t>(777, big.size() - at)));
         zip.CloseStream(streamed);
@@ -148,7 +159,7 @@ TEST_P(ZipArchiveLevels, RealClientsReadWhatTheEngineWrites) {
         run_program({"/usr/bin/python3", script.string(), path.string(), dir.path().string()});
     ASSERT_EQ(py.status, 0) << py.out << py.err;
     Entries expected = kEntries;
-    expected.push_back({"xl/streamed.xml", Pattern(300000)});
+    expected.push_back({"xl/streamed.xml", Pattern(1500000)});
     expected.push_back({"xl/nothing.xml", ""});
     std::string names;
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -162,7 +173,97 @@ TEST_P(ZipArchiveLevels, RealClientsReadWhatTheEngineWrites) {
 INSTANTIATE_TEST_SUITE_P(EachLevel, ZipArchiveLevels,
                          testing::Values(clNone, clFastest, clDefault, clMax));
 
+// The default level: zlib's with more than one processor at hand (streamed
+// entries deflated on all of them), igzip's fastest on one, as a process
+// pinned to one processor finds.
+TEST(ZipArchive, TheDefaultLevelFollowsTheProcessorsAtHand) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    std::vector<int> processors;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &all)) processors.push_back(c);
+    auto pin = [](const std::vector<int>& to) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        for (int c : to)
+            CPU_SET(c, &set);
+        return sched_setaffinity(0, sizeof set, &set) == 0;
+    };
+    struct Restore {
+        cpu_set_t set;
+        ~Restore() { sched_setaffinity(0, sizeof set, &set); }
+    } restore{all};
+    ASSERT_TRUE(pin({processors[0]}));
+    EXPECT_EQ(ZipProcessors(), 1u);
+    EXPECT_EQ(ZipDefaultLevel(), clFastest);
+    EXPECT_EQ(TXLSZipArchive().CompressionLevel(), clFastest);
+    if (processors.size() < 2) GTEST_SKIP() << "one processor: the default with several untried";
+    ASSERT_TRUE(pin({processors[0], processors[1]}));
+    EXPECT_EQ(ZipProcessors(), 2u);
+    EXPECT_EQ(ZipDefaultLevel(), clDefault);
+    EXPECT_EQ(TXLSZipArchive().CompressionLevel(), clDefault);
+}
+
+// A workbook whose sheet spans many blocks, saved at the default level on
+// several threads: unzip, Python's zipfile, openpyxl and LibreOffice read
+// every row, and so does the engine.
+TEST(ZipArchive, ALargeWorkbookDeflatedOnSeveralThreadsOpensInRealClients) {
+    if (ZipProcessors() < 2) GTEST_SKIP() << "one processor: nothing is deflated on several threads";
+    TAVRO_SKIP_WITHOUT(outside_tools::unzip, outside_tools::openpyxl);
+    TempDir dir;
+    const auto path = dir.path() / "large.xlsx";
+    constexpr int32_t kRows = 12000;
+    const char16_t* const words[] = {u"Wall", u"Slab", u"Ground floor", u"Concrete"};
+    {
+        DARAViroZuzudER5 book;
+        EXPECT_EQ(book.GetManager()->GetCompressionLevel(), clDefault);
+        TXLSWorksheet& sheet = *book.GetItems(0);
+        for (int32_t r = 0; r < kRows; ++r) {
+            sheet.SetAsFloat(0, r, r + 0.5);
+            for (int32_t c = 1; c < 4; ++c)
+                sheet.SetAsString(c, r, words[(r + c) % 4]);
+            sheet.SetAsFloat(4, r, (r * 7919) % 1000 / 8.0);
+            sheet.SetAsString(5, r, u"row " + XmlIntToStr(r + 1));
+        }
+        book.SaveToFile(U(path.string()));
+    }
+    // The sheet's markup spans many blocks.
+    {
+        TXLSZipArchive zip;
+        zip.OpenRead(path.string());
+        const int sheet = zip.Find(u"xl/worksheets/sheet1.xml");
+        ASSERT_GE(sheet, 0);
+        EXPECT_GT(zip.GetItems(sheet)->GetSize(), int64_t(8 * TXLSParallelDeflate::kBlock));
+    }
+    ProgramResult test = run_program({"unzip", "-t", path.string()});
+    EXPECT_EQ(test.status, 0) << test.out << test.err;
+    const auto script = write_file(
+        dir.path() / "read.py",
+        "import sys, zipfile, openpyxl\n"
+        "assert zipfile.ZipFile(sys.argv[1]).testzip() is None\n"
+        "ws = openpyxl.load_workbook(sys.argv[1], read_only=True).worksheets[0]\n"
+        "rows = list(ws.iter_rows(values_only=True))\n"
+        "print(len(rows), sum(r[0] for r in rows), rows[-1])\n");
+    ProgramResult py = run_program({"/usr/bin/python3", script.string(), path.string()});
+    ASSERT_EQ(py.status, 0) << py.out << py.err;
+    EXPECT_EQ(py.out, "12000 72000000.0 (11999.5, 'Wall', 'Slab', 'Ground floor', 10.125, "
+                      "'row 12000')\n");
+    DARAViroZuzudER5 back;
+    back.LoadFromFile(U(path.string()));
+    EXPECT_EQ(back.GetItems(0)->GetAsString(5, kRows - 1), u"row 12000");
+
+    TAVRO_SKIP_WITHOUT(outside_tools::libreoffice);
+    ProgramResult lo = convert_with_libreoffice((dir.path() / "profile").string(), "csv",
+                                                dir.path().string(), {path.string()});
+    ASSERT_TRUE(std::filesystem::exists(dir.path() / "large.csv")) << lo.out << lo.err;
+    const std::string csv = read_file(dir.path() / "large.csv");
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), kRows);
+    EXPECT_NE(csv.find("11999.5,Wall,Slab,Ground floor,10.125,row 12000"), std::string::npos)
+        << csv.substr(csv.size() - std::min<size_t>(csv.size(), 200));
+}
+
 TEST(ZipArchive, RecordsOfAWrittenArchive) {
+
     TMemoryStream out;
     TXLSZipArchive zip;
     zip.OpenWrite(out);

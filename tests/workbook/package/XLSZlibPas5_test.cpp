@@ -28,33 +28,6 @@ std::string Deflate(const std::string& data, TCompressionLevel level = clFastest
     return out.AsString();
 }
 
-std::string Inflate(const std::string& packed, size_t size) {
-    TMemoryStream in(packed);
-    TDecompressionStream z(in, int64_t(packed.size()));
-    std::string back(size + 10, '\0');
-    int64_t got = 0;
-    for (int64_t n; (n = z.Read(back.data() + got, 65536)) > 0;)
-        got += n;
-    back.resize(size_t(got));
-    return back;
-}
-
-// zlib's own raw inflate, as other clients read an entry.
-std::string ZlibInflate(const std::string& packed, size_t size) {
-    std::string back(size + 1, '\0');
-    z_stream z{};
-    inflateInit2(&z, -15);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
-    z.avail_in = uInt(packed.size());
-    z.next_out = reinterpret_cast<Bytef*>(back.data());
-    z.avail_out = uInt(back.size());
-    const int code = inflate(&z, Z_FINISH);
-    inflateEnd(&z);
-    if (code != Z_STREAM_END) return "<zlib: " + std::to_string(code) + ">";
-    back.resize(z.total_out);
-    return back;
-}
-
 // A source that hands out at most a few bytes on each read, as a slow
 // device may: an inflater that reads ahead must still stop where the
 // deflate data ends.
@@ -67,19 +40,6 @@ public:
 
 private:
     int64_t most_;
-};
-
-// A target that takes limit bytes and then fails.
-class FullStream : public TMemoryStream {
-public:
-    explicit FullStream(int64_t limit) : limit_(limit) {}
-    int64_t Write(const void* buffer, int64_t count) override {
-        if (GetSize() + count > limit_) throw ECompressionError("disk full");
-        return TMemoryStream::Write(buffer, count);
-    }
-
-private:
-    int64_t limit_;
 };
 
 } // namespace

@@ -3,8 +3,10 @@
 // archives and package documents made and read back. Temporary folders, files
 // and real client programs come from the common test kit (tests/common).
 #include <unistd.h>
+#include <zlib.h>
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -16,6 +18,7 @@
 #include "tests/common/temp_dir.h"
 #include "workbook/package/Streams.h"
 #include "workbook/package/XLSZip5.h"
+#include "workbook/package/XLSZlibPas5.h"
 #include "workbook/package/xpgPUtils.h"
 
 namespace package_test {
@@ -112,5 +115,49 @@ inline std::string Rels(const std::vector<std::array<std::string, 3>>& relations
 inline std::string OfficeRelType(const std::string& name) {
     return "http://schemas.openxmlformats.org/officeDocument/2006/relationships/" + name;
 }
+
+// Raw deflate data inflated by the engine's own inflater (igzip's), read 64
+// KiB at a time.
+inline std::string Inflate(const std::string& packed, size_t size) {
+    TMemoryStream in(packed);
+    TDecompressionStream z(in, int64_t(packed.size()));
+    std::string back(size + 10, '\0');
+    int64_t got = 0;
+    for (int64_t n; (n = z.Read(back.data() + got, 65536)) > 0;)
+        got += n;
+    back.resize(size_t(got));
+    return back;
+}
+
+// Raw deflate data inflated by zlib, as other clients read an entry: the
+// stream must end at the end of the bytes.
+inline std::string ZlibInflate(const std::string& packed, size_t size) {
+    std::string back(size + 1, '\0');
+    z_stream z{};
+    inflateInit2(&z, -15);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    z.avail_in = uInt(packed.size());
+    z.next_out = reinterpret_cast<Bytef*>(back.data());
+    z.avail_out = uInt(back.size());
+    const int code = inflate(&z, Z_FINISH);
+    const bool whole = code == Z_STREAM_END && z.avail_in == 0;
+    inflateEnd(&z);
+    if (!whole) return "<zlib: " + std::to_string(code) + ">";
+    back.resize(z.total_out);
+    return back;
+}
+
+// A target that takes limit bytes and then fails.
+class FullStream : public TMemoryStream {
+public:
+    explicit FullStream(int64_t limit) : limit_(limit) {}
+    int64_t Write(const void* buffer, int64_t count) override {
+        if (GetSize() + count > limit_) throw ECompressionError("disk full");
+        return TMemoryStream::Write(buffer, count);
+    }
+
+private:
+    int64_t limit_;
+};
 
 } // namespace package_test
