@@ -7,6 +7,7 @@
 #include "platform/vcl/controls/std_controls.h"
 #include "platform/win/logical_compare.h"
 #include "plugin/settings.h"
+#include "plugin_sdk/plugin_base.h"
 #include "report/exporter/exporter.h"
 #include "report/predicate/selector.h"
 #include "report/utils/messages.h"
