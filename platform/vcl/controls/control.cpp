@@ -619,31 +619,33 @@ void TWinControl::Realign() {
         ~Done() { flag = false; }
     } done{aligning_};
     TRect free = AlignRect();
-    for (TAlign kind : {alTop, alBottom, alLeft, alRight, alClient}) {
-        for (TControl* c : controls_) {
-            if (c->align_ != kind || !c->visible_) continue;
-            const TRect r = AlignOne(kind, free, TSize{c->Width(), c->Height()},
-                                     c->alignWithMargins_ ? &c->Margins : nullptr);
-            if (!c->widget_) continue;
-            const QRect geometry(r.Left, r.Top, std::max(0, r.Width()), std::max(0, r.Height()));
-            if (geometry == c->widget_->geometry()) continue;
-            const bool resized = geometry.size() != c->widget_->size();
-            c->widget_->setGeometry(geometry);
-            if (resized)
-                if (auto* win = dynamic_cast<TWinControl*>(c)) win->Realign();
-        }
-    }
+    AlignControls(free);
     // The anchored ones keep their distances to the edges.
     for (TControl* c : controls_) {
         TRect r;
-        if (!c->widget_ || !c->anchoredBounds(r)) continue;
-        const QRect geometry(r.Left, r.Top, std::max(0, r.Width()), std::max(0, r.Height()));
-        if (geometry == c->widget_->geometry()) continue;
-        const bool resized = geometry.size() != c->widget_->size();
-        c->widget_->setGeometry(geometry);
-        if (resized)
-            if (auto* win = dynamic_cast<TWinControl*>(c)) win->Realign();
+        if (c->widget_ && c->anchoredBounds(r)) PlaceControl(c, r);
     }
+}
+
+void TWinControl::AlignControls(TRect& free) {
+    for (TAlign kind : {alTop, alBottom, alLeft, alRight, alClient}) {
+        for (TControl* c : controls_) {
+            if (c->align_ != kind || !c->visible_) continue;
+            PlaceControl(c, AlignOne(kind, free, TSize{c->Width(), c->Height()},
+                                     c->alignWithMargins_ ? &c->Margins : nullptr));
+        }
+    }
+}
+
+void TWinControl::PlaceControl(TControl* control, const TRect& place) {
+    if (!control->widget_) return;
+    const QRect geometry(place.Left, place.Top, std::max(0, place.Width()),
+                         std::max(0, place.Height()));
+    if (geometry == control->widget_->geometry()) return;
+    const bool resized = geometry.size() != control->widget_->size();
+    control->widget_->setGeometry(geometry);
+    if (resized)
+        if (auto* win = dynamic_cast<TWinControl*>(control)) win->Realign();
 }
 
 void TWinControl::SetTabStop(bool value) {

@@ -359,6 +359,14 @@ public:
 protected:
     // Places the control in its parent window (alClient fills it).
     void FillParentWindow();
+    // Places the aligned children in the free rectangle, which shrinks by
+    // what they take (the VCL's AlignControls): the Align rule here; a control
+    // that arranges its children otherwise (a tool bar that wraps) overrides
+    // it. Realign calls it, then places the anchored children.
+    virtual void AlignControls(TRect& free);
+    // Gives a child its place (its children are placed again when its size
+    // changed).
+    static void PlaceControl(TControl* control, const TRect& place);
 
 private:
     friend class TControl;
