@@ -55,6 +55,8 @@ struct Cell;
 
 namespace gui {
 
+class ToolBar;
+
 // The message the page posts to itself to rebuild an out-of-date report.
 constexpr uint32_t WM_PREVIEW_REBUILD = 1024 + 1;
 
@@ -131,7 +133,7 @@ public:
     int rebuilds = 0; // reports built by this page, for tests and benchmarks
 
     // --- Components ----------------------------------------------------------
-    QV_Panel* panelTop = nullptr;
+    ToolBar* panelTop = nullptr;
     QV_custom_button* buttonRegenerate = nullptr;
     QV_custom_button* buttonSave = nullptr;
     QV_custom_button* buttonAutoSelect = nullptr;
@@ -207,7 +209,7 @@ private:
     void menuItemOnMeasureItem(TMenuItem* item, int& height);
     void gridOnSelectCell(int row);
     void gridOnBeforeDblClick();
-    void updatePanelOptionsVisiblility();
+    void updatePanelOptionsVisibility();
     void expandToLevel();
     void findColumnWidth(size_t column);
     void findColumnNumberWidth();

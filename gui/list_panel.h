@@ -18,6 +18,8 @@ class QV_custom_button;
 
 namespace gui {
 
+class ToolBar;
+
 // Sorts the object ids of the list by one column, without regard to case.
 class Sorter {
 public:
@@ -75,13 +77,14 @@ public:
     static inline bool autoSelect = false;
 
     QV_Panel* mainPanel = nullptr;
-    QV_Panel* toolBar = nullptr;
+    ToolBar* toolBar = nullptr;
     QV_tree_grid* grid = nullptr;
     TAction* actionAddSelected = nullptr;
     TAction* actionRemove = nullptr;
     TAction* actionSelectAll = nullptr;
     TAction* actionAutoSelect = nullptr;
-    std::vector<QV_custom_button*> buttons;
+    std::vector<QV_custom_button*> buttons; // left to right, the separator included
+    QV_custom_button* buttonAutoSelect = nullptr;
     TPopupMenu* popupMenu = nullptr;
 
 private:
