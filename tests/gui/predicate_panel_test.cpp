@@ -10,7 +10,6 @@
 // its English language file's, through the stand-in host.
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -28,6 +27,7 @@
 #include "report/objects/info.h"
 #include "report/predicate/selector.h"
 #include "tests/common/gui_test_env.h"
+#include "tests/common/menu_answer.h"
 #include "tests/plugin/plugin_host.h"
 
 namespace predicate_panel_test {
@@ -438,14 +438,7 @@ TEST_F(PanelTest, ShowMatchingInTheHostsView) {
     // whole model, one redraw.
     bound_host::host().clear_call_log();
     QStringList items;
-    QueueModalAnswer([&items](const TModalWindow& w) {
-        auto* menu = qobject_cast<QMenu*>(w.window);
-        if (!menu) return;
-        for (QAction* a : menu->actions())
-            items << a->text();
-        menu->actions().value(0)->trigger();
-        menu->close();
-    });
+    AnswerNextMenu(0, &items);
     QV_custom_button* colors = panel.buttons.back();
     ASSERT_EQ(panel.toolBar->actionOf(colors), panel.actionUpdateColors);
     QTest::mouseClick(colors->Widget(), Qt::LeftButton, {}, QPoint(colors->Width() - 3, 5));

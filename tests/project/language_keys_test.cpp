@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <regex>
 #include <set>
@@ -85,16 +86,25 @@ TEST(LanguageKeys, TheScanFindsKeysAsTheCodeWritesThem) {
               (std::set<std::string>{"text.A", "text.C"}));
 }
 
-TEST(LanguageKeys, EveryKeyTheCodeUsesHasATextInEveryLanguage) {
+using KeyScan = std::map<std::string, std::string> (*)(const std::string& text,
+                                                       const std::string& where);
+
+// The keys the scan finds in the sources of the folders, each with the first
+// place it stands.
+std::map<std::string, std::string> KeysInFolders(std::initializer_list<const char*> folders,
+                                                 KeyScan scan) {
     std::map<std::string, std::string> used;
-    for (const char* folder : {"controls", "grids", "gui", "plugin", "report"})
+    for (const char* folder : folders)
         for (const auto& entry : fs::recursive_directory_iterator(kRoot / folder)) {
             const std::string extension = entry.path().extension().string();
             if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h")) continue;
             const std::string where = fs::relative(entry.path(), kRoot).string();
-            used.merge(KeysInSource(ReadFile(entry.path()), where));
+            used.merge(scan(ReadFile(entry.path()), where));
         }
-    ASSERT_GT(used.size(), 50u) << "the scan found too few keys to be right";
+    return used;
+}
+
+void ExpectATextInEveryLanguage(const std::map<std::string, std::string>& used) {
     for (const char* language : {"en", "pl"}) {
         const fs::path file = kRoot / "plugin/tavro_data" / (std::string("lang.") + language);
         const std::set<std::string> texts = KeysInLanguageFile(ReadFile(file));
@@ -103,6 +113,12 @@ TEST(LanguageKeys, EveryKeyTheCodeUsesHasATextInEveryLanguage) {
             EXPECT_TRUE(texts.count(key))
                 << key << " (used at " << where << ") has no text in " << file.filename().string();
     }
+}
+
+TEST(LanguageKeys, EveryKeyTheCodeUsesHasATextInEveryLanguage) {
+    const auto used = KeysInFolders({"controls", "grids", "gui", "plugin", "report"}, KeysInSource);
+    ASSERT_GT(used.size(), 50u) << "the scan found too few keys to be right";
+    ExpectATextInEveryLanguage(used);
 }
 
 // The keys of the libraries' texts: the entries of the base library's table
@@ -142,22 +158,9 @@ TEST(LanguageKeys, TheLibrariesTextsAreFoundAsTheCodeWritesThem) {
 }
 
 TEST(LanguageKeys, EveryTextOfTheLibrariesHasATextInEveryLanguage) {
-    std::map<std::string, std::string> used;
-    for (const char* folder : {"base", "controls", "grids"})
-        for (const auto& entry : fs::recursive_directory_iterator(kRoot / folder)) {
-            const std::string extension = entry.path().extension().string();
-            if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h")) continue;
-            const std::string where = fs::relative(entry.path(), kRoot).string();
-            used.merge(LibraryKeysInSource(ReadFile(entry.path()), where));
-        }
+    const auto used = KeysInFolders({"base", "controls", "grids"}, LibraryKeysInSource);
     ASSERT_GT(used.size(), 80u) << "the scan found too few keys to be right";
-    for (const char* language : {"en", "pl"}) {
-        const fs::path file = kRoot / "plugin/tavro_data" / (std::string("lang.") + language);
-        const std::set<std::string> texts = KeysInLanguageFile(ReadFile(file));
-        for (const auto& [key, where] : used)
-            EXPECT_TRUE(texts.count(key))
-                << key << " (used at " << where << ") has no text in " << file.filename().string();
-    }
+    ExpectATextInEveryLanguage(used);
 }
 
 TEST(LanguageKeys, NoKeyStandsTwiceInALanguageFile) {
