@@ -100,6 +100,10 @@ TEST_F(BarTest, ItemsWrapInReadingOrderAndNeverOverlap) {
     bar->addControl(edit, alClient);
     QV_custom_button* y = bar->addButton(u"Y", {}, nullptr, {true, 50}, alRight);
     QV_custom_button* x = bar->addButton(u"X", {}, nullptr, {true, 40}, alRight);
+    // What fills the form below the bar moves down as the bar grows.
+    auto* below = new TPanel(form.get());
+    below->SetParent(form.get());
+    below->SetAlign(alClient);
     const std::vector<TControl*> order = {reading[0], reading[1], reading[2], reading[3],
                                           reading[4], edit,       x,          y};
     struct Case {
@@ -115,6 +119,7 @@ TEST_F(BarTest, ItemsWrapInReadingOrderAndNeverOverlap) {
         QApplication::processEvents();
         ASSERT_EQ(bar->Width(), c.width);
         EXPECT_EQ(bar->Height(), c.rows * bar->rowHeight() + 6);
+        EXPECT_EQ(below->Top(), bar->Top() + bar->Height());
         expectNoOverlap(*bar, std::to_string(c.width));
         // Reading order: row by row, left to right.
         for (size_t i = 0; i + 1 < order.size(); ++i) {
@@ -133,6 +138,7 @@ TEST_F(BarTest, ItemsWrapInReadingOrderAndNeverOverlap) {
     form->SetClientWidth(600);
     QApplication::processEvents();
     EXPECT_EQ(bar->Height(), 30);
+    EXPECT_EQ(below->Top(), 30);
 }
 
 TEST_F(BarTest, AButtonFollowsItsAction) {

@@ -612,18 +612,30 @@ TRect AlignOne(TAlign align, TRect& free, TSize size, const TMargins* margins) {
 }
 
 void TWinControl::Realign() {
-    if (alignLocks_ > 0 || aligning_) return;
+    if (alignLocks_ > 0) return;
+    if (aligning_) {
+        // A child changed its size while being placed (a tool bar that
+        // wrapped onto another row): the children are placed once more.
+        alignAgain_ = true;
+        return;
+    }
     aligning_ = true;
     struct Done {
         bool& flag;
         ~Done() { flag = false; }
     } done{aligning_};
-    TRect free = AlignRect();
-    AlignControls(free);
-    // The anchored ones keep their distances to the edges.
-    for (TControl* c : controls_) {
-        TRect r;
-        if (c->widget_ && c->anchoredBounds(r)) PlaceControl(c, r);
+    // A few passes at most, so that children whose sizes keep changing each
+    // other cannot keep it going.
+    for (int pass = 0; pass < 3; ++pass) {
+        alignAgain_ = false;
+        TRect free = AlignRect();
+        AlignControls(free);
+        // The anchored ones keep their distances to the edges.
+        for (TControl* c : controls_) {
+            TRect r;
+            if (c->widget_ && c->anchoredBounds(r)) PlaceControl(c, r);
+        }
+        if (!alignAgain_) break;
     }
 }
 
