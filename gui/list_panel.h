@@ -61,13 +61,9 @@ public:
     // Selects the checked rows' objects (or the row's) in the host.
     void selectObjects(int row);
 
-    void buttonAddSelectedOnClick(TObject* sender);
+    // Takes the checked rows' objects (or the current row's) out of the
+    // list: the Remove button's and the report window's Del.
     void buttonRemoveOnClick(TObject* sender);
-    void buttonSelectAllOnClick(TObject* sender);
-    void buttonAutoSelectOnClick(TObject* sender);
-    void gridOnCellData(TObject* sender, GridCellData& cell);
-    void gridOnSelectCell(TObject* sender, int col, int row, bool& canSelect);
-    void gridOnClickHead(TObject* sender, int col, int row);
 
     predicate::List* list = nullptr;
     std::vector<uint64_t> objectIds;
@@ -88,6 +84,16 @@ public:
     TPopupMenu* popupMenu = nullptr;
 
 private:
+    // --- What the actions do -------------------------------------------------
+    void buttonAddSelectedOnClick(TObject* sender);
+    void buttonSelectAllOnClick(TObject* sender);
+    void buttonAutoSelectOnClick(TObject* sender);
+
+    // --- Handlers of the grid -------------------------------------------------
+    void gridOnCellData(TObject* sender, GridCellData& cell);
+    void gridOnSelectCell(TObject* sender, int col, int row, bool& canSelect);
+    void gridOnClickHead(TObject* sender, int col, int row);
+
     void fetchInfos();
     void controlsEnding();
     std::unique_ptr<TComponent> controlsWatch;

@@ -18,6 +18,7 @@
 #include "controls/qv_custom_button.h"
 #include "grids/qv_tree_grid.h"
 #include "gui/gui_export.h"
+#include "gui/list_panel.h"
 #include "gui/selector_panel.h"
 #include "gui/tool_bar.h"
 #include "platform/vcl/controls/std_controls.h"
@@ -128,26 +129,26 @@ TEST_F(SelectorPanelTest, TheListTakesTheHostsSelection) {
                                      objectsInfo.allObjects.begin() + 3);
     bound_host::host().select_objects(some);
     selector.list.ids = {some[0]};
-    panel.listPanel.updateView(false);
-    EXPECT_EQ(panel.listPanel.grid->RowCount(), 2);
-    panel.listPanel.setButtonsState(-1);
-    EXPECT_TRUE(panel.listPanel.actionAddSelected->Enabled);
+    clickRadio(4); // mode List: the List page shows
+    ASSERT_EQ(panel.pageControl->ActivePage(), panel.pageList);
+    gui::ListPanel& list = panel.listPanel;
+    EXPECT_EQ(list.grid->RowCount(), 2);
+    EXPECT_TRUE(list.actionAddSelected->Enabled);
     const win::GUID before = selector.guid;
-    panel.listPanel.buttonAddSelectedOnClick(nullptr);
+    click(list.toolBar, list.actionAddSelected);
     EXPECT_EQ(selector.list.ids.size(), 3u);
-    EXPECT_EQ(panel.listPanel.grid->RowCount(), 4);
+    EXPECT_EQ(list.grid->RowCount(), 4);
     EXPECT_NE(win::guid_to_string(selector.guid), win::guid_to_string(before));
     // Rows sorted by entity type, ascending, and named by the host.
     for (int row = 1; row < 3; ++row)
-        EXPECT_LE(
-            QString::fromStdU16String(panel.listPanel.grid->GetCellText(1, row))
-                .compare(QString::fromStdU16String(panel.listPanel.grid->GetCellText(1, row + 1)),
-                         Qt::CaseInsensitive),
-            0);
+        EXPECT_LE(QString::fromStdU16String(list.grid->GetCellText(1, row))
+                      .compare(QString::fromStdU16String(list.grid->GetCellText(1, row + 1)),
+                               Qt::CaseInsensitive),
+                  0);
     // Remove takes the current row's object.
-    panel.listPanel.grid->FocusCell(1, 1);
-    const uint64_t first = panel.listPanel.objectIds[0];
-    panel.listPanel.buttonRemoveOnClick(nullptr);
+    clickCell(list.grid, 1, 1);
+    const uint64_t first = list.objectIds[0];
+    click(list.toolBar, list.actionRemove);
     EXPECT_EQ(selector.list.ids.count(first), 0u);
     EXPECT_EQ(selector.list.ids.size(), 2u);
 }
