@@ -14,7 +14,6 @@
 #include <string>
 
 #include "bench/report_synthetic_model.h"
-#include "controls/qv_combo.h"
 #include "grids/qv_tree_grid.h"
 #include "gui/selector_panel.h"
 #include "platform/vcl/forms/forms.h"
@@ -56,13 +55,12 @@ void BM_CountsAfterAnEdit(benchmark::State& state) {
     gui::PredicatePanel& include = panel.includePanel;
     const std::u16string values[] = {u"Element *7", u"Element *3"};
     int turn = 0;
+    auto* name = static_cast<predicate::Name*>(selector.include.get(1));
     for (auto _ : state) {
-        // The edit: the name condition (row 2) gets another pattern.
-        include.grid->FocusCell(3, 2);
-        bool can = true;
-        include.gridOnSelectCell(include.grid, 3, 2, can);
-        include.comboValue->SetText(values[turn++ % 2]);
-        include.comboValueOnExit(nullptr);
+        // The edit: the name condition (row 2) gets another pattern, as its
+        // value editor gives it, and the grid shows it.
+        name->setValue(values[turn++ % 2]);
+        include.grid->Invalidate();
         // The refresh: matching objects shown, the count in the caption.
         include.buttonShowMatchedOnClick(nullptr);
         QApplication::processEvents();

@@ -103,6 +103,7 @@ void QV_Colors::changed() {
 }
 
 void QV_Colors::set_colors(int index, TColor color) {
+    if (index < 0 || index >= Count) return;
     colors_[index] = color;
     changed();
 }

@@ -47,6 +47,25 @@ TColor MixColors(TColor a, TColor b, int amount);
 class QV_Colors : public TPersistent {
 public:
     static constexpr int Count = 16;
+    // What each of the sixteen colours is for, by its index.
+    enum class Role : int {
+        BorderHi = 0,
+        BorderLo,
+        GradientHi,
+        GradientLo,
+        SelGradientHi,
+        SelGradientMid,
+        SelGradientLo,
+        FocusGradientHi,
+        FocusGradientMid,
+        FocusGradientLo,
+        Error,
+        Lines,
+        HeaderBorderLo,
+        HeaderBorderHi,
+        FocusedBorder,
+        Background,
+    };
 
     QV_Colors();
 
@@ -76,8 +95,9 @@ public:
     static TColor DefaultColor(int index);
 
     // Stores the colour at the index, then OnChange (the old value is not
-    // compared; the index, 0 to 15, is not checked beyond the array).
+    // compared); an index outside 0 to 15 changes nothing and tells nobody.
     void set_colors(int index, TColor color);
+    void set_colors(Role role, TColor color) { set_colors(static_cast<int>(role), color); }
     // From a colour set of exactly this class, all sixteen colours; then,
     // whatever the source, OnChange. Never raises.
     void Assign(const TPersistent& source) override;

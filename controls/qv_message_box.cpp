@@ -242,6 +242,25 @@ int Tdlg_message::PrepareButtons(int kind, const std::u16string& extra,
     return right + (ClientWidth() - pnl_btns->Width());
 }
 
+namespace {
+
+// The standard buttons' captions in the library's texts (OK, Cancel; Yes, No,
+// Cancel).
+std::u16string okCancelCaption(int index) {
+    return GetLocalizationText(index == 0 ? TextId::warning_ok : TextId::warning_cancel);
+}
+
+std::u16string yesNoCancelCaption(int index) {
+    if (index == 2) return GetLocalizationText(TextId::warning_cancel);
+    // "Yes|No": the part of the index.
+    const std::u16string both = GetLocalizationText(TextId::warning_yes_no);
+    const size_t bar = both.find(u'|');
+    if (bar == std::u16string::npos) return index == 0 ? both : std::u16string();
+    return index == 0 ? both.substr(0, bar) : both.substr(bar + 1);
+}
+
+} // namespace
+
 TButton* Tdlg_message::CreateButton(int index, int kind, const std::vector<std::u16string>& extra,
                                     const std::vector<std::u16string>& replacements) {
     return CreateTemplateButton(new TButton(this), index, kind, extra, replacements);
@@ -258,10 +277,9 @@ TButton* Tdlg_message::CreateTemplateButton(TButton* button, int index, int kind
 
     std::u16string caption;
     if (index < standard) {
-        static const char16_t* const ok_captions[] = {u"OK", u"Anuluj"};
-        static const char16_t* const yes_captions[] = {u"Tak", u"Nie", u"Anuluj"};
+        // The library's texts: OK and Cancel, or Yes, No and Cancel.
         const bool yesNo = kind == 3 || kind == 4;
-        const std::u16string builtIn = yesNo ? yes_captions[index] : ok_captions[index];
+        const std::u16string builtIn = yesNo ? yesNoCancelCaption(index) : okCancelCaption(index);
         const std::u16string& replacement = replacements[size_t(index)];
         caption = replacement.empty() ? builtIn : replacement;
         button->Tag = yesNo && index == 2 ? 2 : index + 6;

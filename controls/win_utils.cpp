@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/localization.h"
 #include "platform/vcl/core/forms.h"
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/graphics/frames.h"
@@ -78,10 +79,10 @@ int show_message_v(WIN_MESSAGE_type kind, TCustomForm* owner, const char* format
     const char16_t* caption = u"";
     unsigned type = win::MB_OK;
     if (kind == WMT_ERROR) {
-        caption = u"Błąd";
+        caption = GetLocalizationText(TextId::warning_error);
         type = win::MB_OK | win::MB_ICONERROR;
     } else if (kind == WMT_QUESTION) {
-        caption = u"Uwaga";
+        caption = GetLocalizationText(TextId::warning_attention);
         type = win::MB_OKCANCEL | win::MB_ICONQUESTION;
     }
     return win::MessageBoxW(owner ? owner->Widget() : nullptr, text.c_str(), caption, type);

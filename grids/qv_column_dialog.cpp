@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/localization.h"
 #include "grids/qv_plan.h"
 
 namespace QV {
@@ -35,7 +36,7 @@ QV_custom_button* column_dialog_button(TComponent* owner, TWinControl* parent, i
 TColumnDialog::TColumnDialog() : TSizeForm(true) {
     BorderIcons = biSystemMenu;
     Position = poMainFormCenter;
-    SetCaption(u"Zarządzanie kolumnami");
+    SetCaption(GetLocalizationText("grid.columns_dialog", u"Zarządzanie kolumnami"));
     bottomPanel_ = column_dialog_panel(this, this, alBottom, bvNone);
     bottomPanel_->SetBorderWidth(4);
     bottomPanel_->SetHeight(33);
@@ -48,13 +49,13 @@ TColumnDialog::TColumnDialog() : TSizeForm(true) {
     ok_ = new TButton(this);
     ok_->SetParent(buttonsPanel_);
     ok_->SetBounds(0, 0, 90, 25);
-    ok_->SetCaption(u"OK");
+    ok_->SetCaption(GetLocalizationText(TextId::warning_ok));
     ok_->SetDefault(true);
     ok_->ModalResult = mrOk;
     cancel_ = new TButton(this);
     cancel_->SetParent(buttonsPanel_);
     cancel_->SetBounds(100, 0, 90, 25);
-    cancel_->SetCaption(u"Anuluj");
+    cancel_->SetCaption(GetLocalizationText(TextId::warning_cancel));
     cancel_->Cancel = true;
     cancel_->ModalResult = mrCancel;
 
@@ -74,7 +75,8 @@ TColumnDialog::TColumnDialog() : TSizeForm(true) {
     list_->SetParent(mainPanel_);
     list_->SetAlign(alClient);
     list_->SetParentColor(false);
-    list_->SetColumns({TListColumn{u"", 25, 25, 25, false}, TListColumn{u"Nazwa", 50, 0, 0, true}});
+    list_->SetColumns({TListColumn{u"", 25, 25, 25, false},
+                       TListColumn{GetLocalizationText(TextId::common_name), 50, 0, 0, true}});
     list_->OnSelectItem = [this](TListView*, TListItem* item, bool selected) {
         updateButtons(selected ? item : nullptr);
     };
@@ -96,19 +98,25 @@ TColumnDialog::TColumnDialog() : TSizeForm(true) {
             linked->SetStateIndex(linked->Index() == 0 ? value + 2 : value);
     };
 
-    up_ = column_dialog_button(this, toolPanel_, 28, 2, u"Przesuń w górę|Przesuwa kolumnę w górę");
+    up_ = column_dialog_button(
+        this, toolPanel_, 28, 2,
+        GetLocalizationText("grid.columns_dialog_up", u"Przesuń w górę|Przesuwa kolumnę w górę"));
     up_->Position = BP_LEFT;
     up_->Vertical = true;
     up_->OnClick = [this](TObject*) { MoveUp(); };
-    down_ = column_dialog_button(this, toolPanel_, 28, 3, u"Przesuń w dół|Przesuwa kolumnę w dół");
+    down_ = column_dialog_button(
+        this, toolPanel_, 28, 3,
+        GetLocalizationText("grid.columns_dialog_down", u"Przesuń w dół|Przesuwa kolumnę w dół"));
     down_->Position = BP_RIGHT;
     down_->Vertical = true;
     down_->OnClick = [this](TObject*) { MoveDown(); };
     separator_ = column_dialog_button(this, toolPanel_, 8, -1, u"");
     separator_->SetEnabled(false);
     separator_->setSeparator(true);
-    default_ = column_dialog_button(this, toolPanel_, 28, 4,
-                                    u"Przywróć domyślne|Przywraca domyślne ustawienie kolumn");
+    default_ = column_dialog_button(
+        this, toolPanel_, 28, 4,
+        GetLocalizationText("grid.columns_dialog_defaults",
+                            u"Przywróć domyślne|Przywraca domyślne ustawienie kolumn"));
     default_->OnClick = [this](TObject*) { RestoreDefaults(); };
 }
 

@@ -215,7 +215,8 @@ bool QV_column_grid::prepareExportCell(int col, int row) {
 
 void QV_column_grid::ExportGridToFile() {
     if (!SaveDialog) return;
-    SaveDialog->Filter = u"Arkusz kalkulacyjny Excel|*.xlsx|Pliki CSV|*.csv";
+    SaveDialog->Filter = GetLocalizationText("grid.export_filter",
+                                             u"Arkusz kalkulacyjny Excel|*.xlsx|Pliki CSV|*.csv");
     SaveDialog->DefaultExt = u"xlsx";
     SaveDialog->FilterIndex = 1;
     SaveDialog->FileName = grid_export_file_name(getGridTitle());

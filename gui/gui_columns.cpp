@@ -1,7 +1,6 @@
 #include "gui/gui_columns.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -11,15 +10,15 @@
 #include "controls/qv_custom_button.h"
 #include "grids/qv_tree_grid.h"
 #include "gui/gfx.h"
+#include "gui/gui_common.h"
 #include "gui/gui_gradient.h"
 #include "gui/gui_property_choose.h"
-#include "gui/predicate_panel.h"
+#include "gui/tool_bar.h"
 #include "platform/vcl/forms/actions.h"
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/messages/keys.h"
 #include "platform/win/code_page.h"
 #include "plugin/plugin.h"
-#include "plugin_sdk/plugin_entry.h"
 #include "plugin_sdk/viewer.h"
 #include "report/exporter/exporter.h"
 #include "report/objects/info.h"
@@ -28,12 +27,6 @@
 namespace gui {
 
 namespace {
-
-Plugin* columnsPlugin() {
-    return dynamic_cast<Plugin*>(plugin);
-}
-
-constexpr TColor ColumnsGrey = TColor(0x808080);
 
 // The grid's columns; the id of a column is its position.
 const GRID_COLUMN columnsTable[] = {
@@ -62,26 +55,6 @@ UnicodeString columnsFailureText(const std::exception& error) {
     return win::utf8_to_wide(error.what());
 }
 
-// Raises the object cache's update counter for its lifetime; the host's
-// view is redrawn when it falls back to 0, also when an error ends the work.
-class ColumnsViewUpdate {
-public:
-    explicit ColumnsViewUpdate(int count) : count(count) { objectsInfo.updateCounter += count; }
-    ~ColumnsViewUpdate() {
-        while (count > 0)
-            lower();
-    }
-    ColumnsViewUpdate(const ColumnsViewUpdate&) = delete;
-    ColumnsViewUpdate& operator=(const ColumnsViewUpdate&) = delete;
-    void lower() {
-        --count;
-        if (--objectsInfo.updateCounter == 0) invalidate(objectsInfo.getPluginId());
-    }
-
-private:
-    int count;
-};
-
 // Sets a flag for its lifetime.
 class ColumnsChoosing {
 public:
@@ -97,7 +70,7 @@ private:
 } // namespace
 
 TformColumns::TformColumns() {
-    if (Plugin* p = columnsPlugin()) exporter = p->current_template.get();
+    if (Plugin* p = application()) exporter = p->current_template.get();
     editGradient = [this](exporter::Column& column) { return defaultEditGradient(column); };
     SetClientWidth(601);
     SetClientHeight(486);
@@ -111,68 +84,40 @@ TformColumns::~TformColumns() = default;
 
 void TformColumns::createControls() {
     actionManager = new TActionList(this);
-    auto action = [this](const char* caption, const char* hint, const char16_t* key,
-                         void (TformColumns::*handler)()) {
-        auto* a = new TAction(this);
-        a->SetActionList(actionManager);
-        a->Caption = hostText(caption);
-        a->Hint = hostText(hint);
-        if (key) a->ShortCut = TextToShortCut(key);
-        a->OnExecute = [this, handler](TAction*) { (this->*handler)(); };
-        return a;
+    auto columnsAction = [this](const char* caption, const char* hint, const char16_t* key,
+                                void (TformColumns::*handler)()) {
+        return makeAction(this, actionManager, {hostText(caption), hostText(hint), key},
+                          [this, handler](TAction*) { (this->*handler)(); });
     };
-    actionAdd = action("text.Add", "text.AddMultiple", u"Ins", &TformColumns::actionAddOnExecute);
+    actionAdd =
+        columnsAction("text.Add", "text.AddMultiple", u"Ins", &TformColumns::actionAddOnExecute);
     actionRemove =
-        action("text.Remove", "text.Remove", u"Del", &TformColumns::actionRemoveOnExecute);
-    actionMoveUp =
-        action("text.MoveUp", "text.MoveUp", u"Ctrl+Up", &TformColumns::actionMoveUpOnExecute);
-    actionMoveDown = action("text.MoveDown", "text.MoveDown", u"Ctrl+Down",
-                            &TformColumns::actionMoveDownOnExecute);
-    actionUpdateColors = action("text.UpdateColors", "text.UpdateColorsHint", nullptr,
-                                &TformColumns::actionUpdateColorsOnExecute);
+        columnsAction("text.Remove", "text.Remove", u"Del", &TformColumns::actionRemoveOnExecute);
+    actionMoveUp = columnsAction("text.MoveUp", "text.MoveUp", u"Ctrl+Up",
+                                 &TformColumns::actionMoveUpOnExecute);
+    actionMoveDown = columnsAction("text.MoveDown", "text.MoveDown", u"Ctrl+Down",
+                                   &TformColumns::actionMoveDownOnExecute);
+    actionUpdateColors = columnsAction("text.UpdateColors", "text.UpdateColorsHint", nullptr,
+                                       &TformColumns::actionUpdateColorsOnExecute);
     actionRestoreDefaultColors =
-        action("text.RestoreDefaultColors", "text.RestoreDefaultColors", nullptr,
-               &TformColumns::actionRestoreDefaultColorsOnExecute);
+        columnsAction("text.RestoreDefaultColors", "text.RestoreDefaultColors", nullptr,
+                      &TformColumns::actionRestoreDefaultColorsOnExecute);
 
-    panelTop = new QV_Panel(this);
-    panelTop->SetParent(this);
-    panelTop->SetAlign(alTop);
-    panelTop->SetHeight(35);
-    panelTop->SetBevelOuter(bvNone);
-    panelTop->SetBorderWidth(3);
-    int left = 0;
-    auto button = [this, &left](TAction* a, int image) {
-        auto* b = new QV_custom_button(panelTop);
-        b->SetParent(panelTop);
-        b->SetLeft(left++ * 1000); // left-aligned buttons stand in the order made
-        b->SetAlign(alLeft);
-        b->ShowHint = true;
-        if (a) {
-            b->SetHint(a->Hint);
-            b->SetCaption(a->Caption);
-            b->setImageIndex(image);
-            b->setShowCaption(true);
-            b->SetAutoSize(true);
-            b->OnClick = [a](TObject*) { a->Execute(); };
-        } else {
-            b->setSeparator(true);
-            b->SetWidth(8);
-            b->SetEnabled(false);
-        }
-        return b;
-    };
-    buttonAdd = button(actionAdd, 0);
-    buttonRemove = button(actionRemove, 1);
-    separator1 = button(nullptr, -1);
-    buttonMoveUp = button(actionMoveUp, 2);
-    buttonMoveDown = button(actionMoveDown, 3);
-    separator2 = button(nullptr, -1);
-    buttonUpdateColors = button(actionUpdateColors, 4);
+    panelTop = new ToolBar(this, this, 35, 3);
+    buttonAdd = panelTop->addButton(actionAdd, {true, 0, 0});
+    buttonRemove = panelTop->addButton(actionRemove, {true, 0, 1});
+    separatorMove = panelTop->addSeparator();
+    buttonMoveUp = panelTop->addButton(actionMoveUp, {true, 0, 2});
+    buttonMoveDown = panelTop->addButton(actionMoveDown, {true, 0, 3});
+    separatorColors = panelTop->addSeparator();
+    buttonUpdateColors = panelTop->addButton(actionUpdateColors, {true, 0, 4});
     popupUpdateColors = new TMenuItem(this);
     itemRestoreDefaultColors = new TMenuItem(this);
     itemRestoreDefaultColors->SetAction(actionRestoreDefaultColors);
     popupUpdateColors->Add(itemRestoreDefaultColors);
     buttonUpdateColors->setMenuItem(popupUpdateColors);
+    // The menu drops down from the button's right part, filled from the item.
+    buttonUpdateColors->SetPopupMenu(new TPopupMenu(this));
 
     // The menu's items enable themselves with the buttons; the actions (and
     // their keys) stay enabled.
@@ -227,18 +172,9 @@ void TformColumns::createControls() {
 }
 
 void TformColumns::initGrid() {
-    INIT_GRID init{};
-    init.ColCount = 7;
-    init.RowCount = 2;
-    init.AlignColId = -2;
-    init.FixedCols = 1;
-    init.FixedRows = 1;
-    std::snprintf(init.Id, sizeof init.Id, "%s", "GridColumns");
-    init.TreeColId = ColPropertyName;
-    grid->init_grid(&init, columnsTable, nullptr);
+    initPanelGrid(grid, "GridColumns", 7, -2, ColPropertyName, columnsTable, nullptr);
     grid->Columns().Column(ColPropertyName)->Align = true;
     grid->Columns().Column(ColPropertySet)->Align = true;
-    grid->setShowButtonAndMenu(false);
     showRows();
     setButtonsState(-1);
 }
@@ -323,7 +259,7 @@ void TformColumns::gridOnCellData(TObject*, GridCellData& cell) {
         cell.cellType = gctHeaderStyle;
         return;
     }
-    Plugin* p = columnsPlugin();
+    Plugin* p = application();
     if (exporter::Column* column = getColumn(cell.row)) {
         switch (cell.colId) {
         case ColPropertyName:
@@ -365,18 +301,18 @@ void TformColumns::gridOnCellData(TObject*, GridCellData& cell) {
         // A property the loaded model does not have.
         if (column->type == exporter::Type::Property && p &&
             !p->hasProperty(column->set, column->name))
-            cell.textColor = ColumnsGrey;
+            cell.textColor = GreyText;
     } else if (cell.row == grid->RowCount() - 1) {
         // The add row: only its property cell opens the chooser.
         if (cell.colId == ColPropertyName) {
             cell.text = hostText("text.PlusAdd");
-            cell.textColor = ColumnsGrey;
+            cell.textColor = GreyText;
             postEditMessage(cell);
         } else {
             cell.DisableEditor();
         }
     }
-    if (!grid->Enabled()) cell.textColor = ColumnsGrey;
+    if (!grid->Enabled()) cell.textColor = GreyText;
     if (cell.row == grid->Row()) cell.AddStateFlag(GCS_GLASS);
 }
 
@@ -405,7 +341,7 @@ void TformColumns::gridOnCustomEditor(TObject*, GridEditorCell& cell) {
         if (!editGradient(edited)) return;
         column->gradient = std::move(edited.gradient);
     } catch (const std::exception& error) {
-        if (Plugin* p = columnsPlugin())
+        if (Plugin* p = application())
             utils::showError(*p, "message.CantChangeColumns", columnsFailureText(error));
         return;
     }
@@ -414,7 +350,7 @@ void TformColumns::gridOnCustomEditor(TObject*, GridEditorCell& cell) {
 }
 
 bool TformColumns::defaultEditGradient(exporter::Column& column) {
-    Plugin* p = columnsPlugin();
+    Plugin* p = application();
     if (!p || !exporter) return false;
     const objects::Values& values = p->values_cache.getValues(column.name, exporter->selector);
     return TformGradient::execute(column.gradient, values, exporter->selector);
@@ -474,7 +410,7 @@ bool TformColumns::changeColumns(const std::function<void(exporter::Columns&)>& 
         change(staged);
         exporter->columns.items.swap(staged.items);
     } catch (const std::exception& error) {
-        if (Plugin* p = columnsPlugin())
+        if (Plugin* p = application())
             utils::showError(*p, "message.CantChangeColumns", columnsFailureText(error));
         return false;
     }
@@ -493,7 +429,7 @@ void TformColumns::WndProc(TMessage& message) {
 }
 
 void TformColumns::changePropertyWithDialog(exporter::Column* column, int colId) {
-    Plugin* p = columnsPlugin();
+    Plugin* p = application();
     if (!p || !exporter) return;
     exporter::Property work;
     size_t index = exporter->columns.size();
@@ -539,7 +475,7 @@ void TformColumns::changePropertyWithDialog(exporter::Column* column, int colId)
 }
 
 void TformColumns::actionAddOnExecute() {
-    Plugin* p = columnsPlugin();
+    Plugin* p = application();
     if (!p || !exporter) return;
     std::vector<exporter::Property> list;
     try {
@@ -605,9 +541,10 @@ void TformColumns::actionMoveDownOnExecute() {
 void TformColumns::actionUpdateColorsOnExecute() {
     if (!exporter) return;
     const viewer::PluginId host = objectsInfo.getPluginId();
-    ColumnsViewUpdate update(2);
+    // The default colours and the columns' colours are drawn at once, at the
+    // end (also when an error stops the colouring half way).
+    const objects::Info::Batch redraw(objectsInfo);
     set_object_default_color(host, get_all_objects_id(host), false);
-    update.lower();
     std::vector<uint64_t> ids;
     objectsInfo.getObjects(ids, exporter->selector);
     GridIterator rows(grid, false);
@@ -618,7 +555,7 @@ void TformColumns::actionUpdateColorsOnExecute() {
 
 void TformColumns::actionRestoreDefaultColorsOnExecute() {
     const viewer::PluginId host = objectsInfo.getPluginId();
-    ColumnsViewUpdate update(1);
+    const objects::Info::Batch redraw(objectsInfo);
     set_object_default_color(host, get_all_objects_id(host), false);
 }
 

@@ -46,6 +46,8 @@ class Columns;
 
 namespace gui {
 
+class ToolBar;
+
 // The message the page posts to itself to open the property chooser for a
 // cell (first parameter the row, second the column id).
 constexpr uint32_t WM_COLUMNS_EDIT = 1024 + 100;
@@ -125,13 +127,13 @@ public:
     int32_t groupingCount = 0;
 
     // --- Components ----------------------------------------------------------
-    QV_Panel* panelTop = nullptr;
+    ToolBar* panelTop = nullptr;
     QV_custom_button* buttonAdd = nullptr;
     QV_custom_button* buttonRemove = nullptr;
-    QV_custom_button* separator1 = nullptr;
+    QV_custom_button* separatorMove = nullptr;
     QV_custom_button* buttonMoveUp = nullptr;
     QV_custom_button* buttonMoveDown = nullptr;
-    QV_custom_button* separator2 = nullptr;
+    QV_custom_button* separatorColors = nullptr;
     QV_custom_button* buttonUpdateColors = nullptr;
     QV_tree_grid* grid = nullptr;
     TPopupMenu* popup = nullptr;

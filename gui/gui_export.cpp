@@ -8,6 +8,7 @@
 #include "grids/qv_standard_grid.h"
 #include "gui/gui_columns.h"
 #include "gui/gui_preview.h"
+#include "gui/tool_bar.h"
 #include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/forms/actions.h"
 #include "platform/vcl/forms/dialogs.h"
@@ -79,38 +80,27 @@ void TformExport::createControls() {
     imagesPredicate = new TImageList(this, 16, 16);
     drawPredicateImages(*imagesPredicate);
 
-    panelTop = new QV_Panel(this);
-    panelTop->SetParent(this);
-    panelTop->SetAlign(alTop);
-    panelTop->SetHeight(35);
-    panelTop->SetBevelOuter(bvNone);
-    panelTop->SetBorderWidth(3);
+    panelTop = new ToolBar(this, this, 35, 3);
     labelRule = new TLabel(this);
-    labelRule->SetParent(panelTop);
     labelRule->SetCaption(u"text.TitleColon");
-    labelRule->SetAlign(alLeft);
     labelRule->SetAlignment(taRightJustify);
     labelRule->SetLayout(tlCenter);
-    // alRight buttons: the one made last stands leftmost.
+    panelTop->addControl(labelRule, alLeft);
+    // Right-aligned: the first added stands rightmost. Bound to their actions
+    // when the actions are made.
     auto addButton = [this](int image) {
-        auto* button = new QV_custom_button(this);
-        button->SetParent(panelTop);
-        button->SetAlign(alRight);
-        button->ShowHint = true;
+        QV_custom_button* button = panelTop->addButton(std::u16string(), std::u16string(), nullptr,
+                                                       {true, 0, image}, alRight);
         button->setImageList(imagesSelector);
-        button->setImageIndex(image);
-        button->setShowCaption(true);
-        button->SetAutoSize(true);
         return button;
     };
     buttonSave = addButton(1);
     buttonLoad = addButton(0);
     editName = new TEdit(this);
-    editName->SetParent(panelTop);
-    editName->SetAlign(alClient);
     editName->OnChange = [this](TObject*) { editNameOnChange(); };
     editName->OnEnter = [this](TObject*) { editNameOnEnter(); };
     editName->OnExit = [this](TObject*) { editNameOnExit(); };
+    panelTop->addControl(editName, alClient);
 
     pageControl = new TPageControl(this);
     pageControl->SetParent(this);
@@ -130,12 +120,11 @@ void TformExport::createControls() {
 
 void TformExport::createActions() {
     actionManager = new TActionList(this);
+    // Captions and hints are keys: the window's localisation turns them into
+    // texts.
     auto add = [this](const char16_t* shortcut, void (TformExport::*run)()) {
-        auto* action = new TAction(this);
-        action->SetActionList(actionManager);
-        if (shortcut) action->ShortCut = TextToShortCut(shortcut);
-        action->OnExecute = [this, run](TAction*) { (this->*run)(); };
-        return action;
+        return makeAction(this, actionManager, {{}, {}, shortcut},
+                          [this, run](TAction*) { (this->*run)(); });
     };
     // In this order: a key goes to the first action that holds it.
     actionNextTab = add(u"Ctrl+Shift+Right", &TformExport::actionNextTabOnExecute);
@@ -173,23 +162,16 @@ void TformExport::createActions() {
     auto menu = [this](TAction* first, TAction* second) {
         auto* popup = new TPopupMenu(this);
         popup->SetImages(imagesSelector);
-        for (TAction* action : {first, second}) {
-            auto* item = new TMenuItem(popup);
-            item->SetAction(action);
-            popup->Items()->Add(item);
-        }
+        for (TAction* action : {first, second})
+            addMenuItem(popup, popup, action);
         return popup;
     };
     popupLoad = menu(actionLoadFromLibrary, actionLoadFromFile);
     popupSave = menu(actionSaveToLibrary, actionSaveToFile);
-    auto bind = [](QV_custom_button* button, TAction* action, TPopupMenu* popup) {
-        button->SetCaption(action->Caption);
-        button->SetHint(action->Hint);
-        button->SetPopupMenu(popup);
-        button->OnClick = [action](TObject*) { action->Execute(); };
-    };
-    bind(buttonLoad, actionLoad, popupLoad);
-    bind(buttonSave, actionSave, popupSave);
+    panelTop->bind(buttonLoad, actionLoad);
+    buttonLoad->SetPopupMenu(popupLoad);
+    panelTop->bind(buttonSave, actionSave);
+    buttonSave->SetPopupMenu(popupSave);
 }
 
 void TformExport::setCheckboxImages() {

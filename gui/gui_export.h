@@ -47,6 +47,8 @@ class Exporter;
 
 namespace gui {
 
+class ToolBar;
+
 class TformColumns;
 class TformPreview;
 
@@ -125,7 +127,7 @@ public:
     TTabSheet* sheetObjects = nullptr;
     TTabSheet* sheetColumns = nullptr;
     TTabSheet* sheetPreview = nullptr;
-    QV_Panel* panelTop = nullptr;
+    ToolBar* panelTop = nullptr;
     TLabel* labelRule = nullptr;
     TEdit* editName = nullptr;
     QV_custom_button* buttonLoad = nullptr;

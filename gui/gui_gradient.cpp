@@ -11,19 +11,17 @@
 #include "controls/qv_number_edit.h"
 #include "grids/qv_tree_grid.h"
 #include "gui/gfx.h"
-#include "gui/predicate_panel.h"
+#include "gui/gui_common.h"
+#include "gui/tool_bar.h"
 #include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/forms/actions.h"
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/messages/keys.h"
 #include "plugin/plugin.h"
-#include "plugin_sdk/plugin_entry.h"
 
 namespace gui {
 
 namespace {
-
-constexpr TColor GradientGrey = TColor(0x808080);
 
 // The grid's columns; the id of a column is its position.
 const GRID_COLUMN gradientColumns[] = {
@@ -137,12 +135,7 @@ void TformGradient::createControls() {
     panelGradient->SetParent(this);
     panelGradient->SetAlign(alClient);
     panelGradient->SetBevelOuter(bvNone);
-    panelButtons = new QV_Panel(this);
-    panelButtons->SetParent(panelGradient);
-    panelButtons->SetAlign(alTop);
-    panelButtons->SetHeight(33);
-    panelButtons->SetBorderWidth(2);
-    panelButtons->SetBevelOuter(bvNone);
+    panelButtons = new ToolBar(this, panelGradient, 33, 2);
     gradientBox = new TPaintBox(this);
     gradientBox->SetParent(panelGradient);
     gradientBox->SetAlign(alBottom);
@@ -199,9 +192,9 @@ void TformGradient::createControls() {
     itemRandomPastel = new TMenuItem(this);
     itemRandomPastel->Caption = hostText("text.RandomPastel");
     itemRandomPastel->OnClick = [this](TObject* s) { itemRandomOnClick(s); };
-    N1 = new TMenuItem(this);
-    N1->Caption = u"-";
-    for (TMenuItem* item : {itemRandom, itemRandomPastel, N1})
+    itemSeparator = new TMenuItem(this);
+    itemSeparator->Caption = u"-";
+    for (TMenuItem* item : {itemRandom, itemRandomPastel, itemSeparator})
         popupGradient->Items()->Add(item);
 
     createButtons();
@@ -211,13 +204,8 @@ void TformGradient::createButtons() {
     actionManager = new TActionList(this);
     auto action = [this](const char* caption, const char16_t* key,
                          void (TformGradient::*handler)(TObject*)) {
-        auto* a = new TAction(this);
-        a->SetActionList(actionManager);
-        a->Caption = hostText(caption);
-        a->Hint = a->Caption;
-        if (key) a->ShortCut = TextToShortCut(key);
-        a->OnExecute = [this, handler](TAction* sender) { (this->*handler)(sender); };
-        return a;
+        return makeAction(this, actionManager, {hostText(caption), {}, key},
+                          [this, handler](TAction* sender) { (this->*handler)(sender); });
     };
     actionInsert = action("text.Insert", u"Ins", &TformGradient::actionInsertOnClick);
     actionRemove = action("text.Remove", u"Del", &TformGradient::actionRemoveOnClick);
@@ -231,45 +219,23 @@ void TformGradient::createButtons() {
     actionSort = action("text.SortValues", u"Alt+1", &TformGradient::actionSortOnExecute);
     actionClear = action("text.Clear", nullptr, &TformGradient::actionClearOnExecute);
 
-    int left = 0;
-    auto button = [this, &left](TAction* a, TAlign align, int width) {
-        auto* b = new QV_custom_button(this);
-        b->SetParent(panelButtons);
-        b->SetLeft(align == alRight ? 10000 : left++ * 1000);
-        b->SetAlign(align);
-        b->ShowHint = true;
-        b->Position = left == 1 ? BP_LEFT : BP_RIGHT;
-        if (a) {
-            b->SetHint(a->Hint);
-            b->SetCaption(a->Caption);
-            b->setShowCaption(true);
-            b->SetAutoSize(true);
-            b->OnClick = [a](TObject*) { a->Execute(); };
-        } else {
-            // A separator, or the menu's button: a click does nothing.
-            b->SetWidth(width);
-        }
-        return b;
-    };
-    buttonInsert = button(actionInsert, alLeft, 29);
-    buttonRemove = button(actionRemove, alLeft, 29);
-    buttonClear = button(actionClear, alLeft, 29);
-    separator1 = button(nullptr, alLeft, 8);
-    separator1->setSeparator(true);
-    separator1->SetEnabled(false);
-    buttonMoveUp = button(actionMoveUp, alLeft, 29);
-    buttonMoveDown = button(actionMoveDown, alLeft, 29);
-    separator2 = button(nullptr, alLeft, 8);
-    separator2->setSeparator(true);
-    separator2->SetEnabled(false);
-    buttonGradientMenu = button(nullptr, alLeft, 38);
-    buttonGradientMenu->SetCaption(u"\u25BE");
-    buttonGradientMenu->setShowCaption(true);
+    buttonInsert = panelButtons->addButton(actionInsert);
+    buttonRemove = panelButtons->addButton(actionRemove);
+    buttonClear = panelButtons->addButton(actionClear);
+    separatorMove = panelButtons->addSeparator();
+    buttonMoveUp = panelButtons->addButton(actionMoveUp);
+    buttonMoveDown = panelButtons->addButton(actionMoveDown);
+    separatorValues = panelButtons->addSeparator();
+    // The menu's button: a click anywhere drops the menu down, and does
+    // nothing else.
+    buttonGradientMenu = panelButtons->addButton(u"\u25BE", {}, nullptr, {true, 38});
     buttonGradientMenu->WholeBtnDropDown = true;
     buttonGradientMenu->SetPopupMenu(popupGradient);
-    buttonUpdateFromModel = button(actionUpdateFromModel, alLeft, 29);
-    buttonSort = button(actionSort, alLeft, 29);
-    buttonUpdateColors = button(actionUpdateColors, alRight, 0);
+    buttonUpdateFromModel = panelButtons->addButton(actionUpdateFromModel);
+    buttonSort = panelButtons->addButton(actionSort);
+    buttonUpdateColors = panelButtons->addButton(actionUpdateColors, {}, alRight);
+    for (QV_custom_button* button : panelButtons->buttons())
+        button->Position = button == buttonInsert ? BP_LEFT : BP_RIGHT;
 }
 
 void TformGradient::setDialogKeys(bool on) {
@@ -381,7 +347,7 @@ void TformGradient::gridOnCellData(TObject*, GridCellData& cell) {
 void TformGradient::gridOnColumnNoneCellData(GridCellData& cell, const predicate::Point* point) {
     if (point && gradient.type == predicate::GradientType::Discreet) {
         cell.text = u"<=";
-        cell.textColor = GradientGrey;
+        cell.textColor = GreyText;
     }
     cell.cellType = gctHeaderStyle;
 }
@@ -399,7 +365,7 @@ void TformGradient::gridOnColumnValueCellData(GridCellData& cell, const predicat
             cell.EnableEditor();
         } else {
             cell.DisableEditor();
-            cell.textColor = GradientGrey;
+            cell.textColor = GreyText;
         }
     }
     cell.text = gradientValueText(point->value);
@@ -417,7 +383,7 @@ void TformGradient::gridOnColumnColorCellData(GridCellData& cell, const predicat
     const int row = cell.row < 0 ? grid->Row() : cell.row;
     if (row == grid->RowCount() - 1) {
         cell.text = hostText("text.PlusAdd");
-        cell.textColor = GradientGrey;
+        cell.textColor = GreyText;
     }
 }
 
@@ -438,7 +404,7 @@ void TformGradient::gridOnCustomEditor(TObject*, GridEditorCell& cell) {
     const int row = cell.row < 0 ? grid->Row() : cell.row;
     const predicate::Point* point = pointOfRow(row);
     viewer::Color color = point ? point->color : viewer::Color{0, 0, 0, 255};
-    Plugin* p = dynamic_cast<Plugin*>(plugin);
+    Plugin* p = application();
     TStringList* customColors = p && p->settings ? p->settings->customColors.get() : nullptr;
     choosingColor = true;
     bool chosen = false;

@@ -53,6 +53,8 @@ class Selector;
 
 namespace gui {
 
+class ToolBar;
+
 // The lightness of the random colour of point index of count: 0.5 up to 8
 // points; 0.52 and 0.40 by turns from 9 to 14; 0.40, 0.5 and 0.75 by turns
 // from 15 to 24; 0.5 from 25 on.
@@ -138,7 +140,7 @@ public:
     TComboBox* comboType = nullptr;
     QV_Panel* panelTopLine = nullptr;
     QV_Panel* panelGradient = nullptr;
-    QV_Panel* panelButtons = nullptr;
+    ToolBar* panelButtons = nullptr;
     QV_tree_grid* grid = nullptr;
     TPaintBox* gradientBox = nullptr;
     QV_number_edit* editNumber = nullptr;
@@ -150,14 +152,14 @@ public:
     TPopupMenu* popupGradient = nullptr;
     TMenuItem* itemRandom = nullptr;
     TMenuItem* itemRandomPastel = nullptr;
-    TMenuItem* N1 = nullptr;
+    TMenuItem* itemSeparator = nullptr;
     QV_custom_button* buttonInsert = nullptr;
     QV_custom_button* buttonRemove = nullptr;
     QV_custom_button* buttonClear = nullptr;
-    QV_custom_button* separator1 = nullptr;
+    QV_custom_button* separatorMove = nullptr;
     QV_custom_button* buttonMoveUp = nullptr;
     QV_custom_button* buttonMoveDown = nullptr;
-    QV_custom_button* separator2 = nullptr;
+    QV_custom_button* separatorValues = nullptr;
     QV_custom_button* buttonGradientMenu = nullptr;
     QV_custom_button* buttonUpdateFromModel = nullptr;
     QV_custom_button* buttonSort = nullptr;

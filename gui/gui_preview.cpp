@@ -8,7 +8,8 @@
 #include "controls/qv_splitter.h"
 #include "grids/grid_fonts.h"
 #include "grids/qv_tree_grid.h"
-#include "gui/predicate_panel.h"
+#include "gui/gui_common.h"
+#include "gui/tool_bar.h"
 #include "platform/vcl/controls/color_box.h"
 #include "platform/vcl/controls/edit_controls.h"
 #include "platform/vcl/controls/std_controls.h"
@@ -31,10 +32,6 @@
 namespace gui {
 
 namespace {
-
-Plugin* previewPlugin() {
-    return dynamic_cast<Plugin*>(plugin);
-}
 
 constexpr int ColFixed = 0;
 constexpr int ColNumber = 1;
@@ -86,18 +83,6 @@ const struct {
     {"text.Oblique", exporter::View::Oblique},
 };
 
-// The update counter of the object cache raised for a batch of changes to
-// the host's view; the view is redrawn once when it falls back to 0.
-class PreviewViewBatch {
-public:
-    PreviewViewBatch() { ++objectsInfo.updateCounter; }
-    ~PreviewViewBatch() {
-        if (--objectsInfo.updateCounter == 0) invalidate(objectsInfo.getPluginId());
-    }
-    PreviewViewBatch(const PreviewViewBatch&) = delete;
-    PreviewViewBatch& operator=(const PreviewViewBatch&) = delete;
-};
-
 } // namespace
 
 int getBorderRightType(const xls::Cell& cell, const xls::Cell* right, uint32_t& color) {
@@ -111,7 +96,7 @@ int getBorderBottomType(const xls::Cell& cell, const xls::Cell* below, uint32_t&
 }
 
 TformPreview::TformPreview() {
-    if (Plugin* p = previewPlugin()) {
+    if (Plugin* p = application()) {
         settings = p->settings.get();
         exporter = p->current_template.get();
     }
@@ -120,7 +105,7 @@ TformPreview::TformPreview() {
         autoSelect = settings->autoSelect;
         expandLevel = settings->expandLevel;
     }
-    if (Plugin* p = previewPlugin()) builtForModel = p->model_loads;
+    if (Plugin* p = application()) builtForModel = p->model_loads;
     SetClientWidth(794);
     SetClientHeight(497);
     createControls();
@@ -128,7 +113,7 @@ TformPreview::TformPreview() {
     createMenus();
     initFonts();
     updateGrid();
-    updatePanelOptionsVisiblility();
+    updatePanelOptionsVisibility();
     fillComboView();
     grid->OneLineList = singleLine;
     actionSingleLine->SetChecked(singleLine);
@@ -185,84 +170,44 @@ TCheckBox* TformPreview::addCheck(const char* key, void (TformPreview::*handler)
 
 void TformPreview::createControls() {
     actions = new TActionList(this);
-    auto action = [this](const char* caption, TShortCut key, std::function<void()> run) {
-        auto* a = new TAction(this);
-        a->SetActionList(actions);
-        a->Caption = hostText(caption);
-        a->Hint = a->Caption;
-        a->ShortCut = key;
-        a->OnExecute = [run](TAction*) { run(); };
-        return a;
+    auto action = [this](const char* caption, const char16_t* key, std::function<void()> run) {
+        return makeAction(this, actions, {hostText(caption), {}, key},
+                          [run = std::move(run)](TAction*) { run(); });
     };
     actionRegenerate =
-        action("text.RefreshPreview", ShortCut('R', ssCtrl), [this] { buttonRegenerateOnClick(); });
-    actionSave = action("text.SaveToFile", ShortCut('E', ssCtrl), [this] { buttonSaveOnClick(); });
-    actionOptions = action("text.AdditionalOptions", ShortCut('O', ssCtrl),
-                           [this] { actionOptionsOnExecute(); });
+        action("text.RefreshPreview", u"Ctrl+R", [this] { buttonRegenerateOnClick(); });
+    actionSave = action("text.SaveToFile", u"Ctrl+E", [this] { buttonSaveOnClick(); });
+    actionOptions =
+        action("text.AdditionalOptions", u"Ctrl+O", [this] { actionOptionsOnExecute(); });
     actionOptions->GroupIndex = 3;
-    actionAdjustColWidths = action("text.AdjustColWidths", ShortCut('W', ssCtrl),
-                                   [this] { actionAdjustColWidthsOnExecute(); });
-    actionSingleLine = action("text.SingleLine", 0, [this] { actionSingleLineOnExecute(); });
+    actionAdjustColWidths =
+        action("text.AdjustColWidths", u"Ctrl+W", [this] { actionAdjustColWidthsOnExecute(); });
+    actionSingleLine = action("text.SingleLine", nullptr, [this] { actionSingleLineOnExecute(); });
     actionSingleLine->GroupIndex = 1;
-    actionExpand = action("text.ExpandAll", ShortCut('E', ssCtrl | ssShift),
-                          [this] { actionExpandOnExecute(); });
-    actionCollapse = action("text.CollapseAll", ShortCut('C', ssCtrl | ssShift),
-                            [this] { actionCollapseOnExecute(); });
-    actionAutoSelect = action("text.AutoSelect", 0, [this] { actionAutoSelectOnExecute(); });
+    actionExpand = action("text.ExpandAll", u"Ctrl+Shift+E", [this] { actionExpandOnExecute(); });
+    actionCollapse =
+        action("text.CollapseAll", u"Ctrl+Shift+C", [this] { actionCollapseOnExecute(); });
+    actionAutoSelect = action("text.AutoSelect", nullptr, [this] { actionAutoSelectOnExecute(); });
     actionAutoSelect->GroupIndex = 2;
-    actionUpdateColors = action("text.UpdateModel", 0, [this] { actionUpdateColorsOnExecute(); });
+    actionUpdateColors =
+        action("text.UpdateModel", nullptr, [this] { actionUpdateColorsOnExecute(); });
     actionUpdateColors->Hint = hostText("text.UpdateModelHint");
-    actionRestoreDefaultColors =
-        action("text.RestoreDefaultColors", 0, [this] { actionRestoreDefaultColorsOnExecute(); });
+    actionRestoreDefaultColors = action("text.RestoreDefaultColors", nullptr,
+                                        [this] { actionRestoreDefaultColorsOnExecute(); });
     actionRestoreDefault =
-        action("text.RestoreDefaultSettings", 0, [this] { actionRestoreDefaultOnExecute(); });
+        action("text.RestoreDefaultSettings", nullptr, [this] { actionRestoreDefaultOnExecute(); });
 
-    panelTop = new QV_Panel(this);
-    panelTop->SetParent(this);
-    panelTop->SetAlign(alTop);
-    panelTop->SetHeight(35);
-    panelTop->SetBevelOuter(bvNone);
-    panelTop->SetBorderWidth(3);
-    // Left-aligned controls line up in the order they are placed: each new
-    // one starts right of the ones before it; right-aligned ones likewise
-    // from the right edge.
-    int left = 0, right = 1000000;
-    auto place = [&left, &right](TControl* c, TAlign align) {
-        c->SetLeft(align == alLeft ? ++left * 1000 : --right);
-        c->SetAlign(align);
-    };
-    auto button = [this, &place](TAlign align, TAction* run) {
-        auto* b = new QV_custom_button(panelTop);
-        b->SetParent(panelTop);
-        b->ShowHint = true;
-        if (run) {
-            b->SetCaption(run->Caption);
-            b->SetHint(run->Hint);
-            b->setShowCaption(true);
-            b->SetAutoSize(true);
-            b->OnClick = [run](TObject*) { run->Execute(); };
-        } else {
-            b->setSeparator(true);
-            b->SetEnabled(false);
-            b->SetWidth(8);
-        }
-        place(b, align);
-        return b;
-    };
-    buttonRegenerate = button(alLeft, actionRegenerate);
-    buttonSave = button(alLeft, actionSave);
-    button(alLeft, nullptr);
-    buttonAutoSelect = button(alLeft, actionAutoSelect);
+    panelTop = new ToolBar(this, this, 35, 3);
+    buttonRegenerate = panelTop->addButton(actionRegenerate);
+    buttonSave = panelTop->addButton(actionSave);
+    panelTop->addSeparator();
+    buttonAutoSelect = panelTop->addButton(actionAutoSelect);
     buttonAutoSelect->SetGroupIndex(2);
     buttonAutoSelect->AllowAllUp = true;
-    buttonUpdateColors = button(alLeft, actionUpdateColors);
-    button(alLeft, nullptr);
-    buttonGridOptions = new QV_custom_button(panelTop);
-    buttonGridOptions->SetParent(panelTop);
-    buttonGridOptions->SetCaption(u"...");
-    buttonGridOptions->SetWidth(40);
+    buttonUpdateColors = panelTop->addButton(actionUpdateColors);
+    panelTop->addSeparator();
+    buttonGridOptions = panelTop->addButton(u"...", {}, nullptr, {true, 40});
     buttonGridOptions->WholeBtnDropDown = true;
-    place(buttonGridOptions, alLeft);
     labelExpandToLevel = new TLabel(panelTop);
     labelExpandToLevel->SetParent(panelTop);
     labelExpandToLevel->SetCaption(hostText("text.ExpandToLevelColon"));
@@ -271,19 +216,18 @@ void TformPreview::createControls() {
     const int labelWidth = labelExpandToLevel->Width() + 10;
     labelExpandToLevel->SetAutoSize(false);
     labelExpandToLevel->SetWidth(labelWidth);
-    place(labelExpandToLevel, alLeft);
+    panelTop->addControl(labelExpandToLevel, alLeft);
     spinExpandLevel = new TSpinEdit(panelTop);
-    spinExpandLevel->SetParent(panelTop);
     spinExpandLevel->SetWidth(50);
     spinExpandLevel->SetRange(1, 8);
     spinExpandLevel->OnChange = [this](TObject*) {
         if (!updating) spinExpandLevelOnChange();
     };
-    place(spinExpandLevel, alLeft);
-    buttonOptions = button(alRight, actionOptions);
+    panelTop->addControl(spinExpandLevel, alLeft);
+    buttonOptions = panelTop->addButton(actionOptions, {}, alRight);
     buttonOptions->SetGroupIndex(3);
     buttonOptions->AllowAllUp = true;
-    buttonDefault = button(alRight, actionRestoreDefault);
+    buttonDefault = panelTop->addButton(actionRestoreDefault, {}, alRight);
 
     panelOptions = new QV_Panel(this);
     panelOptions->SetParent(this);
@@ -471,7 +415,7 @@ void TformPreview::updateView(bool rebuild) {
 }
 
 bool TformPreview::reportOfEarlierModel() const {
-    const Plugin* p = previewPlugin();
+    const Plugin* p = application();
     return p && p->model_loads != builtForModel;
 }
 
@@ -611,10 +555,10 @@ void TformPreview::comboViewOnDrawItem(int index, const TRect& rect) {
 
 void TformPreview::actionOptionsOnExecute() {
     if (settings) settings->panelOptionsVisible = !settings->panelOptionsVisible;
-    updatePanelOptionsVisiblility();
+    updatePanelOptionsVisibility();
 }
 
-void TformPreview::updatePanelOptionsVisiblility() {
+void TformPreview::updatePanelOptionsVisibility() {
     const bool visible = !settings || settings->panelOptionsVisible;
     actionOptions->SetChecked(visible);
     buttonOptions->SetDown(visible);
@@ -641,12 +585,13 @@ void TformPreview::actionRestoreDefaultOnExecute() {
 void TformPreview::updateLook() {
     if (!grid) return;
     QV_Colors& colors = *grid->Colors();
-    colors.set_colors(15, clWhite);
-    colors.set_colors(11, RGB(218, 218, 218));
-    colors.set_colors(12, RGB(218, 218, 218));
-    colors.set_colors(2, RGB(240, 240, 240));
-    colors.set_colors(3, RGB(240, 240, 240));
-    colors.set_colors(13, RGB(240, 240, 240));
+    using Role = QV_Colors::Role;
+    colors.set_colors(Role::Background, clWhite);
+    colors.set_colors(Role::Lines, RGB(218, 218, 218));
+    colors.set_colors(Role::HeaderBorderLo, RGB(218, 218, 218));
+    colors.set_colors(Role::GradientHi, RGB(240, 240, 240));
+    colors.set_colors(Role::GradientLo, RGB(240, 240, 240));
+    colors.set_colors(Role::HeaderBorderHi, RGB(240, 240, 240));
     // The strip of an out-of-date report stands out in the window's look.
     if (panelOutOfDate) {
         panelOutOfDate->SetColor(TColor(OutOfDateColor));
@@ -681,7 +626,7 @@ void TformPreview::createPreview() {
     grid->setRoot(nullptr); // nothing may point into the old report
     exporter->createSheet();
     ++rebuilds;
-    if (const Plugin* p = previewPlugin()) builtForModel = p->model_loads;
+    if (const Plugin* p = application()) builtForModel = p->model_loads;
     expandToLevel();
     hasColumnGradients = false;
     for (size_t i = 0; i < exporter->columns.size(); ++i)
@@ -948,7 +893,7 @@ void TformPreview::actionAutoSelectOnExecute() {
 void TformPreview::actionUpdateColorsOnExecute() {
     if (!exporter) return;
     const viewer::PluginId host = objectsInfo.getPluginId();
-    PreviewViewBatch batch; // one redraw at the end
+    const objects::Info::Batch redraw(objectsInfo); // one redraw at the end
     set_object_default_color(host, get_all_objects_id(host), false);
     std::vector<uint64_t> ids;
     objectsInfo.getObjects(ids, exporter->selector);
@@ -964,7 +909,7 @@ void TformPreview::actionUpdateColorsOnExecute() {
 
 void TformPreview::actionRestoreDefaultColorsOnExecute() {
     const viewer::PluginId host = objectsInfo.getPluginId();
-    PreviewViewBatch batch;
+    const objects::Info::Batch redraw(objectsInfo);
     set_object_default_color(host, get_all_objects_id(host), false);
 }
 
@@ -978,7 +923,7 @@ void TformPreview::setColumnSizes() {
 }
 
 UnicodeString TformPreview::proposedFileName() const {
-    Plugin* p = previewPlugin();
+    Plugin* p = application();
     const UnicodeString model = p ? p->getLoadedIfcFileName(false) : UnicodeString();
     if (!exporter || exporter->name.empty()) return model;
     return exporter->name + u"-" + model;
@@ -1015,7 +960,7 @@ TformPreview::SaveResult TformPreview::saveToFile(const UnicodeString& path,
 }
 
 void TformPreview::buttonSaveOnClick() {
-    Plugin* p = previewPlugin();
+    Plugin* p = application();
     if (!exporter || !p) return;
     // A report of an earlier model would go out under the new model's name.
     if (reportOfEarlierModel()) {

@@ -62,6 +62,8 @@ struct Cell;
 
 namespace gui {
 
+class ToolBar;
+
 // The message the page posts to itself to rebuild an out-of-date report.
 constexpr uint32_t WM_PREVIEW_REBUILD = 1024 + 1;
 
@@ -148,7 +150,7 @@ public:
     int rebuilds = 0; // reports built by this page, for tests and benchmarks
 
     // --- Components ----------------------------------------------------------
-    QV_Panel* panelTop = nullptr;
+    ToolBar* panelTop = nullptr;
     QV_Panel* panelOutOfDate = nullptr; // shown while the report is of an earlier model
     QV_custom_button* buttonRegenerate = nullptr;
     QV_custom_button* buttonSave = nullptr;
@@ -226,7 +228,7 @@ private:
     void menuItemOnMeasureItem(TMenuItem* item, int& height);
     void gridOnSelectCell(int row);
     void gridOnBeforeDblClick();
-    void updatePanelOptionsVisiblility();
+    void updatePanelOptionsVisibility();
     void expandToLevel();
     void findColumnWidth(size_t column);
     void findColumnNumberWidth();

@@ -9,7 +9,8 @@
 #include "base/wide_string.h"
 #include "controls/qv_captionpanel.h"
 #include "grids/qv_tree_grid.h"
-#include "gui/predicate_panel.h"
+#include "gui/gui_common.h"
+#include "gui/tool_bar.h"
 #include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/forms/actions.h"
 #include "platform/vcl/messages/keys.h"
@@ -24,10 +25,6 @@ namespace gui {
 
 namespace {
 
-std::u16string chooserText(const char* key) {
-    return gui::hostText(key);
-}
-
 const GRID_COLUMN chooserColumns[] = {
     {"None", nullptr, nullptr, 25, false},
     {"Check", u"column.Check", nullptr, 25, false},
@@ -38,7 +35,6 @@ const GRID_COLUMN chooserColumns[] = {
 };
 
 constexpr TColor chooserNavy = TColor(0x800000);
-constexpr TColor chooserGrey = TColor(0x808080);
 constexpr TColor chooserFilterYellow = TColor(0xB6F7FC); // red 252, green 247, blue 182
 
 // Locale comparison of two texts, an empty text first.
@@ -117,7 +113,7 @@ void TformPropertyChoose::createControls() {
     auto* label = new TLabel(this);
     label->SetParent(panelFilter);
     label->SetAlign(alLeft);
-    label->SetCaption(chooserText("text.Filter"));
+    label->SetCaption(hostText("text.Filter"));
     filterEdit = new TEdit(this);
     filterEdit->SetParent(panelFilter);
     filterEdit->SetAlign(alClient);
@@ -137,21 +133,21 @@ void TformPropertyChoose::createControls() {
     checkUsePropertySets = new TCheckBox(this);
     checkUsePropertySets->SetParent(panelBottom);
     checkUsePropertySets->SetBounds(8, 10, 180, 17);
-    checkUsePropertySets->SetCaption(chooserText("text.UsePropertySets"));
+    checkUsePropertySets->SetCaption(hostText("text.UsePropertySets"));
     checkShowAvailableProp = new TCheckBox(this);
     checkShowAvailableProp->SetParent(panelBottom);
     checkShowAvailableProp->SetBounds(196, 10, 240, 17);
-    checkShowAvailableProp->SetCaption(chooserText("text.ShowOnlyAvailableProperties"));
+    checkShowAvailableProp->SetCaption(hostText("text.ShowOnlyAvailableProperties"));
     buttonCancel = new TButton(this);
     buttonCancel->SetParent(panelBottom);
     buttonCancel->SetAlign(alRight);
-    buttonCancel->SetCaption(chooserText("text.Cancel"));
+    buttonCancel->SetCaption(hostText("text.Cancel"));
     buttonCancel->Cancel = true;
     buttonCancel->ModalResult = mrCancel;
     buttonOk = new TButton(this);
     buttonOk->SetParent(panelBottom);
     buttonOk->SetAlign(alRight);
-    buttonOk->SetCaption(chooserText("text.OK"));
+    buttonOk->SetCaption(hostText("text.OK"));
     buttonOk->OnClick = [this](TObject* s) { buttonOkOnClick(s); };
 
     grid = new QV_tree_grid(this);
@@ -166,25 +162,21 @@ void TformPropertyChoose::createControls() {
     grid->OnBeforeDblClick = [this](TObject* s) { gridOnBeforeDblClick(s); };
     grid->OnKeyPress = [this](TObject* s, char16_t& k) { gridOnKeyPress(s, k); };
 
-    auto makeAction = [this](const char* caption, const char16_t* shortcut,
-                             void (TformPropertyChoose::*handler)(TObject*)) {
-        auto* action = new TAction(this);
-        action->Caption = chooserText(caption);
-        action->Hint = action->Caption;
-        if (shortcut) action->ShortCut = TextToShortCut(shortcut);
-        action->OnExecute = [this, handler](TAction* sender) { (this->*handler)(sender); };
-        return action;
+    auto chooserAction = [this](const char* caption, const char16_t* shortcut,
+                                void (TformPropertyChoose::*handler)(TObject*)) {
+        return makeAction(this, nullptr, {hostText(caption), {}, shortcut},
+                          [this, handler](TAction* sender) { (this->*handler)(sender); });
     };
-    actionClearFilter = makeAction("text.ClearFilter", u"Ctrl+Backspace",
-                                   &TformPropertyChoose::buttonClearFilterClick);
-    actionCaseSensitive = makeAction("text.CaseSensitive", nullptr,
-                                     &TformPropertyChoose::actionCaseSensitiveOnExecute);
+    actionClearFilter = chooserAction("text.ClearFilter", u"Ctrl+Backspace",
+                                      &TformPropertyChoose::buttonClearFilterClick);
+    actionCaseSensitive = chooserAction("text.CaseSensitive", nullptr,
+                                        &TformPropertyChoose::actionCaseSensitiveOnExecute);
     actionWholeWords =
-        makeAction("text.WholeWords", nullptr, &TformPropertyChoose::actionWholeWordsOnExecute);
-    actionHighlightFilter = makeAction("text.HighlightFilterResults", nullptr,
-                                       &TformPropertyChoose::actionHighlightFilterOnExecute);
+        chooserAction("text.WholeWords", nullptr, &TformPropertyChoose::actionWholeWordsOnExecute);
+    actionHighlightFilter = chooserAction("text.HighlightFilterResults", nullptr,
+                                          &TformPropertyChoose::actionHighlightFilterOnExecute);
     actionSingleLine =
-        makeAction("text.SingleLine", nullptr, &TformPropertyChoose::actionSingleLineOnExecute);
+        chooserAction("text.SingleLine", nullptr, &TformPropertyChoose::actionSingleLineOnExecute);
 
     checkUsePropertySets->OnClick = [this](TObject* s) { checkUsePropertySetsOnClick(s); };
     checkShowAvailableProp->OnClick = [this](TObject* s) { checkShowAvailablePropOnClick(s); };
@@ -203,7 +195,7 @@ void TformPropertyChoose::clearPropertyTree() {
 }
 
 Node* TformPropertyChoose::createLabelNode(const char* key) {
-    auto* node = new Node(chooserText(key));
+    auto* node = new Node(hostText(key));
     root->add_last_child(node);
     return node;
 }
@@ -247,7 +239,7 @@ void TformPropertyChoose::addMaterial() {
     Node* heading = createLabelNode("text.Materials");
     exporter::Property p;
     p.type = exporter::Type::Material;
-    p.name = chooserText("text.Materials");
+    p.name = hostText("text.Materials");
     if (matchFilter(p, false)) heading->add_last_child(new Node(p));
     dropEmptyHeading(heading);
 }
@@ -365,14 +357,14 @@ void TformPropertyChoose::createCaption() {
     switch (mode) {
     case SingleProperty:
         SetCaption(initialProperty.name.empty()
-                       ? chooserText("text.AddColumn")
-                       : chooserText("text.ChangeColumn") + u": " + initialProperty.name);
+                       ? hostText("text.AddColumn")
+                       : hostText("text.ChangeColumn") + u": " + initialProperty.name);
         break;
     case PropertySet:
-        SetCaption(chooserText("text.ChangePropertySet") + u": " + initialProperty.name);
+        SetCaption(hostText("text.ChangePropertySet") + u": " + initialProperty.name);
         break;
     case MultipleProperties:
-        SetCaption(chooserText("text.AddColumns"));
+        SetCaption(hostText("text.AddColumns"));
         break;
     }
 }
@@ -567,13 +559,13 @@ void TformPropertyChoose::gridOnCellData(TObject*, GridCellData& cell) {
             cell.checkState = GridCheckboxState(headerCheckState);
             cell.text.clear();
         } else {
-            cell.text = chooserText(win::wide_to_utf8(cell.text).c_str());
+            cell.text = hostText(win::wide_to_utf8(cell.text).c_str());
         }
         return;
     }
     Node* node = reinterpret_cast<Node*>(cell.tag);
     if (!node) {
-        cell.SetEmptyText(chooserText("text.NoData"));
+        cell.SetEmptyText(hostText("text.NoData"));
         return;
     }
     const bool heading = !(node->parent && node->parent->parent);
@@ -596,18 +588,18 @@ void TformPropertyChoose::gridOnCellData(TObject*, GridCellData& cell) {
         break;
     case ColSet: {
         const UnicodeString set = node->type == exporter::Type::Classification
-                                      ? chooserText("text.Classifications")
+                                      ? hostText("text.Classifications")
                                       : node->set;
         cell.text = highlight ? getHighlightedText(set) : set;
         break;
     }
     case ColValue:
         cell.text = node->value;
-        cell.textColor = chooserGrey;
+        cell.textColor = GreyText;
         break;
     case ColUnit:
         cell.text = node->unit;
-        cell.textColor = chooserGrey;
+        cell.textColor = GreyText;
         break;
     default:
         break;

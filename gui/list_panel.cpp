@@ -6,6 +6,7 @@
 #include "controls/qv_captionpanel.h"
 #include "controls/qv_custom_button.h"
 #include "grids/qv_tree_grid.h"
+#include "gui/tool_bar.h"
 #include "platform/vcl/forms/actions.h"
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/messages/keys.h"
@@ -78,6 +79,7 @@ void ListPanel::controlsEnding() {
     grid = nullptr;
     actionAddSelected = actionRemove = actionSelectAll = actionAutoSelect = nullptr;
     buttons.clear();
+    buttonAutoSelect = nullptr;
     popupMenu = nullptr;
 }
 
@@ -87,12 +89,7 @@ void ListPanel::createControls() {
     mainPanel->SetAlign(align);
     mainPanel->SetBevelOuter(bvNone);
 
-    toolBar = new QV_Panel(parentControl);
-    toolBar->SetParent(mainPanel);
-    toolBar->SetHeight(38);
-    toolBar->SetAlign(alTop);
-    toolBar->SetBevelOuter(bvNone);
-    toolBar->SetBorderWidth(3);
+    toolBar = new ToolBar(parentControl, mainPanel, 38, 3);
 
     grid = new QV_tree_grid(parentControl);
     grid->SetParent(mainPanel);
@@ -111,59 +108,32 @@ void ListPanel::createControls() {
     controlsWatch = std::make_unique<ControlsWatch>([this] { controlsEnding(); });
     grid->FreeNotification(controlsWatch.get());
 
-    auto makeAction = [this](const char* key, const char16_t* shortcut, int image,
+    auto listAction = [this](const char* key, const char16_t* shortcut, int image,
                              void (ListPanel::*handler)(TObject*)) {
-        auto* action = new TAction(mainPanel);
-        action->Caption = action->Hint = hostText(key);
-        if (shortcut) action->ShortCut = TextToShortCut(shortcut);
-        action->ImageIndex = image;
-        action->OnExecute = [this, handler](TAction* sender) { (this->*handler)(sender); };
-        return action;
+        return makeAction(mainPanel, nullptr, {hostText(key), {}, shortcut, image},
+                          [this, handler](TAction* sender) { (this->*handler)(sender); });
     };
     actionAddSelected =
-        makeAction("text.AddSelected", u"Ctrl+=", 0, &ListPanel::buttonAddSelectedOnClick);
-    actionRemove = makeAction("text.Remove", u"Del", 1, &ListPanel::buttonRemoveOnClick);
+        listAction("text.AddSelected", u"Ctrl+=", 0, &ListPanel::buttonAddSelectedOnClick);
+    actionRemove = listAction("text.Remove", u"Del", 1, &ListPanel::buttonRemoveOnClick);
     actionSelectAll =
-        makeAction("text.SelectAll", u"Ctrl+A", 12, &ListPanel::buttonSelectAllOnClick);
+        listAction("text.SelectAll", u"Ctrl+A", 12, &ListPanel::buttonSelectAllOnClick);
     actionAutoSelect =
-        makeAction("text.AutoSelect", nullptr, 7, &ListPanel::buttonAutoSelectOnClick);
+        listAction("text.AutoSelect", nullptr, 7, &ListPanel::buttonAutoSelectOnClick);
 
-    int left = 0;
-    auto addButton = [this, &left](TAction* action, int image, bool showCaption) {
-        auto* button = new QV_custom_button(mainPanel);
-        button->SetParent(toolBar);
-        button->SetLeft(left++ * 1000);
-        button->SetAlign(alLeft);
-        button->ShowHint = true;
-        if (action) {
-            button->SetHint(action->Hint);
-            button->SetCaption(action->Caption);
-            button->setImageIndex(image);
-            button->setShowCaption(showCaption);
-            button->SetAutoSize(true);
-            button->OnClick = [action](TObject*) { action->Execute(); };
-        } else {
-            button->setSeparator(true);
-            button->SetWidth(8);
-            button->SetEnabled(false);
-        }
-        buttons.push_back(button);
-    };
-    addButton(actionAddSelected, 0, true);
-    addButton(actionRemove, 1, true);
-    addButton(actionSelectAll, 11, false);
-    addButton(nullptr, -1, false);
-    addButton(actionAutoSelect, 6, true);
+    // The buttons' pictures differ from their actions' for Select all and
+    // Auto select; the menu shows the actions' pictures.
+    toolBar->addButton(actionAddSelected);
+    toolBar->addButton(actionRemove);
+    toolBar->addButton(actionSelectAll, {false, 0, 11});
+    toolBar->addSeparator();
+    buttonAutoSelect = toolBar->addButton(actionAutoSelect, {true, 0, 6});
+    buttons = toolBar->buttons();
 
     popupMenu = new TPopupMenu(mainPanel);
     for (TAction* action : {actionAddSelected, actionRemove, actionSelectAll,
                             static_cast<TAction*>(nullptr), actionAutoSelect}) {
-        auto* item = new TMenuItem(mainPanel);
-        if (action)
-            item->SetAction(action);
-        else
-            item->Caption = u"-";
-        popupMenu->Items()->Add(item);
+        addMenuItem(mainPanel, popupMenu, action);
     }
     grid->setPopupMenu(0, popupMenu);
 }
@@ -224,12 +194,13 @@ void ListPanel::updateView(bool changed) {
 void ListPanel::setButtonsState(int row) {
     if (!grid) return;
     if (row < 0) row = grid->Row();
-    actionRemove->Enabled = row - grid->FixedRows() < int(objectIds.size());
-    actionAddSelected->Enabled = get_selected(objectsInfo.getPluginId(), nullptr, 0) > 0;
+    // A disabled page (a selector mode without a list) edits nothing.
+    const bool editable = grid->Enabled();
+    actionRemove->Enabled = editable && row - grid->FixedRows() < int(objectIds.size());
+    actionAddSelected->Enabled =
+        editable && get_selected(objectsInfo.getPluginId(), nullptr, 0) > 0;
     actionAutoSelect->SetChecked(autoSelect);
-    buttons[0]->SetEnabled(actionAddSelected->Enabled);
-    buttons[1]->SetEnabled(actionRemove->Enabled);
-    buttons[4]->set_selected(autoSelect);
+    buttonAutoSelect->set_selected(autoSelect);
 }
 
 void ListPanel::selectObjects(int row) {
@@ -299,7 +270,7 @@ void ListPanel::gridOnCellData(TObject*, GridCellData& cell) {
             cell.text = info.name ? info.name : u"";
         } else {
             cell.text = hostText("text.InvalidObject");
-            cell.textColor = TColor(0x808080);
+            cell.textColor = GreyText;
         }
         break;
     case 3:

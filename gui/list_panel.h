@@ -18,6 +18,8 @@ class QV_custom_button;
 
 namespace gui {
 
+class ToolBar;
+
 // Sorts the object ids of the list by one column, without regard to case.
 class Sorter {
 public:
@@ -59,13 +61,9 @@ public:
     // Selects the checked rows' objects (or the row's) in the host.
     void selectObjects(int row);
 
-    void buttonAddSelectedOnClick(TObject* sender);
+    // Takes the checked rows' objects (or the current row's) out of the
+    // list: the Remove button's and the report window's Del.
     void buttonRemoveOnClick(TObject* sender);
-    void buttonSelectAllOnClick(TObject* sender);
-    void buttonAutoSelectOnClick(TObject* sender);
-    void gridOnCellData(TObject* sender, GridCellData& cell);
-    void gridOnSelectCell(TObject* sender, int col, int row, bool& canSelect);
-    void gridOnClickHead(TObject* sender, int col, int row);
 
     predicate::List* list = nullptr;
     std::vector<uint64_t> objectIds;
@@ -75,16 +73,27 @@ public:
     static inline bool autoSelect = false;
 
     QV_Panel* mainPanel = nullptr;
-    QV_Panel* toolBar = nullptr;
+    ToolBar* toolBar = nullptr;
     QV_tree_grid* grid = nullptr;
     TAction* actionAddSelected = nullptr;
     TAction* actionRemove = nullptr;
     TAction* actionSelectAll = nullptr;
     TAction* actionAutoSelect = nullptr;
-    std::vector<QV_custom_button*> buttons;
+    std::vector<QV_custom_button*> buttons; // left to right, the separator included
+    QV_custom_button* buttonAutoSelect = nullptr;
     TPopupMenu* popupMenu = nullptr;
 
 private:
+    // --- What the actions do -------------------------------------------------
+    void buttonAddSelectedOnClick(TObject* sender);
+    void buttonSelectAllOnClick(TObject* sender);
+    void buttonAutoSelectOnClick(TObject* sender);
+
+    // --- Handlers of the grid -------------------------------------------------
+    void gridOnCellData(TObject* sender, GridCellData& cell);
+    void gridOnSelectCell(TObject* sender, int col, int row, bool& canSelect);
+    void gridOnClickHead(TObject* sender, int col, int row);
+
     void fetchInfos();
     void controlsEnding();
     std::unique_ptr<TComponent> controlsWatch;

@@ -5,13 +5,13 @@
 #include "controls/qv_custom_button.h"
 #include "grids/qv_tree_grid.h"
 #include "gui/gfx.h"
+#include "gui/tool_bar.h"
 #include "platform/vcl/forms/actions.h"
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/graphics/draw_text.h"
 #include "platform/vcl/messages/keys.h"
 #include "platform/win/code_page.h"
 #include "plugin/plugin.h"
-#include "plugin_sdk/plugin_entry.h"
 
 namespace gui {
 
@@ -19,33 +19,86 @@ namespace {
 
 using predicate::Type;
 
-constexpr TColor PanelGrey = TColor(0x808080);
 constexpr TColor PanelSilver = TColor(0xC0C0C0);
 constexpr TColor GroupBackground = TColor(0xFFF8F2);
 
-int typeOf(const predicate::Predicate* p) {
-    return p ? static_cast<int>(p->getType()) : 0;
+Type typeOf(const predicate::Predicate* p) {
+    return p ? p->getType() : Type::None;
 }
 
-bool isValueType(int type) {
-    return type == 1 || type == 2 || (type >= 4 && type <= 8) || type == 16 || type == 17;
+// A condition that compares a value (a predicate::PredicateWithValue).
+bool isValueType(Type type) {
+    switch (type) {
+    case Type::Entity:
+    case Type::SimpleProperty:
+    case Type::Name:
+    case Type::Description:
+    case Type::PropertyName:
+    case Type::PropertyValue:
+    case Type::Material:
+    case Type::ClassificationName:
+    case Type::ClassificationReference:
+        return true;
+    case Type::None:
+    case Type::Property:
+    case Type::Selector:
+    case Type::Include:
+    case Type::Exclude:
+    case Type::And:
+    case Type::Or:
+    case Type::List:
+    case Type::Classification:
+        return false;
+    }
+    return false;
+}
+
+// The two parts of a property or classification condition: their type is
+// fixed by the condition they belong to.
+bool isPartType(Type type) {
+    return type == Type::PropertyName || type == Type::PropertyValue ||
+           type == Type::ClassificationName || type == Type::ClassificationReference;
+}
+
+// A condition made of two parts, whose own operation and value are theirs.
+bool hasParts(Type type) {
+    return type == Type::Property || type == Type::Classification;
+}
+
+// The items of the type list carry their type as the item's number.
+Type itemType(const QV_combo* combo, int item) {
+    return static_cast<Type>(combo->ItemObject(item));
 }
 
 // The standard items of the type list: caption key and type.
 struct TypeItem {
     const char* key;
-    int type;
+    Type type;
 };
 constexpr TypeItem typeItems[] = {
-    {"text.Entity", 1},   {"text.Property", 3},        {"text.Name", 4}, {"text.Description", 5},
-    {"text.Material", 8}, {"text.Classification", 15}, {"text.OR", 13},  {"text.AND", 12},
+    {"text.Entity", Type::Entity},
+    {"text.Property", Type::Property},
+    {"text.Name", Type::Name},
+    {"text.Description", Type::Description},
+    {"text.Material", Type::Material},
+    {"text.Classification", Type::Classification},
+    {"text.OR", Type::Or},
+    {"text.AND", Type::And},
 };
+// The last standard item, underlined in the list.
+constexpr int LastStandardTypeItem = int(std::size(typeItems)) - 1;
+
+// The items of the AND/OR list: their index is the group's mode.
+constexpr int AndOrItemOr = predicate::Bool::OrMode;
+constexpr int AndOrItemAnd = predicate::Bool::AndMode;
 
 const char* const operationKeys[] = {
     "operation.Any",          "operation.Equal",    "operation.NotEqual",
     "operation.Match",        "operation.NotMatch", "operation.Greater",
     "operation.GreaterEqual", "operation.Lower",    "operation.LowerEqual",
 };
+// The operations a text compares with come first.
+constexpr int StringOperationCount = int(predicate::Operation::NotMatch) + 1;
 
 // The grid's columns; the id of a column is its position.
 const GRID_COLUMN predicateColumns[] = {
@@ -59,31 +112,6 @@ const GRID_COLUMN predicateColumns[] = {
 };
 
 } // namespace
-
-std::u16string hostText(const char* key) {
-    if (!plugin) return {};
-    const char16_t* text = plugin->get_text(key);
-    return text ? std::u16string(text) : std::u16string();
-}
-
-void initPanelGrid(QV_tree_grid* grid, const char* layoutId, int colCount, int alignColId,
-                   int treeColId, const GRID_COLUMN* columns, Smp_Node* first) {
-    INIT_GRID init{};
-    init.ColCount = colCount;
-    init.RowCount = 2;
-    init.AlignColId = alignColId;
-    init.FixedCols = 1;
-    init.FixedRows = 1;
-    std::snprintf(init.Id, sizeof init.Id, "%s", layoutId);
-    init.TreeColId = treeColId;
-    grid->init_grid(&init, columns, first);
-    grid->setShowButtonAndMenu(false);
-}
-
-void setButtonImages(const std::vector<QV_custom_button*>& buttons, TImageList* images) {
-    for (QV_custom_button* button : buttons)
-        if (!button->Separator()) button->setImageList(images);
-}
 
 // --- Panel and ObjectCountPanel -----------------------------------------------------
 
@@ -117,7 +145,8 @@ PredicatePanel::~PredicatePanel() {
 
 void PredicatePanel::controlsEnding() {
     // The grid is ending (it holds no node it could use again).
-    mainPanel = toolBar = andOrHolder = nullptr;
+    mainPanel = andOrHolder = nullptr;
+    toolBar = nullptr;
     comboAndOr = nullptr;
     grid = nullptr;
     comboType = comboOperation = comboValue = nullptr;
@@ -167,12 +196,12 @@ void PredicatePanel::createControls() {
         // Standard types bold; a line under the last of them.
         TCanvas* canvas = comboType->Canvas();
         canvas->FillRect(rect);
-        const bool standard = comboType->ItemObject(index) != 2;
+        const bool standard = itemType(comboType, index) != Type::SimpleProperty;
         canvas->Font.Style = standard ? font_style(fsBold) : TFontStyles(0);
         TRect textRect = rect;
         textRect.Left += 3;
         DrawText(canvas->Handle(), comboType->Item(index), textRect, DT_SINGLELINE | DT_VCENTER);
-        if (index == 7 && !(state & odComboBoxEdit)) {
+        if (index == LastStandardTypeItem && !(state & odComboBoxEdit)) {
             canvas->Pen.Color = clBlack;
             canvas->MoveTo(rect.Left, rect.Bottom - 1);
             canvas->LineTo(rect.Right, rect.Bottom - 1);
@@ -193,102 +222,62 @@ void PredicatePanel::createControls() {
     comboValue->OnEnter = [this](TObject* s) { comboValueOnEnter(s); };
     comboValue->OnExit = [this](TObject* s) { comboValueOnExit(s); };
 
-    toolBar = new QV_Panel(mainPanel);
-    toolBar->SetParent(mainPanel);
-    toolBar->SetHeight(38);
-    toolBar->SetBevelOuter(bvNone);
-    toolBar->SetAlign(alTop);
+    toolBar = new ToolBar(mainPanel, mainPanel, 38, 3);
     toolBar->Tag = 1;
-    toolBar->SetBorderWidth(3);
 
     andOrHolder = new QV_Panel(toolBar);
-    andOrHolder->SetParent(toolBar);
     andOrHolder->SetWidth(68);
-    andOrHolder->SetAlign(alLeft);
     andOrHolder->Tag = 1;
     andOrHolder->SetBevelOuter(bvNone);
+    toolBar->addControl(andOrHolder, alLeft);
     comboAndOr = new TComboBox(andOrHolder, csDropDownList);
     comboAndOr->SetParent(andOrHolder);
     comboAndOr->SetBounds(5, 5, 56, 21);
     comboAndOr->OnChange = [this](TObject* s) { comboAndOrOnChange(s); };
 
-    auto makeAction = [this](const char* caption, const char* hint, const char16_t* shortcut,
-                             int image, void (PredicatePanel::*handler)(TObject*)) {
-        auto* action = new TAction(mainPanel);
-        action->Caption = hostText(caption);
-        action->Hint = hostText(hint);
-        if (shortcut) action->ShortCut = TextToShortCut(shortcut);
-        action->ImageIndex = image;
-        action->OnExecute = [this, handler](TAction* sender) { (this->*handler)(sender); };
-        return action;
+    auto panelAction = [this](const char* caption, const char* hint, const char16_t* shortcut,
+                              int image, void (PredicatePanel::*handler)(TObject*)) {
+        return makeAction(mainPanel, nullptr, {hostText(caption), hostText(hint), shortcut, image},
+                          [this, handler](TAction* sender) { (this->*handler)(sender); });
     };
     actionAdd =
-        makeAction("text.Insert", "text.Insert", u"Ins", 0, &PredicatePanel::buttonAddOnClick);
+        panelAction("text.Insert", "text.Insert", u"Ins", 0, &PredicatePanel::buttonAddOnClick);
     actionRemove =
-        makeAction("text.Remove", "text.Remove", u"Del", 1, &PredicatePanel::buttonRemoveOnClick);
-    actionMoveUp = makeAction("text.MoveUp", "text.MoveUp", u"Ctrl+Up", 2,
-                              &PredicatePanel::buttonMoveUpOnClick);
-    actionMoveDown = makeAction("text.MoveDown", "text.MoveDown", u"Ctrl+Down", 3,
-                                &PredicatePanel::buttonMoveDownOnClick);
-    actionShowMatched = makeAction("text.ShowMatchingObjects", "text.ShowMatchingObjects",
-                                   u"Ctrl+M", 4, &PredicatePanel::buttonShowMatchedOnClick);
-    actionShowUnmatched = makeAction("text.ShowNonMatchingObjects", "text.ShowNonMatchingObjects",
-                                     u"Ctrl+N", 5, &PredicatePanel::buttonShowUnmatchedOnClick);
-    actionSelect = makeAction("text.SelectMatchingObjects", "text.SelectMatchingObjects", nullptr,
-                              6, &PredicatePanel::buttonSelectOnClick);
+        panelAction("text.Remove", "text.Remove", u"Del", 1, &PredicatePanel::buttonRemoveOnClick);
+    actionMoveUp = panelAction("text.MoveUp", "text.MoveUp", u"Ctrl+Up", 2,
+                               &PredicatePanel::buttonMoveUpOnClick);
+    actionMoveDown = panelAction("text.MoveDown", "text.MoveDown", u"Ctrl+Down", 3,
+                                 &PredicatePanel::buttonMoveDownOnClick);
+    actionShowMatched = panelAction("text.ShowMatchingObjects", "text.ShowMatchingObjects",
+                                    u"Ctrl+M", 4, &PredicatePanel::buttonShowMatchedOnClick);
+    actionShowUnmatched = panelAction("text.ShowNonMatchingObjects", "text.ShowNonMatchingObjects",
+                                      u"Ctrl+N", 5, &PredicatePanel::buttonShowUnmatchedOnClick);
+    actionSelect = panelAction("text.SelectMatchingObjects", "text.SelectMatchingObjects", nullptr,
+                               6, &PredicatePanel::buttonSelectOnClick);
     if (isInclude) {
-        actionUpdateColors = makeAction("text.UpdateColors", "text.UpdateColorsHint", nullptr, 7,
-                                        &PredicatePanel::buttonUpdateColorsOnClick);
+        actionUpdateColors = panelAction("text.UpdateColors", "text.UpdateColorsHint", nullptr, 7,
+                                         &PredicatePanel::buttonUpdateColorsOnClick);
         actionRestoreDefaultColors =
-            makeAction("text.RestoreDefaultColors", "text.RestoreDefaultColors", nullptr, -1,
-                       &PredicatePanel::buttonRestoreDefaultColorsOnClick);
+            panelAction("text.RestoreDefaultColors", "text.RestoreDefaultColors", nullptr, -1,
+                        &PredicatePanel::buttonRestoreDefaultColorsOnClick);
     }
 
-    // Tool buttons, left to right after the AND/OR holder: each new alLeft
-    // button goes to the right of the previous ones.
-    int left = andOrHolder->Left() + andOrHolder->Width();
-    auto addButton = [this, &left](TAction* action, bool showCaption, int width) {
-        auto* button = new QV_custom_button(mainPanel);
-        button->SetParent(toolBar);
-        button->SetLeft(left++ * 1000);
-        button->SetAlign(alLeft);
-        button->ShowHint = true;
-        if (action) {
-            button->SetHint(action->Hint);
-            button->SetCaption(action->Caption);
-            button->setImageIndex(action->ImageIndex);
-            button->setShowCaption(showCaption);
-            button->OnClick = [action](TObject*) { action->Execute(); };
-        } else {
-            button->setSeparator(true);
-            button->SetEnabled(false);
-        }
-        if (width > 0)
-            button->SetWidth(width);
-        else
-            button->SetAutoSize(true);
-        buttons.push_back(button);
-        return button;
-    };
-    addButton(actionAdd, true, 0);
-    addButton(actionRemove, true, 0);
-    addButton(nullptr, false, 8);
-    addButton(actionMoveUp, false, 31);
-    addButton(actionMoveDown, false, 31);
-    addButton(nullptr, false, 8);
-    addButton(actionShowMatched, false, 31);
-    addButton(actionShowUnmatched, false, 31);
-    addButton(actionSelect, false, 31);
-    addButton(nullptr, false, 8);
+    // Tool buttons, left to right after the AND/OR holder.
+    const ToolBar::ButtonLook picture{false, 31};
+    toolBar->addButton(actionAdd);
+    toolBar->addButton(actionRemove);
+    toolBar->addSeparator();
+    toolBar->addButton(actionMoveUp, picture);
+    toolBar->addButton(actionMoveDown, picture);
+    toolBar->addSeparator();
+    toolBar->addButton(actionShowMatched, picture);
+    toolBar->addButton(actionShowUnmatched, picture);
+    toolBar->addButton(actionSelect, picture);
+    toolBar->addSeparator();
 
     gridMenu = new TPopupMenu(mainPanel);
     auto addItem = [this](TPopupMenu* menu, TAction* action) {
-        auto* item = new TMenuItem(mainPanel);
-        if (action)
-            item->SetAction(action);
-        else
-            item->Caption = u"-";
-        menu->Items()->Add(item);
+        addMenuItem(mainPanel, menu, action);
     };
     addItem(gridMenu, actionAdd);
     addItem(gridMenu, actionRemove);
@@ -303,13 +292,11 @@ void PredicatePanel::createControls() {
         addItem(gridMenu, actionUpdateColors);
         colorMenu = new TPopupMenu(mainPanel);
         addItem(colorMenu, actionRestoreDefaultColors);
-        QV_custom_button* colors = addButton(actionUpdateColors, true, 0);
-        auto* colorItem = new TMenuItem(mainPanel);
-        colorItem->SetAction(actionRestoreDefaultColors);
-        auto* holder = new TMenuItem(mainPanel);
-        holder->Add(colorItem);
-        colors->setMenuItem(holder);
+        // The colour popup drops down from the button's right part.
+        QV_custom_button* colors = toolBar->addButton(actionUpdateColors);
+        colors->SetPopupMenu(colorMenu);
     }
+    buttons = toolBar->buttons();
     grid->setPopupMenu(0, gridMenu);
 }
 
@@ -387,7 +374,8 @@ void PredicatePanel::updateView(bool changed) {
     }
     if (root && comboAndOr) {
         if (auto* group = dynamic_cast<predicate::Bool*>(root))
-            comboAndOr->SetItemIndex(group->mode);
+            comboAndOr->SetItemIndex(group->mode == predicate::Bool::AndMode ? AndOrItemAnd
+                                                                             : AndOrItemOr);
     }
     if (grid) {
         bool can = true;
@@ -422,12 +410,12 @@ void PredicatePanel::fillComboType() {
     if (!comboType) return;
     comboType->ClearItems();
     for (const TypeItem& item : typeItems)
-        comboType->AddItem(hostText(item.key), item.type);
-    if (auto* app = static_cast<Plugin*>(plugin)) {
+        comboType->AddItem(hostText(item.key), intptr_t(item.type));
+    if (Plugin* app = application()) {
         TStringList names;
-        app->loadPropertyNames(names, 2);
+        app->loadPropertyNames(names, intptr_t(Type::SimpleProperty));
         for (int i = 0; i < names.Count(); ++i)
-            comboType->AddItem(names.Get(i), 2);
+            comboType->AddItem(names.Get(i), intptr_t(Type::SimpleProperty));
     }
     if (Node* node = nodeOfRow(-1); node && node->predicate)
         comboType->SetItemIndex(findComboTypeItemIndex(node->predicate));
@@ -435,10 +423,10 @@ void PredicatePanel::fillComboType() {
 
 int PredicatePanel::findComboTypeItemIndex(const predicate::Predicate* p) const {
     if (!comboType || !p) return -1;
-    const int type = typeOf(p);
+    const Type type = typeOf(p);
     for (int i = 0; i < comboType->ItemCount(); ++i) {
-        if (comboType->ItemObject(i) != type) continue;
-        if (type != 2) return i;
+        if (itemType(comboType, i) != type) continue;
+        if (type != Type::SimpleProperty) return i;
         if (comboType->Item(i) == static_cast<const predicate::SimpleProperty*>(p)->propertyName)
             return i;
     }
@@ -447,14 +435,14 @@ int PredicatePanel::findComboTypeItemIndex(const predicate::Predicate* p) const 
 
 void PredicatePanel::fillComboAndOr() {
     comboAndOr->ClearItems();
-    comboAndOr->AddItem(hostText("text.OR"), 0);
-    comboAndOr->AddItem(hostText("text.AND"), 1);
-    comboAndOr->SetItemIndex(0);
+    comboAndOr->AddItem(hostText("text.OR"), AndOrItemOr);
+    comboAndOr->AddItem(hostText("text.AND"), AndOrItemAnd);
+    comboAndOr->SetItemIndex(AndOrItemOr);
 }
 
 void PredicatePanel::fillComboOperation(bool onlyStringOperations) {
     comboOperation->ClearItems();
-    const int count = onlyStringOperations ? 5 : 9;
+    const int count = onlyStringOperations ? StringOperationCount : int(std::size(operationKeys));
     for (int i = 0; i < count; ++i)
         comboOperation->AddItem(hostText(operationKeys[i]), i);
 }
@@ -463,42 +451,46 @@ void PredicatePanel::fillComboOperation(bool onlyStringOperations) {
 
 std::u16string PredicatePanel::getPredicateTypeString(const predicate::Predicate* p) const {
     switch (typeOf(p)) {
-    case 1:
+    case Type::Entity:
         return hostText("text.Entity");
-    case 2:
+    case Type::SimpleProperty:
         return static_cast<const predicate::SimpleProperty*>(p)->propertyName;
-    case 3:
+    case Type::Property:
         return hostText("text.Property");
-    case 4:
-    case 6:
-    case 16:
+    case Type::Name:
+    case Type::PropertyName:
+    case Type::ClassificationName:
         return hostText("text.Name");
-    case 5:
+    case Type::Description:
         return hostText("text.Description");
-    case 7:
+    case Type::PropertyValue:
         return hostText("text.Value");
-    case 8:
+    case Type::Material:
         return hostText("text.Material");
-    case 10:
+    case Type::Include:
         return hostText("text.Include");
-    case 11:
+    case Type::Exclude:
         return hostText("text.Exclude");
-    case 12:
+    case Type::And:
         return hostText("text.AND");
-    case 13:
+    case Type::Or:
         return hostText("text.OR");
-    case 15:
+    case Type::Classification:
         return hostText("text.Classification");
-    case 17:
+    case Type::ClassificationReference:
         return hostText("text.Reference");
-    default:
+    case Type::None:
+    case Type::Selector:
+    case Type::List:
         return {};
     }
+    return {};
 }
 
 std::u16string PredicatePanel::getOperationString(predicate::Operation op) const {
     const int i = static_cast<int>(op);
-    return i >= 0 && i <= 8 ? hostText(operationKeys[i]) : std::u16string();
+    return i >= 0 && i < int(std::size(operationKeys)) ? hostText(operationKeys[i])
+                                                       : std::u16string();
 }
 
 std::u16string
@@ -508,12 +500,12 @@ PredicatePanel::getPredicateWithValueString(const predicate::PredicateWithValue*
 }
 
 std::u16string PredicatePanel::getPredicateShortString(const predicate::Predicate* p) const {
-    const int type = typeOf(p);
+    const Type type = typeOf(p);
     if (isValueType(type))
         return getPredicateWithValueString(static_cast<const predicate::PredicateWithValue*>(p));
-    if (type == 12 || type == 13) {
+    if (type == Type::And || type == Type::Or) {
         const auto* group = static_cast<const predicate::Bool*>(p);
-        const std::u16string op = hostText(group->mode != 0 ? "text.AND" : "text.OR");
+        const std::u16string op = hostText(type == Type::And ? "text.AND" : "text.OR");
         std::u16string text;
         for (const auto& child : group->children) {
             if (!text.empty()) text += u" " + op + u" ";
@@ -521,7 +513,7 @@ std::u16string PredicatePanel::getPredicateShortString(const predicate::Predicat
         }
         return text;
     }
-    if (type == 3) {
+    if (type == Type::Property) {
         const auto* property = static_cast<const predicate::Property*>(p);
         std::u16string text;
         if (property->name.isActive(false)) text = getPredicateWithValueString(&property->name);
@@ -545,16 +537,18 @@ void PredicatePanel::gridOnCellData(TObject*, GridCellData& cell) {
     if (!node) return;
     cell.RemoveStateFlag(GCS_EDITOR_OFF);
     predicate::Predicate* p = node->predicate;
-    const int type = node->type;
+    const Type type = node->type;
     const auto* parent = static_cast<const Node*>(node->parent);
     switch (cell.colId) {
     case ColAndOr:
         cell.cellType = gctHeaderStyle;
-        if (node->prev && node->next && parent && (parent->type == 10 || parent->type == 11)) {
+        if (node->prev && node->next && parent &&
+            (parent->type == Type::Include || parent->type == Type::Exclude)) {
             if (auto* group = dynamic_cast<const predicate::Bool*>(parent->predicate)) {
-                cell.text = hostText(group->mode == 0 ? "text.OR" : "text.AND");
+                cell.text =
+                    hostText(group->mode == predicate::Bool::AndMode ? "text.AND" : "text.OR");
                 cell.fontSize = 7;
-                cell.textColor = PanelGrey;
+                cell.textColor = GreyText;
                 cell.AddTextFlag(DT_RIGHT);
             }
         }
@@ -564,10 +558,10 @@ void PredicatePanel::gridOnCellData(TObject*, GridCellData& cell) {
             cell.text = getPredicateTypeString(p);
         } else if (cell.row == grid->RowCount() - 1) {
             cell.text = hostText("text.PlusAdd");
-            cell.textColor = PanelGrey;
+            cell.textColor = GreyText;
         }
         if (p && p == currentGroup) cell.AddStateFlag(GCS_BOLD);
-        if (type == 6 || type == 7 || type == 16 || type == 17)
+        if (isPartType(type))
             cell.DisableEditor();
         else
             cell.EnableEditor();
@@ -576,7 +570,7 @@ void PredicatePanel::gridOnCellData(TObject*, GridCellData& cell) {
         if (isValueType(type))
             cell.text =
                 getOperationString(static_cast<predicate::PredicateWithValue*>(p)->getOperation());
-        if (type == 3 || type == 15)
+        if (hasParts(type))
             cell.DisableEditor();
         else
             cell.EnableEditor();
@@ -596,9 +590,9 @@ void PredicatePanel::gridOnCellData(TObject*, GridCellData& cell) {
             if (p && !node->is_expanded() && node->first_child) {
                 cell.text = getPredicateShortString(p);
                 cell.AddTextFlag(DT_SINGLELINE | DT_END_ELLIPSIS);
-                cell.textColor = PanelGrey;
+                cell.textColor = GreyText;
             }
-            if (type == 3 || type == 15)
+            if (hasParts(type))
                 cell.DisableEditor();
             else
                 cell.EnableEditor();
@@ -637,7 +631,7 @@ void PredicatePanel::gridOnCellData(TObject*, GridCellData& cell) {
     if (inactive && p) {
         cell.textColor = PanelSilver;
     } else if (!grid->Enabled()) {
-        cell.textColor = PanelGrey;
+        cell.textColor = GreyText;
         cell.enabled = false;
     }
     if (cell.colId != ColAndOr && showsCurrentGroup(node)) cell.backColor = GroupBackground;
@@ -693,27 +687,13 @@ bool PredicatePanel::canMoveDown(Node* node) const {
 void PredicatePanel::setButtonsState(int, int row) {
     if (!actionAdd) return;
     Node* node = nodeOfRow(row);
-    const bool real = node && node->index >= 0;
+    // A disabled page (a selector mode without conditions) edits nothing.
+    const bool editable = grid && grid->Enabled();
+    const bool real = editable && node && node->index >= 0;
     actionAdd->Enabled = real;
     actionRemove->Enabled = real;
-    actionMoveUp->Enabled = canMoveUp(node);
-    actionMoveDown->Enabled = canMoveDown(node);
-    syncButtons();
-}
-
-void PredicatePanel::syncButtons() {
-    for (QV_custom_button* button : buttons) {
-        if (button->Separator()) {
-            button->SetEnabled(false);
-            continue;
-        }
-    }
-    const TAction* actions[] = {actionAdd,         actionRemove,        nullptr,
-                                actionMoveUp,      actionMoveDown,      nullptr,
-                                actionShowMatched, actionShowUnmatched, actionSelect,
-                                nullptr,           actionUpdateColors};
-    for (size_t i = 0; i < buttons.size() && i < std::size(actions); ++i)
-        if (actions[i]) buttons[i]->SetEnabled(actions[i]->Enabled);
+    actionMoveUp->Enabled = editable && canMoveUp(node);
+    actionMoveDown->Enabled = editable && canMoveDown(node);
 }
 
 bool PredicatePanel::gridOnExpandCollapse(TObject*, Smp_Node* node, bool expanded) {

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "base/smp_tree.h"
+#include "gui/gui_common.h"
 #include "platform/vcl/controls/control.h"
 #include "report/predicate/predicate.h"
 #include "report/predicate/predicate_with_value.h"
@@ -43,36 +44,10 @@ class TImageList;
 class TCanvas;
 class GridCellData;
 struct GridEditorCell;
-struct GRID_COLUMN;
 
 namespace gui {
 
-// The host's text of a key, empty without a plug-in or a text.
-std::u16string hostText(const char* key);
-
-// Sets a panel's tree grid up once from its column table: two rows, one of
-// them and one column fixed, the stored layout's id, the tree and align
-// columns, the first node shown (none for an empty grid), and no header menu
-// button.
-void initPanelGrid(QV_tree_grid* grid, const char* layoutId, int colCount, int alignColId,
-                   int treeColId, const GRID_COLUMN* columns, Smp_Node* first);
-// Gives the panel's tool buttons (separators left out) the image list.
-void setButtonImages(const std::vector<QV_custom_button*>& buttons, TImageList* images);
-
-// Hears of the end of a panel's control (the one it is told of through
-// FreeNotification), so the panel forgets the controls that end with it.
-class ControlsWatch : public TComponent {
-public:
-    explicit ControlsWatch(std::function<void()> ending)
-        : TComponent(nullptr), ending(std::move(ending)) {}
-    void Notification(TComponent* component, TOperation operation) override {
-        TComponent::Notification(component, operation);
-        if (operation == opRemove && ending) ending();
-    }
-
-private:
-    std::function<void()> ending;
-};
+class ToolBar;
 
 // Base of the selector editor's panels.
 class Panel {
@@ -109,7 +84,7 @@ public:
     class Node : public Smp_Node {
     public:
         predicate::Predicate* predicate = nullptr;
-        int type = 0;
+        predicate::Type type = predicate::Type::None;
         int index = -1;
     };
 
@@ -140,18 +115,17 @@ public:
     void fillComboType();
     void fillComboAndOr();
     void fillComboOperation(bool onlyStringOperations);
+    // The actions' states for the row (-1: the current row); a disabled
+    // panel (its grid disabled) keeps its editing actions off.
     void setButtonsState(int colId, int row);
 
-    // --- Actions (also the report window's commands) -----------------------
+    // --- The report window's commands on the page --------------------------
     void buttonAddOnClick(TObject* sender);
     void buttonRemoveOnClick(TObject* sender);
     void buttonMoveUpOnClick(TObject* sender);
     void buttonMoveDownOnClick(TObject* sender);
     void buttonShowMatchedOnClick(TObject* sender);
     void buttonShowUnmatchedOnClick(TObject* sender);
-    void buttonSelectOnClick(TObject* sender);
-    void buttonUpdateColorsOnClick(TObject* sender);
-    void buttonRestoreDefaultColorsOnClick(TObject* sender);
 
     // --- Texts --------------------------------------------------------------
     std::u16string getPredicateTypeString(const predicate::Predicate* p) const;
@@ -175,6 +149,52 @@ public:
     // Gives the grid the focus, which ends an edit.
     void forceEditorExit();
 
+    // The node of a grid row (-1: the current row), or null.
+    Node* nodeOfRow(int row) const;
+    // Whether the row's condition is collapsed (by identity).
+    bool isCollapsed(const predicate::Predicate* p) const;
+
+    predicate::Multi* root = nullptr;
+    const bool isInclude;
+    predicate::Multi* currentGroup = nullptr;
+    std::unique_ptr<Node> rootNode;
+    // Collapsed rows by the identity of their condition.
+    std::map<uint64_t, bool> collapsed;
+    bool typeEditCancelled = false;
+    bool operationEditCancelled = false;
+
+    // Controls (owned by their VCL owners).
+    QV_Panel* mainPanel = nullptr;
+    ToolBar* toolBar = nullptr;
+    QV_Panel* andOrHolder = nullptr;
+    TComboBox* comboAndOr = nullptr;
+    QV_tree_grid* grid = nullptr;
+    QV_combo* comboType = nullptr;
+    QV_combo* comboOperation = nullptr;
+    QV_combo* comboValue = nullptr;
+    TAction* actionAdd = nullptr;
+    TAction* actionRemove = nullptr;
+    TAction* actionMoveUp = nullptr;
+    TAction* actionMoveDown = nullptr;
+    TAction* actionShowMatched = nullptr;
+    TAction* actionShowUnmatched = nullptr;
+    TAction* actionSelect = nullptr;
+    TAction* actionUpdateColors = nullptr;
+    TAction* actionRestoreDefaultColors = nullptr;
+    std::vector<QV_custom_button*> buttons; // left to right, separators included
+    TPopupMenu* gridMenu = nullptr;
+    TPopupMenu* colorMenu = nullptr;
+
+private:
+    // The controls end with their VCL owner or parent: when the grid ends the
+    // panel forgets them all.
+    void controlsEnding();
+
+    // --- What the actions do -------------------------------------------------
+    void buttonSelectOnClick(TObject* sender);
+    void buttonUpdateColorsOnClick(TObject* sender);
+    void buttonRestoreDefaultColorsOnClick(TObject* sender);
+
     // --- Handlers of the grid and the editors -------------------------------
     void gridOnCellData(TObject* sender, GridCellData& cell);
     void gridOnCellFinish(TObject* sender, TCanvas* canvas, const TRect& rect, GridCellData& cell);
@@ -195,47 +215,6 @@ public:
     void comboValueOnExit(TObject* sender);
     void comboAndOrOnChange(TObject* sender);
 
-    // The node of a grid row (-1: the current row), or null.
-    Node* nodeOfRow(int row) const;
-    // Whether the row's condition is collapsed (by identity).
-    bool isCollapsed(const predicate::Predicate* p) const;
-
-    predicate::Multi* root = nullptr;
-    const bool isInclude;
-    predicate::Multi* currentGroup = nullptr;
-    std::unique_ptr<Node> rootNode;
-    // Collapsed rows by the identity of their condition.
-    std::map<uint64_t, bool> collapsed;
-    bool typeEditCancelled = false;
-    bool operationEditCancelled = false;
-
-    // Controls (owned by their VCL owners).
-    QV_Panel* mainPanel = nullptr;
-    QV_Panel* toolBar = nullptr;
-    QV_Panel* andOrHolder = nullptr;
-    TComboBox* comboAndOr = nullptr;
-    QV_tree_grid* grid = nullptr;
-    QV_combo* comboType = nullptr;
-    QV_combo* comboOperation = nullptr;
-    QV_combo* comboValue = nullptr;
-    TAction* actionAdd = nullptr;
-    TAction* actionRemove = nullptr;
-    TAction* actionMoveUp = nullptr;
-    TAction* actionMoveDown = nullptr;
-    TAction* actionShowMatched = nullptr;
-    TAction* actionShowUnmatched = nullptr;
-    TAction* actionSelect = nullptr;
-    TAction* actionUpdateColors = nullptr;
-    TAction* actionRestoreDefaultColors = nullptr;
-    std::vector<QV_custom_button*> buttons; // left to right, separators included
-    TPopupMenu* gridMenu = nullptr;
-    TPopupMenu* colorMenu = nullptr;
-
-    // The controls end with their VCL owner or parent: when the grid ends the
-    // panel forgets them all.
-    void controlsEnding();
-
-private:
     std::unique_ptr<TComponent> controlsWatch;
     void createPredicateBranch(Node* parent, predicate::Predicate* p, int index);
     void createPredicateTree();
@@ -244,8 +223,6 @@ private:
     std::vector<uint64_t> matchingObjects(bool invert) const;
     bool ancestorsActive(const Node* node, bool includeSelf) const;
     bool showsCurrentGroup(const Node* node) const;
-    // The buttons follow the enabled state of their actions.
-    void syncButtons();
 };
 
 } // namespace gui

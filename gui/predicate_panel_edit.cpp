@@ -9,7 +9,6 @@
 #include "platform/vcl/messages/keys.h"
 #include "plugin/plugin.h"
 #include "plugin/settings.h"
-#include "plugin_sdk/plugin_entry.h"
 #include "plugin_sdk/viewer.h"
 #include "report/objects/info.h"
 
@@ -17,12 +16,10 @@ namespace gui {
 
 namespace {
 
+using predicate::Type;
+
 bool isValueCondition(const predicate::Predicate* p) {
     return dynamic_cast<const predicate::PredicateWithValue*>(p) != nullptr;
-}
-
-Plugin* application() {
-    return static_cast<Plugin*>(plugin);
 }
 
 // The grid gets the focus through its form, which ends an edit.
@@ -146,37 +143,47 @@ void PredicatePanel::comboValueOnEnter(TObject*) {
     TStringList items;
     if (Plugin* app = application()) {
         switch (node->type) {
-        case 1:
+        case Type::Entity:
             app->loadEntities(items);
             break;
-        case 2:
+        case Type::SimpleProperty:
             app->loadValues(items,
                             static_cast<predicate::SimpleProperty*>(node->predicate)->propertyName);
             break;
-        case 4:
+        case Type::Name:
             app->loadNames(items);
             break;
-        case 6:
+        case Type::PropertyName:
             app->loadPropertyNames(items, 0);
             break;
-        case 8:
+        case Type::Material:
             app->loadMaterials(items);
             break;
-        case 16:
+        case Type::ClassificationName:
             app->loadClassificationNames(items);
             break;
-        case 17: {
+        case Type::ClassificationReference: {
             // The classification named in the row above.
             const int row = grid->Row();
             Node* above = nodeOfRow(row > grid->FixedRows() ? row - 1 : row);
             std::u16string name;
-            if (above && above->type == 16)
+            if (above && above->type == Type::ClassificationName)
                 name = static_cast<predicate::PredicateWithValue*>(above->predicate)->getValue();
             app->loadClassificationReferences(name, items);
             break;
         }
-        default:
-            break;
+        case Type::None:
+        case Type::Property:
+        case Type::Description:
+        case Type::PropertyValue:
+        case Type::Selector:
+        case Type::Include:
+        case Type::Exclude:
+        case Type::And:
+        case Type::Or:
+        case Type::List:
+        case Type::Classification:
+            break; // values of their own, or none
         }
     }
     const std::u16string text = comboValue->Text();
@@ -198,8 +205,13 @@ void PredicatePanel::comboValueOnExit(TObject*) {
 
 void PredicatePanel::comboAndOrOnChange(TObject*) {
     auto* group = dynamic_cast<predicate::Bool*>(root);
-    if (!group || comboAndOr->ItemIndex() < 0 || group->mode == comboAndOr->ItemIndex()) return;
-    group->mode = comboAndOr->ItemIndex();
+    const int item = comboAndOr ? comboAndOr->ItemIndex() : -1;
+    if (!group || item < 0) return;
+    // The items are OR and AND, in the order of the modes.
+    const int32_t mode =
+        item == predicate::Bool::AndMode ? predicate::Bool::AndMode : predicate::Bool::OrMode;
+    if (group->mode == mode) return;
+    group->mode = mode;
     grid->UpdateView();
     notifyChange();
 }
@@ -245,9 +257,10 @@ void PredicatePanel::gridOnSelectNextCell(TObject*, int, int, int& newCol, int& 
         if (node->first_child) {
             if (newCol == ColOperation || newCol == ColValue) {
                 newRow = (newRow < 0 ? grid->Row() : newRow) + 1;
-                newCol = node->type == 3 ? ColOperation : ColType;
+                newCol = node->type == Type::Property ? ColOperation : ColType;
             }
-        } else if (node->predicate && newCol == ColType && (node->type == 6 || node->type == 7)) {
+        } else if (node->predicate && newCol == ColType &&
+                   (node->type == Type::PropertyName || node->type == Type::PropertyValue)) {
             newCol = ColOperation;
         }
         return;
@@ -392,9 +405,8 @@ void PredicatePanel::buttonUpdateColorsOnClick(TObject*) {
 
 void PredicatePanel::buttonRestoreDefaultColorsOnClick(TObject*) {
     const viewer::PluginId host = objectsInfo.getPluginId();
-    ++objectsInfo.updateCounter;
+    const objects::Info::Batch redraw(objectsInfo);
     set_object_default_color(host, get_all_objects_id(host), false);
-    if (--objectsInfo.updateCounter == 0) invalidate(host);
 }
 
 } // namespace gui

@@ -8,6 +8,7 @@
 #include "controls/qv_captionpanel.h"
 #include "controls/qv_custom_button.h"
 #include "grids/qv_tree_grid.h"
+#include "gui/tool_bar.h"
 #include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/core/xml_doc.h"
 #include "platform/vcl/forms/actions.h"
@@ -15,7 +16,6 @@
 #include "platform/win/code_page.h"
 #include "platform/win/guid.h"
 #include "plugin/plugin.h"
-#include "plugin_sdk/plugin_entry.h"
 #include "report/objects/info.h"
 
 namespace gui {
@@ -33,7 +33,13 @@ void setEnabled(TWinControl* control, bool enabled) {
         TControl* child = control->Controls(i);
         if (auto* button = dynamic_cast<QV_custom_button*>(child);
             button && typeid(*button) == typeid(QV_custom_button)) {
-            if (!button->Separator()) button->SetEnabled(enabled);
+            // A button of an action changes with its action (and so do the
+            // action's menu items and keys).
+            auto* bar = dynamic_cast<ToolBar*>(control);
+            if (TAction* action = bar ? bar->actionOf(button) : nullptr)
+                action->Enabled = enabled;
+            else if (!button->Separator())
+                button->SetEnabled(enabled);
             continue;
         }
         child->SetEnabled(enabled);
@@ -98,42 +104,23 @@ void SelectorPanel::createControls() {
         };
     }
 
-    selectorBar = new QV_Panel(mainPanel);
-    selectorBar->SetParent(mainPanel);
+    selectorBar = new ToolBar(mainPanel, mainPanel, 38, 7);
     selectorBar->SetTop(modeBar->Top() + modeBar->Height());
-    selectorBar->SetHeight(38);
-    selectorBar->SetAlign(alTop);
-    selectorBar->SetBevelOuter(bvNone);
-    selectorBar->SetBorderWidth(7);
     label = new TLabel(mainPanel);
-    label->SetParent(selectorBar);
     label->SetCaption(hostText("text.Selector") + u":");
-    label->SetAlign(alLeft);
+    selectorBar->addControl(label, alLeft);
     editName = new TEdit(mainPanel);
-    editName->SetParent(selectorBar);
     editName->SetReadOnly(true);
     editName->SetBounds(60, 8, selectorBar->Width() - 176, 21);
-    editName->SetAlign(alClient);
-    // A caption key makes a button with its caption, sized to fit; without
-    // one the button shows only its picture.
+    selectorBar->addControl(editName, alClient);
+    // Right-aligned: the first added stands rightmost. A caption key makes a
+    // button with its caption, sized to fit; without one the button shows
+    // only its picture.
     auto addButton = [this](const char* caption, const char* hint, int image, TNotifyEvent click) {
-        auto* button = new QV_custom_button(mainPanel);
-        button->SetParent(selectorBar);
-        button->SetAlign(alRight);
-        button->ShowHint = true;
-        button->SetHint(hostText(hint));
-        button->setImageIndex(image);
-        if (caption) {
-            button->SetCaption(hostText(caption));
-            button->SetAutoSize(true);
-        } else {
-            button->setShowCaption(false);
-            button->SetWidth(25);
-        }
-        button->OnClick = std::move(click);
-        return button;
+        const ToolBar::ButtonLook look{caption != nullptr, caption ? 0 : 25, image};
+        return selectorBar->addButton(caption ? hostText(caption) : std::u16string(),
+                                      hostText(hint), std::move(click), look, alRight);
     };
-    // alRight buttons: the last one made stands leftmost.
     buttonSelect = addButton(nullptr, "text.SelectMatchingObjects", 4,
                              [this](TObject* s) { buttonSelectOnClick(s); });
     buttonShowUnmatched = addButton(nullptr, "text.ShowNonMatchingObjects", 3,
@@ -303,11 +290,11 @@ void SelectorPanel::buttonSelectOnClick(TObject*) {
 }
 
 void SelectorPanel::buttonLoadOnClick(TObject*) {
-    if (Plugin* app = static_cast<Plugin*>(plugin)) setNewSelector(app->loadSelectorFromLibrary());
+    if (Plugin* app = application()) setNewSelector(app->loadSelectorFromLibrary());
 }
 
 void SelectorPanel::buttonSaveOnClick(TObject*) {
-    Plugin* app = static_cast<Plugin*>(plugin);
+    Plugin* app = application();
     if (!app || !selector) return;
     app->saveSelectorToLibrary(selector);
     // Saving may have renamed it.

@@ -79,7 +79,7 @@ public:
     QV_Panel* mainPanel = nullptr;
     QV_Panel* modeBar = nullptr;
     TRadioButton* radios[5] = {};
-    QV_Panel* selectorBar = nullptr;
+    ToolBar* selectorBar = nullptr;
     TLabel* label = nullptr;
     TEdit* editName = nullptr;
     QV_custom_button* buttonLoad = nullptr;

@@ -7,6 +7,8 @@
 #include "platform/vcl/controls/std_controls.h"
 #include "platform/win/logical_compare.h"
 #include "plugin/settings.h"
+#include "plugin_sdk/plugin_base.h"
+#include "plugin_sdk/windows/vcl_plugin_base.h"
 #include "report/exporter/exporter.h"
 #include "report/predicate/selector.h"
 #include "report/utils/messages.h"

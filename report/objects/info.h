@@ -116,9 +116,9 @@ public:
     std::vector<viewer::ObjectInfo> objectInformation;
     std::unordered_map<uint64_t, const viewer::ObjectInfo*> informationById;
 
-private:
     // Raises the update counter for its lifetime; lowering it back to zero
-    // (also when an error leaves the operation) asks the host to redraw.
+    // (also when an error leaves the operation) asks the host to redraw. The
+    // one guard of a batch of changes to the view, here and in the windows.
     class Batch {
     public:
         explicit Batch(Info& info) : info(info) { ++info.updateCounter; }
@@ -130,6 +130,7 @@ private:
         Info& info;
     };
 
+private:
     // The current property filled from the row; null for none.
     Property* currentFrom(const viewer::PropertySetData* row);
     // Redraws now unless a batch is under way.

@@ -6,8 +6,8 @@
 namespace utils {
 
 // Opens the file (or link) in its program, without waiting for it; true when
-// the program was started. The window is the owner the original dialogs
-// used and plays no part here.
+// the program was started. The window (the caller's, for a dialog the
+// desktop might show) plays no part here.
 bool openFileInDefaultProgram(void* window, const UnicodeString& path);
 
 // The display name of the user who runs the process: the full name of the

@@ -91,9 +91,19 @@ TEST(ColourSet, ChangesTellTheOwnerOnce) {
     std::vector<TObject*> senders;
     colors.OnChange = [&](TObject* sender) { senders.push_back(sender); };
     colors.set_colors(3, clRed);
-    colors.set_colors(3, clRed); // not compared with the old value
+    colors.set_colors(QV_Colors::Role::GradientLo, clRed); // not compared with the old value
     EXPECT_EQ(colors.GradientLo(), clRed);
     EXPECT_EQ(senders, (std::vector<TObject*>{&colors, &colors}));
+    // An index outside the set changes nothing (and nothing beside it).
+    for (int index : {-1, QV_Colors::Count, 1000}) {
+        const QV_Colors before;
+        QV_Colors checked;
+        checked.OnChange = [&](TObject* sender) { senders.push_back(sender); };
+        checked.set_colors(index, clRed);
+        for (int i = 0; i < QV_Colors::Count; ++i)
+            EXPECT_EQ(checked.Color(i), before.Color(i)) << index << " " << i;
+    }
+    EXPECT_EQ(senders.size(), 2u);
 
     senders.clear();
     QV_Colors other;

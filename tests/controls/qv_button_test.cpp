@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "controls/qv_group_box.h"
+#include "platform/vcl/forms/forms.h"
 #include "tests/common/gui_test_env.h"
 
 namespace qv_button_test {

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "controls/qv_check_box.h"
+#include "platform/vcl/forms/forms.h"
 #include "tests/common/gui_test_env.h"
 
 namespace qv_check_group_test {

@@ -16,7 +16,6 @@
 #include <QColor>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -51,6 +50,7 @@
 #include "report/objects/info.h"
 #include "report/xls/sheet.h"
 #include "tests/common/gui_test_env.h"
+#include "tests/common/menu_answer.h"
 #include "tests/common/model_dump.h"
 #include "tests/common/outside_tools.h"
 #include "tests/common/temp_dir.h"
@@ -396,14 +396,7 @@ TEST_F(ExportWindow, ATemplateFileFromTheLoadMenuReplacesTheTemplate) {
     show(window->sheetPreview);
     const int rebuilds = window->formPreview->rebuilds;
     QStringList items;
-    QueueModalAnswer([&items](const TModalWindow& w) {
-        auto* menu = qobject_cast<QMenu*>(w.window);
-        if (!menu) return;
-        for (QAction* a : menu->actions())
-            items << a->text();
-        menu->actions().value(1)->trigger();
-        menu->close();
-    });
+    AnswerNextMenu(1, &items);
     answerFile(path);
     QV_custom_button* load = window->buttonLoad;
     QTest::mouseClick(load->Widget(), Qt::LeftButton, {}, QPoint(load->Width() - 3, 5));

@@ -473,9 +473,9 @@ TEST_F(GradientTest, TheMenuButtonAndTheSeparatorsDoNothing) {
     current(2);
     const std::vector<std::string> before = dump(gradient);
     dialog->buttonGradientMenu->Click();
-    dialog->separator1->Click();
-    dialog->separator2->Click();
-    dialog->N1->Click();
+    dialog->separatorMove->Click();
+    dialog->separatorValues->Click();
+    dialog->itemSeparator->Click();
     // A press on the menu button opens the menu (nobody answers it here).
     QTest::mouseClick(dialog->buttonGradientMenu->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
     QApplication::processEvents();

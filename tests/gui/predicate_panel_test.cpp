@@ -4,8 +4,10 @@
 // collapsed rows kept by the condition's identity, trying the group out in
 // the stand-in host's view, and the in-cell editors worked with real keys
 // (Enter opens an editor, the arrows move in its list, Enter, Tab and Esc
-// leave it) with the selector they leave. The plug-in's texts are its
-// English language file's, through the stand-in host.
+// leave it) with the selector they leave. Everything is done as a user does
+// it: cells made current and check boxes ticked by clicks, editors worked
+// with keys, the tool buttons and their menu clicked. The plug-in's texts are
+// its English language file's, through the stand-in host.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QTest>
@@ -15,13 +17,17 @@
 #include <vector>
 
 #include "controls/qv_combo.h"
+#include "controls/qv_custom_button.h"
 #include "grids/qv_tree_grid.h"
 #include "gui/predicate_panel.h"
+#include "gui/tool_bar.h"
+#include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/forms/actions.h"
 #include "platform/vcl/forms/forms.h"
 #include "report/objects/info.h"
 #include "report/predicate/selector.h"
 #include "tests/common/gui_test_env.h"
+#include "tests/common/menu_answer.h"
 #include "tests/plugin/plugin_host.h"
 
 namespace predicate_panel_test {
@@ -82,6 +88,7 @@ protected:
         QApplication::processEvents();
     }
     void TearDown() override {
+        ClearModalAnswers();
         form.reset();
         PluginTest::TearDown();
     }
@@ -92,6 +99,7 @@ protected:
         panel.updateView(false);
     }
     QV_tree_grid& grid() { return *panel.grid; }
+    QWidget* viewport() { return grid().ScrollArea()->viewport(); }
     GridCellData cell(int col, int row) {
         grid().getCellData(col, row, grid().CellRect(col, row));
         return grid().CellData();
@@ -101,18 +109,77 @@ protected:
     std::vector<std::u16string> rowTexts(int row) {
         return {text(0, row), text(1, row), text(2, row), text(3, row)};
     }
-    void current(int row, int col = 1) {
-        grid().FocusCell(col, row);
-        bool can = true;
-        panel.gridOnSelectCell(&grid(), col, row, can);
+    QPoint at(int colId, int row) {
+        const TRect r = grid().CellRect(grid().get_col_nr(colId), row);
+        return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
     }
-    // Chooses the type list's item as the type editor does on leaving.
+    // The cell made current with a click (a click on the current cell would
+    // open its editor).
+    void current(int row, int col = PredicatePanel::ColType) {
+        if (grid().Row() == row && grid().get_col_id(grid().Col()) == col) return;
+        QTest::mouseClick(viewport(), Qt::LeftButton, {}, at(col, row));
+        QApplication::processEvents();
+        EXPECT_EQ(grid().Row(), row);
+    }
+    // A click on a check box cell.
+    void clickBox(int col, int row) {
+        QTest::mouseClick(viewport(), Qt::LeftButton, {}, at(col, row));
+        QApplication::processEvents();
+    }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, key, modifiers);
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    void type(const char* text) {
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        QApplication::processEvents();
+    }
+    // Puts the cursor on the cell and opens its editor with Enter.
+    void openEditor(int col, int row) {
+        grid().SetFocus();
+        current(row, col);
+        press(Qt::Key_Return);
+    }
+    // Moves through the open list with the arrow keys to the item, up or
+    // down from where the list starts.
+    void moveTo(QV_combo* combo, const std::u16string& caption) {
+        QAbstractItemView* view = combo->ComboBox()->view();
+        ASSERT_TRUE(view && view->isVisible()) << "the list is open";
+        int target = -1;
+        for (int i = 0; i < combo->ItemCount() && target < 0; ++i)
+            if (combo->Item(i) == caption) target = i;
+        ASSERT_GE(target, 0) << "no such item";
+        for (int i = 0; i <= combo->ItemCount() && view->currentIndex().row() != target; ++i)
+            press(view->currentIndex().row() < target ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_EQ(view->currentIndex().data().toString().toStdU16String(), caption);
+    }
+    bool editing() { return grid().EditorMode(); }
+    // Chooses the type from the type editor's list with the keyboard.
     void chooseType(int row, const std::u16string& caption) {
+        openEditor(PredicatePanel::ColType, row);
+        ASSERT_TRUE(editing());
+        moveTo(panel.comboType, caption);
+        press(Qt::Key_Return);
+        ASSERT_FALSE(editing());
+    }
+    // Collapses the row with Shift+Left.
+    void collapse(int row) {
+        grid().SetFocus();
         current(row);
-        panel.comboTypeOnEnter(nullptr);
-        for (int i = 0; i < panel.comboType->ItemCount(); ++i)
-            if (panel.comboType->Item(i) == caption) panel.comboType->SetItemIndex(i);
-        panel.comboTypeOnExit(nullptr);
+        press(Qt::Key_Left, Qt::ShiftModifier);
+    }
+    // A click on the tool button of the action.
+    void click(TAction* action) {
+        for (QV_custom_button* button : panel.toolBar->buttons())
+            if (panel.toolBar->actionOf(button) == action) {
+                QTest::mouseClick(button->Widget(), Qt::LeftButton);
+                QApplication::processEvents();
+                return;
+            }
+        FAIL() << "no button of the action";
     }
 
     std::unique_ptr<TForm> form;
@@ -153,14 +220,19 @@ TEST_F(PanelTest, RowsAndTextsOfASelector) {
     EXPECT_EQ(cell(6, 1).checkState, gcbChecked);
     EXPECT_EQ(cell(6, 2).checkState, gcbUnchecked);
     // The value editor shows a pattern without the stars.
-    grid().getCellData(3, 2, grid().CellRect(3, 2), true);
-    EXPECT_EQ(grid().CellData().text, u"abc");
+    openEditor(PredicatePanel::ColValue, 2);
+    ASSERT_TRUE(editing());
+    EXPECT_EQ(panel.comboValue->Text(), u"abc");
+    press(Qt::Key_Escape);
+    if (editing()) press(Qt::Key_Escape);
+    EXPECT_FALSE(editing());
 }
 
 TEST_F(PanelTest, ACollapsedGroupShowsItsSummaryAndStaysCollapsed) {
     bind(fixtureXml);
     auto* group = selector.include.get(2);
-    grid().expandWithEvent(panel.nodeOfRow(3), false);
+    collapse(3);
+    ASSERT_FALSE(panel.nodeOfRow(3)->is_expanded());
     EXPECT_EQ(text(3, 3), u"(Entity any \"x\") AND (Description matches \"a*b\")");
     grid().ForceRedraw();
     EXPECT_EQ(grid().RowCount(), 8);
@@ -199,16 +271,18 @@ TEST_F(PanelTest, EditsGiveTheExpectedSelector) {
     // operation and value into the value part.
     chooseType(2, u"Property");
     // Operation and value of the first condition.
-    current(1, 2);
-    panel.comboOperationOnEnter(nullptr);
-    panel.comboOperation->SetItemIndex(3);
-    panel.comboOperationOnExit(nullptr);
-    current(1, 3);
-    panel.comboValue->SetText(u"Wall");
-    panel.comboValueOnExit(nullptr);
-    // AND of the group.
-    panel.comboAndOr->SetItemIndex(1);
-    panel.comboAndOrOnChange(nullptr);
+    openEditor(PredicatePanel::ColOperation, 1);
+    moveTo(panel.comboOperation, u"matches");
+    press(Qt::Key_Return);
+    openEditor(PredicatePanel::ColValue, 1);
+    press(Qt::Key_Escape); // closes the list of the model's names
+    press(Qt::Key_A, Qt::ControlModifier);
+    type("Wall");
+    press(Qt::Key_Return);
+    ASSERT_FALSE(editing());
+    // AND of the group, chosen in its box.
+    panel.comboAndOr->SetFocus();
+    press(Qt::Key_Down);
     EXPECT_EQ(includeXml(selector), "  <Include Type=\"And\">\n"
                                     "    <Name Operation=\"Match\">\n"
                                     "      <Value>Wall</Value>\n"
@@ -225,12 +299,11 @@ TEST_F(PanelTest, EditsGiveTheExpectedSelector) {
     EXPECT_EQ(changes, 5);
 
     // Escape in the operation editor leaves the condition alone.
-    current(1, 2);
-    panel.comboOperationOnEnter(nullptr);
-    panel.comboOperation->SetItemIndex(0);
-    WORD escape = VK_ESCAPE;
-    panel.comboOperationOnKeyDown(nullptr, escape);
-    panel.comboOperationOnExit(nullptr);
+    openEditor(PredicatePanel::ColOperation, 1);
+    moveTo(panel.comboOperation, u"any");
+    press(Qt::Key_Escape);
+    if (editing()) press(Qt::Key_Escape);
+    EXPECT_FALSE(editing());
     EXPECT_EQ(static_cast<predicate::Name*>(selector.include.get(0))->getOperation(),
               predicate::Operation::Match);
     EXPECT_EQ(changes, 5);
@@ -260,32 +333,32 @@ TEST_F(PanelTest, InsertRemoveAndMove) {
     EXPECT_FALSE(panel.actionMoveDown->Enabled);
     EXPECT_TRUE(panel.actionMoveUp->Enabled);
     // d moves up into the expanded group above, at its end.
-    panel.buttonMoveUpOnClick(nullptr);
+    click(panel.actionMoveUp);
     EXPECT_EQ(values(), u"a - b c d - ");
     EXPECT_EQ(static_cast<predicate::Multi*>(selector.include.get(1))->count(), 3u);
     EXPECT_EQ(grid().Row(), 5);
     // a moves down: first child of the expanded group below.
     current(1);
-    panel.buttonMoveDownOnClick(nullptr);
+    click(panel.actionMoveDown);
     EXPECT_EQ(values(), u"- a b c d - ");
     // The first child of the group moves up: just before the group.
     current(2);
-    panel.buttonMoveUpOnClick(nullptr);
+    click(panel.actionMoveUp);
     EXPECT_EQ(values(), u"a - b c d - ");
     // Collapsed groups are jumped over.
-    grid().expandWithEvent(panel.nodeOfRow(2), false);
+    collapse(2);
     current(1);
-    panel.buttonMoveDownOnClick(nullptr);
+    click(panel.actionMoveDown);
     ASSERT_EQ(selector.include.count(), 2u);
     EXPECT_EQ(selector.include.get(0)->getType(), predicate::Type::And);
     EXPECT_EQ(static_cast<predicate::Entity*>(selector.include.get(1))->getValue(), u"a");
     // Insert a blank condition before the current row, then remove it.
     current(2);
-    panel.buttonAddOnClick(nullptr);
+    click(panel.actionAdd);
     EXPECT_EQ(selector.include.count(), 3u);
     EXPECT_EQ(selector.include.get(1)->getType(), predicate::Type::None);
     current(2);
-    panel.buttonRemoveOnClick(nullptr);
+    click(panel.actionRemove);
     ASSERT_EQ(selector.include.count(), 2u);
     EXPECT_EQ(selector.include.get(1)->getType(), predicate::Type::Entity);
     // Insert and remove are off on the add row.
@@ -296,19 +369,24 @@ TEST_F(PanelTest, InsertRemoveAndMove) {
 
 TEST_F(PanelTest, ActiveAndWithChildrenCheckBoxes) {
     bind(fixtureXml);
-    GridCellData c = cell(6, 1);
-    panel.gridOnCheckboxClick(&grid(), c);
-    EXPECT_FALSE(selector.include.get(0)->active);
-    c = cell(5, 1);
     const bool before = selector.include.get(0)->color.withChildren;
-    panel.gridOnCheckboxClick(&grid(), c);
+    clickBox(PredicatePanel::ColWithChildren, 1);
+    EXPECT_NE(selector.include.get(0)->color.withChildren, before);
+    clickBox(PredicatePanel::ColActive, 1);
+    EXPECT_FALSE(selector.include.get(0)->active);
+    EXPECT_EQ(changes, 2);
+    // An inactive condition's WithChildren box cannot be used.
+    clickBox(PredicatePanel::ColWithChildren, 1);
     EXPECT_NE(selector.include.get(0)->color.withChildren, before);
     EXPECT_EQ(changes, 2);
     // Rows under an inactive group are silver and their boxes cannot be used.
-    c = cell(6, 3);
-    panel.gridOnCheckboxClick(&grid(), c);
+    clickBox(PredicatePanel::ColActive, 3);
+    EXPECT_FALSE(selector.include.get(2)->active);
     EXPECT_EQ(cell(1, 4).textColor, TColor(0xC0C0C0));
     EXPECT_FALSE(cell(6, 4).enabled);
+    clickBox(PredicatePanel::ColActive, 4);
+    EXPECT_TRUE(static_cast<predicate::Multi*>(selector.include.get(2))->get(0)->active);
+    EXPECT_EQ(changes, 3);
 }
 
 TEST_F(PanelTest, TheExcludePanelHasNoColours) {
@@ -328,7 +406,7 @@ TEST_F(PanelTest, ShowMatchingInTheHostsView) {
     // The model's dump (orvana --dump) lists 13 objects of the type.
     const size_t walls = 13;
     bound_host::host().clear_call_log();
-    panel.buttonShowMatchedOnClick(nullptr);
+    click(panel.actionShowMatched);
     const auto calls = bound_host::hostCalls({"set_object_visible", "invalidate"});
     ASSERT_EQ(calls.size(), walls + 2);
     EXPECT_NE(calls.front().find("set_object_visible"), std::string::npos);
@@ -338,27 +416,34 @@ TEST_F(PanelTest, ShowMatchingInTheHostsView) {
 
     // Show non-matching leaves the group's negation alone and shows the rest.
     bound_host::host().clear_call_log();
-    panel.buttonShowUnmatchedOnClick(nullptr);
+    click(panel.actionShowUnmatched);
     EXPECT_FALSE(selector.include.negation);
     EXPECT_EQ(bound_host::hostCalls({"set_object_visible"}).size(),
               objectsInfo.allObjects.size() - walls + 1);
 
     // Select matching replaces the host's selection and redraws once.
     bound_host::host().clear_call_log();
-    panel.buttonSelectOnClick(nullptr);
+    click(panel.actionSelect);
     EXPECT_EQ(bound_host::hostCalls({"select_many"}).size(), 1u);
     EXPECT_EQ(bound_host::hostCalls({"invalidate"}).size(), 1u);
 
     // Nothing matching: the view stays as it is and the count is 0.
     static_cast<predicate::Entity*>(selector.include.get(0))->setValue(u"IfcNothing");
     bound_host::host().clear_call_log();
-    panel.buttonShowMatchedOnClick(nullptr);
+    click(panel.actionShowMatched);
     EXPECT_TRUE(bound_host::hostCalls({"set_object_visible", "invalidate"}).empty());
     EXPECT_EQ(counts.back(), 0);
 
-    // Restore default colours: the whole model, one redraw.
+    // Restore default colours, from the Update colours button's menu: the
+    // whole model, one redraw.
     bound_host::host().clear_call_log();
-    panel.buttonRestoreDefaultColorsOnClick(nullptr);
+    QStringList items;
+    AnswerNextMenu(0, &items);
+    QV_custom_button* colors = panel.buttons.back();
+    ASSERT_EQ(panel.toolBar->actionOf(colors), panel.actionUpdateColors);
+    QTest::mouseClick(colors->Widget(), Qt::LeftButton, {}, QPoint(colors->Width() - 3, 5));
+    QApplication::processEvents();
+    EXPECT_EQ(items, QStringList{"Restore default colours"});
     EXPECT_EQ(bound_host::hostCalls({"set_object_default_color"}).size(), 1u);
     EXPECT_EQ(bound_host::hostCalls({"invalidate"}).size(), 1u);
 }
@@ -373,42 +458,13 @@ protected:
           </Include></Selector>)");
         before = includeXml(selector);
     }
-    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
-        QWidget* target = QApplication::focusWidget();
-        ASSERT_NE(target, nullptr);
-        QTest::keyClick(target, key, modifiers);
-        QApplication::processEvents();
-        QApplication::processEvents();
-    }
-    void type(const char* text) {
-        QTest::keyClicks(QApplication::focusWidget(), text);
-        QApplication::processEvents();
-    }
-    // Puts the cursor on the cell and opens its editor with Enter.
-    void open(int col, int row) {
-        grid().SetFocus();
-        current(row, col);
-        press(Qt::Key_Return);
-    }
-    // Moves through the open list with the arrow keys to the item.
-    void moveTo(QV_combo* combo, const std::u16string& caption) {
-        QAbstractItemView* view = combo->ComboBox()->view();
-        ASSERT_TRUE(view && view->isVisible()) << "the list is open";
-        for (int i = 0; i <= combo->ItemCount(); ++i) {
-            if (view->currentIndex().data().toString().toStdU16String() == caption) return;
-            press(Qt::Key_Down);
-        }
-        FAIL() << "no such item";
-    }
-    bool editing() { return grid().EditorMode(); }
-
     std::string before;
 };
 
 TEST_F(KeysTest, TheTypeIsChosenFromItsListWithTheKeyboard) {
     // Enter on the add row opens the type list; Enter in the list takes the
     // item and ends the edit: a condition of that type is appended.
-    open(PredicatePanel::ColType, 2);
+    openEditor(PredicatePanel::ColType, 2);
     ASSERT_TRUE(editing());
     EXPECT_TRUE(panel.comboType->DroppedDown());
     moveTo(panel.comboType, u"Name");
@@ -427,7 +483,7 @@ TEST_F(KeysTest, TheTypeIsChosenFromItsListWithTheKeyboard) {
     EXPECT_EQ(grid().Row(), 2) << "the cursor stays on the new condition";
 
     // Entity changed to Material by keys keeps operation and value.
-    open(PredicatePanel::ColType, 1);
+    openEditor(PredicatePanel::ColType, 1);
     moveTo(panel.comboType, u"Material");
     press(Qt::Key_Return);
     EXPECT_EQ(selector.include.get(0)->getType(), predicate::Type::Material);
@@ -450,7 +506,7 @@ TEST_F(KeysTest, EscapeLeavesTheConditionAsItWas) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        open(c.col, 1);
+        openEditor(c.col, 1);
         ASSERT_TRUE(editing());
         moveTo(panel.*c.combo, c.item);
         press(Qt::Key_Escape);
@@ -462,7 +518,7 @@ TEST_F(KeysTest, EscapeLeavesTheConditionAsItWas) {
 }
 
 TEST_F(KeysTest, TheOperationIsChosenFromItsList) {
-    open(PredicatePanel::ColOperation, 1);
+    openEditor(PredicatePanel::ColOperation, 1);
     ASSERT_TRUE(editing());
     EXPECT_TRUE(panel.comboOperation->DroppedDown());
     EXPECT_EQ(panel.comboOperation->Text(), u"equal") << "the list starts at it";
@@ -489,7 +545,7 @@ TEST_F(KeysTest, TheValueIsTyped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        open(PredicatePanel::ColValue, 1);
+        openEditor(PredicatePanel::ColValue, 1);
         ASSERT_TRUE(editing());
         // The model's entities are offered; Esc closes the list to type freely.
         ASSERT_TRUE(panel.comboValue->DroppedDown());

@@ -3,17 +3,24 @@
 // pages follow the mode, the object list takes the host's selection, a
 // selector file with another root element is refused, and the selector bar's
 // Load and Save go through the selector library's window (answered as a
-// user would). Over the stand-in host with a sample model.
+// user would). In the modes without conditions the Include and Exclude pages
+// can be neither edited nor tried out, by their buttons, menus or the report
+// window's keys. Over the stand-in host with a sample model.
 #include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "controls/qv_custom_button.h"
 #include "grids/qv_tree_grid.h"
+#include "gui/gui_export.h"
+#include "gui/list_panel.h"
 #include "gui/selector_panel.h"
+#include "gui/tool_bar.h"
 #include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/forms/actions.h"
 #include "platform/vcl/forms/forms.h"
@@ -53,6 +60,27 @@ protected:
         PluginTest::TearDown();
     }
 
+    // A click on the tool button of the action in the panel's bar.
+    static void click(gui::ToolBar* bar, TAction* action) {
+        for (QV_custom_button* button : bar->buttons())
+            if (bar->actionOf(button) == action) {
+                QTest::mouseClick(button->Widget(), Qt::LeftButton);
+                QApplication::processEvents();
+                return;
+            }
+        FAIL() << "no button of the action";
+    }
+    void clickCell(QV_tree_grid* grid, int col, int row) {
+        const TRect r = grid->CellRect(col, row);
+        QTest::mouseClick(grid->ScrollArea()->viewport(), Qt::LeftButton, {},
+                          QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+        QApplication::processEvents();
+    }
+    void clickRadio(int mode) {
+        QTest::mouseClick(panel.radios[mode]->Widget(), Qt::LeftButton, {}, QPoint(8, 8));
+        QApplication::processEvents();
+    }
+
     std::unique_ptr<TForm> form;
     gui::SelectorPanel panel;
     predicate::Selector selector;
@@ -62,40 +90,35 @@ protected:
 TEST_F(SelectorPanelTest, TheIncludeCaptionCountsTheMatchingObjects) {
     ASSERT_EQ(panel.pageInclude->Caption(), u"Include");
     bound_host::host().clear_call_log();
-    panel.includePanel.buttonShowMatchedOnClick(nullptr);
+    click(panel.includePanel.toolBar, panel.includePanel.actionShowMatched);
     // The model's dump (orvana --dump) lists 13 IfcWallStandardCase objects.
     EXPECT_EQ(panel.pageInclude->Caption(), u"Include (13)");
     EXPECT_EQ(bound_host::hostCalls({"set_object_visible"}).size(), 14u);
     EXPECT_EQ(bound_host::hostCalls({"invalidate"}).size(), 1u);
-    // Any later change puts the plain caption back.
-    GridCellData cell;
-    panel.includePanel.grid->getCellData(6, 1, panel.includePanel.grid->CellRect(6, 1));
-    cell = panel.includePanel.grid->CellData();
-    panel.includePanel.gridOnCheckboxClick(nullptr, cell);
+    // Any later change puts the plain caption back: the Active box clicked.
+    clickCell(panel.includePanel.grid, gui::PredicatePanel::ColActive, 1);
+    EXPECT_FALSE(selector.include.get(0)->active);
     EXPECT_EQ(panel.pageInclude->Caption(), u"Include");
 }
 
 TEST_F(SelectorPanelTest, AnEditGivesANewGuidAModeChangeDoesNot) {
     const win::GUID before = selector.guid;
-    panel.radios[0]->SetChecked(true); // mode All, as a click does
-    panel.radioOnClick(panel.radios[0]);
+    clickRadio(0); // mode All
     EXPECT_EQ(selector.mode, predicate::Mode::All);
     EXPECT_EQ(win::guid_to_string(selector.guid), win::guid_to_string(before));
     EXPECT_EQ(changes, 1);
     EXPECT_FALSE(panel.buttonShowUnmatched->Enabled());
     EXPECT_FALSE(panel.includePanel.grid->Enabled());
 
-    panel.radios[3]->SetChecked(true);
-    panel.radioOnClick(panel.radios[3]);
+    clickRadio(3); // Custom
     EXPECT_TRUE(panel.includePanel.grid->Enabled());
-    panel.includePanel.grid->FocusCell(1, 1);
-    panel.includePanel.buttonAddOnClick(nullptr);
+    clickCell(panel.includePanel.grid, gui::PredicatePanel::ColType, 1);
+    click(panel.includePanel.toolBar, panel.includePanel.actionAdd);
     EXPECT_NE(win::guid_to_string(selector.guid), win::guid_to_string(before));
     EXPECT_EQ(selector.include.count(), 2u);
 
     // Mode List shows only the List page.
-    panel.radios[4]->SetChecked(true);
-    panel.radioOnClick(panel.radios[4]);
+    clickRadio(4);
     EXPECT_FALSE(panel.pageInclude->TabVisible());
     EXPECT_TRUE(panel.pageList->TabVisible());
     EXPECT_EQ(panel.pageControl->ActivePage(), panel.pageList);
@@ -106,26 +129,26 @@ TEST_F(SelectorPanelTest, TheListTakesTheHostsSelection) {
                                      objectsInfo.allObjects.begin() + 3);
     bound_host::host().select_objects(some);
     selector.list.ids = {some[0]};
-    panel.listPanel.updateView(false);
-    EXPECT_EQ(panel.listPanel.grid->RowCount(), 2);
-    panel.listPanel.setButtonsState(-1);
-    EXPECT_TRUE(panel.listPanel.actionAddSelected->Enabled);
+    clickRadio(4); // mode List: the List page shows
+    ASSERT_EQ(panel.pageControl->ActivePage(), panel.pageList);
+    gui::ListPanel& list = panel.listPanel;
+    EXPECT_EQ(list.grid->RowCount(), 2);
+    EXPECT_TRUE(list.actionAddSelected->Enabled);
     const win::GUID before = selector.guid;
-    panel.listPanel.buttonAddSelectedOnClick(nullptr);
+    click(list.toolBar, list.actionAddSelected);
     EXPECT_EQ(selector.list.ids.size(), 3u);
-    EXPECT_EQ(panel.listPanel.grid->RowCount(), 4);
+    EXPECT_EQ(list.grid->RowCount(), 4);
     EXPECT_NE(win::guid_to_string(selector.guid), win::guid_to_string(before));
     // Rows sorted by entity type, ascending, and named by the host.
     for (int row = 1; row < 3; ++row)
-        EXPECT_LE(
-            QString::fromStdU16String(panel.listPanel.grid->GetCellText(1, row))
-                .compare(QString::fromStdU16String(panel.listPanel.grid->GetCellText(1, row + 1)),
-                         Qt::CaseInsensitive),
-            0);
+        EXPECT_LE(QString::fromStdU16String(list.grid->GetCellText(1, row))
+                      .compare(QString::fromStdU16String(list.grid->GetCellText(1, row + 1)),
+                               Qt::CaseInsensitive),
+                  0);
     // Remove takes the current row's object.
-    panel.listPanel.grid->FocusCell(1, 1);
-    const uint64_t first = panel.listPanel.objectIds[0];
-    panel.listPanel.buttonRemoveOnClick(nullptr);
+    clickCell(list.grid, 1, 1);
+    const uint64_t first = list.objectIds[0];
+    click(list.toolBar, list.actionRemove);
     EXPECT_EQ(selector.list.ids.count(first), 0u);
     EXPECT_EQ(selector.list.ids.size(), 2u);
 }
@@ -226,6 +249,101 @@ TEST_F(SelectorPanelTest, LoadTakesTheChosenSelectorAndKeepsTheObjectList) {
     EXPECT_EQ(changes, changesBefore) << "no change notice";
     // The Include page shows the loaded conditions.
     EXPECT_EQ(panel.includePanel.grid->GetCellText(1, 2), u"Entity");
+}
+
+// The report window on the house, its selector showing the walls.
+class GreyedModesTest : public PluginTest {
+protected:
+    void SetUp() override {
+        PluginTest::SetUp();
+        object->make_report_window = &gui::TformExport::make;
+        open(bound_host::example("ifc4-fzk-haus.ifc"));
+        TXMLDocument document;
+        document.LoadFromXML(R"(<Selector Mode="Custom" Name="walls"><Include Type="Or">
+            <Entity Operation="Equal"><Value>IfcWallStandardCase</Value></Entity>
+            <Entity Operation="Equal"><Value>IfcSlab</Value></Entity>
+          </Include><Exclude Type="Or"/></Selector>)");
+        object->current_template->selector.read(document.DocumentElement());
+        press();
+        window = dynamic_cast<gui::TformExport*>(object->report_window);
+        ASSERT_NE(window, nullptr);
+        window->pageControl->SetActivePage(window->sheetObjects);
+        QApplication::processEvents();
+    }
+    void press() {
+        std::string error;
+        ASSERT_TRUE(bound_host::host().click_button(object->reports_button_id, error)) << error;
+        QApplication::processEvents();
+    }
+    gui::SelectorPanel& selector() { return window->panelSelector; }
+    void clickRadio(int mode) {
+        QTest::mouseClick(selector().radios[mode]->Widget(), Qt::LeftButton, {}, QPoint(8, 8));
+        QApplication::processEvents();
+    }
+    // The host calls that a key pressed in the window makes.
+    std::vector<std::string> callsOf(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QWidget* target = QApplication::focusWidget();
+        if (!target || target->window() != window->Widget()) target = window->Widget();
+        bound_host::host().clear_call_log();
+        QTest::keyClick(target, key, modifiers);
+        QApplication::processEvents();
+        std::vector<std::string> calls;
+        for (const orvana::CallRecord& call : bound_host::host().call_log())
+            if (!call.to_plugin) calls.push_back(call.to_string());
+        return calls;
+    }
+    // Whether any button of the panel's bar (separators left out) is enabled.
+    static bool anyEnabled(gui::ToolBar* bar) {
+        for (QV_custom_button* button : bar->buttons())
+            if (!button->Separator() && button->Enabled()) return true;
+        return false;
+    }
+
+    gui::TformExport* window = nullptr;
+};
+
+TEST_F(GreyedModesTest, TheConditionPagesCanNeitherBeEditedNorTriedOut) {
+    predicate::Selector& edited = object->current_template->selector;
+    const char* const modes[] = {"All", "Active", "Selected"};
+    for (int mode = 0; mode < 3; ++mode) {
+        SCOPED_TRACE(modes[mode]);
+        clickRadio(3);
+        clickRadio(mode);
+        ASSERT_EQ(int(edited.mode), mode);
+        // The model loaded again refreshes the window's pages: they stay
+        // greyed.
+        open(bound_host::example("ifc4-fzk-haus.ifc"));
+        ASSERT_EQ(int(edited.mode), mode);
+        for (gui::PredicatePanel* panel : {&selector().includePanel, &selector().excludePanel}) {
+            EXPECT_FALSE(panel->grid->Enabled());
+            EXPECT_FALSE(anyEnabled(panel->toolBar));
+            for (TAction* action :
+                 {panel->actionAdd, panel->actionRemove, panel->actionMoveUp, panel->actionMoveDown,
+                  panel->actionShowMatched, panel->actionShowUnmatched, panel->actionSelect})
+                EXPECT_FALSE(action->Enabled) << win::wide_to_utf8(action->Caption);
+        }
+        // The window's keys for the page try nothing out and change nothing.
+        for (TTabSheet* page : {selector().pageInclude, selector().pageExclude}) {
+            selector().pageControl->SetActivePage(page);
+            QApplication::processEvents();
+            for (Qt::Key key : {Qt::Key_M, Qt::Key_N})
+                EXPECT_EQ(callsOf(key, Qt::ControlModifier), std::vector<std::string>())
+                    << "Ctrl+" << char(key);
+        }
+        EXPECT_EQ(edited.include.count(), 2u);
+    }
+    // Back in mode Custom the keys work again.
+    clickRadio(3);
+    selector().pageControl->SetActivePage(selector().pageInclude);
+    QApplication::processEvents();
+    EXPECT_TRUE(selector().includePanel.actionShowMatched->Enabled);
+    EXPECT_TRUE(anyEnabled(selector().includePanel.toolBar));
+    const std::vector<std::string> calls = callsOf(Qt::Key_M, Qt::ControlModifier);
+    EXPECT_NE(std::find_if(calls.begin(), calls.end(),
+                           [](const std::string& c) {
+                               return c.find("set_object_visible") != std::string::npos;
+                           }),
+              calls.end());
 }
 
 } // namespace selector_panel_test

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/vcl/core/classes.h"
+#include "platform/win/code_page.h"
 #include "plugin_host.h"
 #include "report/objects/info.h"
 

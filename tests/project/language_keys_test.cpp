@@ -1,13 +1,16 @@
 // The host's texts of the plug-in: every text key the windows, the plug-in
 // and the report code ask the host for ("text.", "column.", "operation.",
-// "message." and "extension." keys written as string literals) has a text
-// in both language files, so that no window shows a bare key, and no key
-// stands twice in a file (the later text would silently win). The scan
-// itself is checked on a small sample of source text.
+// "message." and "extension." keys written as string literals), and every
+// text of the base and control libraries (their table of texts and the keys
+// they look up with a built-in default), has a text in both language files,
+// so that no window shows a bare key or a built-in Polish text in another
+// language, and no key stands twice in a file (the later text would silently
+// win). The scan itself is checked on a small sample of source text.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <regex>
 #include <set>
@@ -83,16 +86,25 @@ TEST(LanguageKeys, TheScanFindsKeysAsTheCodeWritesThem) {
               (std::set<std::string>{"text.A", "text.C"}));
 }
 
-TEST(LanguageKeys, EveryKeyTheCodeUsesHasATextInEveryLanguage) {
+using KeyScan = std::map<std::string, std::string> (*)(const std::string& text,
+                                                       const std::string& where);
+
+// The keys the scan finds in the sources of the folders, each with the first
+// place it stands.
+std::map<std::string, std::string> KeysInFolders(std::initializer_list<const char*> folders,
+                                                 KeyScan scan) {
     std::map<std::string, std::string> used;
-    for (const char* folder : {"controls", "grids", "gui", "plugin", "report"})
+    for (const char* folder : folders)
         for (const auto& entry : fs::recursive_directory_iterator(kRoot / folder)) {
             const std::string extension = entry.path().extension().string();
             if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h")) continue;
             const std::string where = fs::relative(entry.path(), kRoot).string();
-            used.merge(KeysInSource(ReadFile(entry.path()), where));
+            used.merge(scan(ReadFile(entry.path()), where));
         }
-    ASSERT_GT(used.size(), 50u) << "the scan found too few keys to be right";
+    return used;
+}
+
+void ExpectATextInEveryLanguage(const std::map<std::string, std::string>& used) {
     for (const char* language : {"en", "pl"}) {
         const fs::path file = kRoot / "plugin/tavro_data" / (std::string("lang.") + language);
         const std::set<std::string> texts = KeysInLanguageFile(ReadFile(file));
@@ -101,6 +113,54 @@ TEST(LanguageKeys, EveryKeyTheCodeUsesHasATextInEveryLanguage) {
             EXPECT_TRUE(texts.count(key))
                 << key << " (used at " << where << ") has no text in " << file.filename().string();
     }
+}
+
+TEST(LanguageKeys, EveryKeyTheCodeUsesHasATextInEveryLanguage) {
+    const auto used = KeysInFolders({"controls", "grids", "gui", "plugin", "report"}, KeysInSource);
+    ASSERT_GT(used.size(), 50u) << "the scan found too few keys to be right";
+    ExpectATextInEveryLanguage(used);
+}
+
+// The keys of the libraries' texts: the entries of the base library's table
+// ({"grid.print", u"Wydrukuj"}) and the keys looked up with a built-in
+// default (GetLocalizationText("grid.export_filter", u"...")).
+std::map<std::string, std::string> LibraryKeysInSource(const std::string& text,
+                                                       const std::string& where) {
+    static const std::regex key(R"re((?:\{|GetLocalizationText\()\s*"([a-z]+\.[a-z_]+)",\s*u")re");
+    std::map<std::string, std::string> keys;
+    std::istringstream lines(text);
+    int number = 0;
+    std::string previous;
+    for (std::string line; std::getline(lines, line);) {
+        ++number;
+        // A call may break its line after the key.
+        const std::string joined = previous + line;
+        for (auto it = std::sregex_iterator(joined.begin(), joined.end(), key);
+             it != std::sregex_iterator(); ++it)
+            keys.emplace((*it)[1].str(), where + ":" + std::to_string(number));
+        previous = line;
+    }
+    return keys;
+}
+
+TEST(LanguageKeys, TheLibrariesTextsAreFoundAsTheCodeWritesThem) {
+    const std::string source =
+        R"(    {"grid.print", u"Wydrukuj"},                                // 6
+    SetCaption(GetLocalizationText("grid.columns_dialog", u"Zarz"));
+    SaveDialog->Filter = GetLocalizationText(
+        "grid.export_filter", u"Arkusz");
+    {"Type", u"column.Type", u"888", 0, false},)";
+    std::set<std::string> found;
+    for (const auto& [key, where] : LibraryKeysInSource(source, "x"))
+        found.insert(key);
+    EXPECT_EQ(found,
+              (std::set<std::string>{"grid.print", "grid.columns_dialog", "grid.export_filter"}));
+}
+
+TEST(LanguageKeys, EveryTextOfTheLibrariesHasATextInEveryLanguage) {
+    const auto used = KeysInFolders({"base", "controls", "grids"}, LibraryKeysInSource);
+    ASSERT_GT(used.size(), 80u) << "the scan found too few keys to be right";
+    ExpectATextInEveryLanguage(used);
 }
 
 TEST(LanguageKeys, NoKeyStandsTwiceInALanguageFile) {

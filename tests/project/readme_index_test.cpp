@@ -1,7 +1,9 @@
 // The READMEs as an index of the tree: the root README's layout names every
-// top-level folder and only folders that exist, and every source file is
-// named in the README of its folder or of a folder above it (by its file
-// name, or by its stem in backticks as the unit tables write units).
+// top-level folder and only folders that exist, each of its lines names at
+// least one file of its folder (so that a line tells what the folder holds
+// now), and every source file is named in the README of its folder or of a
+// folder above it (by its file name, or by its stem in backticks as the unit
+// tables write units).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -86,6 +88,45 @@ TEST(ReadmeIndex, TheLayoutNamesOnlyWhatExists) {
 bool NamesFile(const std::string& readme, const fs::path& file) {
     return readme.find(file.filename().string()) != std::string::npos ||
            readme.find('`' + file.stem().string() + '`') != std::string::npos;
+}
+
+// The layout's entries: a path with the text of its line and of the indented
+// lines after it.
+std::vector<std::pair<std::string, std::string>> LayoutEntries() {
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const std::string& line : LayoutLines()) {
+        const std::string path = LeadingPath(line);
+        if (!path.empty())
+            entries.emplace_back(path, line.substr(path.size()));
+        else if (!entries.empty())
+            entries.back().second += " " + line;
+    }
+    return entries;
+}
+
+TEST(ReadmeIndex, EachLayoutLineNamesAFileOfItsFolder) {
+    size_t checked = 0;
+    for (const auto& [path, text] : LayoutEntries()) {
+        // A pattern ("tests/<folder>/") and a file (".ci/run") stand for
+        // themselves.
+        if (path.find('<') != std::string::npos || !fs::is_directory(kRoot / path)) continue;
+        ++checked;
+        bool named = false;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(kRoot / path)) {
+            const std::string name = entry.path().filename().string();
+            if (!entry.is_regular_file() || name == "README.md" || name == "CMakeLists.txt")
+                continue;
+            if (NamesFile(text, entry.path())) {
+                named = true;
+                break;
+            }
+        }
+        EXPECT_TRUE(named) << "README.md's line for " << path
+                           << " names no file of the folder (by its name, or its unit in "
+                              "backticks):"
+                           << text;
+    }
+    EXPECT_GT(checked, 15u);
 }
 
 TEST(ReadmeIndex, EverySourceFileIsNamedInAReadme) {

@@ -612,38 +612,52 @@ TRect AlignOne(TAlign align, TRect& free, TSize size, const TMargins* margins) {
 }
 
 void TWinControl::Realign() {
-    if (alignLocks_ > 0 || aligning_) return;
+    if (alignLocks_ > 0) return;
+    if (aligning_) {
+        // A child changed its size while being placed (a tool bar that
+        // wrapped onto another row): the children are placed once more.
+        alignAgain_ = true;
+        return;
+    }
     aligning_ = true;
     struct Done {
         bool& flag;
         ~Done() { flag = false; }
     } done{aligning_};
-    TRect free = AlignRect();
+    // A few passes at most, so that children whose sizes keep changing each
+    // other cannot keep it going.
+    for (int pass = 0; pass < 3; ++pass) {
+        alignAgain_ = false;
+        TRect free = AlignRect();
+        AlignControls(free);
+        // The anchored ones keep their distances to the edges.
+        for (TControl* c : controls_) {
+            TRect r;
+            if (c->widget_ && c->anchoredBounds(r)) PlaceControl(c, r);
+        }
+        if (!alignAgain_) break;
+    }
+}
+
+void TWinControl::AlignControls(TRect& free) {
     for (TAlign kind : {alTop, alBottom, alLeft, alRight, alClient}) {
         for (TControl* c : controls_) {
             if (c->align_ != kind || !c->visible_) continue;
-            const TRect r = AlignOne(kind, free, TSize{c->Width(), c->Height()},
-                                     c->alignWithMargins_ ? &c->Margins : nullptr);
-            if (!c->widget_) continue;
-            const QRect geometry(r.Left, r.Top, std::max(0, r.Width()), std::max(0, r.Height()));
-            if (geometry == c->widget_->geometry()) continue;
-            const bool resized = geometry.size() != c->widget_->size();
-            c->widget_->setGeometry(geometry);
-            if (resized)
-                if (auto* win = dynamic_cast<TWinControl*>(c)) win->Realign();
+            PlaceControl(c, AlignOne(kind, free, TSize{c->Width(), c->Height()},
+                                     c->alignWithMargins_ ? &c->Margins : nullptr));
         }
     }
-    // The anchored ones keep their distances to the edges.
-    for (TControl* c : controls_) {
-        TRect r;
-        if (!c->widget_ || !c->anchoredBounds(r)) continue;
-        const QRect geometry(r.Left, r.Top, std::max(0, r.Width()), std::max(0, r.Height()));
-        if (geometry == c->widget_->geometry()) continue;
-        const bool resized = geometry.size() != c->widget_->size();
-        c->widget_->setGeometry(geometry);
-        if (resized)
-            if (auto* win = dynamic_cast<TWinControl*>(c)) win->Realign();
-    }
+}
+
+void TWinControl::PlaceControl(TControl* control, const TRect& place) {
+    if (!control->widget_) return;
+    const QRect geometry(place.Left, place.Top, std::max(0, place.Width()),
+                         std::max(0, place.Height()));
+    if (geometry == control->widget_->geometry()) return;
+    const bool resized = geometry.size() != control->widget_->size();
+    control->widget_->setGeometry(geometry);
+    if (resized)
+        if (auto* win = dynamic_cast<TWinControl*>(control)) win->Realign();
 }
 
 void TWinControl::SetTabStop(bool value) {

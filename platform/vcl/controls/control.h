@@ -12,7 +12,8 @@
 //   from the bottom up, alLeft from the left, alRight from the right, each
 //   kind in the order the children were put into the parent; alClient gets
 //   what is left. It does so whenever its size, a child's size, visibility
-//   or alignment changes.
+//   or alignment changes, and once more when a child changes its size while
+//   being placed.
 // - Anchors: a child that is not aligned keeps, as its parent's client area
 //   changes size, its distance to each edge it is anchored to (the bounds
 //   set last are the reference); anchored to both sides of an axis it
@@ -359,6 +360,14 @@ public:
 protected:
     // Places the control in its parent window (alClient fills it).
     void FillParentWindow();
+    // Places the aligned children in the free rectangle, which shrinks by
+    // what they take (the VCL's AlignControls): the Align rule here; a control
+    // that arranges its children otherwise (a tool bar that wraps) overrides
+    // it. Realign calls it, then places the anchored children.
+    virtual void AlignControls(TRect& free);
+    // Gives a child its place (its children are placed again when its size
+    // changed).
+    static void PlaceControl(TControl* control, const TRect& place);
 
 private:
     friend class TControl;
@@ -367,6 +376,7 @@ private:
     int borderWidth_ = 0;
     int alignLocks_ = 0;
     bool aligning_ = false;
+    bool alignAgain_ = false; // asked to align while aligning
     bool tabStop_ = false;
     bool replayingKey_ = false; // a key with its changed character goes to the widget
     QPointer<QWidget> parentWindow_;

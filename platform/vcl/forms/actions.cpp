@@ -43,6 +43,40 @@ bool TAction::Update() {
     return true;
 }
 
+TAction::EnabledFlag& TAction::EnabledFlag::operator=(bool value) {
+    if (value == value_) return *this;
+    value_ = value;
+    action_.enabledChanged();
+    return *this;
+}
+
+void TAction::enabledChanged() {
+    // A copy: a component told may end or link another.
+    const auto links = links_;
+    for (const auto& [component, changed] : links)
+        if (changed) changed(this);
+}
+
+void TAction::Link(TComponent* component, std::function<void(TAction* action)> changed) {
+    if (!component) return;
+    Unlink(component);
+    links_.emplace_back(component, std::move(changed));
+    FreeNotification(component);
+}
+
+void TAction::Unlink(TComponent* component) {
+    // The free notification stays: the component may watch the action for
+    // its own ends too.
+    links_.erase(std::remove_if(links_.begin(), links_.end(),
+                                [component](const auto& link) { return link.first == component; }),
+                 links_.end());
+}
+
+void TAction::Notification(TComponent* component, TOperation operation) {
+    if (operation == opRemove) Unlink(component);
+    TComponent::Notification(component, operation);
+}
+
 TActionList::TActionList(TComponent* owner) : TComponent(owner) {
     if (auto* form = dynamic_cast<TCustomForm*>(owner)) form->AddActionList(this);
 }

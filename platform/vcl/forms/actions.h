@@ -6,8 +6,12 @@
 // OnUpdate it executes when enabled and visible; otherwise the key goes on
 // to the next list and then to the control.
 // Actions in no list have no shortcut.
+// Components linked to an action (a tool bar's buttons) hear whenever its
+// Enabled changes, as the VCL's action links keep a control's state with its
+// action's; the link ends when either ends.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/vcl/controls/control.h"
@@ -23,11 +27,25 @@ public:
     TActionList* ActionList() const { return list_; }
     void SetActionList(TActionList* list);
 
+    // Reads and writes as a bool; a change tells the linked components.
+    class EnabledFlag {
+    public:
+        explicit EnabledFlag(TAction& action) : action_(action) {}
+        EnabledFlag(const EnabledFlag&) = delete;
+        operator bool() const { return value_; }
+        EnabledFlag& operator=(bool value);
+        EnabledFlag& operator=(const EnabledFlag& other) { return *this = bool(other); }
+
+    private:
+        TAction& action_;
+        bool value_ = true;
+    };
+
     std::u16string Caption, Hint;
     TShortCut ShortCut = 0;
     int ImageIndex = -1;
     int GroupIndex = 0;
-    bool Enabled = true;
+    EnabledFlag Enabled{*this};
     bool Visible = true;
     bool AutoCheck = false;
     bool Checked() const { return checked_; }
@@ -41,10 +59,21 @@ public:
     // Runs OnUpdate; false when it has none.
     virtual bool Update();
 
+    // `changed` runs after every change of Enabled until the component or
+    // the action ends, or Unlink; a second Link of the component replaces
+    // the first.
+    void Link(TComponent* component, std::function<void(TAction* action)> changed);
+    void Unlink(TComponent* component);
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
+
 private:
     friend class TActionList;
+    void enabledChanged();
     TActionList* list_ = nullptr;
     bool checked_ = false;
+    std::vector<std::pair<TComponent*, std::function<void(TAction*)>>> links_;
 };
 
 class TActionList : public TComponent {

@@ -1,7 +1,7 @@
 #pragma once
 // Fonts on the screen: a TFont (the font's published properties) made into a
-// QFont, with the text metrics the Parts read (height, ascent, average
-// character width).
+// QFont, with the text metrics the grids and controls read (height, ascent,
+// average character width).
 //
 // Height and size: a negative Height is the character height in pixels (the
 // QFont's pixel size), a positive one the cell height (ascent + descent); the

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -110,6 +111,47 @@ TEST(Align, ResizingTheParentPlacesTheChildrenAgain) {
     EXPECT_EQ(client->BoundsRect(), (TRect{0, 40, 300, 150}));
     top->Hide();
     EXPECT_EQ(client->BoundsRect(), (TRect{0, 0, 300, 150}));
+}
+
+namespace {
+
+// A panel that, as a wrapping tool bar does, grows while it is being placed:
+// a row of 20 pixels, and one more for every 100 pixels (or part) of width
+// it lacks below 200.
+class WrappingPanel : public TPanel {
+public:
+    using TPanel::TPanel;
+
+protected:
+    void AlignControls(TRect& free) override {
+        const int width = free.Right - free.Left;
+        const int rows = 1 + (std::max(0, 200 - width) + 99) / 100;
+        if (Height() != rows * 20) SetHeight(rows * 20);
+        free.Top = free.Bottom;
+    }
+};
+
+} // namespace
+
+TEST(Align, AChildThatGrowsWhilePlacedMovesTheOthersAtOnce) {
+    TFrame parent(nullptr); // never shown: one placing, no resize events after
+    parent.SetBounds(0, 0, 300, 100);
+    auto* bar = new WrappingPanel(&parent);
+    bar->SetParent(&parent);
+    bar->SetAlign(alTop);
+    auto* client = new TPanel(&parent);
+    client->SetParent(&parent);
+    client->SetAlign(alClient);
+    EXPECT_EQ(bar->BoundsRect(), (TRect{0, 0, 300, 20}));
+    EXPECT_EQ(client->BoundsRect(), (TRect{0, 20, 300, 100}));
+    parent.SetBounds(0, 0, 150, 100);
+    EXPECT_EQ(bar->BoundsRect(), (TRect{0, 0, 150, 40}));
+    EXPECT_EQ(client->BoundsRect(), (TRect{0, 40, 150, 100}));
+    parent.SetBounds(0, 0, 50, 100);
+    EXPECT_EQ(bar->BoundsRect(), (TRect{0, 0, 50, 60}));
+    EXPECT_EQ(client->BoundsRect(), (TRect{0, 60, 50, 100}));
+    parent.SetBounds(0, 0, 300, 100);
+    EXPECT_EQ(client->BoundsRect(), (TRect{0, 20, 300, 100}));
 }
 
 TEST(TabOrder, FollowsCreationOrderAndSelectNextGoesRound) {

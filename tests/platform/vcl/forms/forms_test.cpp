@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWidgetAction>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,33 @@ TEST(Actions, CheckedActionsOfAGroupExcludeEachOther) {
     EXPECT_EQ(list.ActionCount(), 3);
     b->Free();
     EXPECT_EQ(list.ActionCount(), 2);
+}
+
+TEST(Actions, LinkedComponentsHearOfEnabledChangesUntilEitherEnds) {
+    TAction action(nullptr);
+    auto first = std::make_unique<TComponent>(nullptr);
+    TComponent second(nullptr);
+    std::vector<std::string> heard;
+    action.Link(first.get(), [&](TAction* a) { heard.push_back(a->Enabled ? "1+" : "1-"); });
+    action.Link(&second, [&](TAction* a) { heard.push_back(a->Enabled ? "2+" : "2-"); });
+    action.Enabled = true; // no change, nothing told
+    action.Enabled = false;
+    EXPECT_FALSE(action.Enabled);
+    // A second link of a component replaces its first.
+    action.Link(&second, [&](TAction*) { heard.push_back("2 again"); });
+    action.Enabled = true;
+    // The first ends: it hears no more; the second is unlinked.
+    first.reset();
+    action.Unlink(&second);
+    action.Enabled = false;
+    EXPECT_EQ(heard, (std::vector<std::string>{"1-", "2-", "1+", "2 again"}));
+
+    // The action ends first: the component goes on without it.
+    auto ending = std::make_unique<TAction>(nullptr);
+    TComponent stays(nullptr);
+    ending->Link(&stays, [&](TAction*) { heard.push_back("never"); });
+    ending.reset();
+    EXPECT_EQ(heard.size(), 4u);
 }
 
 TEST(Forms, AModalFormAnsweredByTheAutomationReturnsItsModalResult) {
