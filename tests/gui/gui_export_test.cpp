@@ -36,6 +36,7 @@
 #include "gui/gui_columns.h"
 #include "gui/gui_preview.h"
 #include "gui/gui_property_choose.h"
+#include "gui/tool_bar.h"
 #include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/core/xml_doc.h"
 #include "platform/vcl/forms/actions.h"
