@@ -245,7 +245,8 @@ TEST(Structure, CopiesAndMovesOfCells) {
     EXPECT_EQ(s.GetAsFloat(2, 2), 4);
     EXPECT_EQ(s.GetAsFloat(0, 1), 3);
 
-    // Copied formulas are adjusted; moved ones keep their references unless asked.
+    // Copied formulas are adjusted; moved ones keep their references, with
+    // ccoAdjustCells too, as a move in a spreadsheet program keeps them.
     b.SetFormula(0, 5, 0, u"A1+$B1");
     s.CopyCell(5, 0, 6, 2, false, false);
     EXPECT_EQ(b.Formula(0, 6, 2), "B3+$B3");
@@ -255,7 +256,7 @@ TEST(Structure, CopiesAndMovesOfCells) {
     EXPECT_EQ(b.Formula(0, 5, 4), "A1+$B1");
     EXPECT_EQ(s.GetCellType(5, 0), xctNone);
     s.MoveCells(5, 4, 5, 4, 6, 4, CopyCellsBit(ccoCopyValues) | CopyCellsBit(ccoAdjustCells));
-    EXPECT_EQ(b.Formula(0, 6, 4), "B1+$B1");
+    EXPECT_EQ(b.Formula(0, 6, 4), "A1+$B1");
 
     // Merged cells, validations and hyperlinks of the block go along.
     TXc12DataWorksheet& m = *s.Xc12Sheet();
@@ -273,6 +274,66 @@ TEST(Structure, CopiesAndMovesOfCells) {
     s.SetAsFloat(10, 10, 7);
     EXPECT_ANY_THROW(s.MoveCells(10, 10, 10, 10, 0, 40, XLS_COPY_ROWS_COLUMNS));
     EXPECT_EQ(s.GetAsFloat(10, 10), 7);
+}
+
+// A move takes the references along as LibreOffice 7.4's moveRange does (the
+// expected texts are its results for the same sheet and moves): what names a
+// moved cell, or an area wholly inside the block, names it where it went, the
+// moved formulas included; the rest stays, a reference to a cell the block
+// now covers too.
+TEST(Structure, MovedCellsTakeTheReferencesToThemAlong) {
+    const struct {
+        const char* move;
+        int32_t col1, row1, col2, row2, destCol, destRow; // -1: whole rows
+        std::vector<std::pair<const char*, const char*>> expected; // cell, formula
+    } cases[] = {
+        {"J1:J2 to L5", 9, 0, 9, 1, 11, 4,
+         {{"K1", "L5*2"}, {"K2", "SUM(L5:L6)"}, {"K3", "L5+M6"}, {"K4", "SUM(J1:J3)"},
+          {"K5", "$L$6"}, {"L5", "A1+B1"}, {"L6", "L5+$A$1+J3"}, {"D1", "A5*2"},
+          {"B5", "A5+A1+B4"}}},
+        {"row 5 to row 10", -1, 4, -1, 4, -1, 9,
+         {{"D1", "A10*2"}, {"D2", "SUM(A4:A6)"}, {"D3", "A10"}, {"K3", "L10+M6"},
+          {"B10", "A10+A1+B4"}, {"K10", "$J$2"}, {"J2", "J1+$A$1+J3"}}},
+        {"A1:B2 to A2", 0, 0, 1, 1, 0, 1,
+         {{"J1", "A2+B2"}, {"J2", "J1+$A$2+J3"}, {"B5", "A5+A2+B4"}, {"D2", "SUM(A4:A6)"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.move);
+        Book b{u"S", u"T"};
+        TXLSWorksheet& s = b.Sheet(0);
+        for (int32_t row = 0; row < 12; ++row) {
+            s.SetAsFloat(0, row, row + 1);
+            s.SetAsFloat(1, row, 100 + row);
+        }
+        b.SetFormula(0, 9, 0, u"A1+B1");
+        b.SetFormula(0, 9, 1, u"J1+$A$1+J3");
+        b.SetFormula(0, 10, 0, u"J1*2");
+        b.SetFormula(0, 10, 1, u"SUM(J1:J2)");
+        b.SetFormula(0, 10, 2, u"L5+M6");
+        b.SetFormula(0, 10, 3, u"SUM(J1:J3)");
+        b.SetFormula(0, 10, 4, u"$J$2");
+        b.SetFormula(0, 3, 0, u"A5*2");
+        b.SetFormula(0, 3, 1, u"SUM(A4:A6)");
+        b.SetFormula(0, 3, 2, u"A10");
+        b.SetFormula(0, 1, 4, u"A5+A1+B4");
+        b.SetFormula(1, 0, 0, u"S!J1+S!A5");
+        ASSERT_NE(b.Names().Add(u"Block", u"S!$J$1:$J$2", -1), nullptr);
+        if (c.col1 < 0)
+            s.MoveRows(c.row1, c.row2, c.destRow);
+        else
+            s.MoveCells(c.col1, c.row1, c.col2, c.row2, c.destCol, c.destRow,
+                        XLS_COPY_ROWS_COLUMNS | CopyCellsBit(ccoAdjustCells));
+        for (const auto& [ref, formula] : c.expected) {
+            int32_t col = 0, row = 0;
+            ASSERT_TRUE(RefStrToColRow(api_test::W(ref), col, row));
+            EXPECT_EQ(b.Formula(0, col, row), formula) << ref;
+        }
+        const bool blockMoved = c.col1 == 9;
+        const bool rowMoved = c.col1 < 0;
+        EXPECT_EQ(b.Formula(1, 0, 0), blockMoved ? "S!L5+S!A5" : rowMoved ? "S!J1+S!A10" : "S!J1+S!A5");
+        EXPECT_EQ(U8(b.Names().Find(u"Block")->GetContent()),
+                  blockMoved ? "S!$L$5:$L$6" : "S!$J$1:$J$2");
+    }
 }
 
 TEST(Structure, AMovedBlockTakesOnlyTheMergedAreasInsideIt) {
@@ -316,7 +377,7 @@ TEST(Structure, RowsAndColumnsCopiedMovedAndCleared) {
     EXPECT_EQ(s.GetRows()->GetItems(0)->GetHeight(), TXLSRow::DefaultHeight);
     EXPECT_EQ(s.GetRows()->GetItems(1)->GetHeight(), 600);
     EXPECT_EQ(s.GetRows()->GetItems(2)->GetHeight(), 600);
-    EXPECT_EQ(b.Formula(0, 1, 1), "A1*2"); // moved, not adjusted
+    EXPECT_EQ(b.Formula(0, 1, 1), "A2*2"); // moved with the cell it names
 
     s.GetColumns()->GetItems(0)->SetWidth(5000);
     s.CopyColumns(0, 0, 3);

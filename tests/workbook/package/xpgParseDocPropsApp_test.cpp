@@ -14,6 +14,8 @@
 #include "workbook/package/Streams.h"
 #include "workbook/package/xpgParseDocPropsApp.h"
 
+namespace xpgParseDocPropsApp_test {
+
 using namespace xpgParseDocPropsApp;
 
 namespace {
@@ -150,3 +152,5 @@ TEST(DocPropsApp, PartsOfOtherProgramsAreWrittenBack) {
     ProgramResult linted = run_program(lint);
     EXPECT_EQ(linted.status, 0) << linted.out << linted.err;
 }
+
+} // namespace xpgParseDocPropsApp_test
