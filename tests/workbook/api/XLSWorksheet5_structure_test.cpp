@@ -493,6 +493,14 @@ TEST(Structure, ArrayFormulasFollowTheirCells) {
     EXPECT_EQ(b.Formula(0, 2, 3), "B3:B4*2");
     // The member finds its anchor where it went.
     EXPECT_EQ(b.Formula(0, 2, 4), "B3:B4*2");
+    // Moved whole, the array takes its area along, and its member finds it.
+    b.Sheet(0).MoveCells(2, 3, 2, 4, 4, 9, XLS_COPY_ROWS_COLUMNS);
+    anchor = cells.FindCell(4, 9);
+    ASSERT_NE(TXLSCellMMU::GetFormulaTargetArea(anchor), nullptr);
+    cells.RetriveFormula(anchor);
+    EXPECT_EQ(U8(h.GetStrTargetRef()), "E10:E11");
+    EXPECT_EQ(b.Formula(0, 4, 9), "B3:B4*2");
+    EXPECT_EQ(b.Formula(0, 4, 10), "B3:B4*2");
 }
 
 TEST(Structure, CopiesAndMovesBetweenSheets) {
