@@ -165,9 +165,12 @@ int32_t SheetOf(const uint8_t* p) {
     return -1;
 }
 
-void AdjustForEdit(uint8_t* ptgs, int32_t size, int32_t sheetIndex, int32_t at, int32_t delta,
-                   TokenAxis a, bool ownSheet) {
-    if (delta == 0 || IsOlderFormat(ptgs, size)) return;
+// Calls f with each reference and area of the token string that names cells
+// of sheet sheetIndex: its 3-D ones to that sheet and, for a formula of that
+// sheet (ownSheet), its plain ones.
+template <class F>
+void ForEachRefToSheet(uint8_t* ptgs, int32_t size, int32_t sheetIndex, bool ownSheet, F f) {
+    if (IsOlderFormat(ptgs, size)) return;
     TXLSIteratePtgs walk(ptgs, size);
     while (walk.Next()) {
         uint8_t* p = walk.CurrPtgs();
@@ -177,8 +180,15 @@ void AdjustForEdit(uint8_t* ptgs, int32_t size, int32_t sheetIndex, int32_t at, 
         } else if (!ownSheet || (c != xptgRef && c != xptgArea)) {
             continue;
         }
-        MoveForEdit(p, a, at, delta);
+        f(p);
     }
+}
+
+void AdjustForEdit(uint8_t* ptgs, int32_t size, int32_t sheetIndex, int32_t at, int32_t delta,
+                   TokenAxis a, bool ownSheet) {
+    if (delta == 0) return;
+    ForEachRefToSheet(ptgs, size, sheetIndex, ownSheet,
+                      [&](uint8_t* p) { MoveForEdit(p, a, at, delta); });
 }
 
 // A reference or area lying wholly inside the moved block follows it.
@@ -316,18 +326,9 @@ void TXLSFormulaHandler::AdjustCellRowsChanged1d(uint8_t* ptgs, int32_t size, in
 void TXLSFormulaHandler::AdjustCellMoved(uint8_t* ptgs, int32_t size, int32_t sheetIndex,
                                          bool ownSheet, const TXLSCellArea& block,
                                          int32_t deltaCol, int32_t deltaRow) {
-    if ((deltaCol == 0 && deltaRow == 0) || IsOlderFormat(ptgs, size)) return;
-    TXLSIteratePtgs walk(ptgs, size);
-    while (walk.Next()) {
-        uint8_t* p = walk.CurrPtgs();
-        const uint8_t c = p[0];
-        if (c == xptgRef3d || c == xptgArea3d) {
-            if (SheetOf(p) != sheetIndex) continue;
-        } else if (!ownSheet || (c != xptgRef && c != xptgArea)) {
-            continue;
-        }
-        MoveWithBlock(p, block, deltaCol, deltaRow);
-    }
+    if (deltaCol == 0 && deltaRow == 0) return;
+    ForEachRefToSheet(ptgs, size, sheetIndex, ownSheet,
+                      [&](uint8_t* p) { MoveWithBlock(p, block, deltaCol, deltaRow); });
 }
 
 void TXLSFormulaHandler::AdjustSheetIndex(uint8_t* ptgs, int32_t size, int32_t sheetIndex,

@@ -54,12 +54,7 @@ std::vector<std::string> Formulas(DARAViroZuzudER5& book) {
         TXLSWorksheet& ws = *book.GetItems(s);
         ws.CompileFormulas();
         TXLSCellMMU& cells = *ws.Cells();
-        std::vector<TXLSCellPos> found;
-        cells.BeginIterate(0);
-        while (cells.IterateNext())
-            if (TXLSCellMMU::IsFormula(*cells.IterCell()))
-                found.push_back({cells.IterCellCol(), cells.IterCellRow()});
-        for (const TXLSCellPos& p : found) {
+        for (const TXLSCellPos& p : api_test::FormulaCells(cells)) {
             TXLSCellItem cell = cells.FindCell(p.Col, p.Row);
             std::string text;
             if (TXLSCellMMU::IsFormulaCompiled(cell)) {

@@ -281,6 +281,12 @@ TEST(Structure, CopiesAndMovesOfCells) {
 // moved cell, or an area wholly inside the block, names it where it went, the
 // moved formulas included; the rest stays, a reference to a cell the block
 // now covers too.
+const std::pair<const char*, const char16_t*> kMoveSheet[] = {
+    {"J1", u"A1+B1"},   {"J2", u"J1+$A$1+J3"}, {"K1", u"J1*2"},       {"K2", u"SUM(J1:J2)"},
+    {"K3", u"L5+M6"},   {"K4", u"SUM(J1:J3)"}, {"K5", u"$J$2"},       {"D1", u"A5*2"},
+    {"D2", u"SUM(A4:A6)"}, {"D3", u"A10"},     {"B5", u"A5+A1+B4"},
+};
+
 TEST(Structure, MovedCellsTakeTheReferencesToThemAlong) {
     const struct {
         const char* move;
@@ -305,17 +311,11 @@ TEST(Structure, MovedCellsTakeTheReferencesToThemAlong) {
             s.SetAsFloat(0, row, row + 1);
             s.SetAsFloat(1, row, 100 + row);
         }
-        b.SetFormula(0, 9, 0, u"A1+B1");
-        b.SetFormula(0, 9, 1, u"J1+$A$1+J3");
-        b.SetFormula(0, 10, 0, u"J1*2");
-        b.SetFormula(0, 10, 1, u"SUM(J1:J2)");
-        b.SetFormula(0, 10, 2, u"L5+M6");
-        b.SetFormula(0, 10, 3, u"SUM(J1:J3)");
-        b.SetFormula(0, 10, 4, u"$J$2");
-        b.SetFormula(0, 3, 0, u"A5*2");
-        b.SetFormula(0, 3, 1, u"SUM(A4:A6)");
-        b.SetFormula(0, 3, 2, u"A10");
-        b.SetFormula(0, 1, 4, u"A5+A1+B4");
+        for (const auto& [ref, formula] : kMoveSheet) {
+            int32_t col = 0, row = 0;
+            ASSERT_TRUE(RefStrToColRow(api_test::W(ref), col, row));
+            b.SetFormula(0, col, row, formula);
+        }
         b.SetFormula(1, 0, 0, u"S!J1+S!A5");
         ASSERT_NE(b.Names().Add(u"Block", u"S!$J$1:$J$2", -1), nullptr);
         if (c.col1 < 0)
@@ -624,13 +624,7 @@ struct TableBook : Book {
     // the row formulas of the tables.
     std::string Formulas(int32_t sheet) {
         std::string out;
-        TXLSCellMMU& cells = *Sheet(sheet).Cells();
-        std::vector<TXLSCellPos> found;
-        cells.BeginIterate(0);
-        while (cells.IterateNext())
-            if (TXLSCellMMU::IsFormula(*cells.IterCell()))
-                found.push_back({cells.IterCellCol(), cells.IterCellRow()});
-        for (const TXLSCellPos& p : found) {
+        for (const TXLSCellPos& p : api_test::FormulaCells(*Sheet(sheet).Cells())) {
             const std::string text = Formula(sheet, p.Col, p.Row);
             if (text.find("[#This Row]") != std::string::npos) continue;
             out += (out.empty() ? "" : " ") + U8(ColRowToRefStr(p.Col, p.Row)) + "=" + text;
