@@ -223,6 +223,43 @@ TEST(StructureOffice, APivotTableMovesWithItsCellsAsLibreOfficeMovesIt) {
     EXPECT_GT(refused, 3);
 }
 
+// The same edits where LibreOffice is not at hand: the locations are those
+// LibreOffice gave for them ("" where it refused the edit, which the engine
+// refuses before anything changes).
+TEST(StructureOffice, APivotTableFollowsEditsOrRefusesThemWithoutLibreOffice) {
+    const struct {
+        const char* edit;
+        std::function<void(TXLSWorksheet&)> apply;
+        const char* location;
+    } cases[] = {
+        {"IR 0 1", [](TXLSWorksheet& s) { s.InsertRows(0, 1); }, "D4:E8"},
+        {"IR 2 1", [](TXLSWorksheet& s) { s.InsertRows(2, 1); }, "D4:E8"},
+        {"IR 4 1", [](TXLSWorksheet& s) { s.InsertRows(4, 1); }, ""},
+        {"DR 0 1", [](TXLSWorksheet& s) { s.DeleteRows(0, 0); }, "D2:E6"},
+        {"DR 6 1", [](TXLSWorksheet& s) { s.DeleteRows(6, 6); }, ""},
+        {"DR 8 2", [](TXLSWorksheet& s) { s.DeleteRows(8, 9); }, "D3:E7"},
+        {"IC 3 1", [](TXLSWorksheet& s) { s.InsertColumns(3, 1); }, "E3:F7"},
+        {"IC 4 1", [](TXLSWorksheet& s) { s.InsertColumns(4, 1); }, ""},
+        {"DC 1 2", [](TXLSWorksheet& s) { s.DeleteColumns(1, 2); }, "B3:C7"},
+        {"DC 3 2", [](TXLSWorksheet& s) { s.DeleteColumns(3, 4); }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edit);
+        DARAViroZuzudER5 book;
+        book.LoadFromFile(W(PivotFile().string()));
+        TXLSWorksheet& sheet = *book.GetItems(0);
+        const std::string before = api_test::SheetCells(book, sheet);
+        if (*c.location == 0) {
+            EXPECT_THROW(c.apply(sheet), VURORException);
+            EXPECT_EQ(api_test::SheetCells(book, sheet), before);
+            EXPECT_EQ(PivotLocation(book), "D3:E7");
+            continue;
+        }
+        c.apply(sheet);
+        EXPECT_EQ(PivotLocation(book), c.location);
+    }
+}
+
 // Right behind the table's last row or column LibreOffice refuses an insert
 // as well; the engine takes it, since it cuts nothing: the table stays.
 TEST(StructureOffice, AnInsertRightBehindAPivotTableLeavesItWhereItIs) {
