@@ -268,9 +268,10 @@ public:
     // A move of the values (ccoCopyValues) takes the references along, as
     // spreadsheet programs' moves do: every formula, name, validation and
     // conditional format of the workbook that names a cell of the block, or
-    // an area wholly inside it, names it where it lands; the moved formulas
-    // go on naming the cells they named (ccoAdjustCells and ccoLockStartRow
-    // change nothing there).
+    // an area wholly inside it, names it where it lands, and the moved
+    // formulas go on naming the cells they named. With ccoAdjustCells
+    // (ccoLockStartRow) the moved formulas' references are instead moved
+    // by the offset as a copy's are (see AdjustCell).
     void MoveCells(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t destCol,
                    int32_t destRow, TCopyCellsOptions options);
     // Nothing when the destination is outside the sheet or no cell is stored
@@ -301,8 +302,11 @@ public:
     void AdjustRowsFormulas(int32_t row, int32_t delta);
     void AdjustColumnsFormulas(int32_t col, int32_t delta);
     // The cells of the block were moved by the offsets on this sheet: the
-    // references to them follow (see MoveCells).
-    void AdjustMovedFormulas(const TXLSCellArea& block, int32_t deltaCol, int32_t deltaRow);
+    // references to them follow (see MoveCells), but for those of the
+    // formula cells listed in adjusted (positions on this sheet, sorted by
+    // row, then column), whose references the move already set.
+    void AdjustMovedFormulas(const TXLSCellArea& block, int32_t deltaCol, int32_t deltaRow,
+                             const std::vector<TXLSCellPos>& adjusted = {});
     // Validations, conditional formats, merged cells and hyperlinks within
     // the area move by the offsets.
     void MoveCellObjects(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t deltaCol,
@@ -314,6 +318,9 @@ public:
     bool CompileFormula(int32_t col, int32_t row);
     // Calls f with the tokens of every compiled formula cell, in place.
     void ForEachFormula(const std::function<void(uint8_t* ptgs, int32_t size)>& f);
+    // The same, with each cell's position.
+    void ForEachFormulaCell(
+        const std::function<void(int32_t col, int32_t row, uint8_t* ptgs, int32_t size)>& f);
 
     // Comments, hyperlinks, panes, selection, protection and print settings
     // (XLSWorksheet5_features.cpp).

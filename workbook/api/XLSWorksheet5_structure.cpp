@@ -247,6 +247,11 @@ void EditAnchors(TXLSCellMMU& cells, const Edit& edit) {
     }
 }
 
+// Cell positions in the order of the rows, then of the columns of a row.
+bool RowThenColumn(const TXLSCellPos& a, const TXLSCellPos& b) {
+    return a.Row != b.Row ? a.Row < b.Row : a.Col < b.Col;
+}
+
 // Array formulas and data tables in a moved block: an anchor that moved
 // (its area starts where it stood) takes its area along, and a member
 // naming an anchor of the block names it where it went.
@@ -532,6 +537,11 @@ bool TXLSWorksheet::CompileFormula(int32_t col, int32_t row) {
 }
 
 void TXLSWorksheet::ForEachFormula(const std::function<void(uint8_t* ptgs, int32_t size)>& f) {
+    ForEachFormulaCell([&](int32_t, int32_t, uint8_t* ptgs, int32_t size) { f(ptgs, size); });
+}
+
+void TXLSWorksheet::ForEachFormulaCell(
+    const std::function<void(int32_t col, int32_t row, uint8_t* ptgs, int32_t size)>& f) {
     TXLSCellMMU& cells = *Cells();
     cells.BeginIterate(0);
     while (cells.IterateNext()) {
@@ -541,7 +551,7 @@ void TXLSWorksheet::ForEachFormula(const std::function<void(uint8_t* ptgs, int32
         int32_t size = TXLSCellMMU::GetFormulaPtgs(cell, ptgs);
         // The handler rewrites references in place and never changes a
         // token's size, so the record stays as it is stored.
-        if (size > 0) f(const_cast<uint8_t*>(ptgs), size);
+        if (size > 0) f(cells.IterCellCol(), cells.IterCellRow(), const_cast<uint8_t*>(ptgs), size);
     }
 }
 
@@ -595,15 +605,22 @@ void TXLSWorksheet::AdjustColumnsFormulas(int32_t col, int32_t delta) {
 }
 
 void TXLSWorksheet::AdjustMovedFormulas(const TXLSCellArea& block, int32_t deltaCol,
-                                        int32_t deltaRow) {
+                                        int32_t deltaRow,
+                                        const std::vector<TXLSCellPos>& adjusted) {
     TXLSFormulaHandler& formulas = *FOwner->Formulas();
     const int32_t sheet = Index();
     const auto follow = [&](uint8_t* ptgs, int32_t size, bool own) {
         formulas.AdjustCellMoved(ptgs, size, sheet, own, block, deltaCol, deltaRow);
     };
+    const auto wasAdjusted = [&](int32_t col, int32_t row) {
+        return std::binary_search(adjusted.begin(), adjusted.end(), TXLSCellPos{col, row},
+                                  RowThenColumn);
+    };
     for (int32_t i = 0; i < FOwner->Count(); ++i) {
         TXLSWorksheet& ws = *FOwner->GetItems(i);
-        ws.ForEachFormula([&](uint8_t* ptgs, int32_t size) { follow(ptgs, size, i == sheet); });
+        ws.ForEachFormulaCell([&](int32_t col, int32_t row, uint8_t* ptgs, int32_t size) {
+            if (i != sheet || !wasAdjusted(col, row)) follow(ptgs, size, i == sheet);
+        });
     }
     MoveAnchors(*Cells(), block, deltaCol, deltaRow);
     if (TXLSNames_Int* names = FOwner->GetNames()) names->AdjustMoved(sheet, block, deltaCol, deltaRow);
@@ -989,8 +1006,18 @@ void TXLSWorksheet::MoveCells(int32_t col1, int32_t row1, int32_t col2, int32_t 
         // Every formula is compiled before anything moves, so that the
         // references to the moved cells can follow them.
         FOwner->CompileFormulas();
-        for (const TXLSCellPos& p : ShiftOrder(cells, col1, row1, col2, row2, deltaCol, deltaRow))
-            MoveCell(p.Col, p.Row, p.Col + deltaCol, p.Row + deltaRow, false, false);
+        // With ccoAdjustCells (ccoLockStartRow) the moved formulas have
+        // their references moved as the caller asked, and are left out of
+        // the references that follow the block.
+        const bool adjust = HasCopyOption(options, ccoAdjustCells);
+        const bool lock = HasCopyOption(options, ccoLockStartRow);
+        std::vector<TXLSCellPos> adjusted;
+        for (const TXLSCellPos& p : ShiftOrder(cells, col1, row1, col2, row2, deltaCol, deltaRow)) {
+            MoveCell(p.Col, p.Row, p.Col + deltaCol, p.Row + deltaRow, adjust, lock);
+            if ((adjust || lock) && InsideExtent(p.Col + deltaCol, p.Row + deltaRow))
+                adjusted.push_back({p.Col + deltaCol, p.Row + deltaRow});
+        }
+        std::sort(adjusted.begin(), adjusted.end(), RowThenColumn);
         // The part of the block whose cells landed on the sheet; a cell whose
         // place would be off the sheet stays where it is.
         const TXLSCellArea moved = SetCellArea(
@@ -998,7 +1025,7 @@ void TXLSWorksheet::MoveCells(int32_t col1, int32_t row1, int32_t col2, int32_t 
             int32_t(std::min<int64_t>(col2, int64_t(XLS_MAXCOL) - deltaCol)),
             int32_t(std::min<int64_t>(row2, int64_t(XLS_MAXROW) - deltaRow)));
         if (moved.Col1 <= moved.Col2 && moved.Row1 <= moved.Row2)
-            AdjustMovedFormulas(moved, deltaCol, deltaRow);
+            AdjustMovedFormulas(moved, deltaCol, deltaRow, adjusted);
     }
     if (HasCopyOption(options, ccoCopyValidations)) {
         FSheet->DataValidations->MoveLocal(col1, row1, col2, row2, deltaCol, deltaRow);

@@ -245,8 +245,7 @@ TEST(Structure, CopiesAndMovesOfCells) {
     EXPECT_EQ(s.GetAsFloat(2, 2), 4);
     EXPECT_EQ(s.GetAsFloat(0, 1), 3);
 
-    // Copied formulas are adjusted; moved ones keep their references, with
-    // ccoAdjustCells too, as a move in a spreadsheet program keeps them.
+    // Copied formulas are adjusted; moved ones keep their references unless asked.
     b.SetFormula(0, 5, 0, u"A1+$B1");
     s.CopyCell(5, 0, 6, 2, false, false);
     EXPECT_EQ(b.Formula(0, 6, 2), "B3+$B3");
@@ -256,7 +255,7 @@ TEST(Structure, CopiesAndMovesOfCells) {
     EXPECT_EQ(b.Formula(0, 5, 4), "A1+$B1");
     EXPECT_EQ(s.GetCellType(5, 0), xctNone);
     s.MoveCells(5, 4, 5, 4, 6, 4, CopyCellsBit(ccoCopyValues) | CopyCellsBit(ccoAdjustCells));
-    EXPECT_EQ(b.Formula(0, 6, 4), "A1+$B1");
+    EXPECT_EQ(b.Formula(0, 6, 4), "B1+$B1");
 
     // Merged cells, validations and hyperlinks of the block go along.
     TXc12DataWorksheet& m = *s.Xc12Sheet();
@@ -291,17 +290,23 @@ TEST(Structure, MovedCellsTakeTheReferencesToThemAlong) {
     const struct {
         const char* move;
         int32_t col1, row1, col2, row2, destCol, destRow; // -1: whole rows
+        TCopyCellsOptions options;
         std::vector<std::pair<const char*, const char*>> expected; // cell, formula
     } cases[] = {
-        {"J1:J2 to L5", 9, 0, 9, 1, 11, 4,
+        {"J1:J2 to L5", 9, 0, 9, 1, 11, 4, XLS_COPY_ROWS_COLUMNS,
          {{"K1", "L5*2"}, {"K2", "SUM(L5:L6)"}, {"K3", "L5+M6"}, {"K4", "SUM(J1:J3)"},
           {"K5", "$L$6"}, {"L5", "A1+B1"}, {"L6", "L5+$A$1+J3"}, {"D1", "A5*2"},
           {"B5", "A5+A1+B4"}}},
-        {"row 5 to row 10", -1, 4, -1, 4, -1, 9,
+        {"row 5 to row 10", -1, 4, -1, 4, -1, 9, 0,
          {{"D1", "A10*2"}, {"D2", "SUM(A4:A6)"}, {"D3", "A10"}, {"K3", "L10+M6"},
           {"B10", "A10+A1+B4"}, {"K10", "$J$2"}, {"J2", "J1+$A$1+J3"}}},
-        {"A1:B2 to A2", 0, 0, 1, 1, 0, 1,
+        {"A1:B2 to A2", 0, 0, 1, 1, 0, 1, XLS_COPY_ROWS_COLUMNS,
          {{"J1", "A2+B2"}, {"J2", "J1+$A$2+J3"}, {"B5", "A5+A2+B4"}, {"D2", "SUM(A4:A6)"}}},
+        // Asked to adjust them, the move moves the moved formulas' relative
+        // references by the offset, as a copy does; the others follow as above.
+        {"J1:J2 to L5, adjusted", 9, 0, 9, 1, 11, 4,
+         XLS_COPY_ROWS_COLUMNS | CopyCellsBit(ccoAdjustCells),
+         {{"K1", "L5*2"}, {"K5", "$L$6"}, {"L5", "C5+D5"}, {"L6", "L5+$A$1+L7"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.move);
@@ -321,8 +326,7 @@ TEST(Structure, MovedCellsTakeTheReferencesToThemAlong) {
         if (c.col1 < 0)
             s.MoveRows(c.row1, c.row2, c.destRow);
         else
-            s.MoveCells(c.col1, c.row1, c.col2, c.row2, c.destCol, c.destRow,
-                        XLS_COPY_ROWS_COLUMNS | CopyCellsBit(ccoAdjustCells));
+            s.MoveCells(c.col1, c.row1, c.col2, c.row2, c.destCol, c.destRow, c.options);
         for (const auto& [ref, formula] : c.expected) {
             int32_t col = 0, row = 0;
             ASSERT_TRUE(RefStrToColRow(api_test::W(ref), col, row));
