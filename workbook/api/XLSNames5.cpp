@@ -350,3 +350,14 @@ void TXLSNames_Int::AdjustColumnsChanged(int32_t sheetIndex, int32_t col, int32_
         entry->Update();
     }
 }
+
+void TXLSNames_Int::AdjustMoved(int32_t sheetIndex, const TXLSCellArea& block, int32_t deltaCol,
+                                int32_t deltaRow) {
+    for (int32_t i = 0; i < Count(); ++i) {
+        TXLSName* entry = Items(i);
+        if (entry->Deleted || !entry->Ptgs || entry->PtgsSz <= 0) continue;
+        FFormulas->AdjustCellMoved(entry->Ptgs.get(), entry->PtgsSz, sheetIndex, false, block,
+                                   deltaCol, deltaRow);
+        entry->Update();
+    }
+}

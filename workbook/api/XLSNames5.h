@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "workbook/model/Xc12DataWorkbook5_names.h"
+#include "workbook/model/Xc12Utils5.h"
 
 class TXc12Manager;
 class TXLSFormulaHandler;
@@ -101,6 +102,10 @@ public:
     // (col) of sheet sheetIndex: references into that sheet follow.
     void AdjustRowsChanged(int32_t sheetIndex, int32_t row, int32_t delta);
     void AdjustColumnsChanged(int32_t sheetIndex, int32_t col, int32_t delta);
+    // The cells of block on sheet sheetIndex moved by the offsets: references
+    // to them follow.
+    void AdjustMoved(int32_t sheetIndex, const TXLSCellArea& block, int32_t deltaCol,
+                     int32_t deltaRow);
     // The tables of a sheet changed in a row or column edit: structured
     // references follow.
     void AdjustTables(const TXLSTableEdit& edit);

@@ -16,6 +16,7 @@
 #include "workbook/api/XLSStructure5.h"
 #include "workbook/api/XLSVariant5.h"
 #include "workbook/model/Xc12DataWorksheet5.h"
+#include "workbook/model/Xc12Utils5.h"
 
 class TXc12Manager;
 class TXLSWorkbook;
@@ -239,8 +240,11 @@ public:
     // defined names, merged cells, hyperlinks, validations, conditional
     // formats, comments and the autofilter follow inserted and deleted rows
     // and columns; what lay in deleted rows or columns goes with them.
-    // Count < 1 does nothing; an insert that would push a cell off the sheet
-    // is refused (raises) before anything changes.
+    // Count < 1 does nothing; an insert that would push a cell off the sheet,
+    // and an edit that would cut through a pivot table (an insert inside it,
+    // a delete of any of its rows or columns), is refused (raises) before
+    // anything changes. A pivot table before or behind the edit moves with
+    // its cells (its part's location; its cache stays as read).
     void InsertRows(int32_t row, int32_t count);
     void InsertColumns(int32_t col, int32_t count);
     // Nothing when the last is before the first.
@@ -249,7 +253,8 @@ public:
     // Copies (moves) the range so that its first row (column) lands on the
     // destination, with headers (column records), values, validations,
     // conditional formats, merged cells and hyperlinks; copied formulas are
-    // adjusted, moved ones keep their references.
+    // adjusted, moved ones go on naming the cells they named, and the
+    // references to the moved cells follow them (see MoveCells).
     void CopyRows(int32_t row1, int32_t row2, int32_t destRow);
     void MoveRows(int32_t row1, int32_t row2, int32_t destRow);
     void CopyColumns(int32_t col1, int32_t col2, int32_t destCol);
@@ -260,6 +265,13 @@ public:
     void ClearColumns(int32_t col1, int32_t col2);
     void CopyCells(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t destCol,
                    int32_t destRow, TCopyCellsOptions options);
+    // A move of the values (ccoCopyValues) takes the references along, as
+    // spreadsheet programs' moves do: every formula, name, validation and
+    // conditional format of the workbook that names a cell of the block, or
+    // an area wholly inside it, names it where it lands, and the moved
+    // formulas go on naming the cells they named. With ccoAdjustCells
+    // (ccoLockStartRow) the moved formulas' references are instead moved
+    // by the offset as a copy's are (see AdjustCell).
     void MoveCells(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t destCol,
                    int32_t destRow, TCopyCellsOptions options);
     // Nothing when the destination is outside the sheet or no cell is stored
@@ -289,6 +301,12 @@ public:
     // formulas of every sheet and the defined names follow.
     void AdjustRowsFormulas(int32_t row, int32_t delta);
     void AdjustColumnsFormulas(int32_t col, int32_t delta);
+    // The cells of the block were moved by the offsets on this sheet: the
+    // references to them follow (see MoveCells), but for those of the
+    // formula cells listed in adjusted (positions on this sheet, sorted by
+    // row, then column), whose references the move already set.
+    void AdjustMovedFormulas(const TXLSCellArea& block, int32_t deltaCol, int32_t deltaRow,
+                             const std::vector<TXLSCellPos>& adjusted = {});
     // Validations, conditional formats, merged cells and hyperlinks within
     // the area move by the offsets.
     void MoveCellObjects(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t deltaCol,
@@ -300,6 +318,9 @@ public:
     bool CompileFormula(int32_t col, int32_t row);
     // Calls f with the tokens of every compiled formula cell, in place.
     void ForEachFormula(const std::function<void(uint8_t* ptgs, int32_t size)>& f);
+    // The same, with each cell's position.
+    void ForEachFormulaCell(
+        const std::function<void(int32_t col, int32_t row, uint8_t* ptgs, int32_t size)>& f);
 
     // Comments, hyperlinks, panes, selection, protection and print settings
     // (XLSWorksheet5_features.cpp).

@@ -110,6 +110,34 @@ void EditItems(TXLSMoveCopyList& list, const Edit& edit) {
     DropEmptyItems(list);
 }
 
+// A row or column edit may not cut through a pivot table (insert inside it
+// or delete any of its rows or columns): its cells are laid out by its
+// fields, which the engine keeps as read and can not lay out anew. Raises
+// before anything changes.
+void CheckPivotTables(const TXc12DataWorksheet& sheet, const Edit& edit) {
+    for (int32_t i = 0; i < sheet.PivotTables.Count(); ++i) {
+        TXLSCellArea location;
+        if (!sheet.PivotTables.GetItems(i)->GetLocation(location)) continue;
+        const TCellAreaImpl area(location.Col1, location.Row1, location.Col2, location.Row2);
+        const int32_t first = edit.axis.First(area), last = edit.axis.Second(area);
+        const bool cut = edit.insert ? edit.a > first && edit.a <= last
+                                     : edit.a <= last && edit.b >= first;
+        if (cut) throw VURORException("Can not change part of a pivot table");
+    }
+}
+
+// The pivot tables move with their cells: the location of each kept part
+// follows the edit (its cache stays as it is).
+void EditPivotTables(TXc12DataWorksheet& sheet, const Edit& edit) {
+    for (int32_t i = 0; i < sheet.PivotTables.Count(); ++i) {
+        TXc12PivotTableDefinition& table = *sheet.PivotTables.GetItems(i);
+        TXLSCellArea location;
+        if (!table.GetLocation(location)) continue;
+        TCellAreaImpl area(location.Col1, location.Row1, location.Col2, location.Row2);
+        if (edit.Apply(area)) table.SetLocation(area.GetAsRecArea());
+    }
+}
+
 // Everything on cell positions follows an insert or delete of whole rows or
 // columns; what lay in deleted ones goes.
 void EditSheetObjects(TXc12DataWorksheet& sheet, const Edit& edit) {
@@ -129,6 +157,7 @@ void EditSheetObjects(TXc12DataWorksheet& sheet, const Edit& edit) {
         else
             comment->SetCol(position);
     }
+    EditPivotTables(sheet, edit);
     TXc12AutoFilter& filter = *sheet.Autofilter;
     if (filter.Active()) {
         TCellAreaImpl area(filter.Ref.Col1, filter.Ref.Row1, filter.Ref.Col2, filter.Ref.Row2);
@@ -218,6 +247,52 @@ void EditAnchors(TXLSCellMMU& cells, const Edit& edit) {
     }
 }
 
+// Cell positions in the order of the rows, then of the columns of a row.
+bool RowThenColumn(const TXLSCellPos& a, const TXLSCellPos& b) {
+    return a.Row != b.Row ? a.Row < b.Row : a.Col < b.Col;
+}
+
+// Array formulas and data tables in a moved block: an anchor that moved
+// (its area starts where it stood) takes its area along, and a member
+// naming an anchor of the block names it where it went.
+void MoveAnchors(TXLSCellMMU& cells, const TXLSCellArea& block, int32_t deltaCol,
+                 int32_t deltaRow) {
+    auto inBlock = [&](int64_t col, int64_t row) {
+        return col >= block.Col1 && col <= block.Col2 && row >= block.Row1 && row <= block.Row2;
+    };
+    cells.BeginIterate(0);
+    while (cells.IterateNext()) {
+        const TXLSCellItem& cell = *cells.IterCell();
+        if (!TXLSCellMMU::IsFormula(cell)) continue;
+        if (const TXLSFormulaArea* target = TXLSCellMMU::GetFormulaTargetArea(cell)) {
+            const int64_t c1 = target->Col1, r1 = target->Row1;
+            const int64_t c2 = int64_t(target->Col2) + deltaCol,
+                          r2 = int64_t(target->Row2) + deltaRow;
+            if (inBlock(c1, r1) && c1 + deltaCol == cells.IterCellCol() &&
+                r1 + deltaRow == cells.IterCellRow() && c2 >= 0 && c2 <= XLS_MAXCOL &&
+                r2 >= 0 && r2 <= XLS_MAXROW) {
+                // The record keeps its size: the area is rewritten in place.
+                auto* t = const_cast<TXLSFormulaArea*>(target);
+                t->Col1 = uint16_t(c1 + deltaCol);
+                t->Row1 = uint32_t(r1 + deltaRow);
+                t->Col2 = uint16_t(c2);
+                t->Row2 = uint32_t(r2);
+            }
+        }
+        if (!TXLSCellMMU::IsFormulaCompiled(cell)) continue;
+        const uint8_t* ptgs = nullptr;
+        const int32_t size = TXLSCellMMU::GetFormulaPtgs(cell, ptgs);
+        if (size != 7 || (ptgs[0] != xptgArrayChild && ptgs[0] != xptgArrayChild97 &&
+                          ptgs[0] != xptgDataTableChild))
+            continue;
+        auto* p = const_cast<uint8_t*>(ptgs);
+        const int64_t col = XLSReadU16(p + 1), row = XLSReadI32(p + 3);
+        if (!inBlock(col, row)) continue;
+        XLSWriteU16(p + 1, uint16_t(col + deltaCol));
+        XLSWriteI32(p + 3, int32_t(row + deltaRow));
+    }
+}
+
 // A formula text of a validation or conditional format on sheet `sheet`
 // with its references moved by `adjust`. A text that does not compile, or
 // whose references do not change, stays as it was written.
@@ -237,20 +312,18 @@ void AdjustFormulaText(TXLSFormulaHandler& formulas, int32_t sheet, UnicodeStrin
     if (ptgs != before) text = formulas.DecodeFormula(nullptr, sheet, ptgs.data(), size, true);
 }
 
-// Row (column) edits on sheet `edited`: the formulas of every sheet's
-// validations and conditional formats follow, as cell formulas do.
-void AdjustObjectFormulas(TXLSWorkbook& book, int32_t edited, bool rows, int32_t at,
-                          int32_t delta) {
+// The references of a token string of sheet `sheet` changed in place; own
+// is true for the edited sheet's own formulas.
+using SheetAdjust = std::function<void(uint8_t* ptgs, int32_t size, bool own)>;
+
+// An edit on sheet `edited`: the formulas of every sheet's validations and
+// conditional formats follow, as cell formulas do.
+void AdjustObjectFormulas(TXLSWorkbook& book, int32_t edited, const SheetAdjust& edit) {
     TXLSFormulaHandler& formulas = *book.Formulas();
     for (int32_t i = 0; i < book.Count(); ++i) {
         TXc12DataWorksheet& sheet = *book.GetItems(i)->Xc12Sheet();
         const bool own = i == edited;
-        auto adjust = [&](uint8_t* ptgs, int32_t size) {
-            if (rows && own) formulas.AdjustCellRowsChanged(ptgs, size, edited, at, delta);
-            if (rows && !own) formulas.AdjustCellRowsChanged1d(ptgs, size, edited, at, delta);
-            if (!rows && own) formulas.AdjustCellColsChanged(ptgs, size, edited, at, delta);
-            if (!rows && !own) formulas.AdjustCellColsChanged1d(ptgs, size, edited, at, delta);
-        };
+        auto adjust = [&](uint8_t* ptgs, int32_t size) { edit(ptgs, size, own); };
         const TXLSFormulaHandler::TablesScope tables(formulas, book.Manager()->SheetTables(i));
         for (int32_t v = 0; v < sheet.DataValidations->Count(); ++v) {
             TXc12DataValidation& dv = *sheet.DataValidations->GetItems(v);
@@ -464,6 +537,11 @@ bool TXLSWorksheet::CompileFormula(int32_t col, int32_t row) {
 }
 
 void TXLSWorksheet::ForEachFormula(const std::function<void(uint8_t* ptgs, int32_t size)>& f) {
+    ForEachFormulaCell([&](int32_t, int32_t, uint8_t* ptgs, int32_t size) { f(ptgs, size); });
+}
+
+void TXLSWorksheet::ForEachFormulaCell(
+    const std::function<void(int32_t col, int32_t row, uint8_t* ptgs, int32_t size)>& f) {
     TXLSCellMMU& cells = *Cells();
     cells.BeginIterate(0);
     while (cells.IterateNext()) {
@@ -473,7 +551,7 @@ void TXLSWorksheet::ForEachFormula(const std::function<void(uint8_t* ptgs, int32
         int32_t size = TXLSCellMMU::GetFormulaPtgs(cell, ptgs);
         // The handler rewrites references in place and never changes a
         // token's size, so the record stays as it is stored.
-        if (size > 0) f(const_cast<uint8_t*>(ptgs), size);
+        if (size > 0) f(cells.IterCellCol(), cells.IterCellRow(), const_cast<uint8_t*>(ptgs), size);
     }
 }
 
@@ -499,7 +577,12 @@ void TXLSWorksheet::AdjustRowsFormulas(int32_t row, int32_t delta) {
     EditAnchors(*Cells(), EditOf(true, row, delta));
     FOwner->AdjustRowsFormulas1d(sheet, row, delta);
     if (TXLSNames_Int* names = FOwner->GetNames()) names->AdjustRowsChanged(sheet, row, delta);
-    AdjustObjectFormulas(*FOwner, sheet, true, row, delta);
+    AdjustObjectFormulas(*FOwner, sheet, [&](uint8_t* ptgs, int32_t size, bool own) {
+        if (own)
+            formulas.AdjustCellRowsChanged(ptgs, size, sheet, row, delta);
+        else
+            formulas.AdjustCellRowsChanged1d(ptgs, size, sheet, row, delta);
+    });
 }
 
 void TXLSWorksheet::AdjustColumnsFormulas(int32_t col, int32_t delta) {
@@ -513,13 +596,42 @@ void TXLSWorksheet::AdjustColumnsFormulas(int32_t col, int32_t delta) {
     EditAnchors(*Cells(), EditOf(false, col, delta));
     FOwner->AdjustColumnsFormulas1d(sheet, col, delta);
     if (TXLSNames_Int* names = FOwner->GetNames()) names->AdjustColumnsChanged(sheet, col, delta);
-    AdjustObjectFormulas(*FOwner, sheet, false, col, delta);
+    AdjustObjectFormulas(*FOwner, sheet, [&](uint8_t* ptgs, int32_t size, bool own) {
+        if (own)
+            formulas.AdjustCellColsChanged(ptgs, size, sheet, col, delta);
+        else
+            formulas.AdjustCellColsChanged1d(ptgs, size, sheet, col, delta);
+    });
+}
+
+void TXLSWorksheet::AdjustMovedFormulas(const TXLSCellArea& block, int32_t deltaCol,
+                                        int32_t deltaRow,
+                                        const std::vector<TXLSCellPos>& adjusted) {
+    TXLSFormulaHandler& formulas = *FOwner->Formulas();
+    const int32_t sheet = Index();
+    const auto follow = [&](uint8_t* ptgs, int32_t size, bool own) {
+        formulas.AdjustCellMoved(ptgs, size, sheet, own, block, deltaCol, deltaRow);
+    };
+    const auto wasAdjusted = [&](int32_t col, int32_t row) {
+        return std::binary_search(adjusted.begin(), adjusted.end(), TXLSCellPos{col, row},
+                                  RowThenColumn);
+    };
+    for (int32_t i = 0; i < FOwner->Count(); ++i) {
+        TXLSWorksheet& ws = *FOwner->GetItems(i);
+        ws.ForEachFormulaCell([&](int32_t col, int32_t row, uint8_t* ptgs, int32_t size) {
+            if (i != sheet || !wasAdjusted(col, row)) follow(ptgs, size, i == sheet);
+        });
+    }
+    MoveAnchors(*Cells(), block, deltaCol, deltaRow);
+    if (TXLSNames_Int* names = FOwner->GetNames()) names->AdjustMoved(sheet, block, deltaCol, deltaRow);
+    AdjustObjectFormulas(*FOwner, sheet, follow);
 }
 
 // ---- rows and columns ----------------------------------------------------------------------
 
 void TXLSWorksheet::InsertRows(int32_t row, int32_t count) {
     if (count <= 0 || row < 0 || row > XLS_MAXROW) return;
+    CheckPivotTables(*FSheet, Edit{Axis{true}, true, row, count});
     // Every formula is compiled before anything moves, so that the tokens
     // can follow the edit.
     FOwner->CompileFormulas();
@@ -546,6 +658,7 @@ void TXLSWorksheet::InsertRows(int32_t row, int32_t count) {
 
 void TXLSWorksheet::InsertColumns(int32_t col, int32_t count) {
     if (count <= 0 || col < 0 || col > XLS_MAXCOL) return;
+    CheckPivotTables(*FSheet, Edit{Axis{false}, true, col, count});
     FOwner->CompileFormulas();
     TXLSCellMMU& cells = *Cells();
     cells.InsertColumns(col, count);
@@ -595,6 +708,7 @@ void TXLSWorksheet::DeleteRows(int32_t row1, int32_t row2) {
     row1 = std::max(row1, 0);
     row2 = std::min(row2, XLS_MAXROW);
     if (row2 < row1) return;
+    CheckPivotTables(*FSheet, Edit{Axis{true}, false, row1, row2});
     FOwner->CompileFormulas();
     Cells()->DeleteAndShiftRows(row1, row2);
     // Only rows are deleted: merged areas reaching the last column keep
@@ -609,6 +723,7 @@ void TXLSWorksheet::DeleteColumns(int32_t col1, int32_t col2) {
     col1 = std::max(col1, 0);
     col2 = std::min(col2, XLS_MAXCOL);
     if (col2 < col1) return;
+    CheckPivotTables(*FSheet, Edit{Axis{false}, false, col1, col2});
     FOwner->CompileFormulas();
     TXc12Columns& cols = FSheet->Columns;
     TXc12XFEditor& editor = FManager->FStyleSheet->XFEditor();
@@ -888,10 +1003,29 @@ void TXLSWorksheet::MoveCells(int32_t col1, int32_t row1, int32_t col2, int32_t 
         }
     }
     if (HasCopyOption(options, ccoCopyValues)) {
+        // Every formula is compiled before anything moves, so that the
+        // references to the moved cells can follow them.
+        FOwner->CompileFormulas();
+        // With ccoAdjustCells (ccoLockStartRow) the moved formulas have
+        // their references moved as the caller asked, and are left out of
+        // the references that follow the block.
         const bool adjust = HasCopyOption(options, ccoAdjustCells);
         const bool lock = HasCopyOption(options, ccoLockStartRow);
-        for (const TXLSCellPos& p : ShiftOrder(cells, col1, row1, col2, row2, deltaCol, deltaRow))
+        std::vector<TXLSCellPos> adjusted;
+        for (const TXLSCellPos& p : ShiftOrder(cells, col1, row1, col2, row2, deltaCol, deltaRow)) {
             MoveCell(p.Col, p.Row, p.Col + deltaCol, p.Row + deltaRow, adjust, lock);
+            if ((adjust || lock) && InsideExtent(p.Col + deltaCol, p.Row + deltaRow))
+                adjusted.push_back({p.Col + deltaCol, p.Row + deltaRow});
+        }
+        std::sort(adjusted.begin(), adjusted.end(), RowThenColumn);
+        // The part of the block whose cells landed on the sheet; a cell whose
+        // place would be off the sheet stays where it is.
+        const TXLSCellArea moved = SetCellArea(
+            std::max(col1, -deltaCol), std::max(row1, -deltaRow),
+            int32_t(std::min<int64_t>(col2, int64_t(XLS_MAXCOL) - deltaCol)),
+            int32_t(std::min<int64_t>(row2, int64_t(XLS_MAXROW) - deltaRow)));
+        if (moved.Col1 <= moved.Col2 && moved.Row1 <= moved.Row2)
+            AdjustMovedFormulas(moved, deltaCol, deltaRow, adjusted);
     }
     if (HasCopyOption(options, ccoCopyValidations)) {
         FSheet->DataValidations->MoveLocal(col1, row1, col2, row2, deltaCol, deltaRow);

@@ -1006,6 +1006,19 @@ void TXLSFormulaEncoder::WriteCellRef(const CellRefParts& ref, int32_t link, int
         col2 = XLS_MAXCOL;
         break;
     }
+    // An area written with its corners reversed ("A2:A1", "$C$3:$A$1", "C:A")
+    // is the same area with them in order. The "$" marks stay where they were
+    // written ("A$3:$A1" is "A$1:$A3"), as LibreOffice reads such an area.
+    if (area) {
+        auto order = [](auto& a, auto& b, auto absBit) {
+            if ((a & ~absBit) <= (b & ~absBit)) return;
+            const auto va = a & ~absBit, vb = b & ~absBit;
+            a = (a & absBit) | vb;
+            b = (b & absBit) | va;
+        };
+        order(col1, col2, uint16_t(0x8000));
+        order(row1, row2, 0x80000000u);
+    }
     uint8_t code;
     if (!prefix) {
         code = area ? xptgArea : xptgRef;

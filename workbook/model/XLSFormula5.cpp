@@ -165,9 +165,12 @@ int32_t SheetOf(const uint8_t* p) {
     return -1;
 }
 
-void AdjustForEdit(uint8_t* ptgs, int32_t size, int32_t sheetIndex, int32_t at, int32_t delta,
-                   TokenAxis a, bool ownSheet) {
-    if (delta == 0 || IsOlderFormat(ptgs, size)) return;
+// Calls f with each reference and area of the token string that names cells
+// of sheet sheetIndex: its 3-D ones to that sheet and, for a formula of that
+// sheet (ownSheet), its plain ones.
+template <class F>
+void ForEachRefToSheet(uint8_t* ptgs, int32_t size, int32_t sheetIndex, bool ownSheet, F f) {
+    if (IsOlderFormat(ptgs, size)) return;
     TXLSIteratePtgs walk(ptgs, size);
     while (walk.Next()) {
         uint8_t* p = walk.CurrPtgs();
@@ -177,8 +180,36 @@ void AdjustForEdit(uint8_t* ptgs, int32_t size, int32_t sheetIndex, int32_t at, 
         } else if (!ownSheet || (c != xptgRef && c != xptgArea)) {
             continue;
         }
-        MoveForEdit(p, a, at, delta);
+        f(p);
     }
+}
+
+void AdjustForEdit(uint8_t* ptgs, int32_t size, int32_t sheetIndex, int32_t at, int32_t delta,
+                   TokenAxis a, bool ownSheet) {
+    if (delta == 0) return;
+    ForEachRefToSheet(ptgs, size, sheetIndex, ownSheet,
+                      [&](uint8_t* p) { MoveForEdit(p, a, at, delta); });
+}
+
+// A reference or area lying wholly inside the moved block follows it.
+void MoveWithBlock(uint8_t* p, const TXLSCellArea& block, int32_t deltaCol, int32_t deltaRow) {
+    const TokenAxis cols{false}, rows{true};
+    const bool ref = IsRefCode(p[0]);
+    const int64_t c1 = AxisValue(p, ref ? RefAt(cols) : AreaAt1(cols), cols);
+    const int64_t c2 = ref ? c1 : AxisValue(p, AreaAt2(cols), cols);
+    const int64_t r1 = AxisValue(p, ref ? RefAt(rows) : AreaAt1(rows), rows);
+    const int64_t r2 = ref ? r1 : AxisValue(p, AreaAt2(rows), rows);
+    if (c1 < block.Col1 || c2 > block.Col2 || r1 < block.Row1 || r2 > block.Row2) return;
+    // The block lies on the sheet after the move: so does all of it.
+    if (ref) {
+        SetAxisValue(p, RefAt(cols), cols, c1 + deltaCol);
+        SetAxisValue(p, RefAt(rows), rows, r1 + deltaRow);
+        return;
+    }
+    SetAxisValue(p, AreaAt1(cols), cols, c1 + deltaCol);
+    SetAxisValue(p, AreaAt2(cols), cols, c2 + deltaCol);
+    SetAxisValue(p, AreaAt1(rows), rows, r1 + deltaRow);
+    SetAxisValue(p, AreaAt2(rows), rows, r2 + deltaRow);
 }
 
 // Where sheet s went after count sheets were inserted (count > 0) or
@@ -230,7 +261,9 @@ int32_t TXLSFormulaHandler::Encode(UnicodeStringView formula, std::vector<uint8_
     ptgs.clear();
     TXLSTokenList tokens;
     FTokenizer->SetFormula(formula);
-    if (!FTokenizer->Parse(tokens)) return 0;
+    // A text the tokenizer found fault with (a number out of range, say) is
+    // no formula, also where the problems are only recorded.
+    if (!FTokenizer->Parse(tokens) || FTokenizer->Reported()) return 0;
     TXLSFormulaEncoder encoder(FManager);
     encoder.CurrTables = FCurrTables;
     return encoder.Encode(tokens, ptgs, sheetId, col, row, debugItems);
@@ -288,6 +321,14 @@ void TXLSFormulaHandler::AdjustCellColsChanged1d(uint8_t* ptgs, int32_t size, in
 void TXLSFormulaHandler::AdjustCellRowsChanged1d(uint8_t* ptgs, int32_t size, int32_t sheetIndex,
                                                  int32_t row, int32_t deltaRow) {
     AdjustForEdit(ptgs, size, sheetIndex, row, deltaRow, TokenAxis{true}, false);
+}
+
+void TXLSFormulaHandler::AdjustCellMoved(uint8_t* ptgs, int32_t size, int32_t sheetIndex,
+                                         bool ownSheet, const TXLSCellArea& block,
+                                         int32_t deltaCol, int32_t deltaRow) {
+    if (deltaCol == 0 && deltaRow == 0) return;
+    ForEachRefToSheet(ptgs, size, sheetIndex, ownSheet,
+                      [&](uint8_t* p) { MoveWithBlock(p, block, deltaCol, deltaRow); });
 }
 
 void TXLSFormulaHandler::AdjustSheetIndex(uint8_t* ptgs, int32_t size, int32_t sheetIndex,
@@ -566,7 +607,7 @@ int32_t NameEncodeFormula(TXLSFormulaWorkbook& manager, UnicodeStringView formul
     TXLSTokenizer tokenizer(manager.FormulaErrors());
     TXLSTokenList tokens;
     tokenizer.SetFormula(formula);
-    if (!tokenizer.Parse(tokens)) return 0;
+    if (!tokenizer.Parse(tokens) || tokenizer.Reported()) return 0;
     TXLSFormulaEncoder encoder(manager);
     encoder.CurrTables = nullptr;
     return encoder.Encode(tokens, ptgs, sheetId, -1, -1, nullptr);

@@ -18,6 +18,7 @@
 #include "workbook/model/XLSDecodeFmla5.h"
 #include "workbook/model/XLSFormulaModel5.h"
 #include "workbook/model/XLSTokenizer5.h"
+#include "workbook/model/Xc12Utils5.h"
 
 class TFmlaDebugItems;
 
@@ -80,6 +81,14 @@ public:
                                  int32_t deltaCol);
     void AdjustCellRowsChanged1d(uint8_t* ptgs, int32_t size, int32_t sheetIndex, int32_t row,
                                  int32_t deltaRow);
+    // After the cells of `block` on sheet sheetIndex were moved by (deltaCol,
+    // deltaRow) on that sheet: a reference into the block, or an area lying
+    // wholly inside it, follows the cells; every other reference stays (one
+    // to the cells the block now covers goes on naming those cells). For a
+    // formula on that sheet (ownSheet) or on another one (its 3-D references
+    // only).
+    void AdjustCellMoved(uint8_t* ptgs, int32_t size, int32_t sheetIndex, bool ownSheet,
+                         const TXLSCellArea& block, int32_t deltaCol, int32_t deltaRow);
     // After count sheets were inserted at sheetIndex (count > 0) or -count
     // sheets deleted there (count < 0).
     void AdjustSheetIndex(uint8_t* ptgs, int32_t size, int32_t sheetIndex, int32_t count);

@@ -182,7 +182,7 @@ struct TXc12FuncData {
     const TXLSExcelFuncArgs* Args;
     int32_t Id;
     int32_t Min;
-    int32_t Max; // 254 for an open list
+    int32_t Max; // 255 for an open list
     const char16_t* Name;
 };
 

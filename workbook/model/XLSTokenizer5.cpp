@@ -287,12 +287,14 @@ void TXLSTokenizer::Restore(Mark m) {
 }
 
 void TXLSTokenizer::Report(int32_t code, const UnicodeString& text) {
+    ++FReports;
     FErrors.Error(text, code);
 }
 
 bool TXLSTokenizer::Parse(TXLSTokenList& list) {
     list.Clear();
     FList = &list;
+    FReports = 0;
     FDepth = 0;
     FIndex = 0;
     FEnd = FFormula.size();

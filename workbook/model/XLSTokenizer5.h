@@ -167,8 +167,12 @@ public:
     bool GetStrictMode() const { return FStrictMode; }
     // Tokenizes the stored text; false for a text that is empty or blank.
     // The list is emptied first; references into it stay valid until the
-    // next Parse.
+    // next Parse. Problems are reported through the error manager; when it
+    // records them instead of raising, the list is still made (an unreadable
+    // character stands as an unknown token) and Reported() tells.
     bool Parse(TXLSTokenList& list);
+    // Whether the last Parse reported a problem: its tokens are no formula.
+    bool Reported() const { return FReports > 0; }
 
     bool R1C1Mode = false;
 
@@ -219,6 +223,7 @@ private:
     size_t FIndex = 0;
     size_t FEnd = 0;
     TXLSTokenList* FList = nullptr;
+    int32_t FReports = 0;
     bool FStrictMode = true;
     TXLSFormulaLocale FLocale;
     int32_t FDepth = 0;

@@ -2,11 +2,14 @@
 // The pivot caches of a workbook and the pivot tables of a sheet. Their
 // contents belong to a pivot model this engine does not have: a cache's parts
 // are kept unread and written back, a pivot table keeps its part's bytes as
-// read; here the lists exist, are cleared and freed, and a table knows its
-// cache.
+// read; here the lists exist, are cleared and freed, a table knows its cache
+// and the cells it covers (its part's <location ref>), which follow row and
+// column edits of its sheet.
 #include <string>
 
+#include "base/wide_string.h"
 #include "workbook/model/Xc12Common5.h"
+#include "workbook/model/Xc12Utils5.h"
 
 // A cache as the workbook part lists it: its id, which pivot tables name,
 // and the relationship id of its definition part, kept as read.
@@ -21,6 +24,14 @@ using TXc12PivotCacheDefinitions = TXc12ObjectList<TXc12PivotCacheDefinition>;
 class TXc12PivotTableDefinition {
 public:
     void Assign(const TXc12PivotTableDefinition& source) { *this = source; }
+    // The cells the table covers, from its part's <location ref>; false when
+    // the part names none that reads as a cell or an area.
+    bool GetLocation(TXLSCellArea& area) const;
+    // Writes the area into the part's <location ref>, nothing else of the
+    // part changing; false (nothing changed) when the part has none that
+    // reads as cells.
+    bool SetLocation(const TXLSCellArea& area);
+
     const TXc12PivotCacheDefinition* Cache = nullptr; // the cache the table uses
     std::string Data;                                 // the pivot table part as read
     UnicodeString CacheRId; // the id of the part's relationship to its cache

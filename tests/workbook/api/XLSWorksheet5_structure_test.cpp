@@ -275,6 +275,71 @@ TEST(Structure, CopiesAndMovesOfCells) {
     EXPECT_EQ(s.GetAsFloat(10, 10), 7);
 }
 
+// A move takes the references along as LibreOffice 7.4's moveRange does (the
+// expected texts are its results for the same sheet and moves): what names a
+// moved cell, or an area wholly inside the block, names it where it went, the
+// moved formulas included; the rest stays, a reference to a cell the block
+// now covers too.
+const std::pair<const char*, const char16_t*> kMoveSheet[] = {
+    {"J1", u"A1+B1"},   {"J2", u"J1+$A$1+J3"}, {"K1", u"J1*2"},       {"K2", u"SUM(J1:J2)"},
+    {"K3", u"L5+M6"},   {"K4", u"SUM(J1:J3)"}, {"K5", u"$J$2"},       {"D1", u"A5*2"},
+    {"D2", u"SUM(A4:A6)"}, {"D3", u"A10"},     {"B5", u"A5+A1+B4"},
+};
+
+TEST(Structure, MovedCellsTakeTheReferencesToThemAlong) {
+    const struct {
+        const char* move;
+        int32_t col1, row1, col2, row2, destCol, destRow; // -1: whole rows
+        TCopyCellsOptions options;
+        std::vector<std::pair<const char*, const char*>> expected; // cell, formula
+    } cases[] = {
+        {"J1:J2 to L5", 9, 0, 9, 1, 11, 4, XLS_COPY_ROWS_COLUMNS,
+         {{"K1", "L5*2"}, {"K2", "SUM(L5:L6)"}, {"K3", "L5+M6"}, {"K4", "SUM(J1:J3)"},
+          {"K5", "$L$6"}, {"L5", "A1+B1"}, {"L6", "L5+$A$1+J3"}, {"D1", "A5*2"},
+          {"B5", "A5+A1+B4"}}},
+        {"row 5 to row 10", -1, 4, -1, 4, -1, 9, 0,
+         {{"D1", "A10*2"}, {"D2", "SUM(A4:A6)"}, {"D3", "A10"}, {"K3", "L10+M6"},
+          {"B10", "A10+A1+B4"}, {"K10", "$J$2"}, {"J2", "J1+$A$1+J3"}}},
+        {"A1:B2 to A2", 0, 0, 1, 1, 0, 1, XLS_COPY_ROWS_COLUMNS,
+         {{"J1", "A2+B2"}, {"J2", "J1+$A$2+J3"}, {"B5", "A5+A2+B4"}, {"D2", "SUM(A4:A6)"}}},
+        // Asked to adjust them, the move moves the moved formulas' relative
+        // references by the offset, as a copy does; the others follow as above.
+        {"J1:J2 to L5, adjusted", 9, 0, 9, 1, 11, 4,
+         XLS_COPY_ROWS_COLUMNS | CopyCellsBit(ccoAdjustCells),
+         {{"K1", "L5*2"}, {"K5", "$L$6"}, {"L5", "C5+D5"}, {"L6", "L5+$A$1+L7"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.move);
+        Book b{u"S", u"T"};
+        TXLSWorksheet& s = b.Sheet(0);
+        for (int32_t row = 0; row < 12; ++row) {
+            s.SetAsFloat(0, row, row + 1);
+            s.SetAsFloat(1, row, 100 + row);
+        }
+        for (const auto& [ref, formula] : kMoveSheet) {
+            int32_t col = 0, row = 0;
+            ASSERT_TRUE(RefStrToColRow(api_test::W(ref), col, row));
+            b.SetFormula(0, col, row, formula);
+        }
+        b.SetFormula(1, 0, 0, u"S!J1+S!A5");
+        ASSERT_NE(b.Names().Add(u"Block", u"S!$J$1:$J$2", -1), nullptr);
+        if (c.col1 < 0)
+            s.MoveRows(c.row1, c.row2, c.destRow);
+        else
+            s.MoveCells(c.col1, c.row1, c.col2, c.row2, c.destCol, c.destRow, c.options);
+        for (const auto& [ref, formula] : c.expected) {
+            int32_t col = 0, row = 0;
+            ASSERT_TRUE(RefStrToColRow(api_test::W(ref), col, row));
+            EXPECT_EQ(b.Formula(0, col, row), formula) << ref;
+        }
+        const bool blockMoved = c.col1 == 9;
+        const bool rowMoved = c.col1 < 0;
+        EXPECT_EQ(b.Formula(1, 0, 0), blockMoved ? "S!L5+S!A5" : rowMoved ? "S!J1+S!A10" : "S!J1+S!A5");
+        EXPECT_EQ(U8(b.Names().Find(u"Block")->GetContent()),
+                  blockMoved ? "S!$L$5:$L$6" : "S!$J$1:$J$2");
+    }
+}
+
 TEST(Structure, AMovedBlockTakesOnlyTheMergedAreasInsideIt) {
     Book b{u"S"};
     TXLSWorksheet& s = b.Sheet(0);
@@ -316,7 +381,7 @@ TEST(Structure, RowsAndColumnsCopiedMovedAndCleared) {
     EXPECT_EQ(s.GetRows()->GetItems(0)->GetHeight(), TXLSRow::DefaultHeight);
     EXPECT_EQ(s.GetRows()->GetItems(1)->GetHeight(), 600);
     EXPECT_EQ(s.GetRows()->GetItems(2)->GetHeight(), 600);
-    EXPECT_EQ(b.Formula(0, 1, 1), "A1*2"); // moved, not adjusted
+    EXPECT_EQ(b.Formula(0, 1, 1), "A2*2"); // moved with the cell it names
 
     s.GetColumns()->GetItems(0)->SetWidth(5000);
     s.CopyColumns(0, 0, 3);
@@ -432,6 +497,14 @@ TEST(Structure, ArrayFormulasFollowTheirCells) {
     EXPECT_EQ(b.Formula(0, 2, 3), "B3:B4*2");
     // The member finds its anchor where it went.
     EXPECT_EQ(b.Formula(0, 2, 4), "B3:B4*2");
+    // Moved whole, the array takes its area along, and its member finds it.
+    b.Sheet(0).MoveCells(2, 3, 2, 4, 4, 9, XLS_COPY_ROWS_COLUMNS);
+    anchor = cells.FindCell(4, 9);
+    ASSERT_NE(TXLSCellMMU::GetFormulaTargetArea(anchor), nullptr);
+    cells.RetriveFormula(anchor);
+    EXPECT_EQ(U8(h.GetStrTargetRef()), "E10:E11");
+    EXPECT_EQ(b.Formula(0, 4, 9), "B3:B4*2");
+    EXPECT_EQ(b.Formula(0, 4, 10), "B3:B4*2");
 }
 
 TEST(Structure, CopiesAndMovesBetweenSheets) {
@@ -555,13 +628,7 @@ struct TableBook : Book {
     // the row formulas of the tables.
     std::string Formulas(int32_t sheet) {
         std::string out;
-        TXLSCellMMU& cells = *Sheet(sheet).Cells();
-        std::vector<TXLSCellPos> found;
-        cells.BeginIterate(0);
-        while (cells.IterateNext())
-            if (TXLSCellMMU::IsFormula(*cells.IterCell()))
-                found.push_back({cells.IterCellCol(), cells.IterCellRow()});
-        for (const TXLSCellPos& p : found) {
+        for (const TXLSCellPos& p : api_test::FormulaCells(*Sheet(sheet).Cells())) {
             const std::string text = Formula(sheet, p.Col, p.Row);
             if (text.find("[#This Row]") != std::string::npos) continue;
             out += (out.empty() ? "" : " ") + U8(ColRowToRefStr(p.Col, p.Row)) + "=" + text;

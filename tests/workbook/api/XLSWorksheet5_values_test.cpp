@@ -299,6 +299,11 @@ TEST(SheetValues, FormulasCompileForTheirCellAndReadBack) {
     ws.SetAsFormula(0, 0, u"SUM(");
     EXPECT_FALSE(book.Errors().ErrorList().empty());
     EXPECT_EQ(ws.GetAsFloat(0, 0), 2.0);
+    // So does a number beyond a double's range (reported as such).
+    ws.SetAsFormula(0, 0, u"1E+309");
+    EXPECT_EQ(book.Errors().GetLastError(), kErrNumberOutOfRange);
+    EXPECT_EQ(ws.GetCellType(0, 0), xctFloat);
+    EXPECT_EQ(ws.GetAsFloat(0, 0), 2.0);
     EXPECT_THROW(ws.GetAsFormula(0, 0), VURORException);
     EXPECT_THROW(ws.GetFormulaType(0, 0), VURORException);
     EXPECT_EQ(ws.GetFormulaType(9, 9), xcftNormal);

@@ -17,7 +17,9 @@ namespace api_test {
 
 // One job: the workbook, the base name of what is stored (OUT.csv and
 // OUT.xlsx) and edits, each "IR at count", "DR at count", "IC at count" or
-// "DC at count" (insert or delete rows or columns, 0-based).
+// "DC at count" (insert or delete rows or columns, 0-based). An edit that
+// LibreOffice refuses (one through a pivot table) stores only OUT.refused,
+// with LibreOffice's message.
 struct OfficeJob {
     std::filesystem::path Input;
     std::filesystem::path Output;
@@ -46,6 +48,7 @@ Sub DoJob(jobLine As String)
   args(0).Value = True
   doc = StarDesktop.loadComponentFromURL(ConvertToURL(parts(0)), "_blank", 0, args())
   sheet = doc.Sheets.getByIndex(0)
+  On Error Goto Refused
   For i = 2 To UBound(parts) Step 3
     If parts(i) = "IR" Then sheet.getRows().insertByIndex(CLng(parts(i + 1)), CLng(parts(i + 2)))
     If parts(i) = "DR" Then sheet.getRows().removeByIndex(CLng(parts(i + 1)), CLng(parts(i + 2)))
@@ -63,6 +66,14 @@ Sub DoJob(jobLine As String)
   c(1).Name = "FilterOptions"
   c(1).Value = "44,34,76"
   doc.storeToURL(ConvertToURL(parts(1) &amp; ".csv"), c())
+  doc.close(True)
+  Exit Sub
+Refused:
+  Dim g As Integer
+  g = FreeFile
+  Open parts(1) &amp; ".refused" For Output As #g
+  Print #g, Error$
+  Close #g
   doc.close(True)
 End Sub
 )BAS";

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/win/code_page.h"
 #include "workbook/api/XLSCellMMU5.h"
+#include "workbook/api/XLSStructure5.h"
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/model/Xc12Manager5.h"
 
@@ -32,6 +34,16 @@ public:
 private:
     TXLSPackageIO saved_;
 };
+
+// The positions of the formula cells of a cell store, row by row.
+inline std::vector<TXLSCellPos> FormulaCells(TXLSCellMMU& cells) {
+    std::vector<TXLSCellPos> found;
+    cells.BeginIterate(0);
+    while (cells.IterateNext())
+        if (TXLSCellMMU::IsFormula(*cells.IterCell()))
+            found.push_back({cells.IterCellCol(), cells.IterCellRow()});
+    return found;
+}
 
 // The format index of a stored cell.
 inline int32_t CellXF(TXLSWorksheet& sheet, int32_t col, int32_t row) {

@@ -141,6 +141,79 @@ TEST_F(FormulaHandlerTest, ColumnsAndRowsInsertedAndDeleted) {
             << c.expected;
 }
 
+// An area written with its corners reversed, as some programs write them, is
+// read as the same area in order (the "$" marks stay where they were
+// written, as LibreOffice reads them), and so follows edits as any other area
+// does.
+TEST_F(FormulaHandlerTest, ReversedAreasAreReadInOrder) {
+    const struct {
+        const char16_t* formula;
+        const char* read;
+        const char* rowInsertedAtTheTop; // one row inserted before row 1
+    } cases[] = {
+        {u"SUM(A2:A1)", "SUM(A1:A2)", "SUM(A2:A3)"},
+        {u"SUM($A$3:$A$1)", "SUM($A$1:$A$3)", "SUM($A$2:$A$4)"},
+        {u"SUM(B1:A1)", "SUM(A1:B1)", "SUM(A2:B2)"},
+        {u"SUM(A$3:$A1)", "SUM(A$1:$A3)", "SUM(A$2:$A4)"},
+        {u"SUM($C1:A$2)", "SUM($A1:C$2)", "SUM($A2:C$3)"},
+        {u"SUM(C2:A1)", "SUM(A1:C2)", "SUM(A2:C3)"},
+        {u"SUM(C1:A2)", "SUM(A1:C2)", "SUM(A2:C3)"},
+        {u"SUM(C:A)", "SUM(A:C)", "SUM(A:C)"},
+        {u"SUM(3:1)", "SUM(1:3)", "SUM(2:4)"},
+        {u"SUM(Sheet1!O2:O1)", "SUM(Sheet1!O1:O2)", "SUM(Sheet1!O2:O3)"},
+        {u"SUM(Sheet2!B1:A1)", "SUM(Sheet2!A1:B1)", "SUM(Sheet2!A1:B1)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Text(Compile(c.formula)), c.read) << c.read;
+        EXPECT_EQ(Adjusted(c.formula,
+                           [&](uint8_t* p, int32_t n) {
+                               handler.AdjustCellRowsChanged(p, n, 0, 0, 1);
+                           }),
+                  c.rowInsertedAtTheTop)
+            << c.read;
+    }
+}
+
+// Cells moved on their sheet: what names a moved cell, or an area wholly
+// inside the moved block, follows; everything else stays, also a reference
+// to a cell the block now covers.
+TEST_F(FormulaHandlerTest, ReferencesIntoAMovedBlockFollowIt) {
+    const TXLSCellArea block = SetCellArea(9, 0, 9, 1); // J1:J2 moved to L5:L6
+    const struct {
+        const char16_t* formula;
+        const char* expected;
+    } cases[] = {
+        {u"J1*2", "L5*2"},
+        {u"$J$2", "$L$6"},
+        {u"J$1+$J2", "L$5+$L6"},
+        {u"SUM(J1:J2)", "SUM(L5:L6)"},
+        {u"SUM(J1:J3)", "SUM(J1:J3)"},
+        {u"L5+M6", "L5+M6"},
+        {u"A1+J3", "A1+J3"},
+        {u"Sheet1!J2", "Sheet1!L6"},
+        {u"Sheet2!J2", "Sheet2!J2"},
+        {u"SUM(J:J)", "SUM(J:J)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Adjusted(c.formula,
+                           [&](uint8_t* p, int32_t n) {
+                               handler.AdjustCellMoved(p, n, 0, true, block, 2, 4);
+                           }),
+                  c.expected)
+            << c.expected;
+    // A formula of another sheet: only its references to the moved sheet.
+    std::vector<uint8_t> ptgs = Compile(u"Sheet1!J1+J1", 1);
+    handler.AdjustCellMoved(ptgs.data(), int32_t(ptgs.size()), 0, false, block, 2, 4);
+    EXPECT_EQ(Text(ptgs, 1), "Sheet1!L5+J1");
+    // Whole columns moved take the whole-column area along.
+    EXPECT_EQ(Adjusted(u"SUM(J:J)+J7",
+                       [&](uint8_t* p, int32_t n) {
+                           handler.AdjustCellMoved(p, n, 0, true,
+                                                   SetCellArea(9, 0, 9, XLS_MAXROW), 3, 0);
+                       }),
+              "SUM(M:M)+M7");
+}
+
 TEST_F(FormulaHandlerTest, EditsOnAnotherSheetMoveOnlyItsReferences) {
     EXPECT_EQ(
         Adjusted(u"Sheet2!C1+C1+SUM(Sheet2!B1:D1)",
@@ -253,6 +326,35 @@ TEST_F(FormulaHandlerTest, CompilingEmptyAndBadTexts) {
     }
     EXPECT_EQ(size, 0);
     EXPECT_TRUE(ptgs.empty());
+}
+
+// A text the tokenizer finds fault with is no formula, also where the
+// problems are only recorded: nothing is compiled, the problem is reported.
+TEST_F(FormulaHandlerTest, TextsWithFaultsCompileToNothingWhenProblemsAreRecorded) {
+    TXLSErrorList reports;
+    wb.Errors.SetErrorList(&reports);
+    const struct {
+        const char16_t* formula;
+        int32_t code;
+    } cases[] = {
+        {u"1E+309", kErrNumberOutOfRange},
+        {u"A1*1E+999", kErrNumberOutOfRange},
+        {u"SUM(1E309)", kErrNumberOutOfRange},
+        {u"1+#FOO", kErrUnknownErrorConstant},
+        {u"\"abc", kErrMissingEndQuote},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> ptgs{1};
+        reports.clear();
+        EXPECT_EQ(handler.EncodeFormula(c.formula, ptgs, 0, 2, 0, true), 0) << Text(ptgs);
+        EXPECT_TRUE(ptgs.empty());
+        ASSERT_FALSE(reports.empty());
+        EXPECT_EQ(reports.front().Code, c.code);
+        EXPECT_EQ(NameEncodeFormula(wb, c.formula, ptgs, 0), 0);
+    }
+    wb.Errors.SetErrorList(nullptr);
+    // A number too small to tell from 0 is 0.
+    EXPECT_EQ(Text(Compile(u"1E-400+1")), "0+1");
 }
 
 TEST_F(FormulaHandlerTest, LocaleSeparatorsStayUntilChanged) {

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "workbook/api/XLSUtils5.h"
@@ -31,10 +35,9 @@ TEST(XLSExcelFuncNames, FindsFunctionsByNameIgnoringCase) {
 // function with and without the prefix.
 TEST(NewerFunctions, ThePrefixOfEachFunctionOfTheTable) {
     // Written plain: add-in and 2007 functions, and the three that
-    // LibreOffice reads and writes without it; CHI.INV.RT is known by no
-    // other program.
-    const int32_t plain[] = {806, 816, 828, 829, 833, 839, 840, 842, 844,
-                             845, 866, 867, 868, 869, 870, 871, 872, 873};
+    // LibreOffice reads and writes without it.
+    const int32_t plain[] = {816, 828, 829, 833, 839, 840, 842, 844, 845,
+                             866, 867, 868, 869, 870, 871, 872, 873};
     const TXLSExcelFuncNames& f = G_XLSExcelFuncNames();
     for (int32_t id = 0; id < f.Count(); ++id) {
         const UnicodeString name = f.FindName(id);
@@ -81,7 +84,7 @@ TEST(XLSExcelFuncNames, ArgumentCounts) {
     EXPECT_EQ(f.ArgCount(10), 0); // NA
     EXPECT_FALSE(f.ArgCount(4, min, max));
     EXPECT_EQ(min, 1);
-    EXPECT_EQ(max, 254);
+    EXPECT_EQ(max, 255);
     EXPECT_EQ(f.GetItems(164)->Type_, xeftArray); // MINVERSE
     EXPECT_EQ(f.GetItems(165)->Type_, xeftNormal);
     try {
@@ -95,6 +98,41 @@ TEST(XLSExcelFuncNames, ArgumentCounts) {
     for (int32_t id = 0; id < f.Count(); ++id)
         if (f.GetItems(id)) ++functions;
     EXPECT_EQ(functions, 328);
+}
+
+// Every function of the table takes the arguments the file format's function
+// list gives it, and the list has no function the table lacks (the list is
+// written by hand from the format's definitions: see its head).
+TEST(XLSExcelFuncNames, ArgumentCountsAreTheFileFormats) {
+    std::ifstream in(std::string(TAVRO_SOURCE_DIR) +
+                     "/tests/data/workbook/formulas/function_arguments.txt");
+    ASSERT_TRUE(in) << "the function list is missing";
+    const TXLSExcelFuncNames& f = G_XLSExcelFuncNames();
+    std::set<int32_t> listed;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string name;
+        int32_t min = -1, max = -1;
+        ASSERT_TRUE(fields >> name >> min >> max) << line;
+        const int32_t id = f.FindId(UnicodeString(name.begin(), name.end()));
+        ASSERT_GE(id, 0) << name << " is not in the table";
+        listed.insert(id);
+        int32_t tableMin = 0, tableMax = 0;
+        f.ArgCount(id, tableMin, tableMax);
+        EXPECT_EQ(tableMin, min) << name;
+        EXPECT_EQ(tableMax, max) << name;
+    }
+    for (int32_t id = 0; id < f.Count(); ++id) {
+        const UnicodeString name = f.FindName(id);
+        if (f.GetItems(id)) {
+            EXPECT_TRUE(listed.count(id)) << std::string(name.begin(), name.end()) << " is not listed";
+        }
+    }
+    EXPECT_EQ(listed.size(), 328u);
+    // The inverse of the right-tailed chi-squared distribution is CHISQ.INV.RT.
+    EXPECT_EQ(f.FindId(u"CHI.INV.RT"), -1);
+    EXPECT_EQ(f.FindId(u"CHISQ.INV.RT"), 806);
 }
 
 TEST(XLSPtgsSize, FixedSizes) {
