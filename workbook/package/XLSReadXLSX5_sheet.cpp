@@ -28,8 +28,11 @@
 // All ways store through the same code, with the same conversions and checks.
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 #include "workbook/api/XLSUtils5.h"
@@ -66,6 +69,66 @@ bool CellBool(const UnicodeString& text) {
     for (size_t i = 0; i < text.size(); ++i)
         buf[i] = text[i] < 0x80 ? char(text[i]) : '\x01';
     return CellBool(std::string_view(buf, text.size()));
+}
+
+// True for the texts a boolean cell is written with: "1", "0", "true",
+// "false" (any case) and the short "t" and "f"; CellBool reads them.
+bool BoolText(std::string_view text) {
+    if (text.size() == 1)
+        return text[0] == '1' || text[0] == '0' || (text[0] | 0x20) == 't' ||
+               (text[0] | 0x20) == 'f';
+    if (text.size() != 4 && text.size() != 5) return false;
+    char l[5];
+    for (size_t i = 0; i < text.size(); ++i)
+        l[i] = char(text[i] | 0x20);
+    const std::string_view lower(l, text.size());
+    return lower == "true" || lower == "false";
+}
+bool BoolText(const UnicodeString& text) {
+    char buf[5];
+    if (text.size() > 5) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        buf[i] = text[i] < 0x80 ? char(text[i]) : '\x01';
+    return BoolText(std::string_view(buf, text.size()));
+}
+
+// How the text of a number cell reads.
+enum TNumberText : uint8_t {
+    ntNumber,    // a number
+    ntNoNumber,  // no number at all: it reads as 0
+    ntBeyond,    // beyond the largest double, not one written short: the largest
+    ntNotFinite, // infinity or not a number: no cell holds one
+};
+
+// A number whose magnitude exceeds the largest double by more than a
+// rounding of its digits (1.797693134862316E+308 is the largest, written
+// with 16 digits; 1E999 is none).
+bool BeyondDoubles(UnicodeStringView text) {
+    static_assert(std::numeric_limits<long double>::max_exponent >
+                  std::numeric_limits<double>::max_exponent);
+    std::string narrow;
+    for (char16_t c : text)
+        narrow += c < 0x80 ? char(c) : '?';
+    const long double value = std::strtold(narrow.c_str(), nullptr);
+    return !(std::fabs(value) <= static_cast<long double>(DBL_MAX) * (1 + 1e-14L));
+}
+
+TNumberText ReadNumberText(const UnicodeString& text, double& value) {
+    value = 0;
+    if (!XmlTryStrToFloat(text, value)) {
+        value = 0;
+        return ntNoNumber;
+    }
+    if (!std::isfinite(value)) return ntNotFinite;
+    if (std::fabs(value) == DBL_MAX && BeyondDoubles(text)) return ntBeyond;
+    return ntNumber;
+}
+
+// The text a warning quotes: at most 40 characters of it.
+UnicodeString Quoted(const UnicodeString& text) {
+    if (text.size() <= 40) return u"\"" + text + u"\"";
+    const size_t cut = text[39] >= 0xD800 && text[39] <= 0xDBFF ? 39 : 40;
+    return u"\"" + text.substr(0, cut) + u"...\"";
 }
 
 // 1 to 9 decimal digits and nothing else, read at once.
@@ -517,7 +580,7 @@ void QuickCell(TCellBytes& c, TXLSCellMMU::TReadCell& r) {
             r.Index = c.Index;
         }
         c.Quick = true;
-    } else if (c.Type == x::stctB) {
+    } else if (c.Type == x::stctB && BoolText(c.Value)) {
         r.Kind = TKind::rcBoolean;
         r.Boolean = CellBool(c.Value);
         c.Quick = true;
@@ -557,6 +620,7 @@ public:
     }
 
     void Detach() {
+        EndValueWarnings();
         x::TCT_SheetData& data = FWorksheet->FSheetData;
         FOwner->FXML->FReader.SetContentReader(nullptr, nullptr);
         data.FOnReadRow = nullptr;
@@ -639,25 +703,42 @@ private:
     void StoreValue(int32_t col, int32_t row, int32_t style, uint8_t type, const UnicodeString& v,
                     const x::TCT_Rst* inlineString);
     void StoreFormula(x::TCT_Cell& e, int32_t col, int32_t row, int32_t style);
+    // The value of a boolean cell or result (as CellBool reads it), with a
+    // warning for a text that is no truth value.
+    bool CellBoolean(const UnicodeString& v, int32_t col, int32_t row);
+    // The value of a number cell or result, with a warning for a text that
+    // is no number (it reads as 0) or one beyond the doubles (the largest);
+    // false, with a warning, for one that reads as infinity or not a number,
+    // which is kept as the error #NUM!.
+    bool CellNumber(const UnicodeString& v, int32_t col, int32_t row, double& value);
+    // A value of the file changed on reading, named by sheet and cell; after
+    // kValueWarnings of a sheet the others are only counted (EndValueWarnings).
+    void ValueWarning(int32_t col, int32_t row, const UnicodeString& v, const UnicodeString& what);
     // The cached result of a formula cell onto the formula record or the
     // event cell (both have the four setters).
     template <class TTarget>
-    void SetResult(TTarget& target, uint8_t type, const UnicodeString& v, const UnicodeString& ref);
+    void SetResult(TTarget& target, uint8_t type, const UnicodeString& v, int32_t col, int32_t row);
     // The cached result of a formula cell onto the formula record: none
     // when the cell has no value (SetNoResult).
-    void SetFormulaResult(TXLSFormulaHelper& h, uint8_t type, const UnicodeString& v,
-                          const UnicodeString& ref);
+    void SetFormulaResult(TXLSFormulaHelper& h, uint8_t type, const UnicodeString& v, int32_t col,
+                          int32_t row);
     void OnCellDirect(x::TCT_Cell& e, int32_t col, int32_t row);
     double DateValue(const UnicodeString& text, const UnicodeString& ref) const;
     // A shared-string index that the shared strings hold.
     int32_t SharedString(const UnicodeString& v, const UnicodeString& ref) const;
     TXLSCellArea Area(const UnicodeString& text, const char16_t* what) const;
 
+    // The warning of how many more values were changed than were named.
+    void EndValueWarnings();
+
+    static constexpr int32_t kValueWarnings = 100;
+
     TXLSReadXLSX* FOwner;
     TXc12Manager* FManager;
     TXc12DataWorksheet* FSheet;
     x::TCT_Worksheet* FWorksheet;
     TXLSCellMMU& FCells;
+    int32_t FValueWarnings = 0;
     bool FInRow = false;
     int32_t FRow = 0;
     int32_t FLastRow = -1;
@@ -924,10 +1005,18 @@ bool TXLSReadSheetData::ReadCellBytes(const TCellBytes& c, int32_t& row,
         return c.Type != x::stctInlineStr;
     }
     switch (c.Type) {
-    case x::stctN:
+    case x::stctN: {
+        // A number of another form than the scan converts is read here; a
+        // text that reads as no finite number, or only as the largest one,
+        // is told of by StoreValue.
+        double number = c.Number;
+        if (!c.Converted && (!XmlTryStrToFloat(v, number) || !std::isfinite(number) ||
+                             std::fabs(number) == DBL_MAX))
+            return false;
         cell.Kind = TKind::rcNumber;
-        cell.Number = c.Converted ? c.Number : XmlStrToFloat(v);
+        cell.Number = number;
         return true;
+    }
     case x::stctS: {
         const int32_t index = c.Converted ? c.Index : CellIndex(v);
         const int32_t count = FManager->FSST->GetTotalCount();
@@ -939,6 +1028,7 @@ bool TXLSReadSheetData::ReadCellBytes(const TCellBytes& c, int32_t& row,
         return true;
     }
     case x::stctB:
+        if (!BoolText(v)) return false; // told of by StoreValue
         cell.Kind = TKind::rcBoolean;
         cell.Boolean = CellBool(v);
         return true;
@@ -1163,7 +1253,7 @@ void TXLSReadSheetData::StoreValue(int32_t col, int32_t row, int32_t style, uint
         h.FParentRow = a.Row;
         h.FStyle = style;
         h.FFormulaType = a.IsArray ? xcftArrayChild : xcftDataTableChild;
-        SetFormulaResult(h, type, v, ColRowToRefStr(col, row));
+        SetFormulaResult(h, type, v, col, row);
         FCells.StoreFormula();
         return;
     }
@@ -1189,11 +1279,15 @@ void TXLSReadSheetData::StoreValue(int32_t col, int32_t row, int32_t style, uint
     }
     switch (type) {
     case x::stctB:
-        FCells.StoreBoolean(col, row, style, CellBool(v));
+        FCells.StoreBoolean(col, row, style, CellBoolean(v, col, row));
         break;
-    case x::stctE:
-        FCells.StoreError(col, row, style, ErrorTextToCellError(v));
+    case x::stctE: {
+        const TXc12CellError error = ErrorTextToCellError(v);
+        if (error == errUnknown)
+            ValueWarning(col, row, v, u"is no error value; it is written back as #N/A");
+        FCells.StoreError(col, row, style, error);
         break;
+    }
     case x::stctS:
         FCells.StoreString(col, row, style, SharedString(v, ColRowToRefStr(col, row)));
         break;
@@ -1201,10 +1295,59 @@ void TXLSReadSheetData::StoreValue(int32_t col, int32_t row, int32_t style, uint
     case x::stctInlineStr: // a value given instead of the inline text
         FCells.StoreString(col, row, style, v);
         break;
-    default:
-        FCells.StoreFloat(col, row, style, XmlStrToFloat(v));
+    default: {
+        double value = 0;
+        if (CellNumber(v, col, row, value))
+            FCells.StoreFloat(col, row, style, value);
+        else
+            FCells.StoreError(col, row, style, errNum);
         break;
     }
+    }
+}
+
+bool TXLSReadSheetData::CellBoolean(const UnicodeString& v, int32_t col, int32_t row) {
+    const bool value = CellBool(v);
+    if (!BoolText(v))
+        ValueWarning(col, row, v,
+                     value ? u"is no truth value; it reads as TRUE"
+                           : u"is no truth value; it reads as FALSE");
+    return value;
+}
+
+bool TXLSReadSheetData::CellNumber(const UnicodeString& v, int32_t col, int32_t row,
+                                   double& value) {
+    switch (ReadNumberText(v, value)) {
+    case ntNumber:
+        return true;
+    case ntNoNumber:
+        ValueWarning(col, row, v, u"is no number; it reads as 0");
+        return true;
+    case ntBeyond:
+        ValueWarning(col, row, v,
+                     u"is beyond the largest number; it reads as " + XmlFloatToStr(value));
+        return true;
+    case ntNotFinite:
+        break;
+    }
+    ValueWarning(col, row, v, u"is no finite number; it reads as #NUM!");
+    return false;
+}
+
+void TXLSReadSheetData::ValueWarning(int32_t col, int32_t row, const UnicodeString& v,
+                                     const UnicodeString& what) {
+    if (!FManager->FErrors || ++FValueWarnings > kValueWarnings) return;
+    FManager->FErrors->Warning(u"sheet \"" + FSheet->Name + u"\", cell " +
+                                   ColRowToRefStr(col, row) + u": " + Quoted(v) + u" " + what,
+                               kErrCellValueRead);
+}
+
+void TXLSReadSheetData::EndValueWarnings() {
+    if (FValueWarnings <= kValueWarnings || !FManager->FErrors) return;
+    FManager->FErrors->Warning(u"sheet \"" + FSheet->Name + u"\": " +
+                                   XmlIntToStr(FValueWarnings - kValueWarnings) +
+                                   u" more cells, not named one by one",
+                               kErrCellValueRead);
 }
 
 // The four setters of the event cell under the formula record's names.
@@ -1217,15 +1360,17 @@ struct TEventResult {
 };
 
 template <class TTarget>
-void TXLSReadSheetData::SetResult(TTarget& h, uint8_t type, const UnicodeString& v,
-                                  const UnicodeString& ref) {
+void TXLSReadSheetData::SetResult(TTarget& h, uint8_t type, const UnicodeString& v, int32_t col,
+                                  int32_t row) {
+    // The cell's reference, for the messages of the rarer types only.
+    auto ref = [col, row] { return ColRowToRefStr(col, row); };
     switch (type) {
     case x::stctB:
-        h.SetAsBoolean(CellBool(v));
+        h.SetAsBoolean(CellBoolean(v, col, row));
         break;
     case x::stctE: {
         const TXc12CellError error = ErrorTextToCellError(v);
-        if (error == errUnknown) Raise(u"cell " + ref + u": invalid error value \"" + v + u"\"");
+        if (error == errUnknown) Raise(u"cell " + ref() + u": invalid error value \"" + v + u"\"");
         h.SetAsError(error);
         break;
     }
@@ -1234,25 +1379,30 @@ void TXLSReadSheetData::SetResult(TTarget& h, uint8_t type, const UnicodeString&
         h.SetAsString(v);
         break;
     case x::stctS:
-        h.SetAsString(FManager->FSST->GetItemText(SharedString(v, ref)));
+        h.SetAsString(FManager->FSST->GetItemText(SharedString(v, ref())));
         break;
     case x::stctD:
-        h.SetAsFloat(v.empty() ? 0 : DateValue(v, ref));
+        h.SetAsFloat(v.empty() ? 0 : DateValue(v, ref()));
         break;
-    default:
-        h.SetAsFloat(XmlStrToFloat(v));
+    default: {
+        double value = 0;
+        if (CellNumber(v, col, row, value))
+            h.SetAsFloat(value);
+        else
+            h.SetAsError(errNum);
         break;
+    }
     }
 }
 
 void TXLSReadSheetData::SetFormulaResult(TXLSFormulaHelper& h, uint8_t type, const UnicodeString& v,
-                                         const UnicodeString& ref) {
+                                         int32_t col, int32_t row) {
     // A formula saved without a value (by a program that does not
     // calculate) has no result; an empty text is one.
     if (v.empty() && type != x::stctStr && type != x::stctInlineStr)
         h.SetNoResult();
     else
-        SetResult(h, type, v, ref);
+        SetResult(h, type, v, col, row);
 }
 
 int32_t TXLSReadSheetData::SharedString(const UnicodeString& v, const UnicodeString& ref) const {
@@ -1274,7 +1424,6 @@ TXLSCellArea TXLSReadSheetData::Area(const UnicodeString& text, const char16_t* 
 
 void TXLSReadSheetData::StoreFormula(x::TCT_Cell& e, int32_t col, int32_t row, int32_t style) {
     const x::TCT_CellFormula& f = e.FF;
-    const UnicodeString ref = ColRowToRefStr(col, row);
     TXLSFormulaHelper& h = FCells.FormulaHelper();
     h.Clear();
     h.FCol = col;
@@ -1348,7 +1497,7 @@ void TXLSReadSheetData::StoreFormula(x::TCT_Cell& e, int32_t col, int32_t row, i
         break;
     }
     h.FOptions = options;
-    SetFormulaResult(h, e.FT, e.FV, ref);
+    SetFormulaResult(h, e.FT, e.FV, col, row);
     FCells.StoreFormula();
 }
 
@@ -1401,7 +1550,7 @@ void TXLSReadSheetData::OnCellDirect(x::TCT_Cell& e, int32_t col, int32_t row) {
             cell.SetFormula(f.FContent);
             break;
         }
-        SetResult(result, e.FT, e.FV, ref);
+        SetResult(result, e.FT, e.FV, col, row);
         FManager->FireReadCellEvent();
         return;
     }
@@ -1420,11 +1569,14 @@ void TXLSReadSheetData::OnCellDirect(x::TCT_Cell& e, int32_t col, int32_t row) {
     } else {
         switch (e.FT) {
         case x::stctB:
-            cell.SetBoolean(CellBool(v));
+            cell.SetBoolean(CellBoolean(v, col, row));
             break;
-        case x::stctE:
-            cell.SetError(ErrorTextToCellError(v));
+        case x::stctE: {
+            const TXc12CellError error = ErrorTextToCellError(v);
+            if (error == errUnknown) ValueWarning(col, row, v, u"is no error value");
+            cell.SetError(error);
             break;
+        }
         case x::stctS:
             cell.SetString(FManager->FSST->GetItemText(SharedString(v, ref)));
             break;
@@ -1434,9 +1586,14 @@ void TXLSReadSheetData::OnCellDirect(x::TCT_Cell& e, int32_t col, int32_t row) {
         case x::stctD:
             cell.SetFloat(DateValue(v, ref));
             break;
-        default:
-            cell.SetFloat(XmlStrToFloat(v));
+        default: {
+            double value = 0;
+            if (CellNumber(v, col, row, value))
+                cell.SetFloat(value);
+            else
+                cell.SetError(errNum);
             break;
+        }
         }
     }
     FManager->FireReadCellEvent();
