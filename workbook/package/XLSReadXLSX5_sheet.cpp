@@ -30,9 +30,7 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <string_view>
 
 #include "workbook/api/XLSUtils5.h"
@@ -100,17 +98,43 @@ enum TNumberText : uint8_t {
     ntNotFinite, // infinity or not a number: no cell holds one
 };
 
-// A number whose magnitude exceeds the largest double by more than a
-// rounding of its digits (1.797693134862316E+308 is the largest, written
-// with 16 digits; 1E999 is none).
+// A number (a text XmlTryStrToFloat reads) whose magnitude exceeds the
+// largest double by more than a rounding of it to 15 digits
+// (1.79769313486232E+308 is the largest; 1E999 is none). Decided on the
+// digits, whatever the process's locale.
 bool BeyondDoubles(UnicodeStringView text) {
-    static_assert(std::numeric_limits<long double>::max_exponent >
-                  std::numeric_limits<double>::max_exponent);
-    std::string narrow;
-    for (char16_t c : text)
-        narrow += c < 0x80 ? char(c) : '?';
-    const long double value = std::strtold(narrow.c_str(), nullptr);
-    return !(std::fabs(value) <= static_cast<long double>(DBL_MAX) * (1 + 1e-14L));
+    size_t i = 0;
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    // The magnitude as 0.DIGITS times ten to the power decimal.
+    int64_t decimal = 0;
+    bool point = false, seen = false;
+    std::string digits;
+    for (; i < text.size() && text[i] != u'e' && text[i] != u'E'; ++i) {
+        const char16_t c = text[i];
+        if (c == u'.') {
+            point = true;
+        } else if (c >= u'0' && c <= u'9') {
+            if (!seen && c == u'0') {
+                if (point) --decimal; // a zero between the point and the first digit
+                continue;
+            }
+            seen = true;
+            if (!point) ++decimal;
+            if (digits.size() < 15) digits += char(c);
+        }
+    }
+    int64_t exponent = 0;
+    bool negative = false;
+    for (size_t k = i + 1; k < text.size(); ++k) {
+        if (text[k] == u'-') negative = true;
+        if (text[k] >= u'0' && text[k] <= u'9')
+            exponent = std::min<int64_t>(exponent * 10 + (text[k] - u'0'), 1000000);
+    }
+    decimal += negative ? -exponent : exponent;
+    if (!seen || decimal != 309) return seen && decimal > 309;
+    digits.resize(15, '0');
+    return digits > "179769313486232";
 }
 
 TNumberText ReadNumberText(const UnicodeString& text, double& value) {

@@ -928,6 +928,10 @@ TEST(ReadXLSX, ValuesOfAnotherFormThanTheirTypeAreToldOfAndSavedValid) {
         {"<c r=\"L1\" t=\"b\"><v>0</v></c>", "b 0", nullptr},
         {"<c r=\"M1\"><v>-2.5E-3</v></c>", "n -0.0025", nullptr},
         {"<c r=\"N1\" t=\"e\"><v>#N/A</v></c>", "e #N/A", nullptr},
+        // Beyond the doubles after a point and leading zeros.
+        {"<c r=\"O1\"><v>0.0018E+311</v></c>", "n 1.79769313486232e+308",
+         "cell O1: \"0.0018E+311\" is beyond the largest number; it reads as "
+         "1.7976931348623157E308"},
     };
     std::string cells;
     for (const auto& c : cases)
@@ -1050,7 +1054,7 @@ TEST(ReadXLSX, ValuesOfAnotherFormThanTheirTypeAreToldOfAndSavedValid) {
         EXPECT_EQ(seen.out, "['Data', 'DATA (2)']\n"
                             "[0, 1.7976931348623157e+308, -1.7976931348623157e+308, '#NUM!', "
                             "False, '#N/A', '=1+1', '=TRUE()', 1.7976931348623157e+308, 0, True, "
-                            "False, -0.0025, '#N/A']\n");
+                            "False, -0.0025, '#N/A', 1.7976931348623157e+308]\n");
     }
     TAVRO_SKIP_IF_LEFT_OUT(left_out);
 }
