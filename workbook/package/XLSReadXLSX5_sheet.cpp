@@ -61,12 +61,21 @@ bool CellBool(std::string_view text) {
     }
     return text == "1" || text == "t" || text == "T";
 }
-bool CellBool(const UnicodeString& text) {
-    char buf[4];
-    if (text.size() > 4) return false;
+// A short text as the bytes the readers of bytes take (a character past
+// ASCII as one that matches nothing); false when it does not fit.
+template <size_t N>
+bool ShortBytes(const UnicodeString& text, char (&buf)[N], std::string_view& out) {
+    if (text.size() > N) return false;
     for (size_t i = 0; i < text.size(); ++i)
         buf[i] = text[i] < 0x80 ? char(text[i]) : '\x01';
-    return CellBool(std::string_view(buf, text.size()));
+    out = std::string_view(buf, text.size());
+    return true;
+}
+
+bool CellBool(const UnicodeString& text) {
+    char buf[4];
+    std::string_view bytes;
+    return ShortBytes(text, buf, bytes) && CellBool(bytes);
 }
 
 // True for the texts a boolean cell is written with: "1", "0", "true",
@@ -84,10 +93,8 @@ bool BoolText(std::string_view text) {
 }
 bool BoolText(const UnicodeString& text) {
     char buf[5];
-    if (text.size() > 5) return false;
-    for (size_t i = 0; i < text.size(); ++i)
-        buf[i] = text[i] < 0x80 ? char(text[i]) : '\x01';
-    return BoolText(std::string_view(buf, text.size()));
+    std::string_view bytes;
+    return ShortBytes(text, buf, bytes) && BoolText(bytes);
 }
 
 // How the text of a number cell reads.
@@ -738,6 +745,10 @@ private:
     // A value of the file changed on reading, named by sheet and cell; after
     // kValueWarnings of a sheet the others are only counted (EndValueWarnings).
     void ValueWarning(int32_t col, int32_t row, const UnicodeString& v, const UnicodeString& what);
+    // A number (CellNumber) onto the formula record or the event cell: one
+    // that is not finite as the error #NUM!.
+    template <class TTarget>
+    void SetNumber(TTarget& target, const UnicodeString& v, int32_t col, int32_t row);
     // The cached result of a formula cell onto the formula record or the
     // event cell (both have the four setters).
     template <class TTarget>
@@ -1384,6 +1395,16 @@ struct TEventResult {
 };
 
 template <class TTarget>
+void TXLSReadSheetData::SetNumber(TTarget& target, const UnicodeString& v, int32_t col,
+                                  int32_t row) {
+    double value = 0;
+    if (CellNumber(v, col, row, value))
+        target.SetAsFloat(value);
+    else
+        target.SetAsError(errNum);
+}
+
+template <class TTarget>
 void TXLSReadSheetData::SetResult(TTarget& h, uint8_t type, const UnicodeString& v, int32_t col,
                                   int32_t row) {
     // The cell's reference, for the messages of the rarer types only.
@@ -1408,14 +1429,9 @@ void TXLSReadSheetData::SetResult(TTarget& h, uint8_t type, const UnicodeString&
     case x::stctD:
         h.SetAsFloat(v.empty() ? 0 : DateValue(v, ref()));
         break;
-    default: {
-        double value = 0;
-        if (CellNumber(v, col, row, value))
-            h.SetAsFloat(value);
-        else
-            h.SetAsError(errNum);
+    default:
+        SetNumber(h, v, col, row);
         break;
-    }
     }
 }
 
@@ -1610,14 +1626,9 @@ void TXLSReadSheetData::OnCellDirect(x::TCT_Cell& e, int32_t col, int32_t row) {
         case x::stctD:
             cell.SetFloat(DateValue(v, ref));
             break;
-        default: {
-            double value = 0;
-            if (CellNumber(v, col, row, value))
-                cell.SetFloat(value);
-            else
-                cell.SetError(errNum);
+        default:
+            SetNumber(result, v, col, row);
             break;
-        }
         }
     }
     FManager->FireReadCellEvent();

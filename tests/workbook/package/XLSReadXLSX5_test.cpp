@@ -1005,9 +1005,8 @@ TEST(ReadXLSX, ValuesOfAnotherFormThanTheirTypeAreToldOfAndSavedValid) {
 
     // Saved: numbers that read, truth values 0 or 1, error values the format
     // knows; sheets of their own names.
-    std::map<std::string, std::string> parts;
-    for (auto& [name, data] : ReadZip(saved))
-        parts[name] = data;
+    const Entries entries = ReadZip(saved);
+    std::map<std::string, std::string> parts(entries.begin(), entries.end());
     const std::string& sheet = parts["xl/worksheets/sheet1.xml"];
     static const std::regex cell("<c r=\"([A-Z]+1)\"[^>]*?(?: t=\"(\\w+)\")?>"
                                  "(?:\\r?<f>[^<]*</f>)?\\r?<v>([^<]*)</v>");
@@ -1033,12 +1032,7 @@ TEST(ReadXLSX, ValuesOfAnotherFormThanTheirTypeAreToldOfAndSavedValid) {
     TempDir tmp;
     const auto file = tmp.write("saved.xlsx", saved);
     std::vector<std::string> lint = {"xmllint", "--noout"};
-    for (const auto& [name, data] : parts)
-        if (name.ends_with(".xml") || name.ends_with(".rels")) {
-            std::string flat = name;
-            std::replace(flat.begin(), flat.end(), '/', '_');
-            lint.push_back(tmp.write("parts/" + flat, data).string());
-        }
+    WriteParts(tmp, "", entries, lint);
     outside_tools::LeftOut left_out;
     if (left_out.Have({outside_tools::xmllint})) {
         ProgramResult linted = run_program(lint);

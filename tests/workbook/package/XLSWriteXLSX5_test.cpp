@@ -991,11 +991,7 @@ TEST(WriteXLSX, ReportsOpenInOpenpyxlAndLibreOfficeWithTheirValuesAndFormats) {
     // Every XML part is well-formed.
     std::vector<std::string> lint = {"xmllint", "--noout"};
     for (const auto& file : files)
-        for (auto& [name, data] : ReadZip(read_file(file))) {
-            std::string flat = file.stem().string() + "_" + name;
-            std::replace(flat.begin(), flat.end(), '/', '_');
-            lint.push_back(tmp.write("parts/" + flat, data).string());
-        }
+        WriteParts(tmp, file.stem().string() + "_", ReadZip(read_file(file)), lint);
     outside_tools::LeftOut left_out;
     if (left_out.Have({outside_tools::xmllint})) {
         ProgramResult linted = run_program(lint);

@@ -4,6 +4,7 @@
 // and real client programs come from the common test kit (tests/common).
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <functional>
@@ -93,6 +94,17 @@ inline Entries ReadZip(const std::string& bytes) {
         entries.push_back({Utf8(zip.GetItems(i)->GetName()), out.AsString()});
     }
     return entries;
+}
+
+// Writes every entry into the folder as "parts/" + prefix + its name with
+// "/" as "_", and appends the files' paths to files (for xmllint).
+inline void WriteParts(const TempDir& tmp, const std::string& prefix, const Entries& entries,
+                       std::vector<std::string>& files) {
+    for (const auto& [name, data] : entries) {
+        std::string flat = prefix + name;
+        std::replace(flat.begin(), flat.end(), '/', '_');
+        files.push_back(tmp.write("parts/" + flat, data).string());
+    }
 }
 
 // A relationships part with (id, type, target) triples; "!" before a target
