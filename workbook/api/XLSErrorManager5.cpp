@@ -30,6 +30,11 @@ const ErrorText kErrorTexts[] = {
     {kErrInvalidSheetName, u"Invalid sheet name \"%s\" (it is empty or holds one of []:*?/\\)"},
     {kErrFormulaNotCompiled,
      u"The formula in %s does not compile: it keeps its text and its references stay as they were"},
+    // A value of a read file that is not what its cell's type says: where it
+    // is, the text, and what it reads as.
+    {kErrCellValueRead, u"Invalid value in %s"},
+    // A sheet of a read file whose name an earlier sheet has.
+    {kErrSheetRenamed, u"Sheet renamed: %s"},
     {kErrShapeNotTextBox, u"Can not edit this shape as Text box"},
     {kErrShapeNotEditable, u"Can not edit this shape"},
     {kErrUnknownErrorConstant, u"Unknown error constant \"%s\""},

@@ -45,6 +45,8 @@ enum TXLSErrorCode : int32_t {
     kErrPartOfMergedCell = 3009,
     kErrInvalidSheetName = 3010,
     kErrFormulaNotCompiled = 3011,
+    kErrCellValueRead = 3012,
+    kErrSheetRenamed = 3013,
     kErrShapeNotTextBox = 3101,
     kErrShapeNotEditable = 3102,
     kErrUnknownErrorConstant = 4001,

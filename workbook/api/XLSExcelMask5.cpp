@@ -745,7 +745,16 @@ UnicodeString FormatDateSection(const Section& s, double value) {
     int64_t secs = rest / unitsPerSecond;
     int64_t hour = secs / 3600, minute = secs / 60 % 60, second = secs % 60;
     int year = 1899, month = 12, day = 30;
-    if (!decode_date(double(days), year, month, day)) return u"#";
+    if (days >= 1 && days <= 60) {
+        // The 1900 date system counts 1900 as a leap year: its day 1 is
+        // 1 January 1900 and day 60 is 29 February 1900; from day 61
+        // (1 March 1900) on its days are those counted from 30 December 1899.
+        year = 1900;
+        month = days <= 31 ? 1 : 2;
+        day = int(days <= 31 ? days : days - 31);
+    } else if (!decode_date(double(days), year, month, day)) {
+        return u"#";
+    }
     int32_t weekday = int32_t((days + 6) % 7);
     UnicodeString out;
     for (const Token& t : s.tokens) {
@@ -891,6 +900,25 @@ UnicodeString TExcelMask::Format(double value, uint32_t* color) const {
     UnicodeString text = FormatNumberSection(*chosen, std::fabs(value));
     if (negative && withSign && !chosen->tokens.empty()) text.insert(0, 1, u'-');
     return text;
+}
+
+UnicodeString TExcelMask::FormatText(const UnicodeString& text, uint32_t* color) const {
+    if (color) *color = XLS_MASK_NO_COLOR;
+    const Section* section = nullptr;
+    if (FSections.size() == 4)
+        section = &FSections[3];
+    else if (!FSections.empty() && FSections.back().hasText)
+        section = &FSections.back();
+    if (!section) return text;
+    if (color) *color = section->color;
+    UnicodeString out;
+    for (const Token& t : section->tokens) {
+        if (t.kind == Token::TextAt)
+            out += text;
+        else if (t.kind == Token::Literal)
+            out += t.text;
+    }
+    return out;
 }
 
 UnicodeString XLSGeneralNumberText(double value) {

@@ -11,8 +11,10 @@
 // before it left.
 //
 // Numbers use the decimal and thousand separators of FormatSettings; dates
-// and times count days since 30 December 1899, or since 1 January 1904 in
-// workbooks of that date system (the fraction is the time of day), and
+// and times count days since 30 December 1899 (days 1 to 59 are those of
+// the 1900 date system, 1 January to 28 February 1900, and day 60 its
+// 29 February 1900), or since 1 January 1904 in workbooks of that date
+// system (the fraction is the time of day), and
 // show English month and day names; AM/PM shows AM or PM in either case,
 // A/P shows A or P in the case written. A value a date section cannot show
 // (below 0 or after the year 9999) shows as "#".
@@ -36,6 +38,10 @@ public:
     // The value's text. color, when given, receives the section's colour as
     // RGB 0x00RRGGBB, or XLS_MASK_NO_COLOR.
     UnicodeString Format(double value, uint32_t* color = nullptr) const;
+    // The text a text value shows: the code's text section (the fourth, or
+    // the last when it holds "@") with the text in place of each "@"; the
+    // text as it is when the code has none. color as for Format.
+    UnicodeString FormatText(const UnicodeString& text, uint32_t* color = nullptr) const;
     // Dates and times count from 1904-01-01 (a workbook of the 1904 date
     // system) instead of from 1899-12-30.
     void SetDate1904(bool value) { FDate1904 = value; }
@@ -49,6 +55,6 @@ private:
 };
 
 // The general text of a number: at most 15 significant digits, an exponent
-// from 1E15 up and below 1E-5 (1E20, 1.5E-7), the decimal separator of
-// FormatSettings.
+// with its sign and at least two digits from 1E+15 up and below 1E-04
+// (1.5E+20, 1.2345E-05), the decimal separator of FormatSettings.
 UnicodeString XLSGeneralNumberText(double value);

@@ -452,6 +452,17 @@ private:
                 FState.Dest = dSkip;
                 return;
             }
+        // Characters by number stand in every destination with text: font
+        // names too ("\u321?\u243?d\u378? Sans").
+        if (w == "uc" && hasValue) {
+            FState.Uc = int32_t(std::clamp<long long>(value, 0, 16));
+            return;
+        }
+        if (w == "u" && hasValue) {
+            Char(char16_t(uint16_t(int32_t(value))));
+            FSkip = FState.Uc;
+            return;
+        }
         if (FState.Dest == dFontTable) {
             if (w == "f" && hasValue) FFontNumber = int32_t(value);
             return;
@@ -467,11 +478,6 @@ private:
             FCodePage = value == 1250 ? win::CP_1250 : value == 65001 ? win::CP_UTF8 : 1252u;
         } else if (w == "deff" && hasValue) {
             FDefaultFont = int32_t(value);
-        } else if (w == "uc" && hasValue) {
-            FState.Uc = int32_t(std::clamp<long long>(value, 0, 16));
-        } else if (w == "u" && hasValue) {
-            Char(char16_t(uint16_t(int32_t(value))));
-            FSkip = FState.Uc;
         } else if (w == "plain") {
             FState.Plain();
         } else if (w == "pard") {

@@ -29,12 +29,14 @@ UnicodeString XLSFloatToStr(double value) {
     for (char c : mantissa)
         out += char16_t(c);
     if (e != std::string::npos) {
+        // The exponent with its sign and at least two digits (1E+20, 1.5E-07).
         out += u'E';
         size_t p = e + 1;
-        if (s[p] == '-') out += u'-';
+        out += s[p] == '-' ? u'-' : u'+';
         if (s[p] == '-' || s[p] == '+') ++p;
-        while (p + 1 < s.size() && s[p] == '0')
+        while (p + 2 < s.size() && s[p] == '0')
             ++p;
+        if (p + 1 == s.size()) out += u'0';
         for (; p < s.size(); ++p)
             out += char16_t(s[p]);
     }

@@ -50,8 +50,8 @@ inline void XLSWriteI32(void* p, int32_t v) {
 }
 
 // Locale-free decimal text of a number as a cell shows it: at most 15
-// significant digits, "." as the decimal separator, "E" before an exponent
-// (1E20, 1.5E-7).
+// significant digits, "." as the decimal separator, "E", a sign and at
+// least two digits for an exponent (1E+20, 1.5E-07).
 UnicodeString XLSFloatToStr(double value);
 // Locale-free parse of a whole text as a number ("." only, optional exponent,
 // surrounding blanks allowed); false when the text is no number.

@@ -372,7 +372,8 @@ public:
     // The cell as its number format shows it: numbers through the format
     // (the built-in date 14, time 20 and date-and-time 22 with the date and
     // time codes of FormatSettings), booleans as TRUE/FALSE, errors as their
-    // text, texts as they are, formulas by their cached result, blanks empty.
+    // text, texts through the format's text section ("Item: "@) or as they
+    // are, formulas by their cached result, blanks empty.
     // With the sheet's ShowFormulas option a formula shows its text. color,
     // when given, receives the format's colour (RGB) or XLS_MASK_NO_COLOR.
     UnicodeString GetFormatString(const TXLSCellItem& cell, uint32_t* color = nullptr);
@@ -505,6 +506,8 @@ public:
     TXLSWorkbook* Owner() const { return FOwner; }
 
 private:
+    // A text value of the cell as its format's text section shows it.
+    UnicodeString FormatText(const TXLSCellItem& cell, const UnicodeString& text, uint32_t* color);
     // A text with RTF runs as a rich text cell (see SetAsRichText).
     void RichTextCell(int32_t col, int32_t row, const TXLSRTFText& text);
     // The font runs RichTextCell stores for the text at the cell (their

@@ -115,9 +115,9 @@ UnicodeString TXLSWorksheet::GetFormatString(const TXLSCellItem& cell, uint32_t*
     case xctErrorFormula:
         return CellErrorToErrorText(TXLSCellMMU::GetFormulaValError(cell));
     case xctString:
-        return Cells()->GetString(cell);
+        return FormatText(cell, Cells()->GetString(cell), color);
     case xctStringFormula:
-        return TXLSCellMMU::GetFormulaValString(cell);
+        return FormatText(cell, TXLSCellMMU::GetFormulaValString(cell), color);
     case xctFloat:
         value = TXLSCellMMU::GetFloat(cell);
         break;
@@ -150,6 +150,19 @@ UnicodeString TXLSWorksheet::GetFormatString(const TXLSCellItem& cell, uint32_t*
     UnicodeString fixed = u"#,##0";
     if (FDefDecimals > 0) fixed += u"." + UnicodeString(size_t(std::min(FDefDecimals, 30)), u'0');
     return TExcelMask(fixed).Format(value);
+}
+
+UnicodeString TXLSWorksheet::FormatText(const TXLSCellItem& cell, const UnicodeString& text,
+                                        uint32_t* color) {
+    const TXc12XF* xf = FManager->FStyleSheet->FXFs->GetItems(TXLSCellMMU::GetStyle(cell));
+    const TXc12NumberFormat* format = xf ? xf->GetNumFmt() : nullptr;
+    if (!format) return text;
+    const int32_t id = format->GetIndex();
+    UnicodeString code = format->GetValue();
+    if (code.empty() && id > 0 && id < 50) code = ExcelStandardNumFormats[id];
+    // Only a code of several sections or with "@" has a text section.
+    if (code.find_first_of(u";@") == UnicodeString::npos) return text;
+    return TExcelMask(code).FormatText(text, color);
 }
 
 UnicodeString TXLSWorksheet::GetAsFmtString(int32_t col, int32_t row) {

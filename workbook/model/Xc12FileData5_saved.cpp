@@ -117,13 +117,17 @@ void TXc12FileData::ReadUnusedData() {
                     ->FExternal = true;
             continue;
         }
-        // A part missing from the archive, or unreadable, has no bytes to
-        // write back; its own parts then find no kept owner either.
         // What the writer makes anew is not kept, unless a kept part owns it
         // (a chart sheet's printer settings, which its own bytes name).
-        if (!item->FData || (IsNeverKept(*item) && !kept.count(item->FParent))) continue;
+        if (IsNeverKept(*item) && !kept.count(item->FParent)) continue;
+        // A part missing from the archive has no bytes to write back; its
+        // own parts then find no kept owner either.
+        if (!item->FData && item->FDamage.empty()) continue;
         TXLSSavedFileDataList* list = listFor(*item);
         if (!list) continue;
+        // A part to carry that the archive holds damaged fails the load, as
+        // a damaged part read does: it would go missing from every save.
+        if (!item->FDamage.empty()) throw VURORException(item->FDamage);
         // A part typed by its extension keeps that type as its own: the
         // package written has other defaults ("bin" is printer settings).
         UnicodeString content =

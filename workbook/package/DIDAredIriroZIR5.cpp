@@ -1,5 +1,8 @@
 #include "workbook/package/DIDAredIriroZIR5.h"
 
+#include <exception>
+
+#include "platform/win/code_page.h"
 #include "workbook/package/PackageError.h"
 #include "workbook/package/xpgPUtils.h"
 #include "workbook/package/xpgParseContentType.h"
@@ -566,7 +569,11 @@ void TOPCContainer::SaveItemData(TOPCItem* item) {
         item->FData = std::move(data);
         int index = FContentTypes->FindOverride(u"/" + target);
         if (index >= 0) item->FContent = FContentTypes->GetItems(index)->FContentType;
-    } catch (...) {
-        item->FData.reset(); // a part that can not be read is not kept
+    } catch (const std::exception& e) {
+        // Its owner decides what a damaged part means (the file data's
+        // reading of kept parts fails the load with it).
+        item->FData.reset();
+        item->FDamage = win::utf8_to_wide(e.what());
+        if (item->FDamage.empty()) item->FDamage = u"it can not be read";
     }
 }

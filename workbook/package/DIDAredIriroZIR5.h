@@ -121,6 +121,9 @@ public:
     bool FCheckedOut = false;
     std::unique_ptr<TStream> FData;
     UnicodeString FContent;
+    // Why the part's bytes could not be read from the archive (a damaged
+    // entry), when SaveUnchecked met it; empty otherwise.
+    UnicodeString FDamage;
 
 private:
     friend class TOPCContainer;
@@ -230,7 +233,9 @@ public:
     std::unique_ptr<TStream> ReadContentType();
     // Appends every item (pre-order) that was not checked out and has a name.
     void CollectUnchecked(TOPCItemList& list);
-    // CollectUnchecked, then keeps the bytes and content type of each internal one.
+    // CollectUnchecked, then keeps the bytes and content type of each internal
+    // one; a part the archive holds but can not give keeps no bytes and the
+    // reason in FDamage.
     void SaveUnchecked(TOPCItemList& list);
     void SaveItemData(TOPCItem* item);
 

@@ -3,8 +3,12 @@
 // and the reader's place in the workbook component's package reader.
 #include "workbook/package/XLSReadXLSX5.h"
 
+#include <unordered_set>
+
 #include "workbook/api/XLSUtils5.h"
 #include "workbook/api/XLSWorkbook5.h"
+#include "workbook/model/Xc12DataWorkbook5.h"
+#include "workbook/model/Xc12StyleItems5.h"
 #include "workbook/model/Xc12XFEditor5.h"
 #include "workbook/package/DIDAredIriroZIR5_xlsx.h"
 #include "workbook/package/XLSReadXLSX5_enums.h"
@@ -265,6 +269,7 @@ void TXLSReadXLSX::ReadWorkbook() {
         sheet.State = Enum(s.FState, x12vVisible);
         sheet.RId = s.FR_Id;
     }
+    RenameSameNamedSheets(model.Sheets);
 
     ReadKeptReferences(wb);
 
@@ -307,6 +312,34 @@ void TXLSReadXLSX::OnDefinedName(TXpgElement* item) {
     n->PublishToServer = e.FPublishToServer;
     n->WorkbookParameter = e.FWorkbookParameter;
     e.Clear();
+}
+
+void TXLSReadXLSX::RenameSameNamedSheets(TXc12Sheets& sheets) {
+    // Sheet names are one in any letter case. A later sheet of a name taken
+    // gets the first free "name (n)" (the name cut to fit 31 characters):
+    // a workbook of two such sheets can not be written back.
+    std::unordered_set<UnicodeString> taken;
+    for (int32_t i = 0; i < sheets.Count(); ++i)
+        taken.insert(Xc12UpperCase(sheets.GetItems(i)->Name));
+    std::unordered_set<UnicodeString> seen;
+    for (int32_t i = 0; i < sheets.Count(); ++i) {
+        TXc12Sheet& sheet = *sheets.GetItems(i);
+        if (seen.insert(Xc12UpperCase(sheet.Name)).second) continue;
+        UnicodeString name;
+        for (int32_t n = 2;; ++n) {
+            const UnicodeString tail = u" (" + XmlIntToStr(n) + u")";
+            name = sheet.Name.substr(0, 31 - tail.size()) + tail;
+            if (!taken.count(Xc12UpperCase(name))) break;
+        }
+        if (FManager->FErrors)
+            FManager->FErrors->Warning(u"\"" + sheet.Name +
+                                           u"\" is the name of an earlier sheet; sheet " +
+                                           XmlIntToStr(i + 1) + u" is read as \"" + name + u"\"",
+                                       kErrSheetRenamed);
+        taken.insert(Xc12UpperCase(name));
+        seen.insert(Xc12UpperCase(name));
+        sheet.Name = name;
+    }
 }
 
 // ---- the sheets -----------------------------------------------------------------------------

@@ -76,6 +76,9 @@ public:
     void ReadSST();
     void ReadConnections();
     void ReadWorkbook();
+    // A later sheet named as an earlier one (letter case ignored) is
+    // renamed "name (n)", with warning 3013.
+    void RenameSameNamedSheets(TXc12Sheets& sheets);
     void ReadSheets();
     void ReadSheet(const UnicodeString& rId);
 

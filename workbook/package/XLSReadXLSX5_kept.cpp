@@ -103,7 +103,10 @@ void TXLSReadXLSX::ReadSheetParts(const x::TCT_Worksheet& ws) {
                                     : nullptr;
         sheet.LegacyDrawingHFInVml = hf && notes && hf->AbsoluteTarget() == notes->AbsoluteTarget();
     }
-    if (ws.FPicture.Available()) sheet.PictureRId = ws.FPicture.FR_Id;
+    // A background picture whose part is missing is skipped with a warning:
+    // the worksheet written names no part that is not there.
+    if (ws.FPicture.Available() && SheetPartExists(u"image", ws.FPicture.FR_Id))
+        sheet.PictureRId = ws.FPicture.FR_Id;
     ReadExtensions(ws.FExtLst, sheet.ExtLst);
     ReadPivotTables();
 

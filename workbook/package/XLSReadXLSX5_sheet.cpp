@@ -30,6 +30,7 @@
 // All ways store through the same code, with the same conversions and checks.
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -62,12 +63,105 @@ bool CellBool(std::string_view text) {
     }
     return text == "1" || text == "t" || text == "T";
 }
-bool CellBool(const UnicodeString& text) {
-    char buf[4];
-    if (text.size() > 4) return false;
+// A short text as the bytes the readers of bytes take (a character past
+// ASCII as one that matches nothing); false when it does not fit.
+template <size_t N>
+bool ShortBytes(const UnicodeString& text, char (&buf)[N], std::string_view& out) {
+    if (text.size() > N) return false;
     for (size_t i = 0; i < text.size(); ++i)
         buf[i] = text[i] < 0x80 ? char(text[i]) : '\x01';
-    return CellBool(std::string_view(buf, text.size()));
+    out = std::string_view(buf, text.size());
+    return true;
+}
+
+bool CellBool(const UnicodeString& text) {
+    char buf[4];
+    std::string_view bytes;
+    return ShortBytes(text, buf, bytes) && CellBool(bytes);
+}
+
+// True for the texts a boolean cell is written with: "1", "0", "true",
+// "false" (any case) and the short "t" and "f"; CellBool reads them.
+bool BoolText(std::string_view text) {
+    if (text.size() == 1)
+        return text[0] == '1' || text[0] == '0' || (text[0] | 0x20) == 't' ||
+               (text[0] | 0x20) == 'f';
+    if (text.size() != 4 && text.size() != 5) return false;
+    char l[5];
+    for (size_t i = 0; i < text.size(); ++i)
+        l[i] = char(text[i] | 0x20);
+    const std::string_view lower(l, text.size());
+    return lower == "true" || lower == "false";
+}
+bool BoolText(const UnicodeString& text) {
+    char buf[5];
+    std::string_view bytes;
+    return ShortBytes(text, buf, bytes) && BoolText(bytes);
+}
+
+// How the text of a number cell reads.
+enum TNumberText : uint8_t {
+    ntNumber,    // a number
+    ntNoNumber,  // no number at all: it reads as 0
+    ntBeyond,    // beyond the largest double, not one written short: the largest
+    ntNotFinite, // infinity or not a number: no cell holds one
+};
+
+// A number (a text XmlTryStrToFloat reads) whose magnitude exceeds the
+// largest double by more than a rounding of it to 15 digits
+// (1.79769313486232E+308 is the largest; 1E999 is none). Decided on the
+// digits, whatever the process's locale.
+bool BeyondDoubles(UnicodeStringView text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    // The magnitude as 0.DIGITS times ten to the power decimal.
+    int64_t decimal = 0;
+    bool point = false, seen = false;
+    std::string digits;
+    for (; i < text.size() && text[i] != u'e' && text[i] != u'E'; ++i) {
+        const char16_t c = text[i];
+        if (c == u'.') {
+            point = true;
+        } else if (c >= u'0' && c <= u'9') {
+            if (!seen && c == u'0') {
+                if (point) --decimal; // a zero between the point and the first digit
+                continue;
+            }
+            seen = true;
+            if (!point) ++decimal;
+            if (digits.size() < 15) digits += char(c);
+        }
+    }
+    int64_t exponent = 0;
+    bool negative = false;
+    for (size_t k = i + 1; k < text.size(); ++k) {
+        if (text[k] == u'-') negative = true;
+        if (text[k] >= u'0' && text[k] <= u'9')
+            exponent = std::min<int64_t>(exponent * 10 + (text[k] - u'0'), 1000000);
+    }
+    decimal += negative ? -exponent : exponent;
+    if (!seen || decimal != 309) return seen && decimal > 309;
+    digits.resize(15, '0');
+    return digits > "179769313486232";
+}
+
+TNumberText ReadNumberText(const UnicodeString& text, double& value) {
+    value = 0;
+    if (!XmlTryStrToFloat(text, value)) {
+        value = 0;
+        return ntNoNumber;
+    }
+    if (!std::isfinite(value)) return ntNotFinite;
+    if (std::fabs(value) == DBL_MAX && BeyondDoubles(text)) return ntBeyond;
+    return ntNumber;
+}
+
+// The text a warning quotes: at most 40 characters of it.
+UnicodeString Quoted(const UnicodeString& text) {
+    if (text.size() <= 40) return u"\"" + text + u"\"";
+    const size_t cut = text[39] >= 0xD800 && text[39] <= 0xDBFF ? 39 : 40;
+    return u"\"" + text.substr(0, cut) + u"...\"";
 }
 
 // 1 to 9 decimal digits and nothing else, read at once.
@@ -695,7 +789,7 @@ void QuickCell(TCellBytes& c, TXLSCellMMU::TReadCell& r) {
             r.Index = c.Index;
         }
         c.Quick = true;
-    } else if (c.Type == x::stctB) {
+    } else if (c.Type == x::stctB && BoolText(c.Value)) {
         r.Kind = TKind::rcBoolean;
         r.Boolean = CellBool(c.Value);
         c.Quick = true;
@@ -735,6 +829,7 @@ public:
     }
 
     void Detach() {
+        EndValueWarnings();
         x::TCT_SheetData& data = FWorksheet->FSheetData;
         FOwner->FXML->FReader.SetContentReader(nullptr, nullptr);
         data.FOnReadRow = nullptr;
@@ -820,6 +915,21 @@ private:
     // inline string (or nullptr).
     void StoreFormula(const TFormulaValues& f, int32_t col, int32_t row, int32_t style,
                       uint8_t type, const UnicodeString& v, const x::TCT_Rst* inlineString);
+    // The value of a boolean cell or result (as CellBool reads it), with a
+    // warning for a text that is no truth value.
+    bool CellBoolean(const UnicodeString& v, int32_t col, int32_t row);
+    // The value of a number cell or result, with a warning for a text that
+    // is no number (it reads as 0) or one beyond the doubles (the largest);
+    // false, with a warning, for one that reads as infinity or not a number,
+    // which is kept as the error #NUM!.
+    bool CellNumber(const UnicodeString& v, int32_t col, int32_t row, double& value);
+    // A value of the file changed on reading, named by sheet and cell; after
+    // kValueWarnings of a sheet the others are only counted (EndValueWarnings).
+    void ValueWarning(int32_t col, int32_t row, const UnicodeString& v, const UnicodeString& what);
+    // A number (CellNumber) onto the formula record or the event cell: one
+    // that is not finite as the error #NUM!.
+    template <class TTarget>
+    void SetNumber(TTarget& target, const UnicodeString& v, int32_t col, int32_t row);
     // The cached result of a formula cell onto the formula record or the
     // event cell (both have the four setters).
     template <class TTarget>
@@ -835,11 +945,17 @@ private:
     int32_t SharedString(const UnicodeString& v, int32_t col, int32_t row) const;
     TXLSCellArea Area(const UnicodeString& text, const char16_t* what) const;
 
+    // The warning of how many more values were changed than were named.
+    void EndValueWarnings();
+
+    static constexpr int32_t kValueWarnings = 100;
+
     TXLSReadXLSX* FOwner;
     TXc12Manager* FManager;
     TXc12DataWorksheet* FSheet;
     x::TCT_Worksheet* FWorksheet;
     TXLSCellMMU& FCells;
+    int32_t FValueWarnings = 0;
     bool FInRow = false;
     int32_t FRow = 0;
     int32_t FLastRow = -1;
@@ -1120,10 +1236,18 @@ bool TXLSReadSheetData::ReadCellBytes(const TCellBytes& c, int32_t& row,
         return c.Type != x::stctInlineStr;
     }
     switch (c.Type) {
-    case x::stctN:
+    case x::stctN: {
+        // A number of another form than the scan converts is read here; a
+        // text that reads as no finite number, or only as the largest one,
+        // is told of by StoreValue.
+        double number = c.Number;
+        if (!c.Converted && (!XmlTryStrToFloat(v, number) || !std::isfinite(number) ||
+                             std::fabs(number) == DBL_MAX))
+            return false;
         cell.Kind = TKind::rcNumber;
-        cell.Number = c.Converted ? c.Number : XmlStrToFloat(v);
+        cell.Number = number;
         return true;
+    }
     case x::stctS: {
         const int32_t index = c.Converted ? c.Index : CellIndex(v);
         const int32_t count = FManager->FSST->GetTotalCount();
@@ -1135,6 +1259,7 @@ bool TXLSReadSheetData::ReadCellBytes(const TCellBytes& c, int32_t& row,
         return true;
     }
     case x::stctB:
+        if (!BoolText(v)) return false; // told of by StoreValue
         cell.Kind = TKind::rcBoolean;
         cell.Boolean = CellBool(v);
         return true;
@@ -1436,11 +1561,15 @@ void TXLSReadSheetData::StoreValue(int32_t col, int32_t row, int32_t style, uint
     }
     switch (type) {
     case x::stctB:
-        FCells.StoreBoolean(col, row, style, CellBool(v));
+        FCells.StoreBoolean(col, row, style, CellBoolean(v, col, row));
         break;
-    case x::stctE:
-        FCells.StoreError(col, row, style, ErrorTextToCellError(v));
+    case x::stctE: {
+        const TXc12CellError error = ErrorTextToCellError(v);
+        if (error == errUnknown)
+            ValueWarning(col, row, v, u"is no error value; it is written back as #N/A");
+        FCells.StoreError(col, row, style, error);
         break;
+    }
     case x::stctS:
         FCells.StoreString(col, row, style, SharedString(v, col, row));
         break;
@@ -1448,10 +1577,59 @@ void TXLSReadSheetData::StoreValue(int32_t col, int32_t row, int32_t style, uint
     case x::stctInlineStr: // a value given instead of the inline text
         FCells.StoreString(col, row, style, v);
         break;
-    default:
-        FCells.StoreFloat(col, row, style, XmlStrToFloat(v));
+    default: {
+        double value = 0;
+        if (CellNumber(v, col, row, value))
+            FCells.StoreFloat(col, row, style, value);
+        else
+            FCells.StoreError(col, row, style, errNum);
         break;
     }
+    }
+}
+
+bool TXLSReadSheetData::CellBoolean(const UnicodeString& v, int32_t col, int32_t row) {
+    const bool value = CellBool(v);
+    if (!BoolText(v))
+        ValueWarning(col, row, v,
+                     value ? u"is no truth value; it reads as TRUE"
+                           : u"is no truth value; it reads as FALSE");
+    return value;
+}
+
+bool TXLSReadSheetData::CellNumber(const UnicodeString& v, int32_t col, int32_t row,
+                                   double& value) {
+    switch (ReadNumberText(v, value)) {
+    case ntNumber:
+        return true;
+    case ntNoNumber:
+        ValueWarning(col, row, v, u"is no number; it reads as 0");
+        return true;
+    case ntBeyond:
+        ValueWarning(col, row, v,
+                     u"is beyond the largest number; it reads as " + XmlFloatToStr(value));
+        return true;
+    case ntNotFinite:
+        break;
+    }
+    ValueWarning(col, row, v, u"is no finite number; it reads as #NUM!");
+    return false;
+}
+
+void TXLSReadSheetData::ValueWarning(int32_t col, int32_t row, const UnicodeString& v,
+                                     const UnicodeString& what) {
+    if (!FManager->FErrors || ++FValueWarnings > kValueWarnings) return;
+    FManager->FErrors->Warning(u"sheet \"" + FSheet->Name + u"\", cell " +
+                                   ColRowToRefStr(col, row) + u": " + Quoted(v) + u" " + what,
+                               kErrCellValueRead);
+}
+
+void TXLSReadSheetData::EndValueWarnings() {
+    if (FValueWarnings <= kValueWarnings || !FManager->FErrors) return;
+    FManager->FErrors->Warning(u"sheet \"" + FSheet->Name + u"\": " +
+                                   XmlIntToStr(FValueWarnings - kValueWarnings) +
+                                   u" more cells, not named one by one",
+                               kErrCellValueRead);
 }
 
 // The four setters of the event cell under the formula record's names.
@@ -1464,11 +1642,21 @@ struct TEventResult {
 };
 
 template <class TTarget>
+void TXLSReadSheetData::SetNumber(TTarget& target, const UnicodeString& v, int32_t col,
+                                  int32_t row) {
+    double value = 0;
+    if (CellNumber(v, col, row, value))
+        target.SetAsFloat(value);
+    else
+        target.SetAsError(errNum);
+}
+
+template <class TTarget>
 void TXLSReadSheetData::SetResult(TTarget& h, uint8_t type, const UnicodeString& v, int32_t col,
                                   int32_t row) {
     switch (type) {
     case x::stctB:
-        h.SetAsBoolean(CellBool(v));
+        h.SetAsBoolean(CellBoolean(v, col, row));
         break;
     case x::stctE: {
         const TXc12CellError error = ErrorTextToCellError(v);
@@ -1488,7 +1676,7 @@ void TXLSReadSheetData::SetResult(TTarget& h, uint8_t type, const UnicodeString&
         h.SetAsFloat(v.empty() ? 0 : DateValue(v, col, row));
         break;
     default:
-        h.SetAsFloat(XmlStrToFloat(v));
+        SetNumber(h, v, col, row);
         break;
     }
 }
@@ -1668,11 +1856,14 @@ void TXLSReadSheetData::OnCellDirect(x::TCT_Cell& e, int32_t col, int32_t row) {
     } else {
         switch (e.FT) {
         case x::stctB:
-            cell.SetBoolean(CellBool(v));
+            cell.SetBoolean(CellBoolean(v, col, row));
             break;
-        case x::stctE:
-            cell.SetError(ErrorTextToCellError(v));
+        case x::stctE: {
+            const TXc12CellError error = ErrorTextToCellError(v);
+            if (error == errUnknown) ValueWarning(col, row, v, u"is no error value");
+            cell.SetError(error);
             break;
+        }
         case x::stctS:
             cell.SetString(FManager->FSST->GetItemText(SharedString(v, col, row)));
             break;
@@ -1683,7 +1874,7 @@ void TXLSReadSheetData::OnCellDirect(x::TCT_Cell& e, int32_t col, int32_t row) {
             cell.SetFloat(DateValue(v, col, row));
             break;
         default:
-            cell.SetFloat(XmlStrToFloat(v));
+            SetNumber(result, v, col, row);
             break;
         }
     }

@@ -9,6 +9,7 @@
 // cell store into one reusable row and cell element while the part is written.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "workbook/model/XLSFormula5.h"
 #include "workbook/model/Xc12Manager5.h"
@@ -16,6 +17,13 @@
 #include "workbook/sml/xpgParserXLSX.h"
 
 class TOPCItem;
+
+// A colour as the markup's ARGB value (eight hexadecimal digits): a value
+// of the model without alpha (an RGB value of the API, 0x00RRGGBB) is
+// opaque, alpha FF.
+inline int32_t XLSWrittenArgb(uint32_t value) {
+    return int32_t(value >> 24 ? value : value | 0xFF000000u);
+}
 
 class TXLSWriteXLSX {
 public:
@@ -89,7 +97,10 @@ private:
     void WriteFonts();
     void WriteFills();
     void WriteBorders();
-    void WriteXFs(const TXc12XFs& xfs, xpgParserXLSX::TCT_XfXpgList& list);
+    // With styles (the cell-style formats) the list is that of the cell
+    // formats: free slots are left out and the apply flags say what each
+    // format has other than its cell style.
+    void WriteXFs(const TXc12XFs& xfs, xpgParserXLSX::TCT_XfXpgList& list, const TXc12XFs* styles);
     void WriteCellStyles();
     void WriteDXFs();
     void WriteTableStyles();
@@ -174,5 +185,8 @@ private:
     // A formula was written without a result: the workbook asks readers to
     // calculate it when they load it.
     bool FResultsMissing = false;
+    // The position each cell format is written at, by its model index, when
+    // the model's list has free slots (WriteStyles); empty: the same.
+    std::vector<int32_t> FXFMap;
     std::unique_ptr<xpgParserXLSX::TXPGDocXLSX> FXML;
 };

@@ -68,14 +68,20 @@ private:
     char* FEnd = FText;
 };
 
+// The sheet's default row height in twips as written in its format: its
+// own, or the cell store's default row height for a sheet without one, so
+// that readers give rows without a height of their own the engine's height.
+double DefaultRowTwips(const TXc12DataWorksheet& sheet) {
+    const double own = sheet.SheetFormatPr.DefaultRowHeight;
+    return own > 0 ? own : sheet.Cells->DefaultRowHeader().Height;
+}
+
 // The height written as "ht" (points; 0 writes none). A row of the sheet's
 // default height that is not marked as of custom height needs none: readers
-// give it that height. Without a default height of the sheet every height is
-// written (readers' own defaults differ).
+// give it that height.
 double RowHeightPoints(const TXc12DataWorksheet& sheet, const TXLSMMURowHeader& header) {
     if (header.Height == 0xFFFF) return 0;
-    const double byDefault = sheet.SheetFormatPr.DefaultRowHeight;
-    if (byDefault > 0 && header.Height == byDefault &&
+    if (header.Height == DefaultRowTwips(sheet) &&
         !TXLSWriteSheetData::Bit(header.Options, xroCustomHeight))
         return 0;
     return header.Height / 20.0;
@@ -83,7 +89,15 @@ double RowHeightPoints(const TXc12DataWorksheet& sheet, const TXLSMMURowHeader& 
 
 } // namespace
 
+UnicodeString TXLSWriteSheetData::WrittenErrorText(TXc12CellError error) {
+    // An error of no known kind (a text no program writes, read from a
+    // file) goes out as #N/A, the error other programs read such a text as.
+    return error > errUnknown && error <= errGettingData ? CellErrorToErrorText(error)
+                                                         : UnicodeString(u"#N/A");
+}
+
 void TXLSWriteSheetData::Initiate() {
+    FStyleMap = FOwner->FXFMap.empty() ? nullptr : &FOwner->FXFMap;
     TXLSEventCell& event = *FManager->FEventCell;
     if (FManager->FDirectWrite && event.FSheetIndex == FCurrSheet->GetIndex()) {
         event.Clear();
@@ -128,7 +142,8 @@ void TXLSWriteSheetData::Flush(TXpgWriteXML& writer) {
 }
 
 // The attributes in the order and form the row element writes them: each
-// one only when it differs from its initial value, truth values as "1".
+// one only when it differs from its initial value, truth values as "1", a
+// blank before each and none before ">".
 void TXLSWriteSheetData::AppendRowStart(const TXLSMMURowHeader& header, int32_t row) {
     auto [end, error] = std::to_chars(FRowText, FRowText + sizeof FRowText, int64_t(row) + 1);
     (void)error;
@@ -136,30 +151,30 @@ void TXLSWriteSheetData::AppendRowStart(const TXLSMMURowHeader& header, int32_t 
     std::string& out = FBytes;
     Append(out, "<row r=\"");
     out.append(FRowText, FRowTextSize);
-    out += "\" ";
+    out += '"';
     if (header.Style != 0) {
-        Append(out, "s=\"");
-        AppendInt(out, header.Style);
-        Append(out, "\" customFormat=\"1\" ");
+        Append(out, " s=\"");
+        AppendInt(out, WrittenStyle(header.Style));
+        Append(out, "\" customFormat=\"1\"");
     }
     if (const double ht = RowHeightPoints(*FCurrSheet, header); ht != 0) {
         char buf[kXmlFloatChars];
-        Append(out, "ht=\"");
+        Append(out, " ht=\"");
         out.append(buf, XmlFloatToChars(ht, buf));
-        out += "\" ";
+        out += '"';
     }
     const uint32_t options = header.Options;
-    if (Bit(options, xroHidden)) Append(out, "hidden=\"1\" ");
-    if (Bit(options, xroCustomHeight)) Append(out, "customHeight=\"1\" ");
+    if (Bit(options, xroHidden)) Append(out, " hidden=\"1\"");
+    if (Bit(options, xroCustomHeight)) Append(out, " customHeight=\"1\"");
     if (header.OutlineLevel != 0) {
-        Append(out, "outlineLevel=\"");
+        Append(out, " outlineLevel=\"");
         AppendInt(out, header.OutlineLevel);
-        out += "\" ";
+        out += '"';
     }
-    if (Bit(options, xroCollapsed)) Append(out, "collapsed=\"1\" ");
-    if (Bit(options, xroThickTop)) Append(out, "thickTop=\"1\" ");
-    if (Bit(options, xroThickBottom)) Append(out, "thickBot=\"1\" ");
-    if (Bit(options, xroPhonetic)) Append(out, "ph=\"1\" ");
+    if (Bit(options, xroCollapsed)) Append(out, " collapsed=\"1\"");
+    if (Bit(options, xroThickTop)) Append(out, " thickTop=\"1\"");
+    if (Bit(options, xroThickBottom)) Append(out, " thickBot=\"1\"");
+    if (Bit(options, xroPhonetic)) Append(out, " ph=\"1\"");
     Append(out, ">\r");
 }
 
@@ -187,34 +202,34 @@ void TXLSWriteSheetData::AppendCells(TXpgWriteXML& writer) {
         t.Put("<c r=\"");
         t.PutColumn(cells.IterCellCol());
         t.Put(std::string_view(FRowText, FRowTextSize));
-        t.Put("\" ");
+        t.Put("\"");
         if (cells.IterCell()->XLate & TXLSCellMMU::xcStyleFlag) {
             if (const int32_t style = cells.IterGetStyleIndex(); style != 0) {
-                t.Put("s=\"");
-                t.PutInt(style);
-                t.Put("\" ");
+                t.Put(" s=\"");
+                t.PutInt(WrittenStyle(style));
+                t.Put("\"");
             }
         }
         switch (type) {
         case xctBoolean:
-            t.Put(cells.IterGetBoolean() ? "t=\"b\" >\r<v>1</v>\r</c>\r"
-                                         : "t=\"b\" >\r<v>0</v>\r</c>\r");
+            t.Put(cells.IterGetBoolean() ? " t=\"b\">\r<v>1</v>\r</c>\r"
+                                         : " t=\"b\">\r<v>0</v>\r</c>\r");
             break;
         case xctError:
-            t.Put("t=\"e\" >\r<v>");
+            t.Put(" t=\"e\">\r<v>");
             t.AppendTo(out);
-            XpgAppendEscaped(out, CellErrorToErrorText(cells.IterGetError()));
+            XpgAppendEscaped(out, WrittenErrorText(cells.IterGetError()));
             Append(out, "</v>\r</c>\r");
             continue;
         case xctString:
-            t.Put("t=\"s\" >\r<v>");
+            t.Put(" t=\"s\">\r<v>");
             t.PutInt(cells.IterGetStringIndex());
             t.Put("</v>\r</c>\r");
             break;
         case xctFloat: {
             const double value = cells.IterGetFloat();
             if (!std::isfinite(value)) { // a number no reader takes
-                t.Put("t=\"e\" >\r<v>#NUM!</v>\r</c>\r");
+                t.Put(" t=\"e\">\r<v>#NUM!</v>\r</c>\r");
                 break;
             }
             t.Put(">\r<v>");
@@ -247,7 +262,7 @@ void TXLSWriteSheetData::OnWriteRow(TXpgElement* item, bool& more) {
     row.FThickBot = Bit(options, xroThickBottom);
     row.FPh = Bit(options, xroPhonetic);
     row.FCustomFormat = header.Style != 0;
-    if (header.Style != 0) row.FS = header.Style;
+    if (header.Style != 0) row.FS = WrittenStyle(header.Style);
     row.FOutlineLevel = header.OutlineLevel;
     cells.BeginIterateCol();
 }
@@ -286,7 +301,7 @@ void TXLSWriteSheetData::OnWriteCellDirect(TXpgElement* item, bool& more) {
     if (item) {
         auto& c = static_cast<x::TCT_Cell&>(*item);
         c.FR = ColRowToRefStr(event.FCol, event.FRow);
-        if (event.FXF) c.FS = event.FXF->GetIndex();
+        if (event.FXF) c.FS = WrittenStyle(event.FXF->GetIndex());
         if (event.FIsFormula) c.FF.FContent = XLSPrefixNewerFunctions(event.GetFormula());
         switch (event.GetCellType()) {
         case xctBoolean:
@@ -297,7 +312,7 @@ void TXLSWriteSheetData::OnWriteCellDirect(TXpgElement* item, bool& more) {
         case xctError:
         case xctErrorFormula:
             c.FT = x::stctE;
-            c.FV = CellErrorToErrorText(event.GetError());
+            c.FV = WrittenErrorText(event.GetError());
             break;
         case xctString:
         case xctStringFormula:
@@ -328,7 +343,7 @@ void TXLSWriteSheetData::OnWriteCellAt(x::TCT_Cell& c) {
     const TXLSCellItem& cell = *cells.IterCell();
     if (cell.XLate & TXLSCellMMU::xcStyleFlag) {
         const int32_t style = cells.IterGetStyleIndex();
-        if (style != 0) c.FS = style;
+        if (style != 0) c.FS = WrittenStyle(style);
     }
     switch (cells.IterCellType()) {
     case xctBoolean:
@@ -337,7 +352,7 @@ void TXLSWriteSheetData::OnWriteCellAt(x::TCT_Cell& c) {
         break;
     case xctError:
         c.FT = x::stctE;
-        c.FV = CellErrorToErrorText(cells.IterGetError());
+        c.FV = WrittenErrorText(cells.IterGetError());
         break;
     case xctString:
         c.FT = x::stctS;
@@ -378,7 +393,7 @@ void TXLSWriteSheetData::WriteFormulaCell(x::TCT_Cell& c) {
         break;
     case xctErrorFormula:
         c.FT = x::stctE;
-        c.FV = h.GetAsErrorStr();
+        c.FV = WrittenErrorText(h.GetAsError());
         break;
     default:
         // A formula no program calculated yet is written without a value,
@@ -446,7 +461,7 @@ void TXLSWriteSheetData::OnWriteCol(TXpgElement* item, bool& more) {
     const uint32_t options = run.Options;
     // A width of 0 the column was given (it hides the column) is written.
     col.FWidthSet = run.Width != 0 || Bit(options, xcoCustomWidth);
-    col.FStyle = run.Style ? run.Style->GetIndex() : 0;
+    col.FStyle = run.Style ? WrittenStyle(run.Style->GetIndex()) : 0;
     col.FHidden = Bit(options, xcoHidden);
     col.FBestFit = Bit(options, xcoBestFit);
     col.FCustomWidth = Bit(options, xcoCustomWidth);
@@ -487,7 +502,7 @@ void TXLSWriteXLSX::WriteSheet(int32_t index) {
     f.FBaseColWidth = format.BaseColWidth;
     f.FDefaultColWidth =
         sheet.Columns.DefColWidth > 0 ? sheet.Columns.DefColWidth : format.DefaultColWidth;
-    f.FDefaultRowHeight = format.DefaultRowHeight / 20.0;
+    f.FDefaultRowHeight = DefaultRowTwips(sheet) / 20.0;
     f.FCustomHeight = format.CustomHeight;
     f.FZeroHeight = format.ZeroHeight;
     f.FThickTop = format.ThickTop;

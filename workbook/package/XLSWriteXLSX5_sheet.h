@@ -6,6 +6,7 @@
 // XLSWriteXLSX5_sheet.cpp, the comments part in XLSWriteXLSX5_comments.cpp.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "workbook/package/XLSWriteXLSX5.h"
 
@@ -42,6 +43,9 @@ public:
     void OnWriteComment(xpgPElement::TXpgElement* item, bool& more);
 
     static bool Bit(uint32_t set, int bit) { return (set >> bit) & 1u; }
+    // The text an error cell is written with: an error of no known kind
+    // as #N/A.
+    static UnicodeString WrittenErrorText(TXc12CellError error);
 
 private:
     // The cell at the iteration position is a formula cell: its f element
@@ -57,6 +61,12 @@ private:
     void AppendRowStart(const TXLSMMURowHeader& header, int32_t row);
     void AppendCells(TXpgWriteXML& writer);
     void Flush(TXpgWriteXML& writer);
+    // The index a cell format is written under (the style sheet written
+    // leaves out free slots).
+    int32_t WrittenStyle(int32_t index) const {
+        return FStyleMap && uint32_t(index) < FStyleMap->size() ? (*FStyleMap)[size_t(index)]
+                                                                : index;
+    }
 
     TXLSWriteXLSX* FOwner;
     TXc12Manager* FManager;
@@ -67,5 +77,6 @@ private:
     std::string FBytes; // rows and cells not yet handed to the XML writer
     char FRowText[12];  // the row number of the row being written
     size_t FRowTextSize = 0;
-    int32_t FDirectRow = -1; // the row being written directly
+    int32_t FDirectRow = -1;                         // the row being written directly
+    const std::vector<int32_t>* FStyleMap = nullptr; // TXLSWriteXLSX::FXFMap, when it renumbers
 };

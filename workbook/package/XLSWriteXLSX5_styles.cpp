@@ -27,7 +27,7 @@ void TXLSWriteXLSX::GetColor(const TXc12Color& color, x::TCT_Color& element) {
         element.FIndexed = int32_t(color.Indexed);
         break;
     case exctRgb:
-        element.SetRgb(int32_t(color.OrigRGB));
+        element.SetRgb(XLSWrittenArgb(color.OrigRGB));
         break;
     case exctTheme:
         element.FTheme = int32_t(color.Theme);
@@ -145,9 +145,24 @@ void TXLSWriteXLSX::WriteStyles() {
     const TXc12DataStyleSheet& styles = *FManager->FStyleSheet;
     x::TCT_Stylesheet& sheet = FXML->GetStyleSheet();
     sheet.FCellStyleXfs.FCount = styles.FStyleXFs->Count();
-    WriteXFs(*styles.FStyleXFs, sheet.FCellStyleXfs.FXfXpgList);
-    sheet.FCellXfs.FCount = styles.FXFs->Count();
-    WriteXFs(*styles.FXFs, sheet.FCellXfs.FXfXpgList);
+    WriteXFs(*styles.FStyleXFs, sheet.FCellStyleXfs.FXfXpgList, nullptr);
+    // The cell formats without their free slots: every later reference to
+    // a cell format (cells, rows, columns) goes through FXFMap.
+    const TXc12XFs& xfs = *styles.FXFs;
+    FXFMap.clear();
+    int32_t written = 0;
+    for (int32_t i = 0; i < xfs.Count(); ++i)
+        if (!xfs.GetItems(i)) written = -1;
+    if (written < 0) {
+        written = 0;
+        FXFMap.resize(size_t(xfs.Count()), 0);
+        for (int32_t i = 0; i < xfs.Count(); ++i)
+            if (xfs.GetItems(i)) FXFMap[size_t(i)] = written++;
+    } else {
+        written = xfs.Count();
+    }
+    sheet.FCellXfs.FCount = written;
+    WriteXFs(xfs, sheet.FCellXfs.FXfXpgList, styles.FStyleXFs.get());
     WriteCellStyles();
     WriteDXFs();
     WriteTableStyles();
@@ -199,12 +214,38 @@ void TXLSWriteXLSX::WriteBorders() {
     }
 }
 
-void TXLSWriteXLSX::WriteXFs(const TXc12XFs& xfs, x::TCT_XfXpgList& list) {
+void TXLSWriteXLSX::WriteXFs(const TXc12XFs& xfs, x::TCT_XfXpgList& list, const TXc12XFs* styles) {
     for (int32_t i = 0; i < xfs.Count(); ++i) {
-        x::TCT_Xf* e = list.Add();
         const TXc12XF* xf = xfs.GetItems(i);
+        // Cell formats: a free slot is left out (cells are written with the
+        // positions that follow, FXFMap). Cell-style formats keep their
+        // slots: cell formats name them by position.
+        if (!xf && styles) continue;
+        x::TCT_Xf* e = list.Add();
         if (!xf) continue; // a free slot keeps its place
-        const uint32_t apply = xf->GetApply();
+        uint32_t apply = xf->GetApply();
+        if (styles) {
+            // A cell format applies what it has other than its cell style
+            // (or the first cell style when it names none), as the flags
+            // say to readers that honour them.
+            const TXc12XF* parent = xf->GetXF();
+            if (!parent && styles->Count() > 0) parent = styles->GetItems(0);
+            auto index = [](const auto* part) { return part ? part->GetIndex() : -1; };
+            auto differs = [&](auto get) {
+                return !parent || index(get(xf)) != index(get(parent));
+            };
+            if (differs([](const TXc12XF* f) { return f->GetNumFmt(); }))
+                apply |= 1u << eafNumberFormat;
+            if (differs([](const TXc12XF* f) { return f->GetFont(); })) apply |= 1u << eafFont;
+            if (differs([](const TXc12XF* f) { return f->GetFill(); })) apply |= 1u << eafFill;
+            if (differs([](const TXc12XF* f) { return f->GetBorder(); })) apply |= 1u << eafBorder;
+            if (!parent ? !xf->GetAlignment().Equal(TXc12CellAlignment())
+                        : !xf->GetAlignment().Equal(parent->GetAlignment()))
+                apply |= 1u << eafAlignment;
+            if (xf->GetProtection() != (parent ? parent->GetProtection()
+                                               : TXc12CellProtections(Xc12ProtectionBit(cpLocked))))
+                apply |= 1u << eafProtection;
+        }
         e->FApplyNumberFormat = Bit(apply, eafNumberFormat);
         e->FApplyFont = Bit(apply, eafFont);
         e->FApplyFill = Bit(apply, eafFill);
@@ -291,11 +332,11 @@ void TXLSWriteXLSX::WriteColors() {
     if (FManager->FPaletteChanged) {
         indexed.Clear();
         for (int32_t i = 0; i < XC12_PALETTE_SIZE; ++i)
-            indexed.Add()->FRgb = int32_t(styles.Colors().IndexColorRGB(i));
+            indexed.Add()->FRgb = XLSWrittenArgb(styles.Colors().IndexColorRGB(i));
     }
     for (int32_t i = 0; i < styles.FInxColors->Count(); ++i)
         if (const TXc12IndexColorObj* c = styles.FInxColors->GetItems(i))
-            indexed.Add()->FRgb = int32_t(c->GetRGB());
+            indexed.Add()->FRgb = XLSWrittenArgb(c->GetRGB());
     for (int32_t i = 0; i < styles.FMruColors->Count(); ++i)
         if (const TXc12ColorObj* c = styles.FMruColors->GetItems(i))
             GetColor(c->GetColor(), *e.FMruColors.FColorXpgList.Add());

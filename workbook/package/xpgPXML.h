@@ -162,11 +162,12 @@ public:
     // <?xml version="1.0" encoding="UTF-8" standalone="yes"?> and CR.
     void Declaration();
 
-    // Appends  name="value"  and a space to the attributes of the next tag; the
-    // value is escaped. Raises "Write XML buffer owerflow" when one escaped
-    // value passes 32,766 bytes or the pending attributes 65,535 bytes.
+    // Appends a blank and name="value" to the attributes of the next tag (so
+    // none stands before its ">"); the value is escaped. Raises "Write XML buffer owerflow" when
+    // one escaped value passes 32,766 bytes or the pending attributes 65,535 bytes.
     void AddAttribute(UnicodeStringView name, UnicodeStringView value);
-    // Appends the text unescaped (kept root attributes).
+    // Appends the text unescaped (kept root attributes), after a blank and
+    // without the blanks and line ends around it.
     void SetAttributes(UnicodeStringView text);
     void AddAttr(UnicodeStringView text);
     // Appends the escaped UTF-8 form of the text to the pending attributes.
@@ -196,8 +197,8 @@ public:
 private:
     void WriteEscaped(UnicodeStringView text);
     void CheckPending();
-    // "<" name and the pending attributes (after a space) into the scratch
-    // buffer, which is cleared first.
+    // "<" name and the pending attributes into the scratch buffer, which is
+    // cleared first.
     void OpenTag(UnicodeStringView name);
     // "</" name ">" CR after the scratch buffer, then the buffer out.
     void CloseTag(UnicodeStringView name);

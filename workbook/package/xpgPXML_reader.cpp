@@ -285,7 +285,9 @@ TXpgReadXML::Scan TXpgReadXML::ScanToken(size_t& pos) {
             return Scan::Done;
         }
         // A document type or other declaration: skipped whole, nothing in it
-        // is processed (no entity is ever declared or expanded).
+        // is processed (no entity is ever declared or expanded). One that
+        // declares entities fails the read: the text that names them would
+        // read without them.
         char quote = 0;
         int depth = 0;
         for (size_t q = p + 2; q < n; ++q) {
@@ -294,6 +296,10 @@ TXpgReadXML::Scan TXpgReadXML::ScanToken(size_t& pos) {
                 if (c == quote) quote = 0;
             } else if (c == '"' || c == '\'') {
                 quote = c;
+            } else if (c == '<' && depth > 0 && n - q >= 8 &&
+                       std::memcmp(b + q, "<!ENTITY", 8) == 0) {
+                throw Exception("XML that declares entities is not read: entities are never "
+                                "expanded");
             } else if (c == '[') {
                 ++depth;
             } else if (c == ']') {

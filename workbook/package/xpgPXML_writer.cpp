@@ -48,11 +48,22 @@ void AppendEscapedRange(std::string& out, UnicodeStringView text, size_t begin, 
     for (size_t i = begin; i < end; ++i) {
         char16_t c = text[i];
         if (c >= 0x80) {
-            // A stretch of non-ASCII units (surrogate pairs stay whole in it).
+            // A stretch of non-ASCII units; surrogate pairs stay whole in it,
+            // a surrogate without its other half ends it.
             size_t stop = i;
-            while (stop < end && text[stop] >= 0x80 && text[stop] < 0xFFFE)
+            while (stop < end && text[stop] >= 0x80 && text[stop] < 0xFFFE) {
+                const char16_t u = text[stop];
+                if (u >= 0xD800 && u <= 0xDFFF) {
+                    if (u > 0xDBFF || stop + 1 >= end || text[stop + 1] < 0xDC00 ||
+                        text[stop + 1] > 0xDFFF)
+                        break;
+                    ++stop; // the pair's low half
+                }
                 ++stop;
-            if (stop == i) { // U+FFFE and U+FFFF are no XML characters
+            }
+            if (stop == i) {
+                // U+FFFE, U+FFFF and a lone surrogate are no XML characters:
+                // escaped as the format allows, they read back as they were.
                 AppendHexEscape(out, unsigned(c));
                 continue;
             }
@@ -98,6 +109,10 @@ void AppendEscapedRange(std::string& out, UnicodeStringView text, size_t begin, 
                 out += char(c);
         }
     }
+}
+
+bool IsXmlBlank(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
 }
 
 void AppendName(std::string& out, UnicodeStringView name) {
@@ -161,7 +176,16 @@ void TXpgWriteXML::AddAttr(UnicodeStringView text) {
 }
 
 void TXpgWriteXML::SetAttributes(UnicodeStringView text) {
-    AddAttr(text);
+    // Kept attribute texts end in blanks or line ends of their own; the
+    // pending attributes keep one blank before each and none behind.
+    size_t begin = 0, end = text.size();
+    while (begin < end && IsXmlBlank(text[begin]))
+        ++begin;
+    while (end > begin && IsXmlBlank(text[end - 1]))
+        --end;
+    if (begin == end) return;
+    FPending += ' ';
+    AddAttr(text.substr(begin, end - begin));
 }
 
 void TXpgWriteXML::CopyToBufUTF8(UnicodeStringView text) {
@@ -177,10 +201,11 @@ void TXpgWriteXML::AddAttribute(UnicodeStringView name, UnicodeStringView value)
     // An attribute that does not fit leaves nothing of itself pending.
     size_t before = FPending.size();
     try {
+        FPending += ' ';
         AddAttr(name);
         FPending += "=\"";
         CopyToBufUTF8(value);
-        FPending += "\" ";
+        FPending += '"';
         CheckPending();
     } catch (...) {
         FPending.resize(before);
@@ -192,11 +217,10 @@ void TXpgWriteXML::OpenTag(UnicodeStringView name) {
     scratch_.clear();
     scratch_ += '<';
     AppendName(scratch_, name);
-    if (!FPending.empty()) {
-        scratch_ += ' ';
-        scratch_ += FPending;
-        FPending.clear();
-    }
+    // Each attribute brought the blank before it: nothing stands between the
+    // last one and ">".
+    scratch_ += FPending;
+    FPending.clear();
 }
 
 void TXpgWriteXML::CloseTag(UnicodeStringView name) {

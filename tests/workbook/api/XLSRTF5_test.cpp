@@ -89,6 +89,47 @@ TEST(RTF, WrittenTextReadsBackWithItsRuns) {
                           "14:Courier New/9_#00A0FF");
 }
 
+// Font names of any script go out as \uN characters and read back the
+// same: the font table reads its \uN characters (and skips their stand-in
+// characters) as text does.
+TEST(RTF, FontNamesOfAnyScriptReadBackTheSame) {
+    const struct {
+        const char16_t* name;
+        const char* written; // the font table entry, when it is checked
+    } fonts[] = {
+        {u"\u0141\u00f3d\u017a Sans", "{\\f0\\fnil \\u321?\\u243?d\\u378? Sans;}"},
+        {u"\uff2d\uff33 \u30b4\u30b7\u30c3\u30af", "{\\f0\\fnil \\u-211?\\u-205? "
+                                                   "\\u12468?\\u12471?\\u12483?\\u12463?;}"},
+        {u"\u6e38\u30b4\u30b7\u30c3\u30af Medium", nullptr},
+        {u"Za\u017c\u00f3\u0142\u0107 g\u0119\u015bl\u0105 ja\u017a\u0144", nullptr},
+        {u"Arial", "{\\f0\\fnil Arial;}"},
+    };
+    for (const auto& f : fonts) {
+        SCOPED_TRACE(U8(f.name));
+        TXLSRTFText text;
+        text.Append(u"text", Font(f.name, 10));
+        // A second font of the same script, so that both table entries and
+        // the switch between them are read.
+        const UnicodeString second = UnicodeString(f.name) + u" Bold";
+        text.Append(u"more", Font(second.c_str(), 10));
+        const std::string rtf = TXLSRTFWriter::GetRTF(text);
+        if (f.written) {
+            EXPECT_NE(rtf.find(f.written), std::string::npos) << rtf;
+        }
+        const TXLSRTFDocument doc = TXLSRTFReader::Read(rtf);
+        ASSERT_EQ(doc.Paragraphs.size(), 1u);
+        const TXLSRTFText& back = doc.Paragraphs[0][0];
+        EXPECT_EQ(back.Text, u"textmore");
+        EXPECT_EQ(Runs(back), Runs(text));
+    }
+    // A table entry as other writers escape it: \uc0 without stand-ins, and
+    // the code page's bytes.
+    const TXLSRTFDocument doc = TXLSRTFReader::Read(
+        "{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0\\fswiss\\uc0\\u321 \\'f3d\\u378  "
+        "Sans;}}\\f0 x}");
+    EXPECT_EQ(Runs(doc.Paragraphs[0][0]), U8(u"0:\u0141\u00f3d\u017a Sans/12"));
+}
+
 // Documents as other writers make them.
 TEST(RTF, ReaderTakesWhatOtherWritersWrite) {
     const struct {

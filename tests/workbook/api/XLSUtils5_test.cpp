@@ -72,9 +72,11 @@ TEST(XLSUtils, NumbersUseAPointAsDecimalSeparator) {
                  {1.5, u"1.5"},
                  {-2, u"-2"},
                  {0.1, u"0.1"},
-                 {1e20, u"1E20"},
-                 {1.5e-7, u"1.5E-7"},
-                 {123456789012345678.0, u"1.23456789012346E17"},
+                 {1e20, u"1E+20"},
+                 {1.5e-7, u"1.5E-07"},
+                 {123456789012345678.0, u"1.23456789012346E+17"},
+                 {1e-300, u"1E-300"},
+                 {-2.5e100, u"-2.5E+100"},
                  {1.0 / 3, u"0.333333333333333"}};
     for (const auto& c : cases)
         EXPECT_EQ(XLSFloatToStr(c.value), c.text) << c.value;

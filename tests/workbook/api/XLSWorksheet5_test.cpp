@@ -30,7 +30,7 @@ TEST_F(Sheet, ValuesOfEveryTypeReadBackAsText) {
         const char* text;
     } cases[] = {{0, xctString, "Wall"},  {1, xctFloat, "2.5"},     {2, xctFloat, "-7"},
                  {3, xctBoolean, "TRUE"}, {4, xctError, "#DIV/0!"}, {5, xctBlank, ""},
-                 {6, xctFloat, "1E300"},  {7, xctNone, ""}};
+                 {6, xctFloat, "1E+300"}, {7, xctNone, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.col);
         EXPECT_EQ(ws.GetCellType(c.col, 0), c.type);

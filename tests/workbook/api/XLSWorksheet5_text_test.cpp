@@ -104,6 +104,11 @@ const FormatCase kFormats[] = {
     {8, u"0;-0;0;\"text \"@", "8", nullptr},
     {1234.5, u"General", "1234.5", nullptr},
     {0.1, u"General\" m\"", "0.1 m", nullptr},
+    // exponents with their sign and two digits or more (LibreOffice shows
+    // the first without and gives the second three digits)
+    {0.000012345, u"General", "1.2345E-05", "0.000012345"},
+    {1.5e20, u"General", "1.5E+20", "1.5E+020"},
+    {-1e100, u"General", "-1E+100", nullptr},
     // dates and times
     {45000.5, u"yyyy-mm-dd", "2023-03-15", nullptr},
     {45000.5, u"d/m/yy", "15/3/23", nullptr},
@@ -123,6 +128,31 @@ const FormatCase kFormats[] = {
     {0.0625, u"[mm]:ss", "90:00", nullptr},
     {0.000123, u"mm:ss.0", "00:10.6", nullptr},
     {45000.99999999, u"yyyy-mm-dd hh:mm:ss", "2023-03-16 00:00:00", nullptr},
+    // the first days of the 1900 date system, 1900 taken as a leap year
+    // (LibreOffice counts them a day earlier)
+    {1, u"yyyy-mm-dd", "1900-01-01", "1899-12-31"},
+    {1.5, u"d mmm yyyy h:mm ddd", "1 Jan 1900 12:00 Sun", "31 Dec 1899 12:00 Sun"},
+    {31, u"yyyy-mm-dd", "1900-01-31", "1900-01-30"},
+    {59, u"yyyy-mm-dd", "1900-02-28", "1900-02-27"},
+    {60, u"yyyy-mm-dd", "1900-02-29", "1900-02-28"},
+    {61, u"yyyy-mm-dd ddd", "1900-03-01 Thu", nullptr},
+};
+
+// Texts through the text section of their format (the fourth section, or a
+// last one with "@"); a format without one shows them as they are.
+const struct {
+    const char16_t* text;
+    const char16_t* code;
+    const char* shown;
+} kTextFormats[] = {
+    {u"abc", u"\"Item: \"@", "Item: abc"},
+    {u"abc", u"@\" kg\"", "abc kg"},
+    {u"abc", u"0;-0;0;\"text \"@", "text abc"},
+    {u"abc", u"0;-0;0;\"none\"", "none"},
+    {u"abc", u"0.00", "abc"},
+    {u"abc", u"0;-0", "abc"},
+    {u"abc", u"[Red]@@", "abcabc"},
+    {u"abc", u"@", "abc"},
 };
 
 // LibreOffice's CSV filter with its options: comma, double quote, UTF-8,
@@ -175,6 +205,17 @@ TEST(XLSWorksheetText, NumberFormatsGiveTheTableAndLibreOfficesText) {
         EXPECT_EQ(U8(sheet.GetAsFmtString(0, row)), d.text);
         ++row;
     }
+    for (const auto& t : kTextFormats) {
+        sheet.SetAsString(0, row, t.text);
+        sheet.GetCell(0, row)->SetNumberFormat(t.code);
+        EXPECT_EQ(U8(sheet.GetAsFmtString(0, row)), t.shown) << U8(t.code);
+        ++row;
+    }
+    // A formula's text result takes the text section too.
+    sheet.SetAsFormula(0, row, u"\"ab\"&\"c\"");
+    sheet.SetAsStrFormulaValue(0, row, u"abc");
+    sheet.GetCell(0, row)->SetNumberFormat(u"\"Item: \"@");
+    EXPECT_EQ(U8(sheet.GetAsFmtString(0, row)), "Item: abc");
     TempDir tmp;
     const auto file = tmp.path() / "formats.xlsx";
     book.SaveToFile(W(file.string()));
@@ -185,7 +226,7 @@ TEST(XLSWorksheetText, NumberFormatsGiveTheTableAndLibreOfficesText) {
     const auto csv = out / "formats.csv";
     ASSERT_TRUE(std::filesystem::exists(csv)) << converted.out << converted.err;
     std::vector<std::string> office = CsvColumn(read_file(csv));
-    ASSERT_EQ(office.size(), std::size(kFormats) + std::size(kDates));
+    ASSERT_EQ(office.size(), std::size(kFormats) + std::size(kDates) + std::size(kTextFormats) + 1);
     for (size_t i = 0; i < std::size(kFormats); ++i) {
         const FormatCase& c = kFormats[i];
         EXPECT_EQ(office[i], c.office ? c.office : c.text) << U8(c.code) << " " << c.value;
@@ -194,6 +235,10 @@ TEST(XLSWorksheetText, NumberFormatsGiveTheTableAndLibreOfficesText) {
         const auto& d = kDates[i];
         EXPECT_EQ(office[std::size(kFormats) + i], d.office ? d.office : d.text) << d.value;
     }
+    const size_t texts = std::size(kFormats) + std::size(kDates);
+    for (size_t i = 0; i < std::size(kTextFormats); ++i)
+        EXPECT_EQ(office[texts + i], kTextFormats[i].shown) << U8(kTextFormats[i].code);
+    EXPECT_EQ(office.back(), "Item: abc");
 }
 
 // A workbook of the 1904 date system counts its dates from 1 January 1904:
@@ -308,7 +353,7 @@ TEST(XLSWorksheetText, ValuesDefaultDecimalsAndShowFormulas) {
     sheet.GetCell(5, 0)->SetNumberFormat(u"#,##0.0");
     sheet.SetAsFormula(6, 0, u"\"a\"&\"b\"");
     sheet.SetAsStrFormulaValue(6, 0, u"ab");
-    const char* kShown[] = {"1234.5", "TRUE", "#N/A", "text", "", "2,469.0", "ab", ""};
+    const char* kShown[] = {"1234.5", "TRUE", "#N/A", "Text: text", "", "2,469.0", "ab", ""};
     for (int32_t col = 0; col < 8; ++col)
         EXPECT_EQ(U8(sheet.GetAsFmtString(col, 0)), kShown[col]) << col;
     EXPECT_EQ(U8(sheet.GetAsFmtStringRef(u"F1")), "2,469.0");

@@ -102,8 +102,10 @@ def main():
         for row in sorted(ws.row_dimensions):
             d = ws.row_dimensions[row]
             if d.outline_level or d.ht is not None:
+                # A row without a height of its own has the sheet's default.
+                height = d.ht if d.ht is not None else ws.sheet_format.defaultRowHeight
                 print("row %d outline %d hidden %s height %s" % (
-                    row, d.outline_level or 0, bool(d.hidden), d.ht))
+                    row, d.outline_level or 0, bool(d.hidden), height))
         for key in sorted(ws._cells):
             print(cell_line(ws._cells[key]))
         for area in sorted(str(r) for r in ws.merged_cells.ranges):

@@ -77,7 +77,7 @@ TEST(XLSTokenizer, SplitsExamples) {
         {u"50%", "[const num] 50 | [op] %"},
         {u"  A1+B1  ", "[whitespace] 2 | [col] 0 | [row] 0 | [op] + | [col] 1 | [row] 0 | "
                        "[space] 2"},
-        {u"1.5E-7", "[const num] 1.5E-7"},
+        {u"1.5E-7", "[const num] 1.5E-07"},
         {u"Sheet2!#REF!", "[sheet name] Sheet2 | [!] | [const err] #REF!"},
         {u"_xlfn.STDEV.S(A1)", "[function] _xlfn.STDEV.S | [col] 0 | [row] 0 | [)]"},
         {u"   ", "<none>"},

@@ -87,7 +87,7 @@ TEST(FileData, ANewWorkbookIsSavedWithTheDefaultCorePropertiesAndTheme) {
         if (name == "docProps/core.xml") core = bytes;
         if (name == "xl/theme/theme1.xml") theme = bytes;
     }
-    EXPECT_NE(core.find("<dcterms:created xsi:type=\"dcterms:W3CDTF\" >2000-01-01T12:00:00Z<"),
+    EXPECT_NE(core.find("<dcterms:created xsi:type=\"dcterms:W3CDTF\">2000-01-01T12:00:00Z<"),
               std::string::npos)
         << core;
     EXPECT_NE(core.find("<dc:creator/>"), std::string::npos) << core;

@@ -182,34 +182,32 @@ TEST(OpcPackage, WritesContentTypesAndRelationshipPartsInOrder) {
     const std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r";
     EXPECT_EQ(
         entries[2].second,
-        decl +
-            "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\" \r\n>\r"
-            "<Default Extension=\"bin\" "
-            "ContentType=\"application/"
-            "vnd.openxmlformats-officedocument.spreadsheetml.printerSettings\" />\r"
-            "<Default Extension=\"rels\" "
-            "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\" />\r"
-            "<Default Extension=\"xml\" ContentType=\"application/xml\" />\r"
-            "<Default Extension=\"vml\" "
-            "ContentType=\"application/vnd.openxmlformats-officedocument.vmlDrawing\" />\r"
-            "<Default Extension=\"jpeg\" ContentType=\"image/jpeg\" />\r"
-            "<Default Extension=\"png\" ContentType=\"image/png\" />\r"
-            "<Default Extension=\"gif\" ContentType=\"image/gif\" />\r"
-            "<Default Extension=\"wmf\" ContentType=\"image/x-wmf\" />\r"
-            "<Default Extension=\"emf\" ContentType=\"image/x-emf\" />\r"
-            "<Override ContentType=\"application/wb\" PartName=\"/xl/workbook.xml\" />\r"
-            "<Override ContentType=\"application/ws\" PartName=\"/xl/worksheets/sheet1.xml\" />\r"
-            "</Types>\r");
+        decl + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">\r"
+               "<Default Extension=\"bin\" "
+               "ContentType=\"application/"
+               "vnd.openxmlformats-officedocument.spreadsheetml.printerSettings\"/>\r"
+               "<Default Extension=\"rels\" "
+               "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>\r"
+               "<Default Extension=\"xml\" ContentType=\"application/xml\"/>\r"
+               "<Default Extension=\"vml\" "
+               "ContentType=\"application/vnd.openxmlformats-officedocument.vmlDrawing\"/>\r"
+               "<Default Extension=\"jpeg\" ContentType=\"image/jpeg\"/>\r"
+               "<Default Extension=\"png\" ContentType=\"image/png\"/>\r"
+               "<Default Extension=\"gif\" ContentType=\"image/gif\"/>\r"
+               "<Default Extension=\"wmf\" ContentType=\"image/x-wmf\"/>\r"
+               "<Default Extension=\"emf\" ContentType=\"image/x-emf\"/>\r"
+               "<Override ContentType=\"application/wb\" PartName=\"/xl/workbook.xml\"/>\r"
+               "<Override ContentType=\"application/ws\" PartName=\"/xl/worksheets/sheet1.xml\"/>\r"
+               "</Types>\r");
     EXPECT_EQ(entries[3].second,
-              decl +
-                  "<Relationships "
-                  "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\" \r\n>\r"
-                  "<Relationship Target=\"xl/workbook.xml\" Type=\"wb\" Id=\"rId1\" />\r"
-                  "<Relationship Target=\"media/pic.png\" Type=\"img\" Id=\"rId2\" />\r"
-                  "</Relationships>\r");
+              decl + "<Relationships "
+                     "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">\r"
+                     "<Relationship Target=\"xl/workbook.xml\" Type=\"wb\" Id=\"rId1\"/>\r"
+                     "<Relationship Target=\"media/pic.png\" Type=\"img\" Id=\"rId2\"/>\r"
+                     "</Relationships>\r");
     EXPECT_NE(entries[5].second.find(
                   "<Relationship TargetMode=\"External\" Target=\"http://a.example/?x=1&amp;y=2\" "
-                  "Type=\"hl\" Id=\"rId1\" />"),
+                  "Type=\"hl\" Id=\"rId1\"/>"),
               std::string::npos);
 }
 

@@ -152,24 +152,24 @@ TEST(XlsxPackage, NamesTypesAndNumbersOfWrittenParts) {
     const std::string& types = parts["[Content_Types].xml"];
     for (const char* override :
          {"<Override ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\" "
-          "PartName=\"/docProps/core.xml\" />",
+          "PartName=\"/docProps/core.xml\"/>",
           "<Override "
           "ContentType=\"application/"
           "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\" "
-          "PartName=\"/xl/workbook.xml\" />",
+          "PartName=\"/xl/workbook.xml\"/>",
           "<Override "
           "ContentType=\"application/vnd.openxmlformats-officedocument.drawingml.chart+xml\" "
-          "PartName=\"/xl/charts/chart1.xml\" />",
+          "PartName=\"/xl/charts/chart1.xml\"/>",
           "<Override ContentType=\"application/vnd.ms-office.chartcolorstyle+xml\" "
-          "PartName=\"/xl/charts/colors1.xml\" />",
+          "PartName=\"/xl/charts/colors1.xml\"/>",
           "<Override ContentType=\"application/vnd.openxmlformats-officedocument.theme+xml\" "
-          "PartName=\"/xl/theme/theme1.xml\" />"})
+          "PartName=\"/xl/theme/theme1.xml\"/>"})
         EXPECT_NE(types.find(override), std::string::npos) << override;
     EXPECT_EQ(types.find("image1.png"), std::string::npos); // covered by the png Default
     const std::string& sheetRels = parts["xl/worksheets/_rels/sheet1.xml.rels"];
     EXPECT_NE(sheetRels.find("<Relationship TargetMode=\"External\" Target=\"http://example.com/\" "
                              "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-                             "relationships/hyperlink\" Id=\"rId2\" />"),
+                             "relationships/hyperlink\" Id=\"rId2\"/>"),
               std::string::npos);
     EXPECT_NE(sheetRels.find("Id=\"rId3\""),
               std::string::npos); // the second link to the same address

@@ -9,6 +9,8 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <filesystem>
+#include <map>
 
 #include "tests/workbook/package/package_test_util.h"
 #include "tests/workbook/package/read_package.h"
@@ -245,6 +247,80 @@ TEST(ReadXLSXCrafted, RowNumbersThatAreNoRowsOfTheSheetFailTheLoad) {
                                                    "<row><c><v>2</v></c></row>")}})),
               "");
     EXPECT_EQ(book.GetItems(0)->GetAsFloat(0, 3), 2);
+}
+
+// A part the engine only carries (a sheet's background picture, a chart's
+// style part) that the archive holds damaged fails the load, as a damaged
+// part read does, instead of going missing from every save; a background
+// picture whose part is missing is left out, so that no saved worksheet
+// names a part that is not there. Whole, both go back as they were.
+TEST(ReadXLSXCrafted, ADamagedCarriedPartFailsTheLoad) {
+    const std::string picture = "BACKGROUND PICTURE BYTES";
+    const std::string style = "<cs:chartStyle xmlns:cs=\"urn:chart-style\" id=\"201\"/>";
+    const Entries base = ReadZip(WithParts(
+        read_file(std::filesystem::path(TAVRO_TEST_DATA) / "workbook" / "producers" /
+                  "libxlsxwriter.xlsx"),
+        {{"xl/charts/_rels/chart1.xml.rels",
+          Rels({{"rId1", "http://schemas.microsoft.com/office/2011/relationships/chartStyle",
+                 "style1.xml"}})},
+         {"xl/charts/style1.xml", style}}));
+    // The first sheet with a background picture, its part there or not.
+    auto withPicture = [&](bool present) {
+        Entries entries = base;
+        for (auto& [name, data] : entries) {
+            if (name == "xl/worksheets/sheet1.xml")
+                data.insert(data.rfind("</worksheet>"), "<picture r:id=\"rIdBg\"/>");
+            if (name == "xl/worksheets/_rels/sheet1.xml.rels")
+                data.insert(data.rfind("</Relationships>"),
+                            "<Relationship Id=\"rIdBg\" Type=\"" + OfficeRelType("image") +
+                                "\" Target=\"../media/background.png\"/>");
+        }
+        if (present) entries.push_back({"xl/media/background.png", picture});
+        // Stored deflate blocks: the parts' bytes stand in the archive as
+        // they are.
+        return DeflatedZip(entries, "", 0, 0);
+    };
+    auto damaged = [](std::string zip, const std::string& bytes) {
+        const size_t at = zip.find(bytes);
+        zip[at + 3] ^= 0x20;
+        return zip;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* message;
+    } failing[] = {
+        {"background picture", damaged(withPicture(true), picture),
+         "CRC error in ZIP entry \"xl/media/background.png\""},
+        {"chart style", damaged(withPicture(true), style),
+         "CRC error in ZIP entry \"xl/charts/style1.xml\""},
+    };
+    for (const auto& c : failing) {
+        SCOPED_TRACE(c.what);
+        DARAViroZuzudER5 book;
+        book.GetItems(0)->SetAsString(0, 0, u"kept");
+        EXPECT_EQ(LoadBytes(book, c.bytes), c.message);
+        ASSERT_EQ(book.Count(), 1);
+        EXPECT_EQ(Utf8(book.GetItems(0)->GetAsString(0, 0)), "kept");
+    }
+
+    for (bool present : {true, false}) {
+        SCOPED_TRACE(present ? "picture there" : "picture missing");
+        DARAViroZuzudER5 book;
+        ASSERT_EQ(LoadBytes(book, withPicture(present)), "");
+        TMemoryStream out;
+        book.SaveToStream(out);
+        std::map<std::string, std::string> parts;
+        for (auto& [name, data] : ReadZip(out.AsString()))
+            parts[name] = data;
+        const std::string& sheet = parts["xl/worksheets/sheet1.xml"];
+        const std::string& rels = parts["xl/worksheets/_rels/sheet1.xml.rels"];
+        EXPECT_EQ(sheet.find("<picture r:id=\"rIdBg\"/>") != std::string::npos, present) << sheet;
+        EXPECT_EQ(rels.find("Id=\"rIdBg\"") != std::string::npos, present) << rels;
+        EXPECT_EQ(parts.count("xl/media/background.png") ? parts["xl/media/background.png"] : "",
+                  present ? picture : "");
+        EXPECT_EQ(parts["xl/charts/style1.xml"], style);
+    }
 }
 
 } // namespace XLSReadXLSX5_crafted_test

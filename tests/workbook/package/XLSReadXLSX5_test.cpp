@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -904,6 +905,12 @@ TEST(ReadXLSX, OutOfRangeIndexesFailClearlyAndTheComponentKeepsItsWorkbook) {
          Package(
              {{"S", Sheet("<row r=\"1\"><c r=\"A1\" t=\"e\"><f>1/0</f><v>#OOPS</v></c></row>")}}),
          "invalid error value \"#OOPS\""},
+        // Entities are never expanded: a text naming one would read without it.
+        {"entities declared",
+         Package({{"S", "<?xml version=\"1.0\"?><!DOCTYPE worksheet [<!ENTITY who \"World\">]>" +
+                            Sheet("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Hello "
+                                  "&who;</t></is></c></row>")}}),
+         "XML that declares entities is not read"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1000,6 +1007,168 @@ TEST(ReadXLSX, DirectReadingHandsEveryValueToTheReadEventAndStoresNothing) {
                                                "S!A2 true", "S!B2 x =A2&\"!\""};
     EXPECT_EQ(seen, expected);
     EXPECT_TRUE(m.FWorksheets->GetItems(0)->Cells->CalcDimensions()); // nothing stored
+}
+
+// A value that is not what its cell's type says is read as the format's
+// reading gives it (a number that is none as 0, one beyond the doubles as the
+// largest, infinity as #NUM!, a truth value that is none as FALSE, an error
+// text that is none as an error of no known kind) and told of, by sheet, cell
+// and text, whichever way the row is read: from its bytes, tag by tag, through
+// the element tree for direct reading. Values of their form give no warning.
+// Saved, the workbook holds only values of their types (the unknown error as
+// #N/A, as other programs read it). Of two sheets of one name (letter case
+// ignored) the later one is renamed.
+TEST(ReadXLSX, ValuesOfAnotherFormThanTheirTypeAreToldOfAndSavedValid) {
+    const struct {
+        const char* cell;   // the cell element, at row 1
+        const char* read;   // what the cell store holds (Dump), "" for no check
+        const char* warned; // the warning's end, nullptr for none
+    } cases[] = {
+        {"<c r=\"A1\"><v>abc</v></c>", "n 0", "cell A1: \"abc\" is no number; it reads as 0"},
+        {"<c r=\"B1\"><v>1e999</v></c>", "n 1.79769313486232e+308",
+         "cell B1: \"1e999\" is beyond the largest number; it reads as 1.7976931348623157E308"},
+        {"<c r=\"C1\"><v>-1E400</v></c>", "n -1.79769313486232e+308",
+         "cell C1: \"-1E400\" is beyond the largest number; it reads as -1.7976931348623157E308"},
+        {"<c r=\"D1\"><v>inf</v></c>", "e #NUM!",
+         "cell D1: \"inf\" is no finite number; it reads as #NUM!"},
+        {"<c r=\"E1\" t=\"b\"><v>2</v></c>", "b 0",
+         "cell E1: \"2\" is no truth value; it reads as FALSE"},
+        {"<c r=\"F1\" t=\"e\"><v>#WHAT?</v></c>", "e _ERROR_ERROR_",
+         "cell F1: \"#WHAT?\" is no error value; it is written back as #N/A"},
+        {"<c r=\"G1\"><f>1+1</f><v>two</v></c>", "n 0",
+         "cell G1: \"two\" is no number; it reads as 0"},
+        {"<c r=\"H1\" t=\"b\"><f>TRUE()</f><v>yes</v></c>", "b 0",
+         "cell H1: \"yes\" is no truth value; it reads as FALSE"},
+        // As written by other programs: no warning.
+        {"<c r=\"I1\"><v>1.797693134862316E+308</v></c>", "n 1.79769313486232e+308", nullptr},
+        {"<c r=\"J1\"><v>1E-400</v></c>", "n 0", nullptr},
+        {"<c r=\"K1\" t=\"b\"><v>true</v></c>", "b 1", nullptr},
+        {"<c r=\"L1\" t=\"b\"><v>0</v></c>", "b 0", nullptr},
+        {"<c r=\"M1\"><v>-2.5E-3</v></c>", "n -0.0025", nullptr},
+        {"<c r=\"N1\" t=\"e\"><v>#N/A</v></c>", "e #N/A", nullptr},
+        // Beyond the doubles after a point and leading zeros.
+        {"<c r=\"O1\"><v>0.0018E+311</v></c>", "n 1.79769313486232e+308",
+         "cell O1: \"0.0018E+311\" is beyond the largest number; it reads as "
+         "1.7976931348623157E308"},
+    };
+    std::string cells;
+    for (const auto& c : cases)
+        cells += c.cell;
+    // The row read from its bytes, and with an attribute that sends it
+    // through the tags.
+    const char* rows[] = {"<row r=\"1\">", "<row r=\"1\" x14ac:dyDescent=\"0.25\" other=\"1\">"};
+    auto warnings = [](const TXLSErrorList& list) {
+        std::vector<std::string> out;
+        for (const TXLSErrorListItem& item : list)
+            out.push_back(Utf8(item.Text));
+        return out;
+    };
+    // Each warning once; direct reading writes nothing back and says so.
+    auto expectWarned = [&](const std::vector<std::string>& seen, bool direct) {
+        size_t count = 0;
+        for (const auto& c : cases) {
+            if (!c.warned) continue;
+            ++count;
+            std::string whole = std::string("W3012: Invalid value in sheet \"Data\", ") + c.warned;
+            if (direct && whole.find("; it is written back") != std::string::npos)
+                whole.erase(whole.find("; it is written back"));
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), whole), 1) << whole;
+        }
+        return count;
+    };
+    std::string saved;
+    for (const char* row : rows) {
+        SCOPED_TRACE(row);
+        const std::string bytes =
+            Package({{"Data", Sheet(std::string(row) + cells + "</row>")}, {"DATA", Sheet("")}});
+        DARAViroZuzudER5 book;
+        book.Errors().SetSaveToList(true);
+        ASSERT_EQ(LoadBytes(book, bytes), "");
+        const auto read = Cells(book);
+        for (const auto& c : cases) {
+            const std::string ref = std::string(c.cell).substr(6, 2);
+            auto found = read.find("Data!" + ref);
+            ASSERT_NE(found, read.end()) << ref;
+            EXPECT_EQ(found->second, c.read) << ref;
+        }
+        const std::vector<std::string> seen = warnings(book.Errors().ErrorList());
+        const size_t warned = expectWarned(seen, false);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(),
+                             "W3013: Sheet renamed: \"DATA\" is the name of an earlier sheet; "
+                             "sheet 2 is read as \"DATA (2)\""),
+                  1);
+        EXPECT_EQ(seen.size(), warned + 1) << ::testing::PrintToString(seen);
+        ASSERT_EQ(book.Count(), 2);
+        EXPECT_EQ(Utf8(book.GetItems(1)->GetName()), "DATA (2)");
+        TMemoryStream out;
+        book.SaveToStream(out);
+        saved = out.AsString();
+    }
+    // The element tree of direct reading tells of the same values.
+    {
+        TXLSErrorList list;
+        TXLSErrorManager errors;
+        errors.SetErrorList(&list);
+        TXLSClassFactoryImpl factory;
+        TXc12Manager direct(&factory, &errors);
+        direct.CreateMembers();
+        direct.FDirectRead = true;
+        direct.FCellReadEvent = [](TXLSEventCell&) {};
+        TMemoryStream stream(Package({{"Data", Sheet(std::string(rows[0]) + cells + "</row>")}}));
+        TXLSReadXLSX reader(&direct);
+        reader.LoadFromStream(stream);
+        const std::vector<std::string> seen = warnings(list);
+        EXPECT_EQ(expectWarned(seen, true), seen.size()) << ::testing::PrintToString(seen);
+    }
+
+    // Saved: numbers that read, truth values 0 or 1, error values the format
+    // knows; sheets of their own names.
+    const Entries entries = ReadZip(saved);
+    std::map<std::string, std::string> parts(entries.begin(), entries.end());
+    const std::string& sheet = parts["xl/worksheets/sheet1.xml"];
+    static const std::regex cell("<c r=\"([A-Z]+1)\"[^>]*?(?: t=\"(\\w+)\")?>"
+                                 "(?:\\r?<f>[^<]*</f>)?\\r?<v>([^<]*)</v>");
+    int values = 0;
+    for (std::sregex_iterator m(sheet.begin(), sheet.end(), cell), end; m != end; ++m, ++values) {
+        const std::string type = (*m)[2], v = (*m)[3];
+        if (type == "e") {
+            static const std::set<std::string> known = {"#NULL!", "#DIV/0!", "#VALUE!", "#REF!",
+                                                        "#NAME?", "#NUM!",   "#N/A"};
+            EXPECT_TRUE(known.count(v)) << (*m)[0];
+        } else if (type == "b") {
+            EXPECT_TRUE(v == "0" || v == "1") << (*m)[0];
+        } else {
+            double number = 0;
+            EXPECT_TRUE(XmlTryStrToFloat(U(v), number) && std::isfinite(number)) << (*m)[0];
+        }
+    }
+    EXPECT_EQ(values, int(std::size(cases))) << sheet;
+    EXPECT_NE(sheet.find("<c r=\"F1\" t=\"e\">\r<v>#N/A</v>"), std::string::npos) << sheet;
+    EXPECT_NE(parts["xl/workbook.xml"].find("name=\"DATA (2)\""), std::string::npos)
+        << parts["xl/workbook.xml"];
+
+    TempDir tmp;
+    const auto file = tmp.write("saved.xlsx", saved);
+    std::vector<std::string> lint = {"xmllint", "--noout"};
+    WriteParts(tmp, "", entries, lint);
+    outside_tools::LeftOut left_out;
+    if (left_out.Have({outside_tools::xmllint})) {
+        ProgramResult linted = run_program(lint);
+        EXPECT_EQ(linted.status, 0) << linted.out << linted.err;
+    }
+    if (left_out.Have({outside_tools::openpyxl})) {
+        const auto script = tmp.write("values.py", "import sys, openpyxl\n"
+                                                   "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                                                   "print(wb.sheetnames)\n"
+                                                   "print([c.value for c in wb['Data'][1]])\n");
+        ProgramResult seen = run_program({kPython, script.string(), file.string()});
+        ASSERT_EQ(seen.status, 0) << seen.err;
+        EXPECT_EQ(seen.out, "['Data', 'DATA (2)']\n"
+                            "[0, 1.7976931348623157e+308, -1.7976931348623157e+308, '#NUM!', "
+                            "False, '#N/A', '=1+1', '=TRUE()', 1.7976931348623157e+308, 0, True, "
+                            "False, -0.0025, '#N/A', 1.7976931348623157e+308]\n");
+    }
+    TAVRO_SKIP_IF_LEFT_OUT(left_out);
 }
 
 } // namespace XLSReadXLSX5_test

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <regex>
@@ -237,7 +239,10 @@ TEST(WriteXLSX, CellsRowsAndColumnsComeFromTheCellStore) {
         EXPECT_TRUE(Contains(xml, part)) << part << "\n" << xml;
 }
 
-TEST(WriteXLSX, TheStyleSheetIsWrittenIndexForIndex) {
+// The style sheet's lists are written item for item, except the cell
+// formats' free slots: they are left out, and cells, rows and columns name
+// the formats by the positions written.
+TEST(WriteXLSX, TheStyleSheetIsWrittenWithoutFreeSlots) {
     Model m;
     TXc12DataWorksheet* sheet = AddSheet(m, u"S");
     int32_t xf[5];
@@ -254,18 +259,46 @@ TEST(WriteXLSX, TheStyleSheetIsWrittenIndexForIndex) {
     const int32_t freed = xf[3];
     m.manager.FStyleSheet->FXFs->FreeAndNil(m.manager.FStyleSheet->FXFs->GetItems(freed));
     m.manager.FStyleSheet->FNumFmts->GetItems(14)->SetValue(u"yyyy-mm-dd");
+    // A row and a column of the last format, and a formula cell of it.
+    m.manager.FStyleSheet->XFEditor().UseStyle(m.manager.FStyleSheet->FXFs->GetItems(xf[4]));
+    sheet->Cells->AddRow(7, xf[4]);
+    TXc12Column* run = sheet->Columns.Add(m.manager.FStyleSheet->FXFs->GetItems(xf[4]));
+    run->Min = run->Max = 3;
+    TXLSFormulaHelper& h = sheet->Cells->FormulaHelper();
+    h.Clear();
+    h.FCol = 1;
+    h.FRow = 4;
+    h.FStyle = xf[4];
+    h.FFormula = u"A5*2";
+    h.SetAsFloat(8);
+    sheet->Cells->StoreFormula();
 
-    const std::string styles = Parts(SaveModel(m))["xl/styles.xml"];
+    const auto parts = Parts(SaveModel(m));
+    const std::string styles = parts.at("xl/styles.xml");
     ASSERT_EQ(m.manager.FStyleSheet->FXFs->GetItems(freed), nullptr) << "the slot was not freed";
-    // Every slot has its xf, so the cells' indexes stay valid.
+    const int32_t slots = m.manager.FStyleSheet->FXFs->Count();
     const std::string cellXfs = styles.substr(styles.find("<cellXfs"));
     const size_t xfs =
         size_t(std::count(cellXfs.begin(), cellXfs.begin() + ptrdiff_t(cellXfs.find("</cellXfs>")),
                           '<')) -
         1;
-    EXPECT_EQ(xfs, size_t(m.manager.FStyleSheet->FXFs->Count())) << styles;
-    EXPECT_TRUE(Contains(styles, "<cellXfs count=\"" +
-                                     std::to_string(m.manager.FStyleSheet->FXFs->Count()) + "\">"));
+    EXPECT_EQ(xfs, size_t(slots - 1)) << styles;
+    EXPECT_TRUE(Contains(styles, "<cellXfs count=\"" + std::to_string(slots - 1) + "\">"));
+    // The fourth format moved up into the free slot's place, with its font
+    // and number format.
+    const std::string moved = std::to_string(xf[4] - 1);
+    const std::string& ws = parts.at("xl/worksheets/sheet1.xml");
+    for (const std::string& named :
+         {"<c r=\"A5\" s=\"" + moved + "\">", "<row r=\"8\" s=\"" + moved + "\" customFormat=\"1\"",
+          "<col min=\"4\" max=\"4\" style=\"" + moved + "\"/>",
+          "<c r=\"B5\" s=\"" + moved + "\"><f>A5*2</f>",
+          "<c r=\"A3\" s=\"" + std::to_string(xf[2]) + "\">"})
+        EXPECT_TRUE(Contains(ws, named)) << named << "\n" << ws;
+    size_t at = cellXfs.find("<xf ");
+    for (int32_t i = 0; i < xf[4] - 1; ++i)
+        at = cellXfs.find("<xf ", at + 1);
+    const std::string last = cellXfs.substr(at, cellXfs.find('>', at) - at);
+    EXPECT_TRUE(Contains(last, "applyNumberFormat=\"1\" applyFont=\"1\"")) << last;
     // The redefined built-in format is written under its id; built-ins as
     // they are are not.
     EXPECT_TRUE(Contains(styles, "<numFmt numFmtId=\"14\" formatCode=\"yyyy-mm-dd\"/>")) << styles;
@@ -286,6 +319,10 @@ TEST(WriteXLSX, SharedStringsKeepTheirSlotsRunsAndEscapes) {
     cells.StoreString(0, 0, 0, u"first");
     cells.StoreString(0, 1, 0, u"gone");
     cells.StoreString(0, 2, 0, UnicodeString(u"tab\there\x01 bell _x0041_"));
+    // Halves of surrogate pairs without their other half are no XML
+    // characters: escaped, they read back as they were; a pair stays whole.
+    const UnicodeString lone = u"lone \xD83D and \xDE00, both \xDE00\xD83D, a pair \U0001F600";
+    cells.StoreString(0, 4, 0, lone);
     cells.StoreFloat(0, 1, 0, 1); // frees the slot of "gone"
     TXc12Font* bold = m.manager.FStyleSheet->FFonts->Add();
     bold->SetName(u"Arial");
@@ -318,6 +355,10 @@ TEST(WriteXLSX, SharedStringsKeepTheirSlotsRunsAndEscapes) {
     ASSERT_GE(texts.size(), 3u) << sst;
     EXPECT_EQ(texts[0], u"first");
     EXPECT_EQ(texts[2], UnicodeString(u"tab\there\x01 bell _x0041_"));
+    EXPECT_TRUE(Contains(sst, "<t>lone _xD83D_ and _xDE00_, both _xDE00__xD83D_, a pair "
+                              "\xF0\x9F\x98\x80</t>"))
+        << sst;
+    EXPECT_NE(std::find(texts.begin(), texts.end(), lone), texts.end());
 }
 
 TEST(WriteXLSX, DefinedNamesTakeTheirBuiltInNamesAndSkipDeletedOnes) {
@@ -499,7 +540,10 @@ TEST(WriteXLSX, TheCellGridAsBytesIsTheMarkupOfTheRowAndCellElements) {
             cells.StoreFloat(c, r, c == 3 ? bold : 0, r * 0.25 + c);
 
     // A sheet without a default row height.
-    AddSheet(m, u"T")->Cells->StoreFloat(0, 0, 0, 1);
+    TXLSCellMMU& other = *AddSheet(m, u"T")->Cells;
+    other.StoreFloat(0, 0, 0, 1);
+    other.AddRow(1, 0)->Height = 255;
+    other.StoreFloat(0, 1, 0, 2);
 
     auto sheets = [](const std::string& package) {
         std::vector<std::string> parts;
@@ -512,9 +556,11 @@ TEST(WriteXLSX, TheCellGridAsBytesIsTheMarkupOfTheRowAndCellElements) {
     ASSERT_GT(bytes[0].size(), 64u * 1024);
     EXPECT_EQ(bytes, sheets(SaveModel(m, true)));
     // Rows of the sheet's default height have no height unless marked as of
-    // custom height; other heights are kept, and so are all heights of a
-    // sheet without a default one.
-    EXPECT_TRUE(Contains(Plain(bytes[1]), "<row r=\"1\" ht=\"15\"><c r=\"A1\">")) << bytes[1];
+    // custom height; other heights are kept. A sheet without a default
+    // height of its own states the engine's, 15 points.
+    for (const char* part : {"<sheetFormatPr defaultRowHeight=\"15\"/>",
+                             "<row r=\"1\"><c r=\"A1\">", "<row r=\"2\" ht=\"12.75\"><c r=\"A2\">"})
+        EXPECT_TRUE(Contains(Plain(bytes[1]), part)) << part << "\n" << bytes[1];
     const std::string plain = Plain(bytes[0]);
     for (const char* row :
          {"<row r=\"1\"><c r=\"A1\"><v>0</v></c>", "<row r=\"11\" hidden=\"1\">",
@@ -910,14 +956,13 @@ TEST(WriteXLSX, ReportsOpenInOpenpyxlAndLibreOfficeWithTheirValuesAndFormats) {
                  "table Walls Walls A1:C4 style TableStyleMedium2", "table column 1 Name -",
                  "table MoreWalls MoreWalls A1:C4 style TableStyleMedium2",
                  "table column 3 Twice MoreWalls[[#This Row],[Area]]*2"});
-    // The API takes colours as RGB; their alpha byte is not compared.
-    const std::string apiSeen = std::regex_replace(
-        byFile["api.xlsx"], std::regex("rgb:[0-9A-F]{2}([0-9A-F]{6})"), "rgb:$1");
+    // The API takes colours as RGB; they are written opaque, alpha FF.
+    const std::string apiSeen = byFile["api.xlsx"];
     ExpectLines(apiSeen,
                 {"sheet Walls",
-                 "cell A1 'Name' | b Calibri 11 rgb:FFFFFF | solid rgb:1F4E78 | "
+                 "cell A1 'Name' | b Calibri 11 rgb:FFFFFFFF | solid rgb:FF1F4E78 | "
                  "left=thin,right=thin,top=thin,bottom=medium | center | General",
-                 "cell A2 'Storey 1' | Calibri 11 | solid rgb:DDEBF7 | noborder | noalign | "
+                 "cell A2 'Storey 1' | Calibri 11 | solid rgb:FFDDEBF7 | noborder | noalign | "
                  "General",
                  "cell A3 'Wall-1' | Calibri 11 | nofill | noborder | noalign | General",
                  "cell B3 12.625 | Calibri 11 | nofill | noborder | noalign | 0.00",
@@ -930,7 +975,7 @@ TEST(WriteXLSX, ReportsOpenInOpenpyxlAndLibreOfficeWithTheirValuesAndFormats) {
                  "cell F3 'checked \xc3\xa9 <ok> & done' | Arial 11 | nofill | noborder | wrap | "
                  "General",
                  "cell C6 '#N/A' |",
-                 "cell D6 None | Calibri 11 | solid rgb:FFFF00 | noborder | noalign | General",
+                 "cell D6 None | Calibri 11 | solid rgb:FFFFFF00 | noborder | noalign | General",
                  "merge A2:F2", "row 1 level 0 height 22.5 hidden 0", "row 2 level 1 height",
                  "row 3 level 2 height", "row 5 level 2 height", "row 6 level 1 height"});
     ExpectLines(byFile["formulas.xlsx"],
@@ -946,11 +991,7 @@ TEST(WriteXLSX, ReportsOpenInOpenpyxlAndLibreOfficeWithTheirValuesAndFormats) {
     // Every XML part is well-formed.
     std::vector<std::string> lint = {"xmllint", "--noout"};
     for (const auto& file : files)
-        for (auto& [name, data] : ReadZip(read_file(file))) {
-            std::string flat = file.stem().string() + "_" + name;
-            std::replace(flat.begin(), flat.end(), '/', '_');
-            lint.push_back(tmp.write("parts/" + flat, data).string());
-        }
+        WriteParts(tmp, file.stem().string() + "_", ReadZip(read_file(file)), lint);
     outside_tools::LeftOut left_out;
     if (left_out.Have({outside_tools::xmllint})) {
         ProgramResult linted = run_program(lint);
@@ -1086,6 +1127,148 @@ TEST(WriteXLSX, NumbersKeepEveryDigitAndNoReaderSeesNaNOrAnInventedResult) {
     const std::string csv = read_file(out / "numbers.csv");
     EXPECT_TRUE(Contains(csv, "15584.0034722222,#NUM!,31168.0069444444\n")) << csv;
     EXPECT_TRUE(Contains(csv, "3.14159265358979,#NUM!,6.28318530717959\n")) << csv;
+}
+
+// Reads the cells' fill and font colours from the content of a spreadsheet
+// LibreOffice saved as OpenDocument, "REF background colour" a line.
+const char kOdsColours[] = R"(import re, sys, zipfile
+from xml.etree import ElementTree as ET
+ns = {'table': 'urn:oasis:names:tc:opendocument:xmlns:table:1.0',
+      'style': 'urn:oasis:names:tc:opendocument:xmlns:style:1.0',
+      'fo': 'urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0'}
+def q(name):
+    prefix, local = name.split(':')
+    return '{%s}%s' % (ns[prefix], local)
+root = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('content.xml'))
+styles = {}
+for st in root.iter(q('style:style')):
+    cell = st.find(q('style:table-cell-properties'))
+    text = st.find(q('style:text-properties'))
+    styles[st.get(q('style:name'))] = (
+        cell.get(q('fo:background-color'), '-') if cell is not None else '-',
+        text.get(q('fo:color'), '-') if text is not None else '-')
+table = next(root.iter(q('table:table')))
+r = 0
+for row in table.iter(q('table:table-row')):
+    r += 1
+    c = 0
+    for cell in row.findall(q('table:table-cell')):
+        for _ in range(int(cell.get(q('table:number-columns-repeated'), '1'))):
+            c += 1
+            if c <= 4 and r <= 8:
+                bg, fg = styles.get(cell.get(q('table:style-name')), ('-', '-'))
+                print('%s%d %s %s' % ('ABCD'[c - 1], r, bg, fg))
+)";
+
+// A report's formats as the report writer sets them (the API benchmark's:
+// coloured header, fills and font colours, thin grey borders) and a formula
+// whose text result has blanks at both ends. The style sheet gives every
+// colour as ARGB with alpha FF, every cell format the apply flag of each
+// thing it has, and only the formats cells use (the unused copies of the
+// default that format changes leave behind are not written); rows say no
+// height that is the default, and no tag has a blank before its end.
+// openpyxl reads every fill and font colour with alpha FF, LibreOffice
+// shows the same colours and, in its CSV, the result's blanks.
+TEST(WriteXLSX, ReportFormatsAndTextResultsAreWrittenStrictlyAndReadAlikeElsewhere) {
+    TempDir tmp;
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& ws = *book.GetItems(0);
+    const uint32_t fills[] = {0xFFFFFF, 0xDDEEFF, 0xFFF2CC};
+    for (int32_t c = 0; c < 4; ++c) {
+        ws.SetAsString(c, 0, u"Head");
+        ws.GetCell(c, 0)->SetCellColorsAndFontStyle(0x1F4E78, 0xFFFFFF, Xc12FontStyleBit(xfsBold));
+    }
+    for (int32_t r = 1; r < 8; ++r)
+        for (int32_t c = 0; c < 4; ++c) {
+            ws.SetAsFloat(c, r, r * 10 + c);
+            ws.GetCell(c, r)->SetCellColorsAndFontStyle(fills[r % 3], 0x000000, 0);
+            ws.GetCell(c, r)->SetCellBorders(cbsThin, 0x808080, cbsThin, 0x808080, cbsThin,
+                                             0x808080, cbsThin, 0x808080);
+        }
+    ws.SetAsFormula(0, 8, u"\" lead\"&\"trail \"");
+    ws.SetAsStrFormulaValue(0, 8, u" leadtrail ");
+    const auto path = tmp.path() / "formats.xlsx";
+    book.SaveToFile(U(path.string()));
+
+    std::map<std::string, std::string> raw;
+    for (auto& [name, data] : ReadZip(read_file(path)))
+        raw[name] = data;
+    for (const auto& [name, data] : raw) {
+        if (!name.ends_with(".xml") && !name.ends_with(".rels")) continue;
+        EXPECT_FALSE(Contains(data, "\" >") || Contains(data, "\" />")) << name << "\n" << data;
+    }
+    const std::string styles = Plain(raw["xl/styles.xml"]);
+    static const std::regex rgb("rgb=\"([^\"]*)\"");
+    int colours = 0;
+    for (std::sregex_iterator m(styles.begin(), styles.end(), rgb), end; m != end; ++m, ++colours)
+        EXPECT_TRUE(std::regex_match((*m)[1].str(), std::regex("FF[0-9A-F]{6}"))) << (*m)[0];
+    EXPECT_GE(colours, 6) << styles;
+    // The default, the header's and the three fills' formats: no other.
+    const std::string cellXfs =
+        styles.substr(styles.find("<cellXfs"), styles.find("</cellXfs>") - styles.find("<cellXfs"));
+    EXPECT_TRUE(Contains(cellXfs, "<cellXfs count=\"5\">")) << cellXfs;
+    static const std::regex xf("<xf ([^>]*)/?>");
+    int formats = 0;
+    for (std::sregex_iterator m(cellXfs.begin(), cellXfs.end(), xf), end; m != end; ++m) {
+        const std::string a = (*m)[1];
+        if (formats++ == 0) continue; // the default
+        for (const char* part : {"Font", "Fill", "Border"}) {
+            const std::string lower = std::string(1, char(std::tolower(part[0]))) + (part + 1);
+            const bool has = !Contains(a, lower + "Id=\"0\"");
+            EXPECT_EQ(Contains(a, std::string("apply") + part + "=\"1\""), has) << a;
+        }
+    }
+    EXPECT_EQ(formats, 5) << cellXfs;
+    const std::string sheet = Plain(raw["xl/worksheets/sheet1.xml"]);
+    EXPECT_FALSE(Contains(sheet, " ht=")) << sheet;
+    EXPECT_TRUE(Contains(sheet, "<sheetFormatPr defaultRowHeight=\"15\"/>")) << sheet;
+    EXPECT_TRUE(Contains(sheet, "<v xml:space=\"preserve\"> leadtrail </v>")) << sheet;
+
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
+    const auto script = tmp.write(
+        "colours.py", "import sys, openpyxl\n"
+                      "ws = openpyxl.load_workbook(sys.argv[1], data_only=True).active\n"
+                      "for row in ws.iter_rows(max_row=8):\n"
+                      "    for c in row:\n"
+                      "        print(c.coordinate, c.fill.fgColor.rgb, c.font.color.rgb)\n"
+                      "print('A9 [%s]' % ws['A9'].value)\n");
+    ProgramResult seen = run_program({kPython, script.string(), path.string()});
+    ASSERT_EQ(seen.status, 0) << seen.err;
+    // Each cell's fill and font colour, as "PREFIX" and six hexadecimal
+    // digits in the case given.
+    auto expected = [&](const char* prefix, bool upper) {
+        std::string out;
+        auto hex = [&](uint32_t rgb) {
+            char text[8];
+            std::snprintf(text, sizeof text, upper ? "%06X" : "%06x", unsigned(rgb));
+            return prefix + std::string(text);
+        };
+        for (int32_t r = 0; r < 8; ++r)
+            for (int32_t c = 0; c < 4; ++c)
+                out += std::string(1, char('A' + c)) + std::to_string(r + 1) + " " +
+                       (r == 0 ? hex(0x1F4E78) + " " + hex(0xFFFFFF)
+                               : hex(fills[r % 3]) + " " + hex(0x000000)) +
+                       "\n";
+        return out;
+    };
+    EXPECT_EQ(seen.out, expected("FF", true) + "A9 [ leadtrail ]\n");
+
+    TAVRO_SKIP_WITHOUT(outside_tools::libreoffice);
+    const auto ods = tmp.path() / "ods";
+    ProgramResult converted = convert_with_libreoffice((tmp.path() / "lo").string(), "ods",
+                                                       ods.string(), {path.string()});
+    ASSERT_TRUE(std::filesystem::exists(ods / "formats.ods")) << converted.out << converted.err;
+    const auto odsScript = tmp.write("ods_colours.py", kOdsColours);
+    ProgramResult shown =
+        run_program({kPython, odsScript.string(), (ods / "formats.ods").string()});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(shown.out, expected("#", false));
+    const auto csv = tmp.path() / "csv";
+    converted = convert_with_libreoffice((tmp.path() / "lo").string(), "csv", csv.string(),
+                                         {path.string()});
+    ASSERT_TRUE(std::filesystem::exists(csv / "formats.csv")) << converted.out << converted.err;
+    EXPECT_TRUE(Contains(read_file(csv / "formats.csv"), "\n leadtrail ,,,"))
+        << read_file(csv / "formats.csv");
 }
 
 } // namespace

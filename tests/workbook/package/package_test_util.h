@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -96,6 +97,17 @@ inline Entries ReadZip(const std::string& bytes) {
         entries.push_back({Utf8(zip.GetItems(i)->GetName()), out.AsString()});
     }
     return entries;
+}
+
+// Writes every entry into the folder as "parts/" + prefix + its name with
+// "/" as "_", and appends the files' paths to files (for xmllint).
+inline void WriteParts(const TempDir& tmp, const std::string& prefix, const Entries& entries,
+                       std::vector<std::string>& files) {
+    for (const auto& [name, data] : entries) {
+        std::string flat = prefix + name;
+        std::replace(flat.begin(), flat.end(), '/', '_');
+        files.push_back(tmp.write("parts/" + flat, data).string());
+    }
 }
 
 // A relationships part with (id, type, target) triples; "!" before a target

@@ -6,7 +6,8 @@
 For every file "file NAME" (its base name) and then, for every sheet: "sheet NAME", then per cell with a value or a style
 "cell REF VALUE | font | fill | border | alignment | number format", the
 merged ranges ("merge A1:B2"), the rows with an outline level or a height
-("row N level L height H hidden H") and the column widths ("col A width W"), the comments ("comment REF AUTHOR TEXT") and the tables
+("row N level L height H hidden H", the sheet's default height for a row
+without its own) and the column widths ("col A width W"), the comments ("comment REF AUTHOR TEXT") and the tables
 ("table NAME DISPLAYNAME REF style STYLE", then "table column ID NAME
 FORMULA"). Formula cells show their formula text as the value
 ('=SUM(A1:A3)'),
@@ -115,8 +116,10 @@ def show(path):
         for index in sorted(ws.row_dimensions):
             d = ws.row_dimensions[index]
             if d.outline_level or d.height or d.hidden:
+                # A row without a height of its own has the sheet's default.
+                height = d.height if d.height is not None else ws.sheet_format.defaultRowHeight
                 print("row %d level %d height %s hidden %d" % (
-                    index, d.outline_level, d.height, bool(d.hidden)))
+                    index, d.outline_level, height, bool(d.hidden)))
         for letter in sorted(ws.column_dimensions):
             d = ws.column_dimensions[letter]
             if d.width and d.customWidth:

@@ -64,9 +64,9 @@ TEST(SimpleDom, WritesACorePropertiesPartBack) {
     EXPECT_EQ(
         Save(dom),
         kDecl +
-            "<cp:coreProperties xmlns:cp=\"urn:cp\" xmlns:dc=\"urn:dc\" >\r"
+            "<cp:coreProperties xmlns:cp=\"urn:cp\" xmlns:dc=\"urn:dc\">\r"
             "<dc:creator>A &amp; B</dc:creator>\r<dc:title/>\r"
-            "<dcterms:created xsi:type=\"dcterms:W3CDTF\" >2000-01-01T12:00:00Z</dcterms:created>\r"
+            "<dcterms:created xsi:type=\"dcterms:W3CDTF\">2000-01-01T12:00:00Z</dcterms:created>\r"
             "</cp:coreProperties>\r");
     TXpgSimpleDOM empty;
     EXPECT_EQ(Save(empty), kDecl);

@@ -146,12 +146,22 @@ TEST(XmlReader, ChecksTheDeclaredEncoding) {
     EXPECT_THROW(Events("\xFF\xFE<\0a\0/\0>\0"), Exception);
 }
 
-TEST(XmlReader, ReportsCommentsAndSkipsDocumentTypesWithoutExpandingEntities) {
-    auto events =
-        Events("<!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/passwd\"> <!ENTITY f \"x>y\">]>"
-               "<r><!-- note --><t>&e;&f;ok</t></r>");
-    std::vector<std::string> expected = {"B r", "C  note ", "B t {ok}", "E t", "E r"};
-    EXPECT_EQ(events, expected);
+// A document type is skipped whole; one that declares entities fails the
+// read, since entities are never expanded and the texts naming them would
+// read without them.
+TEST(XmlReader, ReportsCommentsSkipsDocumentTypesAndRefusesDeclaredEntities) {
+    for (const char* doctype : {"<!DOCTYPE r>", "<!DOCTYPE r [<!ELEMENT r ANY> <!-- x> -->]>",
+                                "<!DOCTYPE r SYSTEM \"a[b].dtd\">"}) {
+        auto events = Events(std::string(doctype) + "<r><!-- note --><t>ok</t></r>");
+        std::vector<std::string> expected = {"B r", "C  note ", "B t {ok}", "E t", "E r"};
+        EXPECT_EQ(events, expected) << doctype;
+    }
+    for (const char* doctype : {"<!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>",
+                                "<!DOCTYPE r [<!ELEMENT r ANY> <!ENTITY f \"x>y\">]>"}) {
+        EXPECT_EQ(ErrorOf([&] { Events(std::string(doctype) + "<r><t>&e;&f;ok</t></r>"); }),
+                  "XML that declares entities is not read: entities are never expanded")
+            << doctype;
+    }
 }
 
 TEST(XmlReader, ReadsLongTextsWholeAndRefusesTokensBeyondTheLargestBuffer) {

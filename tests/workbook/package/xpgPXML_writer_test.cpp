@@ -39,14 +39,14 @@ TEST(XmlWriter, TagShapes) {
              w.AddAttribute(u"s", u"3");
              w.BeginTag(u"c");
          },
-         "<c r=\"A1\" s=\"3\" >\r"},
+         "<c r=\"A1\" s=\"3\">\r"},
         {"simple", [](TXpgWriteXML& w) { w.SimpleTag(u"x"); }, "<x/>\r"},
         {"simple with attribute",
          [](TXpgWriteXML& w) {
              w.AddAttribute(u"a", u"1");
              w.SimpleTag(u"x");
          },
-         "<x a=\"1\" />\r"},
+         "<x a=\"1\"/>\r"},
         {"simple with text, then empty",
          [](TXpgWriteXML& w) {
              w.FText = u"t";
@@ -59,7 +59,7 @@ TEST(XmlWriter, TagShapes) {
              w.AddAttribute(u"xml:space", u"preserve");
              w.SimpleTextTag(u"t", u" a ");
          },
-         "<t xml:space=\"preserve\" > a </t>\r"},
+         "<t xml:space=\"preserve\"> a </t>\r"},
         {"empty text tag", [](TXpgWriteXML& w) { w.SimpleTextTag(u"t", u""); }, "<t></t>\r"},
         {"empty tag keeps attributes pending",
          [](TXpgWriteXML& w) {
@@ -67,7 +67,7 @@ TEST(XmlWriter, TagShapes) {
              w.EmptyTag(u"t");
              w.SimpleTag(u"u");
          },
-         "<t/>\r<u a=\"1\" />\r"},
+         "<t/>\r<u a=\"1\"/>\r"},
         {"end tag with text",
          [](TXpgWriteXML& w) {
              w.BeginTag(u"f");
@@ -80,7 +80,17 @@ TEST(XmlWriter, TagShapes) {
              w.SetAttributes(u"xmlns=\"urn:x\" \r\n");
              w.BeginTag(u"Types");
          },
-         "<Types xmlns=\"urn:x\" \r\n>\r"},
+         "<Types xmlns=\"urn:x\">\r"},
+        // Attributes from both ways stay apart, and no blank stands before
+        // the tag's end.
+        {"raw and escaped attributes",
+         [](TXpgWriteXML& w) {
+             w.AddAttribute(u"a", u"1");
+             w.SetAttributes(u"b=\"2\" \r\nc=\"3\" \r\n");
+             w.AddAttribute(u"d", u"4");
+             w.SimpleTag(u"x");
+         },
+         "<x a=\"1\" b=\"2\" \r\nc=\"3\" d=\"4\"/>\r"},
     };
     for (const Case& c : cases) {
         Output out;
@@ -101,19 +111,26 @@ TEST(XmlWriter, EscapesValuesAndTexts) {
         // they are, in a text a line feed of a carriage return.
         {u"a\tb\r\nc", "a\tb&#13;\nc", "a&#9;b&#13;&#10;c"},
         // Only what XML can not hold is escaped.
-        {u"a\x01" u"b\x1F" u"c", "a_x0001_b_x001F_c", nullptr},
+        {u"a\x01"
+         u"b\x1F"
+         u"c",
+         "a_x0001_b_x001F_c", nullptr},
         {UnicodeString(u"x") + char16_t(0xFFFE) + char16_t(0xFFFF), "x_xFFFE__xFFFF_", nullptr},
         {u"_x0041_ and _x00_ and _X0041_", "_x005F_x0041_ and _x00_ and _X0041_", nullptr},
         {u"\u00e4\u20ac", "\xC3\xA4\xE2\x82\xAC", nullptr},
         {u"\U0001F600", "\xF0\x9F\x98\x80", nullptr},
-        {UnicodeString(1, char16_t(0xD800)) + u"x", "\xEF\xBF\xBDx", nullptr},
+        // Halves of surrogate pairs alone are no XML characters either.
+        {UnicodeString(1, char16_t(0xD800)) + u"x", "_xD800_x", nullptr},
+        {UnicodeString(u"a") + char16_t(0xDC00), "a_xDC00_", nullptr},
+        {UnicodeString(u"\U0001F600") + char16_t(0xDE00) + char16_t(0xD83D),
+         "\xF0\x9F\x98\x80_xDE00__xD83D_", nullptr},
     };
     for (const Case& c : cases) {
         Output out;
         out.writer.AddAttribute(u"v", c.value);
         out.writer.SimpleTextTag(u"t", c.value);
         EXPECT_EQ(out.Body(), std::string("<t v=\"") + (c.attribute ? c.attribute : c.bytes) +
-                                  "\" >" + c.bytes + "</t>\r")
+                                  "\">" + c.bytes + "</t>\r")
             << c.bytes;
         // The reader gives back what was written, in the value and the text.
         struct Tag : TXpgReadXML {
@@ -125,10 +142,8 @@ TEST(XmlWriter, EscapesValuesAndTexts) {
         } reader;
         out.stream.SetPosition(0);
         reader.LoadFromStream(out.stream);
-        if (c.value[0] != 0xD800) {
-            EXPECT_EQ(reader.value, c.value) << c.bytes;
-            EXPECT_EQ(reader.text, c.value) << c.bytes;
-        }
+        EXPECT_EQ(reader.value, c.value) << c.bytes;
+        EXPECT_EQ(reader.text, c.value) << c.bytes;
     }
 }
 
@@ -165,10 +180,10 @@ TEST(XmlWriter, LimitsOneAttributeValueButStreamsLongTexts) {
 TEST(XmlWriter, AttributesBeyondTheLimitOfOneTagLeaveTheEarlierOnesPending) {
     Output out;
     out.writer.AddAttribute(u"a", UnicodeString(32766, u'x')); // 32,771 bytes pending
-    // The value fits; its closing quote and space pass 65,535 bytes.
+    // The value fits; its closing quote passes 65,535 bytes.
     EXPECT_THROW(out.writer.AddAttribute(u"b", UnicodeString(32760, u'y')), Exception);
     out.writer.SimpleTag(u"t");
-    EXPECT_EQ(out.Body(), "<t a=\"" + std::string(32766, 'x') + "\" />\r");
+    EXPECT_EQ(out.Body(), "<t a=\"" + std::string(32766, 'x') + "\"/>\r");
 }
 
 TEST(XmlWriter, StackAndBinding) {

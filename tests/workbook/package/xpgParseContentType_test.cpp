@@ -23,12 +23,11 @@ TEST(ContentTypesDocument, ReadsInterleavedEntriesAndWritesDefaultsFirst) {
     EXPECT_EQ(types.FOverrideXpgList.GetItems(0)->FPartName, u"/xl/workbook.xml");
     EXPECT_EQ(Save(doc),
               kDecl + "<Types "
-                      "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\""
-                      "\r\n>\r"
-                      "<Default Extension=\"xml\" ContentType=\"application/xml\" />\r"
-                      "<Default Extension=\"rels\" ContentType=\"r\" />\r"
-                      "<Override ContentType=\"wb\" PartName=\"/xl/workbook.xml\" />\r"
-                      "<Override ContentType=\"ws\" PartName=\"\" />\r"
+                      "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">\r"
+                      "<Default Extension=\"xml\" ContentType=\"application/xml\"/>\r"
+                      "<Default Extension=\"rels\" ContentType=\"r\"/>\r"
+                      "<Override ContentType=\"wb\" PartName=\"/xl/workbook.xml\"/>\r"
+                      "<Override ContentType=\"ws\" PartName=\"\"/>\r"
                       "</Types>\r");
 }
 

@@ -93,11 +93,11 @@ TEST(RelationshipsDocument, WritesTheShapeThePackageExpects) {
     doc.GetRelationships()
         .FRelationshipXpgList.Add(); // empty, still written with its three attributes
     EXPECT_EQ(Save(doc), kDecl + "<Relationships xmlns=\"" + kRelNs +
-                             "\" \r\n>\r"
-                             "<Relationship Target=\"x.xml\" Type=\"t\" Id=\"rId1\" />\r"
+                             "\">\r"
+                             "<Relationship Target=\"x.xml\" Type=\"t\" Id=\"rId1\"/>\r"
                              "<Relationship TargetMode=\"External\" "
-                             "Target=\"http://a?b&amp;c\" Type=\"h\" Id=\"rId2\" />\r"
-                             "<Relationship Target=\"\" Type=\"\" Id=\"\" />\r"
+                             "Target=\"http://a?b&amp;c\" Type=\"h\" Id=\"rId2\"/>\r"
+                             "<Relationship Target=\"\" Type=\"\" Id=\"\"/>\r"
                              "</Relationships>\r");
 }
 

@@ -74,10 +74,11 @@ TEST(SmlColors, ReadAndWrittenBack) {
     const RoundTrip cases[] = {
         {"eight digits", "<colors><mruColors><color rgb=\"FF00A0B0\"/></mruColors></colors>",
          "<colors><mruColors><color rgb=\"FF00A0B0\"/></mruColors></colors>"},
+        // The element writes the value it holds as ARGB's eight digits.
         {"six digits, no alpha", "<colors><mruColors><color rgb=\"00a0b0\"/></mruColors></colors>",
-         "<colors><mruColors><color rgb=\"00A0B0\"/></mruColors></colors>"},
+         "<colors><mruColors><color rgb=\"0000A0B0\"/></mruColors></colors>"},
         {"not hexadecimal", "<colors><mruColors><color rgb=\"red\"/></mruColors></colors>",
-         "<colors><mruColors><color rgb=\"000000\"/></mruColors></colors>"},
+         "<colors><mruColors><color rgb=\"00000000\"/></mruColors></colors>"},
         {"index and theme 0 are set",
          "<colors><mruColors><color indexed=\"0\"/><color theme=\"0\" "
          "tint=\"-0.249977111117893\"/></mruColors></colors>",
@@ -88,8 +89,8 @@ TEST(SmlColors, ReadAndWrittenBack) {
         {"a palette keeps every entry",
          "<colors><indexedColors><rgbColor rgb=\"00000000\"/><rgbColor "
          "rgb=\"00FFFFFF\"/></indexedColors></colors>",
-         "<colors><indexedColors><rgbColor rgb=\"000000\"/><rgbColor "
-         "rgb=\"FFFFFF\"/></indexedColors></colors>"},
+         "<colors><indexedColors><rgbColor rgb=\"00000000\"/><rgbColor "
+         "rgb=\"00FFFFFF\"/></indexedColors></colors>"},
         {"only the colours read",
          "<colors><mruColors><color rgb=\"FF112233\"/></mruColors></colors>",
          "<colors><mruColors><color rgb=\"FF112233\"/></mruColors></colors>"},
