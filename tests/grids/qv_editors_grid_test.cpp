@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "controls/qv_line_edit.h"
+#include "controls/qv_multi_edit.h"
 #include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/forms/forms.h"
 #include "tests/grids/owner_grid.h"
@@ -305,6 +306,50 @@ TEST(QvEditorsGridTest, TheLibrarysLineEditTakesTheTypedCharacter) {
         EXPECT_EQ(owner.grid->Row(), 2);
         EXPECT_EQ(owner.form.ActiveControl(), owner.grid);
         EXPECT_FALSE(owner.grid->EditorMode());
+    }
+}
+
+// A key that opens the editor reaches it only when it types: Backspace and
+// Delete (with the characters the window system gives them) open the
+// editor on the cell's text as it is, in a line and a multi-line edit.
+TEST(QvEditorsGridTest, OnlyACharacterThatTypesLandsInTheNewEditor) {
+    struct Case {
+        Qt::Key key;
+        char16_t character;
+        std::u16string text; // the editor's text after the key
+    };
+    const Case cases[] = {
+        {Qt::Key_Backspace, u'\b', u"old"},
+        {Qt::Key_Delete, u'\x7f', u"old"},
+        {Qt::Key_A, u'a', u"olda"},
+        {Qt::Key_Eacute, u'\u00e9', u"old\u00e9"},
+    };
+    for (bool multiLine : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(int(c.character));
+            SCOPED_TRACE(multiLine);
+            FormOwner owner;
+            QV_multi_edit* multi = nullptr;
+            TWinControl* editor = owner.edit;
+            if (multiLine) {
+                multi = new QV_multi_edit(&owner.form);
+                owner.grid->setColEditors(1, multi);
+                editor = multi;
+            }
+            owner.edit->AutoSelect = false;
+            if (multi) multi->AutoSelect = false;
+            std::u16string seen;
+            editor->OnKeyPress = [&](TObject*, char16_t& key) { seen += key; };
+            owner.grid->FocusCell(1, 2);
+            QTest::sendKeyEvent(QTest::Click, owner.grid->ScrollArea(), c.key,
+                                QString(QChar(c.character)), Qt::NoModifier);
+            QApplication::processEvents();
+            ASSERT_TRUE(editor->Visible());
+            const std::u16string text = multi ? multi->Text() : owner.edit->Text();
+            EXPECT_EQ(text, c.text);
+            EXPECT_EQ(seen, c.text.substr(3));
+            EXPECT_EQ(owner.grid->GetCellText(1, 2), c.text);
+        }
     }
 }
 
