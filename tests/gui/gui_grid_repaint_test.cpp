@@ -1,0 +1,150 @@
+// The windows' grids paint what changed with the next events, without a
+// resize: the Columns page after a template loaded from a file through the
+// Load button's menu, and the gradient editor after "Random pastel colours"
+// from its menu button. Each test watches the plain paint events of the
+// grid's client area (a grab would paint anyway).
+#include <QApplication>
+#include <QFileDialog>
+#include <QMenu>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "controls/qv_custom_button.h"
+#include "grids/qv_tree_grid.h"
+#include "gui/gui_columns.h"
+#include "gui/gui_export.h"
+#include "gui/gui_gradient.h"
+#include "gui/predicate_panel.h"
+#include "platform/vcl/forms/forms.h"
+#include "platform/vcl/forms/pages.h"
+#include "report/objects/value.h"
+#include "report/predicate/selector.h"
+#include "tests/common/gui_test_env.h"
+#include "tests/common/paint_watch.h"
+#include "tests/common/temp_dir.h"
+#include "tests/plugin/plugin_host.h"
+
+namespace gui_grid_repaint_test {
+
+using bound_host::host;
+using plugin_test::PluginTest;
+
+// A template of two columns of the given properties.
+std::string two_columns(const char* first, const char* second) {
+    return std::string(R"(<?xml version="1.0" encoding="UTF-8"?>
+<Exporter><Name>Two</Name><Columns>
+  <Column><Property Set=" Element Specific" Name=")") +
+           first + R"("/></Column>
+  <Column><Property Set=" Element Specific" Name=")" +
+           second + R"("/></Column>
+</Columns></Exporter>)";
+}
+
+// The rectangle of a grid's cell, for the paint region.
+QRect cell_rect(QV_tree_grid& grid, int colId, int row) {
+    return ToQRect(grid.CellRect(grid.get_col_nr(colId), row));
+}
+
+// Picks the entry with that text from the next popup menu.
+void answer_menu(const QString& text) {
+    QueueModalAnswer([text](const TModalWindow& w) {
+        auto* menu = qobject_cast<QMenu*>(w.window);
+        if (!menu) return;
+        for (QAction* a : menu->actions())
+            if (a->text().startsWith(text)) a->trigger();
+        menu->close();
+    });
+}
+
+class ColumnsRepaint : public PluginTest {
+protected:
+    void SetUp() override {
+        PluginTest::SetUp();
+        object->make_report_window = &gui::TformExport::make;
+        open(bound_host::example("ifc4-fzk-haus.ifc"));
+        std::string error;
+        ASSERT_TRUE(host().click_button(object->reports_button_id, error)) << error;
+        QApplication::processEvents();
+        window = dynamic_cast<gui::TformExport*>(object->report_window);
+        ASSERT_NE(window, nullptr);
+        window->pageControl->SetActivePage(window->sheetColumns);
+        PaintWatch::Settle();
+    }
+    void TearDown() override {
+        ClearModalAnswers();
+        PluginTest::TearDown();
+    }
+    // Loads a template file through the Load button's menu.
+    void load(const std::string& name, const std::string& text) {
+        const std::filesystem::path path = dir.path() / name;
+        std::ofstream(path, std::ios::binary) << text;
+        answer_menu(QString::fromStdU16String(gui::hostText("text.LoadFromFile")));
+        QueueModalAnswer([path](const TModalWindow& w) {
+            auto* d = qobject_cast<QFileDialog*>(w.window);
+            if (!d) return;
+            d->selectFile(QString::fromStdString(path.string()));
+            QMetaObject::invokeMethod(d, "done", Q_ARG(int, QDialog::Accepted));
+        });
+        QV_custom_button* button = window->buttonLoad;
+        QTest::mouseClick(button->Widget(), Qt::LeftButton, {}, QPoint(button->Width() - 3, 5));
+    }
+
+    TempDir dir;
+    gui::TformExport* window = nullptr;
+};
+
+// As many columns as before, other properties: no row is added or taken
+// away, and still the rows are painted again.
+TEST_F(ColumnsRepaint, ATemplateFromAFileIsPaintedOnTheColumnsPage) {
+    load("first.tvt", two_columns("Name", "Description"));
+    PaintWatch::Settle();
+    QV_tree_grid& grid = *window->formColumns->grid;
+    ASSERT_EQ(grid.RowCount(), grid.FixedRows() + 3);
+    PaintWatch watch(grid.ScrollArea()->viewport());
+    load("second.tvt", two_columns("Storey", "Name"));
+    PaintWatch::Settle();
+    ASSERT_EQ(object->current_template->columns[0].name, u"Storey");
+    EXPECT_GT(watch.paints, 0);
+    for (int row : {1, 2})
+        EXPECT_TRUE(watch.Covered(cell_rect(grid, gui::TformColumns::ColPropertyName, row)))
+            << "row " << row;
+}
+
+class GradientRepaint : public PluginTest {
+protected:
+    void TearDown() override {
+        if (dialog) dialog->Free();
+        ClearModalAnswers();
+        PluginTest::TearDown();
+    }
+
+    predicate::Gradient gradient;
+    predicate::Selector selector;
+    gui::TformGradient* dialog = nullptr;
+};
+
+TEST_F(GradientRepaint, RandomPastelColoursArePaintedInTheGrid) {
+    for (int i = 0; i < 3; ++i)
+        gradient.points.emplace_back(predicate::toColor(0xFF000000), i, u"");
+    objects::Values values;
+    dialog = vcl_create<gui::TformGradient>(gradient, values, selector);
+    dialog->Show();
+    PaintWatch::Settle();
+    QV_tree_grid& grid = *dialog->grid;
+    PaintWatch watch(grid.ScrollArea()->viewport());
+    answer_menu(QString::fromStdU16String(gui::hostText("text.RandomPastel")));
+    QV_custom_button* button = dialog->buttonGradientMenu;
+    QTest::mouseClick(button->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    PaintWatch::Settle();
+    ASSERT_NE(predicate::colorValue(gradient.points[0].color), 0xFF000000u);
+    EXPECT_GT(watch.paints, 0);
+    for (int row : {1, 2, 3})
+        EXPECT_TRUE(watch.Covered(cell_rect(grid, gui::TformGradient::ColColor, row)))
+            << "row " << row;
+}
+
+} // namespace gui_grid_repaint_test
