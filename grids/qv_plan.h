@@ -60,6 +60,13 @@ enum TLinkType { ltStart, ltStop };
 enum TViewType : int { vtDay = 1, vtWeek = 2, vtMonth = 3 };
 enum TDateTextFormat : int { dtfNumeric, dtfShort, dtfMedium, dtfLong };
 enum THandleType { htStart, htStop };
+// What a point of a row's time strip is over: a work's start or stop
+// handle, the inside of a work, or nothing.
+enum THandleHit { hhStart, hhStop, hhInside, hhNone };
+// The handle of a hit on one (hhStart or hhStop; htStart otherwise).
+THandleType handle_of(THandleHit hit);
+// The end of a link at a handle.
+TLinkType link_end_of(THandleType handle);
 enum TDragState { dsIdle, dsLink, dsMove, dsColumnSize, dsColumnMove, dsDayHint, dsPan };
 enum TCellOption {
     coText,
@@ -159,10 +166,11 @@ public:
     // The first work whose Start or Stop is the point's day, else null.
     TWork* GetWork(const TLinkPoint& p);
     TWork* GetWorkFromCursor(int x);
-    // 0 nearest to a start, 1 to a stop, 3 when no work was tested.
-    int GetNearestWork(int x, int& distance, TWork*& work, bool onlySelected);
-    // 0 start handle, 1 stop handle, 2 inside, 3 none (work null).
-    int GetHandlesFromCursor(int x, TWork*& work, TMouseAction action);
+    // hhStart nearest to a start, hhStop to a stop, hhNone when no work was
+    // tested.
+    THandleHit GetNearestWork(int x, int& distance, TWork*& work, bool onlySelected);
+    // On a handle, inside a work, or hhNone (work null).
+    THandleHit GetHandlesFromCursor(int x, TWork*& work, TMouseAction action);
     bool HasNormalWork() const;
     int getTop() const;
     bool getVisible() const;
