@@ -60,6 +60,12 @@ enum TLinkType { ltStart, ltStop };
 enum TViewType : int { vtDay = 1, vtWeek = 2, vtMonth = 3 };
 enum TDateTextFormat : int { dtfNumeric, dtfShort, dtfMedium, dtfLong };
 enum THandleType { htStart, htStop };
+// The routes of a link: 0 straight, 1 vertical then horizontal into the
+// target's row, 2 horizontal then vertical to the target, 3 a detour through
+// the gap beside the start row, 4 a dotted bracket on one row. The link
+// painter draws them (TLinkPainter::DrawRoute); the planning control
+// chooses its own route for each link and draws it through the painter.
+enum TArrowType : int { atStraight, atVertical, atHorizontal, atDetour, atBracket };
 // What a point of a row's time strip is over: a work's start or stop
 // handle, the inside of a work, or nothing.
 enum THandleHit { hhStart, hhStop, hhInside, hhNone };
@@ -386,7 +392,6 @@ using TDrawBackgroundEvent =
 
 class TPlan : public TCustomControl {
 public:
-    enum TArrowType : int { atSide, atVertical, atDetour };
     enum TPopupEnum { peWork, peLink, pePlan, peDays, peGrid };
 
     explicit TPlan(TComponent* owner);
