@@ -7,6 +7,7 @@
 
 #include "base/localization.h"
 #include "controls/cmpt_common.h"
+#include "platform/vcl/graphics/draw_text.h"
 
 bool QV_column_grid::EnableColumnLocalization = false;
 TImageList* QV_column_grid::Images = nullptr;

@@ -34,7 +34,7 @@ public:
     TArrowType GetArrowType(const TLink& link) const;
     // Moves ends outside the visible ranges onto Bound; bit 0: the start end
     // is inside, bit 1: the target end is inside (and gets a head).
-    int AdjustPoints(const TLink& link, TPoint& from, TPoint& to, TArrowType& type) const;
+    int AdjustPoints(const TLink& link, TPoint& start, TPoint& end, TArrowType& type) const;
     void DrawDottedLine(TCanvas* canvas, int x1, int x2, int y);
 
     // The line of a route from start (the pen's position) to end with the

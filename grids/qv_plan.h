@@ -567,7 +567,9 @@ public:
     void DrawSelectedDay();
     void DrawLinks();
     void DrawLink(TLink& link);
-    void DrawArrow(TArrowType type, TLink& link, TPoint& from, TPoint& to, int targetX, int offset);
+    // The route from p (the start) to q (the end of the lag), the target's
+    // x tx, c the offset of a detour's leg from the start row's centre.
+    void DrawArrow(TArrowType type, TLink& link, TPoint& p, TPoint& q, int tx, int c);
     void DrawWorkingDaysLine(int x, int y, TLink& link);
     void DrawDynamicState(HDC dc);
 

@@ -209,7 +209,7 @@ private:
     void gridOnBeforeDblClick();
     void updatePanelOptionsVisiblility();
     void expandToLevel();
-    void findColumnWidth(size_t column);
+    void findColumnWidth(size_t i);
     void findColumnNumberWidth();
     void setColumnSizes();
     void gridOnCellData(GridCellData& cell);
