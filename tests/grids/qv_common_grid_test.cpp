@@ -87,8 +87,7 @@ TEST(QvCommonGridTest, EveryChangeOfRowsOrColoursPaintsTheCellsAgain) {
              newText(o);
              o.grid.UpdateView();
          }},
-        {"the same without automatic row heights",
-         [](Owner& o) { o.grid.AutoRowHeight = false; },
+        {"the same without automatic row heights", [](Owner& o) { o.grid.AutoRowHeight = false; },
          [&](Owner& o) {
              newText(o);
              o.grid.UpdateView();

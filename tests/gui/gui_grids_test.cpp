@@ -1,34 +1,45 @@
-// The windows' grids paint what changed with the next events, without a
-// resize: the Columns page after a template loaded from a file through the
-// Load button's menu, and the gradient editor after "Random pastel colours"
-// from its menu button. Each test watches the plain paint events of the
-// grid's client area (a grab would paint anyway).
+// The windows' grids as a person meets them. They paint what changed with
+// the next events, without a resize: the Columns page after a template
+// loaded from a file through the Load button's menu, and the gradient
+// editor after "Random pastel colours" from its menu button (the tests
+// watch the plain paint events of the grid's client area; a grab would
+// paint anyway). A double click on a selector's value cell, with the focus
+// in the Title box, opens the cell's editor once and leaves the focus in it.
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "controls/qv_combo.h"
 #include "controls/qv_custom_button.h"
 #include "grids/qv_tree_grid.h"
 #include "gui/gui_columns.h"
 #include "gui/gui_export.h"
 #include "gui/gui_gradient.h"
 #include "gui/predicate_panel.h"
+#include "gui/selector_panel.h"
+#include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/forms/pages.h"
 #include "report/objects/value.h"
+#include "report/predicate/predicate_with_value.h"
 #include "report/predicate/selector.h"
 #include "tests/common/gui_test_env.h"
+#include "tests/common/mouse_clicks.h"
 #include "tests/common/paint_watch.h"
 #include "tests/common/temp_dir.h"
 #include "tests/plugin/plugin_host.h"
 
-namespace gui_grid_repaint_test {
+namespace gui_grids_test {
 
 using bound_host::host;
 using plugin_test::PluginTest;
@@ -60,7 +71,7 @@ void answer_menu(const QString& text) {
     });
 }
 
-class ColumnsRepaint : public PluginTest {
+class ReportWindowGrids : public PluginTest {
 protected:
     void SetUp() override {
         PluginTest::SetUp();
@@ -71,7 +82,9 @@ protected:
         QApplication::processEvents();
         window = dynamic_cast<gui::TformExport*>(object->report_window);
         ASSERT_NE(window, nullptr);
-        window->pageControl->SetActivePage(window->sheetColumns);
+    }
+    void showPage(TTabSheet* sheet) {
+        window->pageControl->SetActivePage(sheet);
         PaintWatch::Settle();
     }
     void TearDown() override {
@@ -99,7 +112,8 @@ protected:
 
 // As many columns as before, other properties: no row is added or taken
 // away, and still the rows are painted again.
-TEST_F(ColumnsRepaint, ATemplateFromAFileIsPaintedOnTheColumnsPage) {
+TEST_F(ReportWindowGrids, ATemplateFromAFileIsPaintedOnTheColumnsPage) {
+    showPage(window->sheetColumns);
     load("first.tvt", two_columns("Name", "Description"));
     PaintWatch::Settle();
     QV_tree_grid& grid = *window->formColumns->grid;
@@ -112,6 +126,57 @@ TEST_F(ColumnsRepaint, ATemplateFromAFileIsPaintedOnTheColumnsPage) {
     for (int row : {1, 2})
         EXPECT_TRUE(watch.Covered(cell_rect(grid, gui::TformColumns::ColPropertyName, row)))
             << "row " << row;
+}
+
+// The second press of the double click would open the editor and the double
+// click close and open it again, the focus passing through the Title box.
+TEST_F(ReportWindowGrids, ADoubleClickOnAValueCellOpensItsEditorOnce) {
+    auto name = std::make_unique<predicate::Name>();
+    name->setValue(u"Door");
+    predicate::Selector& selector = object->current_template->selector;
+    selector.mode = predicate::Mode::Custom;
+    selector.include.insert(uint32_t(selector.include.count()), std::move(name));
+    window->updateView(false);
+    showPage(window->sheetObjects);
+    gui::PredicatePanel& include = window->panelSelector.includePanel;
+    QV_tree_grid& grid = *include.grid;
+    QWidget* title = window->editName->Widget();
+    QTest::mouseClick(title, Qt::LeftButton, {}, QPoint(5, 5));
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), title);
+    struct Watch : QObject {
+        int shows = 0, hides = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            shows += e->type() == QEvent::Show;
+            hides += e->type() == QEvent::Hide;
+            return false;
+        }
+    } watch;
+    include.comboValue->Widget()->installEventFilter(&watch);
+    std::vector<QWidget*> focused;
+    const auto connection = QObject::connect(
+        qApp, &QApplication::focusChanged, [&](QWidget*, QWidget* now) { focused.push_back(now); });
+    const int row = int(selector.include.count()); // the name condition's row
+    const QRect cell = cell_rect(grid, gui::PredicatePanel::ColValue, row);
+    double_click(grid.ScrollArea()->viewport(), cell.topLeft() + QPoint(5, 5));
+    PaintWatch::Settle();
+    QObject::disconnect(connection);
+    include.comboValue->Widget()->removeEventFilter(&watch);
+    EXPECT_EQ(grid.Row(), row);
+    EXPECT_TRUE(grid.EditorMode());
+    ASSERT_TRUE(include.comboValue->Visible());
+    EXPECT_EQ(include.comboValue->Text(), u"Door");
+    EXPECT_EQ(watch.shows, 1);
+    EXPECT_EQ(watch.hides, 0);
+    // The focus left the Title box for the grid and the editor (or the
+    // editor's list), and never came back.
+    QWidget* now = QApplication::focusWidget();
+    ASSERT_NE(now, nullptr);
+    EXPECT_TRUE(now == include.comboValue->Widget() ||
+                include.comboValue->Widget()->isAncestorOf(now) ||
+                include.comboValue->ComboBox()->view()->isAncestorOf(now) ||
+                now == include.comboValue->ComboBox()->view());
+    EXPECT_EQ(std::count(focused.begin(), focused.end(), title), 0);
 }
 
 class GradientRepaint : public PluginTest {
@@ -147,4 +212,4 @@ TEST_F(GradientRepaint, RandomPastelColoursArePaintedInTheGrid) {
             << "row " << row;
 }
 
-} // namespace gui_grid_repaint_test
+} // namespace gui_grids_test
