@@ -185,7 +185,8 @@ void TTextLayout::wrapParagraph(qsizetype begin, qsizetype end, int limit) {
             while (j < end && text_[j] != u' ')
                 ++j;
             if (lineEnd > pos && measure(pos, j) > limit) break;
-            if (lineEnd == pos && measure(pos, j) > limit && has(DT_EDITCONTROL)) {
+            if (lineEnd == pos && measure(pos, j) > limit && has(DT_EDITCONTROL) &&
+                !has(DT_WORD_ELLIPSIS)) {
                 // A word too wide alone: as many characters as fit, at least one.
                 qsizetype k = pos + 1;
                 if (k < j && isLowSurrogate(text_[k])) ++k;
@@ -304,7 +305,7 @@ int TTextLayout::run(std::u16string_view text, TRect& rect) {
     const int limit = std::max(0, rect.Width());
     prepare(text);
     breakLines(limit);
-    if (has(DT_END_ELLIPSIS))
+    if (has(DT_END_ELLIPSIS) || has(DT_WORD_ELLIPSIS))
         for (Line& line : lines_)
             cutWithEllipsis(line, limit, false);
 
