@@ -354,9 +354,14 @@ int TTextLayout::run(std::u16string_view text, TRect& rect) {
     const bool clip = !has(DT_NOCLIP) && !inside;
     const std::optional<TRect> savedClip = dc_.GetDeviceClip();
     if (clip) dc_.IntersectClipRect(rect.Left, rect.Top, rect.Right, rect.Bottom);
-    for (size_t i = 0; i < shown; ++i)
-        drawLine(xs[i], top + int(i) * lineHeight_, lines_[i],
-                 clip ? rect.Right : std::numeric_limits<int>::max());
+    // Lines wholly above or below what the device can show are not drawn (a
+    // long text wrapped into many lines, of which a few are on the screen).
+    const TRect box = dc_.GetClipBox();
+    for (size_t i = 0; i < shown; ++i) {
+        const int y = top + int(i) * lineHeight_;
+        if (y + lineHeight_ <= box.Top || y >= box.Bottom) continue;
+        drawLine(xs[i], y, lines_[i], clip ? rect.Right : std::numeric_limits<int>::max());
+    }
     if (clip) dc_.setDeviceClip(savedClip);
     return top - rect.Top + int(shown) * lineHeight_;
 }

@@ -234,6 +234,8 @@ public:
     TCanvas* Canvas() const { return paintCanvas_; }
     // Whether a rectangle meets the region being painted.
     bool RectVisible(const TRect& rect) const;
+    // The bounds of the region being painted (empty outside painting).
+    TRect PaintRect() const;
 
     // The off-screen bitmap all grids share for drawing a cell at a time.
     static TBitmap& CellBitmap();
