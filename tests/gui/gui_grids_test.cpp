@@ -1,7 +1,8 @@
 // The windows' grids as a person meets them. They paint what changed with
 // the next events, without a resize: the Columns page after a template
 // loaded from a file through the Load button's menu, and the gradient
-// editor after "Random pastel colours" from its menu button (the tests
+// editor after an entry of its menu button: random colours, random pastel
+// colours or a predefined gradient (the tests
 // watch the plain paint events of the grid's client area; a grab would
 // paint anyway). A double click on a selector's value cell, with the focus
 // in the Title box, opens the cell's editor once and leaves the focus in it.
@@ -11,6 +12,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QTest>
+#include <QWidgetAction>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -192,7 +194,35 @@ protected:
     gui::TformGradient* dialog = nullptr;
 };
 
-TEST_F(GradientRepaint, RandomPastelColoursArePaintedInTheGrid) {
+// An entry of the gradient menu: by its caption, or the first of the
+// predefined gradients (an item drawn by the editor, clicked) when the key
+// is empty.
+struct GradientEntry {
+    const char* key;
+};
+
+class GradientMenuRepaint : public GradientRepaint,
+                            public ::testing::WithParamInterface<GradientEntry> {};
+
+// Picks the entry from the next popup menu.
+void answer_gradient_menu(const GradientEntry& entry) {
+    if (entry.key) {
+        answer_menu(QString::fromStdU16String(gui::hostText(entry.key)));
+        return;
+    }
+    QueueModalAnswer([](const TModalWindow& w) {
+        auto* menu = qobject_cast<QMenu*>(w.window);
+        if (!menu) return;
+        for (QAction* a : menu->actions())
+            if (auto* drawn = qobject_cast<QWidgetAction*>(a)) {
+                QTest::mouseClick(drawn->defaultWidget(), Qt::LeftButton, {}, QPoint(20, 5));
+                break;
+            }
+        menu->close();
+    });
+}
+
+TEST_P(GradientMenuRepaint, NewColoursArePaintedInTheGrid) {
     for (int i = 0; i < 3; ++i)
         gradient.points.emplace_back(predicate::toColor(0xFF000000), i, u"");
     objects::Values values;
@@ -201,7 +231,7 @@ TEST_F(GradientRepaint, RandomPastelColoursArePaintedInTheGrid) {
     PaintWatch::Settle();
     QV_tree_grid& grid = *dialog->grid;
     PaintWatch watch(grid.ScrollArea()->viewport());
-    answer_menu(QString::fromStdU16String(gui::hostText("text.RandomPastel")));
+    answer_gradient_menu(GetParam());
     QV_custom_button* button = dialog->buttonGradientMenu;
     QTest::mouseClick(button->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
     PaintWatch::Settle();
@@ -211,5 +241,17 @@ TEST_F(GradientRepaint, RandomPastelColoursArePaintedInTheGrid) {
         EXPECT_TRUE(watch.Covered(cell_rect(grid, gui::TformGradient::ColColor, row)))
             << "row " << row;
 }
+
+INSTANTIATE_TEST_SUITE_P(Entries, GradientMenuRepaint,
+                         ::testing::Values(GradientEntry{"text.RandomPastel"},
+                                           GradientEntry{"text.RandomColor"},
+                                           GradientEntry{nullptr}),
+                         [](const ::testing::TestParamInfo<GradientEntry>& info) {
+                             const char* key = info.param.key;
+                             return std::string(!key ? "PredefinedGradient"
+                                                : std::string(key) == "text.RandomPastel"
+                                                    ? "RandomPastel"
+                                                    : "RandomColours");
+                         });
 
 } // namespace gui_grids_test
