@@ -139,7 +139,11 @@ struct TWork {
     int Start;
     int Stop;
     TColor Color;
-    int Kind = 0; // 0 a normal work, 1 a summary
+    // The kinds the control draws and handles; the owner may give others.
+    static constexpr int NormalKind = 0;
+    static constexpr int SummaryKind = 1;
+
+    int Kind = NormalKind;
     TRow* Row = nullptr;
     void* Data = nullptr;
     int Tag = 0; // the owner's; never read here

@@ -154,7 +154,7 @@ void TPlan::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
             return;
         }
         if (button == mbRight && drag_ == dsIdle) {
-            if (work && work->Kind == 0 && popups_[peWork]) {
+            if (work && work->Kind == TWork::NormalKind && popups_[peWork]) {
                 Popup(peWork, x, y, false);
             } else if (column && popups_[peGrid]) {
                 Popup(peGrid, x, y, false);

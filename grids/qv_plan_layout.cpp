@@ -181,7 +181,7 @@ THandleHit TRow::GetHandlesFromCursor(int x, TWork*& work, TMouseAction action) 
         reach = 20;
     else
         reach = (r - l) / 3;
-    if (work->Kind != 1 && distance < reach) return nearest;
+    if (work->Kind != TWork::SummaryKind && distance < reach) return nearest;
     if (l < x && x < r) return hhInside;
     work = nullptr;
     return hhNone;

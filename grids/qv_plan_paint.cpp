@@ -180,7 +180,7 @@ void TPlan::DrawWork(const TWork* work) {
     TCanvas* c = canvas_;
     const TRect rc = work->Rect(0);
     const int l = rc.Left, t = rc.Top, r = rc.Right, bt = rc.Bottom;
-    if (work->Kind == 1) {
+    if (work->Kind == TWork::SummaryKind) {
         if (work->Start == work->Stop) return;
         c->Pen = TPen{};
         c->Brush = TBrush{};
