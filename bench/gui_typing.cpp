@@ -25,6 +25,7 @@
 
 #include "bench/offscreen_main.h"
 #include "bench/report_synthetic_model.h"
+#include "bench/selector_panel_form.h"
 #include "controls/qv_combo.h"
 #include "grids/qv_tree_grid.h"
 #include "gui/gui_export.h"
@@ -121,23 +122,13 @@ void TitleBox(benchmark::State& state) {
 }
 
 void ValueCell(benchmark::State& state) {
-    synthetic::bind_host();
-    synthetic::fill_cache();
-    TForm form(nullptr);
-    form.SetBounds(0, 0, 900, 600);
-    gui::SelectorPanel panel;
-    panel.setParentControl(&form, alClient);
-    predicate::Selector selector;
-    selector.mode = predicate::Mode::Custom;
-    selector.include.clear();
-    auto name = std::make_unique<predicate::Name>();
-    name->setValue(u"Element");
-    selector.include.insert(0, std::move(name));
-    panel.initControls();
-    panel.setSelector(&selector);
-    panel.updateView(false);
-    form.Show();
-    QApplication::processEvents();
+    SelectorPanelForm shown([](predicate::Selector& selector) {
+        auto name = std::make_unique<predicate::Name>();
+        name->setValue(u"Element");
+        selector.include.insert(0, std::move(name));
+    });
+    gui::SelectorPanel& panel = shown.panel;
+    predicate::Selector& selector = shown.selector;
     gui::PredicatePanel& include = panel.includePanel;
     QV_tree_grid& grid = *include.grid;
     const int valueCol = grid.get_col_nr(gui::PredicatePanel::ColValue);
