@@ -15,3 +15,10 @@ if(TARGET tavro_gui)
                               ${PROJECT_SOURCE_DIR}/plugin_sdk/entry/plugin_exports.cpp
                       DEPS tavro_gui)
 endif()
+if(TARGET tavro_gui)
+  tavro_add_benchmark(gui_typing_bench
+                      SOURCES ${CMAKE_CURRENT_LIST_DIR}/gui_typing.cpp
+                              ${CMAKE_CURRENT_LIST_DIR}/report_synthetic_model.cpp
+                              ${PROJECT_SOURCE_DIR}/plugin_sdk/entry/plugin_exports.cpp
+                      DEPS tavro_gui tavro_plugin)
+endif()

@@ -14,6 +14,8 @@
 #include <string>
 
 #include "bench/report_synthetic_model.h"
+#include "bench/selector_panel_form.h"
+#include "controls/qv_combo.h"
 #include "grids/qv_tree_grid.h"
 #include "gui/selector_panel.h"
 #include "platform/vcl/forms/forms.h"
@@ -39,19 +41,8 @@ void fill(predicate::Selector& selector) {
 }
 
 void BM_CountsAfterAnEdit(benchmark::State& state) {
-    synthetic::bind_host();
-    synthetic::fill_cache();
-    TForm form(nullptr);
-    form.SetBounds(0, 0, 900, 600);
-    gui::SelectorPanel panel;
-    panel.setParentControl(&form, alClient);
-    predicate::Selector selector;
-    fill(selector);
-    panel.initControls();
-    panel.setSelector(&selector);
-    panel.updateView(false);
-    form.Show();
-    QApplication::processEvents();
+    SelectorPanelForm shown(fill);
+    gui::SelectorPanel& panel = shown.panel;
     gui::PredicatePanel& include = panel.includePanel;
     const std::u16string values[] = {u"Element *7", u"Element *3"};
     int turn = 0;

@@ -126,7 +126,7 @@ public:
         spaceWidth_ = dc->GetTextExtentPoint32(u" ").cx;
     }
 
-    void word(std::u16string_view text, bool whiteBefore);
+    void word(std::u16string_view raw, bool whiteBefore);
     void tag(const Tag& tag, bool closing, std::u16string_view attributes, bool atStart);
 
     int y() const { return y_; }

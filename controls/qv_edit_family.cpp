@@ -2,9 +2,12 @@
 
 #include <QPainter>
 #include <QPalette>
+#include <QToolTip>
 #include <algorithm>
 #include <vector>
 
+#include "base/localization.h"
+#include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/graphics/colors.h"
 
@@ -78,3 +81,32 @@ void draw_edit_border(QWidget* widget, TColor color) {
     painter.fillRect(0, 0, 1, h, c);
     painter.fillRect(w - 1, 0, 1, h, c);
 }
+
+std::u16string text_limit_message(int limit) {
+    std::u16string text = GetLocalizationText(
+        "edit.text_limit",
+        u"Pole mieści najwyżej %d znaków; dalszego tekstu nie przyjęto.");
+    const std::string number = std::to_string(limit);
+    const size_t at = text.find(u"%d");
+    if (at != std::u16string::npos)
+        text.replace(at, 2, std::u16string(number.begin(), number.end()));
+    return text;
+}
+
+void show_text_limit(TWinControl* control, int limit) {
+    QWidget* widget = control ? control->Widget() : nullptr;
+    if (!widget) return;
+    const QPoint below = widget->mapToGlobal(QPoint(0, widget->height()));
+    QToolTip::showText(below, QString::fromStdU16String(text_limit_message(limit)), widget, QRect(),
+                       5000);
+}
+
+namespace {
+
+// The library's tip is the program's text-limit handler from its start.
+[[maybe_unused]] const bool text_limit_tip_installed = [] {
+    SetTextLimitHandler(&show_text_limit);
+    return true;
+}();
+
+} // namespace

@@ -3,7 +3,8 @@
 // Enter moving to the next control of the dialog (select_next), typing over
 // the text in overwrite mode, the Insert key's question to the application
 // (check_replace_insert_mode), the colours of the normal and the active
-// state put on the widget, and the one-pixel border of a flat edit.
+// state put on the widget, the one-pixel border of a flat edit, and the tip
+// that shows where a text box stopped taking text.
 //
 // The insert mode belongs to each edit: nothing here keeps a mode for the
 // process. The Insert key only asks the application (message 5032 to its
@@ -13,7 +14,6 @@
 
 #include "controls/cmpt_common.h"
 #include "platform/vcl/controls/control.h"
-
 
 // The application message the Insert key sends: lParam is the mode asked
 // for (1 insert, 0 overwrite).
@@ -46,3 +46,11 @@ void apply_edit_colors(QWidget* widget, TColor background, TColor text);
 
 // Paints a one-pixel frame in a colour along the edges of a widget.
 void draw_edit_border(QWidget* widget, TColor color);
+
+// A tip under the text box (the text of "edit.text_limit" with the limit
+// for %d) when it refused text at its length limit. The library hands it to
+// the GUI layer as the program-wide text-limit handler when it is loaded, so
+// every edit and editable combo box of the program shows the cut.
+void show_text_limit(TWinControl* control, int limit);
+// The text of that tip.
+std::u16string text_limit_message(int limit);

@@ -68,7 +68,7 @@ public:
     // prepares the control as an in-cell editor: its parent becomes the
     // grid's window (a combo box's the grid's parent), remove_Ctl3D, a
     // multi-line edit loses its scroll bars, the control leaves the tab order.
-    void set_grid(QV_cell_editor_host* grid);
+    void set_grid(QV_cell_editor_host* host);
     QV_cell_editor_host* get_grid() const { return grid; }
     bool is_bound() const { return grid != nullptr; }
 

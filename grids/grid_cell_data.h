@@ -109,9 +109,8 @@ public:
     TGridDrawState drawState = 0;
     QV_standard_grid* grid = nullptr;
 
-    // Fills the record for one cell of the grid.
-    void init(QV_standard_grid* grid, int col, int row, const TRect& rect,
-              TGridDrawState drawState);
+    // Fills the record for cell (c, r) of the owner's grid.
+    void init(QV_standard_grid* owner, int c, int r, const TRect& cellRect, TGridDrawState state);
     void initCellState();
     void initCellType();
     void initTextFormat();
@@ -142,7 +141,7 @@ public:
     // handler has returned.
     void InvokeCustomEditor();
     // The placeholder message of an empty list over the whole row.
-    void SetEmptyText(const std::u16string& text);
+    void SetEmptyText(const std::u16string& value);
     void SetMergedCell(bool selectOnCurrentRow);
     // A text that begins (after blanks) with "http://" or "https://".
     void CheckIsTextLink();
@@ -212,9 +211,9 @@ public:
     ~GridIterator();
     GridIterator(const GridIterator&) = delete;
     GridIterator& operator=(const GridIterator&) = delete;
-    // With no check: the row (the current row for -1); otherwise the first
-    // checked data row, or -1.
-    int GetFirst(int row = -1);
+    // With no check: the start row (the current row for -1); otherwise the
+    // first checked data row, or -1.
+    int GetFirst(int start = -1);
     // The next checked row, or -1.
     int GetNext();
 

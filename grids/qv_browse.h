@@ -79,7 +79,7 @@ public:
     void clear();
     // Splits the line into its layers and puts it into the row (growing the
     // row count to it), widening the columns when it is the widest.
-    void add_line(const std::string& text, int row);
+    void add_line(const std::string& line, int row);
     // Asks for a pending row's line (an empty line when the handler has none).
     virtual void read_line_data(int row);
     // Whether the row's line has still to be asked for.

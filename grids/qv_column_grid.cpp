@@ -506,7 +506,7 @@ bool QV_column_grid::initCellDrawing(int col, int row, const TRect& rect,
 
 void QV_column_grid::initHeaderCell() {
     cellData_.cellType = gctHeader;
-    cellData_.AddTextFlag(DT_CENTER | DT_VCENTER);
+    cellData_.AddTextFlag(DT_CENTER | DT_VCENTER | DT_WORD_ELLIPSIS);
     if (const QV_column* column = columns_.Column(cellData_.colId))
         cellData_.text = column->Caption;
 }

@@ -11,7 +11,9 @@
 //   permutations. Until init_grid has run, ids are positions.
 // - Set-up from two static records every window declares: INIT_GRID (the
 //   counts, the align column, the grid id) and a GRID_COLUMN table (one
-//   entry per column id). Captions are drawn into header row 0.
+//   entry per column id). Captions are drawn into header row 0, wrapped
+//   between words and never inside one: a word wider than its cell is cut
+//   with "..." after it.
 // - Hidden columns keep their last width and get it back when shown again;
 //   they never count against the fixed area (setFixedCols), and the current
 //   cell steps over them (and over hidden rows) in either direction.

@@ -3,6 +3,7 @@
 // the next editable cell, and the keys, clicks and messages around it.
 #include "grids/qv_editors_grid.h"
 
+#include <QChar>
 #include <QDate>
 #include <QTextCursor>
 #include <algorithm>
@@ -268,7 +269,9 @@ void QV_editors_grid::showAndFocusEditor(TWinControl* editor) {
 void QV_editors_grid::sendLastPressedKey(TWinControl* editor) {
     const char16_t key = lastPressedKey_;
     lastPressedKey_ = 0;
-    if ((key >= 32 || key == 8) && editor->Widget()) {
+    // Only a character that types: Backspace or Delete opened the editor
+    // and leave the cell's text as it is.
+    if (QChar(key).category() != QChar::Other_Control && editor->Widget()) {
         QWidget* target = editor->Widget();
         if (auto* combo = dynamic_cast<TComboBox*>(editor); combo && combo->ComboBox()->lineEdit())
             target = combo->ComboBox()->lineEdit();

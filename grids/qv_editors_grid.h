@@ -11,8 +11,9 @@
 //   a control given as an editor must carry one (QV_grid_editor); any other
 //   raises "Niedozwolony typ edytora w QV_editors_grid!". The grid does not
 //   own its editors; a bound editor that ends makes the grid forget it.
-// - A typed character (Backspace or a printable one) opens the current
-//   cell's editor and lands in it after the cell text; '+' is swallowed.
+// - A typed character (Backspace, Delete or a printable one) opens the
+//   current cell's editor; a printable one then lands in it after the cell
+//   text, Backspace and Delete leave the text as it is; '+' is swallowed.
 //   OnCanActivateEditor may keep the editor closed: the character then goes
 //   to the grid's own key handling.
 // - The grid base's own in-place edit is never shown over a cell.

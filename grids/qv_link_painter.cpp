@@ -124,49 +124,57 @@ void TLinkPainter::DrawLink(TCanvas* canvas, TLink& link) {
     canvas->MoveTo(start.X, start.Y);
     TPoint h1, h2;
     bool head = true;
-    switch (type) {
-    case atStraight:
-        canvas->LineTo(end.X, end.Y);
-        h1 = {start.X, start.X == end.X ? start.Y : end.Y};
-        h2 = end;
-        break;
-    case atVertical:
-        canvas->LineTo(start.X, end.Y + sy);
-        canvas->LineTo(start.X - sx, end.Y);
-        canvas->LineTo(end.X, end.Y);
-        h1 = {start.X, start.X == end.X ? start.Y : end.Y};
-        h2 = end;
-        break;
-    case atHorizontal:
-        canvas->LineTo(end.X + sx, start.Y);
-        canvas->LineTo(end.X, start.Y - sy);
-        canvas->LineTo(end.X, end.Y);
-        h1 = {end.X, start.Y};
-        h2 = end;
-        break;
-    case atDetour:
-        canvas->LineTo(start.X, start.Y + h + sy);
-        canvas->LineTo(start.X - sx, start.Y + h);
-        canvas->LineTo(end.X + sx, start.Y + h);
-        canvas->LineTo(end.X, start.Y + h - sy);
-        canvas->LineTo(end.X, end.Y);
-        h1 = {end.X, start.Y};
-        h2 = end;
-        break;
-    case atBracket:
+    if (type == atBracket) {
         DrawDottedLine(canvas, start.X, end.X, start.Y + Inner - h);
         DrawDottedLine(canvas, start.X, end.X, start.Y + h - Inner);
         h1 = {start.X, start.Y + Inner - h};
         h2 = {end.X, start.Y + Inner - h};
-        break;
-    default:
-        head = false;
-        break;
+    } else {
+        head = DrawRoute(canvas, type, start, end, sx, sy, h, nullptr, h1, h2);
     }
     if (head && (flags & 2)) {
         canvas->Pen.Width = 1;
         DrawArrowHead(canvas->Handle(), h1.X, h1.Y, h2.X, h2.Y, ArrowSize);
     }
+}
+
+bool TLinkPainter::DrawRoute(TCanvas* canvas, TArrowType type, TPoint start, TPoint end, int jogX,
+                             int jogY, int detour, const TLagLeg& lagLeg, TPoint& tail,
+                             TPoint& tip) {
+    const auto lag = [&](int x, int y) {
+        canvas->LineTo(x, y);
+        if (lagLeg) lagLeg(TPoint{x, y});
+    };
+    tip = end;
+    switch (type) {
+    case atStraight:
+        canvas->LineTo(end.X, end.Y);
+        tail = {start.X, start.X == end.X ? start.Y : end.Y};
+        return true;
+    case atVertical:
+        canvas->LineTo(start.X, end.Y + jogY);
+        canvas->LineTo(start.X - jogX, end.Y);
+        lag(end.X, end.Y);
+        tail = {start.X, start.X == end.X ? start.Y : end.Y};
+        return true;
+    case atHorizontal:
+        lag(end.X + jogX, start.Y);
+        canvas->LineTo(end.X, start.Y - jogY);
+        canvas->LineTo(end.X, end.Y);
+        tail = {end.X, start.Y};
+        return true;
+    case atDetour:
+        canvas->LineTo(start.X, start.Y + detour + jogY);
+        canvas->LineTo(start.X - jogX, start.Y + detour);
+        lag(end.X + jogX, start.Y + detour);
+        canvas->LineTo(end.X, start.Y + detour - jogY);
+        canvas->LineTo(end.X, end.Y);
+        tail = {end.X, start.Y};
+        return true;
+    case atBracket:
+        break;
+    }
+    return false;
 }
 
 } // namespace QV

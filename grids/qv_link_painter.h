@@ -18,8 +18,10 @@ namespace QV {
 
 class TLinkPainter {
 public:
-    enum TArrowType : int { atStraight, atVertical, atHorizontal, atDetour, atBracket };
+    using TArrowType = QV::TArrowType;
     using TConvert = std::function<int(int)>;
+    // Called at the end of the leg that runs along the link's lag.
+    using TLagLeg = std::function<void(TPoint end)>;
 
     TLinkPainter(TConvert dayToX, TConvert rowToY);
 
@@ -32,8 +34,17 @@ public:
     TArrowType GetArrowType(const TLink& link) const;
     // Moves ends outside the visible ranges onto Bound; bit 0: the start end
     // is inside, bit 1: the target end is inside (and gets a head).
-    int AdjustPoints(const TLink& link, TPoint& from, TPoint& to, TArrowType& type) const;
+    int AdjustPoints(const TLink& link, TPoint& start, TPoint& end, TArrowType& type) const;
     void DrawDottedLine(TCanvas* canvas, int x1, int x2, int y);
+
+    // The line of a route from start (the pen's position) to end with the
+    // canvas's pen: jogX and jogY are the small corner jogs, detour the
+    // offset of a detour's horizontal leg from start.Y. Routes 0 to 3 give
+    // the arrow head's tail and tip and return true; a bracket (drawn by
+    // its caller) and any other value draw nothing and return false.
+    static bool DrawRoute(TCanvas* canvas, TArrowType type, TPoint start, TPoint end, int jogX,
+                          int jogY, int detour, const TLagLeg& lagLeg, TPoint& tail,
+                          TPoint& tip);
 
     int RowHeight = 0;
     int LineWidth = 6;

@@ -76,7 +76,7 @@ TWork* TRow::GetWork(const TLinkPoint& p) {
 
 bool TRow::HasNormalWork() const {
     for (const TWork& w : Works)
-        if (w.Kind == 0) return true;
+        if (w.Kind == TWork::NormalKind) return true;
     return false;
 }
 

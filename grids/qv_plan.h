@@ -60,6 +60,19 @@ enum TLinkType { ltStart, ltStop };
 enum TViewType : int { vtDay = 1, vtWeek = 2, vtMonth = 3 };
 enum TDateTextFormat : int { dtfNumeric, dtfShort, dtfMedium, dtfLong };
 enum THandleType { htStart, htStop };
+// The routes of a link: 0 straight, 1 vertical then horizontal into the
+// target's row, 2 horizontal then vertical to the target, 3 a detour through
+// the gap beside the start row, 4 a dotted bracket on one row. The link
+// painter draws them (TLinkPainter::DrawRoute); the planning control
+// chooses its own route for each link and draws it through the painter.
+enum TArrowType : int { atStraight, atVertical, atHorizontal, atDetour, atBracket };
+// What a point of a row's time strip is over: a work's start or stop
+// handle, the inside of a work, or nothing.
+enum THandleHit { hhStart, hhStop, hhInside, hhNone };
+// The handle of a hit on one (hhStart or hhStop; htStart otherwise).
+THandleType handle_of(THandleHit hit);
+// The end of a link at a handle.
+TLinkType link_end_of(THandleType handle);
 enum TDragState { dsIdle, dsLink, dsMove, dsColumnSize, dsColumnMove, dsDayHint, dsPan };
 enum TCellOption {
     coText,
@@ -126,7 +139,11 @@ struct TWork {
     int Start;
     int Stop;
     TColor Color;
-    int Kind = 0; // 0 a normal work, 1 a summary
+    // The kinds the control draws and handles; the owner may give others.
+    static constexpr int NormalKind = 0;
+    static constexpr int SummaryKind = 1;
+
+    int Kind = NormalKind;
     TRow* Row = nullptr;
     void* Data = nullptr;
     int Tag = 0; // the owner's; never read here
@@ -159,10 +176,11 @@ public:
     // The first work whose Start or Stop is the point's day, else null.
     TWork* GetWork(const TLinkPoint& p);
     TWork* GetWorkFromCursor(int x);
-    // 0 nearest to a start, 1 to a stop, 3 when no work was tested.
-    int GetNearestWork(int x, int& distance, TWork*& work, bool onlySelected);
-    // 0 start handle, 1 stop handle, 2 inside, 3 none (work null).
-    int GetHandlesFromCursor(int x, TWork*& work, TMouseAction action);
+    // hhStart nearest to a start, hhStop to a stop, hhNone when no work was
+    // tested.
+    THandleHit GetNearestWork(int x, int& distance, TWork*& work, bool onlySelected);
+    // On a handle, inside a work, or hhNone (work null).
+    THandleHit GetHandlesFromCursor(int x, TWork*& work, TMouseAction action);
     bool HasNormalWork() const;
     int getTop() const;
     bool getVisible() const;
@@ -378,7 +396,6 @@ using TDrawBackgroundEvent =
 
 class TPlan : public TCustomControl {
 public:
-    enum TArrowType : int { atSide, atVertical, atDetour };
     enum TPopupEnum { peWork, peLink, pePlan, peDays, peGrid };
 
     explicit TPlan(TComponent* owner);
@@ -554,7 +571,9 @@ public:
     void DrawSelectedDay();
     void DrawLinks();
     void DrawLink(TLink& link);
-    void DrawArrow(TArrowType type, TLink& link, TPoint& from, TPoint& to, int targetX, int offset);
+    // The route from p (the start) to q (the end of the lag), the target's
+    // x tx, c the offset of a detour's leg from the start row's centre.
+    void DrawArrow(TArrowType type, TLink& link, TPoint& p, TPoint& q, int tx, int c);
     void DrawWorkingDaysLine(int x, int y, TLink& link);
     void DrawDynamicState(HDC dc);
 

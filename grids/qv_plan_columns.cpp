@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "base/file_replace.h"
 #include "grids/qv_column_dialog.h"
@@ -327,11 +329,21 @@ bool TColumns::ApplyLayout(const std::vector<uint8_t>& bytes) {
     if (Count() == 0 || bytes.size() != size_t(Count()) * 12) return false;
     for (int id = 0; id < Count(); ++id)
         if (!getId(id)) return false;
+    // The columns by their stored positions (kept in range; equal ones by
+    // ID), each put in place from the first position on: a column moved
+    // later then only shifts columns not yet placed.
+    std::vector<std::pair<int, int>> order; // position, ID
+    for (int id = 0; id < Count(); ++id)
+        order.emplace_back(std::clamp(plan_get32(bytes.data() + size_t(id) * 12), 0, Count() - 1),
+                           id);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     ++updating_;
+    for (int position = 0; position < Count(); ++position)
+        getId(order[size_t(position)].second)->SetIndex(position);
     for (int id = 0; id < Count(); ++id) {
         TColumn* c = getId(id);
         const uint8_t* p = bytes.data() + size_t(id) * 12;
-        c->SetIndex(plan_get32(p));
         c->Width = std::clamp(plan_get32(p + 4), 0, 32767);
         c->Visible = plan_get32(p + 8) != 0;
     }

@@ -137,7 +137,7 @@ void TPlan::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     if (row) {
         bool treeClick = false;
         if (button == mbLeft && column && column->DrawTree && row->Node->first_child &&
-            !(row->Node->flags & 0x08))
+            !row->Node->is_childless())
             treeClick = IsTreeClicked(row->Node, root_ ? root_->level : 0, x - column->Left);
         TWork* work = row->GetWorkFromCursor(x);
         if (row != SelectedRow || column != SelectedColumn)
@@ -148,13 +148,13 @@ void TPlan::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
         if (work != SelectedWork) changed = SelectWork(work);
         if (treeClick) {
             Smp_Node_Ex* node = row->Node;
-            node->set_expanded(!(node->flags & 0x10));
+            node->set_expanded(!node->is_expanded());
             if (OnTreeSign) OnTreeSign(this, node);
             setRoot(root_);
             return;
         }
         if (button == mbRight && drag_ == dsIdle) {
-            if (work && work->Kind == 0 && popups_[peWork]) {
+            if (work && work->Kind == TWork::NormalKind && popups_[peWork]) {
                 Popup(peWork, x, y, false);
             } else if (column && popups_[peGrid]) {
                 Popup(peGrid, x, y, false);
@@ -171,11 +171,11 @@ void TPlan::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
         }
         if (button == mbLeft && !column) {
             TWork* hit = nullptr;
-            const int h = row->GetHandlesFromCursor(x, hit, TRow::maSelected);
-            if (h != 3 && hit) {
+            const THandleHit h = row->GetHandlesFromCursor(x, hit, TRow::maSelected);
+            if (h != hhNone && hit) {
                 workFound = true;
                 if (!ReadOnly) {
-                    if (changed || h == 2) {
+                    if (changed || h == hhInside) {
                         moveOffset_ = x - (GW() + days.Margin +
                                            (hit->Start - days.First) * days.Width / days.Step);
                         moveOffsetClamped_ = x - X(hit->Start);
@@ -183,9 +183,9 @@ void TPlan::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
                         drag_ = dsMove;
                         if (SelectedRow) SelectedRow->InvalidateGantt();
                     } else {
-                        linkHandle_ = THandleType(h);
+                        linkHandle_ = handle_of(h);
                         linkStartRow_ = linkRow_ = row->Index;
-                        linkStartDay_ = linkDay_ = h == htStop ? hit->Stop : hit->Start;
+                        linkStartDay_ = linkDay_ = linkHandle_ == htStop ? hit->Stop : hit->Start;
                         linkSnapped_ = false;
                         drag_ = dsLink;
                         InvalidateRect(x - 10, y - 10, x + 10, y + 10);
@@ -240,8 +240,18 @@ void TPlan::MouseMove(TShiftState shift, int x, int y) {
         }
         if (row && !column && y >= hh) {
             TWork* work = nullptr;
-            const int h = row->GetHandlesFromCursor(x, work, TRow::maSelected);
-            SetCursor(h == 2 ? crSizeWE : h == 0 || h == 1 ? crHandPoint : crDefault);
+            switch (row->GetHandlesFromCursor(x, work, TRow::maSelected)) {
+            case hhInside:
+                SetCursor(crSizeWE);
+                break;
+            case hhStart:
+            case hhStop:
+                SetCursor(crHandPoint);
+                break;
+            case hhNone:
+                SetCursor(crDefault);
+                break;
+            }
             return;
         }
         if (column && y < hh) {
@@ -273,9 +283,9 @@ void TPlan::MouseMove(TShiftState shift, int x, int y) {
         linkSnapped_ = false;
         if (row && !column) {
             TWork* work = nullptr;
-            const int h = row->GetHandlesFromCursor(x, work, TRow::maSnap);
-            if ((h == 0 || h == 1) && work) {
-                linkDay_ = h == 0 ? work->Start : work->Stop;
+            const THandleHit h = row->GetHandlesFromCursor(x, work, TRow::maSnap);
+            if ((h == hhStart || h == hhStop) && work) {
+                linkDay_ = handle_of(h) == htStart ? work->Start : work->Stop;
                 linkSnapped_ = true;
             }
         }
@@ -350,9 +360,10 @@ void TPlan::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
         TRow* row = GetRow(y);
         if (row && SelectedWork) {
             TWork* work = nullptr;
-            const int h = row->GetHandlesFromCursor(X(linkDay_), work, TRow::maAny);
-            if ((h == 0 || h == 1) && work && work != SelectedWork && OnSetLink)
-                OnSetLink(this, SelectedWork, TLinkType(linkHandle_), work, TLinkType(h));
+            const THandleHit h = row->GetHandlesFromCursor(X(linkDay_), work, TRow::maAny);
+            if ((h == hhStart || h == hhStop) && work && work != SelectedWork && OnSetLink)
+                OnSetLink(this, SelectedWork, link_end_of(linkHandle_), work,
+                          link_end_of(handle_of(h)));
         }
         break;
     }

@@ -142,35 +142,35 @@ TWork* TRow::GetWorkFromCursor(int x) {
     return nullptr;
 }
 
-int TRow::GetNearestWork(int x, int& distance, TWork*& work, bool onlySelected) {
+THandleHit TRow::GetNearestWork(int x, int& distance, TWork*& work, bool onlySelected) {
     TPlan* p = plan();
     distance = 0x7FFFFFFF;
     work = nullptr;
-    int result = 3;
+    THandleHit result = hhNone;
     for (TWork& w : Works) {
         if (onlySelected && &w != p->SelectedWork) continue;
         const int ds = std::abs(p->X(w.Start) - x);
         if (ds < distance) {
             distance = ds;
             work = &w;
-            result = 0;
+            result = hhStart;
         }
         const int de = std::abs(p->X(w.Stop) - x);
         if (de < distance) {
             distance = de;
             work = &w;
-            result = 1;
+            result = hhStop;
         }
     }
     return result;
 }
 
-int TRow::GetHandlesFromCursor(int x, TWork*& work, TMouseAction action) {
+THandleHit TRow::GetHandlesFromCursor(int x, TWork*& work, TMouseAction action) {
     int distance = 0;
-    const int nearest = GetNearestWork(x, distance, work, action == maSelected);
-    if (nearest == 3 || !work) {
+    const THandleHit nearest = GetNearestWork(x, distance, work, action == maSelected);
+    if (nearest == hhNone || !work) {
         work = nullptr;
-        return 3;
+        return hhNone;
     }
     TPlan* p = plan();
     const int l = p->X(work->Start), r = p->X(work->Stop);
@@ -181,10 +181,32 @@ int TRow::GetHandlesFromCursor(int x, TWork*& work, TMouseAction action) {
         reach = 20;
     else
         reach = (r - l) / 3;
-    if (work->Kind != 1 && distance < reach) return nearest;
-    if (l < x && x < r) return 2;
+    if (work->Kind != TWork::SummaryKind && distance < reach) return nearest;
+    if (l < x && x < r) return hhInside;
     work = nullptr;
-    return 3;
+    return hhNone;
+}
+
+THandleType handle_of(THandleHit hit) {
+    switch (hit) {
+    case hhStop:
+        return htStop;
+    case hhStart:
+    case hhInside:
+    case hhNone:
+        break;
+    }
+    return htStart;
+}
+
+TLinkType link_end_of(THandleType handle) {
+    switch (handle) {
+    case htStart:
+        return ltStart;
+    case htStop:
+        return ltStop;
+    }
+    return ltStart;
 }
 
 // --- Invalidation ---------------------------------------------------------------

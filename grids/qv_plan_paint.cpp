@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "grids/qv_link_painter.h"
 #include "grids/qv_plan.h"
 
 namespace QV {
@@ -179,7 +180,7 @@ void TPlan::DrawWork(const TWork* work) {
     TCanvas* c = canvas_;
     const TRect rc = work->Rect(0);
     const int l = rc.Left, t = rc.Top, r = rc.Right, bt = rc.Bottom;
-    if (work->Kind == 1) {
+    if (work->Kind == TWork::SummaryKind) {
         if (work->Start == work->Stop) return;
         c->Pen = TPen{};
         c->Brush = TBrush{};
@@ -293,15 +294,18 @@ void TPlan::DrawLink(TLink& link) {
     TPoint p{X(link.From.Day) - 1, Y(link.From.Row) + hr / 2};
     TPoint q{X(link.From.Day + link.Lag) - 1, Y(link.To.Row) + hr / 2};
     const int tx = X(link.To.Day);
+    // The plan's own choice of route: across on the start row, then to the
+    // target (atHorizontal); down or up to the target's row, then across
+    // (atVertical); or round through the gap beside the start row.
     TArrowType type;
     if (link.From.Type == ltStop && link.To.Type == ltStop)
-        type = link.Lag >= 0 ? atVertical : atSide;
+        type = link.Lag >= 0 ? atHorizontal : atVertical;
     else if (link.From.Type == ltStop)
-        type = link.Lag < 0 ? atDetour : up ? atVertical : atSide;
+        type = link.Lag < 0 ? atDetour : up ? atHorizontal : atVertical;
     else if (link.To.Type == ltStop)
-        type = link.Lag > 0 ? atDetour : atSide;
+        type = link.Lag > 0 ? atDetour : atVertical;
     else
-        type = link.Lag < 0 ? atVertical : atSide;
+        type = link.Lag < 0 ? atHorizontal : atVertical;
     const int offset = (up ? hr : -hr) / 2 + 1;
     DrawArrow(type, link, p, q, tx, offset);
 }
@@ -330,42 +334,16 @@ void TPlan::DrawArrow(TArrowType type, TLink& link, TPoint& p, TPoint& q, int tx
     cv->MoveTo(p.X, p.Y);
     TPoint h1, h2;
     bool head = true;
-    switch (type) {
-    case atVertical:
-        cv->LineTo(q.X + s, p.Y);
-        if (wd) DrawWorkingDaysLine(q.X + s, p.Y, link);
-        cv->LineTo(q.X, p.Y - d);
-        cv->LineTo(q.X, q.Y);
-        h1 = {q.X, p.Y};
-        h2 = q;
-        break;
-    case atDetour:
-        cv->LineTo(p.X, p.Y + d - c);
-        cv->LineTo(p.X - s, p.Y - c);
-        cv->LineTo(q.X + s, p.Y - c);
-        if (wd) DrawWorkingDaysLine(q.X + s, p.Y - c, link);
-        cv->LineTo(q.X, p.Y - d - c);
-        cv->LineTo(q.X, q.Y);
-        h1 = {q.X, p.Y};
-        h2 = q;
-        break;
-    case atSide:
-        if (!bracket) {
-            cv->LineTo(p.X, up ? q.Y + 2 : q.Y - 2);
-            cv->LineTo(p.X - s, q.Y);
-            cv->LineTo(q.X - s, q.Y);
-            if (wd) DrawWorkingDaysLine(q.X - s, q.Y, link);
-            h1 = {p.X, q.X == p.X ? p.Y : q.Y};
-            h2 = q;
-        } else {
-            const int yb = p.Y - (hr - mr) / 2 + 4;
-            h1 = {p.X, yb};
-            h2 = {q.X, yb};
-        }
-        break;
-    default:
-        head = false;
-        break;
+    if (bracket && type == atVertical) {
+        // The bracket's head over its dotted lines; no line of its own.
+        const int yb = p.Y - (hr - mr) / 2 + 4;
+        h1 = {p.X, yb};
+        h2 = {q.X, yb};
+    } else {
+        const TLinkPainter::TLagLeg lag = [&](TPoint end) {
+            if (wd) DrawWorkingDaysLine(end.X, end.Y, link);
+        };
+        head = TLinkPainter::DrawRoute(cv, type, p, q, s, d, -c, lag, h1, h2);
     }
     if (head) {
         cv->Pen.Width = 1;

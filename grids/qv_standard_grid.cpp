@@ -119,6 +119,8 @@ void QV_standard_grid::DontUpdateView() {
 void QV_standard_grid::UpdateView() {
     validData_ = true;
     updateColsRowsSizes(-1);
+    // What the owner gives may have changed with the same rows and sizes.
+    Invalidate();
 }
 
 void QV_standard_grid::setValidData(bool value) {

@@ -75,8 +75,19 @@ void QV_standard_grid::drawCell(int col, int row, const TRect& rect, TGridDrawSt
     // The cell as the owner left it: a placeholder spans the whole row.
     const TRect& cell = cellData_.rect;
     TBitmap& shared = bitmap();
-    const int width = cell.Width() + 1, height = cell.Height() + 1;
-    if (width <= 1 && height <= 1) return;
+    const int width = cell.Width() + 1;
+    if (width <= 1 && cell.Height() + 1 <= 1) return;
+    // Only the rows of pixels of the cell that are painted now go through
+    // the bitmap: a cell may be far taller than the window (a long text
+    // wrapped), and what lies outside is neither drawn nor copied. The
+    // cell's rectangles in the bitmap move up by the rows left out.
+    const TRect painted = PaintRect();
+    const int top = std::max(cell.Top, painted.Top);
+    const int bottom = std::min(cell.Bottom + 1, painted.Bottom);
+    if (bottom <= top) return;
+    const int skipped = top - cell.Top, height = bottom - top;
+    OffsetRect(bitmapRect_, 0, -skipped);
+    OffsetRect(textRect_, 0, -skipped);
     if (shared.Width() < width || shared.Height() < height) {
         // A new size gives a new canvas: the cell's font goes on it again.
         shared.SetSize(std::max(shared.Width(), width), std::max(shared.Height(), height));
@@ -88,7 +99,7 @@ void QV_standard_grid::drawCell(int col, int row, const TRect& rect, TGridDrawSt
     if (cell.Width() > 0 && cell.Height() > 0) drawCellFrame(canvas);
     if (cellData_.stateFlags & GCS_CHECKBOX) drawCellCheckbox(canvas);
     finishCellDrawing();
-    Canvas()->BitBlt(cell.Left, cell.Top, width, height, *canvas, 0, 0);
+    Canvas()->BitBlt(cell.Left, top, width, height, *canvas, 0, 0);
 }
 
 void QV_standard_grid::drawCellBackground() {

@@ -72,8 +72,8 @@ public:
     static bool execute(predicate::Gradient& gradient, const objects::Values& values,
                         const predicate::Selector& selector);
 
-    TformGradient(predicate::Gradient& gradient, const objects::Values& values,
-                  const predicate::Selector& selector);
+    TformGradient(predicate::Gradient& edited, const objects::Values& valueSet,
+                  const predicate::Selector& objectSelector);
     ~TformGradient() override;
 
     // --- Set-up ----------------------------------------------------------------

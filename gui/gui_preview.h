@@ -230,7 +230,7 @@ private:
     void gridOnBeforeDblClick();
     void updatePanelOptionsVisibility();
     void expandToLevel();
-    void findColumnWidth(size_t column);
+    void findColumnWidth(size_t i);
     void findColumnNumberWidth();
     void setColumnSizes();
     void gridOnCellData(GridCellData& cell);

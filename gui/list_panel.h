@@ -51,7 +51,7 @@ public:
 
     void createControls() override;
     void initControls();
-    void setImages(TImageList* list);
+    void setImages(TImageList* images);
     // Rows again from the list and the host; with changed the change notice.
     void updateView(bool changed);
     void setupGrid();

@@ -41,7 +41,7 @@ public:
     void initControls();
     void setImages(TImageList* buttonImages, TImageList* panelImages);
     // Binds the selector and its groups and list to the pages.
-    void setSelector(predicate::Selector* selector);
+    void setSelector(predicate::Selector* edited);
     void updateView(bool changed);
     // Takes a copy of the source (its own object list stays); no change notice.
     void setNewSelector(const predicate::Selector* source);
@@ -58,7 +58,7 @@ public:
     void actionShowUnmatchedOnExecute(TObject* sender);
 
     void predicatePanelOnObjectCountChanged(ObjectCountPanel* panel, int count);
-    void predicatePanelOnModified(ObjectCountPanel* panel, bool modified);
+    void predicatePanelOnModified(ObjectCountPanel* panel, bool changed);
     void radioOnClick(TObject* sender);
     // The selector library's window: open (a cancelled window changes
     // nothing) and save (the name field then shows the name it was saved

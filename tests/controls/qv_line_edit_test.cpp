@@ -8,17 +8,25 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolTip>
 #include <string>
 #include <vector>
 
+#include "controls/qv_combo.h"
+#include "controls/qv_edit_family.h"
+#include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/graphics/colors.h"
 #include "tests/common/gui_test_env.h"
 #include "tests/controls/fake_editor_grid.h"
 
 namespace qv_line_edit_test {
+
+using namespace Qt::Literals::StringLiterals;
 
 using fake_editor_grid::FakeGrid;
 using fake_editor_grid::hand_back_calls;
@@ -418,6 +426,63 @@ TEST(LineEdit, ADestroyedBoundEditLeavesItsGrid) {
     delete edit;
     EXPECT_EQ(grid->calls, std::vector<std::string>{"RemoveEditor"});
     EXPECT_TRUE(grid->editors.empty());
+}
+
+// A text box that is full takes no more text and shows a tip saying so
+// under it: typed or pasted, in an edit, an editable combo box and the
+// library's combo box, at a limit of its own and at the default 32,767.
+TEST(LineEdit, TextPastTheLimitIsRefusedWithATip) {
+    struct Case {
+        const char* box;
+        int limit; // 0: the default
+        bool paste;
+    };
+    const Case cases[] = {{"TEdit", 5, false},   {"TEdit", 5, true},
+                          {"TEdit", 0, false},   {"TComboBox", 0, false},
+                          {"QV_combo", 0, true}, {"QV_standard_edit", 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + (c.paste ? " pasted" : " typed"));
+        ShownForm f;
+        QToolTip::hideText();
+        const int limit = c.limit ? c.limit : 32767;
+        const std::u16string full(size_t(limit - 2), u'x');
+        TWinControl* box = nullptr;
+        QLineEdit* line = nullptr;
+        if (std::string(c.box) == "TEdit" || std::string(c.box) == "QV_standard_edit") {
+            TEdit* edit =
+                std::string(c.box) == "TEdit" ? f.add<TEdit>(10) : f.add<QV_standard_edit>(10);
+            if (c.limit) edit->SetMaxLength(c.limit);
+            edit->SetText(full);
+            box = edit;
+            line = edit->Edit();
+        } else {
+            TComboBox* combo =
+                std::string(c.box) == "TComboBox" ? new TComboBox(&f.form) : new QV_combo(&f.form);
+            combo->SetParent(&f.form);
+            combo->SetBounds(10, 10, 120, 22);
+            combo->SetText(full);
+            box = combo;
+            line = combo->ComboBox()->lineEdit();
+        }
+        ASSERT_NE(line, nullptr);
+        box->SetFocus();
+        line->end(false);
+        QApplication::processEvents();
+        EXPECT_FALSE(QToolTip::isVisible());
+        if (c.paste) {
+            QApplication::clipboard()->setText(u"abcdef"_qs);
+            QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(line, "abcdef");
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(line->text().size(), limit);
+        EXPECT_EQ(line->text().right(2), u"ab"_qs);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text().toStdU16String(), text_limit_message(limit));
+        QToolTip::hideText();
+    }
+    EXPECT_NE(text_limit_message(32767).find(u"32767"), std::u16string::npos);
 }
 
 } // namespace qv_line_edit_test

@@ -13,6 +13,7 @@
 
 #include "base/localization.h"
 #include "platform/vcl/controls/std_controls.h"
+#include "platform/vcl/graphics/draw_text.h"
 #include "tests/grids/owner_grid.h"
 
 namespace qv_column_grid_test {
@@ -86,6 +87,29 @@ TEST(QvColumnGridTest, TheColumnTableGivesIdsCaptionsAndWidths) {
     grid.SetDocumentNameFromFileName(u"/tmp/reports/Walls.xml");
     EXPECT_EQ(grid.getGridTitle(), u"Walls - GridColumns");
     EXPECT_EQ(grid.DocumentFolder(), u"/tmp/reports");
+}
+
+// Captions wrap between words and never inside one: a word wider than its
+// column is cut with "...", so the header row is as high as the most words
+// of a caption, at the widths of the table and after a column is made
+// narrower.
+TEST(QvColumnGridTest, CaptionsWrapBetweenWordsNeverInsideOne) {
+    const INIT_GRID init = {4, 3, -1, 1, 1, "Captions", 1, false};
+    const GRID_COLUMN columns[] = {
+        {"None", nullptr, nullptr, 20, false},
+        {"Color", u"Colour", nullptr, 30, false},
+        {"WithChildren", u"Z podrz\u0119dnymi", nullptr, 40, false},
+        {"Name", u"With children", nullptr, 45, false},
+    };
+    Owner owner(4, 3, 400, 200);
+    QV_column_grid& grid = owner.grid;
+    grid.init_grid(&init, columns);
+    QApplication::processEvents();
+    const int twoLines = grid.CalcCellHeight(gctHeader, 1000, DT_WORDBREAK, u"Z\nWith");
+    EXPECT_EQ(grid.RowHeights(0), twoLines);
+    grid.setColWidths(grid.get_col_nr(3), 20);
+    grid.UpdateView();
+    EXPECT_EQ(grid.RowHeights(0), twoLines);
 }
 
 TEST(QvColumnGridTest, LocalizedCaptionsAreLookedUpByKey) {

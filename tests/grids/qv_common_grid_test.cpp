@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/vcl/graphics/draw_text.h"
+#include "tests/common/paint_watch.h"
 #include "tests/grids/owner_grid.h"
 
 namespace qv_common_grid_test {
@@ -68,6 +70,66 @@ TEST(QvCommonGridTest, RowItemsReachTheCellDataAndTheSelection) {
     grid.OnSelectCellEx = [&](TObject*, GridSelectCell& cell) { selected = cell.rowObject; };
     grid.FocusCell(1, 3);
     EXPECT_EQ(selected, &grid.items[2]);
+}
+
+// A change of what the grid shows is painted with the next events: a plain
+// paint event of the client area over the changed cell, which asks the
+// owner for that cell again (no grab, which would paint anyway).
+TEST(QvCommonGridTest, EveryChangeOfRowsOrColoursPaintsTheCellsAgain) {
+    struct Case {
+        const char* change;
+        std::function<void(Owner&)> before, after;
+    };
+    const auto newText = [](Owner& o) { o.texts[{1, 2}] = u"changed"; };
+    const Case cases[] = {
+        {"the owner's text, then UpdateView", nullptr,
+         [&](Owner& o) {
+             newText(o);
+             o.grid.UpdateView();
+         }},
+        {"the same without automatic row heights", [](Owner& o) { o.grid.AutoRowHeight = false; },
+         [&](Owner& o) {
+             newText(o);
+             o.grid.UpdateView();
+         }},
+        {"the rows rebuilt with as many rows", nullptr,
+         [&](Owner& o) {
+             newText(o);
+             o.grid.items.assign(o.grid.items.size(), 7);
+             o.grid.ForceRedraw(true);
+         }},
+        {"a new colour set", nullptr,
+         [](Owner& o) {
+             QV_Colors colors;
+             colors.set_colors(15, clRed);
+             o.grid.SetColors(colors);
+         }},
+        {"a paint refused while repainting was denied, then allowed",
+         [&](Owner& o) {
+             o.grid.DenyRepaint();
+             newText(o);
+             o.viewport()->update();
+         },
+         [](Owner& o) { o.grid.AllowRepaint(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        Owner owner(3, 2);
+        owner.grid.items = {1, 2, 3};
+        owner.grid.ForceRedraw(true);
+        PaintWatch watch(owner.viewport());
+        bool asked = false;
+        owner.style = [&](GridCellData& d) { asked = asked || (d.col == 1 && d.row == 2); };
+        if (c.before) c.before(owner);
+        PaintWatch::Settle();
+        watch.Reset();
+        c.after(owner);
+        asked = false; // measuring asks too: the paint must ask again
+        PaintWatch::Settle();
+        EXPECT_GT(watch.paints, 0);
+        EXPECT_TRUE(watch.Covered(ToQRect(owner.grid.CellRect(1, 2))));
+        EXPECT_TRUE(asked);
+    }
 }
 
 struct SortOwner : Owner {

@@ -10,12 +10,15 @@
 
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "controls/qv_line_edit.h"
+#include "controls/qv_multi_edit.h"
 #include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/forms/forms.h"
+#include "tests/common/mouse_clicks.h"
 #include "tests/grids/owner_grid.h"
 
 namespace qv_editors_grid_test {
@@ -306,6 +309,108 @@ TEST(QvEditorsGridTest, TheLibrarysLineEditTakesTheTypedCharacter) {
         EXPECT_EQ(owner.form.ActiveControl(), owner.grid);
         EXPECT_FALSE(owner.grid->EditorMode());
     }
+}
+
+// A key that opens the editor reaches it only when it types: Backspace and
+// Delete (with the characters the window system gives them) open the
+// editor on the cell's text as it is, in a line and a multi-line edit.
+TEST(QvEditorsGridTest, OnlyACharacterThatTypesLandsInTheNewEditor) {
+    struct Case {
+        Qt::Key key;
+        char16_t character;
+        std::u16string text; // the editor's text after the key
+    };
+    const Case cases[] = {
+        {Qt::Key_Backspace, u'\b', u"old"},
+        {Qt::Key_Delete, u'\x7f', u"old"},
+        {Qt::Key_A, u'a', u"olda"},
+        {Qt::Key_Eacute, u'\u00e9', u"old\u00e9"},
+    };
+    for (bool multiLine : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(int(c.character));
+            SCOPED_TRACE(multiLine);
+            FormOwner owner;
+            QV_multi_edit* multi = nullptr;
+            TWinControl* editor = owner.edit;
+            if (multiLine) {
+                multi = new QV_multi_edit(&owner.form);
+                owner.grid->setColEditors(1, multi);
+                editor = multi;
+            }
+            owner.edit->AutoSelect = false;
+            if (multi) multi->AutoSelect = false;
+            std::u16string seen;
+            editor->OnKeyPress = [&](TObject*, char16_t& key) { seen += key; };
+            owner.grid->FocusCell(1, 2);
+            QTest::sendKeyEvent(QTest::Click, owner.grid->ScrollArea(), c.key,
+                                QString(QChar(c.character)), Qt::NoModifier);
+            QApplication::processEvents();
+            ASSERT_TRUE(editor->Visible());
+            const std::u16string text = multi ? multi->Text() : owner.edit->Text();
+            EXPECT_EQ(text, c.text);
+            EXPECT_EQ(seen, c.text.substr(3));
+            EXPECT_EQ(owner.grid->GetCellText(1, 2), c.text);
+        }
+    }
+}
+
+// A double click as the window system delivers it (its second press comes
+// before the double click itself) on a cell that is not current, with the
+// focus in another box: the cell's editor opens once and keeps the focus;
+// it is not opened by the second press and closed again by the double
+// click. A click on the current cell opens the editor when it ends.
+TEST(QvEditorsGridTest, ADoubleClickOpensTheEditorOnce) {
+    FormOwner owner;
+    owner.form.SetBounds(100, 100, 420, 300);
+    TEdit other(&owner.form);
+    other.SetParent(&owner.form);
+    other.SetBounds(0, 250, 200, 24);
+    owner.grid->DblClickActivateEditor = true;
+    QApplication::processEvents();
+    other.SetFocus();
+    QApplication::processEvents();
+    struct Watch : QObject {
+        int shows = 0, hides = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            shows += e->type() == QEvent::Show;
+            hides += e->type() == QEvent::Hide;
+            return false;
+        }
+    } watch;
+    owner.edit->Widget()->installEventFilter(&watch);
+    std::vector<QWidget*> focused;
+    const auto connection = QObject::connect(
+        qApp, &QApplication::focusChanged, [&](QWidget*, QWidget* now) { focused.push_back(now); });
+    QWidget* viewport = owner.grid->ScrollArea()->viewport();
+    const TRect cell = owner.grid->CellRect(1, 2);
+    double_click(viewport, QPoint(cell.Left + 5, cell.Top + 5));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    QObject::disconnect(connection);
+    EXPECT_EQ(owner.grid->Col(), 1);
+    EXPECT_EQ(owner.grid->Row(), 2);
+    ASSERT_TRUE(owner.edit->Visible());
+    EXPECT_TRUE(owner.edit->Focused());
+    EXPECT_EQ(owner.edit->Text(), u"old");
+    EXPECT_EQ(watch.shows, 1);
+    EXPECT_EQ(watch.hides, 0);
+    // The focus went from the other box to the grid and on to the editor.
+    ASSERT_FALSE(focused.empty());
+    EXPECT_EQ(focused.back(), owner.edit->Widget());
+    EXPECT_EQ(std::count(focused.begin(), focused.end(), other.Widget()), 0);
+    // Left with Enter; a press on the (new) current cell opens nothing
+    // until the button goes up.
+    owner.type(owner.edit->Widget(), Qt::Key_Return);
+    ASSERT_FALSE(owner.edit->Visible());
+    const TRect current = owner.grid->CellRect(owner.grid->Col(), owner.grid->Row());
+    const QPoint at(current.Left + 5, current.Top + 5);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+    EXPECT_FALSE(owner.grid->EditorMode());
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+    EXPECT_TRUE(owner.grid->EditorMode());
+    EXPECT_NE(owner.grid->getActiveEditor(), nullptr);
+    owner.edit->Widget()->removeEventFilter(&watch);
 }
 
 } // namespace qv_editors_grid_test

@@ -46,19 +46,19 @@ TEST(LinkPainter, RoutesByTheLinkEndsAndLag) {
         Route route;
     };
     const Case cases[] = {
-        {ltStart, ltStop, 1, 3, 2, false, TLinkPainter::atDetour},
-        {ltStart, ltStop, 1, 3, 0, false, TLinkPainter::atVertical},
-        {ltStart, ltStop, 1, 3, -2, false, TLinkPainter::atVertical},
-        {ltStart, ltStart, 1, 3, -1, false, TLinkPainter::atHorizontal},
-        {ltStart, ltStart, 1, 3, 0, false, TLinkPainter::atVertical},
-        {ltStop, ltStart, 1, 3, -1, false, TLinkPainter::atDetour},
-        {ltStop, ltStart, 3, 1, 0, false, TLinkPainter::atHorizontal},
-        {ltStop, ltStart, 3, 3, 4, false, TLinkPainter::atHorizontal},
-        {ltStop, ltStart, 1, 3, 4, false, TLinkPainter::atVertical},
-        {ltStop, ltStop, 1, 3, -1, false, TLinkPainter::atVertical},
-        {ltStop, ltStop, 1, 3, 0, false, TLinkPainter::atHorizontal},
-        {ltStop, ltStop, 2, 2, 5, true, TLinkPainter::atBracket},
-        {ltStart, ltStart, 2, 3, 5, true, TLinkPainter::atVertical}, // a bracket on two rows
+        {ltStart, ltStop, 1, 3, 2, false, atDetour},
+        {ltStart, ltStop, 1, 3, 0, false, atVertical},
+        {ltStart, ltStop, 1, 3, -2, false, atVertical},
+        {ltStart, ltStart, 1, 3, -1, false, atHorizontal},
+        {ltStart, ltStart, 1, 3, 0, false, atVertical},
+        {ltStop, ltStart, 1, 3, -1, false, atDetour},
+        {ltStop, ltStart, 3, 1, 0, false, atHorizontal},
+        {ltStop, ltStart, 3, 3, 4, false, atHorizontal},
+        {ltStop, ltStart, 1, 3, 4, false, atVertical},
+        {ltStop, ltStop, 1, 3, -1, false, atVertical},
+        {ltStop, ltStop, 1, 3, 0, false, atHorizontal},
+        {ltStop, ltStop, 2, 2, 5, true, atBracket},
+        {ltStart, ltStart, 2, 3, 5, true, atVertical}, // a bracket on two rows
     };
     const TLinkPainter painter = make_painter();
     for (const Case& c : cases) {
@@ -92,52 +92,52 @@ TEST(LinkPainter, EndsOutsideTheVisibleRangesMoveOntoTheRectangle) {
          12,
          5,
          15,
-         TLinkPainter::atVertical,
+         atVertical,
          3,
          {119, 70},
          {149, 110},
-         TLinkPainter::atVertical},
+         atVertical},
         // The start row above: start on the top edge, no square.
-        {0, 12, 5, 15, TLinkPainter::atVertical, 2, {119, 0}, {149, 110}, TLinkPainter::atVertical},
+        {0, 12, 5, 15, atVertical, 2, {119, 0}, {149, 110}, atVertical},
         // The target row below: on the bottom edge, no head; route 1 goes
         // straight down.
         {3,
          12,
          9,
          15,
-         TLinkPainter::atVertical,
+         atVertical,
          1,
          {119, 70},
          {119, 300},
-         TLinkPainter::atVertical},
+         atVertical},
         // The start day before the days: on the left edge; route 1 becomes 0.
-        {3, 5, 5, 15, TLinkPainter::atVertical, 2, {0, 110}, {149, 110}, TLinkPainter::atStraight},
+        {3, 5, 5, 15, atVertical, 2, {0, 110}, {149, 110}, atStraight},
         // The start day after: on the right edge; route 1 stays.
         {3,
          25,
          5,
          15,
-         TLinkPainter::atVertical,
+         atVertical,
          2,
          {400, 110},
          {149, 110},
-         TLinkPainter::atVertical},
+         atVertical},
         // A detour starting before the days becomes route 2, its start half a
         // row towards the target.
-        {3, 5, 5, 15, TLinkPainter::atDetour, 2, {0, 80}, {149, 110}, TLinkPainter::atHorizontal},
+        {3, 5, 5, 15, atDetour, 2, {0, 80}, {149, 110}, atHorizontal},
         // A detour whose target day lies after the days becomes route 1,
         // its end half a row from the start towards the target.
-        {3, 12, 5, 25, TLinkPainter::atDetour, 1, {119, 70}, {400, 80}, TLinkPainter::atVertical},
+        {3, 12, 5, 25, atDetour, 1, {119, 70}, {400, 80}, atVertical},
         // Route 2 to a target day outside stays on the start's row.
         {3,
          12,
          5,
          25,
-         TLinkPainter::atHorizontal,
+         atHorizontal,
          1,
          {119, 70},
          {400, 70},
-         TLinkPainter::atHorizontal},
+         atHorizontal},
     };
     for (const Case& c : cases) {
         const TLink l = make_link(ltStop, c.fromRow, c.fromDay, ltStart, c.toRow, c.toDay, 0);
@@ -155,7 +155,7 @@ TEST(LinkPainter, EndsOutsideTheVisibleRangesMoveOntoTheRectangle) {
     TLink bracket = make_link(ltStop, 3, 12, ltStart, 3, 15, 3);
     bracket.Bracket = true;
     TPoint from{119, 70}, to{149, 70};
-    Route route = TLinkPainter::atBracket;
+    Route route = atBracket;
     EXPECT_EQ(painter.AdjustPoints(bracket, from, to, route), 2);
 }
 

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -113,6 +115,33 @@ TEST(PlanColumns, ALayoutOfAnotherSizeOrMalformedIsRefused) {
     for (int id = 0; id < 3; ++id)
         EXPECT_EQ(three.plan->Columns()->getId(id)->Width, 0);
     EXPECT_EQ(three.plan->Columns()->TotalWidth, 0);
+}
+
+// Every order of up to six columns comes back as stored, whatever order
+// the columns stand in before (each layout is applied over the last one).
+TEST(PlanColumns, EveryStoredOrderComesBack) {
+    const int factorial[] = {1, 1, 2, 6, 24, 120, 720};
+    for (int n = 1; n <= 6; ++n) {
+        OwnerPlan o(1, 600, 300, std::vector<int>(size_t(n), 30));
+        TColumns& c = *o.plan->Columns();
+        std::vector<int> order(static_cast<size_t>(n)); // IDs in display order
+        std::iota(order.begin(), order.end(), 0);
+        int orders = 0;
+        do {
+            std::vector<uint8_t> bytes;
+            for (int id = 0; id < n; ++id) {
+                const int position = int(std::find(order.begin(), order.end(), id) - order.begin());
+                for (int value : {position, 30 + id, 1})
+                    for (int shift = 0; shift < 32; shift += 8)
+                        bytes.push_back(uint8_t(value >> shift));
+            }
+            ASSERT_TRUE(c.ApplyLayout(bytes));
+            ASSERT_EQ(layout_of(c).ids, order) << n << " columns, order " << orders;
+            EXPECT_EQ(c.LayoutBytes(), bytes);
+            ++orders;
+        } while (std::next_permutation(order.begin(), order.end()));
+        EXPECT_EQ(orders, factorial[n]);
+    }
 }
 
 TEST(PlanColumns, LayoutsOfOtherNamesStayInTheFile) {

@@ -185,14 +185,15 @@ TEST(PlanLayout, HitTestsOnWorksUseTheirReach) {
     // A 30-pixel work: a reach of 10; a 90-pixel work: 20.
     struct Case {
         int x;
-        int result;
+        THandleHit result;
         TWork* work;
     };
     const int a = p.DayToPixel(10), b = p.DayToPixel(13), c = p.DayToPixel(20),
               d = p.DayToPixel(29);
     p.SelectedWork = w30;
-    const Case selected30[] = {{a + 9, 0, w30},  {a + 10, 2, w30}, {b - 9, 1, w30},
-                               {b - 10, 2, w30}, {b + 9, 1, w30},  {b + 10, 3, nullptr}};
+    const Case selected30[] = {{a + 9, hhStart, w30}, {a + 10, hhInside, w30},
+                               {b - 9, hhStop, w30},  {b - 10, hhInside, w30},
+                               {b + 9, hhStop, w30},  {b + 10, hhNone, nullptr}};
     for (const Case& k : selected30) {
         TWork* hit = reinterpret_cast<TWork*>(1);
         EXPECT_EQ(row->GetHandlesFromCursor(k.x, hit, TRow::maSelected), k.result) << k.x - a;
@@ -200,7 +201,8 @@ TEST(PlanLayout, HitTestsOnWorksUseTheirReach) {
     }
     p.SelectedWork = w90;
     const Case selected90[] = {
-        {c + 19, 0, w90}, {c + 20, 2, w90}, {d - 19, 1, w90}, {d + 20, 3, nullptr}};
+        {c + 19, hhStart, w90}, {c + 20, hhInside, w90}, {d - 19, hhStop, w90},
+        {d + 20, hhNone, nullptr}};
     for (const Case& k : selected90) {
         TWork* hit = nullptr;
         EXPECT_EQ(row->GetHandlesFromCursor(k.x, hit, TRow::maSelected), k.result) << k.x - c;
@@ -208,12 +210,12 @@ TEST(PlanLayout, HitTestsOnWorksUseTheirReach) {
     }
     // Snapping reaches 60 pixels; any work is taken.
     TWork* hit = nullptr;
-    EXPECT_EQ(row->GetHandlesFromCursor(c + 45, hit, TRow::maSnap), 0);
+    EXPECT_EQ(row->GetHandlesFromCursor(c + 45, hit, TRow::maSnap), hhStart);
     EXPECT_EQ(hit, w90);
-    EXPECT_EQ(row->GetHandlesFromCursor(c + 45, hit, TRow::maSelected), 2);
-    // No works: 3.
+    EXPECT_EQ(row->GetHandlesFromCursor(c + 45, hit, TRow::maSelected), hhInside);
+    // No works: nothing.
     int distance = 0;
-    EXPECT_EQ(p.rows.Items[1]->GetNearestWork(50, distance, hit, false), 3);
+    EXPECT_EQ(p.rows.Items[1]->GetNearestWork(50, distance, hit, false), hhNone);
     EXPECT_EQ(hit, nullptr);
 }
 

@@ -83,9 +83,9 @@ TEST(PlanPaint, WorksOfEachKindAndTheSelectedWorksHandles) {
     o.works[0] = {TWork(2, 9, 0x0000FF)};
     o.works[1] = {TWork(4, 4, 0x0000FF)};
     o.works[2] = {TWork(3, 3, 0x0000FF)};
-    o.works[2][0].Kind = 1; // a summary milestone: not drawn
+    o.works[2][0].Kind = TWork::SummaryKind; // a summary milestone: not drawn
     o.works[3] = {TWork(2, 8, 0x00FF00)};
-    o.works[3][0].Kind = 1;
+    o.works[3][0].Kind = TWork::SummaryKind;
     o.rebuild();
     TPlan& p = *o.plan;
     QImage image = o.paint();

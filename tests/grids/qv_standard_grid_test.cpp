@@ -335,4 +335,32 @@ TEST(StandardGrid, ThePipelineAppliesTheOneLineAndCheckBoxRules) {
     EXPECT_EQ(grid.GetCellState(2, 4) & (GCS_EDITOR_ON | GCS_EDITOR_OFF), 0u);
 }
 
+// A cell far taller than the window (a long text wrapped) is painted a part
+// at a time: the part of it a paint asks for has the pixels the whole cell
+// would give there.
+TEST(StandardGrid, APartOfATallCellIsPaintedAsTheWholeCellGivesIt) {
+    OwnerGrid owner(3, 4, 300, 200);
+    QV_standard_grid& grid = owner.grid;
+    std::u16string text;
+    for (int i = 0; i < 60; ++i)
+        text += u"line " + std::u16string(1, char16_t(u'A' + i % 26)) + u"\n";
+    owner.texts[{1, 1}] = text;
+    grid.UpdateView();
+    QApplication::processEvents();
+    const TRect cell = grid.CellRect(1, 1);
+    ASSERT_GT(grid.RowHeights(1), 200) << "the row is taller than the window";
+    QWidget* viewport = owner.viewport();
+    QImage whole(viewport->size(), QImage::Format_RGB32);
+    viewport->render(&whole);
+    for (const QRect part :
+         {QRect(cell.Left, 120, cell.Width(), 30), QRect(cell.Left + 10, 60, 40, 100)}) {
+        SCOPED_TRACE(part.top());
+        QImage painted(viewport->size(), QImage::Format_RGB32);
+        painted.fill(Qt::magenta);
+        viewport->render(&painted, QPoint(), QRegion(part));
+        // The region's top left lands on the image's.
+        EXPECT_EQ(painted.copy(QRect(QPoint(0, 0), part.size())), whole.copy(part));
+    }
+}
+
 } // namespace qv_standard_grid_test

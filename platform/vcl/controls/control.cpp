@@ -550,6 +550,18 @@ TWinControl::~TWinControl() {
         controls_.back()->Free(); // leaves the list in its destructor
 }
 
+void TWinControl::Invalidate() {
+    TControl::Invalidate();
+    QWidget* client = ClientWidget();
+    if (client && client != Widget()) client->update();
+}
+
+void TWinControl::Repaint() {
+    TControl::Repaint();
+    QWidget* client = ClientWidget();
+    if (client && client != Widget()) client->repaint();
+}
+
 void TWinControl::InsertControl(TControl* control) {
     control->parent_ = this;
     controls_.push_back(control);

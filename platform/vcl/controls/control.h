@@ -192,8 +192,11 @@ public:
     bool MouseCapture() const;
     void SetMouseCapture(bool value);
 
-    void Invalidate();
-    void Repaint();
+    // Invalidate: painted again when the events are next handled; Repaint:
+    // painted now. Both reach all the control paints (a windowed control's
+    // client area too).
+    virtual void Invalidate();
+    virtual void Repaint();
     void Update();
     // Sends a message to the control's WndProc (Perform).
     LRESULT Perform(uint32_t msg, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -298,6 +301,10 @@ public:
     // The widget children's widgets go into (a group box's or tab sheet's
     // inside); the control's own widget by default.
     virtual QWidget* ClientWidget() const { return Widget(); }
+    // The window and, when it is another widget (a scroll area's viewport),
+    // the client area: a widget's update does not reach its children.
+    void Invalidate() override;
+    void Repaint() override;
 
     int BorderWidth() const { return borderWidth_; }
     void SetBorderWidth(int value);

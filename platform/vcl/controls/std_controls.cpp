@@ -2,6 +2,8 @@
 
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
 #include <QPainter>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 
 #include "platform/vcl/graphics/draw_text.h"
 #include "platform/vcl/graphics/frames.h"
@@ -140,12 +143,43 @@ void TButton::Click() {
         if (TWinControl* top = TopParent(this)) top->SetModalResult(ModalResult);
 }
 
+// --- The text limit ---------------------------------------------------------------
+
+namespace {
+
+TTextLimitHandler& text_limit_handler() {
+    static TTextLimitHandler handler;
+    return handler;
+}
+
+} // namespace
+
+TTextLimitHandler SetTextLimitHandler(TTextLimitHandler handler) {
+    return std::exchange(text_limit_handler(), std::move(handler));
+}
+
+void NotifyTextLimit(TWinControl* control, int limit) {
+    if (const TTextLimitHandler& handler = text_limit_handler())
+        handler(control, limit);
+    else
+        QApplication::beep();
+}
+
+void WatchTextLimit(TWinControl* control, QLineEdit* edit) {
+    if (!edit) return;
+    // Also a key a validator refuses: only a box that is full tells.
+    connect_guarded(edit, &QLineEdit::inputRejected, "TEdit.TextLimit", [control, edit] {
+        if (edit->text().size() >= edit->maxLength()) NotifyTextLimit(control, edit->maxLength());
+    });
+}
+
 // --- TEdit --------------------------------------------------------------------------
 
 TEdit::TEdit(TComponent* owner) : TWinControl(owner, new QLineEdit) {
     SetTabStop(true);
     connect_guarded(Edit(), &QLineEdit::textEdited, "TEdit.Modified", [this] { Modified = true; });
     connect_guarded(Edit(), &QLineEdit::textChanged, "TEdit.OnChange", [this] { Change(); });
+    WatchTextLimit(this, Edit());
     SetBounds(0, 0, 121, 21);
 }
 
@@ -318,6 +352,7 @@ TComboBox::TComboBox(TComponent* owner, TComboBoxStyle style)
     SetColor(clWindow);
     SetTabStop(true);
     ComboBox()->setEditable(style == csDropDown);
+    WatchTextLimit(this, ComboBox()->lineEdit());
     ComboBox()->setMaxVisibleItems(8);
     connect_guarded(ComboBox(), &QComboBox::currentTextChanged, "TComboBox.OnChange",
                     [this] { Change(); });

@@ -97,6 +97,20 @@ constexpr uint32_t EM_GETMARGINS = 0xD4;
 constexpr WPARAM EC_LEFTMARGIN = 0x1;
 constexpr WPARAM EC_RIGHTMARGIN = 0x2;
 
+// A text box holds at most MaxLength characters, 32,767 without a limit of
+// its own (the most a workbook's cell holds). When typing or a paste goes
+// past it, the rest is not taken and the program-wide handler is told, to
+// show it to the user; without a handler the box beeps. Edits and editable
+// combo boxes alike.
+using TTextLimitHandler = std::function<void(TWinControl* control, int limit)>;
+// Installs the handler (null removes it) and returns the one before.
+TTextLimitHandler SetTextLimitHandler(TTextLimitHandler handler);
+// Tells the handler (or beeps) that the control refused input at the limit.
+void NotifyTextLimit(TWinControl* control, int limit);
+// Watches a line edit (a TEdit's, a combo box's) for input refused at its
+// limit, on behalf of the control.
+void WatchTextLimit(TWinControl* control, QLineEdit* edit);
+
 class TEdit : public TWinControl {
 public:
     explicit TEdit(TComponent* owner);

@@ -185,7 +185,8 @@ void TTextLayout::wrapParagraph(qsizetype begin, qsizetype end, int limit) {
             while (j < end && text_[j] != u' ')
                 ++j;
             if (lineEnd > pos && measure(pos, j) > limit) break;
-            if (lineEnd == pos && measure(pos, j) > limit && has(DT_EDITCONTROL)) {
+            if (lineEnd == pos && measure(pos, j) > limit && has(DT_EDITCONTROL) &&
+                !has(DT_WORD_ELLIPSIS)) {
                 // A word too wide alone: as many characters as fit, at least one.
                 qsizetype k = pos + 1;
                 if (k < j && isLowSurrogate(text_[k])) ++k;
@@ -304,7 +305,7 @@ int TTextLayout::run(std::u16string_view text, TRect& rect) {
     const int limit = std::max(0, rect.Width());
     prepare(text);
     breakLines(limit);
-    if (has(DT_END_ELLIPSIS))
+    if (has(DT_END_ELLIPSIS) || has(DT_WORD_ELLIPSIS))
         for (Line& line : lines_)
             cutWithEllipsis(line, limit, false);
 
@@ -353,9 +354,14 @@ int TTextLayout::run(std::u16string_view text, TRect& rect) {
     const bool clip = !has(DT_NOCLIP) && !inside;
     const std::optional<TRect> savedClip = dc_.GetDeviceClip();
     if (clip) dc_.IntersectClipRect(rect.Left, rect.Top, rect.Right, rect.Bottom);
-    for (size_t i = 0; i < shown; ++i)
-        drawLine(xs[i], top + int(i) * lineHeight_, lines_[i],
-                 clip ? rect.Right : std::numeric_limits<int>::max());
+    // Lines wholly above or below what the device can show are not drawn (a
+    // long text wrapped into many lines, of which a few are on the screen).
+    const TRect box = dc_.GetClipBox();
+    for (size_t i = 0; i < shown; ++i) {
+        const int y = top + int(i) * lineHeight_;
+        if (y + lineHeight_ <= box.Top || y >= box.Bottom) continue;
+        drawLine(xs[i], y, lines_[i], clip ? rect.Right : std::numeric_limits<int>::max());
+    }
     if (clip) dc_.setDeviceClip(savedClip);
     return top - rect.Top + int(shown) * lineHeight_;
 }

@@ -19,6 +19,9 @@
 // - DT_END_ELLIPSIS: a line wider than the rectangle ends in "..." and is cut
 //   to fit; with DT_EDITCONTROL so does the last line shown when lines are
 //   left out below it.
+// - DT_WORD_ELLIPSIS: a word wider than the rectangle is never broken between
+//   characters (not even with DT_EDITCONTROL): it stays whole on its line,
+//   cut to fit with "..." after it.
 // - Drawing clips to the rectangle unless DT_NOCLIP; DT_EDITCONTROL leaves
 //   out lines that would show only partly (the first line is always drawn).
 // - DT_CALCRECT draws nothing: the rectangle's right edge becomes its left
@@ -49,6 +52,7 @@ constexpr uint32_t DT_NOPREFIX = 0x800;
 constexpr uint32_t DT_INTERNAL = 0x1000;
 constexpr uint32_t DT_EDITCONTROL = 0x2000;
 constexpr uint32_t DT_END_ELLIPSIS = 0x8000;
+constexpr uint32_t DT_WORD_ELLIPSIS = 0x40000;
 constexpr uint32_t DT_HIDEPREFIX = 0x100000;
 
 int DrawText(HDC dc, std::u16string_view text, TRect& rect, uint32_t format);

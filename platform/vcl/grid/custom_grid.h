@@ -25,7 +25,9 @@
 //   (goColMoving). Every change raises its hook (ColWidthsChanged,
 //   RowHeightsChanged, TopLeftChanged, SizeChanged, ColumnMoved, RowMoved).
 // - The in-place editor (CreateEditor, a plain edit) is shown over the
-//   current cell in editor mode when CanEditShow allows it.
+//   current cell in editor mode when CanEditShow allows it. With goEditing
+//   a click on the current cell shows it when the button goes up, unless
+//   the click became a double click (whose DblClick decides).
 // - A context-menu request over the cells pops up the control's PopupMenu.
 // - Resize (OnResize) runs whenever the client area changes its size: when
 //   the window does and when a scroll bar comes or goes.
@@ -232,6 +234,8 @@ public:
     TCanvas* Canvas() const { return paintCanvas_; }
     // Whether a rectangle meets the region being painted.
     bool RectVisible(const TRect& rect) const;
+    // The bounds of the region being painted (empty outside painting).
+    TRect PaintRect() const;
 
     // The off-screen bitmap all grids share for drawing a cell at a time.
     static TBitmap& CellBitmap();
@@ -351,6 +355,7 @@ private:
     QTimer timer_;
 
     bool editorMode_ = false;
+    bool editOnRelease_ = false; // a left press on the current cell, no double click since
     TInplaceEdit* inplaceEdit_ = nullptr;
     int inplaceCol_ = -1, inplaceRow_ = -1;
 

@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QWheelEvent>
 #include <algorithm>
+#include <utility>
 
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/grid/custom_grid.h"
@@ -41,8 +42,10 @@ void TCustomGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y
     if (CanFocus() && !isActiveControl()) SetFocus();
     lastMouse_ = TPoint{x, y};
     if (button == mbLeft && (shift & ssDouble)) {
+        editOnRelease_ = false; // the double click decides
         DblClick();
     } else if (button == mbLeft) {
+        editOnRelease_ = false;
         TGridDrawInfo info;
         CalcDrawInfo(info);
         CalcSizingState(x, y, gridState_, sizingIndex_, sizingPos_, sizingOfs_, info);
@@ -51,7 +54,11 @@ void TCustomGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y
         if (hit.X >= fixedCols_ && hit.Y >= fixedRows_) {
             if (options_ & goEditing) {
                 if (hit == current_) {
-                    ShowEditor();
+                    // The editor opens when the click ends: the second press
+                    // of a double click comes as a press before the double
+                    // click itself (the VCL sees the double click alone),
+                    // and the double click decides what it opens.
+                    editOnRelease_ = true;
                 } else {
                     moveCurrent(hit.X, hit.Y, true, true);
                     UpdateEdit();
@@ -139,6 +146,8 @@ void TCustomGrid::MouseMove(TShiftState shift, int x, int y) {
 }
 
 void TCustomGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    const bool edit = button == mbLeft && std::exchange(editOnRelease_, false) &&
+                      gridState_ == gsNormal && MouseCoord(x, y) == current_;
     struct Normal {
         TGridState& state;
         ~Normal() { state = gsNormal; }
@@ -172,9 +181,10 @@ void TCustomGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y) 
         UpdateEdit();
         break;
     default:
-        UpdateEdit();
+        if (!edit) UpdateEdit();
         break;
     }
+    if (edit) ShowEditor();
     TControl::MouseUp(button, shift, x, y);
 }
 

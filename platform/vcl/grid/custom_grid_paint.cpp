@@ -11,6 +11,10 @@ bool TCustomGrid::RectVisible(const TRect& rect) const {
     return !IsRectEmpty(rect) && paintRegion_.intersects(ToQRect(rect));
 }
 
+TRect TCustomGrid::PaintRect() const {
+    return paintCanvas_ ? FromQRect(paintRegion_.boundingRect()) : TRect{};
+}
+
 void TCustomGrid::paintViewport(const QRegion& region) {
     QPainter painter(area_->viewport());
     TCanvas canvas(&painter);

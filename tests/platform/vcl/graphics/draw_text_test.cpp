@@ -201,6 +201,35 @@ TEST(DrawText, EndEllipsis) {
     EXPECT_EQ(boxes[2], std::make_pair(0, 0));
 }
 
+// With DT_WORD_ELLIPSIS a word wider than the rectangle keeps its line and
+// ends in "..." (even with DT_EDITCONTROL, which otherwise breaks it between
+// characters); the lines still break between words.
+TEST(DrawText, WordEllipsisCutsAWordInsteadOfBreakingIt) {
+    TextSurface s;
+    const std::u16string text = u"Z podrz\u0119dnymi";
+    const std::u16string word = u"podrz\u0119dnymi";
+    const int limit = s.width(u"podrz");
+    const uint32_t flags = DT_WORDBREAK | DT_EDITCONTROL;
+    TRect broken{0, 0, limit, 100};
+    EXPECT_GT(DrawText(s.dc, text, broken, flags | DT_CALCRECT), 2 * s.lh);
+    std::u16string cut;
+    for (size_t n = word.size(); n > 0; --n)
+        if (s.width(word.substr(0, n) + u"...") <= limit) {
+            cut = word.substr(0, n) + u"...";
+            break;
+        }
+    ASSERT_FALSE(cut.empty());
+    TRect calc{0, 0, limit, 100};
+    EXPECT_EQ(DrawText(s.dc, text, calc, flags | DT_WORD_ELLIPSIS | DT_CALCRECT), 2 * s.lh);
+    EXPECT_EQ(calc.Width(), s.width(cut));
+    TRect r{0, 0, limit, 100};
+    EXPECT_EQ(DrawText(s.dc, text, r, flags | DT_WORD_ELLIPSIS), 2 * s.lh);
+    const auto boxes = s.boxes(0, 3);
+    EXPECT_EQ(boxes[0], std::make_pair(0, s.width(u"Z")));
+    EXPECT_EQ(boxes[1], std::make_pair(0, s.width(cut)));
+    EXPECT_EQ(boxes[2], std::make_pair(0, 0));
+}
+
 TEST(DrawText, PrefixCharactersUnderlineUnlessNoPrefix) {
     TextSurface s;
     const TTextMetric tm = s.dc->GetTextMetrics();
