@@ -97,7 +97,9 @@ void GridCellData::UpdateFontAndColors() {
     textElem = table[getTextElemIndex()];
     if (stateFlags & GCS_EDITOR_OFF) {
         textElem.backColor = table[8].backColor;
-        if (cellType == gctCell) textElem.textColor = table[8].textColor;
+        // Element 8's text goes with its background: on a background of the
+        // owner's the cell keeps the text of its kind.
+        if (cellType == gctCell && backColor == clNone) textElem.textColor = table[8].textColor;
     }
     const auto take = [&](int index) {
         textElem.textColor = table[index].textColor;

@@ -5,13 +5,18 @@
 
 #include <QEvent>
 #include <algorithm>
+#include <iterator>
 
 #include "platform/vcl/core/forms.h"
 #include "platform/vcl/graphics/draw_text.h"
 
+namespace {
+TEXT_ELEM shared_text_elem[DefaultTextElemCount];
+} // namespace
+
 int QV_common_grid::m_ref_count = 0;
 QV_FONT* QV_common_grid::DefFonts = nullptr;
-const TEXT_ELEM* QV_common_grid::DefElems = default_text_elem;
+TEXT_ELEM* QV_common_grid::DefElems = shared_text_elem;
 QV_HintWindow* QV_common_grid::m_hint = nullptr;
 QV_common_grid* QV_common_grid::m_sort_grid = nullptr;
 int QV_common_grid::m_sort_col_id = -1;
@@ -42,6 +47,7 @@ void QV_HintWindow::Paint() {
 // --------------------------------------------------------------------------------
 
 void QV_common_grid::initialize_static_variables() {
+    std::copy(std::begin(default_text_elem), std::end(default_text_elem), shared_text_elem);
     DefFonts = new QV_FONT[DefaultFontElemCount];
     for (int i = 0; i < DefaultFontElemCount; ++i)
         SetQvFont(DefFonts, default_font_elem[i], i);

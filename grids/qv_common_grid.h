@@ -46,7 +46,10 @@ public:
     // --- Class-wide objects -------------------------------------------------------------
     static int m_ref_count;
     static QV_FONT* DefFonts;
-    static const TEXT_ELEM* DefElems;
+    // The text elements every grid is given that has none of its own: a
+    // copy of default_text_elem made with the first grid, which the design
+    // after the host's theme recolours.
+    static TEXT_ELEM* DefElems;
     static QV_HintWindow* m_hint;
     static QV_common_grid* m_sort_grid;
     static int m_sort_col_id;

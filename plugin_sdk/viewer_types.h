@@ -243,6 +243,30 @@ enum GuiTheme : int32_t {
 };
 // get_gui_color takes an index below this.
 constexpr int32_t gui_color_count = 19;
+// What each GUI colour paints in the plug-in's windows (the design after the
+// host's theme): forms and panels, their bevels, the grids' empty part,
+// lines and headers, and the glass of the focused and selected cells.
+enum GuiColor : int32_t {
+    GuiForm = 0,           // forms, and panels of no depth of their own
+    GuiPanel1 = 1,         // panels of three depths, tool bars and main panels
+    GuiPanel2 = 2,         // first; colour 1 is also the background of the cells
+    GuiPanel3 = 3,         // that cannot be edited
+    GuiBorderLight = 4,    // the light edge of bevels and frames
+    GuiBorderDark = 5,     // the dark edge
+    GuiGridBackground = 6, // a grid's part without cells
+    GuiGridLines = 7,
+    GuiHeaderBorderLight = 8,
+    GuiHeaderBorderDark = 9,
+    GuiHeaderText = 10,
+    GuiHeaderTop = 11, // the header's gradient, top to bottom
+    GuiHeaderBottom = 12,
+    GuiFocusTop = 13, // the focused cell's glass: top, middle, bottom
+    GuiFocusMiddle = 14,
+    GuiFocusBottom = 15,
+    GuiSelectionTop = 16, // the selected cells' glass
+    GuiSelectionMiddle = 17,
+    GuiSelectionBottom = 18,
+};
 
 // Flags and answers of message_box (the Windows values).
 enum MessageBoxFlags : uint32_t {

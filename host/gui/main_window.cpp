@@ -26,6 +26,7 @@
 
 #include "platform/vcl/forms/dialogs.h"
 #include "platform/vcl/forms/modal_words.h"
+#include "plugin_sdk/viewer_types.h"
 
 namespace orvana::gui {
 
@@ -375,26 +376,35 @@ void MainWindow::apply_theme() {
     if (theme == theme_) return;
     theme_ = theme;
     const auto color = [this](int32_t index) { return gui_color(host_, index); };
+    // Text in black or white, as reads on the colour it stands on; fields
+    // white with black text, as the grids' cells are in every theme.
+    const auto text_on = [](const QColor& c) {
+        return c.lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black);
+    };
+    const QColor form = color(viewer::GuiForm), panel = color(viewer::GuiPanel2);
+    const QColor text = text_on(form), grey = QColor::fromRgb((text.red() + form.red()) / 2,
+                                                              (text.green() + form.green()) / 2,
+                                                              (text.blue() + form.blue()) / 2);
     QPalette palette;
-    palette.setColor(QPalette::Window, color(0));
-    palette.setColor(QPalette::Base, color(1));
-    palette.setColor(QPalette::AlternateBase, color(2));
-    palette.setColor(QPalette::Button, color(3));
-    palette.setColor(QPalette::Light, color(2));
-    palette.setColor(QPalette::Midlight, color(3));
-    palette.setColor(QPalette::Mid, color(4));
-    palette.setColor(QPalette::Dark, color(15));
-    palette.setColor(QPalette::WindowText, color(5));
-    palette.setColor(QPalette::Text, color(5));
-    palette.setColor(QPalette::ButtonText, color(5));
-    palette.setColor(QPalette::ToolTipBase, color(1));
-    palette.setColor(QPalette::ToolTipText, color(5));
-    palette.setColor(QPalette::PlaceholderText, color(17));
-    palette.setColor(QPalette::Highlight, color(13));
-    palette.setColor(QPalette::HighlightedText, color(14));
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, color(17));
-    palette.setColor(QPalette::Disabled, QPalette::Text, color(17));
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, color(17));
+    palette.setColor(QPalette::Window, form);
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::AlternateBase, color(viewer::GuiPanel1));
+    palette.setColor(QPalette::Button, panel);
+    palette.setColor(QPalette::Light, color(viewer::GuiBorderLight));
+    palette.setColor(QPalette::Midlight, color(viewer::GuiPanel3));
+    palette.setColor(QPalette::Mid, color(viewer::GuiBorderDark));
+    palette.setColor(QPalette::Dark, color(viewer::GuiBorderDark));
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Text, Qt::black);
+    palette.setColor(QPalette::ButtonText, text_on(panel));
+    palette.setColor(QPalette::ToolTipBase, Qt::white);
+    palette.setColor(QPalette::ToolTipText, Qt::black);
+    palette.setColor(QPalette::PlaceholderText, Qt::gray);
+    palette.setColor(QPalette::Highlight, color(viewer::GuiFocusMiddle));
+    palette.setColor(QPalette::HighlightedText, text_on(color(viewer::GuiFocusMiddle)));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, grey);
+    palette.setColor(QPalette::Disabled, QPalette::Text, Qt::gray);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, grey);
     setPalette(palette);
     if (QAction* action = theme_action(theme)) action->setChecked(true);
 }

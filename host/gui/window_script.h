@@ -34,8 +34,10 @@
 //   dialog ANSWER             the next dialog or message box of the GUI layer
 //                             (the host's file dialogs and folder picker, the
 //                             plug-ins' own windows) answers ok, cancel, yes,
-//                             no, abort, retry, ignore, "click CAPTION" or
-//                             "file PATH..." (a folder: "file DIR/")
+//                             no, abort, retry, ignore, "click CAPTION",
+//                             "file PATH..." (a folder: "file DIR/") or
+//                             "grab FILE" (a PNG of the window as it shows,
+//                             then closed as cancelled)
 //   cancel-progress PERCENT   press the progress bar's Cancel button once a
 //                             shown bar reaches PERCENT
 //   wait progress PERCENT     go on once the progress bar of the plug-in at

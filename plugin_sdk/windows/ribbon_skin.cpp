@@ -1,6 +1,9 @@
 #include "plugin_sdk/windows/ribbon_skin.h"
 
+#include "base/color_contrast.h"
+#include "controls/cmpt_common.h"
 #include "platform/vcl/graphics/colors.h"
+#include "plugin_sdk/viewer_types.h"
 
 namespace vcl_qv {
 
@@ -14,31 +17,37 @@ SkinKind kind_of(int32_t theme) {
 
 RibbonSkin::RibbonSkin(int32_t theme, const Colors& colors)
     : theme_(theme), kind_(kind_of(theme)), colors_(colors) {
-    const auto set = [this](QPalette::ColorRole role, int active, int disabled) {
-        palette_.setColor(QPalette::Active, role, ColorToQColor(colors_[size_t(active)]));
-        palette_.setColor(QPalette::Inactive, role, ColorToQColor(colors_[size_t(active)]));
-        palette_.setColor(QPalette::Disabled, role, ColorToQColor(colors_[size_t(disabled)]));
+    const TColor form = colors_[viewer::GuiForm];
+    text_ = TColor(readable_text_color(uint32_t(form)));
+    disabledText_ = MixColors(text_, form, 0);
+    const auto set = [this](QPalette::ColorRole role, TColor active, TColor disabled) {
+        palette_.setColor(QPalette::Active, role, ColorToQColor(active));
+        palette_.setColor(QPalette::Inactive, role, ColorToQColor(active));
+        palette_.setColor(QPalette::Disabled, role, ColorToQColor(disabled));
     };
-    set(QPalette::Window, 0, 0);
-    set(QPalette::WindowText, 5, 17);
-    set(QPalette::Base, 0, 1);
-    set(QPalette::AlternateBase, 1, 1);
-    set(QPalette::Text, 5, 17);
-    set(QPalette::Button, 2, 2);
-    set(QPalette::ButtonText, 5, 17);
-    set(QPalette::BrightText, 14, 14);
-    set(QPalette::Light, 0, 0);
-    set(QPalette::Midlight, 3, 3);
-    set(QPalette::Mid, 10, 10);
-    set(QPalette::Dark, 15, 15);
-    set(QPalette::Shadow, 17, 17);
-    set(QPalette::Highlight, 13, 2);
-    set(QPalette::HighlightedText, 14, 17);
-    set(QPalette::Link, 13, 13);
-    set(QPalette::LinkVisited, 18, 18);
-    set(QPalette::ToolTipBase, 1, 1);
-    set(QPalette::ToolTipText, 5, 5);
-    set(QPalette::PlaceholderText, 17, 17);
+    const auto gui = [this](viewer::GuiColor index) { return colors_[size_t(index)]; };
+    const TColor highlight = gui(viewer::GuiFocusMiddle);
+    const TColor highlightText = TColor(readable_text_color(uint32_t(highlight)));
+    set(QPalette::Window, form, form);
+    set(QPalette::WindowText, text_, disabledText_);
+    set(QPalette::Base, form, gui(viewer::GuiPanel1));
+    set(QPalette::AlternateBase, gui(viewer::GuiPanel1), gui(viewer::GuiPanel1));
+    set(QPalette::Text, text_, disabledText_);
+    set(QPalette::Button, gui(viewer::GuiPanel2), gui(viewer::GuiPanel2));
+    set(QPalette::ButtonText, text_, disabledText_);
+    set(QPalette::BrightText, clWhite, clWhite);
+    set(QPalette::Light, gui(viewer::GuiBorderLight), gui(viewer::GuiBorderLight));
+    set(QPalette::Midlight, gui(viewer::GuiPanel3), gui(viewer::GuiPanel3));
+    set(QPalette::Mid, gui(viewer::GuiBorderDark), gui(viewer::GuiBorderDark));
+    set(QPalette::Dark, gui(viewer::GuiBorderDark), gui(viewer::GuiBorderDark));
+    set(QPalette::Shadow, gui(viewer::GuiBorderDark), gui(viewer::GuiBorderDark));
+    set(QPalette::Highlight, highlight, gui(viewer::GuiPanel2));
+    set(QPalette::HighlightedText, highlightText, disabledText_);
+    set(QPalette::Link, text_, disabledText_);
+    set(QPalette::LinkVisited, text_, disabledText_);
+    set(QPalette::ToolTipBase, gui(viewer::GuiPanel1), gui(viewer::GuiPanel1));
+    set(QPalette::ToolTipText, text_, text_);
+    set(QPalette::PlaceholderText, disabledText_, disabledText_);
 }
 
 TColor RibbonSkin::Color(int index) const {
@@ -46,26 +55,27 @@ TColor RibbonSkin::Color(int index) const {
 }
 
 bool RibbonSkin::StateColors(int state, TColor& fill, TColor& frame) const {
+    const auto gui = [this](viewer::GuiColor index) { return colors_[size_t(index)]; };
     switch (state) {
     case 2: // hot
-        fill = colors_[7];
-        frame = colors_[8];
+        fill = gui(viewer::GuiPanel3);
+        frame = gui(viewer::GuiBorderLight);
         return true;
     case 3: // the other part of a hot drop-down button
-        fill = colors_[9];
-        frame = colors_[8];
+        fill = gui(viewer::GuiPanel2);
+        frame = gui(viewer::GuiBorderLight);
         return true;
     case 4: // pressed
-        fill = colors_[8];
-        frame = colors_[13];
+        fill = gui(viewer::GuiBorderLight);
+        frame = gui(viewer::GuiBorderDark);
         return true;
     case 6: // checked and hot
-        fill = colors_[7];
-        frame = colors_[13];
+        fill = gui(viewer::GuiBorderLight);
+        frame = gui(viewer::GuiBorderDark);
         return true;
     case 7: // checked
-        fill = colors_[9];
-        frame = colors_[13];
+        fill = gui(viewer::GuiPanel3);
+        frame = gui(viewer::GuiBorderDark);
         return true;
     default:
         return false;
@@ -110,15 +120,15 @@ void RibbonSkin::DrawSeparator(TCanvas& canvas, const TRect& r, bool horizontal)
     if (IsRectEmpty(r)) return;
     if (horizontal) {
         const int y = (r.Top + r.Bottom) / 2;
-        canvas.FillColor(TRect{r.Left, y, r.Right, y + 1}, colors_[4]);
+        canvas.FillColor(TRect{r.Left, y, r.Right, y + 1}, colors_[viewer::GuiBorderLight]);
     } else {
         const int x = (r.Left + r.Right) / 2;
-        canvas.FillColor(TRect{x, r.Top, x + 1, r.Bottom}, colors_[4]);
+        canvas.FillColor(TRect{x, r.Top, x + 1, r.Bottom}, colors_[viewer::GuiBorderLight]);
     }
 }
 
-void RibbonSkin::DrawArrowDown(TCanvas& canvas, const TRect& r, int state) const {
-    const TColor color = state == 4 ? colors_[13] : colors_[5];
+void RibbonSkin::DrawArrowDown(TCanvas& canvas, const TRect& r, int /*state*/) const {
+    const TColor color = text_;
     // Rows of 5, 3 and 1 pixels.
     for (int row = 0; row < 3; ++row)
         canvas.FillColor(TRect{r.Left + row, r.Top + row, r.Left + 5 - row, r.Top + row + 1},

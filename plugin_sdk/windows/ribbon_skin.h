@@ -1,18 +1,21 @@
 #pragma once
 // vcl_qv::RibbonSkin: the look of one of the host's GUI themes, made from the
-// host's GUI colours: a palette for the widgets Qt draws and for the system
-// colours of the plug-in's own painting, and the painters of the tool
-// buttons' backgrounds by drawing state.
+// host's GUI colours (what each paints: viewer::GuiColor): a palette for the
+// widgets Qt draws and for the system colours of the plug-in's own painting,
+// and the painters of the tool buttons' backgrounds by drawing state.
 //
-// GUI colours by number (the host's table): 0 the form, 1 to 3 panels of
-// three depths, 4 and 5 borders (5 also the text), 6 to 9 grid background,
-// lines and header borders, 10 to 12 more borders and the header gradient,
-// 13 to 15 the focus (13 also the highlight, 14 the text on it), 16 to 18
-// the selection. Themes: 1 blue, 2 dark, any other the light one.
+// The palette: the form's colour as the window and the fields, panel colour
+// 2 as the buttons, the bevels from the light and dark edges, the focused
+// cell's middle glass colour as the highlight; text is the one of black and
+// white that reads on the form (the theme's panels are of its lightness), a
+// disabled text halfway to the form's colour. Themes: 1 blue, 2 dark, any
+// other the light one.
 //
 // Drawing states of a button's background: 2 hot, 3 the part of a hot
 // drop-down button the mouse is not over, 4 pressed, 6 checked and hot, 7
-// checked; any other draws nothing. The down arrow: 3 normal, 4 hot.
+// checked; any other draws nothing. They are shades of the panels framed by
+// the edges, so that a caption reads on them as on the panel. The down
+// arrow is drawn in the text colour.
 #include <QPalette>
 #include <array>
 #include <cstdint>
@@ -33,6 +36,9 @@ public:
     SkinKind Kind() const { return kind_; }
     int32_t Theme() const { return theme_; }
     TColor Color(int index) const;
+    // The text on the form and panels, and the disabled text.
+    TColor TextColor() const { return text_; }
+    TColor DisabledTextColor() const { return disabledText_; }
     // The widgets' palette of the theme (its system colours too).
     const QPalette& Palette() const { return palette_; }
 
@@ -58,6 +64,7 @@ private:
     int32_t theme_;
     SkinKind kind_;
     Colors colors_;
+    TColor text_ = clBlack, disabledText_ = clGray;
     QPalette palette_;
 };
 

@@ -1,5 +1,8 @@
 #include "plugin_sdk/windows/update_design.h"
 
+#include <typeinfo>
+
+#include "base/color_contrast.h"
 #include "platform/vcl/graphics/colors.h"
 #include "plugin_sdk/viewer.h"
 #include "plugin_sdk/windows/vcl_qv_window.h"
@@ -119,7 +122,7 @@ void UpdateDesign::updateForm(TCustomForm* form) {
     if (!form) return;
     const int64_t tag = form->Tag;
     if (form->Widget()) form->Widget()->setPalette(skin_->Palette());
-    form->SetColor(guiColor(tag >= 1 && tag <= 3 ? int(tag) : 0));
+    form->SetColor(guiColor(tag >= 1 && tag <= 3 ? int(tag) : viewer::GuiForm));
     updateChildControls(form);
 }
 
@@ -131,10 +134,51 @@ void UpdateDesign::updatePanel(QV_Panel* panel) {
     else if (tag == -1)
         panel->SetParentColor(true);
     else if (tag != -2)
-        panel->SetColor(guiColor(0));
-    panel->set_colors(1, guiTheme() != 0 ? guiColor(4) : guiColor(0));
-    panel->set_colors(0, guiColor(5));
+        panel->SetColor(guiColor(viewer::GuiForm));
+    panel->set_colors(1, guiTheme() != viewer::LightTheme ? guiColor(viewer::GuiBorderLight)
+                                                          : guiColor(viewer::GuiForm));
+    panel->set_colors(0, guiColor(viewer::GuiBorderDark));
     updateChildControls(panel);
+}
+
+void UpdateDesign::updateSplitter(QV_splitter* splitter) {
+    if (!splitter) return;
+    splitter->SetBeveled(true);
+    const int32_t theme = guiTheme();
+    if (theme == viewer::BlueTheme || theme == viewer::DarkTheme)
+        splitter->setBevelType(bvtStripes);
+    else if (theme == viewer::LightTheme)
+        splitter->setBevelType(bvtDots);
+    splitter->SetColor(guiColor(viewer::GuiPanel1));
+    splitter->setColorBorderHi(guiColor(viewer::GuiForm));
+    splitter->setColorBorderLo(guiColor(viewer::GuiBorderDark));
+}
+
+void UpdateDesign::updateGrid(QV_tree_grid* grid) {
+    if (!grid) return;
+    // Index in the colour set, GUI colour; in the order they are set.
+    static constexpr int map[][2] = {
+        {0, viewer::GuiBorderLight},        {1, viewer::GuiBorderDark},
+        {13, viewer::GuiHeaderBorderLight}, {12, viewer::GuiHeaderBorderDark},
+        {2, viewer::GuiHeaderTop},          {3, viewer::GuiHeaderBottom},
+        {4, viewer::GuiSelectionTop},       {6, viewer::GuiSelectionBottom},
+        {5, viewer::GuiSelectionMiddle},    {7, viewer::GuiFocusTop},
+        {9, viewer::GuiFocusBottom},        {8, viewer::GuiFocusMiddle},
+        {11, viewer::GuiGridLines},         {15, viewer::GuiGridBackground}};
+    QV_Colors& colors = *grid->Colors();
+    for (const auto& m : map)
+        colors.set_colors(m[0], guiColor(m[1]));
+    if (grid->TextElemTable() == QV_common_grid::DefElems) {
+        TEXT_ELEM* elements = QV_common_grid::DefElems;
+        // The cells that cannot be edited look like the panels, their text
+        // as on the panels; the plain cells are white; the header's text
+        // reads on its gradient.
+        elements[8].backColor = guiColor(viewer::GuiPanel1);
+        elements[8].textColor = TColor(readable_text_color(uint32_t(elements[8].backColor)));
+        elements[9].backColor = clWhite;
+        elements[1].textColor = guiColor(viewer::GuiHeaderText);
+    }
+    grid->UpdateFrame();
 }
 
 void UpdateDesign::updateLookAndFeel(TWinControl* control) {
@@ -149,28 +193,30 @@ void UpdateDesign::updatePageControl(TPageControl* pageControl) {
             updateChildControls(sheet);
 }
 
+void UpdateDesign::updateCustomButton(QV_custom_button* button) {
+    if (button) button->DropDownWidth = 15;
+}
+
 void UpdateDesign::updateChildControls(TWinControl* container) {
     if (!container) return;
     for (int i = 0; i < container->ControlCount(); ++i) {
         TControl* child = container->Controls(i);
-        if (typeid(*child) == typeid(TPageControl))
+        const std::type_info& type = typeid(*child);
+        if (type == typeid(QV_Panel))
+            updatePanel(static_cast<QV_Panel*>(child));
+        else if (type == typeid(QV_splitter))
+            updateSplitter(static_cast<QV_splitter*>(child));
+        else if (type == typeid(QV_tree_grid))
+            updateGrid(static_cast<QV_tree_grid*>(child));
+        else if (type == typeid(TPageControl))
             updatePageControl(static_cast<TPageControl*>(child));
         else if (auto* window = dynamic_cast<vcl_qv::Window*>(child))
             updateForm(window);
-        else if (auto* panel = dynamic_cast<QV_Panel*>(child))
-            updatePanel(panel);
+        else if (type == typeid(QV_custom_button))
+            updateCustomButton(static_cast<QV_custom_button*>(child));
         else if (auto* windowed = dynamic_cast<TWinControl*>(child))
             updateChildControls(windowed);
     }
-}
-
-void UpdateDesign::updateGridColors(QV_Colors* colors) {
-    if (!colors) return;
-    // Index in the colour set, GUI colour; in the order they are set.
-    static constexpr int map[][2] = {{0, 4},  {1, 5},  {13, 8}, {12, 9}, {2, 11}, {3, 12}, {4, 16},
-                                     {6, 18}, {5, 17}, {7, 13}, {9, 15}, {8, 14}, {11, 7}, {15, 6}};
-    for (const auto& m : map)
-        colors->set_colors(m[0], guiColor(m[1]));
 }
 
 // --- The tool-button painters ------------------------------------------------------------

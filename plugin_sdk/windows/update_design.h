@@ -3,19 +3,25 @@
 // the host's GUI theme and GUI colours and applies them: the forms' colours
 // by their Tag, the palette of the theme on the forms and page controls (the
 // widgets Qt draws follow it) and on the system colours of this module's
-// painting, the header colours of the grids, and the backgrounds of the
-// tool buttons by state, painted with the skin of the theme (ribbon_skin.h).
+// painting, the splitters' bars, the grids' colours and text elements, and
+// the backgrounds of the tool buttons by state, painted with the skin of the
+// theme (ribbon_skin.h).
 //
 // The framework makes one when the plug-in loads (vcl_qv::PluginBase); the
 // vcl_qv windows apply updateForm to themselves once made and on every GUI
 // colour change; skinChanged takes a new theme.
 //
-// Walking a container (updateChildControls): a page control takes the
-// theme's palette and its sheets are walked; a form of the vcl_qv layer
-// inside is updated as a form; a library panel is coloured by its Tag
-// (updatePanel) and walked; any other windowed control is walked; other
-// controls are left alone. The library's splitters and tree grids join this
-// walk with their controls.
+// Walking a container (updateChildControls), child by child and depth
+// first, by the child's exact class: a library panel is coloured by its Tag
+// (updatePanel) and walked; a library splitter takes the theme's bar
+// (updateSplitter); a tree grid its colours (updateGrid); a page control
+// the theme's palette, and its sheets are walked; a form derived from the
+// vcl_qv window is updated as a form; a library tool button of the base
+// class gets its 15-pixel drop-down part; any other windowed control is
+// walked; other controls are left alone.
+//
+// A grid's text elements live in the table the grids share (the common
+// grid's); a grid given a table of its own by its owner keeps that table.
 //
 // Tool buttons: the three painters draw a button's background (normal, hot,
 // pressed) from its face (ButtonFace): the separator, the checked look, the
@@ -30,6 +36,8 @@
 #include "controls/cmpt_common.h"
 #include "controls/qv_captionpanel.h"
 #include "controls/qv_custom_button.h"
+#include "controls/qv_splitter.h"
+#include "grids/qv_tree_grid.h"
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/forms/pages.h"
 #include "plugin_sdk/viewer_types.h"
@@ -93,14 +101,23 @@ public:
     // controls.
     void updatePanel(QV_Panel* panel);
     // The theme's palette on a control Qt draws (a page control's look).
+    // The splitter's bar: beveled, stripes in the blue and dark themes and
+    // dots in the light one (an unknown theme keeps its bevel type), panel
+    // colour 1, its edges the form's colour and the dark edge.
+    void updateSplitter(QV_splitter* splitter);
+    // A grid's colours from the GUI colours (the edges 4 and 5, the header
+    // edges 8 and 9 and gradient 11 and 12, the focus 13 to 15, the
+    // selection 16 to 18, the lines 7, the background 6; the error colour and
+    // the focused border stay); in its text elements, the cells that cannot
+    // be edited on panel colour 1 in the text that reads there, the plain
+    // cells white, the header text colour 10; then its frame is drawn again.
+    void updateGrid(QV_tree_grid* grid);
+    // The theme's palette on a control Qt draws (a page control's look).
     void updateLookAndFeel(TWinControl* control);
     void updatePageControl(TPageControl* pageControl);
+    // The button's drop-down part: 15 pixels.
+    void updateCustomButton(QV_custom_button* button);
     void updateChildControls(TWinControl* container);
-    // A grid's colours from the GUI colours (the grid-line colour 7, the
-    // header borders 8 and 9, the header gradient 11 and 12, the focus 13
-    // to 15, the selection 16 to 18, the background 6, the borders 4 and 5);
-    // the error colour and the focused border stay.
-    void updateGridColors(QV_Colors* colors);
 
     // The tool-button painters.
     void customButtonOnDrawNormal(const ButtonFace& face, TCanvas* canvas) const;

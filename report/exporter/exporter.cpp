@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/color_contrast.h"
 #include "platform/win/code_page.h"
 #include "report/objects/info.h"
 #include "report/utils/text.h"
@@ -20,7 +21,6 @@ constexpr uint32_t background_colors[5][8] = {
     {0xFFFFFF, 0xD9E9FD, 0xB4D5FC, 0x8FBFFA, 0x5399EF, 0x0A6BE2, 0x064797, 0x002F68}, // orange
     {0xFFFFFF, 0xF3EEDA, 0xE8DEB7, 0xDCCD92, 0xBEAD66, 0x9B8631, 0x675921, 0x423709}, // teal
 };
-constexpr uint32_t text_colors[8] = {0, 0, 0, 0, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
 
 constexpr char16_t element_own_set[] = u" Element Specific";
 
@@ -37,8 +37,10 @@ uint32_t themeBackgroundColor(Theme theme, int level) {
     return background_colors[index][level >= 0 && level <= 7 ? level : 0];
 }
 
-uint32_t themeTextColor(int level) {
-    return level >= 0 && level <= 7 ? text_colors[level] : 0;
+uint32_t themeTextColor(Theme theme, int level) {
+    const uint32_t background = themeBackgroundColor(theme, level);
+    // No colour is drawn white.
+    return readable_text_color(background == xls::NoColor ? 0xFFFFFF : background);
 }
 
 uint32_t contrastTextColor(uint32_t background) {

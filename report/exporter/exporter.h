@@ -48,8 +48,9 @@ enum class View : int32_t { Current = 0, Default = 1, Isometric = 2, Facades = 3
 // The theme's background colour of a level (a level above 7 takes that of
 // level 0); xls::NoColor for a theme that is none of the five.
 uint32_t themeBackgroundColor(Theme theme, int level);
-// The text colour of a level: black, white from level 5 on; black above 7.
-uint32_t themeTextColor(int level);
+// The text colour of a level: black or white, whichever reads better on the
+// level's background (black where the background is no colour).
+uint32_t themeTextColor(Theme theme, int level);
 
 // Black (0) on a light background, white (0xFFFFFF) on a dark one: the
 // background's luminance (0.299 red + 0.587 green + 0.114 blue) / 255 above
@@ -102,7 +103,7 @@ public:
     void loadPropertiesIfEmpty();
 
     uint32_t getBackgroundColor(int level) const { return themeBackgroundColor(theme, level); }
-    uint32_t getTextColor(int level) const { return themeTextColor(level); }
+    uint32_t getTextColor(int level) const { return themeTextColor(theme, level); }
 
     // --- Building ----------------------------------------------------------
     // Builds the report into sheet from scratch; needRefresh becomes false.

@@ -368,7 +368,7 @@ void Exporter::groupRowsByColumnNo(xls::Row& parent, const std::vector<xls::Row*
     // The innermost level has depth 1, the outermost the number of levels.
     const int depth = int(levels - level);
     const uint32_t background = themeBackgroundColor(theme, depth);
-    const uint32_t text = themeTextColor(depth);
+    const uint32_t text = themeTextColor(theme, depth);
     const uint32_t thin = themeBackgroundColor(theme, depth + 1);
     const uint32_t heavy = themeBackgroundColor(theme, depth + 2);
 

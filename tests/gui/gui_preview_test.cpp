@@ -16,10 +16,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "base/color_contrast.h"
 #include "controls/qv_captionpanel.h"
 #include "controls/qv_custom_button.h"
 #include "controls/qv_splitter.h"
@@ -554,6 +556,58 @@ TEST_F(PreviewTest, WithAColumnGradientRowColoursStayInTheNumberColumn) {
     // Without user colours no row colour at all.
     clickBox(page->checkUseUserColors);
     EXPECT_NE(cellColor(1), red);
+}
+
+// Every group level's text reads on its fill in every report theme, as the
+// preview draws it: a report grouped by eight columns, all expanded; in the
+// bold cell of each group row some pixel contrasts at least 4.5 with the
+// level's fill (white text on the mid green, orange and teal of level 5
+// read at 3.3 to 4.2).
+TEST_F(PreviewTest, EachGroupLevelsTextReadsOnItsFillInEveryTheme) {
+    for (const char16_t* name :
+         {u"Storey", u"Building", u"ObjectType", u"Tag", u"Layers", u"Description", u"GUID"}) {
+        auto column =
+            std::make_unique<exporter::Column>(u" Element Specific", name, exporter::Type{});
+        column->grouping = true;
+        templ->columns.add(std::move(column));
+    }
+    page->SetBounds(50, 50, 1800, 600);
+    for (const exporter::Theme theme :
+         {exporter::Theme::Green, exporter::Theme::Blue, exporter::Theme::Red,
+          exporter::Theme::Orange, exporter::Theme::Teal}) {
+        templ->theme = theme;
+        templ->useThemeColors = true;
+        build();
+        ASSERT_EQ(templ->groupingColumns.size(), 8u);
+        page->actionExpandOnExecute();
+        // Every column in sight.
+        for (int col = 2; col < page->grid->ColCount(); ++col)
+            page->grid->SetColWidths(col, 90);
+        QApplication::processEvents();
+        const QImage image = page->grid->ScrollArea()->viewport()->grab().toImage();
+        std::set<uint32_t> fills;
+        for (int row = 1; row < std::min(page->grid->RowCount(), 12); ++row) {
+            const xls::Row* report = page->getRow(row);
+            ASSERT_NE(report, nullptr);
+            for (size_t i = 0; i < report->cells.size(); ++i) {
+                const xls::Cell& cell = report->cells[i];
+                if (!cell.bold || cell.backgroundColor == xls::NoColor ||
+                    cell.value.toString().empty())
+                    continue;
+                fills.insert(cell.backgroundColor);
+                const TRect r = page->grid->CellRect(int(2 + i), row);
+                ASSERT_GT(r.Right - r.Left, 20) << row << " " << i;
+                double best = 1;
+                for (int y = r.Top + 2; y < r.Bottom - 2; ++y)
+                    for (int x = r.Left + 2; x < r.Right - 2; ++x)
+                        best = std::max(best, contrast_ratio(uint32_t(pixel_color(image, x, y)),
+                                                             cell.backgroundColor));
+                EXPECT_GE(best, 4.5) << "theme " << int(theme) << " row " << row << " fill "
+                                     << std::hex << cell.backgroundColor;
+            }
+        }
+        EXPECT_EQ(fills.size(), 8u) << int(theme);
+    }
 }
 
 // --- Theme and view boxes -------------------------------------------------------------

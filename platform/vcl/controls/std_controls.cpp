@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QStylePainter>
@@ -30,6 +32,42 @@ template <class Sender, class Signal, class F>
 void connect_guarded(Sender* sender, Signal signal, const char* where, F f) {
     QObject::connect(sender, signal, sender, [where, f](auto&&...) { Guarded(where, f); });
 }
+
+// A check box or radio button whose box is framed in the text colour, two
+// thirds of the way from the background, as the system frames it: the
+// style's own frame is a shade of the background and is lost on a dark or
+// a white panel.
+template <class Button, QStyle::SubElement Indicator> class FramedIndicator : public Button {
+public:
+    FramedIndicator() = default;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        Button::paintEvent(event);
+        QStyleOptionButton option;
+        this->initStyleOption(&option);
+        const QRect box = this->style()->subElementRect(Indicator, &option, this);
+        if (box.isEmpty()) return;
+        const QPalette::ColorGroup group =
+            this->isEnabled() ? QPalette::Active : QPalette::Disabled;
+        const QColor text = this->palette().color(group, QPalette::WindowText);
+        const QColor back = this->palette().color(group, QPalette::Window);
+        const QColor frame((2 * text.red() + back.red()) / 3, (2 * text.green() + back.green()) / 3,
+                           (2 * text.blue() + back.blue()) / 3);
+        QPainter painter(this);
+        painter.setPen(frame);
+        painter.setBrush(Qt::NoBrush);
+        if (Indicator == QStyle::SE_RadioButtonIndicator) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.drawEllipse(QRectF(box).adjusted(1, 1, -0.5, -0.5));
+        } else {
+            painter.drawRect(box.adjusted(0, 0, -1, -1));
+        }
+    }
+};
+
+using CheckBoxWidget = FramedIndicator<QCheckBox, QStyle::SE_CheckBoxIndicator>;
+using RadioButtonWidget = FramedIndicator<QRadioButton, QStyle::SE_RadioButtonIndicator>;
 
 // The combo box's widget, whose style options the owner-drawn selection
 // field needs.
@@ -298,7 +336,7 @@ void TEdit::WndProc(TMessage& message) {
 
 // --- TCheckBox, TRadioButton ------------------------------------------------------
 
-TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner, new QCheckBox) {
+TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner, new CheckBoxWidget) {
     SetTabStop(true);
     connect_guarded(CheckBox(), &QCheckBox::clicked, "TCheckBox.OnClick", [this] { Click(); });
 }
@@ -313,7 +351,7 @@ void TCheckBox::SetChecked(bool value) {
     Click();
 }
 
-TRadioButton::TRadioButton(TComponent* owner) : TWinControl(owner, new QRadioButton) {
+TRadioButton::TRadioButton(TComponent* owner) : TWinControl(owner, new RadioButtonWidget) {
     SetTabStop(true);
     connect_guarded(RadioButton(), &QRadioButton::clicked, "TRadioButton.OnClick",
                     [this] { Click(); });

@@ -8,6 +8,10 @@
 // raises OnClick (a radio button only when it becomes checked), and an edit's
 // or combo box's OnChange follows every change of its text, by the user or by
 // code.
+//
+// A check box's or radio button's box is framed in its text colour (two
+// thirds of the way from its background), as the system draws it, so that
+// it stands out on light and dark panels alike.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>

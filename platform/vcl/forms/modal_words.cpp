@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QVariant>
 
 namespace {
@@ -111,6 +112,10 @@ TModalAnswer ModalAnswerFromWords(const QStringList& words) {
             QMetaObject::invokeMethod(dialog, "accept");
             return;
         }
+        if (first == QLatin1String("grab") && words.size() == 2) {
+            w.window->grab().save(words[1], "PNG");
+            return;
+        }
         if (const Answer* a = find_answer(first)) answer_with(w, *a);
     };
 }
@@ -123,10 +128,12 @@ bool QueueModalAnswerWords(const QStringList& words, std::string& error) {
     const bool valid =
         !words.isEmpty() && ((words.size() == 1 && find_answer(words.front())) ||
                              (words.front() == QLatin1String("click") && words.size() == 2) ||
+                             (words.front() == QLatin1String("grab") && words.size() == 2) ||
                              (words.front() == QLatin1String("file") && words.size() >= 2));
     if (!valid) {
         error = "not a dialog answer: \"" + words.join(u' ').toStdString() +
-                "\" (ok, cancel, yes, no, abort, retry, ignore, click CAPTION or file PATH...)";
+                "\" (ok, cancel, yes, no, abort, retry, ignore, click CAPTION, file PATH... or "
+                "grab PATH)";
         return false;
     }
     QVariantList list = queue();

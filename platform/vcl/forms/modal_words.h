@@ -9,6 +9,8 @@
 //   click CAPTION  clicks the button (or menu item) with the caption, its
 //                  '&' left out
 //   file PATH...   a file dialog chooses the files and is accepted
+//   grab PATH      a picture of the window is saved as a PNG file, and the
+//                  window is closed as cancelled
 //
 // The queue of word answers is kept with the application object, so that
 // every copy of this layer in the process (the host's and each plug-in's)

@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "base/color_contrast.h"
+#include "controls/qv_splitter.h"
+#include "grids/qv_tree_grid.h"
 #include "platform/vcl/controls/std_controls.h"
 #include "plugin_sdk/viewer.h"
 #include "plugin_sdk/windows/vcl_qv_window.h"
@@ -50,13 +54,16 @@ TEST(UpdateDesign, FormsTakeTheGuiColourOfTheirTagAndTheThemesPalette) {
         EXPECT_EQ(form.Color(), gui(c.colour)) << c.tag;
         const QImage picture = form.Widget()->grab().toImage();
         EXPECT_EQ(pixel_color(picture, 50, 50), gui(c.colour)) << c.tag;
-        // The widgets Qt draws take the theme's text and base colours.
+        // The widgets Qt draws take the theme's text and base colours: the
+        // text that reads on the form (white on the dark theme's).
         const QPalette& palette = form.Widget()->palette();
-        EXPECT_EQ(QColorToColor(palette.color(QPalette::WindowText)), gui(5));
-        EXPECT_EQ(QColorToColor(palette.color(QPalette::Highlight)), gui(13));
+        EXPECT_EQ(QColorToColor(palette.color(QPalette::WindowText)), clWhite);
+        EXPECT_EQ(QColorToColor(palette.color(QPalette::Highlight)), gui(14));
     }
-    // The module's own painting follows too: the button face is colour 2.
+    // The module's own painting follows too: the button face is colour 2,
+    // the text on it the form's.
     EXPECT_EQ(ColorToRGB(clBtnFace), gui(2));
+    EXPECT_EQ(ColorToRGB(clBtnText), clWhite);
 }
 
 TEST(UpdateDesign, EachThemeHasItsSkinAnUnknownOneTheWhiteSkin) {
@@ -111,15 +118,29 @@ TEST(UpdateDesign, TheWalkReachesFormsInPageControlSheets) {
     inner->Free();
 }
 
-TEST(UpdateDesign, GridColoursComeFromTheirGuiColours) {
+// A grid takes its colours from the GUI colours, in the walk of its form;
+// the cells that cannot be edited and the header take theirs in the text
+// elements the grids share, and a grid drawn again shows them.
+TEST(UpdateDesign, GridsTakeTheirColoursAndTextElements) {
     Theme theme(2);
     vcl_qv::UpdateDesign design(nullptr);
-    QV_Colors colors;
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* panel = new QV_Panel(&form);
+    panel->SetParent(&form);
+    panel->SetAlign(alClient);
+    auto* grid = new QV_tree_grid(panel);
+    grid->SetParent(panel);
+    grid->SetBounds(0, 0, 300, 120);
+    QV_Colors& colors = *grid->Colors();
     colors.set_colors(10, RGB(1, 1, 1)); // ErrorColor stays
     colors.set_colors(14, RGB(2, 2, 2)); // FocusedBorder stays
     int changes = 0;
-    colors.OnChange = [&](TObject*) { ++changes; };
-    design.updateGridColors(&colors);
+    colors.OnChange = [&, grids = colors.OnChange](TObject* sender) {
+        ++changes;
+        grids(sender);
+    };
+    design.updateForm(&form);
     const int expected[QV_Colors::Count] = {4,  5,  11, 12, 16, 17, 18, 13,
                                             14, 15, -1, 7,  9,  8,  -1, 6};
     for (int i = 0; i < QV_Colors::Count; ++i)
@@ -129,6 +150,110 @@ TEST(UpdateDesign, GridColoursComeFromTheirGuiColours) {
     EXPECT_EQ(colors.ErrorColor(), RGB(1, 1, 1));
     EXPECT_EQ(colors.FocusedBorder(), RGB(2, 2, 2));
     EXPECT_EQ(changes, 14);
+    EXPECT_EQ(grid->HeaderGradientHi(), gui(11));
+    EXPECT_EQ(grid->HeaderGradientLo(), gui(12));
+
+    const TEXT_ELEM* elements = grid->TextElemTable();
+    ASSERT_EQ(elements, QV_common_grid::DefElems);
+    EXPECT_EQ(elements[8].backColor, gui(1));
+    EXPECT_EQ(elements[8].textColor, TColor(readable_text_color(uint32_t(gui(1)))));
+    EXPECT_EQ(elements[9].backColor, clWhite);
+    EXPECT_EQ(elements[1].textColor, gui(10));
+    EXPECT_EQ(default_text_elem[1].textColor, clBtnText); // the defaults stay
+
+    // Drawn: a header cell on the header gradient, with the header text.
+    grid->SetColCount(2);
+    grid->SetRowCount(2);
+    grid->SetFixedRows(1);
+    grid->SetColWidths(1, 200);
+    grid->OnCellData = [](TObject*, GridCellData& data) {
+        if (data.row == 0) {
+            data.cellType = gctHeader;
+            data.text = u"Name";
+        }
+    };
+    const TRect cell = grid->CellRect(1, 0);
+    const QImage picture = grid->Widget()->grab().toImage();
+    const auto near = [](TColor a, TColor b) {
+        for (int shift = 0; shift < 24; shift += 8)
+            if (std::abs(int((uint32_t(a) >> shift) & 0xFF) - int((uint32_t(b) >> shift) & 0xFF)) >
+                6)
+                return false;
+        return true;
+    };
+    // The gradient from its top colour to its bottom colour, inside the
+    // cell's raised frame.
+    EXPECT_TRUE(near(pixel_color(picture, cell.Left + 3, cell.Top + 2), gui(11)));
+    EXPECT_TRUE(near(pixel_color(picture, cell.Left + 3, cell.Bottom - 2), gui(12)));
+    // The text in the header text colour: its darkest pixels are that
+    // colour, smoothed at the edges, and it reads on the gradient.
+    TColor darkest = clWhite;
+    for (int y = cell.Top; y < cell.Bottom; ++y)
+        for (int x = cell.Left; x < cell.Right; ++x) {
+            const TColor c = pixel_color(picture, x, y);
+            if (relative_luminance(uint32_t(c)) < relative_luminance(uint32_t(darkest)))
+                darkest = c;
+        }
+    EXPECT_TRUE(near(darkest, gui(10))) << std::hex << darkest;
+    EXPECT_GE(contrast_ratio(uint32_t(darkest), uint32_t(gui(12))), 4.5);
+}
+
+// Splitters take the theme's bar: stripes in the blue and dark themes, dots
+// in the light one, the bevel type kept in a theme the design does not know.
+TEST(UpdateDesign, SplittersTakeTheThemesBar) {
+    struct Case {
+        int32_t theme;
+        TBevelType bevel;
+    } cases[] = {{0, bvtDots}, {1, bvtStripes}, {2, bvtStripes}, {5, bvtRaised}};
+    for (const Case& c : cases) {
+        Theme theme(c.theme);
+        vcl_qv::UpdateDesign design(nullptr);
+        TForm form(nullptr);
+        form.SetBounds(0, 0, 200, 100);
+        auto* splitter = new QV_splitter(&form);
+        splitter->SetParent(&form);
+        splitter->SetBounds(50, 0, 8, 100);
+        splitter->SetBeveled(false);
+        splitter->setBevelType(bvtRaised);
+        design.updateChildControls(&form);
+        EXPECT_TRUE(splitter->Beveled()) << c.theme;
+        EXPECT_EQ(splitter->BevelType(), c.bevel) << c.theme;
+        EXPECT_EQ(splitter->Color(), gui(1)) << c.theme;
+        EXPECT_EQ(splitter->ColorBorderHi(), gui(0)) << c.theme;
+        EXPECT_EQ(splitter->ColorBorderLo(), gui(5)) << c.theme;
+    }
+}
+
+// The walk goes by a control's exact class: a tool button of the library's
+// base class gets its 15-pixel drop-down part, one of a class derived from
+// it does not; buttons, splitters and grids are reached in page control
+// sheets and panels.
+TEST(UpdateDesign, TheWalkGoesByTheExactClass) {
+    struct DerivedButton : QV_custom_button {
+        using QV_custom_button::QV_custom_button;
+    };
+    Theme theme(1);
+    vcl_qv::UpdateDesign design(nullptr);
+    TForm form(nullptr);
+    auto* pages = new TPageControl(&form);
+    pages->SetParent(&form);
+    auto* sheet = new TTabSheet(&form);
+    sheet->SetPageControl(pages);
+    auto* panel = new QV_Panel(&form);
+    panel->SetParent(sheet);
+    auto* button = new QV_custom_button(&form);
+    button->SetParent(panel);
+    auto* derived = new DerivedButton(&form);
+    derived->SetParent(panel);
+    auto* splitter = new QV_splitter(&form);
+    splitter->SetParent(panel);
+    auto* grid = new QV_tree_grid(&form);
+    grid->SetParent(sheet);
+    design.updateForm(&form);
+    EXPECT_EQ(button->DropDownWidth, 15);
+    EXPECT_EQ(derived->DropDownWidth, 10);
+    EXPECT_EQ(splitter->BevelType(), bvtStripes);
+    EXPECT_EQ(grid->Colors()->Background(), gui(6));
 }
 
 TEST(UpdateDesign, DropDownPartsAndTheArrowBox) {
@@ -169,9 +294,9 @@ TEST(UpdateDesign, ThePaintersDrawEachStateInItsPart) {
         const QImage& image = s.done();
         EXPECT_EQ(pixel_color(image, 10, 10), hotFill);
         EXPECT_EQ(pixel_color(image, 28, 18), otherFill);
-        EXPECT_EQ(pixel_color(image, 25, 10), hotFrame);     // the main part's right edge
-        EXPECT_EQ(pixel_color(image, 32, 9), skin.Color(5)); // the arrow's top row
-        EXPECT_EQ(pixel_color(image, 32, 11), skin.Color(5));
+        EXPECT_EQ(pixel_color(image, 25, 10), hotFrame);        // the main part's right edge
+        EXPECT_EQ(pixel_color(image, 32, 9), skin.TextColor()); // the arrow's top row
+        EXPECT_EQ(pixel_color(image, 32, 11), skin.TextColor());
         EXPECT_EQ(pixel_color(image, 30, 11), otherFill);
     }
     // Pressed with the mouse over the arrow: the main part the other state,
@@ -183,7 +308,7 @@ TEST(UpdateDesign, ThePaintersDrawEachStateInItsPart) {
         const QImage& image = s.done();
         EXPECT_EQ(pixel_color(image, 10, 10), otherFill);
         EXPECT_EQ(pixel_color(image, 28, 18), pressedFill);
-        EXPECT_EQ(pixel_color(image, 32, 9), skin.Color(13));
+        EXPECT_EQ(pixel_color(image, 32, 9), skin.TextColor());
         face.arrowHot = false;
     }
     // Normal: nothing but the arrow; checked: the checked look; checked but

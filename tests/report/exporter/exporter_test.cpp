@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/color_contrast.h"
 #include "platform/win/code_page.h"
 #include "report/exporter/exporter.h"
 #include "report/library/object.h"
@@ -461,11 +462,41 @@ TEST(Exporter, ThemeColoursByLevel) {
         exporter.theme = static_cast<exporter::Theme>(c.theme);
         EXPECT_EQ(exporter.getBackgroundColor(c.level), c.background) << c.theme << " " << c.level;
     }
-    EXPECT_EQ(exporter.getTextColor(0), 0u);
-    EXPECT_EQ(exporter.getTextColor(4), 0u);
-    EXPECT_EQ(exporter.getTextColor(5), 0xFFFFFFu);
-    EXPECT_EQ(exporter.getTextColor(7), 0xFFFFFFu);
-    EXPECT_EQ(exporter.getTextColor(8), 0u);
+}
+
+// Every level's text reads on its background in every theme (no colour is
+// drawn white): black on the light levels, white on the dark ones, and
+// black on the mid green, orange and teal of level 5, where white read at
+// only 3.3 to 4.2.
+TEST(Exporter, ThemeTextReadsOnEveryLevel) {
+    Exporter exporter;
+    for (const int theme : {0, 1, 2, 3, 4, 5}) {
+        exporter.theme = static_cast<exporter::Theme>(theme);
+        for (int level = 0; level <= 9; ++level) {
+            const uint32_t background = exporter.getBackgroundColor(level);
+            const uint32_t text = exporter.getTextColor(level);
+            EXPECT_TRUE(text == 0 || text == 0xFFFFFF) << theme << " " << level;
+            EXPECT_GE(contrast_ratio(text, background == xls::NoColor ? 0xFFFFFF : background), 4.5)
+                << theme << " " << level;
+        }
+    }
+    const struct {
+        exporter::Theme theme;
+        int level;
+        uint32_t text;
+    } cases[] = {
+        {exporter::Theme::Green, 0, 0},         {exporter::Theme::Green, 4, 0},
+        {exporter::Theme::Green, 5, 0},         {exporter::Theme::Orange, 5, 0},
+        {exporter::Theme::Teal, 5, 0},          {exporter::Theme::Blue, 5, 0xFFFFFF},
+        {exporter::Theme::Red, 5, 0xFFFFFF},    {exporter::Theme::Green, 6, 0xFFFFFF},
+        {exporter::Theme::Green, 7, 0xFFFFFF},  {exporter::Theme::Green, 8, 0},
+        {static_cast<exporter::Theme>(5), 7, 0},
+    };
+    for (const auto& c : cases) {
+        exporter.theme = c.theme;
+        EXPECT_EQ(exporter.getTextColor(c.level), c.text)
+            << static_cast<int>(c.theme) << " " << c.level;
+    }
 }
 
 TEST(Exporter, PropertiesForTheChooserFollowTheSelectorsMode) {

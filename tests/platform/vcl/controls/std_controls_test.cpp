@@ -5,10 +5,14 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
+#include "base/color_contrast.h"
 #include "platform/vcl/forms/forms.h"
 #include "tests/common/gui_test_env.h"
 
@@ -167,3 +171,60 @@ TEST(ComboBox, CloseUpComesAfterTheChoiceOfTheList) {
 }
 
 } // namespace std_controls_test
+
+// A check box's and a radio button's box stands out from the panel they are
+// on, in the text colour of a light, a blue and a dark panel, checked or not:
+// some pixel of the box has a contrast of at least 3 with the panel (the
+// style's own frame, a shade of the panel, reached 1.7 on white).
+TEST(CheckBox, TheBoxIsFramedInTheTextColour) {
+    struct Case {
+        QColor panel, text;
+    } cases[] = {{QColor(255, 255, 255), Qt::black},
+                 {QColor(223, 233, 245), Qt::black},
+                 {QColor(45, 45, 48), Qt::white}};
+    const auto windows = [](const QColor& c) {
+        return uint32_t(RGB(c.red(), c.green(), c.blue()));
+    };
+    for (const Case& c : cases)
+        for (const bool checked : {false, true}) {
+            TForm form(nullptr);
+            QPalette palette;
+            for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base})
+                palette.setColor(role, c.panel);
+            for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text})
+                palette.setColor(role, c.text);
+            form.Widget()->setPalette(palette);
+            form.SetColor(RGB(c.panel.red(), c.panel.green(), c.panel.blue()));
+            auto* box = new TCheckBox(&form);
+            auto* radio = new TRadioButton(&form);
+            for (TWinControl* control :
+                 {static_cast<TWinControl*>(box), static_cast<TWinControl*>(radio)}) {
+                control->SetParent(&form);
+                control->SetCaption(u"Option");
+            }
+            box->SetBounds(0, 0, 100, 20);
+            radio->SetBounds(0, 30, 100, 20);
+            box->CheckBox()->setChecked(checked);
+            radio->RadioButton()->setChecked(checked);
+            form.SetBounds(0, 0, 120, 60);
+            const QImage picture = form.Widget()->grab().toImage();
+            const auto boxOf = [](QAbstractButton* button, QStyle::SubElement element) {
+                QStyleOptionButton option;
+                option.initFrom(button);
+                return button->style()
+                    ->subElementRect(element, &option, button)
+                    .translated(button->pos());
+            };
+            for (const QRect& r : {boxOf(box->CheckBox(), QStyle::SE_CheckBoxIndicator),
+                                   boxOf(radio->RadioButton(), QStyle::SE_RadioButtonIndicator)}) {
+                ASSERT_FALSE(r.isEmpty());
+                double best = 1;
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    for (int x = r.left(); x <= r.right(); ++x)
+                        best = std::max(best, contrast_ratio(windows(picture.pixelColor(x, y)),
+                                                             windows(c.panel)));
+                EXPECT_GE(best, 3.0) << c.panel.name().toStdString() << " " << checked << " "
+                                     << r.x() << "," << r.y();
+            }
+        }
+}

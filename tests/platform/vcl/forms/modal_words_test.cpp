@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <fstream>
 #include <string>
 
@@ -87,11 +88,29 @@ TEST(ModalWords, AnsweredFileDialogsAndTheOrderOfAnswers) {
 }
 
 TEST(ModalWords, WordsThatAreNoAnswerAreRefused) {
-    for (const QStringList& words : {QStringList{}, QStringList{"maybe"}, QStringList{"ok", "now"},
-                                     QStringList{"click"}, QStringList{"file"}}) {
+    for (const QStringList& words :
+         {QStringList{}, QStringList{"maybe"}, QStringList{"ok", "now"}, QStringList{"click"},
+          QStringList{"file"}, QStringList{"grab"}, QStringList{"grab", "a", "b"}}) {
         std::string error;
         EXPECT_FALSE(QueueModalAnswerWords(words, error)) << words.join(' ').toStdString();
         EXPECT_NE(error.find("not a dialog answer"), std::string::npos) << error;
     }
     EXPECT_EQ(QueuedModalAnswerWords(), 0u);
+}
+
+// A picture of the window as it is shown, then the window is closed as
+// cancelled.
+TEST(ModalWords, AGrabSavesThePictureOfTheShownWindow) {
+    TempDir dir;
+    const QString path = QString::fromStdString((dir.path() / "form.png").string());
+    TForm form(nullptr);
+    form.SetClientWidth(120);
+    form.SetClientHeight(80);
+    form.SetColor(RGB(10, 200, 30));
+    queue({"grab", path});
+    EXPECT_EQ(form.ShowModal(), mrCancel);
+    const QImage picture(path);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), QSize(120, 80));
+    EXPECT_EQ(picture.pixelColor(60, 40), QColor(10, 200, 30));
 }

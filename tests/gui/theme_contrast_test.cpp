@@ -1,0 +1,318 @@
+// The plug-in's windows read in every theme of the host: on the report
+// window's three pages, in the library window and in the external-properties
+// window, in the light, blue and dark themes (switched while the windows are
+// open), every grid header, every cell text in the colours the theme gives,
+// every caption of an enabled control and every check box stands out from
+// what is behind it. Measured on the window's pixels: the highest contrast
+// ratio of a pixel of the text (or box) with the colour most common on its
+// pixel row there (the background), at least 4.5 for text and 3 for a box.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/color_contrast.h"
+#include "controls/qv_custom_button.h"
+#include "grids/qv_tree_grid.h"
+#include "gui/gui_export.h"
+#include "platform/vcl/forms/forms.h"
+#include "platform/vcl/forms/pages.h"
+#include "platform/win/code_page.h"
+#include "plugin/classification.h"
+#include "plugin/gui_external_properties.h"
+#include "tests/common/gui_test_env.h"
+#include "tests/plugin/plugin_host.h"
+#include "workbook/api/XLSWorkbook5.h"
+#include "workbook/api/XLSWorksheet5.h"
+
+namespace theme_contrast_test {
+
+using bound_host::host;
+using plugin_test::PluginTest;
+
+uint32_t windows_color(QRgb c) {
+    return uint32_t(qRed(c) | qGreen(c) << 8 | qBlue(c) << 16);
+}
+
+// The highest contrast of a pixel of `probe` with the colour most common on
+// its pixel row within `rows` (rows spans probe's rows, and is wider where
+// the probe may be mostly ink).
+double best_contrast(const QImage& image, QRect probe, QRect rows) {
+    probe &= image.rect();
+    rows &= image.rect();
+    double best = 1;
+    for (int y = probe.top(); y <= probe.bottom(); ++y) {
+        std::map<QRgb, int> counts;
+        for (int x = rows.left(); x <= rows.right(); ++x)
+            ++counts[image.pixel(x, y)];
+        if (counts.empty()) continue;
+        const QRgb background =
+            std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                return a.second < b.second;
+            })->first;
+        for (int x = probe.left(); x <= probe.right(); ++x)
+            best = std::max(
+                best, contrast_ratio(windows_color(image.pixel(x, y)), windows_color(background)));
+    }
+    return best;
+}
+
+constexpr double TextContrast = 4.5, BoxContrast = 3.0;
+
+// What did not stand out, one line each ("what: ratio"), with the number of
+// things measured.
+struct Findings {
+    std::vector<std::string> low;
+    int measured = 0;
+
+    void add(const std::string& what, double ratio, double least) {
+        ++measured;
+        if (ratio >= least) return;
+        std::ostringstream line;
+        line << what << ": " << ratio;
+        low.push_back(line.str());
+    }
+    std::string text() const {
+        std::string all;
+        for (const std::string& line : low)
+            all += line + "\n";
+        return all;
+    }
+};
+
+std::string utf8(const QString& text) {
+    return text.toStdString();
+}
+
+// The header cells, the cells whose text colour the theme gives (not one
+// the window chose) and the check boxes of a grid.
+void measure_grid(QV_tree_grid* grid, QWidget* window, const QImage& image, Findings& findings) {
+    if (!grid->Enabled()) return;
+    QWidget* widget = grid->Widget();
+    const QRect client = widget->rect();
+    const int rows = std::min(grid->RowCount(), grid->TopRow() + grid->VisibleRowCount() + 1);
+    std::vector<QRect> seen; // a cell over several columns once
+    for (int row = 0; row < rows; ++row) {
+        if (row >= grid->FixedRows() && row < grid->TopRow()) continue;
+        for (int col = 0; col < grid->ColCount(); ++col) {
+            const TRect shown = grid->CellRect(col, row);
+            if (shown.Right - shown.Left < 4 || shown.Bottom - shown.Top < 4) continue;
+            if (!grid->getCellData(col, row, shown)) continue;
+            const GridCellData& data = grid->CellData();
+            const TRect& r = data.rect;
+            QRect cell = QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top) & client;
+            if (cell.width() < 4 || cell.height() < 4) continue;
+            if (std::find(seen.begin(), seen.end(), cell) != seen.end()) continue;
+            seen.push_back(cell);
+            cell = cell.adjusted(1, 1, -1, -1).translated(widget->mapTo(window, QPoint(0, 0)));
+            const std::string where = utf8(window->windowTitle()) + " grid cell " +
+                                      std::to_string(col) + "," + std::to_string(row) + " \"" +
+                                      win::wide_to_utf8(data.text) + "\"";
+            if (data.stateFlags & GCS_CHECKBOX) {
+                // A check box that cannot be changed may look faint.
+                if (!data.enabled) continue;
+                findings.add(where + " box", best_contrast(image, cell, cell), BoxContrast);
+            } else if (!data.text.empty() &&
+                       (row < grid->FixedRows() || data.textColor == clNone)) {
+                findings.add(where, best_contrast(image, cell, cell), TextContrast);
+            }
+        }
+    }
+}
+
+// Every text of an enabled control and every check box shown in the window,
+// and the grids.
+void measure_window(QWidget* window, Findings& findings) {
+    QApplication::processEvents();
+    const QImage image = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const std::string title = utf8(window->windowTitle());
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->window() != window) continue;
+        const QPoint at = w->mapTo(window, QPoint(0, 0));
+        const QRect whole = w->rect().translated(at);
+        TControl* control = TControl::FromWidget(w);
+        if (auto* grid = dynamic_cast<QV_tree_grid*>(control)) {
+            measure_grid(grid, window, image, findings);
+            continue;
+        }
+        if (!w->isEnabled()) continue;
+        if (auto* button = dynamic_cast<QV_custom_button*>(control)) {
+            if (!button->canDrawCaption() || button->Caption().empty()) continue;
+            const TRect r = button->getCaptionRect();
+            const QRect caption =
+                QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top).translated(at) & whole;
+            findings.add(title + " button \"" + win::wide_to_utf8(button->Caption()) + "\"",
+                         best_contrast(image, caption, caption), TextContrast);
+            continue;
+        }
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            if (!label->text().isEmpty())
+                findings.add(title + " label \"" + utf8(label->text()) + "\"",
+                             best_contrast(image, whole, whole), TextContrast);
+        } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+            auto* button = static_cast<QAbstractButton*>(w);
+            const bool check = qobject_cast<QCheckBox*>(w) != nullptr;
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            const QRect box = w->style()
+                                  ->subElementRect(check ? QStyle::SE_CheckBoxIndicator
+                                                         : QStyle::SE_RadioButtonIndicator,
+                                                   &option, w)
+                                  .translated(at);
+            const QRect text = w->style()
+                                   ->subElementRect(check ? QStyle::SE_CheckBoxContents
+                                                          : QStyle::SE_RadioButtonContents,
+                                                    &option, w)
+                                   .translated(at);
+            const std::string name = title + " \"" + utf8(button->text()) + "\"";
+            findings.add(name + " box", best_contrast(image, box, whole), BoxContrast);
+            if (!button->text().isEmpty())
+                findings.add(name, best_contrast(image, text, text), TextContrast);
+        } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+            QStyleOptionButton option;
+            option.initFrom(button);
+            const QRect text = w->style()
+                                   ->subElementRect(QStyle::SE_PushButtonContents, &option, w)
+                                   .translated(at);
+            if (!button->text().isEmpty())
+                findings.add(title + " button \"" + utf8(button->text()) + "\"",
+                             best_contrast(image, text, text), TextContrast);
+        } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->isTabVisible(i))
+                    findings.add(
+                        title + " tab \"" + utf8(tabs->tabText(i)) + "\"",
+                        best_contrast(image, tabs->tabRect(i).adjusted(3, 3, -3, -3).translated(at),
+                                      tabs->tabRect(i).adjusted(3, 3, -3, -3).translated(at)),
+                        TextContrast);
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            if (!edit->text().isEmpty())
+                findings.add(title + " edit \"" + utf8(edit->text()) + "\"",
+                             best_contrast(image, whole.adjusted(2, 2, -2, -2),
+                                           whole.adjusted(2, 2, -2, -2)),
+                             TextContrast);
+        }
+    }
+}
+
+const viewer::GuiTheme themes[] = {viewer::DarkTheme, viewer::BlueTheme, viewer::LightTheme};
+
+const char* theme_name(viewer::GuiTheme theme) {
+    return theme == viewer::DarkTheme ? "dark" : theme == viewer::BlueTheme ? "blue" : "light";
+}
+
+class ThemeContrast : public PluginTest {
+protected:
+    void TearDown() override {
+        ClearModalAnswers();
+        host().set_gui_theme(viewer::LightTheme);
+        PluginTest::TearDown();
+    }
+    void key(QWidget* window, Qt::Key k, Qt::KeyboardModifiers modifiers) {
+        QWidget* target = QApplication::focusWidget();
+        if (!target || target->window() != window) target = window;
+        QTest::keyClick(target, k, modifiers);
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(ThemeContrast, TheReportAndLibraryWindowsReadInEveryTheme) {
+    object->make_report_window = &gui::TformExport::make;
+    open(bound_host::example("ifc4-fzk-haus.ifc"));
+    std::string error;
+    ASSERT_TRUE(host().click_button(object->reports_button_id, error)) << error;
+    QApplication::processEvents();
+    auto* window = dynamic_cast<gui::TformExport*>(object->report_window);
+    ASSERT_NE(window, nullptr);
+    QWidget* widget = window->Widget();
+    // A selector of its own, so that the conditions' grid can be edited.
+    QTest::mouseClick(window->panelSelector.radios[3]->Widget(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(6, window->panelSelector.radios[3]->Height() / 2));
+    QApplication::processEvents();
+    ASSERT_TRUE(window->panelSelector.radios[3]->Checked());
+
+    for (const viewer::GuiTheme theme : themes) {
+        SCOPED_TRACE(theme_name(theme));
+        host().set_gui_theme(theme);
+        QApplication::processEvents();
+        Findings findings;
+        for (TTabSheet* page : {window->sheetObjects, window->sheetColumns, window->sheetPreview}) {
+            ASSERT_EQ(window->pageControl->ActivePage(), page);
+            measure_window(widget, findings);
+            key(widget, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        }
+        // The library window, from the window's key.
+        bool shown = false;
+        QueueModalAnswer([&](const TModalWindow& w) {
+            shown = true;
+            measure_window(w.window, findings);
+            w.form->SetModalResult(mrCancel);
+        });
+        key(widget, Qt::Key_L, Qt::ControlModifier);
+        EXPECT_TRUE(shown);
+        EXPECT_GT(findings.measured, 60);
+        EXPECT_TRUE(findings.low.empty()) << findings.text();
+    }
+}
+
+// The external-properties window in its host tab sheet, with the imported
+// properties of the selected beam.
+TEST_F(ThemeContrast, TheExternalPropertiesWindowReadsInEveryTheme) {
+    open(bound_host::fixture("plugin/classified.ifc"));
+    object->load_workbook = [](DARAViroZuzudER5& workbook, const UnicodeString&) {
+        workbook.Clear(0);
+        TXLSWorksheet* sheet = workbook.Add();
+        sheet->SetName(u"Sheet");
+        sheet->SetAsString(0, 0, u"TAVRO v2");
+        for (int32_t col = 0; col < 8; ++col)
+            sheet->SetAsString(col, 1, ClassificationHeaders[col]);
+        sheet->SetAsString(8, 1, u"GUID");
+        sheet->SetAsString(9, 0, u"Set 9");
+        sheet->SetAsString(9, 1, u"Fire rating");
+        sheet->SetAsString(9, 2, u"EI 60");
+        sheet->SetAsString(8, 2, u"0000000000000000000021");
+    };
+    host().answer_open_dialog({u"/w/a.xlsx"});
+    std::string error;
+    ASSERT_TRUE(host().click_button(object->import_button_id, error)) << error;
+    ASSERT_EQ(object->imports.size(), 1u);
+    Tfrm_external_properties* properties = object->external_properties.window;
+    ASSERT_NE(properties, nullptr);
+    QWidget sheet;
+    sheet.setWindowTitle("external properties");
+    sheet.resize(400, 250);
+    viewer::TabSheetPlacement placement{object->external_tab_id, 0, &sheet, 400, 250};
+    object->on_tab_sheet_placement(&placement);
+    sheet.show();
+    host().select_objects({host().find_object("0000000000000000000021")});
+    QApplication::processEvents();
+    ASSERT_GT(properties->grid->RowCount(), 2);
+
+    for (const viewer::GuiTheme theme : themes) {
+        SCOPED_TRACE(theme_name(theme));
+        host().set_gui_theme(theme);
+        Findings findings;
+        measure_window(&sheet, findings);
+        EXPECT_GE(findings.measured, 4);
+        EXPECT_TRUE(findings.low.empty()) << findings.text();
+    }
+    detach();
+}
+
+} // namespace theme_contrast_test
