@@ -46,7 +46,7 @@ void BM_CountsAfterAnEdit(benchmark::State& state) {
     gui::PredicatePanel& include = panel.includePanel;
     const std::u16string values[] = {u"Element *7", u"Element *3"};
     int turn = 0;
-    auto* name = static_cast<predicate::Name*>(selector.include.get(1));
+    auto* name = static_cast<predicate::Name*>(shown.selector.include.get(1));
     for (auto _ : state) {
         // The edit: the name condition (row 2) gets another pattern, as its
         // value editor gives it, and the grid shows it.
