@@ -50,7 +50,6 @@ TformExport::TformExport(Plugin* owner) : vcl_qv::Dialog(owner), owner_(owner) {
             page->SetAlign(alClient);
             page->SetVisible(true);
         }
-        setCheckboxImages();
         localize();
     } catch (...) {
         // The pages end before the controls they sit on.
@@ -61,9 +60,6 @@ TformExport::TformExport(Plugin* owner) : vcl_qv::Dialog(owner), owner_(owner) {
 }
 
 TformExport::~TformExport() {
-    // Grids drawn after the window ends draw no check boxes of its images.
-    if (QV_standard_grid::CheckboxImages.images == imagesPredicate)
-        QV_standard_grid::CheckboxImages = GridCheckboxImages{};
     formPreview.reset();
     formColumns.reset();
 }
@@ -191,12 +187,6 @@ void TformExport::createActions() {
     bind(buttonSave, actionSave, popupSave);
 }
 
-void TformExport::setCheckboxImages() {
-    QV_standard_grid::CheckboxImages.images = imagesPredicate;
-    QV_standard_grid::CheckboxImages.checkedIndex = 9;
-    QV_standard_grid::CheckboxImages.uncheckedIndex = 8;
-    QV_standard_grid::CheckboxImages.mixedIndex = 10;
-}
 
 // --- What the plug-in asks ------------------------------------------------------
 

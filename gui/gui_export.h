@@ -146,8 +146,6 @@ public:
 private:
     void createControls();
     void createActions();
-    // Every grid draws its check boxes with the predicate images 9, 8, 10.
-    void setCheckboxImages();
     // The template's name and every page shown again (after a load).
     void showLoadedTemplate();
     bool pageIs(TTabSheet* sheet) const;

@@ -152,11 +152,9 @@ TEST_F(ExportWindow, TheReportsButtonMakesTheWindowOnceAndShowsItAgain) {
     EXPECT_EQ(window->sheetColumns->Caption(), u"Columns");
     EXPECT_EQ(window->sheetPreview->Caption(), u"Preview");
     EXPECT_EQ(window->labelRule->Caption(), u"Title:");
-    // Every grid of the plug-in draws its check boxes with the window's images.
-    EXPECT_EQ(QV_standard_grid::CheckboxImages.images, window->imagesPredicate);
-    EXPECT_EQ(QV_standard_grid::CheckboxImages.checkedIndex, 9);
-    EXPECT_EQ(QV_standard_grid::CheckboxImages.uncheckedIndex, 8);
-    EXPECT_EQ(QV_standard_grid::CheckboxImages.mixedIndex, 10);
+    // Every grid draws its check boxes with the plug-in's images, not the window's.
+    ASSERT_NE(object->checkbox_images, nullptr);
+    EXPECT_EQ(QV_standard_grid::CheckboxImages.images, object->checkbox_images.get());
 
     window->Widget()->showMinimized();
     QApplication::processEvents();
@@ -179,7 +177,8 @@ TEST_F(ExportWindow, TheReportsButtonMakesTheWindowOnceAndShowsItAgain) {
     restart();
     EXPECT_TRUE(widget.isNull());
     EXPECT_EQ(object->report_window, nullptr);
-    EXPECT_EQ(QV_standard_grid::CheckboxImages.images, nullptr);
+    // The new plug-in lends its own images.
+    EXPECT_EQ(QV_standard_grid::CheckboxImages.images, object->checkbox_images.get());
 }
 
 // The five selector modes stand side by side in their bar, set up when the
