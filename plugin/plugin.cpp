@@ -8,7 +8,7 @@
 #include "grids/qv_column_grid.h"
 #include "platform/vcl/forms/dialogs.h"
 #include "platform/vcl/graphics/image_list.h"
-#include "plugin/checkbox_images.h"
+#include "plugin/list_pictures.h"
 #include "plugin/gui_external_properties.h"
 #include "plugin/workbook_file.h"
 #include "plugin_sdk/plugin_entry.h"

@@ -218,7 +218,7 @@ public:
     // Ended with Free, which writes the settings file.
     vcl_ptr<Settings> settings;
     // The check boxes of every grid, lent to the grids from the load to the
-    // unload (plugin/checkbox_images.h); none without windows.
+    // unload (plugin/list_pictures.h); none without windows.
     std::unique_ptr<TImageList> checkbox_images;
     std::unique_ptr<library::Library<predicate::Selector>> selector_library;
     std::unique_ptr<library::Library<exporter::Exporter>> template_library;
