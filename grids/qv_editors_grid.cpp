@@ -424,6 +424,12 @@ void QV_editors_grid::KeyPress(char16_t& key) {
         return;
     }
     lastPressedKey_ = key;
+    // Esc belongs to the dialog the grid sits in (its Cancel button) while
+    // no editor is open, as a dialog key.
+    if (key == 27 && !EditorMode()) {
+        QV_standard_grid::KeyPress(key);
+        return;
+    }
     if (!UseKeyPress) {
         QV_standard_grid::KeyPress(key);
         return;

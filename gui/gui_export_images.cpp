@@ -6,7 +6,7 @@
 
 #include "gui/gui_export.h"
 #include "platform/vcl/graphics/image_list.h"
-#include "plugin/checkbox_images.h"
+#include "plugin/list_pictures.h"
 
 namespace gui {
 

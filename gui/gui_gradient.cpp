@@ -64,7 +64,8 @@ bool TformGradient::execute(predicate::Gradient& gradient, const objects::Values
 
 TformGradient::TformGradient(predicate::Gradient& edited, const objects::Values& valueSet,
                              const predicate::Selector& objectSelector)
-    : TSizeForm(), gradient(edited), values(valueSet), selector(objectSelector) {
+    : vcl_qv::Dialog(dynamic_cast<vcl::PluginBase*>(::plugin)), gradient(edited), values(valueSet),
+      selector(objectSelector) {
     Name = u"formGradient";
     Position = poOwnerFormCenter;
     SetClientWidth(445);
@@ -94,12 +95,12 @@ void TformGradient::createControls() {
     comboType->SetAlign(alRight);
     comboType->SetWidth(200);
     for (const char* key : {"text.Continuous", "text.Discreet", "text.List"})
-        comboType->AddItem(hostText(key));
+        comboType->AddItem(gui::hostText(key));
     comboType->OnChange = [this](TObject* s) { comboTypeOnClick(s); };
     labelGradientType = new TLabel(this);
     labelGradientType->SetParent(panelColorType);
     labelGradientType->SetAlign(alClient);
-    labelGradientType->SetCaption(hostText("text.GradientType") + u" ");
+    labelGradientType->SetCaption(gui::hostText("text.GradientType") + u" ");
     labelGradientType->SetAlignment(taRightJustify);
 
     panelTopLine = new QV_Panel(this);
@@ -118,12 +119,12 @@ void TformGradient::createControls() {
     buttonCancel = new TButton(this);
     buttonCancel->SetParent(panelBottom);
     buttonCancel->SetAlign(alRight);
-    buttonCancel->SetCaption(hostText("text.Cancel"));
+    buttonCancel->SetCaption(gui::hostText("text.Cancel"));
     buttonCancel->ModalResult = mrCancel;
     buttonOk = new TButton(this);
     buttonOk->SetParent(panelBottom);
     buttonOk->SetAlign(alRight);
-    buttonOk->SetCaption(hostText("text.OK"));
+    buttonOk->SetCaption(gui::hostText("text.OK"));
     buttonOk->ModalResult = mrOk;
     setDialogKeys(true);
 
@@ -194,10 +195,10 @@ void TformGradient::createControls() {
     popupGradient = new TPopupMenu(this);
     popupGradient->OwnerDraw = true;
     itemRandom = new TMenuItem(this);
-    itemRandom->Caption = hostText("text.RandomColor");
+    itemRandom->Caption = gui::hostText("text.RandomColor");
     itemRandom->OnClick = [this](TObject* s) { itemRandomOnClick(s); };
     itemRandomPastel = new TMenuItem(this);
-    itemRandomPastel->Caption = hostText("text.RandomPastel");
+    itemRandomPastel->Caption = gui::hostText("text.RandomPastel");
     itemRandomPastel->OnClick = [this](TObject* s) { itemRandomOnClick(s); };
     N1 = new TMenuItem(this);
     N1->Caption = u"-";
@@ -213,7 +214,7 @@ void TformGradient::createButtons() {
                          void (TformGradient::*handler)(TObject*)) {
         auto* a = new TAction(this);
         a->SetActionList(actionManager);
-        a->Caption = hostText(caption);
+        a->Caption = gui::hostText(caption);
         a->Hint = a->Caption;
         if (key) a->ShortCut = TextToShortCut(key);
         a->OnExecute = [this, handler](TAction* sender) { (this->*handler)(sender); };
@@ -312,7 +313,7 @@ void TformGradient::setupControls() {
     comboType->SetItemIndex(int(gradient.type));
     updateControlsState();
     updateGrid();
-    SetCaption(hostText("text.GradientEditor") + u" - " + std::u16string(values.name));
+    SetCaption(gui::hostText("text.GradientEditor") + u" - " + std::u16string(values.name));
     createPopupGradient();
 }
 
@@ -358,7 +359,7 @@ void TformGradient::pointsChanged() {
 void TformGradient::gridOnCellData(TObject*, GridCellData& cell) {
     if (cell.row == 0) {
         cell.text = cell.colId >= 0 && cell.colId < int(std::size(gradientCaptionKeys))
-                        ? hostText(gradientCaptionKeys[cell.colId])
+                        ? gui::hostText(gradientCaptionKeys[cell.colId])
                         : std::u16string();
         return;
     }
@@ -416,7 +417,7 @@ void TformGradient::gridOnColumnColorCellData(GridCellData& cell, const predicat
     }
     const int row = cell.row < 0 ? grid->Row() : cell.row;
     if (row == grid->RowCount() - 1) {
-        cell.text = hostText("text.PlusAdd");
+        cell.text = gui::hostText("text.PlusAdd");
         cell.textColor = GradientGrey;
     }
 }

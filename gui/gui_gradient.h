@@ -21,13 +21,18 @@
 //
 // The gradient menu's button only opens the menu, and the menu's separator
 // does nothing.
+//
+// A dialog of the window layer on the plug-in object: owned by the host's
+// main window and centred on it, its place and size kept under
+// "formGradient", its look after the host's theme; Esc cancels it while no
+// value is being typed.
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "controls/size_form.h"
+#include "plugin_sdk/windows/vcl_qv_window.h"
 #include "report/objects/value.h"
 #include "report/predicate/gradient.h"
 
@@ -60,7 +65,7 @@ float getLightness(int index, int count);
 // The colour of hue, saturation and lightness (each 0 to 1), opaque.
 viewer::Color colorFromHsl(double hue, double saturation, double lightness);
 
-class TformGradient : public TSizeForm {
+class TformGradient : public vcl_qv::Dialog {
 public:
     // Grid column ids.
     enum ColumnId : int32_t { ColNone = 0, ColValue, ColColor };

@@ -376,12 +376,10 @@ TEST_F(ColumnsTest, AnEmptyTemplateShowsTheAddRowOnlyAndInsertStillAdds) {
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->mode, gui::TformPropertyChoose::MultipleProperties);
         d->filterEdit->SetText(u"dim");
-        GridCellData heading;
-        heading.row = 1;
-        heading.col = d->grid->get_col_nr(gui::TformPropertyChoose::ColCheck);
-        heading.colId = gui::TformPropertyChoose::ColCheck;
-        heading.checkState = gcbUnchecked;
-        d->gridOnCheckboxClick(d->grid, heading);
+        // A click on the heading's box (row 1).
+        const TRect box = d->grid->CellRect(d->grid->get_col_nr(gui::TformPropertyChoose::ColCheck), 1);
+        QTest::mouseClick(d->grid->ScrollArea()->viewport(), Qt::LeftButton, {},
+                          QPoint((box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2));
         d->buttonOk->Click();
     });
     grid().SetFocus();
@@ -669,7 +667,7 @@ TEST_F(ColumnsTest, UpdateColoursColoursTheSelectorsObjectsByTheColumn) {
         EXPECT_NE(calls.front().find("set_object_default_color"), std::string::npos);
         EXPECT_EQ(bound_host::hostCalls({"set_object_default_color"}).size(), 1u);
         EXPECT_EQ(bound_host::hostCalls({"set_object_color"}).empty(), !c.coloured);
-        EXPECT_GE(bound_host::hostCalls({"invalidate"}).size(), 1u);
+        EXPECT_EQ(bound_host::hostCalls({"invalidate"}).size(), 1u);
         EXPECT_EQ(objectsInfo.updateCounter, 0);
     }
     // Restore default colours: the whole model, one redraw.

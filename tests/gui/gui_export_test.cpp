@@ -629,7 +629,9 @@ TEST_F(ExportWindow, AUserBuildsTheDoorsByStoreyByHand) {
             ASSERT_GT(row, 0) << win::wide_to_utf8(name);
             clickCell(*d->grid, gui::TformPropertyChoose::ColCheck, row);
         }
-        EXPECT_EQ(d->checkedNodes.size(), 2u);
+        std::vector<exporter::Property> ticked;
+        d->copyCheckedProperties(ticked);
+        EXPECT_EQ(ticked.size(), 2u);
         QTest::mouseClick(d->buttonOk->Widget(), Qt::LeftButton);
     });
     ASSERT_NO_FATAL_FAILURE(typeKey(Qt::Key_Insert));

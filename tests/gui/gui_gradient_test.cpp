@@ -521,6 +521,7 @@ TEST_F(GradientTest, ATextTypedInAListThenEnterConfirmsTheDialog) {
         EXPECT_TRUE(dialog->buttonOk->Default());
         // The grid has the focus again: Enter is the dialog's OK.
         key(Qt::Key_Return);
+        EXPECT_EQ(dialog->ModalResult(), mrOk) << "ENTER";
         dialog = nullptr;
     });
     EXPECT_TRUE(TformGradient::execute(gradient, values, selector));
@@ -535,6 +536,7 @@ TEST_F(GradientTest, ATextTypedInAListThenEnterConfirmsTheDialog) {
         ASSERT_TRUE(dialog->editText->Visible());
         key(dialog->editText->Widget(), Qt::Key_Return);
         key(Qt::Key_Escape);
+        EXPECT_EQ(dialog->ModalResult(), mrCancel) << "ESC";
         dialog = nullptr;
     });
     EXPECT_FALSE(TformGradient::execute(gradient, values, selector));

@@ -205,6 +205,33 @@ TEST_F(LibraryWindow, TheFilterSwitchesDecideTheRowsAndTheirHighlights) {
     EXPECT_TRUE(window->buttonHighlightFilter->Down());
 }
 
+// Esc closes the window as its Cancel button does, in both modes, wherever
+// the focus is.
+TEST_F(LibraryWindow, EscClosesTheWindow) {
+    addUser(u"Walls");
+    SetHeadless(false);
+    struct Case {
+        int mode;
+        const char* focus;
+    };
+    for (const Case& c : {Case{library::lmOpen, "list"}, Case{library::lmOpen, "filter"},
+                          Case{library::lmSave, "name"}, Case{library::lmSave, "list"}}) {
+        make(c.mode);
+        QueueModalAnswer([this, c](const TModalWindow&) {
+            const std::string focus = c.focus;
+            QWidget* target = focus == "list"     ? window->grid->ScrollArea()
+                              : focus == "filter" ? window->filterEdit->Widget()
+                                                  : window->editSaveName->Widget();
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Escape);
+            EXPECT_EQ(window->ModalResult(), mrCancel) << c.mode << " " << focus;
+        });
+        EXPECT_EQ(window->ShowModal(), mrCancel);
+    }
+    ClearModalAnswers();
+    SetHeadless(true);
+}
+
 // Group rows draw a folder, item rows a page, at the row's indent in the
 // name cell; the name starts right of the picture.
 TEST_F(LibraryWindow, GroupAndItemRowsShowTheirPictures) {
