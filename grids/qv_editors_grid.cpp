@@ -424,9 +424,9 @@ void QV_editors_grid::KeyPress(char16_t& key) {
         return;
     }
     lastPressedKey_ = key;
-    // Esc belongs to the dialog the grid sits in (its Cancel button) while
-    // no editor is open, as a dialog key.
-    if (key == 27 && !EditorMode()) {
+    // Esc and Tab belong to the dialog the grid sits in (its Cancel button,
+    // the next control) while no editor is open, as dialog keys.
+    if ((key == 27 || key == 9) && !EditorMode()) {
         QV_standard_grid::KeyPress(key);
         return;
     }

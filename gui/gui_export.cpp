@@ -135,6 +135,9 @@ void TformExport::createActions() {
     // In this order: a key goes to the first action that holds it.
     actionNextTab = add(u"Ctrl+Shift+Right", &TformExport::actionNextTabOnExecute);
     actionPrevTab = add(u"Ctrl+Shift+Left", &TformExport::actionPrevTabOnExecute);
+    // The keys of page controls go round the pages too, wherever the focus is.
+    add(u"Ctrl+Tab", &TformExport::actionNextTabOnExecute);
+    add(u"Ctrl+Shift+Tab", &TformExport::actionPrevTabOnExecute);
     actionExport = add(u"Ctrl+E", &TformExport::actionExportOnExecute);
     actionRefresh = add(u"Ctrl+R", &TformExport::actionRefreshOnExecute);
     actionAdd = add(u"Ins", &TformExport::actionAddOnExecute);

@@ -282,6 +282,7 @@ void TformPropertyChoose::createBottomPanel() {
     buttonOk->Margins = TMargins{0, 0, 4, 0};
     buttonOk->SetCaption(u"text.OK");
     buttonOk->OnClick = [this](TObject* s) { buttonOkOnClick(s); };
+    buttonOk->SetTabOrder(buttonCancel->TabOrder()); // OK before Cancel, as they stand
     checkUsePropertySets->OnClick = [this](TObject* s) { checkUsePropertySetsOnClick(s); };
     checkShowAvailableProp->OnClick = [this](TObject* s) { checkShowAvailablePropOnClick(s); };
 }

@@ -223,6 +223,15 @@ template <class T> void TformLibrary<T>::createControls() {
     grid->SetParent(panelGrid);
     grid->SetAlign(alClient);
     grid->setShowBorder(false);
+
+    // Tab goes as the controls stand: the filter, the list, the name to
+    // save under, then the buttons from left to right.
+    panelFilter->SetTabOrder(0);
+    panelGrid->SetTabOrder(1);
+    panelSaveName->SetTabOrder(2);
+    int order = 0;
+    for (TButton* button : {buttonInsert, buttonReplace, buttonOk, buttonCancel})
+        button->SetTabOrder(order++);
 }
 
 template <class T>

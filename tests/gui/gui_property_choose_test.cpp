@@ -28,6 +28,7 @@
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/graphics/image_list.h"
 #include "plugin/settings.h"
+#include "tests/common/focus_walk.h"
 #include "tests/common/gui_test_env.h"
 #include "tests/plugin/plugin_host.h"
 
@@ -417,6 +418,24 @@ TEST_F(ChooserTest, TheCheckBoxesKeepTheirWholeCaptions) {
         dialog = nullptr;
     }
     bound_host::host().set_language(u"en");
+}
+
+// A keyboard user walks the dialog with Tab: the list, the filter, the two
+// check boxes, OK and Cancel, each looking different while it has the focus.
+TEST_F(ChooserTest, TabWalksTheDialogAndTheFocusedControlShowsIt) {
+    open(TformPropertyChoose::MultipleProperties);
+    const std::vector<focus_walk::Stop> stops = focus_walk::walk(dialog->Widget());
+    const std::vector<QWidget*> expected = {
+        grid().ScrollArea(),        dialog->filterEdit->Widget(),
+        dialog->checkUsePropertySets->Widget(), dialog->checkShowAvailableProp->Widget(),
+        dialog->buttonOk->Widget(), dialog->buttonCancel->Widget()};
+    std::vector<QWidget*> reached;
+    for (const focus_walk::Stop& stop : stops) {
+        reached.push_back(stop.widget);
+        EXPECT_TRUE(stop.shown) << stop.kind;
+        EXPECT_TRUE(stop.marked) << stop.kind << " " << reached.size();
+    }
+    EXPECT_EQ(reached, expected);
 }
 
 // Esc closes the dialog as its Cancel button does, wherever the focus is.

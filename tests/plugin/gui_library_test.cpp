@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -21,6 +22,7 @@
 #include "platform/vcl/graphics/image_list.h"
 #include "plugin/settings.h"
 #include "plugin_sdk/viewer_types.h"
+#include "tests/common/focus_walk.h"
 #include "tests/common/gui_test_env.h"
 #include "tests/plugin/plugin_host.h"
 
@@ -230,6 +232,41 @@ TEST_F(LibraryWindow, EscClosesTheWindow) {
     }
     ClearModalAnswers();
     SetHeadless(true);
+}
+
+// A keyboard user walks the window with Tab as its controls stand: the
+// filter, the list, (the name to save under,) the buttons; each looks
+// different while it has the focus.
+TEST_F(LibraryWindow, TabWalksTheWindowAndTheFocusedControlShowsIt) {
+    addUser(u"Walls");
+    for (int mode : {library::lmOpen, library::lmSave}) {
+        make(mode);
+        show();
+        selectRow(u"Walls");
+        const std::vector<focus_walk::Stop> stops = focus_walk::walk(window->Widget());
+        std::vector<QWidget*> reached;
+        for (const focus_walk::Stop& stop : stops) {
+            reached.push_back(stop.widget);
+            EXPECT_TRUE(stop.shown) << mode << " " << stop.kind;
+            EXPECT_TRUE(stop.marked) << mode << " " << stop.kind << " " << reached.size();
+        }
+        std::vector<QWidget*> expected = {window->filterEdit->Widget(),
+                                          window->grid->ScrollArea()};
+        if (mode == library::lmSave)
+            for (TWinControl* c : {static_cast<TWinControl*>(window->editSaveName),
+                                   static_cast<TWinControl*>(window->buttonInsert),
+                                   static_cast<TWinControl*>(window->buttonReplace)})
+                expected.push_back(c->Widget());
+        else
+            expected.push_back(window->buttonOk->Widget());
+        expected.push_back(window->buttonCancel->Widget());
+        // The walk starts where the window put the focus.
+        ASSERT_FALSE(reached.empty());
+        const auto start = std::find(expected.begin(), expected.end(), reached.front());
+        ASSERT_NE(start, expected.end());
+        std::rotate(expected.begin(), start, expected.end());
+        EXPECT_EQ(reached, expected) << mode;
+    }
 }
 
 // Group rows draw a folder, item rows a page, at the row's indent in the

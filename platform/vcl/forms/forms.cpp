@@ -96,8 +96,14 @@ protected:
         });
     }
     bool focusNextPrevChild(bool next) override {
-        if (!form) return QDialog::focusNextPrevChild(next);
+        // A form inside another window (a page) leaves Tab to that window,
+        // whose tab order holds the page's controls.
+        if (!form || form->Embedded()) return QDialog::focusNextPrevChild(next);
         Guarded("TForm.SelectNext", [&] { form->SelectNext(form->ActiveControl(), next, true); });
+        // The focus moved with the keyboard: the styles draw the focused
+        // control's focus frame from now on, as Qt's own Tab does.
+        setAttribute(Qt::WA_KeyboardFocusChange, true);
+        if (QWidget* focused = focusWidget()) focused->update();
         return true;
     }
     void closeEvent(QCloseEvent* event) override {
