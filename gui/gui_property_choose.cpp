@@ -17,6 +17,7 @@
 #include "platform/vcl/graphics/image_list.h"
 #include "platform/vcl/messages/keys.h"
 #include "platform/win/code_page.h"
+#include "plugin/dialog_parts.h"
 #include "plugin/list_pictures.h"
 #include "plugin/plugin.h"
 #include "plugin/settings.h"
@@ -115,34 +116,12 @@ TformPropertyChoose::~TformPropertyChoose() {
 
 namespace {
 
-QV_Panel* chooserPanel(TWinControl* parent, TComponent* owner, TAlign align, int size,
-                       int border, int tag) {
-    auto* panel = new QV_Panel(owner);
-    panel->SetParent(parent);
-    panel->SetAlign(align);
-    if (align == alLeft || align == alRight)
-        panel->SetWidth(size);
-    else if (align != alClient)
-        panel->SetHeight(size);
-    panel->SetBevelOuter(bvNone);
-    panel->SetBorderWidth(border);
-    panel->Tag = tag;
-    return panel;
-}
-
 // A tool button that runs an action and shows its picture and hint.
 QV_custom_button* chooserButton(TWinControl* parent, TComponent* owner, TAction* action,
                                 TImageList* images, TAlign align) {
-    auto* button = new QV_custom_button(owner);
-    button->SetParent(parent);
-    button->SetAlign(align);
-    button->SetWidth(25);
-    button->setImageList(images);
-    button->setImageIndex(action->ImageIndex);
+    QV_custom_button* button =
+        makePictureButton(parent, owner, align, images, action->ImageIndex, action->Hint);
     button->SetCaption(action->Caption);
-    button->setShowCaption(false);
-    button->SetHint(action->Hint);
-    button->ShowHint = true;
     button->OnClick = [action](TObject*) { action->Execute(); };
     return button;
 }
@@ -152,9 +131,7 @@ QV_custom_button* chooserButton(TWinControl* parent, TComponent* owner, TAction*
 QV_custom_button* chooserSwitch(TWinControl* parent, TComponent* owner, TAction* action,
                                 TImageList* images, TAlign align, QV_BUTTON_POS position) {
     QV_custom_button* button = chooserButton(parent, owner, action, images, align);
-    button->SetGroupIndex(action->GroupIndex);
-    button->AllowAllUp = true;
-    button->Position = position;
+    makeSwitch(button, action->GroupIndex, position);
     return button;
 }
 
@@ -168,8 +145,8 @@ void TformPropertyChoose::createControls() {
     createActions();
     createFilterPanel();
 
-    panelBottom = chooserPanel(this, this, alBottom, 39, 4, 2);
-    panelLine = chooserPanel(this, this, alBottom, 2, 0, 0);
+    panelBottom = makeDialogPanel(this, this, alBottom, 39, 4, 2);
+    panelLine = makeDialogPanel(this, this, alBottom, 2, 0, 0);
     panelLine->SetBevelOuter(bvLowered);
     createBottomPanel();
 
@@ -235,16 +212,16 @@ void TformPropertyChoose::createActions() {
 }
 
 void TformPropertyChoose::createFilterPanel() {
-    panelFilter = chooserPanel(this, this, alTop, 33, 0, 2);
+    panelFilter = makeDialogPanel(this, this, alTop, 33, 0, 2);
     buttonClearFilter = chooserButton(panelFilter, this, actionClearFilter, images, alLeft);
     buttonClearFilter->SetAlignWithMargins(true);
     buttonClearFilter->Margins = TMargins{2, 2, 2, 2};
     buttonClearFilter->SetWidth(29);
     buttonClearFilter->OnClick = [this](TObject* s) { buttonClearFilterClick(s); };
-    panelFilterLabel = chooserPanel(panelFilter, this, alLeft, 65, 0, -1);
+    panelFilterLabel = makeDialogPanel(panelFilter, this, alLeft, 65, 0, -1);
     panelFilterLabel->SetCaption(u"text.Filter");
     panelFilterLabel->Alignment = taRightJustify;
-    QV_Panel3 = chooserPanel(panelFilter, this, alClient, 0, 3, -1);
+    QV_Panel3 = makeDialogPanel(panelFilter, this, alClient, 0, 3, -1);
     // Right to left: each new alRight switch stands left of the previous.
     buttonHighlightFilter =
         chooserSwitch(QV_Panel3, this, actionHighlightFilter, images, alRight, BP_RIGHT);

@@ -11,6 +11,7 @@
 #include "platform/vcl/graphics/image_list.h"
 #include "platform/vcl/messages/keys.h"
 #include "platform/win/logical_compare.h"
+#include "plugin/dialog_parts.h"
 #include "plugin/list_pictures.h"
 #include "plugin/settings.h"
 #include "plugin_sdk/plugin_base.h"
@@ -61,16 +62,8 @@ UnicodeString library_trimmed(const UnicodeString& text) {
 
 QV_Panel* library_panel(TWinControl* parent, TComponent* owner, const char16_t* name,
                         TAlign align, int size, int border) {
-    auto* panel = new QV_Panel(owner);
+    QV_Panel* panel = makeDialogPanel(parent, owner, align, size, border);
     panel->Name = name;
-    panel->SetParent(parent);
-    panel->SetAlign(align);
-    if (align == alLeft || align == alRight)
-        panel->SetWidth(size);
-    else if (align != alClient)
-        panel->SetHeight(size);
-    panel->SetBevelOuter(bvNone);
-    panel->SetBorderWidth(border);
     return panel;
 }
 
@@ -173,16 +166,9 @@ template <class T> void TformLibrary<T>::createControls() {
     panelLine->SetBevelOuter(bvLowered);
 
     panelFilter = library_panel(this, this, u"panelFilter", alTop, 33, 4);
-    buttonClearFilter = new QV_custom_button(this);
+    buttonClearFilter =
+        makePictureButton(panelFilter, this, alLeft, images, PictureClearFilter, u"text.ClearFilter");
     buttonClearFilter->Name = u"buttonClearFilter";
-    buttonClearFilter->SetParent(panelFilter);
-    buttonClearFilter->SetAlign(alLeft);
-    buttonClearFilter->SetWidth(25);
-    buttonClearFilter->setImageList(images);
-    buttonClearFilter->setImageIndex(PictureClearFilter);
-    buttonClearFilter->setShowCaption(false);
-    buttonClearFilter->SetHint(u"text.ClearFilter");
-    buttonClearFilter->ShowHint = true;
     labelFilterLabel = new TLabel(this);
     labelFilterLabel->SetParent(panelFilter);
     labelFilterLabel->SetCaption(u"text.Filter");
@@ -205,17 +191,10 @@ template <class T> void TformLibrary<T>::createControls() {
     filterEdit->Margins = TMargins{0, 1, 4, 1};
 
     panelTop = library_panel(this, this, u"panelTop", alRight, 37, 4);
-    buttonDelete = new QV_custom_button(this);
+    buttonDelete = makePictureButton(panelTop, this, alTop, images, PictureDelete, u"text.Delete");
     buttonDelete->Name = u"buttonDelete";
-    buttonDelete->SetParent(panelTop);
-    buttonDelete->SetAlign(alTop);
     buttonDelete->SetHeight(29);
     buttonDelete->Vertical = true;
-    buttonDelete->setImageList(images);
-    buttonDelete->setImageIndex(PictureDelete);
-    buttonDelete->setShowCaption(false);
-    buttonDelete->SetHint(u"text.Delete");
-    buttonDelete->ShowHint = true;
 
     panelGrid = library_panel(this, this, u"panelGrid", alClient, 0, 0);
     grid = new QV_tree_grid(this);
@@ -237,18 +216,8 @@ template <class T> void TformLibrary<T>::createControls() {
 template <class T>
 QV_custom_button* TformLibrary<T>::filterSwitch(int picture, const char16_t* hint, int group,
                                                 int position, bool down) {
-    auto* button = new QV_custom_button(this);
-    button->SetParent(panelFilter);
-    button->SetAlign(alRight);
-    button->SetWidth(25);
-    button->setImageList(images);
-    button->setImageIndex(picture);
-    button->setShowCaption(false);
-    button->SetHint(hint);
-    button->ShowHint = true;
-    button->SetGroupIndex(group);
-    button->AllowAllUp = true;
-    button->Position = QV_BUTTON_POS(position);
+    QV_custom_button* button = makePictureButton(panelFilter, this, alRight, images, picture, hint);
+    makeSwitch(button, group, QV_BUTTON_POS(position));
     button->SetDown(down);
     return button;
 }

@@ -442,30 +442,23 @@ TEST_F(ChooserTest, TabWalksTheDialogAndTheFocusedControlShowsIt) {
 TEST_F(ChooserTest, EscClosesTheDialog) {
     SetHeadless(false);
     for (const char* focus : {"list", "filter"}) {
+        auto escape = [focus](const TModalWindow& w) {
+            auto* d = dynamic_cast<TformPropertyChoose*>(w.form);
+            ASSERT_NE(d, nullptr);
+            QWidget* target = std::string(focus) == "list" ? d->grid->ScrollArea()
+                                                           : d->filterEdit->Widget();
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Escape);
+            EXPECT_EQ(d->ModalResult(), mrCancel) << focus;
+        };
         exporter::Property property;
         property.name = u"Old";
-        QueueModalAnswer([focus](const TModalWindow& w) {
-            auto* d = dynamic_cast<TformPropertyChoose*>(w.form);
-            ASSERT_NE(d, nullptr);
-            QWidget* target = std::string(focus) == "list" ? d->grid->ScrollArea()
-                                                           : d->filterEdit->Widget();
-            target->setFocus();
-            QTest::keyClick(target, Qt::Key_Escape);
-            EXPECT_EQ(d->ModalResult(), mrCancel) << focus;
-        });
-        EXPECT_FALSE(TformPropertyChoose::getProperty(object, property, 0));
+        QueueModalAnswer(escape);
+        EXPECT_FALSE(TformPropertyChoose::getProperty(object, property, 0)); // "Change column"
         EXPECT_EQ(property.name, u"Old");
         std::vector<exporter::Property> list;
-        QueueModalAnswer([focus](const TModalWindow& w) {
-            auto* d = dynamic_cast<TformPropertyChoose*>(w.form);
-            ASSERT_NE(d, nullptr);
-            QWidget* target = std::string(focus) == "list" ? d->grid->ScrollArea()
-                                                           : d->filterEdit->Widget();
-            target->setFocus();
-            QTest::keyClick(target, Qt::Key_Escape);
-            EXPECT_EQ(d->ModalResult(), mrCancel) << focus;
-        });
-        EXPECT_FALSE(TformPropertyChoose::getMultipleProperties(object, list));
+        QueueModalAnswer(escape);
+        EXPECT_FALSE(TformPropertyChoose::getMultipleProperties(object, list)); // "Add columns"
     }
 }
 
