@@ -16,6 +16,7 @@
 #include "platform/vcl/graphics/image_list.h"
 #include "platform/vcl/messages/keys.h"
 #include "report/exporter/exporter.h"
+#include "report/library/object.h"
 #include "report/utils/messages.h"
 
 namespace gui {
@@ -425,7 +426,7 @@ bool TformExport::loadTemplateFile(const UnicodeString& path) {
         loaded = false;
     }
     if (!loaded) {
-        if (owner_) utils::showError(*owner_, "message.CantReadTemplateFile", path);
+        if (owner_) library::showLoadError(*owner_, read, "message.CantReadTemplateFile", path);
         return false;
     }
     exporter->copyFrom(read);

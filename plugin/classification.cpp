@@ -21,6 +21,16 @@ constexpr uint32_t TagFontColor = 0x7F7F7F;
 constexpr uint32_t HeaderFill = 0xDEDEDE;
 constexpr int32_t HeaderColumnPixels = 250;
 
+// The key by which merge joins references: the trimmed identification, or,
+// for a reference without one, its trimmed name. The first character keeps
+// the two kinds apart, so a reference named "B10" does not join the one
+// whose code is "B10".
+UnicodeString mergeKey(const ClassificationReferenceNode& node) {
+    UnicodeString identification = get_str(node.reference.identification);
+    if (!identification.empty()) return u'I' + identification;
+    return u'N' + get_str(node.reference.name);
+}
+
 } // namespace
 
 UnicodeString numberText(int64_t number) {
@@ -119,8 +129,7 @@ void merge(std::unordered_set<ClassificationReferenceNode*>& set) {
     // The objects each kept reference lists, once it takes others'.
     std::unordered_map<ClassificationReferenceNode*, std::unordered_set<uint64_t>> listed;
     for (ClassificationReferenceNode* node : nodes) {
-        UnicodeString key = get_str(node->reference.identification);
-        auto [found, inserted] = first.emplace(key, node);
+        auto [found, inserted] = first.emplace(mergeKey(*node), node);
         if (inserted) {
             kept.insert(node);
             continue;

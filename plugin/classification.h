@@ -78,9 +78,12 @@ public:
 
 // Merges references with equal trimmed identifications into the first one
 // met: its objects and children take those of the others, which leave the
-// set (they stay in the reference map, which owns them). An object already
-// listed keeps its first place and is not listed again (an object whose own
-// reference and whose type's reference have one identification).
+// set (they stay in the reference map, which owns them). A reference without
+// an identification is merged only with others without one and of the same
+// trimmed name (those with neither are all one, nothing tells them apart).
+// An object already listed keeps its first place and is not listed again (an
+// object whose own reference and whose type's reference have one
+// identification).
 void merge(std::unordered_set<ClassificationReferenceNode*>& set);
 
 // The text without the characters " * / : < > ? \ |.

@@ -172,6 +172,13 @@ public:
 
     // --- Classification export ---------------------------------------------
     void export_classifications();
+    // The name (without folder and extension) of the file the objects came
+    // from; of objects from several files, or from none the host names, the
+    // project's name.
+    UnicodeString source_name(const std::vector<uint64_t>& ids);
+    // The project file's name when one is loaded, else the name of the first
+    // model file (the others were added to it).
+    UnicodeString project_name();
     void get_classification_references();
     void fill_classifications();
     void export_classification(ClassificationNode& classification, const UnicodeString& path);
@@ -189,6 +196,12 @@ public:
     // Reads every sheet of a loaded workbook into the file's import.
     void import_workbook(DARAViroZuzudER5& workbook, ExternalPropertiesImport& fileImport);
     void import_sheet(TXLSWorksheet* sheet, ExternalPropertiesImport* fileImport);
+    // Adds to import_warnings what a sheet holds beyond where reading stopped:
+    // the columns from the first without a set or property name on
+    // (endColumn), and the rows below the first without a GUID (endRow)
+    // that hold a GUID or a value.
+    void report_unread_cells(TXLSWorksheet* sheet, const ExternalPropertiesImport& fileImport,
+                             int32_t guidColumn, int32_t endColumn, int32_t endRow);
     // The cells of the loaded workbook whose texts reading cut to what a
     // cell holds ("Sheet!B3"), which writing the marks keeps cut.
     std::vector<UnicodeString> cut_texts(DARAViroZuzudER5& workbook);
@@ -239,6 +252,9 @@ public:
     // The formula cells without a stored result that the last import command
     // skipped ("file: Sheet!J5"), and the file whose formulas are known.
     std::vector<UnicodeString> skipped_formulas;
+    // The warnings of the last import command: cells beyond where reading of
+    // a sheet stopped, GUIDs listed twice in a sheet.
+    std::vector<UnicodeString> import_warnings;
     UnicodeString formulas_path;
     FormulasWithoutResult formulas;
     UnicodeString text_undefined_classification, text_unnamed_classification,

@@ -30,7 +30,56 @@ bool exists(const UnicodeString& path) {
         std::filesystem::symlink_status(std::filesystem::path(path), error));
 }
 
+// The file's name without its folder and its extension.
+UnicodeString baseNameOf(const UnicodeString& path) {
+    UnicodeString name = file_name_of(path);
+    const size_t dot = name.find_last_of(u'.');
+    if (dot != UnicodeString::npos) name.resize(dot);
+    return name;
+}
+
+// Every object on the reference sheets of a classification: those of its
+// references and of their sub-references.
+std::vector<uint64_t> objectsOf(const ClassificationNode& classification) {
+    std::vector<uint64_t> ids;
+    std::unordered_set<const ClassificationReferenceNode*> seen;
+    std::vector<const ClassificationReferenceNode*> work(classification.children.begin(),
+                                                         classification.children.end());
+    while (!work.empty()) {
+        const ClassificationReferenceNode* node = work.back();
+        work.pop_back();
+        if (!seen.insert(node).second) continue;
+        ids.insert(ids.end(), node->objects.begin(), node->objects.end());
+        work.insert(work.end(), node->children.begin(), node->children.end());
+    }
+    return ids;
+}
+
 } // namespace
+
+UnicodeString Plugin::project_name() {
+    // A project file names the whole; models opened and added without one
+    // take the name of the first, to which the others were added.
+    const UnicodeString loaded = copy_str(get_loaded_ifc_path(plugin_id));
+    if (upper_ascii(file_extension_of(loaded)) != u".ORV" && get_all_objects())
+        for (uint64_t id : all_objects)
+            if (const char16_t* path = get_project_path(plugin_id, get_project(plugin_id, id)))
+                return baseNameOf(path);
+    return baseNameOf(loaded);
+}
+
+UnicodeString Plugin::source_name(const std::vector<uint64_t>& ids) {
+    // The objects' projects (the loaded files), each asked for once.
+    viewer::ObjectId project = 0;
+    for (uint64_t id : ids) {
+        const viewer::ObjectId own = get_project(plugin_id, id);
+        if (own == project) continue;
+        if (project != 0 || own == 0) return project_name();
+        project = own;
+    }
+    const char16_t* path = project ? get_project_path(plugin_id, project) : nullptr;
+    return path ? baseNameOf(path) : project_name();
+}
 
 void Plugin::get_classification_references() {
     if (!reference_map.empty() || !unclassified_objects.empty()) return;
@@ -110,7 +159,6 @@ void Plugin::fill_classifications() {
 void Plugin::export_classifications() {
     if (!get_all_objects()) return;
     get_classification_references();
-    UnicodeString baseName = getLoadedIfcFileName(false);
 
     UnicodeString loaded = copy_str(get_loaded_ifc_path(plugin_id));
     set_save_dialog_params(plugin_id, hostText("save_xlsx_filter").c_str(),
@@ -120,8 +168,12 @@ void Plugin::export_classifications() {
 
     // The workbook of unclassified objects keeps its name: a classification
     // of that name takes a numbered one.
+    // Each workbook is named after the file its objects came from, so that
+    // the workbooks of models loaded together do not take each other's
+    // names (and replace each other's files on a later export).
     UsedNames fileNames(false, 0);
-    UnicodeString unclassifiedName = filter_name(baseName + u" - " + text_unclassified);
+    UnicodeString unclassifiedName =
+        filter_name(source_name(unclassified_objects) + u" - " + text_unclassified);
     fileNames.reserve(unclassifiedName);
     std::vector<std::pair<viewer::Handle, ClassificationNode*>> ordered;
     for (const auto& [handle, node] : classification_map)
@@ -131,8 +183,9 @@ void Plugin::export_classifications() {
     // Every file of the export, the workbook of unclassified objects last.
     std::vector<std::pair<ClassificationNode*, UnicodeString>> files;
     for (auto& [handle, node] : ordered) {
-        UnicodeString name = filter_name(
-            baseName + u" - " + get_str(node->classification.name, text_unnamed_classification));
+        UnicodeString name =
+            filter_name(source_name(objectsOf(*node)) + u" - " +
+                        get_str(node->classification.name, text_unnamed_classification));
         files.emplace_back(node, combine_filename(folder, fileNames.unique(name) + u".xlsx"));
     }
     files.emplace_back(nullptr, combine_filename(folder, unclassifiedName + u".xlsx"));

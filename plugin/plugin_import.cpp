@@ -3,6 +3,9 @@
 // the rows' GUIDs. The cells read are marked in the workbook, which is saved
 // back to its file once every chosen file has been read.
 #include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -25,6 +28,10 @@ constexpr uint32_t Black = 0x000000;
 // The grid of a worksheet: no column or row is read beyond it.
 constexpr int32_t MaxColumns = 16384;
 constexpr int32_t MaxRows = 1048576;
+// Row 3, the first that holds an object.
+constexpr int32_t FirstValueRow = 2;
+// The warnings of one command that one message names at most.
+constexpr size_t MaxWarningsNamed = 20;
 
 // Marks a cell as read: a light green fill, black font, thin grey borders.
 TXLSCell* markRead(TXLSWorksheet* sheet, int32_t col, int32_t row) {
@@ -59,6 +66,7 @@ void Plugin::import() {
     if (open_file_dialog(plugin_id, true)) {
         objects_not_found = values_added = values_changed = 0;
         skipped_formulas.clear();
+        import_warnings.clear();
         formulas_path.clear();
         get_all_objects();
         for (uint64_t id : all_objects)
@@ -127,6 +135,13 @@ void Plugin::import() {
         if (!cut.empty())
             ::message_box(plugin_id, plugin_name.c_str(),
                           (hostText("import.texts_cut") + cut).c_str(), viewer::MbIconWarning);
+        if (!import_warnings.empty()) {
+            UnicodeString lines;
+            for (size_t i = 0; i < import_warnings.size() && i < MaxWarningsNamed; ++i)
+                lines += (i ? u"\r\n" : u"") + import_warnings[i];
+            if (import_warnings.size() > MaxWarningsNamed) lines += u"\r\n\u2026";
+            ::message_box(plugin_id, plugin_name.c_str(), lines.c_str(), viewer::MbIconWarning);
+        }
         if (!skipped_formulas.empty()) {
             UnicodeString cells;
             for (const UnicodeString& cell : skipped_formulas)
@@ -216,19 +231,46 @@ void Plugin::import_sheet(TXLSWorksheet* sheet, ExternalPropertiesImport* fileIm
             throw Exception(hostText("import.invalid_format"));
     }
 
+    // The property columns: from the first one rightwards, up to the first
+    // whose set or property name is empty.
     const int32_t firstColumn = guidColumn + 1;
+    struct PropertyColumn {
+        const char16_t* set;
+        const char16_t* name;
+    };
+    std::vector<PropertyColumn> columns;
     for (int32_t col = firstColumn; col < MaxColumns; ++col) {
         UnicodeString setText = trim_text(sheet->GetAsString(col, 0));
         UnicodeString nameText = trim_text(sheet->GetAsString(col, 1));
         if (setText.empty() || nameText.empty()) break;
-        const char16_t* set = import_string_pool.alloc(setText.c_str(), int(setText.size()));
-        const char16_t* name = import_string_pool.alloc(nameText.c_str(), int(nameText.size()));
-        for (int32_t row = 2; row < MaxRows; ++row) {
-            UnicodeString guid = trim_text(sheet->GetAsString(guidColumn, row));
+        columns.push_back({import_string_pool.alloc(setText.c_str(), int(setText.size())),
+                           import_string_pool.alloc(nameText.c_str(), int(nameText.size()))});
+    }
+    const int32_t endColumn = firstColumn + int32_t(columns.size());
+    // The rows: from row 3 down, up to the first whose GUID is empty.
+    struct ObjectRow {
+        UnicodeString guid;
+        uint64_t id;
+    };
+    std::vector<ObjectRow> objects;
+    int32_t endRow = FirstValueRow;
+    if (!columns.empty())
+        for (; endRow < MaxRows; ++endRow) {
+            UnicodeString guid = trim_text(sheet->GetAsString(guidColumn, endRow));
             if (guid.empty()) break;
+            const std::string guid8 = win::wide_to_utf8(guid);
+            objects.push_back({std::move(guid), calculate_object_id(plugin_id, guid8.c_str())});
+        }
+    report_unread_cells(sheet, *fileImport, guidColumn, endColumn, endRow);
+
+    std::unordered_map<UnicodeString, int32_t> rowOfGuid;
+    for (int32_t col = firstColumn; col < endColumn; ++col) {
+        const char16_t* set = columns[size_t(col - firstColumn)].set;
+        const char16_t* name = columns[size_t(col - firstColumn)].name;
+        for (int32_t row = FirstValueRow; row < endRow; ++row) {
+            const ObjectRow& object = objects[size_t(row - FirstValueRow)];
+            const uint64_t id = object.id;
             if (col == firstColumn) markRead(sheet, guidColumn, row);
-            std::string guid8 = win::wide_to_utf8(guid);
-            uint64_t id = calculate_object_id(plugin_id, guid8.c_str());
             if (id == 0 || !object_flags.count(id)) {
                 // Not an object of the model: counted and marked once, and
                 // its values are read in no column.
@@ -238,6 +280,17 @@ void Plugin::import_sheet(TXLSWorksheet* sheet, ExternalPropertiesImport* fileIm
                         cell->SetCellColorRGB(NotFoundFill);
                 }
                 continue;
+            }
+            if (col == firstColumn) {
+                // A later row of the same object wins; the user hears of both.
+                auto [earlier, first] = rowOfGuid.try_emplace(object.guid, row);
+                if (!first) {
+                    import_warnings.push_back(utils::formatText(
+                        hostText("import.duplicate_guid"),
+                        {file_name_of(fileImport->file_name), sheet->GetName(), object.guid,
+                         int64_t(earlier->second) + 1, int64_t(row) + 1, int64_t(row) + 1}));
+                    earlier->second = row;
+                }
             }
             if (formula_without_result(sheet, *fileImport, col, row)) {
                 // Never calculated: there is no value to read, and the 0 the
@@ -264,6 +317,38 @@ void Plugin::import_sheet(TXLSWorksheet* sheet, ExternalPropertiesImport* fileIm
             fileImport->entry(id, set, name) = merged;
         }
     }
+}
+
+void Plugin::report_unread_cells(TXLSWorksheet* sheet, const ExternalPropertiesImport& fileImport,
+                                 int32_t guidColumn, int32_t endColumn, int32_t endRow) {
+    // Reading stops at the first empty header and at the first empty GUID,
+    // as it always has; what lies beyond and holds something is named, so
+    // that nothing is left out without the user knowing.
+    const int32_t firstColumn = guidColumn + 1;
+    std::set<int32_t> rowsBelow, columnsBeyond;
+    TXLSCellMMU& store = *sheet->Cells();
+    store.BeginIterate(0);
+    while (store.IterateNext()) {
+        const int32_t col = store.IterCellCol(), row = store.IterCellRow();
+        const bool beyond = col >= endColumn && !columnsBeyond.count(col);
+        const bool below = endColumn > firstColumn && row > endRow &&
+                           (col == guidColumn || (col >= firstColumn && col < endColumn)) &&
+                           !rowsBelow.count(row);
+        if (!beyond && !below) continue;
+        if (trim_text(sheet->GetAsString(col, row)).empty()) continue;
+        if (beyond) columnsBeyond.insert(col);
+        if (below) rowsBelow.insert(row);
+    }
+    const UnicodeString file = file_name_of(fileImport.file_name);
+    if (!columnsBeyond.empty())
+        import_warnings.push_back(
+            utils::formatText(hostText("import.stopped_at_column"),
+                              {file, sheet->GetName(), ColToRefStr(endColumn, false),
+                               int64_t(columnsBeyond.size())}));
+    if (!rowsBelow.empty())
+        import_warnings.push_back(utils::formatText(
+            hostText("import.stopped_at_row"),
+            {file, sheet->GetName(), int64_t(endRow) + 1, int64_t(rowsBelow.size())}));
 }
 
 std::vector<UnicodeString> Plugin::cut_texts(DARAViroZuzudER5& workbook) {

@@ -5,6 +5,7 @@
 #include "platform/win/code_page.h"
 #include "report/objects/info.h"
 #include "report/predicate/selector.h"
+#include "report/utils/text.h"
 
 namespace cache {
 
@@ -37,12 +38,7 @@ objects::Values& Values::getValuesForSelector(const UnicodeString& propertyName,
 } // namespace cache
 
 UnicodeString trim_text(UnicodeStringView text) {
-    size_t begin = 0, end = text.size();
-    while (begin < end && text[begin] <= u' ')
-        ++begin;
-    while (end > begin && text[end - 1] <= u' ')
-        --end;
-    return UnicodeString(text.substr(begin, end - begin));
+    return utils::trimText(text);
 }
 
 UnicodeString file_name_of(const UnicodeString& path) {

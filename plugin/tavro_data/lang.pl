@@ -22,6 +22,9 @@ import.unsupported_format=Ten skoroszyt klasyfikacji zapisała wersja, której t
 import.marks_not_saved=Zaimportowane wartości zachowano, ale nie udało się zapisać oznaczeń w tych skoroszytach:
 import.texts_cut=Oznaczenia zapisano, ale te komórki zawierały teksty dłuższe, niż mieści komórka (32767 znaków), które skrócono:
 import.formulas_without_result=Te komórki zawierają formuły, których nigdy nie obliczono, więc nie mają wartości do odczytania; pominięto je (program arkusza kalkulacyjnego oblicza je przy zapisie skoroszytu):
+import.stopped_at_row=%s, arkusz %s: odczyt zatrzymał się w wierszu %d, którego komórka GUID jest pusta; nie odczytano %d niepustych wierszy poniżej.
+import.stopped_at_column=%s, arkusz %s: odczyt zatrzymał się w kolumnie %s, która nie ma nazwy zestawu właściwości lub właściwości w wierszach 1 i 2; nie odczytano %d niepustych kolumn od tego miejsca.
+import.duplicate_guid=%s, arkusz %s: GUID %s występuje w wierszach %d i %d; zaimportowano wartość z wiersza %d.
 report=Obiekty nieznalezione w modelu: %d\nDodane wartości: %d\nZmienione wartości: %d
 btn_show_tabs=Pokaż zamknięte karty
 btn_show_tabs.hint=Pokazuje ponownie zamknięte karty zaimportowanych skoroszytów
@@ -70,6 +73,7 @@ message.CantSaveToLibrary=Nie udało się zapisać elementu w bibliotece.
 message.CantWriteFile=Nie można zapisać pliku (może być otwarty w innym programie):\n%s\nSpróbować ponownie?
 message.CantWriteTemplateFile=Nie można zapisać pliku szablonu:\n%s
 message.DoYouWantToDelete=Czy usunąć „%s”?
+message.NestedTooDeep=Nie udało się odczytać pliku: jest zagnieżdżony zbyt głęboko (elementy mogą być zagnieżdżone najwyżej na %d poziomów):\n%s
 message.ReportsDataTooLarge=Szablon raportu zapisany w pliku projektu jest większy niż 16 MiB i nie został odczytany; pozostaje bieżący szablon.
 message.SettingsTooLarge=Plik ustawień jest większy niż 16 MiB i nie został odczytany; używane są ustawienia domyślne.%s
 # Condition operations

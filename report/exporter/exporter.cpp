@@ -6,6 +6,7 @@
 
 #include "platform/win/code_page.h"
 #include "report/objects/info.h"
+#include "report/utils/text.h"
 
 namespace exporter {
 
@@ -62,8 +63,8 @@ std::unique_ptr<library::Object> Exporter::create() const {
 
 void Exporter::createDefaultColumns() {
     columns.clear();
-    columns.add(std::make_unique<Column>(element_own_set, u"IfcEntity", Type::Property))
-        ->grouping = true;
+    columns.add(std::make_unique<Column>(element_own_set, u"IfcEntity", Type::Property))->grouping =
+        true;
     columns.add(std::make_unique<Column>(element_own_set, u"Name", Type::Property));
 }
 
@@ -116,6 +117,12 @@ void Exporter::loadPropertiesIfEmpty() {
 }
 
 void Exporter::read(TXMLNode* root) {
+    // A document of another kind, or an empty "Exporter" element, is no
+    // template: it is refused rather than read as one that changes nothing.
+    const bool empty = root && root->AttributeCount() == 0 && root->ChildCount() == 0 &&
+                       utils::trimText(root->Text()).empty();
+    if (!root || root->NodeName() != getClassName() || empty)
+        throw EXMLDocError("the document is no report template");
     summaryOnTop = getBoolValue(root, "SummaryOnTop", true);
     extraSpacing = getBoolValue(root, "ExtraSpacing", false);
     useThemeColors = getBoolValue(root, "UseColors", true);

@@ -12,6 +12,7 @@
 #include "plugin_sdk/property_iterator.h"
 #include "report/exporter/exporter.h"
 #include "report/objects/info.h"
+#include "report/utils/text.h"
 
 namespace exporter {
 
@@ -336,9 +337,12 @@ void Exporter::exportObjectClassifications(classification::Iterator& iterator, x
         if (!classification) classification = u"";
         const auto [first, last] = classificationColumns.equal_range(classification);
         if (first == last) continue;
-        UnicodeString text = reference->identification ? reference->identification : u"";
-        text += u' ';
-        if (reference->name) text += reference->name;
+        // Identification and name, as the classification workbooks name their
+        // sheets: a reference with neither gives the empty text, which groups
+        // with the objects that have no reference there.
+        const UnicodeString text = utils::trimText(
+            utils::trimText(reference->identification ? reference->identification : u"") + u' ' +
+            utils::trimText(reference->name ? reference->name : u""));
         for (auto entry = first; entry != last; ++entry)
             row.cells[entry->second].value.setText(text, sheet.texts);
     }

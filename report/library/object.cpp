@@ -10,6 +10,7 @@
 
 #include "base/file_replace.h"
 #include "platform/win/code_page.h"
+#include "report/utils/messages.h"
 
 namespace library {
 
@@ -85,35 +86,55 @@ bool Object::saveToStream(std::ostream& stream) const {
 }
 
 bool Object::loadFromFile(const UnicodeString& path) {
+    loadFailure = LoadFailure::Unreadable;
+    std::string bytes;
     try {
-        std::string bytes;
         if (!read_file(path, bytes)) return false;
-        TXMLDocument document;
-        document.LoadFromXML(bytes);
-        read(document.DocumentElement());
-        modification_time(path, timeStamp);
-        return true;
     } catch (const std::exception&) {
         return false;
     }
+    if (!loadFromXML(bytes)) return false;
+    modification_time(path, timeStamp);
+    return true;
 }
 
 bool Object::loadFromStream(std::istream& stream) {
+    loadFailure = LoadFailure::Unreadable;
+    std::string bytes;
     try {
-        std::string bytes;
         char buffer[65536];
         while (stream.read(buffer, sizeof buffer) || stream.gcount() > 0) {
             if (bytes.size() + size_t(stream.gcount()) > TXMLDocument::MaxSize) return false;
             bytes.append(buffer, size_t(stream.gcount()));
         }
         if (stream.bad()) return false;
-        TXMLDocument document;
-        document.LoadFromXML(bytes);
-        read(document.DocumentElement());
-        return true;
     } catch (const std::exception&) {
         return false;
     }
+    return loadFromXML(bytes);
+}
+
+bool Object::loadFromXML(const std::string& bytes) {
+    try {
+        TXMLDocument document;
+        document.LoadFromXML(bytes);
+        read(document.DocumentElement());
+        loadFailure = LoadFailure::None;
+        return true;
+    } catch (const EXMLDocTooDeep&) {
+        loadFailure = LoadFailure::NestedTooDeep;
+    } catch (const std::exception&) {
+        loadFailure = LoadFailure::Unreadable;
+    }
+    return false;
+}
+
+void showLoadError(cpp::PluginBase& plugin, const Object& item, const char* key,
+                   const UnicodeString& path) {
+    if (item.loadFailure == LoadFailure::NestedTooDeep)
+        utils::showError(plugin, "message.NestedTooDeep", {int64_t(TXMLDocument::MaxDepth), path});
+    else
+        utils::showError(plugin, key, path);
 }
 
 } // namespace library

@@ -5,18 +5,30 @@
 // element the derived class names and fills.
 //
 // No operation throws: every failure of the XML layer, the file system or
-// the derived read or write gives false. A file is written through a
+// the derived read or write gives false, and loadFailure says why. A file is written through a
 // temporary file in the same folder and renamed over the old one, so a
 // failed save leaves the old file whole.
 #include <iosfwd>
 #include <memory>
+#include <string>
 
 #include "base/date_time.h"
 #include "base/wide_string.h"
 #include "platform/vcl/core/xml_doc.h"
 #include "platform/win/guid.h"
 
+namespace cpp {
+class PluginBase;
+}
+
 namespace library {
+
+// Why the last load of an item failed.
+enum class LoadFailure {
+    None,          // it did not fail
+    Unreadable,    // no file, not XML, too large, or not an item of the class
+    NestedTooDeep, // elements nest deeper than the XML reader goes
+};
 
 class Object {
 public:
@@ -48,6 +60,18 @@ public:
     UnicodeString name;
     win::GUID guid{};
     TDateTime timeStamp = 0;
+    // Set by every load: None after a load that succeeded.
+    LoadFailure loadFailure = LoadFailure::None;
+
+private:
+    // Reads the document's bytes into the object, setting loadFailure.
+    bool loadFromXML(const std::string& bytes);
 };
+
+// Tells the user that an item could not be loaded from the path: by the text
+// of the key (with the path for its "%s"), or, for a file nested too deeply,
+// by a text that says so and names the depth the reader stops at.
+void showLoadError(cpp::PluginBase& plugin, const Object& item, const char* key,
+                   const UnicodeString& path);
 
 } // namespace library

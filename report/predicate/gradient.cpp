@@ -65,9 +65,10 @@ void Point::read(TXMLNode* node) {
 void Point::write(TXMLNode* node) const {
     if (!isNoColor(color)) node->SetAttribute("Color", decimal(colorValue(color)));
     if (value != NoValue) {
-        char buffer[400];
-        const auto end =
-            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6).ptr;
+        // The shortest text that reads back as the same number: a value
+        // between two close band limits keeps its band.
+        char buffer[64];
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
         node->SetAttribute("Value", UnicodeString(buffer, end));
     }
     if (!text.empty()) node->SetAttribute("Text", text);
@@ -88,8 +89,9 @@ void Gradient::read(TXMLNode* node) {
 void Gradient::write(TXMLNode* node) const {
     if (type != GradientType::Continuous)
         node->SetAttribute("Type", asciiText(conversion::gradientTypeToString(type)));
+    // Every point, an empty one too: a gradient reads back as it was.
     for (const Point& point : points)
-        point.writeAsChild(node);
+        point.write(node->AddChild(point.getTagName()));
 }
 
 viewer::Color Gradient::getContinuousColorForValue(double x) const {

@@ -53,8 +53,8 @@ public:
 };
 
 // One point of a gradient, element "Point": attributes "Color" (when there
-// is one), "Value" (six decimals, when there is one) and "Text" (when not
-// empty).
+// is one), "Value" (when there is one, in the shortest text that reads back
+// as the same number) and "Text" (when not empty).
 class Point final : public XmlInterface {
 public:
     static constexpr double NoValue = 1.7976931348623157e308;
@@ -76,8 +76,9 @@ public:
 };
 
 // Maps numbers, texts or truth values to colours, element "Gradient":
-// attribute "Type" (unless Continuous) and one "Point" per point that needs
-// saving. The points stay in the order they were given.
+// attribute "Type" (unless Continuous) and one "Point" per point, an empty
+// one too, so a gradient reads back as it was written. The points stay in
+// the order they were given.
 class Gradient final : public XmlInterface {
 public:
     void read(TXMLNode* node) override;

@@ -22,7 +22,12 @@ bool askYesNoQuestion(cpp::PluginBase& plugin, const char* key, const UnicodeStr
 }
 
 void showError(cpp::PluginBase& plugin, const char* key, const UnicodeString& argument) {
-    const UnicodeString text = formatText(plugin.get_text(key), {argument});
+    showError(plugin, key, {FormatArgument(argument)});
+}
+
+void showError(cpp::PluginBase& plugin, const char* key,
+               std::initializer_list<FormatArgument> arguments) {
+    const UnicodeString text = formatText(plugin.get_text(key), arguments);
     show(plugin, "text.Error", text, viewer::MbOk | viewer::MbIconError);
 }
 

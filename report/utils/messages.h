@@ -19,6 +19,8 @@ namespace utils {
 bool askYesNoQuestion(cpp::PluginBase& plugin, const char* key, const UnicodeString& argument);
 // An error with an OK button, captioned by "text.Error".
 void showError(cpp::PluginBase& plugin, const char* key, const UnicodeString& argument);
+void showError(cpp::PluginBase& plugin, const char* key,
+               std::initializer_list<FormatArgument> arguments);
 // A warning with an OK button, captioned by "text.Warning".
 void showWarning(cpp::PluginBase& plugin, const char* key,
                  std::initializer_list<FormatArgument> arguments = {});

@@ -92,6 +92,15 @@ int compareStrings(UnicodeStringView a, UnicodeStringView b) {
     return a == b ? 0 : a < b ? -1 : 1;
 }
 
+UnicodeString trimText(UnicodeStringView text) {
+    size_t begin = 0, end = text.size();
+    while (begin < end && text[begin] <= u' ')
+        ++begin;
+    while (end > begin && text[end - 1] <= u' ')
+        --end;
+    return UnicodeString(text.substr(begin, end - begin));
+}
+
 bool sameText(UnicodeStringView a, UnicodeStringView b) {
     // Case pairs are single code points of the same plane, so texts of
     // different lengths never compare equal.

@@ -14,6 +14,10 @@ namespace utils {
 // character, by the Unicode case rules (ASCII letters at the least).
 bool sameText(UnicodeStringView a, UnicodeStringView b);
 
+// The text without the blanks and control characters (all up to U+0020) at
+// either end.
+UnicodeString trimText(UnicodeStringView text);
+
 // The order of texts shown to people, standing in for the system's
 // locale-aware comparison: letters first by their base letter (accents and
 // case left aside), then by accent, then lower case before upper case;

@@ -479,6 +479,53 @@ TEST_F(ExportWindow, AFileThatCannotBeReadLeavesTheTemplateAsItWas) {
     }
 }
 
+// Files that are no template, and one nested deeper than the reader goes,
+// chosen by a click on "Load from file" in the Load button's menu: each is
+// refused with a message naming the file (the depth limit for the deep one),
+// and the template and the window stay as they were.
+TEST_F(ExportWindow, AFileThatIsNoTemplateIsRefusedAndTheTemplateStays) {
+    templ->name = u"mine";
+    window->updateView(false);
+    const size_t columns = templ->columns.size();
+    std::string deep = "<Exporter><Name>deep</Name>";
+    for (int i = 0; i < TXMLDocument::MaxDepth; ++i)
+        deep += "<Other>";
+    for (int i = 0; i < TXMLDocument::MaxDepth; ++i)
+        deep += "</Other>";
+    deep += "</Exporter>";
+    const std::u16string damaged = u"The template file could not be read (it may be missing, "
+                                   u"unreadable or no report template):\n";
+    const struct Case {
+        const char* what;
+        std::string content;
+        std::u16string message;
+    } cases[] = {
+        {"another root", R"(<Selector Mode="Custom"><Name>walls</Name></Selector>)", damaged},
+        {"an empty template", "<Exporter/>", damaged},
+        {"too deep", deep,
+         u"The file could not be read: it is nested too deeply (elements may nest at most 256 "
+         u"levels deep):\n"},
+    };
+    QV_custom_button* load = window->buttonLoad;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::u16string path = write("t.tvt", c.content);
+        QueueModalAnswer([](const TModalWindow& w) {
+            auto* menu = qobject_cast<QMenu*>(w.window);
+            if (!menu) return;
+            QAction* fromFile = menu->actions().value(1);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(fromFile).center());
+        });
+        answerFile(path);
+        QTest::mouseClick(load->Widget(), Qt::LeftButton, {}, QPoint(load->Width() - 3, 5));
+        QApplication::processEvents();
+        EXPECT_EQ(messages(), std::vector<std::u16string>{c.message + path});
+        EXPECT_EQ(templ->name, u"mine");
+        EXPECT_EQ(templ->columns.size(), columns);
+        EXPECT_EQ(window->editName->Text(), u"mine");
+    }
+}
+
 TEST_F(ExportWindow, SavingProposesTheNameAsksBeforeOverwritingAndNamesAFailure) {
     templ->name = u"Doors";
     const std::u16string target = wide((dir / "doors.tvt").string());

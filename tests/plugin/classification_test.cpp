@@ -1,14 +1,19 @@
 // The name rules and the reference order of the classification workbook.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "plugin/classification.h"
 
 namespace {
 
-ClassificationReferenceNode node(uintptr_t handle, const char16_t* identification) {
+ClassificationReferenceNode node(uintptr_t handle, const char16_t* identification,
+                                 const char16_t* name = nullptr) {
     ClassificationReferenceNode n;
     n.reference.handle = reinterpret_cast<viewer::Handle>(handle);
     n.reference.identification = identification;
+    n.reference.name = name;
     return n;
 }
 
@@ -57,6 +62,41 @@ TEST(ClassificationMerge, EqualIdentificationsJoinWithTheirObjectsAndChildren) {
     EXPECT_EQ(first.objects, (std::vector<uint64_t>{10, 11, 12}));
     EXPECT_EQ(first.children, std::unordered_set<ClassificationReferenceNode*>{&child});
     EXPECT_TRUE(second.objects.empty());
+}
+
+// A reference without an identification is merged by its name, and only
+// with others without one; those with neither are one, as nothing tells
+// them apart.
+TEST(ClassificationMerge, AReferenceWithoutIdentificationGoesByItsName) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char16_t*, const char16_t*>> references; // code, name
+        std::vector<std::vector<uint64_t>> kept; // the objects of each one kept, by handle
+    } cases[] = {
+        {"names apart",
+         {{nullptr, u"Superstructure"}, {u"", u"Exterior Walls"}, {u" ", u"Footings"}},
+         {{1}, {2}, {3}}},
+        {"one name", {{nullptr, u"Walls"}, {u"", u" Walls "}, {nullptr, u"Slabs"}}, {{1, 2}, {3}}},
+        {"neither", {{nullptr, nullptr}, {u"", u""}, {u" ", nullptr}}, {{1, 2, 3}}},
+        {"a name is no code",
+         {{u"B10", u"Superstructure"}, {nullptr, u"B10"}, {u"B10", nullptr}},
+         {{1, 3}, {2}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<ClassificationReferenceNode> nodes;
+        for (size_t i = 0; i < c.references.size(); ++i) {
+            nodes.push_back(node(i + 1, c.references[i].first, c.references[i].second));
+            nodes.back().objects = {i + 1};
+        }
+        std::unordered_set<ClassificationReferenceNode*> set;
+        for (ClassificationReferenceNode& n : nodes)
+            set.insert(&n);
+        merge(set);
+        std::vector<std::vector<uint64_t>> kept;
+        for (ClassificationReferenceNode& n : nodes)
+            if (set.count(&n)) kept.push_back(n.objects);
+        EXPECT_EQ(kept, c.kept) << c.what;
+    }
 }
 
 } // namespace

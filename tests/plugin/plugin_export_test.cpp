@@ -47,6 +47,12 @@ std::vector<SheetText> sheetsOf(DARAViroZuzudER5& workbook) {
     return sheets;
 }
 
+std::string trimmed(const std::string& text) {
+    const size_t begin = text.find_first_not_of(' ');
+    return begin == std::string::npos ? ""
+                                      : text.substr(begin, text.find_last_not_of(' ') + 1 - begin);
+}
+
 std::vector<std::string> namesOf(const std::vector<SheetText>& sheets) {
     std::vector<std::string> names;
     for (const SheetText& sheet : sheets)
@@ -164,6 +170,73 @@ TEST_F(Export, TheRevitStructureExampleHasARowPerObjectOfEachReference) {
         }
     }
     EXPECT_EQ(sheets.back().rows.size(), unclassified);
+}
+
+// The Revit example with the codes of its three references blanked ($ or an
+// empty text): one sheet per reference, named by its name, with its own
+// objects; as it is, the sheets of the codes. With the names blanked too,
+// nothing tells the references apart and they are one sheet. Rows are
+// counted from the model's dump, independently of the plug-in.
+TEST_F(Export, ReferencesWithoutACodeGoByTheirNames) {
+    const std::string revit = read_file(example("ifc2x3-revit-structure-example.ifc"));
+    const std::string b10 = "uniformat','B10','Superstructure'",
+                      b2010 = "uniformat','B2010','Exterior Walls'",
+                      a1010100 = "uniformat','A1010100','Footings & Pile Caps'";
+    using Sheets = std::map<std::string, size_t>;
+    const struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> edits;
+        Sheets sheets; // besides "Unclassified"
+    } cases[] = {
+        {"as it is",
+         {},
+         {{"A1010100 Footings & Pile Caps", 5},
+          {"B10 Superstructure", 30},
+          {"B2010 Exterior Walls", 17}}},
+        {"codes blanked",
+         {{b10, "uniformat',$,'Superstructure'"},
+          {b2010, "uniformat','','Exterior Walls'"},
+          {a1010100, "uniformat',' ','Footings & Pile Caps'"}},
+         {{"Footings & Pile Caps", 5}, {"Superstructure", 30}, {"Exterior Walls", 17}}},
+        {"codes and names blanked",
+         {{b10, "uniformat',$,$"}, {b2010, "uniformat','',''"}, {a1010100, "uniformat',$,' '"}},
+         {{"Unnamed reference", 52}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string model = revit;
+        for (const auto& [from, to] : c.edits) {
+            ASSERT_NE(model.find(from), std::string::npos) << from;
+            model.replace(model.find(from), from.size(), to);
+        }
+        open(home.write("revit.ifc", model).string());
+        dump::Model dumped(host().dump_model());
+        Sheets counted;
+        size_t unclassified = 0;
+        for (const auto& [id, dumpedObject] : dumped.objects) {
+            for (const auto& [identification, name] : dumpedObject.references) {
+                const std::string code = trimmed(identification), title = trimmed(name);
+                const std::string sheet = code.empty() ? title : code + " " + title;
+                ++counted[sheet.empty() ? "Unnamed reference" : sheet];
+            }
+            if (dumpedObject.references.empty()) ++unclassified;
+        }
+        EXPECT_EQ(counted, c.sheets);
+
+        groupings();
+        object->get_classification_references();
+        ASSERT_EQ(object->classification_map.size(), 1u);
+        ClassificationNode* uniformat = object->classification_map.begin()->second.get();
+        DARAViroZuzudER5 workbook;
+        object->fill_classification_workbook(*uniformat, workbook);
+        const std::vector<SheetText> sheets = sheetsOf(workbook);
+        Sheets written;
+        for (const SheetText& sheet : sheets)
+            if (sheet.name != "Unclassified") written[sheet.name] = sheet.rows.size();
+        EXPECT_EQ(written, c.sheets);
+        EXPECT_EQ(sheets.back().name, "Unclassified");
+        EXPECT_EQ(sheets.back().rows.size(), unclassified);
+    }
 }
 
 TEST_F(Export, AReferenceWithoutClassificationFallsUnderTheUndefinedClassification) {
@@ -330,6 +403,67 @@ TEST_F(Export, ReplacingWorkbooksOfAnEarlierExportIsAskedFirst) {
     TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     FileText text = readWithOpenpyxl({typed});
     EXPECT_EQ(text.sheets[typed.filename().string()].size(), 2u);
+}
+
+// Two models loaded: each workbook is named after the file its classification
+// system came from, and the workbook of the objects of both (those without a
+// reference) after the project, the model first loaded. A second export into
+// the folder of the first model's export asks before replacing only the
+// workbooks of the same name.
+TEST_F(Export, WithTwoModelsEachWorkbookNamesTheFileItsSystemCameFrom) {
+    const std::string revit = "ifc2x3-revit-structure-example", house = "ifc4-fzk-haus";
+    const std::filesystem::path out = home / "out";
+    std::filesystem::create_directories(out);
+    const auto exportInto = [&] {
+        host().answer_save_dialog(out.u16string());
+        std::string error;
+        ASSERT_TRUE(host().click_button(object->export_button_id, error)) << error;
+    };
+    const auto files = [&] {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(out))
+            names.insert(entry.path().filename().string());
+        return names;
+    };
+    open(example(revit + ".ifc"));
+    const size_t boxes = host().message_boxes().size();
+    exportInto();
+    ASSERT_EQ(host().message_boxes().size(), boxes);
+    ASSERT_EQ(files(),
+              (std::set<std::string>{revit + " - Uniformat.xlsx", revit + " - Unclassified.xlsx"}));
+
+    open(example(house + ".ifc"), true);
+    host().answer_message_box(viewer::IdNo);
+    exportInto();
+    ASSERT_EQ(host().message_boxes().size(), boxes + 1);
+    EXPECT_EQ(win::wide_to_utf8(host().message_boxes().back().text),
+              "The chosen folder already holds workbooks of this export, and values typed into "
+              "them are lost when they are replaced. Replace these workbooks?\r\n" +
+                  revit + " - Uniformat.xlsx\r\n" + revit + " - Unclassified.xlsx");
+    EXPECT_EQ(files().size(), 2u); // "no" writes nothing
+
+    host().answer_message_box(viewer::IdYes);
+    exportInto();
+    ASSERT_EQ(host().message_boxes().size(), boxes + 2);
+    const std::string undefined = house + " - Undefined classification.xlsx";
+    EXPECT_EQ(files(), (std::set<std::string>{revit + " - Uniformat.xlsx",
+                                              revit + " - Unclassified.xlsx", undefined}));
+
+    // Each system's sheets hold the objects of its own file, counted from
+    // the dump of both models.
+    dump::Model model(host().dump_model());
+    std::map<std::string, size_t> expected;
+    for (const auto& [id, dumped] : model.objects)
+        for (const auto& [identification, name] : dumped.references)
+            ++expected[identification + " " + name];
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
+    FileText text = readWithOpenpyxl({out / (revit + " - Uniformat.xlsx"), out / undefined});
+    std::map<std::string, size_t> written;
+    for (const auto& [file, sheets] : text.sheets)
+        for (const auto& [sheet, rows] : sheets)
+            if (sheet != "Unclassified") written[sheet] = rows;
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(written["000 Allgemeines"], 7u);
 }
 
 // An object whose own reference and whose type's reference have one code is

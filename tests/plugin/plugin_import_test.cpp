@@ -133,7 +133,11 @@ TEST_F(Import, ValuesReachTheHostAndTheWorkbookIsMarked) {
                   {u""},
                   {Beam2, u"below an empty GUID", u""}};
     files[u"/w/a.xlsx"] = {sheet};
-    EXPECT_EQ(importFiles({u"/w/a.xlsx"}), std::vector<std::u16string>{report(1, 3, 0)});
+    // The row below the empty GUID is not read, and the user is told.
+    const std::u16string stopped = u"a.xlsx, sheet Sheet: reading stopped at row 6, whose GUID "
+                                   u"cell is empty; 1 rows below it that are not empty were not "
+                                   u"read.";
+    EXPECT_EQ(importFiles({u"/w/a.xlsx"}), (std::vector<std::u16string>{report(1, 3, 0), stopped}));
     EXPECT_EQ(writes(), 3u);
     EXPECT_EQ(property(6, "S", "P"), "text 10");
     EXPECT_EQ(property(6, "S", "Q"), "text x");
@@ -151,14 +155,72 @@ TEST_F(Import, ValuesReachTheHostAndTheWorkbookIsMarked) {
     EXPECT_EQ(host().tab_sheets().back().caption, u"a.xlsx");
 
     // The same workbook again: nothing new, the fonts back to black.
-    EXPECT_EQ(importFiles({u"/w/a.xlsx"}), std::vector<std::u16string>{report(1, 0, 0)});
+    EXPECT_EQ(importFiles({u"/w/a.xlsx"}), (std::vector<std::u16string>{report(1, 0, 0), stopped}));
     EXPECT_EQ(saved.at(u"/w/a.xlsx").at("9,2"), "F5FFF5 000000 1");
     EXPECT_EQ(writes(), 3u); // every merged property is written again
 
     files[u"/w/a.xlsx"][0].rows[0][1] = u"11";
-    EXPECT_EQ(importFiles({u"/w/a.xlsx"}), std::vector<std::u16string>{report(1, 0, 1)});
+    EXPECT_EQ(importFiles({u"/w/a.xlsx"}), (std::vector<std::u16string>{report(1, 0, 1), stopped}));
     EXPECT_EQ(saved.at(u"/w/a.xlsx").at("9,2"), "F5FFF5 FF0000 1");
     EXPECT_EQ(object->imports.size(), 1u);
+}
+
+// Reading a sheet stops at its first empty GUID cell (here row 10) and at its
+// first column without a set or property name (here K), as it always has;
+// the values above and to the left are imported, and a warning names where
+// reading stopped and how many rows below and columns beyond hold something.
+TEST_F(Import, WhereReadingStoppedIsNamedWithWhatLiesBeyond) {
+    SheetLayout sheet;
+    sheet.columns = {{u"S", u"P"}, {u"S", u""}, {u"S", u"R"}};
+    for (int beam = 1; beam <= 7; ++beam) {
+        const std::u16string guid =
+            u"00000000000000000000" + win::utf8_to_wide(std::to_string(20 + beam));
+        sheet.rows.push_back({guid, u"v" + guid.substr(20), u"k", u"l"});
+    }
+    sheet.rows.push_back({u"", u"no GUID"});                 // row 10
+    sheet.rows.push_back({u"0000000000000000000029", u"x"}); // rows 11 to 14
+    sheet.rows.push_back({Beam1, u"y"});
+    sheet.rows.push_back({u"", u"z"});
+    sheet.rows.push_back({Beam2});
+    files[u"/w/a.xlsx"] = {sheet};
+    EXPECT_EQ(importFiles({u"/w/a.xlsx"}),
+              (std::vector<std::u16string>{
+                  report(0, 7, 0),
+                  u"a.xlsx, sheet Sheet: reading stopped at column K, which has no property set "
+                  u"or property name in rows 1 and 2; 2 columns from there on that are not empty "
+                  u"were not read.\r\n"
+                  u"a.xlsx, sheet Sheet: reading stopped at row 10, whose GUID cell is empty; 4 "
+                  u"rows below it that are not empty were not read."}));
+    EXPECT_EQ(host().message_boxes().back().flags, viewer::MbIconWarning);
+    EXPECT_EQ(property(6, "S", "P"), "text v21");
+    EXPECT_EQ(property(12, "S", "P"), "text v27");
+    EXPECT_EQ(property(6, "S", "R"), "-");
+    EXPECT_EQ(writes(), 7u);
+
+    // A sheet that ends where its rows and columns end says nothing more.
+    sheet.columns.resize(1);
+    sheet.rows.resize(7);
+    for (std::vector<std::u16string>& row : sheet.rows)
+        row.resize(2);
+    files[u"/w/a.xlsx"] = {sheet};
+    EXPECT_EQ(importFiles({u"/w/a.xlsx"}), std::vector<std::u16string>{report(0, 0, 0)});
+}
+
+// A GUID listed twice in one sheet: the later row's value is the one
+// imported, and a warning names the GUID and both rows.
+TEST_F(Import, AGuidListedTwiceInASheetIsNamedWithBothRows) {
+    SheetLayout sheet;
+    sheet.columns = {{u"S", u"P"}, {u"S", u"Q"}};
+    sheet.rows = {{Beam1, u"a", u"1"}, {Beam2, u"b"}, {Beam1, u"c"}, {Unknown}, {Unknown}};
+    files[u"/w/a.xlsx"] = {sheet};
+    EXPECT_EQ(importFiles({u"/w/a.xlsx"}),
+              (std::vector<std::u16string>{
+                  report(2, 3, 1), u"a.xlsx, sheet Sheet: the GUID " + Beam1 +
+                                       u" is listed in rows 3 and 5; the value of row 5 was "
+                                       u"imported."}));
+    EXPECT_EQ(property(6, "S", "P"), "text c");
+    EXPECT_EQ(property(6, "S", "Q"), "text 1");
+    EXPECT_EQ(property(7, "S", "P"), "text b");
 }
 
 TEST_F(Import, AWrongTagOrHeaderNamesTheFileAndTheSheet) {

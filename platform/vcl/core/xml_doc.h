@@ -9,7 +9,8 @@
 // other than the five predefined ones and character references, so no text
 // can pull in outside content or grow without bound; documents are at most
 // TXMLDocument::MaxSize bytes and elements nest at most TXMLDocument::MaxDepth
-// deep. A failed read throws EXMLDocError and leaves the document empty.
+// deep. A failed read throws EXMLDocError (EXMLDocTooDeep past that depth)
+// and leaves the document empty.
 //
 // White space: text made only of white space inside an element that has
 // child elements is layout and is dropped; any other text is kept as it is
@@ -27,6 +28,11 @@
 class EXMLDocError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+// A document whose elements nest deeper than TXMLDocument::MaxDepth.
+class EXMLDocTooDeep : public EXMLDocError {
+public:
+    using EXMLDocError::EXMLDocError;
 };
 
 class TXMLNode {

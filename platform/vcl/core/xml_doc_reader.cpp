@@ -62,7 +62,8 @@ private:
     std::string_view in;
     size_t pos = 0;
 
-    [[noreturn]] void fail(const std::string& message) const {
+    // Throws EXMLDocError, or EXMLDocTooDeep for a document nested too deeply.
+    [[noreturn]] void fail(const std::string& message, bool tooDeep = false) const {
         size_t line = 1, column = 1;
         for (size_t i = 0; i < pos && i < in.size(); ++i) {
             if (in[i] == '\n') {
@@ -72,8 +73,10 @@ private:
                 ++column;
             }
         }
-        throw EXMLDocError("XML line " + std::to_string(line) + ", column " +
-                           std::to_string(column) + ": " + message);
+        const std::string text = "XML line " + std::to_string(line) + ", column " +
+                                 std::to_string(column) + ": " + message;
+        if (tooDeep) throw EXMLDocTooDeep(text);
+        throw EXMLDocError(text);
     }
 
     bool at(std::string_view text) const { return in.substr(pos).starts_with(text); }
@@ -257,7 +260,7 @@ private:
 
     std::unique_ptr<TXMLNode> element(TXMLNode* parent, int depth) {
         if (depth > TXMLDocument::MaxDepth)
-            fail("elements nest deeper than " + std::to_string(TXMLDocument::MaxDepth));
+            fail("elements nest deeper than " + std::to_string(TXMLDocument::MaxDepth), true);
         ++pos; // '<'
         auto node = std::make_unique<TXMLNode>(name(), parent);
         for (;;) {

@@ -115,7 +115,7 @@ TEST(Columns, WriteOnlyWhatDiffersFromTheDefaults) {
                               "  <Column Grouping=\"true\" DontDistinct=\"true\" Type=\"2\">\n"
                               "    <Property Set=\"\" Name=\"Uniclass\"/>\n"
                               "    <Gradient>\n"
-                              "      <Point Color=\"255\" Value=\"1.000000\"/>\n"
+                              "      <Point Color=\"255\" Value=\"1\"/>\n"
                               "    </Gradient>\n"
                               "  </Column>\n"
                               "</Columns>\n");

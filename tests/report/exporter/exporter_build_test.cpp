@@ -7,11 +7,13 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/win/code_page.h"
 #include "report/exporter/exporter.h"
 #include "report/objects/info.h"
 #include "report/predicate/predicate_with_value.h"
+#include "tests/common/temp_dir.h"
 #include "tests/report/report_host.h"
 #include "tests/report/sheet_text.h"
 
@@ -390,6 +392,38 @@ TEST_F(Build, MaterialsAndClassificationReferences) {
               "D1 3 | Brick; Plaster | Ss_25 Wall systems |  | Brick; Plaster |\n"
               "D1 4 | Oak | Ss_30 Door systems |  | Oak |\n"
               "D1 5 |  |  |  |  |\n");
+}
+
+// A reference without code and name gives the empty text, like an object
+// without a reference there: grouped by the classification, they are one
+// group, labelled as an empty value is. A reference without a code is its
+// name alone.
+TEST_F(Build, AReferenceWithoutCodeAndNameGroupsWithTheObjectsWithoutOne) {
+    std::string model = read_file(report_test::fixture("report/building.ifc"));
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"'Ss_30','Door systems'", "$,' '"},
+          {"'21-02','Walls'", "' ','Walls'"}}) {
+        ASSERT_NE(model.find(from), std::string::npos) << from;
+        model.replace(model.find(from), from.size(), to);
+    }
+    TempDir folder;
+    report_test::openModel(folder.write("blank.ifc", model).string());
+    const auto report = over({{u"", u"Uniclass", Type::Classification, true},
+                              {u"", u"OmniClass", Type::Classification}});
+    report->createSheet();
+    EXPECT_EQ(sheetText(report->sheet), "R0  |  |  | 5\n"
+                                        "G1 1 |  |  | 2\n"
+                                        "D2 1.1 |  |  |\n"
+                                        "D2 1.2 |  |  |\n"
+                                        "G1 2 | Ss_25 Wall systems |  | 2\n"
+                                        "D2 2.1 | Ss_25 Wall systems |  |\n"
+                                        "D2 2.2 | Ss_25 Wall systems |  |\n"
+                                        "G1 3 | Ss_99 Other systems |  | 1\n"
+                                        "D2 3.1 | Ss_99 Other systems | Walls |\n");
+    // The doors: D1's reference has neither code nor name, D2 has none.
+    EXPECT_EQ(report->getRowByObjectId(d1())->parentRow(),
+              report->getRowByObjectId(d2())->parentRow());
+    EXPECT_TRUE(report->getRowByObjectId(d1())->parentRow()->cells[0].value.toString().empty());
 }
 
 TEST_F(Build, ColumnsThatMatchNothingStayEmpty) {

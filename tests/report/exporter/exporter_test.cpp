@@ -2,6 +2,10 @@
 // copying, theme colours and the property list for the chooser.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -9,8 +13,12 @@
 
 #include "platform/win/code_page.h"
 #include "report/exporter/exporter.h"
+#include "report/library/object.h"
 #include "report/objects/info.h"
+#include "report/predicate/gradient.h"
+#include "report/predicate/predicate.h"
 #include "report/predicate/predicate_with_value.h"
+#include "report/predicate/selector.h"
 #include "tests/common/temp_dir.h"
 #include "tests/report/report_host.h"
 
@@ -171,6 +179,207 @@ TEST(Exporter, TextsThatDoNotConvertFailTheLoad) {
     for (const char* xml : broken) {
         Exporter exporter;
         EXPECT_FALSE(load(exporter, xml)) << xml;
+    }
+}
+
+// A document that is no template (another root, an "Exporter" element with
+// nothing in it) or one nested deeper than the reader goes is refused, and
+// the template stays as it was; the failure says which it was.
+TEST(Exporter, ADocumentThatIsNoTemplateIsRefused) {
+    const auto nested = [](int depth) {
+        std::string xml = "<Exporter><Name>deep</Name>";
+        for (int i = 1; i < depth; ++i)
+            xml += "<Other>";
+        for (int i = 1; i < depth; ++i)
+            xml += "</Other>";
+        return xml + "</Exporter>";
+    };
+    const struct {
+        const char* what;
+        std::string xml;
+        library::LoadFailure failure;
+    } cases[] = {
+        {"a selector", "<Selector Mode=\"Custom\"><Name>s</Name></Selector>",
+         library::LoadFailure::Unreadable},
+        {"other XML", "<notes><Name>n</Name></notes>", library::LoadFailure::Unreadable},
+        {"empty", "<Exporter/>", library::LoadFailure::Unreadable},
+        {"only blanks", "<Exporter>\n  </Exporter>", library::LoadFailure::Unreadable},
+        {"not XML", "<Exporter", library::LoadFailure::Unreadable},
+        {"too deep", nested(TXMLDocument::MaxDepth + 1), library::LoadFailure::NestedTooDeep},
+        {"as deep as it goes", nested(TXMLDocument::MaxDepth), library::LoadFailure::None},
+    };
+    for (const auto& c : cases) {
+        Exporter exporter;
+        exporter.name = u"mine";
+        const std::string before = xmlOf(exporter);
+        EXPECT_EQ(load(exporter, c.xml), c.failure == library::LoadFailure::None) << c.what;
+        EXPECT_EQ(exporter.loadFailure, c.failure) << c.what;
+        if (c.failure != library::LoadFailure::None) {
+            EXPECT_EQ(xmlOf(exporter), before) << c.what;
+        } else {
+            EXPECT_EQ(exporter.name, u"deep");
+        }
+    }
+}
+
+// Random templates for the save-and-read property below.
+class RandomTemplates {
+public:
+    explicit RandomTemplates(uint32_t seed) : random(seed) {}
+
+    std::unique_ptr<Exporter> next() {
+        auto made = std::make_unique<Exporter>();
+        made->name = text();
+        made->summaryOnTop = coin();
+        made->extraSpacing = coin();
+        made->useThemeColors = coin();
+        made->useUserColors = coin();
+        made->addColumnCount = coin();
+        made->distinct = coin();
+        made->theme = static_cast<exporter::Theme>(below(5));
+        made->addView = coin();
+        made->view = static_cast<exporter::View>(below(5));
+        made->viewsOnSeparateSheet = coin();
+        made->selector.name = text();
+        made->selector.mode = static_cast<predicate::Mode>(below(5));
+        made->selector.include.clear();
+        for (uint32_t i = 0, n = below(4); i < n; ++i)
+            made->selector.include.insert(i, condition());
+        for (uint32_t i = 0, n = below(3); i < n; ++i)
+            made->selector.exclude.insert(i, condition());
+        made->columns.clear();
+        for (uint32_t i = 0, n = below(5); i < n; ++i) {
+            Column* column = made->columns.add(
+                std::make_unique<Column>(text(), text(), static_cast<Type>(below(3))));
+            column->grouping = coin();
+            column->aggregation = coin();
+            column->dontDistinct = coin();
+            column->gradient.type = static_cast<predicate::GradientType>(below(3));
+            for (uint32_t k = 0, points = below(6); k < points; ++k)
+                column->gradient.points.emplace_back(coin() ? predicate::NoColor : color(), value(),
+                                                     coin() ? u"" : text());
+            column->gradient.updateColorMap();
+        }
+        return made;
+    }
+
+private:
+    std::mt19937 random;
+
+    uint32_t below(uint32_t n) { return std::uniform_int_distribution<uint32_t>(0, n - 1)(random); }
+    bool coin() { return below(2) == 1; }
+    viewer::Color color() { return predicate::toColor(uint32_t(random())); }
+
+    // Values as a gradient holds them: none, whole numbers, band limits
+    // close together, tiny and huge magnitudes, any bit pattern of a finite
+    // number.
+    double value() {
+        switch (below(6)) {
+        case 0:
+            return predicate::Point::NoValue;
+        case 1:
+            return double(int(below(2001)) - 1000);
+        case 2:
+            return (int(below(100)) - 50) * 1e-7 + below(3) * 1e-8;
+        case 3:
+            return std::ldexp(1.0 + below(1000) / 1000.0, int(below(2000)) - 1000);
+        case 4:
+            return -std::ldexp(1.0 + below(1000) / 1000.0, int(below(60)) - 30);
+        default: {
+            double x = 0;
+            do {
+                const uint64_t bits = uint64_t(random()) << 32 | random();
+                x = std::bit_cast<double>(bits);
+            } while (!std::isfinite(x) || x == predicate::Point::NoValue);
+            return x;
+        }
+        }
+    }
+
+    // Texts of letters, digits, blanks, XML's own characters, Polish and
+    // Greek letters and a character outside the basic plane.
+    std::u16string text() {
+        static const std::u16string pieces[] = {u"a", u"Z", u"7", u" ", u"<",          u"&", u"\"",
+                                                u"'", u">", u"ł", u"λ", u"\U0001F600", u"Ż"};
+        std::u16string made;
+        for (uint32_t i = 0, n = below(8); i < n; ++i)
+            made += pieces[below(std::size(pieces))];
+        return made;
+    }
+
+    std::unique_ptr<predicate::Predicate> condition() {
+        static const predicate::Type kinds[] = {predicate::Type::Entity, predicate::Type::Name,
+                                                predicate::Type::Description,
+                                                predicate::Type::Material};
+        std::unique_ptr<predicate::Predicate> made = predicate::create(kinds[below(4)]);
+        auto* compared = static_cast<predicate::PredicateWithValue*>(made.get());
+        compared->setOperation(static_cast<predicate::Operation>(below(9)));
+        compared->setValue(text());
+        made->negation = coin();
+        made->active = coin();
+        if (coin()) made->color = predicate::Color(color(), coin());
+        return made;
+    }
+};
+
+std::string selectorXml(const predicate::Selector& selector) {
+    TXMLDocument document;
+    selector.write(document.CreateDocumentElement("Selector"));
+    return document.SaveToXML();
+}
+
+// A template saved and read again is the same template: every option, the
+// selector, every column with its flags and its gradient's type, points
+// (colours, texts and values to the bit) and colour lookup.
+TEST(Exporter, ATemplateSavedAndReadAgainIsTheSame) {
+    RandomTemplates templates(20240611);
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::unique_ptr<Exporter> written = templates.next();
+        const std::string xml = xmlOf(*written);
+        Exporter read;
+        ASSERT_TRUE(load(read, xml)) << xml;
+        EXPECT_EQ(read.name, written->name);
+        EXPECT_EQ(win::guid_to_string(read.guid), win::guid_to_string(written->guid));
+        EXPECT_EQ(read.summaryOnTop, written->summaryOnTop);
+        EXPECT_EQ(read.extraSpacing, written->extraSpacing);
+        EXPECT_EQ(read.useThemeColors, written->useThemeColors);
+        EXPECT_EQ(read.useUserColors, written->useUserColors);
+        EXPECT_EQ(read.addColumnCount, written->addColumnCount);
+        EXPECT_EQ(read.distinct, written->distinct);
+        EXPECT_EQ(read.theme, written->theme);
+        EXPECT_EQ(read.addView, written->addView);
+        EXPECT_EQ(read.view, written->view);
+        EXPECT_EQ(read.viewsOnSeparateSheet, written->viewsOnSeparateSheet);
+        EXPECT_EQ(read.selector.mode, written->selector.mode);
+        EXPECT_EQ(selectorXml(read.selector), selectorXml(written->selector));
+        ASSERT_EQ(read.columns.size(), written->columns.size()) << xml;
+        for (size_t i = 0; i < read.columns.size(); ++i) {
+            const Column& a = read.columns[i];
+            const Column& b = written->columns[i];
+            EXPECT_EQ(a.name, b.name);
+            EXPECT_EQ(a.set, b.set);
+            EXPECT_EQ(a.type, b.type);
+            EXPECT_EQ(a.grouping, b.grouping);
+            EXPECT_EQ(a.aggregation, b.aggregation);
+            EXPECT_EQ(a.dontDistinct, b.dontDistinct);
+            // A gradient without points writes nothing and reads as Continuous.
+            if (!b.gradient.points.empty()) {
+                EXPECT_EQ(a.gradient.type, b.gradient.type);
+            }
+            ASSERT_EQ(a.gradient.points.size(), b.gradient.points.size()) << xml;
+            for (size_t k = 0; k < a.gradient.points.size(); ++k) {
+                const predicate::Point& p = a.gradient.points[k];
+                const predicate::Point& q = b.gradient.points[k];
+                EXPECT_EQ(predicate::colorValue(p.color), predicate::colorValue(q.color));
+                EXPECT_EQ(std::bit_cast<uint64_t>(p.value), std::bit_cast<uint64_t>(q.value))
+                    << p.value << " read for " << q.value;
+                EXPECT_EQ(p.text, q.text);
+            }
+            EXPECT_EQ(a.gradient.colorMap, b.gradient.colorMap);
+        }
+        // And it writes what was read.
+        EXPECT_EQ(xmlOf(read), xml);
     }
 }
 

@@ -104,30 +104,36 @@ TEST(Gradient, SpreadingValuesAndResamplingColours) {
     EXPECT_EQ(text(target.getColorForPoint(1, 0)), text(NoColor));
 }
 
-TEST(Gradient, XmlFormDropsEmptyPointsAndReplacesThemOnReading) {
+TEST(Gradient, XmlFormKeepsEveryPointAndReplacesThemOnReading) {
     Gradient written = gradient(GradientType::Discreet, {{toColor(0xFF0000FFu), 2.5, u"low λ"},
                                                          {NoColor, Point::NoValue, u""},
                                                          {NoColor, -1e-7, u""}});
     TXMLDocument document;
     TXMLNode* column = document.CreateDocumentElement("Column");
     written.writeAsChild(column);
+    // An empty point is written as well, and a value in the shortest text
+    // that reads back as the same number.
     EXPECT_EQ(document.SaveToXML(),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<Column>\n"
               "  <Gradient Type=\"Discreet\">\n"
-              "    <Point Color=\"4278190335\" Value=\"2.500000\" Text=\"low λ\"/>\n"
-              "    <Point Value=\"-0.000000\"/>\n"
+              "    <Point Color=\"4278190335\" Value=\"2.5\" Text=\"low λ\"/>\n"
+              "    <Point/>\n"
+              "    <Point Value=\"-1e-07\"/>\n"
               "  </Gradient>\n"
               "</Column>\n");
 
     Gradient read = gradient(GradientType::List, {{a, 1}, {b, 2}, {c, 3}, {d, 4}});
     read.readAsChild(column);
     EXPECT_EQ(read.type, GradientType::Discreet);
-    ASSERT_EQ(read.points.size(), 2u);
+    ASSERT_EQ(read.points.size(), 3u);
     EXPECT_EQ(colorValue(read.points[0].color), 0xFF0000FFu);
     EXPECT_EQ(read.points[0].value, 2.5);
     EXPECT_EQ(read.points[0].text, u"low λ");
     EXPECT_EQ(read.colorMap.at(u"low λ"), 0u);
+    EXPECT_TRUE(isNoColor(read.points[1].color));
+    EXPECT_EQ(read.points[1].value, Point::NoValue);
+    EXPECT_EQ(read.points[2].value, -1e-7);
 
     // Points of any element name; a value that does not scan reads as 0.
     TXMLDocument other;

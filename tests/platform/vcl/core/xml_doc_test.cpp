@@ -83,9 +83,9 @@ TEST(XmlDoc, MixedTextSurvivesRewriting) {
     // from a CDATA section or a reference), or empty (beside children or
     // alone, deep down): a document that was read writes a text that reads
     // back to the same document.
-    for (const char* text : {"<r><![CDATA[  ]]><c/></r>", "<r>&#32;<c/>\n</r>",
-                             "<r><![CDATA[]]><c/></r>", "<r>a <c/> b</r>",
-                             "<r><b><c a=\"1\"><![CDATA[]]></c></b></r>"}) {
+    for (const char* text :
+         {"<r><![CDATA[  ]]><c/></r>", "<r>&#32;<c/>\n</r>", "<r><![CDATA[]]><c/></r>",
+          "<r>a <c/> b</r>", "<r><b><c a=\"1\"><![CDATA[]]></c></b></r>"}) {
         TXMLDocument first;
         first.LoadFromXML(text);
         const std::string written = first.SaveToXML();
@@ -143,7 +143,17 @@ TEST(XmlDoc, RefusesDeclarationsEntitiesAndMalformedText) {
     for (const auto& c : cases) {
         TXMLDocument document;
         document.CreateDocumentElement("Old");
-        EXPECT_THROW(document.LoadFromXML(c.text), EXMLDocError) << c.what;
+        // Every fault is an EXMLDocError; nesting too deep is told apart.
+        bool thrown = false, tooDeep = false;
+        try {
+            document.LoadFromXML(c.text);
+        } catch (const EXMLDocTooDeep&) {
+            thrown = tooDeep = true;
+        } catch (const EXMLDocError&) {
+            thrown = true;
+        }
+        EXPECT_TRUE(thrown) << c.what;
+        EXPECT_EQ(tooDeep, std::string(c.what) == "too deep") << c.what;
         EXPECT_EQ(document.DocumentElement(), nullptr) << c.what;
     }
 }
