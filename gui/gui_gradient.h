@@ -79,6 +79,53 @@ public:
                   const predicate::Selector& selector);
     ~TformGradient() override;
 
+    predicate::Gradient& gradient;
+    const objects::Values& values;
+    const predicate::Selector& selector;
+    // One per predefined menu entry; an entry's Tag is its index here.
+    std::vector<predicate::Gradient> predefined;
+
+    // --- Components ----------------------------------------------------------
+    QV_Panel* panelColorType = nullptr;
+    TLabel* labelGradientType = nullptr;
+    TComboBox* comboType = nullptr;
+    QV_Panel* panelTopLine = nullptr;
+    QV_Panel* panelGradient = nullptr;
+    QV_Panel* panelButtons = nullptr;
+    QV_tree_grid* grid = nullptr;
+    TPaintBox* gradientBox = nullptr;
+    QV_number_edit* editNumber = nullptr;
+    QV_line_edit* editText = nullptr;
+    QV_Panel* panelLine = nullptr;
+    QV_Panel* panelBottom = nullptr;
+    TButton* buttonOk = nullptr;
+    TButton* buttonCancel = nullptr;
+    TPopupMenu* popupGradient = nullptr;
+    TMenuItem* itemRandom = nullptr;
+    TMenuItem* itemRandomPastel = nullptr;
+    TMenuItem* N1 = nullptr;
+    QV_custom_button* buttonInsert = nullptr;
+    QV_custom_button* buttonRemove = nullptr;
+    QV_custom_button* buttonClear = nullptr;
+    QV_custom_button* separator1 = nullptr;
+    QV_custom_button* buttonMoveUp = nullptr;
+    QV_custom_button* buttonMoveDown = nullptr;
+    QV_custom_button* separator2 = nullptr;
+    QV_custom_button* buttonGradientMenu = nullptr;
+    QV_custom_button* buttonUpdateFromModel = nullptr;
+    QV_custom_button* buttonSort = nullptr;
+    QV_custom_button* buttonUpdateColors = nullptr;
+    TActionList* actionManager = nullptr;
+    TAction* actionInsert = nullptr;
+    TAction* actionRemove = nullptr;
+    TAction* actionMoveUp = nullptr;
+    TAction* actionMoveDown = nullptr;
+    TAction* actionUpdateFromModel = nullptr;
+    TAction* actionUpdateColors = nullptr;
+    TAction* actionSort = nullptr;
+    TAction* actionClear = nullptr;
+
+private:
     // --- Set-up ----------------------------------------------------------------
     void initGrid();
     // The value column's editor for the gradient's type.
@@ -131,53 +178,7 @@ public:
     void actionSortOnExecute(TObject* sender);
     void actionClearOnExecute(TObject* sender);
 
-    predicate::Gradient& gradient;
-    const objects::Values& values;
-    const predicate::Selector& selector;
-    // One per predefined menu entry; an entry's Tag is its index here.
-    std::vector<predicate::Gradient> predefined;
-
-    // --- Components ----------------------------------------------------------
-    QV_Panel* panelColorType = nullptr;
-    TLabel* labelGradientType = nullptr;
-    TComboBox* comboType = nullptr;
-    QV_Panel* panelTopLine = nullptr;
-    QV_Panel* panelGradient = nullptr;
-    QV_Panel* panelButtons = nullptr;
-    QV_tree_grid* grid = nullptr;
-    TPaintBox* gradientBox = nullptr;
-    QV_number_edit* editNumber = nullptr;
-    QV_line_edit* editText = nullptr;
-    QV_Panel* panelLine = nullptr;
-    QV_Panel* panelBottom = nullptr;
-    TButton* buttonOk = nullptr;
-    TButton* buttonCancel = nullptr;
-    TPopupMenu* popupGradient = nullptr;
-    TMenuItem* itemRandom = nullptr;
-    TMenuItem* itemRandomPastel = nullptr;
-    TMenuItem* N1 = nullptr;
-    QV_custom_button* buttonInsert = nullptr;
-    QV_custom_button* buttonRemove = nullptr;
-    QV_custom_button* buttonClear = nullptr;
-    QV_custom_button* separator1 = nullptr;
-    QV_custom_button* buttonMoveUp = nullptr;
-    QV_custom_button* buttonMoveDown = nullptr;
-    QV_custom_button* separator2 = nullptr;
-    QV_custom_button* buttonGradientMenu = nullptr;
-    QV_custom_button* buttonUpdateFromModel = nullptr;
-    QV_custom_button* buttonSort = nullptr;
-    QV_custom_button* buttonUpdateColors = nullptr;
-    TActionList* actionManager = nullptr;
-    TAction* actionInsert = nullptr;
-    TAction* actionRemove = nullptr;
-    TAction* actionMoveUp = nullptr;
-    TAction* actionMoveDown = nullptr;
-    TAction* actionUpdateFromModel = nullptr;
-    TAction* actionUpdateColors = nullptr;
-    TAction* actionSort = nullptr;
-    TAction* actionClear = nullptr;
-
-private:
+    // --- Parts of the set-up -----------------------------------------------------
     void createControls();
     void createButtons();
     // The Ok and Cancel buttons take Enter and Escape (or leave them to an
