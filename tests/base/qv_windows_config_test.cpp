@@ -102,7 +102,7 @@ TEST(QvWindowsConfig, ADamagedItemIsNotApplied) {
         {500, -400, wsNormal, false},
         {QV_MAX_WINDOW_EXTENT + 1, 400, wsNormal, false},
         {500, INT32_MAX, wsNormal, false},
-        {500, 400, 7, false},
+        {500, 400, wsMaximized + 1, false}, // a state none of the three
     };
     for (const Case& c : cases) {
         QV_window_config item(nullptr);

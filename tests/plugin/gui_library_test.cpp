@@ -199,8 +199,9 @@ TEST_F(LibraryWindow, TheFilterSwitchesDecideTheRowsAndTheirHighlights) {
 
     // The next window, in this run or the next, opens with the switches as left.
     click(window->buttonCaseSensitive);
-    restart();
+    window->Free();
     window = nullptr;
+    restart();
     make(library::lmOpen);
     EXPECT_TRUE(window->buttonCaseSensitive->Down());
     EXPECT_FALSE(window->buttonWholeWords->Down());
