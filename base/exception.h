@@ -29,6 +29,21 @@ private:
     std::string utf8_;
 };
 
+// A file that could not be opened, created, written or put in place: the
+// message names the file (where it is known) and the system's reason, which
+// Reason() also gives alone. Saving code tells such a failure, which another
+// try or another place may mend, from an error in what was to be written.
+class EFileError : public Exception {
+public:
+    EFileError(const std::string& utf8Message, const std::string& reason)
+        : Exception(utf8Message + " " + reason), reason_(win::utf8_to_wide(reason)) {}
+
+    const UnicodeString& Reason() const noexcept { return reason_; }
+
+private:
+    UnicodeString reason_;
+};
+
 inline std::string Exception::toUtf8(const UnicodeString& text) {
     return win::wide_to_utf8(text);
 }

@@ -120,9 +120,11 @@ TformPreview::TformPreview() {
         autoSelect = settings->autoSelect;
         expandLevel = settings->expandLevel;
     }
+    if (Plugin* p = previewPlugin()) builtForModel = p->model_loads;
     SetClientWidth(794);
     SetClientHeight(497);
     createControls();
+    createOutOfDateStrip();
     createMenus();
     initFonts();
     updateGrid();
@@ -393,6 +395,21 @@ void TformPreview::createControls() {
     grid->OnBeforeDblClick = [this](TObject*) { gridOnBeforeDblClick(); };
 }
 
+void TformPreview::createOutOfDateStrip() {
+    // Right below the tool bar, across the page.
+    panelOutOfDate = new QV_Panel(this);
+    panelOutOfDate->SetParent(this);
+    panelOutOfDate->SetAlign(alTop);
+    panelOutOfDate->SetTop(panelTop->Top() + panelTop->Height());
+    panelOutOfDate->SetHeight(26);
+    panelOutOfDate->SetBevelOuter(bvNone);
+    panelOutOfDate->SetBorderWidth(3);
+    panelOutOfDate->Alignment = taLeftJustify;
+    panelOutOfDate->SetParentColor(false);
+    panelOutOfDate->SetCaption(hostText("text.PreviewOfEarlierModel"));
+    panelOutOfDate->SetVisible(false);
+}
+
 void TformPreview::createMenus() {
     // Owner-drawn items in the menu's own look, a little taller.
     auto menu = [this](std::initializer_list<TAction*> items) {
@@ -453,7 +470,13 @@ void TformPreview::updateView(bool rebuild) {
     if (rebuild) PostMessage(Widget(), WM_PREVIEW_REBUILD);
 }
 
+bool TformPreview::reportOfEarlierModel() const {
+    const Plugin* p = previewPlugin();
+    return p && p->model_loads != builtForModel;
+}
+
 void TformPreview::setButtonsState() {
+    if (panelOutOfDate) panelOutOfDate->SetVisible(reportOfEarlierModel());
     const bool outOfDate = exporter && exporter->needRefresh;
     actionRegenerate->Enabled = outOfDate;
     buttonRegenerate->SetEnabled(outOfDate);
@@ -624,6 +647,12 @@ void TformPreview::updateLook() {
     colors.set_colors(2, RGB(240, 240, 240));
     colors.set_colors(3, RGB(240, 240, 240));
     colors.set_colors(13, RGB(240, 240, 240));
+    // The strip of an out-of-date report stands out in the window's look.
+    if (panelOutOfDate) {
+        panelOutOfDate->SetColor(TColor(OutOfDateColor));
+        panelOutOfDate->Font.Color = clBlack;
+        panelOutOfDate->FontChanged();
+    }
 }
 
 // --- Building ----------------------------------------------------------------------
@@ -652,6 +681,7 @@ void TformPreview::createPreview() {
     grid->setRoot(nullptr); // nothing may point into the old report
     exporter->createSheet();
     ++rebuilds;
+    if (const Plugin* p = previewPlugin()) builtForModel = p->model_loads;
     expandToLevel();
     hasColumnGradients = false;
     for (size_t i = 0; i < exporter->columns.size(); ++i)
@@ -875,7 +905,16 @@ void TformPreview::selectObjects(int row) {
     Smp_Node* last = node->get_last_last_child();
     for (Smp_Node* n = node; n; n = n == last ? nullptr : n->get_next())
         if (const uint64_t id = static_cast<xls::Row*>(n)->objectId) ids.push_back(id);
-    objectsInfo.selectObjects(ids);
+    // The host tells of the selection it was given; the grid's row stays
+    // where the user put it (a group row, not its first object's row).
+    selectingInHost = true;
+    try {
+        objectsInfo.selectObjects(ids);
+    } catch (...) {
+        selectingInHost = false;
+        throw;
+    }
+    selectingInHost = false;
 }
 
 void TformPreview::gridOnSelectCell(int row) {
@@ -890,7 +929,7 @@ void TformPreview::gridOnBeforeDblClick() {
 }
 
 void TformPreview::onSelectionChange() {
-    if (!autoSelect || !exporter) return;
+    if (!autoSelect || !exporter || selectingInHost) return;
     const uint64_t id = get_current_product(objectsInfo.getPluginId());
     xls::Row* row = id ? exporter->getRowByObjectId(id) : nullptr;
     if (!row) return;
@@ -945,12 +984,16 @@ UnicodeString TformPreview::proposedFileName() const {
     return exporter->name + u"-" + model;
 }
 
-TformPreview::SaveResult TformPreview::saveToFile(const UnicodeString& path) {
-    if (!exporter) return SaveResult::CantWrite;
+TformPreview::SaveResult TformPreview::saveToFile(const UnicodeString& path,
+                                                  UnicodeString& reason) {
+    reason.clear();
+    if (!exporter) return SaveResult::Refused;
     setColumnSizes();
     viewer::PluginId id = plugin ? plugin->plugin_id : nullptr;
-    // The bar shows the title and its position only: no placeholder text.
+    // The bar's title, and as its text the task: the text the bar starts
+    // with names what runs, never a placeholder.
     show_progress_bar(id, true, 0, u"Quorvant");
+    update_progress_bar(id, 0, hostText("text.SavingReport").c_str(), 0, 0);
     struct Hide {
         viewer::PluginId id;
         ~Hide() { show_progress_bar(id, false, 0, nullptr); }
@@ -959,31 +1002,47 @@ TformPreview::SaveResult TformPreview::saveToFile(const UnicodeString& path) {
         const bool written = exporter->exportToFile(
             path, [id](int percent) { return exporter::hostProgress(id, percent); });
         return written ? SaveResult::Written : SaveResult::Stopped;
-    } catch (const Exception&) {
+    } catch (const EFileError& error) {
         // The file could not be created, written or put in place; the
         // writer left the target as it was.
+        reason = error.Reason();
         return SaveResult::CantWrite;
+    } catch (const Exception& error) {
+        // The writer refused the report itself, before any file was made.
+        reason = error.Message();
+        return SaveResult::Refused;
     }
 }
 
 void TformPreview::buttonSaveOnClick() {
     Plugin* p = previewPlugin();
     if (!exporter || !p) return;
+    // A report of an earlier model would go out under the new model's name.
+    if (reportOfEarlierModel()) {
+        utils::showWarning(*p, "message.PreviewOfEarlierModel");
+        return;
+    }
     TSaveDialog dialog(this);
     dialog.Options |= ofOverwritePrompt;
     dialog.Filter = p->getFilterText("text.ExcelFiles", "extension.Excel");
     dialog.DefaultExt = hostText("extension.Excel");
     dialog.FileName = proposedFileName();
     while (dialog.Execute(Widget())) {
-        switch (saveToFile(dialog.FileName)) {
+        UnicodeString reason;
+        switch (saveToFile(dialog.FileName, reason)) {
         case SaveResult::Written:
             utils::openFileInDefaultProgram(Widget(), dialog.FileName);
             return;
         case SaveResult::Stopped:
             return;
         case SaveResult::CantWrite:
-            if (!utils::askYesNoQuestion(*p, "message.CantWriteFile", dialog.FileName)) return;
+            // Another name or place may do: the dialog comes again.
+            if (!utils::askYesNoQuestion(*p, "message.CantWriteFile", {dialog.FileName, reason}))
+                return;
             break;
+        case SaveResult::Refused:
+            utils::showError(*p, "message.CantSaveReport", reason);
+            return;
         }
     }
 }

@@ -16,8 +16,15 @@
 // (as the user moves, or on a double click) and colours the model by the
 // selector's conditions and the columns' gradients. Saving writes the
 // report as it stands, with the grid's column widths; a file that can't be
-// written asks whether to try again, and a save stopped on the host's
-// progress bar leaves no file behind (an existing file stays as it was).
+// written names the system's reason and asks whether to try again, a report
+// the writer refuses names the writer's reason, and a save stopped on the
+// host's progress bar leaves no file behind (an existing file stays as it
+// was).
+//
+// Once the host has loaded or added a model, a report built before lists
+// the objects of another model: a strip above the grid says so until the
+// report is built again, and saving it is refused with a message, so that
+// no workbook carries an earlier model's rows under the new model's name.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -64,6 +71,9 @@ constexpr uint32_t WM_PREVIEW_REBUILD = 1024 + 1;
 // neighbour's facing side, thick before thin.
 int getBorderRightType(const xls::Cell& cell, const xls::Cell* right, uint32_t& color);
 int getBorderBottomType(const xls::Cell& cell, const xls::Cell* below, uint32_t& color);
+
+// The background of the strip that marks a report of an earlier model.
+constexpr uint32_t OutOfDateColor = 0xB3ECFF; // RGB(255, 236, 179)
 
 // The themes the theme box offers (Green to Teal), by theme number.
 constexpr int PreviewThemeCount = 5;
@@ -114,11 +124,18 @@ public:
     void createPreview();
     void updateGrid();
     void sortSheet();
-    // The outcome of one attempt to write the workbook.
-    enum class SaveResult { Written, Stopped, CantWrite };
+    // The outcome of one attempt to write the workbook: written, stopped on
+    // the progress bar, a file error (the file could not be created, written
+    // or put in place: another try may do) or the writer's refusal of the
+    // report (another try would fail the same way).
+    enum class SaveResult { Written, Stopped, CantWrite, Refused };
     // Writes the report to path with the grid's column widths, on the host's
-    // progress bar; never asks anything.
-    SaveResult saveToFile(const UnicodeString& path);
+    // progress bar; never asks anything. For CantWrite and Refused, reason
+    // is the system's text of the file error or the writer's error.
+    SaveResult saveToFile(const UnicodeString& path, UnicodeString& reason);
+    // The report shown was built before the host's last model load (false
+    // without a plug-in to tell).
+    bool reportOfEarlierModel() const;
     // The proposed file name: template name, "-", model file name (without
     // extension); without a template name the model file name alone.
     UnicodeString proposedFileName() const;
@@ -132,6 +149,7 @@ public:
 
     // --- Components ----------------------------------------------------------
     QV_Panel* panelTop = nullptr;
+    QV_Panel* panelOutOfDate = nullptr; // shown while the report is of an earlier model
     QV_custom_button* buttonRegenerate = nullptr;
     QV_custom_button* buttonSave = nullptr;
     QV_custom_button* buttonAutoSelect = nullptr;
@@ -185,6 +203,7 @@ private:
     // The options panel is never narrower than its widest strip.
     void updatePanelOptionsMinWidth();
     void createControls();
+    void createOutOfDateStrip();
     TCheckBox* addCheck(const char* key, void (TformPreview::*handler)());
     // What follows a change of an option.
     enum class After { Rebuild, Repaint, States, Nothing };
@@ -222,6 +241,8 @@ private:
     std::unique_ptr<QV_FONT[]> fonts;
     bool updating = false;          // option controls being set from the template
     bool selectingFromHost = false; // the grid follows the host: nothing sent back
+    bool selectingInHost = false;   // the host follows the grid: the grid stays
+    uint64_t builtForModel = 0;     // the plug-in's count of model loads at the last build
     // The grid's options, from the settings (kept there when changed).
     bool singleLine = true;
     bool autoSelect = false;

@@ -169,6 +169,7 @@ void Plugin::free_external_window(ExternalPropertiesImport& store) {
 
 void Plugin::on_model_load() {
     cpp::PluginBase::on_model_load();
+    ++model_loads;
     all_objects.clear();
     object_flags.clear();
     object_flags.rehash(8);

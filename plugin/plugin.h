@@ -266,6 +266,9 @@ public:
     // Makes the report window; empty where the plug-in has no windows.
     std::function<ReportWindow*(Plugin&)> make_report_window;
     ReportWindow* report_window = nullptr; // ended with destroy()
+    // The host's model loads so far, fresh and added files alike: a report
+    // built at an earlier count is of an earlier model.
+    uint64_t model_loads = 0;
     std::set<UnicodeString> entities, names, materials;
     std::vector<const char16_t*> classification_names;
     std::map<UnicodeString, objects::References> classification_references;

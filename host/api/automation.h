@@ -208,6 +208,10 @@ public:
     // The object with that GUID; 0 when there is none.
     virtual viewer::ObjectId find_object(const std::string& guid) const = 0;
     virtual ObjectState object_state(viewer::ObjectId id) const = 0;
+    // The object drawn at the point (x, y from the top left) of the view's
+    // picture at this size (draw_view); 0 for the background.
+    virtual viewer::ObjectId view_object_at(int32_t width, int32_t height, int32_t x,
+                                            int32_t y) const = 0;
     // The selected (active) objects, in model order.
     virtual std::vector<viewer::ObjectId> selected_objects() const = 0;
     virtual std::vector<viewer::ObjectId> active_objects() const = 0;
@@ -240,9 +244,9 @@ public:
     // The window takes its part (null: headless again). Answers queued here
     // still come first; a message box without one asks the window.
     virtual void set_window_system(WindowSystem* window) = 0;
-    // The picture of the 3D view at this size (host/api/screenshot.h): width
-    // * height * 3 bytes, red, green, blue, the bottom row first. False for
-    // a size out of range.
+    // The picture of the 3D view at this size (host/api/screenshot.h), the
+    // selected objects framed: width * height * 3 bytes, red, green, blue,
+    // the bottom row first. False for a size out of range.
     virtual bool draw_view(int32_t width, int32_t height, std::vector<uint8_t>& rgb) = 0;
 
     // --- Answers to the next questions --------------------------------------
@@ -273,6 +277,11 @@ public:
     // Problems found in the model files of the last open, failed or not, one
     // line each ("FILE: line 12: ...").
     virtual std::vector<std::string> load_warnings() const = 0;
+    // The file opened last, a model (added ones included) or a project
+    // (UTF-8); empty before the first.
+    virtual std::string loaded_path() const = 0;
+    // The files of the loaded model in load order (a project's models).
+    virtual std::vector<std::string> model_files() const = 0;
     // The loaded model as text (the format of orvana --dump).
     virtual std::string dump_model() const = 0;
     // Saves the current project: asks the plug-ins for their entries

@@ -540,7 +540,7 @@ int32_t Host::message_box(viewer::PluginId id, const char16_t* caption, const ch
 bool Host::draw_view(int32_t width, int32_t height, std::vector<uint8_t>& rgb) {
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return false;
     rgb.assign(size_t(width) * size_t(height) * 3, 0);
-    return model_->render_screenshot(nullptr, width, height, rgb.data());
+    return model_->draw_view(width, height, rgb.data());
 }
 
 void Host::set_open_dialog_params(viewer::PluginId, const char16_t* filter, int32_t) {
@@ -591,6 +591,11 @@ bool Host::update_progress_bar(viewer::PluginId, int32_t position, const char16_
     return !progress_.stopped();
 }
 
+void Host::apply_select_rules(viewer::PluginId) {
+    changed();
+    fire(Event::selection_change);
+}
+
 void Host::invalidate(viewer::PluginId) {
     ++redraws_;
     changed();
@@ -612,6 +617,10 @@ void Host::get_view_rect(viewer::PluginId, viewer::ViewRect* rect) {
 // nothing to press, and the call log keeps the command.
 bool Host::item_command(viewer::PluginId, const char16_t* item, const char16_t* command) {
     return item && command;
+}
+
+std::string Host::loaded_path() const {
+    return wide_to_utf8(loaded_path_);
 }
 
 const char16_t* Host::get_loaded_ifc_path(viewer::PluginId) {

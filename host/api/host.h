@@ -106,6 +106,10 @@ public:
     bool update_progress_bar(viewer::PluginId, int32_t position, const char16_t* message, int32_t,
                              int64_t) override;
 
+    // Selection: the host's rules add nothing to a selection a plug-in made;
+    // it is announced to every plug-in (on_selection_change) as the user's is.
+    void apply_select_rules(viewer::PluginId) override;
+
     // View.
     void invalidate(viewer::PluginId) override;
     void get_direction_camera(viewer::PluginId, viewer::Camera* camera) override;
@@ -172,6 +176,10 @@ public:
     uint32_t gui_color(int32_t index) const override;
     void set_window_system(WindowSystem* window) override { window_ = window; }
     bool draw_view(int32_t width, int32_t height, std::vector<uint8_t>& rgb) override;
+    viewer::ObjectId view_object_at(int32_t width, int32_t height, int32_t x,
+                                    int32_t y) const override {
+        return model_->view_object_at(width, height, x, y);
+    }
     void answer_message_box(int32_t answer) override { dialogs_.queue_message_box_answer(answer); }
     void answer_open_dialog(const std::vector<std::u16string>& files) override;
     void answer_save_dialog(const std::u16string& file) override;
@@ -179,6 +187,8 @@ public:
     void cancel_progress() override { progress_.cancel(); }
     bool open(const std::string& path, bool add, std::string& error) override;
     std::vector<std::string> load_warnings() const override { return load_warnings_; }
+    std::string loaded_path() const override;
+    std::vector<std::string> model_files() const override { return model_->model_files(); }
     std::string dump_model() const override { return model_->dump(); }
     bool save_project(const std::string& path, std::string& error) override;
     void collect_project_entries() override;

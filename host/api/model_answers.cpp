@@ -221,8 +221,14 @@ void ModelAnswers::set_object_visible(viewer::PluginId, viewer::ObjectId id, int
     states_.set_visible(*model_, id, visibility != viewer::Hidden, children);
 }
 
+// The current object follows the selection as the viewer's does: an object
+// selected on its own becomes it, the first object of a list selected while
+// none is current becomes it, and an object that leaves the selection stops
+// being it (the root's clearing leaves none).
 void ModelAnswers::select(viewer::PluginId, viewer::ObjectId id, bool selected) {
     states_.select(*model_, id, selected);
+    if (selected && id != model::kAllObjectsId && model_->find(id)) current_product_ = id;
+    keep_current_selected();
 }
 
 bool ModelAnswers::is_selected(viewer::PluginId, viewer::ObjectId id) {
@@ -232,8 +238,25 @@ bool ModelAnswers::is_selected(viewer::PluginId, viewer::ObjectId id) {
 void ModelAnswers::select_many(viewer::PluginId, const viewer::ObjectId* ids, uint32_t count,
                                int32_t) {
     if (!ids) return;
-    for (uint32_t i = 0; i < count; ++i)
-        if (ids[i] != model::kAllObjectsId) states_.select(*model_, ids[i], true);
+    keep_current_selected();
+    for (uint32_t i = 0; i < count; ++i) {
+        if (ids[i] == model::kAllObjectsId || !model_->find(ids[i])) continue;
+        states_.select(*model_, ids[i], true);
+        if (current_product_ == 0) current_product_ = ids[i];
+    }
+}
+
+void ModelAnswers::keep_current_selected() {
+    if (current_product_ != 0 && !states_.get(current_product_).selected) current_product_ = 0;
+}
+
+bool ModelAnswers::draw_view(int32_t width, int32_t height, uint8_t* pixels) {
+    return draw_screenshot(*model_, states_, width, height, pixels, true);
+}
+
+viewer::ObjectId ModelAnswers::view_object_at(int32_t width, int32_t height, int32_t x,
+                                              int32_t y) const {
+    return object_at(*model_, states_, width, height, x, y);
 }
 
 bool ModelAnswers::render_screenshot(viewer::PluginId, int32_t width, int32_t height,

@@ -35,6 +35,9 @@ public:
     void select_objects(const std::vector<viewer::ObjectId>& ids) override;
     void set_active_objects(const std::vector<viewer::ObjectId>& ids) override;
     uint64_t view_changes() const override { return states_.changes(); }
+    bool draw_view(int32_t width, int32_t height, uint8_t* pixels) override;
+    viewer::ObjectId view_object_at(int32_t width, int32_t height, int32_t x,
+                                    int32_t y) const override;
 
     // --- Objects and the hierarchy (model_answers.cpp)
     viewer::ObjectId get_all_objects_id(viewer::PluginId) override;
@@ -68,6 +71,7 @@ public:
     void set_default_color(viewer::PluginId, viewer::ObjectId id) override;
     void set_object_visible(viewer::PluginId, viewer::ObjectId id, int32_t visibility,
                             bool children) override;
+    // The current product follows the selection (model_answers.cpp).
     void select(viewer::PluginId, viewer::ObjectId id, bool selected) override;
     bool is_selected(viewer::PluginId, viewer::ObjectId id) override;
     void select_many(viewer::PluginId, const viewer::ObjectId* ids, uint32_t count,
@@ -109,6 +113,9 @@ public:
                               uint32_t capacity) override;
 
 private:
+    // No current object once it is no longer selected.
+    void keep_current_selected();
+
     std::unique_ptr<orvana::model::Model> model_;
     ObjectStates states_;
     viewer::ObjectId current_product_ = 0;

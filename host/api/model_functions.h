@@ -27,7 +27,7 @@ namespace orvana::api {
 //                           get_object_materials, get_storey, get_building
 //   per-object state        set_object_color, set_object_default_color,
 //                           set_default_color, set_object_visible, select,
-//                           is_selected, select_many, apply_select_rules
+//                           is_selected, select_many
 //   view                    zoom_to, render_screenshot
 //   properties              get_object_properties,
 //                           add_or_change_object_property,
@@ -66,7 +66,6 @@ inline constexpr std::string_view model_function_names[] = {
     "select",
     "is_selected",
     "select_many",
-    "apply_select_rules",
     "zoom_to",
     "render_screenshot",
     "get_object_properties",
@@ -120,6 +119,13 @@ public:
     // Counts the changes of what the view shows (objects selected, shown,
     // hidden, coloured, loaded).
     virtual uint64_t view_changes() const { return 0; }
+    // The picture of the view in the host's own window: the plug-ins'
+    // screenshot with the selected objects framed (screenshot.h).
+    virtual bool draw_view(int32_t width, int32_t height, uint8_t* pixels) {
+        return render_screenshot(nullptr, width, height, pixels);
+    }
+    // The object drawn at a point of that picture; 0 for none.
+    virtual viewer::ObjectId view_object_at(int32_t, int32_t, int32_t, int32_t) const { return 0; }
 };
 
 } // namespace orvana::api

@@ -31,8 +31,8 @@
 //
 // A program may add commands of its own; one of the same name as a command
 // above takes its place. The host's window (host/gui/window_script.h) adds
-// grab, dialog, wait and quit, and presses its progress bar's Cancel button
-// for cancel-progress.
+// grab, dialog, key, type, click, read, wait and quit, and presses its
+// progress bar's Cancel button for cancel-progress.
 //
 // The problems found in a model file that open or add read go to the error
 // stream, one line each. The first failing command stops the script with

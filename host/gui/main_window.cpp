@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -10,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSplitter>
 #include <QStatusBar>
@@ -71,10 +73,11 @@ template <class F> void guarded(QMainWindow* window, F&& f) {
 constexpr const char16_t* model_filter = u"IFC models (*.ifc)|*.ifc|All files (*)|*";
 constexpr const char16_t* project_filter = u"Projects (*.orv)|*.orv";
 
-// The folder picker: Qt's file dialog for folders, which takes the folder
-// named in its name field (on its own, or in the folder shown), else the
-// folder it shows. A name that is no folder leaves it open, without the
-// message Qt's dialog would show.
+// The folder picker: Qt's file dialog for folders. It takes the folder named
+// in its name field (a path, or a name in the folder shown), or the folder it
+// shows while the field is empty. A name that is no folder keeps it open,
+// with a message that says so: the picker never takes another folder than
+// the one the user named.
 class FolderDialog : public QFileDialog {
 public:
     FolderDialog(QWidget* parent, const QString& folder)
@@ -87,29 +90,45 @@ public:
     QString folder;
 
     void accept() override {
-        QStringList candidates = selectedFiles();
-        candidates << directory().absolutePath();
-        for (const QString& candidate : candidates) {
-            if (!QFileInfo(candidate).isDir()) continue;
-            folder = QFileInfo(candidate).absoluteFilePath();
+        const QStringList chosen = selectedFiles();
+        const QFileInfo named(chosen.isEmpty() ? directory().absolutePath() : chosen.front());
+        if (named.isDir()) {
+            folder = named.absoluteFilePath();
             QDialog::accept();
             return;
         }
+        ::MessageBox(this,
+                     QStringLiteral("\"%1\" is not a folder. Choose a folder that exists.")
+                         .arg(QDir::toNativeSeparators(named.filePath()))
+                         .toStdU16String(),
+                     u"orvana", MB_OK | MB_ICONWARNING);
     }
 };
 
 } // namespace
 
-// The view: the host's picture at the area's size.
+// The view: the host's picture at the area's size, the selected objects
+// framed. A click selects the object under the mouse (on the background it
+// clears the selection), as the user's click in the viewer does.
 class ViewArea : public QWidget {
 public:
-    explicit ViewArea(Automation& host) : host_(host) {
+    ViewArea(QMainWindow* window, Automation& host) : window_(window), host_(host) {
         setObjectName(QStringLiteral("view"));
         setMinimumSize(320, 240);
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) return;
+        const QPoint at = event->position().toPoint();
+        guarded(window_, [&] {
+            const viewer::ObjectId id = host_.view_object_at(width(), height(), at.x(), at.y());
+            host_.select_objects(id ? std::vector<viewer::ObjectId>{id}
+                                    : std::vector<viewer::ObjectId>{});
+        });
+    }
+
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         std::vector<uint8_t> rgb;
@@ -123,6 +142,7 @@ protected:
     }
 
 private:
+    QMainWindow* window_;
     Automation& host_;
 };
 
@@ -137,7 +157,7 @@ MainWindow::MainWindow(Automation& host) : host_(host) {
     ribbon_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     layout->addWidget(ribbon_);
     auto* splitter = new QSplitter;
-    view_ = new ViewArea(host_);
+    view_ = new ViewArea(this, host_);
     sheets_ = new QTabWidget;
     sheets_->setObjectName(QStringLiteral("sheets"));
     sheets_->setMinimumWidth(200);
@@ -149,6 +169,7 @@ MainWindow::MainWindow(Automation& host) : host_(host) {
     setCentralWidget(central);
 
     progress_caption_ = new QLabel;
+    progress_caption_->setObjectName(QStringLiteral("progress caption"));
     progress_ = new QProgressBar;
     progress_->setRange(0, 100);
     cancel_ = new QPushButton(QStringLiteral("Cancel"));
@@ -321,6 +342,7 @@ void MainWindow::progress_changed() {
 }
 
 void MainWindow::refresh() {
+    refresh_title();
     apply_theme();
     rebuild_ribbon();
     refresh_sheets();
@@ -330,6 +352,22 @@ void MainWindow::refresh() {
         view_version_ = version;
         view_->update();
     }
+}
+
+void MainWindow::refresh_title() {
+    // The project, else the model's files.
+    const QString loaded = QString::fromStdString(host_.loaded_path());
+    QStringList names;
+    if (loaded.endsWith(QStringLiteral(".orv"), Qt::CaseInsensitive)) {
+        names << QFileInfo(loaded).fileName();
+    } else {
+        for (const std::string& file : host_.model_files())
+            names << QFileInfo(QString::fromStdString(file)).fileName();
+    }
+    const QString title = names.isEmpty()
+                              ? QStringLiteral("orvana")
+                              : names.join(QStringLiteral(" + ")) + QStringLiteral(" - orvana");
+    if (windowTitle() != title) setWindowTitle(title);
 }
 
 void MainWindow::apply_theme() {
@@ -469,8 +507,10 @@ void MainWindow::refresh_progress() {
         action->setEnabled(!bar.shown);
     if (!bar.shown) return;
     progress_->setValue(std::clamp(bar.position, 0, 100));
-    progress_caption_->setText(
-        qstring(bar.caption + (bar.message.empty() ? u"" : u": ") + bar.message));
+    // What runs: the plug-in's text of its task, else its caption (which
+    // may name no more than the plug-in).
+    progress_caption_->setText(qstring(bar.message.empty() ? bar.caption : bar.message));
+    progress_caption_->setToolTip(qstring(bar.caption));
     cancel_->setEnabled(!bar.cancelled);
 }
 
@@ -498,13 +538,17 @@ QRect MainWindow::cancel_rect() const {
 }
 
 QRect MainWindow::sheet_rect(const std::u16string& caption) const {
+    QWidget* sheet = sheet_widget(caption);
+    return sheet ? QRect(sheet->mapTo(this, QPoint(0, 0)), sheet->size()) : QRect();
+}
+
+QWidget* MainWindow::sheet_widget(const std::u16string& caption) const {
     for (const TabSheet& sheet : host_.tab_sheets()) {
         if (sheet.caption != caption) continue;
         const auto found = sheet_windows_.find(sheet.id);
-        if (found == sheet_windows_.end() || !found->second->isVisible()) continue;
-        return QRect(found->second->mapTo(this, QPoint(0, 0)), found->second->size());
+        if (found != sheet_windows_.end() && found->second->isVisible()) return found->second;
     }
-    return {};
+    return nullptr;
 }
 
 } // namespace orvana::gui

@@ -80,6 +80,9 @@ public:
     QRect progress_rect() const;
     QRect cancel_rect() const;
     QRect sheet_rect(const std::u16string& caption) const;
+    // The window of the tab sheet with that caption while it is the one
+    // shown; null otherwise.
+    QWidget* sheet_widget(const std::u16string& caption) const;
 
     // The menu's actions, by what they do.
     QAction* open_model_action() const { return open_model_; }
@@ -90,6 +93,8 @@ public:
 
 private:
     void build_menu();
+    // The title names the loaded project or model.
+    void refresh_title();
     void open_file(bool add, const std::u16string& filter);
     void save_project();
     void rebuild_ribbon();

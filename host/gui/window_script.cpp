@@ -1,6 +1,7 @@
 #include "host/gui/window_script.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
@@ -44,6 +45,32 @@ QString without_ampersands(QString text) {
     return text.remove(QLatin1Char('&'));
 }
 
+// The character a key gives as a keyboard sends it (Enter a carriage
+// return, Tab, Esc, Backspace, a letter in its case); none with Ctrl or Alt.
+QString key_text(QKeyCombination combination) {
+    if (combination.keyboardModifiers() & (Qt::ControlModifier | Qt::AltModifier)) return {};
+    switch (combination.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return QStringLiteral("\r");
+    case Qt::Key_Tab:
+        return QStringLiteral("\t");
+    case Qt::Key_Escape:
+        return QString(QChar(0x1b));
+    case Qt::Key_Backspace:
+        return QStringLiteral("\b");
+    case Qt::Key_Space:
+        return QStringLiteral(" ");
+    default:
+        break;
+    }
+    const int key = int(combination.key());
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return QString(QChar(combination.keyboardModifiers() & Qt::ShiftModifier ? key : key + 32));
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) return QString(QChar(key));
+    return {};
+}
+
 } // namespace
 
 WindowScript::WindowScript(Automation& host, MainWindow& window, std::ostream& out,
@@ -68,6 +95,10 @@ WindowScript::WindowScript(Automation& host, MainWindow& window, std::ostream& o
                                            std::string& error) { return key(words, error); };
     runner_.extra_commands["click"] = [this](const std::vector<std::string>& words,
                                              std::string& error) { return click(words, error); };
+    runner_.extra_commands["type"] = [this](const std::vector<std::string>& words,
+                                            std::string& error) { return type(words, error); };
+    runner_.extra_commands["read"] = [this](const std::vector<std::string>& words,
+                                            std::string& error) { return read(words, error); };
     runner_.extra_commands["cancel-progress"] = [this](const std::vector<std::string>& words,
                                                        std::string& error) {
         int32_t percent = 0;
@@ -201,16 +232,59 @@ void WindowScript::finish(bool ok) {
     out_.flush();
 }
 
+bool WindowScript::in_dialog(const std::string& line) const {
+    std::vector<std::string> words;
+    std::string error;
+    if (!app::ScriptRunner::split(line, words, error)) return false;
+    if (words.empty() || words[0][0] == '#') return true;
+    static const char* const commands[] = {"key",  "type",  "click", "read",
+                                           "grab", "print", "dialog"};
+    for (const char* command : commands)
+        if (words[0] == command) return true;
+    return false;
+}
+
+bool WindowScript::run_in_dialog(QWidget* dialog) {
+    // Once for each dialog: a line run in it that opens another one is
+    // blocked until that one closes, and the lines go on in the newer one.
+    for (const QPointer<QWidget>& running : in_dialogs_)
+        if (running == dialog) return false;
+    if (next_ >= lines_.size() || !in_dialog(lines_[next_].text)) return false;
+    in_dialogs_.push_back(dialog);
+    const QPointer<QWidget> guard = dialog;
+    while (!finished_ && guard && guard->isVisible() && next_ < lines_.size() &&
+           in_dialog(lines_[next_].text))
+        if (!run_line(lines_[next_++])) break;
+    in_dialogs_.pop_back();
+    return true;
+}
+
 void WindowScript::watch_dialogs() {
     QWidget* up = QApplication::activePopupWidget();
     if (!up) up = QApplication::activeModalWidget();
+    // Lines are running in the dialog (or in a list or menu over it).
+    for (const QPointer<QWidget>& running : in_dialogs_)
+        if (running && (running == up || running->isAncestorOf(up) ||
+                        QApplication::activeModalWidget() == running)) {
+            dialog_ = up;
+            dialog_since_.start();
+            return;
+        }
+    // Newly up: an answer the script queued for it acts first.
     if (up != dialog_) {
         dialog_ = up;
         dialog_since_.start();
         return;
     }
-    // An answer the script gave is in the dialog by now.
-    if (!up || dialog_since_.elapsed() < dialog_wait_ms) return;
+    if (!up) return;
+    // Still up with no answer: a modal dialog the user works in, where the
+    // next lines that work in it run.
+    if (!QApplication::activePopupWidget() && busy_ > 0 && waiting_ < 0 && !finished_ &&
+        run_in_dialog(up)) {
+        dialog_ = nullptr;
+        return;
+    }
+    if (dialog_since_.elapsed() < dialog_wait_ms) return;
     unanswered_ = up->windowTitle().toStdString();
     if (auto* dialog = qobject_cast<QDialog*>(up))
         dialog->reject();
@@ -229,6 +303,7 @@ bool WindowScript::grab(const std::vector<std::string>& words, std::string& erro
                 error = "cannot write " + words[1];
                 return false;
             }
+            out_ << "window " << rect_text(w->frameGeometry()) << "\n";
             return true;
         }
         error = "no window \"" + words[2] + "\" is shown";
@@ -244,6 +319,7 @@ bool WindowScript::grab(const std::vector<std::string>& words, std::string& erro
         error = "cannot write " + words[1];
         return false;
     }
+    out_ << "window " << rect_text(window_.frameGeometry()) << "\n";
     out_ << "view " << rect_text(window_.view_rect()) << "\n";
     for (const RibbonButton& b : host_.ribbon_buttons()) {
         const QRect r = window_.button_rect(b.caption);
@@ -267,6 +343,32 @@ bool WindowScript::grab(const std::vector<std::string>& words, std::string& erro
     return true;
 }
 
+QWidget* WindowScript::key_target() {
+    // An open drop-down list or menu has the keyboard, as it has a user's;
+    // then a modal dialog.
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup->focusWidget() ? popup->focusWidget() : popup;
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal->focusWidget() ? modal->focusWidget() : modal;
+    const std::vector<QWidget*> others = other_windows(&window_);
+    QWidget* window = QApplication::activeWindow();
+    if (std::find(others.begin(), others.end(), window) == others.end())
+        window = others.empty() ? static_cast<QWidget*>(&window_) : others.back();
+    return window->focusWidget() ? window->focusWidget() : window;
+}
+
+void WindowScript::send_key(QWidget* target, int key, Qt::KeyboardModifiers modifiers,
+                            const QString& text) {
+    QPointer<QWidget> guard = target;
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(guard, &press);
+    if (guard) {
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+        QApplication::sendEvent(guard, &release);
+    }
+    QApplication::processEvents();
+}
+
 bool WindowScript::key(const std::vector<std::string>& words, std::string& error) {
     const QKeySequence sequence =
         words.size() == 2 ? QKeySequence(QString::fromStdString(words[1])) : QKeySequence();
@@ -274,21 +376,99 @@ bool WindowScript::key(const std::vector<std::string>& words, std::string& error
         error = "key needs one key, e.g. Ctrl+Shift+Left";
         return false;
     }
-    const std::vector<QWidget*> others = other_windows(&window_);
-    QWidget* window = QApplication::activeWindow();
-    if (std::find(others.begin(), others.end(), window) == others.end())
-        window = others.empty() ? static_cast<QWidget*>(&window_) : others.back();
-    QPointer<QWidget> target = window->focusWidget() ? window->focusWidget() : window;
     const QKeyCombination combination = sequence[0];
-    QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
+    send_key(key_target(), combination.key(), combination.keyboardModifiers(),
+             key_text(combination));
+    return true;
+}
+
+bool WindowScript::type(const std::vector<std::string>& words, std::string& error) {
+    if (words.size() != 2 || words[1].empty()) {
+        error = "type needs a text (in \"double quotes\" when it holds blanks)";
+        return false;
+    }
+    for (const QChar c : QString::fromStdString(words[1])) {
+        // Letters and digits by their keys, as a keyboard gives them; the
+        // text carries the character itself.
+        const QChar upper = c.toUpper();
+        const int key = upper.unicode() < 128 && upper.isLetterOrNumber() ? upper.unicode()
+                        : c == u' '                                       ? int(Qt::Key_Space)
+                                                                          : 0;
+        send_key(key_target(), key, c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(c));
+    }
+    return true;
+}
+
+namespace {
+
+// Whether a screen reader names the widget so.
+bool named(QWidget* widget, const QString& name) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+    return iface && iface->text(QAccessible::Name) == name;
+}
+
+// The names a screen reader reads in a widget: its own and those of its
+// simple parts (a grid's cells), then those of its shown child widgets.
+void read_names(QWidget* widget, std::vector<QString>& names) {
+    if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget)) {
+        if (const QString name = iface->text(QAccessible::Name); !name.isEmpty())
+            names.push_back(name);
+        const int children = iface->childCount();
+        for (int i = 0; i < children; ++i) {
+            QAccessibleInterface* child = iface->child(i);
+            if (!child || (child->object() && child->object() != widget)) continue;
+            if (const QString name = child->text(QAccessible::Name); !name.isEmpty())
+                names.push_back(name);
+        }
+    }
+    for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible()) read_names(child, names);
+}
+
+} // namespace
+
+bool WindowScript::read(const std::vector<std::string>& words, std::string& error) {
+    if (words.size() != 2) {
+        error = "read needs the caption of a tab sheet or the title of a window";
+        return false;
+    }
+    QApplication::processEvents();
+    const QString caption = QString::fromStdString(words[1]);
+    QWidget* shown = window_.sheet_widget(caption.toStdU16String());
+    for (QWidget* w : other_windows(&window_))
+        if (!shown && w->windowTitle() == caption) shown = w;
+    if (!shown) {
+        error = "no tab sheet or window \"" + words[1] + "\" is shown";
+        return false;
+    }
+    std::vector<QString> names;
+    read_names(shown, names);
+    for (QString name : names)
+        out_ << "read \"" << name.replace(u'\n', QStringLiteral("\\n")).toStdString() << "\"\n";
+    return true;
+}
+
+namespace {
+
+// A click of the left mouse button at a point of a widget, delivered to the
+// innermost widget there, as the window system delivers it.
+void click_at(QWidget* widget, const QPoint& at) {
+    QWidget* inner = widget->childAt(at);
+    QPointer<QWidget> target = inner ? inner : widget;
+    const QPoint local = target->mapFrom(widget, at);
+    const QPointF global(target->mapToGlobal(local));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), global, Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &press);
     if (target) {
-        QKeyEvent release(QEvent::KeyRelease, combination.key(), combination.keyboardModifiers());
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(local), global, Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(target, &release);
     }
     QApplication::processEvents();
-    return true;
 }
+
+} // namespace
 
 bool WindowScript::click(const std::vector<std::string>& words, std::string& error) {
     if (words.size() < 2 || words.size() > 3 || (words.size() == 3 && words[2] != "right")) {
@@ -296,16 +476,30 @@ bool WindowScript::click(const std::vector<std::string>& words, std::string& err
         return false;
     }
     const QString caption = without_ampersands(QString::fromStdString(words[1]));
-    // The topmost window with such a button; two such buttons shown there
-    // would make the script's click a guess.
-    QAbstractButton* found = nullptr;
+    std::vector<QWidget*> windows = other_windows(&window_);
+    // A modal dialog up has the user's clicks.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        windows.erase(std::remove(windows.begin(), windows.end(), modal), windows.end());
+        windows.insert(windows.begin(), modal);
+    }
+    // The topmost window with such a button, else with another part a screen
+    // reader names so (a grid by its name); two shown there would make the
+    // script's click a guess.
+    QWidget* found = nullptr;
     int shown = 0;
-    for (QWidget* w : other_windows(&window_)) {
-        for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
-            if (b->isVisible() && without_ampersands(b->text()) == caption) {
-                found = b;
+    for (const bool buttons : {true, false}) {
+        for (QWidget* w : windows) {
+            for (QWidget* part : w->findChildren<QWidget*>()) {
+                if (!part->isVisible()) continue;
+                auto* button = qobject_cast<QAbstractButton*>(part);
+                if (buttons ? !button || without_ampersands(button->text()) != caption
+                            : button || !named(part, caption))
+                    continue;
+                found = part;
                 ++shown;
             }
+            if (found) break;
+        }
         if (found) break;
     }
     if (!found) {
@@ -316,19 +510,8 @@ bool WindowScript::click(const std::vector<std::string>& words, std::string& err
         error = std::to_string(shown) + " buttons \"" + words[1] + "\" are shown";
         return false;
     }
-    const QPoint at = words.size() == 3 ? QPoint(found->width() - 3, found->height() / 2)
-                                        : found->rect().center();
-    QPointer<QAbstractButton> button = found;
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(found->mapToGlobal(at)),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(button, &press);
-    if (button) {
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at),
-                            QPointF(button->mapToGlobal(at)), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QApplication::sendEvent(button, &release);
-    }
-    QApplication::processEvents();
+    click_at(found, words.size() == 3 ? QPoint(found->width() - 3, found->height() / 2)
+                                      : found->rect().center());
     return true;
 }
 

@@ -3,21 +3,34 @@
 // --headless): the commands of host/app/script.h, one line after another from
 // the window's event loop, and these of the window:
 //
-//   grab FILE                 save the window as a PNG and print where the
-//                             view and the ribbon buttons are ("view X Y W H",
-//                             "button "CAPTION" X Y W H") and, while shown,
-//                             the progress bar and its Cancel button
-//                             ("progress X Y W H", "cancel X Y W H")
+//   grab FILE                 save the window as a PNG and print where it is
+//                             on the screen, with its frame ("window X Y W
+//                             H"), and where in it the view and the ribbon
+//                             buttons are ("view X Y W H", "button "CAPTION"
+//                             X Y W H") and, while shown, the progress bar and
+//                             its Cancel button ("progress X Y W H", "cancel
+//                             X Y W H")
 //   grab FILE TITLE           save the shown window of that title (a
-//                             plug-in's window) as a PNG
+//                             plug-in's window, a dialog) as a PNG and print
+//                             where it is on the screen ("window X Y W H")
 //   key SEQUENCE              the user presses the keys (e.g. Ctrl+Shift+Left)
 //                             in a plug-in's window: the active one, else the
 //                             newest shown (the main window when none is);
 //                             the key goes to the control with the focus there
+//                             (to an open drop-down list or menu first)
+//   type TEXT                 the user types the text there, key by key
+//   read CAPTION              print what a screen reader reads in the shown
+//                             tab sheet of that caption, or else in the shown
+//                             window of that title: the names of its parts
+//                             (labels, buttons, each grid cell), one
+//                             "read "NAME"" line each
 //   click CAPTION [right]     the user clicks the shown button with the
-//                             caption ('&' left out) in a plug-in's window,
-//                             at its middle or 3 pixels from its right edge
-//                             (where a tool button keeps its drop-down part)
+//                             caption ('&' left out) in a plug-in's window
+//                             (a modal dialog's first), else the part of the
+//                             window a screen reader names so (a grid by its
+//                             name), at its middle or 3 pixels from its right
+//                             edge (where a tool button keeps its drop-down
+//                             part)
 //   dialog ANSWER             the next dialog or message box of the GUI layer
 //                             (the host's file dialogs and folder picker, the
 //                             plug-ins' own windows) answers ok, cancel, yes,
@@ -35,10 +48,15 @@
 // cancel-progress. Any other command waits until the plug-in is done; a wait
 // the bar did not reach by then fails.
 //
+// A modal dialog that a command opened (a plug-in's own dialog) is worked
+// in as the user does: while it is up, the next lines that work in it (key,
+// type, click, read, grab, print, dialog) run there, until one of them
+// closes it; the command that opened it then ends and the script goes on.
+//
 // A dialog that comes up while the script runs, with no answer queued for
-// it, is closed after a short wait, and the command that brought it up fails
-// with "no answer for the dialog "CAPTION"". Failures are reported as
-// "FILE:LINE: reason", and end the script.
+// it and no line to work in it, is closed after a short wait, and the command
+// that brought it up fails with "no answer for the dialog "CAPTION"".
+// Failures are reported as "FILE:LINE: reason", and end the script.
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
@@ -87,8 +105,22 @@ private:
     // A wait met: the bar is shown and at the percentage.
     bool wait_met() const;
     void watch_dialogs();
+    // Whether a line works in a modal dialog that a line before opened (key,
+    // type, click, read, grab, print, dialog).
+    bool in_dialog(const std::string& line) const;
+    // Runs the next such lines in the dialog while it stays up; false when
+    // none ran.
+    bool run_in_dialog(QWidget* dialog);
     bool grab(const std::vector<std::string>& words, std::string& error);
     bool key(const std::vector<std::string>& words, std::string& error);
+    bool type(const std::vector<std::string>& words, std::string& error);
+    bool read(const std::vector<std::string>& words, std::string& error);
+    // Where the user's keys go: an open drop-down list or menu, else the
+    // focused control of the active plug-in window, else of the newest shown
+    // one, else of the main window.
+    QWidget* key_target();
+    // Presses and releases one key there.
+    void send_key(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const QString& text);
     bool click(const std::vector<std::string>& words, std::string& error);
 
     Automation& host_;
@@ -109,6 +141,7 @@ private:
     QPointer<QWidget> dialog_; // the one up now
     QElapsedTimer dialog_since_;
     std::string unanswered_; // the caption of a dialog closed for want of an answer
+    std::vector<QPointer<QWidget>> in_dialogs_; // the dialogs lines run in, innermost last
 };
 
 } // namespace orvana::gui

@@ -16,7 +16,12 @@ int32_t show(cpp::PluginBase& plugin, const char* caption_key, const UnicodeStri
 } // namespace
 
 bool askYesNoQuestion(cpp::PluginBase& plugin, const char* key, const UnicodeString& argument) {
-    const UnicodeString text = formatText(plugin.get_text(key), {argument});
+    return askYesNoQuestion(plugin, key, {FormatArgument(argument)});
+}
+
+bool askYesNoQuestion(cpp::PluginBase& plugin, const char* key,
+                      std::initializer_list<FormatArgument> arguments) {
+    const UnicodeString text = formatText(plugin.get_text(key), arguments);
     return show(plugin, "text.Question", text, viewer::MbYesNo | viewer::MbIconQuestion) ==
            viewer::IdYes;
 }

@@ -17,6 +17,8 @@ namespace utils {
 // A question with Yes and No buttons, captioned by "text.Question"; true
 // when the user answers Yes.
 bool askYesNoQuestion(cpp::PluginBase& plugin, const char* key, const UnicodeString& argument);
+bool askYesNoQuestion(cpp::PluginBase& plugin, const char* key,
+                      std::initializer_list<FormatArgument> arguments);
 // An error with an OK button, captioned by "text.Error".
 void showError(cpp::PluginBase& plugin, const char* key, const UnicodeString& argument);
 void showError(cpp::PluginBase& plugin, const char* key,

@@ -6,7 +6,9 @@
 // the library and from files; a file that can't be read or written is named
 // in a message and leaves the template as it was. A user builds the doors by
 // storey by hand, mouse and keys only, from the mode button to the saved
-// workbook that openpyxl reads back against the model's dump.
+// workbook that openpyxl reads back against the model's dump. A report of
+// the model loaded before is marked out of date and not saved; imported
+// values show for the object selected in the Preview.
 #include "gui/gui_export.h"
 
 #include <QAbstractItemView>
@@ -42,6 +44,8 @@
 #include "platform/vcl/forms/pages.h"
 #include "platform/vcl/messages/keys.h"
 #include "platform/win/code_page.h"
+#include "plugin/classification.h"
+#include "plugin/gui_external_properties.h"
 #include "plugin/gui_library.h"
 #include "report/exporter/exporter.h"
 #include "report/objects/info.h"
@@ -53,6 +57,8 @@
 #include "tests/common/temp_dir.h"
 #include "tests/host/report_workbook.h"
 #include "tests/plugin/plugin_host.h"
+#include "workbook/api/XLSWorkbook5.h"
+#include "workbook/api/XLSWorksheet5.h"
 
 namespace gui_export_test {
 
@@ -124,6 +130,14 @@ protected:
             texts.push_back(boxes[i].text);
         seenBoxes = boxes.size();
         return texts;
+    }
+    // The Preview page, reached with the keys in the active window.
+    void keysToPreview() {
+        window->Widget()->activateWindow();
+        QApplication::processEvents();
+        for (int i = 0; i < 2 && window->pageControl->ActivePage() != window->sheetPreview; ++i)
+            key(Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_EQ(window->pageControl->ActivePage(), window->sheetPreview);
     }
     // The next file dialog chooses the path; its dialog is noted.
     void answerFile(const std::u16string& path) {
@@ -799,6 +813,151 @@ TEST_F(ExportWindow, AUserBuildsTheDoorsByStoreyByHand) {
     auto [counted, listed] = report_workbook::grouped_rows(cells, header);
     EXPECT_EQ(counted, doorsByStorey);
     EXPECT_EQ(listed, doors);
+}
+
+// After the host opens another model, or adds one, the Preview page still
+// shows the report of the model before: a strip above the grid says so and
+// Ctrl+E refuses to save it (a message, no save dialog), so that no
+// workbook carries those rows under the new model's name. Ctrl+R builds
+// the report anew; then it saves.
+TEST_F(ExportWindow, AReportOfTheModelBeforeIsShownOutOfDateAndNotSaved) {
+    TempDir noPrograms;
+    ScopedEnv path("PATH", noPrograms.path().c_str());
+    const std::string house = bound_host::example("ifc4-fzk-haus.ifc");
+    const std::string revit = bound_host::example("ifc2x3-revit-structure-example.ifc");
+    ASSERT_NO_FATAL_FAILURE(keysToPreview());
+    gui::TformPreview& preview = *window->formPreview;
+    for (const bool add : {false, true}) {
+        SCOPED_TRACE(add ? "added" : "opened");
+        open(house);
+        key(Qt::Key_R, Qt::ControlModifier);
+        ASSERT_FALSE(templ->needRefresh);
+        EXPECT_FALSE(preview.panelOutOfDate->Visible());
+        const int rebuilds = preview.rebuilds;
+
+        open(revit, add);
+        QApplication::processEvents();
+        EXPECT_EQ(preview.rebuilds, rebuilds); // the page shows what it showed
+        EXPECT_TRUE(preview.panelOutOfDate->Visible());
+        EXPECT_EQ(preview.panelOutOfDate->Top(), preview.panelTop->Height());
+        EXPECT_EQ(preview.panelOutOfDate->Caption(), gui::hostText("text.PreviewOfEarlierModel"));
+        int dialogs = 0;
+        QueueModalAnswer([&dialogs](const TModalWindow& w) {
+            if (auto* d = qobject_cast<QFileDialog*>(w.window)) {
+                ++dialogs;
+                d->reject();
+            }
+        });
+        key(Qt::Key_E, Qt::ControlModifier);
+        ClearModalAnswers();
+        EXPECT_EQ(dialogs, 0);
+        EXPECT_EQ(messages(),
+                  std::vector<std::u16string>{gui::hostText("message.PreviewOfEarlierModel")});
+
+        key(Qt::Key_R, Qt::ControlModifier);
+        EXPECT_EQ(preview.rebuilds, rebuilds + 1);
+        EXPECT_FALSE(preview.panelOutOfDate->Visible());
+        const std::filesystem::path workbook = dir / (add ? "added.xlsx" : "opened.xlsx");
+        answerFile(wide(workbook.string()));
+        key(Qt::Key_E, Qt::ControlModifier);
+        EXPECT_EQ(QueuedModalAnswers(), 0u);
+        EXPECT_TRUE(std::filesystem::exists(workbook));
+        EXPECT_TRUE(messages().empty());
+    }
+}
+
+// The texts an external-properties window shows below its header, cell by
+// cell (a set's row spans both columns and shows its name once).
+std::vector<std::u16string> shownTexts(Tfrm_external_properties* window) {
+    std::vector<std::u16string> texts;
+    QV_tree_grid& grid = *window->grid;
+    for (int r = grid.FixedRows(); r < grid.RowCount(); ++r) {
+        std::u16string last;
+        for (int c = 0; c < grid.ColCount(); ++c) {
+            std::u16string text = grid.GetCellText(c, r);
+            if (!text.empty() && text != last) texts.push_back(text);
+            last = std::move(text);
+        }
+    }
+    return texts;
+}
+
+// After "Import properties", the External properties tab shows the imported
+// values of the object the user selects in the Preview (Select
+// automatically on) and of the objects the plug-in selects in the host: the
+// host makes the selected object its current one and tells of the change.
+TEST_F(ExportWindow, ImportedValuesShowForTheObjectSelectedInThePreview) {
+    ASSERT_TRUE(templ->loadFromFile(write("doors.tvt", doorsTemplate)));
+    ASSERT_NO_FATAL_FAILURE(keysToPreview());
+    gui::TformPreview& preview = *window->formPreview;
+    key(Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier); // every group open
+    // The last door of the report, and its GUID.
+    int doorRow = 0;
+    viewer::ObjectId door = 0;
+    for (int r = preview.grid->FixedRows(); r < preview.grid->RowCount(); ++r)
+        if (const xls::Row* row = preview.getRow(r); row && row->objectId) {
+            doorRow = r;
+            door = row->objectId;
+        }
+    ASSERT_NE(door, 0u);
+    viewer::ObjectInfo2 info{};
+    get_object_info2(objectsInfo.getPluginId(), &door, &info, 1);
+    ASSERT_NE(info.guid, nullptr);
+    const std::u16string guid = info.guid;
+
+    // A classification workbook with a value typed in for that door.
+    object->load_workbook = [guid](DARAViroZuzudER5& workbook, const UnicodeString&) {
+        workbook.Clear(0);
+        TXLSWorksheet* sheet = workbook.Add();
+        sheet->SetName(u"Doors");
+        sheet->SetAsString(0, 0, u"TAVRO v2");
+        for (int32_t col = 0; col < 9; ++col)
+            sheet->SetAsString(col, 1, ClassificationHeaders[col]);
+        sheet->SetAsString(9, 0, u"Checks");
+        sheet->SetAsString(9, 1, u"Inspected");
+        sheet->SetAsString(8, 2, guid);
+        sheet->SetAsString(9, 2, u"yes");
+    };
+    object->save_workbook = [](DARAViroZuzudER5&, const UnicodeString&) {};
+    host().answer_open_dialog({u"/typed/doors.xlsx"});
+    std::string error;
+    ASSERT_TRUE(host().click_button(object->import_button_id, error)) << error;
+    messages(); // the import's report
+    Tfrm_external_properties* merged = object->external_properties.window;
+    ASSERT_NE(merged, nullptr);
+    const std::vector<std::u16string> imported{u"Checks", u"Inspected", u"yes"};
+
+    // The user moves to the door's row with Select automatically on.
+    if (!object->settings->autoSelect)
+        QTest::mouseClick(preview.buttonAutoSelect->Widget(), Qt::LeftButton);
+    ASSERT_TRUE(object->settings->autoSelect);
+    host().select_objects({});
+    ASSERT_TRUE(shownTexts(merged).empty());
+    const TRect cell = preview.grid->CellRect(2, doorRow);
+    QTest::mouseClick(preview.grid->ScrollArea()->viewport(), Qt::LeftButton, {},
+                      QPoint((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2));
+    QApplication::processEvents();
+    EXPECT_EQ(host().selected_objects(), std::vector<viewer::ObjectId>{door});
+    EXPECT_EQ(get_current_product(objectsInfo.getPluginId()), door);
+    EXPECT_EQ(shownTexts(merged), imported);
+    EXPECT_EQ(preview.grid->Row(), doorRow);
+
+    // The group row above: its doors selected, the first one current, the
+    // grid's row where the user put it.
+    const int groupRow = preview.grid->FixedRows();
+    ASSERT_EQ(preview.getRow(groupRow)->objectId, 0u);
+    const TRect group = preview.grid->CellRect(2, groupRow);
+    QTest::mouseClick(preview.grid->ScrollArea()->viewport(), Qt::LeftButton, {},
+                      QPoint((group.Left + group.Right) / 2, (group.Top + group.Bottom) / 2));
+    QApplication::processEvents();
+    EXPECT_EQ(preview.grid->Row(), groupRow);
+    EXPECT_GT(host().selected_objects().size(), 1u);
+
+    // The plug-in's own selection in the host.
+    objectsInfo.selectObjects({});
+    EXPECT_TRUE(shownTexts(merged).empty());
+    objectsInfo.selectObjects({door});
+    EXPECT_EQ(shownTexts(merged), imported);
 }
 
 } // namespace gui_export_test

@@ -100,6 +100,23 @@ protected:
             texts.push_back(utf8(page->grid->GetCellText(col, row)));
         return texts;
     }
+    // The next two save dialogs choose the path; dialogs counts those shown.
+    void answerSaveDialogs(const std::string& path) {
+        dialogs = 0;
+        for (int i = 0; i < 2; ++i)
+            QueueModalAnswer([this, path](const TModalWindow& w) {
+                auto* d = qobject_cast<QFileDialog*>(w.window);
+                if (!d) return;
+                ++dialogs;
+                d->selectFile(QString::fromStdString(path));
+                QMetaObject::invokeMethod(d, "done", Q_ARG(int, QDialog::Accepted));
+            });
+    }
+    // One attempt to write the workbook.
+    TformPreview::SaveResult save(const std::string& path) {
+        UnicodeString reason;
+        return page->saveToFile(win::utf8_to_wide(path), reason);
+    }
     // The same from the report row: number, cells, count.
     std::vector<std::string> reportRow(const xls::Row& row) {
         std::vector<std::string> texts{utf8(row.numberCell.value.toString())};
@@ -112,6 +129,7 @@ protected:
     exporter::Exporter* templ = nullptr;
     std::unique_ptr<TformPreview> owned;
     TformPreview* page = nullptr;
+    int dialogs = 0;
 };
 
 TEST_F(PreviewTest, TheGridShowsTheBuiltReport) {
@@ -169,7 +187,7 @@ TEST_F(PreviewTest, TheSavedWorkbookHoldsTheReportOpenpyxlReadsBack) {
     build();
     TempDir dir;
     const std::string path = (dir.path() / "report.xlsx").string();
-    ASSERT_EQ(page->saveToFile(win::utf8_to_wide(path)), TformPreview::SaveResult::Written);
+    ASSERT_EQ(save(path), TformPreview::SaveResult::Written);
     const ProgramResult read = run_program({"/usr/bin/python3", "-c", readRows, path});
     ASSERT_EQ(read.status, 0) << read.err;
     // Every report row's number and values stand in one line, in tree order.
@@ -224,21 +242,12 @@ TEST_F(PreviewTest, ATargetThatCantBeWrittenAsksToRetry) {
     // A folder where the workbook should go: it can't take its place.
     const std::filesystem::path target = dir.path() / "locked.xlsx";
     std::filesystem::create_directory(target);
-    EXPECT_EQ(page->saveToFile(win::utf8_to_wide(target.string())),
-              TformPreview::SaveResult::CantWrite);
+    EXPECT_EQ(save(target.string()), TformPreview::SaveResult::CantWrite);
     EXPECT_TRUE(std::filesystem::is_directory(target));
     // Through the dialog (a folder that isn't there): the question comes,
     // Yes shows the dialog again, No ends it.
     const std::filesystem::path missing = dir.path() / "missing" / "report.xlsx";
-    int dialogs = 0;
-    for (int i = 0; i < 2; ++i)
-        QueueModalAnswer([&](const TModalWindow& w) {
-            auto* d = qobject_cast<QFileDialog*>(w.window);
-            if (!d) return;
-            ++dialogs;
-            d->selectFile(QString::fromStdString(missing.string()));
-            QMetaObject::invokeMethod(d, "done", Q_ARG(int, QDialog::Accepted));
-        });
+    answerSaveDialogs(missing.string());
     bound_host::host().answer_message_box(viewer::IdYes);
     bound_host::host().answer_message_box(viewer::IdNo);
     // The host keeps the boxes of the program's earlier tests too.
@@ -251,13 +260,71 @@ TEST_F(PreviewTest, ATargetThatCantBeWrittenAsksToRetry) {
     ASSERT_EQ(boxes.size() - earlier, 2u);
 }
 
+// Ctrl+E when the save fails: the message names the real reason, the
+// system's for a file error (with the file) and the writer's for a report it
+// refuses; only a file error asks whether to try again (answered No here,
+// so the dialog shows once), and a refused report never loops back to the
+// dialog.
+TEST_F(PreviewTest, AFailedSaveNamesItsReasonAndOnlyAFileErrorOffersAnotherTry) {
+    TempDir dir, noPrograms;
+    ScopedEnv path("PATH", noPrograms.path().c_str());
+    std::filesystem::create_directory(dir.path() / "taken.xlsx");
+    const struct Case {
+        const char* what;
+        std::string target;
+        int groupingColumns; // 0: the template as it is
+        const char16_t* reason;
+        bool retry;
+    } cases[] = {
+        {"a folder that is not there", (dir.path() / "missing" / "r.xlsx").string(), 0,
+         u"No such file or directory", true},
+        {"a folder in the file's place", (dir.path() / "taken.xlsx").string(), 0, u"Is a directory",
+         true},
+        {"eight grouping levels", (dir.path() / "deep.xlsx").string(), 8,
+         u"Row grouping level more than 7.", false},
+    };
+    const char16_t* grouped[] = {u"IfcEntity",   u"Name",       u"Storey", u"GUID",
+                                 u"Description", u"ObjectType", u"Tag",    u"Building"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.groupingColumns > 0) {
+            templ->columns.clear();
+            for (int i = 0; i < c.groupingColumns; ++i)
+                templ->columns
+                    .add(std::make_unique<exporter::Column>(u" Element Specific", grouped[i],
+                                                            exporter::Type::Property))
+                    ->grouping = true;
+        }
+        build();
+        answerSaveDialogs(c.target);
+        bound_host::host().answer_message_box(viewer::IdNo);
+        const size_t earlier = bound_host::host().message_boxes().size();
+        page->grid->SetFocus();
+        QTest::keyClick(page->grid->Widget(), Qt::Key_E, Qt::ControlModifier);
+        QApplication::processEvents();
+        ClearModalAnswers();
+
+        EXPECT_EQ(dialogs, 1);
+        const auto boxes = bound_host::host().message_boxes();
+        ASSERT_EQ(boxes.size() - earlier, 1u);
+        const orvana::MessageBoxRecord& box = boxes[earlier];
+        EXPECT_NE(box.text.find(c.reason), std::u16string::npos) << utf8(box.text);
+        EXPECT_EQ(box.text.find(u"open in another program"), std::u16string::npos);
+        EXPECT_EQ((box.flags & viewer::MbYesNo) == viewer::MbYesNo, c.retry) << box.flags;
+        if (c.retry) {
+            EXPECT_NE(box.text.find(win::utf8_to_wide(c.target)), std::u16string::npos);
+        }
+        EXPECT_FALSE(std::filesystem::exists(c.target) &&
+                     std::filesystem::is_regular_file(c.target));
+    }
+}
+
 TEST_F(PreviewTest, AStoppedSaveWritesNothing) {
     build();
     TempDir dir;
     const std::filesystem::path target = dir.path() / "stopped.xlsx";
     bound_host::host().cancel_progress_at(0);
-    EXPECT_EQ(page->saveToFile(win::utf8_to_wide(target.string())),
-              TformPreview::SaveResult::Stopped);
+    EXPECT_EQ(save(target.string()), TformPreview::SaveResult::Stopped);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
     EXPECT_FALSE(bound_host::host().progress_bar().shown);
 }
@@ -828,8 +895,7 @@ TEST_F(PreviewTest, TheProgressBarShowsItsTitleAndPercentagesWithoutAPlaceholder
     build();
     TempDir dir;
     bound_host::host().clear_call_log();
-    ASSERT_EQ(page->saveToFile(win::utf8_to_wide((dir.path() / "bar.xlsx").string())),
-              TformPreview::SaveResult::Written);
+    ASSERT_EQ(save((dir.path() / "bar.xlsx").string()), TformPreview::SaveResult::Written);
     const auto shows = bound_host::hostCalls({"show_progress_bar"});
     ASSERT_EQ(shows.size(), 2u);
     EXPECT_NE(shows.front().find("\"Quorvant\""), std::string::npos) << shows.front();
@@ -851,9 +917,7 @@ TEST_F(PreviewTest, AStopAtAnyPointLeavesNoPartialWorkbookAndAnOldFileAsItWas) {
         const std::filesystem::path target = dir.path() / "stopped.xlsx";
         if (c.oldFile) std::ofstream(target) << "the old report";
         bound_host::host().cancel_progress_at(c.stopAt);
-        EXPECT_EQ(page->saveToFile(win::utf8_to_wide(target.string())),
-                  TformPreview::SaveResult::Stopped)
-            << c.stopAt;
+        EXPECT_EQ(save(target.string()), TformPreview::SaveResult::Stopped) << c.stopAt;
         std::vector<std::string> files;
         for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
             files.push_back(entry.path().filename().string());
@@ -875,15 +939,7 @@ TEST_F(PreviewTest, AStopThroughTheDialogEndsQuietly) {
     TempDir dir, noPrograms;
     ScopedEnv path("PATH", noPrograms.path().c_str()); // nothing could open a file
     const std::filesystem::path target = dir.path() / "stopped.xlsx";
-    int dialogs = 0;
-    for (int i = 0; i < 2; ++i)
-        QueueModalAnswer([&](const TModalWindow& w) {
-            auto* d = qobject_cast<QFileDialog*>(w.window);
-            if (!d) return;
-            ++dialogs;
-            d->selectFile(QString::fromStdString(target.string()));
-            QMetaObject::invokeMethod(d, "done", Q_ARG(int, QDialog::Accepted));
-        });
+    answerSaveDialogs(target.string());
     bound_host::host().cancel_progress_at(50);
     const size_t boxes = bound_host::host().message_boxes().size();
     page->buttonSaveOnClick();

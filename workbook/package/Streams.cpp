@@ -153,7 +153,7 @@ TFileStream::TFileStream(const std::string& fileName, TFileMode mode)
     : fileName_(fileName), mode_(mode) {
     if (mode == fmOpenRead) {
         fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0) throw Exception("Cannot open file \"" + fileName + "\". " + SystemText(errno));
+        if (fd_ < 0) throw EFileError("Cannot open file \"" + fileName + "\".", SystemText(errno));
         return;
     }
     // A temporary beside the target, created exclusively with the usual
@@ -165,7 +165,7 @@ TFileStream::TFileStream(const std::string& fileName, TFileMode mode)
         fd_ = ::open(tempName_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ < 0 && errno != EEXIST) break;
     }
-    if (fd_ < 0) throw Exception("Cannot create file \"" + fileName + "\". " + SystemText(errno));
+    if (fd_ < 0) throw EFileError("Cannot create file \"" + fileName + "\".", SystemText(errno));
 }
 
 TFileStream::~TFileStream() {
@@ -190,7 +190,7 @@ int64_t TFileStream::Write(const void* buffer, int64_t count) {
         ssize_t put = ::write(fd_, bytes + done, size_t(count - done));
         if (put < 0) {
             if (errno == EINTR) continue;
-            throw Exception("Stream write error");
+            throw EFileError("Stream write error:", SystemText(errno));
         }
         done += put;
     }
@@ -219,6 +219,6 @@ void TFileStream::SetSize(int64_t size) {
 void TFileStream::Commit() {
     if (tempName_.empty()) return;
     if (::fsync(fd_) != 0 || ::rename(tempName_.c_str(), fileName_.c_str()) != 0)
-        throw Exception("Cannot create file \"" + fileName_ + "\". " + SystemText(errno));
+        throw EFileError("Cannot create file \"" + fileName_ + "\".", SystemText(errno));
     tempName_.clear();
 }

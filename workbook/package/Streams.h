@@ -3,7 +3,9 @@
 // held in memory, a read-only stream over memory of the caller's and a stream
 // over a file. Positions and sizes are 64-bit.
 // Errors are raised as the general Exception with the run-time texts
-// "Stream read error", "Stream write error" and "Invalid stream operation".
+// "Stream read error", "Stream write error" and "Invalid stream operation";
+// a file that can't be opened, created, written or put in place raises
+// EFileError (base/exception.h) with the system's reason.
 #include <cstdint>
 #include <string>
 #include <vector>

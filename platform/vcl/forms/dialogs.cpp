@@ -117,7 +117,10 @@ QStringList TOpenDialog::QtFilters(const std::u16string& filter) {
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(u';', u' ');
-        result << parts[i] + QStringLiteral(" (") + patterns + u')';
+        // A description that already shows its patterns, as Windows filters
+        // usually do ("Workbooks (*.xlsx)"), shows them once.
+        const QString shown = QStringLiteral("(") + patterns + u')';
+        result << (parts[i].endsWith(shown) ? parts[i] : parts[i] + u' ' + shown);
     }
     return result;
 }

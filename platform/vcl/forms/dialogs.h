@@ -68,7 +68,9 @@ public:
     // The files chosen (with ofAllowMultiSelect several).
     std::vector<std::u16string> Files;
     virtual bool Execute(QWidget* parent = nullptr);
-    // "Text files|*.txt|All|*.*" as Qt's "Text files (*.txt);;All (*.*)".
+    // "Text files|*.txt|All|*.*" as Qt's "Text files (*.txt);;All (*.*)"; a
+    // description that ends with its patterns ("Text (*.txt)|*.txt") keeps
+    // them once.
     static QStringList QtFilters(const std::u16string& filter);
 
 protected:

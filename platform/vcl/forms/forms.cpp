@@ -27,6 +27,54 @@ ModalAutomation& automation() {
     return a;
 }
 
+// Opens a dialog of Qt's (a file dialog, a message box: no form of ours,
+// which places itself by its Position) centred on its owner's window. Qt's
+// own placement makes room for a window frame it guesses (10 by 40 pixels)
+// where none is known yet, as under a bare X server, and a message box
+// takes its size only as it is shown: so the dialog is centred when it is
+// shown and again when it is resized before it is first painted; after that
+// it stays where the user puts it. A dialog without an owner is left to Qt.
+class CentreOnOwner : public QObject {
+public:
+    explicit CentreOnOwner(QWidget* dialog) : QObject(dialog), dialog_(dialog) {
+        dialog->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Resize:
+            Guarded("CentreOnOwner", [this] { centre(); });
+            break;
+        case QEvent::Paint:
+            dialog_->removeEventFilter(this);
+            deleteLater();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void centre() {
+        QWidget* owner = dialog_->parentWidget() ? dialog_->parentWidget()->window() : nullptr;
+        if (!owner || !owner->isVisible()) return;
+        const QSize size = dialog_->frameGeometry().size();
+        QPoint at = owner->frameGeometry().center() - QPoint(size.width() / 2, size.height() / 2);
+        // On the owner's screen, as far as the dialog fits there.
+        if (const QScreen* screen = owner->screen()) {
+            const QRect area = screen->availableGeometry();
+            at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - size.width())));
+            at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - size.height())));
+        }
+        if (dialog_->pos() != at) dialog_->move(at);
+    }
+
+    QWidget* dialog_;
+};
+
 } // namespace
 
 void SetHeadless(bool headless) {
@@ -50,6 +98,7 @@ void ClearModalAnswers() {
 }
 
 int RunModal(QWidget* window, TCustomForm* form, const std::function<int()>& exec, int cancelled) {
+    if (window && !form && !window->isVisible()) new CentreOnOwner(window);
     ModalAutomation& a = automation();
     // This copy's own answers first, then the answers in words.
     std::optional<TModalAnswer> words;

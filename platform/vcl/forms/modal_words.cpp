@@ -96,7 +96,13 @@ TModalAnswer ModalAnswerFromWords(const QStringList& words) {
             QStringList files = words.mid(1);
             // Several names go to the name field quoted, as the dialog takes them.
             if (files.size() == 1) {
-                dialog->selectFile(files.front());
+                // A folder picker takes "DIR/" as DIR: with the slash, Qt's
+                // dialog would show DIR and name DIR inside it.
+                QString file = files.front();
+                if (dialog->fileMode() == QFileDialog::Directory)
+                    while (file.size() > 1 && file.endsWith(u'/'))
+                        file.chop(1);
+                dialog->selectFile(file);
             } else {
                 for (QString& f : files)
                     f = u'"' + f + u'"';

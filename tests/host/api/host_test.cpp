@@ -3,6 +3,7 @@
 // attached to the host; it registers its callbacks and calls the host the way
 // a plug-in does.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ struct FakePlugin {
     uint32_t entry_size = 0;
 
     decltype(&::on_model_load) register_model_load = nullptr;
+    decltype(&::on_selection_change) register_selection_change = nullptr;
+    decltype(&::get_current_product) get_current_product = nullptr;
     decltype(&::on_save_orv) register_save_orv = nullptr;
     decltype(&::on_tab_sheet_placement) register_placement = nullptr;
     decltype(&::create_group) create_group = nullptr;
@@ -85,9 +88,15 @@ void fake_model_load() {
         fake->entry_read.append(chunk, n);
 }
 
+void fake_selection_change() {
+    fake->events.push_back("selection, current " +
+                           std::to_string(fake->get_current_product(fake->id)));
+}
+
 void fake_load(viewer::PluginId id, bool, viewer::WindowHandle) {
     fake->id = id;
     fake->register_model_load(id, &fake_model_load);
+    fake->register_selection_change(id, &fake_selection_change);
     fake->register_save_orv(id, &fake_save);
     fake->register_placement(id, &fake_placement);
     const int32_t group = fake->create_group(id, 0, u"Fake");
@@ -103,6 +112,8 @@ protected:
         HostLibraryTest::SetUp();
         fake = &plugin;
         plugin.register_model_load = HOST_FUNCTION(on_model_load);
+        plugin.register_selection_change = HOST_FUNCTION(on_selection_change);
+        plugin.get_current_product = HOST_FUNCTION(get_current_product);
         plugin.register_save_orv = HOST_FUNCTION(on_save_orv);
         plugin.register_placement = HOST_FUNCTION(on_tab_sheet_placement);
         plugin.create_group = HOST_FUNCTION(create_group);
@@ -277,6 +288,52 @@ TEST_F(HostApiTest, ViewVersionMovesWithWhatTheViewShows) {
     ASSERT_TRUE(host().open(std::string(TAVRO_TEST_DATA) + "/host/structure.ifc", false, error));
     EXPECT_TRUE(moved());
     EXPECT_FALSE(moved());
+}
+
+// A plug-in's selection sets the host's current object as the viewer's
+// does, and its closing apply_select_rules tells every plug-in of the new
+// selection, as a selection of the user's is told.
+TEST_F(HostApiTest, APluginsSelectionSetsTheCurrentObjectAndIsAnnounced) {
+    std::string error;
+    ASSERT_TRUE(host().open(std::string(TAVRO_TEST_DATA) + "/host/ifc4_features.ifc", false, error))
+        << error;
+    auto select = exported<void (*)(viewer::PluginId, viewer::ObjectId, bool)>("select");
+    auto select_many = HOST_FUNCTION(select_many);
+    auto apply_rules = HOST_FUNCTION(apply_select_rules);
+    auto current = [&] { return HOST_FUNCTION(get_current_product)(plugin.id); };
+    const viewer::ObjectId all = HOST_FUNCTION(get_all_objects_id)(plugin.id);
+    const struct Step {
+        const char* what;
+        std::function<void()> call;
+        viewer::ObjectId current;
+    } steps[] = {
+        {"one object", [&] { select(plugin.id, 6, true); }, 6},
+        {"more, the current one stays",
+         [&] {
+             const viewer::ObjectId ids[] = {5, 7};
+             select_many(plugin.id, ids, 2, 2);
+         },
+         6},
+        {"cleared through the root", [&] { select(plugin.id, all, false); }, 0},
+        {"a list: its first object",
+         [&] {
+             const viewer::ObjectId ids[] = {99, 8, 7};
+             select_many(plugin.id, ids, 3, 2);
+         },
+         8},
+        {"the current one unselected", [&] { select(plugin.id, 8, false); }, 0},
+        {"an empty list", [&] { select_many(plugin.id, nullptr, 0, 2); }, 0},
+    };
+    for (const Step& step : steps) {
+        plugin.events.clear();
+        step.call();
+        EXPECT_EQ(current(), step.current) << step.what;
+        EXPECT_TRUE(plugin.events.empty()) << step.what; // nothing told before the rules
+        apply_rules(plugin.id);
+        EXPECT_EQ(plugin.events,
+                  std::vector<std::string>{"selection, current " + std::to_string(step.current)})
+            << step.what;
+    }
 }
 
 TEST_F(HostApiTest, TabSheetIsPlacedOnceTheCreatingCallReturned) {

@@ -8,20 +8,28 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "host/app/plugin_loader.h"
 #include "host/gui/main_window.h"
+#include "platform/vcl/forms/forms.h"
 #include "tests/common/temp_dir.h"
 #include "tests/host/host_library_fixture.h"
 
@@ -172,6 +180,95 @@ TEST_F(WindowDialogs, TheMenuOpensModelsAndSavesProjects) {
     EXPECT_EQ(std::u16string(HOST_FUNCTION(get_loaded_ifc_path)(nullptr)), u16(project));
 }
 
+// The window, shown and active, as a user has it before they press a key.
+void show_active(QWidget& window) {
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+// The open dialog of the menu (Ctrl+O) shows its filter once, as "IFC
+// models (*.ifc)"; the window's title names the model opened, or the project.
+TEST_F(WindowDialogs, TheOpenDialogNamesItsFilterOnceAndTheTitleTheModel) {
+    ASSERT_NO_FATAL_FAILURE(show_active(*window_));
+    EXPECT_EQ(window_->windowTitle(), "orvana");
+    QStringList filters;
+    QueueModalAnswer([&](const TModalWindow& w) {
+        auto* d = qobject_cast<QFileDialog*>(w.window);
+        ASSERT_NE(d, nullptr);
+        filters = d->nameFilters();
+        d->selectFile(QString::fromStdString(features));
+        QMetaObject::invokeMethod(d, "accept");
+    });
+    QTest::keyClick(window_.get(), Qt::Key_O, Qt::ControlModifier);
+    ClearModalAnswers();
+    EXPECT_EQ(filters, (QStringList{"IFC models (*.ifc)", "All files (*)"}));
+    EXPECT_EQ(window_->windowTitle(), "ifc4_features.ifc - orvana");
+
+    TempDir dir;
+    const std::string project = (dir.path() / "house.orv").string();
+    answer({"dialog", "file", project});
+    ASSERT_NO_FATAL_FAILURE(show_active(*window_));
+    QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(std::filesystem::exists(project));
+    answer({"dialog", "file", project});
+    ASSERT_NO_FATAL_FAILURE(show_active(*window_));
+    QTest::keyClick(window_.get(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(window_->windowTitle(), "house.orv - orvana");
+}
+
+// In the folder picker a typed name that is no folder (none at all, or a
+// file) keeps the picker open with a message naming it; the folder shown is
+// never taken in its place. The folder typed then is taken.
+TEST_F(WindowDialogs, ANameThatIsNoFolderKeepsTheFolderPickerOpen) {
+    TempDir dir;
+    const std::string shown = (dir.path() / "shown").string();
+    const std::string chosen = (dir.path() / "chosen").string();
+    const std::string file = (dir.path() / "file.txt").string();
+    std::filesystem::create_directory(shown);
+    std::filesystem::create_directory(chosen);
+    std::ofstream(file) << "a file";
+    HOST_FUNCTION(set_save_dialog_params)(nullptr, u"Workbook|*.xlsx", u16(shown).c_str(), 0);
+    std::vector<std::string> messages;
+    std::vector<bool> open_after;
+    QueueModalAnswer([&](const TModalWindow& w) {
+        auto* d = qobject_cast<QFileDialog*>(w.window);
+        ASSERT_NE(d, nullptr);
+        auto* name = d->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        // The name as the user leaves it in the field (typed, or completed
+        // by the field's own completion), then Enter; the picker is active
+        // again once a message over it is gone, as a window manager makes it.
+        auto type = [&](const std::string& text) {
+            d->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+            name->setFocus();
+            name->setText(QString::fromStdString(text));
+            QTest::keyClick(name, Qt::Key_Return);
+            QApplication::processEvents();
+        };
+        for (const std::string& wrong : {(dir.path() / "nowhere").string(), file}) {
+            QueueModalAnswer([&](const TModalWindow& box) {
+                auto* message = qobject_cast<QMessageBox*>(box.window);
+                ASSERT_NE(message, nullptr);
+                messages.push_back(message->text().toStdString());
+                message->button(QMessageBox::Ok)->click();
+            });
+            type(wrong);
+            open_after.push_back(d->isVisible());
+        }
+        type(chosen);
+    });
+    ASSERT_TRUE(HOST_FUNCTION(save_dialog)(nullptr, true));
+    ClearModalAnswers();
+    EXPECT_EQ(std::u16string(HOST_FUNCTION(get_save_dialog_name)(nullptr)), u16(chosen + "/"));
+    EXPECT_EQ(open_after, (std::vector<bool>{true, true}));
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[0].find((dir.path() / "nowhere").string()), std::string::npos)
+        << messages[0];
+    EXPECT_NE(messages[1].find(file), std::string::npos) << messages[1];
+}
+
 // The theme from the menu: the host's theme, and the window in its colours.
 TEST_F(WindowDialogs, TheThemeMenuRecoloursTheWindow) {
     window_->theme_action(viewer::DarkTheme)->trigger();
@@ -274,6 +371,53 @@ TEST_F(WindowDialogs, TheViewIsPaintedOnlyWhenWhatItShowsChanged) {
     handle_events(400);
     EXPECT_EQ(counter.paints, 0);
     view->removeEventFilter(&counter);
+}
+
+// A click in the view selects the object drawn there, which becomes the
+// host's current object and is framed in the view; a click on the
+// background clears the selection.
+TEST_F(WindowDialogs, AClickInTheViewSelectsTheObjectThere) {
+    std::string error;
+    ASSERT_TRUE(host().open(
+        std::string(TAVRO_SOURCE_DIR) + "/examples/ifc/ifc4-pcert-building-hvac.ifc", false, error))
+        << error;
+    window_->refresh();
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    QWidget* view = window_->findChild<QWidget*>("view");
+    ASSERT_NE(view, nullptr);
+    // A point of an object's tile and one of the background.
+    QPoint on_object, on_background(-1, -1);
+    viewer::ObjectId object = 0;
+    for (int y = 2; y < view->height(); y += 5)
+        for (int x = 2; x < view->width(); x += 5) {
+            const viewer::ObjectId id = host().view_object_at(view->width(), view->height(), x, y);
+            if (id && !object) object = id, on_object = QPoint(x, y);
+            if (!id) on_background = QPoint(x, y);
+        }
+    ASSERT_NE(object, 0u);
+    ASSERT_GE(on_background.x(), 0);
+    auto framed = [&] {
+        const QImage picture = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int pixels = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                pixels += QColor(picture.pixel(x, y)) == QColor(0, 90, 255);
+        return pixels;
+    };
+    EXPECT_EQ(framed(), 0);
+
+    QTest::mouseClick(view, Qt::LeftButton, {}, on_object);
+    handle_events(100);
+    EXPECT_EQ(host().selected_objects(), std::vector<viewer::ObjectId>{object});
+    EXPECT_EQ(HOST_FUNCTION(get_current_product)(nullptr), object);
+    EXPECT_GT(framed(), 0);
+
+    QTest::mouseClick(view, Qt::LeftButton, {}, on_background);
+    handle_events(100);
+    EXPECT_TRUE(host().selected_objects().empty());
+    EXPECT_EQ(HOST_FUNCTION(get_current_product)(nullptr), 0u);
+    EXPECT_EQ(framed(), 0);
 }
 
 } // namespace main_window_dialogs_test

@@ -8,7 +8,12 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -16,6 +21,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,8 +29,13 @@
 #include "host/app/plugin_loader.h"
 #include "host/gui/main_window.h"
 #include "host/gui/window_script.h"
+#include "platform/vcl/forms/forms.h"
+#include "platform/vcl/forms/modal_words.h"
+#include "tests/common/model_dump.h"
+#include "tests/common/outside_tools.h"
 #include "tests/common/temp_dir.h"
 #include "tests/host/host_library_fixture.h"
+#include "tests/host/report_workbook.h"
 
 namespace main_window_input_test {
 
@@ -110,6 +121,164 @@ TEST_F(WindowInput, AClickOnCancelWhileThePluginWorksStopsTheExport) {
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_FALSE(std::filesystem::exists(file.string() + ".part"));
     EXPECT_TRUE(window_->cancel_rect().isEmpty());
+}
+
+// The plug-ins of the build's plugins/ folder (tavro), with the house opened.
+class WindowWithPlugins : public WindowInput {
+protected:
+    void SetUp() override {
+        WindowInput::SetUp();
+        std::vector<std::string> errors;
+        loader_->load_folder(std::string(TAVRO_BINARY_DIR) + "/plugins", errors);
+        ASSERT_TRUE(errors.empty()) << errors.front();
+        std::string error;
+        ASSERT_TRUE(host().open(house, false, error)) << error;
+        show();
+    }
+    void TearDown() override {
+        while (TakeModalAnswerWords()) {
+        }
+        ClearModalAnswers();
+        WindowInput::TearDown();
+    }
+    // A window brought to the front and activated, as the user's click does.
+    static void activate(QWidget* window) {
+        window->raise();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+    // A click on the main window's menu and then on one of its entries.
+    void choose(QAction* entry) {
+        ASSERT_NO_FATAL_FAILURE(activate(window_.get()));
+        QMenuBar* bar = window_->menuBar();
+        for (QAction* title : bar->actions()) {
+            QMenu* menu = title->menu();
+            if (!menu || !menu->actions().contains(entry)) continue;
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+            QApplication::processEvents();
+            return;
+        }
+        FAIL() << "no menu holds " << entry->text().toStdString();
+    }
+    // A key pressed in a window, where its focus is.
+    static void press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        ASSERT_NO_FATAL_FAILURE(activate(window));
+        QWidget* target = window->focusWidget() ? window->focusWidget() : window;
+        QTest::keyClick(target, key, modifiers);
+        QApplication::processEvents();
+    }
+    // The shown top-level window of that title other than the main window.
+    QWidget* shown_window(const QString& title) const {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != window_.get() && w->isVisible() && w->windowTitle() == title) return w;
+        return nullptr;
+    }
+    void answer(const QStringList& words) {
+        std::string error;
+        ASSERT_TRUE(QueueModalAnswerWords(words, error)) << error;
+    }
+    // The texts of the message boxes shown since the last call.
+    std::vector<std::u16string> messages() {
+        std::vector<std::u16string> texts;
+        const auto boxes = host().message_boxes();
+        for (size_t i = seen_boxes_; i < boxes.size(); ++i)
+            texts.push_back(boxes[i].text);
+        seen_boxes_ = boxes.size();
+        return texts;
+    }
+
+    const std::string house = std::string(TAVRO_SOURCE_DIR) + "/examples/ifc/ifc4-fzk-haus.ifc";
+    size_t seen_boxes_ = 0;
+};
+
+// The house loaded and the report window on its Preview page; the Revit
+// model opened through the menu (Ctrl+O in the main window). Ctrl+E in the
+// report window then saves nothing: a message says the report is of the
+// model loaded before. After Ctrl+R the workbook saved holds the Revit
+// model's objects, each entity's count and every object's name as the
+// model's dump has them, and its legend names the Revit model's file; the
+// progress bar names the task while it is written.
+TEST_F(WindowWithPlugins, AReportOfTheModelBeforeIsNotSavedUnderTheNewModelsName) {
+    TempDir dir, no_programs;
+    ScopedEnv path("PATH", no_programs.path().c_str()); // nothing opens the workbook
+    const std::string revit =
+        std::string(TAVRO_SOURCE_DIR) + "/examples/ifc/ifc2x3-revit-structure-example.ifc";
+    click(window_->button_rect(u"Reports").center());
+    QWidget* report = shown_window("Quorvant");
+    ASSERT_NE(report, nullptr);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_NO_FATAL_FAILURE(
+            press(report, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier));
+    messages();
+
+    answer({"file", QString::fromStdString(revit)});
+    ASSERT_NO_FATAL_FAILURE(choose(window_->open_model_action()));
+    ASSERT_EQ(host().model_files(), std::vector<std::string>{revit});
+
+    // Refused: the host's message box (answered here), no save dialog (a
+    // dialog that came would take the queued "cancel").
+    int boxes = 0;
+    QueueModalAnswer([&boxes](const TModalWindow& w) {
+        if (auto* box = qobject_cast<QMessageBox*>(w.window)) {
+            ++boxes;
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    answer({"cancel"});
+    ASSERT_NO_FATAL_FAILURE(press(report, Qt::Key_E, Qt::ControlModifier));
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(QueuedModalAnswerWords(), 1u) << "a save dialog came";
+    while (TakeModalAnswerWords()) {
+    }
+    ClearModalAnswers();
+    const std::vector<std::u16string> said = messages();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find(u"model loaded before"), std::u16string::npos)
+        << QString::fromStdU16String(said[0]).toStdString();
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+
+    // Built again from the Revit model, then saved.
+    const std::string workbook = (dir.path() / "revit.xlsx").string();
+    ASSERT_NO_FATAL_FAILURE(press(report, Qt::Key_R, Qt::ControlModifier));
+    answer({"file", QString::fromStdString(workbook)});
+    // The progress bar names the task, not the plug-in's product, once the
+    // plug-in has told it (at once after showing the bar).
+    std::set<std::string> captions;
+    auto* caption = window_->findChild<QLabel*>("progress caption");
+    ASSERT_NE(caption, nullptr);
+    int changes = 0;
+    window_->on_progress = [&] {
+        if (host().progress_bar().shown && changes++ > 0)
+            captions.insert(caption->text().toStdString());
+    };
+    ASSERT_NO_FATAL_FAILURE(press(report, Qt::Key_E, Qt::ControlModifier));
+    window_->on_progress = nullptr;
+    EXPECT_EQ(captions, std::set<std::string>{"Saving the report"});
+    EXPECT_EQ(QueuedModalAnswerWords(), 0u);
+    ASSERT_TRUE(std::filesystem::exists(workbook));
+    EXPECT_TRUE(messages().empty());
+
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
+    report_workbook::Cells cells;
+    std::string error;
+    ASSERT_TRUE(report_workbook::read(workbook, cells, error)) << error;
+    const int file_row = cells.row_of(1, "File name");
+    ASSERT_GT(file_row, 0);
+    EXPECT_EQ(cells.at(file_row, 2), revit);
+    const int header = cells.row_of(1, "No.");
+    ASSERT_GT(header, 0);
+    const auto [counted, listed] = report_workbook::grouped_rows(cells, header);
+    const dump::Model model = report_workbook::dumped(revit);
+    std::map<std::string, int> expected;
+    std::multiset<std::pair<std::string, std::string>> objects;
+    for (const auto& [id, object] : model.objects) {
+        ++expected[object.entity];
+        objects.emplace(object.entity, object.name);
+    }
+    EXPECT_EQ(counted, expected);
+    EXPECT_EQ(listed, objects);
 }
 
 // Counts every event the application delivers, by type and receiver, except

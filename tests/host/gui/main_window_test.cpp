@@ -232,6 +232,38 @@ TEST(OrvanaWindow, TheProgressBarMovesAndItsCancelStopsTheExport) {
     EXPECT_GT(count(first, cancel, [](QColor c) { return c.lightness() < 100; }), 10);
 }
 
+// The host's dialogs open centred on the window also under an X server
+// without a window manager, where Qt's own placement makes room for a frame
+// that is not there: the folder picker the classification export asks, and
+// the message box of an import that fails (worked in by the script while
+// they are up: grabbed, then closed with their buttons).
+TEST(OrvanaWindow, DialogsOpenCentredOnTheWindow) {
+    TAVRO_SKIP_WITHOUT(outside_tools::xvfb_run);
+    TempDir dir;
+    const std::string junk = write_file(dir.path() / "junk.xlsx", "no workbook").string();
+    const auto picture = [&](const char* name) { return (dir.path() / name).string(); };
+    const std::string script =
+        write_file(dir.path() / "centred.script",
+                   "grab " + picture("main.png") + "\npress \"Export classifications\"\ngrab " +
+                       picture("picker.png") + " \"Choose a folder\"\nclick Cancel\ndialog file " +
+                       junk + "\npress \"Import properties\"\ngrab " + picture("box.png") +
+                       " TAVRO\nclick OK\nquit\n");
+    const ProgramResult run = run_window({"--script", script, model});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    std::vector<QRect> windows;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        QRect rect;
+        if (line.rfind("window ", 0) == 0 && find_rect(line, "window", rect))
+            windows.push_back(rect);
+    }
+    ASSERT_EQ(windows.size(), 3u) << run.out;
+    for (size_t i = 1; i < windows.size(); ++i)
+        EXPECT_LE((windows[i].center() - windows[0].center()).manhattanLength(), 2)
+            << "dialog " << i << " at " << windows[i].x() << "," << windows[i].y() << " "
+            << windows[i].width() << "x" << windows[i].height();
+}
+
 // A new theme recolours the window, and the plug-ins hear of it.
 TEST(OrvanaWindow, ANewThemeRecoloursTheWindow) {
     TAVRO_SKIP_WITHOUT(outside_tools::xvfb_run);

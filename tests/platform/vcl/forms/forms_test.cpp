@@ -213,6 +213,10 @@ TEST(MessageBoxes, TheWindowsLayersBoxesBecomeThese) {
 TEST(FileDialogs, FiltersAndAnAnsweredSaveDialog) {
     EXPECT_EQ(TOpenDialog::QtFilters(u"Workbook|*.xlsx|Text|*.csv;*.txt"),
               (QStringList{"Workbook (*.xlsx)", "Text (*.csv *.txt)"}));
+    // Patterns the description shows already are not shown twice.
+    EXPECT_EQ(TOpenDialog::QtFilters(u"IFC models (*.ifc)|*.ifc|Text (*.csv *.txt)|*.csv;*.txt|"
+                                     u"Models (IFC)|*.ifc"),
+              (QStringList{"IFC models (*.ifc)", "Text (*.csv *.txt)", "Models (IFC) (*.ifc)"}));
     EXPECT_TRUE(TOpenDialog::QtFilters(u"").isEmpty());
 
     TempDir dir;
