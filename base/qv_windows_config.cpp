@@ -49,8 +49,17 @@ void QV_window_config::Assign(const TPersistent& source) {
     window_state = other->window_state;
 }
 
+bool QV_window_config::usable() const {
+    auto extent = [](int32_t value) {
+        return value == QV_NOT_SET || (value > 0 && value <= QV_MAX_WINDOW_EXTENT);
+    };
+    const bool state =
+        window_state == wsNormal || window_state == wsMinimized || window_state == wsMaximized;
+    return extent(width) && extent(height) && state;
+}
+
 std::string QV_window_config::get(TFormGeometry* form) const {
-    if (!form) return data;
+    if (!form || !usable()) return data;
     if (width != QV_NOT_SET) form->SetWidth(width);
     if (height != QV_NOT_SET) form->SetHeight(height);
     const TRect desktop = Screen()->DesktopRect();

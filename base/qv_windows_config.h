@@ -13,6 +13,9 @@
 
 // The value of a coordinate or size that is not set (never applied).
 constexpr int32_t QV_NOT_SET = INT32_MIN;
+// The largest width or height a window can have; a stored size beyond it
+// (or not above 0) is damaged.
+constexpr int32_t QV_MAX_WINDOW_EXTENT = 32767;
 
 class QV_window_config : public TCollectionItem {
 public:
@@ -25,10 +28,16 @@ public:
     const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
     void Assign(const TPersistent& source) override;
 
+    // Whether the stored geometry can be applied: every size that is set
+    // lies between 1 and QV_MAX_WINDOW_EXTENT, and the window state is one
+    // of the three. A settings file edited by hand (or damaged) may hold
+    // anything; such an item is never applied.
+    bool usable() const;
     // Applies the stored geometry to the form and returns the data text:
     // the width and height that are set; then the left and top edges that are
     // set, moved so that at least 100 pixels of the form stay on the desktop
-    // (Screen()->DesktopRect()); then the window state.
+    // (Screen()->DesktopRect()); then the window state. An item that is not
+    // usable leaves the form as it is.
     std::string get(TFormGeometry* form) const;
     // Stores the form's geometry and the data text: the form's rectangle when
     // it is shown normally, else the rectangle it has when restored; the

@@ -427,6 +427,12 @@ void QV_editors_grid::KeyPress(char16_t& key) {
         return;
     }
     lastPressedKey_ = key;
+    // Esc and Tab belong to the dialog the grid sits in (its Cancel button,
+    // the next control) while no editor is open, as dialog keys.
+    if ((key == 27 || key == 9) && !EditorMode()) {
+        QV_standard_grid::KeyPress(key);
+        return;
+    }
     if (!UseKeyPress) {
         QV_standard_grid::KeyPress(key);
         return;

@@ -15,7 +15,9 @@
 //   current cell's editor; a printable one then lands in it after the cell
 //   text, Backspace and Delete leave the text as it is; '+' is swallowed.
 //   OnCanActivateEditor may keep the editor closed: the character then goes
-//   to the grid's own key handling.
+//   to the grid's own key handling. Esc and Tab, while no editor is open,
+//   go on to the dialog the grid sits in (its Cancel button, the next
+//   control).
 // - The grid base's own in-place edit is never shown over a cell.
 // - Cells of columns without an editor are drawn in the colours of text
 //   element 8 (editor off) unless the owner clears the bit.

@@ -52,7 +52,6 @@ TformExport::TformExport(Plugin* owner) : vcl_qv::Dialog(owner), owner_(owner) {
             page->SetAlign(alClient);
             page->SetVisible(true);
         }
-        setCheckboxImages();
         localize();
     } catch (...) {
         // The pages end before the controls they sit on.
@@ -63,9 +62,6 @@ TformExport::TformExport(Plugin* owner) : vcl_qv::Dialog(owner), owner_(owner) {
 }
 
 TformExport::~TformExport() {
-    // Grids drawn after the window ends draw no check boxes of its images.
-    if (QV_standard_grid::CheckboxImages.images == imagesPredicate)
-        QV_standard_grid::CheckboxImages = GridCheckboxImages{};
     formPreview.reset();
     formColumns.reset();
 }
@@ -129,6 +125,9 @@ void TformExport::createActions() {
     // In this order: a key goes to the first action that holds it.
     actionNextTab = add(u"Ctrl+Shift+Right", &TformExport::actionNextTabOnExecute);
     actionPrevTab = add(u"Ctrl+Shift+Left", &TformExport::actionPrevTabOnExecute);
+    // The keys of page controls go round the pages too, wherever the focus is.
+    add(u"Ctrl+Tab", &TformExport::actionNextTabOnExecute);
+    add(u"Ctrl+Shift+Tab", &TformExport::actionPrevTabOnExecute);
     actionExport = add(u"Ctrl+E", &TformExport::actionExportOnExecute);
     actionRefresh = add(u"Ctrl+R", &TformExport::actionRefreshOnExecute);
     actionAdd = add(u"Ins", &TformExport::actionAddOnExecute);
@@ -174,12 +173,6 @@ void TformExport::createActions() {
     buttonSave->SetPopupMenu(popupSave);
 }
 
-void TformExport::setCheckboxImages() {
-    QV_standard_grid::CheckboxImages.images = imagesPredicate;
-    QV_standard_grid::CheckboxImages.checkedIndex = 9;
-    QV_standard_grid::CheckboxImages.uncheckedIndex = 8;
-    QV_standard_grid::CheckboxImages.mixedIndex = 10;
-}
 
 // --- What the plug-in asks ------------------------------------------------------
 

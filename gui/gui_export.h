@@ -14,7 +14,8 @@
 // and the preview rebuilds it when it is shown or asked to.
 //
 // Keys: the window's actions take them before the page that has the focus:
-// next and previous page (Ctrl+Shift+Right, Ctrl+Shift+Left), Insert,
+// next and previous page (Ctrl+Shift+Right or Ctrl+Tab, Ctrl+Shift+Left or
+// Ctrl+Shift+Tab), Insert,
 // Delete, Ctrl+Up and Ctrl+Down for the Columns and Objects pages, Ctrl+E,
 // Ctrl+R, Ctrl+W, Ctrl+Shift+E, Ctrl+Shift+C and Ctrl+O for the Preview
 // page, Ctrl+M and Ctrl+N for the Objects page, and Ctrl+L and Ctrl+S for
@@ -148,8 +149,6 @@ public:
 private:
     void createControls();
     void createActions();
-    // Every grid draws its check boxes with the predicate images 9, 8, 10.
-    void setCheckboxImages();
     // The template's name and every page shown again (after a load).
     void showLoadedTemplate();
     bool pageIs(TTabSheet* sheet) const;

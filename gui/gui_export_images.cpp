@@ -6,6 +6,7 @@
 
 #include "gui/gui_export.h"
 #include "platform/vcl/graphics/image_list.h"
+#include "plugin/list_pictures.h"
 
 namespace gui {
 
@@ -103,22 +104,6 @@ void export_palette(QPainter& p) {
     }
 }
 
-// A check box of 13 pixels: 0 unchecked, 1 checked, 2 mixed.
-void export_box(QPainter& p, int state) {
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QColor(112, 112, 112));
-    p.setBrush(Qt::white);
-    p.drawRect(1, 1, 12, 12);
-    if (state == 1) {
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setPen(QPen(Qt::black, 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawPolyline(QPolygonF({{3.5, 7}, {6, 10}, {11, 4}}));
-    } else if (state == 2) {
-        p.fillRect(4, 4, 7, 7, QColor(80, 80, 80));
-    }
-}
-
 void export_lines(QPainter& p) {
     p.setPen(QPen(exportInk, 1.5));
     for (int y : {4, 8, 12}) {
@@ -155,7 +140,7 @@ void drawPredicateImages(TImageList& list) {
     export_add_picture(list, export_pointer);
     export_add_picture(list, export_palette);
     for (int state : {0, 1, 2})
-        export_add_picture(list, [state](QPainter& p) { export_box(p, state); });
+        export_add_picture(list, [state](QPainter& p) { drawCheckboxPicture(p, state); });
     export_add_picture(list, export_lines);
     export_add_picture(list, export_check_all);
 }

@@ -62,7 +62,8 @@ bool TformGradient::execute(predicate::Gradient& gradient, const objects::Values
 
 TformGradient::TformGradient(predicate::Gradient& edited, const objects::Values& valueSet,
                              const predicate::Selector& objectSelector)
-    : TSizeForm(), gradient(edited), values(valueSet), selector(objectSelector) {
+    : vcl_qv::Dialog(dynamic_cast<vcl::PluginBase*>(::plugin)), gradient(edited), values(valueSet),
+      selector(objectSelector) {
     Name = u"formGradient";
     Position = poOwnerFormCenter;
     SetClientWidth(445);
@@ -92,12 +93,12 @@ void TformGradient::createControls() {
     comboType->SetAlign(alRight);
     comboType->SetWidth(200);
     for (const char* key : {"text.Continuous", "text.Discreet", "text.List"})
-        comboType->AddItem(hostText(key));
+        comboType->AddItem(gui::hostText(key));
     comboType->OnChange = [this](TObject* s) { comboTypeOnClick(s); };
     labelGradientType = new TLabel(this);
     labelGradientType->SetParent(panelColorType);
     labelGradientType->SetAlign(alClient);
-    labelGradientType->SetCaption(hostText("text.GradientType") + u" ");
+    labelGradientType->SetCaption(gui::hostText("text.GradientType") + u" ");
     labelGradientType->SetAlignment(taRightJustify);
 
     panelTopLine = new QV_Panel(this);
@@ -116,12 +117,12 @@ void TformGradient::createControls() {
     buttonCancel = new TButton(this);
     buttonCancel->SetParent(panelBottom);
     buttonCancel->SetAlign(alRight);
-    buttonCancel->SetCaption(hostText("text.Cancel"));
+    buttonCancel->SetCaption(gui::hostText("text.Cancel"));
     buttonCancel->ModalResult = mrCancel;
     buttonOk = new TButton(this);
     buttonOk->SetParent(panelBottom);
     buttonOk->SetAlign(alRight);
-    buttonOk->SetCaption(hostText("text.OK"));
+    buttonOk->SetCaption(gui::hostText("text.OK"));
     buttonOk->ModalResult = mrOk;
     setDialogKeys(true);
 
@@ -187,10 +188,10 @@ void TformGradient::createControls() {
     popupGradient = new TPopupMenu(this);
     popupGradient->OwnerDraw = true;
     itemRandom = new TMenuItem(this);
-    itemRandom->Caption = hostText("text.RandomColor");
+    itemRandom->Caption = gui::hostText("text.RandomColor");
     itemRandom->OnClick = [this](TObject* s) { itemRandomOnClick(s); };
     itemRandomPastel = new TMenuItem(this);
-    itemRandomPastel->Caption = hostText("text.RandomPastel");
+    itemRandomPastel->Caption = gui::hostText("text.RandomPastel");
     itemRandomPastel->OnClick = [this](TObject* s) { itemRandomOnClick(s); };
     itemSeparator = new TMenuItem(this);
     itemSeparator->Caption = u"-";
@@ -204,7 +205,7 @@ void TformGradient::createButtons() {
     actionManager = new TActionList(this);
     auto action = [this](const char* caption, const char16_t* key,
                          void (TformGradient::*handler)(TObject*)) {
-        return makeAction(this, actionManager, {hostText(caption), {}, key},
+        return makeAction(this, actionManager, {gui::hostText(caption), {}, key},
                           [this, handler](TAction* sender) { (this->*handler)(sender); });
     };
     actionInsert = action("text.Insert", u"Ins", &TformGradient::actionInsertOnClick);
@@ -278,7 +279,7 @@ void TformGradient::setupControls() {
     comboType->SetItemIndex(int(gradient.type));
     updateControlsState();
     updateGrid();
-    SetCaption(hostText("text.GradientEditor") + u" - " + std::u16string(values.name));
+    SetCaption(gui::hostText("text.GradientEditor") + u" - " + std::u16string(values.name));
     createPopupGradient();
 }
 
@@ -324,7 +325,7 @@ void TformGradient::pointsChanged() {
 void TformGradient::gridOnCellData(TObject*, GridCellData& cell) {
     if (cell.row == 0) {
         cell.text = cell.colId >= 0 && cell.colId < int(std::size(gradientCaptionKeys))
-                        ? hostText(gradientCaptionKeys[cell.colId])
+                        ? gui::hostText(gradientCaptionKeys[cell.colId])
                         : std::u16string();
         return;
     }
@@ -382,7 +383,7 @@ void TformGradient::gridOnColumnColorCellData(GridCellData& cell, const predicat
     }
     const int row = cell.row < 0 ? grid->Row() : cell.row;
     if (row == grid->RowCount() - 1) {
-        cell.text = hostText("text.PlusAdd");
+        cell.text = gui::hostText("text.PlusAdd");
         cell.textColor = GreyText;
     }
 }

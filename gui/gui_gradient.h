@@ -21,13 +21,18 @@
 //
 // The gradient menu's button only opens the menu, and the menu's separator
 // does nothing.
+//
+// A dialog of the window layer on the plug-in object: owned by the host's
+// main window and centred on it, its place and size kept under
+// "formGradient", its look after the host's theme; Esc cancels it while no
+// value is being typed.
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "controls/size_form.h"
+#include "plugin_sdk/windows/vcl_qv_window.h"
 #include "report/objects/value.h"
 #include "report/predicate/gradient.h"
 
@@ -62,7 +67,7 @@ float getLightness(int index, int count);
 // The colour of hue, saturation and lightness (each 0 to 1), opaque.
 viewer::Color colorFromHsl(double hue, double saturation, double lightness);
 
-class TformGradient : public TSizeForm {
+class TformGradient : public vcl_qv::Dialog {
 public:
     // Grid column ids.
     enum ColumnId : int32_t { ColNone = 0, ColValue, ColColor };
@@ -76,6 +81,53 @@ public:
                   const predicate::Selector& objectSelector);
     ~TformGradient() override;
 
+    predicate::Gradient& gradient;
+    const objects::Values& values;
+    const predicate::Selector& selector;
+    // One per predefined menu entry; an entry's Tag is its index here.
+    std::vector<predicate::Gradient> predefined;
+
+    // --- Components ----------------------------------------------------------
+    QV_Panel* panelColorType = nullptr;
+    TLabel* labelGradientType = nullptr;
+    TComboBox* comboType = nullptr;
+    QV_Panel* panelTopLine = nullptr;
+    QV_Panel* panelGradient = nullptr;
+    ToolBar* panelButtons = nullptr;
+    QV_tree_grid* grid = nullptr;
+    TPaintBox* gradientBox = nullptr;
+    QV_number_edit* editNumber = nullptr;
+    QV_line_edit* editText = nullptr;
+    QV_Panel* panelLine = nullptr;
+    QV_Panel* panelBottom = nullptr;
+    TButton* buttonOk = nullptr;
+    TButton* buttonCancel = nullptr;
+    TPopupMenu* popupGradient = nullptr;
+    TMenuItem* itemRandom = nullptr;
+    TMenuItem* itemRandomPastel = nullptr;
+    TMenuItem* itemSeparator = nullptr;
+    QV_custom_button* buttonInsert = nullptr;
+    QV_custom_button* buttonRemove = nullptr;
+    QV_custom_button* buttonClear = nullptr;
+    QV_custom_button* separatorMove = nullptr;
+    QV_custom_button* buttonMoveUp = nullptr;
+    QV_custom_button* buttonMoveDown = nullptr;
+    QV_custom_button* separatorValues = nullptr;
+    QV_custom_button* buttonGradientMenu = nullptr;
+    QV_custom_button* buttonUpdateFromModel = nullptr;
+    QV_custom_button* buttonSort = nullptr;
+    QV_custom_button* buttonUpdateColors = nullptr;
+    TActionList* actionManager = nullptr;
+    TAction* actionInsert = nullptr;
+    TAction* actionRemove = nullptr;
+    TAction* actionMoveUp = nullptr;
+    TAction* actionMoveDown = nullptr;
+    TAction* actionUpdateFromModel = nullptr;
+    TAction* actionUpdateColors = nullptr;
+    TAction* actionSort = nullptr;
+    TAction* actionClear = nullptr;
+
+private:
     // --- Set-up ----------------------------------------------------------------
     void initGrid();
     // The value column's editor for the gradient's type.
@@ -128,53 +180,7 @@ public:
     void actionSortOnExecute(TObject* sender);
     void actionClearOnExecute(TObject* sender);
 
-    predicate::Gradient& gradient;
-    const objects::Values& values;
-    const predicate::Selector& selector;
-    // One per predefined menu entry; an entry's Tag is its index here.
-    std::vector<predicate::Gradient> predefined;
-
-    // --- Components ----------------------------------------------------------
-    QV_Panel* panelColorType = nullptr;
-    TLabel* labelGradientType = nullptr;
-    TComboBox* comboType = nullptr;
-    QV_Panel* panelTopLine = nullptr;
-    QV_Panel* panelGradient = nullptr;
-    ToolBar* panelButtons = nullptr;
-    QV_tree_grid* grid = nullptr;
-    TPaintBox* gradientBox = nullptr;
-    QV_number_edit* editNumber = nullptr;
-    QV_line_edit* editText = nullptr;
-    QV_Panel* panelLine = nullptr;
-    QV_Panel* panelBottom = nullptr;
-    TButton* buttonOk = nullptr;
-    TButton* buttonCancel = nullptr;
-    TPopupMenu* popupGradient = nullptr;
-    TMenuItem* itemRandom = nullptr;
-    TMenuItem* itemRandomPastel = nullptr;
-    TMenuItem* itemSeparator = nullptr;
-    QV_custom_button* buttonInsert = nullptr;
-    QV_custom_button* buttonRemove = nullptr;
-    QV_custom_button* buttonClear = nullptr;
-    QV_custom_button* separatorMove = nullptr;
-    QV_custom_button* buttonMoveUp = nullptr;
-    QV_custom_button* buttonMoveDown = nullptr;
-    QV_custom_button* separatorValues = nullptr;
-    QV_custom_button* buttonGradientMenu = nullptr;
-    QV_custom_button* buttonUpdateFromModel = nullptr;
-    QV_custom_button* buttonSort = nullptr;
-    QV_custom_button* buttonUpdateColors = nullptr;
-    TActionList* actionManager = nullptr;
-    TAction* actionInsert = nullptr;
-    TAction* actionRemove = nullptr;
-    TAction* actionMoveUp = nullptr;
-    TAction* actionMoveDown = nullptr;
-    TAction* actionUpdateFromModel = nullptr;
-    TAction* actionUpdateColors = nullptr;
-    TAction* actionSort = nullptr;
-    TAction* actionClear = nullptr;
-
-private:
+    // --- Parts of the set-up -----------------------------------------------------
     void createControls();
     void createButtons();
     // The Ok and Cancel buttons take Enter and Escape (or leave them to an

@@ -8,15 +8,21 @@
 
 #include "base/wide_string.h"
 #include "controls/qv_captionpanel.h"
+#include "controls/qv_custom_button.h"
 #include "grids/qv_tree_grid.h"
 #include "gui/gui_common.h"
 #include "gui/tool_bar.h"
 #include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/forms/actions.h"
+#include "platform/vcl/forms/menus.h"
+#include "platform/vcl/graphics/image_list.h"
 #include "platform/vcl/messages/keys.h"
 #include "platform/win/code_page.h"
+#include "plugin/dialog_parts.h"
+#include "plugin/list_pictures.h"
 #include "plugin/plugin.h"
 #include "plugin/settings.h"
+#include "plugin_sdk/windows/update_design.h"
 #include "report/exporter/exporter.h"
 #include "report/objects/value.h"
 #include "report/utils/regex.h"
@@ -79,20 +85,23 @@ exporter::Property Node::property() const {
 
 TformPropertyChoose::TformPropertyChoose(Plugin* plugin, DialogMode dialogMode,
                                          const exporter::Property& initial)
-    : TSizeForm(), app(plugin), mode(dialogMode), initialProperty(initial),
+    : vcl_qv::Dialog(plugin), app(plugin), mode(dialogMode), initialProperty(initial),
       settings(plugin ? plugin->settings.get() : nullptr), root(new Node(UnicodeString())) {
     Name = u"formPropertyChoose";
     SetClientWidth(670);
     SetClientHeight(468);
     Constraints.MinWidth = 400;
     Constraints.MinHeight = 400;
+    Position = poOwnerFormCenter;
     createControls();
     loadProperties();
+    localize();
     headerCheckState = 0;
     createPropertyTree();
     initGrid();
     loadSettings();
     createCaption();
+    alignCheckboxes();
     OnShow = [this](TObject* s) { formOnShow(s); };
 }
 
@@ -101,58 +110,46 @@ TformPropertyChoose::~TformPropertyChoose() {
     if (grid) grid->setRoot(nullptr);
 }
 
-void TformPropertyChoose::createControls() {
-    panelFilter = new QV_Panel(this);
-    panelFilter->SetParent(this);
-    panelFilter->SetAlign(alTop);
-    panelFilter->SetHeight(33);
-    panelFilter->SetBevelOuter(bvNone);
-    panelFilter->SetBorderWidth(3);
-    panelFilter->Tag = 2;
-    filterPanelColor = panelFilter->Color();
-    auto* label = new TLabel(this);
-    label->SetParent(panelFilter);
-    label->SetAlign(alLeft);
-    label->SetCaption(hostText("text.Filter"));
-    filterEdit = new TEdit(this);
-    filterEdit->SetParent(panelFilter);
-    filterEdit->SetAlign(alClient);
-    filterEdit->OnChange = [this](TObject* s) { filterEditOnChange(s); };
-    filterEdit->OnKeyDown = [this](TObject* s, WORD& k, TShiftState shift) {
-        filterEditOnKeyDown(s, k, shift);
-    };
-    filterEdit->OnKeyPress = [this](TObject* s, char16_t& k) { filterEditOnKeyPress(s, k); };
+namespace {
 
-    panelBottom = new QV_Panel(this);
-    panelBottom->SetParent(this);
-    panelBottom->SetAlign(alBottom);
-    panelBottom->SetHeight(39);
-    panelBottom->SetBorderWidth(4);
-    panelBottom->SetBevelOuter(bvNone);
-    panelBottom->Tag = 2;
-    checkUsePropertySets = new TCheckBox(this);
-    checkUsePropertySets->SetParent(panelBottom);
-    checkUsePropertySets->SetBounds(8, 10, 180, 17);
-    checkUsePropertySets->SetCaption(hostText("text.UsePropertySets"));
-    checkShowAvailableProp = new TCheckBox(this);
-    checkShowAvailableProp->SetParent(panelBottom);
-    checkShowAvailableProp->SetBounds(196, 10, 240, 17);
-    checkShowAvailableProp->SetCaption(hostText("text.ShowOnlyAvailableProperties"));
-    buttonCancel = new TButton(this);
-    buttonCancel->SetParent(panelBottom);
-    buttonCancel->SetAlign(alRight);
-    buttonCancel->SetCaption(hostText("text.Cancel"));
-    buttonCancel->Cancel = true;
-    buttonCancel->ModalResult = mrCancel;
-    buttonOk = new TButton(this);
-    buttonOk->SetParent(panelBottom);
-    buttonOk->SetAlign(alRight);
-    buttonOk->SetCaption(hostText("text.OK"));
-    buttonOk->OnClick = [this](TObject* s) { buttonOkOnClick(s); };
+// A tool button that runs an action and shows its picture and hint.
+QV_custom_button* chooserButton(TWinControl* parent, TComponent* owner, TAction* action,
+                                TImageList* images, TAlign align) {
+    QV_custom_button* button =
+        makePictureButton(parent, owner, align, images, action->ImageIndex, action->Hint);
+    button->SetCaption(action->Caption);
+    button->OnClick = [action](TObject*) { action->Execute(); };
+    return button;
+}
+
+// A switch: a button of its own group that stays down while its action is
+// checked.
+QV_custom_button* chooserSwitch(TWinControl* parent, TComponent* owner, TAction* action,
+                                TImageList* images, TAlign align, QV_BUTTON_POS position) {
+    QV_custom_button* button = chooserButton(parent, owner, action, images, align);
+    makeSwitch(button, action->GroupIndex, position);
+    return button;
+}
+
+} // namespace
+
+void TformPropertyChoose::createControls() {
+    images = new TImageList(this, 16, 16);
+    addListPictures(*images, {ListPicture::ClearFilter, ListPicture::CaseSensitive,
+                              ListPicture::WholeWords, ListPicture::HighlightFilter,
+                              ListPicture::SingleLine});
+    createActions();
+    createFilterPanel();
+
+    panelBottom = makeDialogPanel(this, this, alBottom, 39, 4, 2);
+    panelLine = makeDialogPanel(this, this, alBottom, 2, 0, 0);
+    panelLine->SetBevelOuter(bvLowered);
+    createBottomPanel();
 
     grid = new QV_tree_grid(this);
     grid->SetParent(this);
     grid->SetAlign(alClient);
+    grid->setShowBorder(false);
     grid->OnCellData = [this](TObject* s, GridCellData& c) { gridOnCellData(s, c); };
     grid->OnSelectCell = [this](TObject* s, int col, int row, bool& can) {
         gridOnSelectCell(s, col, row, can);
@@ -162,24 +159,116 @@ void TformPropertyChoose::createControls() {
     grid->OnBeforeDblClick = [this](TObject* s) { gridOnBeforeDblClick(s); };
     grid->OnKeyPress = [this](TObject* s, char16_t& k) { gridOnKeyPress(s, k); };
 
-    auto chooserAction = [this](const char* caption, const char16_t* shortcut,
-                                void (TformPropertyChoose::*handler)(TObject*)) {
-        return makeAction(this, nullptr, {hostText(caption), {}, shortcut},
-                          [this, handler](TAction* sender) { (this->*handler)(sender); });
+    popup = new TPopupMenu(this);
+    popup->SetImages(images);
+    auto addItem = [this](TAction* action) {
+        auto* item = new TMenuItem(this);
+        if (action)
+            item->SetAction(action);
+        else
+            item->Caption = u"-";
+        popup->Items()->Add(item);
+        return item;
     };
-    actionClearFilter = chooserAction("text.ClearFilter", u"Ctrl+Backspace",
-                                      &TformPropertyChoose::buttonClearFilterClick);
-    actionCaseSensitive = chooserAction("text.CaseSensitive", nullptr,
-                                        &TformPropertyChoose::actionCaseSensitiveOnExecute);
-    actionWholeWords =
-        chooserAction("text.WholeWords", nullptr, &TformPropertyChoose::actionWholeWordsOnExecute);
-    actionHighlightFilter = chooserAction("text.HighlightFilterResults", nullptr,
-                                          &TformPropertyChoose::actionHighlightFilterOnExecute);
-    actionSingleLine =
-        chooserAction("text.SingleLine", nullptr, &TformPropertyChoose::actionSingleLineOnExecute);
+    itemClearFilter = addItem(actionClearFilter);
+    addItem(nullptr);
+    itemCaseSensitive = addItem(actionCaseSensitive);
+    itemWholeWords = addItem(actionWholeWords);
+    itemHighlightFilter = addItem(actionHighlightFilter);
+    addItem(nullptr);
+    itemSingleLine = addItem(actionSingleLine);
+    grid->setPopupMenu(0, popup);
+}
 
+void TformPropertyChoose::createActions() {
+    actions = new TActionList(this);
+    auto makeAction = [this](const char16_t* caption, const char16_t* shortcut, int image,
+                             int group, void (TformPropertyChoose::*handler)(TObject*)) {
+        auto* action = new TAction(this);
+        action->SetActionList(actions);
+        action->Caption = caption;
+        action->Hint = caption;
+        action->ImageIndex = image;
+        action->GroupIndex = group;
+        if (shortcut) action->ShortCut = TextToShortCut(shortcut);
+        action->OnExecute = [this, handler](TAction* sender) { (this->*handler)(sender); };
+        return action;
+    };
+    actionClearFilter = makeAction(u"text.ClearFilter", u"Ctrl+BkSp", PictureClearFilter, 0,
+                                   &TformPropertyChoose::buttonClearFilterClick);
+    actionCaseSensitive = makeAction(u"text.CaseSensitive", nullptr, PictureCaseSensitive, 1,
+                                     &TformPropertyChoose::actionCaseSensitiveOnExecute);
+    actionWholeWords = makeAction(u"text.WholeWords", nullptr, PictureWholeWords, 2,
+                                  &TformPropertyChoose::actionWholeWordsOnExecute);
+    actionHighlightFilter =
+        makeAction(u"text.HighlightFilterResults", nullptr, PictureHighlightFilter, 3,
+                   &TformPropertyChoose::actionHighlightFilterOnExecute);
+    actionSingleLine = makeAction(u"text.SingleLine", nullptr, PictureSingleLine, 4,
+                                  &TformPropertyChoose::actionSingleLineOnExecute);
+}
+
+void TformPropertyChoose::createFilterPanel() {
+    panelFilter = makeDialogPanel(this, this, alTop, 33, 0, 2);
+    buttonClearFilter = chooserButton(panelFilter, this, actionClearFilter, images, alLeft);
+    buttonClearFilter->SetAlignWithMargins(true);
+    buttonClearFilter->Margins = TMargins{2, 2, 2, 2};
+    buttonClearFilter->SetWidth(29);
+    buttonClearFilter->OnClick = [this](TObject* s) { buttonClearFilterClick(s); };
+    panelFilterLabel = makeDialogPanel(panelFilter, this, alLeft, 65, 0, -1);
+    panelFilterLabel->SetCaption(u"text.Filter");
+    panelFilterLabel->Alignment = taRightJustify;
+    QV_Panel3 = makeDialogPanel(panelFilter, this, alClient, 0, 3, -1);
+    // Right to left: each new alRight switch stands left of the previous.
+    buttonHighlightFilter =
+        chooserSwitch(QV_Panel3, this, actionHighlightFilter, images, alRight, BP_RIGHT);
+    buttonWholeWords = chooserSwitch(QV_Panel3, this, actionWholeWords, images, alRight, BP_CENTER);
+    buttonCaseSensitive =
+        chooserSwitch(QV_Panel3, this, actionCaseSensitive, images, alRight, BP_LEFT);
+    filterEdit = new TEdit(this);
+    filterEdit->SetParent(QV_Panel3);
+    filterEdit->SetAlign(alClient);
+    filterEdit->OnChange = [this](TObject* s) { filterEditOnChange(s); };
+    filterEdit->OnKeyDown = [this](TObject* s, WORD& k, TShiftState shift) {
+        filterEditOnKeyDown(s, k, shift);
+    };
+    filterEdit->OnKeyPress = [this](TObject* s, char16_t& k) { filterEditOnKeyPress(s, k); };
+}
+
+void TformPropertyChoose::createBottomPanel() {
+    buttonSingleLine = chooserSwitch(panelBottom, this, actionSingleLine, images, alLeft, BP_NONE);
+    checkUsePropertySets = new TCheckBox(this);
+    checkUsePropertySets->SetParent(panelBottom);
+    checkUsePropertySets->SetCaption(u"text.UsePropertySets");
+    checkShowAvailableProp = new TCheckBox(this);
+    checkShowAvailableProp->SetParent(panelBottom);
+    checkShowAvailableProp->SetCaption(u"text.ShowOnlyAvailableProperties");
+    buttonCancel = new TButton(this);
+    buttonCancel->SetParent(panelBottom);
+    buttonCancel->SetAlign(alRight);
+    buttonCancel->SetCaption(u"text.Cancel");
+    buttonCancel->Cancel = true;
+    buttonCancel->ModalResult = mrCancel;
+    buttonOk = new TButton(this);
+    buttonOk->SetParent(panelBottom);
+    buttonOk->SetAlign(alRight);
+    buttonOk->SetAlignWithMargins(true);
+    buttonOk->Margins = TMargins{0, 0, 4, 0};
+    buttonOk->SetCaption(u"text.OK");
+    buttonOk->OnClick = [this](TObject* s) { buttonOkOnClick(s); };
+    buttonOk->SetTabOrder(buttonCancel->TabOrder()); // OK before Cancel, as they stand
     checkUsePropertySets->OnClick = [this](TObject* s) { checkUsePropertySetsOnClick(s); };
     checkShowAvailableProp->OnClick = [this](TObject* s) { checkShowAvailablePropOnClick(s); };
+}
+
+void TformPropertyChoose::alignCheckboxes() {
+    const int gap = 8;
+    int left = buttonSingleLine->Left() + buttonSingleLine->Width() + gap;
+    for (TCheckBox* box : {checkUsePropertySets, checkShowAvailableProp}) {
+        const QSize wanted = box->Widget()->sizeHint();
+        const int top = (panelBottom->ClientHeight() - wanted.height()) / 2;
+        box->SetBounds(left, top, wanted.width(), wanted.height());
+        left += wanted.width() + gap;
+    }
 }
 
 void TformPropertyChoose::loadProperties() {
@@ -195,7 +284,7 @@ void TformPropertyChoose::clearPropertyTree() {
 }
 
 Node* TformPropertyChoose::createLabelNode(const char* key) {
-    auto* node = new Node(hostText(key));
+    auto* node = new Node(gui::hostText(key));
     root->add_last_child(node);
     return node;
 }
@@ -216,7 +305,8 @@ void TformPropertyChoose::createPropertyTree() {
 namespace {
 // Drops a heading that got no entry.
 void dropEmptyHeading(Node* heading) {
-    if (!heading->first_child) delete heading;
+    if (heading->first_child) return;
+    const std::unique_ptr<Node> empty(heading); // its destructor takes it out of the tree
 }
 } // namespace
 
@@ -239,7 +329,7 @@ void TformPropertyChoose::addMaterial() {
     Node* heading = createLabelNode("text.Materials");
     exporter::Property p;
     p.type = exporter::Type::Material;
-    p.name = hostText("text.Materials");
+    p.name = gui::hostText("text.Materials");
     if (matchFilter(p, false)) heading->add_last_child(new Node(p));
     dropEmptyHeading(heading);
 }
@@ -343,28 +433,41 @@ void TformPropertyChoose::updateGrid() {
 void TformPropertyChoose::loadSettings() {
     if (!settings) return;
     loadingSettings = true;
-    actionCaseSensitive->SetChecked(settings->filterCaseSensitive);
-    actionWholeWords->SetChecked(settings->filterWholeWords);
-    actionHighlightFilter->SetChecked(settings->filterHighlightResults);
-    actionSingleLine->SetChecked(settings->singleLineProperty);
+    showSettings();
     checkUsePropertySets->SetChecked(settings->usePropertySets);
     checkShowAvailableProp->SetChecked(settings->showAvailableProperties);
-    grid->OneLineList = settings->singleLineProperty;
     loadingSettings = false;
+}
+
+void TformPropertyChoose::showSettings() {
+    if (!settings) return;
+    const std::pair<TAction*, bool> switches[] = {
+        {actionCaseSensitive, settings->filterCaseSensitive},
+        {actionWholeWords, settings->filterWholeWords},
+        {actionHighlightFilter, settings->filterHighlightResults},
+        {actionSingleLine, settings->singleLineProperty},
+    };
+    for (auto [action, on] : switches)
+        action->SetChecked(on);
+    buttonCaseSensitive->SetDown(settings->filterCaseSensitive);
+    buttonWholeWords->SetDown(settings->filterWholeWords);
+    buttonHighlightFilter->SetDown(settings->filterHighlightResults);
+    buttonSingleLine->SetDown(settings->singleLineProperty);
+    grid->OneLineList = settings->singleLineProperty;
 }
 
 void TformPropertyChoose::createCaption() {
     switch (mode) {
     case SingleProperty:
         SetCaption(initialProperty.name.empty()
-                       ? hostText("text.AddColumn")
-                       : hostText("text.ChangeColumn") + u": " + initialProperty.name);
+                       ? gui::hostText("text.AddColumn")
+                       : gui::hostText("text.ChangeColumn") + u": " + initialProperty.name);
         break;
     case PropertySet:
-        SetCaption(hostText("text.ChangePropertySet") + u": " + initialProperty.name);
+        SetCaption(gui::hostText("text.ChangePropertySet") + u": " + initialProperty.name);
         break;
     case MultipleProperties:
-        SetCaption(hostText("text.AddColumns"));
+        SetCaption(gui::hostText("text.AddColumns"));
         break;
     }
 }
@@ -390,20 +493,14 @@ void TformPropertyChoose::updateFilter() {
     updateGrid();
     if (filterRegex)
         panelFilter->SetColor(chooserFilterYellow);
+    else if (vcl_qv::Window::updateDesign)
+        vcl_qv::Window::updateDesign->updatePanel(panelFilter); // the theme's colour again
     else
-        panelFilter->SetColor(filterPanelColor);
+        panelFilter->SetColor(clBtnFace);
 }
 
 UnicodeString TformPropertyChoose::getHighlightedText(const UnicodeString& text) const {
-    if (!filterRegex) return text;
-    const auto found = filterRegex->matches(text);
-    if (found.empty()) return text;
-    UnicodeString out = text;
-    for (auto i = found.rbegin(); i != found.rend(); ++i) {
-        out.insert(i->first + i->second, u"</sl>");
-        out.insert(i->first, u"<sl>");
-    }
-    return u"\u0163" + out;
+    return filterRegex ? utils::highlightMatches(*filterRegex, text) : text;
 }
 
 void TformPropertyChoose::setInitialKey(char16_t key) {
@@ -559,13 +656,13 @@ void TformPropertyChoose::gridOnCellData(TObject*, GridCellData& cell) {
             cell.checkState = GridCheckboxState(headerCheckState);
             cell.text.clear();
         } else {
-            cell.text = hostText(win::wide_to_utf8(cell.text).c_str());
+            cell.text = gui::hostText(win::wide_to_utf8(cell.text).c_str());
         }
         return;
     }
     Node* node = reinterpret_cast<Node*>(cell.tag);
     if (!node) {
-        cell.SetEmptyText(hostText("text.NoData"));
+        cell.SetEmptyText(gui::hostText("text.NoData"));
         return;
     }
     const bool heading = !(node->parent && node->parent->parent);
@@ -588,7 +685,7 @@ void TformPropertyChoose::gridOnCellData(TObject*, GridCellData& cell) {
         break;
     case ColSet: {
         const UnicodeString set = node->type == exporter::Type::Classification
-                                      ? hostText("text.Classifications")
+                                      ? gui::hostText("text.Classifications")
                                       : node->set;
         cell.text = highlight ? getHighlightedText(set) : set;
         break;
@@ -691,62 +788,61 @@ void TformPropertyChoose::buttonClearFilterClick(TObject*) {
 void TformPropertyChoose::actionCaseSensitiveOnExecute(TObject*) {
     if (!settings) return;
     settings->filterCaseSensitive = !settings->filterCaseSensitive;
-    actionCaseSensitive->SetChecked(settings->filterCaseSensitive);
+    showSettings();
     updateFilter();
 }
 
 void TformPropertyChoose::actionWholeWordsOnExecute(TObject*) {
     if (!settings) return;
     settings->filterWholeWords = !settings->filterWholeWords;
-    actionWholeWords->SetChecked(settings->filterWholeWords);
+    showSettings();
     updateFilter();
 }
 
 void TformPropertyChoose::actionHighlightFilterOnExecute(TObject*) {
     if (!settings) return;
     settings->filterHighlightResults = !settings->filterHighlightResults;
-    actionHighlightFilter->SetChecked(settings->filterHighlightResults);
+    showSettings();
     grid->Invalidate();
 }
 
 void TformPropertyChoose::actionSingleLineOnExecute(TObject*) {
     if (!settings) return;
     settings->singleLineProperty = !settings->singleLineProperty;
-    actionSingleLine->SetChecked(settings->singleLineProperty);
-    grid->OneLineList = settings->singleLineProperty;
+    showSettings();
     grid->ForceRedraw();
 }
 
 // --- Entry points ---------------------------------------------------------------------------
 
-namespace {
-template <class Run>
-bool runChooser(Plugin* plugin, TformPropertyChoose::DialogMode mode,
-                const exporter::Property& initial, char16_t key, Run onOk) {
+bool TformPropertyChoose::run(Plugin* plugin, DialogMode mode, const exporter::Property& initial,
+                              char16_t key, const std::function<void(TformPropertyChoose&)>& onOk) {
     auto* dialog = vcl_create<TformPropertyChoose>(plugin, mode, initial);
+    struct Ending {
+        TformPropertyChoose* dialog;
+        ~Ending() { dialog->Free(); }
+    } ending{dialog};
     dialog->setInitialKey(key);
     const bool ok = dialog->ShowModal() == mrOk && dialog->hasChoice();
     if (ok) onOk(*dialog);
-    dialog->Free();
     return ok;
 }
-} // namespace
 
 bool TformPropertyChoose::getMultipleProperties(Plugin* plugin,
                                                 std::vector<exporter::Property>& list) {
-    return runChooser(plugin, MultipleProperties, {}, 0,
-                      [&](TformPropertyChoose& d) { d.copyCheckedProperties(list); });
+    return run(plugin, MultipleProperties, {}, 0,
+               [&](TformPropertyChoose& d) { d.copyCheckedProperties(list); });
 }
 
 bool TformPropertyChoose::getProperty(Plugin* plugin, exporter::Property& property, char16_t key) {
-    return runChooser(plugin, SingleProperty, property, key,
-                      [&](TformPropertyChoose& d) { property = d.getCurrentProperty(); });
+    return run(plugin, SingleProperty, property, key,
+               [&](TformPropertyChoose& d) { property = d.getCurrentProperty(); });
 }
 
 bool TformPropertyChoose::getPropertySet(Plugin* plugin, exporter::Property& property,
                                          char16_t key) {
-    return runChooser(plugin, PropertySet, property, key,
-                      [&](TformPropertyChoose& d) { property = d.getCurrentProperty(); });
+    return run(plugin, PropertySet, property, key,
+               [&](TformPropertyChoose& d) { property = d.getCurrentProperty(); });
 }
 
 } // namespace gui

@@ -11,11 +11,22 @@
 // (check boxes), the property of one column, and the set of a column's
 // property (only the entries of that name are listed).
 //
+// The filter's tools: the clear button (and Ctrl+Backspace), the switches
+// match case, whole words and highlight the matches, and below the list the
+// single-line switch; the list's popup menu holds the same actions. The
+// switches, the sort and the two options live in the plug-in's settings, so
+// the next dialog (in this run or the next) opens the same way.
+//
+// A dialog of the window layer: owned by the host's main window and centred
+// on it, its place and size kept under "formPropertyChoose", its panels
+// coloured by their Tag after the host's theme; Esc closes it.
+//
 // Every rebuild of the tree (filter, sort, options) frees all its nodes, so
 // the ticked entries are kept by what they show (type, set, name), never by
 // node: a tick survives a rebuild and is shown again when its entry comes
 // back, and OK returns exactly the ticks held.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,18 +34,23 @@
 #include <vector>
 
 #include "base/smp_tree.h"
-#include "controls/size_form.h"
+#include "plugin_sdk/windows/vcl_qv_window.h"
 #include "report/exporter/column.h"
 
 class Plugin;
 class Settings;
 class QV_Panel;
+class QV_custom_button;
 class QV_tree_grid;
 class GridCellData;
 class TEdit;
 class TCheckBox;
 class TButton;
 class TAction;
+class TActionList;
+class TImageList;
+class TMenuItem;
+class TPopupMenu;
 namespace objects {
 struct Property;
 }
@@ -60,11 +76,19 @@ public:
     int32_t checkState = 0; // headings only: 0 unchecked, 1 checked, 2 mixed
 };
 
-class TformPropertyChoose : public TSizeForm {
+class TformPropertyChoose : public vcl_qv::Dialog {
 public:
     enum DialogMode : int32_t { SingleProperty = 0, PropertySet = 1, MultipleProperties = 2 };
     // Grid column ids.
     enum Column : int32_t { ColNone = 0, ColCheck, ColName, ColSet, ColValue, ColUnit };
+    // The pictures of `images`.
+    enum Picture : int32_t {
+        PictureClearFilter = 0,
+        PictureCaseSensitive,
+        PictureWholeWords,
+        PictureHighlightFilter,
+        PictureSingleLine
+    };
 
     // What a tick holds on to: the entry's type, set and name.
     using CheckKey = std::tuple<int32_t, UnicodeString, UnicodeString>;
@@ -79,7 +103,60 @@ public:
     static bool getProperty(Plugin* plugin, exporter::Property& property, char16_t key);
     static bool getPropertySet(Plugin* plugin, exporter::Property& property, char16_t key);
 
-    // Sets the filter edit's text as the user would (a printable key).
+    // --- What the dialog shows and would give back -----------------------------
+    // The node of a grid row (-1: the current row), or null.
+    Node* nodeOfRow(int row = -1);
+    // Whether OK would give something: the current row is an entry, or
+    // (several properties) something is ticked.
+    bool hasChoice();
+    exporter::Property getCurrentProperty();
+    void copyCheckedProperties(std::vector<exporter::Property>& list);
+
+    Plugin* const app;
+    const DialogMode mode;
+    const exporter::Property initialProperty;
+
+    // Controls and actions (owned by the form).
+    QV_Panel* panelFilter = nullptr;
+    QV_custom_button* buttonClearFilter = nullptr;
+    QV_Panel* panelFilterLabel = nullptr;
+    QV_Panel* QV_Panel3 = nullptr;
+    QV_custom_button* buttonCaseSensitive = nullptr;
+    QV_custom_button* buttonWholeWords = nullptr;
+    QV_custom_button* buttonHighlightFilter = nullptr;
+    TEdit* filterEdit = nullptr;
+    QV_tree_grid* grid = nullptr;
+    QV_Panel* panelLine = nullptr;
+    QV_Panel* panelBottom = nullptr;
+    QV_custom_button* buttonSingleLine = nullptr;
+    TCheckBox* checkUsePropertySets = nullptr;
+    TCheckBox* checkShowAvailableProp = nullptr;
+    TButton* buttonOk = nullptr;
+    TButton* buttonCancel = nullptr;
+    TImageList* images = nullptr;
+    TActionList* actions = nullptr;
+    TAction* actionClearFilter = nullptr;
+    TAction* actionCaseSensitive = nullptr;
+    TAction* actionWholeWords = nullptr;
+    TAction* actionHighlightFilter = nullptr;
+    TAction* actionSingleLine = nullptr;
+    TPopupMenu* popup = nullptr;
+    TMenuItem* itemClearFilter = nullptr;
+    TMenuItem* itemCaseSensitive = nullptr;
+    TMenuItem* itemWholeWords = nullptr;
+    TMenuItem* itemHighlightFilter = nullptr;
+    TMenuItem* itemSingleLine = nullptr;
+
+private:
+    // Builds the dialog, shows it modally, runs onOk when it closes with a
+    // choice, and ends it.
+    static bool run(Plugin* plugin, DialogMode mode, const exporter::Property& initial,
+                    char16_t key, const std::function<void(TformPropertyChoose&)>& onOk);
+    void createControls();
+    void createFilterPanel();
+    void createBottomPanel();
+    void createActions();
+    // The typed key starts the filter (a printable character only).
     void setInitialKey(char16_t key);
 
     void loadProperties();
@@ -94,7 +171,12 @@ public:
     void initGrid();
     void updateGrid();
     void loadSettings();
+    // The switches, their menu entries and the grid as the settings say.
+    void showSettings();
     void createCaption();
+    // Each check box as wide as its caption, the second right after the
+    // first, so that a long caption is never cut.
+    void alignCheckboxes();
 
     bool matchFilter(const exporter::Property& property, bool withSet) const;
     void createRegex(const UnicodeString& text);
@@ -106,13 +188,11 @@ public:
     void checkNodes(Node* node, bool check);
     bool isSomethingChecked() const { return !checkedNodes.empty(); }
     bool isSomethingSelected(int row = -1);
-    bool hasChoice();
     void selectChildIfLabelIsSelected();
     void selectInitialProperty();
     void setButtonsState(int row = -1);
-
-    exporter::Property getCurrentProperty();
-    void copyCheckedProperties(std::vector<exporter::Property>& list);
+    static CheckKey keyOf(const Node& node);
+    bool isChecked(const Node& node) const { return checkedNodes.count(keyOf(node)) != 0; }
 
     // Handlers.
     void formOnShow(TObject* sender);
@@ -134,40 +214,13 @@ public:
     void actionHighlightFilterOnExecute(TObject* sender);
     void actionSingleLineOnExecute(TObject* sender);
 
-    // The node of a grid row (-1: the current row), or null.
-    Node* nodeOfRow(int row = -1);
-    static CheckKey keyOf(const Node& node);
-    bool isChecked(const Node& node) const { return checkedNodes.count(keyOf(node)) != 0; }
-
-    Plugin* const app;
-    const DialogMode mode;
-    const exporter::Property initialProperty;
     int32_t headerCheckState = 0;
     Settings* settings = nullptr;
     std::shared_ptr<utils::Regex> filterRegex;
     std::unique_ptr<Node> root;
     // The ticked entries by (type, set, name), with the property each showed.
     std::map<CheckKey, exporter::Property> checkedNodes;
-
-    // Controls (owned by the form).
-    QV_Panel* panelFilter = nullptr;
-    TEdit* filterEdit = nullptr;
-    QV_tree_grid* grid = nullptr;
-    QV_Panel* panelBottom = nullptr;
-    TCheckBox* checkUsePropertySets = nullptr;
-    TCheckBox* checkShowAvailableProp = nullptr;
-    TButton* buttonOk = nullptr;
-    TButton* buttonCancel = nullptr;
-    TAction* actionClearFilter = nullptr;
-    TAction* actionCaseSensitive = nullptr;
-    TAction* actionWholeWords = nullptr;
-    TAction* actionHighlightFilter = nullptr;
-    TAction* actionSingleLine = nullptr;
-
-private:
-    void createControls();
     bool loadingSettings = false;
-    TColor filterPanelColor = clBtnFace;
 };
 
 } // namespace gui

@@ -60,8 +60,10 @@ Tfrm_external_properties::Tfrm_external_properties(Plugin* plugin, ExternalPrope
     grid->setShowBorder(false);
     grid->HighlightCurrentRow = true;
     grid->OnCellData = [this](TObject* sender, GridCellData& data) { gridCellData(sender, data); };
-    grid->OnLinkClick = [this](TObject*, GridCellData&, std::u16string& text) { openLink(text); };
-    root_ = new PropertyNode(nullptr, nullptr, false);
+    grid->OnLinkClick = [this](TObject* sender, GridCellData& data, std::u16string& text) {
+        gridLinkClick(sender, data, text);
+    };
+    root_ = std::make_unique<PropertyNode>(nullptr, nullptr, false);
     grid->init_grid(&ExternalGridInit, ExternalGridColumns, nullptr);
     grid->setShowButtonAndMenu(false);
     grid->SetUseChecks(false);
@@ -72,15 +74,13 @@ Tfrm_external_properties::~Tfrm_external_properties() {
     if (import_ && import_->window == this) import_->window = nullptr;
     // The grid keeps node pointers: it lets go of them before they are freed.
     if (grid) grid->setRoot(nullptr);
-    delete root_;
-    root_ = nullptr;
+    root_.reset();
 }
 
 void Tfrm_external_properties::set_data(uint64_t object) {
     object_ = object;
     grid->setRoot(nullptr);
-    delete root_;
-    root_ = new PropertyNode(nullptr, nullptr, false);
+    root_ = std::make_unique<PropertyNode>(nullptr, nullptr, false);
     if (import_ && object != owner_->all_objects_id) {
         const auto found = import_->properties.find(object);
         if (found != import_->properties.end()) {
@@ -129,7 +129,7 @@ void Tfrm_external_properties::gridCellData(TObject*, GridCellData& data) {
     }
 }
 
-void Tfrm_external_properties::openLink(const std::u16string& text) {
+void Tfrm_external_properties::gridLinkClick(TObject*, GridCellData&, std::u16string& text) {
     if (text.empty() || text[0] != u'/') {
         open(text);
         return;

@@ -11,6 +11,7 @@
 // open in the program the desktop associates with them.
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "base/smp_tree.h"
 #include "base/wide_string.h"
@@ -49,9 +50,6 @@ public:
 
     // The value's link rule of this window, besides the grid's web test.
     static bool isRelativeLink(const std::u16string& text);
-    // Opens a link text: a web address as it stands, a path starting with
-    // "/" below the folder of the shown object's project.
-    void openLink(const std::u16string& text);
     // Hands a target to the desktop; tests replace it.
     static std::function<void(const UnicodeString& target)> open;
 
@@ -60,10 +58,14 @@ public:
 
 private:
     void gridCellData(TObject* sender, GridCellData& data);
+    // A click on a link opens its text: a web address as it stands, a path
+    // starting with "/" below the folder of the shown object's project.
+    void gridLinkClick(TObject* sender, GridCellData& data, std::u16string& text);
     void btn_show_tabsClick(TObject* sender);
 
     ExternalPropertiesImport* import_;
     Plugin* owner_;
     uint64_t object_ = 0;
-    PropertyNode* root_ = nullptr;
+    // The rows, replaced by every set_data (the grid lets go of them first).
+    std::unique_ptr<PropertyNode> root_;
 };

@@ -1,11 +1,18 @@
 #include "plugin/gui_library.h"
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
+#include "controls/qv_captionpanel.h"
+#include "controls/qv_custom_button.h"
 #include "grids/qv_tree_grid.h"
 #include "platform/vcl/controls/std_controls.h"
+#include "platform/vcl/graphics/image_list.h"
+#include "platform/vcl/messages/keys.h"
 #include "platform/win/logical_compare.h"
+#include "plugin/dialog_parts.h"
+#include "plugin/list_pictures.h"
 #include "plugin/settings.h"
 #include "plugin_sdk/plugin_base.h"
 #include "plugin_sdk/windows/vcl_plugin_base.h"
@@ -47,13 +54,30 @@ UnicodeString library_time_text(TDateTime stamp) {
     return UnicodeString(text, text + std::strlen(text));
 }
 
+UnicodeString library_trimmed(const UnicodeString& text) {
+    const size_t first = text.find_first_not_of(u" \t");
+    return first == UnicodeString::npos
+               ? UnicodeString()
+               : text.substr(first, text.find_last_not_of(u" \t") - first + 1);
+}
+
+QV_Panel* library_panel(TWinControl* parent, TComponent* owner, const char16_t* name,
+                        TAlign align, int size, int border) {
+    QV_Panel* panel = makeDialogPanel(parent, owner, align, size, border);
+    panel->Name = name;
+    return panel;
+}
+
 TButton* library_button(TWinControl* parent, TComponent* owner, const char16_t* name,
-                        const char16_t* caption, int left) {
+                        const char16_t* caption) {
     auto* button = new TButton(owner);
     button->Name = name;
     button->SetParent(parent);
     button->SetCaption(caption);
-    button->SetBounds(left, 7, 90, 25);
+    button->SetWidth(90);
+    button->SetAlign(alRight);
+    button->SetAlignWithMargins(true);
+    button->Margins = TMargins{3, 0, 0, 0};
     return button;
 }
 
@@ -72,69 +96,131 @@ TformLibrary<T>::TformLibrary(vcl::PluginBase* plugin, Library<T>& library, Sett
     SetClientHeight(391);
     Constraints.MinWidth = 400;
     Constraints.MinHeight = 400;
-
-    panelBottom = new TPanel(this);
-    panelBottom->SetParent(this);
-    panelBottom->SetAlign(alBottom);
-    panelBottom->SetHeight(39);
-    buttonOk = library_button(panelBottom, this, u"buttonOk", u"text.OK", 440);
-    buttonOk->ModalResult = mrOk;
-    buttonReplace = library_button(panelBottom, this, u"buttonReplace", u"text.Replace", 440);
-    buttonInsert = library_button(panelBottom, this, u"buttonInsert", u"text.Insert", 345);
-    buttonInsert->SetDefault(true);
-    buttonCancel = library_button(panelBottom, this, u"buttonCancel", u"text.Cancel", 535);
-    buttonCancel->Cancel = true;
-    buttonCancel->ModalResult = mrCancel;
-    buttonDelete = library_button(panelBottom, this, u"buttonDelete", u"text.Delete", 8);
-
-    panelSaveName = new TPanel(this);
-    panelSaveName->SetParent(this);
-    panelSaveName->SetAlign(alBottom);
-    panelSaveName->SetHeight(39);
-    labelSave = new TLabel(this);
-    labelSave->SetParent(panelSaveName);
-    labelSave->SetCaption(u"text.SaveWithNameColon");
-    labelSave->SetBounds(8, 12, 120, 16);
-    editSaveName = new TEdit(this);
-    editSaveName->SetParent(panelSaveName);
-    editSaveName->SetBounds(130, 8, 495, 22);
-
-    panelFilter = new TPanel(this);
-    panelFilter->SetParent(this);
-    panelFilter->SetAlign(alTop);
-    panelFilter->SetHeight(33);
-    labelFilterLabel = new TLabel(this);
-    labelFilterLabel->SetParent(panelFilter);
-    labelFilterLabel->SetCaption(u"text.Filter");
-    labelFilterLabel->SetBounds(8, 9, 60, 16);
-    filterEdit = new TEdit(this);
-    filterEdit->SetParent(panelFilter);
-    filterEdit->SetBounds(70, 5, 460, 22);
-    buttonClearFilter = library_button(panelFilter, this, u"buttonClearFilter", u"text.Clear", 535);
-    buttonClearFilter->SetTop(4);
-
-    grid = new QV_tree_grid(this);
-    grid->Name = u"grid";
-    grid->SetParent(this);
-    grid->SetAlign(alClient);
-    grid->setShowBorder(false);
+    Position = poOwnerFormCenter;
+    createControls();
 
     createTree();
     grid->init_grid(&LibraryGridInit, LibraryGridColumns, programGroup);
+    grid->SetDefaultRowHeight(images->Width() + 4);
     grid->setShowButtonAndMenu(false);
     grid->SetUseChecks(false);
     grid->OnCellData = [this](TObject* sender, GridCellData& data) { gridCellData(sender, data); };
+    grid->OnCellFinish = [this](TObject* sender, TCanvas* canvas, TRect rect, GridCellData& data) {
+        gridOnCellFinish(sender, canvas, rect, data);
+    };
+    grid->OnCellTextRect = [this](TObject* sender, TRect& rect, GridCellData& data) {
+        gridOnCellTextRect(sender, rect, data);
+    };
     grid->OnSelectCell = [this](TObject*, int, int row, bool&) { gridOnSelectCell(row); };
     grid->OnDblClick = [this](TObject*) { gridOnDblClick(); };
     grid->OnKeyPress = [this](TObject*, char16_t& key) { gridOnKeyPress(key); };
-    filterEdit->OnChange = [this](TObject*) { refilter(); };
-    buttonClearFilter->OnClick = [this](TObject*) { filterEdit->SetText(u""); };
-    buttonInsert->OnClick = [this](TObject* sender) { buttonInsertOnClick(sender); };
-    buttonReplace->OnClick = [this](TObject* sender) { buttonReplaceOnClick(sender); };
-    buttonDelete->OnClick = [this](TObject* sender) { buttonDeleteOnClick(sender); };
+    filterEdit->OnChange = [this](TObject*) { filterEditOnChange(); };
+    filterEdit->OnKeyDown = [this](TObject*, WORD& key, TShiftState shift) {
+        filterEditOnKeyDown(key, shift);
+    };
+    filterEdit->OnKeyPress = [this](TObject*, char16_t& key) { filterEditOnKeyPress(key); };
+    buttonClearFilter->OnClick = [this](TObject*) { buttonClearFilterOnClick(); };
+    buttonCaseSensitive->OnClick = [this](TObject*) { buttonCaseSensitiveOnClick(); };
+    buttonWholeWords->OnClick = [this](TObject*) { buttonWholeWordsOnClick(); };
+    buttonHighlightFilter->OnClick = [this](TObject*) { buttonHighlightFilterOnClick(); };
+    buttonInsert->OnClick = [this](TObject*) { buttonInsertOnClick(); };
+    buttonReplace->OnClick = [this](TObject*) { buttonReplaceOnClick(); };
+    buttonDelete->OnClick = [this](TObject*) { buttonDeleteOnClick(); };
     OnShow = [this](TObject*) { formOnShow(); };
     localize();
     gridOnSelectCell(-1);
+}
+
+template <class T> void TformLibrary<T>::createControls() {
+    images = new TImageList(this, 16, 16);
+    addListPictures(*images, {ListPicture::Group, ListPicture::Item, ListPicture::ClearFilter,
+                              ListPicture::CaseSensitive, ListPicture::WholeWords,
+                              ListPicture::HighlightFilter, ListPicture::None,
+                              ListPicture::Delete});
+
+    panelBottom = library_panel(this, this, u"panelBottom", alBottom, 39, 7);
+    buttonCancel = library_button(panelBottom, this, u"buttonCancel", u"text.Cancel");
+    buttonCancel->Cancel = true;
+    buttonCancel->ModalResult = mrCancel;
+    buttonOk = library_button(panelBottom, this, u"buttonOk", u"text.OK");
+    buttonOk->ModalResult = mrOk;
+    buttonReplace = library_button(panelBottom, this, u"buttonReplace", u"text.Replace");
+    buttonReplace->ModalResult = mrOk;
+    buttonInsert = library_button(panelBottom, this, u"buttonInsert", u"text.Insert");
+    buttonInsert->ModalResult = mrOk;
+    buttonInsert->SetDefault(true);
+
+    panelSaveName = library_panel(this, this, u"panelSaveName", alBottom, 39, 8);
+    labelSave = new TLabel(this);
+    labelSave->SetParent(panelSaveName);
+    labelSave->SetCaption(u"text.SaveWithNameColon");
+    labelSave->SetAlign(alLeft);
+    labelSave->SetLayout(tlCenter);
+    editSaveName = new TEdit(this);
+    editSaveName->Name = u"editSaveName";
+    editSaveName->SetParent(panelSaveName);
+    editSaveName->SetAlign(alClient);
+    editSaveName->SetAlignWithMargins(true);
+    editSaveName->Margins = TMargins{6, 0, 0, 0};
+
+    panelLine = library_panel(this, this, u"panelLine", alBottom, 2, 0);
+    panelLine->SetBevelOuter(bvLowered);
+
+    panelFilter = library_panel(this, this, u"panelFilter", alTop, 33, 4);
+    buttonClearFilter =
+        makePictureButton(panelFilter, this, alLeft, images, PictureClearFilter, u"text.ClearFilter");
+    buttonClearFilter->Name = u"buttonClearFilter";
+    labelFilterLabel = new TLabel(this);
+    labelFilterLabel->SetParent(panelFilter);
+    labelFilterLabel->SetCaption(u"text.Filter");
+    labelFilterLabel->SetAlign(alLeft);
+    labelFilterLabel->SetLayout(tlCenter);
+    labelFilterLabel->SetAlignWithMargins(true);
+    labelFilterLabel->Margins = TMargins{4, 0, 6, 0};
+    // Right to left: each new alRight switch stands left of the previous.
+    buttonHighlightFilter = filterSwitch(PictureHighlight, u"text.HighlightFilterResults", 3,
+                                         BP_RIGHT, !settings_ || settings_->filterHighlightResults);
+    buttonWholeWords = filterSwitch(PictureWholeWords, u"Whole word", 2, BP_CENTER,
+                                    settings_ && settings_->filterWholeWords);
+    buttonCaseSensitive = filterSwitch(PictureCaseSensitive, u"Case sensitive", 1, BP_LEFT,
+                                       settings_ && settings_->filterCaseSensitive);
+    filterEdit = new TEdit(this);
+    filterEdit->Name = u"filterEdit";
+    filterEdit->SetParent(panelFilter);
+    filterEdit->SetAlign(alClient);
+    filterEdit->SetAlignWithMargins(true);
+    filterEdit->Margins = TMargins{0, 1, 4, 1};
+
+    panelTop = library_panel(this, this, u"panelTop", alRight, 37, 4);
+    buttonDelete = makePictureButton(panelTop, this, alTop, images, PictureDelete, u"text.Delete");
+    buttonDelete->Name = u"buttonDelete";
+    buttonDelete->SetHeight(29);
+    buttonDelete->Vertical = true;
+
+    panelGrid = library_panel(this, this, u"panelGrid", alClient, 0, 0);
+    grid = new QV_tree_grid(this);
+    grid->Name = u"grid";
+    grid->SetParent(panelGrid);
+    grid->SetAlign(alClient);
+    grid->setShowBorder(false);
+
+    // Tab goes as the controls stand: the filter, the list, the name to
+    // save under, then the buttons from left to right.
+    panelFilter->SetTabOrder(0);
+    panelGrid->SetTabOrder(1);
+    panelSaveName->SetTabOrder(2);
+    int order = 0;
+    for (TButton* button : {buttonInsert, buttonReplace, buttonOk, buttonCancel})
+        button->SetTabOrder(order++);
+}
+
+template <class T>
+QV_custom_button* TformLibrary<T>::filterSwitch(int picture, const char16_t* hint, int group,
+                                                int position, bool down) {
+    QV_custom_button* button = makePictureButton(panelFilter, this, alRight, images, picture, hint);
+    makeSwitch(button, group, QV_BUTTON_POS(position));
+    button->SetDown(down);
+    return button;
 }
 
 template <class T> TformLibrary<T>::~TformLibrary() {
@@ -146,6 +232,7 @@ template <class T> TformLibrary<T>::~TformLibrary() {
 template <class T> void TformLibrary<T>::formOnShow() {
     if (mode_ == lmSave && itemToSave_) editSaveName->SetText(itemToSave_->name);
     updateMode();
+    updateLook();
 }
 
 template <class T> void TformLibrary<T>::updateMode() {
@@ -168,13 +255,13 @@ template <class T> void TformLibrary<T>::createTree() {
     root.del_all_children();
     programGroup = userGroup = nullptr;
     auto makeGroup = [this](const char* key, typename Library<T>::Map& items) {
-        auto* group = new Node<T>(nullptr, hostText(std::u16string(key, key + std::strlen(key))));
+        auto group = std::make_unique<Node<T>>(
+            nullptr, hostText(std::u16string(key, key + std::strlen(key))));
         group->set_expanded(true);
         for (auto& [guid, item] : items)
             group->add_last_child(new Node<T>(item.get(), u""));
         group->sort_branch(&Node<T>::comparator, true);
-        root.add_last_child(group);
-        return group;
+        return static_cast<Node<T>*>(root.add_last_child(group.release()));
     };
     programGroup = makeGroup("text.Library", library_.programItems);
     userGroup = makeGroup("text.UserLibrary", library_.userItems);
@@ -182,11 +269,7 @@ template <class T> void TformLibrary<T>::createTree() {
 
 template <class T> void TformLibrary<T>::updateFilter() {
     filter_.reset();
-    UnicodeString text = filterEdit->Text();
-    const size_t first = text.find_first_not_of(u" \t");
-    text = first == UnicodeString::npos
-               ? UnicodeString()
-               : text.substr(first, text.find_last_not_of(u" \t") - first + 1);
+    const UnicodeString text = library_trimmed(filterEdit->Text());
     if (!text.empty())
         filter_ = utils::createRegex(text, settings_ && settings_->filterCaseSensitive,
                                      settings_ && settings_->filterWholeWords);
@@ -203,10 +286,26 @@ template <class T> void TformLibrary<T>::updateFilter() {
     }
 }
 
-template <class T> void TformLibrary<T>::refilter() {
+template <class T>
+UnicodeString TformLibrary<T>::getHighlightedText(const UnicodeString& name) const {
+    return filter_ ? utils::highlightMatches(*filter_, name) : name;
+}
+
+template <class T> void TformLibrary<T>::filterEditOnChange() {
     updateFilter();
     grid->ForceRedraw(true);
     gridOnSelectCell(-1);
+}
+
+template <class T> void TformLibrary<T>::filterEditOnKeyDown(uint16_t& key, TShiftState shift) {
+    if (key == VK_BACK && (shift & ssCtrl)) {
+        filterEdit->SetText(u"");
+        key = 0;
+    }
+}
+
+template <class T> void TformLibrary<T>::filterEditOnKeyPress(char16_t& key) {
+    if (key == 127) key = 0;
 }
 
 template <class T> Node<T>* TformLibrary<T>::currentNode() {
@@ -219,16 +318,17 @@ template <class T> T* TformLibrary<T>::currentItem() {
 }
 
 template <class T> void TformLibrary<T>::gridCellData(TObject*, GridCellData& data) {
-    if (data.row < grid->FixedRows()) return;
+    if (data.row < grid->FixedRows()) return; // the grid's captions are keys it translates
     auto* node = static_cast<Node<T>*>(grid->getNode(data.row));
     if (!node) {
-        if (data.colId == 1) data.text = u"No data";
+        data.SetEmptyText(u"No data");
         return;
     }
     if (data.colId == 0) {
-        data.cellType = GRID_CELL_TYPE(3);
+        data.cellType = gctHeaderStyle;
     } else if (data.colId == 1) {
-        data.text = node->rowName();
+        const bool highlight = filter_ && (!settings_ || settings_->filterHighlightResults);
+        data.text = highlight ? getHighlightedText(node->rowName()) : node->rowName();
         if (node->item)
             data.EnableEditor();
         else
@@ -236,6 +336,22 @@ template <class T> void TformLibrary<T>::gridCellData(TObject*, GridCellData& da
     } else if (data.colId == 2 && node->item && node->item->timeStamp != 0) {
         data.text = library_time_text(node->item->timeStamp);
     }
+}
+
+template <class T>
+void TformLibrary<T>::gridOnCellFinish(TObject*, TCanvas* canvas, const TRect& rect,
+                                       GridCellData& data) {
+    if (data.colId != 1 || data.row < grid->FixedRows() || !canvas) return;
+    auto* node = static_cast<Node<T>*>(grid->getNode(data.row));
+    if (!node) return;
+    const int left = rect.Left + grid->GetNodeOffset(node, true);
+    const int top = rect.Top + (rect.Bottom - rect.Top - images->Height()) / 2;
+    images->Draw(*canvas, left, top, node->item ? PictureItem : PictureGroup, true);
+}
+
+template <class T> void TformLibrary<T>::gridOnCellTextRect(TObject*, TRect& rect, GridCellData& data) {
+    if (data.colId != 1 || data.row < grid->FixedRows() || !grid->getNode(data.row)) return;
+    rect.Left += images->Width() + 4;
 }
 
 template <class T> void TformLibrary<T>::gridOnSelectCell(int row) {
@@ -273,6 +389,25 @@ template <class T> void TformLibrary<T>::gridOnKeyPress(char16_t& key) {
     key = 0;
 }
 
+template <class T> void TformLibrary<T>::buttonCaseSensitiveOnClick() {
+    if (settings_) settings_->filterCaseSensitive = buttonCaseSensitive->Down();
+    filterEditOnChange();
+}
+
+template <class T> void TformLibrary<T>::buttonWholeWordsOnClick() {
+    if (settings_) settings_->filterWholeWords = buttonWholeWords->Down();
+    filterEditOnChange();
+}
+
+template <class T> void TformLibrary<T>::buttonHighlightFilterOnClick() {
+    if (settings_) settings_->filterHighlightResults = buttonHighlightFilter->Down();
+    grid->Invalidate();
+}
+
+template <class T> void TformLibrary<T>::buttonClearFilterOnClick() {
+    filterEdit->SetText(u"");
+}
+
 template <class T> template <class Save> bool TformLibrary<T>::save(Save&& action) {
     try {
         action();
@@ -285,7 +420,7 @@ template <class T> template <class Save> bool TformLibrary<T>::save(Save&& actio
     }
 }
 
-template <class T> void TformLibrary<T>::buttonInsertOnClick(TObject*) {
+template <class T> void TformLibrary<T>::buttonInsertOnClick() {
     if (!itemToSave_) return;
     itemToSave_->name = editSaveName->Text();
     win::create_guid(itemToSave_->guid);
@@ -293,30 +428,38 @@ template <class T> void TformLibrary<T>::buttonInsertOnClick(TObject*) {
     SetModalResult(mrOk);
 }
 
-template <class T> void TformLibrary<T>::buttonReplaceOnClick(TObject*) {
+template <class T> void TformLibrary<T>::buttonReplaceOnClick() {
     T* old = currentItem();
     if (!old || !itemToSave_) return;
-    UnicodeString name = editSaveName->Text();
-    const size_t first = name.find_first_not_of(u" \t");
-    name = first == UnicodeString::npos
-               ? UnicodeString()
-               : name.substr(first, name.find_last_not_of(u" \t") - first + 1);
+    const UnicodeString name = library_trimmed(editSaveName->Text());
     itemToSave_->name = name.empty() ? old->name : name;
     win::create_guid(itemToSave_->guid);
     save([this, old] { library_.replaceItem(old, *itemToSave_); });
     SetModalResult(mrOk);
 }
 
-template <class T> void TformLibrary<T>::buttonDeleteOnClick(TObject*) {
+template <class T> bool TformLibrary<T>::askDeleteQuestion(const UnicodeString& name) {
+    auto* owner = dynamic_cast<cpp::PluginBase*>(plugin);
+    return owner && utils::askYesNoQuestion(*owner, "message.DoYouWantToDelete", name);
+}
+
+template <class T> void TformLibrary<T>::buttonDeleteOnClick() {
     Node<T>* node = currentNode();
     if (!node || !node->item || node->parent != userGroup) return;
-    auto* owner = dynamic_cast<cpp::PluginBase*>(plugin);
-    if (!owner || !utils::askYesNoQuestion(*owner, "message.DoYouWantToDelete", node->rowName()))
+    if (!askDeleteQuestion(node->rowName())) return;
+    try {
+        library_.deleteItem(node->item);
+    } catch (const CantDeleteException& failure) {
+        // The file stays, so does the item: it would be back at the next load.
+        if (auto* owner = dynamic_cast<cpp::PluginBase*>(plugin))
+            utils::showError(*owner, "message.CantDeleteFromLibrary",
+                             failure.path + u"\r\n" + failure.reason);
         return;
-    library_.deleteItem(node->item);
+    }
     grid->setRoot(nullptr);
-    node->remove_prev_next_links();
-    delete node;
+    // The row ends with its item; its destructor takes it out of the group.
+    std::unique_ptr<Node<T>> row(node);
+    row.reset();
     updateMode();
 }
 

@@ -3,14 +3,25 @@
 // item of a library (open mode: the program and the user library, each a
 // group of rows sorted by name) or saves the current item into the user
 // library (save mode: the user library only, a name to save under, Insert
-// and Replace). A filter above the list hides the rows whose names do not
-// match; typing while the list has the focus goes to the filter.
+// and Replace). Group rows show a folder, item rows a page, left of the
+// name.
+//
+// The filter above the list hides the rows whose names do not match (a
+// group row stays while one of its items matches). Its three switches
+// (match case, whole words, highlight the matches) live in the plug-in's
+// settings, shared with the property chooser and kept from one run to the
+// next. Typing while the list has the focus goes to the filter;
+// Ctrl+Backspace empties it, in the list and in the filter edit.
 //
 // Saving never loses an item: a file that cannot be written shows
 // "message.CantSaveToLibrary" and leaves the library as it was (the library
-// writes a replacing item before it removes the old one).
+// writes a replacing item before it removes the old one). Deleting an item
+// whose file cannot be removed says why and keeps the item listed, as it
+// would be found again at the next load.
 //
-// One class over the item type, made for templates and for selectors.
+// One class over the item type, made for templates and for selectors. The
+// window's place and size are kept under the form name "formLibrary",
+// shared by both.
 #include <memory>
 
 #include "base/smp_tree.h"
@@ -18,12 +29,15 @@
 #include "plugin_sdk/windows/vcl_qv_window.h"
 
 class GridCellData;
+class QV_Panel;
+class QV_custom_button;
 class QV_tree_grid;
 class Settings;
 class TButton;
+class TCanvas;
 class TEdit;
+class TImageList;
 class TLabel;
-class TPanel;
 
 namespace utils {
 class Regex;
@@ -48,6 +62,10 @@ enum LibraryMode { lmOpen = 0, lmSave = 1 };
 
 template <class T> class TformLibrary : public vcl_qv::Dialog {
 public:
+    // The pictures of `images`.
+    enum Picture { PictureGroup = 0, PictureItem, PictureClearFilter, PictureCaseSensitive,
+                   PictureWholeWords, PictureHighlight, PictureNone, PictureDelete };
+
     TformLibrary(vcl::PluginBase* plugin, Library<T>& library, Settings* settings);
     ~TformLibrary() override;
 
@@ -59,32 +77,49 @@ public:
     void updateMode();
     void createTree();
     void updateFilter();
+    // The name with the filter's matches marked (only while there is a
+    // filter).
+    UnicodeString getHighlightedText(const UnicodeString& name) const;
     // The item of the current row; null for a group row or none.
     T* currentItem();
     Node<T>* currentNode();
 
-    void buttonInsertOnClick(TObject* sender);
-    void buttonReplaceOnClick(TObject* sender);
-    void buttonDeleteOnClick(TObject* sender);
-
-    TPanel *panelBottom, *panelFilter, *panelSaveName;
-    TButton *buttonOk, *buttonCancel, *buttonInsert, *buttonReplace, *buttonDelete,
-        *buttonClearFilter;
+    QV_Panel *panelBottom, *panelTop, *panelLine, *panelFilter, *panelGrid, *panelSaveName;
+    TButton *buttonOk, *buttonCancel, *buttonInsert, *buttonReplace;
+    QV_custom_button *buttonDelete, *buttonClearFilter, *buttonCaseSensitive, *buttonWholeWords,
+        *buttonHighlightFilter;
     TLabel *labelFilterLabel, *labelSave;
     TEdit *filterEdit, *editSaveName;
     QV_tree_grid* grid;
+    TImageList* images;
 
     Node<T> root;
     Node<T>* programGroup = nullptr;
     Node<T>* userGroup = nullptr;
 
 private:
+    void createControls();
+    QV_custom_button* filterSwitch(int picture, const char16_t* hint, int group, int position,
+                                   bool down);
     void formOnShow();
     void gridCellData(TObject* sender, GridCellData& data);
+    void gridOnCellFinish(TObject* sender, TCanvas* canvas, const TRect& rect,
+                          GridCellData& data);
+    void gridOnCellTextRect(TObject* sender, TRect& rect, GridCellData& data);
     void gridOnSelectCell(int row);
     void gridOnDblClick();
     void gridOnKeyPress(char16_t& key);
-    void refilter();
+    void filterEditOnChange();
+    void filterEditOnKeyDown(uint16_t& key, TShiftState shift);
+    void filterEditOnKeyPress(char16_t& key);
+    void buttonCaseSensitiveOnClick();
+    void buttonWholeWordsOnClick();
+    void buttonHighlightFilterOnClick();
+    void buttonClearFilterOnClick();
+    void buttonInsertOnClick();
+    void buttonReplaceOnClick();
+    void buttonDeleteOnClick();
+    bool askDeleteQuestion(const UnicodeString& name);
     // Saving through the library; false (after telling the user) when the
     // file could not be written.
     template <class Save> bool save(Save&& action);

@@ -32,6 +32,10 @@ CantLoadFromPathException::CantLoadFromPathException(const UnicodeString& path)
 CantSaveException::CantSaveException(const UnicodeString& path)
     : std::runtime_error("cannot write " + win::wide_to_utf8(path)) {}
 
+CantDeleteException::CantDeleteException(const UnicodeString& path, const std::string& reason)
+    : std::runtime_error(win::wide_to_utf8(path) + ": " + reason), path(path),
+      reason(win::utf8_to_wide(reason)) {}
+
 void findFiles(const UnicodeString& folder, const UnicodeString& extension,
                std::vector<UnicodeString>& names) {
     std::error_code error;
@@ -66,6 +70,13 @@ UnicodeString itemPath(const UnicodeString& folder, const win::GUID& guid,
 void removeFile(const UnicodeString& path) {
     std::error_code ignored;
     std::filesystem::remove(fsPath(path), ignored);
+}
+
+void deleteFile(const UnicodeString& path) {
+    std::error_code error;
+    std::filesystem::remove(fsPath(path), error);
+    if (error && error != std::errc::no_such_file_or_directory)
+        throw CantDeleteException(path, error.message());
 }
 
 } // namespace library

@@ -9,7 +9,8 @@
 // Only the user library changes, and only through addItem, replaceItem and
 // deleteItem. Files are written through a temporary file in the same folder
 // and renamed (library::Object::saveToFile), and replaceItem writes the new
-// file before it removes the old one, so a failed write loses nothing.
+// file before it removes the old one, so a failed write loses nothing; an
+// item whose file cannot be removed stays.
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -41,6 +42,15 @@ public:
     explicit CantSaveException(const UnicodeString& path);
 };
 
+// An item file that could not be removed: it stays in the folder, and so
+// does the item. The message names the file and the system's reason.
+class CantDeleteException : public std::runtime_error {
+public:
+    CantDeleteException(const UnicodeString& path, const std::string& reason);
+    UnicodeString path;
+    UnicodeString reason;
+};
+
 // Orders GUIDs by their 16 bytes as they lie in memory.
 struct GuidComparator {
     bool operator()(const win::GUID& a, const win::GUID& b) const {
@@ -61,6 +71,9 @@ UnicodeString itemPath(const UnicodeString& folder, const win::GUID& guid,
                        const UnicodeString& extension);
 // Removes the file; a failure is not reported.
 void removeFile(const UnicodeString& path);
+// Removes the file; a file that is not there counts as removed. Throws
+// CantDeleteException when it stays.
+void deleteFile(const UnicodeString& path);
 
 template <class T> class Library {
 public:
@@ -142,10 +155,11 @@ public:
         userItems[guid] = std::move(owned);
     }
 
-    // Removes the item's file (a failure is not reported) and, when the user
-    // library holds it, frees it.
+    // Removes the item's file and, when the user library holds it, frees
+    // it. A file that cannot be removed throws CantDeleteException and the
+    // item stays: it would come back at the next load otherwise.
     void deleteItem(T* item) {
-        removeFile(itemPath(userPath_, item->guid, extension));
+        deleteFile(itemPath(userPath_, item->guid, extension));
         auto found = userItems.find(item->guid);
         if (found != userItems.end() && found->second.get() == item) userItems.erase(found);
     }

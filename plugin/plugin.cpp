@@ -7,12 +7,15 @@
 
 #include "grids/qv_column_grid.h"
 #include "platform/vcl/forms/dialogs.h"
+#include "platform/vcl/graphics/image_list.h"
+#include "plugin/list_pictures.h"
 #include "plugin/gui_external_properties.h"
 #include "plugin/workbook_file.h"
 #include "plugin_sdk/plugin_entry.h"
 #include "plugin_sdk/plugin_orv.h"
 #include "plugin_sdk/viewer.h"
 #include "plugin_sdk/viewer_lists.h"
+#include "plugin_sdk/windows/vcl_qv_window.h"
 #include "report/objects/info.h"
 #include "report/utils/messages.h"
 #include "workbook/api/XLSWorkbook5.h"
@@ -45,6 +48,8 @@ Plugin::~Plugin() {
     for (const auto& record : imports)
         free_external_window(*record);
     free_external_window(external_properties);
+    takeBackCheckboxImages(checkbox_images.get());
+    checkbox_images.reset();
     imports.clear();
     reference_map.clear();
     classification_map.clear();
@@ -53,6 +58,7 @@ Plugin::~Plugin() {
     current_template.reset();
     template_library.reset();
     selector_library.reset();
+    releaseWindowsGeometry();
     settings.reset();
 }
 
@@ -70,6 +76,10 @@ void Plugin::on_plugin_load(viewer::PluginId id, bool flag, viewer::WindowHandle
     vcl_qv::PluginBase::on_plugin_load(id, flag, window);
     // Grid column captions are text keys of the host's texts.
     QV_column_grid::EnableColumnLocalization = true;
+    if (windowsAvailable()) {
+        checkbox_images = makeCheckboxImages();
+        lendCheckboxImages(checkbox_images.get());
+    }
     ribbon_group_id = create_group(plugin_id, 0, hostText("ribbon_group").c_str());
 
     export_button_id = create_button(plugin_id, ribbon_group_id, click_callback);
@@ -122,6 +132,9 @@ void Plugin::on_plugin_unload() {
     // destructor lets go of the store.
     vcl_qv::PluginBase::on_plugin_unload();
     if (report_window) std::exchange(report_window, nullptr)->destroy();
+    // No window of the plug-in is left to draw them.
+    takeBackCheckboxImages(checkbox_images.get());
+    checkbox_images.reset();
 }
 
 void Plugin::on_gui_colors_change() {
@@ -129,6 +142,11 @@ void Plugin::on_gui_colors_change() {
     // through the base.
     vcl_qv::PluginBase::on_gui_colors_change();
     if (report_window) report_window->onGuiColorsChange(false);
+}
+
+void Plugin::releaseWindowsGeometry() {
+    if (settings && vcl_qv::Dialog::windowsConfig == settings->windowsGeometry.get())
+        vcl_qv::Dialog::windowsConfig = nullptr;
 }
 
 bool Plugin::windowsAvailable() {
@@ -327,7 +345,12 @@ UnicodeString Plugin::getLoadedIfcFileName(bool withExtension) {
 
 void Plugin::loadSettings() {
     vcl_ptr<Settings> loaded = vcl_make<Settings>(settingsPath());
+    // The dialogs let go of the previous settings' geometry before they end.
+    releaseWindowsGeometry();
     settings = std::move(loaded); // the previous settings end, writing their file
+    // Every dialog of the window layer comes back where and as large as the
+    // user left it, and is stored there when it ends.
+    vcl_qv::Dialog::windowsConfig = settings->windowsGeometry.get();
     // The file is named as the export and the import name theirs.
     if (settings->refused)
         utils::showWarning(*this, "message.SettingsTooLarge",

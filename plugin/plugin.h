@@ -36,6 +36,7 @@
 
 class ORVReader;
 class ORVWriter;
+class TImageList;
 class TStrings;
 class DARAViroZuzudER5;
 class TXLSWorksheet;
@@ -141,8 +142,12 @@ public:
 
     // --- Settings and libraries ----------------------------------------------
     // Reads the settings file into a new Settings (the previous one, if any,
-    // is ended and saved) and copies the report options into the template.
+    // is ended and saved), points the dialogs' geometry store at its window
+    // geometry and copies the report options into the template.
     void loadSettings();
+    // The dialogs' geometry store lets go of the settings' window geometry
+    // (before the settings end).
+    void releaseWindowsGeometry();
     void loadLibraries();
     void loadExporterLibraries();
     void loadSelectorLibraries();
@@ -225,6 +230,9 @@ public:
     std::vector<std::unique_ptr<ExternalPropertiesImport>> imports;
     // Ended with Free, which writes the settings file.
     vcl_ptr<Settings> settings;
+    // The check boxes of every grid, lent to the grids from the load to the
+    // unload (plugin/list_pictures.h); none without windows.
+    std::unique_ptr<TImageList> checkbox_images;
     std::unique_ptr<library::Library<predicate::Selector>> selector_library;
     std::unique_ptr<library::Library<exporter::Exporter>> template_library;
     std::unique_ptr<exporter::Exporter> current_template;

@@ -57,12 +57,16 @@ column.Type=Typ
 column.Unit=Jednostka
 column.Value=Wartość
 column.WithChildren=Z podrzędnymi
+# The library window's filter switches
+Case sensitive=Uwzględniaj wielkość liter
+Whole word=Całe wyrazy
 # File extensions
 extension.Excel=xlsx
 extension.Selector=tvs
 extension.Template=tvt
 # Message boxes
 message.CantChangeColumns=Nie udało się zmienić kolumn; szablon pozostał bez zmian:\n%s
+message.CantDeleteFromLibrary=Nie udało się usunąć elementu z biblioteki; pozostaje w niej:\n%s
 message.CantReadReportsData=Nie udało się odczytać szablonu raportu zapisanego w pliku projektu; pozostaje bieżący szablon.
 message.CantReadTemplateFile=Nie można odczytać pliku szablonu (brak pliku, brak dostępu lub to nie jest szablon raportu):\n%s
 message.CantSaveReport=Nie udało się zapisać raportu:\n%s

@@ -99,7 +99,8 @@ void Dialog::setComponentCaptionAndHint(TComponent* component) {
 void Dialog::loadGeometry() {
     if (!windowsConfig) return;
     QV_window_config* item = windowsConfig->find_item(win::wide_to_utf8(Name));
-    if (!item) return;
+    // A damaged item is left alone: the dialog opens as designed.
+    if (!item || !item->usable()) return;
     item->get(this);
     Position = poDesigned;
 }

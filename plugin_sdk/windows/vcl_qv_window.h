@@ -14,7 +14,8 @@
 //   known once the derived window has built itself), and its Position
 //   becomes poDesigned; it stores the geometry before anything of the form
 //   ends (BeforeDestruction, or its destructor when deleted without Free).
-//   Without a geometry store it does neither.
+//   Without a geometry store it does neither; a damaged item (a size no
+//   window can have) is not applied, the dialog opens as designed.
 //
 // The globals, one per process (this module), null until the plug-in loads:
 // the host plugin id, the design and the localiser (vcl_qv::PluginBase makes

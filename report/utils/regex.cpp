@@ -252,6 +252,18 @@ UnicodeString replaceWithRegex(UnicodeStringView text, UnicodeStringView pattern
     }
 }
 
+UnicodeString highlightMatches(const Regex& filter, UnicodeStringView text) {
+    const auto found = filter.matches(text);
+    UnicodeString out(text);
+    if (found.empty()) return out;
+    // From the last match to the first, so the earlier positions stay valid.
+    for (auto i = found.rbegin(); i != found.rend(); ++i) {
+        out.insert(i->first + i->second, u"</sl>");
+        out.insert(i->first, u"<sl>");
+    }
+    return u"\u0163" + out;
+}
+
 std::unique_ptr<Regex> createRegex(UnicodeStringView text, bool caseSensitive, bool wholeWords) {
     if (!text.empty()) {
         std::unique_ptr<Regex> regex(new Regex());

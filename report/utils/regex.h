@@ -54,6 +54,11 @@ private:
 // anywhere in a text. Always valid.
 std::unique_ptr<Regex> createRegex(UnicodeStringView text, bool caseSensitive, bool wholeWords);
 
+// The text with every match of the filter enclosed in "<sl>" and "</sl>"
+// and the markup marker U+0163 before it, which the grids draw with the
+// matches highlighted; the text unchanged when nothing matches.
+UnicodeString highlightMatches(const Regex& filter, UnicodeStringView text);
+
 // The text with every match of the pattern replaced by the format ("$0" the
 // whole match, "\\" one backslash). A pattern that does not compile replaces
 // nothing.

@@ -86,6 +86,41 @@ TEST(QvWindowsConfig, EdgesKeep100PixelsOnTheDesktop) {
     EXPECT_EQ(form.left, -2820);
 }
 
+// A damaged item (a size not above 0 or beyond any window's, a window state
+// that is none of the three) changes nothing of the form; a sound one at
+// the limits is applied.
+TEST(QvWindowsConfig, ADamagedItemIsNotApplied) {
+    struct Case {
+        int32_t width, height;
+        int state;
+        bool applied;
+    } cases[] = {
+        {500, 400, wsNormal, true},
+        {QV_MAX_WINDOW_EXTENT, 1, wsMaximized, true},
+        {QV_NOT_SET, 400, wsNormal, true},
+        {0, 400, wsNormal, false},
+        {500, -400, wsNormal, false},
+        {QV_MAX_WINDOW_EXTENT + 1, 400, wsNormal, false},
+        {500, INT32_MAX, wsNormal, false},
+        {500, 400, wsMaximized + 1, false}, // a state none of the three
+    };
+    for (const Case& c : cases) {
+        QV_window_config item(nullptr);
+        item.left = 30;
+        item.top = 40;
+        item.width = c.width;
+        item.height = c.height;
+        item.window_state = TWindowState(c.state);
+        item.data = "kept";
+        Fake_Form form;
+        EXPECT_EQ(item.usable(), c.applied) << c.width << " " << c.height << " " << c.state;
+        EXPECT_EQ(item.get(&form), "kept");
+        EXPECT_EQ(form.left, c.applied ? 30 : 10) << c.width << " " << c.height;
+        EXPECT_EQ(form.height, c.applied && c.height != QV_NOT_SET ? c.height : 600);
+        EXPECT_EQ(form.state, c.applied ? TWindowState(c.state) : wsMinimized);
+    }
+}
+
 TEST(QvWindowsConfig, MaximisedFormIsStoredWithItsRestoredRectangle) {
     Fake_Form form;
     form.placement.showCmd = SW_SHOWMAXIMIZED;

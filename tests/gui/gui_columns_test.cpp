@@ -155,6 +155,11 @@ public:
         QTest::keyClick(grid().Widget(), k, modifiers);
         QApplication::processEvents();
     }
+    // A click on a tool button, left of its drop-down arrow.
+    void pressButton(QV_custom_button* button) {
+        QTest::mouseClick(button->Widget(), Qt::LeftButton, {}, QPoint(4, button->Height() / 2));
+        QApplication::processEvents();
+    }
     void clickBox(int colId, int row) {
         QTest::mouseClick(viewport(), Qt::LeftButton, {}, at(colId, row));
         QApplication::processEvents();
@@ -278,7 +283,7 @@ TEST_F(ColumnsTest, OperationsGiveTheExpectedTemplate) {
         {"move on the add row",
          [](ColumnsTest& t) {
              t.current(4);
-             t.page->actionMoveUpOnExecute();
+             t.key(Qt::Key_Up, Qt::ControlModifier);
          },
          {a, b, c},
          false},
@@ -376,12 +381,10 @@ TEST_F(ColumnsTest, AnEmptyTemplateShowsTheAddRowOnlyAndInsertStillAdds) {
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->mode, gui::TformPropertyChoose::MultipleProperties);
         d->filterEdit->SetText(u"dim");
-        GridCellData heading;
-        heading.row = 1;
-        heading.col = d->grid->get_col_nr(gui::TformPropertyChoose::ColCheck);
-        heading.colId = gui::TformPropertyChoose::ColCheck;
-        heading.checkState = gcbUnchecked;
-        d->gridOnCheckboxClick(d->grid, heading);
+        // A click on the heading's box (row 1).
+        const TRect box = d->grid->CellRect(d->grid->get_col_nr(gui::TformPropertyChoose::ColCheck), 1);
+        QTest::mouseClick(d->grid->ScrollArea()->viewport(), Qt::LeftButton, {},
+                          QPoint((box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2));
         d->buttonOk->Click();
     });
     grid().SetFocus();
@@ -628,7 +631,8 @@ TEST_F(ColumnsTest, TheColourCellOpensTheGradientEditorOnTheColumnsValues) {
     QueueModalAnswer([](const TModalWindow& w) {
         auto* d = dynamic_cast<gui::TformGradient*>(w.form);
         ASSERT_NE(d, nullptr);
-        d->actionClear->Execute();
+        QTest::mouseClick(d->buttonClear->Widget(), Qt::LeftButton);
+        EXPECT_TRUE(d->gradient.points.empty());
         d->buttonCancel->Click();
     });
     doubleClick(TformColumns::ColColor, 1);
@@ -661,7 +665,7 @@ TEST_F(ColumnsTest, UpdateColoursColoursTheSelectorsObjectsByTheColumn) {
         templ->selector.list.ids.clear();
         grid().setRow(c.row);
         bound_host::host().clear_call_log();
-        page->actionUpdateColorsOnExecute();
+        pressButton(page->buttonUpdateColors);
         // Every object gets its default colour back first, the view is
         // redrawn once the batch is over.
         const auto calls = bound_host::hostCalls({"set_object_default_color", "set_object_color"});
@@ -669,7 +673,7 @@ TEST_F(ColumnsTest, UpdateColoursColoursTheSelectorsObjectsByTheColumn) {
         EXPECT_NE(calls.front().find("set_object_default_color"), std::string::npos);
         EXPECT_EQ(bound_host::hostCalls({"set_object_default_color"}).size(), 1u);
         EXPECT_EQ(bound_host::hostCalls({"set_object_color"}).empty(), !c.coloured);
-        EXPECT_GE(bound_host::hostCalls({"invalidate"}).size(), 1u);
+        EXPECT_EQ(bound_host::hostCalls({"invalidate"}).size(), 1u);
         EXPECT_EQ(objectsInfo.updateCounter, 0);
     }
     // Restore default colours: the whole model, one redraw.

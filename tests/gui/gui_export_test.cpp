@@ -50,6 +50,7 @@
 #include "report/exporter/exporter.h"
 #include "report/objects/info.h"
 #include "report/xls/sheet.h"
+#include "tests/common/focus_walk.h"
 #include "tests/common/gui_test_env.h"
 #include "tests/common/menu_answer.h"
 #include "tests/common/model_dump.h"
@@ -167,11 +168,9 @@ TEST_F(ExportWindow, TheReportsButtonMakesTheWindowOnceAndShowsItAgain) {
     EXPECT_EQ(window->sheetColumns->Caption(), u"Columns");
     EXPECT_EQ(window->sheetPreview->Caption(), u"Preview");
     EXPECT_EQ(window->labelRule->Caption(), u"Title:");
-    // Every grid of the plug-in draws its check boxes with the window's images.
-    EXPECT_EQ(QV_standard_grid::CheckboxImages.images, window->imagesPredicate);
-    EXPECT_EQ(QV_standard_grid::CheckboxImages.checkedIndex, 9);
-    EXPECT_EQ(QV_standard_grid::CheckboxImages.uncheckedIndex, 8);
-    EXPECT_EQ(QV_standard_grid::CheckboxImages.mixedIndex, 10);
+    // Every grid draws its check boxes with the plug-in's images, not the window's.
+    ASSERT_NE(object->checkbox_images, nullptr);
+    EXPECT_EQ(QV_standard_grid::CheckboxImages.images, object->checkbox_images.get());
 
     window->Widget()->showMinimized();
     QApplication::processEvents();
@@ -194,7 +193,8 @@ TEST_F(ExportWindow, TheReportsButtonMakesTheWindowOnceAndShowsItAgain) {
     restart();
     EXPECT_TRUE(widget.isNull());
     EXPECT_EQ(object->report_window, nullptr);
-    EXPECT_EQ(QV_standard_grid::CheckboxImages.images, nullptr);
+    // The new plug-in lends its own images.
+    EXPECT_EQ(QV_standard_grid::CheckboxImages.images, object->checkbox_images.get());
 }
 
 // The five selector modes stand side by side in their bar, set up when the
@@ -231,25 +231,67 @@ TEST_F(ExportWindow, TheHostsEventsReachTheWindow) {
     EXPECT_GT(lightness(), 200);
 }
 
+// Ctrl+Shift+Right and Ctrl+Tab go to the next page, Ctrl+Shift+Left and
+// Ctrl+Shift+Tab to the previous one, round all three, wherever the focus
+// is on the page.
 TEST_F(ExportWindow, NextAndPreviousPageGoRound) {
     struct Case {
         TTabSheet* from;
         Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
         TTabSheet* to;
     };
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
     const Case cases[] = {
-        {window->sheetObjects, Qt::Key_Right, window->sheetColumns},
-        {window->sheetColumns, Qt::Key_Right, window->sheetPreview},
-        {window->sheetPreview, Qt::Key_Right, window->sheetObjects},
-        {window->sheetObjects, Qt::Key_Left, window->sheetPreview},
-        {window->sheetPreview, Qt::Key_Left, window->sheetColumns},
-        {window->sheetColumns, Qt::Key_Left, window->sheetObjects},
+        {window->sheetObjects, Qt::Key_Right, ctrlShift, window->sheetColumns},
+        {window->sheetColumns, Qt::Key_Right, ctrlShift, window->sheetPreview},
+        {window->sheetPreview, Qt::Key_Right, ctrlShift, window->sheetObjects},
+        {window->sheetObjects, Qt::Key_Left, ctrlShift, window->sheetPreview},
+        {window->sheetPreview, Qt::Key_Left, ctrlShift, window->sheetColumns},
+        {window->sheetColumns, Qt::Key_Left, ctrlShift, window->sheetObjects},
+        {window->sheetObjects, Qt::Key_Tab, Qt::ControlModifier, window->sheetColumns},
+        {window->sheetColumns, Qt::Key_Tab, Qt::ControlModifier, window->sheetPreview},
+        {window->sheetPreview, Qt::Key_Tab, Qt::ControlModifier, window->sheetObjects},
+        {window->sheetObjects, Qt::Key_Backtab, ctrlShift, window->sheetPreview},
+        {window->sheetPreview, Qt::Key_Backtab, ctrlShift, window->sheetColumns},
+        {window->sheetColumns, Qt::Key_Backtab, ctrlShift, window->sheetObjects},
     };
     for (const Case& c : cases) {
         show(c.from);
-        key(c.key, Qt::ControlModifier | Qt::ShiftModifier);
+        // The focus in the page's first control that takes it.
+        if (TWinControl* first = window->FindNextControl(nullptr, true, true)) first->SetFocus();
+        QApplication::processEvents();
+        key(c.key, c.modifiers);
         EXPECT_EQ(window->pageControl->ActivePage(), c.to)
-            << c.from->Caption().size() << " " << (c.key == Qt::Key_Right ? "next" : "previous");
+            << win::wide_to_utf8(c.from->Caption()) << " " << QKeySequence(c.key).toString().toStdString();
+    }
+}
+
+// A keyboard user walks each page with Tab: every control the focus reaches
+// is on the page shown and looks different while it has the focus, and the
+// walk goes round the page's grid and out of it again.
+TEST_F(ExportWindow, TabWalksEachPageAndTheFocusedControlShowsIt) {
+    struct Case {
+        TTabSheet* sheet;
+        QWidget* grid; // the page's grid the walk passes, null for none
+    };
+    const Case cases[] = {
+        {window->sheetObjects, nullptr}, // mode All: the condition pages are off
+        {window->sheetColumns, window->formColumns->grid->ScrollArea()},
+        {window->sheetPreview, window->formPreview->grid->ScrollArea()},
+    };
+    for (const Case& c : cases) {
+        show(c.sheet);
+        const std::vector<focus_walk::Stop> stops = focus_walk::walk(window->Widget());
+        SCOPED_TRACE(win::wide_to_utf8(c.sheet->Caption()));
+        ASSERT_GE(stops.size(), 2u); // the name at least, and the page's own
+        bool grid = false;
+        for (const focus_walk::Stop& stop : stops) {
+            EXPECT_TRUE(stop.shown) << stop.kind;
+            EXPECT_TRUE(stop.marked) << stop.kind;
+            grid = grid || stop.widget == c.grid;
+        }
+        EXPECT_EQ(grid, c.grid != nullptr);
     }
 }
 
@@ -685,7 +727,9 @@ TEST_F(ExportWindow, AUserBuildsTheDoorsByStoreyByHand) {
             ASSERT_GT(row, 0) << win::wide_to_utf8(name);
             clickCell(*d->grid, gui::TformPropertyChoose::ColCheck, row);
         }
-        EXPECT_EQ(d->checkedNodes.size(), 2u);
+        std::vector<exporter::Property> ticked;
+        d->copyCheckedProperties(ticked);
+        EXPECT_EQ(ticked.size(), 2u);
         QTest::mouseClick(d->buttonOk->Widget(), Qt::LeftButton);
     });
     ASSERT_NO_FATAL_FAILURE(typeKey(Qt::Key_Insert));

@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
+#include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -23,10 +25,12 @@
 #include "gui/predicate_panel.h"
 #include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/forms/actions.h"
+#include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/forms/menus.h"
 #include "report/predicate/selector.h"
 #include "tests/common/gui_test_env.h"
+#include "tests/common/menu_click.h"
 #include "tests/plugin/plugin_host.h"
 
 namespace gui_gradient_test {
@@ -128,7 +132,41 @@ public:
         for (int step = 0; step < 30 && grid().Row() != row; ++step)
             key(grid().Row() < row ? Qt::Key_Down : Qt::Key_Up);
         ASSERT_EQ(grid().Row(), row);
-        dialog->actionRemoveOnUpdate(nullptr); // as the idle application does
+        idle();
+    }
+    // The step the application takes before it waits for events: the
+    // actions' OnUpdate.
+    static void idle() { Application()->Idle(); }
+    // The gradient's type chosen in its combo box with the arrow keys.
+    static void chooseType(TformGradient& d, GradientType type) {
+        QComboBox* combo = d.comboType->ComboBox();
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Home);
+        for (int step = 0; step < combo->count() && d.gradient.type != type; ++step)
+            QTest::keyClick(combo, Qt::Key_Down);
+        QApplication::processEvents();
+        ASSERT_EQ(d.gradient.type, type);
+    }
+    static void click(TControl* control) {
+        QTest::mouseClick(control->Widget(), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    // The gradient menu opened by a press on its button and the entry of
+    // that item clicked in it.
+    void chooseFromMenu(TMenuItem* item) {
+        SetHeadless(false);
+        bool answered = false;
+        QueueModalAnswer([&](const TModalWindow& w) {
+            auto* menu = qobject_cast<QMenu*>(w.window);
+            ASSERT_NE(menu, nullptr);
+            answered = true;
+            menu_click::clickEntry(menu, item->MenuIndex());
+        });
+        QTest::mouseClick(dialog->buttonGradientMenu->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
+        QApplication::processEvents();
+        EXPECT_TRUE(answered);
+        ClearModalAnswers();
+        SetHeadless(true);
     }
 
     predicate::Gradient gradient;
@@ -187,15 +225,13 @@ TEST_F(GradientTest, CellsShowValuesTextsAndTheAddRow) {
     EXPECT_EQ(cell(TformGradient::ColColor, 4).text, gui::hostText("text.PlusAdd"));
     EXPECT_EQ(cell(TformGradient::ColColor, 4).textColor, TColor(0x808080));
     // Discreet: "<=" before each point, every value typed.
-    dialog->comboType->SetItemIndex(1);
-    dialog->comboTypeOnClick(nullptr);
+    chooseType(*dialog, GradientType::Discreet);
     EXPECT_EQ(gradient.type, GradientType::Discreet);
     EXPECT_EQ(cell(TformGradient::ColNone, 2).text, u"<=");
     EXPECT_EQ(cell(TformGradient::ColNone, 4).text, u"");
     EXPECT_EQ(cell(TformGradient::ColValue, 2).textColor, clNone);
     // The points are not converted by a change of type.
-    dialog->comboType->SetItemIndex(2);
-    dialog->comboTypeOnClick(nullptr);
+    chooseType(*dialog, GradientType::List);
     EXPECT_EQ(dump(gradient)[1], "2.500000||FF00FF00");
     EXPECT_FALSE(dialog->gradientBox->Visible());
 }
@@ -224,8 +260,8 @@ TEST_F(GradientTest, ExecuteWritesBackOnlyOnOk) {
     QueueModalAnswer([](const TModalWindow& w) {
         auto* d = dynamic_cast<TformGradient*>(w.form);
         ASSERT_NE(d, nullptr);
-        d->actionClear->Execute();
-        d->actionUpdateColors->Execute();
+        click(d->buttonClear);
+        click(d->buttonUpdateColors);
         EXPECT_TRUE(d->gradient.points.empty());
         d->buttonCancel->Click();
     });
@@ -236,8 +272,7 @@ TEST_F(GradientTest, ExecuteWritesBackOnlyOnOk) {
     QueueModalAnswer([](const TModalWindow& w) {
         auto* d = dynamic_cast<TformGradient*>(w.form);
         ASSERT_NE(d, nullptr);
-        d->comboType->SetItemIndex(2);
-        d->comboTypeOnClick(nullptr);
+        chooseType(*d, GradientType::List);
         d->gradient.points[1].text = u"x";
         d->gradient.updateColorMap();
         d->buttonOk->Click();
@@ -393,10 +428,9 @@ TEST_F(GradientTest, ActionsAreEnabledByTheCurrentPoint) {
         EXPECT_TRUE(dialog->actionInsert->Enabled);
     }
     // A continuous gradient is not sorted; without points nothing is cleared.
-    dialog->comboType->SetItemIndex(0);
-    dialog->comboTypeOnClick(nullptr);
-    dialog->actionClear->Execute();
-    dialog->actionRemoveOnUpdate(nullptr);
+    chooseType(*dialog, GradientType::Continuous);
+    click(dialog->buttonClear);
+    idle();
     EXPECT_FALSE(dialog->actionSort->Enabled);
     EXPECT_FALSE(dialog->actionClear->Enabled);
     EXPECT_FALSE(dialog->actionRemove->Enabled);
@@ -423,7 +457,7 @@ TEST_F(GradientTest, PredefinedColourSets) {
         // The entries after the two random ones and the separator.
         TMenuItem* items = dialog->popupGradient->Items();
         ASSERT_EQ(items->Count(), 7);
-        items->Items(3 + c.entry)->Click();
+        chooseFromMenu(items->Items(3 + c.entry));
         std::vector<uint32_t> colors;
         for (const auto& p : gradient.points)
             colors.push_back(predicate::colorValue(p.color));
@@ -446,7 +480,7 @@ TEST_F(GradientTest, RandomColoursFollowTheLightnessPattern) {
         gradient = predicate::Gradient();
         gradient.points.assign(c.points, point(0, 1, u"t"));
         open(numbers({0, 1}));
-        dialog->itemRandom->Click();
+        chooseFromMenu(dialog->itemRandom);
         for (size_t i = 0; i < c.points; ++i) {
             const viewer::Color& color = gradient.points[i].color;
             const int high = std::max({color.red, color.green, color.blue});
@@ -458,7 +492,7 @@ TEST_F(GradientTest, RandomColoursFollowTheLightnessPattern) {
             EXPECT_EQ(gradient.points[i].value, 1);
         }
         // Pastel: halfway to white.
-        dialog->itemRandomPastel->Click();
+        chooseFromMenu(dialog->itemRandomPastel);
         for (const auto& p : gradient.points)
             EXPECT_GE(std::min({p.color.red, p.color.green, p.color.blue}), 127);
     }
@@ -491,7 +525,7 @@ TEST_F(GradientTest, TypingAValueOnTheAddRowAppendsAPointAndEnterIsTheEditors) {
     ASSERT_TRUE(dialog->editNumber->Visible());
     EXPECT_FALSE(dialog->buttonOk->Default()); // Enter is the editor's
     // Del edits the text, it removes no point.
-    dialog->actionRemoveOnUpdate(nullptr);
+    idle();
     EXPECT_FALSE(dialog->actionRemove->Enabled);
     key(dialog->editNumber->Widget(), Qt::Key_2);
     key(dialog->editNumber->Widget(), Qt::Key_Delete);
@@ -521,6 +555,7 @@ TEST_F(GradientTest, ATextTypedInAListThenEnterConfirmsTheDialog) {
         EXPECT_TRUE(dialog->buttonOk->Default());
         // The grid has the focus again: Enter is the dialog's OK.
         key(Qt::Key_Return);
+        EXPECT_EQ(dialog->ModalResult(), mrOk) << "ENTER";
         dialog = nullptr;
     });
     EXPECT_TRUE(TformGradient::execute(gradient, values, selector));
@@ -535,6 +570,7 @@ TEST_F(GradientTest, ATextTypedInAListThenEnterConfirmsTheDialog) {
         ASSERT_TRUE(dialog->editText->Visible());
         key(dialog->editText->Widget(), Qt::Key_Return);
         key(Qt::Key_Escape);
+        EXPECT_EQ(dialog->ModalResult(), mrCancel) << "ESC";
         dialog = nullptr;
     });
     EXPECT_FALSE(TformGradient::execute(gradient, values, selector));

@@ -1,21 +1,34 @@
 // The property chooser over a property map of known entries (its texts the
-// English language file's, through the stand-in host): filtering as the
-// user types with highlighted matches, the property-set mode, the list
-// without sets, ticks kept across rebuilds by what they show, sorting by a
-// header click, and the modal entry points answered through the automation.
+// English language file's, through the stand-in host), driven as a user
+// drives it, with keys and clicks on its buttons, cells and menu entries:
+// filtering as the user types with highlighted matches, the filter's
+// switches and its popup menu kept in the settings, the property-set mode,
+// the list without sets, ticks kept across rebuilds by what they show,
+// sorting by a header click, the check boxes' captions, Esc, and the modal
+// entry points answered through the automation.
 #include <QApplication>
+#include <QCheckBox>
+#include <QMenu>
+#include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/qv_captionpanel.h"
+#include "controls/qv_custom_button.h"
 #include "grids/qv_tree_grid.h"
 #include "gui/gui_property_choose.h"
 #include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/forms/actions.h"
 #include "platform/vcl/forms/forms.h"
+#include "platform/vcl/forms/menus.h"
+#include "platform/vcl/graphics/image_list.h"
 #include "plugin/settings.h"
+#include "tests/common/focus_walk.h"
 #include "tests/common/gui_test_env.h"
 #include "tests/plugin/plugin_host.h"
 
@@ -23,6 +36,7 @@ namespace gui_property_choose_test {
 
 using gui::TformPropertyChoose;
 using plugin_test::PluginTest;
+using Rows = std::vector<std::u16string>;
 
 struct Entry {
     const char16_t* set;
@@ -54,29 +68,42 @@ protected:
         settings().filterCaseSensitive = false;
         settings().filterWholeWords = false;
         settings().filterHighlightResults = true;
+        settings().singleLineProperty = true;
         settings().propertyWindowSortColumn = TformPropertyChoose::ColName;
         settings().propertyWindowSortAscending = true;
     }
     void TearDown() override {
+        ClearModalAnswers();
+        SetHeadless(true);
         if (dialog) dialog->Free();
         dialog = nullptr;
         PluginTest::TearDown();
     }
     Settings& settings() { return *object->settings; }
+    // The dialog made and shown (not modal, so that the test's keys and
+    // clicks reach it).
     TformPropertyChoose& open(TformPropertyChoose::DialogMode mode,
                               const exporter::Property& initial = {}) {
+        if (dialog) dialog->Free();
         dialog = vcl_create<TformPropertyChoose>(object, mode, initial);
+        dialog->Show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog->Widget()));
         return *dialog;
     }
     QV_tree_grid& grid() { return *dialog->grid; }
+    QWidget* viewport() { return grid().ScrollArea()->viewport(); }
     GridCellData cell(int colId, int row) {
         const int col = grid().get_col_nr(colId);
         grid().getCellData(col, row, grid().CellRect(col, row));
         return grid().CellData();
     }
+    QPoint at(int colId, int row) {
+        const TRect r = grid().CellRect(grid().get_col_nr(colId), row);
+        return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    }
     // The rows as "name|set" (headings as their name).
-    std::vector<std::u16string> rows() {
-        std::vector<std::u16string> out;
+    Rows rows() {
+        Rows out;
         for (int row = 1; row < grid().RowCount(); ++row) {
             const gui::Node* node = dialog->nodeOfRow(row);
             if (!node) continue;
@@ -92,24 +119,61 @@ protected:
         }
         return -1;
     }
-    void press(char16_t key) {
-        char16_t k = key;
-        dialog->gridOnKeyPress(&grid(), k);
+    // A key typed while the list has the focus.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(grid().ScrollArea(), key, modifiers);
+        QApplication::processEvents();
     }
-    void tick(int row) {
-        GridCellData c = cell(TformPropertyChoose::ColCheck, row);
-        dialog->gridOnCheckboxClick(&grid(), c);
+    void type(const char* text) {
+        QTest::keyClicks(grid().ScrollArea(), text);
+        QApplication::processEvents();
+    }
+    void click(QWidget* widget, QPoint point = {}) {
+        QTest::mouseClick(widget, Qt::LeftButton, {}, point.isNull() ? widget->rect().center() : point);
+        QApplication::processEvents();
+    }
+    void click(TControl* control) { click(control->Widget()); }
+    void clickCell(int colId, int row) { click(viewport(), at(colId, row)); }
+    // The grid's popup menu, opened with the right button, and its entry
+    // with that caption chosen.
+    void chooseFromMenu(const std::u16string& caption) {
+        SetHeadless(false);
+        bool found = false;
+        QueueModalAnswer([&](const TModalWindow& w) {
+            auto* menu = qobject_cast<QMenu*>(w.window);
+            ASSERT_NE(menu, nullptr);
+            for (QAction* a : menu->actions())
+                if (a->text().section(u'\t', 0, 0) == QString::fromStdU16String(caption)) {
+                    found = true;
+                    a->trigger();
+                }
+            menu->close();
+        });
+        // Through the window, as the window system delivers it (a context
+        // menu request follows the press); on row 1 and 2 by turns, so that
+        // two clicks in a row are never taken for a double click.
+        const int row = 1 + menuClicks++ % 2;
+        QTest::mouseClick(dialog->Widget()->windowHandle(), Qt::RightButton, {},
+                          viewport()->mapTo(dialog->Widget(), at(TformPropertyChoose::ColName, row)));
+        QApplication::processEvents();
+        EXPECT_TRUE(found) << "no menu entry for the caption";
+        SetHeadless(true);
+    }
+    std::vector<exporter::Property> ticked() {
+        std::vector<exporter::Property> list;
+        dialog->copyCheckedProperties(list);
+        return list;
     }
 
     TformPropertyChoose* dialog = nullptr;
+    int menuClicks = 0;
 };
 
 TEST_F(ChooserTest, AllEntriesUnderTheirHeadingsSortedByName) {
     open(TformPropertyChoose::SingleProperty);
-    EXPECT_EQ(rows(), (std::vector<std::u16string>{
-                          u"Materials", u"Materials|", u"Properties", u"Height|Dimensions",
-                          u"IsExternal|Pset_WallCommon", u"Name|Identity", u"Tag|Identity",
-                          u"Width|Dimensions", u"Width|Pset_WallCommon"}));
+    EXPECT_EQ(rows(), (Rows{u"Materials", u"Materials|", u"Properties", u"Height|Dimensions",
+                            u"IsExternal|Pset_WallCommon", u"Name|Identity", u"Tag|Identity",
+                            u"Width|Dimensions", u"Width|Pset_WallCommon"}));
     EXPECT_EQ(dialog->Caption(), u"Add column");
     // A heading in navy and bold; the first entry is selected, so OK is on.
     EXPECT_EQ(cell(TformPropertyChoose::ColName, 1).textColor, TColor(0x800000));
@@ -120,11 +184,11 @@ TEST_F(ChooserTest, AllEntriesUnderTheirHeadingsSortedByName) {
 
 TEST_F(ChooserTest, TypingWNarrowsAndHighlights) {
     open(TformPropertyChoose::SingleProperty);
-    press(u'w');
+    type("w");
     EXPECT_EQ(dialog->filterEdit->Text(), u"w");
     // The name or the set holds a w in either case (not the value: W1).
-    const std::vector<std::u16string> expected = {u"Properties", u"IsExternal|Pset_WallCommon",
-                                                  u"Width|Dimensions", u"Width|Pset_WallCommon"};
+    const Rows expected = {u"Properties", u"IsExternal|Pset_WallCommon", u"Width|Dimensions",
+                           u"Width|Pset_WallCommon"};
     EXPECT_EQ(rows(), expected);
     const int row = rowOf(u"Width", u"Pset_WallCommon");
     EXPECT_EQ(cell(TformPropertyChoose::ColName, row).text, u"\u0163<sl>W</sl>idth");
@@ -134,21 +198,124 @@ TEST_F(ChooserTest, TypingWNarrowsAndHighlights) {
               u"Dimensions");
     EXPECT_EQ(dialog->panelFilter->Color(), TColor(0xB6F7FC));
     // Case-sensitive: only a small w, which none has.
-    dialog->actionCaseSensitive->Execute();
-    EXPECT_EQ(rows(), std::vector<std::u16string>{});
+    click(dialog->buttonCaseSensitive);
+    EXPECT_EQ(rows(), Rows{});
     EXPECT_EQ(cell(TformPropertyChoose::ColName, 1).cellType, gctEmptyText);
-    dialog->actionCaseSensitive->Execute();
+    click(dialog->buttonCaseSensitive);
     // Backspace and Ctrl+Backspace in the grid edit the filter.
-    press(u'i');
-    EXPECT_EQ(rows(), (std::vector<std::u16string>{u"Properties", u"Width|Dimensions",
-                                                   u"Width|Pset_WallCommon"}));
-    press(u'\b');
+    type("i");
+    EXPECT_EQ(rows(), (Rows{u"Properties", u"Width|Dimensions", u"Width|Pset_WallCommon"}));
+    press(Qt::Key_Backspace);
     EXPECT_EQ(dialog->filterEdit->Text(), u"w");
-    press(char16_t(127));
+    press(Qt::Key_Backspace, Qt::ControlModifier);
     EXPECT_EQ(dialog->filterEdit->Text(), u"");
     EXPECT_EQ(rows().size(), 9u);
-    press(u'\b'); // nothing to remove
+    press(Qt::Key_Backspace); // nothing to remove
     EXPECT_EQ(dialog->filterEdit->Text(), u"");
+    EXPECT_NE(dialog->panelFilter->Color(), TColor(0xB6F7FC));
+    // Ctrl+Backspace in the filter edit empties it too; so does the clear button.
+    QTest::keyClicks(dialog->filterEdit->Widget(), "dim");
+    EXPECT_EQ(rows().size(), 3u);
+    QTest::keyClick(dialog->filterEdit->Widget(), Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(dialog->filterEdit->Text(), u"");
+    type("dim");
+    click(dialog->buttonClearFilter);
+    EXPECT_EQ(dialog->filterEdit->Text(), u"");
+}
+
+// The filter's switches, clicked as a user clicks them, against what the
+// list shows: the rows left and the marked texts of one of them.
+TEST_F(ChooserTest, TheFilterSwitchesDecideTheRowsAndTheirHighlights) {
+    open(TformPropertyChoose::SingleProperty);
+    struct Case {
+        const char* filter;
+        bool caseSensitive, wholeWords, highlight;
+        Rows rows;
+        const char16_t *name, *set;       // the row whose cells are checked
+        const char16_t *nameText, *setText; // their texts
+    };
+    const Case cases[] = {
+        {"wall", false, false, true,
+         {u"Properties", u"IsExternal|Pset_WallCommon", u"Width|Pset_WallCommon"},
+         u"Width", u"Pset_WallCommon", u"Width", u"\u0163Pset_<sl>Wall</sl>Common"},
+        {"Wall", true, false, true,
+         {u"Properties", u"IsExternal|Pset_WallCommon", u"Width|Pset_WallCommon"},
+         u"IsExternal", u"Pset_WallCommon", u"IsExternal", u"\u0163Pset_<sl>Wall</sl>Common"},
+        {"wall", true, false, true, {}, nullptr, nullptr, nullptr, nullptr},
+        {"wall", false, true, true, {}, nullptr, nullptr, nullptr, nullptr},
+        {"width", false, true, true,
+         {u"Properties", u"Width|Dimensions", u"Width|Pset_WallCommon"},
+         u"Width", u"Dimensions", u"\u0163<sl>Width</sl>", u"Dimensions"},
+        {"width", false, true, false,
+         {u"Properties", u"Width|Dimensions", u"Width|Pset_WallCommon"},
+         u"Width", u"Dimensions", u"Width", u"Dimensions"},
+        {"e*l", false, false, true,
+         {u"Materials", u"Materials|", u"Properties", u"IsExternal|Pset_WallCommon",
+          u"Width|Pset_WallCommon"},
+         u"IsExternal", u"Pset_WallCommon", u"\u0163Is<sl>External</sl>",
+         u"\u0163Ps<sl>et_Wal</sl>lCommon"},
+        {"am", false, false, true, {u"Properties", u"Name|Identity"}, u"Name", u"Identity",
+         u"\u0163N<sl>am</sl>e", u"Identity"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        for (auto [button, down] : {std::pair{dialog->buttonCaseSensitive, c.caseSensitive},
+                                    {dialog->buttonWholeWords, c.wholeWords},
+                                    {dialog->buttonHighlightFilter, c.highlight}})
+            if (button->Down() != down) click(button);
+        press(Qt::Key_Backspace, Qt::ControlModifier);
+        type(c.filter);
+        EXPECT_EQ(rows(), c.rows);
+        if (c.name) {
+            const int row = rowOf(c.name, c.set);
+            EXPECT_EQ(cell(TformPropertyChoose::ColName, row).text, c.nameText);
+            EXPECT_EQ(cell(TformPropertyChoose::ColSet, row).text, c.setText);
+        }
+        EXPECT_EQ(settings().filterCaseSensitive, c.caseSensitive);
+        EXPECT_EQ(settings().filterWholeWords, c.wholeWords);
+        EXPECT_EQ(settings().filterHighlightResults, c.highlight);
+    }
+}
+
+// The grid's popup menu holds the same actions as the buttons: each entry
+// turns its setting round, shows it on its button, and the next dialog
+// opens with it.
+TEST_F(ChooserTest, ThePopupMenuEntriesWorkAsTheButtons) {
+    open(TformPropertyChoose::SingleProperty);
+    struct Case {
+        const char16_t* caption;
+        bool Settings::*setting;
+        QV_custom_button* TformPropertyChoose::*button;
+    };
+    const Case cases[] = {
+        {u"Match case", &Settings::filterCaseSensitive, &TformPropertyChoose::buttonCaseSensitive},
+        {u"Whole words", &Settings::filterWholeWords, &TformPropertyChoose::buttonWholeWords},
+        {u"Highlight filter results", &Settings::filterHighlightResults,
+         &TformPropertyChoose::buttonHighlightFilter},
+        {u"Single line", &Settings::singleLineProperty, &TformPropertyChoose::buttonSingleLine},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.caption, c.caption + std::char_traits<char16_t>::length(c.caption)));
+        const bool before = settings().*c.setting;
+        chooseFromMenu(c.caption);
+        EXPECT_EQ(settings().*c.setting, !before);
+        EXPECT_EQ((dialog->*c.button)->Down(), !before);
+        click(dialog->*c.button); // and back with the button
+        EXPECT_EQ(settings().*c.setting, before);
+        chooseFromMenu(c.caption);
+    }
+    EXPECT_FALSE(grid().OneLineList); // single line off now
+    // Clear filter.
+    type("dim");
+    chooseFromMenu(u"Clear filter");
+    EXPECT_EQ(dialog->filterEdit->Text(), u"");
+    // The next dialog shows the switches as left.
+    open(TformPropertyChoose::SingleProperty);
+    EXPECT_TRUE(dialog->buttonCaseSensitive->Down());
+    EXPECT_TRUE(dialog->buttonWholeWords->Down());
+    EXPECT_FALSE(dialog->buttonHighlightFilter->Down());
+    EXPECT_FALSE(dialog->buttonSingleLine->Down());
+    EXPECT_FALSE(grid().OneLineList);
 }
 
 TEST_F(ChooserTest, PropertySetModeListsOnlyTheSetsOfTheName) {
@@ -156,10 +323,8 @@ TEST_F(ChooserTest, PropertySetModeListsOnlyTheSetsOfTheName) {
     width.set = u"Dimensions";
     width.name = u"Width";
     open(TformPropertyChoose::PropertySet, width);
-    EXPECT_EQ(rows(), (std::vector<std::u16string>{u"Properties", u"Width|Dimensions",
-                                                   u"Width|Pset_WallCommon"}));
+    EXPECT_EQ(rows(), (Rows{u"Properties", u"Width|Dimensions", u"Width|Pset_WallCommon"}));
     EXPECT_EQ(dialog->Caption(), u"Change property set: Width");
-    dialog->formOnShow(dialog);
     EXPECT_EQ(dialog->nodeOfRow()->set, u"Dimensions"); // the initial property selected
     EXPECT_TRUE(cell(TformPropertyChoose::ColName, grid().Row()).IsStateFlag(GCS_BOLD));
     EXPECT_FALSE(cell(TformPropertyChoose::ColName, rowOf(u"Width", u"Pset_WallCommon"))
@@ -168,17 +333,14 @@ TEST_F(ChooserTest, PropertySetModeListsOnlyTheSetsOfTheName) {
 
 TEST_F(ChooserTest, WithoutSetsEachNameOnceAndTheChoiceHasNoSet) {
     open(TformPropertyChoose::SingleProperty);
-    dialog->checkUsePropertySets->SetChecked(false);
-    dialog->checkUsePropertySetsOnClick(nullptr);
+    click(dialog->checkUsePropertySets);
     EXPECT_FALSE(settings().usePropertySets);
     const auto shown = rows();
     EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
                             [](const std::u16string& r) { return r.rfind(u"Width|", 0) == 0; }),
               1);
-    grid().select_node(dialog->nodeOfRow(rowOf(u"Width", u"Pset_WallCommon") > 0
-                                             ? rowOf(u"Width", u"Pset_WallCommon")
-                                             : rowOf(u"Width", u"Dimensions")),
-                       false);
+    const int width = std::max(rowOf(u"Width", u"Pset_WallCommon"), rowOf(u"Width", u"Dimensions"));
+    clickCell(TformPropertyChoose::ColName, width);
     const exporter::Property chosen = dialog->getCurrentProperty();
     EXPECT_EQ(chosen.name, u"Width");
     EXPECT_EQ(chosen.set, u"");
@@ -189,95 +351,173 @@ TEST_F(ChooserTest, TicksSurviveRebuildsAndOkReturnsThem) {
     open(TformPropertyChoose::MultipleProperties);
     EXPECT_EQ(dialog->Caption(), u"Add columns");
     // The header's box ticks everything.
-    tick(0);
-    EXPECT_EQ(dialog->headerCheckState, 1);
-    EXPECT_EQ(dialog->checkedNodes.size(), 7u); // the materials and six properties
+    clickCell(TformPropertyChoose::ColCheck, 0);
+    EXPECT_EQ(cell(TformPropertyChoose::ColCheck, 0).checkState, gcbChecked);
+    EXPECT_EQ(ticked().size(), 7u); // the materials and six properties
     // Unticking one entry makes its heading and the header mixed.
-    tick(rowOf(u"Tag", u"Identity"));
-    EXPECT_EQ(dialog->headerCheckState, 2);
+    clickCell(TformPropertyChoose::ColCheck, rowOf(u"Tag", u"Identity"));
     EXPECT_EQ(cell(TformPropertyChoose::ColCheck, 0).checkState, gcbMixed);
     // Rebuilds (a filter that hides ticked entries, a sort, back again)
     // free every node: the ticks stay and show again.
-    for (char16_t k : {u'h', u'e', u'i'})
-        press(k);
-    EXPECT_EQ(rows(), (std::vector<std::u16string>{u"Properties", u"Height|Dimensions"}));
+    type("hei");
+    EXPECT_EQ(rows(), (Rows{u"Properties", u"Height|Dimensions"}));
     EXPECT_EQ(cell(TformPropertyChoose::ColCheck, 2).checkState, gcbChecked);
-    dialog->gridOnClickHead(&grid(), grid().get_col_nr(TformPropertyChoose::ColName), 0);
-    press(char16_t(127));
+    clickCell(TformPropertyChoose::ColName, 0);
+    press(Qt::Key_Backspace, Qt::ControlModifier);
     EXPECT_EQ(cell(TformPropertyChoose::ColCheck, rowOf(u"Width", u"Dimensions")).checkState,
               gcbChecked);
     EXPECT_EQ(cell(TformPropertyChoose::ColCheck, rowOf(u"Tag", u"Identity")).checkState,
               gcbUnchecked);
-    std::vector<exporter::Property> list(1);
-    dialog->copyCheckedProperties(list);
+    std::vector<exporter::Property> list = ticked();
     ASSERT_EQ(list.size(), 6u);
     for (const auto& p : list)
         EXPECT_NE(p.name, u"Tag");
     // Unticking everything: OK gives the current entry alone, and a heading
     // row gives no choice.
-    tick(0);
-    tick(0);
-    EXPECT_TRUE(dialog->checkedNodes.empty());
-    grid().FocusCell(grid().get_col_nr(TformPropertyChoose::ColName), rowOf(u"Name", u"Identity"));
-    dialog->copyCheckedProperties(list);
+    clickCell(TformPropertyChoose::ColCheck, 0);
+    clickCell(TformPropertyChoose::ColCheck, 0);
+    EXPECT_EQ(cell(TformPropertyChoose::ColCheck, 0).checkState, gcbUnchecked);
+    clickCell(TformPropertyChoose::ColName, rowOf(u"Name", u"Identity"));
+    list = ticked();
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].name, u"Name");
-    grid().FocusCell(grid().get_col_nr(TformPropertyChoose::ColName), 1);
-    dialog->setButtonsState();
+    clickCell(TformPropertyChoose::ColName, 1);
     EXPECT_FALSE(dialog->buttonOk->Enabled());
 }
 
 TEST_F(ChooserTest, HeaderClicksSortAndTheNextDialogKeepsTheOrder) {
     open(TformPropertyChoose::SingleProperty);
-    const int nameCol = grid().get_col_nr(TformPropertyChoose::ColName);
-    dialog->gridOnClickHead(&grid(), nameCol, 0); // the sort column: turned round
+    clickCell(TformPropertyChoose::ColName, 0); // the sort column: turned round
     EXPECT_FALSE(settings().propertyWindowSortAscending);
     EXPECT_EQ(rows()[3], u"Width|Dimensions"); // equal names keep their order
-    dialog->gridOnClickHead(&grid(), grid().get_col_nr(TformPropertyChoose::ColSet), 0);
+    clickCell(TformPropertyChoose::ColSet, 0);
     EXPECT_EQ(settings().propertyWindowSortColumn, TformPropertyChoose::ColSet);
-    dialog->Free();
-    dialog = nullptr;
     open(TformPropertyChoose::SingleProperty);
     // By set, descending: Pset_WallCommon, Identity, Dimensions.
     EXPECT_EQ(rows()[3], u"IsExternal|Pset_WallCommon");
     EXPECT_EQ(rows().back(), u"Width|Dimensions");
 }
 
+// Each check box is as wide as its caption wants, in English and in the
+// longer Polish, and the second stands right after the first; neither
+// reaches the OK button.
+TEST_F(ChooserTest, TheCheckBoxesKeepTheirWholeCaptions) {
+    for (const char16_t* language : {u"en", u"pl"}) {
+        bound_host::host().set_language(language);
+        restart();
+        open(TformPropertyChoose::MultipleProperties);
+        QCheckBox* first = dialog->checkUsePropertySets->CheckBox();
+        QCheckBox* second = dialog->checkShowAvailableProp->CheckBox();
+        EXPECT_GE(first->width(), first->sizeHint().width());
+        EXPECT_GE(second->width(), second->sizeHint().width());
+        EXPECT_GT(second->x(), first->x() + first->width());
+        EXPECT_LT(second->x() - (first->x() + first->width()), 20);
+        EXPECT_GE(first->x(), dialog->buttonSingleLine->Left() + dialog->buttonSingleLine->Width());
+        EXPECT_LT(second->x() + second->width(), dialog->buttonOk->Left());
+        dialog->Free();
+        dialog = nullptr;
+    }
+    bound_host::host().set_language(u"en");
+}
+
+// A keyboard user walks the dialog with Tab: the list, the filter, the two
+// check boxes, OK and Cancel, each looking different while it has the focus.
+TEST_F(ChooserTest, TabWalksTheDialogAndTheFocusedControlShowsIt) {
+    open(TformPropertyChoose::MultipleProperties);
+    const std::vector<focus_walk::Stop> stops = focus_walk::walk(dialog->Widget());
+    const std::vector<QWidget*> expected = {
+        grid().ScrollArea(),        dialog->filterEdit->Widget(),
+        dialog->checkUsePropertySets->Widget(), dialog->checkShowAvailableProp->Widget(),
+        dialog->buttonOk->Widget(), dialog->buttonCancel->Widget()};
+    std::vector<QWidget*> reached;
+    for (const focus_walk::Stop& stop : stops) {
+        reached.push_back(stop.widget);
+        EXPECT_TRUE(stop.shown) << stop.kind;
+        EXPECT_TRUE(stop.marked) << stop.kind << " " << reached.size();
+    }
+    EXPECT_EQ(reached, expected);
+}
+
+// Esc closes the dialog as its Cancel button does, wherever the focus is.
+TEST_F(ChooserTest, EscClosesTheDialog) {
+    SetHeadless(false);
+    for (const char* focus : {"list", "filter"}) {
+        auto escape = [focus](const TModalWindow& w) {
+            auto* d = dynamic_cast<TformPropertyChoose*>(w.form);
+            ASSERT_NE(d, nullptr);
+            QWidget* target = std::string(focus) == "list" ? d->grid->ScrollArea()
+                                                           : d->filterEdit->Widget();
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Escape);
+            EXPECT_EQ(d->ModalResult(), mrCancel) << focus;
+        };
+        exporter::Property property;
+        property.name = u"Old";
+        QueueModalAnswer(escape);
+        EXPECT_FALSE(TformPropertyChoose::getProperty(object, property, 0)); // "Change column"
+        EXPECT_EQ(property.name, u"Old");
+        std::vector<exporter::Property> list;
+        QueueModalAnswer(escape);
+        EXPECT_FALSE(TformPropertyChoose::getMultipleProperties(object, list)); // "Add columns"
+    }
+}
+
+// A grid of several properties draws its check boxes whether or not the
+// report window was ever made: the plug-in lends them.
+TEST_F(ChooserTest, TheTicksAreDrawnWithoutTheReportWindow) {
+    EXPECT_EQ(object->report_window, nullptr);
+    open(TformPropertyChoose::MultipleProperties);
+    clickCell(TformPropertyChoose::ColCheck, 0);
+    const QImage image = viewport()->grab().toImage();
+    const QImage checked = object->checkbox_images->Picture(1);
+    const TRect box = grid().CellRect(grid().get_col_nr(TformPropertyChoose::ColCheck), 2);
+    // The picture centred in the cell, pixel for pixel where it is opaque.
+    const int x0 = (box.Left + box.Right - 16) / 2, y0 = (box.Top + box.Bottom - 16) / 2;
+    int opaque = 0, same = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            if (checked.pixelColor(x, y).alpha() == 255) {
+                ++opaque;
+                same += image.pixelColor(x0 + x, y0 + y) == checked.pixelColor(x, y);
+            }
+    EXPECT_GT(opaque, 50);
+    EXPECT_GE(same * 10, opaque * 9);
+}
+
 TEST_F(ChooserTest, EntryPointsChangeOnlyOnOk) {
     SetHeadless(false);
     exporter::Property property;
     property.name = u"Old";
-    QueueModalAnswer([](const TModalWindow& w) {
+    QueueModalAnswer([this](const TModalWindow& w) {
         auto* d = dynamic_cast<TformPropertyChoose*>(w.form);
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->filterEdit->Text(), u"t"); // the key starts the filter
-        d->buttonCancel->Click();
+        click(d->buttonCancel);
     });
     EXPECT_FALSE(TformPropertyChoose::getProperty(object, property, u't'));
     EXPECT_EQ(property.name, u"Old");
-    QueueModalAnswer([](const TModalWindow& w) {
+    QueueModalAnswer([this](const TModalWindow& w) {
         auto* d = dynamic_cast<TformPropertyChoose*>(w.form);
         ASSERT_NE(d, nullptr);
-        d->filterEdit->SetText(u"height");
-        d->buttonOk->Click();
+        QTest::keyClicks(d->filterEdit->Widget(), "height");
+        click(d->buttonOk);
     });
     EXPECT_TRUE(TformPropertyChoose::getProperty(object, property, 0));
     EXPECT_EQ(property.name, u"Height");
     EXPECT_EQ(property.set, u"Dimensions");
     EXPECT_EQ(property.value, u"2.7");
     std::vector<exporter::Property> list;
-    QueueModalAnswer([](const TModalWindow& w) {
+    QueueModalAnswer([this](const TModalWindow& w) {
         auto* d = dynamic_cast<TformPropertyChoose*>(w.form);
         ASSERT_NE(d, nullptr);
-        GridCellData c;
-        c.row = 0;
-        c.checkState = gcbUnchecked;
-        d->gridOnCheckboxClick(d->grid, c);
-        d->buttonOk->Click();
+        const TRect r = d->grid->CellRect(d->grid->get_col_nr(TformPropertyChoose::ColCheck), 0);
+        click(d->grid->ScrollArea()->viewport(),
+              QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+        // Enter in the list is OK.
+        QTest::keyClick(d->grid->ScrollArea(), Qt::Key_Return);
     });
     EXPECT_TRUE(TformPropertyChoose::getMultipleProperties(object, list));
     EXPECT_EQ(list.size(), 7u);
-    ClearModalAnswers();
 }
 
 } // namespace gui_property_choose_test

@@ -6,6 +6,8 @@
 // once each when the plug-in unloads with them open.
 #include "plugin/gui_external_properties.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QTest>
 #include <QWidget>
 #include <filesystem>
@@ -153,15 +155,25 @@ TEST_F(ExternalWindows, SetRowsSpanBothColumnsAndLinksFollowTheirRule) {
         EXPECT_FALSE(grid->CellData().IsStateFlag(GCS_MERGED)) << c.row;
     }
 
-    // A web address goes to the desktop as it stands; a path from "/" lies
-    // below the folder of the object's project file.
-    window->openLink(u"https://example.org/a");
-    window->openLink(u"/docs/plan a.pdf");
-    window->openLink(u"\\notes.txt");
+    // A click on a link: a web address goes to the desktop as it stands; a
+    // path from "/" lies below the folder of the object's project file. A
+    // value that is no link opens nothing.
+    QWidget sheet;
+    sheet.resize(400, 300);
+    viewer::TabSheetPlacement placement{object->external_tab_id, 0, &sheet, 400, 300};
+    object->on_tab_sheet_placement(&placement);
+    sheet.show();
+    QApplication::processEvents();
+    for (int row : {5, 3, 2, 4}) {
+        const TRect r = grid->CellRect(1, first + row);
+        QTest::mouseClick(grid->ScrollArea()->viewport(), Qt::LeftButton, {},
+                          QPoint(r.Left + 8, (r.Top + r.Bottom) / 2));
+    }
     const std::u16string folder =
         std::filesystem::path(fixture("plugin/classified.ifc")).parent_path().u16string() + u"/";
     EXPECT_EQ(opened, (std::vector<UnicodeString>{u"https://example.org/a",
                                                   folder + u"docs/plan a.pdf", u"\\notes.txt"}));
+    detach(); // unloaded while placed in the sheet
 }
 
 TEST_F(ExternalWindows, AClosedImportTabComesBackThroughTheShowTabsButton) {
@@ -241,12 +253,22 @@ void unloadWithOpenWindows(ExternalWindowsAccess& test, bool sheetsFirst) {
     host().select_objects({Beam1Id});
     QApplication::processEvents();
     EXPECT_TRUE(object->external_properties.window->Visible());
+    const QPointer<QWidget> windows[] = {object->external_properties.window->Widget(),
+                                         object->imports[0]->window->Widget()};
     if (sheetsFirst) {
         first.reset();
         second.reset();
     }
     test.detach();
     QApplication::processEvents();
+    // Ended, each once (the sanitizer build finds a second end).
+    for (const QPointer<QWidget>& window : windows)
+        EXPECT_TRUE(window.isNull());
+    if (!sheetsFirst) {
+        // The sheets are the host's: they outlive the windows in them.
+        EXPECT_EQ(first->findChildren<QWidget*>().size(), 0);
+        EXPECT_EQ(second->findChildren<QWidget*>().size(), 0);
+    }
 }
 
 TEST_F(ExternalWindowsAccess, OpenWindowsEndOnceWhenThePluginUnloads) {

@@ -1,19 +1,28 @@
 // The library window with the plug-in in the stand-in host, on Qt's
 // offscreen platform: both groups in open mode (sorted by name, junk files of
 // the folder left out), the user group only in save mode, the buttons by the
-// current row, the filter, and insert, replace and delete with the files they
-// leave; a user folder that cannot be written shows the error and loses
-// nothing.
+// current row, the filter with its switches clicked and its text typed (the
+// rows shown and the matches highlighted, the switches kept in the
+// settings), the rows' pictures, and insert, replace and delete with the
+// files they leave; a user folder that cannot be written shows the error and
+// loses nothing, a file that cannot be removed keeps its item.
 #include "plugin/gui_library.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
 
+#include "controls/qv_custom_button.h"
 #include "grids/qv_tree_grid.h"
 #include "platform/vcl/controls/std_controls.h"
+#include "platform/vcl/graphics/image_list.h"
+#include "plugin/settings.h"
 #include "plugin_sdk/viewer_types.h"
+#include "tests/common/focus_walk.h"
 #include "tests/common/gui_test_env.h"
 #include "tests/plugin/plugin_host.h"
 
@@ -96,9 +105,229 @@ protected:
         return n;
     }
 
+    // The text of a cell as the grid draws it.
+    std::u16string cellText(int colId, int row) {
+        QV_tree_grid* grid = window->grid;
+        const int col = grid->get_col_nr(colId);
+        grid->getCellData(col, row, grid->CellRect(col, row));
+        return grid->CellData().text;
+    }
+    int rowOf(const std::u16string& name) {
+        QV_tree_grid* grid = window->grid;
+        for (int r = grid->FixedRows(); r < grid->RowCount(); ++r) {
+            auto* node = static_cast<library::Node<exporter::Exporter>*>(grid->getNode(r));
+            if (node && node->rowName() == name) return r;
+        }
+        return -1;
+    }
+    // The window shown (not modal), so that it takes clicks and keys.
+    void show() {
+        window->Show();
+        QApplication::processEvents();
+    }
+    void click(QV_custom_button* button) {
+        QTest::mouseClick(button->Widget(), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    void typeFilter(const char* text) {
+        QWidget* edit = window->filterEdit->Widget();
+        QTest::keyClick(edit, Qt::Key_Backspace, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+        QApplication::processEvents();
+    }
+
     std::filesystem::path user;
     Window* window = nullptr;
 };
+
+// The filter's switches, clicked as a user clicks them, against what the
+// list shows: the rows left and the marked name of one of them.
+TEST_F(LibraryWindow, TheFilterSwitchesDecideTheRowsAndTheirHighlights) {
+    for (const char16_t* name : {u"Walls", u"wall types", u"Curtain walls", u"Doors"})
+        addUser(name);
+    Settings& settings = *object->settings;
+    settings.filterCaseSensitive = settings.filterWholeWords = false;
+    settings.filterHighlightResults = true;
+    make(library::lmOpen);
+    show();
+    struct Case {
+        const char* filter;
+        bool caseSensitive, wholeWords, highlight;
+        Names rows;
+        const char16_t* marked; // the row whose name cell is checked
+        const char16_t* text;   // its cell text
+    };
+    const Case cases[] = {
+        {"wall", false, false, true, {u"Curtain walls", u"wall types", u"Walls"}, u"Walls",
+         u"\u0163<sl>Wall</sl>s"},
+        {"wall", true, false, true, {u"Curtain walls", u"wall types"}, u"Curtain walls",
+         u"\u0163Curtain <sl>wall</sl>s"},
+        {"wall", false, true, true, {u"wall types"}, u"wall types", u"\u0163<sl>wall</sl> types"},
+        {"wall", false, false, false, {u"Curtain walls", u"wall types", u"Walls"}, u"Walls",
+         u"Walls"},
+        {"w*s", false, false, true, {u"Curtain walls", u"wall types", u"Walls"}, u"wall types",
+         u"\u0163<sl>wall types</sl>"},
+        {"", false, false, true, {u"Curtain walls", u"Doors", u"wall types", u"Walls"}, u"Doors",
+         u"Doors"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        for (auto [button, down] : {std::pair{window->buttonCaseSensitive, c.caseSensitive},
+                                    {window->buttonWholeWords, c.wholeWords},
+                                    {window->buttonHighlightFilter, c.highlight}})
+            if (button->Down() != down) click(button);
+        typeFilter(c.filter);
+        EXPECT_EQ(userRows(), c.rows);
+        EXPECT_EQ(cellText(1, rowOf(c.marked)), c.text);
+        EXPECT_EQ(settings.filterCaseSensitive, c.caseSensitive);
+        EXPECT_EQ(settings.filterWholeWords, c.wholeWords);
+        EXPECT_EQ(settings.filterHighlightResults, c.highlight);
+    }
+
+    // A filter that matches nothing leaves one row: "No data" across it.
+    typeFilter("zzz");
+    EXPECT_TRUE(rows().empty());
+    EXPECT_EQ(cellText(1, window->grid->FixedRows()), u"No data");
+    EXPECT_EQ(window->grid->CellData().cellType, gctEmptyText);
+    // Ctrl+Backspace in the filter edit empties it; so does the clear button.
+    QTest::keyClick(window->filterEdit->Widget(), Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(window->filterEdit->Text(), u"");
+    typeFilter("door");
+    click(window->buttonClearFilter);
+    EXPECT_EQ(window->filterEdit->Text(), u"");
+    EXPECT_EQ(userRows().size(), 4u);
+
+    // The next window, in this run or the next, opens with the switches as left.
+    click(window->buttonCaseSensitive);
+    window->Free();
+    window = nullptr;
+    restart();
+    make(library::lmOpen);
+    EXPECT_TRUE(window->buttonCaseSensitive->Down());
+    EXPECT_FALSE(window->buttonWholeWords->Down());
+    EXPECT_TRUE(window->buttonHighlightFilter->Down());
+}
+
+// Esc closes the window as its Cancel button does, in both modes, wherever
+// the focus is.
+TEST_F(LibraryWindow, EscClosesTheWindow) {
+    addUser(u"Walls");
+    SetHeadless(false);
+    struct Case {
+        int mode;
+        const char* focus;
+    };
+    for (const Case& c : {Case{library::lmOpen, "list"}, Case{library::lmOpen, "filter"},
+                          Case{library::lmSave, "name"}, Case{library::lmSave, "list"}}) {
+        make(c.mode);
+        QueueModalAnswer([this, c](const TModalWindow&) {
+            const std::string focus = c.focus;
+            QWidget* target = focus == "list"     ? window->grid->ScrollArea()
+                              : focus == "filter" ? window->filterEdit->Widget()
+                                                  : window->editSaveName->Widget();
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Escape);
+            EXPECT_EQ(window->ModalResult(), mrCancel) << c.mode << " " << focus;
+        });
+        EXPECT_EQ(window->ShowModal(), mrCancel);
+    }
+    ClearModalAnswers();
+    SetHeadless(true);
+}
+
+// A keyboard user walks the window with Tab as its controls stand: the
+// filter, the list, (the name to save under,) the buttons; each looks
+// different while it has the focus.
+TEST_F(LibraryWindow, TabWalksTheWindowAndTheFocusedControlShowsIt) {
+    addUser(u"Walls");
+    for (int mode : {library::lmOpen, library::lmSave}) {
+        make(mode);
+        show();
+        selectRow(u"Walls");
+        const std::vector<focus_walk::Stop> stops = focus_walk::walk(window->Widget());
+        std::vector<QWidget*> reached;
+        for (const focus_walk::Stop& stop : stops) {
+            reached.push_back(stop.widget);
+            EXPECT_TRUE(stop.shown) << mode << " " << stop.kind;
+            EXPECT_TRUE(stop.marked) << mode << " " << stop.kind << " " << reached.size();
+        }
+        std::vector<QWidget*> expected = {window->filterEdit->Widget(),
+                                          window->grid->ScrollArea()};
+        if (mode == library::lmSave)
+            for (TWinControl* c : {static_cast<TWinControl*>(window->editSaveName),
+                                   static_cast<TWinControl*>(window->buttonInsert),
+                                   static_cast<TWinControl*>(window->buttonReplace)})
+                expected.push_back(c->Widget());
+        else
+            expected.push_back(window->buttonOk->Widget());
+        expected.push_back(window->buttonCancel->Widget());
+        // The walk starts where the window put the focus.
+        ASSERT_FALSE(reached.empty());
+        const auto start = std::find(expected.begin(), expected.end(), reached.front());
+        ASSERT_NE(start, expected.end());
+        std::rotate(expected.begin(), start, expected.end());
+        EXPECT_EQ(reached, expected) << mode;
+    }
+}
+
+// Group rows draw a folder, item rows a page, at the row's indent in the
+// name cell; the name starts right of the picture.
+TEST_F(LibraryWindow, GroupAndItemRowsShowTheirPictures) {
+    addUser(u"Walls");
+    make(library::lmOpen);
+    window->SetClientWidth(635);
+    show();
+    QV_tree_grid* grid = window->grid;
+    const QImage image = grid->Widget()->grab().toImage();
+    const int nameCol = grid->get_col_nr(1);
+    const QImage folder = window->images->Picture(library::TformLibrary<exporter::Exporter>::PictureGroup);
+    const QImage page = window->images->Picture(library::TformLibrary<exporter::Exporter>::PictureItem);
+    auto pictureAt = [&](int row, const QImage& picture) {
+        const TRect cell = grid->CellRect(nameCol, row);
+        auto* node = grid->getNode(row);
+        const int left = cell.Left + grid->GetNodeOffset(node, true);
+        const int top = cell.Top + (cell.Bottom - cell.Top - 16) / 2;
+        int same = 0, opaque = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const QColor want = picture.pixelColor(x, y);
+                if (want.alpha() < 255) continue;
+                ++opaque;
+                same += image.pixelColor(left + x, top + y) == want;
+            }
+        return opaque > 0 && same * 10 >= opaque * 9;
+    };
+    const int group = rowOf(window->userGroup->rowName());
+    const int item = rowOf(u"Walls");
+    EXPECT_TRUE(pictureAt(group, folder));
+    EXPECT_FALSE(pictureAt(group, page));
+    EXPECT_TRUE(pictureAt(item, page));
+    EXPECT_FALSE(pictureAt(item, folder));
+}
+
+// A file that cannot be removed (a folder holding a file stands where it
+// was): the user is told why, the row and the item stay, and they are the
+// same after the next load.
+TEST_F(LibraryWindow, ADeleteThatCannotRemoveTheFileKeepsTheItem) {
+    addUser(u"Stuck");
+    const std::filesystem::path file = std::filesystem::directory_iterator(user)->path();
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+    std::ofstream(file / "inside") << "keeps the folder";
+    make(library::lmOpen);
+    show();
+    selectRow(u"Stuck");
+    const size_t boxes = host().message_boxes().size();
+    host().answer_message_box(viewer::IdYes);
+    click(window->buttonDelete);
+    const auto shown = host().message_boxes();
+    ASSERT_EQ(shown.size(), boxes + 2); // the question, then the reason
+    EXPECT_NE(shown.back().text.find(u"could not be deleted"), std::u16string::npos);
+    EXPECT_NE(shown.back().text.find(file.filename().u16string()), std::u16string::npos);
+    EXPECT_EQ(userRows(), Names{u"Stuck"});
+    EXPECT_EQ(object->template_library->userItems.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(file));
+}
 
 TEST_F(LibraryWindow, OpenModeListsBothGroupsSortedAndNoJunk) {
     addUser(u"beta");

@@ -694,8 +694,13 @@ void TWinControl::SetTabOrder(int order) {
 
 bool TWinControl::CanFocus() const {
     // Visible and enabled up to the form (which may not be shown yet).
-    for (const TControl* c = this; c->Parent(); c = c->Parent())
-        if (!c->Visible() || !c->Enabled()) return false;
+    const TControl* top = this;
+    for (; top->Parent(); top = top->Parent())
+        if (!top->Visible() || !top->Enabled()) return false;
+    // Nor on a page its page control does not show (Qt hides the pages
+    // that are not the current one).
+    if (Widget() && top != this && top->Widget() && !Widget()->isVisibleTo(top->Widget()))
+        return false;
     return Widget() && Widget()->focusPolicy() != Qt::NoFocus;
 }
 

@@ -20,7 +20,8 @@
 //   stretches, to neither it keeps its centre in proportion.
 // - Tab order: the windowed children in the order they were put into the
 //   parent (TabOrder moves one); GetTabOrderList lists a tree depth first;
-//   SelectNext moves the focus to the next control that can take it.
+//   SelectNext moves the focus to the next control that can take it (shown,
+//   enabled, up to the form, and not on a page its page control hides).
 // - The VCL's event hooks are virtual functions called from Qt's events
 //   (DoEnter/DoExit, KeyDown with virtual-key codes, KeyPress, KeyUp,
 //   MouseDown/MouseMove/MouseUp, DoMouseWheel, DoContextPopup, Click,

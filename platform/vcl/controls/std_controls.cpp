@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFocusRect>
 #include <QStyleOptionFrame>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
@@ -159,7 +160,32 @@ void TLabel::applyAlignment() {
 
 // --- TButton ------------------------------------------------------------------------
 
-TButton::TButton(TComponent* owner) : TWinControl(owner, new QPushButton) {
+namespace {
+
+// A push button that shows when it has the focus even while it is the
+// Default button: the styles draw the focus and the default alike (one
+// outline), so a focus frame is drawn inside it once the keyboard has
+// moved the focus in its window, as a Windows button shows its dotted one.
+class TButtonWidget : public QPushButton {
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPushButton::paintEvent(event);
+        if (!hasFocus() || !isDefault() || !window()->testAttribute(Qt::WA_KeyboardFocusChange))
+            return;
+        QStyleOptionButton button;
+        initStyleOption(&button);
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &button, this)
+                         .adjusted(1, 1, -1, -1);
+        QStylePainter painter(this);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+};
+
+} // namespace
+
+TButton::TButton(TComponent* owner) : TWinControl(owner, new TButtonWidget) {
     SetTabStop(true);
     Button()->setAutoDefault(false);
     connect_guarded(Button(), &QPushButton::clicked, "TButton.OnClick", [this] { Click(); });

@@ -72,7 +72,9 @@ class TButton : public TWinControl {
 public:
     explicit TButton(TComponent* owner);
     QPushButton* Button() const { return static_cast<QPushButton*>(Widget()); }
-    // The button Enter presses in its form.
+    // The button Enter presses in its form. It also draws a focus frame
+    // while it has the focus (after a Tab), which its default outline would
+    // hide.
     bool Default() const { return default_; }
     void SetDefault(bool value);
     // The button Esc presses in its form.

@@ -145,8 +145,14 @@ protected:
         });
     }
     bool focusNextPrevChild(bool next) override {
-        if (!form) return QDialog::focusNextPrevChild(next);
+        // A form inside another window (a page) leaves Tab to that window,
+        // whose tab order holds the page's controls.
+        if (!form || form->Embedded()) return QDialog::focusNextPrevChild(next);
         Guarded("TForm.SelectNext", [&] { form->SelectNext(form->ActiveControl(), next, true); });
+        // The focus moved with the keyboard: the styles draw the focused
+        // control's focus frame from now on, as Qt's own Tab does.
+        setAttribute(Qt::WA_KeyboardFocusChange, true);
+        if (QWidget* focused = focusWidget()) focused->update();
         return true;
     }
     void closeEvent(QCloseEvent* event) override {
@@ -285,16 +291,21 @@ void TCustomForm::SetTop(int32_t value) {
     Widget()->move(Widget()->pos().x(), value);
 }
 
+// The client keeps its place (Left and Top are the frame's: given to
+// SetBounds, which places the client, they would move a framed window up
+// and left by its frame).
 void TCustomForm::SetWidth(int32_t value) {
     const QMargins m = frame();
     pendingOuterWidth_ = m.isNull() ? value : -1;
-    TControl::SetBounds(Left(), Top(), value - m.left() - m.right(), Height());
+    const QRect client = Widget()->geometry();
+    TControl::SetBounds(client.x(), client.y(), value - m.left() - m.right(), Height());
 }
 
 void TCustomForm::SetHeight(int32_t value) {
     const QMargins m = frame();
     pendingOuterHeight_ = m.isNull() ? value : -1;
-    TControl::SetBounds(Left(), Top(), Width(), value - m.top() - m.bottom());
+    const QRect client = Widget()->geometry();
+    TControl::SetBounds(client.x(), client.y(), Width(), value - m.top() - m.bottom());
 }
 
 void TCustomForm::applyOuterSize() {

@@ -2,7 +2,10 @@
 // Forms: TCustomForm over a QDialog, shown modeless (Show) or modal
 // (ShowModal, which returns its ModalResult). Setting ModalResult, or
 // clicking a button that has one, closes a modal form with it; Enter presses
-// the Default button, Esc the Cancel button (or closes with mrCancel).
+// the Default button, Esc the Cancel button (or closes with mrCancel). Tab
+// and Shift+Tab go round the form's tab order (a form inside another window
+// leaves them to that window), and from then on the focused control draws
+// its focus frame.
 // Position places the form on the screen or over its owner's form when it is
 // first shown; Constraints give the least client size.
 //

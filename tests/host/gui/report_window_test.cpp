@@ -274,6 +274,8 @@ dialog file )" + typed + R"(
 dialog ok
 press "Import properties"
 click "Select automatically"
+# Back from the level box, past the Title, into the preview grid
+key Shift+Tab
 key Shift+Tab
 key Down
 key Down

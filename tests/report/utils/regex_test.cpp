@@ -91,4 +91,13 @@ TEST(RegexMatches, PositionsInUtf16CodeUnits) {
     EXPECT_EQ(broken.matches(u"["), Found{});
 }
 
+TEST(HighlightMatches, EveryMatchMarkedFromTheLastToTheFirst) {
+    const auto w = utils::createRegex(u"w", false, false);
+    EXPECT_EQ(utils::highlightMatches(*w, u"Pset_WallWindow"),
+              u"\u0163Pset_<sl>W</sl>all<sl>W</sl>indo<sl>w</sl>");
+    EXPECT_EQ(utils::highlightMatches(*w, u"Height"), u"Height"); // no marker without a match
+    const auto run = utils::createRegex(u"w*l", false, false);
+    EXPECT_EQ(utils::highlightMatches(*run, u"Wall Wool"), u"\u0163<sl>Wal</sl>l <sl>Wool</sl>");
+}
+
 } // namespace

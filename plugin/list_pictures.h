@@ -1,0 +1,47 @@
+#pragma once
+// The pictures of the plug-in's lists, drawn in code at 16 by 16 pixels:
+// the check boxes every grid draws, the filter tools of the property
+// chooser and the library window (clear the filter, match case, whole
+// words, highlight the matches, single line) and the library window's rows
+// and delete button.
+//
+// The check boxes: the plug-in owns one list of them from its load to its
+// unload and lends it to the grids (QV_standard_grid::CheckboxImages); no
+// window changes it, so a grid draws the same boxes whichever windows are
+// open or have ended.
+#include <initializer_list>
+#include <memory>
+
+class QImage;
+class QPainter;
+class TImageList;
+
+enum class ListPicture {
+    Unchecked,
+    Checked,
+    Mixed,
+    ClearFilter,
+    CaseSensitive,
+    WholeWords,
+    HighlightFilter,
+    SingleLine,
+    Group,
+    Item,
+    Delete,
+    None, // an empty picture that holds a place in a list
+};
+
+// A check box of 13 pixels in a 16-pixel picture: 0 unchecked, 1 checked,
+// 2 mixed.
+void drawCheckboxPicture(QPainter& painter, int state);
+QImage listPicture(ListPicture picture);
+// Appends the pictures to the list, in the order given.
+void addListPictures(TImageList& list, std::initializer_list<ListPicture> pictures);
+
+// The three check boxes in the order unchecked, checked, mixed.
+std::unique_ptr<TImageList> makeCheckboxImages();
+// Lends the list to every grid (null: the grids draw no check boxes). The
+// indexes are those of makeCheckboxImages.
+void lendCheckboxImages(TImageList* images);
+// Takes the list back from the grids when they hold it.
+void takeBackCheckboxImages(const TImageList* images);
