@@ -18,6 +18,7 @@
 #include "controls/qv_multi_edit.h"
 #include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/forms/forms.h"
+#include "tests/common/editor_watch.h"
 #include "tests/common/mouse_clicks.h"
 #include "tests/grids/owner_grid.h"
 
@@ -370,24 +371,13 @@ TEST(QvEditorsGridTest, ADoubleClickOpensTheEditorOnce) {
     QApplication::processEvents();
     other.SetFocus();
     QApplication::processEvents();
-    struct Watch : QObject {
-        int shows = 0, hides = 0;
-        bool eventFilter(QObject*, QEvent* e) override {
-            shows += e->type() == QEvent::Show;
-            hides += e->type() == QEvent::Hide;
-            return false;
-        }
-    } watch;
-    owner.edit->Widget()->installEventFilter(&watch);
-    std::vector<QWidget*> focused;
-    const auto connection = QObject::connect(
-        qApp, &QApplication::focusChanged, [&](QWidget*, QWidget* now) { focused.push_back(now); });
+    EditorWatch watch(owner.edit->Widget());
+    std::vector<QWidget*>& focused = watch.focused;
     QWidget* viewport = owner.grid->ScrollArea()->viewport();
     const TRect cell = owner.grid->CellRect(1, 2);
     double_click(viewport, QPoint(cell.Left + 5, cell.Top + 5));
     QApplication::processEvents();
     QApplication::processEvents();
-    QObject::disconnect(connection);
     EXPECT_EQ(owner.grid->Col(), 1);
     EXPECT_EQ(owner.grid->Row(), 2);
     ASSERT_TRUE(owner.edit->Visible());
@@ -410,7 +400,6 @@ TEST(QvEditorsGridTest, ADoubleClickOpensTheEditorOnce) {
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
     EXPECT_TRUE(owner.grid->EditorMode());
     EXPECT_NE(owner.grid->getActiveEditor(), nullptr);
-    owner.edit->Widget()->removeEventFilter(&watch);
 }
 
 } // namespace qv_editors_grid_test

@@ -36,6 +36,7 @@
 #include "report/predicate/predicate_with_value.h"
 #include "report/predicate/selector.h"
 #include "tests/common/gui_test_env.h"
+#include "tests/common/editor_watch.h"
 #include "tests/common/mouse_clicks.h"
 #include "tests/common/paint_watch.h"
 #include "tests/common/temp_dir.h"
@@ -146,24 +147,13 @@ TEST_F(ReportWindowGrids, ADoubleClickOnAValueCellOpensItsEditorOnce) {
     QTest::mouseClick(title, Qt::LeftButton, {}, QPoint(5, 5));
     QApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), title);
-    struct Watch : QObject {
-        int shows = 0, hides = 0;
-        bool eventFilter(QObject*, QEvent* e) override {
-            shows += e->type() == QEvent::Show;
-            hides += e->type() == QEvent::Hide;
-            return false;
-        }
-    } watch;
-    include.comboValue->Widget()->installEventFilter(&watch);
     std::vector<QWidget*> focused;
-    const auto connection = QObject::connect(
-        qApp, &QApplication::focusChanged, [&](QWidget*, QWidget* now) { focused.push_back(now); });
+    EditorWatch watch(include.comboValue->Widget());
     const int row = int(selector.include.count()); // the name condition's row
     const QRect cell = cell_rect(grid, gui::PredicatePanel::ColValue, row);
     double_click(grid.ScrollArea()->viewport(), cell.topLeft() + QPoint(5, 5));
     PaintWatch::Settle();
-    QObject::disconnect(connection);
-    include.comboValue->Widget()->removeEventFilter(&watch);
+    focused = watch.focused;
     EXPECT_EQ(grid.Row(), row);
     EXPECT_TRUE(grid.EditorMode());
     ASSERT_TRUE(include.comboValue->Visible());
