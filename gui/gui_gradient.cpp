@@ -18,6 +18,7 @@
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/messages/keys.h"
 #include "plugin/plugin.h"
+#include "plugin_sdk/plugin_entry.h"
 
 namespace gui {
 
