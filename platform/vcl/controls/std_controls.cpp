@@ -3,7 +3,8 @@
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QLineEdit>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -32,6 +33,12 @@ Qt::Alignment horizontal(TAlignment a) {
 template <class Sender, class Signal, class F>
 void connect_guarded(Sender* sender, Signal signal, const char* where, F f) {
     QObject::connect(sender, signal, sender, [where, f](auto&&...) { Guarded(where, f); });
+}
+
+// The same for a line editor's news.
+template <class... Args, class F>
+void connect_guarded(EditorSignal<Args...>& signal, const char* where, F f) {
+    signal.connect([where, f](Args...) { Guarded(where, f); });
 }
 
 // A check box or radio button whose box is framed in the text colour, two
@@ -71,7 +78,9 @@ using CheckBoxWidget = FramedIndicator<QCheckBox, QStyle::SE_CheckBoxIndicator>;
 using RadioButtonWidget = FramedIndicator<QRadioButton, QStyle::SE_RadioButtonIndicator>;
 
 // The combo box's widget, whose style options the owner-drawn selection
-// field needs.
+// field needs. A box one types into is not editable for Qt: it is painted as
+// an editable one, its line editor lies over the edit field and gets the
+// keys, the input method and the focus news the list does not take.
 class ComboWidget : public QComboBox {
 public:
     using QComboBox::initStyleOption;
@@ -87,6 +96,102 @@ public:
                 if (closedUp) closedUp();
             });
     }
+
+    LineEditor* makeEditor() {
+        editor_ = new LineEditor(this);
+        editor_->setFrame(false);
+        editor_->setFocusProxy(this);
+        editor_->setContextMenuPolicy(Qt::NoContextMenu);
+        setAttribute(Qt::WA_InputMethodEnabled);
+        placeEditor();
+        return editor_;
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (!editor_) return QComboBox::paintEvent(event);
+        QStylePainter painter(this);
+        painter.setPen(palette().color(QPalette::Text));
+        const QStyleOptionComboBox option = editableOption();
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QComboBox::resizeEvent(event);
+        if (editor_) placeEditor();
+    }
+    void changeEvent(QEvent* event) override {
+        QComboBox::changeEvent(event);
+        if (editor_ && (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange))
+            placeEditor();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!editor_) return QComboBox::keyPressEvent(event);
+        const bool ctrl = event->modifiers() & Qt::ControlModifier;
+        switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            if (!ctrl) return QComboBox::keyPressEvent(event);
+            break;
+        case Qt::Key_F4:
+            if (event->modifiers() == Qt::NoModifier) return QComboBox::keyPressEvent(event);
+            break;
+        default:
+            break;
+        }
+        editor_->keyPress(event);
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (editor_) {
+            // Only the arrow drops the list down; the field is the editor's.
+            const QStyleOptionComboBox option = editableOption();
+            if (style()->hitTestComplexControl(QStyle::CC_ComboBox, &option,
+                                               event->position().toPoint(),
+                                               this) != QStyle::SC_ComboBoxArrow) {
+                event->accept();
+                return;
+            }
+        }
+        QComboBox::mousePressEvent(event);
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QComboBox::focusInEvent(event);
+        if (editor_) editor_->focusGained(event->reason());
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QComboBox::focusOutEvent(event);
+        if (editor_) editor_->focusLost(event->reason());
+    }
+    void inputMethodEvent(QInputMethodEvent* event) override {
+        if (editor_)
+            editor_->inputMethod(event);
+        else
+            QComboBox::inputMethodEvent(event);
+    }
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+        if (!editor_) return QComboBox::inputMethodQuery(query);
+        const QVariant value = editor_->inputMethodQuery(query);
+        if (query == Qt::ImCursorRectangle) return value.toRect().translated(editor_->pos());
+        return value;
+    }
+
+private:
+    QStyleOptionComboBox editableOption() const {
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        option.editable = true;
+        option.state &= ~QStyle::State_Selected;
+        option.currentText.clear();
+        option.currentIcon = QIcon();
+        return option;
+    }
+    void placeEditor() {
+        const QStyleOptionComboBox option = editableOption();
+        editor_->setGeometry(style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                     QStyle::SC_ComboBoxEditField, this));
+    }
+    LineEditor* editor_ = nullptr;
 };
 
 // Paints and sizes an owner-drawn combo box's list items through its control.
@@ -229,20 +334,20 @@ void NotifyTextLimit(TWinControl* control, int limit) {
         QApplication::beep();
 }
 
-void WatchTextLimit(TWinControl* control, QLineEdit* edit) {
+void WatchTextLimit(TWinControl* control, LineEditor* edit) {
     if (!edit) return;
     // Also a key a validator refuses: only a box that is full tells.
-    connect_guarded(edit, &QLineEdit::inputRejected, "TEdit.TextLimit", [control, edit] {
+    connect_guarded(edit->inputRejected, "TEdit.TextLimit", [control, edit] {
         if (edit->text().size() >= edit->maxLength()) NotifyTextLimit(control, edit->maxLength());
     });
 }
 
 // --- TEdit --------------------------------------------------------------------------
 
-TEdit::TEdit(TComponent* owner) : TWinControl(owner, new QLineEdit) {
+TEdit::TEdit(TComponent* owner) : TWinControl(owner, new LineEditor) {
     SetTabStop(true);
-    connect_guarded(Edit(), &QLineEdit::textEdited, "TEdit.Modified", [this] { Modified = true; });
-    connect_guarded(Edit(), &QLineEdit::textChanged, "TEdit.OnChange", [this] { Change(); });
+    connect_guarded(Edit()->textEdited, "TEdit.Modified", [this] { Modified = true; });
+    connect_guarded(Edit()->textChanged, "TEdit.OnChange", [this] { Change(); });
     WatchTextLimit(this, Edit());
     SetBounds(0, 0, 121, 21);
 }
@@ -286,7 +391,7 @@ void TEdit::SetMaxLength(int value) {
 }
 
 void TEdit::SetPasswordChar(char16_t c) {
-    Edit()->setEchoMode(c ? QLineEdit::Password : QLineEdit::Normal);
+    Edit()->setEchoMode(c ? LineEditor::Password : LineEditor::Normal);
 }
 
 void TEdit::SetAlignment(TAlignment value) {
@@ -298,7 +403,7 @@ void TEdit::Change() {
 }
 
 void TEdit::WndProc(TMessage& message) {
-    QLineEdit* edit = Edit();
+    LineEditor* edit = Edit();
     switch (message.Msg) {
     case EM_SETSEL: {
         const int length = int(edit->text().size());
@@ -415,11 +520,22 @@ TComboBox::TComboBox(TComponent* owner, TComboBoxStyle style)
     : TWinControl(owner, new ComboWidget), style_(style) {
     SetColor(clWindow);
     SetTabStop(true);
-    ComboBox()->setEditable(style == csDropDown);
-    WatchTextLimit(this, ComboBox()->lineEdit());
     ComboBox()->setMaxVisibleItems(8);
-    connect_guarded(ComboBox(), &QComboBox::currentTextChanged, "TComboBox.OnChange",
-                    [this] { Change(); });
+    if (style == csDropDown) {
+        editor_ = static_cast<ComboWidget*>(ComboBox())->makeEditor();
+        WatchTextLimit(this, editor_);
+        connect_guarded(editor_->textChanged, "TComboBox.OnChange", [this] { Change(); });
+        // The chosen item's text is the text (none chosen: an empty one).
+        QObject::connect(ComboBox(), &QComboBox::currentIndexChanged, ComboBox(), [this](int index) {
+            Guarded("TComboBox.ItemIndex", [this, index] {
+                const QString text = ComboBox()->itemText(index);
+                if (editor_->text() != text) editor_->setText(text);
+            });
+        });
+    } else {
+        connect_guarded(ComboBox(), &QComboBox::currentTextChanged, "TComboBox.OnChange",
+                        [this] { Change(); });
+    }
     static_cast<ComboWidget*>(ComboBox())->closedUp = [this] {
         Guarded("TComboBox.OnCloseUp", [this] {
             if (OnCloseUp) OnCloseUp(this);
@@ -433,7 +549,7 @@ void TComboBox::AddItem(const std::u16string& text, intptr_t object) {
     // A list that had no items still has none chosen (Qt would choose the first).
     const bool none = ComboBox()->currentIndex() < 0;
     ComboBox()->addItem(ToQString(text), QVariant::fromValue<qlonglong>(object));
-    if (none && !ComboBox()->isEditable() && ComboBox()->currentIndex() >= 0) {
+    if (none && !editor_ && ComboBox()->currentIndex() >= 0) {
         const QSignalBlocker blocker(ComboBox());
         ComboBox()->setCurrentIndex(-1);
     }
@@ -461,12 +577,12 @@ void TComboBox::SetItemIndex(int index) {
 }
 
 std::u16string TComboBox::Text() const {
-    return FromQString(ComboBox()->currentText());
+    return FromQString(editor_ ? editor_->text() : ComboBox()->currentText());
 }
 
 void TComboBox::SetText(const std::u16string& text) {
-    if (ComboBox()->isEditable())
-        ComboBox()->setEditText(ToQString(text));
+    if (editor_)
+        editor_->setText(ToQString(text));
     else
         SetItemIndex(ComboBox()->findText(ToQString(text)));
 }
@@ -571,7 +687,7 @@ void TComboBox::WndProc(TMessage& message) {
 }
 
 bool TComboBox::HandleEvent(QEvent* event) {
-    if (event->type() == QEvent::Paint && ownerDraw_ && !ComboBox()->isEditable()) {
+    if (event->type() == QEvent::Paint && ownerDraw_ && !editor_) {
         paintField();
         return true;
     }
