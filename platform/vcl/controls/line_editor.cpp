@@ -275,7 +275,7 @@ void LineEditor::setText(const QString& text) {
     cursor_ = anchor_ = int(text_.size());
     updateScroll();
     restartBlink();
-    update();
+    updateLine();
     if (changed && !emitSignal<const QString&>(textChanged, text_)) return;
     tellChanges(oldCursor, hadSelection, oldStart, oldEnd);
 }
@@ -317,7 +317,7 @@ void LineEditor::setCursorAndAnchor(int cursor, int anchor) {
     joinTyping_ = false;
     updateScroll();
     restartBlink();
-    update();
+    updateLine();
     tellChanges(oldCursor, hadSelection, oldStart, oldEnd);
 }
 
@@ -360,7 +360,7 @@ void LineEditor::setMaxLength(int length) {
         cursor_ = std::min(cursor_, maxLength_);
         anchor_ = std::min(anchor_, maxLength_);
         updateScroll();
-        update();
+        updateLine();
         if (!emitSignal<const QString&>(textChanged, text_)) return;
         tellChanges(oldCursor, hadSelection, oldStart, oldEnd);
     }
@@ -445,7 +445,7 @@ bool LineEditor::replace(int from, int to, const QString& with, int caret, int a
     joinTyping_ = typing;
     updateScroll();
     restartBlink();
-    update();
+    updateLine();
     if (!emitSignal<const QString&>(textEdited, text_)) return true;
     if (!emitSignal<const QString&>(textChanged, text_)) return true;
     tellChanges(oldCursor, hadSelection, oldStart, oldEnd);
@@ -918,6 +918,13 @@ void LineEditor::focusLost(Qt::FocusReason reason) {
     if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) deselect();
     update();
     if (reason != Qt::PopupFocusReason && hasAcceptableInput()) emitSignal(editingFinished);
+}
+
+void LineEditor::updateLine() {
+    // The band of the text line, across the whole width (an aligned text
+    // moves sideways); a tall editor is not filled again at every keystroke.
+    const QRect line = lineRect();
+    update(QRect(0, line.top() - 2, width(), line.height() + 4));
 }
 
 void LineEditor::restartBlink() {

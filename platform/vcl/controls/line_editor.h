@@ -197,6 +197,7 @@ private:
     int previousWord(int position) const;
 
     void updateScroll();
+    void updateLine();
     void restartBlink();
     int fontHeight() const;
 
