@@ -525,13 +525,16 @@ TComboBox::TComboBox(TComponent* owner, TComboBoxStyle style)
         editor_ = static_cast<ComboWidget*>(ComboBox())->makeEditor();
         WatchTextLimit(this, editor_);
         connect_guarded(editor_->textChanged, "TComboBox.OnChange", [this] { Change(); });
-        // The chosen item's text is the text (none chosen: an empty one).
-        QObject::connect(ComboBox(), &QComboBox::currentIndexChanged, ComboBox(), [this](int index) {
+        // The chosen item's text is the text (none chosen: an empty one),
+        // also when the item chosen in the list was chosen already.
+        const auto chosen = [this](int index) {
             Guarded("TComboBox.ItemIndex", [this, index] {
                 const QString text = ComboBox()->itemText(index);
                 if (editor_->text() != text) editor_->setText(text);
             });
-        });
+        };
+        QObject::connect(ComboBox(), &QComboBox::currentIndexChanged, ComboBox(), chosen);
+        QObject::connect(ComboBox(), &QComboBox::activated, ComboBox(), chosen);
     } else {
         connect_guarded(ComboBox(), &QComboBox::currentTextChanged, "TComboBox.OnChange",
                         [this] { Change(); });

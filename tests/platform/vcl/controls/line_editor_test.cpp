@@ -440,7 +440,12 @@ TEST(LineEditor, AnEditableComboBoxIsTypedIntoAndItsListStillWorks) {
     EXPECT_FALSE(combo->DroppedDown());
     QTest::keyClick(combo->Widget(), Qt::Key_Down, Qt::AltModifier);
     EXPECT_TRUE(combo->DroppedDown());
-    combo->SetDroppedDown(false);
+    // Choosing the item chosen already puts its text back.
+    QTest::keyClick(combo->ComboBox()->view(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(combo->ItemIndex(), 1);
+    EXPECT_EQ(combo->Text(), u"second");
 }
 
 } // namespace line_editor_test
