@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -80,7 +81,8 @@ using RadioButtonWidget = FramedIndicator<QRadioButton, QStyle::SE_RadioButtonIn
 // The combo box's widget, whose style options the owner-drawn selection
 // field needs. A box one types into is not editable for Qt: it is painted as
 // an editable one, its line editor lies over the edit field and gets the
-// keys, the input method and the focus news the list does not take.
+// keys, the input method and the focus news the list does not take; typing
+// completes the text with the first item it begins.
 class ComboWidget : public QComboBox {
 public:
     using QComboBox::initStyleOption;
@@ -102,6 +104,7 @@ public:
         editor_->setFrame(false);
         editor_->setFocusProxy(this);
         editor_->setContextMenuPolicy(Qt::NoContextMenu);
+        editor_->textEdited.connect([this](const QString&) { edited_ = true; });
         setAttribute(Qt::WA_InputMethodEnabled);
         placeEditor();
         return editor_;
@@ -137,10 +140,18 @@ protected:
         case Qt::Key_F4:
             if (event->modifiers() == Qt::NoModifier) return QComboBox::keyPressEvent(event);
             break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            acceptCompletion();
+            break;
         default:
             break;
         }
+        const bool typing = !event->text().isEmpty() && event->text()[0].isPrint();
+        edited_ = false;
+        const QPointer<ComboWidget> self(this);
         editor_->keyPress(event);
+        if (self && typing && edited_) complete();
     }
     void mousePressEvent(QMouseEvent* event) override {
         if (editor_) {
@@ -186,12 +197,41 @@ private:
         option.currentIcon = QIcon();
         return option;
     }
+    // Typing at the end of the text completes it with the rest of the first
+    // item it begins (in any case), the rest selected, so the next key
+    // types over it.
+    void complete() {
+        const QString text = editor_->text();
+        if (text.isEmpty() || editor_->hasSelectedText() || editor_->cursorPosition() != text.size())
+            return;
+        for (int i = 0; i < count(); ++i) {
+            const QString item = itemText(i);
+            if (!item.startsWith(text, Qt::CaseInsensitive)) continue;
+            if (item.size() > text.size()) {
+                editor_->setText(text + item.mid(text.size()));
+                editor_->setSelection(int(item.size()), int(text.size() - item.size()));
+            }
+            return;
+        }
+    }
+    // Enter takes the item the text names (in any case) as the chosen one.
+    void acceptCompletion() {
+        const QString text = editor_->text();
+        if (text.isEmpty()) return;
+        const int index = findText(text, Qt::MatchFixedString);
+        if (index < 0) return;
+        if (index != currentIndex())
+            setCurrentIndex(index);
+        else if (editor_->text() != itemText(index))
+            editor_->setText(itemText(index));
+    }
     void placeEditor() {
         const QStyleOptionComboBox option = editableOption();
         editor_->setGeometry(style()->subControlRect(QStyle::CC_ComboBox, &option,
                                                      QStyle::SC_ComboBoxEditField, this));
     }
     LineEditor* editor_ = nullptr;
+    bool edited_ = false; // the key in hand has changed the text
 };
 
 // Paints and sizes an owner-drawn combo box's list items through its control.

@@ -200,7 +200,9 @@ enum TComboBoxStyle { csDropDown, csDropDownList, csOwnerDrawFixed, csOwnerDrawV
 // A csDropDown box is typed into: its text field is a line editor over the
 // combo box's edit field, while the combo box keeps the focus and hands it
 // the keys its list does not take (Up, Down, Page Up, Page Down, F4 and
-// Alt+Down work the list); choosing an item puts its text there.
+// Alt+Down work the list); choosing an item puts its text there. Typing at
+// the end completes the text with the rest of the first item it begins (in
+// any case; the rest selected), and Enter chooses the item the text names.
 class TComboBox : public TWinControl {
 public:
     explicit TComboBox(TComponent* owner, TComboBoxStyle style = csDropDown);

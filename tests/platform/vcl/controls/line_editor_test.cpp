@@ -411,7 +411,7 @@ TEST(LineEditor, AnEditableComboBoxIsTypedIntoAndItsListStillWorks) {
     combo->SetParent(&form);
     combo->SetBounds(10, 10, 160, 24);
     combo->AddItem(u"first");
-    combo->AddItem(u"second");
+    combo->AddItem(u"Second");
     form.Show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.Widget()));
     combo->SetFocus();
@@ -425,9 +425,35 @@ TEST(LineEditor, AnEditableComboBoxIsTypedIntoAndItsListStillWorks) {
     QTest::keyClicks(combo->Widget(), " one");
     EXPECT_EQ(combo->Text(), u"first one");
     EXPECT_EQ(changes, 4);
+
+    // Typing completes with the first item the text begins; Backspace takes
+    // the completion away, Enter chooses the item.
+    const struct {
+        Key key;
+        const char16_t* text;
+        const char* selected;
+        int index;
+    } steps[] = {
+        {k(Qt::Key_A, Ctrl), u"first one", "first one", 0},
+        {t("S"), u"Second", "econd", 0},
+        {k(Qt::Key_Backspace), u"S", "", 0},
+        {t("ec"), u"Second", "ond", 0},
+        {t("x"), u"Secx", "", 0},
+        {k(Qt::Key_Backspace), u"Sec", "", 0},
+        {k(Qt::Key_Backspace), u"Se", "", 0},
+        {t("C"), u"SeCond", "ond", 0},
+        {k(Qt::Key_Return), u"Second", "", 1},
+    };
+    for (const auto& step : steps) {
+        press(combo->Widget(), step.key);
+        EXPECT_EQ(combo->Text(), step.text);
+        EXPECT_EQ(combo->Editor()->selectedText(), QString::fromUtf8(step.selected));
+        EXPECT_EQ(combo->ItemIndex(), step.index);
+    }
+    combo->SetItemIndex(0);
     QTest::keyClick(combo->Widget(), Qt::Key_Down);
     EXPECT_EQ(combo->ItemIndex(), 1);
-    EXPECT_EQ(combo->Text(), u"second");
+    EXPECT_EQ(combo->Text(), u"Second");
     QTest::keyClick(combo->Widget(), Qt::Key_Home);
     QTest::keyClick(combo->Widget(), Qt::Key_Delete);
     EXPECT_EQ(combo->Text(), u"econd");
@@ -445,7 +471,7 @@ TEST(LineEditor, AnEditableComboBoxIsTypedIntoAndItsListStillWorks) {
     QApplication::processEvents();
     EXPECT_FALSE(combo->DroppedDown());
     EXPECT_EQ(combo->ItemIndex(), 1);
-    EXPECT_EQ(combo->Text(), u"second");
+    EXPECT_EQ(combo->Text(), u"Second");
 }
 
 } // namespace line_editor_test
