@@ -2,6 +2,8 @@
 // undo, keys, mouse, painting and the input method.
 #include "platform/vcl/controls/line_editor.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -21,6 +23,8 @@
 #include <QValidator>
 #include <algorithm>
 #include <cmath>
+
+#include "platform/vcl/accessibility/accessible.h"
 
 namespace {
 
@@ -52,6 +56,36 @@ int blockEnd(const QString& text, int end) {
     return end;
 }
 
+// What assistive technology is told of an editor: an editable text whose
+// value is its text (a password's mask), read-only or not.
+class AccessibleLineEditor : public QAccessibleWidget {
+public:
+    explicit AccessibleLineEditor(LineEditor* edit)
+        : QAccessibleWidget(edit, QAccessible::EditableText) {}
+    QString text(QAccessible::Text t) const override {
+        if (t != QAccessible::Value) return QAccessibleWidget::text(t);
+        const auto* edit = static_cast<const LineEditor*>(widget());
+        return edit->echoMode() == LineEditor::Password
+                   ? QString(edit->text().size(), QChar(kPasswordChar))
+                   : edit->text();
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        const auto* edit = static_cast<const LineEditor*>(widget());
+        s.editable = !edit->isReadOnly();
+        s.readOnly = edit->isReadOnly();
+        s.passwordEdit = edit->echoMode() == LineEditor::Password;
+        return s;
+    }
+};
+
+// Editors whose control has no accessibility object of its own.
+QAccessibleInterface* accessible_line_editor(const QString&, QObject* object) {
+    auto* edit = dynamic_cast<LineEditor*>(object);
+    if (!edit || AccessibleObject(edit)) return nullptr;
+    return new AccessibleLineEditor(edit);
+}
+
 } // namespace
 
 struct LineEditor::Block {
@@ -66,6 +100,11 @@ LineEditor::LineEditor(QWidget* parent) : QWidget(parent) {
     setBackgroundRole(QPalette::Base);
     setCursor(Qt::IBeamCursor);
     setSizePolicy(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed, QSizePolicy::LineEdit));
+    // The factory is this module's code: it leaves Qt when the module ends.
+    static const struct Factory {
+        Factory() { QAccessible::installFactory(accessible_line_editor); }
+        ~Factory() { QAccessible::removeFactory(accessible_line_editor); }
+    } installed;
     starts_ = {0};
     xs_ = {0};
 }

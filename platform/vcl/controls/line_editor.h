@@ -15,7 +15,8 @@
 // all, the clipboard, undo and redo, clicks, drags, Shift+clicks and double
 // clicks, the standard context menu, input method commits, a password echo,
 // a limit on the length (a refused input is told through inputRejected) and
-// a validator that may refuse a change. Its signals bear the names a Qt line
+// a validator that may refuse a change. Assistive technology sees an
+// editable text whose value is the text (a password's mask). Its signals bear the names a Qt line
 // edit's bear; Esc, Tab, Up, Down, Page Up, Page Down and F4 are left to the
 // widget's owners, and Enter is told through returnPressed and passed on.
 #include <QBasicTimer>

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -383,6 +384,20 @@ TEST(LineEditor, AnInputMethodsCommitIsTyped) {
     QApplication::sendEvent(s.edit, &commit);
     EXPECT_EQ(s.edit->text(), QStringLiteral("a\u00E9\u00E8b"));
     EXPECT_EQ(s.edit->cursorPosition(), 3);
+}
+
+TEST(LineEditor, AssistiveTechnologyIsToldOfAnEditableTextAndItsValue) {
+    Shown s(200, QStringLiteral("abc"));
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(s.edit);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::EditableText);
+    EXPECT_EQ(a->text(QAccessible::Value), QStringLiteral("abc"));
+    EXPECT_TRUE(a->state().editable);
+    s.edit->setEchoMode(LineEditor::Password);
+    s.edit->setReadOnly(true);
+    EXPECT_EQ(a->text(QAccessible::Value), QString(3, QChar(u'\u25CF')));
+    EXPECT_TRUE(a->state().passwordEdit);
+    EXPECT_TRUE(a->state().readOnly);
 }
 
 TEST(LineEditor, TheRightButtonShowsTheStandardMenu) {
