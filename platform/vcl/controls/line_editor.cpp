@@ -836,9 +836,8 @@ void LineEditor::keyPressEvent(QKeyEvent* e) {
         case Qt::Key_Return:
         case Qt::Key_Enter: {
             // Told, then passed on (a dialog's default button, a grid).
-            const QPointer<LineEditor> self(this);
             if (hasAcceptableInput()) {
-                if (!emitSignal(returnPressed) || !alive(self)) return;
+                if (!emitSignal(returnPressed)) return;
                 if (!emitSignal(editingFinished)) return;
             }
             e->ignore();
@@ -982,7 +981,6 @@ void LineEditor::timerEvent(QTimerEvent* e) {
 }
 
 void LineEditor::inputMethodEvent(QInputMethodEvent* e) {
-    preedit_ = e->preeditString();
     if (readOnly_ || echoMode_ != Normal) {
         e->ignore();
         return;

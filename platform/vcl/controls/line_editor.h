@@ -221,5 +221,4 @@ private:
     bool caretShown_ = true;
     QBasicTimer blink_;
     bool selecting_ = false; // a drag with the left button
-    QString preedit_;
 };
