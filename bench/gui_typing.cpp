@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -143,7 +142,7 @@ void ValueCell(benchmark::State& state) {
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
         QApplication::sendEvent(grid.Widget(), &enter);
         untilIdle();
-        if (QLineEdit* edit = include.comboValue->ComboBox()->lineEdit()) edit->end(false);
+        if (LineEditor* edit = include.comboValue->Editor()) edit->end(false);
     });
 }
 

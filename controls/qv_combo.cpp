@@ -2,7 +2,6 @@
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
-#include <QLineEdit>
 
 #include "platform/vcl/graphics/draw_text.h"
 #include "platform/vcl/messages/qt_strings.h"
@@ -41,18 +40,18 @@ void QV_combo::SetDropdownMinWidth(int width) {
 }
 
 int QV_combo::SelStart() const {
-    const QLineEdit* edit = ComboBox()->lineEdit();
+    const LineEditor* edit = Editor();
     if (!edit) return 0;
     return edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
 }
 
 int QV_combo::SelLength() const {
-    const QLineEdit* edit = ComboBox()->lineEdit();
+    const LineEditor* edit = Editor();
     return edit && edit->hasSelectedText() ? int(edit->selectedText().size()) : 0;
 }
 
 void QV_combo::SelectAllText() {
-    if (QLineEdit* edit = ComboBox()->lineEdit()) edit->selectAll();
+    if (LineEditor* edit = Editor()) edit->selectAll();
 }
 
 void QV_combo::ApplyColor() {
@@ -109,7 +108,7 @@ void QV_combo::KeyDown(WORD& key, TShiftState shift) {
 }
 
 void QV_combo::KeyPress(char16_t& key) {
-    QLineEdit* edit = ComboBox()->lineEdit();
+    LineEditor* edit = Editor();
     if (!insertMode_ && key != 0 && edit) {
         std::u16string text = FromQString(edit->text());
         int caret = 0;

@@ -1,7 +1,6 @@
 #include "controls/qv_line_edit.h"
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QStyle>
 #include <QTimer>
 

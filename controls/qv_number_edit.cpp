@@ -1,6 +1,5 @@
 #include "controls/qv_number_edit.h"
 
-#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>

@@ -273,8 +273,8 @@ void QV_editors_grid::sendLastPressedKey(TWinControl* editor) {
     // and leave the cell's text as it is.
     if (QChar(key).category() != QChar::Other_Control && editor->Widget()) {
         QWidget* target = editor->Widget();
-        if (auto* combo = dynamic_cast<TComboBox*>(editor); combo && combo->ComboBox()->lineEdit())
-            target = combo->ComboBox()->lineEdit();
+        if (auto* combo = dynamic_cast<TComboBox*>(editor); combo && combo->Editor())
+            target = combo->Editor();
         SendChar(target, key);
     }
 }

@@ -8,7 +8,6 @@
 // OnEditorExit, and the owner rebuilds (setRoot).
 #include <QDate>
 #include <QIntValidator>
-#include <QLineEdit>
 #include <algorithm>
 #include <cmath>
 

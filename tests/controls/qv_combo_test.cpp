@@ -9,7 +9,6 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QLineEdit>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -85,7 +84,7 @@ TEST(Combo, EscPutsBackTheTextOfThisVisitsEntry) {
         combo->SetText(u"second");
         combo->SetFocus(); // every entry saves
         EXPECT_EQ(combo->SavedText(), u"second");
-        combo->ComboBox()->lineEdit()->setCursorPosition(6);
+        combo->Editor()->setCursorPosition(6);
         type(combo->Widget(), u"xyz");
         EXPECT_EQ(combo->Text(), u"secondxyz");
         QTest::keyClick(combo->Widget(), Qt::Key_Escape);
@@ -139,10 +138,10 @@ TEST(Combo, OverwriteTypingReplacesTheCharacterUnderTheCaret) {
     combo->set_insert_mode(false);
     combo->SetText(u"abcdef");
     combo->SetFocus();
-    combo->ComboBox()->lineEdit()->setCursorPosition(1);
+    combo->Editor()->setCursorPosition(1);
     type(combo->Widget(), u"xy");
     EXPECT_EQ(combo->Text(), u"axydef");
-    combo->ComboBox()->lineEdit()->setCursorPosition(6);
+    combo->Editor()->setCursorPosition(6);
     type(combo->Widget(), u"z");
     EXPECT_EQ(combo->Text(), u"axydefz");
 }

@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QTest>
 #include <QToolTip>
 #include <string>
@@ -447,7 +446,7 @@ TEST(LineEdit, TextPastTheLimitIsRefusedWithATip) {
         const int limit = c.limit ? c.limit : 32767;
         const std::u16string full(size_t(limit - 2), u'x');
         TWinControl* box = nullptr;
-        QLineEdit* line = nullptr;
+        LineEditor* line = nullptr;
         if (std::string(c.box) == "TEdit" || std::string(c.box) == "QV_standard_edit") {
             TEdit* edit =
                 std::string(c.box) == "TEdit" ? f.add<TEdit>(10) : f.add<QV_standard_edit>(10);
@@ -462,7 +461,7 @@ TEST(LineEdit, TextPastTheLimitIsRefusedWithATip) {
             combo->SetBounds(10, 10, 120, 22);
             combo->SetText(full);
             box = combo;
-            line = combo->ComboBox()->lineEdit();
+            line = combo->Editor();
         }
         ASSERT_NE(line, nullptr);
         box->SetFocus();

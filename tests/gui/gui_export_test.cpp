@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QColor>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -366,7 +365,7 @@ TEST_F(ExportWindow, DeleteEditsTheNameWhileTheNameBoxHasTheFocus) {
     window->updateView(false);
     window->editName->SetFocus();
     QApplication::processEvents();
-    auto* line = qobject_cast<QLineEdit*>(window->editName->Widget());
+    auto* line = dynamic_cast<LineEditor*>(window->editName->Widget());
     ASSERT_NE(line, nullptr);
     line->setCursorPosition(0);
     key(Qt::Key_Delete);

@@ -11,7 +11,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -30,6 +29,7 @@
 #include "controls/qv_custom_button.h"
 #include "grids/qv_tree_grid.h"
 #include "gui/gui_export.h"
+#include "platform/vcl/controls/line_editor.h"
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/forms/pages.h"
 #include "platform/win/code_page.h"
@@ -201,7 +201,7 @@ void measure_window(QWidget* window, Findings& findings) {
                         best_contrast(image, tabs->tabRect(i).adjusted(3, 3, -3, -3).translated(at),
                                       tabs->tabRect(i).adjusted(3, 3, -3, -3).translated(at)),
                         TextContrast);
-        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        } else if (auto* edit = dynamic_cast<LineEditor*>(w)) {
             if (!edit->text().isEmpty())
                 findings.add(title + " edit \"" + utf8(edit->text()) + "\"",
                              best_contrast(image, whole.adjusted(2, 2, -2, -2),

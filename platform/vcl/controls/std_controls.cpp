@@ -3,8 +3,10 @@
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QLineEdit>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -32,6 +34,12 @@ Qt::Alignment horizontal(TAlignment a) {
 template <class Sender, class Signal, class F>
 void connect_guarded(Sender* sender, Signal signal, const char* where, F f) {
     QObject::connect(sender, signal, sender, [where, f](auto&&...) { Guarded(where, f); });
+}
+
+// The same for a line editor's news.
+template <class... Args, class F>
+void connect_guarded(EditorSignal<Args...>& signal, const char* where, F f) {
+    signal.connect([where, f](Args...) { Guarded(where, f); });
 }
 
 // A check box or radio button whose box is framed in the text colour, two
@@ -71,7 +79,10 @@ using CheckBoxWidget = FramedIndicator<QCheckBox, QStyle::SE_CheckBoxIndicator>;
 using RadioButtonWidget = FramedIndicator<QRadioButton, QStyle::SE_RadioButtonIndicator>;
 
 // The combo box's widget, whose style options the owner-drawn selection
-// field needs.
+// field needs. A box one types into is not editable for Qt: it is painted as
+// an editable one, its line editor lies over the edit field and gets the
+// keys, the input method and the focus news the list does not take; typing
+// completes the text with the first item it begins.
 class ComboWidget : public QComboBox {
 public:
     using QComboBox::initStyleOption;
@@ -87,6 +98,140 @@ public:
                 if (closedUp) closedUp();
             });
     }
+
+    LineEditor* makeEditor() {
+        editor_ = new LineEditor(this);
+        editor_->setFrame(false);
+        editor_->setFocusProxy(this);
+        editor_->setContextMenuPolicy(Qt::NoContextMenu);
+        editor_->textEdited.connect([this](const QString&) { edited_ = true; });
+        setAttribute(Qt::WA_InputMethodEnabled);
+        placeEditor();
+        return editor_;
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (!editor_) return QComboBox::paintEvent(event);
+        QStylePainter painter(this);
+        painter.setPen(palette().color(QPalette::Text));
+        const QStyleOptionComboBox option = editableOption();
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QComboBox::resizeEvent(event);
+        if (editor_) placeEditor();
+    }
+    void changeEvent(QEvent* event) override {
+        QComboBox::changeEvent(event);
+        if (editor_ && (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange))
+            placeEditor();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!editor_) return QComboBox::keyPressEvent(event);
+        const bool ctrl = event->modifiers() & Qt::ControlModifier;
+        switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            if (!ctrl) return QComboBox::keyPressEvent(event);
+            break;
+        case Qt::Key_F4:
+            if (event->modifiers() == Qt::NoModifier) return QComboBox::keyPressEvent(event);
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            acceptCompletion();
+            break;
+        default:
+            break;
+        }
+        const bool typing = !event->text().isEmpty() && event->text()[0].isPrint();
+        edited_ = false;
+        const QPointer<ComboWidget> self(this);
+        editor_->keyPress(event);
+        if (self && typing && edited_) complete();
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (editor_) {
+            // Only the arrow drops the list down; the field is the editor's.
+            const QStyleOptionComboBox option = editableOption();
+            if (style()->hitTestComplexControl(QStyle::CC_ComboBox, &option,
+                                               event->position().toPoint(),
+                                               this) != QStyle::SC_ComboBoxArrow) {
+                event->accept();
+                return;
+            }
+        }
+        QComboBox::mousePressEvent(event);
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QComboBox::focusInEvent(event);
+        if (editor_) editor_->focusGained(event->reason());
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QComboBox::focusOutEvent(event);
+        if (editor_) editor_->focusLost(event->reason());
+    }
+    void inputMethodEvent(QInputMethodEvent* event) override {
+        if (editor_)
+            editor_->inputMethod(event);
+        else
+            QComboBox::inputMethodEvent(event);
+    }
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+        if (!editor_) return QComboBox::inputMethodQuery(query);
+        const QVariant value = editor_->inputMethodQuery(query);
+        if (query == Qt::ImCursorRectangle) return value.toRect().translated(editor_->pos());
+        return value;
+    }
+
+private:
+    QStyleOptionComboBox editableOption() const {
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        option.editable = true;
+        option.state &= ~QStyle::State_Selected;
+        option.currentText.clear();
+        option.currentIcon = QIcon();
+        return option;
+    }
+    // Typing at the end of the text completes it with the rest of the first
+    // item it begins (in any case), the rest selected, so the next key
+    // types over it.
+    void complete() {
+        const QString text = editor_->text();
+        if (text.isEmpty() || editor_->hasSelectedText() || editor_->cursorPosition() != text.size())
+            return;
+        for (int i = 0; i < count(); ++i) {
+            const QString item = itemText(i);
+            if (!item.startsWith(text, Qt::CaseInsensitive)) continue;
+            if (item.size() > text.size()) {
+                editor_->setText(text + item.mid(text.size()));
+                editor_->setSelection(int(item.size()), int(text.size() - item.size()));
+            }
+            return;
+        }
+    }
+    // Enter takes the item the text names (in any case) as the chosen one.
+    void acceptCompletion() {
+        const QString text = editor_->text();
+        if (text.isEmpty()) return;
+        const int index = findText(text, Qt::MatchFixedString);
+        if (index < 0) return;
+        if (index != currentIndex())
+            setCurrentIndex(index);
+        else if (editor_->text() != itemText(index))
+            editor_->setText(itemText(index));
+    }
+    void placeEditor() {
+        const QStyleOptionComboBox option = editableOption();
+        editor_->setGeometry(style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                     QStyle::SC_ComboBoxEditField, this));
+    }
+    LineEditor* editor_ = nullptr;
+    bool edited_ = false; // the key in hand has changed the text
 };
 
 // Paints and sizes an owner-drawn combo box's list items through its control.
@@ -229,20 +374,20 @@ void NotifyTextLimit(TWinControl* control, int limit) {
         QApplication::beep();
 }
 
-void WatchTextLimit(TWinControl* control, QLineEdit* edit) {
+void WatchTextLimit(TWinControl* control, LineEditor* edit) {
     if (!edit) return;
     // Also a key a validator refuses: only a box that is full tells.
-    connect_guarded(edit, &QLineEdit::inputRejected, "TEdit.TextLimit", [control, edit] {
+    connect_guarded(edit->inputRejected, "TEdit.TextLimit", [control, edit] {
         if (edit->text().size() >= edit->maxLength()) NotifyTextLimit(control, edit->maxLength());
     });
 }
 
 // --- TEdit --------------------------------------------------------------------------
 
-TEdit::TEdit(TComponent* owner) : TWinControl(owner, new QLineEdit) {
+TEdit::TEdit(TComponent* owner) : TWinControl(owner, new LineEditor) {
     SetTabStop(true);
-    connect_guarded(Edit(), &QLineEdit::textEdited, "TEdit.Modified", [this] { Modified = true; });
-    connect_guarded(Edit(), &QLineEdit::textChanged, "TEdit.OnChange", [this] { Change(); });
+    connect_guarded(Edit()->textEdited, "TEdit.Modified", [this] { Modified = true; });
+    connect_guarded(Edit()->textChanged, "TEdit.OnChange", [this] { Change(); });
     WatchTextLimit(this, Edit());
     SetBounds(0, 0, 121, 21);
 }
@@ -286,7 +431,7 @@ void TEdit::SetMaxLength(int value) {
 }
 
 void TEdit::SetPasswordChar(char16_t c) {
-    Edit()->setEchoMode(c ? QLineEdit::Password : QLineEdit::Normal);
+    Edit()->setEchoMode(c ? LineEditor::Password : LineEditor::Normal);
 }
 
 void TEdit::SetAlignment(TAlignment value) {
@@ -298,7 +443,7 @@ void TEdit::Change() {
 }
 
 void TEdit::WndProc(TMessage& message) {
-    QLineEdit* edit = Edit();
+    LineEditor* edit = Edit();
     switch (message.Msg) {
     case EM_SETSEL: {
         const int length = int(edit->text().size());
@@ -415,11 +560,25 @@ TComboBox::TComboBox(TComponent* owner, TComboBoxStyle style)
     : TWinControl(owner, new ComboWidget), style_(style) {
     SetColor(clWindow);
     SetTabStop(true);
-    ComboBox()->setEditable(style == csDropDown);
-    WatchTextLimit(this, ComboBox()->lineEdit());
     ComboBox()->setMaxVisibleItems(8);
-    connect_guarded(ComboBox(), &QComboBox::currentTextChanged, "TComboBox.OnChange",
-                    [this] { Change(); });
+    if (style == csDropDown) {
+        editor_ = static_cast<ComboWidget*>(ComboBox())->makeEditor();
+        WatchTextLimit(this, editor_);
+        connect_guarded(editor_->textChanged, "TComboBox.OnChange", [this] { Change(); });
+        // The chosen item's text is the text (none chosen: an empty one),
+        // also when the item chosen in the list was chosen already.
+        const auto chosen = [this](int index) {
+            Guarded("TComboBox.ItemIndex", [this, index] {
+                const QString text = ComboBox()->itemText(index);
+                if (editor_->text() != text) editor_->setText(text);
+            });
+        };
+        QObject::connect(ComboBox(), &QComboBox::currentIndexChanged, ComboBox(), chosen);
+        QObject::connect(ComboBox(), &QComboBox::activated, ComboBox(), chosen);
+    } else {
+        connect_guarded(ComboBox(), &QComboBox::currentTextChanged, "TComboBox.OnChange",
+                        [this] { Change(); });
+    }
     static_cast<ComboWidget*>(ComboBox())->closedUp = [this] {
         Guarded("TComboBox.OnCloseUp", [this] {
             if (OnCloseUp) OnCloseUp(this);
@@ -433,7 +592,7 @@ void TComboBox::AddItem(const std::u16string& text, intptr_t object) {
     // A list that had no items still has none chosen (Qt would choose the first).
     const bool none = ComboBox()->currentIndex() < 0;
     ComboBox()->addItem(ToQString(text), QVariant::fromValue<qlonglong>(object));
-    if (none && !ComboBox()->isEditable() && ComboBox()->currentIndex() >= 0) {
+    if (none && !editor_ && ComboBox()->currentIndex() >= 0) {
         const QSignalBlocker blocker(ComboBox());
         ComboBox()->setCurrentIndex(-1);
     }
@@ -461,12 +620,12 @@ void TComboBox::SetItemIndex(int index) {
 }
 
 std::u16string TComboBox::Text() const {
-    return FromQString(ComboBox()->currentText());
+    return FromQString(editor_ ? editor_->text() : ComboBox()->currentText());
 }
 
 void TComboBox::SetText(const std::u16string& text) {
-    if (ComboBox()->isEditable())
-        ComboBox()->setEditText(ToQString(text));
+    if (editor_)
+        editor_->setText(ToQString(text));
     else
         SetItemIndex(ComboBox()->findText(ToQString(text)));
 }
@@ -571,7 +730,7 @@ void TComboBox::WndProc(TMessage& message) {
 }
 
 bool TComboBox::HandleEvent(QEvent* event) {
-    if (event->type() == QEvent::Paint && ownerDraw_ && !ComboBox()->isEditable()) {
+    if (event->type() == QEvent::Paint && ownerDraw_ && !editor_) {
         paintField();
         return true;
     }

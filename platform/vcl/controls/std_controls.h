@@ -16,7 +16,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <cstdint>
@@ -25,6 +24,7 @@
 #include <vector>
 
 #include "platform/vcl/controls/control.h"
+#include "platform/vcl/controls/line_editor.h"
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 // A control's border: none, or a single frame (list boxes, grids, edits).
@@ -113,14 +113,14 @@ using TTextLimitHandler = std::function<void(TWinControl* control, int limit)>;
 TTextLimitHandler SetTextLimitHandler(TTextLimitHandler handler);
 // Tells the handler (or beeps) that the control refused input at the limit.
 void NotifyTextLimit(TWinControl* control, int limit);
-// Watches a line edit (a TEdit's, a combo box's) for input refused at its
+// Watches a line editor (a TEdit's, a combo box's) for input refused at its
 // limit, on behalf of the control.
-void WatchTextLimit(TWinControl* control, QLineEdit* edit);
+void WatchTextLimit(TWinControl* control, LineEditor* edit);
 
 class TEdit : public TWinControl {
 public:
     explicit TEdit(TComponent* owner);
-    QLineEdit* Edit() const { return static_cast<QLineEdit*>(Widget()); }
+    LineEditor* Edit() const { return static_cast<LineEditor*>(Widget()); }
     std::u16string Text() const;
     void SetText(const std::u16string& text);
     int SelStart() const;
@@ -197,11 +197,19 @@ constexpr uint32_t CB_GETITEMHEIGHT = 0x154;
 // variable one); SetOwnerDraw gives the items of any style to DrawItem.
 enum TComboBoxStyle { csDropDown, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 
+// A csDropDown box is typed into: its text field is a line editor over the
+// combo box's edit field, while the combo box keeps the focus and hands it
+// the keys its list does not take (Up, Down, Page Up, Page Down, F4 and
+// Alt+Down work the list); choosing an item puts its text there. Typing at
+// the end completes the text with the rest of the first item it begins (in
+// any case; the rest selected), and Enter chooses the item the text names.
 class TComboBox : public TWinControl {
 public:
     explicit TComboBox(TComponent* owner, TComboBoxStyle style = csDropDown);
     QComboBox* ComboBox() const { return static_cast<QComboBox*>(Widget()); }
     TComboBoxStyle Style() const { return style_; }
+    // The text field of a csDropDown box, else null.
+    LineEditor* Editor() const { return editor_; }
     // Items with an object each.
     void AddItem(const std::u16string& text, intptr_t object = 0);
     void ClearItems();
@@ -247,6 +255,7 @@ public:
 private:
     void paintField();
     TComboBoxStyle style_;
+    LineEditor* editor_ = nullptr;
     bool ownerDraw_ = false;
     int itemHeight_ = 16;
     int droppedWidth_ = 0;
