@@ -253,8 +253,10 @@ TEST(LineEditor, APasswordShowsItsMaskAndKeepsItsText) {
 }
 
 TEST(LineEditor, KeysForTheOwnersArePassedOn) {
-    Shown s(200, QStringLiteral("abc"));
+    // The counters outlive the window: closing it takes the focus away,
+    // which finishes the editing once more.
     int returns = 0, finished = 0;
+    Shown s(200, QStringLiteral("abc"));
     s.edit->returnPressed.connect([&] { ++returns; });
     s.edit->editingFinished.connect([&] { ++finished; });
     for (int key : {Qt::Key_Escape, Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown,
