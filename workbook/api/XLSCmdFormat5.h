@@ -22,7 +22,8 @@ class TXc12DataWorksheet;
 class TXLSCellMMU;
 class TXLSColumns;
 class TXLSRows;
-class TXLSWorksheet;
+class TIndexObject;
+struct TXLSCellItem;
 class TCellAreas;
 class TXLSEventCell;
 
@@ -124,8 +125,9 @@ public:
     TXLSCmdFormat& operator=(const TXLSCmdFormat&) = delete;
 
     // Starts an edit on the sheet (nullptr keeps the previous sheet): blank
-    // cells are added again and every setting is cleared.
-    void BeginEdit(TXLSWorksheet* sheet);
+    // cells are added again and every setting is cleared. The sheet hands
+    // its sheet model, columns, rows and selected areas (RequestObject).
+    void BeginEdit(TIndexObject* sheet);
     void BeginEdit(TXc12DataWorksheet* sheet, TXLSColumns* columns, TXLSRows* rows,
                    TCellAreas* selected);
     // Unstates everything; mode, row heights and the sheet stay.
@@ -151,7 +153,8 @@ public:
     // defined fo Apply" before BeginEdit was given a sheet.
     void Apply(int32_t col1, int32_t row1, int32_t col2, int32_t row2);
     void Apply(int32_t col, int32_t row) { Apply(col, row, col, row); }
-    // Every selected area of the sheet.
+    // Every selected area of the sheet: areas of whole columns as columns,
+    // of whole rows as rows, any other as an area.
     void Apply();
     void ApplyRows(int32_t row1, int32_t row2);
     void ApplyCols(int32_t col1, int32_t col2);
@@ -171,6 +174,8 @@ private:
     void CheckSheet() const;
     // The merge step of one position (stored or empty cell).
     void MergeCell(int32_t col, int32_t row, TCmdBorderSides positions);
+    // A rich text cell's font runs take the stated font attributes.
+    void MergeFontRuns(const TXLSCellItem& cell);
     void MergeArea(int32_t col1, int32_t row1, int32_t col2, int32_t row2);
     void ReplaceArea(int32_t col1, int32_t row1, int32_t col2, int32_t row2);
     // Calls f(col, row) for every position of the area, or for every stored

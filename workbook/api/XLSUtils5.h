@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "base/exception.h"
@@ -148,11 +149,18 @@ public:
 // An item that knows its position in its owning list.
 class TIndexObject : public TXLSObject {
 public:
-    virtual TIndexObject* RequestObject(int32_t /*kind*/) { return nullptr; }
+    // An object of the class cls that the item holds (a worksheet its sheet
+    // model, selection, columns and rows), or nullptr; RequestObjectAs gives
+    // it typed.
+    virtual void* RequestObject(const std::type_info& /*cls*/) { return nullptr; }
     int32_t GetIndex() const { return FIndex; }
 
     int32_t FIndex = 0;
 };
+
+template <class T> T* RequestObjectAs(TIndexObject* item) {
+    return item ? static_cast<T*>(item->RequestObject(typeid(T))) : nullptr;
+}
 
 // An owning list that keeps every item's FIndex equal to its position. Slots
 // may hold no item (Put with nullptr); they are skipped when renumbering.
