@@ -5,6 +5,7 @@
 #include "workbook/api/XLSHyperlinks5.h"
 #include "workbook/api/XLSMergedCells5.h"
 #include "workbook/api/XLSNames5.h"
+#include "workbook/api/XLSRelCells5.h"
 #include "workbook/api/XLSValidate5.h"
 #include "workbook/model/Xc12DataWorkbook5_names.h"
 #include "workbook/model/Xc12DataWorksheet5.h"
@@ -41,8 +42,9 @@ TXLSObject* TXLSClassFactoryImpl::CreateAClass(TXLSClassFactoryType kind, TXLSOb
         return new TXLSAutofilter(this, dynamic_cast<TXc12DataWorksheet*>(owner));
     case xcftAutofilterColumn:
         return new TXLSAutofilterColumn();
-    case xcftDrawing:
     case xcftVirtualCells:
+        return new TXLSRelCellsImpl();
+    case xcftDrawing:
         break;
     }
     return nullptr;

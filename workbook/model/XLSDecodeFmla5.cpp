@@ -154,8 +154,8 @@ bool SheetNameNeedsQuotes(UnicodeStringView name) {
     if (name.empty() || IsDigit(name[0])) return true;
     for (char16_t c : name)
         if (!IsAsciiLetter(c) && !IsDigit(c)) return true;
-    return LooksLikeA1(name) || LooksLikeR1C1(name) || SameTextAscii(name, G_StrTRUE) ||
-           SameTextAscii(name, G_StrFALSE);
+    return LooksLikeA1(name) || LooksLikeR1C1(name) || SameTextAscii(name, XLS_STR_TRUE) ||
+           SameTextAscii(name, XLS_STR_FALSE);
 }
 
 UnicodeString CheckNameChars(UnicodeStringView name) {
@@ -480,7 +480,7 @@ bool TXLSFormulaDecoder::DecodeConstant(TStringStack& stack, const uint8_t* p,
         stack.Push(blanks + CellErrorToErrorText(TXc12CellError(p[1])));
         return true;
     case xptgBool:
-        stack.Push(blanks + (p[1] ? G_StrTRUE : G_StrFALSE));
+        stack.Push(blanks + (p[1] ? XLS_STR_TRUE : XLS_STR_FALSE));
         return true;
     case xptgNum: {
         double v;

@@ -1,6 +1,7 @@
 // The class factory: the object of every kind, and model lists that take
 // their members from the factory they were made with.
 #include "workbook/api/XLSClassFactory5.h"
+#include "workbook/api/XLSRelCells5.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +41,10 @@ TEST(ClassFactory, EveryKindGivesItsClass) {
     EXPECT_TRUE(Makes<TXLSConditionalFormats>(factory, xcftConditionalFormats));
     EXPECT_TRUE(Makes<TXLSAutofilter>(factory, xcftAutofilter));
     EXPECT_TRUE(Makes<TXLSAutofilterColumn>(factory, xcftAutofilterColumn));
-    // Kinds of layers the engine does not hold, and unknown kinds, give none.
-    for (int kind : {int(xcftDrawing), int(xcftVirtualCells), 14, -1})
+    EXPECT_TRUE(Makes<TXLSRelCellsImpl>(factory, xcftVirtualCells));
+    // The drawing document is made by the sheet's drawing; unknown kinds
+    // give none.
+    for (int kind : {int(xcftDrawing), 14, -1})
         EXPECT_EQ(factory.CreateAClass(TXLSClassFactoryType(kind), nullptr), nullptr) << kind;
 }
 

@@ -52,7 +52,10 @@ TEST(Workbook, SheetsAreAddedDeletedAndNamedUniquely) {
     book.Add();
     EXPECT_EQ(Names(book), "Sheet2 sheet5 Sheet3 Sheet4 Sheet6 ");
     EXPECT_EQ(book.SheetByName(u"SHEET4"), book.GetItems(3));
-    book.Delete(3, 10);
+    // Sheets past the last are refused before anything is deleted.
+    EXPECT_THROW(book.Delete(3, 10), VURORException);
+    EXPECT_EQ(Names(book), "Sheet2 sheet5 Sheet3 Sheet4 Sheet6 ");
+    book.Delete(3, 2);
     EXPECT_EQ(Names(book), "Sheet2 sheet5 Sheet3 ");
     book.Delete(-1, 1);
     book.Delete(5, 1);

@@ -176,7 +176,11 @@ TEST_F(Sheet, NamingCutsRefusesAndWarns) {
         {"x[1]", "A name of forty characters, cut", 3010},
         {"what?", "A name of forty characters, cut", 3010},
         {"C:\\", "A name of forty characters, cut", 3010},
-        {"Ü & 'quoted'", "Ü & 'quoted'", 0},
+        {"Ü & 'quoted' x", "Ü & 'quoted' x", 0},
+        // LibreOffice drops or renames sheets whose names begin or end with
+        // an apostrophe.
+        {"'lead", "Ü & 'quoted' x", 3010},
+        {"trail'", "Ü & 'quoted' x", 3010},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
