@@ -180,7 +180,7 @@ void TXLSWorksheet::AutoSizeCell(int32_t col, int32_t row, bool sizeCol, bool si
     }
 }
 
-void TXLSWorksheet::GetShapePixelSize(const TXLSShapePos& shape, int32_t& width, int32_t& height) {
+void TXLSWorksheet::GetShapePixelSize(const TXLSDrwTwoPosShape& shape, int32_t& width, int32_t& height) {
     auto span = [](int32_t first, double firstOffs, int32_t last, double lastOffs,
                    const std::function<int32_t(int32_t)>& size) {
         if (last < first) return 0;

@@ -68,69 +68,60 @@ void TXLSDefaultFormats::Clear() {
 // Queued values.
 
 void TXLSCmdFormatValue::Check(TXLSCmdFormatValueType type) const {
-    if (FType != type) throw VURORException("Wrong value type");
+    if (Type_() != type) throw VURORException("Wrong value type");
 }
 bool TXLSCmdFormatValue::GetAsBoolean() const {
     Check(xcfvtBoolean);
-    return FBoolean;
+    return static_cast<const TXLSCmdFormatValueBoolean*>(this)->FValue;
 }
 int32_t TXLSCmdFormatValue::GetAsInteger() const {
     Check(xcfvtInteger);
-    return FInteger;
+    return static_cast<const TXLSCmdFormatValueInteger*>(this)->FValue;
 }
 double TXLSCmdFormatValue::GetAsFloat() const {
     Check(xcfvtFloat);
-    return FFloat;
+    return static_cast<const TXLSCmdFormatValueFloat*>(this)->FValue;
 }
 const UnicodeString& TXLSCmdFormatValue::GetAsString() const {
     Check(xcfvtString);
-    return FString;
+    return static_cast<const TXLSCmdFormatValueString*>(this)->FValue;
 }
 void TXLSCmdFormatValue::SetAsBoolean(bool value) {
     Check(xcfvtBoolean);
-    FBoolean = value;
+    static_cast<TXLSCmdFormatValueBoolean*>(this)->FValue = value;
 }
 void TXLSCmdFormatValue::SetAsInteger(int32_t value) {
     Check(xcfvtInteger);
-    FInteger = value;
+    static_cast<TXLSCmdFormatValueInteger*>(this)->FValue = value;
 }
 void TXLSCmdFormatValue::SetAsFloat(double value) {
     Check(xcfvtFloat);
-    FFloat = value;
+    static_cast<TXLSCmdFormatValueFloat*>(this)->FValue = value;
 }
 void TXLSCmdFormatValue::SetAsString(const UnicodeString& value) {
     Check(xcfvtString);
-    FString = value;
+    static_cast<TXLSCmdFormatValueString*>(this)->FValue = value;
 }
 
-TXLSCmdFormatValue* TXLSCmdFormatValues::Append(TXLSCmdFormatCommand command,
-                                                TXLSCmdFormatValueType type) {
-    FItems.push_back(std::make_unique<TXLSCmdFormatValue>(command, type));
+TXLSCmdFormatValue* TXLSCmdFormatValues::Append(std::unique_ptr<TXLSCmdFormatValue> item) {
+    FItems.push_back(std::move(item));
     return FItems.back().get();
 }
 TXLSCmdFormatValue* TXLSCmdFormatValues::Add(TXLSCmdFormatCommand command) {
-    return Append(command, xcfvtNone);
+    return Append(std::make_unique<TXLSCmdFormatValueNone>(command));
 }
 TXLSCmdFormatValue* TXLSCmdFormatValues::Add(TXLSCmdFormatCommand command, int32_t value) {
-    TXLSCmdFormatValue* item = Append(command, xcfvtInteger);
-    item->SetAsInteger(value);
-    return item;
+    return Append(std::make_unique<TXLSCmdFormatValueInteger>(command, value));
 }
 TXLSCmdFormatValue* TXLSCmdFormatValues::Add(TXLSCmdFormatCommand command, bool value) {
-    TXLSCmdFormatValue* item = Append(command, xcfvtBoolean);
-    item->SetAsBoolean(value);
-    return item;
+    return Append(std::make_unique<TXLSCmdFormatValueBoolean>(command, value));
 }
 TXLSCmdFormatValue* TXLSCmdFormatValues::Add(TXLSCmdFormatCommand command, double value) {
-    TXLSCmdFormatValue* item = Append(command, xcfvtFloat);
-    item->SetAsFloat(value);
-    return item;
+    return Append(std::make_unique<TXLSCmdFormatValueFloat>(command, value));
 }
 TXLSCmdFormatValue* TXLSCmdFormatValues::Add(TXLSCmdFormatCommand command,
                                              const UnicodeString& value) {
-    TXLSCmdFormatValue* item = Append(command, xcfvtString);
-    item->SetAsString(value);
-    return item;
+    return Append(std::make_unique<TXLSCmdFormatValueString>(command, value));
 }
 
 // The command.

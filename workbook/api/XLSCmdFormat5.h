@@ -73,14 +73,14 @@ enum TXLSCmdFormatValueType : int32_t {
     xcfvtString
 };
 
-// One queued simple command with its value. Reading or writing the value as
-// another type raises "Wrong value type".
+// One queued simple command with its value, of a subclass per value type.
+// Reading or writing the value as another type raises "Wrong value type".
 class TXLSCmdFormatValue {
 public:
-    TXLSCmdFormatValue(TXLSCmdFormatCommand command, TXLSCmdFormatValueType type)
-        : FCommand(command), FType(type) {}
+    explicit TXLSCmdFormatValue(TXLSCmdFormatCommand command) : FCommand(command) {}
+    virtual ~TXLSCmdFormatValue() = default;
     TXLSCmdFormatCommand Command() const { return FCommand; }
-    TXLSCmdFormatValueType Type_() const { return FType; }
+    virtual TXLSCmdFormatValueType Type_() const = 0;
     bool GetAsBoolean() const;
     int32_t GetAsInteger() const;
     double GetAsFloat() const;
@@ -90,15 +90,42 @@ public:
     void SetAsFloat(double value);
     void SetAsString(const UnicodeString& value);
 
+    TXLSCmdFormatCommand FCommand;
+
 private:
     void Check(TXLSCmdFormatValueType type) const;
+};
 
-    TXLSCmdFormatCommand FCommand;
-    TXLSCmdFormatValueType FType;
-    bool FBoolean = false;
-    int32_t FInteger = 0;
-    double FFloat = 0;
-    UnicodeString FString;
+class TXLSCmdFormatValueNone : public TXLSCmdFormatValue {
+public:
+    using TXLSCmdFormatValue::TXLSCmdFormatValue;
+    TXLSCmdFormatValueType Type_() const override { return xcfvtNone; }
+};
+
+template <class T, TXLSCmdFormatValueType K>
+class TXLSCmdFormatValueOf : public TXLSCmdFormatValue {
+public:
+    TXLSCmdFormatValueOf(TXLSCmdFormatCommand command, T value)
+        : TXLSCmdFormatValue(command), FValue(std::move(value)) {}
+    TXLSCmdFormatValueType Type_() const override { return K; }
+    T FValue;
+};
+
+class TXLSCmdFormatValueBoolean : public TXLSCmdFormatValueOf<bool, xcfvtBoolean> {
+public:
+    using TXLSCmdFormatValueOf::TXLSCmdFormatValueOf;
+};
+class TXLSCmdFormatValueInteger : public TXLSCmdFormatValueOf<int32_t, xcfvtInteger> {
+public:
+    using TXLSCmdFormatValueOf::TXLSCmdFormatValueOf;
+};
+class TXLSCmdFormatValueFloat : public TXLSCmdFormatValueOf<double, xcfvtFloat> {
+public:
+    using TXLSCmdFormatValueOf::TXLSCmdFormatValueOf;
+};
+class TXLSCmdFormatValueString : public TXLSCmdFormatValueOf<UnicodeString, xcfvtString> {
+public:
+    using TXLSCmdFormatValueOf::TXLSCmdFormatValueOf;
 };
 
 class TXLSCmdFormatValues {
@@ -113,7 +140,7 @@ public:
     void Clear() { FItems.clear(); }
 
 private:
-    TXLSCmdFormatValue* Append(TXLSCmdFormatCommand command, TXLSCmdFormatValueType type);
+    TXLSCmdFormatValue* Append(std::unique_ptr<TXLSCmdFormatValue> item);
     std::vector<std::unique_ptr<TXLSCmdFormatValue>> FItems;
 };
 

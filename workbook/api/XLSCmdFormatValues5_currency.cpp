@@ -98,7 +98,7 @@ const TLocaleCurrency LocaleCurrencies[] = {
     {1102, u"\u20B9", 0}, // mr-IN
     {1103, u"\u20B9", 0}, // sa-IN
     {1104, u"\u20AE", 3}, // mn-MN
-    {1105, u"\uFFE5", 0}, // bo-CN
+    {1105, u"\u00A5", 0}, // bo-CN
     {1106, u"\u00A3", 0}, // cy-GB
     {1107, u"\u17DB", 1}, // km-KH
     {1108, u"\u20AD", 0}, // lo-LA
@@ -137,12 +137,12 @@ const TLocaleCurrency LocaleCurrencies[] = {
     {1141, u"$", 0}, // haw-US
     {1142, u"\u20AC", 2}, // la-VA
     {1143, u"S", 0}, // so-SO
-    {1144, u"\uFFE5", 0}, // ii-CN
+    {1144, u"\u00A5", 0}, // ii-CN
     {1145, u"\u0192", 2}, // pap-029
     {1146, u"$", 2}, // arn-CL
     {1148, u"$", 0}, // moh-CA
     {1150, u"\u20AC", 3}, // br-FR
-    {1152, u"\uFFE5", 0}, // ug-CN
+    {1152, u"\u00A5", 0}, // ug-CN
     {1153, u"$", 0}, // mi-NZ
     {1154, u"\u20AC", 3}, // oc-FR
     {1155, u"\u20AC", 3}, // co-FR
@@ -156,7 +156,7 @@ const TLocaleCurrency LocaleCurrencies[] = {
     {1170, u"\u062F.\u0639", 2}, // ku-Arab-IQ
     {2049, u"\u062F.\u0639.", 2}, // ar-IQ
     {2051, u"\u20AC", 3}, // ca-ES-valencia
-    {2052, u"\uFFE5", 0}, // zh-CN
+    {2052, u"\u00A5", 0}, // zh-CN
     {2055, u"CHF", 2}, // de-CH
     {2057, u"\u00A3", 0}, // en-GB
     {2058, u"$", 2}, // es-MX
@@ -180,7 +180,7 @@ const TLocaleCurrency LocaleCurrencies[] = {
     {2117, u"\u09F3", 2}, // bn-BD
     {2118, u"Rs", 2}, // pa-Arab-PK
     {2121, u"\u0DBB\u0DD4", 2}, // ta-LK
-    {2128, u"\uFFE5", 0}, // mn-Mong-CN
+    {2128, u"\u00A5", 0}, // mn-Mong-CN
     {2137, u"\u20B9", 0}, // sd-Arab-PK
     {2141, u"$", 0}, // iu-Latn-CA
     {2143, u"\u062F.\u062C.", 2}, // tzm-Latn-DZ

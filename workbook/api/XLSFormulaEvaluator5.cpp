@@ -18,10 +18,10 @@
 
 namespace {
 
-using V = TXLSCalcValue;
+using CV = TXLSCalcValue;
 
 // The functions the evaluator calculates.
-enum TFn : int32_t {
+enum TCalcFn : int32_t {
     fnSum, fnAverage, fnMin, fnMax, fnCount, fnCountA, fnCountBlank, fnProduct, fnSumIf,
     fnCountIf, fnAverageIf, fnIf, fnIfError, fnIfNA, fnAnd, fnOr, fnNot, fnXor, fnTrue, fnFalse,
     fnChoose, fnAbs, fnInt, fnRound, fnRoundUp, fnRoundDown, fnTrunc, fnMod, fnPower, fnSqrt,
@@ -31,7 +31,7 @@ enum TFn : int32_t {
     fnColumn, fnRows, fnColumns, fnDate, fnYear, fnMonth, fnDay, fnToday, fnNow, fnCount_
 };
 
-const char16_t* const kFnNames[fnCount_] = {
+const char16_t* const kCalcFnNames[fnCount_] = {
     u"SUM", u"AVERAGE", u"MIN", u"MAX", u"COUNT", u"COUNTA", u"COUNTBLANK", u"PRODUCT",
     u"SUMIF", u"COUNTIF", u"AVERAGEIF", u"IF", u"IFERROR", u"IFNA", u"AND", u"OR", u"NOT",
     u"XOR", u"TRUE", u"FALSE", u"CHOOSE", u"ABS", u"INT", u"ROUND", u"ROUNDUP", u"ROUNDDOWN",
@@ -41,7 +41,7 @@ const char16_t* const kFnNames[fnCount_] = {
     u"ISNA", u"NA", u"VLOOKUP", u"HLOOKUP", u"MATCH", u"INDEX", u"ROW", u"COLUMN", u"ROWS",
     u"COLUMNS", u"DATE", u"YEAR", u"MONTH", u"DAY", u"TODAY", u"NOW"};
 
-UnicodeString Upper(UnicodeStringView text) {
+UnicodeString CalcUpper(UnicodeStringView text) {
     UnicodeString s(text);
     for (char16_t& c : s)
         if (c >= u'a' && c <= u'z') c = char16_t(c - 32);
@@ -49,11 +49,11 @@ UnicodeString Upper(UnicodeStringView text) {
 }
 
 // Function by the id of the function table, and by name.
-int32_t FnOfId(int32_t id) {
+int32_t CalcFnOfId(int32_t id) {
     static const std::unordered_map<int32_t, int32_t> map = [] {
         std::unordered_map<int32_t, int32_t> m;
         for (int32_t f = 0; f < fnCount_; ++f) {
-            const int32_t id = G_XLSExcelFuncNames().FindId(kFnNames[f]);
+            const int32_t id = G_XLSExcelFuncNames().FindId(kCalcFnNames[f]);
             if (id >= 0) m.emplace(id, f);
         }
         return m;
@@ -62,36 +62,36 @@ int32_t FnOfId(int32_t id) {
     return it == map.end() ? -1 : it->second;
 }
 
-int32_t FnOfName(UnicodeStringView name) {
-    const UnicodeString upper = Upper(name);
+int32_t CalcFnOfName(UnicodeStringView name) {
+    const UnicodeString upper = CalcUpper(name);
     for (int32_t f = 0; f < fnCount_; ++f)
-        if (upper == kFnNames[f]) return f;
+        if (upper == kCalcFnNames[f]) return f;
     return -1;
 }
 
-V Number(double v) {
-    if (!std::isfinite(v)) return V::FromError(errNum);
-    return V::FromNumber(v);
+CV CalcNum(double v) {
+    if (!std::isfinite(v)) return CV::FromError(errNum);
+    return CV::FromNumber(v);
 }
 
-// Number of a single value (not a reference).
-bool ToNumber(const V& v, double& out, TXc12CellError& err) {
+// CalcNum of a single value (not a reference).
+bool CalcNumber(const CV& v, double& out, TXc12CellError& err) {
     switch (v.Kind) {
-    case V::cvEmpty:
-    case V::cvMissing:
+    case CV::cvEmpty:
+    case CV::cvMissing:
         out = 0;
         return true;
-    case V::cvNumber:
+    case CV::cvNumber:
         out = v.Number;
         return true;
-    case V::cvBoolean:
+    case CV::cvBoolean:
         out = v.Boolean ? 1 : 0;
         return true;
-    case V::cvText:
+    case CV::cvText:
         if (XLSCalcTextToNumber(v.Text, out)) return true;
         err = errValue;
         return false;
-    case V::cvError:
+    case CV::cvError:
         err = v.Error;
         return false;
     default:
@@ -100,35 +100,35 @@ bool ToNumber(const V& v, double& out, TXc12CellError& err) {
     }
 }
 
-UnicodeString ToText(const V& v) {
+UnicodeString CalcText(const CV& v) {
     switch (v.Kind) {
-    case V::cvNumber:
+    case CV::cvNumber:
         return XLSFloatToStr(v.Number);
-    case V::cvBoolean:
+    case CV::cvBoolean:
         return v.Boolean ? XLS_STR_TRUE : XLS_STR_FALSE;
-    case V::cvText:
+    case CV::cvText:
         return v.Text;
-    case V::cvError:
+    case CV::cvError:
         return CellErrorToErrorText(v.Error);
     default:
         return {};
     }
 }
 
-bool ToBool(const V& v, bool& out, TXc12CellError& err) {
+bool CalcBool(const CV& v, bool& out, TXc12CellError& err) {
     switch (v.Kind) {
-    case V::cvEmpty:
-    case V::cvMissing:
+    case CV::cvEmpty:
+    case CV::cvMissing:
         out = false;
         return true;
-    case V::cvBoolean:
+    case CV::cvBoolean:
         out = v.Boolean;
         return true;
-    case V::cvNumber:
+    case CV::cvNumber:
         out = v.Number != 0;
         return true;
-    case V::cvText: {
-        const UnicodeString u = Upper(v.Text);
+    case CV::cvText: {
+        const UnicodeString u = CalcUpper(v.Text);
         if (u == XLS_STR_TRUE || u == XLS_STR_FALSE) {
             out = u == XLS_STR_TRUE;
             return true;
@@ -136,7 +136,7 @@ bool ToBool(const V& v, bool& out, TXc12CellError& err) {
         err = errValue;
         return false;
     }
-    case V::cvError:
+    case CV::cvError:
         err = v.Error;
         return false;
     default:
@@ -147,29 +147,29 @@ bool ToBool(const V& v, bool& out, TXc12CellError& err) {
 
 // Spreadsheet comparison: numbers < texts < booleans; texts ignore case; an
 // empty value is 0, the empty text or false beside the other kind.
-int32_t Compare(V a, V b) {
-    auto blank = [](const V& other) {
-        if (other.Kind == V::cvText) return V::FromText(u"");
-        if (other.Kind == V::cvBoolean) return V::FromBoolean(false);
-        return V::FromNumber(0);
+int32_t CalcCompare(CV a, CV b) {
+    auto blank = [](const CV& other) {
+        if (other.Kind == CV::cvText) return CV::FromText(u"");
+        if (other.Kind == CV::cvBoolean) return CV::FromBoolean(false);
+        return CV::FromNumber(0);
     };
-    const bool ea = a.Kind == V::cvEmpty || a.Kind == V::cvMissing;
-    const bool eb = b.Kind == V::cvEmpty || b.Kind == V::cvMissing;
+    const bool ea = a.Kind == CV::cvEmpty || a.Kind == CV::cvMissing;
+    const bool eb = b.Kind == CV::cvEmpty || b.Kind == CV::cvMissing;
     if (ea && eb) return 0;
     if (ea) a = blank(b);
     if (eb) b = blank(a);
-    auto rank = [](const V& v) { return v.Kind == V::cvNumber ? 0 : v.Kind == V::cvText ? 1 : 2; };
+    auto rank = [](const CV& v) { return v.Kind == CV::cvNumber ? 0 : v.Kind == CV::cvText ? 1 : 2; };
     if (rank(a) != rank(b)) return rank(a) < rank(b) ? -1 : 1;
-    if (a.Kind == V::cvNumber) return a.Number < b.Number ? -1 : a.Number > b.Number ? 1 : 0;
-    if (a.Kind == V::cvText) {
-        const UnicodeString x = Upper(a.Text), y = Upper(b.Text);
+    if (a.Kind == CV::cvNumber) return a.Number < b.Number ? -1 : a.Number > b.Number ? 1 : 0;
+    if (a.Kind == CV::cvText) {
+        const UnicodeString x = CalcUpper(a.Text), y = CalcUpper(b.Text);
         return x < y ? -1 : x > y ? 1 : 0;
     }
     return int32_t(a.Boolean) - int32_t(b.Boolean);
 }
 
 // Days from 1 January 1970 of a date of the civil calendar.
-int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
+int64_t CalcDaysFromCivil(int64_t y, int64_t m, int64_t d) {
     y -= m <= 2;
     const int64_t era = (y >= 0 ? y : y - 399) / 400;
     const int64_t yoe = y - era * 400;
@@ -180,16 +180,16 @@ int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
 
 // Serial day of a date (1900 system, which counts a 29 February 1900):
 // months and days beyond their range roll over, as spreadsheets do.
-double DateSerial(int64_t year, int64_t month, int64_t day) {
+double CalcDateSerial(int64_t year, int64_t month, int64_t day) {
     if (year >= 0 && year < 1900) year += 1900;
     const int64_t months = year * 12 + month - 1;
     const int64_t y = months >= 0 ? months / 12 : (months - 11) / 12;
     const int64_t m = months - y * 12 + 1;
-    const int64_t days = DaysFromCivil(y, m, 1) - DaysFromCivil(1899, 12, 30) + (day - 1);
+    const int64_t days = CalcDaysFromCivil(y, m, 1) - CalcDaysFromCivil(1899, 12, 30) + (day - 1);
     return double(days < 61 ? days - 1 : days);
 }
 
-void SerialToDate(double serial, int64_t& year, int64_t& month, int64_t& day) {
+void CalcSerialToDate(double serial, int64_t& year, int64_t& month, int64_t& day) {
     int64_t n = int64_t(std::floor(serial));
     if (n == 60) {
         year = 1900;
@@ -212,15 +212,15 @@ void SerialToDate(double serial, int64_t& year, int64_t& month, int64_t& day) {
 
 // A criterion of SUMIF and COUNTIF: an operator (=, <>, <, <=, >, >=) and a
 // value; a text compares ignoring case with the wildcards * and ?.
-struct TCriterion {
+struct TCalcCriterion {
     int32_t Op = 0; // 0 =, 1 <>, 2 <, 3 <=, 4 >, 5 >=
-    V Value;
+    CV Value;
 };
 
-TCriterion MakeCriterion(const V& c) {
-    TCriterion k;
-    if (c.Kind != V::cvText) {
-        k.Value = c.Kind == V::cvEmpty || c.Kind == V::cvMissing ? V::FromNumber(0) : c;
+TCalcCriterion CalcCriterion(const CV& c) {
+    TCalcCriterion k;
+    if (c.Kind != CV::cvText) {
+        k.Value = c.Kind == CV::cvEmpty || c.Kind == CV::cvMissing ? CV::FromNumber(0) : c;
         return k;
     }
     UnicodeString t = c.Text;
@@ -238,15 +238,15 @@ TCriterion MakeCriterion(const V& c) {
     }
     double n = 0;
     if (XLSCalcTextToNumber(t, n))
-        k.Value = V::FromNumber(n);
-    else if (Upper(t) == XLS_STR_TRUE || Upper(t) == XLS_STR_FALSE)
-        k.Value = V::FromBoolean(Upper(t) == XLS_STR_TRUE);
+        k.Value = CV::FromNumber(n);
+    else if (CalcUpper(t) == XLS_STR_TRUE || CalcUpper(t) == XLS_STR_FALSE)
+        k.Value = CV::FromBoolean(CalcUpper(t) == XLS_STR_TRUE);
     else
-        k.Value = V::FromText(t);
+        k.Value = CV::FromText(t);
     return k;
 }
 
-bool WildMatch(UnicodeStringView pattern, UnicodeStringView text) {
+bool CalcWildMatch(UnicodeStringView pattern, UnicodeStringView text) {
     size_t p = 0, t = 0, star = UnicodeString::npos, mark = 0;
     while (t < text.size()) {
         if (p < pattern.size() && pattern[p] == u'~' && p + 1 < pattern.size() &&
@@ -271,18 +271,18 @@ bool WildMatch(UnicodeStringView pattern, UnicodeStringView text) {
     return p == pattern.size();
 }
 
-bool Meets(const V& v, const TCriterion& k) {
-    if (k.Value.Kind == V::cvText) {
-        if (v.Kind != V::cvText && !(v.Kind == V::cvEmpty && k.Value.Text.empty()))
+bool CalcMeets(const CV& v, const TCalcCriterion& k) {
+    if (k.Value.Kind == CV::cvText) {
+        if (v.Kind != CV::cvText && !(v.Kind == CV::cvEmpty && k.Value.Text.empty()))
             return k.Op == 1;
-        const bool same = WildMatch(Upper(k.Value.Text), Upper(v.Kind == V::cvText ? v.Text : u""));
+        const bool same = CalcWildMatch(CalcUpper(k.Value.Text), CalcUpper(v.Kind == CV::cvText ? v.Text : u""));
         if (k.Op == 0) return same;
         if (k.Op == 1) return !same;
-        const int32_t c = Compare(v, k.Value);
+        const int32_t c = CalcCompare(v, k.Value);
         return k.Op == 2 ? c < 0 : k.Op == 3 ? c <= 0 : k.Op == 4 ? c > 0 : c >= 0;
     }
     if (v.Kind != k.Value.Kind) return k.Op == 1;
-    const int32_t c = Compare(v, k.Value);
+    const int32_t c = CalcCompare(v, k.Value);
     switch (k.Op) {
     case 0:
         return c == 0;
@@ -359,7 +359,7 @@ TXLSCellMMU* TXLSFormulaEvaluator::Cells(int32_t sheet) {
 
 TXLSCalcValue TXLSFormulaEvaluator::NotCalculated(const UnicodeString& what) {
     FBook.Manager()->FErrors->Warning(what, kErrNotCalculated);
-    return V::FromError(errName);
+    return CV::FromError(errName);
 }
 
 TXLSCalcValue TXLSFormulaEvaluator::Evaluate(const uint8_t* ptgs, int32_t size, int32_t sheet,
@@ -375,12 +375,12 @@ TXLSCalcValue TXLSFormulaEvaluator::CalculateCell(int32_t sheet, int32_t col, in
     TXLSCellItem cell;
     if (!cells || !cells->FindCell(col, row, cell) || !TXLSCellMMU::IsFormula(cell) ||
         !TXLSCellMMU::IsFormulaCompiled(cell))
-        return V();
+        return CV();
     const uint8_t* ptgs = nullptr;
     const int32_t size = TXLSCellMMU::GetFormulaPtgs(cell, ptgs);
     if (size <= 0 || ptgs[0] == xptgArrayChild || ptgs[0] == xptgDataTableChild ||
         ptgs[0] == xptgArrayChild97 || ptgs[0] == xptgDataTable)
-        return V();
+        return CV();
     const uint64_t key = Key(sheet, col, row);
     auto state = FState.find(key);
     if (state != FState.end() && !state->second) {
@@ -388,7 +388,7 @@ TXLSCalcValue TXLSFormulaEvaluator::CalculateCell(int32_t sheet, int32_t col, in
         FBook.Manager()->FErrors->Warning(
             FBook.GetItems(sheet)->GetName() + u"!" + ColRowToRefStr(col, row),
             kErrCircularFormula);
-        return V::FromNumber(0);
+        return CV::FromNumber(0);
     }
     FState[key] = false;
     ++FDepth;
@@ -404,16 +404,16 @@ TXLSCalcValue TXLSFormulaEvaluator::CalculateCell(int32_t sheet, int32_t col, in
     FState[key] = true;
     if (FStoring && cells->FindCell(col, row, cell) && TXLSCellMMU::IsFormula(cell)) {
         switch (result.Kind) {
-        case V::cvNumber:
+        case CV::cvNumber:
             cells->AddFormulaVal(cell, col, row, result.Number);
             break;
-        case V::cvText:
+        case CV::cvText:
             cells->AddFormulaVal(cell, col, row, result.Text);
             break;
-        case V::cvBoolean:
+        case CV::cvBoolean:
             cells->AddFormulaVal(cell, col, row, result.Boolean);
             break;
-        case V::cvError:
+        case CV::cvError:
             cells->AddFormulaVal(cell, col, row,
                                  result.Error == errUnknown ? errValue : result.Error);
             break;
@@ -465,23 +465,23 @@ void TXLSFormulaEvaluator::CalculateAll() {
 }
 
 UnicodeString TXLSFormulaEvaluator::ValueText(const TXLSCalcValue& value) {
-    const V v = value.Kind == V::cvRef || value.Kind == V::cvArray ? ItemAt(value, 0, 0) : value;
+    const CV v = value.Kind == CV::cvRef || value.Kind == CV::cvArray ? ItemAt(value, 0, 0) : value;
     switch (v.Kind) {
-    case V::cvBoolean:
+    case CV::cvBoolean:
         return v.Boolean ? G_StrTRUE : G_StrFALSE;
-    case V::cvError:
+    case CV::cvError:
         return CellErrorToErrorText(v.Error == errUnknown ? errValue : v.Error);
     default:
-        return ToText(v);
+        return CalcText(v);
     }
 }
 
 TXLSCalcValue TXLSFormulaEvaluator::CellResult(const TXLSCalcValue& value, int32_t col,
                                                int32_t row) {
-    V v = value;
-    if (v.Kind == V::cvArray) v = ItemAt(v, 0, 0);
-    if (v.Kind == V::cvRef) v = Scalar(v, TFrame{-1, col, row});
-    if (v.Kind == V::cvEmpty || v.Kind == V::cvMissing) return V::FromNumber(0);
+    CV v = value;
+    if (v.Kind == CV::cvArray) v = ItemAt(v, 0, 0);
+    if (v.Kind == CV::cvRef) v = Scalar(v, TFrame{-1, col, row});
+    if (v.Kind == CV::cvEmpty || v.Kind == CV::cvMissing) return CV::FromNumber(0);
     return v;
 }
 
@@ -490,16 +490,16 @@ TXLSCalcValue TXLSFormulaEvaluator::CellValue(int32_t sheet, int32_t col, int32_
     TXLSCellItem cell;
     if (!cells || col < 0 || row < 0 || col > XLS_MAXCOL || row > XLS_MAXROW ||
         !cells->FindCell(col, row, cell))
-        return V();
+        return CV();
     switch (TXLSCellMMU::CellType(cell)) {
     case xctBoolean:
-        return V::FromBoolean(TXLSCellMMU::GetBoolean(cell));
+        return CV::FromBoolean(TXLSCellMMU::GetBoolean(cell));
     case xctError:
-        return V::FromError(TXLSCellMMU::GetError(cell));
+        return CV::FromError(TXLSCellMMU::GetError(cell));
     case xctString:
-        return V::FromText(cells->GetString(cell));
+        return CV::FromText(cells->GetString(cell));
     case xctFloat:
-        return V::FromNumber(TXLSCellMMU::GetFloat(cell));
+        return CV::FromNumber(TXLSCellMMU::GetFloat(cell));
     case xctFloatFormula:
     case xctStringFormula:
     case xctBooleanFormula:
@@ -513,31 +513,31 @@ TXLSCalcValue TXLSFormulaEvaluator::CellValue(int32_t sheet, int32_t col, int32_
                 FIncomplete = true;
                 goto cached;
             }
-            const V computed = CalculateCell(sheet, col, row);
-            if (computed.Kind != V::cvEmpty) return computed;
+            const CV computed = CalculateCell(sheet, col, row);
+            if (computed.Kind != CV::cvEmpty) return computed;
             cells->FindCell(col, row, cell);
         }
     cached:
         switch (TXLSCellMMU::CellType(cell)) {
         case xctStringFormula:
-            return V::FromText(TXLSCellMMU::GetFormulaValString(cell));
+            return CV::FromText(TXLSCellMMU::GetFormulaValString(cell));
         case xctBooleanFormula:
-            return V::FromBoolean(TXLSCellMMU::GetFormulaValBoolean(cell));
+            return CV::FromBoolean(TXLSCellMMU::GetFormulaValBoolean(cell));
         case xctErrorFormula:
-            return V::FromError(TXLSCellMMU::GetFormulaValError(cell));
+            return CV::FromError(TXLSCellMMU::GetFormulaValError(cell));
         default:
-            return V::FromNumber(TXLSCellMMU::GetFormulaValFloat(cell));
+            return CV::FromNumber(TXLSCellMMU::GetFormulaValFloat(cell));
         }
     }
     default:
-        return V();
+        return CV();
     }
 }
 
 TXLSCalcValue TXLSFormulaEvaluator::Scalar(const TXLSCalcValue& value, const TFrame& at) {
-    if (value.Kind == V::cvArray) return ItemAt(value, 0, 0);
-    if (value.Kind != V::cvRef) return value;
-    if (value.Areas.size() != 1) return V::FromError(errValue);
+    if (value.Kind == CV::cvArray) return ItemAt(value, 0, 0);
+    if (value.Kind != CV::cvRef) return value;
+    if (value.Areas.size() != 1) return CV::FromError(errValue);
     const TXLSCalcArea& a = value.Areas[0];
     if (a.Col1 == a.Col2 && a.Row1 == a.Row2) return CellValue(a.Sheet, a.Col1, a.Row1);
     // The cell of the area in the formula's row or column.
@@ -545,14 +545,14 @@ TXLSCalcValue TXLSFormulaEvaluator::Scalar(const TXLSCalcValue& value, const TFr
         return CellValue(a.Sheet, a.Col1, at.Row);
     if (a.Row1 == a.Row2 && at.Col >= a.Col1 && at.Col <= a.Col2)
         return CellValue(a.Sheet, at.Col, a.Row1);
-    return V::FromError(errValue);
+    return CV::FromError(errValue);
 }
 
 void TXLSFormulaEvaluator::Extent(const TXLSCalcValue& v, int32_t& rows, int32_t& cols) {
-    if (v.Kind == V::cvArray) {
+    if (v.Kind == CV::cvArray) {
         rows = v.Rows;
         cols = v.Cols;
-    } else if (v.Kind == V::cvRef && v.Areas.size() == 1) {
+    } else if (v.Kind == CV::cvRef && v.Areas.size() == 1) {
         rows = v.Areas[0].Row2 - v.Areas[0].Row1 + 1;
         cols = v.Areas[0].Col2 - v.Areas[0].Col1 + 1;
     } else {
@@ -561,27 +561,27 @@ void TXLSFormulaEvaluator::Extent(const TXLSCalcValue& v, int32_t& rows, int32_t
 }
 
 TXLSCalcValue TXLSFormulaEvaluator::ItemAt(const TXLSCalcValue& v, int32_t r, int32_t c) {
-    if (v.Kind == V::cvArray) {
-        if (r < 0 || c < 0 || r >= v.Rows || c >= v.Cols) return V::FromError(errRef);
+    if (v.Kind == CV::cvArray) {
+        if (r < 0 || c < 0 || r >= v.Rows || c >= v.Cols) return CV::FromError(errRef);
         return v.Items[size_t(r) * size_t(v.Cols) + size_t(c)];
     }
-    if (v.Kind == V::cvRef) {
-        if (v.Areas.empty()) return V::FromError(errRef);
+    if (v.Kind == CV::cvRef) {
+        if (v.Areas.empty()) return CV::FromError(errRef);
         const TXLSCalcArea& a = v.Areas[0];
         if (r < 0 || c < 0 || r > a.Row2 - a.Row1 || c > a.Col2 - a.Col1)
-            return V::FromError(errRef);
+            return CV::FromError(errRef);
         return CellValue(a.Sheet, a.Col1 + c, a.Row1 + r);
     }
-    return r == 0 && c == 0 ? v : V::FromError(errRef);
+    return r == 0 && c == 0 ? v : CV::FromError(errRef);
 }
 
 template <class F> void TXLSFormulaEvaluator::ForEach(const TXLSCalcValue& arg, F f) {
-    if (arg.Kind == V::cvArray) {
-        for (const V& item : arg.Items)
+    if (arg.Kind == CV::cvArray) {
+        for (const CV& item : arg.Items)
             f(item, false);
         return;
     }
-    if (arg.Kind != V::cvRef) {
+    if (arg.Kind != CV::cvRef) {
         f(arg, false);
         return;
     }
@@ -596,10 +596,10 @@ template <class F> void TXLSFormulaEvaluator::ForEach(const TXLSCalcValue& arg, 
 
 TXLSCalcValue TXLSFormulaEvaluator::NameValue(int32_t index, const TFrame& at) {
     TXLSNames_Int* names = FBook.GetNames();
-    if (!names || index < 0 || index >= names->Count()) return V::FromError(errName);
+    if (!names || index < 0 || index >= names->Count()) return CV::FromError(errName);
     TXLSName* name = names->Items(index);
-    if (!name || name->Deleted) return V::FromError(errName);
-    if (name->SimpleName == xsntError) return V::FromError(errRef);
+    if (!name || name->Deleted) return CV::FromError(errName);
+    if (name->SimpleName == xsntError) return CV::FromError(errRef);
     if (name->SimpleName == xsntRef || name->SimpleName == xsntArea) {
         const TXLS3dCellArea& a = name->Area;
         TXLSCalcArea area;
@@ -612,13 +612,13 @@ TXLSCalcValue TXLSFormulaEvaluator::NameValue(int32_t index, const TFrame& at) {
             area.Col2 = area.Col1;
             area.Row2 = area.Row1;
         }
-        return V::FromArea(area);
+        return CV::FromArea(area);
     }
-    if (!name->Ptgs || name->PtgsSz <= 0) return V::FromError(errName);
-    if (FNameDepth > 32) return V::FromError(errRef); // names that name themselves
+    if (!name->Ptgs || name->PtgsSz <= 0) return CV::FromError(errName);
+    if (FNameDepth > 32) return CV::FromError(errRef); // names that name themselves
     ++FNameDepth;
     std::vector<uint8_t> copy(name->Ptgs.get(), name->Ptgs.get() + name->PtgsSz);
-    V v;
+    CV v;
     try {
         v = Run(copy.data(), int32_t(copy.size()), at);
     } catch (...) {
@@ -631,58 +631,58 @@ TXLSCalcValue TXLSFormulaEvaluator::NameValue(int32_t index, const TFrame& at) {
 
 TXLSCalcValue TXLSFormulaEvaluator::Binary(uint8_t op, const TXLSCalcValue& ra,
                                            const TXLSCalcValue& rb, const TFrame& at) {
-    const V a = Scalar(ra, at), b = Scalar(rb, at);
+    const CV a = Scalar(ra, at), b = Scalar(rb, at);
     if (op == xptgConcat) {
         if (a.IsError()) return a;
         if (b.IsError()) return b;
-        return V::FromText(ToText(a) + ToText(b));
+        return CV::FromText(CalcText(a) + CalcText(b));
     }
     if (op >= xptgLT && op <= xptgNE) {
         if (a.IsError()) return a;
         if (b.IsError()) return b;
-        const int32_t c = Compare(a, b);
+        const int32_t c = CalcCompare(a, b);
         switch (op) {
         case xptgLT:
-            return V::FromBoolean(c < 0);
+            return CV::FromBoolean(c < 0);
         case xptgLE:
-            return V::FromBoolean(c <= 0);
+            return CV::FromBoolean(c <= 0);
         case xptgEQ:
-            return V::FromBoolean(c == 0);
+            return CV::FromBoolean(c == 0);
         case xptgGE:
-            return V::FromBoolean(c >= 0);
+            return CV::FromBoolean(c >= 0);
         case xptgGT:
-            return V::FromBoolean(c > 0);
+            return CV::FromBoolean(c > 0);
         default:
-            return V::FromBoolean(c != 0);
+            return CV::FromBoolean(c != 0);
         }
     }
     double x = 0, y = 0;
     TXc12CellError err = errValue;
-    if (!ToNumber(a, x, err) || !ToNumber(b, y, err)) return V::FromError(err);
+    if (!CalcNumber(a, x, err) || !CalcNumber(b, y, err)) return CV::FromError(err);
     switch (op) {
     case xptgAdd:
-        return Number(x + y);
+        return CalcNum(x + y);
     case xptgSub:
-        return Number(x - y);
+        return CalcNum(x - y);
     case xptgMul:
-        return Number(x * y);
+        return CalcNum(x * y);
     case xptgDiv:
-        return y == 0 ? V::FromError(errDiv0) : Number(x / y);
+        return y == 0 ? CV::FromError(errDiv0) : CalcNum(x / y);
     case xptgPower:
-        if (x == 0 && y < 0) return V::FromError(errDiv0);
-        return Number(std::pow(x, y));
+        if (x == 0 && y < 0) return CV::FromError(errDiv0);
+        return CalcNum(std::pow(x, y));
     default:
-        return V::FromError(errValue);
+        return CV::FromError(errValue);
     }
 }
 
 TXLSCalcValue TXLSFormulaEvaluator::Run(const uint8_t* ptgs, int32_t size, const TFrame& at) {
-    if (size <= 0) return V();
+    if (size <= 0) return CV();
     if (ptgs[0] == xptgBiff || ptgs[0] == xptgBiffArray)
         return NotCalculated(u"a formula of the older binary format");
-    std::vector<V> stack;
+    std::vector<CV> stack;
     auto pop = [&]() {
-        V v = std::move(stack.back());
+        CV v = std::move(stack.back());
         stack.pop_back();
         return v;
     };
@@ -691,8 +691,8 @@ TXLSCalcValue TXLSFormulaEvaluator::Run(const uint8_t* ptgs, int32_t size, const
         const uint8_t* p = walk.CurrPtgs();
         const uint8_t c = p[0];
         if (c >= xptgAdd && c <= xptgNE) {
-            if (stack.size() < 2) return V::FromError(errValue);
-            V b = pop(), a = pop();
+            if (stack.size() < 2) return CV::FromError(errValue);
+            CV b = pop(), a = pop();
             stack.push_back(Binary(c, a, b, at));
             continue;
         }
@@ -700,19 +700,19 @@ TXLSCalcValue TXLSFormulaEvaluator::Run(const uint8_t* ptgs, int32_t size, const
         case xptgUPlus:
         case xptgUMinus:
         case xptgPercent: {
-            if (stack.empty()) return V::FromError(errValue);
-            V a = Scalar(pop(), at);
+            if (stack.empty()) return CV::FromError(errValue);
+            CV a = Scalar(pop(), at);
             if (c == xptgUPlus) {
                 stack.push_back(a);
                 break;
             }
             double x = 0;
             TXc12CellError err = errValue;
-            if (!ToNumber(a, x, err)) {
-                stack.push_back(V::FromError(err));
+            if (!CalcNumber(a, x, err)) {
+                stack.push_back(CV::FromError(err));
                 break;
             }
-            stack.push_back(Number(c == xptgUMinus ? -x : x / 100));
+            stack.push_back(CalcNum(c == xptgUMinus ? -x : x / 100));
             break;
         }
         case xptgParen:
@@ -721,14 +721,14 @@ TXLSCalcValue TXLSFormulaEvaluator::Run(const uint8_t* ptgs, int32_t size, const
         case xptgRange:
         case xptgUnion:
         case xptgIsect: {
-            if (stack.size() < 2) return V::FromError(errValue);
-            V b = pop(), a = pop();
+            if (stack.size() < 2) return CV::FromError(errValue);
+            CV b = pop(), a = pop();
             if (a.IsError() || b.IsError()) {
                 stack.push_back(a.IsError() ? a : b);
                 break;
             }
-            if (a.Kind != V::cvRef || b.Kind != V::cvRef) {
-                stack.push_back(V::FromError(errValue));
+            if (a.Kind != CV::cvRef || b.Kind != CV::cvRef) {
+                stack.push_back(CV::FromError(errValue));
                 break;
             }
             if (c == xptgUnion) {
@@ -738,7 +738,7 @@ TXLSCalcValue TXLSFormulaEvaluator::Run(const uint8_t* ptgs, int32_t size, const
             }
             if (a.Areas.size() != 1 || b.Areas.size() != 1 ||
                 a.Areas[0].Sheet != b.Areas[0].Sheet) {
-                stack.push_back(V::FromError(errValue));
+                stack.push_back(CV::FromError(errValue));
                 break;
             }
             const TXLSCalcArea &x = a.Areas[0], &y = b.Areas[0];
@@ -755,38 +755,38 @@ TXLSCalcValue TXLSFormulaEvaluator::Run(const uint8_t* ptgs, int32_t size, const
                 r.Col2 = std::min(x.Col2, y.Col2);
                 r.Row2 = std::min(x.Row2, y.Row2);
                 if (r.Col1 > r.Col2 || r.Row1 > r.Row2) {
-                    stack.push_back(V::FromError(errNull));
+                    stack.push_back(CV::FromError(errNull));
                     break;
                 }
             }
-            stack.push_back(V::FromArea(r));
+            stack.push_back(CV::FromArea(r));
             break;
         }
         case xptgErr:
-            stack.push_back(V::FromError(TXc12CellError(p[1])));
+            stack.push_back(CV::FromError(TXc12CellError(p[1])));
             break;
         case xptgBool:
-            stack.push_back(V::FromBoolean(p[1] != 0));
+            stack.push_back(CV::FromBoolean(p[1] != 0));
             break;
         case xptgNum: {
             double v;
             std::memcpy(&v, p + 1, 8);
-            stack.push_back(V::FromNumber(v));
+            stack.push_back(CV::FromNumber(v));
             break;
         }
         case xptgInt:
-            stack.push_back(V::FromNumber(XLSReadI32(p + 1)));
+            stack.push_back(CV::FromNumber(XLSReadI32(p + 1)));
             break;
         case xptgStr: {
             const uint16_t n = XLSReadU16(p + 1);
             UnicodeString s(n, u'\0');
             std::memcpy(s.data(), p + 3, size_t(n) * 2);
-            stack.push_back(V::FromText(s));
+            stack.push_back(CV::FromText(s));
             break;
         }
         case xptgMissArg: {
-            V v;
-            v.Kind = V::cvMissing;
+            CV v;
+            v.Kind = CV::cvMissing;
             stack.push_back(v);
             break;
         }
@@ -794,9 +794,9 @@ TXLSCalcValue TXLSFormulaEvaluator::Run(const uint8_t* ptgs, int32_t size, const
             const int32_t cols = XLSReadU16(p + 1), rows = XLSReadI32(p + 3);
             const int64_t n = int64_t(cols) * rows;
             if (cols <= 0 || rows <= 0 || n > int64_t(stack.size()))
-                return V::FromError(errValue);
-            V a;
-            a.Kind = V::cvArray;
+                return CV::FromError(errValue);
+            CV a;
+            a.Kind = CV::cvArray;
             a.Cols = cols;
             a.Rows = rows;
             a.Items.assign(stack.end() - std::ptrdiff_t(n), stack.end());
@@ -810,7 +810,7 @@ TXLSCalcValue TXLSFormulaEvaluator::Run(const uint8_t* ptgs, int32_t size, const
             a.Sheet = c == xptgRef3d ? p[7] : at.Sheet;
             a.Col1 = a.Col2 = PtgsRefCol(p) & 0x3FFF;
             a.Row1 = a.Row2 = int32_t(PtgsRefRow(p) & 0xFFFFF);
-            stack.push_back(a.Sheet < FBook.Count() ? V::FromArea(a) : V::FromError(errRef));
+            stack.push_back(a.Sheet < FBook.Count() ? CV::FromArea(a) : CV::FromError(errRef));
             break;
         }
         case xptgArea:
@@ -821,34 +821,34 @@ TXLSCalcValue TXLSFormulaEvaluator::Run(const uint8_t* ptgs, int32_t size, const
             a.Col2 = PtgsAreaCol2(p) & 0x3FFF;
             a.Row1 = int32_t(PtgsAreaRow1(p) & 0xFFFFF);
             a.Row2 = int32_t(PtgsAreaRow2(p) & 0xFFFFF);
-            stack.push_back(a.Sheet < FBook.Count() ? V::FromArea(a) : V::FromError(errRef));
+            stack.push_back(a.Sheet < FBook.Count() ? CV::FromArea(a) : CV::FromError(errRef));
             break;
         }
         case xptgRefErr:
         case xptgAreaErr:
         case xptgArea3dErr:
-            stack.push_back(V::FromError(errRef));
+            stack.push_back(CV::FromError(errRef));
             break;
         case xptgRef3dErr:
         case xptgRef3dRangeErr:
-            stack.push_back(V::FromError(TXc12CellError(p[7])));
+            stack.push_back(CV::FromError(TXc12CellError(p[7])));
             break;
         case xptgArea3dRangeErr:
-            stack.push_back(V::FromError(TXc12CellError(p[13])));
+            stack.push_back(CV::FromError(TXc12CellError(p[13])));
             break;
         case xptgName: {
             const uint16_t index = XLSReadU16(p + 1);
-            stack.push_back(index == XLS_PTGS_NO_NAME ? V::FromError(errName) : NameValue(index, at));
+            stack.push_back(index == XLS_PTGS_NO_NAME ? CV::FromError(errName) : NameValue(index, at));
             break;
         }
         case xptgNameText:
-            stack.push_back(V::FromError(errName));
+            stack.push_back(CV::FromError(errName));
             break;
         case xptgFunc:
         case xptgFuncVar: {
             const int32_t id = c == xptgFunc ? XLSReadU16(p + 1) : XLSReadU16(p + 2);
             const int32_t count = c == xptgFunc ? G_XLSExcelFuncNames().ArgCount(id) : p[1];
-            if (count < 0 || size_t(count) > stack.size()) return V::FromError(errValue);
+            if (count < 0 || size_t(count) > stack.size()) return CV::FromError(errValue);
             TArgs args(stack.end() - count, stack.end());
             stack.resize(stack.size() - size_t(count));
             stack.push_back(Call(id, args, at));
@@ -859,7 +859,7 @@ TXLSCalcValue TXLSFormulaEvaluator::Run(const uint8_t* ptgs, int32_t size, const
             const uint16_t n = XLSReadU16(p + 2);
             UnicodeString name(n, u'\0');
             std::memcpy(name.data(), p + 4, size_t(n) * 2);
-            if (size_t(count) > stack.size()) return V::FromError(errValue);
+            if (size_t(count) > stack.size()) return CV::FromError(errValue);
             TArgs args(stack.end() - count, stack.end());
             stack.resize(stack.size() - size_t(count));
             stack.push_back(CallByName(UnicodeString(XLSStripFunctionPrefix(name)), args, at));
@@ -871,36 +871,36 @@ TXLSCalcValue TXLSFormulaEvaluator::Run(const uint8_t* ptgs, int32_t size, const
             return NotCalculated(u"a reference of kind " + XLSIntToStr(c));
         }
     }
-    if (stack.size() != 1) return stack.empty() ? V() : stack.back();
+    if (stack.size() != 1) return stack.empty() ? CV() : stack.back();
     return stack.back();
 }
 
 TXLSCalcValue TXLSFormulaEvaluator::CallByName(const UnicodeString& name, TArgs& args,
                                                const TFrame& at) {
-    const int32_t fn = FnOfName(name);
+    const int32_t fn = CalcFnOfName(name);
     if (fn == fnConcat) {
         UnicodeString text;
-        for (const V& a : args) {
+        for (const CV& a : args) {
             bool failed = false;
-            V error;
-            ForEach(a, [&](const V& v, bool) {
+            CV error;
+            ForEach(a, [&](const CV& v, bool) {
                 if (failed) return;
                 if (v.IsError()) {
                     failed = true;
                     error = v;
                     return;
                 }
-                text += ToText(v);
+                text += CalcText(v);
             });
             if (failed) return error;
         }
-        return V::FromText(text);
+        return CV::FromText(text);
     }
     if (fn >= 0) {
-        const int32_t id = G_XLSExcelFuncNames().FindId(kFnNames[fn]);
+        const int32_t id = G_XLSExcelFuncNames().FindId(kCalcFnNames[fn]);
         if (id >= 0) return Call(id, args, at);
     }
-    V result;
+    CV result;
     if (OnUserFunction && OnUserFunction(name, args, result)) return result;
     return NotCalculated(name);
 }
@@ -909,14 +909,14 @@ TXLSCalcValue TXLSFormulaEvaluator::Aggregate(int32_t kind, TArgs& args) {
     double sum = 0, product = 1, best = 0;
     int64_t count = 0;
     bool any = false;
-    V error;
+    CV error;
     bool failed = false;
-    for (const V& arg : args) {
-        if (arg.Kind == V::cvMissing) continue;
-        ForEach(arg, [&](const V& v, bool fromRef) {
+    for (const CV& arg : args) {
+        if (arg.Kind == CV::cvMissing) continue;
+        ForEach(arg, [&](const CV& v, bool fromRef) {
             if (failed) return;
             if (kind == fnCountA) {
-                if (v.Kind != V::cvEmpty && v.Kind != V::cvMissing) ++count;
+                if (v.Kind != CV::cvEmpty && v.Kind != CV::cvMissing) ++count;
                 return;
             }
             if (v.IsError()) {
@@ -926,17 +926,17 @@ TXLSCalcValue TXLSFormulaEvaluator::Aggregate(int32_t kind, TArgs& args) {
                 return;
             }
             double x = 0;
-            if (v.Kind == V::cvNumber) {
+            if (v.Kind == CV::cvNumber) {
                 x = v.Number;
-            } else if (fromRef || arg.Kind == V::cvArray) {
+            } else if (fromRef || arg.Kind == CV::cvArray) {
                 return; // texts, booleans and empty cells of an area do not count
-            } else if (v.Kind == V::cvBoolean) {
+            } else if (v.Kind == CV::cvBoolean) {
                 x = v.Boolean ? 1 : 0;
-            } else if (v.Kind == V::cvText) {
+            } else if (v.Kind == CV::cvText) {
                 if (!XLSCalcTextToNumber(v.Text, x)) {
                     if (kind == fnCount) return;
                     failed = true;
-                    error = V::FromError(errValue);
+                    error = CV::FromError(errValue);
                     return;
                 }
             } else {
@@ -952,27 +952,27 @@ TXLSCalcValue TXLSFormulaEvaluator::Aggregate(int32_t kind, TArgs& args) {
     if (failed) return error;
     switch (kind) {
     case fnSum:
-        return Number(sum);
+        return CalcNum(sum);
     case fnProduct:
-        return Number(any ? product : 0);
+        return CalcNum(any ? product : 0);
     case fnAverage:
-        return count ? Number(sum / double(count)) : V::FromError(errDiv0);
+        return count ? CalcNum(sum / double(count)) : CV::FromError(errDiv0);
     case fnMin:
     case fnMax:
-        return Number(any ? best : 0);
+        return CalcNum(any ? best : 0);
     default:
-        return V::FromNumber(double(count));
+        return CV::FromNumber(double(count));
     }
 }
 
 TXLSCalcValue TXLSFormulaEvaluator::Conditional(int32_t kind, TArgs& args) {
     // SUMIF, COUNTIF, AVERAGEIF (range, criterion, [values])
-    if (args.size() < 2 || args[0].Kind != V::cvRef || args[0].Areas.size() != 1)
-        return V::FromError(errValue);
-    const TCriterion k = MakeCriterion(Scalar(args[1], TFrame{-1, -1, -1}));
+    if (args.size() < 2 || args[0].Kind != CV::cvRef || args[0].Areas.size() != 1)
+        return CV::FromError(errValue);
+    const TCalcCriterion k = CalcCriterion(Scalar(args[1], TFrame{-1, -1, -1}));
     const TXLSCalcArea range = args[0].Areas[0];
     TXLSCalcArea values = range;
-    if (args.size() > 2 && args[2].Kind == V::cvRef && args[2].Areas.size() == 1) {
+    if (args.size() > 2 && args[2].Kind == CV::cvRef && args[2].Areas.size() == 1) {
         const TXLSCalcArea& v = args[2].Areas[0];
         values.Sheet = v.Sheet;
         values.Col1 = v.Col1;
@@ -981,14 +981,14 @@ TXLSCalcValue TXLSFormulaEvaluator::Conditional(int32_t kind, TArgs& args) {
     double sum = 0;
     int64_t count = 0;
     TXLSCellMMU* cells = Cells(range.Sheet);
-    if (!cells) return V::FromError(errRef);
+    if (!cells) return CV::FromError(errRef);
     auto visit = [&](int32_t col, int32_t row) {
-        if (!Meets(CellValue(range.Sheet, col, row), k)) return;
-        const V v =
+        if (!CalcMeets(CellValue(range.Sheet, col, row), k)) return;
+        const CV v =
             CellValue(values.Sheet, values.Col1 + col - range.Col1, values.Row1 + row - range.Row1);
         if (kind == fnCountIf) {
             ++count;
-        } else if (v.Kind == V::cvNumber) {
+        } else if (v.Kind == CV::cvNumber) {
             sum += v.Number;
             ++count;
         }
@@ -997,7 +997,7 @@ TXLSCalcValue TXLSFormulaEvaluator::Conditional(int32_t kind, TArgs& args) {
     // visited only where the area is small.
     const int64_t positions =
         int64_t(range.Col2 - range.Col1 + 1) * int64_t(range.Row2 - range.Row1 + 1);
-    if (Meets(V(), k) && positions <= 1000000) {
+    if (CalcMeets(CV(), k) && positions <= 1000000) {
         for (int32_t row = range.Row1; row <= range.Row2; ++row)
             for (int32_t col = range.Col1; col <= range.Col2; ++col)
                 visit(col, row);
@@ -1006,84 +1006,84 @@ TXLSCalcValue TXLSFormulaEvaluator::Conditional(int32_t kind, TArgs& args) {
              XLSStoredCells(*cells, range.Col1, range.Row1, range.Col2, range.Row2))
             visit(p.Col, p.Row);
     }
-    if (kind == fnCountIf) return V::FromNumber(double(count));
-    if (kind == fnAverageIf) return count ? Number(sum / double(count)) : V::FromError(errDiv0);
-    return Number(sum);
+    if (kind == fnCountIf) return CV::FromNumber(double(count));
+    if (kind == fnAverageIf) return count ? CalcNum(sum / double(count)) : CV::FromError(errDiv0);
+    return CalcNum(sum);
 }
 
 TXLSCalcValue TXLSFormulaEvaluator::Lookup(int32_t kind, TArgs& args, const TFrame& at) {
     if (kind == fnIndex) {
-        if (args.size() < 2) return V::FromError(errValue);
+        if (args.size() < 2) return CV::FromError(errValue);
         double r = 0, c = 0;
         TXc12CellError err = errValue;
-        if (!ToNumber(Scalar(args[1], at), r, err)) return V::FromError(err);
-        if (args.size() > 2 && !ToNumber(Scalar(args[2], at), c, err)) return V::FromError(err);
+        if (!CalcNumber(Scalar(args[1], at), r, err)) return CV::FromError(err);
+        if (args.size() > 2 && !CalcNumber(Scalar(args[2], at), c, err)) return CV::FromError(err);
         int32_t rows = 0, cols = 0;
         Extent(args[0], rows, cols);
         int32_t ri = int32_t(r), ci = int32_t(c);
         if (rows == 1 && args.size() == 2) std::swap(ri, ci); // a row of values
-        if (ri < 0 || ci < 0 || ri > rows || ci > cols) return V::FromError(errRef);
-        if (args[0].Kind == V::cvRef && args[0].Areas.size() == 1) {
+        if (ri < 0 || ci < 0 || ri > rows || ci > cols) return CV::FromError(errRef);
+        if (args[0].Kind == CV::cvRef && args[0].Areas.size() == 1) {
             TXLSCalcArea a = args[0].Areas[0];
             if (ri > 0) a.Row1 = a.Row2 = a.Row1 + ri - 1;
             if (ci > 0) a.Col1 = a.Col2 = a.Col1 + ci - 1;
-            return V::FromArea(a);
+            return CV::FromArea(a);
         }
         return ItemAt(args[0], std::max(ri, 1) - 1, std::max(ci, 1) - 1);
     }
     if (kind == fnMatch) {
-        if (args.size() < 2) return V::FromError(errValue);
-        const V want = Scalar(args[0], at);
+        if (args.size() < 2) return CV::FromError(errValue);
+        const CV want = Scalar(args[0], at);
         if (want.IsError()) return want;
         double type = 1;
         TXc12CellError err = errValue;
-        if (args.size() > 2 && !ToNumber(Scalar(args[2], at), type, err)) return V::FromError(err);
+        if (args.size() > 2 && !CalcNumber(Scalar(args[2], at), type, err)) return CV::FromError(err);
         int32_t rows = 0, cols = 0;
         Extent(args[1], rows, cols);
-        if (rows != 1 && cols != 1) return V::FromError(errNA);
+        if (rows != 1 && cols != 1) return CV::FromError(errNA);
         const int32_t n = std::max(rows, cols);
         int32_t found = -1;
         for (int32_t i = 0; i < n; ++i) {
-            const V v = rows == 1 ? ItemAt(args[1], 0, i) : ItemAt(args[1], i, 0);
-            const int32_t cmp = Compare(v, want);
+            const CV v = rows == 1 ? ItemAt(args[1], 0, i) : ItemAt(args[1], i, 0);
+            const int32_t cmp = CalcCompare(v, want);
             if (type == 0) {
-                const bool same = want.Kind == V::cvText && v.Kind == V::cvText
-                                      ? WildMatch(Upper(want.Text), Upper(v.Text))
+                const bool same = want.Kind == CV::cvText && v.Kind == CV::cvText
+                                      ? CalcWildMatch(CalcUpper(want.Text), CalcUpper(v.Text))
                                       : cmp == 0 && v.Kind == want.Kind;
-                if (same) return V::FromNumber(i + 1);
+                if (same) return CV::FromNumber(i + 1);
             } else if (type > 0 ? cmp <= 0 : cmp >= 0) {
                 if (v.Kind == want.Kind) found = i;
             } else {
                 break;
             }
         }
-        return type != 0 && found >= 0 ? V::FromNumber(found + 1) : V::FromError(errNA);
+        return type != 0 && found >= 0 ? CV::FromNumber(found + 1) : CV::FromError(errNA);
     }
     // VLOOKUP and HLOOKUP (value, table, index, [approximate])
-    if (args.size() < 3) return V::FromError(errValue);
-    const V want = Scalar(args[0], at);
+    if (args.size() < 3) return CV::FromError(errValue);
+    const CV want = Scalar(args[0], at);
     if (want.IsError()) return want;
     double index = 0;
     TXc12CellError err = errValue;
-    if (!ToNumber(Scalar(args[2], at), index, err)) return V::FromError(err);
+    if (!CalcNumber(Scalar(args[2], at), index, err)) return CV::FromError(err);
     bool approximate = true;
-    if (args.size() > 3 && args[3].Kind != V::cvMissing &&
-        !ToBool(Scalar(args[3], at), approximate, err))
-        return V::FromError(err);
+    if (args.size() > 3 && args[3].Kind != CV::cvMissing &&
+        !CalcBool(Scalar(args[3], at), approximate, err))
+        return CV::FromError(err);
     int32_t rows = 0, cols = 0;
     Extent(args[1], rows, cols);
     const bool vertical = kind == fnVLookup;
     const int32_t n = vertical ? rows : cols, width = vertical ? cols : rows;
     const int32_t k = int32_t(index);
-    if (k < 1) return V::FromError(errValue);
-    if (k > width) return V::FromError(errRef);
+    if (k < 1) return CV::FromError(errValue);
+    if (k > width) return CV::FromError(errRef);
     int32_t found = -1;
     for (int32_t i = 0; i < n; ++i) {
-        const V key = vertical ? ItemAt(args[1], i, 0) : ItemAt(args[1], 0, i);
-        const int32_t cmp = Compare(key, want);
+        const CV key = vertical ? ItemAt(args[1], i, 0) : ItemAt(args[1], 0, i);
+        const int32_t cmp = CalcCompare(key, want);
         if (!approximate) {
-            const bool same = want.Kind == V::cvText && key.Kind == V::cvText
-                                  ? WildMatch(Upper(want.Text), Upper(key.Text))
+            const bool same = want.Kind == CV::cvText && key.Kind == CV::cvText
+                                  ? CalcWildMatch(CalcUpper(want.Text), CalcUpper(key.Text))
                                   : cmp == 0 && key.Kind == want.Kind;
             if (same) {
                 found = i;
@@ -1095,41 +1095,41 @@ TXLSCalcValue TXLSFormulaEvaluator::Lookup(int32_t kind, TArgs& args, const TFra
             break;
         }
     }
-    if (found < 0) return V::FromError(errNA);
+    if (found < 0) return CV::FromError(errNA);
     return vertical ? ItemAt(args[1], found, k - 1) : ItemAt(args[1], k - 1, found);
 }
 
 TXLSCalcValue TXLSFormulaEvaluator::Call(int32_t id, TArgs& args, const TFrame& at) {
-    const int32_t fn = FnOfId(id);
+    const int32_t fn = CalcFnOfId(id);
     if (fn < 0) {
         const UnicodeString name = G_XLSExcelFuncNames().GetItems(id)
                                        ? G_XLSExcelFuncNames().FindName(id)
                                        : u"#" + XLSIntToStr(id);
-        V result;
+        CV result;
         if (OnUserFunction && OnUserFunction(name, args, result)) return result;
         return NotCalculated(name);
     }
     // Arguments as single values, errors passed on, for the simple functions.
-    auto num = [&](size_t i, double& out, V& fail) {
-        if (i >= args.size() || args[i].Kind == V::cvMissing) {
+    auto num = [&](size_t i, double& out, CV& fail) {
+        if (i >= args.size() || args[i].Kind == CV::cvMissing) {
             out = 0;
             return true;
         }
         TXc12CellError err = errValue;
-        if (ToNumber(Scalar(args[i], at), out, err)) return true;
-        fail = V::FromError(err);
+        if (CalcNumber(Scalar(args[i], at), out, err)) return true;
+        fail = CV::FromError(err);
         return false;
     };
-    auto text = [&](size_t i, UnicodeString& out, V& fail) {
-        const V v = i < args.size() ? Scalar(args[i], at) : V();
+    auto text = [&](size_t i, UnicodeString& out, CV& fail) {
+        const CV v = i < args.size() ? Scalar(args[i], at) : CV();
         if (v.IsError()) {
             fail = v;
             return false;
         }
-        out = ToText(v);
+        out = CalcText(v);
         return true;
     };
-    V fail;
+    CV fail;
     double x = 0, y = 0;
     UnicodeString s;
     switch (fn) {
@@ -1142,15 +1142,15 @@ TXLSCalcValue TXLSFormulaEvaluator::Call(int32_t id, TArgs& args, const TFrame& 
     case fnProduct:
         return Aggregate(fn, args);
     case fnCountBlank: {
-        if (args.empty() || args[0].Kind != V::cvRef) return V::FromError(errValue);
+        if (args.empty() || args[0].Kind != CV::cvRef) return CV::FromError(errValue);
         int64_t blanks = 0;
         for (const TXLSCalcArea& a : args[0].Areas) {
             blanks += int64_t(a.Col2 - a.Col1 + 1) * int64_t(a.Row2 - a.Row1 + 1);
         }
-        ForEach(args[0], [&](const V& v, bool) {
-            if (!(v.Kind == V::cvEmpty || (v.Kind == V::cvText && v.Text.empty()))) --blanks;
+        ForEach(args[0], [&](const CV& v, bool) {
+            if (!(v.Kind == CV::cvEmpty || (v.Kind == CV::cvText && v.Text.empty()))) --blanks;
         });
-        return V::FromNumber(double(blanks));
+        return CV::FromNumber(double(blanks));
     }
     case fnSumIf:
     case fnCountIf:
@@ -1159,17 +1159,17 @@ TXLSCalcValue TXLSFormulaEvaluator::Call(int32_t id, TArgs& args, const TFrame& 
     case fnIf: {
         bool cond = false;
         TXc12CellError err = errValue;
-        const V c = Scalar(args.empty() ? V() : args[0], at);
-        if (!ToBool(c, cond, err)) return V::FromError(err);
+        const CV c = Scalar(args.empty() ? CV() : args[0], at);
+        if (!CalcBool(c, cond, err)) return CV::FromError(err);
         const size_t pick = cond ? 1 : 2;
-        if (pick >= args.size()) return cond ? V::FromNumber(0) : V::FromBoolean(false);
-        if (args[pick].Kind == V::cvMissing) return V::FromNumber(0);
+        if (pick >= args.size()) return cond ? CV::FromNumber(0) : CV::FromBoolean(false);
+        if (args[pick].Kind == CV::cvMissing) return CV::FromNumber(0);
         return args[pick];
     }
     case fnIfError:
     case fnIfNA: {
-        if (args.size() < 2) return V::FromError(errValue);
-        const V v = Scalar(args[0], at);
+        if (args.size() < 2) return CV::FromError(errValue);
+        const CV v = Scalar(args[0], at);
         const bool caught = fn == fnIfError ? v.IsError() : v.IsError() && v.Error == errNA;
         return caught ? args[1] : args[0];
     }
@@ -1177,21 +1177,21 @@ TXLSCalcValue TXLSFormulaEvaluator::Call(int32_t id, TArgs& args, const TFrame& 
     case fnOr:
     case fnXor: {
         int32_t trues = 0, seen = 0;
-        for (const V& arg : args) {
+        for (const CV& arg : args) {
             bool failed = false;
-            ForEach(arg, [&](const V& v, bool fromRef) {
-                if (failed || v.Kind == V::cvEmpty || v.Kind == V::cvMissing) return;
+            ForEach(arg, [&](const CV& v, bool fromRef) {
+                if (failed || v.Kind == CV::cvEmpty || v.Kind == CV::cvMissing) return;
                 if (v.IsError()) {
                     failed = true;
                     fail = v;
                     return;
                 }
-                if (v.Kind == V::cvText && fromRef) return;
+                if (v.Kind == CV::cvText && fromRef) return;
                 bool b = false;
                 TXc12CellError err = errValue;
-                if (!ToBool(v, b, err)) {
+                if (!CalcBool(v, b, err)) {
                     failed = true;
-                    fail = V::FromError(err);
+                    fail = CV::FromError(err);
                     return;
                 }
                 ++seen;
@@ -1199,31 +1199,31 @@ TXLSCalcValue TXLSFormulaEvaluator::Call(int32_t id, TArgs& args, const TFrame& 
             });
             if (failed) return fail;
         }
-        if (!seen) return V::FromError(errValue);
-        if (fn == fnAnd) return V::FromBoolean(trues == seen);
-        if (fn == fnOr) return V::FromBoolean(trues > 0);
-        return V::FromBoolean(trues % 2 == 1);
+        if (!seen) return CV::FromError(errValue);
+        if (fn == fnAnd) return CV::FromBoolean(trues == seen);
+        if (fn == fnOr) return CV::FromBoolean(trues > 0);
+        return CV::FromBoolean(trues % 2 == 1);
     }
     case fnNot: {
         bool b = false;
         TXc12CellError err = errValue;
-        if (!ToBool(Scalar(args.empty() ? V() : args[0], at), b, err)) return V::FromError(err);
-        return V::FromBoolean(!b);
+        if (!CalcBool(Scalar(args.empty() ? CV() : args[0], at), b, err)) return CV::FromError(err);
+        return CV::FromBoolean(!b);
     }
     case fnTrue:
-        return V::FromBoolean(true);
+        return CV::FromBoolean(true);
     case fnFalse:
-        return V::FromBoolean(false);
+        return CV::FromBoolean(false);
     case fnChoose: {
         if (!num(0, x, fail)) return fail;
         const int32_t i = int32_t(x);
-        if (i < 1 || size_t(i) >= args.size()) return V::FromError(errValue);
+        if (i < 1 || size_t(i) >= args.size()) return CV::FromError(errValue);
         return args[size_t(i)];
     }
     case fnAbs:
-        return num(0, x, fail) ? Number(std::fabs(x)) : fail;
+        return num(0, x, fail) ? CalcNum(std::fabs(x)) : fail;
     case fnInt:
-        return num(0, x, fail) ? Number(std::floor(x)) : fail;
+        return num(0, x, fail) ? CalcNum(std::floor(x)) : fail;
     case fnRound:
     case fnRoundUp:
     case fnRoundDown:
@@ -1238,54 +1238,54 @@ TXLSCalcValue TXLSFormulaEvaluator::Call(int32_t id, TArgs& args, const TFrame& 
             r = (v < 0 ? -std::ceil(-v - 1e-9) : std::ceil(v - 1e-9)) / f;
         else
             r = std::trunc(v + (v < 0 ? -1e-9 : 1e-9)) / f;
-        return Number(r);
+        return CalcNum(r);
     }
     case fnMod: {
         if (!num(0, x, fail) || !num(1, y, fail)) return fail;
-        if (y == 0) return V::FromError(errDiv0);
-        return Number(x - y * std::floor(x / y));
+        if (y == 0) return CV::FromError(errDiv0);
+        return CalcNum(x - y * std::floor(x / y));
     }
     case fnPower:
         if (!num(0, x, fail) || !num(1, y, fail)) return fail;
-        if (x == 0 && y < 0) return V::FromError(errDiv0);
-        return Number(std::pow(x, y));
+        if (x == 0 && y < 0) return CV::FromError(errDiv0);
+        return CalcNum(std::pow(x, y));
     case fnSqrt:
         if (!num(0, x, fail)) return fail;
-        return x < 0 ? V::FromError(errNum) : Number(std::sqrt(x));
+        return x < 0 ? CV::FromError(errNum) : CalcNum(std::sqrt(x));
     case fnExp:
-        return num(0, x, fail) ? Number(std::exp(x)) : fail;
+        return num(0, x, fail) ? CalcNum(std::exp(x)) : fail;
     case fnLn:
     case fnLog10:
     case fnLog: {
         if (!num(0, x, fail)) return fail;
-        if (x <= 0) return V::FromError(errNum);
-        if (fn == fnLn) return Number(std::log(x));
-        if (fn == fnLog10) return Number(std::log10(x));
+        if (x <= 0) return CV::FromError(errNum);
+        if (fn == fnLn) return CalcNum(std::log(x));
+        if (fn == fnLog10) return CalcNum(std::log10(x));
         y = 10;
         if (args.size() > 1 && !num(1, y, fail)) return fail;
-        if (y <= 0 || y == 1) return V::FromError(y == 1 ? errDiv0 : errNum);
-        return Number(std::log(x) / std::log(y));
+        if (y <= 0 || y == 1) return CV::FromError(y == 1 ? errDiv0 : errNum);
+        return CalcNum(std::log(x) / std::log(y));
     }
     case fnPi:
-        return V::FromNumber(3.14159265358979323846);
+        return CV::FromNumber(3.14159265358979323846);
     case fnSign:
-        return num(0, x, fail) ? V::FromNumber(x > 0 ? 1 : x < 0 ? -1 : 0) : fail;
+        return num(0, x, fail) ? CV::FromNumber(x > 0 ? 1 : x < 0 ? -1 : 0) : fail;
     case fnLen:
-        return text(0, s, fail) ? V::FromNumber(double(s.size())) : fail;
+        return text(0, s, fail) ? CV::FromNumber(double(s.size())) : fail;
     case fnLeft:
     case fnRight: {
         if (!text(0, s, fail)) return fail;
         x = 1;
         if (args.size() > 1 && !num(1, x, fail)) return fail;
-        if (x < 0) return V::FromError(errValue);
+        if (x < 0) return CV::FromError(errValue);
         const size_t n = std::min(s.size(), size_t(x));
-        return V::FromText(fn == fnLeft ? s.substr(0, n) : s.substr(s.size() - n));
+        return CV::FromText(fn == fnLeft ? s.substr(0, n) : s.substr(s.size() - n));
     }
     case fnMid: {
         if (!text(0, s, fail) || !num(1, x, fail) || !num(2, y, fail)) return fail;
-        if (x < 1 || y < 0) return V::FromError(errValue);
+        if (x < 1 || y < 0) return CV::FromError(errValue);
         const size_t from = size_t(x) - 1;
-        return V::FromText(from >= s.size() ? UnicodeString() : s.substr(from, size_t(y)));
+        return CV::FromText(from >= s.size() ? UnicodeString() : s.substr(from, size_t(y)));
     }
     case fnUpper:
     case fnLower: {
@@ -1293,7 +1293,7 @@ TXLSCalcValue TXLSFormulaEvaluator::Call(int32_t id, TArgs& args, const TFrame& 
         for (char16_t& ch : s)
             ch = fn == fnUpper ? (ch >= u'a' && ch <= u'z' ? char16_t(ch - 32) : ch)
                                : (ch >= u'A' && ch <= u'Z' ? char16_t(ch + 32) : ch);
-        return V::FromText(s);
+        return CV::FromText(s);
     }
     case fnTrim: {
         if (!text(0, s, fail)) return fail;
@@ -1302,7 +1302,7 @@ TXLSCalcValue TXLSFormulaEvaluator::Call(int32_t id, TArgs& args, const TFrame& 
             if (ch != u' ' || (!out.empty() && out.back() != u' ')) out += ch;
         while (!out.empty() && out.back() == u' ')
             out.pop_back();
-        return V::FromText(out);
+        return CV::FromText(out);
     }
     case fnConcatenate: {
         UnicodeString out;
@@ -1310,27 +1310,27 @@ TXLSCalcValue TXLSFormulaEvaluator::Call(int32_t id, TArgs& args, const TFrame& 
             if (!text(i, s, fail)) return fail;
             out += s;
         }
-        return V::FromText(out);
+        return CV::FromText(out);
     }
     case fnRept: {
         if (!text(0, s, fail) || !num(1, x, fail)) return fail;
-        if (x < 0 || double(s.size()) * x > 32767) return V::FromError(errValue);
+        if (x < 0 || double(s.size()) * x > 32767) return CV::FromError(errValue);
         UnicodeString out;
         for (int32_t i = 0; i < int32_t(x); ++i)
             out += s;
-        return V::FromText(out);
+        return CV::FromText(out);
     }
     case fnExact: {
         UnicodeString t;
         if (!text(0, s, fail) || !text(1, t, fail)) return fail;
-        return V::FromBoolean(s == t);
+        return CV::FromBoolean(s == t);
     }
     case fnValue: {
-        const V v = Scalar(args.empty() ? V() : args[0], at);
+        const CV v = Scalar(args.empty() ? CV() : args[0], at);
         if (v.IsError()) return v;
-        if (v.Kind == V::cvNumber) return v;
-        if (v.Kind == V::cvText && XLSCalcTextToNumber(v.Text, x)) return Number(x);
-        return V::FromError(errValue);
+        if (v.Kind == CV::cvNumber) return v;
+        if (v.Kind == CV::cvText && XLSCalcTextToNumber(v.Text, x)) return CalcNum(x);
+        return CV::FromError(errValue);
     }
     case fnIsBlank:
     case fnIsNumber:
@@ -1339,26 +1339,26 @@ TXLSCalcValue TXLSFormulaEvaluator::Call(int32_t id, TArgs& args, const TFrame& 
     case fnIsError:
     case fnIsErr:
     case fnIsNA: {
-        const V v = Scalar(args.empty() ? V() : args[0], at);
+        const CV v = Scalar(args.empty() ? CV() : args[0], at);
         switch (fn) {
         case fnIsBlank:
-            return V::FromBoolean(v.Kind == V::cvEmpty);
+            return CV::FromBoolean(v.Kind == CV::cvEmpty);
         case fnIsNumber:
-            return V::FromBoolean(v.Kind == V::cvNumber);
+            return CV::FromBoolean(v.Kind == CV::cvNumber);
         case fnIsText:
-            return V::FromBoolean(v.Kind == V::cvText);
+            return CV::FromBoolean(v.Kind == CV::cvText);
         case fnIsLogical:
-            return V::FromBoolean(v.Kind == V::cvBoolean);
+            return CV::FromBoolean(v.Kind == CV::cvBoolean);
         case fnIsError:
-            return V::FromBoolean(v.IsError());
+            return CV::FromBoolean(v.IsError());
         case fnIsErr:
-            return V::FromBoolean(v.IsError() && v.Error != errNA);
+            return CV::FromBoolean(v.IsError() && v.Error != errNA);
         default:
-            return V::FromBoolean(v.IsError() && v.Error == errNA);
+            return CV::FromBoolean(v.IsError() && v.Error == errNA);
         }
     }
     case fnNA:
-        return V::FromError(errNA);
+        return CV::FromError(errNA);
     case fnVLookup:
     case fnHLookup:
     case fnMatch:
@@ -1366,50 +1366,50 @@ TXLSCalcValue TXLSFormulaEvaluator::Call(int32_t id, TArgs& args, const TFrame& 
         return Lookup(fn, args, at);
     case fnRow:
     case fnColumn: {
-        if (args.empty() || args[0].Kind == V::cvMissing)
-            return V::FromNumber((fn == fnRow ? at.Row : at.Col) + 1);
-        if (args[0].Kind != V::cvRef || args[0].Areas.empty()) return V::FromError(errValue);
-        return V::FromNumber((fn == fnRow ? args[0].Areas[0].Row1 : args[0].Areas[0].Col1) + 1);
+        if (args.empty() || args[0].Kind == CV::cvMissing)
+            return CV::FromNumber((fn == fnRow ? at.Row : at.Col) + 1);
+        if (args[0].Kind != CV::cvRef || args[0].Areas.empty()) return CV::FromError(errValue);
+        return CV::FromNumber((fn == fnRow ? args[0].Areas[0].Row1 : args[0].Areas[0].Col1) + 1);
     }
     case fnRows:
     case fnColumns: {
         int32_t rows = 0, cols = 0;
-        if (args.empty()) return V::FromError(errValue);
+        if (args.empty()) return CV::FromError(errValue);
         Extent(args[0], rows, cols);
-        return V::FromNumber(fn == fnRows ? rows : cols);
+        return CV::FromNumber(fn == fnRows ? rows : cols);
     }
     case fnDate: {
         double m = 0, d = 0;
         if (!num(0, x, fail) || !num(1, m, fail) || !num(2, d, fail)) return fail;
-        const double serial = DateSerial(int64_t(x), int64_t(m), int64_t(d));
-        return serial < 0 ? V::FromError(errNum) : Number(serial);
+        const double serial = CalcDateSerial(int64_t(x), int64_t(m), int64_t(d));
+        return serial < 0 ? CV::FromError(errNum) : CalcNum(serial);
     }
     case fnYear:
     case fnMonth:
     case fnDay: {
         if (!num(0, x, fail)) return fail;
-        if (x < 0) return V::FromError(errNum);
+        if (x < 0) return CV::FromError(errNum);
         int64_t year = 0, month = 0, day = 0;
         if (std::floor(x) == 0) {
             year = 1900;
             month = 1;
             day = 0;
         } else {
-            SerialToDate(x, year, month, day);
+            CalcSerialToDate(x, year, month, day);
         }
-        return V::FromNumber(double(fn == fnYear ? year : fn == fnMonth ? month : day));
+        return CV::FromNumber(double(fn == fnYear ? year : fn == fnMonth ? month : day));
     }
     case fnToday:
     case fnNow: {
         const std::time_t now = std::time(nullptr);
         std::tm local{};
         localtime_r(&now, &local);
-        double serial = DateSerial(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+        double serial = CalcDateSerial(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
         if (fn == fnNow)
             serial += (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) / 86400.0;
-        return V::FromNumber(serial);
+        return CV::FromNumber(serial);
     }
     default:
-        return NotCalculated(kFnNames[fn]);
+        return NotCalculated(kCalcFnNames[fn]);
     }
 }

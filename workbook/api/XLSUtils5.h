@@ -120,6 +120,19 @@ uint32_t HSLToRGB(uint32_t packed);
 // first 15 characters of the text taken as 8-bit characters.
 uint16_t MakePasswordHash(const UnicodeString& password);
 
+// The trimmed text as an amount of money: the currency symbol where the
+// position puts it (0 before the number, 1 after it, 2 before with a blank,
+// 3 after with a blank; blanks between symbol and number are allowed
+// either way) and a number with the process's decimal separator
+// (FormatSettings) in the rest; false (value untouched) otherwise.
+bool TryCurrencyStrToFloat(const UnicodeString& text, double& value,
+                           const UnicodeString& symbol, int32_t position);
+// The same with the currency of the process's locale (no symbol: false).
+bool TryCurrencyStrToFloat(const UnicodeString& text, double& value);
+// The UTF-8 bytes of the text read back through the ANSI code page (UTF-8
+// here, so the text comes back with any lone surrogate as U+FFFD).
+UnicodeString XLSUTF8Encode(const UnicodeString& text);
+
 // File types by leading bytes.
 enum TXLSFileType : int32_t {
     xftUnknown = 0,

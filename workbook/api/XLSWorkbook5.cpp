@@ -42,7 +42,7 @@ UnicodeString TXLSWorkbook::GetUniqueSheetname() const {
 void TXLSWorkbook::SetDefaultName(const UnicodeString& name) {
     const UnicodeString prefix = name.empty() ? UnicodeString(u"Sheet") : name;
     // The prefix and at least one digit must make a sheet name.
-    if (!XLSValidSheetName(prefix + u"1") || prefix.back() == u'\'') {
+    if (!XLSValidSheetName(prefix + u"1")) {
         FManager->FErrors->Warning(prefix, kErrInvalidSheetName);
         return;
     }
@@ -139,7 +139,7 @@ void TXLSWorkbook::BeforeWrite() {
         sheet->SelectionToSheetView();
 }
 
-bool TXLSWorkbook::AddImage97(const TXLSShapePos& /*anchor*/, int32_t /*sheetIndex*/) {
+bool TXLSWorkbook::AddImage97(const TXLSDrwTwoPosShape& /*anchor*/, int32_t /*sheetIndex*/) {
     return false;
 }
 
@@ -349,7 +349,7 @@ void DARAViroZuzudER5::BeforeWrite() {
     TXLSWorkbook::BeforeWrite();
 }
 
-bool DARAViroZuzudER5::AddImage97(const TXLSShapePos& /*anchor*/, int32_t /*sheetIndex*/) {
+bool DARAViroZuzudER5::AddImage97(const TXLSDrwTwoPosShape& /*anchor*/, int32_t /*sheetIndex*/) {
     return false; // no data of the older binary format
 }
 

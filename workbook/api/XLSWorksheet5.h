@@ -59,7 +59,7 @@ using TXLSSheetOptions = uint8_t; // bit n = TXLSSheetOption n
 
 // A shape anchored between two cells: each corner a cell and an offset as a
 // fraction (0 to 1) of that cell's width or height.
-struct TXLSShapePos {
+struct TXLSDrwTwoPosShape {
     int32_t Col1 = 0;
     double Col1Offs = 0;
     int32_t Row1 = 0;
@@ -556,7 +556,7 @@ public:
     // blank.
     void AutoSizeCell(int32_t col, int32_t row, bool sizeCol, bool sizeRow);
     // The shape's size in pixels from the columns' and rows' pixel sizes.
-    void GetShapePixelSize(const TXLSShapePos& shape, int32_t& width, int32_t& height);
+    void GetShapePixelSize(const TXLSDrwTwoPosShape& shape, int32_t& width, int32_t& height);
 
     // Clearing and copying (XLSWorksheet5_assign.cpp).
     // Back to an empty sheet: cells, column records, comments, hyperlinks,

@@ -126,7 +126,7 @@ TEST(XLSAutoSize, ShapePixelSize) {
     for (int32_t row = 0; row < 6; ++row)
         sheet.GetRows()->GetItems(row)->SetPixelHeight(20);
     const struct {
-        TXLSShapePos pos;
+        TXLSDrwTwoPosShape pos;
         int32_t width, height;
     } kCases[] = {
         {{1, 0.5, 0, 0, 3, 0.25, 2, 0.5}, 112, 50},
