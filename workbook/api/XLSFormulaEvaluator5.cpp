@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -504,6 +506,16 @@ TXLSCalcValue TXLSFormulaEvaluator::CellValue(int32_t sheet, int32_t col, int32_
     case xctStringFormula:
     case xctBooleanFormula:
     case xctErrorFormula: {
+        // A formula being calculated that needs its own value: a circle.
+        if (FStoring) {
+            const auto state = FState.find(Key(sheet, col, row));
+            if (state != FState.end() && !state->second) {
+                FBook.Manager()->FErrors->Warning(
+                    FBook.GetItems(sheet)->GetName() + u"!" + ColRowToRefStr(col, row),
+                    kErrCircularFormula);
+                return CV::FromNumber(0);
+            }
+        }
         // A formula of this run is calculated before its value is used (a
         // chain too deep for one go keeps its cached value until the next
         // pass of CalculateAll).
@@ -896,10 +908,7 @@ TXLSCalcValue TXLSFormulaEvaluator::CallByName(const UnicodeString& name, TArgs&
         }
         return CV::FromText(text);
     }
-    if (fn >= 0) {
-        const int32_t id = G_XLSExcelFuncNames().FindId(kCalcFnNames[fn]);
-        if (id >= 0) return Call(id, args, at);
-    }
+    if (fn >= 0) return CallFn(fn, args, at);
     CV result;
     if (OnUserFunction && OnUserFunction(name, args, result)) return result;
     return NotCalculated(name);
@@ -1101,14 +1110,16 @@ TXLSCalcValue TXLSFormulaEvaluator::Lookup(int32_t kind, TArgs& args, const TFra
 
 TXLSCalcValue TXLSFormulaEvaluator::Call(int32_t id, TArgs& args, const TFrame& at) {
     const int32_t fn = CalcFnOfId(id);
-    if (fn < 0) {
-        const UnicodeString name = G_XLSExcelFuncNames().GetItems(id)
-                                       ? G_XLSExcelFuncNames().FindName(id)
-                                       : u"#" + XLSIntToStr(id);
-        CV result;
-        if (OnUserFunction && OnUserFunction(name, args, result)) return result;
-        return NotCalculated(name);
-    }
+    if (fn >= 0) return CallFn(fn, args, at);
+    const UnicodeString name = G_XLSExcelFuncNames().GetItems(id)
+                                   ? G_XLSExcelFuncNames().FindName(id)
+                                   : u"#" + XLSIntToStr(id);
+    CV result;
+    if (OnUserFunction && OnUserFunction(name, args, result)) return result;
+    return NotCalculated(name);
+}
+
+TXLSCalcValue TXLSFormulaEvaluator::CallFn(int32_t fn, TArgs& args, const TFrame& at) {
     // Arguments as single values, errors passed on, for the simple functions.
     auto num = [&](size_t i, double& out, CV& fail) {
         if (i >= args.size() || args[i].Kind == CV::cvMissing) {
@@ -1232,8 +1243,14 @@ TXLSCalcValue TXLSFormulaEvaluator::Call(int32_t id, TArgs& args, const TFrame& 
         const double f = std::pow(10.0, std::trunc(y));
         const double v = x * f;
         double r;
-        if (fn == fnRound)
-            r = RoundToDecimal(x, int32_t(std::trunc(y)));
+        if (fn == fnRound) {
+            // Halves away from zero, of the value as 15 significant digits
+            // show it (2.345 is 234.5 hundredths, not 234.4999...).
+            char digits[64];
+            std::snprintf(digits, sizeof digits, "%.15g", v);
+            const double shown = std::strtod(digits, nullptr);
+            r = std::round(shown) / f;
+        }
         else if (fn == fnRoundUp)
             r = (v < 0 ? -std::ceil(-v - 1e-9) : std::ceil(v - 1e-9)) / f;
         else

@@ -81,8 +81,8 @@ public:
     // Every formula cell of every sheet is calculated and its result stored
     // as its cached value (members of array formulas and data tables keep
     // theirs), with progress (xptCalculateFormulas). A circular reference
-    // gives warning 3002 with the cell and leaves the cells of the circle
-    // at 0.
+    // gives warning 3002 with the cell where it closes, which counts as 0
+    // there.
     void CalculateAll();
     // The text of a value as a cell shows its result: numbers in the
     // shortest form, booleans as G_StrTRUE and G_StrFALSE, errors as their
@@ -106,6 +106,7 @@ private:
     TXLSCalcValue Binary(uint8_t op, const TXLSCalcValue& a, const TXLSCalcValue& b,
                          const TFrame& at);
     TXLSCalcValue Call(int32_t id, TArgs& args, const TFrame& at);
+    TXLSCalcValue CallFn(int32_t fn, TArgs& args, const TFrame& at);
     TXLSCalcValue CallByName(const UnicodeString& name, TArgs& args, const TFrame& at);
     TXLSCalcValue NotCalculated(const UnicodeString& what);
     // Calls f(value, fromReference) for every value of the argument: the
