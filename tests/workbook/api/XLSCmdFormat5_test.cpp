@@ -313,6 +313,53 @@ TEST_F(CommandTest, DefaultFormatsAreLockedAndFoundIgnoringCase) {
     EXPECT_EQ(cmd.Defaults().Count(), 0);
 }
 
+// Each queued value is of the class of its type and holds its value there.
+TEST_F(CommandTest, QueuedValuesAreOfTheirTypesClass) {
+    TXLSCmdFormatValues& values = cmd.Commands();
+    TXLSCmdFormatValue* none = values.Add(xcfcFontBold);
+    TXLSCmdFormatValue* number = values.Add(xcfcIndent, int32_t(3));
+    TXLSCmdFormatValue* flag = values.Add(xcfcFontItalic, true);
+    TXLSCmdFormatValue* size = values.Add(xcfcFontSize, 12.5);
+    TXLSCmdFormatValue* text = values.Add(xcfcFontSize, UnicodeString(u"x"));
+    EXPECT_NE(dynamic_cast<TXLSCmdFormatValueNone*>(none), nullptr);
+    ASSERT_NE(dynamic_cast<TXLSCmdFormatValueInteger*>(number), nullptr);
+    EXPECT_EQ(static_cast<TXLSCmdFormatValueInteger*>(number)->FValue, 3);
+    ASSERT_NE(dynamic_cast<TXLSCmdFormatValueBoolean*>(flag), nullptr);
+    EXPECT_TRUE(static_cast<TXLSCmdFormatValueBoolean*>(flag)->FValue);
+    ASSERT_NE(dynamic_cast<TXLSCmdFormatValueFloat*>(size), nullptr);
+    EXPECT_EQ(static_cast<TXLSCmdFormatValueFloat*>(size)->FValue, 12.5);
+    ASSERT_NE(dynamic_cast<TXLSCmdFormatValueString*>(text), nullptr);
+    EXPECT_EQ(static_cast<TXLSCmdFormatValueString*>(text)->FValue, u"x");
+    const struct {
+        TXLSCmdFormatValue* value;
+        TXLSCmdFormatValueType type;
+    } cases[] = {{none, xcfvtNone},
+                 {number, xcfvtInteger},
+                 {flag, xcfvtBoolean},
+                 {size, xcfvtFloat},
+                 {text, xcfvtString}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.value->Type_(), c.type);
+        EXPECT_EQ(c.value->FCommand, c.value->Command());
+        // Every other type's accessors refuse.
+        if (c.type != xcfvtBoolean) {
+            EXPECT_THROW(c.value->GetAsBoolean(), VURORException);
+        }
+        if (c.type != xcfvtInteger) {
+            EXPECT_THROW(c.value->SetAsInteger(1), VURORException);
+        }
+        if (c.type != xcfvtFloat) {
+            EXPECT_THROW(c.value->GetAsFloat(), VURORException);
+        }
+        if (c.type != xcfvtString) {
+            EXPECT_THROW(c.value->SetAsString(u"y"), VURORException);
+        }
+    }
+    size->SetAsFloat(13);
+    EXPECT_EQ(size->GetAsFloat(), 13);
+    values.Clear();
+}
+
 // Apply without an area formats the sheet's selected areas, each by its
 // kind: cells of an area, the column record of whole columns (and their
 // stored cells), the row header of whole rows (and their stored cells).

@@ -14,6 +14,7 @@
 using namespace xpgParseDrawing;
 using package_test::LoadReportingErrors;
 using package_test::Save;
+using package_test::Utf8;
 
 namespace xpgParseDrawing_shapes_test {
 
@@ -59,7 +60,7 @@ TEST(ChartUserShapes, AnchorsReadAndWrittenUnderTheChartDrawingPrefix) {
     TXPGDocXLSXDrawing doc(nullptr, true);
     std::vector<UnicodeString> errors;
     Read(doc, xml, &errors);
-    EXPECT_TRUE(errors.empty()) << package_test::Utf8(errors.empty() ? UnicodeString() : errors[0]);
+    EXPECT_TRUE(errors.empty()) << Utf8(errors.empty() ? UnicodeString() : errors[0]);
     const TEG_Anchor& anchors = doc.GetWsDr().FEG_Anchor;
     ASSERT_EQ(anchors.FRelSizeAnchorXpgList.Count(), 1);
     ASSERT_EQ(anchors.FAbsSizeAnchorXpgList.Count(), 1);
@@ -67,7 +68,7 @@ TEST(ChartUserShapes, AnchorsReadAndWrittenUnderTheChartDrawingPrefix) {
     EXPECT_EQ(rel.FFrom.FX, 0.25);
     EXPECT_EQ(rel.FTo.FY, 1);
     ASSERT_TRUE(rel.FSp->FTxBody);
-    EXPECT_EQ(package_test::Utf8(rel.FSp->FTxBody->GetPlainText()), "Hi");
+    EXPECT_EQ(Utf8(rel.FSp->FTxBody->GetPlainText()), "Hi");
     EXPECT_EQ(anchors.FAbsSizeAnchorXpgList.GetItems(0)->FExt.FCx, 914400);
     // The shape's own attributes are not written; everything else comes
     // back, with the parts a shape always writes (a transform, the text

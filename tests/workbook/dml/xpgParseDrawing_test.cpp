@@ -23,6 +23,7 @@ using namespace xpgParseDrawing;
 using package_test::Load;
 using package_test::LoadReportingErrors;
 using package_test::Save;
+using package_test::Utf8;
 
 namespace {
 
@@ -80,7 +81,7 @@ TEST(DrawingPart, AnchorsOfEveryKindKeepTheirDocumentOrder) {
         "<xdr:ext cx=\"1\" cy=\"1\"/>" + Shape(6) + "<xdr:clientData/></xdr:oneCellAnchor>" + kTail;
     std::vector<UnicodeString> errors;
     const std::string once = RoundTrip(xml, &errors);
-    EXPECT_TRUE(errors.empty()) << package_test::Utf8(errors.front());
+    EXPECT_TRUE(errors.empty()) << Utf8(errors.front());
     const std::vector<std::string> order = {"twoCellAnchor:2", "oneCellAnchor:3",
                                             "absoluteAnchor:4", "twoCellAnchor:5",
                                             "oneCellAnchor:6"};
@@ -153,7 +154,7 @@ TEST(DrawingPart, PicturesWriteTheirPartsAndKeepLinksAndHyperlinks) {
         kTail;
     std::vector<UnicodeString> errors;
     const std::string out = RoundTrip(xml, &errors);
-    EXPECT_TRUE(errors.empty()) << package_test::Utf8(errors.front());
+    EXPECT_TRUE(errors.empty()) << Utf8(errors.front());
     for (const char* part :
          {"<xdr:cNvPr id=\"3\" name=\"Linked\" descr=\"d\" title=\"t\"><a:hlinkClick r:id=\"rId7\" "
           "tooltip=\"Open\"/></xdr:cNvPr>",
@@ -189,7 +190,7 @@ TEST(DrawingPart, ShapesKeepFillsLinesStyleAndText) {
                             kTail;
     std::vector<UnicodeString> errors;
     const std::string out = RoundTrip(xml, &errors);
-    EXPECT_TRUE(errors.empty()) << package_test::Utf8(errors.front());
+    EXPECT_TRUE(errors.empty()) << Utf8(errors.front());
     for (const char* part :
          {"<xdr:sp fLocksText=\"0\">", "<xdr:cNvSpPr txBox=\"1\"><a:spLocks noGrp=\"1\"/>",
           "<xdr:spPr bwMode=\"auto\"><a:xfrm><a:off x=\"1\" y=\"2\"/><a:ext cx=\"3\" cy=\"4\"/>"
@@ -224,7 +225,7 @@ TEST(DrawingPart, DrawingsOfOtherProgramsAreWrittenBackWhole) {
         const std::string xml = read_file(Producers() / drawing);
         std::vector<UnicodeString> errors;
         const std::string once = RoundTrip(xml, &errors);
-        EXPECT_TRUE(errors.empty()) << drawing << ": " << package_test::Utf8(errors.front());
+        EXPECT_TRUE(errors.empty()) << drawing << ": " << Utf8(errors.front());
         EXPECT_EQ(RoundTrip(once), once) << drawing;
         EXPECT_EQ(Anchors(once), Anchors(xml)) << drawing;
         const std::string name = std::filesystem::path(drawing).parent_path().string() + "_" +

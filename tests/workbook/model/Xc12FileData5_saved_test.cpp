@@ -13,6 +13,7 @@ using package_test::Entries;
 using package_test::OfficeRelType;
 using package_test::Rels;
 using package_test::U;
+using package_test::Utf8;
 
 namespace {
 
@@ -132,11 +133,11 @@ std::string Tree(const TOPCItem& item, int depth = 0) {
     std::string out;
     for (int i = 0; i < item.Count(); ++i) {
         const TOPCItem& child = *item.GetItems(i);
-        std::string type = package_test::Utf8(child.FType);
-        out += std::string(size_t(depth) * 2, ' ') + package_test::Utf8(child.GetId()) + " " +
+        std::string type = Utf8(child.FType);
+        out += std::string(size_t(depth) * 2, ' ') + Utf8(child.GetId()) + " " +
                type.substr(type.rfind('/') + 1) + " " +
-               (child.FTargetMode == otmExternal ? package_test::Utf8(child.GetTarget())
-                                                 : package_test::Utf8(child.AbsoluteTarget())) +
+               (child.FTargetMode == otmExternal ? Utf8(child.GetTarget())
+                                                 : Utf8(child.AbsoluteTarget())) +
                "\n" + Tree(child, depth + 1);
     }
     return out;
@@ -281,7 +282,7 @@ TEST(KeptParts, GoBackUnderTheirOwnersWithTheirIdsAndBytes) {
     auto typeOf = [&](const char16_t* part) {
         for (int i = 0; i < overrides.Count(); ++i)
             if (overrides.GetItems(i)->FPartName == part)
-                return package_test::Utf8(overrides.GetItems(i)->FContentType);
+                return Utf8(overrides.GetItems(i)->FContentType);
         return std::string("(none)");
     };
     EXPECT_EQ(typeOf(u"/xl/workbook.xml"), "application/vnd.ms-excel.sheet.macroEnabled.main+xml");
