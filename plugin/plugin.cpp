@@ -111,10 +111,7 @@ void Plugin::on_plugin_load(viewer::PluginId id, bool flag, viewer::WindowHandle
     external_tab_id =
         create_tab_sheet(plugin_id, hostText("tab_external_properties_all").c_str(), false);
 
-    // The colour dialog of the windows speaks the host's language.
-    TColorDialog::Texts = {hostText("ColorDialogCaption"), hostText("ColorDialogCancel"),
-                           hostText("ColorDialogAddToCustomColors"),
-                           hostText("ColorDialogBasicColors"), hostText("ColorDialogCustomColors")};
+    initDevExpress();
 
     objectsInfo.setPluginId(plugin_id);
 
@@ -130,6 +127,16 @@ void Plugin::on_plugin_load(viewer::PluginId id, bool flag, viewer::WindowHandle
     set_button_text(plugin_id, reports_button_id, hostText("btn_reports").c_str(), nullptr);
     set_button_image(plugin_id, reports_button_id, get_file(u"fileExcel32.png").c_str());
     set_button_small_image(plugin_id, reports_button_id, get_file(u"fileExcel16.png").c_str());
+}
+
+void Plugin::initDevExpress() {
+    // The colour dialog of the windows speaks the host's language. (Its
+    // custom colours are defined in the dialog itself: it has no button
+    // that opens a part for them, so "ColorDialogDefineCustomColor" names
+    // nothing here.)
+    TColorDialog::Texts = {hostText("ColorDialogCaption"), hostText("ColorDialogCancel"),
+                           hostText("ColorDialogAddToCustomColors"),
+                           hostText("ColorDialogBasicColors"), hostText("ColorDialogCustomColors")};
 }
 
 void Plugin::on_plugin_unload() {

@@ -116,6 +116,10 @@ public:
     void on_tab_sheet_change(viewer::TabSheetChange* change) override;
 
     // --- Shared operations ---------------------------------------------------
+    // The windows' toolkit takes the host's texts: the colour dialog's
+    // caption, Cancel button, add-to-custom-colours button and the labels of
+    // its basic and custom colours.
+    void initDevExpress();
     // The reports button: the report window, made on the first press (when
     // the plug-in can make one), then shown again.
     void buttonExportOnClick();
