@@ -11,7 +11,7 @@ void setButtonWidthAndHeight(TWinControl* button) {
     if (!button) return;
     QImage image(1, 1, QImage::Format_RGB32);
     TCanvas canvas(&image);
-    canvas.Font = button->Font;
+    canvas.Font.Assign(button->Font);
     const TSize caption = canvas.TextExtent(button->Caption());
     button->SetWidth(caption.cx + button->Height() + 30);
     button->SetHeight(caption.cy + 2);

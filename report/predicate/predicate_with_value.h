@@ -91,7 +91,7 @@ private:
     std::unique_ptr<utils::Regex> regex;
     Operation operation;
     UnicodeString value;
-    double number = NoNumber;
+    double number = 0; // the empty value text, read as the interpreter reads it
     int32_t boolValue = 2;
 };
 

@@ -20,7 +20,7 @@ namespace {
 TSize measured(TWinControl& control) {
     QImage image(1, 1, QImage::Format_RGB32);
     TCanvas canvas(&image);
-    canvas.Font = control.Font;
+    canvas.Font.Assign(control.Font);
     return canvas.TextExtent(control.Caption());
 }
 

@@ -198,11 +198,11 @@ TEST(XmlDoc, ReadsTheEncodingOfTheMarkTheContentOrTheDeclaration) {
          u"\u00B5", u"\u00A0"},
         {"Windows-1250",
          "<?xml version=\"1.0\" encoding=\"windows-1250\"?>"
-         "<Exporter Name=\"\xA3\xF3d\x9F\"><Name>\x80 \xB9</Name></Exporter>",
+         "<Exporter Name=\"\xA3\xF3" "d\x9F\"><Name>\x80 \xB9</Name></Exporter>",
          u"\u0141\u00F3d\u017A", u"\u20AC \u0105"},
         {"ISO-8859-2",
          "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>"
-         "<Exporter Name=\"\xA3\xF3d\xBC\"><Name>\xA1\xB1 \xE6</Name></Exporter>",
+         "<Exporter Name=\"\xA3\xF3" "d\xBC\"><Name>\xA1\xB1 \xE6</Name></Exporter>",
          u"\u0141\u00F3d\u017A", u"\u0104\u0105 \u0107"},
         {"Windows-1252",
          "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>"
