@@ -420,18 +420,20 @@ TEST_F(LibraryWindow, AFolderThatCannotBeWrittenShowsTheErrorAndLosesNothing) {
     std::filesystem::rename(user, aside);
     std::ofstream(user) << "in the way";
 
+    // The host keeps the boxes of the program's earlier tests too.
+    const size_t before = errorBoxes();
     make(library::lmSave);
     window->setItemToSave(&current);
     window->editSaveName->SetText(u"New");
     window->buttonInsert->Click();
-    EXPECT_EQ(errorBoxes(), 1u);
+    EXPECT_EQ(errorBoxes() - before, 1u);
     EXPECT_EQ(object->template_library->userItems.size(), 1u);
 
     make(library::lmSave);
     window->setItemToSave(&current);
     selectRow(u"Old");
     window->buttonReplace->Click();
-    EXPECT_EQ(errorBoxes(), 2u);
+    EXPECT_EQ(errorBoxes() - before, 2u);
     ASSERT_EQ(object->template_library->userItems.size(), 1u);
     EXPECT_EQ(object->template_library->userItems.begin()->second->name, u"Old");
 
