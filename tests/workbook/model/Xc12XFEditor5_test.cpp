@@ -42,6 +42,29 @@ TEST(XFEditor, AnEditThatChangesNothingReturnsTheSameFormat) {
     EXPECT_EQ(e.ed.EndEdit(), five);
 }
 
+// The editor's setters change its scratch format, never the edited one.
+TEST(XFEditor, SettersChangeTheScratchFormatOnly) {
+    Editor e;
+    TXc12XF* xf = e.Make(12);
+    ASSERT_NE(e.ed.FCmpXF, nullptr);
+    e.ed.BeginEdit(xf);
+    EXPECT_NE(e.ed.FCmpXF, xf);
+    EXPECT_EQ(e.ed.FCmpXF->GetFont()->GetSize(), 12);
+    e.ed.SetAlignHoriz(chaRight);
+    e.ed.SetProtectionHidden(true);
+    e.ed.SetFontSize(14);
+    EXPECT_EQ(e.ed.FCmpXF->GetAlignment().FHorizAlignment, chaRight);
+    EXPECT_TRUE(e.ed.FCmpXF->GetProtection() & Xc12ProtectionBit(cpHidden));
+    EXPECT_EQ(e.ed.FCmpXF->GetFont()->GetSize(), 14);
+    EXPECT_EQ(xf->GetAlignment().FHorizAlignment, chaGeneral);
+    EXPECT_FALSE(xf->GetProtection() & Xc12ProtectionBit(cpHidden));
+    EXPECT_EQ(xf->GetFont()->GetSize(), 12);
+    TXc12XF* result = e.ed.EndEdit();
+    EXPECT_NE(result, xf);
+    EXPECT_NE(result, e.ed.FCmpXF);
+    EXPECT_EQ(result->GetAlignment().FHorizAlignment, chaRight);
+}
+
 TEST(XFEditor, FillColourMakesASolidFill) {
     Editor e;
     e.ed.BeginEdit(nullptr);
@@ -394,12 +417,11 @@ TEST(XFEditor, RememberedFormatsAreKeptUntilAWriteAndNeverGivenOnceFreed) {
 
 // Cells edited by keyed edits in two sheets, step by step: one takes the
 // quick result of one of its setter's last edits (LastResult for the last
-// two, LastResultAnew for the two before and on a 25th edit) wherever it can, the other always goes the full way
-// (BeginEdit with the key). Between the edits come what can make remembered
-// edits stale or free formats: unkeyed edits, Forget, palette changes, locks,
-// removed formats, compaction before a write and every 25th edit; the last
-// steps are keyed edits with a rare unkeyed one, so that many 25th edits find
-// nothing to free and a format that became unused since is freed on time.
+// two, LastResultAnew for the two before and on a 25th edit) wherever it can, the other always goes
+// the full way (BeginEdit with the key). Between the edits come what can make remembered edits
+// stale or free formats: unkeyed edits, Forget, palette changes, locks, removed formats, compaction
+// before a write and every 25th edit; the last steps are keyed edits with a rare unkeyed one, so
+// that many 25th edits find nothing to free and a format that became unused since is freed on time.
 // Both sheets must stay the same, and every result must be its start format
 // with the one change.
 TEST(XFEditor, TheQuickRepeatAgreesWithTheFullWayOverRandomSteps) {
@@ -552,7 +574,7 @@ TEST(XFEditor, TheQuickRepeatAgreesWithTheFullWayOverRandomSteps) {
         }
         ASSERT_EQ(sheets[0].State(), sheets[1].State()) << "step " << step << " what " << what;
     }
-    EXPECT_GT(quick, 200); // the quick path was taken often
+    EXPECT_GT(quick, 200);       // the quick path was taken often
     EXPECT_GT(quickEarlier, 50); // also from the two before the last two
     EXPECT_GT(quickWhenDue, 20); // also on 25th edits
 }
