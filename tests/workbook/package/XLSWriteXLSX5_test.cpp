@@ -239,10 +239,10 @@ TEST(WriteXLSX, CellsRowsAndColumnsComeFromTheCellStore) {
         EXPECT_TRUE(Contains(xml, part)) << part << "\n" << xml;
 }
 
-// The style sheet's lists are written item for item, except the cell
-// formats' free slots: they are left out, and cells, rows and columns name
-// the formats by the positions written.
-TEST(WriteXLSX, TheStyleSheetIsWrittenWithoutFreeSlots) {
+// The style sheet's lists are written item for item, a free slot of the cell
+// formats as an empty format, so that cells, rows and columns name the
+// formats by their positions.
+TEST(WriteXLSX, TheStyleSheetIsWrittenSlotForSlot) {
     Model m;
     TXc12DataWorksheet* sheet = AddSheet(m, u"S");
     int32_t xf[5];
@@ -282,11 +282,17 @@ TEST(WriteXLSX, TheStyleSheetIsWrittenWithoutFreeSlots) {
         size_t(std::count(cellXfs.begin(), cellXfs.begin() + ptrdiff_t(cellXfs.find("</cellXfs>")),
                           '<')) -
         1;
-    EXPECT_EQ(xfs, size_t(slots - 1)) << styles;
-    EXPECT_TRUE(Contains(styles, "<cellXfs count=\"" + std::to_string(slots - 1) + "\">"));
-    // The fourth format moved up into the free slot's place, with its font
-    // and number format.
-    const std::string moved = std::to_string(xf[4] - 1);
+    EXPECT_EQ(xfs, size_t(slots)) << styles;
+    EXPECT_TRUE(Contains(styles, "<cellXfs count=\"" + std::to_string(slots) + "\">"));
+    // The free slot is an empty format (all its ids 0, nothing applied);
+    // the fourth format keeps its place, with its font and number format.
+    size_t empty = cellXfs.find("<xf ");
+    for (int32_t i = 0; i < freed; ++i)
+        empty = cellXfs.find("<xf ", empty + 1);
+    const std::string blank =
+        "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>";
+    EXPECT_EQ(cellXfs.substr(empty, blank.size()), blank) << cellXfs;
+    const std::string moved = std::to_string(xf[4]);
     const std::string& ws = parts.at("xl/worksheets/sheet1.xml");
     for (const std::string& named :
          {"<c r=\"A5\" s=\"" + moved + "\">", "<row r=\"8\" s=\"" + moved + "\" customFormat=\"1\"",
@@ -295,7 +301,7 @@ TEST(WriteXLSX, TheStyleSheetIsWrittenWithoutFreeSlots) {
           "<c r=\"A3\" s=\"" + std::to_string(xf[2]) + "\">"})
         EXPECT_TRUE(Contains(ws, named)) << named << "\n" << ws;
     size_t at = cellXfs.find("<xf ");
-    for (int32_t i = 0; i < xf[4] - 1; ++i)
+    for (int32_t i = 0; i < xf[4]; ++i)
         at = cellXfs.find("<xf ", at + 1);
     const std::string last = cellXfs.substr(at, cellXfs.find('>', at) - at);
     EXPECT_TRUE(Contains(last, "applyNumberFormat=\"1\" applyFont=\"1\"")) << last;
@@ -1016,8 +1022,8 @@ TEST(WriteXLSX, ReportsOpenInOpenpyxlAndLibreOfficeWithTheirValuesAndFormats) {
               "<prop oor:name=\"OOXMLRecalcMode\" oor:op=\"fuse\"><value>0</value></prop></item>"
               "</oor:items>\n");
     const auto out = tmp.path() / "csv";
-    ProgramResult converted = convert_with_libreoffice(
-        (tmp.path() / "lo").string(), "csv", out.string(), {files.begin(), files.end()});
+    ProgramResult converted = convert_with_libreoffice((tmp.path() / "lo").string(), "csv",
+                                                       out.string(), {files.begin(), files.end()});
     for (const auto& file : files)
         ASSERT_TRUE(std::filesystem::exists(out / (file.stem().string() + ".csv")))
             << file << converted.out << converted.err;
