@@ -1170,8 +1170,9 @@ for row in table.iter(q('table:table-row')):
 // coloured header, fills and font colours, thin grey borders) and a formula
 // whose text result has blanks at both ends. The style sheet gives every
 // colour as ARGB with alpha FF, every cell format the apply flag of each
-// thing it has, and only the formats cells use (the unused copies of the
-// default that format changes leave behind are not written); rows say no
+// thing it has, and only the formats cells use (the slots of the unused
+// copies of the default that format changes leave behind are written as
+// empty formats, so that the positions after them keep their meaning); rows say no
 // height that is the default, and no tag has a blank before its end.
 // openpyxl reads every fill and font colour with alpha FF, LibreOffice
 // shows the same colours and, in its CSV, the result's blanks.
@@ -1209,15 +1210,17 @@ TEST(WriteXLSX, ReportFormatsAndTextResultsAreWrittenStrictlyAndReadAlikeElsewhe
     for (std::sregex_iterator m(styles.begin(), styles.end(), rgb), end; m != end; ++m, ++colours)
         EXPECT_TRUE(std::regex_match((*m)[1].str(), std::regex("FF[0-9A-F]{6}"))) << (*m)[0];
     EXPECT_GE(colours, 6) << styles;
-    // The default, the header's and the three fills' formats: no other.
+    // The default, the header's and the three fills' formats: no other
+    // (free slots are empty formats).
     const std::string cellXfs =
         styles.substr(styles.find("<cellXfs"), styles.find("</cellXfs>") - styles.find("<cellXfs"));
-    EXPECT_TRUE(Contains(cellXfs, "<cellXfs count=\"5\">")) << cellXfs;
     static const std::regex xf("<xf ([^>]*)/?>");
-    int formats = 0;
+    const std::string blank = "numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/";
+    int formats = 0, slots = 0;
     for (std::sregex_iterator m(cellXfs.begin(), cellXfs.end(), xf), end; m != end; ++m) {
         const std::string a = (*m)[1];
-        if (formats++ == 0) continue; // the default
+        if (slots++ > 0 && a == blank) continue; // a free slot
+        if (formats++ == 0) continue;            // the default
         for (const char* part : {"Font", "Fill", "Border"}) {
             const std::string lower = std::string(1, char(std::tolower(part[0]))) + (part + 1);
             const bool has = !Contains(a, lower + "Id=\"0\"");
@@ -1225,6 +1228,7 @@ TEST(WriteXLSX, ReportFormatsAndTextResultsAreWrittenStrictlyAndReadAlikeElsewhe
         }
     }
     EXPECT_EQ(formats, 5) << cellXfs;
+    EXPECT_TRUE(Contains(cellXfs, "<cellXfs count=\"" + std::to_string(slots) + "\">")) << cellXfs;
     const std::string sheet = Plain(raw["xl/worksheets/sheet1.xml"]);
     EXPECT_FALSE(Contains(sheet, " ht=")) << sheet;
     EXPECT_TRUE(Contains(sheet, "<sheetFormatPr defaultRowHeight=\"15\"/>")) << sheet;
