@@ -417,11 +417,12 @@ TEST(XFEditor, RememberedFormatsAreKeptUntilAWriteAndNeverGivenOnceFreed) {
 
 // Cells edited by keyed edits in two sheets, step by step: one takes the
 // quick result of one of its setter's last edits (LastResult for the last
-// two, LastResultAnew for the two before and on a 25th edit) wherever it can, the other always goes
-// the full way (BeginEdit with the key). Between the edits come what can make remembered edits
-// stale or free formats: unkeyed edits, Forget, palette changes, locks, removed formats, compaction
-// before a write and every 25th edit; the last steps are keyed edits with a rare unkeyed one, so
-// that many 25th edits find nothing to free and a format that became unused since is freed on time.
+// two, LastResultAnew for the two before and on a 25th edit) wherever it can, the other always goes the full way
+// (BeginEdit with the key). Between the edits come what can make remembered
+// edits stale or free formats: unkeyed edits, Forget, palette changes, locks,
+// removed formats, compaction before a write and every 25th edit; the last
+// steps are keyed edits with a rare unkeyed one, so that many 25th edits find
+// nothing to free and a format that became unused since is freed on time.
 // Both sheets must stay the same, and every result must be its start format
 // with the one change.
 TEST(XFEditor, TheQuickRepeatAgreesWithTheFullWayOverRandomSteps) {
@@ -574,7 +575,7 @@ TEST(XFEditor, TheQuickRepeatAgreesWithTheFullWayOverRandomSteps) {
         }
         ASSERT_EQ(sheets[0].State(), sheets[1].State()) << "step " << step << " what " << what;
     }
-    EXPECT_GT(quick, 200);       // the quick path was taken often
+    EXPECT_GT(quick, 200); // the quick path was taken often
     EXPECT_GT(quickEarlier, 50); // also from the two before the last two
     EXPECT_GT(quickWhenDue, 20); // also on 25th edits
 }
