@@ -677,7 +677,7 @@ void TformPropertyChoose::gridOnCellData(TObject*, GridCellData& cell) {
             GridCheckboxState(node->first_child ? node->checkState : (isChecked(*node) ? 1 : 0));
         break;
     case ColName:
-        cell.text = highlight && !heading ? getHighlightedText(node->name) : node->name;
+        cell.text = highlight ? getHighlightedText(node->name) : node->name;
         if (heading) {
             cell.textColor = chooserNavy;
             cell.AddStateFlag(GCS_BOLD);
