@@ -223,8 +223,6 @@ TEST_F(ChooserTest, TypingWNarrowsAndHighlights) {
     EXPECT_EQ(dialog->filterEdit->Text(), u"");
 }
 
-// The filter's switches, clicked as a user clicks them, against what the
-// list shows: the rows left and the marked texts of one of them.
 TEST_F(ChooserTest, AHeadingShowsItsMatchesHighlightedInBoldNavy) {
     open(TformPropertyChoose::SingleProperty);
     if (!dialog->buttonHighlightFilter->Down()) click(dialog->buttonHighlightFilter);
@@ -241,6 +239,8 @@ TEST_F(ChooserTest, AHeadingShowsItsMatchesHighlightedInBoldNavy) {
     EXPECT_EQ(cell(TformPropertyChoose::ColName, row).text, u"Properties");
 }
 
+// The filter's switches, clicked as a user clicks them, against what the
+// list shows: the rows left and the marked texts of one of them.
 TEST_F(ChooserTest, TheFilterSwitchesDecideTheRowsAndTheirHighlights) {
     open(TformPropertyChoose::SingleProperty);
     struct Case {
