@@ -220,8 +220,12 @@ void TColumns::Sort(int (*compare)(const TColumn*, const TColumn*)) {
     Update();
 }
 
+int TColumns::compareId(const TColumn* a, const TColumn* b) {
+    return a->ID() - b->ID();
+}
+
 void TColumns::Default() {
-    Sort([](const TColumn* a, const TColumn* b) { return a->ID() - b->ID(); });
+    Sort(compareId);
 }
 
 void TColumns::Clear() {

@@ -111,6 +111,8 @@ public:
     void Update();
     // Creation order again (widths and visibility stay), then Update.
     void Default();
+    // The order of creation: the first column's ID less the second's.
+    static int compareId(const TColumn* a, const TColumn* b);
     void Sort(int (*compare)(const TColumn*, const TColumn*));
     void Clear();
 

@@ -118,7 +118,7 @@ TformPreview::TformPreview() {
     createMenus();
     initFonts();
     updateGrid();
-    updatePanelOptionsVisibility();
+    updatePanelOptionsVisiblility();
     fillComboView();
     grid->OneLineList = singleLine;
     actionSingleLine->SetChecked(singleLine);
@@ -601,10 +601,10 @@ void TformPreview::comboViewOnDrawItem(int index, const TRect& rect) {
 
 void TformPreview::actionOptionsOnExecute() {
     if (settings) settings->panelOptionsVisible = !settings->panelOptionsVisible;
-    updatePanelOptionsVisibility();
+    updatePanelOptionsVisiblility();
 }
 
-void TformPreview::updatePanelOptionsVisibility() {
+void TformPreview::updatePanelOptionsVisiblility() {
     const bool visible = !settings || settings->panelOptionsVisible;
     actionOptions->SetChecked(visible);
     buttonOptions->SetDown(visible);

@@ -268,7 +268,7 @@ private:
     void formOnShow(TObject* sender);
     void gridOnSelectCell(int row);
     void gridOnBeforeDblClick();
-    void updatePanelOptionsVisibility();
+    void updatePanelOptionsVisiblility();
     void expandToLevel();
     // The width of template column i's grid column: measured (and stored)
     // when the column has no stored width; else the width the grid shows it
