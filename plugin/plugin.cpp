@@ -5,12 +5,11 @@
 #include <cmath>
 #include <utility>
 
-#include "grids/qv_column_grid.h"
 #include "platform/vcl/controls/control.h"
 #include "platform/vcl/forms/dialogs.h"
 #include "platform/vcl/graphics/image_list.h"
-#include "plugin/list_pictures.h"
 #include "plugin/gui_external_properties.h"
+#include "plugin/list_pictures.h"
 #include "plugin/workbook_file.h"
 #include "plugin_sdk/plugin_entry.h"
 #include "plugin_sdk/plugin_orv.h"
@@ -77,8 +76,6 @@ void Plugin::get_plugin_info(viewer::PluginInfo* info) {
 
 void Plugin::on_plugin_load(viewer::PluginId id, bool flag, viewer::WindowHandle window) {
     vcl_qv::PluginBase::on_plugin_load(id, flag, window);
-    // Grid column captions are text keys of the host's texts.
-    QV_column_grid::EnableColumnLocalization = true;
     if (windowsAvailable()) {
         checkbox_images = makeCheckboxImages();
         lendCheckboxImages(checkbox_images.get());

@@ -17,6 +17,7 @@
 #include <set>
 
 #include "controls/qv_custom_button.h"
+#include "controls/qv_line_edit.h"
 #include "grids/qv_tree_grid.h"
 #include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/graphics/image_list.h"
@@ -361,9 +362,13 @@ TEST_F(LibraryWindow, OpenModeListsBothGroupsSortedAndNoJunk) {
     window->filterEdit->SetText(u"");
     EXPECT_EQ(userRows(), (Names{u"Alpha", u"beta"}));
 
-    // Typing in the list goes to the filter; Backspace takes a letter back.
+    // Typing in the list goes to the filter (never into the name column's
+    // in-cell editor); Backspace takes a letter back.
+    ASSERT_EQ(window->grid->getColEditors(1), window->editName);
     QTest::keyClicks(window->grid->ScrollArea(), "be");
     EXPECT_EQ(window->filterEdit->Text(), u"be");
+    EXPECT_FALSE(window->editName->Visible());
+    EXPECT_FALSE(window->grid->EditorMode());
     EXPECT_EQ(userRows(), Names{u"beta"});
     QTest::keyClick(window->grid->ScrollArea(), Qt::Key_Backspace);
     EXPECT_EQ(window->filterEdit->Text(), u"b");
