@@ -759,7 +759,7 @@ void TXpgElement::Write(TXpgWriteXML& writer) {
             TXpgElement* child = d.element(*this, false);
             if (d.flags & xcfWriteEmptyAbsent) {
                 if (child && child->Assigned())
-                    WriteChild(writer, d.name.qname, *child, false);
+                    WriteChild(writer, d.name.qname, *child, true);
                 else
                     writer.SimpleTag(d.name.qname);
                 break;

@@ -206,8 +206,8 @@ enum : uint16_t {
     xcfCountAsk = 2048,   // stream: counts 1 when the write event, asked without an item, has items
     xcfCountEvent = 4096, // stream: counts 1 when the write event is set
     xcfCountAlways = 8192, // stream: always counts 1
-    // Always written: as the child when it is there and set, otherwise as an
-    // empty element without attributes.
+    // Always written: as the child (start and end tag) when it is there and
+    // set, otherwise as an empty element without attributes.
     xcfWriteEmptyAbsent = 16384,
 };
 
