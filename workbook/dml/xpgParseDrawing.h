@@ -47,7 +47,10 @@ public:
 class TXLSUserShapesPart : public TXLSSavedPartModel {
 public:
     TXLSUserShapesPart() : FDoc(nullptr, true) {}
-    void SaveToStream(TStream& stream) override { FDoc.SaveToStream(stream); }
+    void SaveToStream(TStream& stream) override {
+        FDoc.SaveToStream(stream);
+        ++XpgUserShapesCounter;
+    }
     TXPGDocXLSXDrawing FDoc;
 };
 

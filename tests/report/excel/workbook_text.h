@@ -106,11 +106,14 @@ inline std::string sheetText(TXLSWorksheet& sheet) {
     TXLSDrawing& drawing = *sheet.GetDrawing();
     for (int32_t i = 0; i < drawing.ImageCount(); ++i) {
         const TXLSDrawingImage& p = *drawing.Images(i);
-        text += "picture " + win::wide_to_utf8(ColRowToRefStr(p.From.Col, p.From.Row)) + " +" +
-                std::to_string(p.From.ColOff) + "," + std::to_string(p.From.RowOff) + " to " +
-                win::wide_to_utf8(ColRowToRefStr(p.To.Col, p.To.Row)) + " +" +
-                std::to_string(p.To.ColOff) + "," + std::to_string(p.To.RowOff) + " " +
-                std::to_string(p.Image->FWidth) + "x" + std::to_string(p.Image->FHeight) + "\n";
+        const auto& from = p.FAnchor->FFrom;
+        const auto& to = p.FAnchor->FTo;
+        text += "picture " + win::wide_to_utf8(ColRowToRefStr(from.FCol, from.FRow)) + " +" +
+                std::to_string(from.FColOff) + "," + std::to_string(from.FRowOff) + " to " +
+                win::wide_to_utf8(ColRowToRefStr(to.FCol, to.FRow)) + " +" +
+                std::to_string(to.FColOff) + "," + std::to_string(to.FRowOff) + " " +
+                std::to_string(p.GetImage()->FWidth) + "x" +
+                std::to_string(p.GetImage()->FHeight) + "\n";
     }
     return text;
 }
