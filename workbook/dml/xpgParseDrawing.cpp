@@ -798,6 +798,21 @@ void TXPGDocXLSXDrawing::LoadFromStream(TStream& stream) {
         ForEachGraphicData(anchors.FAbsoluteAnchorXpgList.GetItems(i)->FEG_ObjectChoices, afterRead);
 }
 
+void TXPGDocXLSXDrawing::LoadFromFile(const std::string& fileName) {
+    TFileStream file(fileName, TFileStream::fmOpenRead);
+    FReader.Reset(&FRoot);
+    FReader.LoadFromStream(file);
+}
+
+void TXPGDocXLSXDrawing::SaveToFile(const std::string& fileName) {
+    TFileStream file(fileName, TFileStream::fmCreate);
+    TXpgWriteXML writer;
+    writer.SaveToStream(file);
+    FRoot.CheckAssigned();
+    FRoot.Write(writer);
+    file.Commit();
+}
+
 void TXPGDocXLSXDrawing::SaveToStream(TStream& stream) {
     FNS = FUserShapes ? u"cdr" : u"xdr";
     TXpgWriteXML writer;

@@ -321,7 +321,9 @@ TEST(DmlFamily, ValuesAreWrittenOnlyWhenTheyHaveOne) {
         EXPECT_TRUE(errors.empty()) << U8(errors.front());
         // A reference written empty is read back as one whose index was
         // never given, which writes the index's mark of "not set".
-        if (once.find("<a:lnRef/>") == std::string::npos) EXPECT_EQ(ShapeBack(once), once);
+        if (once.find("<a:lnRef/>") == std::string::npos) {
+            EXPECT_EQ(ShapeBack(once), once);
+        }
     }
 }
 

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "workbook/dml/xpgParseDrawing.h"
+#include "tests/common/temp_dir.h"
 #include "tests/workbook/package/package_test_util.h"
+#include "workbook/dml/xpgParseDrawing.h"
 
 namespace xpgParseDrawing_frames_test {
 
@@ -304,6 +305,19 @@ TEST(DrawingFrames, LocksOfEveryKindReadTheirFlagsAndReportOthers) {
                              "<a:graphicFrameLocks noDrilldown=\"1\" noMove=\"1\"/>",
                              "<a:cxnSpLocks noGrp=\"1\" noChangeArrowheads=\"1\"/>"})
         EXPECT_NE(built.find(part), std::string::npos) << part << "\n" << built;
+}
+
+TEST(DrawingFrames, ADrawingIsSavedToAFileAndLoadedFromIt) {
+    TempDir tmp;
+    const std::string file = (tmp.path() / "drawing.xml").string();
+    TXPGDocXLSXDrawing doc(nullptr);
+    Load(doc, kHead + Anchor(kConnector) + kTail);
+    doc.SaveToFile(file);
+    TXPGDocXLSXDrawing again(nullptr);
+    again.LoadFromFile(file);
+    EXPECT_EQ(again.GetWsDr().FEG_Anchor.FTwoCellAnchorXpgList.Count(), 1);
+    EXPECT_EQ(Save(again), Save(doc));
+    EXPECT_THROW(again.LoadFromFile((tmp.path() / "missing.xml").string()), std::exception);
 }
 
 TEST(DrawingFrames, WrittenUserShapesPartsAreCounted) {
