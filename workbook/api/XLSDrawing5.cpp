@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/win/code_page.h"
+#include "workbook/dml/xpgParseDrawing.h"
 #include "workbook/api/XLSColumns5.h"
 #include "workbook/api/XLSRows5.h"
 #include "workbook/model/Xc12Manager5.h"
@@ -56,6 +57,45 @@ int32_t OffsetEmu(int32_t ppi, int32_t cellPixels, double fraction) {
 }
 
 } // namespace
+
+int32_t TXLSDrwTwoPosShape::Col1() const {
+    return FAnchor->FFrom.FCol;
+}
+int32_t TXLSDrwTwoPosShape::Row1() const {
+    return FAnchor->FFrom.FRow;
+}
+int32_t TXLSDrwTwoPosShape::Col2() const {
+    return FAnchor->FTo.FCol;
+}
+int32_t TXLSDrwTwoPosShape::Row2() const {
+    return FAnchor->FTo.FRow;
+}
+void TXLSDrwTwoPosShape::SetCol1(int32_t value) {
+    FAnchor->FFrom.FCol = value;
+}
+void TXLSDrwTwoPosShape::SetRow1(int32_t value) {
+    FAnchor->FFrom.FRow = value;
+}
+void TXLSDrwTwoPosShape::SetCol2(int32_t value) {
+    FAnchor->FTo.FCol = value;
+}
+void TXLSDrwTwoPosShape::SetRow2(int32_t value) {
+    FAnchor->FTo.FRow = value;
+}
+
+namespace {
+TXLSAnchorMarker Marker(const xpgParseDrawing::TCT_Marker_Pos& m) {
+    auto value = [](int32_t v) { return v == kNotSet ? 0 : v; };
+    return {value(m.FCol), value(m.FColOff), value(m.FRow), value(m.FRowOff)};
+}
+} // namespace
+
+TXLSAnchorMarker TXLSDrwTwoPosShape::From() const {
+    return Marker(FAnchor->FFrom);
+}
+TXLSAnchorMarker TXLSDrwTwoPosShape::To() const {
+    return Marker(FAnchor->FTo);
+}
 
 double TXLSDrwTwoPosShape::Col1Offs() const {
     int32_t x = 96, y = 96;
@@ -317,7 +357,7 @@ TXLSDrawing::TXLSDrawing(TXc12Manager* manager, TXc12DataWorksheet* sheet,
                          TXLSErrorManager* errors)
     : FManager(manager), FGrManager(manager->FGrManager.get()), FErrors(errors),
       FImages(this), FShapes(this), FWordArts(this), FTextBoxes(this), FCharts(this),
-      FDocBase(manager->FGrManager.get()), FSheet(sheet) {
+      FDocBase(std::make_unique<dc::TXPGDocBase>(manager->FGrManager.get())), FSheet(sheet) {
     if (TXPGDocXLSXDrawing* doc = Document()) {
         // The document of the class factory knows no graphics manager yet.
         if (!doc->FGrManager) doc->FGrManager = FGrManager;
@@ -435,7 +475,7 @@ void TXLSDrawing::AfterRead() {
 }
 
 std::unique_ptr<dc::TCT_ShapeProperties> TXLSDrawing::CreateShapeProps() {
-    auto props = std::make_unique<dc::TCT_ShapeProperties>(&FDocBase);
+    auto props = std::make_unique<dc::TCT_ShapeProperties>(FDocBase.get());
     props->Create_Ln();
     return props;
 }

@@ -15,8 +15,24 @@
 #include <vector>
 
 #include "base/wide_string.h"
-#include "workbook/dml/xpgParseDrawing.h"
 #include "workbook/model/Xc12Graphics.h"
+#include "workbook/model/Xc12Utils5.h"
+
+// The drawing markup's classes (workbook/dml/xpgParseDrawing.h), which the
+// wrappers point into.
+namespace xpgParseDrawingCommon {
+class TXPGDocBase;
+class TCT_ShapeProperties;
+enum TST_ShapeType : uint16_t;
+} // namespace xpgParseDrawingCommon
+namespace xpgParseDrawing {
+class TXPGDocXLSXDrawing;
+class TXPGDocXLSXChart;
+class TCT_Drawing;
+class TCT_TwoCellAnchor;
+class TCT_OneCellAnchor;
+class TEG_ObjectChoices;
+} // namespace xpgParseDrawing
 
 class TXc12Manager;
 class TXc12DataWorksheet;
@@ -25,6 +41,14 @@ class TXLSRows;
 class TXLSErrorManager;
 class TStream;
 class TXLSDrawing;
+
+// A cell and an offset within it, in EMU.
+struct TXLSAnchorMarker {
+    int32_t Col = 0;
+    int64_t ColOff = 0;
+    int32_t Row = 0;
+    int64_t RowOff = 0;
+};
 
 // How a picture follows the cells it lies on: its anchor's "editAs".
 enum TDrwOptImagePositioning : uint8_t {
@@ -61,14 +85,18 @@ public:
     virtual void SetAnchor(xpgParseDrawing::TCT_TwoCellAnchor* anchor) { FAnchor = anchor; }
 
     // The column and row of the start ("from") and end ("to") markers.
-    int32_t Col1() const { return FAnchor->FFrom.FCol; }
-    int32_t Row1() const { return FAnchor->FFrom.FRow; }
-    int32_t Col2() const { return FAnchor->FTo.FCol; }
-    int32_t Row2() const { return FAnchor->FTo.FRow; }
-    void SetCol1(int32_t value) { FAnchor->FFrom.FCol = value; }
-    void SetRow1(int32_t value) { FAnchor->FFrom.FRow = value; }
-    void SetCol2(int32_t value) { FAnchor->FTo.FCol = value; }
-    void SetRow2(int32_t value) { FAnchor->FTo.FRow = value; }
+    int32_t Col1() const;
+    int32_t Row1() const;
+    int32_t Col2() const;
+    int32_t Row2() const;
+    void SetCol1(int32_t value);
+    void SetRow1(int32_t value);
+    void SetCol2(int32_t value);
+    void SetRow2(int32_t value);
+    // The start and end markers: cells and offsets in EMU (an offset not
+    // set is 0).
+    TXLSAnchorMarker From() const;
+    TXLSAnchorMarker To() const;
     // The markers' offsets as fractions of their cell: 0 for a cell without
     // width or height; set values are held to 0..1 (set the column or row
     // first: the offset is measured in the cell the marker names).
@@ -130,7 +158,8 @@ public:
     using TXLSDrwTwoPosShape::TXLSDrwTwoPosShape;
     void SetAnchor(xpgParseDrawing::TCT_TwoCellAnchor* anchor) override { FAnchor = anchor; }
 
-    xpgParseDrawingCommon::TST_ShapeType FShapeType = xpgParseDrawingCommon::ststRect;
+    // Set when the shape is inserted or read.
+    xpgParseDrawingCommon::TST_ShapeType FShapeType{};
 };
 
 // A text box: a shape whose text is its plain text.
@@ -324,7 +353,7 @@ public:
     TXLSDrawingCharts FCharts;
     TAddImageEvent97 FAddImage97;
     // The owner of shape properties made outside any part.
-    xpgParseDrawingCommon::TXPGDocBase FDocBase;
+    std::unique_ptr<xpgParseDrawingCommon::TXPGDocBase> FDocBase;
 
 private:
     void ReleaseImages();

@@ -609,8 +609,8 @@ TEST_F(Views, PicturesOnTheReportSheetPushTheLegendDown) {
     const TXLSDrawingImage& picture = *sheet.GetDrawing()->Images(0);
     EXPECT_EQ(picture.Col1(), 0);
     EXPECT_EQ(picture.Row1(), 0);
-    EXPECT_EQ(picture.FAnchor->FFrom.FColOff + picture.FAnchor->FFrom.FRowOff, 0);
-    EXPECT_EQ(picture.FAnchor->FEG_ObjectChoices.FPic->FNvPicPr->FCNvPr->FDescr, u"Image.png");
+    EXPECT_EQ(picture.From().ColOff + picture.From().RowOff, 0);
+    EXPECT_EQ(picture.GetImage()->FDescr, u"Image.png");
     // The legend starts below the picture.
     const int32_t start = int32_t(h0 * 0.4 / sheet.GetRows()->GetItems(0)->GetPixelHeight() + 0.5);
     EXPECT_GT(start, 0);

@@ -106,12 +106,11 @@ inline std::string sheetText(TXLSWorksheet& sheet) {
     TXLSDrawing& drawing = *sheet.GetDrawing();
     for (int32_t i = 0; i < drawing.ImageCount(); ++i) {
         const TXLSDrawingImage& p = *drawing.Images(i);
-        const auto& from = p.FAnchor->FFrom;
-        const auto& to = p.FAnchor->FTo;
-        text += "picture " + win::wide_to_utf8(ColRowToRefStr(from.FCol, from.FRow)) + " +" +
-                std::to_string(from.FColOff) + "," + std::to_string(from.FRowOff) + " to " +
-                win::wide_to_utf8(ColRowToRefStr(to.FCol, to.FRow)) + " +" +
-                std::to_string(to.FColOff) + "," + std::to_string(to.FRowOff) + " " +
+        const TXLSAnchorMarker from = p.From(), to = p.To();
+        text += "picture " + win::wide_to_utf8(ColRowToRefStr(from.Col, from.Row)) + " +" +
+                std::to_string(from.ColOff) + "," + std::to_string(from.RowOff) + " to " +
+                win::wide_to_utf8(ColRowToRefStr(to.Col, to.Row)) + " +" +
+                std::to_string(to.ColOff) + "," + std::to_string(to.RowOff) + " " +
                 std::to_string(p.GetImage()->FWidth) + "x" +
                 std::to_string(p.GetImage()->FHeight) + "\n";
     }

@@ -13,6 +13,7 @@
 #include "tests/common/temp_dir.h"
 #include "tests/workbook/package/package_test_util.h"
 #include "workbook/api/XLSDrawing5.h"
+#include "workbook/dml/xpgParseDrawing.h"
 #include "workbook/api/XLSRows5.h"
 #include "workbook/api/XLSColumns5.h"
 #include "workbook/package/XLSWriteXLSX5.h"
@@ -381,7 +382,7 @@ TEST(DrawingObjects, APictureGivesItsImageTypeBytesFileAndBitmap) {
     // Shape properties of the drawing's own, with an outline.
     std::unique_ptr<dc::TCT_ShapeProperties> props = drawing.CreateShapeProps();
     EXPECT_TRUE(props->FA_Ln);
-    EXPECT_EQ(props->FOwner, &drawing.FDocBase);
+    EXPECT_EQ(props->FOwner, drawing.FDocBase.get());
 }
 
 } // namespace

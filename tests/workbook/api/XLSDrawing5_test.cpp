@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "workbook/api/XLSDrawing5.h"
+#include "workbook/dml/xpgParseDrawing.h"
 #include "workbook_fixture.h"
 
 namespace XLSDrawing5_test {

@@ -15,6 +15,7 @@
 #include "tests/workbook/model/model_fixture.h"
 #include "tests/workbook/package/package_test_util.h"
 #include "workbook/api/XLSDrawing5.h"
+#include "workbook/dml/xpgParseDrawing.h"
 #include "workbook_fixture.h"
 
 namespace XLSWorkbook5_scenario_test {
