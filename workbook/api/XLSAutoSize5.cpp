@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "workbook/api/XLSDrawing5.h"
 #include "workbook/api/XLSUtils5.h"
 #include "workbook/api/XLSWorksheet5.h"
 #include "workbook/model/Xc12DataSST5.h"
@@ -192,8 +193,8 @@ void TXLSWorksheet::GetShapePixelSize(const TXLSDrwTwoPosShape& shape, int32_t& 
         total += XLSRound(size(last) * lastOffs);
         return int32_t(std::min<int64_t>(total, INT32_MAX));
     };
-    width = span(shape.Col1, shape.Col1Offs, shape.Col2, shape.Col2Offs,
+    width = span(shape.Col1(), shape.Col1Offs(), shape.Col2(), shape.Col2Offs(),
                  [&](int32_t c) { return GetColumns()->GetColWidthPixels(c); });
-    height = span(shape.Row1, shape.Row1Offs, shape.Row2, shape.Row2Offs,
+    height = span(shape.Row1(), shape.Row1Offs(), shape.Row2(), shape.Row2Offs(),
                   [&](int32_t r) { return GetRows()->GetItems(r)->GetPixelHeight(); });
 }

@@ -7,6 +7,7 @@
 #include "workbook/api/XLSNames5.h"
 #include "workbook/api/XLSRelCells5.h"
 #include "workbook/api/XLSValidate5.h"
+#include "workbook/dml/xpgParseDrawing.h"
 #include "workbook/model/Xc12DataWorkbook5_names.h"
 #include "workbook/model/Xc12DataWorksheet5.h"
 #include "workbook/model/Xc12DataWorksheet5_cols.h"
@@ -42,10 +43,12 @@ TXLSObject* TXLSClassFactoryImpl::CreateAClass(TXLSClassFactoryType kind, TXLSOb
         return new TXLSAutofilter(this, dynamic_cast<TXc12DataWorksheet*>(owner));
     case xcftAutofilterColumn:
         return new TXLSAutofilterColumn();
+    case xcftDrawing:
+        // The sheet's drawing document; its graphics manager is bound by
+        // the sheet's drawing object and by the package reader and writer.
+        return new xpgParseDrawing::TXPGDocXLSXDrawing(nullptr);
     case xcftVirtualCells:
         return new TXLSRelCellsImpl();
-    case xcftDrawing:
-        break;
     }
     return nullptr;
 }

@@ -58,8 +58,8 @@ public:
 };
 
 // The factory of a workbook component: the API's names, data validations,
-// merged cells, hyperlinks, conditional formats, autofilters and relative
-// cells.
+// merged cells, hyperlinks, conditional formats, autofilters, the sheet's
+// drawing document and relative cells.
 class TXLSClassFactoryImpl : public TXLSClassFactory {
 public:
     explicit TXLSClassFactoryImpl(DARAViroZuzudER5* owner = nullptr) : FOwner(owner) {}

@@ -9,6 +9,7 @@
 
 #include "platform/win/code_page.h"
 #include "workbook/api/XLSCmdFormat5.h"
+#include "workbook/api/XLSDrawing5.h"
 #include "workbook/api/XLSNames5.h"
 #include "workbook/api/XLSPanes5.h"
 #include "workbook/api/XLSRelCells5.h"
@@ -139,7 +140,7 @@ void TXLSWorkbook::BeforeWrite() {
         sheet->SelectionToSheetView();
 }
 
-bool TXLSWorkbook::AddImage97(const TXLSDrwTwoPosShape& /*anchor*/, int32_t /*sheetIndex*/) {
+bool TXLSWorkbook::AddImage97(xpgParseDrawing::TCT_TwoCellAnchor* /*anchor*/, int32_t /*sheetIndex*/) {
     return false;
 }
 
@@ -349,7 +350,7 @@ void DARAViroZuzudER5::BeforeWrite() {
     TXLSWorkbook::BeforeWrite();
 }
 
-bool DARAViroZuzudER5::AddImage97(const TXLSDrwTwoPosShape& /*anchor*/, int32_t /*sheetIndex*/) {
+bool DARAViroZuzudER5::AddImage97(xpgParseDrawing::TCT_TwoCellAnchor* /*anchor*/, int32_t /*sheetIndex*/) {
     return false; // no data of the older binary format
 }
 
@@ -433,6 +434,10 @@ void DARAViroZuzudER5::LoadFromStream(TStream& stream) {
     FManager = FModel.get();
     BindFormulas();
     AfterRead();
+    // The drawings take the objects of the anchors read (before any save
+    // counts them anew).
+    for (auto& sheet : FItems)
+        sheet->GetDrawing()->AfterRead();
 }
 
 void DARAViroZuzudER5::LoadFromFile(const UnicodeString& path) {

@@ -99,7 +99,7 @@ public:
     void CreateMembers();
     // A picture of the older binary format for the sheet; this engine keeps
     // no such data: false.
-    virtual bool AddImage97(const TXLSDrwTwoPosShape& anchor, int32_t sheetIndex);
+    virtual bool AddImage97(xpgParseDrawing::TCT_TwoCellAnchor* anchor, int32_t sheetIndex);
 
     TXc12Manager* Manager() const { return FManager; }
 
@@ -427,7 +427,7 @@ public:
     virtual void BeforeRead();
     void AfterRead() override;
     void BeforeWrite() override;
-    bool AddImage97(const TXLSDrwTwoPosShape& anchor, int32_t sheetIndex) override;
+    bool AddImage97(xpgParseDrawing::TCT_TwoCellAnchor* anchor, int32_t sheetIndex) override;
 
     // The file monitor (XLSWorkbook5_monitor.cpp): with MonitorFile on, a
     // change of a file's last-write time in the folder of Filename (not its

@@ -24,7 +24,11 @@ TXLSWorksheet::TXLSWorksheet(TXLSWorkbook* owner, TXc12Manager* manager, TXc12Da
     FColumns = std::make_unique<TXLSColumns>(&sheet->Columns, styles);
     FTheCell = std::make_unique<TXLSCell>(styles, sheet->Cells.get());
     FTheCellFormat = std::make_unique<TXLSFormattedCell>();
-    FDrawing = std::make_unique<TXLSDrawing>(manager, sheet, FColumns.get(), FRows.get());
+    FDrawing = std::make_unique<TXLSDrawing>(manager, sheet, manager->FErrors);
+    FDrawing->SetProps(FColumns.get(), FRows.get());
+    FDrawing->FAddImage97 = [this](xpgParseDrawing::TCT_TwoCellAnchor* anchor) {
+        DrawingAddImage97(anchor);
+    };
     FVisibleAreas = std::make_unique<TCellAreas>();
     FPivotTables = std::make_unique<TXLSPivotTables>();
     FColumns->OnColWidthChange = [this](int32_t col1, int32_t col2) {
@@ -34,6 +38,10 @@ TXLSWorksheet::TXLSWorksheet(TXLSWorkbook* owner, TXc12Manager* manager, TXc12Da
 }
 
 TXLSWorksheet::~TXLSWorksheet() = default;
+
+void TXLSWorksheet::DrawingAddImage97(xpgParseDrawing::TCT_TwoCellAnchor* anchor) {
+    if (FOwner) FOwner->AddImage97(anchor, FIndex);
+}
 
 void* TXLSWorksheet::RequestObject(const std::type_info& cls) {
     if (cls == typeid(TXc12DataWorksheet)) return FSheet;

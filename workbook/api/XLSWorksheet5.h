@@ -39,6 +39,10 @@ class TXLSDataValidations;
 class TXLSRelCellsImpl;
 class TXLSPivotTables;
 class TCellAreas;
+class TXLSDrwTwoPosShape;
+namespace xpgParseDrawing {
+class TCT_TwoCellAnchor;
+}
 
 // Cells of a sheet became invalid (sender, the area); kept for a caller.
 using TXc12RefEvent =
@@ -56,19 +60,6 @@ using TWorkspaceOptions = uint8_t; // bit n = TWorkspaceOption n
 
 enum TXLSSheetOption : int32_t { soGridlines, soRowColHeadings, soShowFormulas, soShowZeros };
 using TXLSSheetOptions = uint8_t; // bit n = TXLSSheetOption n
-
-// A shape anchored between two cells: each corner a cell and an offset as a
-// fraction (0 to 1) of that cell's width or height.
-struct TXLSDrwTwoPosShape {
-    int32_t Col1 = 0;
-    double Col1Offs = 0;
-    int32_t Row1 = 0;
-    double Row1Offs = 0;
-    int32_t Col2 = 0;
-    double Col2Offs = 0;
-    int32_t Row2 = 0;
-    double Row2Offs = 0;
-};
 
 // Outline levels a sheet keeps at most.
 constexpr int32_t XLS_MAX_OUTLINE_LEVEL = 7;
@@ -557,6 +548,9 @@ public:
     void AutoSizeCell(int32_t col, int32_t row, bool sizeCol, bool sizeRow);
     // The shape's size in pixels from the columns' and rows' pixel sizes.
     void GetShapePixelSize(const TXLSDrwTwoPosShape& shape, int32_t& width, int32_t& height);
+    // The drawing's handler for the pictures it builds: the workbook adds
+    // them to its older-format data (which this engine does not keep).
+    void DrawingAddImage97(xpgParseDrawing::TCT_TwoCellAnchor* anchor);
 
     // Clearing and copying (XLSWorksheet5_assign.cpp).
     // Back to an empty sheet: cells, column records, comments, hyperlinks,

@@ -13,6 +13,7 @@
 #include "workbook/api/XLSMergedCells5.h"
 #include "workbook/api/XLSNames5.h"
 #include "workbook/api/XLSValidate5.h"
+#include "workbook/dml/xpgParseDrawing.h"
 #include "workbook/model/Xc12DataAutofilter5.h"
 #include "workbook/model/Xc12DataSST5.h"
 #include "workbook/model/Xc12DataStyleSheet5.h"
@@ -42,9 +43,10 @@ TEST(ClassFactory, EveryKindGivesItsClass) {
     EXPECT_TRUE(Makes<TXLSAutofilter>(factory, xcftAutofilter));
     EXPECT_TRUE(Makes<TXLSAutofilterColumn>(factory, xcftAutofilterColumn));
     EXPECT_TRUE(Makes<TXLSRelCellsImpl>(factory, xcftVirtualCells));
-    // The drawing document is made by the sheet's drawing; unknown kinds
-    // give none.
-    for (int kind : {int(xcftDrawing), 14, -1})
+    // The sheet's drawing document.
+    EXPECT_TRUE(Makes<xpgParseDrawing::TXPGDocXLSXDrawing>(factory, xcftDrawing));
+    // Unknown kinds give none.
+    for (int kind : {14, -1})
         EXPECT_EQ(factory.CreateAClass(TXLSClassFactoryType(kind), nullptr), nullptr) << kind;
 }
 
@@ -52,7 +54,10 @@ TEST(ClassFactory, CreateChecksTheClassOfTheKind) {
     TXLSClassFactoryImpl factory;
     EXPECT_NE(factory.Create<TXc12DefinedNames>(xcftNames, nullptr), nullptr);
     EXPECT_THROW(factory.Create<TXc12DefinedNames>(xcftHyperlinks, nullptr), VURORException);
-    EXPECT_THROW(factory.Create<TXLSObject>(xcftDrawing, nullptr), VURORException);
+    EXPECT_NE(factory.Create<TXLSObject>(xcftDrawing, nullptr), nullptr);
+    EXPECT_NE(factory.Create<TXLSObject>(xcftVirtualCells, nullptr), nullptr);
+    // A kind that gives no object.
+    EXPECT_THROW(factory.Create<TXLSObject>(TXLSClassFactoryType(14), nullptr), VURORException);
 }
 
 // A factory whose validation members and filter columns are of classes of

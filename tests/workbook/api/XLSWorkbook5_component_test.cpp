@@ -294,7 +294,7 @@ TEST(Component, SheetIndexesFollowTheirPositions) {
         EXPECT_EQ(book.GetItems(i)->Index(), i);
     }
     EXPECT_EQ(book.GetInternalNames(), book.GetNames());
-    EXPECT_FALSE(book.AddImage97(TXLSDrwTwoPosShape{}, 0));
+    EXPECT_FALSE(book.AddImage97(nullptr, 0));
 }
 
 } // namespace
