@@ -13,18 +13,6 @@
 
 namespace {
 
-// True for a definition that refers to another workbook ("[1]Sheet1!$B$10").
-bool RefersToOtherWorkbook(TXLSErrorManager& errors, const UnicodeString& text) {
-    TXLSErrorsIgnored quiet(errors);
-    TXLSTokenizer tokenizer(errors);
-    tokenizer.SetFormula(text);
-    TXLSTokenList tokens;
-    if (!tokenizer.Parse(tokens)) return false;
-    for (int32_t i = 0; i < tokens.Count(); ++i)
-        if (tokens.GetItems(i).TokenType == xttWorkbookName) return true;
-    return false;
-}
-
 UnicodeString Trimmed(const UnicodeString& text) {
     size_t first = text.find_first_not_of(u" \t\r\n");
     if (first == UnicodeString::npos) return {};
@@ -244,15 +232,16 @@ void TXLSNames_Int::AfterRead() {
         TXLSName* entry = Items(i);
         entry->FParent = this;
         if (entry->Deleted) continue;
-        // A reference into another workbook keeps its text and is written
-        // back unchanged: the engine keeps external links without their
-        // sheets, which is no fault of the file.
-        if (RefersToOtherWorkbook(*FManager->FErrors, entry->Content)) {
-            entry->ClearDefinition();
-            continue;
-        }
         // Any other definition the engine can not compile keeps its text
-        // too; the reason went to the error manager.
+        // too; the reason went to the error manager, naming the name.
+        UnicodeString place = u"the defined name \"" +
+                              (entry->BuiltIn != bnNone ? Xc12BuiltInNameText(entry->BuiltIn)
+                                                        : entry->Name) +
+                              u"\"";
+        if (entry->LocalSheetId >= 0 && entry->LocalSheetId < FManager->FWorksheets->Count())
+            place += u" of sheet \"" + FManager->FWorksheets->GetItems(entry->LocalSheetId)->Name +
+                     u"\"";
+        const TXLSErrorPlace at(*FManager->FErrors, place);
         try {
             entry->Compile();
         } catch (const VURORException&) {

@@ -168,10 +168,12 @@ enum TXLSExcelFuncArgType : uint8_t {
     xefatValue = 4
 };
 
-// Argument types of a function, for a formula evaluator.
+// Argument types of a function, for a formula evaluator: what its result
+// is and how it takes each of its first eleven arguments (a reference, an
+// area, a range walked as a whole or a value).
 struct TXLSExcelFuncArgs {
     int32_t FuncId;
-    int32_t ArgCount; // 255: a variable list
+    int32_t ArgCount; // the greatest argument count; 255: an open list
     TXLSExcelFuncArgType Result;
     TXLSExcelFuncArgType Args[11];
 };
@@ -211,6 +213,8 @@ private:
     const TXc12FuncData& Record(int32_t id) const;
 
     std::vector<const TXc12FuncData*> FList;
+    std::vector<TXc12FuncData> FRecords;   // every function, its Args attached
+    std::vector<TXLSExcelFuncArgs> FArgs; // the argument classes, one per function
     std::unordered_map<std::u16string, int32_t> FHash; // upper-case name -> id
 };
 
@@ -228,7 +232,17 @@ UnicodeStringView XLSNewerFunctionPrefix(UnicodeStringView name);
 // engine knows (in the function table or a newer one); an unknown prefixed
 // name stays as written.
 UnicodeStringView XLSStripFunctionPrefix(UnicodeStringView name);
+// The least and greatest argument count of a worksheet function, by its
+// name with or without its file prefix: a function of the table or one the
+// engine knows outside it (kept in formulas by name). False for a name the
+// engine does not know as a function.
+bool XLSFunctionArgCounts(UnicodeStringView name, int32_t& min, int32_t& max);
+// The functions known outside the table, upper case, in name order.
+std::vector<UnicodeString> XLSNamedFunctionNames();
 // A formula text held as written (not compiled) as a file needs it: every
 // newer function called without its prefix gets it. Strings, quoted sheet
 // names and bracketed parts are left as they are.
 UnicodeString XLSPrefixNewerFunctions(UnicodeStringView text);
+// A name without the "_xlpm." prefix files give the parameters of LAMBDA
+// and LET.
+UnicodeStringView StripParameterPrefix(UnicodeStringView name);

@@ -90,7 +90,7 @@ bool TXc12Font::Equal(const TXLSStyleObject& other) const {
     return Xc12SameTextIgnoreCase(FName, f.FName) && FCharset == f.FCharset &&
            FFamily == f.FFamily && FStyle == f.FStyle && FUnderline == f.FUnderline &&
            FSubSuperscript == f.FSubSuperscript && Xc12ColorEqual(FColor, f.FColor) &&
-           FSize == f.FSize && FScheme == f.FScheme;
+           FSize == f.FSize && FScheme == f.FScheme && FStylesStated == f.FStylesStated;
 }
 
 void TXc12Font::SetName(const UnicodeString& value) {
@@ -144,6 +144,7 @@ void TXc12Font::Clear() {
     FColor.ColorType = exctAuto;
     FSize = 0;
     FScheme = efsNone;
+    FStylesStated = 0;
     FHashvalid = false;
 }
 
@@ -158,6 +159,7 @@ void TXc12Font::Assign(const TXc12Font& source) {
     FColor = source.FColor;
     FSize = source.FSize;
     FScheme = source.FScheme;
+    FStylesStated = source.FStylesStated;
     FHashvalid = false;
 }
 

@@ -109,12 +109,26 @@ TEST(XLSExcelFuncNames, ArgumentCountsAreTheFileFormats) {
     ASSERT_TRUE(in) << "the function list is missing";
     const TXLSExcelFuncNames& f = G_XLSExcelFuncNames();
     std::set<int32_t> listed;
+    std::set<std::string> outside;
+    bool table = true;
     for (std::string line; std::getline(in, line);) {
+        if (line == "# outside the table") table = false;
         if (line.empty() || line[0] == '#') continue;
         std::istringstream fields(line);
         std::string name;
         int32_t min = -1, max = -1;
         ASSERT_TRUE(fields >> name >> min >> max) << line;
+        if (!table) {
+            // Kept by name: not in the table, and its counts are known.
+            const UnicodeString wide(name.begin(), name.end());
+            EXPECT_EQ(f.FindId(wide), -1) << name;
+            int32_t knownMin = -1, knownMax = -1;
+            EXPECT_TRUE(XLSFunctionArgCounts(wide, knownMin, knownMax)) << name;
+            EXPECT_EQ(knownMin, min) << name;
+            EXPECT_EQ(knownMax, max) << name;
+            outside.insert(name);
+            continue;
+        }
         const int32_t id = f.FindId(UnicodeString(name.begin(), name.end()));
         ASSERT_GE(id, 0) << name << " is not in the table";
         listed.insert(id);
@@ -130,9 +144,63 @@ TEST(XLSExcelFuncNames, ArgumentCountsAreTheFileFormats) {
         }
     }
     EXPECT_EQ(listed.size(), 328u);
+    for (const UnicodeString& name : XLSNamedFunctionNames())
+        EXPECT_TRUE(outside.count(std::string(name.begin(), name.end())))
+            << std::string(name.begin(), name.end()) << " is not listed";
+    EXPECT_GT(outside.size(), 150u);
     // The inverse of the right-tailed chi-squared distribution is CHISQ.INV.RT.
     EXPECT_EQ(f.FindId(u"CHI.INV.RT"), -1);
     EXPECT_EQ(f.FindId(u"CHISQ.INV.RT"), 806);
+}
+
+// Every function of the table carries its argument-type record: its own id,
+// its greatest count (255 for an open list) and a class for each leading
+// argument it can take.
+TEST(XLSExcelFuncNames, EveryFunctionHasItsArgumentTypes) {
+    const TXLSExcelFuncNames& f = G_XLSExcelFuncNames();
+    int32_t records = 0;
+    for (int32_t id = 0; id < f.Count(); ++id) {
+        const TXc12FuncData* data = f.GetItems(id);
+        if (!data) continue;
+        const UnicodeString wide(data->Name);
+        const std::string name(wide.begin(), wide.end());
+        ASSERT_NE(data->Args, nullptr) << name;
+        const TXLSExcelFuncArgs& a = *data->Args;
+        ++records;
+        EXPECT_EQ(a.FuncId, id) << name;
+        EXPECT_EQ(a.ArgCount, data->Max >= 254 ? 255 : data->Max) << name;
+        EXPECT_NE(a.Result, xefatNone) << name;
+        for (int32_t i = 0; i < 11; ++i)
+            EXPECT_EQ(a.Args[i] != xefatNone, i < a.ArgCount) << name << " argument " << i;
+    }
+    EXPECT_EQ(records, 328);
+    auto args = [&](const char16_t* name) { return *f.GetItems(f.FindId(name))->Args; };
+    // SUM: an open list of references, giving a value.
+    EXPECT_EQ(args(u"SUM").ArgCount, 255);
+    EXPECT_EQ(args(u"SUM").Result, xefatValue);
+    EXPECT_EQ(args(u"SUM").Args[10], xefatRef);
+    // IF: a value, then two references.
+    const TXLSExcelFuncArgs ifArgs = args(u"IF");
+    EXPECT_EQ(ifArgs.ArgCount, 3);
+    EXPECT_EQ(ifArgs.Result, xefatValue);
+    EXPECT_EQ(ifArgs.Args[0], xefatValue);
+    EXPECT_EQ(ifArgs.Args[1], xefatRef);
+    EXPECT_EQ(ifArgs.Args[2], xefatRef);
+    // LOOKUP: areas in and out.
+    const TXLSExcelFuncArgs lookup = args(u"LOOKUP");
+    EXPECT_EQ(lookup.ArgCount, 3);
+    EXPECT_EQ(lookup.Result, xefatArea);
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(lookup.Args[i], xefatArea);
+    // The criteria pairs of COUNTIFS alternate a range and a value.
+    const TXLSExcelFuncArgs countifs = args(u"COUNTIFS");
+    EXPECT_EQ(countifs.Args[0], xefatRef);
+    EXPECT_EQ(countifs.Args[1], xefatValue);
+    EXPECT_EQ(countifs.Args[2], xefatRef);
+    // Functions of plain values.
+    EXPECT_EQ(args(u"ROUND").Args[0], xefatValue);
+    EXPECT_EQ(args(u"ROUND").ArgCount, 2);
+    EXPECT_EQ(args(u"PI").ArgCount, 0);
 }
 
 TEST(XLSPtgsSize, FixedSizes) {
