@@ -13,6 +13,22 @@
 
 namespace {
 
+// True for a definition that refers to another workbook ("[1]Sheet1!$B$10").
+bool RefersToOtherWorkbook(TXLSErrorManager& errors, const UnicodeString& text) {
+    TXLSErrorsIgnored quiet(errors);
+    TXLSTokenizer tokenizer(errors);
+    tokenizer.SetFormula(text);
+    TXLSTokenList tokens;
+    try {
+        if (!tokenizer.Parse(tokens)) return false;
+    } catch (const VURORException&) {
+        return false;
+    }
+    for (int32_t i = 0; i < tokens.Count(); ++i)
+        if (tokens.GetItems(i).TokenType == xttWorkbookName) return true;
+    return false;
+}
+
 UnicodeString Trimmed(const UnicodeString& text) {
     size_t first = text.find_first_not_of(u" \t\r\n");
     if (first == UnicodeString::npos) return {};
@@ -242,6 +258,18 @@ void TXLSNames_Int::AfterRead() {
             place += u" of sheet \"" + FManager->FWorksheets->GetItems(entry->LocalSheetId)->Name +
                      u"\"";
         const TXLSErrorPlace at(*FManager->FErrors, place);
+        // A reference into another workbook compiles against the file's
+        // links; one to a workbook the file has no link to keeps its text
+        // and is written back unchanged, which is no fault of the file.
+        if (RefersToOtherWorkbook(*FManager->FErrors, entry->Content)) {
+            TXLSErrorsIgnored quiet(*FManager->FErrors);
+            try {
+                entry->Compile();
+            } catch (const VURORException&) {
+                entry->ClearDefinition();
+            }
+            continue;
+        }
         try {
             entry->Compile();
         } catch (const VURORException&) {

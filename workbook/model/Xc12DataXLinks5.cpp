@@ -1,7 +1,6 @@
 #include "workbook/model/Xc12DataXLinks5.h"
 
 #include <memory>
-#include <regex>
 
 #include "workbook/api/XLSUtils5.h"
 #include "workbook/model/Xc12FileData5.h"
@@ -66,36 +65,6 @@ std::string SheetNameElements(const std::vector<UnicodeString>& sheets, size_t f
     return out;
 }
 
-// A kept part's sheet names extended by the link's new ones: put at the end
-// of its <sheetNames> (made when it has none).
-void AddSheetsToPart(TXLSSavedFileData& part, const TXc12DataXLink& link) {
-    if (!part.FData) return;
-    TStream& stream = *part.FData;
-    std::string bytes(size_t(stream.GetSize()), '\0');
-    stream.SetPosition(0);
-    if (!bytes.empty()) stream.ReadBuffer(bytes.data(), int64_t(bytes.size()));
-    const std::string added = SheetNameElements(link.SheetNames, size_t(link.PartSheets));
-    std::smatch m;
-    if (std::regex_search(bytes, m, std::regex("</([A-Za-z_][\\w.-]*:)?sheetNames>"))) {
-        bytes.insert(size_t(m.position(0)), added);
-    } else if (std::regex_search(bytes, m, std::regex("<(([A-Za-z_][\\w.-]*:)?)sheetNames\\s*/>"))) {
-        const std::string name = m[1].str() + "sheetNames";
-        bytes.replace(size_t(m.position(0)), size_t(m.length(0)),
-                      "<" + name + ">" + added + "</" + name + ">");
-    } else if (std::regex_search(bytes, m, std::regex("<(([A-Za-z_][\\w.-]*:)?)externalBook\\b[^>]*?(/?)>"))) {
-        const std::string prefix = m[1].str();
-        const std::string names = "<" + prefix + "sheetNames>" + added + "</" + prefix + "sheetNames>";
-        const size_t end = size_t(m.position(0) + m.length(0));
-        if (m[3].length() > 0)
-            bytes.replace(end - 2, 2, ">" + names + "</" + prefix + "externalBook>");
-        else
-            bytes.insert(end, names);
-    } else {
-        return;
-    }
-    part.FData = StreamOf(bytes);
-}
-
 } // namespace
 
 UnicodeString TXc12DataXLink::FileName() const {
@@ -155,7 +124,6 @@ void XLSReadExternalLinks(const std::vector<UnicodeString>& references,
                     link.SheetNames.push_back(name.FAttributes.FindValue(u"val"));
             }
         }
-        link.PartSheets = int32_t(link.SheetNames.size());
     }
 }
 
@@ -181,15 +149,7 @@ void XLSWriteExternalLinks(TXc12DataXLinks& links, TXLSSavedFileDataList& kept,
     };
     for (int32_t i = 0; i < links.Count(); ++i) {
         TXc12DataXLink& link = *links.GetItems(i);
-        if (!link.RId.empty()) {
-            if (int32_t(link.SheetNames.size()) <= link.PartSheets) continue;
-            for (int k = 0; k < kept.Count(); ++k) {
-                TXLSSavedFileData& part = *kept.Items(k);
-                if (part.FId == link.RId && !part.FExternal) AddSheetsToPart(part, link);
-            }
-            link.PartSheets = int32_t(link.SheetNames.size());
-            continue;
-        }
+        if (!link.RId.empty()) continue; // its part is kept as it is
         UnicodeString id, target;
         for (int32_t n = 1; id.empty() || idTaken(id); ++n)
             id = u"rIdLink" + XLSIntToStr(n);
@@ -204,7 +164,6 @@ void XLSWriteExternalLinks(TXc12DataXLinks& links, TXLSSavedFileDataList& kept,
                                                         u"rId1");
         book->FExternal = true;
         link.RId = id;
-        link.PartSheets = int32_t(link.SheetNames.size());
         references.push_back(id);
     }
 }

@@ -3,8 +3,8 @@
 // names refer to ("[1]Sheet1!A1" in a file, "[Book2.xlsx]Sheet1!A1" as typed),
 // each with the sheets of it that are referred to. A read link keeps its
 // part as read (cached values and all) among the kept parts of the workbook;
-// a link a formula makes gets a part of its own at the next save, and a sheet
-// a formula adds to a link is added to its part then.
+// a link a formula makes (with the sheets the formulas name) gets a part of
+// its own at the next save.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,10 +34,10 @@ public:
     UnicodeString Target;
     std::vector<UnicodeString> SheetNames;
     // The workbook's relationship id of the link's part; empty until a part
-    // exists (a link a formula made, before the next save).
+    // exists (a link a formula made, before the next save). The part of a
+    // file's link is kept as read, also when formulas name sheets it does
+    // not list (they follow SheetNames' first names).
     UnicodeString RId;
-    // How many of SheetNames the part holds.
-    int32_t PartSheets = 0;
 };
 using TXc12DataXLinks = TXc12ObjectList<TXc12DataXLink>;
 
@@ -48,8 +48,7 @@ using TXc12DataXLinks = TXc12ObjectList<TXc12DataXLink>;
 void XLSReadExternalLinks(const std::vector<UnicodeString>& references,
                           const TXLSSavedFileDataList& kept, TXc12DataXLinks& links);
 // Before a save: every link without a part gets one (kept from then on, its
-// id appended to the references), and every part the sheet names its link
-// gained since.
+// id appended to the references).
 void XLSWriteExternalLinks(TXc12DataXLinks& links, TXLSSavedFileDataList& kept,
                            std::vector<UnicodeString>& references);
 // The part of a new link to that workbook with those sheets; its book

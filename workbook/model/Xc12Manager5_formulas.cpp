@@ -135,7 +135,11 @@ int32_t TXc12Manager::AddExternalBook(UnicodeStringView name) {
 int32_t TXc12Manager::AddExternalSheet(int32_t link, UnicodeStringView name) {
     if (link < 0 || link >= FXLinks->Count() || name.empty()) return -1;
     TXc12DataXLink& l = *FXLinks->GetItems(link);
-    if (l.Target.empty()) return -1; // no workbook to name a sheet of
+    // The part of a link of a file stays as it was read; a sheet its
+    // formulas name that it does not list (LibreOffice writes a link
+    // without sheets when it has no values of the book) is known to the
+    // formulas only, which write it by its name as they did.
+    if (l.Target.empty()) return -1;
     l.SheetNames.emplace_back(name);
     return int32_t(l.SheetNames.size()) - 1;
 }
