@@ -431,4 +431,74 @@ TEST(ReadXLSXRoundTrip, ExtensionListsOfWorkbookStylesAndTablesAreSavedBackAsRea
         EXPECT_EQ(PartOf(twice, part), PartOf(once, part)) << part;
 }
 
+// A workbook whose cells and formula results are the errors of newer
+// programs (#SPILL!, #CALC!, #FIELD!, what dynamic arrays and records give)
+// loads, saves and reads back in openpyxl and LibreOffice with the same
+// values as the file it came from.
+TEST(ReadXLSXRoundTrip, NewerErrorsReadBackTheSameInOpenpyxlAndLibreOffice) {
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
+    TempDir dir;
+    const std::filesystem::path original =
+        std::filesystem::path(TAVRO_TEST_DATA) / "workbook" / "office" / "newer_errors.xlsx";
+    const auto saved = dir.path() / "saved.xlsx";
+    {
+        DARAViroZuzudER5 book;
+        book.Errors().SetSaveToList(true);
+        book.LoadFromFile(U(original.string()));
+        book.SaveToFile(U(saved.string()));
+    }
+    // The cells of the newer errors and those beside them.
+    const std::vector<std::string> cells = {"A1", "D1", "E1", "G1", "H1"};
+    auto pick = [&](const std::string& out, const std::string& file) {
+        std::vector<std::string> lines;
+        std::istringstream in(out);
+        bool inFile = false;
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("file ", 0) == 0) inFile = line == "file " + file;
+            for (const std::string& cell : cells)
+                if (inFile && line.rfind("Data!" + cell + " ", 0) == 0) lines.push_back(line);
+        }
+        return lines;
+    };
+    const ProgramResult read =
+        run_program({kPython, std::string(TAVRO_SOURCE_DIR) + "/tests/workbook/package/read_values.py",
+                     original.string(), saved.string()});
+    ASSERT_EQ(read.status, 0) << read.out << read.err;
+    const std::vector<std::string> theirs = pick(read.out, original.string());
+    EXPECT_EQ(pick(read.out, saved.string()), theirs);
+    EXPECT_EQ(theirs, (std::vector<std::string>{"Data!A1 s only", "Data!D1 s #SPILL!",
+                                                "Data!E1 s #CALC!", "Data!G1 s #FIELD!",
+                                                "Data!H1 n 5"}));
+
+    if (!outside_tools::WhyMissing(outside_tools::libreoffice).empty())
+        GTEST_SKIP() << outside_tools::WhyMissing(outside_tools::libreoffice);
+    // LibreOffice, which reads the error cells as formulas of their errors
+    // and calculates every formula again, sees the same in both.
+    std::filesystem::create_directories(dir.path() / "lo-original");
+    std::filesystem::create_directories(dir.path() / "lo-saved");
+    const std::string csv = "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,false";
+    for (const auto& [file, out] : {std::pair{original, dir.path() / "lo-original"},
+                                    std::pair{std::filesystem::path(saved), dir.path() / "lo-saved"}}) {
+        const ProgramResult lo =
+            convert_with_libreoffice((dir.path() / "lo").string(), csv, out.string(), {file.string()});
+        ASSERT_EQ(lo.status, 0) << lo.err;
+    }
+    auto firstRow = [](const std::filesystem::path& file) {
+        std::string row = read_file(file);
+        row = row.substr(0, row.find('\n'));
+        std::vector<std::string> fields;
+        std::istringstream in(row);
+        for (std::string f; std::getline(in, f, ',');)
+            fields.push_back(f);
+        // A1, D1, E1, G1, H1.
+        std::vector<std::string> out;
+        for (size_t i : {0u, 3u, 4u, 6u, 7u})
+            out.push_back(i < fields.size() ? fields[i] : "");
+        return out;
+    };
+    const auto loTheirs = firstRow(dir.path() / "lo-original" / "newer_errors.csv");
+    EXPECT_EQ(firstRow(dir.path() / "lo-saved" / "saved.csv"), loTheirs);
+    EXPECT_EQ(loTheirs[1], "#NAME?"); // the error cell #SPILL!, as LibreOffice reads it
+}
+
 } // namespace XLSReadXLSX5_roundtrip_test

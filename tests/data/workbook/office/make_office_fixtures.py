@@ -279,9 +279,14 @@ def write_pivot_start(office, path):
     doc.close(True)
 
 
-def write_values_start(path):
+NEWER_ERRORS = ('<c r="D1" t="e"><v>#SPILL!</v></c><c r="E1" t="e"><f>H1*2</f><v>#CALC!</v></c>'
+                '<c r="G1" t="e"><f>H1+1</f><v>#FIELD!</v></c>')
+
+
+def write_values_start(path, bad=True):
     """Sheet "Data" with one value of each kind that is not what its cell's
-    type says, and the errors of newer programs' formulas."""
+    type says (unless not `bad`), and the errors of newer programs'
+    formulas."""
     src = path + ".tmp"
     wb = openpyxl.Workbook()
     ws = wb.active
@@ -289,9 +294,11 @@ def write_values_start(path):
     ws["A1"] = "only"
     ws["H1"] = 5
     wb.save(src)
-    cells = ('<c r="B1" t="s"><v>7</v></c><c r="C1" t="d"><v>not a date</v></c>'
-             '<c r="D1" t="e"><v>#SPILL!</v></c><c r="E1" t="e"><f>H1*2</f><v>#CALC!</v></c>'
-             '<c r="F1" t="e"><v>#BLAH!</v></c><c r="G1" t="e"><f>H1+1</f><v>#FIELD!</v></c>')
+    cells = NEWER_ERRORS
+    if bad:
+        cells = ('<c r="B1" t="s"><v>7</v></c><c r="C1" t="d"><v>not a date</v></c>'
+                 '<c r="D1" t="e"><v>#SPILL!</v></c><c r="E1" t="e"><f>H1*2</f><v>#CALC!</v></c>'
+                 '<c r="F1" t="e"><v>#BLAH!</v></c><c r="G1" t="e"><f>H1+1</f><v>#FIELD!</v></c>')
     with zipfile.ZipFile(src) as zin, zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as zout:
         for item in zin.infolist():
             data = zin.read(item.filename)
@@ -499,6 +506,9 @@ def group_values(office, tmp):
     head, cases = read_cases(path)
     start = os.path.join(HERE, "values.xlsx")
     write_values_start(start)
+    # The newer errors alone, a valid file (the round-trip test of the
+    # reader loads it into openpyxl and LibreOffice as well).
+    write_values_start(os.path.join(HERE, "newer_errors.xlsx"), bad=False)
     doc = office.load(start)
     for case in cases:
         sheet = doc.Sheets.getByName(case.get("sheet")[0])
