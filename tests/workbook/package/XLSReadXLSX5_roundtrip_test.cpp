@@ -501,4 +501,74 @@ TEST(ReadXLSXRoundTrip, NewerErrorsReadBackTheSameInOpenpyxlAndLibreOffice) {
     EXPECT_EQ(loTheirs[1], "#NAME?"); // the error cell #SPILL!, as LibreOffice reads it
 }
 
+// A formula typed with another workbook's name gets a link of its own in the
+// saved package (the workbook's external reference, the link's part with
+// the sheet, and its relationship to the book outside the package); read
+// back, the formula names that book and follows its sheet's edits. openpyxl
+// and LibreOffice find the link.
+TEST(ReadXLSXRoundTrip, AFormulaNamingAnotherWorkbookSavesItsLink) {
+    TempDir dir;
+    const auto saved = dir.path() / "linked.xlsx";
+    {
+        DARAViroZuzudER5 book;
+        TXLSWorksheet& sheet = *book.GetItems(0);
+        sheet.SetAsFloat(0, 2, 5);
+        sheet.SetAsFormula(1, 0, u"[Book2.xlsx]Sheet1!A1+A3");
+        sheet.SetAsFormula(1, 1, u"SUM([Book2.xlsx]Data!B1:B3)");
+        EXPECT_EQ(Utf8(sheet.GetAsFormula(1, 0)), "[Book2.xlsx]Sheet1!A1+A3");
+        book.SaveToFile(U(saved.string()));
+        book.SaveToFile(U(saved.string())); // a second save makes no second link
+    }
+    std::map<std::string, std::string> parts;
+    for (auto& [name, data] : ReadZip(read_file(saved)))
+        parts[name] = data;
+    EXPECT_EQ(std::count_if(parts.begin(), parts.end(),
+                            [](const auto& p) {
+                                return p.first.rfind("xl/externalLinks/externalLink", 0) == 0;
+                            }),
+              1);
+    const std::string link = parts["xl/externalLinks/externalLink1.xml"];
+    EXPECT_NE(link.find("<sheetNames><sheetName val=\"Sheet1\"/><sheetName val=\"Data\"/>"),
+              std::string::npos)
+        << link;
+    const std::string rels = parts["xl/externalLinks/_rels/externalLink1.xml.rels"];
+    EXPECT_NE(rels.find("Target=\"Book2.xlsx\""), std::string::npos) << rels;
+    EXPECT_NE(rels.find("TargetMode=\"External\""), std::string::npos) << rels;
+    EXPECT_TRUE(std::regex_search(parts["xl/workbook.xml"],
+                                  std::regex("<externalReferences>\\s*<externalReference r:id=")))
+        << parts["xl/workbook.xml"];
+    EXPECT_NE(parts["xl/worksheets/sheet1.xml"].find("<f>[1]Sheet1!A1+A3</f>"), std::string::npos);
+
+    DARAViroZuzudER5 read;
+    read.LoadFromFile(U(saved.string()));
+    TXLSWorksheet& sheet = *read.GetItems(0);
+    sheet.CompileFormulas();
+    EXPECT_EQ(Utf8(sheet.GetAsFormula(1, 0)), "[Book2.xlsx]Sheet1!A1+A3");
+    sheet.InsertRows(1, 1);
+    EXPECT_EQ(Utf8(sheet.GetAsFormula(1, 0)), "[Book2.xlsx]Sheet1!A1+A4");
+    EXPECT_EQ(Utf8(sheet.GetAsFormula(1, 2)), "SUM([Book2.xlsx]Data!B1:B3)");
+
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
+    const ProgramResult links = run_program(
+        {kPython, "-c",
+         "import openpyxl,sys\n"
+         "b=openpyxl.load_workbook(sys.argv[1])\n"
+         "print(b.active['B1'].value)\n"
+         "for l in b._external_links: print(l.file_link.Target)\n",
+         saved.string()});
+    ASSERT_EQ(links.status, 0) << links.err;
+    EXPECT_EQ(links.out, "=[1]Sheet1!A1+A3\nBook2.xlsx\n");
+
+    TAVRO_SKIP_WITHOUT(outside_tools::libreoffice);
+    // LibreOffice reads the link and writes it again when it saves the file.
+    const ProgramResult lo = convert_with_libreoffice(
+        (dir.path() / "lo").string(), "xlsx:Calc MS Excel 2007 XML", (dir.path() / "lo-out").string(),
+        {saved.string()});
+    ASSERT_EQ(lo.status, 0) << lo.err;
+    std::string theirs;
+    for (auto& [name, data] : ReadZip(read_file(dir.path() / "lo-out" / "linked.xlsx")))
+        if (name.rfind("xl/externalLinks/_rels/", 0) == 0) theirs += data;
+    EXPECT_NE(theirs.find("Book2.xlsx"), std::string::npos) << theirs;
+}
+
 } // namespace XLSReadXLSX5_roundtrip_test

@@ -19,6 +19,7 @@
 #include "tests/common/outside_tools.h"
 #include "tests/workbook/package/package_test_util.h"
 #include "tests/workbook/package/read_package.h"
+#include "workbook/api/XLSNames5.h"
 #include "workbook/api/XLSWorkbook5.h"
 
 namespace XLSReadXLSX5_test {
@@ -966,6 +967,71 @@ TEST(ReadXLSX, OneBadValueIsReadAndToldOfWithItsPlace) {
          {"<c r=\"D1\" t=\"e\"><v>#SPILL!</v></c>", "<f>H1*2</f><v>#CALC!</v>",
           "<f>H1+1</f><v>#FIELD!</v>", "<c r=\"F1\" t=\"e\"><v>#N/A</v></c>"})
         EXPECT_NE(xml.find(part), std::string::npos) << part << "\n" << xml;
+}
+
+// A differential format's font that turns styles off (<b val="0"/>, so that
+// a rule unbolds a bold cell) keeps saying so when the workbook is saved.
+TEST(ReadXLSX, ADifferentialFontThatTurnsStylesOffIsWrittenBackSo) {
+    const std::string styles =
+        "<styleSheet xmlns=\"" + kMain +
+        "\"><fonts count=\"1\"><font><b/><sz val=\"11\"/></font></fonts>"
+        "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" "
+        "xfId=\"0\"/></cellXfs><dxfs count=\"2\"><dxf><font><b val=\"0\"/><i val=\"0\"/>"
+        "<strike val=\"0\"/></font></dxf><dxf><font><b/><i val=\"false\"/></font></dxf></dxfs>"
+        "</styleSheet>";
+    DARAViroZuzudER5 book;
+    ASSERT_EQ(LoadBytes(book, Package({{"S", Sheet("")}}, styles)), "");
+    const TXc12DXFs& dxfs = *book.GetManager()->FStyleSheet->FDXFs;
+    ASSERT_EQ(dxfs.Count(), 2);
+    const TXc12Font& off = *dxfs.GetItems(0)->GetFont();
+    EXPECT_EQ(off.GetStyle(), 0u);
+    EXPECT_EQ(off.FStylesStated, Xc12FontStyleBit(xfsBold) | Xc12FontStyleBit(xfsItalic) |
+                                     Xc12FontStyleBit(xfsStrikeOut));
+    TMemoryStream saved;
+    book.SaveToStream(saved);
+    std::string written;
+    for (auto& [name, data] : ReadZip(saved.AsString()))
+        if (name == "xl/styles.xml") written = data;
+    written.erase(std::remove(written.begin(), written.end(), '\r'), written.end());
+    const std::string formats = written.substr(written.find("<dxfs"));
+    EXPECT_NE(formats.find("<dxf><font><b val=\"0\"/><i val=\"0\"/><strike val=\"0\"/>"),
+              std::string::npos)
+        << formats;
+    EXPECT_NE(formats.find("<dxf><font><b/><i val=\"0\"/><color"), std::string::npos) << formats;
+    // A cell font says nothing of styles it does not have.
+    const std::string fonts = written.substr(0, written.find("</fonts>"));
+    EXPECT_NE(fonts.find("<font><b/><color"), std::string::npos) << fonts;
+    EXPECT_EQ(fonts.find("val=\"0\""), std::string::npos) << fonts;
+}
+
+// LibreOffice names a sheet that starts with a digit without quotes in the
+// print titles it writes; such a name reads as the sheet's and is written
+// back quoted. A definition that does not compile is told of with its name.
+TEST(ReadXLSX, DefinedNamesOfASheetStartingWithADigitAndTheirPlaceInErrors) {
+    const std::string names =
+        "<definedNames><definedName name=\"_xlnm.Print_Titles\" localSheetId=\"0\">"
+        "96pr_pct!$1:$5</definedName><definedName name=\"Share\">96pr_pct!$B$2</definedName>"
+        "<definedName name=\"Broken\">SUM(1,</definedName></definedNames>";
+    DARAViroZuzudER5 book;
+    book.Errors().SetSaveToList(true);
+    ASSERT_EQ(LoadBytes(book, Package({{"96pr_pct", Sheet("")}}, "", "", names)), "");
+    std::vector<std::string> reports;
+    for (const TXLSErrorListItem& item : book.Errors().ErrorList())
+        reports.push_back(Utf8(item.Text));
+    ASSERT_FALSE(reports.empty());
+    for (const std::string& report : reports)
+        EXPECT_NE(report.find("(the defined name \"Broken\")"), std::string::npos) << report;
+    const TXLSName* share = book.GetNames()->Find(u"Share");
+    ASSERT_NE(share, nullptr);
+    ASSERT_NE(share->GetArea(), nullptr);
+    EXPECT_EQ(share->GetArea()->SheetIndex, 0);
+    TMemoryStream saved;
+    book.SaveToStream(saved);
+    std::string workbook;
+    for (auto& [name, data] : ReadZip(saved.AsString()))
+        if (name == "xl/workbook.xml") workbook = data;
+    EXPECT_NE(workbook.find(">&apos;96pr_pct&apos;!$1:$5</definedName>"), std::string::npos) << workbook;
+    EXPECT_NE(workbook.find(">&apos;96pr_pct&apos;!$B$2</definedName>"), std::string::npos) << workbook;
 }
 
 // ---- names by namespace
