@@ -100,6 +100,56 @@ constexpr uint16_t XLS_PTGS_OWN_SHEET = 0xFFFF;
 // The index of a name token that names no defined name ("#NAME?").
 constexpr uint16_t XLS_PTGS_NO_NAME = 0xFFFF;
 
+// The layouts the reference, area, data-table and table tokens share, as
+// records over a token's bytes (packed, fields little-endian as the engine's
+// hosts store them): rows 32-bit with bit 31 absolute, columns 16-bit with
+// bit 15 absolute.
+#pragma pack(push, 1)
+struct TXLSPtgsRef {
+    uint8_t Code;
+    uint32_t Row;
+    uint16_t Col;
+};
+struct TXLSPtgsArea {
+    uint8_t Code;
+    uint32_t Row1;
+    uint32_t Row2;
+    uint16_t Col1;
+    uint16_t Col2;
+};
+struct TXLSPtgsRef3d {
+    TXLSPtgsRef Ref;
+    uint8_t Sheet;
+};
+struct TXLSPtgsArea3d {
+    TXLSPtgsArea Area;
+    uint8_t Sheet;
+};
+// A data-table formula (xptgDataTable): its options (the xdto... bits) and
+// its two input cells.
+struct TXLSPtgsDataTableFmla {
+    uint8_t Code;
+    uint8_t Options;
+    uint16_t Col1;
+    uint32_t Row1;
+    uint16_t Col2;
+    uint32_t Row2;
+};
+// A structured reference to a table (xptgTable): the table's position in its
+// sheet's list, the sheet (XLS_PTGS_OWN_SHEET: the formula's own), the
+// number of parts before it and the area of the table's data rows.
+struct TXLSPtgsTable {
+    uint8_t Code;
+    uint16_t Table;
+    uint16_t Sheet;
+    uint8_t Parts;
+    TXLSPtgsArea Area; // its code is xptgArea
+};
+#pragma pack(pop)
+static_assert(sizeof(TXLSPtgsRef) == 7 && sizeof(TXLSPtgsArea) == 13);
+static_assert(sizeof(TXLSPtgsRef3d) == 8 && sizeof(TXLSPtgsArea3d) == 14);
+static_assert(sizeof(TXLSPtgsDataTableFmla) == 14 && sizeof(TXLSPtgsTable) == 19);
+
 // Field access by layout.
 uint32_t PtgsRefRow(const uint8_t* p);
 uint16_t PtgsRefCol(const uint8_t* p);
