@@ -122,6 +122,7 @@ void TXLSErrorManager::Report(TXLSErrorLevel level, char16_t letter, const Unico
         break;
     }
     UnicodeString report = UnicodeString(1, letter) + GetErrorText(text, code);
+    if (!FPlace.empty()) report += u" (" + FPlace + u")";
     if (FSaveToList) FErrorList->push_back({report, code});
     bool handled = false;
     if (FErrorEvent && (level == xelFatal || !(FFilter & XLSErrorLevelBit(level)))) {

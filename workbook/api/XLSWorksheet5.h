@@ -383,6 +383,10 @@ public:
     // dimension names the last row or column): merged areas are adjusted,
     // the other lists hear of the block.
     void DeleteCellObjects(int32_t col1, int32_t row1, int32_t col2, int32_t row2);
+    // Before a move: the stored cells of the block's destination that the
+    // block does not cover itself are deleted, value and format.
+    void ClearMoveDestination(int32_t col1, int32_t row1, int32_t col2, int32_t row2,
+                              int32_t deltaCol, int32_t deltaRow);
     // Validations, conditional formats, merged cells and hyperlinks within
     // the area move by the offsets.
     void MoveCellObjects(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t deltaCol,

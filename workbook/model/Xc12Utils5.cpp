@@ -7,9 +7,9 @@
 UnicodeString G_StrTRUE = u"TRUE";
 UnicodeString G_StrFALSE = u"FALSE";
 
-const char16_t* const Xc12CellErrorNames[errGettingData + 1] = {
-    u"_ERROR_ERROR_", u"#NULL!", u"#DIV/0!", u"#VALUE!",      u"#REF!",
-    u"#NAME?",        u"#NUM!",  u"#N/A",    u"#GETTING_DATA"};
+const char16_t* const Xc12CellErrorNames[errField + 1] = {
+    u"_ERROR_ERROR_", u"#NULL!", u"#DIV/0!",       u"#VALUE!", u"#REF!",  u"#NAME?",
+    u"#NUM!",         u"#N/A",   u"#GETTING_DATA", u"#SPILL!", u"#CALC!", u"#FIELD!"};
 
 namespace {
 
@@ -413,13 +413,13 @@ bool R1C1ToArea(UnicodeStringView text, int32_t& col1, int32_t& row1, int32_t& c
 }
 
 TXc12CellError ErrorTextToCellError(UnicodeStringView text) {
-    for (int32_t i = 1; i <= errGettingData; ++i)
+    for (int32_t i = 1; i <= errField; ++i)
         if (text == Xc12CellErrorNames[i]) return TXc12CellError(i);
     return errUnknown;
 }
 
 UnicodeString CellErrorToErrorText(TXc12CellError code) {
-    if (code < errUnknown || code > errGettingData) return Xc12CellErrorNames[errUnknown];
+    if (code < errUnknown || code > errField) return Xc12CellErrorNames[errUnknown];
     return Xc12CellErrorNames[code];
 }
 

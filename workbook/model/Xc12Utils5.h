@@ -43,6 +43,11 @@ enum TXc12CellError : int32_t {
     errNum = 6,
     errNA = 7,
     errGettingData = 8,
+    // Results of newer programs' formulas (dynamic arrays, records): kept
+    // as read and written back, never made by a formula of the engine.
+    errSpill = 9,
+    errCalc = 10,
+    errField = 11,
 };
 
 enum TExcelVersion : int32_t {
@@ -225,7 +230,7 @@ bool R1C1ToArea(UnicodeStringView text, int32_t& col1, int32_t& row1, int32_t& c
 
 // Cell errors and their texts ("#N/A"); the comparison is exact.
 // The texts of the cell errors, by their code.
-extern const char16_t* const Xc12CellErrorNames[errGettingData + 1];
+extern const char16_t* const Xc12CellErrorNames[errField + 1];
 TXc12CellError ErrorTextToCellError(UnicodeStringView text);
 UnicodeString CellErrorToErrorText(TXc12CellError code);
 

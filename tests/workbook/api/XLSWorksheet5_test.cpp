@@ -176,11 +176,13 @@ TEST_F(Sheet, NamingCutsRefusesAndWarns) {
         {"x[1]", "A name of forty characters, cut", 3010},
         {"what?", "A name of forty characters, cut", 3010},
         {"C:\\", "A name of forty characters, cut", 3010},
-        {"Ü & 'quoted' x", "Ü & 'quoted' x", 0},
-        // LibreOffice drops or renames sheets whose names begin or end with
-        // an apostrophe.
-        {"'lead", "Ü & 'quoted' x", 3010},
-        {"trail'", "Ü & 'quoted' x", 3010},
+        // An apostrophe inside a name, but not at either end (LibreOffice
+        // drops a sheet so named, with its cells).
+        {"Ü & 'quoted'", "A name of forty characters, cut", 3010},
+        {"'lead", "A name of forty characters, cut", 3010},
+        {"'", "A name of forty characters, cut", 3010},
+        {"Ü & 'quoted' too", "Ü & 'quoted' too", 0},
+        {"trail'", "Ü & 'quoted' too", 3010},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
