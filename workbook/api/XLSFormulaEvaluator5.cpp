@@ -404,6 +404,13 @@ TXLSCalcValue TXLSFormulaEvaluator::CalculateCell(int32_t sheet, int32_t col, in
     }
     --FDepth;
     FState[key] = true;
+    if (FChain) {
+        TXLSCalcChainItem item;
+        item.SheetIndex = uint16_t(sheet);
+        item.Col = uint16_t(col);
+        item.Row = row;
+        FChain->push_back(item);
+    }
     if (FStoring && cells->FindCell(col, row, cell) && TXLSCellMMU::IsFormula(cell)) {
         switch (result.Kind) {
         case CV::cvNumber:
@@ -441,7 +448,9 @@ void TXLSFormulaEvaluator::CalculateAll() {
                 formulas[size_t(s)].push_back({cells.IterCellCol(), cells.IterCellRow()});
         total += int32_t(formulas[size_t(s)].size());
     }
-    manager.BeginProgress(xptCalculateFormulas, total);
+    // Building a chain for the formula handler, which reports the progress.
+    const bool progress = FChain == nullptr;
+    if (progress) manager.BeginProgress(xptCalculateFormulas, total);
     int32_t done = 0;
     try {
         // Formulas are calculated in sheet and row order, each after the
@@ -450,20 +459,21 @@ void TXLSFormulaEvaluator::CalculateAll() {
         for (int32_t pass = 0; pass < kMaxPasses; ++pass) {
             FIncomplete = false;
             FState.clear();
+            if (FChain) FChain->clear();
             for (int32_t s = 0; s < FBook.Count(); ++s)
                 for (const TXLSCellPos& p : formulas[size_t(s)]) {
                     if (!FState.count(Key(s, p.Col, p.Row))) CalculateCell(s, p.Col, p.Row);
-                    if (pass == 0) manager.WorkProgress(++done);
+                    if (pass == 0 && progress) manager.WorkProgress(++done);
                 }
             if (!FIncomplete) break;
         }
     } catch (...) {
         FStoring = false;
-        manager.EndProgress();
+        if (progress) manager.EndProgress();
         throw;
     }
     FStoring = false;
-    manager.EndProgress();
+    if (progress) manager.EndProgress();
 }
 
 UnicodeString TXLSFormulaEvaluator::ValueText(const TXLSCalcValue& value) {
@@ -1418,6 +1428,7 @@ TXLSCalcValue TXLSFormulaEvaluator::CallFn(int32_t fn, TArgs& args, const TFrame
     }
     case fnToday:
     case fnNow: {
+        FVolatile = true;
         const std::time_t now = std::time(nullptr);
         std::tm local{};
         localtime_r(&now, &local);

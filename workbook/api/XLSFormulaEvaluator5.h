@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "base/wide_string.h"
+#include "workbook/model/XLSFormula5.h"
 #include "workbook/model/Xc12Utils5.h"
 
 class TXLSWorkbook;
@@ -92,6 +93,11 @@ public:
     TXLSCalcValue CellResult(const TXLSCalcValue& value, int32_t col, int32_t row);
 
     TXLSUserFunctionEvent OnUserFunction;
+    // While set, CalculateAll lists each formula cell of its last pass here
+    // when it is calculated: after the cells it needs.
+    std::vector<TXLSCalcChainItem>* FChain = nullptr;
+    // Set when a volatile function (TODAY, NOW) was evaluated.
+    bool FVolatile = false;
 
 private:
     struct TFrame {
@@ -135,6 +141,53 @@ private:
     int32_t FDepth = 0;
     int32_t FNameDepth = 0;
     bool FIncomplete = false;
+};
+
+// What a user function is handed through the formula handler's event: its
+// arguments and its result.
+class TXLSCalcUserFuncData : public TXLSUserFuncData {
+public:
+    TXLSCalcUserFuncData(const std::vector<TXLSCalcValue>& args, TXLSCalcValue& result)
+        : Args(args), Result(result) {}
+    const std::vector<TXLSCalcValue>& Args;
+    TXLSCalcValue& Result;
+};
+
+// The engine's evaluator as the workbook's formula handler uses it: the
+// calculation chain is built by calculating every formula once (each cell
+// is listed after the cells it needs; the results stored before are kept
+// aside for the comparison of CalculateAndVerify), then the handler
+// evaluates the chain's cells in order. A union of areas as a cell's result
+// shows as #VALUE!.
+class TXLSFormulaEvaluatorImpl : public TXLSFormulaEvaluatorIntf {
+public:
+    explicit TXLSFormulaEvaluatorImpl(TXLSWorkbook& book) : FBook(book) {}
+
+    void BuildChain(std::vector<TXLSCalcChainItem>& chain) override;
+    TXLSFormulaValue Evaluate(int32_t sheetIndex, int32_t col, int32_t row, const uint8_t* ptgs,
+                              int32_t size, const TXLSCellArea* targetArea) override;
+    bool Volatile() const override { return FVolatile; }
+    TXLSCalcCell ReadCell(const TXLSCalcChainItem& item) override;
+    void StoreResult(const TXLSCalcChainItem& item, const TXLSFormulaValue& value) override;
+    UnicodeString ValueText(const TXLSFormulaValue& value) override;
+    UnicodeString CellName(const TXLSCalcChainItem& item) override;
+    UnicodeString FormulaText(const TXLSCalcChainItem& item) override;
+    void BeginProgress(int32_t count) override;
+    void WorkProgress(int32_t step) override;
+    void EndProgress() override;
+    TXLSUserFuncEvent GetUserFuncEvent() const override { return FUserFunc; }
+    void SetUserFuncEvent(const TXLSUserFuncEvent& event) override { FUserFunc = event; }
+
+    static TXLSFormulaValue ToFormulaValue(const TXLSCalcValue& value);
+
+private:
+    void Prepare(TXLSFormulaEvaluator& evaluator);
+
+    TXLSWorkbook& FBook;
+    TXLSUserFuncEvent FUserFunc;
+    bool FVolatile = false;
+    // The results stored before the chain was built, by cell.
+    std::unordered_map<uint64_t, TXLSFormulaValue> FStoredBefore;
 };
 
 // A text as a number in the spreadsheet's way: blanks around, the point as

@@ -21,7 +21,7 @@
 #include "workbook/api/XLSErrorManager5.h"
 #include "workbook/api/XLSFormulaEvaluator5.h"
 #include "workbook/api/XLSWorksheet5.h"
-#include "workbook/model/Xc12Manager5.h"
+#include "workbook/model/Xc12ManagerEvents5.h"
 #include "workbook/package/Streams.h"
 
 class TXc12Manager;
@@ -271,6 +271,7 @@ protected:
     std::unique_ptr<TXLSCmdFormat> FCmdFormat;
     TXc12Manager* FCmdFormatManager = nullptr;
     TXLSDefaultFormat* FDefaultFormat = nullptr;
+    std::unique_ptr<TXLSFormulaEvaluatorImpl> FEvaluatorImpl;
     std::unique_ptr<TXLSFormulaHandler> FFormulas;
     std::unique_ptr<TXLSOptionsDialog> FOptionsDialog;
     std::unique_ptr<TXLSWorkbookData> FWorkbookData;

@@ -12,6 +12,10 @@
 
 void TXLSWorkbook::BindFormulas() {
     FFormulas = std::make_unique<TXLSFormulaHandler>(*FManager);
+    // The evaluator (and the user-function event set through the handler)
+    // outlives the handlers of the files read.
+    if (!FEvaluatorImpl) FEvaluatorImpl = std::make_unique<TXLSFormulaEvaluatorImpl>(*this);
+    FFormulas->SetEvaluator(FEvaluatorImpl.get());
     if (TXLSNames_Int* names = GetNames()) {
         names->FManager = FManager;
         names->FFormulas = FFormulas.get();
@@ -36,10 +40,7 @@ void TXLSWorkbook::CompileFormulas() {
 void TXLSWorkbook::Calculate() {
     CalcDimensions();
     if (!FCompiled) CompileFormulas();
-    TXLSFormulaEvaluator evaluator(*this);
-    if (auto* component = dynamic_cast<DARAViroZuzudER5*>(this))
-        evaluator.OnUserFunction = component->GetOnUserFunction();
-    evaluator.CalculateAll();
+    FFormulas->Calculate();
     FFormulas->FormulasUncalced = false;
 }
 

@@ -20,11 +20,10 @@ UnicodeString TXLSWorksheet::CalculateAsString(int32_t col, int32_t row) {
     const uint8_t* ptgs = nullptr;
     const int32_t size = TXLSCellMMU::GetFormulaPtgs(cell, ptgs);
     if (size <= 0 || ptgs[0] == xptgArrayChild || ptgs[0] == xptgDataTableChild) return {};
-    TXLSFormulaEvaluator evaluator(*FOwner);
-    if (auto* component = dynamic_cast<DARAViroZuzudER5*>(FOwner))
-        evaluator.OnUserFunction = component->GetOnUserFunction();
-    const TXLSCalcValue value = evaluator.Evaluate(ptgs, size, Index(), col, row);
-    return evaluator.ValueText(evaluator.CellResult(value, col, row));
+    // The tokens are copied out of the cell store.
+    const std::vector<uint8_t> copy(ptgs, ptgs + size);
+    return FOwner->Formulas()->EvaluateFormulaStr(nullptr, Index(), col, row, copy.data(),
+                                                  int32_t(copy.size()));
 }
 
 TXLSVariant TXLSWorksheet::Calculate(int32_t col, int32_t row) {
