@@ -167,6 +167,7 @@ void TXc12AutoFilter::Clear() {
     FilterColumns.Clear();
     SortState.Clear();
     ClearCellArea(Ref);
+    ExtLst.clear();
 }
 
 void TXc12AutoFilter::Assign(const TXc12AutoFilter& source, TXc12DataStyleSheet* styles) {
@@ -175,4 +176,5 @@ void TXc12AutoFilter::Assign(const TXc12AutoFilter& source, TXc12DataStyleSheet*
     FilterColumns.Assign(source.FilterColumns, styles);
     SortState.Assign(source.SortState);
     Ref = source.Ref;
+    ExtLst = source.ExtLst;
 }

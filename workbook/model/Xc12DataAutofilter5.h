@@ -255,4 +255,5 @@ public:
     TXc12FilterColumns FilterColumns;
     TXc12SortState SortState;
     TXLSCellArea Ref;
+    TXc12KeptExtensions ExtLst; // the filter's extension list, kept as read
 };

@@ -58,6 +58,7 @@ void TXc12PhoneticPr::Clear() {
     FontId = 0;
     Type = x12ptFullwidthKatakana;
     Alignment = x12paLeft;
+    Assigned = false;
 }
 
 void TXc12SheetProtection::Clear() {

@@ -104,6 +104,7 @@ public:
     int32_t FontId;
     TXc12PhoneticType Type;
     TXc12PhoneticAlignment Alignment;
+    bool Assigned; // read from a file or set: written even with font 0
 };
 
 // The flags hold the element's attribute values as they are written.

@@ -260,6 +260,8 @@ void TXLSReadXLSX::ReadWorkbook() {
         f.RepairLoad = r.FRepairLoad;
     }
 
+    ReadWorkbookViewsAndPublishing(wb);
+
     for (int i = 0; i < sheets.Count(); ++i) {
         const x::TCT_Sheet& s = *sheets.GetItems(i);
         if (s.FR_Id.empty()) continue; // a sheet without its part
@@ -287,6 +289,73 @@ void TXLSReadXLSX::ReadWorkbook() {
         }
     }
     wb.Clear();
+}
+
+void TXLSReadXLSX::ReadWorkbookViewsAndPublishing(const x::TCT_Workbook& wb) {
+    TXc12DataWorkbook& model = *FManager->FWorkbook;
+    const x::TCT_CustomWorkbookViewXpgList& custom = wb.FCustomWorkbookViews.FCustomWorkbookViewXpgList;
+    for (int i = 0; i < custom.Count(); ++i) {
+        const x::TCT_CustomWorkbookView& e = *custom.GetItems(i);
+        TXc12CustomWorkbookView& v = *model.CustomWorkbookViews.Add();
+        v.Name = e.FName;
+        v.Guid = e.FGuid;
+        v.AutoUpdate = e.FAutoUpdate;
+        v.MergeInterval = e.FMergeInterval;
+        v.ChangesSavedWin = e.FChangesSavedWin;
+        v.OnlySync = e.FOnlySync;
+        v.PersonalView = e.FPersonalView;
+        v.IncludePrintSettings = e.FIncludePrintSettings;
+        v.IncludeHiddenRowCol = e.FIncludeHiddenRowCol;
+        v.Maximized = e.FMaximized;
+        v.Minimized = e.FMinimized;
+        v.ShowHorizontalScroll = e.FShowHorizontalScroll;
+        v.ShowVerticalScroll = e.FShowVerticalScroll;
+        v.ShowSheetTabs = e.FShowSheetTabs;
+        v.XWindow = e.FXWindow;
+        v.YWindow = e.FYWindow;
+        v.WindowWidth = e.FWindowWidth;
+        v.WindowHeight = e.FWindowHeight;
+        v.TabRatio = e.FTabRatio;
+        v.ActiveSheetId = e.FActiveSheetId;
+        v.ShowFormulaBar = e.FShowFormulaBar;
+        v.ShowStatusbar = e.FShowStatusbar;
+        v.ShowComments = Enum(e.FShowComments, x12cCommIndicator);
+        v.ShowObjects = Enum(e.FShowObjects, x12oAll);
+    }
+
+    model.SmartTagPr.Embed = wb.FSmartTagPr.FEmbed;
+    model.SmartTagPr.Show = Enum(wb.FSmartTagPr.FShow, x12smtAll);
+    const x::TCT_SmartTagTypeXpgList& types = wb.FSmartTagTypes.FSmartTagTypeXpgList;
+    for (int i = 0; i < types.Count(); ++i) {
+        const x::TCT_SmartTagType& e = *types.GetItems(i);
+        TXc12SmartTagType& t = *model.SmartTagTypes.Add();
+        t.NamespaceUri = e.FNamespaceUri;
+        t.Name = e.FName;
+        t.Url = e.FUrl;
+    }
+
+    const x::TCT_WebPublishing& w = wb.FWebPublishing;
+    TXc12WebPublishing& web = model.WebPublishing;
+    web.Css = w.FCss;
+    web.Thicket = w.FThicket;
+    web.LongFileNames = w.FLongFileNames;
+    web.Vml = w.FVml;
+    web.AllowPng = w.FAllowPng;
+    web.TargetScreenSize = Enum(w.FTargetScreenSize, x12tss800x600);
+    web.Dpi = w.FDpi;
+    web.CodePage = w.FCodePage;
+
+    const x::TCT_WebPublishObjectXpgList& objects = wb.FWebPublishObjects.FWebPublishObjectXpgList;
+    for (int i = 0; i < objects.Count(); ++i) {
+        const x::TCT_WebPublishObject& e = *objects.GetItems(i);
+        TXc12WebPublishObject& o = *model.WebPublishObjects.Add();
+        o.Id = e.FId;
+        o.DivId = e.FDivId;
+        o.SourceObject = e.FSourceObject;
+        o.DestinationFile = e.FDestinationFile;
+        o.Title = e.FTitle;
+        o.AutoRepublish = e.FAutoRepublish;
+    }
 }
 
 void TXLSReadXLSX::OnDefinedName(TXpgElement* item) {

@@ -129,6 +129,9 @@ private:
     void ReadColors();
     TXc12NumberFormat* NumFmtAt(int32_t id, const char* where, int32_t index);
     void OnDefinedName(xpgPElement::TXpgElement* item);
+    // The custom views, smart-tag settings and types, web publishing
+    // options and published objects of the workbook part.
+    void ReadWorkbookViewsAndPublishing(const xpgParserXLSX::TCT_Workbook& wb);
     void OnSSTItem(xpgPElement::TXpgElement* item);
     void HandleParseError(const UnicodeString& text);
     // A document of its own for a part read while the worksheet's element

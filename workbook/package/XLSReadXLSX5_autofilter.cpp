@@ -153,6 +153,7 @@ void TXLSReadXLSX::ReadAutoFilter(const x::TCT_AutoFilter& e, TXc12AutoFilter& f
         }
     }
     if (e.FSortState.Available()) ReadSortState(e.FSortState, filter.SortState);
+    ReadExtensions(e.FExtLst, filter.ExtLst);
 }
 
 void TXLSReadXLSX::ReadSheetFilter(const x::TCT_Worksheet& ws) {

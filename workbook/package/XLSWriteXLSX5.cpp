@@ -13,6 +13,11 @@
 namespace x = xpgParserXLSX;
 using xpgPElement::TXpgElement;
 
+namespace {
+// The calculation engine id a model starts with.
+constexpr int32_t kDefaultCalcId = 125725;
+} // namespace
+
 TXLSWriteXLSX::TXLSWriteXLSX(TXc12Manager* manager, TXLSFormulaHandler* formulas)
     : FManager(manager),
       FOwnFormulas(formulas ? nullptr : std::make_unique<TXLSFormulaHandler>(*manager)),
@@ -183,7 +188,10 @@ void TXLSWriteXLSX::EndWriteWorkbook() {
 
     const TXc12CalcPr& calc = model.CalcPr;
     x::TCT_CalcPr& c = wb.FCalcPr;
-    c.FCalcId = 0;
+    // The calculation engine's id as read; the model's default (a new
+    // workbook's) is written as 0, and alone writes no calcPr.
+    c.FCalcId = calc.CalcId == kDefaultCalcId ? 0 : calc.CalcId;
+    c.FCalcIdSet = c.FCalcId != 0;
     c.FCalcMode = uint8_t(calc.CalcMode);
     c.FFullCalcOnLoad = calc.FullCalcOnLoad || FResultsMissing;
     c.FRefMode = uint8_t(calc.RefMode);
@@ -208,12 +216,87 @@ void TXLSWriteXLSX::EndWriteWorkbook() {
 
     wb.FOleSize.FRef = CellAreaToAreaStr(model.OleSize);
 
+    WriteWorkbookViewsAndPublishing(wb);
+
     SetRootAttributes(true);
     // The workbook item stays in the write state: closing the package writes
     // its relationship part.
     WritePart(Package().FWorkbook, x::TCT_Workbook::StaticClass(), false);
     wb.Clear();
     wb.FOnWriteDefinedNames = nullptr;
+}
+
+void TXLSWriteXLSX::WriteWorkbookViewsAndPublishing(x::TCT_Workbook& wb) {
+    const TXc12DataWorkbook& model = *FManager->FWorkbook;
+    for (int32_t i = 0; i < model.CustomWorkbookViews.Count(); ++i) {
+        const TXc12CustomWorkbookView& v = *model.CustomWorkbookViews.GetItems(i);
+        x::TCT_CustomWorkbookView& e = *wb.FCustomWorkbookViews.FCustomWorkbookViewXpgList.Add();
+        e.FName = v.Name;
+        e.FGuid = v.Guid;
+        e.FAutoUpdate = v.AutoUpdate;
+        e.FMergeInterval = v.MergeInterval;
+        e.FChangesSavedWin = v.ChangesSavedWin;
+        e.FOnlySync = v.OnlySync;
+        e.FPersonalView = v.PersonalView;
+        e.FIncludePrintSettings = v.IncludePrintSettings;
+        e.FIncludeHiddenRowCol = v.IncludeHiddenRowCol;
+        e.FMaximized = v.Maximized;
+        e.FMinimized = v.Minimized;
+        e.FShowHorizontalScroll = v.ShowHorizontalScroll;
+        e.FShowVerticalScroll = v.ShowVerticalScroll;
+        e.FShowSheetTabs = v.ShowSheetTabs;
+        e.FXWindow = v.XWindow;
+        e.FYWindow = v.YWindow;
+        e.FWindowWidth = v.WindowWidth;
+        e.FWindowHeight = v.WindowHeight;
+        e.FTabRatio = v.TabRatio;
+        e.FActiveSheetId = v.ActiveSheetId;
+        e.FShowFormulaBar = v.ShowFormulaBar;
+        e.FShowStatusbar = v.ShowStatusbar;
+        e.FShowComments = uint8_t(v.ShowComments);
+        e.FShowObjects = uint8_t(v.ShowObjects);
+    }
+
+    wb.FSmartTagPr.FEmbed = model.SmartTagPr.Embed;
+    wb.FSmartTagPr.FShow = uint8_t(model.SmartTagPr.Show);
+    for (int32_t i = 0; i < model.SmartTagTypes.Count(); ++i) {
+        const TXc12SmartTagType& t = *model.SmartTagTypes.GetItems(i);
+        x::TCT_SmartTagType& e = *wb.FSmartTagTypes.FSmartTagTypeXpgList.Add();
+        e.FNamespaceUri = t.NamespaceUri;
+        e.FName = t.Name;
+        e.FUrl = t.Url;
+    }
+
+    const TXc12WebPublishing& web = model.WebPublishing;
+    x::TCT_WebPublishing& w = wb.FWebPublishing;
+    w.FCss = web.Css;
+    w.FThicket = web.Thicket;
+    w.FLongFileNames = web.LongFileNames;
+    w.FVml = web.Vml;
+    w.FAllowPng = web.AllowPng;
+    w.FTargetScreenSize = uint8_t(web.TargetScreenSize);
+    w.FDpi = web.Dpi;
+    w.FCodePage = web.CodePage;
+
+    for (int32_t i = 0; i < model.FileRecoveryPrs.Count(); ++i) {
+        const TXc12FileRecoveryPr& f = *model.FileRecoveryPrs.GetItems(i);
+        x::TCT_FileRecoveryPr& e = *wb.FFileRecoveryPrXpgList.Add();
+        e.FAutoRecover = f.AutoRecover;
+        e.FCrashSave = f.CrashSave;
+        e.FDataExtractLoad = f.DataExtractLoad;
+        e.FRepairLoad = f.RepairLoad;
+    }
+
+    for (int32_t i = 0; i < model.WebPublishObjects.Count(); ++i) {
+        const TXc12WebPublishObject& o = *model.WebPublishObjects.GetItems(i);
+        x::TCT_WebPublishObject& e = *wb.FWebPublishObjects.FWebPublishObjectXpgList.Add();
+        e.FId = o.Id;
+        e.FDivId = o.DivId;
+        e.FSourceObject = o.SourceObject;
+        e.FDestinationFile = o.DestinationFile;
+        e.FTitle = o.Title;
+        e.FAutoRepublish = o.AutoRepublish;
+    }
 }
 
 void TXLSWriteXLSX::OnWriteDefinedNames(bool& more) {

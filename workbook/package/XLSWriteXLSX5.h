@@ -60,6 +60,8 @@ public:
     // table writer uses the two below as well (XLSWriteXLSX5_autofilter.cpp).
     void WriteSheetFilter(xpgParserXLSX::TCT_Worksheet& ws);
     void WriteSheetAutoFilter(const TXc12AutoFilter& filter, xpgParserXLSX::TCT_AutoFilter& e);
+    // A sort state is written when its range is set, with conditions or not.
+    static bool SortStateAssigned(const TXc12SortState& state);
     void WriteSheetSortState(const TXc12SortState& state, xpgParserXLSX::TCT_SortState& e);
     void WriteSST();
     void EndWriteWorkbook();
@@ -107,6 +109,9 @@ private:
     void WriteColors();
 
     void OnWriteDefinedNames(bool& more);
+    // Custom views, smart-tag settings and types, web publishing, recovery
+    // records and published objects into the workbook element.
+    void WriteWorkbookViewsAndPublishing(xpgParserXLSX::TCT_Workbook& wb);
     void OnWriteDefinedName(xpgPElement::TXpgElement* item, bool& more);
     void OnWriteSSTItem(xpgPElement::TXpgElement* item, bool& more);
     void OnWriteMergeCell(xpgPElement::TXpgElement* item, bool& more);

@@ -78,7 +78,7 @@ void TXLSWriteXLSX::WriteSheetFeatures(x::TCT_Worksheet& ws) {
     if (sheet.CustomSheetViews.Count() > 0)
         WriteSheetCustomSheetViews(sheet.CustomSheetViews, ws.FCustomSheetViews);
 
-    if (sheet.PhoneticPr.FontId != 0) {
+    if (sheet.PhoneticPr.Assigned || sheet.PhoneticPr.FontId != 0) {
         x::TCT_PhoneticPr& ph = ws.FPhoneticPr;
         ph.FFontId = sheet.PhoneticPr.FontId;
         ph.FType = uint8_t(sheet.PhoneticPr.Type);
@@ -233,8 +233,9 @@ void TXLSWriteXLSX::WriteSheetCustomSheetViews(const TXc12CustomSheetViews& view
         WriteSheetPageSetup(v.PageSetup, c.FPageSetup);
         WritePrinterSettings(v.PageSetup, c.FPageSetup);
         WriteSheetHeaderFooter(v.HeaderFooter, c.FHeaderFooter);
-        // The view's filter range; its filter columns are the filter writer's.
-        c.FAutoFilter.FRef = CellAreaToAreaStr(v.AutoFilter.Ref);
+        // The view's autofilter with its filter columns and sort state.
+        if (v.AutoFilter.FilterColumns.Count() > 0 || v.AutoFilter.Active())
+            WriteSheetAutoFilter(v.AutoFilter, c.FAutoFilter);
     }
 }
 

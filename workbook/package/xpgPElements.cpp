@@ -182,9 +182,17 @@ void ReadValue(TXpgElement& e, const TXpgAttrDef& a, const UnicodeString& text) 
     case xvtBoolLeaf:
         e.*a.member.b = ParseBoolLeaf(text);
         break;
-    case xvtDouble:
-        e.*a.member.d = XmlStrToFloat(text);
+    case xvtDouble: {
+        double v = 0;
+        const bool number = XmlTryStrToFloat(text, v);
+        e.*a.member.d = number ? v : 0;
+        // A value that is no number is not set where a flag says so.
+        if (!number && a.setFlag) {
+            e.*a.setFlag = false;
+            return;
+        }
         break;
+    }
     case xvtDate:
         e.*a.member.d = XmlStrToDateTime(text);
         break;

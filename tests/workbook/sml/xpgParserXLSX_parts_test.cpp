@@ -378,7 +378,8 @@ TEST(SmlWorkbook, ReadAndWrittenBack) {
          "activeTab=\"1\"/></bookViews>",
          "<bookViews><workbookView minimized=\"1\" showSheetTabs=\"0\" "
          "activeTab=\"1\"/></bookViews>"},
-        {"calculation at its defaults", "<calcPr calcId=\"191029\"/>", ""},
+        {"calculation id alone", "<calcPr calcId=\"191029\"/>", "<calcPr calcId=\"191029\"/>"},
+        {"calculation at its defaults", "<calcPr fullPrecision=\"1\"/>", ""},
         {"calculation settings", "<calcPr calcMode=\"manual\" iterateDelta=\"0.001\"/>",
          "<calcPr calcId=\"125725\" calcMode=\"manual\" iterateDelta=\"0.001\"/>"},
         {"workbook properties",
