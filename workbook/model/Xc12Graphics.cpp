@@ -40,6 +40,7 @@ TMemoryStream StreamOver(const std::vector<uint8_t>& bytes) {
 // ---- one image ---------------------------------------------------------------------------
 
 UnicodeString TXc12GraphicImage::TypeExt() const {
+    if (FImageType == x12itUnknown && !FExtension.empty()) return FExtension;
     return kTypeExt[FImageType >= x12itJPEG && FImageType <= x12itUnknown ? FImageType
                                                                           : x12itUnknown];
 }
@@ -113,7 +114,8 @@ TXc12GraphicImage* TXc12GraphicImages::Add(TStream& stream, TXc12ImageType type)
 TXc12GraphicImage* TXc12GraphicImages::Xc12_Add(TStream& stream, const UnicodeString& extension,
                                                 const UnicodeString& fileId,
                                                 const UnicodeString& sheetRId,
-                                                const UnicodeString& rId) {
+                                                const UnicodeString& rId,
+                                                const UnicodeString& contentType) {
     auto image = std::make_unique<TXc12GraphicImage>();
     image->FImage = ReadAll(stream);
     image->FImageSize = int32_t(image->FImage.size());
@@ -121,6 +123,10 @@ TXc12GraphicImage* TXc12GraphicImages::Xc12_Add(TStream& stream, const UnicodeSt
     image->FRId = rId;
     image->FFileId = fileId;
     image->FImageType = TypeFromExt(extension);
+    if (image->FImageType == x12itUnknown) {
+        image->FExtension = LowerTextAscii(extension);
+        image->FContentType = contentType;
+    }
     image->FRefCount = 1;
     TXc12GraphicImage* result = image.get();
     TIndexObjectList::Add(image.release());
@@ -259,7 +265,8 @@ UnicodeString TXc12GraphicManager::SaveImageToOPC(TXc12GraphicImage* image) {
         for (int32_t i = 0; i < FImages->Count(); ++i) {
             const TXc12GraphicImage* other = FImages->Items(i);
             if (other != image && other->FWritten && !other->FMediaTarget.empty() &&
-                other->FImageType == image->FImageType && other->FImage == image->FImage) {
+                other->FImageType == image->FImageType &&
+                other->FExtension == image->FExtension && other->FImage == image->FImage) {
                 image->FMediaTarget = other->FMediaTarget;
                 image->FWritten = true;
                 break;
@@ -273,7 +280,7 @@ UnicodeString TXc12GraphicManager::SaveImageToOPC(TXc12GraphicImage* image) {
         if (owner) item = owner->FindByTarget(image->FMediaTarget);
     }
     if (!item) {
-        item = FXLSOPC->CreateImage(image->FIndex + 1, image->TypeExt());
+        item = FXLSOPC->CreateImage(image->FIndex + 1, image->TypeExt(), image->FContentType);
         if (!image->FMediaTarget.empty()) item->SetTarget(image->FMediaTarget);
     }
     if (!image->FWritten) {

@@ -213,8 +213,10 @@ TOPCItem* TOPC_XLSX::CreateQueryTable(TOPCItem* owner) {
                   Sml(u"queryTable+xml"));
 }
 
-TOPCItem* TOPC_XLSX::CreateImage(int n, const UnicodeString& extension) {
+TOPCItem* TOPC_XLSX::CreateImage(int n, const UnicodeString& extension,
+                                 const UnicodeString& contentType) {
     TOPCItem* owner = Require(FCurrChart ? FCurrChart : FCurrDrawing, "OPC drawing is not open.");
+    if (!contentType.empty()) ContentTypes().AddDefault(extension, contentType);
     return Create(owner, u"image", Numbered(u"../media/image", n, u".") + extension,
                   UnicodeString());
 }

@@ -129,6 +129,9 @@ private:
     void ReadColors();
     TXc12NumberFormat* NumFmtAt(int32_t id, const char* where, int32_t index);
     void OnDefinedName(xpgPElement::TXpgElement* item);
+    // The content type the read package gives a part: its override, else
+    // the default of its extension (letter case ignored); empty for none.
+    UnicodeString MediaContentType(const UnicodeString& partName, const UnicodeString& extension);
     // The custom views, smart-tag settings and types, web publishing
     // options and published objects of the workbook part.
     void ReadWorkbookViewsAndPublishing(const xpgParserXLSX::TCT_Workbook& wb);

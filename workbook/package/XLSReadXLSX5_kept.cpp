@@ -204,6 +204,19 @@ void TXLSReadXLSX::ReadKeptUserShapes() {
     });
 }
 
+UnicodeString TXLSReadXLSX::MediaContentType(const UnicodeString& partName,
+                                             const UnicodeString& extension) {
+    TOPC_ContentTypes& types = Package().ContentTypes();
+    const int override = types.FindOverride(partName.empty() || partName[0] == u'/' ? partName
+                                                                                    : u"/" + partName);
+    if (override >= 0) return types.GetItems(override)->FContentType;
+    const UnicodeString lower = LowerTextAscii(extension);
+    for (int i = 0; i < types.Count(); ++i)
+        if (auto* d = dynamic_cast<TOPC_ContentTypeDefault*>(types.GetItems(i)))
+            if (LowerTextAscii(d->FExtension) == lower) return d->FContentType;
+    return UnicodeString();
+}
+
 void TXLSReadXLSX::ReadDrawing(const UnicodeString& rId) {
     TOPC_XLSX& opc = Package();
     std::unique_ptr<TStream> stream = opc.OpenAndReadDrawing(rId);
@@ -235,13 +248,17 @@ void TXLSReadXLSX::ReadDrawing(const UnicodeString& rId) {
         const size_t dot = target.rfind(u'.');
         const UnicodeString extension =
             dot == UnicodeString::npos ? UnicodeString() : target.substr(dot + 1);
-        // An image of a type the store can not write stays out of it.
+        // An image of another type keeps its content type, written back with it.
+        UnicodeString contentType;
         if (TXc12GraphicImages::TypeFromExt(extension) == x12itUnknown) {
-            HandleParseError(u"Sheet \"" + FCurrSheet->Name + u"\": the image \"" + target +
-                             u"\" is of an unknown type and is not kept");
-            continue;
+            contentType = MediaContentType(image ? image->AbsoluteTarget() : target, extension);
+            if (extension.empty() || contentType.empty()) {
+                HandleParseError(u"Sheet \"" + FCurrSheet->Name + u"\": the image \"" + target +
+                                 u"\" has no content type and is not kept");
+                continue;
+            }
         }
-        graphics.FImages->Xc12_Add(*media, extension, target, FCurrSheet->RId, id);
+        graphics.FImages->Xc12_Add(*media, extension, target, FCurrSheet->RId, id, contentType);
     }
     doc->GetErrors().SetErrorEvent(
         [this](TXpgPErrors& errors) { HandleParseError(errors.FErrorText); });

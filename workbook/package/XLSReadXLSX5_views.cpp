@@ -196,12 +196,12 @@ void TSheetFeatureReader::Read(const x::TCT_Worksheet& ws) {
     const x::TCT_PhoneticPr& ph = ws.FPhoneticPr;
     if (ph.Available() && ph.FFontId >= 0) {
         TXc12PhoneticPr& p = FSheet.PhoneticPr;
-        if (ph.FFontId < FManager.FStyleSheet->FFonts->Count()) {
+        p.Assigned = true;
+        if (ph.FFontId < FManager.FStyleSheet->FFonts->Count())
             p.FontId = ph.FFontId;
-            p.Assigned = true;
-        } else
+        else
             Warn(u"phoneticPr fontId", u"the font " + XmlIntToStr(ph.FFontId) +
-                                           u" is not in the style sheet; dropped");
+                                           u" is not in the style sheet; read as 0");
         if (ph.FType != kEnumNotSet) p.Type = TXc12PhoneticType(ph.FType);
         if (ph.FAlignment != kEnumNotSet) p.Alignment = TXc12PhoneticAlignment(ph.FAlignment);
     }
