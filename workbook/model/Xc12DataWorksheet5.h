@@ -418,6 +418,8 @@ public:
     TXc12Visibility State = x12vVisible;
     UnicodeString RId; // relationship id of the sheet part as read
     bool IsChartSheet = false;
+    // A dialog sheet read from a file: its part is kept and written back as read.
+    bool IsDialogSheet = false;
     // A number no other sheet model of the process is given: what the
     // workbook keeps of a read package for this sheet is filed under it, so
     // it goes back with this sheet wherever the sheet stands when saved.

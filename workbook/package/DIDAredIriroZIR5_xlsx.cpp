@@ -489,6 +489,11 @@ bool TOPC_XLSX::SheetIsChartSheet(const UnicodeString& id) const {
     return item && item->FType == OfficeRel(u"chartsheet");
 }
 
+bool TOPC_XLSX::SheetIsDialogSheet(const UnicodeString& id) const {
+    TOPCItem* item = FWorkbook ? FWorkbook->Find(id) : nullptr;
+    return item && item->FType == OfficeRel(u"dialogsheet");
+}
+
 bool TOPC_XLSX::GetSheetPivotTables(std::vector<UnicodeString>& ids) const {
     return CollectIds(FCurrSheet, OfficeRel(u"pivotTable"), ids);
 }

@@ -112,6 +112,7 @@ public:
 
     // Lookups without opening.
     bool SheetIsChartSheet(const UnicodeString& id) const;
+    bool SheetIsDialogSheet(const UnicodeString& id) const;
     bool GetSheetPivotTables(std::vector<UnicodeString>& ids) const;
     bool GetDrawingImages(std::vector<UnicodeString>& ids) const;
     UnicodeString FindSheetItemTarget(const UnicodeString& sheetId,

@@ -52,6 +52,9 @@ void TXLSReadXLSX::LoadFromStream(TStream& stream) {
     ReadWorkbook();
     ReadSheets();
     fileData.ReadUnusedData();
+    for (int32_t i = 0; i < FManager->FWorksheets->Count(); ++i)
+        if (FManager->FWorksheets->GetItems(i)->IsDialogSheet)
+            ReadDialogSheet(*FManager->FWorksheets->GetItems(i));
     ReadKeptUserShapes();
     Package().Close();
 }
@@ -427,8 +430,11 @@ void TXLSReadXLSX::ReadSheets() {
         FCurrSheet = worksheets.GetItems(i);
         FManager->FFileData->AddSaveSheet(FCurrSheet->RId, *FCurrSheet);
         FCurrSheet->IsChartSheet = Package().SheetIsChartSheet(FCurrSheet->RId);
-        // A chart sheet's part stays in the package as it was read.
-        if (!FCurrSheet->IsChartSheet) {
+        FCurrSheet->IsDialogSheet = Package().SheetIsDialogSheet(FCurrSheet->RId);
+        if (FCurrSheet->IsChartSheet) {
+            ReadChartSheet(FCurrSheet->RId);
+        } else if (!FCurrSheet->IsDialogSheet) {
+            // A dialog sheet's part stays in the package as it was read.
             ReadSheet(FCurrSheet->RId);
             ReadComments();
         }

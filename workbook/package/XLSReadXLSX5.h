@@ -81,6 +81,12 @@ public:
     void RenameSameNamedSheets(TXc12Sheets& sheets);
     void ReadSheets();
     void ReadSheet(const UnicodeString& rId);
+    // A chart sheet part into the current sheet model, with its drawing
+    // (XLSReadXLSX5_chartsheet.cpp).
+    void ReadChartSheet(const UnicodeString& rId);
+    // A dialog sheet's kept part, read to report what it holds that a
+    // dialog sheet does not; the part is written back as read.
+    void ReadDialogSheet(const TXc12DataWorksheet& sheet);
 
     // The parts a worksheet names (tables, drawing, VML drawing) and its
     // OLE objects and controls, read after the worksheet part was parsed
@@ -167,6 +173,7 @@ private:
     // layout from the parsed worksheet element into the sheet model, each
     // value checked (XLSReadXLSX5_views.cpp); the sheet part is still open.
     void ReadSheetFeatures(const xpgParserXLSX::TCT_Worksheet& ws);
+    void ReadChartSheetFeatures(const xpgParserXLSX::TCT_Chartsheet& cs);
     TOPC_XLSX& Package() const { return *FManager->FFileData->FOPC; }
     // The sheet's autofilter and sort state, and its conditional formats and
     // validations, from the parsed worksheet element (XLSReadXLSX5_autofilter.cpp,

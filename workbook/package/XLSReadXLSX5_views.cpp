@@ -45,6 +45,8 @@ public:
         : FOwner(owner), FManager(manager), FPackage(package), FSheet(sheet) {}
 
     void Read(const x::TCT_Worksheet& ws);
+    // The settings of a chart sheet part.
+    void ReadChart(const x::TCT_Chartsheet& cs);
 
 private:
     [[noreturn]] void Raise(const UnicodeString& text) const {
@@ -78,6 +80,9 @@ private:
     static void ReadPrintOptions(const x::TCT_PrintOptions& e, TXc12PrintOptions& o);
     void ReadPageMargins(const x::TCT_PageMargins& e, TXc12PageMargins& m);
     void ReadPageSetup(const x::TCT_PageSetup& e, TXc12PageSetup& s);
+    // A chart sheet's page setup; what it lacks takes a worksheet's defaults.
+    void ReadCsPageSetup(const x::TCT_CsPageSetup& e, TXc12PageSetup& s);
+    void ReadWebPublishItems(const x::TCT_WebPublishItems& e);
     static void ReadHeaderFooter(const x::TCT_HeaderFooter& e, TXc12HeaderFooter& h);
     void ReadPageBreaks(const x::TCT_PageBreak& e, TXc12PageBreaks& breaks, bool rows);
     // Protected ranges, scenarios, data consolidation, custom properties,
@@ -357,7 +362,11 @@ void TSheetFeatureReader::ReadRecords(const x::TCT_Worksheet& ws) {
         }
     }
 
-    const auto& items = ws.FWebPublishItems.FWebPublishItemXpgList;
+    ReadWebPublishItems(ws.FWebPublishItems);
+}
+
+void TSheetFeatureReader::ReadWebPublishItems(const x::TCT_WebPublishItems& list) {
+    const auto& items = list.FWebPublishItemXpgList;
     for (int i = 0; i < items.Count(); ++i) {
         const x::TCT_WebPublishItem& e = *items.GetItems(i);
         TXc12WebPublishItem& w = *FSheet.WebPublishItems.Add();
@@ -375,6 +384,74 @@ void TSheetFeatureReader::ReadRecords(const x::TCT_Worksheet& ws) {
         w.Title = e.FTitle;
         w.AutoRepublish = e.FAutoRepublish;
     }
+}
+
+void TSheetFeatureReader::ReadChart(const x::TCT_Chartsheet& cs) {
+    const x::TCT_ChartsheetPr& pr = cs.FSheetPr;
+    if (pr.Available()) {
+        FSheet.SheetPr.CodeName = pr.FCodeName;
+        FSheet.SheetPr.Published = pr.FPublished;
+        if (pr.FTabColor.Available()) FOwner.GetColor(pr.FTabColor, FSheet.SheetPr.TabColor);
+    }
+    if (cs.FSheetViews.Available()) {
+        FSheet.SheetViews.Clear();
+        const auto& list = cs.FSheetViews.FSheetViewXpgList;
+        for (int i = 0; i < list.Count(); ++i) {
+            const x::TCT_ChartsheetView& e = *list.GetItems(i);
+            TXc12SheetView& v = *FSheet.SheetViews.Add();
+            v.TabSelected = e.FTabSelected;
+            v.ZoomScale = Zoom(e.FZoomScale, false, u"sheetView zoomScale");
+            v.WorkbookViewId =
+                Bounded(e.FWorkbookViewId, 0, INT32_MAX, u"a sheet view's workbook view");
+            v.ZoomToFit = e.FZoomToFit;
+        }
+    }
+    // A chart sheet's protection: its contents (the sheet flag of a
+    // worksheet's) and its objects.
+    const x::TCT_ChartsheetProtection& p = cs.FSheetProtection;
+    FSheet.SheetProtection.Password = PasswordHash(p.FPassword, u"sheetProtection password");
+    FSheet.SheetProtection.Sheet = p.FContent;
+    FSheet.SheetProtection.Objects = p.FObjects;
+
+    const auto& custom = cs.FCustomSheetViews.FCustomSheetViewXpgList;
+    if (custom.Count() > 0) {
+        FSheet.CustomSheetViews.Clear();
+        for (int i = 0; i < custom.Count(); ++i) {
+            const x::TCT_CustomChartsheetView& e = *custom.GetItems(i);
+            TXc12CustomSheetView& v = *FSheet.CustomSheetViews.Add();
+            v.Guid = e.FGuid;
+            v.Scale = Zoom(e.FScale, false, u"customSheetView scale");
+            v.State = TXc12SheetState(e.FState);
+            v.ZoomToFit = e.FZoomToFit;
+            if (e.FPageMargins.Available()) ReadPageMargins(e.FPageMargins, v.PageMargins);
+            if (e.FPageSetup.Available()) ReadCsPageSetup(e.FPageSetup, v.PageSetup);
+            if (e.FHeaderFooter.Available()) ReadHeaderFooter(e.FHeaderFooter, v.HeaderFooter);
+        }
+    }
+    if (cs.FPageMargins.Available()) ReadPageMargins(cs.FPageMargins, FSheet.PageMargins);
+    ReadCsPageSetup(cs.FPageSetup, FSheet.PageSetup);
+    if (cs.FHeaderFooter.Available()) ReadHeaderFooter(cs.FHeaderFooter, FSheet.HeaderFooter);
+    ReadWebPublishItems(cs.FWebPublishItems);
+}
+
+void TSheetFeatureReader::ReadCsPageSetup(const x::TCT_CsPageSetup& e, TXc12PageSetup& s) {
+    s.PaperSize = Bounded(e.FPaperSize, 0, INT32_MAX, u"the page setup's paper size");
+    s.Scale = 100;
+    s.FirstPageNumber = e.FFirstPageNumber;
+    s.FitToWidth = 1;
+    s.FitToHeight = 1;
+    s.PageOrder = x12poDownThenOver;
+    s.Orientation = TXc12Orientation(e.FOrientation);
+    s.UsePrinterDefaults = e.FUsePrinterDefaults;
+    s.BlackAndWhite = e.FBlackAndWhite;
+    s.Draft = e.FDraft;
+    s.CellComments = x12ccNone;
+    s.UseFirstPageNumber = e.FUseFirstPageNumber;
+    s.Errors = x12peDisplayed;
+    s.HorizontalDpi = Bounded(e.FHorizontalDpi, 0, INT32_MAX, u"the page setup's dpi");
+    s.VerticalDpi = Bounded(e.FVerticalDpi, 0, INT32_MAX, u"the page setup's dpi");
+    s.Copies = Bounded(e.FCopies, 0, INT32_MAX, u"the page setup's copies");
+    if (!e.FR_Id.empty()) s.SetPrinterSettings(FPackage.ReadPrinterSettings(e.FR_Id));
 }
 
 void TSheetFeatureReader::ReadSheetPr(const x::TCT_SheetPr& e) {
@@ -680,4 +757,8 @@ void TSheetFeatureReader::ReadPageBreaks(const x::TCT_PageBreak& e, TXc12PageBre
 
 void TXLSReadXLSX::ReadSheetFeatures(const x::TCT_Worksheet& ws) {
     TSheetFeatureReader(*this, *FManager, Package(), *FCurrSheet).Read(ws);
+}
+
+void TXLSReadXLSX::ReadChartSheetFeatures(const x::TCT_Chartsheet& cs) {
+    TSheetFeatureReader(*this, *FManager, Package(), *FCurrSheet).ReadChart(cs);
 }

@@ -42,13 +42,18 @@ void TXLSWriteXLSX::SaveToStream(TStream& stream) {
     WriteStyles();
     for (int32_t i = 0; i < FManager->FWorksheets->Count(); ++i) {
         const TXc12DataWorksheet& sheet = *FManager->FWorksheets->GetItems(i);
-        // A chart sheet goes back as the kept part it was read from.
         if (sheet.IsChartSheet) {
-            if (KeptChartSheetId(sheet).empty())
-                throw VURORException("Chart sheets can not be saved");
-            continue;
+            WriteChartSheet(i);
+        } else if (sheet.IsDialogSheet) {
+            // A dialog sheet goes back as the kept part it was read from.
+            WarnCellsNotSaved(sheet, u"dialog sheet");
+            if (KeptSheetId(sheet).empty())
+                throw VURORException(u"Sheet \"" + sheet.Name +
+                                     u"\" is a dialog sheet whose part was not read from a file; "
+                                     u"it can not be saved");
+        } else {
+            WriteSheet(i);
         }
-        WriteSheet(i);
     }
     WriteSST();
     WriteConnections();
@@ -120,8 +125,10 @@ void TXLSWriteXLSX::EndWriteWorkbook() {
         e->FSheetId =
             sheet->SheetId > 0 && ids.insert(sheet->SheetId).second ? sheet->SheetId : next++;
         e->FState = uint8_t(sheet->State);
-        e->FR_Id =
-            sheet->IsChartSheet ? KeptChartSheetId(*sheet) : Package().CreateSheet(i + 1)->GetId();
+        // The package returns the item the sheet was written to.
+        e->FR_Id = sheet->IsChartSheet    ? Package().CreateChartSheet(i + 1)->GetId()
+                   : sheet->IsDialogSheet ? KeptSheetId(*sheet)
+                                          : Package().CreateSheet(i + 1)->GetId();
     }
     WriteWorkbookKept(wb);
 

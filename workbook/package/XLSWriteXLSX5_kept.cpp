@@ -3,7 +3,7 @@
 // them under their owners with the relationship ids they were read with);
 // here the worksheet and workbook parts name them again by those ids (OLE
 // objects, controls, background picture, header/footer drawing, external
-// links, pivot caches, chart sheets), the extension lists go back as read,
+// links, pivot caches, dialog sheets), the extension lists go back as read,
 // and the kept connections document becomes the connections part.
 #include "workbook/api/XLSUtils5.h"
 #include "workbook/package/DIDAredIriroZIR5_xlsx.h"
@@ -88,11 +88,11 @@ void TXLSWriteXLSX::WriteWorkbookKept(x::TCT_Workbook& wb) {
     WriteExtensions(model.ExtLst, wb.FExtLst);
 }
 
-UnicodeString TXLSWriteXLSX::KeptChartSheetId(const TXc12DataWorksheet& sheet) const {
+UnicodeString TXLSWriteXLSX::KeptSheetId(const TXc12DataWorksheet& sheet) const {
     const TXLSSavedFileDataList& kept = FManager->FFileData->FSavedWorkbook;
     for (int i = 0; i < kept.Count(); ++i) {
         const TXLSSavedFileData& part = *kept.Items(i);
-        if (part.FId == sheet.RId && part.FType == opc_types::OfficeRel(u"chartsheet"))
+        if (part.FId == sheet.RId && part.FType == opc_types::OfficeRel(u"dialogsheet"))
             return part.FId;
     }
     return UnicodeString();

@@ -276,6 +276,27 @@ void TXLSWriteXLSX::WriteSheetPageSetup(const TXc12PageSetup& s, x::TCT_PageSetu
     e.FCopies = s.Copies;
 }
 
+void TXLSWriteXLSX::WriteCsPageSetup(const TXc12PageSetup& s, x::TCT_CsPageSetup& e) {
+    if (s.PaperSize > 0) e.FPaperSize = s.PaperSize;
+    e.FFirstPageNumber = s.FirstPageNumber;
+    e.FOrientation = uint8_t(s.Orientation);
+    e.FUsePrinterDefaults = s.UsePrinterDefaults;
+    e.FBlackAndWhite = s.BlackAndWhite;
+    e.FDraft = s.Draft;
+    e.FUseFirstPageNumber = s.UseFirstPageNumber;
+    e.FHorizontalDpi = s.HorizontalDpi;
+    e.FVerticalDpi = s.VerticalDpi;
+    e.FCopies = s.Copies;
+}
+
+void TXLSWriteXLSX::WritePrinterSettings(const TXc12PageSetup& setup, x::TCT_CsPageSetup& e) {
+    if (!setup.PrinterSettings) return;
+    TMemoryStream& settings = *setup.PrinterSettings;
+    settings.SetPosition(0);
+    e.FR_Id = Package().WritePrinterSettings(FOPCSheet, settings);
+    settings.SetPosition(0);
+}
+
 void TXLSWriteXLSX::WritePrinterSettings(const TXc12PageSetup& setup, x::TCT_PageSetup& e) {
     if (!setup.PrinterSettings) return;
     // The kept printer settings go back as a part of the sheet.
@@ -393,13 +414,19 @@ void TXLSWriteXLSX::WriteSheetRecords(x::TCT_Worksheet& ws) {
         e.FCalculatedColumn = r.CalculatedColumn;
     }
 
+    WriteSheetSmartTags(ws.FSmartTags);
+    WriteWebPublishItems(sheet.WebPublishItems, ws.FWebPublishItems);
+}
+
+void TXLSWriteXLSX::WriteSheetSmartTags(x::TCT_SmartTags& e) {
+    const TXc12DataWorksheet& sheet = *FCurrSheet;
     for (int32_t i = 0; i < sheet.SmartTags.Count(); ++i) {
         const TXc12CellSmartTags& cell = *sheet.SmartTags.GetItems(i);
-        x::TCT_CellSmartTags& e = *ws.FSmartTags.FCellSmartTagsXpgList.Add();
-        e.FR = cell.Ref.GetAsString();
+        x::TCT_CellSmartTags& ce = *e.FCellSmartTagsXpgList.Add();
+        ce.FR = cell.Ref.GetAsString();
         for (int32_t j = 0; j < cell.Count(); ++j) {
             const TXc12CellSmartTag& tag = *cell.GetItems(j);
-            x::TCT_CellSmartTag& te = *e.FCellSmartTagXpgList.Add();
+            x::TCT_CellSmartTag& te = *ce.FCellSmartTagXpgList.Add();
             te.FType = tag.Type;
             te.FDeleted = tag.Deleted;
             te.FXmlBased = tag.XmlBased;
@@ -411,11 +438,14 @@ void TXLSWriteXLSX::WriteSheetRecords(x::TCT_Worksheet& ws) {
         }
     }
 
-    const TXc12WebPublishItems& items = sheet.WebPublishItems;
-    ws.FWebPublishItems.FCount = items.Count();
+}
+
+void TXLSWriteXLSX::WriteWebPublishItems(const TXc12WebPublishItems& items,
+                                         x::TCT_WebPublishItems& list) {
+    list.FCount = items.Count();
     for (int32_t i = 0; i < items.Count(); ++i) {
         const TXc12WebPublishItem& w = *items.GetItems(i);
-        x::TCT_WebPublishItem& e = *ws.FWebPublishItems.FWebPublishItemXpgList.Add();
+        x::TCT_WebPublishItem& e = *list.FWebPublishItemXpgList.Add();
         e.FId = w.Id;
         e.FDivId = w.DivId;
         e.FSourceType = uint8_t(w.SourceType);
