@@ -67,6 +67,13 @@ void TOPC_XLSX::OpenRead(TStream& stream, bool useAlternateZip) {
     if (found != 1) {
         FResultList.Clear();
         FState = opcsClosed; // the next package can be opened
+        // A Strict Open XML package names its workbook with the relationship
+        // types of that form: say so instead of finding no workbook.
+        for (int i = 0; found == 0 && i < FRoot->Count(); ++i)
+            if (FRoot->GetItems(i)->FType ==
+                u"http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument")
+                RaisePackageError("The workbook is saved as Strict Open XML, which can not be read: "
+                                  "save it as an Excel workbook (.xlsx) of the usual form");
         RaisePackageError(found == 0 ? "Can not find workbook in OPC"
                                      : "More than one workbook in OPC");
     }

@@ -12,6 +12,7 @@
 #include "workbook/model/Xc12XFEditor5.h"
 #include "workbook/package/DIDAredIriroZIR5_xlsx.h"
 #include "workbook/package/XLSReadXLSX5_enums.h"
+#include "workbook/package/xpgParseDocPropsApp.h"
 
 namespace x = xpgParserXLSX;
 using xpgPElement::TXpgElement;
@@ -46,6 +47,7 @@ void TXLSReadXLSX::LoadFromStream(TStream& stream) {
     TXc12FileData& fileData = *FManager->FFileData;
     fileData.LoadFromStream(stream);
     CheckRelationships();
+    ReadDocPropsApp();
     ReadStyles();
     ReadSST();
     ReadConnections();
@@ -66,6 +68,25 @@ void TXLSReadXLSX::LoadSheetNamesFromStream(TStream& stream, std::vector<Unicode
     for (int32_t i = 0; i < sheets.Count(); ++i)
         names.push_back(sheets.GetItems(i)->Name);
     Package().Close();
+}
+
+void TXLSReadXLSX::ReadDocPropsApp() {
+    // The application properties the file has (company, manager, ...) go
+    // back with it; a save sets the application, its version and the sheets.
+    std::unique_ptr<TStream> stream = Package().ReadDocPropsApp();
+    if (!stream) return;
+    TXc12FileData& fileData = *FManager->FFileData;
+    auto doc = std::make_unique<xpgParseDocPropsApp::TXPGDocDocPropsApp>();
+    doc->FErrors.SetErrorEvent([this](TXpgPErrors& errors) { HandleParseError(errors.FErrorText); });
+    try {
+        doc->LoadFromStream(*stream);
+    } catch (const std::exception& e) {
+        HandleParseError(u"The application properties are written anew: " +
+                         win::utf8_to_wide(e.what()));
+        return;
+    }
+    doc->FErrors.SetErrorEvent(nullptr);
+    fileData.FDocPropsApp = std::move(doc);
 }
 
 // ---- shared strings ---------------------------------------------------------------------------

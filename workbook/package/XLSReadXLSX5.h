@@ -72,6 +72,7 @@ public:
     void LoadSheetNamesFromStream(TStream& stream, std::vector<UnicodeString>& names);
 
     // The steps of a load, in their order of use.
+    void ReadDocPropsApp();
     void ReadStyles();
     void ReadSST();
     void ReadConnections();

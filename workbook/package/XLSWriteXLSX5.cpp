@@ -221,7 +221,10 @@ void TXLSWriteXLSX::EndWriteWorkbook() {
         OnWriteDefinedName(item, more);
     };
 
-    wb.FOleSize.FRef = CellAreaToAreaStr(model.OleSize);
+    // The model starts with the area A1: that one is no size a file gave.
+    const TXLSCellArea& ole = model.OleSize;
+    if (ole.Col1 != 0 || ole.Row1 != 0 || ole.Col2 != 0 || ole.Row2 != 0)
+        wb.FOleSize.FRef = CellAreaToAreaStr(ole);
 
     WriteWorkbookViewsAndPublishing(wb);
 

@@ -480,10 +480,13 @@ void TXLSWriteXLSX::WriteSheet(int32_t index) {
 
     x::TCT_Worksheet& ws = FXML->GetWorksheet();
     TXc12DataWorksheet& sheet = *FCurrSheet;
-    // The parts the worksheet names by relationship id come first: the note
-    // shapes, the comments and the tables.
+    // The parts the worksheet names by relationship id come first, in this
+    // order (their relationship ids follow it): the drawing, the note
+    // shapes, the printer settings, the comments, the tables, the pivot tables.
+    WriteDrawing(index, ws);
     if (!sheet.VmlDrawing.Empty() || sheet.Comments.Count() > 0)
         ws.FLegacyDrawing.FR_Id = WriteVmlDrawing(FOPCSheet);
+    WritePrinterSettings(sheet.PageSetup, ws.FPageSetup);
     if (sheet.Comments.Count() > 0) {
         TXLSWriteSheetData comments(this, FCurrSheet, nullptr);
         comments.WriteComments(FOPCSheet);
@@ -512,7 +515,6 @@ void TXLSWriteXLSX::WriteSheet(int32_t index) {
     ws.FSheetCalcPr.FFullCalcOnLoad = sheet.SheetCalcPr.FullCalcOnLoad;
 
     WriteSheetFeatures(ws);
-    WriteDrawing(index, ws);
     WriteSheetFilter(ws);
     WriteSheetRules(ws);
 

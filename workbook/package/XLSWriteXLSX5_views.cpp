@@ -87,8 +87,8 @@ void TXLSWriteXLSX::WriteSheetFeatures(x::TCT_Worksheet& ws) {
 
     WriteSheetPrintOptions(sheet.PrintOptions, ws.FPrintOptions);
     WriteSheetPageMargins(sheet.PageMargins, ws.FPageMargins);
+    // The sheet's printer settings part is written with its other parts.
     WriteSheetPageSetup(sheet.PageSetup, ws.FPageSetup);
-    WritePrinterSettings(sheet.PageSetup, ws.FPageSetup);
     WriteSheetHeaderFooter(sheet.HeaderFooter, ws.FHeaderFooter);
     if (sheet.RowBreaks.Count() > 0) WriteSheetPageBreak(sheet.RowBreaks, ws.FRowBreaks);
     if (sheet.ColBreaks.Count() > 0) WriteSheetPageBreak(sheet.ColBreaks, ws.FColBreaks);
@@ -248,7 +248,9 @@ void TXLSWriteXLSX::WriteSheetPrintOptions(const TXc12PrintOptions& o, x::TCT_Pr
 }
 
 void TXLSWriteXLSX::WriteSheetPageMargins(const TXc12PageMargins& m, x::TCT_PageMargins& e) {
+    // The model's margins are always given, zero ones included.
     e.FLeft = m.Left;
+    e.FLeftSet = true;
     e.FRight = m.Right;
     e.FTop = m.Top;
     e.FBottom = m.Bottom;

@@ -174,6 +174,12 @@ public:
 private:
     void ReadFile();
     bool FindCentralDirectory();
+    // The ZIP64 end record named by the locator before the end record at
+    // endPos, into e; false when there is none. An archive too large for
+    // 32-bit places raises.
+    bool ReadZip64End(int64_t endPos, TEndOfCentralDir& e);
+    // The sizes and the offset a ZIP64 extra field holds for the entry.
+    static void ReadZip64Extra(TCentralDirectoryFile& c);
     void ParseCentralHeaders();
     void LoadLocalHeaders();
     void ParseLocalHeaders();
@@ -189,6 +195,7 @@ private:
     TXLSZipOpenMode FOpenMode = xzomClosed;
     TStream* FStream = nullptr;
     uint32_t FEndOfCentralDirPos = 0;
+    int64_t FZip64EndPos = 0; // where a ZIP64 end record starts
     TEndOfCentralDir FEndOfCentralDir;
     int64_t FRunningOffset = 0;
     TXLSZipFile* FCurrZip = nullptr;
