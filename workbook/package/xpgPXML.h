@@ -80,6 +80,11 @@ public:
     void ClearNamespace();
     // The sum of the units of a prefix plus the bytes of the local name.
     uint32_t NameHashA(const UnicodeString& prefix) const;
+    // The name of the current tag as a zero-terminated byte string in FBuf:
+    // the qualified name (its first 255 bytes), or the first byte of the
+    // local name alone.
+    const char* QNameBuf();
+    const char* TagFirstByteBuf();
 
     TXpgXMLAttributeList& AttrList() { return FAttrList; }
 
@@ -114,6 +119,7 @@ protected:
     TXpgXMLString FComment;
     bool FPreserveSpaces = false;
     TXpgXMLAttributeList FAttrList;
+    char FBuf[256] = {}; // scratch for the zero-terminated forms of the name
 
 private:
     enum class Scan { Done, NeedMore };
@@ -139,6 +145,7 @@ private:
 class TXpgStrStack {
 public:
     void Push(UnicodeStringView name) { FValues.emplace_back(name); }
+    void Clear() { FValues.clear(); }
     // Raises "Empty stack" when nothing is open.
     UnicodeString Pop();
     int Count() const { return int(FValues.size()); }
@@ -154,7 +161,8 @@ public:
     TXpgWriteXML(const TXpgWriteXML&) = delete;
     TXpgWriteXML& operator=(const TXpgWriteXML&) = delete;
 
-    // Binds the stream (not owned) and writes the declaration.
+    // Binds the stream (not owned) and writes the declaration; whatever an
+    // earlier document left open or pending is forgotten.
     void SaveToStream(TStream& stream);
     // When no stream is bound: creates the file (written to a temporary and
     // renamed into place once the writer is done) and writes the declaration.

@@ -146,14 +146,33 @@ void TXpgReadXML::DrainInput() {
     }
 }
 
+const char* TXpgReadXML::QNameBuf() {
+    const std::string_view name = QNameView();
+    const size_t n = std::min(name.size(), sizeof FBuf - 1);
+    std::memcpy(FBuf, name.data(), n);
+    FBuf[n] = 0;
+    return FBuf;
+}
+
+const char* TXpgReadXML::TagFirstByteBuf() {
+    FBuf[0] = FTag.Length() > 0 ? FTag.pStart[0] : 0;
+    FBuf[1] = 0;
+    return FBuf;
+}
+
 int64_t TXpgReadXML::Tokenize() {
     Fill(0);
+    // A stream of one or two bytes holds no tag: nothing is read of it.
+    while (filled_ < 3 && Fill(0)) {
+    }
+    if (filled_ < 3) return 0;
     if (filled_ >= 2) {
         auto b0 = static_cast<unsigned char>(buf_[0]), b1 = static_cast<unsigned char>(buf_[1]);
         if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF))
             throw Exception("Unsupported encoding of xml: \"UTF-16\". Must be utf-8");
     }
     size_t pos = 0;
+    bool tag = false; // a "<" was found
     while (!FAborted) {
         // Skip to the next "<".
         bool junk = false;
@@ -165,9 +184,14 @@ int64_t TXpgReadXML::Tokenize() {
             for (size_t i = pos; i < stop && !junk; ++i)
                 junk = !IsSkippable(static_cast<unsigned char>(b[i]));
             pos = stop;
-            if (lt) break;
+            if (lt) {
+                tag = true;
+                break;
+            }
             if (!Fill(pos)) {
-                if (junk && consumed_ >= 3)
+                // Bytes that are no markup, or a stream of three bytes or
+                // more (a lone byte-order mark, blanks) without any tag.
+                if ((junk || !tag) && consumed_ >= 3)
                     throw Exception("Syntax error in XML: can not find \"<\"");
                 return consumed_;
             }

@@ -119,11 +119,10 @@ void TXPGDocXLSX::LoadFromFile(const std::string& fileName) {
 }
 
 void TXPGDocXLSX::SaveToStream(TStream& stream, const TXpgClass& rootClass) {
-    TXpgWriteXML writer;
-    writer.SaveToStream(stream);
+    FWriter.SaveToStream(stream);
     FRoot.FCurrWriteClass = &rootClass;
     FRoot.CheckAssigned();
-    FRoot.Write(writer);
+    FRoot.Write(FWriter);
 }
 
 } // namespace xpgParserXLSX

@@ -40,6 +40,8 @@ public:
 
     T__ROOT__ FRoot;
     TXPGReader FReader;
+    // The writer every save of the document goes through, made with it.
+    TXpgWriteXML FWriter;
 };
 
 } // namespace xpgParserXLSX
