@@ -37,6 +37,10 @@ public:
     // the caller, the rest of the stream is read, so that a damaged archive
     // entry raises its own error instead.
     virtual int64_t LoadFromStream(TStream& stream);
+    // The same for HTML-like input: attribute values may go unquoted, every
+    // "<!" form other than a comment ends at its first ">", and with
+    // FHtmlRawMode the texts are taken as written (no references decoded).
+    virtual int64_t LoadFromStreamHtml(TStream& stream);
     int64_t LoadFromFile(const std::string& fileName);
     // Stops the reading before the next token.
     void Abort() { FAborted = true; }
@@ -118,6 +122,7 @@ protected:
     bool FHasTailText = false;
     TXpgXMLString FComment;
     bool FPreserveSpaces = false;
+    bool FHtmlRawMode = false; // HTML input: texts taken as written
     TXpgXMLAttributeList FAttrList;
     char FBuf[256] = {}; // scratch for the zero-terminated forms of the name
 
@@ -133,6 +138,7 @@ private:
     void SetName(char* start, char* end);
     bool ScanAttributes(size_t& pos, bool& emptyTag, bool& declaration);
 
+    bool html_ = false; // reading through LoadFromStreamHtml
     std::vector<char> buf_;
     size_t filled_ = 0;
     bool eof_ = false;

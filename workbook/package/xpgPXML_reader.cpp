@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/exception.h"
+#include "platform/win/code_page.h"
 #include "workbook/package/xpgPUtils.h"
 #include "workbook/package/xpgPXML.h"
 
@@ -137,6 +138,15 @@ int64_t TXpgReadXML::LoadFromStream(TStream& stream) {
         DrainInput();
         throw;
     }
+}
+
+int64_t TXpgReadXML::LoadFromStreamHtml(TStream& stream) {
+    struct Mode {
+        bool& html;
+        ~Mode() { html = false; }
+    } mode{html_};
+    html_ = true;
+    return TXpgReadXML::LoadFromStream(stream);
 }
 
 void TXpgReadXML::DrainInput() {
@@ -308,6 +318,13 @@ TXpgReadXML::Scan TXpgReadXML::ScanToken(size_t& pos) {
             pos = size_t(close - b) + 3;
             return Scan::Done;
         }
+        // In HTML any other "<!" form ends at its first ">".
+        if (html_) {
+            const char* close = FindByte(b + p + 2, b + n, '>');
+            if (!close) return need();
+            pos = size_t(close - b) + 1;
+            return Scan::Done;
+        }
         // A document type or other declaration: skipped whole, nothing in it
         // is processed (no entity is ever declared or expanded). One that
         // declares entities fails the read: the text that names them would
@@ -453,11 +470,16 @@ UnicodeString TXpgReadXML::QName() const {
 }
 
 UnicodeString TXpgReadXML::Text() const {
-    return FHasText ? XpgDecodeText(FText.pStart, FText.pEnd) : UnicodeString();
+    if (!FHasText) return UnicodeString();
+    if (html_ && FHtmlRawMode) return win::utf8_to_wide(std::string(FText.pStart, FText.Length()));
+    return XpgDecodeText(FText.pStart, FText.pEnd);
 }
 
 UnicodeString TXpgReadXML::TailText() const {
-    return FHasTailText ? XpgDecodeText(FTailText.pStart, FTailText.pEnd) : UnicodeString();
+    if (!FHasTailText) return UnicodeString();
+    if (html_ && FHtmlRawMode)
+        return win::utf8_to_wide(std::string(FTailText.pStart, FTailText.Length()));
+    return XpgDecodeText(FTailText.pStart, FTailText.pEnd);
 }
 
 bool TXpgReadXML::CmpTag(UnicodeStringView text) const {
