@@ -349,8 +349,12 @@ void TXLSZipArchive::OpenWrite(TStream& stream) {
     Close();
     FStream = &stream;
     FOpenMode = xzomWrite;
-    FEndOfCentralDir = TEndOfCentralDir();
+    ClearEndOfCentralDir();
     FRunningOffset = 0;
+}
+
+void TXLSZipArchive::ClearEndOfCentralDir() {
+    FEndOfCentralDir = TEndOfCentralDir();
 }
 
 void TXLSZipArchive::OpenWrite(const std::string& fileName) {
@@ -706,33 +710,36 @@ void TXLSZipArchive::ParseCentralHeaders() {
 }
 
 void TXLSZipArchive::LoadLocalHeaders() {
-    int64_t size = FStream->GetSize();
-    for (auto& item : FItems) {
-        TCentralDirectoryFile& c = item->FCentralDirectoryFile;
-        TLocalFile& l = item->FLocalFile;
-        if (int64_t(c.RelativeOffsetOfLocalHeader) + 30 > size)
-            RaisePackageError("Unknown zip file");
-        FStream->SetPosition(c.RelativeOffsetOfLocalHeader);
-        uint8_t h[30];
-        ReadExact(*FStream, h, 30);
-        if (XLSReadU32(h) != kLocalSig) RaisePackageError("Unknown zip file");
-        GetShared(l, h + 4);
-        l.FileName = ReadText(*FStream, l.FilenameLength);
-        l.ExtraField = ReadText(*FStream, l.ExtraFieldLength);
-        // An entry is one name: a local header naming another part than the
-        // directory does is no entry of this archive.
-        if (l.FileName != c.FileName)
-            RaisePackageError(PackageMessage("ZIP entry %s is named " + Quoted(l.FileName) +
-                                                 " in its local header",
-                                             Quoted(c.FileName)));
-        l.CompressedDataPos = uint32_t(FStream->GetPosition());
-        // The central record is authoritative for sizes and CRC, also when
-        // the local header defers them to a data descriptor.
-        l.Crc32 = c.Crc32;
-        l.CompressedSize = c.CompressedSize;
-        l.UncompressedSize = c.UncompressedSize;
-        if (int64_t(l.CompressedDataPos) + c.CompressedSize > size) Truncated();
-    }
+    const int64_t size = FStream->GetSize();
+    for (auto& item : FItems)
+        GetLocalEntry(*item, size);
+}
+
+void TXLSZipArchive::GetLocalEntry(TXLSZipFile& item, int64_t size) {
+    TCentralDirectoryFile& c = item.FCentralDirectoryFile;
+    TLocalFile& l = item.FLocalFile;
+    if (int64_t(c.RelativeOffsetOfLocalHeader) + 30 > size)
+        RaisePackageError("Unknown zip file");
+    FStream->SetPosition(c.RelativeOffsetOfLocalHeader);
+    uint8_t h[30];
+    ReadExact(*FStream, h, 30);
+    if (XLSReadU32(h) != kLocalSig) RaisePackageError("Unknown zip file");
+    GetShared(l, h + 4);
+    l.FileName = ReadText(*FStream, l.FilenameLength);
+    l.ExtraField = ReadText(*FStream, l.ExtraFieldLength);
+    // An entry is one name: a local header naming another part than the
+    // directory does is no entry of this archive.
+    if (l.FileName != c.FileName)
+        RaisePackageError(PackageMessage("ZIP entry %s is named " + Quoted(l.FileName) +
+                                             " in its local header",
+                                         Quoted(c.FileName)));
+    l.CompressedDataPos = uint32_t(FStream->GetPosition());
+    // The central record is authoritative for sizes and CRC, also when
+    // the local header defers them to a data descriptor.
+    l.Crc32 = c.Crc32;
+    l.CompressedSize = c.CompressedSize;
+    l.UncompressedSize = c.UncompressedSize;
+    if (int64_t(l.CompressedDataPos) + c.CompressedSize > size) Truncated();
 }
 
 void TXLSZipArchive::ParseLocalHeaders() {

@@ -135,8 +135,15 @@ public:
     TXLSZipArchive(const TXLSZipArchive&) = delete;
     TXLSZipArchive& operator=(const TXLSZipArchive&) = delete;
 
+    // Names keep their folders, relative to the archive's root: both are
+    // set from the start and nothing changes them.
+    bool FStoreFolders = true;
+    bool FStoreRelativePath = true;
+
     // Starts a new archive at offset 0 of the stream (not owned).
     void OpenWrite(TStream& stream);
+    // The end record back to its signature and every other field 0.
+    void ClearEndOfCentralDir();
     // Starts a new archive in a file; Close puts the file in place.
     void OpenWrite(const std::string& fileName);
     // Adds an entry holding the source's bytes from its position to its end
@@ -182,6 +189,9 @@ private:
     static void ReadZip64Extra(TCentralDirectoryFile& c);
     void ParseCentralHeaders();
     void LoadLocalHeaders();
+    // The local header of an entry, read at the place its central record
+    // gives, into its local record.
+    void GetLocalEntry(TXLSZipFile& entry, int64_t archiveSize);
     void ParseLocalHeaders();
     void WriteCentralDirectory();
     TXLSZipFile& BeginEntry(const std::string& name, uint16_t method);
