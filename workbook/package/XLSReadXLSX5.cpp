@@ -138,6 +138,16 @@ int32_t TXLSReadXLSX::AddRst(const x::TCT_Rst& element) {
     return index;
 }
 
+void TXLSReadXLSX::GetRst(const x::TCT_Rst& element, UnicodeString& text,
+                          std::vector<TXc12FontRun>& runs, std::vector<TXc12PhoneticRun>& phonetic) {
+    ReadRichText(element, text, runs);
+    phonetic.clear();
+    for (int i = 0; i < element.FRPhXpgList.Count(); ++i) {
+        const x::TCT_PhoneticRun& r = *element.FRPhXpgList.GetItems(i);
+        phonetic.push_back({r.FSb, r.FEb, r.FT});
+    }
+}
+
 void TXLSReadXLSX::ReadRichText(const x::TCT_Rst& element, UnicodeString& text,
                                 std::vector<TXc12FontRun>& fontRuns) {
     const x::TCT_REltXpgList& runs = element.FRXpgList;
@@ -343,12 +353,12 @@ void TXLSReadXLSX::ReadWorkbookViewsAndPublishing(const x::TCT_Workbook& wb) {
         v.ActiveSheetId = e.FActiveSheetId;
         v.ShowFormulaBar = e.FShowFormulaBar;
         v.ShowStatusbar = e.FShowStatusbar;
-        v.ShowComments = Enum(e.FShowComments, x12cCommIndicator);
-        v.ShowObjects = Enum(e.FShowObjects, x12oAll);
+        v.ShowComments = GetEnum(e.FShowComments, x12cCommIndicator);
+        v.ShowObjects = GetEnum(e.FShowObjects, x12oAll);
     }
 
     model.SmartTagPr.Embed = wb.FSmartTagPr.FEmbed;
-    model.SmartTagPr.Show = Enum(wb.FSmartTagPr.FShow, x12smtAll);
+    model.SmartTagPr.Show = GetEnum(wb.FSmartTagPr.FShow, x12smtAll);
     const x::TCT_SmartTagTypeXpgList& types = wb.FSmartTagTypes.FSmartTagTypeXpgList;
     for (int i = 0; i < types.Count(); ++i) {
         const x::TCT_SmartTagType& e = *types.GetItems(i);
@@ -365,7 +375,7 @@ void TXLSReadXLSX::ReadWorkbookViewsAndPublishing(const x::TCT_Workbook& wb) {
     web.LongFileNames = w.FLongFileNames;
     web.Vml = w.FVml;
     web.AllowPng = w.FAllowPng;
-    web.TargetScreenSize = Enum(w.FTargetScreenSize, x12tss800x600);
+    web.TargetScreenSize = GetEnum(w.FTargetScreenSize, x12tss800x600);
     web.Dpi = w.FDpi;
     web.CodePage = w.FCodePage;
 

@@ -108,7 +108,7 @@ public:
     void GetBorders(const xpgParserXLSX::TCT_Border& element, TXc12Border& border) const;
     static void GetAlignment(const xpgParserXLSX::TCT_CellAlignment& element,
                              TXc12CellAlignment& alignment);
-    static TXc12CellProtections GetProtection(const xpgParserXLSX::TCT_CellProtection& element);
+    static TXc12CellProtections GetProtections(const xpgParserXLSX::TCT_CellProtection& element);
     // A rich string into the shared strings: plain text as a file string,
     // text with runs as a formatted string. Returns its index.
     int32_t AddRst(const xpgParserXLSX::TCT_Rst& element);
@@ -125,6 +125,9 @@ public:
     // first run without properties is the text before the first font run.
     void ReadRichText(const xpgParserXLSX::TCT_Rst& element, UnicodeString& text,
                       std::vector<TXc12FontRun>& runs);
+    // The same with the phonetic runs of the element.
+    void GetRst(const xpgParserXLSX::TCT_Rst& element, UnicodeString& text,
+                std::vector<TXc12FontRun>& runs, std::vector<TXc12PhoneticRun>& phonetic);
 
 private:
     friend class TXLSReadSheetData;

@@ -19,6 +19,8 @@
 #include "workbook/api/XLSErrorManager5.h"
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/model/Xc12Manager5.h"
+#include "workbook/package/XLSReadXLSX5.h"
+#include "workbook/package/XLSReadXLSX5_enums.h"
 
 namespace XLSReadXLSX5_keeps_test {
 
@@ -294,6 +296,34 @@ TEST(ReadXLSXKeeps, PicturesOfEveryImageTypeKeepTheirImageAndContentType) {
         const std::string rid = rels.substr(id + 4, rels.find('"', id + 4) - id - 4);
         EXPECT_TRUE(Contains(written, "r:embed=\"" + rid + "\"")) << rid << " " << written;
     }
+}
+
+TEST(ReadXLSXKeeps, RichTextGivesItsTextFontRunsAndPhoneticRuns) {
+    DARAViroZuzudER5 book;
+    TXLSReadXLSX reader(book.GetManager());
+    xpgParserXLSX::TCT_Sst& sst = reader.Document().GetSst();
+    UnicodeString text;
+    std::vector<TXc12FontRun> runs;
+    std::vector<TXc12PhoneticRun> phonetic;
+    sst.FOnReadSi = [&](xpgPElement::TXpgElement* item) {
+        reader.GetRst(static_cast<xpgParserXLSX::TCT_Rst&>(*item), text, runs, phonetic);
+    };
+    TMemoryStream in("<sst xmlns=\"" + kMain +
+                     "\"><si><r><t>To</t></r><r><rPr><b/></rPr><t>kyo</t></r>"
+                     "<rPh sb=\"0\" eb=\"2\"><t>tou</t></rPh></si></sst>");
+    reader.Document().LoadFromStream(in);
+    EXPECT_EQ(Utf8(text), "Tokyo");
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].Index, 2);
+    ASSERT_EQ(phonetic.size(), 1u);
+    EXPECT_EQ(phonetic[0].Sb, 0);
+    EXPECT_EQ(phonetic[0].Eb, 2);
+    EXPECT_EQ(Utf8(phonetic[0].Text), "tou");
+}
+
+TEST(ReadXLSXKeeps, AnEnumerationNotSetGivesTheModelsDefault) {
+    EXPECT_EQ(xlsx_reader::GetEnum(xlsx_reader::kNotSet, x12oPlaceholders), x12oPlaceholders);
+    EXPECT_EQ(xlsx_reader::GetEnum(uint8_t(2), x12oAll), x12oNone);
 }
 
 } // namespace XLSReadXLSX5_keeps_test
