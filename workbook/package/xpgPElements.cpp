@@ -582,7 +582,7 @@ TXpgElement* TXpgElement::HandleElement(TXpgElementReader& reader) {
     TXpgElement* holder = nullptr;
     const TXpgChildDef* d = FindChild(*this, reader, holder);
     if (!d) {
-        ReportUnknownElement(reader);
+        if (!(FOwner->FUnit->quietLeaves && Class().childCount == 0)) ReportUnknownElement(reader);
         return nullptr;
     }
     switch (d->kind) {
@@ -632,8 +632,9 @@ void TXpgElement::AssignAttributes(const TXpgTagAttributes& attributes) {
                 found->enumType->Find(value) < 0)
                 FOwner->FErrors.Error(xemUnknownValue, attributes.QName(i) + u"=" + value, 0);
             ReadValue(*this, *found, value);
-        } else
+        } else if (!(FOwner->FUnit->quietLeaves && c.attrCount == 0)) {
             ReportUnknownAttribute(attributes.QName(i));
+        }
     }
 }
 

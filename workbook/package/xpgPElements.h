@@ -308,6 +308,10 @@ struct TXpgUnit {
     // An attribute text that is no value of its enumeration is reported
     // (xemUnknownValue) before it reads as not set.
     bool reportsUnknownValues = false;
+    // A class without children takes the elements inside its element
+    // without a report (they are skipped), and one without attributes the
+    // attributes of its element.
+    bool quietLeaves = false;
 };
 
 // The document that owns an element tree: its error sink and its unit.

@@ -7,7 +7,7 @@ namespace xpgParserXLSX {
 
 using namespace xpgPElement;
 
-const TXpgUnit kUnit{"xpgParserXLSX", xnsSml};
+const TXpgUnit kUnit{"xpgParserXLSX", xnsSml, false, true};
 
 // ---- enumeration registry ---------------------------------------------------------
 
