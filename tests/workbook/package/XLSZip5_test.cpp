@@ -414,9 +414,9 @@ TEST(ZipArchive, RefusesOtherMethodsAndEncryptedEntries) {
               "ZIP entry \"a.xml\" is compressed with bzip2 (method 12); only stored and "
               "deflated entries can be read");
     method.Put16(method.Central(0) + 10, 14);
-    TMemoryStream s2(method.bytes);
+    TMemoryStream lzmaBytes(method.bytes);
     TXLSZipArchive lzma;
-    lzma.OpenRead(s2);
+    lzma.OpenRead(lzmaBytes);
     EXPECT_NE(ErrorOf([&] { ReadEntry(lzma, "a.xml"); }).find("LZMA (method 14)"),
               std::string::npos);
 
