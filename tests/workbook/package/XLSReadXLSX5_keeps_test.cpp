@@ -326,4 +326,33 @@ TEST(ReadXLSXKeeps, AnEnumerationNotSetGivesTheModelsDefault) {
     EXPECT_EQ(xlsx_reader::GetEnum(uint8_t(2), x12oAll), x12oNone);
 }
 
+TEST(ReadXLSXKeeps, TheTextOfAVmlTextBoxKeepsTheBlanksBetweenItsRuns) {
+    const std::string vml =
+        "<xml xmlns:v=\"urn:schemas-microsoft-com:vml\" "
+        "xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
+        "xmlns:x=\"urn:schemas-microsoft-com:office:excel\">\r\n <v:shape id=\"_x0000_s1025\" "
+        "type=\"#_x0000_t201\" style=\"position:absolute\">\r\n  <v:textbox><div "
+        "style=\"text-align:center\"><font face=\"Tahoma\" size=\"160\">Make this </font><font "
+        "face=\"Tahoma\" size=\"160\"><b>worksheet</b></font><font face=\"Tahoma\" size=\"160\"> "
+        "veryhidden</font></div></v:textbox>\r\n  <x:ClientData ObjectType=\"Button\">\r\n   "
+        "<x:Anchor>\r\n    1, 15, 0, 2, 3, 15, 4, 6</x:Anchor>\r\n  </x:ClientData>\r\n "
+        "</v:shape>\r\n</xml>";
+    const std::string sheet = "<worksheet xmlns=\"" + kMain + "\" xmlns:r=\"" + kRelNs +
+                              "\"><sheetData/><legacyDrawing r:id=\"rId1\"/></worksheet>";
+    const std::string package = WithParts(
+        Package({{"Buttons", sheet}}),
+        {{"xl/worksheets/_rels/sheet1.xml.rels",
+          Rels({{"rId1", OfficeRelType("vmlDrawing"), "../drawings/vmlDrawing1.vml"}})},
+         {"xl/drawings/vmlDrawing1.vml", vml}},
+        {"vml=application/vnd.openxmlformats-officedocument.vmlDrawing"});
+    DARAViroZuzudER5 book;
+    ASSERT_EQ(LoadBytes(book, package), "");
+    std::string written;
+    for (const auto& [name, data] : ReadZip(SaveBytes(book)))
+        if (name.find(".vml") != std::string::npos) written = data;
+    EXPECT_TRUE(Contains(written, ">Make this </font>")) << written;
+    EXPECT_TRUE(Contains(written, "> veryhidden</font>")) << written;
+    EXPECT_TRUE(Contains(written, "1, 15, 0, 2, 3, 15, 4, 6</x:Anchor>")) << written;
+}
+
 } // namespace XLSReadXLSX5_keeps_test
