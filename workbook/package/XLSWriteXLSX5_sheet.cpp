@@ -488,7 +488,7 @@ void TXLSWriteXLSX::WriteSheet(int32_t index) {
         ws.FLegacyDrawing.FR_Id = WriteVmlDrawing(FOPCSheet);
     WritePrinterSettings(sheet.PageSetup, ws.FPageSetup);
     if (sheet.Comments.Count() > 0) {
-        TXLSWriteSheetData comments(this, FCurrSheet, nullptr);
+        TXLSWriteSheetData comments(this, FCurrSheet, nullptr, &FXML->GetComments());
         comments.WriteComments(FOPCSheet);
     }
     for (int32_t i = 0; i < sheet.Tables.Count(); ++i)
@@ -519,7 +519,7 @@ void TXLSWriteXLSX::WriteSheet(int32_t index) {
     WriteSheetRules(ws);
 
     TStream* stream = Package().ItemCreateStream(FOPCSheet);
-    TXLSWriteSheetData data(this, FCurrSheet, &ws.FSheetData);
+    TXLSWriteSheetData data(this, FCurrSheet, &ws.FSheetData, &FXML->GetComments());
     FXML->FOnWriteWorksheetColsCol = [&data](TXpgElement* col, bool& more) {
         data.OnWriteCol(col, more);
     };
