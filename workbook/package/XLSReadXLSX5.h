@@ -139,6 +139,10 @@ private:
     void ReadColors();
     TXc12NumberFormat* NumFmtAt(int32_t id, const char* where, int32_t index);
     void OnDefinedName(xpgPElement::TXpgElement* item);
+    // Every image of the drawing being read into the model's images, each
+    // under the drawing's relationship id; linked and missing ones are
+    // skipped.
+    void ReadMedia();
     // The content type the read package gives a part: its override, else
     // the default of its extension (letter case ignored); empty for none.
     UnicodeString MediaContentType(const UnicodeString& partName, const UnicodeString& extension);

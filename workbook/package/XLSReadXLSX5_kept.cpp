@@ -235,6 +235,19 @@ void TXLSReadXLSX::ReadDrawing(const UnicodeString& rId) {
         ~Release() { g.FXLSOPC = nullptr; }
     } release{graphics};
     graphics.FXLSOPC = &opc;
+    ReadMedia();
+    doc->GetErrors().SetErrorEvent(
+        [this](TXpgPErrors& errors) { HandleParseError(errors.FErrorText); });
+    doc->LoadFromStream(*stream);
+    doc->GetErrors().SetErrorEvent(nullptr);
+    FCurrSheet->DrawingPartName = opc.FCurrDrawing->AbsoluteTarget();
+    stream.reset();
+    opc.CloseDrawing();
+}
+
+void TXLSReadXLSX::ReadMedia() {
+    TOPC_XLSX& opc = Package();
+    TXc12GraphicManager& graphics = *FManager->FGrManager;
     std::vector<UnicodeString> ids;
     opc.GetDrawingImages(ids);
     for (const UnicodeString& id : ids) {
@@ -260,13 +273,6 @@ void TXLSReadXLSX::ReadDrawing(const UnicodeString& rId) {
         }
         graphics.FImages->Xc12_Add(*media, extension, target, FCurrSheet->RId, id, contentType);
     }
-    doc->GetErrors().SetErrorEvent(
-        [this](TXpgPErrors& errors) { HandleParseError(errors.FErrorText); });
-    doc->LoadFromStream(*stream);
-    doc->GetErrors().SetErrorEvent(nullptr);
-    FCurrSheet->DrawingPartName = opc.FCurrDrawing->AbsoluteTarget();
-    stream.reset();
-    opc.CloseDrawing();
 }
 
 void TXLSReadXLSX::ReadKeptReferences(const x::TCT_Workbook& wb) {
