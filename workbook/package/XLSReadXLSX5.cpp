@@ -20,6 +20,7 @@ using xpgPElement::TXpgElement;
 namespace {
 
 using xlsx_reader::Enum;
+using xlsx_reader::GetEnum;
 using xlsx_reader::kNotSet;
 
 } // namespace
