@@ -139,4 +139,19 @@ TEST(SmlDialogsheet, ADialogSheetReadsEveryChildAndReportsAWorksheetsOwn) {
               "<dialogsheet" + Ns(true) + ">" + children + "</dialogsheet>");
 }
 
+TEST(SmlChartsheet, ThePartAskedForIsWrittenAloneWhatTheOtherRootsHold) {
+    Doc d;
+    d.doc.GetChartsheet().FDrawing.FR_Id = U16("rId1");
+    d.doc.GetDialogsheet().FSheetPr.FCodeName = U16("D");
+    d.MainNamespace();
+    EXPECT_EQ(d.SaveCompact<TCT_Sst>(), "<sst" + Ns() + "></sst>");
+    // The roots are told apart by name: styleSheet is not chartsheet.
+    Doc s;
+    s.Load("<styleSheet" + Ns() + "><numFmts count=\"0\"/></styleSheet>");
+    EXPECT_EQ(s.doc.GetChartsheet().CheckAssigned(), 0);
+    s.Load("<chartsheet" + Ns(true) + "><drawing r:id=\"rId2\"/></chartsheet>");
+    EXPECT_EQ(U8(s.doc.GetChartsheet().FDrawing.FR_Id), "rId2");
+    EXPECT_TRUE(s.notices.empty());
+}
+
 } // namespace xpgParserXLSX_chartsheet_test
