@@ -63,7 +63,7 @@ TEST(SmlChartsheet, AChartSheetReadsIntoItsClassesAndWritesBackInOrder) {
     EXPECT_EQ(d.SaveCompact<TCT_Chartsheet>(),
               "<chartsheet" + Ns(true) + ">" + kChartsheet + "</chartsheet>");
     // The other parts of the document are not written with it.
-    EXPECT_EQ(d.SaveCompact<TCT_Worksheet>(), "<worksheet" + Ns(true) + "></worksheet>");
+    EXPECT_EQ(d.SaveCompact<TCT_Worksheet>(), "<worksheet" + Ns(true) + "/>");
 }
 
 TEST(SmlChartsheet, ADefaultChartSheetWithADrawingWritesTheDrawingAlone) {
@@ -144,7 +144,7 @@ TEST(SmlChartsheet, ThePartAskedForIsWrittenAloneWhatTheOtherRootsHold) {
     d.doc.GetChartsheet().FDrawing.FR_Id = U16("rId1");
     d.doc.GetDialogsheet().FSheetPr.FCodeName = U16("D");
     d.MainNamespace();
-    EXPECT_EQ(d.SaveCompact<TCT_Sst>(), "<sst" + Ns() + "></sst>");
+    EXPECT_EQ(d.SaveCompact<TCT_Sst>(), "<sst" + Ns() + "/>");
     // The roots are told apart by name: styleSheet is not chartsheet.
     Doc s;
     s.Load("<styleSheet" + Ns() + "><numFmts count=\"0\"/></styleSheet>");
