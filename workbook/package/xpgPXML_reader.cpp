@@ -188,7 +188,10 @@ int64_t TXpgReadXML::Tokenize() {
         bool junk = false;
         for (;;) {
             const char* b = buf_.data();
-            if (pos < filled_ && b[pos] == '<') break; // a tag right after the last
+            if (pos < filled_ && b[pos] == '<') { // a tag right after the last
+                tag = true;
+                break;
+            }
             const char* lt = FindByte(b + pos, b + filled_, '<');
             size_t stop = lt ? size_t(lt - b) : filled_;
             for (size_t i = pos; i < stop && !junk; ++i)
