@@ -148,6 +148,7 @@ void TXc12SortState::Clear() {
     SortMethod = x12smNone;
     ClearCellArea(Ref);
     SortConditions.Clear();
+    Assigned = false;
 }
 
 void TXc12SortState::Assign(const TXc12SortState& source) {
@@ -156,6 +157,7 @@ void TXc12SortState::Assign(const TXc12SortState& source) {
     SortMethod = source.SortMethod;
     Ref = source.Ref;
     SortConditions.Assign(source.SortConditions);
+    Assigned = source.Assigned;
 }
 
 TXc12AutoFilter::TXc12AutoFilter(TXLSClassFactory* classFactory)

@@ -240,6 +240,7 @@ public:
     TXc12SortMethod SortMethod = x12smStroke;
     TXLSCellArea Ref;
     TXc12SortConditions SortConditions;
+    bool Assigned = false; // read from a file: kept with its range alone
 };
 
 class TXc12AutoFilter : public TXLSObject {

@@ -297,6 +297,7 @@ void TXLSWriteXLSX::WriteWorkbookViewsAndPublishing(x::TCT_Workbook& wb) {
         e.FRepairLoad = f.RepairLoad;
     }
 
+    wb.FWebPublishObjects.FCount = model.WebPublishObjects.Count();
     for (int32_t i = 0; i < model.WebPublishObjects.Count(); ++i) {
         const TXc12WebPublishObject& o = *model.WebPublishObjects.GetItems(i);
         x::TCT_WebPublishObject& e = *wb.FWebPublishObjects.FWebPublishObjectXpgList.Add();

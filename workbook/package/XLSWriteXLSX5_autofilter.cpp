@@ -99,8 +99,9 @@ void TXLSWriteXLSX::WriteSheetAutoFilter(const TXc12AutoFilter& filter, x::TCT_A
 }
 
 bool TXLSWriteXLSX::SortStateAssigned(const TXc12SortState& state) {
-    // A sort state is assigned with its range, conditions or not.
-    return state.Ref.Col1 >= 0 && state.Ref.Row1 >= 0;
+    // A sort state read with its range is kept, conditions or not.
+    return state.SortConditions.Count() > 0 ||
+           (state.Assigned && state.Ref.Col1 >= 0 && state.Ref.Row1 >= 0);
 }
 
 void TXLSWriteXLSX::WriteSheetFilter(x::TCT_Worksheet& ws) {

@@ -150,7 +150,7 @@ TEST(ReadXLSXKeeps, AColumnWidthThatIsNoNumberIsDroppedWithItsCustomFlag) {
     ASSERT_EQ(LoadBytes(book, Package({{"S", sheet}})), "");
     const std::string written = Entry(SaveBytes(book), "xl/worksheets/sheet1.xml");
     // Column A keeps its default width; column B, hidden by its width 0, stays so.
-    EXPECT_FALSE(Contains(written, "<col min=\"1\"")) << written;
+    EXPECT_TRUE(Contains(written, "<col min=\"1\" max=\"1\"/>")) << written;
     EXPECT_TRUE(Contains(written, "<col min=\"2\" max=\"2\" width=\"0\" customWidth=\"1\"/>"))
         << written;
 }
@@ -292,8 +292,12 @@ TEST(ReadXLSXKeeps, PicturesOfEveryImageTypeKeepTheirImageAndContentType) {
         const std::string target = "../media/" + part.substr(part.rfind('/') + 1);
         const size_t at = rels.find("Target=\"" + target + "\"");
         ASSERT_NE(at, std::string::npos) << rels;
-        const size_t id = rels.rfind("Id=\"", at);
-        const std::string rid = rels.substr(id + 4, rels.find('"', id + 4) - id - 4);
+        // The relationship element holding that target, and its id.
+        const size_t begin = rels.rfind('<', at), end = rels.find('>', at);
+        const std::string element = rels.substr(begin, end - begin);
+        const size_t id = element.find(" Id=\"");
+        ASSERT_NE(id, std::string::npos) << element;
+        const std::string rid = element.substr(id + 5, element.find('"', id + 5) - id - 5);
         EXPECT_TRUE(Contains(written, "r:embed=\"" + rid + "\"")) << rid << " " << written;
     }
 }

@@ -699,21 +699,23 @@ TEST(ZipArchive, RefusesAnEntryWhoseLocalHeaderNamesAnotherPart) {
               "ZIP entry \"b.xml\" is named \"c.xml\" in its local header");
 }
 
-TEST(ZipArchive, NamesKeepTheirFoldersAndAClearedEndRecordStartsAnew) {
+TEST(ZipArchive, NamesKeepTheirFoldersAndAnArchiveWrittenAgainStartsAnew) {
     TXLSZipArchive zip;
     EXPECT_TRUE(zip.FStoreFolders);
     EXPECT_TRUE(zip.FStoreRelativePath);
-    TMemoryStream out;
-    zip.OpenWrite(out);
-    TMemoryStream part(std::string("<x/>"));
-    zip.AddStream(u"xl/worksheets/sheet1.xml", part);
-    zip.ClearEndOfCentralDir();
-    zip.Close();
-    TMemoryStream in(out.AsString());
-    TXLSZipArchive back;
-    back.OpenRead(in);
-    ASSERT_EQ(back.Count(), 1);
-    EXPECT_EQ(ReadEntry(back, "xl/worksheets/sheet1.xml"), "<x/>");
+    for (const char* name : {"a.xml", "xl/worksheets/sheet1.xml"}) {
+        // Opening for writing clears the end record of the archive before.
+        TMemoryStream out;
+        zip.OpenWrite(out);
+        TMemoryStream part(std::string("<x/>"));
+        zip.AddStream(U(name), part);
+        zip.Close();
+        TMemoryStream in(out.AsString());
+        TXLSZipArchive back;
+        back.OpenRead(in);
+        ASSERT_EQ(back.Count(), 1) << name;
+        EXPECT_EQ(ReadEntry(back, name), "<x/>");
+    }
 }
 
 } // namespace XLSZip5_test

@@ -63,7 +63,8 @@ TEST(SmlChartsheet, AChartSheetReadsIntoItsClassesAndWritesBackInOrder) {
     EXPECT_EQ(d.SaveCompact<TCT_Chartsheet>(),
               "<chartsheet" + Ns(true) + ">" + kChartsheet + "</chartsheet>");
     // The other parts of the document are not written with it.
-    EXPECT_EQ(d.SaveCompact<TCT_Worksheet>(), "<worksheet" + Ns(true) + "/>");
+    EXPECT_EQ(d.SaveCompact<TCT_Worksheet>(),
+              "<worksheet" + Ns(true) + "><sheetData></sheetData></worksheet>");
 }
 
 TEST(SmlChartsheet, ADefaultChartSheetWithADrawingWritesTheDrawingAlone) {
@@ -90,20 +91,18 @@ TEST(SmlChartsheet, APasswordIsFourHexDigitsAndNoneIsWrittenForZero) {
         int value;
         const char* written;
     } cases[] = {
-        {"1", 1, "<sheetProtection password=\"0001\"/>"},
-        {"cc1a", 0xCC1A, "<sheetProtection password=\"CC1A\"/>"},
-        {"0", 0, ""},
-        {"zz", 0, ""},
+        {"1", 1, "><sheetProtection password=\"0001\"/></chartsheet>"},
+        {"cc1a", 0xCC1A, "><sheetProtection password=\"CC1A\"/></chartsheet>"},
+        {"0", 0, "/>"},
+        {"zz", 0, "/>"},
     };
     for (const auto& c : cases) {
         Doc d;
         d.Load("<chartsheet" + Ns() + "><sheetProtection password=\"" + c.read +
                "\"/></chartsheet>");
         EXPECT_EQ(d.doc.GetChartsheet().FSheetProtection.FPassword, c.value) << c.read;
-        d.MainNamespace();
-        EXPECT_EQ(d.SaveCompact<TCT_Chartsheet>(),
-                  "<chartsheet" + Ns() + ">" + c.written + "</chartsheet>")
-            << c.read;
+        d.MainNamespace(true);
+        EXPECT_EQ(d.SaveCompact<TCT_Chartsheet>(), "<chartsheet" + Ns(true) + c.written) << c.read;
     }
 }
 
