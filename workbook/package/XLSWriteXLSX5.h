@@ -46,7 +46,7 @@ public:
     // The chart sheet at that position, its drawing (the chart's parts as
     // read) and VML drawing (XLSWriteXLSX5_chartsheet.cpp).
     void WriteChartSheet(int32_t index);
-    // Warning 3005 when cells were written into a sheet that holds none.
+    // Warning 3012 when cells were written into a sheet that holds none.
     void WarnCellsNotSaved(const TXc12DataWorksheet& sheet, const char16_t* kind);
     // The sheet's VML drawing (note shapes) under the sheet item; its
     // relationship id.

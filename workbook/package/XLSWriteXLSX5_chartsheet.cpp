@@ -12,10 +12,10 @@ void TXLSWriteXLSX::WarnCellsNotSaved(const TXc12DataWorksheet& sheet, const cha
     // A chart or dialog sheet holds no cells: those written into its cell
     // store are not in the file, and the caller is told so.
     if (!sheet.Cells || !FManager->FErrors || sheet.Cells->CalcDimensions()) return;
-    FManager->FErrors->Warning(u"Sheet \"" + sheet.Name + u"\" is a " + kind +
-                                   u": the cells written into it (" +
-                                   CellAreaToAreaStr(sheet.GetDimension()) + u") are not saved",
-                               kErrInvalidCellValue);
+    FManager->FErrors->Warning(u"sheet \"" + sheet.Name + u"\", a " + kind + u": the cells " +
+                                   CellAreaToAreaStr(sheet.GetDimension()) +
+                                   u" written into it are not saved",
+                               kErrCellValueRead);
 }
 
 void TXLSWriteXLSX::WriteChartSheet(int32_t index) {

@@ -7,6 +7,7 @@
 // Cells written into a chart sheet are reported at save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -159,9 +160,14 @@ std::string SaveBytes(DARAViroZuzudER5& book) {
     return out.AsString();
 }
 
+// The entry's text without the line ends the writer puts after every tag.
 std::string Entry(const std::string& package, const std::string& name) {
-    for (const auto& [entry, data] : ReadZip(package))
-        if (entry == name) return data;
+    for (const auto& [entry, data] : ReadZip(package)) {
+        if (entry != name) continue;
+        std::string text = data;
+        text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+        return text;
+    }
     return "";
 }
 
@@ -211,8 +217,8 @@ TEST(ReadXLSXChartSheet, AChartSheetIsReadIntoItsModelAndWrittenAtItsPosition) {
     const std::string rels = Entry(saved, "xl/chartsheets/_rels/sheet2.xml.rels");
     EXPECT_TRUE(Contains(rels, "/relationships/drawing\"")) << rels;
     const std::string types = Entry(saved, "[Content_Types].xml");
-    EXPECT_TRUE(Contains(types, "/xl/chartsheets/sheet2.xml\" ContentType=\"" + kSml +
-                                    "Chartsheet+xml\""))
+    EXPECT_TRUE(Contains(types, "ContentType=\"" + kSml +
+                                    "Chartsheet+xml\" PartName=\"/xl/chartsheets/sheet2.xml\""))
         << types;
 
     TempDir tmp;
@@ -282,8 +288,8 @@ TEST(ReadXLSXChartSheet, CellsWrittenIntoAChartSheetAreReportedAtSave) {
     const std::string saved = SaveBytes(book);
     bool warned = false;
     for (const TXLSErrorListItem& item : book.Errors().ErrorList())
-        warned = warned || Contains(Utf8(item.Text), "Sheet \"Chart1\" is a chart sheet: the cells "
-                                                     "written into it (C4) are not saved");
+        warned = warned || Contains(Utf8(item.Text), "sheet \"Chart1\", a chart sheet: the cells "
+                                                     "C4 written into it are not saved");
     EXPECT_TRUE(warned);
     EXPECT_FALSE(Contains(Entry(saved, "xl/chartsheets/sheet2.xml"), "<c "));
 }

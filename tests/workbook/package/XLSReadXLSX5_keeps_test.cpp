@@ -10,6 +10,7 @@
 // warning naming the sheet and the element.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -83,9 +84,14 @@ std::string SaveBytes(DARAViroZuzudER5& book) {
     return out.AsString();
 }
 
+// The entry's text without the line ends the writer puts after every tag.
 std::string Entry(const std::string& package, const std::string& name) {
-    for (const auto& [entry, data] : ReadZip(package))
-        if (entry == name) return data;
+    for (const auto& [entry, data] : ReadZip(package)) {
+        if (entry != name) continue;
+        std::string text = data;
+        text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+        return text;
+    }
     return "";
 }
 
