@@ -429,7 +429,8 @@ TEST(SmlWorkbook, DefinedNamesStreamOneByOne) {
            "<definedName name=\"X\">1<zz/></definedName></definedNames></workbook>");
     EXPECT_EQ(seen, (std::vector<std::string>{"_xlnm.Print_Area=S!$A$1:$B$2 local0 hidden",
                                               "Empty= local-1", "X=1 local-1"}));
-    EXPECT_EQ(d.notices.size(), 1u); // zz
+    // A defined name has no children: zz is skipped without a report.
+    EXPECT_TRUE(d.notices.empty());
 }
 
 TEST(SmlWorkbook, DefinedNamesAreWrittenOnlyWhenTheWorkbookHasSome) {
