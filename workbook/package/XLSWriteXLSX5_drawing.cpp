@@ -13,7 +13,14 @@ void TXLSWriteXLSX::WriteDrawing(int32_t index, xpgParserXLSX::TCT_Worksheet& ws
 
 UnicodeString TXLSWriteXLSX::WriteDrawingPart(int32_t index) {
     auto* doc = dynamic_cast<xpgParseDrawing::TXPGDocXLSXDrawing*>(FCurrSheet->Drawing.get());
-    if (!doc || !doc->GetWsDr().HasData()) return UnicodeString();
+    if (!doc) return UnicodeString();
+    // A drawing without anchors is written when the part read for it owns
+    // parts kept as read (a chart): they go back with it.
+    const TXLSSavedFileDataList* owned =
+        FCurrSheet->DrawingPartName.empty()
+            ? nullptr
+            : FManager->FFileData->SavedOwnedBy(FCurrSheet->DrawingPartName);
+    if (!doc->GetWsDr().HasData() && !(owned && owned->Count() > 0)) return UnicodeString();
     TOPC_XLSX& opc = Package();
     TOPCItem* item = opc.CreateDrawing(FOPCSheet, index + 1);
     // The images reach the package through the graphic manager while the
