@@ -286,6 +286,7 @@ void TXc12DataWorksheet::Clear() {
     SmartTags.Clear();
     OleObjects.Clear();
     Controls.Clear();
+    AlternateContents.clear();
     WebPublishItems.Clear();
     SetDefaultValues();
 }

@@ -93,6 +93,10 @@ public:
     // OLE objects and controls, read after the worksheet part was parsed
     // while its item is the package's current sheet.
     void ReadSheetParts(const xpgParserXLSX::TCT_Worksheet& ws);
+    // The alternate content the worksheet part kept whole (in the worksheet,
+    // its OLE objects and its controls) into the model, with what their
+    // relationship ids name.
+    void ReadAlternateContents(const xpgParserXLSX::TCT_Worksheet& ws);
     // The entries of an extension list, kept as read.
     static void ReadExtensions(const xpgParserXLSX::TCT_ExtensionList& e,
                                TXc12KeptExtensions& kept);

@@ -130,6 +130,43 @@ void TXLSReadXLSX::ReadSheetParts(const x::TCT_Worksheet& ws) {
         c.RId = e.FR_Id;
         c.Name = e.FName;
     }
+    ReadAlternateContents(ws);
+}
+
+void TXLSReadXLSX::ReadAlternateContents(const x::TCT_Worksheet& ws) {
+    TXc12DataWorksheet& sheet = *FCurrSheet;
+    const TOPCItem& item = *Package().FCurrSheet;
+    auto read = [&](const xpgPElement::TXpgAlternateContents& blocks,
+                    const xpgPElement::TXpgClass& holder, const char16_t* parent) {
+        for (int i = 0; i < blocks.Count(); ++i) {
+            const xpgPElement::TXpgAlternateContent& block = *blocks.Items(i);
+            if (block.FKept.Empty()) continue; // reported when read
+            TXc12KeptAlternateContent& kept = sheet.AlternateContents.emplace_back();
+            kept.Parent = parent;
+            if (block.FPlace >= 0 && block.FPlace < int(holder.childCount))
+                kept.After = win::utf8_to_wide(holder.children[block.FPlace].name.local);
+            kept.Xml = block.FKept.FXml;
+            kept.Namespaces = block.FKept.FNamespaces;
+            // What each id names, once per id; an id that names nothing is
+            // left as it is.
+            xpgPElement::XpgMapRelationshipIds(
+                block.FKept, [&](const std::string& text) -> std::optional<std::string> {
+                    const UnicodeString id = win::utf8_to_wide(text);
+                    for (const TOPCKeptRelationship& r : kept.Relationships)
+                        if (r.Id == id) return text;
+                    if (const TOPCItem* target = item.Find(id))
+                        kept.Relationships.push_back(
+                            {target->FType,
+                             target->FTargetMode == otmExternal ? target->GetTarget()
+                                                                : target->AbsoluteTarget(),
+                             id, target->FTargetMode});
+                    return text;
+                });
+        }
+    };
+    read(ws.FAlternateContents, x::TCT_Worksheet::StaticClass(), u"");
+    read(ws.FOleObjects.FAlternateContents, x::TCT_OleObjects::StaticClass(), u"oleObjects");
+    read(ws.FControls.FAlternateContents, x::TCT_Controls::StaticClass(), u"controls");
 }
 
 void TXLSReadXLSX::ReadExtensions(const x::TCT_ExtensionList& e, TXc12KeptExtensions& kept) {

@@ -132,6 +132,10 @@ private:
     // kept parts were read with; a kept chart sheet's relationship id (empty
     // for a worksheet); the connections part.
     void WriteSheetKept(xpgParserXLSX::TCT_Worksheet& ws);
+    // The sheet's kept alternate content in its places, its relationship
+    // ids renumbered to the ones the sheet written has for the same parts;
+    // after the sheet's parts were made.
+    void WriteAlternateContents(xpgParserXLSX::TCT_Worksheet& ws);
     // Extension entries kept as read into an extension list.
     static void WriteExtensions(const TXc12KeptExtensions& kept,
                                 xpgParserXLSX::TCT_ExtensionList& e);

@@ -40,6 +40,59 @@ void TXLSWriteXLSX::WriteSheetKept(x::TCT_Worksheet& ws) {
         ws.FLegacyDrawingHF.FR_Id = sheet.LegacyDrawingHFRId;
     }
     WriteExtensions(sheet.ExtLst, ws.FExtLst);
+    WriteAlternateContents(ws);
+}
+
+void TXLSWriteXLSX::WriteAlternateContents(x::TCT_Worksheet& ws) {
+    const TOPCItem& item = *FOPCSheet;
+    auto target = [](const TOPCItem& r) {
+        return r.FTargetMode == otmExternal ? r.GetTarget() : r.AbsoluteTarget();
+    };
+    // The id the written sheet has for what the read id named: the same id
+    // for a part kept under it, the id of the same part, or for the drawing
+    // and the VML drawing (written anew under other names) the one of its kind.
+    auto renumber = [&](const TOPCKeptRelationship& r) -> UnicodeString {
+        const TOPCItem* same = item.Find(r.Id);
+        if (same && same->FType == r.Type && target(*same) == r.Target) return r.Id;
+        const TOPCItem* ofKind = nullptr;
+        int kind = 0;
+        for (int i = 0; i < item.Count(); ++i) {
+            const TOPCItem& child = *item.GetItems(i);
+            if (child.FType != r.Type) continue;
+            if (target(child) == r.Target) return child.GetId();
+            ofKind = &child;
+            ++kind;
+        }
+        if (kind == 1 && (r.Type == opc_types::OfficeRel(u"drawing") ||
+                          r.Type == opc_types::OfficeRel(u"vmlDrawing")))
+            return ofKind->GetId();
+        return r.Id;
+    };
+    for (const TXc12KeptAlternateContent& kept : FCurrSheet->AlternateContents) {
+        xpgPElement::TXpgAlternateContents* blocks = &ws.FAlternateContents;
+        const xpgPElement::TXpgClass* holder = &x::TCT_Worksheet::StaticClass();
+        if (kept.Parent == u"oleObjects") {
+            blocks = &ws.FOleObjects.FAlternateContents;
+            holder = &x::TCT_OleObjects::StaticClass();
+        } else if (kept.Parent == u"controls") {
+            blocks = &ws.FControls.FAlternateContents;
+            holder = &x::TCT_Controls::StaticClass();
+        }
+        int place = kept.After.empty() ? -1 : int(holder->childCount) - 1;
+        for (int i = 0; i < int(holder->childCount); ++i)
+            if (!kept.After.empty() && kept.After == win::utf8_to_wide(holder->children[i].name.local))
+                place = i;
+        xpgPElement::TXpgAlternateContent& block = *blocks->Add(place);
+        block.FKept.FXml = kept.Xml;
+        block.FKept.FNamespaces = kept.Namespaces;
+        block.FKept.FXml = xpgPElement::XpgMapRelationshipIds(
+            block.FKept, [&](const std::string& text) -> std::optional<std::string> {
+                const UnicodeString id = win::utf8_to_wide(text);
+                for (const TOPCKeptRelationship& r : kept.Relationships)
+                    if (r.Id == id) return win::wide_to_utf8(renumber(r));
+                return text;
+            });
+    }
 }
 
 void TXLSWriteXLSX::WriteExtensions(const TXc12KeptExtensions& kept, x::TCT_ExtensionList& e) {

@@ -564,6 +564,7 @@ int TXpgElement::CheckAssigned() {
         }
     }
     if ((c.flags & xclKeep) && !(this->*c.kept).Empty()) ++elements;
+    if (TXpgAlternateContents* blocks = AlternateContents()) elements += blocks->CheckAssigned();
     int content = 0;
     if ((c.flags & xclContent) && !(this->*c.content).empty()) {
         content = 1;
@@ -687,6 +688,7 @@ void TXpgElement::Clear() {
     }
     if (c.flags & xclContent) (this->*c.content).clear();
     if (c.flags & xclKeep) (this->*c.kept).Clear();
+    if (TXpgAlternateContents* blocks = AlternateContents()) blocks->Clear();
 }
 
 void TXpgElement::Assign(const TXpgElement& other) {
@@ -736,6 +738,8 @@ void TXpgElement::Assign(const TXpgElement& other) {
     }
     if (c.flags & xclContent) this->*c.content = other.*c.content;
     if (c.flags & xclKeep) this->*c.kept = other.*c.kept;
+    if (TXpgAlternateContents* blocks = AlternateContents())
+        if (const TXpgAlternateContents* source = from.AlternateContents()) blocks->Assign(*source);
 }
 
 void TXpgElement::WriteChild(TXpgWriteXML& writer, UnicodeStringView name, TXpgElement& child,
@@ -759,7 +763,10 @@ void TXpgElement::WriteItem(TXpgWriteXML& writer, UnicodeStringView name) {
 
 void TXpgElement::Write(TXpgWriteXML& writer) {
     const TXpgClass& c = Class();
+    // Kept alternate content goes after the child it followed.
+    const TXpgAlternateContents* blocks = AlternateContents();
     for (uint16_t i = 0; i < c.childCount; ++i) {
+        if (blocks) blocks->Write(writer, int(i) - 1);
         const TXpgChildDef& d = c.children[i];
         if (d.flags & xcfNoWrite) continue;
         switch (d.kind) {
@@ -806,6 +813,7 @@ void TXpgElement::Write(TXpgWriteXML& writer) {
         }
         }
     }
+    if (blocks) blocks->Write(writer, int(c.childCount) - 1, true);
     if (c.flags & xclKeep) {
         const TXpgKeptXml& kept = this->*c.kept;
         writer.WriteString(kept.FXml.data(), kept.FXml.size());
