@@ -308,6 +308,72 @@ TEST(ReadXLSXKeeps, PicturesOfEveryImageTypeKeepTheirImageAndContentType) {
     }
 }
 
+TEST(ReadXLSXKeeps, AnSvgPictureNamesBothItsImagesInTheSavedDrawing) {
+    TAVRO_SKIP_WITHOUT(outside_tools::python);
+    const std::string png(
+        "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00"
+        "\x00\x01\x08\x02\x00\x00\x00\x90\x77\x53\xde\x00\x00\x00\x0c\x49\x44\x41\x54\x78\x9c\x63"
+        "\xf8\xcf\xc0\x00\x00\x03\x01\x01\x00\xc9\xfe\x92\xef\x00\x00\x00\x00\x49\x45\x4e\x44\xae"
+        "\x42\x60\x82",
+        69);
+    const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1\" height=\"1\">"
+                            "<rect width=\"1\" height=\"1\" fill=\"red\"/></svg>";
+    // A PNG for programs without SVG, the SVG in the blip's extension, as
+    // newer programs write a picture of an SVG file; ids the saved drawing
+    // does not keep.
+    const std::string drawing =
+        "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
+        "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" xmlns:r=\"" +
+        kRelNs +
+        "\"><xdr:oneCellAnchor><xdr:from><xdr:col>1</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>1"
+        "</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:ext cx=\"952500\" cy=\"952500\"/>"
+        "<xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"2\" name=\"Graphic 1\"/><xdr:cNvPicPr/></xdr:nvPicPr>"
+        "<xdr:blipFill><a:blip r:embed=\"rId8\"><a:extLst><a:ext "
+        "uri=\"{96DAC541-7B7A-43D3-8B79-37D633B846F1}\"><asvg:svgBlip "
+        "xmlns:asvg=\"http://schemas.microsoft.com/office/drawing/2016/SVG/main\" r:embed=\"rId9\"/>"
+        "</a:ext></a:extLst></a:blip><a:stretch><a:fillRect/></a:stretch></xdr:blipFill><xdr:spPr>"
+        "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></xdr:spPr></xdr:pic><xdr:clientData/>"
+        "</xdr:oneCellAnchor></xdr:wsDr>";
+    const std::string sheet = "<worksheet xmlns=\"" + kMain + "\" xmlns:r=\"" + kRelNs +
+                              "\"><sheetData/><drawing r:id=\"rId1\"/></worksheet>";
+    const std::string package = WithParts(
+        Package({{"Graphic", sheet}}),
+        {{"xl/worksheets/_rels/sheet1.xml.rels",
+          Rels({{"rId1", OfficeRelType("drawing"), "../drawings/drawing1.xml"}})},
+         {"xl/drawings/drawing1.xml", drawing},
+         {"xl/drawings/_rels/drawing1.xml.rels",
+          Rels({{"rId8", OfficeRelType("image"), "../media/image1.png"},
+                {"rId9", OfficeRelType("image"), "../media/image2.svg"}})},
+         {"xl/media/image1.png", png},
+         {"xl/media/image2.svg", svg}},
+        {"png=image/png", "svg=image/svg+xml"});
+    DARAViroZuzudER5 book;
+    ASSERT_EQ(LoadBytes(book, package), "");
+    const std::string saved = SaveBytes(book);
+    TempDir tmp;
+    const auto to = write_file(tmp.path() / "saved.xlsx", saved);
+    ProgramResult references =
+        run_program({kPython, std::string(TAVRO_SOURCE_DIR) + "/tests/workbook/package/check_references.py",
+                     to.string(), "xl/drawings/drawing1.xml"});
+    EXPECT_EQ(references.status, 0) << references.out << references.err;
+    // Each id names the image of its kind.
+    auto named = [&](const std::string& element) {
+        const std::string head = "xl/drawings/drawing1.xml " + element + " - -> ";
+        const size_t at = references.out.find(head);
+        if (at == std::string::npos) return std::string();
+        const size_t from = at + head.size();
+        return Entry(saved, references.out.substr(from, references.out.find('\n', from) - from));
+    };
+    EXPECT_EQ(named("blip"), png) << references.out;
+    EXPECT_EQ(named("svgBlip"), svg) << references.out;
+
+    // Saved again, the ids still name both.
+    DARAViroZuzudER5 again;
+    ASSERT_EQ(LoadBytes(again, saved), "");
+    const std::string twice = SaveBytes(again);
+    EXPECT_EQ(Entry(twice, "xl/drawings/drawing1.xml"), Entry(saved, "xl/drawings/drawing1.xml"));
+}
+
 TEST(ReadXLSXKeeps, RichTextGivesItsTextFontRunsAndPhoneticRuns) {
     DARAViroZuzudER5 book;
     TXLSReadXLSX reader(book.GetManager());
