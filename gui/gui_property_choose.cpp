@@ -426,7 +426,7 @@ void TformPropertyChoose::updateGrid() {
     grid->setColHidden(ColSet, settings && !settings->usePropertySets);
     grid->ForceRedraw();
     selectChildIfLabelIsSelected();
-    calcHeaderCheckState();
+    calcHeaderCheckboxState();
     setButtonsState();
 }
 
@@ -532,7 +532,7 @@ int32_t TformPropertyChoose::getCheckboxState(Node* node) {
     return state < 0 ? 0 : state;
 }
 
-void TformPropertyChoose::calcHeaderCheckState() {
+void TformPropertyChoose::calcHeaderCheckboxState() {
     headerCheckState = getCheckboxState(root.get());
 }
 
@@ -552,7 +552,7 @@ void TformPropertyChoose::gridOnCheckboxClick(TObject*, GridCellData& cell) {
     Node* node = cell.row == 0 ? root.get() : nodeOfRow(cell.row);
     if (!node) return;
     checkNodes(node, cell.checkState != gcbChecked);
-    calcHeaderCheckState();
+    calcHeaderCheckboxState();
     setButtonsState();
     grid->Invalidate();
 }
@@ -677,7 +677,7 @@ void TformPropertyChoose::gridOnCellData(TObject*, GridCellData& cell) {
             GridCheckboxState(node->first_child ? node->checkState : (isChecked(*node) ? 1 : 0));
         break;
     case ColName:
-        cell.text = highlight && !heading ? getHighlightedText(node->name) : node->name;
+        cell.text = highlight ? getHighlightedText(node->name) : node->name;
         if (heading) {
             cell.textColor = chooserNavy;
             cell.AddStateFlag(GCS_BOLD);

@@ -27,6 +27,7 @@ UnicodeString TXLSWriteXLSX::WriteDrawingPart(int32_t index) {
     // drawing is written; it lets go of the package afterwards, also when the
     // drawing fails.
     TXc12GraphicManager& graphics = *FManager->FGrManager;
+    doc->FGrManager = &graphics;
     struct Release {
         TXc12GraphicManager& g;
         ~Release() { g.FXLSOPC = nullptr; }
