@@ -20,7 +20,10 @@ namespace xpgParseDrawingCommon {
 
 using namespace xpgPElement;
 
-const TXpgUnit kUnit{"xpgParseDrawingCommon", xnsA, true, true};
+const TXpgUnit kUnit{.name = "xpgParseDrawingCommon",
+                     .mainNs = xnsA,
+                     .reportsUnknownValues = true,
+                     .mergesOnAssign = true};
 
 // ---- the enumeration name table ------------------------------------------------------
 

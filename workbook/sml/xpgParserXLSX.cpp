@@ -7,7 +7,7 @@ namespace xpgParserXLSX {
 
 using namespace xpgPElement;
 
-const TXpgUnit kUnit{"xpgParserXLSX", xnsSml, false, true};
+const TXpgUnit kUnit{.name = "xpgParserXLSX", .mainNs = xnsSml, .quietLeaves = true};
 
 // ---- enumeration registry ---------------------------------------------------------
 

@@ -84,6 +84,13 @@ std::string SaveBytes(DARAViroZuzudER5& book) {
     return out.AsString();
 }
 
+// The entry's bytes as stored.
+std::string RawEntry(const std::string& package, const std::string& name) {
+    for (const auto& [entry, data] : ReadZip(package))
+        if (entry == name) return data;
+    return "";
+}
+
 // The entry's text without the line ends the writer puts after every tag.
 std::string Entry(const std::string& package, const std::string& name) {
     for (const auto& [entry, data] : ReadZip(package)) {
@@ -362,7 +369,7 @@ TEST(ReadXLSXKeeps, AnSvgPictureNamesBothItsImagesInTheSavedDrawing) {
         const size_t at = references.out.find(head);
         if (at == std::string::npos) return std::string();
         const size_t from = at + head.size();
-        return Entry(saved, references.out.substr(from, references.out.find('\n', from) - from));
+        return RawEntry(saved, references.out.substr(from, references.out.find('\n', from) - from));
     };
     EXPECT_EQ(named("blip"), png) << references.out;
     EXPECT_EQ(named("svgBlip"), svg) << references.out;
