@@ -7,7 +7,7 @@ namespace xpgParserXLSX {
 
 using namespace xpgPElement;
 
-const TXpgUnit kUnit{"xpgParserXLSX", xnsSml};
+const TXpgUnit kUnit{.name = "xpgParserXLSX", .mainNs = xnsSml, .quietLeaves = true};
 
 // ---- enumeration registry ---------------------------------------------------------
 
@@ -142,11 +142,10 @@ void TXPGDocXLSX::LoadFromFile(const std::string& fileName) {
 }
 
 void TXPGDocXLSX::SaveToStream(TStream& stream, const TXpgClass& rootClass) {
-    TXpgWriteXML writer;
-    writer.SaveToStream(stream);
+    FWriter.SaveToStream(stream);
     FRoot.FCurrWriteClass = &rootClass;
     FRoot.CheckAssigned();
-    FRoot.Write(writer);
+    FRoot.Write(FWriter);
 }
 
 } // namespace xpgParserXLSX
