@@ -318,6 +318,7 @@ void TControl::SetPopupMenu(TPopupMenuBase* menu) {
     if (popupMenu_) RemoveFreeNotification(popupMenu_);
     popupMenu_ = menu;
     if (popupMenu_) FreeNotification(popupMenu_);
+    PopupMenuChanged();
 }
 
 void TControl::Notification(TComponent* component, TOperation operation) {
