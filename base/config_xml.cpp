@@ -110,21 +110,29 @@ void ObjectBinaryToXml::NewLine(bool indent) {
     if (indent) WriteIndent();
 }
 
-void ObjectBinaryToXml::WriteStr(const std::u16string& text) {
+void ObjectBinaryToXml::WriteStr(const char* text) {
     // The reader drops the white space a text starts with (blank, tab, line
     // feed, vertical tab, form feed, carriage return), so it goes out as
     // character references; a carriage return is dropped, as everywhere.
-    size_t lead = 0;
-    for (; lead < text.size(); ++lead) {
-        const char16_t c = text[lead];
-        if (c == u' ' || (c >= u'\t' && c <= u'\f')) {
+    const char* rest = text ? text : "";
+    for (; *rest; ++rest) {
+        const char c = *rest;
+        if (c == ' ' || (c >= '\t' && c <= '\f')) {
             const std::string reference = "&#" + std::to_string(int(c)) + ";";
             WriteElem(reference.c_str());
-        } else if (c != u'\r') {
+        } else if (c != '\r') {
             break;
         }
     }
-    xml_txt(win::wide_to_utf8(text.substr(lead)).c_str());
+    xml_txt(rest);
+}
+
+void ObjectBinaryToXml::WriteWStr(const std::u16string& text) {
+    // At most four bytes of UTF-8 per character, and the terminator.
+    std::string utf8;
+    utf8.reserve(text.size() * 4 + 4);
+    win::append_utf8(utf8, text);
+    WriteStr(utf8.c_str());
 }
 
 void ObjectBinaryToXml::ConvertObject(const TStreamObject& object) {
@@ -217,7 +225,7 @@ void ObjectBinaryToXml::ConvertValue(const TStreamValue& value) {
     case TValueType::vaWString:
     case TValueType::vaUTF8String:
     case TValueType::vaIdent:
-        WriteStr(value.text);
+        WriteWStr(value.text);
         break;
     case TValueType::vaTrue:
         WriteElem("1");

@@ -39,7 +39,11 @@ private:
     void ConvertValue(const TStreamValue& value);
     void WriteIndent();
     void WriteElem(const char* text);
-    void WriteStr(const std::u16string& text);
+    // Escaped 8-bit text; white space it starts with as character
+    // references.
+    void WriteStr(const char* text);
+    // A wide text as UTF-8, then WriteStr.
+    void WriteWStr(const std::u16string& text);
     void NewLine(bool indent);
 
     int level;

@@ -1,6 +1,7 @@
 #include "base/path_buffers.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -92,6 +93,30 @@ char16_t* to_path(char16_t* path) {
 
 char16_t* get_current_dir(char16_t* destination) {
     return put(destination, win::GetCurrentDirectoryW());
+}
+
+namespace {
+
+// Changes the process's folder to the path, one trailing '/' removed unless
+// it is the whole path: 0 on success, -1 on failure.
+int change_folder(UnicodeString folder) {
+    if (folder.size() > 1 && folder.back() == u'/') folder.pop_back();
+    return ::chdir(win::wide_to_utf8(folder).c_str()) == 0 ? 0 : -1;
+}
+
+} // namespace
+
+int set_current_dir(const char16_t* path) {
+    if (!path || !*path) return 0;
+    UnicodeString folder;
+    split_path(path, &folder, nullptr, nullptr);
+    if (folder.empty()) return 0;
+    return change_folder(folder);
+}
+
+int change_dir(const char16_t* path) {
+    if (!path || !*path) return 0;
+    return change_folder(path);
 }
 
 char16_t* normalize_path(char16_t* destination, const char16_t* source) {

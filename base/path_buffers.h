@@ -36,6 +36,14 @@ char16_t* to_path(char16_t* path);
 char16_t* get_current_dir(char16_t* destination);
 // A copy of the source ended with '/'.
 char16_t* normalize_path(char16_t* destination, const char16_t* source);
+// Makes the folder part of the path (up to its last '/') the process's
+// current folder: 0 on success or for an empty path or folder part, -1 when
+// the folder can't be entered. Whoever changes the process's folder puts it
+// back: it is one for all threads.
+int set_current_dir(const char16_t* path);
+// Makes the path (a folder; one trailing '/' ignored) the current folder: 0
+// on success or for an empty path, -1 when it can't be entered.
+int change_dir(const char16_t* path);
 // The path with the sub-folder appended to its folder part (name and extension
 // kept).
 char16_t* add_dir(char16_t* destination, const char16_t* path, const char16_t* sub_folder);

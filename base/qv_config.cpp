@@ -28,9 +28,13 @@ void QV_config::BeforeDestruction() {
 
 void QV_config::load_config(const UnicodeString& new_path) {
     if (!new_path.empty()) path = new_path;
+    unreadable_path.clear();
     if (path.empty() || !is_file(path.c_str(), 0)) return;
     Xml_Tree tree(xml_conf_name, 10, true);
-    if (read_xml_tree(&tree, path.c_str(), nullptr, 0) && tree.first()) read_config(tree.first());
+    if (read_xml_tree(&tree, path.c_str(), nullptr, 0) && tree.first())
+        read_config(tree.first());
+    else
+        unreadable_path = path; // the user's file stays as it is
 }
 
 void QV_config::load_config(QvBuff* buffer) {
@@ -44,6 +48,10 @@ void QV_config::load_config(QvBuff* buffer) {
 void QV_config::save_config(const UnicodeString& new_path) {
     if (!new_path.empty()) path = new_path;
     if (path.empty()) return;
+    if (path == unreadable_path) {
+        saved = false;
+        return;
+    }
     make_directories(path.c_str(), true);
     QvBuff buffer;
     save_config(&buffer);

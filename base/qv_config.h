@@ -33,15 +33,17 @@ public:
 
     // A non-empty path replaces the stored one. When the stored path names an
     // existing file, reads it and, when it is well-formed XML, read_config
-    // with its root element. A file that isn't is left alone (its error in
-    // xml_last_error()).
+    // with its root element. A file that can't be read or isn't well-formed
+    // is left alone (its error in xml_last_error()), and never overwritten by
+    // a save to that path: the user's settings are not replaced by defaults.
     void load_config(const UnicodeString& path);
     // The same from the XML text in a buffer (nothing for null); the path is
     // not touched.
     void load_config(QvBuff* buffer);
     // A non-empty path replaces the stored one. With a stored path, creates
     // the file's folder, writes the object's XML and replaces the file with
-    // it; the saved flag tells whether that worked.
+    // it; the saved flag tells whether that worked. Nothing is written over
+    // a file that the last load could not read (the saved flag false).
     void save_config(const UnicodeString& path);
     // The same XML text replaces the buffer's content (nothing for null); no
     // file, and the saved flag unchanged.
@@ -62,4 +64,6 @@ public:
 protected:
     UnicodeString path;
     bool saved = true;
+    // The file the last load_config found but could not read, or empty.
+    UnicodeString unreadable_path;
 };

@@ -26,6 +26,9 @@
 
 #include "base/wide_string.h"
 
+class TEdit;
+class TMemo;
+
 // realloc of a string block (header included) that ends the program when
 // memory runs out.
 int32_t* qvstr_realloc(int32_t* block, int size);
@@ -60,6 +63,12 @@ public:
     void set(const std::string& text);
     // A wide text converted to Windows-1250 ('?' for characters it lacks).
     QvStr& operator=(const char16_t* text);
+    // The text of an edit control (the window layer's TEdit, its
+    // TCustomEdit, and the line edits made from it) or the whole text of a
+    // memo (its lines as one text), converted as operator= converts; nothing
+    // for null. Defined with the window layer (base/vcl), for its callers.
+    void set(TEdit* edit);
+    void set(TMemo* memo);
     // The count includes the terminator: the first count - 1 bytes become the
     // text; a count below 1 empties the string.
     void set_size(const char* data, int count);

@@ -344,6 +344,36 @@ void relink(Smp_Node* node, const std::vector<Smp_Node*>& children) {
     node->last_child = before;
 }
 
+// A stable bottom-up merge sort that reads and writes only inside the array
+// and its scratch copy, whatever the comparison answers: a comparison that is
+// no consistent order gives some order of the same nodes, never a fault.
+template <class Before> void merge_sort(std::vector<Smp_Node*>& items, Before before) {
+    const size_t n = items.size();
+    std::vector<Smp_Node*> scratch(n);
+    std::vector<Smp_Node*>* from = &items;
+    std::vector<Smp_Node*>* to = &scratch;
+    for (size_t width = 1; width < n; width *= 2) {
+        for (size_t low = 0; low < n; low += 2 * width) {
+            const size_t middle = std::min(low + width, n);
+            const size_t high = std::min(low + 2 * width, n);
+            size_t left = low, right = middle, out = low;
+            while (left < middle && right < high) {
+                // The right one goes first only when it is strictly before.
+                if (before((*from)[right], (*from)[left]))
+                    (*to)[out++] = (*from)[right++];
+                else
+                    (*to)[out++] = (*from)[left++];
+            }
+            while (left < middle)
+                (*to)[out++] = (*from)[left++];
+            while (right < high)
+                (*to)[out++] = (*from)[right++];
+        }
+        std::swap(from, to);
+    }
+    if (from != &items) items.swap(*from);
+}
+
 } // namespace
 
 void Smp_Node::sort_branch(Compare compare, bool recursive) {
@@ -356,8 +386,7 @@ void Smp_Node::sort_branch(Compare compare, bool recursive) {
     if (recursive)
         for (Smp_Node* c : children)
             if (c->first_child) c->sort_branch(compare, true);
-    std::sort(children.begin(), children.end(),
-              [compare](Smp_Node* a, Smp_Node* b) { return compare(&a, &b) < 0; });
+    merge_sort(children, [compare](Smp_Node* a, Smp_Node* b) { return compare(&a, &b) < 0; });
     relink(this, children);
 }
 
@@ -371,7 +400,7 @@ void Smp_Node::sort_branch_stable(Less less, bool recursive) {
     if (recursive)
         for (Smp_Node* c : children)
             if (c->first_child) c->sort_branch_stable(less, true);
-    std::stable_sort(children.begin(), children.end(), less);
+    merge_sort(children, [less](Smp_Node* a, Smp_Node* b) { return less(a, b); });
     relink(this, children);
 }
 

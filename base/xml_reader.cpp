@@ -32,6 +32,7 @@ enum State : char {
     COMMENT,
     CDATA,
     SKIP_TO_END,
+    DOCTYPE,
     OUTSIDE = 15,
 };
 
@@ -78,6 +79,10 @@ private:
     // Ends a comment or processing instruction met where the parent expected a
     // child element: the node made for it goes, the parent reads on.
     bool drop_if_child();
+    // One character of a document type declaration; true at its closing '>'.
+    // The declaration is skipped, its internal subset too, but an entity
+    // declaration in it is refused: no entity is ever defined or fetched.
+    bool skip_doctype(int c);
 
     Xml_Tree* tree;
     Xml_Tree_Node* parent;
@@ -93,7 +98,44 @@ private:
     std::string attr_name;
     int quote = '"';
     bool in_pi = false; // inside "<?...?>": what is not an attribute is skipped
+    struct {
+        int quote = 0;          // the quote of a literal being skipped, or 0
+        bool subset = false;    // inside the internal subset "[...]"
+        bool comment = false;   // inside a comment of the subset
+        std::string recent;     // the last characters of the subset
+    } doctype;
 };
+
+bool Element_Parser::skip_doctype(int c) {
+    std::string& recent = doctype.recent;
+    if (doctype.comment) {
+        recent += char(c);
+        if (ends_with(recent, "-->")) {
+            doctype.comment = false;
+            recent.clear();
+        }
+    } else if (doctype.quote) {
+        if (c == doctype.quote) doctype.quote = 0;
+    } else if (c == '"' || c == '\'') {
+        doctype.quote = c;
+    } else if (!doctype.subset) {
+        if (c == '[') doctype.subset = true;
+        return c == '>';
+    } else if (c == ']') {
+        doctype.subset = false;
+    } else {
+        recent += char(c);
+        if (ends_with(recent, "<!--")) {
+            doctype.comment = true;
+            recent.clear();
+        } else if (recent.size() >= 8 &&
+                   str_icmp(recent.c_str() + recent.size() - 8, "<!ENTITY") == 0) {
+            fail("Entity declarations are not allowed near line %d, column %d\n");
+        }
+    }
+    if (recent.size() > 16) recent.erase(0, recent.size() - 8);
+    return false;
+}
 
 void Element_Parser::fail(const char* format, const char* text) {
     char message[256];
@@ -200,7 +242,9 @@ void Element_Parser::run() {
                 token.clear();
                 state = CDATA;
             } else if ((c == 'E' || c == 'e') && str_icmp(token.c_str(), "!DOCTYP") == 0) {
-                fail("Document type declarations are not allowed near line %d, column %d\n");
+                token.clear();
+                doctype = {};
+                state = DOCTYPE;
             } else if (c == '/') {
                 state = AFTER_SLASH;
             } else if (c == '>') {
@@ -335,6 +379,15 @@ void Element_Parser::run() {
                 return;
             }
             token += char(c);
+            break;
+        case DOCTYPE:
+            if (skip_doctype(c)) {
+                token.clear();
+                if (drop_if_child()) return;
+                node->reset();
+                pop();
+                if (state == CONTENT) state = OUTSIDE;
+            }
             break;
         case SKIP_TO_END:
             if (c == '>') {

@@ -4,7 +4,7 @@
 # the workbook API (filling a report-sized sheet with values and formats),
 # saving and reading a report workbook against peers.
 if(TARGET tavro_workbook)
-  foreach(what cells package formulas api)
+  foreach(what cells package formulas api numbers)
     tavro_add_benchmark(workbook_${what}_bench
       SOURCES ${CMAKE_CURRENT_LIST_DIR}/workbook_${what}.cpp DEPS tavro_workbook)
   endforeach()

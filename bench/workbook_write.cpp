@@ -19,6 +19,9 @@
 //                       default level of one processor (igzip 1);
 //   engine-zlib6-1core  the same at clDefault (zlib 6 on one deflating
 //                       thread);
+//   engine-rowfmt-1core the API's fill as a user's program may order it, on
+//                       one processor at the default level: a row's values
+//                       first, then the formats of its cells;
 //   libxlsxwriter       constant-memory mode at its default level (zlib 6);
 //   libxlsxwriter-1     constant-memory mode at zlib's level 1 (this program
 //                       takes zlib's deflateInit2_ in the peer's child, since
@@ -181,8 +184,10 @@ void WriteEngineDirect(long rows, const std::string& file) {
 // The sheet through the workbook API, as the report writer fills it: each
 // cell's value, then its fill (on every 10th row) and its borders through
 // the cell cursor; each group of rows grouped once its rows are written.
-// Saved at the level given, or the default one.
-void WriteEngineApiAt(const TCompressionLevel* level, long rows, const std::string& file) {
+// With formatsAfterRow, a row's values are all set before the formats of
+// its cells. Saved at the level given, or the default one.
+void WriteEngineApiAt(const TCompressionLevel* level, bool formatsAfterRow, long rows,
+                      const std::string& file) {
     DARAViroZuzudER5 book;
     if (level) book.GetManager()->SetCompressionLevel(*level);
     TXLSWorksheet& ws = *book.GetItems(0);
@@ -200,6 +205,10 @@ void WriteEngineApiAt(const TCompressionLevel* level, long rows, const std::stri
     };
     auto borders = [&ws](int32_t c, int32_t r) {
         ws.GetCell(c, r)->SetCellBorders(cbsThin, 0, cbsThin, 0, cbsThin, 0, cbsThin, 0);
+    };
+    auto formats = [&](int32_t c, int32_t r) {
+        if (r % 10 == 0) ws.GetCell(c, r)->SetCellColorsAndFontStyle(0xDDEEFF, 0, 0);
+        borders(c, r);
     };
     for (int32_t c = 0; c < kCols; ++c) {
         ws.SetAsString(c, 0, heads[size_t(c)]);
@@ -232,9 +241,11 @@ void WriteEngineApiAt(const TCompressionLevel* level, long rows, const std::stri
                 ws.SetAsFloat(c, row, Number(r, c));
                 break;
             }
-            if (r % 10 == 0) ws.GetCell(c, row)->SetCellColorsAndFontStyle(0xDDEEFF, 0, 0);
-            borders(c, row);
+            if (!formatsAfterRow) formats(c, row);
         }
+        if (formatsAfterRow)
+            for (int32_t c = 0; c < kCols; ++c)
+                formats(c, row);
         // Rows 1 to 9 of every ten are a group, rows 5 to 9 a group in it.
         if (r % 10 == 9) {
             ws.GroupRows(row - 4, row, false);
@@ -246,11 +257,14 @@ void WriteEngineApiAt(const TCompressionLevel* level, long rows, const std::stri
 }
 
 void WriteEngine(long rows, const std::string& file) {
-    WriteEngineApiAt(nullptr, rows, file);
+    WriteEngineApiAt(nullptr, false, rows, file);
 }
 void WriteEngineZlib6(long rows, const std::string& file) {
     const TCompressionLevel level = clDefault;
-    WriteEngineApiAt(&level, rows, file);
+    WriteEngineApiAt(&level, false, rows, file);
+}
+void WriteEngineFormatsAfterRow(long rows, const std::string& file) {
+    WriteEngineApiAt(nullptr, true, rows, file);
 }
 
 // The peer, in constant-memory mode (rows written as they come, texts
@@ -344,6 +358,7 @@ const Writer kWriters[] = {
     {"engine-direct", "cell store, default level", false, WriteEngineDirect},
     {"engine-1core", "API, default level", true, WriteEngine},
     {"engine-zlib6-1core", "API, zlib 6", true, WriteEngineZlib6},
+    {"engine-rowfmt-1core", "API, row then formats", true, WriteEngineFormatsAfterRow},
     {"libxlsxwriter", "constant memory, zlib 6", false, WritePeer},
     {"libxlsxwriter-1", "constant memory, zlib 1", false, WritePeerLevel1},
     {"libxlsxwriter-inmem", "in memory, zlib 6", false, WritePeerInMemory},
@@ -450,7 +465,8 @@ int main(int argc, char** argv) {
         std::printf("%s / %s: time %.3f wall, %.3f cpu; file %.3f\n", a, b, m[x].wall / m[y].wall,
                     m[x].cpu / m[y].cpu, m[x].bytes / m[y].bytes);
     };
-    for (const char* engine : {"engine", "engine-direct", "engine-1core", "engine-zlib6-1core"})
+    for (const char* engine :
+         {"engine", "engine-direct", "engine-1core", "engine-zlib6-1core", "engine-rowfmt-1core"})
         ratio(engine, "libxlsxwriter");
     ratio("engine", "libxlsxwriter-inmem");
     ratio("engine-1core", "libxlsxwriter-1");

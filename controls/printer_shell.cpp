@@ -18,11 +18,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "controls/qv_message_box.h"
 #include "platform/win/shell.h"
 
 extern char** environ;
 
 namespace {
+
+constexpr int printer_shell_error_box = 16; // the error icon and OK
 
 int spawn_and_collect(const std::vector<std::string>& argv, char* const* envp, std::string& output,
                       size_t limit) {
@@ -244,6 +247,18 @@ QV_printer* get_system_default_printer_name(std::u16string& name) {
 }
 
 QV_printer* set_system_default_printer() {
+    // A print service that cannot be asked, or that answers with an error,
+    // is an error the user is shown; a service without a default printer
+    // is not.
+    std::string output;
+    const int exit = run_print_service({"lpstat", "-d"}, output);
+    if (exit != 0) {
+        const std::u16string message = exit < 0 ? u"The print service (lpstat) could not be run."
+                                                : u"The print service (lpstat) ended with status " +
+                                                      QString::number(exit).toStdU16String() + u".";
+        MessageBoxQV(message, u"B\u0142\u0105d", printer_shell_error_box);
+        return nullptr;
+    }
     std::u16string name;
     QV_printer* printer = get_system_default_printer_name(name);
     if (!printer) return nullptr;

@@ -1,6 +1,9 @@
 // The base of the library's accessibility objects.
 #include "controls/qv_accessible.h"
 
+#include <QAccessible>
+#include <QKeySequence>
+#include <QLabel>
 #include <algorithm>
 
 namespace QV {
@@ -109,6 +112,59 @@ HRESULT Accessible::get_accSelection(AccVariant& selection) {
 HRESULT Accessible::get_accHelp(const AccVariant&, std::optional<std::u16string>& help) {
     help.reset();
     return ACC_S_FALSE;
+}
+
+HRESULT Accessible::get_accParent(QAccessibleInterface** parent) {
+    if (!parent) return ACC_E_INVALIDARG;
+    *parent = nullptr;
+    QWidget* above = window_ ? window_->parentWidget() : nullptr;
+    if (above) *parent = QAccessible::queryAccessibleInterface(above);
+    return *parent ? ACC_S_OK : ACC_S_FALSE;
+}
+
+HRESULT Accessible::get_accHelpTopic(std::optional<std::u16string>& helpFile, const AccVariant&,
+                                     int32_t* topic) {
+    helpFile.reset();
+    if (topic) *topic = 0;
+    return ACC_S_FALSE;
+}
+
+HRESULT Accessible::get_accKeyboardShortcut(const AccVariant& child,
+                                            std::optional<std::u16string>& shortcut) {
+    shortcut.reset();
+    if (!valid_child(child)) return ACC_E_INVALIDARG;
+    if (!window_ || child.lVal != CHILDID_SELF) return ACC_S_FALSE;
+    // The label that names the window carries its key.
+    QWidget* top = window_->window();
+    for (const QLabel* label : top->findChildren<QLabel*>()) {
+        if (label->buddy() != window_) continue;
+        const QKeySequence key = QKeySequence::mnemonic(label->text());
+        if (key.isEmpty()) continue;
+        shortcut = key.toString(QKeySequence::PortableText).toStdU16String();
+        return ACC_S_OK;
+    }
+    return ACC_S_FALSE;
+}
+
+HRESULT Accessible::accSelect(int32_t, const AccVariant&) {
+    return ACC_E_NOTIMPL;
+}
+
+HRESULT Accessible::accLocation(int32_t* left, int32_t* top, int32_t* width, int32_t* height,
+                                const AccVariant&) {
+    for (int32_t* value : {left, top, width, height})
+        if (value) *value = 0;
+    return ACC_E_NOTIMPL;
+}
+
+HRESULT Accessible::accNavigate(int32_t, const AccVariant&, AccVariant& end) {
+    end = AccVariant{};
+    return ACC_E_NOTIMPL;
+}
+
+HRESULT Accessible::accHitTest(int32_t, int32_t, AccVariant& child) {
+    child = AccVariant{};
+    return ACC_E_NOTIMPL;
 }
 
 HRESULT Accessible::get_accDefaultAction(const AccVariant&, std::optional<std::u16string>& action) {

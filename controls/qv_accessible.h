@@ -25,6 +25,8 @@
 
 #include "platform/vcl/accessibility/accessible.h"
 
+class QAccessibleInterface;
+
 namespace QV {
 
 using HRESULT = int32_t;
@@ -71,6 +73,9 @@ public:
     uint32_t RefCount() const { return refCount_; }
 
     // --- The accessible face ---------------------------------------------------------
+    // The window's parent, as the window answers it (null and ACC_S_FALSE
+    // unbound or without a parent).
+    HRESULT get_accParent(QAccessibleInterface** parent);
     HRESULT get_accChildCount(int32_t* count);
     // Children are simple elements: a valid child gives null and ACC_S_FALSE.
     HRESULT get_accChild(const AccVariant& child, Accessible** out);
@@ -84,7 +89,20 @@ public:
     HRESULT get_accFocus(AccVariant& focus);
     HRESULT get_accSelection(AccVariant& selection);
     HRESULT get_accHelp(const AccVariant& child, std::optional<std::u16string>& help);
+    // No help file: null and ACC_S_FALSE.
+    HRESULT get_accHelpTopic(std::optional<std::u16string>& helpFile, const AccVariant& child,
+                             int32_t* topic);
+    // The window's key, as the window answers it: the mnemonic of the label
+    // that names it ("Alt+N"); null and ACC_S_FALSE without one.
+    HRESULT get_accKeyboardShortcut(const AccVariant& child,
+                                    std::optional<std::u16string>& shortcut);
     HRESULT get_accDefaultAction(const AccVariant& child, std::optional<std::u16string>& action);
+    // Not offered: selection, location, navigation and hit tests.
+    HRESULT accSelect(int32_t flags, const AccVariant& child);
+    HRESULT accLocation(int32_t* left, int32_t* top, int32_t* width, int32_t* height,
+                        const AccVariant& child);
+    HRESULT accNavigate(int32_t direction, const AccVariant& start, AccVariant& end);
+    HRESULT accHitTest(int32_t x, int32_t y, AccVariant& child);
     HRESULT accDoDefaultAction(const AccVariant& child);
     HRESULT put_accName(const AccVariant& child, const std::u16string& name);
     HRESULT put_accValue(const AccVariant& child, const std::u16string& value);

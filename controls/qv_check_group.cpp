@@ -145,9 +145,14 @@ void QV_check_group::setColumnCount(int value) {
     realignControls();
 }
 
-void QV_check_group::SetAutoSize(bool value) {
-    autoSize_ = value;
-    AdjustSize();
+CheckBoxItem* CheckBoxCollection::VisibleItemIterator::getNext() {
+    while (++index_ < items_.Count()) {
+        if (items_.Items(index_) == items_.leaving_) continue;
+        CheckBoxItem* item = items_.Item(index_);
+        if (item->Visible()) return item;
+    }
+    index_ = items_.Count();
+    return nullptr;
 }
 
 void QV_check_group::realignControls() {
@@ -160,10 +165,8 @@ void QV_check_group::realignControls() {
     c.createControls();
     const int d = Width() / c.ColumnCount();
     int n = 0;
-    for (int i = 0; i < c.Count(); ++i) {
-        if (c.Items(i) == c.leaving_) continue;
-        CheckBoxItem* item = c.Item(i);
-        if (!item->Visible()) continue;
+    CheckBoxCollection::VisibleItemIterator visible(c);
+    while (CheckBoxItem* item = visible.getNext()) {
         item->CheckBox()->SetBounds(c.getColumnForItem(n) * (d - 12) + 12,
                                     c.getRowForItem(n) * h + h / 2 + 8, d - 12, h);
         ++n;
@@ -185,12 +188,6 @@ void QV_check_group::fontChangedHandler() {
 bool QV_check_group::CanAutoSize(int&, int& newHeight) {
     newHeight = checkBoxes_->NeededHeight();
     return true;
-}
-
-void QV_check_group::AdjustSize() {
-    if (!autoSize_) return;
-    int width = Width(), height = Height();
-    if (CanAutoSize(width, height) && height != Height()) SetHeight(height);
 }
 
 void QV_check_group::Resize() {

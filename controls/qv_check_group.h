@@ -52,6 +52,19 @@ private:
 
 class CheckBoxCollection : public TCollection {
 public:
+    // Walks the visible items in order (an item about to leave is passed
+    // over).
+    class VisibleItemIterator {
+    public:
+        explicit VisibleItemIterator(const CheckBoxCollection& items) : items_(items) {}
+        // Steps to the next visible item; null after the last.
+        CheckBoxItem* getNext();
+
+    private:
+        const CheckBoxCollection& items_;
+        int index_ = -1;
+    };
+
     explicit CheckBoxCollection(QV_check_group* group);
 
     CheckBoxItem* Item(int index) const { return static_cast<CheckBoxItem*>(Items(index)); }
@@ -101,8 +114,6 @@ public:
     int getColumnCount() const { return checkBoxes_->ColumnCount(); }
     // Below 1: one column.
     void setColumnCount(int value);
-    bool AutoSize() const { return autoSize_; }
-    void SetAutoSize(bool value);
     int RowHeight() const { return rowHeight_; }
     CheckBoxClickEvent OnCheckBoxClick;
 
@@ -110,16 +121,14 @@ public:
     void realignControls();
     // The font's row height; a new layout when it changed.
     void fontChangedHandler();
-    // The height the layout needs; the width stays.
-    bool CanAutoSize(int& newWidth, int& newHeight);
-    // An AutoSize group takes the height it needs.
-    void AdjustSize();
+    // The height the layout needs; the width stays (so an AutoSize group
+    // takes the height it needs).
+    bool CanAutoSize(int& newWidth, int& newHeight) override;
     void Resize() override;
     void WndProc(TMessage& message) override;
 
 private:
     std::unique_ptr<CheckBoxCollection> checkBoxes_;
-    bool autoSize_ = false;
     int rowHeight_ = 0;
     bool aligning_ = false;
 };

@@ -1,5 +1,7 @@
 #include "controls/qv_combo_edit.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QImage>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -38,11 +40,16 @@ const std::u16string& QV_list_box::GetString(int index, int column, TColor* colo
 }
 
 void QV_list_box::set_count(int count) {
+    count_ = count;
     if (!(ComponentState & csLoading)) SetCount(count);
 }
 
 void QV_list_box::set_virtual(bool value) {
+    if (value == Virtual()) return;
     SetVirtual(value);
+    // The list starts anew, with the count it was given (in virtual mode
+    // the only one it takes).
+    if (!(ComponentState & csLoading)) SetCount(count_);
 }
 
 int QV_list_box::get_col_widths(int index) const {
@@ -196,6 +203,10 @@ void QV_combo_edit::setDroppedDown(bool dropped) {
         listBox_->SetColor(Color());
         setDropDownPosition();
         SelectItem(getText());
+        // The list is chosen from with the mouse: the arrow, whatever cursor
+        // the application shows (a busy or a hidden one).
+        if (QGuiApplication::overrideCursor())
+            QGuiApplication::changeOverrideCursor(QCursor(Qt::ArrowCursor));
         if (OnDropDown) OnDropDown(this);
         dropDown_->Show();
     } else {

@@ -47,7 +47,10 @@ public:
     // (column and colour unused). The reference stays valid until the next
     // call, which overwrites it.
     const std::u16string& GetString(int index, int column, TColor* color);
+    // The items in virtual mode (the count last given), else the Items.
     int get_count() const { return Count(); }
+    // Keeps the count (also while not virtual or loading); a virtual list
+    // takes it at once, any list when it turns virtual.
     void set_count(int count);
     bool get_virtual() const { return Virtual(); }
     void set_virtual(bool value);
@@ -73,6 +76,7 @@ private:
     // request came while a report runs (it is then answered with LB_ERR).
     bool notify_top_index();
     std::vector<int> colWidths_{50};
+    int count_ = 0; // the count last given (published Count)
     std::u16string text_;
     TColor colors_[4] = {clWindowText, clWindow, clWindowText, clWindow};
 };

@@ -1,6 +1,8 @@
 // The self-painted group box.
 #include "controls/qv_group_box.h"
 
+#include <algorithm>
+
 #include "controls/cmpt_common.h"
 #include "platform/vcl/graphics/draw_text.h"
 #include "platform/vcl/graphics/frames.h"
@@ -15,6 +17,41 @@ void QV_GroupBox::setColors(int index, TColor color) {
     else
         return;
     Invalidate();
+}
+
+void QV_GroupBox::SetAutoSize(bool value) {
+    if (value == autoSize_) return;
+    autoSize_ = value;
+    AdjustSize();
+}
+
+bool QV_GroupBox::CanAutoSize(int& newWidth, int& newHeight) {
+    int left = -1, right = 0, bottom = 0;
+    for (int i = 0; i < ControlCount(); ++i) {
+        const TControl* c = Controls(i);
+        if (!c->Visible()) continue;
+        left = left < 0 ? c->Left() : std::min(left, c->Left());
+        right = std::max(right, c->Left() + c->Width());
+        bottom = std::max(bottom, c->Top() + c->Height());
+    }
+    if (left < 0) return false; // nothing to hold
+    newWidth = right + left;
+    newHeight = bottom + left;
+    return true;
+}
+
+void QV_GroupBox::AdjustSize() {
+    if (!autoSize_ || adjusting_) return;
+    int width = Width(), height = Height();
+    if (!CanAutoSize(width, height) || (width == Width() && height == Height())) return;
+    adjusting_ = true;
+    SetBounds(Left(), Top(), width, height);
+    adjusting_ = false;
+}
+
+void QV_GroupBox::AlignControls(TRect& free) {
+    TGroupBox::AlignControls(free);
+    AdjustSize();
 }
 
 void QV_GroupBox::setShowBorder(bool value) {

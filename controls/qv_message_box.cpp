@@ -219,6 +219,10 @@ int Tdlg_message::PrepareButtons(int kind, const std::u16string& extra,
     // A box without any button could not be answered: it shows OK.
     if (StandardButtonCount(kind) == 0 && extras.empty()) kind = 0;
     const int count = int(extras.size()) + StandardButtonCount(kind);
+    // With element fonts on the form base, the captions are measured in the
+    // font of the form's text element.
+    const TFont* element = screen_element_font();
+    captionFont_ = element ? element : &Font;
     cancelButton_ = defaultButton_ = lastStdButton_ = nullptr;
     for (int i = 0; i < count; ++i)
         buttons_.push_back(CreateButton(i, kind, extras, names));
@@ -312,7 +316,8 @@ TButton* Tdlg_message::CreateTemplateButton(TButton* button, int index, int kind
         left = (3 - lastRowCount) * message_box_button_step / 2 + 8 +
                (index % perRow) * message_box_button_step;
     const int top = (index / perRow) * message_box_row_step + 8;
-    const int width = std::max(100, TFontResource(ToQFont(Font)).TextWidth(ToQString(caption)) + 8);
+    const int width =
+        std::max(100, TFontResource(ToQFont(*captionFont_)).TextWidth(ToQString(caption)) + 8);
     button->SetBounds(left, top, width, 25);
     button->OnClick = [this](TObject* sender) { ButtonClick(sender); };
     return button;

@@ -135,6 +135,7 @@ private:
     int result_ = noResult;
     std::vector<TButton*> buttons_;
     TButton* cancelButton_ = nullptr;
+    const TFont* captionFont_ = &Font; // the buttons' captions are measured in it
     TButton* defaultButton_ = nullptr;
     TButton* lastStdButton_ = nullptr;
     std::vector<TLabel*> labels_;

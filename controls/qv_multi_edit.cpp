@@ -265,6 +265,9 @@ bool QV_multi_edit::HandleEvent(QEvent* event) {
         SetEditRect();
         return handled;
     }
+    case QEvent::KeyPress:
+        if (LimitTyping(static_cast<QKeyEvent*>(event))) return true;
+        break;
     default:
         break;
     }

@@ -17,6 +17,12 @@ TEXT_ELEM* TSizeForm::m_stat_elem_scr = nullptr;
 QV_FONT* TSizeForm::m_stat_fnt_prnt = nullptr;
 TEXT_ELEM* TSizeForm::m_stat_elem_prnt = nullptr;
 QV_update_design_event TSizeForm::m_stat_update_design = nullptr;
+QV_element_font_event TSizeForm::m_stat_elem_font = nullptr;
+
+const TFont* TSizeForm::screen_element_font() const {
+    if (!m_fnt_scr || !m_elem_scr || !m_stat_elem_font) return nullptr;
+    return m_stat_elem_font(m_fnt_scr, m_elem_scr);
+}
 
 TSizeForm::TSizeForm(bool dummy) : TQVForm(nullptr, dummy) {
     initialize();

@@ -58,6 +58,10 @@ using QV_update_design_event = void (*)(TControl* control, bool screen, QV_FONT*
                                         TEXT_ELEM* screenElement, QV_FONT* printerFont,
                                         TEXT_ELEM* printerElement);
 
+// The font of a font table's entry that a text element names (both the
+// grids' records, which this library only passes on).
+using QV_element_font_event = const TFont* (*)(const QV_FONT* fonts, const TEXT_ELEM* element);
+
 class TQVForm : public TForm {
 public:
     // There are no form resources here: both build an empty form.
@@ -84,6 +88,9 @@ public:
     static void set_default_elem_font(QV_update_design_event callback, QV_FONT* screenFont,
                                       TEXT_ELEM* screenElement, QV_FONT* printerFont,
                                       TEXT_ELEM* printerElement);
+    // Reads a text element's font from its table; the grids' font unit
+    // installs it with its tables (null until then).
+    static QV_element_font_event m_stat_elem_font;
 
     // Copies the default element fonts into the form.
     void initialize();
@@ -103,6 +110,9 @@ public:
     TEXT_ELEM* screen_element() const { return m_elem_scr; }
     QV_FONT* printer_font() const { return m_fnt_prnt; }
     TEXT_ELEM* printer_element() const { return m_elem_prnt; }
+    // The font of the form's screen text element; null without element
+    // fonts.
+    const TFont* screen_element_font() const;
 
     // The design callback for the form; subclasses restyle their controls.
     virtual void update_design();

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "controls/size_form.h"
 #include "platform/vcl/graphics/fonts.h"
 
 namespace {
@@ -77,7 +78,21 @@ void SetQvFont(QV_FONT* table, const FONTS_ELEM& description, int index) {
     entry.ave_char_width = tm.tmAveCharWidth;
 }
 
+namespace {
+
+// A text element's font: the table's entry it names (none for an index the
+// table's default size does not hold).
+const TFont* grid_fonts_element_font(const QV_FONT* fonts, const TEXT_ELEM* element) {
+    if (!fonts || !element || element->fontIndex < 0 || element->fontIndex >= DefaultFontElemCount)
+        return nullptr;
+    return fonts[element->fontIndex].font.get();
+}
+
+} // namespace
+
 QV_FONT* DefaultQvFontTable() {
+    // The library's forms find the fonts of text elements through this unit.
+    TSizeForm::m_stat_elem_font = &grid_fonts_element_font;
     static std::vector<QV_FONT> table = [] {
         std::vector<QV_FONT> t(DefaultFontElemCount);
         for (int i = 0; i < DefaultFontElemCount; ++i)

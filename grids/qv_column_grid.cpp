@@ -13,6 +13,7 @@ bool QV_column_grid::EnableColumnLocalization = false;
 TImageList* QV_column_grid::Images = nullptr;
 QV_save_dialog* QV_column_grid::SaveDialog = nullptr;
 bool QV_column_grid::EnableExport = true;
+bool QV_column_grid::EnableAccessibility = true;
 
 // --- Columns -----------------------------------------------------------------------------------
 
@@ -70,8 +71,12 @@ QV_columns::QV_columns(QV_column_grid* grid)
 QV_column_grid::QV_column_grid(TComponent* owner) : QV_editors_grid(owner), columns_(this) {
     initColumnMechanism();
     createMenuItems();
-    accessible_ = new QV::GridAccessible(this);
-    SetAccessibleObject(Widget(), accessible_);
+    if (EnableAccessibility) {
+        accessible_ = new QV::GridAccessible(this);
+        SetAccessibleObject(Widget(), accessible_);
+    } else {
+        enableAccessibility_ = false;
+    }
 }
 
 QV_column_grid::~QV_column_grid() {
@@ -253,12 +258,16 @@ void QV_column_grid::init_grid(const INIT_GRID* record, bool no_update) {
     columnMechanism_ = true;
     ReadColumnsFromConfig();
     assignEditorsFromColumns();
-    menu_->Items()->Items(0)->Visible = true;
+    setMenuColsVisible(true);
     const int first = GetFirstVisibleCol(-1);
-    if (first >= FixedCols() && first < ColCount() && RowCount() > FixedRows())
+    if (first >= TCustomGrid::FixedCols() && first < ColCount() && RowCount() > FixedRows())
         FocusCell(first, std::max(Row(), FixedRows()));
     if (!no_update) UpdateView();
     OnSelectCell = std::move(detached);
+}
+
+void QV_column_grid::setMenuColsVisible(bool visible) {
+    menu_->Items()->Items(0)->Visible = visible;
 }
 
 void QV_column_grid::setInitGridDataToGrid(const INIT_GRID* record) {
@@ -427,7 +436,7 @@ void QV_column_grid::recalcAlignColSize(int width) {
 bool QV_column_grid::getAlignColFixed() const {
     if (!columnMechanism_) return false;
     const int pos = get_col_nr(initGrid_.AlignColId);
-    return pos >= 0 && FixedCols() == pos + 1 && GetLastVisibleCol(-1) != pos;
+    return pos >= 0 && TCustomGrid::FixedCols() == pos + 1 && GetLastVisibleCol(-1) != pos;
 }
 
 void QV_column_grid::setAlignColFixed(bool value) {

@@ -117,6 +117,13 @@ using TCanDragDrop = std::function<void(TObject* sender, int origin, int destina
                                         TPoint& mousePt, bool& accept)>;
 using TGetEditorEvent =
     std::function<void(TObject* sender, int colId, int row, TWinControl*& editor)>;
+// Paints a cell's background in place of the grid (canvas, column, row,
+// its text element, the rectangle, two integers and a flag); published for
+// the windows, the grid itself never raises it.
+using TDrawBackground =
+    std::function<void(TObject* sender, TCanvas* canvas, int col, int row, const TEXT_ELEM& elem,
+                       const TRect& rect, int value1, int value2, bool flag)>;
+
 // Fill the workbook (or the CSV lines) in place of the grid's own export.
 using TExportXlsEvent = std::function<void(TObject* sender, DARAViroZuzudER5* workbook)>;
 using TExportCsvEvent = std::function<void(TObject* sender, TStringList* lines)>;
@@ -132,6 +139,10 @@ public:
     static QV_save_dialog* SaveDialog;
     // False: the export item is disabled (read when a grid is made).
     static bool EnableExport;
+    // False: a grid made now answers screen readers with the window's plain
+    // answers (read when a grid is made; setEnableAccessibility changes one
+    // grid).
+    static bool EnableAccessibility;
     // The column layout store; without one layouts are neither loaded nor
     // saved (not owned).
     static config::GridsConfig* GridsConfig;
@@ -148,11 +159,10 @@ public:
     void setColumns(const QV_columns& columns) { columns_.Assign(columns); }
     std::u16string DocumentName;
     std::u16string Id;
-    // The fixed column count asked for (the grid's own count skips hidden
-    // leading columns).
-    int FixedColsRequested() const { return fixedColsStored_; }
+    // The fixed column count asked for (setFixedCols); the grid's own count,
+    // which skips hidden leading columns, is TCustomGrid::FixedCols().
+    int FixedCols() const { return fixedColsStored_; }
     // Off: screen readers get the window's plain answers.
-    bool EnableAccessibility() const { return enableAccessibility_; }
     void setEnableAccessibility(bool value);
     // The accessibility object (null while EnableAccessibility is off).
     QV::GridAccessible* Accessibility() const { return accessible_; }
@@ -165,6 +175,7 @@ public:
     TGetEditorEvent OnGetEditor;
     TExportXlsEvent OnExportXls;
     TExportCsvEvent OnExportCsv;
+    TDrawBackground OnDrawBackground;
 
     // --- Set-up ----------------------------------------------------------------------
     // Rebuilds Columns from the table, then init_grid(record, false).
@@ -172,6 +183,9 @@ public:
     // Sets the grid up from the record and the columns in Columns.
     void init_grid(const INIT_GRID* record, bool no_update);
     bool ColumnMechanism() const { return columnMechanism_; }
+    // Shows or hides the header menu's column dialog item (hidden until
+    // init_grid shows it).
+    void setMenuColsVisible(bool visible);
     void SetDocumentNameFromFileName(const std::u16string& file);
     const std::u16string& DocumentFolder() const { return documentFolder_; }
     std::u16string getGridTitle() const;

@@ -27,8 +27,8 @@ bool QV_column_grid::SelectCell(int col, int row) {
     }
     // A hidden column: the move continues in its direction.
     if (col < Col()) {
-        if (col < FixedCols()) return false;
-        if (col == FixedCols()) {
+        if (col < TCustomGrid::FixedCols()) return false;
+        if (col == TCustomGrid::FixedCols()) {
             if (row > FixedRows())
                 FocusCell(GetLastVisibleCol(-1), row - 1);
             else
@@ -125,7 +125,8 @@ void QV_column_grid::MouseUp(TMouseButton button, TShiftState shift, int x, int 
 
 void QV_column_grid::MouseMove(TShiftState shift, int x, int y) {
     if ((shift & ssLeft) && GridState() != gsRowMoving && (Options() & goRowMoving) &&
-        std::abs(y - mouseDownY_) >= 11 && pressCol_ >= FixedCols() && pressRow_ >= FixedRows()) {
+        std::abs(y - mouseDownY_) >= 11 && pressCol_ >= TCustomGrid::FixedCols() &&
+        pressRow_ >= FixedRows()) {
         TWinControl* editor = getEditorForCell(Col(), Row());
         if (!editor || !editor->Visible()) {
             int origin = pressRow_, destination = pressRow_;

@@ -3,6 +3,9 @@
 // numbers in cell texts.
 #include "grids/qv_grid_export.h"
 
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGridLayout>
 #include <charconv>
 #include <exception>
 #include <memory>
@@ -13,15 +16,13 @@
 #include "controls/qv_message_box.h"
 #include "platform/vcl/graphics/colors.h"
 #include "platform/vcl/graphics/draw_text.h"
+#include "platform/vcl/messages/qt_strings.h"
 #include "platform/win/code_page.h"
 #include "platform/win/shell.h"
 #include "workbook/api/XLSWorkbook5.h"
 
 namespace {
 
-constexpr int grid_export_yes = 6;         // IDYES
-constexpr int grid_export_question = 0x24; // Yes and No, the question icon
-constexpr int grid_export_second_default = 0x100;
 constexpr int grid_export_error_icon = 16;
 
 void grid_export_cant_write() {
@@ -53,15 +54,17 @@ QV_save_dialog::QV_save_dialog(TComponent* owner) : TSaveDialog(owner) {
     Options |= ofOverwritePrompt;
 }
 
-bool QV_save_dialog::Execute(QWidget* parent) {
-    if (!TSaveDialog::Execute(parent)) return false;
-    const std::u16string question =
-        std::u16string(GetLocalizationText(TextId::open_open_in_default_app)) + u"?";
-    const int answer =
-        MessageBoxQV(question, std::u16string(GetLocalizationText(TextId::warning_question)),
-                     grid_export_question | (open_after_save ? 0 : grid_export_second_default));
-    open_after_save = answer == grid_export_yes;
-    return true;
+void QV_save_dialog::DoShow(QFileDialog& dialog) {
+    auto* box =
+        new QCheckBox(ToQString(GetLocalizationText(TextId::open_open_in_default_app)), &dialog);
+    box->setObjectName(QStringLiteral("open_after_save"));
+    box->setChecked(open_after_save);
+    QObject::connect(box, &QCheckBox::toggled, [this](bool on) { open_after_save = on; });
+    // Below the dialog's own rows, across them.
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+        grid->addWidget(box, grid->rowCount(), 0, 1, grid->columnCount());
+    else if (dialog.layout())
+        dialog.layout()->addWidget(box);
 }
 
 // --- Numbers and colours ------------------------------------------------------------------------

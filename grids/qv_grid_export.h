@@ -4,8 +4,8 @@
 // column widths and row heights) or to a semicolon-separated CSV file.
 //
 // - The header menu's command asks for the file in QV_save_dialog (the
-//   class-wide QV_column_grid::SaveDialog), which also asks whether to open
-//   the file afterwards; it is opened with the Windows layer's argument
+//   class-wide QV_column_grid::SaveDialog), whose check box says whether to
+//   open the file afterwards; it is opened with the Windows layer's argument
 //   vector launch (win::shell_open), never through a shell.
 // - Only what is drawn is exported: hidden columns leave no gap, the
 //   selection column (position 0) never goes to the CSV file, and the
@@ -29,14 +29,16 @@
 class DARAViroZuzudER5;
 class TXLSWorksheet;
 
-// The export's save dialog: the overwrite question, and after a file was
-// chosen the question whether to open it in its program afterwards
-// (open_after_save, yes by default).
+// The export's save dialog: the overwrite question, and a check box in the
+// dialog whether to open the file in its program afterwards
+// (open_after_save, on by default; every click on the box is kept).
 class QV_save_dialog : public TSaveDialog {
 public:
     explicit QV_save_dialog(TComponent* owner = nullptr);
-    bool Execute(QWidget* parent = nullptr) override;
     bool open_after_save = true;
+
+protected:
+    void DoShow(QFileDialog& dialog) override;
 };
 
 // Reads a cell text as a number: blanks, no-break spaces and the thousand

@@ -206,6 +206,13 @@ void TPlan::setColors(const QV_Colors& colors) {
     Invalidate();
 }
 
+void TPlan::setColumns(const TColumns* columns) {
+    if (!columns) return;
+    columns_->Assign(*columns);
+    dirty_ = true;
+    Invalidate();
+}
+
 void TPlan::setOptions(TOptions options) {
     if (options == options_) return;
     options_ = options;

@@ -397,6 +397,11 @@ using TDrawBackgroundEvent =
 class TPlan : public TCustomControl {
 public:
     enum TPopupEnum { peWork, peLink, pePlan, peDays, peGrid };
+    // The plan's own link shapes: down or up from the start to the target's
+    // row, then across (atSide); across on the start row, then down or up
+    // to the target (atVertical); round through the gap beside the start
+    // row (atDetour).
+    enum TArrowType : int { atSide, atVertical, atDetour };
 
     explicit TPlan(TComponent* owner);
     ~TPlan() override;
@@ -405,6 +410,8 @@ public:
     QV_Colors* Colors() const { return colors_.get(); }
     void setColors(const QV_Colors& colors);
     TColumns* Columns() const { return columns_.get(); }
+    // The owned columns take the given ones (Assign); the plan repaints.
+    void setColumns(const TColumns* columns);
     TOptions Options() const { return options_; }
     void setOptions(TOptions options);
     TPopupMenuBase* getPopup(TPopupEnum which) const { return popups_[which]; }
@@ -508,6 +515,8 @@ public:
     void SelectNextRow(int count);
     void ShowEditor(TRow* row, TColumn* column, char16_t key);
     void HideEditor(bool accept);
+    // The date picker closed its calendar: the chosen date is taken.
+    void dateCloseUp(TObject* sender);
     TWinControl* Editor() const { return editor_; }
     void ActivateHint(TColumn* column, TRow* row);
     void ReleaseHint();
@@ -566,6 +575,8 @@ public:
     void DrawHeaderText(const std::u16string& text, TRect& rect);
     void DrawRow(TRow* row);
     void DrawCell(TCell& cell);
+    // The works of a row.
+    void DrawWorks(TRow* row);
     void DrawWork(const TWork* work);
     void DrawHandles(const TWork* work);
     void DrawSelectedDay();
@@ -574,6 +585,8 @@ public:
     // The route from p (the start) to q (the end of the lag), the target's
     // x tx, c the offset of a detour's leg from the start row's centre.
     void DrawArrow(TArrowType type, TLink& link, TPoint& p, TPoint& q, int tx, int c);
+    // The link painter's route of a shape.
+    static QV::TArrowType routeOf(TArrowType type);
     void DrawWorkingDaysLine(int x, int y, TLink& link);
     void DrawDynamicState(HDC dc);
 
@@ -592,6 +605,9 @@ private:
     void scrollTo(TRange& range, int first);
     void setDrag(TDragState state, bool repaint);
     void paintEvent(const QRect& rect);
+    // The frame lines at the window's edges (in the colour set's BorderLo and
+    // BorderHi).
+    void DrawFrame(TCanvas* canvas);
     void placeScrollBars();
     void scrollAction(int bar, int action);
 

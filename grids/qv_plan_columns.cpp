@@ -42,6 +42,20 @@ void TColumn::SetIndex(int index) {
     Changed();
 }
 
+void TColumn::Assign(const TColumn& source) {
+    if (&source == this) return;
+    Caption = source.Caption;
+    Mask = source.Mask;
+    Width = source.Width;
+    FixedWidth = source.FixedWidth;
+    DrawTree = source.DrawTree;
+    Visible = source.Visible;
+    DefaultVisible = source.DefaultVisible;
+    Editor = source.Editor;
+    LinkedColumn = source.LinkedColumn;
+    Changed();
+}
+
 void TColumn::Changed() {
     columns_->changed();
 }
@@ -140,6 +154,29 @@ TColumn* TColumns::getItem(int index) const {
     return index >= 0 && index < Count() ? items_[size_t(index)].get() : nullptr;
 }
 
+void TColumns::setItem(int index, TColumn* value) {
+    if (TColumn* c = getItem(index); c && value) c->Assign(*value);
+}
+
+void TColumns::Assign(const TColumns& source) {
+    if (&source == this) return;
+    // Copied first: the source may hold columns that Clear would free.
+    std::vector<const TColumn*> from;
+    for (const auto& c : source.items_)
+        from.push_back(c.get());
+    std::vector<std::unique_ptr<TColumn>> made;
+    int id = 0;
+    for (const TColumn* c : from) {
+        auto column = std::make_unique<TColumn>(this);
+        column->id_ = id++;
+        column->Assign(*c);
+        made.push_back(std::move(column));
+    }
+    items_ = std::move(made);
+    nextId_ = id;
+    Update();
+}
+
 TColumn* TColumns::getId(int id) const {
     for (const auto& c : items_)
         if (c->id_ == id) return c.get();
@@ -183,8 +220,12 @@ void TColumns::Sort(int (*compare)(const TColumn*, const TColumn*)) {
     Update();
 }
 
+int TColumns::compareId(const TColumn* a, const TColumn* b) {
+    return a->ID() - b->ID();
+}
+
 void TColumns::Default() {
-    Sort([](const TColumn* a, const TColumn* b) { return a->ID() - b->ID(); });
+    Sort(compareId);
 }
 
 void TColumns::Clear() {

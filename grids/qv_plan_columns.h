@@ -39,6 +39,9 @@ public:
     TColumn& operator=(const TColumn&) = delete;
 
     std::u16string GetDisplayName() const { return Caption; }
+    // Takes the other column's settings (caption, mask, widths, tree,
+    // visibility, editor, linked column); its place and ID stay.
+    void Assign(const TColumn& source);
     // FixedWidth when it is not 0, else the wider of the mask and caption
     // texts (on the plan's canvas) plus 4, set as by setWidth.
     virtual void UpdateWidth();
@@ -92,6 +95,12 @@ public:
     TColumn* Add(const std::u16string& caption, bool visible);
     int Count() const { return int(items_.size()); }
     TColumn* getItem(int index) const;
+    // The column at the index takes the settings of the given one (nothing
+    // for an index out of range or no column).
+    void setItem(int index, TColumn* value);
+    // The same columns as the source's, in its order, each with its
+    // settings (new IDs from 0); then Update.
+    void Assign(const TColumns& source);
     // The column with that ID, or null.
     TColumn* getId(int id) const;
     // The first or last visible column among the indexes from 0 (all) or
@@ -102,6 +111,8 @@ public:
     void Update();
     // Creation order again (widths and visibility stay), then Update.
     void Default();
+    // The order of creation: the first column's ID less the second's.
+    static int compareId(const TColumn* a, const TColumn* b);
     void Sort(int (*compare)(const TColumn*, const TColumn*));
     void Clear();
 

@@ -537,7 +537,7 @@ void TPlan::ShowEditor(TRow* row, TColumn* column, char16_t key) {
     case etDateTime: {
         if (!datePicker_) {
             datePicker_ = new TDateTimePicker(this);
-            datePicker_->OnCloseUp = [this](TObject*) { HideEditor(true); };
+            datePicker_->OnCloseUp = [this](TObject* sender) { dateCloseUp(sender); };
         }
         int y = 0, m = 0, d = 0;
         TDateTime date = std::floor(date_time_now());
@@ -572,6 +572,10 @@ void TPlan::ShowEditor(TRow* row, TColumn* column, char16_t key) {
     control->SetVisible(true);
     editor_ = control;
     control->SetFocus();
+}
+
+void TPlan::dateCloseUp(TObject*) {
+    HideEditor(true);
 }
 
 void TPlan::HideEditor(bool accept) {

@@ -427,15 +427,17 @@ void TPlan::Zoom() {
 // --- Size and scroll bars -------------------------------------------------------
 
 TRect TPlan::ClientRect() const {
+    // The scroll bars stand inside the one-pixel frame at the right and the
+    // bottom edge.
     const int e = Widget()->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    return TRect{0, 0, std::max(0, Width() - e), std::max(0, Height() - e)};
+    return TRect{0, 0, std::max(0, Width() - e - 1), std::max(0, Height() - e - 1)};
 }
 
 void TPlan::placeScrollBars() {
     const int e = Widget()->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const int w = Width(), h = Height();
-    hbar_->setGeometry(0, std::max(0, h - e), std::max(0, w - e), e);
-    vbar_->setGeometry(std::max(0, w - e), 0, e, std::max(0, h - e));
+    hbar_->setGeometry(1, std::max(0, h - e - 1), std::max(0, w - e - 2), e);
+    vbar_->setGeometry(std::max(0, w - e - 1), 1, e, std::max(0, h - e - 2));
     hbar_->show();
     vbar_->show();
 }

@@ -34,6 +34,18 @@ void TPlan::paintEvent(const QRect& rect) {
     if (drag_ != dsIdle) {
         PaintOn(painter, [this] { DrawDynamicState(Canvas()); });
     }
+    PaintOn(painter, [this] { DrawFrame(Canvas()); });
+}
+
+void TPlan::DrawFrame(TCanvas* canvas) {
+    // The window's frame: dark at the top and the left, light at the bottom
+    // and the right.
+    const int w = Width(), h = Height();
+    HDC dc = canvas->Handle();
+    FastHorzLine(dc, 0, 0, w, colors_->BorderLo());
+    FastHorzLine(dc, 0, h - 1, w, colors_->BorderHi());
+    FastVertLine(dc, 0, 0, h, colors_->BorderLo());
+    FastVertLine(dc, w - 1, 0, h, colors_->BorderHi());
 }
 
 void TPlan::Draw(const TRect&) {
@@ -57,8 +69,7 @@ void TPlan::Draw(const TRect&) {
         if (options_ & plan_option(opDrawWorks)) {
             for (int i = std::max(rows.First, 0); i < rows.Count(); ++i) {
                 TRow* row = rows.Items[size_t(i)].get();
-                for (const TWork& w : row->Works)
-                    DrawWork(&w);
+                DrawWorks(row);
                 if (row->getTop() > ch_) break;
             }
         }
@@ -173,6 +184,12 @@ TColor TPlan::getProperWorkColor(const TWork* work, int day) const {
                   : work->Critical     ? TColor(0x525EFF)
                                        : work->Color;
     return IsWorkingDay(day) ? ColorToRGB(base) : MixColors(base, clWhite, 0);
+}
+
+void TPlan::DrawWorks(TRow* row) {
+    if (!row) return;
+    for (const TWork& w : row->Works)
+        DrawWork(&w);
 }
 
 void TPlan::DrawWork(const TWork* work) {
@@ -294,20 +311,29 @@ void TPlan::DrawLink(TLink& link) {
     TPoint p{X(link.From.Day) - 1, Y(link.From.Row) + hr / 2};
     TPoint q{X(link.From.Day + link.Lag) - 1, Y(link.To.Row) + hr / 2};
     const int tx = X(link.To.Day);
-    // The plan's own choice of route: across on the start row, then to the
-    // target (atHorizontal); down or up to the target's row, then across
-    // (atVertical); or round through the gap beside the start row.
+    // The plan's own choice of shape.
     TArrowType type;
     if (link.From.Type == ltStop && link.To.Type == ltStop)
-        type = link.Lag >= 0 ? atHorizontal : atVertical;
+        type = link.Lag >= 0 ? atVertical : atSide;
     else if (link.From.Type == ltStop)
-        type = link.Lag < 0 ? atDetour : up ? atHorizontal : atVertical;
+        type = link.Lag < 0 ? atDetour : up ? atVertical : atSide;
     else if (link.To.Type == ltStop)
-        type = link.Lag > 0 ? atDetour : atVertical;
+        type = link.Lag > 0 ? atDetour : atSide;
     else
-        type = link.Lag < 0 ? atHorizontal : atVertical;
+        type = link.Lag < 0 ? atVertical : atSide;
     const int offset = (up ? hr : -hr) / 2 + 1;
     DrawArrow(type, link, p, q, tx, offset);
+}
+
+QV::TArrowType TPlan::routeOf(TArrowType type) {
+    switch (type) {
+    case atSide:
+        return QV::atVertical; // down or up, then across
+    case atVertical:
+        return QV::atHorizontal; // across, then down or up
+    default:
+        return QV::atDetour;
+    }
 }
 
 void TPlan::DrawArrow(TArrowType type, TLink& link, TPoint& p, TPoint& q, int tx, int c) {
@@ -334,7 +360,7 @@ void TPlan::DrawArrow(TArrowType type, TLink& link, TPoint& p, TPoint& q, int tx
     cv->MoveTo(p.X, p.Y);
     TPoint h1, h2;
     bool head = true;
-    if (bracket && type == atVertical) {
+    if (bracket && type == atSide) {
         // The bracket's head over its dotted lines; no line of its own.
         const int yb = p.Y - (hr - mr) / 2 + 4;
         h1 = {p.X, yb};
@@ -343,7 +369,7 @@ void TPlan::DrawArrow(TArrowType type, TLink& link, TPoint& p, TPoint& q, int tx
         const TLinkPainter::TLagLeg lag = [&](TPoint end) {
             if (wd) DrawWorkingDaysLine(end.X, end.Y, link);
         };
-        head = TLinkPainter::DrawRoute(cv, type, p, q, s, d, -c, lag, h1, h2);
+        head = TLinkPainter::DrawRoute(cv, routeOf(type), p, q, s, d, -c, lag, h1, h2);
     }
     if (head) {
         cv->Pen.Width = 1;

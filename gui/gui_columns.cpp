@@ -14,8 +14,10 @@
 #include "gui/gui_gradient.h"
 #include "gui/gui_property_choose.h"
 #include "gui/tool_bar.h"
+#include "gui/tool_pictures.h"
 #include "platform/vcl/forms/actions.h"
 #include "platform/vcl/forms/menus.h"
+#include "platform/vcl/graphics/image_list.h"
 #include "platform/vcl/messages/keys.h"
 #include "platform/win/code_page.h"
 #include "plugin/plugin.h"
@@ -84,33 +86,37 @@ TformColumns::~TformColumns() = default;
 
 void TformColumns::createControls() {
     actionManager = new TActionList(this);
+    images = new TImageList(this, 16, 16);
+    drawColumnsImages(*images);
     auto columnsAction = [this](const char* caption, const char* hint, const char16_t* key,
-                                void (TformColumns::*handler)()) {
-        return makeAction(this, actionManager, {hostText(caption), hostText(hint), key},
+                                int image, void (TformColumns::*handler)()) {
+        return makeAction(this, actionManager, {hostText(caption), hostText(hint), key, image},
                           [this, handler](TAction*) { (this->*handler)(); });
     };
-    actionAdd =
-        columnsAction("text.Add", "text.AddMultiple", u"Ins", &TformColumns::actionAddOnExecute);
-    actionRemove =
-        columnsAction("text.Remove", "text.Remove", u"Del", &TformColumns::actionRemoveOnExecute);
-    actionMoveUp = columnsAction("text.MoveUp", "text.MoveUp", u"Ctrl+Up",
+    actionAdd = columnsAction("text.Add", "text.AddMultiple", u"Ins", ColumnsAddPicture,
+                              &TformColumns::actionAddOnExecute);
+    actionRemove = columnsAction("text.Remove", "text.Remove", u"Del", ColumnsRemovePicture,
+                                 &TformColumns::actionRemoveOnExecute);
+    actionMoveUp = columnsAction("text.MoveUp", "text.MoveUp", u"Ctrl+Up", ColumnsMoveUpPicture,
                                  &TformColumns::actionMoveUpOnExecute);
     actionMoveDown = columnsAction("text.MoveDown", "text.MoveDown", u"Ctrl+Down",
-                                   &TformColumns::actionMoveDownOnExecute);
-    actionUpdateColors = columnsAction("text.UpdateColors", "text.UpdateColorsHint", nullptr,
-                                       &TformColumns::actionUpdateColorsOnExecute);
+                                   ColumnsMoveDownPicture, &TformColumns::actionMoveDownOnExecute);
+    actionUpdateColors =
+        columnsAction("text.UpdateColors", "text.UpdateColorsHint", nullptr,
+                      ColumnsUpdateColorsPicture, &TformColumns::actionUpdateColorsOnExecute);
     actionRestoreDefaultColors =
-        columnsAction("text.RestoreDefaultColors", "text.RestoreDefaultColors", nullptr,
+        columnsAction("text.RestoreDefaultColors", "text.RestoreDefaultColors", nullptr, -1,
                       &TformColumns::actionRestoreDefaultColorsOnExecute);
 
     panelTop = new ToolBar(this, this, 35, 3);
-    buttonAdd = panelTop->addButton(actionAdd, {true, 0, 0});
-    buttonRemove = panelTop->addButton(actionRemove, {true, 0, 1});
-    separatorMove = panelTop->addSeparator();
-    buttonMoveUp = panelTop->addButton(actionMoveUp, {true, 0, 2});
-    buttonMoveDown = panelTop->addButton(actionMoveDown, {true, 0, 3});
-    separatorColors = panelTop->addSeparator();
-    buttonUpdateColors = panelTop->addButton(actionUpdateColors, {true, 0, 4});
+    buttonAdd = panelTop->addButton(actionAdd);
+    buttonRemove = panelTop->addButton(actionRemove);
+    separator1 = panelTop->addSeparator();
+    buttonMoveUp = panelTop->addButton(actionMoveUp);
+    buttonMoveDown = panelTop->addButton(actionMoveDown);
+    separator2 = panelTop->addSeparator();
+    buttonUpdateColors = panelTop->addButton(actionUpdateColors);
+    setButtonImages(panelTop->buttons(), images);
     popupUpdateColors = new TMenuItem(this);
     itemRestoreDefaultColors = new TMenuItem(this);
     itemRestoreDefaultColors->SetAction(actionRestoreDefaultColors);
@@ -123,6 +129,7 @@ void TformColumns::createControls() {
     // their keys) stay enabled.
     popup = new TPopupMenu(this);
     popup->OwnerDraw = true;
+    popup->SetImages(images);
     auto item = [this](TAction* a, bool measured) {
         auto* i = new TMenuItem(this);
         if (a) {
@@ -152,8 +159,6 @@ void TformColumns::createControls() {
     grid->SetParent(this);
     grid->SetAlign(alClient);
     grid->setShowBorder(false);
-    grid->SetUseChecks(false);
-    grid->UseChecksOptions = 0;
     grid->DblClickActivateEditor = true;
     grid->setPopupMenu(0, popup);
     grid->OnSelectCell = [this](TObject* s, int col, int row, bool& can) {
@@ -173,6 +178,10 @@ void TformColumns::createControls() {
 
 void TformColumns::initGrid() {
     initPanelGrid(grid, "GridColumns", 7, -2, ColPropertyName, columnsTable, nullptr);
+    // The grid's set-up turns row checks on; this grid has none, so Ctrl+A
+    // checks nothing and Remove takes the current row alone.
+    grid->SetUseChecks(false);
+    grid->UseChecksOptions = 0;
     grid->Columns().Column(ColPropertyName)->Align = true;
     grid->Columns().Column(ColPropertySet)->Align = true;
     showRows();

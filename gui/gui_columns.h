@@ -30,6 +30,7 @@ class QV_tree_grid;
 class QV_custom_button;
 class TAction;
 class TActionList;
+class TImageList;
 class TPopupMenu;
 class TMenuItem;
 class TCanvas;
@@ -130,12 +131,13 @@ public:
     ToolBar* panelTop = nullptr;
     QV_custom_button* buttonAdd = nullptr;
     QV_custom_button* buttonRemove = nullptr;
-    QV_custom_button* separatorMove = nullptr;
+    QV_custom_button* separator1 = nullptr; // between Remove and Move up
     QV_custom_button* buttonMoveUp = nullptr;
     QV_custom_button* buttonMoveDown = nullptr;
-    QV_custom_button* separatorColors = nullptr;
+    QV_custom_button* separator2 = nullptr; // before Update colours
     QV_custom_button* buttonUpdateColors = nullptr;
     QV_tree_grid* grid = nullptr;
+    TImageList* images = nullptr; // the tool pictures (gui::ColumnsPicture)
     TPopupMenu* popup = nullptr;
     TMenuItem* itemAdd = nullptr;
     TMenuItem* itemRemove = nullptr;

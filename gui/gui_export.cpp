@@ -61,6 +61,12 @@ TformExport::TformExport(Plugin* owner) : vcl_qv::Dialog(owner), owner_(owner) {
     }
 }
 
+std::vector<std::u16string> TformExport::comboEditTexts;
+
+void TformExport::comboEditOnGetData(TWinControl*, int index, int, std::u16string& text, TColor*) {
+    if (index >= 0 && size_t(index) < comboEditTexts.size()) text = comboEditTexts[size_t(index)];
+}
+
 TformExport::~TformExport() {
     formPreview.reset();
     formColumns.reset();
@@ -158,15 +164,16 @@ void TformExport::createActions() {
     label(actionLoad, u"text.Load", u"text.LoadFromLibrary", 0);
     label(actionSave, u"text.Save", u"text.SaveToLibrary", 1);
 
-    auto menu = [this](TAction* first, TAction* second) {
+    auto menu = [this](TAction* first, TMenuItem*& firstItem, TAction* second,
+                       TMenuItem*& secondItem) {
         auto* popup = new TPopupMenu(this);
         popup->SetImages(imagesSelector);
-        for (TAction* action : {first, second})
-            addMenuItem(popup, popup, action);
+        firstItem = addMenuItem(popup, popup, first);
+        secondItem = addMenuItem(popup, popup, second);
         return popup;
     };
-    popupLoad = menu(actionLoadFromLibrary, actionLoadFromFile);
-    popupSave = menu(actionSaveToLibrary, actionSaveToFile);
+    popupLoad = menu(actionLoadFromLibrary, textLoad1, actionLoadFromFile, textLoadFromFile1);
+    popupSave = menu(actionSaveToLibrary, textSaveToLibrary1, actionSaveToFile, textSaveToFile1);
     panelTop->bind(buttonLoad, actionLoad);
     buttonLoad->SetPopupMenu(popupLoad);
     panelTop->bind(buttonSave, actionSave);

@@ -26,6 +26,8 @@
 // whole, readable file replaces what the window edits. A file that can't be
 // read or written is named in a message.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "gui/selector_panel.h"
 #include "plugin/plugin.h"
@@ -38,6 +40,7 @@ class TActionList;
 class TEdit;
 class TImageList;
 class TLabel;
+class TMenuItem;
 class TPopupMenu;
 class TPageControl;
 class TTabSheet;
@@ -117,6 +120,13 @@ public:
     void editNameOnEnter();
     void editNameOnExit();
     void panelSelectorOnModified(ObjectCountPanel* panel, bool modified);
+    // A combo edit's request for item `index` answered from comboEditTexts
+    // (the text left as it is past its end); no control of the window asks.
+    void comboEditOnGetData(TWinControl* list, int index, int column, std::u16string& text,
+                            TColor* color);
+    // The window-wide texts of comboEditOnGetData: empty from the module's
+    // load to its unload.
+    static std::vector<std::u16string> comboEditTexts;
 
     exporter::Exporter* exporter = nullptr; // the plug-in's, not owned
     SelectorPanel panelSelector;
@@ -138,6 +148,10 @@ public:
     TActionList* actionManager = nullptr;
     TPopupMenu* popupLoad = nullptr;
     TPopupMenu* popupSave = nullptr;
+    TMenuItem* textLoad1 = nullptr;          // popupLoad: from the library
+    TMenuItem* textLoadFromFile1 = nullptr;  // popupLoad: from a file
+    TMenuItem* textSaveToLibrary1 = nullptr; // popupSave: into the library
+    TMenuItem* textSaveToFile1 = nullptr;    // popupSave: into a file
     TAction *actionNextTab = nullptr, *actionPrevTab = nullptr, *actionExport = nullptr,
             *actionRefresh = nullptr, *actionAdd = nullptr, *actionRemove = nullptr,
             *actionMoveUp = nullptr, *actionMoveDown = nullptr, *actionAdjustWidth = nullptr,

@@ -13,9 +13,11 @@
 #include "gui/gfx.h"
 #include "gui/gui_common.h"
 #include "gui/tool_bar.h"
+#include "gui/tool_pictures.h"
 #include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/forms/actions.h"
 #include "platform/vcl/forms/menus.h"
+#include "platform/vcl/graphics/image_list.h"
 #include "platform/vcl/messages/keys.h"
 #include "plugin/plugin.h"
 #include "plugin_sdk/plugin_entry.h"
@@ -194,9 +196,9 @@ void TformGradient::createControls() {
     itemRandomPastel = new TMenuItem(this);
     itemRandomPastel->Caption = gui::hostText("text.RandomPastel");
     itemRandomPastel->OnClick = [this](TObject* s) { itemRandomOnClick(s); };
-    itemSeparator = new TMenuItem(this);
-    itemSeparator->Caption = u"-";
-    for (TMenuItem* item : {itemRandom, itemRandomPastel, itemSeparator})
+    N1 = new TMenuItem(this);
+    N1->Caption = u"-";
+    for (TMenuItem* item : {itemRandom, itemRandomPastel, N1})
         popupGradient->Items()->Add(item);
 
     createButtons();
@@ -204,38 +206,51 @@ void TformGradient::createControls() {
 
 void TformGradient::createButtons() {
     actionManager = new TActionList(this);
-    auto action = [this](const char* caption, const char16_t* key,
+    images = new TImageList(this, 16, 16);
+    drawGradientImages(*images);
+    auto action = [this](const char* caption, const char16_t* key, int image,
                          void (TformGradient::*handler)(TObject*)) {
-        return makeAction(this, actionManager, {gui::hostText(caption), {}, key},
+        return makeAction(this, actionManager, {gui::hostText(caption), {}, key, image},
                           [this, handler](TAction* sender) { (this->*handler)(sender); });
     };
-    actionInsert = action("text.Insert", u"Ins", &TformGradient::actionInsertOnClick);
-    actionRemove = action("text.Remove", u"Del", &TformGradient::actionRemoveOnClick);
+    actionInsert =
+        action("text.Insert", u"Ins", GradientInsertPicture, &TformGradient::actionInsertOnClick);
+    actionRemove =
+        action("text.Remove", u"Del", GradientRemovePicture, &TformGradient::actionRemoveOnClick);
     actionRemove->OnUpdate = [this](TAction* sender) { actionRemoveOnUpdate(sender); };
-    actionMoveUp = action("text.MoveUp", u"Ctrl+Up", &TformGradient::actionMoveUpOnClick);
-    actionMoveDown = action("text.MoveDown", u"Ctrl+Down", &TformGradient::actionMoveDownOnClick);
+    actionMoveUp = action("text.MoveUp", u"Ctrl+Up", GradientMoveUpPicture,
+                          &TformGradient::actionMoveUpOnClick);
+    actionMoveDown = action("text.MoveDown", u"Ctrl+Down", GradientMoveDownPicture,
+                            &TformGradient::actionMoveDownOnClick);
     actionUpdateFromModel =
-        action("text.UpdateFromModel", u"Ctrl+M", &TformGradient::actionUpdateFromModelOnClick);
-    actionUpdateColors =
-        action("text.UpdateColors", u"Ctrl+U", &TformGradient::actionUpdateColorsOnExecute);
-    actionSort = action("text.SortValues", u"Alt+1", &TformGradient::actionSortOnExecute);
-    actionClear = action("text.Clear", nullptr, &TformGradient::actionClearOnExecute);
+        action("text.UpdateFromModel", u"Ctrl+M", GradientUpdateFromModelPicture,
+               &TformGradient::actionUpdateFromModelOnClick);
+    actionUpdateColors = action("text.UpdateColors", u"Ctrl+U", GradientUpdateColorsPicture,
+                                &TformGradient::actionUpdateColorsOnExecute);
+    actionSort = action("text.SortValues", u"Alt+1", GradientSortPicture,
+                        &TformGradient::actionSortOnExecute);
+    actionClear =
+        action("text.Clear", nullptr, GradientClearPicture, &TformGradient::actionClearOnExecute);
 
-    buttonInsert = panelButtons->addButton(actionInsert);
-    buttonRemove = panelButtons->addButton(actionRemove);
-    buttonClear = panelButtons->addButton(actionClear);
-    separatorMove = panelButtons->addSeparator();
-    buttonMoveUp = panelButtons->addButton(actionMoveUp);
-    buttonMoveDown = panelButtons->addButton(actionMoveDown);
-    separatorValues = panelButtons->addSeparator();
+    // Picture-only buttons of 29 by 29 pixels (their caption is their hint);
+    // the colour button shows its caption too.
+    const ToolBar::ButtonLook picture{false, 29};
+    buttonInsert = panelButtons->addButton(actionInsert, picture);
+    buttonRemove = panelButtons->addButton(actionRemove, picture);
+    buttonClear = panelButtons->addButton(actionClear, picture);
+    separator1 = panelButtons->addSeparator();
+    buttonMoveUp = panelButtons->addButton(actionMoveUp, picture);
+    buttonMoveDown = panelButtons->addButton(actionMoveDown, picture);
+    separator2 = panelButtons->addSeparator();
     // The menu's button: a click anywhere drops the menu down, and does
     // nothing else.
-    buttonGradientMenu = panelButtons->addButton(u"\u25BE", {}, nullptr, {true, 38});
+    buttonGradientMenu = panelButtons->addButton({}, {}, nullptr, {false, 38, GradientMenuPicture});
     buttonGradientMenu->WholeBtnDropDown = true;
     buttonGradientMenu->SetPopupMenu(popupGradient);
-    buttonUpdateFromModel = panelButtons->addButton(actionUpdateFromModel);
-    buttonSort = panelButtons->addButton(actionSort);
+    buttonUpdateFromModel = panelButtons->addButton(actionUpdateFromModel, picture);
+    buttonSort = panelButtons->addButton(actionSort, picture);
     buttonUpdateColors = panelButtons->addButton(actionUpdateColors, {}, alRight);
+    setButtonImages(panelButtons->buttons(), images);
     for (QV_custom_button* button : panelButtons->buttons())
         button->Position = button == buttonInsert ? BP_LEFT : BP_RIGHT;
 }

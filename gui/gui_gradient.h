@@ -45,6 +45,7 @@ class TAction;
 class TActionList;
 class TButton;
 class TComboBox;
+class TImageList;
 class TLabel;
 class TMenuItem;
 class TPaintBox;
@@ -105,18 +106,19 @@ public:
     TPopupMenu* popupGradient = nullptr;
     TMenuItem* itemRandom = nullptr;
     TMenuItem* itemRandomPastel = nullptr;
-    TMenuItem* itemSeparator = nullptr;
+    TMenuItem* N1 = nullptr; // the separator after the random colours
     QV_custom_button* buttonInsert = nullptr;
     QV_custom_button* buttonRemove = nullptr;
     QV_custom_button* buttonClear = nullptr;
-    QV_custom_button* separatorMove = nullptr;
+    QV_custom_button* separator1 = nullptr;
     QV_custom_button* buttonMoveUp = nullptr;
     QV_custom_button* buttonMoveDown = nullptr;
-    QV_custom_button* separatorValues = nullptr;
+    QV_custom_button* separator2 = nullptr;
     QV_custom_button* buttonGradientMenu = nullptr;
     QV_custom_button* buttonUpdateFromModel = nullptr;
     QV_custom_button* buttonSort = nullptr;
     QV_custom_button* buttonUpdateColors = nullptr;
+    TImageList* images = nullptr; // the tool pictures (gui::GradientPicture)
     TActionList* actionManager = nullptr;
     TAction* actionInsert = nullptr;
     TAction* actionRemove = nullptr;

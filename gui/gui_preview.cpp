@@ -1,6 +1,7 @@
 #include "gui/gui_preview.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/exception.h"
 #include "controls/qv_captionpanel.h"
@@ -10,6 +11,7 @@
 #include "grids/qv_tree_grid.h"
 #include "gui/gui_common.h"
 #include "gui/tool_bar.h"
+#include "gui/tool_pictures.h"
 #include "platform/vcl/controls/color_box.h"
 #include "platform/vcl/controls/edit_controls.h"
 #include "platform/vcl/controls/std_controls.h"
@@ -17,6 +19,7 @@
 #include "platform/vcl/forms/dialogs.h"
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/graphics/draw_text.h"
+#include "platform/vcl/graphics/image_list.h"
 #include "platform/vcl/messages/keys.h"
 #include "platform/win/code_page.h"
 #include "plugin/plugin.h"
@@ -99,6 +102,7 @@ TformPreview::TformPreview() {
     if (Plugin* p = application()) {
         settings = p->settings.get();
         exporter = p->current_template.get();
+        if (exporter) sheet = &exporter->sheet;
     }
     if (settings) {
         singleLine = settings->singleLine;
@@ -108,12 +112,13 @@ TformPreview::TformPreview() {
     if (Plugin* p = application()) builtForModel = p->model_loads;
     SetClientWidth(794);
     SetClientHeight(497);
+    OnShow = [this](TObject* sender) { formOnShow(sender); };
     createControls();
     createOutOfDateStrip();
     createMenus();
     initFonts();
     updateGrid();
-    updatePanelOptionsVisibility();
+    updatePanelOptionsVisiblility();
     fillComboView();
     grid->OneLineList = singleLine;
     actionSingleLine->SetChecked(singleLine);
@@ -136,6 +141,21 @@ TformPreview::~TformPreview() {
     }
 }
 
+void TformPreview::initGrid() {
+    grid->setShowBorder(false);
+    // The user sizes a column by dragging its header border (a double click
+    // there fits it); the grid follows the scroll bar's thumb as it moves.
+    grid->SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goColSizing |
+                     goThumbTracking);
+    grid->DblClickAdjustColumnSize = true;
+    grid->SetUseChecks(false);
+    grid->UseChecksOptions = 0;
+    grid->setShowButtonAndMenu(false);
+    grid->SetDefaultRowHeight();
+    grid->setFixedCols(1);
+    grid->setTreeColumnId(ColNumber);
+}
+
 void TformPreview::initFonts() {
     fonts = std::make_unique<QV_FONT[]>(DefaultFontElemCount);
     for (int i = 0; i < DefaultFontElemCount; ++i) {
@@ -156,6 +176,14 @@ void TformPreview::updatePanelOptionsMinWidth() {
     panelOptions->SetWidth(width);
 }
 
+void TformPreview::formOnShow(TObject*) {
+    // The panel is never narrower than its widest strip; a panel the user
+    // made wider with the splitter stays so when the page is shown again.
+    const int width = panelOptions->Width();
+    updatePanelOptionsMinWidth();
+    if (width > panelOptions->Width()) panelOptions->SetWidth(width);
+}
+
 TCheckBox* TformPreview::addCheck(const char* key, void (TformPreview::*handler)()) {
     auto* check = new TCheckBox(panelOptions);
     check->SetParent(panelOptions);
@@ -170,43 +198,54 @@ TCheckBox* TformPreview::addCheck(const char* key, void (TformPreview::*handler)
 
 void TformPreview::createControls() {
     actions = new TActionList(this);
-    auto action = [this](const char* caption, const char16_t* key, std::function<void()> run) {
-        return makeAction(this, actions, {hostText(caption), {}, key},
+    auto action = [this](const char* caption, const char16_t* key, int image,
+                         std::function<void()> run) {
+        return makeAction(this, actions, {hostText(caption), {}, key, image},
                           [run = std::move(run)](TAction*) { run(); });
     };
-    actionRegenerate =
-        action("text.RefreshPreview", u"Ctrl+R", [this] { buttonRegenerateOnClick(); });
-    actionSave = action("text.SaveToFile", u"Ctrl+E", [this] { buttonSaveOnClick(); });
-    actionOptions =
-        action("text.AdditionalOptions", u"Ctrl+O", [this] { actionOptionsOnExecute(); });
+    actionRegenerate = action("text.RefreshPreview", u"Ctrl+R", PreviewRegeneratePicture,
+                              [this] { buttonRegenerateOnClick(); });
+    actionSave =
+        action("text.SaveToFile", u"Ctrl+E", PreviewSavePicture, [this] { buttonSaveOnClick(); });
+    actionOptions = action("text.AdditionalOptions", u"Ctrl+O", PreviewOptionsPicture,
+                           [this] { actionOptionsOnExecute(); });
     actionOptions->GroupIndex = 3;
-    actionAdjustColWidths =
-        action("text.AdjustColWidths", u"Ctrl+W", [this] { actionAdjustColWidthsOnExecute(); });
-    actionSingleLine = action("text.SingleLine", nullptr, [this] { actionSingleLineOnExecute(); });
+    actionAdjustColWidths = action("text.AdjustColWidths", u"Ctrl+W", PreviewAdjustWidthsPicture,
+                                   [this] { actionAdjustColWidthsOnExecute(); });
+    actionSingleLine = action("text.SingleLine", nullptr, PreviewSingleLinePicture,
+                              [this] { actionSingleLineOnExecute(); });
     actionSingleLine->GroupIndex = 1;
-    actionExpand = action("text.ExpandAll", u"Ctrl+Shift+E", [this] { actionExpandOnExecute(); });
-    actionCollapse =
-        action("text.CollapseAll", u"Ctrl+Shift+C", [this] { actionCollapseOnExecute(); });
-    actionAutoSelect = action("text.AutoSelect", nullptr, [this] { actionAutoSelectOnExecute(); });
+    actionExpand = action("text.ExpandAll", u"Ctrl+Shift+E", PreviewExpandPicture,
+                          [this] { actionExpandOnExecute(); });
+    actionCollapse = action("text.CollapseAll", u"Ctrl+Shift+C", PreviewCollapsePicture,
+                            [this] { actionCollapseOnExecute(); });
+    actionAutoSelect = action("text.AutoSelect", nullptr, PreviewAutoSelectPicture,
+                              [this] { actionAutoSelectOnExecute(); });
     actionAutoSelect->GroupIndex = 2;
-    actionUpdateColors =
-        action("text.UpdateModel", nullptr, [this] { actionUpdateColorsOnExecute(); });
+    actionUpdateColors = action("text.UpdateModel", nullptr, PreviewUpdateColorsPicture,
+                                [this] { actionUpdateColorsOnExecute(); });
     actionUpdateColors->Hint = hostText("text.UpdateModelHint");
-    actionRestoreDefaultColors = action("text.RestoreDefaultColors", nullptr,
+    actionRestoreDefaultColors = action("text.RestoreDefaultColors", nullptr, -1,
                                         [this] { actionRestoreDefaultColorsOnExecute(); });
     actionRestoreDefault =
-        action("text.RestoreDefaultSettings", nullptr, [this] { actionRestoreDefaultOnExecute(); });
+        action("text.RestoreDefaultSettings", nullptr, PreviewRestoreDefaultPicture,
+               [this] { actionRestoreDefaultOnExecute(); });
 
+    images = new TImageList(this, 16, 16);
+    drawPreviewImages(*images);
+    // Picture-only buttons show their caption as their hint.
+    const ToolBar::ButtonLook pictureOnly{false, 0};
     panelTop = new ToolBar(this, this, 35, 3);
-    buttonRegenerate = panelTop->addButton(actionRegenerate);
+    buttonRegenerate = panelTop->addButton(actionRegenerate, pictureOnly);
     buttonSave = panelTop->addButton(actionSave);
-    panelTop->addSeparator();
+    separator = panelTop->addSeparator();
     buttonAutoSelect = panelTop->addButton(actionAutoSelect);
     buttonAutoSelect->SetGroupIndex(2);
     buttonAutoSelect->AllowAllUp = true;
     buttonUpdateColors = panelTop->addButton(actionUpdateColors);
-    panelTop->addSeparator();
-    buttonGridOptions = panelTop->addButton(u"...", {}, nullptr, {true, 40});
+    QV_custom_button3 = panelTop->addSeparator();
+    buttonGridOptions =
+        panelTop->addButton({}, {}, nullptr, {false, 40, PreviewGridOptionsPicture});
     buttonGridOptions->WholeBtnDropDown = true;
     labelExpandToLevel = new TLabel(panelTop);
     labelExpandToLevel->SetParent(panelTop);
@@ -224,10 +263,11 @@ void TformPreview::createControls() {
         if (!updating) spinExpandLevelOnChange();
     };
     panelTop->addControl(spinExpandLevel, alLeft);
-    buttonOptions = panelTop->addButton(actionOptions, {}, alRight);
+    buttonOptions = panelTop->addButton(actionOptions, pictureOnly, alRight);
     buttonOptions->SetGroupIndex(3);
     buttonOptions->AllowAllUp = true;
-    buttonDefault = panelTop->addButton(actionRestoreDefault, {}, alRight);
+    buttonDefault = panelTop->addButton(actionRestoreDefault, pictureOnly, alRight);
+    setButtonImages(panelTop->buttons(), images);
 
     panelOptions = new QV_Panel(this);
     panelOptions->SetParent(this);
@@ -262,14 +302,14 @@ void TformPreview::createControls() {
         labelOut->SetLayout(tlCenter);
         return p;
     };
-    TLabel* labelOptions = label(panelOptions, "text.AdditionalOptionsColon");
-    TControl* line1 = line();
+    labelOptions = label(panelOptions, "text.AdditionalOptionsColon");
+    panelLine1 = line();
     checkDistinct = addCheck("text.Distinct", &TformPreview::checkDistinctOnClick);
     checkColumnCount = addCheck("text.AddCountColumn", &TformPreview::checkColumnCountOnClick);
     checkSpacing = addCheck("text.SpacingBetweenGroups", &TformPreview::checkSpacingOnClick);
     checkSummaryOnTop = addCheck("text.SummaryOnTop", &TformPreview::checkSummaryOnTopOnClick);
-    TLabel* labelColors = label(panelOptions, "text.ColorOptionsColon");
-    TControl* line2 = line();
+    labelColorOptions = label(panelOptions, "text.ColorOptionsColon");
+    panelLine2 = line();
     checkUseUserColors = addCheck("text.UseColors", &TformPreview::checkUseUserColorsOnClick);
     checkUseThemeColors =
         addCheck("text.UseThemeColors", &TformPreview::checkUseThemeColorsOnClick);
@@ -279,16 +319,15 @@ void TformPreview::createControls() {
     comboTheme->SetAlign(alRight);
     comboTheme->SetWidth(145);
     comboTheme->SetItemHeight(20);
-    comboTheme->OnGetColors = [](TColorBox*, TColorBoxItems& items) {
-        for (const auto& theme : previewThemes)
-            items.emplace_back(hostText(theme.key), theme.color);
+    comboTheme->OnGetColors = [this](TColorBox* sender, TColorBoxItems& items) {
+        comboThemeOnGetColors(sender, items);
     };
     comboTheme->SetStyle(cbCustomColors | cbPrettyNames);
     comboTheme->OnChange = [this](TObject*) {
         if (!updating) comboThemeOnChange();
     };
-    TLabel* labelModelImages = label(panelOptions, "text.Views");
-    TControl* line3 = line();
+    labelModelImages = label(panelOptions, "text.Views");
+    panelLine3 = line();
     checkAddViews = addCheck("text.AddViews", &TformPreview::checkAddViewsOnClick);
     panelModelImages = strip("text.Type", labelView);
     comboView = new TComboBox(panelModelImages, csOwnerDrawFixed);
@@ -307,9 +346,10 @@ void TformPreview::createControls() {
     // Top-aligned controls stack in the order they were placed.
     int top = 0;
     for (TControl* c : std::initializer_list<TControl*>{
-             labelOptions, line1, checkDistinct, checkColumnCount, checkSpacing, checkSummaryOnTop,
-             labelColors, line2, checkUseUserColors, checkUseThemeColors, panelTheme,
-             labelModelImages, line3, checkAddViews, panelModelImages, checkViewsOnSeparateSheet}) {
+             labelOptions, panelLine1, checkDistinct, checkColumnCount, checkSpacing,
+             checkSummaryOnTop, labelColorOptions, panelLine2, checkUseUserColors,
+             checkUseThemeColors, panelTheme, labelModelImages, panelLine3, checkAddViews,
+             panelModelImages, checkViewsOnSeparateSheet}) {
         if (auto* l = dynamic_cast<TLabel*>(c)) l->SetAlign(alTop);
         c->SetTop(top);
         top += c->Height();
@@ -326,10 +366,7 @@ void TformPreview::createControls() {
     grid = new QV_tree_grid(this);
     grid->SetParent(this);
     grid->SetAlign(alClient);
-    grid->setShowButtonAndMenu(false);
-    grid->SetDefaultRowHeight();
-    grid->setFixedCols(1);
-    grid->setTreeColumnId(ColNumber);
+    initGrid();
     grid->OnCellData = [this](TObject*, GridCellData& c) { gridOnCellData(c); };
     grid->OnCellFinish = [this](TObject*, TCanvas* canvas, TRect r, GridCellData& c) {
         gridOnCellFinish(canvas, r, c);
@@ -379,13 +416,22 @@ void TformPreview::createMenus() {
                       actionSingleLine, actionExpand, actionCollapse});
     grid->setPopupMenu(0, popupMenu);
     popupGrid = menu({actionAdjustColWidths, actionSingleLine, actionExpand, actionCollapse});
-    popupGrid->OnPopup = [this](TObject*) { buttonGridOptions->Invalidate(); };
+    popupGrid->OnPopup = [this](TObject* sender) { popupGridOnPopup(sender); };
     buttonGridOptions->SetPopupMenu(popupGrid);
     popupUpdateColors = new TPopupMenu(this);
     auto* restore = new TMenuItem(popupUpdateColors);
     restore->SetAction(actionRestoreDefaultColors);
     popupUpdateColors->Items()->Add(restore);
     buttonUpdateColors->SetPopupMenu(popupUpdateColors);
+}
+
+void TformPreview::popupGridOnPopup(TObject*) {
+    buttonGridOptions->Invalidate();
+}
+
+void TformPreview::comboThemeOnGetColors(TColorBox*, TColorBoxItems& items) {
+    for (const auto& theme : previewThemes)
+        items.emplace_back(hostText(theme.key), theme.color);
 }
 
 void TformPreview::menuItemOnMeasureItem(TMenuItem* item, int& height) {
@@ -555,10 +601,10 @@ void TformPreview::comboViewOnDrawItem(int index, const TRect& rect) {
 
 void TformPreview::actionOptionsOnExecute() {
     if (settings) settings->panelOptionsVisible = !settings->panelOptionsVisible;
-    updatePanelOptionsVisibility();
+    updatePanelOptionsVisiblility();
 }
 
-void TformPreview::updatePanelOptionsVisibility() {
+void TformPreview::updatePanelOptionsVisiblility() {
     const bool visible = !settings || settings->panelOptionsVisible;
     actionOptions->SetChecked(visible);
     buttonOptions->SetDown(visible);
@@ -607,7 +653,7 @@ void TformPreview::buttonRegenerateOnClick() {
 }
 
 void TformPreview::expandToLevel() {
-    for (Smp_Node* node = &exporter->sheet.root; node; node = node->get_next()) {
+    for (Smp_Node* node = &sheet->root; node; node = node->get_next()) {
         if (node->is_childless()) continue;
         node->set_expanded(node->level < expandLevel);
     }
@@ -643,28 +689,59 @@ int TformPreview::countColumn() const {
 
 void TformPreview::updateGrid() {
     const size_t n = exporter ? exporter->columns.size() : 0;
+    // The widths the grid columns have now, by the template column they
+    // show: findColumnsWidths leaves a measured column at its width.
+    keptWidths.clear();
+    for (size_t j = 0; j < shownColumns.size(); ++j) {
+        const int col = FirstTemplateCol + int(j);
+        if (col < grid->ColCount())
+            keptWidths.push_back({shownColumns[j].column, grid->getColWidths(col)});
+    }
     if (n > 0) {
         grid->setColCount(FirstTemplateCol + int(n) + (exporter->addColumnCount ? 1 : 0));
-        grid->setRoot(&exporter->sheet.root);
-        grid->setColWidths(ColFixed, 25);
-        for (size_t i = 0; i < n; ++i)
-            findColumnWidth(i);
-        findColumnNumberWidth();
+        grid->setRoot(&sheet->root);
+        findColumnsWidths();
         if (countColumn() >= 0) grid->setColWidths(countColumn(), 60);
     } else {
         grid->setRoot(nullptr);
         grid->setColCount(2);
+        shownColumns.clear();
     }
+    keptWidths.clear();
     grid->UpdateView();
 }
 
-void TformPreview::findColumnWidth(size_t i) {
+void TformPreview::findColumnsWidths() {
+    if (!exporter) return;
+    grid->setColWidths(ColFixed, 25);
+    std::vector<ShownColumn> shown;
+    for (size_t i = 0; i < exporter->columns.size(); ++i) {
+        const exporter::Column* column = &exporter->columns[i];
+        // A column shown before keeps its width while its stored width is
+        // the one it was shown with.
+        int width = 0;
+        for (size_t j = 0; j < keptWidths.size() && j < shownColumns.size(); ++j)
+            if (keptWidths[j].column == column && shownColumns[j].width == column->width)
+                width = keptWidths[j].width;
+        findColumnWidth(i, width);
+        shown.push_back({column, column->width});
+    }
+    findColumnNumberWidth();
+    shownColumns = std::move(shown);
+}
+
+void TformPreview::findColumnWidth(size_t i, int shownWidth) {
     exporter::Column& column = exporter->columns[i];
     const int col = FirstTemplateCol + int(i);
+    if (column.width != 0 && shownWidth > 0) {
+        // Measured before: the grid column keeps the width it has.
+        grid->setColWidths(col, shownWidth);
+        return;
+    }
     if (column.width == 0) {
         const int header = grid->CalcCellWidth(gctHeader, column.getCaption(), false, col);
         int widest = 0, rows = 0;
-        for (Smp_Node* node = exporter->sheet.root.first_child; node && rows < MeasuredRows;
+        for (Smp_Node* node = sheet->root.first_child; node && rows < MeasuredRows;
              node = node->get_next(), ++rows) {
             const auto* row = static_cast<xls::Row*>(node);
             if (i < row->cells.size())
@@ -681,7 +758,7 @@ void TformPreview::findColumnWidth(size_t i) {
 void TformPreview::findColumnNumberWidth() {
     const int header = grid->CalcCellWidth(gctHeader, hostText("column.Number"), false, ColNumber);
     int widest = 0, rows = 0;
-    for (Smp_Node* node = exporter->sheet.root.first_child; node && rows < MeasuredNumberRows;
+    for (Smp_Node* node = sheet->root.first_child; node && rows < MeasuredNumberRows;
          node = node->get_next(), ++rows) {
         const auto* row = static_cast<xls::Row*>(node);
         widest = std::max(widest, grid->CalcCellWidth(gctCell, row->numberCell.value.toString(),
@@ -697,12 +774,12 @@ void TformPreview::sortSheet() {
     const int column = grid->SortColNumber - FirstTemplateCol;
     if (column < 0) return;
     const bool ascending = grid->SortColType == sctUp;
-    if (size_t(column) < exporter->sheet.columns.size()) {
-        exporter->sheet.sortByColumn(column, ascending);
+    if (size_t(column) < sheet->columns.size()) {
+        sheet->sortByColumn(column, ascending);
     } else {
-        exporter->sheet.root.sortBranch(ascending ? xls::Sheet::compareCountAscending
-                                                  : xls::Sheet::compareCountDescending);
-        exporter->sheet.root.numberingRows(UnicodeString());
+        sheet->root.sortBranch(ascending ? xls::Sheet::compareCountAscending
+                                         : xls::Sheet::compareCountDescending);
+        sheet->root.numberingRows(UnicodeString());
     }
 }
 
@@ -718,16 +795,16 @@ void TformPreview::gridOnClickHead(int col) {
 
 void TformPreview::actionExpandOnExecute() {
     if (!exporter) return;
-    for (Smp_Node* node = &exporter->sheet.root; node; node = node->get_next())
+    for (Smp_Node* node = &sheet->root; node; node = node->get_next())
         if (node->first_child) node->expand();
     grid->ForceRedraw();
 }
 
 void TformPreview::actionCollapseOnExecute() {
     if (!exporter) return;
-    for (Smp_Node* node = exporter->sheet.root.first_child; node; node = node->get_next())
+    for (Smp_Node* node = sheet->root.first_child; node; node = node->get_next())
         if (node->first_child) node->set_expanded(false);
-    exporter->sheet.root.expand();
+    sheet->root.expand();
     grid->ForceRedraw();
 }
 
@@ -757,6 +834,38 @@ void TformPreview::setCellFromXlsCell(GridCellData& cell, const xls::Cell& x) {
     if (x.warning) cell.textColor = RGB(255, 0, 0);
 }
 
+void TformPreview::setCellBackground(GridCellData& cell, uint32_t rowColor) {
+    if (rowColor == xls::NoColor) {
+        cell.backColor = clWhite;
+    } else if (exporter && exporter->useUserColors &&
+               (!hasColumnGradients || cell.col == ColNumber)) {
+        cell.backColor = previewColor(rowColor);
+        cell.textColor = previewColor(exporter::contrastTextColor(rowColor));
+    }
+}
+
+void TformPreview::addValue(xls::Row& row, size_t index, const viewer::PropertySetData& value) {
+    if (index >= row.cells.size()) return;
+    xls::Value& cell = row.cells[index].value;
+    switch (value.value_type) {
+    case viewer::TextValue:
+        cell.setText(value.text ? UnicodeStringView(value.text) : UnicodeStringView());
+        break;
+    case viewer::RealValue:
+        cell.setNumber(value.number);
+        break;
+    case viewer::IntegerValue:
+        cell.setNumber(std::trunc(value.number));
+        break;
+    case viewer::BooleanValue:
+        cell.clear();
+        cell.add(value.number != 0);
+        break;
+    default: // another kind leaves the cell as it is
+        break;
+    }
+}
+
 void TformPreview::gridOnCellData(GridCellData& cell) {
     if (cell.col == ColFixed) {
         cell.cellType = gctHeaderStyle;
@@ -776,12 +885,7 @@ void TformPreview::gridOnCellData(GridCellData& cell) {
     }
     auto* row = reinterpret_cast<xls::Row*>(cell.tag);
     if (!row || !exporter) return;
-    if (row->color == xls::NoColor) {
-        cell.backColor = clWhite;
-    } else if (exporter->useUserColors && (!hasColumnGradients || cell.col == ColNumber)) {
-        cell.backColor = previewColor(row->color);
-        cell.textColor = previewColor(exporter::contrastTextColor(row->color));
-    }
+    setCellBackground(cell, row->color);
     if (cell.col == ColNumber) {
         setCellFromXlsCell(cell, row->numberCell);
         return;
@@ -929,6 +1033,10 @@ UnicodeString TformPreview::proposedFileName() const {
     return exporter->name + u"-" + model;
 }
 
+bool TformPreview::exporterOnProgress(int percent) {
+    return exporter::hostProgress(plugin ? plugin->plugin_id : nullptr, percent);
+}
+
 TformPreview::SaveResult TformPreview::saveToFile(const UnicodeString& path,
                                                   UnicodeString& reason) {
     reason.clear();
@@ -945,7 +1053,7 @@ TformPreview::SaveResult TformPreview::saveToFile(const UnicodeString& path,
     } hide{id};
     try {
         const bool written = exporter->exportToFile(
-            path, [id](int percent) { return exporter::hostProgress(id, percent); });
+            path, [this](int percent) { return exporterOnProgress(percent); });
         return written ? SaveResult::Written : SaveResult::Stopped;
     } catch (const EFileError& error) {
         // The file could not be created, written or put in place; the

@@ -28,8 +28,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/wide_string.h"
+#include "platform/vcl/controls/color_box.h"
 #include "platform/vcl/messages/messages.h"
 #include "plugin_sdk/windows/vcl_window.h"
 
@@ -40,8 +42,8 @@ class QV_custom_button;
 class TAction;
 class TActionList;
 class TCheckBox;
-class TColorBox;
 class TComboBox;
+class TImageList;
 class TLabel;
 class TMenuItem;
 class TPopupMenu;
@@ -54,11 +56,16 @@ struct TRect;
 
 namespace exporter {
 class Exporter;
-}
+class Column;
+} // namespace exporter
 namespace xls {
 class Row;
+class Sheet;
 struct Cell;
 } // namespace xls
+namespace viewer {
+struct PropertySetData;
+}
 
 namespace gui {
 
@@ -143,6 +150,21 @@ public:
     UnicodeString proposedFileName() const;
     // The report row of a grid row (-1: the current row); null for none.
     xls::Row* getRow(int row);
+    // Sets a report cell's value from a host property value: a text for a
+    // text property, a number for a real or integer one, a truth value for
+    // a truth property; another kind leaves the cell as it is (as does an
+    // index beyond the row's cells).
+    void addValue(xls::Row& row, size_t index, const viewer::PropertySetData& value);
+    // The export's progress: the percentage on the host's progress bar (no
+    // text); false when the user stopped it there.
+    bool exporterOnProgress(int percent);
+    // The grid's widths: column 0 25 pixels, then findColumnWidth for every
+    // template column and findColumnNumberWidth.
+    void findColumnsWidths();
+    // The row-colour rule of a cell: white for a row without colour; else,
+    // with user colours on and no column gradient in use (or in the number
+    // column), the row colour with black or white text, whichever reads.
+    void setCellBackground(GridCellData& cell, uint32_t rowColor);
     // The index of the view box's item of a view, 0 when none carries it.
     int findComboViewItemIndex(int view) const;
     void WndProc(TMessage& message) override;
@@ -154,8 +176,10 @@ public:
     QV_Panel* panelOutOfDate = nullptr; // shown while the report is of an earlier model
     QV_custom_button* buttonRegenerate = nullptr;
     QV_custom_button* buttonSave = nullptr;
+    QV_custom_button* separator = nullptr; // after buttonSave
     QV_custom_button* buttonAutoSelect = nullptr;
     QV_custom_button* buttonUpdateColors = nullptr;
+    QV_custom_button* QV_custom_button3 = nullptr; // the separator after buttonUpdateColors
     QV_custom_button* buttonGridOptions = nullptr;
     TLabel* labelExpandToLevel = nullptr;
     TSpinEdit* spinExpandLevel = nullptr;
@@ -164,6 +188,12 @@ public:
     QV_tree_grid* grid = nullptr;
     QV_splitter* splitter = nullptr;
     QV_Panel* panelOptions = nullptr;
+    TLabel* labelOptions = nullptr;
+    QV_Panel* panelLine1 = nullptr; // the line under labelOptions
+    TLabel* labelColorOptions = nullptr;
+    QV_Panel* panelLine2 = nullptr; // the line under labelColorOptions
+    TLabel* labelModelImages = nullptr;
+    QV_Panel* panelLine3 = nullptr; // the line under labelModelImages
     TCheckBox* checkDistinct = nullptr;
     TCheckBox* checkColumnCount = nullptr;
     TCheckBox* checkSpacing = nullptr;
@@ -178,6 +208,7 @@ public:
     TLabel* labelView = nullptr;
     TComboBox* comboView = nullptr;
     TCheckBox* checkViewsOnSeparateSheet = nullptr;
+    TImageList* images = nullptr;            // the tool pictures (gui::PreviewPicture)
     TPopupMenu* popupMenu = nullptr;         // the grid's
     TPopupMenu* popupGrid = nullptr;         // the grid options button's
     TPopupMenu* popupUpdateColors = nullptr; // the colour button's drop-down part
@@ -196,6 +227,7 @@ public:
 
     Settings* settings = nullptr;
     exporter::Exporter* exporter = nullptr;
+    xls::Sheet* sheet = nullptr; // the template's built report
     bool hasColumnGradients = false;
 
 private:
@@ -205,6 +237,8 @@ private:
     // The options panel is never narrower than its widest strip.
     void updatePanelOptionsMinWidth();
     void createControls();
+    // The grid's look and options, set once.
+    void initGrid();
     void createOutOfDateStrip();
     TCheckBox* addCheck(const char* key, void (TformPreview::*handler)());
     // What follows a change of an option.
@@ -226,11 +260,20 @@ private:
     void fillComboView();
     void createMenus();
     void menuItemOnMeasureItem(TMenuItem* item, int& height);
+    // The grid options button is drawn pressed while its menu is open.
+    void popupGridOnPopup(TObject* sender);
+    // The five themes with their colour samples, in theme order.
+    void comboThemeOnGetColors(TColorBox* sender, TColorBoxItems& items);
+    // The options panel as wide as its widest strip (at least).
+    void formOnShow(TObject* sender);
     void gridOnSelectCell(int row);
     void gridOnBeforeDblClick();
-    void updatePanelOptionsVisibility();
+    void updatePanelOptionsVisiblility();
     void expandToLevel();
-    void findColumnWidth(size_t i);
+    // The width of template column i's grid column: measured (and stored)
+    // when the column has no stored width; else the width the grid shows it
+    // at already (shownWidth, 0 when not shown yet: its stored width).
+    void findColumnWidth(size_t i, int shownWidth = 0);
     void findColumnNumberWidth();
     void setColumnSizes();
     void gridOnCellData(GridCellData& cell);
@@ -240,6 +283,19 @@ private:
                                const xls::Cell* right, const xls::Cell* below);
     void gridOnClickHead(int col);
     int countColumn() const; // the grid column of the counts, -1 without
+    // The template columns the grid shows, in grid order, with the stored
+    // width each had when it was shown.
+    struct ShownColumn {
+        const exporter::Column* column;
+        int32_t width;
+    };
+    std::vector<ShownColumn> shownColumns;
+    // While the grid is set up again: the widths of the columns shown before.
+    struct KeptWidth {
+        const exporter::Column* column;
+        int width;
+    };
+    std::vector<KeptWidth> keptWidths;
     std::unique_ptr<QV_FONT[]> fonts;
     bool updating = false;          // option controls being set from the template
     bool selectingFromHost = false; // the grid follows the host: nothing sent back

@@ -427,7 +427,7 @@ void TformPropertyChoose::updateGrid() {
     grid->setColHidden(ColSet, settings && !settings->usePropertySets);
     grid->ForceRedraw();
     selectChildIfLabelIsSelected();
-    calcHeaderCheckState();
+    calcHeaderCheckboxState();
     setButtonsState();
 }
 
@@ -533,7 +533,7 @@ int32_t TformPropertyChoose::getCheckboxState(Node* node) {
     return state < 0 ? 0 : state;
 }
 
-void TformPropertyChoose::calcHeaderCheckState() {
+void TformPropertyChoose::calcHeaderCheckboxState() {
     headerCheckState = getCheckboxState(root.get());
 }
 
@@ -553,7 +553,7 @@ void TformPropertyChoose::gridOnCheckboxClick(TObject*, GridCellData& cell) {
     Node* node = cell.row == 0 ? root.get() : nodeOfRow(cell.row);
     if (!node) return;
     checkNodes(node, cell.checkState != gcbChecked);
-    calcHeaderCheckState();
+    calcHeaderCheckboxState();
     setButtonsState();
     grid->Invalidate();
 }
@@ -678,7 +678,7 @@ void TformPropertyChoose::gridOnCellData(TObject*, GridCellData& cell) {
             GridCheckboxState(node->first_child ? node->checkState : (isChecked(*node) ? 1 : 0));
         break;
     case ColName:
-        cell.text = highlight && !heading ? getHighlightedText(node->name) : node->name;
+        cell.text = highlight ? getHighlightedText(node->name) : node->name;
         if (heading) {
             cell.AddStateFlag(GCS_BOLD);
             // Navy where it reads on the row the theme gives the heading;

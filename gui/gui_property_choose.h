@@ -184,7 +184,7 @@ private:
     UnicodeString getHighlightedText(const UnicodeString& text) const;
 
     int32_t getCheckboxState(Node* node);
-    void calcHeaderCheckState();
+    void calcHeaderCheckboxState();
     void checkNodes(Node* node, bool check);
     bool isSomethingChecked() const { return !checkedNodes.empty(); }
     bool isSomethingSelected(int row = -1);

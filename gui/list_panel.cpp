@@ -44,28 +44,54 @@ bool namesInModel(const viewer::ObjectInfo& info) {
 
 // --- Sorter -----------------------------------------------------------------------------
 
+bool Sorter::sortByEntityAscending(const Struct& a, const Struct& b) {
+    return compareNarrow(a.info->entity_type, b.info->entity_type) < 0;
+}
+bool Sorter::sortByEntityDescending(const Struct& a, const Struct& b) {
+    return compareNarrow(a.info->entity_type, b.info->entity_type) > 0;
+}
+bool Sorter::sortByNameAscending(const Struct& a, const Struct& b) {
+    return compareWide(a.info->name, b.info->name) < 0;
+}
+bool Sorter::sortByNameDescending(const Struct& a, const Struct& b) {
+    return compareWide(a.info->name, b.info->name) > 0;
+}
+bool Sorter::sortByDescriptionAscending(const Struct& a, const Struct& b) {
+    return compareWide(a.info->description, b.info->description) < 0;
+}
+bool Sorter::sortByDescriptionDescending(const Struct& a, const Struct& b) {
+    return compareWide(a.info->description, b.info->description) > 0;
+}
+bool Sorter::sortByGuidAscending(const Struct& a, const Struct& b) {
+    return compareWide(a.info2->guid, b.info2->guid) < 0;
+}
+bool Sorter::sortByGuidDescending(const Struct& a, const Struct& b) {
+    return compareWide(a.info2->guid, b.info2->guid) > 0;
+}
+
 void Sorter::sort(int columnId, bool ascending) {
-    auto key = [columnId](const Struct& a, const Struct& b) {
-        switch (columnId) {
-        case 1:
-            return compareNarrow(a.info->entity_type, b.info->entity_type);
-        case 2:
-            return compareWide(a.info->name, b.info->name);
-        case 3:
-            return compareWide(a.info->description, b.info->description);
-        default:
-            return compareWide(a.info2->guid, b.info2->guid);
-        }
-    };
-    if (columnId < 1 || columnId > 4 || ids.size() != infos.size() || ids.size() != infos2.size())
+    Less less = nullptr;
+    switch (columnId) {
+    case 1:
+        less = ascending ? sortByEntityAscending : sortByEntityDescending;
+        break;
+    case 2:
+        less = ascending ? sortByNameAscending : sortByNameDescending;
+        break;
+    case 3:
+        less = ascending ? sortByDescriptionAscending : sortByDescriptionDescending;
+        break;
+    case 4:
+        less = ascending ? sortByGuidAscending : sortByGuidDescending;
+        break;
+    default:
         return;
+    }
+    if (ids.size() != infos.size() || ids.size() != infos2.size()) return;
     std::vector<Struct> rows(ids.size());
     for (size_t i = 0; i < ids.size(); ++i)
         rows[i] = {ids[i], &infos[i], &infos2[i]};
-    std::sort(rows.begin(), rows.end(), [&](const Struct& a, const Struct& b) {
-        const int c = key(a, b);
-        return ascending ? c < 0 : c > 0;
-    });
+    std::sort(rows.begin(), rows.end(), less);
     for (size_t i = 0; i < rows.size(); ++i)
         ids[i] = rows[i].id;
 }
@@ -73,6 +99,10 @@ void Sorter::sort(int columnId, bool ascending) {
 // --- ListPanel ----------------------------------------------------------------------------
 
 ListPanel::~ListPanel() = default;
+
+void ListPanel::gridOnCheckChanged(TObject*, TRange) {
+    if (autoSelect) selectObjects(-1);
+}
 
 void ListPanel::controlsEnding() {
     mainPanel = toolBar = nullptr;
@@ -99,9 +129,7 @@ void ListPanel::createControls() {
     grid->OnSelectCell = [this](TObject* s, int col, int row, bool& can) {
         gridOnSelectCell(s, col, row, can);
     };
-    grid->OnCheckChanged = [this](TObject*, TRange) {
-        if (autoSelect) selectObjects(-1);
-    };
+    grid->OnCheckChanged = [this](TObject* s, TRange range) { gridOnCheckChanged(s, range); };
     grid->OnClickHead = [this](TObject* s, int col, int row) { gridOnClickHead(s, col, row); };
     grid->SortColNumber = 1;
     grid->SortColType = sctUp;

@@ -15,6 +15,7 @@
 
 class QV_tree_grid;
 class QV_custom_button;
+struct TRange;
 
 namespace gui {
 
@@ -35,6 +36,17 @@ public:
         : ids(ids), infos(infos), infos2(infos2) {}
     // Column ids 1 entity, 2 name, 3 description, 4 GUID; others nothing.
     void sort(int columnId, bool ascending);
+
+    // Whether a goes before b, without regard to case; a missing text counts
+    // as the empty text.
+    static bool sortByEntityAscending(const Struct& a, const Struct& b);
+    static bool sortByEntityDescending(const Struct& a, const Struct& b);
+    static bool sortByNameAscending(const Struct& a, const Struct& b);
+    static bool sortByNameDescending(const Struct& a, const Struct& b);
+    static bool sortByDescriptionAscending(const Struct& a, const Struct& b);
+    static bool sortByDescriptionDescending(const Struct& a, const Struct& b);
+    static bool sortByGuidAscending(const Struct& a, const Struct& b);
+    static bool sortByGuidDescending(const Struct& a, const Struct& b);
 
 private:
     std::vector<uint64_t>& ids;
@@ -93,6 +105,8 @@ private:
     void gridOnCellData(TObject* sender, GridCellData& cell);
     void gridOnSelectCell(TObject* sender, int col, int row, bool& canSelect);
     void gridOnClickHead(TObject* sender, int col, int row);
+    // With auto-select on, the checked rows' objects are selected in the host.
+    void gridOnCheckChanged(TObject* sender, TRange range);
 
     void fetchInfos();
     void controlsEnding();

@@ -191,21 +191,9 @@ void PredicatePanel::createControls() {
     comboType->OnEnter = [this](TObject* s) { comboTypeOnEnter(s); };
     comboType->OnExit = [this](TObject* s) { comboTypeOnExit(s); };
     comboType->OnKeyDown = [this](TObject* s, WORD& k, TShiftState) { comboTypeOnKeyDown(s, k); };
-    comboType->OnDrawItem = [this](TWinControl*, int index, const TRect& rect,
+    comboType->OnDrawItem = [this](TWinControl* control, int index, const TRect& rect,
                                    TOwnerDrawState state) {
-        // Standard types bold; a line under the last of them.
-        TCanvas* canvas = comboType->Canvas();
-        canvas->FillRect(rect);
-        const bool standard = itemType(comboType, index) != Type::SimpleProperty;
-        canvas->Font.Style = standard ? font_style(fsBold) : TFontStyles(0);
-        TRect textRect = rect;
-        textRect.Left += 3;
-        DrawText(canvas->Handle(), comboType->Item(index), textRect, DT_SINGLELINE | DT_VCENTER);
-        if (index == LastStandardTypeItem && !(state & odComboBoxEdit)) {
-            canvas->Pen.Color = clBlack;
-            canvas->MoveTo(rect.Left, rect.Bottom - 1);
-            canvas->LineTo(rect.Right, rect.Bottom - 1);
-        }
+        comboTypeOnDrawItem(control, index, rect, state);
     };
 
     comboOperation = new QV_combo(mainPanel, csDropDownList);
@@ -406,17 +394,43 @@ bool PredicatePanel::showsCurrentGroup(const Node* node) const {
 
 // --- Lists --------------------------------------------------------------------------
 
+void PredicatePanel::comboTypeOnDrawItem(TWinControl*, int index, const TRect& rect,
+                                         TOwnerDrawState state) {
+    // Standard types bold; a line under the last of them.
+    TCanvas* canvas = comboType->Canvas();
+    canvas->FillRect(rect);
+    const bool standard = itemType(comboType, index) != Type::SimpleProperty;
+    canvas->Font.Style = standard ? font_style(fsBold) : TFontStyles(0);
+    TRect textRect = rect;
+    textRect.Left += 3;
+    DrawText(canvas->Handle(), comboType->Item(index), textRect, DT_SINGLELINE | DT_VCENTER);
+    if (index == LastStandardTypeItem && !(state & odComboBoxEdit)) {
+        canvas->Pen.Color = clBlack;
+        canvas->MoveTo(rect.Left, rect.Bottom - 1);
+        canvas->LineTo(rect.Right, rect.Bottom - 1);
+    }
+}
+
 void PredicatePanel::fillComboType() {
     if (!comboType) return;
     comboType->ClearItems();
     for (const TypeItem& item : typeItems)
         comboType->AddItem(hostText(item.key), intptr_t(item.type));
-    if (Plugin* app = application()) {
-        TStringList names;
-        app->loadPropertyNames(names, intptr_t(Type::SimpleProperty));
-        for (int i = 0; i < names.Count(); ++i)
-            comboType->AddItem(names.Get(i), intptr_t(Type::SimpleProperty));
-    }
+    addPropertiesToCombo();
+    setComboTypeItemIndex();
+}
+
+void PredicatePanel::addPropertiesToCombo() {
+    Plugin* app = application();
+    if (!comboType || !app) return;
+    TStringList names;
+    app->loadPropertyNames(names, intptr_t(Type::SimpleProperty));
+    for (int i = 0; i < names.Count(); ++i)
+        comboType->AddItem(names.Get(i), intptr_t(Type::SimpleProperty));
+}
+
+void PredicatePanel::setComboTypeItemIndex() {
+    if (!comboType) return;
     if (Node* node = nodeOfRow(-1); node && node->predicate)
         comboType->SetItemIndex(findComboTypeItemIndex(node->predicate));
 }
@@ -656,12 +670,17 @@ void PredicatePanel::gridOnCellFinish(TObject*, TCanvas* canvas, const TRect& re
 
 // --- Current row and action states ---------------------------------------------------
 
-void PredicatePanel::gridOnSelectCell(TObject*, int col, int row, bool&) {
+void PredicatePanel::assignEditors(Node* node) {
     if (!grid) return;
-    Node* node = nodeOfRow(row);
     const bool value = node && isValueType(node->type);
     grid->setColEditors(ColOperation, value ? comboOperation : nullptr);
     grid->setColEditors(ColValue, value ? comboValue : nullptr);
+}
+
+void PredicatePanel::gridOnSelectCell(TObject*, int col, int row, bool&) {
+    if (!grid) return;
+    Node* node = nodeOfRow(row);
+    assignEditors(node);
     currentGroup = nullptr;
     if (node && node->parent && node->parent->parent)
         currentGroup = dynamic_cast<predicate::Multi*>(static_cast<Node*>(node->parent)->predicate);

@@ -30,6 +30,7 @@
 #include "base/smp_tree.h"
 #include "gui/gui_common.h"
 #include "platform/vcl/controls/control.h"
+#include "platform/vcl/controls/std_controls.h"
 #include "report/predicate/predicate.h"
 #include "report/predicate/predicate_with_value.h"
 
@@ -141,6 +142,15 @@ public:
                                               const predicate::Predicate* source);
     static void copyIfPredicatesWithValue(predicate::Predicate* target,
                                           const predicate::Predicate* source);
+    // From a condition on one property of the viewer's own set: the name part
+    // compares equal to the property's name, the value part takes the
+    // source's operation and value (nothing for another kind of source).
+    static void copyIfPropertyPredicate(predicate::Property* target,
+                                        const predicate::Predicate* source);
+    // From a condition on a property's name and value: the property's name
+    // is the name part's value, the value part gives operation and value.
+    static void copyIfPropertyPredicate(predicate::SimpleProperty* target,
+                                        const predicate::Predicate* source);
     std::unique_ptr<predicate::Predicate> createNewPredicate(predicate::Type type,
                                                              const std::u16string& name,
                                                              const predicate::Predicate* old) const;
@@ -148,6 +158,18 @@ public:
     void selectPredicate(const predicate::Predicate* p);
     // Gives the grid the focus, which ends an edit.
     void forceEditorExit();
+    // Appends the model's property names to the type list (as property
+    // conditions).
+    void addPropertiesToCombo();
+    // Selects the type list's item of the current row's condition.
+    void setComboTypeItemIndex();
+    // The operation and value columns edit a value condition's row; other
+    // rows have no editor there.
+    void assignEditors(Node* node);
+    // The type list's item: the standard types bold, a line under the last
+    // of them.
+    void comboTypeOnDrawItem(TWinControl* control, int index, const TRect& rect,
+                             TOwnerDrawState state);
 
     // The node of a grid row (-1: the current row), or null.
     Node* nodeOfRow(int row) const;

@@ -41,19 +41,35 @@ void PredicatePanel::copyIfPredicatesWithValue(predicate::Predicate* target,
     t->setValue(s->getValue());
 }
 
+void PredicatePanel::copyIfPropertyPredicate(predicate::Property* target,
+                                             const predicate::Predicate* source) {
+    auto* simple = dynamic_cast<const predicate::SimpleProperty*>(source);
+    if (!target || !simple) return;
+    target->name.setValue(simple->propertyName);
+    target->name.setOperation(predicate::Operation::Equal);
+    copyIfPredicatesWithValue(&target->value, source);
+}
+
+void PredicatePanel::copyIfPropertyPredicate(predicate::SimpleProperty* target,
+                                             const predicate::Predicate* source) {
+    auto* property = dynamic_cast<const predicate::Property*>(source);
+    if (!target || !property) return;
+    target->propertyName = property->name.getValue();
+    copyIfPredicatesWithValue(target, &property->value);
+}
+
 void PredicatePanel::copyPredicateIfCompatibleType(predicate::Predicate* target,
                                                    const predicate::Predicate* source) {
     if (!target || !source) return;
     if (auto* simple = dynamic_cast<predicate::SimpleProperty*>(target)) {
-        if (auto* property = dynamic_cast<const predicate::Property*>(source)) {
-            simple->propertyName = property->name.getValue();
-            source = &property->value;
+        if (dynamic_cast<const predicate::Property*>(source)) {
+            copyIfPropertyPredicate(simple, source);
+            return;
         }
     } else if (auto* property = dynamic_cast<predicate::Property*>(target)) {
-        if (auto* simple = dynamic_cast<const predicate::SimpleProperty*>(source)) {
-            property->name.setValue(simple->propertyName);
-            property->name.setOperation(predicate::Operation::Equal);
-            target = &property->value;
+        if (dynamic_cast<const predicate::SimpleProperty*>(source)) {
+            copyIfPropertyPredicate(property, source);
+            return;
         }
     }
     copyIfPredicatesWithValue(target, source);
@@ -407,6 +423,7 @@ void PredicatePanel::buttonUpdateColorsOnClick(TObject*) {
 }
 
 void PredicatePanel::buttonRestoreDefaultColorsOnClick(TObject*) {
+    focusGrid(grid);
     const viewer::PluginId host = objectsInfo.getPluginId();
     const objects::Info::Batch redraw(objectsInfo);
     set_object_default_color(host, get_all_objects_id(host), false);

@@ -209,14 +209,56 @@ void SelectorPanel::updateView(bool changed) {
 }
 
 void SelectorPanel::applyModePages(predicate::Mode mode) {
-    const bool list = mode == predicate::Mode::List;
-    pageInclude->SetTabVisible(!list);
-    pageExclude->SetTabVisible(!list);
-    pageList->SetTabVisible(list);
-    pageControl->SetActivePage(list ? pageList : pageInclude);
-    const bool editable = list || mode == predicate::Mode::Custom;
+    if (mode == predicate::Mode::List)
+        showList();
+    else
+        hideList();
+    const bool editable = mode == predicate::Mode::List || mode == predicate::Mode::Custom;
     buttonShowUnmatched->SetEnabled(editable);
     setEnabled(pageControl, editable);
+}
+
+void SelectorPanel::showList() {
+    if (!pageControl) return;
+    pageInclude->SetTabVisible(false);
+    pageExclude->SetTabVisible(false);
+    pageList->SetTabVisible(true);
+    pageControl->SetActivePage(pageList);
+}
+
+void SelectorPanel::hideList() {
+    if (!pageControl) return;
+    pageInclude->SetTabVisible(true);
+    pageExclude->SetTabVisible(true);
+    pageList->SetTabVisible(false);
+    pageControl->SetActivePage(pageInclude);
+}
+
+void SelectorPanel::editNameOnChange(TObject*) {
+    if (selector && editName) selector->name = editName->Text();
+}
+
+void SelectorPanel::show() {
+    if (!mainPanel) return;
+    mainPanel->SetVisible(true);
+    updateView(false);
+}
+
+void SelectorPanel::hide() {
+    if (mainPanel) mainPanel->SetVisible(false);
+}
+
+void SelectorPanel::enable() {
+    if (!pageControl) return;
+    buttonShowUnmatched->SetEnabled(true);
+    setEnabled(pageControl, true);
+    updateView(false);
+}
+
+void SelectorPanel::disable() {
+    if (!pageControl) return;
+    buttonShowUnmatched->SetEnabled(false);
+    setEnabled(pageControl, false);
 }
 
 void SelectorPanel::radioOnClick(TObject*) {

@@ -70,6 +70,21 @@ public:
     void buttonSelectOnClick(TObject* sender);
     void positionRadioButtons();
 
+    // Nothing in the report window calls these:
+    // The selector's name from the name field.
+    void editNameOnChange(TObject* sender);
+    // The panel shown (and refreshed) or hidden.
+    void show();
+    void hide();
+    // The pages editable and the non-matching objects shown on demand (and
+    // a refresh), or neither.
+    void enable();
+    void disable();
+    // The List page alone, or the Include and Exclude pages, shown and
+    // active; nothing is enabled or disabled.
+    void showList();
+    void hideList();
+
     PredicatePanel includePanel{true};
     PredicatePanel excludePanel{false};
     ListPanel listPanel;

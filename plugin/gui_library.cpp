@@ -6,6 +6,7 @@
 
 #include "controls/qv_captionpanel.h"
 #include "controls/qv_custom_button.h"
+#include "controls/qv_line_edit.h"
 #include "grids/qv_tree_grid.h"
 #include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/graphics/image_list.h"
@@ -104,6 +105,7 @@ TformLibrary<T>::TformLibrary(vcl::PluginBase* plugin, Library<T>& library, Sett
     grid->SetDefaultRowHeight(images->Width() + 4);
     grid->setShowButtonAndMenu(false);
     grid->SetUseChecks(false);
+    grid->setColEditors(1, editName);
     grid->OnCellData = [this](TObject* sender, GridCellData& data) { gridCellData(sender, data); };
     grid->OnCellFinish = [this](TObject* sender, TCanvas* canvas, TRect rect, GridCellData& data) {
         gridOnCellFinish(sender, canvas, rect, data);
@@ -203,6 +205,11 @@ template <class T> void TformLibrary<T>::createControls() {
     grid->SetParent(panelGrid);
     grid->SetAlign(alClient);
     grid->setShowBorder(false);
+    // The name column's in-cell editor, hidden until the grid places it.
+    editName = new QV_line_edit(this);
+    editName->Name = u"editName";
+    editName->SetParent(panelGrid);
+    editName->SetVisible(false);
 
     // Tab goes as the controls stand: the filter, the list, the name to
     // save under, then the buttons from left to right.

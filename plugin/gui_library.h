@@ -31,6 +31,7 @@
 class GridCellData;
 class QV_Panel;
 class QV_custom_button;
+class QV_line_edit;
 class QV_tree_grid;
 class Settings;
 class TButton;
@@ -91,6 +92,7 @@ public:
     TLabel *labelFilterLabel, *labelSave;
     TEdit *filterEdit, *editSaveName;
     QV_tree_grid* grid;
+    QV_line_edit* editName; // the name column's in-cell editor (its text reaches no item)
     TImageList* images;
 
     Node<T> root;

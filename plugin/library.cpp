@@ -27,7 +27,7 @@ bool hasExtension(const UnicodeString& name, const UnicodeString& extension) {
 } // namespace
 
 CantLoadFromPathException::CantLoadFromPathException(const UnicodeString& path)
-    : std::runtime_error(win::wide_to_utf8(path)), path(path) {}
+    : Exception(path), path(path) {}
 
 CantSaveException::CantSaveException(const UnicodeString& path)
     : std::runtime_error("cannot write " + win::wide_to_utf8(path)) {}

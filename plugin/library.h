@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "base/exception.h"
 #include "base/wide_string.h"
 #include "platform/win/guid.h"
 
@@ -29,8 +30,9 @@ class Info;
 namespace library {
 
 // A library folder that cannot be read; the message and path are the
-// folder's path.
-class CantLoadFromPathException : public std::runtime_error {
+// folder's path. An Exception of the class library, as every failure that
+// a command shows to the user.
+class CantLoadFromPathException : public Exception {
 public:
     explicit CantLoadFromPathException(const UnicodeString& path);
     UnicodeString path;

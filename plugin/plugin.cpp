@@ -5,16 +5,17 @@
 #include <cmath>
 #include <utility>
 
-#include "grids/qv_column_grid.h"
+#include "platform/vcl/controls/control.h"
 #include "platform/vcl/forms/dialogs.h"
 #include "platform/vcl/graphics/image_list.h"
-#include "plugin/list_pictures.h"
 #include "plugin/gui_external_properties.h"
+#include "plugin/list_pictures.h"
 #include "plugin/workbook_file.h"
 #include "plugin_sdk/plugin_entry.h"
 #include "plugin_sdk/plugin_orv.h"
 #include "plugin_sdk/viewer.h"
 #include "plugin_sdk/viewer_lists.h"
+#include "plugin_sdk/windows/update_design.h"
 #include "plugin_sdk/windows/vcl_qv_window.h"
 #include "report/objects/info.h"
 #include "report/utils/messages.h"
@@ -50,6 +51,7 @@ Plugin::~Plugin() {
     free_external_window(external_properties);
     takeBackCheckboxImages(checkbox_images.get());
     checkbox_images.reset();
+    design.reset(); // no window is left to paint with it
     imports.clear();
     reference_map.clear();
     classification_map.clear();
@@ -74,8 +76,6 @@ void Plugin::get_plugin_info(viewer::PluginInfo* info) {
 
 void Plugin::on_plugin_load(viewer::PluginId id, bool flag, viewer::WindowHandle window) {
     vcl_qv::PluginBase::on_plugin_load(id, flag, window);
-    // Grid column captions are text keys of the host's texts.
-    QV_column_grid::EnableColumnLocalization = true;
     if (windowsAvailable()) {
         checkbox_images = makeCheckboxImages();
         lendCheckboxImages(checkbox_images.get());
@@ -108,12 +108,12 @@ void Plugin::on_plugin_load(viewer::PluginId id, bool flag, viewer::WindowHandle
     external_tab_id =
         create_tab_sheet(plugin_id, hostText("tab_external_properties_all").c_str(), false);
 
-    // The colour dialog of the windows speaks the host's language.
-    TColorDialog::Texts = {hostText("ColorDialogCaption"), hostText("ColorDialogCancel"),
-                           hostText("ColorDialogAddToCustomColors"),
-                           hostText("ColorDialogBasicColors"), hostText("ColorDialogCustomColors")};
+    initDevExpress();
 
     objectsInfo.setPluginId(plugin_id);
+
+    design.reset();
+    design = std::make_unique<vcl_qv::UpdateDesign>(plugin_id);
 
     current_template = std::make_unique<exporter::Exporter>();
     loadExporterLibraries();
@@ -124,6 +124,16 @@ void Plugin::on_plugin_load(viewer::PluginId id, bool flag, viewer::WindowHandle
     set_button_text(plugin_id, reports_button_id, hostText("btn_reports").c_str(), nullptr);
     set_button_image(plugin_id, reports_button_id, get_file(u"fileExcel32.png").c_str());
     set_button_small_image(plugin_id, reports_button_id, get_file(u"fileExcel16.png").c_str());
+}
+
+void Plugin::initDevExpress() {
+    // The colour dialog of the windows speaks the host's language. (Its
+    // custom colours are defined in the dialog itself: it has no button
+    // that opens a part for them, so "ColorDialogDefineCustomColor" names
+    // nothing here.)
+    TColorDialog::Texts = {hostText("ColorDialogCaption"), hostText("ColorDialogCancel"),
+                           hostText("ColorDialogAddToCustomColors"),
+                           hostText("ColorDialogBasicColors"), hostText("ColorDialogCustomColors")};
 }
 
 void Plugin::on_plugin_unload() {
@@ -138,6 +148,7 @@ void Plugin::on_plugin_unload() {
 }
 
 void Plugin::on_gui_colors_change() {
+    if (design) design->skinChanged();
     // The registered windows and the grids' touch mode follow the change
     // through the base.
     vcl_qv::PluginBase::on_gui_colors_change();
@@ -330,6 +341,11 @@ UnicodeString Plugin::hostText(const char* key) {
 
 UnicodeString Plugin::getFilterText(const char* textKey, const char* extensionKey) {
     return hostText(textKey) + u"|*." + hostText(extensionKey);
+}
+
+viewer::WindowHandle Plugin::getMainFormHandle() {
+    auto* form = dynamic_cast<TControl*>(report_window);
+    return form ? static_cast<QWidget*>(form->Widget()) : nullptr;
 }
 
 UnicodeString Plugin::getLoadedIfcFileName(bool withExtension) {

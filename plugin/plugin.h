@@ -43,6 +43,19 @@ class TXLSWorksheet;
 
 class Plugin;
 
+// The appending steps of the model value lists (plugin_values.cpp): every
+// value's text in the set's order; each text (null as empty) between the
+// list's BeginUpdate and EndUpdate; each reference as its identification, a
+// blank and its name (as many as there are both), between BeginUpdate and
+// EndUpdate.
+void valuesSetToStrings(const objects::Values& values, TStrings& list);
+void stringContainerToStrings(const std::vector<const char16_t*>& texts, TStrings& list);
+void referencesToStrings(const objects::References& references, TStrings& list);
+
+namespace vcl_qv {
+class UpdateDesign;
+}
+
 // What the plug-in asks of its report window.
 class ReportWindow {
 public:
@@ -71,13 +84,14 @@ public:
     void get_plugin_info(viewer::PluginInfo* info) override;
     // The base's set-up, then the ribbon group with the export and import
     // buttons (disabled), the export texts, the merged external-properties
-    // tab, the object cache's host id, a new current template, the libraries,
-    // the settings and the reports button.
+    // tab, the object cache's host id, a new design, a new current template,
+    // the libraries, the settings and the reports button.
     void on_plugin_load(viewer::PluginId id, bool flag, viewer::WindowHandle main_window) override;
     // Drops the imported properties and their tabs, ends the registered
     // windows, then the report window.
     void on_plugin_unload() override;
-    // The registered windows and then the report window follow the change.
+    // The plug-in's design takes the new theme; the registered windows and
+    // then the report window follow the change.
     void on_gui_colors_change() override;
     // Drops the caches of the previous model, enables export and import
     // exactly when the model has objects, drops the imports of a fresh model,
@@ -102,6 +116,10 @@ public:
     void on_tab_sheet_change(viewer::TabSheetChange* change) override;
 
     // --- Shared operations ---------------------------------------------------
+    // The windows' toolkit takes the host's texts: the colour dialog's
+    // caption, Cancel button, add-to-custom-colours button and the labels of
+    // its basic and custom colours.
+    void initDevExpress();
     // The reports button: the report window, made on the first press (when
     // the plug-in can make one), then shown again.
     void buttonExportOnClick();
@@ -121,6 +139,9 @@ public:
     UnicodeString hostText(const char* key);
     // The loaded file's name without its folder, with or without extension.
     UnicodeString getLoadedIfcFileName(bool withExtension);
+    // The report window's window handle (its widget); null while there is
+    // no report window.
+    viewer::WindowHandle getMainFormHandle();
 
     // --- Current template in the project file -----------------------------
     // Writes the "exporter.xml" entry; false (after telling the user in
@@ -263,6 +284,10 @@ public:
     // ("file: Sheet!B5").
     std::vector<UnicodeString> cut_cells;
     int32_t reports_button_id = 0;
+    // The plug-in's own design after the host's theme, made at each load: its
+    // painters draw the tool buttons' backgrounds, and it takes every new
+    // theme.
+    std::unique_ptr<vcl_qv::UpdateDesign> design;
     // Makes the report window; empty where the plug-in has no windows.
     std::function<ReportWindow*(Plugin&)> make_report_window;
     ReportWindow* report_window = nullptr; // ended with destroy()

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stack>
 #include <unordered_set>
 
 #include "base/exception.h"
 #include "base/paths.h"
+#include "plugin/busy_cursor.h"
 #include "plugin/plugin.h"
 #include "plugin_sdk/membership.h"
 #include "plugin_sdk/viewer.h"
@@ -83,6 +85,7 @@ UnicodeString Plugin::source_name(const std::vector<uint64_t>& ids) {
 
 void Plugin::get_classification_references() {
     if (!reference_map.empty() || !unclassified_objects.empty()) return;
+    BusyCursor busy;
     get_all_objects();
     std::vector<viewer::ClassificationReference> buffer(FirstReferenceBuffer);
     for (uint64_t id : all_objects) {
@@ -168,12 +171,22 @@ void Plugin::export_classifications() {
 
     // The workbook of unclassified objects keeps its name: a classification
     // of that name takes a numbered one.
-    // Each workbook is named after the file its objects came from, so that
-    // the workbooks of models loaded together do not take each other's
-    // names (and replace each other's files on a later export).
+    // With one model every workbook is named after the loaded file (the
+    // project file when one is open). With several, each workbook is named
+    // after the file its objects came from, so that the workbooks of models
+    // loaded together do not take each other's names (and replace each
+    // other's files on a later export).
+    std::unordered_set<viewer::ObjectId> projects;
+    for (uint64_t id : all_objects)
+        if (projects.insert(get_project(plugin_id, id)).second && projects.size() > 1) break;
+    const bool oneModel = projects.size() <= 1;
+    const UnicodeString loadedName = baseNameOf(loaded);
+    const auto baseName = [&](const std::vector<uint64_t>& ids) {
+        return oneModel ? loadedName : source_name(ids);
+    };
     UsedNames fileNames(false, 0);
     UnicodeString unclassifiedName =
-        filter_name(source_name(unclassified_objects) + u" - " + text_unclassified);
+        filter_name(baseName(unclassified_objects) + u" - " + text_unclassified);
     fileNames.reserve(unclassifiedName);
     std::vector<std::pair<viewer::Handle, ClassificationNode*>> ordered;
     for (const auto& [handle, node] : classification_map)
@@ -184,7 +197,7 @@ void Plugin::export_classifications() {
     std::vector<std::pair<ClassificationNode*, UnicodeString>> files;
     for (auto& [handle, node] : ordered) {
         UnicodeString name =
-            filter_name(source_name(objectsOf(*node)) + u" - " +
+            filter_name(baseName(objectsOf(*node)) + u" - " +
                         get_str(node->classification.name, text_unnamed_classification));
         files.emplace_back(node, combine_filename(folder, fileNames.unique(name) + u".xlsx"));
     }
@@ -200,6 +213,9 @@ void Plugin::export_classifications() {
 
     cut_cells.clear();
     UnicodeString current;
+    // The hourglass while the workbooks are written; the messages after it
+    // come with the usual cursor.
+    std::optional<BusyCursor> busy(std::in_place);
     try {
         if (!storeys) storeys = std::make_unique<membership::Storeys>(plugin_id);
         if (!membership) membership = std::make_unique<membership::Membership>(plugin_id);
@@ -214,6 +230,7 @@ void Plugin::export_classifications() {
                 cut_cells[i] = file_name_of(path) + u": " + cut_cells[i];
         }
     } catch (...) {
+        busy.reset();
         // Why it failed and which file, as the import says it.
         UnicodeString text = hostText("file_save_error");
         UnicodeString reason;
@@ -230,6 +247,7 @@ void Plugin::export_classifications() {
         ::message_box(plugin_id, plugin_name.c_str(), text.c_str(), viewer::MbIconError);
         return;
     }
+    busy.reset();
     if (!cut_cells.empty()) {
         UnicodeString list;
         for (size_t i = 0; i < cut_cells.size() && i < MaxCutCellsNamed; ++i)

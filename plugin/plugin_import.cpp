@@ -3,6 +3,7 @@
 // the rows' GUIDs. The cells read are marked in the workbook, which is saved
 // back to its file once every chosen file has been read.
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 
 #include "base/exception.h"
 #include "platform/win/code_page.h"
+#include "plugin/busy_cursor.h"
 #include "plugin/plugin.h"
 #include "plugin_sdk/viewer.h"
 #include "report/utils/text.h"
@@ -72,6 +74,10 @@ void Plugin::import() {
         for (uint64_t id : all_objects)
             object_flags[id] = 0;
 
+        // The hourglass while the files are read and their marks written,
+        // and while the values reach the host; the messages between come
+        // with the usual cursor.
+        std::optional<BusyCursor> busy(std::in_place);
         ImportSnapshot snapshot = takeSnapshot(*this);
         std::vector<std::pair<UnicodeString, std::unique_ptr<DARAViroZuzudER5>>> marked;
         try {
@@ -91,6 +97,7 @@ void Plugin::import() {
                 close_tab_sheet(plugin_id, imports.back()->tab_sheet_id);
                 imports.pop_back();
             }
+            busy.reset();
             UnicodeString text = hostText("file_import_error");
             uint32_t flags = viewer::MbIconError;
             try {
@@ -122,6 +129,7 @@ void Plugin::import() {
                 notSaved += u"\r\n" + path;
             }
         }
+        busy.reset();
         ::message_box(
             plugin_id, plugin_name.c_str(),
             utils::formatText(hostText("report"), {int64_t(objects_not_found),
@@ -151,6 +159,7 @@ void Plugin::import() {
                           viewer::MbIconWarning);
         }
 
+        busy.emplace();
         uint64_t current = get_current_product(plugin_id);
         external_properties.set_data(current);
         for (const auto& record : imports)

@@ -1,7 +1,10 @@
 // The model value lists the report window's editors offer: entity types,
 // names, materials, property names, classification names and references and
 // the distinct values of a property, kept until the next model load.
+#include <algorithm>
+#include <cstdint>
 #include <set>
+#include <vector>
 
 #include "platform/vcl/core/classes.h"
 #include "plugin/plugin.h"
@@ -11,17 +14,40 @@
 
 namespace {
 
+// Appends between the list's BeginUpdate and EndUpdate, which a failure does
+// not leave open.
+class ListUpdate {
+public:
+    explicit ListUpdate(TStrings& list) : list(list) { list.BeginUpdate(); }
+    ~ListUpdate() { list.EndUpdate(); }
+    ListUpdate(const ListUpdate&) = delete;
+    ListUpdate& operator=(const ListUpdate&) = delete;
+
+private:
+    TStrings& list;
+};
+
 void setToStrings(const std::set<UnicodeString>& set, TStrings& list) {
+    ListUpdate update(list);
     for (const UnicodeString& text : set)
         list.Add(text);
 }
+
+} // namespace
 
 void valuesSetToStrings(const objects::Values& values, TStrings& list) {
     for (const objects::Value& value : values.values)
         list.Add(value.text);
 }
 
+void stringContainerToStrings(const std::vector<const char16_t*>& texts, TStrings& list) {
+    ListUpdate update(list);
+    for (const char16_t* text : texts)
+        list.Add(text ? text : u"");
+}
+
 void referencesToStrings(const objects::References& references, TStrings& list) {
+    ListUpdate update(list);
     size_t count = std::min(references.identifications.size(), references.names.size());
     for (size_t i = 0; i < count; ++i) {
         const char16_t* identification = references.identifications[i];
@@ -29,8 +55,6 @@ void referencesToStrings(const objects::References& references, TStrings& list) 
         list.Add(UnicodeString(identification ? identification : u"") + u" " + (name ? name : u""));
     }
 }
-
-} // namespace
 
 bool Plugin::hasProperty(const UnicodeString& setName, const UnicodeString& propertyName) {
     try {
@@ -56,14 +80,14 @@ void Plugin::loadMaterials(TStrings& list) {
     setToStrings(materials, list);
 }
 
-void Plugin::loadPropertyNames(TStrings& list, int32_t) {
-    // The tag marks the list's entries for the window that asks; the string
-    // lists of this build carry no objects, so the names alone are appended.
+void Plugin::loadPropertyNames(TStrings& list, int32_t tag) {
+    // The tag marks the list's entries for the window that asks: each
+    // entry's object.
     std::set<UnicodeString> propertyNames;
     for (const auto& [key, property] : property_map)
         if (key.second) propertyNames.insert(key.second);
     for (const UnicodeString& name : propertyNames)
-        list.Add(name);
+        list.AddObject(name, reinterpret_cast<TObject*>(intptr_t(tag)));
 }
 
 void Plugin::loadClassificationNames(TStrings& list) {
@@ -72,8 +96,7 @@ void Plugin::loadClassificationNames(TStrings& list) {
             viewer::read_list<const char16_t*>([this](const char16_t** buffer, uint32_t capacity) {
                 return get_classification_names(plugin_id, buffer, capacity);
             });
-    for (const char16_t* name : classification_names)
-        list.Add(name ? name : u"");
+    stringContainerToStrings(classification_names, list);
 }
 
 void Plugin::loadClassificationReferences(const UnicodeString& classification, TStrings& list) {

@@ -1,6 +1,7 @@
 #include "plugin_sdk/windows/vcl_qv_plugin_base.h"
 
 #include "base/localization.h"
+#include "grids/qv_column_grid.h"
 #include "grids/qv_standard_grid.h"
 #include "plugin_sdk/vcl/screenshot.h"
 #include "plugin_sdk/viewer.h"
@@ -29,6 +30,8 @@ PluginBase::~PluginBase() = default;
 void PluginBase::on_plugin_load(viewer::PluginId id, bool flag, viewer::WindowHandle main_window) {
     _pid = id;
     vcl::PluginBase::on_plugin_load(id, flag, main_window);
+    // Grid column captions are text keys of the host's texts.
+    QV_column_grid::EnableColumnLocalization = true;
     SetLocalizationEvent(&host_text);
     delete Window::updateDesign;
     Window::updateDesign = new UpdateDesign(id);

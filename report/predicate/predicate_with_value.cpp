@@ -53,12 +53,27 @@ UnicodeString getTextWithStars(UnicodeStringView text) {
 }
 
 double tryParseNumber(const char* text) {
-    // The interpreter takes an empty text for 0; an empty value is no number.
-    if (!text || std::string_view(text).find_first_not_of(" \t\r\n") == std::string_view::npos)
-        return PredicateWithValue::NoNumber;
+    // The interpreter reads an empty or blank text as 0.
     double result = 0;
     if (!expression_silent(text, &result)) return PredicateWithValue::NoNumber;
     return result;
+}
+
+bool tryParseTextNumber(UnicodeStringView text, double& value) {
+    const size_t first = text.find_first_not_of(u" \t\r\n");
+    if (first == UnicodeStringView::npos) {
+        value = 0;
+        return true;
+    }
+    // One decimal comma in a text without a full stop is a decimal point.
+    const size_t comma = text.find(u',');
+    if (comma != UnicodeStringView::npos && text.find(u',', comma + 1) == UnicodeStringView::npos &&
+        text.find(u'.') == UnicodeStringView::npos) {
+        UnicodeString pointed(text);
+        pointed[comma] = u'.';
+        return utils::tryParsePlainNumber(pointed, value);
+    }
+    return utils::tryParsePlainNumber(text, value);
 }
 
 // --- PredicateWithValue -------------------------------------------------------------
@@ -142,8 +157,9 @@ bool PredicateWithValue::compareNumber(double x) const {
 //    else.
 // 2. Unless the operation is Match or NotMatch, a predicate value that is a
 //    number compares numbers: a real, integer or truth value by its number, a
-//    text by the number it holds when it is a plain number ("12", "-1.5e3";
-//    not an expression such as "10-20"), else as a text.
+//    text by the number it holds when it is a plain number ("12", "-1.5e3",
+//    "2,5"; an empty text reads as 0; not an expression such as "10-20"),
+//    else as a text.
 // 3. Otherwise a predicate value that is a truth value ("yes", "false", ...)
 //    compares with a truth value by Equal and NotEqual only; numbers compare
 //    as their decimal texts, texts as texts.
@@ -158,7 +174,7 @@ bool PredicateWithValue::matchValue(const objects::Value& object) const {
         if (numeric) return compareNumber(object.number);
         if (object.type == objects::Value::Text) {
             double x = 0;
-            if (utils::tryParsePlainNumber(view_of(object.text), x) && x != NoNumber)
+            if (tryParseTextNumber(view_of(object.text), x) && x != NoNumber)
                 return compareNumber(x);
             return matchTextValue(view_of(object.text));
         }

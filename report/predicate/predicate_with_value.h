@@ -28,8 +28,14 @@ bool isStringOperation(Operation operation);
 // The text as the selector panels show a pattern: empty stays empty, a text
 // with "*" stays as it is, anything else becomes "*" + text + "*".
 UnicodeString getTextWithStars(UnicodeStringView text);
-// The text read as an arithmetic expression; NoNumber when it is none.
+// The text read as an arithmetic expression (an empty or blank text is 0);
+// NoNumber when it is none.
 double tryParseNumber(const char* text);
+// An object's text as the number it holds: a plain number with a decimal
+// point or one decimal comma ("2.5", "2,5", "-1e3"), 0 for an empty or blank
+// text; false for anything else, expressions such as "10-20" included, which
+// compare as texts.
+bool tryParseTextNumber(UnicodeStringView text, double& value);
 
 class PredicateWithValue : public Predicate {
 public:
@@ -85,7 +91,7 @@ private:
     std::unique_ptr<utils::Regex> regex;
     Operation operation;
     UnicodeString value;
-    double number = NoNumber;
+    double number = 0; // the empty value text, read as the interpreter reads it
     int32_t boolValue = 2;
 };
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "base/path_buffers.h"
+#include "tests/common/temp_dir.h"
 
 TEST(Paths, BufferFunctions) {
     char16_t out[QV_MAX_PATH];
@@ -34,6 +36,47 @@ TEST(Paths, BufferFunctions) {
     EXPECT_EQ(std::u16string(path_ansi_to_wide(out, "/abcdef", 4)), u""); // never cut
     EXPECT_TRUE(check_full_name_ready(u"/x"));
     EXPECT_FALSE(check_full_name_ready(u"x"));
+}
+
+// Changing the process's folder, which the test puts back.
+TEST(Paths, SetCurrentDirAndChangeDir) {
+    char16_t saved[QV_MAX_PATH], now[QV_MAX_PATH];
+    get_current_dir(saved);
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() / "a" / "b");
+    const std::u16string root = dir.wide("");
+    const std::u16string base = root.back() == u'/' ? root : root + u'/';
+    const struct {
+        int (*change)(const char16_t*);
+        std::u16string path;
+        int result;
+        std::u16string folder; // relative to the temporary folder; "-" unchanged
+    } cases[] = {
+        {set_current_dir, base + u"a/b/file.txt", 0, u"a/b/"},
+        {set_current_dir, base + u"a/", 0, u"a/"},
+        {set_current_dir, u"file.txt", 0, u"-"}, // no folder part
+        {set_current_dir, u"", 0, u"-"},
+        {set_current_dir, base + u"missing/file.txt", -1, u"-"},
+        {change_dir, base + u"a/b/", 0, u"a/b/"},
+        {change_dir, u"..", 0, u"a/"},
+        {change_dir, u"b", 0, u"a/b/"},
+        {change_dir, u"", 0, u"-"},
+        {change_dir, base + u"a/b/missing", -1, u"-"},
+        {change_dir, u"/", 0, u"/"},
+    };
+    for (const auto& c : cases) {
+        char16_t before[QV_MAX_PATH];
+        get_current_dir(before);
+        EXPECT_EQ(c.change(c.path.c_str()), c.result) << std::string(c.path.begin(), c.path.end());
+        get_current_dir(now);
+        const std::u16string expected = c.folder == u"-"   ? std::u16string(before)
+                                        : c.folder == u"/" ? u"/"
+                                                           : base + c.folder;
+        EXPECT_EQ(std::u16string(now), expected) << std::string(c.path.begin(), c.path.end());
+    }
+    EXPECT_EQ(change_dir(saved), 0);
+    get_current_dir(now);
+    EXPECT_EQ(std::u16string(now), std::u16string(saved));
 }
 
 // A path that doesn't fit its buffer is never cut: a cut path names another

@@ -285,16 +285,59 @@ TEST(QvConfig, ReadingTable) {
     }
 }
 
-TEST(QvConfig, FileWithErrorsIsOverwrittenByTheNextSave) {
+// A file that can't be read keeps the user's settings: the object works with
+// its defaults and writes nothing over it, at its end or on a save.
+TEST(QvConfig, AFileThatCantBeReadIsNeverOverwritten) {
+    const char* unreadable[] = {
+        "<Object><broken",
+        "<!DOCTYPE Object [<!ENTITY e \"4\">]><Object>"
+        "<Property Name=\"expandLevel\" Type=\"2\">&e;</Property></Object>",
+    };
+    for (const char* text : unreadable) {
+        TempDir dir;
+        dir.write("settings.xml", text);
+        const auto path = dir.wide("settings.xml");
+        {
+            auto settings = vcl_make<Sample_Settings>(path);
+            EXPECT_EQ(settings->expandLevel, 8);
+            settings->expandLevel = 5;
+            settings->save_config(UnicodeString());
+            EXPECT_FALSE(settings->is_saved());
+        }
+        EXPECT_EQ(read_file(dir.path() / "settings.xml"), text);
+        EXPECT_EQ(dir.entries(), 1);
+        // Another path is written on request; the unreadable file stays.
+        {
+            Sample_Settings settings(path);
+            settings.load_config(UnicodeString());
+            settings.expandLevel = 6;
+            settings.save_config(dir.wide("copy.xml"));
+            EXPECT_TRUE(settings.is_saved());
+            settings.load_config(dir.wide("copy.xml"));
+            EXPECT_EQ(settings.expandLevel, 6);
+            settings.save_config(UnicodeString());
+            EXPECT_TRUE(settings.is_saved());
+        }
+        EXPECT_EQ(read_file(dir.path() / "settings.xml"), text);
+    }
+}
+
+// A document type declaration without entities is skipped: the settings are
+// read, and written back at the end.
+TEST(QvConfig, AFileWithADocumentTypeIsReadAndKept) {
     TempDir dir;
-    dir.write("settings.xml", "<Object><broken");
+    dir.write("settings.xml", "<?xml version=\"1.0\"  encoding=\"none\"?>\n"
+                              "<!DOCTYPE Object SYSTEM \"settings.dtd\">\n<Object>\n"
+                              "   <Property Name=\"expandLevel\" Type=\"2\">4</Property>\n"
+                              "</Object>");
     const auto path = dir.wide("settings.xml");
     {
         auto settings = vcl_make<Sample_Settings>(path);
-        EXPECT_EQ(settings->expandLevel, 8);
+        EXPECT_EQ(settings->expandLevel, 4);
+        settings->singleLine = false;
     }
-    EXPECT_EQ(read_file(dir.path() / "settings.xml"),
-              "<?xml version=\"1.0\"  encoding=\"none\"?>\n\n<Object>\n"
-              "   <Property Name=\"windowsGeometry\" Type=\"14\">\n      <Items>\n"
-              "      </Items>\n   </Property>\n</Object>");
+    auto settings = vcl_make<Sample_Settings>(path);
+    EXPECT_EQ(settings->expandLevel, 4);
+    EXPECT_FALSE(settings->singleLine);
+    EXPECT_TRUE(settings->is_saved());
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -263,6 +264,56 @@ TEST(SmpTree, SortingKeepsRootsAndSortsDeep) {
     EXPECT_EQ(name_of(parent.last_child), "b3");
     EXPECT_EQ(parent.last_child->next, nullptr);
     EXPECT_EQ(parent.first_child->prev, nullptr);
+}
+
+// The children and their links after a sort: every child once, the sibling
+// chain in both directions matching, first and last child at its ends.
+void expect_whole_branch(Named& parent, size_t count) {
+    std::vector<Smp_Node*> forward;
+    for (Smp_Node* c = parent.first_child; c && forward.size() <= count; c = c->next)
+        forward.push_back(c);
+    ASSERT_EQ(forward.size(), count);
+    EXPECT_EQ(parent.last_child, forward.back());
+    EXPECT_EQ(forward.front()->prev, nullptr);
+    for (size_t i = 1; i < count; ++i)
+        EXPECT_EQ(forward[i]->prev, forward[i - 1]);
+    std::vector<std::string> names;
+    for (Smp_Node* c : forward) {
+        EXPECT_EQ(c->parent, &parent);
+        names.push_back(name_of(c));
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+}
+
+// Comparisons that are no consistent order, as a window's sort may give:
+// sorting stays inside the children and keeps every one of them.
+TEST(SmpTree, SortingSurvivesAComparisonThatIsNoOrder) {
+    static unsigned state = 1;
+    const Smp_Node::Compare comparisons[] = {
+        [](Smp_Node**, Smp_Node**) { return -1; },
+        [](Smp_Node**, Smp_Node**) { return 1; },
+        [](Smp_Node**, Smp_Node**) {
+            state = state * 1103515245u + 12345u;
+            return int((state >> 16) % 3) - 1;
+        },
+    };
+    for (const Smp_Node::Compare compare : comparisons) {
+        for (size_t count : {2u, 20u, 200u, 2000u}) {
+            Named parent("p");
+            for (size_t i = 0; i < count; ++i)
+                parent.add_last_child(node(std::to_string(i).c_str()));
+            parent.sort_branch(compare, true);
+            expect_whole_branch(parent, count);
+            parent.sort_branch_stable(
+                [](Smp_Node* const&, Smp_Node* const&) {
+                    state = state * 1103515245u + 12345u;
+                    return (state >> 16) % 2 == 0;
+                },
+                false);
+            expect_whole_branch(parent, count);
+        }
+    }
 }
 
 TEST(SmpTree, BranchVisibilityState) {

@@ -201,7 +201,7 @@ TEST(XmlReader, StopListEndsReadingAfterTheStartTag) {
     EXPECT_EQ(child(p->root(), 1)->first_child, nullptr);
 }
 
-TEST(XmlReader, DocumentTypeDeclarationsAreRefused) {
+TEST(XmlReader, DocumentTypeDeclarationsWithEntitiesAreRefused) {
     const std::string billion_laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [\n"
                                        " <!ENTITY lol \"lol\">\n"
                                        " <!ENTITY lol1 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">\n"
@@ -212,17 +212,53 @@ TEST(XmlReader, DocumentTypeDeclarationsAreRefused) {
     const std::string external = "<?xml version=\"1.0\"?>\n"
                                  "<!doctype foo [<!ENTITY xxe SYSTEM \"file:///etc/passwd\">]>\n"
                                  "<foo>&xxe;</foo>";
-    // Refused at the declaration itself (line 1): nothing after it is read.
-    for (const std::string& xml : {billion_laughs, external}) {
-        auto p = parse(xml);
+    const std::string parameter = "<!DOCTYPE foo [<!-- ok --><!entity % p SYSTEM \"x\"> %p;]>"
+                                  "<foo/>";
+    // Refused at the first entity declaration: nothing after it is read.
+    const struct {
+        const std::string& xml;
+        const char* error;
+    } cases[] = {
+        {billion_laughs, "Entity declarations are not allowed near line 2, column 9\n"},
+        {external, "Entity declarations are not allowed near line 1, column 23\n"},
+        {parameter, "Entity declarations are not allowed near line 0, column 34\n"},
+    };
+    for (const auto& c : cases) {
+        auto p = parse(c.xml);
         EXPECT_FALSE(p->ok);
-        EXPECT_EQ(p->error.rfind("Document type declarations are not allowed near line 1", 0), 0u)
-            << p->error;
+        EXPECT_EQ(p->error, c.error);
+        EXPECT_TRUE(!p->root() || !p->root()->has_tag()); // no element was read
     }
     // Without a declaration an entity is simply unknown.
     auto p = parse("<foo>&xxe;</foo>");
     EXPECT_FALSE(p->ok);
     EXPECT_EQ(p->error, "Unknown entity: xxe; near line 0, column 10\n");
+}
+
+// A document type declaration that declares no entity is skipped, with its
+// internal subset: literals and comments in it may hold any character.
+TEST(XmlReader, DocumentTypeDeclarationsWithoutEntitiesAreSkipped) {
+    const char* documents[] = {
+        "<?xml version=\"1.0\"  encoding=\"none\"?>\n<!DOCTYPE Object>\n<Object>v</Object>",
+        "<!DOCTYPE Object SYSTEM \"settings.dtd\"><Object>v</Object>",
+        "<!doctype Object PUBLIC \"-//x//y>\" 'a[b]'><Object>v</Object>",
+        "<!DOCTYPE Object [\n <!ELEMENT Object (#PCDATA)>\n"
+        " <!ATTLIST Object Name CDATA \"a>]'b\">\n"
+        " <!-- don't <!ENTITY x \"y\"> here -->\n]>\n<Object>v</Object>",
+        "<Object><!DOCTYPE inner>v</Object>",
+    };
+    for (const char* xml : documents) {
+        auto p = parse(xml);
+        ASSERT_TRUE(p->ok) << xml << ": " << p->error;
+        ASSERT_NE(p->root(), nullptr);
+        EXPECT_EQ(p->root()->get_tag_id(), OBJECT) << xml;
+        EXPECT_STREQ(p->root()->get_value(), "v") << xml;
+        EXPECT_EQ(p->tree.get_count(), 1) << xml;
+    }
+    // An unclosed declaration is an unclosed document.
+    auto p = parse("<!DOCTYPE Object [ <!ELEMENT x ANY> <Object>v</Object>");
+    EXPECT_FALSE(p->ok);
+    EXPECT_EQ(p->error.rfind("Missing end tag", 0), 0u) << p->error;
 }
 
 TEST(XmlReader, NestingIsLimited) {

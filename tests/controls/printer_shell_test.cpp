@@ -27,6 +27,9 @@
 #include <QDBusVirtualObject>
 #endif
 
+#include "controls/qv_message_box.h"
+#include "platform/vcl/controls/std_controls.h"
+#include "platform/vcl/forms/forms.h"
 #include "tests/common/gui_test_env.h"
 #include "tests/common/temp_dir.h"
 
@@ -187,7 +190,47 @@ TEST(PrinterShell, WithoutAPrintServiceThereAreNoPrinters) {
     name = u"old";
     EXPECT_EQ(get_system_default_printer_name(name), nullptr);
     EXPECT_EQ(name, u"");
+    // Choosing the default printer says what went wrong.
+    int boxes = 0;
+    std::u16string caption, text;
+    ClearModalAnswers();
+    QueueModalAnswer([&](const TModalWindow& w) {
+        auto* box = dynamic_cast<Tdlg_message*>(w.form);
+        ASSERT_NE(box, nullptr);
+        ++boxes;
+        caption = box->Caption();
+        for (const TLabel* label : box->Labels())
+            text += label->Caption();
+        box->Buttons().front()->Click();
+    });
     EXPECT_EQ(set_system_default_printer(), nullptr);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(caption, u"B\u0142\u0105d");
+    EXPECT_NE(text.find(u"lpstat"), std::u16string::npos);
+    ClearModalAnswers();
+}
+
+TEST(PrinterShell, AServiceWithoutADefaultPrinterIsNoError) {
+    FakePath path;
+    path.program("lpstat", "case \"$1\" in\n"
+                           "-e) printf 'office\\n' ;;\n"
+                           "-d) echo 'no system default destination' ;;\n"
+                           "esac\n");
+    int boxes = 0;
+    ClearModalAnswers();
+    QueueModalAnswer([&](const TModalWindow&) { ++boxes; });
+    EXPECT_EQ(set_system_default_printer(), nullptr);
+    EXPECT_EQ(boxes, 0);
+    ClearModalAnswers();
+    // A service that ends with an error is one.
+    path.program("lpstat", "exit 3\n");
+    QueueModalAnswer([&](const TModalWindow& w) {
+        ++boxes;
+        if (auto* box = dynamic_cast<Tdlg_message*>(w.form)) box->Buttons().front()->Click();
+    });
+    EXPECT_EQ(set_system_default_printer(), nullptr);
+    EXPECT_EQ(boxes, 1);
+    ClearModalAnswers();
 }
 
 TEST(PrinterShell, TheProgramForAFileTypeIsAskedOfTheDesktop) {

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessibleInterface>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <optional>
 #include <string>
@@ -123,6 +125,51 @@ TEST(Accessible, AnswersComeFromTheDescriptionAndTheWindow) {
     a->get_accState(AccVariant::Int(0), v);
     EXPECT_EQ(v.lVal, 0) << "unbound, nothing is known";
     a->Release();
+}
+
+TEST(Accessible, TheWindowsParentAndKeyAndWhatIsNotOffered) {
+    int live = 0;
+    auto* a = new Elements(3, &live);
+    // Unbound: nothing the window would answer.
+    QAccessibleInterface* parent = nullptr;
+    EXPECT_EQ(a->get_accParent(&parent), QV::ACC_S_FALSE);
+    EXPECT_EQ(parent, nullptr);
+    std::optional<std::u16string> key = u"x";
+    EXPECT_EQ(a->get_accKeyboardShortcut(AccVariant::Int(0), key), QV::ACC_S_FALSE);
+    EXPECT_FALSE(key);
+
+    // Bound to an edit that a label names with a mnemonic.
+    QWidget form;
+    auto* label = new QLabel(QStringLiteral("&Name:"), &form);
+    auto* edit = new QLineEdit(&form);
+    label->setBuddy(edit);
+    a->set_handle(edit);
+    EXPECT_EQ(a->get_accParent(&parent), QV::ACC_S_OK);
+    ASSERT_NE(parent, nullptr);
+    EXPECT_EQ(parent->object(), &form);
+    EXPECT_EQ(a->get_accKeyboardShortcut(AccVariant::Int(0), key), QV::ACC_S_OK);
+    EXPECT_EQ(key, u"Alt+N");
+    EXPECT_EQ(a->get_accKeyboardShortcut(AccVariant::Int(2), key), QV::ACC_S_FALSE);
+    EXPECT_EQ(a->get_accKeyboardShortcut(AccVariant::Int(9), key), QV::ACC_E_INVALIDARG);
+
+    std::optional<std::u16string> file = u"help.chm";
+    int32_t topic = 7;
+    EXPECT_EQ(a->get_accHelpTopic(file, AccVariant::Int(0), &topic), QV::ACC_S_FALSE);
+    EXPECT_FALSE(file);
+    EXPECT_EQ(topic, 0);
+    EXPECT_EQ(a->accSelect(1, AccVariant::Int(1)), QV::ACC_E_NOTIMPL);
+    int32_t left = 5, top = 5, width = 5, height = 5;
+    EXPECT_EQ(a->accLocation(&left, &top, &width, &height, AccVariant::Int(1)), QV::ACC_E_NOTIMPL);
+    EXPECT_EQ(left + top + width + height, 0);
+    AccVariant v = AccVariant::Int(4);
+    EXPECT_EQ(a->accNavigate(1, AccVariant::Int(1), v), QV::ACC_E_NOTIMPL);
+    EXPECT_EQ(v.vt, AccVariant::Empty);
+    v = AccVariant::Int(4);
+    EXPECT_EQ(a->accHitTest(3, 3, v), QV::ACC_E_NOTIMPL);
+    EXPECT_EQ(v.vt, AccVariant::Empty);
+    a->set_handle(nullptr);
+    a->Release();
+    EXPECT_EQ(live, 0);
 }
 
 TEST(Accessible, TheEnumerationHandsOutTheChildIdsOnce) {

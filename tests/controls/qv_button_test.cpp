@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "controls/qv_group_box.h"
+#include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/forms/forms.h"
 #include "tests/common/gui_test_env.h"
 
@@ -124,6 +125,30 @@ TEST(QvButton, TheMouseComingAndGoingIsReported) {
     b->Perform(CM_MOUSEENTER);
     b->Perform(CM_MOUSELEAVE);
     EXPECT_EQ(events, (std::vector<std::string>{"enter", "leave"}));
+}
+
+TEST(QvGroupBox, WithAutoSizeTheBoxHoldsItsVisibleChildren) {
+    ShownForm f;
+    auto* g = f.add<QV_GroupBox>(&f.form, 10, 10, 300, 200);
+    auto* a = new TButton(g);
+    a->SetParent(g);
+    a->SetBounds(8, 20, 80, 25);
+    auto* b = new TButton(g);
+    b->SetParent(g);
+    b->SetBounds(100, 60, 60, 25);
+    EXPECT_FALSE(g->AutoSize());
+    EXPECT_EQ(g->Width(), 300) << "off by default";
+    g->SetAutoSize(true);
+    EXPECT_EQ(g->Width(), 160 + 8);
+    EXPECT_EQ(g->Height(), 85 + 8);
+    // A hidden child takes no room.
+    b->SetVisible(false);
+    g->AdjustSize();
+    EXPECT_EQ(g->Width(), 88 + 8);
+    EXPECT_EQ(g->Height(), 45 + 8);
+    g->SetAutoSize(false);
+    g->SetBounds(10, 10, 300, 200);
+    EXPECT_EQ(g->Width(), 300);
 }
 
 TEST(QvGroupBox, AnEtchedFrameInItsTwoColoursOrAPlainArea) {

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <string>
+#include <vector>
 
 #include "controls/qv_check_box.h"
 #include "platform/vcl/forms/forms.h"
@@ -67,6 +69,18 @@ TEST(QvCheckGroup, HidingAnItemClosesTheGapAndAutoSizeFollows) {
     EXPECT_EQ(g.group->CheckBoxes().VisibleItemCount(), 3);
     EXPECT_EQ(g.group->CheckBoxes().RowCount(), 2);
     EXPECT_EQ(g.group->CheckBoxes().Item(1)->CheckBox()->Top(), h / 2 + 8);
+}
+
+TEST(QvCheckGroup, TheVisibleItemsAreWalkedInOrder) {
+    Group g(5, 2);
+    g.group->CheckBoxes().Item(1)->SetVisible(false);
+    g.group->CheckBoxes().Item(4)->SetVisible(false);
+    CheckBoxCollection::VisibleItemIterator it(g.group->CheckBoxes());
+    std::vector<std::u16string> seen;
+    while (CheckBoxItem* item = it.getNext())
+        seen.push_back(item->Caption());
+    EXPECT_EQ(seen, (std::vector<std::u16string>{u"Pole 1", u"Pole 3", u"Pole 4"}));
+    EXPECT_EQ(it.getNext(), nullptr) << "and stays at the end";
 }
 
 TEST(QvCheckGroup, AColumnCountBelowOneLaysOutOneColumn) {

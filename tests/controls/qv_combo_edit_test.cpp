@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextCursor>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -130,6 +133,24 @@ TEST(ComboEdit, TheButtonAndF4OpenAndCloseThePopupWithItsEvents) {
     EXPECT_FALSE(combo->DroppedDown());
     EXPECT_FALSE(combo->DropDownWindow()->Visible());
     EXPECT_EQ(events, (std::vector<std::string>{"down", "up"}));
+}
+
+TEST(ComboEdit, OpeningThePopupShowsTheArrowOverABusyCursor) {
+    ShownForm f;
+    auto* combo = f.combo(10, {u"one", u"two"});
+    combo->SetFocus();
+    QCoreApplication::processEvents();
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    std::optional<Qt::CursorShape> atDropDown;
+    combo->OnDropDown = [&](TObject*) {
+        if (const QCursor* c = QGuiApplication::overrideCursor()) atDropDown = c->shape();
+    };
+    QTest::keyClick(combo->Widget(), Qt::Key_F4);
+    EXPECT_TRUE(combo->DroppedDown());
+    EXPECT_EQ(atDropDown, std::optional<Qt::CursorShape>(Qt::ArrowCursor));
+    QGuiApplication::restoreOverrideCursor();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the busy cursor's owner ends it";
+    combo->Button()->Click();
 }
 
 TEST(ComboEdit, ThePopupHeightCountsAtMostDropDownCountItems) {
@@ -284,6 +305,28 @@ TEST(ListBox, AVirtualListAsksItsHandlerAndAnswersLbErrWithoutOne) {
     EXPECT_EQ(list.get_col_widths(0), 50);
     EXPECT_EQ(list.get_col_widths(1), 0);
     EXPECT_EQ(list.get_col_widths(-1), 0);
+}
+
+TEST(ListBox, TheCountGivenBeforeTheListTurnsVirtualIsKept) {
+    QV_list_box list(nullptr);
+    list.Items().Add(u"first");
+    list.set_count(5);
+    EXPECT_EQ(list.get_count(), 1) << "not virtual: the items count";
+    list.set_virtual(true);
+    EXPECT_EQ(list.get_count(), 5);
+    list.OnGetData = [](TWinControl*, int index, int, std::u16string& t, TColor*) {
+        t = u"row " + std::u16string(1, char16_t(u'0' + index));
+    };
+    std::u16string text;
+    EXPECT_EQ(list.Perform(LB_GETTEXT, 4, reinterpret_cast<LPARAM>(&text)), 5);
+    EXPECT_EQ(text, u"row 4");
+    // Given while loading, the count waits for the list to turn virtual.
+    QV_list_box loaded(nullptr);
+    loaded.ComponentState |= csLoading;
+    loaded.set_count(7);
+    loaded.ComponentState &= ~csLoading;
+    loaded.set_virtual(true);
+    EXPECT_EQ(loaded.get_count(), 7);
 }
 
 TEST(ListBox, ANonVirtualListGivesItsItemsText) {

@@ -8,9 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -280,6 +284,48 @@ TEST(MultiEdit, AHiddenInCellEditorPassesTheFocusToItsGridUnasked) {
     EXPECT_TRUE(grid->Focused());
     EXPECT_EQ(asked, 0);
     ASSERT_TRUE(memo->OnExit) << "the handler is back";
+}
+
+TEST(MultiEdit, MaxLengthAlignmentAndScrollBars) {
+    ShownForm f;
+    auto* memo = f.memo(10, u"");
+    memo->SetMaxLength(5);
+    memo->SetFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(memo->Memo(), "abcdefgh");
+    EXPECT_EQ(utf8(memo->Text()), "abcde") << "typing stops at MaxLength";
+    // A paste goes in as far as it fits.
+    memo->SetText(u"ab");
+    memo->Memo()->moveCursor(QTextCursor::End);
+    QGuiApplication::clipboard()->setText(QStringLiteral("123456"));
+    QTest::keyClick(memo->Memo(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(utf8(memo->Text()), "ab123");
+    // Text set by code is not cut; a selection typed over makes room.
+    memo->SetText(u"0123456789");
+    EXPECT_EQ(memo->Text().size(), 10u);
+    memo->Memo()->selectAll();
+    QTest::keyClicks(memo->Memo(), "xy");
+    EXPECT_EQ(utf8(memo->Text()), "xy");
+
+    // Right-justified lines end at the right edge.
+    memo->SetMaxLength(0);
+    memo->SetText(u"ab");
+    memo->SetAlignment(taRightJustify);
+    EXPECT_EQ(memo->Alignment(), taRightJustify);
+    QApplication::processEvents();
+    const QImage image = memo->Memo()->viewport()->grab().toImage();
+    int leftmostInk = image.width();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) leftmostInk = std::min(leftmostInk, x);
+    EXPECT_GT(leftmostInk, image.width() / 2) << "the text stands at the right";
+
+    memo->SetScrollBars(ssVertical);
+    EXPECT_EQ(memo->ScrollBars(), ssVertical);
+    EXPECT_EQ(memo->Memo()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(memo->Memo()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    memo->SetScrollBars(ssNone);
+    EXPECT_EQ(memo->Memo()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
 TEST(MultiEdit, ABoundMultiLineEditHasNoScrollBarsAndIsNoTabStop) {

@@ -1,14 +1,22 @@
 // The grid fonts and text elements: the default tables as the grids read
-// them, font table entries built from descriptions (styles, pitch, metrics).
+// them, font table entries built from descriptions (styles, pitch, metrics),
+// and the fonts of text elements as the control library's forms read them.
 #include "grids/grid_fonts.h"
 
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QTest>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "controls/qv_message_box.h"
+#include "platform/vcl/forms/forms.h"
 #include "platform/vcl/graphics/colors.h"
 #include "platform/vcl/graphics/fonts.h"
+#include "platform/vcl/messages/qt_strings.h"
 #include "tests/common/gui_test_env.h"
 
 namespace grid_fonts_test {
@@ -102,3 +110,44 @@ TEST(GridFonts, TextElementsPickFontsAndColours) {
 }
 
 } // namespace grid_fonts_test
+
+namespace grid_fonts_test_forms {
+
+// A form of the control library given the grids' element fonts measures its
+// captions in the font of its text element: a message box's buttons are as
+// wide as their captions are in that font.
+TEST(GridFonts, AMessageBoxMeasuresItsButtonsInTheTextElementsFont) {
+    DefaultQvFontTable(); // as a grid would: the forms can read the tables
+    std::vector<QV_FONT> fonts(DefaultFontElemCount);
+    for (QV_FONT& f : fonts)
+        f.font = std::make_unique<TFont>();
+    fonts[3].font->Name = u"DejaVu Sans";
+    fonts[3].font->SetSize(20);
+    TEXT_ELEM element{"big", 0, 3, clBlack, clWhite};
+    const std::u16string caption = u"A button with a long caption";
+    auto buttonWidth = [&] {
+        int width = -1;
+        ClearModalAnswers();
+        SetHeadless(false);
+        QueueModalAnswer([&](const TModalWindow& w) {
+            auto* form = dynamic_cast<Tdlg_message*>(w.form);
+            ASSERT_NE(form, nullptr);
+            ASSERT_EQ(form->Buttons().size(), 2u);
+            width = form->Buttons()[1]->Width();
+            QTest::mouseClick(form->Buttons()[0]->Widget(), Qt::LeftButton);
+        });
+        MessageBoxQV(u"x", u"", 0, caption);
+        ClearModalAnswers();
+        SetHeadless(true);
+        return width;
+    };
+    const int plain = buttonWidth();
+    TSizeForm::set_default_elem_font(nullptr, fonts.data(), &element, nullptr, nullptr);
+    const int big = buttonWidth();
+    TSizeForm::set_default_elem_font(nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(big, TFontResource(ToQFont(*fonts[3].font)).TextWidth(ToQString(caption)) + 8);
+    EXPECT_GT(big, plain);
+    EXPECT_EQ(buttonWidth(), plain);
+}
+
+} // namespace grid_fonts_test_forms

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "base/localization.h"
+#include "grids/grid_fonts.h"
+#include "platform/vcl/accessibility/accessible.h"
 #include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/graphics/draw_text.h"
 #include "tests/grids/owner_grid.h"
@@ -155,10 +157,64 @@ TEST(QvColumnGridTest, HiddenLeadingColumnsDoNotCountAsFixed) {
     QV_column_grid& grid = owner.grid;
     grid.setColHidden(1, true);
     grid.setFixedCols(1);
-    EXPECT_EQ(grid.FixedCols(), 2);
-    EXPECT_EQ(grid.FixedColsRequested(), 1);
+    EXPECT_EQ(grid.TCustomGrid::FixedCols(), 2);
+    EXPECT_EQ(grid.FixedCols(), 1); // what was asked for
     grid.setColHidden(1, false);
+    EXPECT_EQ(grid.TCustomGrid::FixedCols(), 1);
     EXPECT_EQ(grid.FixedCols(), 1);
+}
+
+TEST(QvColumnGridTest, TheColumnDialogItemShowsOnceTheGridIsSetUp) {
+    QV_column_grid grid(nullptr);
+    TMenuItem* item = grid.GridMenu()->Items()->Items(0);
+    EXPECT_FALSE(item->Visible);
+    INIT_GRID init{};
+    init.ColCount = 2;
+    init.RowCount = 2;
+    init.AlignColId = -2;
+    init.FixedCols = 1;
+    init.FixedRows = 1;
+    const GRID_COLUMN columns[] = {{"None", nullptr, nullptr, 25, false},
+                                   {"A", u"A", nullptr, 60, false}};
+    grid.init_grid(&init, columns);
+    EXPECT_TRUE(item->Visible);
+    grid.setMenuColsVisible(false);
+    EXPECT_FALSE(item->Visible);
+}
+
+TEST(QvColumnGridTest, TheDrawBackgroundEventIsTheWindowsToRaise) {
+    QV_column_grid grid(nullptr);
+    int raised = 0;
+    grid.OnDrawBackground = [&](TObject* sender, TCanvas*, int col, int row, const TEXT_ELEM& elem,
+                                const TRect& rect, int, int, bool flag) {
+        EXPECT_EQ(sender, &grid);
+        EXPECT_EQ(col, 2);
+        EXPECT_EQ(row, 3);
+        EXPECT_EQ(elem.fontIndex, default_text_elem[1].fontIndex);
+        EXPECT_EQ(rect.Right, 40);
+        EXPECT_TRUE(flag);
+        ++raised;
+    };
+    // Painting never raises it.
+    grid.SetBounds(0, 0, 200, 100);
+    grid.Widget()->grab();
+    EXPECT_EQ(raised, 0);
+    grid.OnDrawBackground(&grid, nullptr, 2, 3, default_text_elem[1], TRect{0, 0, 40, 20}, 0, 0,
+                          true);
+    EXPECT_EQ(raised, 1);
+}
+
+TEST(QvColumnGridTest, AGridMadeWithoutAccessibilityHasNoObject) {
+    QV_column_grid::EnableAccessibility = false;
+    {
+        QV_column_grid grid(nullptr);
+        EXPECT_EQ(grid.Accessibility(), nullptr);
+        EXPECT_EQ(AccessibleObject(grid.Widget()), nullptr);
+    }
+    QV_column_grid::EnableAccessibility = true;
+    QV_column_grid grid(nullptr);
+    EXPECT_NE(grid.Accessibility(), nullptr);
+    EXPECT_EQ(AccessibleObject(grid.Widget()), grid.Accessibility());
 }
 
 TEST(QvColumnGridTest, ColumnsWithAlignShareTheSpareWidth) {

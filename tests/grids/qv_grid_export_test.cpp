@@ -10,13 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QFileDialog>
+#include <QTest>
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "base/format_settings.h"
+#include "base/localization.h"
 #include "controls/qv_message_box.h"
 #include "platform/vcl/graphics/draw_text.h"
 #include "tests/common/outside_tools.h"
@@ -217,18 +220,21 @@ TEST(GridExport, AFileThatCannotBeWrittenIsReported) {
 }
 
 // The save dialog answered with a file, then the question answered.
-void answer_save_dialog(const std::string& file, int answer) {
-    QueueModalAnswer([file](const TModalWindow& w) {
+// Answers the save dialog with the file, the check box "open in the
+// default program" clicked to the wanted state; shown tells how it showed.
+void answer_save_dialog(const std::string& file, bool open, bool* shown = nullptr) {
+    QueueModalAnswer([file, open, shown](const TModalWindow& w) {
         auto* dialog = qobject_cast<QFileDialog*>(w.window);
         ASSERT_NE(dialog, nullptr);
+        auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("open_after_save"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text().toStdU16String(),
+                  std::u16string(GetLocalizationText(TextId::open_open_in_default_app)));
+        if (shown) *shown = box->isChecked();
+        if (box->isChecked() != open)
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
         dialog->selectFile(QString::fromStdString(file));
         QMetaObject::invokeMethod(dialog, "accept");
-    });
-    QueueModalAnswer([answer](const TModalWindow& w) {
-        auto* box = dynamic_cast<Tdlg_message*>(w.form);
-        ASSERT_NE(box, nullptr);
-        for (TButton* b : box->Buttons())
-            if (b->Tag == answer) b->Click();
     });
 }
 
@@ -254,8 +260,10 @@ TEST(GridExport, TheMenuCommandSavesAndOpensTheFileWithoutAShell) {
 
     // Saved as CSV (by its extension), not opened.
     const std::string csv = (dir / "first.csv").string();
-    answer_save_dialog(csv, 7);
+    bool shown = false;
+    answer_save_dialog(csv, false, &shown);
     grid.ExportGridToFile();
+    EXPECT_TRUE(shown) << "the box starts checked";
     EXPECT_EQ(QueuedModalAnswers(), 0u);
     EXPECT_FALSE(dialog.open_after_save);
     EXPECT_TRUE(std::filesystem::exists(csv));
@@ -263,8 +271,9 @@ TEST(GridExport, TheMenuCommandSavesAndOpensTheFileWithoutAShell) {
 
     // Saved as a workbook whose name a shell would misread, and opened.
     const std::string odd = (dir / "a b $(touch pwned); 'c'.xlsx").string();
-    answer_save_dialog(odd, 6);
+    answer_save_dialog(odd, true, &shown);
     grid.ExportGridToFile();
+    EXPECT_FALSE(shown) << "the box shows the last choice";
     EXPECT_EQ(QueuedModalAnswers(), 0u);
     EXPECT_TRUE(dialog.open_after_save);
     ASSERT_TRUE(std::filesystem::exists(odd));

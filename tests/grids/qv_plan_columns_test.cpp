@@ -229,3 +229,49 @@ TEST(PlanColumns, WidthsVisibilityAndOrder) {
 }
 
 } // namespace qv_plan_columns_test
+
+namespace qv_plan_columns_test_assign {
+
+using owner_plan::OwnerPlan;
+using namespace QV;
+
+TEST(PlanColumns, AnItemAndTheWholeSetTakeAnotherOnesSettings) {
+    OwnerPlan o(3, 600, 300, {});
+    OwnerPlan other(3, 600, 300, {});
+    TColumns& c = *o.plan->Columns();
+    TColumn* a = c.Add(u"A", 50, true);
+    TColumn* b = c.Add(u"B", 80, true);
+    TColumns& s = *other.plan->Columns();
+    TColumn* x = s.Add(u"X", 30, false);
+    x->Editor = etNumber;
+    x->DrawTree = true;
+    TColumn* y = s.Add(u"Y", 70, true);
+    // One item: its settings, not its place or ID.
+    const int id = b->ID();
+    c.setItem(1, x);
+    EXPECT_EQ(c.getItem(1), b);
+    EXPECT_EQ(b->ID(), id);
+    EXPECT_EQ(b->Caption, u"X");
+    EXPECT_EQ(b->FixedWidth, 30);
+    EXPECT_FALSE(b->Visible);
+    EXPECT_EQ(b->Editor, etNumber);
+    EXPECT_TRUE(b->DrawTree);
+    EXPECT_EQ(c.TotalWidth, 50) << "the hidden column takes no room";
+    c.setItem(5, y); // out of range: nothing
+    c.setItem(0, nullptr);
+    EXPECT_EQ(a->Caption, u"A");
+    // The whole set through the plan's property.
+    o.plan->setColumns(&s);
+    ASSERT_EQ(c.Count(), 2);
+    EXPECT_EQ(c.getItem(0)->Caption, u"X");
+    EXPECT_EQ(c.getItem(1)->Caption, u"Y");
+    EXPECT_EQ(c.getItem(1)->Width, 70);
+    EXPECT_NE(c.getItem(0), x) << "copies, the source keeps its own";
+    EXPECT_EQ(s.Count(), 2);
+    EXPECT_EQ(c.TotalWidth, 70);
+    EXPECT_EQ(o.plan->GW(), 70);
+    o.plan->setColumns(nullptr);
+    EXPECT_EQ(c.Count(), 2);
+}
+
+} // namespace qv_plan_columns_test_assign

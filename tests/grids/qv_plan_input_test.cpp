@@ -7,11 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QTableView>
 #include <QTest>
 #include <QWheelEvent>
 #include <string>
 #include <vector>
 
+#include "base/date_time.h"
+#include "platform/vcl/controls/edit_controls.h"
 #include "tests/grids/owner_plan.h"
 
 namespace qv_plan_input_test {
@@ -100,7 +106,8 @@ TEST(PlanInput, DraggingFromAHandleOfTheSelectedWorkFiresItsLinkEvent) {
     QTest::mouseMove(w, QPoint(o.plan->CW() - 20, o.at(15, 1).y()));
     ASSERT_NE(o.plan->Timer(), nullptr);
     const int first = o.plan->days.First;
-    for (int i = 0; i < 100 && o.plan->days.First == first; ++i) QTest::qWait(20);
+    for (int i = 0; i < 100 && o.plan->days.First == first; ++i)
+        QTest::qWait(20);
     EXPECT_GT(o.plan->days.First, first);
     QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(o.plan->CW() - 20, o.at(15, 1).y()));
     EXPECT_EQ(o.plan->Timer(), nullptr);
@@ -217,6 +224,37 @@ TEST(PlanInput, ClickingTheSelectedCellOpensItsEditorAndEnterHandsTheValueBack) 
     QTest::mouseClick(w, Qt::LeftButton, {}, cell);
     EXPECT_TRUE(checked);
     EXPECT_EQ(o.plan->Editor(), nullptr);
+}
+
+TEST(PlanInput, ADateChosenInTheCalendarClosesTheEditorAndIsHandedBack) {
+    Fixture o;
+    o.plan->Columns()->getId(1)->Editor = etDateTime;
+    std::vector<TDateTime> dates;
+    o.plan->OnEditorExit = [&](TObject*, TRow*, TColumn*, TEditorValue& value) {
+        dates.push_back(value.Date);
+        return true;
+    };
+    QWidget* w = o.widget();
+    const QPoint cell(140, o.plan->RowToPixel(2) + 5);
+    QTest::mouseClick(w, Qt::LeftButton, {}, cell);
+    QTest::mouseClick(w, Qt::LeftButton, {}, cell);
+    auto* picker = dynamic_cast<TDateTimePicker*>(o.plan->Editor());
+    ASSERT_NE(picker, nullptr);
+    // The calendar dropped down and a day clicked in it, as a user does.
+    QTest::keyClick(picker->DateEdit(), Qt::Key_F4);
+    QCalendarWidget* calendar = picker->DateEdit()->calendarWidget();
+    auto* days = calendar->findChild<QTableView*>();
+    ASSERT_NE(days, nullptr);
+    const QModelIndex day = days->model()->index(3, 3);
+    const QRect r = days->visualRect(day);
+    QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, r.center());
+    QApplication::processEvents();
+    EXPECT_EQ(o.plan->Editor(), nullptr) << "closing the calendar ends the edit";
+    ASSERT_EQ(dates.size(), 1u);
+    const QDate chosen = picker->DateEdit()->date();
+    TDateTime expected = 0;
+    encode_date(chosen.year(), chosen.month(), chosen.day(), expected);
+    EXPECT_EQ(dates[0], expected);
 }
 
 TEST(PlanInput, TheWheelMovesTheSelectionAndWithCtrlTheAxis) {

@@ -9,6 +9,7 @@
 
 #include <QImage>
 
+#include "controls/cmpt_common.h"
 #include "tests/grids/owner_plan.h"
 
 namespace qv_plan_paint_test {
@@ -76,6 +77,44 @@ TEST(PlanPaint, WithoutColumnsTheTimeAreaStartsAtTheLeftEdge) {
     // (day 0 is a working day).
     EXPECT_EQ(pixel_color(image, 5, p.RowToPixel(0) + 12), 0xFFFFFF);
     EXPECT_EQ(pixel_color(image, p.DayToPixel(1), p.RowToPixel(0) + 12), 0x0000FF);
+}
+
+TEST(PlanPaint, TheFrameIsDarkAtTheTopAndLeftAndLightAtTheBottomAndRight) {
+    OwnerPlan o(3, 400, 300, {100});
+    o.rebuild();
+    const TColor lo = 0x0000C0, hi = 0x00C000;
+    o.plan->Colors()->set_colors(QV_Colors::Role::BorderLo, lo);
+    o.plan->Colors()->set_colors(QV_Colors::Role::BorderHi, hi);
+    const QImage image = o.paint();
+    ASSERT_EQ(image.width(), 400);
+    ASSERT_EQ(image.height(), 300);
+    for (int x : {5, 200, 390}) {
+        EXPECT_EQ(pixel_color(image, x, 0), int32_t(lo)) << x;
+        EXPECT_EQ(pixel_color(image, x, 299), int32_t(hi)) << x;
+    }
+    for (int y : {5, 150, 290}) {
+        EXPECT_EQ(pixel_color(image, 0, y), int32_t(lo)) << y;
+        EXPECT_EQ(pixel_color(image, 399, y), int32_t(hi)) << y;
+    }
+    // The scroll bars stand inside the frame.
+    EXPECT_NE(pixel_color(image, 398, 150), int32_t(hi));
+}
+
+// The plan's three link shapes and the painter's routes that draw them.
+TEST(PlanPaint, EachLinkShapeIsDrawnByItsRoute) {
+    const struct {
+        TPlan::TArrowType shape;
+        int value;
+        QV::TArrowType route;
+    } cases[] = {
+        {TPlan::atSide, 0, QV::atVertical},       // down or up, then across
+        {TPlan::atVertical, 1, QV::atHorizontal}, // across, then down or up
+        {TPlan::atDetour, 2, QV::atDetour},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(int(c.shape), c.value);
+        EXPECT_EQ(TPlan::routeOf(c.shape), c.route) << c.value;
+    }
 }
 
 TEST(PlanPaint, WorksOfEachKindAndTheSelectedWorksHandles) {

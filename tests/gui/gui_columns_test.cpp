@@ -21,15 +21,18 @@
 #include "gui/gui_gradient.h"
 #include "gui/gui_property_choose.h"
 #include "gui/predicate_panel.h"
+#include "gui/tool_pictures.h"
 #include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/forms/actions.h"
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/forms/menus.h"
+#include "platform/vcl/graphics/image_list.h"
 #include "platform/win/code_page.h"
 #include "plugin/settings.h"
 #include "report/exporter/exporter.h"
 #include "report/objects/info.h"
 #include "tests/common/gui_test_env.h"
+#include "tests/common/picture_find.h"
 #include "tests/plugin/plugin_host.h"
 
 namespace gui_columns_test {
@@ -212,6 +215,53 @@ TEST_F(ColumnsTest, RowsShowTheColumnsAndTheAddRow) {
     // The current row carries the glass band.
     EXPECT_TRUE(cell(TformColumns::ColSummary, grid().Row()).IsStateFlag(GCS_GLASS));
     EXPECT_FALSE(cell(TformColumns::ColSummary, grid().Row() + 1).IsStateFlag(GCS_GLASS));
+}
+
+TEST_F(ColumnsTest, CtrlAThenDelRemovesOnlyTheCurrentColumn) {
+    current(2);
+    key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(grid().CheckCount(), 0);
+    // A click in the fixed column checks nothing either.
+    clickBox(TformColumns::ColNone, 3);
+    EXPECT_EQ(grid().CheckCount(), 0);
+    current(2);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(names(), (std::vector<std::u16string>{u"A", u"C"}));
+    key(Qt::Key_A, Qt::ControlModifier);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(names(), (std::vector<std::u16string>{u"A"}));
+}
+
+TEST_F(ColumnsTest, TheToolButtonsAndMenuItemsShowTheirPictures) {
+    current(2); // every button enabled
+    const struct {
+        QV_custom_button* button;
+        TMenuItem* item;
+        int picture;
+    } cases[] = {
+        {page->buttonAdd, page->itemAdd, gui::ColumnsAddPicture},
+        {page->buttonRemove, page->itemRemove, gui::ColumnsRemovePicture},
+        {page->buttonMoveUp, page->itemMoveUp, gui::ColumnsMoveUpPicture},
+        {page->buttonMoveDown, page->itemMoveDown, gui::ColumnsMoveDownPicture},
+        {page->buttonUpdateColors, page->itemUpdateColors, gui::ColumnsUpdateColorsPicture},
+    };
+    ASSERT_EQ(page->images->Count(), int(gui::ColumnsPictureCount));
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.button->Enabled()) << c.picture;
+        const QImage shot = c.button->Widget()->grab().toImage();
+        EXPECT_NE(find_picture(shot, page->images->Picture(c.picture)), QPoint(-1, -1))
+            << "no picture " << c.picture << " on its button";
+        // The caption stands beside the picture.
+        EXPECT_GT(c.button->Width(), 16 + 20) << c.picture;
+        EXPECT_EQ(c.item->ImageIndex, c.picture);
+    }
+    EXPECT_EQ(page->popup->Images(), page->images);
+    // In the order Add, Remove, separator, Move up, Move down, separator,
+    // Update colours.
+    EXPECT_LT(page->buttonRemove->Left(), page->separator1->Left());
+    EXPECT_LT(page->separator1->Left(), page->buttonMoveUp->Left());
+    EXPECT_LT(page->buttonMoveDown->Left(), page->separator2->Left());
+    EXPECT_LT(page->separator2->Left(), page->buttonUpdateColors->Left());
 }
 
 TEST_F(ColumnsTest, MaterialsClassificationsAndMissingPropertiesShowAsSuch) {

@@ -29,6 +29,7 @@
 
 #include "controls/qv_captionpanel.h"
 #include "controls/qv_combo.h"
+#include "controls/qv_combo_edit.h"
 #include "controls/qv_custom_button.h"
 #include "grids/qv_standard_grid.h"
 #include "grids/qv_tree_grid.h"
@@ -40,6 +41,7 @@
 #include "platform/vcl/core/xml_doc.h"
 #include "platform/vcl/forms/actions.h"
 #include "platform/vcl/forms/forms.h"
+#include "platform/vcl/forms/menus.h"
 #include "platform/vcl/forms/pages.h"
 #include "platform/vcl/messages/keys.h"
 #include "platform/win/code_page.h"
@@ -262,7 +264,8 @@ TEST_F(ExportWindow, NextAndPreviousPageGoRound) {
         QApplication::processEvents();
         key(c.key, c.modifiers);
         EXPECT_EQ(window->pageControl->ActivePage(), c.to)
-            << win::wide_to_utf8(c.from->Caption()) << " " << QKeySequence(c.key).toString().toStdString();
+            << win::wide_to_utf8(c.from->Caption()) << " "
+            << QKeySequence(c.key).toString().toStdString();
     }
 }
 
@@ -455,6 +458,48 @@ TEST_F(ExportWindow, ATemplateFileFromTheLoadMenuReplacesTheTemplate) {
     EXPECT_GT(window->formPreview->rebuilds, rebuilds);
     EXPECT_FALSE(templ->needRefresh);
     EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(ExportWindow, TheLoadAndSaveMenusHoldTheirNamedItems) {
+    const struct {
+        TPopupMenu* menu;
+        TMenuItem* first;
+        TAction* firstAction;
+        TMenuItem* second;
+        TAction* secondAction;
+    } menus[] = {
+        {window->popupLoad, window->textLoad1, window->actionLoadFromLibrary,
+         window->textLoadFromFile1, window->actionLoadFromFile},
+        {window->popupSave, window->textSaveToLibrary1, window->actionSaveToLibrary,
+         window->textSaveToFile1, window->actionSaveToFile},
+    };
+    for (const auto& m : menus) {
+        ASSERT_EQ(m.menu->Items()->Count(), 2);
+        EXPECT_EQ(m.menu->Items()->Items(0), m.first);
+        EXPECT_EQ(m.first->Action(), m.firstAction);
+        EXPECT_EQ(m.menu->Items()->Items(1), m.second);
+        EXPECT_EQ(m.second->Action(), m.secondAction);
+    }
+}
+
+// The window's answer to a combo edit's data request, which no control of
+// the window makes: the window-wide texts, empty while the module is loaded.
+TEST_F(ExportWindow, TheComboEditDataAnswerComesFromTheWindowsTexts) {
+    QV_list_box list(nullptr);
+    list.set_virtual(true);
+    list.set_count(3);
+    list.OnGetData = [this](TWinControl* sender, int index, int column, std::u16string& text,
+                            TColor* color) {
+        window->comboEditOnGetData(sender, index, column, text, color);
+    };
+    EXPECT_TRUE(TformExport::comboEditTexts.empty());
+    std::u16string text = u"kept";
+    EXPECT_EQ(list.GetString(0, 0, nullptr), u"");
+    TformExport::comboEditTexts = {u"first", u"second"};
+    EXPECT_EQ(list.GetString(1, 0, nullptr), u"second");
+    window->comboEditOnGetData(&list, 2, 0, text, nullptr);
+    EXPECT_EQ(text, u"kept") << "past the end the text is left as it is";
+    TformExport::comboEditTexts.clear();
 }
 
 TEST_F(ExportWindow, AFileThatCannotBeReadLeavesTheTemplateAsItWas) {

@@ -23,14 +23,18 @@
 #include "controls/qv_number_edit.h"
 #include "grids/qv_tree_grid.h"
 #include "gui/predicate_panel.h"
+#include "gui/tool_bar.h"
+#include "gui/tool_pictures.h"
 #include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/forms/actions.h"
 #include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/forms/menus.h"
+#include "platform/vcl/graphics/image_list.h"
 #include "report/predicate/selector.h"
 #include "tests/common/gui_test_env.h"
 #include "tests/common/menu_click.h"
+#include "tests/common/picture_find.h"
 #include "tests/plugin/plugin_host.h"
 
 namespace gui_gradient_test {
@@ -501,15 +505,61 @@ TEST_F(GradientTest, RandomColoursFollowTheLightnessPattern) {
     EXPECT_FLOAT_EQ(gui::getLightness(3, 8), 0.5f);
 }
 
+TEST_F(GradientTest, TheNineButtonsShowTheirPicturesOnOneRow) {
+    gradient.type = GradientType::Discreet; // Sort enabled
+    gradient.points = {point(Red, 0), point(Green, 5), point(Blue, 10)};
+    open(numbers({2, 8}));
+    current(2); // every button enabled
+    ASSERT_EQ(dialog->ClientWidth(), 445);
+    const struct {
+        QV_custom_button* button;
+        int picture;
+    } cases[] = {
+        {dialog->buttonInsert, gui::GradientInsertPicture},
+        {dialog->buttonRemove, gui::GradientRemovePicture},
+        {dialog->buttonClear, gui::GradientClearPicture},
+        {dialog->buttonMoveUp, gui::GradientMoveUpPicture},
+        {dialog->buttonMoveDown, gui::GradientMoveDownPicture},
+        {dialog->buttonGradientMenu, gui::GradientMenuPicture},
+        {dialog->buttonUpdateFromModel, gui::GradientUpdateFromModelPicture},
+        {dialog->buttonSort, gui::GradientSortPicture},
+        {dialog->buttonUpdateColors, gui::GradientUpdateColorsPicture},
+    };
+    ASSERT_EQ(dialog->images->Count(), int(gui::GradientPictureCount));
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.button->Enabled()) << c.picture;
+        const QImage shot = c.button->Widget()->grab().toImage();
+        EXPECT_NE(find_picture(shot, dialog->images->Picture(c.picture)), QPoint(-1, -1))
+            << "no picture " << c.picture << " on its button";
+        // One row: every button at the top of the bar's one row.
+        EXPECT_EQ(c.button->Top(), dialog->buttonInsert->Top()) << c.picture;
+        EXPECT_EQ(c.button->Height(), 29) << c.picture;
+    }
+    EXPECT_EQ(dialog->panelButtons->Height(), 33);
+    // 29 by 29, the menu's button 38 wide, the colour button with its
+    // caption at the right edge.
+    EXPECT_EQ(dialog->buttonInsert->Width(), 29);
+    EXPECT_EQ(dialog->buttonSort->Width(), 29);
+    EXPECT_EQ(dialog->buttonGradientMenu->Width(), 38);
+    EXPECT_GT(dialog->buttonUpdateColors->Width(), 29);
+    EXPECT_EQ(dialog->buttonUpdateColors->Left() + dialog->buttonUpdateColors->Width(),
+              dialog->panelButtons->Width() - dialog->panelButtons->BorderWidth());
+    // The bar as a picture: the insert button's plus where the button is.
+    const QImage bar = dialog->panelButtons->Widget()->grab().toImage();
+    const QPoint plus = find_picture(bar, dialog->images->Picture(gui::GradientInsertPicture));
+    EXPECT_GE(plus.x(), dialog->buttonInsert->Left());
+    EXPECT_LT(plus.x(), dialog->buttonInsert->Left() + 29);
+}
+
 TEST_F(GradientTest, TheMenuButtonAndTheSeparatorsDoNothing) {
     gradient.points = {point(Red, 0), point(Green, 5), point(Blue, 10)};
     open(numbers({2, 8}));
     current(2);
     const std::vector<std::string> before = dump(gradient);
     dialog->buttonGradientMenu->Click();
-    dialog->separatorMove->Click();
-    dialog->separatorValues->Click();
-    dialog->itemSeparator->Click();
+    dialog->separator1->Click();
+    dialog->separator2->Click();
+    dialog->N1->Click();
     // A press on the menu button opens the menu (nobody answers it here).
     QTest::mouseClick(dialog->buttonGradientMenu->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
     QApplication::processEvents();

@@ -28,6 +28,8 @@
 #include "controls/qv_splitter.h"
 #include "grids/grid_fonts.h"
 #include "grids/qv_tree_grid.h"
+#include "gui/gui_common.h"
+#include "gui/tool_pictures.h"
 #include "platform/vcl/controls/color_box.h"
 #include "platform/vcl/controls/edit_controls.h"
 #include "platform/vcl/controls/std_controls.h"
@@ -35,6 +37,7 @@
 #include "platform/vcl/forms/dialogs.h"
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/forms/menus.h"
+#include "platform/vcl/graphics/image_list.h"
 #include "platform/win/code_page.h"
 #include "plugin/settings.h"
 #include "report/exporter/exporter.h"
@@ -43,6 +46,7 @@
 #include "report/xls/sheet.h"
 #include "tests/common/gui_test_env.h"
 #include "tests/common/outside_tools.h"
+#include "tests/common/picture_find.h"
 #include "tests/common/run_program.h"
 #include "tests/common/temp_dir.h"
 #include "tests/plugin/plugin_host.h"
@@ -152,6 +156,118 @@ TEST_F(PreviewTest, TheGridShowsTheBuiltReport) {
         ++shown;
     }
     EXPECT_GT(shown, 5);
+}
+
+TEST_F(PreviewTest, AHeaderBorderDragSizesTheColumnAndTheWidthSurvivesARebuild) {
+    build();
+    QV_tree_grid& grid = *page->grid;
+    QWidget* viewport = grid.ScrollArea()->viewport();
+    const int col = 3; // the second template column
+    const int measured = grid.getColWidths(col);
+    ASSERT_EQ(templ->columns[1].width, measured);
+    // The user drags the column's right header border 60 pixels on.
+    const int edge = grid.CellRect(col, 0).Right;
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(edge + 1, 5));
+    QTest::mouseMove(viewport, QPoint(edge + 31, 5));
+    QTest::mouseMove(viewport, QPoint(edge + 61, 5));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(edge + 61, 5));
+    QApplication::processEvents();
+    const int dragged = grid.getColWidths(col);
+    EXPECT_EQ(dragged, measured + 60);
+    // Rebuilt by Ctrl+R and by a changed option: the column keeps its width.
+    templ->needRefresh = true;
+    page->setButtonsState();
+    grid.SetFocus();
+    QTest::keyClick(grid.Widget(), Qt::Key_R, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(page->rebuilds, 2);
+    EXPECT_EQ(grid.getColWidths(col), dragged);
+    clickBox(page->checkDistinct);
+    QApplication::processEvents();
+    ASSERT_EQ(page->rebuilds, 3);
+    EXPECT_EQ(grid.getColWidths(col), dragged);
+    // Moved to the front, the column takes its width along.
+    std::swap(templ->columns.items[0], templ->columns.items[1]);
+    build();
+    EXPECT_EQ(grid.getColWidths(col - 1), dragged);
+    std::swap(templ->columns.items[0], templ->columns.items[1]);
+    build();
+    EXPECT_EQ(grid.getColWidths(col), dragged);
+    // A double click on the border fits the column to its texts again.
+    const int edge2 = grid.CellRect(col, 0).Right;
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, QPoint(edge2 - 1, 5));
+    QApplication::processEvents();
+    const int fitted = grid.getColWidths(col);
+    EXPECT_LT(fitted, dragged);
+    build();
+    EXPECT_EQ(grid.getColWidths(col), fitted);
+    // Saving takes the grid's widths into the template.
+    TempDir dir;
+    ASSERT_EQ(save((dir.path() / "widths.xlsx").string()), TformPreview::SaveResult::Written);
+    EXPECT_EQ(templ->columns[1].width, fitted);
+    // A column given another property (its width set back to 0) is measured
+    // again.
+    templ->columns[1].width = 0;
+    build();
+    EXPECT_EQ(grid.getColWidths(col), measured);
+    EXPECT_EQ(templ->columns[1].width, measured);
+}
+
+TEST_F(PreviewTest, TheGridHasNoRowChecksAndNoBorder) {
+    build();
+    QV_tree_grid& grid = *page->grid;
+    grid.SetFocus();
+    QTest::keyClick(grid.Widget(), Qt::Key_A, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.CheckCount(), 0);
+    const TRect r = grid.CellRect(0, 2);
+    QTest::mouseClick(grid.ScrollArea()->viewport(), Qt::LeftButton, {},
+                      QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    QApplication::processEvents();
+    EXPECT_EQ(grid.CheckCount(), 0);
+    // The grid's cells begin at its own edge: no frame around them.
+    EXPECT_EQ(grid.ScrollArea()->viewport()->mapTo(grid.Widget(), QPoint(0, 0)), QPoint(0, 0));
+}
+
+TEST_F(PreviewTest, TheToolButtonsShowTheirPictures) {
+    templ->needRefresh = true;
+    page->setButtonsState(); // Regenerate enabled
+    const struct {
+        QV_custom_button* button;
+        int picture;
+        bool caption;
+    } cases[] = {
+        {page->buttonRegenerate, gui::PreviewRegeneratePicture, false},
+        {page->buttonSave, gui::PreviewSavePicture, true},
+        {page->buttonAutoSelect, gui::PreviewAutoSelectPicture, true},
+        {page->buttonUpdateColors, gui::PreviewUpdateColorsPicture, true},
+        {page->buttonGridOptions, gui::PreviewGridOptionsPicture, false},
+        {page->buttonOptions, gui::PreviewOptionsPicture, false},
+        {page->buttonDefault, gui::PreviewRestoreDefaultPicture, false},
+    };
+    ASSERT_EQ(page->images->Count(), int(gui::PreviewPictureCount));
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.button->Enabled()) << c.picture;
+        const QImage shot = c.button->Widget()->grab().toImage();
+        EXPECT_NE(find_picture(shot, page->images->Picture(c.picture)), QPoint(-1, -1))
+            << "no picture " << c.picture << " on its button";
+        // A picture-only button is no wider than its picture with its
+        // margins (and the drop-down part of the grid options button).
+        if (c.caption) {
+            EXPECT_GT(c.button->Width(), 40) << c.picture;
+        } else {
+            EXPECT_LE(c.button->Width(), 40) << c.picture;
+        }
+    }
+    // The picture-only buttons still name their action in their hint.
+    EXPECT_EQ(page->buttonRegenerate->Hint(), gui::hostText("text.RefreshPreview"));
+    EXPECT_EQ(page->buttonDefault->Hint(), gui::hostText("text.RestoreDefaultSettings"));
+    EXPECT_TRUE(page->separator->Separator());
+    EXPECT_TRUE(page->QV_custom_button3->Separator());
+    EXPECT_LT(page->buttonSave->Left(), page->separator->Left());
+    EXPECT_LT(page->separator->Left(), page->buttonAutoSelect->Left());
+    EXPECT_LT(page->buttonUpdateColors->Left(), page->QV_custom_button3->Left());
+    EXPECT_LT(page->QV_custom_button3->Left(), page->buttonGridOptions->Left());
 }
 
 TEST_F(PreviewTest, OnePostedMessageGivesOneRebuildAndOnlyWhenOutOfDate) {

@@ -265,6 +265,22 @@ TEST_F(ChooserTest, TypingWNarrowsAndHighlights) {
     EXPECT_EQ(dialog->filterEdit->Text(), u"");
 }
 
+TEST_F(ChooserTest, AHeadingShowsItsMatchesHighlightedInBoldNavy) {
+    open(TformPropertyChoose::SingleProperty);
+    if (!dialog->buttonHighlightFilter->Down()) click(dialog->buttonHighlightFilter);
+    type("er"); // IsExternal
+    ASSERT_FALSE(rows().empty());
+    const int row = rowOf(u"Properties", u"");
+    ASSERT_GT(row, 0);
+    const GridCellData heading = cell(TformPropertyChoose::ColName, row);
+    EXPECT_EQ(heading.text, u"\u0163Prop<sl>er</sl>ties");
+    EXPECT_TRUE(heading.IsStateFlag(GCS_BOLD));
+    EXPECT_EQ(heading.textColor, TColor(0x800000)); // navy
+    // Without highlighting the heading is its plain name.
+    click(dialog->buttonHighlightFilter);
+    EXPECT_EQ(cell(TformPropertyChoose::ColName, row).text, u"Properties");
+}
+
 // The filter's switches, clicked as a user clicks them, against what the
 // list shows: the rows left and the marked texts of one of them.
 TEST_F(ChooserTest, TheFilterSwitchesDecideTheRowsAndTheirHighlights) {

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/forms/actions.h"
 #include "platform/vcl/forms/forms.h"
+#include "platform/win/code_page.h"
 #include "report/objects/info.h"
 #include "report/predicate/selector.h"
 #include "tests/common/gui_test_env.h"
@@ -448,6 +451,41 @@ TEST_F(PanelTest, ShowMatchingInTheHostsView) {
     EXPECT_EQ(bound_host::hostCalls({"invalidate"}).size(), 1u);
 }
 
+// A property condition of either kind becomes the other: the name and the
+// value's operation and text go over; another kind of source gives nothing.
+TEST(PredicateConversions, PropertyConditionsOfEitherKindBecomeTheOther) {
+    predicate::SimpleProperty simple;
+    simple.propertyName = u"Width";
+    simple.setOperation(predicate::Operation::Greater);
+    simple.setValue(u"5");
+    predicate::Property property;
+    property.name.setOperation(predicate::Operation::Match);
+    PredicatePanel::copyIfPropertyPredicate(&property, &simple);
+    EXPECT_EQ(property.name.getValue(), u"Width");
+    EXPECT_EQ(property.name.getOperation(), predicate::Operation::Equal);
+    EXPECT_EQ(property.value.getOperation(), predicate::Operation::Greater);
+    EXPECT_EQ(property.value.getValue(), u"5");
+
+    property.name.setValue(u"Height");
+    property.value.setOperation(predicate::Operation::Lower);
+    property.value.setValue(u"7");
+    predicate::SimpleProperty back;
+    PredicatePanel::copyIfPropertyPredicate(&back, &property);
+    EXPECT_EQ(back.propertyName, u"Height");
+    EXPECT_EQ(back.getOperation(), predicate::Operation::Lower);
+    EXPECT_EQ(back.getValue(), u"7");
+
+    predicate::Entity entity;
+    entity.setValue(u"IfcWall");
+    predicate::SimpleProperty untouched;
+    PredicatePanel::copyIfPropertyPredicate(&untouched, &entity);
+    EXPECT_EQ(untouched.propertyName, u"");
+    EXPECT_EQ(untouched.getValue(), u"");
+    predicate::Property untouchedProperty;
+    PredicatePanel::copyIfPropertyPredicate(&untouchedProperty, &entity);
+    EXPECT_EQ(untouchedProperty.name.getValue(), u"");
+}
+
 // Real keys: what the focused widget gets, as the user types.
 class KeysTest : public PanelTest {
 protected:
@@ -529,6 +567,45 @@ TEST_F(KeysTest, TheOperationIsChosenFromItsList) {
               predicate::Operation::NotMatch);
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(text(2, 1), u"does not match");
+}
+
+TEST_F(KeysTest, EveryTryOutActionEndsAnEditFirst) {
+    QV_custom_button* colors = panel.buttons.back();
+    ASSERT_EQ(panel.toolBar->actionOf(colors), panel.actionUpdateColors);
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"show matching", [&] { click(panel.actionShowMatched); }},
+        {"show the rest", [&] { click(panel.actionShowUnmatched); }},
+        {"select matching", [&] { click(panel.actionSelect); }},
+        {"update colours", [&] { click(panel.actionUpdateColors); }},
+        {"restore default colours",
+         [&] {
+             AnswerNextMenu(0);
+             QTest::mouseClick(colors->Widget(), Qt::LeftButton, {},
+                               QPoint(colors->Width() - 3, 5));
+             QApplication::processEvents();
+         }},
+    };
+    const char* const typed[] = {"IfcSlab", "IfcRoof", "IfcBeam", "IfcDoor", "IfcStair"};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        openEditor(PredicatePanel::ColValue, 1);
+        ASSERT_TRUE(editing());
+        if (panel.comboValue->DroppedDown()) press(Qt::Key_Escape);
+        press(Qt::Key_A, Qt::ControlModifier);
+        type(typed[i]);
+        ASSERT_TRUE(editing());
+        cases[i].run();
+        // The grid became the form's active control, which ended the edit
+        // and kept the text.
+        EXPECT_FALSE(editing());
+        EXPECT_EQ(form->ActiveControl(), panel.grid);
+        EXPECT_EQ(static_cast<predicate::Entity*>(selector.include.get(0))->getValue(),
+                  win::utf8_to_wide(typed[i]));
+    }
 }
 
 TEST_F(KeysTest, TheValueIsTyped) {

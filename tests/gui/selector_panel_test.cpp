@@ -35,6 +35,47 @@ namespace selector_panel_test {
 
 using plugin_test::PluginTest;
 
+// The list's sort by each column, either way, without regard to case; a
+// missing text sorts as the empty text.
+TEST(ListSorter, EachColumnSortsEitherWayWithoutRegardToCase) {
+    std::vector<viewer::ObjectInfo> infos(3);
+    std::vector<viewer::ObjectInfo2> infos2(3);
+    infos[0] = {0, 0, u"beta", u"Zed", "IfcWall", nullptr, 0};
+    infos[1] = {0, 0, u"Alpha", nullptr, "ifcslab", nullptr, 0};
+    infos[2] = {0, 0, nullptr, u"apple", nullptr, nullptr, 0};
+    infos2[0].guid = u"B";
+    infos2[1].guid = u"c";
+    infos2[2].guid = u"a";
+    struct Case {
+        int column;
+        bool ascending;
+        std::vector<uint64_t> order;
+    };
+    const Case cases[] = {
+        {1, true, {3, 2, 1}}, {1, false, {1, 2, 3}}, // "", ifcslab, IfcWall
+        {2, true, {3, 2, 1}}, {2, false, {1, 2, 3}}, // "", Alpha, beta
+        {3, true, {2, 3, 1}}, {3, false, {1, 3, 2}}, // "", apple, Zed
+        {4, true, {3, 1, 2}}, {4, false, {2, 1, 3}}, // a, B, c
+        {0, true, {1, 2, 3}}, {5, false, {1, 2, 3}}, // no such column: as they were
+    };
+    for (const Case& c : cases) {
+        std::vector<uint64_t> ids{1, 2, 3};
+        gui::Sorter(ids, infos, infos2).sort(c.column, c.ascending);
+        EXPECT_EQ(ids, c.order) << c.column << (c.ascending ? " up" : " down");
+    }
+    using S = gui::Sorter;
+    const S::Struct a{1, &infos[0], &infos2[0]}, b{2, &infos[1], &infos2[1]};
+    EXPECT_TRUE(S::sortByNameAscending(b, a));
+    EXPECT_FALSE(S::sortByNameAscending(a, b));
+    EXPECT_TRUE(S::sortByNameDescending(a, b));
+    EXPECT_TRUE(S::sortByEntityAscending(b, a));
+    EXPECT_TRUE(S::sortByEntityDescending(a, b));
+    EXPECT_TRUE(S::sortByDescriptionAscending(b, a));
+    EXPECT_TRUE(S::sortByDescriptionDescending(a, b));
+    EXPECT_TRUE(S::sortByGuidAscending(a, b));
+    EXPECT_TRUE(S::sortByGuidDescending(b, a));
+}
+
 class SelectorPanelTest : public PluginTest {
 protected:
     void SetUp() override {
@@ -122,6 +163,49 @@ TEST_F(SelectorPanelTest, AnEditGivesANewGuidAModeChangeDoesNot) {
     EXPECT_FALSE(panel.pageInclude->TabVisible());
     EXPECT_TRUE(panel.pageList->TabVisible());
     EXPECT_EQ(panel.pageControl->ActivePage(), panel.pageList);
+}
+
+// The panel's operations that nothing in the report window calls.
+TEST_F(SelectorPanelTest, NameShowHideEnableDisableAndTheListPage) {
+    // The name field's text becomes the selector's name.
+    panel.editName->SetText(u"doors");
+    panel.editNameOnChange(panel.editName);
+    EXPECT_EQ(selector.name, u"doors");
+
+    panel.hide();
+    EXPECT_FALSE(panel.mainPanel->Visible());
+    EXPECT_FALSE(panel.pageControl->Widget()->isVisible());
+    selector.name = u"walls";
+    panel.show();
+    EXPECT_TRUE(panel.mainPanel->Visible());
+    EXPECT_TRUE(panel.pageControl->Widget()->isVisible());
+    EXPECT_EQ(panel.editName->Text(), u"walls"); // refreshed
+
+    // Disabled: the pages greyed and nothing tried out; the mode stays.
+    panel.disable();
+    EXPECT_EQ(selector.mode, predicate::Mode::Custom);
+    EXPECT_FALSE(panel.buttonShowUnmatched->Enabled());
+    EXPECT_FALSE(panel.includePanel.grid->Enabled());
+    EXPECT_FALSE(panel.includePanel.actionShowMatched->Enabled);
+    // The List page alone, and back, without enabling anything.
+    panel.showList();
+    EXPECT_FALSE(panel.pageInclude->TabVisible());
+    EXPECT_FALSE(panel.pageExclude->TabVisible());
+    EXPECT_TRUE(panel.pageList->TabVisible());
+    EXPECT_EQ(panel.pageControl->ActivePage(), panel.pageList);
+    EXPECT_FALSE(panel.listPanel.grid->Enabled());
+    panel.hideList();
+    EXPECT_TRUE(panel.pageInclude->TabVisible());
+    EXPECT_TRUE(panel.pageExclude->TabVisible());
+    EXPECT_FALSE(panel.pageList->TabVisible());
+    EXPECT_EQ(panel.pageControl->ActivePage(), panel.pageInclude);
+    EXPECT_FALSE(panel.includePanel.grid->Enabled());
+
+    panel.enable();
+    EXPECT_TRUE(panel.buttonShowUnmatched->Enabled());
+    EXPECT_TRUE(panel.includePanel.grid->Enabled());
+    EXPECT_TRUE(panel.includePanel.actionShowMatched->Enabled);
+    EXPECT_EQ(changes, 0); // none of them is an edit
 }
 
 TEST_F(SelectorPanelTest, TheListTakesTheHostsSelection) {

@@ -17,6 +17,7 @@
 #include <set>
 
 #include "controls/qv_custom_button.h"
+#include "controls/qv_line_edit.h"
 #include "grids/qv_tree_grid.h"
 #include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/graphics/image_list.h"
@@ -361,9 +362,13 @@ TEST_F(LibraryWindow, OpenModeListsBothGroupsSortedAndNoJunk) {
     window->filterEdit->SetText(u"");
     EXPECT_EQ(userRows(), (Names{u"Alpha", u"beta"}));
 
-    // Typing in the list goes to the filter; Backspace takes a letter back.
+    // Typing in the list goes to the filter (never into the name column's
+    // in-cell editor); Backspace takes a letter back.
+    ASSERT_EQ(window->grid->getColEditors(1), window->editName);
     QTest::keyClicks(window->grid->ScrollArea(), "be");
     EXPECT_EQ(window->filterEdit->Text(), u"be");
+    EXPECT_FALSE(window->editName->Visible());
+    EXPECT_FALSE(window->grid->EditorMode());
     EXPECT_EQ(userRows(), Names{u"beta"});
     QTest::keyClick(window->grid->ScrollArea(), Qt::Key_Backspace);
     EXPECT_EQ(window->filterEdit->Text(), u"b");
@@ -430,18 +435,20 @@ TEST_F(LibraryWindow, AFolderThatCannotBeWrittenShowsTheErrorAndLosesNothing) {
     std::filesystem::rename(user, aside);
     std::ofstream(user) << "in the way";
 
+    // The host keeps the boxes of the program's earlier tests too.
+    const size_t before = errorBoxes();
     make(library::lmSave);
     window->setItemToSave(&current);
     window->editSaveName->SetText(u"New");
     window->buttonInsert->Click();
-    EXPECT_EQ(errorBoxes(), 1u);
+    EXPECT_EQ(errorBoxes() - before, 1u);
     EXPECT_EQ(object->template_library->userItems.size(), 1u);
 
     make(library::lmSave);
     window->setItemToSave(&current);
     selectRow(u"Old");
     window->buttonReplace->Click();
-    EXPECT_EQ(errorBoxes(), 2u);
+    EXPECT_EQ(errorBoxes() - before, 2u);
     ASSERT_EQ(object->template_library->userItems.size(), 1u);
     EXPECT_EQ(object->template_library->userItems.begin()->second->name, u"Old");
 

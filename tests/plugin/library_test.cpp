@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include "base/exception.h"
 #include "plugin/library.h"
 #include "plugin_host.h"
 #include "report/objects/info.h"
@@ -71,6 +72,16 @@ TEST_F(LibraryTest, OnlyFilesNamedByAGuidThatReadAreLoaded) {
     Templates missing(objectsInfo);
     EXPECT_THROW(missing.load(wide(dir / "nowhere"), wide(user), u"tvt"),
                  library::CantLoadFromPathException);
+    // An Exception of the class library, message and field the folder.
+    try {
+        missing.load(wide(dir / "nowhere"), wide(user), u"tvt");
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), wide(dir / "nowhere"));
+        const auto* cant = dynamic_cast<const library::CantLoadFromPathException*>(&error);
+        ASSERT_NE(cant, nullptr);
+        EXPECT_EQ(cant->path, wide(dir / "nowhere"));
+    }
 }
 
 // A program item replaced by the user: the program item takes the new

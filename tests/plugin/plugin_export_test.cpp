@@ -466,6 +466,27 @@ TEST_F(Export, WithTwoModelsEachWorkbookNamesTheFileItsSystemCameFrom) {
     EXPECT_EQ(written["000 Allgemeines"], 7u);
 }
 
+// A project file with one model: the workbooks are named after the project
+// file, the file loaded.
+TEST_F(Export, WithOneModelInAProjectTheWorkbooksNameTheProjectFile) {
+    open(example("ifc2x3-revit-structure-example.ifc"));
+    const std::string project = (home / "proj.orv").string();
+    std::string error;
+    ASSERT_TRUE(host().save_project(project, error)) << error;
+    restart();
+    open(project);
+    const std::filesystem::path out = home / "out";
+    std::filesystem::create_directories(out);
+    host().answer_save_dialog(out.u16string());
+    const size_t boxes = host().message_boxes().size();
+    ASSERT_TRUE(host().click_button(object->export_button_id, error)) << error;
+    EXPECT_EQ(host().message_boxes().size(), boxes);
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(out))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"proj - Uniformat.xlsx", "proj - Unclassified.xlsx"}));
+}
+
 // An object whose own reference and whose type's reference have one code is
 // listed once on that code's sheet, where it was first; sheet names that
 // spreadsheet programs refuse are changed.

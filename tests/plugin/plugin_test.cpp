@@ -5,6 +5,7 @@
 #include "platform/vcl/forms/dialogs.h"
 #include "plugin_host.h"
 #include "plugin_sdk/viewer.h"
+#include "plugin_sdk/windows/update_design.h"
 #include "report/objects/info.h"
 
 namespace plugin_test {
@@ -42,6 +43,28 @@ TEST_F(PluginObject, LoadPutsTheGroupAndThreeButtonsWithExportAndImportDisabled)
     EXPECT_EQ(TColorDialog::Texts.Caption, u"Colour");
     EXPECT_EQ(TColorDialog::Texts.Cancel, u"Cancel");
     EXPECT_EQ(TColorDialog::Texts.CustomColors, u"Custom colours");
+}
+
+// The plug-in's own design, made at each load, paints the tool buttons and
+// takes every new theme of the host.
+TEST_F(PluginObject, ItsDesignIsMadeAtLoadAndFollowsTheHostsTheme) {
+    ASSERT_NE(object->design, nullptr);
+    EXPECT_EQ(object->design->pluginId(), object->plugin_id);
+    EXPECT_TRUE(QV_custom_button::m_draw_normal);
+    EXPECT_TRUE(QV_custom_button::m_draw_hover);
+    EXPECT_TRUE(QV_custom_button::m_draw_down);
+    const QPalette light = object->design->skin().Palette();
+    host().set_gui_theme(viewer::DarkTheme);
+    EXPECT_NE(object->design->skin().Palette(), light);
+    EXPECT_EQ(object->design->skin().Palette(), object->design->getCurrentRibbonSkin()->Palette());
+    host().set_gui_theme(viewer::LightTheme);
+    EXPECT_EQ(object->design->skin().Palette(), light);
+    // A new start makes its own.
+    restart();
+    ASSERT_NE(object->design, nullptr);
+    EXPECT_EQ(object->design->pluginId(), object->plugin_id);
+    // Without a report window there is no main form.
+    EXPECT_EQ(object->getMainFormHandle(), nullptr);
 }
 
 TEST_F(PluginObject, ExportAndImportAreEnabledOnceAModelWithObjectsIsLoaded) {

@@ -1,6 +1,10 @@
 // The model value lists and the value cache.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/vcl/core/classes.h"
 #include "platform/win/code_page.h"
 #include "plugin_host.h"
@@ -50,6 +54,59 @@ TEST_F(ValueLists, ReferencesAreIdentificationBlankName) {
     EXPECT_EQ(linesOf(classifications), std::vector<std::u16string>{u"Codes: A?"});
 }
 
+// A list that records, for each line appended, whether a batch of changes
+// was open.
+class WatchedList : public TStringList {
+public:
+    void Insert(int index, const std::u16string& text) override {
+        batched.push_back(UpdateCount() > 0);
+        TStringList::Insert(index, text);
+    }
+    std::vector<bool> batched;
+
+protected:
+    void SetUpdateState(bool updating) override { updates += updating ? "(" : ")"; }
+
+public:
+    std::string updates;
+};
+
+// Entities, names, materials, classification names and references are
+// appended in one batch of changes; property names and values are not.
+TEST_F(ValueLists, ListsAreAppendedInOneBatchWhereTheyAreFilledWhole) {
+    open(fixture("plugin/classified.ifc"));
+    const struct {
+        const char* what;
+        std::function<void(TStrings&)> load;
+        bool batched;
+    } cases[] = {
+        {"entities", [&](TStrings& l) { object->loadEntities(l); }, true},
+        {"names", [&](TStrings& l) { object->loadNames(l); }, true},
+        {"materials", [&](TStrings& l) { object->loadMaterials(l); }, true},
+        {"classification names", [&](TStrings& l) { object->loadClassificationNames(l); }, true},
+        {"references",
+         [&](TStrings& l) { object->loadClassificationReferences(u"Codes: A?", l); }, true},
+        {"property names", [&](TStrings& l) { object->loadPropertyNames(l, 0); }, false},
+        {"values", [&](TStrings& l) { object->loadValues(l, u"Name"); }, false},
+    };
+    for (const auto& c : cases) {
+        WatchedList list;
+        c.load(list);
+        ASSERT_FALSE(list.batched.empty()) << c.what;
+        EXPECT_EQ(list.batched, std::vector<bool>(list.batched.size(), c.batched)) << c.what;
+        EXPECT_EQ(list.updates, c.batched ? "()" : "") << c.what;
+        EXPECT_EQ(list.UpdateCount(), 0) << c.what;
+    }
+
+    // Texts of a container, a null one as empty.
+    WatchedList texts;
+    texts.Add(u"kept");
+    stringContainerToStrings({u"a", nullptr, u"c"}, texts);
+    EXPECT_EQ(linesOf(texts), (std::vector<std::u16string>{u"kept", u"a", u"", u"c"}));
+    EXPECT_EQ(texts.batched, (std::vector<bool>{false, true, true, true}));
+    EXPECT_EQ(texts.updates, "()");
+}
+
 TEST_F(ValueLists, PropertyNamesOnceAndPropertiesInAnySet) {
     open(example("ifc4-fzk-haus.ifc"));
     TStringList names;
@@ -58,6 +115,10 @@ TEST_F(ValueLists, PropertyNamesOnceAndPropertiesInAnySet) {
     for (int i = 0; i < names.Count(); ++i)
         if (names.Get(i) == u"Reference") ++reference;
     EXPECT_EQ(reference, 1); // in several sets, listed once
+    // Each name carries the tag as its object.
+    ASSERT_GT(names.Count(), 0);
+    for (int i = 0; i < names.Count(); ++i)
+        EXPECT_EQ(names.Objects(i), reinterpret_cast<TObject*>(intptr_t(2)));
     EXPECT_TRUE(object->hasProperty(u"", u"Reference"));
     EXPECT_TRUE(object->hasProperty(u"Pset_StairCommon", u"IsExternal"));
     EXPECT_FALSE(object->hasProperty(u"Pset_DoorCommon", u"NoSuchProperty"));

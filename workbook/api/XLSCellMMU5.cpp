@@ -542,9 +542,8 @@ TXLSCellItem TXLSCellMMU::ChangeStyle(int32_t col, int32_t row, const TXLSCellIt
         // at once when the cell is the one just appended.
         if (!(cell.XLate & (xcExtendedFlag | xcStyleFlag))) {
             const int32_t xlate = cell.XLate | xcStyleFlag;
-            uint8_t* p = FBlockManager->PrefixAppended(cell.Data, xlate);
-            if (!p) p = FBlockManager->VectorManager().PrefixLast(cell.Data, xlate);
-            if (p) {
+            // (The cell behind the row's last item: MoveToStyle.)
+            if (uint8_t* p = FBlockManager->PrefixAppended(cell.Data, xlate)) {
                 XLSWriteU16(p, style);
                 editor.UseStyle(xf);
                 editor.FreeStyle(old);
@@ -567,18 +566,13 @@ TXLSCellItem TXLSCellMMU::MoveToStyle(int32_t col, int32_t row, const TXLSCellIt
     if (!(cell.XLate & (xcExtendedFlag | xcStyleFlag)) && style != 0) {
         // The row's last cell (as a sheet is filled) takes its first format:
         // the format word goes before its value, which stays. The row's
-        // vector is usually the one selected (the cell was just stored or
-        // found).
+        // vector is usually the one selected already (the cell was just
+        // stored or found): selecting it again moves nothing.
         const int32_t xlate = cell.XLate | xcStyleFlag;
-        TXLSMMUVectorManager& vectors = FBlockManager->VectorManager();
-        uint8_t* p = vectors.PrefixLast(cell.Data, xlate);
-        if (!p) {
-            CheckPos(col, row);
-            ExtendBlocks(row);
-            FBlockManager->SetVector(row % XLS_MMU_BLOCKROWS);
-            p = vectors.PrefixLast(cell.Data, xlate);
-        }
-        if (p) {
+        CheckPos(col, row);
+        ExtendBlocks(row);
+        FBlockManager->SetVector(row % XLS_MMU_BLOCKROWS);
+        if (uint8_t* p = FBlockManager->VectorManager().PrefixLast(cell.Data, xlate)) {
             XLSWriteU16(p, style);
             editor.UseStyle(xf);
             editor.FreeStyle(old);

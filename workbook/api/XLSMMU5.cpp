@@ -270,9 +270,13 @@ uint8_t* TXLSMMUVectorIterator::FindFrom(const uint8_t* vector, int32_t& item, i
         if (!IsEmptyRun(run)) {
             int32_t n = IsExtendedRun(run) ? 1 : run[0];
             if (n > 0 && item >= count - n) {
+                // Runs cover the items in order: when the run stood on ends
+                // where the last one begins, it is the run before the last.
+                const bool before =
+                    FEQIndex >= 0 && FSlotCount > 0 && FEQIndex + FSlotCount == count - n;
+                FPrev = before ? FItem : NoRun;
                 FItem = last;
                 FEQIndex = count - n;
-                FPrev = NoRun;
                 LoadRun(vector);
             }
         }
@@ -675,6 +679,7 @@ TXLSMMUBlockManager::TXLSMMUBlockManager(const TXLSMMUSettings& settings)
 void TXLSMMUBlockManager::SetBlock(TXLSMMUBlock* block) {
     ++FChanges;
     FBlock = block;
+    FTail.Vector = -1;
     FCurrVectorIndex = -1;
     FVectManager.SetVector(nullptr);
 }
@@ -905,13 +910,24 @@ uint8_t* TXLSMMUBlockManager::AddMem_(int32_t n) {
 void TXLSMMUBlockManager::ShiftTail(int32_t at, int32_t by) {
     std::memmove(FBlock->Memory + at + by, FBlock->Memory + at, size_t(FBlock->MemSize - at));
     const int32_t cur = FBlock->VectorsOffs[FCurrVectorIndex];
+    // The caller adds by to the buffer's size.
+    if (FCurrVectorIndex == FTail.Vector && cur == FTail.Offs && FBlock->MemSize == FTail.End) {
+        FTail.End += by; // no vector lies behind: no offset moves
+        return;
+    }
     // Without a branch, so that the offsets are moved several at a time.
-    for (int32_t& offs : FBlock->VectorsOffs)
-        offs += by & -int32_t(offs > cur);
+    int32_t behind = 0;
+    for (int32_t& offs : FBlock->VectorsOffs) {
+        const int32_t mask = -int32_t(offs > cur);
+        behind |= mask;
+        offs += by & mask;
+    }
+    FTail = behind ? TTail{} : TTail{FCurrVectorIndex, cur, FBlock->MemSize + by};
 }
 
 void TXLSMMUBlockManager::Realloc_(int32_t oldSize, int32_t newSize) {
     ++FChanges;
+    FTail.Vector = -1;
     if (oldSize == newSize) return;
     int32_t diff = newSize - oldSize;
     int32_t tail = FBlock->VectorsOffs[FCurrVectorIndex] + oldSize;
@@ -923,6 +939,7 @@ void TXLSMMUBlockManager::Realloc_(int32_t oldSize, int32_t newSize) {
 
 void TXLSMMUBlockManager::RemoveMem_(int32_t at, int32_t n) {
     ++FChanges;
+    FTail.Vector = -1;
     if (n <= 0) return;
     if (at + n < FBlock->MemSize) ShiftTail(at + n, -n); // vectors lie behind
     FBlock->MemSize -= n;
@@ -931,6 +948,7 @@ void TXLSMMUBlockManager::RemoveMem_(int32_t at, int32_t n) {
 
 void TXLSMMUBlockManager::Delete_(int32_t n) {
     ++FChanges;
+    FTail.Vector = -1;
     int32_t cur = FBlock->VectorsOffs[FCurrVectorIndex];
     if (cur + n < FBlock->MemSize) ShiftTail(cur + n, -n);
     FBlock->VectorsOffs[FCurrVectorIndex] = -1;

@@ -549,11 +549,24 @@ private:
     void Reserve(int32_t size);
     // Moves the bytes from at to the buffer's end by `by` bytes (down when
     // negative) and the offsets of the vectors behind the current one with
-    // them; the buffer has room and MemSize is not changed.
+    // them; the buffer has room and MemSize is not changed (the caller adds
+    // by). The offsets are looked at only when some may move (FTail).
     void ShiftTail(int32_t at, int32_t by);
 
     TXLSMMUBlock* FBlock = nullptr;
     int32_t FCurrVectorIndex = -1;
+    // The current block's last vector as ShiftTail last found it, when no
+    // vector lay behind the current one: the vector, its offset and the
+    // buffer's end. While all three still hold, no vector lies behind it:
+    // a vector added grows the buffer, and the operations that shrink it
+    // without ShiftTail (Realloc_, RemoveMem_, Delete_), and SetBlock,
+    // forget it (Vector -1). A row's cells given their formats one after
+    // the other so move their bytes without looking at the block's offsets.
+    struct TTail {
+        int32_t Vector = -1;
+        int32_t Offs = -1;
+        int32_t End = -1;
+    } FTail;
     int32_t FGrowHint = 0;
     uint64_t FChanges = 0;
     // The item the last in-place append to the current vector wrote as a

@@ -115,7 +115,7 @@ std::string TXLSRTFWriter::GetRTF(const TXLSRTFText& text) {
             } else if (c == u'\t') {
                 body += "\\tab ";
             } else if (c == u'\r') {
-                continue;
+                body += "\\'0d"; // a byte of the code page, read back as it stands
             } else if (c >= 0x20 && c < 0x7F) {
                 body += char(c);
             } else {

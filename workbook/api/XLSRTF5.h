@@ -54,7 +54,8 @@ struct TXLSRTFDocument {
 
 class TXLSRTFWriter {
 public:
-    // The text as one RTF paragraph; line feeds become \line, tabs \tab.
+    // The text as one RTF paragraph; line feeds become \line, tabs \tab,
+    // carriage returns the byte \'0d.
     static std::string GetRTF(const TXLSRTFText& text);
 };
 

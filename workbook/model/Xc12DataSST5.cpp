@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "workbook/model/Xc12DataStyleSheet5.h"
 #include "workbook/model/Xc12XFEditor5.h"
@@ -141,7 +142,8 @@ void TStringHash::Clear() {
 // The table.
 
 TXc12DataSST::TXc12DataSST(TXc12DataStyleSheet* styles)
-    : FHashTable(std::make_unique<TSSTStringHash>(1024)), FStyles(styles) {}
+    : FHashTable(std::make_unique<TSSTStringHash>(1024)), FStyles(styles),
+      FFonts(styles ? styles->FFonts.get() : nullptr) {}
 
 TXc12DataSST::~TXc12DataSST() {
     Clear();
@@ -163,18 +165,23 @@ bool TXc12DataSST::IsUnicode(UnicodeStringView text) const {
     return false;
 }
 
+PXLSString TXc12DataSST::NewPlainRecord(size_t length, bool unicode) {
+    uint8_t* p = Allocate(8 + length * (unicode ? 2 : 1));
+    TXLSString head;
+    head.Len = uint16_t(length);
+    head.Options = unicode ? kUnicode : 0;
+    head.WriteTo(p);
+    return p;
+}
+
 PXLSString TXc12DataSST::MakeString(const UnicodeString& text) const {
-    uint8_t* p = Allocate(8 + 2 * text.size());
-    XLSWriteU16(p + 4, uint16_t(text.size()));
-    p[6] = kUnicode;
+    uint8_t* p = NewPlainRecord(text.size(), true);
     std::memcpy(p + 7, text.data(), 2 * text.size());
     return p;
 }
 
 PXLSString TXc12DataSST::MakeCompressedString(const UnicodeString& text) const {
-    uint8_t* p = Allocate(8 + text.size());
-    XLSWriteU16(p + 4, uint16_t(text.size()));
-    p[6] = 0;
+    uint8_t* p = NewPlainRecord(text.size(), false);
     for (size_t i = 0; i < text.size(); ++i)
         p[7 + i] = uint8_t(text[i]);
     return p;
@@ -182,6 +189,44 @@ PXLSString TXc12DataSST::MakeCompressedString(const UnicodeString& text) const {
 
 void TXc12DataSST::Grow() {
     FSST.resize(FSST.size() + 255, nullptr);
+    FAllocCount = int32_t(FSST.size());
+}
+
+int32_t TXc12DataSST::AddRawString(int32_t length, const uint8_t* chars) {
+    std::string kept;
+    for (int32_t i = 0; i < std::max(length, 0); ++i)
+        if (chars[i] >= 32 || chars[i] == 10) kept += char(chars[i]);
+    if (kept.size() > size_t(MaxTextLength)) RaiseTooLong(kept.size());
+    PXLSString record = NewPlainRecord(kept.size(), false);
+    std::memcpy(record + 7, kept.data(), kept.size());
+    FHashValid = false;
+    return Append(record);
+}
+
+int32_t TXc12DataSST::AddRawString(int32_t length, const char16_t* chars) {
+    UnicodeString kept;
+    for (int32_t i = 0; i < std::max(length, 0); ++i)
+        if (chars[i] >= 32 || chars[i] == 13) kept += chars[i];
+    CheckLength(kept);
+    FHashValid = false;
+    return Append(MakeString(kept));
+}
+
+void TXc12DataSST::EncodeString(UnicodeString& text) {
+    auto hex = [](char16_t c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    };
+    // 0-based: the seven characters from i are "_x", four digits and "_".
+    size_t i = 0;
+    while (i + 7 <= text.size()) {
+        if (text[i] == u'_' && text[i + 1] == u'x' && text[i + 6] == u'_' && hex(text[i + 2]) &&
+            hex(text[i + 3]) && hex(text[i + 4]) && hex(text[i + 5])) {
+            text.insert(i, u"_x005F");
+            i += 13; // past the inserted text and the seven characters
+        } else {
+            ++i;
+        }
+    }
 }
 
 int32_t TXc12DataSST::Append(PXLSString record) {
@@ -241,8 +286,10 @@ int32_t TXc12DataSST::AddFormattedString(const UnicodeString& text, const TXc12F
     size_t charsSize = text.size() * (unicode ? 2 : 1);
     size_t runsAt = Align8(10 + charsSize);
     uint8_t* p = Allocate(runsAt + sizeof(TXc12FontRun) * size_t(count));
-    XLSWriteU16(p + 4, uint16_t(text.size()));
-    p[6] = uint8_t(kFormatted | (unicode ? kUnicode : 0));
+    TXLSString head;
+    head.Len = uint16_t(text.size());
+    head.Options = uint8_t(kFormatted | (unicode ? kUnicode : 0));
+    head.WriteTo(p);
     XLSWriteU16(p + 8, uint16_t(count));
     if (unicode) {
         std::memcpy(p + 10, text.data(), charsSize);
@@ -374,7 +421,7 @@ void TXc12DataSST::Clear() {
         if (FSST[size_t(i)]) FreeRecord(FSST[size_t(i)]);
     FSST.clear();
     FSST.shrink_to_fit();
-    FTotalCount = FFreeCount = FFirstFree = 0;
+    FTotalCount = FFreeCount = FFirstFree = FAllocCount = 0;
     FHashTable->Clear();
     FHashValid = false;
     FPhonetics.clear();

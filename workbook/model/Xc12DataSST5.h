@@ -15,6 +15,7 @@
 #include "workbook/model/Xc12StyleItems5.h"
 
 class TXc12DataStyleSheet;
+class TXc12Fonts;
 
 // One string: a single heap block. RefCount (int32) at 0, Len (uint16,
 // characters) at 4, Options at 6 (bit 0 16-bit characters, bit 2 extended
@@ -23,6 +24,24 @@ class TXc12DataStyleSheet;
 // characters at 10 and the runs (TXc12FontRun, 16 bytes each) at the next
 // 8-byte boundary after the characters.
 using PXLSString = uint8_t*;
+
+// The head of a string record as it lies at the start of its block (packed,
+// little-endian); the characters, and the run count and runs of a formatted
+// string, follow it.
+struct [[gnu::packed]] TXLSString {
+    int32_t RefCount = 0;
+    uint16_t Len = 0;    // characters
+    uint8_t Options = 0; // bit 0 16-bit characters, bit 2 extended, bit 3 formatted
+
+    // The head of a record / written over a record's first bytes.
+    static TXLSString Of(const uint8_t* record) {
+        TXLSString head;
+        std::memcpy(&head, record, sizeof head);
+        return head;
+    }
+    void WriteTo(uint8_t* record) const { std::memcpy(record, this, sizeof *this); }
+};
+static_assert(sizeof(TXLSString) == 7, "a string record's head is 7 bytes");
 
 // The table's own text hash: chains of {text, value}, new entries first. The
 // bucket count is a power of two, at least the one asked for, and doubles
@@ -178,6 +197,12 @@ public:
     // Appends a formatted string; the runs' fonts already carry one use for
     // it, which the table gives back when the string goes.
     int32_t AddFormattedString(const UnicodeString& text, const TXc12FontRun* runs, int32_t count);
+    // Appends a plain string of 8-bit characters (read as Latin-1) or of
+    // UTF-16 code units, as the older binary format stores them, without
+    // looking for an equal one. Control characters are dropped: the 8-bit
+    // form keeps line feeds, the 16-bit form carriage returns.
+    int32_t AddRawString(int32_t length, const uint8_t* chars);
+    int32_t AddRawString(int32_t length, const char16_t* chars);
 
     // One use more / less of the string at index; an index that holds no
     // string raises "Index out of range". The last use frees the string.
@@ -205,6 +230,11 @@ public:
 
     // True when the text needs 16-bit characters.
     bool IsUnicode(UnicodeStringView text) const;
+    // Protects the texts a reader of the shared-strings part would take for
+    // an escaped character: before every "_x" + four hexadecimal digits +
+    // "_" (the x in lower case) it puts "_x005F". The table itself keeps
+    // texts as given, since the writer escapes them so when it writes them.
+    static void EncodeString(UnicodeString& text);
     void BuildHash();
     void AfterRead() { BuildHash(); }
     // Frees every string (giving back the fonts of formatted strings).
@@ -212,6 +242,10 @@ public:
 
     int32_t GetTotalCount() const { return FTotalCount; }
     int32_t GetFreeCount() const { return FFreeCount; }
+    // Slots allocated (they grow 255 at a time).
+    int32_t GetAllocCount() const { return FAllocCount; }
+    // The style sheet's fonts, which the runs of formatted strings use.
+    TXc12Fonts* GetFonts() const { return FFonts; }
     bool GetCompress() const { return FCompress; }
     void SetCompress(bool value) { FCompress = value; }
     void SetIsExcel97(bool value) { FIsExcel97 = value; }
@@ -229,6 +263,8 @@ private:
     // AddString of a text the hash does not know (or not yet: an invalid
     // hash is built first); hash is TSSTStringHash::Hash(text).
     [[gnu::noinline]] int32_t AddNew(const UnicodeString& text, uint32_t hash);
+    // A plain record of length characters, 8-bit or 16-bit.
+    static PXLSString NewPlainRecord(size_t length, bool unicode);
     static void CheckLength(const UnicodeString& text) {
         if (text.size() > size_t(MaxTextLength)) RaiseTooLong(text.size());
     }
@@ -239,8 +275,10 @@ private:
     std::unique_ptr<TSSTStringHash> FHashTable;
     bool FHashValid = false;
     TXc12DataStyleSheet* FStyles;
+    TXc12Fonts* FFonts; // borrowed
     std::vector<PXLSString> FSST;
     int32_t FTotalCount = 0;
+    int32_t FAllocCount = 0;
     int32_t FFreeCount = 0;
     int32_t FFirstFree = 0; // no free slot lies below this index
     bool FCompress = true;

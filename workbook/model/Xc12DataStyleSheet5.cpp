@@ -460,7 +460,10 @@ void TXc12DataStyleSheet::SetXFDefaultValues(TXc12XF* xf) {
 }
 
 void TXc12DataStyleSheet::PixelsPerInchXY(int32_t& x, int32_t& y) const {
-    FMetrics->PixelsPerInchXY(x, y);
+    if (FPPIEvent)
+        FPPIEvent(x, y);
+    else
+        FMetrics->PixelsPerInchXY(x, y);
 }
 
 void TXc12DataStyleSheet::SetMetrics(const TXLSFontMetrics* metrics) {

@@ -7,6 +7,7 @@
 // number formats, one font (Calibri 11), two fills (none, gray125), one
 // border, XF 0, cell-style XF 0 and the named style "Normal".
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "workbook/model/Xc12Common5.h"
@@ -75,6 +76,13 @@ public:
     // "xf" + (position + 1), and the CSS rule of the format.
     UnicodeString CSSSelector() const;
     UnicodeString AsCSS(const TXc12WorkbookColors& colors = Xc12DefaultColors()) const;
+    // The CSS of the top, right, bottom and left edges that have a line
+    // ("border-top:" + the edge ...).
+    UnicodeString BordersAsCSS(const TXc12WorkbookColors& colors = Xc12DefaultColors()) const;
+    // One edge as CSS: width, line and colour ("1.5pt solid #FF0000;"), or
+    // "none" for an edge without a line.
+    static UnicodeString GetCSSBorder(const TXc12BorderPr& edge,
+                                      const TXc12WorkbookColors& colors = Xc12DefaultColors());
 
     TXc12CellAlignment FAlignment;
     TXc12CellProtections FProtection = Xc12ProtectionBit(cpLocked);
@@ -188,6 +196,7 @@ public:
     // when keepMark is 0).
     TXc12XF* AddOrGetFree(uint64_t keepMark);
     void FreeAndNil(TXc12XF* xf);
+
     // A copy of an XF of another workbook, its parts found or added here.
     TXc12XF* AddExtern(const TXc12XF& foreign);
     TXc12XF* CopyAndAdd(const TXc12XF& foreign);
@@ -197,6 +206,10 @@ public:
 protected:
     void SetIsDefault() override;
 };
+
+// Supplies the pixels per inch, horizontally and vertically, in place of the
+// screen's.
+using TXLSPPIEvent = std::function<void(int32_t& x, int32_t& y)>;
 
 class TXc12DataStyleSheet {
 public:
@@ -218,6 +231,7 @@ public:
     // Border, fill, font and number format at position 0, no parent.
     void SetXFDefaultValues(TXc12XF* xf);
 
+    // The pixels per inch: FPPIEvent's when it is set, else the screen's.
     void PixelsPerInchXY(int32_t& x, int32_t& y) const;
     int32_t GetStdFontWidth() const { return FFonts->FStdFontWidth; }
     int32_t GetStdFontHeight() const { return FFonts->FStdFontHeight; }
@@ -245,6 +259,8 @@ public:
     std::unique_ptr<TXc12ColorObjs> FMruColors;
     std::unique_ptr<TXc12IndexColorObjs> FInxColors;
     std::unique_ptr<TXc12XFEditor> FXFEditor;
+    // Optional; nothing in the engine sets it.
+    TXLSPPIEvent FPPIEvent;
     // The style sheet's extension list as read: what newer programs add to
     // it (their own differential formats, slicer and timeline styles...).
     TXc12KeptExtensions FExtLst;

@@ -59,7 +59,9 @@ uint32_t CssColor(const TXc12Color& colour, const TXc12WorkbookColors& colors) {
     return value & 0xFFFFFF;
 }
 
-UnicodeString CSSBorder(const TXc12BorderPr& edge, const TXc12WorkbookColors& colors) {
+} // namespace
+
+UnicodeString TXc12XF::GetCSSBorder(const TXc12BorderPr& edge, const TXc12WorkbookColors& colors) {
     if (edge.FStyle == cbsNone) return u"none";
     UnicodeString s;
     switch (edge.FStyle) {
@@ -105,7 +107,17 @@ UnicodeString CSSBorder(const TXc12BorderPr& edge, const TXc12WorkbookColors& co
     return s;
 }
 
-} // namespace
+UnicodeString TXc12XF::BordersAsCSS(const TXc12WorkbookColors& colors) const {
+    UnicodeString s;
+    if (!FBorder) return s;
+    const TXc12BorderPr* edges[] = {&FBorder->FTop, &FBorder->FRight, &FBorder->FBottom,
+                                    &FBorder->FLeft};
+    const char16_t* names[] = {u"border-top:", u"border-right:", u"border-bottom:",
+                               u"border-left:"};
+    for (int i = 0; i < 4; ++i)
+        if (edges[i]->FStyle != cbsNone) s += names[i] + GetCSSBorder(*edges[i], colors);
+    return s;
+}
 
 UnicodeString Xc12ColorAsString(int32_t indent, const TXc12Color& color) {
     UnicodeString s = Line(indent, u"ARGB: " + Hex(color.ARGB, 8, true));
@@ -230,14 +242,7 @@ UnicodeString TXc12XF::CSSSelector() const {
 UnicodeString TXc12XF::AsCSS(const TXc12WorkbookColors& colors) const {
     UnicodeString s = CSSSelector() + u" {";
     if (FFont && FFont->FIndex != 0) s += FFont->AsCSS(false);
-    if (FBorder) {
-        const TXc12BorderPr* edges[] = {&FBorder->FTop, &FBorder->FRight, &FBorder->FBottom,
-                                        &FBorder->FLeft};
-        const char16_t* names[] = {u"border-top:", u"border-right:", u"border-bottom:",
-                                   u"border-left:"};
-        for (int i = 0; i < 4; ++i)
-            if (edges[i]->FStyle != cbsNone) s += names[i] + CSSBorder(*edges[i], colors);
-    }
+    s += BordersAsCSS(colors);
     if (FFill) {
         const TXc12Color& fg = FFill->FFgColor;
         if (fg.ColorType != exctAuto && !(fg.ColorType == exctIndexed && fg.Indexed == xcAutomatic))

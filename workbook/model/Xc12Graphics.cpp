@@ -1,5 +1,6 @@
 #include "workbook/model/Xc12Graphics.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -10,7 +11,10 @@
 
 namespace {
 
-const char16_t* const kTypeExt[] = {u"jpeg", u"png", u"emf", u"wmf", u"gif", u"???"};
+// The extensions of the types: as an image names its type (TypeExt) and as
+// files and media parts take it (ExtFromType, lower case throughout).
+const char16_t* const kTypeExt[] = {u"jpeg", u"png", u"emf", u"wmf", u"GIF", u"???"};
+const char16_t* const kFileExt[] = {u"jpeg", u"png", u"emf", u"wmf", u"gif", u"???"};
 
 UnicodeString Narrow(const char* text) {
     return win::utf8_to_wide(text);
@@ -44,6 +48,25 @@ UnicodeString TXc12GraphicImage::TypeExt() const {
                                                                           : x12itUnknown];
 }
 
+namespace {
+std::atomic<const TXc12BitmapMaker*> gBitmapMaker{nullptr};
+} // namespace
+
+void Xc12SetBitmapMaker(const TXc12BitmapMaker* maker) {
+    gBitmapMaker.store(maker);
+}
+
+const TXc12BitmapMaker* Xc12GetBitmapMaker() {
+    return gBitmapMaker.load();
+}
+
+std::unique_ptr<TXc12Bitmap> TXc12GraphicImage::CreateBitmap() const {
+    if (FImageType != x12itJPEG && FImageType != x12itPNG && FImageType != x12itEMF) return nullptr;
+    const TXc12BitmapMaker* maker = Xc12GetBitmapMaker();
+    if (!maker || FImage.empty()) return nullptr;
+    return maker->MakeBitmap(FImageType, FImage.data(), FImage.size());
+}
+
 UnicodeString TXc12GraphicImage::UniqueName() const {
     char number[16];
     std::snprintf(number, sizeof number, "%.3d", FIndex + 1);
@@ -65,7 +88,7 @@ TXc12ImageType TXc12GraphicImages::TypeFromExt(const UnicodeString& text) {
 
 UnicodeString TXc12GraphicImages::ExtFromType(TXc12ImageType type) {
     if (type < x12itJPEG || type >= x12itUnknown) throw VURORException("Unknown image type");
-    return kTypeExt[type];
+    return kFileExt[type];
 }
 
 bool TXc12GraphicImages::GetImageSize(TStream& stream, TXc12ImageType type, int32_t& width,
@@ -273,7 +296,7 @@ UnicodeString TXc12GraphicManager::SaveImageToOPC(TXc12GraphicImage* image) {
         if (owner) item = owner->FindByTarget(image->FMediaTarget);
     }
     if (!item) {
-        item = FXLSOPC->CreateImage(image->FIndex + 1, image->TypeExt());
+        item = FXLSOPC->CreateImage(image->FIndex + 1, LowerTextAscii(image->TypeExt()));
         if (!image->FMediaTarget.empty()) item->SetTarget(image->FMediaTarget);
     }
     if (!image->FWritten) {
@@ -281,7 +304,8 @@ UnicodeString TXc12GraphicManager::SaveImageToOPC(TXc12GraphicImage* image) {
         // image goes to the first free number after the store's own.
         TXLSZipArchiveIntf* zip = FXLSOPC->Zip();
         for (int32_t n = FImages->Count() + 1; zip && zip->Find(item->AbsoluteTarget()) >= 0; ++n)
-            item->SetTarget(u"../media/image" + XLSIntToStr(n) + u"." + image->TypeExt());
+            item->SetTarget(u"../media/image" + XLSIntToStr(n) + u"." +
+                            LowerTextAscii(image->TypeExt()));
         TMemoryStream data = StreamOver(image->FImage);
         FXLSOPC->ItemWrite(item, data);
         FXLSOPC->ItemClose(item);

@@ -40,14 +40,45 @@ uint16_t ReadBigEndian(TStream& stream);
 // can not be read raises VURORException "Invalid bitmap".
 void BmpToPng(TStream& source, TStream& target);
 
+// A picture shown as the platform's bitmap. The engine decodes no pictures
+// itself: a layer that has image classes installs a maker of bitmaps
+// (Xc12SetBitmapMaker), and its bitmaps are of this kind.
+class TXc12Bitmap {
+public:
+    virtual ~TXc12Bitmap() = default;
+    virtual int32_t Width() const = 0;
+    virtual int32_t Height() const = 0;
+    // The colour at (x, y) as 0xAARRGGBB; (0, 0) is the top left pixel.
+    virtual uint32_t Pixel(int32_t x, int32_t y) const = 0;
+};
+
+class TXc12BitmapMaker {
+public:
+    virtual ~TXc12BitmapMaker() = default;
+    // The bitmap of a picture of that type, or nullptr when its bytes do not
+    // decode (or the type is one the maker does not draw).
+    virtual std::unique_ptr<TXc12Bitmap> MakeBitmap(TXc12ImageType type, const uint8_t* bytes,
+                                                    size_t size) const = 0;
+};
+
+// The maker TXc12GraphicImage::CreateBitmap uses, for the whole process
+// (nullptr: none, no picture is shown). The maker must outlive its use.
+void Xc12SetBitmapMaker(const TXc12BitmapMaker* maker);
+const TXc12BitmapMaker* Xc12GetBitmapMaker();
+
 class TXc12GraphicImage : public TIndexObject {
 public:
-    // "jpeg", "png", "emf", "wmf", "gif" or "???".
+    // "jpeg", "png", "emf", "wmf", "GIF" or "???" (the media part takes it in
+    // lower case).
     UnicodeString TypeExt() const;
     // "Image%.3d.%s" of the position + 1 and TypeExt.
     UnicodeString UniqueName() const;
     void IncRefCount() { ++FRefCount; }
     void DecRefCount() { --FRefCount; }
+    // A new bitmap showing a JPEG, PNG or EMF picture, owned by the caller;
+    // nullptr for GIF, WMF and unknown pictures, for bytes that do not
+    // decode, and when no bitmap maker is installed.
+    std::unique_ptr<TXc12Bitmap> CreateBitmap() const;
 
     UnicodeString FDrawingRId; // read images: the worksheet's relationship id
     UnicodeString FRId;        // read images: the image's id within that drawing

@@ -1,5 +1,6 @@
 #include "workbook/model/Xc12StyleItems5.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/win/logical_compare.h"
@@ -169,6 +170,19 @@ int32_t TXc12Font::LogFontHeight(int32_t pixelsPerInch) const {
     int64_t num = points * pixelsPerInch;
     int64_t pixels = (num + 36) / 72;
     return -int32_t(pixels);
+}
+
+void TXc12Font::CopyToLOGFONT(TXc12LogFont& lf, uint32_t& colour) const {
+    lf = TXc12LogFont();
+    lf.lfCharSet = uint8_t(FCharset);
+    const size_t n = std::min<size_t>(FName.size(), 31);
+    std::copy_n(FName.begin(), n, lf.lfFaceName);
+    lf.lfHeight = int32_t(XLSRound(FSize * 20));
+    lf.lfItalic = (FStyle & Xc12FontStyleBit(xfsItalic)) ? 1 : 0;
+    lf.lfUnderline = FUnderline == xulSingle ? 1 : 0;
+    lf.lfWeight = (FStyle & Xc12FontStyleBit(xfsBold)) ? 700 : 400;
+    lf.lfStrikeOut = (FStyle & Xc12FontStyleBit(xfsStrikeOut)) ? 1 : 0;
+    colour = FColor.ARGB;
 }
 
 int32_t TXc12Font::Width() const {

@@ -5,6 +5,7 @@
 // and copies by value (Assign); the style sheet finds and shares them.
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "workbook/model/Xc12Colors5.h"
@@ -88,6 +89,18 @@ extern const char16_t* const ExcelStandardNumFormats[50];
 
 class TXc12Fonts;
 
+// A font as a Windows log font describes it: the fields a font fills in
+// (the others of the record stay zero on every platform).
+struct TXc12LogFont {
+    int32_t lfHeight = 0; // twips: the size x 20
+    int32_t lfWeight = 0; // 700 bold, 400 otherwise
+    uint8_t lfItalic = 0;
+    uint8_t lfUnderline = 0;
+    uint8_t lfStrikeOut = 0;
+    uint8_t lfCharSet = 0;
+    char16_t lfFaceName[32] = {}; // at most 31 characters, then zeros
+};
+
 class TXc12Font : public TXLSStyleObject {
 public:
     using TXLSStyleObject::TXLSStyleObject;
@@ -124,6 +137,9 @@ public:
     // The log-font height of the font at the given pixels per inch: negative
     // pixels of whole points (10.5 points at 96 give -13, 11 give -15).
     int32_t LogFontHeight(int32_t pixelsPerInch) const;
+    // The log font of this font (height in twips, rounded half to even;
+    // underline only for a single one) and its colour's ARGB word.
+    void CopyToLOGFONT(TXc12LogFont& lf, uint32_t& colour) const;
     // Pixel width of the widest digit of this font, measured as the style
     // sheet measures font 0.
     int32_t Width() const;
@@ -146,6 +162,11 @@ public:
 struct TXc12GradientStop {
     TXc12Color FColor;
     double FPosition = 0;
+
+    TXc12Color GetColor() const { return FColor; }
+    void SetColor(const TXc12Color& value) { FColor = value; }
+    double GetPosition() const { return FPosition; }
+    void SetPosition(double value) { FPosition = value; }
 };
 
 class TXc12GradientStopList {
@@ -207,6 +228,10 @@ public:
     bool GetIsGradientFill() const { return FGradientFill != nullptr; }
     void SetIsGradientFill(bool value);
     TXc12GradientFill* GetGradientFill() const { return FGradientFill.get(); }
+    // The fill takes the gradient over (a pattern fill again for none).
+    void SetGradientFill(std::unique_ptr<TXc12GradientFill> value) {
+        FGradientFill = std::move(value);
+    }
     TXc12FillPattern GetPatternType() const { return FPatternType; }
     void SetPatternType(TXc12FillPattern value) { FPatternType = value; }
     TXc12Color GetFgColor() const { return FFgColor; }
@@ -237,6 +262,8 @@ struct TXc12BorderPr {
     // The plain colour, 0 for automatic.
     uint32_t GetColorRGB(const TXc12WorkbookColors& colors = Xc12DefaultColors()) const;
     void SetColorRGB(uint32_t rgb);
+    TXc12Color GetColor() const { return FColor; }
+    void SetColor(const TXc12Color& value) { FColor = value; }
     TXc12CellBorderStyle GetStyle() const { return FStyle; }
     void SetStyle(TXc12CellBorderStyle value) { FStyle = value; }
 };
@@ -257,6 +284,21 @@ public:
     // horizontal, vertical.
     TXc12BorderPr* Edge(int32_t i);
     const TXc12BorderPr* Edge(int32_t i) const;
+    // Each edge by name; a setter copies the edge's colour and line style.
+    TXc12BorderPr* GetLeft() { return &FLeft; }
+    TXc12BorderPr* GetTop() { return &FTop; }
+    TXc12BorderPr* GetRight() { return &FRight; }
+    TXc12BorderPr* GetBottom() { return &FBottom; }
+    TXc12BorderPr* GetDiagonal() { return &FDiagonal; }
+    TXc12BorderPr* GetHorizontal() { return &FHorizontal; }
+    TXc12BorderPr* GetVertical() { return &FVertical; }
+    void SetLeft(const TXc12BorderPr& value) { FLeft.Assign(value); }
+    void SetTop(const TXc12BorderPr& value) { FTop.Assign(value); }
+    void SetRight(const TXc12BorderPr& value) { FRight.Assign(value); }
+    void SetBottom(const TXc12BorderPr& value) { FBottom.Assign(value); }
+    void SetDiagonal(const TXc12BorderPr& value) { FDiagonal.Assign(value); }
+    void SetHorizontal(const TXc12BorderPr& value) { FHorizontal.Assign(value); }
+    void SetVertical(const TXc12BorderPr& value) { FVertical.Assign(value); }
 
     TXc12CellBorderOptions FOptions = 0;
     TXc12BorderPr FLeft, FTop, FRight, FBottom, FDiagonal, FHorizontal, FVertical;
@@ -281,6 +323,12 @@ public:
     bool IsDate() const { return FIndex >= 14 && FIndex <= 17; }
     bool IsTime() const { return FIndex >= 18 && FIndex <= 21; }
     bool IsDateTime() const { return FIndex >= 14 && FIndex <= 22; }
+    // A flag kept with the format; nothing sets or reads it.
+    bool GetIsDateTime() const { return FIsDateTime; }
+    void SetIsDateTime(bool value) { FIsDateTime = value; }
+    // A built-in id whose text came from a file.
+    bool GetStdRedefined() const { return FStdRedefined; }
+    void SetStdRedefined(bool value) { FStdRedefined = value; }
 
     UnicodeString FValue;
     bool FIsDateTime = false;
@@ -296,6 +344,22 @@ public:
     bool IsWrapText() const;
     UnicodeString AsString(int32_t) const { return {}; }
 
+    // The seven values; a setter makes the hash be computed again.
+    TXc12HorizAlignment GetHorizAlignment() const { return FHorizAlignment; }
+    void SetHorizAlignment(TXc12HorizAlignment value) { Set(FHorizAlignment, value); }
+    TXc12VertAlignment GetVertAlignment() const { return FVertAlignment; }
+    void SetVertAlignment(TXc12VertAlignment value) { Set(FVertAlignment, value); }
+    int32_t GetRotation() const { return FRotation; }
+    void SetRotation(int32_t value) { Set(FRotation, value); }
+    TXc12AlignmentOptions GetOptions() const { return FOptions; }
+    void SetOptions(TXc12AlignmentOptions value) { Set(FOptions, value); }
+    int32_t GetIndent() const { return FIndent; }
+    void SetIndent(int32_t value) { Set(FIndent, value); }
+    int32_t GetRelativeIndent() const { return FRelativeIndent; }
+    void SetRelativeIndent(int32_t value) { Set(FRelativeIndent, value); }
+    TXc12ReadOrder GetReadingOrder() const { return FReadingOrder; }
+    void SetReadingOrder(TXc12ReadOrder value) { Set(FReadingOrder, value); }
+
     TXc12HorizAlignment FHorizAlignment = chaGeneral;
     TXc12VertAlignment FVertAlignment = cvaBottom;
     int32_t FRotation = 0;
@@ -305,6 +369,12 @@ public:
     TXc12ReadOrder FReadingOrder = xroContextDependent;
     uint32_t FHash = 0;
     bool FHashValid = false;
+
+private:
+    template <class T> void Set(T& field, T value) {
+        field = value;
+        FHashValid = false;
+    }
 };
 
 // One of the most recently used colours.

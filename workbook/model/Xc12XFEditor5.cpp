@@ -37,6 +37,7 @@ TXc12XFEditor::TXc12XFEditor(TXc12DataStyleSheet* styles) : FStyles(styles) {
     FXF->FFont = FCmpFont.get();
     FXF->FFill = FCmpFill.get();
     FXF->FBorder = FCmpBorder.get();
+    FCmpXF = FXF.get();
 }
 
 TXc12XFEditor::~TXc12XFEditor() = default;
@@ -226,8 +227,8 @@ TXc12XF* TXc12XFEditor::MakeXF(const TXc12XF* orig) {
 
 #define XF_EDIT_ALIGN(Setter, Field, Type)                                                         \
     void TXc12XFEditor::Setter(Type value) {                                                       \
-        if (!FAlignChanged && FXF->FAlignment.Field != value) FAlignChanged = true;                \
-        FXF->FAlignment.Field = value;                                                             \
+        if (!FAlignChanged && FCmpXF->FAlignment.Field != value) FAlignChanged = true;             \
+        FCmpXF->FAlignment.Field = value;                                                          \
     }
 
 XF_EDIT_ALIGN(SetAlignHoriz, FHorizAlignment, TXc12HorizAlignment)
@@ -353,17 +354,17 @@ void TXc12XFEditor::SetNumberFormat(const UnicodeString& value) {
 }
 
 void TXc12XFEditor::SetProtectionLocked(bool value) {
-    TXc12CellProtections p = value ? (FXF->FProtection | Xc12ProtectionBit(cpLocked))
-                                   : (FXF->FProtection & ~Xc12ProtectionBit(cpLocked));
-    if (!FProtectChanged && p != FXF->FProtection) FProtectChanged = true;
-    FXF->FProtection = p;
+    TXc12CellProtections p = value ? (FCmpXF->FProtection | Xc12ProtectionBit(cpLocked))
+                                   : (FCmpXF->FProtection & ~Xc12ProtectionBit(cpLocked));
+    if (!FProtectChanged && p != FCmpXF->FProtection) FProtectChanged = true;
+    FCmpXF->FProtection = p;
 }
 
 void TXc12XFEditor::SetProtectionHidden(bool value) {
-    TXc12CellProtections p = value ? (FXF->FProtection | Xc12ProtectionBit(cpHidden))
-                                   : (FXF->FProtection & ~Xc12ProtectionBit(cpHidden));
-    if (!FProtectChanged && p != FXF->FProtection) FProtectChanged = true;
-    FXF->FProtection = p;
+    TXc12CellProtections p = value ? (FCmpXF->FProtection | Xc12ProtectionBit(cpHidden))
+                                   : (FCmpXF->FProtection & ~Xc12ProtectionBit(cpHidden));
+    if (!FProtectChanged && p != FCmpXF->FProtection) FProtectChanged = true;
+    FCmpXF->FProtection = p;
 }
 
 // Use counts.

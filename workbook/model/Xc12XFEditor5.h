@@ -204,6 +204,9 @@ public:
     void CompactStyles();
 
     int32_t FCompactCount = 0;
+    // The XF the setters change: always the scratch XF (with its four parts
+    // of its own), never an XF of the style sheet.
+    TXc12XF* FCmpXF = nullptr;
     bool FProtectChanged = false;
     bool FAlignChanged = false;
     bool FNumFmtChanged = false;

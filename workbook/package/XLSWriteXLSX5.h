@@ -185,8 +185,5 @@ private:
     // A formula was written without a result: the workbook asks readers to
     // calculate it when they load it.
     bool FResultsMissing = false;
-    // The position each cell format is written at, by its model index, when
-    // the model's list has free slots (WriteStyles); empty: the same.
-    std::vector<int32_t> FXFMap;
     std::unique_ptr<xpgParserXLSX::TXPGDocXLSX> FXML;
 };

@@ -97,7 +97,6 @@ UnicodeString TXLSWriteSheetData::WrittenErrorText(TXc12CellError error) {
 }
 
 void TXLSWriteSheetData::Initiate() {
-    FStyleMap = FOwner->FXFMap.empty() ? nullptr : &FOwner->FXFMap;
     TXLSEventCell& event = *FManager->FEventCell;
     if (FManager->FDirectWrite && event.FSheetIndex == FCurrSheet->GetIndex()) {
         event.Clear();
@@ -154,7 +153,7 @@ void TXLSWriteSheetData::AppendRowStart(const TXLSMMURowHeader& header, int32_t 
     out += '"';
     if (header.Style != 0) {
         Append(out, " s=\"");
-        AppendInt(out, WrittenStyle(header.Style));
+        AppendInt(out, header.Style);
         Append(out, "\" customFormat=\"1\"");
     }
     if (const double ht = RowHeightPoints(*FCurrSheet, header); ht != 0) {
@@ -206,7 +205,7 @@ void TXLSWriteSheetData::AppendCells(TXpgWriteXML& writer) {
         if (cells.IterCell()->XLate & TXLSCellMMU::xcStyleFlag) {
             if (const int32_t style = cells.IterGetStyleIndex(); style != 0) {
                 t.Put(" s=\"");
-                t.PutInt(WrittenStyle(style));
+                t.PutInt(style);
                 t.Put("\"");
             }
         }
@@ -262,7 +261,7 @@ void TXLSWriteSheetData::OnWriteRow(TXpgElement* item, bool& more) {
     row.FThickBot = Bit(options, xroThickBottom);
     row.FPh = Bit(options, xroPhonetic);
     row.FCustomFormat = header.Style != 0;
-    if (header.Style != 0) row.FS = WrittenStyle(header.Style);
+    if (header.Style != 0) row.FS = header.Style;
     row.FOutlineLevel = header.OutlineLevel;
     cells.BeginIterateCol();
 }
@@ -301,7 +300,7 @@ void TXLSWriteSheetData::OnWriteCellDirect(TXpgElement* item, bool& more) {
     if (item) {
         auto& c = static_cast<x::TCT_Cell&>(*item);
         c.FR = ColRowToRefStr(event.FCol, event.FRow);
-        if (event.FXF) c.FS = WrittenStyle(event.FXF->GetIndex());
+        if (event.FXF) c.FS = event.FXF->GetIndex();
         if (event.FIsFormula) c.FF.FContent = XLSPrefixNewerFunctions(event.GetFormula());
         switch (event.GetCellType()) {
         case xctBoolean:
@@ -343,7 +342,7 @@ void TXLSWriteSheetData::OnWriteCellAt(x::TCT_Cell& c) {
     const TXLSCellItem& cell = *cells.IterCell();
     if (cell.XLate & TXLSCellMMU::xcStyleFlag) {
         const int32_t style = cells.IterGetStyleIndex();
-        if (style != 0) c.FS = WrittenStyle(style);
+        if (style != 0) c.FS = style;
     }
     switch (cells.IterCellType()) {
     case xctBoolean:
@@ -461,7 +460,7 @@ void TXLSWriteSheetData::OnWriteCol(TXpgElement* item, bool& more) {
     const uint32_t options = run.Options;
     // A width of 0 the column was given (it hides the column) is written.
     col.FWidthSet = run.Width != 0 || Bit(options, xcoCustomWidth);
-    col.FStyle = run.Style ? WrittenStyle(run.Style->GetIndex()) : 0;
+    col.FStyle = run.Style ? run.Style->GetIndex() : 0;
     col.FHidden = Bit(options, xcoHidden);
     col.FBestFit = Bit(options, xcoBestFit);
     col.FCustomWidth = Bit(options, xcoCustomWidth);

@@ -61,12 +61,6 @@ private:
     void AppendRowStart(const TXLSMMURowHeader& header, int32_t row);
     void AppendCells(TXpgWriteXML& writer);
     void Flush(TXpgWriteXML& writer);
-    // The index a cell format is written under (the style sheet written
-    // leaves out free slots).
-    int32_t WrittenStyle(int32_t index) const {
-        return FStyleMap && uint32_t(index) < FStyleMap->size() ? (*FStyleMap)[size_t(index)]
-                                                                : index;
-    }
 
     TXLSWriteXLSX* FOwner;
     TXc12Manager* FManager;
@@ -77,6 +71,5 @@ private:
     std::string FBytes; // rows and cells not yet handed to the XML writer
     char FRowText[12];  // the row number of the row being written
     size_t FRowTextSize = 0;
-    int32_t FDirectRow = -1;                         // the row being written directly
-    const std::vector<int32_t>* FStyleMap = nullptr; // TXLSWriteXLSX::FXFMap, when it renumbers
+    int32_t FDirectRow = -1; // the row being written directly
 };

@@ -146,22 +146,10 @@ void TXLSWriteXLSX::WriteStyles() {
     x::TCT_Stylesheet& sheet = FXML->GetStyleSheet();
     sheet.FCellStyleXfs.FCount = styles.FStyleXFs->Count();
     WriteXFs(*styles.FStyleXFs, sheet.FCellStyleXfs.FXfXpgList, nullptr);
-    // The cell formats without their free slots: every later reference to
-    // a cell format (cells, rows, columns) goes through FXFMap.
+    // The cell formats slot for slot (a free slot as an empty format), so
+    // that cells, rows and columns name them by their positions.
     const TXc12XFs& xfs = *styles.FXFs;
-    FXFMap.clear();
-    int32_t written = 0;
-    for (int32_t i = 0; i < xfs.Count(); ++i)
-        if (!xfs.GetItems(i)) written = -1;
-    if (written < 0) {
-        written = 0;
-        FXFMap.resize(size_t(xfs.Count()), 0);
-        for (int32_t i = 0; i < xfs.Count(); ++i)
-            if (xfs.GetItems(i)) FXFMap[size_t(i)] = written++;
-    } else {
-        written = xfs.Count();
-    }
-    sheet.FCellXfs.FCount = written;
+    sheet.FCellXfs.FCount = xfs.Count();
     WriteXFs(xfs, sheet.FCellXfs.FXfXpgList, styles.FStyleXFs.get());
     WriteCellStyles();
     WriteDXFs();
@@ -217,10 +205,8 @@ void TXLSWriteXLSX::WriteBorders() {
 void TXLSWriteXLSX::WriteXFs(const TXc12XFs& xfs, x::TCT_XfXpgList& list, const TXc12XFs* styles) {
     for (int32_t i = 0; i < xfs.Count(); ++i) {
         const TXc12XF* xf = xfs.GetItems(i);
-        // Cell formats: a free slot is left out (cells are written with the
-        // positions that follow, FXFMap). Cell-style formats keep their
-        // slots: cell formats name them by position.
-        if (!xf && styles) continue;
+        // A free slot keeps its place as an empty format: the positions
+        // after it keep their meaning.
         x::TCT_Xf* e = list.Add();
         if (!xf) continue; // a free slot keeps its place
         uint32_t apply = xf->GetApply();

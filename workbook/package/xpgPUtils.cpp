@@ -156,35 +156,32 @@ bool XmlTryStrToBool(const UnicodeString& text, bool& value) {
 
 namespace {
 
-// The exact powers of ten a double holds.
-constexpr double kExactPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
-// A decimal of at most 15 significant digits written plainly ("-12.375",
-// "0.0025"), the form of most fractional numbers of a sheet, without the
+// A decimal of at most 4 places and 15 digits written plainly ("-12.375",
+// "0.0025"), the form of most fractional numbers of a sheet, faster than the
 // shortest-digits search: m / 10^k for the smallest k that reads back as
 // value. Fifteen digits of a decimal always come back from a double, so at
 // that k no other decimal of as many digits reads back as value: the digits
-// are those the search finds. Returns 0 when the number has no such form
-// or wants an exponent (below 1E-5).
-size_t PlainDecimalToChars(double value, char* out) {
+// are those the search finds. Returns 0 for any other number, after one
+// test for most of them (a number of more places lies far from an integer
+// when scaled by 10^4).
+size_t ShortDecimalToChars(double value, char* out) {
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4};
     const double magnitude = std::fabs(value);
-    if (!(magnitude >= 1e-5 && magnitude < 1e14)) return 0;
-    for (int k = 1; k < 16; ++k) {
-        const double scaled = magnitude * kExactPow10[k];
-        if (scaled >= 1e15) return 0;
-        // Rounded to the nearest integer (exact below 2^52, no call).
-        const double m = double(int64_t(scaled + 0.5));
-        // A k that reads back lies within a few units in the last place of
-        // an integer; most others are far from one, and need no division.
-        if (std::fabs(scaled - m) > scaled * 1e-13 || m / kExactPow10[k] != magnitude) continue;
+    if (!(magnitude >= 1e-4 && magnitude < 1e11)) return 0;
+    // Rounded to the nearest integer (exact below 2^52, no call). A k that
+    // reads back lies within a few units in the last place of an integer.
+    auto nearInteger = [](double scaled, double& m) {
+        m = double(int64_t(scaled + 0.5));
+        return std::fabs(scaled - m) <= scaled * 1e-13;
+    };
+    double m = 0;
+    if (!nearInteger(magnitude * kPow10[4], m)) return 0;
+    for (int k = 1; k <= 4; ++k) {
+        if (!nearInteger(magnitude * kPow10[k], m) || m / kPow10[k] != magnitude) continue;
         // The smallest k: m does not end in 0.
-        auto digits = uint64_t(m);
         char text[20];
-        char* end = std::to_chars(text, text + sizeof text, digits).ptr;
+        char* end = std::to_chars(text, text + sizeof text, uint64_t(m)).ptr;
         const int count = int(end - text);
-        // The leading digit's power of ten, count - 1 - k, is at least -5.
-        if (count - k < -4) return 0;
         char* p = out;
         if (value < 0) *p++ = '-';
         if (count > k) {
@@ -232,52 +229,60 @@ size_t XmlFloatToChars(double value, char* out) {
         (void)error;
         return size_t(end - out);
     }
-    if (const size_t n = PlainDecimalToChars(value, out)) return n;
-    // The fewest digits (at most 17) that read back as the same double.
+    if (const size_t n = ShortDecimalToChars(value, out)) return n;
+    // The fewest digits (at most 17) that read back as the same double, as
+    // the shortest scientific form gives them: [-]d[.ddd]e(+|-)dd[d].
     char buf[40];
-    auto [end, error] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    (void)error;
-    // [-]d[.ddd]e[+-]xx
+    const char* end =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific).ptr;
     const char* q = buf;
     if (*q == '-') {
         *p++ = '-';
         ++q;
     }
-    const char* e = std::find(q, static_cast<const char*>(end), 'e');
-    int exponent = 0;
-    std::from_chars(e + 1 + (e[1] == '+'), end, exponent);
-    char digits[20];
-    size_t count = 0;
-    digits[count++] = q[0];
-    for (const char* d = q + 2; d < e && count < sizeof digits; ++d)
-        digits[count++] = *d;
-    while (count > 1 && digits[count - 1] == '0')
-        --count;
+    // The exponent: two or three digits after its sign, at the end.
+    const char* e = end - 3;
+    int exponent = (e[1] - '0') * 10 + (e[2] - '0');
+    if (*e != '+' && *e != '-') {
+        exponent += (e[0] - '0') * 100;
+        --e;
+    }
+    if (*e == '-') exponent = -exponent;
+    --e; // the 'e'
+    // The digits: the first, then those after the point (none zero at the end).
+    const char* digits = q;
+    const char* rest = q + 2;
+    const size_t more = e > q + 1 ? size_t(e - rest) : 0;
+    const size_t count = 1 + more;
+    auto digit = [&](size_t i) { return i == 0 ? digits[0] : rest[i - 1]; };
     if (exponent < -5 || exponent >= 15) {
         *p++ = digits[0];
-        if (count > 1) {
+        if (more > 0) {
             *p++ = '.';
-            for (size_t i = 1; i < count; ++i)
-                *p++ = digits[i];
+            std::memcpy(p, rest, more);
+            p += more;
         }
         *p++ = 'E';
         p = std::to_chars(p, out + kXmlFloatChars, exponent).ptr;
     } else if (exponent >= 0) {
+        // More digits than the integer part (a whole number took the path
+        // above): the point falls inside the digits.
         const size_t intDigits = size_t(exponent) + 1;
         for (size_t i = 0; i < intDigits; ++i)
-            *p++ = i < count ? digits[i] : '0';
+            *p++ = i < count ? digit(i) : '0';
         if (count > intDigits) {
             *p++ = '.';
             for (size_t i = intDigits; i < count; ++i)
-                *p++ = digits[i];
+                *p++ = digit(i);
         }
     } else {
         *p++ = '0';
         *p++ = '.';
         for (int i = 0; i < -exponent - 1; ++i)
             *p++ = '0';
-        for (size_t i = 0; i < count; ++i)
-            *p++ = digits[i];
+        *p++ = digits[0];
+        std::memcpy(p, rest, more);
+        p += more;
     }
     return size_t(p - out);
 }

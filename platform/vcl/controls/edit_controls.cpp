@@ -1,9 +1,14 @@
 #include "platform/vcl/controls/edit_controls.h"
 
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextOption>
+#include <algorithm>
 
 #include "platform/vcl/messages/qt_strings.h"
 
@@ -15,6 +20,24 @@ TMemo::TMemo(TComponent* owner) : TWinControl(owner, new QPlainTextEdit) {
     QObject::connect(Memo(), &QPlainTextEdit::textChanged, Memo(),
                      [this] { Guarded("TMemo.OnChange", [this] { Change(); }); });
     SetBounds(0, 0, 185, 89);
+}
+
+void TMemo::SetAlignment(TAlignment value) {
+    alignment_ = value;
+    QTextOption option = Memo()->document()->defaultTextOption();
+    option.setAlignment(value == taCenter         ? Qt::AlignHCenter
+                        : value == taRightJustify ? Qt::AlignRight
+                                                  : Qt::AlignLeft);
+    Memo()->document()->setDefaultTextOption(option);
+}
+
+void TMemo::SetScrollBars(TScrollStyle value) {
+    scrollBars_ = value;
+    const bool horizontal = value == ssHorizontal || value == ssBoth;
+    const bool vertical = value == ssVertical || value == ssBoth;
+    Memo()->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn
+                                                    : Qt::ScrollBarAlwaysOff);
+    Memo()->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
 std::u16string TMemo::Text() const {
@@ -41,7 +64,30 @@ void TMemo::Change() {
     if (OnChange) OnChange(this);
 }
 
+bool TMemo::LimitTyping(QKeyEvent* e) {
+    if (maxLength_ <= 0 || Memo()->isReadOnly()) return false;
+    // What the user types or pastes goes in only as far as it fits.
+    QString typed;
+    if (e->matches(QKeySequence::Paste)) {
+        typed = QGuiApplication::clipboard()->text();
+    } else if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        if (WantReturns) typed = QStringLiteral("\n");
+    } else if (!e->text().isEmpty() && e->text().at(0).isPrint()) {
+        typed = e->text();
+    }
+    if (typed.isEmpty()) return false;
+    QTextCursor cursor = Memo()->textCursor();
+    const qsizetype kept = Memo()->document()->characterCount() - 1 -
+                           (cursor.selectionEnd() - cursor.selectionStart());
+    const qsizetype room = std::max<qsizetype>(0, maxLength_ - kept);
+    if (typed.size() <= room) return false;
+    if (room > 0) cursor.insertText(typed.left(room));
+    return true;
+}
+
 bool TMemo::HandleEvent(QEvent* event) {
+    if (event->type() == QEvent::KeyPress && LimitTyping(static_cast<QKeyEvent*>(event)))
+        return true;
     if (!WantReturns && event->type() == QEvent::KeyPress) {
         auto* e = static_cast<QKeyEvent*>(event);
         if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {

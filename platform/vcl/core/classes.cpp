@@ -209,6 +209,26 @@ int TStrings::Add(const std::u16string& text) {
     return index;
 }
 
+int TStrings::AddObject(const std::u16string& text, TObject* object) {
+    const int index = Add(text);
+    PutObject(index, object);
+    return index;
+}
+
+TObject* TStrings::GetObject(int) const {
+    return nullptr;
+}
+
+void TStrings::PutObject(int, TObject*) {}
+
+void TStrings::BeginUpdate() {
+    if (updateCount_++ == 0) SetUpdateState(true);
+}
+
+void TStrings::EndUpdate() {
+    if (updateCount_ > 0 && --updateCount_ == 0) SetUpdateState(false);
+}
+
 int TStrings::IndexOf(const std::u16string& text) const {
     for (int i = 0; i < Count(); ++i)
         if (CompareStrings(Get(i), text) == 0) return i;
@@ -226,12 +246,14 @@ void TStrings::Assign(const TPersistent& source) {
         return;
     }
     if (other == this) return;
-    std::vector<std::u16string> copy;
+    std::vector<std::pair<std::u16string, TObject*>> copy;
     for (int i = 0; i < other->Count(); ++i)
-        copy.push_back(other->Get(i));
+        copy.emplace_back(other->Get(i), other->GetObject(i));
+    BeginUpdate();
     Clear();
-    for (const auto& s : copy)
-        Add(s);
+    for (const auto& [text, object] : copy)
+        AddObject(text, object);
+    EndUpdate();
 }
 
 void TStrings::DefineProperties(TFiler& filer) {
@@ -278,11 +300,23 @@ void TStringList::Put(int index, const std::u16string& text) {
 void TStringList::Insert(int index, const std::u16string& text) {
     check(index, Count());
     strings_.insert(strings_.begin() + index, text);
+    objects_.insert(objects_.begin() + index, nullptr);
 }
 
 void TStringList::Delete(int index) {
     check(index, Count() - 1);
     strings_.erase(strings_.begin() + index);
+    objects_.erase(objects_.begin() + index);
+}
+
+TObject* TStringList::GetObject(int index) const {
+    check(index, Count() - 1);
+    return objects_[size_t(index)];
+}
+
+void TStringList::PutObject(int index, TObject* object) {
+    check(index, Count() - 1);
+    objects_[size_t(index)] = object;
 }
 
 int TStringList::CompareStrings(const std::u16string& a, const std::u16string& b) const {
@@ -308,13 +342,22 @@ bool TStringList::Find(const std::u16string& text, int& index) const {
 }
 
 int TStringList::Add(const std::u16string& text) {
-    if (!sorted_) return TStrings::Add(text);
-    int index;
+    return AddObject(text, nullptr);
+}
+
+int TStringList::AddObject(const std::u16string& text, TObject* object) {
+    int index = Count();
+    if (!sorted_) {
+        Insert(index, text);
+        if (object) PutObject(index, object);
+        return index;
+    }
     if (Find(text, index)) {
         if (Duplicates == dupIgnore) return index;
         if (Duplicates == dupError) throw EVclError("String list does not allow duplicates");
     }
     strings_.insert(strings_.begin() + index, text);
+    objects_.insert(objects_.begin() + index, object);
     return index;
 }
 
@@ -325,8 +368,22 @@ int TStringList::IndexOf(const std::u16string& text) const {
 }
 
 void TStringList::SetSorted(bool sorted) {
-    if (sorted && !sorted_)
-        std::stable_sort(strings_.begin(), strings_.end(),
-                         [this](const auto& a, const auto& b) { return CompareStrings(a, b) < 0; });
+    if (sorted && !sorted_) {
+        // Each object goes with its string.
+        std::vector<size_t> order(strings_.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+            return CompareStrings(strings_[a], strings_[b]) < 0;
+        });
+        std::vector<std::u16string> strings;
+        std::vector<TObject*> objects;
+        for (size_t i : order) {
+            strings.push_back(std::move(strings_[i]));
+            objects.push_back(objects_[i]);
+        }
+        strings_ = std::move(strings);
+        objects_ = std::move(objects);
+    }
     sorted_ = sorted;
 }

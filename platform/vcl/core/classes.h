@@ -203,10 +203,31 @@ public:
     virtual int CompareStrings(const std::u16string& a, const std::u16string& b) const;
 
     std::u16string operator[](int index) const { return Get(index); }
-    // The strings of another list.
+    // Appends the text with an object of the caller's kept beside it (a
+    // sorted list that ignores a duplicate keeps the entry it has): the
+    // index.
+    virtual int AddObject(const std::u16string& text, TObject* object);
+    // The object beside a string; null where none was given, and in lists
+    // that keep no objects.
+    virtual TObject* GetObject(int index) const;
+    virtual void PutObject(int index, TObject* object);
+    TObject* Objects(int index) const { return GetObject(index); }
+    // A batch of changes: SetUpdateState(true) at the outermost BeginUpdate,
+    // SetUpdateState(false) at its EndUpdate; a list shown on screen is
+    // redrawn once, after the batch.
+    void BeginUpdate();
+    void EndUpdate();
+    int UpdateCount() const { return updateCount_; }
+    // The strings of another list, with their objects.
     void Assign(const TPersistent& source) override;
     // Streams the strings as the list "Strings" when there are any.
     void DefineProperties(TFiler& filer) override;
+
+protected:
+    virtual void SetUpdateState(bool updating) { (void)updating; }
+
+private:
+    int updateCount_ = 0;
 };
 
 enum TDuplicates { dupIgnore, dupAccept, dupError };
@@ -221,10 +242,16 @@ public:
     void Put(int index, const std::u16string& text) override;
     void Insert(int index, const std::u16string& text) override;
     void Delete(int index) override;
-    void Clear() override { strings_.clear(); }
+    void Clear() override {
+        strings_.clear();
+        objects_.clear();
+    }
     // Unsorted lists append; sorted ones insert in order and handle an equal
     // string by Duplicates (ignored: its index is returned).
     int Add(const std::u16string& text) override;
+    int AddObject(const std::u16string& text, TObject* object) override;
+    TObject* GetObject(int index) const override;
+    void PutObject(int index, TObject* object) override;
     int IndexOf(const std::u16string& text) const override;
     int CompareStrings(const std::u16string& a, const std::u16string& b) const override;
     // Sorted lists: where the string is or belongs; true when it is there.
@@ -238,5 +265,6 @@ public:
 private:
     void check(int index, int limit) const;
     std::vector<std::u16string> strings_;
+    std::vector<TObject*> objects_; // beside strings_, one each
     bool sorted_ = false;
 };

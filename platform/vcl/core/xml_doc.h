@@ -3,7 +3,8 @@
 // written through: a document holds one root element; an element has a name,
 // attributes in the order they were set, its own text and child elements in
 // document order. Texts are UTF-16 in the document and UTF-8 in its XML form,
-// so every character survives a save and a load.
+// so every character survives a save and a load; documents in UTF-16 and a
+// few 8-bit encodings are read too.
 //
 // Reading refuses document type declarations and every entity reference
 // other than the five predefined ones and character references, so no text
@@ -103,9 +104,10 @@ public:
     // Replaces the document's content by a new root element of that name.
     TXMLNode* CreateDocumentElement(std::string_view name);
 
-    // Reads a whole document: UTF-8 (a byte-order mark is skipped), with or
-    // without an XML declaration, which may only name UTF-8 (or its subset
-    // US-ASCII). Throws EXMLDocError with the line and column of the fault.
+    // Reads a whole document in the encoding that its byte-order mark, its
+    // first characters or its XML declaration give (xml_doc_encoding.h:
+    // UTF-8 when nothing names another). Throws EXMLDocError with the line
+    // and column of the fault (of the text as UTF-8).
     void LoadFromXML(std::string_view bytes);
     // The document as UTF-8 text: the declaration naming UTF-8, then the root
     // element, indented by two blanks per level. Throws EXMLDocError when the

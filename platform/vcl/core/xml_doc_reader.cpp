@@ -1,9 +1,11 @@
-// The reader of the XML document interface: UTF-8 text into elements, with
-// no document type declarations and no entities beyond the predefined ones.
+// The reader of the XML document interface: a document's text, converted to
+// UTF-8 (xml_doc_encoding.h), into elements, with no document type
+// declarations and no entities beyond the predefined ones.
 #include <string>
 
 #include "platform/vcl/core/xml_doc.h"
 #include "platform/vcl/core/xml_doc_chars.h"
+#include "platform/vcl/core/xml_doc_encoding.h"
 #include "platform/win/code_page.h"
 
 namespace {
@@ -37,15 +39,11 @@ bool same_ignoring_case(std::string_view text, std::string_view word) {
 
 class XmlDocReader {
 public:
-    explicit XmlDocReader(std::string_view input) : in(input) {}
+    // The UTF-8 text of a document; `converted`: it was converted from the
+    // encoding that its declaration names.
+    XmlDocReader(std::string_view input, bool converted) : in(input), converted(converted) {}
 
     std::unique_ptr<TXMLNode> read() {
-        if (in.size() > TXMLDocument::MaxSize)
-            throw EXMLDocError("the document is larger than " +
-                               std::to_string(TXMLDocument::MaxSize >> 20) + " MB");
-        if (in.starts_with("\xEF\xBB\xBF")) pos = 3;
-        if (in.starts_with("\xFE\xFF") || in.starts_with("\xFF\xFE"))
-            fail("UTF-16 documents are not supported");
         check_characters();
         if (at("<?xml") && pos + 5 < in.size() && is_blank(in[pos + 5])) declaration();
         misc();
@@ -60,6 +58,7 @@ public:
 
 private:
     std::string_view in;
+    bool converted;
     size_t pos = 0;
 
     // Throws EXMLDocError, or EXMLDocTooDeep for a document nested too deeply.
@@ -166,7 +165,7 @@ private:
                 fail("a quote was expected");
             const char quote = in[pos++];
             const std::string_view value = until(std::string_view(&quote, 1), "declaration value");
-            if (key == "encoding" && !same_ignoring_case(value, "utf-8") &&
+            if (key == "encoding" && !converted && !same_ignoring_case(value, "utf-8") &&
                 !same_ignoring_case(value, "us-ascii"))
                 fail("the encoding " + std::string(value) + " is not supported (only UTF-8)");
         }
@@ -334,5 +333,10 @@ private:
 
 void TXMLDocument::LoadFromXML(std::string_view bytes) {
     root_.reset();
-    root_ = XmlDocReader(bytes).read();
+    if (bytes.size() > TXMLDocument::MaxSize)
+        throw EXMLDocError("the document is larger than " +
+                           std::to_string(TXMLDocument::MaxSize >> 20) + " MB");
+    bool converted = false;
+    const std::string text = vcl::xml_encoding::to_utf8(bytes, converted);
+    root_ = XmlDocReader(text, converted).read();
 }

@@ -145,6 +145,7 @@ bool TOpenDialog::run(QWidget* parent, bool save) {
     }
     if (!DefaultExt.empty()) dialog.setDefaultSuffix(ToQString(DefaultExt));
     if (!FileName.empty()) dialog.selectFile(ToQString(FileName));
+    DoShow(dialog);
     const int result = RunModal(
         &dialog, nullptr, [&dialog] { return dialog.exec(); }, QDialog::Rejected);
     if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;

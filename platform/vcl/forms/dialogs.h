@@ -59,6 +59,8 @@ constexpr uint32_t ofOverwritePrompt = 0x1;
 constexpr uint32_t ofAllowMultiSelect = 0x2;
 constexpr uint32_t ofFileMustExist = 0x4;
 
+class QFileDialog;
+
 class TOpenDialog : public TComponent {
 public:
     explicit TOpenDialog(TComponent* owner = nullptr) : TComponent(owner) {}
@@ -75,6 +77,8 @@ public:
 
 protected:
     bool run(QWidget* parent, bool save);
+    // The dialog is about to show: a derived dialog adds its own controls.
+    virtual void DoShow(QFileDialog& dialog) { (void)dialog; }
 };
 
 class TSaveDialog : public TOpenDialog {

@@ -7,7 +7,9 @@
 // with the extension in upper case), "other" (a name that is no GUID),
 // "bak" (another extension) or "folder" (a folder named like an item);
 // folder "program" or "user"; extension "tvt" (templates) or "tvs"
-// (selectors). Both libraries load the folders whatever they hold; every
+// (selectors); an entry that names a file where a folder of that name is
+// (or the other way round) is skipped. Both libraries load the folders
+// whatever they hold; every
 // item they keep comes from a file named after its GUID and, saved, loads
 // again and saves the same text.
 #include <algorithm>
@@ -16,9 +18,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "platform/win/code_page.h"
@@ -111,7 +115,9 @@ std::vector<Entry> Entries(std::string_view input) {
     return entries;
 }
 
-// Writes the entry into its folder; false for a header it does not know.
+// Writes the entry into its folder; false for a header it does not know and
+// for an entry that names a file where a folder of that name is, or a folder
+// where a file is: a folder can't hold both, so such an entry is skipped.
 bool WriteEntry(const std::vector<std::string>& header, std::string_view contents,
                 const std::filesystem::path& root) {
     const std::string& kind = header[0];
@@ -129,12 +135,19 @@ bool WriteEntry(const std::vector<std::string>& header, std::string_view content
     } else if (kind == "bak") {
         name += ".bak";
     } else if (kind == "folder") {
-        std::filesystem::create_directories(root / header[1] / name);
+        const std::filesystem::path folder = root / header[1] / name;
+        std::error_code error;
+        if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error))
+            return false;
+        std::filesystem::create_directories(folder);
         return false;
     } else if (kind != "item") {
         return false;
     }
-    fuzz_files::WriteFile(root / header[1] / name, contents);
+    const std::filesystem::path file = root / header[1] / name;
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error)) return false;
+    fuzz_files::WriteFile(file, contents);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "base/localization.h"
 #include "base/qv_windows_config.h"
 #include "grids/qv_standard_grid.h"
+#include "grids/qv_tree_grid.h"
 #include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/forms/actions.h"
 #include "platform/vcl/forms/menus.h"
@@ -167,6 +168,31 @@ TEST_F(WindowLayer, EveryCaptionHintAndListItemIsLocalisedByKeyInTheHostsLanguag
     }
     // The base library's texts come from the host as well.
     EXPECT_EQ(std::u16string(GetLocalizationText("text.Close", u"default")), u"Zamknij");
+}
+
+TEST_F(WindowLayer, APluginOnTheBaseTakesGridColumnCaptionsAsTextKeys) {
+    // A plug-in of its own on the framework's base, loaded afresh.
+    detach();
+    QV_column_grid::EnableColumnLocalization = false;
+    object = new TestPlugin;
+    attach(object);
+    EXPECT_TRUE(QV_column_grid::EnableColumnLocalization);
+    // A grid's column caption is the host's text of its key.
+    auto* form = vcl_create<vcl_qv::Dialog>(object);
+    auto* grid = new QV_tree_grid(form);
+    grid->SetParent(form);
+    const GRID_COLUMN columns[] = {{"None", nullptr, nullptr, 25, false},
+                                   {"Name", u"text.Name", nullptr, 80, false}};
+    INIT_GRID init{};
+    init.ColCount = 2;
+    init.RowCount = 2;
+    init.AlignColId = -2;
+    init.FixedCols = 1;
+    init.FixedRows = 1;
+    init.TreeColId = 1;
+    grid->init_grid(&init, columns, nullptr);
+    EXPECT_EQ(grid->Columns().Column(1)->Caption, u"Name");
+    form->Free();
 }
 
 TEST_F(WindowLayer, ADialogAsksForItsOwnCaptionEvenWhenEmptyAPlainWindowDoesNot) {

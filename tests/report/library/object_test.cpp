@@ -96,6 +96,35 @@ TEST(LibraryObject, LoadsThatFailKeepTheTimeStamp) {
     EXPECT_EQ(item.text, u"x");
 }
 
+// Items written by other programs: the encoding comes from the file's
+// declaration or, for a stream, from its content.
+TEST(LibraryObject, ItemsInOtherEncodingsLoadWithTheirTexts) {
+    TempDir folder;
+    folder.write("latin1.xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                               "<Item Name=\"Caf\xE9\"><Text>\xC0 \xB5</Text></Item>");
+    std::string utf16 = "\xFF\xFE";
+    for (char16_t c : std::u16string(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n"
+                                     u"<Item Name=\"\u0141\u00F3d\u017A\"><Text>\u042D\u0442"
+                                     u"\u0430\u0436 \U0001F9F1</Text></Item>")) {
+        utf16 += char(c & 0xFF);
+        utf16 += char(c >> 8);
+    }
+    folder.write("utf16.xml", utf16);
+
+    Item latin1;
+    ASSERT_TRUE(latin1.loadFromFile(folder.wide("latin1.xml")));
+    EXPECT_EQ(latin1.name, u"Caf\u00E9");
+    EXPECT_EQ(latin1.text, u"\u00C0 \u00B5");
+    Item wide;
+    ASSERT_TRUE(wide.loadFromFile(folder.wide("utf16.xml")));
+    EXPECT_EQ(wide.name, u"\u0141\u00F3d\u017A");
+    EXPECT_EQ(wide.text, u"\u042D\u0442\u0430\u0436 \U0001F9F1");
+    std::istringstream stream(utf16);
+    Item streamed;
+    ASSERT_TRUE(streamed.loadFromStream(stream));
+    EXPECT_EQ(streamed.text, wide.text);
+}
+
 TEST(LibraryObject, StreamsRoundTripWithoutTouchingTheTimeStamp) {
     Item item;
     item.name = u"λ";

@@ -216,7 +216,7 @@ TEST(PredicateFactory, NewPredicatesHaveTheirDefaults) {
         const auto& comparison = static_cast<const PredicateWithValue&>(*predicate);
         EXPECT_EQ(comparison.getOperation(), c.operation);
         EXPECT_EQ(comparison.getBoolValue(), 2);
-        EXPECT_EQ(comparison.getNumber(), PredicateWithValue::NoNumber);
+        EXPECT_EQ(comparison.getNumber(), 0); // the empty value text as a number
         EXPECT_TRUE(comparison.hasRegex());
     }
     EXPECT_EQ(create(Type::None)->getType(), Type::None);

@@ -110,6 +110,71 @@ TEST(Comparison, MatchValueTable) {
     }
 }
 
+// Models from comma-decimal locales write numbers as "2,5"; an object's text
+// is read as a number when it is a plain number with either separator or
+// empty, never as an expression.
+TEST(Comparison, TextsWithADecimalCommaOrPointEmptyTextsAndExpressions) {
+    using enum Operation;
+    const struct {
+        Operation operation;
+        const char16_t* value;
+        Value object;
+        bool expected;
+    } cases[] = {
+        // Comma and point decimals.
+        {Greater, u"2", text(u"2,5"), true},
+        {Greater, u"2", text(u"2.5"), true},
+        {Lower, u"2", text(u"2,5"), false},
+        {Equal, u"2.5", text(u"2,5"), true},
+        {Equal, u"2,5", text(u"2.5"), true},
+        {Equal, u"2,5", text(u" 2,500004 "), true},
+        {NotEqual, u"2,5", text(u"2,50002"), true},
+        {Equal, u"2,5", real(2.5), true},
+        {Lower, u"0", text(u"-0,5"), true},
+        {GreaterEqual, u"1500", text(u"1,5e3"), true},
+        {Greater, u"0", text(u",5"), true},
+        // More than one separator is no number: compared as a text.
+        {Equal, u"1.5", text(u"1,5,0"), false},
+        {Greater, u"1", text(u"1,000.5"), false},
+        {Equal, u"1,000.5", text(u"1,000.5"), true},
+        // Empty texts read as 0.
+        {Equal, u"0", text(u""), true},
+        {Equal, u"0", text(u"   "), true},
+        {Greater, u"-1", text(u""), true},
+        {Greater, u"0", text(u""), false},
+        {NotEqual, u"0", text(u""), false},
+        // An empty value is the number 0.
+        {Equal, u"", real(0), true},
+        {Equal, u"", integer(2), false},
+        {NotEqual, u"", real(2), true},
+        {Equal, u"", text(u""), true},
+        {Equal, u"", text(u"0,0"), true},
+        {Equal, u"", text(u"abc"), false},
+        {NotEqual, u"", text(u"abc"), true},
+        {Equal, u"", truth(false), true},
+        // Expressions in an object's text stay texts.
+        {Equal, u"10-20", text(u"10-20"), true},
+        {Equal, u"-10", text(u"10-20"), false},
+        {Greater, u"0", text(u"2*3"), false},
+        {Equal, u"5", text(u"2,5+2,5"), false},
+        {Greater, u"0", text(u"2,5 m"), false},
+        // Patterns compare the text as it stands.
+        {Match, u"2,5", text(u"2,5"), true},
+        {Match, u"2.5", text(u"2,5"), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(comparison(c.operation, c.value)->matchValue(c.object), c.expected)
+            << conversion::operationToString(c.operation) << " '"
+            << std::string(c.value, c.value + std::char_traits<char16_t>::length(c.value))
+            << "' against type " << c.object.type << " text '"
+            << (c.object.text ? std::string(c.object.text,
+                                            c.object.text +
+                                                std::char_traits<char16_t>::length(c.object.text))
+                              : std::string())
+            << "'";
+    }
+}
+
 TEST(Comparison, NumbersComparedAsTextsUseTheDisplaySeparator) {
     const char16_t saved = FormatSettings.DecimalSeparator;
     FormatSettings.DecimalSeparator = u',';
@@ -179,7 +244,8 @@ TEST(Comparison, TheValueTextDerivesNumberAndTruthValue) {
         {u"Yes", PredicateWithValue::NoNumber, 1},
         {u"FALSE", PredicateWithValue::NoNumber, 0},
         {u"IfcWall", PredicateWithValue::NoNumber, 2},
-        {u"", PredicateWithValue::NoNumber, 2},
+        {u"", 0, 2}, // the interpreter reads an empty text as 0
+        {u"2,5", 2.5, 2},
         {u"yes please", PredicateWithValue::NoNumber, 2},
     };
     for (const auto& c : cases) {

@@ -283,6 +283,58 @@ TEST(XLSMMU, DeletingAVectorInTheMiddleKeepsTheOthersReadable) {
     EXPECT_EQ(fx.store.FindRow(2), nullptr);
 }
 
+// Rows given their formats after their values, cell after cell, with rows
+// lying behind them in the block or none: every row keeps its bytes and its
+// place whatever row grew, shrank, went or came last. (The block's offsets
+// are only looked at when a vector may lie behind the one that changes.)
+TEST(XLSMMU, RowsFormattedAfterTheirValuesKeepTheOtherRows) {
+    auto fill = [](TXLSCellMMU& store, int32_t row, int32_t style) {
+        for (int32_t col = 0; col < 12; ++col) {
+            if (col % 4 == 1)
+                store.StoreString(col, row, style, u"t" + XLSIntToStr(col));
+            else if (col % 4 == 3)
+                store.StoreBoolean(col, row, style, col % 3 == 0);
+            else
+                store.StoreFloat(col, row, style, row * 100 + col);
+        }
+    };
+    auto format = [](CellStoreFixture& fx, int32_t row, int32_t style) {
+        for (int32_t col = 0; col < 12; ++col)
+            fx.store.SetStyle(col, row, style);
+    };
+    CellStoreFixture want, got;
+    for (int32_t row = 0; row < 6; ++row)
+        fill(want.store, row, row % 2 ? want.xfs[0] : 0);
+    // Rows 0..3 in order, each formatted once its values are stored (the
+    // last row of the block changes); then row 4 and 5 behind, and the
+    // earlier rows 1 and 3 formatted (rows lie behind them).
+    for (int32_t row = 0; row < 4; ++row) {
+        fill(got.store, row, 0);
+        if (row == 1) format(got, row, got.xfs[0]);
+    }
+    fill(got.store, 4, 0);
+    fill(got.store, 5, 0);
+    format(got, 3, got.xfs[0]);
+    format(got, 5, got.xfs[0]);
+    EXPECT_TRUE(got.store.CheckIntegrity(nullptr));
+    for (int32_t row = 0; row < 6; ++row)
+        EXPECT_EQ(VectorBytes(got.store, row), VectorBytes(want.store, row)) << "row " << row;
+    // The last row shrinks (its formats taken), then a row comes behind it
+    // and an earlier row grows: the new row and the others stay readable.
+    format(got, 5, 0);
+    fill(got.store, 6, 0);
+    format(got, 6, got.xfs[0]);
+    format(got, 0, got.xfs[0]);
+    format(got, 5, got.xfs[0]);
+    EXPECT_TRUE(got.store.CheckIntegrity(nullptr));
+    fill(want.store, 6, want.xfs[0]);
+    format(want, 0, want.xfs[0]);
+    for (int32_t row = 0; row < 7; ++row)
+        EXPECT_EQ(VectorBytes(got.store, row), VectorBytes(want.store, row)) << "row " << row;
+    for (int32_t row = 0; row < 7; ++row)
+        EXPECT_EQ(got.store.GetFloat(2, row), row * 100 + 2);
+}
+
 TEST(XLSMMU, WalkReportsRunsAndCatchesBrokenVectors) {
     CellStoreFixture fx;
     fx.store.StoreFloat(0, 0, 0, 1);

@@ -89,6 +89,21 @@ TEST(RTF, WrittenTextReadsBackWithItsRuns) {
                           "14:Courier New/9_#00A0FF");
 }
 
+// Control characters of a cell text read back as written: a lone carriage
+// return, one before a line feed, and the other characters below a blank.
+TEST(RTF, ControlCharactersReadBackTheSame) {
+    const char16_t* texts[] = {
+        u"\r", u"a\rb", u"a\r\nb", u"\r\r\n\n", u"x\ty\r", u"\x01\x1f\r\x0b",
+    };
+    for (const char16_t* t : texts) {
+        SCOPED_TRACE(U8(t));
+        TXLSRTFText text;
+        text.Append(t, Font(u"Calibri", 11));
+        const TXLSRTFDocument doc = TXLSRTFReader::Read(TXLSRTFWriter::GetRTF(text));
+        EXPECT_EQ(doc.PlainText().Text, t);
+    }
+}
+
 // Font names of any script go out as \uN characters and read back the
 // same: the font table reads its \uN characters (and skips their stand-in
 // characters) as text does.

@@ -91,6 +91,76 @@ TEST(SharedStrings, TextsAreKeptAsGiven) {
     EXPECT_THROW(t.sst.FileAddString(UnicodeString(70000, u'a')), VURORException);
 }
 
+// The texts a reader would take for an escaped character get their
+// underscore protected; other shapes stay as they are.
+TEST(SharedStrings, EncodeStringProtectsEscapeShapes) {
+    const struct {
+        const char16_t* in;
+        const char16_t* out;
+    } cases[] = {
+        {u"_x0041_", u"_x005F_x0041_"},
+        {u"a_x00fF_b", u"a_x005F_x00fF_b"},
+        {u"_x0041__x0042_", u"_x005F_x0041__x005F_x0042_"},
+        {u"_x0041_x0042_", u"_x005F_x0041_x0042_"}, // the second shares the first's "_"
+        {u"_X0041_", u"_X0041_"},                   // upper-case X
+        {u"_x00G1_", u"_x00G1_"},                   // not hexadecimal
+        {u"_x041_", u"_x041_"},                     // three digits
+        {u"_x0041", u"_x0041"},                     // no closing underscore
+        {u"", u""},
+    };
+    for (const auto& c : cases) {
+        UnicodeString text = c.in;
+        TXc12DataSST::EncodeString(text);
+        EXPECT_EQ(text, c.out) << (&c - cases);
+    }
+}
+
+// Strings of the older binary format: control characters dropped (a line
+// feed kept of 8-bit text, a carriage return of 16-bit text), the 8-bit
+// characters read as Latin-1; appended without a look for equal texts.
+TEST(SharedStrings, RawStringsOfTheOlderFormat) {
+    Table t;
+    const uint8_t narrow[] = {'a', 9, 10, 13, 0xE9, 0, 'b'};
+    const int32_t a = t.sst.AddRawString(int32_t(sizeof narrow), narrow);
+    EXPECT_EQ(t.sst.GetItemText(a), u"a\n\u00E9b");
+    EXPECT_EQ(TXLSString::Of(t.sst.GetItems(a)).Options, 0);
+    const char16_t wide[] = {u'\u0142', 10, 13, 1, u'z'};
+    const int32_t b = t.sst.AddRawString(5, wide);
+    EXPECT_EQ(t.sst.GetItemText(b), u"\u0142\rz");
+    EXPECT_EQ(TXLSString::Of(t.sst.GetItems(b)).Options, 1);
+    EXPECT_EQ(t.sst.AddRawString(0, narrow), 2);
+    EXPECT_EQ(t.sst.GetItemText(2), u"");
+    // The hash learns the appended texts before the next look-up.
+    EXPECT_EQ(t.sst.AddString(u"\u0142\rz"), b);
+}
+
+// Record heads, the slot allocation and the borrowed font list.
+TEST(SharedStrings, RecordHeadsAndAllocation) {
+    Table t;
+    EXPECT_EQ(t.sst.GetAllocCount(), 0);
+    EXPECT_EQ(t.sst.GetFonts(), t.styles.FFonts.get());
+    const int32_t plain = t.sst.AddString(u"abcd");
+    t.sst.UsesString(plain);
+    const TXLSString head = TXLSString::Of(t.sst.GetItems(plain));
+    EXPECT_EQ(head.RefCount, 1);
+    EXPECT_EQ(head.Len, 4);
+    EXPECT_EQ(head.Options, 0);
+    EXPECT_EQ(t.sst.GetAllocCount(), 255);
+    TXc12Font* font = t.styles.FFonts->GetDefaultFont();
+    t.styles.XFEditor().UseFont(font);
+    const TXc12FontRun runs[] = {{1, 0, font}};
+    const TXLSString rich =
+        TXLSString::Of(t.sst.GetItems(t.sst.AddFormattedString(u"x\u00E9", runs, 1)));
+    EXPECT_EQ(rich.Len, 2);
+    EXPECT_EQ(rich.Options, 9);
+    EXPECT_EQ(rich.RefCount, 0);
+    for (int i = 0; i < 300; ++i)
+        t.sst.AddString(u"s" + XLSIntToStr(i));
+    EXPECT_EQ(t.sst.GetAllocCount(), 510);
+    t.sst.Clear();
+    EXPECT_EQ(t.sst.GetAllocCount(), 0);
+}
+
 TEST(SharedStrings, DuplicatesReadFromAFile) {
     Table t;
     t.sst.FileAddString(u"same");

@@ -71,6 +71,29 @@ TEST(StyleSheet, StandardFontMeasuresSevenPixels) {
     EXPECT_EQ(sheet.FFonts->GetItems(1)->Width(), 11);
 }
 
+// A pixels-per-inch callback answers in place of the screen; the standard
+// font keeps the screen's measure.
+TEST(StyleSheet, PixelsPerInchCallback) {
+    TXc12DataStyleSheet sheet;
+    int calls = 0;
+    sheet.FPPIEvent = [&calls](int32_t& x, int32_t& y) {
+        ++calls;
+        x = 144;
+        y = 120;
+    };
+    int32_t x = 0, y = 0;
+    sheet.PixelsPerInchXY(x, y);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(x, 144);
+    EXPECT_EQ(y, 120);
+    EXPECT_EQ(sheet.GetStdFontWidth(), 7);
+    sheet.FPPIEvent = nullptr;
+    sheet.PixelsPerInchXY(x, y);
+    EXPECT_EQ(x, 96);
+    EXPECT_EQ(y, 96);
+    EXPECT_EQ(calls, 1);
+}
+
 TEST(StyleSheet, FontMetricsTable) {
     const TXLSFixedFontMetrics& m = TXLSFixedFontMetrics::Instance();
     EXPECT_EQ(m.MaxDigitWidth(u"Calibri", 11, 0, 96), 7);

@@ -26,6 +26,54 @@ TEST(StyleText, BordersBackgroundsAndAlignment) {
                            u"vertical-align:middle;}");
 }
 
+// Every line style's width and line, the colour by RGB or "windowtext".
+TEST(StyleText, EachBorderEdgeAsCSS) {
+    const struct {
+        TXc12CellBorderStyle style;
+        const char16_t* css; // with the colour FF0000
+    } cases[] = {
+        {cbsThin, u".5pt solid #FF0000;"},
+        {cbsMedium, u"1pt solid #FF0000;"},
+        {cbsDashed, u".5pt dashed #FF0000;"},
+        {cbsDotted, u".5pt dotted #FF0000;"},
+        {cbsThick, u"1.5pt solid #FF0000;"},
+        {cbsDouble, u"1.5pt double #FF0000;"},
+        {cbsHair, u".5pt solid #FF0000;"},
+        {cbsMediumDashed, u"1pt dashed #FF0000;"},
+        {cbsDashDot, u".5pt dashed #FF0000;"},
+        {cbsMediumDashDot, u"1pt dashed #FF0000;"},
+        {cbsDashDotDot, u".5pt dotted #FF0000;"},
+        {cbsMediumDashDotDot, u"1pt dotted #FF0000;"},
+        {cbsSlantedDashDot, u".5pt dashed #FF0000;"},
+        {cbsNone, u"none"},
+    };
+    for (const auto& c : cases) {
+        TXc12BorderPr edge;
+        edge.SetStyle(c.style);
+        edge.SetColorRGB(0xFF0000);
+        EXPECT_EQ(TXc12XF::GetCSSBorder(edge), c.css) << c.style;
+    }
+    TXc12BorderPr automatic;
+    automatic.SetStyle(cbsThin);
+    EXPECT_EQ(TXc12XF::GetCSSBorder(automatic), u".5pt solid windowtext;");
+
+    // The edges in the order top, right, bottom, left; those without a line
+    // and the diagonal are left out.
+    TXc12DataStyleSheet sheet;
+    TXc12XFEditor& ed = sheet.XFEditor();
+    ed.BeginEdit(nullptr);
+    ed.SetBorderLeftStyle(cbsThin);
+    ed.SetBorderBottomStyle(cbsDouble);
+    ed.SetBorderBottomColorRGB(0x0000FF);
+    ed.SetBorderRightStyle(cbsHair);
+    ed.SetBorderDiagStyle(cbsThick);
+    TXc12XF* xf = ed.EndEdit();
+    EXPECT_EQ(xf->BordersAsCSS(), u"border-right:.5pt solid windowtext;"
+                                  u"border-bottom:1.5pt double #0000FF;"
+                                  u"border-left:.5pt solid windowtext;");
+    EXPECT_EQ(sheet.FXFs->DefaultXF()->BordersAsCSS(), u"");
+}
+
 TEST(StyleText, FontsRenderWithAPointAndTheirSelector) {
     TXc12DataStyleSheet sheet;
     TXc12Font* font = sheet.FFonts->Add();

@@ -325,4 +325,42 @@ TEST(GraphicManager, AnImageIsWrittenOncePerSaveWithARelationshipPerDrawing) {
     }
 }
 
+// An image names its type as the store has always named it ("GIF" in upper
+// case); the media part of a GIF picture takes the lower-case extension its
+// content type is registered under.
+TEST(GraphicManager, TypeExtensionsAndTheMediaNameOfAGif) {
+    const char16_t* exts[] = {u"jpeg", u"png", u"emf", u"wmf", u"GIF", u"???"};
+    for (int t = x12itJPEG; t <= x12itUnknown; ++t) {
+        TXc12GraphicImage image;
+        image.FImageType = TXc12ImageType(t);
+        EXPECT_EQ(image.TypeExt(), exts[t]);
+    }
+    TXLSErrorManager errors;
+    TXc12GraphicManager manager(&errors);
+    TMemoryStream gif(std::string("GIF89a") + Bytes({2, 0, 2, 0, 0, 0, 0}));
+    TXc12GraphicImage* image = manager.FImages->Add(gif, x12itGIF);
+    EXPECT_EQ(image->UniqueName(), u"Image001.GIF");
+    TMemoryStream out;
+    TOPC_XLSX opc;
+    manager.FXLSOPC = &opc;
+    manager.BeforeWrite();
+    opc.OpenWrite(out, false);
+    opc.CreateWorkbook(false);
+    TOPCItem* sheet = opc.CreateSheet(1);
+    TOPCItem* drawing = opc.CreateDrawing(sheet, 1);
+    manager.SaveImageToOPC(image);
+    EXPECT_EQ(drawing->GetItems(0)->AbsoluteTarget(), u"xl/media/image1.gif");
+    opc.Close();
+    const auto parts = package_test::ReadZip(out.AsString());
+    bool found = false;
+    for (auto& [name, data] : parts) {
+        if (name == "xl/media/image1.gif") found = true;
+        if (name == "[Content_Types].xml") {
+            EXPECT_NE(data.find("Extension=\"gif\" ContentType=\"image/gif\""), std::string::npos)
+                << data;
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
 } // namespace

@@ -42,6 +42,29 @@ TEST(XFEditor, AnEditThatChangesNothingReturnsTheSameFormat) {
     EXPECT_EQ(e.ed.EndEdit(), five);
 }
 
+// The editor's setters change its scratch format, never the edited one.
+TEST(XFEditor, SettersChangeTheScratchFormatOnly) {
+    Editor e;
+    TXc12XF* xf = e.Make(12);
+    ASSERT_NE(e.ed.FCmpXF, nullptr);
+    e.ed.BeginEdit(xf);
+    EXPECT_NE(e.ed.FCmpXF, xf);
+    EXPECT_EQ(e.ed.FCmpXF->GetFont()->GetSize(), 12);
+    e.ed.SetAlignHoriz(chaRight);
+    e.ed.SetProtectionHidden(true);
+    e.ed.SetFontSize(14);
+    EXPECT_EQ(e.ed.FCmpXF->GetAlignment().FHorizAlignment, chaRight);
+    EXPECT_TRUE(e.ed.FCmpXF->GetProtection() & Xc12ProtectionBit(cpHidden));
+    EXPECT_EQ(e.ed.FCmpXF->GetFont()->GetSize(), 14);
+    EXPECT_EQ(xf->GetAlignment().FHorizAlignment, chaGeneral);
+    EXPECT_FALSE(xf->GetProtection() & Xc12ProtectionBit(cpHidden));
+    EXPECT_EQ(xf->GetFont()->GetSize(), 12);
+    TXc12XF* result = e.ed.EndEdit();
+    EXPECT_NE(result, xf);
+    EXPECT_NE(result, e.ed.FCmpXF);
+    EXPECT_EQ(result->GetAlignment().FHorizAlignment, chaRight);
+}
+
 TEST(XFEditor, FillColourMakesASolidFill) {
     Editor e;
     e.ed.BeginEdit(nullptr);

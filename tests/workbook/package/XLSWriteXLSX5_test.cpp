@@ -239,10 +239,10 @@ TEST(WriteXLSX, CellsRowsAndColumnsComeFromTheCellStore) {
         EXPECT_TRUE(Contains(xml, part)) << part << "\n" << xml;
 }
 
-// The style sheet's lists are written item for item, except the cell
-// formats' free slots: they are left out, and cells, rows and columns name
-// the formats by the positions written.
-TEST(WriteXLSX, TheStyleSheetIsWrittenWithoutFreeSlots) {
+// The style sheet's lists are written item for item, a free slot of the cell
+// formats as an empty format, so that cells, rows and columns name the
+// formats by their positions.
+TEST(WriteXLSX, TheStyleSheetIsWrittenSlotForSlot) {
     Model m;
     TXc12DataWorksheet* sheet = AddSheet(m, u"S");
     int32_t xf[5];
@@ -282,11 +282,17 @@ TEST(WriteXLSX, TheStyleSheetIsWrittenWithoutFreeSlots) {
         size_t(std::count(cellXfs.begin(), cellXfs.begin() + ptrdiff_t(cellXfs.find("</cellXfs>")),
                           '<')) -
         1;
-    EXPECT_EQ(xfs, size_t(slots - 1)) << styles;
-    EXPECT_TRUE(Contains(styles, "<cellXfs count=\"" + std::to_string(slots - 1) + "\">"));
-    // The fourth format moved up into the free slot's place, with its font
-    // and number format.
-    const std::string moved = std::to_string(xf[4] - 1);
+    EXPECT_EQ(xfs, size_t(slots)) << styles;
+    EXPECT_TRUE(Contains(styles, "<cellXfs count=\"" + std::to_string(slots) + "\">"));
+    // The free slot is an empty format (all its ids 0, nothing applied);
+    // the fourth format keeps its place, with its font and number format.
+    size_t empty = cellXfs.find("<xf ");
+    for (int32_t i = 0; i < freed; ++i)
+        empty = cellXfs.find("<xf ", empty + 1);
+    const std::string blank =
+        "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>";
+    EXPECT_EQ(cellXfs.substr(empty, blank.size()), blank) << cellXfs;
+    const std::string moved = std::to_string(xf[4]);
     const std::string& ws = parts.at("xl/worksheets/sheet1.xml");
     for (const std::string& named :
          {"<c r=\"A5\" s=\"" + moved + "\">", "<row r=\"8\" s=\"" + moved + "\" customFormat=\"1\"",
@@ -295,7 +301,7 @@ TEST(WriteXLSX, TheStyleSheetIsWrittenWithoutFreeSlots) {
           "<c r=\"A3\" s=\"" + std::to_string(xf[2]) + "\">"})
         EXPECT_TRUE(Contains(ws, named)) << named << "\n" << ws;
     size_t at = cellXfs.find("<xf ");
-    for (int32_t i = 0; i < xf[4] - 1; ++i)
+    for (int32_t i = 0; i < xf[4]; ++i)
         at = cellXfs.find("<xf ", at + 1);
     const std::string last = cellXfs.substr(at, cellXfs.find('>', at) - at);
     EXPECT_TRUE(Contains(last, "applyNumberFormat=\"1\" applyFont=\"1\"")) << last;
@@ -1016,8 +1022,8 @@ TEST(WriteXLSX, ReportsOpenInOpenpyxlAndLibreOfficeWithTheirValuesAndFormats) {
               "<prop oor:name=\"OOXMLRecalcMode\" oor:op=\"fuse\"><value>0</value></prop></item>"
               "</oor:items>\n");
     const auto out = tmp.path() / "csv";
-    ProgramResult converted = convert_with_libreoffice(
-        (tmp.path() / "lo").string(), "csv", out.string(), {files.begin(), files.end()});
+    ProgramResult converted = convert_with_libreoffice((tmp.path() / "lo").string(), "csv",
+                                                       out.string(), {files.begin(), files.end()});
     for (const auto& file : files)
         ASSERT_TRUE(std::filesystem::exists(out / (file.stem().string() + ".csv")))
             << file << converted.out << converted.err;
@@ -1164,8 +1170,9 @@ for row in table.iter(q('table:table-row')):
 // coloured header, fills and font colours, thin grey borders) and a formula
 // whose text result has blanks at both ends. The style sheet gives every
 // colour as ARGB with alpha FF, every cell format the apply flag of each
-// thing it has, and only the formats cells use (the unused copies of the
-// default that format changes leave behind are not written); rows say no
+// thing it has, and only the formats cells use (the slots of the unused
+// copies of the default that format changes leave behind are written as
+// empty formats, so that the positions after them keep their meaning); rows say no
 // height that is the default, and no tag has a blank before its end.
 // openpyxl reads every fill and font colour with alpha FF, LibreOffice
 // shows the same colours and, in its CSV, the result's blanks.
@@ -1203,15 +1210,17 @@ TEST(WriteXLSX, ReportFormatsAndTextResultsAreWrittenStrictlyAndReadAlikeElsewhe
     for (std::sregex_iterator m(styles.begin(), styles.end(), rgb), end; m != end; ++m, ++colours)
         EXPECT_TRUE(std::regex_match((*m)[1].str(), std::regex("FF[0-9A-F]{6}"))) << (*m)[0];
     EXPECT_GE(colours, 6) << styles;
-    // The default, the header's and the three fills' formats: no other.
+    // The default, the header's and the three fills' formats: no other
+    // (free slots are empty formats).
     const std::string cellXfs =
         styles.substr(styles.find("<cellXfs"), styles.find("</cellXfs>") - styles.find("<cellXfs"));
-    EXPECT_TRUE(Contains(cellXfs, "<cellXfs count=\"5\">")) << cellXfs;
     static const std::regex xf("<xf ([^>]*)/?>");
-    int formats = 0;
+    const std::string blank = "numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/";
+    int formats = 0, slots = 0;
     for (std::sregex_iterator m(cellXfs.begin(), cellXfs.end(), xf), end; m != end; ++m) {
         const std::string a = (*m)[1];
-        if (formats++ == 0) continue; // the default
+        if (slots++ > 0 && a == blank) continue; // a free slot
+        if (formats++ == 0) continue;            // the default
         for (const char* part : {"Font", "Fill", "Border"}) {
             const std::string lower = std::string(1, char(std::tolower(part[0]))) + (part + 1);
             const bool has = !Contains(a, lower + "Id=\"0\"");
@@ -1219,6 +1228,7 @@ TEST(WriteXLSX, ReportFormatsAndTextResultsAreWrittenStrictlyAndReadAlikeElsewhe
         }
     }
     EXPECT_EQ(formats, 5) << cellXfs;
+    EXPECT_TRUE(Contains(cellXfs, "<cellXfs count=\"" + std::to_string(slots) + "\">")) << cellXfs;
     const std::string sheet = Plain(raw["xl/worksheets/sheet1.xml"]);
     EXPECT_FALSE(Contains(sheet, " ht=")) << sheet;
     EXPECT_TRUE(Contains(sheet, "<sheetFormatPr defaultRowHeight=\"15\"/>")) << sheet;

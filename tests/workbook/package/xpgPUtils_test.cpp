@@ -1,10 +1,12 @@
 // Value conversions, string hashes and helpers and the error sink.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -61,6 +63,82 @@ TEST(XmlValues, FloatsToText) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(XmlFloatToStr(c.value), c.text) << c.value;
+}
+
+// A table of the numbers sheets hold and of the edges of the written forms:
+// each, and the doubles on either side of it, is written in the fewest
+// digits and reads back as the same double, by our reader and by strtod
+// (as other programs read the file).
+TEST(XmlValues, TableOfNumbersReadBackExactly) {
+    const double table[] = {1.0 / 3,
+                            2.0 / 3,
+                            0.1,
+                            0.2,
+                            0.3,
+                            0.1 + 0.2,
+                            1.1,
+                            2.675,
+                            12.5,
+                            0.25,
+                            99.99,
+                            -0.001,
+                            3.141592653589793,
+                            2.718281828459045,
+                            45000.75,
+                            45123.999988425923,
+                            1e-5,
+                            1.0000001e-5,
+                            9.999999999e-6,
+                            1e14 - 0.5,
+                            99999999999999.98,
+                            999999999999999.9,
+                            1e15 + 0.5,
+                            123456789.123456789,
+                            4503599627370495.5,
+                            9007199254740993.0,
+                            1.7976931348623157e308,
+                            2.2250738585072014e-308,
+                            2.2250738585072009e-308,
+                            5e-324,
+                            1e-300,
+                            1e300,
+                            1e22,
+                            1e23,
+                            0.5e-5,
+                            6.02214076e23,
+                            1.602176634e-19,
+                            0.07,
+                            1234.5678,
+                            100.0 / 7,
+                            1e16 / 3};
+    for (double v : table) {
+        for (double value : {v, -v, std::nextafter(v, 0.0), std::nextafter(v, HUGE_VAL)}) {
+            if (value == 0 || !std::isfinite(value)) continue;
+            char text[kXmlFloatChars + 1] = {};
+            const size_t n = XmlFloatToChars(value, text);
+            ASSERT_LT(n, kXmlFloatChars);
+            double back = 0;
+            ASSERT_TRUE(XmlTryStrToFloat(std::string_view(text, n), back)) << text;
+            EXPECT_EQ(std::bit_cast<uint64_t>(back), std::bit_cast<uint64_t>(value)) << text;
+            EXPECT_EQ(std::bit_cast<uint64_t>(std::strtod(text, nullptr)),
+                      std::bit_cast<uint64_t>(value))
+                << text;
+            // No shorter text than the shortest digits.
+            char shortest[40];
+            const char* end = std::to_chars(shortest, shortest + sizeof shortest, value,
+                                            std::chars_format::scientific)
+                                  .ptr;
+            const char* first = shortest;
+            const size_t digits = size_t(std::count_if(
+                first, std::find(first, end, 'e'), [](char c) { return c >= '0' && c <= '9'; }));
+            std::string ours(text, std::find(text, text + n, 'E'));
+            std::erase(ours, '.');
+            std::erase(ours, '-');
+            ours.erase(0, ours.find_first_not_of('0'));
+            ours.erase(ours.find_last_not_of('0') + 1);
+            EXPECT_LE(ours.size(), digits) << text;
+        }
+    }
 }
 
 // Every double written reads back as itself, to the last bit.

@@ -118,3 +118,68 @@ TEST(Classes, StringLists) {
     EXPECT_THROW(copy.Get(4), EVclError);
     EXPECT_THROW(copy.Insert(6, u"y"), EVclError);
 }
+
+// A list that records its update state and the state at each insertion.
+class WatchedList : public TStringList {
+public:
+    void Insert(int index, const std::u16string& text) override {
+        insertedWhileUpdating.push_back(UpdateCount() > 0);
+        TStringList::Insert(index, text);
+    }
+    std::vector<bool> states, insertedWhileUpdating;
+
+protected:
+    void SetUpdateState(bool updating) override { states.push_back(updating); }
+};
+
+TEST(Classes, StringListsKeepAnObjectBesideEachString) {
+    auto tag = [](intptr_t value) { return reinterpret_cast<TObject*>(value); };
+    TStringList list;
+    EXPECT_EQ(list.AddObject(u"c", tag(3)), 0);
+    list.Add(u"a");
+    EXPECT_EQ(list.AddObject(u"b", tag(2)), 2);
+    list.Insert(0, u"z");
+    EXPECT_EQ(list.Objects(0), nullptr);
+    EXPECT_EQ(list.Objects(1), tag(3));
+    EXPECT_EQ(list.Objects(2), nullptr);
+    list.PutObject(2, tag(1));
+    list.Put(2, u"A"); // the object stays with its place
+    EXPECT_EQ(list.Objects(2), tag(1));
+    list.Delete(0);
+    list.SetSorted(true); // each object goes with its string
+    EXPECT_EQ(list[0], u"A");
+    EXPECT_EQ(list.Objects(0), tag(1));
+    EXPECT_EQ(list.Objects(1), tag(2));
+    EXPECT_EQ(list.Objects(2), tag(3));
+    EXPECT_EQ(list.AddObject(u"b", tag(9)), 1); // a duplicate ignored keeps its entry
+    EXPECT_EQ(list.Objects(1), tag(2));
+    EXPECT_EQ(list.AddObject(u"bb", tag(4)), 2);
+    TStringList copy;
+    copy.Assign(list);
+    ASSERT_EQ(copy.Count(), 4);
+    EXPECT_EQ(copy.Objects(2), tag(4));
+    EXPECT_THROW(copy.Objects(4), EVclError);
+    copy.Clear();
+    EXPECT_EQ(copy.Count(), 0);
+}
+
+TEST(Classes, StringListUpdatesNest) {
+    WatchedList list;
+    list.Add(u"before");
+    list.BeginUpdate();
+    list.BeginUpdate();
+    list.Add(u"x");
+    list.EndUpdate();
+    list.Add(u"y");
+    EXPECT_EQ(list.UpdateCount(), 1);
+    list.EndUpdate();
+    list.EndUpdate(); // one too many: nothing
+    list.Add(u"after");
+    EXPECT_EQ(list.states, (std::vector<bool>{true, false}));
+    EXPECT_EQ(list.insertedWhileUpdating, (std::vector<bool>{false, true, true, false}));
+    EXPECT_EQ(list.UpdateCount(), 0);
+    // Assign is one batch.
+    WatchedList copy;
+    copy.Assign(list);
+    EXPECT_EQ(copy.states, (std::vector<bool>{true, false}));
+}

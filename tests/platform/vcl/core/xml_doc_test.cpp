@@ -8,6 +8,21 @@
 
 namespace {
 
+// A text as UTF-16 bytes, little or big endian, with or without a mark.
+std::string utf16(std::u16string_view text, bool mark, bool big_endian) {
+    std::string bytes;
+    if (mark) bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t c : text) {
+        const char high = char(c >> 8), low = char(c & 0xFF);
+        bytes += big_endian ? high : low;
+        bytes += big_endian ? low : high;
+    }
+    return bytes;
+}
+std::string utf16le(std::u16string_view text, bool mark) {
+    return utf16(text, mark, false);
+}
+
 TEST(XmlDoc, WritesIndentedUtf8AndReadsItBackUnchanged) {
     TXMLDocument document;
     TXMLNode* root = document.CreateDocumentElement("Selector");
@@ -135,8 +150,13 @@ TEST(XmlDoc, RefusesDeclarationsEntitiesAndMalformedText) {
         {"invalid UTF-8", "<r>\xC3\x28</r>"},
         {"overlong UTF-8", "<r>\xC0\xAF</r>"},
         {"control character", std::string("<r>\x01</r>")},
-        {"other encoding", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r/>"},
-        {"UTF-16", "\xFF\xFE<\0r\0/\0>\0"},
+        {"encoding not read", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><r/>"},
+        {"UTF-16 of odd length", std::string("\xFF\xFE<\0r\0/\0>", 7)},
+        {"UTF-16 lone surrogate", std::string("\xFF\xFE<\0r\0>\0\x00\xD8<\0/\0r\0>\0", 18)},
+        {"UTF-16 declared UTF-8",
+         utf16le(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><r/>", true)},
+        {"UTF-8 mark declared ISO-8859-1",
+         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r/>"},
         {"unterminated comment", "<r><!-- </r>"},
         {"misplaced declaration", "<r/><?xml version=\"1.0\"?>"},
     };
@@ -155,6 +175,68 @@ TEST(XmlDoc, RefusesDeclarationsEntitiesAndMalformedText) {
         EXPECT_TRUE(thrown) << c.what;
         EXPECT_EQ(tooDeep, std::string(c.what) == "too deep") << c.what;
         EXPECT_EQ(document.DocumentElement(), nullptr) << c.what;
+    }
+}
+
+// A document's encoding comes from its byte-order mark, its first characters
+// or its declaration; its texts arrive as the same characters.
+TEST(XmlDoc, ReadsTheEncodingOfTheMarkTheContentOrTheDeclaration) {
+    const std::u16string body = u"<Exporter Name=\"Caf\u00E9\"><Name>\u0141\u00F3d\u017A "
+                                u"\u20AC \U0001F9F1</Name></Exporter>";
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::u16string name, text;
+    } cases[] = {
+        {"ISO-8859-1",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+         "<Exporter Name=\"Caf\xE9\"><Name>\xC0 \xD7 \xFF</Name></Exporter>",
+         u"Caf\u00E9", u"\u00C0 \u00D7 \u00FF"},
+        {"latin1 in single quotes",
+         "<?xml version='1.0' encoding = 'latin1' standalone='yes'?>"
+         "<Exporter Name=\"\xB5\"><Name>\xA0</Name></Exporter>",
+         u"\u00B5", u"\u00A0"},
+        {"Windows-1250",
+         "<?xml version=\"1.0\" encoding=\"windows-1250\"?>"
+         "<Exporter Name=\"\xA3\xF3" "d\x9F\"><Name>\x80 \xB9</Name></Exporter>",
+         u"\u0141\u00F3d\u017A", u"\u20AC \u0105"},
+        {"ISO-8859-2",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>"
+         "<Exporter Name=\"\xA3\xF3" "d\xBC\"><Name>\xA1\xB1 \xE6</Name></Exporter>",
+         u"\u0141\u00F3d\u017A", u"\u0104\u0105 \u0107"},
+        {"Windows-1252",
+         "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>"
+         "<Exporter Name=\"\x80\"><Name>\x93q\x94 \xE9</Name></Exporter>",
+         u"\u20AC", u"\u201Cq\u201D \u00E9"},
+        {"US-ASCII", "<?xml version=\"1.0\" encoding=\"US-ASCII\"?><Exporter Name=\"a\"/>", u"a",
+         u""},
+        {"UTF-16 little endian with a mark",
+         utf16(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n" + body, true, false),
+         u"Caf\u00E9", u"\u0141\u00F3d\u017A \u20AC \U0001F9F1"},
+        {"UTF-16 big endian with a mark", utf16(body, true, true), u"Caf\u00E9",
+         u"\u0141\u00F3d\u017A \u20AC \U0001F9F1"},
+        {"UTF-16 without a mark, told by its first characters",
+         utf16(u"<?xml version=\"1.0\" encoding=\"utf-16\"?>" + body, false, false),
+         u"Caf\u00E9", u"\u0141\u00F3d\u017A \u20AC \U0001F9F1"},
+        {"UTF-16 big endian without a mark",
+         utf16(u"<?xml version=\"1.0\"?>" + body, false, true), u"Caf\u00E9",
+         u"\u0141\u00F3d\u017A \u20AC \U0001F9F1"},
+    };
+    for (const auto& c : cases) {
+        TXMLDocument document;
+        try {
+            document.LoadFromXML(c.bytes);
+        } catch (const EXMLDocError& error) {
+            ADD_FAILURE() << c.what << ": " << error.what();
+            continue;
+        }
+        const TXMLNode* root = document.DocumentElement();
+        ASSERT_NE(root, nullptr) << c.what;
+        EXPECT_EQ(root->NodeName(), "Exporter") << c.what;
+        ASSERT_NE(root->FindAttribute("Name"), nullptr) << c.what;
+        EXPECT_EQ(*root->FindAttribute("Name"), c.name) << c.what;
+        const TXMLNode* name = root->FindNode("Name");
+        EXPECT_EQ(name ? name->Text() : u"", c.text) << c.what;
     }
 }
 
