@@ -6,6 +6,7 @@
 #include "workbook/api/XLSMergedCells5.h"
 #include "workbook/api/XLSNames5.h"
 #include "workbook/api/XLSValidate5.h"
+#include "workbook/dml/xpgParseDrawing.h"
 #include "workbook/model/Xc12DataWorkbook5_names.h"
 #include "workbook/model/Xc12DataWorksheet5.h"
 #include "workbook/model/Xc12DataWorksheet5_cols.h"
@@ -42,6 +43,9 @@ TXLSObject* TXLSClassFactoryImpl::CreateAClass(TXLSClassFactoryType kind, TXLSOb
     case xcftAutofilterColumn:
         return new TXLSAutofilterColumn();
     case xcftDrawing:
+        // The sheet's drawing document; its graphics manager is bound by
+        // the sheet's drawing object and by the package reader and writer.
+        return new xpgParseDrawing::TXPGDocXLSXDrawing(nullptr);
     case xcftVirtualCells:
         break;
     }

@@ -50,9 +50,9 @@ public:
 class DARAViroZuzudER5;
 
 // The factory of a workbook component: the API's names, data validations,
-// merged cells, hyperlinks, conditional formats and autofilters. The drawing
-// document and the relative cells belong to layers this engine does not hold
-// yet; those kinds give none.
+// merged cells, hyperlinks, conditional formats, autofilters and the sheet's
+// drawing document. The relative cells belong to a layer this engine does
+// not hold yet; that kind gives none.
 class TXLSClassFactoryImpl : public TXLSClassFactory {
 public:
     explicit TXLSClassFactoryImpl(DARAViroZuzudER5* owner = nullptr) : FOwner(owner) {}

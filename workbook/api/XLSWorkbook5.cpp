@@ -7,6 +7,7 @@
 
 #include "platform/win/code_page.h"
 #include "workbook/api/XLSCmdFormat5.h"
+#include "workbook/api/XLSDrawing5.h"
 #include "workbook/api/XLSNames5.h"
 #include "workbook/api/XLSPanes5.h"
 #include "workbook/api/XLSUtils5.h"
@@ -232,6 +233,10 @@ void DARAViroZuzudER5::LoadFromStream(TStream& stream) {
     // that does not compile keeps its text.
     if (TXLSNames_Int* names = GetNames()) names->AfterRead();
     SyncSheets();
+    // The drawings take the objects of the anchors read (before any save
+    // counts them anew).
+    for (auto& sheet : FItems)
+        sheet->GetDrawing()->AfterRead();
 }
 
 void DARAViroZuzudER5::LoadFromFile(const UnicodeString& path) {

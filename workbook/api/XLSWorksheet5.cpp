@@ -20,7 +20,8 @@ TXLSWorksheet::TXLSWorksheet(TXLSWorkbook* owner, TXc12Manager* manager, TXc12Da
     FColumns = std::make_unique<TXLSColumns>(&sheet->Columns, styles);
     FTheCell = std::make_unique<TXLSCell>(styles, sheet->Cells.get());
     FTheCellFormat = std::make_unique<TXLSFormattedCell>();
-    FDrawing = std::make_unique<TXLSDrawing>(manager, sheet, FColumns.get(), FRows.get());
+    FDrawing = std::make_unique<TXLSDrawing>(manager, sheet, manager->FErrors);
+    FDrawing->SetProps(FColumns.get(), FRows.get());
     CreateFeatures();
 }
 

@@ -1,5 +1,7 @@
 // The drawing part of a sheet: its document and root, the cell markers, the
-// anchors kept in one sequence in document order, and the picture's image.
+// anchors kept in one sequence in document order, the picture's image, the
+// graphic frames with their charts and the group shapes with their members
+// in document order.
 #include "workbook/dml/xpgParseDrawing.h"
 
 #include <algorithm>
@@ -179,37 +181,252 @@ void WriteKeptRelationships(const TXPGDocBase& doc, xpgPElement::TXpgKeptXml& ke
         if (!made[k].empty()) entries[k].Id = made[k];
 }
 
-// The relationships of the kept content of the anchors' objects, for those
-// read from the package just now.
-void ReadAnchorRelationships(const TXPGDocBase& doc, const TEG_ObjectChoices& object) {
-    if (object.FGrpSp && !object.FGrpSp->FRelationships.FRead)
-        ReadKeptRelationships(doc, object.FGrpSp->FKept, object.FGrpSp->FRelationships);
-    if (object.FGraphicFrame && !object.FGraphicFrame->FRelationships.FRead)
-        ReadKeptRelationships(doc, object.FGraphicFrame->FKept,
-                              object.FGraphicFrame->FRelationships);
-    if (object.FCxnSp && !object.FCxnSp->FRelationships.FRead)
-        ReadKeptRelationships(doc, object.FCxnSp->FKept, object.FCxnSp->FRelationships);
+} // namespace
+
+// ---- graphic frames ---------------------------------------------------------------------
+
+int32_t XpgUserShapesCounter = 2000;
+
+namespace {
+
+const char16_t kChartUri[] = u"http://schemas.openxmlformats.org/drawingml/2006/chart";
+const char16_t kRelationshipsUri[] =
+    u"http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+// The namespace URI a prefix of kept content stands for: declared in the
+// tag itself, outside the content, or by convention.
+std::string PrefixUri(const xpgPElement::TXpgKeptXml& kept, std::string_view prefix,
+                      const std::vector<std::pair<std::string, std::string>>& inTag) {
+    for (const auto& [p, uri] : inTag)
+        if (p == prefix) return uri;
+    for (const auto& [p, uri] : kept.FNamespaces)
+        if (p == prefix) return uri;
+    const char* uri = XpgNamespaceUri(XpgNamespaceOfPrefix(prefix));
+    return uri ? uri : "";
+}
+
+// The relationship id of kept content that is one chart reference
+// ("c:chart" with "r:id" and nothing inside); false for any other content.
+bool KeptChartReference(const xpgPElement::TXpgKeptXml& kept, UnicodeString& id) {
+    std::string_view xml = kept.FXml;
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!xml.empty() && blank(xml.front()))
+        xml.remove_prefix(1);
+    while (!xml.empty() && blank(xml.back()))
+        xml.remove_suffix(1);
+    if (xml.size() < 4 || xml.front() != '<' || xml.back() != '>') return false;
+    const size_t nameEnd = xml.find_first_of(" >", 1);
+    if (nameEnd == std::string_view::npos) return false;
+    const std::string_view name = xml.substr(1, nameEnd - 1);
+    const size_t close = xml.find('>');
+    const std::string endTag = "</" + std::string(name) + ">";
+    if (xml.substr(close + 1) != endTag) return false; // content inside, or more elements
+    // The attributes: name="value" or name='value', as the reader keeps them.
+    std::vector<std::pair<std::string, std::string>> attributes, declared;
+    for (size_t at = nameEnd; at < close;) {
+        while (at < close && xml[at] == ' ')
+            ++at;
+        if (at >= close) break;
+        const size_t eq = xml.find('=', at);
+        if (eq == std::string_view::npos || eq + 1 >= close) return false;
+        const char quote = xml[eq + 1];
+        const size_t end = xml.find(quote, eq + 2);
+        if (end == std::string_view::npos || end > close) return false;
+        std::string attribute(xml.substr(at, eq - at)), value(xml.substr(eq + 2, end - eq - 2));
+        if (attribute.compare(0, 6, "xmlns:") == 0) declared.emplace_back(attribute.substr(6), value);
+        attributes.emplace_back(std::move(attribute), std::move(value));
+        at = end + 1;
+    }
+    const size_t colon = name.find(':');
+    const std::string_view prefix = colon == std::string_view::npos ? "" : name.substr(0, colon);
+    const std::string_view local = colon == std::string_view::npos ? name : name.substr(colon + 1);
+    if (local != "chart" || win::utf8_to_wide(PrefixUri(kept, prefix, declared)) != kChartUri)
+        return false;
+    for (const auto& [attribute, value] : attributes) {
+        const size_t c = attribute.find(':');
+        if (c == std::string::npos || attribute.compare(c + 1, std::string::npos, "id") != 0 ||
+            attribute.compare(0, 6, "xmlns:") == 0)
+            continue;
+        if (win::utf8_to_wide(PrefixUri(kept, attribute.substr(0, c), declared)) !=
+            kRelationshipsUri)
+            continue;
+        if (value.find('&') != std::string::npos) return false; // not as simple as it looks
+        id = win::utf8_to_wide(value);
+        return true;
+    }
+    return false;
+}
+
+void ForEachGraphicDataInGroup(TCT_GroupShape& group,
+                               const std::function<void(TCT_GraphicalObjectData&)>& visit) {
+    for (int i = 0; i < group.FGraphicFrameXpgList.Count(); ++i) {
+        TCT_GraphicalObjectFrame& frame = *group.FGraphicFrameXpgList.GetItems(i);
+        if (frame.FA_Graphic && frame.FA_Graphic->FA_GraphicData)
+            visit(*frame.FA_Graphic->FA_GraphicData);
+    }
+    for (int i = 0; i < group.FGrpSpXpgList.Count(); ++i)
+        ForEachGraphicDataInGroup(*group.FGrpSpXpgList.GetItems(i), visit);
+}
+
+// The graphic data of every graphic frame of an object, in groups too.
+void ForEachGraphicData(TEG_ObjectChoices& object,
+                        const std::function<void(TCT_GraphicalObjectData&)>& visit) {
+    if (object.FGraphicFrame && object.FGraphicFrame->FA_Graphic &&
+        object.FGraphicFrame->FA_Graphic->FA_GraphicData)
+        visit(*object.FGraphicFrame->FA_Graphic->FA_GraphicData);
+    if (object.FGrpSp) ForEachGraphicDataInGroup(*object.FGrpSp, visit);
 }
 
 } // namespace
 
-#define XPG_KEPT_RELATIONSHIPS(Class)                                                              \
-    void Class::Write(TXpgWriteXML& writer) {                                                      \
-        WriteKeptRelationships(*static_cast<TXPGDocBase*>(FOwner), FKept, FRelationships);         \
-        TXPGBase::Write(writer);                                                                   \
-    }                                                                                              \
-    void Class::Clear() {                                                                          \
-        TXPGBase::Clear();                                                                         \
-        FRelationships = TKeptRelationships();                                                     \
-    }                                                                                              \
-    void Class::Assign(const TXpgElement& other) {                                                 \
-        TXPGBase::Assign(other);                                                                   \
-        FRelationships = static_cast<const Class&>(other).FRelationships;                          \
+TXPGDocXLSXChart* TCT_GraphicalObjectData::Create_Chart() {
+    FKept.Clear();
+    FRelationships = TKeptRelationships();
+    FChart = std::make_unique<TXPGDocXLSXChart>(static_cast<TXPGDocBase*>(FOwner)->FGrManager);
+    return FChart.get();
+}
+
+void TCT_GraphicalObjectData::AfterRead() {
+    const auto& doc = *static_cast<TXPGDocBase*>(FOwner);
+    UnicodeString id;
+    if (!FChart && KeptChartReference(FKept, id)) {
+        // Read from a package, the chart's part must be there: a reference
+        // to nothing is left out (and reported) rather than written back.
+        if (XpgWriteOwner(doc)) {
+            const TOPCItem* item = XpgReadRelationship(doc, id);
+            if (!item || doc.FGrManager->FXLSOPC->Zip()->Find(item->AbsoluteTarget()) < 0) {
+                FOwner->FErrors.Error(xemUnknownValue, u"r:id=" + id, 0);
+                FKept.Clear();
+                return;
+            }
+        }
+        Create_Chart()->FR_Id = id;
+        return;
     }
-XPG_KEPT_RELATIONSHIPS(TCT_GroupShape)
-XPG_KEPT_RELATIONSHIPS(TCT_GraphicalObjectFrame)
-XPG_KEPT_RELATIONSHIPS(TCT_Connector)
-#undef XPG_KEPT_RELATIONSHIPS
+    if (!FRelationships.FRead) ReadKeptRelationships(doc, FKept, FRelationships);
+}
+
+int TCT_GraphicalObjectData::CheckAssigned() {
+    int count = TXPGBase::CheckAssigned();
+    if (FChart) {
+        FAssigneds |= xaElements;
+        ++count;
+    }
+    return count;
+}
+
+void TCT_GraphicalObjectData::Write(TXpgWriteXML& writer) {
+    if (FChart) {
+        // A chart without a part of its own is not referred to.
+        if (FChart->FR_Id.empty()) return;
+        writer.AddAttribute(u"xmlns:c", kChartUri);
+        writer.AddAttribute(u"xmlns:r", kRelationshipsUri);
+        writer.AddAttribute(u"r:id", FChart->FR_Id);
+        writer.SimpleTag(u"c:chart");
+        return;
+    }
+    WriteKeptRelationships(*static_cast<TXPGDocBase*>(FOwner), FKept, FRelationships);
+    TXPGBase::Write(writer);
+}
+
+void TCT_GraphicalObjectData::Clear() {
+    TXPGBase::Clear();
+    FChart.reset();
+    FRelationships = TKeptRelationships();
+}
+
+bool TCT_GraphicalObjectFrame::IsChart() const {
+    return FA_Graphic && FA_Graphic->FA_GraphicData && FA_Graphic->FA_GraphicData->FChart;
+}
+
+void TCT_GraphicalObjectFrame::CreateDefault(int32_t id, const UnicodeString& name) {
+    TCT_GraphicalObjectFrameNonVisual& nv = *Create_NvGraphicFramePr();
+    nv.Create_CNvGraphicFramePr();
+    TCT_NonVisualDrawingProps& props = *nv.Create_CNvPr();
+    props.FId = id;
+    props.FName = name;
+    TCT_Transform2D& xfrm = *Create_Xfrm();
+    TCT_Point2D& off = *xfrm.Create_A_Off();
+    off.FX = off.FY = 0;
+    TCT_PositiveSize2D& ext = *xfrm.Create_A_Ext();
+    ext.FCx = ext.FCy = 0;
+}
+
+TXPGDocXLSXChart* TCT_TwoCellAnchor::MakeChart() {
+    FClientData.Clear();
+    TCT_GraphicalObjectFrame& frame = *FEG_ObjectChoices.Create_GraphicFrame();
+    frame.Create_NvGraphicFramePr();
+    frame.Create_Xfrm();
+    TCT_GraphicalObjectData& data = *frame.Create_A_Graphic()->Create_A_GraphicData();
+    data.FUri = kChartUri;
+    return data.Create_Chart();
+}
+
+// ---- group shapes ------------------------------------------------------------------------
+
+namespace {
+
+int MemberCount(const TCT_GroupShape& g) {
+    return g.FGrpSpXpgList.Count() + g.FSpXpgList.Count() + g.FGraphicFrameXpgList.Count() +
+           g.FCxnSpXpgList.Count() + g.FPicXpgList.Count();
+}
+
+struct TMember {
+    TXpgElement* Element;
+    const char16_t* Name;
+};
+
+// Every member: those in the recorded order first, then the ones added to
+// a list directly, kind by kind.
+std::vector<TMember> MembersInOrder(const TCT_GroupShape& g) {
+    std::vector<TMember> all, out;
+    const std::pair<const TXpgObjectListBase*, const char16_t*> lists[] = {
+        {&g.FGrpSpXpgList, u"xdr:grpSp"},
+        {&g.FSpXpgList, u"xdr:sp"},
+        {&g.FGraphicFrameXpgList, u"xdr:graphicFrame"},
+        {&g.FCxnSpXpgList, u"xdr:cxnSp"},
+        {&g.FPicXpgList, u"xdr:pic"},
+    };
+    for (const auto& [list, name] : lists)
+        for (int i = 0; i < list->Count(); ++i)
+            all.push_back({list->Element(i), name});
+    std::unordered_set<const TXpgElement*> done;
+    for (const TXpgElement* e : g.FOrder)
+        for (const TMember& m : all)
+            if (m.Element == e && done.insert(e).second) out.push_back(m);
+    for (const TMember& m : all)
+        if (done.insert(m.Element).second) out.push_back(m);
+    return out;
+}
+
+} // namespace
+
+TXpgElement* TCT_GroupShape::HandleElement(TXpgElementReader& reader) {
+    const int before = MemberCount(*this);
+    TXpgElement* element = TXPGBase::HandleElement(reader);
+    if (MemberCount(*this) > before) FOrder.push_back(element);
+    return element;
+}
+
+void TCT_GroupShape::Write(TXpgWriteXML& writer) {
+    // Both parts are always written, empty when there are none.
+    auto part = [&writer](const char16_t* name, TXpgElement* child) {
+        if (child && child->Assigned())
+            WriteChild(writer, name, *child, false);
+        else
+            writer.SimpleTag(name);
+    };
+    part(u"xdr:nvGrpSpPr", FNvGrpSpPr.get());
+    part(u"xdr:grpSpPr", FGrpSpPr.get());
+    // Every member, in document order (the order in which they are drawn).
+    for (const TMember& m : MembersInOrder(*this))
+        WriteChild(writer, m.Name, *m.Element, false);
+}
+
+void TCT_GroupShape::Clear() {
+    TXPGBase::Clear();
+    FOrder.clear();
+}
 
 // ---- markers and anchors ------------------------------------------------------------------
 
@@ -253,8 +470,9 @@ const char16_t kChartDrawingUri[] =
     u"http://schemas.openxmlformats.org/drawingml/2006/chartDrawing";
 
 // The class of a hand-written element: no attributes or children in tables.
-xpgPElement::TXpgClass HandClass(const char* name, int elements) {
-    return xpgPElement::TXpgClass{name, nullptr, 0, nullptr, 0, 0, nullptr, nullptr, elements, 0};
+xpgPElement::TXpgClass HandClass(const char* name, int elements, int attributes = 0) {
+    return xpgPElement::TXpgClass{name,    nullptr, 0,        nullptr,   0,
+                                  0,       nullptr, nullptr, elements, attributes};
 }
 
 const UnicodeString& DrawingPrefix(const TXpgElement& e) {
@@ -358,7 +576,7 @@ TCT_RelSizeAnchor::TCT_RelSizeAnchor(TXPGDocBase* owner) : TCT_UserShapeAnchor(o
 }
 
 const TXpgClass& TCT_RelSizeAnchor::StaticClass() {
-    static const TXpgClass c = HandClass("TCT_RelSizeAnchor", 3);
+    static const TXpgClass c = HandClass("TCT_RelSizeAnchor", 3, 1);
     return c;
 }
 
@@ -518,25 +736,6 @@ void TEG_Anchor::Write(TXpgWriteXML& writer) {
         WriteChild(writer, AnchorName(*anchor), *anchor, false);
 }
 
-void TEG_Anchor::Assign(const TXpgElement& other) {
-    const auto& source = static_cast<const TEG_Anchor&>(other);
-    TXPGBase::Assign(other);
-    // The copies take the places their originals have.
-    FOrder.clear();
-    auto place = [](const TXpgObjectListBase& from, const TXpgObjectListBase& to,
-                    const TXpgElement* e) -> const TXpgElement* {
-        for (int i = 0; i < from.Count(); ++i)
-            if (from.Element(i) == e) return to.Element(i);
-        return nullptr;
-    };
-    for (const TXpgElement* e : AnchorsInOrder(source)) {
-        const TXpgElement* copy = place(source.FTwoCellAnchorXpgList, FTwoCellAnchorXpgList, e);
-        if (!copy) copy = place(source.FOneCellAnchorXpgList, FOneCellAnchorXpgList, e);
-        if (!copy) copy = place(source.FAbsoluteAnchorXpgList, FAbsoluteAnchorXpgList, e);
-        if (copy) FOrder.push_back(copy);
-    }
-}
-
 TXpgElement* TCT_Drawing::HandleElement(TXpgElementReader& reader) {
     return FEG_Anchor.HandleElement(reader);
 }
@@ -588,16 +787,30 @@ void TXPGDocXLSXDrawing::LoadFromStream(TStream& stream) {
     FNS = FUserShapes ? u"cdr" : u"xdr";
     FReader.Reset(&FRoot);
     FReader.LoadFromStream(stream);
-    const TEG_Anchor& anchors = FRoot.FWsDr.FEG_Anchor;
+    // The charts and the kept content of the graphic frames just read.
+    TEG_Anchor& anchors = FRoot.FWsDr.FEG_Anchor;
+    auto afterRead = [](TCT_GraphicalObjectData& data) { data.AfterRead(); };
     for (int i = 0; i < anchors.FTwoCellAnchorXpgList.Count(); ++i)
-        ReadAnchorRelationships(*this,
-                                anchors.FTwoCellAnchorXpgList.GetItems(i)->FEG_ObjectChoices);
+        ForEachGraphicData(anchors.FTwoCellAnchorXpgList.GetItems(i)->FEG_ObjectChoices, afterRead);
     for (int i = 0; i < anchors.FOneCellAnchorXpgList.Count(); ++i)
-        ReadAnchorRelationships(*this,
-                                anchors.FOneCellAnchorXpgList.GetItems(i)->FEG_ObjectChoices);
+        ForEachGraphicData(anchors.FOneCellAnchorXpgList.GetItems(i)->FEG_ObjectChoices, afterRead);
     for (int i = 0; i < anchors.FAbsoluteAnchorXpgList.Count(); ++i)
-        ReadAnchorRelationships(*this,
-                                anchors.FAbsoluteAnchorXpgList.GetItems(i)->FEG_ObjectChoices);
+        ForEachGraphicData(anchors.FAbsoluteAnchorXpgList.GetItems(i)->FEG_ObjectChoices, afterRead);
+}
+
+void TXPGDocXLSXDrawing::LoadFromFile(const std::string& fileName) {
+    TFileStream file(fileName, TFileStream::fmOpenRead);
+    FReader.Reset(&FRoot);
+    FReader.LoadFromStream(file);
+}
+
+void TXPGDocXLSXDrawing::SaveToFile(const std::string& fileName) {
+    TFileStream file(fileName, TFileStream::fmCreate);
+    TXpgWriteXML writer;
+    writer.SaveToStream(file);
+    FRoot.CheckAssigned();
+    FRoot.Write(writer);
+    file.Commit();
 }
 
 void TXPGDocXLSXDrawing::SaveToStream(TStream& stream) {
@@ -608,4 +821,11 @@ void TXPGDocXLSXDrawing::SaveToStream(TStream& stream) {
     FRoot.Write(writer);
 }
 
+} // namespace xpgParseDrawing
+
+namespace xpgParseDrawing {
+namespace {
+// The unit's enumerations join the drawing vocabulary's name table.
+const bool kEnumsRegistered = (xpgParseDrawingCommon::RegisterEnums(AllEnums, std::size(AllEnums)), true);
+} // namespace
 } // namespace xpgParseDrawing

@@ -35,6 +35,10 @@ public:
     // The XML declaration and the "xdr:wsDr" root with its anchors in
     // document order.
     void SaveToStream(TStream& stream);
+    // The same with a file, read whole or written through a temporary
+    // beside it; the drawing prefix stays the one of the last load or save.
+    void LoadFromFile(const std::string& fileName);
+    void SaveToFile(const std::string& fileName);
 
     T__ROOT__ FRoot;
     TXPGReader FReader;
@@ -47,7 +51,10 @@ public:
 class TXLSUserShapesPart : public TXLSSavedPartModel {
 public:
     TXLSUserShapesPart() : FDoc(nullptr, true) {}
-    void SaveToStream(TStream& stream) override { FDoc.SaveToStream(stream); }
+    void SaveToStream(TStream& stream) override {
+        FDoc.SaveToStream(stream);
+        ++XpgUserShapesCounter;
+    }
     TXPGDocXLSXDrawing FDoc;
 };
 

@@ -5,9 +5,13 @@
 #include "workbook/dml/xpgParseDrawingCommon.h"
 
 #include <cmath>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "base/exception.h"
+#include "platform/win/code_page.h"
+#include "workbook/api/XLSUtils5.h"
 #include "workbook/model/Xc12Colors5.h"
 #include "workbook/model/Xc12Graphics.h"
 #include "workbook/package/DIDAredIriroZIR5_xlsx.h"
@@ -16,7 +20,74 @@ namespace xpgParseDrawingCommon {
 
 using namespace xpgPElement;
 
-const TXpgUnit kUnit{"xpgParseDrawingCommon", xnsA, true};
+const TXpgUnit kUnit{"xpgParseDrawingCommon", xnsA, true, true};
+
+// ---- the enumeration name table ------------------------------------------------------
+
+namespace {
+
+std::string LowerAscii(UnicodeStringView text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char16_t c : text)
+        out += c < 0x80 ? char(c >= u'A' && c <= u'Z' ? c + 32 : c) : '?';
+    return out;
+}
+
+struct TEnumNames {
+    std::unordered_map<std::string, int32_t> Ordinals; // lower-cased name -> ordinal
+    size_t Count = 0;
+
+    void Add(const TXpgEnum& e) {
+        for (uint16_t i = 0; i < e.count; ++i) {
+            UnicodeString name = win::utf8_to_wide(e.prefix);
+            UnicodeString text(e.texts[i]);
+            if (!text.empty() && !e.rawKeys && text[0] >= u'a' && text[0] <= u'z')
+                text[0] = char16_t(text[0] - 32);
+            name += text;
+            std::string key = LowerAscii(name);
+            if (Ordinals.count(key)) key += '1';
+            if (Ordinals.emplace(key, int32_t(i)).second) ++Count;
+        }
+    }
+};
+
+TEnumNames& EnumNames() {
+    static TEnumNames names;
+    return names;
+}
+
+std::once_flag gEnumsAdded;
+
+} // namespace
+
+void AddEnums() {
+    std::call_once(gEnumsAdded, [] {
+        for (const TXpgEnum* e : AllEnums)
+            EnumNames().Add(*e);
+    });
+}
+
+void RegisterEnums(const TXpgEnum* const* enums, size_t count) {
+    AddEnums();
+    for (size_t i = 0; i < count; ++i)
+        EnumNames().Add(*enums[i]);
+}
+
+size_t EnumNameCount() {
+    AddEnums();
+    return EnumNames().Count;
+}
+
+int32_t TXPGBase::StrToEnum(UnicodeStringView name) const {
+    AddEnums();
+    const auto& ordinals = EnumNames().Ordinals;
+    auto it = ordinals.find(LowerAscii(name));
+    if (it == ordinals.end())
+        throw VURORException("Can not find enum \"" + win::wide_to_utf8(UnicodeString(name)) +
+                             "\"");
+    return it->second;
+}
 
 namespace {
 
@@ -55,9 +126,10 @@ bool TEG_ColorTransform::ReadTransform(TXpgElementReader& reader) {
         if (!reader.Matches(name)) continue;
         TColorTransformItem item;
         item.Name = UnicodeString(name.qname + 2);
-        if (const UnicodeString* val = reader.Attributes().Find(xnsNone, "val")) {
+        // The value is the first attribute's, whatever its name.
+        if (reader.Attributes().Count() > 0) {
             int32_t v = 0;
-            item.Value = XpgTryParseInt(*val, v) ? v : 0;
+            item.Value = XpgTryParseInt(reader.Attributes().Value(0), v) ? v : 0;
             item.HasValue = true;
         }
         FItems.push_back(std::move(item));
@@ -183,6 +255,14 @@ XPG_COLOR_READS_TRANSFORMS(TCT_SchemeColor)
 XPG_COLOR_READS_TRANSFORMS(TCT_PresetColor)
 #undef XPG_COLOR_READS_TRANSFORMS
 
+int TCT_SRgbColor::CheckAssigned() {
+    const int count = TXPGBase::CheckAssigned();
+    if (FVal != -16) return count;
+    // Without its value the colour is not written, transforms or not.
+    FAssigneds = 0;
+    return 0;
+}
+
 void TCT_ScRgbColor::SetRGB(uint32_t color) {
     auto channel = [](uint32_t c) { return int32_t(std::lround((c & 0xFF) * 100000.0 / 255.0)); };
     FR = channel(color >> 16);
@@ -279,8 +359,10 @@ void TCT_Path2D::Clear() {
 }
 
 void TCT_Path2D::Write(TXpgWriteXML& writer) {
+    // Every command with start and end tag: a move or line without its
+    // point still writes an empty point.
     for (auto& command : FObjects)
-        WriteChild(writer, CommandName(*command).qname, *command, false);
+        WriteChild(writer, CommandName(*command).qname, *command, true);
 }
 
 void TCT_Path2D::Assign(const TXpgElement& other) {
@@ -350,7 +432,19 @@ void TCT_Blip::AssignAttributes(const TXpgTagAttributes& attributes) {
 // ---- hyperlink ------------------------------------------------------------------------
 
 void TCT_Hyperlink::AssignAttributes(const TXpgTagAttributes& attributes) {
-    TXPGBase::AssignAttributes(attributes);
+    // Attributes a link does not know are passed over without a report.
+    TXpgPErrors& errors = FOwner->FErrors;
+    TXpgPErrors::TErrorEvent event = std::move(errors.FErrorEvent);
+    const UnicodeString text = errors.FErrorText;
+    errors.FErrorEvent = nullptr;
+    try {
+        TXPGBase::AssignAttributes(attributes);
+    } catch (...) {
+        errors.FErrorEvent = std::move(event);
+        throw;
+    }
+    errors.FErrorEvent = std::move(event);
+    errors.FErrorText = text;
     // Read with a drawing of a package: the address the relationship names.
     if (TOPCItem* link = XpgReadRelationship(*static_cast<TXPGDocBase*>(FOwner), FR_Id))
         FTarget = link->GetTarget();
@@ -362,11 +456,6 @@ void TCT_Hyperlink::WriteAttributes(TXpgWriteXML& writer) {
     // package the link's address gets a relationship of its own.
     if (WritesPackage(doc)) FR_Id = XpgWriteLink(doc, opc_types::OfficeRel(u"hyperlink"), FTarget);
     TXPGBase::WriteAttributes(writer);
-}
-
-void TCT_Hyperlink::Assign(const TXpgElement& other) {
-    TXPGBase::Assign(other);
-    FTarget = static_cast<const TCT_Hyperlink&>(other).FTarget;
 }
 
 int TCT_Blip::CheckAssigned() {
@@ -403,16 +492,44 @@ void TCT_Blip::WriteAttributes(TXpgWriteXML& writer) {
 }
 
 void TCT_Blip::Clear() {
+    // The image stays: a cleared blip still shows it.
     TXPGBase::Clear();
-    FImage = nullptr;
     FLinkTarget.clear();
 }
 
 void TCT_Blip::Assign(const TXpgElement& other) {
     TXPGBase::Assign(other);
     const auto& blip = static_cast<const TCT_Blip&>(other);
+    // The copy holds a reference of its own on the image.
     FImage = blip.FImage;
+    if (FImage) FImage->IncRefCount();
     FLinkTarget = blip.FLinkTarget;
+}
+
+// ---- effects, lines and shape properties -----------------------------------------------
+
+void TCT_EffectReference::CopyTo(const TXPGBase& item) {
+    FRef = static_cast<const TCT_EffectReference&>(item).FRef;
+}
+
+TCT_OfficeArtExtensionList* TCT_LineProperties::Create_ExtLst() {
+    FA_ExtLst = std::make_unique<TCT_OfficeArtExtensionList>(static_cast<TXPGDocBase*>(FOwner));
+    return FA_ExtLst.get();
+}
+
+int TCT_ShapeProperties::CheckAssigned() {
+    // The mark of having been read lasts beyond the counting.
+    const bool read = Available();
+    const int count = TXPGBase::CheckAssigned();
+    if (read) FAssigneds |= xaRead;
+    return count;
+}
+
+void TCT_ShapeProperties::Assign(const TXpgElement& other) {
+    // The extension list is not copied.
+    std::unique_ptr<TCT_OfficeArtExtensionList> extensions = std::move(FA_ExtLst);
+    TXPGBase::Assign(other);
+    FA_ExtLst = std::move(extensions);
 }
 
 // ---- text -----------------------------------------------------------------------------
@@ -440,16 +557,13 @@ TXpgElement* RunMember(const TEG_TextRun& item, const char16_t*& name) {
 } // namespace
 
 TXpgElement* TCT_TextParagraph::HandleElement(TXpgElementReader& reader) {
-    TXpgElement* member = nullptr;
-    auto item = std::make_unique<TEG_TextRun>(static_cast<TXPGDocBase*>(FOwner));
-    if (reader.Matches(kRun))
-        member = item->Create_R();
-    else if (reader.Matches(kBreak))
-        member = item->Create_Br();
-    else if (reader.Matches(kField))
-        member = item->Create_Fld();
-    if (!member) return TXPGBase::HandleElement(reader);
-    FA_EG_TextRuns.push_back(std::move(item));
+    const bool run = reader.Matches(kRun), line = reader.Matches(kBreak),
+               field = reader.Matches(kField);
+    if (!run && !line && !field) return TXPGBase::HandleElement(reader);
+    TEG_TextRun* item = FA_EG_TextRuns.Add();
+    TXpgElement* member = run    ? static_cast<TXpgElement*>(item->Create_R())
+                          : line ? static_cast<TXpgElement*>(item->Create_Br())
+                                 : static_cast<TXpgElement*>(item->Create_Fldt());
     member->FAssigneds = xaRead;
     return member;
 }
@@ -459,8 +573,8 @@ int TCT_TextParagraph::CheckAssigned() {
     int runs = 0;
     const char16_t* name = nullptr;
     // Every item is content, also a break without properties.
-    for (auto& item : FA_EG_TextRuns)
-        if (TXpgElement* member = RunMember(*item, name))
+    for (int i = 0; i < FA_EG_TextRuns.Count(); ++i)
+        if (TXpgElement* member = RunMember(*FA_EG_TextRuns.GetItems(i), name))
             runs += std::max(1, member->CheckAssigned());
     if (runs > 0) FAssigneds |= xaElements;
     return sum + runs;
@@ -468,32 +582,22 @@ int TCT_TextParagraph::CheckAssigned() {
 
 void TCT_TextParagraph::Clear() {
     TXPGBase::Clear();
-    FA_EG_TextRuns.clear();
+    FA_EG_TextRuns.Clear();
 }
 
 void TCT_TextParagraph::Write(TXpgWriteXML& writer) {
     if (FA_PPr && FA_PPr->Assigned()) WriteChild(writer, u"a:pPr", *FA_PPr, false);
     const char16_t* name = nullptr;
-    for (auto& item : FA_EG_TextRuns)
-        if (TXpgElement* member = RunMember(*item, name))
+    for (int i = 0; i < FA_EG_TextRuns.Count(); ++i)
+        if (TXpgElement* member = RunMember(*FA_EG_TextRuns.GetItems(i), name))
             // A run always holds its text element.
             WriteChild(writer, name, *member, name == kRun.qname);
     if (FA_EndParaRPr && FA_EndParaRPr->Assigned())
         WriteChild(writer, u"a:endParaRPr", *FA_EndParaRPr, false);
 }
 
-void TCT_TextParagraph::Assign(const TXpgElement& other) {
-    TXPGBase::Assign(other);
-    FA_EG_TextRuns.clear();
-    for (const auto& item : static_cast<const TCT_TextParagraph&>(other).FA_EG_TextRuns) {
-        FA_EG_TextRuns.push_back(std::make_unique<TEG_TextRun>(static_cast<TXPGDocBase*>(FOwner)));
-        FA_EG_TextRuns.back()->Assign(*item);
-    }
-}
-
 TCT_RegularTextRun* TCT_TextParagraph::AppendText(const UnicodeString& text) {
-    FA_EG_TextRuns.push_back(std::make_unique<TEG_TextRun>(static_cast<TXPGDocBase*>(FOwner)));
-    TCT_RegularTextRun* run = FA_EG_TextRuns.back()->Create_R();
+    TCT_RegularTextRun* run = FA_EG_TextRuns.Add()->Create_R();
     run->FA_T = text;
     return run;
 }
@@ -502,7 +606,8 @@ TCT_RegularTextRun* TCT_TextParagraph::AppendText(const UnicodeString& text, dou
                                                   bool italic, bool underline) {
     TCT_RegularTextRun* run = AppendText(text);
     TCT_TextCharacterProperties* props = run->Create_RPr();
-    props->FSz = int32_t(std::lround(size * 100));
+    // The default rounding mode takes halves to the even neighbour.
+    props->FSz = int32_t(std::nearbyint(size * 100));
     props->FB = bold;
     props->FBSet = true;
     props->FI = italic;
@@ -545,9 +650,11 @@ void TEG_TextRun::ConvertToBreak() {
 
 UnicodeString TCT_TextBody::GetPlainText() const {
     UnicodeString text;
-    for (int p = 0; p < FA_PXpgList.Count(); ++p)
-        for (const auto& item : FA_PXpgList.GetItems(p)->FA_EG_TextRuns)
-            if (item->FA_R) text += item->FA_R->FA_T;
+    for (int p = 0; p < FA_PXpgList.Count(); ++p) {
+        const TEG_TextRunXpgList& runs = FA_PXpgList.GetItems(p)->FA_EG_TextRuns;
+        for (int i = 0; i < runs.Count(); ++i)
+            if (const TEG_TextRun* item = runs.GetItems(i); item->FA_R) text += item->FA_R->FA_T;
+    }
     return text;
 }
 
@@ -558,10 +665,15 @@ void TCT_TextBody::SetPlainText(const UnicodeString& text) {
 
 double TCT_TextBody::MaxFontHeight() const {
     int32_t largest = 0;
-    for (int p = 0; p < FA_PXpgList.Count(); ++p)
-        for (const auto& item : FA_PXpgList.GetItems(p)->FA_EG_TextRuns)
-            if (item->FA_R && item->FA_R->FA_RPr && item->FA_R->FA_RPr->FSz != 2147483632)
+    for (int p = 0; p < FA_PXpgList.Count(); ++p) {
+        const TEG_TextRunXpgList& runs = FA_PXpgList.GetItems(p)->FA_EG_TextRuns;
+        for (int i = 0; i < runs.Count(); ++i) {
+            const TEG_TextRun* item = runs.GetItems(i);
+            // A size of 1000 points or more is no size (the mark of "not set" among them).
+            if (item->FA_R && item->FA_R->FA_RPr && item->FA_R->FA_RPr->FSz < 100000)
                 largest = std::max(largest, item->FA_R->FA_RPr->FSz);
+        }
+    }
     return largest / 100.0;
 }
 
@@ -589,7 +701,7 @@ TXpgElement* DrawingChild(TXpgElement& element, TXpgElementReader& reader) {
 // with their names in the document's drawing prefix.
 struct TDrawingChild {
     UnicodeString Name;
-    TXpgElement* Child;
+    TXpgElement* Child; // none: an empty element without attributes
     bool Always;
 };
 std::vector<TDrawingChild> DrawingChildren(TXpgElement& element, const UnicodeString& ns) {
@@ -599,11 +711,13 @@ std::vector<TDrawingChild> DrawingChildren(TXpgElement& element, const UnicodeSt
         const TXpgChildDef& d = c.children[i];
         TXpgElement* child = d.element(element, false);
         const bool always = (d.flags & xcfWriteAlways) != 0;
+        const bool empty = (d.flags & xcfWriteEmptyAbsent) != 0;
         if (!child && always) child = d.element(element, true);
-        if (!child || !(child->Assigned() || always)) continue;
+        if (empty && child && !child->Assigned()) child = nullptr;
+        if (!empty && (!child || !(child->Assigned() || always))) continue;
         UnicodeString name(d.name.qname);
         if (d.name.ns == xnsXdr && !ns.empty()) name = ns + name.substr(name.find(u':'));
-        out.push_back({name, child, always});
+        out.push_back({name, child, always || empty});
     }
     return out;
 }
@@ -611,13 +725,31 @@ std::vector<TDrawingChild> DrawingChildren(TXpgElement& element, const UnicodeSt
 } // namespace
 
 TXpgElement* TCT_ShapeNonVisual::HandleElement(TXpgElementReader& reader) {
-    if (TXpgElement* child = DrawingChild(*this, reader)) return child;
+    // Only the names of the document's own drawing namespace are its parts.
+    const bool chartDrawing = static_cast<TXPGDocBase*>(FOwner)->FNS == u"cdr";
+    if (chartDrawing) {
+        if (TXpgElement* child = DrawingChild(*this, reader)) return child;
+        ReportUnknownElement(reader);
+        return nullptr;
+    }
     return TXPGBase::HandleElement(reader);
 }
 
+namespace {
+
+void WriteDrawingChildren(TXpgElement& element, TXpgWriteXML& writer, const UnicodeString& ns) {
+    for (const TDrawingChild& c : DrawingChildren(element, ns)) {
+        if (c.Child)
+            TXPGBase::WriteChildOf(writer, c.Name, *c.Child, c.Always);
+        else
+            writer.SimpleTag(c.Name);
+    }
+}
+
+} // namespace
+
 void TCT_ShapeNonVisual::Write(TXpgWriteXML& writer) {
-    for (const TDrawingChild& c : DrawingChildren(*this, static_cast<TXPGDocBase*>(FOwner)->FNS))
-        WriteChild(writer, c.Name, *c.Child, c.Always);
+    WriteDrawingChildren(*this, writer, static_cast<TXPGDocBase*>(FOwner)->FNS);
 }
 
 TXpgElement* TCT_Shape::HandleElement(TXpgElementReader& reader) {
@@ -626,8 +758,7 @@ TXpgElement* TCT_Shape::HandleElement(TXpgElementReader& reader) {
 }
 
 void TCT_Shape::Write(TXpgWriteXML& writer) {
-    for (const TDrawingChild& c : DrawingChildren(*this, static_cast<TXPGDocBase*>(FOwner)->FNS))
-        WriteChild(writer, c.Name, *c.Child, c.Always);
+    WriteDrawingChildren(*this, writer, static_cast<TXPGDocBase*>(FOwner)->FNS);
 }
 
 } // namespace xpgParseDrawingCommon

@@ -36,7 +36,36 @@ class TXPGBase : public xpgPElement::TXpgElement {
 public:
     using TDoc = TXPGDocBase;
     explicit TXPGBase(TXPGDocBase* owner) : TXpgElement(owner) {}
+
+    // Copies into this element what its class copies from another of the
+    // same class: nothing, unless the class says otherwise.
+    virtual void CopyTo(const TXPGBase& item) { (void)item; }
+    // The ordinal the enumeration name table holds for a value name (the
+    // type's prefix and the value: "stbwmGray"), compared without regard to
+    // case; a name the table does not hold raises "Can not find enum".
+    int32_t StrToEnum(UnicodeStringView name) const;
+
+    // Writes a child element as the shared writer does (its attributes, then
+    // start tag, children and end tag, or an empty element).
+    static void WriteChildOf(TXpgWriteXML& writer, UnicodeStringView name, TXpgElement& child,
+                             bool beginEnd) {
+        WriteChild(writer, name, child, beginEnd);
+    }
+
+    // Free for callers: nothing in the drawing classes sets or reads it.
+    int32_t FTag = 0;
 };
+
+// The enumeration name table of the drawing vocabulary: every value name of
+// every enumeration, prefix included, with its ordinal; names compare
+// without regard to case. Filled once, when first used, by AddEnums with the
+// enumerations of this unit; other drawing units add theirs with
+// RegisterEnums (a name that is already there gets the ending 1, as the
+// anchoring values "sttatCtr1" beside the alignment's "sttatCtr").
+void AddEnums();
+void RegisterEnums(const xpgPElement::TXpgEnum* const* enums, size_t count);
+// The number of names in the table.
+size_t EnumNameCount();
 
 // Relationships of the drawing (or chart) the document is read from or
 // written into, through the graphics manager's package.

@@ -8,12 +8,13 @@
 #include "workbook/dml/xpgParseDrawingCommon.h"
 
 class TXc12GraphicImage;
+class TXc12GraphicManager;
 
 namespace xpgParseDrawing {
 
-// What the relationship ids inside content kept as written (group shapes,
-// graphic frames, connectors) name, found when the drawing is read from a
-// package: an image of the image store, an address (a hyperlink, a linked
+// What the relationship ids inside content kept as written (the graphic
+// data of a frame that shows no chart, a diagram say) name, found when the
+// drawing is read from a package: an image of the image store, an address (a hyperlink, a linked
 // picture) or a part kept under the drawing with its id (a chart). Written
 // into a package, every id is replaced by the one this save makes for the
 // same image or address, and an id that names nothing is left out.
@@ -30,6 +31,27 @@ struct TKeptRelationships {
     bool FRead = false;
 };
 
+// The chart a graphic frame shows. The chart model is not part of this
+// engine: a chart's parts (the chart, its style and colours, its user
+// shapes) stay in the package as they were read, under the drawing that
+// names them, and the frame keeps the relationship id of the chart part,
+// which it writes back. A chart made here (MakeChart) has no part and no id.
+class TXPGDocXLSXChart {
+public:
+    explicit TXPGDocXLSXChart(TXc12GraphicManager* grManager) : FGrManager(grManager) {}
+
+    // The workbook's graphics manager; not owned.
+    TXc12GraphicManager* FGrManager;
+    // The id of the chart part's relationship from the drawing, as read;
+    // empty for a chart that has no part.
+    UnicodeString FR_Id;
+};
+
+// The number of chart user-shapes parts written since the program started,
+// counted on from 2000. Nothing reads it: each user-shapes part gets its own
+// name from the package.
+extern int32_t XpgUserShapesCounter;
+
 using xpgParseDrawingCommon::TXPGBase;
 using xpgParseDrawingCommon::TXPGDocBase;
 using xpgParseDrawingCommon::TXPGReader;
@@ -42,6 +64,10 @@ using xpgParseDrawingCommon::TCT_PositiveSize2D;
 using xpgParseDrawingCommon::TCT_Shape;
 using xpgParseDrawingCommon::TCT_ShapeProperties;
 using xpgParseDrawingCommon::TCT_ShapeStyle;
+using xpgParseDrawingCommon::TCT_ShapeXpgList;
+using xpgParseDrawingCommon::TCT_Transform2D;
+using xpgParseDrawingCommon::TCT_Connection;
+using xpgParseDrawingCommon::TCT_GroupShapeProperties;
 
 class TCT_UserShapeObject;
 

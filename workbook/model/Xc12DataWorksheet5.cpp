@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "workbook/dml/xpgParseDrawing.h"
 #include "workbook/model/XLSDecodeFmla5.h"
 #include "workbook/model/Xc12DataSST5.h"
 #include "workbook/model/Xc12DataStyleSheet5.h"
@@ -246,7 +247,8 @@ void TXc12DataWorksheet::Clear() {
     Columns.Clear();
     Comments.Clear();
     Tables.Clear();
-    // The drawing document empties its anchors when the drawing markup holds it.
+    if (auto* drawing = dynamic_cast<xpgParseDrawing::TXPGDocXLSXDrawing*>(Drawing.get()))
+        drawing->GetWsDr().Clear();
     VmlDrawing.Clear();
     VmlDrawingRels.clear();
     VmlDrawingPartName.clear();

@@ -215,6 +215,7 @@ void TXLSReadXLSX::ReadDrawing(const UnicodeString& rId) {
         opc.CloseDrawing();
         return;
     }
+    doc->FGrManager = &graphics;
     // The pictures find their images through the package while the drawing
     // is read; the manager lets go of it afterwards, also on failure.
     struct Release {

@@ -15,6 +15,7 @@ void TXLSWriteXLSX::WriteDrawing(int32_t index, xpgParserXLSX::TCT_Worksheet& ws
     // drawing is written; it lets go of the package afterwards, also when the
     // drawing fails.
     TXc12GraphicManager& graphics = *FManager->FGrManager;
+    doc->FGrManager = &graphics;
     struct Release {
         TXc12GraphicManager& g;
         ~Release() { g.FXLSOPC = nullptr; }

@@ -683,6 +683,8 @@ void TXpgElement::Clear() {
 void TXpgElement::Assign(const TXpgElement& other) {
     const TXpgClass& c = Class();
     if (&other.Class() != &c) throw Exception(std::string("Cannot assign to ") + c.name);
+    if (c.flags & xclNoAssign) return;
+    const bool merge = FOwner->FUnit->mergesOnAssign;
     auto& from = const_cast<TXpgElement&>(other);
     FAssigneds = other.FAssigneds;
     for (uint16_t i = 0; i < c.attrCount; ++i)
@@ -698,15 +700,13 @@ void TXpgElement::Assign(const TXpgElement& other) {
         case xckLazy:
             if (TXpgElement* source = d.element(from, false))
                 d.element(*this, true)->Assign(*source);
-            else
+            else if (!merge)
                 d.free(*this);
             break;
         case xckList: {
             TXpgObjectListBase* to = d.list(*this);
-            TXpgObjectListBase* source = d.list(from);
-            to->Clear();
-            for (int k = 0; k < source->Count(); ++k)
-                to->AddElement()->Assign(*source->Element(k));
+            if (!merge) to->Clear();
+            to->Assign(*d.list(from));
             break;
         }
         case xckText:
@@ -715,7 +715,7 @@ void TXpgElement::Assign(const TXpgElement& other) {
         case xckTextList: {
             TBaseXpgList& to = *d.texts(*this);
             TBaseXpgList& source = *d.texts(from);
-            to.Clear();
+            if (!merge) to.Clear();
             for (int k = 0; k < source.Count(); ++k)
                 AddText(to, d.itemType, source.GetAsString(k));
             break;
@@ -757,6 +757,13 @@ void TXpgElement::Write(TXpgWriteXML& writer) {
         case xckSingle:
         case xckLazy: {
             TXpgElement* child = d.element(*this, false);
+            if (d.flags & xcfWriteEmptyAbsent) {
+                if (child && child->Assigned())
+                    WriteChild(writer, d.name.qname, *child, true);
+                else
+                    writer.SimpleTag(d.name.qname);
+                break;
+            }
             bool always = (d.flags & xcfWriteAlways) != 0;
             if (!child && always) child = d.element(*this, true);
             if (child && (child->Assigned() || always))
@@ -962,6 +969,13 @@ int TXpgObjectListBase::CheckAssigned() {
         sum += item->CheckAssigned() + 1;
     FAssigned = sum > 0;
     return sum;
+}
+
+void TXpgObjectListBase::Assign(const TXpgObjectListBase& other) {
+    // A list assigned to itself gains a copy of each item it had.
+    const int count = other.Count();
+    for (int k = 0; k < count; ++k)
+        AddElement()->Assign(*other.Element(k));
 }
 
 void TXpgObjectListBase::Write(TXpgWriteXML& writer, UnicodeStringView name) const {

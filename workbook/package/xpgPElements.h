@@ -206,6 +206,9 @@ enum : uint16_t {
     xcfCountAsk = 2048,   // stream: counts 1 when the write event, asked without an item, has items
     xcfCountEvent = 4096, // stream: counts 1 when the write event is set
     xcfCountAlways = 8192, // stream: always counts 1
+    // Always written: as the child (start and end tag) when it is there and
+    // set, otherwise as an empty element without attributes.
+    xcfWriteEmptyAbsent = 16384,
 };
 
 using TXpgNotifyEvent = std::function<void(TXpgElement* sender)>;
@@ -250,6 +253,7 @@ enum : uint8_t {
     xclContent = 2,        // has text content of its own
     xclKeep = 4,           // keeps its content as written
     xclStreams = 8,        // has stream children (its AfterTag fires their read events)
+    xclNoAssign = 16,      // Assign copies nothing
 };
 
 struct TXpgClass {
@@ -308,6 +312,9 @@ struct TXpgUnit {
     // An attribute text that is no value of its enumeration is reported
     // (xemUnknownValue) before it reads as not set.
     bool reportsUnknownValues = false;
+    // Assign merges instead of replacing: on-demand children the source
+    // lacks stay as they are, and list items are appended to the target's.
+    bool mergesOnAssign = false;
 };
 
 // The document that owns an element tree: its error sink and its unit.
@@ -354,7 +361,9 @@ public:
     virtual void WriteAttributes(TXpgWriteXML& writer);
 
     // Makes this element a copy of another of the same class: every value,
-    // child, list item and kept content (events are not copied).
+    // child, list item and kept content (events are not copied). A class
+    // whose table says so copies nothing; a unit that merges keeps what the
+    // source lacks and appends list items (TXpgUnit::mergesOnAssign).
     virtual void Assign(const TXpgElement& other);
 
     // Writes the element as one item of a stream under the name (counted
@@ -398,6 +407,11 @@ public:
     // Every item in order under the name: its attributes, then its children
     // between start and end tag, or an empty element.
     void Write(TXpgWriteXML& writer, UnicodeStringView name) const;
+    // Appends a copy of every item of the other list (of the same class);
+    // the items already here stay.
+    void Assign(const TXpgObjectListBase& other);
+    // Copies nothing: lists have no values of their own.
+    void CopyTo(const TXpgObjectListBase& other) const { (void)other; }
 
     TXpgDocBase* FOwner;
     bool FAssigned = false;

@@ -52,6 +52,7 @@ CHILD_FLAGS = {
     "clear-before": "xcfClearBeforePull", "clear-after-write": "xcfClearAfterWrite",
     "clear-after-read": "xcfClearAfterRead", "count-ask": "xcfCountAsk",
     "count-event": "xcfCountEvent", "count-always": "xcfCountAlways",
+    "always-empty": "xcfWriteEmptyAbsent",
 }
 
 HOOKS = {
@@ -122,6 +123,8 @@ class Klass:
         self.flags, self.content, self.kept, self.counts = [], None, None, None
         # A choice group: making one of its on-demand members frees the others.
         self.choice = False
+        # Assign copies nothing.
+        self.no_assign = False
 
 
 class Unit:
@@ -213,6 +216,8 @@ def parse_top(unit, tokens, where):
                 k.flags.append("xclAlwaysAssigned")
             elif t == "choice":
                 k.choice = True
+            elif t == "assign=none":
+                k.no_assign = True
             else:
                 raise DefError(f"unknown class option {t}")
         unit.classes[name] = k
@@ -310,8 +315,10 @@ def parse_child(unit, k, tokens):
     if c.field is None:
         base = field_of(c.qname) if c.qname else "F" + (c.cls or "")
         c.field = base + ("XpgList" if word in ("list", "texts") else "")
-    # The name of the Create_ and Free_ operations of an on-demand child.
+    # The name of the Create_ and Free_ operations of an on-demand child; a
+    # list given one has a Create_ operation that returns it.
     c.op = values.get("create=") or c.field[1:]
+    c.list_create = word == "list" and "create=" in values
     if word == "stream" and not (c.read and c.write):
         raise DefError("a stream needs read= and write= events")
     c.ns, c.local = ns_of(unit, c.qname, True) if c.qname else ("xnsNone", "")
@@ -462,6 +469,8 @@ def emit_header(unit, defpath):
             if c.kind == "xckLazy":
                 L.append(f"    {c.cls}* Create_{c.op}();")
                 L.append(f"    void Free_{c.op}();")
+            elif c.kind == "xckList" and c.list_create:
+                L.append(f"    {c.cls}XpgList* Create_{c.op}() {{ return &{c.field}; }}")
         for d in k.decls:
             L.append("    " + d)
         L.append("")
@@ -611,6 +620,8 @@ def emit_source(unit, defpath, header):
                 L.append(f"         {wev}, {free}, {klass}}},")
             L.append("    };")
         flags = list(k.flags)
+        if k.no_assign:
+            flags.append("xclNoAssign")
         if k.content:
             flags.append("xclContent")
         if k.kept:

@@ -607,10 +607,10 @@ TEST_F(Views, PicturesOnTheReportSheetPushTheLegendDown) {
     EXPECT_EQ(excel->viewPicture->Height(), int32_t(h0 * 0.4));
     ASSERT_EQ(sheet.GetDrawing()->ImageCount(), 1);
     const TXLSDrawingImage& picture = *sheet.GetDrawing()->Images(0);
-    EXPECT_EQ(picture.From.Col, 0);
-    EXPECT_EQ(picture.From.Row, 0);
-    EXPECT_EQ(picture.From.ColOff + picture.From.RowOff, 0);
-    EXPECT_EQ(picture.Descr, u"Image.png");
+    EXPECT_EQ(picture.Col1(), 0);
+    EXPECT_EQ(picture.Row1(), 0);
+    EXPECT_EQ(picture.From().ColOff + picture.From().RowOff, 0);
+    EXPECT_EQ(picture.GetImage()->FDescr, u"Image.png");
     // The legend starts below the picture.
     const int32_t start = int32_t(h0 * 0.4 / sheet.GetRows()->GetItems(0)->GetPixelHeight() + 0.5);
     EXPECT_GT(start, 0);
@@ -630,7 +630,7 @@ TEST_F(Views, PicturesOnTheirOwnSheetLeaveTheLegendAtTheTop) {
     TXLSWorksheet& views = *excel->workbook->GetItems(1);
     EXPECT_EQ(views.GetName(), u"Views");
     ASSERT_EQ(views.GetDrawing()->ImageCount(), 1);
-    EXPECT_EQ(views.GetDrawing()->Images(0)->From.Row, 0);
+    EXPECT_EQ(views.GetDrawing()->Images(0)->Row1(), 0);
     // Two pictures side by side at 0.7.
     EXPECT_EQ(excel->viewPicture->Width(), int32_t(w0 * 0.7 * 2));
     EXPECT_EQ(excel->viewPicture->Height(), int32_t(h0 * 0.7));

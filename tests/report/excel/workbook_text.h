@@ -106,11 +106,13 @@ inline std::string sheetText(TXLSWorksheet& sheet) {
     TXLSDrawing& drawing = *sheet.GetDrawing();
     for (int32_t i = 0; i < drawing.ImageCount(); ++i) {
         const TXLSDrawingImage& p = *drawing.Images(i);
-        text += "picture " + win::wide_to_utf8(ColRowToRefStr(p.From.Col, p.From.Row)) + " +" +
-                std::to_string(p.From.ColOff) + "," + std::to_string(p.From.RowOff) + " to " +
-                win::wide_to_utf8(ColRowToRefStr(p.To.Col, p.To.Row)) + " +" +
-                std::to_string(p.To.ColOff) + "," + std::to_string(p.To.RowOff) + " " +
-                std::to_string(p.Image->FWidth) + "x" + std::to_string(p.Image->FHeight) + "\n";
+        const TXLSAnchorMarker from = p.From(), to = p.To();
+        text += "picture " + win::wide_to_utf8(ColRowToRefStr(from.Col, from.Row)) + " +" +
+                std::to_string(from.ColOff) + "," + std::to_string(from.RowOff) + " to " +
+                win::wide_to_utf8(ColRowToRefStr(to.Col, to.Row)) + " +" +
+                std::to_string(to.ColOff) + "," + std::to_string(to.RowOff) + " " +
+                std::to_string(p.GetImage()->FWidth) + "x" +
+                std::to_string(p.GetImage()->FHeight) + "\n";
     }
     return text;
 }

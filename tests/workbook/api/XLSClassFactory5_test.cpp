@@ -12,6 +12,7 @@
 #include "workbook/api/XLSMergedCells5.h"
 #include "workbook/api/XLSNames5.h"
 #include "workbook/api/XLSValidate5.h"
+#include "workbook/dml/xpgParseDrawing.h"
 #include "workbook/model/Xc12DataAutofilter5.h"
 #include "workbook/model/Xc12DataSST5.h"
 #include "workbook/model/Xc12DataStyleSheet5.h"
@@ -40,8 +41,10 @@ TEST(ClassFactory, EveryKindGivesItsClass) {
     EXPECT_TRUE(Makes<TXLSConditionalFormats>(factory, xcftConditionalFormats));
     EXPECT_TRUE(Makes<TXLSAutofilter>(factory, xcftAutofilter));
     EXPECT_TRUE(Makes<TXLSAutofilterColumn>(factory, xcftAutofilterColumn));
+    // The sheet's drawing document.
+    EXPECT_TRUE(Makes<xpgParseDrawing::TXPGDocXLSXDrawing>(factory, xcftDrawing));
     // Kinds of layers the engine does not hold, and unknown kinds, give none.
-    for (int kind : {int(xcftDrawing), int(xcftVirtualCells), 14, -1})
+    for (int kind : {int(xcftVirtualCells), 14, -1})
         EXPECT_EQ(factory.CreateAClass(TXLSClassFactoryType(kind), nullptr), nullptr) << kind;
 }
 
@@ -49,7 +52,8 @@ TEST(ClassFactory, CreateChecksTheClassOfTheKind) {
     TXLSClassFactoryImpl factory;
     EXPECT_NE(factory.Create<TXc12DefinedNames>(xcftNames, nullptr), nullptr);
     EXPECT_THROW(factory.Create<TXc12DefinedNames>(xcftHyperlinks, nullptr), VURORException);
-    EXPECT_THROW(factory.Create<TXLSObject>(xcftDrawing, nullptr), VURORException);
+    EXPECT_NE(factory.Create<TXLSObject>(xcftDrawing, nullptr), nullptr);
+    EXPECT_THROW(factory.Create<TXLSObject>(xcftVirtualCells, nullptr), VURORException);
 }
 
 // A factory whose validation members and filter columns are of classes of

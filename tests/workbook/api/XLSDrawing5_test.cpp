@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "workbook/api/XLSDrawing5.h"
+#include "workbook/dml/xpgParseDrawing.h"
 #include "workbook_fixture.h"
 
 namespace XLSDrawing5_test {
@@ -12,11 +13,16 @@ using namespace api_test;
 namespace {
 
 std::string Anchor(const TXLSDrawingImage& p) {
-    auto m = [](const TXLSAnchorMarker& x) {
-        return "(" + std::to_string(x.Col) + "," + std::to_string(x.ColOff) + "," +
-               std::to_string(x.Row) + "," + std::to_string(x.RowOff) + ")";
+    auto m = [](const xpgParseDrawing::TCT_Marker_Pos& x) {
+        return "(" + std::to_string(x.FCol) + "," + std::to_string(x.FColOff) + "," +
+               std::to_string(x.FRow) + "," + std::to_string(x.FRowOff) + ")";
     };
-    return m(p.From) + "-" + m(p.To);
+    return m(p.FAnchor->FFrom) + "-" + m(p.FAnchor->FTo);
+}
+
+// The id, name and description of a picture.
+const xpgParseDrawingCommon::TCT_NonVisualDrawingProps& Props(const TXLSDrawingImage& p) {
+    return *p.FAnchor->FEG_ObjectChoices.FPic->FNvPicPr->FCNvPr;
 }
 
 TEST(Drawing, PicturesEndWhereTheCellWalkSays) {
@@ -42,7 +48,7 @@ TEST(Drawing, PicturesEndWhereTheCellWalkSays) {
         TXLSDrawingImage* p = book.GetItems(0)->GetDrawing()->InsertImage(
             u"Image.png", png, at, at, c.colOff, c.rowOff, c.scale);
         EXPECT_EQ(Anchor(*p), c.anchor);
-        EXPECT_EQ(U8(p->Descr), "Image.png");
+        EXPECT_EQ(U8(Props(*p).FDescr), "Image.png");
     }
 }
 
@@ -53,10 +59,10 @@ TEST(Drawing, OneImageForEqualPicturesAndAnIdPerObject) {
     TXLSDrawingImage* first = drawing.InsertImage(u"Image.png", a, 0, 0, 0, 0, 1);
     TXLSDrawingImage* second = drawing.InsertImage(u"Image.png", b, 3, 3, 0, 0, 1);
     EXPECT_EQ(book.GetManager()->FGrManager->FImages->Count(), 1);
-    EXPECT_EQ(first->Image, second->Image);
-    EXPECT_NE(first->Id, second->Id);
-    EXPECT_NE(first->Name, second->Name);
-    EXPECT_EQ(U8(first->Name), "Picture " + std::to_string(first->Id));
+    EXPECT_EQ(first->GetImage(), second->GetImage());
+    EXPECT_NE(Props(*first).FId, Props(*second).FId);
+    EXPECT_NE(Props(*first).FName, Props(*second).FName);
+    EXPECT_EQ(U8(Props(*first).FName), "Picture " + std::to_string(Props(*first).FId));
     // Deleting the sheet gives its references back.
     book.Add();
     book.Delete(0);

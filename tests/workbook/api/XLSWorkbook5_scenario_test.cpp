@@ -15,6 +15,7 @@
 #include "tests/workbook/model/model_fixture.h"
 #include "tests/workbook/package/package_test_util.h"
 #include "workbook/api/XLSDrawing5.h"
+#include "workbook/dml/xpgParseDrawing.h"
 #include "workbook_fixture.h"
 
 namespace XLSWorkbook5_scenario_test {
@@ -105,10 +106,14 @@ std::string DumpApi(DARAViroZuzudER5& book) {
         TXLSDrawing& d = *ws.GetDrawing();
         for (int32_t i = 0; i < d.ImageCount(); ++i) {
             const TXLSDrawingImage& p = *d.Images(i);
-            out << "  picture " << p.Id << " \"" << U8(p.Name) << "\" \"" << U8(p.Descr) << "\" "
-                << p.From.Col << "," << p.From.ColOff << "," << p.From.Row << "," << p.From.RowOff
-                << " - " << p.To.Col << "," << p.To.ColOff << "," << p.To.Row << "," << p.To.RowOff
-                << " " << p.Image->FWidth << "x" << p.Image->FHeight << "\n";
+            const auto& props = *p.FAnchor->FEG_ObjectChoices.FPic->FNvPicPr->FCNvPr;
+            const auto& from = p.FAnchor->FFrom;
+            const auto& to = p.FAnchor->FTo;
+            out << "  picture " << props.FId << " \"" << U8(props.FName) << "\" \""
+                << U8(props.FDescr) << "\" " << from.FCol << "," << from.FColOff << ","
+                << from.FRow << "," << from.FRowOff << " - " << to.FCol << "," << to.FColOff << ","
+                << to.FRow << "," << to.FRowOff << " " << p.GetImage()->FWidth << "x"
+                << p.GetImage()->FHeight << "\n";
         }
     }
     for (auto [xf, on] : used) {

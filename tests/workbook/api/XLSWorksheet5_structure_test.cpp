@@ -17,6 +17,8 @@
 #include "workbook/package/Streams.h"
 #include "workbook_fixture.h"
 
+namespace XLSWorksheet5_structure_test {
+
 namespace {
 
 using api_test::U8;
@@ -949,3 +951,5 @@ TEST(StructureTables, OtherSheetsNamesAndTableFiltersFollow) {
 }
 
 } // namespace
+
+} // namespace XLSWorksheet5_structure_test

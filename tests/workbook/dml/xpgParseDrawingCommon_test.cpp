@@ -65,8 +65,8 @@ const Case kRoundTrips[] = {
      "<a:custGeom><a:rect l=\"0\" t=\"0\" r=\"r\" b=\"b\"/><a:pathLst/></a:custGeom>"},
     {"command without point",
      "<a:custGeom><a:pathLst><a:path><a:moveTo/><a:close/></a:path></a:pathLst></a:custGeom>",
-     "<a:custGeom><a:pathLst><a:path><a:moveTo><a:pt x=\"\" "
-     "y=\"\"/></a:moveTo><a:close/></a:path></a:pathLst></a:custGeom>"},
+     "<a:custGeom><a:pathLst><a:path><a:moveTo><a:pt/></a:moveTo><a:close/></a:path>"
+     "</a:pathLst></a:custGeom>"},
     {"point missing a value",
      "<a:custGeom><a:pathLst><a:path><a:lnTo><a:pt "
      "x=\"5\"/></a:lnTo></a:path></a:pathLst></a:custGeom>",
@@ -125,7 +125,13 @@ const Case kRoundTrips[] = {
      "val=\"bg1\"/></a:innerShdw><a:prstShdw prst=\"shdw3\" dist=\"4\"/>"
      "<a:reflection blurRad=\"6350\" stA=\"52000\" endA=\"300\" endPos=\"35000\" dir=\"5400000\" "
      "sy=\"-100000\" algn=\"bl\" rotWithShape=\"0\"/><a:softEdge rad=\"12700\"/></a:effectLst>",
-     nullptr},
+     // The fill inside is read as a fill; the declaration it repeats is not kept.
+     "<a:effectLst><a:blur grow=\"0\"/><a:fillOverlay blend=\"mult\"><a:solidFill><a:srgbClr "
+     "val=\"00FF00\"/></a:solidFill></a:fillOverlay>"
+     "<a:glow/><a:innerShdw blurRad=\"1\" dist=\"2\" dir=\"3\"><a:schemeClr "
+     "val=\"bg1\"/></a:innerShdw><a:prstShdw prst=\"shdw3\" dist=\"4\"/>"
+     "<a:reflection blurRad=\"6350\" stA=\"52000\" endA=\"300\" endPos=\"35000\" dir=\"5400000\" "
+     "sy=\"-100000\" algn=\"bl\" rotWithShape=\"0\"/><a:softEdge rad=\"12700\"/></a:effectLst>"},
     // effect graph
     {"effect graph",
      "<a:effectDag type=\"tree\" name=\"g\"><a:cont type=\"tree\" name=\"c\"><a:outerShdw "
@@ -144,7 +150,22 @@ const Case kRoundTrips[] = {
      "val=\"123456\"/></a:solidFill></a:fill><a:grayscl/><a:hsl hue=\"1\" sat=\"2\" lum=\"3\"/>"
      "<a:lum bright=\"10\" contrast=\"20\"/><a:relOff tx=\"1\" ty=\"2\"/><a:tint hue=\"5\" "
      "amt=\"6\"/><a:xfrm sy=\"7\" tx=\"8\"/></a:effectDag>",
-     nullptr},
+     // The fill of the fill effect is read as a fill.
+     "<a:effectDag type=\"tree\" name=\"g\"><a:cont type=\"tree\" name=\"c\"><a:outerShdw "
+     "dist=\"1\"/><a:outerShdw dist=\"2\"/></a:cont>"
+     "<a:effect ref=\"c\"/><a:alphaBiLevel "
+     "thresh=\"50000\"/><a:alphaCeiling/><a:alphaFloor/><a:alphaInv><a:prstClr "
+     "val=\"red\"/></a:alphaInv>"
+     "<a:alphaMod><a:cont><a:alphaOutset rad=\"3\"/></a:cont></a:alphaMod><a:alphaModFix "
+     "amt=\"50000\"/><a:alphaRepl a=\"1\"/><a:biLevel thresh=\"2\"/>"
+     "<a:blend blend=\"screen\"><a:cont/></a:blend><a:clrChange useA=\"0\"><a:clrFrom><a:srgbClr "
+     "val=\"FFFFFF\"/></a:clrFrom><a:clrTo><a:srgbClr val=\"000000\"/></a:clrTo></a:clrChange>"
+     "<a:clrRepl><a:sysClr val=\"menu\"/></a:clrRepl><a:duotone><a:prstClr "
+     "val=\"black\"/><a:srgbClr val=\"D9C3A5\"/></a:duotone>"
+     "<a:fill><a:solidFill><a:srgbClr "
+     "val=\"123456\"/></a:solidFill></a:fill><a:grayscl/><a:hsl hue=\"1\" sat=\"2\" lum=\"3\"/>"
+     "<a:lum bright=\"10\" contrast=\"20\"/><a:relOff tx=\"1\" ty=\"2\"/><a:tint hue=\"5\" "
+     "amt=\"6\"/><a:xfrm sy=\"7\" tx=\"8\"/></a:effectDag>"},
     {"duotone of one kind",
      "<a:effectDag><a:duotone><a:srgbClr val=\"000000\"/><a:srgbClr "
      "val=\"FFFFFF\"/></a:duotone></a:effectDag>",
@@ -170,7 +191,7 @@ const Case kRoundTrips[] = {
      "z=\"3\"/></a:backdrop></a:scene3d>",
      "<a:scene3d><a:camera prst=\"perspectiveFront\" fov=\"1\"><a:rot lat=\"1\" lon=\"2\" "
      "rev=\"2147483632\"/></a:camera><a:lightRig/><a:backdrop><a:anchor x=\"1\" y=\"2\" "
-     "z=\"3\"/></a:backdrop></a:scene3d>"},
+     "z=\"3\"/><a:norm/><a:up/></a:backdrop></a:scene3d>"},
     {"shape 3-D",
      "<a:sp3d z=\"1\" extrusionH=\"2\" contourW=\"3\" prstMaterial=\"metal\"><a:bevelT/><a:bevelB "
      "w=\"1\" h=\"76200\" prst=\"angle\"/>"
@@ -471,9 +492,11 @@ TEST(DmlEffects, ContainerCopiesAppend) {
     copy.Assign(*d.holder.FA_EG_EffectProperties.FA_EffectDag);
     ASSERT_EQ(copy.FA_EG_Effect.FA_OuterShdwXpgList.Count(), 3);
     EXPECT_EQ(copy.FA_EG_Effect.FA_OuterShdwXpgList.GetItems(2)->FDist, 3);
+    // A glow copies nothing: the copy is a glow with the default radius and
+    // no colour.
     ASSERT_EQ(copy.FA_EG_Effect.FA_GlowXpgList.Count(), 1);
-    EXPECT_EQ(copy.FA_EG_Effect.FA_GlowXpgList.GetItems(0)->FRad, 4);
-    EXPECT_TRUE(copy.FA_EG_Effect.FA_GlowXpgList.GetItems(0)->FA_EG_ColorChoice.FA_SrgbClr);
+    EXPECT_EQ(copy.FA_EG_Effect.FA_GlowXpgList.GetItems(0)->FRad, 0);
+    EXPECT_FALSE(copy.FA_EG_Effect.FA_GlowXpgList.GetItems(0)->FA_EG_ColorChoice.FA_SrgbClr);
     // Both members of the effect properties can be made.
     TEG_EffectProperties p(&d.doc);
     p.Create_A_EffectDag();

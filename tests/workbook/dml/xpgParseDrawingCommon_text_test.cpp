@@ -69,7 +69,7 @@ TEST(DmlText, ATextBoxMadeAsTheModelMakesOneIsWrittenWhole) {
               "</a:schemeClr></a:solidFill></a:ln></xdr:spPr><xdr:style><a:lnRef idx=\"2\">"
               "</a:lnRef><a:fillRef idx=\"1\"></a:fillRef><a:effectRef idx=\"0\"></a:effectRef>"
               "<a:fontRef idx=\"minor\"></a:fontRef></xdr:style><xdr:txBody><a:bodyPr "
-              "vertOverflow=\"clip\"></a:bodyPr><a:lstStyle></a:lstStyle><a:p><a:r><a:rPr "
+              "vertOverflow=\"clip\"></a:bodyPr><a:lstStyle/><a:p><a:r><a:rPr "
               "sz=\"1050\" b=\"1\" i=\"0\"/><a:t>Storey </a:t></a:r><a:r><a:rPr sz=\"1100\" "
               "b=\"0\" i=\"1\" u=\"sng\"/><a:t>level</a:t></a:r></a:p></xdr:txBody></xdr:sp>");
     EXPECT_EQ(body->GetPlainText(), u"Storey level");
@@ -97,7 +97,7 @@ TEST(DmlText, PlainTextJoinsRunsAndReplacesEveryParagraph) {
         << Written(doc);
     body.SetPlainText(u"one\nline");
     ASSERT_EQ(body.FA_PXpgList.Count(), 1);
-    ASSERT_EQ(body.FA_PXpgList.GetItems(0)->FA_EG_TextRuns.size(), 1u);
+    ASSERT_EQ(body.FA_PXpgList.GetItems(0)->FA_EG_TextRuns.Count(), 1);
     EXPECT_EQ(body.GetPlainText(), u"one\nline");
     EXPECT_DOUBLE_EQ(body.MaxFontHeight(), 0.0);
 }
@@ -127,7 +127,7 @@ TEST(DmlText, ChoiceGroupsHoldOneMember) {
     EXPECT_TRUE(shade.FA_Lin && shade.FA_Path);
 
     dc::TEG_TextRun run(&doc);
-    run.Create_Fld();
+    run.Create_Fldt();
     run.Create_Br();
     EXPECT_FALSE(run.FA_Fld);
     EXPECT_TRUE(run.FA_Br);
@@ -172,7 +172,7 @@ TEST(DmlText, FontsAreCopiedAndItemsConvertedKeepingTheirProperties) {
     EXPECT_TRUE(item.FA_R->FA_T.empty());
     // A field's properties go with the field.
     dc::TEG_TextRun field(&doc);
-    field.Create_Fld()->FA_RPr = std::make_unique<dc::TCT_TextCharacterProperties>(&doc);
+    field.Create_Fldt()->FA_RPr = std::make_unique<dc::TCT_TextCharacterProperties>(&doc);
     field.ConvertToRun();
     ASSERT_TRUE(field.FA_R);
     EXPECT_FALSE(field.FA_Fld);

@@ -11,12 +11,12 @@
 #include "tests/workbook/package/package_test_util.h"
 #include "workbook/dml/xpgParseDrawing.h"
 
+namespace xpgParseDrawing_shapes_test {
+
 using namespace xpgParseDrawing;
 using package_test::LoadReportingErrors;
 using package_test::Save;
 using package_test::Utf8;
-
-namespace xpgParseDrawing_shapes_test {
 
 const std::string kHead =
     "<c:userShapes xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" "
@@ -76,7 +76,7 @@ TEST(ChartUserShapes, AnchorsReadAndWrittenUnderTheChartDrawingPrefix) {
     const std::string shape =
         "<cdr:sp><cdr:nvSpPr><cdr:cNvPr id=\"2\" name=\"Box\"/><cdr:cNvSpPr txBox=\"1\">"
         "</cdr:cNvSpPr></cdr:nvSpPr><cdr:spPr><a:xfrm></a:xfrm><a:prstGeom prst=\"rect\"/>"
-        "</cdr:spPr><cdr:txBody><a:bodyPr></a:bodyPr><a:lstStyle></a:lstStyle><a:p><a:r>"
+        "</cdr:spPr><cdr:txBody><a:bodyPr/><a:lstStyle></a:lstStyle><a:p><a:r>"
         "<a:t>Hi</a:t></a:r></a:p></cdr:txBody></cdr:sp>";
     EXPECT_EQ(Plain(Save(doc)),
               "<c:userShapes xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" "
@@ -111,7 +111,7 @@ TEST(ChartUserShapes, MarkersAndTheirValues) {
         Read(doc, kHead + "<cdr:relSizeAnchor>" + c.anchor + "</cdr:relSizeAnchor>" + kTail);
         const std::string xml = Plain(Save(doc));
         EXPECT_NE(xml.find(std::string("<cdr:from>") + c.from + "</cdr:from><cdr:to>" + c.to +
-                           "</cdr:to><cdr:sp><cdr:nvSpPr>"),
+                           "</cdr:to><cdr:sp><cdr:nvSpPr"),
                   std::string::npos)
             << c.anchor << "\n"
             << xml;

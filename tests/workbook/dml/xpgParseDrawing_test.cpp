@@ -164,7 +164,7 @@ TEST(DrawingPart, PicturesWriteTheirPartsAndKeepLinksAndHyperlinks) {
           "<a:srcRect l=\"10\"/><a:tile tx=\"1\" flip=\"xy\" algn=\"ctr\"/></xdr:blipFill>",
           // A picture without fill or shape properties writes them empty.
           "<xdr:cNvPr id=\"4\" name=\"\"/><xdr:cNvPicPr></xdr:cNvPicPr></xdr:nvPicPr>"
-          "<xdr:blipFill></xdr:blipFill><xdr:spPr><a:xfrm></a:xfrm></xdr:spPr></xdr:pic>"})
+          "<xdr:blipFill/><xdr:spPr/></xdr:pic>"})
         EXPECT_NE(out.find(part), std::string::npos) << part << "\n" << out;
 }
 
@@ -201,7 +201,7 @@ TEST(DrawingPart, ShapesKeepFillsLinesStyleAndText) {
           "<a:ln w=\"9525\" cmpd=\"sng\"><a:solidFill><a:schemeClr val=\"lt1\"><a:shade "
           "val=\"50000\"/></a:schemeClr></a:solidFill><a:custDash><a:ds d=\"100\" sp=\"50\"/>"
           "<a:ds d=\"1\" sp=\"2147483632\"/></a:custDash><a:miter lim=\"800000\"/><a:headEnd "
-          "type=\"arrow\"/></a:ln>",
+          "type=\"arrow\"/><a:tailEnd/></a:ln>",
           "<xdr:style><a:lnRef idx=\"2\"><a:schemeClr val=\"accent1\"/></a:lnRef><a:fillRef "
           "idx=\"2147483632\"></a:fillRef><a:effectRef idx=\"0\"></a:effectRef><a:fontRef "
           "idx=\"minor\"><a:schemeClr val=\"lt1\"/></a:fontRef></xdr:style>",
@@ -257,7 +257,8 @@ TEST(DrawingPart, KeptTextAndRepeatedRootAttributesSettleAfterOneSave) {
         "xmlns:r=\"urn:first\" "
         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
         "<xdr:absoluteAnchor><xdr:pos x=\"10\" y=\"20\"/><xdr:ext cx=\"30\" cy=\"40\"/>"
-        "<xdr:cxnSp>4320</xdr:cxnSp><xdr:clientData/></xdr:absoluteAnchor>" +
+        "<xdr:graphicFrame><a:graphic><a:graphicData uri=\"urn:x\">4320</a:graphicData>"
+        "</a:graphic></xdr:graphicFrame><xdr:clientData/></xdr:absoluteAnchor>" +
         kTail;
     TXPGDocXLSXDrawing doc(nullptr);
     LoadReportingErrors(doc, xml);
@@ -272,7 +273,9 @@ TEST(DrawingPart, KeptTextAndRepeatedRootAttributesSettleAfterOneSave) {
         EXPECT_EQ(next, saved) << "round " << round;
         saved = next;
     }
-    EXPECT_NE(Plain(saved).find("<xdr:cxnSp>4320</xdr:cxnSp>"), std::string::npos) << saved;
+    EXPECT_NE(Plain(saved).find("<a:graphicData uri=\"urn:x\">4320</a:graphicData>"),
+              std::string::npos)
+        << saved;
 }
 
 } // namespace xpgParseDrawing_test

@@ -183,14 +183,14 @@ TEST(DrawingWriter, LinkedPicturesAndPictureHyperlinksGetRelationshipsOfTheirOwn
     TXLSWorksheet& ws = *book.GetItems(0);
     TXLSDrawingImage* linked = Insert(ws, "picture_red.png", u"view.png", 0, 0);
     TXLSDrawingImage* plain = Insert(ws, "picture_green.png", u"plan.png", 4, 0);
-    xpgParseDrawing::TCT_Picture& pic = *linked->Anchor->FEG_ObjectChoices.FPic;
+    xpgParseDrawing::TCT_Picture& pic = *linked->FAnchor->FEG_ObjectChoices.FPic;
     pic.FBlipFill->FA_Blip->FLinkTarget = u"file:///srv/views/view.png";
     xpgParseDrawingCommon::TCT_NonVisualDrawingProps& props = *pic.FNvPicPr->FCNvPr;
     props.Create_A_HlinkClick()->FTarget = u"https://example.org/model?id=1&x=2";
     props.FA_HlinkClick->FTooltip = u"Open the model";
     // An id without an address (as read from another file) names no
     // relationship of the new package: it is not written.
-    plain->Anchor->FEG_ObjectChoices.FPic->FNvPicPr->FCNvPr->Create_A_HlinkHover()->FR_Id = u"rId9";
+    plain->FAnchor->FEG_ObjectChoices.FPic->FNvPicPr->FCNvPr->Create_A_HlinkHover()->FR_Id = u"rId9";
     TempDir tmp;
     const auto file = tmp.path() / "links.xlsx";
     SaveBook(book, file);

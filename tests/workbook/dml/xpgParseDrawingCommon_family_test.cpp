@@ -1,0 +1,384 @@
+// What every DrawingML class shares: the enumeration name table, the free
+// tag, copying (Assign where a class copies, CopyTo), the lists' copies and
+// their Create_ operations, the mark of having been read; and the values a
+// class writes only when it has them (a font's panose as read, empty line
+// ends, a style without references, a link holding only its sound).
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "dml_test_util.h"
+#include "tests/workbook/package/package_test_util.h"
+#include "workbook/api/XLSUtils5.h"
+#include "workbook/dml/xpgParseDrawing.h"
+#include "workbook/model/Xc12Graphics.h"
+
+namespace xpgParseDrawingCommon_family_test {
+
+using namespace dml_test;
+
+namespace {
+
+TEST(DmlFamily, TheNameTableGivesEveryValueItsOrdinal) {
+    TXPGDocBase doc;
+    TCT_ShapeProperties base(&doc);
+    struct Case {
+        const char16_t* name;
+        int32_t ordinal;
+    } cases[] = {
+        {u"stbwmGray", 2},    {u"STBWMGRAY", 2},     {u"sttatCtr", 1},     {u"sttatDist", 5},
+        {u"sttatctr1", 1},    {u"sttatJust1", 3},    {u"sttatDist1", 4},   {u"stscvWindowText", 8},
+        {u"stscvBg1", 0},     {u"steatwoCell", 0},   {u"steaAbsolute", 2}, {u"stscv3dDkShadow", 21},
+        {u"stpfmNorm", 1},    {u"stptNone", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(U8(c.name));
+        if (c.ordinal < 0) {
+            EXPECT_THROW(base.StrToEnum(c.name), VURORException);
+            continue;
+        }
+        EXPECT_EQ(base.StrToEnum(c.name), c.ordinal);
+    }
+    try {
+        base.StrToEnum(u"stbwmgrey");
+        FAIL() << "no exception";
+    } catch (const VURORException& e) {
+        EXPECT_STREQ(e.what(), "Can not find enum \"stbwmgrey\"");
+    }
+    try {
+        base.StrToEnum(u"stbwm");
+        FAIL() << "no exception";
+    } catch (const VURORException& e) {
+        EXPECT_STREQ(e.what(), "Can not find enum \"stbwm\"");
+    }
+    // The drawing vocabulary's names and the three of the anchors' "editAs".
+    EXPECT_EQ(EnumNameCount(), 809u);
+}
+
+TEST(DmlFamily, TheTagIsTheCallersAndCopyToCopiesOnlyAnEffectsReference) {
+    Doc d;
+    d.Load(SpPr("<a:xfrm rot=\"5\"/>"));
+    d.holder.FA_Xfrm->FTag = 42;
+    const std::string once = d.Body();
+    EXPECT_EQ(d.holder.FA_Xfrm->FTag, 42);
+    EXPECT_EQ(once, "<a:xfrm rot=\"5\"/>");
+
+    TCT_OuterShadowEffect shadow(&d.doc), other(&d.doc);
+    other.FDist = 7;
+    shadow.CopyTo(other);
+    EXPECT_EQ(shadow.FDist, 0);
+    TCT_EffectReference ref(&d.doc), source(&d.doc);
+    source.FRef = u"r1";
+    ref.Assign(source);
+    EXPECT_EQ(U8(ref.FRef), "");
+    ref.CopyTo(source);
+    EXPECT_EQ(U8(ref.FRef), "r1");
+    TCT_GradientStopXpgList stops(&d.doc), none(&d.doc);
+    stops.CopyTo(none);
+    EXPECT_EQ(stops.Count(), 0);
+}
+
+TEST(DmlFamily, AssignMergesWhereAClassCopiesAndCopiesNothingElsewhere) {
+    TXPGDocBase doc;
+    // Shape properties: what the source has is copied, what it lacks stays,
+    // the extension list is not copied.
+    TCT_ShapeProperties target(&doc), source(&doc);
+    target.Create_Xfrm()->FRot = 9;
+    source.FBwMode = stbwmGray;
+    source.FA_EG_Geometry.Create_PrstGeom()->FPrst = ststEllipse;
+    source.Create_Ln()->FW = 12700;
+    source.Create_ExtLst()->FA_EG_OfficeArtExtensionList.Create_A_Ext()->FUri = u"{x}";
+    target.Assign(source);
+    ASSERT_TRUE(target.FA_Xfrm);
+    EXPECT_EQ(target.FA_Xfrm->FRot, 9);
+    EXPECT_EQ(target.FBwMode, stbwmGray);
+    EXPECT_EQ(target.FA_EG_Geometry.FA_PrstGeom->FPrst, ststEllipse);
+    EXPECT_EQ(target.FA_Ln->FW, 12700);
+    EXPECT_FALSE(target.FA_ExtLst);
+
+    // A list's copy appends: the stops already there stay.
+    TCT_GradientStopList mine(&doc), theirs(&doc);
+    mine.Create_A_GsXpgList()->Add()->FPos = 1;
+    theirs.FA_GsXpgList.Add()->FPos = 2;
+    theirs.FA_GsXpgList.Add()->FPos = 3;
+    mine.Assign(theirs);
+    ASSERT_EQ(mine.FA_GsXpgList.Count(), 3);
+    EXPECT_EQ(mine.FA_GsXpgList.GetItems(0)->FPos, 1);
+    EXPECT_EQ(mine.FA_GsXpgList.GetItems(2)->FPos, 3);
+    TCT_DashStopXpgList dashes(&doc), more(&doc);
+    more.Add()->FD = 5;
+    dashes.Assign(more);
+    dashes.Assign(more);
+    EXPECT_EQ(dashes.Count(), 2);
+
+    // Classes that copy nothing.
+    TCT_ShapeStyle style(&doc), styled(&doc);
+    styled.Create_A_LnRef()->FIdx = 2;
+    style.Assign(styled);
+    EXPECT_FALSE(style.FA_LnRef);
+    TCT_Hyperlink link(&doc), linked(&doc);
+    linked.FTooltip = u"tip";
+    linked.Create_A_Snd();
+    link.Assign(linked);
+    EXPECT_EQ(U8(link.FTooltip), "");
+    EXPECT_FALSE(link.FA_Snd);
+    TCT_TextCharacterProperties run(&doc), bold(&doc);
+    bold.FB = true;
+    bold.FBSet = true;
+    run.Assign(bold);
+    EXPECT_FALSE(run.FBSet);
+    TCT_GroupShapeProperties group(&doc), grouped(&doc);
+    grouped.FBwMode = stbwmBlack;
+    group.Assign(grouped);
+    EXPECT_EQ(group.FBwMode, kEnumNotSet);
+    xpgParseDrawing::TCT_Picture picture(&doc), pictured(&doc);
+    pictured.FMacro = u"m";
+    picture.Assign(pictured);
+    EXPECT_EQ(U8(picture.FMacro), "");
+}
+
+TEST(DmlFamily, ABlipCopyHoldsAReferenceAndAClearedBlipKeepsItsImage) {
+    TXPGDocBase doc;
+    TXc12GraphicImage image;
+    TCT_Blip blip(&doc), copy(&doc), empty(&doc);
+    blip.FImage = &image;
+    blip.FR_Embed = u"rId5";
+    copy.Assign(empty);
+    EXPECT_EQ(copy.FImage, nullptr);
+    EXPECT_EQ(image.FRefCount, 1);
+    copy.Assign(blip);
+    EXPECT_EQ(copy.FImage, &image);
+    EXPECT_EQ(image.FRefCount, 2);
+    EXPECT_EQ(U8(copy.FR_Embed), "rId5");
+    blip.Create_Lum()->FBright = 5;
+    blip.Clear();
+    EXPECT_EQ(blip.FImage, &image);
+    EXPECT_FALSE(blip.FA_Lum);
+    EXPECT_EQ(U8(blip.FR_Embed), "");
+    EXPECT_EQ(blip.CheckAssigned(), 1);
+    EXPECT_TRUE(blip.FAssigneds & xaAttributes);
+}
+
+TEST(DmlFamily, ListsAndMembersHaveTheirCreateOperations) {
+    TXPGDocBase doc;
+    TEG_Effect effects(&doc);
+    EXPECT_EQ(effects.Create_A_GlowXpgList(), &effects.FA_GlowXpgList);
+    EXPECT_EQ(effects.Create_A_ContXpgList(), &effects.FA_ContXpgList);
+    EXPECT_EQ(effects.Create_A_XfrmXpgList(), &effects.FA_XfrmXpgList);
+    effects.Create_A_BlurXpgList()->Add()->FRad = 3;
+    EXPECT_EQ(effects.FA_BlurXpgList.Count(), 1);
+    TCT_GradientFillProperties gradient(&doc);
+    EXPECT_EQ(gradient.Create_GstLst(), &gradient.FA_GsLst);
+    TCT_StretchInfoProperties stretch(&doc);
+    EXPECT_EQ(stretch.Create_A_FillRect(), &stretch.FA_FillRect);
+    TCT_DashStopList dash(&doc);
+    EXPECT_EQ(dash.Create_A_DsXpgList(), &dash.FA_DsXpgList);
+    TCT_TextTabStopList tabs(&doc);
+    EXPECT_EQ(tabs.Create_A_TabXpgList(), &tabs.FA_TabXpgList);
+    TCT_GeomGuideList guides(&doc);
+    EXPECT_EQ(guides.Create_A_GdXpgList(), &guides.FA_GdXpgList);
+    TCT_AdjustHandleList handles(&doc);
+    EXPECT_EQ(handles.Create_A_AhXYXpgList(), &handles.FA_AhXYXpgList);
+    EXPECT_EQ(handles.Create_A_AhPolarXpgList(), &handles.FA_AhPolarXpgList);
+    TCT_ConnectionSiteList sites(&doc);
+    EXPECT_EQ(sites.Create_A_CxnXpgList(), &sites.FA_CxnXpgList);
+    TCT_Path2DList paths(&doc);
+    EXPECT_EQ(paths.Create_A_PathXpgList(), &paths.FA_PathXpgList);
+    TCT_TextBody body(&doc);
+    EXPECT_EQ(body.Create_Paras(), &body.FA_PXpgList);
+    // A fill's automatic state follows from its members alone.
+    TEG_FillProperties fill(&doc);
+    fill.SetAutomatic(false);
+    EXPECT_TRUE(fill.GetAutomatic());
+    fill.Create_SolidFill();
+    fill.SetAutomatic(true);
+    EXPECT_FALSE(fill.GetAutomatic());
+    // A run item's field, and a line's new extension list in place of the old.
+    TEG_TextRun item(&doc);
+    item.Create_R();
+    TCT_TextField* field = item.Create_Fldt();
+    EXPECT_EQ(item.FA_R, nullptr);
+    EXPECT_EQ(item.Create_Fldt(), field);
+    TCT_LineProperties line(&doc);
+    TCT_OfficeArtExtensionList* first = line.Create_ExtLst();
+    first->FA_EG_OfficeArtExtensionList.Create_A_Ext()->FUri = u"{a}";
+    EXPECT_EQ(line.Create_A_ExtLst(), first);
+    TCT_OfficeArtExtensionList* second = line.Create_ExtLst();
+    EXPECT_EQ(second->FA_EG_OfficeArtExtensionList.FA_ExtXpgList.Count(), 0);
+    EXPECT_EQ(line.FA_ExtLst.get(), second);
+    // A paragraph's runs are a list of run items.
+    TCT_TextParagraph paragraph(&doc);
+    paragraph.AppendText(u"a");
+    paragraph.FA_EG_TextRuns.Add()->Create_Br();
+    ASSERT_EQ(paragraph.FA_EG_TextRuns.Count(), 2);
+    EXPECT_TRUE(paragraph.FA_EG_TextRuns.GetItems(1)->FA_Br);
+}
+
+TEST(DmlFamily, TheMarkOfHavingBeenReadLastsOnlyOnShapeProperties) {
+    Doc d;
+    d.Load(SpPr("<a:xfrm rot=\"5\"/><a:prstGeom prst=\"rect\"/>"));
+    ASSERT_TRUE(d.holder.FA_Xfrm);
+    EXPECT_TRUE(d.holder.FA_Xfrm->Available());
+    EXPECT_TRUE(d.holder.FA_EG_Geometry.FA_PrstGeom->Available());
+    TCT_ShapeProperties spPr(&d.doc);
+    spPr.FAssigneds = xaRead; // as reading leaves it
+    TCT_Transform2D* made = spPr.Create_Xfrm();
+    EXPECT_FALSE(made->Available());
+    d.holder.CheckAssigned();
+    spPr.CheckAssigned();
+    EXPECT_FALSE(d.holder.FA_Xfrm->Available());
+    EXPECT_FALSE(d.holder.FA_EG_Geometry.FA_PrstGeom->Available());
+    EXPECT_TRUE(spPr.Available());
+}
+
+// ---- values written only when there ----------------------------------------------------
+
+const std::string kHead =
+    "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
+    "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">";
+
+// The shape written back from a sheet drawing holding it, without line
+// breaks, blanks before "/>" and with empty start and end tags joined.
+std::string ShapeBack(const std::string& shape, std::vector<UnicodeString>* errors = nullptr) {
+    xpgParseDrawing::TXPGDocXLSXDrawing doc(nullptr);
+    auto seen = package_test::LoadReportingErrors(
+        doc, kHead + "<xdr:absoluteAnchor><xdr:pos x=\"0\" y=\"0\"/><xdr:ext cx=\"1\" cy=\"1\"/>" +
+                 shape + "<xdr:clientData/></xdr:absoluteAnchor></xdr:wsDr>");
+    if (errors) *errors = seen;
+    std::string out = package_test::Save(doc);
+    out = std::regex_replace(out, std::regex("\r| (?=/?>)"), "");
+    out = std::regex_replace(out, std::regex("<([A-Za-z0-9:]+)([^<>]*)></\\1>"), "<$1$2/>");
+    const size_t start = out.find("<xdr:sp>");
+    const size_t end = out.find("</xdr:sp>");
+    return start == std::string::npos || end == std::string::npos
+               ? std::string()
+               : out.substr(start, end + 9 - start);
+}
+
+std::string Sp(const std::string& spPr, const std::string& rest = "") {
+    return "<xdr:sp><xdr:nvSpPr><xdr:cNvPr id=\"2\" name=\"S\"/><xdr:cNvSpPr/></xdr:nvSpPr>"
+           "<xdr:spPr>" +
+           spPr + "</xdr:spPr>" + rest + "</xdr:sp>";
+}
+
+TEST(DmlFamily, ValuesAreWrittenOnlyWhenTheyHaveOne) {
+    const std::string text =
+        "<xdr:txBody><a:bodyPr/><a:lstStyle/><a:p><a:pPr><a:buSzPct/><a:buFont "
+        "typeface=\"Arial Black\" panose=\"020B0A04020102020204\" pitchFamily=\"34\" "
+        "charset=\"0\"/></a:pPr><a:r><a:rPr lang=\"en-US\"><a:latin typeface=\"Arial Black\" "
+        "panose=\"020B0A04020102020204\"/></a:rPr><a:t>T</a:t></a:r></a:p></xdr:txBody>";
+    struct Case {
+        const char* what;
+        std::string in, out;
+    } cases[] = {
+        {"a font's panose is kept as read and a bullet size without value is left out",
+         Sp("<a:prstGeom prst=\"rect\"/>", text),
+         Sp("<a:xfrm/><a:prstGeom prst=\"rect\"/>",
+            "<xdr:txBody><a:bodyPr/><a:lstStyle/><a:p><a:pPr><a:buFont typeface=\"Arial Black\" "
+            "panose=\"020B0A04020102020204\" pitchFamily=\"34\" charset=\"0\"/></a:pPr><a:r>"
+            "<a:rPr lang=\"en-US\"><a:latin typeface=\"Arial Black\" "
+            "panose=\"020B0A04020102020204\"/></a:rPr><a:t>T</a:t></a:r></a:p></xdr:txBody>")},
+        {"empty line ends are explicit ends and stay",
+         Sp("<a:ln w=\"9525\"><a:solidFill><a:srgbClr val=\"FF0000\"/></a:solidFill><a:headEnd/>"
+            "<a:tailEnd/></a:ln>"),
+         Sp("<a:xfrm/><a:ln w=\"9525\"><a:solidFill><a:srgbClr val=\"FF0000\"/></a:solidFill>"
+            "<a:headEnd/><a:tailEnd/></a:ln>")},
+        {"a style without references is not written",
+         Sp("<a:prstGeom prst=\"rect\"/>", "<xdr:style/>"),
+         Sp("<a:xfrm/><a:prstGeom prst=\"rect\"/>")},
+        {"a style with one reference writes the others empty",
+         Sp("", "<xdr:style><a:fillRef idx=\"1\"/></xdr:style>"),
+         Sp("<a:xfrm/>", "<xdr:style><a:lnRef/><a:fillRef idx=\"1\"/><a:effectRef/><a:fontRef/>"
+                         "</xdr:style>")},
+        {"a link holding only a sound without relationship stays",
+         "<xdr:sp><xdr:nvSpPr><xdr:cNvPr id=\"2\" name=\"S\"><a:hlinkClick r:id=\"\" "
+         "bogus=\"1\"><a:snd r:embed=\"\"/></a:hlinkClick></xdr:cNvPr><xdr:cNvSpPr/>"
+         "</xdr:nvSpPr><xdr:spPr/></xdr:sp>",
+         "<xdr:sp><xdr:nvSpPr><xdr:cNvPr id=\"2\" name=\"S\"><a:hlinkClick><a:snd r:embed=\"\"/>"
+         "</a:hlinkClick></xdr:cNvPr><xdr:cNvSpPr/></xdr:nvSpPr><xdr:spPr><a:xfrm/></xdr:spPr>"
+         "</xdr:sp>"},
+        {"a colour without its value is not written, a transform takes its first attribute",
+         Sp("<a:solidFill><a:srgbClr><a:alpha val=\"5\"/></a:srgbClr></a:solidFill><a:ln><a:solidFill>"
+            "<a:schemeClr val=\"accent1\"><a:shade foo=\"5\"/></a:schemeClr></a:solidFill></a:ln>"),
+         Sp("<a:xfrm/><a:ln><a:solidFill><a:schemeClr val=\"accent1\"><a:shade val=\"5\"/>"
+            "</a:schemeClr></a:solidFill></a:ln>")},
+        {"a text body without text and properties is written empty",
+         Sp("", "<xdr:txBody><a:bodyPr/></xdr:txBody>"), Sp("<a:xfrm/>")},
+        {"a picture bullet without its picture is left out",
+         Sp("", "<xdr:txBody><a:bodyPr/><a:p><a:pPr><a:buBlip/><a:buSzPts val=\"800\"/></a:pPr>"
+                "</a:p></xdr:txBody>"),
+         Sp("<a:xfrm/>", "<xdr:txBody><a:bodyPr/><a:lstStyle/><a:p><a:pPr><a:buSzPts "
+                         "val=\"800\"/></a:pPr></a:p></xdr:txBody>")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<UnicodeString> errors;
+        const std::string once = ShapeBack(c.in, &errors);
+        EXPECT_EQ(once, c.out);
+        EXPECT_TRUE(errors.empty()) << U8(errors.front());
+        // A reference written empty is read back as one whose index was
+        // never given, which writes the index's mark of "not set".
+        if (once.find("<a:lnRef/>") == std::string::npos) {
+            EXPECT_EQ(ShapeBack(once), once);
+        }
+    }
+}
+
+TEST(DmlFamily, AShapeReadsItsPartsOnlyUnderItsDocumentsPrefix) {
+    std::vector<UnicodeString> errors;
+    const std::string out =
+        ShapeBack("<xdr:sp><xdr:nvSpPr><cdr:cNvPr xmlns:cdr=\"http://schemas.openxmlformats.org/"
+                  "drawingml/2006/chartDrawing\" id=\"3\" name=\"C\"/></xdr:nvSpPr></xdr:sp>",
+                  &errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(U8(errors[0]), "Row 0: Unknown Element \"cdr:cNvPr\"");
+    // A new shape writes its two required parts empty.
+    TXPGDocBase doc;
+    doc.FNS = u"xdr";
+    TCT_Shape shape(&doc);
+    shape.FFLocksText = false; // something to write
+    shape.CheckAssigned();
+    TMemoryStream s;
+    TXpgWriteXML writer;
+    writer.SaveToStream(s);
+    shape.Write(writer);
+    EXPECT_EQ(Compact(s.AsString()), "<xdr:nvSpPr/><xdr:spPr/>");
+}
+
+TEST(DmlFamily, EffectsCountAndHoldWhatTheirTableSays) {
+    Doc d;
+    d.Load(SpPr("<a:effectDag><a:fill><a:solidFill><a:srgbClr val=\"123456\"/></a:solidFill>"
+                "</a:fill><a:prstShdw dist=\"5\"/><a:prstShdw prst=\"shdw2\" dist=\"1\" "
+                "dir=\"2\"/></a:effectDag>"));
+    TEG_Effect& effects = d.holder.FA_EG_EffectProperties.FA_EffectDag->FA_EG_Effect;
+    ASSERT_EQ(effects.FA_FillXpgList.Count(), 1);
+    EXPECT_EQ(effects.FA_FillXpgList.GetItems(0)
+                  ->FA_EG_FillProperties.FA_SolidFill->FA_EG_ColorChoice.FA_SrgbClr->FVal,
+              0x123456);
+    ASSERT_EQ(effects.FA_PrstShdwXpgList.Count(), 2);
+    // The attributes of a preset shadow count once together.
+    EXPECT_EQ(effects.FA_PrstShdwXpgList.GetItems(0)->CheckAssigned(), 1);
+    EXPECT_EQ(effects.FA_PrstShdwXpgList.GetItems(1)->CheckAssigned(), 1);
+    // A relative-size anchor's counts.
+    xpgParseDrawing::TCT_RelSizeAnchor anchor(&d.doc);
+    EXPECT_EQ(anchor.ElementCount(), 3);
+    EXPECT_EQ(anchor.AttributeCount(), 1);
+}
+
+TEST(DmlFamily, AppendedTextTakesItsSizeRoundedToEven) {
+    TXPGDocBase doc;
+    TCT_TextParagraph p(&doc);
+    struct Case {
+        double size;
+        int32_t sz;
+    } cases[] = {{10.125, 1012}, {10.375, 1038}, {10.5, 1050}, {0.125, 12}, {11, 1100}};
+    for (const Case& c : cases)
+        EXPECT_EQ(p.AppendText(u"x", c.size, false, false, false)->FA_RPr->FSz, c.sz) << c.size;
+}
+
+} // namespace
+
+} // namespace xpgParseDrawingCommon_family_test
