@@ -66,9 +66,8 @@ public:
         if (target) {
             const TPoint p = target->ScreenToClient(TPoint{point.x(), point.y()});
             bool accept = false;
-            Guarded("TControl.DragOver", [&] {
-                target->DragOver(sourceObject, p.X, p.Y, dsDragLeave, accept);
-            });
+            Guarded("TControl.DragOver",
+                    [&] { target->DragOver(sourceObject, p.X, p.Y, dsDragLeave, accept); });
             if (drop && moved && accept && targetWidget && sourceWidget) {
                 Guarded("TControl.DragDrop", [&] { target->DragDrop(sourceObject, p.X, p.Y); });
                 accepted = true;
@@ -165,9 +164,8 @@ private:
         if (before && before != now) {
             const TPoint p = before->ScreenToClient(TPoint{global.x(), global.y()});
             bool ignored = false;
-            Guarded("TControl.DragOver", [&] {
-                before->DragOver(sourceObject, p.X, p.Y, dsDragLeave, ignored);
-            });
+            Guarded("TControl.DragOver",
+                    [&] { before->DragOver(sourceObject, p.X, p.Y, dsDragLeave, ignored); });
             if (!alive()) return;
         }
         // A handler may have ended the control under the mouse.

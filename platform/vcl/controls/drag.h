@@ -6,10 +6,10 @@
 // - A drag begins with BeginDrag on the control to drag (the source), or,
 //   with DragMode dmAutomatic, with a left press on it: that press starts
 //   the drag at once and does not reach the control (no OnMouseDown; the
-//   focus follows the click as for any control). BeginDrag(false, threshold) waits until the mouse has
-//   moved threshold pixels (5 when not given) with the button held; a
-//   release before that ends the drag unmoved, and the release goes on to
-//   the control as usual.
+//   focus follows the click as for any control). BeginDrag(false,
+//   threshold) waits until the mouse has moved threshold pixels (5 when not
+//   given) with the button held; a release before that ends the drag
+//   unmoved, and the release goes on to the control as usual.
 // - OnStartDrag is raised first; its handler may hand a drag object of its
 //   own, which the targets then see as the source (not owned: it must live
 //   until OnEndDrag); otherwise the source control is the source.

@@ -72,9 +72,7 @@ struct DragForm {
         if (!object) return "nothing";
         return c ? std::string(c->Name.begin(), c->Name.end()) : "object";
     }
-    static std::string point(int x, int y) {
-        return std::to_string(x) + "," + std::to_string(y);
-    }
+    static std::string point(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
     // The mouse comes to a point of the edit and presses the left button.
     void pressOnSource() {
         QTest::mouseMove(source->Widget(), QPoint(20, 12));
@@ -177,8 +175,7 @@ TEST(Drag, AWaitingDragStartsPastTheThresholdAndAShortPressStaysAClick) {
         f.accepts->BeginDrag(false);
     };
     f.accepts->OnEndDrag = [&](TObject*, TObject* target, int x, int y) {
-        f.log.push_back("panel ended on " + DragForm::name(target) + " " +
-                        DragForm::point(x, y));
+        f.log.push_back("panel ended on " + DragForm::name(target) + " " + DragForm::point(x, y));
     };
     f.accepts->OnDragOver = nullptr;
     f.refuses->OnDragOver = [&](TObject* sender, TObject*, int x, int y, TDragState state,
