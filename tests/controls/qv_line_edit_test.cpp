@@ -17,6 +17,7 @@
 
 #include "controls/qv_combo.h"
 #include "controls/qv_edit_family.h"
+#include "controls/qv_multi_edit.h"
 #include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/graphics/colors.h"
@@ -482,6 +483,53 @@ TEST(LineEdit, TextPastTheLimitIsRefusedWithATip) {
         QToolTip::hideText();
     }
     EXPECT_NE(text_limit_message(32767).find(u"32767"), std::u16string::npos);
+}
+
+TEST(LineEdit, ParentCtl3DFollowsTheParentsFrameUntilCtl3DIsSet) {
+    ShownForm f;
+    auto* panel = new TPanel(&f.form);
+    panel->SetParent(&f.form);
+    panel->SetBounds(10, 10, 200, 150);
+    QV_line_edit* edits[2];
+    for (int i = 0; i < 2; ++i) {
+        edits[i] = new QV_line_edit(&f.form);
+        edits[i]->SetParent(panel);
+        edits[i]->SetBounds(10, 10 + 40 * i, 120, 22);
+        edits[i]->set_color(4, RGB(0, 0, 255));
+    }
+    QV_multi_edit* memo = new QV_multi_edit(&f.form);
+    memo->SetParent(panel);
+    memo->SetBounds(10, 90, 120, 50);
+    memo->set_color(4, RGB(0, 0, 255));
+    // The flat frame: the one-pixel border in ColorNormBorder.
+    const auto flat = [](TWinControl* c) {
+        return pixel_color(c->Widget()->grab().toImage(), 0, 10) == RGB(0, 0, 255);
+    };
+    EXPECT_TRUE(edits[0]->ParentCtl3D());
+    EXPECT_TRUE(edits[0]->Ctl3D());
+    EXPECT_FALSE(flat(edits[0]));
+    // Its own setting ends following the parent.
+    edits[1]->SetCtl3D(true);
+    EXPECT_FALSE(edits[1]->ParentCtl3D());
+    panel->SetCtl3D(false);
+    EXPECT_FALSE(edits[0]->Ctl3D());
+    EXPECT_TRUE(flat(edits[0]));
+    EXPECT_TRUE(flat(memo));
+    EXPECT_TRUE(edits[1]->Ctl3D());
+    EXPECT_FALSE(flat(edits[1]));
+    // Following again takes the parent's at once.
+    edits[1]->SetParentCtl3D(true);
+    EXPECT_TRUE(flat(edits[1]));
+    panel->SetCtl3D(true);
+    EXPECT_FALSE(flat(edits[0]));
+    EXPECT_FALSE(flat(memo));
+    // A control put into a flat parent takes its look.
+    panel->SetCtl3D(false);
+    auto* later = new QV_line_edit(&f.form);
+    later->SetBounds(10, 10, 120, 22);
+    later->set_color(4, RGB(0, 0, 255));
+    later->SetParent(panel);
+    EXPECT_TRUE(flat(later));
 }
 
 } // namespace qv_line_edit_test

@@ -112,6 +112,7 @@ void TControl::SetParent(TWinControl* parent) {
             // A parent control takes the place of a parent window.
             self->parentWindowFilter_.reset();
             self->parentWindow_ = nullptr;
+            self->takeParentCtl3D();
         }
     if (!widget_) return;
     const QRect geometry = widget_->geometry();
@@ -597,6 +598,28 @@ void TWinControl::RemoveControl(TControl* control) {
     controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
     tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), control), tabList_.end());
     control->parent_ = nullptr;
+}
+
+void TWinControl::SetCtl3D(bool value) {
+    parentCtl3D_ = false;
+    applyCtl3D(value, true);
+}
+
+void TWinControl::SetParentCtl3D(bool value) {
+    parentCtl3D_ = value;
+    takeParentCtl3D();
+}
+
+void TWinControl::takeParentCtl3D() {
+    if (parentCtl3D_ && Parent()) applyCtl3D(Parent()->Ctl3D(), false);
+}
+
+void TWinControl::applyCtl3D(bool value, bool always) {
+    if (value == ctl3d_ && !always) return;
+    ctl3d_ = value;
+    Ctl3DChanged();
+    for (TControl* child : controls_)
+        if (auto* w = dynamic_cast<TWinControl*>(child)) w->takeParentCtl3D();
 }
 
 void TWinControl::SetBorderWidth(int value) {

@@ -345,6 +345,13 @@ public:
 
     int BorderWidth() const { return borderWidth_; }
     void SetBorderWidth(int value);
+    // The sunken look of the frame (on by default). With ParentCtl3D (the
+    // default) the control takes its parent's and follows it; setting
+    // Ctl3D ends that.
+    bool Ctl3D() const { return ctl3d_; }
+    void SetCtl3D(bool value);
+    bool ParentCtl3D() const { return parentCtl3D_; }
+    void SetParentCtl3D(bool value);
     // Places the aligned children.
     void Realign();
     // The rectangle the children are aligned in.
@@ -402,6 +409,8 @@ public:
     virtual void CancelMode(TControl* sender) { (void)sender; }
 
 protected:
+    // Ctl3D has changed (or was set): the control shows it; nothing here.
+    virtual void Ctl3DChanged() {}
     // Places the control in its parent window (alClient fills it).
     void FillParentWindow();
     // Places the aligned children in the free rectangle, which shrinks by
@@ -417,7 +426,12 @@ private:
     friend class TControl;
     std::vector<TControl*> controls_; // in the order they were put in
     std::vector<TWinControl*> tabList_;
+    // Takes the parent's Ctl3D while ParentCtl3D.
+    void takeParentCtl3D();
+    void applyCtl3D(bool value, bool always);
     int borderWidth_ = 0;
+    bool ctl3d_ = true;
+    bool parentCtl3D_ = true;
     int alignLocks_ = 0;
     bool aligning_ = false;
     bool alignAgain_ = false; // asked to align while aligning
