@@ -532,4 +532,48 @@ TEST(LineEdit, ParentCtl3DFollowsTheParentsFrameUntilCtl3DIsSet) {
     EXPECT_TRUE(flat(later));
 }
 
+TEST(LineEdit, ALineEditAndAMultiLineEditDragOntoEachOther) {
+    ShownForm f;
+    auto* line = f.add<QV_line_edit>(10, u"line");
+    auto* memo = new QV_multi_edit(&f.form);
+    memo->SetParent(&f.form);
+    memo->SetBounds(10, 60, 150, 80);
+    memo->SetText(u"memo");
+    std::vector<std::string> log;
+    const auto name = [&](TObject* o) {
+        return o == line ? std::string("line") : o == memo ? std::string("memo") : "none";
+    };
+    for (TControl* c : std::vector<TControl*>{line, memo}) {
+        c->DragMode = dmAutomatic;
+        c->OnDragOver = [&, c](TObject*, TObject* source, int, int, TDragState state, bool& accept) {
+            accept = source != c;
+            if (state == dsDragEnter) log.push_back("enter " + name(c));
+        };
+        c->OnDragDrop = [&, c](TObject*, TObject* source, int, int) {
+            log.push_back("drop " + name(source) + " on " + name(c));
+        };
+        c->OnEndDrag = [&, c](TObject*, TObject* target, int, int) {
+            log.push_back("end " + name(c) + " on " + name(target));
+        };
+    }
+    // The memo's text area is where the mouse is pressed and released.
+    QWidget* area = memo->Memo()->viewport();
+    QTest::mouseMove(line->Widget(), QPoint(5, 5));
+    QTest::mousePress(line->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseMove(area, QPoint(20, 20));
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseMove(area, QPoint(30, 30));
+    QTest::mousePress(area, Qt::LeftButton, {}, QPoint(30, 30));
+    QTest::mouseMove(line->Widget(), QPoint(8, 8));
+    QTest::mouseRelease(line->Widget(), Qt::LeftButton, {}, QPoint(8, 8));
+    const std::vector<std::string> expected = {
+        "enter line", "enter memo", "drop line on memo", "end line on memo",
+        "enter memo", "enter line", "drop memo on line", "end memo on line",
+    };
+    EXPECT_EQ(log, expected);
+    // Neither text changed: the presses were the drags'.
+    EXPECT_EQ(line->Text(), u"line");
+    EXPECT_EQ(memo->getText(), u"memo");
+}
+
 } // namespace qv_line_edit_test
