@@ -92,8 +92,8 @@ double RowHeightPoints(const TXc12DataWorksheet& sheet, const TXLSMMURowHeader& 
 UnicodeString TXLSWriteSheetData::WrittenErrorText(TXc12CellError error) {
     // An error of no known kind (a text no program writes, read from a
     // file) goes out as #N/A, the error other programs read such a text as.
-    return error > errUnknown && error <= errGettingData ? CellErrorToErrorText(error)
-                                                         : UnicodeString(u"#N/A");
+    return error > errUnknown && error <= errField ? CellErrorToErrorText(error)
+                                                   : UnicodeString(u"#N/A");
 }
 
 void TXLSWriteSheetData::Initiate() {

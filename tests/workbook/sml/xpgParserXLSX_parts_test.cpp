@@ -311,7 +311,7 @@ TEST(SmlSharedStrings, StringsAreWrittenFromTheEvent) {
     EXPECT_EQ(d.SaveCompact<TCT_Sst>(),
               "<sst" + Ns() +
                   " count=\"3\"><si><t xml:space=\"preserve\"> lead</t></si>"
-                  "<si><t/><r><rPr><rFont val=\"Arial\"/><b/><u/></rPr><t>b</t></r><r/></si>"
+                  "<si><r><rPr><rFont val=\"Arial\"/><b/><u/></rPr><t>b</t></r><r/></si>"
                   "<si><t/></si></sst>");
 }
 
