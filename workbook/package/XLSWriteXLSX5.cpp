@@ -400,23 +400,35 @@ void TXLSWriteXLSX::OnWriteSSTItem(TXpgElement* item, bool& more) {
     }
 }
 
+std::vector<TXc12FontRun> TXLSWriteXLSX::CvtFontRuns(int32_t count, const TXc12FontRun* runs) {
+    std::vector<TXc12FontRun> all;
+    if (!runs || count <= 0) return all;
+    // The text before the first formatted run is a run of its own.
+    if (runs[0].Index > 0) all.push_back(TXc12FontRun{});
+    all.insert(all.end(), runs, runs + count);
+    return all;
+}
+
+void TXLSWriteXLSX::GetRichStr(const UnicodeString& piece, const TXc12Font* font,
+                               x::TCT_Rst& element) {
+    x::TCT_RElt* r = element.FRXpgList.Add();
+    if (font) GetPrFont(*font, r->FRPr);
+    r->FT = piece;
+}
+
 void TXLSWriteXLSX::GetRst(const UnicodeString& text, const TXc12FontRun* runs, int32_t count,
                            x::TCT_Rst& element) {
     if (!runs || count <= 0) {
         element._FT = text;
         return;
     }
-    // The text before the first formatted run is a run of its own.
-    std::vector<TXc12FontRun> all;
-    if (runs[0].Index > 0) all.push_back(TXc12FontRun{});
-    all.insert(all.end(), runs, runs + count);
+    const std::vector<TXc12FontRun> all = CvtFontRuns(count, runs);
     for (size_t k = 0; k < all.size(); ++k) {
         const size_t begin = std::min(text.size(), size_t(std::max(all[k].Index, 0)));
         const size_t end = k + 1 < all.size()
                                ? std::min(text.size(), size_t(std::max(all[k + 1].Index, 0)))
                                : text.size();
-        x::TCT_RElt* r = element.FRXpgList.Add();
-        if (all[k].Font) GetPrFont(*all[k].Font, r->FRPr);
-        r->FT = begin < end ? text.substr(begin, end - begin) : UnicodeString();
+        GetRichStr(begin < end ? text.substr(begin, end - begin) : UnicodeString(), all[k].Font,
+                   element);
     }
 }

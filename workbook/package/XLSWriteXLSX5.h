@@ -87,6 +87,13 @@ public:
     // the text before the first formatted one); no runs: the text alone.
     static void GetRst(const UnicodeString& text, const TXc12FontRun* runs, int32_t count,
                        xpgParserXLSX::TCT_Rst& element);
+    // The stored runs as the runs of a rich text: a run (0, no font) first
+    // when the first stored run starts after character 0, then every one.
+    static std::vector<TXc12FontRun> CvtFontRuns(int32_t count, const TXc12FontRun* runs);
+    // Appends one run to the element: its properties from the font (none
+    // without a font) and the piece of text.
+    static void GetRichStr(const UnicodeString& piece, const TXc12Font* font,
+                           xpgParserXLSX::TCT_Rst& element);
 
     // Worksheets write their cell grid through the reusable row and cell
     // elements instead of as bytes straight from the cell store (the same
