@@ -72,6 +72,11 @@ void QV_custom_button::setMenuItem(TMenuItem* item) {
     if (menuItem_) FreeNotification(menuItem_);
 }
 
+void QV_custom_button::PopupMenuChanged() {
+    AdjustSize();
+    Invalidate();
+}
+
 void QV_custom_button::setSeparator(bool value) {
     if (value == separator_) return;
     separator_ = value;

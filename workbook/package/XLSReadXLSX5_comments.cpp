@@ -48,6 +48,8 @@ void TXLSReadXLSX::ReadVmlDrawing(const UnicodeString& rId) {
     std::unique_ptr<TStream> stream = Package().ReadVmlDrawing(rId, sheet.VmlDrawingRels);
     if (!stream) return;
     try {
+        // The text of its text boxes keeps the blanks between its runs.
+        sheet.VmlDrawing.SetPreserveSpaces(true);
         sheet.VmlDrawing.LoadFromStream(*stream);
     } catch (const std::exception& error) {
         sheet.VmlDrawing.Clear();

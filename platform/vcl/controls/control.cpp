@@ -318,6 +318,7 @@ void TControl::SetPopupMenu(TPopupMenuBase* menu) {
     if (popupMenu_) RemoveFreeNotification(popupMenu_);
     popupMenu_ = menu;
     if (popupMenu_) FreeNotification(popupMenu_);
+    PopupMenuChanged();
 }
 
 void TControl::Notification(TComponent* component, TOperation operation) {
@@ -784,7 +785,12 @@ bool TWinControl::HandleEvent(QEvent* event) {
                     if (c->ContextPopup(c->ClientToScreen(TPoint{0, 0}))) break;
             return true;
         }
-        const QString text = e->text();
+        QString text = e->text();
+        // Ctrl+Backspace types character 127, whatever the window system
+        // gives it (a backspace, or nothing).
+        if (key == VK_BACK && (e->modifiers() & Qt::ControlModifier) &&
+            !(e->modifiers() & Qt::AltModifier))
+            text = QString(QChar(127));
         if (text.size() == 1 &&
             (text[0].unicode() >= 32 || text[0].unicode() == 8 || text[0].unicode() == 13 ||
              text[0].unicode() == 27 || text[0].unicode() == 127 || text[0].unicode() == 9)) {

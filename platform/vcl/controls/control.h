@@ -184,9 +184,11 @@ public:
     void SetParentFont(bool value);
     void SetCursor(TCursor cursor);
 
-    // The popup menu (watched: null again once the menu ends).
+    // The popup menu (watched: null again once the menu ends); a control
+    // that looks different with one hears of the change (PopupMenuChanged).
     TPopupMenuBase* PopupMenu() const { return popupMenu_; }
     void SetPopupMenu(TPopupMenuBase* menu);
+    virtual void PopupMenuChanged() {}
 
     // The control takes every mouse event until it lets go (a button that
     // opens a drop-down list keeps the mouse while it is down).

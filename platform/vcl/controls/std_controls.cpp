@@ -635,9 +635,15 @@ bool TComboBox::DroppedDown() const {
 }
 
 void TComboBox::SetDroppedDown(bool value) {
-    if (value)
+    if (value) {
+        // Opening the list leaves the text selected as it was (a key typed
+        // replaces a text selected on entry).
+        const bool all = editor_ && editor_->hasSelectedText() &&
+                         editor_->selectedText() == editor_->text();
+        const QString text = editor_ ? editor_->text() : QString();
         ComboBox()->showPopup();
-    else
+        if (all && editor_->text() == text && !editor_->hasSelectedText()) editor_->selectAll();
+    } else
         ComboBox()->hidePopup();
 }
 

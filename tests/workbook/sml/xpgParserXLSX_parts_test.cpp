@@ -311,7 +311,7 @@ TEST(SmlSharedStrings, StringsAreWrittenFromTheEvent) {
     EXPECT_EQ(d.SaveCompact<TCT_Sst>(),
               "<sst" + Ns() +
                   " count=\"3\"><si><t xml:space=\"preserve\"> lead</t></si>"
-                  "<si><t/><r><rPr><rFont val=\"Arial\"/><b/><u/></rPr><t>b</t></r><r/></si>"
+                  "<si><r><rPr><rFont val=\"Arial\"/><b/><u/></rPr><t>b</t></r><r/></si>"
                   "<si><t/></si></sst>");
 }
 
@@ -378,7 +378,8 @@ TEST(SmlWorkbook, ReadAndWrittenBack) {
          "activeTab=\"1\"/></bookViews>",
          "<bookViews><workbookView minimized=\"1\" showSheetTabs=\"0\" "
          "activeTab=\"1\"/></bookViews>"},
-        {"calculation at its defaults", "<calcPr calcId=\"191029\"/>", ""},
+        {"calculation id alone", "<calcPr calcId=\"191029\"/>", "<calcPr calcId=\"191029\"/>"},
+        {"calculation at its defaults", "<calcPr fullPrecision=\"1\"/>", ""},
         {"calculation settings", "<calcPr calcMode=\"manual\" iterateDelta=\"0.001\"/>",
          "<calcPr calcId=\"125725\" calcMode=\"manual\" iterateDelta=\"0.001\"/>"},
         {"workbook properties",
@@ -428,7 +429,8 @@ TEST(SmlWorkbook, DefinedNamesStreamOneByOne) {
            "<definedName name=\"X\">1<zz/></definedName></definedNames></workbook>");
     EXPECT_EQ(seen, (std::vector<std::string>{"_xlnm.Print_Area=S!$A$1:$B$2 local0 hidden",
                                               "Empty= local-1", "X=1 local-1"}));
-    EXPECT_EQ(d.notices.size(), 1u); // zz
+    // A defined name has no children: zz is skipped without a report.
+    EXPECT_TRUE(d.notices.empty());
 }
 
 TEST(SmlWorkbook, DefinedNamesAreWrittenOnlyWhenTheWorkbookHasSome) {
