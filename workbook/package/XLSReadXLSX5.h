@@ -102,6 +102,10 @@ public:
                                TXc12KeptExtensions& kept);
     // The sheet's comments part, after the sheet and its VML drawing.
     void ReadComments();
+    // The comment event of the comments part: each comment read is appended
+    // to the current sheet's comments with its cell, rich text, guid and
+    // author index (resolved after the part, when the authors are known).
+    void OnComment(xpgPElement::TXpgElement* item);
 
     // Converters of elements into the model's style objects; rich text of
     // shared strings and inline strings use the font ones too.

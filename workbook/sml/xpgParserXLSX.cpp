@@ -125,6 +125,12 @@ void TCT_SheetData::Write(TXpgWriteXML& writer) {
         TXPGBase::Write(writer);
 }
 
+void TCT_DataBar::Write(TXpgWriteXML& writer) {
+    if (FCfvoXpgList.Count() == 0) return;
+    FCfvoXpgList.Write(writer, u"cfvo");
+    WriteChild(writer, u"color", FColor, false);
+}
+
 // ---- the document ------------------------------------------------------------------------
 
 TXPGDocXLSX::TXPGDocXLSX() : FRoot(this), FReader(&FErrors, &FRoot, kUnit.mainNs) {}
