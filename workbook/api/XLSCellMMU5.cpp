@@ -532,7 +532,20 @@ TXLSCellItem TXLSCellMMU::SetStyle(int32_t col, int32_t row, const TXLSCellItem&
 TXLSCellItem TXLSCellMMU::PrefixStyle(int32_t col, int32_t row, const TXLSCellItem& cell,
                                       TXc12XF* xf, TXc12XF* was) {
     const int32_t xlate = cell.XLate | xcStyleFlag;
-    if (uint8_t* p = FBlockManager->PrefixAppended(cell.Data, xlate)) {
+    uint8_t* p = FBlockManager->PrefixAppended(cell.Data, xlate);
+    // A cell found in its row (a row formatted after its values): its item
+    // grows where it is, when the row's vector is the one selected.
+    if (!p && FBlockManager->CurrentVector() == row % XLS_MMU_BLOCKROWS &&
+        size_t(row / XLS_MMU_BLOCKROWS) < FBlocks.size() &&
+        FBlockManager->Block() == &FBlocks[size_t(row / XLS_MMU_BLOCKROWS)]) {
+        uint8_t* next;
+        int32_t nextXLate = 0;
+        p = FBlockManager->PrefixFound(cell.Data, col, xlate, next, nextXLate);
+        // The cell behind it, on whose run the finder now stands, is noted
+        // for the next find (as the row's next cell is formatted).
+        if (p && next) FStored = {Changes(), col + 1, row, {nextXLate, next}};
+    }
+    if (p) {
         XLSWriteU16(p, xf->GetIndex());
         FStyles->XFEditor().UseStyle(xf);
         FreeCellStyle(FStyles->XFEditor(), 0, was);

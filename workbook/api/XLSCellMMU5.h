@@ -253,10 +253,11 @@ public:
     }
     TXLSCellItem FindCell(int32_t col, int32_t row);
     // FindCell of the cell the last store behind its row (StoreBehindRow: the
-    // value setters' road) put at (col, row), from the note that store
-    // left: true and the cell while the change count stays at what it was
-    // then, as a found cell stays where it is (see Changes); false when the
-    // note does not answer (FindCell then).
+    // value setters' road) put at (col, row), or of the cell behind the last
+    // one whose first format grew its item in its row (PrefixStyle), from
+    // the note that store left: true and the cell while the change count
+    // stays at what it was then, as a found cell stays where it is (see
+    // Changes); false when the note does not answer (FindCell then).
     bool FindStored(int32_t col, int32_t row, TXLSCellItem& cell) const {
         if (col != FStored.Col || row != FStored.Row || FStored.Changes != Changes()) return false;
         // Field by field: the note's fields were stored one by one, and a
@@ -650,7 +651,8 @@ private:
 
     TXc12DataSST* FSST;
     TXc12DataStyleSheet* FStyles;
-    // The cell StoreBehindRow stored last (see FindStored).
+    // The cell StoreBehindRow stored last, or the cell behind the one
+    // PrefixStyle gave a format in its row (see FindStored).
     struct TStored {
         uint64_t Changes = ~uint64_t(0); // none noted yet
         int32_t Col = -1;

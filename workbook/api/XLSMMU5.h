@@ -460,6 +460,19 @@ public:
         finder.PlaceOnItems(a.Run, a.Item, a.Prev, 1, xlate);
         return p;
     }
+    // Puts an item of xlate, two bytes longer, in place of item, a fixed-size
+    // item of the current vector whose bytes are at data and whose run the
+    // finder stands on (as a find of it leaves it), anywhere in the row: the
+    // item's bytes follow the two new ones, and the runs around it are cut as
+    // a rebuild cuts them. Returns the new bytes (for the caller to write),
+    // or null (nothing changed) when the finder does not stand there, xlate
+    // is not two bytes longer, or the runs behind it would have to be cut
+    // anew. The finder then stands on the run of the item behind (the next
+    // cell a row's formatting asks for), else on the new item's run; when it
+    // stands on an item, next and nextXLate give that item (next is null
+    // otherwise). (XLSMMU5_prefix.cpp)
+    uint8_t* PrefixFound(const uint8_t* data, int32_t item, int32_t xlate, uint8_t*& next,
+                         int32_t& nextXLate);
     uint8_t* AllocMemEx(int32_t v, int32_t item, int32_t xlate, int32_t size);
     uint8_t* GetMem(int32_t v, int32_t item, int32_t& xlate) {
         SetVector(v);

@@ -248,13 +248,10 @@ void TXc12Manager::BeforeWrite() {
     UnicodeString created = FDocProps->GetDateCreatedText();
     TDateTime date = 0;
     bool readable = XmlTryStrToDateTime(created, date);
-    if (created.empty() || (readable && date == 0)) {
+    // A new workbook's placeholder (2000-01-01 12:00 UTC) becomes the time of
+    // its first save; any other date, early as it may be, is the user's.
+    if (created.empty() || (readable && (date == 0 || date == EncodeDateTime(2000, 1, 1, 12, 0, 0, 0))))
         FDocProps->SetDateCreated(now);
-    } else if (readable) {
-        int year, month, day, hour, minute, second, msec;
-        DecodeDateTime(date, year, month, day, hour, minute, second, msec);
-        if (year <= 2000) FDocProps->SetDateCreated(now);
-    }
     FDocProps->SetDateModified(now);
 }
 

@@ -1941,12 +1941,15 @@ void TXLSReadSheetData::OnCol(x::TCT_Col& e) {
     TXc12Column& column = *FSheet->Columns.Add(xf);
     column.Min = e.FMin - 1;
     column.Max = e.FMax - 1;
-    column.Width = std::isfinite(e.FWidth) ? e.FWidth : 0;
+    // A width that is no number is dropped, and with it the custom-width
+    // flag: written back as 0 it would hide the column.
+    const bool width = e.FWidthSet && std::isfinite(e.FWidth);
+    column.Width = width ? e.FWidth : 0;
     column.OutlineLevel = e.FOutlineLevel;
     TXc12ColumnOptions options = 0;
     SetBit(options, xcoHidden, e.FHidden);
     SetBit(options, xcoBestFit, e.FBestFit);
-    SetBit(options, xcoCustomWidth, e.FCustomWidth);
+    SetBit(options, xcoCustomWidth, e.FCustomWidth && width);
     SetBit(options, xcoPhonetic, e.FPhonetic);
     SetBit(options, xcoCollapsed, e.FCollapsed);
     column.Options = options;

@@ -180,7 +180,7 @@ void TXLSReadXLSX::GetAlignment(const x::TCT_CellAlignment& e, TXc12CellAlignmen
     a.FHashValid = false;
 }
 
-TXc12CellProtections TXLSReadXLSX::GetProtection(const x::TCT_CellProtection& e) {
+TXc12CellProtections TXLSReadXLSX::GetProtections(const x::TCT_CellProtection& e) {
     TXc12CellProtections protection = 0;
     SetBit(protection, cpLocked, e.FLocked);
     SetBit(protection, cpHidden, e.FHidden);
@@ -269,7 +269,7 @@ void TXLSReadXLSX::ReadXFs(const x::TCT_XfXpgList& list, TXc12XFs& xfs, bool cel
             xf->SetXF(parents.GetItems(e.FXfId));
         }
         if (e.FAlignment.Available()) GetAlignment(e.FAlignment, xf->FAlignment);
-        if (e.FProtection.Available()) xf->FProtection = GetProtection(e.FProtection);
+        if (e.FProtection.Available()) xf->FProtection = GetProtections(e.FProtection);
         xf->FQuotePrefix = e.FQuotePrefix;
         xf->FPivotButton = e.FPivotButton;
         xf->FHashvalid = false;
@@ -326,7 +326,7 @@ void TXLSReadXLSX::ReadDXFs() {
         if (e.FFill.Available()) GetFill(e.FFill, *dxf->AddFill());
         if (e.FAlignment.Available()) GetAlignment(e.FAlignment, *dxf->AddAlignment());
         if (e.FBorder.Available()) GetBorders(e.FBorder, *dxf->AddBorder());
-        if (e.FProtection.Available()) dxf->FProtection = GetProtection(e.FProtection);
+        if (e.FProtection.Available()) dxf->FProtection = GetProtections(e.FProtection);
     }
 }
 

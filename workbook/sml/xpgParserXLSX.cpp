@@ -7,7 +7,7 @@ namespace xpgParserXLSX {
 
 using namespace xpgPElement;
 
-const TXpgUnit kUnit{"xpgParserXLSX", xnsSml};
+const TXpgUnit kUnit{.name = "xpgParserXLSX", .mainNs = xnsSml, .quietLeaves = true};
 
 // ---- enumeration registry ---------------------------------------------------------
 
@@ -125,6 +125,12 @@ void TCT_SheetData::Write(TXpgWriteXML& writer) {
         TXPGBase::Write(writer);
 }
 
+void TCT_DataBar::Write(TXpgWriteXML& writer) {
+    if (FCfvoXpgList.Count() == 0) return;
+    FCfvoXpgList.Write(writer, u"cfvo");
+    WriteChild(writer, u"color", FColor, false);
+}
+
 // ---- the document ------------------------------------------------------------------------
 
 TXPGDocXLSX::TXPGDocXLSX() : FRoot(this), FReader(&FErrors, &FRoot, kUnit.mainNs) {}
@@ -142,11 +148,10 @@ void TXPGDocXLSX::LoadFromFile(const std::string& fileName) {
 }
 
 void TXPGDocXLSX::SaveToStream(TStream& stream, const TXpgClass& rootClass) {
-    TXpgWriteXML writer;
-    writer.SaveToStream(stream);
+    FWriter.SaveToStream(stream);
     FRoot.FCurrWriteClass = &rootClass;
     FRoot.CheckAssigned();
-    FRoot.Write(writer);
+    FRoot.Write(FWriter);
 }
 
 } // namespace xpgParserXLSX

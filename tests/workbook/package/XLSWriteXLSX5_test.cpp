@@ -1401,4 +1401,37 @@ TEST(WriteXLSX, NewerFunctionsAreWrittenWithTheirPrefix) {
 
 } // namespace
 
+TEST(WriteXLSXRichText, StoredRunsBecomeRunsOfTheTextWithTheirFonts) {
+    TXc12Font bold;
+    bold.SetName(u"Verdana");
+    const TXc12FontRun stored[] = {{6, 0, &bold}, {9, 0, nullptr}};
+    // The text before the first formatted run gets a run of its own.
+    const std::vector<TXc12FontRun> runs = TXLSWriteXLSX::CvtFontRuns(2, stored);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].Index, 0);
+    EXPECT_EQ(runs[0].Font, nullptr);
+    EXPECT_EQ(runs[1].Font, &bold);
+    EXPECT_EQ(runs[2].Index, 9);
+    const TXc12FontRun fromStart[] = {{0, 0, &bold}};
+    EXPECT_EQ(TXLSWriteXLSX::CvtFontRuns(1, fromStart).size(), 1u);
+    EXPECT_TRUE(TXLSWriteXLSX::CvtFontRuns(0, nullptr).empty());
+
+    xpgParserXLSX::TXPGDocXLSX doc;
+    xpgParserXLSX::TCT_Rst element(&doc);
+    TXLSWriteXLSX::GetRst(u"Hello world", stored, 2, element);
+    EXPECT_TRUE(element._FT.empty());
+    ASSERT_EQ(element.FRXpgList.Count(), 3);
+    const char16_t* pieces[] = {u"Hello ", u"wor", u"ld"};
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(element.FRXpgList.GetItems(k)->FT, pieces[k]) << k;
+    EXPECT_EQ(element.FRXpgList.GetItems(0)->FRPr.FRFont.FVal, u"");
+    EXPECT_EQ(element.FRXpgList.GetItems(1)->FRPr.FRFont.FVal, u"Verdana");
+
+    // One run appended with its piece; no font, no properties.
+    TXLSWriteXLSX::GetRichStr(u"!", nullptr, element);
+    ASSERT_EQ(element.FRXpgList.Count(), 4);
+    EXPECT_EQ(element.FRXpgList.GetItems(3)->FT, u"!");
+    EXPECT_EQ(element.FRXpgList.GetItems(3)->FRPr.CheckAssigned(), 0);
+}
+
 } // namespace XLSWriteXLSX5_test
