@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "workbook/api/XLSDrawing5.h"
 #include "workbook/api/XLSUtils5.h"
 #include "workbook/api/XLSWorksheet5.h"
 #include "workbook/model/Xc12DataSST5.h"
@@ -180,7 +181,7 @@ void TXLSWorksheet::AutoSizeCell(int32_t col, int32_t row, bool sizeCol, bool si
     }
 }
 
-void TXLSWorksheet::GetShapePixelSize(const TXLSShapePos& shape, int32_t& width, int32_t& height) {
+void TXLSWorksheet::GetShapePixelSize(const TXLSDrwTwoPosShape& shape, int32_t& width, int32_t& height) {
     auto span = [](int32_t first, double firstOffs, int32_t last, double lastOffs,
                    const std::function<int32_t(int32_t)>& size) {
         if (last < first) return 0;
@@ -192,8 +193,8 @@ void TXLSWorksheet::GetShapePixelSize(const TXLSShapePos& shape, int32_t& width,
         total += XLSRound(size(last) * lastOffs);
         return int32_t(std::min<int64_t>(total, INT32_MAX));
     };
-    width = span(shape.Col1, shape.Col1Offs, shape.Col2, shape.Col2Offs,
+    width = span(shape.Col1(), shape.Col1Offs(), shape.Col2(), shape.Col2Offs(),
                  [&](int32_t c) { return GetColumns()->GetColWidthPixels(c); });
-    height = span(shape.Row1, shape.Row1Offs, shape.Row2, shape.Row2Offs,
+    height = span(shape.Row1(), shape.Row1Offs(), shape.Row2(), shape.Row2Offs(),
                   [&](int32_t r) { return GetRows()->GetItems(r)->GetPixelHeight(); });
 }

@@ -16,7 +16,7 @@
 TXLSCellMMU::TXLSCellMMU(int32_t sheetIndex, TXc12DataSST* sst, TXc12DataStyleSheet* styles)
     : FSST(sst), FStyles(styles), FSheetIndex(sheetIndex) {
     FDefaultRowHdr = {0, 0, 0, 300};
-    FSettings.EmptyVectorHook = &TXLSCellMMU::HookKeepRow;
+    FSettings.EmptyVectorHook = &TXLSCellMMU::CheckIfRowHeaderAssigned;
     FSettings.HookContext = this;
     FSettings.SetXLate(xcBlank | xcStyleFlag, 2);
     const int32_t sizes[][2] = {{xcInt8, 1},     {xcInt16, 2},   {xcInt32, 4},  {xcNum100, 4},
@@ -31,12 +31,18 @@ TXLSCellMMU::TXLSCellMMU(int32_t sheetIndex, TXc12DataSST* sst, TXc12DataStyleSh
     ExtendBlocks(0);
 }
 
+TXLSCellMMU::TXLSCellMMU(int32_t sheetIndex, std::vector<UnicodeString>* debugList,
+                         TXc12DataSST* sst, TXc12DataStyleSheet* styles)
+    : TXLSCellMMU(sheetIndex, sst, styles) {
+    FDebugList = debugList;
+}
+
 TXLSCellMMU::~TXLSCellMMU() {
     for (TXLSMMUBlock& block : FBlocks)
         FBlockManager->FreeBlockMemory(block);
 }
 
-bool TXLSCellMMU::HookKeepRow(void* /*context*/, const uint8_t* header) {
+bool TXLSCellMMU::CheckIfRowHeaderAssigned(void* /*context*/, const uint8_t* header) {
     TXLSMMURowHeader h;
     std::memcpy(&h, header, sizeof(h));
     return !IsDefaultRowHeader(h);
@@ -322,14 +328,17 @@ void TXLSCellMMU::StoreStringBehind(const TXLSMMURowHeader* behind, int32_t col,
 // Storing.
 
 void TXLSCellMMU::StoreBlank(int32_t col, int32_t row, int32_t style, bool) {
+    if (FDebugSave) FDebugData->AddBlank(col, row, style);
     StoreItem(col, row, style, xcBlank, -1);
 }
 
 void TXLSCellMMU::StoreBoolean(int32_t col, int32_t row, int32_t style, bool value) {
+    if (FDebugSave) FDebugData->AddBoolean(col, row, style, value);
     *StoreItem(col, row, style, xcBoolean, -1) = value ? 1 : 0;
 }
 
 void TXLSCellMMU::StoreError(int32_t col, int32_t row, int32_t style, TXc12CellError error) {
+    if (FDebugSave) FDebugData->AddError(col, row, style, error);
     *StoreItem(col, row, style, xcError, -1) = uint8_t(error);
 }
 
@@ -363,6 +372,7 @@ void TXLSCellMMU::WriteNumber(uint8_t* p, int32_t code, double value) {
 }
 
 void TXLSCellMMU::StoreFloat(int32_t col, int32_t row, int32_t style, double value) {
+    if (FDebugSave) FDebugData->AddFloat(col, row, style, value);
     const int32_t code = NumberCode(value);
     WriteNumber(StoreItem(col, row, style, code, -1), code, value);
 }
@@ -382,6 +392,7 @@ void TXLSCellMMU::StoreString(int32_t col, int32_t row, int32_t style, int32_t i
 
 void TXLSCellMMU::StoreStringIndex(int32_t col, int32_t row, int32_t style, TXc12XF* xf,
                                    int32_t index) {
+    if (FDebugSave) FDebugData->AddString(col, row, style, index);
     if (index <= 0xFFFF)
         XLSWriteU16(StoreItem(col, row, style, xcString16, index, xf), uint16_t(index));
     else
@@ -861,6 +872,7 @@ bool TXLSCellMMU::GetBlank(int32_t col, int32_t row) {
 // Deleting.
 
 void TXLSCellMMU::DeleteCell(int32_t col, int32_t row) {
+    if (FDebugSave) FDebugData->Delete(col, row);
     if (!FindPos(col, row)) return;
     SelectBlock(row / XLS_MMU_BLOCKROWS);
     int32_t slot = row % XLS_MMU_BLOCKROWS;
@@ -907,6 +919,7 @@ void TXLSCellMMU::FreeCell(TXLSCellItem& cell) {
 // Row headers.
 
 TXLSMMURowHeader* TXLSCellMMU::AddRow(int32_t row, int32_t style) {
+    if (FDebugSave) FDebugData->AddRow(row, style);
     TXLSMMURowHeader header = FDefaultRowHdr;
     header.Style = uint16_t(style);
     CheckedStyle(style);

@@ -87,6 +87,43 @@ struct TXLSCellMMUIterate {
     uint64_t RunChanges = 0;
 };
 
+class TXLSCellMMU;
+
+// The recording of a store's changes as text lines, and their replay
+// (XLSCellMMU5_debug.cpp): "Blank:col:row:style", "Boolean:col:row:style:True",
+// "Error:col:row:style:error", "Float:col:row:style:value",
+// "Formula:col:row:style:text", "FormulaFloat:col:row:style:value:size",
+// "Row:row:style", "String:col:row:style:index", "Delete:col:row".
+class TXLSCellMMUDebugData {
+public:
+    explicit TXLSCellMMUDebugData(TXLSCellMMU* owner) : FOwner(owner) {}
+    void AddBlank(int32_t col, int32_t row, int32_t style);
+    void AddBoolean(int32_t col, int32_t row, int32_t style, bool value);
+    void AddError(int32_t col, int32_t row, int32_t style, int32_t value);
+    void AddFloat(int32_t col, int32_t row, int32_t style, double value);
+    void AddFormula(int32_t col, int32_t row, int32_t style, const UnicodeString& text);
+    void AddFormulaFloat(int32_t col, int32_t row, int32_t style, double value, int32_t size);
+    void AddRow(int32_t row, int32_t style);
+    void AddString(int32_t col, int32_t row, int32_t style, int32_t index);
+    void Delete(int32_t col, int32_t row);
+    void Clear() { FList.clear(); }
+    // Writes the lines to the file (through a temporary file).
+    void Save(const UnicodeString& fileName) const;
+    // Replays the file on the owner: for every trimmed line that is not
+    // empty and does not begin with ";", by its first field in upper case:
+    // DELETE col:row, BLANK col:row:style, MULBLANK col1:col2:row:style,
+    // BOOLEAN col:row:style:value ("TRUE" in any case), FLOAT
+    // col:row:style:value, FORMULA col:row:style:text (result 0), ROW
+    // row:style, FORMULAFLOAT col:row:style:value:size; any other raises
+    // "Invalid debug data: " with the field, a field that does not read as
+    // its number "Invalid debug data: " with the line.
+    void Load(const UnicodeString& fileName);
+    const std::vector<UnicodeString>& Lines() const { return FList; }
+
+    TXLSCellMMU* FOwner; // borrowed
+    std::vector<UnicodeString> FList;
+};
+
 // The store answers the formula codec with the formulas of anchor cells.
 class TXLSCellMMU : public TXLSFormulaCells {
 public:
@@ -113,6 +150,9 @@ public:
     };
 
     TXLSCellMMU(int32_t sheetIndex, TXc12DataSST* sst, TXc12DataStyleSheet* styles);
+    // debugList (borrowed, may be null) takes the lines of the diagnostics.
+    TXLSCellMMU(int32_t sheetIndex, std::vector<UnicodeString>* debugList, TXc12DataSST* sst,
+                TXc12DataStyleSheet* styles);
     ~TXLSCellMMU() override;
     TXLSCellMMU(const TXLSCellMMU&) = delete;
     TXLSCellMMU& operator=(const TXLSCellMMU&) = delete;
@@ -137,6 +177,8 @@ public:
     void TrimEndBlocks();
     // Frees every cell and row (giving back their uses).
     void Clear();
+    // Selects block 0.
+    void Test() { SelectBlock(0); }
     int32_t BlockCount() const { return int32_t(FBlocks.size()); }
 
     // Storing; each replaces whatever cell was at the position.
@@ -162,7 +204,8 @@ public:
     // lies in the sheet and no cell of the row is at or behind col, else
     // null. Valid until the next change; nothing is changed.
     const TXLSMMURowHeader* BehindRow(int32_t col, int32_t row) const {
-        if (uint32_t(col) > uint32_t(XLS_MAXCOL) || uint32_t(row) > uint32_t(XLS_MAXROW))
+        if (uint32_t(col) > uint32_t(XLS_MAXCOL) || uint32_t(row) > uint32_t(XLS_MAXROW) ||
+            FDebugSave) // recorded changes go through the Store operations
             return nullptr;
         const size_t b = size_t(row / XLS_MMU_BLOCKROWS);
         if (b >= FBlocks.size()) return &FDefaultRowHdr;
@@ -299,6 +342,13 @@ public:
     TXc12CellError IterGetError() const { return TXc12CellError(*GetValue(FIterate.Cell)); }
     double IterGetFloat() const;
     int32_t IterGetStringIndex() const;
+    // The current formula cell's flags byte (kind in bits 0-4); raises "Cell
+    // is not formula" for another cell.
+    int32_t IterFormulaType() const;
+    // The current formula loaded into the formula helper (its position set).
+    void IterGetFormula();
+    // The current formula's tokens (see GetFormulaPtgs).
+    int32_t IterGetFormulaPtgs(const uint8_t*& ptgs) const { return GetFormulaPtgs(FIterate.Cell, ptgs); }
 
     // Dimension.
     int32_t GetLastRow() const;
@@ -338,6 +388,35 @@ public:
 
     // Consistency walk of every block (see TXLSMMUBlockManager::WalkVectors).
     bool CheckIntegrity(std::vector<UnicodeString>* list);
+
+    // Diagnostics (XLSCellMMU5_debug.cpp): developer tools that write to the
+    // debug list given at construction (nothing without one).
+    // "walkvectors" (any case) walks the current block's vectors into list;
+    // any other test adds "Unkown debug test: " and the test.
+    bool DebugTest(const UnicodeString& test, std::vector<UnicodeString>* list);
+    // The byte counter at 12 and "[Headers = 12 bytes]".
+    void BeginDebug();
+    // "Memory used: " and the byte counter.
+    void EndDebug();
+    // The run a number would be stored in, and its bytes; a run of n + 1
+    // numbers; a gap of empty items; a formula with a numeric result and
+    // size bytes of tokens. Each advances the byte and item counters.
+    void DebugAddFloat(double value);
+    void DebugAddFloat(const double* values, int32_t n);
+    void DebugAddEmpty(int32_t count);
+    void DebugAddFormulaFloat(double value, int32_t size);
+    // A test item of code 20: a formula cell with the number as its result
+    // whose tokens are the n bytes given (n bytes 0xDC without them), which
+    // no reader of tokens takes.
+    void DEBUG_AddFormulaFloat(int32_t col, int32_t row, int32_t style, double value,
+                               const uint8_t* ptgs, int32_t n);
+    // Recording of the changes (TXLSCellMMUDebugData): the lines so far go,
+    // then it is on or off.
+    void SetDebugSave(bool on);
+    bool GetDebugSave() const { return FDebugSave; }
+    void SaveDebug(const UnicodeString& fileName) const { FDebugData->Save(fileName); }
+    void LoadDebug(const UnicodeString& fileName);
+    TXLSCellMMUDebugData& DebugData() { return *FDebugData; }
     // Bytes held by the store (allocated block buffers and the block array).
     size_t MemoryUsed() const;
 
@@ -462,7 +541,10 @@ private:
     static int32_t NumberCode(double value);
     static void WriteNumber(uint8_t* p, int32_t code, double value);
 
-    static bool HookKeepRow(void* context, const uint8_t* header);
+    // The empty-vector hook: a row whose last cell went keeps its vector
+    // while its header holds anything but the defaults.
+    static bool CheckIfRowHeaderAssigned(void* context, const uint8_t* header);
+    void DebugLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Grows the block array through block index.
     void AddBlocks(int32_t index);
     void SelectBlock(int32_t index) {
@@ -585,4 +667,11 @@ private:
     TXLSCellMMUIterate FIterate;
     int32_t FSheetIndex;
     std::unique_ptr<TXLSFormulaHelper> FFormulaHelper = std::make_unique<TXLSFormulaHelper>();
+    // Diagnostics.
+    std::vector<UnicodeString>* FDebugList = nullptr; // borrowed
+    int32_t FDebugMem = 0;
+    int32_t FDebugCnt = 0;
+    bool FDebugLoad = false;
+    bool FDebugSave = false;
+    std::unique_ptr<TXLSCellMMUDebugData> FDebugData = std::make_unique<TXLSCellMMUDebugData>(this);
 };

@@ -271,6 +271,7 @@ void TXLSCellMMU::AddFormula(int32_t col, int32_t row, const UnicodeString& text
 }
 void TXLSCellMMU::AddFormula(int32_t col, int32_t row, int32_t style, const UnicodeString& text,
                              double value) {
+    if (FDebugSave) FDebugData->AddFormula(col, row, style, text);
     XLS_ADD_FORMULA(h.FFormula = text)
 }
 void TXLSCellMMU::AddFormula(int32_t col, int32_t row, int32_t style, const UnicodeString& text,
@@ -335,9 +336,9 @@ void ChangeResult(TXLSCellMMU& store, const TXLSCellItem& cell, int32_t col, int
             return;
         }
     } else {
-        if (r.Code == TXLSCellMMU::xcStringFormula &&
-            TXLSCellMMU::GetFormulaValString(cell) == value)
-            return;
+        // The cached text of a result that is no text is the empty text: an
+        // empty text changes nothing there either.
+        if (TXLSCellMMU::GetFormulaValString(cell) == value) return;
     }
     // Another kind of result, or a text of another length: the record anew.
     store.RetriveFormula(cell);

@@ -5,6 +5,7 @@
 #include "workbook/api/XLSHyperlinks5.h"
 #include "workbook/api/XLSMergedCells5.h"
 #include "workbook/api/XLSNames5.h"
+#include "workbook/api/XLSRelCells5.h"
 #include "workbook/api/XLSValidate5.h"
 #include "workbook/dml/xpgParseDrawing.h"
 #include "workbook/model/Xc12DataWorkbook5_names.h"
@@ -47,7 +48,7 @@ TXLSObject* TXLSClassFactoryImpl::CreateAClass(TXLSClassFactoryType kind, TXLSOb
         // the sheet's drawing object and by the package reader and writer.
         return new xpgParseDrawing::TXPGDocXLSXDrawing(nullptr);
     case xcftVirtualCells:
-        break;
+        return new TXLSRelCellsImpl();
     }
     return nullptr;
 }

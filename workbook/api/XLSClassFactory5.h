@@ -49,10 +49,17 @@ public:
 
 class DARAViroZuzudER5;
 
+// What the model knows of a relative-cells object (kind xcftVirtualCells):
+// the reference text it stands for; the workbook binds it to its sheet and
+// area after a read (XLSRelCells5.h).
+class TXLSRelCells : public TXLSObject {
+public:
+    UnicodeString FRef;
+};
+
 // The factory of a workbook component: the API's names, data validations,
-// merged cells, hyperlinks, conditional formats, autofilters and the sheet's
-// drawing document. The relative cells belong to a layer this engine does
-// not hold yet; that kind gives none.
+// merged cells, hyperlinks, conditional formats, autofilters, the sheet's
+// drawing document and relative cells.
 class TXLSClassFactoryImpl : public TXLSClassFactory {
 public:
     explicit TXLSClassFactoryImpl(DARAViroZuzudER5* owner = nullptr) : FOwner(owner) {}

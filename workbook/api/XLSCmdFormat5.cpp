@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <array>
 
+#include "workbook/api/XLSCellAreas5.h"
 #include "workbook/api/XLSCellMMU5.h"
 #include "workbook/api/XLSColumns5.h"
 #include "workbook/api/XLSRows5.h"
 #include "workbook/api/XLSWorksheet5.h"
+#include "workbook/model/Xc12DataSST5.h"
 #include "workbook/model/Xc12Manager5.h"
+#include "workbook/model/Xc12XFEditor5.h"
 
 namespace {
 
@@ -65,69 +68,60 @@ void TXLSDefaultFormats::Clear() {
 // Queued values.
 
 void TXLSCmdFormatValue::Check(TXLSCmdFormatValueType type) const {
-    if (FType != type) throw VURORException("Wrong value type");
+    if (Type_() != type) throw VURORException("Wrong value type");
 }
 bool TXLSCmdFormatValue::GetAsBoolean() const {
     Check(xcfvtBoolean);
-    return FBoolean;
+    return static_cast<const TXLSCmdFormatValueBoolean*>(this)->FValue;
 }
 int32_t TXLSCmdFormatValue::GetAsInteger() const {
     Check(xcfvtInteger);
-    return FInteger;
+    return static_cast<const TXLSCmdFormatValueInteger*>(this)->FValue;
 }
 double TXLSCmdFormatValue::GetAsFloat() const {
     Check(xcfvtFloat);
-    return FFloat;
+    return static_cast<const TXLSCmdFormatValueFloat*>(this)->FValue;
 }
 const UnicodeString& TXLSCmdFormatValue::GetAsString() const {
     Check(xcfvtString);
-    return FString;
+    return static_cast<const TXLSCmdFormatValueString*>(this)->FValue;
 }
 void TXLSCmdFormatValue::SetAsBoolean(bool value) {
     Check(xcfvtBoolean);
-    FBoolean = value;
+    static_cast<TXLSCmdFormatValueBoolean*>(this)->FValue = value;
 }
 void TXLSCmdFormatValue::SetAsInteger(int32_t value) {
     Check(xcfvtInteger);
-    FInteger = value;
+    static_cast<TXLSCmdFormatValueInteger*>(this)->FValue = value;
 }
 void TXLSCmdFormatValue::SetAsFloat(double value) {
     Check(xcfvtFloat);
-    FFloat = value;
+    static_cast<TXLSCmdFormatValueFloat*>(this)->FValue = value;
 }
 void TXLSCmdFormatValue::SetAsString(const UnicodeString& value) {
     Check(xcfvtString);
-    FString = value;
+    static_cast<TXLSCmdFormatValueString*>(this)->FValue = value;
 }
 
-TXLSCmdFormatValue* TXLSCmdFormatValues::Append(TXLSCmdFormatCommand command,
-                                                TXLSCmdFormatValueType type) {
-    FItems.push_back(std::make_unique<TXLSCmdFormatValue>(command, type));
+TXLSCmdFormatValue* TXLSCmdFormatValues::Append(std::unique_ptr<TXLSCmdFormatValue> item) {
+    FItems.push_back(std::move(item));
     return FItems.back().get();
 }
 TXLSCmdFormatValue* TXLSCmdFormatValues::Add(TXLSCmdFormatCommand command) {
-    return Append(command, xcfvtNone);
+    return Append(std::make_unique<TXLSCmdFormatValueNone>(command));
 }
 TXLSCmdFormatValue* TXLSCmdFormatValues::Add(TXLSCmdFormatCommand command, int32_t value) {
-    TXLSCmdFormatValue* item = Append(command, xcfvtInteger);
-    item->SetAsInteger(value);
-    return item;
+    return Append(std::make_unique<TXLSCmdFormatValueInteger>(command, value));
 }
 TXLSCmdFormatValue* TXLSCmdFormatValues::Add(TXLSCmdFormatCommand command, bool value) {
-    TXLSCmdFormatValue* item = Append(command, xcfvtBoolean);
-    item->SetAsBoolean(value);
-    return item;
+    return Append(std::make_unique<TXLSCmdFormatValueBoolean>(command, value));
 }
 TXLSCmdFormatValue* TXLSCmdFormatValues::Add(TXLSCmdFormatCommand command, double value) {
-    TXLSCmdFormatValue* item = Append(command, xcfvtFloat);
-    item->SetAsFloat(value);
-    return item;
+    return Append(std::make_unique<TXLSCmdFormatValueFloat>(command, value));
 }
 TXLSCmdFormatValue* TXLSCmdFormatValues::Add(TXLSCmdFormatCommand command,
                                              const UnicodeString& value) {
-    TXLSCmdFormatValue* item = Append(command, xcfvtString);
-    item->SetAsString(value);
-    return item;
+    return Append(std::make_unique<TXLSCmdFormatValueString>(command, value));
 }
 
 // The command.
@@ -135,7 +129,8 @@ TXLSCmdFormatValue* TXLSCmdFormatValues::Add(TXLSCmdFormatCommand command,
 TXLSCmdFormat::TXLSCmdFormat(TXc12Manager* manager)
     : FManager(manager), FStyles(manager->FStyleSheet.get()) {
     FAlignment = std::make_unique<TXLSCmdFormatAlignment>(FStyles, &FAssigneds[caAlignment]);
-    FNumFmt = std::make_unique<TXLSCmdFormatNumber>(FStyles, &FAssigneds[caNumber]);
+    FNumFmt = std::make_unique<TXLSCmdFormatNumber>(FStyles, &FAssigneds[caNumber],
+                                                     manager->FErrors);
     FFont = std::make_unique<TXLSCmdFormatFont>(FStyles, &FAssigneds[caFont]);
     FFill = std::make_unique<TXLSCmdFormatFill>(FStyles, &FAssigneds[caFill]);
     FBorder = std::make_unique<TXLSCmdFormatBorder>(FStyles, &FAssigneds[caBorder]);
@@ -151,12 +146,9 @@ TXLSCmdFormat::TXLSCmdFormat(TXc12Manager* manager)
 
 TXLSCmdFormat::~TXLSCmdFormat() = default;
 
-void TXLSCmdFormat::BeginEdit(TXLSWorksheet* sheet) {
-    if (!sheet) {
-        BeginEdit(nullptr, nullptr, nullptr, nullptr);
-        return;
-    }
-    BeginEdit(sheet->Xc12Sheet(), sheet->GetColumns(), sheet->GetRows(), nullptr);
+void TXLSCmdFormat::BeginEdit(TIndexObject* sheet) {
+    BeginEdit(RequestObjectAs<TXc12DataWorksheet>(sheet), RequestObjectAs<TXLSColumns>(sheet),
+              RequestObjectAs<TXLSRows>(sheet), RequestObjectAs<TCellAreas>(sheet));
 }
 
 void TXLSCmdFormat::BeginEdit(TXc12DataWorksheet* sheet, TXLSColumns* columns, TXLSRows* rows,
@@ -291,6 +283,7 @@ void TXLSCmdFormat::MergeCell(int32_t col, int32_t row, TCmdBorderSides position
     TXc12XFs& xfs = *FStyles->FXFs;
     if (FCells->FindCell(col, row, cell)) {
         TXc12XF* xf = MakeXF(xfs.GetItems(TXLSCellMMU::GetStyle(cell)), positions);
+        if (Stated(caFont)) MergeFontRuns(cell);
         FCells->SetStyle(col, row, cell, xf->GetIndex());
     } else if (FAddBlank) {
         int32_t style = FCells->GetRowStyle(row);
@@ -300,6 +293,28 @@ void TXLSCmdFormat::MergeCell(int32_t col, int32_t row, TCmdBorderSides position
                 style = column->Style->GetIndex();
         }
         FCells->StoreBlank(col, row, MakeXF(xfs.GetItems(style), positions)->GetIndex());
+    }
+}
+
+void TXLSCmdFormat::MergeFontRuns(const TXLSCellItem& cell) {
+    const int32_t index = TXLSCellMMU::GetStringSST(cell);
+    if (index < 0) return;
+    TXc12DataSST& sst = *FManager->FSST;
+    PXLSString record = sst.GetItems(index);
+    if (!record || !TXc12DataSST::SSTStringIsRichStr(record)) return;
+    const int32_t count = TXc12DataSST::GetFontRunsCount(record);
+    if (count <= 0) return;
+    // A formatted string belongs to its one cell: its runs change in place.
+    auto* runs = const_cast<TXc12FontRun*>(TXc12DataSST::GetFontRuns(record));
+    TXc12XFEditor& editor = FStyles->XFEditor();
+    TXc12Font merged;
+    for (int32_t i = 0; i < count; ++i) {
+        TXc12Font* old = runs[i].Font;
+        if (!old) continue;
+        FFont->Merge(*old, merged);
+        TXc12Font* font = editor.UseRequiredFont(merged);
+        runs[i].Font = font;
+        editor.FreeFont(old);
     }
 }
 

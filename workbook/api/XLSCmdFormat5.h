@@ -22,7 +22,8 @@ class TXc12DataWorksheet;
 class TXLSCellMMU;
 class TXLSColumns;
 class TXLSRows;
-class TXLSWorksheet;
+class TIndexObject;
+struct TXLSCellItem;
 class TCellAreas;
 class TXLSEventCell;
 
@@ -72,14 +73,14 @@ enum TXLSCmdFormatValueType : int32_t {
     xcfvtString
 };
 
-// One queued simple command with its value. Reading or writing the value as
-// another type raises "Wrong value type".
+// One queued simple command with its value, of a subclass per value type.
+// Reading or writing the value as another type raises "Wrong value type".
 class TXLSCmdFormatValue {
 public:
-    TXLSCmdFormatValue(TXLSCmdFormatCommand command, TXLSCmdFormatValueType type)
-        : FCommand(command), FType(type) {}
+    explicit TXLSCmdFormatValue(TXLSCmdFormatCommand command) : FCommand(command) {}
+    virtual ~TXLSCmdFormatValue() = default;
     TXLSCmdFormatCommand Command() const { return FCommand; }
-    TXLSCmdFormatValueType Type_() const { return FType; }
+    virtual TXLSCmdFormatValueType Type_() const = 0;
     bool GetAsBoolean() const;
     int32_t GetAsInteger() const;
     double GetAsFloat() const;
@@ -89,15 +90,42 @@ public:
     void SetAsFloat(double value);
     void SetAsString(const UnicodeString& value);
 
+    TXLSCmdFormatCommand FCommand;
+
 private:
     void Check(TXLSCmdFormatValueType type) const;
+};
 
-    TXLSCmdFormatCommand FCommand;
-    TXLSCmdFormatValueType FType;
-    bool FBoolean = false;
-    int32_t FInteger = 0;
-    double FFloat = 0;
-    UnicodeString FString;
+class TXLSCmdFormatValueNone : public TXLSCmdFormatValue {
+public:
+    using TXLSCmdFormatValue::TXLSCmdFormatValue;
+    TXLSCmdFormatValueType Type_() const override { return xcfvtNone; }
+};
+
+template <class T, TXLSCmdFormatValueType K>
+class TXLSCmdFormatValueOf : public TXLSCmdFormatValue {
+public:
+    TXLSCmdFormatValueOf(TXLSCmdFormatCommand command, T value)
+        : TXLSCmdFormatValue(command), FValue(std::move(value)) {}
+    TXLSCmdFormatValueType Type_() const override { return K; }
+    T FValue;
+};
+
+class TXLSCmdFormatValueBoolean : public TXLSCmdFormatValueOf<bool, xcfvtBoolean> {
+public:
+    using TXLSCmdFormatValueOf::TXLSCmdFormatValueOf;
+};
+class TXLSCmdFormatValueInteger : public TXLSCmdFormatValueOf<int32_t, xcfvtInteger> {
+public:
+    using TXLSCmdFormatValueOf::TXLSCmdFormatValueOf;
+};
+class TXLSCmdFormatValueFloat : public TXLSCmdFormatValueOf<double, xcfvtFloat> {
+public:
+    using TXLSCmdFormatValueOf::TXLSCmdFormatValueOf;
+};
+class TXLSCmdFormatValueString : public TXLSCmdFormatValueOf<UnicodeString, xcfvtString> {
+public:
+    using TXLSCmdFormatValueOf::TXLSCmdFormatValueOf;
 };
 
 class TXLSCmdFormatValues {
@@ -112,7 +140,7 @@ public:
     void Clear() { FItems.clear(); }
 
 private:
-    TXLSCmdFormatValue* Append(TXLSCmdFormatCommand command, TXLSCmdFormatValueType type);
+    TXLSCmdFormatValue* Append(std::unique_ptr<TXLSCmdFormatValue> item);
     std::vector<std::unique_ptr<TXLSCmdFormatValue>> FItems;
 };
 
@@ -124,8 +152,9 @@ public:
     TXLSCmdFormat& operator=(const TXLSCmdFormat&) = delete;
 
     // Starts an edit on the sheet (nullptr keeps the previous sheet): blank
-    // cells are added again and every setting is cleared.
-    void BeginEdit(TXLSWorksheet* sheet);
+    // cells are added again and every setting is cleared. The sheet hands
+    // its sheet model, columns, rows and selected areas (RequestObject).
+    void BeginEdit(TIndexObject* sheet);
     void BeginEdit(TXc12DataWorksheet* sheet, TXLSColumns* columns, TXLSRows* rows,
                    TCellAreas* selected);
     // Unstates everything; mode, row heights and the sheet stay.
@@ -151,7 +180,8 @@ public:
     // defined fo Apply" before BeginEdit was given a sheet.
     void Apply(int32_t col1, int32_t row1, int32_t col2, int32_t row2);
     void Apply(int32_t col, int32_t row) { Apply(col, row, col, row); }
-    // Every selected area of the sheet.
+    // Every selected area of the sheet: areas of whole columns as columns,
+    // of whole rows as rows, any other as an area.
     void Apply();
     void ApplyRows(int32_t row1, int32_t row2);
     void ApplyCols(int32_t col1, int32_t col2);
@@ -171,6 +201,8 @@ private:
     void CheckSheet() const;
     // The merge step of one position (stored or empty cell).
     void MergeCell(int32_t col, int32_t row, TCmdBorderSides positions);
+    // A rich text cell's font runs take the stated font attributes.
+    void MergeFontRuns(const TXLSCellItem& cell);
     void MergeArea(int32_t col1, int32_t row1, int32_t col2, int32_t row2);
     void ReplaceArea(int32_t col1, int32_t row1, int32_t col2, int32_t row2);
     // Calls f(col, row) for every position of the area, or for every stored

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/win/code_page.h"
+#include "workbook/api/XLSErrorManager5.h"
 #include "workbook/api/XLSUtils5.h"
 
 namespace {
@@ -329,14 +330,6 @@ struct TCurrencyData {
     int32_t Position; // 0 before, 1 after, 2 before with a blank, 3 after with a blank
 };
 
-// The currencies of the locales workbooks name most often.
-const TCurrencyData LocaleCurrencies[] = {
-    {1033, u"$", 0},      {2057, u"\u00A3", 0}, {1031, u"\u20AC", 3}, {1036, u"\u20AC", 3},
-    {1043, u"\u20AC", 2}, {1040, u"\u20AC", 2}, {1034, u"\u20AC", 3}, {3082, u"\u20AC", 3},
-    {1053, u"kr", 3},     {1044, u"kr", 3},     {1030, u"kr.", 2},    {1035, u"\u20AC", 3},
-    {2055, u"CHF", 2},    {1041, u"\u00A5", 0}, {4105, u"$", 0},      {3081, u"$", 0},
-};
-
 // The currency of the process's locale; an empty symbol when it has none.
 TCurrencyData ProcessCurrency() {
     TCurrencyData data{0, u"", 0};
@@ -352,8 +345,9 @@ TCurrencyData ProcessCurrency() {
 
 } // namespace
 
-TXLSCmdFormatNumber::TXLSCmdFormatNumber(TXc12DataStyleSheet* styles, bool* flag)
-    : FStyles(styles), FFlag(flag) {
+TXLSCmdFormatNumber::TXLSCmdFormatNumber(TXc12DataStyleSheet* styles, bool* flag,
+                                         TXLSErrorManager* errors)
+    : FStyles(styles), FFlag(flag), FErrors(errors) {
     Clear();
     FDecimals = -1;
 }
@@ -396,6 +390,10 @@ void TXLSCmdFormatNumber::SetNegColorSign(bool value) {
 }
 void TXLSCmdFormatNumber::SetCurrencySymbolLCID(int32_t value) {
     FCurrencyLCID = value;
+    UnicodeString symbol;
+    int32_t position = 0;
+    if (value > 0 && !XLSLocaleCurrency(value, symbol, position) && FErrors)
+        FErrors->Warning(XLSIntToStr(value), kErrUnknownCurrencyLocale);
     Rebuild();
 }
 void TXLSCmdFormatNumber::SetPercentage(bool value) {
@@ -466,24 +464,36 @@ UnicodeString TXLSCmdFormatNumber::BuildFormat() const {
         code =
             FNegColorSign ? code + u"_ " + section + u"\\-" + code + u"\\ " : code + section + code;
     }
-    TCurrencyData currency{0, u"", 0};
+    UnicodeString symbol;
+    int32_t position = 0;
     if (FCurrencyLCID == 0) {
-        currency = ProcessCurrency();
+        TCurrencyData currency = ProcessCurrency();
+        symbol = currency.Symbol;
+        position = currency.Position;
     } else if (FCurrencyLCID > 0) {
-        for (const TCurrencyData& c : LocaleCurrencies)
-            if (c.LCID == FCurrencyLCID) currency = c;
+        XLSLocaleCurrency(FCurrencyLCID, symbol, position);
     }
-    UnicodeString symbol = currency.Symbol;
     if (!symbol.empty()) {
-        switch (currency.Position) {
+        // One character behind a backslash (after a blank the blank takes
+        // the backslash); a longer symbol quoted, as its letters and points
+        // would read as format characters.
+        UnicodeString single = u"\\" + symbol;
+        if (symbol.size() > 1) {
+            single = u"\"";
+            for (char16_t c : symbol)
+                single += c == u'"' ? UnicodeString(u"\"\\\"\"") : UnicodeString(1, c);
+            single += u"\"";
+            symbol = single;
+        }
+        switch (position) {
         case 0:
-            code = u"\\" + symbol + code;
+            code = single + code;
             break;
         case 1:
-            code = code + u"\\" + symbol;
+            code = code + single;
             break;
         case 2:
-            code = u"\\" + symbol + u" " + code;
+            code = single + u" " + code;
             break;
         default:
             code = code + u"\\ " + symbol;

@@ -215,9 +215,20 @@ private:
     TCmdTriState FSides[CMD_BORDER_SIDES];
 };
 
+// The currency symbol of a locale identifier and where it stands (0 before
+// the amount, 1 after it, 2 before with a blank, 3 after with a blank);
+// false for an identifier no locale has.
+bool XLSLocaleCurrency(int32_t lcid, UnicodeString& symbol, int32_t& position);
+// How many locale identifiers XLSLocaleCurrency knows.
+int32_t XLSLocaleCurrencyCount();
+
+class TXLSErrorManager;
+
 class TXLSCmdFormatNumber {
 public:
-    TXLSCmdFormatNumber(TXc12DataStyleSheet* styles, bool* flag);
+    // errors, when given, hears of a currency locale nobody knows.
+    TXLSCmdFormatNumber(TXc12DataStyleSheet* styles, bool* flag,
+                        TXLSErrorManager* errors = nullptr);
 
     void SetFormat(const UnicodeString& code);
     const UnicodeString& GetFormat() const { return FNumFmt; }
@@ -230,7 +241,12 @@ public:
     // XLS_NO_NEG_COLOR; any other value raises "Invalid negative color".
     void SetNegColor(uint32_t value);
     void SetNegColorSign(bool value);
-    // -1 no currency, 0 the process's currency, else a locale identifier.
+    // -1 no currency, 0 the process's currency, else a locale identifier; a
+    // locale identifier nobody knows gives no symbol and warning 3015. A
+    // symbol of one character goes into the code behind a backslash (or
+    // behind the escaped blank after the amount), a longer one in double
+    // quotes (so that the letters and points of "kr." or "CHF" are no format
+    // characters).
     void SetCurrencySymbolLCID(int32_t value);
     void SetPercentage(bool value);
     void SetFractions(TXLSNumFmtFractions value);
@@ -245,6 +261,7 @@ private:
 
     TXc12DataStyleSheet* FStyles; // borrowed
     bool* FFlag;
+    TXLSErrorManager* FErrors; // borrowed, may be nullptr
     UnicodeString FNumFmt;
     int32_t FDecimals = -1;
     bool FThousands = false;

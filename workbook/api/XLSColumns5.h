@@ -118,6 +118,43 @@ public:
     std::unique_ptr<TXc12Column> NewColumn(int32_t min, int32_t max, int32_t width);
     // Appends the records, sorts and joins.
     void InsertList(TXLSColumnList& list);
+    // The part of the record at index within col1..col2 (see
+    // TXc12Column::Hit): a new record (one use taken), or nullptr when the
+    // record does not reach the range. Cut also takes the part out of the
+    // record, Delete only does that (a record emptied leaves an empty slot
+    // until the list is sorted).
+    std::unique_ptr<TXc12Column> Copy(int32_t index, int32_t col1, int32_t col2);
+    std::unique_ptr<TXc12Column> Cut(int32_t index, int32_t col1, int32_t col2);
+    void Delete(int32_t index, int32_t col1, int32_t col2);
+    // The parts of the records within col1..col2, copied.
+    TXLSColumnList CopyHitList(int32_t col1, int32_t col2);
+    // The parts within col1..col2 deleted (the list sorted afterwards).
+    void DeleteHits(int32_t col1, int32_t col2);
+    // Every record of the list moved by offset; a part left of column 0 or
+    // right of the last column is cut off, a record wholly outside dropped.
+    void OffsetList(TXLSColumnList& list, int32_t offset);
+
+    // Column range edits (XLSColumns5_edits.cpp); ranges are checked with
+    // CheckValidColumns. The records of col1..col2 copied (moved) to dest,
+    // replacing what lay there; a copy is cut at the last column.
+    void CopyColumns(int32_t col1, int32_t col2, int32_t dest);
+    void MoveColumns(int32_t col1, int32_t col2, int32_t dest);
+    // count columns inserted before col: every part from col on moves right.
+    void InsertColumns(int32_t col, int32_t count);
+    // The same; the new columns take the format and width of the column
+    // before col when that one has a format or a width of its own.
+    void InsertColumnsKeepFmt(int32_t col, int32_t count);
+    // The columns leave the records and the parts right of them move left
+    // (the records are sorted, not joined).
+    void DeleteColumns(int32_t col1, int32_t col2);
+    // The parts within the range go; nothing moves.
+    void ClearColumns(int32_t col1, int32_t col2);
+    void Sort();
+    // Every record goes (its format's use given back).
+    void Clear();
+    // The records of other (of the same workbook), copied.
+    void Assign(const TXLSColumns& other);
+    void AddIfNone(int32_t /*col*/, int32_t /*count*/) {}
 
     TXc12Columns* FCols;          // borrowed
     TXc12DataStyleSheet* FStyles; // borrowed

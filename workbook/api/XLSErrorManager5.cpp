@@ -27,8 +27,8 @@ const ErrorText kErrorTexts[] = {
     {kErrUnsupportedImageType, u"Unsupported image type \"%s\" Use JPEG or PNG images"},
     {kErrImage, u"Image error"},
     {kErrPartOfMergedCell, u"Can not change part of a merged cell"},
-    {kErrInvalidSheetName, u"Invalid sheet name \"%s\" (it is empty, holds one of []:*?/\\ or "
-                           u"starts or ends with an apostrophe)"},
+    {kErrInvalidSheetName, u"Invalid sheet name \"%s\" (it is empty, longer than 31 characters, "
+                           u"holds one of []:*?/\\ or begins or ends with an apostrophe)"},
     {kErrFormulaNotCompiled,
      u"The formula in %s does not compile: it keeps its text and its references stay as they were"},
     // A value of a read file that is not what its cell's type says: where it
@@ -36,6 +36,8 @@ const ErrorText kErrorTexts[] = {
     {kErrCellValueRead, u"Invalid value in %s"},
     // A sheet of a read file whose name an earlier sheet has.
     {kErrSheetRenamed, u"Sheet renamed: %s"},
+    {kErrUnknownCurrencyLocale, u"Unknown locale \"%s\": the number format gets no currency symbol"},
+    {kErrNotCalculated, u"Not calculated: %s (the result is #NAME?)"},
     {kErrShapeNotTextBox, u"Can not edit this shape as Text box"},
     {kErrShapeNotEditable, u"Can not edit this shape"},
     {kErrUnknownErrorConstant, u"Unknown error constant \"%s\""},

@@ -48,6 +48,8 @@ enum TXLSErrorCode : int32_t {
     kErrFormulaNotCompiled = 3011,
     kErrCellValueRead = 3012,
     kErrSheetRenamed = 3013,
+    kErrUnknownCurrencyLocale = 3015,
+    kErrNotCalculated = 3016,
     kErrShapeNotTextBox = 3101,
     kErrShapeNotEditable = 3102,
     kErrUnknownErrorConstant = 4001,

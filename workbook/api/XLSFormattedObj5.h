@@ -99,8 +99,18 @@ public:
     TXc12CellBorderStyle GetBorderDiagStyle() const { return GetBorderStyle(4); }
     // RGB, 0 for automatic.
     uint32_t GetBorderColorRGB(int32_t edge) const;
+    uint32_t GetBorderLeftColorRGB() const { return GetBorderColorRGB(0); }
+    uint32_t GetBorderTopColorRGB() const { return GetBorderColorRGB(1); }
+    uint32_t GetBorderRightColorRGB() const { return GetBorderColorRGB(2); }
+    uint32_t GetBorderBottomColorRGB() const { return GetBorderColorRGB(3); }
+    uint32_t GetBorderDiagColorRGB() const { return GetBorderColorRGB(4); }
     // The palette index of an indexed colour, else 0.
     TXc12IndexColor GetBorderColor(int32_t edge) const;
+    TXc12IndexColor GetBorderLeftColor() const { return GetBorderColor(0); }
+    TXc12IndexColor GetBorderTopColor() const { return GetBorderColor(1); }
+    TXc12IndexColor GetBorderRightColor() const { return GetBorderColor(2); }
+    TXc12IndexColor GetBorderBottomColor() const { return GetBorderColor(3); }
+    TXc12IndexColor GetBorderDiagColor() const { return GetBorderColor(4); }
     uint32_t GetFillPatternForeColorRGB() const;
     uint32_t GetCellColorRGB() const { return GetFillPatternForeColorRGB(); }
     uint32_t GetFillPatternBackColorRGB() const;
@@ -255,8 +265,18 @@ public:
     void SetXF(TXc12XF* xf) { FXF = xf; }
     TXc12XF* XF() const { return FXF; }
     TXc12CellBorderStyle GetBorderStyle(int32_t edge) const;
+    TXc12CellBorderStyle GetBorderLeftStyle() const { return GetBorderStyle(0); }
+    TXc12CellBorderStyle GetBorderTopStyle() const { return GetBorderStyle(1); }
+    TXc12CellBorderStyle GetBorderRightStyle() const { return GetBorderStyle(2); }
+    TXc12CellBorderStyle GetBorderBottomStyle() const { return GetBorderStyle(3); }
+    TXc12CellBorderStyle GetBorderDiagStyle() const { return GetBorderStyle(4); }
     // 0 left, 1 top, 2 right, 3 bottom, 4 diagonal.
     TXc12Color GetBorderColor(int32_t edge) const;
+    TXc12Color GetBorderLeftColor() const { return GetBorderColor(0); }
+    TXc12Color GetBorderTopColor() const { return GetBorderColor(1); }
+    TXc12Color GetBorderRightColor() const { return GetBorderColor(2); }
+    TXc12Color GetBorderBottomColor() const { return GetBorderColor(3); }
+    TXc12Color GetBorderDiagColor() const { return GetBorderColor(4); }
     TXc12Color GetFillPatternForeColor() const;
     TXc12Color GetFillPatternBackColor() const;
     TXc12FillPattern GetFillPatternPattern() const;

@@ -246,7 +246,43 @@ uint8_t* TXLSMMURebuildVector::WriteVector(uint8_t* vector, int32_t item) {
 
 // The iterator.
 
+bool TXLSMMUVectorIterator::HitSlot(int32_t item) {
+    FResItem = nullptr;
+    if (!FVector || FIsEmpty || FEQIndex < 0 || item < FEQIndex || item >= FEQIndex + FSlotCount)
+        return false;
+    uint8_t* run = const_cast<uint8_t*>(FVector) + FItem + 2;
+    FResItem = (FItemXL & 0x80) ? run : run + (item - FEQIndex) * FSettings.XLateSizes[FItemXL];
+    return true;
+}
+
+int32_t TXLSMMURebuildVector::AddItem(bool empty) {
+    if (FItemCount >= XLS_MMU_MAXENTRIES) throw VURORException("Item count error");
+    FItems[size_t(FItemCount)] = empty ? Empty : int32_t(FMem.size());
+    return FItemCount++;
+}
+
+uint8_t* TXLSMMURebuildVector::AddMem(int32_t n) {
+    const size_t at = FMem.size();
+    FMem.resize(at + size_t(std::max(n, 0)), 0);
+    return FMem.data() + at;
+}
+
+uint8_t* TXLSMMURebuildVector::Address(int32_t index) {
+    if (index < 0 || index >= FItemCount || FItems[size_t(index)] == Empty) return nullptr;
+    return FMem.data() + FItems[size_t(index)];
+}
+
+uint8_t* TXLSMMUVectorManager::New() {
+    return FBlockManager->NewVector(FBlockManager->CurrentVector()) - 6;
+}
+
+uint8_t* TXLSMMUVectorManager::InitVector(int32_t item, int32_t bytes) {
+    if (ItemCount() > 0) throw VURORException("Vector is not empty");
+    return AppendRun(item, bytes);
+}
+
 void TXLSMMUVectorIterator::Clear(const uint8_t* vector) {
+    FVector = vector;
     FItem = FSettings.RunsOffset();
     FPrev = -1;
     if (vector && XLSReadU16(vector) > 0) {

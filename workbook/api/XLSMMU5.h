@@ -89,6 +89,14 @@ public:
     uint8_t* WriteVector(uint8_t* vector, int32_t item);
     int32_t ItemCount() const { return FItemCount; }
     int32_t WrittenMem() const { return FWrittenMem; }
+    // Building the table by hand: AddItem appends an entry (empty, or for
+    // the bytes the next AddMem appends) and returns its index; AddMem
+    // appends n zeroed bytes to the work buffer and returns them (valid
+    // until the next addition); Address gives an entry's bytes (its XLate
+    // byte first), null for an empty entry or one outside the table.
+    int32_t AddItem(bool empty = false);
+    uint8_t* AddMem(int32_t n);
+    uint8_t* Address(int32_t index);
 
 private:
     int32_t EntrySize(int32_t offset) const;
@@ -105,7 +113,16 @@ private:
 class TXLSMMUVectorIterator {
 public:
     explicit TXLSMMUVectorIterator(const TXLSMMUSettings& settings) : FSettings(settings) {}
+    // Stands on the first run of the vector (FVector).
     void Clear(const uint8_t* vector);
+    // Clear of the vector it was last cleared on.
+    void BeginSlot() { Clear(FVector); }
+    // Whether item is an item of the run the iterator stands on (an empty
+    // run holds none); FResItem is then its data (its size word for an
+    // extended item).
+    bool HitSlot(int32_t item);
+    const uint8_t* FVector = nullptr;
+    uint8_t* FResItem = nullptr;
     // Forgets the place; the next Find starts from the first run.
     void Invalidate() {
         FEQIndex = -1;
@@ -206,6 +223,26 @@ public:
     int32_t LastItem() const { return ItemCount() - 1; }
     int32_t ItemCount() const { return FVector ? XLSReadU16(FVector) : 0; }
     int32_t MemorySize() const { return VectorMemSize(FVector); }
+    // The current slot's vector made when it has none (ItemCount 0, the
+    // default items header); its pointer.
+    uint8_t* New();
+    // Room for the first run of an empty (or absent) vector at item: the
+    // empty runs of items 0..item-1 written, ItemCount item + 1, the
+    // last-run offset behind them; returns where the run (bytes bytes) goes.
+    // A vector with items raises "Vector is not empty".
+    uint8_t* InitVector(int32_t item, int32_t bytes);
+    // Just past the last run; null without a vector.
+    uint8_t* GetEndOfMem() const { return FVector ? FVector + MemorySize() : nullptr; }
+    // The last run; null without a vector or items.
+    uint8_t* GetLastEq() const {
+        return FVector && ItemCount() > 0 ? FVector + XLSReadI32(FVector + 2) : nullptr;
+    }
+    // Writes a run's two leading bytes; the position after them.
+    static uint8_t* SetEqualAndXLate(uint8_t* run, int32_t count, int32_t xlate) {
+        run[0] = uint8_t(count);
+        run[1] = uint8_t(xlate);
+        return run + 2;
+    }
     static int32_t GetEmptySlotCount(int32_t n) {
         return (n + XLS_MMU_MAXRUN - 1) / XLS_MMU_MAXRUN;
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "workbook/api/XLSErrorManager5.h"
+#include "workbook/api/XLSPrintSettings5.h"
 #include "workbook/model/XLSEncodeFmla5.h"
 #include "workbook/model/XLSFormula5.h"
 #include "workbook/model/XLSFormulaTypes5.h"
@@ -166,8 +167,28 @@ TXLSName* TXLSNames::DoAdd(const UnicodeString& name, const UnicodeString& defin
     }
     auto* entry = static_cast<TXLSName*>(TXc12DefinedNames::Add(name, localSheetId));
     entry->FParent = this;
-    entry->SetDefinition(definition);
+    // A definition that does not compile would be written to the file as a
+    // name no reader resolves: the entry goes again (the reason is with the
+    // error manager, which may have raised it).
+    try {
+        entry->SetDefinition(definition);
+    } catch (...) {
+        DropEntry(entry);
+        throw;
+    }
+    if (!entry->Ptgs || entry->PtgsSz <= 0) {
+        DropEntry(entry);
+        return nullptr;
+    }
     return entry;
+}
+
+void TXLSNames::DropEntry(TXLSName* entry) {
+    for (int32_t i = 0; i < Count(); ++i)
+        if (GetItems(i) == entry) {
+            DoDelete(i);
+            return;
+        }
 }
 
 TXLSName* TXLSNames::Add(const UnicodeString& name, const UnicodeString& definition,
@@ -191,7 +212,7 @@ TXLSName* TXLSNames::Add(const UnicodeString& name, const UnicodeString& sheetNa
         Error(sheetName, kErrUnknownSheet);
         return nullptr;
     }
-    return DoAdd(name, sheetName + u"!" + ColRowToRefStr(col, row, true, true), -1);
+    return DoAdd(name, XLSQuotedSheetRef(sheetName) + ColRowToRefStr(col, row, true, true), -1);
 }
 
 TXLSName* TXLSNames::Add(const UnicodeString& name, const UnicodeString& sheetName, int32_t col1,
@@ -200,8 +221,10 @@ TXLSName* TXLSNames::Add(const UnicodeString& name, const UnicodeString& sheetNa
         Error(sheetName, kErrUnknownSheet);
         return nullptr;
     }
-    return DoAdd(
-        name, sheetName + u"!" + AreaToRefStr(col1, row1, col2, row2, true, true, true, true), -1);
+    return DoAdd(name,
+                 XLSQuotedSheetRef(sheetName) +
+                     AreaToRefStr(col1, row1, col2, row2, true, true, true, true),
+                 -1);
 }
 
 TXLSName* TXLSNames::Find(const UnicodeString& name) {

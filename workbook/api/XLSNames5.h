@@ -58,11 +58,13 @@ public:
 
     using TXc12DefinedNames::Add;
     // A name with its definition, global (-1) or local to a sheet; nullptr
-    // after a reported error (4031, 4032, 4016).
+    // after a reported error (4031, 4032, 4016, and 4011 for a definition
+    // that does not compile: no entry is kept for it).
     TXLSName* Add(const UnicodeString& name, const UnicodeString& definition, int32_t localSheetId);
     TXLSName* Add(const UnicodeString& name, const UnicodeString& definition,
                   const UnicodeString& sheetName);
-    // A global name for the absolute cell or area of that sheet.
+    // A global name for the absolute cell or area of that sheet (the sheet
+    // name quoted in the definition).
     TXLSName* Add(const UnicodeString& name, const UnicodeString& sheetName, int32_t col,
                   int32_t row);
     TXLSName* Add(const UnicodeString& name, const UnicodeString& sheetName, int32_t col1,
@@ -86,6 +88,8 @@ public:
 
 protected:
     void Error(const UnicodeString& text, int32_t code) const;
+    // Marks the entry a free slot (an add that did not complete).
+    void DropEntry(TXLSName* entry);
 };
 
 class TXLSNames_Int : public TXLSNames {

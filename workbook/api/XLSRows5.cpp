@@ -3,6 +3,9 @@
 #include "workbook/api/XLSRows5.h"
 
 #include <cmath>
+#include <string>
+
+#include "platform/win/code_page.h"
 
 int32_t XLSRoundEven(double value) {
     return int32_t(std::nearbyint(value));
@@ -33,14 +36,31 @@ int32_t TXLSRow::GetHeight() const {
     return FRowItem->Height;
 }
 
+namespace {
+
+[[noreturn]] void RaiseHeight(double twips) {
+    throw VURORException("Invalid row height " + win::wide_to_utf8(XLSFloatToStr(twips)) +
+                         " twips: a row is at least 0 twips high");
+}
+
+// A height in twips as the header keeps it: above the format's 409 points
+// it is that; below 0 (or no number) it is refused.
+int32_t HeightTwips(double twips) {
+    if (!(twips >= 0)) RaiseHeight(twips);
+    return twips >= TXLSRow::MaxHeight ? TXLSRow::MaxHeight : XLSRoundEven(twips);
+}
+
+} // namespace
+
 void TXLSRow::SetHeight(int32_t twips) {
+    twips = HeightTwips(twips);
     if (!FRowItem && twips == DefaultHeight) return;
     MakeHeader()->Height = uint16_t(twips);
     SetOption(xroCustomHeight, twips != DefaultHeight);
 }
 
 void TXLSRow::SetHeightPt(double points) {
-    SetHeight(XLSRoundEven(points * 20));
+    SetHeight(HeightTwips(points * 20));
 }
 
 int32_t TXLSRow::GetPixelHeight() const {
@@ -48,7 +68,7 @@ int32_t TXLSRow::GetPixelHeight() const {
 }
 
 void TXLSRow::SetPixelHeight(int32_t pixels) {
-    SetHeight(XLSRoundEven(pixels * 72.0 / PixelsPerInchY() * 20));
+    SetHeight(HeightTwips(pixels * 72.0 / PixelsPerInchY() * 20));
 }
 
 void TXLSRow::SetOption(TXLSRowOption option, bool value) {

@@ -13,6 +13,8 @@ class TXLSRows;
 class TXLSRow : public TXLSFormattedObj {
 public:
     static constexpr int32_t DefaultHeight = 300;
+    // The highest row the file format knows: 409 points.
+    static constexpr int32_t MaxHeight = 8180;
 
     explicit TXLSRow(TXLSRows* owner);
     // Positions the cursor on the row.
@@ -21,6 +23,8 @@ public:
     int32_t Index() const { return FIndex; }
 
     int32_t GetHeight() const;
+    // Heights above 409 points are stored as 409 points; one below 0 raises
+    // and changes nothing (the same for the points and pixel forms).
     void SetHeight(int32_t twips);
     double GetHeightPt() const { return GetHeight() / 20.0; }
     void SetHeightPt(double points);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstring>
 
+#include "base/format_settings.h"
 #include "workbook/package/Streams.h"
 #include "workbook/package/XLSCrc32.h"
 
@@ -374,4 +376,48 @@ int32_t TIntegerStack::Pop() {
 int32_t TIntegerStack::Peek() const {
     if (FItems.empty()) throw VURORException("Stack is empty");
     return FItems.back();
+}
+
+bool TryCurrencyStrToFloat(const UnicodeString& text, double& value, const UnicodeString& symbol,
+                           int32_t position) {
+    if (symbol.empty()) return false;
+    const auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\u00A0'; };
+    size_t b = 0, e = text.size();
+    while (b < e && blank(text[b]))
+        ++b;
+    while (e > b && blank(text[e - 1]))
+        --e;
+    UnicodeStringView t(text.data() + b, e - b);
+    const bool before = position == 0 || position == 2;
+    if (before) {
+        if (t.substr(0, symbol.size()) != symbol) return false;
+        t.remove_prefix(symbol.size());
+    } else {
+        if (t.size() < symbol.size() || t.substr(t.size() - symbol.size()) != symbol)
+            return false;
+        t.remove_suffix(symbol.size());
+    }
+    UnicodeString number(t);
+    const char16_t sep = FormatSettings.DecimalSeparator;
+    if (sep != u'.') {
+        if (number.find(u'.') != UnicodeString::npos) return false;
+        for (char16_t& c : number)
+            if (c == sep) c = u'.';
+    }
+    double v = 0;
+    if (!XLSTryStrToFloat(number, v)) return false;
+    value = v;
+    return true;
+}
+
+bool TryCurrencyStrToFloat(const UnicodeString& text, double& value) {
+    const std::lconv* conv = std::localeconv();
+    if (!conv || !conv->currency_symbol || !*conv->currency_symbol) return false;
+    const bool before = conv->p_cs_precedes == 1, blank = conv->p_sep_by_space == 1;
+    return TryCurrencyStrToFloat(text, value, win::utf8_to_wide(conv->currency_symbol),
+                                 before ? (blank ? 2 : 0) : (blank ? 3 : 1));
+}
+
+UnicodeString XLSUTF8Encode(const UnicodeString& text) {
+    return win::MultiByteToWideChar(win::CP_ACP, win::wide_to_utf8(text));
 }

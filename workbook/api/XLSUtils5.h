@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "base/exception.h"
@@ -119,6 +120,19 @@ uint32_t HSLToRGB(uint32_t packed);
 // first 15 characters of the text taken as 8-bit characters.
 uint16_t MakePasswordHash(const UnicodeString& password);
 
+// The trimmed text as an amount of money: the currency symbol where the
+// position puts it (0 before the number, 1 after it, 2 before with a blank,
+// 3 after with a blank; blanks between symbol and number are allowed
+// either way) and a number with the process's decimal separator
+// (FormatSettings) in the rest; false (value untouched) otherwise.
+bool TryCurrencyStrToFloat(const UnicodeString& text, double& value,
+                           const UnicodeString& symbol, int32_t position);
+// The same with the currency of the process's locale (no symbol: false).
+bool TryCurrencyStrToFloat(const UnicodeString& text, double& value);
+// The UTF-8 bytes of the text read back through the ANSI code page (UTF-8
+// here, so the text comes back with any lone surrogate as U+FFFD).
+UnicodeString XLSUTF8Encode(const UnicodeString& text);
+
 // File types by leading bytes.
 enum TXLSFileType : int32_t {
     xftUnknown = 0,
@@ -148,11 +162,18 @@ public:
 // An item that knows its position in its owning list.
 class TIndexObject : public TXLSObject {
 public:
-    virtual TIndexObject* RequestObject(int32_t /*kind*/) { return nullptr; }
+    // An object of the class cls that the item holds (a worksheet its sheet
+    // model, selection, columns and rows), or nullptr; RequestObjectAs gives
+    // it typed.
+    virtual void* RequestObject(const std::type_info& /*cls*/) { return nullptr; }
     int32_t GetIndex() const { return FIndex; }
 
     int32_t FIndex = 0;
 };
+
+template <class T> T* RequestObjectAs(TIndexObject* item) {
+    return item ? static_cast<T*>(item->RequestObject(typeid(T))) : nullptr;
+}
 
 // An owning list that keeps every item's FIndex equal to its position. Slots
 // may hold no item (Put with nullptr); they are skipped when renumbering.

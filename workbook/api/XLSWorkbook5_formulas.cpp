@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "workbook/api/XLSFormulaEvaluator5.h"
 #include "workbook/api/XLSNames5.h"
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/model/XLSFormula5.h"
@@ -11,6 +12,10 @@
 
 void TXLSWorkbook::BindFormulas() {
     FFormulas = std::make_unique<TXLSFormulaHandler>(*FManager);
+    // The evaluator (and the user-function event set through the handler)
+    // outlives the handlers of the files read.
+    if (!FEvaluatorImpl) FEvaluatorImpl = std::make_unique<TXLSFormulaEvaluatorImpl>(*this);
+    FFormulas->SetEvaluator(FEvaluatorImpl.get());
     if (TXLSNames_Int* names = GetNames()) {
         names->FManager = FManager;
         names->FFormulas = FFormulas.get();
@@ -22,14 +27,21 @@ TXLSNames_Int* TXLSWorkbook::GetNames() const {
 }
 
 void TXLSWorkbook::CompileFormulas() {
-    for (auto& sheet : FItems)
-        sheet->CompileFormulas();
+    FManager->BeginProgress(xptCompileFormulas, Count());
+    CalcDimensions();
+    for (int32_t i = 0; i < Count(); ++i) {
+        FItems[size_t(i)]->CompileFormulas();
+        FManager->WorkProgress(i + 1);
+    }
+    FManager->EndProgress();
+    FCompiled = true;
 }
 
 void TXLSWorkbook::Calculate() {
     CalcDimensions();
-    CompileFormulas();
+    if (!FCompiled) CompileFormulas();
     FFormulas->Calculate();
+    FFormulas->FormulasUncalced = false;
 }
 
 void TXLSWorkbook::AdjustSheetIndex(int32_t sheetIndex, int32_t delta) {
@@ -92,7 +104,7 @@ void TXLSWorkbook::Insert(int32_t index, int32_t count) {
     if (index < 0 || count <= 0) return;
     if (index > Count())
         throw VURORException("List index out of bounds (" + std::to_string(index) + ")");
-    CompileFormulas();
+    if (!FCompiled) CompileFormulas();
     TXc12DataWorksheets& sheets = *FManager->FWorksheets;
     for (int32_t i = 0; i < count; ++i) {
         TXc12DataWorksheet* sheet = sheets.Insert(index + i);
@@ -102,10 +114,12 @@ void TXLSWorkbook::Insert(int32_t index, int32_t count) {
                           std::make_unique<TXLSWorksheet>(this, FManager, sheet));
         } catch (...) {
             sheets.Delete(index + i);
+            ReIndexSheets();
             if (i > 0) AdjustSheetIndex(index, i);
             throw;
         }
     }
+    ReIndexSheets();
     // The sheets are in place: references from index on move behind them.
     AdjustSheetIndex(index, count);
 }

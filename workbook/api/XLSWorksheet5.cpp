@@ -2,11 +2,15 @@
 // workspace options over the sheet model.
 #include "workbook/api/XLSWorksheet5.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "base/format_settings.h"
 
 #include "workbook/api/XLSCmdFormat5.h"
 #include "workbook/api/XLSComments5.h"
 #include "workbook/api/XLSDrawing5.h"
+#include "workbook/api/XLSPivotTables5.h"
 #include "workbook/api/XLSPanes5.h"
 #include "workbook/api/XLSPrintSettings5.h"
 #include "workbook/api/XLSRange5.h"
@@ -22,10 +26,30 @@ TXLSWorksheet::TXLSWorksheet(TXLSWorkbook* owner, TXc12Manager* manager, TXc12Da
     FTheCellFormat = std::make_unique<TXLSFormattedCell>();
     FDrawing = std::make_unique<TXLSDrawing>(manager, sheet, manager->FErrors);
     FDrawing->SetProps(FColumns.get(), FRows.get());
+    FDrawing->FAddImage97 = [this](xpgParseDrawing::TCT_TwoCellAnchor* anchor) {
+        DrawingAddImage97(anchor);
+    };
+    FVisibleAreas = std::make_unique<TCellAreas>();
+    FPivotTables = std::make_unique<TXLSPivotTables>();
+    FColumns->OnColWidthChange = [this](int32_t col1, int32_t col2) {
+        ColWidthChanged(FColumns.get(), col1, col2);
+    };
     CreateFeatures();
 }
 
 TXLSWorksheet::~TXLSWorksheet() = default;
+
+void TXLSWorksheet::DrawingAddImage97(xpgParseDrawing::TCT_TwoCellAnchor* anchor) {
+    if (FOwner) FOwner->AddImage97(anchor, FIndex);
+}
+
+void* TXLSWorksheet::RequestObject(const std::type_info& cls) {
+    if (cls == typeid(TXc12DataWorksheet)) return FSheet;
+    if (cls == typeid(TCellAreas)) return static_cast<TCellAreas*>(FSelectedAreas.get());
+    if (cls == typeid(TXLSColumns)) return FColumns.get();
+    if (cls == typeid(TXLSRows)) return FRows.get();
+    return nullptr;
+}
 
 int32_t TXLSWorksheet::GetDefaultFormat(int32_t col, int32_t row) {
     if (const TXLSDefaultFormat* def = FOwner ? FOwner->GetDefaultFormat() : nullptr)
@@ -232,16 +256,42 @@ void TXLSWorksheet::SetAsDateTime(int32_t col, int32_t row, double value) {
 }
 
 UnicodeString TXLSWorksheet::GetAsString(int32_t col, int32_t row) {
+    if (FOwner && FOwner->GetShowFormulas() && Cells()->IsFormula(col, row))
+        return GetAsFormula(col, row);
     UnicodeString text;
     Cells()->AsString(col, row, text);
     return text;
 }
 
-double TXLSWorksheet::GetAsFloat(int32_t col, int32_t row) {
+double XLSTextToFloat(UnicodeStringView text) {
+    // The decimal separator of the process's settings is the point; a point
+    // is no number when the settings have another separator.
+    const char16_t sep = FormatSettings.DecimalSeparator;
+    UnicodeString plain(text);
+    if (sep != u'.') {
+        if (plain.find(u'.') != UnicodeString::npos) return 0;
+        std::replace(plain.begin(), plain.end(), sep, u'.');
+    }
     double value = 0;
-    bool empty = true;
-    Cells()->AsFloat(col, row, value, empty);
-    return empty ? 0 : value;
+    return XLSTryStrToFloat(plain, value) ? value : 0;
+}
+
+double TXLSWorksheet::GetAsFloat(int32_t col, int32_t row) {
+    TXLSCellMMU& cells = *Cells();
+    TXLSCellItem cell;
+    if (!cells.FindCell(col, row, cell)) return 0;
+    switch (TXLSCellMMU::CellType(cell)) {
+    case xctString:
+        return XLSTextToFloat(cells.GetString(cell));
+    case xctStringFormula:
+        return XLSTextToFloat(TXLSCellMMU::GetFormulaValString(cell));
+    case xctFloat:
+        return TXLSCellMMU::GetFloat(cell);
+    case xctFloatFormula:
+        return TXLSCellMMU::GetFormulaValFloat(cell);
+    default:
+        return 0;
+    }
 }
 
 TXLSCellType TXLSWorksheet::GetCellType(int32_t col, int32_t row) {

@@ -33,6 +33,20 @@ class TXLSFormattedText;
 class TXLSRange;
 class TStream;
 struct TXLSRTFText;
+class TXLSClassFactory;
+class TXLSMergedCells;
+class TXLSDataValidations;
+class TXLSRelCellsImpl;
+class TXLSPivotTables;
+class TCellAreas;
+class TXLSDrwTwoPosShape;
+namespace xpgParseDrawing {
+class TCT_TwoCellAnchor;
+}
+
+// Cells of a sheet became invalid (sender, the area); kept for a caller.
+using TXc12RefEvent =
+    std::function<void(void* sender, int32_t col1, int32_t row1, int32_t col2, int32_t row2)>;
 
 enum TWorkspaceOption : int32_t {
     woShowAutoBreaks,
@@ -47,32 +61,24 @@ using TWorkspaceOptions = uint8_t; // bit n = TWorkspaceOption n
 enum TXLSSheetOption : int32_t { soGridlines, soRowColHeadings, soShowFormulas, soShowZeros };
 using TXLSSheetOptions = uint8_t; // bit n = TXLSSheetOption n
 
-// A shape anchored between two cells: each corner a cell and an offset as a
-// fraction (0 to 1) of that cell's width or height.
-struct TXLSShapePos {
-    int32_t Col1 = 0;
-    double Col1Offs = 0;
-    int32_t Row1 = 0;
-    double Row1Offs = 0;
-    int32_t Col2 = 0;
-    double Col2Offs = 0;
-    int32_t Row2 = 0;
-    double Row2Offs = 0;
-};
-
 // Outline levels a sheet keeps at most.
 constexpr int32_t XLS_MAX_OUTLINE_LEVEL = 7;
 
-class TXLSWorksheet {
+class TXLSWorksheet : public TIndexObject {
 public:
     TXLSWorksheet(TXLSWorkbook* owner, TXc12Manager* manager, TXc12DataWorksheet* sheet);
-    ~TXLSWorksheet();
+    ~TXLSWorksheet() override;
     TXLSWorksheet(const TXLSWorksheet&) = delete;
     TXLSWorksheet& operator=(const TXLSWorksheet&) = delete;
 
     TXc12DataWorksheet* Xc12Sheet() const { return FSheet; }
     TXLSCellMMU* Cells() const { return FSheet->Cells.get(); }
+    TXLSCellMMU* MMUCells() const { return Cells(); }
     int32_t Index() const { return FSheet->GetIndex(); }
+    // The sheet model (TXc12DataWorksheet), the selected areas (TCellAreas),
+    // the columns (TXLSColumns) or the rows (TXLSRows); nullptr for any other
+    // class.
+    void* RequestObject(const std::type_info& cls) override;
 
     // Values. An existing cell keeps its format; a new one takes the
     // position's default format (column, else row, else format 0).
@@ -87,9 +93,13 @@ public:
     void SetAsDateTime(int32_t col, int32_t row, double value);
 
     // The cell as text: numbers in the shortest form, booleans as TRUE and
-    // FALSE, errors as their text, formulas as their cached result; empty for
-    // no cell or a blank.
+    // FALSE, errors as their text, formulas as their cached result (their
+    // text while the workbook's ShowFormulas is on); empty for no cell or a
+    // blank.
     UnicodeString GetAsString(int32_t col, int32_t row);
+    // Numbers and numeric formula results; a text (or text result) read as
+    // a number with the process's decimal separator (FormatSettings), 0 when
+    // it is none; 0 for any other cell and for no cell.
     double GetAsFloat(int32_t col, int32_t row);
     TXLSCellType GetCellType(int32_t col, int32_t row);
     // The one cell cursor set to the cell, or nullptr when no cell is stored
@@ -125,8 +135,33 @@ public:
     void SetAsDateTimeRef(const UnicodeString& ref, double value);
     UnicodeString GetAsStringRef(const UnicodeString& ref);
     double GetAsFloatRef(const UnicodeString& ref);
-    // Formulas. The text is compiled for this cell; a text that does not
-    // compile stores nothing (the reason goes to the error manager). An
+    int32_t GetAsIntegerRef(const UnicodeString& ref);
+    bool GetAsBooleanRef(const UnicodeString& ref);
+    TXc12CellError GetAsErrorRef(const UnicodeString& ref);
+    bool GetAsBlankRef(const UnicodeString& ref);
+    bool GetAsEmptyRef(const UnicodeString& ref);
+    double GetAsDateTimeRef(const UnicodeString& ref);
+    UnicodeString GetAsFormulaRef(const UnicodeString& ref);
+    void SetAsFormulaRef(const UnicodeString& ref, const UnicodeString& text);
+    TXLSVariant GetAsVariantRef(const UnicodeString& ref);
+    void SetAsVariantRef(const UnicodeString& ref, const TXLSVariant& value);
+    UnicodeString GetAsHyperlinkRef(const UnicodeString& ref) const;
+    void SetAsHyperlinkRef(const UnicodeString& ref, const UnicodeString& address);
+    double GetAsNumFormulaValueRef(const UnicodeString& ref);
+    UnicodeString GetAsStrFormulaValueRef(const UnicodeString& ref);
+    bool GetAsBoolFormulaValueRef(const UnicodeString& ref);
+    void SetAsNumFormulaValueRef(const UnicodeString& ref, double value);
+    void SetAsStrFormulaValueRef(const UnicodeString& ref, const UnicodeString& value);
+    void SetAsBoolFormulaValueRef(const UnicodeString& ref, bool value);
+    // GetAsFloat (a date is its serial number).
+    double GetAsDateTime(int32_t col, int32_t row) { return GetAsFloat(col, row); }
+    double GetAsNumFormulaValue(int32_t col, int32_t row) { return GetAsFloat(col, row); }
+    UnicodeString GetAsStrFormulaValue(int32_t col, int32_t row) { return GetAsString(col, row); }
+    bool GetAsBoolFormulaValue(int32_t col, int32_t row) { return GetAsBoolean(col, row); }
+    // Formulas. The text is compiled for this cell, in the process's
+    // formula locale while the workbook's LocalizedFormulas is on (else in
+    // the file's invariant notation); a text that does not compile stores
+    // nothing (the reason goes to the error manager). An
     // existing cell keeps its format, a new one takes the position's. The
     // formula has no result (it reads as 0) until one of the Set...FormulaValue
     // gives it one; without one it is saved for readers to calculate.
@@ -164,6 +199,40 @@ public:
     // Element i to (col + i, row), overwriting.
     void InsertStringRowValues(int32_t col, int32_t row, const std::vector<UnicodeString>& values);
     void InsertFloatRowValues(int32_t col, int32_t row, const std::vector<double>& values);
+    // The same for variants (SetAsVariant).
+    void InsertColValues(int32_t col, int32_t row, const std::vector<TXLSVariant>& values);
+    void InsertRowValues(int32_t col, int32_t row, const std::vector<TXLSVariant>& values);
+
+    // Calculation (XLSWorksheet5_calc.cpp). The formula of the cell
+    // calculated by the engine's evaluator as text (XLSFormulaEvaluator5.h),
+    // the workbook's formulas compiled first unless they are; empty for a
+    // cell that is no formula and for a member of an array formula or a data
+    // table. Nothing is stored.
+    UnicodeString CalculateAsString(int32_t col, int32_t row);
+    // The same as a string variant.
+    TXLSVariant Calculate(int32_t col, int32_t row);
+    TXLSVariant CalculateEx(int32_t col, int32_t row, bool /*flag*/) { return Calculate(col, row); }
+    // The workbook's Calculate.
+    void CalculateSheet();
+    void Calculated(bool /*value*/) {}
+
+    // Relative cells over the sheet (the caller owns them): the whole sheet,
+    // a cell, an area or an A1 reference text (an area of this sheet).
+    std::unique_ptr<TXLSRelCellsImpl> CreateRelativeCells();
+    std::unique_ptr<TXLSRelCellsImpl> CreateRelativeCells(int32_t col, int32_t row);
+    std::unique_ptr<TXLSRelCellsImpl> CreateRelativeCells(int32_t col1, int32_t row1, int32_t col2,
+                                                          int32_t row2);
+    std::unique_ptr<TXLSRelCellsImpl> CreateRelativeCells(const TXLSCellArea& area);
+    std::unique_ptr<TXLSRelCellsImpl> CreateRelativeCells(const UnicodeString& ref);
+
+    // The sheet's pivot tables as the API sees them (XLSPivotTables5.h).
+    TXLSPivotTables* GetPivotTables() const { return FPivotTables.get(); }
+    // The list anew over the sheet's pivot-table definitions whose cache
+    // source is a sheet of this workbook.
+    void EditPivotTables();
+    // A pivot cache over the area (fields from its first row); kept by the
+    // sheet's pivot-table list.
+    void MakePivotTable(int32_t col1, int32_t row1, int32_t col2, int32_t row2);
 
     // The used area (XLSWorksheet5_props.cpp). CalcDimensions takes every
     // stored cell, CalcDimensionsEx only cells that are not blank (a sheet
@@ -218,6 +287,9 @@ public:
     bool MergeCells(int32_t col1, int32_t row1, int32_t col2, int32_t row2);
     // Deletes the merged areas within the area; the cells stay.
     void UnMergeCells(int32_t col1, int32_t row1, int32_t col2, int32_t row2);
+    // The same for each selected area of more than one cell.
+    void MergeCells();
+    void UnMergeCells();
     // Raises each row's (column's) outline level by one; a level above 7 is
     // refused with an exception and never stored (rows handled before keep
     // their new level).
@@ -307,6 +379,10 @@ public:
     // row, then column), whose references the move already set.
     void AdjustMovedFormulas(const TXLSCellArea& block, int32_t deltaCol, int32_t deltaRow,
                              const std::vector<TXLSCellPos>& adjusted = {});
+    // The rows row1..row2 and columns col1..col2 deleted (the other
+    // dimension names the last row or column): merged areas are adjusted,
+    // the other lists hear of the block.
+    void DeleteCellObjects(int32_t col1, int32_t row1, int32_t col2, int32_t row2);
     // Before a move: the stored cells of the block's destination that the
     // block does not cover itself are deleted, value and format.
     void ClearMoveDestination(int32_t col1, int32_t row1, int32_t col2, int32_t row2,
@@ -475,7 +551,10 @@ public:
     // blank.
     void AutoSizeCell(int32_t col, int32_t row, bool sizeCol, bool sizeRow);
     // The shape's size in pixels from the columns' and rows' pixel sizes.
-    void GetShapePixelSize(const TXLSShapePos& shape, int32_t& width, int32_t& height);
+    void GetShapePixelSize(const TXLSDrwTwoPosShape& shape, int32_t& width, int32_t& height);
+    // The drawing's handler for the pictures it builds: the workbook adds
+    // them to its older-format data (which this engine does not keep).
+    void DrawingAddImage97(xpgParseDrawing::TCT_TwoCellAnchor* anchor);
 
     // Clearing and copying (XLSWorksheet5_assign.cpp).
     // Back to an empty sheet: cells, column records, comments, hyperlinks,
@@ -508,6 +587,22 @@ public:
     TXLSColumns* GetColumns() { return FColumns.get(); }
     TXLSDrawing* GetDrawing() { return FDrawing.get(); }
     TXLSWorkbook* Owner() const { return FOwner; }
+    TXLSClassFactory* ClassFactory() const;
+    // The sheet model's merged cells and data validations (the API's).
+    TXLSMergedCells* GetMergedCells() const;
+    TXLSDataValidations* GetValidations() const;
+    // Areas a viewer shows; empty at first, emptied by Clear.
+    TCellAreas* GetVisibleAreas() const { return FVisibleAreas.get(); }
+    // Kept for a caller; the engine raises it nowhere.
+    const TXc12RefEvent& GetXSSCellInvalidateEvent() const { return FXSSCellInvalidateEvent; }
+    void SetXSSCellInvalidateEvent(TXc12RefEvent event) {
+        FXSSCellInvalidateEvent = std::move(event);
+    }
+    // The columns' width changed (their OnColWidthChange): the comments hear
+    // of it.
+    void ColWidthChanged(void* sender, int32_t col1, int32_t col2);
+    // After a read: the sheet's own after-read work.
+    void AfterRead();
 
 private:
     // A text value of the cell as its format's text section shows it.
@@ -560,10 +655,17 @@ private:
     std::unique_ptr<TViewSelection> FViewSelection;
     int32_t FDefDecimals = -1;
     std::unique_ptr<TXLSRange> FRange;
+    std::unique_ptr<TCellAreas> FVisibleAreas;
+    std::unique_ptr<TXLSPivotTables> FPivotTables;
+    TXc12RefEvent FXSSCellInvalidateEvent;
     // The search: 1-based position of the last hit in its cell (-1: none).
     int32_t FCurrFindPos = -1, FCurrFindCol = 0, FCurrFindRow = 0;
     struct Measure;
 };
 
-// True when the text can name a sheet: 1 to 31 characters, none of []:*?/\.
+// True when the text can name a sheet: 1 to 31 characters, none of []:*?/\,
+// not beginning or ending with an apostrophe.
 bool XLSValidSheetName(const UnicodeString& name);
+// A text as a number with the process's decimal separator (FormatSettings);
+// 0 when it is none.
+double XLSTextToFloat(UnicodeStringView text);

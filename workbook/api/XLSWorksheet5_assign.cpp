@@ -9,6 +9,7 @@
 #include "workbook/api/XLSHyperlinks5.h"
 #include "workbook/api/XLSNames5.h"
 #include "workbook/api/XLSPanes5.h"
+#include "workbook/api/XLSPivotTables5.h"
 #include "workbook/api/XLSPrintSettings5.h"
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/api/XLSWorksheet5.h"
@@ -30,6 +31,8 @@ void TXLSWorksheet::Clear() {
     GetPane()->Clear();
     FProtection->Clear();
     FComments->Clear();
+    FVisibleAreas->Clear();
+    FPivotTables->Clear();
     // As on a new sheet: the cell A1, which the new view holds too.
     FSelectedAreas->CursorCell(0, 0);
     SelectionFromSheetView();
@@ -70,6 +73,8 @@ void TXLSWorksheet::Assign(TXLSWorksheet& source) {
     if (&source == this) return;
     Clear();
     source.CalcDimensions();
+    // The copied formulas are texts until compiled.
+    if (FOwner) FOwner->SetCompiled(false);
     const bool foreign = source.FManager != FManager;
     if (foreign) AssignNames(source);
 

@@ -228,7 +228,10 @@ void TXLSWorksheet::SetAsFormula(int32_t col, int32_t row, const UnicodeString& 
     int32_t size = WithFormulas(FOwner, FManager, [&](TXLSFormulaHandler& handler) {
         // Structured references resolve against this sheet's tables.
         const TXLSFormulaHandler::TablesScope tables(handler, FManager->SheetTables(Index()));
-        return handler.EncodeFormula(text, ptgs, Index(), col, row, true);
+        // The file's invariant notation unless the workbook takes formulas
+        // in the process's formula locale.
+        const bool strict = !(FOwner && FOwner->GetLocalizedFormulas());
+        return handler.EncodeFormula(text, ptgs, Index(), col, row, strict);
     });
     if (size <= 0) return;
     // Like every value setter, an existing cell keeps its own format.

@@ -15,10 +15,10 @@ namespace {
 // are refused.
 constexpr size_t kMaxAnchorDepth = 64;
 
-bool IsAsciiLetter(char16_t c) {
+bool IsRefLetter(char16_t c) {
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
-bool IsDigit(char16_t c) {
+bool IsRefDigit(char16_t c) {
     return c >= u'0' && c <= u'9';
 }
 
@@ -26,7 +26,7 @@ bool IsDigit(char16_t c) {
 bool LooksLikeA1(UnicodeStringView s) {
     size_t i = 0;
     int32_t col = 0;
-    while (i < s.size() && IsAsciiLetter(s[i])) {
+    while (i < s.size() && IsRefLetter(s[i])) {
         if (i >= 3) return false;
         col = col * 26 + ((s[i] | 0x20) - u'a' + 1);
         ++i;
@@ -34,7 +34,7 @@ bool LooksLikeA1(UnicodeStringView s) {
     if (i == 0 || i == s.size() || col - 1 > XLS_MAXCOL) return false;
     int64_t row = 0;
     for (size_t j = i; j < s.size(); ++j) {
-        if (!IsDigit(s[j]) || j - i >= 8) return false;
+        if (!IsRefDigit(s[j]) || j - i >= 8) return false;
         row = row * 10 + (s[j] - u'0');
     }
     return row >= 1 && row <= XLS_MAXROW + 1;
@@ -46,7 +46,7 @@ bool LooksLikeR1C1(UnicodeStringView s) {
     auto part = [&](char16_t letter) {
         if (i >= s.size() || (s[i] | 0x20) != letter) return false;
         ++i;
-        while (i < s.size() && IsDigit(s[i]))
+        while (i < s.size() && IsRefDigit(s[i]))
             ++i;
         return true;
     };
@@ -57,7 +57,7 @@ bool LooksLikeR1C1(UnicodeStringView s) {
 
 bool BookNeedsQuotes(UnicodeStringView book) {
     for (char16_t c : book)
-        if (!(IsAsciiLetter(c) || IsDigit(c) || c == u'.' || c == u'_' || c == u'[' || c == u']'))
+        if (!(IsRefLetter(c) || IsRefDigit(c) || c == u'.' || c == u'_' || c == u'[' || c == u']'))
             return true;
     return false;
 }
@@ -118,7 +118,7 @@ bool IsDecodable(uint8_t c) {
     }
 }
 
-[[noreturn]] void RaiseCode(const char* format, uint8_t code) {
+[[noreturn]] void RaiseTokenError(const char* format, uint8_t code) {
     char text[48];
     std::snprintf(text, sizeof text, format, unsigned(code));
     throw VURORException(text);
@@ -151,11 +151,11 @@ UnicodeString Text16(const uint8_t* p, uint16_t n) {
 } // namespace
 
 bool SheetNameNeedsQuotes(UnicodeStringView name) {
-    if (name.empty() || IsDigit(name[0])) return true;
+    if (name.empty() || IsRefDigit(name[0])) return true;
     for (char16_t c : name)
-        if (!IsAsciiLetter(c) && !IsDigit(c)) return true;
-    return LooksLikeA1(name) || LooksLikeR1C1(name) || SameTextAscii(name, G_StrTRUE) ||
-           SameTextAscii(name, G_StrFALSE);
+        if (!IsRefLetter(c) && !IsRefDigit(c)) return true;
+    return LooksLikeA1(name) || LooksLikeR1C1(name) || SameTextAscii(name, XLS_STR_TRUE) ||
+           SameTextAscii(name, XLS_STR_FALSE);
 }
 
 UnicodeString CheckNameChars(UnicodeStringView name) {
@@ -318,7 +318,7 @@ void TStringStack::Table(const UnicodeString& name, int32_t n, char16_t listSep,
             const UnicodeString inner = column.substr(1, column.size() - 2);
             bool plain = !inner.empty();
             for (char16_t c : inner)
-                plain = plain && (IsAsciiLetter(c) || IsDigit(c) || c == u'_' || c == u'.');
+                plain = plain && (IsRefLetter(c) || IsRefDigit(c) || c == u'_' || c == u'.');
             s += plain ? inner : column;
         }
         s += u']';
@@ -444,12 +444,12 @@ void TXLSFormulaDecoder::DecodeTokens(TStringStack& stack, const uint8_t* ptgs,
         const uint8_t c = p[0];
         switch (c) {
         case 0x00:
-            RaiseCode("Illegal ptgs %.2X", c);
+            RaiseTokenError("Illegal ptgs %.2X", c);
         case xptgBiff:
         case xptgBiffArray:
             throw VURORException("Formulas of the older binary format are not decoded here");
         default:
-            if (!IsDecodable(c)) RaiseCode("Unknown Ptg \"%.2X\"", c);
+            if (!IsDecodable(c)) RaiseTokenError("Unknown Ptg \"%.2X\"", c);
             break;
         }
         const int32_t tokenSize = XLSPtgsSize(p, int32_t(end - p));
@@ -459,7 +459,7 @@ void TXLSFormulaDecoder::DecodeTokens(TStringStack& stack, const uint8_t* ptgs,
             if (!DecodeOperator(stack, p, blanks) && !DecodeConstant(stack, p, blanks) &&
                 !DecodeFunctionOrName(stack, p, blanks) && !DecodeReference(stack, p, blanks) &&
                 !DecodeTablePart(stack, p, p + tokenSize, end, blanks))
-                RaiseCode("Unknown Ptg \"%.2X\"", c);
+                RaiseTokenError("Unknown Ptg \"%.2X\"", c);
             blanks.clear();
         }
         p += tokenSize;
@@ -515,7 +515,7 @@ bool TXLSFormulaDecoder::DecodeConstant(TStringStack& stack, const uint8_t* p,
         stack.Push(blanks + CellErrorToErrorText(TXc12CellError(p[1])));
         return true;
     case xptgBool:
-        stack.Push(blanks + (p[1] ? G_StrTRUE : G_StrFALSE));
+        stack.Push(blanks + (p[1] ? XLS_STR_TRUE : XLS_STR_FALSE));
         return true;
     case xptgNum: {
         double v;

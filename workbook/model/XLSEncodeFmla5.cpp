@@ -1545,7 +1545,7 @@ UnicodeString TXLSFormulaEncoder::DumpToken(int32_t h) const {
     case xptgErr:
         return CellErrorToErrorText(TXc12CellError(p[1]));
     case xptgBool:
-        return p[1] ? G_StrTRUE : G_StrFALSE;
+        return p[1] ? XLS_STR_TRUE : XLS_STR_FALSE;
     default:
         return u"{?}";
     }

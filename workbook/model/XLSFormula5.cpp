@@ -2,6 +2,10 @@
 // token strings.
 #include "workbook/model/XLSFormula5.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "workbook/api/XLSErrorManager5.h"
 #include "workbook/api/XLSUtils5.h"
 #include "workbook/model/XLSEncodeFmla5.h"
 #include "workbook/model/XLSFormulaTypes5.h"
@@ -593,12 +597,122 @@ bool TXLSFormulaHandler::CollectNames(std::vector<int32_t>& names, const uint8_t
     return !names.empty();
 }
 
+TXLSFormulaEvaluatorIntf& TXLSFormulaHandler::NeedEvaluator() const {
+    if (!FEvaluator) throw VURORException("Calculating formulas is not supported");
+    return *FEvaluator;
+}
+
 void TXLSFormulaHandler::Calculate() {
-    throw VURORException("Calculating formulas is not supported");
+    DoCalculate(false);
 }
 
 void TXLSFormulaHandler::CalculateAndVerify() {
-    throw VURORException("Calculating formulas is not supported");
+    DoCalculate(true);
+}
+
+namespace {
+
+// Whether a new result differs from the one stored.
+bool ResultDiffers(const TXLSFormulaValue& stored, const TXLSFormulaValue& value) {
+    if (stored.ValType != value.ValType) return true;
+    switch (value.ValType) {
+    case xfvtFloat:
+        return std::abs(stored.vFloat - value.vFloat) >= 1e-7;
+    case xfvtBoolean:
+        return stored.vBoolean != value.vBoolean;
+    case xfvtError:
+        return stored.vError != value.vError;
+    case xfvtString:
+        return stored.vString != value.vString;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void TXLSFormulaHandler::DoCalculate(bool verify) {
+    TXLSFormulaEvaluatorIntf& evaluator = NeedEvaluator();
+    std::vector<TXLSCalcChainItem> chain;
+    evaluator.BuildChain(chain);
+    const int32_t count = int32_t(chain.size());
+    const int32_t every = std::max(count / 25, 1);
+    evaluator.BeginProgress(count);
+    try {
+        for (int32_t i = 0; i < count; ++i) {
+            const TXLSCalcChainItem& item = chain[size_t(i)];
+            if (i % every == 0) evaluator.WorkProgress(i);
+            TXLSCalcCell cell = evaluator.ReadCell(item);
+            if (cell.State == TXLSCalcCell::ccMissing) {
+                if (verify) throw VURORException("Cell is missing");
+                continue;
+            }
+            if (cell.State == TXLSCalcCell::ccNotFormula) {
+                if (verify) throw VURORException("Cell is not formula");
+                continue;
+            }
+            if (cell.Ptgs.empty()) {
+                if (verify)
+                    FManager.FormulaErrors().Hint(
+                        evaluator.CellName(item) + u", [Error not compiled]",
+                        kErrFormulaResultMismatch);
+                continue;
+            }
+            const TXLSFormulaValue value = evaluator.Evaluate(
+                item.SheetIndex, item.Col, item.Row, cell.Ptgs.data(), int32_t(cell.Ptgs.size()),
+                cell.HasTargetArea ? &cell.TargetArea : nullptr);
+            if (value.RefType != xfrtNone && value.RefType != xfrtRef && value.RefType != xfrtArea)
+                throw VURORException("Invalid formula result");
+            if (value.ValType == xfvtAreaList) throw VURORException("Invalid formula result");
+            if (verify && !evaluator.Volatile() && ResultDiffers(cell.Stored, value))
+                FManager.FormulaErrors().Hint(evaluator.CellName(item) + u", #" +
+                                                  XLSIntToStr(i) + u" " +
+                                                  evaluator.FormulaText(item),
+                                              kErrFormulaResultMismatch);
+            switch (value.ValType) {
+            case xfvtFloat:
+            case xfvtBoolean:
+            case xfvtError:
+            case xfvtString:
+                evaluator.StoreResult(item, value);
+                break;
+            default:
+                break; // nothing to store
+            }
+        }
+    } catch (...) {
+        evaluator.EndProgress();
+        throw;
+    }
+    evaluator.EndProgress();
+    if (verify)
+        FManager.FormulaErrors().Message(u"Calculated " + XLSIntToStr(count) + u" formulas");
+}
+
+TXLSFormulaValue TXLSFormulaHandler::EvaluateFormula(int32_t sheetIndex, int32_t col, int32_t row,
+                                                     const uint8_t* ptgs, int32_t size) {
+    return NeedEvaluator().Evaluate(sheetIndex, col, row, ptgs, size, nullptr);
+}
+
+UnicodeString TXLSFormulaHandler::EvaluateFormulaStr(const TXLSFormulaCells* /*cells*/,
+                                                     int32_t sheetIndex, int32_t col, int32_t row,
+                                                     const uint8_t* ptgs, int32_t size) {
+    TXLSFormulaEvaluatorIntf& evaluator = NeedEvaluator();
+    TXLSCalcChainItem item;
+    item.SheetIndex = uint16_t(sheetIndex);
+    item.Col = uint16_t(col);
+    item.Row = row;
+    const TXLSCalcCell cell = evaluator.ReadCell(item);
+    return evaluator.ValueText(evaluator.Evaluate(
+        sheetIndex, col, row, ptgs, size, cell.HasTargetArea ? &cell.TargetArea : nullptr));
+}
+
+TXLSUserFuncEvent TXLSFormulaHandler::GetUserFuncEvent() const {
+    return FEvaluator ? FEvaluator->GetUserFuncEvent() : TXLSUserFuncEvent();
+}
+
+void TXLSFormulaHandler::SetUserFuncEvent(const TXLSUserFuncEvent& event) {
+    NeedEvaluator().SetUserFuncEvent(event);
 }
 
 int32_t NameEncodeFormula(TXLSFormulaWorkbook& manager, UnicodeStringView formula,

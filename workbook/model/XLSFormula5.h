@@ -3,14 +3,16 @@
 // compiles formula text into token strings, turns token strings back into
 // text, and rewrites the references inside token strings when a formula is
 // copied (shared formulas), when rows or columns are inserted or deleted and
-// when sheets are inserted or deleted. Evaluation is not part of the engine:
-// Calculate and the evaluating calls raise "not supported".
+// when sheets are inserted or deleted. Evaluation and recalculation go to
+// the evaluator the workbook gives it (TXLSFormulaEvaluatorIntf); without
+// one, Calculate and the evaluating calls raise "not supported".
 //
 // References are adjusted in place; a token never changes its size. A
 // reference that no longer points at a cell becomes its error form, which
 // decodes as "#REF!". A 3-D area whose sheet was deleted keeps its code
 // xptgArea3dErr and gets XLS_PTGS_DELETED_SHEET as its sheet.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,6 +37,89 @@ struct TXLSTableEdit {
     };
     int32_t Sheet = -1;
     std::vector<Table> Tables;
+};
+
+// What an evaluated formula gives: the kind of its value, and what it refers
+// to when its result is a reference.
+enum TXLSFormulaValueType : uint8_t {
+    xfvtUnknown,
+    xfvtFloat,
+    xfvtBoolean,
+    xfvtError,
+    xfvtString,
+    xfvtAreaList
+};
+enum TXLSFormulaRefType : uint8_t { xfrtNone, xfrtRef, xfrtArea, xfrtAreaList };
+
+struct TXLSFormulaValue {
+    TXLSFormulaValueType ValType = xfvtUnknown;
+    TXLSFormulaRefType RefType = xfrtNone;
+    double vFloat = 0;
+    bool vBoolean = false;
+    TXc12CellError vError = errUnknown;
+    UnicodeString vString;
+    // The cell or area a reference result names (sheet -1: none).
+    int32_t RefSheet = -1;
+    TXLSCellArea RefArea{};
+};
+
+// A formula cell of the calculation chain.
+struct TXLSCalcChainItem {
+    uint16_t SheetIndex = 0;
+    uint16_t Col = 0;
+    int32_t Row = 0;
+};
+
+// What the evaluator hands a user function: its arguments and the place of
+// its result, in the evaluator's own terms.
+class TXLSUserFuncData {
+public:
+    virtual ~TXLSUserFuncData() = default;
+};
+// Asked for a function the evaluator does not know, by name; true when it
+// set the result.
+using TXLSUserFuncEvent = std::function<bool(const UnicodeString& name, TXLSUserFuncData& data)>;
+
+// The formula cell of a chain item, as the calculation reads it.
+struct TXLSCalcCell {
+    enum TState : uint8_t { ccMissing, ccNotFormula, ccFormula };
+    TState State = ccMissing;
+    std::vector<uint8_t> Ptgs; // empty: the formula is not compiled
+    bool HasTargetArea = false;
+    TXLSCellArea TargetArea{};
+    // The cell's stored result (xfvtUnknown for none).
+    TXLSFormulaValue Stored;
+};
+
+// The formula evaluator, its calculation-chain builder and the cells they
+// work on, as the workbook provides them to its formula handler.
+class TXLSFormulaEvaluatorIntf {
+public:
+    virtual ~TXLSFormulaEvaluatorIntf() = default;
+    // Every formula cell to calculate, each after the cells it needs.
+    virtual void BuildChain(std::vector<TXLSCalcChainItem>& chain) = 0;
+    // The token string as the formula of (col, row) of the sheet, with the
+    // formula's target area (nullptr: none).
+    virtual TXLSFormulaValue Evaluate(int32_t sheetIndex, int32_t col, int32_t row,
+                                      const uint8_t* ptgs, int32_t size,
+                                      const TXLSCellArea* targetArea) = 0;
+    // Whether the formula last evaluated is volatile (its result may
+    // differ from one calculation to the next).
+    virtual bool Volatile() const = 0;
+    virtual TXLSCalcCell ReadCell(const TXLSCalcChainItem& item) = 0;
+    // Stores the value as the formula cell's result.
+    virtual void StoreResult(const TXLSCalcChainItem& item, const TXLSFormulaValue& value) = 0;
+    // The value as a cell shows it.
+    virtual UnicodeString ValueText(const TXLSFormulaValue& value) = 0;
+    // "Sheet!A1" of the item, and its formula's text.
+    virtual UnicodeString CellName(const TXLSCalcChainItem& item) = 0;
+    virtual UnicodeString FormulaText(const TXLSCalcChainItem& item) = 0;
+    // Progress of the calculation (kind xptCalculateFormulas).
+    virtual void BeginProgress(int32_t count) = 0;
+    virtual void WorkProgress(int32_t step) = 0;
+    virtual void EndProgress() = 0;
+    virtual TXLSUserFuncEvent GetUserFuncEvent() const = 0;
+    virtual void SetUserFuncEvent(const TXLSUserFuncEvent& event) = 0;
 };
 
 // The sheet byte of an xptgArea3dErr whose sheet no longer exists.
@@ -113,9 +198,30 @@ public:
     // empty afterwards.
     static bool CollectNames(std::vector<int32_t>& names, const uint8_t* ptgs, int32_t size);
 
-    // Formula evaluation is not part of the engine: these raise.
-    [[noreturn]] void Calculate();
-    [[noreturn]] void CalculateAndVerify();
+    // The evaluator the handler hands evaluation to (borrowed; nullptr:
+    // none, and the calls below raise "not supported").
+    void SetEvaluator(TXLSFormulaEvaluatorIntf* evaluator) { FEvaluator = evaluator; }
+    TXLSFormulaEvaluatorIntf* Evaluator() const { return FEvaluator; }
+
+    // Recalculates every formula of the workbook in the order of the
+    // calculation chain, with progress; each result becomes its cell's
+    // cached value. A result that is a list of areas, or refers to
+    // something other than a cell or area, fails with "Invalid formula
+    // result".
+    void Calculate();
+    // The same, reporting every result that differs from the stored one as
+    // hint 7001 (volatile formulas excepted) and, at the end, the message
+    // "Calculated <n> formulas".
+    void CalculateAndVerify();
+    // The token string evaluated as if in that cell (no target area).
+    TXLSFormulaValue EvaluateFormula(int32_t sheetIndex, int32_t col, int32_t row,
+                                     const uint8_t* ptgs, int32_t size);
+    // Evaluated with the cell's formula target area; the result as a cell
+    // shows it.
+    UnicodeString EvaluateFormulaStr(const TXLSFormulaCells* cells, int32_t sheetIndex,
+                                     int32_t col, int32_t row, const uint8_t* ptgs, int32_t size);
+    TXLSUserFuncEvent GetUserFuncEvent() const;
+    void SetUserFuncEvent(const TXLSUserFuncEvent& event);
 
     void SetTables(const TXLSFormulaTables* tables) { FCurrTables = tables; }
     const TXLSFormulaTables* CurrTables() const { return FCurrTables; }
@@ -146,11 +252,14 @@ public:
 private:
     int32_t Encode(UnicodeStringView formula, std::vector<uint8_t>& ptgs, int32_t sheetId,
                    int32_t col, int32_t row, TFmlaDebugItems* debugItems);
+    TXLSFormulaEvaluatorIntf& NeedEvaluator() const;
+    void DoCalculate(bool verify);
 
     TXLSFormulaWorkbook& FManager;
     std::unique_ptr<TXLSTokenizer> FTokenizer;
     std::unique_ptr<TXLSFormulaDecoder> FDecoder;
     const TXLSFormulaTables* FCurrTables = nullptr;
+    TXLSFormulaEvaluatorIntf* FEvaluator = nullptr;
 };
 
 // Compiles with a fresh tokenizer (strict mode) and without a table list, no

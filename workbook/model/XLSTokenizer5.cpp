@@ -228,7 +228,7 @@ void TXLSTokenList::Dump(std::vector<UnicodeString>& lines) const {
             s = u"[const err] " + CellErrorToErrorText(TXc12CellError(k - 12));
         } else if (k == xttConstLogicalTrue || k == xttConstLogicalFalse) {
             s = UnicodeString(u"[const bool] ") +
-                (k == xttConstLogicalTrue ? G_StrTRUE : G_StrFALSE);
+                (k == xttConstLogicalTrue ? XLS_STR_TRUE : XLS_STR_FALSE);
         } else if (k == xttConstString) {
             s = u"[const str] " + t.vStr;
         } else if (k == xttConstArrayBegin || k == xttConstArrayEnd) {
@@ -505,7 +505,7 @@ bool TXLSTokenizer::TryErrorConstant(bool report) {
 
 bool TXLSTokenizer::TryLogical() {
     for (bool value : {true, false}) {
-        const UnicodeStringView text = value ? G_StrTRUE : G_StrFALSE;
+        const UnicodeStringView text = value ? XLS_STR_TRUE : XLS_STR_FALSE;
         if (FIndex + text.size() > FEnd || FFormula.compare(FIndex, text.size(), text) != 0)
             continue;
         // TRUEX is a name, TRUE( a function and TRUE! a sheet, not the constant.

@@ -111,6 +111,9 @@ extern const char16_t* const TXc12ClrSchemeColorName[XC12_SCHEME_SIZE];
 // The default indexed palette and theme colours, COLORREF order.
 extern const uint32_t TXc12DefaultIndexColorPalette[XC12_PALETTE_SIZE];
 extern const uint32_t Xc12DefColorSchemeVals[XC12_SCHEME_SIZE];
+// The same colours with red in bits 16 to 23.
+extern const uint32_t TXc12DefaultIndexColorPaletteRGB[XC12_PALETTE_SIZE];
+extern const uint32_t Xc12DefColorSchemeValsRGB[XC12_SCHEME_SIZE];
 
 // A colour of the style sheet. Which of Auto, Indexed, OrigRGB and Theme is
 // meaningful depends on ColorType; ARGB is the value resolved when the colour

@@ -152,8 +152,8 @@ TDateTime Xc12NowUTC() {
 // ---- the image store binding -------------------------------------------------------------
 
 TXLSObject* TXc12GraphicManagerImpl::CreateRelativeCells(const UnicodeString& reference) {
-    (void)reference;
     TXLSObject* cells = FManager->FClassFactory->CreateAClass(xcftVirtualCells, nullptr);
+    if (auto* rel = dynamic_cast<TXLSRelCells*>(cells)) rel->FRef = reference;
     if (cells) FManager->FVirtualCells.push_back(cells);
     return cells;
 }

@@ -4,11 +4,14 @@
 
 #include "workbook/api/XLSUtils5.h"
 
-namespace {
+UnicodeString G_StrTRUE = u"TRUE";
+UnicodeString G_StrFALSE = u"FALSE";
 
-const char16_t* const kErrorNames[] = {
+const char16_t* const Xc12CellErrorNames[errField + 1] = {
     u"_ERROR_ERROR_", u"#NULL!", u"#DIV/0!",       u"#VALUE!", u"#REF!",  u"#NAME?",
     u"#NUM!",         u"#N/A",   u"#GETTING_DATA", u"#SPILL!", u"#CALC!", u"#FIELD!"};
+
+namespace {
 
 bool IsDigit(char16_t c) {
     return c >= u'0' && c <= u'9';
@@ -411,13 +414,13 @@ bool R1C1ToArea(UnicodeStringView text, int32_t& col1, int32_t& row1, int32_t& c
 
 TXc12CellError ErrorTextToCellError(UnicodeStringView text) {
     for (int32_t i = 1; i <= errField; ++i)
-        if (text == kErrorNames[i]) return TXc12CellError(i);
+        if (text == Xc12CellErrorNames[i]) return TXc12CellError(i);
     return errUnknown;
 }
 
 UnicodeString CellErrorToErrorText(TXc12CellError code) {
-    if (code < errUnknown || code > errField) return kErrorNames[errUnknown];
-    return kErrorNames[code];
+    if (code < errUnknown || code > errField) return Xc12CellErrorNames[errUnknown];
+    return Xc12CellErrorNames[code];
 }
 
 uint8_t GetBasePtgs(uint8_t code) {

@@ -158,9 +158,15 @@ enum TXc12PaperSize : int32_t {
     psA3ExtraTransverse
 };
 
-// The texts of the boolean values as cells show them.
-inline constexpr const char16_t* G_StrTRUE = u"TRUE";
-inline constexpr const char16_t* G_StrFALSE = u"FALSE";
+// The texts of the boolean values as cells show them: "TRUE" and "FALSE"
+// until the workbook component's StrTRUE and StrFALSE change them, for every
+// workbook of the process (set them before workbooks are used from other
+// threads).
+extern UnicodeString G_StrTRUE;
+extern UnicodeString G_StrFALSE;
+// The texts of the boolean values in formulas and files, which never change.
+inline constexpr const char16_t* XLS_STR_TRUE = u"TRUE";
+inline constexpr const char16_t* XLS_STR_FALSE = u"FALSE";
 
 // Areas.
 void ClearCellArea(TXLSCellArea& area);
@@ -223,6 +229,8 @@ bool R1C1ToArea(UnicodeStringView text, int32_t& col1, int32_t& row1, int32_t& c
                 bool& col1Rel, bool& row1Rel, bool& col2Rel, bool& row2Rel);
 
 // Cell errors and their texts ("#N/A"); the comparison is exact.
+// The texts of the cell errors, by their code.
+extern const char16_t* const Xc12CellErrorNames[errField + 1];
 TXc12CellError ErrorTextToCellError(UnicodeStringView text);
 UnicodeString CellErrorToErrorText(TXc12CellError code);
 

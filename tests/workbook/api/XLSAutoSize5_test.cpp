@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/workbook/api/workbook_fixture.h"
+#include "workbook/api/XLSDrawing5.h"
 #include "workbook/api/XLSRange5.h"
+#include "workbook/dml/xpgParseDrawing.h"
 #include "workbook/model/Xc12DataStyleSheet5.h"
 
 namespace XLSAutoSize5_test {
@@ -125,16 +127,26 @@ TEST(XLSAutoSize, ShapePixelSize) {
     ASSERT_EQ(sheet.GetColumns()->GetColWidthPixels(2), 64);
     for (int32_t row = 0; row < 6; ++row)
         sheet.GetRows()->GetItems(row)->SetPixelHeight(20);
+    // Shapes drawn on the sheet: columns, rows and the offsets as fractions
+    // of their corner cells.
     const struct {
-        TXLSShapePos pos;
+        int32_t col1, row1;
+        double col1Offs, row1Offs;
+        int32_t col2, row2;
+        double col2Offs, row2Offs;
         int32_t width, height;
     } kCases[] = {
-        {{1, 0.5, 0, 0, 3, 0.25, 2, 0.5}, 112, 50},
-        {{2, 0.25, 1, 0.5, 2, 0.75, 1, 1.0}, 32, 10}, // within one cell
+        {1, 0, 0.5, 0, 3, 2, 0.25, 0.5, 112, 50},
+        {2, 1, 0.25, 0.5, 2, 1, 0.75, 1.0, 32, 10}, // within one cell
     };
+    TXLSDrawing& drawing = *sheet.GetDrawing();
     for (const auto& c : kCases) {
+        TXLSDrawingShape* shape = drawing.InsertShape(xpgParseDrawingCommon::ststRect, c.col1, c.row1,
+                                                      c.col1Offs, c.row1Offs, c.col2, c.row2,
+                                                      c.col2Offs, c.row2Offs);
+        ASSERT_NE(shape, nullptr);
         int32_t w = 0, h = 0;
-        sheet.GetShapePixelSize(c.pos, w, h);
+        sheet.GetShapePixelSize(*shape, w, h);
         EXPECT_EQ(w, c.width);
         EXPECT_EQ(h, c.height);
     }

@@ -2,6 +2,8 @@
 // formula, cached results, formats and their uses, and the failures.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "cell_store_fixture.h"
 #include "workbook/model/XLSFormulaTypes5.h"
 
@@ -148,6 +150,43 @@ TEST(XLSCellMMUFormulas, CachedResultsChangeInPlaceOrByKind) {
     EXPECT_FALSE(store.GetFormulaValFloat(5, 5, d));
     store.AddFormulaVal(5, 5, 1.0); // no cell: nothing
     EXPECT_FALSE(store.IsFormula(5, 5));
+}
+
+// An empty text as the result of a formula whose result is no text is the
+// cached text it has already (the empty text): nothing changes, the kind of
+// result stays; a text result takes it.
+TEST(XLSCellMMUFormulas, AnEmptyTextResultChangesOnlyATextResult) {
+    CellStoreFixture fx;
+    TXLSCellMMU& store = fx.store;
+    const struct {
+        const char* what;
+        std::function<void(TXLSCellMMU&)> add;
+        int32_t code; // afterwards
+    } cases[] = {
+        {"number", [](TXLSCellMMU& s) { s.AddFormula(0, 0, 0, u"A2*2", 6.0); },
+         TXLSCellMMU::xcFloatFormula},
+        {"boolean", [](TXLSCellMMU& s) { s.AddFormula(0, 0, 0, u"A2>2", true); },
+         TXLSCellMMU::xcBooleanFormula},
+        {"error", [](TXLSCellMMU& s) { s.AddFormula(0, 0, 0, u"1/0", TXc12CellError(errDiv0)); },
+         TXLSCellMMU::xcErrorFormula},
+        {"text", [](TXLSCellMMU& s) { s.AddFormula(0, 0, 0, u"A2&\"x\"", UnicodeString(u"ax")); },
+         TXLSCellMMU::xcStringFormula},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.add(store);
+        const TXLSCellItem before = store.FindCell(0, 0);
+        const double number = TXLSCellMMU::GetFormulaValFloat(before);
+        const bool boolean = TXLSCellMMU::GetFormulaValBoolean(before);
+        const TXc12CellError error = TXLSCellMMU::GetFormulaValError(before);
+        store.AddFormulaVal(0, 0, UnicodeString());
+        const TXLSCellItem after = store.FindCell(0, 0);
+        EXPECT_EQ(after.XLate & 0x1F, c.code);
+        EXPECT_EQ(TXLSCellMMU::GetFormulaValFloat(after), number);
+        EXPECT_EQ(TXLSCellMMU::GetFormulaValBoolean(after), boolean);
+        EXPECT_EQ(TXLSCellMMU::GetFormulaValError(after), error);
+        EXPECT_EQ(Str(TXLSCellMMU::GetFormulaValString(after)), "");
+    }
 }
 
 TEST(XLSCellMMUFormulas, FormatUsesAreTakenAndGivenBack) {

@@ -1,6 +1,7 @@
 // The class factory: the object of every kind, and model lists that take
 // their members from the factory they were made with.
 #include "workbook/api/XLSClassFactory5.h"
+#include "workbook/api/XLSRelCells5.h"
 
 #include <gtest/gtest.h>
 
@@ -41,10 +42,11 @@ TEST(ClassFactory, EveryKindGivesItsClass) {
     EXPECT_TRUE(Makes<TXLSConditionalFormats>(factory, xcftConditionalFormats));
     EXPECT_TRUE(Makes<TXLSAutofilter>(factory, xcftAutofilter));
     EXPECT_TRUE(Makes<TXLSAutofilterColumn>(factory, xcftAutofilterColumn));
+    EXPECT_TRUE(Makes<TXLSRelCellsImpl>(factory, xcftVirtualCells));
     // The sheet's drawing document.
     EXPECT_TRUE(Makes<xpgParseDrawing::TXPGDocXLSXDrawing>(factory, xcftDrawing));
-    // Kinds of layers the engine does not hold, and unknown kinds, give none.
-    for (int kind : {int(xcftVirtualCells), 14, -1})
+    // Unknown kinds give none.
+    for (int kind : {14, -1})
         EXPECT_EQ(factory.CreateAClass(TXLSClassFactoryType(kind), nullptr), nullptr) << kind;
 }
 
@@ -53,7 +55,9 @@ TEST(ClassFactory, CreateChecksTheClassOfTheKind) {
     EXPECT_NE(factory.Create<TXc12DefinedNames>(xcftNames, nullptr), nullptr);
     EXPECT_THROW(factory.Create<TXc12DefinedNames>(xcftHyperlinks, nullptr), VURORException);
     EXPECT_NE(factory.Create<TXLSObject>(xcftDrawing, nullptr), nullptr);
-    EXPECT_THROW(factory.Create<TXLSObject>(xcftVirtualCells, nullptr), VURORException);
+    EXPECT_NE(factory.Create<TXLSObject>(xcftVirtualCells, nullptr), nullptr);
+    // A kind that gives no object.
+    EXPECT_THROW(factory.Create<TXLSObject>(TXLSClassFactoryType(14), nullptr), VURORException);
 }
 
 // A factory whose validation members and filter columns are of classes of

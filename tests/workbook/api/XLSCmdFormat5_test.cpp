@@ -3,7 +3,12 @@
 // reused, named default formats and the queue of simple commands.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "workbook/api/XLSCmdFormat5.h"
+#include "workbook/api/XLSPanes5.h"
+#include "workbook/api/XLSRange5.h"
+#include "workbook/model/Xc12DataSST5.h"
 #include "workbook_fixture.h"
 
 namespace XLSCmdFormat5_test {
@@ -306,6 +311,144 @@ TEST_F(CommandTest, DefaultFormatsAreLockedAndFoundIgnoringCase) {
     cmd.Defaults().Clear();
     EXPECT_FALSE(xf->GetLocked());
     EXPECT_EQ(cmd.Defaults().Count(), 0);
+}
+
+// Each queued value is of the class of its type and holds its value there.
+TEST_F(CommandTest, QueuedValuesAreOfTheirTypesClass) {
+    TXLSCmdFormatValues& values = cmd.Commands();
+    TXLSCmdFormatValue* none = values.Add(xcfcFontBold);
+    TXLSCmdFormatValue* number = values.Add(xcfcIndent, int32_t(3));
+    TXLSCmdFormatValue* flag = values.Add(xcfcFontItalic, true);
+    TXLSCmdFormatValue* size = values.Add(xcfcFontSize, 12.5);
+    TXLSCmdFormatValue* text = values.Add(xcfcFontSize, UnicodeString(u"x"));
+    EXPECT_NE(dynamic_cast<TXLSCmdFormatValueNone*>(none), nullptr);
+    ASSERT_NE(dynamic_cast<TXLSCmdFormatValueInteger*>(number), nullptr);
+    EXPECT_EQ(static_cast<TXLSCmdFormatValueInteger*>(number)->FValue, 3);
+    ASSERT_NE(dynamic_cast<TXLSCmdFormatValueBoolean*>(flag), nullptr);
+    EXPECT_TRUE(static_cast<TXLSCmdFormatValueBoolean*>(flag)->FValue);
+    ASSERT_NE(dynamic_cast<TXLSCmdFormatValueFloat*>(size), nullptr);
+    EXPECT_EQ(static_cast<TXLSCmdFormatValueFloat*>(size)->FValue, 12.5);
+    ASSERT_NE(dynamic_cast<TXLSCmdFormatValueString*>(text), nullptr);
+    EXPECT_EQ(static_cast<TXLSCmdFormatValueString*>(text)->FValue, u"x");
+    const struct {
+        TXLSCmdFormatValue* value;
+        TXLSCmdFormatValueType type;
+    } cases[] = {{none, xcfvtNone},
+                 {number, xcfvtInteger},
+                 {flag, xcfvtBoolean},
+                 {size, xcfvtFloat},
+                 {text, xcfvtString}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.value->Type_(), c.type);
+        EXPECT_EQ(c.value->FCommand, c.value->Command());
+        // Every other type's accessors refuse.
+        if (c.type != xcfvtBoolean) {
+            EXPECT_THROW(c.value->GetAsBoolean(), VURORException);
+        }
+        if (c.type != xcfvtInteger) {
+            EXPECT_THROW(c.value->SetAsInteger(1), VURORException);
+        }
+        if (c.type != xcfvtFloat) {
+            EXPECT_THROW(c.value->GetAsFloat(), VURORException);
+        }
+        if (c.type != xcfvtString) {
+            EXPECT_THROW(c.value->SetAsString(u"y"), VURORException);
+        }
+    }
+    size->SetAsFloat(13);
+    EXPECT_EQ(size->GetAsFloat(), 13);
+    values.Clear();
+}
+
+// Apply without an area formats the sheet's selected areas, each by its
+// kind: cells of an area, the column record of whole columns (and their
+// stored cells), the row header of whole rows (and their stored cells).
+TEST_F(CommandTest, ApplyFormatsEverySelectedAreaByItsKind) {
+    TXLSSelectedAreas& selection = *ws.GetSelectedAreas();
+    selection.Clear();
+    selection.Add(1, 1, 2, 2);          // B2:C3
+    selection.Add(5, 0, 5, XLS_MAXROW); // column F
+    selection.Add(0, 8, XLS_MAXCOL, 8); // row 9
+    ws.SetAsFloat(5, 20, 1);            // a stored cell of column F
+    ws.SetAsFloat(30, 8, 1);            // and of row 9
+    cmd.BeginEdit(&ws);
+    cmd.Fill().BgColor().SetRGB(0x00FF00);
+    cmd.Apply();
+    auto fill = [&](int32_t col, int32_t row) -> int64_t {
+        TXLSCell* cell = ws.GetCell(col, row);
+        return cell ? int64_t(cell->GetFillPatternForeColorRGB()) : -1;
+    };
+    const struct {
+        const char* what;
+        int32_t col, row;
+        int64_t want; // -1: no cell
+    } cases[] = {
+        {"B2", 1, 1, 0x00FF00},  {"C3", 2, 2, 0x00FF00},  {"D4 outside", 3, 3, -1},
+        {"F21", 5, 20, 0x00FF00}, {"AE9", 30, 8, 0x00FF00}, {"A1 outside", 0, 0, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fill(c.col, c.row), c.want) << c.what;
+    EXPECT_EQ(ws.GetColumns()->GetItems(5)->GetFillPatternForeColorRGB(), 0x00FF00u);
+    EXPECT_EQ(ws.GetColumns()->GetItems(6)->GetFillPatternForeColorRGB(), 0u);
+    EXPECT_EQ(ws.GetRows()->GetItems(8)->GetFillPatternForeColorRGB(), 0x00FF00u);
+    EXPECT_EQ(ws.GetRows()->GetItems(9)->GetFillPatternForeColorRGB(), 0u);
+}
+
+// A worksheet hands the command its model, selection, columns and rows on
+// request, and nothing else.
+TEST_F(CommandTest, TheWorksheetAnswersRequestsForItsParts) {
+    EXPECT_EQ(RequestObjectAs<TXc12DataWorksheet>(&ws), ws.Xc12Sheet());
+    EXPECT_EQ(RequestObjectAs<TCellAreas>(&ws), static_cast<TCellAreas*>(ws.GetSelectedAreas()));
+    EXPECT_EQ(RequestObjectAs<TXLSColumns>(&ws), ws.GetColumns());
+    EXPECT_EQ(RequestObjectAs<TXLSRows>(&ws), ws.GetRows());
+    EXPECT_EQ(RequestObjectAs<TXLSRange>(&ws), nullptr);
+    EXPECT_EQ(RequestObjectAs<TXLSRows>(nullptr), nullptr);
+}
+
+// A stated font reaches every run of a rich text: each run keeps what the
+// statement leaves (bold, italic, size) and takes what it states, through
+// the command and through a range alike.
+TEST_F(CommandTest, AStatedFontReachesEveryRunOfARichText) {
+    const struct {
+        const char* how;
+        std::function<void(TXLSWorksheet&, TXLSCmdFormat&)> colour;
+    } ways[] = {
+        {"command",
+         [](TXLSWorksheet& sheet, TXLSCmdFormat& c) {
+             c.BeginEdit(&sheet);
+             c.Font().Color().SetRGB(0xFF0000);
+             c.Apply(0, 0);
+         }},
+        {"range",
+         [](TXLSWorksheet& sheet, TXLSCmdFormat&) {
+             sheet.GetRange(0, 0, 0, 0)->SetFontColor(0xFF0000);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        ws.SetAsSimpleTags(0, 0, u"plain <b>bold</b> <i>italic</i>");
+        way.colour(ws, cmd);
+        TXLSCellItem cell = ws.Cells()->FindCell(0, 0);
+        const TXc12FontRun* runs = nullptr;
+        int32_t count = 0;
+        EXPECT_EQ(U8(ws.Cells()->GetString(cell, runs, count)), "plain bold italic");
+        // Runs: bold from 6, plain from 10, italic from 11.
+        ASSERT_EQ(count, 3);
+        const struct {
+            int32_t index;
+            bool bold, italic;
+        } want[] = {{6, true, false}, {10, false, false}, {11, false, true}};
+        for (int32_t i = 0; i < count; ++i) {
+            const TXc12Font& font = *runs[i].Font;
+            EXPECT_EQ(runs[i].Index, want[i].index) << i;
+            EXPECT_EQ(Xc12ColorToRGB(font.GetColor(), 0), 0xFF0000u) << i;
+            EXPECT_EQ(bool(font.GetStyle() & Xc12FontStyleBit(xfsBold)), want[i].bold) << i;
+            EXPECT_EQ(bool(font.GetStyle() & Xc12FontStyleBit(xfsItalic)), want[i].italic) << i;
+        }
+        // The cell's own font too.
+        EXPECT_EQ(ws.GetCell(0, 0)->GetFontColor(), 0xFF0000u);
+        EXPECT_TRUE(ws.Cells()->CheckIntegrity(nullptr));
+    }
 }
 
 } // namespace

@@ -71,6 +71,58 @@ TEST_F(SettingsTest, NumberCodesFollowTheSettings) {
     }
 }
 
+// A currency by locale identifier: the symbol of that locale where it puts
+// it; a symbol of one character behind a backslash (after the escaped blank
+// when it follows the amount), a longer one quoted so that its letters and
+// points are no format characters; an identifier no locale has gives no
+// symbol and a warning.
+TEST_F(SettingsTest, EveryLocaleIdentifierGivesItsCurrency) {
+    const struct {
+        int32_t lcid;
+        const char16_t* want;
+    } cases[] = {
+        {1033, u"\\$0.00"},                   // en-US, before
+        {2057, u"\\\u00A30.00"},             // en-GB, before
+        {1045, u"0.00\\ \"z\u0142\""},       // pl-PL, after with a blank
+        {1049, u"0.00\\ \u20BD"},             // ru-RU
+        {1030, u"\"kr.\" 0.00"},              // da-DK, before with a blank
+        {2055, u"\"CHF\" 0.00"},              // de-CH
+        {1041, u"\\\u00A50.00"},             // ja-JP
+        {1029, u"0.00\\ \"K\u010D\""},       // cs-CZ
+        {1055, u"0.00\\ \u20BA"},             // tr-TR
+        {2052, u"\\\u00A50.00"},             // zh-CN
+    };
+    for (const auto& c : cases) {
+        book.Errors().Clear();
+        cmd.BeginEdit(nullptr);
+        cmd.Number().SetDecimals(2);
+        cmd.Number().SetCurrencySymbolLCID(c.lcid);
+        EXPECT_EQ(U8(cmd.Number().GetFormat()), U8(c.want)) << c.lcid;
+        EXPECT_EQ(book.Errors().GetWarningCount(), 0) << c.lcid;
+    }
+    book.Errors().SetSaveToList(true);
+    cmd.BeginEdit(nullptr);
+    cmd.Number().SetDecimals(2);
+    cmd.Number().SetCurrencySymbolLCID(99999);
+    EXPECT_EQ(U8(cmd.Number().GetFormat()), "0.00");
+    ASSERT_EQ(book.Errors().ErrorList().size(), 1u);
+    EXPECT_EQ(book.Errors().ErrorList()[0].Code, 3015);
+    EXPECT_NE(U8(book.Errors().ErrorList()[0].Text).find("99999"), std::string::npos);
+
+    // Every identifier the table knows has a symbol and a position.
+    EXPECT_GE(XLSLocaleCurrencyCount(), 250);
+    int32_t known = 0;
+    for (int32_t lcid = 1; lcid < 65536; ++lcid) {
+        UnicodeString symbol;
+        int32_t position = -1;
+        if (!XLSLocaleCurrency(lcid, symbol, position)) continue;
+        ++known;
+        EXPECT_FALSE(symbol.empty()) << lcid;
+        EXPECT_TRUE(position >= 0 && position <= 3) << lcid;
+    }
+    EXPECT_EQ(known, XLSLocaleCurrencyCount());
+}
+
 TEST_F(SettingsTest, AnUnknownNegativeColourIsRefusedAndChangesNothing) {
     cmd.Number().SetDecimals(1);
     try {

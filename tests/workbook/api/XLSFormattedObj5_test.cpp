@@ -164,6 +164,59 @@ TEST(FormattedObj, PaletteColoursSizesAndProtection) {
     EXPECT_TRUE(view->GetShrinkToFit());
 }
 
+// The getters named by side read the side they name, in the cursor (RGB and
+// palette index) and in the read-only view (the whole record and style).
+TEST(FormattedObj, BorderGettersNamedBySide) {
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& ws = *book.GetItems(0);
+    ws.SetAsString(0, 0, u"x");
+    TXLSCell& c = *ws.GetCell(0, 0);
+    c.SetCellBorders(cbsThin, 0x110000, cbsMedium, 0x002200, cbsThick, 0x000033, cbsDashed,
+                     0x440044);
+    c.SetBorderDiagStyle(cbsDotted);
+    c.SetBorderDiagColor(xcGreen);
+    c.SetBorderRightColor(xcBlue);
+    const struct {
+        const char* side;
+        uint32_t rgb;
+        TXc12IndexColor index;
+        TXc12CellBorderStyle style;
+        uint32_t cursorRGB;
+        TXc12IndexColor cursorIndex;
+        TXc12CellBorderStyle cursorStyle;
+    } cases[] = {
+        {"left", 0x110000, xc0, cbsThin, c.GetBorderLeftColorRGB(), c.GetBorderLeftColor(),
+         c.GetBorderLeftStyle()},
+        {"top", 0x002200, xc0, cbsMedium, c.GetBorderTopColorRGB(), c.GetBorderTopColor(),
+         c.GetBorderTopStyle()},
+        {"right", Xc12DefaultColors().IndexColor(xcBlue), xcBlue, cbsThick,
+         c.GetBorderRightColorRGB(), c.GetBorderRightColor(), c.GetBorderRightStyle()},
+        {"bottom", 0x440044, xc0, cbsDashed, c.GetBorderBottomColorRGB(),
+         c.GetBorderBottomColor(), c.GetBorderBottomStyle()},
+        {"diagonal", Xc12DefaultColors().IndexColor(xcGreen), xcGreen, cbsDotted,
+         c.GetBorderDiagColorRGB(), c.GetBorderDiagColor(), c.GetBorderDiagStyle()},
+    };
+    for (int32_t i = 0; i < int32_t(std::size(cases)); ++i) {
+        const auto& k = cases[i];
+        SCOPED_TRACE(k.side);
+        EXPECT_EQ(k.cursorRGB, k.rgb);
+        EXPECT_EQ(k.cursorIndex, k.index);
+        EXPECT_EQ(k.cursorStyle, k.style);
+        EXPECT_EQ(c.GetBorderColorRGB(i), k.rgb);
+    }
+    TXLSFormattedCell& view = *ws.GetCellFormat(0, 0);
+    EXPECT_EQ(view.GetBorderLeftStyle(), cbsThin);
+    EXPECT_EQ(view.GetBorderTopStyle(), cbsMedium);
+    EXPECT_EQ(view.GetBorderRightStyle(), cbsThick);
+    EXPECT_EQ(view.GetBorderBottomStyle(), cbsDashed);
+    EXPECT_EQ(view.GetBorderDiagStyle(), cbsDotted);
+    EXPECT_EQ(view.GetBorderLeftColor().OrigRGB, 0x110000u);
+    EXPECT_EQ(view.GetBorderTopColor().OrigRGB, 0x002200u);
+    EXPECT_EQ(view.GetBorderRightColor().Indexed, xcBlue);
+    EXPECT_EQ(view.GetBorderBottomColor().OrigRGB, 0x440044u);
+    EXPECT_EQ(view.GetBorderDiagColor().Indexed, xcGreen);
+}
+
 // The keyed setters in a random order over a few cells, with palette changes
 // and compactions between: every cell shows what was set last of each
 // attribute, its format is the list's first one equal to it, and the use

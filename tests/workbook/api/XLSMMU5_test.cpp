@@ -365,3 +365,89 @@ TEST(XLSMMU, SettingsRefuseXLatesAbove255) {
 }
 
 } // namespace
+
+namespace {
+
+// A vector made and read by hand through the vector manager, the iterator
+// and the rebuild table gives the bytes the store writes.
+TEST(XLSMMU, VectorsMadeAndReadByHand) {
+    CellStoreFixture fx;
+    TXLSCellMMU& store = fx.store;
+    store.ExtendBlocks(0);
+    TXLSMMUBlockManager& bm = store.BlockManager();
+    TXLSMMUVectorManager& vm = bm.VectorManager();
+    bm.SetVector(7);
+    EXPECT_EQ(vm.GetEndOfMem(), nullptr);
+    EXPECT_EQ(vm.GetLastEq(), nullptr);
+    // New makes the slot's empty vector with the default header.
+    uint8_t* vector = vm.New();
+    ASSERT_NE(vector, nullptr);
+    EXPECT_EQ(vm.ItemCount(), 0);
+    EXPECT_EQ(vm.GetLastEq(), nullptr);
+    EXPECT_EQ(vm.GetEndOfMem(), vector + 12);
+    // The first run at item 2: two empty items, then a run of two int8
+    // items of code 2 written by hand.
+    uint8_t* run = vm.InitVector(2, 4);
+    uint8_t* data = TXLSMMUVectorManager::SetEqualAndXLate(run, 2, TXLSCellMMU::xcInt8);
+    data[0] = 5;
+    data[1] = 6;
+    XLSWriteU16(vm.Vector(), 4); // items 0..3
+    EXPECT_EQ(vm.ItemCount(), 4);
+    EXPECT_EQ(vm.GetLastEq(), run);
+    EXPECT_EQ(vm.GetEndOfMem(), run + 4);
+    EXPECT_THROW(vm.InitVector(0, 3), VURORException); // not empty any more
+    // The same cells stored through the store give the same bytes.
+    CellStoreFixture other;
+    other.store.StoreFloat(2, 7, 0, 5);
+    other.store.StoreFloat(3, 7, 0, 6);
+    EXPECT_EQ(VectorBytes(store, 7), VectorBytes(other.store, 7));
+    EXPECT_EQ(store.GetFloat(3, 7), 6);
+
+    // The iterator over those bytes: it stands on the first run (the empty
+    // run of items 0 and 1) and hits only items of the run it stands on.
+    TXLSMMUSettings settings;
+    settings.SetXLate(TXLSCellMMU::xcInt8, 1);
+    const uint8_t header[6] = {};
+    settings.SetItemsHeaderSize(6, header, 6);
+    std::vector<uint8_t> bytes = VectorBytes(store, 7);
+    TXLSMMUVectorIterator it(settings);
+    it.Clear(bytes.data());
+    EXPECT_EQ(it.FVector, bytes.data());
+    EXPECT_FALSE(it.HitSlot(0)); // an empty run holds no item
+    EXPECT_EQ(it.FResItem, nullptr);
+    int32_t item = 3, xlate = 0;
+    ASSERT_NE(it.Find(bytes.data(), item, xlate), nullptr); // stands on the second run
+    EXPECT_TRUE(it.HitSlot(2));
+    EXPECT_EQ(*it.FResItem, 5);
+    EXPECT_TRUE(it.HitSlot(3));
+    EXPECT_EQ(*it.FResItem, 6);
+    EXPECT_FALSE(it.HitSlot(4));
+    EXPECT_EQ(it.FResItem, nullptr);
+    it.BeginSlot(); // the first run again
+    EXPECT_FALSE(it.HitSlot(2));
+
+    // The rebuild table filled by hand writes the same runs.
+    TXLSMMURebuildVector rebuild(settings);
+    EXPECT_EQ(rebuild.AddItem(true), 0);
+    EXPECT_EQ(rebuild.AddItem(true), 1);
+    EXPECT_EQ(rebuild.AddItem(), 2);
+    uint8_t* p = rebuild.AddMem(2);
+    p[0] = TXLSCellMMU::xcInt8;
+    p[1] = 5;
+    EXPECT_EQ(rebuild.AddItem(), 3);
+    p = rebuild.AddMem(2);
+    p[0] = TXLSCellMMU::xcInt8;
+    p[1] = 6;
+    EXPECT_EQ(rebuild.ItemCount(), 4);
+    EXPECT_EQ(rebuild.Address(0), nullptr);
+    EXPECT_EQ(rebuild.Address(9), nullptr);
+    ASSERT_NE(rebuild.Address(3), nullptr);
+    EXPECT_EQ(rebuild.Address(3)[1], 6);
+    ASSERT_EQ(rebuild.RequiredMem(), int32_t(bytes.size()));
+    std::vector<uint8_t> written(bytes.begin(), bytes.begin() + 12);
+    written.resize(bytes.size(), 0xEE);
+    rebuild.WriteVector(written.data(), 2147483647);
+    EXPECT_EQ(written, bytes);
+}
+
+} // namespace

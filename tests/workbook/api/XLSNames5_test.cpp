@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/common/outside_tools.h"
+#include "tests/common/temp_dir.h"
 #include "workbook/api/XLSWorkbook5.h"
+#include "workbook/api/XLSWorksheet5.h"
+#include "office_dump.h"
 #include "workbook_fixture.h"
 
 namespace {
 
 using api_test::U8;
+using api_test::W;
 
 struct NamesBook {
     explicit NamesBook(int32_t sheets = 2) {
@@ -92,12 +97,10 @@ TEST(Names, FormulasAreasAndErrorsAsText) {
         EXPECT_EQ(area->Hit(1, col, row), hit) << col << "," << row;
     EXPECT_FALSE(area->Hit(0, 2, 2));
     EXPECT_EQ(b.names().Hit(1, 2, 2), area);
-    // A text that does not compile is reported and keeps no tokens.
-    TXLSName* bad = b.names().Add(u"Bad", u"Nowhere!A1", -1);
-    ASSERT_NE(bad, nullptr);
-    EXPECT_EQ(bad->PtgsSz, 0);
-    EXPECT_EQ(U8(bad->GetDefinition()), "");
-    EXPECT_EQ(U8(bad->GetContent()), "Nowhere!A1"); // written back as it was
+    // A text that does not compile is reported and no name is kept for it.
+    EXPECT_EQ(b.names().Add(u"Bad", u"Nowhere!A1", -1), nullptr);
+    EXPECT_EQ(b.LastError(), 4011);
+    EXPECT_EQ(b.names().Find(u"Bad"), nullptr);
 }
 
 TEST(Names, ListsAndDumps) {
@@ -171,6 +174,99 @@ TEST(Names, AReadWorkbookCompilesItsNamesAndKeepsWhatItCanNot) {
     EXPECT_EQ(ok->SimpleName, xsntRef);
     EXPECT_EQ(ok->Area.SheetIndex, 1);
     EXPECT_EQ(U8(ext->GetContent()), "[1]Other!$A$1");
+}
+
+// A name for a cell or an area of a sheet whose name needs quotes in a
+// reference: the definition quotes the sheet, the name is simple, and both
+// readers resolve it to the cell it names.
+TEST(Names, CellAndAreaNamesQuoteTheSheetAndBothReadersResolveThem) {
+    NamesBook b(1);
+    b.book.GetItems(0)->SetName(u"Plain");
+    b.book.GetItems(0)->SetAsString(1, 2, u"at Plain");
+    const struct Case {
+        const char16_t* name;
+        const char16_t* sheet;
+        bool area;
+        const char* content; // as written to the file
+        const char* office;  // the first cell as LibreOffice names it
+        const char* cell;    // the first cell as openpyxl names it
+    } cases[] = {
+        {u"Answer", u"My Sheet", false, "'My Sheet'!$B$3", "$'My Sheet'.$B$3", "$B$3"},
+        {u"Block", u"My Sheet", true, "'My Sheet'!$B$3:$C$4", "$'My Sheet'.$B$3", "$B$3:$C$4"},
+        {u"Irish", u"O'Brien", false, "'O''Brien'!$B$3", "$'O''Brien'.$B$3", "$B$3"},
+        {u"Dashed", u"Data-1", true, "'Data-1'!$B$3:$C$4", "$'Data-1'.$B$3", "$B$3:$C$4"},
+        {u"Simple", u"Plain", false, "Plain!$B$3", "$Plain.$B$3", "$B$3"},
+    };
+    for (const Case& c : cases) {
+        if (!b.book.SheetByName(c.sheet)) {
+            TXLSWorksheet* ws = b.book.Add();
+            ws->SetName(c.sheet);
+            ws->SetAsString(1, 2, UnicodeString(u"at ") + c.sheet);
+        }
+        TXLSName* added = c.area ? b.names().Add(c.name, c.sheet, 1, 2, 2, 3)
+                                 : b.names().Add(c.name, c.sheet, 1, 2);
+        ASSERT_NE(added, nullptr) << U8(c.name);
+        EXPECT_EQ(added->SimpleName, c.area ? xsntArea : xsntRef) << U8(c.name);
+        EXPECT_EQ(added->Area.SheetIndex, b.book.SheetByName(c.sheet)->Index());
+        EXPECT_EQ(U8(added->GetContent()), c.content);
+        EXPECT_EQ(b.names().Find(c.name), added);
+    }
+    EXPECT_EQ(b.book.Errors().GetErrorCount(), 0);
+
+    TempDir tmp;
+    const auto file = tmp.path() / "names.xlsx";
+    b.book.SaveToFile(W(file.string()));
+    outside_tools::LeftOut left_out;
+    if (left_out.Have({outside_tools::openpyxl})) {
+        std::string log;
+        const auto lines = api_test::OpenpyxlDump(tmp.path(), file, &log);
+        ASSERT_FALSE(lines.empty()) << log;
+        for (const Case& c : cases) {
+            const std::string want = "name|" + U8(c.name) + "|" + U8(c.sheet) + "|" + c.cell +
+                                     "|at " + U8(c.sheet);
+            EXPECT_EQ(api_test::DumpLinesOf(lines, "name|" + U8(c.name) + "|"),
+                      std::vector<std::string>{want});
+        }
+    }
+    if (left_out.Have({outside_tools::libreoffice})) {
+        std::string log;
+        const auto lines = api_test::OfficeDump(tmp.path(), file, &log);
+        ASSERT_FALSE(lines.empty()) << log;
+        for (const Case& c : cases) {
+            const std::string want = "name|" + U8(c.name) + "|" + U8(c.sheet) + "|" + c.office +
+                                     "|at " + U8(c.sheet);
+            EXPECT_EQ(api_test::DumpLinesOf(lines, "name|" + U8(c.name) + "|"),
+                      std::vector<std::string>{want});
+        }
+    }
+    TAVRO_SKIP_IF_LEFT_OUT(left_out);
+}
+
+// A definition that does not compile keeps no entry: the add gives nullptr
+// (or raises, with the error manager's default), and nothing of it is left
+// to be written.
+TEST(Names, ANameWhoseDefinitionDoesNotCompileIsNotKept) {
+    for (bool raising : {false, true}) {
+        DARAViroZuzudER5 book;
+        book.GetItems(0)->SetName(u"My Sheet");
+        book.Errors().SetSaveToList(!raising);
+        TXLSNames_Int& names = *book.GetNames();
+        const int32_t count = names.Count();
+        if (raising) {
+            EXPECT_THROW(names.Add(u"Broken", u"My Sheet!$B$3", -1), VURORException);
+        } else {
+            EXPECT_EQ(names.Add(u"Broken", u"My Sheet!$B$3", -1), nullptr);
+            EXPECT_EQ(book.Errors().GetLastError(), 4011);
+        }
+        EXPECT_EQ(names.Find(u"Broken"), nullptr);
+        int32_t live = 0;
+        for (int32_t i = 0; i < names.Count(); ++i)
+            live += !names.Items(i)->Deleted;
+        EXPECT_EQ(live, count);
+        // The slot is free for the next name.
+        book.Errors().SetSaveToList(true);
+        EXPECT_NE(names.Add(u"Broken", u"'My Sheet'!$B$3", -1), nullptr);
+    }
 }
 
 } // namespace

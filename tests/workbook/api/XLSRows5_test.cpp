@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "workbook/api/XLSRows5.h"
+#include "office_dump.h"
+#include "tests/common/outside_tools.h"
+#include "tests/common/temp_dir.h"
 #include "workbook_fixture.h"
 
 namespace XLSRows5_test {
@@ -53,6 +56,80 @@ TEST(Rows, HeightsStoreOnlyWhatDiffers) {
     // The cursor is shared.
     EXPECT_EQ(rows.GetItems(3), rows.GetItems(4));
     EXPECT_EQ(rows.GetItems(3)->Index(), 3);
+}
+
+// A height above the file format's 409 points is stored as 409 points, a
+// negative one is refused and changes nothing, in every unit; both readers
+// read the heights back.
+TEST(Rows, HeightsStayWithinTheFormatsRange) {
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& ws = *book.GetItems(0);
+    Ppi ppi(96);
+    book.GetManager()->FStyleSheet->SetMetrics(&ppi);
+    enum Unit { twips, points, pixels };
+    const struct {
+        int32_t row;
+        Unit unit;
+        double value;
+        int32_t want; // twips; -1: refused
+    } cases[] = {
+        {0, twips, 70000, 8180},  {1, twips, 8180, 8180},    {2, twips, 8179, 8179},
+        {3, twips, -20, -1},      {4, points, 409.5, 8180},  {5, points, 1e12, 8180},
+        {6, points, -0.5, -1},    {7, pixels, 1000, 8180},   {8, pixels, -1, -1},
+        {9, twips, 0, 0},         {10, points, 20.25, 405},  {11, twips, 65536, 8180},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        ws.SetAsFloat(0, c.row, c.row);
+        TXLSRow& row = *ws.GetRows()->GetItems(c.row);
+        row.SetHeight(400);
+        auto set = [&] {
+            if (c.unit == twips) row.SetHeight(int32_t(c.value));
+            if (c.unit == points) row.SetHeightPt(c.value);
+            if (c.unit == pixels) row.SetPixelHeight(int32_t(c.value));
+        };
+        if (c.want < 0) {
+            EXPECT_THROW(set(), VURORException);
+            EXPECT_EQ(ws.GetRows()->GetItems(c.row)->GetHeight(), 400);
+        } else {
+            set();
+            EXPECT_EQ(ws.GetRows()->GetItems(c.row)->GetHeight(), c.want);
+        }
+    }
+    book.GetManager()->FStyleSheet->SetMetrics(nullptr);
+    TempDir tmp;
+    const auto file = tmp.path() / "heights.xlsx";
+    book.SaveToFile(W(file.string()));
+    outside_tools::LeftOut left_out;
+    if (left_out.Have({outside_tools::openpyxl})) {
+        std::string log;
+        const auto lines = OpenpyxlDump(tmp.path(), file, &log);
+        ASSERT_FALSE(lines.empty()) << log;
+        for (const auto& c : cases) {
+            if (c.want == 0) continue; // a height of 0 the readers take as none
+            const double points = (c.want < 0 ? 400 : c.want) / 20.0;
+            char want[64];
+            std::snprintf(want, sizeof want, "height|0|%d|%g", c.row, points);
+            const auto found = DumpLinesOf(lines, "height|0|" + std::to_string(c.row) + "|");
+            EXPECT_EQ(found, std::vector<std::string>{want}) << c.row;
+        }
+    }
+    if (left_out.Have({outside_tools::libreoffice})) {
+        std::string log;
+        const auto lines = OfficeDump(tmp.path(), file, &log);
+        ASSERT_FALSE(lines.empty()) << log;
+        for (const auto& c : cases) {
+            if (c.want == 0) continue;
+            // LibreOffice in 1/100 mm, rounded its own way (20 points read
+            // back as 688).
+            const double mm100 = (c.want < 0 ? 400 : c.want) / 20.0 * 2540 / 72;
+            const auto found = DumpLinesOf(lines, "height|0|" + std::to_string(c.row) + "|");
+            ASSERT_EQ(found.size(), 1u) << c.row;
+            const double got = std::stod(found[0].substr(found[0].rfind('|') + 1));
+            EXPECT_NEAR(got, mm100, std::max(3.0, mm100 * 0.03)) << c.row;
+        }
+    }
+    TAVRO_SKIP_IF_LEFT_OUT(left_out);
 }
 
 TEST(Rows, PixelHeightsRoundAtThePixelsPerInch) {

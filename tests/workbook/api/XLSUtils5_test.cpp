@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "base/format_settings.h"
+#include "platform/win/code_page.h"
 #include "workbook/api/XLSUtils5.h"
 #include "workbook/package/Streams.h"
 
@@ -184,6 +186,52 @@ TEST(XLSUtils, IndexObjectListKeepsPositions) {
     EXPECT_EQ(stack.Pop(), 1);
     EXPECT_THROW(stack.Pop(), VURORException);
     EXPECT_THROW(stack.GetItems(0), VURORException);
+}
+
+} // namespace
+
+namespace {
+
+// An amount with the currency symbol where its position puts it, the
+// number in the process's decimal separator.
+TEST(XLSUtilsCurrency, AmountsCarryTheirSymbolWhereTheLocalePutsIt) {
+    const char16_t saved = FormatSettings.DecimalSeparator;
+    const struct {
+        const char16_t* text;
+        const char16_t* symbol;
+        int32_t position;
+        char16_t separator;
+        bool ok;
+        double value;
+    } cases[] = {
+        {u"$12.50", u"$", 0, u'.', true, 12.5},
+        {u" $ 12.50 ", u"$", 2, u'.', true, 12.5},
+        {u"12.50$", u"$", 0, u'.', false, 0},
+        {u"12,50 z\u0142", u"z\u0142", 3, u',', true, 12.5},
+        {u"z\u0142 12,50", u"z\u0142", 3, u',', false, 0},  // a symbol after the amount
+        {u"12.50 z\u0142", u"z\u0142", 3, u',', false, 0},  // the point is no separator
+        {u"-3\u20AC", u"\u20AC", 1, u'.', true, -3},
+        {u"\u20AC", u"\u20AC", 1, u'.', false, 0},
+        {u"12", u"", 0, u'.', false, 0},
+    };
+    for (const auto& c : cases) {
+        FormatSettings.DecimalSeparator = c.separator;
+        double value = -1;
+        EXPECT_EQ(TryCurrencyStrToFloat(c.text, value, c.symbol, c.position), c.ok)
+            << win::wide_to_utf8(c.text);
+        EXPECT_EQ(value, c.ok ? c.value : -1) << win::wide_to_utf8(c.text);
+    }
+    FormatSettings.DecimalSeparator = saved;
+    // The process's locale (the C locale has no currency symbol).
+    double value = -1;
+    EXPECT_FALSE(TryCurrencyStrToFloat(u"12", value));
+}
+
+TEST(XLSUtilsCurrency, UTF8EncodeReadsBackThroughTheCodePage) {
+    EXPECT_EQ(XLSUTF8Encode(u"Stra\u00DFe \u20AC"), u"Stra\u00DFe \u20AC");
+    EXPECT_EQ(XLSUTF8Encode(u""), u"");
+    const char16_t lone[] = {u'a', char16_t(0xD800), u'b', 0};
+    EXPECT_EQ(XLSUTF8Encode(lone), u"a\uFFFDb");
 }
 
 } // namespace

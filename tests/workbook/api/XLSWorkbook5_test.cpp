@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "office_dump.h"
+#include "tests/common/outside_tools.h"
 #include "tests/common/temp_dir.h"
 #include "workbook_fixture.h"
 
@@ -52,7 +54,10 @@ TEST(Workbook, SheetsAreAddedDeletedAndNamedUniquely) {
     book.Add();
     EXPECT_EQ(Names(book), "Sheet2 sheet5 Sheet3 Sheet4 Sheet6 ");
     EXPECT_EQ(book.SheetByName(u"SHEET4"), book.GetItems(3));
-    book.Delete(3, 10);
+    // Sheets past the last are refused before anything is deleted.
+    EXPECT_THROW(book.Delete(3, 10), VURORException);
+    EXPECT_EQ(Names(book), "Sheet2 sheet5 Sheet3 Sheet4 Sheet6 ");
+    book.Delete(3, 2);
     EXPECT_EQ(Names(book), "Sheet2 sheet5 Sheet3 ");
     book.Delete(-1, 1);
     book.Delete(5, 1);
@@ -60,6 +65,83 @@ TEST(Workbook, SheetsAreAddedDeletedAndNamedUniquely) {
     EXPECT_EQ(book.Count(), 3);
     EXPECT_EQ(book.GetManager()->FWorksheets->Count(), 3);
     EXPECT_ANY_THROW(book.GetItems(3));
+}
+
+// Every way to name a sheet takes the same checks: a default name that can
+// not begin a sheet name is refused, and the names Add and Insert make are
+// kept, with their sheets' data, by both readers.
+TEST(Workbook, DefaultNamesMakeOnlyNamesBothReadersKeep) {
+    DARAViroZuzudER5 book;
+    book.Errors().SetSaveToList(true);
+    const struct {
+        const char16_t* prefix;
+        const char* kept; // the prefix afterwards
+        bool refused;     // with warning 3010
+    } cases[] = {
+        {u"Costs/2024:Q1[draft]", "Sheet", true},
+        {u"What?", "Sheet", true},
+        {u"'Quoted", "Sheet", true},
+        {u"A name of thirty-one characters", "Sheet", true}, // no room for a number
+        {u"Data", "Data", false},
+        {u"", "Sheet", false},
+        {u"A name of thirty characters ab", "A name of thirty characters ab", false},
+        {u"Costs 2024 (draft) ", "Costs 2024 (draft) ", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(U8(c.prefix));
+        book.Errors().Clear();
+        book.SetDefaultName(c.prefix);
+        EXPECT_EQ(U8(book.GetDefaultName()), c.kept);
+        ASSERT_EQ(book.Errors().ErrorList().size(), c.refused ? 1u : 0u);
+        if (c.refused) {
+            EXPECT_EQ(book.Errors().ErrorList()[0].Code, 3010);
+        }
+        book.SetDefaultName(u"");
+    }
+    book.SetDefaultName(u"Costs 2024 (draft) ");
+    // "Costs 2024 (draft) 2", then Insert at 0.
+    book.Add()->SetAsString(0, 0, u"added");
+    book.Insert(0, 1);
+    book.GetItems(0)->SetAsString(0, 0, u"inserted");
+    EXPECT_EQ(Names(book), "Costs 2024 (draft) 3 Sheet1 Costs 2024 (draft) 2 ");
+    // A prefix that leaves room for one digit only: the tenth sheet would
+    // need a name too long, and none is made.
+    book.SetDefaultName(u"A name of thirty characters ab");
+    book.Clear(9);
+    EXPECT_EQ(U8(book.GetItems(8)->GetName()), "A name of thirty characters ab9");
+    EXPECT_NE(What([&] { book.Add(); }).find("Can not create unique worksheet name"),
+              std::string::npos);
+    EXPECT_EQ(book.Count(), 9);
+    EXPECT_EQ(book.GetManager()->FWorksheets->Count(), 9);
+
+    // Both readers keep every sheet the names made, with its data.
+    book.SetDefaultName(u"Costs 2024 (draft) ");
+    book.Clear(2);
+    book.Insert(1, 1);
+    for (int32_t i = 0; i < book.Count(); ++i)
+        book.GetItems(i)->SetAsFloat(0, 0, i + 1);
+    TempDir tmp;
+    const auto file = tmp.path() / "names.xlsx";
+    book.SaveToFile(W(file.string()));
+    std::vector<std::string> want;
+    for (int32_t i = 0; i < book.Count(); ++i)
+        want.push_back("sheet|" + U8(book.GetItems(i)->GetName()));
+    outside_tools::LeftOut left_out;
+    if (left_out.Have({outside_tools::openpyxl})) {
+        std::string log;
+        const auto lines = OpenpyxlDump(tmp.path(), file, &log);
+        EXPECT_EQ(DumpLinesOf(lines, "sheet|"), want) << log;
+        EXPECT_EQ(DumpLinesOf(lines, "cell|"),
+                  (std::vector<std::string>{"cell|0|0|0|1", "cell|1|0|0|2", "cell|2|0|0|3"}));
+    }
+    if (left_out.Have({outside_tools::libreoffice})) {
+        std::string log;
+        const auto lines = OfficeDump(tmp.path(), file, &log);
+        EXPECT_EQ(DumpLinesOf(lines, "sheet|"), want) << log;
+        EXPECT_EQ(DumpLinesOf(lines, "cell|"),
+                  (std::vector<std::string>{"cell|0|0|0|1", "cell|1|0|0|2", "cell|2|0|0|3"}));
+    }
+    TAVRO_SKIP_IF_LEFT_OUT(left_out);
 }
 
 TEST(Workbook, ClearKeepsZeroTo255Sheets) {

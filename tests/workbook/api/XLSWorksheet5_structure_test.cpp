@@ -558,11 +558,12 @@ TEST(Structure, AFormulaThatDoesNotCompileKeepsItsTextAndTheEditGoesOn) {
     EXPECT_TRUE(warned);
 }
 
-TEST(Structure, CalculatingIsNotSupported) {
+TEST(Structure, CalculatingKeepsTheFormulaAndStoresItsResult) {
     Book b{u"S"};
     b.SetFormula(0, 0, 0, u"1+2");
-    EXPECT_THROW(b.book.Calculate(), VURORException);
-    EXPECT_EQ(b.Formula(0, 0, 0), "1+2"); // compiled on the way
+    b.book.Calculate();
+    EXPECT_EQ(b.Formula(0, 0, 0), "1+2");
+    EXPECT_EQ(b.book.GetItems(0)->GetAsFloat(0, 0), 3);
 }
 
 } // namespace

@@ -182,6 +182,7 @@ TEST_F(Sheet, NamingCutsRefusesAndWarns) {
         {"'lead", "A name of forty characters, cut", 3010},
         {"'", "A name of forty characters, cut", 3010},
         {"Ü & 'quoted' too", "Ü & 'quoted' too", 0},
+        {"trail'", "Ü & 'quoted' too", 3010},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/format_settings.h"
 #include "office_jobs.h"
 #include "tests/common/outside_tools.h"
 #include "workbook/api/XLSCmdFormat5.h"
@@ -86,6 +87,39 @@ TEST(SheetValues, ListsOverwriteWithoutShifting) {
     EXPECT_EQ(ws.GetAsString(0, 3), u"c");
     EXPECT_EQ(ws.GetAsString(0, 4), u"");
     EXPECT_EQ(ws.GetAsFloat(2, 0), 2.0);
+}
+
+// A number read from a text (also a formula's text result) takes the
+// process's decimal separator; a text that is no number, a boolean and no
+// cell read as 0.
+TEST(SheetValues, FloatsOfTextsFollowTheDecimalSeparator) {
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& ws = *book.GetItems(0);
+    const char16_t saved = FormatSettings.DecimalSeparator;
+    const struct {
+        char16_t separator;
+        const char16_t* text;
+        double want;
+    } cases[] = {
+        {u'.', u"1.5", 1.5},  {u'.', u" -2.25 ", -2.25}, {u'.', u"1,5", 0},
+        {u'.', u"abc", 0},    {u'.', u"1e3", 1000},       {u',', u"1,5", 1.5},
+        {u',', u"1.5", 0},    {u',', u"", 0},
+    };
+    int32_t row = 0;
+    for (const auto& c : cases) {
+        FormatSettings.DecimalSeparator = c.separator;
+        ws.SetAsString(0, row, c.text);
+        ws.SetAsFormula(1, row, u"A" + XLSIntToStr(row + 1) + u"&\"\"");
+        ws.SetAsStrFormulaValue(1, row, c.text);
+        EXPECT_EQ(ws.GetAsFloat(0, row), c.want) << U8(c.text);
+        EXPECT_EQ(ws.GetAsFloat(1, row), c.want) << U8(c.text);
+        EXPECT_EQ(ws.GetAsDateTime(0, row), c.want) << U8(c.text);
+        ++row;
+    }
+    FormatSettings.DecimalSeparator = saved;
+    ws.SetAsBoolean(2, 0, true);
+    EXPECT_EQ(ws.GetAsFloat(2, 0), 0);
+    EXPECT_EQ(ws.GetAsFloat(3, 0), 0);
 }
 
 TEST(SheetValues, TheFormatViewAndDates) {

@@ -103,4 +103,19 @@ TEST(Colors, KindsEqualityAndResolution) {
     EXPECT_EQ(TXc12ClrSchemeColorName[cscFolHLink], std::u16string(u"folHlink"));
 }
 
+// The RGB twins hold the same colours with red in bits 16 to 23 (the high
+// byte kept).
+TEST(Colors, TheRGBTwinsOfTheDefaultTables) {
+    auto swap = [](uint32_t c) {
+        return (c & 0xFF000000u) | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+    };
+    for (int32_t i = 0; i < XC12_PALETTE_SIZE; ++i)
+        EXPECT_EQ(TXc12DefaultIndexColorPaletteRGB[i], swap(TXc12DefaultIndexColorPalette[i])) << i;
+    for (int32_t i = 0; i < XC12_SCHEME_SIZE; ++i)
+        EXPECT_EQ(Xc12DefColorSchemeValsRGB[i], swap(Xc12DefColorSchemeVals[i])) << i;
+    EXPECT_EQ(TXc12DefaultIndexColorPaletteRGB[10], 0xFF0000u); // red
+    EXPECT_EQ(Xc12DefColorSchemeValsRGB[cscAccent1], 0x4F81BDu);
+    EXPECT_EQ(Xc12DefColorSchemeValsRGB[cscDk2], 0x1F497Du);
+}
+
 } // namespace

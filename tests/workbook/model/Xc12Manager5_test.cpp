@@ -287,9 +287,14 @@ TEST(Manager, ReadingAndVersions) {
     EXPECT_EQ(calls, 1);
     m.manager.SetVersion(xvExcel97);
     EXPECT_EQ(m.manager.FVersion, xvExcel97);
-    // The image store makes no relative cells without the platform's class.
-    EXPECT_EQ(m.manager.FGrManager->CreateRelativeCells(u"A1"), nullptr);
-    EXPECT_TRUE(m.manager.FVirtualCells.empty());
+    // The image store's relative cells come from the class factory, carry
+    // their reference and are registered for binding after a read.
+    std::unique_ptr<TXLSObject> cells(m.manager.FGrManager->CreateRelativeCells(u"Data!A1"));
+    auto* rel = dynamic_cast<TXLSRelCells*>(cells.get());
+    ASSERT_NE(rel, nullptr);
+    EXPECT_EQ(rel->FRef, u"Data!A1");
+    ASSERT_EQ(m.manager.FVirtualCells.size(), 1u);
+    EXPECT_EQ(m.manager.FVirtualCells[0], cells.get());
 }
 
 } // namespace

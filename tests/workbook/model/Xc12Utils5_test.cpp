@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "workbook/model/Xc12Utils5.h"
 
 namespace {
@@ -198,3 +200,21 @@ TEST(PaperSizes, CarryTheFileFormatsNumbers) {
     EXPECT_EQ(psA2, 66);
     EXPECT_EQ(psA3ExtraTransverse, 68);
 }
+
+namespace {
+
+TEST(CellErrors, TheTableOfErrorTexts) {
+    const char* texts[] = {"_ERROR_ERROR_", "#NULL!", "#DIV/0!", "#VALUE!",      "#REF!",
+                           "#NAME?",        "#NUM!",  "#N/A",    "#GETTING_DATA"};
+    for (int32_t i = 0; i <= errGettingData; ++i) {
+        EXPECT_EQ(UnicodeString(Xc12CellErrorNames[i]),
+                  UnicodeString(texts[i], texts[i] + std::strlen(texts[i])))
+            << i;
+        EXPECT_EQ(CellErrorToErrorText(TXc12CellError(i)), Xc12CellErrorNames[i]);
+    }
+    EXPECT_EQ(UnicodeString(XLS_STR_TRUE), u"TRUE");
+    EXPECT_EQ(UnicodeString(XLS_STR_FALSE), u"FALSE");
+    EXPECT_EQ(G_StrTRUE, u"TRUE");
+}
+
+} // namespace
