@@ -92,6 +92,8 @@ public:
     bool PaintsItself() const override { return true; }
     void Paint() override;
     void WndProc(TMessage& message) override;
+    // A drop-down part comes or goes with the menu: the width follows.
+    void PopupMenuChanged() override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;

@@ -269,9 +269,21 @@ void QV_editors_grid::showAndFocusEditor(TWinControl* editor) {
 void QV_editors_grid::sendLastPressedKey(TWinControl* editor) {
     const char16_t key = lastPressedKey_;
     lastPressedKey_ = 0;
-    // Only a character that types: Backspace or Delete opened the editor
-    // and leave the cell's text as it is.
-    if (QChar(key).category() != QChar::Other_Control && editor->Widget()) {
+    if (!editor->Widget()) return;
+    // Backspace opens the editor empty, as if the text were selected and
+    // deleted.
+    if (key == 8) {
+        if (auto* edit = dynamic_cast<TEdit*>(editor))
+            edit->SetText(u"");
+        else if (auto* memo = dynamic_cast<TMemo*>(editor))
+            memo->SetText(u"");
+        else if (auto* combo = dynamic_cast<TComboBox*>(editor))
+            combo->SetText(u"");
+        return;
+    }
+    // A character that types goes to the editor, in place of its selected
+    // text.
+    if (QChar(key).category() != QChar::Other_Control) {
         QWidget* target = editor->Widget();
         if (auto* combo = dynamic_cast<TComboBox*>(editor); combo && combo->Editor())
             target = combo->Editor();

@@ -12,8 +12,9 @@
 //   raises "Niedozwolony typ edytora w QV_editors_grid!". The grid does not
 //   own its editors; a bound editor that ends makes the grid forget it.
 // - A typed character (Backspace, Delete or a printable one) opens the
-//   current cell's editor; a printable one then lands in it after the cell
-//   text, Backspace and Delete leave the text as it is; '+' is swallowed.
+//   current cell's editor; a printable one then lands in it as typed (in
+//   place of the text an editor selects on entry), Backspace empties it,
+//   Delete leaves the text as it is; '+' is swallowed.
 //   OnCanActivateEditor may keep the editor closed: the character then goes
 //   to the grid's own key handling. Esc and Tab, while no editor is open,
 //   go on to the dialog the grid sits in (its Cancel button, the next

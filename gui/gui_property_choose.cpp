@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <set>
 
+#include "base/color_contrast.h"
 #include "base/wide_string.h"
 #include "controls/qv_captionpanel.h"
 #include "controls/qv_custom_button.h"
@@ -679,8 +680,14 @@ void TformPropertyChoose::gridOnCellData(TObject*, GridCellData& cell) {
     case ColName:
         cell.text = highlight ? getHighlightedText(node->name) : node->name;
         if (heading) {
-            cell.textColor = chooserNavy;
             cell.AddStateFlag(GCS_BOLD);
+            // Navy where it reads on the row the theme gives the heading;
+            // black or white where it would not (a dark theme).
+            cell.UpdateFontAndColors();
+            const uint32_t back = uint32_t(ColorToRGB(cell.textElem.backColor));
+            cell.textColor = contrast_ratio(uint32_t(chooserNavy), back) >= 4.5
+                                 ? chooserNavy
+                                 : TColor(readable_text_color(back));
         }
         break;
     case ColSet: {

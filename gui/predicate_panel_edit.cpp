@@ -207,6 +207,9 @@ void PredicatePanel::comboValueOnEnter(TObject*) {
     for (int i = 0; i < items.Count(); ++i)
         comboValue->AddItem(items.Get(i));
     comboValue->SetText(text);
+    // The text stays selected, as the combo selects it on entry: a key
+    // typed replaces it.
+    if (comboValue->AutoSelect) comboValue->SelectAllText();
     if (items.Count() > 0) comboValue->SetDroppedDown(true);
 }
 

@@ -16,11 +16,14 @@
 //
 // --dump reads the models (one file after the other, no plug-ins) and prints
 // the model as text on standard output. In every mode the problems found in
-// a model file go to standard error. Exit status: 0 when everything went well
-// (a model read with minor warnings included), 1 when a file could not be
+// a model file go to standard error; the window shows them, and a headless
+// session ends repeating them on standard output with the line "orvana: the
+// model is incomplete (N warnings)". Exit status: 0 when everything went well
+// (--dump: a model read with warnings included), 1 when a file could not be
 // read or is damaged (cut short, or without a project), the host library
 // could not be loaded or a script command failed, 2 for a wrong command line
-// or no display.
+// or no display, 3 when a headless session's model was read with warnings
+// (some of it is missing).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -100,6 +103,21 @@ std::unique_ptr<orvana::app::HostLibrary> open_library(const char* argv0) {
 void print_warnings(const orvana::Automation& host) {
     for (const std::string& line : host.load_warnings())
         std::cerr << line << "\n";
+}
+
+// A model read with warnings lacks what the damaged records held: the
+// session ends saying so, with the warnings, and with status 3.
+int say_incomplete(const orvana::Automation& host) {
+    const std::vector<std::string> lines = host.load_warnings();
+    if (lines.empty()) return 0;
+    const size_t count = orvana::gui::MainWindow::warning_count(lines);
+    std::cout << "orvana: warnings while reading the model:\n";
+    for (const std::string& line : lines)
+        std::cout << "  " << line << "\n";
+    std::cout << "orvana: the model is incomplete (" << count
+              << (count == 1 ? " warning" : " warnings") << ")\n";
+    std::cout.flush();
+    return 3;
 }
 
 // Opens the model of the command line, when there is one; false (said on
@@ -234,6 +252,7 @@ int main(int argc, char** argv) {
             orvana::app::ScriptRunner runner(host, std::cout, std::cerr);
             if (!runner.run_file(script)) status = 1;
         }
+        if (status == 0) status = say_incomplete(host);
         if (!loader.unload_all()) library->keep_loaded();
     }
     library.reset();

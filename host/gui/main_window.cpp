@@ -157,6 +157,8 @@ MainWindow::MainWindow(Automation& host) : host_(host) {
     ribbon_->setObjectName(QStringLiteral("ribbon"));
     ribbon_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     layout->addWidget(ribbon_);
+    build_warnings();
+    layout->addWidget(warnings_);
     auto* splitter = new QSplitter;
     view_ = new ViewArea(this, host_);
     sheets_ = new QTabWidget;
@@ -348,6 +350,7 @@ void MainWindow::refresh() {
     rebuild_ribbon();
     refresh_sheets();
     refresh_progress();
+    refresh_warnings();
     const uint64_t version = host_.view_version();
     if (version != view_version_) {
         view_version_ = version;

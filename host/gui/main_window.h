@@ -84,6 +84,16 @@ public:
     // shown; null otherwise.
     QWidget* sheet_widget(const std::u16string& caption) const;
 
+    // The strip that says the loaded model is incomplete (hidden while the
+    // last open found no problem): how many warnings, the first ones, and a
+    // button that shows them all (warnings_all_dialog).
+    QWidget* warnings_strip() const { return warnings_; }
+    // The number of warnings the lines of Automation::load_warnings stand
+    // for (a line "FILE: N more warnings" counts N).
+    static size_t warning_count(const std::vector<std::string>& lines);
+    // The warnings shown first in the strip.
+    static constexpr size_t warnings_shown = 3;
+
     // The menu's actions, by what they do.
     QAction* open_model_action() const { return open_model_; }
     QAction* add_model_action() const { return add_model_; }
@@ -101,6 +111,10 @@ private:
     void refresh_sheets();
     void refresh_progress();
     void apply_theme();
+    // The strip of the load's warnings (main_window_warnings.cpp).
+    void build_warnings();
+    void refresh_warnings();
+    void show_all_warnings();
 
     Automation& host_;
     QTabWidget* ribbon_;
@@ -122,6 +136,10 @@ private:
     std::string ribbon_state_;   // what the ribbon was built from
     std::map<int32_t, QWidget*> sheet_windows_;
     std::map<int32_t, QWidget*> buttons_;
+    QWidget* warnings_ = nullptr;
+    QLabel* warnings_text_ = nullptr;
+    QPushButton* warnings_all_ = nullptr;
+    std::vector<std::string> warning_lines_; // what the strip shows
 };
 
 } // namespace orvana::gui

@@ -99,6 +99,18 @@ WindowScript::WindowScript(Automation& host, MainWindow& window, std::ostream& o
                                             std::string& error) { return type(words, error); };
     runner_.extra_commands["read"] = [this](const std::vector<std::string>& words,
                                             std::string& error) { return read(words, error); };
+    runner_.extra_commands["move"] = [this](const std::vector<std::string>& words,
+                                            std::string& error) { return move_window(words, error); };
+    runner_.extra_commands["resize"] = [this](const std::vector<std::string>& words,
+                                              std::string& error) {
+        return resize_window(words, error);
+    };
+    runner_.extra_commands["close"] = [this](const std::vector<std::string>& words,
+                                             std::string& error) { return close_window(words, error); };
+    runner_.extra_commands["active"] = [this](const std::vector<std::string>& words,
+                                              std::string& error) {
+        return active_window(words, error);
+    };
     runner_.extra_commands["cancel-progress"] = [this](const std::vector<std::string>& words,
                                                        std::string& error) {
         int32_t percent = 0;
@@ -237,8 +249,9 @@ bool WindowScript::in_dialog(const std::string& line) const {
     std::string error;
     if (!app::ScriptRunner::split(line, words, error)) return false;
     if (words.empty() || words[0][0] == '#') return true;
-    static const char* const commands[] = {"key",  "type",  "click", "read",
-                                           "grab", "print", "dialog"};
+    static const char* const commands[] = {"key",    "type",  "click",  "read",   "grab",
+                                           "print",  "dialog", "move", "resize", "close",
+                                           "active"};
     for (const char* command : commands)
         if (words[0] == command) return true;
     return false;

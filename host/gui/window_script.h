@@ -42,6 +42,15 @@
 //                             shown bar reaches PERCENT
 //   wait progress PERCENT     go on once the progress bar of the plug-in at
 //                             work reaches PERCENT
+//   move TITLE X Y            the user drags the window of that title ("main":
+//                             the host's), once the window manager has
+//                             framed it, so that its frame's top left
+//                             corner is at X, Y on the screen
+//   resize TITLE W H          the user drags its lower right corner so that
+//                             it is W by H pixels, frame included
+//   close TITLE               the user clicks its close button
+//   active                    print the window the window system has made
+//                             active ("active "TITLE"", or "active none")
 //   quit                      end the program once the script is done
 //
 // While a command has a plug-in at work that shows its progress bar (a button
@@ -52,8 +61,8 @@
 //
 // A modal dialog that a command opened (a plug-in's own dialog) is worked
 // in as the user does: while it is up, the next lines that work in it (key,
-// type, click, read, grab, print, dialog) run there, until one of them
-// closes it; the command that opened it then ends and the script goes on.
+// type, click, read, grab, print, dialog, move, resize, close, active) run
+// there, until one of them closes it; the command that opened it then ends and the script goes on.
 //
 // A dialog that comes up while the script runs, with no answer queued for
 // it and no line to work in it, is closed after a short wait, and the command
@@ -108,7 +117,8 @@ private:
     bool wait_met() const;
     void watch_dialogs();
     // Whether a line works in a modal dialog that a line before opened (key,
-    // type, click, read, grab, print, dialog).
+    // type, click, read, grab, print, dialog, move, resize, close,
+    // active).
     bool in_dialog(const std::string& line) const;
     // Runs the next such lines in the dialog while it stays up; false when
     // none ran.
@@ -124,6 +134,11 @@ private:
     // Presses and releases one key there.
     void send_key(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const QString& text);
     bool click(const std::vector<std::string>& words, std::string& error);
+    // move, resize, close, active (window_script_moves.cpp).
+    bool move_window(const std::vector<std::string>& words, std::string& error);
+    bool resize_window(const std::vector<std::string>& words, std::string& error);
+    bool close_window(const std::vector<std::string>& words, std::string& error);
+    bool active_window(const std::vector<std::string>& words, std::string& error);
 
     Automation& host_;
     MainWindow& window_;

@@ -174,6 +174,21 @@ TEST(ToolButton, ResizesWhenPictureCaptionOrFontChangeItsNeeds) {
     b->setSeparator(false);
     b->setSeparator(true);
     EXPECT_EQ(b->Width(), 8);
+
+    // A menu given after the caption (as windows give their buttons one)
+    // adds the drop-down part, and the caption keeps its whole room; taken
+    // away, the part goes.
+    QV_custom_button* drop = bar.button(50, 29);
+    drop->SetCaption(u"Update colours");
+    drop->SetAutoSize(true);
+    const int plain = drop->Width();
+    EXPECT_EQ(plain, bar.textWidth(u"Update colours") + 12);
+    drop->SetPopupMenu(new TPopupMenu(&bar.form));
+    EXPECT_EQ(drop->Width(), plain + drop->DropDownWidth + 2);
+    const TRect caption = drop->getCaptionRect();
+    EXPECT_GE(caption.Right - caption.Left, bar.textWidth(u"Update colours"));
+    drop->SetPopupMenu(nullptr);
+    EXPECT_EQ(drop->Width(), plain);
 }
 
 TEST(ToolButton, PictureAndCaptionArePlacedInTheirParts) {

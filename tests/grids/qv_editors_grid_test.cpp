@@ -312,20 +312,23 @@ TEST(QvEditorsGridTest, TheLibrarysLineEditTakesTheTypedCharacter) {
     }
 }
 
-// A key that opens the editor reaches it only when it types: Backspace and
-// Delete (with the characters the window system gives them) open the
-// editor on the cell's text as it is, in a line and a multi-line edit.
+// A key that opens the editor reaches it only when it types: Delete (with
+// the character the window system gives it) opens the editor on the cell's
+// text as it is, Backspace opens it empty, in a line and a multi-line edit
+// (here without the selection on entry, so a typed character follows the
+// text).
 TEST(QvEditorsGridTest, OnlyACharacterThatTypesLandsInTheNewEditor) {
     struct Case {
         Qt::Key key;
         char16_t character;
         std::u16string text; // the editor's text after the key
+        std::u16string seen; // the characters the editor got
     };
     const Case cases[] = {
-        {Qt::Key_Backspace, u'\b', u"old"},
-        {Qt::Key_Delete, u'\x7f', u"old"},
-        {Qt::Key_A, u'a', u"olda"},
-        {Qt::Key_Eacute, u'\u00e9', u"old\u00e9"},
+        {Qt::Key_Backspace, u'\b', u"", u""},
+        {Qt::Key_Delete, u'\x7f', u"old", u""},
+        {Qt::Key_A, u'a', u"olda", u"a"},
+        {Qt::Key_Eacute, u'\u00e9', u"old\u00e9", u"\u00e9"},
     };
     for (bool multiLine : {false, true}) {
         for (const Case& c : cases) {
@@ -350,7 +353,7 @@ TEST(QvEditorsGridTest, OnlyACharacterThatTypesLandsInTheNewEditor) {
             ASSERT_TRUE(editor->Visible());
             const std::u16string text = multi ? multi->Text() : owner.edit->Text();
             EXPECT_EQ(text, c.text);
-            EXPECT_EQ(seen, c.text.substr(3));
+            EXPECT_EQ(seen, c.seen);
             EXPECT_EQ(owner.grid->GetCellText(1, 2), c.text);
         }
     }

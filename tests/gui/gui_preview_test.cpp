@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -1119,6 +1120,97 @@ TEST_F(PreviewTest, AStopThroughTheDialogEndsQuietly) {
     EXPECT_EQ(bound_host::host().message_boxes().size(), boxes);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
     EXPECT_FALSE(bound_host::host().progress_bar().shown);
+}
+
+// The most common colour of a part of a picture.
+QRgb most_common(const QImage& image, const QRect& part) {
+    std::map<QRgb, int> counts;
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x = part.left(); x <= part.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    return std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+               return a.second < b.second;
+           })->first;
+}
+
+uint32_t windows_rgb(QRgb c) {
+    return uint32_t(qRed(c) | qGreen(c) << 8 | qBlue(c) << 16);
+}
+
+// Both menus of the page as they show, in the dark and the light theme:
+// every item in the menu's colour of the theme with its texts standing out
+// from it, the shortcut apart from the caption and inside the item (the
+// menu as wide as its longest entry), the item under the mouse highlighted
+// and in the menu's colour again once the mouse has left it.
+TEST_F(PreviewTest, TheMenusDrawEveryItemInTheThemesColoursAndWideEnough) {
+    for (const viewer::GuiTheme theme : {viewer::DarkTheme, viewer::LightTheme}) {
+        SCOPED_TRACE(theme == viewer::DarkTheme ? "dark" : "light");
+        bound_host::host().set_gui_theme(theme);
+        QApplication::processEvents();
+        const QRgb menu_colour = ColorToQColor(ColorToRGB(clMenu)).rgb();
+        const QRgb highlight = ColorToQColor(ColorToRGB(clHighlight)).rgb();
+        for (TPopupMenu* popup : {page->popupMenu, page->popupGrid}) {
+            int measured = 0;
+            QueueModalAnswer([&](const TModalWindow& w) {
+                auto* menu = qobject_cast<QMenu*>(w.window);
+                ASSERT_NE(menu, nullptr);
+                QApplication::processEvents();
+                const QImage shown = menu->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                for (QAction* action : menu->actions()) {
+                    auto* item = qobject_cast<QWidgetAction*>(action);
+                    if (!item) continue;
+                    QWidget* widget = item->defaultWidget();
+                    const QRect r = widget->geometry();
+                    const std::string text = action->text().toStdString();
+                    const QRgb back = most_common(shown, r);
+                    EXPECT_EQ(back, menu_colour) << measured;
+                    // The ink: the columns with a pixel far from the background.
+                    std::vector<bool> ink(size_t(r.width()), false);
+                    double best = 1;
+                    for (int x = 0; x < r.width(); ++x)
+                        for (int y = r.top(); y <= r.bottom(); ++y) {
+                            const double c = contrast_ratio(windows_rgb(shown.pixel(r.left() + x, y)),
+                                                            windows_rgb(back));
+                            best = std::max(best, c);
+                            if (c > 2) ink[size_t(x)] = true;
+                        }
+                    EXPECT_GE(best, 4.5) << measured;
+                    const auto first = std::find(ink.begin(), ink.end(), true);
+                    const auto last = std::find(ink.rbegin(), ink.rend(), true);
+                    ASSERT_NE(first, ink.end()) << measured;
+                    // Ink ends before the item's right edge, and the caption
+                    // and the shortcut (or the check mark before a caption)
+                    // lie apart.
+                    EXPECT_GE(last - ink.rbegin(), 4) << measured;
+                    int widest_gap = 0, gap = 0;
+                    for (auto x = first; x != last.base(); ++x) {
+                        gap = *x ? 0 : gap + 1;
+                        widest_gap = std::max(widest_gap, gap);
+                    }
+                    EXPECT_GE(widest_gap, 8) << measured;
+                    ++measured;
+                }
+                // The mouse over the first item, then away.
+                QWidget* first = qobject_cast<QWidgetAction*>(menu->actions().front())->defaultWidget();
+                const QRect r = first->geometry();
+                QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), first->mapToGlobal(QPointF(5, 5)));
+                QApplication::sendEvent(first, &enter);
+                QApplication::processEvents();
+                QImage over = menu->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                EXPECT_EQ(most_common(over, r), highlight);
+                QEvent leave(QEvent::Leave);
+                QApplication::sendEvent(first, &leave);
+                QApplication::processEvents();
+                over = menu->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                EXPECT_EQ(most_common(over, r), menu_colour);
+                menu->close();
+            });
+            const TPoint at = page->ClientToScreen(TPoint{20, 20});
+            popup->Popup(at.X, at.Y);
+            EXPECT_EQ(measured, popup == page->popupMenu ? 6 : 4);
+        }
+    }
+    bound_host::host().set_gui_theme(viewer::LightTheme);
 }
 
 } // namespace gui_preview_test

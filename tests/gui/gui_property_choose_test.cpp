@@ -14,10 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/color_contrast.h"
 #include "controls/qv_captionpanel.h"
 #include "controls/qv_custom_button.h"
 #include "grids/qv_tree_grid.h"
@@ -180,6 +182,46 @@ TEST_F(ChooserTest, AllEntriesUnderTheirHeadingsSortedByName) {
     EXPECT_TRUE(cell(TformPropertyChoose::ColName, 1).IsStateFlag(GCS_BOLD));
     EXPECT_NE(dialog->nodeOfRow()->parent->parent, nullptr);
     EXPECT_TRUE(dialog->buttonOk->Enabled());
+}
+
+// The headings read in every theme: in the light one navy, in the dark one
+// a colour that stands out from the row (measured on the window's pixels:
+// the highest contrast of a pixel of the name cell with the colour most
+// common on its pixel row).
+TEST_F(ChooserTest, TheHeadingsReadInEveryTheme) {
+    for (const viewer::GuiTheme theme : {viewer::DarkTheme, viewer::LightTheme}) {
+        SCOPED_TRACE(theme == viewer::DarkTheme ? "dark" : "light");
+        bound_host::host().set_gui_theme(theme);
+        open(TformPropertyChoose::SingleProperty);
+        QApplication::processEvents();
+        const QImage image = viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (const int row : {1, 3}) {
+            ASSERT_NE(dialog->nodeOfRow(row), nullptr);
+            const int col = grid().get_col_nr(TformPropertyChoose::ColName);
+            TRect r = grid().CellRect(col, row);
+            // The name only, right of the tree's lines and box.
+            r.Left += grid().GetNodeOffset(grid().getNode(row), true) + 2;
+            double best = 1;
+            for (int y = r.Top + 1; y < r.Bottom - 1; ++y) {
+                std::map<QRgb, int> counts;
+                for (int x = r.Left + 1; x < r.Right - 1; ++x)
+                    ++counts[image.pixel(x, y)];
+                const QRgb back = std::max_element(counts.begin(), counts.end(),
+                                                   [](const auto& a, const auto& b) {
+                                                       return a.second < b.second;
+                                                   })->first;
+                const auto windows = [](QRgb c) {
+                    return uint32_t(qRed(c) | qGreen(c) << 8 | qBlue(c) << 16);
+                };
+                for (int x = r.Left + 1; x < r.Right - 1; ++x)
+                    best = std::max(best, contrast_ratio(windows(image.pixel(x, y)), windows(back)));
+            }
+            EXPECT_GE(best, 4.5) << row;
+        }
+        if (theme == viewer::LightTheme) {
+            EXPECT_EQ(cell(TformPropertyChoose::ColName, 3).textColor, TColor(0x800000));
+        }
+    }
 }
 
 TEST_F(ChooserTest, TypingWNarrowsAndHighlights) {

@@ -639,4 +639,27 @@ TEST_F(KeysTest, TheValueIsTyped) {
     }
 }
 
+// A key typed on a value cell opens its editor with that character in place
+// of the text; Backspace opens it empty. Esc leaves the condition as it was.
+TEST_F(KeysTest, TypingOnAValueCellReplacesItsText) {
+    struct Case {
+        Qt::Key key;
+        const char* name;
+        const char16_t* editor;
+    };
+    const Case cases[] = {{Qt::Key_X, "x", u"x"}, {Qt::Key_Backspace, "Backspace", u""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid().SetFocus();
+        current(1, PredicatePanel::ColValue);
+        ASSERT_FALSE(editing());
+        QTest::keyClick(QApplication::focusWidget(), c.key, {});
+        QApplication::processEvents();
+        ASSERT_TRUE(editing());
+        EXPECT_EQ(panel.comboValue->Text(), c.editor);
+        while (editing()) press(Qt::Key_Escape);
+        EXPECT_EQ(includeXml(selector), before);
+    }
+}
+
 } // namespace predicate_panel_test

@@ -372,6 +372,16 @@ TEST_F(LibraryWindow, OpenModeListsBothGroupsSortedAndNoJunk) {
     EXPECT_EQ(userRows(), Names{u"beta"});
     QTest::keyClick(window->grid->ScrollArea(), Qt::Key_Backspace);
     EXPECT_EQ(window->filterEdit->Text(), u"b");
+    // Ctrl+Backspace clears it, with the character the window system gives
+    // the key (an X server a backspace, others none).
+    for (const char* given : {"\b", ""}) {
+        QTest::keyClicks(window->grid->ScrollArea(), "et");
+        ASSERT_EQ(window->filterEdit->Text(), u"bet");
+        QTest::sendKeyEvent(QTest::Click, window->grid->ScrollArea(), Qt::Key_Backspace,
+                            QString::fromLatin1(given), Qt::ControlModifier);
+        EXPECT_EQ(window->filterEdit->Text(), u"") << int(given[0]);
+        QTest::keyClick(window->grid->ScrollArea(), Qt::Key_B);
+    }
     // Enter on an item row closes the window with OK.
     selectRow(u"beta");
     QTest::keyClick(window->grid->ScrollArea(), Qt::Key_Return);

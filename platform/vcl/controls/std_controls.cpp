@@ -400,6 +400,23 @@ void TEdit::SetText(const std::u16string& text) {
     Edit()->setText(ToQString(text));
 }
 
+TEditCharCase TEdit::CharCase() const {
+    switch (Edit()->letterCase()) {
+    case LineEditor::UpperCase:
+        return ecUpperCase;
+    case LineEditor::LowerCase:
+        return ecLowerCase;
+    default:
+        return ecNormal;
+    }
+}
+
+void TEdit::SetCharCase(TEditCharCase value) {
+    Edit()->setLetterCase(value == ecUpperCase   ? LineEditor::UpperCase
+                          : value == ecLowerCase ? LineEditor::LowerCase
+                                                 : LineEditor::AnyCase);
+}
+
 int TEdit::SelStart() const {
     return Edit()->hasSelectedText() ? Edit()->selectionStart() : Edit()->cursorPosition();
 }
@@ -635,9 +652,15 @@ bool TComboBox::DroppedDown() const {
 }
 
 void TComboBox::SetDroppedDown(bool value) {
-    if (value)
+    if (value) {
+        // Opening the list leaves the text selected as it was (a key typed
+        // replaces a text selected on entry).
+        const bool all = editor_ && editor_->hasSelectedText() &&
+                         editor_->selectedText() == editor_->text();
+        const QString text = editor_ ? editor_->text() : QString();
         ComboBox()->showPopup();
-    else
+        if (all && editor_->text() == text && !editor_->hasSelectedText()) editor_->selectAll();
+    } else
         ComboBox()->hidePopup();
 }
 

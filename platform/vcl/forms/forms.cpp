@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "platform/vcl/forms/actions.h"
 #include "platform/vcl/forms/application.h"
@@ -97,13 +98,59 @@ void ClearModalAnswers() {
     automation().answers.clear();
 }
 
+namespace {
+
+// A modal window belongs to the window that opened it: a form's owner form,
+// else the active window. It stays above that window (the window system's
+// owner of a dialog), and that window is active again when it closes. Its
+// owner in the program (the parent it was made with) is given back then.
+class OwnedByOpener {
+public:
+    OwnedByOpener(QWidget* window, QWidget* opener) : window_(window) {
+        if (!opener || !opener->isVisible()) opener = QApplication::activeWindow();
+        if (!window || !window->isWindow() || window->windowType() == Qt::Popup || !opener ||
+            opener == window || opener->windowType() == Qt::Popup || window->isVisible())
+            return;
+        opener_ = opener;
+        if (window->parentWidget() && window->parentWidget()->window() == opener) return;
+        parent_ = window->parentWidget();
+        reparented_ = true;
+        reparent(opener);
+    }
+    ~OwnedByOpener() {
+        if (reparented_ && window_) reparent(parent_);
+        if (opener_ && opener_->isVisible() && !QApplication::activeModalWidget()) {
+            opener_->raise();
+            opener_->activateWindow();
+        }
+    }
+    OwnedByOpener(const OwnedByOpener&) = delete;
+    OwnedByOpener& operator=(const OwnedByOpener&) = delete;
+
+private:
+    // A window of its own still, where it was (its frame's place) and as large.
+    void reparent(QWidget* parent) {
+        const QPoint at = window_->pos();
+        const QSize size = window_->size();
+        window_->setParent(parent, window_->windowFlags());
+        window_->resize(size);
+        window_->move(at);
+    }
+    QPointer<QWidget> window_, opener_, parent_;
+    bool reparented_ = false;
+};
+
+} // namespace
+
 int RunModal(QWidget* window, TCustomForm* form, const std::function<int()>& exec, int cancelled) {
-    if (window && !form && !window->isVisible()) new CentreOnOwner(window);
     ModalAutomation& a = automation();
     // This copy's own answers first, then the answers in words.
     std::optional<TModalAnswer> words;
     if (a.answers.empty()) words = TakeModalAnswerWords();
-    if (a.answers.empty() && !words) return a.headless ? cancelled : exec();
+    if (a.answers.empty() && !words && a.headless) return cancelled;
+    const OwnedByOpener owned(window, form ? form->ownerWindow() : nullptr);
+    if (window && !form && !window->isVisible()) new CentreOnOwner(window);
+    if (a.answers.empty() && !words) return exec();
     TModalAnswer answer;
     if (words) {
         answer = std::move(*words);
@@ -223,15 +270,25 @@ void TCustomForm::applyConstraints() {
     if (flags != Widget()->windowFlags()) Widget()->setWindowFlags(flags);
 }
 
+const TCustomForm* TCustomForm::ownerForm() const {
+    const TCustomForm* owner = nullptr;
+    for (TComponent* c = Owner(); c && !owner; c = c->Owner())
+        if (auto* control = dynamic_cast<TControl*>(c)) owner = GetParentForm(control);
+    return owner;
+}
+
+QWidget* TCustomForm::ownerWindow() const {
+    const TCustomForm* owner = ownerForm();
+    return owner && owner->Widget() ? owner->Widget()->window() : nullptr;
+}
+
 void TCustomForm::place() {
     applyConstraints();
     if (placed_ || Embedded()) return;
     placed_ = true;
     QRect area;
     if (Position == poOwnerFormCenter || Position == poMainFormCenter) {
-        const TCustomForm* owner = nullptr;
-        for (TComponent* c = Owner(); c && !owner; c = c->Owner())
-            if (auto* control = dynamic_cast<TControl*>(c)) owner = GetParentForm(control);
+        const TCustomForm* owner = ownerForm();
         if (owner && owner->Widget())
             area = owner->Widget()->frameGeometry();
         else if (popupParent_) // the window that owns it stands for the main form
@@ -240,9 +297,8 @@ void TCustomForm::place() {
     if (area.isEmpty() && Position != poDesigned)
         if (QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
     if (area.isEmpty()) return;
-    const QRect r = Widget()->geometry();
-    Widget()->move(area.x() + (area.width() - r.width()) / 2,
-                   area.y() + (area.height() - r.height()) / 2);
+    moveFrame(QPoint(area.x() + (area.width() - GetWidth()) / 2,
+                     area.y() + (area.height() - GetHeight()) / 2));
 }
 
 void TCustomForm::DoShow() {
@@ -251,6 +307,7 @@ void TCustomForm::DoShow() {
 
 void TCustomForm::Show() {
     place();
+    if (!Widget()->isVisible()) showFramed();
     SetVisible(true);
     if (Widget()->windowState() & Qt::WindowMaximized)
         Widget()->showMaximized();
@@ -260,63 +317,142 @@ void TCustomForm::Show() {
     Widget()->activateWindow();
 }
 
-QMargins TCustomForm::frame() const {
-    const QRect outer = Widget()->frameGeometry(), inner = Widget()->geometry();
+namespace {
+
+QMargins frame_of(const QWidget* window) {
+    const QRect outer = window->frameGeometry(), inner = window->geometry();
     return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
                     outer.right() - inner.right(), outer.bottom() - inner.bottom());
 }
 
+// The frame the window system last drew around a window of the process.
+QMargins& last_frame() {
+    static QMargins frame;
+    return frame;
+}
+
+// The frame a window that is not framed yet will likely get: that of a
+// framed window shown now (the host's main window), else the last one seen.
+QMargins likely_frame(const QWidget* self) {
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == self || !w->isVisible() || w->windowType() == Qt::Popup ||
+            w->windowType() == Qt::ToolTip)
+            continue;
+        const QMargins m = frame_of(w);
+        if (!m.isNull()) return last_frame() = m;
+    }
+    return last_frame();
+}
+
+} // namespace
+
+QMargins TCustomForm::frame() const {
+    const QMargins m = frame_of(Widget());
+    if (!m.isNull()) last_frame() = m;
+    return m;
+}
+
+// A place or an outer size set before the window was framed is its place or
+// size until then.
 int32_t TCustomForm::GetLeft() const {
+    if (pendingFrame_ && frame().isNull()) return pendingFrame_->x();
     return Widget()->frameGeometry().left();
 }
 
 int32_t TCustomForm::GetTop() const {
+    if (pendingFrame_ && frame().isNull()) return pendingFrame_->y();
     return Widget()->frameGeometry().top();
 }
 
 int32_t TCustomForm::GetWidth() const {
+    if (pendingOuterWidth_ >= 0 && frame().isNull()) return pendingOuterWidth_;
     return Widget()->frameGeometry().width();
 }
 
 int32_t TCustomForm::GetHeight() const {
+    if (pendingOuterHeight_ >= 0 && frame().isNull()) return pendingOuterHeight_;
     return Widget()->frameGeometry().height();
 }
 
-// A top-level widget's position is its frame's; its size the client's.
+// The place of a form is its frame's top left corner; its size the client's.
 void TCustomForm::SetLeft(int32_t value) {
-    Widget()->move(value, Widget()->pos().y());
+    moveFrame(QPoint(value, GetTop()));
 }
 
 void TCustomForm::SetTop(int32_t value) {
-    Widget()->move(Widget()->pos().x(), value);
+    moveFrame(QPoint(GetLeft(), value));
+}
+
+void TCustomForm::moveFrame(QPoint at) {
+    if (Embedded()) {
+        Widget()->move(at);
+        return;
+    }
+    // A framed window shown: the window system moves the frame there.
+    if (Widget()->isVisible() && !frame().isNull()) {
+        pendingFrame_.reset();
+        Widget()->move(at);
+        return;
+    }
+    // Not framed (yet): the window is put there when it is shown.
+    pendingFrame_ = at;
+    Widget()->move(at);
+}
+
+void TCustomForm::showFramed() {
+    if (!pendingFrame_ || Embedded()) return;
+    // The window system puts the window itself where it is asked to, and
+    // frames it around it: the window goes where the frame will leave it
+    // at the place.
+    QMargins m = frame();
+    if (m.isNull()) m = likely_frame(Widget());
+    pendingClientAt_ = *pendingFrame_ + QPoint(m.left(), m.top());
+    Widget()->setGeometry(QRect(pendingClientAt_, Widget()->size()));
 }
 
 // The client keeps its place (Left and Top are the frame's: given to
 // SetBounds, which places the client, they would move a framed window up
-// and left by its frame).
+// and left by its frame). Before the window is framed, the client is sized
+// by the frame it will likely get, and by the real one once it has it.
 void TCustomForm::SetWidth(int32_t value) {
-    const QMargins m = frame();
-    pendingOuterWidth_ = m.isNull() ? value : -1;
+    QMargins m = frame();
+    pendingOuterWidth_ = m.isNull() && !Embedded() ? value : -1;
+    if (pendingOuterWidth_ >= 0) m = likely_frame(Widget());
     const QRect client = Widget()->geometry();
     TControl::SetBounds(client.x(), client.y(), value - m.left() - m.right(), Height());
+    pendingClient_ = Widget()->size();
 }
 
 void TCustomForm::SetHeight(int32_t value) {
-    const QMargins m = frame();
-    pendingOuterHeight_ = m.isNull() ? value : -1;
+    QMargins m = frame();
+    pendingOuterHeight_ = m.isNull() && !Embedded() ? value : -1;
+    if (pendingOuterHeight_ >= 0) m = likely_frame(Widget());
     const QRect client = Widget()->geometry();
     TControl::SetBounds(client.x(), client.y(), Width(), value - m.top() - m.bottom());
+    pendingClient_ = Widget()->size();
 }
 
 void TCustomForm::applyOuterSize() {
+    if (pendingOuterWidth_ < 0 && pendingOuterHeight_ < 0 && !pendingFrame_) return;
+    // A window manager frames a window after it is shown, and tells its size
+    // later still: until then the place and the size wait.
     const QMargins m = frame();
     if (m.isNull() || GetWindowState() != wsNormal) return;
     const int width = pendingOuterWidth_, height = pendingOuterHeight_;
     pendingOuterWidth_ = pendingOuterHeight_ = -1;
-    if (width < 0 && height < 0) return;
-    // The frame stays where it is; the client shrinks by the frame.
-    Widget()->resize(width < 0 ? Width() : width - m.left() - m.right(),
-                     height < 0 ? Height() : height - m.top() - m.bottom());
+    // Where the window system left the window as asked: the frame goes to
+    // the place, the client takes the size. A window the user moved or
+    // sized meanwhile stays as it is.
+    const std::optional<QPoint> at = std::exchange(pendingFrame_, std::nullopt);
+    if (at && Widget()->geometry().topLeft() == pendingClientAt_ &&
+        Widget()->frameGeometry().topLeft() != *at)
+        Widget()->move(*at);
+    if ((width < 0 && height < 0) || Widget()->size() != pendingClient_) return;
+    // The frame stays where it is; the client is the outer size less the frame.
+    const QSize client(width < 0 ? Width() : width - m.left() - m.right(),
+                       height < 0 ? Height() : height - m.top() - m.bottom());
+    if (client == Widget()->size()) return;
+    Widget()->resize(client);
     Realign();
 }
 
@@ -364,6 +500,7 @@ int TCustomForm::ShowModal() {
         }
     } reset{*this};
     place();
+    showFramed();
     const int result = RunModal(
         Widget(), this, [this] { return Dialog()->exec(); }, mrCancel);
     if (modalResult_ == mrNone) modalResult_ = result == QDialog::Accepted ? mrOk : mrCancel;
@@ -444,7 +581,26 @@ bool TCustomForm::HandleEvent(QEvent* event) {
         applyOuterSize();
         DoShow();
         break;
+    case QEvent::Hide:
+        // Shown again, it comes back where its frame was.
+        if (!Embedded() && !pendingFrame_ && !frame().isNull())
+            pendingFrame_ = Widget()->frameGeometry().topLeft();
+        break;
+    case QEvent::Resize:
+        // Sized by another hand while it has no frame: that is its size now.
+        if (frame().isNull() && Widget()->size() != pendingClient_)
+            pendingOuterWidth_ = pendingOuterHeight_ = -1;
+        if (Widget()->isVisible()) applyOuterSize();
+        break;
+    case QEvent::Move:
+        // Moved by another hand while shown without a frame: its place now.
+        if (Widget()->isVisible() && frame().isNull() && pendingFrame_ &&
+            Widget()->geometry().topLeft() != pendingClientAt_)
+            pendingFrame_.reset();
+        if (Widget()->isVisible()) applyOuterSize();
+        break;
     case QEvent::WindowActivate:
+        applyOuterSize();
         Activate();
         break;
     case QEvent::WindowDeactivate:

@@ -13,7 +13,10 @@
 // window geometry store can put it back where it was: its outer rectangle
 // on the screen (frame included once the window system has framed it), its
 // window state, and its placement (how it is shown and the rectangle it has
-// when restored). Forms make the layer's screen, which asks Qt's monitors,
+// when restored). A window manager frames a window only after it is shown:
+// an outer size given before is the form's size until then, and its client
+// is the outer size less the frame once the frame is known, so a form put
+// back where it was keeps its outer size. Forms make the layer's screen, which asks Qt's monitors,
 // the one Screen() answers.
 //
 // Modal windows and automation: every modal window of this layer (forms,
@@ -24,6 +27,9 @@
 // window is not shown at all and answers as if cancelled: nobody could
 // answer it, the same rule as the headless host's. Answers in words
 // (modal_words.h) come after the queued ones.
+// A modal window shown is owned by the window that opened it (a form's
+// owner form, else the active window) while it is up: it stays above that
+// window, and that window is active again once it closes.
 //
 // The form also keeps the action lists whose shortcuts it dispatches: a key
 // goes to the first enabled action, in the order the lists and actions were
@@ -43,6 +49,7 @@
 #include <QDialog>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,6 +105,10 @@ public:
     // The window of another program part that owns the form (null: none).
     QWidget* PopupParent() const { return popupParent_; }
     void SetPopupParent(QWidget* window);
+    // The form of the control that owns this form (its Owner, or theirs), and
+    // its window; null when there is none.
+    const TCustomForm* ownerForm() const;
+    QWidget* ownerWindow() const;
     // Inside a window of another program part, the form is a part of it.
     void SetParentWindow(QWidget* window) override;
 
@@ -155,9 +166,19 @@ private:
     // The frame's widths beside the client area (0 before it is framed).
     QMargins frame() const;
     // An outer size set before the window had its frame: the client is
-    // sized to it once the frame is known (when the form is shown).
+    // sized to it once the frame is known (once the window manager has
+    // framed the shown window); pendingClient_ is the client size set then.
     void applyOuterSize();
     int pendingOuterWidth_ = -1, pendingOuterHeight_ = -1;
+    QSize pendingClient_;
+    // Where the frame's top left corner goes while the window is not framed
+    // (before it is shown, or hidden): moveFrame; showFramed, before it is
+    // shown, places the window (at pendingClientAt_) so that its frame will
+    // be there.
+    void moveFrame(QPoint at);
+    void showFramed();
+    std::optional<QPoint> pendingFrame_;
+    QPoint pendingClientAt_;
     TButton* findButton(bool cancel) const;
     bool modal_ = false;
     bool placed_ = false;

@@ -31,8 +31,8 @@ protected:
         Guarded("TMenuItem.OnDrawItem", [this] {
             QPainter painter(this);
             TCanvas canvas(&painter);
-            canvas.Brush.Color = selected_ ? clHighlight : clWindow;
-            canvas.Font.Color = selected_ ? clHighlightText : clWindowText;
+            canvas.Brush.Color = selected_ ? clHighlight : clMenu;
+            canvas.Font.Color = selected_ ? clHighlightText : clMenuText;
             item_->OnDrawItem(item_, canvas, TRect{0, 0, width(), height()}, selected_);
         });
     }
@@ -79,7 +79,7 @@ void add_items(QMenu* menu, QMenu* root, const TMenuItem& parent, const TPopupMe
         if (popup.OwnerDraw && item->OnDrawItem) {
             QImage probe(1, 1, QImage::Format_RGB32);
             TCanvas canvas(&probe);
-            int width = 150, height = canvas.TextHeight(u"Wy") + 2;
+            int width = MenuItemWidth(item, canvas), height = canvas.TextHeight(u"Wy") + 2;
             if (item->OnMeasureItem) item->OnMeasureItem(item, canvas, width, height);
             auto* widgetAction = new QWidgetAction(menu);
             widgetAction->setDefaultWidget(
@@ -167,11 +167,70 @@ void TMenuItem::Click() {
     if (OnClick) OnClick(this);
 }
 
+namespace {
+
+// The caption and the shortcut's text of an item.
+std::pair<QString, QString> menu_texts(const TMenuItem& item) {
+    const TAction* action = item.Action();
+    const TShortCut shortcut = action ? action->ShortCut : item.ShortCut;
+    return {ToQString(action ? action->Caption : item.Caption),
+            shortcut ? ToQString(ShortCutToText(shortcut)) : QString()};
+}
+
+// The item's look as the style draws it: the caption, and the shortcut
+// after a tab with the room it takes.
+QStyleOptionMenuItem menu_option(const TMenuItem& item, const QFont& font) {
+    QStyleOptionMenuItem option;
+    const auto [caption, shortcut] = menu_texts(item);
+    option.font = font;
+    option.fontMetrics = QFontMetrics(font);
+    option.maxIconWidth = 0;
+    option.text = caption;
+    option.reservedShortcutWidth = 0;
+    if (!shortcut.isEmpty()) {
+        option.text += u'\t' + shortcut;
+        option.reservedShortcutWidth = option.fontMetrics.horizontalAdvance(shortcut);
+    }
+    return option;
+}
+
+} // namespace
+
+int MenuItemWidth(TMenuItem* item, TCanvas& canvas) {
+    if (!item || item->IsLine()) return 0;
+    QStyleOptionMenuItem option = menu_option(*item, ToQFont(canvas.Font));
+    option.menuItemType = item->Count() > 0 ? QStyleOptionMenuItem::SubMenu
+                          : item->Default   ? QStyleOptionMenuItem::DefaultItem
+                                            : QStyleOptionMenuItem::Normal;
+    const int caption = option.fontMetrics.horizontalAdvance(menu_texts(*item).first);
+    return QApplication::style()
+        ->sizeFromContents(QStyle::CT_MenuItem, &option,
+                           QSize(caption, option.fontMetrics.height()), nullptr)
+        .width();
+}
+
 void DrawMenuItem(TMenuItem* item, TCanvas& canvas, const TRect& rect, TOwnerDrawState state) {
     if (!item) return;
-    QStyleOptionMenuItem option;
+    // The item's whole rectangle in the canvas's colours (the brush behind,
+    // the font's colour for the texts): the style paints a selected item's
+    // background only.
+    canvas.FillRect(rect);
+    const QColor back = ColorToQColor(canvas.Brush.Color), ink = ColorToQColor(canvas.Font.Color);
+    QStyleOptionMenuItem option = menu_option(*item, ToQFont(canvas.Font));
     option.rect = ToQRect(rect);
-    option.palette = QApplication::palette("QMenu");
+    QPalette palette = SystemPalette();
+    for (const QPalette::ColorRole role :
+         {QPalette::Window, QPalette::Base, QPalette::Button, QPalette::Highlight})
+        palette.setColor(role, back);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text,
+                                           QPalette::ButtonText, QPalette::HighlightedText})
+        palette.setColor(role, ink);
+    const QColor faint((ink.red() + back.red()) / 2, (ink.green() + back.green()) / 2,
+                       (ink.blue() + back.blue()) / 2);
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, faint);
+    option.palette = palette;
     option.state = QStyle::State_None;
     if (!(state & odDisabled)) option.state |= QStyle::State_Enabled;
     if (state & odSelected) option.state |= QStyle::State_Selected;
@@ -182,20 +241,12 @@ void DrawMenuItem(TMenuItem* item, TCanvas& canvas, const TRect& rect, TOwnerDra
         option.menuItemType = item->Count() > 0 ? QStyleOptionMenuItem::SubMenu
                               : item->Default   ? QStyleOptionMenuItem::DefaultItem
                                                 : QStyleOptionMenuItem::Normal;
-        const std::u16string caption = action ? action->Caption : item->Caption;
-        const TShortCut shortcut = action ? action->ShortCut : item->ShortCut;
-        option.text = ToQString(caption);
-        if (shortcut) option.text += u'\t' + ToQString(ShortCutToText(shortcut));
         const bool checked = (state & odChecked) || (action ? action->Checked() : item->Checked);
         option.checkType =
             item->RadioItem ? QStyleOptionMenuItem::Exclusive : QStyleOptionMenuItem::NonExclusive;
         option.checked = checked;
         if (!checked && !item->RadioItem) option.checkType = QStyleOptionMenuItem::NotCheckable;
     }
-    option.font = ToQFont(canvas.Font);
-    option.fontMetrics = QFontMetrics(option.font);
-    option.maxIconWidth = 0;
-    option.reservedShortcutWidth = 0;
     QApplication::style()->drawControl(QStyle::CE_MenuItem, &option, &canvas.Painter());
 }
 
@@ -220,6 +271,11 @@ void TPopupMenu::Notification(TComponent* component, TOperation operation) {
 
 std::unique_ptr<QMenu> TPopupMenu::BuildMenu(TMenuItem** chosen) {
     auto menu = std::make_unique<QMenu>();
+    // In the colours of the windows' theme, as the items drawn by their
+    // owner: behind them the menu's colour.
+    QPalette palette = SystemPalette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    menu->setPalette(palette);
     add_items(menu.get(), menu.get(), *items_, *this, chosen);
     return menu;
 }

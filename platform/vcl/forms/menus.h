@@ -8,9 +8,13 @@
 // An item linked to an action shows the action's caption, checked, enabled
 // and visible states and shortcut, and clicking it executes the action.
 // Owner drawing: with OwnerDraw set on the menu, items with OnDrawItem paint
-// themselves on a canvas (their size from OnMeasureItem, the default one of
-// 150 by the line height plus 2 pixels otherwise); DrawMenuItem paints an
-// item's default look for a handler that falls back to it.
+// themselves on a canvas whose brush and font colour are those of the
+// theme's menu (highlighted for the item under the mouse); their size comes
+// from OnMeasureItem, which starts from the default one: as wide as the
+// caption, the shortcut and the style's margins (MenuItemWidth), the line
+// height plus 2 pixels high. DrawMenuItem paints an item's default look, in
+// the canvas's colours, for a handler that falls back to it. The menus take
+// the palette of the windows' theme (SystemPalette).
 //
 // An item's action and a menu's image list are watched: they are forgotten
 // when they end. Any control shows its PopupMenu on a context-menu request
@@ -79,6 +83,8 @@ private:
 // sub-menu arrow or separator line) in the rectangle, drawn by the
 // application's style.
 void DrawMenuItem(TMenuItem* item, TCanvas& canvas, const TRect& rect, TOwnerDrawState state);
+// The width of that look in the canvas's font: caption, shortcut and margins.
+int MenuItemWidth(TMenuItem* item, TCanvas& canvas);
 
 class TPopupMenu : public TPopupMenuBase {
 public:

@@ -11,6 +11,7 @@
 #include "tests/common/run_program.h"
 #include "tests/common/temp_dir.h"
 #include "tests/common/temp_home.h"
+#include "tests/host/damaged_models.h"
 #include "tests/host/report_workbook.h"
 
 namespace {
@@ -260,6 +261,34 @@ TEST(OrvanaProgram, WrongArgumentsShowTheUsage) {
         const ProgramResult run = run_program(arguments);
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find("usage: orvana"), std::string::npos) << run.err;
+    }
+}
+
+// A damaged model: the headless session says the reader's warnings on its
+// output and ends with a line and a status that say the model is
+// incomplete; a sound model ends without them, with status 0.
+TEST(OrvanaProgram, AHeadlessSessionSaysADamagedModelIsIncomplete) {
+    const TempDir dir;
+    const std::string script = write_file(dir / "s.txt", "print selection\n");
+    const std::string sound = write_file(dir / "sound.ifc", damaged_models::sound.text);
+    const ProgramResult whole = run_program({orvana, "--headless", "--script", script, sound});
+    EXPECT_EQ(whole.status, 0) << whole.out << whole.err;
+    EXPECT_EQ(whole.out.find("incomplete"), std::string::npos) << whole.out;
+    for (const damaged_models::Damage& damage : damaged_models::damages) {
+        SCOPED_TRACE(damage.kind);
+        const std::string model = write_file(dir / "damaged.ifc", damage.text);
+        const ProgramResult run = run_program({orvana, "--headless", "--script", script, model});
+        EXPECT_EQ(run.status, 3) << run.out << run.err;
+        // The script ran, then the warnings, then the last line.
+        EXPECT_EQ(run.out.rfind("selection\n", 0), 0u) << run.out;
+        EXPECT_NE(run.out.find("  " + model + ": " + damage.warning + "\n"), std::string::npos)
+            << run.out;
+        const std::string last = "orvana: the model is incomplete (" +
+                                 std::to_string(damage.warnings) +
+                                 (damage.warnings == 1 ? " warning)\n" : " warnings)\n");
+        ASSERT_GE(run.out.size(), last.size());
+        EXPECT_EQ(run.out.substr(run.out.size() - last.size()), last) << run.out;
+        EXPECT_NE(run.err.find(damage.warning), std::string::npos) << run.err;
     }
 }
 

@@ -10,7 +10,9 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -31,6 +33,7 @@
 #include "host/gui/main_window.h"
 #include "platform/vcl/forms/forms.h"
 #include "tests/common/temp_dir.h"
+#include "tests/host/damaged_models.h"
 #include "tests/host/host_library_fixture.h"
 
 namespace main_window_dialogs_test {
@@ -178,6 +181,58 @@ TEST_F(WindowDialogs, TheMenuOpensModelsAndSavesProjects) {
     window_->open_project_action()->trigger();
     EXPECT_NE(host().find_object("0000000000000000000020"), 0u);
     EXPECT_EQ(std::u16string(HOST_FUNCTION(get_loaded_ifc_path)(nullptr)), u16(project));
+}
+
+// A damaged model opened from the menu: the window says it is incomplete,
+// how many warnings the reader gave and the first ones; the button shows
+// them all. A sound model opened next takes the strip away.
+TEST_F(WindowDialogs, TheWindowSaysADamagedModelIsIncomplete) {
+    TempDir dir;
+    QWidget* strip = window_->warnings_strip();
+    ASSERT_NE(strip, nullptr);
+    const auto open = [&](const std::string& name, const std::string& text) {
+        const std::string path = write_file(dir.path() / name, text).string();
+        answer({"dialog", "file", path});
+        window_->open_model_action()->trigger();
+        QApplication::processEvents();
+        return path;
+    };
+    for (const damaged_models::Damage& damage : damaged_models::damages) {
+        SCOPED_TRACE(damage.kind);
+        const std::string path = open("damaged.ifc", damage.text);
+        ASSERT_TRUE(strip->isVisibleTo(window_.get()));
+        const QString said = strip->findChild<QLabel*>()->text();
+        const QString count = damage.warnings == 1 ? QStringLiteral("1 warning")
+                                                  : QStringLiteral("%1 warnings").arg(damage.warnings);
+        EXPECT_TRUE(said.startsWith("The model is incomplete: " + count)) << said.toStdString();
+        EXPECT_TRUE(said.contains(QString::fromStdString(path + ": " + damage.warning)))
+            << said.toStdString();
+        open("sound.ifc", damaged_models::sound.text);
+        EXPECT_FALSE(strip->isVisibleTo(window_.get()));
+    }
+
+    // More warnings than the strip shows: the button lists them all.
+    std::string references;
+    for (int i = 0; i < 12; ++i)
+        references += ",#" + std::to_string(90 + i);
+    const std::string many =
+        damaged_models::walls("IFC4", damaged_models::wall_b, "", "#10,#11" + references);
+    const std::string path = open("many.ifc", many);
+    const QString said = strip->findChild<QLabel*>()->text();
+    EXPECT_TRUE(said.startsWith("The model is incomplete: 12 warnings")) << said.toStdString();
+    EXPECT_EQ(said.count('\n'), int(orvana::gui::MainWindow::warnings_shown));
+    QPushButton* all = strip->findChild<QPushButton*>();
+    ASSERT_NE(all, nullptr);
+    ASSERT_TRUE(all->isVisibleTo(window_.get()));
+    QString listed;
+    QueueModalAnswer([&](const TModalWindow& w) {
+        if (auto* text = w.window->findChild<QPlainTextEdit*>()) listed = text->toPlainText();
+        if (auto* dialog = qobject_cast<QDialog*>(w.window)) dialog->reject();
+    });
+    QTest::mouseClick(all, Qt::LeftButton);
+    EXPECT_EQ(listed.split('\n').size(), 12) << listed.toStdString();
+    EXPECT_TRUE(listed.contains(QString::fromStdString(path + ": line 13: #12: reference to the missing record #101 ignored")))
+        << listed.toStdString();
 }
 
 // The window, shown and active, as a user has it before they press a key.
