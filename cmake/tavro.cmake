@@ -41,10 +41,20 @@ function(tavro_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}) # "tests/common/temp_dir.h"
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
-  # The test programs' own sources need no more than -O1 (they compile about a
-  # sixth faster); the code under test keeps the build's optimisation in its
+  # The test programs' own sources need little optimisation: -Og with g++ (a
+  # test batch compiles in about half the time of -O1, with the same warnings),
+  # -O1 with clang (the sanitizer build: randomised tests keep a model of their
+  # own, which runs several times slower at -O0 under the sanitizers), and no
+  # fuzzing coverage. The code under test keeps the build's optimisation in its
   # libraries.
-  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-Og>)
+  else()
+    target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+  endif()
+  if(TAVRO_FUZZ)
+    target_compile_options(${name} PRIVATE -fno-sanitize=fuzzer-no-link)
+  endif()
   target_compile_definitions(${name} PRIVATE
     TAVRO_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     TAVRO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
