@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QToolButton>
 
+#include "platform/vcl/forms/forms.h"
 #include "platform/vcl/graphics/draw_text.h"
 #include "platform/vcl/graphics/fonts.h"
 
@@ -45,7 +46,7 @@ QV_button_painter QV_custom_button::m_draw_down;
 QV_custom_button::QV_custom_button(TComponent* owner) : TSpeedButton(owner) {
     // The drop-down part follows the mouse without a button held.
     Button()->setMouseTracking(true);
-    Button()->setFocusPolicy(Qt::TabFocus);
+    Button()->setProperty(TCustomForm::TabWalkProperty, true);
 }
 
 QV_custom_button::~QV_custom_button() = default;
@@ -82,7 +83,7 @@ void QV_custom_button::PopupMenuChanged() {
 void QV_custom_button::setSeparator(bool value) {
     if (value == separator_) return;
     separator_ = value;
-    Button()->setFocusPolicy(separator_ ? Qt::NoFocus : Qt::TabFocus);
+    Button()->setProperty(TCustomForm::TabWalkProperty, !separator_);
     if (separator_)
         SetWidth(8);
     else

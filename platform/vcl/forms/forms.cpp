@@ -222,11 +222,10 @@ protected:
 
 namespace {
 
-// A control the layout walk visits: a windowed one, or one that takes the
-// focus with Tab.
+// A control the layout walk visits: a windowed one, or one marked for it.
 bool InLayoutWalk(const TControl* c) {
     return dynamic_cast<const TWinControl*>(c) ||
-           (c->Widget() && (c->Widget()->focusPolicy() & Qt::TabFocus));
+           (c->Widget() && c->Widget()->property(TCustomForm::TabWalkProperty).toBool());
 }
 
 // The children of a container as they stand: rows top to bottom (a control

@@ -132,10 +132,15 @@ public:
 
     // Tab walks the form's controls as they stand rather than in their tab
     // order: depth first, a container's children (windowed ones and those
-    // that take the focus with Tab, a focusable tool button) top to bottom,
+    // marked TabWalkProperty, a focusable tool button) top to bottom,
     // then left to right; a page control with its tabs at the bottom after
     // its pages. Tab stops, visibility and enabling count as in SelectNext.
     bool TabInLayoutOrder = false;
+    // A control that is not windowed joins that walk when its widget has
+    // this property set true (a tool button a keyboard user reaches); Qt's
+    // own focus chain, and so the focus a window gets when it is activated,
+    // leaves it out.
+    static constexpr const char* TabWalkProperty = "tavroTabWalk";
     // The controls that walk visits, in order (whether they can take the
     // focus now or not).
     void GetLayoutTabList(std::vector<TControl*>& list) const;

@@ -1,7 +1,7 @@
 // Tab in a form that walks its controls as they stand (TabInLayoutOrder):
 // controls made in a scrambled order are reached top to bottom, then left to
-// right, a row's controls of different heights together, a tool button that
-// takes the focus with Tab among them, the controls of a page before the
+// right, a row's controls of different heights together, a tool button
+// marked for the walk among them, the controls of a page before the
 // tabs below it, disabled, hidden and tab-stop-less controls passed over;
 // Shift+Tab walks back, and both go round. Real Tab keys in a shown form.
 #include <QApplication>
@@ -53,7 +53,7 @@ TEST(TabInLayoutOrder, TabWalksTheControlsAsTheyStand) {
     auto* tool = new TSpeedButton(&form);
     tool->SetParent(&form);
     tool->SetBounds(100, 8, 40, 28); // taller than the row's edits, higher up
-    tool->Widget()->setFocusPolicy(Qt::TabFocus);
+    tool->Widget()->setProperty(TCustomForm::TabWalkProperty, true);
     auto* passive = new TSpeedButton(&form); // takes no focus
     passive->SetParent(&form);
     passive->SetBounds(150, 10, 40, 22);
