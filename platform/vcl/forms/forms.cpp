@@ -284,9 +284,10 @@ void TCustomForm::selectNextInLayout(bool goForward) {
     GetLayoutTabList(list);
     const int n = int(list.size());
     if (n == 0) return;
-    // The control holding the focus (or the widget inside it that has it).
+    // The control holding the form's focus (or the widget inside it that
+    // has it), also while another window is the active one.
     int start = n;
-    for (const QWidget* w = QApplication::focusWidget(); w && start == n; w = w->parentWidget())
+    for (const QWidget* w = Widget()->focusWidget(); w && start == n; w = w->parentWidget())
         if (TControl* c = TControl::FromWidget(w))
             start = int(std::find(list.begin(), list.end(), c) - list.begin());
     if (start == n) start = goForward ? n - 1 : 0;
