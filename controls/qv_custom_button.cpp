@@ -308,8 +308,8 @@ void QV_custom_button::dropDown(TShiftState shift, int x, int y) {
         for (int i = 0; i < menuItem_->Count(); ++i)
             items->Add(copy_menu_item(*menuItem_->Items(i), items));
     }
-    const bool showHint = ShowHint;
-    ShowHint = false;
+    const bool showHint = ShowHint(), parentShowHint = ParentShowHint();
+    SetShowHint(false);
     // Qt's menu takes the mouse while it is open.
     QPointer<QWidget> alive(Widget());
     menu->PopupComponent = this;
@@ -319,7 +319,8 @@ void QV_custom_button::dropDown(TShiftState shift, int x, int y) {
     Invalidate();
     // Released outside the button: no click.
     speedMouseUp(mbLeft, shift, -100, -100);
-    ShowHint = showHint;
+    SetShowHint(showHint);
+    SetParentShowHint(parentShowHint);
 }
 
 void QV_custom_button::MouseMove(TShiftState shift, int x, int y) {

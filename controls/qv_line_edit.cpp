@@ -131,8 +131,7 @@ void QV_standard_edit::set_show_button(bool show) {
     SetEditRect();
 }
 
-void QV_standard_edit::SetCtl3D(bool value) {
-    ctl3d_ = value;
+void QV_standard_edit::Ctl3DChanged() {
     applyFrame();
 }
 
@@ -142,8 +141,8 @@ void QV_standard_edit::SetBorderStyle(TBorderStyle value) {
 }
 
 void QV_standard_edit::applyFrame() {
-    Edit()->setFrame(ctl3d_ && borderStyle_ == bsSingle);
-    const int m = !ctl3d_ && borderStyle_ == bsSingle ? 1 : 0;
+    Edit()->setFrame(Ctl3D() && borderStyle_ == bsSingle);
+    const int m = !Ctl3D() && borderStyle_ == bsSingle ? 1 : 0;
     Edit()->setContentsMargins(m, m, m, m);
     SetEditRect();
     Invalidate();
@@ -180,7 +179,7 @@ void QV_standard_edit::SetEditRect() {
     const TRect client = ClientRect();
     const int height = Height();
     const bool themed = QV_edit_button::get_visual_styles_enabled();
-    if (ctl3d_)
+    if (Ctl3D())
         button_->SetBounds(client.Right - bw - (themed ? 1 : 0), 0, bw,
                            borderStyle_ == bsSingle ? height - 4 : height);
     else if (!themed)
@@ -285,7 +284,7 @@ void QV_standard_edit::WndProc(TMessage& message) {
 bool QV_standard_edit::HandleEvent(QEvent* event) {
     switch (event->type()) {
     case QEvent::Paint:
-        if (ctl3d_ || borderStyle_ != bsSingle) break;
+        if (Ctl3D() || borderStyle_ != bsSingle) break;
         // The edit paints itself, then the border goes round it.
         static_cast<QObject*>(Widget())->event(event);
         draw_border();

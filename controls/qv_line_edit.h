@@ -122,8 +122,8 @@ public:
     bool get_show_button() const;
     void set_show_button(bool show);
 
-    bool Ctl3D() const { return ctl3d_; }
-    void SetCtl3D(bool value) override;
+    using TWinControl::Ctl3D;
+    void SetCtl3D(bool value) override { TWinControl::SetCtl3D(value); }
     TBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TBorderStyle value);
 
@@ -158,6 +158,7 @@ public:
 
 protected:
     void ApplyColor() override;
+    void Ctl3DChanged() override;
     // An exit a handler refused, before the edit takes the focus back (the
     // number edit puts its saved text back here).
     virtual void exit_refused() {}
@@ -171,7 +172,6 @@ private:
     bool insertMode_ = true;
     bool saveOnEnter_ = true;
     bool aborted_ = false;
-    bool ctl3d_ = true;
     TBorderStyle borderStyle_ = bsSingle;
     QV_edit_button* button_ = nullptr;
 };

@@ -73,8 +73,7 @@ void QV_multi_edit::set_show_button(bool show) {
     SetEditRect();
 }
 
-void QV_multi_edit::SetCtl3D(bool value) {
-    ctl3d_ = value;
+void QV_multi_edit::Ctl3DChanged() {
     applyFrame();
 }
 
@@ -84,7 +83,7 @@ void QV_multi_edit::SetBorderStyle(TBorderStyle value) {
 }
 
 void QV_multi_edit::applyFrame() {
-    Memo()->setFrameStyle(ctl3d_ && borderStyle_ == bsSingle ? QFrame::StyledPanel | QFrame::Sunken
+    Memo()->setFrameStyle(Ctl3D() && borderStyle_ == bsSingle ? QFrame::StyledPanel | QFrame::Sunken
                                                              : QFrame::NoFrame);
     SetEditRect();
     Invalidate();
@@ -114,7 +113,7 @@ void QV_multi_edit::SetEditRect() {
     // The text's rectangle: 4 and 2 in from the left and top without a
     // border, 2 more on the left and right of a flat edit, clear of the
     // button on the right.
-    const bool flat = !ctl3d_;
+    const bool flat = !Ctl3D();
     const bool ownBorder = flat && borderStyle_ == bsSingle;
     const bool buttonShown = button_ && button_->Visible();
     int left = borderStyle_ == bsNone ? 4 : 0, top = borderStyle_ == bsNone ? 2 : 0;
@@ -125,7 +124,7 @@ void QV_multi_edit::SetEditRect() {
     if (!buttonShown) return;
     const int bw = button_->Width();
     const TRect client = ClientRect();
-    if (ctl3d_)
+    if (Ctl3D())
         button_->SetBounds(client.Right - bw, 0, bw,
                            borderStyle_ == bsSingle ? Height() - 4 : Height());
     else
@@ -253,7 +252,7 @@ void QV_multi_edit::KeyPress(char16_t& key) {
 bool QV_multi_edit::HandleEvent(QEvent* event) {
     switch (event->type()) {
     case QEvent::Paint:
-        if (ctl3d_ || borderStyle_ != bsSingle) break;
+        if (Ctl3D() || borderStyle_ != bsSingle) break;
         static_cast<QObject*>(Widget())->event(event);
         draw_border();
         return true;

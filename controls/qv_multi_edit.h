@@ -54,8 +54,8 @@ public:
     QV_edit_button* Button() const { return button_; }
     bool get_show_button() const;
     void set_show_button(bool show);
-    bool Ctl3D() const { return ctl3d_; }
-    void SetCtl3D(bool value) override;
+    using TWinControl::Ctl3D;
+    void SetCtl3D(bool value) override { TWinControl::SetCtl3D(value); }
     TBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TBorderStyle value);
 
@@ -85,6 +85,7 @@ public:
 
 protected:
     void ApplyColor() override;
+    void Ctl3DChanged() override;
     QV_grid_capability grid_capability{this};
 
 private:
@@ -98,7 +99,6 @@ private:
     bool insertMode_ = true;
     bool saveOnEnter_ = true;
     bool aborted_ = false;
-    bool ctl3d_ = true;
     TBorderStyle borderStyle_ = bsSingle;
     TShiftState keyShift_ = 0; // the shift state of the key being typed
 };

@@ -162,6 +162,9 @@ TPlan::TPlan(TComponent* owner)
       buffer_(std::make_unique<TBitmap>()) {
     SetColor(clWhite);
     colors_->OnChange = [this](TObject*) { onColorsChange(); };
+    // The plan draws its own flat frame.
+    SetParentCtl3D(false);
+    SetCtl3D(false);
     SetBorderWidth(1);
     SetTabStop(true);
     Widget()->setFocusPolicy(Qt::StrongFocus);

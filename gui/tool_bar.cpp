@@ -47,7 +47,7 @@ ToolBar::~ToolBar() = default;
 QV_custom_button* ToolBar::addButton(TAction* action, const ButtonLook& look, TAlign align) {
     auto* button = new QV_custom_button(this);
     button->SetParent(this);
-    button->ShowHint = true;
+    button->SetShowHint(true);
     FreeNotification(button);
     if (action) {
         bind(button, action);

@@ -27,7 +27,7 @@ QV_custom_button* makePictureButton(TWinControl* parent, TComponent* owner, TAli
     button->setImageIndex(picture);
     button->setShowCaption(false);
     button->SetHint(hint);
-    button->ShowHint = true;
+    button->SetShowHint(true);
     return button;
 }
 

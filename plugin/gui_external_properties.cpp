@@ -48,7 +48,7 @@ Tfrm_external_properties::Tfrm_external_properties(Plugin* plugin, ExternalPrope
     btn_show_tabs->SetHeight(25);
     btn_show_tabs->SetCaption(u"btn_show_tabs");
     btn_show_tabs->SetHint(u"btn_show_tabs.hint");
-    btn_show_tabs->ShowHint = true;
+    btn_show_tabs->SetShowHint(true);
     btn_show_tabs->SetEnabled(false);
     btn_show_tabs->SetVisible(false);
     btn_show_tabs->OnClick = [this](TObject* sender) { btn_show_tabsClick(sender); };

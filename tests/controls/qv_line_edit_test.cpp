@@ -17,6 +17,7 @@
 
 #include "controls/qv_combo.h"
 #include "controls/qv_edit_family.h"
+#include "controls/qv_multi_edit.h"
 #include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/graphics/colors.h"
@@ -482,6 +483,97 @@ TEST(LineEdit, TextPastTheLimitIsRefusedWithATip) {
         QToolTip::hideText();
     }
     EXPECT_NE(text_limit_message(32767).find(u"32767"), std::u16string::npos);
+}
+
+TEST(LineEdit, ParentCtl3DFollowsTheParentsFrameUntilCtl3DIsSet) {
+    ShownForm f;
+    auto* panel = new TPanel(&f.form);
+    panel->SetParent(&f.form);
+    panel->SetBounds(10, 10, 200, 150);
+    QV_line_edit* edits[2];
+    for (int i = 0; i < 2; ++i) {
+        edits[i] = new QV_line_edit(&f.form);
+        edits[i]->SetParent(panel);
+        edits[i]->SetBounds(10, 10 + 40 * i, 120, 22);
+        edits[i]->set_color(4, RGB(0, 0, 255));
+    }
+    QV_multi_edit* memo = new QV_multi_edit(&f.form);
+    memo->SetParent(panel);
+    memo->SetBounds(10, 90, 120, 50);
+    memo->set_color(4, RGB(0, 0, 255));
+    // The flat frame: the one-pixel border in ColorNormBorder.
+    const auto flat = [](TWinControl* c) {
+        return pixel_color(c->Widget()->grab().toImage(), 0, 10) == RGB(0, 0, 255);
+    };
+    EXPECT_TRUE(edits[0]->ParentCtl3D());
+    EXPECT_TRUE(edits[0]->Ctl3D());
+    EXPECT_FALSE(flat(edits[0]));
+    // Its own setting ends following the parent.
+    edits[1]->SetCtl3D(true);
+    EXPECT_FALSE(edits[1]->ParentCtl3D());
+    panel->SetCtl3D(false);
+    EXPECT_FALSE(edits[0]->Ctl3D());
+    EXPECT_TRUE(flat(edits[0]));
+    EXPECT_TRUE(flat(memo));
+    EXPECT_TRUE(edits[1]->Ctl3D());
+    EXPECT_FALSE(flat(edits[1]));
+    // Following again takes the parent's at once.
+    edits[1]->SetParentCtl3D(true);
+    EXPECT_TRUE(flat(edits[1]));
+    panel->SetCtl3D(true);
+    EXPECT_FALSE(flat(edits[0]));
+    EXPECT_FALSE(flat(memo));
+    // A control put into a flat parent takes its look.
+    panel->SetCtl3D(false);
+    auto* later = new QV_line_edit(&f.form);
+    later->SetBounds(10, 10, 120, 22);
+    later->set_color(4, RGB(0, 0, 255));
+    later->SetParent(panel);
+    EXPECT_TRUE(flat(later));
+}
+
+TEST(LineEdit, ALineEditAndAMultiLineEditDragOntoEachOther) {
+    ShownForm f;
+    auto* line = f.add<QV_line_edit>(10, u"line");
+    auto* memo = new QV_multi_edit(&f.form);
+    memo->SetParent(&f.form);
+    memo->SetBounds(10, 60, 150, 80);
+    memo->SetText(u"memo");
+    std::vector<std::string> log;
+    const auto name = [&](TObject* o) {
+        return o == line ? std::string("line") : o == memo ? std::string("memo") : "none";
+    };
+    for (TControl* c : std::vector<TControl*>{line, memo}) {
+        c->DragMode = dmAutomatic;
+        c->OnDragOver = [&, c](TObject*, TObject* source, int, int, TDragState state, bool& accept) {
+            accept = source != c;
+            if (state == dsDragEnter) log.push_back("enter " + name(c));
+        };
+        c->OnDragDrop = [&, c](TObject*, TObject* source, int, int) {
+            log.push_back("drop " + name(source) + " on " + name(c));
+        };
+        c->OnEndDrag = [&, c](TObject*, TObject* target, int, int) {
+            log.push_back("end " + name(c) + " on " + name(target));
+        };
+    }
+    // The memo's text area is where the mouse is pressed and released.
+    QWidget* area = memo->Memo()->viewport();
+    QTest::mouseMove(line->Widget(), QPoint(5, 5));
+    QTest::mousePress(line->Widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseMove(area, QPoint(20, 20));
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseMove(area, QPoint(30, 30));
+    QTest::mousePress(area, Qt::LeftButton, {}, QPoint(30, 30));
+    QTest::mouseMove(line->Widget(), QPoint(8, 8));
+    QTest::mouseRelease(line->Widget(), Qt::LeftButton, {}, QPoint(8, 8));
+    const std::vector<std::string> expected = {
+        "enter line", "enter memo", "drop line on memo", "end line on memo",
+        "enter memo", "enter line", "drop memo on line", "end memo on line",
+    };
+    EXPECT_EQ(log, expected);
+    // Neither text changed: the presses were the drags'.
+    EXPECT_EQ(line->Text(), u"line");
+    EXPECT_EQ(memo->getText(), u"memo");
 }
 
 } // namespace qv_line_edit_test

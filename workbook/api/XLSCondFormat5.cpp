@@ -524,6 +524,10 @@ bool TXLSConditionalFormat::CellValue(int32_t col, int32_t row, double& value) {
 void TXLSConditionalFormat::BeginExecute(int32_t areaIndex) {
     if (!FXc12Sheet) throw VURORException("The conditional format belongs to no sheet");
     FCurrArea = SQRef.GetItems(areaIndex);
+    // Formulas are relative to the top-left cell of all the areas.
+    const TXLSCellArea extent = SQRef.TotExtent();
+    FAnchorCol = extent.Col1;
+    FAnchorRow = extent.Row1;
     TXLSFormulaHandler* formulas = FOwner ? FOwner->FFormulas : nullptr;
     TXc12Manager* manager = FOwner ? FOwner->FManager : nullptr;
     const int32_t sheet = FXc12Sheet->GetIndex();
@@ -684,8 +688,7 @@ TXSSCondFmtResultType TXLSConditionalFormat::ExecuteRule(TXc12CfRule& rule, int3
         if (FOwner && FOwner->FFormulas) {
             try {
                 FOwner->FFormulas->AdjustCell(tokens.data(), int32_t(tokens.size()),
-                                              col - FCurrArea->GetCol1(),
-                                              row - FCurrArea->GetRow1(), false);
+                                              col - FAnchorCol, row - FAnchorRow, false);
             } catch (const Exception&) {
                 return xcfrtNone;
             }

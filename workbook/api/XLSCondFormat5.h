@@ -52,6 +52,8 @@ public:
     TXLSConditionalFormats* FOwner; // borrowed
     TXc12DataWorksheet* FXc12Sheet = nullptr;
     const TCellArea* FCurrArea = nullptr;
+    int32_t FAnchorCol = 0; // the cell the rules' formulas are written for:
+    int32_t FAnchorRow = 0; // the top-left cell of all the areas
     uint32_t FResColor = 0;
     TXc12DXF* FResDXF = nullptr;
     double FResPercent = 0;

@@ -27,7 +27,8 @@ const ErrorText kErrorTexts[] = {
     {kErrUnsupportedImageType, u"Unsupported image type \"%s\" Use JPEG or PNG images"},
     {kErrImage, u"Image error"},
     {kErrPartOfMergedCell, u"Can not change part of a merged cell"},
-    {kErrInvalidSheetName, u"Invalid sheet name \"%s\" (it is empty or holds one of []:*?/\\)"},
+    {kErrInvalidSheetName, u"Invalid sheet name \"%s\" (it is empty, holds one of []:*?/\\ or "
+                           u"starts or ends with an apostrophe)"},
     {kErrFormulaNotCompiled,
      u"The formula in %s does not compile: it keeps its text and its references stay as they were"},
     // A value of a read file that is not what its cell's type says: where it
@@ -119,6 +120,7 @@ void TXLSErrorManager::Report(TXLSErrorLevel level, char16_t letter, const Unico
         break;
     }
     UnicodeString report = UnicodeString(1, letter) + GetErrorText(text, code);
+    if (!FPlace.empty()) report += u" (" + FPlace + u")";
     if (FSaveToList) FErrorList->push_back({report, code});
     bool handled = false;
     if (FErrorEvent && (level == xelFatal || !(FFilter & XLSErrorLevelBit(level)))) {

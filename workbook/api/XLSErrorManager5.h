@@ -6,6 +6,7 @@
 // handler or list, and fatal reports without handler, raise VURORException.
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "base/wide_string.h"
@@ -146,6 +147,9 @@ public:
 
     bool FIgnoreErrors = false;
     bool FIgnoreXMLWarnings = true;
+    // Where the reports come from while a TXLSErrorPlace lives ("sheet
+    // \"Data\", cell A1"); added to each report's text.
+    UnicodeString FPlace;
 
 private:
     void Report(TXLSErrorLevel level, char16_t letter, const UnicodeString& text, int32_t code);
@@ -160,6 +164,24 @@ private:
     int32_t FWarningCount = 0;
     int32_t FErrorCount = 0;
     int32_t FFatalCount = 0;
+};
+
+// While it lives, every report of the manager names the place it is about
+// ("E4015: Missing operand (the defined name \"Total\")"), so that a
+// problem of a loaded file can be found in it.
+class TXLSErrorPlace {
+public:
+    TXLSErrorPlace(TXLSErrorManager& errors, UnicodeString place)
+        : FErrors(errors), FSaved(std::move(errors.FPlace)) {
+        FErrors.FPlace = std::move(place);
+    }
+    ~TXLSErrorPlace() { FErrors.FPlace = std::move(FSaved); }
+    TXLSErrorPlace(const TXLSErrorPlace&) = delete;
+    TXLSErrorPlace& operator=(const TXLSErrorPlace&) = delete;
+
+private:
+    TXLSErrorManager& FErrors;
+    UnicodeString FSaved;
 };
 
 // While it lives, the manager's errors are not reported; its last error is

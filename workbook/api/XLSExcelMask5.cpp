@@ -881,7 +881,13 @@ UnicodeString TExcelMask::Format(double value, uint32_t* color) const {
             if (!s.hasCondition || ConditionHolds(s, value)) chosen = &s;
         }
         if (!chosen) return u"#";
-        withSign = true;
+        // The minus shows in the first section only, and not there either
+        // when its condition is "below zero" ([<0], [<=0]): such a section
+        // is the negative numbers' own, as a second section is.
+        const Section& first = FSections[0];
+        withSign = chosen == &first &&
+                   !(first.hasCondition && first.condValue == 0 &&
+                     (first.condOp == u"<" || first.condOp == u"<="));
     } else if (count == 1 || value > 0 || (value == 0 && count == 2)) {
         chosen = &FSections[0];
         withSign = true;

@@ -19,7 +19,11 @@ bool RefersToOtherWorkbook(TXLSErrorManager& errors, const UnicodeString& text) 
     TXLSTokenizer tokenizer(errors);
     tokenizer.SetFormula(text);
     TXLSTokenList tokens;
-    if (!tokenizer.Parse(tokens)) return false;
+    try {
+        if (!tokenizer.Parse(tokens)) return false;
+    } catch (const VURORException&) {
+        return false;
+    }
     for (int32_t i = 0; i < tokens.Count(); ++i)
         if (tokens.GetItems(i).TokenType == xttWorkbookName) return true;
     return false;
@@ -244,15 +248,28 @@ void TXLSNames_Int::AfterRead() {
         TXLSName* entry = Items(i);
         entry->FParent = this;
         if (entry->Deleted) continue;
-        // A reference into another workbook keeps its text and is written
-        // back unchanged: the engine keeps external links without their
-        // sheets, which is no fault of the file.
+        // Any other definition the engine can not compile keeps its text
+        // too; the reason went to the error manager, naming the name.
+        UnicodeString place = u"the defined name \"" +
+                              (entry->BuiltIn != bnNone ? Xc12BuiltInNameText(entry->BuiltIn)
+                                                        : entry->Name) +
+                              u"\"";
+        if (entry->LocalSheetId >= 0 && entry->LocalSheetId < FManager->FWorksheets->Count())
+            place += u" of sheet \"" + FManager->FWorksheets->GetItems(entry->LocalSheetId)->Name +
+                     u"\"";
+        const TXLSErrorPlace at(*FManager->FErrors, place);
+        // A reference into another workbook compiles against the file's
+        // links; one to a workbook the file has no link to keeps its text
+        // and is written back unchanged, which is no fault of the file.
         if (RefersToOtherWorkbook(*FManager->FErrors, entry->Content)) {
-            entry->ClearDefinition();
+            TXLSErrorsIgnored quiet(*FManager->FErrors);
+            try {
+                entry->Compile();
+            } catch (const VURORException&) {
+                entry->ClearDefinition();
+            }
             continue;
         }
-        // Any other definition the engine can not compile keeps its text
-        // too; the reason went to the error manager.
         try {
             entry->Compile();
         } catch (const VURORException&) {

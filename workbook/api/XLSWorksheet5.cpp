@@ -336,6 +336,9 @@ void TXLSWorksheet::SetWorkspaceOptions(TWorkspaceOptions value) {
 
 bool XLSValidSheetName(const UnicodeString& name) {
     if (name.empty() || name.size() > 31) return false;
+    // An apostrophe quotes sheet names in formulas: a name may hold one,
+    // but neither start nor end with one.
+    if (name.front() == u'\'' || name.back() == u'\'') return false;
     return name.find_first_of(u"[]:*?/\\") == UnicodeString::npos;
 }
 

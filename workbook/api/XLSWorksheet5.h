@@ -307,6 +307,10 @@ public:
     // row, then column), whose references the move already set.
     void AdjustMovedFormulas(const TXLSCellArea& block, int32_t deltaCol, int32_t deltaRow,
                              const std::vector<TXLSCellPos>& adjusted = {});
+    // Before a move: the stored cells of the block's destination that the
+    // block does not cover itself are deleted, value and format.
+    void ClearMoveDestination(int32_t col1, int32_t row1, int32_t col2, int32_t row2,
+                              int32_t deltaCol, int32_t deltaRow);
     // Validations, conditional formats, merged cells and hyperlinks within
     // the area move by the offsets.
     void MoveCellObjects(int32_t col1, int32_t row1, int32_t col2, int32_t row2, int32_t deltaCol,

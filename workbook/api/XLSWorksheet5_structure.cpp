@@ -4,6 +4,9 @@
 // names, column records, row headers, merged cells, hyperlinks, data
 // validations, conditional formats, comments and the autofilter.
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "workbook/api/XLSNames5.h"
@@ -12,8 +15,11 @@
 #include "workbook/model/XLSFormula5.h"
 #include "workbook/model/XLSFormulaTypes5.h"
 #include "workbook/model/Xc12DataTable5.h"
+#include "workbook/model/Xc12FileData5.h"
 #include "workbook/model/Xc12Manager5.h"
+#include "workbook/model/Xc12PivotTables5.h"
 #include "workbook/model/Xc12StyleItems5.h"
+#include "workbook/package/Streams.h"
 
 std::vector<TXLSCellPos> XLSStoredCells(TXLSCellMMU& cells, int32_t col1, int32_t row1,
                                         int32_t col2, int32_t row2) {
@@ -116,8 +122,10 @@ void EditItems(TXLSMoveCopyList& list, const Edit& edit) {
 // before anything changes.
 void CheckPivotTables(const TXc12DataWorksheet& sheet, const Edit& edit) {
     for (int32_t i = 0; i < sheet.PivotTables.Count(); ++i) {
+        // The table with its page fields above it, which its definition
+        // places there: an edit may not delete them or set them apart.
         TXLSCellArea location;
-        if (!sheet.PivotTables.GetItems(i)->GetLocation(location)) continue;
+        if (!sheet.PivotTables.GetItems(i)->GetExtent(location)) continue;
         const TCellAreaImpl area(location.Col1, location.Row1, location.Col2, location.Row2);
         const int32_t first = edit.axis.First(area), last = edit.axis.Second(area);
         const bool cut = edit.insert ? edit.a > first && edit.a <= last
@@ -135,6 +143,38 @@ void EditPivotTables(TXc12DataWorksheet& sheet, const Edit& edit) {
         if (!table.GetLocation(location)) continue;
         TCellAreaImpl area(location.Col1, location.Row1, location.Col2, location.Row2);
         if (edit.Apply(area)) table.SetLocation(area.GetAsRecArea());
+    }
+}
+
+// The source cells of the pivot caches on the edited sheet follow the edit,
+// so that a refresh reads the same records (the cache's definition part is
+// kept as read; only its <worksheetSource ref> changes). A source whose
+// cells are all deleted stays as it was.
+void EditPivotCaches(TXc12Manager& manager, const UnicodeString& sheetName, const Edit& edit) {
+    const TXc12PivotCacheDefinitions& caches = manager.FWorkbook->PivotCaches;
+    TXLSSavedFileDataList& kept = manager.FFileData->FSavedWorkbook;
+    for (int32_t i = 0; i < caches.Count(); ++i) {
+        const TXc12PivotCacheDefinition& cache = *caches.GetItems(i);
+        for (int j = 0; j < kept.Count(); ++j) {
+            TXLSSavedFileData& part = *kept.Items(j);
+            if (part.FId != cache.RId || part.FExternal || !part.FData) continue;
+            TStream& stream = *part.FData;
+            std::string bytes(size_t(stream.GetSize()), '\0');
+            stream.SetPosition(0);
+            if (!bytes.empty()) stream.ReadBuffer(bytes.data(), int64_t(bytes.size()));
+            UnicodeString sheet;
+            TXLSCellArea source;
+            if (!XLSPivotCacheSource(bytes, sheet, source) ||
+                Xc12UpperCase(sheet) != Xc12UpperCase(sheetName))
+                break;
+            TCellAreaImpl area(source.Col1, source.Row1, source.Col2, source.Row2);
+            if (!edit.Apply(area) || !XLSSetPivotCacheSource(bytes, area.GetAsRecArea())) break;
+            auto changed = std::make_unique<TMemoryStream>();
+            changed->WriteBuffer(bytes.data(), int64_t(bytes.size()));
+            changed->SetPosition(0);
+            part.FData = std::move(changed);
+            break;
+        }
     }
 }
 
@@ -341,6 +381,91 @@ void AdjustObjectFormulas(TXLSWorkbook& book, int32_t edited, const SheetAdjust&
                 }
             }
         }
+    }
+}
+
+// ---- the cell the formulas of validations and conditional formats are written for -----
+
+// The formulas of a conditional format or a validation are written for the
+// top-left cell of all its areas. When a move, copy or delete of cells
+// changes that cell, each formula is written anew for the new one, so that
+// every cell keeps what its rule says of it: the formula as it applied to
+// the cell that is now the top-left one (before the edit, where that cell
+// came from), with the references into a moved block following it.
+struct TObjectAnchor {
+    TXLSMoveCopyItem* Item;
+    int32_t Col, Row;                   // the top-left cell before the edit
+    std::vector<UnicodeString> Formulas; // as before the edit
+};
+
+// Visits each formula text of a conditional format or validation.
+void ForEachObjectFormula(TXLSMoveCopyItem& item, const std::function<void(UnicodeString&)>& f) {
+    if (auto* dv = dynamic_cast<TXc12DataValidation*>(&item)) {
+        f(dv->Formula1);
+        f(dv->Formula2);
+        return;
+    }
+    auto* cf = dynamic_cast<TXc12ConditionalFormatting*>(&item);
+    if (!cf) return;
+    for (int32_t r = 0; r < cf->CfRules.Count(); ++r) {
+        TXc12CfRule& rule = *cf->CfRules.GetItems(r);
+        for (int32_t k = 0; k < TXc12CfRule::FormulaMaxCount(); ++k) {
+            UnicodeString text = rule.GetFormulas(k);
+            f(text);
+            if (text != rule.GetFormulas(k)) rule.SerFormulas(k, text);
+        }
+    }
+}
+
+TCellAreas* ObjectAreas(TXLSMoveCopyItem& item) {
+    if (auto* dv = dynamic_cast<TXc12DataValidation*>(&item)) return &dv->Sqref;
+    if (auto* cf = dynamic_cast<TXc12ConditionalFormatting*>(&item)) return &cf->SQRef;
+    return nullptr;
+}
+
+void SnapshotAnchors(TXLSMoveCopyList& list, std::vector<TObjectAnchor>& out) {
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        TXLSMoveCopyItem& item = *list.Items(i);
+        const TCellAreas* areas = ObjectAreas(item);
+        if (!areas || areas->Count() == 0) continue;
+        const TXLSCellArea extent = areas->TotExtent();
+        TObjectAnchor a{&item, extent.Col1, extent.Row1, {}};
+        ForEachObjectFormula(item, [&](UnicodeString& text) { a.Formulas.push_back(text); });
+        out.push_back(std::move(a));
+    }
+}
+
+// After the edit: for each item still in its list whose top-left cell is
+// another one, `source` tells where the new top-left cell's rule came from
+// (the cell it applied to before the edit) and `follow` (may be empty) lets
+// the references follow moved cells.
+void Reanchor(TXLSWorkbook& book, int32_t sheet, const TXLSMoveCopyList& list,
+              const std::vector<TObjectAnchor>& before,
+              const std::function<TXLSCellPos(int32_t col, int32_t row)>& source,
+              const std::function<void(uint8_t*, int32_t)>& follow) {
+    TXLSFormulaHandler& formulas = *book.Formulas();
+    const TXLSFormulaHandler::TablesScope tables(formulas, book.Manager()->SheetTables(sheet));
+    for (const TObjectAnchor& a : before) {
+        bool present = false;
+        for (int32_t i = 0; i < list.Count() && !present; ++i)
+            present = list.Items(i) == a.Item;
+        if (!present) continue;
+        const TCellAreas* areas = ObjectAreas(*a.Item);
+        if (!areas || areas->Count() == 0) continue;
+        const TXLSCellArea extent = areas->TotExtent();
+        const TXLSCellPos from = source(extent.Col1, extent.Row1);
+        if (from.Col == a.Col && from.Row == a.Row) continue; // the same cell's rule
+        size_t k = 0;
+        ForEachObjectFormula(*a.Item, [&](UnicodeString& text) {
+            UnicodeString written = k < a.Formulas.size() ? a.Formulas[k] : text;
+            ++k;
+            if (written.empty()) return;
+            AdjustFormulaText(formulas, sheet, written, [&](uint8_t* ptgs, int32_t size) {
+                formulas.AdjustCell(ptgs, size, from.Col - a.Col, from.Row - a.Row, false);
+                if (follow) follow(ptgs, size);
+            });
+            text = written;
+        });
     }
 }
 
@@ -638,6 +763,7 @@ void TXLSWorksheet::InsertRows(int32_t row, int32_t count) {
     TXLSCellMMU& cells = *Cells();
     cells.InsertRows(row, count);
     EditSheetObjects(*FSheet, Edit{Axis{true}, true, row, count});
+    EditPivotCaches(*FManager, FSheet->Name, Edit{Axis{true}, true, row, count});
     EditTables(*FOwner, Index(), *FSheet, Edit{Axis{true}, true, row, count});
     AdjustRowsFormulas(row, count);
     if (row == 0) return;
@@ -663,6 +789,7 @@ void TXLSWorksheet::InsertColumns(int32_t col, int32_t count) {
     TXLSCellMMU& cells = *Cells();
     cells.InsertColumns(col, count);
     EditSheetObjects(*FSheet, Edit{Axis{false}, true, col, count});
+    EditPivotCaches(*FManager, FSheet->Name, Edit{Axis{false}, true, col, count});
     const std::vector<THeaderName> headers =
         EditTables(*FOwner, Index(), *FSheet, Edit{Axis{false}, true, col, count});
     // Column records from col on move right; a record across col grows, and
@@ -714,6 +841,7 @@ void TXLSWorksheet::DeleteRows(int32_t row1, int32_t row2) {
     // Only rows are deleted: merged areas reaching the last column keep
     // their columns, and what lies below the deleted rows moves up.
     EditSheetObjects(*FSheet, Edit{Axis{true}, false, row1, row2});
+    EditPivotCaches(*FManager, FSheet->Name, Edit{Axis{true}, false, row1, row2});
     EditTables(*FOwner, Index(), *FSheet, Edit{Axis{true}, false, row1, row2});
     AdjustRowsFormulas(row1, -(row2 - row1 + 1));
 }
@@ -738,6 +866,7 @@ void TXLSWorksheet::DeleteColumns(int32_t col1, int32_t col2) {
     FColumns->Compact();
     Cells()->DeleteAndShiftColumns(col1, col2);
     EditSheetObjects(*FSheet, Edit{Axis{false}, false, col1, col2});
+    EditPivotCaches(*FManager, FSheet->Name, Edit{Axis{false}, false, col1, col2});
     EditTables(*FOwner, Index(), *FSheet, Edit{Axis{false}, false, col1, col2});
     AdjustColumnsFormulas(col1, -(col2 - col1 + 1));
 }
@@ -931,6 +1060,17 @@ void MoveMergedBlock(TBaseCellAreas& areas, int32_t col1, int32_t row1, int32_t 
 
 } // namespace
 
+void TXLSWorksheet::ClearMoveDestination(int32_t col1, int32_t row1, int32_t col2, int32_t row2,
+                                         int32_t deltaCol, int32_t deltaRow) {
+    int32_t dc1 = col1 + deltaCol, dr1 = row1 + deltaRow, dc2 = col2 + deltaCol,
+            dr2 = row2 + deltaRow;
+    if (!ClipAreaToSheet(dc1, dr1, dc2, dr2)) return;
+    TXLSCellMMU& cells = *Cells();
+    for (const TXLSCellPos& p : XLSStoredCells(cells, dc1, dr1, dc2, dr2))
+        if (p.Col < col1 || p.Col > col2 || p.Row < row1 || p.Row > row2)
+            cells.DeleteCell(p.Col, p.Row);
+}
+
 void TXLSWorksheet::MoveCellObjects(int32_t col1, int32_t row1, int32_t col2, int32_t row2,
                                     int32_t deltaCol, int32_t deltaRow) {
     FSheet->DataValidations->MoveLocal(col1, row1, col2, row2, deltaCol, deltaRow);
@@ -948,6 +1088,11 @@ void TXLSWorksheet::CopyCells(int32_t col1, int32_t row1, int32_t col2, int32_t 
     const int32_t deltaCol = destCol - col1, deltaRow = destRow - row1;
     if (deltaCol == 0 && deltaRow == 0) return;
     TXLSCellMMU& cells = *Cells();
+    std::vector<TObjectAnchor> validations, formats;
+    if (HasCopyOption(options, ccoCopyValidations))
+        SnapshotAnchors(*FSheet->DataValidations, validations);
+    if (HasCopyOption(options, ccoCopyCondFmt))
+        SnapshotAnchors(*FSheet->ConditionalFormatting, formats);
     if (HasCopyOption(options, ccoCopyValues)) {
         const bool lock = HasCopyOption(options, ccoLockStartRow);
         const bool clear = HasCopyOption(options, ccoCopyClearFormulas);
@@ -967,6 +1112,11 @@ void TXLSWorksheet::CopyCells(int32_t col1, int32_t row1, int32_t col2, int32_t 
         FSheet->ConditionalFormatting->CopyLocal(col1, row1, col2, row2, destCol, destRow);
         DropEmptyItems(*FSheet->ConditionalFormatting);
     }
+    // A copied cell's rule is its source's, moved as a copied formula is:
+    // written for the new top-left cell wherever that came from.
+    const auto same = [](int32_t col, int32_t row) { return TXLSCellPos{col, row}; };
+    Reanchor(*FOwner, Index(), *FSheet->DataValidations, validations, same, nullptr);
+    Reanchor(*FOwner, Index(), *FSheet->ConditionalFormatting, formats, same, nullptr);
 }
 
 void TXLSWorksheet::MoveCells(int32_t col1, int32_t row1, int32_t col2, int32_t row2,
@@ -976,6 +1126,13 @@ void TXLSWorksheet::MoveCells(int32_t col1, int32_t row1, int32_t col2, int32_t 
     const int32_t deltaCol = destCol - col1, deltaRow = destRow - row1;
     if (deltaCol == 0 && deltaRow == 0) return;
     TXLSCellMMU& cells = *Cells();
+    // The validations and conditional formats as they were, for their
+    // formulas to be written anew when their top-left cell changes.
+    std::vector<TObjectAnchor> validations, formats;
+    if (HasCopyOption(options, ccoCopyValidations))
+        SnapshotAnchors(*FSheet->DataValidations, validations);
+    if (HasCopyOption(options, ccoCopyCondFmt))
+        SnapshotAnchors(*FSheet->ConditionalFormatting, formats);
     // A move that would cut a merged area is refused before anything moves.
     if (HasCopyOption(options, ccoCopyMerged)) {
         const TXc12MergedCells& merged = *FSheet->MergedCells;
@@ -1006,6 +1163,10 @@ void TXLSWorksheet::MoveCells(int32_t col1, int32_t row1, int32_t col2, int32_t 
         // Every formula is compiled before anything moves, so that the
         // references to the moved cells can follow them.
         FOwner->CompileFormulas();
+        // The block replaces its whole destination, as a cut and paste does:
+        // a cell there whose place in the block is empty is emptied too
+        // (value and format).
+        ClearMoveDestination(col1, row1, col2, row2, deltaCol, deltaRow);
         // With ccoAdjustCells (ccoLockStartRow) the moved formulas have
         // their references moved as the caller asked, and are left out of
         // the references that follow the block.
@@ -1038,6 +1199,22 @@ void TXLSWorksheet::MoveCells(int32_t col1, int32_t row1, int32_t col2, int32_t 
         FSheet->ConditionalFormatting->MoveLocal(col1, row1, col2, row2, deltaCol, deltaRow);
         DropEmptyItems(*FSheet->ConditionalFormatting);
     }
+    // A top-left cell that came with the block had its rule where it stood.
+    const TXLSCellArea moved = SetCellArea(col1, row1, col2, row2);
+    const auto source = [&](int32_t col, int32_t row) {
+        const int64_t c = int64_t(col) - deltaCol, r = int64_t(row) - deltaRow;
+        if (c >= moved.Col1 && c <= moved.Col2 && r >= moved.Row1 && r <= moved.Row2)
+            return TXLSCellPos{int32_t(c), int32_t(r)};
+        return TXLSCellPos{col, row};
+    };
+    TXLSFormulaHandler& handler = *FOwner->Formulas();
+    const int32_t sheet = Index();
+    const auto follow = [&](uint8_t* ptgs, int32_t size) {
+        if (HasCopyOption(options, ccoCopyValues))
+            handler.AdjustCellMoved(ptgs, size, sheet, true, moved, deltaCol, deltaRow);
+    };
+    Reanchor(*FOwner, sheet, *FSheet->DataValidations, validations, source, follow);
+    Reanchor(*FOwner, sheet, *FSheet->ConditionalFormatting, formats, source, follow);
 }
 
 void TXLSWorksheet::DeleteCell(int32_t col, int32_t row, TXLSDeleteOptions options) {
@@ -1074,12 +1251,21 @@ void TXLSWorksheet::DeleteCells(int32_t col1, int32_t row1, int32_t col2, int32_
                 FSheet->Comments.Delete(i);
         }
     }
+    std::vector<TObjectAnchor> validationAnchors, formatAnchors;
     if (HasDeleteOption(options, xdoDataValidations)) {
+        SnapshotAnchors(*FSheet->DataValidations, validationAnchors);
         FSheet->DataValidations->DeleteLocal(col1, row1, col2, row2);
         DropEmptyItems(*FSheet->DataValidations);
     }
     if (HasDeleteOption(options, xdoConditionalFormats)) {
+        SnapshotAnchors(*FSheet->ConditionalFormatting, formatAnchors);
         FSheet->ConditionalFormatting->DeleteLocal(col1, row1, col2, row2);
         DropEmptyItems(*FSheet->ConditionalFormatting);
+    }
+    // What is left of an item keeps its rule, written for its top-left cell.
+    if (!validationAnchors.empty() || !formatAnchors.empty()) {
+        const auto same = [](int32_t col, int32_t row) { return TXLSCellPos{col, row}; };
+        Reanchor(*FOwner, Index(), *FSheet->DataValidations, validationAnchors, same, nullptr);
+        Reanchor(*FOwner, Index(), *FSheet->ConditionalFormatting, formatAnchors, same, nullptr);
     }
 }

@@ -86,8 +86,10 @@ UnicodeString DateText(double value, bool date1904) {
     return mask.Format(value);
 }
 
+// The time of the built-in formats 20 and 22 ("h:mm"): hours without a
+// leading zero and minutes, 1:00 for an hour, as other programs show it.
 UnicodeString TimeText(double value) {
-    return TExcelMask(FormatSettings.LongTimeFormat).Format(value - std::floor(value));
+    return TExcelMask(u"h:mm").Format(value - std::floor(value));
 }
 
 } // namespace

@@ -39,11 +39,6 @@ TXc12GraphicImage* TCT_Picture::GetImage() const {
 
 namespace {
 
-bool IsRelationshipsNamespace(std::string_view uri) {
-    return uri == "http://schemas.openxmlformats.org/officeDocument/2006/relationships" ||
-           uri == "http://purl.oclc.org/ooxml/officeDocument/relationships";
-}
-
 // The kept content with the value of every attribute in the relationships
 // namespace (each a relationship id) passed through the function: it gives
 // the new value, or nothing to leave the attribute out. The content is as
@@ -52,70 +47,7 @@ bool IsRelationshipsNamespace(std::string_view uri) {
 std::string
 MapRelationshipIds(const xpgPElement::TXpgKeptXml& kept,
                    const std::function<std::optional<std::string>(const std::string&)>& map) {
-    const std::string& xml = kept.FXml;
-    // The prefixes bound to the namespace, outside the content or inside it.
-    std::vector<std::string> prefixes;
-    for (const auto& [prefix, uri] : kept.FNamespaces)
-        if (IsRelationshipsNamespace(uri)) prefixes.push_back(prefix);
-    for (size_t at = xml.find(" xmlns:"); at != std::string::npos;
-         at = xml.find(" xmlns:", at + 1)) {
-        const size_t eq = xml.find('=', at);
-        if (eq == std::string::npos || eq + 1 >= xml.size()) break;
-        const size_t close = xml.find(xml[eq + 1], eq + 2);
-        if (close == std::string::npos) break;
-        if (IsRelationshipsNamespace(std::string_view(xml).substr(eq + 2, close - eq - 2)))
-            prefixes.push_back(xml.substr(at + 7, eq - at - 7));
-    }
-    if (prefixes.empty()) return xml;
-    auto isRelationship = [&prefixes](std::string_view name) {
-        const size_t colon = name.find(':');
-        return colon != std::string_view::npos &&
-               std::find(prefixes.begin(), prefixes.end(), name.substr(0, colon)) != prefixes.end();
-    };
-    // Content not in the form the reader keeps is left as it is.
-    std::string out;
-    out.reserve(xml.size());
-    size_t i = 0;
-    while (i < xml.size()) {
-        const size_t lt = xml.find('<', i);
-        if (lt == std::string::npos) {
-            out.append(xml, i);
-            break;
-        }
-        out.append(xml, i, lt - i);
-        i = lt;
-        const bool cdata = xml.compare(i, 9, "<![CDATA[") == 0;
-        if (cdata || xml.compare(i, 2, "</") == 0) {
-            const size_t end = cdata ? xml.find("]]>", i) : xml.find('>', i);
-            if (end == std::string::npos) return xml;
-            const size_t next = end + (cdata ? 3 : 1);
-            out.append(xml, i, next - i);
-            i = next;
-            continue;
-        }
-        // A start tag: its name, then " name=" and a quoted value each.
-        size_t j = xml.find_first_of(" >", i);
-        if (j == std::string::npos) return xml;
-        out.append(xml, i, j - i);
-        while (xml[j] == ' ') {
-            const size_t eq = xml.find('=', j);
-            if (eq == std::string::npos || eq + 2 >= xml.size()) return xml;
-            const size_t close = xml.find(xml[eq + 1], eq + 2);
-            if (close == std::string::npos || close + 1 >= xml.size()) return xml;
-            const std::string_view name = std::string_view(xml).substr(j + 1, eq - j - 1);
-            if (isRelationship(name)) {
-                const std::optional<std::string> value = map(xml.substr(eq + 2, close - eq - 2));
-                if (value) out.append(xml, j, eq + 2 - j).append(*value) += xml[eq + 1];
-            } else {
-                out.append(xml, j, close + 1 - j);
-            }
-            j = close + 1;
-        }
-        if (xml[j] != '>') return xml;
-        out += '>';
-        i = j + 1;
-    }
-    return out;
+    return xpgPElement::XpgMapRelationshipIds(kept, map);
 }
 
 // What the ids of the content name in the drawing being read.
@@ -738,6 +670,40 @@ void TEG_Anchor::Write(TXpgWriteXML& writer) {
 
 TXpgElement* TCT_Drawing::HandleElement(TXpgElementReader& reader) {
     return FEG_Anchor.HandleElement(reader);
+}
+
+TXpgElement* TCT_Drawing::HandleAlternateContent(TXpgElementReader& reader) {
+    (void)reader;
+    return FAlternateContents.Add(AnchorCount(FEG_Anchor));
+}
+
+void TCT_Drawing::AfterTag() {
+    TXPGBase::AfterTag();
+    // A block read just now: what its ids name, while the package is open.
+    for (int i = 0; i < FAlternateContents.Count(); ++i) {
+        TXpgAlternateContent& block = *FAlternateContents.Items(i);
+        if (block.FData.has_value()) continue;
+        TKeptRelationships relationships;
+        ReadKeptRelationships(*static_cast<TXPGDocBase*>(FOwner), block.FKept, relationships);
+        block.FData = std::move(relationships);
+    }
+}
+
+void TCT_Drawing::Write(TXpgWriteXML& writer) {
+    if (FAlternateContents.Empty()) return TXPGBase::Write(writer);
+    for (int i = 0; i < FAlternateContents.Count(); ++i) {
+        TXpgAlternateContent& block = *FAlternateContents.Items(i);
+        if (auto* relationships = std::any_cast<TKeptRelationships>(&block.FData))
+            WriteKeptRelationships(*static_cast<TXPGDocBase*>(FOwner), block.FKept, *relationships);
+    }
+    // The anchors in document order, each block before the anchor that
+    // followed it.
+    const std::vector<TXpgElement*> anchors = AnchorsInOrder(FEG_Anchor);
+    for (size_t k = 0; k < anchors.size(); ++k) {
+        FAlternateContents.Write(writer, int(k));
+        WriteChild(writer, AnchorName(*anchors[k]), *anchors[k], false);
+    }
+    FAlternateContents.Write(writer, int(anchors.size()), true);
 }
 
 // ---- the root ---------------------------------------------------------------------------

@@ -20,7 +20,10 @@ namespace xpgParseDrawingCommon {
 
 using namespace xpgPElement;
 
-const TXpgUnit kUnit{"xpgParseDrawingCommon", xnsA, true, true};
+const TXpgUnit kUnit{.name = "xpgParseDrawingCommon",
+                     .mainNs = xnsA,
+                     .reportsUnknownValues = true,
+                     .mergesOnAssign = true};
 
 // ---- the enumeration name table ------------------------------------------------------
 
@@ -471,9 +474,50 @@ int TCT_Blip::CheckAssigned() {
     return sum + own;
 }
 
+void TCT_Blip::AfterTag() {
+    TXPGBase::AfterTag();
+    const auto& doc = *static_cast<TXPGDocBase*>(FOwner);
+    TXc12GraphicManager* manager = doc.FGrManager;
+    if (!FA_ExtLst || !WritesPackage(doc) || !manager->FImages) return;
+    // The images the extensions name, read with the drawing.
+    UnicodeString sheetId;
+    if (manager->FXLSOPC->FCurrSheet) sheetId = manager->FXLSOPC->FCurrSheet->GetId();
+    const auto& extensions = FA_ExtLst->FA_EG_OfficeArtExtensionList.FA_ExtXpgList;
+    for (int i = 0; i < extensions.Count(); ++i)
+        XpgMapRelationshipIds(
+            extensions.GetItems(i)->FKept, [&](const std::string& text) -> std::optional<std::string> {
+                const UnicodeString id = win::utf8_to_wide(text);
+                for (const auto& named : FExtImages)
+                    if (named.first == id) return text;
+                if (TXc12GraphicImage* image = manager->FImages->FindByRId(sheetId, id))
+                    FExtImages.emplace_back(id, image);
+                return text;
+            });
+}
+
 void TCT_Blip::WriteAttributes(TXpgWriteXML& writer) {
     const auto& doc = *static_cast<TXPGDocBase*>(FOwner);
     bool package = WritesPackage(doc);
+    if (package && FA_ExtLst && !FExtImages.empty()) {
+        // The ids of the extensions name the images this save writes.
+        std::vector<std::pair<UnicodeString, TXc12GraphicImage*>> made;
+        for (const auto& [id, image] : FExtImages)
+            made.emplace_back(doc.FGrManager->SaveImageToOPC(image), image);
+        auto& extensions = FA_ExtLst->FA_EG_OfficeArtExtensionList.FA_ExtXpgList;
+        for (int i = 0; i < extensions.Count(); ++i) {
+            TXpgKeptXml& kept = extensions.GetItems(i)->FKept;
+            kept.FXml = XpgMapRelationshipIds(
+                kept, [&](const std::string& text) -> std::optional<std::string> {
+                    const UnicodeString id = win::utf8_to_wide(text);
+                    for (size_t k = 0; k < FExtImages.size(); ++k)
+                        if (FExtImages[k].first == id && !made[k].first.empty())
+                            return win::wide_to_utf8(made[k].first);
+                    return text;
+                });
+        }
+        for (size_t k = 0; k < made.size(); ++k)
+            if (!made[k].first.empty()) FExtImages[k].first = made[k].first;
+    }
     if (FImage && doc.FGrManager) {
         UnicodeString id =
             doc.FGrManager->FXLSOPC ? doc.FGrManager->SaveImageToOPC(FImage) : FR_Embed;
@@ -495,6 +539,7 @@ void TCT_Blip::Clear() {
     // The image stays: a cleared blip still shows it.
     TXPGBase::Clear();
     FLinkTarget.clear();
+    FExtImages.clear();
 }
 
 void TCT_Blip::Assign(const TXpgElement& other) {
@@ -504,6 +549,7 @@ void TCT_Blip::Assign(const TXpgElement& other) {
     FImage = blip.FImage;
     if (FImage) FImage->IncRefCount();
     FLinkTarget = blip.FLinkTarget;
+    FExtImages = blip.FExtImages;
 }
 
 // ---- effects, lines and shape properties -----------------------------------------------

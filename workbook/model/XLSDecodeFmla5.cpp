@@ -275,6 +275,20 @@ void TStringStack::Func(const UnicodeString& name, int32_t n, char16_t listSep) 
     Join(name, n, u'(', u')', listSep);
 }
 
+void TStringStack::Call(int32_t n, char16_t listSep) {
+    Need(n + 1);
+    const UnicodeString callee = Top(n).Text;
+    if (n < 1) {
+        Top().Text = callee + u"()";
+        Top().TablePart = false;
+        return;
+    }
+    Join(callee, n, u'(', u')', listSep);
+    // The callee, below the arguments, goes with them.
+    FItems[size_t(FCount - 2)] = std::move(FItems[size_t(FCount - 1)]);
+    --FCount;
+}
+
 void TStringStack::Join(const UnicodeString& name, int32_t n, char16_t open, char16_t close,
                         char16_t sep) {
     Need(n);
@@ -289,12 +303,29 @@ void TStringStack::Join(const UnicodeString& name, int32_t n, char16_t open, cha
     Push(std::move(s));
 }
 
-void TStringStack::Table(const UnicodeString& name, int32_t n, char16_t listSep) {
+void TStringStack::Table(const UnicodeString& name, int32_t n, char16_t listSep, bool atForm) {
     if (n < 1) {
-        Push(name);
+        Push(name + u"[]");
         return;
     }
     Need(n);
+    // This row of the table, or of one of its columns, as a user writes it:
+    // Table1[@], Table1[@Col1], Table1[@[Col 1]].
+    if (atForm && n <= 2 && Top(n - 1).Text == u"[#This Row]" && (n == 1 || Top().TablePart)) {
+        UnicodeString s = name + u"[@";
+        if (n == 2) {
+            const UnicodeString& column = Top().Text; // "[name]"
+            const UnicodeString inner = column.substr(1, column.size() - 2);
+            bool plain = !inner.empty();
+            for (char16_t c : inner)
+                plain = plain && (IsAsciiLetter(c) || IsDigit(c) || c == u'_' || c == u'.');
+            s += plain ? inner : column;
+        }
+        s += u']';
+        FCount -= n;
+        Push(std::move(s));
+        return;
+    }
     if (n == 1 && Top().TablePart) {
         Top().Text.insert(0, name); // Table1[Col1]
         Top().TablePart = false;
@@ -347,7 +378,11 @@ UnicodeString TXLSFormulaDecoder::BookText(uint16_t link) const {
                                  ", which does not exist");
         return u"[" + XLSIntToStr(int64_t(link) + 1) + u"]";
     }
-    return u"[" + FManager.BookName(link) + u"]";
+    // A book in another folder: the folder, then the file name in brackets.
+    const UnicodeString name = FManager.BookName(link);
+    const size_t slash = name.find_last_of(u"/\\");
+    if (slash == UnicodeString::npos) return u"[" + name + u"]";
+    return name.substr(0, slash + 1) + u"[" + name.substr(slash + 1) + u"]";
 }
 
 UnicodeString TXLSFormulaDecoder::FunctionText(const UnicodeString& name) const {
@@ -534,18 +569,36 @@ bool TXLSFormulaDecoder::DecodeFunctionOrName(TStringStack& stack, const uint8_t
         stack.Func(blanks + FunctionText(G_XLSExcelFuncNames().FindName(id)), p[1], listSep);
         return true;
     }
-    case xptgFuncName:
-        stack.Func(blanks + FunctionText(Text16(p + 4, XLSReadU16(p + 2))), p[1], listSep);
+    case xptgFuncName: {
+        const UnicodeString name = Text16(p + 4, XLSReadU16(p + 2));
+        if (name.empty()) {
+            stack.Call(p[1], listSep);
+            return true;
+        }
+        // A spilled range and an implicit intersection as the user writes them.
+        if (!FSaveToFile && p[1] == 1 && SameTextAscii(name, u"ANCHORARRAY")) {
+            stack.UnaryRight(u"#");
+            return true;
+        }
+        if (!FSaveToFile && p[1] == 1 && SameTextAscii(name, u"SINGLE")) {
+            stack.UnaryLeft(blanks + u"@");
+            return true;
+        }
+        stack.Func(blanks + FunctionText(name), p[1], listSep);
         return true;
+    }
     case xptgName: {
         const uint16_t index = XLSReadU16(p + 1);
         stack.Push(blanks + (index == XLS_PTGS_NO_NAME ? UnicodeString(u"#NAME?")
                                                        : FManager.NameText(index)));
         return true;
     }
-    case xptgNameText:
-        stack.Push(blanks + Text16(p + 3, XLSReadU16(p + 1)));
+    case xptgNameText: {
+        // A parameter of LAMBDA or LET carries its file prefix in files only.
+        const UnicodeString text = Text16(p + 3, XLSReadU16(p + 1));
+        stack.Push(blanks + (FSaveToFile ? text : UnicodeString(StripParameterPrefix(text))));
         return true;
+    }
     default:
         return false;
     }
@@ -667,7 +720,8 @@ bool TXLSFormulaDecoder::DecodeTablePart(TStringStack& stack, const uint8_t* p, 
                 ? FManager.SheetTables(sheet)
                 : (FSheetIndex >= 0 ? FManager.SheetTables(FSheetIndex) : nullptr);
         if (!tables) throw VURORException("Formula refers to a table that does not exist");
-        stack.Table(blanks + tables->GetTable(XLSReadU16(p + 1)).Name, p[5], FLocale.ListSep);
+        stack.Table(blanks + tables->GetTable(XLSReadU16(p + 1)).Name, p[5], FLocale.ListSep,
+                    !FSaveToFile);
         return true;
     }
     case xptgTableCol: {

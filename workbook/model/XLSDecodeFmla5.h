@@ -39,8 +39,12 @@ public:
     void Surround(const UnicodeString& left, const UnicodeString& right);
     // The top n entries become name(e1,e2,...); name() when n < 1.
     void Func(const UnicodeString& name, int32_t n, char16_t listSep);
-    // The top n table parts become name[part] or name[part1,part2].
-    void Table(const UnicodeString& name, int32_t n, char16_t listSep);
+    // The top n entries become name[part] or name[part1,part2]; name[]
+    // when n < 1. atForm writes this row as a user does (name[@col]).
+    void Table(const UnicodeString& name, int32_t n, char16_t listSep, bool atForm = false);
+    // The entry below the top n (a function's result) called with them:
+    // callee(e1,e2,...).
+    void Call(int32_t n, char16_t listSep);
     // The top columns x rows entries, row by row, become {a,b;c,d}.
     void Array_(int32_t columns, int32_t rows, char16_t colSep, char16_t rowSep);
 

@@ -12,6 +12,8 @@
 
 namespace {
 
+// The file format nests functions this deep at most.
+constexpr int32_t kMaxFunctionDepth = 64;
 // Every token of one formula fits in this many bytes of work space.
 constexpr int32_t kBufSize = 65535;
 // Each token's place in the work space is preceded by this many bytes (the
@@ -46,6 +48,25 @@ bool IsReferenceClass(uint8_t code) {
     default:
         return (code >= xptgRef3d && code <= xptgAreaExtRange) ||
                (code >= xptgRef3dErr && code <= xptgArea3dRangeErr);
+    }
+}
+
+// Whether a token's result is a constant: a number, a text, a truth
+// value, an array or a missing argument. The range and intersection
+// operators take no constant ("3.:5" names no rows, and no text of it
+// would read back as the same formula). An error constant may stand for
+// a reference ("#REF!:B2" is one that lost its cells).
+bool IsConstantResult(uint8_t code) {
+    switch (code) {
+    case xptgInt:
+    case xptgNum:
+    case xptgStr:
+    case xptgBool:
+    case xptgArray:
+    case xptgMissArg:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -223,10 +244,21 @@ int32_t TXLSFormulaEncoder::Encode(const TXLSTokenList& tokens, std::vector<uint
     FPrevToken = xttNone;
     FDone = false;
     FOperands = 0;
+    FOperandConst.clear();
     FBroken = false;
+    FindParameters();
     FWantOperand = true;
     TXLSErrorManager& errors = FManager.FormulaErrors();
     const int32_t errorsBefore = errors.GetErrorCount();
+    // Links this formula makes are dropped again when it does not compile.
+    struct LinksMade {
+        TXLSFormulaWorkbook& Book;
+        int32_t Before;
+        bool Keep = false;
+        ~LinksMade() {
+            if (!Keep) Book.RemoveExternalBooksFrom(Before);
+        }
+    } links{FManager, FManager.ExternalBookCount()};
 
     bool ok = true;
     for (int32_t i = 0; i < tokens.Count() && !FDone;) {
@@ -256,15 +288,74 @@ int32_t TXLSFormulaEncoder::Encode(const TXLSTokenList& tokens, std::vector<uint
         ok = false;
     }
     if (!ok || FDone || errors.GetErrorCount() != errorsBefore) return 0;
+    links.Keep = true;
     CopyBuffer(ptgs);
     return int32_t(ptgs.size());
+}
+
+// LAMBDA names its parameters in every argument but the last, LET in every
+// other argument from the first, the last (the calculation) excepted. Each
+// parameter is a lone name; the names of the call that spell one of them
+// (with or without "_xlpm.") are that parameter.
+void TXLSFormulaEncoder::FindParameters() {
+    FParameters.clear();
+    const TXLSTokenList& tk = *FTokens;
+    const int32_t n = tk.Count();
+    auto blank = [&](int32_t j) {
+        const TXLSTokenType t = tk.GetItems(j).TokenType;
+        return t == xttSpace || t == xttWhitespace;
+    };
+    for (int32_t i = 0; i < n; ++i) {
+        const TXLSToken& f = tk.GetItems(i);
+        if (f.TokenType != xttFuncName) continue;
+        const UnicodeStringView fn = XLSStripFunctionPrefix(f.vStr);
+        const bool lambda = SameTextAscii(fn, u"LAMBDA"), let = SameTextAscii(fn, u"LET");
+        if (!lambda && !let) continue;
+        // The arguments, as ranges of tokens, up to the call's closing parenthesis.
+        std::vector<std::pair<int32_t, int32_t>> args;
+        int32_t depth = 0, start = i + 1, close = n;
+        for (int32_t j = i + 1; j < n; ++j) {
+            const TXLSTokenType t = tk.GetItems(j).TokenType;
+            if (t == xttFuncName || t == xttLPar || t == xttConstArrayBegin) ++depth;
+            if (t == xttConstArrayEnd) --depth;
+            if (t == xttRPar) {
+                if (depth == 0) {
+                    args.emplace_back(start, j);
+                    close = j;
+                    break;
+                }
+                --depth;
+            }
+            if (t == xttComma && depth == 0) {
+                args.emplace_back(start, j);
+                start = j + 1;
+            }
+        }
+        std::vector<UnicodeString> names;
+        for (size_t a = 0; a + 1 < args.size(); ++a) {
+            if (let && a % 2 != 0) continue;
+            int32_t first = args[a].first, last = args[a].second - 1;
+            while (first <= last && blank(first))
+                ++first;
+            while (last >= first && blank(last))
+                --last;
+            if (first == last && tk.GetItems(first).TokenType == xttName)
+                names.emplace_back(StripParameterPrefix(tk.GetItems(first).vStr));
+        }
+        for (int32_t j = i + 1; j < close; ++j) {
+            const TXLSToken& t = tk.GetItems(j);
+            if (t.TokenType != xttName) continue;
+            for (const UnicodeString& name : names)
+                if (SameTextAscii(StripParameterPrefix(t.vStr), name)) FParameters.insert(j);
+        }
+    }
 }
 
 // Operands and operators must alternate. Two operands side by side ("2bM")
 // or two binary operators ("*:") make no formula, even where the counts of
 // operands and operators happen to balance: such a text would decode to a
 // different formula than the one it was read as.
-bool TXLSFormulaEncoder::CheckOrder(TXLSTokenType type) {
+bool TXLSFormulaEncoder::CheckOrder(TXLSTokenType type, bool call) {
     enum class Kind { Neutral, Value, Prefix, Binary, Close, Postfix };
     Kind kind = Kind::Neutral;
     switch (type) {
@@ -301,6 +392,7 @@ bool TXLSFormulaEncoder::CheckOrder(TXLSTokenType type) {
     case xttFuncName:
     case xttOpUMinus:
     case xttOpUPlus:
+    case xttOpImplicit:
         kind = Kind::Prefix;
         break;
     case xttComma:
@@ -327,6 +419,7 @@ bool TXLSFormulaEncoder::CheckOrder(TXLSTokenType type) {
         kind = Kind::Close;
         break;
     case xttOpPercent:
+    case xttOpSpill:
         kind = Kind::Postfix;
         break;
     default:
@@ -339,6 +432,15 @@ bool TXLSFormulaEncoder::CheckOrder(TXLSTokenType type) {
         return code == xptgFunc || code == xptgFuncVar || code == xptgFuncName;
     };
     const bool afterSeparator = FPrevToken == xttComma || FPrevToken == xttSemicolon;
+    // A call of what came before ("LAMBDA(x,x)(1)") follows an operand.
+    if (type == xttFuncName && call) {
+        if (FWantOperand) {
+            Report(kErrMissingOperand);
+            return false;
+        }
+        FWantOperand = true;
+        return true;
+    }
     switch (kind) {
     case Kind::Neutral:
         return true;
@@ -387,7 +489,7 @@ bool TXLSFormulaEncoder::CheckOrder(TXLSTokenType type) {
 bool TXLSFormulaEncoder::ParseToken(int32_t& i) {
     const TXLSToken& t = FTokens->GetItems(i);
     const TXLSTokenType type = t.TokenType;
-    if (!CheckOrder(type)) return false;
+    if (!CheckOrder(type, type == xttFuncName && t.vStr.empty())) return false;
     bool blank = false;
     switch (type) {
     case xttWhitespace:
@@ -451,6 +553,14 @@ bool TXLSFormulaEncoder::ParseToken(int32_t& i) {
     case xttOpPercent:
         AddOperator(AllocPtgs(1, OperatorCode(type), &t));
         break;
+    case xttOpImplicit:
+        // Waits on the stack as a unary operator; it goes out as SINGLE.
+        AddOperator(MakeNamedCall(u"SINGLE", xptgUPlus, &t));
+        break;
+    case xttOpSpill:
+        // Takes the cell before it at once.
+        AddPostfix(MakeNamedCall(u"ANCHORARRAY", xptgFuncName, &t));
+        break;
     case xttOpISect: {
         const int32_t h = AllocPtgs(2, xptgIsect, &t);
         Ptgs(h)[1] = uint8_t(std::min(t.vInteger, 255));
@@ -471,7 +581,7 @@ bool TXLSFormulaEncoder::ParseToken(int32_t& i) {
         FPrevToken = type;
         return true;
     case xttName:
-        AddName(t);
+        AddName(i, t);
         break;
     case xttFuncName:
         AddFunction(i, t);
@@ -629,7 +739,13 @@ bool TXLSFormulaEncoder::EndArray(const TXLSToken& t) {
 // A name is a defined name of the workbook (by its index), else a table of
 // the sheet, else a name nobody defined yet, which keeps its text so that
 // the formula reads the same when it is defined later.
-void TXLSFormulaEncoder::AddName(const TXLSToken& t) {
+void TXLSFormulaEncoder::AddName(int32_t i, const TXLSToken& t) {
+    if (FParameters.count(i)) {
+        // A parameter of LAMBDA or LET, which files name with "_xlpm.".
+        const UnicodeString bare(StripParameterPrefix(t.vStr));
+        AddNameText(u"_xlpm." + bare, t.Pos.P1, t.Pos.P2);
+        return;
+    }
     const int32_t index = FManager.FindName(t.vStr, FSheetId);
     if (index >= 0) {
         if (index > 0xFFFE) throw VURORException("Too many defined names");
@@ -647,6 +763,15 @@ void TXLSFormulaEncoder::AddName(const TXLSToken& t) {
 // other keeps its name, so that a function this engine does not know still
 // reads back as written.
 void TXLSFormulaEncoder::AddFunction(int32_t i, const TXLSToken& t) {
+    // The file format nests functions 64 deep at most.
+    int32_t depth = 1;
+    for (int32_t open : FPStack) {
+        const uint8_t c = Code(open);
+        depth += c == xptgFunc || c == xptgFuncVar || c == xptgFuncName;
+    }
+    if (depth > kMaxFunctionDepth)
+        throw VURORException("Formula nests functions too deeply: at most " +
+                             std::to_string(kMaxFunctionDepth) + " levels");
     // A newer function is found with or without the prefix files give it.
     const UnicodeString name(XLSStripFunctionPrefix(t.vStr));
     const int32_t id = G_XLSExcelFuncNames().FindId(name);
@@ -665,7 +790,21 @@ void TXLSFormulaEncoder::AddFunction(int32_t i, const TXLSToken& t) {
         XLSWriteU16(Ptgs(h) + 2, uint16_t(id));
     }
     FMade[size_t(h)].ArgCount = args;
+    FMade[size_t(h)].Call = name.empty();
     AddOperator(h);
+}
+
+// A function token kept by name that takes one argument (SINGLE for "@",
+// ANCHORARRAY for "#"), made with the code it goes by until it is output.
+int32_t TXLSFormulaEncoder::MakeNamedCall(UnicodeStringView name, uint8_t code,
+                                          const TXLSToken* from) {
+    const int32_t h = AllocPtgs(4 + 2 * int32_t(name.size()), code, from);
+    uint8_t* p = Ptgs(h);
+    p[1] = 1;
+    XLSWriteU16(p + 2, uint16_t(name.size()));
+    std::memcpy(p + 4, name.data(), name.size() * 2);
+    FMade[size_t(h)].Named = code != xptgFuncName;
+    return h;
 }
 
 void TXLSFormulaEncoder::AddOperator(int32_t h) {
@@ -721,16 +860,32 @@ void TXLSFormulaEncoder::ClosePar(int32_t par) {
         if (m.ArgCount > max) Report(kErrTooManyArguments, name);
         if (code == xptgFuncVar) Ptgs(par)[1] = uint8_t(std::min(m.ArgCount, 255));
     } else if (code == xptgFuncName) {
-        if (m.ArgCount > 255) Report(kErrTooManyArguments, u"");
+        // A function outside the table that the engine knows (CONVERT,
+        // XLOOKUP) takes the arguments its definition allows; one it does
+        // not know takes any number up to the most a call may have.
+        UnicodeString name(XLSReadU16(Ptgs(par) + 2), u'\0');
+        std::memcpy(name.data(), Ptgs(par) + 4, name.size() * 2);
+        int32_t min = 0, max = 255;
+        if (!name.empty() && XLSFunctionArgCounts(name, min, max)) {
+            if (m.ArgCount < min) Report(kErrMissingArgument, name);
+            if (m.ArgCount > max) Report(kErrTooManyArguments, name);
+        } else if (m.ArgCount > 255) {
+            Report(kErrTooManyArguments, name);
+        }
         Ptgs(par)[1] = uint8_t(std::min(m.ArgCount, 255));
     }
-    // The token takes exactly what was made since it opened.
-    if (FOperands - Takes(Ptgs(par)) != m.Base) FBroken = true;
+    // The token takes exactly what was made since it opened (and a call
+    // what it calls, made before).
+    if (FOperands - Takes(Ptgs(par)) != m.Base - (m.Call ? 1 : 0)) FBroken = true;
     FPStack.pop_back();
     AddPostfix(par);
 }
 
 void TXLSFormulaEncoder::AddPostfix(int32_t h) {
+    if (FMade[size_t(h)].Named) {
+        Ptgs(h)[0] = xptgFuncName;
+        FMade[size_t(h)].Named = false;
+    }
     if (Code(h) == xptgListSep) {
         const int32_t top = PStackTop();
         if (top >= 0 && Code(top) != xptgParen) return; // an argument or element separator
@@ -752,15 +907,25 @@ void TXLSFormulaEncoder::AddPostfix(int32_t h) {
 // Every operator and function finds its operands after the innermost open
 // parenthesis, function or array it belongs to.
 void TXLSFormulaEncoder::CountOperands(int32_t h) {
-    const int64_t take = Takes(Ptgs(h));
+    const uint8_t* p = Ptgs(h);
+    const int64_t take = Takes(p);
     const int64_t base = FPStack.empty() ? 0 : FMade[size_t(FPStack.back())].Base;
+    if ((p[0] == xptgRange || p[0] == xptgIsect) && FOperands - take >= base &&
+        FOperandConst.size() >= 2 &&
+        (FOperandConst[FOperandConst.size() - 1] || FOperandConst[FOperandConst.size() - 2]))
+        Report(kErrInvalidOperator);
+    bool result = IsConstantResult(p[0]);
+    if (p[0] == xptgParen && !FOperandConst.empty() && FOperands - take >= base)
+        result = FOperandConst.back();
     if (FOperands - take < base) {
         FBroken = true;
         FOperands = base;
     } else {
         FOperands -= take;
     }
+    FOperandConst.resize(size_t(std::max<int64_t>(FOperands, 0)));
     ++FOperands;
+    FOperandConst.push_back(result);
 }
 
 int32_t TXLSFormulaEncoder::CheckSheetIndex(int32_t index, const UnicodeString& name) const {
@@ -919,7 +1084,10 @@ bool TXLSFormulaEncoder::FindRefBook(const CellRefParts& ref, int32_t& link) {
         const int32_t number = int32_t(std::stol(std::string(book.begin(), book.end())));
         if (number >= 1 && number <= FManager.ExternalBookCount()) link = number - 1;
     } else {
+        // A workbook named as a user names it; one the workbook has no
+        // link to yet gets one.
         link = FManager.FindBook(book);
+        if (link < 0) link = FManager.AddExternalBook(book);
     }
     if (link < 0) {
         Report(kErrWorkbookName);
@@ -936,8 +1104,9 @@ bool TXLSFormulaEncoder::FindRefSheets(const CellRefParts& ref, int32_t link, in
     if (!ref.Prefixed()) return true;
     for (int k = 0; k < (ref.sheet2 ? 2 : 1); ++k) {
         const UnicodeString& name = k == 0 ? *ref.sheet1 : *ref.sheet2;
-        const int32_t s =
-            ref.book ? FManager.FindExternalSheet(link, name) : FManager.FindSheet(name);
+        int32_t s = ref.book ? FManager.FindExternalSheet(link, name) : FManager.FindSheet(name);
+        // A sheet of a linked workbook that its link does not list yet.
+        if (s < 0 && ref.book) s = FManager.AddExternalSheet(link, name);
         if (s < 0) {
             Report(ref.book ? kErrUnknownExternalSheet : kErrUnknownSheet, name);
             return false;
@@ -1007,14 +1176,13 @@ void TXLSFormulaEncoder::WriteCellRef(const CellRefParts& ref, int32_t link, int
         break;
     }
     // An area written with its corners reversed ("A2:A1", "$C$3:$A$1", "C:A")
-    // is the same area with them in order. The "$" marks stay where they were
-    // written ("A$3:$A1" is "A$1:$A3"), as LibreOffice reads such an area.
+    // is the same area with them in order. Each column and each row keeps
+    // its own "$" ("$B$5:A1" is "A1:$B$5", "$C:A" is "A:$C"), so that a
+    // copy moves the relative ends only, as LibreOffice and Excel read such
+    // an area.
     if (area) {
         auto order = [](auto& a, auto& b, auto absBit) {
-            if ((a & ~absBit) <= (b & ~absBit)) return;
-            const auto va = a & ~absBit, vb = b & ~absBit;
-            a = (a & absBit) | vb;
-            b = (b & absBit) | va;
+            if ((a & ~absBit) > (b & ~absBit)) std::swap(a, b);
         };
         order(col1, col2, uint16_t(0x8000));
         order(row1, row2, 0x80000000u);
@@ -1289,8 +1457,10 @@ int64_t TXLSFormulaEncoder::Takes(const uint8_t* p) {
     case xptgFunc:
         return G_XLSExcelFuncNames().ArgCount(XLSReadU16(p + 1));
     case xptgFuncVar:
-    case xptgFuncName:
         return p[1];
+    case xptgFuncName:
+        // A call without a name also takes what it calls.
+        return p[1] + (XLSReadU16(p + 2) == 0 ? 1 : 0);
     case xptgTable:
         return p[5];
     default:

@@ -11,6 +11,7 @@
 // met, and when the result would not be a whole formula: a caller never gets
 // a truncated formula as a success.
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "base/wide_string.h"
@@ -48,6 +49,8 @@ private:
         int32_t RowElems = 0; // arrays: elements of the current row
         int32_t Cols = -1;    // arrays: elements of the first row
         int64_t Base = 0;     // parenthesis-like: operands made before it opened
+        bool Call = false;    // a function token without a name: calls the operand before
+        bool Named = false;   // an operator that goes out as a function kept by name
     };
     struct TablePart;
 
@@ -63,9 +66,12 @@ private:
     void AddConstant(const TXLSToken& t);
     void BeginArray(int32_t i, const TXLSToken& t);
     bool EndArray(const TXLSToken& t);
-    void AddName(const TXLSToken& t);
+    void AddName(int32_t i, const TXLSToken& t);
+    int32_t MakeNamedCall(UnicodeStringView name, uint8_t code, const TXLSToken* from);
+    // The name tokens that are parameters of LAMBDA or LET calls.
+    void FindParameters();
     void AddFunction(int32_t i, const TXLSToken& t);
-    bool CheckOrder(TXLSTokenType type);
+    bool CheckOrder(TXLSTokenType type, bool call);
     void AddOperator(int32_t h);
     void AddPostfix(int32_t h);
     void ClosePar(int32_t h);
@@ -114,9 +120,11 @@ private:
     int32_t FRow = -1;
     bool FDone = false;
     int64_t FOperands = 0;    // results the output has made so far
+    std::vector<bool> FOperandConst; // for each of those: whether it is a constant
     bool FBroken = false;     // an operator or function did not find its operands
     bool FWantOperand = true; // the next token must start an operand
     TFmlaDebugItems* FDebugItems = nullptr;
+    std::set<int32_t> FParameters; // name tokens that are LAMBDA or LET parameters
 };
 
 // What a compiled definition of a defined name is: exactly one 3-D cell

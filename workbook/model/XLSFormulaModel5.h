@@ -100,6 +100,15 @@ public:
     virtual int32_t FindExternalSheet(int32_t link, UnicodeStringView name) const = 0;
     // Raises for a position outside the lists.
     virtual UnicodeString ExternalSheetName(int32_t link, int32_t sheet) const = 0;
+    // A link to a workbook a formula names that has none yet, without
+    // sheets; its position, -1 where no link can be made.
+    virtual int32_t AddExternalBook(UnicodeStringView) { return -1; }
+    // A sheet of a linked workbook that its link does not list yet; its
+    // position, -1 where none can be added.
+    virtual int32_t AddExternalSheet(int32_t, UnicodeStringView) { return -1; }
+    // Forgets the links from position count on: those a formula made that
+    // did not compile after all.
+    virtual void RemoveExternalBooksFrom(int32_t) {}
 };
 
 // The cells of one sheet as the members of array formulas and data tables

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <string>
 
 #include "workbook/api/XLSUtils5.h"
 #include "workbook/model/Xc12Utils5.h"
@@ -526,8 +527,101 @@ bool TXLSIteratePtgs::Next() {
     return true;
 }
 
-TXLSExcelFuncNames::TXLSExcelFuncNames() : FList(size_t(kLastFuncId) + 1, nullptr) {
-    for (const TXc12FuncData& f : kFunctions) {
+namespace {
+
+// The argument classes of the functions whose arguments are not all plain
+// values: the result first, then one letter per leading argument (V value,
+// R reference, A area or array, G a range the function walks as one), "*"
+// before the arguments that repeat to the end of an open list. Every other
+// function takes values and gives a value.
+struct TArgClasses {
+    int16_t Id;
+    const char* Classes;
+};
+constexpr TArgClasses kArgClasses[] = {
+    {0, "V*R"},      {1, "VVRR"},     {4, "V*R"},      {5, "V*R"},      {6, "V*R"},
+    {7, "V*R"},      {8, "VR"},       {9, "VR"},       {11, "VV*R"},    {12, "V*R"},
+    {28, "AAAA"},    {29, "RRVVV"},   {36, "V*R"},     {37, "V*R"},     {40, "VGRG"},
+    {41, "VGRG"},    {42, "VGRG"},    {43, "VGRG"},    {44, "VGRG"},    {45, "VGRG"},
+    {46, "V*R"},     {47, "VGRG"},    {49, "AAAVV"},   {50, "AAAAV"},   {51, "AAAVV"},
+    {52, "AAAAV"},   {61, "VAVV"},    {62, "VAV"},     {64, "VVRV"},    {75, "VR"},
+    {76, "VR"},      {77, "VR"},      {78, "RRVVVV"},  {83, "AA"},      {100, "RV*R"},
+    {101, "VVRRV"},  {102, "VVRRV"},  {105, "VR"},     {125, "VVR"},    {148, "RVV"},
+    {163, "VA"},     {164, "AA"},     {165, "AAA"},    {169, "V*R"},    {183, "V*R"},
+    {189, "VGRG"},   {193, "V*R"},    {194, "V*R"},    {195, "VGRG"},   {196, "VGRG"},
+    {199, "VGRG"},   {216, "VVRV"},   {227, "V*R"},    {228, "V*A"},    {235, "VGRG"},
+    {252, "ARR"},    {269, "V*R"},    {303, "VAA"},    {304, "VAA"},    {305, "VAA"},
+    {306, "VAA"},    {307, "VAA"},    {308, "VAA"},    {309, "VVAA"},   {310, "VAA"},
+    {311, "VAA"},    {312, "VAA"},    {313, "VAA"},    {314, "VAA"},    {315, "VAA"},
+    {316, "VAAVV"},  {317, "VAAVV"},  {318, "V*R"},    {319, "V*R"},    {320, "V*R"},
+    {321, "V*R"},    {322, "V*R"},    {323, "V*R"},    {324, "VRVV"},   {325, "VRV"},
+    {326, "VRV"},    {327, "VRV"},    {328, "VRV"},    {329, "VRVV"},   {330, "V*A"},
+    {331, "VRV"},    {344, "VV*R"},   {345, "VRVR"},   {346, "VRV"},    {347, "VR"},
+    {361, "V*R"},    {362, "V*R"},    {363, "V*R"},    {364, "V*R"},    {365, "V*R"},
+    {366, "V*R"},    {367, "V*R"},    {815, "VAA"},    {818, "VVV*R"},  {819, "V*R"},
+    {820, "V*R"},    {821, "V*R"},    {822, "V*R"},    {823, "V*A"},    {824, "VRV"},
+    {825, "VRV"},    {826, "VRV"},    {827, "VRV"},    {828, "VRVR"},   {829, "VR*RV"},
+    {833, "V*RV"},   {834, "VAA"},    {841, "A*A"},    {843, "VRVV"},   {844, "VR*RV"},
+    {850, "VAA"},    {852, "VAA"},    {860, "VRVV"},   {862, "VVRV"},   {863, "VAAVV"},
+    {865, "VRVV"},   {871, "VAAV"},   {872, "VVAA"},
+};
+
+TXLSExcelFuncArgType ArgClass(char c) {
+    switch (c) {
+    case 'R':
+        return xefatRef;
+    case 'A':
+        return xefatArea;
+    case 'G':
+        return xefatRange;
+    default:
+        return xefatValue;
+    }
+}
+
+// The record of one function: its classes as listed, values otherwise.
+TXLSExcelFuncArgs MakeArgs(const TXc12FuncData& f) {
+    TXLSExcelFuncArgs args{};
+    args.FuncId = f.Id;
+    args.ArgCount = f.Max >= 254 ? 255 : f.Max;
+    args.Result = xefatValue;
+    const char* classes = nullptr;
+    for (const TArgClasses& c : kArgClasses)
+        if (c.Id == f.Id) classes = c.Classes;
+    const int32_t filled = std::min<int32_t>(args.ArgCount, int32_t(std::size(args.Args)));
+    if (!classes) {
+        for (int32_t i = 0; i < filled; ++i)
+            args.Args[i] = xefatValue;
+        return args;
+    }
+    args.Result = ArgClass(classes[0]);
+    const std::string list(classes + 1);
+    const size_t star = list.find('*');
+    const std::string lead = list.substr(0, star);
+    const std::string repeat = star == std::string::npos ? std::string() : list.substr(star + 1);
+    for (int32_t i = 0; i < filled; ++i) {
+        char c = 'V';
+        if (size_t(i) < lead.size())
+            c = lead[size_t(i)];
+        else if (!repeat.empty())
+            c = repeat[(size_t(i) - lead.size()) % repeat.size()];
+        else if (!lead.empty())
+            c = lead.back();
+        args.Args[i] = ArgClass(c);
+    }
+    return args;
+}
+
+} // namespace
+
+TXLSExcelFuncNames::TXLSExcelFuncNames()
+    : FList(size_t(kLastFuncId) + 1, nullptr), FRecords(std::begin(kFunctions), std::end(kFunctions)) {
+    FArgs.reserve(FRecords.size());
+    for (const TXc12FuncData& f : FRecords)
+        FArgs.push_back(MakeArgs(f));
+    for (size_t i = 0; i < FRecords.size(); ++i) {
+        TXc12FuncData& f = FRecords[i];
+        f.Args = &FArgs[i];
         FList[size_t(f.Id)] = &f;
         FHash.emplace(f.Name, f.Id);
     }
@@ -578,162 +672,288 @@ const TXLSExcelFuncNames& G_XLSExcelFuncNames() {
 
 namespace {
 
-// Functions newer than the file format's first version, which files name
-// with the "_xlfn." prefix: those of the table with ids 800 and on, except
-// those that came from add-ins or the 2007 version (written plain), and
-// later ones the table does not hold (kept as function names). Upper case,
-// sorted.
-constexpr const char16_t* kNewerFunctions[] = {u"ACOT",
-                                               u"ACOTH",
-                                               u"AGGREGATE",
-                                               u"ARABIC",
-                                               u"ARRAYTOTEXT",
-                                               u"BASE",
-                                               u"BETA.DIST",
-                                               u"BETA.INV",
-                                               u"BINOM.DIST",
-                                               u"BINOM.DIST.RANGE",
-                                               u"BINOM.INV",
-                                               u"BITAND",
-                                               u"BITLSHIFT",
-                                               u"BITOR",
-                                               u"BITRSHIFT",
-                                               u"BITXOR",
-                                               u"CEILING.MATH",
-                                               u"CEILING.PRECISE",
-                                               u"CHISQ.DIST",
-                                               u"CHISQ.DIST.RT",
-                                               u"CHISQ.INV",
-                                               u"CHISQ.INV.RT",
-                                               u"CHISQ.TEST",
-                                               u"CHOOSECOLS",
-                                               u"CHOOSEROWS",
-                                               u"COMBINA",
-                                               u"CONCAT",
-                                               u"CONFIDENCE.NORM",
-                                               u"CONFIDENCE.T",
-                                               u"COT",
-                                               u"COTH",
-                                               u"COVARIANCE.P",
-                                               u"COVARIANCE.S",
-                                               u"CSC",
-                                               u"CSCH",
-                                               u"DAYS",
-                                               u"DECIMAL",
-                                               u"DROP",
-                                               u"ENCODEURL",
-                                               u"ERF.PRECISE",
-                                               u"ERFC.PRECISE",
-                                               u"EXPAND",
-                                               u"EXPON.DIST",
-                                               u"F.DIST",
-                                               u"F.DIST.RT",
-                                               u"F.INV",
-                                               u"F.INV.RT",
-                                               u"F.TEST",
-                                               u"FILTER",
-                                               u"FILTERXML",
-                                               u"FLOOR.MATH",
-                                               u"FLOOR.PRECISE",
-                                               u"FORECAST.ETS",
-                                               u"FORECAST.ETS.CONFINT",
-                                               u"FORECAST.ETS.SEASONALITY",
-                                               u"FORECAST.ETS.STAT",
-                                               u"FORECAST.LINEAR",
-                                               u"FORMULATEXT",
-                                               u"GAMMA",
-                                               u"GAMMA.DIST",
-                                               u"GAMMA.INV",
-                                               u"GAMMALN.PRECISE",
-                                               u"GAUSS",
-                                               u"HSTACK",
-                                               u"HYPGEOM.DIST",
-                                               u"IFNA",
-                                               u"IFS",
-                                               u"ISFORMULA",
-                                               u"ISOMITTED",
-                                               u"ISOWEEKNUM",
-                                               u"LAMBDA",
-                                               u"LET",
-                                               u"LOGNORM.DIST",
-                                               u"LOGNORM.INV",
-                                               u"MAXIFS",
-                                               u"MINIFS",
-                                               u"MODE.MULT",
-                                               u"MODE.SNGL",
-                                               u"MUNIT",
-                                               u"NEGBINOM.DIST",
-                                               u"NORM.DIST",
-                                               u"NORM.INV",
-                                               u"NORM.S.DIST",
-                                               u"NORM.S.INV",
-                                               u"NUMBERVALUE",
-                                               u"PDURATION",
-                                               u"PERCENTILE.EXC",
-                                               u"PERCENTILE.INC",
-                                               u"PERCENTRANK.EXC",
-                                               u"PERCENTRANK.INC",
-                                               u"PERMUTATIONA",
-                                               u"PHI",
-                                               u"POISSON.DIST",
-                                               u"QUARTILE.EXC",
-                                               u"QUARTILE.INC",
-                                               u"RANDARRAY",
-                                               u"RANK.AVG",
-                                               u"RANK.EQ",
-                                               u"RRI",
-                                               u"SEC",
-                                               u"SECH",
-                                               u"SEQUENCE",
-                                               u"SHEET",
-                                               u"SHEETS",
-                                               u"SKEW.P",
-                                               u"SORT",
-                                               u"SORTBY",
-                                               u"STDEV.P",
-                                               u"STDEV.S",
-                                               u"SWITCH",
-                                               u"T.DIST",
-                                               u"T.DIST.2T",
-                                               u"T.DIST.RT",
-                                               u"T.INV",
-                                               u"T.INV.2T",
-                                               u"T.TEST",
-                                               u"TAKE",
-                                               u"TEXTAFTER",
-                                               u"TEXTBEFORE",
-                                               u"TEXTJOIN",
-                                               u"TEXTSPLIT",
-                                               u"TOCOL",
-                                               u"TOROW",
-                                               u"UNICHAR",
-                                               u"UNICODE",
-                                               u"UNIQUE",
-                                               u"VALUETOTEXT",
-                                               u"VAR.P",
-                                               u"VAR.S",
-                                               u"VSTACK",
-                                               u"WEBSERVICE",
-                                               u"WEIBULL.DIST",
-                                               u"WRAPCOLS",
-                                               u"WRAPROWS",
-                                               u"XLOOKUP",
-                                               u"XMATCH",
-                                               u"XOR",
-                                               u"Z.TEST"};
-
-// Functions that files name with the worksheet prefix behind "_xlfn.".
-constexpr const char16_t* kWorksheetPrefixed[] = {u"FILTER", u"SORT"};
+// The functions that are not in the function table, kept in formulas by
+// name, with their least and greatest argument counts (-1: those of the
+// table), and the functions newer than the file format's first version,
+// which files name with the "_xlfn." prefix ("_xlfn._xlws." for a few):
+// those of the table with ids 800 and on, except those that came from
+// add-ins or the 2007 version (written plain), and later ones the table does
+// not hold. ANCHORARRAY and SINGLE are what a file holds for a spilled
+// range ("A1#") and an implicit intersection ("@A1:A5"). Upper case, sorted.
+enum TXLSNamedFunctionKind : uint8_t { xnfPlain, xnfNewer, xnfWorksheet };
+struct TXLSNamedFunction {
+    const char16_t* Name;
+    TXLSNamedFunctionKind Kind;
+    int16_t Min;
+    int16_t Max;
+};
+constexpr TXLSNamedFunction kNamedFunctions[] = {
+    {u"ACCRINTM", xnfPlain, 3, 5},
+    {u"ACOT", xnfNewer, 1, 1},
+    {u"ACOTH", xnfNewer, 1, 1},
+    {u"AGGREGATE", xnfNewer, -1, -1},
+    {u"AMORDEGRC", xnfPlain, 6, 7},
+    {u"AMORLINC", xnfPlain, 6, 7},
+    {u"ANCHORARRAY", xnfNewer, 1, 1},
+    {u"ARABIC", xnfNewer, 1, 1},
+    {u"ARRAYTOTEXT", xnfNewer, 1, 2},
+    {u"ASC", xnfPlain, 1, 1},
+    {u"BASE", xnfNewer, 2, 3},
+    {u"BESSELI", xnfPlain, 2, 2},
+    {u"BESSELJ", xnfPlain, 2, 2},
+    {u"BESSELK", xnfPlain, 2, 2},
+    {u"BESSELY", xnfPlain, 2, 2},
+    {u"BETA.DIST", xnfNewer, -1, -1},
+    {u"BETA.INV", xnfNewer, -1, -1},
+    {u"BIN2DEC", xnfPlain, 1, 1},
+    {u"BIN2HEX", xnfPlain, 1, 2},
+    {u"BIN2OCT", xnfPlain, 1, 2},
+    {u"BINOM.DIST", xnfNewer, -1, -1},
+    {u"BINOM.DIST.RANGE", xnfNewer, 3, 4},
+    {u"BINOM.INV", xnfNewer, -1, -1},
+    {u"BITAND", xnfNewer, 2, 2},
+    {u"BITLSHIFT", xnfNewer, 2, 2},
+    {u"BITOR", xnfNewer, 2, 2},
+    {u"BITRSHIFT", xnfNewer, 2, 2},
+    {u"BITXOR", xnfNewer, 2, 2},
+    {u"BYCOL", xnfNewer, 2, 2},
+    {u"BYROW", xnfNewer, 2, 2},
+    {u"CALL", xnfPlain, 1, 255},
+    {u"CEILING.MATH", xnfNewer, 1, 3},
+    {u"CEILING.PRECISE", xnfNewer, -1, -1},
+    {u"CHISQ.DIST", xnfNewer, -1, -1},
+    {u"CHISQ.DIST.RT", xnfNewer, -1, -1},
+    {u"CHISQ.INV", xnfNewer, -1, -1},
+    {u"CHISQ.INV.RT", xnfNewer, -1, -1},
+    {u"CHISQ.TEST", xnfNewer, -1, -1},
+    {u"CHOOSECOLS", xnfNewer, 2, 255},
+    {u"CHOOSEROWS", xnfNewer, 2, 255},
+    {u"COMBINA", xnfNewer, 2, 2},
+    {u"COMPLEX", xnfPlain, 2, 3},
+    {u"CONCAT", xnfNewer, 1, 255},
+    {u"CONFIDENCE.NORM", xnfNewer, -1, -1},
+    {u"CONFIDENCE.T", xnfNewer, -1, -1},
+    {u"CONVERT", xnfPlain, 3, 3},
+    {u"COT", xnfNewer, 1, 1},
+    {u"COTH", xnfNewer, 1, 1},
+    {u"COUPDAYBS", xnfPlain, 3, 4},
+    {u"COUPDAYS", xnfPlain, 3, 4},
+    {u"COUPDAYSNC", xnfPlain, 3, 4},
+    {u"COUPNCD", xnfPlain, 3, 4},
+    {u"COUPNUM", xnfPlain, 3, 4},
+    {u"COUPPCD", xnfPlain, 3, 4},
+    {u"COVARIANCE.P", xnfNewer, -1, -1},
+    {u"COVARIANCE.S", xnfNewer, -1, -1},
+    {u"CSC", xnfNewer, 1, 1},
+    {u"CSCH", xnfNewer, 1, 1},
+    {u"CUBEKPIMEMBER", xnfPlain, 3, 4},
+    {u"CUBEMEMBER", xnfPlain, 2, 3},
+    {u"CUBEMEMBERPROPERTY", xnfPlain, 3, 3},
+    {u"CUBERANKEDMEMBER", xnfPlain, 3, 4},
+    {u"CUBESET", xnfPlain, 2, 5},
+    {u"CUBESETCOUNT", xnfPlain, 1, 1},
+    {u"CUBEVALUE", xnfPlain, 1, 255},
+    {u"CUMIPMT", xnfPlain, 6, 6},
+    {u"CUMPRINC", xnfPlain, 6, 6},
+    {u"DATEDIF", xnfPlain, 3, 3},
+    {u"DAYS", xnfNewer, 2, 2},
+    {u"DEC2BIN", xnfPlain, 1, 2},
+    {u"DEC2HEX", xnfPlain, 1, 2},
+    {u"DEC2OCT", xnfPlain, 1, 2},
+    {u"DECIMAL", xnfNewer, 2, 2},
+    {u"DELTA", xnfPlain, 1, 2},
+    {u"DISC", xnfPlain, 4, 5},
+    {u"DOLLARDE", xnfPlain, 2, 2},
+    {u"DOLLARFR", xnfPlain, 2, 2},
+    {u"DROP", xnfNewer, 2, 3},
+    {u"DURATION", xnfPlain, 5, 6},
+    {u"ECMA.CEILING", xnfNewer, 2, 2},
+    {u"EFFECT", xnfPlain, 2, 2},
+    {u"ENCODEURL", xnfNewer, 1, 1},
+    {u"ERF", xnfPlain, 1, 2},
+    {u"ERF.PRECISE", xnfNewer, -1, -1},
+    {u"ERFC.PRECISE", xnfNewer, -1, -1},
+    {u"EUROCONVERT", xnfPlain, 3, 5},
+    {u"EXPAND", xnfNewer, 2, 4},
+    {u"EXPON.DIST", xnfNewer, -1, -1},
+    {u"F.DIST", xnfNewer, -1, -1},
+    {u"F.DIST.RT", xnfNewer, -1, -1},
+    {u"F.INV", xnfNewer, -1, -1},
+    {u"F.INV.RT", xnfNewer, -1, -1},
+    {u"F.TEST", xnfNewer, -1, -1},
+    {u"FACTDOUBLE", xnfPlain, 1, 1},
+    {u"FIELDVALUE", xnfNewer, 2, 2},
+    {u"FILTER", xnfWorksheet, 2, 3},
+    {u"FILTERXML", xnfNewer, 2, 2},
+    {u"FLOOR.MATH", xnfNewer, 1, 3},
+    {u"FLOOR.PRECISE", xnfNewer, -1, -1},
+    {u"FORECAST.ETS", xnfNewer, 3, 6},
+    {u"FORECAST.ETS.CONFINT", xnfNewer, 3, 7},
+    {u"FORECAST.ETS.SEASONALITY", xnfNewer, 2, 4},
+    {u"FORECAST.ETS.STAT", xnfNewer, 3, 6},
+    {u"FORECAST.LINEAR", xnfNewer, 3, 3},
+    {u"FORMULATEXT", xnfNewer, 1, 1},
+    {u"FVSCHEDULE", xnfPlain, 2, 2},
+    {u"GAMMA", xnfNewer, 1, 1},
+    {u"GAMMA.DIST", xnfNewer, -1, -1},
+    {u"GAMMA.INV", xnfNewer, -1, -1},
+    {u"GAMMALN.PRECISE", xnfNewer, -1, -1},
+    {u"GAUSS", xnfNewer, 1, 1},
+    {u"GCD", xnfPlain, 1, 255},
+    {u"GESTEP", xnfPlain, 1, 2},
+    {u"GETPIVOTDATA", xnfPlain, 2, 254},
+    {u"HEX2BIN", xnfPlain, 1, 2},
+    {u"HEX2DEC", xnfPlain, 1, 1},
+    {u"HEX2OCT", xnfPlain, 1, 2},
+    {u"HSTACK", xnfNewer, 1, 255},
+    {u"HYPGEOM.DIST", xnfNewer, -1, -1},
+    {u"IFNA", xnfNewer, 2, 2},
+    {u"IFS", xnfNewer, 2, 254},
+    {u"IMABS", xnfPlain, 1, 1},
+    {u"IMAGINARY", xnfPlain, 1, 1},
+    {u"IMARGUMENT", xnfPlain, 1, 1},
+    {u"IMCONJUGATE", xnfPlain, 1, 1},
+    {u"IMCOS", xnfPlain, 1, 1},
+    {u"IMCOSH", xnfNewer, 1, 1},
+    {u"IMCOT", xnfNewer, 1, 1},
+    {u"IMCSC", xnfNewer, 1, 1},
+    {u"IMCSCH", xnfNewer, 1, 1},
+    {u"IMDIV", xnfPlain, 2, 2},
+    {u"IMEXP", xnfPlain, 1, 1},
+    {u"IMLN", xnfPlain, 1, 1},
+    {u"IMLOG10", xnfPlain, 1, 1},
+    {u"IMLOG2", xnfPlain, 1, 1},
+    {u"IMPOWER", xnfPlain, 2, 2},
+    {u"IMPRODUCT", xnfPlain, 1, 255},
+    {u"IMREAL", xnfPlain, 1, 1},
+    {u"IMSEC", xnfNewer, 1, 1},
+    {u"IMSECH", xnfNewer, 1, 1},
+    {u"IMSIN", xnfPlain, 1, 1},
+    {u"IMSINH", xnfNewer, 1, 1},
+    {u"IMSQRT", xnfPlain, 1, 1},
+    {u"IMSUB", xnfPlain, 2, 2},
+    {u"IMSUM", xnfPlain, 1, 255},
+    {u"IMTAN", xnfNewer, 1, 1},
+    {u"INTRATE", xnfPlain, 4, 5},
+    {u"ISEVEN", xnfPlain, 1, 1},
+    {u"ISFORMULA", xnfNewer, 1, 1},
+    {u"ISODD", xnfPlain, 1, 1},
+    {u"ISOMITTED", xnfNewer, 1, 1},
+    {u"ISOWEEKNUM", xnfNewer, 1, 1},
+    {u"JIS", xnfPlain, 1, 1},
+    {u"LAMBDA", xnfNewer, 1, 255},
+    {u"LCM", xnfPlain, 1, 255},
+    {u"LET", xnfNewer, 3, 255},
+    {u"LOGNORM.DIST", xnfNewer, -1, -1},
+    {u"LOGNORM.INV", xnfNewer, -1, -1},
+    {u"MAKEARRAY", xnfNewer, 3, 3},
+    {u"MAP", xnfNewer, 2, 255},
+    {u"MAXIFS", xnfNewer, 3, 255},
+    {u"MDURATION", xnfPlain, 5, 6},
+    {u"MINIFS", xnfNewer, 3, 255},
+    {u"MODE.MULT", xnfNewer, -1, -1},
+    {u"MODE.SNGL", xnfNewer, -1, -1},
+    {u"MROUND", xnfPlain, 2, 2},
+    {u"MULTINOMIAL", xnfPlain, 1, 255},
+    {u"MUNIT", xnfNewer, 1, 1},
+    {u"NEGBINOM.DIST", xnfNewer, -1, -1},
+    {u"NOMINAL", xnfPlain, 2, 2},
+    {u"NORM.DIST", xnfNewer, -1, -1},
+    {u"NORM.INV", xnfNewer, -1, -1},
+    {u"NORM.S.DIST", xnfNewer, -1, -1},
+    {u"NORM.S.INV", xnfNewer, -1, -1},
+    {u"NUMBERVALUE", xnfNewer, 1, 3},
+    {u"OCT2BIN", xnfPlain, 1, 2},
+    {u"OCT2DEC", xnfPlain, 1, 1},
+    {u"OCT2HEX", xnfPlain, 1, 2},
+    {u"ODDFPRICE", xnfPlain, 8, 9},
+    {u"ODDFYIELD", xnfPlain, 8, 9},
+    {u"ODDLPRICE", xnfPlain, 7, 8},
+    {u"ODDLYIELD", xnfPlain, 7, 8},
+    {u"PDURATION", xnfNewer, 3, 3},
+    {u"PERCENTILE.EXC", xnfNewer, -1, -1},
+    {u"PERCENTILE.INC", xnfNewer, -1, -1},
+    {u"PERCENTRANK.EXC", xnfNewer, -1, -1},
+    {u"PERCENTRANK.INC", xnfNewer, -1, -1},
+    {u"PERMUTATIONA", xnfNewer, 2, 2},
+    {u"PHI", xnfNewer, 1, 1},
+    {u"POISSON.DIST", xnfNewer, -1, -1},
+    {u"PRICE", xnfPlain, 6, 7},
+    {u"PRICEDISC", xnfPlain, 4, 5},
+    {u"PRICEMAT", xnfPlain, 5, 6},
+    {u"QUARTILE.EXC", xnfNewer, -1, -1},
+    {u"QUARTILE.INC", xnfNewer, -1, -1},
+    {u"RANDARRAY", xnfNewer, 0, 5},
+    {u"RANDBETWEEN", xnfPlain, 2, 2},
+    {u"RANK.AVG", xnfNewer, 2, 3},
+    {u"RANK.EQ", xnfNewer, -1, -1},
+    {u"RECEIVED", xnfPlain, 4, 5},
+    {u"REDUCE", xnfNewer, 3, 3},
+    {u"REGISTER.ID", xnfPlain, 2, 3},
+    {u"RRI", xnfNewer, 3, 3},
+    {u"SCAN", xnfNewer, 3, 3},
+    {u"SEC", xnfNewer, 1, 1},
+    {u"SECH", xnfNewer, 1, 1},
+    {u"SEQUENCE", xnfNewer, 1, 4},
+    {u"SERIESSUM", xnfPlain, 4, 4},
+    {u"SHEET", xnfNewer, 0, 1},
+    {u"SHEETS", xnfNewer, 0, 1},
+    {u"SINGLE", xnfNewer, 1, 1},
+    {u"SKEW.P", xnfNewer, 1, 255},
+    {u"SORT", xnfWorksheet, 1, 4},
+    {u"SORTBY", xnfNewer, 2, 255},
+    {u"SQL.REQUEST", xnfPlain, 1, 5},
+    {u"SQRTPI", xnfPlain, 1, 1},
+    {u"STDEV.P", xnfNewer, -1, -1},
+    {u"STDEV.S", xnfNewer, -1, -1},
+    {u"SWITCH", xnfNewer, 3, 255},
+    {u"T.DIST", xnfNewer, -1, -1},
+    {u"T.DIST.2T", xnfNewer, -1, -1},
+    {u"T.DIST.RT", xnfNewer, -1, -1},
+    {u"T.INV", xnfNewer, -1, -1},
+    {u"T.INV.2T", xnfNewer, -1, -1},
+    {u"T.TEST", xnfNewer, -1, -1},
+    {u"TAKE", xnfNewer, 2, 3},
+    {u"TBILLEQ", xnfPlain, 3, 3},
+    {u"TBILLPRICE", xnfPlain, 3, 3},
+    {u"TBILLYIELD", xnfPlain, 3, 3},
+    {u"TEXTAFTER", xnfNewer, 2, 6},
+    {u"TEXTBEFORE", xnfNewer, 2, 6},
+    {u"TEXTJOIN", xnfNewer, 3, 255},
+    {u"TEXTSPLIT", xnfNewer, 2, 6},
+    {u"TOCOL", xnfNewer, 1, 3},
+    {u"TOROW", xnfNewer, 1, 3},
+    {u"UNICHAR", xnfNewer, 1, 1},
+    {u"UNICODE", xnfNewer, 1, 1},
+    {u"UNIQUE", xnfNewer, 1, 3},
+    {u"VALUETOTEXT", xnfNewer, 1, 2},
+    {u"VAR.P", xnfNewer, -1, -1},
+    {u"VAR.S", xnfNewer, -1, -1},
+    {u"VSTACK", xnfNewer, 1, 255},
+    {u"WEBSERVICE", xnfNewer, 1, 1},
+    {u"WEEKNUM", xnfPlain, 1, 2},
+    {u"WEIBULL.DIST", xnfNewer, -1, -1},
+    {u"WRAPCOLS", xnfNewer, 2, 3},
+    {u"WRAPROWS", xnfNewer, 2, 3},
+    {u"XLOOKUP", xnfNewer, 3, 6},
+    {u"XMATCH", xnfNewer, 2, 4},
+    {u"XOR", xnfNewer, 1, 255},
+    {u"YIELD", xnfPlain, 6, 7},
+    {u"YIELDDISC", xnfPlain, 4, 5},
+    {u"YIELDMAT", xnfPlain, 5, 6},
+    {u"Z.TEST", xnfNewer, -1, -1},
+};
 
 constexpr UnicodeStringView kPrefixFn = u"_xlfn.";
 constexpr UnicodeStringView kPrefixWs = u"_xlfn._xlws.";
 
-bool IsNewerFunction(UnicodeStringView upper) {
-    const auto* end = std::end(kNewerFunctions);
-    const auto* it = std::lower_bound(
-        std::begin(kNewerFunctions), end, upper,
-        [](const char16_t* a, UnicodeStringView b) { return UnicodeStringView(a) < b; });
-    return it != end && UnicodeStringView(*it) == upper;
+const TXLSNamedFunction* FindNamedFunction(UnicodeStringView upper) {
+    const auto* end = std::end(kNamedFunctions);
+    const auto* it = std::lower_bound(std::begin(kNamedFunctions), end, upper,
+                                      [](const TXLSNamedFunction& a, UnicodeStringView b) {
+                                          return UnicodeStringView(a.Name) < b;
+                                      });
+    return it != end && UnicodeStringView(it->Name) == upper ? it : nullptr;
 }
 
 bool StartsWithIgnoringCase(UnicodeStringView text, UnicodeStringView head) {
@@ -744,11 +964,30 @@ bool StartsWithIgnoringCase(UnicodeStringView text, UnicodeStringView head) {
 } // namespace
 
 UnicodeStringView XLSNewerFunctionPrefix(UnicodeStringView name) {
-    const UnicodeString upper = UpperAscii(name);
-    if (!IsNewerFunction(upper)) return {};
-    for (const char16_t* ws : kWorksheetPrefixed)
-        if (upper == ws) return kPrefixWs;
-    return kPrefixFn;
+    const TXLSNamedFunction* f = FindNamedFunction(UpperAscii(name));
+    if (!f || f->Kind == xnfPlain) return {};
+    return f->Kind == xnfWorksheet ? kPrefixWs : kPrefixFn;
+}
+
+bool XLSFunctionArgCounts(UnicodeStringView name, int32_t& min, int32_t& max) {
+    const UnicodeStringView bare = XLSStripFunctionPrefix(name);
+    const int32_t id = G_XLSExcelFuncNames().FindId(bare);
+    if (id >= 0) {
+        G_XLSExcelFuncNames().ArgCount(id, min, max);
+        return true;
+    }
+    const TXLSNamedFunction* f = FindNamedFunction(UpperAscii(bare));
+    if (!f || f->Min < 0) return false;
+    min = f->Min;
+    max = f->Max;
+    return true;
+}
+
+std::vector<UnicodeString> XLSNamedFunctionNames() {
+    std::vector<UnicodeString> names;
+    for (const TXLSNamedFunction& f : kNamedFunctions)
+        if (f.Min >= 0) names.emplace_back(f.Name);
+    return names;
 }
 
 UnicodeString XLSPrefixNewerFunctions(UnicodeStringView text) {
@@ -802,9 +1041,16 @@ UnicodeStringView XLSStripFunctionPrefix(UnicodeStringView name) {
     for (UnicodeStringView prefix : {kPrefixWs, kPrefixFn}) {
         if (!StartsWithIgnoringCase(name, prefix)) continue;
         const UnicodeStringView rest = name.substr(prefix.size());
-        if (G_XLSExcelFuncNames().FindId(rest) >= 0 || IsNewerFunction(UpperAscii(rest)))
+        if (G_XLSExcelFuncNames().FindId(rest) >= 0 || FindNamedFunction(UpperAscii(rest)))
             return rest;
         return name;
     }
+    return name;
+}
+
+UnicodeStringView StripParameterPrefix(UnicodeStringView name) {
+    constexpr UnicodeStringView kPrefix = u"_xlpm.";
+    if (name.size() > kPrefix.size() && StartsWithIgnoringCase(name, kPrefix))
+        name.remove_prefix(kPrefix.size());
     return name;
 }

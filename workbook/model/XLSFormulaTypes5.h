@@ -100,6 +100,56 @@ constexpr uint16_t XLS_PTGS_OWN_SHEET = 0xFFFF;
 // The index of a name token that names no defined name ("#NAME?").
 constexpr uint16_t XLS_PTGS_NO_NAME = 0xFFFF;
 
+// The layouts the reference, area, data-table and table tokens share, as
+// records over a token's bytes (packed, fields little-endian as the engine's
+// hosts store them): rows 32-bit with bit 31 absolute, columns 16-bit with
+// bit 15 absolute.
+#pragma pack(push, 1)
+struct TXLSPtgsRef {
+    uint8_t Code;
+    uint32_t Row;
+    uint16_t Col;
+};
+struct TXLSPtgsArea {
+    uint8_t Code;
+    uint32_t Row1;
+    uint32_t Row2;
+    uint16_t Col1;
+    uint16_t Col2;
+};
+struct TXLSPtgsRef3d {
+    TXLSPtgsRef Ref;
+    uint8_t Sheet;
+};
+struct TXLSPtgsArea3d {
+    TXLSPtgsArea Area;
+    uint8_t Sheet;
+};
+// A data-table formula (xptgDataTable): its options (the xdto... bits) and
+// its two input cells.
+struct TXLSPtgsDataTableFmla {
+    uint8_t Code;
+    uint8_t Options;
+    uint16_t Col1;
+    uint32_t Row1;
+    uint16_t Col2;
+    uint32_t Row2;
+};
+// A structured reference to a table (xptgTable): the table's position in its
+// sheet's list, the sheet (XLS_PTGS_OWN_SHEET: the formula's own), the
+// number of parts before it and the area of the table's data rows.
+struct TXLSPtgsTable {
+    uint8_t Code;
+    uint16_t Table;
+    uint16_t Sheet;
+    uint8_t Parts;
+    TXLSPtgsArea Area; // its code is xptgArea
+};
+#pragma pack(pop)
+static_assert(sizeof(TXLSPtgsRef) == 7 && sizeof(TXLSPtgsArea) == 13);
+static_assert(sizeof(TXLSPtgsRef3d) == 8 && sizeof(TXLSPtgsArea3d) == 14);
+static_assert(sizeof(TXLSPtgsDataTableFmla) == 14 && sizeof(TXLSPtgsTable) == 19);
+
 // Field access by layout.
 uint32_t PtgsRefRow(const uint8_t* p);
 uint16_t PtgsRefCol(const uint8_t* p);
@@ -168,10 +218,12 @@ enum TXLSExcelFuncArgType : uint8_t {
     xefatValue = 4
 };
 
-// Argument types of a function, for a formula evaluator.
+// Argument types of a function, for a formula evaluator: what its result
+// is and how it takes each of its first eleven arguments (a reference, an
+// area, a range walked as a whole or a value).
 struct TXLSExcelFuncArgs {
     int32_t FuncId;
-    int32_t ArgCount; // 255: a variable list
+    int32_t ArgCount; // the greatest argument count; 255: an open list
     TXLSExcelFuncArgType Result;
     TXLSExcelFuncArgType Args[11];
 };
@@ -211,6 +263,8 @@ private:
     const TXc12FuncData& Record(int32_t id) const;
 
     std::vector<const TXc12FuncData*> FList;
+    std::vector<TXc12FuncData> FRecords;   // every function, its Args attached
+    std::vector<TXLSExcelFuncArgs> FArgs; // the argument classes, one per function
     std::unordered_map<std::u16string, int32_t> FHash; // upper-case name -> id
 };
 
@@ -228,7 +282,17 @@ UnicodeStringView XLSNewerFunctionPrefix(UnicodeStringView name);
 // engine knows (in the function table or a newer one); an unknown prefixed
 // name stays as written.
 UnicodeStringView XLSStripFunctionPrefix(UnicodeStringView name);
+// The least and greatest argument count of a worksheet function, by its
+// name with or without its file prefix: a function of the table or one the
+// engine knows outside it (kept in formulas by name). False for a name the
+// engine does not know as a function.
+bool XLSFunctionArgCounts(UnicodeStringView name, int32_t& min, int32_t& max);
+// The functions known outside the table, upper case, in name order.
+std::vector<UnicodeString> XLSNamedFunctionNames();
 // A formula text held as written (not compiled) as a file needs it: every
 // newer function called without its prefix gets it. Strings, quoted sheet
 // names and bracketed parts are left as they are.
 UnicodeString XLSPrefixNewerFunctions(UnicodeStringView text);
+// A name without the "_xlpm." prefix files give the parameters of LAMBDA
+// and LET.
+UnicodeStringView StripParameterPrefix(UnicodeStringView name);

@@ -12,6 +12,10 @@ namespace {
 // Deeper nesting of parentheses and prefix operators is refused rather than
 // risking the stack.
 constexpr int32_t kMaxDepth = 512;
+// The file format's limits: a formula has at most 8,192 characters and a
+// text constant in it at most 255.
+constexpr size_t kMaxFormulaLength = 8192;
+constexpr size_t kMaxStringLength = 255;
 
 bool IsBlank(char16_t c) {
     return c == u' ' || c == u'\n' || c == u'\r';
@@ -236,6 +240,8 @@ void TXLSTokenList::Dump(std::vector<UnicodeString>& lines) const {
                                                    u"u+", u"&",  u"=", u"<>", u"<", u"<=",
                                                    u">",  u">=", u"%", u":"};
             s = UnicodeString(u"[op] ") + kOps[k - xttOpHat];
+        } else if (k == xttOpImplicit || k == xttOpSpill) {
+            s = k == xttOpImplicit ? u"[op] @" : u"[op] #";
         } else if (k == xttOpISect) {
             s = u"[isect] " + XLSIntToStr(t.vInteger);
         } else if (IsColTokenType(k)) {
@@ -293,8 +299,13 @@ void TXLSTokenizer::Report(int32_t code, const UnicodeString& text) {
 
 bool TXLSTokenizer::Parse(TXLSTokenList& list) {
     list.Clear();
+    if (FFormula.size() > kMaxFormulaLength)
+        throw VURORException("Formula is too long: " + std::to_string(FFormula.size()) +
+                             " characters, where a formula may have at most " +
+                             std::to_string(kMaxFormulaLength));
     FList = &list;
     FReports = 0;
+    FCallClose = -1;
     FDepth = 0;
     FIndex = 0;
     FEnd = FFormula.size();
@@ -367,10 +378,18 @@ bool TXLSTokenizer::TryExpression() {
     if (c == u'(') {
         ++FIndex;
         TXLSToken* last = FList->Last();
+        bool function = false;
         if (last && last->TokenType == xttName && last->Pos.P2 + 1 == Pos(FIndex - 1) &&
             IsFuncName(last->vStr)) {
             last->TokenType = xttFuncName;
             last->Pos.P2 = Pos(FIndex - 1);
+            function = true;
+        } else if (last && last->TokenType == xttRPar && FCallClose == FList->Count() - 1 &&
+                   last->Pos.P2 + 1 == Pos(FIndex - 1)) {
+            // The result of a call called in turn ("LAMBDA(x,x+1)(2)"): a
+            // function token without a name.
+            FList->AddStringVal(xttFuncName, UnicodeString(), {Pos(FIndex - 1), Pos(FIndex - 1)});
+            function = true;
         } else {
             FList->Add(xttLPar, Pos(FIndex - 1));
         }
@@ -378,6 +397,7 @@ bool TXLSTokenizer::TryExpression() {
         }
         if (Cur() == u')') {
             FList->Add(xttRPar, Pos(FIndex));
+            if (function) FCallClose = FList->Count() - 1;
             ++FIndex;
             return true;
         }
@@ -385,6 +405,9 @@ bool TXLSTokenizer::TryExpression() {
         if (!AtEnd()) ++FIndex;
         return false;
     }
+    // A sheet whose name starts with a digit, written without quotes as
+    // LibreOffice writes print titles ("96pr_pct!$1:$5"), is no number.
+    if (IsDigit(c) && DigitLeadingSheetPrefix() && TryCellReference()) return true;
     if (TryConstant()) return true;
     if (TryPrefixOperator()) return true;
     if (c == FLocale.ListSep) {
@@ -403,15 +426,25 @@ bool TXLSTokenizer::TryExpression() {
     return TryTableParts();
 }
 
+bool TXLSTokenizer::DigitLeadingSheetPrefix() const {
+    size_t i = FIndex;
+    bool letter = false;
+    while (i < FEnd && !IsPlainSheetStop(FFormula[i]) && FFormula[i] != u'!') {
+        letter = letter || !IsDigit(FFormula[i]);
+        ++i;
+    }
+    return letter && Ch(i) == u'!';
+}
+
 bool TXLSTokenizer::TryPrefixOperator() {
     const char16_t c = Cur();
-    if (c != u'-' && c != u'+') return false;
+    if (c != u'-' && c != u'+' && c != u'@') return false;
     const TXLSTokenType last = FList->LastTokenType();
     const bool allowed = last == xttNone || last == xttWhitespace || last == xttComma ||
                          last == xttLPar || last == xttFuncName ||
                          IsOperatorType(last, xttOpGreaterEqual);
     if (!allowed) return false;
-    FList->Add(c == u'-' ? xttOpUMinus : xttOpUPlus, Pos(FIndex));
+    FList->Add(c == u'-' ? xttOpUMinus : c == u'+' ? xttOpUPlus : xttOpImplicit, Pos(FIndex));
     ++FIndex;
     if (TryExpression()) return true;
     Report(kErrInvalidUse, UnicodeString(1, c));
@@ -617,7 +650,12 @@ bool TXLSTokenizer::TryString() {
         Report(kErrMissingEndQuote);
         return false;
     }
-    FList->AddStringVal(xttConstString, std::move(text), {Pos(start), Pos(i)});
+    if (text.size() > kMaxStringLength)
+        throw VURORException("Text constant in formula is too long: " +
+                             std::to_string(text.size()) +
+                             " characters, where a text in a formula may have at most " +
+                             std::to_string(kMaxStringLength));
+    FList->AddConstString(std::move(text), {Pos(start), Pos(i)});
     FIndex = i + 1;
     return true;
 }
@@ -676,6 +714,11 @@ bool TXLSTokenizer::TryCellReference() {
             } else {
                 TryA1Reference();
             }
+        } else if (Cur() == u'#' && IsRowTokenType(FList->Last()->TokenType) &&
+                   !IsAsciiLetter(Ch(FIndex + 1)) && Ch(FIndex + 1) != u'/') {
+            // "A1#": the range the dynamic array of A1 spills into.
+            FList->Add(xttOpSpill, Pos(FIndex));
+            ++FIndex;
         }
         return true;
     }
@@ -723,15 +766,15 @@ bool TXLSTokenizer::TryPlainPrefix(size_t start, const UnicodeString* book, TXLS
         ++i;
     }
     if (i == start || colon == start || (colon != kNone && colon + 1 == i)) return false;
-    if (book) FList->AddStringVal(xttWorkbookName, *book, bookPos);
+    if (book) FList->AddWorkbookName(*book, bookPos);
     if (colon != kNone) {
-        FList->AddStringVal(xttSheetName, FFormula.substr(start, colon - start),
+        FList->AddSheetName(FFormula.substr(start, colon - start),
                             {Pos(start), Pos(colon - 1)});
         FList->Add(xttColon, Pos(colon));
-        FList->AddStringVal(xttSheetName, FFormula.substr(colon + 1, i - colon - 1),
+        FList->AddSheetName(FFormula.substr(colon + 1, i - colon - 1),
                             {Pos(colon + 1), Pos(i - 1)});
     } else {
-        FList->AddStringVal(xttSheetName, FFormula.substr(start, i - start),
+        FList->AddSheetName(FFormula.substr(start, i - start),
                             {Pos(start), Pos(i - 1)});
     }
     FList->Add(xttExclamation, Pos(i));
@@ -753,14 +796,19 @@ bool TXLSTokenizer::TryQuotedPrefix() {
     }
     UnicodeString rest = text;
     const Mark m = Save();
-    if (!text.empty() && text[0] == u'[') {
-        const size_t br = text.find(u']');
+    // A book in brackets, with its folder before them in a path-qualified
+    // reference ('C:\data\[Book2.xlsx]Sheet1'!A1): the book's name is the
+    // folder and the file name.
+    const size_t open = text.find(u'[');
+    if (open != UnicodeString::npos && (open == 0 || text.find(u']') > open)) {
+        const size_t br = text.find(u']', open);
         // The book name needs at least one character and a sheet after it.
-        if (br == UnicodeString::npos || br < 2 || br + 1 >= text.size()) {
+        if (br == UnicodeString::npos || br < open + 2 || br + 1 >= text.size()) {
             Report(kErrWorkbookName);
             return false;
         }
-        FList->AddStringVal(xttWorkbookName, text.substr(1, br - 1), {Pos(start), Pos(close)});
+        FList->AddWorkbookName(text.substr(0, open) + text.substr(open + 1, br - open - 1),
+                               {Pos(start), Pos(close)});
         rest = text.substr(br + 1);
     }
     const size_t colon = rest.find(u':');
@@ -770,11 +818,11 @@ bool TXLSTokenizer::TryQuotedPrefix() {
         return false;
     }
     if (colon != UnicodeString::npos) {
-        FList->AddStringVal(xttSheetName, rest.substr(0, colon), {Pos(start), Pos(close)});
+        FList->AddSheetName(rest.substr(0, colon), {Pos(start), Pos(close)});
         FList->Add(xttColon, TXLSTokenPos{Pos(start), Pos(close)});
-        FList->AddStringVal(xttSheetName, rest.substr(colon + 1), {Pos(start), Pos(close)});
+        FList->AddSheetName(rest.substr(colon + 1), {Pos(start), Pos(close)});
     } else {
-        FList->AddStringVal(xttSheetName, std::move(rest), {Pos(start), Pos(close)});
+        FList->AddSheetName(std::move(rest), {Pos(start), Pos(close)});
     }
     FList->Add(xttExclamation, Pos(close + 1));
     FIndex = close + 2;
@@ -813,8 +861,10 @@ bool TXLSTokenizer::TryA1Reference() {
                 FList->AddCol(col2, absCol2, {Pos(second), Pos(FIndex - 1)});
                 return true;
             }
-            // "A1:B2" is read below; a column without a second one is no reference.
-            FIndex = colEnd;
+            // A whole-column range needs its second column ("A:" is none).
+            Restore(m);
+            Report(kErrFormulaCellRef);
+            return false;
         }
         const size_t rowStart = FIndex;
         const bool absRow = Cur() == u'$';
@@ -936,7 +986,7 @@ bool TXLSTokenizer::TryName() {
     ++FIndex;
     while (IsLetter(Cur()) || Cur() == u'_' || Cur() == u'.')
         ++FIndex;
-    FList->AddStringVal(xttName, FFormula.substr(start, FIndex - start),
+    FList->AddName(FFormula.substr(start, FIndex - start),
                         {Pos(start), Pos(FIndex - 1)});
     return true;
 }
@@ -946,13 +996,48 @@ bool TXLSTokenizer::TryTablePart() {
     const Mark m = Save();
     ++FIndex;
     const size_t start = FIndex;
+    if (Cur() == u'@') {
+        // "[@Col]", "[@[Col 1]]", "[@[Col1]:[Col2]]", "[@]": this row of
+        // the columns, which files write "[[#This Row],[Col]]".
+        FList->AddTableSpecial(u"This Row", {Pos(start), Pos(start)});
+        ++FIndex;
+        if (Cur() == u']') {
+            ++FIndex;
+            return true;
+        }
+        FList->Add(xttComma, Pos(start));
+        if (Cur() == u'[') {
+            while (TryTablePart()) {
+                const char16_t sep = Cur();
+                if (sep != u':' && sep != u',') break;
+                FList->Add(sep == u',' ? xttComma : xttColon, Pos(FIndex));
+                ++FIndex;
+            }
+        } else {
+            const size_t name = FIndex;
+            while (FIndex < FEnd && Cur() != u']' && Cur() != u'[' && Cur() != u'#' &&
+                   Cur() >= u' ')
+                ++FIndex;
+            if (FIndex == name) {
+                Restore(m);
+                return false;
+            }
+            FList->AddTableCol(FFormula.substr(name, FIndex - name), {Pos(name), Pos(FIndex - 1)});
+        }
+        if (Cur() != u']') {
+            Restore(m);
+            return false;
+        }
+        ++FIndex;
+        return true;
+    }
     if (Cur() == u'#') {
         const size_t close = FFormula.find(u']', FIndex);
         if (close == UnicodeString::npos || close >= FEnd) {
             Restore(m);
             return false;
         }
-        FList->AddStringVal(xttTableSpecial, FFormula.substr(start + 1, close - start - 1),
+        FList->AddTableSpecial(FFormula.substr(start + 1, close - start - 1),
                             {Pos(start), Pos(close - 1)});
         FIndex = close + 1;
         return true;
@@ -980,7 +1065,7 @@ bool TXLSTokenizer::TryTablePart() {
         Restore(m);
         return false;
     }
-    FList->AddStringVal(xttTableCol, FFormula.substr(start, i - start), {Pos(start), Pos(i - 1)});
+    FList->AddTableCol(FFormula.substr(start, i - start), {Pos(start), Pos(i - 1)});
     FIndex = i + 1;
     return true;
 }

@@ -9,6 +9,7 @@
 // Problems are reported to the error manager (codes 4001..4014); by default
 // it raises VURORException, which ends tokenizing.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "base/wide_string.h"
@@ -76,6 +77,11 @@ enum TXLSTokenType : uint8_t {
     xttTable = 56,
     xttTableCol = 57,
     xttTableSpecial = 58,
+    // Newer syntax: "@" before an operand (implicit intersection, which a
+    // file writes as the function SINGLE) and "#" after a cell (the range a
+    // dynamic array spills into, the function ANCHORARRAY in a file).
+    xttOpImplicit = 59,
+    xttOpSpill = 60,
 };
 
 enum TXLSTokenValType : uint8_t {
@@ -84,6 +90,10 @@ enum TXLSTokenValType : uint8_t {
     xtvtFloat = 2,
     xtvtChar = 3,
     xtvtString = 4,
+    // Kinds of value a token may be given but that the tokenizer never
+    // produces: an identifier and a nested list of tokens.
+    xtvtIdetifier = 5,
+    xtvtTokenList = 6,
 };
 
 // 1-based positions of a token's first and last character; 0 for tokens
@@ -139,6 +149,25 @@ public:
     void AddConstLogical(bool value, TXLSTokenPos pos);
     void AddConstNumber(double value, TXLSTokenPos pos);
     void AddStringVal(TXLSTokenType type, UnicodeString text, TXLSTokenPos pos);
+    // The tokens with a text, each through AddStringVal with its type.
+    void AddConstString(UnicodeString text, TXLSTokenPos pos) {
+        AddStringVal(xttConstString, std::move(text), pos);
+    }
+    void AddName(UnicodeString text, TXLSTokenPos pos) {
+        AddStringVal(xttName, std::move(text), pos);
+    }
+    void AddSheetName(UnicodeString text, TXLSTokenPos pos) {
+        AddStringVal(xttSheetName, std::move(text), pos);
+    }
+    void AddWorkbookName(UnicodeString text, TXLSTokenPos pos) {
+        AddStringVal(xttWorkbookName, std::move(text), pos);
+    }
+    void AddTableCol(UnicodeString text, TXLSTokenPos pos) {
+        AddStringVal(xttTableCol, std::move(text), pos);
+    }
+    void AddTableSpecial(UnicodeString text, TXLSTokenPos pos) {
+        AddStringVal(xttTableSpecial, std::move(text), pos);
+    }
     void AddTableEnd(uint32_t pos) { Add(xttRSqBracket, pos); }
     void AddUnknown(char16_t c, uint32_t pos);
     void AddSpace(int32_t count, bool isWhitespace);
@@ -192,6 +221,9 @@ private:
 
     void DoToken();
     bool TryExpression();
+    // The text from the current position is a sheet prefix starting with a
+    // digit: characters of a sheet name, not all digits, then "!".
+    bool DigitLeadingSheetPrefix() const;
     bool TryPrefixOperator();
     bool TryInfixOperator();
     bool TryConstant();
@@ -227,4 +259,5 @@ private:
     bool FStrictMode = true;
     TXLSFormulaLocale FLocale;
     int32_t FDepth = 0;
+    int32_t FCallClose = -1; // the token that closed the last call
 };

@@ -148,6 +148,7 @@ void TXc12SortState::Clear() {
     SortMethod = x12smNone;
     ClearCellArea(Ref);
     SortConditions.Clear();
+    Assigned = false;
 }
 
 void TXc12SortState::Assign(const TXc12SortState& source) {
@@ -156,6 +157,7 @@ void TXc12SortState::Assign(const TXc12SortState& source) {
     SortMethod = source.SortMethod;
     Ref = source.Ref;
     SortConditions.Assign(source.SortConditions);
+    Assigned = source.Assigned;
 }
 
 TXc12AutoFilter::TXc12AutoFilter(TXLSClassFactory* classFactory)
@@ -167,6 +169,7 @@ void TXc12AutoFilter::Clear() {
     FilterColumns.Clear();
     SortState.Clear();
     ClearCellArea(Ref);
+    ExtLst.clear();
 }
 
 void TXc12AutoFilter::Assign(const TXc12AutoFilter& source, TXc12DataStyleSheet* styles) {
@@ -175,4 +178,5 @@ void TXc12AutoFilter::Assign(const TXc12AutoFilter& source, TXc12DataStyleSheet*
     FilterColumns.Assign(source.FilterColumns, styles);
     SortState.Assign(source.SortState);
     Ref = source.Ref;
+    ExtLst = source.ExtLst;
 }

@@ -240,6 +240,7 @@ public:
     TXc12SortMethod SortMethod = x12smStroke;
     TXLSCellArea Ref;
     TXc12SortConditions SortConditions;
+    bool Assigned = false; // read from a file: kept with its range alone
 };
 
 class TXc12AutoFilter : public TXLSObject {
@@ -255,4 +256,5 @@ public:
     TXc12FilterColumns FilterColumns;
     TXc12SortState SortState;
     TXLSCellArea Ref;
+    TXc12KeptExtensions ExtLst; // the filter's extension list, kept as read
 };

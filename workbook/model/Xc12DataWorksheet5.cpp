@@ -59,6 +59,7 @@ void TXc12PhoneticPr::Clear() {
     FontId = 0;
     Type = x12ptFullwidthKatakana;
     Alignment = x12paLeft;
+    Assigned = false;
 }
 
 void TXc12SheetProtection::Clear() {
@@ -287,6 +288,7 @@ void TXc12DataWorksheet::Clear() {
     SmartTags.Clear();
     OleObjects.Clear();
     Controls.Clear();
+    AlternateContents.clear();
     WebPublishItems.Clear();
     SetDefaultValues();
 }

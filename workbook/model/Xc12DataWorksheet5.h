@@ -104,6 +104,7 @@ public:
     int32_t FontId;
     TXc12PhoneticType Type;
     TXc12PhoneticAlignment Alignment;
+    bool Assigned; // read from a file or set: written even with font 0
 };
 
 // The flags hold the element's attribute values as they are written.
@@ -309,6 +310,23 @@ public:
 };
 using TXc12Controls = TXc12ObjectList<TXc12Control>;
 
+// An mc:AlternateContent of the worksheet part kept whole (form controls and
+// OLE objects as newer programs write them: the sheet's controls with their
+// properties and anchors): the element it stood in ("" the worksheet,
+// "oleObjects", "controls"), the child it followed there ("" before every
+// child), its UTF-8 markup inside with the namespace declarations (prefix,
+// URI) its prefixes need, and the relationships its ids named when read
+// (Target the part's name in the package), by which the ids are renumbered
+// when the sheet is written.
+struct TXc12KeptAlternateContent {
+    UnicodeString Parent;
+    UnicodeString After;
+    std::string Xml;
+    std::vector<std::pair<std::string, std::string>> Namespaces;
+    std::vector<TOPCKeptRelationship> Relationships;
+};
+using TXc12KeptAlternateContents = std::vector<TXc12KeptAlternateContent>;
+
 enum TXc12WebSourceType : uint8_t {
     x12wstSheet,
     x12wstPrintArea,
@@ -391,6 +409,7 @@ public:
     TXc12SmartTags SmartTags;
     TXc12OleObjects OleObjects;
     TXc12Controls Controls;
+    TXc12KeptAlternateContents AlternateContents;
     TXc12WebPublishItems WebPublishItems;
     TXc12Tables Tables;
     // The sheet drawing document of the class factory (kind xcftDrawing);
@@ -417,6 +436,8 @@ public:
     TXc12Visibility State = x12vVisible;
     UnicodeString RId; // relationship id of the sheet part as read
     bool IsChartSheet = false;
+    // A dialog sheet read from a file: its part is kept and written back as read.
+    bool IsDialogSheet = false;
     // A number no other sheet model of the process is given: what the
     // workbook keeps of a read package for this sheet is filed under it, so
     // it goes back with this sheet wherever the sheet stands when saved.

@@ -237,6 +237,7 @@ public:
     TXc12PageSetup PageSetup;
     TXc12HeaderFooter HeaderFooter;
     TXc12AutoFilter AutoFilter;
+    bool ZoomToFit = false; // a chart sheet's view: the chart fits the window
 };
 
 class TXc12CustomSheetViews : public TXc12ObjectList<TXc12CustomSheetView> {

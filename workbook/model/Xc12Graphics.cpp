@@ -44,6 +44,7 @@ TMemoryStream StreamOver(const std::vector<uint8_t>& bytes) {
 // ---- one image ---------------------------------------------------------------------------
 
 UnicodeString TXc12GraphicImage::TypeExt() const {
+    if (FImageType == x12itUnknown && !FExtension.empty()) return FExtension;
     return kTypeExt[FImageType >= x12itJPEG && FImageType <= x12itUnknown ? FImageType
                                                                           : x12itUnknown];
 }
@@ -136,7 +137,8 @@ TXc12GraphicImage* TXc12GraphicImages::Add(TStream& stream, TXc12ImageType type)
 TXc12GraphicImage* TXc12GraphicImages::Xc12_Add(TStream& stream, const UnicodeString& extension,
                                                 const UnicodeString& fileId,
                                                 const UnicodeString& sheetRId,
-                                                const UnicodeString& rId) {
+                                                const UnicodeString& rId,
+                                                const UnicodeString& contentType) {
     auto image = std::make_unique<TXc12GraphicImage>();
     image->FImage = ReadAll(stream);
     image->FImageSize = int32_t(image->FImage.size());
@@ -144,6 +146,10 @@ TXc12GraphicImage* TXc12GraphicImages::Xc12_Add(TStream& stream, const UnicodeSt
     image->FRId = rId;
     image->FFileId = fileId;
     image->FImageType = TypeFromExt(extension);
+    if (image->FImageType == x12itUnknown) {
+        image->FExtension = LowerTextAscii(extension);
+        image->FContentType = contentType;
+    }
     image->FRefCount = 1;
     TXc12GraphicImage* result = image.get();
     TIndexObjectList::Add(image.release());
@@ -282,7 +288,8 @@ UnicodeString TXc12GraphicManager::SaveImageToOPC(TXc12GraphicImage* image) {
         for (int32_t i = 0; i < FImages->Count(); ++i) {
             const TXc12GraphicImage* other = FImages->Items(i);
             if (other != image && other->FWritten && !other->FMediaTarget.empty() &&
-                other->FImageType == image->FImageType && other->FImage == image->FImage) {
+                other->FImageType == image->FImageType &&
+                other->FExtension == image->FExtension && other->FImage == image->FImage) {
                 image->FMediaTarget = other->FMediaTarget;
                 image->FWritten = true;
                 break;
@@ -296,7 +303,8 @@ UnicodeString TXc12GraphicManager::SaveImageToOPC(TXc12GraphicImage* image) {
         if (owner) item = owner->FindByTarget(image->FMediaTarget);
     }
     if (!item) {
-        item = FXLSOPC->CreateImage(image->FIndex + 1, LowerTextAscii(image->TypeExt()));
+        item = FXLSOPC->CreateImage(image->FIndex + 1, LowerTextAscii(image->TypeExt()),
+                                    image->FContentType);
         if (!image->FMediaTarget.empty()) item->SetTarget(image->FMediaTarget);
     }
     if (!image->FWritten) {

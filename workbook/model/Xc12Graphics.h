@@ -68,7 +68,8 @@ const TXc12BitmapMaker* Xc12GetBitmapMaker();
 
 class TXc12GraphicImage : public TIndexObject {
 public:
-    // "jpeg", "png", "emf", "wmf", "GIF" or "???" (the media part takes it in
+    // "jpeg", "png", "emf", "wmf", "GIF"; for an image of another type read
+    // from a file the extension it had, else "???" (the media part takes it in
     // lower case).
     UnicodeString TypeExt() const;
     // "Image%.3d.%s" of the position + 1 and TypeExt.
@@ -93,6 +94,10 @@ public:
     UnicodeString FMediaTarget;
     int32_t FWidth = 0;
     int32_t FHeight = 0;
+    // An image of another type read from a file (bitmap, TIFF, SVG...): its
+    // extension in lower case and its content type, written back as read.
+    UnicodeString FExtension;
+    UnicodeString FContentType;
 };
 
 class TXc12GraphicImages : public TIndexObjectList {
@@ -118,10 +123,12 @@ public:
     // A new image of the whole stream: file id "Image%d.%s" with the first
     // number from count + 1 that no image has.
     TXc12GraphicImage* Add(TStream& stream, TXc12ImageType type);
-    // An image read from a sheet's drawing.
+    // An image read from a sheet's drawing; one of a type the store does
+    // not know keeps its extension and content type.
     TXc12GraphicImage* Xc12_Add(TStream& stream, const UnicodeString& extension,
                                 const UnicodeString& fileId, const UnicodeString& sheetRId,
-                                const UnicodeString& rId);
+                                const UnicodeString& rId,
+                                const UnicodeString& contentType = UnicodeString());
     // One reference less; the last one frees the image.
     void Delete(TXc12GraphicImage* image);
     // Names compared ignoring case.

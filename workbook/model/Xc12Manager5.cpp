@@ -230,12 +230,16 @@ void TXc12Manager::Clear() {
 
 void TXc12Manager::AfterRead() {
     FIsUpdating = false;
+    // The links the formulas and names of the file refer to by number.
+    XLSReadExternalLinks(FWorkbook->ExternalReferences, FFileData->FSavedWorkbook, *FXLinks);
     FStyleSheet->AfterRead();
     FSST->AfterRead();
     if (FXSSAfterRead) FXSSAfterRead(*this);
 }
 
 void TXc12Manager::BeforeWrite() {
+    // Links formulas made get their parts, read ones the sheets added.
+    XLSWriteExternalLinks(*FXLinks, FFileData->FSavedWorkbook, FWorkbook->ExternalReferences);
     FStyleSheet->BeforeWrite();
     FGrManager->BeforeWrite();
     if (!FDocProps->FAutoUpdate) return;
@@ -244,13 +248,10 @@ void TXc12Manager::BeforeWrite() {
     UnicodeString created = FDocProps->GetDateCreatedText();
     TDateTime date = 0;
     bool readable = XmlTryStrToDateTime(created, date);
-    if (created.empty() || (readable && date == 0)) {
+    // A new workbook's placeholder (2000-01-01 12:00 UTC) becomes the time of
+    // its first save; any other date, early as it may be, is the user's.
+    if (created.empty() || (readable && (date == 0 || date == EncodeDateTime(2000, 1, 1, 12, 0, 0, 0))))
         FDocProps->SetDateCreated(now);
-    } else if (readable) {
-        int year, month, day, hour, minute, second, msec;
-        DecodeDateTime(date, year, month, day, hour, minute, second, msec);
-        if (year <= 2000) FDocProps->SetDateCreated(now);
-    }
     FDocProps->SetDateModified(now);
 }
 

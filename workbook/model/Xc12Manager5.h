@@ -19,6 +19,7 @@
 #include "workbook/model/Xc12DataStyleSheet5.h"
 #include "workbook/model/Xc12DataWorkbook5.h"
 #include "workbook/model/Xc12DataWorksheet5.h"
+#include "workbook/model/Xc12DataXLinks5.h"
 #include "workbook/model/Xc12FileData5.h"
 #include "workbook/model/Xc12Graphics.h"
 #include "workbook/model/Xc12Utils5.h"
@@ -124,13 +125,6 @@ private:
     TXpgDOMNode* Node(const char16_t* nameSpace, const char16_t* localName) const;
 };
 
-// The external links of a workbook; their contents belong to a model this
-// engine does not have (their parts are kept unread and written back).
-class TXc12DataXLink {
-public:
-    void Assign(const TXc12DataXLink&) {}
-};
-using TXc12DataXLinks = TXc12ObjectList<TXc12DataXLink>;
 
 // The image store of a workbook, able to make relative cells through the
 // class factory.
@@ -215,6 +209,9 @@ public:
     UnicodeString BookName(int32_t link) const override;
     int32_t FindExternalSheet(int32_t link, UnicodeStringView name) const override;
     UnicodeString ExternalSheetName(int32_t link, int32_t sheet) const override;
+    int32_t AddExternalBook(UnicodeStringView name) override;
+    int32_t AddExternalSheet(int32_t link, UnicodeStringView name) override;
+    void RemoveExternalBooksFrom(int32_t count) override;
 
     TXLSErrorManager* FErrors; // borrowed
     TExcelVersion FVersion = xvExcel2007;

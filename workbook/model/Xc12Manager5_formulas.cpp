@@ -1,5 +1,8 @@
 // What the formula codec sees of the workbook model: the model root's
 // sheets, defined names and external links, and each sheet's tables.
+#include <algorithm>
+#include <string>
+
 #include "workbook/api/XLSUtils5.h"
 #include "workbook/model/Xc12DataTable5.h"
 #include "workbook/model/Xc12DataWorkbook5_names.h"
@@ -85,27 +88,65 @@ UnicodeString TXc12Manager::NameText(int32_t index) const {
     return name.BuiltIn != bnNone ? Xc12BuiltInNameText(name.BuiltIn) : name.Name;
 }
 
-// External links are kept as read, without their contents: formulas refer to
-// them by number only.
+// External links: read from their kept parts (Xc12DataXLinks5.h); a book
+// or sheet a formula names that they lack is added, and written at the next
+// save.
 int32_t TXc12Manager::ExternalBookCount() const {
     return FXLinks->Count();
 }
 
-int32_t TXc12Manager::FindBook(UnicodeStringView) const {
+int32_t TXc12Manager::FindBook(UnicodeStringView name) const {
+    for (int32_t i = 0; i < FXLinks->Count(); ++i)
+        if (FXLinks->GetItems(i)->Names(name)) return i;
     return -1;
 }
 
 UnicodeString TXc12Manager::BookName(int32_t link) const {
-    FXLinks->GetItems(link);
-    return XLSIntToStr(int64_t(link) + 1);
+    const TXc12DataXLink& l = *FXLinks->GetItems(link);
+    if (l.Target.empty()) return XLSIntToStr(int64_t(link) + 1);
+    return l.Folder() + l.FileName();
 }
 
-int32_t TXc12Manager::FindExternalSheet(int32_t, UnicodeStringView) const {
-    return -1;
+int32_t TXc12Manager::FindExternalSheet(int32_t link, UnicodeStringView name) const {
+    if (link < 0 || link >= FXLinks->Count()) return -1;
+    return FXLinks->GetItems(link)->FindSheet(name);
 }
 
 UnicodeString TXc12Manager::ExternalSheetName(int32_t link, int32_t sheet) const {
-    FXLinks->GetItems(link);
-    throw VURORException("External workbook " + std::to_string(link + 1) + " has no sheet " +
-                         std::to_string(sheet));
+    const TXc12DataXLink& l = *FXLinks->GetItems(link);
+    if (sheet < 0 || size_t(sheet) >= l.SheetNames.size())
+        throw VURORException("External workbook " + std::to_string(link + 1) + " has no sheet " +
+                             std::to_string(sheet));
+    return l.SheetNames[size_t(sheet)];
+}
+
+int32_t TXc12Manager::AddExternalBook(UnicodeStringView name) {
+    UnicodeString target(name);
+    // An absolute path is a file URL in the package; a bare name is a
+    // workbook beside this one.
+    for (char16_t& c : target)
+        if (c == u'\\') c = u'/';
+    if (!target.empty() && target[0] == u'/') target = u"file://" + target;
+    TXc12DataXLink& link = *FXLinks->Add();
+    link.Target = target;
+    return FXLinks->Count() - 1;
+}
+
+int32_t TXc12Manager::AddExternalSheet(int32_t link, UnicodeStringView name) {
+    if (link < 0 || link >= FXLinks->Count() || name.empty()) return -1;
+    TXc12DataXLink& l = *FXLinks->GetItems(link);
+    // The part of a link of a file stays as it was read; a sheet its
+    // formulas name that it does not list (LibreOffice writes a link
+    // without sheets when it has no values of the book) is known to the
+    // formulas only, which write it by its name as they did.
+    if (l.Target.empty()) return -1;
+    l.SheetNames.emplace_back(name);
+    return int32_t(l.SheetNames.size()) - 1;
+}
+
+void TXc12Manager::RemoveExternalBooksFrom(int32_t count) {
+    while (FXLinks->Count() > std::max(count, 0)) {
+        if (!FXLinks->GetItems(FXLinks->Count() - 1)->RId.empty()) break; // a link of the file
+        FXLinks->Delete(FXLinks->Count() - 1);
+    }
 }

@@ -31,9 +31,22 @@ public:
     // part changing; false (nothing changed) when the part has none that
     // reads as cells.
     bool SetLocation(const TXLSCellArea& area);
+    // The cells the table lays out: its location and, above it, the rows
+    // of its page fields (report filters) and the row between; false as
+    // for GetLocation.
+    bool GetExtent(TXLSCellArea& area) const;
 
     const TXc12PivotCacheDefinition* Cache = nullptr; // the cache the table uses
     std::string Data;                                 // the pivot table part as read
     UnicodeString CacheRId; // the id of the part's relationship to its cache
 };
 using TXc12PivotTableDefinitions = TXc12ObjectList<TXc12PivotTableDefinition>;
+
+// The source cells of a pivot cache, from its definition part's
+// <worksheetSource ref sheet>: false when the cache reads no cells of a sheet
+// (a named range, an external source). An empty sheet means the sheet the
+// part does not name.
+bool XLSPivotCacheSource(const std::string& part, UnicodeString& sheet, TXLSCellArea& area);
+// Writes the area into that ref, nothing else of the part changing; false
+// when the part has none.
+bool XLSSetPivotCacheSource(std::string& part, const TXLSCellArea& area);

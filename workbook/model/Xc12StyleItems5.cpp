@@ -91,7 +91,7 @@ bool TXc12Font::Equal(const TXLSStyleObject& other) const {
     return Xc12SameTextIgnoreCase(FName, f.FName) && FCharset == f.FCharset &&
            FFamily == f.FFamily && FStyle == f.FStyle && FUnderline == f.FUnderline &&
            FSubSuperscript == f.FSubSuperscript && Xc12ColorEqual(FColor, f.FColor) &&
-           FSize == f.FSize && FScheme == f.FScheme;
+           FSize == f.FSize && FScheme == f.FScheme && FStylesStated == f.FStylesStated;
 }
 
 void TXc12Font::SetName(const UnicodeString& value) {
@@ -145,6 +145,7 @@ void TXc12Font::Clear() {
     FColor.ColorType = exctAuto;
     FSize = 0;
     FScheme = efsNone;
+    FStylesStated = 0;
     FHashvalid = false;
 }
 
@@ -159,6 +160,7 @@ void TXc12Font::Assign(const TXc12Font& source) {
     FColor = source.FColor;
     FSize = source.FSize;
     FScheme = source.FScheme;
+    FStylesStated = source.FStylesStated;
     FHashvalid = false;
 }
 

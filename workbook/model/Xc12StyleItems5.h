@@ -157,6 +157,10 @@ public:
     TXc12Color FColor;
     double FSize = 0;
     TXc12FontScheme FScheme = efsNone;
+    // The styles a differential format states, on or off: one that turns
+    // bold off for the cells of its rule holds xfsBold here and not in
+    // FStyle. Always 0 for the fonts of cells.
+    TXc12FontStyles FStylesStated = 0;
 };
 
 struct TXc12GradientStop {

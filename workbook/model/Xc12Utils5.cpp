@@ -6,9 +6,9 @@
 
 namespace {
 
-const char16_t* const kErrorNames[] = {u"_ERROR_ERROR_", u"#NULL!", u"#DIV/0!",
-                                       u"#VALUE!",       u"#REF!",  u"#NAME?",
-                                       u"#NUM!",         u"#N/A",   u"#GETTING_DATA"};
+const char16_t* const kErrorNames[] = {
+    u"_ERROR_ERROR_", u"#NULL!", u"#DIV/0!",       u"#VALUE!", u"#REF!",  u"#NAME?",
+    u"#NUM!",         u"#N/A",   u"#GETTING_DATA", u"#SPILL!", u"#CALC!", u"#FIELD!"};
 
 bool IsDigit(char16_t c) {
     return c >= u'0' && c <= u'9';
@@ -410,13 +410,13 @@ bool R1C1ToArea(UnicodeStringView text, int32_t& col1, int32_t& row1, int32_t& c
 }
 
 TXc12CellError ErrorTextToCellError(UnicodeStringView text) {
-    for (int32_t i = 1; i <= errGettingData; ++i)
+    for (int32_t i = 1; i <= errField; ++i)
         if (text == kErrorNames[i]) return TXc12CellError(i);
     return errUnknown;
 }
 
 UnicodeString CellErrorToErrorText(TXc12CellError code) {
-    if (code < errUnknown || code > errGettingData) return kErrorNames[errUnknown];
+    if (code < errUnknown || code > errField) return kErrorNames[errUnknown];
     return kErrorNames[code];
 }
 

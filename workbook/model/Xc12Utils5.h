@@ -43,6 +43,11 @@ enum TXc12CellError : int32_t {
     errNum = 6,
     errNA = 7,
     errGettingData = 8,
+    // Results of newer programs' formulas (dynamic arrays, records): kept
+    // as read and written back, never made by a formula of the engine.
+    errSpill = 9,
+    errCalc = 10,
+    errField = 11,
 };
 
 enum TExcelVersion : int32_t {

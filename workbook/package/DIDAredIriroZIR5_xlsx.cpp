@@ -67,6 +67,13 @@ void TOPC_XLSX::OpenRead(TStream& stream, bool useAlternateZip) {
     if (found != 1) {
         FResultList.Clear();
         FState = opcsClosed; // the next package can be opened
+        // A Strict Open XML package names its workbook with the relationship
+        // types of that form: say so instead of finding no workbook.
+        for (int i = 0; found == 0 && i < FRoot->Count(); ++i)
+            if (FRoot->GetItems(i)->FType ==
+                u"http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument")
+                RaisePackageError("The workbook is saved as Strict Open XML, which can not be read: "
+                                  "save it as an Excel workbook (.xlsx) of the usual form");
         RaisePackageError(found == 0 ? "Can not find workbook in OPC"
                                      : "More than one workbook in OPC");
     }
@@ -213,8 +220,10 @@ TOPCItem* TOPC_XLSX::CreateQueryTable(TOPCItem* owner) {
                   Sml(u"queryTable+xml"));
 }
 
-TOPCItem* TOPC_XLSX::CreateImage(int n, const UnicodeString& extension) {
+TOPCItem* TOPC_XLSX::CreateImage(int n, const UnicodeString& extension,
+                                 const UnicodeString& contentType) {
     TOPCItem* owner = Require(FCurrChart ? FCurrChart : FCurrDrawing, "OPC drawing is not open.");
+    if (!contentType.empty()) ContentTypes().AddDefault(extension, contentType);
     return Create(owner, u"image", Numbered(u"../media/image", n, u".") + extension,
                   UnicodeString());
 }
@@ -485,6 +494,11 @@ void TOPC_XLSX::CloseChart(TOPCItem* item) {
 bool TOPC_XLSX::SheetIsChartSheet(const UnicodeString& id) const {
     TOPCItem* item = FWorkbook ? FWorkbook->Find(id) : nullptr;
     return item && item->FType == OfficeRel(u"chartsheet");
+}
+
+bool TOPC_XLSX::SheetIsDialogSheet(const UnicodeString& id) const {
+    TOPCItem* item = FWorkbook ? FWorkbook->Find(id) : nullptr;
+    return item && item->FType == OfficeRel(u"dialogsheet");
 }
 
 bool TOPC_XLSX::GetSheetPivotTables(std::vector<UnicodeString>& ids) const {

@@ -55,7 +55,9 @@ public:
     TOPCItem* CreateQueryTable(TOPCItem* owner);
     // Under the current chart when there is one, else the current drawing;
     // the extension without a dot.
-    TOPCItem* CreateImage(int n, const UnicodeString& extension);
+    // An image part; a content type given is the extension's default one.
+    TOPCItem* CreateImage(int n, const UnicodeString& extension,
+                          const UnicodeString& contentType = UnicodeString());
     TOPCItem* CreateChart();
     TOPCItem* CreateChartUserShapes(TOPCItem* owner, int n);
     TOPCItem* CreateChartColors(TOPCItem* owner);
@@ -110,6 +112,7 @@ public:
 
     // Lookups without opening.
     bool SheetIsChartSheet(const UnicodeString& id) const;
+    bool SheetIsDialogSheet(const UnicodeString& id) const;
     bool GetSheetPivotTables(std::vector<UnicodeString>& ids) const;
     bool GetDrawingImages(std::vector<UnicodeString>& ids) const;
     UnicodeString FindSheetItemTarget(const UnicodeString& sheetId,

@@ -12,6 +12,7 @@
 #include "workbook/model/Xc12XFEditor5.h"
 #include "workbook/package/DIDAredIriroZIR5_xlsx.h"
 #include "workbook/package/XLSReadXLSX5_enums.h"
+#include "workbook/package/xpgParseDocPropsApp.h"
 
 namespace x = xpgParserXLSX;
 using xpgPElement::TXpgElement;
@@ -19,6 +20,7 @@ using xpgPElement::TXpgElement;
 namespace {
 
 using xlsx_reader::Enum;
+using xlsx_reader::GetEnum;
 using xlsx_reader::kNotSet;
 
 } // namespace
@@ -46,12 +48,16 @@ void TXLSReadXLSX::LoadFromStream(TStream& stream) {
     TXc12FileData& fileData = *FManager->FFileData;
     fileData.LoadFromStream(stream);
     CheckRelationships();
+    ReadDocPropsApp();
     ReadStyles();
     ReadSST();
     ReadConnections();
     ReadWorkbook();
     ReadSheets();
     fileData.ReadUnusedData();
+    for (int32_t i = 0; i < FManager->FWorksheets->Count(); ++i)
+        if (FManager->FWorksheets->GetItems(i)->IsDialogSheet)
+            ReadDialogSheet(*FManager->FWorksheets->GetItems(i));
     ReadKeptUserShapes();
     Package().Close();
 }
@@ -63,6 +69,25 @@ void TXLSReadXLSX::LoadSheetNamesFromStream(TStream& stream, std::vector<Unicode
     for (int32_t i = 0; i < sheets.Count(); ++i)
         names.push_back(sheets.GetItems(i)->Name);
     Package().Close();
+}
+
+void TXLSReadXLSX::ReadDocPropsApp() {
+    // The application properties the file has (company, manager, ...) go
+    // back with it; a save sets the application, its version and the sheets.
+    std::unique_ptr<TStream> stream = Package().ReadDocPropsApp();
+    if (!stream) return;
+    TXc12FileData& fileData = *FManager->FFileData;
+    auto doc = std::make_unique<xpgParseDocPropsApp::TXPGDocDocPropsApp>();
+    doc->FErrors.SetErrorEvent([this](TXpgPErrors& errors) { HandleParseError(errors.FErrorText); });
+    try {
+        doc->LoadFromStream(*stream);
+    } catch (const std::exception& e) {
+        HandleParseError(u"The application properties are written anew: " +
+                         win::utf8_to_wide(e.what()));
+        return;
+    }
+    doc->FErrors.SetErrorEvent(nullptr);
+    fileData.FDocPropsApp = std::move(doc);
 }
 
 // ---- shared strings ---------------------------------------------------------------------------
@@ -112,6 +137,16 @@ int32_t TXLSReadXLSX::AddRst(const x::TCT_Rst& element) {
         sst.SetPhonetic(index, std::move(phonetic));
     }
     return index;
+}
+
+void TXLSReadXLSX::GetRst(const x::TCT_Rst& element, UnicodeString& text,
+                          std::vector<TXc12FontRun>& runs, std::vector<TXc12PhoneticRun>& phonetic) {
+    ReadRichText(element, text, runs);
+    phonetic.clear();
+    for (int i = 0; i < element.FRPhXpgList.Count(); ++i) {
+        const x::TCT_PhoneticRun& r = *element.FRPhXpgList.GetItems(i);
+        phonetic.push_back({r.FSb, r.FEb, r.FT});
+    }
 }
 
 void TXLSReadXLSX::ReadRichText(const x::TCT_Rst& element, UnicodeString& text,
@@ -260,6 +295,8 @@ void TXLSReadXLSX::ReadWorkbook() {
         f.RepairLoad = r.FRepairLoad;
     }
 
+    ReadWorkbookViewsAndPublishing(wb);
+
     for (int i = 0; i < sheets.Count(); ++i) {
         const x::TCT_Sheet& s = *sheets.GetItems(i);
         if (s.FR_Id.empty()) continue; // a sheet without its part
@@ -287,6 +324,73 @@ void TXLSReadXLSX::ReadWorkbook() {
         }
     }
     wb.Clear();
+}
+
+void TXLSReadXLSX::ReadWorkbookViewsAndPublishing(const x::TCT_Workbook& wb) {
+    TXc12DataWorkbook& model = *FManager->FWorkbook;
+    const x::TCT_CustomWorkbookViewXpgList& custom = wb.FCustomWorkbookViews.FCustomWorkbookViewXpgList;
+    for (int i = 0; i < custom.Count(); ++i) {
+        const x::TCT_CustomWorkbookView& e = *custom.GetItems(i);
+        TXc12CustomWorkbookView& v = *model.CustomWorkbookViews.Add();
+        v.Name = e.FName;
+        v.Guid = e.FGuid;
+        v.AutoUpdate = e.FAutoUpdate;
+        v.MergeInterval = e.FMergeInterval;
+        v.ChangesSavedWin = e.FChangesSavedWin;
+        v.OnlySync = e.FOnlySync;
+        v.PersonalView = e.FPersonalView;
+        v.IncludePrintSettings = e.FIncludePrintSettings;
+        v.IncludeHiddenRowCol = e.FIncludeHiddenRowCol;
+        v.Maximized = e.FMaximized;
+        v.Minimized = e.FMinimized;
+        v.ShowHorizontalScroll = e.FShowHorizontalScroll;
+        v.ShowVerticalScroll = e.FShowVerticalScroll;
+        v.ShowSheetTabs = e.FShowSheetTabs;
+        v.XWindow = e.FXWindow;
+        v.YWindow = e.FYWindow;
+        v.WindowWidth = e.FWindowWidth;
+        v.WindowHeight = e.FWindowHeight;
+        v.TabRatio = e.FTabRatio;
+        v.ActiveSheetId = e.FActiveSheetId;
+        v.ShowFormulaBar = e.FShowFormulaBar;
+        v.ShowStatusbar = e.FShowStatusbar;
+        v.ShowComments = GetEnum(e.FShowComments, x12cCommIndicator);
+        v.ShowObjects = GetEnum(e.FShowObjects, x12oAll);
+    }
+
+    model.SmartTagPr.Embed = wb.FSmartTagPr.FEmbed;
+    model.SmartTagPr.Show = GetEnum(wb.FSmartTagPr.FShow, x12smtAll);
+    const x::TCT_SmartTagTypeXpgList& types = wb.FSmartTagTypes.FSmartTagTypeXpgList;
+    for (int i = 0; i < types.Count(); ++i) {
+        const x::TCT_SmartTagType& e = *types.GetItems(i);
+        TXc12SmartTagType& t = *model.SmartTagTypes.Add();
+        t.NamespaceUri = e.FNamespaceUri;
+        t.Name = e.FName;
+        t.Url = e.FUrl;
+    }
+
+    const x::TCT_WebPublishing& w = wb.FWebPublishing;
+    TXc12WebPublishing& web = model.WebPublishing;
+    web.Css = w.FCss;
+    web.Thicket = w.FThicket;
+    web.LongFileNames = w.FLongFileNames;
+    web.Vml = w.FVml;
+    web.AllowPng = w.FAllowPng;
+    web.TargetScreenSize = GetEnum(w.FTargetScreenSize, x12tss800x600);
+    web.Dpi = w.FDpi;
+    web.CodePage = w.FCodePage;
+
+    const x::TCT_WebPublishObjectXpgList& objects = wb.FWebPublishObjects.FWebPublishObjectXpgList;
+    for (int i = 0; i < objects.Count(); ++i) {
+        const x::TCT_WebPublishObject& e = *objects.GetItems(i);
+        TXc12WebPublishObject& o = *model.WebPublishObjects.Add();
+        o.Id = e.FId;
+        o.DivId = e.FDivId;
+        o.SourceObject = e.FSourceObject;
+        o.DestinationFile = e.FDestinationFile;
+        o.Title = e.FTitle;
+        o.AutoRepublish = e.FAutoRepublish;
+    }
 }
 
 void TXLSReadXLSX::OnDefinedName(TXpgElement* item) {
@@ -358,8 +462,11 @@ void TXLSReadXLSX::ReadSheets() {
         FCurrSheet = worksheets.GetItems(i);
         FManager->FFileData->AddSaveSheet(FCurrSheet->RId, *FCurrSheet);
         FCurrSheet->IsChartSheet = Package().SheetIsChartSheet(FCurrSheet->RId);
-        // A chart sheet's part stays in the package as it was read.
-        if (!FCurrSheet->IsChartSheet) {
+        FCurrSheet->IsDialogSheet = Package().SheetIsDialogSheet(FCurrSheet->RId);
+        if (FCurrSheet->IsChartSheet) {
+            ReadChartSheet(FCurrSheet->RId);
+        } else if (!FCurrSheet->IsDialogSheet) {
+            // A dialog sheet's part stays in the package as it was read.
             ReadSheet(FCurrSheet->RId);
             ReadComments();
         }

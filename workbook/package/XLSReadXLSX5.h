@@ -72,6 +72,7 @@ public:
     void LoadSheetNamesFromStream(TStream& stream, std::vector<UnicodeString>& names);
 
     // The steps of a load, in their order of use.
+    void ReadDocPropsApp();
     void ReadStyles();
     void ReadSST();
     void ReadConnections();
@@ -81,16 +82,30 @@ public:
     void RenameSameNamedSheets(TXc12Sheets& sheets);
     void ReadSheets();
     void ReadSheet(const UnicodeString& rId);
+    // A chart sheet part into the current sheet model, with its drawing
+    // (XLSReadXLSX5_chartsheet.cpp).
+    void ReadChartSheet(const UnicodeString& rId);
+    // A dialog sheet's kept part, read to report what it holds that a
+    // dialog sheet does not; the part is written back as read.
+    void ReadDialogSheet(const TXc12DataWorksheet& sheet);
 
     // The parts a worksheet names (tables, drawing, VML drawing) and its
     // OLE objects and controls, read after the worksheet part was parsed
     // while its item is the package's current sheet.
     void ReadSheetParts(const xpgParserXLSX::TCT_Worksheet& ws);
+    // The alternate content the worksheet part kept whole (in the worksheet,
+    // its OLE objects and its controls) into the model, with what their
+    // relationship ids name.
+    void ReadAlternateContents(const xpgParserXLSX::TCT_Worksheet& ws);
     // The entries of an extension list, kept as read.
     static void ReadExtensions(const xpgParserXLSX::TCT_ExtensionList& e,
                                TXc12KeptExtensions& kept);
     // The sheet's comments part, after the sheet and its VML drawing.
     void ReadComments();
+    // The comment event of the comments part: each comment read is appended
+    // to the current sheet's comments with its cell, rich text, guid and
+    // author index (resolved after the part, when the authors are known).
+    void OnComment(xpgPElement::TXpgElement* item);
 
     // Converters of elements into the model's style objects; rich text of
     // shared strings and inline strings use the font ones too.
@@ -101,7 +116,7 @@ public:
     void GetBorders(const xpgParserXLSX::TCT_Border& element, TXc12Border& border) const;
     static void GetAlignment(const xpgParserXLSX::TCT_CellAlignment& element,
                              TXc12CellAlignment& alignment);
-    static TXc12CellProtections GetProtection(const xpgParserXLSX::TCT_CellProtection& element);
+    static TXc12CellProtections GetProtections(const xpgParserXLSX::TCT_CellProtection& element);
     // A rich string into the shared strings: plain text as a file string,
     // text with runs as a formatted string. Returns its index.
     int32_t AddRst(const xpgParserXLSX::TCT_Rst& element);
@@ -118,6 +133,9 @@ public:
     // first run without properties is the text before the first font run.
     void ReadRichText(const xpgParserXLSX::TCT_Rst& element, UnicodeString& text,
                       std::vector<TXc12FontRun>& runs);
+    // The same with the phonetic runs of the element.
+    void GetRst(const xpgParserXLSX::TCT_Rst& element, UnicodeString& text,
+                std::vector<TXc12FontRun>& runs, std::vector<TXc12PhoneticRun>& phonetic);
 
 private:
     friend class TXLSReadSheetData;
@@ -129,6 +147,16 @@ private:
     void ReadColors();
     TXc12NumberFormat* NumFmtAt(int32_t id, const char* where, int32_t index);
     void OnDefinedName(xpgPElement::TXpgElement* item);
+    // Every image of the drawing being read into the model's images, each
+    // under the drawing's relationship id; linked and missing ones are
+    // skipped.
+    void ReadMedia();
+    // The content type the read package gives a part: its override, else
+    // the default of its extension (letter case ignored); empty for none.
+    UnicodeString MediaContentType(const UnicodeString& partName, const UnicodeString& extension);
+    // The custom views, smart-tag settings and types, web publishing
+    // options and published objects of the workbook part.
+    void ReadWorkbookViewsAndPublishing(const xpgParserXLSX::TCT_Workbook& wb);
     void OnSSTItem(xpgPElement::TXpgElement* item);
     void HandleParseError(const UnicodeString& text);
     // A document of its own for a part read while the worksheet's element
@@ -161,6 +189,7 @@ private:
     // layout from the parsed worksheet element into the sheet model, each
     // value checked (XLSReadXLSX5_views.cpp); the sheet part is still open.
     void ReadSheetFeatures(const xpgParserXLSX::TCT_Worksheet& ws);
+    void ReadChartSheetFeatures(const xpgParserXLSX::TCT_Chartsheet& cs);
     TOPC_XLSX& Package() const { return *FManager->FFileData->FOPC; }
     // The sheet's autofilter and sort state, and its conditional formats and
     // validations, from the parsed worksheet element (XLSReadXLSX5_autofilter.cpp,

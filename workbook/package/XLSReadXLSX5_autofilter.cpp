@@ -55,6 +55,7 @@ void TXLSReadXLSX::ReadSortState(const x::TCT_SortState& e, TXc12SortState& stat
     state.CaseSensitive = e.FCaseSensitive;
     state.SortMethod = Ordinal(e.FSortMethod, x12smNone);
     state.Ref = SheetArea(e.FRef, u"a sort state");
+    state.Assigned = true;
     for (int i = 0; i < e.FSortConditionXpgList.Count(); ++i) {
         const x::TCT_SortCondition& s = *e.FSortConditionXpgList.GetItems(i);
         TXc12SortCondition& c = *state.SortConditions.Add();
@@ -153,6 +154,7 @@ void TXLSReadXLSX::ReadAutoFilter(const x::TCT_AutoFilter& e, TXc12AutoFilter& f
         }
     }
     if (e.FSortState.Available()) ReadSortState(e.FSortState, filter.SortState);
+    ReadExtensions(e.FExtLst, filter.ExtLst);
 }
 
 void TXLSReadXLSX::ReadSheetFilter(const x::TCT_Worksheet& ws) {

@@ -48,6 +48,8 @@ void TXLSReadXLSX::ReadVmlDrawing(const UnicodeString& rId) {
     std::unique_ptr<TStream> stream = Package().ReadVmlDrawing(rId, sheet.VmlDrawingRels);
     if (!stream) return;
     try {
+        // The text of its text boxes keeps the blanks between its runs.
+        sheet.VmlDrawing.SetPreserveSpaces(true);
         sheet.VmlDrawing.LoadFromStream(*stream);
     } catch (const std::exception& error) {
         sheet.VmlDrawing.Clear();
@@ -67,27 +69,29 @@ void TXLSReadXLSX::ReadVmlDrawing(const UnicodeString& rId) {
     }
 }
 
+void TXLSReadXLSX::OnComment(TXpgElement* item) {
+    auto& e = static_cast<x::TCT_Comment&>(*item);
+    int32_t col = 0, row = 0;
+    if (!RefStrToColRow(e.FRef, col, row) || col < 0 || row < 0 || col > XLS_MAXCOL ||
+        row > XLS_MAXROW)
+        RaiseSheet(u"a comment has the invalid cell reference \"" + e.FRef + u"\"");
+    TXc12Comment& comment = *FCurrSheet->Comments.Add();
+    comment.SetCol(col);
+    comment.SetRow(row);
+    std::vector<TXc12FontRun> runs;
+    ReadRichText(e.FText, comment.Text, runs);
+    comment.AssignFontRuns(runs.data(), int32_t(runs.size()));
+    comment.GUID = e.FGuid;
+    comment.SetTempAuthorId(e.FAuthorId);
+}
+
 void TXLSReadXLSX::ReadComments() {
     std::unique_ptr<TStream> stream = Package().ReadComments(FCurrSheet->RId);
     if (!stream) return;
     TXc12Comments& comments = FCurrSheet->Comments;
     std::unique_ptr<x::TXPGDocXLSX> doc = NewDocument();
     x::TCT_Comments& element = doc->GetComments();
-    element.FCommentList.FOnReadComment = [this, &comments](TXpgElement* item) {
-        auto& e = static_cast<x::TCT_Comment&>(*item);
-        int32_t col = 0, row = 0;
-        if (!RefStrToColRow(e.FRef, col, row) || col < 0 || row < 0 || col > XLS_MAXCOL ||
-            row > XLS_MAXROW)
-            RaiseSheet(u"a comment has the invalid cell reference \"" + e.FRef + u"\"");
-        TXc12Comment& comment = *comments.Add();
-        comment.SetCol(col);
-        comment.SetRow(row);
-        std::vector<TXc12FontRun> runs;
-        ReadRichText(e.FText, comment.Text, runs);
-        comment.AssignFontRuns(runs.data(), int32_t(runs.size()));
-        comment.GUID = e.FGuid;
-        comment.SetTempAuthorId(e.FAuthorId);
-    };
+    element.FCommentList.FOnReadComment = [this](TXpgElement* item) { OnComment(item); };
     doc->LoadFromStream(*stream);
     element.FCommentList.FOnReadComment = nullptr;
 

@@ -11,8 +11,11 @@ namespace xlsx_reader {
 constexpr uint8_t kNotSet = xpgParserXLSX::kEnumNotSet;
 
 // An enumeration copied by ordinal; "not set" gives the model's default.
-template <class E> E Enum(uint8_t value, E def) {
+template <class E> E GetEnum(uint8_t value, E def) {
     return value == kNotSet ? def : E(value);
+}
+template <class E> E Enum(uint8_t value, E def) {
+    return GetEnum(value, def);
 }
 
 // Sets the bit when the flag is on; an off flag leaves the set as it is.

@@ -130,6 +130,43 @@ void TXLSReadXLSX::ReadSheetParts(const x::TCT_Worksheet& ws) {
         c.RId = e.FR_Id;
         c.Name = e.FName;
     }
+    ReadAlternateContents(ws);
+}
+
+void TXLSReadXLSX::ReadAlternateContents(const x::TCT_Worksheet& ws) {
+    TXc12DataWorksheet& sheet = *FCurrSheet;
+    const TOPCItem& item = *Package().FCurrSheet;
+    auto read = [&](const xpgPElement::TXpgAlternateContents& blocks,
+                    const xpgPElement::TXpgClass& holder, const char16_t* parent) {
+        for (int i = 0; i < blocks.Count(); ++i) {
+            const xpgPElement::TXpgAlternateContent& block = *blocks.Items(i);
+            if (block.FKept.Empty()) continue; // reported when read
+            TXc12KeptAlternateContent& kept = sheet.AlternateContents.emplace_back();
+            kept.Parent = parent;
+            if (block.FPlace >= 0 && block.FPlace < int(holder.childCount))
+                kept.After = win::utf8_to_wide(holder.children[block.FPlace].name.local);
+            kept.Xml = block.FKept.FXml;
+            kept.Namespaces = block.FKept.FNamespaces;
+            // What each id names, once per id; an id that names nothing is
+            // left as it is.
+            xpgPElement::XpgMapRelationshipIds(
+                block.FKept, [&](const std::string& text) -> std::optional<std::string> {
+                    const UnicodeString id = win::utf8_to_wide(text);
+                    for (const TOPCKeptRelationship& r : kept.Relationships)
+                        if (r.Id == id) return text;
+                    if (const TOPCItem* target = item.Find(id))
+                        kept.Relationships.push_back(
+                            {target->FType,
+                             target->FTargetMode == otmExternal ? target->GetTarget()
+                                                                : target->AbsoluteTarget(),
+                             id, target->FTargetMode});
+                    return text;
+                });
+        }
+    };
+    read(ws.FAlternateContents, x::TCT_Worksheet::StaticClass(), u"");
+    read(ws.FOleObjects.FAlternateContents, x::TCT_OleObjects::StaticClass(), u"oleObjects");
+    read(ws.FControls.FAlternateContents, x::TCT_Controls::StaticClass(), u"controls");
 }
 
 void TXLSReadXLSX::ReadExtensions(const x::TCT_ExtensionList& e, TXc12KeptExtensions& kept) {
@@ -204,6 +241,19 @@ void TXLSReadXLSX::ReadKeptUserShapes() {
     });
 }
 
+UnicodeString TXLSReadXLSX::MediaContentType(const UnicodeString& partName,
+                                             const UnicodeString& extension) {
+    TOPC_ContentTypes& types = Package().ContentTypes();
+    const int override = types.FindOverride(partName.empty() || partName[0] == u'/' ? partName
+                                                                                    : u"/" + partName);
+    if (override >= 0) return types.GetItems(override)->FContentType;
+    const UnicodeString lower = LowerTextAscii(extension);
+    for (int i = 0; i < types.Count(); ++i)
+        if (auto* d = dynamic_cast<TOPC_ContentTypeDefault*>(types.GetItems(i)))
+            if (LowerTextAscii(d->FExtension) == lower) return d->FContentType;
+    return UnicodeString();
+}
+
 void TXLSReadXLSX::ReadDrawing(const UnicodeString& rId) {
     TOPC_XLSX& opc = Package();
     std::unique_ptr<TStream> stream = opc.OpenAndReadDrawing(rId);
@@ -223,6 +273,19 @@ void TXLSReadXLSX::ReadDrawing(const UnicodeString& rId) {
         ~Release() { g.FXLSOPC = nullptr; }
     } release{graphics};
     graphics.FXLSOPC = &opc;
+    ReadMedia();
+    doc->GetErrors().SetErrorEvent(
+        [this](TXpgPErrors& errors) { HandleParseError(errors.FErrorText); });
+    doc->LoadFromStream(*stream);
+    doc->GetErrors().SetErrorEvent(nullptr);
+    FCurrSheet->DrawingPartName = opc.FCurrDrawing->AbsoluteTarget();
+    stream.reset();
+    opc.CloseDrawing();
+}
+
+void TXLSReadXLSX::ReadMedia() {
+    TOPC_XLSX& opc = Package();
+    TXc12GraphicManager& graphics = *FManager->FGrManager;
     std::vector<UnicodeString> ids;
     opc.GetDrawingImages(ids);
     for (const UnicodeString& id : ids) {
@@ -236,21 +299,18 @@ void TXLSReadXLSX::ReadDrawing(const UnicodeString& rId) {
         const size_t dot = target.rfind(u'.');
         const UnicodeString extension =
             dot == UnicodeString::npos ? UnicodeString() : target.substr(dot + 1);
-        // An image of a type the store can not write stays out of it.
+        // An image of another type keeps its content type, written back with it.
+        UnicodeString contentType;
         if (TXc12GraphicImages::TypeFromExt(extension) == x12itUnknown) {
-            HandleParseError(u"Sheet \"" + FCurrSheet->Name + u"\": the image \"" + target +
-                             u"\" is of an unknown type and is not kept");
-            continue;
+            contentType = MediaContentType(image ? image->AbsoluteTarget() : target, extension);
+            if (extension.empty() || contentType.empty()) {
+                HandleParseError(u"Sheet \"" + FCurrSheet->Name + u"\": the image \"" + target +
+                                 u"\" has no content type and is not kept");
+                continue;
+            }
         }
-        graphics.FImages->Xc12_Add(*media, extension, target, FCurrSheet->RId, id);
+        graphics.FImages->Xc12_Add(*media, extension, target, FCurrSheet->RId, id, contentType);
     }
-    doc->GetErrors().SetErrorEvent(
-        [this](TXpgPErrors& errors) { HandleParseError(errors.FErrorText); });
-    doc->LoadFromStream(*stream);
-    doc->GetErrors().SetErrorEvent(nullptr);
-    FCurrSheet->DrawingPartName = opc.FCurrDrawing->AbsoluteTarget();
-    stream.reset();
-    opc.CloseDrawing();
 }
 
 void TXLSReadXLSX::ReadKeptReferences(const x::TCT_Workbook& wb) {

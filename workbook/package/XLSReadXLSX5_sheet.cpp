@@ -33,6 +33,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "workbook/api/XLSUtils5.h"
@@ -939,10 +940,15 @@ private:
     void SetFormulaResult(TXLSFormulaHelper& h, uint8_t type, const UnicodeString& v, int32_t col,
                           int32_t row);
     void OnCellDirect(x::TCT_Cell& e, int32_t col, int32_t row);
-    // The value of a date cell (col, row name it in a failure).
-    double DateValue(const UnicodeString& text, int32_t col, int32_t row) const;
-    // A shared-string index that the shared strings hold.
-    int32_t SharedString(const UnicodeString& v, int32_t col, int32_t row) const;
+    // The value of a date cell; false (told of) for a text that is no date:
+    // the cell reads as that text, as other programs read it.
+    bool DateValue(const UnicodeString& text, int32_t col, int32_t row, double& value);
+    // A shared-string index that the shared strings hold; -1 (told of) for
+    // one they do not: the cell reads as empty.
+    int32_t SharedString(const UnicodeString& v, int32_t col, int32_t row);
+    // The error of an error cell or result; an unknown text reads (told of)
+    // as #N/A.
+    TXc12CellError CellError(const UnicodeString& v, int32_t col, int32_t row);
     TXLSCellArea Area(const UnicodeString& text, const char16_t* what) const;
 
     // The warning of how many more values were changed than were named.
@@ -1251,9 +1257,8 @@ bool TXLSReadSheetData::ReadCellBytes(const TCellBytes& c, int32_t& row,
     case x::stctS: {
         const int32_t index = c.Converted ? c.Index : CellIndex(v);
         const int32_t count = FManager->FSST->GetTotalCount();
-        if (index < 0 || index >= count || !FManager->FSST->GetItems(index))
-            Raise(u"cell " + ColRowToRefStr(col, row) + u" refers to shared string " +
-                  AsciiToUnicode(v) + u", but there are " + XmlIntToStr(count));
+        // An index the shared strings do not hold is told of by StoreValue.
+        if (index < 0 || index >= count || !FManager->FSST->GetItems(index)) return false;
         cell.Kind = TKind::rcString;
         cell.Index = index;
         return true;
@@ -1473,10 +1478,14 @@ void TXLSReadSheetData::StoreScannedRow() {
                     RaiseStyle(r.Style, u"cell " + ColRowToRefStr(r.Col, row));
                 FCheckedStyle = r.Style;
             }
+            // A cell whose shared string is missing goes the slower way,
+            // which tells of it.
             if (r.Kind == TXLSCellMMU::TReadCell::rcString &&
-                (r.Index >= strings || !FManager->FSST->GetItems(r.Index)))
-                Raise(u"cell " + ColRowToRefStr(r.Col, row) + u" refers to shared string " +
-                      AsciiToUnicode(c.Value) + u", but there are " + XmlIntToStr(strings));
+                (r.Index >= strings || !FManager->FSST->GetItems(r.Index))) {
+                FNextCol = r.Col;
+                --FOwner->FTotCells;
+                break;
+            }
         }
         if (first > 0) FCells.AppendCells(row, FScanRead.data(), int32_t(first));
     }
@@ -1513,13 +1522,24 @@ void TXLSReadSheetData::StoreScannedRow() {
     StoreRow(FScanRow);
 }
 
-double TXLSReadSheetData::DateValue(const UnicodeString& text, int32_t col, int32_t row) const {
-    TDateTime value = 0;
-    if (!XmlTryStrToDateTime(text, value))
-        Raise(u"cell " + ColRowToRefStr(col, row) + u" holds the date \"" + text + u"\", which can not be read");
+bool TXLSReadSheetData::DateValue(const UnicodeString& text, int32_t col, int32_t row,
+                                  double& value) {
+    TDateTime date = 0;
+    if (!XmlTryStrToDateTime(text, date)) {
+        ValueWarning(col, row, text, u"is no date; it reads as text");
+        return false;
+    }
     // The serial numbers of the 1900 system; a 1904 workbook counts from 1904.
-    return FManager->FWorkbook->WorkbookPr.Date1904 ? double(value) - kDate1904Offset
-                                                    : double(value);
+    value = FManager->FWorkbook->WorkbookPr.Date1904 ? double(date) - kDate1904Offset
+                                                     : double(date);
+    return true;
+}
+
+TXc12CellError TXLSReadSheetData::CellError(const UnicodeString& v, int32_t col, int32_t row) {
+    const TXc12CellError error = ErrorTextToCellError(v);
+    if (error != errUnknown) return error;
+    ValueWarning(col, row, v, u"is no error value; it reads as #N/A");
+    return errNA;
 }
 
 void TXLSReadSheetData::StoreValue(int32_t col, int32_t row, int32_t style, uint8_t type,
@@ -1548,7 +1568,11 @@ void TXLSReadSheetData::StoreValue(int32_t col, int32_t row, int32_t style, uint
         break;
     case x::stctD:
         if (!v.empty()) {
-            FCells.StoreFloat(col, row, style, DateValue(v, col, row));
+            double value = 0;
+            if (DateValue(v, col, row, value))
+                FCells.StoreFloat(col, row, style, value);
+            else
+                FCells.StoreString(col, row, style, v);
             return;
         }
         break;
@@ -1563,16 +1587,17 @@ void TXLSReadSheetData::StoreValue(int32_t col, int32_t row, int32_t style, uint
     case x::stctB:
         FCells.StoreBoolean(col, row, style, CellBoolean(v, col, row));
         break;
-    case x::stctE: {
-        const TXc12CellError error = ErrorTextToCellError(v);
-        if (error == errUnknown)
-            ValueWarning(col, row, v, u"is no error value; it is written back as #N/A");
-        FCells.StoreError(col, row, style, error);
+    case x::stctE:
+        FCells.StoreError(col, row, style, CellError(v, col, row));
+        break;
+    case x::stctS: {
+        const int32_t index = SharedString(v, col, row);
+        if (index >= 0)
+            FCells.StoreString(col, row, style, index);
+        else
+            FCells.StoreBlank(col, row, style);
         break;
     }
-    case x::stctS:
-        FCells.StoreString(col, row, style, SharedString(v, col, row));
-        break;
     case x::stctStr:
     case x::stctInlineStr: // a value given instead of the inline text
         FCells.StoreString(col, row, style, v);
@@ -1658,23 +1683,28 @@ void TXLSReadSheetData::SetResult(TTarget& h, uint8_t type, const UnicodeString&
     case x::stctB:
         h.SetAsBoolean(CellBoolean(v, col, row));
         break;
-    case x::stctE: {
-        const TXc12CellError error = ErrorTextToCellError(v);
-        if (error == errUnknown)
-            Raise(u"cell " + ColRowToRefStr(col, row) + u": invalid error value \"" + v + u"\"");
-        h.SetAsError(error);
+    case x::stctE:
+        h.SetAsError(CellError(v, col, row));
         break;
-    }
     case x::stctStr:
     case x::stctInlineStr:
         h.SetAsString(v);
         break;
-    case x::stctS:
-        h.SetAsString(FManager->FSST->GetItemText(SharedString(v, col, row)));
+    case x::stctS: {
+        const int32_t index = SharedString(v, col, row);
+        h.SetAsString(index >= 0 ? FManager->FSST->GetItemText(index) : UnicodeString());
         break;
-    case x::stctD:
-        h.SetAsFloat(v.empty() ? 0 : DateValue(v, col, row));
+    }
+    case x::stctD: {
+        double value = 0;
+        if (v.empty())
+            h.SetAsFloat(0);
+        else if (DateValue(v, col, row, value))
+            h.SetAsFloat(value);
+        else
+            h.SetAsString(v);
         break;
+    }
     default:
         SetNumber(h, v, col, row);
         break;
@@ -1691,12 +1721,15 @@ void TXLSReadSheetData::SetFormulaResult(TXLSFormulaHelper& h, uint8_t type, con
         SetResult(h, type, v, col, row);
 }
 
-int32_t TXLSReadSheetData::SharedString(const UnicodeString& v, int32_t col, int32_t row) const {
+int32_t TXLSReadSheetData::SharedString(const UnicodeString& v, int32_t col, int32_t row) {
     const int32_t index = CellIndex(v);
     const int32_t count = FManager->FSST->GetTotalCount();
-    if (index < 0 || index >= count || !FManager->FSST->GetItems(index))
-        Raise(u"cell " + ColRowToRefStr(col, row) + u" refers to shared string " + v +
-              u", but there are " + XmlIntToStr(count));
+    if (index < 0 || index >= count || !FManager->FSST->GetItems(index)) {
+        ValueWarning(col, row, v,
+                     u"names no shared string (there are " + XmlIntToStr(count) +
+                         u"); the cell reads as empty");
+        return -1;
+    }
     return index;
 }
 
@@ -1756,6 +1789,10 @@ void TXLSReadSheetData::StoreFormula(const TFormulaValues& f, int32_t col, int32
             master.Row = row;
             master.ApplyArea = f.Ref.empty() ? TXLSCellArea{row, row, col, col}
                                               : Area(f.Ref, u"the shared formula");
+            std::optional<TXLSErrorPlace> at;
+            if (FManager->FErrors)
+                at.emplace(*FManager->FErrors,
+                           u"sheet \"" + FSheet->Name + u"\", cell " + ColRowToRefStr(col, row));
             const int32_t size =
                 FOwner->FFormulas->EncodeFormula(f.Content, FPtgs, FSheet->FIndex, col, row, true);
             if (size > 0) {
@@ -1818,6 +1855,10 @@ void TXLSReadSheetData::OnCellDirect(x::TCT_Cell& e, int32_t col, int32_t row) {
                 master.Row = row;
                 master.ApplyArea = f.FRef.empty() ? TXLSCellArea{row, row, col, col}
                                                   : Area(f.FRef, u"the shared formula");
+                std::optional<TXLSErrorPlace> at;
+                if (FManager->FErrors)
+                    at.emplace(*FManager->FErrors, u"sheet \"" + FSheet->Name + u"\", cell " +
+                                                       ColRowToRefStr(col, row));
                 const int32_t size = FOwner->FFormulas->EncodeFormula(
                     f.FContent, FPtgs, FSheet->FIndex, col, row, true);
                 if (size > 0) master.Ptgs.assign(FPtgs.begin(), FPtgs.begin() + size);
@@ -1858,21 +1899,26 @@ void TXLSReadSheetData::OnCellDirect(x::TCT_Cell& e, int32_t col, int32_t row) {
         case x::stctB:
             cell.SetBoolean(CellBoolean(v, col, row));
             break;
-        case x::stctE: {
-            const TXc12CellError error = ErrorTextToCellError(v);
-            if (error == errUnknown) ValueWarning(col, row, v, u"is no error value");
-            cell.SetError(error);
+        case x::stctE:
+            cell.SetError(CellError(v, col, row));
+            break;
+        case x::stctS: {
+            const int32_t index = SharedString(v, col, row);
+            if (index < 0) return;
+            cell.SetString(FManager->FSST->GetItemText(index));
             break;
         }
-        case x::stctS:
-            cell.SetString(FManager->FSST->GetItemText(SharedString(v, col, row)));
-            break;
         case x::stctStr:
             cell.SetString(v);
             break;
-        case x::stctD:
-            cell.SetFloat(DateValue(v, col, row));
+        case x::stctD: {
+            double value = 0;
+            if (DateValue(v, col, row, value))
+                cell.SetFloat(value);
+            else
+                cell.SetString(v);
             break;
+        }
         default:
             SetNumber(result, v, col, row);
             break;
@@ -1895,12 +1941,15 @@ void TXLSReadSheetData::OnCol(x::TCT_Col& e) {
     TXc12Column& column = *FSheet->Columns.Add(xf);
     column.Min = e.FMin - 1;
     column.Max = e.FMax - 1;
-    column.Width = std::isfinite(e.FWidth) ? e.FWidth : 0;
+    // A width that is no number is dropped, and with it the custom-width
+    // flag: written back as 0 it would hide the column.
+    const bool width = e.FWidthSet && std::isfinite(e.FWidth);
+    column.Width = width ? e.FWidth : 0;
     column.OutlineLevel = e.FOutlineLevel;
     TXc12ColumnOptions options = 0;
     SetBit(options, xcoHidden, e.FHidden);
     SetBit(options, xcoBestFit, e.FBestFit);
-    SetBit(options, xcoCustomWidth, e.FCustomWidth);
+    SetBit(options, xcoCustomWidth, e.FCustomWidth && width);
     SetBit(options, xcoPhonetic, e.FPhonetic);
     SetBit(options, xcoCollapsed, e.FCollapsed);
     column.Options = options;

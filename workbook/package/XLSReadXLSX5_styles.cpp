@@ -180,7 +180,7 @@ void TXLSReadXLSX::GetAlignment(const x::TCT_CellAlignment& e, TXc12CellAlignmen
     a.FHashValid = false;
 }
 
-TXc12CellProtections TXLSReadXLSX::GetProtection(const x::TCT_CellProtection& e) {
+TXc12CellProtections TXLSReadXLSX::GetProtections(const x::TCT_CellProtection& e) {
     TXc12CellProtections protection = 0;
     SetBit(protection, cpLocked, e.FLocked);
     SetBit(protection, cpHidden, e.FHidden);
@@ -269,7 +269,7 @@ void TXLSReadXLSX::ReadXFs(const x::TCT_XfXpgList& list, TXc12XFs& xfs, bool cel
             xf->SetXF(parents.GetItems(e.FXfId));
         }
         if (e.FAlignment.Available()) GetAlignment(e.FAlignment, xf->FAlignment);
-        if (e.FProtection.Available()) xf->FProtection = GetProtection(e.FProtection);
+        if (e.FProtection.Available()) xf->FProtection = GetProtections(e.FProtection);
         xf->FQuotePrefix = e.FQuotePrefix;
         xf->FPivotButton = e.FPivotButton;
         xf->FHashvalid = false;
@@ -308,12 +308,25 @@ void TXLSReadXLSX::ReadDXFs() {
     for (int i = 0; i < list.Count(); ++i) {
         const x::TCT_Dxf& e = *list.GetItems(i);
         TXc12DXF* dxf = dxfs.Add();
-        if (e.FFont.Available()) GetFont(e.FFont, *dxf->AddFont());
+        if (e.FFont.Available()) {
+            TXc12Font& font = *dxf->AddFont();
+            GetFont(e.FFont, font);
+            // What the rule turns on or off, both kept: <b val="0"/> turns
+            // bold off on a cell whose own font is bold.
+            const x::TCT_Font& f = e.FFont;
+            SetBit(font.FStylesStated, xfsBold, f.FB.Available());
+            SetBit(font.FStylesStated, xfsItalic, f.FI.Available());
+            SetBit(font.FStylesStated, xfsStrikeOut, f.FStrike.Available());
+            SetBit(font.FStylesStated, xfsOutline, f.FOutline.Available());
+            SetBit(font.FStylesStated, xfsShadow, f.FShadow.Available());
+            SetBit(font.FStylesStated, xfsCondense, f.FCondense.Available());
+            SetBit(font.FStylesStated, xfsExtend, f.FExtend.Available());
+        }
         if (e.FNumFmt.Available()) dxf->AddNumFmt()->FValue = e.FNumFmt.FFormatCode;
         if (e.FFill.Available()) GetFill(e.FFill, *dxf->AddFill());
         if (e.FAlignment.Available()) GetAlignment(e.FAlignment, *dxf->AddAlignment());
         if (e.FBorder.Available()) GetBorders(e.FBorder, *dxf->AddBorder());
-        if (e.FProtection.Available()) dxf->FProtection = GetProtection(e.FProtection);
+        if (e.FProtection.Available()) dxf->FProtection = GetProtections(e.FProtection);
     }
 }
 

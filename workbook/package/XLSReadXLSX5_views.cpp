@@ -7,12 +7,18 @@
 // page breaks, custom properties, watched cells, ignored errors, smart tags
 // and web publishing items go into the sheet model.
 //
-// Every value is checked before it is stored: cell references and areas must
-// lie on the sheet, zoom and print scales within 10..400 percent, a frozen
-// pane within the sheet's columns and rows, margins finite and not negative,
-// a view holds at most four selections, a break list at most 1026 breaks,
-// a scenario at most 32 changing cells.
-// A value out of bounds ends the load with a message naming the sheet.
+// Every value is checked before it is stored. Cell references and areas must
+// lie on the sheet, a frozen pane within the sheet's columns and rows, a
+// scenario holds at most 32 changing cells: a value that breaks these ends
+// the load with a message naming the sheet. Values other programs open
+// anyway are read leniently, each with warning 3012 naming the sheet and the
+// element: a zoom or print scale outside 10..400 percent is clipped, a grid
+// colour index above 64 and a margin outside 0..100 inches too; a view keeps
+// its first four selections, a break list its first 1026 breaks; a current
+// or shown scenario past the list, a pivot selection's missing relationship
+// and a phonetic font id past the fonts are dropped; a legacy password hash
+// keeps its low 16 bits.
+#include <algorithm>
 #include <cmath>
 
 #include "workbook/api/XLSUtils5.h"
@@ -34,24 +40,34 @@ constexpr double kMaxMargin = 100;
 
 class TSheetFeatureReader {
 public:
-    TSheetFeatureReader(const TXLSReadXLSX& owner, TXc12Manager& manager, TOPC_XLSX& package,
+    TSheetFeatureReader(TXLSReadXLSX& owner, TXc12Manager& manager, TOPC_XLSX& package,
                         TXc12DataWorksheet& sheet)
         : FOwner(owner), FManager(manager), FPackage(package), FSheet(sheet) {}
 
     void Read(const x::TCT_Worksheet& ws);
+    // The settings of a chart sheet part.
+    void ReadChart(const x::TCT_Chartsheet& cs);
 
 private:
     [[noreturn]] void Raise(const UnicodeString& text) const {
         throw VURORException(u"Sheet \"" + FSheet.Name + u"\": " + text);
     }
+    // A value read leniently: warning 3012 naming the sheet and the element.
+    void Warn(const char16_t* element, const UnicodeString& text) const;
+    // A value clipped into low..high, with a warning when it was outside.
+    int32_t Clipped(int32_t value, int32_t low, int32_t high, const char16_t* element) const;
+    // A legacy password hash: its low 16 bits, with a warning when it had more.
+    uint16_t PasswordHash(int32_t value, const char16_t* element) const;
     // A cell or an area ("B7", "A1:C3"); an empty text is an unset area.
     TXLSCellArea Area(const UnicodeString& text, const char16_t* what) const;
     // Each area of a space-delimited list.
     void Areas(const TStringXpgList& list, TCellAreas& areas, const char16_t* what) const;
     int32_t Bounded(int32_t value, int32_t low, int32_t high, const char16_t* what) const;
-    double Margin(double value, const char16_t* what) const;
-    // A zoom or print scale in percent: 10..400, or 0 where that says "not given".
-    int32_t Zoom(int32_t value, bool zeroAllowed, const char16_t* what) const;
+    // A margin in inches, clipped into 0..100; one that is no number keeps def.
+    double Margin(double value, double def, const char16_t* element) const;
+    // A zoom or print scale in percent, clipped into 10..400; 0 stays where
+    // it says "not given".
+    int32_t Zoom(int32_t value, bool zeroAllowed, const char16_t* element) const;
 
     void ReadSheetPr(const x::TCT_SheetPr& e);
     void CheckSheetFormatPr(const x::TCT_SheetFormatPr& e) const;
@@ -64,6 +80,9 @@ private:
     static void ReadPrintOptions(const x::TCT_PrintOptions& e, TXc12PrintOptions& o);
     void ReadPageMargins(const x::TCT_PageMargins& e, TXc12PageMargins& m);
     void ReadPageSetup(const x::TCT_PageSetup& e, TXc12PageSetup& s);
+    // A chart sheet's page setup; what it lacks takes a worksheet's defaults.
+    void ReadCsPageSetup(const x::TCT_CsPageSetup& e, TXc12PageSetup& s);
+    void ReadWebPublishItems(const x::TCT_WebPublishItems& e);
     static void ReadHeaderFooter(const x::TCT_HeaderFooter& e, TXc12HeaderFooter& h);
     void ReadPageBreaks(const x::TCT_PageBreak& e, TXc12PageBreaks& breaks, bool rows);
     // Protected ranges, scenarios, data consolidation, custom properties,
@@ -75,7 +94,7 @@ private:
     // a part written back under it must be the part it named.
     const UnicodeString& RelationshipId(const UnicodeString& id, const char16_t* what) const;
 
-    const TXLSReadXLSX& FOwner;
+    TXLSReadXLSX& FOwner;
     TXc12Manager& FManager;
     TOPC_XLSX& FPackage;
     TXc12DataWorksheet& FSheet;
@@ -116,16 +135,44 @@ int32_t TSheetFeatureReader::Bounded(int32_t value, int32_t low, int32_t high,
     return value;
 }
 
-double TSheetFeatureReader::Margin(double value, const char16_t* what) const {
-    if (!(std::isfinite(value) && value >= 0 && value <= kMaxMargin))
-        Raise(UnicodeString(u"the ") + what + u" margin is " + XmlFloatToStr(value) +
-              u" inches, outside 0..100");
-    return value;
+void TSheetFeatureReader::Warn(const char16_t* element, const UnicodeString& text) const {
+    if (FManager.FErrors)
+        FManager.FErrors->Warning(u"sheet \"" + FSheet.Name + u"\", " + element + u": " + text,
+                                  kErrCellValueRead);
 }
 
-int32_t TSheetFeatureReader::Zoom(int32_t value, bool zeroAllowed, const char16_t* what) const {
+int32_t TSheetFeatureReader::Clipped(int32_t value, int32_t low, int32_t high,
+                                     const char16_t* element) const {
+    const int32_t clipped = std::clamp(value, low, high);
+    if (clipped != value)
+        Warn(element, XmlIntToStr(value) + u" is outside " + XmlIntToStr(low) + u".." +
+                          XmlIntToStr(high) + u"; read as " + XmlIntToStr(clipped));
+    return clipped;
+}
+
+uint16_t TSheetFeatureReader::PasswordHash(int32_t value, const char16_t* element) const {
+    const uint16_t hash = uint16_t(uint32_t(value) & 0xFFFF);
+    if (uint32_t(value) > 0xFFFF)
+        Warn(element, u"the password hash " + XmlIntToStr(value) + u" has more than 16 bits; read as " +
+                          XmlIntToStr(hash));
+    return hash;
+}
+
+double TSheetFeatureReader::Margin(double value, double def, const char16_t* element) const {
+    if (!std::isfinite(value)) {
+        Warn(element, u"a margin that is no number; read as " + XmlFloatToStr(def));
+        return def;
+    }
+    const double clipped = std::clamp(value, 0.0, kMaxMargin);
+    if (clipped != value)
+        Warn(element, XmlFloatToStr(value) + u" inches is outside 0..100; read as " +
+                          XmlFloatToStr(clipped));
+    return clipped;
+}
+
+int32_t TSheetFeatureReader::Zoom(int32_t value, bool zeroAllowed, const char16_t* element) const {
     if (value == 0 && zeroAllowed) return 0;
-    return Bounded(value, 10, 400, what);
+    return Clipped(value, 10, 400, element);
 }
 
 void TSheetFeatureReader::Read(const x::TCT_Worksheet& ws) {
@@ -154,8 +201,12 @@ void TSheetFeatureReader::Read(const x::TCT_Worksheet& ws) {
     const x::TCT_PhoneticPr& ph = ws.FPhoneticPr;
     if (ph.Available() && ph.FFontId >= 0) {
         TXc12PhoneticPr& p = FSheet.PhoneticPr;
-        p.FontId = Bounded(ph.FFontId, 0, FManager.FStyleSheet->FFonts->Count() - 1,
-                           u"the phonetic properties' font id");
+        p.Assigned = true;
+        if (ph.FFontId < FManager.FStyleSheet->FFonts->Count())
+            p.FontId = ph.FFontId;
+        else
+            Warn(u"phoneticPr fontId", u"the font " + XmlIntToStr(ph.FFontId) +
+                                           u" is not in the style sheet; read as 0");
         if (ph.FType != kEnumNotSet) p.Type = TXc12PhoneticType(ph.FType);
         if (ph.FAlignment != kEnumNotSet) p.Alignment = TXc12PhoneticAlignment(ph.FAlignment);
     }
@@ -195,7 +246,7 @@ void TSheetFeatureReader::ReadRecords(const x::TCT_Worksheet& ws) {
     for (int i = 0; i < ranges.Count(); ++i) {
         const x::TCT_ProtectedRange& e = *ranges.GetItems(i);
         TXc12ProtectedRange& r = *FSheet.ProtectedRanges.Add();
-        r.Password = Bounded(e.FPassword, 0, 0xFFFF, u"a protected range's password hash");
+        r.Password = PasswordHash(e.FPassword, u"protectedRange password");
         Areas(e.FSqrefXpgList, r.Sqref, u"a protected range");
         r.Name = e.FName;
         r.SecurityDescriptor = e.FSecurityDescriptor;
@@ -205,9 +256,15 @@ void TSheetFeatureReader::ReadRecords(const x::TCT_Worksheet& ws) {
     if (scenarios.Count() > 0) {
         TXc12Scenarios& model = FSheet.Scenarios;
         model.Clear();
-        model.Current =
-            Bounded(ws.FScenarios.FCurrent, 0, scenarios.Count() - 1, u"the current scenario");
-        model.Show = Bounded(ws.FScenarios.FShow, 0, scenarios.Count() - 1, u"the shown scenario");
+        // A current or shown scenario past the list is dropped.
+        const auto scenario = [&](int32_t value, const char16_t* element) {
+            if (value >= 0 && value < scenarios.Count()) return value;
+            Warn(element, XmlIntToStr(value) + u" is outside 0.." +
+                              XmlIntToStr(scenarios.Count() - 1) + u"; dropped");
+            return int32_t(0);
+        };
+        model.Current = scenario(ws.FScenarios.FCurrent, u"scenarios current");
+        model.Show = scenario(ws.FScenarios.FShow, u"scenarios show");
         Areas(ws.FScenarios.FSqrefXpgList, model.Sqref, u"the scenarios");
         for (int i = 0; i < scenarios.Count(); ++i) {
             const x::TCT_Scenario& e = *scenarios.GetItems(i);
@@ -305,7 +362,11 @@ void TSheetFeatureReader::ReadRecords(const x::TCT_Worksheet& ws) {
         }
     }
 
-    const auto& items = ws.FWebPublishItems.FWebPublishItemXpgList;
+    ReadWebPublishItems(ws.FWebPublishItems);
+}
+
+void TSheetFeatureReader::ReadWebPublishItems(const x::TCT_WebPublishItems& list) {
+    const auto& items = list.FWebPublishItemXpgList;
     for (int i = 0; i < items.Count(); ++i) {
         const x::TCT_WebPublishItem& e = *items.GetItems(i);
         TXc12WebPublishItem& w = *FSheet.WebPublishItems.Add();
@@ -323,6 +384,74 @@ void TSheetFeatureReader::ReadRecords(const x::TCT_Worksheet& ws) {
         w.Title = e.FTitle;
         w.AutoRepublish = e.FAutoRepublish;
     }
+}
+
+void TSheetFeatureReader::ReadChart(const x::TCT_Chartsheet& cs) {
+    const x::TCT_ChartsheetPr& pr = cs.FSheetPr;
+    if (pr.Available()) {
+        FSheet.SheetPr.CodeName = pr.FCodeName;
+        FSheet.SheetPr.Published = pr.FPublished;
+        if (pr.FTabColor.Available()) FOwner.GetColor(pr.FTabColor, FSheet.SheetPr.TabColor);
+    }
+    if (cs.FSheetViews.Available()) {
+        FSheet.SheetViews.Clear();
+        const auto& list = cs.FSheetViews.FSheetViewXpgList;
+        for (int i = 0; i < list.Count(); ++i) {
+            const x::TCT_ChartsheetView& e = *list.GetItems(i);
+            TXc12SheetView& v = *FSheet.SheetViews.Add();
+            v.TabSelected = e.FTabSelected;
+            v.ZoomScale = Zoom(e.FZoomScale, false, u"sheetView zoomScale");
+            v.WorkbookViewId =
+                Bounded(e.FWorkbookViewId, 0, INT32_MAX, u"a sheet view's workbook view");
+            v.ZoomToFit = e.FZoomToFit;
+        }
+    }
+    // A chart sheet's protection: its contents (the sheet flag of a
+    // worksheet's) and its objects.
+    const x::TCT_ChartsheetProtection& p = cs.FSheetProtection;
+    FSheet.SheetProtection.Password = PasswordHash(p.FPassword, u"sheetProtection password");
+    FSheet.SheetProtection.Sheet = p.FContent;
+    FSheet.SheetProtection.Objects = p.FObjects;
+
+    const auto& custom = cs.FCustomSheetViews.FCustomSheetViewXpgList;
+    if (custom.Count() > 0) {
+        FSheet.CustomSheetViews.Clear();
+        for (int i = 0; i < custom.Count(); ++i) {
+            const x::TCT_CustomChartsheetView& e = *custom.GetItems(i);
+            TXc12CustomSheetView& v = *FSheet.CustomSheetViews.Add();
+            v.Guid = e.FGuid;
+            v.Scale = Zoom(e.FScale, false, u"customSheetView scale");
+            v.State = TXc12SheetState(e.FState);
+            v.ZoomToFit = e.FZoomToFit;
+            if (e.FPageMargins.Available()) ReadPageMargins(e.FPageMargins, v.PageMargins);
+            if (e.FPageSetup.Available()) ReadCsPageSetup(e.FPageSetup, v.PageSetup);
+            if (e.FHeaderFooter.Available()) ReadHeaderFooter(e.FHeaderFooter, v.HeaderFooter);
+        }
+    }
+    if (cs.FPageMargins.Available()) ReadPageMargins(cs.FPageMargins, FSheet.PageMargins);
+    ReadCsPageSetup(cs.FPageSetup, FSheet.PageSetup);
+    if (cs.FHeaderFooter.Available()) ReadHeaderFooter(cs.FHeaderFooter, FSheet.HeaderFooter);
+    ReadWebPublishItems(cs.FWebPublishItems);
+}
+
+void TSheetFeatureReader::ReadCsPageSetup(const x::TCT_CsPageSetup& e, TXc12PageSetup& s) {
+    s.PaperSize = Bounded(e.FPaperSize, 0, INT32_MAX, u"the page setup's paper size");
+    s.Scale = 100;
+    s.FirstPageNumber = e.FFirstPageNumber;
+    s.FitToWidth = 1;
+    s.FitToHeight = 1;
+    s.PageOrder = x12poDownThenOver;
+    s.Orientation = TXc12Orientation(e.FOrientation);
+    s.UsePrinterDefaults = e.FUsePrinterDefaults;
+    s.BlackAndWhite = e.FBlackAndWhite;
+    s.Draft = e.FDraft;
+    s.CellComments = x12ccNone;
+    s.UseFirstPageNumber = e.FUseFirstPageNumber;
+    s.Errors = x12peDisplayed;
+    s.HorizontalDpi = Bounded(e.FHorizontalDpi, 0, INT32_MAX, u"the page setup's dpi");
+    s.VerticalDpi = Bounded(e.FVerticalDpi, 0, INT32_MAX, u"the page setup's dpi");
+    s.Copies = Bounded(e.FCopies, 0, INT32_MAX, u"the page setup's copies");
+    if (!e.FR_Id.empty()) s.SetPrinterSettings(FPackage.ReadPrinterSettings(e.FR_Id));
 }
 
 void TSheetFeatureReader::ReadSheetPr(const x::TCT_SheetPr& e) {
@@ -377,26 +506,27 @@ void TSheetFeatureReader::ReadSheetView(const x::TCT_SheetView& e, TXc12SheetVie
     v.ShowWhiteSpace = e.FShowWhiteSpace;
     v.View = TXc12SheetViewType(e.FView);
     v.TopLeftCell = Area(e.FTopLeftCell, u"a sheet view's top-left cell");
-    v.ColorId = Bounded(e.FColorId, 0, 64, u"a sheet view's grid colour index");
-    v.ZoomScale = Zoom(e.FZoomScale, false, u"a sheet view's zoom");
-    v.ZoomScaleNormal = Zoom(e.FZoomScaleNormal, true, u"a sheet view's normal zoom");
+    v.ColorId = Clipped(e.FColorId, 0, 64, u"sheetView colorId");
+    v.ZoomScale = Zoom(e.FZoomScale, false, u"sheetView zoomScale");
+    v.ZoomScaleNormal = Zoom(e.FZoomScaleNormal, true, u"sheetView zoomScaleNormal");
     v.ZoomScaleSheetLayoutView =
-        Zoom(e.FZoomScaleSheetLayoutView, true, u"a sheet view's page break preview zoom");
+        Zoom(e.FZoomScaleSheetLayoutView, true, u"sheetView zoomScaleSheetLayoutView");
     v.ZoomScalePageLayoutView =
-        Zoom(e.FZoomScalePageLayoutView, true, u"a sheet view's page layout zoom");
+        Zoom(e.FZoomScalePageLayoutView, true, u"sheetView zoomScalePageLayoutView");
     v.WorkbookViewId = Bounded(e.FWorkbookViewId, 0, INT32_MAX, u"a sheet view's workbook view");
     if (e.FPane.Available()) ReadPane(e.FPane, v.Pane);
+    // A view has at most one selection per pane: the first four are kept.
     const auto& selections = e.FSelectionXpgList;
     if (selections.Count() > kMaxSelections)
-        Raise(u"a sheet view has " + XmlIntToStr(selections.Count()) +
-              u" selections; a view has at most one per pane");
-    for (int i = 0; i < selections.Count(); ++i)
+        Warn(u"sheetView selection", XmlIntToStr(selections.Count()) +
+                                         u" selections; the first 4 are kept");
+    for (int i = 0; i < std::min(selections.Count(), kMaxSelections); ++i)
         ReadSelection(*selections.GetItems(i), *v.Selection.Add());
     const auto& pivots = e.FPivotSelectionXpgList;
     if (pivots.Count() > kMaxSelections)
-        Raise(u"a sheet view has " + XmlIntToStr(pivots.Count()) +
-              u" pivot selections; a view has at most one per pane");
-    for (int i = 0; i < pivots.Count(); ++i)
+        Warn(u"sheetView pivotSelection", XmlIntToStr(pivots.Count()) +
+                                              u" pivot selections; the first 4 are kept");
+    for (int i = 0; i < std::min(pivots.Count(), kMaxSelections); ++i)
         ReadPivotSelection(*pivots.GetItems(i), *v.PivotSelection.Add());
 }
 
@@ -443,7 +573,13 @@ void TSheetFeatureReader::ReadPivotSelection(const x::TCT_PivotSelection& e,
     s.PreviousRow = e.FPreviousRow;
     s.PreviousCol = e.FPreviousCol;
     s.Click = e.FClick;
-    s.RId = RelationshipId(e.FR_Id, u"a pivot selection");
+    // A relationship the sheet does not have is dropped: written back it
+    // would name nothing.
+    if (!e.FR_Id.empty() && FPackage.FindSheetItemTarget(FSheet.RId, e.FR_Id).empty())
+        Warn(u"pivotSelection r:id", u"the relationship \"" + e.FR_Id +
+                                         u"\" is not in the sheet's relationships; dropped");
+    else
+        s.RId = e.FR_Id;
     const x::TCT_PivotArea& pa = e.FPivotArea;
     TXc12PivotArea& a = s.PivotArea;
     a.Field = pa.FField;
@@ -486,7 +622,7 @@ void TSheetFeatureReader::ReadPivotSelection(const x::TCT_PivotSelection& e,
 
 void TSheetFeatureReader::ReadSheetProtection(const x::TCT_SheetProtection& e) {
     TXc12SheetProtection& p = FSheet.SheetProtection;
-    p.Password = uint16_t(Bounded(e.FPassword, 0, 0xFFFF, u"the sheet protection's password hash"));
+    p.Password = PasswordHash(e.FPassword, u"sheetProtection password");
     p.AlgorithmName = e.FAlgorithmName;
     p.HashValue = e.FHashValue;
     p.SaltValue = e.FSaltValue;
@@ -512,8 +648,8 @@ void TSheetFeatureReader::ReadSheetProtection(const x::TCT_SheetProtection& e) {
 void TSheetFeatureReader::ReadCustomSheetView(const x::TCT_CustomSheetView& e,
                                               TXc12CustomSheetView& v) {
     v.Guid = e.FGuid;
-    v.Scale = Zoom(e.FScale, false, u"a custom view's zoom");
-    v.ColorId = Bounded(e.FColorId, 0, 64, u"a custom view's grid colour index");
+    v.Scale = Zoom(e.FScale, false, u"customSheetView scale");
+    v.ColorId = Clipped(e.FColorId, 0, 64, u"customSheetView colorId");
     v.ShowPageBreaks = e.FShowPageBreaks;
     v.ShowFormulas = e.FShowFormulas;
     v.ShowGridLines = e.FShowGridLines;
@@ -539,8 +675,8 @@ void TSheetFeatureReader::ReadCustomSheetView(const x::TCT_CustomSheetView& e,
     if (e.FPrintOptions.Available()) ReadPrintOptions(e.FPrintOptions, v.PrintOptions);
     if (e.FPageSetup.Available()) ReadPageSetup(e.FPageSetup, v.PageSetup);
     if (e.FHeaderFooter.Available()) ReadHeaderFooter(e.FHeaderFooter, v.HeaderFooter);
-    if (e.FAutoFilter.Available())
-        v.AutoFilter.Ref = Area(e.FAutoFilter.FRef, u"a custom view's filter range");
+    // The view's autofilter by the rules of the sheet's own.
+    if (e.FAutoFilter.Available()) FOwner.ReadAutoFilter(e.FAutoFilter, v.AutoFilter);
 }
 
 void TSheetFeatureReader::ReadPrintOptions(const x::TCT_PrintOptions& e, TXc12PrintOptions& o) {
@@ -552,17 +688,17 @@ void TSheetFeatureReader::ReadPrintOptions(const x::TCT_PrintOptions& e, TXc12Pr
 }
 
 void TSheetFeatureReader::ReadPageMargins(const x::TCT_PageMargins& e, TXc12PageMargins& m) {
-    m.Left = Margin(e.FLeft, u"left");
-    m.Right = Margin(e.FRight, u"right");
-    m.Top = Margin(e.FTop, u"top");
-    m.Bottom = Margin(e.FBottom, u"bottom");
-    m.Header = Margin(e.FHeader, u"header");
-    m.Footer = Margin(e.FFooter, u"footer");
+    m.Left = Margin(e.FLeft, m.Left, u"pageMargins left");
+    m.Right = Margin(e.FRight, m.Right, u"pageMargins right");
+    m.Top = Margin(e.FTop, m.Top, u"pageMargins top");
+    m.Bottom = Margin(e.FBottom, m.Bottom, u"pageMargins bottom");
+    m.Header = Margin(e.FHeader, m.Header, u"pageMargins header");
+    m.Footer = Margin(e.FFooter, m.Footer, u"pageMargins footer");
 }
 
 void TSheetFeatureReader::ReadPageSetup(const x::TCT_PageSetup& e, TXc12PageSetup& s) {
     s.PaperSize = Bounded(e.FPaperSize, 0, INT32_MAX, u"the page setup's paper size");
-    s.Scale = Zoom(e.FScale, false, u"the page setup's scale");
+    s.Scale = Zoom(e.FScale, false, u"pageSetup scale");
     s.FirstPageNumber = e.FFirstPageNumber;
     s.FitToWidth = Bounded(e.FFitToWidth, 0, INT32_MAX, u"the page setup's pages across");
     s.FitToHeight = Bounded(e.FFitToHeight, 0, INT32_MAX, u"the page setup's pages down");
@@ -599,14 +735,14 @@ void TSheetFeatureReader::ReadPageBreaks(const x::TCT_PageBreak& e, TXc12PageBre
                                          bool rows) {
     const auto& list = e.FBrkXpgList;
     if (list.Count() > kMaxBreaks)
-        Raise(XmlIntToStr(list.Count()) + (rows ? u" row" : u" column") +
-              u" breaks; a sheet has at most 1026");
+        Warn(rows ? u"rowBreaks" : u"colBreaks",
+             XmlIntToStr(list.Count()) + u" breaks; a sheet has at most 1026: the first 1026 are kept");
     // A row break lies after a row and spans columns; a column break the other way.
     const int32_t maxId = rows ? XLS_MAXROW + 1 : XLS_MAXCOL + 1;
     const int32_t maxSpan = rows ? XLS_MAXCOL : XLS_MAXROW;
     const char16_t* what = rows ? u"a row break" : u"a column break";
     breaks.Clear();
-    for (int i = 0; i < list.Count(); ++i) {
+    for (int i = 0; i < std::min(list.Count(), kMaxBreaks); ++i) {
         const x::TCT_Break& b = *list.GetItems(i);
         TXc12Break& brk = *breaks.Add();
         brk.Id = Bounded(b.FId, 0, maxId, what);
@@ -621,4 +757,8 @@ void TSheetFeatureReader::ReadPageBreaks(const x::TCT_PageBreak& e, TXc12PageBre
 
 void TXLSReadXLSX::ReadSheetFeatures(const x::TCT_Worksheet& ws) {
     TSheetFeatureReader(*this, *FManager, Package(), *FCurrSheet).Read(ws);
+}
+
+void TXLSReadXLSX::ReadChartSheetFeatures(const x::TCT_Chartsheet& cs) {
+    TSheetFeatureReader(*this, *FManager, Package(), *FCurrSheet).ReadChart(cs);
 }

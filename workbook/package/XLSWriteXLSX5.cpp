@@ -13,6 +13,11 @@
 namespace x = xpgParserXLSX;
 using xpgPElement::TXpgElement;
 
+namespace {
+// The calculation engine id a model starts with.
+constexpr int32_t kDefaultCalcId = 125725;
+} // namespace
+
 TXLSWriteXLSX::TXLSWriteXLSX(TXc12Manager* manager, TXLSFormulaHandler* formulas)
     : FManager(manager),
       FOwnFormulas(formulas ? nullptr : std::make_unique<TXLSFormulaHandler>(*manager)),
@@ -37,13 +42,18 @@ void TXLSWriteXLSX::SaveToStream(TStream& stream) {
     WriteStyles();
     for (int32_t i = 0; i < FManager->FWorksheets->Count(); ++i) {
         const TXc12DataWorksheet& sheet = *FManager->FWorksheets->GetItems(i);
-        // A chart sheet goes back as the kept part it was read from.
         if (sheet.IsChartSheet) {
-            if (KeptChartSheetId(sheet).empty())
-                throw VURORException("Chart sheets can not be saved");
-            continue;
+            WriteChartSheet(i);
+        } else if (sheet.IsDialogSheet) {
+            // A dialog sheet goes back as the kept part it was read from.
+            WarnCellsNotSaved(sheet, u"dialog sheet");
+            if (KeptSheetId(sheet).empty())
+                throw VURORException(u"Sheet \"" + sheet.Name +
+                                     u"\" is a dialog sheet whose part was not read from a file; "
+                                     u"it can not be saved");
+        } else {
+            WriteSheet(i);
         }
-        WriteSheet(i);
     }
     WriteSST();
     WriteConnections();
@@ -115,8 +125,10 @@ void TXLSWriteXLSX::EndWriteWorkbook() {
         e->FSheetId =
             sheet->SheetId > 0 && ids.insert(sheet->SheetId).second ? sheet->SheetId : next++;
         e->FState = uint8_t(sheet->State);
-        e->FR_Id =
-            sheet->IsChartSheet ? KeptChartSheetId(*sheet) : Package().CreateSheet(i + 1)->GetId();
+        // The package returns the item the sheet was written to.
+        e->FR_Id = sheet->IsChartSheet    ? Package().CreateChartSheet(i + 1)->GetId()
+                   : sheet->IsDialogSheet ? KeptSheetId(*sheet)
+                                          : Package().CreateSheet(i + 1)->GetId();
     }
     WriteWorkbookKept(wb);
 
@@ -183,7 +195,10 @@ void TXLSWriteXLSX::EndWriteWorkbook() {
 
     const TXc12CalcPr& calc = model.CalcPr;
     x::TCT_CalcPr& c = wb.FCalcPr;
-    c.FCalcId = 0;
+    // The calculation engine's id as read; the model's default (a new
+    // workbook's) is written as 0, and alone writes no calcPr.
+    c.FCalcId = calc.CalcId == kDefaultCalcId ? 0 : calc.CalcId;
+    c.FCalcIdSet = c.FCalcId != 0;
     c.FCalcMode = uint8_t(calc.CalcMode);
     c.FFullCalcOnLoad = calc.FullCalcOnLoad || FResultsMissing;
     c.FRefMode = uint8_t(calc.RefMode);
@@ -206,7 +221,12 @@ void TXLSWriteXLSX::EndWriteWorkbook() {
         OnWriteDefinedName(item, more);
     };
 
-    wb.FOleSize.FRef = CellAreaToAreaStr(model.OleSize);
+    // The model starts with the area A1: that one is no size a file gave.
+    const TXLSCellArea& ole = model.OleSize;
+    if (ole.Col1 != 0 || ole.Row1 != 0 || ole.Col2 != 0 || ole.Row2 != 0)
+        wb.FOleSize.FRef = CellAreaToAreaStr(ole);
+
+    WriteWorkbookViewsAndPublishing(wb);
 
     SetRootAttributes(true);
     // The workbook item stays in the write state: closing the package writes
@@ -214,6 +234,80 @@ void TXLSWriteXLSX::EndWriteWorkbook() {
     WritePart(Package().FWorkbook, x::TCT_Workbook::StaticClass(), false);
     wb.Clear();
     wb.FOnWriteDefinedNames = nullptr;
+}
+
+void TXLSWriteXLSX::WriteWorkbookViewsAndPublishing(x::TCT_Workbook& wb) {
+    const TXc12DataWorkbook& model = *FManager->FWorkbook;
+    for (int32_t i = 0; i < model.CustomWorkbookViews.Count(); ++i) {
+        const TXc12CustomWorkbookView& v = *model.CustomWorkbookViews.GetItems(i);
+        x::TCT_CustomWorkbookView& e = *wb.FCustomWorkbookViews.FCustomWorkbookViewXpgList.Add();
+        e.FName = v.Name;
+        e.FGuid = v.Guid;
+        e.FAutoUpdate = v.AutoUpdate;
+        e.FMergeInterval = v.MergeInterval;
+        e.FChangesSavedWin = v.ChangesSavedWin;
+        e.FOnlySync = v.OnlySync;
+        e.FPersonalView = v.PersonalView;
+        e.FIncludePrintSettings = v.IncludePrintSettings;
+        e.FIncludeHiddenRowCol = v.IncludeHiddenRowCol;
+        e.FMaximized = v.Maximized;
+        e.FMinimized = v.Minimized;
+        e.FShowHorizontalScroll = v.ShowHorizontalScroll;
+        e.FShowVerticalScroll = v.ShowVerticalScroll;
+        e.FShowSheetTabs = v.ShowSheetTabs;
+        e.FXWindow = v.XWindow;
+        e.FYWindow = v.YWindow;
+        e.FWindowWidth = v.WindowWidth;
+        e.FWindowHeight = v.WindowHeight;
+        e.FTabRatio = v.TabRatio;
+        e.FActiveSheetId = v.ActiveSheetId;
+        e.FShowFormulaBar = v.ShowFormulaBar;
+        e.FShowStatusbar = v.ShowStatusbar;
+        e.FShowComments = uint8_t(v.ShowComments);
+        e.FShowObjects = uint8_t(v.ShowObjects);
+    }
+
+    wb.FSmartTagPr.FEmbed = model.SmartTagPr.Embed;
+    wb.FSmartTagPr.FShow = uint8_t(model.SmartTagPr.Show);
+    for (int32_t i = 0; i < model.SmartTagTypes.Count(); ++i) {
+        const TXc12SmartTagType& t = *model.SmartTagTypes.GetItems(i);
+        x::TCT_SmartTagType& e = *wb.FSmartTagTypes.FSmartTagTypeXpgList.Add();
+        e.FNamespaceUri = t.NamespaceUri;
+        e.FName = t.Name;
+        e.FUrl = t.Url;
+    }
+
+    const TXc12WebPublishing& web = model.WebPublishing;
+    x::TCT_WebPublishing& w = wb.FWebPublishing;
+    w.FCss = web.Css;
+    w.FThicket = web.Thicket;
+    w.FLongFileNames = web.LongFileNames;
+    w.FVml = web.Vml;
+    w.FAllowPng = web.AllowPng;
+    w.FTargetScreenSize = uint8_t(web.TargetScreenSize);
+    w.FDpi = web.Dpi;
+    w.FCodePage = web.CodePage;
+
+    for (int32_t i = 0; i < model.FileRecoveryPrs.Count(); ++i) {
+        const TXc12FileRecoveryPr& f = *model.FileRecoveryPrs.GetItems(i);
+        x::TCT_FileRecoveryPr& e = *wb.FFileRecoveryPrXpgList.Add();
+        e.FAutoRecover = f.AutoRecover;
+        e.FCrashSave = f.CrashSave;
+        e.FDataExtractLoad = f.DataExtractLoad;
+        e.FRepairLoad = f.RepairLoad;
+    }
+
+    wb.FWebPublishObjects.FCount = model.WebPublishObjects.Count();
+    for (int32_t i = 0; i < model.WebPublishObjects.Count(); ++i) {
+        const TXc12WebPublishObject& o = *model.WebPublishObjects.GetItems(i);
+        x::TCT_WebPublishObject& e = *wb.FWebPublishObjects.FWebPublishObjectXpgList.Add();
+        e.FId = o.Id;
+        e.FDivId = o.DivId;
+        e.FSourceObject = o.SourceObject;
+        e.FDestinationFile = o.DestinationFile;
+        e.FTitle = o.Title;
+        e.FAutoRepublish = o.AutoRepublish;
+    }
 }
 
 void TXLSWriteXLSX::OnWriteDefinedNames(bool& more) {

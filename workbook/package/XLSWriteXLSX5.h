@@ -43,6 +43,11 @@ public:
     void WriteDocPropsApp();
     void WriteStyles();
     void WriteSheet(int32_t index);
+    // The chart sheet at that position, its drawing (the chart's parts as
+    // read) and VML drawing (XLSWriteXLSX5_chartsheet.cpp).
+    void WriteChartSheet(int32_t index);
+    // Warning 3012 when cells were written into a sheet that holds none.
+    void WarnCellsNotSaved(const TXc12DataWorksheet& sheet, const char16_t* kind);
     // The sheet's VML drawing (note shapes) under the sheet item; its
     // relationship id.
     UnicodeString WriteVmlDrawing(TOPCItem* sheetItem);
@@ -60,6 +65,8 @@ public:
     // table writer uses the two below as well (XLSWriteXLSX5_autofilter.cpp).
     void WriteSheetFilter(xpgParserXLSX::TCT_Worksheet& ws);
     void WriteSheetAutoFilter(const TXc12AutoFilter& filter, xpgParserXLSX::TCT_AutoFilter& e);
+    // A sort state is written when its range is set, with conditions or not.
+    static bool SortStateAssigned(const TXc12SortState& state);
     void WriteSheetSortState(const TXc12SortState& state, xpgParserXLSX::TCT_SortState& e);
     void WriteSST();
     void EndWriteWorkbook();
@@ -107,6 +114,9 @@ private:
     void WriteColors();
 
     void OnWriteDefinedNames(bool& more);
+    // Custom views, smart-tag settings and types, web publishing, recovery
+    // records and published objects into the workbook element.
+    void WriteWorkbookViewsAndPublishing(xpgParserXLSX::TCT_Workbook& wb);
     void OnWriteDefinedName(xpgPElement::TXpgElement* item, bool& more);
     void OnWriteSSTItem(xpgPElement::TXpgElement* item, bool& more);
     void OnWriteMergeCell(xpgPElement::TXpgElement* item, bool& more);
@@ -114,12 +124,18 @@ private:
     // The sheet's drawing part and its media parts, when the sheet's drawing
     // holds an anchor; the worksheet then refers to the drawing.
     void WriteDrawing(int32_t index, xpgParserXLSX::TCT_Worksheet& ws);
+    // The same for any sheet: the drawing's relationship id, empty for none.
+    UnicodeString WriteDrawingPart(int32_t index);
     // What a read package keeps (XLSWriteXLSX5_kept.cpp): the worksheet's
     // OLE objects, controls, background picture and header/footer drawing,
     // the workbook's external links and pivot caches, named by the ids their
     // kept parts were read with; a kept chart sheet's relationship id (empty
     // for a worksheet); the connections part.
     void WriteSheetKept(xpgParserXLSX::TCT_Worksheet& ws);
+    // The sheet's kept alternate content in its places, its relationship
+    // ids renumbered to the ones the sheet written has for the same parts;
+    // after the sheet's parts were made.
+    void WriteAlternateContents(xpgParserXLSX::TCT_Worksheet& ws);
     // Extension entries kept as read into an extension list.
     static void WriteExtensions(const TXc12KeptExtensions& kept,
                                 xpgParserXLSX::TCT_ExtensionList& e);
@@ -127,7 +143,9 @@ private:
     // relationship to the definition of the cache it uses.
     void WriteSheetPivotTables();
     void WriteWorkbookKept(xpgParserXLSX::TCT_Workbook& wb);
-    UnicodeString KeptChartSheetId(const TXc12DataWorksheet& sheet) const;
+    // The relationship id a sheet's part kept as read goes back under (a
+    // dialog sheet's); empty for none.
+    UnicodeString KeptSheetId(const TXc12DataWorksheet& sheet) const;
     void WriteConnections();
 
     // The sheet's properties, views, protection, custom views and
@@ -137,6 +155,9 @@ private:
     // Protected ranges, scenarios, data consolidation, custom properties,
     // watched cells, ignored errors, smart tags and web publishing items.
     void WriteSheetRecords(xpgParserXLSX::TCT_Worksheet& ws);
+    void WriteSheetSmartTags(xpgParserXLSX::TCT_SmartTags& element);
+    static void WriteWebPublishItems(const TXc12WebPublishItems& items,
+                                     xpgParserXLSX::TCT_WebPublishItems& element);
     void WriteSheetViews(const TXc12DataWorksheet& sheet, xpgParserXLSX::TCT_SheetViews& views);
     void WriteSheetCustomSheetViews(const TXc12CustomSheetViews& views,
                                     xpgParserXLSX::TCT_CustomSheetViews& element);
@@ -154,6 +175,11 @@ private:
     // The page setup's printer settings, when it keeps any, as a part of
     // the sheet named by the element.
     void WritePrinterSettings(const TXc12PageSetup& setup, xpgParserXLSX::TCT_PageSetup& element);
+    // A chart sheet's page setup and its printer settings.
+    static void WriteCsPageSetup(const TXc12PageSetup& setup,
+                                 xpgParserXLSX::TCT_CsPageSetup& element);
+    void WritePrinterSettings(const TXc12PageSetup& setup,
+                              xpgParserXLSX::TCT_CsPageSetup& element);
     static void WriteSheetHeaderFooter(const TXc12HeaderFooter& headerFooter,
                                        xpgParserXLSX::TCT_HeaderFooter& element);
     static void WriteSheetPageBreak(const TXc12PageBreaks& breaks,

@@ -94,14 +94,20 @@ void TXLSWriteXLSX::WriteSheetAutoFilter(const TXc12AutoFilter& filter, x::TCT_A
             f.FIconFilter.FIconId = c.IconFilter.IconId;
         }
     }
-    if (filter.SortState.SortConditions.Count() > 0)
-        WriteSheetSortState(filter.SortState, e.FSortState);
+    if (SortStateAssigned(filter.SortState)) WriteSheetSortState(filter.SortState, e.FSortState);
+    WriteExtensions(filter.ExtLst, e.FExtLst);
+}
+
+bool TXLSWriteXLSX::SortStateAssigned(const TXc12SortState& state) {
+    // A sort state read with its range is kept, conditions or not.
+    return state.SortConditions.Count() > 0 ||
+           (state.Assigned && state.Ref.Col1 >= 0 && state.Ref.Row1 >= 0);
 }
 
 void TXLSWriteXLSX::WriteSheetFilter(x::TCT_Worksheet& ws) {
     const TXc12AutoFilter& filter = *FCurrSheet->Autofilter;
     if (filter.FilterColumns.Count() > 0 || filter.Active())
         WriteSheetAutoFilter(filter, ws.FAutoFilter);
-    if (FCurrSheet->SortState.SortConditions.Count() > 0)
+    if (SortStateAssigned(FCurrSheet->SortState))
         WriteSheetSortState(FCurrSheet->SortState, ws.FSortState);
 }

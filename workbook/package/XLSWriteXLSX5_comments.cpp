@@ -36,7 +36,7 @@ void TXLSWriteSheetData::WriteComments(TOPCItem* sheetItem) {
     TOPCItem* item = package.CreateComment(sheetItem, FCurrSheet->GetIndex() + 1);
     FOwner->SetRootAttributes(false);
     FCurrIndex = 0;
-    x::TCT_Comments& element = FOwner->Document().GetComments();
+    x::TCT_Comments& element = *FComments;
     // The author list goes on from the comments parts of earlier sheets of
     // the save, so an author keeps one id in all of them.
     TStringXpgList& authors = element.FAuthors.FAuthorXpgList;

@@ -7,8 +7,20 @@
 #include "workbook/package/XLSWriteXLSX5.h"
 
 void TXLSWriteXLSX::WriteDrawing(int32_t index, xpgParserXLSX::TCT_Worksheet& ws) {
+    const UnicodeString id = WriteDrawingPart(index);
+    if (!id.empty()) ws.FDrawing.FR_Id = id;
+}
+
+UnicodeString TXLSWriteXLSX::WriteDrawingPart(int32_t index) {
     auto* doc = dynamic_cast<xpgParseDrawing::TXPGDocXLSXDrawing*>(FCurrSheet->Drawing.get());
-    if (!doc || !doc->GetWsDr().HasData()) return;
+    if (!doc) return UnicodeString();
+    // A drawing without anchors is written when the part read for it owns
+    // parts kept as read (a chart): they go back with it.
+    const TXLSSavedFileDataList* owned =
+        FCurrSheet->DrawingPartName.empty()
+            ? nullptr
+            : FManager->FFileData->SavedOwnedBy(FCurrSheet->DrawingPartName);
+    if (!doc->GetWsDr().HasData() && !(owned && owned->Count() > 0)) return UnicodeString();
     TOPC_XLSX& opc = Package();
     TOPCItem* item = opc.CreateDrawing(FOPCSheet, index + 1);
     // The images reach the package through the graphic manager while the
@@ -34,5 +46,5 @@ void TXLSWriteXLSX::WriteDrawing(int32_t index, xpgParserXLSX::TCT_Worksheet& ws
     stream.SetPosition(0);
     opc.ItemWrite(item, stream);
     opc.CloseDrawing();
-    ws.FDrawing.FR_Id = item->GetId();
+    return item->GetId();
 }

@@ -3,7 +3,7 @@
 // them under their owners with the relationship ids they were read with);
 // here the worksheet and workbook parts name them again by those ids (OLE
 // objects, controls, background picture, header/footer drawing, external
-// links, pivot caches, chart sheets), the extension lists go back as read,
+// links, pivot caches, dialog sheets), the extension lists go back as read,
 // and the kept connections document becomes the connections part.
 #include "workbook/api/XLSUtils5.h"
 #include "workbook/package/DIDAredIriroZIR5_xlsx.h"
@@ -40,6 +40,59 @@ void TXLSWriteXLSX::WriteSheetKept(x::TCT_Worksheet& ws) {
         ws.FLegacyDrawingHF.FR_Id = sheet.LegacyDrawingHFRId;
     }
     WriteExtensions(sheet.ExtLst, ws.FExtLst);
+    WriteAlternateContents(ws);
+}
+
+void TXLSWriteXLSX::WriteAlternateContents(x::TCT_Worksheet& ws) {
+    const TOPCItem& item = *FOPCSheet;
+    auto target = [](const TOPCItem& r) {
+        return r.FTargetMode == otmExternal ? r.GetTarget() : r.AbsoluteTarget();
+    };
+    // The id the written sheet has for what the read id named: the same id
+    // for a part kept under it, the id of the same part, or for the drawing
+    // and the VML drawing (written anew under other names) the one of its kind.
+    auto renumber = [&](const TOPCKeptRelationship& r) -> UnicodeString {
+        const TOPCItem* same = item.Find(r.Id);
+        if (same && same->FType == r.Type && target(*same) == r.Target) return r.Id;
+        const TOPCItem* ofKind = nullptr;
+        int kind = 0;
+        for (int i = 0; i < item.Count(); ++i) {
+            const TOPCItem& child = *item.GetItems(i);
+            if (child.FType != r.Type) continue;
+            if (target(child) == r.Target) return child.GetId();
+            ofKind = &child;
+            ++kind;
+        }
+        if (kind == 1 && (r.Type == opc_types::OfficeRel(u"drawing") ||
+                          r.Type == opc_types::OfficeRel(u"vmlDrawing")))
+            return ofKind->GetId();
+        return r.Id;
+    };
+    for (const TXc12KeptAlternateContent& kept : FCurrSheet->AlternateContents) {
+        xpgPElement::TXpgAlternateContents* blocks = &ws.FAlternateContents;
+        const xpgPElement::TXpgClass* holder = &x::TCT_Worksheet::StaticClass();
+        if (kept.Parent == u"oleObjects") {
+            blocks = &ws.FOleObjects.FAlternateContents;
+            holder = &x::TCT_OleObjects::StaticClass();
+        } else if (kept.Parent == u"controls") {
+            blocks = &ws.FControls.FAlternateContents;
+            holder = &x::TCT_Controls::StaticClass();
+        }
+        int place = kept.After.empty() ? -1 : int(holder->childCount) - 1;
+        for (int i = 0; i < int(holder->childCount); ++i)
+            if (!kept.After.empty() && kept.After == win::utf8_to_wide(holder->children[i].name.local))
+                place = i;
+        xpgPElement::TXpgAlternateContent& block = *blocks->Add(place);
+        block.FKept.FXml = kept.Xml;
+        block.FKept.FNamespaces = kept.Namespaces;
+        block.FKept.FXml = xpgPElement::XpgMapRelationshipIds(
+            block.FKept, [&](const std::string& text) -> std::optional<std::string> {
+                const UnicodeString id = win::utf8_to_wide(text);
+                for (const TOPCKeptRelationship& r : kept.Relationships)
+                    if (r.Id == id) return win::wide_to_utf8(renumber(r));
+                return text;
+            });
+    }
 }
 
 void TXLSWriteXLSX::WriteExtensions(const TXc12KeptExtensions& kept, x::TCT_ExtensionList& e) {
@@ -88,11 +141,11 @@ void TXLSWriteXLSX::WriteWorkbookKept(x::TCT_Workbook& wb) {
     WriteExtensions(model.ExtLst, wb.FExtLst);
 }
 
-UnicodeString TXLSWriteXLSX::KeptChartSheetId(const TXc12DataWorksheet& sheet) const {
+UnicodeString TXLSWriteXLSX::KeptSheetId(const TXc12DataWorksheet& sheet) const {
     const TXLSSavedFileDataList& kept = FManager->FFileData->FSavedWorkbook;
     for (int i = 0; i < kept.Count(); ++i) {
         const TXLSSavedFileData& part = *kept.Items(i);
-        if (part.FId == sheet.RId && part.FType == opc_types::OfficeRel(u"chartsheet"))
+        if (part.FId == sheet.RId && part.FType == opc_types::OfficeRel(u"dialogsheet"))
             return part.FId;
     }
     return UnicodeString();

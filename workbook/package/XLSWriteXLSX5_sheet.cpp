@@ -92,8 +92,8 @@ double RowHeightPoints(const TXc12DataWorksheet& sheet, const TXLSMMURowHeader& 
 UnicodeString TXLSWriteSheetData::WrittenErrorText(TXc12CellError error) {
     // An error of no known kind (a text no program writes, read from a
     // file) goes out as #N/A, the error other programs read such a text as.
-    return error > errUnknown && error <= errGettingData ? CellErrorToErrorText(error)
-                                                         : UnicodeString(u"#N/A");
+    return error > errUnknown && error <= errField ? CellErrorToErrorText(error)
+                                                   : UnicodeString(u"#N/A");
 }
 
 void TXLSWriteSheetData::Initiate() {
@@ -479,12 +479,15 @@ void TXLSWriteXLSX::WriteSheet(int32_t index) {
 
     x::TCT_Worksheet& ws = FXML->GetWorksheet();
     TXc12DataWorksheet& sheet = *FCurrSheet;
-    // The parts the worksheet names by relationship id come first: the note
-    // shapes, the comments and the tables.
+    // The parts the worksheet names by relationship id come first, in this
+    // order (their relationship ids follow it): the drawing, the note
+    // shapes, the printer settings, the comments, the tables, the pivot tables.
+    WriteDrawing(index, ws);
     if (!sheet.VmlDrawing.Empty() || sheet.Comments.Count() > 0)
         ws.FLegacyDrawing.FR_Id = WriteVmlDrawing(FOPCSheet);
+    WritePrinterSettings(sheet.PageSetup, ws.FPageSetup);
     if (sheet.Comments.Count() > 0) {
-        TXLSWriteSheetData comments(this, FCurrSheet, nullptr);
+        TXLSWriteSheetData comments(this, FCurrSheet, nullptr, &FXML->GetComments());
         comments.WriteComments(FOPCSheet);
     }
     for (int32_t i = 0; i < sheet.Tables.Count(); ++i)
@@ -511,12 +514,11 @@ void TXLSWriteXLSX::WriteSheet(int32_t index) {
     ws.FSheetCalcPr.FFullCalcOnLoad = sheet.SheetCalcPr.FullCalcOnLoad;
 
     WriteSheetFeatures(ws);
-    WriteDrawing(index, ws);
     WriteSheetFilter(ws);
     WriteSheetRules(ws);
 
     TStream* stream = Package().ItemCreateStream(FOPCSheet);
-    TXLSWriteSheetData data(this, FCurrSheet, &ws.FSheetData);
+    TXLSWriteSheetData data(this, FCurrSheet, &ws.FSheetData, &FXML->GetComments());
     FXML->FOnWriteWorksheetColsCol = [&data](TXpgElement* col, bool& more) {
         data.OnWriteCol(col, more);
     };

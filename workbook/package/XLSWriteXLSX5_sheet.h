@@ -14,9 +14,15 @@ class TXLSWriteSheetData {
 public:
     // data: the worksheet's sheetData element; none when only the comments
     // part is written.
+    // The comments element is the one the comments part is written through
+    // (the owner document's).
     TXLSWriteSheetData(TXLSWriteXLSX* owner, TXc12DataWorksheet* sheet,
-                       xpgParserXLSX::TCT_SheetData* data)
-        : FOwner(owner), FManager(owner->FManager), FCurrSheet(sheet), FSheetData(data) {}
+                       xpgParserXLSX::TCT_SheetData* data, xpgParserXLSX::TCT_Comments* comments)
+        : FOwner(owner),
+          FManager(owner->FManager),
+          FCurrSheet(sheet),
+          FSheetData(data),
+          FComments(comments) {}
 
     // Binds the rows' writer (or, when the owner writes the grid through
     // its elements, the row and cell events) and starts the cell store's
@@ -66,6 +72,7 @@ private:
     TXc12Manager* FManager;
     TXc12DataWorksheet* FCurrSheet;
     xpgParserXLSX::TCT_SheetData* FSheetData;
+    xpgParserXLSX::TCT_Comments* FComments;
     int32_t FCurrCol = 0;
     int32_t FCurrIndex = 0;
     std::string FBytes; // rows and cells not yet handed to the XML writer

@@ -275,7 +275,18 @@ void TXLSWriteXLSX::WriteDXFs() {
         x::TCT_Dxf* d = e.FDxfXpgList.Add();
         const TXc12DXF* dxf = dxfs.GetItems(i);
         if (!dxf) continue;
-        if (dxf->GetFont()) GetFont(*dxf->GetFont(), d->FFont);
+        if (const TXc12Font* font = dxf->GetFont()) {
+            GetFont(*font, d->FFont);
+            // A style the rule turns off is written as such (<b val="0"/>).
+            const TXc12FontStyles stated = font->FStylesStated;
+            d->FFont.FB.FStated = Bit(stated, xfsBold);
+            d->FFont.FI.FStated = Bit(stated, xfsItalic);
+            d->FFont.FStrike.FStated = Bit(stated, xfsStrikeOut);
+            d->FFont.FOutline.FStated = Bit(stated, xfsOutline);
+            d->FFont.FShadow.FStated = Bit(stated, xfsShadow);
+            d->FFont.FCondense.FStated = Bit(stated, xfsCondense);
+            d->FFont.FExtend.FStated = Bit(stated, xfsExtend);
+        }
         if (dxf->GetNumFmt() && !dxf->GetNumFmt()->GetValue().empty()) {
             d->FNumFmt.FNumFmtId = dxf->GetNumFmt()->GetIndex();
             d->FNumFmt.FFormatCode = dxf->GetNumFmt()->GetValue();

@@ -44,8 +44,7 @@ UnicodeString TXLSWriteXLSX::WriteSheetTable(TXc12Table& table, TOPCItem* sheetI
     e.FTotalsRowCellStyle = table.TotalsRowCellStyle;
     e.FConnectionId = table.ConnectionId;
     if (table.AutoFilter.Active()) WriteSheetAutoFilter(table.AutoFilter, e.FAutoFilter);
-    if (table.SortState.SortConditions.Count() > 0)
-        WriteSheetSortState(table.SortState, e.FSortState);
+    if (SortStateAssigned(table.SortState)) WriteSheetSortState(table.SortState, e.FSortState);
 
     e.FTableColumns.FCount = table.TableColumns.Count();
     for (int32_t i = 0; i < table.TableColumns.Count(); ++i) {

@@ -78,7 +78,7 @@ void TXLSWriteXLSX::WriteSheetFeatures(x::TCT_Worksheet& ws) {
     if (sheet.CustomSheetViews.Count() > 0)
         WriteSheetCustomSheetViews(sheet.CustomSheetViews, ws.FCustomSheetViews);
 
-    if (sheet.PhoneticPr.FontId != 0) {
+    if (sheet.PhoneticPr.Assigned || sheet.PhoneticPr.FontId != 0) {
         x::TCT_PhoneticPr& ph = ws.FPhoneticPr;
         ph.FFontId = sheet.PhoneticPr.FontId;
         ph.FType = uint8_t(sheet.PhoneticPr.Type);
@@ -87,8 +87,8 @@ void TXLSWriteXLSX::WriteSheetFeatures(x::TCT_Worksheet& ws) {
 
     WriteSheetPrintOptions(sheet.PrintOptions, ws.FPrintOptions);
     WriteSheetPageMargins(sheet.PageMargins, ws.FPageMargins);
+    // The sheet's printer settings part is written with its other parts.
     WriteSheetPageSetup(sheet.PageSetup, ws.FPageSetup);
-    WritePrinterSettings(sheet.PageSetup, ws.FPageSetup);
     WriteSheetHeaderFooter(sheet.HeaderFooter, ws.FHeaderFooter);
     if (sheet.RowBreaks.Count() > 0) WriteSheetPageBreak(sheet.RowBreaks, ws.FRowBreaks);
     if (sheet.ColBreaks.Count() > 0) WriteSheetPageBreak(sheet.ColBreaks, ws.FColBreaks);
@@ -233,8 +233,9 @@ void TXLSWriteXLSX::WriteSheetCustomSheetViews(const TXc12CustomSheetViews& view
         WriteSheetPageSetup(v.PageSetup, c.FPageSetup);
         WritePrinterSettings(v.PageSetup, c.FPageSetup);
         WriteSheetHeaderFooter(v.HeaderFooter, c.FHeaderFooter);
-        // The view's filter range; its filter columns are the filter writer's.
-        c.FAutoFilter.FRef = CellAreaToAreaStr(v.AutoFilter.Ref);
+        // The view's autofilter with its filter columns and sort state.
+        if (v.AutoFilter.FilterColumns.Count() > 0 || v.AutoFilter.Active())
+            WriteSheetAutoFilter(v.AutoFilter, c.FAutoFilter);
     }
 }
 
@@ -247,7 +248,9 @@ void TXLSWriteXLSX::WriteSheetPrintOptions(const TXc12PrintOptions& o, x::TCT_Pr
 }
 
 void TXLSWriteXLSX::WriteSheetPageMargins(const TXc12PageMargins& m, x::TCT_PageMargins& e) {
+    // The model's margins are always given, zero ones included.
     e.FLeft = m.Left;
+    e.FLeftSet = true;
     e.FRight = m.Right;
     e.FTop = m.Top;
     e.FBottom = m.Bottom;
@@ -273,6 +276,27 @@ void TXLSWriteXLSX::WriteSheetPageSetup(const TXc12PageSetup& s, x::TCT_PageSetu
     e.FHorizontalDpi = s.HorizontalDpi;
     e.FVerticalDpi = s.VerticalDpi;
     e.FCopies = s.Copies;
+}
+
+void TXLSWriteXLSX::WriteCsPageSetup(const TXc12PageSetup& s, x::TCT_CsPageSetup& e) {
+    if (s.PaperSize > 0) e.FPaperSize = s.PaperSize;
+    e.FFirstPageNumber = s.FirstPageNumber;
+    e.FOrientation = uint8_t(s.Orientation);
+    e.FUsePrinterDefaults = s.UsePrinterDefaults;
+    e.FBlackAndWhite = s.BlackAndWhite;
+    e.FDraft = s.Draft;
+    e.FUseFirstPageNumber = s.UseFirstPageNumber;
+    e.FHorizontalDpi = s.HorizontalDpi;
+    e.FVerticalDpi = s.VerticalDpi;
+    e.FCopies = s.Copies;
+}
+
+void TXLSWriteXLSX::WritePrinterSettings(const TXc12PageSetup& setup, x::TCT_CsPageSetup& e) {
+    if (!setup.PrinterSettings) return;
+    TMemoryStream& settings = *setup.PrinterSettings;
+    settings.SetPosition(0);
+    e.FR_Id = Package().WritePrinterSettings(FOPCSheet, settings);
+    settings.SetPosition(0);
 }
 
 void TXLSWriteXLSX::WritePrinterSettings(const TXc12PageSetup& setup, x::TCT_PageSetup& e) {
@@ -392,13 +416,19 @@ void TXLSWriteXLSX::WriteSheetRecords(x::TCT_Worksheet& ws) {
         e.FCalculatedColumn = r.CalculatedColumn;
     }
 
+    WriteSheetSmartTags(ws.FSmartTags);
+    WriteWebPublishItems(sheet.WebPublishItems, ws.FWebPublishItems);
+}
+
+void TXLSWriteXLSX::WriteSheetSmartTags(x::TCT_SmartTags& e) {
+    const TXc12DataWorksheet& sheet = *FCurrSheet;
     for (int32_t i = 0; i < sheet.SmartTags.Count(); ++i) {
         const TXc12CellSmartTags& cell = *sheet.SmartTags.GetItems(i);
-        x::TCT_CellSmartTags& e = *ws.FSmartTags.FCellSmartTagsXpgList.Add();
-        e.FR = cell.Ref.GetAsString();
+        x::TCT_CellSmartTags& ce = *e.FCellSmartTagsXpgList.Add();
+        ce.FR = cell.Ref.GetAsString();
         for (int32_t j = 0; j < cell.Count(); ++j) {
             const TXc12CellSmartTag& tag = *cell.GetItems(j);
-            x::TCT_CellSmartTag& te = *e.FCellSmartTagXpgList.Add();
+            x::TCT_CellSmartTag& te = *ce.FCellSmartTagXpgList.Add();
             te.FType = tag.Type;
             te.FDeleted = tag.Deleted;
             te.FXmlBased = tag.XmlBased;
@@ -410,11 +440,14 @@ void TXLSWriteXLSX::WriteSheetRecords(x::TCT_Worksheet& ws) {
         }
     }
 
-    const TXc12WebPublishItems& items = sheet.WebPublishItems;
-    ws.FWebPublishItems.FCount = items.Count();
+}
+
+void TXLSWriteXLSX::WriteWebPublishItems(const TXc12WebPublishItems& items,
+                                         x::TCT_WebPublishItems& list) {
+    list.FCount = items.Count();
     for (int32_t i = 0; i < items.Count(); ++i) {
         const TXc12WebPublishItem& w = *items.GetItems(i);
-        x::TCT_WebPublishItem& e = *ws.FWebPublishItems.FWebPublishItemXpgList.Add();
+        x::TCT_WebPublishItem& e = *list.FWebPublishItemXpgList.Add();
         e.FId = w.Id;
         e.FDivId = w.DivId;
         e.FSourceType = uint8_t(w.SourceType);

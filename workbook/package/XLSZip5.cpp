@@ -17,6 +17,9 @@ constexpr uint32_t kLocalSig = 0x04034B50;
 constexpr uint32_t kCentralSig = 0x02014B50;
 constexpr uint32_t kEndSig = 0x06054B50;
 constexpr uint32_t kDescriptorSig = 0x08074B50;
+constexpr uint32_t kZip64EndSig = 0x06064B50;
+constexpr uint32_t kZip64LocatorSig = 0x07064B50;
+constexpr uint16_t kZip64ExtraId = 0x0001;
 constexpr uint16_t kFlagEncrypted = 1;
 constexpr uint16_t kFlagDescriptor = 8;
 constexpr uint16_t kFlagUtf8 = 0x800;
@@ -77,6 +80,24 @@ void CopyShared(TCentralDirectoryFile& c, const TLocalFile& l) {
 }
 [[noreturn]] void Truncated() {
     RaisePackageError("ZIP file is truncated");
+}
+
+uint64_t ReadU64(const uint8_t* p) {
+    return uint64_t(XLSReadU32(p)) | uint64_t(XLSReadU32(p + 4)) << 32;
+}
+
+// What a compression method is called, for the message that refuses it.
+std::string MethodName(uint16_t method) {
+    switch (method) {
+    case 9: return "Deflate64 (method 9)";
+    case 12: return "bzip2 (method 12)";
+    case 14: return "LZMA (method 14)";
+    case 93: return "Zstandard (method 93)";
+    case 95: return "XZ (method 95)";
+    case 98: return "PPMd (method 98)";
+    case 99: return "AES encryption (method 99)";
+    default: return "method " + std::to_string(method);
+    }
 }
 
 std::string Quoted(const std::string& name) {
@@ -198,6 +219,10 @@ void TXLSZipFile::OpenRead() {
         RaisePackageError(PackageMessage("ZIP entry %s inflates beyond the allowed size", name));
     if (int64_t(FLocalFile.CompressedDataPos) + compressed > stream->GetSize()) Truncated();
     uint16_t method = FCentralDirectoryFile.CompressionMethod;
+    if (method != 0 && method != 8)
+        RaisePackageError(PackageMessage("ZIP entry %s is compressed with " + MethodName(method) +
+                                             "; only stored and deflated entries can be read",
+                                         name));
     if (method == 0 && compressed != stated)
         RaisePackageError(PackageMessage("ZIP entry %s is damaged", name));
     stream->SetPosition(FLocalFile.CompressedDataPos);
@@ -324,8 +349,12 @@ void TXLSZipArchive::OpenWrite(TStream& stream) {
     Close();
     FStream = &stream;
     FOpenMode = xzomWrite;
-    FEndOfCentralDir = TEndOfCentralDir();
+    ClearEndOfCentralDir();
     FRunningOffset = 0;
+}
+
+void TXLSZipArchive::ClearEndOfCentralDir() {
+    FEndOfCentralDir = TEndOfCentralDir();
 }
 
 void TXLSZipArchive::OpenWrite(const std::string& fileName) {
@@ -569,19 +598,78 @@ bool TXLSZipArchive::FindCentralDirectory() {
         e.OffsetOfStartOfCentralDirectory = XLSReadU32(p + 16);
         e.ZipfileCommentLength = XLSReadU16(p + 20);
         int64_t pos = tailStart + i;
+        // A ZIP64 archive keeps the directory's place in a record of its own,
+        // found through the locator right before this one.
+        if (e.OffsetOfStartOfCentralDirectory == 0xFFFFFFFFu || e.TotalNumberOfEntries == 0xFFFF ||
+            e.SizeOfTheCentralDirectory == 0xFFFFFFFFu) {
+            if (ReadZip64End(pos, e)) pos = std::min<int64_t>(pos, FZip64EndPos);
+        }
         // A signature inside entry data is passed over: the directory must
         // lie before the record.
-        if (int64_t(e.OffsetOfStartOfCentralDirectory) + e.SizeOfTheCentralDirectory > pos) {
-            if (e.OffsetOfStartOfCentralDirectory == 0xFFFFFFFFu ||
-                e.TotalNumberOfEntries == 0xFFFF)
-                RaisePackageError("ZIP64 archives are not supported");
+        if (int64_t(e.OffsetOfStartOfCentralDirectory) + e.SizeOfTheCentralDirectory > pos)
             continue;
-        }
         FEndOfCentralDir = e;
         FEndOfCentralDirPos = uint32_t(pos);
         return true;
     }
     return false;
+}
+
+bool TXLSZipArchive::ReadZip64End(int64_t endPos, TEndOfCentralDir& e) {
+    if (endPos < 20) return false;
+    uint8_t locator[20];
+    FStream->SetPosition(endPos - 20);
+    ReadExact(*FStream, locator, 20);
+    if (XLSReadU32(locator) != kZip64LocatorSig) return false;
+    const uint64_t at = ReadU64(locator + 8);
+    if (at + 56 > uint64_t(endPos - 20)) NotValid();
+    uint8_t r[56];
+    FStream->SetPosition(int64_t(at));
+    ReadExact(*FStream, r, 56);
+    if (XLSReadU32(r) != kZip64EndSig) NotValid();
+    const uint32_t disk = XLSReadU32(r + 16);
+    const uint64_t onDisk = ReadU64(r + 24), total = ReadU64(r + 32);
+    const uint64_t size = ReadU64(r + 40), offset = ReadU64(r + 48);
+    // The archive is read with 32-bit places and at most 65,535 entries.
+    if (total > 65535 || onDisk > 65535 || offset + size > 0xFFFFFFFFull)
+        RaisePackageError("ZIP64 archive is too large: it holds more than 65,535 entries or 4 GB");
+    e.NumberOfThisDisk = uint16_t(std::min<uint32_t>(disk, 0xFFFF));
+    e.TotalNumberOfEntriesOnThisDisk = uint16_t(onDisk);
+    e.TotalNumberOfEntries = uint16_t(total);
+    e.SizeOfTheCentralDirectory = uint32_t(size);
+    e.OffsetOfStartOfCentralDirectory = uint32_t(offset);
+    FZip64EndPos = int64_t(at);
+    return true;
+}
+
+void TXLSZipArchive::ReadZip64Extra(TCentralDirectoryFile& c) {
+    // The ZIP64 extra field holds, in this order, each of the uncompressed
+    // size, compressed size and local header offset that reads 0xFFFFFFFF.
+    const std::string& extra = c.ExtraField;
+    for (size_t p = 0; p + 4 <= extra.size();) {
+        const auto* h = reinterpret_cast<const uint8_t*>(extra.data() + p);
+        const uint16_t id = XLSReadU16(h), length = XLSReadU16(h + 2);
+        if (p + 4 + length > extra.size()) break;
+        if (id == kZip64ExtraId) {
+            const uint8_t* v = h + 4;
+            const uint8_t* end = v + length;
+            auto take = [&](uint32_t& field) {
+                if (field != 0xFFFFFFFFu) return;
+                if (v + 8 > end) NotValid();
+                const uint64_t value = ReadU64(v);
+                v += 8;
+                if (value > 0xFFFFFFFFull)
+                    RaisePackageError(PackageMessage(
+                        "ZIP entry %s is larger than 4 GB and can not be read", Quoted(c.FileName)));
+                field = uint32_t(value);
+            };
+            take(c.UncompressedSize);
+            take(c.CompressedSize);
+            take(c.RelativeOffsetOfLocalHeader);
+            return;
+        }
+        p += 4 + length;
+    }
 }
 
 void TXLSZipArchive::ParseCentralHeaders() {
@@ -612,34 +700,46 @@ void TXLSZipArchive::ParseCentralHeaders() {
         c.FileComment = ReadText(*FStream, c.FileCommentLength);
         if (c.CompressedSize == 0xFFFFFFFFu || c.UncompressedSize == 0xFFFFFFFFu ||
             c.RelativeOffsetOfLocalHeader == 0xFFFFFFFFu)
-            RaisePackageError("ZIP64 archives are not supported");
+            ReadZip64Extra(c);
+        if (c.CompressedSize == 0xFFFFFFFFu || c.UncompressedSize == 0xFFFFFFFFu ||
+            c.RelativeOffsetOfLocalHeader == 0xFFFFFFFFu)
+            NotValid();
         FItems.push_back(std::move(entry));
     }
     if (FItems.size() != e.TotalNumberOfEntries) NotValid();
 }
 
 void TXLSZipArchive::LoadLocalHeaders() {
-    int64_t size = FStream->GetSize();
-    for (auto& item : FItems) {
-        TCentralDirectoryFile& c = item->FCentralDirectoryFile;
-        TLocalFile& l = item->FLocalFile;
-        if (int64_t(c.RelativeOffsetOfLocalHeader) + 30 > size)
-            RaisePackageError("Unknown zip file");
-        FStream->SetPosition(c.RelativeOffsetOfLocalHeader);
-        uint8_t h[30];
-        ReadExact(*FStream, h, 30);
-        if (XLSReadU32(h) != kLocalSig) RaisePackageError("Unknown zip file");
-        GetShared(l, h + 4);
-        l.FileName = ReadText(*FStream, l.FilenameLength);
-        l.ExtraField = ReadText(*FStream, l.ExtraFieldLength);
-        l.CompressedDataPos = uint32_t(FStream->GetPosition());
-        // The central record is authoritative for sizes and CRC, also when
-        // the local header defers them to a data descriptor.
-        l.Crc32 = c.Crc32;
-        l.CompressedSize = c.CompressedSize;
-        l.UncompressedSize = c.UncompressedSize;
-        if (int64_t(l.CompressedDataPos) + c.CompressedSize > size) Truncated();
-    }
+    const int64_t size = FStream->GetSize();
+    for (auto& item : FItems)
+        GetLocalEntry(*item, size);
+}
+
+void TXLSZipArchive::GetLocalEntry(TXLSZipFile& item, int64_t size) {
+    TCentralDirectoryFile& c = item.FCentralDirectoryFile;
+    TLocalFile& l = item.FLocalFile;
+    if (int64_t(c.RelativeOffsetOfLocalHeader) + 30 > size)
+        RaisePackageError("Unknown zip file");
+    FStream->SetPosition(c.RelativeOffsetOfLocalHeader);
+    uint8_t h[30];
+    ReadExact(*FStream, h, 30);
+    if (XLSReadU32(h) != kLocalSig) RaisePackageError("Unknown zip file");
+    GetShared(l, h + 4);
+    l.FileName = ReadText(*FStream, l.FilenameLength);
+    l.ExtraField = ReadText(*FStream, l.ExtraFieldLength);
+    // An entry is one name: a local header naming another part than the
+    // directory does is no entry of this archive.
+    if (l.FileName != c.FileName)
+        RaisePackageError(PackageMessage("ZIP entry %s is named " + Quoted(l.FileName) +
+                                             " in its local header",
+                                         Quoted(c.FileName)));
+    l.CompressedDataPos = uint32_t(FStream->GetPosition());
+    // The central record is authoritative for sizes and CRC, also when
+    // the local header defers them to a data descriptor.
+    l.Crc32 = c.Crc32;
+    l.CompressedSize = c.CompressedSize;
+    l.UncompressedSize = c.UncompressedSize;
+    if (int64_t(l.CompressedDataPos) + c.CompressedSize > size) Truncated();
 }
 
 void TXLSZipArchive::ParseLocalHeaders() {

@@ -135,8 +135,15 @@ public:
     TXLSZipArchive(const TXLSZipArchive&) = delete;
     TXLSZipArchive& operator=(const TXLSZipArchive&) = delete;
 
+    // Names keep their folders, relative to the archive's root: both are
+    // set from the start and nothing changes them.
+    bool FStoreFolders = true;
+    bool FStoreRelativePath = true;
+
     // Starts a new archive at offset 0 of the stream (not owned).
     void OpenWrite(TStream& stream);
+    // The end record back to its signature and every other field 0.
+    void ClearEndOfCentralDir();
     // Starts a new archive in a file; Close puts the file in place.
     void OpenWrite(const std::string& fileName);
     // Adds an entry holding the source's bytes from its position to its end
@@ -174,8 +181,17 @@ public:
 private:
     void ReadFile();
     bool FindCentralDirectory();
+    // The ZIP64 end record named by the locator before the end record at
+    // endPos, into e; false when there is none. An archive too large for
+    // 32-bit places raises.
+    bool ReadZip64End(int64_t endPos, TEndOfCentralDir& e);
+    // The sizes and the offset a ZIP64 extra field holds for the entry.
+    static void ReadZip64Extra(TCentralDirectoryFile& c);
     void ParseCentralHeaders();
     void LoadLocalHeaders();
+    // The local header of an entry, read at the place its central record
+    // gives, into its local record.
+    void GetLocalEntry(TXLSZipFile& entry, int64_t archiveSize);
     void ParseLocalHeaders();
     void WriteCentralDirectory();
     TXLSZipFile& BeginEntry(const std::string& name, uint16_t method);
@@ -189,6 +205,7 @@ private:
     TXLSZipOpenMode FOpenMode = xzomClosed;
     TStream* FStream = nullptr;
     uint32_t FEndOfCentralDirPos = 0;
+    int64_t FZip64EndPos = 0; // where a ZIP64 end record starts
     TEndOfCentralDir FEndOfCentralDir;
     int64_t FRunningOffset = 0;
     TXLSZipFile* FCurrZip = nullptr;

@@ -432,12 +432,12 @@ int64_t TDecompressionStream::Read(void* buffer, int64_t count) {
     if (count <= 0 || FEnded) return 0;
     const auto asked = uint32_t(std::min<int64_t>(count, 1 << 30));
     auto* out = static_cast<uint8_t*>(buffer);
-    const int64_t delivered = FIgzip ? ReadIgzip(out, asked) : ReadZlib(out, asked);
+    const int64_t delivered = FIgzip ? ReadZip(out, asked) : Read_(out, asked);
     FDelivered += delivered;
     return delivered;
 }
 
-int64_t TDecompressionStream::ReadIgzip(uint8_t* buffer, uint32_t count) {
+int64_t TDecompressionStream::ReadZip(uint8_t* buffer, uint32_t count) {
     inflate_state& z = FIgzip->state;
     z.next_out = buffer;
     z.avail_out = count;
@@ -469,7 +469,7 @@ int64_t TDecompressionStream::ReadIgzip(uint8_t* buffer, uint32_t count) {
     return int64_t(count - z.avail_out);
 }
 
-int64_t TDecompressionStream::ReadZlib(uint8_t* buffer, uint32_t count) {
+int64_t TDecompressionStream::Read_(uint8_t* buffer, uint32_t count) {
     FZRec.next_out = buffer;
     FZRec.avail_out = count;
     while (FZRec.avail_out > 0) {

@@ -142,8 +142,10 @@ private:
     struct TIgzip; // the igzip inflater of ZIP mode
 
     void Restart();
-    int64_t ReadZlib(uint8_t* buffer, uint32_t count);
-    int64_t ReadIgzip(uint8_t* buffer, uint32_t count);
+    // The zlib-mode read (zlib's inflate) and the ZIP-mode read (igzip over
+    // raw deflate data).
+    int64_t Read_(uint8_t* buffer, uint32_t count);
+    int64_t ReadZip(uint8_t* buffer, uint32_t count);
     // Reads the next block of compressed bytes into FBuffer; 0 at the end.
     int64_t Refill();
 

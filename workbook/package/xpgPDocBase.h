@@ -275,17 +275,20 @@ public:
         TFileStream file(fileName, TFileStream::fmOpenRead);
         LoadFromStream(file);
     }
+    // Writes through the document's own writer.
     void SaveToStream(TStream& stream) {
-        TXpgWriteXML writer;
-        writer.SaveToStream(stream);
+        FWriter.SaveToStream(stream);
         FRoot.CheckAssigned();
-        FRoot.Write(writer);
+        FRoot.Write(FWriter);
     }
     void SaveToFile(const std::string& fileName) {
         TFileStream file(fileName, TFileStream::fmCreate);
         SaveToStream(file);
         file.Commit();
     }
+
+    // The writer every save of the document goes through, made with it.
+    TXpgWriteXML FWriter;
 
 protected:
     TRoot FRoot;

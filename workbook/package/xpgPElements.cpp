@@ -182,9 +182,17 @@ void ReadValue(TXpgElement& e, const TXpgAttrDef& a, const UnicodeString& text) 
     case xvtBoolLeaf:
         e.*a.member.b = ParseBoolLeaf(text);
         break;
-    case xvtDouble:
-        e.*a.member.d = XmlStrToFloat(text);
+    case xvtDouble: {
+        double v = 0;
+        const bool number = XmlTryStrToFloat(text, v);
+        e.*a.member.d = number ? v : 0;
+        // A value that is no number is not set where a flag says so.
+        if (!number && a.setFlag) {
+            e.*a.setFlag = false;
+            return;
+        }
         break;
+    }
     case xvtDate:
         e.*a.member.d = XmlStrToDateTime(text);
         break;
@@ -556,6 +564,7 @@ int TXpgElement::CheckAssigned() {
         }
     }
     if ((c.flags & xclKeep) && !(this->*c.kept).Empty()) ++elements;
+    if (TXpgAlternateContents* blocks = AlternateContents()) elements += blocks->CheckAssigned();
     int content = 0;
     if ((c.flags & xclContent) && !(this->*c.content).empty()) {
         content = 1;
@@ -574,7 +583,7 @@ TXpgElement* TXpgElement::HandleElement(TXpgElementReader& reader) {
     TXpgElement* holder = nullptr;
     const TXpgChildDef* d = FindChild(*this, reader, holder);
     if (!d) {
-        ReportUnknownElement(reader);
+        if (!(FOwner->FUnit->quietLeaves && Class().childCount == 0)) ReportUnknownElement(reader);
         return nullptr;
     }
     switch (d->kind) {
@@ -624,8 +633,9 @@ void TXpgElement::AssignAttributes(const TXpgTagAttributes& attributes) {
                 found->enumType->Find(value) < 0)
                 FOwner->FErrors.Error(xemUnknownValue, attributes.QName(i) + u"=" + value, 0);
             ReadValue(*this, *found, value);
-        } else
+        } else if (!(FOwner->FUnit->quietLeaves && c.attrCount == 0)) {
             ReportUnknownAttribute(attributes.QName(i));
+        }
     }
 }
 
@@ -678,6 +688,7 @@ void TXpgElement::Clear() {
     }
     if (c.flags & xclContent) (this->*c.content).clear();
     if (c.flags & xclKeep) (this->*c.kept).Clear();
+    if (TXpgAlternateContents* blocks = AlternateContents()) blocks->Clear();
 }
 
 void TXpgElement::Assign(const TXpgElement& other) {
@@ -727,6 +738,8 @@ void TXpgElement::Assign(const TXpgElement& other) {
     }
     if (c.flags & xclContent) this->*c.content = other.*c.content;
     if (c.flags & xclKeep) this->*c.kept = other.*c.kept;
+    if (TXpgAlternateContents* blocks = AlternateContents())
+        if (const TXpgAlternateContents* source = from.AlternateContents()) blocks->Assign(*source);
 }
 
 void TXpgElement::WriteChild(TXpgWriteXML& writer, UnicodeStringView name, TXpgElement& child,
@@ -750,7 +763,10 @@ void TXpgElement::WriteItem(TXpgWriteXML& writer, UnicodeStringView name) {
 
 void TXpgElement::Write(TXpgWriteXML& writer) {
     const TXpgClass& c = Class();
+    // Kept alternate content goes after the child it followed.
+    const TXpgAlternateContents* blocks = AlternateContents();
     for (uint16_t i = 0; i < c.childCount; ++i) {
+        if (blocks) blocks->Write(writer, int(i) - 1);
         const TXpgChildDef& d = c.children[i];
         if (d.flags & xcfNoWrite) continue;
         switch (d.kind) {
@@ -804,6 +820,7 @@ void TXpgElement::Write(TXpgWriteXML& writer) {
         }
         }
     }
+    if (blocks) blocks->Write(writer, int(c.childCount) - 1, true);
     if (c.flags & xclKeep) {
         const TXpgKeptXml& kept = this->*c.kept;
         writer.WriteString(kept.FXml.data(), kept.FXml.size());

@@ -11,10 +11,15 @@
 // is taken only when a hash hit is confirmed by comparing the name. Unknown
 // elements are reported and skipped with everything inside them; of an
 // mc:AlternateContent only the mc:Fallback is read, into the element that
-// encloses it; content of an element class that keeps its content (the
-// extension entries of an extLst) is kept as written and written back.
+// encloses it, unless that element keeps such blocks whole
+// (AlternateContents: the worksheet's form controls and OLE objects, the
+// drawing's copies of controls), where they stand; content of an element
+// class that keeps its content (the extension entries of an extLst) is kept
+// as written and written back.
+#include <any>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +37,7 @@ namespace xpgPElement {
 class TXpgElement;
 class TXpgDocBase;
 class TXpgElementReader;
+class TXpgAlternateContents;
 class TXpgObjectListBase;
 struct TXpgClass;
 
@@ -312,6 +318,10 @@ struct TXpgUnit {
     // An attribute text that is no value of its enumeration is reported
     // (xemUnknownValue) before it reads as not set.
     bool reportsUnknownValues = false;
+    // A class without children takes the elements inside its element
+    // without a report (they are skipped), and one without attributes the
+    // attributes of its element.
+    bool quietLeaves = false;
     // Assign merges instead of replacing: on-demand children the source
     // lacks stay as they are, and list items are appended to the target's.
     bool mergesOnAssign = false;
@@ -370,6 +380,20 @@ public:
     // first, nothing when nothing is set), for writers that pull their
     // items themselves.
     void WriteItem(TXpgWriteXML& writer, UnicodeStringView name);
+
+    // The mc:AlternateContent blocks this element keeps whole, or nullptr
+    // (the default): of such a block only its mc:Fallback is read, into this
+    // element. Kept blocks are counted, cleared, copied and written (each
+    // after the child it followed when read) with the element.
+    virtual TXpgAlternateContents* AlternateContents() { return nullptr; }
+    // The element that keeps the mc:AlternateContent the reader stands on,
+    // or nullptr to read its mc:Fallback into this element: by default a new
+    // block of AlternateContents() placed after the last child read.
+    virtual TXpgElement* HandleAlternateContent(TXpgElementReader& reader);
+    // The index in the class table of the last child read, in the table's
+    // order (elements, lists and texts; groups, values and streams are not
+    // told); -1 when none was.
+    int LastChildRead();
 
     bool Assigned() const { return FAssigneds != 0; }
     bool Available() const { return (FAssigneds & xaRead) != 0; }
@@ -432,6 +456,64 @@ public:
     T* GetItems(int index) const { return static_cast<T*>(Element(index)); }
     TXpgElement* AddElement() override { return Add(); }
 };
+
+// ---- alternate content kept whole ----------------------------------------------------
+
+// One mc:AlternateContent kept as it was written: its mc:Choice and
+// mc:Fallback elements with everything inside them and the namespace
+// declarations their prefixes need (the prefixes a Choice requires and a
+// block declares ignorable included), and its place among the children of
+// the element that holds it. What the place means is the holder's: by
+// default the index in the holder's class table of the child it followed,
+// -1 before every child. It is written as "mc:AlternateContent" declaring
+// the markup-compatibility namespace.
+class TXpgAlternateContent : public TXpgElement {
+public:
+    explicit TXpgAlternateContent(TXpgDocBase* owner) : TXpgElement(owner) {}
+    static const TXpgClass& StaticClass();
+    const TXpgClass& Class() const override { return StaticClass(); }
+    void WriteAttributes(TXpgWriteXML& writer) override;
+    void Clear() override;
+    void Assign(const TXpgElement& other) override;
+
+    TXpgKeptXml FKept;
+    int FPlace = -1;
+    std::any FData; // what the holder keeps with the block; copied with it
+};
+
+// The blocks an element keeps, in document order.
+class TXpgAlternateContents {
+public:
+    explicit TXpgAlternateContents(TXpgDocBase* owner) : FOwner(owner) {}
+    TXpgAlternateContent* Add(int place);
+    int Count() const { return int(FItems.size()); }
+    // Raises "List index out of bounds (n)" for an index outside the list.
+    TXpgAlternateContent* Items(int index) const;
+    bool Empty() const { return FItems.empty(); }
+    void Clear() { FItems.clear(); }
+    // A copy of every block of the other list in place of these.
+    void Assign(const TXpgAlternateContents& other);
+    // Counts every block; 1 for each that holds markup.
+    int CheckAssigned();
+    // The blocks of that place (with orLater, of that place or a later
+    // one), in order; a block without markup is not written.
+    void Write(TXpgWriteXML& writer, int place, bool orLater = false) const;
+
+private:
+    TXpgDocBase* FOwner;
+    std::vector<std::unique_ptr<TXpgAlternateContent>> FItems;
+};
+
+// The UTF-8 markup of kept content with the value of every attribute in the
+// relationships namespace (each a relationship id) passed through the
+// function, which gives the new value, or nothing to leave the attribute
+// out. The prefixes of that namespace are those the content declares and
+// those of its namespace list. Content not in the form the element reader
+// keeps (tags with quoted attributes, text, CDATA sections) is given back
+// unchanged.
+std::string
+XpgMapRelationshipIds(const TXpgKeptXml& kept,
+                      const std::function<std::optional<std::string>(const std::string&)>& map);
 
 // ---- the element reader --------------------------------------------------------------
 
@@ -569,6 +651,11 @@ private:
     void KeepEndTag();
     void KeepRaw(const char* start, const char* end, bool text);
     void KeepPrefix(std::string_view qname);
+    // The prefixes a markup-compatibility attribute names ("Requires",
+    // "Ignorable"): blank-separated.
+    void KeepPrefixList(std::string_view prefixes);
+    // Enters an element whose class keeps its content.
+    void StartKeeping(TXpgElement& element);
     void FinishKeeping(TXpgElement& element);
 
     TXpgElement* FCurrent;

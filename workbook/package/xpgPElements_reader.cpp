@@ -1,6 +1,7 @@
 // The element reader: namespace scopes, dispatch of start tags to the element
 // tree, skipping of unknown elements, markup-compatibility alternates and the
 // keeping of content as written.
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -310,6 +311,16 @@ void TXpgElementReader::BeginTag() {
     }
     if (FNs == xnsMc) {
         if (FLocal == "AlternateContent") {
+            // Kept whole by an element that keeps such blocks, or read
+            // through its Fallback.
+            if (parentKind != fkAlternate) {
+                if (TXpgElement* keeper = FCurrent->HandleAlternateContent(*this)) {
+                    FStack.push_back(Frame{FCurrent, mark, fkElement});
+                    FCurrent = keeper;
+                    StartKeeping(*keeper);
+                    return;
+                }
+            }
             FStack.push_back(Frame{FCurrent, mark, fkAlternate});
             return;
         }
@@ -327,26 +338,27 @@ void TXpgElementReader::BeginTag() {
     FStack.push_back(Frame{FCurrent, mark, fkElement});
     FCurrent = next;
     if (FTagAttributes.Count() > 0) next->AssignAttributes(FTagAttributes);
-    const TXpgClass& c = next->Class();
-    if (c.flags & xclKeep) {
-        // The content is gathered aside and handed to the element only when
-        // its end tag closes it whole: a load that fails inside it leaves
-        // the element nothing half written.
-        FKeptTarget = &(next->*c.kept);
-        FKeptTarget->Clear();
-        FKeptBuffer.Clear();
-        FKept = &FKeptBuffer;
-        FKeptBroken = false;
-        FKeptPrefixes.clear();
-        FKeptOpen.clear();
-        // The text right after the start tag, without the line break a
-        // writer puts after every start tag (kept, it would grow by one
-        // line break at each load and save).
-        if (FHasText) {
-            std::string_view text = Span(FText);
-            size_t first = text.find_first_not_of(" \t\r\n");
-            if (first != std::string_view::npos) KeepRaw(FText.pStart + first, FText.pEnd, true);
-        }
+    if (next->Class().flags & xclKeep) StartKeeping(*next);
+}
+
+void TXpgElementReader::StartKeeping(TXpgElement& element) {
+    // The content is gathered aside and handed to the element only when
+    // its end tag closes it whole: a load that fails inside it leaves
+    // the element nothing half written.
+    FKeptTarget = &(element.*element.Class().kept);
+    FKeptTarget->Clear();
+    FKeptBuffer.Clear();
+    FKept = &FKeptBuffer;
+    FKeptBroken = false;
+    FKeptPrefixes.clear();
+    FKeptOpen.clear();
+    // The text right after the start tag, without the line break a
+    // writer puts after every start tag (kept, it would grow by one
+    // line break at each load and save).
+    if (FHasText) {
+        std::string_view text = Span(FText);
+        size_t first = text.find_first_not_of(" \t\r\n");
+        if (first != std::string_view::npos) KeepRaw(FText.pStart + first, FText.pEnd, true);
     }
 }
 
@@ -390,6 +402,15 @@ void TXpgElementReader::KeepPrefix(std::string_view qname) {
     FKeptPrefixes.emplace_back(prefix);
 }
 
+void TXpgElementReader::KeepPrefixList(std::string_view prefixes) {
+    size_t at = 0;
+    while (at < prefixes.size()) {
+        const size_t end = std::min(prefixes.find_first_of(" \t\r\n", at), prefixes.size());
+        if (end > at) KeepPrefix(std::string(prefixes.substr(at, end - at)) + ":");
+        at = end + 1;
+    }
+}
+
 bool TXpgElementReader::KeptName(std::string_view& name) {
     name = FHasNamespace
                ? std::string_view(FNamespace.pStart, size_t(FTag.pEnd - FNamespace.pStart))
@@ -415,6 +436,12 @@ void TXpgElementReader::KeepStartTag() {
             return;
         }
         KeepPrefix(attr);
+        // The prefixes a choice requires or a block declares ignorable must
+        // be declared where the content is written again.
+        std::string_view attrPrefix, attrLocal;
+        SplitName(attr, attrPrefix, attrLocal);
+        if ((attrPrefix.empty() && attrLocal == "Requires") || attrLocal == "Ignorable")
+            KeepPrefixList(value);
         char quote = value.find('"') == std::string_view::npos ? '"' : '\'';
         if (value.find(quote) != std::string_view::npos) {
             FKeptBroken = true;

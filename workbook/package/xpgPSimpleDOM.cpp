@@ -330,6 +330,16 @@ int64_t TXpgSimpleDOM::LoadFromStream(TStream& stream) {
     return TXpgReadXML::LoadFromStream(stream);
 }
 
+int64_t TXpgSimpleDOM::LoadFromStreamHtml(TStream& stream) {
+    Clear();
+    FStack.push_back(FRoot.get());
+    struct Pop {
+        std::vector<TXpgDOMNode*>& stack;
+        ~Pop() { stack.clear(); }
+    } pop{FStack};
+    return TXpgReadXML::LoadFromStreamHtml(stream);
+}
+
 int64_t TXpgSimpleDOM::LoadFromFile(const std::string& fileName) {
     TFileStream file(fileName, TFileStream::fmOpenRead);
     return LoadFromStream(file);

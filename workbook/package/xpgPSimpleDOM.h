@@ -189,6 +189,8 @@ public:
     bool Empty() const { return FRoot->Count() == 0; }
     // Clears and builds the tree from the stream; returns the bytes consumed.
     int64_t LoadFromStream(TStream& stream) override;
+    // The same with the reader's HTML rules.
+    int64_t LoadFromStreamHtml(TStream& stream) override;
     int64_t LoadFromFile(const std::string& fileName);
     // Parses the text (encoded as UTF-8).
     int64_t LoadFromString(const UnicodeString& text);
@@ -200,6 +202,8 @@ public:
     UnicodeString SaveToString();
 
     void SetPreserveSpaces(bool preserve) { FPreserveSpaces = preserve; }
+    // HTML input read with LoadFromStreamHtml keeps its texts as written.
+    void SetHtmlRawMode(bool raw) { FHtmlRawMode = raw; }
     TXpgDOMNode* Root() const { return FRoot.get(); }
 
     void BeginTag() override;

@@ -37,6 +37,10 @@ public:
     // the caller, the rest of the stream is read, so that a damaged archive
     // entry raises its own error instead.
     virtual int64_t LoadFromStream(TStream& stream);
+    // The same for HTML-like input: attribute values may go unquoted, every
+    // "<!" form other than a comment ends at its first ">", and with
+    // FHtmlRawMode the texts are taken as written (no references decoded).
+    virtual int64_t LoadFromStreamHtml(TStream& stream);
     int64_t LoadFromFile(const std::string& fileName);
     // Stops the reading before the next token.
     void Abort() { FAborted = true; }
@@ -80,6 +84,11 @@ public:
     void ClearNamespace();
     // The sum of the units of a prefix plus the bytes of the local name.
     uint32_t NameHashA(const UnicodeString& prefix) const;
+    // The name of the current tag as a zero-terminated byte string in FBuf:
+    // the qualified name (its first 255 bytes), or the first byte of the
+    // local name alone.
+    const char* QNameBuf();
+    const char* TagFirstByteBuf();
 
     TXpgXMLAttributeList& AttrList() { return FAttrList; }
 
@@ -113,7 +122,9 @@ protected:
     bool FHasTailText = false;
     TXpgXMLString FComment;
     bool FPreserveSpaces = false;
+    bool FHtmlRawMode = false; // HTML input: texts taken as written
     TXpgXMLAttributeList FAttrList;
+    char FBuf[256] = {}; // scratch for the zero-terminated forms of the name
 
 private:
     enum class Scan { Done, NeedMore };
@@ -127,6 +138,7 @@ private:
     void SetName(char* start, char* end);
     bool ScanAttributes(size_t& pos, bool& emptyTag, bool& declaration);
 
+    bool html_ = false; // reading through LoadFromStreamHtml
     std::vector<char> buf_;
     size_t filled_ = 0;
     bool eof_ = false;
@@ -139,6 +151,7 @@ private:
 class TXpgStrStack {
 public:
     void Push(UnicodeStringView name) { FValues.emplace_back(name); }
+    void Clear() { FValues.clear(); }
     // Raises "Empty stack" when nothing is open.
     UnicodeString Pop();
     int Count() const { return int(FValues.size()); }
@@ -154,7 +167,8 @@ public:
     TXpgWriteXML(const TXpgWriteXML&) = delete;
     TXpgWriteXML& operator=(const TXpgWriteXML&) = delete;
 
-    // Binds the stream (not owned) and writes the declaration.
+    // Binds the stream (not owned) and writes the declaration; whatever an
+    // earlier document left open or pending is forgotten.
     void SaveToStream(TStream& stream);
     // When no stream is bound: creates the file (written to a temporary and
     // renamed into place once the writer is done) and writes the declaration.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/exception.h"
+#include "platform/win/code_page.h"
 #include "workbook/package/xpgPUtils.h"
 #include "workbook/package/xpgPXML.h"
 
@@ -139,6 +140,15 @@ int64_t TXpgReadXML::LoadFromStream(TStream& stream) {
     }
 }
 
+int64_t TXpgReadXML::LoadFromStreamHtml(TStream& stream) {
+    struct Mode {
+        bool& html;
+        ~Mode() { html = false; }
+    } mode{html_};
+    html_ = true;
+    return TXpgReadXML::LoadFromStream(stream);
+}
+
 void TXpgReadXML::DrainInput() {
     if (eof_) return;
     char block[8192];
@@ -146,28 +156,55 @@ void TXpgReadXML::DrainInput() {
     }
 }
 
+const char* TXpgReadXML::QNameBuf() {
+    const std::string_view name = QNameView();
+    const size_t n = std::min(name.size(), sizeof FBuf - 1);
+    std::memcpy(FBuf, name.data(), n);
+    FBuf[n] = 0;
+    return FBuf;
+}
+
+const char* TXpgReadXML::TagFirstByteBuf() {
+    FBuf[0] = FTag.Length() > 0 ? FTag.pStart[0] : 0;
+    FBuf[1] = 0;
+    return FBuf;
+}
+
 int64_t TXpgReadXML::Tokenize() {
     Fill(0);
+    // A stream of one or two bytes holds no tag: nothing is read of it.
+    while (filled_ < 3 && Fill(0)) {
+    }
+    if (filled_ < 3) return 0;
     if (filled_ >= 2) {
         auto b0 = static_cast<unsigned char>(buf_[0]), b1 = static_cast<unsigned char>(buf_[1]);
         if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF))
             throw Exception("Unsupported encoding of xml: \"UTF-16\". Must be utf-8");
     }
     size_t pos = 0;
+    bool tag = false; // a "<" was found
     while (!FAborted) {
         // Skip to the next "<".
         bool junk = false;
         for (;;) {
             const char* b = buf_.data();
-            if (pos < filled_ && b[pos] == '<') break; // a tag right after the last
+            if (pos < filled_ && b[pos] == '<') { // a tag right after the last
+                tag = true;
+                break;
+            }
             const char* lt = FindByte(b + pos, b + filled_, '<');
             size_t stop = lt ? size_t(lt - b) : filled_;
             for (size_t i = pos; i < stop && !junk; ++i)
                 junk = !IsSkippable(static_cast<unsigned char>(b[i]));
             pos = stop;
-            if (lt) break;
+            if (lt) {
+                tag = true;
+                break;
+            }
             if (!Fill(pos)) {
-                if (junk && consumed_ >= 3)
+                // Bytes that are no markup, or a stream of three bytes or
+                // more (a lone byte-order mark, blanks) without any tag.
+                if ((junk || !tag) && consumed_ >= 3)
                     throw Exception("Syntax error in XML: can not find \"<\"");
                 return consumed_;
             }
@@ -282,6 +319,13 @@ TXpgReadXML::Scan TXpgReadXML::ScanToken(size_t& pos) {
             const char* close = FindSeq(b + p + 9, b + n, "]]>", 3);
             if (!close) return need();
             pos = size_t(close - b) + 3;
+            return Scan::Done;
+        }
+        // In HTML any other "<!" form ends at its first ">".
+        if (html_) {
+            const char* close = FindByte(b + p + 2, b + n, '>');
+            if (!close) return need();
+            pos = size_t(close - b) + 1;
             return Scan::Done;
         }
         // A document type or other declaration: skipped whole, nothing in it
@@ -429,11 +473,16 @@ UnicodeString TXpgReadXML::QName() const {
 }
 
 UnicodeString TXpgReadXML::Text() const {
-    return FHasText ? XpgDecodeText(FText.pStart, FText.pEnd) : UnicodeString();
+    if (!FHasText) return UnicodeString();
+    if (html_ && FHtmlRawMode) return win::utf8_to_wide(std::string(FText.pStart, FText.Length()));
+    return XpgDecodeText(FText.pStart, FText.pEnd);
 }
 
 UnicodeString TXpgReadXML::TailText() const {
-    return FHasTailText ? XpgDecodeText(FTailText.pStart, FTailText.pEnd) : UnicodeString();
+    if (!FHasTailText) return UnicodeString();
+    if (html_ && FHtmlRawMode)
+        return win::utf8_to_wide(std::string(FTailText.pStart, FTailText.Length()));
+    return XpgDecodeText(FTailText.pStart, FTailText.pEnd);
 }
 
 bool TXpgReadXML::CmpTag(UnicodeStringView text) const {

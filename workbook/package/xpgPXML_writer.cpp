@@ -150,6 +150,10 @@ TXpgWriteXML::~TXpgWriteXML() {
 
 void TXpgWriteXML::SaveToStream(TStream& stream) {
     FStream = &stream;
+    FPending.clear();
+    scratch_.clear();
+    FText.clear();
+    FStack.Clear();
     Declaration();
 }
 

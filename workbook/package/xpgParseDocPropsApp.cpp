@@ -17,6 +17,39 @@ TCT_VariantXpgList& TCT_Array::CreateTCT_VariantXpgList() {
     return FVt_VariantXpgList;
 }
 
+std::unique_ptr<TCT_Variant> TCT_Variant::CreateTCT_Variant() const {
+    return std::make_unique<TCT_Variant>(static_cast<TXPGDocBase*>(FOwner));
+}
+
+std::unique_ptr<TCT_Vector> TCT_Variant::CreateTCT_Vector() const {
+    return std::make_unique<TCT_Vector>(static_cast<TXPGDocBase*>(FOwner));
+}
+
+std::unique_ptr<TCT_Array> TCT_Variant::CreateTCT_Array() const {
+    return std::make_unique<TCT_Array>(static_cast<TXPGDocBase*>(FOwner));
+}
+
+namespace {
+
+// A base type given with a text that is no value of its type is a variant.
+template <class E> void BaseTypeOrVariant(const TXpgTagAttributes& attributes, E& baseType) {
+    if (baseType != kEnumNotSet) return;
+    for (int i = 0; i < attributes.Count(); ++i)
+        if (attributes.Local(i) == "baseType") baseType = 0;
+}
+
+} // namespace
+
+void TCT_Vector::AssignAttributes(const TXpgTagAttributes& attributes) {
+    TXPGBase::AssignAttributes(attributes);
+    BaseTypeOrVariant(attributes, FBaseType);
+}
+
+void TCT_Array::AssignAttributes(const TXpgTagAttributes& attributes) {
+    TXPGBase::AssignAttributes(attributes);
+    BaseTypeOrVariant(attributes, FBaseType);
+}
+
 TXpgElement* T__ROOT__::HandleElement(TXpgElementReader& reader) {
     XpgKeepRootAttributes(reader, FRootAttributes);
     return TXPGBase::HandleElement(reader);

@@ -1,6 +1,30 @@
 #include "workbook/package/xpgParseOPC.h"
 
+#include <unordered_map>
+
 namespace xpgParseOPC {
+
+namespace {
+
+const std::unordered_map<UnicodeString, int>& Registry() {
+    static const std::unordered_map<UnicodeString, int> registry = {
+        {u"STTMEXTERNAL", sttmExternal}, {u"STTMINTERNAL", sttmInternal}};
+    return registry;
+}
+
+} // namespace
+
+void AddEnums() {
+    Registry();
+}
+
+int StrToEnum(const UnicodeString& name) {
+    UnicodeString upper(name);
+    for (char16_t& c : upper)
+        if (c >= u'a' && c <= u'z') c = char16_t(c - 32);
+    auto it = Registry().find(upper);
+    return it == Registry().end() ? 0 : it->second;
+}
 
 namespace {
 
@@ -34,7 +58,7 @@ void TCT_Relationship::AssignAttributes(TXpgXMLAttributeList& attributes) {
         {{kId, &FId}, {kType, &FType}, {kTarget, &FTarget}, {kTargetMode, &targetMode}});
     // "External" and "Internal" in any case; anything else reads as External.
     if (taken & 8)
-        FTargetMode = SameTextAscii(targetMode, u"Internal") ? sttmInternal : sttmExternal;
+        FTargetMode = uint16_t(StrToEnum(u"sttm" + targetMode));
 }
 
 void TCT_Relationship::WriteAttributes(TXpgWriteXML& writer) const {

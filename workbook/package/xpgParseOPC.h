@@ -13,6 +13,11 @@ using xpgPDoc::TXPGDocBase;
 // Ordinals of the target mode; 255 means not set.
 enum TST_TargetMode : uint16_t { sttmExternal = 0, sttmInternal = 1, sttmNotSet = 255 };
 
+// The unit's enumeration registry: "sttmExternal" and "sttmInternal", made
+// once; a lookup ignores letter case and gives 0 for a name it lacks.
+void AddEnums();
+int StrToEnum(const UnicodeString& name);
+
 class TCT_Relationship : public TXPGBase {
 public:
     explicit TCT_Relationship(TXPGDocBase* owner) : TXPGBase(owner) {}

@@ -7,7 +7,7 @@ namespace xpgParserXLSX {
 
 using namespace xpgPElement;
 
-const TXpgUnit kUnit{"xpgParserXLSX", xnsSml};
+const TXpgUnit kUnit{.name = "xpgParserXLSX", .mainNs = xnsSml, .quietLeaves = true};
 
 // ---- enumeration registry ---------------------------------------------------------
 
@@ -95,11 +95,40 @@ void T__ROOT__::Clear() {
     TXPGBase::Clear();
 }
 
+void TCT_Rst::Write(TXpgWriteXML& writer) {
+    if (!_FT.empty() || FRXpgList.Count() == 0) {
+        TXPGBase::Write(writer);
+        return;
+    }
+    // A text made of runs: no empty plain text before them.
+    FRXpgList.Write(writer, u"r");
+    FRPhXpgList.Write(writer, u"rPh");
+    if (FPhoneticPr.Assigned()) WriteChild(writer, u"phoneticPr", FPhoneticPr, false);
+}
+
+int TCT_BooleanProperty::CheckAssigned() {
+    const int assigned = TXPGBase::CheckAssigned();
+    if (assigned > 0 || !FStated) return assigned;
+    FAssigneds = xaAttributes; // val="0"
+    return 1;
+}
+
+void TCT_BooleanProperty::Clear() {
+    FStated = false;
+    TXPGBase::Clear();
+}
+
 void TCT_SheetData::Write(TXpgWriteXML& writer) {
     if (FOnWriteRows)
         FOnWriteRows(writer);
     else
         TXPGBase::Write(writer);
+}
+
+void TCT_DataBar::Write(TXpgWriteXML& writer) {
+    if (FCfvoXpgList.Count() == 0) return;
+    FCfvoXpgList.Write(writer, u"cfvo");
+    WriteChild(writer, u"color", FColor, false);
 }
 
 // ---- the document ------------------------------------------------------------------------
@@ -119,11 +148,10 @@ void TXPGDocXLSX::LoadFromFile(const std::string& fileName) {
 }
 
 void TXPGDocXLSX::SaveToStream(TStream& stream, const TXpgClass& rootClass) {
-    TXpgWriteXML writer;
-    writer.SaveToStream(stream);
+    FWriter.SaveToStream(stream);
     FRoot.FCurrWriteClass = &rootClass;
     FRoot.CheckAssigned();
-    FRoot.Write(writer);
+    FRoot.Write(FWriter);
 }
 
 } // namespace xpgParserXLSX

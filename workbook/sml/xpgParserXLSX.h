@@ -1,6 +1,7 @@
 #pragma once
 // The SpreadsheetML part documents: one document reads or writes the
-// workbook, style sheet, shared strings, comments and worksheet parts through
+// workbook, style sheet, shared strings, comments, worksheet, table, chart
+// sheet and dialog sheet parts through
 // the generated element classes of xpgParserXLSX.def. The root picks the part
 // object by the name of the root element when reading and writes the one part
 // it is asked for, with the root element's attributes kept as text.
@@ -21,6 +22,8 @@ public:
     TCT_Comments& GetComments() { return FRoot.FComments; }
     TCT_Worksheet& GetWorksheet() { return FRoot.FWorksheet; }
     TCT_Table& GetTable() { return FRoot.FTable; }
+    TCT_Chartsheet& GetChartsheet() { return FRoot.FChartsheet; }
+    TCT_Dialogsheet& GetDialogsheet() { return FRoot.FDialogsheet; }
 
     // Reads the whole stream into the element tree. Broken XML, nesting
     // beyond the reader's limit and an extra end tag raise; unknown names
@@ -37,6 +40,8 @@ public:
 
     T__ROOT__ FRoot;
     TXPGReader FReader;
+    // The writer every save of the document goes through, made with it.
+    TXpgWriteXML FWriter;
 };
 
 } // namespace xpgParserXLSX

@@ -49,10 +49,16 @@ bool focus_taken_by_popup(const QFocusEvent* event) {
 // the window system leaves the menu key alone, its press asks.
 bool keyboard_menu_asked = false;
 
-Qt::CursorShape cursor_shape(TCursor cursor) {
+} // namespace
+
+Qt::CursorShape QtCursorShape(TCursor cursor) {
     switch (cursor) {
     case crSizeWE:
         return Qt::SizeHorCursor;
+    case crDrag:
+        return Qt::DragMoveCursor;
+    case crNoDrop:
+        return Qt::ForbiddenCursor;
     case crHSplit:
         return Qt::SplitHCursor;
     case crHandPoint:
@@ -61,8 +67,6 @@ Qt::CursorShape cursor_shape(TCursor cursor) {
         return Qt::ArrowCursor;
     }
 }
-
-} // namespace
 
 // --- TControl -------------------------------------------------------------------
 
@@ -108,6 +112,7 @@ void TControl::SetParent(TWinControl* parent) {
             // A parent control takes the place of a parent window.
             self->parentWindowFilter_.reset();
             self->parentWindow_ = nullptr;
+            self->takeParentCtl3D();
         }
     if (!widget_) return;
     const QRect geometry = widget_->geometry();
@@ -261,6 +266,21 @@ void TControl::SetColor(TColor color) {
             child->takeParentColor();
 }
 
+bool TControl::ShowHint() const {
+    return parentShowHint_ && parent_ ? parent_->ShowHint() : showHint_;
+}
+
+void TControl::SetShowHint(bool value) {
+    showHint_ = value;
+    parentShowHint_ = false;
+}
+
+void TControl::SetParentShowHint(bool value) {
+    // Turned off, the control keeps the value it had from its parent.
+    if (!value) showHint_ = ShowHint();
+    parentShowHint_ = value;
+}
+
 void TControl::SetParentColor(bool value) {
     parentColor_ = value;
     takeParentColor();
@@ -331,7 +351,7 @@ void TControl::SetCursor(TCursor cursor) {
     if (cursor == crDefault)
         widget_->unsetCursor();
     else
-        widget_->setCursor(cursor_shape(cursor));
+        widget_->setCursor(QtCursorShape(cursor));
 }
 
 bool TControl::MouseCapture() const {
@@ -432,6 +452,11 @@ bool TControl::HandleEvent(QEvent* event) {
         const QPoint p = e->position().toPoint();
         TShiftState shift = ShiftStateFromQt(e->modifiers(), e->buttons());
         if (type == QEvent::MouseButtonDblClick) shift |= ssDouble;
+        if (e->button() == Qt::LeftButton && DragMode == dmAutomatic && !Dragging()) {
+            // The press starts the drag and is not the control's.
+            BeginDrag(true);
+            return true;
+        }
         if (e->button() == Qt::LeftButton) pressed_ = true;
         if (type == QEvent::MouseButtonPress) SendCancelMode(this);
         MouseDown(mouse_button(e->button()), shift, p.x(), p.y());
@@ -473,6 +498,8 @@ bool TControl::HandleEvent(QEvent* event) {
     case QEvent::Resize:
         Resize();
         return false;
+    case QEvent::ToolTip:
+        return !ShowHint(); // no hint shown
     case QEvent::Enter:
         Perform(CM_MOUSEENTER);
         return false;
@@ -516,11 +543,10 @@ public:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
         case QEvent::MouseButtonRelease:
-            Guarded("TControl mouse", [&] { control_->TControl::HandleEvent(event); });
-            return false;
         case QEvent::Wheel:
         case QEvent::ContextMenu: {
-            // The client's wheel and context menu are the control's.
+            // The client's mouse, wheel and context menu are the control's
+            // (a press that starts a drag is kept from the client).
             bool handled = false;
             Guarded("TControl client", [&] { handled = control_->TControl::HandleEvent(event); });
             return handled;
@@ -573,6 +599,28 @@ void TWinControl::RemoveControl(TControl* control) {
     controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
     tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), control), tabList_.end());
     control->parent_ = nullptr;
+}
+
+void TWinControl::SetCtl3D(bool value) {
+    parentCtl3D_ = false;
+    applyCtl3D(value, true);
+}
+
+void TWinControl::SetParentCtl3D(bool value) {
+    parentCtl3D_ = value;
+    takeParentCtl3D();
+}
+
+void TWinControl::takeParentCtl3D() {
+    if (parentCtl3D_ && Parent()) applyCtl3D(Parent()->Ctl3D(), false);
+}
+
+void TWinControl::applyCtl3D(bool value, bool always) {
+    if (value == ctl3d_ && !always) return;
+    ctl3d_ = value;
+    Ctl3DChanged();
+    for (TControl* child : controls_)
+        if (auto* w = dynamic_cast<TWinControl*>(child)) w->takeParentCtl3D();
 }
 
 void TWinControl::SetBorderWidth(int value) {

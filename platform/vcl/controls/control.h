@@ -57,6 +57,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/vcl/controls/drag.h"
 #include "platform/vcl/core/classes.h"
 #include "platform/vcl/core/forms.h"
 #include "platform/vcl/graphics/canvas.h"
@@ -107,7 +108,17 @@ public:
 };
 
 // The cursors the controls use.
-enum TCursor { crDefault = 0, crArrow = -2, crSizeWE = -9, crHSplit = -14, crHandPoint = -21 };
+enum TCursor {
+    crDefault = 0,
+    crArrow = -2,
+    crSizeWE = -9,
+    crDrag = -12,
+    crNoDrop = -13,
+    crHSplit = -14,
+    crHandPoint = -21
+};
+// The mouse's shape for a cursor.
+Qt::CursorShape QtCursorShape(TCursor cursor);
 
 class TControl : public TComponent, public TMessageHandler {
 public:
@@ -161,7 +172,12 @@ public:
     // the status tip.
     std::u16string Hint() const { return hint_; }
     void SetHint(const std::u16string& hint);
-    bool ShowHint = true;
+    // Off: the hint is not shown. With ParentShowHint (the default) the
+    // control takes its parent's ShowHint; setting ShowHint ends that.
+    bool ShowHint() const;
+    void SetShowHint(bool value);
+    bool ParentShowHint() const { return parentShowHint_; }
+    void SetParentShowHint(bool value);
 
     std::u16string Caption() const { return caption_; }
     void SetCaption(const std::u16string& caption);
@@ -211,6 +227,24 @@ public:
     TMouseMoveEvent OnMouseMove;
     TMouseWheelEvent OnMouseWheel;
     TContextPopupEvent OnContextPopup;
+
+    // Dragging onto other controls (drag.h has the rules).
+    TDragMode DragMode = dmManual;
+    TCursor DragCursor = crDrag; // shown while over a control that accepts
+    TStartDragEvent OnStartDrag;
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    TEndDragEvent OnEndDrag;
+    // Starts dragging the control: at once, or once the mouse has moved
+    // threshold pixels (-1: DragThreshold).
+    void BeginDrag(bool immediate, int threshold = -1);
+    // Ends the control's drag: dropped where the mouse is, or cancelled.
+    void EndDrag(bool drop);
+    bool Dragging() const;
+    virtual void DoStartDrag(TDragObject*& dragObject);
+    virtual void DragOver(TObject* source, int x, int y, TDragState state, bool& accept);
+    virtual void DragDrop(TObject* source, int x, int y);
+    virtual void DoEndDrag(TObject* target, int x, int y);
 
     // Hooks.
     virtual void Click();
@@ -281,6 +315,8 @@ private:
     TColor color_ = clBtnFace;
     bool parentColor_ = false;
     bool parentFont_ = true;
+    bool showHint_ = true;
+    bool parentShowHint_ = true;
     bool fontApplied_ = false; // the widget has the control's Font
     TFont fontTaken_;          // Font as last taken from the parent or applied
     TAnchors anchors_ = akLeft | akTop;
@@ -311,6 +347,13 @@ public:
 
     int BorderWidth() const { return borderWidth_; }
     void SetBorderWidth(int value);
+    // The sunken look of the frame (on by default). With ParentCtl3D (the
+    // default) the control takes its parent's and follows it; setting
+    // Ctl3D ends that.
+    bool Ctl3D() const { return ctl3d_; }
+    void SetCtl3D(bool value);
+    bool ParentCtl3D() const { return parentCtl3D_; }
+    void SetParentCtl3D(bool value);
     // Places the aligned children.
     void Realign();
     // The rectangle the children are aligned in.
@@ -368,6 +411,8 @@ public:
     virtual void CancelMode(TControl* sender) { (void)sender; }
 
 protected:
+    // Ctl3D has changed (or was set): the control shows it; nothing here.
+    virtual void Ctl3DChanged() {}
     // Places the control in its parent window (alClient fills it).
     void FillParentWindow();
     // Places the aligned children in the free rectangle, which shrinks by
@@ -383,7 +428,12 @@ private:
     friend class TControl;
     std::vector<TControl*> controls_; // in the order they were put in
     std::vector<TWinControl*> tabList_;
+    // Takes the parent's Ctl3D while ParentCtl3D.
+    void takeParentCtl3D();
+    void applyCtl3D(bool value, bool always);
     int borderWidth_ = 0;
+    bool ctl3d_ = true;
+    bool parentCtl3D_ = true;
     int alignLocks_ = 0;
     bool aligning_ = false;
     bool alignAgain_ = false; // asked to align while aligning

@@ -1,5 +1,6 @@
 #include "platform/vcl/controls/edit_controls.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QCoreApplication>
@@ -19,7 +20,20 @@ TMemo::TMemo(TComponent* owner) : TWinControl(owner, new QPlainTextEdit) {
     TakeMouseFrom(Memo()->viewport());
     QObject::connect(Memo(), &QPlainTextEdit::textChanged, Memo(),
                      [this] { Guarded("TMemo.OnChange", [this] { Change(); }); });
+    SetHideSelection(true);
     SetBounds(0, 0, 185, 89);
+}
+
+void TMemo::SetHideSelection(bool value) {
+    hideSelection_ = value;
+    // The text area draws the selection in the inactive colours while it
+    // has no focus: none there hides it.
+    QPalette palette = Memo()->palette();
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
+        const QBrush shown = QApplication::palette().brush(QPalette::Inactive, role);
+        palette.setBrush(QPalette::Inactive, role, value ? QBrush(Qt::NoBrush) : shown);
+    }
+    Memo()->setPalette(palette);
 }
 
 void TMemo::SetAlignment(TAlignment value) {

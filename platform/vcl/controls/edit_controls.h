@@ -44,6 +44,9 @@ public:
     bool WantReturns = true;
     bool WantTabs() const { return !Memo()->tabChangesFocus(); }
     void SetWantTabs(bool value) { Memo()->setTabChangesFocus(!value); }
+    // The selection is not shown while the memo has no focus (it is kept).
+    bool HideSelection() const { return hideSelection_; }
+    void SetHideSelection(bool value);
     TNotifyEvent OnChange;
     // Every change of the text, by the user or by code: OnChange here.
     virtual void Change();
@@ -56,6 +59,7 @@ private:
     TAlignment alignment_ = taLeftJustify;
     int maxLength_ = 0;
     TScrollStyle scrollBars_ = ssNone;
+    bool hideSelection_ = false;
 };
 
 class TSpinEdit : public TWinControl {

@@ -297,7 +297,31 @@ int LineEditor::previousWord(int position) const {
 
 // --- The text, the caret and the selection ----------------------------------------
 
-void LineEditor::setText(const QString& text) {
+QString LineEditor::cased(const QString& text) const {
+    switch (letterCase_) {
+    case UpperCase:
+        return text.toUpper();
+    case LowerCase:
+        return text.toLower();
+    default:
+        return text;
+    }
+}
+
+void LineEditor::setLetterCase(LetterCase value) {
+    if (value == letterCase_) return;
+    letterCase_ = value;
+    if (letterCase_ != AnyCase) setText(text_);
+}
+
+void LineEditor::setHideSelection(bool value) {
+    if (value == hideSelection_) return;
+    hideSelection_ = value;
+    if (!hasFocus() && hasSelectedText()) update();
+}
+
+void LineEditor::setText(const QString& given) {
+    const QString text = cased(given);
     QString cut = text.left(maxLength_);
     if (cut.size() < text.size() && !cut.isEmpty() && cut.back().isHighSurrogate()) cut.chop(1);
     const bool changed = cut != text_;
@@ -496,7 +520,7 @@ void LineEditor::typeText(const QString& typed, bool typing) {
     const int from = hasSelectedText() ? selectionStart() : cursor_;
     const int to = hasSelectedText() ? selectionEnd() : cursor_;
     const int room = maxLength_ - (int(text_.size()) - (to - from));
-    QString text = typed;
+    QString text = cased(typed);
     bool refused = false;
     if (text.size() > room) {
         int keep = std::max(0, room);
@@ -721,8 +745,10 @@ void LineEditor::paintEvent(QPaintEvent*) {
         while (last + 1 < int(blocks_.size()) && xs_[size_t(last) + 1] < to)
             ++last;
     }
-    const int selStart = hasSelectedText() ? selectionStart() : 0;
-    const int selEnd = hasSelectedText() ? selectionEnd() : 0;
+    // Without the focus the selection shows only when it is not hidden.
+    const bool showSelection = hasSelectedText() && (hasFocus() || !hideSelection_);
+    const int selStart = showSelection ? selectionStart() : 0;
+    const int selEnd = showSelection ? selectionEnd() : 0;
     QTextCharFormat highlight;
     highlight.setBackground(pal.brush(QPalette::Highlight));
     highlight.setForeground(pal.brush(QPalette::HighlightedText));
@@ -943,9 +969,9 @@ void LineEditor::focusOutEvent(QFocusEvent* e) {
 }
 
 void LineEditor::focusGained(Qt::FocusReason reason) {
-    if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-         reason == Qt::ShortcutFocusReason) &&
-        !hasSelectedText())
+    // Tabbing in selects everything (the selection kept from before too).
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+        reason == Qt::ShortcutFocusReason)
         selectAll();
     restartBlink();
     update();
@@ -953,7 +979,7 @@ void LineEditor::focusGained(Qt::FocusReason reason) {
 
 void LineEditor::focusLost(Qt::FocusReason reason) {
     blink_.stop();
-    if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) deselect();
+    // The selection is kept; it shows without the focus unless hidden.
     update();
     if (reason != Qt::PopupFocusReason && hasAcceptableInput()) emitSignal(editingFinished);
 }

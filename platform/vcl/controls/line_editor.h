@@ -83,6 +83,15 @@ public:
     void setAlignment(Qt::Alignment alignment);
     QMargins textMargins() const { return textMargins_; }
     void setTextMargins(const QMargins& margins);
+    // Without the focus the selection is not drawn (it is kept all the
+    // same); on by default.
+    bool hideSelection() const { return hideSelection_; }
+    void setHideSelection(bool value);
+    // Typed, pasted and set text is turned to upper or lower case; setting
+    // it turns the text there at once.
+    enum LetterCase { AnyCase, UpperCase, LowerCase };
+    LetterCase letterCase() const { return letterCase_; }
+    void setLetterCase(LetterCase value);
     bool hasFrame() const { return frame_; }
     void setFrame(bool value);
     // A validator the text must not become Invalid for (not owned).
@@ -201,6 +210,7 @@ private:
     void updateLine();
     void restartBlink();
     int fontHeight() const;
+    QString cased(const QString& text) const;
 
     QString text_;
     std::vector<Block> blocks_;
@@ -213,6 +223,8 @@ private:
     Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
     QMargins textMargins_;
     bool frame_ = true;
+    bool hideSelection_ = true;
+    LetterCase letterCase_ = AnyCase;
     QPointer<const QValidator> validator_;
     std::vector<Step> history_;
     int done_ = 0; // steps of history_ in effect

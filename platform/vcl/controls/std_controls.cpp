@@ -400,6 +400,23 @@ void TEdit::SetText(const std::u16string& text) {
     Edit()->setText(ToQString(text));
 }
 
+TEditCharCase TEdit::CharCase() const {
+    switch (Edit()->letterCase()) {
+    case LineEditor::UpperCase:
+        return ecUpperCase;
+    case LineEditor::LowerCase:
+        return ecLowerCase;
+    default:
+        return ecNormal;
+    }
+}
+
+void TEdit::SetCharCase(TEditCharCase value) {
+    Edit()->setLetterCase(value == ecUpperCase   ? LineEditor::UpperCase
+                          : value == ecLowerCase ? LineEditor::LowerCase
+                                                 : LineEditor::AnyCase);
+}
+
 int TEdit::SelStart() const {
     return Edit()->hasSelectedText() ? Edit()->selectionStart() : Edit()->cursorPosition();
 }

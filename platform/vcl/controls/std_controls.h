@@ -117,6 +117,9 @@ void NotifyTextLimit(TWinControl* control, int limit);
 // limit, on behalf of the control.
 void WatchTextLimit(TWinControl* control, LineEditor* edit);
 
+// The letter case an edit keeps its text in.
+enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+
 class TEdit : public TWinControl {
 public:
     explicit TEdit(TComponent* owner);
@@ -135,6 +138,13 @@ public:
     void SetMaxLength(int value); // 0: no limit
     void SetPasswordChar(char16_t c);
     void SetAlignment(TAlignment value);
+    // Typed and set text turned to upper or lower case (the text there at
+    // once too).
+    TEditCharCase CharCase() const;
+    void SetCharCase(TEditCharCase value);
+    // The selection is not shown while the edit has no focus (it is kept).
+    bool HideSelection() const { return Edit()->hideSelection(); }
+    void SetHideSelection(bool value) { Edit()->setHideSelection(value); }
     TNotifyEvent OnChange;
     virtual void Change();
     void WndProc(TMessage& message) override;

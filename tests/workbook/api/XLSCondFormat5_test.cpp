@@ -94,6 +94,27 @@ TEST_F(CfFixture, CellIsBetweenAndExpressionWithMovedReferences) {
     EXPECT_EQ(e.Execute(0, 1), xcfrtNone);
 }
 
+// A rule over several areas is written for the top-left cell of them all:
+// each cell of each area checks the cell of its own offset from there.
+TEST_F(CfFixture, ARuleOverSeveralAreasIsWrittenForTheTopLeftCellOfThemAll) {
+    for (int32_t col : {0, 3})
+        for (int32_t row = 2; row < 6; ++row)
+            ws.SetAsFloat(col, row, col * 100 + row); // A3..A6: 2..5, D3..D6: 302..305
+    TXLSConditionalFormat& cf = *list.AddCF();
+    cf.SQRef.Add(3, 2, 3, 5); // D3:D6 first, as LibreOffice writes a moved rule
+    cf.SQRef.Add(0, 2, 1, 5); // A3:B6
+    TXc12CfRule& rule = *cf.CfRules.Add();
+    rule.Type = x12ctExpression;
+    rule.SerFormulas(0, u"A3>300");
+    // D3 checks D3 (302), not A3 (2); A3 checks A3.
+    cf.BeginExecute(0);
+    EXPECT_EQ(cf.Execute(3, 2), xcfrtDXF);
+    EXPECT_EQ(cf.Execute(3, 5), xcfrtDXF);
+    cf.BeginExecute(1);
+    EXPECT_EQ(cf.Execute(0, 2), xcfrtNone);
+    EXPECT_EQ(cf.Execute(1, 4), xcfrtNone);
+}
+
 TEST_F(CfFixture, TwoColourScaleMidpointRoundsHalvesToEven) {
     Column({0, 5, 10});
     TXc12CfRule* rule;

@@ -739,6 +739,22 @@ TEST(StructureTables, TablesAndTheirReferencesFollowRowAndColumnEdits) {
     }
 }
 
+// A whole table named with empty brackets, and this row of a column written
+// the short way, read back as written after an edit compiles them.
+TEST(StructureTables, AWholeTableAndThisRowReadBackAsWritten) {
+    TableBook b;
+    b.SetFormula(0, 9, 14, u"SUM(Table1[])");
+    b.SetFormula(0, 9, 15, u"COUNT(Table2[])+1");
+    b.Sheet(0).SetAsFormula(4, 2, u"Table1[@Price]*2");
+    b.Sheet(0).InsertRows(6, 1);
+    EXPECT_EQ(b.Formula(0, 9, 15), "SUM(Table1[])");
+    EXPECT_EQ(b.Formula(0, 9, 16), "COUNT(Table2[])+1");
+    EXPECT_EQ(U8(b.Sheet(0).GetAsFormula(9, 15)), "SUM(Table1[])");
+    // A file holds this row in full; the user sees it short.
+    EXPECT_EQ(b.Formula(0, 4, 2), "Table1[[#This Row],[Price]]*2");
+    EXPECT_EQ(U8(b.Sheet(0).GetAsFormula(4, 2)), "Table1[@Price]*2");
+}
+
 // A formula copied to another sheet keeps naming the tables it named; one
 // that meant the table of its own cell has none there. A sheet that goes
 // takes its tables with it.

@@ -176,7 +176,12 @@ TEST_F(Sheet, NamingCutsRefusesAndWarns) {
         {"x[1]", "A name of forty characters, cut", 3010},
         {"what?", "A name of forty characters, cut", 3010},
         {"C:\\", "A name of forty characters, cut", 3010},
-        {"Ü & 'quoted'", "Ü & 'quoted'", 0},
+        // An apostrophe inside a name, but not at either end (LibreOffice
+        // drops a sheet so named, with its cells).
+        {"Ü & 'quoted'", "A name of forty characters, cut", 3010},
+        {"'lead", "A name of forty characters, cut", 3010},
+        {"'", "A name of forty characters, cut", 3010},
+        {"Ü & 'quoted' too", "Ü & 'quoted' too", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

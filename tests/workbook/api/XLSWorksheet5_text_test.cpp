@@ -101,6 +101,17 @@ const FormatCase kFormats[] = {
     {150, u"[>100]\"big\";[<=100]\"small\"", "big", nullptr},
     {50, u"[>100]\"big\";[<=100]\"small\"", "small", nullptr},
     {12.5, u"[Blue]0.0", "12.5", nullptr},
+    // conditions: the minus shows in the first section only, and not when
+    // its condition is "below zero"
+    {-5, u"[<0]\"neg\"", "neg", nullptr},
+    {-5, u"[<0]0;0", "5", nullptr},
+    {-5, u"[<=0]0;0", "5", nullptr},
+    {-5, u"[<-1]0;0", "-5", nullptr},
+    {-1, u"[<-1]0;0", "1", nullptr},
+    {-2, u"[=-2]0;0", "-2", nullptr},
+    {-5, u"[<>0]0;0", "-5", nullptr},
+    {-5, u"[>=1]0;[<=-1]0;0", "5", nullptr},
+    {-5, u"[<-1]\"n\"0;\"x\"0", "-n5", nullptr},
     {8, u"0;-0;0;\"text \"@", "8", nullptr},
     {1234.5, u"General", "1234.5", nullptr},
     {0.1, u"General\" m\"", "0.1 m", nullptr},
@@ -120,6 +131,7 @@ const FormatCase kFormats[] = {
     {45000.5, u"dddd", "Wednesday", nullptr},
     {45000.5, u"d-mmm-yy", "15-Mar-23", nullptr},
     {45000.5, u"m/d/yyyy h:mm", "3/15/2023 12:00", nullptr},
+    {1.0 / 24, u"h:mm", "1:00", nullptr},
     {45000.5, u"h:mm AM/PM", "12:00 PM", nullptr},
     {45000.25, u"h:mm AM/PM", "6:00 AM", nullptr},
     {45000.75, u"h:mm:ss am/pm", "6:00:00 PM", nullptr},
@@ -198,8 +210,9 @@ TEST(XLSWorksheetText, NumberFormatsGiveTheTableAndLibreOfficesText) {
         const char* text;
         const char* office;
     } kDates[] = {{45000, "3/15/2023", nullptr},
-                  {0.75, "18:00:00", "18:00"},
-                  {45000.75, "3/15/2023 18:00:00", "3/15/2023 18:00"}};
+                  {0.75, "18:00", nullptr},
+                  {1.0 / 24, "1:00", nullptr},
+                  {45000.75, "3/15/2023 18:00", nullptr}};
     for (const auto& d : kDates) {
         sheet.SetAsDateTime(0, row, d.value);
         EXPECT_EQ(U8(sheet.GetAsFmtString(0, row)), d.text);
@@ -261,10 +274,10 @@ TEST(XLSWorksheetText, DatesOfThe1904SystemShowTheirOwnDates) {
     cells.SetAsDateTime(0, 0, 43000.5);
     cells.SetAsFloat(1, 0, 43000.5);
     cells.GetCell(1, 0)->SetNumberFormat(u"d mmm yyyy hh:mm ddd");
-    EXPECT_EQ(U8(cells.GetAsFmtString(0, 0)), "9/22/2017 12:00:00");
+    EXPECT_EQ(U8(cells.GetAsFmtString(0, 0)), "9/22/2017 12:00");
     EXPECT_EQ(U8(cells.GetAsFmtString(1, 0)), "22 Sep 2017 12:00 Fri");
     made.GetOptionsDialog()->SetDate1904(true);
-    EXPECT_EQ(U8(cells.GetAsFmtString(0, 0)), "9/23/2021 12:00:00");
+    EXPECT_EQ(U8(cells.GetAsFmtString(0, 0)), "9/23/2021 12:00");
     EXPECT_EQ(U8(cells.GetAsFmtString(1, 0)), "23 Sep 2021 12:00 Thu");
 }
 

@@ -139,8 +139,11 @@ TEST_F(DecoderTest, SheetReferences) {
 TEST_F(DecoderTest, Tables) {
     for (const char16_t* f : {u"Table1[Col1]", u"Table1[#Headers]", u"Table1[[#Headers],[Col1]]",
                               u"Table1[[Col1]:[Col3]]", u"Table1[[#Totals],[Col1]:[Col2]]",
-                              u"Table1", u"Sales[Amount]+Table1[Col2]"})
+                              u"Table1[]", u"Sales[Amount]+Table1[Col2]", u"SUM(Sales[])"})
         EXPECT_EQ(codec.Decode(codec.Encode(f)), f);
+    // A whole table is written with its empty brackets, also where the text
+    // named it alone.
+    EXPECT_EQ(codec.Decode(codec.Encode(u"SUM(Table1)")), u"SUM(Table1[])");
     // From a sheet without tables, columns of another sheet's table are named
     // by that table.
     codec.sheet = 11;

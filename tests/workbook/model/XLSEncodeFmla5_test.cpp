@@ -72,6 +72,9 @@ TEST_F(EncoderTest, ByteExamples) {
         {u"50%", "89 32 00 00 00 14"},
         // A percent takes its operand at once, also before a range.
         {u"A1%:B1", "84 00 00 00 00 00 00 14 84 00 00 00 00 01 00 11"},
+        // Rows are a range of their own, references and errors may join.
+        {u"SUM(3:5)", "86 02 00 00 00 04 00 00 00 00 00 FF 3F 82 01 04 00"},
+        {u"#REF!:B2", "1C 04 84 01 00 00 00 01 00 11"},
         {u"2*50%", "89 02 00 00 00 89 32 00 00 00 14 05"},
         {u"A1 B1", "84 00 00 00 00 00 00 84 00 00 00 00 01 00 0F 01"},
         // Layout blanks go before the token they precede.
@@ -156,6 +159,23 @@ TEST_F(EncoderTest, NewerFunctionsWithOrWithoutTheirPrefix) {
         {u"_xlfn._xlws.SORT(A1:A3)", u"_xlfn._xlws.SORT(A1:A3)", u"SORT(A1:A3)"},
         {u"IFERROR(A1,0)+EDATE(A1,1)", u"IFERROR(A1,0)+EDATE(A1,1)", u"IFERROR(A1,0)+EDATE(A1,1)"},
         {u"_xlfn.NOSUCH(1)", u"_xlfn.NOSUCH(1)", u"_xlfn.NOSUCH(1)"},
+        // The newer syntax: this row of a table column, a spilled range, an
+        // implicit intersection, LAMBDA and LET with their parameters, a
+        // LAMBDA called at once, a whole table.
+        {u"Sales[@Amount]*2", u"Sales[[#This Row],[Amount]]*2", u"Sales[@Amount]*2"},
+        {u"Sales[@[Amount]]", u"Sales[[#This Row],[Amount]]", u"Sales[@Amount]"},
+        {u"Sales[[#This Row],[Amount]]", u"Sales[[#This Row],[Amount]]", u"Sales[@Amount]"},
+        {u"SUM(A1#)", u"SUM(_xlfn.ANCHORARRAY(A1))", u"SUM(A1#)"},
+        {u"_xlfn.ANCHORARRAY(Sheet2!B3)", u"_xlfn.ANCHORARRAY(Sheet2!B3)", u"Sheet2!B3#"},
+        {u"@A1:A5", u"_xlfn.SINGLE(A1:A5)", u"@A1:A5"},
+        {u"1+@A1:A5", u"1+_xlfn.SINGLE(A1:A5)", u"1+@A1:A5"},
+        {u"LAMBDA(a,b,a+b)(1,2)", u"_xlfn.LAMBDA(_xlpm.a,_xlpm.b,_xlpm.a+_xlpm.b)(1,2)",
+         u"LAMBDA(a,b,a+b)(1,2)"},
+        {u"_xlfn.LAMBDA(_xlpm.x,_xlpm.x*2)(A1)", u"_xlfn.LAMBDA(_xlpm.x,_xlpm.x*2)(A1)",
+         u"LAMBDA(x,x*2)(A1)"},
+        {u"LET(x,2,x*TaxRate)", u"_xlfn.LET(_xlpm.x,2,_xlpm.x*TaxRate)", u"LET(x,2,x*TaxRate)"},
+        {u"LAMBDA(x,x)()", u"_xlfn.LAMBDA(_xlpm.x,_xlpm.x)()", u"LAMBDA(x,x)()"},
+        {u"SUM(Sales[])", u"SUM(Sales[])", u"SUM(Sales[])"},
     };
     for (const auto& c : cases) {
         const std::vector<uint8_t> ptgs = codec.Encode(c.formula);
@@ -165,6 +185,42 @@ TEST_F(EncoderTest, NewerFunctionsWithOrWithoutTheirPrefix) {
     }
     EXPECT_EQ(codec.Encode(u"_xlfn.STDEV.S(A1)"), codec.Encode(u"stdev.s(A1)"));
     EXPECT_EQ(Encoded(u"_xlfn.STDEV.S(A1)").substr(21), "82 01 33 03");
+}
+
+// The file format's limits: 8,192 characters a formula, 255 a text in it,
+// functions nested 64 deep. Each refusal names its limit.
+TEST_F(EncoderTest, TheFormatsLimits) {
+    UnicodeString longest = u"1";
+    while (longest.size() + 2 <= 8192)
+        longest += u"+1";
+    longest += UnicodeString(8192 - longest.size(), u' ');
+    EXPECT_FALSE(codec.Encode(longest).empty());
+    EXPECT_EQ(Encoded((longest + u"1").c_str()),
+              "Formula is too long: 8193 characters, where a formula may have at most 8192");
+    const UnicodeString mega(1 << 20, u'1');
+    EXPECT_EQ(Encoded(mega.c_str()), "Formula is too long: 1048576 characters, where a formula "
+                                     "may have at most 8192");
+    const UnicodeString text255 = u"\"" + UnicodeString(255, u'x') + u"\"";
+    EXPECT_FALSE(codec.Encode(text255).empty());
+    EXPECT_EQ(Encoded((u"\"" + UnicodeString(256, u'x') + u"\"").c_str()),
+              "Text constant in formula is too long: 256 characters, where a text in a formula "
+              "may have at most 255");
+    // A doubled quote is one character of the text.
+    EXPECT_FALSE(codec.Encode(u"\"" + UnicodeString(254, u'x') + u"\"\"\"").empty());
+    auto nested = [](int depth) {
+        UnicodeString f;
+        for (int i = 0; i < depth; ++i)
+            f += u"IF(A1,";
+        f += u"1";
+        for (int i = 0; i < depth; ++i)
+            f += u",0)";
+        return f;
+    };
+    EXPECT_FALSE(codec.Encode(nested(64)).empty());
+    EXPECT_EQ(Encoded(nested(65).c_str()),
+              "Formula nests functions too deeply: at most 64 levels");
+    // Parentheses alone are no functions.
+    EXPECT_FALSE(codec.Encode(UnicodeString(100, u'(') + u"1" + UnicodeString(100, u')')).empty());
 }
 
 TEST_F(EncoderTest, ReportsWhatItCannotResolve) {
@@ -201,6 +257,29 @@ TEST_F(EncoderTest, ReportsWhatItCannotResolve) {
         {u"1E+309", "E4034: Number out of range \"1E+309\""},
         {u"A1*2E308", "E4034: Number out of range \"2E308\""},
         {u"0.5E+309", "E4034: Number out of range \"0.5E+309\""},
+        // A constant is no operand of the range or intersection operator:
+        // "3.:5" written back as "3:5" would name rows 3 to 5.
+        {u"SUM(3.:5)", "E4018: Invalid use of operator"},
+        {u"(3.:2)", "E4018: Invalid use of operator"},
+        {u"SUM(3.0:2)", "E4018: Invalid use of operator"},
+        {u"1.:1", "E4018: Invalid use of operator"},
+        {u"A1:(2)", "E4018: Invalid use of operator"},
+        {u"\"a\":B1", "E4018: Invalid use of operator"},
+        {u"{1}:B1", "E4018: Invalid use of operator"},
+        {u"1 2", "E4018: Invalid use of operator"},
+        // Functions kept by name take the counts of their definitions.
+        {u"CONVERT(A1,A1)", "E4020: Missing argument for function \"CONVERT\""},
+        {u"DATEDIF(A1,B1)", "E4020: Missing argument for function \"DATEDIF\""},
+        {u"DATEDIF(A1,B1,\"d\",1)", "E4021: To many arguments for function \"DATEDIF\""},
+        {u"RANDBETWEEN(A1)", "E4020: Missing argument for function \"RANDBETWEEN\""},
+        {u"WEEKNUM()", "E4020: Missing argument for function \"WEEKNUM\""},
+        {u"CONCAT()", "E4020: Missing argument for function \"CONCAT\""},
+        {u"IFS(A1)", "E4020: Missing argument for function \"IFS\""},
+        {u"XLOOKUP(A1,B1)", "E4020: Missing argument for function \"XLOOKUP\""},
+        {u"_xlfn.XLOOKUP(A1,B1,C1,1,0,1,1)",
+         "E4021: To many arguments for function \"XLOOKUP\""},
+        {u"SEQUENCE(1,1,1,1,1)", "E4021: To many arguments for function \"SEQUENCE\""},
+        {u"ROUND(1)", "E4020: Missing argument for function \"ROUND\""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Encoded(c.formula), c.message) << Utf8(c.formula);

@@ -142,9 +142,9 @@ TEST_F(FormulaHandlerTest, ColumnsAndRowsInsertedAndDeleted) {
 }
 
 // An area written with its corners reversed, as some programs write them, is
-// read as the same area in order (the "$" marks stay where they were
-// written, as LibreOffice reads them), and so follows edits as any other area
-// does.
+// read as the same area in order (each column and row with its own "$"
+// mark, as LibreOffice and Excel read them), and so follows edits as any
+// other area does.
 TEST_F(FormulaHandlerTest, ReversedAreasAreReadInOrder) {
     const struct {
         const char16_t* formula;
@@ -154,8 +154,10 @@ TEST_F(FormulaHandlerTest, ReversedAreasAreReadInOrder) {
         {u"SUM(A2:A1)", "SUM(A1:A2)", "SUM(A2:A3)"},
         {u"SUM($A$3:$A$1)", "SUM($A$1:$A$3)", "SUM($A$2:$A$4)"},
         {u"SUM(B1:A1)", "SUM(A1:B1)", "SUM(A2:B2)"},
-        {u"SUM(A$3:$A1)", "SUM(A$1:$A3)", "SUM(A$2:$A4)"},
-        {u"SUM($C1:A$2)", "SUM($A1:C$2)", "SUM($A2:C$3)"},
+        {u"SUM(A$3:$A1)", "SUM(A1:$A$3)", "SUM(A2:$A$4)"},
+        {u"SUM($C1:A$2)", "SUM(A1:$C$2)", "SUM(A2:$C$3)"},
+        {u"SUM($B$5:A1)", "SUM(A1:$B$5)", "SUM(A2:$B$6)"},
+        {u"SUM($C:A)", "SUM(A:$C)", "SUM(A:$C)"},
         {u"SUM(C2:A1)", "SUM(A1:C2)", "SUM(A2:C3)"},
         {u"SUM(C1:A2)", "SUM(A1:C2)", "SUM(A2:C3)"},
         {u"SUM(C:A)", "SUM(A:C)", "SUM(A:C)"},

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -109,12 +111,26 @@ TEST(XLSExcelFuncNames, ArgumentCountsAreTheFileFormats) {
     ASSERT_TRUE(in) << "the function list is missing";
     const TXLSExcelFuncNames& f = G_XLSExcelFuncNames();
     std::set<int32_t> listed;
+    std::set<std::string> outside;
+    bool table = true;
     for (std::string line; std::getline(in, line);) {
+        if (line == "# outside the table") table = false;
         if (line.empty() || line[0] == '#') continue;
         std::istringstream fields(line);
         std::string name;
         int32_t min = -1, max = -1;
         ASSERT_TRUE(fields >> name >> min >> max) << line;
+        if (!table) {
+            // Kept by name: not in the table, and its counts are known.
+            const UnicodeString wide(name.begin(), name.end());
+            EXPECT_EQ(f.FindId(wide), -1) << name;
+            int32_t knownMin = -1, knownMax = -1;
+            EXPECT_TRUE(XLSFunctionArgCounts(wide, knownMin, knownMax)) << name;
+            EXPECT_EQ(knownMin, min) << name;
+            EXPECT_EQ(knownMax, max) << name;
+            outside.insert(name);
+            continue;
+        }
         const int32_t id = f.FindId(UnicodeString(name.begin(), name.end()));
         ASSERT_GE(id, 0) << name << " is not in the table";
         listed.insert(id);
@@ -130,9 +146,90 @@ TEST(XLSExcelFuncNames, ArgumentCountsAreTheFileFormats) {
         }
     }
     EXPECT_EQ(listed.size(), 328u);
+    for (const UnicodeString& name : XLSNamedFunctionNames())
+        EXPECT_TRUE(outside.count(std::string(name.begin(), name.end())))
+            << std::string(name.begin(), name.end()) << " is not listed";
+    EXPECT_GT(outside.size(), 150u);
     // The inverse of the right-tailed chi-squared distribution is CHISQ.INV.RT.
     EXPECT_EQ(f.FindId(u"CHI.INV.RT"), -1);
     EXPECT_EQ(f.FindId(u"CHISQ.INV.RT"), 806);
+}
+
+// Every function of the table carries its argument-type record: its own id,
+// its greatest count (255 for an open list) and a class for each leading
+// argument it can take.
+TEST(XLSExcelFuncNames, EveryFunctionHasItsArgumentTypes) {
+    const TXLSExcelFuncNames& f = G_XLSExcelFuncNames();
+    int32_t records = 0;
+    for (int32_t id = 0; id < f.Count(); ++id) {
+        const TXc12FuncData* data = f.GetItems(id);
+        if (!data) continue;
+        const UnicodeString wide(data->Name);
+        const std::string name(wide.begin(), wide.end());
+        ASSERT_NE(data->Args, nullptr) << name;
+        const TXLSExcelFuncArgs& a = *data->Args;
+        ++records;
+        EXPECT_EQ(a.FuncId, id) << name;
+        EXPECT_EQ(a.ArgCount, data->Max >= 254 ? 255 : data->Max) << name;
+        EXPECT_NE(a.Result, xefatNone) << name;
+        for (int32_t i = 0; i < 11; ++i)
+            EXPECT_EQ(a.Args[i] != xefatNone, i < a.ArgCount) << name << " argument " << i;
+    }
+    EXPECT_EQ(records, 328);
+    auto args = [&](const char16_t* name) { return *f.GetItems(f.FindId(name))->Args; };
+    // SUM: an open list of references, giving a value.
+    EXPECT_EQ(args(u"SUM").ArgCount, 255);
+    EXPECT_EQ(args(u"SUM").Result, xefatValue);
+    EXPECT_EQ(args(u"SUM").Args[10], xefatRef);
+    // IF: a value, then two references.
+    const TXLSExcelFuncArgs ifArgs = args(u"IF");
+    EXPECT_EQ(ifArgs.ArgCount, 3);
+    EXPECT_EQ(ifArgs.Result, xefatValue);
+    EXPECT_EQ(ifArgs.Args[0], xefatValue);
+    EXPECT_EQ(ifArgs.Args[1], xefatRef);
+    EXPECT_EQ(ifArgs.Args[2], xefatRef);
+    // LOOKUP: areas in and out.
+    const TXLSExcelFuncArgs lookup = args(u"LOOKUP");
+    EXPECT_EQ(lookup.ArgCount, 3);
+    EXPECT_EQ(lookup.Result, xefatArea);
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(lookup.Args[i], xefatArea);
+    // The criteria pairs of COUNTIFS alternate a range and a value.
+    const TXLSExcelFuncArgs countifs = args(u"COUNTIFS");
+    EXPECT_EQ(countifs.Args[0], xefatRef);
+    EXPECT_EQ(countifs.Args[1], xefatValue);
+    EXPECT_EQ(countifs.Args[2], xefatRef);
+    // Functions of plain values.
+    EXPECT_EQ(args(u"ROUND").Args[0], xefatValue);
+    EXPECT_EQ(args(u"ROUND").ArgCount, 2);
+    EXPECT_EQ(args(u"PI").ArgCount, 0);
+}
+
+// The layout records lie over tokens as the field accessors read them.
+TEST(XLSPtgsLayouts, RecordsOverTheTokensBytes) {
+    uint8_t area3d[XLS_PTGS_AREA3D_SZ] = {xptgArea3d};
+    PtgsSetArea(area3d, 2 | 0x80000000u, 9, 3, 5 | 0x8000);
+    area3d[13] = 4;
+    TXLSPtgsArea3d a{};
+    std::memcpy(&a, area3d, sizeof a);
+    EXPECT_EQ(a.Area.Code, xptgArea3d);
+    EXPECT_EQ(a.Area.Row1, PtgsAreaRow1(area3d));
+    EXPECT_EQ(a.Area.Row2, 9u);
+    EXPECT_EQ(a.Area.Col1, 3u);
+    EXPECT_EQ(a.Area.Col2, PtgsAreaCol2(area3d));
+    EXPECT_EQ(a.Sheet, 4);
+    uint8_t ref3d[XLS_PTGS_REF3D_SZ] = {xptgRef3d};
+    PtgsSetRef(ref3d, 7, 2 | 0x8000);
+    ref3d[7] = 1;
+    TXLSPtgsRef3d r{};
+    std::memcpy(&r, ref3d, sizeof r);
+    EXPECT_EQ(r.Ref.Row, 7u);
+    EXPECT_EQ(r.Ref.Col, PtgsRefCol(ref3d));
+    EXPECT_EQ(r.Sheet, 1);
+    EXPECT_EQ(sizeof(TXLSPtgsDataTableFmla), size_t(G_XLSPtgsSize[xptgDataTable]));
+    EXPECT_EQ(sizeof(TXLSPtgsTable), size_t(G_XLSPtgsSize[xptgTable]));
+    EXPECT_EQ(offsetof(TXLSPtgsTable, Area), 6u); // the area's code byte, then its rows
+    EXPECT_EQ(offsetof(TXLSPtgsDataTableFmla, Col2), 8u);
 }
 
 TEST(XLSPtgsSize, FixedSizes) {

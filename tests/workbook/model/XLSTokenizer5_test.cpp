@@ -82,9 +82,62 @@ TEST(XLSTokenizer, SplitsExamples) {
         {u"_xlfn.STDEV.S(A1)", "[function] _xlfn.STDEV.S | [col] 0 | [row] 0 | [)]"},
         {u"   ", "<none>"},
         {u"", "<none>"},
+        // Newer syntax.
+        {u"Sales[@Qty]",
+         "[table] Sales | [table special] This Row | [arg sep] | [table col] Qty | [table end]"},
+        {u"Sales[@[Unit Price]]", "[table] Sales | [table special] This Row | [arg sep] | "
+                                  "[table col] Unit Price | [table end]"},
+        {u"Sales[@]", "[table] Sales | [table special] This Row | [table end]"},
+        {u"SUM(A1#)", "[function] SUM | [col] 0 | [row] 0 | [op] # | [)]"},
+        {u"@A1:A5", "[op] @ | [col] 0 | [row] 0 | [colon] | [col] 0 | [row] 4"},
+        {u"LAMBDA(a,a)(1)", "[function] LAMBDA | [name] a | [arg sep] | [name] a | [)] | "
+                            "[function]  | [const num] 1 | [)]"},
+        {u"(1)(2)", "[(] | [const num] 1 | [)] | [(] | [const num] 2 | [)]"},
+        // A sheet whose name starts with a digit, unquoted as LibreOffice
+        // writes print titles.
+        {u"96pr_pct!$1:$5", "[sheet name] 96pr_pct | [!] | [row] $0 | [colon] | [row] $4"},
+        {u"2019x!A1+1", "[sheet name] 2019x | [!] | [col] 0 | [row] 0 | [op] + | [const num] 1"},
+        // A book in another folder.
+        {u"'/data/q1/[Book2.xlsx]Sheet1'!B2",
+         "[workbook name] /data/q1/Book2.xlsx | [sheet name] Sheet1 | [!] | [col] 1 | [row] 1"},
+        {u"[Book2.xlsx]Sheet1!B2",
+         "[workbook name] Book2.xlsx | [sheet name] Sheet1 | [!] | [col] 1 | [row] 1"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Tokens(c.formula), c.tokens) << Utf8(c.formula);
+}
+
+// The token list's adders of texts each make their kind of token, with the
+// value kinds a token may have.
+TEST(XLSTokenizer, TextTokensOfEachKind) {
+    TXLSTokenList list;
+    list.AddConstString(u"abc", {1, 5});
+    list.AddName(u"Rate", {6, 9});
+    list.AddSheetName(u"Data", {10, 13});
+    list.AddWorkbookName(u"Book2.xlsx", {14, 25});
+    list.AddTableCol(u"Qty", {26, 28});
+    list.AddTableSpecial(u"Totals", {29, 35});
+    std::vector<UnicodeString> lines;
+    list.Dump(lines);
+    std::string s;
+    for (const UnicodeString& l : lines)
+        s += (s.empty() ? "" : " | ") + Utf8(l);
+    EXPECT_EQ(s, "[const str] abc | [name] Rate | [sheet name] Data | [workbook name] Book2.xlsx | "
+                 "[table col] Qty | [table special] Totals");
+    const TXLSTokenType types[] = {xttConstString, xttName,     xttSheetName,
+                                   xttWorkbookName, xttTableCol, xttTableSpecial};
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        EXPECT_EQ(list.GetItems(i).TokenType, types[i]);
+        EXPECT_EQ(list.GetItems(i).ValueType, xtvtString);
+        EXPECT_EQ(TokenAsString(list.GetItems(i)), list.GetAsString(i));
+    }
+    EXPECT_EQ(list.GetItems(3).Pos.P2, 25u);
+    // The value kinds beyond those the tokenizer gives.
+    EXPECT_EQ(int(xtvtIdetifier), 5);
+    EXPECT_EQ(int(xtvtTokenList), 6);
+    TXLSToken& t = list.Add(xttName, 30);
+    t.ValueType = xtvtIdetifier;
+    EXPECT_EQ(list.Last()->ValueType, xtvtIdetifier);
 }
 
 TEST(XLSTokenizer, LocaleSeparatorsOutsideStrictMode) {
@@ -109,6 +162,8 @@ TEST(XLSTokenizer, ReportsErrors) {
         {u"#FOO", 4001},     {u"1E+", 4002},     {u"\"abc", 4004},      {u"{1,}", 4005},
         {u"SUM(A1", 4007},   {u"1:", 4010},      {u"'Sheet1!A1", 4013}, {u"'Sheet1'A1", 4013},
         {u"'[]x'!A1", 4012}, {u"':x'!A1", 4011}, {u"A1)", 4006},
+        // A whole-column range without its second column.
+        {u"A:", 4010},       {u"SUM($B:)", 4010}, {u"A:B1", 4010},     {u"XFD:1", 4010},
     };
     for (const auto& c : cases) {
         TXLSErrorManager errors;
@@ -140,13 +195,15 @@ TEST(XLSTokenizer, DeepNestingIsRefused) {
     t.SetFormula(UnicodeString(5000, u'(') + u"1" + UnicodeString(5000, u')'));
     TXLSTokenList list;
     EXPECT_THROW(t.Parse(list), VURORException);
-    // A long flat formula is fine.
+    // A long flat formula is fine, up to the format's 8,192 characters.
     UnicodeString flat = u"1";
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < 4095; ++i)
         flat += u"+1";
     t.SetFormula(flat);
     EXPECT_TRUE(t.Parse(list));
-    EXPECT_EQ(list.Count(), 40001);
+    EXPECT_EQ(list.Count(), 8191);
+    t.SetFormula(flat + u"+1");
+    EXPECT_THROW(t.Parse(list), VURORException);
 }
 
 TEST(XLSTokenizer, RecordingErrorsLeavesUnknownCharacters) {
@@ -154,11 +211,11 @@ TEST(XLSTokenizer, RecordingErrorsLeavesUnknownCharacters) {
     TXLSErrorList reports;
     errors.SetErrorList(&reports);
     TXLSTokenizer t(errors);
-    t.SetFormula(u"1+@");
+    t.SetFormula(u"1+?");
     TXLSTokenList list;
     ASSERT_TRUE(t.Parse(list));
     EXPECT_EQ(list.GetItems(list.Count() - 1).TokenType, xttNone);
-    EXPECT_EQ(list.GetAsChar(list.Count() - 1), u'@');
+    EXPECT_EQ(list.GetAsChar(list.Count() - 1), u'?');
     EXPECT_FALSE(reports.empty());
 }
 

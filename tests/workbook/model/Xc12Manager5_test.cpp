@@ -110,7 +110,9 @@ TEST(Manager, WritingStampsTheDocumentDates) {
     } cases[] = {
         {u"2000-01-01T12:00:00Z", true, true},  // a new workbook's date
         {u"", true, true},                      // none given
-        {u"1999-05-01T00:00:00Z", true, true},  // 2000 or earlier
+        {u"1999-05-01T00:00:00Z", true, false}, // an early date is the user's
+        {u"2000-01-02T00:00:00Z", true, false},
+        {u"2000-01-01T12:00:01Z", true, false},
         {u"2001-01-01T00:00:00Z", true, false}, // a real date stays
         {u"01.05.2019 10:00", true, false},     // unreadable: the user's text stays
         {u"2000-01-01T12:00:00Z", false, false},

@@ -292,6 +292,15 @@ TEST(XlsxPackage, ExactlyOneWorkbookAndNoCalculationChainKept) {
                                 {"_rels/.rels", Rels({{"rId1", OfficeRelType("extended-properties"),
                                                        "docProps/app.xml"}})}}));
     EXPECT_EQ(ErrorOf([&] { opc.OpenRead(none, false); }), "Can not find workbook in OPC");
+    // A Strict Open XML package is named as such.
+    TMemoryStream strict(MakeZip(
+        {{"[Content_Types].xml", types},
+         {"_rels/.rels",
+          Rels({{"rId1", "http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument",
+                 "xl/workbook.xml"}})},
+         {"xl/workbook.xml", "<workbook/>"}}));
+    EXPECT_NE(ErrorOf([&] { opc.OpenRead(strict, false); }).find("saved as Strict Open XML"),
+              std::string::npos);
     TMemoryStream good(
         MakeZip({{"[Content_Types].xml", types},
                  {"_rels/.rels", Rels({{"rId1", office, "xl/workbook.xml"}})},

@@ -174,8 +174,10 @@ TEST(ReadXLSXKept, ChartSheetsLinksCachesConnectionsAndObjectsGoBackUnderTheirId
         const std::string rel =
             "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
         for (const std::string& line :
-             {" " + chartId[1].str() + " " + rel + "chartsheet Internal xl/chartsheets/sheet1.xml",
-              "  rId1 " + rel + "drawing Internal xl/drawings/drawing1.xml",
+             // The chart sheet, written anew from its model, is named by its
+             // place among the sheets; its chart goes back under its drawing.
+             {" " + chartId[1].str() + " " + rel + "chartsheet Internal xl/chartsheets/sheet2.xml",
+              "  rId1 " + rel + "drawing Internal xl/drawings/drawing2.xml",
               "  rId2 " + rel + "printerSettings Internal xl/printerSettings/printerSettings1.bin",
               "   rId1 " + rel + "chart Internal xl/charts/chart1.xml",
               " rIdX " + rel + "externalLink Internal xl/externalLinks/externalLink1.xml",

@@ -431,4 +431,144 @@ TEST(ReadXLSXRoundTrip, ExtensionListsOfWorkbookStylesAndTablesAreSavedBackAsRea
         EXPECT_EQ(PartOf(twice, part), PartOf(once, part)) << part;
 }
 
+// A workbook whose cells and formula results are the errors of newer
+// programs (#SPILL!, #CALC!, #FIELD!, what dynamic arrays and records give)
+// loads, saves and reads back in openpyxl and LibreOffice with the same
+// values as the file it came from.
+TEST(ReadXLSXRoundTrip, NewerErrorsReadBackTheSameInOpenpyxlAndLibreOffice) {
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
+    TempDir dir;
+    const std::filesystem::path original =
+        std::filesystem::path(TAVRO_TEST_DATA) / "workbook" / "office" / "newer_errors.xlsx";
+    const auto saved = dir.path() / "saved.xlsx";
+    {
+        DARAViroZuzudER5 book;
+        book.Errors().SetSaveToList(true);
+        book.LoadFromFile(U(original.string()));
+        book.SaveToFile(U(saved.string()));
+    }
+    // The cells of the newer errors and those beside them.
+    const std::vector<std::string> cells = {"A1", "D1", "E1", "G1", "H1"};
+    auto pick = [&](const std::string& out, const std::string& file) {
+        std::vector<std::string> lines;
+        std::istringstream in(out);
+        bool inFile = false;
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("file ", 0) == 0) inFile = line == "file " + file;
+            for (const std::string& cell : cells)
+                if (inFile && line.rfind("Data!" + cell + " ", 0) == 0) lines.push_back(line);
+        }
+        return lines;
+    };
+    const ProgramResult read =
+        run_program({kPython, std::string(TAVRO_SOURCE_DIR) + "/tests/workbook/package/read_values.py",
+                     original.string(), saved.string()});
+    ASSERT_EQ(read.status, 0) << read.out << read.err;
+    const std::vector<std::string> theirs = pick(read.out, original.string());
+    EXPECT_EQ(pick(read.out, saved.string()), theirs);
+    EXPECT_EQ(theirs, (std::vector<std::string>{"Data!A1 s only", "Data!D1 s #SPILL!",
+                                                "Data!E1 s #CALC!", "Data!G1 s #FIELD!",
+                                                "Data!H1 n 5"}));
+
+    if (!outside_tools::WhyMissing(outside_tools::libreoffice).empty())
+        GTEST_SKIP() << outside_tools::WhyMissing(outside_tools::libreoffice);
+    // LibreOffice, which reads the error cells as formulas of their errors
+    // and calculates every formula again, sees the same in both.
+    std::filesystem::create_directories(dir.path() / "lo-original");
+    std::filesystem::create_directories(dir.path() / "lo-saved");
+    const std::string csv = "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,false";
+    for (const auto& [file, out] : {std::pair{original, dir.path() / "lo-original"},
+                                    std::pair{std::filesystem::path(saved), dir.path() / "lo-saved"}}) {
+        const ProgramResult lo =
+            convert_with_libreoffice((dir.path() / "lo").string(), csv, out.string(), {file.string()});
+        ASSERT_EQ(lo.status, 0) << lo.err;
+    }
+    auto firstRow = [](const std::filesystem::path& file) {
+        std::string row = read_file(file);
+        row = row.substr(0, row.find('\n'));
+        std::vector<std::string> fields;
+        std::istringstream in(row);
+        for (std::string f; std::getline(in, f, ',');)
+            fields.push_back(f);
+        // A1, D1, E1, G1, H1.
+        std::vector<std::string> out;
+        for (size_t i : {0u, 3u, 4u, 6u, 7u})
+            out.push_back(i < fields.size() ? fields[i] : "");
+        return out;
+    };
+    const auto loTheirs = firstRow(dir.path() / "lo-original" / "newer_errors.csv");
+    EXPECT_EQ(firstRow(dir.path() / "lo-saved" / "saved.csv"), loTheirs);
+    EXPECT_EQ(loTheirs[1], "#NAME?"); // the error cell #SPILL!, as LibreOffice reads it
+}
+
+// A formula typed with another workbook's name gets a link of its own in the
+// saved package (the workbook's external reference, the link's part with
+// the sheet, and its relationship to the book outside the package); read
+// back, the formula names that book and follows its sheet's edits. openpyxl
+// and LibreOffice find the link.
+TEST(ReadXLSXRoundTrip, AFormulaNamingAnotherWorkbookSavesItsLink) {
+    TempDir dir;
+    const auto saved = dir.path() / "linked.xlsx";
+    {
+        DARAViroZuzudER5 book;
+        TXLSWorksheet& sheet = *book.GetItems(0);
+        sheet.SetAsFloat(0, 2, 5);
+        sheet.SetAsFormula(1, 0, u"[Book2.xlsx]Sheet1!A1+A3");
+        sheet.SetAsFormula(1, 1, u"SUM([Book2.xlsx]Data!B1:B3)");
+        EXPECT_EQ(Utf8(sheet.GetAsFormula(1, 0)), "[Book2.xlsx]Sheet1!A1+A3");
+        book.SaveToFile(U(saved.string()));
+        book.SaveToFile(U(saved.string())); // a second save makes no second link
+    }
+    std::map<std::string, std::string> parts;
+    for (auto& [name, data] : ReadZip(read_file(saved)))
+        parts[name] = data;
+    EXPECT_EQ(std::count_if(parts.begin(), parts.end(),
+                            [](const auto& p) {
+                                return p.first.rfind("xl/externalLinks/externalLink", 0) == 0;
+                            }),
+              1);
+    const std::string link = parts["xl/externalLinks/externalLink1.xml"];
+    EXPECT_NE(link.find("<sheetNames><sheetName val=\"Sheet1\"/><sheetName val=\"Data\"/>"),
+              std::string::npos)
+        << link;
+    const std::string rels = parts["xl/externalLinks/_rels/externalLink1.xml.rels"];
+    EXPECT_NE(rels.find("Target=\"Book2.xlsx\""), std::string::npos) << rels;
+    EXPECT_NE(rels.find("TargetMode=\"External\""), std::string::npos) << rels;
+    EXPECT_TRUE(std::regex_search(parts["xl/workbook.xml"],
+                                  std::regex("<externalReferences>\\s*<externalReference r:id=")))
+        << parts["xl/workbook.xml"];
+    EXPECT_NE(parts["xl/worksheets/sheet1.xml"].find("<f>[1]Sheet1!A1+A3</f>"), std::string::npos);
+
+    DARAViroZuzudER5 read;
+    read.LoadFromFile(U(saved.string()));
+    TXLSWorksheet& sheet = *read.GetItems(0);
+    sheet.CompileFormulas();
+    EXPECT_EQ(Utf8(sheet.GetAsFormula(1, 0)), "[Book2.xlsx]Sheet1!A1+A3");
+    sheet.InsertRows(1, 1);
+    EXPECT_EQ(Utf8(sheet.GetAsFormula(1, 0)), "[Book2.xlsx]Sheet1!A1+A4");
+    EXPECT_EQ(Utf8(sheet.GetAsFormula(1, 2)), "SUM([Book2.xlsx]Data!B1:B3)");
+
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
+    const ProgramResult links = run_program(
+        {kPython, "-c",
+         "import openpyxl,sys\n"
+         "b=openpyxl.load_workbook(sys.argv[1])\n"
+         "print(b.active['B1'].value)\n"
+         "for l in b._external_links: print(l.file_link.Target)\n",
+         saved.string()});
+    ASSERT_EQ(links.status, 0) << links.err;
+    EXPECT_EQ(links.out, "=[1]Sheet1!A1+A3\nBook2.xlsx\n");
+
+    TAVRO_SKIP_WITHOUT(outside_tools::libreoffice);
+    // LibreOffice reads the link and writes it again when it saves the file.
+    const ProgramResult lo = convert_with_libreoffice(
+        (dir.path() / "lo").string(), "xlsx:Calc MS Excel 2007 XML", (dir.path() / "lo-out").string(),
+        {saved.string()});
+    ASSERT_EQ(lo.status, 0) << lo.err;
+    std::string theirs;
+    for (auto& [name, data] : ReadZip(read_file(dir.path() / "lo-out" / "linked.xlsx")))
+        if (name.rfind("xl/externalLinks/_rels/", 0) == 0) theirs += data;
+    EXPECT_NE(theirs.find("Book2.xlsx"), std::string::npos) << theirs;
+}
+
 } // namespace XLSReadXLSX5_roundtrip_test

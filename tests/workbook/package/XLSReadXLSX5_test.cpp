@@ -19,6 +19,7 @@
 #include "tests/common/outside_tools.h"
 #include "tests/workbook/package/package_test_util.h"
 #include "tests/workbook/package/read_package.h"
+#include "workbook/api/XLSNames5.h"
 #include "workbook/api/XLSWorkbook5.h"
 
 namespace XLSReadXLSX5_test {
@@ -616,8 +617,11 @@ TEST(ReadXLSX, SheetDataInUnusualFormsReadsTheSameEveryWay) {
          "invalid cell reference \"AAAA1\""},
         {"a style that is none", "<row r=\"1\"><c r=\"A1\" s=\"3\"><v>1</v></c></row>",
          "cell A1 has style id 3"},
+        // One bad value does not stop the load: the cell reads as empty, as
+        // its text or as #N/A, told of with its place (see
+        // ReadXLSX.OneBadValueIsReadAndToldOfWithItsPlace).
         {"a shared string that is none", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>2</v></c></row>",
-         "refers to shared string 2, but there are 2"},
+         "A1 type 1 style 0"},
         {"a row outside the sheet", "<row r=\"1048577\"><c><v>1</v></c></row>",
          "row number 1048577 is outside the sheet"},
         {"a row after the last", "<row r=\"1048576\"/><row><c><v>1</v></c></row>",
@@ -626,7 +630,7 @@ TEST(ReadXLSX, SheetDataInUnusualFormsReadsTheSameEveryWay) {
          "<row r=\"1\"><c r=\"XFD1\"><v>1</v></c><c><v>2</v></c></row>",
          "more cells than the sheet has columns"},
         {"a bad date", "<row r=\"1\"><c r=\"A1\" t=\"d\"><v>yesterday</v></c></row>",
-         "holds the date \"yesterday\""},
+         "S!A1 s yesterday"},
         {"a bad height", "<row r=\"1\" ht=\"4000\"><c r=\"A1\"><v>1</v></c></row>",
          "outside 0..3276 points"},
         {"a bad outline level", "<row r=\"1\" outlineLevel=\"9\"><c r=\"A1\"><v>1</v></c></row>",
@@ -638,11 +642,10 @@ TEST(ReadXLSX, SheetDataInUnusualFormsReadsTheSameEveryWay) {
          "<row r=\"1\"><c r=\"A1\"><f t=\"array\" ref=\"B2:A1\">1</f><v>1</v></c></row>",
          "the array formula has the invalid area \"B2:A1\""},
         {"a bad error result of a formula",
-         "<row r=\"1\"><c r=\"A1\" t=\"e\"><f>1</f><v>#OOPS</v></c></row>",
-         "cell A1: invalid error value \"#OOPS\""},
+         "<row r=\"1\"><c r=\"A1\" t=\"e\"><f>1</f><v>#OOPS</v></c></row>", "S!A1 e #N/A"},
         {"a formula's result from a shared string that is none",
          "<row r=\"1\"><c r=\"B1\" t=\"s\"><f>1</f><v>5</v></c></row>",
-         "cell B1 refers to shared string 5, but there are 2"},
+         "B1 type 7 style 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -876,12 +879,6 @@ TEST(ReadXLSX, OutOfRangeIndexesFailClearlyAndTheComponentKeepsItsWorkbook) {
     };
     const std::string one = Sst("<si><t>only</t></si>");
     const std::vector<Case> cases = {
-        {"shared string",
-         Package({{"S", Sheet("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>1</v></c></row>")}}, "", one),
-         "refers to shared string 1, but there are 1"},
-        {"negative shared string",
-         Package({{"S", Sheet("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>-4</v></c></row>")}}, "", one),
-         "refers to shared string -4"},
         {"style id", Package({{"S", Sheet("<row r=\"1\"><c r=\"A1\" s=\"7\"><v>1</v></c></row>")}}),
          "cell A1 has style id 7"},
         {"row style", Package({{"S", Sheet("<row r=\"1\" s=\"70000\"/>")}}),
@@ -901,10 +898,6 @@ TEST(ReadXLSX, OutOfRangeIndexesFailClearlyAndTheComponentKeepsItsWorkbook) {
         {"merged range",
          Package({{"S", Sheet("", "<mergeCells><mergeCell ref=\"B2:A1x\"/></mergeCells>")}}),
          "invalid area \"B2:A1x\""},
-        {"error result",
-         Package(
-             {{"S", Sheet("<row r=\"1\"><c r=\"A1\" t=\"e\"><f>1/0</f><v>#OOPS</v></c></row>")}}),
-         "invalid error value \"#OOPS\""},
         // Entities are never expanded: a text naming one would read without it.
         {"entities declared",
          Package({{"S", "<?xml version=\"1.0\"?><!DOCTYPE worksheet [<!ENTITY who \"World\">]>" +
@@ -921,6 +914,124 @@ TEST(ReadXLSX, OutOfRangeIndexesFailClearlyAndTheComponentKeepsItsWorkbook) {
         ASSERT_EQ(book.Count(), 1);
         EXPECT_EQ(Utf8(book.GetItems(0)->GetAsString(0, 0)), "kept");
     }
+}
+
+// One value that is not what its cell's type says does not refuse the
+// file: the cell reads as other programs read it (a date that is none as
+// its text, a shared string that is none as empty, an unknown error as
+// #N/A), the rest of the sheet as written, and each is told of with its
+// sheet and cell. The errors of newer programs' formulas are kept.
+TEST(ReadXLSX, OneBadValueIsReadAndToldOfWithItsPlace) {
+    const std::string sheet = Sheet(
+        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>7</v></c>"
+        "<c r=\"C1\" t=\"d\"><v>not a date</v></c><c r=\"D1\" t=\"e\"><v>#SPILL!</v></c>"
+        "<c r=\"E1\" t=\"e\"><f>H1*2</f><v>#CALC!</v></c><c r=\"F1\" t=\"e\"><v>#BLAH!</v></c>"
+        "<c r=\"G1\" t=\"e\"><f>H1+1</f><v>#FIELD!</v></c><c r=\"H1\"><v>5</v></c>"
+        "<c r=\"I1\" t=\"e\"><f>H1-1</f><v>#WHAT</v></c></row>");
+    const std::string bytes =
+        Package({{"Data", sheet}}, "", Sst("<si><t>only</t></si>"));
+    DARAViroZuzudER5 book;
+    book.Errors().SetSaveToList(true);
+    ASSERT_EQ(LoadBytes(book, bytes), "");
+    TXLSWorksheet& ws = *book.GetItems(0);
+    EXPECT_EQ(Utf8(ws.GetAsString(0, 0)), "only");
+    EXPECT_EQ(Utf8(ws.GetAsString(1, 0)), "");
+    EXPECT_EQ(Utf8(ws.GetAsString(2, 0)), "not a date");
+    EXPECT_EQ(Utf8(ws.GetAsString(3, 0)), "#SPILL!");
+    EXPECT_EQ(Utf8(ws.GetAsString(4, 0)), "#CALC!");
+    EXPECT_EQ(Utf8(ws.GetAsString(5, 0)), "#N/A");
+    EXPECT_EQ(Utf8(ws.GetAsString(6, 0)), "#FIELD!");
+    EXPECT_EQ(ws.GetAsFloat(7, 0), 5);
+    EXPECT_EQ(Utf8(ws.GetAsString(8, 0)), "#N/A");
+    std::vector<std::string> warnings;
+    for (const TXLSErrorListItem& item : book.Errors().ErrorList())
+        warnings.push_back(Utf8(item.Text));
+    EXPECT_EQ(warnings,
+              (std::vector<std::string>{
+                  "W3012: Invalid value in sheet \"Data\", cell B1: \"7\" names no shared string "
+                  "(there are 1); the cell reads as empty",
+                  "W3012: Invalid value in sheet \"Data\", cell C1: \"not a date\" is no date; it "
+                  "reads as text",
+                  "W3012: Invalid value in sheet \"Data\", cell F1: \"#BLAH!\" is no error value; it "
+                  "reads as #N/A",
+                  "W3012: Invalid value in sheet \"Data\", cell I1: \"#WHAT\" is no error value; it "
+                  "reads as #N/A"}));
+    // Written back: the newer errors as they were, the unknown ones as #N/A.
+    TMemoryStream saved;
+    book.SaveToStream(saved);
+    std::string xml;
+    for (auto& [name, data] : ReadZip(saved.AsString()))
+        if (name == "xl/worksheets/sheet1.xml") xml = data;
+    xml.erase(std::remove(xml.begin(), xml.end(), '\r'), xml.end());
+    for (const char* part :
+         {"<c r=\"D1\" t=\"e\"><v>#SPILL!</v></c>", "<f>H1*2</f><v>#CALC!</v>",
+          "<f>H1+1</f><v>#FIELD!</v>", "<c r=\"F1\" t=\"e\"><v>#N/A</v></c>"})
+        EXPECT_NE(xml.find(part), std::string::npos) << part << "\n" << xml;
+}
+
+// A differential format's font that turns styles off (<b val="0"/>, so that
+// a rule unbolds a bold cell) keeps saying so when the workbook is saved.
+TEST(ReadXLSX, ADifferentialFontThatTurnsStylesOffIsWrittenBackSo) {
+    const std::string styles =
+        "<styleSheet xmlns=\"" + kMain +
+        "\"><fonts count=\"1\"><font><b/><sz val=\"11\"/></font></fonts>"
+        "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" "
+        "xfId=\"0\"/></cellXfs><dxfs count=\"2\"><dxf><font><b val=\"0\"/><i val=\"0\"/>"
+        "<strike val=\"0\"/></font></dxf><dxf><font><b/><i val=\"false\"/></font></dxf></dxfs>"
+        "</styleSheet>";
+    DARAViroZuzudER5 book;
+    ASSERT_EQ(LoadBytes(book, Package({{"S", Sheet("")}}, styles)), "");
+    const TXc12DXFs& dxfs = *book.GetManager()->FStyleSheet->FDXFs;
+    ASSERT_EQ(dxfs.Count(), 2);
+    const TXc12Font& off = *dxfs.GetItems(0)->GetFont();
+    EXPECT_EQ(off.GetStyle(), 0u);
+    EXPECT_EQ(off.FStylesStated, Xc12FontStyleBit(xfsBold) | Xc12FontStyleBit(xfsItalic) |
+                                     Xc12FontStyleBit(xfsStrikeOut));
+    TMemoryStream saved;
+    book.SaveToStream(saved);
+    std::string written;
+    for (auto& [name, data] : ReadZip(saved.AsString()))
+        if (name == "xl/styles.xml") written = data;
+    written.erase(std::remove(written.begin(), written.end(), '\r'), written.end());
+    const std::string formats = written.substr(written.find("<dxfs"));
+    EXPECT_NE(formats.find("<dxf><font><b val=\"0\"/><i val=\"0\"/><strike val=\"0\"/>"),
+              std::string::npos)
+        << formats;
+    EXPECT_NE(formats.find("<dxf><font><b/><i val=\"0\"/><color"), std::string::npos) << formats;
+    // A cell font says nothing of styles it does not have.
+    const std::string fonts = written.substr(0, written.find("</fonts>"));
+    EXPECT_NE(fonts.find("<font><b/><color"), std::string::npos) << fonts;
+    EXPECT_EQ(fonts.find("val=\"0\""), std::string::npos) << fonts;
+}
+
+// LibreOffice names a sheet that starts with a digit without quotes in the
+// print titles it writes; such a name reads as the sheet's and is written
+// back quoted. A definition that does not compile is told of with its name.
+TEST(ReadXLSX, DefinedNamesOfASheetStartingWithADigitAndTheirPlaceInErrors) {
+    const std::string names =
+        "<definedNames><definedName name=\"_xlnm.Print_Titles\" localSheetId=\"0\">"
+        "96pr_pct!$1:$5</definedName><definedName name=\"Share\">96pr_pct!$B$2</definedName>"
+        "<definedName name=\"Broken\">SUM(1,</definedName></definedNames>";
+    DARAViroZuzudER5 book;
+    book.Errors().SetSaveToList(true);
+    ASSERT_EQ(LoadBytes(book, Package({{"96pr_pct", Sheet("")}}, "", "", names)), "");
+    std::vector<std::string> reports;
+    for (const TXLSErrorListItem& item : book.Errors().ErrorList())
+        reports.push_back(Utf8(item.Text));
+    ASSERT_FALSE(reports.empty());
+    for (const std::string& report : reports)
+        EXPECT_NE(report.find("(the defined name \"Broken\")"), std::string::npos) << report;
+    const TXLSName* share = book.GetNames()->Find(u"Share");
+    ASSERT_NE(share, nullptr);
+    ASSERT_NE(share->GetArea(), nullptr);
+    EXPECT_EQ(share->GetArea()->SheetIndex, 0);
+    TMemoryStream saved;
+    book.SaveToStream(saved);
+    std::string workbook;
+    for (auto& [name, data] : ReadZip(saved.AsString()))
+        if (name == "xl/workbook.xml") workbook = data;
+    EXPECT_NE(workbook.find(">&apos;96pr_pct&apos;!$1:$5</definedName>"), std::string::npos) << workbook;
+    EXPECT_NE(workbook.find(">&apos;96pr_pct&apos;!$B$2</definedName>"), std::string::npos) << workbook;
 }
 
 // ---- names by namespace
@@ -1033,8 +1144,8 @@ TEST(ReadXLSX, ValuesOfAnotherFormThanTheirTypeAreToldOfAndSavedValid) {
          "cell D1: \"inf\" is no finite number; it reads as #NUM!"},
         {"<c r=\"E1\" t=\"b\"><v>2</v></c>", "b 0",
          "cell E1: \"2\" is no truth value; it reads as FALSE"},
-        {"<c r=\"F1\" t=\"e\"><v>#WHAT?</v></c>", "e _ERROR_ERROR_",
-         "cell F1: \"#WHAT?\" is no error value; it is written back as #N/A"},
+        {"<c r=\"F1\" t=\"e\"><v>#WHAT?</v></c>", "e #N/A",
+         "cell F1: \"#WHAT?\" is no error value; it reads as #N/A"},
         {"<c r=\"G1\"><f>1+1</f><v>two</v></c>", "n 0",
          "cell G1: \"two\" is no number; it reads as 0"},
         {"<c r=\"H1\" t=\"b\"><f>TRUE()</f><v>yes</v></c>", "b 0",

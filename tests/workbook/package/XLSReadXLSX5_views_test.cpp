@@ -231,17 +231,12 @@ TEST(ReadXLSXViews, ASavedSheetLoadsBackWithTheSameSettingsAndPrinterSettings) {
     EXPECT_EQ(views_test::Dump(Sheet(again)).Text(), views_test::Dump(Sheet(book)).Text());
 }
 
-TEST(ReadXLSXViews, ValuesOutOfBoundsFailTheLoadAndKeepTheWorkbook) {
+TEST(ReadXLSXViews, ValuesOutsideTheSheetFailTheLoadAndKeepTheWorkbook) {
     const struct {
         const char* what;
         std::string children;
         const char* message;
     } cases[] = {
-        {"zoom", "<sheetViews><sheetView zoomScale=\"9\" workbookViewId=\"0\"/></sheetViews>",
-         "a sheet view's zoom is 9, outside 10..400"},
-        {"normal zoom",
-         "<sheetViews><sheetView zoomScaleNormal=\"401\" workbookViewId=\"0\"/></sheetViews>",
-         "a sheet view's normal zoom is 401"},
         {"top-left cell",
          "<sheetViews><sheetView topLeftCell=\"XFE1\" workbookViewId=\"0\"/></sheetViews>",
          "a sheet view's top-left cell has the invalid cell reference \"XFE1\""},
@@ -261,35 +256,17 @@ TEST(ReadXLSXViews, ValuesOutOfBoundsFailTheLoadAndKeepTheWorkbook) {
          "<sheetViews><sheetView workbookViewId=\"0\"><selection activeCellId=\"2\" "
          "sqref=\"A1 B2\"/></sheetView></sheetViews>",
          "a selection's active area is 2, outside 0..1"},
-        {"five selections",
-         "<sheetViews><sheetView workbookViewId=\"0\"><selection/><selection/><selection/>"
-         "<selection/><selection/></sheetView></sheetViews>",
-         "a sheet view has 5 selections"},
-        {"margin",
-         "<pageMargins left=\"-1\" right=\"1\" top=\"1\" bottom=\"1\" header=\"1\" "
-         "footer=\"1\"/>",
-         "the left margin is -1 inches"},
-        {"margin too large", "<pageMargins left=\"1\" header=\"101\"/>",
-         "the header margin is 101 inches, outside 0..100"},
-        {"scale", "<pageSetup scale=\"1000\"/>", "the page setup's scale is 1000"},
         {"copies", "<pageSetup copies=\"-1\"/>", "the page setup's copies is -1"},
         {"break", "<rowBreaks><brk id=\"1048577\"/></rowBreaks>", "a row break is 1048577"},
         {"break span", "<colBreaks><brk id=\"3\" max=\"1048576\"/></colBreaks>",
          "a column break is 1048576"},
-        {"password", "<sheetProtection password=\"1FFFF\" sheet=\"1\"/>",
-         "the sheet protection's password hash is 131071"},
         {"outline level", "<sheetFormatPr defaultRowHeight=\"15\" outlineLevelRow=\"8\"/>",
          "the sheet's row outline level is 8, outside 0..7"},
         {"sync area", "<sheetPr syncRef=\"A1:ZZZZ2\"/>",
          "the sheet properties' synchronised area has the invalid area \"A1:ZZZZ2\""},
-        {"custom view scale",
-         "<customSheetViews><customSheetView guid=\"{1}\" scale=\"5\"/></customSheetViews>",
-         "a custom view's zoom is 5"},
         {"scenario cell",
          "<scenarios><scenario name=\"s\"><inputCells r=\"A0\" val=\"1\"/></scenario></scenarios>",
          "a scenario's changing cell has the invalid cell reference \"A0\""},
-        {"current scenario", "<scenarios current=\"1\"><scenario name=\"s\"/></scenarios>",
-         "the current scenario is 1, outside 0..0"},
         {"watched cell", "<cellWatches><cellWatch r=\"B\"/></cellWatches>",
          "a watched cell has the invalid cell reference \"B\""},
         {"ignored error", "<ignoredErrors><ignoredError sqref=\"A1:B\"/></ignoredErrors>",
@@ -301,7 +278,6 @@ TEST(ReadXLSXViews, ValuesOutOfBoundsFailTheLoadAndKeepTheWorkbook) {
         {"custom property without its part",
          "<customProperties><customPr name=\"p\" r:id=\"rId5\"/></customProperties>",
          "a custom property names the missing relationship \"rId5\""},
-        {"phonetic font", "<phoneticPr fontId=\"99\"/>", "the phonetic properties' font id is 99"},
     };
     for (const auto& c : cases) {
         DARAViroZuzudER5 book;
@@ -320,9 +296,11 @@ TEST(ReadXLSXViews, ABreakListHoldsAtMost1026Breaks) {
     for (int i = 1; i <= 1027; ++i)
         breaks += "<brk id=\"" + std::to_string(i) + "\"/>";
     DARAViroZuzudER5 book;
-    EXPECT_NE(LoadBytes(book, Package({{"S", Worksheet("<rowBreaks>" + breaks + "</rowBreaks>")}}))
-                  .find("1027 row breaks; a sheet has at most 1026"),
-              std::string::npos);
+    // More are read leniently: the first 1026 are kept.
+    EXPECT_EQ(LoadBytes(book, Package({{"S", Worksheet("<rowBreaks>" + breaks + "</rowBreaks>")}})),
+              "");
+    EXPECT_EQ(Sheet(book).RowBreaks.Count(), 1026);
+    EXPECT_EQ(Sheet(book).RowBreaks.GetItems(1025)->Id, 1026);
     breaks.erase(breaks.rfind("<brk"));
     EXPECT_EQ(LoadBytes(book, Package({{"S", Worksheet("<rowBreaks>" + breaks + "</rowBreaks>")}})),
               "");

@@ -345,7 +345,8 @@ TEST(WriteXLSX, SharedStringsKeepTheirSlotsRunsAndEscapes) {
     EXPECT_TRUE(Contains(sst, "<si><t>first</t></si><si><t/></si>") ||
                 Contains(sst, "<si><t>first</t></si><si><t></t></si>"))
         << sst;
-    EXPECT_TRUE(Contains(sst, "<si><t/><r><t>abc</t></r><r><rPr><rFont val=\"Arial\"/><b/>"))
+    // Runs alone, without an empty plain text before them.
+    EXPECT_TRUE(Contains(sst, "<si><r><t>abc</t></r><r><rPr><rFont val=\"Arial\"/><b/>"))
         << sst;
     // A run's font without a scheme writes none.
     EXPECT_FALSE(Contains(sst, "<scheme")) << sst;
@@ -641,12 +642,14 @@ TEST(WriteXLSX, CommentsGetTheirPartsNoteShapesAndAuthorIds) {
     for (const char* part :
          {"<authors><author>Ann</author><author>Bob</author></authors>",
           // Text before the first formatted run is a run of its own.
-          "<comment ref=\"B2\" authorId=\"0\"><text><t/><r><t>He</t></r><r><rPr>",
+          "<comment ref=\"B2\" authorId=\"0\"><text><r><t>He</t></r><r><rPr>",
           "<rFont val=\"Verdana\"/>", "<t>llo there</t></r></text></comment>",
           "<comment ref=\"C3\" authorId=\"1\"><text><t>plain &amp; &lt;simple&gt;</t></text>",
           // A run from the first character: no unformatted run before it.
-          "<comment ref=\"A1\" authorId=\"0\"><text><t/><r><rPr>"})
+          "<comment ref=\"A1\" authorId=\"0\"><text><r><rPr>"})
         EXPECT_TRUE(Contains(second, part)) << part << "\n" << second;
+    // A rich text is its runs alone: no empty plain text before them.
+    EXPECT_FALSE(Contains(second, "<t/><r>")) << second;
     EXPECT_TRUE(Contains(parts["xl/comments3.xml"],
                          "<authors><author>Ann</author><author>Bob</author><author>Cy</author>"
                          "</authors><commentList><comment ref=\"D5\" authorId=\"2\">"))

@@ -410,7 +410,15 @@ TEST(ZipArchive, RefusesOtherMethodsAndEncryptedEntries) {
     TXLSZipArchive zip;
     zip.OpenRead(s1);
     EXPECT_EQ(zip.Count(), 1); // listed
-    EXPECT_EQ(ErrorOf([&] { ReadEntry(zip, "a.xml"); }), "ZIP file is not open");
+    EXPECT_EQ(ErrorOf([&] { ReadEntry(zip, "a.xml"); }),
+              "ZIP entry \"a.xml\" is compressed with bzip2 (method 12); only stored and "
+              "deflated entries can be read");
+    method.Put16(method.Central(0) + 10, 14);
+    TMemoryStream lzmaBytes(method.bytes);
+    TXLSZipArchive lzma;
+    lzma.OpenRead(lzmaBytes);
+    EXPECT_NE(ErrorOf([&] { ReadEntry(lzma, "a.xml"); }).find("LZMA (method 14)"),
+              std::string::npos);
 
     ZipBytes encrypted = z;
     encrypted.Put16(encrypted.Local(0) + 6, 1);
@@ -585,6 +593,128 @@ TEST(ZipArchive, EntriesLeftOpenAreClosedBeforeTheArchiveFile) {
         half->OpenRead();
         half->ReadBuffer(block.data(), int64_t(block.size()));
         if (closeFirst) zip.Close(); // else the destructor closes it
+    }
+}
+
+namespace {
+
+void Append16(std::string& out, uint32_t v) {
+    out += char(v & 0xFF);
+    out += char((v >> 8) & 0xFF);
+}
+void Append32(std::string& out, uint32_t v) {
+    Append16(out, v & 0xFFFF);
+    Append16(out, v >> 16);
+}
+void Append64(std::string& out, uint64_t v) {
+    Append32(out, uint32_t(v));
+    Append32(out, uint32_t(v >> 32));
+}
+
+// The archive in the ZIP64 form a writer that streams its entries uses: the
+// directory's sizes and offsets in ZIP64 extra fields, its place in a ZIP64
+// end record named by a locator, the end record's fields all ones.
+std::string Zip64Of(const std::string& plain) {
+    ZipBytes z{plain};
+    const size_t end = z.End();
+    const size_t start = z.Get32(end + 16);
+    const uint32_t count = z.Get16(end + 10);
+    std::string out = plain.substr(0, start);
+    std::string directory;
+    size_t at = start;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t name = z.Get16(at + 28), extra = z.Get16(at + 30), comment = z.Get16(at + 32);
+        ZipBytes header{plain.substr(at, 46)};
+        std::string zip64;
+        Append16(zip64, 1);
+        Append16(zip64, 24);
+        Append64(zip64, z.Get32(at + 24));
+        Append64(zip64, z.Get32(at + 20));
+        Append64(zip64, z.Get32(at + 42));
+        header.Put32(20, 0xFFFFFFFFu);
+        header.Put32(24, 0xFFFFFFFFu);
+        header.Put32(42, 0xFFFFFFFFu);
+        header.Put16(30, extra + uint32_t(zip64.size()));
+        directory += header.bytes + plain.substr(at + 46, name) + zip64 +
+                     plain.substr(at + 46 + name, extra + comment);
+        at += 46 + name + extra + comment;
+    }
+    const size_t directoryAt = out.size();
+    out += directory;
+    const size_t record = out.size();
+    Append32(out, 0x06064B50);
+    Append64(out, 44);
+    Append16(out, 45);
+    Append16(out, 45);
+    Append32(out, 0);
+    Append32(out, 0);
+    Append64(out, count);
+    Append64(out, count);
+    Append64(out, directory.size());
+    Append64(out, directoryAt);
+    Append32(out, 0x07064B50);
+    Append32(out, 0);
+    Append64(out, record);
+    Append32(out, 1);
+    Append32(out, 0x06054B50);
+    Append16(out, 0);
+    Append16(out, 0);
+    Append16(out, 0xFFFF);
+    Append16(out, 0xFFFF);
+    Append32(out, 0xFFFFFFFFu);
+    Append32(out, 0xFFFFFFFFu);
+    Append16(out, 0);
+    return out;
+}
+
+} // namespace
+
+TEST(ZipArchive, ReadsTheZip64FormOfAnArchive) {
+    const std::string data = Pattern(70000);
+    const std::string zip64 = Zip64Of(MakeZip({{"a.xml", "<a/>"}, {"xl/b.xml", data}}));
+    TMemoryStream s(zip64);
+    TXLSZipArchive zip;
+    zip.OpenRead(s);
+    ASSERT_EQ(zip.Count(), 2);
+    EXPECT_EQ(ReadEntry(zip, "a.xml"), "<a/>");
+    EXPECT_EQ(ReadEntry(zip, "xl/b.xml"), data);
+
+    // A size beyond 32 bits is refused by name.
+    ZipBytes big{zip64};
+    const size_t extra = big.bytes.find(std::string("\x01\x00\x18\x00", 4));
+    ASSERT_NE(extra, std::string::npos);
+    big.Put32(extra + 8, 1); // the uncompressed size's high half
+    TMemoryStream s2(big.bytes);
+    TXLSZipArchive refused;
+    EXPECT_EQ(ErrorOf([&] { refused.OpenRead(s2); }),
+              "ZIP entry \"a.xml\" is larger than 4 GB and can not be read");
+}
+
+TEST(ZipArchive, RefusesAnEntryWhoseLocalHeaderNamesAnotherPart) {
+    ZipBytes z{MakeZip({{"a.xml", "<a/>"}, {"b.xml", "<b/>"}})};
+    z.bytes[z.Local(1) + 30] = 'c';
+    TMemoryStream s(z.bytes);
+    TXLSZipArchive zip;
+    EXPECT_EQ(ErrorOf([&] { zip.OpenRead(s); }),
+              "ZIP entry \"b.xml\" is named \"c.xml\" in its local header");
+}
+
+TEST(ZipArchive, NamesKeepTheirFoldersAndAnArchiveWrittenAgainStartsAnew) {
+    TXLSZipArchive zip;
+    EXPECT_TRUE(zip.FStoreFolders);
+    EXPECT_TRUE(zip.FStoreRelativePath);
+    for (const char* name : {"a.xml", "xl/worksheets/sheet1.xml"}) {
+        // Opening for writing clears the end record of the archive before.
+        TMemoryStream out;
+        zip.OpenWrite(out);
+        TMemoryStream part(std::string("<x/>"));
+        zip.AddStream(U(name), part);
+        zip.Close();
+        TMemoryStream in(out.AsString());
+        TXLSZipArchive back;
+        back.OpenRead(in);
+        ASSERT_EQ(back.Count(), 1) << name;
+        EXPECT_EQ(ReadEntry(back, name), "<x/>");
     }
 }
 

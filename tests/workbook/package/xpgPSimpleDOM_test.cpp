@@ -22,6 +22,30 @@ TEST(SimpleDom, BuildsTheTreeWithNamesAsWritten) {
     EXPECT_EQ(theme->GetItems(0)->FParent, theme);
 }
 
+TEST(SimpleDom, ReadsHtmlLikeInput) {
+    const std::string html = "<!DOCTYPE html><html><body class=main><p id=a1>Tom &amp; Jerry</p>"
+                             "<![if !supportLists]><br/></body></html>";
+    TXpgSimpleDOM dom;
+    TMemoryStream in(html);
+    dom.LoadFromStreamHtml(in);
+    TXpgDOMNode* body = dom.Root()->GetItems(0)->GetItems(0);
+    EXPECT_EQ(body->FQName, u"body");
+    EXPECT_EQ(body->FAttributes.FindValue(u"class"), u"main");
+    ASSERT_EQ(body->Count(), 2);
+    EXPECT_EQ(body->GetItems(0)->FAttributes.FindValue(u"id"), u"a1");
+    EXPECT_EQ(body->GetItems(0)->FContent, u"Tom & Jerry");
+    EXPECT_EQ(body->GetItems(1)->FQName, u"br");
+    // Raw: the text as written.
+    dom.SetHtmlRawMode(true);
+    TMemoryStream again(html);
+    dom.LoadFromStreamHtml(again);
+    EXPECT_EQ(dom.Root()->GetItems(0)->GetItems(0)->GetItems(0)->FContent, u"Tom &amp; Jerry");
+    // The XML rules hold again for the next XML read: a document type is
+    // skipped whole there.
+    dom.LoadFromString(u"<!DOCTYPE x [<!-- > -->]><x>a &amp; b</x>");
+    EXPECT_EQ(dom.Root()->GetItems(0)->FContent, u"a & b");
+}
+
 TEST(SimpleDom, TrimsTextUnlessSpacesArePreserved) {
     TXpgSimpleDOM dom;
     dom.LoadFromString(u"<t>  x  </t>");

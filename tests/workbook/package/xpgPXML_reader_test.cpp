@@ -84,18 +84,23 @@ TEST(XmlReader, SplitsPrefixAndHashesTheQualifiedNameAsWritten) {
         UnicodeString prefix, tag;
         uint32_t a = 0, b = 0;
         bool isC = false;
+        std::string qname, first;
         void BeginTag() override {
             prefix = Namespace();
             tag = Tag();
             a = QNameHashA();
             b = QNameHashB();
             isC = QNameIsC();
+            qname = QNameBuf();
+            first = TagFirstByteBuf();
         }
     } probe;
     TMemoryStream s(std::string("<x:c r=\"A1\"/>"));
     probe.LoadFromStream(s);
     EXPECT_EQ(probe.prefix, u"x");
     EXPECT_EQ(probe.tag, u"c");
+    EXPECT_EQ(probe.qname, "x:c");
+    EXPECT_EQ(probe.first, "c");
     EXPECT_EQ(probe.a, 277u); // 120 + 58 + 99
     EXPECT_TRUE(probe.isC);
     TMemoryStream p(std::string("<Properties/>"));
@@ -182,13 +187,20 @@ TEST(XmlReader, ReadsLongTextsWholeAndRefusesTokensBeyondTheLargestBuffer) {
 }
 
 TEST(XmlReader, ShortInputAndInputWithoutMarkup) {
-    for (const char* input : {"", "a", "ab", "  \r\n\t "}) {
+    // One or two bytes hold no tag: nothing is read of them.
+    for (const char* input : {"", "a", "ab", "<a"}) {
         Recorder r;
         TMemoryStream s{std::string(input)};
-        EXPECT_EQ(r.LoadFromStream(s), int64_t(strlen(input)));
-        EXPECT_TRUE(r.events.empty());
+        EXPECT_EQ(r.LoadFromStream(s), 0) << input;
+        EXPECT_TRUE(r.events.empty()) << input;
     }
-    EXPECT_EQ(ErrorOf([&] { Events("abc"); }), "Syntax error in XML: can not find \"<\"");
+    // Three bytes or more without a tag are no XML, blanks and a lone
+    // byte-order mark included.
+    for (const char* input : {"abc", "  \r\n\t ", "\xEF\xBB\xBF"})
+        EXPECT_EQ(ErrorOf([&] { Events(input); }), "Syntax error in XML: can not find \"<\"")
+            << input;
+    // Blanks after the last tag are its text.
+    EXPECT_EQ(Events("<a/>\r\n\r\n").size(), 2u);
 }
 
 TEST(XmlReader, TruncatedDocumentsRaiseUnexpectedEnd) {

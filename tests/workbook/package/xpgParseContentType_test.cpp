@@ -65,4 +65,17 @@ TEST(ContentTypesDocument, ReadsAnyPrefixBoundToTheContentTypesNamespace) {
     EXPECT_EQ(errors, (std::vector<UnicodeString>{u"Row 0: Unknown Element \"x:Override\""}));
 }
 
+TEST(ContentTypesDocument, EverySaveGoesThroughTheDocumentsOwnWriter) {
+    xpgParseContentType::TXPGDocContentType doc;
+    Load(doc, "<Types><Default Extension=\"xml\" ContentType=\"application/xml\"/></Types>");
+    const std::string first = Save(doc);
+    // What one save left open in the writer (a failed one) is forgotten by the next.
+    TMemoryStream broken;
+    doc.FWriter.SaveToStream(broken);
+    doc.FWriter.BeginTag(u"Half");
+    doc.FWriter.AddAttribute(u"x", u"1");
+    EXPECT_EQ(Save(doc), first);
+    EXPECT_EQ(doc.FWriter.Depth(), 0);
+}
+
 } // namespace xpgParseContentType_test

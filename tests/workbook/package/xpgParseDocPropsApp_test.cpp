@@ -118,7 +118,7 @@ TEST(DocPropsApp, VariantsAreReadIntoTheirMembersAndLists) {
     ASSERT_TRUE(pairs.FVt_VariantXpgList.GetItems(1)->FVt_Variant);
     EXPECT_EQ(pairs.FVt_VariantXpgList.GetItems(1)->FVt_Variant->FVt_R8, 2.5);
     const TCT_Vector& links = p.FHLinks.FVt_Vector;
-    EXPECT_EQ(links.FBaseType, 255); // not a base type: not set
+    EXPECT_EQ(links.FBaseType, stvbtVariant); // not a base type: a variant
     ASSERT_EQ(links.FVt_I4XpgList.Count(), 1);
     EXPECT_EQ(links.FVt_I4XpgList.GetItems(0), 7u);
     EXPECT_TRUE(links.FVt_BoolXpgList.GetItems(0));
@@ -128,6 +128,23 @@ TEST(DocPropsApp, VariantsAreReadIntoTheirMembersAndLists) {
     TXPGDocDocPropsApp bad;
     EXPECT_THROW(Load(bad, Properties("<HLinks><vt:vector><vt:i4>x</vt:i4></vt:vector></HLinks>")),
                  Exception);
+}
+
+TEST(DocPropsApp, AVariantMakesNewObjectsOfItsDocumentWithoutKeepingThem) {
+    TXPGDocDocPropsApp doc;
+    TCT_Variant& v = *doc.GetProperties().FHeadingPairs.FVt_Vector.FVt_VariantXpgList.Add();
+    std::unique_ptr<TCT_Variant> variant = v.CreateTCT_Variant();
+    std::unique_ptr<TCT_Vector> vector = v.CreateTCT_Vector();
+    std::unique_ptr<TCT_Array> array = v.CreateTCT_Array();
+    ASSERT_TRUE(variant && vector && array);
+    EXPECT_EQ(variant->FOwner, v.FOwner);
+    EXPECT_EQ(vector->FOwner, v.FOwner);
+    EXPECT_EQ(array->FOwner, v.FOwner);
+    // None is a member of the variant it came from.
+    EXPECT_FALSE(v.FVt_Variant);
+    EXPECT_FALSE(v.FVt_Vector);
+    EXPECT_FALSE(v.FVt_Array);
+    EXPECT_EQ(v.CheckAssigned(), 0);
 }
 
 TEST(DocPropsApp, PartsOfOtherProgramsAreWrittenBack) {

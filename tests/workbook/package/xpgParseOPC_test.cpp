@@ -133,4 +133,14 @@ TEST(RelationshipsDocument, AnagramsOfKnownNamesAreUnknownNames) {
               (std::vector<UnicodeString>{u"Row 0: Unknown Element \"Relationshisp\""}));
 }
 
+
+TEST(RelationshipsDocument, TheTargetModeRegistryIgnoresCaseAndGivesExternalForOtherNames) {
+    xpgParseOPC::AddEnums();
+    EXPECT_EQ(xpgParseOPC::StrToEnum(u"sttmInternal"), xpgParseOPC::sttmInternal);
+    EXPECT_EQ(xpgParseOPC::StrToEnum(u"STTMinternal"), xpgParseOPC::sttmInternal);
+    EXPECT_EQ(xpgParseOPC::StrToEnum(u"sttmExternal"), xpgParseOPC::sttmExternal);
+    EXPECT_EQ(xpgParseOPC::StrToEnum(u"sttmOther"), 0);
+    EXPECT_EQ(xpgParseOPC::StrToEnum(u"Internal"), 0); // without its prefix
+}
+
 } // namespace xpgParseOPC_test

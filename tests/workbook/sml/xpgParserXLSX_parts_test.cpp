@@ -209,6 +209,10 @@ TEST(SmlWorksheet, ContainersReadAndWrittenBack) {
         {"ignored errors",
          "<ignoredErrors><ignoredError sqref=\"A1\" numberStoredAsText=\"1\"/></ignoredErrors>",
          "<ignoredErrors><ignoredError sqref=\"A1\" numberStoredAsText=\"1\"/></ignoredErrors>"},
+        {"an element inside a leaf is skipped with its attributes",
+         "<ignoredErrors><ignoredError sqref=\"A1\" numberStoredAsText=\"1\"><zz sqref=\"B2\" "
+         "formula=\"1\"/></ignoredError></ignoredErrors>",
+         "<ignoredErrors><ignoredError sqref=\"A1\" numberStoredAsText=\"1\"/></ignoredErrors>"},
         {"smart tags",
          "<smartTags><cellSmartTags r=\"A1\"><cellSmartTag type=\"0\"><cellSmartTagPr key=\"\" "
          "val=\"v\"/></cellSmartTag></cellSmartTags></smartTags>",
@@ -224,6 +228,25 @@ TEST(SmlWorksheet, ContainersReadAndWrittenBack) {
          "r:id=\"rId1\"/></oleObjects><controls><control shapeId=\"1\" r:id=\"rId2\"/></controls>",
          "<oleObjects><oleObject progId=\"P\" shapeId=\"1025\" "
          "r:id=\"rId1\"/></oleObjects><controls><control shapeId=\"1\" r:id=\"rId2\"/></controls>"},
+        {"a data bar without a colour gets an empty one after its thresholds",
+         "<conditionalFormatting sqref=\"A1:A5\"><cfRule type=\"dataBar\" priority=\"1\">"
+         "<dataBar minLength=\"0\"><cfvo type=\"min\"/><cfvo type=\"max\"/></dataBar></cfRule>"
+         "</conditionalFormatting>",
+         "<conditionalFormatting sqref=\"A1:A5\"><cfRule type=\"dataBar\" priority=\"1\">"
+         "<dataBar minLength=\"0\"><cfvo type=\"min\"/><cfvo type=\"max\"/><color/></dataBar>"
+         "</cfRule></conditionalFormatting>"},
+        {"a data bar keeps its colour after its thresholds",
+         "<conditionalFormatting sqref=\"A1\"><cfRule type=\"dataBar\" priority=\"2\"><dataBar>"
+         "<color rgb=\"FF638EC6\"/><cfvo type=\"num\" val=\"0\"/><cfvo type=\"max\"/></dataBar>"
+         "</cfRule></conditionalFormatting>",
+         "<conditionalFormatting sqref=\"A1\"><cfRule type=\"dataBar\" priority=\"2\"><dataBar>"
+         "<cfvo type=\"num\" val=\"0\"/><cfvo type=\"max\"/><color rgb=\"FF638EC6\"/></dataBar>"
+         "</cfRule></conditionalFormatting>"},
+        {"a data bar without thresholds holds nothing",
+         "<conditionalFormatting sqref=\"A1\"><cfRule type=\"dataBar\" priority=\"1\">"
+         "<dataBar showValue=\"0\"/></cfRule></conditionalFormatting>",
+         "<conditionalFormatting sqref=\"A1\"><cfRule type=\"dataBar\" priority=\"1\">"
+         "<dataBar showValue=\"0\"/></cfRule></conditionalFormatting>"},
         {"a row's extension list is kept",
          "<sheetData/><extLst><ext uri=\"{x}\"><a/></ext></extLst>",
          "<sheetData></sheetData><extLst><ext uri=\"{x}\"><a></a></ext></extLst>"},
@@ -238,7 +261,8 @@ TEST(SmlWorksheet, ContainersReadAndWrittenBack) {
             // sheetData is always written, after the format properties.
             size_t at = inside.find("<sheetProtection");
             for (const char* after : {"<protectedRanges", "<scenarios", "<dataConsolidate",
-                                      "<ignoredErrors", "<smartTags", "<drawing", "<oleObjects"})
+                                      "<conditionalFormatting", "<ignoredErrors", "<smartTags", "<drawing",
+                                      "<oleObjects"})
                 if (at == std::string::npos) at = inside.find(after);
             if (at == std::string::npos) at = inside.size();
             inside.insert(at, "<sheetData></sheetData>");
@@ -311,7 +335,7 @@ TEST(SmlSharedStrings, StringsAreWrittenFromTheEvent) {
     EXPECT_EQ(d.SaveCompact<TCT_Sst>(),
               "<sst" + Ns() +
                   " count=\"3\"><si><t xml:space=\"preserve\"> lead</t></si>"
-                  "<si><t/><r><rPr><rFont val=\"Arial\"/><b/><u/></rPr><t>b</t></r><r/></si>"
+                  "<si><r><rPr><rFont val=\"Arial\"/><b/><u/></rPr><t>b</t></r><r/></si>"
                   "<si><t/></si></sst>");
 }
 
@@ -378,7 +402,8 @@ TEST(SmlWorkbook, ReadAndWrittenBack) {
          "activeTab=\"1\"/></bookViews>",
          "<bookViews><workbookView minimized=\"1\" showSheetTabs=\"0\" "
          "activeTab=\"1\"/></bookViews>"},
-        {"calculation at its defaults", "<calcPr calcId=\"191029\"/>", ""},
+        {"calculation id alone", "<calcPr calcId=\"191029\"/>", "<calcPr calcId=\"191029\"/>"},
+        {"calculation at its defaults", "<calcPr fullPrecision=\"1\"/>", ""},
         {"calculation settings", "<calcPr calcMode=\"manual\" iterateDelta=\"0.001\"/>",
          "<calcPr calcId=\"125725\" calcMode=\"manual\" iterateDelta=\"0.001\"/>"},
         {"workbook properties",
@@ -428,7 +453,8 @@ TEST(SmlWorkbook, DefinedNamesStreamOneByOne) {
            "<definedName name=\"X\">1<zz/></definedName></definedNames></workbook>");
     EXPECT_EQ(seen, (std::vector<std::string>{"_xlnm.Print_Area=S!$A$1:$B$2 local0 hidden",
                                               "Empty= local-1", "X=1 local-1"}));
-    EXPECT_EQ(d.notices.size(), 1u); // zz
+    // A defined name has no children: zz is skipped without a report.
+    EXPECT_TRUE(d.notices.empty());
 }
 
 TEST(SmlWorkbook, DefinedNamesAreWrittenOnlyWhenTheWorkbookHasSome) {

@@ -121,6 +121,67 @@ TEST(SmlDispatch, AlternateContentReadsTheFallbackOnly) {
     EXPECT_TRUE(r.d.notices.empty());
 }
 
+TEST(SmlDispatch, AWorksheetKeepsItsAlternateContentWholeAfterTheChildItFollowed) {
+    const std::string mc = "http://schemas.openxmlformats.org/markup-compatibility/2006";
+    const std::string x14 = "http://schemas.microsoft.com/office/spreadsheetml/2009/9/main";
+    // The controls in a block with a Choice only, the OLE object in one with
+    // both; "x14" is declared on the root only, as producers write it.
+    const std::string controls =
+        "<m:AlternateContent><m:Choice Requires=\"x14\"><controls><control shapeId=\"1025\" "
+        "r:id=\"rId3\" name=\"Button 1\"><controlPr macro=\"a&amp;b\"/></control></controls>"
+        "</m:Choice></m:AlternateContent>";
+    const std::string object =
+        "<m:AlternateContent><m:Choice Requires=\"x14\"><oleObject shapeId=\"1026\" "
+        "r:id=\"rId4\"><objectPr/></oleObject></m:Choice><m:Fallback><oleObject "
+        "shapeId=\"1026\" r:id=\"rId4\"/></m:Fallback></m:AlternateContent>";
+    Doc d;
+    d.Load("<worksheet" + Ns() + " xmlns:r=\"" + kRel + "\" xmlns:m=\"" + mc + "\" xmlns:x14=\"" +
+           x14 + "\"><sheetData/><legacyDrawing r:id=\"rId2\"/><oleObjects>" + object +
+           "</oleObjects>" + controls + "<tableParts/></worksheet>");
+    EXPECT_TRUE(d.notices.empty()) << ::testing::PrintToString(d.notices);
+    TCT_Worksheet& ws = d.doc.GetWorksheet();
+    // Neither the Choice nor the Fallback is read into the sheet's lists.
+    EXPECT_EQ(ws.FControls.FControlXpgList.Count(), 0);
+    EXPECT_EQ(ws.FOleObjects.FOleObjectXpgList.Count(), 0);
+    ASSERT_EQ(ws.FAlternateContents.Count(), 1);
+    ASSERT_EQ(ws.FOleObjects.FAlternateContents.Count(), 1);
+    const xpgPElement::TXpgClass& c = TCT_Worksheet::StaticClass();
+    const int place = ws.FAlternateContents.Items(0)->FPlace;
+    ASSERT_GE(place, 0);
+    EXPECT_STREQ(c.children[place].name.local, "oleObjects");
+    EXPECT_EQ(ws.FOleObjects.FAlternateContents.Items(0)->FPlace, -1);
+
+    d.MainNamespace(true);
+    const std::string once = d.Save<TCT_Worksheet>();
+    // In place, with the prefixes they use and the ones their choices
+    // require declared on the block.
+    const size_t oleObjects = once.find("<oleObjects>"), block = once.find("<mc:AlternateContent",
+                                                                           oleObjects + 1);
+    const size_t second = once.find("<mc:AlternateContent", block + 1);
+    ASSERT_NE(oleObjects, std::string::npos) << once;
+    EXPECT_LT(once.find("<legacyDrawing"), oleObjects) << once;
+    ASSERT_NE(second, std::string::npos) << once;
+    EXPECT_GT(second, once.find("</oleObjects>")) << once;
+    const std::string written = once.substr(second, once.find("</mc:AlternateContent>", second) -
+                                                        second);
+    EXPECT_NE(written.find("xmlns:mc=\"" + mc + "\""), std::string::npos) << written;
+    EXPECT_NE(written.find("xmlns:m=\"" + mc + "\""), std::string::npos) << written;
+    EXPECT_NE(written.find("xmlns:x14=\"" + x14 + "\""), std::string::npos) << written;
+    EXPECT_NE(written.find("<m:Choice Requires=\"x14\"><controls><control shapeId=\"1025\" "
+                           "r:id=\"rId3\" name=\"Button 1\"><controlPr macro=\"a&amp;b\">"),
+              std::string::npos)
+        << written;
+
+    // Read back and written again it stays the same; cleared, it is gone.
+    Doc again;
+    again.Load(once);
+    again.MainNamespace(true);
+    EXPECT_EQ(again.Save<TCT_Worksheet>(), once);
+    ws.Clear();
+    EXPECT_EQ(ws.FAlternateContents.Count(), 0);
+    EXPECT_EQ(ws.FOleObjects.FAlternateContents.Count(), 0);
+}
+
 TEST(SmlDispatch, IgnorableNamespacesAreSkippedWithoutNotice) {
     const std::string root =
         Ns() + " xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\""

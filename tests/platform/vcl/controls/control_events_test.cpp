@@ -11,6 +11,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <functional>
 #include <string>
@@ -489,4 +490,43 @@ TEST(Focus, AComboBoxsDroppedListIsNoExit) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(events.empty());
     EXPECT_TRUE(combo->Focused());
+}
+
+TEST(ControlEvents, TheHintShowsOnlyWithShowHintWhichFollowsTheParentWhileParentShowHint) {
+    ShownForm f;
+    auto* panel = new TPanel(&f.form);
+    panel->SetParent(&f.form);
+    panel->SetBounds(10, 10, 100, 50);
+    // The tool-tip request Qt makes when the mouse rests on the panel;
+    // each time another hint, as a tip that goes stays a moment.
+    int asked = 0;
+    const auto hintShown = [&] {
+        const std::u16string tip = u"Tip " + std::u16string(1, char16_t(u'a' + asked++));
+        panel->SetHint(tip + u"|The long text");
+        const QPoint p(20, 20);
+        QHelpEvent event(QEvent::ToolTip, p, panel->Widget()->mapToGlobal(p));
+        QApplication::sendEvent(panel->Widget(), &event);
+        const bool shown =
+            QToolTip::isVisible() && QToolTip::text() == QString::fromStdU16String(tip);
+        QToolTip::hideText();
+        return shown;
+    };
+    EXPECT_TRUE(panel->ParentShowHint());
+    EXPECT_TRUE(hintShown());
+    f.form.SetShowHint(false);
+    EXPECT_FALSE(panel->ShowHint());
+    EXPECT_FALSE(hintShown());
+    // Its own value ends following the parent.
+    panel->SetShowHint(true);
+    EXPECT_FALSE(panel->ParentShowHint());
+    EXPECT_TRUE(hintShown());
+    panel->SetParentShowHint(true);
+    EXPECT_FALSE(hintShown());
+    f.form.SetShowHint(true);
+    EXPECT_TRUE(hintShown());
+    // Turned off, the panel keeps what it had from the form.
+    panel->SetParentShowHint(false);
+    f.form.SetShowHint(false);
+    EXPECT_TRUE(panel->ShowHint());
+    EXPECT_TRUE(hintShown());
 }

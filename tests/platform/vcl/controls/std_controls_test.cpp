@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -227,4 +228,89 @@ TEST(CheckBox, TheBoxIsFramedInTheTextColour) {
                                      << r.x() << "," << r.y();
             }
         }
+}
+
+namespace {
+
+// A shown, active form with two edits; the first holds the focus.
+struct TwoEdits {
+    TForm form{nullptr};
+    TEdit* edit = new TEdit(&form);
+    TEdit* other = new TEdit(&form);
+    TwoEdits() {
+        form.SetBounds(100, 100, 300, 120);
+        edit->SetParent(&form);
+        other->SetParent(&form);
+        edit->SetBounds(10, 10, 200, 24);
+        other->SetBounds(10, 50, 200, 24);
+        form.Show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.Widget()));
+        edit->SetFocus();
+        EXPECT_TRUE(edit->Focused());
+    }
+    // The pixels of the edit in the selection's colour.
+    int highlighted() const {
+        const QImage image = edit->Widget()->grab().toImage();
+        const QColor highlight =
+            edit->Widget()->palette().color(QPalette::Active, QPalette::Highlight);
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixelColor(x, y) == highlight;
+        return n;
+    }
+};
+
+} // namespace
+
+TEST(Edit, CharCaseTurnsTypedPastedAndSetTextAndTheTextThereAtOnce) {
+    struct Case {
+        TEditCharCase charCase;
+        const char16_t* typed;    // "Ab" typed, "Çx" pasted
+        const char16_t* set;      // "Mixed Ü" set by code
+        const char16_t* switched; // "Keep" then the case set
+    };
+    const Case cases[] = {
+        {ecNormal, u"AbÇx", u"Mixed Ü", u"Keep"},
+        {ecUpperCase, u"ABÇX", u"MIXED Ü", u"KEEP"},
+        {ecLowerCase, u"abçx", u"mixed ü", u"keep"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.charCase));
+        TwoEdits f;
+        f.edit->SetCharCase(c.charCase);
+        EXPECT_EQ(f.edit->CharCase(), c.charCase);
+        QTest::keyClicks(f.edit->Widget(), "Ab");
+        QApplication::clipboard()->setText(QString::fromUtf16(u"Çx"));
+        QTest::keyClick(f.edit->Widget(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(f.edit->Text(), c.typed);
+        f.edit->SetText(u"Mixed Ü");
+        EXPECT_EQ(f.edit->Text(), c.set);
+        f.other->SetText(u"Keep");
+        f.other->SetCharCase(c.charCase);
+        EXPECT_EQ(f.other->Text(), c.switched);
+    }
+}
+
+TEST(Edit, HideSelectionDecidesWhetherTheSelectionShowsWithoutTheFocus) {
+    TwoEdits f;
+    EXPECT_TRUE(f.edit->HideSelection()); // the default
+    f.edit->SetText(u"WWWW WWWW");
+    f.edit->SelectAll();
+    const int focused = f.highlighted();
+    EXPECT_GT(focused, 100);
+    // The focus goes: the selection is kept, not shown.
+    QTest::keyClick(f.edit->Widget(), Qt::Key_Tab);
+    ASSERT_TRUE(f.other->Focused());
+    EXPECT_EQ(f.edit->SelLength(), 9);
+    EXPECT_EQ(f.highlighted(), 0);
+    // Shown while the selection is not hidden.
+    f.edit->SetHideSelection(false);
+    EXPECT_EQ(f.highlighted(), focused);
+    f.edit->SetHideSelection(true);
+    EXPECT_EQ(f.highlighted(), 0);
+    // Back by Tab, everything is selected and shown again.
+    QTest::keyClick(f.other->Widget(), Qt::Key_Tab);
+    ASSERT_TRUE(f.edit->Focused());
+    EXPECT_EQ(f.highlighted(), focused);
 }
