@@ -1,9 +1,11 @@
 #include "controls/qv_custom_button.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QToolButton>
 
+#include "platform/vcl/forms/forms.h"
 #include "platform/vcl/graphics/draw_text.h"
 #include "platform/vcl/graphics/fonts.h"
 
@@ -44,6 +46,7 @@ QV_button_painter QV_custom_button::m_draw_down;
 QV_custom_button::QV_custom_button(TComponent* owner) : TSpeedButton(owner) {
     // The drop-down part follows the mouse without a button held.
     Button()->setMouseTracking(true);
+    Button()->setProperty(TCustomForm::TabWalkProperty, true);
 }
 
 QV_custom_button::~QV_custom_button() = default;
@@ -80,6 +83,7 @@ void QV_custom_button::PopupMenuChanged() {
 void QV_custom_button::setSeparator(bool value) {
     if (value == separator_) return;
     separator_ = value;
+    Button()->setProperty(TCustomForm::TabWalkProperty, !separator_);
     if (separator_)
         SetWidth(8);
     else
@@ -219,6 +223,23 @@ void QV_custom_button::Paint() {
     // A disabled button: the normal painter may draw the disabled look over
     // picture and caption.
     if (!enabled && !(Down() && DownWhenDisabled) && m_draw_normal) m_draw_normal(this, canvas);
+    // Reached with the keyboard: every other pixel just inside the edge.
+    const QWidget* widget = Widget();
+    if (widget->hasFocus() && widget->window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        const TRect r{1, 1, Width() - 1, Height() - 1};
+        const TColor color = Font.Color;
+        const auto dot = [&](int x, int y) {
+            if ((x + y) % 2 == 0) canvas->FillColor(TRect{x, y, x + 1, y + 1}, color);
+        };
+        for (int x = r.Left; x < r.Right; ++x) {
+            dot(x, r.Top);
+            dot(x, r.Bottom - 1);
+        }
+        for (int y = r.Top + 1; y < r.Bottom - 1; ++y) {
+            dot(r.Left, y);
+            dot(r.Right - 1, y);
+        }
+    }
 }
 
 void QV_custom_button::WndProc(TMessage& message) {
@@ -351,6 +372,30 @@ bool QV_custom_button::HandleEvent(QEvent* event) {
                 ShiftStateFromQt(e->modifiers(), e->buttons()), p.x(), p.y());
         return true;
     }
+    case QEvent::KeyPress: {
+        auto* e = static_cast<QKeyEvent*>(event);
+        const int key = e->key();
+        const bool press = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+        const bool menu = PopupMenu() && (key == Qt::Key_Down || (press && WholeBtnDropDown));
+        if (!Enabled() || (!press && !menu) ||
+            (e->modifiers() & ~(Qt::AltModifier | Qt::KeypadModifier)))
+            return TSpeedButton::HandleEvent(event);
+        if (menu)
+            dropDown(TShiftState(), 0, 0);
+        else
+            Click();
+        return true;
+    }
+    case QEvent::KeyRelease: {
+        // Qt's button would click on the release of the Space it saw pressed.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Space) return true;
+        return TSpeedButton::HandleEvent(event);
+    }
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        Invalidate();
+        return TSpeedButton::HandleEvent(event);
     default:
         return TSpeedButton::HandleEvent(event);
     }

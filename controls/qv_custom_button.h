@@ -17,6 +17,12 @@
 // any other press is a normal speed-button press, which clicks on release
 // inside the button. The drop-down part is hot while the mouse is over it.
 //
+// Keys: the button is marked for the Tab walk of a form that walks its
+// controls as laid out (TCustomForm::TabInLayoutOrder; a click leaves the
+// focus where it is, a separator is never reached) and shows it by a dotted frame in its text colour. Space
+// and Enter click it, or open the menu of a WholeBtnDropDown button; Down
+// and Alt+Down open the menu of any button with one.
+//
 // The image list and the menu item are watched: they are forgotten when they
 // end.
 #include <functional>

@@ -33,6 +33,8 @@ TformExport::TformExport(Plugin* owner) : vcl_qv::Dialog(owner), owner_(owner) {
     Constraints.MinWidth = 600;
     Constraints.MinHeight = 450;
     Position = poOwnerFormCenter;
+    // Tab follows the pages as they are laid out, tool buttons included.
+    TabInLayoutOrder = true;
     OnShow = [this](TObject*) { formOnShow(); };
     try {
         createControls();

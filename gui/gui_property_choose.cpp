@@ -134,11 +134,25 @@ QV_custom_button* chooserSwitch(TWinControl* parent, TComponent* owner, TAction*
 
 } // namespace
 
+void TformPropertyChoose::addPictures(uint32_t background) {
+    addListPictures(*images,
+                    {ListPicture::ClearFilter, ListPicture::CaseSensitive, ListPicture::WholeWords,
+                     ListPicture::HighlightFilter, ListPicture::SingleLine},
+                    background);
+}
+
+void TformPropertyChoose::updateLook() {
+    vcl_qv::Dialog::updateLook();
+    if (!images || !panelFilter) return;
+    // The filter's switches drawn for the theme's panel.
+    images->Clear();
+    addPictures(uint32_t(ColorToRGB(panelFilter->Color())));
+    Widget()->update();
+}
+
 void TformPropertyChoose::createControls() {
     images = new TImageList(this, 16, 16);
-    addListPictures(*images, {ListPicture::ClearFilter, ListPicture::CaseSensitive,
-                              ListPicture::WholeWords, ListPicture::HighlightFilter,
-                              ListPicture::SingleLine});
+    addPictures(0xFFFFFF);
     createActions();
     createFilterPanel();
 

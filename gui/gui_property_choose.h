@@ -95,6 +95,9 @@ public:
 
     TformPropertyChoose(Plugin* plugin, DialogMode mode, const exporter::Property& initial);
     ~TformPropertyChoose() override;
+    // The design, then the pictures of the filter's switches for the
+    // theme's colour behind them.
+    void updateLook() override;
 
     // The modal entry points. On OK the list or the property takes the
     // choice and the result is true; otherwise nothing changes. key: a
@@ -148,6 +151,8 @@ public:
     TMenuItem* itemSingleLine = nullptr;
 
 private:
+    // The pictures of `images`, drawn for the background (a Windows colour).
+    void addPictures(uint32_t background);
     // Builds the dialog, shows it modally, runs onOk when it closes with a
     // choice, and ends it.
     static bool run(Plugin* plugin, DialogMode mode, const exporter::Property& initial,

@@ -133,12 +133,26 @@ TformLibrary<T>::TformLibrary(vcl::PluginBase* plugin, Library<T>& library, Sett
     gridOnSelectCell(-1);
 }
 
+template <class T> void TformLibrary<T>::addPictures(uint32_t background) {
+    addListPictures(*images,
+                    {ListPicture::Group, ListPicture::Item, ListPicture::ClearFilter,
+                     ListPicture::CaseSensitive, ListPicture::WholeWords,
+                     ListPicture::HighlightFilter, ListPicture::None, ListPicture::Delete},
+                    background);
+}
+
+template <class T> void TformLibrary<T>::updateLook() {
+    vcl_qv::Dialog::updateLook();
+    if (!images || !panelFilter) return;
+    // The filter's switches drawn for the theme's panel.
+    images->Clear();
+    addPictures(uint32_t(ColorToRGB(panelFilter->Color())));
+    Widget()->update();
+}
+
 template <class T> void TformLibrary<T>::createControls() {
     images = new TImageList(this, 16, 16);
-    addListPictures(*images, {ListPicture::Group, ListPicture::Item, ListPicture::ClearFilter,
-                              ListPicture::CaseSensitive, ListPicture::WholeWords,
-                              ListPicture::HighlightFilter, ListPicture::None,
-                              ListPicture::Delete});
+    addPictures(0xFFFFFF);
 
     panelBottom = library_panel(this, this, u"panelBottom", alBottom, 39, 7);
     buttonCancel = library_button(panelBottom, this, u"buttonCancel", u"text.Cancel");

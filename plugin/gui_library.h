@@ -69,6 +69,9 @@ public:
 
     TformLibrary(vcl::PluginBase* plugin, Library<T>& library, Settings* settings);
     ~TformLibrary() override;
+    // The design, then the pictures of the filter's switches for the
+    // theme's colour behind them.
+    void updateLook() override;
 
     void setMode(int mode) { mode_ = mode; }
     int mode() const { return mode_; }
@@ -93,13 +96,15 @@ public:
     TEdit *filterEdit, *editSaveName;
     QV_tree_grid* grid;
     QV_line_edit* editName; // the name column's in-cell editor (its text reaches no item)
-    TImageList* images;
+    TImageList* images = nullptr;
 
     Node<T> root;
     Node<T>* programGroup = nullptr;
     Node<T>* userGroup = nullptr;
 
 private:
+    // The pictures of `images`, drawn for the background (a Windows colour).
+    void addPictures(uint32_t background);
     void createControls();
     QV_custom_button* filterSwitch(int picture, const char16_t* hint, int group, int position,
                                    bool down);

@@ -6,19 +6,28 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include "base/color_contrast.h"
 #include "grids/qv_standard_grid.h"
 #include "platform/vcl/graphics/image_list.h"
 
 namespace {
 
-const QColor listInk(64, 64, 64);
+uint32_t windowsColor(const QColor& c) {
+    return uint32_t(c.red() | c.green() << 8 | c.blue() << 16);
+}
+
+// The ink and the blue on a light background, and on a dark one (where the
+// grey ink would not reach 4.5:1).
+const QColor listInkOnLight(64, 64, 64);
+const QColor listInkOnDark(230, 230, 230);
+const QColor listBlueOnLight(40, 96, 180);
+const QColor listBlueOnDark(120, 170, 240);
 const QColor listRed(200, 48, 40);
-const QColor listBlue(40, 96, 180);
 const QColor listYellow(250, 220, 60);
 const QColor listFolder(222, 178, 80);
 
 // Two or three letters, bold, filling the picture's width.
-void listLetters(QPainter& p, const char* letters, int pixelSize) {
+void listLetters(QPainter& p, const char* letters, int pixelSize, const QColor& listInk) {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(pixelSize);
     font.setBold(true);
@@ -33,7 +42,10 @@ void listCross(QPainter& p, const QColor& color, double from, double to) {
     p.drawLine(QPointF(from, to), QPointF(to, from));
 }
 
-void listDraw(QPainter& p, ListPicture picture) {
+void listDraw(QPainter& p, ListPicture picture, uint32_t background) {
+    const bool dark = contrast_ratio(windowsColor(listInkOnLight), background) < 4.5;
+    const QColor listInk = dark ? listInkOnDark : listInkOnLight;
+    const QColor listBlue = dark ? listBlueOnDark : listBlueOnLight;
     switch (picture) {
     case ListPicture::Unchecked:
         drawCheckboxPicture(p, 0);
@@ -53,18 +65,19 @@ void listDraw(QPainter& p, ListPicture picture) {
         break;
     }
     case ListPicture::CaseSensitive:
-        listLetters(p, "Aa", 10);
+        listLetters(p, "Aa", 10, listInk);
         p.setPen(QPen(listBlue, 1.5));
         p.drawLine(QPointF(2, 14.5), QPointF(14, 14.5));
         break;
     case ListPicture::WholeWords:
-        listLetters(p, "ab", 9);
+        listLetters(p, "ab", 9, listInk);
         p.setPen(QPen(listBlue, 1.5));
         p.drawPolyline(QPolygonF({{1.5, 11}, {1.5, 14.5}, {14.5, 14.5}, {14.5, 11}}));
         break;
     case ListPicture::HighlightFilter:
+        // Dark letters on the yellow in every theme.
         p.fillRect(QRectF(1, 3, 14, 10), listYellow);
-        listLetters(p, "ab", 9);
+        listLetters(p, "ab", 9, listInkOnLight);
         break;
     case ListPicture::SingleLine:
         p.setPen(QPen(listInk, 1.5));
@@ -86,10 +99,11 @@ void listDraw(QPainter& p, ListPicture picture) {
         page.lineTo(12.5, 14.5);
         page.lineTo(3.5, 14.5);
         page.closeSubpath();
-        p.setPen(QPen(listInk, 1));
+        // A white page: its lines as on a light background.
+        p.setPen(QPen(listInkOnLight, 1));
         p.setBrush(Qt::white);
         p.drawPath(page);
-        p.setPen(QPen(listBlue, 1));
+        p.setPen(QPen(listBlueOnLight, 1));
         for (int y : {6, 8, 10, 12})
             p.drawLine(QPointF(5.5, y + 0.5), QPointF(10.5, y + 0.5));
         break;
@@ -119,19 +133,20 @@ void drawCheckboxPicture(QPainter& p, int state) {
     }
 }
 
-QImage listPicture(ListPicture picture) {
+QImage listPicture(ListPicture picture, uint32_t background) {
     QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    listDraw(painter, picture);
+    listDraw(painter, picture, background);
     painter.end();
     return image;
 }
 
-void addListPictures(TImageList& list, std::initializer_list<ListPicture> pictures) {
+void addListPictures(TImageList& list, std::initializer_list<ListPicture> pictures,
+                     uint32_t background) {
     for (ListPicture picture : pictures)
-        list.AddImage(listPicture(picture));
+        list.AddImage(listPicture(picture, background));
 }
 
 std::unique_ptr<TImageList> makeCheckboxImages() {

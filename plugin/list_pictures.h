@@ -9,6 +9,7 @@
 // unload and lends it to the grids (QV_standard_grid::CheckboxImages); no
 // window changes it, so a grid draws the same boxes whichever windows are
 // open or have ended.
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 
@@ -34,9 +35,13 @@ enum class ListPicture {
 // A check box of 13 pixels in a 16-pixel picture: 0 unchecked, 1 checked,
 // 2 mixed.
 void drawCheckboxPicture(QPainter& painter, int state);
-QImage listPicture(ListPicture picture);
+// The filter tools are drawn for the background they stand on (a Windows
+// colour value): in grey ink and blue on a light one, in light ink and a
+// light blue where the grey would not read (a dark theme's panel).
+QImage listPicture(ListPicture picture, uint32_t background = 0xFFFFFF);
 // Appends the pictures to the list, in the order given.
-void addListPictures(TImageList& list, std::initializer_list<ListPicture> pictures);
+void addListPictures(TImageList& list, std::initializer_list<ListPicture> pictures,
+                     uint32_t background = 0xFFFFFF);
 
 // The three check boxes in the order unchecked, checked, mixed.
 std::unique_ptr<TImageList> makeCheckboxImages();

@@ -52,6 +52,7 @@ Plugin::~Plugin() {
     takeBackCheckboxImages(checkbox_images.get());
     checkbox_images.reset();
     design.reset(); // no window is left to paint with it
+    forgetObjectsInfo();
     imports.clear();
     reference_map.clear();
     classification_map.clear();
@@ -111,6 +112,10 @@ void Plugin::on_plugin_load(viewer::PluginId id, bool flag, viewer::WindowHandle
     initDevExpress();
 
     objectsInfo.setPluginId(plugin_id);
+    // The objects' information is the process's: it may still point into
+    // the model of a plug-in object that ended; the host's model as it is
+    // now replaces it.
+    reloadObjectsInfo();
 
     design.reset();
     design = std::make_unique<vcl_qv::UpdateDesign>(plugin_id);
@@ -218,6 +223,17 @@ void Plugin::on_model_load() {
 
 void Plugin::on_model_clear() {
     delete_properties();
+    // The host's model ends: nothing may read its objects' texts any more.
+    forgetObjectsInfo();
+}
+
+void Plugin::forgetObjectsInfo() {
+    objectsInfo.allObjects.clear();
+    objectsInfo.internalGetObjectsInfo();
+    names.clear();
+    entities.clear();
+    materials.clear();
+    values_cache.clear();
 }
 
 void Plugin::on_selection_change() {

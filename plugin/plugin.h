@@ -128,6 +128,9 @@ public:
     void delete_properties();
     // Refills the object cache and the property map and empties the value
     // caches, the classification map and the template's property map.
+    // Empties the process's objects' information (and the lists made from
+    // it), so that nothing reads the texts of a model that ended.
+    void forgetObjectsInfo();
     void reloadObjectsInfo();
     // The plug-in's list of the model's objects, fetched once per model;
     // whether it is not empty.

@@ -351,12 +351,13 @@ void Plugin::report_unread_cells(TXLSWorksheet* sheet, const ExternalPropertiesI
     const UnicodeString file = file_name_of(fileImport.file_name);
     if (!columnsBeyond.empty())
         import_warnings.push_back(
-            utils::formatText(hostText("import.stopped_at_column"),
+            utils::formatText(hostText(columnsBeyond.size() == 1 ? "import.stopped_at_column_one"
+                                                                 : "import.stopped_at_column"),
                               {file, sheet->GetName(), ColToRefStr(endColumn, false),
                                int64_t(columnsBeyond.size())}));
     if (!rowsBelow.empty())
         import_warnings.push_back(utils::formatText(
-            hostText("import.stopped_at_row"),
+            hostText(rowsBelow.size() == 1 ? "import.stopped_at_row_one" : "import.stopped_at_row"),
             {file, sheet->GetName(), int64_t(endRow) + 1, int64_t(rowsBelow.size())}));
 }
 

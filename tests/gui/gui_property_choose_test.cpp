@@ -29,6 +29,7 @@
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/graphics/image_list.h"
+#include "platform/win/code_page.h"
 #include "plugin/settings.h"
 #include "tests/common/focus_walk.h"
 #include "tests/common/gui_test_env.h"
@@ -220,6 +221,39 @@ TEST_F(ChooserTest, TheHeadingsReadInEveryTheme) {
         }
         if (theme == viewer::LightTheme) {
             EXPECT_EQ(cell(TformPropertyChoose::ColName, 3).textColor, TColor(0x800000));
+        }
+    }
+}
+
+// The filter's switches ("Aa", "ab", the highlight, single line) and its
+// clear button read in every theme: the highest contrast of a pixel of the
+// button with the colour most common on it (what is behind the picture) is
+// at least 4.5, in the dark theme too, where grey ink on the dark panel
+// reached about 1.6.
+TEST_F(ChooserTest, TheFilterSwitchesReadInEveryTheme) {
+    const auto windows = [](QRgb c) { return uint32_t(qRed(c) | qGreen(c) << 8 | qBlue(c) << 16); };
+    for (const viewer::GuiTheme theme : {viewer::DarkTheme, viewer::LightTheme}) {
+        SCOPED_TRACE(theme == viewer::DarkTheme ? "dark" : "light");
+        bound_host::host().set_gui_theme(theme);
+        open(TformPropertyChoose::SingleProperty);
+        QApplication::processEvents();
+        for (QV_custom_button* button : {dialog->buttonClearFilter, dialog->buttonCaseSensitive,
+                                         dialog->buttonWholeWords, dialog->buttonHighlightFilter,
+                                         dialog->buttonSingleLine}) {
+            const QImage image =
+                button->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            std::map<QRgb, int> counts;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    ++counts[image.pixel(x, y)];
+            const QRgb back = std::max_element(counts.begin(), counts.end(), [](const auto& a,
+                                                                                const auto& b) {
+                                  return a.second < b.second;
+                              })->first;
+            double best = 1;
+            for (const auto& [color, count] : counts)
+                best = std::max(best, contrast_ratio(windows(color), windows(back)));
+            EXPECT_GE(best, 4.5) << win::wide_to_utf8(button->Hint());
         }
     }
 }

@@ -19,6 +19,12 @@ namespace plugin_test {
 void PluginTest::SetUp() {
     localData = std::make_unique<ScopedEnv>("XDG_DATA_HOME", (home / "local").c_str());
     roamingData = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", (home / "roaming").c_str());
+    // The host is one for the whole program: each test starts from it as a
+    // new start finds it, not with the model and theme the test before left
+    // (a model with only its project, told to no plug-in; the light theme).
+    std::string error;
+    ASSERT_TRUE(host().open(fixture("plugin/no_objects.ifc"), false, error)) << error;
+    host().set_gui_theme(viewer::LightTheme);
     attach();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The stand-in host for the plug-in application's tests. A test derives its
-// fixture from PluginTest: it gets a fresh Plugin attached to the host (its
+// fixture from PluginTest: it gets the host without objects in its light
+// theme, whatever the test before left, and a fresh Plugin attached to it (its
 // data folder the built plug-in's, its settings and user libraries in
 // temporary folders), and the host's automation to drive it.
 #include <gtest/gtest.h>

@@ -135,7 +135,7 @@ TEST_F(Import, ValuesReachTheHostAndTheWorkbookIsMarked) {
     files[u"/w/a.xlsx"] = {sheet};
     // The row below the empty GUID is not read, and the user is told.
     const std::u16string stopped = u"a.xlsx, sheet Sheet: reading stopped at row 6, whose GUID "
-                                   u"cell is empty; 1 rows below it that are not empty were not "
+                                   u"cell is empty; 1 row below it that is not empty was not "
                                    u"read.";
     EXPECT_EQ(importFiles({u"/w/a.xlsx"}), (std::vector<std::u16string>{report(1, 3, 0), stopped}));
     EXPECT_EQ(writes(), 3u);
@@ -204,6 +204,22 @@ TEST_F(Import, WhereReadingStoppedIsNamedWithWhatLiesBeyond) {
         row.resize(2);
     files[u"/w/a.xlsx"] = {sheet};
     EXPECT_EQ(importFiles({u"/w/a.xlsx"}), std::vector<std::u16string>{report(0, 0, 0)});
+
+    // One column beyond (L) and one row below (11): said in the singular.
+    sheet.columns.push_back({u"", u""});
+    sheet.rows[0].push_back(u"");
+    sheet.rows[0].push_back(u"w");
+    sheet.rows.push_back({u""});
+    sheet.rows.push_back({Beam1});
+    files[u"/w/a.xlsx"] = {sheet};
+    EXPECT_EQ(importFiles({u"/w/a.xlsx"}),
+              (std::vector<std::u16string>{
+                  report(0, 0, 0),
+                  u"a.xlsx, sheet Sheet: reading stopped at column K, which has no property set "
+                  u"or property name in rows 1 and 2; 1 column from there on that is not empty "
+                  u"was not read.\r\n"
+                  u"a.xlsx, sheet Sheet: reading stopped at row 10, whose GUID cell is empty; 1 "
+                  u"row below it that is not empty was not read."}));
 }
 
 // A GUID listed twice in one sheet: the later row's value is the one

@@ -36,6 +36,28 @@ TEST_F(ValueLists, ListsAreCollectedOnceAndAppended) {
     EXPECT_EQ(size_t(again.Count()), collected + 1); // not collected again
 }
 
+// The objects' information lives as long as the module: a plug-in object
+// made after another one ended, with the host's model replaced meanwhile
+// (the first object never heard of it), lists the names of the model the
+// host has now, not texts of the model that ended.
+TEST_F(ValueLists, ANewPluginObjectListsTheModelTheHostHasNow) {
+    open(fixture("plugin/classified.ifc"));
+    TStringList before;
+    object->loadNames(before);
+    ASSERT_NE(before.IndexOf(u"Beam 9"), -1);
+    detach();
+    open(fixture("plugin/no_objects.ifc"));
+    attach();
+    TStringList names;
+    object->loadNames(names);
+    EXPECT_EQ(linesOf(names), (std::vector<std::u16string>{u"Empty"}));
+    // And a model cleared under a living object is forgotten with it.
+    open(fixture("plugin/classified.ifc"));
+    TStringList again;
+    object->loadNames(again);
+    EXPECT_NE(again.IndexOf(u"Beam 9"), -1);
+}
+
 TEST_F(ValueLists, ReferencesAreIdentificationBlankName) {
     open(fixture("plugin/classified.ifc"));
     TStringList lines;

@@ -12,6 +12,7 @@
 #include "platform/vcl/forms/actions.h"
 #include "platform/vcl/forms/application.h"
 #include "platform/vcl/forms/modal_words.h"
+#include "platform/vcl/forms/pages.h"
 #include "platform/vcl/messages/qt_strings.h"
 
 // --- Automation of modal windows ---------------------------------------------------
@@ -195,7 +196,12 @@ protected:
         // A form inside another window (a page) leaves Tab to that window,
         // whose tab order holds the page's controls.
         if (!form || form->Embedded()) return QDialog::focusNextPrevChild(next);
-        Guarded("TForm.SelectNext", [&] { form->SelectNext(form->ActiveControl(), next, true); });
+        Guarded("TForm.SelectNext", [&] {
+            if (form->TabInLayoutOrder)
+                form->selectNextInLayout(next);
+            else
+                form->SelectNext(form->ActiveControl(), next, true);
+        });
         // The focus moved with the keyboard: the styles draw the focused
         // control's focus frame from now on, as Qt's own Tab does.
         setAttribute(Qt::WA_KeyboardFocusChange, true);
@@ -211,6 +217,92 @@ protected:
         event->accept();
     }
 };
+
+// --- Tab in layout order -------------------------------------------------------------
+
+namespace {
+
+// A control the layout walk visits: a windowed one, or one marked for it.
+bool InLayoutWalk(const TControl* c) {
+    return dynamic_cast<const TWinControl*>(c) ||
+           (c->Widget() && c->Widget()->property(TCustomForm::TabWalkProperty).toBool());
+}
+
+// The children of a container as they stand: rows top to bottom (a control
+// whose top lies above the middle of the row's first control joins the row),
+// each row left to right.
+std::vector<TControl*> InLayoutOrder(std::vector<TControl*> children) {
+    const auto middle = [](const TControl* c) { return c->Top() + c->Height() / 2; };
+    std::stable_sort(children.begin(), children.end(),
+                     [&](const TControl* a, const TControl* b) { return middle(a) < middle(b); });
+    std::vector<TControl*> ordered;
+    for (size_t first = 0; first < children.size();) {
+        size_t end = first + 1;
+        while (end < children.size() && children[end]->Top() < middle(children[first]))
+            ++end;
+        std::stable_sort(children.begin() + std::ptrdiff_t(first),
+                         children.begin() + std::ptrdiff_t(end),
+                         [](const TControl* a, const TControl* b) { return a->Left() < b->Left(); });
+        ordered.insert(ordered.end(), children.begin() + std::ptrdiff_t(first),
+                       children.begin() + std::ptrdiff_t(end));
+        first = end;
+    }
+    return ordered;
+}
+
+void AddLayoutTabList(const TWinControl* parent, std::vector<TControl*>& list) {
+    std::vector<TControl*> children;
+    for (int i = 0; i < parent->ControlCount(); ++i)
+        if (InLayoutWalk(parent->Controls(i))) children.push_back(parent->Controls(i));
+    for (TControl* c : InLayoutOrder(std::move(children))) {
+        auto* win = dynamic_cast<TWinControl*>(c);
+        auto* pages = dynamic_cast<TPageControl*>(c);
+        // Tabs at the bottom come after what their pages hold.
+        const bool tabsLast = pages && pages->Tabs()->tabPosition() == QTabWidget::South;
+        if (!tabsLast) list.push_back(c);
+        if (win) AddLayoutTabList(win, list);
+        if (tabsLast) list.push_back(c);
+    }
+}
+
+// Whether Tab may put the focus on the control now.
+bool TakesTabFocus(TControl* c, const TCustomForm* form) {
+    if (auto* win = dynamic_cast<TWinControl*>(c)) return win->TabStop() && win->CanFocus();
+    for (const TControl* p = c; p && p != form; p = p->Parent())
+        if (!p->Visible() || !p->Enabled()) return false;
+    return c->Widget()->isVisibleTo(form->Widget());
+}
+
+} // namespace
+
+void TCustomForm::GetLayoutTabList(std::vector<TControl*>& list) const {
+    AddLayoutTabList(this, list);
+}
+
+void TCustomForm::selectNextInLayout(bool goForward) {
+    std::vector<TControl*> list;
+    GetLayoutTabList(list);
+    const int n = int(list.size());
+    if (n == 0) return;
+    // The control holding the form's focus (or the widget inside it that
+    // has it), also while another window is the active one.
+    int start = n;
+    for (const QWidget* w = Widget()->focusWidget(); w && start == n; w = w->parentWidget())
+        if (TControl* c = TControl::FromWidget(w))
+            start = int(std::find(list.begin(), list.end(), c) - list.begin());
+    if (start == n) start = goForward ? n - 1 : 0;
+    int i = start;
+    for (int step = 0; step < n; ++step) {
+        i = goForward ? (i + 1) % n : (i + n - 1) % n;
+        TControl* c = list[size_t(i)];
+        if (!TakesTabFocus(c, this)) continue;
+        if (auto* win = dynamic_cast<TWinControl*>(c))
+            win->SetFocus();
+        else
+            c->Widget()->setFocus(goForward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return;
+    }
+}
 
 // --- TCustomForm --------------------------------------------------------------------
 

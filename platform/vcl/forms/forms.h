@@ -130,6 +130,21 @@ public:
     int ModalResult() const { return modalResult_; }
     void SetModalResult(int result) override;
 
+    // Tab walks the form's controls as they stand rather than in their tab
+    // order: depth first, a container's children (windowed ones and those
+    // marked TabWalkProperty, a focusable tool button) top to bottom,
+    // then left to right; a page control with its tabs at the bottom after
+    // its pages. Tab stops, visibility and enabling count as in SelectNext.
+    bool TabInLayoutOrder = false;
+    // A control that is not windowed joins that walk when its widget has
+    // this property set true (a tool button a keyboard user reaches); Qt's
+    // own focus chain, and so the focus a window gets when it is activated,
+    // leaves it out.
+    static constexpr const char* TabWalkProperty = "tavroTabWalk";
+    // The controls that walk visits, in order (whether they can take the
+    // focus now or not).
+    void GetLayoutTabList(std::vector<TControl*>& list) const;
+
     // The control that has (or will have, once the form is active) the focus.
     TWinControl* ActiveControl() const { return activeControl_; }
     void SetActiveControl(TWinControl* control);
@@ -161,6 +176,9 @@ protected:
 
 private:
     friend class TFormDialog;
+    // Tab in a form with TabInLayoutOrder: the focus to the next (previous)
+    // control of GetLayoutTabList that takes it, going round.
+    void selectNextInLayout(bool goForward);
     void place();
     void applyConstraints();
     // The frame's widths beside the client area (0 before it is framed).

@@ -252,12 +252,20 @@ void TTextLayout::cutWithEllipsis(Line& line, int limit, bool always) const {
         line.width = cutWidth(keep);
     } else {
         const QString whole = text_.mid(line.begin, keep);
-        QString cut = whole + ellipsis;
-        while (keep > 0 && width(cut) > limit) {
-            --keep;
+        // A start that fits is found by halving (a long text would otherwise
+        // be measured once per character it loses); never inside a pair of
+        // surrogates.
+        const auto fits = [&](qsizetype n) { return width(whole.left(n) + ellipsis) <= limit; };
+        if (!fits(keep)) {
+            qsizetype low = 0, high = keep; // fits(low) or low == 0; !fits(high)
+            while (high - low > 1) {
+                const qsizetype middle = low + (high - low) / 2;
+                (fits(middle) ? low : high) = middle;
+            }
+            keep = low;
             if (keep > 0 && isLowSurrogate(whole[keep])) --keep;
-            cut = whole.left(keep) + ellipsis;
         }
+        QString cut = whole.left(keep) + ellipsis;
         line.cut = cut;
         line.isCut = true;
         line.width = width(cut);

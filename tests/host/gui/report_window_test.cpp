@@ -274,9 +274,10 @@ dialog file )" + typed + R"(
 dialog ok
 press "Import properties"
 click "Select automatically"
-# Back from the level box, past the Title, into the preview grid
-key Shift+Tab
-key Shift+Tab
+# On from the level box, past the two option buttons beside it, into the preview grid
+key Tab
+key Tab
+key Tab
 key Down
 key Down
 grab )" + path("selected.png") + R"( Quorvant
