@@ -130,9 +130,12 @@ private:
     }
 
     // Formula cells calculated within one another at most; beyond, a cell
-    // keeps its cached value for this pass.
-    static constexpr int32_t kMaxDepth = 1000;
-    static constexpr int32_t kMaxPasses = 64;
+    // keeps its cached value for this pass. Each level takes several frames
+    // of the caller's stack (up to 16 KB of it under the address sanitizer),
+    // so the depth stays small and longer chains complete over more passes:
+    // a chain of 64,000 cells still completes in one calculation.
+    static constexpr int32_t kMaxDepth = 400;
+    static constexpr int32_t kMaxPasses = 160;
 
     TXLSWorkbook& FBook;
     // Cells calculated in this run (true) or being calculated (false).

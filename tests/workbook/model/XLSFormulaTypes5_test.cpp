@@ -210,22 +210,24 @@ TEST(XLSPtgsLayouts, RecordsOverTheTokensBytes) {
     uint8_t area3d[XLS_PTGS_AREA3D_SZ] = {xptgArea3d};
     PtgsSetArea(area3d, 2 | 0x80000000u, 9, 3, 5 | 0x8000);
     area3d[13] = 4;
+    // The records are packed: their fields are copied before they are compared, as
+    // a reference to one may be misaligned.
     TXLSPtgsArea3d a{};
     std::memcpy(&a, area3d, sizeof a);
-    EXPECT_EQ(a.Area.Code, xptgArea3d);
-    EXPECT_EQ(a.Area.Row1, PtgsAreaRow1(area3d));
-    EXPECT_EQ(a.Area.Row2, 9u);
-    EXPECT_EQ(a.Area.Col1, 3u);
-    EXPECT_EQ(a.Area.Col2, PtgsAreaCol2(area3d));
-    EXPECT_EQ(a.Sheet, 4);
+    EXPECT_EQ(uint8_t{a.Area.Code}, xptgArea3d);
+    EXPECT_EQ(uint32_t{a.Area.Row1}, PtgsAreaRow1(area3d));
+    EXPECT_EQ(uint32_t{a.Area.Row2}, 9u);
+    EXPECT_EQ(uint16_t{a.Area.Col1}, 3u);
+    EXPECT_EQ(uint16_t{a.Area.Col2}, PtgsAreaCol2(area3d));
+    EXPECT_EQ(uint8_t{a.Sheet}, 4);
     uint8_t ref3d[XLS_PTGS_REF3D_SZ] = {xptgRef3d};
     PtgsSetRef(ref3d, 7, 2 | 0x8000);
     ref3d[7] = 1;
     TXLSPtgsRef3d r{};
     std::memcpy(&r, ref3d, sizeof r);
-    EXPECT_EQ(r.Ref.Row, 7u);
-    EXPECT_EQ(r.Ref.Col, PtgsRefCol(ref3d));
-    EXPECT_EQ(r.Sheet, 1);
+    EXPECT_EQ(uint32_t{r.Ref.Row}, 7u);
+    EXPECT_EQ(uint16_t{r.Ref.Col}, PtgsRefCol(ref3d));
+    EXPECT_EQ(uint8_t{r.Sheet}, 1);
     EXPECT_EQ(sizeof(TXLSPtgsDataTableFmla), size_t(G_XLSPtgsSize[xptgDataTable]));
     EXPECT_EQ(sizeof(TXLSPtgsTable), size_t(G_XLSPtgsSize[xptgTable]));
     EXPECT_EQ(offsetof(TXLSPtgsTable, Area), 6u); // the area's code byte, then its rows
