@@ -10,29 +10,15 @@ value of every attribute in the relationships namespace replaced by the
 name of the part it names (a save numbers relationships anew). Two packages
 whose blocks are the same print the same lines.
 """
-import posixpath
 import sys
 import xml.etree.ElementTree as ET
 import zipfile
 
+from check_references import relationships
+
 REL_NS = ("{http://schemas.openxmlformats.org/officeDocument/2006/relationships}",
           "{http://purl.oclc.org/ooxml/officeDocument/relationships}")
 ALTERNATE = "{http://schemas.openxmlformats.org/markup-compatibility/2006}AlternateContent"
-PKG_REL = "{http://schemas.openxmlformats.org/package/2006/relationships}Relationship"
-
-
-def relationships(package, part):
-    folder, name = posixpath.split(part)
-    rels = posixpath.join(folder, "_rels", name + ".rels")
-    if rels not in package.namelist():
-        return {}
-    out = {}
-    for r in ET.fromstring(package.read(rels)).iter(PKG_REL):
-        target = r.get("Target")
-        if r.get("TargetMode") != "External":
-            target = posixpath.normpath(posixpath.join(folder, target))
-        out[r.get("Id")] = target
-    return out
 
 
 def local(name):

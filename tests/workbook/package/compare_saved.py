@@ -54,8 +54,8 @@ def main(argv):
         return 2
     original, saved = zipfile.ZipFile(argv[1]), zipfile.ZipFile(argv[2])
     differences = []
-    for spec in argv[3:]:
-        name, _, saved_name = spec.partition("=")
+    for part in argv[3:]:
+        name, _, saved_name = part.partition("=")
         saved_name = saved_name or name
         if saved_name not in saved.namelist():
             differences.append(f"{saved_name}: missing")
