@@ -10,9 +10,11 @@
 
 namespace gui {
 
-namespace {
-
-using ToolPicture = std::function<void(QPainter&)>;
+const QColor toolInk(64, 64, 64);
+const QColor toolGreen(46, 139, 60);
+const QColor toolRed(200, 48, 40);
+const QColor toolBlue(40, 96, 180);
+const QColor toolYellow(240, 190, 40);
 
 void tool_add(TImageList& list, const ToolPicture& draw) {
     QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
@@ -23,12 +25,6 @@ void tool_add(TImageList& list, const ToolPicture& draw) {
     painter.end();
     list.AddImage(image);
 }
-
-const QColor toolInk(64, 64, 64);
-const QColor toolGreen(46, 139, 60);
-const QColor toolRed(200, 48, 40);
-const QColor toolBlue(40, 96, 180);
-const QColor toolYellow(240, 190, 40);
 
 void tool_plus(QPainter& p) {
     p.setPen(QPen(toolGreen, 3, Qt::SolidLine, Qt::FlatCap));
@@ -60,6 +56,33 @@ void tool_palette(QPainter& p) {
     }
 }
 
+void tool_disk(QPainter& p) {
+    p.setPen(QPen(toolBlue.darker(130), 1));
+    p.setBrush(toolBlue);
+    p.drawRect(QRectF(1.5, 1.5, 13, 13));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(4.5, 1.5, 7, 5));
+    p.setBrush(QColor(220, 220, 220));
+    p.drawRect(QRectF(3.5, 9.5, 9, 5));
+}
+
+void tool_lines(QPainter& p) {
+    p.setPen(QPen(toolInk, 1.5));
+    for (int y : {4, 8, 12}) {
+        p.drawLine(QPointF(5, y), QPointF(14, y));
+        p.drawPoint(QPointF(2, y));
+    }
+}
+
+void tool_pointer(QPainter& p) {
+    QPolygonF arrow({{3, 1}, {3, 14}, {6.5, 10.5}, {9, 15}, {11, 14}, {8.5, 9.5}, {13, 9.5}});
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::white);
+    p.drawPolygon(arrow);
+}
+
+namespace {
+
 // A table of three columns, its header row darker.
 void tool_table(QPainter& p, const QRectF& r) {
     p.setPen(QPen(toolInk, 1));
@@ -87,16 +110,6 @@ void tool_refresh(QPainter& p) {
     p.drawPolygon(QPolygonF({{15, 12}, {9.5, 12}, {12.5, 7.5}}));
 }
 
-void tool_disk(QPainter& p) {
-    p.setPen(QPen(toolBlue.darker(130), 1));
-    p.setBrush(toolBlue);
-    p.drawRect(QRectF(1.5, 1.5, 13, 13));
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(4.5, 1.5, 7, 5));
-    p.setBrush(QColor(220, 220, 220));
-    p.drawRect(QRectF(3.5, 9.5, 9, 5));
-}
-
 // A panel on the right of a window: the options panel.
 void tool_side_panel(QPainter& p) {
     p.setPen(QPen(toolInk, 1));
@@ -122,14 +135,6 @@ void tool_fit_widths(QPainter& p) {
     p.drawPolygon(QPolygonF({{13, 8}, {9.5, 4.5}, {9.5, 11.5}}));
 }
 
-void tool_lines(QPainter& p) {
-    p.setPen(QPen(toolInk, 1.5));
-    for (int y : {4, 8, 12}) {
-        p.drawLine(QPointF(5, y), QPointF(14, y));
-        p.drawPoint(QPointF(2, y));
-    }
-}
-
 // A tree sign: a box with a plus (expand) or a minus (collapse), and the
 // lines of the rows below it.
 void tool_tree_sign(QPainter& p, bool expand) {
@@ -144,13 +149,6 @@ void tool_tree_sign(QPainter& p, bool expand) {
     p.setPen(QPen(toolBlue, 1.5));
     p.drawLine(QPointF(11, 5.5), QPointF(15, 5.5));
     p.drawLine(QPointF(9, 14.5), QPointF(15, 14.5));
-}
-
-void tool_pointer(QPainter& p) {
-    QPolygonF arrow({{3, 1}, {3, 14}, {6.5, 10.5}, {9, 15}, {11, 14}, {8.5, 9.5}, {13, 9.5}});
-    p.setPen(QPen(Qt::black, 1));
-    p.setBrush(Qt::white);
-    p.drawPolygon(arrow);
 }
 
 // A small grid: the grid's menu.

@@ -3,6 +3,10 @@
 // the gradient editor, drawn in code at 16 by 16 pixels with a transparent
 // background. Each function appends its window's pictures to an image list
 // in the order of the indexes below, which the windows' buttons name.
+#include <functional>
+
+class QColor;
+class QPainter;
 class TImageList;
 
 namespace gui {
@@ -50,5 +54,22 @@ enum GradientPicture {
 void drawColumnsImages(TImageList& list);
 void drawPreviewImages(TImageList& list);
 void drawGradientImages(TImageList& list);
+
+// The drawing of the pictures that other windows' lists share (the selector's
+// and the export's): a picture drawn into a transparent 16 by 16 image
+// appended to the list, and the pictures themselves in the tool bars' inks.
+using ToolPicture = std::function<void(QPainter&)>;
+void tool_add(TImageList& list, const ToolPicture& draw);
+void tool_plus(QPainter& p);         // green: add
+void tool_minus(QPainter& p);        // red: remove
+void tool_arrow(QPainter& p, bool up);
+void tool_palette(QPainter& p);      // four colour squares: the model coloured
+void tool_disk(QPainter& p);         // save
+void tool_lines(QPainter& p);        // a list of lines
+void tool_pointer(QPainter& p);      // the mouse pointer
+extern const QColor toolInk;
+extern const QColor toolGreen;
+extern const QColor toolRed;
+extern const QColor toolBlue;
 
 } // namespace gui
