@@ -475,11 +475,14 @@ void TformColumns::changePropertyWithDialog(exporter::Column* column, int colId)
     });
     if (!changed) return;
     if (existing) {
+        // The changed column stays the current row.
         grid->UpdateView();
     } else {
+        // The new column takes the add row's place: the add row below it
+        // becomes current, ready for the next.
         showRows();
+        grid->setRow(grid->Row() + 1);
     }
-    grid->setRow(grid->Row() + 1);
     setButtonsState(-1);
 }
 
