@@ -475,14 +475,13 @@ void TformColumns::changePropertyWithDialog(exporter::Column* column, int colId)
     });
     if (!changed) return;
     if (existing) {
-        // The changed column stays the current row.
         grid->UpdateView();
     } else {
-        // The new column takes the add row's place: the add row below it
-        // becomes current, ready for the next.
         showRows();
-        grid->setRow(grid->Row() + 1);
     }
+    // The current row moves one down, as Enter does in a sheet: after an
+    // addition that is the new add row, ready for the next.
+    grid->setRow(grid->Row() + 1);
     setButtonsState(-1);
 }
 

@@ -535,9 +535,7 @@ TEST_F(ColumnsTest, DoubleClicksOpenTheRightChooser) {
         const bool changed = c.columns != std::vector<std::u16string>{u"A", u"B", u"C"};
         EXPECT_EQ(templ->needRefresh, changed);
         if (changed) {
-            // A changed column stays current; after an addition the add row
-            // below the new column is.
-            EXPECT_EQ(grid().Row(), c.row == 4 ? c.row + 1 : c.row);
+            EXPECT_EQ(grid().Row(), c.row + 1); // the row below
             EXPECT_EQ(grid().RowCount(), int(templ->columns.size()) + 2);
         }
     }
@@ -566,7 +564,7 @@ TEST_F(ColumnsTest, ATypedLetterStartsTheChooserAndTheSetCellChangesTheSet) {
     EXPECT_EQ(modes[1], gui::TformPropertyChoose::PropertySet);
     EXPECT_EQ(initialFilters[1], u"");
     EXPECT_EQ(templ->columns[0].set, u"Dimensions");
-    EXPECT_EQ(grid().Row(), 1) << "the changed column stays current";
+    EXPECT_EQ(grid().Row(), 2) << "the current row moves one down";
 }
 
 TEST_F(ColumnsTest, AFailedChangeLeavesTheTemplateWholeAndSaysSo) {
