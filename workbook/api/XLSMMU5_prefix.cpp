@@ -148,6 +148,7 @@ uint8_t* TXLSMMUBlockManager::PrefixFound(const uint8_t* data, int32_t item, int
 }
 
 uint8_t* TXLSMMUBlockManager::PrefixNoted(int32_t xlate, uint8_t*& next, int32_t& nextXLate) {
+    next = nullptr;
     // The first item of its run (at); the run before (prev) is the last
     // grown item's. All is read before the first byte is written, as the
     // writes could change any field.

@@ -186,9 +186,11 @@ TEST(XLSMMUPrefix, CellsAddedBehindARowBeingFormattedKeepItsBytes) {
     for (int32_t r = 0; r < rowCount; ++r) {
         ASSERT_EQ(VectorBytes(got.store, r), VectorBytes(want.store, r)) << "row " << r;
         const std::vector<Cell>& cells = rows[size_t(r)];
-        for (int32_t col = 0; col < int32_t(cells.size()); ++col)
-            if (cells[size_t(col)].kind != Kind::Gap)
+        for (int32_t col = 0; col < int32_t(cells.size()); ++col) {
+            if (cells[size_t(col)].kind != Kind::Gap) {
                 EXPECT_EQ(got.store.GetStyle(col, r), cells[size_t(col)].style);
+            }
+        }
     }
 }
 
