@@ -549,10 +549,16 @@ TXLSCellItem TXLSCellMMU::PrefixStyle(int32_t col, int32_t row, const TXLSCellIt
     const int32_t xlate = cell.XLate | xcStyleFlag;
     uint8_t* p = FBlockManager->PrefixAppended(cell.Data, xlate);
     // A cell found in its row (a row formatted after its values): its item
-    // grows where it is, when the row's vector is the one selected.
-    if (!p && FBlockManager->CurrentVector() == row % XLS_MMU_BLOCKROWS &&
-        size_t(row / XLS_MMU_BLOCKROWS) < FBlocks.size() &&
-        FBlockManager->Block() == &FBlocks[size_t(row / XLS_MMU_BLOCKROWS)]) {
+    // grows where it is, when the row's vector is the one selected (or when
+    // the cell is the one behind the cell that grew last).
+    if (!p && FBlockManager->IsPrefixNoted(cell.Data, col)) {
+        uint8_t* next;
+        int32_t nextXLate = 0;
+        p = FBlockManager->PrefixNoted(xlate, next, nextXLate);
+        if (p && next) FStored = {Changes(), col + 1, row, {nextXLate, next}};
+    } else if (!p && FBlockManager->CurrentVector() == row % XLS_MMU_BLOCKROWS &&
+               size_t(row / XLS_MMU_BLOCKROWS) < FBlocks.size() &&
+               FBlockManager->Block() == &FBlocks[size_t(row / XLS_MMU_BLOCKROWS)]) {
         uint8_t* next;
         int32_t nextXLate = 0;
         p = FBlockManager->PrefixFound(cell.Data, col, xlate, next, nextXLate);

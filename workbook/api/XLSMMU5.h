@@ -473,6 +473,17 @@ public:
     // otherwise). (XLSMMU5_prefix.cpp)
     uint8_t* PrefixFound(const uint8_t* data, int32_t item, int32_t xlate, uint8_t*& next,
                          int32_t& nextXLate);
+    // Whether item, at data, is the item behind the one PrefixFound last
+    // grew, nothing changed since (as a row's next cell is formatted); then
+    // PrefixNoted(xlate, ...) is PrefixFound(data, item, xlate, ...), without
+    // the finder.
+    [[gnu::always_inline]] bool IsPrefixNoted(const uint8_t* data, int32_t item) const {
+        const TPrefixed& noted = FPrefixed;
+        return data == noted.Data && item == noted.Item && FChanges == noted.Changes &&
+               FBlock == noted.Block && FCurrVectorIndex == noted.Vector &&
+               FBlock->MemSize == noted.MemSize;
+    }
+    uint8_t* PrefixNoted(int32_t xlate, uint8_t*& next, int32_t& nextXLate);
     uint8_t* AllocMemEx(int32_t v, int32_t item, int32_t xlate, int32_t size);
     uint8_t* GetMem(int32_t v, int32_t item, int32_t& xlate) {
         SetVector(v);
@@ -634,6 +645,25 @@ private:
         int32_t Prev = -1;      // offset of the run before (-1 for none)
         int32_t JoinXLate = -1; // XLate of the run before when the item may join it, else -1
     } FAppended;
+    // The item behind the one PrefixFound last grew, when it holds fixed-size
+    // items: the first item of its run (the next cell a row's formatting
+    // asks for). Its run and the row's runs are as noted while the change
+    // count, the block and its size stay and the vector stays the current
+    // one (in-place appends change the size only).
+    struct TPrefixed {
+        const uint8_t* Data = nullptr;   // its bytes
+        uint64_t Changes = ~uint64_t(0); // none noted yet
+        const TXLSMMUBlock* Block = nullptr;
+        int32_t Vector = -1;
+        int32_t MemSize = 0;
+        int32_t Item = 0;
+        int32_t Run = 0;   // offset of its run in the vector
+        int32_t Count = 0; // the run's items
+        int32_t XLate = 0;
+        int32_t Prev = -1; // offset of the run before
+        int32_t Last = 0;  // offset of the vector's last run
+        int32_t End = 0;   // the vector's size
+    } FPrefixed;
     const TXLSMMUSettings& FSettings;
     TXLSMMUVectorManager FVectManager;
     TXLSMMUArena FArena; // the blocks' buffers

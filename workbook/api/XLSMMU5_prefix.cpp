@@ -10,41 +10,69 @@
 #include "workbook/api/XLSMMU5.h"
 #include "workbook/api/XLSUtils5.h"
 
+namespace {
+
+// Moves the len bytes at from up by by (1 to 7) bytes: a row's bytes behind
+// a grown item, a few dozen as a rule, without a call. From the top down,
+// eight bytes at a time, each read before a write could reach it; the first
+// eight are read first and written last.
+inline void MoveRowUp(uint8_t* from, int32_t len, int32_t by) {
+    if (len > 256) {
+        std::memmove(from + by, from, size_t(len));
+    } else if (len >= 8) {
+        uint64_t head;
+        std::memcpy(&head, from, 8);
+        for (int32_t i = len - 8; i > 0; i -= 8) {
+            uint64_t word;
+            std::memcpy(&word, from + i, 8);
+            std::memcpy(from + i + by, &word, 8);
+        }
+        std::memcpy(from + by, &head, 8);
+    } else {
+        for (int32_t i = len - 1; i >= 0; --i)
+            from[i + by] = from[i];
+    }
+}
+
+} // namespace
+
 uint8_t* TXLSMMUBlockManager::PrefixFound(const uint8_t* data, int32_t item, int32_t xlate,
                                           uint8_t*& next, int32_t& nextXLate) {
     next = nullptr;
-    if (FCurrVectorIndex < 0 || uint32_t(xlate) > 0x7F) return nullptr;
-    const int32_t offs = FBlock->VectorsOffs[FCurrVectorIndex];
-    if (offs < 0) return nullptr;
-    uint8_t* v = FBlock->Memory + offs;
-    FVectManager.FVector = v;
+    if (FCurrVectorIndex < 0 || ((xlate) & ~0x7F)) return nullptr;
+    // The item behind the last one grown, nothing changed since: what the
+    // growth noted gives its runs. Else the finder stands on the item's run
+    // (as the find of the cell left it): the run (at, n items of x), the
+    // item's place in it (k), the run before (prev), the vector's last run
+    // and the row's end in the vector.
+    if (IsPrefixNoted(data, item)) return PrefixNoted(xlate, next, nextXLate);
+    TXLSMMUBlock* const block = FBlock;
     TXLSMMUVectorIterator& finder = FVectManager.FIterator;
-    // The finder stands on a run of fixed-size items holding item, at data:
-    // the run (at, n items of x), the item's place in it (k), the run before
-    // (prev), and the vector's last run and its end.
     const int32_t first = finder.FEQIndex, n = finder.FSlotCount, x = finder.FItemXL;
     const int32_t k = item - first;
     if (first < 0 || finder.FIsEmpty || (x & 0x80) || uint32_t(k) >= uint32_t(n)) return nullptr;
+    const int32_t offs = block->VectorsOffs[FCurrVectorIndex];
+    if (offs < 0) return nullptr;
+    uint8_t* v = block->Memory + offs;
     const int32_t at = finder.FItem;
     if (v + at + 2 + k * FSettings.XLateSizes[x] != data || v[at] != n || v[at + 1] != x)
         return nullptr;
-    const int32_t last = XLSReadI32(v + 2);
-    const int32_t end = last + FVectManager.GetItemsBlockSize(v + last);
     int32_t prev = finder.FPrev;
     if (k == 0 && prev == TXLSMMUVectorIterator::NoRun) prev = FVectManager.RunBefore(at);
+    int32_t last = XLSReadI32(v + 2);
+    const int32_t end = last + FVectManager.GetItemsBlockSize(v + last);
     const int32_t size = FSettings.XLateSizes[x];
     if (x == xlate || FSettings.XLateSizes[xlate] != size + 2) return nullptr;
-    const int32_t valueAt = at + 2 + k * size, right = n - k - 1;
-    const int32_t runEnd = at + 2 + n * size;
+    FVectManager.FVector = v;
+    const int32_t valueAt = at + 2 + k * size, valueEnd = valueAt + size, right = n - k - 1;
     // A run of equal items behind this one continues a sequence that would
     // be cut anew (the items behind item in a full run, or the new item's
-    // own): the general road rebuilds the row.
+    // own): the general road rebuilds the row. (Neither an empty run, whose
+    // count byte has bit 7 set, nor an extended one, whose XLate byte has.)
     if (at != last) {
-        const uint8_t* behind = v + runEnd;
-        if (!TXLSMMUVectorManager::IsEmptyRun(behind) &&
-            !TXLSMMUVectorManager::IsExtendedRun(behind) &&
-            ((right > 0 && behind[1] == x && n == XLS_MMU_MAXRUN) ||
-             (right == 0 && behind[1] == xlate)))
+        const int32_t runEnd = valueEnd + right * size;
+        const int32_t bn = v[runEnd], bx = v[runEnd + 1];
+        if (!((bn | bx) & 0x80) && (right > 0 ? bx == x && n == XLS_MMU_MAXRUN : bx == xlate))
             return nullptr;
     }
     // The first item of a run joins the run before when that one holds
@@ -57,14 +85,14 @@ uint8_t* TXLSMMUBlockManager::PrefixFound(const uint8_t* data, int32_t item, int
     // word; the items behind it get a run head of their own.
     const int32_t shift = join ? 0 : k > 0 ? 4 : 2;
     const int32_t by = shift + (right > 0 ? 2 : 0);
-    const int32_t valueEnd = valueAt + size;
     ++FChanges;
     if (by > 0) {
-        if (offs + end == FBlock->MemSize && FBlock->MemSize + by <= FBlock->AllocSize) {
+        const int32_t memSize = block->MemSize;
+        if (offs + end == memSize && memSize + by <= block->AllocSize) {
             // The row ends its block's buffer, which has room: only the
             // row's own bytes move.
-            std::memmove(v + valueEnd + by, v + valueEnd, size_t(end - valueEnd));
-            FBlock->MemSize += by;
+            block->MemSize = memSize + by;
+            MoveRowUp(v + valueEnd, end - valueEnd, by);
         } else {
             InsertMem_(offs + valueEnd, by);
             v = FVectManager.FVector; // the buffer may have moved
@@ -84,25 +112,122 @@ uint8_t* TXLSMMUBlockManager::PrefixFound(const uint8_t* data, int32_t item, int
     }
     const int32_t word = join ? at : run + 2;
     const int32_t rest = word + 2 + size; // the items behind it, or the next run
+    // The finder stands on the item behind (its run, or the next run), else
+    // on the new item's run; the item behind is noted for the next growth.
+    int32_t nextCount = 0, nextX = 0;
     if (right > 0) {
         v[rest] = uint8_t(right);
         v[rest + 1] = uint8_t(x);
+        last = at != last ? last + by : rest;
+        nextCount = right;
+        nextX = x;
+    } else if (at != last) {
+        last += by;
+        nextCount = v[rest];
+        nextX = v[rest + 1];
+        if (nextCount == 0 || ((nextCount | nextX) & 0x80)) {
+            nextCount = 0;
+            finder.Place(v, rest, item + 1, run);
+        }
+    } else {
+        last = run;
+        if (join)
+            finder.PlaceOnItems(run, item + 1 - v[run], TXLSMMUVectorIterator::NoRun, v[run], xlate);
+        else
+            finder.PlaceOnItems(run, item, k > 0 ? at : prev, 1, xlate);
     }
-    const int32_t newLast = at != last ? last + by : right > 0 ? rest : run;
-    XLSWriteI32(v + 2, newLast);
-    // The finder stands on the item behind (its run, or the next run), else
-    // on the new item's run.
-    if (right > 0)
-        finder.PlaceOnItems(rest, item + 1, run, right, x);
-    else if (at != last)
-        finder.Place(v, rest, item + 1, run);
-    else if (join)
-        finder.PlaceOnItems(run, item + 1 - v[run], TXLSMMUVectorIterator::NoRun, v[run], xlate);
-    else
-        finder.PlaceOnItems(run, item, k > 0 ? at : prev, 1, xlate);
-    if ((right > 0 || at != last) && !finder.FIsEmpty && !(finder.FItemXL & 0x80)) {
+    XLSWriteI32(v + 2, last);
+    if (nextCount > 0) {
+        finder.PlaceOnItems(rest, item + 1, run, nextCount, nextX);
         next = v + rest + 2;
-        nextXLate = finder.FItemXL;
+        nextXLate = nextX;
+        FPrefixed = {next,     FChanges, block, FCurrVectorIndex, block->MemSize, item + 1, rest,
+                     nextCount, nextX,    run,   last,             end + by};
     }
     return v + word;
+}
+
+uint8_t* TXLSMMUBlockManager::PrefixNoted(int32_t xlate, uint8_t*& next, int32_t& nextXLate) {
+    next = nullptr;
+    // The first item of its run (at); the run before (prev) is the last
+    // grown item's. All is read before the first byte is written, as the
+    // writes could change any field.
+    const TPrefixed& noted = FPrefixed;
+    TXLSMMUBlock* const block = FBlock;
+    const int32_t at = noted.Run, n = noted.Count, x = noted.XLate, prev = noted.Prev;
+    const int32_t size = FSettings.XLateSizes[x];
+    if ((xlate & ~0x7F) || x == xlate || FSettings.XLateSizes[xlate] != size + 2) return nullptr;
+    uint8_t* v = const_cast<uint8_t*>(noted.Data) - 2 - at;
+    const int32_t last = noted.Last, end = noted.End, item = noted.Item, right = n - 1;
+    const int32_t vector = FCurrVectorIndex;
+    const int32_t valueEnd = at + 2 + size;
+    if (at != last) {
+        // (As in PrefixFound.)
+        const int32_t runEnd = valueEnd + right * size;
+        const int32_t bn = v[runEnd], bx = v[runEnd + 1];
+        if (!((bn | bx) & 0x80) && (right > 0 ? bx == x && n == XLS_MMU_MAXRUN : bx == xlate))
+            return nullptr;
+    }
+    const bool join = v[prev] < XLS_MMU_MAXRUN && v[prev + 1] == xlate;
+    const int32_t by = (join ? 0 : 2) + (right > 0 ? 2 : 0);
+    ++FChanges;
+    int32_t memSize = block->MemSize;
+    if (by > 0) {
+        const int32_t offs = int32_t(v - block->Memory);
+        if (offs + end == memSize && memSize + by <= block->AllocSize) {
+            memSize += by;
+            block->MemSize = memSize;
+            MoveRowUp(v + valueEnd, end - valueEnd, by);
+        } else {
+            InsertMem_(offs + valueEnd, by);
+            v = FVectManager.FVector; // the buffer may have moved
+            memSize = block->MemSize;
+        }
+        if (!join) TXLSMMUVectorManager::MoveUp(v + at + 2, v + at + 4, size);
+    }
+    int32_t run, word;
+    if (join) {
+        run = prev;
+        v[prev] = uint8_t(v[prev] + 1);
+        word = at;
+    } else {
+        run = at;
+        v[at] = 1;
+        v[at + 1] = uint8_t(xlate);
+        word = at + 2;
+    }
+    const int32_t rest = word + 2 + size;
+    int32_t nextCount, nextX, newLast;
+    if (right > 0) {
+        v[rest] = uint8_t(right);
+        v[rest + 1] = uint8_t(x);
+        newLast = at != last ? last + by : rest;
+        nextCount = right;
+        nextX = x;
+    } else if (at != last) {
+        newLast = last + by;
+        nextCount = v[rest];
+        nextX = v[rest + 1];
+    } else {
+        newLast = run;
+        nextCount = 0;
+        nextX = 0;
+    }
+    XLSWriteI32(v + 2, newLast);
+    TXLSMMUVectorIterator& finder = FVectManager.FIterator;
+    uint8_t* const p = v + word;
+    if (nextCount > 0 && !((nextCount | nextX) & 0x80)) {
+        finder.PlaceOnItems(rest, item + 1, run, nextCount, nextX);
+        next = v + rest + 2;
+        nextXLate = nextX;
+        FPrefixed = {next,      FChanges, block, vector, memSize, item + 1, rest,
+                     nextCount, nextX,    run,   newLast, end + by};
+    } else if (at != last) {
+        finder.Place(v, rest, item + 1, run);
+    } else if (join) {
+        finder.PlaceOnItems(run, item + 1 - v[run], TXLSMMUVectorIterator::NoRun, v[run], xlate);
+    } else {
+        finder.PlaceOnItems(run, item, prev, 1, xlate);
+    }
+    return p;
 }

@@ -130,4 +130,68 @@ TEST(XLSMMUPrefix, RowsFormattedAfterTheirValuesGiveTheBytesOfRowsStoredFormatte
         EXPECT_EQ(got.RefCount(xf), want.RefCount(xf)) << "format " << xf;
 }
 
+// A row formatted left to right while cells are added behind its last one
+// (in place, as a row's values arrive, or with rows behind it) and values
+// rewritten: each growth knows the row's runs from the growth before, which
+// the additions must make it forget.
+TEST(XLSMMUPrefix, CellsAddedBehindARowBeingFormattedKeepItsBytes) {
+    std::mt19937 rng(1078);
+    CellStoreFixture want, got;
+    const std::vector<int32_t>& xfs = got.xfs;
+    const int32_t rowCount = 300;
+    std::vector<std::vector<Cell>> rows;
+    for (int32_t r = 0; r < rowCount; ++r) {
+        std::vector<Cell> cells = MakeRow(rng, xfs);
+        for (Cell& cell : cells)
+            if (cell.kind != Kind::Gap && cell.style == 0) cell.style = xfs[0];
+        rows.push_back(cells);
+    }
+    for (int32_t r = 0; r < rowCount; ++r) {
+        // Some rows lie behind the row, or none (its cells then go at the
+        // block's end in place).
+        const bool behind = rng() % 3 == 0 && r + 1 < rowCount;
+        const std::vector<Cell>& cells = rows[size_t(r)];
+        const int32_t length = int32_t(cells.size());
+        int32_t stored = std::max<int32_t>(1, length / 2);
+        for (int32_t col = 0; col < stored; ++col)
+            Store(got.store, col, r, cells[size_t(col)], 0);
+        if (behind) Store(got.store, 0, r + 1, Cell{Kind::Flag, 0}, 0);
+        for (int32_t col = 0; col < length; ++col) {
+            const Cell& cell = cells[size_t(col)];
+            if (col >= stored) {
+                // Added formatted, behind the row's last cell.
+                Store(got.store, col, r, cell, cell.style);
+                stored = col + 1;
+            } else if (cell.kind != Kind::Gap) {
+                TXLSCellItem found;
+                ASSERT_TRUE(got.store.FindCell(col, r, found));
+                got.store.SetStyle(col, r, found, cell.style);
+            }
+            // Now and then one more cell behind the last, or a value of
+            // the cell behind rewritten (same size).
+            const uint32_t what = rng() % 4;
+            if (what == 0 && stored < length) {
+                Store(got.store, stored, r, cells[size_t(stored)], cells[size_t(stored)].style);
+                ++stored;
+            } else if (what == 1 && col + 1 < stored && cells[size_t(col + 1)].kind != Kind::Gap) {
+                Store(got.store, col + 1, r, cells[size_t(col + 1)], 0);
+            }
+        }
+        if (behind) got.store.DeleteCell(0, r + 1);
+        for (int32_t col = 0; col < length; ++col)
+            Store(want.store, col, r, cells[size_t(col)], cells[size_t(col)].style);
+    }
+    std::vector<UnicodeString> faults;
+    EXPECT_TRUE(got.store.CheckIntegrity(&faults));
+    for (int32_t r = 0; r < rowCount; ++r) {
+        ASSERT_EQ(VectorBytes(got.store, r), VectorBytes(want.store, r)) << "row " << r;
+        const std::vector<Cell>& cells = rows[size_t(r)];
+        for (int32_t col = 0; col < int32_t(cells.size()); ++col) {
+            if (cells[size_t(col)].kind != Kind::Gap) {
+                EXPECT_EQ(got.store.GetStyle(col, r), cells[size_t(col)].style);
+            }
+        }
+    }
+}
+
 } // namespace
