@@ -1,5 +1,6 @@
 #include "workbook/package/VAVAredIzideZIV5.h"
 
+#include "platform/win/code_page.h"
 #include "workbook/package/PackageError.h"
 #include "workbook/package/xpgPUtils.h"
 
@@ -27,8 +28,48 @@ UnicodeString JoinZipName(const UnicodeString& folder, const UnicodeString& file
     return f.empty() ? n : f + u"/" + n;
 }
 
+namespace {
+
+int HexDigit(char16_t c) {
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    return -1;
+}
+
+// The name with each "%HH" turned into its byte, the bytes read as UTF-8;
+// empty when the name holds no such escape or the bytes are no UTF-8.
+UnicodeString PercentDecoded(const UnicodeString& name) {
+    std::string bytes;
+    bool escaped = false;
+    size_t plain = 0; // start of the text since the last escape
+    for (size_t i = 0; i < name.size(); ++i) {
+        const int high = i + 2 < name.size() && name[i] == u'%' ? HexDigit(name[i + 1]) : -1;
+        const int low = high >= 0 ? HexDigit(name[i + 2]) : -1;
+        if (low < 0) continue;
+        win::append_utf8(bytes, UnicodeStringView(name).substr(plain, i - plain));
+        bytes += char(high * 16 + low);
+        escaped = true;
+        i += 2;
+        plain = i + 1;
+    }
+    if (!escaped) return UnicodeString();
+    win::append_utf8(bytes, UnicodeStringView(name).substr(plain));
+    const UnicodeString decoded = win::utf8_to_wide(bytes);
+    return decoded.find(u'\uFFFD') == UnicodeString::npos ? decoded : UnicodeString();
+}
+
+} // namespace
+
+int TXLSZipArchiveIntfXLS::Find(const UnicodeString& name) {
+    const int index = FZip.Find(name);
+    if (index >= 0 || name.find(u'%') == UnicodeString::npos) return index;
+    const UnicodeString decoded = PercentDecoded(name);
+    return decoded.empty() ? -1 : FZip.Find(decoded);
+}
+
 std::unique_ptr<TStream> TXLSZipArchiveIntfXLS::OpenStream(const UnicodeString& name) {
-    int index = FZip.Find(name);
+    int index = Find(name);
     if (index < 0)
         RaisePackageError(PackageMessage("Can not find file %s in ZIP", win::wide_to_utf8(name)));
     return std::make_unique<TXLSOwnerStream>(*FZip.GetItems(index), name);

@@ -44,7 +44,10 @@ class TXLSZipArchiveIntfXLS : public TXLSZipArchiveIntf {
 public:
     int Count() override { return FZip.Count(); }
     void LoadFromStream(TStream& stream) override { FZip.OpenRead(stream); }
-    int Find(const UnicodeString& name) override { return FZip.Find(name); }
+    // The entry of that name (letter case ignored); a name a relationship
+    // gives with percent-encoded characters ("my%20sheet.xml") also finds
+    // the entry stored under the decoded name ("my sheet.xml").
+    int Find(const UnicodeString& name) override;
     std::unique_ptr<TStream> OpenStream(const UnicodeString& name) override;
     TStream* CreateStream(const UnicodeString& name) override;
     TStream* CreateStream(const UnicodeString& folder, const UnicodeString& name) override;

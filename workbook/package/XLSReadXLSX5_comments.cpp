@@ -7,6 +7,7 @@
 // A VML drawing that does not parse, or whose root is not the "xml" element
 // every producer writes, is not kept: its comments get the default note
 // shapes, so they still show once saved.
+#include "workbook/api/XLSErrorManager5.h"
 #include "workbook/api/XLSUtils5.h"
 #include "workbook/model/Xc12DataWorksheet5.h"
 #include "workbook/package/DIDAredIriroZIR5_xlsx.h"
@@ -73,8 +74,16 @@ void TXLSReadXLSX::OnComment(TXpgElement* item) {
     auto& e = static_cast<x::TCT_Comment&>(*item);
     int32_t col = 0, row = 0;
     if (!RefStrToColRow(e.FRef, col, row) || col < 0 || row < 0 || col > XLS_MAXCOL ||
-        row > XLS_MAXROW)
-        RaiseSheet(u"a comment has the invalid cell reference \"" + e.FRef + u"\"");
+        row > XLS_MAXROW) {
+        // A note that names no cell has no place in the sheet; the rest of
+        // the workbook loads (other programs open such files without it).
+        if (FManager->FErrors)
+            FManager->FErrors->Warning(u"sheet \"" + FCurrSheet->Name + u"\", comment ref: \"" +
+                                           e.FRef + u"\" is no cell of the sheet; the comment "
+                                                   u"is dropped",
+                                       kErrCellValueRead);
+        return;
+    }
     TXc12Comment& comment = *FCurrSheet->Comments.Add();
     comment.SetCol(col);
     comment.SetRow(row);

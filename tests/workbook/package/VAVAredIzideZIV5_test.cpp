@@ -45,6 +45,40 @@ TEST(ZipInterface, SplitsAndJoinsNames) {
     EXPECT_EQ(back.OpenStream(u"book.xml")->GetSize(), 1); // still usable
 }
 
+// Relationships name parts with percent-encoded characters; the archive
+// stores the decoded name. A name that is stored as written is found as
+// written.
+TEST(ZipInterface, APercentEncodedNameFindsTheEntryOfTheDecodedName) {
+    TMemoryStream out;
+    TXLSZipArchiveIntfXLS intf;
+    intf.SaveToStream(out);
+    TMemoryStream data(std::string("x"));
+    intf.Write(u"xl/worksheets/my sheet.xml", data);
+    intf.Write(u"xl/media/\u56fe\u7247.png", data);
+    intf.Write(u"xl/media/100%25.png", data);
+    intf.Close();
+    TXLSZipArchiveIntfXLS back;
+    out.SetPosition(0);
+    back.LoadFromStream(out);
+    const struct {
+        const char16_t* name;
+        int index;
+    } cases[] = {
+        {u"xl/worksheets/my%20sheet.xml", 0},
+        {u"XL/Worksheets/My%20Sheet.xml", 0},
+        {u"xl/media/%E5%9B%BE%E7%89%87.png", 1},
+        {u"xl/media/%e5%9b%be%e7%89%87.png", 1},
+        {u"xl/media/100%25.png", 2}, // stored as written
+        {u"xl/worksheets/my%2sheet.xml", -1},
+        {u"xl/media/%FF.png", -1}, // no UTF-8
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(back.Find(c.name), c.index) << Utf8(c.name);
+    EXPECT_EQ(back.OpenStream(u"xl/worksheets/my%20sheet.xml")->GetSize(), 1);
+    EXPECT_EQ(ErrorOf([&] { back.OpenStream(u"xl/missing%20part.xml"); }),
+              "Can not find file xl/missing%20part.xml in ZIP");
+}
+
 TEST(ZipInterface, ReadStreamSizeOfAnEntryWithADataDescriptor) {
     TXLSZipArchiveIntfXLS intf;
     intf.LoadFromFile(Fixture("descriptors.zip").string());

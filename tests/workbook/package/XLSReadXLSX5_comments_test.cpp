@@ -7,6 +7,7 @@
 #include "tests/common/outside_tools.h"
 #include "tests/workbook/package/package_test_util.h"
 #include "tests/workbook/package/read_package.h"
+#include "workbook/api/XLSErrorManager5.h"
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/model/Xc12Manager5.h"
 
@@ -253,6 +254,40 @@ TEST(ReadXLSXComments, NoteShapesWithPrefixesOfTheirOwnKeepTheirSettings) {
          (dir.path() / "vml.xml").string(), file});
     ASSERT_EQ(seen.status, 0) << seen.err;
     EXPECT_EQ(seen.out, "['5', '8']\n[('C6', 'Bob: note'), ('E9', 'plain')]\n");
+}
+
+// A note that names no cell of the sheet is dropped with a warning naming the
+// sheet; the workbook and its other notes load (LibreOffice opens such files
+// the same way).
+TEST(ReadXLSXComments, ACommentThatNamesNoCellIsDroppedWithAWarning) {
+    const struct {
+        const char* ref; // the attribute as written, empty for none
+        const char* shown;
+    } cases[] = {{"", ""}, {"ref=\"XFE1\" ", "XFE1"}, {"ref=\"A0\" ", "A0"}, {"ref=\"B\" ", "B"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const std::string e9 = "ref=\"E9\" ";
+        std::string comments = kComments;
+        comments.replace(comments.find("%AUTHOR%"), 8, "0");
+        comments.replace(comments.find(e9), e9.size(), c.ref);
+        const std::string package = WithParts(WithComments(kVml), {{"xl/comments1.xml", comments}});
+        DARAViroZuzudER5 book;
+        book.Errors().SetSaveToList(true);
+        ASSERT_EQ(LoadBytes(book, package), "");
+        TXc12DataWorksheet& sheet = FirstSheet(book);
+        ASSERT_EQ(sheet.Comments.Count(), 1);
+        EXPECT_EQ(Utf8(sheet.Comments.GetItems(0)->Text), "Bob: note");
+        bool warned = false;
+        for (const TXLSErrorListItem& item : book.Errors().ErrorList())
+            warned |= Utf8(item.Text).find("sheet \"S\", comment ref: \"" + std::string(c.shown) +
+                                           "\" is no cell of the sheet; the comment is "
+                                           "dropped") != std::string::npos;
+        EXPECT_TRUE(warned);
+        const std::string saved = SaveBytes(book);
+        DARAViroZuzudER5 again;
+        ASSERT_EQ(LoadBytes(again, saved), "");
+        EXPECT_EQ(FirstSheet(again).Comments.Count(), 1);
+    }
 }
 
 TEST(ReadXLSXComments, AnAuthorIdOutsideTheAuthorsFailsAndLeavesTheComponent) {

@@ -219,6 +219,26 @@ TEST(ReadXLSX, ProducersWorkbooksLoadWithTheValuesOpenpyxlReads) {
 
 // ---- what a cell becomes ------------------------------------------------------------------------
 
+// A sheet part whose name has a blank: the relationship gives it percent-
+// encoded, as the package format asks; the workbook loads with its values
+// (openpyxl and LibreOffice open such files) and is saved.
+TEST(ReadXLSX, ASheetNamedWithPercentEncodedCharactersLoads) {
+    Entries entries = ReadZip(Package({{"S", Sheet("<row r=\"1\"><c r=\"A1\"><v>7</v></c></row>")}}));
+    for (auto& [name, data] : entries) {
+        if (name == "xl/worksheets/sheet1.xml") name = "xl/worksheets/my sheet.xml";
+        if (name == "xl/_rels/workbook.xml.rels")
+            data.replace(data.find("worksheets/sheet1.xml"), 21, "worksheets/my%20sheet.xml");
+    }
+    DARAViroZuzudER5 book;
+    ASSERT_EQ(LoadBytes(book, MakeZip(entries)), "");
+    EXPECT_EQ(Cells(book)["S!A1"], "n 7");
+    TMemoryStream saved;
+    book.SaveToStream(saved);
+    DARAViroZuzudER5 again;
+    ASSERT_EQ(LoadBytes(again, saved.AsString()), "");
+    EXPECT_EQ(Cells(again)["S!A1"], "n 7");
+}
+
 TEST(ReadXLSX, CellsOfEveryTypeAndImplicitPositions) {
     const std::string sheet = Sheet(
         // Row 1 without r, cells without r: A1, B1, then D1 by r, then E1.
