@@ -341,14 +341,6 @@ TIndexObject* TIndexObjectList::Extract(int32_t index) {
     return item;
 }
 
-TIndexObject* TIndexObjectList::Release(int32_t index) {
-    CheckIndex(index);
-    TIndexObject* item = FItems[size_t(index)].release();
-    Enumerate(0);
-    Changed();
-    return item;
-}
-
 void TIndexObjectList::Put(int32_t index, TIndexObject* item) {
     CheckIndex(index);
     FItems[size_t(index)].reset(item);

@@ -1,6 +1,5 @@
 #include "workbook/model/Xc12XFEditor5.h"
 
-#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
@@ -101,10 +100,8 @@ TXc12XF* TXc12XFEditor::BeginCountedEdit(TXc12XF* xf, const TXc12EditKey& key) {
             }
         }
         if (const TRemembered* remembered = FindRemembered(xf, key)) {
-            if (TXc12XF* result = Resolve(*remembered)) {
-                NoteLast(*remembered);
-                return result;
-            }
+            NoteLast(*remembered);
+            return remembered->Result;
         }
     }
     return BeginKeyedEdit(xf, key);
@@ -133,7 +130,6 @@ TXc12XF* TXc12XFEditor::BeginKeyedEdit(TXc12XF* xf, const TXc12EditKey& key) {
 }
 
 void TXc12XFEditor::Forget() {
-    FSetAside.clear();
     if (FRememberedCount == 0) return;
     FRemembered.fill(TRemembered{});
     FLast.fill({});
@@ -141,18 +137,7 @@ void TXc12XFEditor::Forget() {
     ++FMark;
 }
 
-TXc12ApplyFormats TXc12XFEditor::ChangedApply() const {
-    TXc12ApplyFormats apply = 0;
-    if (FProtectChanged) apply |= Xc12ApplyBit(eafProtection);
-    if (FAlignChanged) apply |= Xc12ApplyBit(eafAlignment);
-    if (FNumFmtChanged) apply |= Xc12ApplyBit(eafNumberFormat);
-    if (FFontChanged) apply |= Xc12ApplyBit(eafFont);
-    if (FFillChanged) apply |= Xc12ApplyBit(eafFill);
-    if (FBorderChanged) apply |= Xc12ApplyBit(eafBorder);
-    return apply;
-}
-
-void TXc12XFEditor::Remember(TXc12XF* xf, const TXc12EditKey& key, TXc12XF* result, bool made) {
+void TXc12XFEditor::Remember(TXc12XF* xf, const TXc12EditKey& key, TXc12XF* result) {
     const uint64_t stamp = Stamp();
     if (stamp != FRememberedStamp) {
         Forget();
@@ -164,21 +149,7 @@ void TXc12XFEditor::Remember(TXc12XF* xf, const TXc12EditKey& key, TXc12XF* resu
     size_t i = Slot(xf, key);
     while (FRemembered[i].XF)
         i = (i + 1) % RememberedSlots;
-    // A result found, not made, may be put back after compaction only when
-    // it points to the parts a new XF of the edit would point to.
-    bool restorable = made;
-    if (!made) {
-        auto same = [](bool changed, const auto* part, const auto* origPart, auto& list,
-                       const auto& edited) {
-            return changed ? part == list.Find(edited) : part == origPart;
-        };
-        restorable =
-            same(FNumFmtChanged, result->FNumFmt, xf->FNumFmt, *FStyles->FNumFmts, *FCmpNumFmt) &&
-            same(FFontChanged, result->FFont, xf->FFont, *FStyles->FFonts, *FCmpFont) &&
-            same(FFillChanged, result->FFill, xf->FFill, *FStyles->FFills, *FCmpFill) &&
-            same(FBorderChanged, result->FBorder, xf->FBorder, *FStyles->FBorders, *FCmpBorder);
-    }
-    FRemembered[i] = TRemembered{xf, key, result, ChangedApply(), restorable};
+    FRemembered[i] = TRemembered{xf, key, result};
     ++FRememberedCount;
     NoteLast(FRemembered[i]);
     xf->FEditMark = FMark;
@@ -212,13 +183,12 @@ TXc12XF* TXc12XFEditor::EndEdit() {
     probe.FFill = FFillChanged ? FCmpFill.get() : origFill;
     probe.FBorder = FBorderChanged ? FCmpBorder.get() : origBorder;
     TXc12XF* xf = xfs.Find(probe);
-    const bool made = !xf;
     // The edited XF taken up again for the result is not the XF the edit
     // started from any more: nothing to remember.
-    if (made && (xf = MakeXF(orig)) == orig) FKeyed = false;
+    if (!xf && (xf = MakeXF(orig)) == orig) FKeyed = false;
     if (FKeyed) {
         FKeyed = false;
-        Remember(orig, FKey, xf, made);
+        Remember(orig, FKey, xf);
     }
     return xf;
 }
@@ -229,19 +199,20 @@ TXc12XF* TXc12XFEditor::MakeXF(const TXc12XF* orig) {
     TXc12Font* origFont = orig->FFont;
     TXc12Fill* origFill = orig->FFill;
     TXc12Border* origBorder = orig->FBorder;
-    // The remembered edits of an XF taken up again are dropped, and the new
-    // XF changes no other remembered result (nothing was equal to it):
-    // remembered edits that were valid stay valid.
-    CheckSetAside();
+    // An XF of a remembered edit is not taken up again, and the new XF
+    // changes no remembered result (nothing was equal to it): remembered
+    // edits that were valid stay valid.
     const bool remembered = Stamp() == FRememberedStamp;
-    const bool twinCheck = TwinCheckCurrent();
-    const int32_t slot = FreeSlot();
-    if (slot < xfs.Count())
-        if (const TXc12XF* taken = xfs.GetItems(slot); taken && taken->FEditMark == FMark)
-            DropNaming(taken);
-    TXc12XF* xf = xfs.AddOrGetFree();
+    TXc12XF* xf = xfs.AddOrGetFree(FMark);
+    if (remembered) FRememberedStamp = Stamp();
     xf->AssignProps(*FXF);
-    const TXc12ApplyFormats apply = xf->FApply | ChangedApply();
+    TXc12ApplyFormats apply = xf->FApply;
+    if (FProtectChanged) apply |= Xc12ApplyBit(eafProtection);
+    if (FAlignChanged) apply |= Xc12ApplyBit(eafAlignment);
+    if (FNumFmtChanged) apply |= Xc12ApplyBit(eafNumberFormat);
+    if (FFontChanged) apply |= Xc12ApplyBit(eafFont);
+    if (FFillChanged) apply |= Xc12ApplyBit(eafFill);
+    if (FBorderChanged) apply |= Xc12ApplyBit(eafBorder);
     xf->FNumFmt = FNumFmtChanged ? FindOrAdd(*FStyles->FNumFmts, *FCmpNumFmt) : origNumFmt;
     xf->FFont = FFontChanged ? FindOrAdd(*FStyles->FFonts, *FCmpFont) : origFont;
     xf->FFill = FFillChanged ? FindOrAdd(*FStyles->FFills, *FCmpFill) : origFill;
@@ -249,110 +220,7 @@ TXc12XF* TXc12XFEditor::MakeXF(const TXc12XF* orig) {
     xf->FApply = apply;
     xf->FXF = nullptr;
     xf->FHashvalid = false;
-    // An XF set aside that equals the new one is not put back any more.
-    for (size_t i = 0; i < FSetAside.size();) {
-        if (FSetAside[i]->Equal(*xf))
-            DropNaming(FSetAside[i].get());
-        else
-            ++i;
-    }
-    NoteOwnChange(remembered, twinCheck);
     return xf;
-}
-
-TXc12XF* TXc12XFEditor::Resolve(const TRemembered& r) {
-    TXc12XF* result = r.Result;
-    if (Listed(result)) return result;
-    // Set aside by compaction: put back where the edit made the full way
-    // would make the format anew (no XF of the list equals it), as a new
-    // XF with the edit's apply flags; not when that place holds an unused
-    // XF (whose flags a new XF would keep) or others changed the list.
-    CheckSetAside();
-    if (FSetAside.empty()) return nullptr;
-    TXc12XFs& xfs = *FStyles->FXFs;
-    const int32_t slot = FreeSlot();
-    if (!r.Restorable || (slot < xfs.Count() && xfs.GetItems(slot))) {
-        DropNaming(result);
-        return nullptr;
-    }
-    const bool twinCheck = TwinCheckCurrent();
-    auto it = std::find_if(FSetAside.begin(), FSetAside.end(),
-                           [result](const auto& xf) { return xf.get() == result; });
-    if (it == FSetAside.end()) return nullptr;
-    it->release();
-    FSetAside.erase(it);
-    result->FApply = r.Apply;
-    result->FE97XfData1 = 0;
-    result->FRefCount = 0;
-    result->FXF = nullptr;
-    result->FHashvalid = false;
-    if (slot < xfs.Count())
-        xfs.Put(slot, result);
-    else
-        xfs.Add(result);
-    NoteOwnChange(true, twinCheck);
-    return result;
-}
-
-int32_t TXc12XFEditor::FreeSlot() const {
-    const TXc12XFs& xfs = *FStyles->FXFs;
-    for (int32_t i = 1; i < xfs.Count(); ++i) {
-        const TXc12XF* xf = xfs.GetItems(i);
-        if (!xf || (!xf->FLocked && xf->FRefCount <= 0)) return i;
-    }
-    return xfs.Count();
-}
-
-void TXc12XFEditor::DropNaming(const TXc12XF* xf) {
-    std::vector<TRemembered> kept;
-    kept.reserve(FRememberedCount);
-    for (const TRemembered& r : FRemembered)
-        if (r.XF && r.XF != xf && r.Result != xf) kept.push_back(r);
-    FRemembered.fill(TRemembered{});
-    FRememberedCount = 0;
-    for (const TRemembered& r : kept) {
-        size_t i = Slot(r.XF, r.Key);
-        while (FRemembered[i].XF)
-            i = (i + 1) % RememberedSlots;
-        FRemembered[i] = r;
-        ++FRememberedCount;
-    }
-    for (TLasts& last : FLast)
-        for (TLast& l : last)
-            if (l.XF == xf || l.Result == xf) l = TLast{};
-    auto it = std::find_if(FSetAside.begin(), FSetAside.end(),
-                           [xf](const auto& p) { return p.get() == xf; });
-    if (it != FSetAside.end()) FSetAside.erase(it);
-}
-
-void TXc12XFEditor::DropSetAside() {
-    while (!FSetAside.empty())
-        DropNaming(FSetAside.back().get());
-}
-
-bool TXc12XFEditor::ListHasNoTwins() {
-    if (TwinCheckCurrent()) return FNoTwins;
-    const TXc12XFs& xfs = *FStyles->FXFs;
-    // Long lists (read from files) are not checked: nothing is set aside.
-    bool none = xfs.Count() <= 2000;
-    for (int32_t i = 0; none && i < xfs.Count(); ++i) {
-        const TXc12XF* a = xfs.GetItems(i);
-        for (int32_t j = i + 1; a && none && j < xfs.Count(); ++j)
-            if (const TXc12XF* b = xfs.GetItems(j); b && a->Equal(*b)) none = false;
-    }
-    FNoTwins = none;
-    FTwinStamp = Stamp();
-    FTwinXFs = xfs.Count();
-    return none;
-}
-
-void TXc12XFEditor::NoteOwnChange(bool remembered, bool twinCheck) {
-    if (remembered) FRememberedStamp = Stamp();
-    if (twinCheck) {
-        FTwinStamp = Stamp();
-        FTwinXFs = FStyles->FXFs->Count();
-    }
-    FKnownXFs = FStyles->FXFs->Count();
 }
 
 // Alignment.
@@ -537,11 +405,8 @@ void TXc12XFEditor::FreeFont(TXc12Font* font) {
     if (font->FRefCount <= 0) FMayFree = true;
     if (font->FLocked || font->FRefCount != 0 || PartInUse(font)) return;
     TXc12Fonts& fonts = *FStyles->FFonts;
-    if (font->FIndex >= 0 && font->FIndex < fonts.Count() && fonts.GetItems(font->FIndex) == font) {
-        // XFs set aside may point to it.
-        if (!FSetAside.empty()) Forget();
+    if (font->FIndex >= 0 && font->FIndex < fonts.Count() && fonts.GetItems(font->FIndex) == font)
         fonts.Delete(font->FIndex);
-    }
 }
 
 void TXc12XFEditor::FreeFonts(const TXc12FontRun* runs, int32_t count) {
@@ -572,8 +437,7 @@ bool TXc12XFEditor::PartInUse(const void* part) const {
     return false;
 }
 
-template <class List>
-void TXc12XFEditor::CompactParts(List& list, std::vector<const void*>& freed) {
+template <class List> void TXc12XFEditor::CompactParts(List& list) {
     // The last item of a list is never examined.
     auto candidate = [](const auto* item) {
         return item && !item->FLocked && item->FRefCount <= 0;
@@ -600,10 +464,9 @@ void TXc12XFEditor::CompactParts(List& list, std::vector<const void*>& freed) {
     int32_t i = 0;
     while (i < list.Count() - 1) {
         auto* item = list.GetItems(i);
-        if (candidate(item) && !used.count(item)) {
-            freed.push_back(item);
+        if (candidate(item) && !used.count(item))
             list.Delete(i);
-        } else
+        else
             ++i;
     }
 }
@@ -611,80 +474,37 @@ void TXc12XFEditor::CompactParts(List& list, std::vector<const void*>& freed) {
 void TXc12XFEditor::CompactStyles() {
     if (++FCompactCount < 25) return;
     FCompactCount = 0;
-    // What compaction frees that remembered edits name is set aside or
-    // their edits are dropped (CompactUnused): remembered edits that were
-    // valid stay valid.
+    // What compaction frees no remembered edit names (their XFs are kept,
+    // parts are freed only when no XF points to them): remembered edits that
+    // were valid stay valid.
+    const bool remembered = Stamp() == FRememberedStamp;
     CompactUnused();
+    if (remembered) FRememberedStamp = Stamp();
 }
 
 void TXc12XFEditor::CompactUnused() {
     TXc12XFs& xfs = *FStyles->FXFs;
-    CheckSetAside();
-    const bool remembered = Stamp() == FRememberedStamp;
     // Unused cell formats first, so that their parts can go too: trailing
     // ones shorten the list, inner ones leave an empty slot.
-    // An XF a remembered edit names is set aside instead of destroyed (see
-    // the top): a format that cells pass through (set by one edit, changed
-    // by the next) is put back, not made anew.
-    // When the list may hold two equal XFs, a search may find the other
-    // once one is freed: the edits naming a freed XF are dropped instead.
-    const bool setAside = remembered && FRememberedCount > 0 && ListHasNoTwins();
-    const bool twinCheck = TwinCheckCurrent();
-    auto unused = [](const TXc12XF* xf) {
-        return xf && !xf->FLocked && xf->FRefCount <= 0;
+    // An XF a remembered edit names is kept: a format that cells pass
+    // through (set by one edit, changed by the next) is not made anew.
+    auto unused = [this](const TXc12XF* xf) {
+        return xf && !xf->FLocked && xf->FRefCount <= 0 && xf->FEditMark != FMark;
     };
-    // True when xf is to be set aside; otherwise the edits naming it are
-    // dropped and the caller frees it.
-    auto keep = [&](const TXc12XF* xf) {
-        if (!remembered || xf->FEditMark != FMark) return false;
-        if (setAside) return true;
-        DropNaming(xf);
-        return false;
-    };
-    while (xfs.Count() > 0 && unused(xfs.GetItems(xfs.Count() - 1))) {
-        if (keep(xfs.GetItems(xfs.Count() - 1)))
-            FSetAside.emplace_back(static_cast<TXc12XF*>(xfs.Extract(xfs.Count() - 1)));
-        else
-            xfs.Delete(xfs.Count() - 1);
-    }
+    while (xfs.Count() > 0 && xfs.GetItems(xfs.Count() - 1) &&
+           unused(xfs.GetItems(xfs.Count() - 1)))
+        xfs.Delete(xfs.Count() - 1);
     FLockKept.clear();
     for (int32_t i = 0; i < xfs.Count(); ++i) {
         TXc12XF* xf = xfs.GetItems(i);
-        if (unused(xf)) {
-            if (keep(xf))
-                FSetAside.emplace_back(static_cast<TXc12XF*>(xfs.Release(i)));
-            else
-                xfs.Put(i, nullptr);
-        } else if (xf && xf->FLocked && xf->FRefCount <= 0) {
+        if (unused(xf))
+            xfs.Put(i, nullptr);
+        else if (xf && xf->FLocked && xf->FRefCount <= 0 && xf->FEditMark != FMark)
             FLockKept.push_back(xf);
-        }
     }
-    std::vector<const void*> freed;
-    CompactParts(*FStyles->FFonts, freed);
-    CompactParts(*FStyles->FFills, freed);
-    CompactParts(*FStyles->FBorders, freed);
-    NoteOwnChange(remembered, twinCheck);
-    // An XF set aside whose part was freed can't be put back; nor more than
-    // a few (marks of edits dropped one by one may linger).
-    if (FSetAside.size() > 64) {
-        Forget();
-    } else if (!freed.empty()) {
-        for (size_t i = 0; i < FSetAside.size();) {
-            const TXc12XF* xf = FSetAside[i].get();
-            if (std::find_if(freed.begin(), freed.end(), [xf](const void* p) {
-                    return p == xf->FFont || p == xf->FFill || p == xf->FBorder;
-                }) != freed.end())
-                DropNaming(xf);
-            else
-                ++i;
-        }
-    }
-    // The quick paths only see XFs of the list.
-    if (!FSetAside.empty()) {
-        for (TLasts& last : FLast)
-            for (TLast& l : last)
-                if (l.Width != UINT32_MAX && (!Listed(l.Result) || !Listed(l.XF))) l = TLast{};
-    }
+    CompactParts(*FStyles->FFonts);
+    CompactParts(*FStyles->FFills);
+    CompactParts(*FStyles->FBorders);
     // What is left stays until a use is given back, a list changes, the
     // mark changes or a lock is lifted (NothingToFree).
     FMayFree = false;

@@ -9,23 +9,19 @@
 //
 // The editor also keeps the use counts of XFs and parts, and compacts: every
 // 25th counted edit and before every write, XFs and parts that nothing uses
-// are freed. Positions of used XFs never change; a part that any XF still
-// points to is never freed.
+// are freed (every 25th edit spares the XFs of remembered edits, see below).
+// Positions of used XFs never change; a part that any XF still points to is
+// never freed.
 //
 // Edits named by a key (what they set, with the values) are remembered: the
 // same edit of the same XF gives the result found last time without
 // comparing formats, while no XF or part of the style sheet was removed,
-// put or taken up again by others than the editor and no colour changed
-// since (an XF or part appended to a list changes no result: a search finds
-// the first equal one). Code that changes a listed XF or part in place must
-// call Forget. The XFs that remembered edits start from or end in carry the
-// editor's mark (TXc12XF::FEditMark). Such an XF that compaction frees is
-// set aside (out of the list, its slot empty) rather than destroyed, while
-// the list holds no two equal XFs: the remembered edits that end in it then
-// put it back where the edit made the full way would make its format anew,
-// with the same apply flags, and the edits that start from it stay valid
-// once it is back. An XF the editor makes or takes up again that equals one
-// set aside, a part freed under one, or an XF appended by others, drops it.
+// put or taken up again and no colour changed since (an XF or part appended
+// to a list changes no result: a search finds the first equal one). Code
+// that changes a listed XF or part in place must call Forget. The XFs that
+// remembered edits start from or end in carry the editor's mark
+// (TXc12XF::FEditMark): while unused, compaction keeps them and a new XF
+// never takes their slot, so remembered edits stay valid.
 #include <array>
 #include <bit>
 #include <climits>
@@ -203,7 +199,8 @@ public:
     // Locks every number format, font, fill and border.
     void LockAll();
 
-    // Counts one edit; every 25th, frees unused XFs and parts.
+    // Counts one edit; every 25th, frees unused XFs (but those of remembered
+    // edits) and parts.
     void CompactStyles();
 
     int32_t FCompactCount = 0;
@@ -228,9 +225,10 @@ private:
     // xf has no use left (its count is 0 or less): its parts give back the
     // use it held, and compaction may have work again.
     void LastUseGone(TXc12XF* xf) {
-        // Compaction may free xf now. Its parts may be left without uses,
-        // but xf still points to them: they can only go once xf goes.
-        FMayFree = true;
+        // Compaction may free xf now, unless a remembered edit names it. Its
+        // parts may be left without uses, but xf still points to them: they
+        // can only go once xf goes, which changes the list.
+        if (xf->FEditMark != FMark) FMayFree = true;
         if (xf->FRefCount != 0) return; // the parts were given back before
         if (xf->FNumFmt) xf->FNumFmt->DecRef();
         if (xf->FFont) xf->FFont->DecRef();
@@ -247,7 +245,7 @@ private:
     // A new XF for the edited format of orig (the parts that changed found
     // or added).
     TXc12XF* MakeXF(const TXc12XF* orig);
-    // Frees unused XFs and parts.
+    // Frees unused XFs (but those of remembered edits) and parts.
     void CompactUnused();
     // True when a compaction now would free nothing (see FMayFree).
     bool NothingToFree() const;
@@ -310,8 +308,7 @@ private:
     void FillChanged();
     // True when an XF of either XF list points to the part.
     bool PartInUse(const void* part) const;
-    // Frees the unused parts of list; notes the freed ones in freed.
-    template <class List> void CompactParts(List& list, std::vector<const void*>& freed);
+    template <class List> void CompactParts(List& list);
 
     TXc12DataStyleSheet* FStyles;
     std::unique_ptr<TXc12XF> FXF;
@@ -325,11 +322,6 @@ private:
         const TXc12XF* XF = nullptr; // null: a free slot
         TXc12EditKey Key;
         TXc12XF* Result = nullptr;
-        // The apply flags of the groups the edit changed.
-        TXc12ApplyFormats Apply = 0;
-        // Result's parts are those the edit made the full way would give a
-        // new XF: it may be put back after compaction set it aside.
-        bool Restorable = false;
     };
     // Open addressing; all are forgotten when three quarters are taken.
     static constexpr size_t RememberedSlots = 256;
@@ -343,45 +335,7 @@ private:
     // Makes r its setter's last edit (the others move one down, the oldest goes).
     void NoteLast(const TRemembered& r);
     // Remembers the edit and marks xf and result (FEditMark).
-    void Remember(TXc12XF* xf, const TXc12EditKey& key, TXc12XF* result, bool made);
-    // The apply flags of the groups the edit under way changed.
-    TXc12ApplyFormats ChangedApply() const;
-    // True when the list holds xf at its position.
-    bool Listed(const TXc12XF* xf) const {
-        const TXc12XFs& xfs = *FStyles->FXFs;
-        return uint32_t(xf->FIndex) < uint32_t(xfs.Count()) && xfs.Item(xf->FIndex) == xf;
-    }
-    // The remembered result r names, put back in the list when compaction
-    // set it aside; null when it can't be (r and the edits naming its
-    // result are then dropped).
-    TXc12XF* Resolve(const TRemembered& r);
-    // The first position from 1 on that a new XF takes (AddOrGetFree):
-    // empty, or an unlocked XF without users; Count() when there is none.
-    int32_t FreeSlot() const;
-    // Drops the remembered edits that start from or end in xf; destroys xf
-    // when it was set aside.
-    void DropNaming(const TXc12XF* xf);
-    // Drops every XF set aside and the edits naming them.
-    void DropSetAside();
-    // True when no two XFs of the list are equal (checked again only after
-    // changes by others than the editor).
-    bool ListHasNoTwins();
-    // True when the twin check holds for the list as it is.
-    bool TwinCheckCurrent() const {
-        return FTwinStamp == Stamp() && FTwinXFs == FStyles->FXFs->Count();
-    }
-    // After a change of the editor's own (which makes no two equal XFs):
-    // the remembered edits (when they were valid before) and the twin check
-    // (when it was current) hold for the list as it is now.
-    void NoteOwnChange(bool remembered, bool twinCheck);
-    // Forgets everything when XFs are set aside but others changed or
-    // appended to the lists since (they may point to freed parts or equal a
-    // new XF).
-    void CheckSetAside() {
-        if (!FSetAside.empty() &&
-            (Stamp() != FRememberedStamp || FStyles->FXFs->Count() != FKnownXFs))
-            Forget();
-    }
+    void Remember(TXc12XF* xf, const TXc12EditKey& key, TXc12XF* result);
     std::array<TRemembered, RememberedSlots> FRemembered{};
     // The last four remembered edits asked for of each setter whose Op is
     // below LastOps (by Op; the others have none), the one asked for last
@@ -443,14 +397,4 @@ private:
     // The key of the edit under way, remembered by EndEdit when set.
     bool FKeyed = false;
     TXc12EditKey FKey;
-    // XFs compaction freed that remembered edits end in (see the top).
-    std::vector<std::unique_ptr<TXc12XF>> FSetAside;
-    // The list's XF count after the editor's last change: another count
-    // means others appended XFs.
-    int32_t FKnownXFs = -1;
-    // The last twin check (ListHasNoTwins): its result and the stamp and XF
-    // count it holds for.
-    bool FNoTwins = false;
-    uint64_t FTwinStamp = 0;
-    int32_t FTwinXFs = -1;
 };
