@@ -200,6 +200,11 @@ private:
     void ReadDde(const TXpgDOMNode& node, const UnicodeString& where, TXc12XLinkDde& dde);
     void ReadOle(const TXpgDOMNode& node, const UnicodeString& where, TXLinkTargets& targets,
                  TXc12XLinkOle& ole);
+    // A value of a link part that is left out or read otherwise, reported
+    // (at most kXLinkWarnings per part, then a count).
+    void XLinkWarn(const UnicodeString& text);
+    static constexpr int32_t kXLinkWarnings = 100;
+    int32_t FXLinkWarnings = 0;
     // An attribute's value, or a report and false / no value.
     bool XLinkBool(const TXpgDOMAttribute& a, const UnicodeString& where);
     bool XLinkInt(const TXpgDOMAttribute& a, int32_t low, int32_t high, const UnicodeString& where,

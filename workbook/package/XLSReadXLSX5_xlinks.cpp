@@ -17,6 +17,13 @@ namespace {
 
 constexpr int32_t kAfterLast = std::numeric_limits<int32_t>::max();
 
+// A copy of an element the link keeps, apart from the document read.
+std::shared_ptr<const TXpgDOMNode> KeptCopy(const TXpgDOMNode& node) {
+    std::unique_ptr<TXpgDOMNode> copy = node.Clone();
+    copy->FParent = nullptr;
+    return copy;
+}
+
 bool Is(const TXpgDOMNode& node, UnicodeStringView name) {
     return XLinkLocalName(node.FQName) == name;
 }
@@ -55,14 +62,27 @@ private:
     std::vector<const TOPCItem*> FExternal;
 };
 
+void TXLSReadXLSX::XLinkWarn(const UnicodeString& text) {
+    // A part full of bad values is reported in full by count only.
+    if (!FManager->FErrors || ++FXLinkWarnings > kXLinkWarnings) return;
+    FManager->FErrors->Warning(text, kErrCellValueRead);
+}
+
 void TXLSReadXLSX::ReadXLinks(const x::TCT_Workbook& wb) {
     TXc12DataXLinks& links = *FManager->FXLinks;
     links.Clear();
     const x::TCT_ExternalReferenceXpgList& references =
         wb.FExternalReferences.FExternalReferenceXpgList;
     // Formulas name links by position: every reference gets one.
-    for (int i = 0; i < references.Count(); ++i)
+    for (int i = 0; i < references.Count(); ++i) {
+        FXLinkWarnings = 0;
         ReadXLink(references.GetItems(i)->FR_Id, *links.Add());
+        if (FXLinkWarnings > kXLinkWarnings && FManager->FErrors)
+            FManager->FErrors->Warning(u"External link " + XLSIntToStr(int64_t(i) + 1) + u": " +
+                                           XLSIntToStr(FXLinkWarnings - kXLinkWarnings) +
+                                           u" more values, not named one by one",
+                                       kErrCellValueRead);
+    }
 }
 
 void TXLSReadXLSX::ReadXLink(const UnicodeString& id, TXc12DataXLink& link) {
@@ -71,7 +91,7 @@ void TXLSReadXLSX::ReadXLink(const UnicodeString& id, TXc12DataXLink& link) {
     TOPCItem* workbook = Package().FWorkbook;
     TOPCItem* item = workbook && !id.empty() ? workbook->Find(id) : nullptr;
     if (!item || item->FTargetMode != otmInternal || item->FType != opc_types::OfficeRel(u"externalLink")) {
-        HandleParseError(where + u": the workbook names no link part by \"" + id +
+        XLinkWarn(where + u": the workbook names no link part by \"" + id +
                          u"\"; the link is written empty");
         return;
     }
@@ -82,7 +102,7 @@ void TXLSReadXLSX::ReadXLink(const UnicodeString& id, TXc12DataXLink& link) {
     if (stream) doc.LoadFromStream(*stream);
     TXpgDOMNode* root = doc.Root();
     if (!root || !Is(*root, u"externalLink")) {
-        HandleParseError(where + u": the part \"" + link.ReadPartName +
+        XLinkWarn(where + u": the part \"" + link.ReadPartName +
                          u"\" holds no external link; the link is written empty");
         return;
     }
@@ -102,7 +122,7 @@ void TXLSReadXLSX::ReadXLink(const UnicodeString& id, TXc12DataXLink& link) {
         } else if (Is(child, u"oleLink")) {
             ReadOle(child, where, targets, link.OleLink);
         } else {
-            link.Kept.Elements.push_back({slot, std::shared_ptr<const TXpgDOMNode>(child.Clone())});
+            link.Kept.Elements.push_back({slot, KeptCopy(child)});
             continue;
         }
         slot = 1;
@@ -132,7 +152,7 @@ bool TXLSReadXLSX::XLinkBool(const TXpgDOMAttribute& a, const UnicodeString& whe
     bool value = false;
     if (a.FValue == u"1" || a.FValue == u"0") return a.FValue == u"1";
     if (XmlTryStrToBool(a.FValue, value)) return value;
-    HandleParseError(where + u": \"" + a.FName + u"\" is no boolean (\"" + a.FValue +
+    XLinkWarn(where + u": \"" + a.FName + u"\" is no boolean (\"" + a.FValue +
                      u"\"); read as false");
     return false;
 }
@@ -144,7 +164,7 @@ bool TXLSReadXLSX::XLinkInt(const TXpgDOMAttribute& a, int32_t low, int32_t high
         value = v;
         return true;
     }
-    HandleParseError(where + u": \"" + a.FName + u"\" is no number from " + XLSIntToStr(low) +
+    XLinkWarn(where + u": \"" + a.FName + u"\" is no number from " + XLSIntToStr(low) +
                      u" to " + XLSIntToStr(high) + u" (\"" + a.FValue + u"\")");
     return false;
 }
@@ -159,7 +179,7 @@ void TXLSReadXLSX::XLinkValue(const TXpgDOMNode& node, UnicodeStringView valueNa
     }
     if (!XLinkValueKindOf(t ? UnicodeStringView(t->FValue) : UnicodeStringView(), value.Kind) ||
         (!dde && value.Kind == xlvEmpty)) {
-        HandleParseError(where + u": the value kind \"" + t->FValue + u"\" is read as text");
+        XLinkWarn(where + u": the value kind \"" + t->FValue + u"\" is read as text");
         value.Kind = xlvString;
     }
     if (v) value.Text = v->GetAsString();
@@ -181,7 +201,7 @@ void TXLSReadXLSX::ReadExternalBook(const TXpgDOMNode& node, const UnicodeString
         }
     }
     if (book.FileName.empty())
-        HandleParseError(where + u": the external book names no file; the book is not kept");
+        XLinkWarn(where + u": the external book names no file; the book is not kept");
     book.SheetNamesRead = 0;
     int32_t slot = 0;
     for (int i = 0; i < node.Count(); ++i) {
@@ -210,7 +230,7 @@ void TXLSReadXLSX::ReadExternalBook(const TXpgDOMNode& node, const UnicodeString
                     ReadXLinkSheetData(*child.GetItems(j), where, book.SheetDataSet.emplace_back());
             slot = 3;
         } else {
-            book.Kept.Elements.push_back({slot, std::shared_ptr<const TXpgDOMNode>(child.Clone())});
+            book.Kept.Elements.push_back({slot, KeptCopy(child)});
         }
     }
 }
@@ -228,7 +248,7 @@ void TXLSReadXLSX::ReadXLinkSheetData(const TXpgDOMNode& node, const UnicodeStri
         const TXpgDOMAttribute* index = r.FAttributes.Find(u"r");
         int32_t rowNumber = 0;
         if (!index || !XLinkInt(*index, 1, XLS_MAXROW + 1, place + u" " + XLSIntToStr(data.SheetId) + u" row", rowNumber)) {
-            if (!index) HandleParseError(place + u": a row without its number is left out");
+            if (!index) XLinkWarn(place + u": a row without its number is left out");
             continue;
         }
         TXc12XLinkRow& row = data.Rows.emplace_back();
@@ -242,7 +262,7 @@ void TXLSReadXLSX::ReadXLinkSheetData(const TXpgDOMNode& node, const UnicodeStri
             if (const TXpgDOMAttribute* ref = c.FAttributes.Find(u"r")) {
                 int32_t col = 0, at = 0;
                 if (!RefStrToColRow(ref->FValue, col, at) || at != row.Row || !InsideExtent(col, at)) {
-                    HandleParseError(place + u": the cell \"" + ref->FValue + u"\" of row " +
+                    XLinkWarn(place + u": the cell \"" + ref->FValue + u"\" of row " +
                                      XLSIntToStr(rowNumber) + u" is left out");
                     continue;
                 }
@@ -272,7 +292,7 @@ void TXLSReadXLSX::ReadDde(const TXpgDOMNode& node, const UnicodeString& where, 
     for (int i = 0; i < node.Count(); ++i) {
         const TXpgDOMNode& child = *node.GetItems(i);
         if (!Is(child, u"ddeItems")) {
-            dde.Kept.Elements.push_back({slot, std::shared_ptr<const TXpgDOMNode>(child.Clone())});
+            dde.Kept.Elements.push_back({slot, KeptCopy(child)});
             continue;
         }
         slot = 1;
@@ -318,12 +338,12 @@ void TXLSReadXLSX::ReadOle(const TXpgDOMNode& node, const UnicodeString& where,
         }
     }
     if (ole.FileName.empty())
-        HandleParseError(where + u": the OLE link names no file; the link is not kept");
+        XLinkWarn(where + u": the OLE link names no file; the link is not kept");
     int32_t slot = 0;
     for (int i = 0; i < node.Count(); ++i) {
         const TXpgDOMNode& child = *node.GetItems(i);
         if (!Is(child, u"oleItems")) {
-            ole.Kept.Elements.push_back({slot, std::shared_ptr<const TXpgDOMNode>(child.Clone())});
+            ole.Kept.Elements.push_back({slot, KeptCopy(child)});
             continue;
         }
         slot = 1;

@@ -49,12 +49,16 @@ void TXLSWriteXLSX::WriteXLinks(xpgParserXLSX::TCT_Workbook& wb) {
 UnicodeString TXLSWriteXLSX::WriteXLink(int32_t k) {
     TXc12DataXLink& link = *FManager->FXLinks->GetItems(k - 1);
     TOPCItem* item = Package().CreateXLink(k);
-    // Relationships that kept markup names keep their ids; the ones written
-    // for the model take free ids after them.
+    // Relationships that kept markup names keep their ids: the ones written
+    // for the model take other ids, and come first (other programs take the
+    // first relationship of a link part for its file).
+    const UnicodeString partName = item->AbsoluteTarget();
     for (const TXc12XLinkRelationship& r : link.KeptRelationships)
-        Package().ItemCreateExternal(item, r.Type, r.Target, r.Id);
-    if (!link.ReadPartName.empty())
-        FManager->FFileData->WriteUnusedDataOwnedBy(link.ReadPartName, item);
+        Package().ReserveId(partName, r.Id);
+    const TXLSSavedFileDataList* owned =
+        link.ReadPartName.empty() ? nullptr : FManager->FFileData->SavedOwnedBy(link.ReadPartName);
+    for (int i = 0; owned && i < owned->Count(); ++i)
+        Package().ReserveId(partName, owned->Items(i)->FId);
 
     TXPGDocXLink doc;
     TXpgDOMNode& root = doc.GetExternalLink();
@@ -68,6 +72,9 @@ UnicodeString TXLSWriteXLSX::WriteXLink(int32_t k) {
     if (link.OleLink.Present() && !link.OleLink.FileName.empty()) WriteOle(doc, item, link.OleLink);
     PutKept(root, link.Kept, next, kRest);
     PutKeptAttributes(root, link.Kept);
+    for (const TXc12XLinkRelationship& r : link.KeptRelationships)
+        Package().ItemCreateExternal(item, r.Type, r.Target, r.Id);
+    if (owned) FManager->FFileData->WriteUnusedDataOwnedBy(link.ReadPartName, item);
 
     TMemoryStream stream;
     doc.SaveToStream(stream);

@@ -72,32 +72,34 @@ const std::string kOleLink =
     "<oleItem name=\"_1234\" icon=\"1\" advise=\"1\"/><oleItem name=\"Para\" preferPic=\"1\"/>"
     "</oleItems></oleLink></externalLink>";
 
-// The sheet's formulas use the book link with the values it caches.
-std::string LinkedPackage() {
+// The sheet's formulas use the book link; they have no results, so that
+// other programs calculate them from the values the link caches. Without
+// the DDE link for openpyxl, which expects a relationship part for every
+// link (a DDE link has no relationships).
+std::string LinkedPackage(bool dde = true) {
     const std::string sheet = Sheet(
-        "<row r=\"1\"><c r=\"A1\"><f>[1]Sheet1!A1</f><v>1.5</v></c>"
-        "<c r=\"B1\" t=\"b\"><f>[1]Sheet1!B1</f><v>1</v></c>"
-        "<c r=\"C1\" t=\"e\"><f>[1]Sheet1!C1</f><v>#N/A</v></c>"
-        "<c r=\"D1\" t=\"str\"><f>[1]Sheet1!D1</f><v> two  spaces </v></c>"
-        "<c r=\"E1\"><f>[1]Sheet1!E1*2</f><v>6</v></c></row>");
-    return WithParts(
-        Package({{"Data", sheet}}, "", "",
-                "<externalReferences><externalReference r:id=\"rIdL1\"/>"
-                "<externalReference r:id=\"rIdL2\"/><externalReference r:id=\"rIdL3\"/>"
-                "</externalReferences>"),
-        {{"xl/_rels/workbook.xml.rels",
-          Rels({{"rId1", OfficeRelType("worksheet"), "worksheets/sheet1.xml"},
-                {"rIdL1", LinkType(), "externalLinks/externalLink1.xml"},
-                {"rIdL2", LinkType(), "externalLinks/externalLink2.xml"},
-                {"rIdL3", LinkType(), "externalLinks/externalLink3.xml"}})},
-         {"xl/externalLinks/externalLink1.xml", kBookLink},
-         {"xl/externalLinks/_rels/externalLink1.xml.rels",
-          Rels({{"rId1", OfficeRelType("externalLinkPath"), "!../books/Rates.xlsx"},
-                {"rId2", kLongPath, "!https://example.com/books/Rates.xlsx"}})},
-         {"xl/externalLinks/externalLink2.xml", kDdeLink},
-         {"xl/externalLinks/externalLink3.xml", kOleLink},
-         {"xl/externalLinks/_rels/externalLink3.xml.rels",
-          Rels({{"rId1", OfficeRelType("oleObject"), "!file:///C:/docs/Memo.docx"}})}});
+        "<row r=\"1\"><c r=\"A1\"><f>[1]Sheet1!A1</f></c><c r=\"B1\"><f>[1]Sheet1!B1</f></c>"
+        "<c r=\"C1\"><f>[1]Sheet1!C1</f></c><c r=\"D1\"><f>\"[\"&amp;[1]Sheet1!D1&amp;\"]\"</f></c>"
+        "<c r=\"E1\"><f>[1]Sheet1!E1*2</f></c><c r=\"F1\"><f>[1]Sheet1!AB3</f></c></row>");
+    std::string references = "<externalReferences><externalReference r:id=\"rIdL1\"/>";
+    if (dde) references += "<externalReference r:id=\"rIdL2\"/>";
+    references += "<externalReference r:id=\"rIdL3\"/></externalReferences>";
+    std::vector<std::array<std::string, 3>> rels = {
+        {"rId1", OfficeRelType("worksheet"), "worksheets/sheet1.xml"},
+        {"rIdL1", LinkType(), "externalLinks/externalLink1.xml"},
+        {"rIdL3", LinkType(), "externalLinks/externalLink3.xml"}};
+    if (dde) rels.push_back({"rIdL2", LinkType(), "externalLinks/externalLink2.xml"});
+    Entries parts = {
+        {"xl/_rels/workbook.xml.rels", Rels(rels)},
+        {"xl/externalLinks/externalLink1.xml", kBookLink},
+        {"xl/externalLinks/_rels/externalLink1.xml.rels",
+         Rels({{"rId1", OfficeRelType("externalLinkPath"), "!../books/Rates.xlsx"},
+               {"rId2", kLongPath, "!https://example.com/books/Rates.xlsx"}})},
+        {"xl/externalLinks/externalLink3.xml", kOleLink},
+        {"xl/externalLinks/_rels/externalLink3.xml.rels",
+         Rels({{"rId1", OfficeRelType("oleObject"), "!file:///C:/docs/Memo.docx"}})}};
+    if (dde) parts.push_back({"xl/externalLinks/externalLink2.xml", kDdeLink});
+    return WithParts(Package({{"Data", sheet}}, "", "", references), parts);
 }
 
 std::string Value(const TXc12XLinkValue& v) {
@@ -197,37 +199,23 @@ std::string Children(const std::string& part, const std::string& path) {
     return out;
 }
 
-// What openpyxl reads of every external link of a file, kinds of values
-// as the part means them (no "t" is a number, no flag is false).
+// What openpyxl reads of every external link of a file (it keeps the
+// books; of a DDE or OLE link only the file), kinds of values as the part
+// means them (no "t" is a number, no flag is false).
 const char* const kOpenpyxlLinks = R"(
 import openpyxl, sys
 b = openpyxl.load_workbook(sys.argv[1])
-def f(x): return bool(x)
 for l in b._external_links:
     print('link', l.file_link.Target if l.file_link is not None else None,
           l.file_link.Type.rsplit('/', 1)[-1] if l.file_link is not None else None)
     e = l.externalBook
-    if e is not None:
-        for s in (e.sheetNames.sheetName if e.sheetNames else []): print(' sheet', s.val)
-        for n in (e.definedNames.definedName if e.definedNames else []):
-            print(' name', n.name, n.refersTo, n.sheetId)
-        for d in (e.sheetDataSet.sheetData if e.sheetDataSet else []):
-            print(' data', d.sheetId, f(d.refreshError))
-            for r in d.row:
-                for c in r.cell: print('  cell', r.r, c.r, c.t or 'n', repr(c.v), c.vm)
-    d = l.ddeLink
-    if d is not None:
-        print(' dde', d.ddeService, d.ddeTopic)
-        for i in (d.ddeItems.ddeItem if d.ddeItems else []):
-            print('  item', i.name, f(i.ole), f(i.advise), f(i.preferPic))
-            if i.values is not None:
-                print('   values', i.values.rows or 1, i.values.cols or 1,
-                      [(v.t or 'n', v.val) for v in i.values.value])
-    o = l.oleLink
-    if o is not None:
-        print(' ole', o.progId)
-        for i in (o.oleItems.oleItem if o.oleItems else []):
-            print('  item', i.name, f(i.icon), f(i.advise), f(i.preferPic))
+    if e is None: continue
+    for s in (e.sheetNames.sheetName if e.sheetNames else []): print(' sheet', s)
+    for n in (e.definedNames or []): print(' name', n.name, n.refersTo, n.sheetId)
+    for d in (e.sheetDataSet.sheetData if e.sheetDataSet else []):
+        print(' data', d.sheetId, bool(d.refreshError))
+        for r in d.row:
+            for c in r.cell: print('  cell', r.r, c.r, c.t or 'n', repr(c.v), c.vm)
 )";
 
 } // namespace
@@ -312,6 +300,12 @@ TEST(XLinks, SavedLinksReadAsTheyWereReadAndKeepWhatTheModelDoesNotHold) {
     const std::string links1 = Entry(saved, "xl/externalLinks/_rels/externalLink1.xml.rels");
     ASSERT_TRUE(std::regex_search(link1, m, std::regex("<externalBook r:id=\"([^\"]+)\"")));
     EXPECT_NE(m[1].str(), "rId2"); // the kept address keeps its id
+    // The book's file is the part's first relationship (openpyxl takes the
+    // first for the file).
+    const size_t first = links1.find("<Relationship ");
+    EXPECT_EQ(links1.find(OfficeRelType("externalLinkPath")),
+              links1.find("Type=", first) + 6)
+        << links1;
     EXPECT_TRUE(std::regex_search(
         links1, std::regex("TargetMode=\"External\" Target=\"../books/Rates.xlsx\" Type=\"" +
                            OfficeRelType("externalLinkPath") + "\" Id=\"" + m[1].str() + "\"")))
@@ -330,19 +324,23 @@ TEST(XLinks, SavedLinksReadAsTheyWereReadAndKeepWhatTheModelDoesNotHold) {
     // openpyxl reads the same links from the file read and the file saved.
     TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     TempDir dir;
-    const std::string original = write_file(dir.path() / "original.xlsx", LinkedPackage()).string();
-    const std::string written = write_file(dir.path() / "saved.xlsx", saved).string();
+    DARAViroZuzudER5 noDde;
+    ASSERT_EQ(Load(noDde, LinkedPackage(false)), "");
+    const std::string original =
+        write_file(dir.path() / "original.xlsx", LinkedPackage(false)).string();
+    const std::string written = write_file(dir.path() / "saved.xlsx", SaveBytes(noDde)).string();
     const ProgramResult theirs = run_program({kPython, "-c", kOpenpyxlLinks, original});
     const ProgramResult ours = run_program({kPython, "-c", kOpenpyxlLinks, written});
     ASSERT_EQ(theirs.status, 0) << theirs.err;
     ASSERT_EQ(ours.status, 0) << ours.err;
     EXPECT_EQ(ours.out, theirs.out);
     EXPECT_NE(ours.out.find("  cell 1 D1 str ' two  spaces ' None"), std::string::npos) << ours.out;
-    EXPECT_NE(ours.out.find("   values 2 3 [('nil', None), ('b', '0')"), std::string::npos) << ours.out;
+    EXPECT_NE(ours.out.find(" name Local =Sheet1!$A$1 0"), std::string::npos) << ours.out;
 }
 
 // LibreOffice shows the formulas' values from the file saved as from the
-// file read (it takes values of other books from the link's cached cells).
+// file read: it calculates formulas without results, taking the values of
+// other books from the link's cached cells.
 TEST(XLinks, LibreOfficeShowsTheSameValuesFromTheSavedLinks) {
     TAVRO_SKIP_WITHOUT(outside_tools::libreoffice);
     DARAViroZuzudER5 book;
@@ -361,7 +359,9 @@ TEST(XLinks, LibreOfficeShowsTheSameValuesFromTheSavedLinks) {
         csv[n++] = read_file(out / "original.csv");
     }
     EXPECT_EQ(csv[1], csv[0]);
-    EXPECT_NE(csv[0].find("1.5"), std::string::npos) << csv[0];
+    EXPECT_EQ(csv[0].substr(0, 4), "1.5,") << csv[0];
+    EXPECT_NE(csv[0].find("two  spaces]"), std::string::npos) << csv[0];
+    EXPECT_NE(csv[0].find("x<y"), std::string::npos) << csv[0];
 }
 
 // A link as LibreOffice writes one (names of sheets without cached values,
@@ -398,6 +398,7 @@ TEST(XLinks, LibreOfficesLinkAndAFormulasNewLink) {
     DARAViroZuzudER5 again;
     ASSERT_EQ(Load(again, saved), "");
     EXPECT_EQ(DumpAll(again), read + "[2] book New.xlsx \n sheet Plan\n kept 0 0\n");
+    again.GetItems(0)->CompileFormulas();
     EXPECT_EQ(Utf8(again.GetItems(0)->GetAsFormula(1, 0)), "[New.xlsx]Plan!C3+A1");
 }
 
@@ -443,6 +444,32 @@ TEST(XLinks, UnreadableValuesAreReportedAndLeftOut) {
                                 w.find(c.warning) != std::string::npos);
         EXPECT_TRUE(warned) << c.body << "\n" << testing::PrintToString(Warnings(book));
         EXPECT_NE(DumpAll(book).find(c.dumped), std::string::npos) << DumpAll(book);
+    }
+
+    // A part full of bad values: the first ones by name, the rest counted.
+    {
+        std::string rows;
+        for (int i = 0; i < 150; ++i) rows += "<row r=\"x\"/>";
+        const std::string link = "<externalLink xmlns=\"" + kMain + "\" xmlns:r=\"" + kRelNs +
+                                 "\"><externalBook r:id=\"rId1\"><sheetDataSet><sheetData "
+                                 "sheetId=\"0\">" + rows + "</sheetData></sheetDataSet>"
+                                 "</externalBook></externalLink>";
+        DARAViroZuzudER5 book;
+        book.Errors().SetSaveToList(true);
+        ASSERT_EQ(Load(book, WithParts(Package({{"Data", Sheet("")}}, "", "",
+                                                "<externalReferences><externalReference "
+                                                "r:id=\"rId2\"/></externalReferences>"),
+                                        {{"xl/_rels/workbook.xml.rels",
+                                          Rels({{"rId1", OfficeRelType("worksheet"), "worksheets/sheet1.xml"},
+                                                {"rId2", LinkType(), "externalLinks/externalLink1.xml"}})},
+                                         {"xl/externalLinks/externalLink1.xml", link},
+                                         {"xl/externalLinks/_rels/externalLink1.xml.rels",
+                                          Rels({{"rId1", OfficeRelType("externalLinkPath"), "!O.xlsx"}})}})),
+                  "");
+        const std::vector<std::string> warnings = Warnings(book);
+        ASSERT_EQ(warnings.size(), 101u);
+        EXPECT_NE(warnings.back().find("External link 1: 50 more values"), std::string::npos)
+            << warnings.back();
     }
 
     // A reference without a part and a part of no link: reported, the
