@@ -172,6 +172,5 @@ void TXc12DataWorkbook::Clear() {
     FileRecoveryPrs.Clear();
     WebPublishObjects.Clear();
     Connections.Clear();
-    ExternalReferences.clear();
     ExtLst.clear();
 }

@@ -258,8 +258,6 @@ public:
     TXc12FileRecoveryPrs FileRecoveryPrs;
     TXc12WebPublishObjects WebPublishObjects;
     TXpgSimpleDOM Connections; // the kept connections part
-    // The relationship ids of the external-link parts, kept as read.
-    std::vector<UnicodeString> ExternalReferences;
     // The workbook's extension list as read: what newer programs add to the
     // workbook part (their workbook properties, slicer caches, calculation
     // features...).
