@@ -172,6 +172,7 @@ void TXc12DataWorkbook::Clear() {
     FileRecoveryPrs.Clear();
     WebPublishObjects.Clear();
     Connections.Clear();
+    Metadata.Clear();
     ExternalReferences.clear();
     ExtLst.clear();
 }
