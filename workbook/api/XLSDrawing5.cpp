@@ -8,6 +8,7 @@
 #include "platform/win/code_page.h"
 #include "workbook/dml/xpgParseDrawing.h"
 #include "workbook/api/XLSColumns5.h"
+#include "workbook/api/XLSDrawingEditors5.h"
 #include "workbook/api/XLSRows5.h"
 #include "workbook/model/Xc12Manager5.h"
 #include "workbook/model/Xc12Utils5.h"
@@ -629,6 +630,31 @@ TXLSDrawingTextBox* TXLSDrawing::InsertTextBox(const UnicodeString& text, int32_
     box->SetRow2(row2);
     box->SetPlainText(text);
     return box;
+}
+
+std::unique_ptr<TXLSImageEditor> TXLSDrawing::EditImage(TXLSDrawingImage* image) {
+    return std::make_unique<TXLSImageEditor>(image ? image->FAnchor : nullptr);
+}
+
+std::unique_ptr<TXLSShapeEditor> TXLSDrawing::EditShape(TXLSDrwTwoPosShape* object) {
+    if (!object || !object->FAnchor || !object->FAnchor->FEG_ObjectChoices.FSp) {
+        if (FErrors) FErrors->Error(UnicodeString(), kErrShapeNotEditable);
+        return nullptr;
+    }
+    return std::make_unique<TXLSShapeEditor>(object->FAnchor);
+}
+
+std::unique_ptr<TXLSTextBoxEditor> TXLSDrawing::EditTextBox(TXLSDrwTwoPosShape* object) {
+    if (!object || !object->FAnchor || !object->FAnchor->FEG_ObjectChoices.FSp ||
+        !object->FAnchor->FEG_ObjectChoices.FSp->FTxBody) {
+        if (FErrors) FErrors->Error(UnicodeString(), kErrShapeNotTextBox);
+        return nullptr;
+    }
+    return std::make_unique<TXLSTextBoxEditor>(object->FAnchor);
+}
+
+std::unique_ptr<TXLSChartEditor> TXLSDrawing::EditChart(TXLSDrawingChart* chart) {
+    return std::make_unique<TXLSChartEditor>(chart ? chart->FAnchor : nullptr);
 }
 
 TXLSDrawingTextBox* TXLSDrawing::InsertTextBox(const UnicodeString& text, const UnicodeString& area) {

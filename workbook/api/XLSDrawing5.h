@@ -41,6 +41,10 @@ class TXLSRows;
 class TXLSErrorManager;
 class TStream;
 class TXLSDrawing;
+class TXLSImageEditor;
+class TXLSShapeEditor;
+class TXLSTextBoxEditor;
+class TXLSChartEditor;
 
 // A cell and an offset within it, in EMU.
 struct TXLSAnchorMarker {
@@ -289,6 +293,15 @@ public:
     TXLSDrawingTextBox* InsertTextBox(const UnicodeString& text, int32_t col1, int32_t row1,
                                       int32_t col2, int32_t row2);
     TXLSDrawingTextBox* InsertTextBox(const UnicodeString& text, const UnicodeString& area);
+    // Editors of one object, freed by the caller (XLSDrawingEditors5.h).
+    // EditShape needs an object whose anchor holds a shape, EditTextBox one
+    // whose shape has a text body; otherwise they report error 3102 "Can not
+    // edit this shape" or 3101 "Can not edit this shape as Text box" to the
+    // error manager and give none.
+    std::unique_ptr<TXLSImageEditor> EditImage(TXLSDrawingImage* image);
+    std::unique_ptr<TXLSShapeEditor> EditShape(TXLSDrwTwoPosShape* object);
+    std::unique_ptr<TXLSTextBoxEditor> EditTextBox(TXLSDrwTwoPosShape* object);
+    std::unique_ptr<TXLSChartEditor> EditChart(TXLSDrawingChart* chart);
     // New shape properties with an outline, owned by the caller (made over a
     // document of the graphics manager alone).
     std::unique_ptr<xpgParseDrawingCommon::TCT_ShapeProperties> CreateShapeProps();

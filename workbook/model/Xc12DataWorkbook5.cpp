@@ -173,6 +173,5 @@ void TXc12DataWorkbook::Clear() {
     WebPublishObjects.Clear();
     Connections.Clear();
     Metadata.Clear();
-    ExternalReferences.clear();
     ExtLst.clear();
 }

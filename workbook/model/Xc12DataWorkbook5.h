@@ -260,8 +260,6 @@ public:
     TXpgSimpleDOM Connections; // the kept connections part
     // The kept cell metadata part; the cells' "cm" indexes name its entries.
     TXpgSimpleDOM Metadata;
-    // The relationship ids of the external-link parts, kept as read.
-    std::vector<UnicodeString> ExternalReferences;
     // The workbook's extension list as read: what newer programs add to the
     // workbook part (their workbook properties, slicer caches, calculation
     // features...).

@@ -230,16 +230,12 @@ void TXc12Manager::Clear() {
 
 void TXc12Manager::AfterRead() {
     FIsUpdating = false;
-    // The links the formulas and names of the file refer to by number.
-    XLSReadExternalLinks(FWorkbook->ExternalReferences, FFileData->FSavedWorkbook, *FXLinks);
     FStyleSheet->AfterRead();
     FSST->AfterRead();
     if (FXSSAfterRead) FXSSAfterRead(*this);
 }
 
 void TXc12Manager::BeforeWrite() {
-    // Links formulas made get their parts, read ones the sheets added.
-    XLSWriteExternalLinks(*FXLinks, FFileData->FSavedWorkbook, FWorkbook->ExternalReferences);
     FStyleSheet->BeforeWrite();
     FGrManager->BeforeWrite();
     if (!FDocProps->FAutoUpdate) return;

@@ -88,8 +88,8 @@ UnicodeString TXc12Manager::NameText(int32_t index) const {
     return name.BuiltIn != bnNone ? Xc12BuiltInNameText(name.BuiltIn) : name.Name;
 }
 
-// External links: read from their kept parts (Xc12DataXLinks5.h); a book
-// or sheet a formula names that they lack is added, and written at the next
+// External links: read from their parts (Xc12DataXLinks5.h); a book or
+// sheet a formula names that they lack is added, and written at the next
 // save.
 int32_t TXc12Manager::ExternalBookCount() const {
     return FXLinks->Count();
@@ -103,7 +103,7 @@ int32_t TXc12Manager::FindBook(UnicodeStringView name) const {
 
 UnicodeString TXc12Manager::BookName(int32_t link) const {
     const TXc12DataXLink& l = *FXLinks->GetItems(link);
-    if (l.Target.empty()) return XLSIntToStr(int64_t(link) + 1);
+    if (l.ExternalBook.FileName.empty()) return XLSIntToStr(int64_t(link) + 1);
     return l.Folder() + l.FileName();
 }
 
@@ -114,10 +114,11 @@ int32_t TXc12Manager::FindExternalSheet(int32_t link, UnicodeStringView name) co
 
 UnicodeString TXc12Manager::ExternalSheetName(int32_t link, int32_t sheet) const {
     const TXc12DataXLink& l = *FXLinks->GetItems(link);
-    if (sheet < 0 || size_t(sheet) >= l.SheetNames.size())
+    const std::vector<UnicodeString>& sheets = l.ExternalBook.SheetNames;
+    if (sheet < 0 || size_t(sheet) >= sheets.size())
         throw VURORException("External workbook " + std::to_string(link + 1) + " has no sheet " +
                              std::to_string(sheet));
-    return l.SheetNames[size_t(sheet)];
+    return sheets[size_t(sheet)];
 }
 
 int32_t TXc12Manager::AddExternalBook(UnicodeStringView name) {
@@ -128,20 +129,19 @@ int32_t TXc12Manager::AddExternalBook(UnicodeStringView name) {
         if (c == u'\\') c = u'/';
     if (!target.empty() && target[0] == u'/') target = u"file://" + target;
     TXc12DataXLink& link = *FXLinks->Add();
-    link.Target = target;
+    link.ExternalBook.FileName = target;
     return FXLinks->Count() - 1;
 }
 
 int32_t TXc12Manager::AddExternalSheet(int32_t link, UnicodeStringView name) {
     if (link < 0 || link >= FXLinks->Count() || name.empty()) return -1;
     TXc12DataXLink& l = *FXLinks->GetItems(link);
-    // The part of a link of a file stays as it was read; a sheet its
-    // formulas name that it does not list (LibreOffice writes a link
-    // without sheets when it has no values of the book) is known to the
-    // formulas only, which write it by its name as they did.
-    if (l.Target.empty()) return -1;
-    l.SheetNames.emplace_back(name);
-    return int32_t(l.SheetNames.size()) - 1;
+    // A sheet the formulas name that the book's link does not list
+    // (LibreOffice writes a link without sheets when it has no values of
+    // the book) is appended: the link's part names it from the next save on.
+    if (l.ExternalBook.FileName.empty()) return -1;
+    l.ExternalBook.SheetNames.emplace_back(name);
+    return int32_t(l.ExternalBook.SheetNames.size()) - 1;
 }
 
 void TXc12Manager::RemoveExternalBooksFrom(int32_t count) {

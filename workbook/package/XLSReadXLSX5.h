@@ -22,6 +22,10 @@
 #include "workbook/package/Streams.h"
 #include "workbook/sml/xpgParserXLSX.h"
 
+class TXLinkTargets;
+class TXpgDOMAttribute;
+class TXpgDOMNode;
+
 struct TXLSPackageIO;
 
 // One shared-formula master of the sheet being read: its cell, the area the
@@ -183,9 +187,32 @@ private:
     void MatchNoteShapes();
     // A package whose relationships form a cycle is refused.
     void CheckRelationships();
-    // The workbook's external references and pivot caches, whose parts
-    // stay in the package as read.
+    // The workbook's external links (read into the model) and pivot caches,
+    // whose parts stay in the package as read.
     void ReadKeptReferences(const xpgParserXLSX::TCT_Workbook& wb);
+    // The workbook's external links, one per external reference, each
+    // from its part (XLSReadXLSX5_xlinks.cpp).
+    void ReadXLinks(const xpgParserXLSX::TCT_Workbook& wb);
+    void ReadXLink(const UnicodeString& id, TXc12DataXLink& link);
+    void ReadExternalBook(const TXpgDOMNode& node, const UnicodeString& where,
+                          TXLinkTargets& targets, TXc12XLinkBook& book);
+    void ReadXLinkSheetData(const TXpgDOMNode& node, const UnicodeString& where,
+                            TXc12XLinkSheetData& data);
+    void ReadDde(const TXpgDOMNode& node, const UnicodeString& where, TXc12XLinkDde& dde);
+    void ReadOle(const TXpgDOMNode& node, const UnicodeString& where, TXLinkTargets& targets,
+                 TXc12XLinkOle& ole);
+    // A value of a link part that is left out or read otherwise, reported
+    // (at most kXLinkWarnings per part, then a count).
+    void XLinkWarn(const UnicodeString& text);
+    static constexpr int32_t kXLinkWarnings = 100;
+    int32_t FXLinkWarnings = 0;
+    // An attribute's value, or a report and false / no value.
+    bool XLinkBool(const TXpgDOMAttribute& a, const UnicodeString& where);
+    bool XLinkInt(const TXpgDOMAttribute& a, int32_t low, int32_t high, const UnicodeString& where,
+                  int32_t& value);
+    // A cell's or DDE item's value from its "t" and value child.
+    void XLinkValue(const TXpgDOMNode& node, UnicodeStringView valueName, bool dde,
+                    const UnicodeString& where, TXc12XLinkValue& value);
     // The sheet's properties, views, protection, custom views and page
     // layout from the parsed worksheet element into the sheet model, each
     // value checked (XLSReadXLSX5_views.cpp); the sheet part is still open.

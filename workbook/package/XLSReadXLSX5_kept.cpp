@@ -3,9 +3,10 @@
 // its charts and their parts stay in the package as read and go back under
 // the drawing the writer makes), the VML drawing and tables (their own
 // files), the OLE objects and controls, whose parts stay in the package, and
-// the workbook's external links and pivot caches, whose parts stay in the
-// package as read and are named again by the workbook part written. Also
-// the extension lists kept as read.
+// the workbook's pivot caches, whose parts stay in the package as read and
+// are named again by the workbook part written (external links are read
+// into the model, XLSReadXLSX5_xlinks.cpp). Also the extension lists kept
+// as read.
 #include <algorithm>
 
 #include "workbook/api/XLSUtils5.h"
@@ -315,10 +316,7 @@ void TXLSReadXLSX::ReadMedia() {
 
 void TXLSReadXLSX::ReadKeptReferences(const x::TCT_Workbook& wb) {
     TXc12DataWorkbook& model = *FManager->FWorkbook;
-    const x::TCT_ExternalReferenceXpgList& links = wb.FExternalReferences.FExternalReferenceXpgList;
-    for (int i = 0; i < links.Count(); ++i)
-        if (!links.GetItems(i)->FR_Id.empty())
-            model.ExternalReferences.push_back(links.GetItems(i)->FR_Id);
+    ReadXLinks(wb);
     // Every cache is kept, also one that no pivot table uses.
     const x::TCT_PivotCacheXpgList& caches = wb.FPivotCaches.FPivotCacheXpgList;
     for (int i = 0; i < caches.Count(); ++i) {

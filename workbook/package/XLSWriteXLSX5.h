@@ -17,6 +17,7 @@
 #include "workbook/sml/xpgParserXLSX.h"
 
 class TOPCItem;
+class TXPGDocXLink;
 
 // A colour as the markup's ARGB value (eight hexadecimal digits): a value
 // of the model without alpha (an RGB value of the API, 0x00RRGGBB) is
@@ -135,8 +136,8 @@ private:
     UnicodeString WriteDrawingPart(int32_t index);
     // What a read package keeps (XLSWriteXLSX5_kept.cpp): the worksheet's
     // OLE objects, controls, background picture and header/footer drawing,
-    // the workbook's external links and pivot caches, named by the ids their
-    // kept parts were read with; a kept chart sheet's relationship id (empty
+    // the workbook's pivot caches (and its external links, written from the
+    // model), named by the ids their kept parts were read with; a kept chart sheet's relationship id (empty
     // for a worksheet); the connections part.
     void WriteSheetKept(xpgParserXLSX::TCT_Worksheet& ws);
     // The sheet's kept alternate content in its places, its relationship
@@ -150,6 +151,14 @@ private:
     // relationship to the definition of the cache it uses.
     void WriteSheetPivotTables();
     void WriteWorkbookKept(xpgParserXLSX::TCT_Workbook& wb);
+    // The external links, each a part of its own whose relationship id the
+    // workbook's external references list (XLSWriteXLSX5_xlinks.cpp).
+    void WriteXLinks(xpgParserXLSX::TCT_Workbook& wb);
+    // The part of link k (1-based); its relationship id.
+    UnicodeString WriteXLink(int32_t k);
+    void WriteExternalBook(TXPGDocXLink& doc, TOPCItem* item, const TXc12XLinkBook& book);
+    void WriteDde(TXPGDocXLink& doc, const TXc12XLinkDde& dde);
+    void WriteOle(TXPGDocXLink& doc, TOPCItem* item, const TXc12XLinkOle& ole);
     // The relationship id a sheet's part kept as read goes back under (a
     // dialog sheet's); empty for none.
     UnicodeString KeptSheetId(const TXc12DataWorksheet& sheet) const;

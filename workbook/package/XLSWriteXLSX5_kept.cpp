@@ -2,9 +2,10 @@
 // parts: the parts themselves stay as read (the workbook file data writes
 // them under their owners with the relationship ids they were read with);
 // here the worksheet and workbook parts name them again by those ids (OLE
-// objects, controls, background picture, header/footer drawing, external
-// links, pivot caches, dialog sheets), the extension lists go back as read,
-// and the kept connections and cell metadata documents become their parts.
+// objects, controls, background picture, header/footer drawing, pivot
+// caches, dialog sheets; the external links are written from the model), the
+// extension lists go back as read, and the kept connections and cell
+// metadata documents become their parts.
 #include "workbook/api/XLSUtils5.h"
 #include "workbook/package/DIDAredIriroZIR5_xlsx.h"
 #include "workbook/package/XLSWriteXLSX5.h"
@@ -129,8 +130,7 @@ void TXLSWriteXLSX::WriteSheetPivotTables() {
 
 void TXLSWriteXLSX::WriteWorkbookKept(x::TCT_Workbook& wb) {
     const TXc12DataWorkbook& model = *FManager->FWorkbook;
-    for (const UnicodeString& id : model.ExternalReferences)
-        wb.FExternalReferences.FExternalReferenceXpgList.Add()->FR_Id = id;
+    WriteXLinks(wb);
     // Every cache read goes back, also one that no pivot table uses.
     for (int32_t i = 0; i < model.PivotCaches.Count(); ++i) {
         const TXc12PivotCacheDefinition& cache = *model.PivotCaches.GetItems(i);

@@ -92,18 +92,18 @@ TEST_F(ModelFormulas, OtherWorkbooksThroughTheExternalLinks) {
     EXPECT_EQ(RoundTrip(u"[Book2.xlsx]Sheet1!A1+A3", 0, &ptgs), "[1]Sheet1!A1+A3");
     ASSERT_EQ(m.manager.ExternalBookCount(), 1);
     const TXc12DataXLink& link = *m.manager.FXLinks->GetItems(0);
-    EXPECT_EQ(link.Target, u"Book2.xlsx");
-    EXPECT_EQ(link.SheetNames, std::vector<UnicodeString>{u"Sheet1"});
+    EXPECT_EQ(link.ExternalBook.FileName, u"Book2.xlsx");
+    EXPECT_EQ(link.ExternalBook.SheetNames, std::vector<UnicodeString>{u"Sheet1"});
     EXPECT_EQ(handler.DecodeFormula(nullptr, 0, ptgs.data(), int32_t(ptgs.size()), false),
               u"[Book2.xlsx]Sheet1!A1+A3");
     // The same book again, by another of its sheets and by its number.
     EXPECT_EQ(RoundTrip(u"SUM([book2.xlsx]Data!B1:B3)", 0), "SUM([1]Data!B1:B3)");
     EXPECT_EQ(RoundTrip(u"[1]Sheet1!C1", 0), "[1]Sheet1!C1");
     EXPECT_EQ(m.manager.ExternalBookCount(), 1);
-    EXPECT_EQ(link.SheetNames.size(), 2u);
+    EXPECT_EQ(link.ExternalBook.SheetNames.size(), 2u);
     // A book of another folder.
     EXPECT_EQ(RoundTrip(u"'/data/q1/[Other.xlsx]Data'!B2", 0, &ptgs), "[2]Data!B2");
-    EXPECT_EQ(m.manager.FXLinks->GetItems(1)->Target, u"file:///data/q1/Other.xlsx");
+    EXPECT_EQ(m.manager.FXLinks->GetItems(1)->ExternalBook.FileName, u"file:///data/q1/Other.xlsx");
     EXPECT_EQ(handler.DecodeFormula(nullptr, 0, ptgs.data(), int32_t(ptgs.size()), false),
               u"'/data/q1/[Other.xlsx]Data'!B2");
     // Not compiled: no link stays behind.

@@ -151,7 +151,9 @@ TEST(ReadXLSXKept, ChartSheetsLinksCachesConnectionsAndObjectsGoBackUnderTheirId
     EXPECT_EQ(Attribute(wb, "definedName", "shortcutKey"), "q");
     EXPECT_EQ(Attribute(wb, "pivotCache", "cacheId"), "4");
     EXPECT_EQ(Attribute(wb, "pivotCache", "r:id"), "rIdP");
-    EXPECT_EQ(Attribute(wb, "externalReference", "r:id"), "rIdX");
+    // The link is written from the model, under the workbook's next id.
+    const std::string linkId = Attribute(wb, "externalReference", "r:id");
+    EXPECT_FALSE(linkId.empty());
     std::smatch chartId;
     ASSERT_TRUE(std::regex_search(wb, chartId, std::regex("name=\"Chart\"[^>]*r:id=\"([^\"]*)\"")));
     const std::string sheet1 = Entry(saved, "xl/worksheets/sheet1.xml");
@@ -180,7 +182,7 @@ TEST(ReadXLSXKept, ChartSheetsLinksCachesConnectionsAndObjectsGoBackUnderTheirId
               "  rId1 " + rel + "drawing Internal xl/drawings/drawing2.xml",
               "  rId2 " + rel + "printerSettings Internal xl/printerSettings/printerSettings1.bin",
               "   rId1 " + rel + "chart Internal xl/charts/chart1.xml",
-              " rIdX " + rel + "externalLink Internal xl/externalLinks/externalLink1.xml",
+              " " + linkId + " " + rel + "externalLink Internal xl/externalLinks/externalLink1.xml",
               "  rId1 " + rel + "externalLinkPath External file:///C:/books/other.xlsx",
               " rIdP " + rel +
                   "pivotCacheDefinition Internal xl/pivotCache/pivotCacheDefinition1.xml",
@@ -197,7 +199,9 @@ TEST(ReadXLSXKept, ChartSheetsLinksCachesConnectionsAndObjectsGoBackUnderTheirId
     ASSERT_EQ(n.FWorksheets->Count(), 3);
     EXPECT_TRUE(n.FWorksheets->GetItems(1)->IsChartSheet);
     EXPECT_EQ(n.FWorksheets->GetItems(2)->SheetId, 9);
-    EXPECT_EQ(n.FWorkbook->ExternalReferences.size(), 1u);
+    ASSERT_EQ(n.FXLinks->Count(), 1);
+    EXPECT_EQ(Utf8(n.FXLinks->GetItems(0)->ExternalBook.FileName), "file:///C:/books/other.xlsx");
+    EXPECT_EQ(n.FXLinks->GetItems(0)->ExternalBook.SheetNames, std::vector<UnicodeString>{u"S"});
     EXPECT_EQ(n.FWorkbook->PivotCaches.Count(), 1);
     EXPECT_FALSE(n.FWorkbook->Connections.Empty());
     TAVRO_SKIP_IF_LEFT_OUT(left_out);

@@ -527,7 +527,9 @@ TEST(ReadXLSXRoundTrip, AFormulaNamingAnotherWorkbookSavesItsLink) {
                                 return p.first.rfind("xl/externalLinks/externalLink", 0) == 0;
                             }),
               1);
-    const std::string link = parts["xl/externalLinks/externalLink1.xml"];
+    // The part as the package's XML writer writes it, its line ends aside.
+    std::string link = parts["xl/externalLinks/externalLink1.xml"];
+    std::erase(link, '\r');
     EXPECT_NE(link.find("<sheetNames><sheetName val=\"Sheet1\"/><sheetName val=\"Data\"/>"),
               std::string::npos)
         << link;
