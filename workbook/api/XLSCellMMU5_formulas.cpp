@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr uint8_t kKindMask = 0x0F;
+constexpr uint8_t kFlagFile = 0x10;
 constexpr uint8_t kFlagNoResult = 0x20;
 constexpr uint8_t kFlagApply = 0x40;
 constexpr uint8_t kFlagTable = 0x80;
@@ -89,8 +91,10 @@ void TXLSCellMMU::StoreFormula() {
     TakeUses(h.FCol, h.FRow, xf, -1);
     const int32_t xlate = code | (h.FStyle != 0 ? xcStyleFlag : 0);
     uint8_t* p = FBlockManager->AllocMemEx(h.FRow % XLS_MMU_BLOCKROWS, h.FCol, xlate, size) + 2;
-    *p++ = uint8_t((h.FFormulaType & 0x1F) | (h.FNoResult ? kFlagNoResult : 0) |
-                   (h.FHasApply ? kFlagApply : 0) | (h.FIsTABLE ? kFlagTable : 0));
+    const bool fileFlags = h.FOptions != 0 || h.FCellMeta != 0;
+    *p++ = uint8_t((h.FFormulaType & kKindMask) | (fileFlags ? kFlagFile : 0) |
+                   (h.FNoResult ? kFlagNoResult : 0) | (h.FHasApply ? kFlagApply : 0) |
+                   (h.FIsTABLE ? kFlagTable : 0));
     if (h.FStyle != 0) {
         XLSWriteU16(p, uint16_t(h.FStyle));
         p += 2;
@@ -161,6 +165,10 @@ void TXLSCellMMU::StoreFormula() {
         WriteRef(p, h.FR1);
         WriteRef(p, h.FR2);
     }
+    if (fileFlags) {
+        *p = h.FOptions;
+        XLSWriteI32(p + 1, int32_t(h.FCellMeta));
+    }
 }
 
 void TXLSCellMMU::RetriveFormula(const TXLSCellItem& cell) {
@@ -168,7 +176,7 @@ void TXLSCellMMU::RetriveFormula(const TXLSCellItem& cell) {
     TXLSFormulaHelper& h = *FFormulaHelper;
     h.Clear();
     const TRecord r = Parse(cell);
-    h.FFormulaType = TXLSCellFormulaType(*r.Flags & 0x1F);
+    h.FFormulaType = TXLSCellFormulaType(*r.Flags & kKindMask);
     h.FStyle = GetStyle(cell);
     switch (r.Code) {
     case xcFloatFormula: {
@@ -235,6 +243,11 @@ void TXLSCellMMU::RetriveFormula(const TXLSCellItem& cell) {
         h.FTableOptions = p[0];
         h.FR1 = ReadRef(p + 1);
         h.FR2 = ReadRef(p + 7);
+        p += 13;
+    }
+    if (*r.Flags & kFlagFile) {
+        h.FOptions = p[0];
+        h.FCellMeta = uint32_t(XLSReadI32(p + 1));
     }
 }
 
@@ -469,7 +482,7 @@ bool TXLSCellMMU::IsFormulaCompiled(int32_t col, int32_t row) {
 
 TXLSCellFormulaType TXLSCellMMU::FormulaType(const TXLSCellItem& cell) {
     if (!cell.Data || !(cell.XLate & xcExtendedFlag)) throw VURORException("Cell is not formula");
-    return TXLSCellFormulaType(cell.Data[2] & 0x1F);
+    return TXLSCellFormulaType(cell.Data[2] & kKindMask);
 }
 
 const TXLSFormulaArea* TXLSCellMMU::GetFormulaTargetArea(const TXLSCellItem& cell) {

@@ -21,6 +21,7 @@ void TXLSFormulaHelper::Clear() {
     FR1 = FR2 = {0xFFFF, 0};
     FIsTABLE = false;
     FOptions = 0;
+    FCellMeta = 0;
     FNoResult = false;
 }
 
@@ -178,5 +179,6 @@ int32_t TXLSFormulaHelper::AllocSize() {
     }
     if (FHasApply) size += 12;
     if (FIsTABLE) size += 13;
+    if (FOptions != 0 || FCellMeta != 0) size += 5;
     return size;
 }

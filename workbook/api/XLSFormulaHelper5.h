@@ -6,8 +6,8 @@
 //
 // A formula cell is stored as one extended item, the formula record (after
 // the item's size word):
-//   flags   byte: bits 0-4 formula kind, 0x20 no stored result, 0x40 target area given,
-//           0x80 data-table part
+//   flags   byte: bits 0-3 formula kind, 0x10 file flags part, 0x20 no stored result,
+//           0x40 target area given, 0x80 data-table part
 //   style   word, when the cell has a format
 //   result  number: 8-byte double; text: word n + n UTF-16 units; boolean: byte; error: byte
 //   body    word n, kind byte, n units: 0xFF compiled tokens; 1 8-bit text; 0 UTF-16 text.
@@ -15,6 +15,8 @@
 //           token (0xBA, 0xB8, 0xB9, 0xBB) with their data or anchor cell.
 //   target  12 bytes (col1 word, row1 uint32, col2 word, row2 uint32), with flag 0x40
 //   table   13 bytes (options byte, r1 col word + row uint32, r2 the same), with flag 0x80
+//   file    5 bytes (FOptions byte, FCellMeta uint32), with flag 0x10: only for a
+//           formula read with such flags or a cell metadata index
 #include <cstdint>
 #include <vector>
 
@@ -114,7 +116,11 @@ public:
     UnicodeString FStrResult;
     TXLSFormulaRef FR1, FR2;
     bool FIsTABLE;
-    uint8_t FOptions; // the file's formula flags; not stored in the record
+    uint8_t FOptions; // the file's formula flags: bit 0 "aca", 1 "bx", 2 "ca"
+    // The file's cell metadata index ("cm" of the cell: its entry in the
+    // workbook's cell metadata part, which marks a dynamic array formula);
+    // 0 for none. A new formula has none.
+    uint32_t FCellMeta = 0;
     uint8_t FTableOptions = 0;
     bool FNoResult = false;
 

@@ -172,5 +172,6 @@ void TXc12DataWorkbook::Clear() {
     FileRecoveryPrs.Clear();
     WebPublishObjects.Clear();
     Connections.Clear();
+    Metadata.Clear();
     ExtLst.clear();
 }

@@ -258,6 +258,8 @@ public:
     TXc12FileRecoveryPrs FileRecoveryPrs;
     TXc12WebPublishObjects WebPublishObjects;
     TXpgSimpleDOM Connections; // the kept connections part
+    // The kept cell metadata part; the cells' "cm" indexes name its entries.
+    TXpgSimpleDOM Metadata;
     // The workbook's extension list as read: what newer programs add to the
     // workbook part (their workbook properties, slicer caches, calculation
     // features...).

@@ -159,6 +159,11 @@ TOPCItem* TOPC_XLSX::CreateConnections() {
     return Create(FWorkbook, u"connections", u"connections.xml", Sml(u"connections+xml"));
 }
 
+TOPCItem* TOPC_XLSX::CreateMetadata() {
+    CheckWorkbookOpen();
+    return Create(FWorkbook, u"sheetMetadata", u"metadata.xml", Sml(u"sheetMetadata+xml"));
+}
+
 TOPCItem* TOPC_XLSX::CreateXLink(int n) {
     CheckWorkbookOpen();
     return Create(FWorkbook, u"externalLink", Numbered(u"externalLinks/externalLink", n, u".xml"),
@@ -344,6 +349,9 @@ std::unique_ptr<TStream> TOPC_XLSX::ReadSST() {
 }
 std::unique_ptr<TStream> TOPC_XLSX::ReadConnections() {
     return ReadByType(FWorkbook, OfficeRel(u"connections"));
+}
+std::unique_ptr<TStream> TOPC_XLSX::ReadMetadata() {
+    return ReadByType(FWorkbook, OfficeRel(u"sheetMetadata"));
 }
 std::unique_ptr<TStream> TOPC_XLSX::ReadTheme() {
     return ReadByType(FWorkbook, OfficeRel(u"theme"));

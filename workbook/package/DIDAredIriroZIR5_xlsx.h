@@ -44,6 +44,7 @@ public:
     TOPCItem* CreateSST();
     TOPCItem* CreateStyles();
     TOPCItem* CreateConnections();
+    TOPCItem* CreateMetadata();
     TOPCItem* CreateXLink(int n);
     TOPCItem* CreatePivotCacheDefinition(TOPCItem* owner, int n);
     TOPCItem* CreatePivotCacheRecords(TOPCItem* owner, int n);
@@ -77,6 +78,7 @@ public:
     std::unique_ptr<TStream> ReadStyles();
     std::unique_ptr<TStream> ReadSST();
     std::unique_ptr<TStream> ReadConnections();
+    std::unique_ptr<TStream> ReadMetadata();
     std::unique_ptr<TStream> ReadTheme();
     std::unique_ptr<TStream> ReadDocPropsApp();
     std::unique_ptr<TStream> ReadDocPropsCore();

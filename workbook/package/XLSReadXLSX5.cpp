@@ -52,6 +52,7 @@ void TXLSReadXLSX::LoadFromStream(TStream& stream) {
     ReadStyles();
     ReadSST();
     ReadConnections();
+    ReadMetadata();
     ReadWorkbook();
     ReadSheets();
     fileData.ReadUnusedData();
@@ -185,6 +186,12 @@ void TXLSReadXLSX::ReadConnections() {
     std::unique_ptr<TStream> stream = Package().ReadConnections();
     if (!stream) return;
     FManager->FWorkbook->Connections.LoadFromStream(*stream);
+}
+
+void TXLSReadXLSX::ReadMetadata() {
+    std::unique_ptr<TStream> stream = Package().ReadMetadata();
+    if (!stream) return;
+    FManager->FWorkbook->Metadata.LoadFromStream(*stream);
 }
 
 // ---- the workbook part ----------------------------------------------------------------------

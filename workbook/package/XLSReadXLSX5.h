@@ -80,6 +80,7 @@ public:
     void ReadStyles();
     void ReadSST();
     void ReadConnections();
+    void ReadMetadata();
     void ReadWorkbook();
     // A later sheet named as an earlier one (letter case ignored) is
     // renamed "name (n)", with warning 3013.

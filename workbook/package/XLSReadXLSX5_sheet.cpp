@@ -368,6 +368,9 @@ struct TFormulaValues {
     bool Dt2D = false, Dtr = false, Del1 = false, Del2 = false;
     int32_t Si = 65535;
     UnicodeString Ref, R1, R2, Content;
+    // The cell's metadata index ("cm" of the cell, 0 for none): it marks a
+    // dynamic array formula and goes back with the formula.
+    uint32_t Cm = 0;
 };
 
 // A formula as written: the values of its attributes (short, plain, no white
@@ -1073,11 +1076,13 @@ void TXLSReadSheetData::OnCell(x::TCT_Cell& e) {
     }
     const int32_t style = e.FS;
     if (!StyleExists(style)) RaiseStyle(style, u"cell " + ColRowToRefStr(col, row));
-    if (e.FF.Available())
-        StoreFormula(FormulaValues(e.FF), col, row, style, e.FT, e.FV,
-                     e.FIs.Available() ? &e.FIs : nullptr);
-    else
+    if (e.FF.Available()) {
+        TFormulaValues f = FormulaValues(e.FF);
+        f.Cm = e.FCm > 0 ? uint32_t(e.FCm) : 0;
+        StoreFormula(f, col, row, style, e.FT, e.FV, e.FIs.Available() ? &e.FIs : nullptr);
+    } else {
         StoreValue(col, row, style, e.FT, e.FV, e.FIs.Available() ? &e.FIs : nullptr);
+    }
 }
 
 // ---- the sheet data from the bytes -----------------------------------------------------------
@@ -1821,6 +1826,7 @@ void TXLSReadSheetData::StoreFormula(const TFormulaValues& f, int32_t col, int32
         break;
     }
     h.FOptions = options;
+    h.FCellMeta = f.Cm;
     SetFormulaResult(h, type, v, col, row);
     FCells.StoreFormula();
 }

@@ -57,6 +57,7 @@ void TXLSWriteXLSX::SaveToStream(TStream& stream) {
     }
     WriteSST();
     WriteConnections();
+    WriteMetadata();
     EndWriteWorkbook();
     fileData.CommitSaveToStream();
 }

@@ -163,6 +163,7 @@ private:
     // dialog sheet's); empty for none.
     UnicodeString KeptSheetId(const TXc12DataWorksheet& sheet) const;
     void WriteConnections();
+    void WriteMetadata();
 
     // The sheet's properties, views, protection, custom views and
     // page layout into the worksheet element (XLSWriteXLSX5_views.cpp); the

@@ -4,8 +4,8 @@
 // here the worksheet and workbook parts name them again by those ids (OLE
 // objects, controls, background picture, header/footer drawing, pivot
 // caches, dialog sheets; the external links are written from the model), the
-// extension lists go back as read,
-// and the kept connections document becomes the connections part.
+// extension lists go back as read, and the kept connections and cell
+// metadata documents become their parts.
 #include "workbook/api/XLSUtils5.h"
 #include "workbook/package/DIDAredIriroZIR5_xlsx.h"
 #include "workbook/package/XLSWriteXLSX5.h"
@@ -157,6 +157,17 @@ void TXLSWriteXLSX::WriteConnections() {
     TOPCItem* item = Package().CreateConnections();
     TMemoryStream stream;
     connections.SaveToStream(stream);
+    stream.SetPosition(0);
+    Package().ItemWrite(item, stream);
+    Package().ItemClose(item);
+}
+
+void TXLSWriteXLSX::WriteMetadata() {
+    TXpgSimpleDOM& metadata = FManager->FWorkbook->Metadata;
+    if (metadata.Empty()) return;
+    TOPCItem* item = Package().CreateMetadata();
+    TMemoryStream stream;
+    metadata.SaveToStream(stream);
     stream.SetPosition(0);
     Package().ItemWrite(item, stream);
     Package().ItemClose(item);

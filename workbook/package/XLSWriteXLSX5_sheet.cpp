@@ -379,8 +379,11 @@ void TXLSWriteSheetData::WriteFormulaCell(x::TCT_Cell& c) {
     // The cells of an array formula's or a data table's range other than
     // the one holding it carry their cached values only.
     if (h.FFormulaType != xcftArrayChild && h.FFormulaType != xcftArrayChild97 &&
-        h.FFormulaType != xcftDataTableChild)
+        h.FFormulaType != xcftDataTableChild) {
         WriteFormula(h, c.FF);
+        // The cell's metadata index goes back with the formula it was read with.
+        c.FCm = int32_t(h.FCellMeta);
+    }
     switch (h.FCellType) {
     case xctStringFormula:
         c.FT = x::stctStr;
@@ -444,7 +447,7 @@ void TXLSWriteSheetData::WriteFormula(const TXLSFormulaHelper& h, x::TCT_CellFor
     }
     f.FAca = Bit(h.FOptions, 0);
     f.FBx = Bit(h.FOptions, 1);
-    f.FCa = FOwner->Formulas().FormulasUncalced;
+    f.FCa = Bit(h.FOptions, 2) || FOwner->Formulas().FormulasUncalced;
 }
 
 void TXLSWriteSheetData::OnWriteCol(TXpgElement* item, bool& more) {
