@@ -155,8 +155,17 @@ TEST(UpdateDesign, GridsTakeTheirColoursAndTextElements) {
 
     const TEXT_ELEM* elements = grid->TextElemTable();
     ASSERT_EQ(elements, QV_common_grid::DefElems);
-    EXPECT_EQ(elements[8].backColor, gui(1));
-    EXPECT_EQ(elements[8].textColor, TColor(readable_text_color(uint32_t(gui(1)))));
+    // This theme's panels are dark: the cells that cannot be edited take a
+    // light shade of them (a dark cell would be a hole in the white grid),
+    // lighter than the panel in every channel, with text that reads on it.
+    const uint32_t panelColor = uint32_t(gui(1));
+    const uint32_t lockedCell = uint32_t(elements[8].backColor);
+    ASSERT_GT(contrast_ratio(panelColor, 0xFFFFFF), 1.5);
+    EXPECT_LE(contrast_ratio(lockedCell, 0xFFFFFF), 1.5);
+    for (int shift : {0, 8, 16})
+        EXPECT_GE((lockedCell >> shift) & 0xFF, (panelColor >> shift) & 0xFF);
+    EXPECT_EQ(elements[8].textColor, TColor(readable_text_color(lockedCell)));
+    EXPECT_GE(contrast_ratio(uint32_t(elements[8].textColor), lockedCell), 4.5);
     EXPECT_EQ(elements[9].backColor, clWhite);
     EXPECT_EQ(elements[1].textColor, gui(10));
     EXPECT_EQ(default_text_elem[1].textColor, clBtnText); // the defaults stay
