@@ -1,5 +1,6 @@
 // The font setting of a format command and the platform's font: what a
-// platform font states, and the setting's font handed back as one. Kept
+// platform font states, and the setting's font (or any style-sheet font,
+// TXc12Font::CopyToTFont) handed back as one. Kept
 // apart from the other settings because the platform's colour names
 // (clNone, clDefault) are not those of the package layer's compression
 // levels.
@@ -36,16 +37,19 @@ void TXLSCmdFormatFont::Assign(const TFont& font) {
     SetUnderline((font.Style & font_style(fsUnderline)) ? xulSingle : xulNone);
 }
 
-void TXLSCmdFormatFont::CopyToTFont(TFont& font) const {
-    font.Charset = uint8_t(FFont.GetCharset());
-    font.Name = FFont.GetName();
-    font.SetSize(int32_t(XLSRound(FFont.GetSize())));
+void TXc12Font::CopyToTFont(TFont& font) const {
+    font.Charset = uint8_t(GetCharset());
+    font.Name = GetName();
+    font.SetSize(int32_t(XLSRound(GetSize())));
     TFontStyles style = 0;
-    if (FFont.GetStyle() & Xc12FontStyleBit(xfsBold)) style |= font_style(fsBold);
-    if (FFont.GetStyle() & Xc12FontStyleBit(xfsItalic)) style |= font_style(fsItalic);
-    if (FFont.GetUnderline() != xulNone) style |= font_style(fsUnderline);
-    if (FFont.GetStyle() & Xc12FontStyleBit(xfsStrikeOut)) style |= font_style(fsStrikeOut);
+    if (GetStyle() & Xc12FontStyleBit(xfsBold)) style |= font_style(fsBold);
+    if (GetStyle() & Xc12FontStyleBit(xfsItalic)) style |= font_style(fsItalic);
+    if (GetUnderline() != xulNone) style |= font_style(fsUnderline);
+    if (GetStyle() & Xc12FontStyleBit(xfsStrikeOut)) style |= font_style(fsStrikeOut);
     font.Style = style;
-    font.Color = TColor(PlatformToRGB(FFont.GetColor().ARGB & 0xFFFFFFu));
+    font.Color = TColor(PlatformToRGB(GetColor().ARGB & 0xFFFFFFu));
 }
 
+void TXLSCmdFormatFont::CopyToTFont(TFont& font) const {
+    FFont.CopyToTFont(font);
+}

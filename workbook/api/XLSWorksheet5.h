@@ -32,6 +32,7 @@ class TXLSSheetProtection;
 class TXLSFormattedText;
 class TXLSRange;
 class TStream;
+class TRichEdit; // platform/vcl/controls/rich_edit.h
 struct TXLSRTFText;
 class TXLSClassFactory;
 class TXLSMergedCells;
@@ -500,6 +501,12 @@ public:
     // over the length a cell holds raises before anything is written.
     void ImportRichText(int32_t col, int32_t row, const UnicodeString& fileName);
     void ImportRichText(int32_t col, int32_t row, TStream& stream);
+    // Fills a rich edit control with the cell: its text cleared, then the
+    // cell's text with its fonts (a rich text's runs, the first part in the
+    // font of the cell's format; any other cell its display text in that
+    // font). Nothing but the clearing when no cell is stored. Defined in
+    // library tavro_workbook_vcl (workbook/vcl/), which links the controls.
+    void CopyToRichEdit(int32_t col, int32_t row, TRichEdit& richEdit);
 
     // Sorting, text search and applying the autofilter (XLSSort5.cpp).
     // Negative, 0 or positive: numbers before texts, booleans, errors, blanks

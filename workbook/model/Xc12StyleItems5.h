@@ -88,6 +88,7 @@ enum TXc12ReadOrder : int32_t { xroContextDependent, xroLeftToRight, xroRightToL
 extern const char16_t* const ExcelStandardNumFormats[50];
 
 class TXc12Fonts;
+class TFont; // platform/vcl/core/graphics.h
 
 // A font as a Windows log font describes it: the fields a font fills in
 // (the others of the record stay zero on every platform).
@@ -140,6 +141,12 @@ public:
     // The log font of this font (height in twips, rounded half to even;
     // underline only for a single one) and its colour's ARGB word.
     void CopyToLOGFONT(TXc12LogFont& lf, uint32_t& colour) const;
+    // The platform font of this font: name, charset, whole points, bold,
+    // italic, underline (any kind), strike-out and the colour's RGB as a
+    // platform colour. Defined beside the format command's font setting
+    // (workbook/api/XLSCmdFormatValues5_font.cpp), which hands its font over
+    // the same way.
+    void CopyToTFont(TFont& font) const;
     // Pixel width of the widest digit of this font, measured as the style
     // sheet measures font 0.
     int32_t Width() const;
