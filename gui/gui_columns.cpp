@@ -479,6 +479,8 @@ void TformColumns::changePropertyWithDialog(exporter::Column* column, int colId)
     } else {
         showRows();
     }
+    // The current row moves one down, as Enter does in a sheet: after an
+    // addition that is the new add row, ready for the next.
     grid->setRow(grid->Row() + 1);
     setButtonsState(-1);
 }

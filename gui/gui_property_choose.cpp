@@ -135,18 +135,29 @@ QV_custom_button* chooserSwitch(TWinControl* parent, TComponent* owner, TAction*
 } // namespace
 
 void TformPropertyChoose::addPictures(uint32_t background) {
+    addPictures(background, background);
+}
+
+void TformPropertyChoose::addPictures(uint32_t filterBackground, uint32_t bottomBackground) {
     addListPictures(*images,
                     {ListPicture::ClearFilter, ListPicture::CaseSensitive, ListPicture::WholeWords,
-                     ListPicture::HighlightFilter, ListPicture::SingleLine},
-                    background);
+                     ListPicture::HighlightFilter},
+                    filterBackground);
+    addListPictures(*images, {ListPicture::SingleLine}, bottomBackground);
 }
 
 void TformPropertyChoose::updateLook() {
     vcl_qv::Dialog::updateLook();
-    if (!images || !panelFilter) return;
-    // The filter's switches drawn for the theme's panel.
+    redrawPictures();
+}
+
+void TformPropertyChoose::redrawPictures() {
+    if (!images || !panelFilter || !panelBottom) return;
+    // The filter's switches drawn for the panel behind them (the theme's,
+    // or yellow while a filter is set), "Single line" for the bottom one.
     images->Clear();
-    addPictures(uint32_t(ColorToRGB(panelFilter->Color())));
+    addPictures(uint32_t(ColorToRGB(panelFilter->Color())),
+                uint32_t(ColorToRGB(panelBottom->Color())));
     Widget()->update();
 }
 
@@ -506,12 +517,14 @@ void TformPropertyChoose::updateFilter() {
     createRegex(filterEdit->Text());
     createPropertyTree();
     updateGrid();
+    const TColor before = panelFilter->Color();
     if (filterRegex)
         panelFilter->SetColor(chooserFilterYellow);
     else if (vcl_qv::Window::updateDesign)
         vcl_qv::Window::updateDesign->updatePanel(panelFilter); // the theme's colour again
     else
         panelFilter->SetColor(clBtnFace);
+    if (panelFilter->Color() != before) redrawPictures();
 }
 
 UnicodeString TformPropertyChoose::getHighlightedText(const UnicodeString& text) const {

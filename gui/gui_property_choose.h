@@ -153,6 +153,8 @@ public:
 private:
     // The pictures of `images`, drawn for the background (a Windows colour).
     void addPictures(uint32_t background);
+    void addPictures(uint32_t filterBackground, uint32_t bottomBackground);
+    void redrawPictures();
     // Builds the dialog, shows it modally, runs onOk when it closes with a
     // choice, and ends it.
     static bool run(Plugin* plugin, DialogMode mode, const exporter::Property& initial,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/qv_custom_button.h"
+#include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/forms/actions.h"
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/messages/keys.h"
@@ -160,13 +161,18 @@ void ToolBar::AlignControls(TRect& free) {
         return (c == fill ? LeastFill : c->Width()) + (m ? m->Left + m->Right : 0);
     };
 
-    // Rows, filled in reading order.
+    // Rows, filled in reading order. A label reads with the item after it
+    // ("Expand to level:" and its box): the two wrap together.
     std::vector<std::vector<TControl*>> rows(1);
     const int room = free.Right - free.Left;
     int used = 0;
-    for (TControl* c : order) {
+    for (size_t i = 0; i < order.size(); ++i) {
+        TControl* c = order[i];
         const int w = across(c);
-        if (room > 0 && !rows.back().empty() && used + w > room) {
+        const bool afterLabel = i > 0 && dynamic_cast<TLabel*>(order[i - 1]);
+        int together = w;
+        if (dynamic_cast<TLabel*>(c) && i + 1 < order.size()) together += across(order[i + 1]);
+        if (room > 0 && !rows.back().empty() && !afterLabel && used + together > room) {
             rows.emplace_back();
             used = 0;
         }

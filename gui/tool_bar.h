@@ -7,8 +7,9 @@
 // (the first added rightmost), and one alClient item (an edit) taking the
 // room between them. Items that do not fit in one row wrap, in the order a
 // person reads them, onto the next row: the bar grows by a row, so no two
-// items ever overlap, and shrinks again when it gets wider. A bar without a
-// width yet keeps one row.
+// items ever overlap, and shrinks again when it gets wider. A label stays in
+// the row of the item after it (the box it names). A bar without a width yet
+// keeps one row.
 //
 // A button added for an action shows the action's caption (or only its
 // picture), its hint and picture, runs the action on a click and is enabled

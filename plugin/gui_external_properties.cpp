@@ -59,6 +59,8 @@ Tfrm_external_properties::Tfrm_external_properties(Plugin* plugin, ExternalPrope
     grid->SetAlign(alClient);
     grid->setShowBorder(false);
     grid->HighlightCurrentRow = true;
+    // One line per property: a longer name or value ends in an ellipsis.
+    grid->OneLineList = true;
     grid->OnCellData = [this](TObject* sender, GridCellData& data) { gridCellData(sender, data); };
     grid->OnLinkClick = [this](TObject* sender, GridCellData& data, std::u16string& text) {
         gridLinkClick(sender, data, text);

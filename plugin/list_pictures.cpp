@@ -80,9 +80,10 @@ void listDraw(QPainter& p, ListPicture picture, uint32_t background) {
         listLetters(p, "ab", 9, listInkOnLight);
         break;
     case ListPicture::SingleLine:
+        // On whole pixel rows: the lines' middle row takes the full ink.
         p.setPen(QPen(listInk, 1.5));
-        p.drawLine(QPointF(1, 4), QPointF(15, 4));
-        p.drawLine(QPointF(1, 12), QPointF(15, 12));
+        p.drawLine(QPointF(1, 4.5), QPointF(15, 4.5));
+        p.drawLine(QPointF(1, 12.5), QPointF(15, 12.5));
         p.setPen(QPen(listBlue, 2));
         p.drawLine(QPointF(3, 8), QPointF(13, 8));
         break;

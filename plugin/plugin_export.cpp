@@ -248,6 +248,14 @@ void Plugin::export_classifications() {
         return;
     }
     busy.reset();
+    // Where the workbooks went, as the import tells its result.
+    UnicodeString written;
+    for (const auto& [node, path] : files)
+        written += u"\r\n" + file_name_of(path);
+    ::message_box(
+        plugin_id, plugin_name.c_str(),
+        utils::formatText(hostText("export.workbooks_saved"), {folder, written}).c_str(),
+        viewer::MbIconInformation);
     if (!cut_cells.empty()) {
         UnicodeString list;
         for (size_t i = 0; i < cut_cells.size() && i < MaxCutCellsNamed; ++i)

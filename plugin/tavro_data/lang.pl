@@ -14,6 +14,7 @@ save_xlsx_filter=Skoroszyty Excel (*.xlsx)|*.xlsx
 file_save_error=Nie udało się zapisać skoroszytów.
 export.replace_workbooks=Wybrany folder zawiera już skoroszyty tego eksportu, a wpisane w nie wartości zostaną utracone przy ich zastąpieniu. Zastąpić te skoroszyty?%s
 export.texts_cut=Teksty dłuższe, niż mieści komórka (32767 znaków), skrócono w tych komórkach:%s
+export.workbooks_saved=Skoroszyty zapisano w folderze %s:%s
 edit.text_limit=Pole mieści najwyżej %d znaków; dalszego tekstu nie przyjęto.
 file_import_error=Nie udało się zaimportować skoroszytu.
 file=Plik:

@@ -14,6 +14,20 @@ namespace {
 // The design whose painters the tool buttons use (null: none).
 const UpdateDesign* button_painters_owner = nullptr;
 
+// The colour of grid cells that cannot be edited, among the grids' white
+// cells: the panels' colour where it is a light one; where the theme's
+// panels are dark, a light shade of them (a dark cell would be a hole in
+// the white grid).
+uint32_t not_editable_cell_color(uint32_t panel) {
+    if (contrast_ratio(panel, 0xFFFFFF) <= 1.5) return panel;
+    uint32_t shade = 0;
+    for (int shift : {0, 8, 16}) {
+        const uint32_t c = (panel >> shift) & 0xFF;
+        shade |= (c + (0xFF - c) * 7 / 8) << shift;
+    }
+    return shade;
+}
+
 } // namespace
 
 ButtonFace FaceOf(const QV_custom_button& button) {
@@ -170,10 +184,11 @@ void UpdateDesign::updateGrid(QV_tree_grid* grid) {
         colors.set_colors(m[0], guiColor(m[1]));
     if (grid->TextElemTable() == QV_common_grid::DefElems) {
         TEXT_ELEM* elements = QV_common_grid::DefElems;
-        // The cells that cannot be edited look like the panels, their text
-        // as on the panels; the plain cells are white; the header's text
-        // reads on its gradient.
-        elements[8].backColor = guiColor(viewer::GuiPanel1);
+        // The cells that cannot be edited look like the panels (a light
+        // shade of dark ones), their text reads on them; the plain cells are
+        // white; the header's text reads on its gradient.
+        elements[8].backColor = TColor(
+            not_editable_cell_color(uint32_t(ColorToRGB(guiColor(viewer::GuiPanel1)))));
         elements[8].textColor = TColor(readable_text_color(uint32_t(elements[8].backColor)));
         elements[9].backColor = clWhite;
         elements[1].textColor = guiColor(viewer::GuiHeaderText);

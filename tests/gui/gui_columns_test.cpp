@@ -564,7 +564,7 @@ TEST_F(ColumnsTest, ATypedLetterStartsTheChooserAndTheSetCellChangesTheSet) {
     EXPECT_EQ(modes[1], gui::TformPropertyChoose::PropertySet);
     EXPECT_EQ(initialFilters[1], u"");
     EXPECT_EQ(templ->columns[0].set, u"Dimensions");
-    EXPECT_EQ(grid().Row(), 2);
+    EXPECT_EQ(grid().Row(), 2) << "the current row moves one down";
 }
 
 TEST_F(ColumnsTest, AFailedChangeLeavesTheTemplateWholeAndSaysSo) {

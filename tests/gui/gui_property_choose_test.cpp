@@ -410,6 +410,53 @@ TEST_F(ChooserTest, ThePopupMenuEntriesWorkAsTheButtons) {
     EXPECT_FALSE(grid().OneLineList);
 }
 
+// With "Single line" off a name, a set or a value wider than its column
+// wraps, and its row grows to hold its lines, in the chooser as it runs
+// (modally, opened by a typed letter): the row of the long entry is at least
+// two lines high, and the name's ink reaches its second line.
+TEST_F(ChooserTest, WithSingleLineOffLongTextsWrapAndTheirRowsGrow) {
+    objects::Property p;
+    p.set = u"AC_Equantity_Allgemeiner_Raumstempel";
+    p.name = u"Gesamtlaenge Raumumfassung der Wand im Erdgeschoss";
+    p.value.internalSetValue(objects::Value::Text, 0, u"/examples/ifc/ifc4-fzk-haus-with-a-long-name.ifc");
+    object->property_map.emplace(objects::PropertyKey(p.set, p.name), p);
+    settings().singleLineProperty = true;
+    SetHeadless(false);
+    bool answered = false;
+    QueueModalAnswer([&](const TModalWindow& w) {
+        auto* d = dynamic_cast<TformPropertyChoose*>(w.form);
+        ASSERT_NE(d, nullptr);
+        answered = true;
+        QApplication::processEvents();
+        QV_tree_grid& list = *d->grid;
+        int row = -1;
+        for (int r = 1; r < list.RowCount(); ++r)
+            if (d->nodeOfRow(r) && d->nodeOfRow(r)->name == p.name) row = r;
+        ASSERT_GT(row, 0);
+        const int line = list.RowHeights(1);
+        EXPECT_EQ(list.RowHeights(row), line) << "one line while single line is on";
+        QTest::mouseClick(d->buttonSingleLine->Widget(), Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_FALSE(settings().singleLineProperty);
+        EXPECT_GE(list.RowHeights(row), 2 * line - 4) << "the row holds the wrapped lines";
+        // The name's ink below its first line.
+        const QImage image =
+            list.ScrollArea()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const TRect r = list.CellRect(list.get_col_nr(TformPropertyChoose::ColName), row);
+        const QRgb back = image.pixel(r.Right - 3, r.Bottom - 3);
+        int inked = 0;
+        for (int y = r.Top + line; y < r.Bottom - 1; ++y)
+            for (int x = r.Left + list.GetNodeOffset(list.getNode(row), true) + 2; x < r.Right - 2; ++x)
+                if (image.pixel(x, y) != back) ++inked;
+        EXPECT_GT(inked, 20) << "the name goes on on its next line";
+        d->buttonCancel->Click();
+    });
+    exporter::Property work;
+    TformPropertyChoose::getProperty(object, work, u'g');
+    SetHeadless(true);
+    EXPECT_TRUE(answered);
+}
+
 TEST_F(ChooserTest, PropertySetModeListsOnlyTheSetsOfTheName) {
     exporter::Property width;
     width.set = u"Dimensions";

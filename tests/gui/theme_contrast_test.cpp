@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -28,7 +29,9 @@
 #include "base/color_contrast.h"
 #include "controls/qv_custom_button.h"
 #include "grids/qv_tree_grid.h"
+#include "gui/gui_columns.h"
 #include "gui/gui_export.h"
+#include "gui/gui_property_choose.h"
 #include "platform/vcl/controls/line_editor.h"
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/forms/pages.h"
@@ -135,6 +138,46 @@ void measure_grid(QV_tree_grid* grid, QWidget* window, const QImage& image, Find
     }
 }
 
+// The grids keep light cells in every theme: a data cell whose colour the
+// theme gives (not one the window chose, nor a selected, focused or marked
+// one), the cells that cannot be edited included, is light (its most common
+// colour at least 0.6 of white's luminance), so none is a dark hole in a
+// white grid.
+void measure_cell_colours(QV_tree_grid* grid, QWidget* window, const QImage& image,
+                          Findings& findings) {
+    QWidget* widget = grid->Widget();
+    const QRect client = widget->rect();
+    const int rows = std::min(grid->RowCount(), grid->TopRow() + grid->VisibleRowCount() + 1);
+    for (int row = std::max(grid->FixedRows(), grid->TopRow()); row < rows; ++row) {
+        for (int col = grid->FixedCols(); col < grid->ColCount(); ++col) {
+            const TRect shown = grid->CellRect(col, row);
+            if (shown.Right - shown.Left < 6 || shown.Bottom - shown.Top < 6) continue;
+            if (!grid->getCellData(col, row, shown)) continue;
+            const GridCellData& data = grid->CellData();
+            if (data.backColor != clNone ||
+                (data.stateFlags & (GCS_SELECTED | GCS_FOCUSED | GCS_GLASS | GCS_FIXED)))
+                continue;
+            const TRect& r = data.rect;
+            QRect cell = QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top) & client;
+            if (cell.width() < 6 || cell.height() < 6) continue;
+            cell = cell.adjusted(2, 2, -2, -2).translated(widget->mapTo(window, QPoint(0, 0)));
+            std::map<QRgb, int> counts;
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x)
+                    ++counts[image.pixel(x, y)];
+            if (counts.empty()) continue;
+            const QRgb back = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                                  return a.second < b.second;
+                              })->first;
+            const double luminance = relative_luminance(windows_color(back));
+            findings.add(utf8(window->windowTitle()) + " grid cell " + std::to_string(col) + "," +
+                             std::to_string(row) + " \"" + win::wide_to_utf8(data.text) +
+                             "\" colour luminance",
+                         luminance, 0.6);
+        }
+    }
+}
+
 // Every text of an enabled control and every check box shown in the window,
 // and the grids.
 void measure_window(QWidget* window, Findings& findings) {
@@ -148,6 +191,7 @@ void measure_window(QWidget* window, Findings& findings) {
         TControl* control = TControl::FromWidget(w);
         if (auto* grid = dynamic_cast<QV_tree_grid*>(control)) {
             measure_grid(grid, window, image, findings);
+            measure_cell_colours(grid, window, image, findings);
             continue;
         }
         if (!w->isEnabled()) continue;
@@ -267,6 +311,122 @@ TEST_F(ThemeContrast, TheReportAndLibraryWindowsReadInEveryTheme) {
         key(widget, Qt::Key_L, Qt::ControlModifier);
         EXPECT_TRUE(shown);
         EXPECT_GT(findings.measured, 60);
+        EXPECT_TRUE(findings.low.empty()) << findings.text();
+    }
+}
+
+// Each picture button of the list, measured over all of it: its best
+// contrast with its most common colour (what is behind the picture).
+void measure_switches(QWidget* window, const std::vector<QV_custom_button*>& buttons,
+                      const std::string& when, Findings& findings) {
+    QApplication::processEvents();
+    const QImage image = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (QV_custom_button* button : buttons) {
+        const QRect whole = button->Widget()->rect().translated(
+            button->Widget()->mapTo(window, QPoint(0, 0)));
+        findings.add(utf8(window->windowTitle()) + " switch \"" +
+                         win::wide_to_utf8(button->Hint()) + "\" " + when,
+                     best_contrast(image, whole, whole), TextContrast);
+    }
+}
+
+// The chooser's group rows ("Materials", "Properties", bold, in a colour the
+// window chooses), the name only, right of the tree's lines.
+void measure_group_rows(gui::TformPropertyChoose& chooser, const std::string& when,
+                        Findings& findings) {
+    QApplication::processEvents();
+    QWidget* window = chooser.Widget();
+    const QImage image = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QV_tree_grid& grid = *chooser.grid;
+    QWidget* viewport = grid.ScrollArea()->viewport();
+    const int col = grid.get_col_nr(gui::TformPropertyChoose::ColName);
+    int groups = 0;
+    for (int row = 1; row < grid.RowCount() && row < grid.TopRow() + grid.VisibleRowCount();
+         ++row) {
+        const gui::Node* node = chooser.nodeOfRow(row);
+        if (!node || (node->parent && node->parent->parent)) continue;
+        ++groups;
+        TRect r = grid.CellRect(col, row);
+        r.Left += grid.GetNodeOffset(grid.getNode(row), true) + 2;
+        const QRect name = QRect(r.Left, r.Top + 1, r.Right - r.Left - 1, r.Bottom - r.Top - 2)
+                               .translated(viewport->mapTo(window, QPoint(0, 0)));
+        findings.add(utf8(window->windowTitle()) + " group row \"" +
+                         win::wide_to_utf8(node->name) + "\" " + when,
+                     best_contrast(image, name, name), TextContrast);
+    }
+    findings.add(when + ": group rows shown", groups, 1);
+}
+
+// The property chooser's group rows and the filter's switches ("Aa", "ab",
+// the highlight, single line, the clear button), in the chooser and in the
+// template library, in every theme: with a filter typed (the filter's panel
+// then turns yellow) and without.
+TEST_F(ThemeContrast, TheChoosersGroupRowsAndTheFilterSwitchesReadInEveryTheme) {
+    object->make_report_window = &gui::TformExport::make;
+    open(bound_host::example("ifc4-fzk-haus.ifc"));
+    std::string error;
+    ASSERT_TRUE(host().click_button(object->reports_button_id, error)) << error;
+    QApplication::processEvents();
+    auto* window = dynamic_cast<gui::TformExport*>(object->report_window);
+    ASSERT_NE(window, nullptr);
+    QWidget* widget = window->Widget();
+    key(widget, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(window->pageControl->ActivePage(), window->sheetColumns);
+    QV_tree_grid* columns = window->formColumns->grid;
+
+    for (const viewer::GuiTheme theme : themes) {
+        SCOPED_TRACE(theme_name(theme));
+        host().set_gui_theme(theme);
+        QApplication::processEvents();
+        Findings findings;
+        std::vector<std::u16string> hints;
+        // The chooser, opened by a letter typed on a column.
+        bool shown = false;
+        QueueModalAnswer([&](const TModalWindow& w) {
+            auto* chooser = dynamic_cast<gui::TformPropertyChoose*>(w.form);
+            ASSERT_NE(chooser, nullptr);
+            shown = true;
+            const std::vector<QV_custom_button*> switches = {
+                chooser->buttonCaseSensitive, chooser->buttonWholeWords,
+                chooser->buttonHighlightFilter, chooser->buttonSingleLine,
+                chooser->buttonClearFilter};
+            for (QV_custom_button* b : switches)
+                hints.push_back(b->Hint());
+            ASSERT_EQ(chooser->filterEdit->Text(), u"p");
+            measure_switches(w.window, switches, "with a filter", findings);
+            measure_group_rows(*chooser, "with a filter", findings);
+            chooser->filterEdit->SetText(u"");
+            measure_switches(w.window, switches, "without a filter", findings);
+            measure_group_rows(*chooser, "without a filter", findings);
+            chooser->SetModalResult(mrCancel);
+        });
+        widget->activateWindow();
+        columns->SetFocus();
+        QApplication::processEvents();
+        QTest::keyClick(columns->Widget(), Qt::Key_P);
+        for (int i = 0; i < 3 && !shown; ++i)
+            QApplication::processEvents();
+        ASSERT_TRUE(shown);
+        // The library's switches, found by the same hints.
+        shown = false;
+        QueueModalAnswer([&](const TModalWindow& w) {
+            shown = true;
+            std::vector<QV_custom_button*> switches;
+            for (QWidget* child : w.window->findChildren<QWidget*>())
+                if (auto* b = dynamic_cast<QV_custom_button*>(TControl::FromWidget(child)))
+                    if (b->Widget()->isVisible() &&
+                        std::find(hints.begin(), hints.end(), b->Hint()) != hints.end())
+                        switches.push_back(b);
+            findings.add("library switches found", double(switches.size()), 2);
+            if (auto* edit = w.window->findChild<QLineEdit*>()) {
+                measure_switches(w.window, switches, "without a filter", findings);
+                QTest::keyClicks(edit, "b");
+                measure_switches(w.window, switches, "with a filter", findings);
+            }
+            w.form->SetModalResult(mrCancel);
+        });
+        key(widget, Qt::Key_L, Qt::ControlModifier);
+        EXPECT_TRUE(shown);
         EXPECT_TRUE(findings.low.empty()) << findings.text();
     }
 }

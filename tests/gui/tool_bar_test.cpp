@@ -75,6 +75,24 @@ void expectNoOverlap(ToolBar& bar, const std::string& where) {
     }
 }
 
+// A label of the bar stands in the row of the item after it, right before
+// it.
+void expectLabelsBesideTheirItems(ToolBar& bar, const std::string& where) {
+    for (int i = 0; i < bar.ControlCount(); ++i) {
+        auto* label = dynamic_cast<TLabel*>(bar.Controls(i));
+        if (!label || !label->Visible()) continue;
+        TControl* next = nullptr;
+        for (int j = i + 1; j < bar.ControlCount() && !next; ++j) {
+            TControl* c = bar.Controls(j);
+            if (c->Visible() && (c->Align() == alLeft || c->Align() == alClient)) next = c;
+        }
+        if (!next) continue;
+        const std::string name = where + ": \"" + win::wide_to_utf8(label->Caption()) + "\"";
+        EXPECT_EQ(label->Top(), next->Top()) << name << " wraps away from its item";
+        EXPECT_EQ(label->Left() + label->Width(), next->Left()) << name;
+    }
+}
+
 class BarTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -139,6 +157,41 @@ TEST_F(BarTest, ItemsWrapInReadingOrderAndNeverOverlap) {
     QApplication::processEvents();
     EXPECT_EQ(bar->Height(), 30);
     EXPECT_EQ(below->Top(), 30);
+}
+
+TEST_F(BarTest, ALabelWrapsTogetherWithTheItemAfterIt) {
+    // A (60), B (60), "Level:" (70) and its box (50), then C (60).
+    bar->addButton(u"A", {}, nullptr, {true, 60});
+    bar->addButton(u"B", {}, nullptr, {true, 60});
+    auto* label = new TLabel(form.get());
+    label->SetParent(bar);
+    label->SetCaption(u"Level:");
+    label->SetAutoSize(false);
+    label->SetWidth(70);
+    bar->addControl(label, alLeft);
+    auto* box = new TEdit(form.get());
+    box->SetWidth(50);
+    bar->addControl(box, alLeft);
+    QV_custom_button* c = bar->addButton(u"C", {}, nullptr, {true, 60});
+    struct Case {
+        int width;    // the bar's client is 6 less
+        int labelRow; // 0 for the first
+        int rows;
+    };
+    // 120 + 70 + 50 = 240 fit at 246; at 245 the box would not, and the
+    // label goes down with it; at 200 the label alone would still fit.
+    const Case cases[] = {{306, 0, 1}, {246, 0, 2}, {245, 1, 2}, {200, 1, 2}, {130, 1, 3}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.width);
+        form->SetClientWidth(k.width);
+        QApplication::processEvents();
+        EXPECT_EQ(bar->Height(), k.rows * bar->rowHeight() + 6);
+        EXPECT_EQ(label->Top(), 3 + k.labelRow * bar->rowHeight());
+        EXPECT_EQ(box->Top(), label->Top());
+        EXPECT_EQ(box->Left(), label->Left() + 70);
+        EXPECT_LE(c->Left() + c->Width(), k.width - 3);
+        expectLabelsBesideTheirItems(*bar, std::to_string(k.width));
+    }
 }
 
 TEST_F(BarTest, AButtonFollowsItsAction) {
@@ -209,6 +262,7 @@ void expectBarsApart(TWinControl* window, const std::string& where) {
         if (!bar->Widget()->isVisible()) continue;
         ++showing;
         expectNoOverlap(*bar, where);
+        expectLabelsBesideTheirItems(*bar, where);
     }
     EXPECT_GT(showing, 0) << where;
 }

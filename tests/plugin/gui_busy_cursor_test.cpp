@@ -124,7 +124,8 @@ TEST_F(BusyCursorTest, TheExportWritesUnderTheHourglass) {
     windows.folder = out.u16string();
     click(object->export_button_id);
     EXPECT_EQ(worked, (std::vector<int>{Busy, Busy, Busy})); // two systems, the unclassified
-    EXPECT_EQ(windows.asked, std::vector<int>{Usual});        // the folder
+    // The folder, then where the workbooks went.
+    EXPECT_EQ(windows.asked, (std::vector<int>{Usual, Usual}));
     EXPECT_EQ(cursorNow(), Usual);
 
     // A failed save: the message comes with the usual cursor, and none stays.

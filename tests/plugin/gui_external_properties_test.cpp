@@ -10,7 +10,9 @@
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 
 #include "grids/qv_tree_grid.h"
@@ -225,6 +227,89 @@ TEST_F(ExternalWindows, TheThemeSwitchRecoloursTheWindow) {
     EXPECT_LT(dark, 3 * 100);
     host().set_gui_theme(viewer::LightTheme);
     EXPECT_EQ(emptyPixel(), light);
+    detach();
+}
+
+// A value wider than its cell ends in an ellipsis, as in the other grids,
+// a link's too: measured on the pixels, the cell's last ink (right of which
+// nothing is drawn) is the ellipsis' last dot, low on the line, not a piece
+// of an "H" cut off by the cell's edge (a full-height stem or its bar).
+TEST_F(ExternalWindows, AValueWiderThanItsCellEndsInAnEllipsis) {
+    const std::u16string letters(40, u'H');
+    object->load_workbook = [&](DARAViroZuzudER5& workbook, const UnicodeString&) {
+        workbook.Clear(0);
+        TXLSWorksheet* sheet = workbook.Add();
+        sheet->SetName(u"Sheet");
+        sheet->SetAsString(0, 0, u"TAVRO v2");
+        for (int32_t col = 0; col < 8; ++col)
+            sheet->SetAsString(col, 1, ClassificationHeaders[col]);
+        sheet->SetAsString(8, 1, u"GUID");
+        sheet->SetAsString(9, 0, u"Set 9");
+        sheet->SetAsString(9, 1, u"Note");
+        sheet->SetAsString(9, 2, letters);
+        sheet->SetAsString(10, 0, u"Set 9");
+        sheet->SetAsString(10, 1, u"Web");
+        sheet->SetAsString(10, 2, u"https://example.org/" + letters);
+        sheet->SetAsString(8, 2, Beam1);
+    };
+    importOne();
+    QWidget sheet;
+    sheet.resize(300, 200);
+    viewer::TabSheetPlacement placement{object->external_tab_id, 0, &sheet, 300, 200};
+    object->on_tab_sheet_placement(&placement);
+    sheet.show();
+    host().select_objects({Beam1Id});
+    QApplication::processEvents();
+    QV_tree_grid* grid = object->external_properties.window->grid;
+    QWidget* viewport = grid->ScrollArea()->viewport();
+    const QImage image = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int first = grid->FixedRows();
+    ASSERT_EQ(rows(object->external_properties.window),
+              (Texts{u"[Set 9]", u"Note=" + letters, u"Web=https://example.org/" + letters}));
+    // The letters' rows, from the left of the first value (all capitals):
+    // from their top to the line they stand on (a link's underline lies
+    // below it).
+    int top = -1, bottom = -1;
+    for (const int row : {first + 1, first + 2}) {
+        SCOPED_TRACE(row);
+        TRect r = grid->CellRect(1, row);
+        r.Right = std::min<int>(r.Right, viewport->width());
+        ASSERT_GT(r.Right - r.Left, 40);
+        // The cell's colour: the most common one on it.
+        std::map<QRgb, int> counts;
+        for (int y = r.Top + 1; y < r.Bottom - 1; ++y)
+            for (int x = r.Left + 1; x < r.Right - 1; ++x)
+                ++counts[image.pixel(x, y)];
+        const QRgb back = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                              return a.second < b.second;
+                          })->first;
+        const auto ink = [&](int x, int y) {
+            const QRgb c = image.pixel(x, r.Top + y);
+            return std::abs(qRed(c) - qRed(back)) + std::abs(qGreen(c) - qGreen(back)) +
+                       std::abs(qBlue(c) - qBlue(back)) >
+                   150;
+        };
+        if (top < 0) {
+            top = r.Bottom;
+            for (int y = 1; y < r.Bottom - r.Top - 1; ++y)
+                for (int x = r.Left + 1; x < r.Left + 30; ++x)
+                    if (ink(x, y)) {
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+            ASSERT_GT(bottom - top, 6) << "an H's stem is drawn";
+        }
+        int last = -1;
+        for (int x = r.Right - 2; x > r.Left && last < 0; --x)
+            for (int y = top; y <= bottom; ++y)
+                if (ink(x, y)) last = x;
+        ASSERT_GT(last, r.Left);
+        // The last two columns of ink: only in the lowest rows.
+        for (int x = last - 1; x <= last; ++x)
+            for (int y = top; y <= bottom - 3; ++y)
+                EXPECT_FALSE(ink(x, y)) << "ink at " << x - r.Left << "," << y - top
+                                        << ": the text is cut, not ended by an ellipsis";
+    }
     detach();
 }
 

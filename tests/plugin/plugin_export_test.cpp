@@ -304,7 +304,14 @@ TEST_F(Export, TheCommandWritesAFilePerClassificationAndOneOfUnclassifiedObjects
     std::string error;
     ASSERT_TRUE(host().click_button(object->export_button_id, error)) << error;
     ASSERT_TRUE(XLSGetPackageIO().write);
-    EXPECT_EQ(host().message_boxes().size(), boxes);
+    // Nothing asked; afterwards the plug-in says where the workbooks went.
+    ASSERT_EQ(host().message_boxes().size(), boxes + 1);
+    const orvana::MessageBoxRecord said = host().message_boxes().back();
+    EXPECT_EQ(said.flags, viewer::MbIconInformation);
+    EXPECT_EQ(said.caption, object->plugin_name);
+    EXPECT_EQ(said.text, u"The workbooks were saved in the folder " + out.u16string() +
+                             u":\r\nclassified - Codes A.xlsx\r\nclassified - Codes A (2).xlsx"
+                             u"\r\nclassified - Unclassified.xlsx");
     std::set<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(out))
         files.insert(entry.path().filename().string());
@@ -370,7 +377,10 @@ TEST_F(Export, ReplacingWorkbooksOfAnEarlierExportIsAskedFirst) {
     };
     size_t boxes = host().message_boxes().size();
     exportInto();
-    ASSERT_EQ(host().message_boxes().size(), boxes); // nothing to replace, nothing asked
+    // Nothing to replace, nothing asked: only where the workbooks went.
+    ASSERT_EQ(host().message_boxes().size(), boxes + 1);
+    EXPECT_EQ(host().message_boxes().back().flags, viewer::MbIconInformation);
+    boxes = host().message_boxes().size();
 
     // The user typed into one of them; another program left a file of its own.
     const std::filesystem::path typed = out / "classified - Codes A (2).xlsx";
@@ -396,7 +406,8 @@ TEST_F(Export, ReplacingWorkbooksOfAnEarlierExportIsAskedFirst) {
 
     host().answer_message_box(viewer::IdYes);
     exportInto();
-    ASSERT_EQ(host().message_boxes().size(), boxes + 2);
+    ASSERT_EQ(host().message_boxes().size(), boxes + 3); // asked, then where they went
+    EXPECT_EQ(host().message_boxes().back().flags, viewer::MbIconInformation);
     EXPECT_NE(read_file(typed), "values the user typed");
     EXPECT_TRUE(std::filesystem::exists(out / "classified - Codes A.xlsx"));
     EXPECT_EQ(read_file(out / "notes.txt"), "not ours");
@@ -426,9 +437,11 @@ TEST_F(Export, WithTwoModelsEachWorkbookNamesTheFileItsSystemCameFrom) {
         return names;
     };
     open(example(revit + ".ifc"));
-    const size_t boxes = host().message_boxes().size();
+    size_t boxes = host().message_boxes().size();
     exportInto();
-    ASSERT_EQ(host().message_boxes().size(), boxes);
+    ASSERT_EQ(host().message_boxes().size(), boxes + 1); // where they went
+    EXPECT_EQ(host().message_boxes().back().flags, viewer::MbIconInformation);
+    boxes = host().message_boxes().size();
     ASSERT_EQ(files(),
               (std::set<std::string>{revit + " - Uniformat.xlsx", revit + " - Unclassified.xlsx"}));
 
@@ -444,7 +457,7 @@ TEST_F(Export, WithTwoModelsEachWorkbookNamesTheFileItsSystemCameFrom) {
 
     host().answer_message_box(viewer::IdYes);
     exportInto();
-    ASSERT_EQ(host().message_boxes().size(), boxes + 2);
+    ASSERT_EQ(host().message_boxes().size(), boxes + 3); // asked, then where they went
     const std::string undefined = house + " - Undefined classification.xlsx";
     EXPECT_EQ(files(), (std::set<std::string>{revit + " - Uniformat.xlsx",
                                               revit + " - Unclassified.xlsx", undefined}));
@@ -480,7 +493,10 @@ TEST_F(Export, WithOneModelInAProjectTheWorkbooksNameTheProjectFile) {
     host().answer_save_dialog(out.u16string());
     const size_t boxes = host().message_boxes().size();
     ASSERT_TRUE(host().click_button(object->export_button_id, error)) << error;
-    EXPECT_EQ(host().message_boxes().size(), boxes);
+    ASSERT_EQ(host().message_boxes().size(), boxes + 1);
+    EXPECT_EQ(host().message_boxes().back().text,
+              u"The workbooks were saved in the folder " + out.u16string() +
+                  u":\r\nproj - Uniformat.xlsx\r\nproj - Unclassified.xlsx");
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(out))
         names.insert(entry.path().filename().string());
@@ -550,7 +566,9 @@ TEST_F(Export, ALongTextIsCutToFitAndNamed) {
     const size_t boxes = host().message_boxes().size();
     std::string error;
     ASSERT_TRUE(host().click_button(object->export_button_id, error)) << error;
-    ASSERT_EQ(host().message_boxes().size(), boxes + 1);
+    // Where the workbooks went, then what was cut.
+    ASSERT_EQ(host().message_boxes().size(), boxes + 2);
+    EXPECT_EQ(host().message_boxes()[boxes].flags, viewer::MbIconInformation);
     EXPECT_EQ(host().message_boxes().back().flags, viewer::MbOk | viewer::MbIconWarning);
     EXPECT_EQ(host().message_boxes().back().text,
               u"Texts longer than a cell holds (32767 characters) were cut to fit in these "
@@ -581,7 +599,15 @@ TEST_F(Export, AHeadlessScriptOnTheRevitExampleWritesItsTwoWorkbooks) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("\"Export classifications\" enabled"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\"Import properties\" enabled"), std::string::npos) << run.out;
-    EXPECT_EQ(run.out.find("message "), std::string::npos) << run.out;
+    // Nothing asked; where the workbooks went said once, answered OK.
+    const std::string said = "message \"TAVRO\" \"The workbooks were saved in the folder " +
+                             out.string() +
+                             ":\r\nifc2x3-revit-structure-example - Uniformat.xlsx\r\n"
+                             "ifc2x3-revit-structure-example - Unclassified.xlsx\" flags " +
+                             std::to_string(viewer::MbIconInformation) + " answered " +
+                             std::to_string(viewer::IdOk) + "\n";
+    EXPECT_NE(run.out.find(said), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("message "), run.out.rfind("message ")) << run.out;
 
     const std::string uniformat = "ifc2x3-revit-structure-example - Uniformat.xlsx";
     const std::string unclassified = "ifc2x3-revit-structure-example - Unclassified.xlsx";
@@ -634,7 +660,15 @@ TEST_F(Export, ASecondHeadlessRunAsksBeforeReplacingAndWritesTheWorkbooksAgain) 
 
     const ProgramResult first = run();
     ASSERT_EQ(first.status, 0) << first.err;
-    EXPECT_EQ(first.out.find("message "), std::string::npos) << first.out;
+    // Nothing asked, only where the workbooks went (the box takes the
+    // script's answer, left unused).
+    const auto said = [&](int answer) {
+        return "message \"TAVRO\" \"The workbooks were saved in the folder " + out.string() +
+               ":\r\n" + uniformat + "\r\n" + unclassified + "\" flags " +
+               std::to_string(viewer::MbIconInformation) + " answered " +
+               std::to_string(answer) + "\n";
+    };
+    EXPECT_EQ(first.out, said(viewer::IdYes));
     const FileText written = readWithOpenpyxl({out / uniformat, out / unclassified});
     ASSERT_EQ(written.sheets.size(), 2u);
 
@@ -659,7 +693,7 @@ TEST_F(Export, ASecondHeadlessRunAsksBeforeReplacingAndWritesTheWorkbooksAgain) 
         uniformat + "\r\n" + unclassified + "\" flags " +
         std::to_string(viewer::MbYesNo | viewer::MbIconQuestion) + " answered " +
         std::to_string(viewer::IdYes) + "\n";
-    EXPECT_EQ(second.out, question);
+    EXPECT_EQ(second.out, question + said(viewer::IdOk));
     check = run_program({"/usr/bin/python3", "-c", read, typed});
     EXPECT_EQ(check.out, "None\n") << check.err;
     const FileText again = readWithOpenpyxl({out / uniformat, out / unclassified});

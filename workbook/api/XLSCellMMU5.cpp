@@ -406,14 +406,23 @@ int32_t TXLSCellMMU::StyleOr(const TXLSCellItem& cell, int32_t style) {
     return kept != 0 ? kept : style;
 }
 
+// The plain updates give a formula cell a new result and keep its formula;
+// the ...OF forms below replace the formula.
+
 void TXLSCellMMU::UpdateFloat(int32_t col, int32_t row, double value, int32_t style) {
-    StoreFloat(col, row, StyleOr(FindCell(col, row), style), value);
+    TXLSCellItem cell = FindCell(col, row);
+    if (cell.Data && IsFormula(cell))
+        AddFormulaVal(cell, col, row, value);
+    else
+        StoreFloat(col, row, StyleOr(cell, style), value);
 }
 
 void TXLSCellMMU::UpdateBoolean(int32_t col, int32_t row, bool value, int32_t style) {
     TXLSCellItem cell = FindCell(col, row);
     if (cell.Data && (cell.XLate & 0x1F) == xcBoolean)
         *GetValue(cell) = value ? 1 : 0;
+    else if (cell.Data && IsFormula(cell))
+        AddFormulaVal(cell, col, row, value);
     else
         StoreBoolean(col, row, StyleOr(cell, style), value);
 }
@@ -422,12 +431,18 @@ void TXLSCellMMU::UpdateError(int32_t col, int32_t row, TXc12CellError value, in
     TXLSCellItem cell = FindCell(col, row);
     if (cell.Data && (cell.XLate & 0x1F) == xcError)
         *GetValue(cell) = uint8_t(value);
+    else if (cell.Data && IsFormula(cell))
+        AddFormulaVal(cell, col, row, value);
     else
         StoreError(col, row, StyleOr(cell, style), value);
 }
 
 void TXLSCellMMU::UpdateString(int32_t col, int32_t row, const UnicodeString& text, int32_t style) {
     TXLSCellItem cell = FindCell(col, row);
+    if (cell.Data && IsFormula(cell)) {
+        AddFormulaVal(cell, col, row, text);
+        return;
+    }
     int32_t old = GetStringSST(cell);
     if (old < 0) {
         StoreString(col, row, StyleOr(cell, style), text);

@@ -13,6 +13,8 @@
 
 #include "workbook/model/Xc12DataStyleSheet5.h"
 
+class TFont; // platform/vcl/core/graphics.h
+
 enum TCmdTriState : int32_t { ctsTrue, ctsFalse, ctsUnassigned };
 
 // Where a cell lies on the edges of the whole target of a command.
@@ -132,6 +134,14 @@ public:
     // RGB) and always the underline (single or none); the scratch font then
     // becomes a copy of font, so that a stated style carries its whole set.
     void Assign(const TXc12Font& font);
+    // The same for a platform font: its name, whole-point size, colour (a
+    // system or default colour counts as the default font's), bold and
+    // italic when they differ; the underline always.
+    void Assign(const TFont& font);
+    // The scratch font to a platform font: character set, name, size rounded
+    // to whole points, bold, italic, underline (of any kind), strike-out and
+    // the colour in the platform's 0x00BBGGRR order.
+    void CopyToTFont(TFont& font) const;
 
     bool Assigned(TCmdFmtFontProp prop) const { return FAssigneds[prop]; }
     // The font merge: stated properties from the scratch font, the others

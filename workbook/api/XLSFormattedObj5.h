@@ -17,6 +17,8 @@
 #include "workbook/model/Xc12DataStyleSheet5.h"
 #include "workbook/model/Xc12XFEditor5.h"
 
+class TFont; // platform/vcl/core/graphics.h
+
 class TXLSFormattedObj {
 public:
     explicit TXLSFormattedObj(TXc12DataStyleSheet* styles) : FStyles(styles) {}
@@ -87,6 +89,8 @@ public:
     // Format 0 (nothing when it already has it).
     void SetDefaultFormat();
     bool IsFormatted() const { return FXF && FXF->GetIndex() != 0; }
+    // A cursor hands no platform font on: the font stays as it is.
+    void CopyToTFont(TFont&) const {}
 
     // Getters of the current format (which must be set); borders by edge:
     // 0 left, 1 top, 2 right, 3 bottom, 4 diagonal.

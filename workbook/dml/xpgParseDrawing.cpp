@@ -113,6 +113,26 @@ void WriteKeptRelationships(const TXPGDocBase& doc, xpgPElement::TXpgKeptXml& ke
         if (!made[k].empty()) entries[k].Id = made[k];
 }
 
+// The blocks read just now: what their ids name, while the package is open.
+void ReadBlockRelationships(const TXPGDocBase& doc, TXpgAlternateContents& blocks) {
+    for (int i = 0; i < blocks.Count(); ++i) {
+        TXpgAlternateContent& block = *blocks.Items(i);
+        if (block.FData.has_value()) continue;
+        TKeptRelationships relationships;
+        ReadKeptRelationships(doc, block.FKept, relationships);
+        block.FData = std::move(relationships);
+    }
+}
+
+// Written into a package: the ids of the blocks become those of this save.
+void WriteBlockRelationships(const TXPGDocBase& doc, TXpgAlternateContents& blocks) {
+    for (int i = 0; i < blocks.Count(); ++i) {
+        TXpgAlternateContent& block = *blocks.Items(i);
+        if (auto* relationships = std::any_cast<TKeptRelationships>(&block.FData))
+            WriteKeptRelationships(doc, block.FKept, *relationships);
+    }
+}
+
 } // namespace
 
 // ---- graphic frames ---------------------------------------------------------------------
@@ -209,6 +229,34 @@ void ForEachGraphicData(TEG_ObjectChoices& object,
     if (object.FGrpSp) ForEachGraphicDataInGroup(*object.FGrpSp, visit);
 }
 
+// Read from a package, a content part whose id names no part that is
+// there is reported and left out; the others keep their ids, under which
+// the package keeps their parts.
+bool ContentPartNamesAPart(TXPGDocBase& doc, const TCT_Rel& part) {
+    if (!XpgWriteOwner(doc)) return true; // not read from a package
+    const TOPCItem* item = XpgReadRelationship(doc, part.FR_Id);
+    if (item && item->FTargetMode != otmExternal &&
+        doc.FGrManager->FXLSOPC->Zip()->Find(item->AbsoluteTarget()) >= 0)
+        return true;
+    doc.FErrors.Error(xemUnknownValue, u"r:id=" + part.FR_Id, 0);
+    return false;
+}
+
+void CheckContentPartsInGroup(TXPGDocBase& doc, TCT_GroupShape& group) {
+    for (int i = group.FContentPartXpgList.Count() - 1; i >= 0; --i)
+        if (!ContentPartNamesAPart(doc, *group.FContentPartXpgList.GetItems(i)))
+            group.FContentPartXpgList.Delete(i);
+    for (int i = 0; i < group.FGrpSpXpgList.Count(); ++i)
+        CheckContentPartsInGroup(doc, *group.FGrpSpXpgList.GetItems(i));
+}
+
+// The content parts of an object, in groups too.
+void CheckContentParts(TXPGDocBase& doc, TEG_ObjectChoices& object) {
+    if (object.FContentPart && !ContentPartNamesAPart(doc, *object.FContentPart))
+        object.Free_ContentPart();
+    if (object.FGrpSp) CheckContentPartsInGroup(doc, *object.FGrpSp);
+}
+
 } // namespace
 
 TXPGDocXLSXChart* TCT_GraphicalObjectData::Create_Chart() {
@@ -300,7 +348,7 @@ namespace {
 
 int MemberCount(const TCT_GroupShape& g) {
     return g.FGrpSpXpgList.Count() + g.FSpXpgList.Count() + g.FGraphicFrameXpgList.Count() +
-           g.FCxnSpXpgList.Count() + g.FPicXpgList.Count();
+           g.FCxnSpXpgList.Count() + g.FPicXpgList.Count() + g.FContentPartXpgList.Count();
 }
 
 struct TMember {
@@ -318,6 +366,7 @@ std::vector<TMember> MembersInOrder(const TCT_GroupShape& g) {
         {&g.FGraphicFrameXpgList, u"xdr:graphicFrame"},
         {&g.FCxnSpXpgList, u"xdr:cxnSp"},
         {&g.FPicXpgList, u"xdr:pic"},
+        {&g.FContentPartXpgList, u"xdr:contentPart"},
     };
     for (const auto& [list, name] : lists)
         for (int i = 0; i < list->Count(); ++i)
@@ -340,6 +389,16 @@ TXpgElement* TCT_GroupShape::HandleElement(TXpgElementReader& reader) {
     return element;
 }
 
+TXpgElement* TCT_GroupShape::HandleAlternateContent(TXpgElementReader& reader) {
+    (void)reader;
+    return FAlternateContents.Add(MemberCount(*this));
+}
+
+void TCT_GroupShape::AfterTag() {
+    TXPGBase::AfterTag();
+    ReadBlockRelationships(*static_cast<TXPGDocBase*>(FOwner), FAlternateContents);
+}
+
 void TCT_GroupShape::Write(TXpgWriteXML& writer) {
     // Both parts are always written, empty when there are none.
     auto part = [&writer](const char16_t* name, TXpgElement* child) {
@@ -350,9 +409,15 @@ void TCT_GroupShape::Write(TXpgWriteXML& writer) {
     };
     part(u"xdr:nvGrpSpPr", FNvGrpSpPr.get());
     part(u"xdr:grpSpPr", FGrpSpPr.get());
-    // Every member, in document order (the order in which they are drawn).
-    for (const TMember& m : MembersInOrder(*this))
-        WriteChild(writer, m.Name, *m.Element, false);
+    WriteBlockRelationships(*static_cast<TXPGDocBase*>(FOwner), FAlternateContents);
+    // Every member, in document order (the order in which they are drawn),
+    // each kept block before the member that followed it.
+    const std::vector<TMember> members = MembersInOrder(*this);
+    for (size_t k = 0; k < members.size(); ++k) {
+        FAlternateContents.Write(writer, int(k));
+        WriteChild(writer, members[k].Name, *members[k].Element, false);
+    }
+    FAlternateContents.Write(writer, int(members.size()), true);
 }
 
 void TCT_GroupShape::Clear() {
@@ -679,23 +744,12 @@ TXpgElement* TCT_Drawing::HandleAlternateContent(TXpgElementReader& reader) {
 
 void TCT_Drawing::AfterTag() {
     TXPGBase::AfterTag();
-    // A block read just now: what its ids name, while the package is open.
-    for (int i = 0; i < FAlternateContents.Count(); ++i) {
-        TXpgAlternateContent& block = *FAlternateContents.Items(i);
-        if (block.FData.has_value()) continue;
-        TKeptRelationships relationships;
-        ReadKeptRelationships(*static_cast<TXPGDocBase*>(FOwner), block.FKept, relationships);
-        block.FData = std::move(relationships);
-    }
+    ReadBlockRelationships(*static_cast<TXPGDocBase*>(FOwner), FAlternateContents);
 }
 
 void TCT_Drawing::Write(TXpgWriteXML& writer) {
     if (FAlternateContents.Empty()) return TXPGBase::Write(writer);
-    for (int i = 0; i < FAlternateContents.Count(); ++i) {
-        TXpgAlternateContent& block = *FAlternateContents.Items(i);
-        if (auto* relationships = std::any_cast<TKeptRelationships>(&block.FData))
-            WriteKeptRelationships(*static_cast<TXPGDocBase*>(FOwner), block.FKept, *relationships);
-    }
+    WriteBlockRelationships(*static_cast<TXPGDocBase*>(FOwner), FAlternateContents);
     // The anchors in document order, each block before the anchor that
     // followed it.
     const std::vector<TXpgElement*> anchors = AnchorsInOrder(FEG_Anchor);
@@ -755,13 +809,16 @@ void TXPGDocXLSXDrawing::LoadFromStream(TStream& stream) {
     FReader.LoadFromStream(stream);
     // The charts and the kept content of the graphic frames just read.
     TEG_Anchor& anchors = FRoot.FWsDr.FEG_Anchor;
-    auto afterRead = [](TCT_GraphicalObjectData& data) { data.AfterRead(); };
+    auto afterRead = [this](TEG_ObjectChoices& object) {
+        ForEachGraphicData(object, [](TCT_GraphicalObjectData& data) { data.AfterRead(); });
+        CheckContentParts(*this, object);
+    };
     for (int i = 0; i < anchors.FTwoCellAnchorXpgList.Count(); ++i)
-        ForEachGraphicData(anchors.FTwoCellAnchorXpgList.GetItems(i)->FEG_ObjectChoices, afterRead);
+        afterRead(anchors.FTwoCellAnchorXpgList.GetItems(i)->FEG_ObjectChoices);
     for (int i = 0; i < anchors.FOneCellAnchorXpgList.Count(); ++i)
-        ForEachGraphicData(anchors.FOneCellAnchorXpgList.GetItems(i)->FEG_ObjectChoices, afterRead);
+        afterRead(anchors.FOneCellAnchorXpgList.GetItems(i)->FEG_ObjectChoices);
     for (int i = 0; i < anchors.FAbsoluteAnchorXpgList.Count(); ++i)
-        ForEachGraphicData(anchors.FAbsoluteAnchorXpgList.GetItems(i)->FEG_ObjectChoices, afterRead);
+        afterRead(anchors.FAbsoluteAnchorXpgList.GetItems(i)->FEG_ObjectChoices);
 }
 
 void TXPGDocXLSXDrawing::LoadFromFile(const std::string& fileName) {

@@ -24,6 +24,21 @@ const char16_t kNoteTemplate[] =
     u"<x:AutoFill>False</x:AutoFill><x:Row>1</x:Row><x:Column>1</x:Column></x:ClientData>"
     u"</v:shape>";
 
+// The first child whose name, without its prefix, is the given one: note
+// shapes written by other programs name the VML and Excel namespaces with
+// prefixes of their own ("ns2:ClientData").
+TXpgDOMNode* ChildByLocalName(TXpgDOMNode& node, UnicodeStringView name) {
+    for (int i = 0; i < node.Count(); ++i) {
+        TXpgDOMNode* child = node.GetItems(i);
+        const UnicodeString& qname = child->FQName;
+        const size_t colon = qname.find(u':');
+        if ((colon == UnicodeString::npos ? UnicodeStringView(qname)
+                                          : UnicodeStringView(qname).substr(colon + 1)) == name)
+            return child;
+    }
+    return nullptr;
+}
+
 TXc12XFEditor* EditorOf(const TXc12Comments* owner) {
     return owner && owner->Styles ? &owner->Styles->XFEditor() : nullptr;
 }
@@ -152,17 +167,17 @@ void TXc12Comment::SetDefault() {
 }
 
 void TXc12Comment::UpdateVML() {
-    TXpgDOMNode* clientData = VML ? VML->Find(u"x:ClientData", false) : nullptr;
+    TXpgDOMNode* clientData = VML ? ChildByLocalName(*VML, u"ClientData") : nullptr;
     if (!clientData) {
         SetDefault();
         clientData = VML->Find(u"x:ClientData", true);
     }
-    if (TXpgDOMNode* node = clientData->Find(u"x:Column", false)) node->SetAsInteger(Col);
-    if (TXpgDOMNode* node = clientData->Find(u"x:Row", false)) node->SetAsInteger(Row);
+    if (TXpgDOMNode* node = ChildByLocalName(*clientData, u"Column")) node->SetAsInteger(Col);
+    if (TXpgDOMNode* node = ChildByLocalName(*clientData, u"Row")) node->SetAsInteger(Row);
     int32_t deltaCol = OrigCol < 0 ? 0 : Col - OrigCol;
     int32_t deltaRow = OrigRow < 0 ? 0 : Row - OrigRow;
     if (deltaCol == 0 && deltaRow == 0) return;
-    TXpgDOMNode* anchor = clientData->Find(u"x:Anchor", false);
+    TXpgDOMNode* anchor = ChildByLocalName(*clientData, u"Anchor");
     if (!anchor) return;
     std::vector<UnicodeString> values;
     UnicodeString rest = anchor->FContent;

@@ -173,7 +173,7 @@ void TXLSReadXLSX::MatchNoteShapes() {
     // default anchor.
     for (int32_t i = 0; i < comments.Count(); ++i) {
         TXc12Comment& comment = *comments.GetItems(i);
-        if (comment.VML && comment.VML->Find(u"x:ClientData", false)) continue;
+        if (comment.VML && Child(*comment.VML, u"ClientData")) continue;
         comment.SetDefault();
         const int32_t col = comment.Col, row = comment.Row;
         comment.Col1 = col + 1;

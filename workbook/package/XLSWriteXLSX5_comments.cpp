@@ -29,6 +29,20 @@ const char16_t kDefaultVml[] =
     u"\t</v:shapetype>"
     u"</xml>";
 
+// The prefixes of the note shapes the comment model makes. A kept drawing
+// whose root does not declare them (its shapes declare their own prefixes)
+// gets them, so the shapes added to it are namespace-well-formed.
+const char16_t* const kNotePrefixes[][2] = {
+    {u"xmlns:v", u"urn:schemas-microsoft-com:vml"},
+    {u"xmlns:o", u"urn:schemas-microsoft-com:office:office"},
+    {u"xmlns:x", u"urn:schemas-microsoft-com:office:excel"},
+};
+
+void DeclareNotePrefixes(TXpgDOMNode& xml) {
+    for (const auto& [name, uri] : kNotePrefixes)
+        if (!xml.FAttributes.Find(name)) xml.AddAttribute(name, uri);
+}
+
 } // namespace
 
 void TXLSWriteSheetData::WriteComments(TOPCItem* sheetItem) {
@@ -90,6 +104,7 @@ UnicodeString TXLSWriteXLSX::WriteVmlDrawing(TOPCItem* sheetItem) {
         // The kept drawing whole, with a note shape per comment after it.
         dom.Root()->Insert(kept->Clone());
         TXpgDOMNode* xml = dom.Root()->GetItems(0);
+        if (sheet.Comments.Count() > 0) DeclareNotePrefixes(*xml);
         for (int32_t i = 0; i < sheet.Comments.Count(); ++i) {
             TXc12Comment& comment = *sheet.Comments.GetItems(i);
             comment.UpdateVML();

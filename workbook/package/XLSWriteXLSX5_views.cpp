@@ -148,6 +148,7 @@ void TXLSWriteXLSX::WriteSheetPivotSelection(const TXc12PivotSelection& s,
     e.FLabel = s.Label;
     e.FData = s.Data;
     e.FExtendable = s.Extendable;
+    e.FCount = s.Count;
     e.FAxis = s.Axis == x12aUnknown ? uint8_t(255) : uint8_t(s.Axis);
     e.FDimension = s.Dimension;
     e.FStart = s.Start;

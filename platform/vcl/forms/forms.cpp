@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTimer>
 #include <algorithm>
 #include <optional>
@@ -207,6 +208,13 @@ protected:
         setAttribute(Qt::WA_KeyboardFocusChange, true);
         if (QWidget* focused = focusWidget()) focused->update();
         return true;
+    }
+    // A form shown modally is Visible while it is up, as one shown with
+    // Show is (what it holds measures itself only while visible).
+    void showEvent(QShowEvent* event) override {
+        QDialog::showEvent(event);
+        if (form && form->Modal() && !form->Visible())
+            Guarded("TForm.Show", [this] { form->SetVisible(true); });
     }
     void closeEvent(QCloseEvent* event) override {
         Guarded("TForm.OnClose", [this] {

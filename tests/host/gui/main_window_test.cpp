@@ -153,7 +153,7 @@ TEST(OrvanaWindow, TheClassificationExportAsksForItsFolderInTheWindow) {
         std::string(TAVRO_SOURCE_DIR) + "/examples/ifc/ifc2x3-revit-structure-example.ifc";
     const std::string script =
         write_file(dir.path() / "export.script",
-                   "dialog file " + folder + "/\npress \"Export classifications\"\nquit\n");
+                   "dialog file " + folder + "/\ndialog ok\npress \"Export classifications\"\nquit\n");
     const ProgramResult run = run_window({"--script", script, revit});
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<std::string> written;
@@ -328,7 +328,7 @@ TEST(OrvanaWindow, ImportedPropertiesShowInTheirTabSheetForTheSelectedObject) {
     const ProgramResult exported = run_window(
         {"--script",
          write_file(dir.path() / "export.script",
-                    "dialog file " + folder + "/\npress \"Export classifications\"\nquit\n"),
+                    "dialog file " + folder + "/\ndialog ok\npress \"Export classifications\"\nquit\n"),
          model});
     ASSERT_EQ(exported.status, 0) << exported.err;
 

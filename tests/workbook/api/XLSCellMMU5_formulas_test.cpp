@@ -270,3 +270,49 @@ TEST(XLSCellMMUFormulas, AnchorFormulasForTheCodec) {
 }
 
 } // namespace
+
+// The plain updates give a formula a new cached result and keep the formula
+// and its format; the overwriting (...OF) forms replace it.
+TEST(XLSCellMMUFormulas, PlainUpdatesChangeOnlyTheResultOfAFormula) {
+    struct Case {
+        const char* what;
+        std::function<void(TXLSCellMMU&)> update;
+        TXLSCellType type;
+    };
+    const Case cases[] = {
+        {"float", [](TXLSCellMMU& s) { s.UpdateFloat(0, 0, 9.5, 0); }, xctFloatFormula},
+        {"string", [](TXLSCellMMU& s) { s.UpdateString(0, 0, u"nine", 0); }, xctStringFormula},
+        {"boolean", [](TXLSCellMMU& s) { s.UpdateBoolean(0, 0, true, 0); }, xctBooleanFormula},
+        {"error",
+         [](TXLSCellMMU& s) { s.UpdateError(0, 0, TXc12CellError(errDiv0), 0); },
+         xctErrorFormula},
+        {"float over", [](TXLSCellMMU& s) { s.UpdateFloatOF(0, 0, 9.5, 0); }, xctFloat},
+        {"string over", [](TXLSCellMMU& s) { s.UpdateStringOF(0, 0, u"nine", 0); }, xctString},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CellStoreFixture fx;
+        TXLSCellMMU& store = fx.store;
+        store.AddFormula(0, 0, fx.xfs[1], u"B1*2", 3.0);
+        c.update(store);
+        TXLSCellItem cell = store.FindCell(0, 0);
+        ASSERT_NE(cell.Data, nullptr);
+        EXPECT_EQ(store.CellType(cell), c.type);
+        EXPECT_EQ(store.GetStyle(cell), fx.xfs[1]);
+        if (!TXLSCellMMU::IsFormula(cell)) continue;
+        EXPECT_EQ(Str(store.GetFormula(0, 0)), "B1*2");
+        switch (c.type) {
+        case xctFloatFormula:
+            EXPECT_EQ(TXLSCellMMU::GetFormulaValFloat(cell), 9.5);
+            break;
+        case xctStringFormula:
+            EXPECT_EQ(Str(TXLSCellMMU::GetFormulaValString(cell)), "nine");
+            break;
+        case xctBooleanFormula:
+            EXPECT_TRUE(TXLSCellMMU::GetFormulaValBoolean(cell));
+            break;
+        default:
+            EXPECT_EQ(TXLSCellMMU::GetFormulaValError(cell), TXc12CellError(errDiv0));
+        }
+    }
+}

@@ -3,6 +3,7 @@
 // written through it opened by a real client.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -276,6 +277,44 @@ TEST(XlsxPackage, ReadsPartsByIdAndType) {
     opc.SaveUnchecked(unused);
     for (int i = 0; i < unused.Count(); ++i)
         EXPECT_NE(unused.GetItems(i)->FName, u"sheet1.xml");
+    opc.Close();
+}
+
+// Every reader that looks a part up by relationship id says which kind of
+// part it did not find (and, where the message has room, the id).
+TEST(XlsxPackage, AnUnknownIdIsReportedByTheKindOfPartLookedFor) {
+    TOPC_XLSX writer;
+    std::string bytes = WriteWorkbook(writer);
+    TMemoryStream stream(bytes);
+    TOPC_XLSX opc;
+    opc.OpenRead(stream, false);
+    ASSERT_NE(opc.OpenAndReadSheet(u"rId1"), nullptr);
+    std::vector<TOPCKeptRelationship> rels;
+    const struct {
+        const char* what;
+        std::function<void()> read;
+        const char* message;
+    } cases[] = {
+        {"drawing", [&] { opc.OpenAndReadDrawing(u"rId99"); }, "Can not find Drawing in OPC"},
+        {"table", [&] { opc.ReadTable(u"rId99"); }, "Can not find Table in OPC"},
+        {"VML drawing", [&] { opc.ReadVmlDrawing(u"rId99", rels); },
+         "Can not find VmlDrawing rId99 in OPC"},
+        {"pivot table", [&] { opc.ReadPivotTable(u"rId99"); },
+         "Can not find pivotTable rId99 in OPC"},
+        {"pivot cache", [&] { opc.ReadPivotCacheDefinition(u"rId98"); },
+         "Can not find pivotCacheDefintion rId98 in OPC"},
+        {"records of an unknown cache", [&] { opc.ReadPivotCacheRecords(u"rId98", u"rId1"); },
+         "Can not find pivotCacheDefintion rId98 in OPC"},
+        {"external link", [&] { opc.ReadXLink(u"rId99"); }, "Can not find ExternalLink in OPC"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ErrorOf(c.read), c.message) << c.what;
+    EXPECT_TRUE(rels.empty());
+    ASSERT_NE(opc.OpenAndReadDrawing(u"rId1"), nullptr);
+    EXPECT_EQ(ErrorOf([&] { opc.ReadChart(u"rId99"); }), "Can not find Chart in OPC");
+    EXPECT_EQ(ErrorOf([&] { opc.FindAndOpenChart(u"rId99"); }), "Can not find Chart in OPC");
+    opc.CloseDrawing();
+    opc.CloseSheet();
     opc.Close();
 }
 

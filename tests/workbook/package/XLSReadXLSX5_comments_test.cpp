@@ -202,6 +202,59 @@ TEST(ReadXLSXComments, AVmlDrawingThatCanNotCarryNotesGivesTheDefaultShapes) {
     }
 }
 
+// A VML drawing as openpyxl writes it: the root declares no prefix, each
+// element declares its own (ns0, ns1, ns2...). The note shape of C5 keeps its
+// size and its shown state; E9, which has no shape there, gets the default
+// one, and the saved drawing declares the prefixes of that shape.
+TEST(ReadXLSXComments, NoteShapesWithPrefixesOfTheirOwnKeepTheirSettings) {
+    const std::string vml =
+        "<xml><ns0:shapelayout xmlns:ns0=\"urn:schemas-microsoft-com:office:office\" "
+        "xmlns:ns1=\"urn:schemas-microsoft-com:vml\" ns1:ext=\"edit\"><ns0:idmap ns1:ext=\"edit\" "
+        "data=\"1\"/></ns0:shapelayout>"
+        "<ns0:shape xmlns:ns0=\"urn:schemas-microsoft-com:vml\" "
+        "xmlns:ns1=\"urn:schemas-microsoft-com:office:office\" type=\"#_x0000_t202\" "
+        "style=\"position:absolute; margin-left:59.25pt;margin-top:1.5pt;width:300px;"
+        "height:80px;z-index:1;visibility:visible\" fillcolor=\"#ffffe1\" "
+        "ns1:insetmode=\"auto\" id=\"_x0000_s1026\"><ns0:fill color2=\"#ffffe1\"/>"
+        "<ns2:ClientData xmlns:ns2=\"urn:schemas-microsoft-com:office:excel\" "
+        "ObjectType=\"Note\"><ns2:MoveWithCells/><ns2:AutoFill>False</ns2:AutoFill>"
+        "<ns2:Visible/><ns2:Row>4</ns2:Row><ns2:Column>2</ns2:Column></ns2:ClientData>"
+        "</ns0:shape></xml>";
+    DARAViroZuzudER5 book;
+    ASSERT_EQ(LoadBytes(book, WithComments(vml)), "");
+    TXc12DataWorksheet& sheet = FirstSheet(book);
+    ASSERT_EQ(sheet.Comments.Count(), 2);
+    const TXc12Comment& c5 = *sheet.Comments.GetItems(0);
+    ASSERT_NE(c5.VML, nullptr);
+    EXPECT_EQ(ShapeId(*c5.VML), "s1026");
+    // Moved by a row, the shape follows its cell.
+    sheet.Comments.GetItems(0)->SetRow(5);
+
+    const std::string saved = SaveBytes(book);
+    const std::string vmlOut = Entry(saved, "xl/drawings/vmlDrawing1.vml");
+    EXPECT_EQ(NoteShapes(vmlOut), 2) << vmlOut;
+    for (const char* kept : {"width:300px", "<ns2:Visible/>", "<ns2:Row>5</ns2:Row>",
+                             "<ns2:Column>2</ns2:Column>", "<x:Row>8</x:Row>"})
+        EXPECT_NE(vmlOut.find(kept), std::string::npos) << kept << "\n" << vmlOut;
+
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
+    TempDir dir;
+    write_file(dir.path() / "vml.xml", vmlOut);
+    const std::string file = write_file(dir.path() / "saved.xlsx", saved).string();
+    // The drawing is namespace-well-formed, and openpyxl reads the notes.
+    ProgramResult seen = run_program(
+        {kPython, "-c",
+         "import sys,xml.etree.ElementTree as ET,openpyxl\n"
+         "root=ET.parse(sys.argv[1]).getroot()\n"
+         "x='{urn:schemas-microsoft-com:office:excel}'\n"
+         "print(sorted(d.find(x+'Row').text for d in root.iter(x+'ClientData')))\n"
+         "ws=openpyxl.load_workbook(sys.argv[2]).active\n"
+         "print([(c.coordinate, c.comment.text) for r in ws.iter_rows() for c in r if c.comment])\n",
+         (dir.path() / "vml.xml").string(), file});
+    ASSERT_EQ(seen.status, 0) << seen.err;
+    EXPECT_EQ(seen.out, "['5', '8']\n[('C6', 'Bob: note'), ('E9', 'plain')]\n");
+}
+
 TEST(ReadXLSXComments, AnAuthorIdOutsideTheAuthorsFailsAndLeavesTheComponent) {
     for (const std::string& author : {std::string("2"), std::string("-1")}) {
         SCOPED_TRACE(author);

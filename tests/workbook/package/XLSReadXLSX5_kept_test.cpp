@@ -391,6 +391,245 @@ TEST(ReadXLSXKept, ChartUserShapesAreWrittenFromTheirModel) {
     EXPECT_NE(words.find("Addedbytheengine"), std::string::npos) << text.out;
 }
 
+
+// ---- content parts (ink) ------------------------------------------------------------------
+
+const std::string kInkType = "http://schemas.microsoft.com/office/2011/relationships/ink";
+
+std::string Ink(int n) {
+    return "<inkml:ink xmlns:inkml=\"http://www.w3.org/2003/InkML\"><inkml:trace>0 0, " +
+           std::to_string(n) + " " + std::to_string(n) + "</inkml:trace></inkml:ink>";
+}
+
+std::string Marker(const char* name, int col, int row) {
+    return std::string("<xdr:") + name + "><xdr:col>" + std::to_string(col) +
+           "</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>" + std::to_string(row) +
+           "</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:" + name + ">";
+}
+
+std::string GroupStart(int id) {
+    return "<xdr:grpSp><xdr:nvGrpSpPr><xdr:cNvPr id=\"" + std::to_string(id) +
+           "\" name=\"Group " + std::to_string(id) +
+           "\"/><xdr:cNvGrpSpPr/></xdr:nvGrpSpPr><xdr:grpSpPr><a:xfrm><a:off x=\"0\" y=\"0\"/>"
+           "<a:ext cx=\"914400\" cy=\"914400\"/><a:chOff x=\"0\" y=\"0\"/>"
+           "<a:chExt cx=\"914400\" cy=\"914400\"/></a:xfrm></xdr:grpSpPr>";
+}
+
+const std::string kMcNs = "http://schemas.openxmlformats.org/markup-compatibility/2006";
+const std::string kXdr14Ns = "http://schemas.microsoft.com/office/excel/2010/spreadsheetDrawing";
+
+// Ink of newer programs with a picture for older ones, as a block of
+// alternate content holding the one or the other.
+std::string InkBlock(const std::string& ink, const std::string& fallback) {
+    return "<mc:AlternateContent xmlns:mc=\"" + kMcNs + "\"><mc:Choice xmlns:xdr14=\"" + kXdr14Ns +
+           "\" Requires=\"xdr14\">" + ink + "</mc:Choice><mc:Fallback>" + fallback +
+           "</mc:Fallback></mc:AlternateContent>";
+}
+
+std::string Ink14(const std::string& id, int shape) {
+    return "<xdr14:contentPart r:id=\"" + id + "\"><xdr14:nvContentPartPr><xdr14:cNvPr id=\"" +
+           std::to_string(shape) + "\" name=\"Ink " + std::to_string(shape) +
+           "\"/><xdr14:cNvContentPartPr/></xdr14:nvContentPartPr><xdr14:nvPr macro=\"\"/>"
+           "<xdr14:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"914400\" cy=\"457200\"/>"
+           "</xdr14:xfrm></xdr14:contentPart>";
+}
+
+std::string InkPicture(int shape) {
+    return "<xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"" + std::to_string(shape) +
+           "\" name=\"Picture\"/><xdr:cNvPicPr/></xdr:nvPicPr><xdr:blipFill><a:blip "
+           "r:embed=\"rId4\"/><a:stretch><a:fillRect/></a:stretch></xdr:blipFill><xdr:spPr>"
+           "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></xdr:spPr></xdr:pic>";
+}
+
+// A sheet whose drawing holds ink in the forms the spreadsheet programs
+// write: a content part directly under an anchor, and in a group beside a
+// shape and in the group nested in it beside a picture (one more names no
+// part); ink with a picture for older programs in that group, and an anchor
+// of ink with an anchor of a picture for older programs.
+std::string InkPackage() {
+    const std::string drawing =
+        "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/"
+        "spreadsheetDrawing\" xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+        "xmlns:r=\"" +
+        kRelNs + "\"><xdr:twoCellAnchor editAs=\"oneCell\">" + Marker("from", 1, 1) +
+        Marker("to", 3, 4) +
+        "<xdr:contentPart r:id=\"rId1\"/><xdr:clientData/></xdr:twoCellAnchor>"
+        "<xdr:twoCellAnchor>" +
+        Marker("from", 5, 1) + Marker("to", 8, 6) + GroupStart(3) +
+        "<xdr:sp><xdr:nvSpPr><xdr:cNvPr id=\"4\" name=\"Box\"/><xdr:cNvSpPr/></xdr:nvSpPr>"
+        "<xdr:spPr><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></xdr:spPr></xdr:sp>"
+        "<xdr:contentPart r:id=\"rId2\"/><xdr:contentPart r:id=\"rId9\"/>" +
+        GroupStart(5) +
+        "<xdr:contentPart r:id=\"rId3\"/>" +
+        InkPicture(6) + "</xdr:grpSp>" + InkBlock(Ink14("rId5", 7), InkPicture(7)) +
+        "</xdr:grpSp><xdr:clientData/></xdr:twoCellAnchor>" +
+        InkBlock("<xdr:twoCellAnchor editAs=\"oneCell\">" + Marker("from", 1, 8) +
+                     Marker("to", 3, 10) + Ink14("rId6", 8) + "<xdr:clientData/></xdr:twoCellAnchor>",
+                 "<xdr:twoCellAnchor editAs=\"oneCell\">" + Marker("from", 1, 8) +
+                     Marker("to", 3, 10) + InkPicture(8) + "<xdr:clientData/></xdr:twoCellAnchor>") +
+        "</xdr:wsDr>";
+    const std::string package = WithParts(
+        Package({{"Ink", Sheet("<row r=\"1\"><c r=\"A1\"><v>7</v></c></row>",
+                               "<drawing r:id=\"rId1\"/>")}}),
+        {{"xl/worksheets/_rels/sheet1.xml.rels",
+          Rels({{"rId1", OfficeRelType("drawing"), "../drawings/drawing1.xml"}})},
+         {"xl/drawings/drawing1.xml", drawing},
+         {"xl/drawings/_rels/drawing1.xml.rels",
+          Rels({{"rId1", kInkType, "../ink/ink1.xml"},
+                {"rId2", kInkType, "../ink/ink2.xml"},
+                {"rId3", kInkType, "../ink/ink3.xml"},
+                {"rId4", OfficeRelType("image"), "../media/image1.png"},
+                {"rId5", kInkType, "../ink/ink4.xml"},
+                {"rId6", kInkType, "../ink/ink5.xml"},
+                {"rId9", kInkType, "../ink/ink9.xml"}})},
+         {"xl/ink/ink1.xml", Ink(1)},
+         {"xl/ink/ink2.xml", Ink(2)},
+         {"xl/ink/ink3.xml", Ink(3)},
+         {"xl/ink/ink4.xml", Ink(4)},
+         {"xl/ink/ink5.xml", Ink(5)},
+         {"xl/media/image1.png", read_file(ProducerFile("pillow") / "picture_green.png")}},
+        {"png=image/png"});
+    // The ink parts' content type, as the program declares it.
+    Entries entries = ReadZip(package);
+    std::string& types = entries.front().second;
+    for (int n = 1; n <= 5; ++n)
+        types.insert(types.rfind("</Types>"), "<Override PartName=\"/xl/ink/ink" +
+                                                  std::to_string(n) +
+                                                  ".xml\" ContentType=\"application/inkml+xml\"/>");
+    return MakeZip(entries);
+}
+
+// The ids of the content parts of a drawing part, in document order.
+std::vector<std::string> ContentPartIds(const std::string& drawing) {
+    std::vector<std::string> ids;
+    const std::regex pattern("<xdr(14)?:contentPart\\b[^>]*\\sr:id=\"([^\"]*)\"");
+    for (std::sregex_iterator i(drawing.begin(), drawing.end(), pattern), end; i != end; ++i)
+        ids.push_back((*i)[2].str());
+    return ids;
+}
+
+// The target each id of a relationships part names.
+std::map<std::string, std::string> Targets(const std::string& rels) {
+    std::map<std::string, std::string> targets;
+    const std::regex pattern("<Relationship\\b[^>]*>");
+    for (std::sregex_iterator i(rels.begin(), rels.end(), pattern), end; i != end; ++i) {
+        const std::string tag = (*i)[0].str();
+        targets[Attribute(tag, "Relationship", "Id")] = Attribute(tag, "Relationship", "Target");
+    }
+    return targets;
+}
+
+// The content parts of a group and of the groups in it, and its blocks of
+// alternate content.
+int ContentParts(const xpgParseDrawing::TCT_GroupShape& group) {
+    int n = group.FContentPartXpgList.Count() + group.FAlternateContents.Count();
+    for (int i = 0; i < group.FGrpSpXpgList.Count(); ++i)
+        n += ContentParts(*group.FGrpSpXpgList.GetItems(i));
+    return n;
+}
+
+// Checks the ink of the drawing the book read: the anchor's content part,
+// two content parts and a block in the groups, and the block of an anchor.
+void ExpectInk(DARAViroZuzudER5& book) {
+    auto* doc = dynamic_cast<xpgParseDrawing::TXPGDocXLSXDrawing*>(
+        book.GetManager()->FWorksheets->GetItems(0)->Drawing.get());
+    ASSERT_NE(doc, nullptr);
+    const auto& anchors = doc->GetWsDr().FEG_Anchor.FTwoCellAnchorXpgList;
+    ASSERT_EQ(anchors.Count(), 2);
+    ASSERT_NE(anchors.GetItems(0)->FEG_ObjectChoices.FContentPart, nullptr);
+    EXPECT_FALSE(anchors.GetItems(0)->FEG_ObjectChoices.FContentPart->FR_Id.empty());
+    ASSERT_NE(anchors.GetItems(1)->FEG_ObjectChoices.FGrpSp, nullptr);
+    EXPECT_EQ(ContentParts(*anchors.GetItems(1)->FEG_ObjectChoices.FGrpSp), 3);
+    EXPECT_EQ(doc->GetWsDr().FAlternateContents.Count(), 1);
+}
+
+// Ink is kept where it stands, under an anchor and in groups nested in
+// groups, with the part each content part names; a content part that names
+// no part is reported and left out. openpyxl and LibreOffice open the saved
+// file and the engine reads the ink back from it.
+TEST(ReadXLSXKept, InkContentPartsGoBackWithTheirPartsUnderAnchorsAndInGroups) {
+    TempDir dir;
+    const std::string saved = (dir.path() / "ink.xlsx").string();
+    const std::string again = (dir.path() / "again.xlsx").string();
+    {
+        DARAViroZuzudER5 book;
+        book.Errors().SetSaveToList(true);
+        book.Errors().FIgnoreXMLWarnings = false;
+        ASSERT_EQ(LoadBytes(book, InkPackage()), "");
+        std::vector<std::string> notices;
+        for (const TXLSErrorListItem& item : book.Errors().ErrorList())
+            notices.push_back(Utf8(item.Text));
+        ASSERT_EQ(notices.size(), 1u) << ::testing::PrintToString(notices);
+        EXPECT_NE(notices[0].find("r:id=rId9"), std::string::npos) << notices[0];
+        ExpectInk(book);
+        ASSERT_EQ(ErrorOf([&] { book.SaveToFile(U(saved)); }), "");
+        DARAViroZuzudER5 copy;
+        copy.Errors().SetSaveToList(true);
+        copy.Errors().FIgnoreXMLWarnings = false;
+        ASSERT_EQ(ErrorOf([&] { copy.LoadFromFile(U(saved)); }), "");
+        EXPECT_TRUE(copy.Errors().ErrorList().empty());
+        ExpectInk(copy);
+        ASSERT_EQ(ErrorOf([&] { copy.SaveToFile(U(again)); }), "");
+    }
+    for (const std::string& file : {saved, again}) {
+        const std::string bytes = read_file(file);
+        const std::string drawing = Entry(bytes, "xl/drawings/drawing1.xml");
+        // In document order: the anchor's, the outer group's, the nested
+        // group's, the outer group's block, the anchor in a block.
+        const std::vector<std::string> ids = ContentPartIds(drawing);
+        ASSERT_EQ(ids.size(), 5u) << drawing;
+        EXPECT_LT(drawing.find("name=\"Box\""), drawing.find("\"" + ids[1] + "\""));
+        EXPECT_LT(drawing.find("name=\"Group 5\""), drawing.find("\"" + ids[2] + "\""));
+        EXPECT_LT(drawing.find("\"" + ids[2] + "\""), drawing.find("name=\"Picture\""));
+        const size_t nestedEnd = drawing.find("</xdr:grpSp>");
+        const size_t outerEnd = drawing.find("</xdr:grpSp>", nestedEnd + 1);
+        EXPECT_LT(nestedEnd, drawing.find("\"" + ids[3] + "\""));
+        EXPECT_LT(drawing.find("\"" + ids[3] + "\""), outerEnd);
+        EXPECT_LT(outerEnd, drawing.find("\"" + ids[4] + "\""));
+        const std::map<std::string, std::string> targets =
+            Targets(Entry(bytes, "xl/drawings/_rels/drawing1.xml.rels"));
+        for (int n = 0; n < 5; ++n) {
+            ASSERT_EQ(targets.count(ids[n]), 1u) << ids[n];
+            const std::string& target = targets.at(ids[n]);
+            ASSERT_EQ(target.rfind("../", 0), 0u) << target;
+            EXPECT_EQ(Entry(bytes, "xl/" + target.substr(3)), Ink(n + 1)) << file;
+        }
+        // The pictures show the image through ids of their own, in the
+        // blocks' fallbacks too.
+        const std::regex blip("r:embed=\"([^\"]*)\"");
+        int pictures = 0;
+        for (std::sregex_iterator i(drawing.begin(), drawing.end(), blip), end; i != end; ++i) {
+            const std::string embed = (*i)[1].str();
+            ++pictures;
+            ASSERT_EQ(targets.count(embed), 1u) << embed;
+            EXPECT_EQ(targets.at(embed).rfind("../media/", 0), 0u) << targets.at(embed);
+            for (const std::string& id : ids)
+                EXPECT_NE(id, embed);
+        }
+        EXPECT_EQ(pictures, 3);
+        EXPECT_NE(Entry(bytes, "[Content_Types].xml").find("application/inkml+xml"),
+                  std::string::npos);
+    }
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
+    const ProgramResult references = run_program(
+        {kPython, std::string(TAVRO_SOURCE_DIR) + "/tests/workbook/package/check_references.py",
+         saved, "xl/drawings/drawing1.xml"});
+    EXPECT_EQ(references.status, 0) << references.out << references.err;
+    const auto script = write_file(dir.path() / "ink.py",
+                                   "import sys, openpyxl\n"
+                                   "for f in sys.argv[1:]:\n"
+                                   "    ws = openpyxl.load_workbook(f)['Ink']\n"
+                                   "    print(ws['A1'].value)\n");
+    const ProgramResult seen = run_program({kPython, script.string(), saved, again});
+    ASSERT_EQ(seen.status, 0) << seen.err;
+    EXPECT_EQ(seen.out, "7\n7\n");
+    TAVRO_SKIP_WITHOUT(outside_tools::libreoffice);
+    const auto out = dir.path() / "csv";
+    convert_with_libreoffice((dir.path() / "lo").string(), "csv", out.string(), {saved, again});
+    EXPECT_EQ(read_file(out / "ink.csv"), "7\n");
+    EXPECT_EQ(read_file(out / "again.csv"), "7\n");
+}
+
 } // namespace
 
 } // namespace XLSReadXLSX5_kept_test

@@ -33,7 +33,7 @@ const std::string kFeatures =
     "topLeftCell=\"B3\" activePane=\"bottomRight\" state=\"frozen\"/><selection "
     "pane=\"topRight\"/><selection pane=\"bottomRight\" activeCell=\"C4\" activeCellId=\"1\" "
     "sqref=\"A9 C4:D5\"/><pivotSelection pane=\"bottomRight\" axis=\"axisCol\" dimension=\"2\" "
-    "r:id=\"rId9\"><pivotArea field=\"1\" type=\"data\" outline=\"0\" offset=\"B1\">"
+    "count=\"3\" start=\"1\" min=\"2\" max=\"4\" r:id=\"rId9\"><pivotArea field=\"1\" type=\"data\" outline=\"0\" offset=\"B1\">"
     "<references><reference field=\"3\" countASubtotal=\"1\"><x v=\"0\"/><x v=\"4\"/>"
     "</reference></references></pivotArea></pivotSelection></sheetView>"
     "<sheetView workbookViewId=\"1\"/></sheetViews>"
@@ -165,6 +165,7 @@ TEST(ReadXLSXViews, EverySettingOfASheetReachesTheModel) {
         {"view0.selection0.selection", "1  0 [A1]"},
         {"view0.selection1.selection", "0 C4 1 [A9 C4:D5]"},
         {"view0.pivotSelection0.pane/axis/dimension/rId", "0 1 2 rId9"},
+        {"view0.pivotSelection0.count/start/min/max", "3 1 2 4"},
         {"view0.pivotSelection0.area", "1 2 10 B1 refs 1"},
         {"view0.pivotSelection0.ref0", "3 110 0 4"},
         {"view1.workbookViewId", "1"},

@@ -206,6 +206,9 @@ private:
             FPrefix = prefix + "pivotSelection" + std::to_string(i) + ".";
             Add("pane/axis/dimension/rId", std::to_string(p.Pane) + " " + std::to_string(p.Axis) +
                                                " " + std::to_string(p.Dimension) + " " + S(p.RId));
+            Add("count/start/min/max", std::to_string(p.Count) + " " + std::to_string(p.Start) +
+                                           " " + std::to_string(p.Min) + " " +
+                                           std::to_string(p.Max));
             Add("area", std::to_string(p.PivotArea.Field) + " " + std::to_string(p.PivotArea.Type) +
                             " " + std::to_string(p.PivotArea.DataOnly) +
                             std::to_string(p.PivotArea.Outline) + " " + A(p.PivotArea.Offset) +

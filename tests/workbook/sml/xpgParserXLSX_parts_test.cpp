@@ -186,6 +186,11 @@ TEST(SmlWorksheet, ContainersReadAndWrittenBack) {
          "<sheetPr><outlinePr summaryBelow=\"1\" summaryRight=\"1\"/></sheetPr>", ""},
         {"format properties write the row height", "<sheetFormatPr baseColWidth=\"10\"/>",
          "<sheetFormatPr baseColWidth=\"10\" defaultRowHeight=\"0\"/>"},
+        {"format properties at their defaults", "<sheetFormatPr baseColWidth=\"8\"/>", ""},
+        {"a second sheetPr adds to the first",
+         "<sheetPr codeName=\"A\" filterMode=\"1\"/><sheetPr codeName=\"B\" "
+         "enableFormatConditionsCalculation=\"false\"/>",
+         "<sheetPr codeName=\"B\" filterMode=\"1\" enableFormatConditionsCalculation=\"0\"/>"},
         {"protection",
          "<sheetProtection password=\"cc1a\" sheet=\"1\" formatCells=\"0\" sort=\"1\"/>",
          "<sheetProtection password=\"CC1A\" sheet=\"1\" formatCells=\"0\"/>"},
@@ -425,6 +430,13 @@ TEST(SmlWorkbook, ReadAndWrittenBack) {
          "<fileRecoveryPr/><fileRecoveryPr crashSave=\"1\"/><fileRecoveryPr autoRecover=\"0\"/>"},
         {"web publishing", "<webPublishing targetScreenSize=\"1024x768\" dpi=\"96\"/>",
          "<webPublishing targetScreenSize=\"1024x768\"/>"},
+        {"size, smart tags and published objects",
+         "<oleSize ref=\"A1:B2\"/><smartTagPr show=\"noIndicator\" embed=\"1\"/><webPublishObjects "
+         "count=\"1\"><webPublishObject id=\"1\" divId=\"d\" destinationFile=\"f\"/>"
+         "</webPublishObjects>",
+         "<oleSize ref=\"A1:B2\"/><smartTagPr embed=\"1\" show=\"noIndicator\"/>"
+         "<webPublishObjects count=\"1\"><webPublishObject id=\"1\" divId=\"d\" "
+         "destinationFile=\"f\"/></webPublishObjects>"},
     };
     for (const auto& c : cases) {
         Doc d;
@@ -485,6 +497,71 @@ TEST(SmlWorkbook, DefinedNamesAreWrittenOnlyWhenTheWorkbookHasSome) {
                   "<definedNames><definedName name=\"A\">S!$A$1</definedName>"
                   "<definedName name=\"B\" localSheetId=\"0\">S!$A$1</definedName></definedNames>"
                   "<calcPr calcId=\"0\" fullCalcOnLoad=\"1\"/></workbook>");
+}
+
+
+// ---- the table part ----------------------------------------------------------------------------
+
+// A table's "id", "displayName" and "ref" and a column's "id" and "name"
+// are always written; other values only away from their defaults, the
+// format ids as the text the file holds, a column's formulas with their
+// text, and "mapId" and "xpath" of an XML mapping whenever it is written.
+TEST(SmlTable, ReadAndWrittenBack) {
+    const std::string column = "<tableColumns><tableColumn id=\"1\" name=\"A\">";
+    const std::string columnEnd = "</tableColumn></tableColumns>";
+    const struct {
+        const char* name;
+        std::string attributes, read, written;
+    } cases[] = {
+        {"only the range", " ref=\"A1:B2\"", "", " id=\"0\" displayName=\"\" ref=\"A1:B2\"/>"},
+        {"values at their defaults",
+         " ref=\"A1:B2\" headerRowCount=\"1\" totalsRowShown=\"1\" tableType=\"worksheet\"", "",
+         " id=\"0\" displayName=\"\" ref=\"A1:B2\"/>"},
+        {"values away from their defaults",
+         " totalsRowShown=\"0\" tableType=\"xml\" headerRowCount=\"0\" ref=\"A1:B2\" "
+         "displayName=\"T\" id=\"3\"",
+         "",
+         " id=\"3\" displayName=\"T\" ref=\"A1:B2\" tableType=\"xml\" headerRowCount=\"0\" "
+         "totalsRowShown=\"0\"/>"},
+        {"a table type that is no value", " ref=\"A1:B2\" tableType=\"bogus\"", "",
+         " id=\"0\" displayName=\"\" ref=\"A1:B2\"/>"},
+        {"format ids that are no numbers",
+         " ref=\"A1:B2\" dataDxfId=\"x7\" headerRowDxfId=\"03\"", "",
+         " id=\"0\" displayName=\"\" ref=\"A1:B2\" headerRowDxfId=\"03\" dataDxfId=\"x7\"/>"},
+        {"formulas, an element inside one dropped", " ref=\"A1:B2\"",
+         "<tableColumns count=\"2\"><tableColumn id=\"1\" name=\"A\"><calculatedColumnFormula>"
+         "B1*2</calculatedColumnFormula></tableColumn><tableColumn id=\"2\" name=\"B\">"
+         "<totalsRowFormula array=\"1\">SUM(x)<zz/></totalsRowFormula></tableColumn>"
+         "</tableColumns>",
+         " id=\"0\" displayName=\"\" ref=\"A1:B2\"><tableColumns count=\"2\"><tableColumn "
+         "id=\"1\" name=\"A\"><calculatedColumnFormula>B1*2</calculatedColumnFormula>"
+         "</tableColumn><tableColumn id=\"2\" name=\"B\"><totalsRowFormula array=\"1\">SUM(x)"
+         "</totalsRowFormula></tableColumn></tableColumns></table>"},
+        {"a column with nothing set still names its id and name", " ref=\"A1:B2\"",
+         "<tableColumns><tableColumn/></tableColumns>",
+         " id=\"0\" displayName=\"\" ref=\"A1:B2\"><tableColumns><tableColumn id=\"0\" "
+         "name=\"\"/></tableColumns></table>"},
+        {"a totals function and a data type that are no values", " ref=\"A1:B2\"",
+         "<tableColumns><tableColumn id=\"1\" name=\"A\" totalsRowFunction=\"bogus\">"
+         "<xmlColumnPr mapId=\"0\" xpath=\"\" xmlDataType=\"bogus\"/>" + columnEnd,
+         " id=\"0\" displayName=\"\" ref=\"A1:B2\"><tableColumns><tableColumn id=\"1\" "
+         "name=\"A\"/></tableColumns></table>"},
+        {"an XML mapping writes its map and path", " ref=\"A1:B2\"",
+         column + "<xmlColumnPr denormalized=\"1\"/>" + columnEnd,
+         " id=\"0\" displayName=\"\" ref=\"A1:B2\">" + column +
+             "<xmlColumnPr mapId=\"0\" xpath=\"\" denormalized=\"1\"/>" + columnEnd + "</table>"},
+        {"style information", " ref=\"A1:B2\"",
+         "<tableStyleInfo showRowStripes=\"1\" name=\"S\" showFirstColumn=\"0\"/>",
+         " id=\"0\" displayName=\"\" ref=\"A1:B2\"><tableStyleInfo name=\"S\" "
+         "showRowStripes=\"1\"/></table>"},
+    };
+    for (const auto& c : cases) {
+        Doc d;
+        d.Load("<table" + Ns() + c.attributes + ">" + c.read + "</table>");
+        EXPECT_TRUE(d.notices.empty()) << c.name << ": " << d.notices.front();
+        d.MainNamespace();
+        EXPECT_EQ(d.SaveCompact<TCT_Table>(), "<table" + Ns() + c.written) << c.name;
+    }
 }
 
 } // namespace xpgParserXLSX_parts_test

@@ -136,12 +136,14 @@ TEST(Forms, AModalFormAnsweredByTheAutomationReturnsItsModalResult) {
     QueueModalAnswer([&](const TModalWindow& w) {
         EXPECT_EQ(w.form, &form);
         EXPECT_TRUE(form.Dialog()->isVisible());
+        EXPECT_TRUE(form.Visible()) << "a form up modally is visible";
         edit->SetText(u"Storey 1");
         ok->Button()->click();
     });
     EXPECT_EQ(form.ShowModal(), mrOk);
     EXPECT_EQ(edit->Text(), u"Storey 1");
     EXPECT_FALSE(form.Dialog()->isVisible());
+    EXPECT_FALSE(form.Visible());
     EXPECT_FALSE(form.Modal());
 
     // Esc presses the Cancel button.
