@@ -10,6 +10,19 @@ uint32_t WorkbookBitmap::Pixel(int32_t x, int32_t y) const {
 
 std::unique_ptr<TXc12Bitmap> WorkbookBitmaps::MakeBitmap(TXc12ImageType type, const uint8_t* bytes,
                                                          size_t size) const {
+    if (type == x12itEMF) {
+        // The metafile drawn onto a new bitmap at its origin.
+        try {
+            TMetafile metafile;
+            metafile.LoadFromBytes(std::string_view(reinterpret_cast<const char*>(bytes), size));
+            auto bitmap = std::make_unique<TBitmap>();
+            bitmap->SetSize(metafile.Width(), metafile.Height());
+            bitmap->Canvas()->Draw(0, 0, metafile);
+            return std::make_unique<WorkbookBitmap>(std::move(bitmap));
+        } catch (const EVclError&) {
+            return nullptr; // records that do not play
+        }
+    }
     std::unique_ptr<TGraphic> picture;
     if (type == x12itJPEG)
         picture = std::make_unique<TJPEGImage>();

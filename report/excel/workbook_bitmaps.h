@@ -1,8 +1,9 @@
 #pragma once
 // The workbook's pictures as VCL bitmaps: the bitmap maker that the image
 // store's CreateBitmap uses. A JPEG picture is decoded by the JPEG image, a
-// PNG picture by the PNG image, and either is assigned to a new bitmap. The
-// VCL graphics have no metafile drawer, so an EMF picture gives no bitmap.
+// PNG picture by the PNG image, and either is assigned to a new bitmap; an
+// EMF picture is played by the metafile and drawn onto a new (white) bitmap
+// of its size at the origin. Other pictures (WMF, GIF) give no bitmap.
 //
 // Nothing of the report asks for bitmaps of its workbook's pictures; a caller
 // that wants them installs the maker (Install) for the process.
@@ -11,6 +12,7 @@
 #include <memory>
 
 #include "platform/vcl/graphics/images.h"
+#include "platform/vcl/graphics/metafile.h"
 #include "workbook/model/Xc12Graphics.h"
 
 namespace exporter {

@@ -507,29 +507,31 @@ TXLSDrawingImage* TXLSDrawing::InsertImage(const UnicodeString& name, TStream& s
                                            double scale) {
     TXc12GraphicImage* image = FGrManager->FImages->LoadFromStream(stream, name);
     // An image of the same bytes read from the file has no description yet:
-    // the picture's is the name it is inserted under.
+    // it takes the name it is inserted under.
     if (image && image->FDescr.empty()) image->FDescr = name;
-    return Sized(image, scale, col, row, colOffset, rowOffset);
+    return Sized(image, name, scale, col, row, colOffset, rowOffset);
 }
 
 TXLSDrawingImage* TXLSDrawing::InsertImage(const std::string& fileName, int32_t col, int32_t row,
                                            double colOffset, double rowOffset, double scale) {
     TXc12GraphicImage* image = FGrManager->FImages->LoadFromFile(fileName);
-    if (image && image->FDescr.empty()) {
-        const size_t slash = fileName.find_last_of('/');
-        image->FDescr =
-            win::utf8_to_wide(slash == std::string::npos ? fileName : fileName.substr(slash + 1));
-    }
-    return Sized(image, scale, col, row, colOffset, rowOffset);
+    const size_t slash = fileName.find_last_of('/');
+    const UnicodeString name =
+        win::utf8_to_wide(slash == std::string::npos ? fileName : fileName.substr(slash + 1));
+    if (image && image->FDescr.empty()) image->FDescr = name;
+    return Sized(image, name, scale, col, row, colOffset, rowOffset);
 }
 
-TXLSDrawingImage* TXLSDrawing::Sized(TXc12GraphicImage* image, double scale, int32_t col,
-                                     int32_t row, double colOffset, double rowOffset) {
+TXLSDrawingImage* TXLSDrawing::Sized(TXc12GraphicImage* image, const UnicodeString& descr,
+                                     double scale, int32_t col, int32_t row, double colOffset,
+                                     double rowOffset) {
     if (!image) throw VURORException("Image file is not valid");
     try {
+        // The store shares one image among equal pictures: the description
+        // is the name this picture was inserted under, not the image's first.
         TXLSDrawingImage* picture =
-            DoInsertImage(image, XLSRoundEven(image->FWidth * scale),
-                          XLSRoundEven(image->FHeight * scale), col, row, colOffset, rowOffset);
+            Anchored(image, descr, XLSRoundEven(image->FWidth * scale),
+                     XLSRoundEven(image->FHeight * scale), col, row, colOffset, rowOffset);
         picture->FOwnsReference = true;
         return picture;
     } catch (...) {
@@ -541,6 +543,12 @@ TXLSDrawingImage* TXLSDrawing::Sized(TXc12GraphicImage* image, double scale, int
 TXLSDrawingImage* TXLSDrawing::DoInsertImage(TXc12GraphicImage* image, int32_t width,
                                              int32_t height, int32_t col, int32_t row,
                                              double colOffset, double rowOffset) {
+    return Anchored(image, image->FDescr, width, height, col, row, colOffset, rowOffset);
+}
+
+TXLSDrawingImage* TXLSDrawing::Anchored(TXc12GraphicImage* image, const UnicodeString& descr,
+                                        int32_t width, int32_t height, int32_t col, int32_t row,
+                                        double colOffset, double rowOffset) {
     if (col < 0 || col > XLS_MAXCOL || row < 0 || row > XLS_MAXROW)
         throw VURORException("Picture position outside the sheet");
     if (!FDrw || !FColumns || !FRows) throw VURORException("The sheet has no drawing");
@@ -566,7 +574,7 @@ TXLSDrawingImage* TXLSDrawing::DoInsertImage(TXc12GraphicImage* image, int32_t w
     anchor->FTo.FColOff = ClampToInt32(XLSPixelsToEMU(ppiX, w));
     anchor->FTo.FRow = row;
     anchor->FTo.FRowOff = ClampToInt32(XLSPixelsToEMU(ppiY, h));
-    BuildPicture(*anchor, image, NextShapeId(), image->FDescr);
+    BuildPicture(*anchor, image, NextShapeId(), descr);
     if (FAddImage97) FAddImage97(anchor);
     TXLSDrawingImage* picture = FImages.Add(this);
     picture->SetAnchor(anchor);

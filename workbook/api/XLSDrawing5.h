@@ -281,7 +281,8 @@ public:
                                   int32_t row, double colOffset, double rowOffset, double scale);
     TXLSDrawingImage* InsertImage(const std::string& fileName, int32_t col, int32_t row,
                                   double colOffset, double rowOffset, double scale);
-    // Anchors an image of the store with a size in pixels.
+    // Anchors an image of the store with a size in pixels, described by the
+    // image's description.
     TXLSDrawingImage* DoInsertImage(TXc12GraphicImage* image, int32_t width, int32_t height,
                                     int32_t col, int32_t row, double colOffset, double rowOffset);
     // A preset shape between two cells, with the theme's line, fill, effect
@@ -359,8 +360,12 @@ public:
 
 private:
     void ReleaseImages();
-    TXLSDrawingImage* Sized(TXc12GraphicImage* image, double scale, int32_t col, int32_t row,
-                            double colOffset, double rowOffset);
+    TXLSDrawingImage* Sized(TXc12GraphicImage* image, const UnicodeString& descr, double scale,
+                            int32_t col, int32_t row, double colOffset, double rowOffset);
+    // The anchor and picture of DoInsertImage, described by descr.
+    TXLSDrawingImage* Anchored(TXc12GraphicImage* image, const UnicodeString& descr,
+                               int32_t width, int32_t height, int32_t col, int32_t row,
+                               double colOffset, double rowOffset);
 
     TXc12DataWorksheet* FSheet;
 };

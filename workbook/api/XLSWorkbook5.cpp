@@ -262,7 +262,7 @@ std::unique_ptr<TXc12Manager> DARAViroZuzudER5::NewModel() {
     model->FCellWriteEvent = FOnWriteCell;
     model->FProgress = FOnProgress;
     model->FPasswordEvent = FPasswordEvent;
-    model->FSST->SetCompress(FCompressStrings);
+    model->FSST->SetCompress(FManager ? GetCompressStrings() : FCompressStrings);
     model->SetUseAlternateZip(FUseAlternateZip);
     if (FManager) model->FPassword = FManager->FPassword;
     return model;
@@ -319,6 +319,10 @@ void DARAViroZuzudER5::SetOnProgress(TXLSProgressEvent event) {
 
 void DARAViroZuzudER5::SetOnPassword(TStringEvent event) {
     FPasswordEvent = FManager->FPasswordEvent = std::move(event);
+}
+
+bool DARAViroZuzudER5::GetCompressStrings() const {
+    return FManager ? FManager->FSST->GetCompress() : FCompressStrings;
 }
 
 void DARAViroZuzudER5::SetCompressStrings(bool value) {

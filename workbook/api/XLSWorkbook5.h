@@ -374,7 +374,9 @@ public:
     void SetOnProgress(TXLSProgressEvent event);
     const TStringEvent& GetOnPassword() const { return FPasswordEvent; }
     void SetOnPassword(TStringEvent event);
-    bool GetCompressStrings() const { return FCompressStrings; }
+    // The shared-string table's switch: texts of plain ASCII kept with
+    // 8-bit characters.
+    bool GetCompressStrings() const;
     void SetCompressStrings(bool value);
     bool GetUseAlternateZip() const { return FUseAlternateZip; }
     void SetUseAlternateZip(bool value);

@@ -1,13 +1,16 @@
 // The workbook's pictures shown as VCL bitmaps through the image store's
-// CreateBitmap: PNG and JPEG pictures decoded, nothing for other types, for
-// bytes that do not decode and while no maker is installed.
+// CreateBitmap: PNG and JPEG pictures decoded, EMF pictures played onto a
+// white bitmap, nothing for other types, for bytes that do not decode and
+// while no maker is installed.
 #include "report/excel/workbook_bitmaps.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <memory>
 #include <string>
 
+#include "tests/common/emf_builder.h"
 #include "workbook/api/XLSErrorManager5.h"
 #include "workbook/package/Streams.h"
 
@@ -94,13 +97,34 @@ TEST(WorkbookBitmaps, NoBitmapForOtherTypesOrBrokenBytes) {
     TXc12GraphicImage* cut = store.Load(whole.substr(0, 40), u"cut.png");
     ASSERT_NE(cut, nullptr);
     EXPECT_EQ(cut->CreateBitmap(), nullptr);
-    // Types without a drawer here.
+    // Types without a drawer here, and PNG bytes taken for a metafile.
     for (TXc12ImageType type : {x12itGIF, x12itWMF, x12itEMF, x12itUnknown}) {
         TXc12GraphicImage other;
         other.FImageType = type;
         other.FImage.assign(whole.begin(), whole.end());
         EXPECT_EQ(other.CreateBitmap(), nullptr) << type;
     }
+}
+
+// An EMF picture of the store is played onto a white bitmap of its size:
+// its red rectangle in the left half, white where it draws nothing.
+TEST(WorkbookBitmaps, EmfPicturesAreDrawnOntoWhite) {
+    Installed installed;
+    Store store;
+    emf_test::EmfBuilder emf(100, 50);
+    emf.Record(39, {1, 0, emf_test::ColorRef(255, 0, 0), 0});
+    emf.Record(37, {1});
+    emf.Record(37, {int32_t(0x80000008u)}); // no outline
+    emf.Record(43, {0, 0, 50, 50});
+    TXc12GraphicImage* picture = store.Load(emf.Bytes(), u"drawing.emf");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->FWidth, 100);
+    std::unique_ptr<TXc12Bitmap> bitmap = picture->CreateBitmap();
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->Width(), 100);
+    EXPECT_EQ(bitmap->Height(), 50);
+    EXPECT_EQ(bitmap->Pixel(20, 20), 0xFFFF0000u);
+    EXPECT_EQ(bitmap->Pixel(80, 20), 0xFFFFFFFFu);
 }
 
 } // namespace

@@ -134,6 +134,94 @@ TEST(DrawingObjects, PicturesInsertedAfterALoadGetIdsOfTheirOwnAndKeepTheirDescr
     TAVRO_SKIP_IF_LEFT_OUT(left_out);
 }
 
+// The attributes of every object's cNvPr in a drawing part, in document
+// order, whatever prefix the part gives the element.
+std::vector<std::string> CNvPrs(const std::string& xml) {
+    return All(xml, "<(?:xdr:)?cNvPr ([^>]*)>");
+}
+
+std::string Attribute(const std::string& attributes, const std::string& name) {
+    std::smatch m;
+    return std::regex_search(attributes, m, std::regex("(?:^| )" + name + "=\"([^\"]*)\""))
+               ? m[1].str()
+               : std::string();
+}
+
+// Six pictures as other programs write them (openpyxl: one-cell anchors
+// with ids 1 to 6 and six media parts; LibreOffice: two-cell anchors with
+// ids 0 to 5 sharing two media parts), loaded, one picture inserted whose
+// bytes equal a read one, and saved: seven pictures with seven ids, each
+// with its description, which openpyxl and LibreOffice show.
+TEST(DrawingObjects, SixPicturesOfOtherProgramsAndOneInsertedShowSeven) {
+    const struct {
+        const char* file;
+        int32_t wrapped; // pictures of two-cell anchors: the drawing's own list
+    } cases[] = {
+        {"six_pictures_openpyxl.xlsx", 0},
+        {"six_pictures_libreoffice.xlsx", 6},
+    };
+    outside_tools::LeftOut left_out;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir tmp;
+        DARAViroZuzudER5 book;
+        book.LoadFromFile(W((std::filesystem::path(TAVRO_TEST_DATA) / "workbook" / "producers" /
+                             c.file)
+                                .string()));
+        TXLSWorksheet& ws = *book.GetItems(0);
+        EXPECT_EQ(ws.GetDrawing()->ImageCount(), c.wrapped);
+        Insert(ws, "picture_red.png", u"Other.png", 4, 2);
+        const auto saved = tmp.path() / "seven.xlsx";
+        SaveBook(book, saved);
+
+        const std::vector<std::string> objects =
+            CNvPrs(Part(saved, "xl/drawings/drawing1.xml"));
+        ASSERT_EQ(objects.size(), 7u);
+        std::set<std::string> ids;
+        for (size_t i = 0; i < objects.size(); ++i) {
+            ids.insert(Attribute(objects[i], "id"));
+            EXPECT_EQ(Attribute(objects[i], "descr"), i < 6 ? "Picture" : "Other.png")
+                << objects[i];
+        }
+        EXPECT_EQ(ids.size(), 7u);
+
+        if (left_out.Have({outside_tools::openpyxl, outside_tools::lxml})) {
+            ProgramResult seen = run_program(
+                {"/usr/bin/python3",
+                 std::string(TAVRO_SOURCE_DIR) + "/tests/workbook/package/check_drawing.py",
+                 saved.string()});
+            ASSERT_EQ(seen.status, 0) << seen.err;
+            EXPECT_EQ(All(seen.out, "(openpyxl Pictures image)").size(), 7u) << seen.out;
+        }
+        if (left_out.Have({outside_tools::libreoffice, outside_tools::python})) {
+            const auto out = tmp.path() / "ods";
+            ProgramResult converted = convert_with_libreoffice(
+                (tmp.path() / "lo").string(), "ods", out.string(), {saved.string()});
+            const auto ods = out / "seven.ods";
+            ASSERT_TRUE(std::filesystem::exists(ods)) << converted.out << converted.err;
+            const std::string content = Part(ods, "content.xml");
+            EXPECT_EQ(All(content, "(<draw:image )").size(), 7u) << content.substr(0, 2000);
+        }
+    }
+    TAVRO_SKIP_IF_LEFT_OUT(left_out);
+}
+
+// Pictures of equal bytes share their image, but each is described by the
+// name it was inserted under.
+TEST(DrawingObjects, EqualPicturesKeepTheNamesTheyWereInsertedUnder) {
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& ws = *book.GetItems(0);
+    const char16_t* names[] = {u"North.png", u"South.png", u"north.PNG"};
+    std::vector<TXLSDrawingImage*> pictures;
+    for (int i = 0; i < 3; ++i)
+        pictures.push_back(Insert(ws, "picture_red.png", names[i], 0, i * 10));
+    EXPECT_EQ(pictures[0]->GetImage(), pictures[1]->GetImage());
+    EXPECT_EQ(pictures[1]->GetImage(), pictures[2]->GetImage());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(U8(pictures[size_t(i)]->FAnchor->FEG_ObjectChoices.FPic->FNvPicPr->FCNvPr->FDescr),
+                  U8(names[i]));
+}
+
 const std::string kHead =
     "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
     "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "

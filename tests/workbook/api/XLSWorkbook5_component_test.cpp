@@ -188,6 +188,22 @@ TEST(Component, SettingsAndEventsOutliveARead) {
     EXPECT_EQ(model.FEventCell->FSheetIndex, 0);
 }
 
+// The compression switch of strings is the shared-string table's own: the
+// property reads what the table holds, however it was set, and a read keeps it.
+TEST(Component, CompressStringsIsTheStringTablesSwitch) {
+    DARAViroZuzudER5 book;
+    EXPECT_TRUE(book.GetCompressStrings()); // as the table starts
+    book.GetManager()->FSST->SetCompress(false);
+    EXPECT_FALSE(book.GetCompressStrings());
+    TMemoryStream package;
+    DARAViroZuzudER5().SaveToStream(package);
+    package.SetPosition(0);
+    book.LoadFromStream(package);
+    EXPECT_FALSE(book.GetManager()->FSST->GetCompress());
+    book.SetCompressStrings(true);
+    EXPECT_TRUE(book.GetManager()->FSST->GetCompress());
+}
+
 // The hooks around reading and writing, in their order.
 class HookedBook : public DARAViroZuzudER5 {
 public:

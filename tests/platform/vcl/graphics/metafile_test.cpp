@@ -1,0 +1,220 @@
+#include "platform/vcl/graphics/metafile.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/common/emf_builder.h"
+
+namespace metafile_test {
+
+namespace {
+
+using emf_test::ColorRef;
+using emf_test::EmfBuilder;
+
+constexpr int32_t kNullPen = int32_t(0x80000008u);
+constexpr int32_t kBlackBrush = int32_t(0x80000004u);
+constexpr QRgb kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu, kGreen = 0xFF00FF00u,
+               kBlack = 0xFF000000u, kNone = 0;
+
+// A picture of 100 x 50 pixels whose brush is the colour, without outlines.
+EmfBuilder Filled(int32_t colour) {
+    EmfBuilder emf(100, 50);
+    emf.Record(39, {1, 0, colour, 0}); // a solid brush in handle 1
+    emf.Record(37, {1});
+    emf.Record(37, {kNullPen});
+    return emf;
+}
+
+
+struct Pixel {
+    int x, y;
+    QRgb colour;
+};
+
+// Each metafile draws its shapes where its mapping puts them: inside pixels
+// of the colour, outside ones untouched (transparent).
+TEST(Metafile, ShapesAreDrawnWhereTheirMappingPutsThem) {
+    const struct {
+        const char* what;
+        std::function<EmfBuilder()> make;
+        std::vector<Pixel> pixels;
+    } cases[] = {
+        {"rectangle",
+         [] { return Filled(ColorRef(255, 0, 0)).Record(43, {10, 10, 50, 40}); },
+         {{30, 25, kRed}, {11, 11, kRed}, {5, 5, kNone}, {60, 25, kNone}, {30, 45, kNone}}},
+        {"ellipse",
+         [] { return Filled(ColorRef(0, 0, 255)).Record(42, {50, 0, 100, 50}); },
+         {{75, 25, kBlue}, {52, 2, kNone}, {25, 25, kNone}}},
+        {"triangle of 16-bit points",
+         [] { return Filled(ColorRef(0, 255, 0)).Points16(86, {0, 0, 100, 0, 0, 50}); },
+         {{10, 5, kGreen}, {90, 45, kNone}}},
+        {"two squares in one polygon list",
+         [] {
+             return Filled(ColorRef(255, 0, 0))
+                 // Points of 16-bit x and y: (0,0) (10,0) (10,10) (0,10), then
+                 // (60,0) (70,0) (70,10) (60,10).
+                 .Record(91, {0, 0, 0, 0, 2, 8, 4, 4, 0, 10, 10 | 10 << 16, 10 << 16, 60, 70,
+                              70 | 10 << 16, 60 | 10 << 16});
+         },
+         {{5, 5, kRed}, {65, 5, kRed}, {35, 5, kNone}}},
+        {"window of 1000 x 500 on a viewport of 100 x 50",
+         [] {
+             return Filled(ColorRef(255, 0, 0))
+                 .Record(17, {8})
+                 .Record(9, {1000, 500})
+                 .Record(11, {100, 50})
+                 .Record(43, {0, 0, 500, 500});
+         },
+         {{25, 25, kRed}, {48, 48, kRed}, {75, 25, kNone}}},
+        {"isotropic: the smaller scale both ways",
+         [] {
+             return Filled(ColorRef(255, 0, 0))
+                 .Record(17, {7})
+                 .Record(9, {100, 100})
+                 .Record(11, {100, 50})
+                 .Record(43, {0, 0, 100, 100});
+         },
+         {{25, 25, kRed}, {75, 25, kNone}}},
+        {"window origin",
+         [] {
+             return Filled(ColorRef(255, 0, 0)).Record(10, {-50, 0}).Record(43, {0, 0, 10, 10});
+         },
+         {{55, 5, kRed}, {5, 5, kNone}}},
+        {"hundredths of a millimetre, the y axis up",
+         [] {
+             return Filled(ColorRef(255, 0, 0)).Record(17, {3}).Record(43, {0, 0, 1323, -1323});
+         },
+         {{25, 25, kRed}, {75, 25, kNone}}},
+        {"a restored state takes back its brush",
+         [] {
+             return Filled(ColorRef(255, 0, 0))
+                 .Record(33, {})
+                 .Record(39, {2, 0, ColorRef(0, 0, 255), 0})
+                 .Record(37, {2})
+                 .Record(34, {-1})
+                 .Record(43, {0, 0, 20, 20});
+         },
+         {{10, 10, kRed}}},
+        {"a deleted brush stays selected",
+         [] { return Filled(ColorRef(255, 0, 0)).Record(40, {1}).Record(43, {0, 0, 20, 20}); },
+         {{10, 10, kRed}}},
+        {"stock brush",
+         [] { return Filled(ColorRef(255, 0, 0)).Record(37, {kBlackBrush}).Record(43, {0, 0, 20, 20}); },
+         {{10, 10, kBlack}}},
+        {"hollow brush: only the outline",
+         [] {
+             return EmfBuilder(100, 50)
+                 .Record(39, {1, 1, 0, 0})
+                 .Record(37, {1})
+                 .Record(43, {10, 10, 50, 40});
+         },
+         {{30, 25, kNone}, {10, 25, kBlack}}},
+        {"a line of a pen",
+         [] {
+             return EmfBuilder(100, 50)
+                 .Record(38, {2, 0, 0, 0, ColorRef(0, 0, 255)})
+                 .Record(37, {2})
+                 .Record(27, {0, 25})
+                 .Record(54, {100, 25});
+         },
+         {{50, 25, kBlue}, {50, 20, kNone}}},
+        {"a null pen draws no line",
+         [] {
+             return EmfBuilder(100, 50)
+                 .Record(37, {kNullPen})
+                 .Record(27, {0, 25})
+                 .Record(54, {100, 25});
+         },
+         {{50, 25, kNone}}},
+        {"objects of handles the header does not have are passed over",
+         [] {
+             return Filled(ColorRef(255, 0, 0))
+                 .Record(39, {100, 0, ColorRef(0, 0, 255), 0})
+                 .Record(37, {100})
+                 .Record(43, {0, 0, 20, 20});
+         },
+         {{10, 10, kRed}}},
+        {"a polygon whose count overruns its record is passed over",
+         [] { return Filled(ColorRef(255, 0, 0)).Record(86, {0, 0, 0, 0, 1000, 0, 0}); },
+         {{10, 10, kNone}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMetafile metafile;
+        metafile.LoadFromBytes(c.make().Bytes());
+        ASSERT_EQ(metafile.Width(), 100);
+        ASSERT_EQ(metafile.Height(), 50);
+        for (const Pixel& p : c.pixels) {
+            const QRgb got = metafile.Image().pixel(p.x, p.y);
+            if (p.colour == kNone)
+                EXPECT_EQ(qAlpha(got), 0) << p.x << "," << p.y << " " << std::hex << got;
+            else
+                EXPECT_EQ(got, p.colour) << p.x << "," << p.y << " " << std::hex << got;
+        }
+    }
+}
+
+// The size is the frame at 96 pixels per inch whatever the reference device;
+// the records are written back as they were read.
+TEST(Metafile, SizeFromTheFrameAndTheRecordsKept) {
+    const std::string bytes = Filled(ColorRef(255, 0, 0)).Record(43, {0, 0, 100, 50}).Bytes();
+    TMetafile metafile;
+    metafile.LoadFromBytes(bytes);
+    EXPECT_EQ(metafile.SaveToBytes(), bytes);
+    EXPECT_TRUE(metafile.Blended());
+    // A picture of 3 x 2 inches.
+    TMetafile large;
+    large.LoadFromBytes(EmfBuilder(288, 192).Bytes());
+    EXPECT_EQ(large.Width(), 288);
+    EXPECT_EQ(large.Height(), 192);
+    // Pixels given to it replace the records: nothing is left to write.
+    metafile.SetImage(QImage(4, 4, QImage::Format_RGB32));
+    EXPECT_EQ(metafile.Width(), 4);
+    EXPECT_THROW(metafile.SaveToBytes(), EInvalidGraphic);
+}
+
+// Data that is no metafile, or a metafile whose records or header do not
+// hold together, is refused; the metafile keeps the picture it had.
+TEST(Metafile, BrokenDataIsRefusedAndThePictureKept) {
+    const std::string good = Filled(ColorRef(255, 0, 0)).Record(43, {0, 0, 20, 20}).Bytes();
+    auto patched = [&good](size_t offset, uint32_t value) {
+        std::string bytes = good;
+        for (int i = 0; i < 4; ++i)
+            bytes[offset + size_t(i)] = char(value >> (8 * i) & 0xFF);
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"nothing", ""},
+        {"text", "not a metafile at all, only some text"},
+        {"no signature", patched(40, 0x12345678)},
+        {"a record size that is no multiple of 4", patched(88 + 4, 18)},
+        {"a record running past the data", patched(88 + 4, 4000)},
+        {"a record smaller than its head", patched(88 + 4, 4)},
+        {"cut off", good.substr(0, good.size() - 6)},
+        {"a reference device without millimetres", patched(80, 0)},
+        {"a frame of no width", patched(32, 0)},
+        {"a frame wider than a picture may be", EmfBuilder(40000, 10).Bytes()},
+        {"more pixels than a picture may have", EmfBuilder(30000, 30000).Bytes()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMetafile metafile;
+        metafile.LoadFromBytes(good);
+        EXPECT_THROW(metafile.LoadFromBytes(c.bytes), EInvalidGraphic);
+        EXPECT_EQ(metafile.Width(), 100);
+        EXPECT_EQ(metafile.Image().pixel(10, 10), kRed);
+        EXPECT_EQ(metafile.SaveToBytes(), good);
+    }
+}
+
+} // namespace
+
+} // namespace metafile_test
