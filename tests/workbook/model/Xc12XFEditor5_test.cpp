@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -552,7 +553,8 @@ TEST(XFEditor, TheQuickRepeatAgreesWithTheFullWayOverRandomSteps) {
         seed = seed * 1103515245u + 12345u;
         return (seed >> 16) % n;
     };
-    int quick = 0, quickEarlier = 0, quickWhenDue = 0;
+    int quick = 0, quickEarlier = 0, quickWhenDue = 0, cameBack = 0;
+    std::set<const TXc12XF*> listed, ever;
     // As a sheet is filled: the cells in turn, in runs of the same keyed
     // edit, and the other steps between (a run goes on after them).
     size_t cell = 0;
@@ -639,11 +641,20 @@ TEST(XFEditor, TheQuickRepeatAgreesWithTheFullWayOverRandomSteps) {
             }
         }
         ASSERT_EQ(sheets[0].State(), sheets[1].State()) << "step " << step << " what " << what;
+        // Formats freed and put back again (the same objects) in sheet 0.
+        std::set<const TXc12XF*> now;
+        for (int32_t i = 0; i < sheets[0].e.sheet.FXFs->Count(); ++i)
+            if (const TXc12XF* xf = sheets[0].e.sheet.FXFs->GetItems(i)) now.insert(xf);
+        for (const TXc12XF* xf : now)
+            if (!listed.count(xf) && ever.count(xf)) ++cameBack;
+        ever.insert(now.begin(), now.end());
+        listed = std::move(now);
         ASSERT_EQ(sheets[1].State(), sheets[2].State()) << "step " << step << " what " << what;
     }
     EXPECT_GT(quick, 200); // the quick path was taken often
     EXPECT_GT(quickEarlier, 50); // also from the two before the last two
     EXPECT_GT(quickWhenDue, 20); // also on 25th edits
+    EXPECT_GT(cameBack, 50); // freed formats were put back
 }
 
 TEST(XFEditor, CompactionKeepsUsedPositionsAndReferencedParts) {
@@ -707,6 +718,38 @@ TEST(XFEditor, FreeFontDeletesAnUnusedFontAtOnce) {
     e.ed.FreeFont(xfFont);
     EXPECT_EQ(xf->GetFont()->GetSize(), 33);
     EXPECT_EQ(e.sheet.FFonts->GetItems(xfFont->FIndex), xfFont);
+}
+
+// Uses of cell-style formats by position, and of the fonts of formatted
+// text runs: runs without a font are passed over, and only the first count
+// runs are given back.
+TEST(XFEditor, StyleFormatAndRunFontUses) {
+    Editor e;
+    TXc12XF* styleXF = e.sheet.FStyleXFs->GetItems(0);
+    const int32_t before = styleXF->GetRefCount();
+    e.ed.UseStyleStyle(0);
+    EXPECT_EQ(styleXF->GetRefCount(), before + 1);
+    EXPECT_THROW(e.ed.UseStyleStyle(1), VURORException);
+    TXc12XF* xf = e.Make(21);
+    e.ed.DecStyle(xf->FIndex);
+    EXPECT_EQ(xf->GetRefCount(), 0);
+    EXPECT_THROW(e.ed.DecStyle(-1), VURORException);
+
+    TXc12Font* fonts[2];
+    for (int i = 0; i < 2; ++i) {
+        fonts[i] = e.sheet.FFonts->Add();
+        fonts[i]->SetSize(30 + i);
+    }
+    e.sheet.FFonts->Add()->SetSize(40); // the last font, never deleted here
+    const TXc12FontRun runs[] = {{0, 0, fonts[0]}, {2, 0, nullptr}, {4, 0, fonts[1]}};
+    e.ed.UseFonts(runs, 3);
+    EXPECT_EQ(fonts[0]->GetRefCount(), 1);
+    EXPECT_EQ(fonts[1]->GetRefCount(), 1);
+    e.ed.FreeFonts(runs, 2); // the first two runs: font 0 and no font
+    ASSERT_EQ(e.sheet.FFonts->Count(), 4);
+    EXPECT_EQ(e.sheet.FFonts->GetItems(2), fonts[1]); // font 0 went, the rest moved down
+    EXPECT_EQ(fonts[1]->FIndex, 2);
+    EXPECT_EQ(fonts[1]->GetRefCount(), 1);
 }
 
 TEST(XFEditor, LockAllLocksTheParts) {
