@@ -210,26 +210,41 @@ TXc12XF* TXLSCmdFormat::MakeXF(const TXc12XF* current, TCmdBorderSides positions
     s.FAlignment.FHashValid = false;
     s.FHashvalid = false;
 
-    TXc12XF* result = xfs.Find(s);
+    const TXc12XF& props = Stated(caAlignment) || Stated(caProtection) ? s : *current;
+    TXc12ApplyFormats apply = current->FApply;
+    if (Stated(caAlignment)) apply |= Xc12ApplyBit(eafAlignment);
+    if (Stated(caProtection)) apply |= Xc12ApplyBit(eafProtection);
+    if (Stated(caNumber)) apply |= Xc12ApplyBit(eafNumberFormat);
+    if (Stated(caFill)) apply |= Xc12ApplyBit(eafFill);
+    if (Stated(caFont)) apply |= Xc12ApplyBit(eafFont);
+    if (Stated(caBorder)) apply |= Xc12ApplyBit(eafBorder);
+    // The format editor may hold this format aside (freed, no XF of the list
+    // equal to it): it is put back where a new XF would go.
+    TXc12XFEditor& editor = FStyles->XFEditor();
+    TXc12XF* result = editor.PutBackEqual(
+        current, props, {Stated(caNumber) ? &FSearchNumFmt : current->FNumFmt, Stated(caNumber)},
+        {Stated(caFont) ? &FSearchFont : current->FFont, Stated(caFont)},
+        {Stated(caFill) ? &FSearchFill : current->FFill, Stated(caFill)},
+        {Stated(caBorder) ? &FSearchBorder : current->FBorder, Stated(caBorder)}, apply);
+    if (!result) result = xfs.Find(s);
     if (!result) {
-        result = xfs.AddOrGetFree();
-        result->AssignProps(Stated(caAlignment) || Stated(caProtection) ? s : *current);
-        TXc12ApplyFormats apply = current->FApply;
-        if (Stated(caAlignment)) apply |= Xc12ApplyBit(eafAlignment);
-        if (Stated(caProtection)) apply |= Xc12ApplyBit(eafProtection);
-        result->FNumFmt =
+        TXc12NumberFormat* numFmt =
             Stated(caNumber) ? FindOrAdd(*FStyles->FNumFmts, FSearchNumFmt) : current->FNumFmt;
-        result->FFill = Stated(caFill) ? FindOrAdd(*FStyles->FFills, FSearchFill) : current->FFill;
-        result->FFont = Stated(caFont) ? FindOrAdd(*FStyles->FFonts, FSearchFont) : current->FFont;
-        result->FBorder =
+        TXc12Fill* fill = Stated(caFill) ? FindOrAdd(*FStyles->FFills, FSearchFill) : current->FFill;
+        TXc12Font* font = Stated(caFont) ? FindOrAdd(*FStyles->FFonts, FSearchFont) : current->FFont;
+        TXc12Border* border =
             Stated(caBorder) ? FindOrAdd(*FStyles->FBorders, FSearchBorder) : current->FBorder;
-        if (Stated(caNumber)) apply |= Xc12ApplyBit(eafNumberFormat);
-        if (Stated(caFill)) apply |= Xc12ApplyBit(eafFill);
-        if (Stated(caFont)) apply |= Xc12ApplyBit(eafFont);
-        if (Stated(caBorder)) apply |= Xc12ApplyBit(eafBorder);
+        // The editor knows the new XF, so what it remembers stays valid.
+        result = editor.NewSlot(current);
+        result->AssignProps(props);
+        result->FNumFmt = numFmt;
+        result->FFill = fill;
+        result->FFont = font;
+        result->FBorder = border;
         result->FApply = apply;
         result->FXF = nullptr;
         result->FHashvalid = false;
+        editor.Made(result);
     }
     if (Stated(caFont) && FSetRowHeight && result->FFont &&
         (!FMaxFont || result->FFont->GetSize() > FMaxFont->GetSize()))

@@ -341,6 +341,21 @@ TIndexObject* TIndexObjectList::Extract(int32_t index) {
     return item;
 }
 
+TIndexObject* TIndexObjectList::Release(int32_t index) {
+    CheckIndex(index);
+    TIndexObject* item = FItems[size_t(index)].release();
+    Changed();
+    return item;
+}
+
+void TIndexObjectList::PutEmpty(int32_t index, TIndexObject* item) {
+    CheckIndex(index);
+    if (FItems[size_t(index)]) throw VURORException("List slot " + std::to_string(index) + " is taken");
+    FItems[size_t(index)].reset(item);
+    if (item) item->FIndex = index;
+    Changed();
+}
+
 void TIndexObjectList::Put(int32_t index, TIndexObject* item) {
     CheckIndex(index);
     FItems[size_t(index)].reset(item);

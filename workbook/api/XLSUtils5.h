@@ -191,6 +191,12 @@ public:
     void Delete(int32_t index);
     // Removes the item at index without freeing it; the caller owns it.
     TIndexObject* Extract(int32_t index);
+    // Empties the slot at index without freeing its item (the caller owns
+    // it); the other items keep their positions.
+    TIndexObject* Release(int32_t index);
+    // Puts item into the empty slot at index (the others keep their
+    // positions).
+    void PutEmpty(int32_t index, TIndexObject* item);
     // Frees the item at index and puts item (may be nullptr) in its place.
     void Put(int32_t index, TIndexObject* item);
     // Frees every item.

@@ -16,6 +16,7 @@
 #include "workbook/api/XLSRange5.h"
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/model/Xc12Manager5.h"
+#include "workbook/model/Xc12XFEditor5.h"
 
 TXLSWorksheet::TXLSWorksheet(TXLSWorkbook* owner, TXc12Manager* manager, TXc12DataWorksheet* sheet)
     : FOwner(owner), FManager(manager), FSheet(sheet) {
@@ -239,6 +240,28 @@ void TXLSWorksheet::SetAsDateTime(int32_t col, int32_t row, double value) {
         else
             cells.UpdateFloatOF(col, row, value, FDateResult);
         return;
+    }
+    // The same format freed by compaction since: the format editor puts it
+    // back where the command would make it anew (no XF equals it).
+    if (FDateSource == style && FDateId == id) {
+        TXc12DataStyleSheet& sheet = *FManager->FStyleSheet;
+        const TXc12NumberFormat* format =
+            id < sheet.FNumFmts->Count() ? sheet.FNumFmts->GetItems(id) : nullptr;
+        TXc12XF* back = nullptr;
+        if (format && format->FValue == ExcelStandardNumFormats[id])
+            back = sheet.XFEditor().PutBackEqual(xf, *xf, {format, true}, {xf->FFont, false},
+                                                 {xf->FFill, false}, {xf->FBorder, false},
+                                                 xf->FApply | Xc12ApplyBit(eafNumberFormat));
+        if (back) {
+            FDateResult = back->GetIndex();
+            FDateChecked = sheet.PartChangeCount();
+            if (stored) cells.SetStyle(col, row, cell, FDateResult);
+            if (behind)
+                cells.StoreFloatBehind(behind, col, row, FDateResult, value);
+            else
+                cells.UpdateFloatOF(col, row, value, FDateResult);
+            return;
+        }
     }
     // The cell (a blank for an empty position) takes the date format through
     // the workbook's format command.

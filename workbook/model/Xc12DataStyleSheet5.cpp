@@ -305,28 +305,27 @@ void TXc12XFs::SetIsDefault() {
     FOwner->SetXFDefaultValues(xf);
 }
 
-TXc12XF* TXc12XFs::AddOrGetFree() {
-    return AddOrGetFree(0);
+int32_t TXc12XFs::FirstFree() const {
+    for (int32_t i = 1; i < Count(); ++i) {
+        const TXc12XF* xf = GetItems(i);
+        if (!xf || (!xf->FLocked && xf->FRefCount <= 0)) return i;
+    }
+    return Count();
 }
 
-TXc12XF* TXc12XFs::AddOrGetFree(uint64_t keepMark) {
-    for (int32_t i = 1; i < Count(); ++i) {
-        TXc12XF* xf = GetItems(i);
-        if (!xf) {
-            xf = new TXc12XF(this);
-            Put(i, xf);
-        } else if (xf->FLocked || xf->FRefCount > 0 ||
-                   (keepMark != 0 && xf->FEditMark == keepMark)) {
-            continue;
-        } else {
-            NoteReused();
-        }
-        ReIndex();
-        FOwner->SetXFDefaultValues(xf);
-        xf->FHashvalid = false;
-        return xf;
+TXc12XF* TXc12XFs::AddOrGetFree() {
+    const int32_t i = FirstFree();
+    if (i == Count()) return Add();
+    TXc12XF* xf = GetItems(i);
+    if (!xf) {
+        xf = new TXc12XF(this);
+        Put(i, xf);
+    } else {
+        NoteReused();
     }
-    return Add();
+    FOwner->SetXFDefaultValues(xf);
+    xf->FHashvalid = false;
+    return xf;
 }
 
 void TXc12XFs::FreeAndNil(TXc12XF* xf) {
@@ -434,8 +433,6 @@ void TXc12DataStyleSheet::AfterRead() {
 }
 
 void TXc12DataStyleSheet::BeforeWrite() {
-    // Every unused XF goes, also those of remembered edits.
-    FXFEditor->Forget();
     FXFEditor->FCompactCount = 25;
     FXFEditor->CompactStyles();
     FNumFmts->ReIndex();

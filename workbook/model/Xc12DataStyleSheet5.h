@@ -95,9 +95,13 @@ public:
     bool FQuotePrefix = false;
     bool FPivotButton = false;
     uint16_t FE97XfData1 = 0;
-    // The format editor's mark: equal to the editor's current mark while a
-    // remembered edit starts from or ends in this XF (kept when unused).
-    uint64_t FEditMark = 0;
+    // The format editor's notes on this XF (see TXc12XFEditor): the
+    // editor's era in which it made the XF (no XF of the list was equal to
+    // it then), 0 for XFs made by others; and whether compaction took it
+    // out of the list (FEditFreed: 0 listed, 1 set aside with its value, 2
+    // gone for good).
+    uint32_t FEditEra = 0;
+    uint8_t FEditFreed = 0;
 };
 
 class TXc12Fonts : public TXLSStyleObjectList {
@@ -192,9 +196,9 @@ public:
     // A reusable slot from position 1 on (empty, or an unlocked XF without
     // users) with the default parts, or a new XF at the end with no parts.
     TXc12XF* AddOrGetFree();
-    // The same, passing over unused XFs whose FEditMark is keepMark (none
-    // when keepMark is 0).
-    TXc12XF* AddOrGetFree(uint64_t keepMark);
+    // The position AddOrGetFree takes: the first from 1 on that is empty or
+    // holds an unlocked XF without users; Count() when there is none.
+    int32_t FirstFree() const;
     void FreeAndNil(TXc12XF* xf);
 
     // A copy of an XF of another workbook, its parts found or added here.

@@ -1,5 +1,6 @@
 #include "workbook/model/Xc12XFEditor5.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
@@ -71,7 +72,7 @@ int64_t TXc12XFEditor::ListItems() const {
 bool TXc12XFEditor::NothingToFree() const {
     // With no change counted, the lists only grew by appending: the same
     // number of items means the same items.
-    if (FMayFree || FStyles->PartChangeCount() != FCompactedChanges || FMark != FCompactedMark ||
+    if (FMayFree || FStyles->PartChangeCount() != FCompactedChanges ||
         ListItems() != FCompactedItems)
         return false;
     for (const TXLSStyleObject* item : FLockKept)
@@ -90,18 +91,22 @@ void TXc12XFEditor::BeginEdit(TXc12XF* xf) {
 
 TXc12XF* TXc12XFEditor::BeginCountedEdit(TXc12XF* xf, const TXc12EditKey& key) {
     if (Stamp() == FRememberedStamp) {
+        CheckKnownXFs();
         if (key.Op < LastOps) {
             TLasts& last = FLast[key.Op];
             for (size_t i = 0; i < LastKept; ++i) {
                 if (last[i].XF == xf && SameKey(last[i].Key, key)) {
+                    if (last[i].Result->FEditFreed && !PutBackLast(last[i], xf)) break;
                     TakeFirst(last, i);
                     return last[0].Result;
                 }
             }
         }
         if (const TRemembered* remembered = FindRemembered(xf, key)) {
-            NoteLast(*remembered);
-            return remembered->Result;
+            if (TXc12XF* result = ResultOf(*remembered)) {
+                NoteLast(*remembered);
+                return result;
+            }
         }
     }
     return BeginKeyedEdit(xf, key);
@@ -113,7 +118,7 @@ void TXc12XFEditor::NoteLast(const TRemembered& r) {
     uint32_t width = uint32_t(r.Key.Values.size());
     while (width > 0 && r.Key.Values[width - 1] == 0)
         --width;
-    last.back() = TLast{r.XF, r.Key, width, r.Result};
+    last.back() = TLast{r.XF, r.Key, width, r.Result, r.Apply, r.Restorable};
     TakeFirst(last, LastKept - 1);
 }
 
@@ -130,30 +135,177 @@ TXc12XF* TXc12XFEditor::BeginKeyedEdit(TXc12XF* xf, const TXc12EditKey& key) {
 }
 
 void TXc12XFEditor::Forget() {
+    ++FEra;
+    FKnownXFs = FStyles->FXFs->Count();
+    FAside.clear();
     if (FRememberedCount == 0) return;
     FRemembered.fill(TRemembered{});
     FLast.fill({});
     FRememberedCount = 0;
-    ++FMark;
 }
 
-void TXc12XFEditor::Remember(TXc12XF* xf, const TXc12EditKey& key, TXc12XF* result) {
+TXc12ApplyFormats TXc12XFEditor::ChangedApply() const {
+    TXc12ApplyFormats apply = 0;
+    if (FProtectChanged) apply |= Xc12ApplyBit(eafProtection);
+    if (FAlignChanged) apply |= Xc12ApplyBit(eafAlignment);
+    if (FNumFmtChanged) apply |= Xc12ApplyBit(eafNumberFormat);
+    if (FFontChanged) apply |= Xc12ApplyBit(eafFont);
+    if (FFillChanged) apply |= Xc12ApplyBit(eafFill);
+    if (FBorderChanged) apply |= Xc12ApplyBit(eafBorder);
+    return apply;
+}
+
+void TXc12XFEditor::Remember(TXc12XF* xf, const TXc12EditKey& key, TXc12XF* result, bool made) {
     const uint64_t stamp = Stamp();
     if (stamp != FRememberedStamp) {
         Forget();
         FRememberedStamp = stamp;
     }
-    // The same edit remembered with another result (its old result would
-    // keep its mark): start afresh.
-    if (FindRemembered(xf, key) || FRememberedCount >= RememberedSlots / 4 * 3) Forget();
-    size_t i = Slot(xf, key);
-    while (FRemembered[i].XF)
-        i = (i + 1) % RememberedSlots;
-    FRemembered[i] = TRemembered{xf, key, result};
-    ++FRememberedCount;
-    NoteLast(FRemembered[i]);
-    xf->FEditMark = FMark;
-    result->FEditMark = FMark;
+    // A result found, not made, may be put back once set aside only when it
+    // points to the parts a new XF of the edit would point to.
+    bool restorable = made;
+    if (!made) {
+        auto same = [](bool changed, const auto* part, const auto* origPart, auto& list,
+                       const auto& edited) {
+            return changed ? part == list.Find(edited) : part == origPart;
+        };
+        restorable =
+            same(FNumFmtChanged, result->FNumFmt, xf->FNumFmt, *FStyles->FNumFmts, *FCmpNumFmt) &&
+            same(FFontChanged, result->FFont, xf->FFont, *FStyles->FFonts, *FCmpFont) &&
+            same(FFillChanged, result->FFill, xf->FFill, *FStyles->FFills, *FCmpFill) &&
+            same(FBorderChanged, result->FBorder, xf->FBorder, *FStyles->FBorders, *FCmpBorder);
+    }
+    TRemembered* r = FindRemembered(xf, key);
+    if (!r) {
+        if (FRememberedCount >= RememberedSlots / 4 * 3) Forget();
+        size_t i = Slot(xf, key);
+        while (FRemembered[i].XF)
+            i = (i + 1) % RememberedSlots;
+        r = &FRemembered[i];
+        ++FRememberedCount;
+    }
+    // (The same edit remembered before with a result that is gone: replaced.)
+    *r = TRemembered{xf, key, result, ChangedApply(), restorable};
+    NoteLast(*r);
+}
+
+void TXc12XFEditor::SetAside(TXc12XF* xf, bool valid) {
+    // Only an XF made by the editor since the last Forget was the one XF of
+    // its format, and only while the remembered edits are valid does it
+    // stay so (see the top).
+    xf->FEditFreed = valid && xf->FEditEra == FEra ? 1 : 2;
+    FAside.emplace_back(xf);
+}
+
+void TXc12XFEditor::PartFreed(const void* part) {
+    for (const auto& xf : FAside)
+        if (xf->FEditFreed == 1 && (xf->FFont == part || xf->FFill == part ||
+                                    xf->FBorder == part || xf->FNumFmt == part))
+            xf->FEditFreed = 2;
+}
+
+TXc12XF* TXc12XFEditor::PutBack(const TXc12XF* from, TXc12XF* xf, TXc12ApplyFormats apply,
+                                 bool restorable) {
+    if (xf->FEditFreed != 1 || !restorable) return nullptr;
+    TXc12XFs& xfs = *FStyles->FXFs;
+    // Where a new XF of the edit would go; the edited XF itself, unused,
+    // would be taken up again in place (the full way does that).
+    const int32_t slot = xfs.FirstFree();
+    TXc12XF* old = slot < xfs.Count() ? xfs.GetItems(slot) : nullptr;
+    if (old && old == from) return nullptr;
+    return Reinstate(xf, slot, old, apply, true);
+}
+
+bool TXc12XFEditor::PutBackLast(const TLast& r, const TXc12XF* xf) {
+    // Others appended XFs: the full way sees to it.
+    if (FStyles->FXFs->Count() != FKnownXFs) return false;
+    return PutBack(xf, r.Result, r.Apply, r.Restorable) != nullptr;
+}
+
+TXc12XF* TXc12XFEditor::Reinstate(TXc12XF* xf, int32_t slot, TXc12XF* old,
+                                  TXc12ApplyFormats apply, bool orApply) {
+    TXc12XFs& xfs = *FStyles->FXFs;
+    auto it = std::find_if(FAside.begin(), FAside.end(),
+                           [xf](const auto& aside) { return aside.get() == xf; });
+    it->release();
+    std::swap(*it, FAside.back());
+    FAside.pop_back();
+    xf->FApply = apply;
+    xf->FE97XfData1 = 0;
+    xf->FRefCount = 0;
+    if (old) {
+        if (orApply) xf->FApply |= old->FApply;
+        xf->FE97XfData1 = old->FE97XfData1;
+        xf->FRefCount = old->FRefCount;
+        xfs.Release(slot);
+        SetAside(old, true);
+    }
+    xf->FLocked = false;
+    xf->FXF = nullptr;
+    xf->FHashvalid = false;
+    xf->FEditFreed = 0;
+    if (slot < xfs.Count())
+        xfs.PutEmpty(slot, xf);
+    else
+        xfs.Add(xf);
+    FRememberedStamp = Stamp();
+    FKnownXFs = xfs.Count();
+    return xf;
+}
+
+namespace {
+
+// part is what wanted asks for (see PutBackEqual).
+template <class Part>
+bool IsWanted(const Part* part, TXc12XFEditor::TPartWanted<Part> wanted) {
+    if (part == wanted.Part_) return true;
+    return wanted.ByValue && part && wanted.Part_ && part->Equal(*wanted.Part_);
+}
+
+} // namespace
+
+TXc12XF* TXc12XFEditor::PutBackEqual(const TXc12XF* current, const TXc12XF& props,
+                                     TPartWanted<TXc12NumberFormat> numFmt,
+                                     TPartWanted<TXc12Font> font, TPartWanted<TXc12Fill> fill,
+                                     TPartWanted<TXc12Border> border, TXc12ApplyFormats apply) {
+    if (FAside.empty() || Stamp() != FRememberedStamp) return nullptr;
+    CheckKnownXFs();
+    // (A part of an XF set aside is its list's first item of that value.)
+    for (const auto& aside : FAside) {
+        TXc12XF* xf = aside.get();
+        if (xf->FEditFreed != 1 || !xf->FAlignment.Equal(props.FAlignment) ||
+            xf->FProtection != props.FProtection || xf->FQuotePrefix != props.FQuotePrefix ||
+            xf->FPivotButton != props.FPivotButton || !IsWanted(xf->FNumFmt, numFmt) ||
+            !IsWanted(xf->FFont, font) || !IsWanted(xf->FFill, fill) ||
+            !IsWanted(xf->FBorder, border))
+            continue;
+        TXc12XFs& xfs = *FStyles->FXFs;
+        const int32_t slot = xfs.FirstFree();
+        TXc12XF* old = slot < xfs.Count() ? xfs.GetItems(slot) : nullptr;
+        if (old && old == current) return nullptr; // taken up again in place
+        return Reinstate(xf, slot, old, apply, false);
+    }
+    return nullptr;
+}
+
+TXc12XF* TXc12XFEditor::NewSlot(const TXc12XF* current) {
+    CheckKnownXFs();
+    const bool remembered = Stamp() == FRememberedStamp;
+    TXc12XF* xf = NewXF(remembered, current);
+    if (remembered) FRememberedStamp = Stamp();
+    return xf;
+}
+
+void TXc12XFEditor::Made(TXc12XF* xf) {
+    const bool remembered = Stamp() == FRememberedStamp;
+    xf->FEditEra = FEra;
+    xf->FEditFreed = 0;
+    // An XF set aside that equals the new one is put back no more.
+    for (const auto& aside : FAside)
+        if (aside->FEditFreed == 1 && aside->Equal(*xf)) aside->FEditFreed = 2;
+    // (NewSlot kept the remembered edits valid when they were.)
+    if (remembered) FRememberedStamp = Stamp();
+    FKnownXFs = FStyles->FXFs->Count();
 }
 
 void TXc12XFEditor::StartEdit(TXc12XF* xf) {
@@ -183,36 +335,30 @@ TXc12XF* TXc12XFEditor::EndEdit() {
     probe.FFill = FFillChanged ? FCmpFill.get() : origFill;
     probe.FBorder = FBorderChanged ? FCmpBorder.get() : origBorder;
     TXc12XF* xf = xfs.Find(probe);
+    const bool made = !xf;
     // The edited XF taken up again for the result is not the XF the edit
     // started from any more: nothing to remember.
-    if (!xf && (xf = MakeXF(orig)) == orig) FKeyed = false;
+    if (made && (xf = MakeXF(orig)) == orig) FKeyed = false;
     if (FKeyed) {
         FKeyed = false;
-        Remember(orig, FKey, xf);
+        Remember(orig, FKey, xf, made);
     }
     return xf;
 }
 
 TXc12XF* TXc12XFEditor::MakeXF(const TXc12XF* orig) {
-    TXc12XFs& xfs = *FStyles->FXFs;
     TXc12NumberFormat* origNumFmt = orig->FNumFmt;
     TXc12Font* origFont = orig->FFont;
     TXc12Fill* origFill = orig->FFill;
     TXc12Border* origBorder = orig->FBorder;
-    // An XF of a remembered edit is not taken up again, and the new XF
-    // changes no remembered result (nothing was equal to it): remembered
-    // edits that were valid stay valid.
+    // No XF is changed in place (an unused one in the slot is set aside),
+    // and the new XF changes no remembered result (nothing was equal to
+    // it): remembered edits that were valid stay valid.
+    CheckKnownXFs();
     const bool remembered = Stamp() == FRememberedStamp;
-    TXc12XF* xf = xfs.AddOrGetFree(FMark);
-    if (remembered) FRememberedStamp = Stamp();
+    TXc12XF* xf = NewXF(remembered, FOrigXF);
     xf->AssignProps(*FXF);
-    TXc12ApplyFormats apply = xf->FApply;
-    if (FProtectChanged) apply |= Xc12ApplyBit(eafProtection);
-    if (FAlignChanged) apply |= Xc12ApplyBit(eafAlignment);
-    if (FNumFmtChanged) apply |= Xc12ApplyBit(eafNumberFormat);
-    if (FFontChanged) apply |= Xc12ApplyBit(eafFont);
-    if (FFillChanged) apply |= Xc12ApplyBit(eafFill);
-    if (FBorderChanged) apply |= Xc12ApplyBit(eafBorder);
+    const TXc12ApplyFormats apply = xf->FApply | ChangedApply();
     xf->FNumFmt = FNumFmtChanged ? FindOrAdd(*FStyles->FNumFmts, *FCmpNumFmt) : origNumFmt;
     xf->FFont = FFontChanged ? FindOrAdd(*FStyles->FFonts, *FCmpFont) : origFont;
     xf->FFill = FFillChanged ? FindOrAdd(*FStyles->FFills, *FCmpFill) : origFill;
@@ -220,6 +366,33 @@ TXc12XF* TXc12XFEditor::MakeXF(const TXc12XF* orig) {
     xf->FApply = apply;
     xf->FXF = nullptr;
     xf->FHashvalid = false;
+    if (remembered) FRememberedStamp = Stamp();
+    Made(xf);
+    return xf;
+}
+
+TXc12XF* TXc12XFEditor::NewXF(bool valid, const TXc12XF* orig) {
+    TXc12XFs& xfs = *FStyles->FXFs;
+    const int32_t slot = xfs.FirstFree();
+    if (slot == xfs.Count()) return xfs.Add();
+    TXc12XF* old = xfs.GetItems(slot);
+    if (old && old == orig) {
+        // The edited XF, unused, is taken up again in place: remembered
+        // edits may name it.
+        Forget();
+        return xfs.AddOrGetFree();
+    }
+    auto* xf = new TXc12XF(&xfs);
+    if (old) {
+        xf->AssignProps(*old);
+        xf->FApply = old->FApply;
+        xf->FE97XfData1 = old->FE97XfData1;
+        xf->FRefCount = old->FRefCount;
+        xfs.Release(slot);
+        SetAside(old, valid);
+    }
+    xfs.Put(slot, xf);
+    FStyles->SetXFDefaultValues(xf);
     return xf;
 }
 
@@ -405,8 +578,10 @@ void TXc12XFEditor::FreeFont(TXc12Font* font) {
     if (font->FRefCount <= 0) FMayFree = true;
     if (font->FLocked || font->FRefCount != 0 || PartInUse(font)) return;
     TXc12Fonts& fonts = *FStyles->FFonts;
-    if (font->FIndex >= 0 && font->FIndex < fonts.Count() && fonts.GetItems(font->FIndex) == font)
+    if (font->FIndex >= 0 && font->FIndex < fonts.Count() && fonts.GetItems(font->FIndex) == font) {
+        PartFreed(font);
         fonts.Delete(font->FIndex);
+    }
 }
 
 void TXc12XFEditor::FreeFonts(const TXc12FontRun* runs, int32_t count) {
@@ -464,9 +639,10 @@ template <class List> void TXc12XFEditor::CompactParts(List& list) {
     int32_t i = 0;
     while (i < list.Count() - 1) {
         auto* item = list.GetItems(i);
-        if (candidate(item) && !used.count(item))
+        if (candidate(item) && !used.count(item)) {
+            PartFreed(item);
             list.Delete(i);
-        else
+        } else
             ++i;
     }
 }
@@ -474,41 +650,37 @@ template <class List> void TXc12XFEditor::CompactParts(List& list) {
 void TXc12XFEditor::CompactStyles() {
     if (++FCompactCount < 25) return;
     FCompactCount = 0;
-    // What compaction frees no remembered edit names (their XFs are kept,
-    // parts are freed only when no XF points to them): remembered edits that
-    // were valid stay valid.
-    const bool remembered = Stamp() == FRememberedStamp;
     CompactUnused();
-    if (remembered) FRememberedStamp = Stamp();
 }
 
 void TXc12XFEditor::CompactUnused() {
     TXc12XFs& xfs = *FStyles->FXFs;
+    CheckKnownXFs();
+    // The XFs freed are set aside, and the parts freed are no XF's of the
+    // list: remembered edits that were valid stay valid.
+    const bool remembered = Stamp() == FRememberedStamp;
     // Unused cell formats first, so that their parts can go too: trailing
     // ones shorten the list, inner ones leave an empty slot.
-    // An XF a remembered edit names is kept: a format that cells pass
-    // through (set by one edit, changed by the next) is not made anew.
-    auto unused = [this](const TXc12XF* xf) {
-        return xf && !xf->FLocked && xf->FRefCount <= 0 && xf->FEditMark != FMark;
-    };
-    while (xfs.Count() > 0 && xfs.GetItems(xfs.Count() - 1) &&
-           unused(xfs.GetItems(xfs.Count() - 1)))
-        xfs.Delete(xfs.Count() - 1);
+    auto unused = [](const TXc12XF* xf) { return xf && !xf->FLocked && xf->FRefCount <= 0; };
+    while (xfs.Count() > 0 && unused(xfs.GetItems(xfs.Count() - 1)))
+        SetAside(static_cast<TXc12XF*>(xfs.Extract(xfs.Count() - 1)), remembered);
     FLockKept.clear();
     for (int32_t i = 0; i < xfs.Count(); ++i) {
         TXc12XF* xf = xfs.GetItems(i);
         if (unused(xf))
-            xfs.Put(i, nullptr);
-        else if (xf && xf->FLocked && xf->FRefCount <= 0 && xf->FEditMark != FMark)
+            SetAside(static_cast<TXc12XF*>(xfs.Release(i)), remembered);
+        else if (xf && xf->FLocked && xf->FRefCount <= 0)
             FLockKept.push_back(xf);
     }
     CompactParts(*FStyles->FFonts);
     CompactParts(*FStyles->FFills);
     CompactParts(*FStyles->FBorders);
-    // What is left stays until a use is given back, a list changes, the
-    // mark changes or a lock is lifted (NothingToFree).
+    if (remembered) FRememberedStamp = Stamp();
+    FKnownXFs = xfs.Count();
+    if (FAside.size() > MaxAside) Forget();
+    // What is left stays until a use is given back, a list changes or a
+    // lock is lifted (NothingToFree).
     FMayFree = false;
     FCompactedChanges = FStyles->PartChangeCount();
     FCompactedItems = ListItems();
-    FCompactedMark = FMark;
 }

@@ -8,20 +8,25 @@
 // one (FreeStyle).
 //
 // The editor also keeps the use counts of XFs and parts, and compacts: every
-// 25th counted edit and before every write, XFs and parts that nothing uses
-// are freed (every 25th edit spares the XFs of remembered edits, see below).
-// Positions of used XFs never change; a part that any XF still points to is
-// never freed.
+// 25th counted edit and before every write, every unlocked XF and part that
+// nothing uses is freed. Positions of used XFs never change; a part that any
+// XF still points to is never freed.
 //
 // Edits named by a key (what they set, with the values) are remembered: the
 // same edit of the same XF gives the result found last time without
-// comparing formats, while no XF or part of the style sheet was removed,
-// put or taken up again and no colour changed since (an XF or part appended
-// to a list changes no result: a search finds the first equal one). Code
-// that changes a listed XF or part in place must call Forget. The XFs that
-// remembered edits start from or end in carry the editor's mark
-// (TXc12XF::FEditMark): while unused, compaction keeps them and a new XF
-// never takes their slot, so remembered edits stay valid.
+// comparing formats, while that result is still in the list and no XF or
+// part of the style sheet was removed, put or taken up again by others than
+// the editor and no colour changed since (an XF or part appended to a list
+// changes no result: a search finds the first equal one). Code that changes
+// a listed XF or part in place must call Forget. The editor never changes
+// the value of an XF it hands out: a slot taken up again gets a new XF
+// object (with the old one's apply flags and count, as if reused), and the
+// XFs compaction frees are kept aside (TXc12XF::FEditFreed) until Forget, so
+// a remembered XF is never another format. An XF the editor made (no XF of
+// the list was equal to it) that compaction set aside is put back into the
+// slot a new XF of its edit would take, when its edit comes again and
+// nothing equal to it was made meanwhile: the lists end exactly as if it
+// had been made anew.
 #include <array>
 #include <bit>
 #include <climits>
@@ -81,6 +86,7 @@ public:
             if (!IsLast<width>(*hit, xf, key)) return false;
         }
         if (Stamp() != FRememberedStamp || FCompactCount >= 24) return false;
+        if (hit->Result->FEditFreed && !PutBackLast(*hit, xf)) return false;
         ++FCompactCount; // as CountEdit
         result = hit->Result;
         return true;
@@ -100,20 +106,44 @@ public:
         // Unless due, LastResult looked at the last two.
         for (size_t i = due ? 0 : 2; i < LastKept; ++i) {
             if (!IsLast<width>(last[i], xf, key)) continue;
+            if (due && !NothingToFree()) return false;
+            if (last[i].Result->FEditFreed && !PutBackLast(last[i], xf)) return false;
             if (!due)
                 ++FCompactCount; // as CountEdit
-            else if (NothingToFree())
-                FCompactCount = 0;
             else
-                return false;
+                FCompactCount = 0;
             TakeFirst(last, i);
             result = last[0].Result;
             return true;
         }
         return false;
     }
-    // Drops every remembered edit.
+    // Drops every remembered edit (and frees the XFs compaction set aside).
     void Forget();
+
+    // For code that makes XFs itself (format commands) from the XF current:
+    // the XF set aside (see the top) with the alignment, protection, quote
+    // prefix and pivot button of props and these parts (each the part
+    // itself, or a free-standing item whose value the list's first equal
+    // item has), put back where a new XF would go and given apply (and the
+    // old-format data and count of an unused XF whose slot it takes); null
+    // when there is none. No XF of the list equals such an XF: the maker
+    // would have made it anew just there.
+    template <class Part> struct TPartWanted {
+        const Part* Part_;
+        bool ByValue;
+    };
+    TXc12XF* PutBackEqual(const TXc12XF* current, const TXc12XF& props,
+                          TPartWanted<TXc12NumberFormat> numFmt, TPartWanted<TXc12Font> font,
+                          TPartWanted<TXc12Fill> fill, TPartWanted<TXc12Border> border,
+                          TXc12ApplyFormats apply);
+    // Otherwise the slot of the new XF: TXc12XFs::AddOrGetFree, but an
+    // unused XF there other than current is set aside and a new XF takes its
+    // place with its alignment, protection, apply flags, count and
+    // old-format data. The caller gives it its format, then calls Made.
+    TXc12XF* NewSlot(const TXc12XF* current);
+    // xf, from NewSlot, has its format.
+    void Made(TXc12XF* xf);
 
     void SetAlignHoriz(TXc12HorizAlignment value);
     void SetAlignVert(TXc12VertAlignment value);
@@ -199,8 +229,7 @@ public:
     // Locks every number format, font, fill and border.
     void LockAll();
 
-    // Counts one edit; every 25th, frees unused XFs (but those of remembered
-    // edits) and parts.
+    // Counts one edit; every 25th, frees unused XFs and parts.
     void CompactStyles();
 
     int32_t FCompactCount = 0;
@@ -225,10 +254,10 @@ private:
     // xf has no use left (its count is 0 or less): its parts give back the
     // use it held, and compaction may have work again.
     void LastUseGone(TXc12XF* xf) {
-        // Compaction may free xf now, unless a remembered edit names it. Its
-        // parts may be left without uses, but xf still points to them: they
-        // can only go once xf goes, which changes the list.
-        if (xf->FEditMark != FMark) FMayFree = true;
+        // Compaction may free xf now. Its parts may be left without uses,
+        // but xf still points to them: they can only go once xf goes, which
+        // changes the list.
+        FMayFree = true;
         if (xf->FRefCount != 0) return; // the parts were given back before
         if (xf->FNumFmt) xf->FNumFmt->DecRef();
         if (xf->FFont) xf->FFont->DecRef();
@@ -236,8 +265,8 @@ private:
         if (xf->FBorder) xf->FBorder->DecRef();
     }
     // BeginEdit with key once xf is counted: the result remembered for the
-    // edit (the setter's last four looked at first), or null when there is
-    // none (BeginKeyedEdit).
+    // edit (the setter's last four looked at first; put back when set
+    // aside), or null when there is none (BeginKeyedEdit).
     TXc12XF* BeginCountedEdit(TXc12XF* xf, const TXc12EditKey& key);
     // A keyed edit of xf whose result isn't remembered (or the remembered
     // edits are stale): forgets stale edits and starts the edit.
@@ -245,7 +274,7 @@ private:
     // A new XF for the edited format of orig (the parts that changed found
     // or added).
     TXc12XF* MakeXF(const TXc12XF* orig);
-    // Frees unused XFs (but those of remembered edits) and parts.
+    // Frees unused XFs and parts.
     void CompactUnused();
     // True when a compaction now would free nothing (see FMayFree).
     bool NothingToFree() const;
@@ -322,6 +351,11 @@ private:
         const TXc12XF* XF = nullptr; // null: a free slot
         TXc12EditKey Key;
         TXc12XF* Result = nullptr;
+        // The apply flags of the groups the edit changed.
+        TXc12ApplyFormats Apply = 0;
+        // Result points to the parts a new XF of the edit would point to: it
+        // may be put back once set aside (PutBack).
+        bool Restorable = false;
     };
     // Open addressing; all are forgotten when three quarters are taken.
     static constexpr size_t RememberedSlots = 256;
@@ -334,8 +368,37 @@ private:
     }
     // Makes r its setter's last edit (the others move one down, the oldest goes).
     void NoteLast(const TRemembered& r);
-    // Remembers the edit and marks xf and result (FEditMark).
-    void Remember(TXc12XF* xf, const TXc12EditKey& key, TXc12XF* result);
+    // Remembers the edit (made: EndEdit made result for it).
+    void Remember(TXc12XF* xf, const TXc12EditKey& key, TXc12XF* result, bool made);
+    // The result of r, an edit of a listed XF: r's result when listed, put
+    // back when set aside and it can be; null otherwise.
+    TXc12XF* ResultOf(const TRemembered& r) {
+        return r.Result->FEditFreed == 0 ? r.Result : PutBack(r);
+    }
+    TXc12XF* PutBack(const TRemembered& r) { return PutBack(r.XF, r.Result, r.Apply, r.Restorable); }
+    TXc12XF* PutBack(const TXc12XF* xf, TXc12XF* result, TXc12ApplyFormats apply, bool restorable);
+    // The apply flags of the groups the edit under way changed.
+    TXc12ApplyFormats ChangedApply() const;
+    // NewSlot for the edited XF orig. valid: the remembered edits are.
+    TXc12XF* NewXF(bool valid, const TXc12XF* orig);
+    // Puts xf, set aside, back into the slot slot (which holds old, or is
+    // empty or the end): as a new XF made there with apply (or'ed with
+    // old's when orApply) and old's old-format data and count.
+    TXc12XF* Reinstate(TXc12XF* xf, int32_t slot, TXc12XF* old, TXc12ApplyFormats apply,
+                       bool orApply);
+    // Takes xf, just taken out of the list, aside (see the top); valid: the
+    // remembered edits are.
+    void SetAside(TXc12XF* xf, bool valid);
+    // The set-aside XFs that point to part are put back no more.
+    void PartFreed(const void* part);
+    // Forgets everything when others appended XFs since the editor's last
+    // change (one of them may equal an XF set aside).
+    void CheckKnownXFs() {
+        if (FStyles->FXFs->Count() != FKnownXFs) {
+            Forget();
+            FKnownXFs = FStyles->FXFs->Count();
+        }
+    }
     std::array<TRemembered, RememberedSlots> FRemembered{};
     // The last four remembered edits asked for of each setter whose Op is
     // below LastOps (by Op; the others have none), the one asked for last
@@ -347,7 +410,12 @@ private:
         // The values from Width on are 0; more than any width while free.
         uint32_t Width = UINT32_MAX;
         TXc12XF* Result = nullptr;
+        TXc12ApplyFormats Apply = 0;
+        bool Restorable = false;
     };
+    // PutBack for the edit r of xf, one of the last ones: true when its
+    // result is back in the list (nothing changed otherwise).
+    bool PutBackLast(const TLast& r, const TXc12XF* xf);
     static constexpr size_t LastOps = 32;
     static constexpr size_t LastKept = 4;
     using TLasts = std::array<TLast, LastKept>;
@@ -379,20 +447,26 @@ private:
     }
     size_t FRememberedCount = 0;
     uint64_t FRememberedStamp = 0;
-    // The mark of the XFs remembered edits name; a new one after every
-    // Forget, so forgetting touches no XF. XFs start unmarked (0).
-    uint64_t FMark = 1;
+    // The XFs taken out of the list by compaction (or set aside when their
+    // slot was taken up again), kept until Forget: remembered edits may name
+    // them. Forgotten when more than MaxAside.
+    std::vector<std::unique_ptr<TXc12XF>> FAside;
+    static constexpr size_t MaxAside = 64;
+    // The era of XFs the editor makes (TXc12XF::FEditEra); a new one after
+    // every Forget, so an XF made before is never put back.
+    uint32_t FEra = 1;
+    // The XF count after the editor's last change of the list: another
+    // count means others appended XFs.
+    int32_t FKnownXFs = 1;
     // Compaction on a 25th edit is skipped while it would free nothing:
-    // since the last compaction, no XF that no remembered edit names and no
-    // font freed by FreeFont lost its last use (FMayFree), no list removed,
-    // put or took up an item again (PartChangeCount) or appended one
-    // (ListItems), the mark stayed, and the unused XFs and parts only their
-    // lock kept (FLockKept) are still locked. (A part an XF gives back stays
-    // while that XF points to it.)
+    // since the last compaction, no XF and no font freed by FreeFont lost
+    // its last use (FMayFree), no list removed, put or took up an item
+    // again (PartChangeCount) or appended one (ListItems), and the unused
+    // XFs and parts only their lock kept (FLockKept) are still locked. (A
+    // part an XF gives back stays while that XF points to it.)
     bool FMayFree = true;
     uint64_t FCompactedChanges = 0;
     int64_t FCompactedItems = 0;
-    uint64_t FCompactedMark = 0;
     std::vector<const TXLSStyleObject*> FLockKept;
     // The key of the edit under way, remembered by EndEdit when set.
     bool FKeyed = false;

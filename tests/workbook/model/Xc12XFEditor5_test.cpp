@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -285,14 +286,16 @@ TEST(XFEditor, CompactionFindsWhatBecameUnusedAfterQuietEdits) {
     const Case cases[] = {
         {"an XF loses its last use", [](Editor& e) { return e.Make(77); },
          [](Editor& e, TXc12XF* xf) { e.ed.FreeStyle(xf); }},
-        {"a remembered edit's XF once forgotten",
+        {"a remembered edit's XF that a cell let go",
          [&](Editor& e) {
              TXc12XF* from = e.Make(12);
              e.ed.BeginEdit(from, key);
              e.ed.SetFontSize(77);
-             return e.ed.EndEdit();
+             TXc12XF* xf = e.ed.EndEdit();
+             e.ed.UseStyle(xf);
+             return xf;
          },
-         [](Editor& e, TXc12XF*) { e.ed.Forget(); }},
+         [](Editor& e, TXc12XF* xf) { e.ed.FreeStyle(xf); }},
         {"an XF whose lock is lifted",
          [&](Editor& e) {
              TXc12XF* xf = unusedXF(e);
@@ -357,10 +360,14 @@ TEST(XFEditor, CompactionFindsAPartLeftUnusedAfterQuietEdits) {
          [](Editor& e, TXc12XF* used) -> std::function<void()> {
              TXc12EditKey key;
              key.Op = 1;
-             e.ed.BeginEdit(used, key); // remembered: kept though unused
+             e.ed.BeginEdit(used, key); // remembered, and a cell takes it
              e.ed.SetFontSize(77);
              TXc12XF* xf = e.ed.EndEdit();
-             return [&e, xf] { e.sheet.FXFs->FreeAndNil(xf); };
+             e.ed.UseStyle(xf);
+             return [&e, xf] {
+                 e.ed.FreeStyle(xf);
+                 e.sheet.FXFs->FreeAndNil(xf);
+             };
          }},
     };
     for (const Case& c : cases) {
@@ -382,43 +389,99 @@ TEST(XFEditor, CompactionFindsAPartLeftUnusedAfterQuietEdits) {
     }
 }
 
-TEST(XFEditor, RememberedFormatsAreKeptUntilAWriteAndNeverGivenOnceFreed) {
-    Editor e;
-    TXc12EditKey key;
-    key.Op = 1;
-    key.Values[0] = 30;
-    auto edit = [&](TXc12XF* from) {
-        if (TXc12XF* remembered = e.ed.BeginEdit(from, key)) return remembered;
-        e.ed.SetFontSize(30);
-        return e.ed.EndEdit();
+TEST(XFEditor, RememberedFormatsAreFreedOnTheTwentyFifthEditAndMadeAgainWhereANewOneGoes) {
+    // The same steps with the edit keyed (remembered) and unkeyed (always
+    // the full way): the lists must agree at every step.
+    struct Side {
+        Editor e;
+        bool keyed = false;
+        TXc12XF* Edit(TXc12XF* from, double size) {
+            TXc12EditKey key;
+            key.Op = 1;
+            key.Values[0] = uint32_t(size);
+            if (keyed) {
+                if (TXc12XF* remembered = e.ed.BeginEdit(from, key)) return remembered;
+            } else {
+                e.ed.BeginEdit(from);
+            }
+            e.ed.SetFontSize(size);
+            return e.ed.EndEdit();
+        }
     };
-    TXc12XF* used = e.Make(12);
-    TXc12XF* result = edit(used); // no cell takes it
-    const int32_t position = result->FIndex;
-    // A new format passes over it, and compaction keeps it.
-    TXc12XF* other = e.Make(40);
-    EXPECT_NE(other, result);
-    for (int i = 0; i < 25; ++i)
-        e.ed.BeginEdit(used);
-    ASSERT_EQ(e.sheet.FXFs->GetItems(position), result);
-    EXPECT_EQ(edit(used), result);
-    // Before a write every unused format goes, those of remembered edits too.
-    e.sheet.BeforeWrite();
-    ASSERT_LT(position, e.sheet.FXFs->Count());
-    EXPECT_EQ(e.sheet.FXFs->GetItems(position), nullptr);
-    // Another format takes the slot; the edit repeated makes its format anew.
-    TXc12XF* taken = e.Make(50);
-    EXPECT_EQ(taken->FIndex, position);
-    TXc12XF* again = edit(used);
-    EXPECT_NE(again, taken);
-    EXPECT_DOUBLE_EQ(again->GetFont()->GetSize(), 30);
-    EXPECT_DOUBLE_EQ(taken->GetFont()->GetSize(), 50);
+    Side sides[2];
+    sides[0].keyed = true;
+    auto state = [](Side& s) {
+        std::string out;
+        const TXc12XFs& xfs = *s.e.sheet.FXFs;
+        for (int32_t i = 0; i < xfs.Count(); ++i) {
+            const TXc12XF* xf = xfs.GetItems(i);
+            out += xf ? std::to_string(xf->GetFont()->GetSize()) + "/" +
+                            std::to_string(xf->FApply) + "/" + std::to_string(xf->FRefCount) + " "
+                      : "- ";
+        }
+        return out + "| fonts " + std::to_string(s.e.sheet.FFonts->Count());
+    };
+    for (Side& s : sides) {
+        TXc12XF* used = s.e.Make(12);
+        TXc12XF* late = s.e.Make(14);
+        // Two formats that cells took and let go again.
+        TXc12XF* r30 = s.Edit(used, 30);
+        s.e.ed.UseStyle(r30);
+        TXc12XF* r31 = s.Edit(late, 31);
+        s.e.ed.UseStyle(r31);
+        EXPECT_EQ(r30->FIndex, 3);
+        EXPECT_EQ(r31->FIndex, 4);
+        TXc12XF* keep = s.e.Make(16);
+        s.e.ed.FreeStyle(r30);
+        s.e.ed.FreeStyle(r31);
+        // 22 more counted edits: nothing is freed yet.
+        for (int i = 0; i < 22; ++i)
+            s.e.ed.BeginEdit(used);
+        EXPECT_EQ(s.e.ed.FCompactCount, 24);
+        EXPECT_EQ(s.e.sheet.FXFs->Count(), 6);
+        // The 25th frees both; their slots stay empty, the positions of the
+        // others stay.
+        s.e.ed.BeginEdit(used);
+        EXPECT_EQ(s.e.sheet.FXFs->Count(), 6) << state(s);
+        EXPECT_EQ(s.e.sheet.FXFs->GetItems(3), nullptr);
+        EXPECT_EQ(s.e.sheet.FXFs->GetItems(4), nullptr);
+        EXPECT_EQ(keep->FIndex, 5);
+        // A new format takes the first empty slot; the edit repeated makes
+        // its format anew in the next, with the same font and apply flags.
+        TXc12XF* taken = s.e.Make(50);
+        EXPECT_EQ(taken->FIndex, 3);
+        TXc12XF* again = s.Edit(used, 30);
+        EXPECT_EQ(again->FIndex, 4);
+        EXPECT_DOUBLE_EQ(again->GetFont()->GetSize(), 30);
+        EXPECT_EQ(again->FApply, Xc12ApplyBit(eafFont));
+        // All three after XF 2 unused: the next 25th edit shortens the list;
+        // the edits repeated make their formats again at its end.
+        s.e.ed.FreeStyle(keep);
+        s.e.ed.FreeStyle(taken);
+        for (int i = 0; i < 25; ++i)
+            s.e.ed.BeginEdit(used);
+        EXPECT_EQ(s.e.sheet.FXFs->Count(), 3) << state(s);
+        TXc12XF* third = s.Edit(late, 31);
+        EXPECT_EQ(third->FIndex, 3);
+        s.e.ed.UseStyle(third);
+        TXc12XF* fourth = s.Edit(used, 30);
+        EXPECT_EQ(fourth->FIndex, 4);
+        EXPECT_DOUBLE_EQ(fourth->GetFont()->GetSize(), 30);
+        // An unused format is taken up again by the next new one.
+        TXc12XF* fifth = s.Edit(used, 40);
+        EXPECT_EQ(fifth->FIndex, 4);
+        // ... and that one's by the edit to 30 again (nothing kept it).
+        TXc12XF* sixth = s.Edit(used, 30);
+        EXPECT_EQ(sixth->FIndex, 4);
+        EXPECT_DOUBLE_EQ(sixth->GetFont()->GetSize(), 30);
+    }
+    EXPECT_EQ(state(sides[0]), state(sides[1]));
 }
 
-// Cells edited by keyed edits in two sheets, step by step: one takes the
+// Cells edited by keyed edits in three sheets, step by step: one takes the
 // quick result of one of its setter's last edits (LastResult for the last
-// two, LastResultAnew for the two before and on a 25th edit) wherever it can, the other always goes the full way
-// (BeginEdit with the key). Between the edits come what can make remembered
+// two, LastResultAnew for the two before and on a 25th edit) wherever it can, the second always goes the full way
+// (BeginEdit with the key), the third edits without keys (nothing remembered). Between the edits come what can make remembered
 // edits stale or free formats: unkeyed edits, Forget, palette changes, locks,
 // removed formats, compaction before a write and every 25th edit; the last
 // steps are keyed edits with a rare unkeyed one, so that many 25th edits find
@@ -448,7 +511,8 @@ TEST(XFEditor, TheQuickRepeatAgreesWithTheFullWayOverRandomSteps) {
                     out += "- ";
                     continue;
                 }
-                out += std::to_string(xf->FRefCount) + (xf->FLocked ? "L" : "") + ":" +
+                out += std::to_string(xf->FRefCount) + (xf->FLocked ? "L" : "") + "a" +
+                       std::to_string(xf->FApply) + ":" +
                        std::to_string(xf->GetFont()->GetSize()) + "/" +
                        std::to_string(Xc12ColorToRGB(xf->GetFill()->GetFgColor(), 0, colors)) +
                        "/" + std::to_string(xf->GetBorder()->FLeft.FStyle) + " ";
@@ -483,13 +547,14 @@ TEST(XFEditor, TheQuickRepeatAgreesWithTheFullWayOverRandomSteps) {
                     Xc12ColorToRGB(xf->GetFill()->GetFgColor(), 0, s.e.sheet.Colors()),
                     xf->GetBorder()->FLeft.FStyle};
     };
-    Sheet sheets[2]; // 0 takes the quick path
+    Sheet sheets[3]; // 0 takes the quick path, 2 remembers nothing
     uint32_t seed = 4711;
     auto next = [&seed](uint32_t n) {
         seed = seed * 1103515245u + 12345u;
         return (seed >> 16) % n;
     };
-    int quick = 0, quickEarlier = 0, quickWhenDue = 0;
+    int quick = 0, quickEarlier = 0, quickWhenDue = 0, cameBack = 0;
+    std::set<const TXc12XF*> listed, ever;
     // As a sheet is filled: the cells in turn, in runs of the same keyed
     // edit, and the other steps between (a run goes on after them).
     size_t cell = 0;
@@ -497,12 +562,13 @@ TEST(XFEditor, TheQuickRepeatAgreesWithTheFullWayOverRandomSteps) {
     for (int step = 0; step < 9000; ++step) {
         const uint32_t what = step < 6000 ? next(100) : next(60) == 0 ? 75 : next(75);
         const uint32_t pick = next(3);
-        if (what < 75 && next(4) == 0) {
+        // Longer runs at the end: many 25th edits find nothing to free.
+        if (what < 75 && next(step < 6000 ? 4 : 40) == 0) {
             op = 1 + next(3);
             value = next(3);
         }
         if (what < 75 || what >= 81) cell = (cell + 1) % kCells;
-        for (int q = 0; q < 2; ++q) {
+        for (int q = 0; q < 3; ++q) {
             Sheet& s = sheets[q];
             TXc12XFEditor& ed = s.e.ed;
             TXc12XF* from = s.cells[cell];
@@ -516,7 +582,8 @@ TEST(XFEditor, TheQuickRepeatAgreesWithTheFullWayOverRandomSteps) {
                     ++quick;
                 } else if (q == 0 && ed.LastResultAnew<1>(from, key, result)) {
                     ++(ed.FCompactCount == 0 ? quickWhenDue : quickEarlier);
-                } else if (!(result = ed.BeginEdit(from, key))) {
+                } else if (q == 2 || !(result = ed.BeginEdit(from, key))) {
+                    if (q == 2) ed.BeginEdit(from);
                     switch (key.Op) {
                     case 1:
                         ed.SetFontSize(10 + value);
@@ -574,10 +641,20 @@ TEST(XFEditor, TheQuickRepeatAgreesWithTheFullWayOverRandomSteps) {
             }
         }
         ASSERT_EQ(sheets[0].State(), sheets[1].State()) << "step " << step << " what " << what;
+        // Formats freed and put back again (the same objects) in sheet 0.
+        std::set<const TXc12XF*> now;
+        for (int32_t i = 0; i < sheets[0].e.sheet.FXFs->Count(); ++i)
+            if (const TXc12XF* xf = sheets[0].e.sheet.FXFs->GetItems(i)) now.insert(xf);
+        for (const TXc12XF* xf : now)
+            if (!listed.count(xf) && ever.count(xf)) ++cameBack;
+        ever.insert(now.begin(), now.end());
+        listed = std::move(now);
+        ASSERT_EQ(sheets[1].State(), sheets[2].State()) << "step " << step << " what " << what;
     }
     EXPECT_GT(quick, 200); // the quick path was taken often
     EXPECT_GT(quickEarlier, 50); // also from the two before the last two
     EXPECT_GT(quickWhenDue, 20); // also on 25th edits
+    EXPECT_GT(cameBack, 50); // freed formats were put back
 }
 
 TEST(XFEditor, CompactionKeepsUsedPositionsAndReferencedParts) {
@@ -641,6 +718,38 @@ TEST(XFEditor, FreeFontDeletesAnUnusedFontAtOnce) {
     e.ed.FreeFont(xfFont);
     EXPECT_EQ(xf->GetFont()->GetSize(), 33);
     EXPECT_EQ(e.sheet.FFonts->GetItems(xfFont->FIndex), xfFont);
+}
+
+// Uses of cell-style formats by position, and of the fonts of formatted
+// text runs: runs without a font are passed over, and only the first count
+// runs are given back.
+TEST(XFEditor, StyleFormatAndRunFontUses) {
+    Editor e;
+    TXc12XF* styleXF = e.sheet.FStyleXFs->GetItems(0);
+    const int32_t before = styleXF->GetRefCount();
+    e.ed.UseStyleStyle(0);
+    EXPECT_EQ(styleXF->GetRefCount(), before + 1);
+    EXPECT_THROW(e.ed.UseStyleStyle(1), VURORException);
+    TXc12XF* xf = e.Make(21);
+    e.ed.DecStyle(xf->FIndex);
+    EXPECT_EQ(xf->GetRefCount(), 0);
+    EXPECT_THROW(e.ed.DecStyle(-1), VURORException);
+
+    TXc12Font* fonts[2];
+    for (int i = 0; i < 2; ++i) {
+        fonts[i] = e.sheet.FFonts->Add();
+        fonts[i]->SetSize(30 + i);
+    }
+    e.sheet.FFonts->Add()->SetSize(40); // the last font, never deleted here
+    const TXc12FontRun runs[] = {{0, 0, fonts[0]}, {2, 0, nullptr}, {4, 0, fonts[1]}};
+    e.ed.UseFonts(runs, 3);
+    EXPECT_EQ(fonts[0]->GetRefCount(), 1);
+    EXPECT_EQ(fonts[1]->GetRefCount(), 1);
+    e.ed.FreeFonts(runs, 2); // the first two runs: font 0 and no font
+    ASSERT_EQ(e.sheet.FFonts->Count(), 4);
+    EXPECT_EQ(e.sheet.FFonts->GetItems(2), fonts[1]); // font 0 went, the rest moved down
+    EXPECT_EQ(fonts[1]->FIndex, 2);
+    EXPECT_EQ(fonts[1]->GetRefCount(), 1);
 }
 
 TEST(XFEditor, LockAllLocksTheParts) {
