@@ -1,7 +1,9 @@
 #include "workbook/model/Xc12CellMarks5.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "workbook/api/XLSCellMMU5.h"
 #include "workbook/api/XLSUtils5.h"
 #include "workbook/model/Xc12Utils5.h"
 
@@ -29,7 +31,37 @@ template <class T, class F> void RemoveIf(std::vector<T>& list, F f) {
 
 } // namespace
 
-void TXc12CellMarks::SetCell(int32_t col, int32_t row, uint32_t vm, bool ph) {
+uint64_t Xc12CellMarkValue(const TXLSCellItem& cell) {
+    TXLSCellType type = TXLSCellMMU::CellType(cell);
+    uint64_t bits = 0;
+    switch (type) {
+    case xctFloat: {
+        const double value = TXLSCellMMU::GetFloat(cell);
+        std::memcpy(&bits, &value, sizeof bits);
+        break;
+    }
+    case xctString:
+        bits = uint64_t(uint32_t(TXLSCellMMU::GetStringSST(cell)));
+        break;
+    case xctBoolean:
+        bits = TXLSCellMMU::GetBoolean(cell) ? 1 : 0;
+        break;
+    case xctError:
+        bits = uint64_t(TXLSCellMMU::GetError(cell));
+        break;
+    case xctFloatFormula:
+    case xctStringFormula:
+    case xctBooleanFormula:
+    case xctErrorFormula:
+        type = xctFloatFormula;
+        break;
+    default:
+        break;
+    }
+    return bits ^ (uint64_t(type) * 0x9E3779B97F4A7C15ull);
+}
+
+TXc12CellMark* TXc12CellMarks::SetCell(int32_t col, int32_t row, uint32_t vm, bool ph) {
     // Cells are read in ascending order: the new one goes last.
     auto at =
         !Cells.empty() && Before(Cells.back(), col, row)
@@ -41,11 +73,12 @@ void TXc12CellMarks::SetCell(int32_t col, int32_t row, uint32_t vm, bool ph) {
     const bool found = at != Cells.end() && at->Row == row && at->Col == col;
     if (vm == 0 && !ph) {
         if (found) Cells.erase(at);
-        return;
+        return nullptr;
     }
-    if (!found) at = Cells.insert(at, TXc12CellMark{row, col, 0, false});
+    if (!found) at = Cells.insert(at, TXc12CellMark{row, col, 0, false, 0});
     at->Vm = vm;
     at->Ph = ph;
+    return &*at;
 }
 
 const TXc12CellMark* TXc12CellMarks::FindCell(int32_t col, int32_t row) const {

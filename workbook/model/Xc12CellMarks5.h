@@ -7,19 +7,30 @@
 //  - a row's spans (the columns its block of rows uses: a hint for readers).
 // Both lists stay in ascending order of row, then column. Inserting and
 // deleting rows and columns moves the entries with their cells and drops
-// those of deleted cells; a span that no longer covers its row's cells is
-// left out by the writer.
+// those of deleted cells; the writer leaves out a span that no longer covers
+// its row's cells and the value metadata of a cell given another value.
 #include <cstdint>
 #include <vector>
 
 #include "base/wide_string.h"
+
+struct TXLSCellItem;
 
 struct TXc12CellMark {
     int32_t Row = 0;
     int32_t Col = 0;
     uint32_t Vm = 0; // 0: none
     bool Ph = false;
+    // The cell's value as read (Xc12CellMarkValue): the value metadata
+    // describes that value, and a cell given another value since (a number
+    // where a picture was) goes without it.
+    uint64_t Value = 0;
 };
+
+// A stored cell's kind and value as one number, to tell whether the cell
+// still holds the value it was read with; a formula counts by its kind only
+// (its result changes as it is calculated).
+uint64_t Xc12CellMarkValue(const TXLSCellItem& cell);
 
 // One span of a row: columns First..Last (0-based). A row with several
 // spans has one entry for each, in the order read.
@@ -37,8 +48,9 @@ public:
     }
     bool Empty() const { return Cells.empty() && RowSpans.empty(); }
 
-    // The marks of a cell; a cell without any (vm 0, ph false) has no entry.
-    void SetCell(int32_t col, int32_t row, uint32_t vm, bool ph);
+    // The marks of a cell; a cell without any (vm 0, ph false) has no entry
+    // (nullptr is returned then), otherwise its entry.
+    TXc12CellMark* SetCell(int32_t col, int32_t row, uint32_t vm, bool ph);
     // The entry of the cell, nullptr when it has none.
     const TXc12CellMark* FindCell(int32_t col, int32_t row) const;
 

@@ -1101,16 +1101,20 @@ void TXLSReadSheetData::OnCell(x::TCT_Cell& e) {
     }
     const int32_t style = e.FS;
     if (!StyleExists(style)) RaiseStyle(style, u"cell " + ColRowToRefStr(col, row));
-    // The value metadata index and the show-phonetic flag wait beside the
-    // cell store for the save.
-    if (e.FVm > 0 || e.FPh)
-        FSheet->CellMarks.SetCell(col, row, e.FVm > 0 ? uint32_t(e.FVm) : 0, e.FPh);
     if (e.FF.Available()) {
         TFormulaValues f = FormulaValues(e.FF);
         f.Cm = e.FCm > 0 ? uint32_t(e.FCm) : 0;
         StoreFormula(f, col, row, style, e.FT, e.FV, e.FIs.Available() ? &e.FIs : nullptr);
     } else {
         StoreValue(col, row, style, e.FT, e.FV, e.FIs.Available() ? &e.FIs : nullptr);
+    }
+    // The value metadata index and the show-phonetic flag wait beside the
+    // cell store for the save, with the value the metadata describes.
+    if (e.FVm > 0 || e.FPh) {
+        TXc12CellMark* mark =
+            FSheet->CellMarks.SetCell(col, row, e.FVm > 0 ? uint32_t(e.FVm) : 0, e.FPh);
+        TXLSCellItem cell;
+        if (mark && FCells.FindCell(col, row, cell)) mark->Value = Xc12CellMarkValue(cell);
     }
 }
 

@@ -431,7 +431,8 @@ void TXLSWriteSheetData::OnWriteCellAt(x::TCT_Cell& c) {
         break;
     }
     if (const TXc12CellMark* mark = CellMark(cells.IterCellCol())) {
-        c.FVm = int32_t(mark->Vm);
+        // The value metadata goes back with the value it describes only.
+        if (mark->Value == Xc12CellMarkValue(*cells.IterCell())) c.FVm = int32_t(mark->Vm);
         c.FPh = mark->Ph;
     }
 }

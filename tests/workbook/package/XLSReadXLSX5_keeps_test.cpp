@@ -623,6 +623,37 @@ TEST(ReadXLSXKeeps, MarksFollowRowEditsAndSpansThatNoLongerCoverTheirRowAreLeftO
     EXPECT_TRUE(Contains(after, "<row r=\"4\" spans=\"2:2 4:5\">")) << after;
 }
 
+TEST(ReadXLSXKeeps, ACellGivenAnotherValueLosesItsValueMetadataAndKeepsItsPhoneticFlag) {
+    const struct {
+        const char* what;
+        void (*edit)(TXLSWorksheet&);
+        const char* written;
+    } cases[] = {
+        {"unchanged", [](TXLSWorksheet&) {}, "<c r=\"B1\" t=\"e\" vm=\"1\">"},
+        {"the same error again", [](TXLSWorksheet& ws) { ws.SetAsError(1, 0, errValue); },
+         "<c r=\"B1\" t=\"e\" vm=\"1\">"},
+        {"a number", [](TXLSWorksheet& ws) { ws.SetAsFloat(1, 0, 3); }, "<c r=\"B1\"><v>3</v>"},
+        {"another error", [](TXLSWorksheet& ws) { ws.SetAsError(1, 0, errNA); },
+         "<c r=\"B1\" t=\"e\"><v>#N/A</v>"},
+        {"deleted, then a text", [](TXLSWorksheet& ws) {
+             ws.DeleteCell(1, 0, DeleteBit(xdoCellValues));
+             ws.SetAsString(1, 0, u"x");
+         },
+         "<c r=\"B1\" t=\"s\"><v>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DARAViroZuzudER5 book;
+        ASSERT_EQ(LoadBytes(book, MarkedPackage()), "");
+        TXLSWorksheet& ws = *book.GetItems(0);
+        c.edit(ws);
+        ws.SetAsString(2, 0, u"other"); // C1: its reading shown still
+        const std::string sheet = Entry(SaveBytes(book), "xl/worksheets/sheet1.xml");
+        EXPECT_TRUE(Contains(sheet, c.written)) << sheet;
+        EXPECT_TRUE(Contains(sheet, "<c r=\"C1\" t=\"s\" ph=\"1\">")) << sheet;
+    }
+}
+
 TEST(ReadXLSXKeeps, ConsolidationSettingsWithoutReferencesAreKept) {
     const struct {
         const char* element;
