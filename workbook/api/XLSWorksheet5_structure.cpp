@@ -2,7 +2,8 @@
 // clearing rows, columns and blocks of cells, with everything that hangs on
 // cell positions kept in step: the formulas of every sheet and the defined
 // names, column records, row headers, merged cells, hyperlinks, data
-// validations, conditional formats, comments and the autofilter.
+// validations, conditional formats, comments, the cells' and rows' marks
+// kept from a file and the autofilter.
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -198,6 +199,15 @@ void EditSheetObjects(TXc12DataWorksheet& sheet, const Edit& edit) {
             comment->SetCol(position);
     }
     EditPivotTables(sheet, edit);
+    TXc12CellMarks& marks = sheet.CellMarks;
+    if (edit.axis.Rows && edit.insert)
+        marks.InsertRows(edit.a, edit.b);
+    else if (edit.axis.Rows)
+        marks.DeleteRows(edit.a, edit.b);
+    else if (edit.insert)
+        marks.InsertColumns(edit.a, edit.b);
+    else
+        marks.DeleteColumns(edit.a, edit.b);
     TXc12AutoFilter& filter = *sheet.Autofilter;
     if (filter.Active()) {
         TCellAreaImpl area(filter.Ref.Col1, filter.Ref.Row1, filter.Ref.Col2, filter.Ref.Row2);

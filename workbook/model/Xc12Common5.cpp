@@ -36,3 +36,10 @@ TXc12Ptgs Xc12CopyPtgs(const uint8_t* ptgs, int32_t size) {
 void Xc12RaiseListIndex(int32_t index) {
     throw VURORException("List index out of bounds (" + std::to_string(index) + ")");
 }
+
+void TXc12PhoneticPr::Clear() {
+    FontId = 0;
+    Type = x12ptFullwidthKatakana;
+    Alignment = x12paLeft;
+    Assigned = false;
+}

@@ -146,3 +146,26 @@ private:
     uint64_t* FChangeTotal = nullptr;
     int32_t FKnownCount = 0;
 };
+
+// The phonetic properties of a text (the reading over Japanese text): the
+// font of the reading, its kind and its alignment. Sheets and comments
+// carry them.
+enum TXc12PhoneticType : uint8_t {
+    x12ptHalfwidthKatakana,
+    x12ptFullwidthKatakana,
+    x12ptHiragana,
+    x12ptNoConversion
+};
+enum TXc12PhoneticAlignment : uint8_t { x12paNoControl, x12paLeft, x12paCenter, x12paDistributed };
+
+class TXc12PhoneticPr {
+public:
+    TXc12PhoneticPr() { Clear(); }
+    void Clear();
+    void Assign(const TXc12PhoneticPr& source) { *this = source; }
+
+    int32_t FontId;
+    TXc12PhoneticType Type;
+    TXc12PhoneticAlignment Alignment;
+    bool Assigned; // read from a file or set: written even with font 0
+};

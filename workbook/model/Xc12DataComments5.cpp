@@ -106,6 +106,7 @@ void TXc12Comment::ClearFontRuns() {
     ReleaseFonts();
     FontRuns.clear();
     PhoneticRuns.clear();
+    PhoneticPr.Clear();
 }
 
 TXc12FontRun& TXc12Comment::GetItems(int32_t index) {
@@ -130,6 +131,7 @@ void TXc12Comment::Assign(const TXc12Comment& source) {
         FontRuns.push_back(copy);
     }
     PhoneticRuns = source.PhoneticRuns;
+    PhoneticPr = source.PhoneticPr;
     Author = nullptr;
     if (source.Author) {
         if (source.Owner == Owner)
@@ -140,6 +142,9 @@ void TXc12Comment::Assign(const TXc12Comment& source) {
         }
     }
     GUID = source.GUID;
+    ShapeId = source.ShapeId;
+    // A revision id names one comment: the copy goes without one.
+    Uid.clear();
     VML = source.VML ? source.VML->Clone() : nullptr;
     if (VML) VML->FParent = nullptr;
     AuthorId = source.AuthorId;

@@ -1,6 +1,6 @@
 #pragma once
 // The cell comments (notes) of one sheet: each comment's cell, rich text
-// (font runs and phonetic runs), author and the VML note shape that the
+// (font runs and phonetic reading), author and the VML note shape that the
 // sheet's VML drawing carries for it; and the sheet's list of authors.
 #include <cstdint>
 #include <memory>
@@ -74,13 +74,14 @@ public:
     // Replaces the runs by a copy of runs, which bring their font uses with
     // them; the uses of the runs replaced are given back.
     void AssignFontRuns(const TXc12FontRun* runs, int32_t count);
-    // Empties the font runs (giving back their uses) and the phonetic runs.
+    // Empties the font runs (giving back their uses) and the phonetic
+    // reading.
     void ClearFontRuns();
     int32_t Count() const { return int32_t(FontRuns.size()); }
     TXc12FontRun& GetItems(int32_t index);
 
     // A copy of the source, fonts and author taken from this comment's own
-    // list and style sheet.
+    // list and style sheet; the source's revision id (Uid) is not copied.
     void Assign(const TXc12Comment& source);
     // The note shape made anew from the default template, with a shape id
     // numbered across the process.
@@ -97,10 +98,17 @@ public:
     int32_t OrigRow = -1;
     UnicodeString Text;
     std::vector<TXc12FontRun> FontRuns; // each run holds one use of its font
+    // The reading over the text: its runs and properties (written when
+    // PhoneticPr.Assigned).
     std::vector<TXc12PhoneticRun> PhoneticRuns;
+    TXc12PhoneticPr PhoneticPr;
     TXc12Author* Author = nullptr; // borrowed from the owner's authors
     int32_t TempAuthorId = 0;
     UnicodeString GUID;
+    // What newer programs give a comment: the id of its shape (-1: none
+    // given) and its revision id ("xr:uid"), both kept as read.
+    int32_t ShapeId = -1;
+    UnicodeString Uid;
     std::unique_ptr<TXpgDOMNode> VML; // the note shape (v:shape)
     int32_t AuthorId = 0;             // the author's position, set by the writer
     int32_t Col1 = 0, Col1Offs = 0, Row1 = 0, Row1Offs = 0;

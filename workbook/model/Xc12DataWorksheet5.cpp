@@ -55,13 +55,6 @@ void TXc12SheetFormatPr::Clear() {
     OutlineLevelCol = 0;
 }
 
-void TXc12PhoneticPr::Clear() {
-    FontId = 0;
-    Type = x12ptFullwidthKatakana;
-    Alignment = x12paLeft;
-    Assigned = false;
-}
-
 void TXc12SheetProtection::Clear() {
     Password = 0;
     Sheet = Objects = Scenarios = false;
@@ -150,7 +143,7 @@ void TXc12DataRef::Clear() {
 
 void TXc12DataConsolidate::Clear() {
     Function = x12dcfSum;
-    LeftLabels = TopLabels = Link = false;
+    StartLabels = LeftLabels = TopLabels = Link = false;
     DataRefs.Clear();
 }
 
@@ -245,6 +238,7 @@ void TXc12DataWorksheet::SetDefaultValues() {
 
 void TXc12DataWorksheet::Clear() {
     Cells->Clear();
+    CellMarks.Clear();
     Columns.Clear();
     Comments.Clear();
     Tables.Clear();

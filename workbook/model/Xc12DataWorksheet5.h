@@ -16,6 +16,7 @@
 #include "workbook/api/XLSCellAreas5.h"
 #include "workbook/api/XLSCellMMU5.h"
 #include "workbook/api/XLSClassFactory5.h"
+#include "workbook/model/Xc12CellMarks5.h"
 #include "workbook/model/Xc12Colors5.h"
 #include "workbook/model/Xc12DataAutofilter5.h"
 #include "workbook/model/Xc12DataComments5.h"
@@ -85,26 +86,6 @@ public:
     void Clear() { FullCalcOnLoad = false; }
     void Assign(const TXc12SheetCalcPr& source) { *this = source; }
     bool FullCalcOnLoad;
-};
-
-enum TXc12PhoneticType : uint8_t {
-    x12ptHalfwidthKatakana,
-    x12ptFullwidthKatakana,
-    x12ptHiragana,
-    x12ptNoConversion
-};
-enum TXc12PhoneticAlignment : uint8_t { x12paNoControl, x12paLeft, x12paCenter, x12paDistributed };
-
-class TXc12PhoneticPr {
-public:
-    TXc12PhoneticPr() { Clear(); }
-    void Clear();
-    void Assign(const TXc12PhoneticPr& source) { *this = source; }
-
-    int32_t FontId;
-    TXc12PhoneticType Type;
-    TXc12PhoneticAlignment Alignment;
-    bool Assigned; // read from a file or set: written even with font 0
 };
 
 // The flags hold the element's attribute values as they are written.
@@ -215,7 +196,7 @@ public:
     void Clear();
 
     TXc12DataConsolidateFunction Function;
-    bool LeftLabels, TopLabels, Link;
+    bool StartLabels, LeftLabels, TopLabels, Link;
     TXc12DataRefs DataRefs;
 };
 
@@ -378,6 +359,9 @@ public:
     TXc12DataSST* SST;              // borrowed
     TXc12DataStyleSheet* Styles;    // borrowed
     std::unique_ptr<TXLSCellMMU> Cells;
+    // Value metadata and show-phonetic marks of cells, and rows' spans, as
+    // read (beside the cell store: few cells carry them).
+    TXc12CellMarks CellMarks;
     TXc12Columns Columns;
     TXc12Comments Comments;
     std::unique_ptr<TXc12Hyperlinks> Hyperlinks;

@@ -88,9 +88,27 @@ void TXLSReadXLSX::OnComment(TXpgElement* item) {
     comment.SetCol(col);
     comment.SetRow(row);
     std::vector<TXc12FontRun> runs;
-    ReadRichText(e.FText, comment.Text, runs);
+    GetRst(e.FText, comment.Text, runs, comment.PhoneticRuns);
     comment.AssignFontRuns(runs.data(), int32_t(runs.size()));
+    // The reading's properties as the file gives them; a font the style
+    // sheet does not hold is read as font 0.
+    const x::TCT_PhoneticPr& ph = e.FText.FPhoneticPr;
+    if (ph.Available()) {
+        TXc12PhoneticPr& p = comment.PhoneticPr;
+        p.Assigned = true;
+        if (ph.FFontId >= 0 && ph.FFontId < FManager->FStyleSheet->FFonts->Count())
+            p.FontId = ph.FFontId;
+        else if (FManager->FErrors)
+            FManager->FErrors->Warning(u"sheet \"" + FCurrSheet->Name + u"\", comment " + e.FRef +
+                                           u": the phonetic font " + XmlIntToStr(ph.FFontId) +
+                                           u" is not in the style sheet; read as 0",
+                                       kErrCellValueRead);
+        if (ph.FType != x::kEnumNotSet) p.Type = TXc12PhoneticType(ph.FType);
+        if (ph.FAlignment != x::kEnumNotSet) p.Alignment = TXc12PhoneticAlignment(ph.FAlignment);
+    }
     comment.GUID = e.FGuid;
+    comment.ShapeId = e.FShapeId;
+    comment.Uid = e.FXr_Uid;
     comment.SetTempAuthorId(e.FAuthorId);
 }
 

@@ -272,6 +272,10 @@ struct TRowValues {
     bool ThickTop = false;
     bool ThickBot = false;
     bool Ph = false;
+    // The row's span in its usual form, one "First:Last" of 1-based
+    // columns (0: none); other forms are the tree's to read.
+    int32_t SpanFirst = 0;
+    int32_t SpanLast = 0;
 };
 
 // True when the name is the text (a comparison the compiler unrolls).
@@ -306,8 +310,17 @@ bool RowAttribute(TRowValues& v, std::string_view name, std::string_view bytes, 
         if (!Named(name, "ph")) return false;
         v.Ph = flag;
         return true;
-    case 5:
-        return Named(name, "spans"); // kept by no one
+    case 5: {
+        if (!Named(name, "spans")) return false;
+        const size_t colon = bytes.find(':');
+        if (colon == std::string_view::npos || !PlainDigits(bytes.substr(0, colon), v.SpanFirst) ||
+            !PlainDigits(bytes.substr(colon + 1), v.SpanLast) || v.SpanFirst < 1 ||
+            v.SpanLast < v.SpanFirst || v.SpanLast > XLS_MAXCOL + 1) {
+            v.SpanFirst = v.SpanLast = 0;
+            return false;
+        }
+        return true;
+    }
     case 6:
         if (!Named(name, "hidden")) return false;
         v.Hidden = flag;
@@ -1015,6 +1028,17 @@ void TXLSReadSheetData::OnRow(x::TCT_Row& e) {
     v.ThickBot = e.FThickBot;
     v.Ph = e.FPh;
     StoreRow(v);
+    if (e.FSpansXpgList.Count() > 0 && !FManager->FDirectRead) {
+        // Spans in any other form than the bytes read: kept when they are a
+        // list of spans within the sheet, else told of and dropped (they are
+        // a hint only).
+        const UnicodeString text = e.FSpansXpgList.GetDelimitedText();
+        if (!FSheet->CellMarks.SetRowSpans(FLastRow, text))
+            FManager->FErrors->Warning(u"sheet \"" + FSheet->Name + u"\", row " +
+                                           XmlIntToStr(FLastRow + 1) + u": the spans " +
+                                           Quoted(text) + u" are no columns of the sheet; dropped",
+                                       kErrCellValueRead);
+    }
     e.Clear();
 }
 
@@ -1050,6 +1074,7 @@ void TXLSReadSheetData::StoreRow(const TRowValues& v) {
               XmlIntToStr(v.OutlineLevel) + u"; the sheet keeps at most 7 levels");
     header.OutlineLevel = uint8_t(v.OutlineLevel);
     FCells.StoreRowHeader(row, header);
+    if (v.SpanFirst > 0) FSheet->CellMarks.SetRowSpan(row, v.SpanFirst, v.SpanLast);
 }
 
 void TXLSReadSheetData::CellPosition(UnicodeStringView r, int32_t& col, int32_t& row) {
@@ -1082,6 +1107,14 @@ void TXLSReadSheetData::OnCell(x::TCT_Cell& e) {
         StoreFormula(f, col, row, style, e.FT, e.FV, e.FIs.Available() ? &e.FIs : nullptr);
     } else {
         StoreValue(col, row, style, e.FT, e.FV, e.FIs.Available() ? &e.FIs : nullptr);
+    }
+    // The value metadata index and the show-phonetic flag wait beside the
+    // cell store for the save, with the value the metadata describes.
+    if (e.FVm > 0 || e.FPh) {
+        TXc12CellMark* mark =
+            FSheet->CellMarks.SetCell(col, row, e.FVm > 0 ? uint32_t(e.FVm) : 0, e.FPh);
+        TXLSCellItem cell;
+        if (mark && FCells.FindCell(col, row, cell)) mark->Value = Xc12CellMarkValue(cell);
     }
 }
 

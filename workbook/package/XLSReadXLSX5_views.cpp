@@ -299,6 +299,7 @@ void TSheetFeatureReader::ReadRecords(const x::TCT_Worksheet& ws) {
         TXc12DataConsolidate& dc = FSheet.DataConsolidate;
         dc.Clear();
         if (e.FFunction != kEnumNotSet) dc.Function = TXc12DataConsolidateFunction(e.FFunction);
+        dc.StartLabels = e.FStartLabels;
         dc.LeftLabels = e.FLeftLabels;
         dc.TopLabels = e.FTopLabels;
         dc.Link = e.FLink;

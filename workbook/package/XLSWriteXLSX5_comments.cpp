@@ -1,6 +1,6 @@
 // The comments of a worksheet in the xlsx writer: the comments part
 // ("xl/commentsN.xml": the authors and, per comment, its cell, author and
-// rich text) and the VML drawing ("xl/drawings/vmlDrawingN.vml") that holds
+// rich text with its reading) and the VML drawing ("xl/drawings/vmlDrawingN.vml") that holds
 // the note shapes showing them. N is the sheet's position + 1.
 #include <unordered_set>
 
@@ -49,6 +49,16 @@ void TXLSWriteSheetData::WriteComments(TOPCItem* sheetItem) {
     TOPC_XLSX& package = FOwner->Package();
     TOPCItem* item = package.CreateComment(sheetItem, FCurrSheet->GetIndex() + 1);
     FOwner->SetRootAttributes(false);
+    // Revision ids go with their namespace, which readers that do not know
+    // it may ignore.
+    for (int32_t i = 0; i < FCurrSheet->Comments.Count(); ++i) {
+        if (FCurrSheet->Comments.GetItems(i)->Uid.empty()) continue;
+        TStringXpgList& lines = FOwner->FXML->FRoot.FRootAttributes;
+        lines.Add(u"xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\"");
+        lines.Add(u"mc:Ignorable=\"xr\"");
+        lines.Add(u"xmlns:xr=\"http://schemas.microsoft.com/office/spreadsheetml/2014/revision\"");
+        break;
+    }
     FCurrIndex = 0;
     x::TCT_Comments& element = *FComments;
     // The author list goes on from the comments parts of earlier sheets of
@@ -83,7 +93,21 @@ void TXLSWriteSheetData::OnWriteComment(TXpgElement* item, bool& more) {
     e.FRef = CellAreaToAreaStr(comment.GetRef());
     e.FAuthorId = comment.AuthorId;
     e.FGuid = comment.GUID;
+    e.FShapeId = comment.ShapeId;
+    e.FXr_Uid = comment.Uid;
     TXLSWriteXLSX::GetRst(comment.Text, comment.FontRuns.data(), comment.Count(), e.FText);
+    for (const TXc12PhoneticRun& run : comment.PhoneticRuns) {
+        x::TCT_PhoneticRun& r = *e.FText.FRPhXpgList.Add();
+        r.FSb = run.Sb;
+        r.FEb = run.Eb;
+        r.FT = run.Text;
+    }
+    if (comment.PhoneticPr.Assigned) {
+        x::TCT_PhoneticPr& ph = e.FText.FPhoneticPr;
+        ph.FFontId = comment.PhoneticPr.FontId;
+        ph.FType = uint8_t(comment.PhoneticPr.Type);
+        ph.FAlignment = uint8_t(comment.PhoneticPr.Alignment);
+    }
 }
 
 UnicodeString TXLSWriteXLSX::WriteVmlDrawing(TOPCItem* sheetItem) {

@@ -6,6 +6,7 @@
 // cell and column element.
 #include "workbook/package/XLSWriteXLSX5_sheet.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -118,13 +119,55 @@ void TXLSWriteSheetData::Initiate() {
     }
     FCurrSheet->Cells->BeginIterateRow(-1);
     FCurrCol = 0;
+    FNextMark = FNextSpan = 0;
+    FMarkRow = -1;
+    FRowMarks = false;
+}
+
+bool TXLSWriteSheetData::BeginRowMarks(int32_t row) {
+    const std::vector<TXc12CellMark>& marks = FCurrSheet->CellMarks.Cells;
+    while (FNextMark < marks.size() && marks[FNextMark].Row < row)
+        ++FNextMark;
+    FMarkRow = row;
+    FRowMarks = FNextMark < marks.size() && marks[FNextMark].Row == row;
+    return FRowMarks;
+}
+
+const TXc12CellMark* TXLSWriteSheetData::CellMark(int32_t col) {
+    if (!FRowMarks) return nullptr;
+    const std::vector<TXc12CellMark>& marks = FCurrSheet->CellMarks.Cells;
+    while (FNextMark < marks.size() && marks[FNextMark].Row == FMarkRow &&
+           marks[FNextMark].Col < col)
+        ++FNextMark;
+    if (FNextMark < marks.size() && marks[FNextMark].Row == FMarkRow && marks[FNextMark].Col == col)
+        return &marks[FNextMark];
+    return nullptr;
+}
+
+UnicodeString TXLSWriteSheetData::RowSpans(int32_t row) {
+    const std::vector<TXc12RowSpan>& spans = FCurrSheet->CellMarks.RowSpans;
+    while (FNextSpan < spans.size() && spans[FNextSpan].Row < row)
+        ++FNextSpan;
+    if (FNextSpan == spans.size() || spans[FNextSpan].Row != row) return {};
+    int32_t first = XLS_MAXCOL, last = 0;
+    for (size_t i = FNextSpan; i < spans.size() && spans[i].Row == row; ++i) {
+        first = std::min<int32_t>(first, spans[i].First);
+        last = std::max<int32_t>(last, spans[i].Last);
+    }
+    TXLSCellMMU& cells = *FCurrSheet->Cells;
+    cells.BeginIterateCol();
+    while (cells.IterateNextCol())
+        if (cells.IterCellCol() < first || cells.IterCellCol() > last) return {};
+    return FCurrSheet->CellMarks.RowSpansText(row);
 }
 
 void TXLSWriteSheetData::WriteRows(TXpgWriteXML& writer) {
     TXLSCellMMU& cells = *FCurrSheet->Cells;
     FBytes.clear();
     FBytes.reserve(kFlushBytes + 4096);
+    const bool marks = !FCurrSheet->CellMarks.Empty();
     while (cells.IterateNextRow()) {
+        if (marks) BeginRowMarks(cells.IterCellRow());
         AppendRowStart(*cells.IterRow(), cells.IterCellRow());
         cells.BeginIterateCol();
         AppendCells(writer);
@@ -151,6 +194,14 @@ void TXLSWriteSheetData::AppendRowStart(const TXLSMMURowHeader& header, int32_t 
     Append(out, "<row r=\"");
     out.append(FRowText, FRowTextSize);
     out += '"';
+    if (!FCurrSheet->CellMarks.RowSpans.empty()) {
+        if (const UnicodeString spans = RowSpans(row); !spans.empty()) {
+            Append(out, " spans=\"");
+            for (char16_t c : spans)
+                out += char(c); // digits, colons and blanks
+            out += '"';
+        }
+    }
     if (header.Style != 0) {
         Append(out, " s=\"");
         AppendInt(out, header.Style);
@@ -185,8 +236,10 @@ void TXLSWriteSheetData::AppendCells(TXpgWriteXML& writer) {
     std::string& out = FBytes;
     while (cells.IterateNextCol()) {
         const TXLSCellType type = cells.IterCellType();
-        if (type >= xctFloatFormula && type <= xctErrorFormula) {
-            // Formula cells through the reusable cell element, in order.
+        if ((type >= xctFloatFormula && type <= xctErrorFormula) ||
+            (FRowMarks && CellMark(cells.IterCellCol()))) {
+            // Formula cells and cells with kept marks through the reusable
+            // cell element, in order.
             Flush(writer);
             x::TCT_Cell& c = FSheetData->FRow.FC;
             c.Clear();
@@ -252,6 +305,13 @@ void TXLSWriteSheetData::OnWriteRow(TXpgElement* item, bool& more) {
     row.Clear();
     const TXLSMMURowHeader& header = *cells.IterRow();
     row.FR = cells.IterCellRow() + 1;
+    if (!FCurrSheet->CellMarks.Empty()) {
+        BeginRowMarks(cells.IterCellRow());
+        if (!FCurrSheet->CellMarks.RowSpans.empty()) {
+            const UnicodeString spans = RowSpans(cells.IterCellRow());
+            if (!spans.empty()) row.FSpansXpgList.SetDelimitedText(spans);
+        }
+    }
     row.FHt = RowHeightPoints(*FCurrSheet, header);
     const uint32_t options = header.Options;
     row.FHidden = Bit(options, xroHidden);
@@ -369,6 +429,11 @@ void TXLSWriteSheetData::OnWriteCellAt(x::TCT_Cell& c) {
     case xctBlank:
     case xctNone:
         break;
+    }
+    if (const TXc12CellMark* mark = CellMark(cells.IterCellCol())) {
+        // The value metadata goes back with the value it describes only.
+        if (mark->Value == Xc12CellMarkValue(*cells.IterCell())) c.FVm = int32_t(mark->Vm);
+        c.FPh = mark->Ph;
     }
 }
 

@@ -67,6 +67,16 @@ private:
     void AppendRowStart(const TXLSMMURowHeader& header, int32_t row);
     void AppendCells(TXpgWriteXML& writer);
     void Flush(TXpgWriteXML& writer);
+    // The marks kept from a file for the row at the iteration position:
+    // moves the cursors to it and tells whether any of its cells has one.
+    bool BeginRowMarks(int32_t row);
+    // The row's kept spans as written ("1:5"), when they cover its cells
+    // (a row changed since it was read may have cells beyond them: none
+    // then). Walks the row's cells; the caller begins their walk after.
+    UnicodeString RowSpans(int32_t row);
+    // The kept marks of the cell in the row BeginRowMarks moved to, or
+    // nullptr; cells are asked in ascending columns.
+    const TXc12CellMark* CellMark(int32_t col);
 
     TXLSWriteXLSX* FOwner;
     TXc12Manager* FManager;
@@ -79,4 +89,9 @@ private:
     char FRowText[12];  // the row number of the row being written
     size_t FRowTextSize = 0;
     int32_t FDirectRow = -1; // the row being written directly
+    // The cursors into the sheet's kept marks (ascending like the rows).
+    size_t FNextMark = 0;
+    size_t FNextSpan = 0;
+    int32_t FMarkRow = -1;  // the row BeginRowMarks moved to
+    bool FRowMarks = false; // a cell of that row has marks
 };

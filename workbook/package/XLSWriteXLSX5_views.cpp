@@ -375,10 +375,14 @@ void TXLSWriteXLSX::WriteSheetRecords(x::TCT_Worksheet& ws) {
         }
     }
 
+    // The consolidation settings go back also without data references: the
+    // function and label choices are the sheet's own.
     const TXc12DataConsolidate& dc = sheet.DataConsolidate;
-    if (dc.DataRefs.Count() > 0) {
+    if (dc.DataRefs.Count() > 0 || dc.Function != x12dcfSum || dc.StartLabels || dc.LeftLabels ||
+        dc.TopLabels || dc.Link) {
         x::TCT_DataConsolidate& e = ws.FDataConsolidate;
         e.FFunction = uint8_t(dc.Function);
+        e.FStartLabels = dc.StartLabels;
         e.FLeftLabels = dc.LeftLabels;
         e.FTopLabels = dc.TopLabels;
         e.FLink = dc.Link;

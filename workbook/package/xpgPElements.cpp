@@ -32,6 +32,7 @@ constexpr KnownUri kKnownUris[] = {
     {"http://schemas.openxmlformats.org/drawingml/2006/picture", xnsPic},
     {"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties", xnsEp},
     {"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes", xnsVt},
+    {"http://schemas.microsoft.com/office/spreadsheetml/2014/revision", xnsXr},
     {"http://purl.oclc.org/ooxml/officeDocument/relationships", xnsR},
     {"http://purl.oclc.org/ooxml/spreadsheetml/main", xnsSml},
     {"http://purl.oclc.org/ooxml/drawingml/main", xnsA},
@@ -633,7 +634,7 @@ void TXpgElement::AssignAttributes(const TXpgTagAttributes& attributes) {
                 found->enumType->Find(value) < 0)
                 FOwner->FErrors.Error(xemUnknownValue, attributes.QName(i) + u"=" + value, 0);
             ReadValue(*this, *found, value);
-        } else if (!(FOwner->FUnit->quietLeaves && c.attrCount == 0)) {
+        } else if (!attributes.Ignorable(i) && !(FOwner->FUnit->quietLeaves && c.attrCount == 0)) {
             ReportUnknownAttribute(attributes.QName(i));
         }
     }
@@ -858,10 +859,12 @@ struct PrefixUse {
     uint8_t ns;
 };
 
+// The revision namespace is declared (ignorable) by the part's writer only
+// where it writes such ids.
 void AddPrefix(const char16_t* qname, uint8_t ns, std::vector<PrefixUse>& out) {
     UnicodeStringView q(qname);
     size_t colon = q.find(u':');
-    if (colon == UnicodeStringView::npos || ns == xnsXml) return;
+    if (colon == UnicodeStringView::npos || ns == xnsXml || ns == xnsXr) return;
     std::string prefix;
     for (char16_t c : q.substr(0, colon))
         prefix += char(c);

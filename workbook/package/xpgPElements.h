@@ -59,6 +59,7 @@ enum TXpgNs : uint8_t {
     xnsPic,      // picture
     xnsEp,       // extended (application) properties
     xnsVt,       // variant types of document properties
+    xnsXr,       // revision ids newer programs give ("xr:uid" of a comment)
     xnsCount
 };
 
@@ -286,11 +287,15 @@ public:
         std::string_view local;
         uint32_t hash;
         int index; // in the reader's attribute list
+        // In a namespace the file declares ignorable: read by a class that
+        // knows the attribute, passed over without a report by the others.
+        bool ignorable = false;
     };
 
     int Count() const { return int(FEntries.size()); }
     uint8_t Ns(int i) const { return FEntries[size_t(i)].ns; }
     std::string_view Local(int i) const { return FEntries[size_t(i)].local; }
+    bool Ignorable(int i) const { return FEntries[size_t(i)].ignorable; }
     // The decoded value.
     const UnicodeString& Value(int i) const;
     // The name as written, prefix included.

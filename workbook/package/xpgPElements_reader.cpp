@@ -226,12 +226,14 @@ void TXpgElementReader::BuildAttributes() {
         if (IsDeclaration(name, prefix)) continue;
         SplitName(name, prefix, local);
         uint8_t ns = xnsNone;
+        bool ignorable = false;
         if (!prefix.empty()) {
-            bool ignorable = false;
             ns = Resolve(prefix, ignorable);
-            if (ignorable || ns == xnsMc) continue;
+            // An ignorable namespace that a unit knows is read where a class
+            // has the attribute (a comment's "xr:uid").
+            if ((ignorable && ns == xnsOther) || ns == xnsMc) continue;
         }
-        FTagAttributes.Add({ns, local, XpgNameHash(local), i});
+        FTagAttributes.Add({ns, local, XpgNameHash(local), i, ignorable});
     }
 }
 

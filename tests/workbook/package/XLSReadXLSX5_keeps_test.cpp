@@ -3,7 +3,9 @@
 // records, published objects and calculation id; a sheet's autofilter with
 // its extension list, a sort state with a range and no condition, a custom
 // view's autofilter with its filter columns and sort state, phonetic
-// properties naming font 0; pictures of every image type. The saved parts
+// properties naming font 0; pictures of every image type; the value
+// metadata and show-phonetic marks of cells, the spans of rows, the reading,
+// shape ids and revision ids of comments, the consolidation settings. The saved parts
 // are compared element by element with the originals (compare_saved.py:
 // only default values may be left out) and LibreOffice opens the copy.
 // Values other programs open although they are out of range load with a
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,9 +22,11 @@
 #include "tests/workbook/package/read_package.h"
 #include "workbook/api/XLSErrorManager5.h"
 #include "workbook/api/XLSWorkbook5.h"
+#include "workbook/api/XLSWorksheet5.h"
 #include "workbook/model/Xc12Manager5.h"
 #include "workbook/package/XLSReadXLSX5.h"
 #include "workbook/package/XLSReadXLSX5_enums.h"
+#include "workbook/package/XLSWriteXLSX5.h"
 
 namespace XLSReadXLSX5_keeps_test {
 
@@ -436,6 +441,265 @@ TEST(ReadXLSXKeeps, TheTextOfAVmlTextBoxKeepsTheBlanksBetweenItsRuns) {
     EXPECT_TRUE(Contains(written, ">Make this </font>")) << written;
     EXPECT_TRUE(Contains(written, "> veryhidden</font>")) << written;
     EXPECT_TRUE(Contains(written, "1, 15, 0, 2, 3, 15, 4, 6</x:Anchor>")) << written;
+}
+
+namespace {
+
+const std::string kMcNs = "http://schemas.openxmlformats.org/markup-compatibility/2006";
+const std::string kXrNs = "http://schemas.microsoft.com/office/spreadsheetml/2014/revision";
+
+// A sheet as Excel writes it: every row with its spans (row 3 with two),
+// a picture in a cell (value metadata on an error cell), cells that show
+// their reading, a formula cell with value metadata, the consolidation
+// settings with every attribute and two references.
+const std::string kMarkedSheet =
+    "<worksheet xmlns=\"" + kMain + "\" xmlns:r=\"" + kRelNs +
+    "\"><sheetData>"
+    "<row r=\"1\" spans=\"1:3\"><c r=\"A1\" t=\"s\"><v>0</v></c>"
+    "<c r=\"B1\" t=\"e\" vm=\"1\"><v>#VALUE!</v></c><c r=\"C1\" t=\"s\" ph=\"1\"><v>1</v></c></row>"
+    "<row r=\"2\" spans=\"1:3\"><c r=\"A2\"><v>5</v></c>"
+    "<c r=\"C2\" vm=\"2\" ph=\"1\"><f>A2*2</f><v>10</v></c></row>"
+    "<row r=\"3\" spans=\"2:2 4:5\"><c r=\"B3\"><v>7</v></c><c r=\"D3\"><v>8</v></c></row>"
+    "</sheetData>"
+    "<dataConsolidate function=\"max\" startLabels=\"1\" leftLabels=\"1\" topLabels=\"1\" "
+    "link=\"1\"><dataRefs count=\"2\"><dataRef ref=\"A1:C2\" sheet=\"Data\"/>"
+    "<dataRef name=\"Totals\"/></dataRefs></dataConsolidate>"
+    "</worksheet>";
+
+// Comments as Excel writes them: revision ids (declared ignorable), shape
+// ids, a text with its reading runs and properties.
+const std::string kMarkedComments =
+    "<comments xmlns=\"" + kMain + "\" xmlns:mc=\"" + kMcNs + "\" mc:Ignorable=\"xr\" xmlns:xr=\"" +
+    kXrNs +
+    "\"><authors><author>Taro</author></authors><commentList>"
+    "<comment ref=\"A1\" authorId=\"0\" shapeId=\"0\" "
+    "xr:uid=\"{6B0F5C2E-1A2B-4C3D-8E9F-0123456789AB}\"><text>"
+    "<r><rPr><b/><sz val=\"9\"/></rPr><t>Taro:</t></r>"
+    "<r><rPr><sz val=\"9\"/></rPr><t xml:space=\"preserve\">\xe6\x9d\xb1\xe4\xba\xac</t></r>"
+    "<rPh sb=\"5\" eb=\"7\"><t>\xe3\x83\x88\xe3\x82\xa6\xe3\x82\xad\xe3\x83\xa7\xe3\x82\xa6</t>"
+    "</rPh><phoneticPr fontId=\"0\" type=\"Hiragana\" alignment=\"center\"/></text></comment>"
+    "<comment ref=\"C2\" authorId=\"0\" shapeId=\"0\" "
+    "xr:uid=\"{6B0F5C2E-1A2B-4C3D-8E9F-0123456789AC}\"><text><t>plain</t></text></comment>"
+    "</commentList></comments>";
+
+// The sheet, its comments and the shared strings (one with its reading),
+// each part with its content type, as other programs find them by.
+std::string MarkedPackage() {
+    Entries entries = ReadZip(WithParts(
+        Package({{"Marks", kMarkedSheet}}, "",
+                "<sst xmlns=\"" + kMain +
+                    "\" count=\"2\"><si><t>Tokyo</t></si>"
+                    "<si><t>\xe6\x9d\xb1\xe4\xba\xac</t><rPh sb=\"0\" eb=\"2\">"
+                    "<t>\xe3\x83\x88\xe3\x82\xa6\xe3\x82\xad\xe3\x83\xa7\xe3\x82\xa6</t></rPh>"
+                    "<phoneticPr fontId=\"0\" type=\"Hiragana\"/></si></sst>"),
+        {{"xl/worksheets/_rels/sheet1.xml.rels",
+          Rels({{"rId1", OfficeRelType("comments"), "../comments1.xml"}})},
+         {"xl/comments1.xml", kMarkedComments}}));
+    std::string& types = entries.front().second;
+    const std::string spreadsheet = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
+    types.insert(types.rfind("</Types>"),
+                 "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"" + spreadsheet +
+                     "worksheet+xml\"/><Override PartName=\"/xl/sharedStrings.xml\" "
+                     "ContentType=\"" +
+                     spreadsheet +
+                     "sharedStrings+xml\"/><Override PartName=\"/xl/comments1.xml\" "
+                     "ContentType=\"" +
+                     spreadsheet + "comments+xml\"/>");
+    return MakeZip(entries);
+}
+
+// Saved with the rows and cells filled into the worksheet's elements one by
+// one instead of written as bytes.
+std::string SaveThroughElements(DARAViroZuzudER5& book) {
+    book.BeforeWrite();
+    book.CalcDimensions();
+    book.GetManager()->BeforeWrite();
+    TXLSWriteXLSX writer(book.GetManager());
+    writer.FGridThroughElements = true;
+    TMemoryStream out;
+    writer.SaveToStream(out);
+    return out.AsString();
+}
+
+// The facts openpyxl reads of each file: values, formulas, comments and
+// the readings of shared strings, in roundtrip_facts.py's lines.
+std::vector<std::vector<std::string>> OpenpyxlFacts(const std::vector<std::string>& files) {
+    std::vector<std::string> args = {kPython, std::string(TAVRO_SOURCE_DIR) +
+                                                  "/tests/workbook/package/roundtrip_facts.py"};
+    args.insert(args.end(), files.begin(), files.end());
+    ProgramResult seen = run_program(args);
+    EXPECT_EQ(seen.status, 0) << seen.out << seen.err;
+    std::vector<std::vector<std::string>> facts;
+    std::istringstream in(seen.out);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("file ", 0) == 0) {
+            facts.emplace_back();
+            continue;
+        }
+        const std::string kind = line.substr(0, line.find(' '));
+        if (!facts.empty() &&
+            (kind == "value" || kind == "formula" || kind == "comment" || kind == "phonetic"))
+            facts.back().push_back(line);
+    }
+    return facts;
+}
+
+} // namespace
+
+TEST(ReadXLSXKeeps, CellMarksRowSpansCommentReadingsAndConsolidationComeBack) {
+    const std::string original = MarkedPackage();
+    DARAViroZuzudER5 book;
+    book.Errors().SetSaveToList(true);
+    ASSERT_EQ(LoadBytes(book, original), "");
+    EXPECT_EQ(Warnings(book), std::vector<std::string>{});
+    const std::string saved = SaveBytes(book);
+    const std::string sheet = Entry(saved, "xl/worksheets/sheet1.xml");
+    for (const char* kept : {"<row r=\"1\" spans=\"1:3\">", "<row r=\"3\" spans=\"2:2 4:5\">",
+                             "<c r=\"B1\" t=\"e\" vm=\"1\">", "<c r=\"C1\" t=\"s\" ph=\"1\">",
+                             "<c r=\"C2\" vm=\"2\" ph=\"1\">",
+                             "<dataConsolidate function=\"max\" startLabels=\"1\" "
+                             "leftLabels=\"1\" topLabels=\"1\" link=\"1\">"})
+        EXPECT_TRUE(Contains(sheet, kept)) << kept << "\n" << sheet;
+    const std::string comments = Entry(saved, "xl/comments1.xml");
+    for (const char* kept :
+         {"mc:Ignorable=\"xr\"",
+          "xmlns:xr=\"http://schemas.microsoft.com/office/spreadsheetml/2014/revision\"",
+          "<comment ref=\"A1\" authorId=\"0\" shapeId=\"0\" "
+          "xr:uid=\"{6B0F5C2E-1A2B-4C3D-8E9F-0123456789AB}\">",
+          "xr:uid=\"{6B0F5C2E-1A2B-4C3D-8E9F-0123456789AC}\"",
+          "<phoneticPr fontId=\"0\" type=\"Hiragana\" alignment=\"center\"/>"})
+        EXPECT_TRUE(Contains(comments, kept)) << kept << "\n" << comments;
+
+    // Both roads of the grid write the same marks.
+    EXPECT_EQ(Entry(SaveThroughElements(book), "xl/worksheets/sheet1.xml"), sheet);
+
+    TAVRO_SKIP_WITHOUT(outside_tools::python);
+    TempDir tmp;
+    const auto from = write_file(tmp.path() / "original.xlsx", original);
+    const auto to = write_file(tmp.path() / "saved.xlsx", saved);
+    ProgramResult compared = run_program(
+        {kPython, std::string(TAVRO_SOURCE_DIR) + "/tests/workbook/package/compare_saved.py",
+         from.string(), to.string(), "xl/worksheets/sheet1.xml", "xl/comments1.xml",
+         "xl/sharedStrings.xml"});
+    EXPECT_EQ(compared.status, 0) << compared.out << compared.err;
+    EXPECT_EQ(compared.out, "");
+
+    // Loaded again, the copy saves the same parts.
+    DARAViroZuzudER5 again;
+    ASSERT_EQ(LoadBytes(again, saved), "");
+    const std::string twice = SaveBytes(again);
+    EXPECT_EQ(Entry(twice, "xl/worksheets/sheet1.xml"), sheet);
+    EXPECT_EQ(Entry(twice, "xl/comments1.xml"), comments);
+
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
+    const auto facts = OpenpyxlFacts({from.string(), to.string()});
+    ASSERT_EQ(facts.size(), 2u);
+    EXPECT_FALSE(facts[0].empty());
+    EXPECT_EQ(facts[1], facts[0]);
+
+    TAVRO_SKIP_WITHOUT(outside_tools::libreoffice);
+    const auto out = tmp.path() / "csv";
+    ProgramResult converted = convert_with_libreoffice((tmp.path() / "lo").string(), "csv",
+                                                       out.string(), {from.string(), to.string()});
+    ASSERT_TRUE(std::filesystem::exists(out / "original.csv")) << converted.out << converted.err;
+    ASSERT_TRUE(std::filesystem::exists(out / "saved.csv")) << converted.out << converted.err;
+    EXPECT_EQ(read_file(out / "saved.csv"), read_file(out / "original.csv"));
+}
+
+TEST(ReadXLSXKeeps, MarksFollowRowEditsAndSpansThatNoLongerCoverTheirRowAreLeftOut) {
+    DARAViroZuzudER5 book;
+    ASSERT_EQ(LoadBytes(book, MarkedPackage()), "");
+    TXLSWorksheet& ws = *book.GetItems(0);
+    ws.InsertRows(1, 2);      // rows 2 and 3 become rows 4 and 5
+    ws.SetAsFloat(6, 0, 1.5); // G1: beyond row 1's span
+    const std::string sheet = Entry(SaveBytes(book), "xl/worksheets/sheet1.xml");
+    for (const char* kept :
+         {"<row r=\"1\">", "<c r=\"B1\" t=\"e\" vm=\"1\">", "<row r=\"4\" spans=\"1:3\">",
+          "<c r=\"C4\" vm=\"2\" ph=\"1\">", "<row r=\"5\" spans=\"2:2 4:5\">"})
+        EXPECT_TRUE(Contains(sheet, kept)) << kept << "\n" << sheet;
+    ws.DeleteRows(3, 3); // row 4 goes with its marked cell
+    const std::string after = Entry(SaveBytes(book), "xl/worksheets/sheet1.xml");
+    EXPECT_FALSE(Contains(after, "vm=\"2\"")) << after;
+    EXPECT_TRUE(Contains(after, "<row r=\"4\" spans=\"2:2 4:5\">")) << after;
+}
+
+TEST(ReadXLSXKeeps, ACellGivenAnotherValueLosesItsValueMetadataAndKeepsItsPhoneticFlag) {
+    const struct {
+        const char* what;
+        void (*edit)(TXLSWorksheet&);
+        const char* written;
+    } cases[] = {
+        {"unchanged", [](TXLSWorksheet&) {}, "<c r=\"B1\" t=\"e\" vm=\"1\">"},
+        {"the same error again", [](TXLSWorksheet& ws) { ws.SetAsError(1, 0, errValue); },
+         "<c r=\"B1\" t=\"e\" vm=\"1\">"},
+        {"a number", [](TXLSWorksheet& ws) { ws.SetAsFloat(1, 0, 3); }, "<c r=\"B1\"><v>3</v>"},
+        {"another error", [](TXLSWorksheet& ws) { ws.SetAsError(1, 0, errNA); },
+         "<c r=\"B1\" t=\"e\"><v>#N/A</v>"},
+        {"deleted, then a text", [](TXLSWorksheet& ws) {
+             ws.DeleteCell(1, 0, DeleteBit(xdoCellValues));
+             ws.SetAsString(1, 0, u"x");
+         },
+         "<c r=\"B1\" t=\"s\"><v>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DARAViroZuzudER5 book;
+        ASSERT_EQ(LoadBytes(book, MarkedPackage()), "");
+        TXLSWorksheet& ws = *book.GetItems(0);
+        c.edit(ws);
+        ws.SetAsString(2, 0, u"other"); // C1: its reading shown still
+        const std::string sheet = Entry(SaveBytes(book), "xl/worksheets/sheet1.xml");
+        EXPECT_TRUE(Contains(sheet, c.written)) << sheet;
+        EXPECT_TRUE(Contains(sheet, "<c r=\"C1\" t=\"s\" ph=\"1\">")) << sheet;
+    }
+}
+
+TEST(ReadXLSXKeeps, ConsolidationSettingsWithoutReferencesAreKept) {
+    const struct {
+        const char* element;
+        const char* written; // empty: none
+    } cases[] = {
+        {"<dataConsolidate function=\"average\"/>", "<dataConsolidate function=\"average\"/>"},
+        {"<dataConsolidate startLabels=\"1\"/>", "<dataConsolidate startLabels=\"1\"/>"},
+        {"<dataConsolidate topLabels=\"true\" link=\"1\"/>",
+         "<dataConsolidate topLabels=\"1\" link=\"1\"/>"},
+        {"<dataConsolidate function=\"sum\"/>", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.element);
+        DARAViroZuzudER5 book;
+        ASSERT_EQ(LoadBytes(book, Package({{"S", Sheet("", c.element)}})), "");
+        const std::string sheet = Entry(SaveBytes(book), "xl/worksheets/sheet1.xml");
+        if (*c.written)
+            EXPECT_TRUE(Contains(sheet, c.written)) << sheet;
+        else
+            EXPECT_FALSE(Contains(sheet, "dataConsolidate")) << sheet;
+    }
+}
+
+TEST(ReadXLSXKeeps, SpansThatAreNoColumnsAreDroppedWithAWarning) {
+    DARAViroZuzudER5 book;
+    book.Errors().SetSaveToList(true);
+    ASSERT_EQ(LoadBytes(book, Package({{"S", Sheet("<row r=\"2\" spans=\"1:3 9:x\">"
+                                                   "<c r=\"A2\"><v>1</v></c></row>")}})),
+              "");
+    const std::vector<std::string> warnings = Warnings(book);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(Contains(warnings[0], "sheet \"S\", row 2: the spans \"1:3 9:x\"")) << warnings[0];
+    EXPECT_TRUE(Contains(Entry(SaveBytes(book), "xl/worksheets/sheet1.xml"), "<row r=\"2\">"));
+}
+
+TEST(ReadXLSXKeeps, ACommentsReadingFontTheStyleSheetLacksReadsAsFontZero) {
+    std::string comments = kMarkedComments;
+    comments.replace(comments.find("fontId=\"0\""), 10, "fontId=\"7\"");
+    DARAViroZuzudER5 book;
+    book.Errors().SetSaveToList(true);
+    ASSERT_EQ(LoadBytes(book, WithParts(MarkedPackage(), {{"xl/comments1.xml", comments}})), "");
+    const std::vector<std::string> warnings = Warnings(book);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(Contains(warnings[0], "comment A1: the phonetic font 7")) << warnings[0];
+    EXPECT_TRUE(Contains(Entry(SaveBytes(book), "xl/comments1.xml"),
+                         "<phoneticPr fontId=\"0\" type=\"Hiragana\" alignment=\"center\"/>"));
 }
 
 } // namespace XLSReadXLSX5_keeps_test

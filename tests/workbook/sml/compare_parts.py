@@ -24,8 +24,8 @@ MAIN = "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}"
 NOT_DESCRIBED = {
     "autoFilter", "sortState", "conditionalFormatting", "dataValidations",
 }
-# Attributes of later editions of the vocabulary.
-NOT_DESCRIBED_ATTRIBUTES = {("comment", "shapeId")}
+# Attributes of later editions of the vocabulary that the layer does not describe.
+NOT_DESCRIBED_ATTRIBUTES = set()
 # Written only where a text needs it.
 SPACE = "{http://www.w3.org/XML/1998/namespace}space"
 

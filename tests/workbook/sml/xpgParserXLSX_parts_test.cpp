@@ -38,6 +38,22 @@ std::string Worksheet(const std::string& inside, bool withR = false) {
 
 // ---- worksheets --------------------------------------------------------------------------------
 
+TEST(SmlWorksheet, ACellsMarksAndElementsInsideItsFormulaAreReadWithoutAReport) {
+    Doc d;
+    TCT_Worksheet& ws = d.doc.GetWorksheet();
+    std::vector<std::string> seen;
+    ws.FSheetData.FRow.FOnReadC = [&](TXpgElement* sender) {
+        auto* c = static_cast<TCT_Cell*>(sender);
+        seen.push_back(U8(c->FR) + " f" + U8(c->FF.FContent) + " v" + U8(c->FV) + " vm" +
+                       std::to_string(c->FVm) + (c->FPh ? " ph" : "") + " spans" +
+                       U8(ws.FSheetData.FRow.FSpansXpgList.GetDelimitedText()));
+    };
+    d.Load(Worksheet("<sheetData><row r=\"1\" spans=\"1:2 4:4\"><c r=\"A1\" vm=\"3\" ph=\"1\">"
+                     "<f>SUM(A2)<zz a=\"1\"><yy/></zz></f><v>2</v></c></row></sheetData>"));
+    EXPECT_EQ(seen, (std::vector<std::string>{"A1 fSUM(A2) v2 vm3 ph spans1:2 4:4"}));
+    EXPECT_TRUE(d.notices.empty()) << d.notices.front();
+}
+
 TEST(SmlWorksheet, RowsCellsAndColumnsStreamThroughTheirEvents) {
     Doc d;
     TCT_Worksheet& ws = d.doc.GetWorksheet();

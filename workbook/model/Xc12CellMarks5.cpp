@@ -1,0 +1,203 @@
+#include "workbook/model/Xc12CellMarks5.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "workbook/api/XLSCellMMU5.h"
+#include "workbook/api/XLSUtils5.h"
+#include "workbook/model/Xc12Utils5.h"
+
+namespace {
+
+bool Before(const TXc12CellMark& mark, int32_t col, int32_t row) {
+    return mark.Row < row || (mark.Row == row && mark.Col < col);
+}
+
+// A 1-based column of a span as written: digits only, within the sheet.
+bool SpanColumn(UnicodeStringView text, int32_t& col) {
+    if (text.empty() || text.size() > 5) return false;
+    col = 0;
+    for (char16_t c : text) {
+        if (c < u'0' || c > u'9') return false;
+        col = col * 10 + (c - u'0');
+    }
+    return col >= 1 && col <= XLS_MAXCOL + 1;
+}
+
+// Removes the entries f says go, keeping the order of the others.
+template <class T, class F> void RemoveIf(std::vector<T>& list, F f) {
+    list.erase(std::remove_if(list.begin(), list.end(), f), list.end());
+}
+
+} // namespace
+
+uint64_t Xc12CellMarkValue(const TXLSCellItem& cell) {
+    TXLSCellType type = TXLSCellMMU::CellType(cell);
+    uint64_t bits = 0;
+    switch (type) {
+    case xctFloat: {
+        const double value = TXLSCellMMU::GetFloat(cell);
+        std::memcpy(&bits, &value, sizeof bits);
+        break;
+    }
+    case xctString:
+        bits = uint64_t(uint32_t(TXLSCellMMU::GetStringSST(cell)));
+        break;
+    case xctBoolean:
+        bits = TXLSCellMMU::GetBoolean(cell) ? 1 : 0;
+        break;
+    case xctError:
+        bits = uint64_t(TXLSCellMMU::GetError(cell));
+        break;
+    case xctFloatFormula:
+    case xctStringFormula:
+    case xctBooleanFormula:
+    case xctErrorFormula:
+        type = xctFloatFormula;
+        break;
+    default:
+        break;
+    }
+    return bits ^ (uint64_t(type) * 0x9E3779B97F4A7C15ull);
+}
+
+TXc12CellMark* TXc12CellMarks::SetCell(int32_t col, int32_t row, uint32_t vm, bool ph) {
+    // Cells are read in ascending order: the new one goes last.
+    auto at =
+        !Cells.empty() && Before(Cells.back(), col, row)
+            ? Cells.end()
+            : std::lower_bound(Cells.begin(), Cells.end(), std::pair(col, row),
+                               [](const TXc12CellMark& m, const std::pair<int32_t, int32_t>& p) {
+                                   return Before(m, p.first, p.second);
+                               });
+    const bool found = at != Cells.end() && at->Row == row && at->Col == col;
+    if (vm == 0 && !ph) {
+        if (found) Cells.erase(at);
+        return nullptr;
+    }
+    if (!found) at = Cells.insert(at, TXc12CellMark{row, col, 0, false, 0});
+    at->Vm = vm;
+    at->Ph = ph;
+    return &*at;
+}
+
+const TXc12CellMark* TXc12CellMarks::FindCell(int32_t col, int32_t row) const {
+    auto at = std::lower_bound(Cells.begin(), Cells.end(), std::pair(col, row),
+                               [](const TXc12CellMark& m, const std::pair<int32_t, int32_t>& p) {
+                                   return Before(m, p.first, p.second);
+                               });
+    return at != Cells.end() && at->Row == row && at->Col == col ? &*at : nullptr;
+}
+
+size_t TXc12CellMarks::FindRowSpans(int32_t row) const {
+    auto at = !RowSpans.empty() && RowSpans.back().Row < row
+                  ? RowSpans.end()
+                  : std::lower_bound(RowSpans.begin(), RowSpans.end(), row,
+                                     [](const TXc12RowSpan& s, int32_t r) { return s.Row < r; });
+    return size_t(at - RowSpans.begin());
+}
+
+void TXc12CellMarks::RemoveRowSpans(int32_t row) {
+    size_t first = FindRowSpans(row), last = first;
+    while (last < RowSpans.size() && RowSpans[last].Row == row)
+        ++last;
+    RowSpans.erase(RowSpans.begin() + ptrdiff_t(first), RowSpans.begin() + ptrdiff_t(last));
+}
+
+bool TXc12CellMarks::SetRowSpan(int32_t row, int32_t first, int32_t last) {
+    RemoveRowSpans(row);
+    if (first < 1 || last < first || last > XLS_MAXCOL + 1) return false;
+    RowSpans.insert(RowSpans.begin() + ptrdiff_t(FindRowSpans(row)),
+                    TXc12RowSpan{row, uint16_t(first - 1), uint16_t(last - 1)});
+    return true;
+}
+
+bool TXc12CellMarks::SetRowSpans(int32_t row, UnicodeStringView text) {
+    RemoveRowSpans(row);
+    std::vector<TXc12RowSpan> spans;
+    size_t at = 0;
+    while (at < text.size()) {
+        if (text[at] == u' ' || text[at] == u'\t' || text[at] == u'\r' || text[at] == u'\n') {
+            ++at;
+            continue;
+        }
+        size_t end = at;
+        while (end < text.size() && text[end] != u' ' && text[end] != u'\t' && text[end] != u'\r' &&
+               text[end] != u'\n')
+            ++end;
+        const UnicodeStringView item = text.substr(at, end - at);
+        const size_t colon = item.find(u':');
+        int32_t first = 0, last = 0;
+        if (colon == UnicodeStringView::npos || !SpanColumn(item.substr(0, colon), first) ||
+            !SpanColumn(item.substr(colon + 1), last) || last < first)
+            return false;
+        spans.push_back(TXc12RowSpan{row, uint16_t(first - 1), uint16_t(last - 1)});
+        at = end;
+    }
+    if (spans.empty()) return false;
+    RowSpans.insert(RowSpans.begin() + ptrdiff_t(FindRowSpans(row)), spans.begin(), spans.end());
+    return true;
+}
+
+UnicodeString TXc12CellMarks::RowSpansText(int32_t row) const {
+    UnicodeString text;
+    for (size_t i = FindRowSpans(row); i < RowSpans.size() && RowSpans[i].Row == row; ++i) {
+        if (!text.empty()) text += u' ';
+        text += XLSIntToStr(RowSpans[i].First + 1) + u":" + XLSIntToStr(RowSpans[i].Last + 1);
+    }
+    return text;
+}
+
+void TXc12CellMarks::InsertRows(int32_t at, int32_t count) {
+    if (count <= 0) return;
+    for (TXc12CellMark& m : Cells)
+        if (m.Row >= at) m.Row += count;
+    for (TXc12RowSpan& s : RowSpans)
+        if (s.Row >= at) s.Row += count;
+    RemoveIf(Cells, [](const TXc12CellMark& m) { return m.Row > XLS_MAXROW; });
+    RemoveIf(RowSpans, [](const TXc12RowSpan& s) { return s.Row > XLS_MAXROW; });
+}
+
+void TXc12CellMarks::DeleteRows(int32_t first, int32_t last) {
+    if (last < first) return;
+    const int32_t n = last - first + 1;
+    RemoveIf(Cells, [&](const TXc12CellMark& m) { return m.Row >= first && m.Row <= last; });
+    RemoveIf(RowSpans, [&](const TXc12RowSpan& s) { return s.Row >= first && s.Row <= last; });
+    for (TXc12CellMark& m : Cells)
+        if (m.Row > last) m.Row -= n;
+    for (TXc12RowSpan& s : RowSpans)
+        if (s.Row > last) s.Row -= n;
+}
+
+void TXc12CellMarks::InsertColumns(int32_t at, int32_t count) {
+    if (count <= 0) return;
+    for (TXc12CellMark& m : Cells)
+        if (m.Col >= at) m.Col += count;
+    RemoveIf(Cells, [](const TXc12CellMark& m) { return m.Col > XLS_MAXCOL; });
+    // A span from the column on moves, one across it grows; a span pushed
+    // off the sheet goes.
+    RemoveIf(RowSpans, [&](TXc12RowSpan& s) {
+        int32_t first = s.First, last = s.Last;
+        if (first >= at) first += count;
+        if (last >= at) last += count;
+        if (first > XLS_MAXCOL) return true;
+        s.First = uint16_t(first);
+        s.Last = uint16_t(std::min(last, XLS_MAXCOL));
+        return false;
+    });
+}
+
+void TXc12CellMarks::DeleteColumns(int32_t first, int32_t last) {
+    if (last < first) return;
+    const int32_t n = last - first + 1;
+    RemoveIf(Cells, [&](const TXc12CellMark& m) { return m.Col >= first && m.Col <= last; });
+    for (TXc12CellMark& m : Cells)
+        if (m.Col > last) m.Col -= n;
+    RemoveIf(RowSpans, [&](TXc12RowSpan& s) {
+        int32_t f = s.First, l = s.Last;
+        if (!AdjustDeleteRowsCols(f, l, first, last)) return true;
+        s.First = uint16_t(f);
+        s.Last = uint16_t(l);
+        return false;
+    });
+}
