@@ -262,8 +262,10 @@ TOPCItem* TOPC_XLSX::CreateImage(int n, const UnicodeString& extension,
                                  const UnicodeString& contentType) {
     TOPCItem* owner = Require(FCurrChart ? FCurrChart : FCurrDrawing, "OPC drawing is not open.");
     if (!contentType.empty()) ContentTypes().AddDefault(extension, contentType);
-    return Create(owner, u"image", Numbered(u"../media/image", n, u".") + extension,
-                  UnicodeString());
+    // The image store finds a free media name itself (the first number
+    // after its own images) and names a part written before by its target.
+    return ItemCreate(owner, OfficeRel(u"image"), Numbered(u"../media/image", n, u".") + extension,
+                      UnicodeString());
 }
 
 TOPCItem* TOPC_XLSX::CreateChart() {
