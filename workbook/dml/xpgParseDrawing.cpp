@@ -442,6 +442,39 @@ void TCT_Marker_Pos::Write(TXpgWriteXML& writer) {
     }
 }
 
+// An anchor's blocks of alternate content (ink in place of its object):
+// what their ids name, read while the package is open, and the ids of this
+// save when written.
+void TCT_TwoCellAnchor::AfterTag() {
+    TXPGBase::AfterTag();
+    ReadBlockRelationships(*static_cast<TXPGDocBase*>(FOwner), FAlternateContents);
+}
+
+void TCT_TwoCellAnchor::Write(TXpgWriteXML& writer) {
+    WriteBlockRelationships(*static_cast<TXPGDocBase*>(FOwner), FAlternateContents);
+    TXPGBase::Write(writer);
+}
+
+void TCT_OneCellAnchor::AfterTag() {
+    TXPGBase::AfterTag();
+    ReadBlockRelationships(*static_cast<TXPGDocBase*>(FOwner), FAlternateContents);
+}
+
+void TCT_OneCellAnchor::Write(TXpgWriteXML& writer) {
+    WriteBlockRelationships(*static_cast<TXPGDocBase*>(FOwner), FAlternateContents);
+    TXPGBase::Write(writer);
+}
+
+void TCT_AbsoluteAnchor::AfterTag() {
+    TXPGBase::AfterTag();
+    ReadBlockRelationships(*static_cast<TXPGDocBase*>(FOwner), FAlternateContents);
+}
+
+void TCT_AbsoluteAnchor::Write(TXpgWriteXML& writer) {
+    WriteBlockRelationships(*static_cast<TXPGDocBase*>(FOwner), FAlternateContents);
+    TXPGBase::Write(writer);
+}
+
 int TCT_OneCellAnchor::CheckAssigned() {
     TCT_PositiveSize2D* ext = Create_Ext();
     ZeroIfNotSet(ext->FCx);

@@ -205,6 +205,7 @@ void TXc12WebPublishItem::Clear() {
     DivId.clear();
     SourceType = x12wstSheet;
     SourceRef.Clear();
+    SourceRefText.clear();
     SourceObject.clear();
     DestinationFile.clear();
     Title.clear();

@@ -329,6 +329,9 @@ public:
     UnicodeString DivId;
     TXc12WebSourceType SourceType;
     TCellRef SourceRef;
+    // The source as the file gave it (an area keeps its extent); empty when
+    // the file gave none.
+    UnicodeString SourceRefText;
     UnicodeString SourceObject, DestinationFile, Title;
     bool AutoRepublish;
 };

@@ -101,6 +101,7 @@ void TXc12FileData::BeginSaveToStream(TStream& stream) {
     FOPC->Clear();
     FWrittenParts.clear();
     FRenamedParts.clear();
+    FLeftOut.clear();
     ReserveSavedIds();
     FOPC->OpenWrite(stream, FUseAlternateZip);
     FOPC->Zip()->SetCompressionLevel(FCompressionLevel);

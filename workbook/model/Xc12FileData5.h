@@ -147,6 +147,9 @@ public:
     void CommitSaveToStream();
     void WriteTheme();
     void WriteUnusedData();
+    // The workbook's kept part of that id (a pivot cache that no pivot table
+    // uses) is left out of the current save, with the parts it owns.
+    void LeaveOutSaved(const UnicodeString& id) { FLeftOut.insert(id); }
 
     // The workbook keeps a VBA project: its part is macro-enabled.
     bool GetHasMacros() const { return FSavedWorkbook.FHasVBA; }
@@ -202,4 +205,6 @@ private:
     // Kept parts written under another name in the current save, because
     // the writer's own part had theirs: lower-case part name -> file name.
     std::unordered_map<UnicodeString, UnicodeString> FRenamedParts;
+    // Ids of the workbook's kept parts the current save leaves out.
+    std::unordered_set<UnicodeString> FLeftOut;
 };

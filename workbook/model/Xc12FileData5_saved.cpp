@@ -232,7 +232,9 @@ void TXc12FileData::WriteUnusedData() {
     SaveList(FOPC->FRoot.get(), FSavedRoot);
     if (FSavedWorkbook.Count() > 0) {
         FOPC->CheckWorkbookOpen();
-        SaveList(FOPC->FWorkbook, FSavedWorkbook);
+        for (int i = 0; i < FSavedWorkbook.Count(); ++i)
+            if (!FLeftOut.count(FSavedWorkbook.Items(i)->FId))
+                SaveData(FOPC->FWorkbook, *FSavedWorkbook.Items(i));
     }
 }
 
@@ -270,4 +272,5 @@ void TXc12FileData::ClearSaved() {
     FSavedOwned.clear();
     FWrittenParts.clear();
     FRenamedParts.clear();
+    FLeftOut.clear();
 }

@@ -35,6 +35,17 @@ UnicodeString Numbered(const char16_t* before, int n, const char16_t* after) {
     return UnicodeString(before) + XmlIntToStr(n) + after;
 }
 
+// The name with "_k" before the extension of its last part: "a/b.xml" ->
+// "a/b_2.xml".
+UnicodeString Suffixed(const UnicodeString& name, int32_t k) {
+    const size_t slash = name.rfind(u'/');
+    const size_t dot = name.rfind(u'.');
+    const size_t at = dot == UnicodeString::npos || (slash != UnicodeString::npos && dot < slash)
+                          ? name.size()
+                          : dot;
+    return name.substr(0, at) + u"_" + XmlIntToStr(k) + name.substr(at);
+}
+
 TOPCItem* Require(TOPCItem* item, const char* message) {
     if (!item) RaisePackageError(message);
     return item;
@@ -109,6 +120,7 @@ void TOPC_XLSX::Clear() {
     FWorkbook = nullptr;
     // Items of the old tree are gone; current items must not point at them.
     FCurrSheet = FCurrChart = FCurrDrawing = FCurrTable = nullptr;
+    FMade.clear();
 }
 
 void TOPC_XLSX::CheckWorkbookOpen() const {
@@ -119,7 +131,28 @@ void TOPC_XLSX::CheckWorkbookOpen() const {
 
 TOPCItem* TOPC_XLSX::Create(TOPCItem* owner, const char16_t* type, const UnicodeString& target,
                             const UnicodeString& contentType) {
-    return ItemCreate(owner, OfficeRel(type), target, contentType);
+    // Asked again for a part it made (the workbook names its sheets), the
+    // owner gives that part.
+    if (TOPCItem* made = owner->FindByTarget(target); made && FMade.count(made))
+        return ItemCreate(owner, OfficeRel(type), target, contentType);
+    // A part kept from the read package may have gone back under this name
+    // before (a sheet's kept parts are written first, under their names as
+    // read): the new part takes a free one.
+    auto taken = [&](const UnicodeString& name) { return owner->FindByTarget(name) != nullptr; };
+    UnicodeString free = target;
+    for (int32_t k = 1; taken(free); ++k)
+        free = Suffixed(target, k);
+    TOPCItem* item = ItemCreate(owner, OfficeRel(type), free, UnicodeString());
+    if (FZIP && FZIP->Find(item->AbsoluteTarget()) >= 0) {
+        const UnicodeString name = item->FName;
+        for (int32_t k = 1; FZIP->Find(item->AbsoluteTarget()) >= 0 ||
+                            owner->FindByTarget(item->GetTarget()) != item;
+             ++k)
+            item->FName = Suffixed(name, k);
+    }
+    FMade.insert(item);
+    if (!contentType.empty()) FContentTypes->AddOverride(item->AbsoluteTarget(), contentType);
+    return item;
 }
 
 TOPCItem* TOPC_XLSX::CreateWorkbook(bool macroEnabled) {
@@ -229,8 +262,10 @@ TOPCItem* TOPC_XLSX::CreateImage(int n, const UnicodeString& extension,
                                  const UnicodeString& contentType) {
     TOPCItem* owner = Require(FCurrChart ? FCurrChart : FCurrDrawing, "OPC drawing is not open.");
     if (!contentType.empty()) ContentTypes().AddDefault(extension, contentType);
-    return Create(owner, u"image", Numbered(u"../media/image", n, u".") + extension,
-                  UnicodeString());
+    // The image store finds a free media name itself (the first number
+    // after its own images) and names a part written before by its target.
+    return ItemCreate(owner, OfficeRel(u"image"), Numbered(u"../media/image", n, u".") + extension,
+                      UnicodeString());
 }
 
 TOPCItem* TOPC_XLSX::CreateChart() {

@@ -5,6 +5,7 @@
 // carries. The workbook writer creates its parts through it, the reader opens
 // them, the workbook model keeps the parts nobody opened.
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "workbook/package/DIDAredIriroZIR5.h"
@@ -140,6 +141,12 @@ public:
     int32_t FPivotTableCount = 0;
 
 private:
+    // The parts Create made in the current tree.
+    std::unordered_set<const TOPCItem*> FMade;
+
+    // A new part of the writer's own under the owner, or the one made
+    // before under that target; when a kept part took the name (under the
+    // owner or in the package written so far), a free one ("name_1.ext").
     TOPCItem* Create(TOPCItem* owner, const char16_t* type, const UnicodeString& target,
                      const UnicodeString& contentType);
     TOPCItem* AddWhole(TOPCItem* owner, const UnicodeString& type, const UnicodeString& target,

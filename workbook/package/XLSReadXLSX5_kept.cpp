@@ -317,7 +317,7 @@ void TXLSReadXLSX::ReadMedia() {
 void TXLSReadXLSX::ReadKeptReferences(const x::TCT_Workbook& wb) {
     TXc12DataWorkbook& model = *FManager->FWorkbook;
     ReadXLinks(wb);
-    // Every cache is kept, also one that no pivot table uses.
+    // Every cache is read; the writer leaves out one that no pivot table uses.
     const x::TCT_PivotCacheXpgList& caches = wb.FPivotCaches.FPivotCacheXpgList;
     for (int i = 0; i < caches.Count(); ++i) {
         const x::TCT_PivotCache& e = *caches.GetItems(i);

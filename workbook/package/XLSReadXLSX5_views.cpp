@@ -379,6 +379,7 @@ void TSheetFeatureReader::ReadWebPublishItems(const x::TCT_WebPublishItems& list
             const TXLSCellArea area = Area(e.FSourceRef, u"a web publishing item's source");
             w.SourceRef.FCol = area.Col1;
             w.SourceRef.FRow = area.Row1;
+            w.SourceRefText = e.FSourceRef;
         }
         w.SourceObject = e.FSourceObject;
         w.DestinationFile = e.FDestinationFile;

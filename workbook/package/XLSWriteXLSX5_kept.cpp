@@ -131,9 +131,14 @@ void TXLSWriteXLSX::WriteSheetPivotTables() {
 void TXLSWriteXLSX::WriteWorkbookKept(x::TCT_Workbook& wb) {
     const TXc12DataWorkbook& model = *FManager->FWorkbook;
     WriteXLinks(wb);
-    // Every cache read goes back, also one that no pivot table uses.
+    // The caches the pivot tables use; one that no pivot table uses (its
+    // tables deleted with their sheet, say) is left out with its parts.
     for (int32_t i = 0; i < model.PivotCaches.Count(); ++i) {
         const TXc12PivotCacheDefinition& cache = *model.PivotCaches.GetItems(i);
+        if (!FManager->FindPivotTable(&cache)) {
+            FManager->FFileData->LeaveOutSaved(cache.RId);
+            continue;
+        }
         x::TCT_PivotCache& e = *wb.FPivotCaches.FPivotCacheXpgList.Add();
         e.FCacheId = cache.CacheId;
         e.FR_Id = cache.RId;

@@ -16,6 +16,22 @@ namespace x = xpgParserXLSX;
 
 namespace {
 
+// The source of a web publishing item: as the file gave it (an area keeps
+// its extent) while it starts at the model's cell, that cell when it was
+// set otherwise, none when neither was ever given (a chart's item).
+UnicodeString WebSourceRef(const TXc12WebPublishItem& w) {
+    const TCellRef& ref = w.SourceRef;
+    if (!w.SourceRefText.empty()) {
+        const UnicodeStringView text = w.SourceRefText;
+        int32_t col = 0, row = 0;
+        if (RefStrToColRow(text.substr(0, text.find(u':')), col, row) && col == ref.FCol &&
+            row == ref.FRow)
+            return w.SourceRefText;
+        return ref.GetAsString();
+    }
+    return ref.FCol == 0 && ref.FRow == 0 ? UnicodeString() : ref.GetAsString();
+}
+
 // The areas as one space-delimited list.
 void SqrefToList(const TBaseCellAreas& areas, TStringXpgList& list) {
     list.Clear();
@@ -456,7 +472,7 @@ void TXLSWriteXLSX::WriteWebPublishItems(const TXc12WebPublishItems& items,
         e.FId = w.Id;
         e.FDivId = w.DivId;
         e.FSourceType = uint8_t(w.SourceType);
-        e.FSourceRef = w.SourceRef.GetAsString();
+        e.FSourceRef = WebSourceRef(w);
         e.FSourceObject = w.SourceObject;
         e.FDestinationFile = w.DestinationFile;
         e.FTitle = w.Title;

@@ -30,8 +30,9 @@ public:
     virtual void Clear() { FAborted = false; }
     // Reads the whole stream firing the events; returns the bytes consumed.
     // Raises "Unexpected end of file in XML" for a document cut off inside a
-    // token, "XML token at line N is longer than 1 MiB..." for a token (a
-    // tag with the text after it) beyond 1 MiB, Syntax error in XML: can not
+    // token, and also for a token (a tag with the text after it) beyond
+    // 1 MiB, the largest buffer, naming its line ("Unexpected end of file
+    // in XML: the token at line N is longer than 1 MiB..."), Syntax error in XML: can not
     // find "<" for input without markup, and the encoding error of
     // Declaration. Before anything the reading or the events raise reaches
     // the caller, the rest of the stream is read, so that a damaged archive

@@ -97,7 +97,8 @@ bool TXpgReadXML::Fill(size_t keepFrom) {
     if (eof_) return false;
     if (filled_ == buf_.size()) {
         if (buf_.size() >= kMaxBuffer) // one token beyond the largest buffer
-            throw Exception("XML token at line " + std::to_string(rowBase_ + 1) +
+            throw Exception("Unexpected end of file in XML: the token at line " +
+                            std::to_string(rowBase_ + 1) +
                             " is longer than 1 MiB, the most the reader takes for a tag with "
                             "its attributes or for a text between tags");
         buf_.resize(buf_.size() + kChunk);

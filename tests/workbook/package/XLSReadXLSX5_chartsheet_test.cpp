@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -244,6 +247,200 @@ TEST(ReadXLSXChartSheet, AChartSheetIsReadIntoItsModelAndWrittenAtItsPosition) {
     EXPECT_TRUE(std::filesystem::exists(out / "saved-Data.csv")) << converted.out << converted.err;
     EXPECT_TRUE(std::filesystem::exists(out / "saved-Chart1.csv")) << converted.out << converted.err;
     EXPECT_TRUE(std::filesystem::exists(out / "saved-Last.csv")) << converted.out << converted.err;
+}
+
+namespace {
+
+// A chart sheet with every part it can name: its drawing, printer settings
+// of its own and of its custom view, a VML drawing (a button), the VML
+// drawing of its header pictures and a background picture; and every
+// element of the part: properties, views, protection, a custom view, page
+// setup, header and footer, web publishing items.
+const std::string kFullChartsheet =
+    "<chartsheet xmlns=\"" + kMain + "\" xmlns:r=\"" + kRelNs +
+    "\"><sheetPr published=\"0\" codeName=\"Chart1\"><tabColor rgb=\"FFFF0000\"/></sheetPr>"
+    "<sheetViews><sheetView tabSelected=\"1\" zoomScale=\"120\" workbookViewId=\"0\" "
+    "zoomToFit=\"1\"/></sheetViews><sheetProtection password=\"CC1A\" content=\"1\" "
+    "objects=\"1\"/><customSheetViews><customSheetView "
+    "guid=\"{6F0E3F6B-1C6A-4B52-9B0D-5B0F5C3E2A11}\" scale=\"80\" state=\"hidden\" "
+    "zoomToFit=\"1\"><pageMargins left=\"1\" right=\"1\" top=\"1\" bottom=\"1\" header=\"0.5\" "
+    "footer=\"0.5\"/><pageSetup paperSize=\"9\" orientation=\"portrait\" r:id=\"rId3\"/>"
+    "<headerFooter><oddHeader>&amp;A</oddHeader></headerFooter></customSheetView>"
+    "</customSheetViews><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" "
+    "header=\"0.3\" footer=\"0.3\"/><pageSetup paperSize=\"9\" firstPageNumber=\"2\" "
+    "orientation=\"landscape\" usePrinterDefaults=\"0\" blackAndWhite=\"1\" draft=\"1\" "
+    "useFirstPageNumber=\"1\" horizontalDpi=\"300\" verticalDpi=\"300\" copies=\"2\" "
+    "r:id=\"rId2\"/><headerFooter><oddHeader>&amp;L&amp;G</oddHeader><oddFooter>&amp;P"
+    "</oddFooter></headerFooter><drawing r:id=\"rId1\"/><legacyDrawing r:id=\"rId4\"/>"
+    "<legacyDrawingHF r:id=\"rId5\"/><picture r:id=\"rId6\"/><webPublishItems count=\"1\">"
+    "<webPublishItem id=\"7\" divId=\"Chart_7\" sourceType=\"chart\" sourceRef=\"A1:D9\" "
+    "sourceObject=\"Chart 1\" destinationFile=\"C:\\web\\chart.htm\" title=\"Sales\"/></webPublishItems></chartsheet>";
+
+const std::string kButtonVml =
+    "<xml xmlns:v=\"urn:schemas-microsoft-com:vml\" "
+    "xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
+    "xmlns:x=\"urn:schemas-microsoft-com:office:excel\"><v:shape id=\"_x0000_s2049\" "
+    "type=\"#_x0000_t201\" style=\"position:absolute;left:20pt;top:20pt;width:60pt;"
+    "height:20pt\"><v:textbox><div>Refresh</div></v:textbox><x:ClientData "
+    "ObjectType=\"Button\"><x:Anchor>1,0,1,0,3,0,2,0</x:Anchor></x:ClientData></v:shape></xml>";
+
+const std::string kHeaderVml =
+    "<xml xmlns:v=\"urn:schemas-microsoft-com:vml\" "
+    "xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+    "<v:shape id=\"LH\" o:spid=\"_x0000_s3073\" type=\"#_x0000_t75\" "
+    "style=\"position:absolute;margin-left:0;margin-top:0;width:20pt;height:20pt;z-index:1\">"
+    "<v:imagedata o:relid=\"rId1\" o:title=\"logo\"/><o:lock v:ext=\"edit\" "
+    "rotation=\"t\"/></v:shape></xml>";
+
+std::string FullChartWorkbook() {
+    const std::string png =
+        read_file(std::filesystem::path(TAVRO_TEST_DATA) / "workbook" / "producers" / "pillow" /
+                  "picture_green.png");
+    return WithParts(
+        Workbook("Chart1", "chartsheet", kFullChartsheet,
+                 {{"xl/chartsheets/_rels/sheet1.xml.rels",
+                   Rels({{"rId1", OfficeRelType("drawing"), "../drawings/drawing1.xml"},
+                         {"rId2", OfficeRelType("printerSettings"),
+                          "../printerSettings/printerSettings1.bin"},
+                         {"rId3", OfficeRelType("printerSettings"),
+                          "../printerSettings/printerSettings2.bin"},
+                         {"rId4", OfficeRelType("vmlDrawing"), "../drawings/vmlDrawing1.vml"},
+                         {"rId5", OfficeRelType("vmlDrawing"), "../drawings/vmlDrawing2.vml"},
+                         {"rId6", OfficeRelType("image"), "../media/image1.png"}})},
+                  {"xl/drawings/drawing1.xml", kChartDrawing},
+                  {"xl/drawings/_rels/drawing1.xml.rels",
+                   Rels({{"rId1", OfficeRelType("chart"), "../charts/chart1.xml"}})},
+                  {"xl/charts/chart1.xml", kChart},
+                  {"xl/printerSettings/printerSettings1.bin", std::string("SHEET\0DEVMODE", 13)},
+                  {"xl/printerSettings/printerSettings2.bin", std::string("VIEW\0DEVMODE", 12)},
+                  {"xl/drawings/vmlDrawing1.vml", kButtonVml},
+                  {"xl/drawings/vmlDrawing2.vml", kHeaderVml},
+                  {"xl/drawings/_rels/vmlDrawing2.vml.rels",
+                   Rels({{"rId1", OfficeRelType("image"), "../media/image1.png"}})},
+                  {"xl/media/image1.png", png}}),
+        {}, {"bin=application/vnd.openxmlformats-officedocument.spreadsheetml.printerSettings",
+             "png=image/png"});
+}
+
+// The target of the relationship a part names by the id, as a ZIP entry
+// name; "" when the part has no such relationship.
+std::string TargetOf(const std::string& package, const std::string& part, const std::string& id) {
+    const size_t slash = part.rfind('/');
+    const std::string folder = part.substr(0, slash);
+    const std::string rels = Entry(package, folder + "/_rels/" + part.substr(slash + 1) + ".rels");
+    const std::regex pattern("<Relationship\\b[^>]*\\bId=\"" + id + "\"[^>]*>");
+    std::smatch tag;
+    if (!std::regex_search(rels, tag, pattern)) return "";
+    std::smatch target;
+    const std::string text = tag[0].str();
+    if (!std::regex_search(text, target, std::regex("Target=\"([^\"]*)\""))) return "";
+    // The target's folders resolved against the part's.
+    std::vector<std::string> names;
+    std::stringstream path(folder + "/" + target[1].str());
+    for (std::string name; std::getline(path, name, '/');) {
+        if (name == "..") {
+            if (!names.empty()) names.pop_back();
+        } else if (!name.empty() && name != ".") {
+            names.push_back(name);
+        }
+    }
+    std::string out;
+    for (const std::string& name : names)
+        out += (out.empty() ? "" : "/") + name;
+    return out;
+}
+
+// The value of the attribute of the first element of that name, "" when none.
+std::string AttributeOf(const std::string& xml, const std::string& element,
+                        const std::string& attribute) {
+    std::smatch m;
+    const std::regex pattern("<" + element + "\\b[^>]*\\s" + attribute + "=\"([^\"]*)\"");
+    return std::regex_search(xml, m, pattern) ? m[1].str() : "";
+}
+
+} // namespace
+
+// Every element of a chart sheet is written back as read, and every part it
+// names goes back under the id the saved part gives it: the printer settings
+// of the sheet and of its custom view, the button's VML drawing, the header
+// pictures' VML drawing and the background picture. openpyxl and
+// LibreOffice open the saved workbook.
+TEST(ReadXLSXChartSheet, AChartSheetKeepsEveryElementAndEveryPartItNames) {
+    DARAViroZuzudER5 book;
+    book.Errors().SetSaveToList(true);
+    book.Errors().FIgnoreXMLWarnings = false;
+    const std::string original = FullChartWorkbook();
+    ASSERT_EQ(LoadBytes(book, original), "");
+    for (const TXLSErrorListItem& item : book.Errors().ErrorList())
+        ADD_FAILURE() << Utf8(item.Text);
+    const std::string saved = SaveBytes(book);
+    const std::string part = "xl/chartsheets/sheet2.xml";
+    const std::string cs = Entry(saved, part);
+    ASSERT_FALSE(cs.empty());
+    // Each id the part names, found by the element that holds it.
+    auto idOf = [&cs](const std::string& pattern) {
+        std::smatch m;
+        return std::regex_search(cs, m, std::regex(pattern + "[^>]*\\sr:id=\"([^\"]*)\""))
+                   ? m[1].str()
+                   : std::string();
+    };
+    const struct {
+        const char* label;
+        std::string pattern;
+        std::string bytes; // the part's bytes; for a VML drawing, its shape's id
+    } parts[] = {
+        {"sheet's page setup", "</customSheetViews>.*<pageSetup\\b",
+         std::string("SHEET\0DEVMODE", 13)},
+        {"custom view's page setup", "<customSheetView\\b.*?<pageSetup\\b",
+         std::string("VIEW\0DEVMODE", 12)},
+        {"button", "<legacyDrawing\\b", "_x0000_s2049"},
+        {"header pictures", "<legacyDrawingHF\\b", "_x0000_s3073"},
+    };
+    for (const auto& p : parts) {
+        const std::string id = idOf(p.pattern);
+        ASSERT_FALSE(id.empty()) << p.label << "\n" << cs;
+        const std::string target = TargetOf(saved, part, id);
+        ASSERT_FALSE(target.empty()) << p.label;
+        const std::string bytes = Entry(saved, target);
+        if (target.find(".vml") != std::string::npos) // VML drawings are written anew
+            EXPECT_NE(bytes.find(p.bytes), std::string::npos) << p.label << "\n" << bytes;
+        else
+            EXPECT_EQ(bytes, p.bytes) << p.label << " " << target;
+    }
+    const std::string picture = TargetOf(saved, part, idOf("<picture\\b"));
+    EXPECT_EQ(picture.rfind("xl/media/", 0), 0u) << picture;
+    // The header pictures' drawing still shows the image.
+    const std::string hf = TargetOf(saved, part, idOf("<legacyDrawingHF\\b"));
+    const std::string hfVml = Entry(saved, hf);
+    const std::string image = TargetOf(saved, hf, AttributeOf(hfVml, "v:imagedata", "o:relid"));
+    EXPECT_EQ(image.rfind("xl/media/", 0), 0u) << hfVml;
+
+    TempDir tmp;
+    const auto from = write_file(tmp.path() / "original.xlsx", original);
+    const auto to = write_file(tmp.path() / "saved.xlsx", saved);
+    TAVRO_SKIP_WITHOUT(outside_tools::python);
+    ProgramResult compared = run_program(
+        {kPython, std::string(TAVRO_SOURCE_DIR) + "/tests/workbook/package/compare_saved.py",
+         from.string(), to.string(), "xl/chartsheets/sheet1.xml=" + part});
+    EXPECT_EQ(compared.out, "") << compared.err;
+    ProgramResult references = run_program(
+        {kPython, std::string(TAVRO_SOURCE_DIR) + "/tests/workbook/package/check_references.py",
+         to.string(), part});
+    EXPECT_EQ(references.status, 0) << references.out << references.err;
+
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
+    const auto script = write_file(tmp.path() / "sheets.py", kOpenpyxlSheets);
+    ProgramResult seen = run_program({kPython, script.string(), to.string()});
+    EXPECT_EQ(seen.out, "Worksheet Data 0\nWorksheet Last 0\nChartsheet Chart1 1\n") << seen.err;
+
+    TAVRO_SKIP_WITHOUT(outside_tools::libreoffice);
+    const auto out = tmp.path() / "csv";
+    ProgramResult converted = convert_with_libreoffice(
+        (tmp.path() / "lo").string(), "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
+        out.string(), {to.string()});
+    EXPECT_TRUE(std::filesystem::exists(out / "saved-Data.csv")) << converted.out << converted.err;
+    EXPECT_TRUE(std::filesystem::exists(out / "saved-Chart1.csv")) << converted.out << converted.err;
 }
 
 TEST(ReadXLSXChartSheet, ADialogSheetLoadsAndIsWrittenBackWithItsParts) {

@@ -152,7 +152,8 @@ TEST(ReadXLSXCrafted, ZipBombsAndRelationshipCyclesFailClearlyAndLeaveTheCompone
                      Rels({{"rId1", OfficeRelType("oleObject"), "../worksheets/sheet1.xml"}})}}),
          "relationships form a cycle: the part \"xl/worksheets/sheet1.xml\" is named again"},
         {"text beyond the token limit", longText,
-         "XML token at line 1 is longer than 1 MiB, the most the reader takes"},
+         "Unexpected end of file in XML: the token at line 1 is longer than 1 MiB, the most the "
+         "reader takes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

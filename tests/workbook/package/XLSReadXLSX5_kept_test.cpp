@@ -1,12 +1,14 @@
 // What a read workbook keeps without a model of its own: a chart sheet with
-// its drawing and chart, an external link with the book it names, a pivot
-// cache no pivot table uses, the connections, OLE objects and controls of a
-// worksheet, sheet ids and the active sheet. Loaded and saved, each part is
+// its drawing and chart, an external link with the book it names, the
+// connections, OLE objects and controls of a worksheet, sheet ids and the
+// active sheet; a pivot cache no pivot table uses is left out. Loaded and saved, each part is
 // in the new package under the relationships the parts that name it use, and
 // the package loads again. The relationship ids inside a read drawing and
 // VML drawing (links of pictures and shapes, linked pictures, pictures and
 // links in group shapes, note and header pictures) name the same targets in
-// every package saved from it.
+// every package saved from it. Ink goes back with its parts wherever it
+// stands: under an anchor, in groups, and in blocks of alternate content
+// among the anchors or in place of an anchor's object.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <map>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 
 #include "tests/common/outside_tools.h"
 #include "tests/workbook/package/package_test_util.h"
@@ -124,7 +127,7 @@ std::string Attribute(const std::string& xml, const std::string& element,
 
 } // namespace
 
-TEST(ReadXLSXKept, ChartSheetsLinksCachesConnectionsAndObjectsGoBackUnderTheirIds) {
+TEST(ReadXLSXKept, ChartSheetsLinksConnectionsAndObjectsGoBackUnderTheirIds) {
     DARAViroZuzudER5 book;
     ASSERT_EQ(LoadBytes(book, KeptPackage()), "");
     TXc12Manager& m = *book.GetManager();
@@ -149,8 +152,10 @@ TEST(ReadXLSXKept, ChartSheetsLinksCachesConnectionsAndObjectsGoBackUnderTheirId
     EXPECT_EQ(Attribute(wb, "workbookView", "activeTab"), "2");
     EXPECT_EQ(Attribute(wb, "definedName", "functionGroupId"), "4");
     EXPECT_EQ(Attribute(wb, "definedName", "shortcutKey"), "q");
-    EXPECT_EQ(Attribute(wb, "pivotCache", "cacheId"), "4");
-    EXPECT_EQ(Attribute(wb, "pivotCache", "r:id"), "rIdP");
+    // The cache no pivot table uses is left out, with its parts.
+    EXPECT_EQ(wb.find("pivotCache"), std::string::npos) << wb;
+    EXPECT_EQ(Entry(saved, "xl/pivotCache/pivotCacheDefinition1.xml"), "");
+    EXPECT_EQ(Entry(saved, "xl/pivotCache/pivotCacheRecords1.xml"), "");
     // The link is written from the model, under the workbook's next id.
     const std::string linkId = Attribute(wb, "externalReference", "r:id");
     EXPECT_FALSE(linkId.empty());
@@ -184,9 +189,6 @@ TEST(ReadXLSXKept, ChartSheetsLinksCachesConnectionsAndObjectsGoBackUnderTheirId
               "   rId1 " + rel + "chart Internal xl/charts/chart1.xml",
               " " + linkId + " " + rel + "externalLink Internal xl/externalLinks/externalLink1.xml",
               "  rId1 " + rel + "externalLinkPath External file:///C:/books/other.xlsx",
-              " rIdP " + rel +
-                  "pivotCacheDefinition Internal xl/pivotCache/pivotCacheDefinition1.xml",
-              "  rId1 " + rel + "pivotCacheRecords Internal xl/pivotCache/pivotCacheRecords1.xml",
               "  rId5 " + rel + "oleObject Internal xl/embeddings/oleObject1.bin",
               "  rId6 " + rel + "control Internal xl/activeX/activeX1.xml"})
             EXPECT_NE(tree.out.find(line + "\n"), std::string::npos) << line << "\n" << tree.out;
@@ -202,7 +204,7 @@ TEST(ReadXLSXKept, ChartSheetsLinksCachesConnectionsAndObjectsGoBackUnderTheirId
     ASSERT_EQ(n.FXLinks->Count(), 1);
     EXPECT_EQ(Utf8(n.FXLinks->GetItems(0)->ExternalBook.FileName), "file:///C:/books/other.xlsx");
     EXPECT_EQ(n.FXLinks->GetItems(0)->ExternalBook.SheetNames, std::vector<UnicodeString>{u"S"});
-    EXPECT_EQ(n.FWorkbook->PivotCaches.Count(), 1);
+    EXPECT_EQ(n.FWorkbook->PivotCaches.Count(), 0);
     EXPECT_FALSE(n.FWorkbook->Connections.Empty());
     TAVRO_SKIP_IF_LEFT_OUT(left_out);
 }
@@ -628,6 +630,331 @@ TEST(ReadXLSXKept, InkContentPartsGoBackWithTheirPartsUnderAnchorsAndInGroups) {
     convert_with_libreoffice((dir.path() / "lo").string(), "csv", out.string(), {saved, again});
     EXPECT_EQ(read_file(out / "ink.csv"), "7\n");
     EXPECT_EQ(read_file(out / "again.csv"), "7\n");
+}
+
+
+// Ink as a program writes it inside the anchor: the anchor's object is a
+// block of alternate content, the content part in its choice and a picture
+// for older programs in its fallback. One block under a two-cell anchor, one
+// under a one-cell anchor and one under an absolute anchor.
+std::string AnchorInkPackage() {
+    const std::string block = [](const std::string& id, int shape) {
+        return InkBlock(Ink14(id, shape), InkPicture(shape));
+    }("rId1", 2);
+    const std::string drawing =
+        "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/"
+        "spreadsheetDrawing\" xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+        "xmlns:r=\"" +
+        kRelNs + "\"><xdr:twoCellAnchor editAs=\"oneCell\">" + Marker("from", 1, 1) +
+        Marker("to", 3, 4) + block +
+        "<xdr:clientData/></xdr:twoCellAnchor><xdr:oneCellAnchor>" + Marker("from", 5, 1) +
+        "<xdr:ext cx=\"914400\" cy=\"457200\"/>" + InkBlock(Ink14("rId2", 3), InkPicture(3)) +
+        "<xdr:clientData/></xdr:oneCellAnchor><xdr:absoluteAnchor><xdr:pos x=\"0\" y=\"0\"/>"
+        "<xdr:ext cx=\"914400\" cy=\"457200\"/>" +
+        InkBlock(Ink14("rId3", 4), InkPicture(4)) +
+        "<xdr:clientData/></xdr:absoluteAnchor></xdr:wsDr>";
+    const std::string package = WithParts(
+        Package({{"Ink", Sheet("<row r=\"1\"><c r=\"A1\"><v>7</v></c></row>",
+                               "<drawing r:id=\"rId1\"/>")}}),
+        {{"xl/worksheets/_rels/sheet1.xml.rels",
+          Rels({{"rId1", OfficeRelType("drawing"), "../drawings/drawing1.xml"}})},
+         {"xl/drawings/drawing1.xml", drawing},
+         {"xl/drawings/_rels/drawing1.xml.rels",
+          Rels({{"rId1", kInkType, "../ink/ink1.xml"},
+                {"rId2", kInkType, "../ink/ink2.xml"},
+                {"rId3", kInkType, "../ink/ink3.xml"},
+                {"rId4", OfficeRelType("image"), "../media/image1.png"}})},
+         {"xl/ink/ink1.xml", Ink(1)},
+         {"xl/ink/ink2.xml", Ink(2)},
+         {"xl/ink/ink3.xml", Ink(3)},
+         {"xl/media/image1.png", read_file(ProducerFile("pillow") / "picture_green.png")}},
+        {"png=image/png"});
+    Entries entries = ReadZip(package);
+    std::string& types = entries.front().second;
+    for (int n = 1; n <= 3; ++n)
+        types.insert(types.rfind("</Types>"), "<Override PartName=\"/xl/ink/ink" +
+                                                  std::to_string(n) +
+                                                  ".xml\" ContentType=\"application/inkml+xml\"/>");
+    return MakeZip(entries);
+}
+
+// Each anchor of the drawing the book read keeps its block, and no picture
+// of the fallback became its object.
+void ExpectAnchorInk(DARAViroZuzudER5& book) {
+    auto* doc = dynamic_cast<xpgParseDrawing::TXPGDocXLSXDrawing*>(
+        book.GetManager()->FWorksheets->GetItems(0)->Drawing.get());
+    ASSERT_NE(doc, nullptr);
+    const auto& anchors = doc->GetWsDr().FEG_Anchor;
+    ASSERT_EQ(anchors.FTwoCellAnchorXpgList.Count(), 1);
+    ASSERT_EQ(anchors.FOneCellAnchorXpgList.Count(), 1);
+    ASSERT_EQ(anchors.FAbsoluteAnchorXpgList.Count(), 1);
+    const auto& two = *anchors.FTwoCellAnchorXpgList.GetItems(0);
+    const auto& one = *anchors.FOneCellAnchorXpgList.GetItems(0);
+    const auto& absolute = *anchors.FAbsoluteAnchorXpgList.GetItems(0);
+    EXPECT_EQ(two.FAlternateContents.Count(), 1);
+    EXPECT_EQ(one.FAlternateContents.Count(), 1);
+    EXPECT_EQ(absolute.FAlternateContents.Count(), 1);
+    EXPECT_EQ(two.FEG_ObjectChoices.FPic, nullptr);
+    EXPECT_EQ(one.FEG_ObjectChoices.FPic, nullptr);
+    EXPECT_EQ(absolute.FEG_ObjectChoices.FPic, nullptr);
+    EXPECT_EQ(doc->GetWsDr().FAlternateContents.Count(), 0);
+}
+
+// Ink inside an anchor is kept with both branches of its block: the content
+// part under the choice names its ink part, the fallback's picture its
+// image, and the block stands between the anchor's position and its client
+// data. openpyxl and LibreOffice open the saved file, and the engine reads
+// the same blocks back from it.
+TEST(ReadXLSXKept, InkInsideAnAnchorKeepsItsChoiceAndFallback) {
+    TempDir dir;
+    const std::string saved = (dir.path() / "ink.xlsx").string();
+    const std::string again = (dir.path() / "again.xlsx").string();
+    {
+        DARAViroZuzudER5 book;
+        book.Errors().SetSaveToList(true);
+        book.Errors().FIgnoreXMLWarnings = false;
+        ASSERT_EQ(LoadBytes(book, AnchorInkPackage()), "");
+        EXPECT_TRUE(book.Errors().ErrorList().empty())
+            << Utf8(book.Errors().ErrorList().front().Text);
+        ExpectAnchorInk(book);
+        ASSERT_EQ(ErrorOf([&] { book.SaveToFile(U(saved)); }), "");
+        DARAViroZuzudER5 copy;
+        copy.Errors().SetSaveToList(true);
+        copy.Errors().FIgnoreXMLWarnings = false;
+        ASSERT_EQ(ErrorOf([&] { copy.LoadFromFile(U(saved)); }), "");
+        EXPECT_TRUE(copy.Errors().ErrorList().empty());
+        ExpectAnchorInk(copy);
+        ASSERT_EQ(ErrorOf([&] { copy.SaveToFile(U(again)); }), "");
+    }
+    for (const std::string& file : {saved, again}) {
+        const std::string bytes = read_file(file);
+        std::string drawing = Entry(bytes, "xl/drawings/drawing1.xml");
+        drawing.erase(std::remove(drawing.begin(), drawing.end(), '\r'), drawing.end());
+        const std::vector<std::string> ids = ContentPartIds(drawing);
+        ASSERT_EQ(ids.size(), 3u) << drawing;
+        const std::map<std::string, std::string> targets =
+            Targets(Entry(bytes, "xl/drawings/_rels/drawing1.xml.rels"));
+        for (int n = 0; n < 3; ++n) {
+            ASSERT_EQ(targets.count(ids[n]), 1u) << ids[n];
+            const std::string& target = targets.at(ids[n]);
+            ASSERT_EQ(target.rfind("../", 0), 0u) << target;
+            EXPECT_EQ(Entry(bytes, "xl/" + target.substr(3)), Ink(n + 1)) << file;
+        }
+        // Each anchor: its position, the block with both branches, its
+        // client data.
+        for (const std::string anchor : {"twoCellAnchor", "oneCellAnchor", "absoluteAnchor"}) {
+            const std::regex shape("<xdr:" + anchor +
+                                   "\\b[^>]*>.*?(</xdr:to>|<xdr:ext [^>]*/>)"
+                                   "<mc:AlternateContent\\b[^>]*><mc:Choice\\b[^>]*>"
+                                   "<xdr14:contentPart\\b.*?</mc:Choice><mc:Fallback><xdr:pic>"
+                                   ".*?</xdr:pic></mc:Fallback></mc:AlternateContent>"
+                                   "<xdr:clientData(/>|></xdr:clientData>)</xdr:" +
+                                   anchor + ">");
+            EXPECT_TRUE(std::regex_search(drawing, shape)) << anchor << "\n" << drawing;
+        }
+        const std::regex blip("r:embed=\"([^\"]*)\"");
+        int pictures = 0;
+        for (std::sregex_iterator i(drawing.begin(), drawing.end(), blip), end; i != end; ++i) {
+            ++pictures;
+            const std::string embed = (*i)[1].str();
+            ASSERT_EQ(targets.count(embed), 1u) << embed;
+            EXPECT_EQ(targets.at(embed).rfind("../media/", 0), 0u) << targets.at(embed);
+        }
+        EXPECT_EQ(pictures, 3);
+    }
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
+    for (const std::string& file : {saved, again}) {
+        const ProgramResult references = run_program(
+            {kPython, std::string(TAVRO_SOURCE_DIR) + "/tests/workbook/package/check_references.py",
+             file, "xl/drawings/drawing1.xml"});
+        EXPECT_EQ(references.status, 0) << references.out << references.err;
+    }
+    const auto script = write_file(dir.path() / "ink.py",
+                                   "import sys, openpyxl\n"
+                                   "for f in sys.argv[1:]:\n"
+                                   "    ws = openpyxl.load_workbook(f)['Ink']\n"
+                                   "    print(ws['A1'].value)\n");
+    const ProgramResult seen = run_program({kPython, script.string(), saved, again});
+    ASSERT_EQ(seen.status, 0) << seen.err;
+    EXPECT_EQ(seen.out, "7\n7\n");
+    TAVRO_SKIP_WITHOUT(outside_tools::libreoffice);
+    const auto out = dir.path() / "csv";
+    convert_with_libreoffice((dir.path() / "lo").string(), "csv", out.string(), {saved, again});
+    EXPECT_EQ(read_file(out / "ink.csv"), "7\n");
+    EXPECT_EQ(read_file(out / "again.csv"), "7\n");
+}
+
+// LibreOffice's pivot table with a copy of its sheet whose pivot table uses
+// a second cache, and a third cache that no pivot table uses; each cache
+// its own definition and records parts.
+std::string ThreeCachesPackage() {
+    const std::string original = read_file(ProducerFile("pivot_libreoffice.xlsx"));
+    Entries entries = ReadZip(original);
+    auto entry = [&entries](const std::string& name) -> std::string& {
+        for (auto& e : entries)
+            if (e.first == name) return e.second;
+        throw std::runtime_error("no entry " + name);
+    };
+    auto replace = [](std::string text, const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        if (at == std::string::npos) throw std::runtime_error("no " + from);
+        return text.replace(at, from.size(), to);
+    };
+    const std::string sheet = entry("xl/worksheets/sheet1.xml");
+    const std::string table = entry("xl/pivotTables/pivotTable1.xml");
+    const std::string definition = entry("xl/pivotCache/pivotCacheDefinition1.xml");
+    const std::string records = entry("xl/pivotCache/pivotCacheRecords1.xml");
+    std::string& book = entry("xl/workbook.xml");
+    book = replace(book, "</sheets>",
+                   "<sheet name=\"Copy\" sheetId=\"2\" state=\"visible\" r:id=\"rIdS2\"/></sheets>");
+    book = replace(book, "</pivotCaches>",
+                   "<pivotCache cacheId=\"2\" r:id=\"rIdC2\"/><pivotCache cacheId=\"3\" "
+                   "r:id=\"rIdC3\"/></pivotCaches>");
+    std::string& rels = entry("xl/_rels/workbook.xml.rels");
+    const std::string type = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    rels = replace(rels, "</Relationships>",
+                   "<Relationship Id=\"rIdS2\" Type=\"" + type +
+                       "worksheet\" Target=\"worksheets/sheet2.xml\"/><Relationship Id=\"rIdC2\" "
+                       "Type=\"" +
+                       type +
+                       "pivotCacheDefinition\" Target=\"pivotCache/pivotCacheDefinition2.xml\"/>"
+                       "<Relationship Id=\"rIdC3\" Type=\"" +
+                       type +
+                       "pivotCacheDefinition\" Target=\"pivotCache/pivotCacheDefinition3.xml\"/>"
+                       "</Relationships>");
+    std::string& types = entry("[Content_Types].xml");
+    const std::string sml = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
+    std::string overrides = "<Override PartName=\"/xl/worksheets/sheet2.xml\" ContentType=\"" +
+                            sml + "worksheet+xml\"/><Override "
+                                  "PartName=\"/xl/pivotTables/pivotTable2.xml\" ContentType=\"" +
+                            sml + "pivotTable+xml\"/>";
+    for (const char* n : {"2", "3"})
+        overrides += std::string("<Override PartName=\"/xl/pivotCache/pivotCacheDefinition") + n +
+                     ".xml\" ContentType=\"" + sml +
+                     "pivotCacheDefinition+xml\"/><Override "
+                     "PartName=\"/xl/pivotCache/pivotCacheRecords" +
+                     n + ".xml\" ContentType=\"" + sml + "pivotCacheRecords+xml\"/>";
+    types = replace(types, "</Types>", overrides + "</Types>");
+    auto relsOf = [&](const std::string& relType, const std::string& target) {
+        return Rels({{"rId1", OfficeRelType(relType), target}});
+    };
+    entries.push_back({"xl/worksheets/sheet2.xml", sheet});
+    entries.push_back(
+        {"xl/worksheets/_rels/sheet2.xml.rels", relsOf("pivotTable", "../pivotTables/pivotTable2.xml")});
+    entries.push_back({"xl/pivotTables/pivotTable2.xml",
+                       replace(replace(table, "name=\"Pivot1\"", "name=\"Pivot2\""), "cacheId=\"1\"",
+                               "cacheId=\"2\"")});
+    entries.push_back({"xl/pivotTables/_rels/pivotTable2.xml.rels",
+                       relsOf("pivotCacheDefinition", "../pivotCache/pivotCacheDefinition2.xml")});
+    for (const char* n : {"2", "3"}) {
+        entries.push_back({std::string("xl/pivotCache/pivotCacheDefinition") + n + ".xml",
+                           replace(definition, "recordCount", "refreshedBy=\"cache" +
+                                                                  std::string(n) + "\" recordCount")});
+        entries.push_back({std::string("xl/pivotCache/_rels/pivotCacheDefinition") + n + ".xml.rels",
+                           relsOf("pivotCacheRecords", std::string("pivotCacheRecords") + n + ".xml")});
+        entries.push_back({std::string("xl/pivotCache/pivotCacheRecords") + n + ".xml", records});
+    }
+    return MakeZip(entries);
+}
+
+// The cache ids of the workbook's pivotCache entries, in order, and the
+// definition part each names ("id=part").
+std::vector<std::string> CacheEntries(const std::string& package) {
+    const std::string wb = Entry(package, "xl/workbook.xml");
+    const std::map<std::string, std::string> targets =
+        Targets(Entry(package, "xl/_rels/workbook.xml.rels"));
+    std::vector<std::string> out;
+    const std::regex pattern("<pivotCache cacheId=\"([^\"]*)\" r:id=\"([^\"]*)\"");
+    for (std::sregex_iterator i(wb.begin(), wb.end(), pattern), end; i != end; ++i) {
+        const auto target = targets.find((*i)[2].str());
+        out.push_back((*i)[1].str() + "=" + (target == targets.end() ? "?" : target->second));
+    }
+    return out;
+}
+
+// The definition part the pivot table part names.
+std::string TableCache(const std::string& package, const std::string& table) {
+    const size_t slash = table.rfind('/');
+    const std::map<std::string, std::string> targets = Targets(Entry(
+        package, table.substr(0, slash) + "/_rels/" + table.substr(slash + 1) + ".rels"));
+    return targets.size() == 1 ? targets.begin()->second : "?";
+}
+
+// A pivot cache that no pivot table uses is left out of the saved workbook
+// with its pivotCache entry and its parts; the caches the tables use stay,
+// each named by its table and by the workbook as the same part, and the
+// pivot tables are numbered across the package. With the sheet of the
+// second table deleted, its cache goes too. openpyxl reads the pivot tables
+// of each saved file and LibreOffice shows the same values.
+TEST(ReadXLSXKept, APivotCacheThatNoPivotTableUsesIsLeftOutWithItsParts) {
+    TempDir dir;
+    const std::string both = (dir.path() / "both.xlsx").string();
+    const std::string one = (dir.path() / "one.xlsx").string();
+    {
+        DARAViroZuzudER5 book;
+        ASSERT_EQ(LoadBytes(book, ThreeCachesPackage()), "");
+        ASSERT_EQ(book.GetManager()->FWorkbook->PivotCaches.Count(), 3);
+        ASSERT_EQ(ErrorOf([&] { book.SaveToFile(U(both)); }), "");
+        book.Delete(1);
+        ASSERT_EQ(ErrorOf([&] { book.SaveToFile(U(one)); }), "");
+    }
+    const std::string saved = read_file(both);
+    EXPECT_EQ(CacheEntries(saved),
+              (std::vector<std::string>{"1=pivotCache/pivotCacheDefinition1.xml",
+                                        "2=pivotCache/pivotCacheDefinition2.xml"}));
+    EXPECT_EQ(TableCache(saved, "xl/pivotTables/pivotTable1.xml"),
+              "../pivotCache/pivotCacheDefinition1.xml");
+    EXPECT_EQ(TableCache(saved, "xl/pivotTables/pivotTable2.xml"),
+              "../pivotCache/pivotCacheDefinition2.xml");
+    EXPECT_NE(Entry(saved, "xl/pivotTables/pivotTable2.xml").find("cacheId=\"2\""),
+              std::string::npos);
+    for (const char* n : {"1", "2"}) {
+        EXPECT_EQ(Targets(Entry(saved, std::string("xl/pivotCache/_rels/pivotCacheDefinition") + n +
+                                           ".xml.rels")),
+                  (std::map<std::string, std::string>{
+                      {"rId1", std::string("pivotCacheRecords") + n + ".xml"}}));
+        EXPECT_NE(Entry(saved, std::string("xl/pivotCache/pivotCacheRecords") + n + ".xml"), "");
+    }
+    EXPECT_EQ(Entry(saved, "xl/pivotCache/pivotCacheDefinition3.xml"), "");
+    EXPECT_EQ(Entry(saved, "xl/pivotCache/pivotCacheRecords3.xml"), "");
+    EXPECT_EQ(Entry(saved, "[Content_Types].xml").find("pivotCacheDefinition3"), std::string::npos);
+
+    // The second save numbers its pivot tables on from the first.
+    const std::string fewer = read_file(one);
+    EXPECT_EQ(CacheEntries(fewer),
+              (std::vector<std::string>{"1=pivotCache/pivotCacheDefinition1.xml"}));
+    EXPECT_EQ(Entry(fewer, "xl/pivotCache/pivotCacheDefinition2.xml"), "");
+    std::vector<std::string> tables;
+    for (const auto& [name, data] : ReadZip(fewer))
+        if (name.rfind("xl/pivotTables/pivotTable", 0) == 0) tables.push_back(name);
+    ASSERT_EQ(tables.size(), 1u) << ::testing::PrintToString(tables);
+    EXPECT_EQ(TableCache(fewer, tables[0]), "../pivotCache/pivotCacheDefinition1.xml");
+
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
+    for (const auto& [file, table] : {std::pair<std::string, std::string>{both, "xl/pivotTables/pivotTable1.xml"},
+                                      {one, tables[0]}}) {
+        const ProgramResult references = run_program(
+            {kPython, std::string(TAVRO_SOURCE_DIR) + "/tests/workbook/package/check_references.py",
+             file, "xl/workbook.xml", "xl/worksheets/sheet1.xml", table});
+        EXPECT_EQ(references.status, 0) << references.out << references.err;
+    }
+    const auto script =
+        write_file(dir.path() / "pivots.py",
+                   "import sys, openpyxl\n"
+                   "for f in sys.argv[1:]:\n"
+                   "    wb = openpyxl.load_workbook(f)\n"
+                   "    print([(ws.title, [p.name for p in ws._pivots]) for ws in wb])\n");
+    const ProgramResult seen = run_program({kPython, script.string(), both, one});
+    ASSERT_EQ(seen.status, 0) << seen.err;
+    EXPECT_EQ(seen.out, "[('Sheet1', ['Pivot1']), ('Copy', ['Pivot2'])]\n"
+                        "[('Sheet1', ['Pivot1'])]\n");
+    TAVRO_SKIP_WITHOUT(outside_tools::libreoffice);
+    const auto out = dir.path() / "csv";
+    convert_with_libreoffice((dir.path() / "lo").string(), "csv", out.string(),
+                             {ProducerFile("pivot_libreoffice.xlsx").string(), one});
+    const std::string before = read_file(out / "pivot_libreoffice.csv");
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(read_file(out / "one.csv"), before);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 // fails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/common/outside_tools.h"
 #include "tests/workbook/package/package_test_util.h"
 #include "tests/workbook/package/read_package.h"
@@ -204,6 +206,62 @@ TEST(ReadXLSXTables, BadRangesAndFormatIdsFailAndLeaveTheComponentTextIdsStay) {
     ASSERT_EQ(LoadBytes(book, WithTable("A1:C4", "7x")), "");
     EXPECT_EQ(Utf8(book.GetManager()->FWorksheets->GetItems(0)->Tables.GetItems(0)->HeaderRowDxfId),
               "7x");
+}
+
+// A sort state read with its range and no sort condition is written back,
+// wherever it stands: a table's own, its filter's, a sheet's filter's and
+// the sheet's.
+TEST(ReadXLSXTables, ASortStateWithARangeAndNoConditionIsKeptWhereverItStands) {
+    const std::string header =
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Item</t></is></c>"
+        "<c r=\"B1\" t=\"inlineStr\"><is><t>Qty</t></is></c></row>"
+        "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>a</t></is></c><c r=\"B2\"><v>2</v></c>"
+        "</row><row r=\"3\"><c r=\"A3\" t=\"inlineStr\"><is><t>b</t></is></c><c r=\"B3\"><v>1</v>"
+        "</c></row>";
+    const std::string columns = "<tableColumns count=\"2\"><tableColumn id=\"1\" name=\"Item\"/>"
+                                "<tableColumn id=\"2\" name=\"Qty\"/></tableColumns>";
+    const struct {
+        const char* where;
+        std::string sheetAfter; // after the sheet data
+        std::string table;      // the table's children before its columns; none: no table
+        std::string part;       // the saved part that holds it
+        std::string written;    // what it holds
+    } cases[] = {
+        {"a table's own", "",
+         "<autoFilter ref=\"A1:B3\"/><sortState ref=\"A2:B3\"/>", "xl/tables/table1.xml",
+         "<autoFilter ref=\"A1:B3\"/><sortState ref=\"A2:B3\"/><tableColumns"},
+        {"a table's filter's", "", "<autoFilter ref=\"A1:B3\"><sortState ref=\"A2:B3\"/></autoFilter>",
+         "xl/tables/table1.xml", "<autoFilter ref=\"A1:B3\"><sortState ref=\"A2:B3\"/></autoFilter>"},
+        {"a sheet's filter's", "<autoFilter ref=\"A1:B3\"><sortState ref=\"A2:B3\"/></autoFilter>",
+         "", "xl/worksheets/sheet1.xml",
+         "<autoFilter ref=\"A1:B3\"><sortState ref=\"A2:B3\"/></autoFilter>"},
+        {"the sheet's", "<autoFilter ref=\"A1:B3\"/><sortState ref=\"A2:B3\"/>", "",
+         "xl/worksheets/sheet1.xml", "<autoFilter ref=\"A1:B3\"/><sortState ref=\"A2:B3\"/>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        std::string bytes;
+        if (c.table.empty()) {
+            bytes = Package({{"S", Sheet(header, c.sheetAfter)}});
+        } else {
+            const std::string table = "<table xmlns=\"" + kMain +
+                                      "\" id=\"1\" name=\"T\" displayName=\"T\" ref=\"A1:B3\">" +
+                                      c.table + columns + "</table>";
+            bytes = WithParts(
+                Package({{"S", Sheet(header, "<tableParts count=\"1\"><tablePart r:id=\"rId1\"/>"
+                                             "</tableParts>")}}),
+                {{"xl/worksheets/_rels/sheet1.xml.rels",
+                  Rels({{"rId1", OfficeRelType("table"), "../tables/table1.xml"}})},
+                 {"xl/tables/table1.xml", table}});
+        }
+        DARAViroZuzudER5 book;
+        ASSERT_EQ(LoadBytes(book, bytes), "");
+        TMemoryStream out;
+        book.SaveToStream(out);
+        std::string saved = Entry(out.AsString(), c.part);
+        saved.erase(std::remove(saved.begin(), saved.end(), '\r'), saved.end());
+        EXPECT_NE(saved.find(c.written), std::string::npos) << saved;
+    }
 }
 
 } // namespace XLSReadXLSX5_tables_test

@@ -5,6 +5,7 @@
 // naming the sheet and leave the component as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "tests/workbook/package/package_test_util.h"
@@ -230,6 +231,42 @@ TEST(ReadXLSXViews, ASavedSheetLoadsBackWithTheSameSettingsAndPrinterSettings) {
     DARAViroZuzudER5 again;
     ASSERT_EQ(LoadBytes(again, saved), "");
     EXPECT_EQ(views_test::Dump(Sheet(again)).Text(), views_test::Dump(Sheet(book)).Text());
+}
+
+// A web publishing item's source goes back as the file gave it: an area
+// with its extent, absolute references as such, and none for an item that
+// named none (a chart's).
+TEST(ReadXLSXViews, WebPublishingItemsKeepTheirSourceAsGiven) {
+    const struct {
+        const char* given; // the sourceRef attribute, or none
+        const char* written;
+    } cases[] = {
+        {" sourceRef=\"A1:B2\"", " sourceRef=\"A1:B2\""},
+        {" sourceRef=\"$C$3:$D$9\"", " sourceRef=\"$C$3:$D$9\""},
+        {" sourceRef=\"B2\"", " sourceRef=\"B2\""},
+        {"", ""},
+    };
+    std::string items, expected;
+    int id = 1;
+    for (const auto& c : cases) {
+        const std::string head = "<webPublishItem id=\"" + std::to_string(id++) + "\" divId=\"d\"";
+        items += head + " sourceType=\"range\"" + c.given + " destinationFile=\"x.htm\"/>";
+        expected += head + " sourceType=\"range\"" + c.written + " destinationFile=\"x.htm\"/>";
+    }
+    DARAViroZuzudER5 book;
+    ASSERT_EQ(LoadBytes(book, Package({{"Data", Worksheet("<sheetData/><webPublishItems count=\"4\">" +
+                                                         items + "</webPublishItems>")}})),
+              "");
+    std::string sheet;
+    for (auto& [name, data] : ReadZip(SaveBytes(book)))
+        if (name == "xl/worksheets/sheet1.xml") sheet = data;
+    // Without line ends and the blank after the last attribute.
+    sheet.erase(std::remove(sheet.begin(), sheet.end(), '\r'), sheet.end());
+    for (size_t at; (at = sheet.find("\" />")) != std::string::npos;)
+        sheet.erase(at + 1, 1);
+    EXPECT_NE(sheet.find("<webPublishItems count=\"4\">" + expected + "</webPublishItems>"),
+              std::string::npos)
+        << sheet;
 }
 
 TEST(ReadXLSXViews, ValuesOutsideTheSheetFailTheLoadAndKeepTheWorkbook) {

@@ -172,16 +172,16 @@ TEST(XmlReader, ReportsCommentsSkipsDocumentTypesAndRefusesDeclaredEntities) {
 TEST(XmlReader, ReadsLongTextsWholeAndRefusesTokensBeyondTheLargestBuffer) {
     std::string text(100000, 'x');
     EXPECT_EQ(TextOf(text), text);
-    // The limit is named, with the line the token starts on: a text, an
-    // attribute value, blanks between tags.
+    // The reader's end-of-file message, with the limit and the line the
+    // token starts on: a text, an attribute value, blanks between tags.
     const std::string limit = " is longer than 1 MiB, the most the reader takes for a tag with its "
                               "attributes or for a text between tags";
     EXPECT_EQ(ErrorOf([&] { Events("<t>" + std::string(1100000, 'y') + "</t>"); }),
-              "XML token at line 1" + limit);
+              "Unexpected end of file in XML: the token at line 1" + limit);
     EXPECT_EQ(ErrorOf([&] { Events("<r>\n\n<t v=\"" + std::string(1100000, 'y') + "\"/></r>"); }),
-              "XML token at line 3" + limit);
+              "Unexpected end of file in XML: the token at line 3" + limit);
     EXPECT_EQ(ErrorOf([&] { Events("<r>\n<a/>" + std::string(1100000, ' ') + "<b/></r>"); }),
-              "XML token at line 2" + limit);
+              "Unexpected end of file in XML: the token at line 2" + limit);
     // Just below the limit, a token reads whole.
     EXPECT_EQ(TextOf(std::string(1000000, 'z')), std::string(1000000, 'z'));
 }

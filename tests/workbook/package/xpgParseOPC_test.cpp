@@ -143,4 +143,20 @@ TEST(RelationshipsDocument, TheTargetModeRegistryIgnoresCaseAndGivesExternalForO
     EXPECT_EQ(xpgParseOPC::StrToEnum(u"Internal"), 0); // without its prefix
 }
 
+TEST(RelationshipsDocument, EverySaveGoesThroughTheDocumentsOwnWriter) {
+    xpgParseOPC::TXPGDocOPC doc;
+    LoadReportingErrors(doc, "<Relationships xmlns=\"" + kRelNs +
+                                 "\"><Relationship Id=\"rId1\" Type=\"t\" Target=\"a.xml\"/>"
+                                 "</Relationships>");
+    const std::string first = Save(doc);
+    // What one save left open in the writer (a failed one) is forgotten by the next.
+    TMemoryStream broken;
+    doc.FWriter.SaveToStream(broken);
+    doc.FWriter.BeginTag(u"Half");
+    doc.FWriter.AddAttribute(u"x", u"1");
+    EXPECT_EQ(Save(doc), first);
+    EXPECT_EQ(doc.FWriter.Depth(), 0);
+    EXPECT_NE(first.find("Target=\"a.xml\""), std::string::npos) << first;
+}
+
 } // namespace xpgParseOPC_test

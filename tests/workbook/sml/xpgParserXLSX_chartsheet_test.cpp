@@ -85,6 +85,77 @@ TEST(SmlChartsheet, ADefaultChartSheetWithADrawingWritesTheDrawingAlone) {
     EXPECT_TRUE(cs.FSheetPr.FPublished);
 }
 
+// The view lists of a chart sheet write every item: a window at its
+// defaults still names its workbook view, a custom view its guid (also an
+// empty one); a custom view's page setup holds only a chart sheet's
+// settings and counts only what differs from them.
+TEST(SmlChartsheet, TheViewListsWriteEveryItemWithWhatItHolds) {
+    const struct {
+        const char* name;
+        void (*fill)(TCT_Chartsheet&);
+        const char* written;
+    } cases[] = {
+        {"a window at its defaults",
+         [](TCT_Chartsheet& cs) {
+             TCT_ChartsheetViewXpgList& views = cs.FSheetViews.FSheetViewXpgList;
+             views.Add();
+         },
+         "<sheetViews><sheetView workbookViewId=\"0\"/></sheetViews>"},
+        {"two windows, the second zoomed to fit with an extension",
+         [](TCT_Chartsheet& cs) {
+             TCT_ChartsheetViewXpgList& views = cs.FSheetViews.FSheetViewXpgList;
+             views.Add()->FZoomScale = 50;
+             TCT_ChartsheetView& v = *views.Add();
+             v.FWorkbookViewId = 1;
+             v.FZoomToFit = true;
+             v.FExtLst.FExtXpgList.Add()->FUri = U16("{E1}");
+         },
+         "<sheetViews><sheetView zoomScale=\"50\" workbookViewId=\"0\"/><sheetView "
+         "workbookViewId=\"1\" zoomToFit=\"1\"><extLst><ext uri=\"{E1}\"/></extLst></sheetView>"
+         "</sheetViews>"},
+        {"a custom view with an empty guid",
+         [](TCT_Chartsheet& cs) {
+             TCT_CustomChartsheetViewXpgList& views = cs.FCustomSheetViews.FCustomSheetViewXpgList;
+             views.Add()->FScale = 90;
+         },
+         "<customSheetViews><customSheetView guid=\"\" scale=\"90\"/></customSheetViews>"},
+        {"a custom view whose page setup holds only defaults",
+         [](TCT_Chartsheet& cs) {
+             TCT_CustomChartsheetView& v = *cs.FCustomSheetViews.FCustomSheetViewXpgList.Add();
+             v.FGuid = U16("{G}");
+             v.FPageSetup.FUsePrinterDefaults = true;
+             v.FPageSetup.FHorizontalDpi = 600;
+         },
+         "<customSheetViews><customSheetView guid=\"{G}\"/></customSheetViews>"},
+        {"a custom view hidden and zoomed to fit, printing in black and white",
+         [](TCT_Chartsheet& cs) {
+             TCT_CustomChartsheetView& v = *cs.FCustomSheetViews.FCustomSheetViewXpgList.Add();
+             v.FGuid = U16("{G}");
+             v.FState = stssVeryHidden;
+             v.FZoomToFit = true;
+             v.FPageSetup.FBlackAndWhite = true;
+             v.FPageSetup.FUsePrinterDefaults = false;
+             v.FPageSetup.FOrientation = stoPortrait;
+         },
+         "<customSheetViews><customSheetView guid=\"{G}\" state=\"veryHidden\" zoomToFit=\"1\">"
+         "<pageSetup orientation=\"portrait\" usePrinterDefaults=\"0\" blackAndWhite=\"1\"/>"
+         "</customSheetView></customSheetViews>"},
+    };
+    for (const auto& c : cases) {
+        Doc d;
+        d.MainNamespace(true);
+        c.fill(d.doc.GetChartsheet());
+        const std::string written = d.SaveCompact<TCT_Chartsheet>();
+        EXPECT_EQ(written, "<chartsheet" + Ns(true) + ">" + c.written + "</chartsheet>") << c.name;
+        // Read back, the part is written the same.
+        Doc again;
+        again.Load(written);
+        EXPECT_TRUE(again.notices.empty()) << c.name << ": " << again.notices.front();
+        again.MainNamespace(true);
+        EXPECT_EQ(again.SaveCompact<TCT_Chartsheet>(), written) << c.name;
+    }
+}
+
 TEST(SmlChartsheet, APasswordIsFourHexDigitsAndNoneIsWrittenForZero) {
     const struct {
         const char* read;
