@@ -6,12 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
+#include <regex>
 
+#include "tests/common/temp_dir.h"
 #include "tests/workbook/package/package_test_util.h"
 #include "tests/workbook/package/read_package.h"
 #include "tests/workbook/package/views_dump.h"
+#include "workbook/api/XLSDrawing5.h"
 #include "workbook/api/XLSWorkbook5.h"
+#include "workbook/api/XLSWorksheet5.h"
+#include "workbook/model/Xc12DataComments5.h"
+#include "workbook/model/Xc12DataTable5.h"
 #include "workbook/model/Xc12Manager5.h"
 
 namespace XLSReadXLSX5_views_test {
@@ -231,6 +238,79 @@ TEST(ReadXLSXViews, ASavedSheetLoadsBackWithTheSameSettingsAndPrinterSettings) {
     DARAViroZuzudER5 again;
     ASSERT_EQ(LoadBytes(again, saved), "");
     EXPECT_EQ(views_test::Dump(Sheet(again)).Text(), views_test::Dump(Sheet(book)).Text());
+}
+
+// A sheet's parts go into the package in one order: the parts kept from the
+// read file (here a custom property and a pivot table), the drawing, the note
+// shapes, the printer settings, the comments, the tables, and the worksheet's
+// own entry last. The kept parts keep the ids the sheet's markup names them
+// by; the parts written anew take the free ids in the same order.
+TEST(ReadXLSXViews, ASheetsPartsAndTheirIdsFollowOneOrder) {
+    DARAViroZuzudER5 book;
+    ASSERT_EQ(LoadBytes(book, FeaturePackage(Worksheet(kFeatures))), "");
+    TMemoryStream png(read_file(std::filesystem::path(TAVRO_TEST_DATA) / "workbook" /
+                                "producers" / "pillow" / "picture_green.png"));
+    ASSERT_NE(book.GetItems(0)->GetDrawing()->InsertImage(u"green.png", png, 3, 3, 0, 0, 1.0),
+              nullptr);
+    TXc12DataWorksheet& sheet = Sheet(book);
+    TXc12Comment* note = sheet.Comments.Add();
+    note->SetCol(1);
+    note->SetRow(1);
+    note->Text = u"checked";
+    note->SetAuthor(sheet.Comments.Authors.Add(u"Ann"));
+    TXc12Table* table = sheet.Tables.Add();
+    table->Id = 1;
+    table->Name = table->DisplayName = u"Values";
+    table->Ref = TXLSCellArea{.Row1 = 0, .Row2 = 1, .Col1 = 0, .Col2 = 0};
+    table->TableColumns.Add()->Name = u"Value";
+    table->TableColumns.GetItems(0)->Id = 1;
+
+    const Entries saved = ReadZip(SaveBytes(book));
+    std::vector<std::string> names;
+    std::string rels;
+    for (const auto& [name, data] : saved) {
+        names.push_back(name);
+        if (name == "xl/worksheets/_rels/sheet1.xml.rels") rels = data;
+    }
+    // Each relationship of the sheet: its id and the kind of part it names.
+    std::vector<std::pair<int, std::string>> ids;
+    const std::regex relationship("<Relationship ([^>]*)/>");
+    const std::regex id("Id=\"rId([0-9]+)\""), type("Type=\"[^\"]*/([A-Za-z]+)\"");
+    for (std::sregex_iterator it(rels.begin(), rels.end(), relationship), end; it != end; ++it) {
+        const std::string attributes = (*it)[1];
+        std::smatch i, t;
+        ASSERT_TRUE(std::regex_search(attributes, i, id)) << attributes;
+        ASSERT_TRUE(std::regex_search(attributes, t, type)) << attributes;
+        ids.push_back({std::stoi(i[1]), t[1]});
+    }
+    std::sort(ids.begin(), ids.end());
+    std::vector<std::string> written;
+    for (const auto& [number, kind] : ids) {
+        if (kind == "customProperty") EXPECT_EQ(number, 7) << rels;
+        else if (kind == "pivotTable") EXPECT_EQ(number, 9) << rels;
+        else written.push_back(kind);
+    }
+    EXPECT_EQ(written, (std::vector<std::string>{"drawing", "vmlDrawing", "printerSettings",
+                                                 "comments", "table"}))
+        << rels;
+
+    auto at = [&names](const std::string& prefix) {
+        return std::find_if(names.begin(), names.end(),
+                            [&prefix](const std::string& n) { return n.rfind(prefix, 0) == 0; }) -
+               names.begin();
+    };
+    const std::vector<std::string> order = {"xl/customProperty",
+                                            "xl/pivotTables/pivotTable",
+                                            "xl/drawings/drawing",
+                                            "xl/drawings/vmlDrawing",
+                                            "xl/printerSettings/printerSettings",
+                                            "xl/comments",
+                                            "xl/tables/table",
+                                            "xl/worksheets/sheet1.xml"};
+    for (size_t k = 0; k + 1 < order.size(); ++k) {
+        ASSERT_LT(at(order[k]), ptrdiff_t(names.size())) << order[k] << " missing";
+        EXPECT_LT(at(order[k]), at(order[k + 1])) << order[k] << " before " << order[k + 1];
+    }
 }
 
 // A web publishing item's source goes back as the file gave it: an area
