@@ -120,6 +120,8 @@ void TXc12Comment::Assign(const TXc12Comment& source) {
     Row = source.Row;
     OrigCol = source.OrigCol;
     OrigRow = source.OrigRow;
+    AnchorCol = source.AnchorCol;
+    AnchorRow = source.AnchorRow;
     Text = source.Text;
     ReleaseFonts();
     FontRuns.clear();
@@ -179,8 +181,12 @@ void TXc12Comment::UpdateVML() {
     }
     if (TXpgDOMNode* node = ChildByLocalName(*clientData, u"Column")) node->SetAsInteger(Col);
     if (TXpgDOMNode* node = ChildByLocalName(*clientData, u"Row")) node->SetAsInteger(Row);
-    int32_t deltaCol = OrigCol < 0 ? 0 : Col - OrigCol;
-    int32_t deltaRow = OrigRow < 0 ? 0 : Row - OrigRow;
+    // The anchor is moved from where it stands: the first position, or the
+    // cell it was last moved to.
+    const int32_t fromCol = AnchorCol >= 0 ? AnchorCol : OrigCol;
+    const int32_t fromRow = AnchorRow >= 0 ? AnchorRow : OrigRow;
+    int32_t deltaCol = fromCol < 0 ? 0 : Col - fromCol;
+    int32_t deltaRow = fromRow < 0 ? 0 : Row - fromRow;
     if (deltaCol == 0 && deltaRow == 0) return;
     TXpgDOMNode* anchor = ChildByLocalName(*clientData, u"Anchor");
     if (!anchor) return;
@@ -208,6 +214,8 @@ void TXc12Comment::UpdateVML() {
         joined += values[i];
     }
     anchor->FContent = joined;
+    AnchorCol = Col;
+    AnchorRow = Row;
 }
 
 TXc12Comment* TXc12Comments::Find(int32_t col, int32_t row) const {

@@ -87,8 +87,9 @@ public:
     // numbered across the process.
     void SetDefault();
     // Writes Col and Row into the shape's client data and moves its anchor by
-    // the distance from the first position. A missing shape, or one without
-    // client data, is made anew from the default template first.
+    // the distance from where it stands: the first position, or the cell it
+    // was last moved to. A missing shape, or one without client data, is made
+    // anew from the default template first.
     void UpdateVML();
 
     TXc12Comments* Owner;
@@ -96,6 +97,11 @@ public:
     int32_t Row = 0;
     int32_t OrigCol = -1;
     int32_t OrigRow = -1;
+    // The cell the note shape's anchor was last moved to (-1: not moved yet,
+    // the anchor stands at the first position), so that a note is moved
+    // once for each change of its cell and not again at every save.
+    int32_t AnchorCol = -1;
+    int32_t AnchorRow = -1;
     UnicodeString Text;
     std::vector<TXc12FontRun> FontRuns; // each run holds one use of its font
     // The reading over the text: its runs and properties (written when

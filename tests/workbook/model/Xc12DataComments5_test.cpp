@@ -54,6 +54,33 @@ TEST(Comment, UpdateVMLMovesTheAnchorByTheDistanceFromTheFirstPosition) {
     EXPECT_EQ(Child(*c, u"x:Anchor"), u"1, 2, 3");
 }
 
+// The writer updates every note's shape at each save: a note moved once
+// stays where its cell took it however often the workbook is saved, and a
+// copy moves on from where its source's shape stands.
+TEST(Comment, ANoteShapeMovesOnceForEachChangeOfItsCell) {
+    Model m;
+    TXc12Comment* c = AnchoredNote(m);
+    c->SetRow(8);
+    c->UpdateVML();
+    EXPECT_EQ(Child(*c, u"x:Anchor"), u"3,15,8,10,5,15,12,4");
+    c->UpdateVML();
+    c->UpdateVML();
+    EXPECT_EQ(Child(*c, u"x:Anchor"), u"3,15,8,10,5,15,12,4");
+    c->SetCol(4);
+    c->UpdateVML();
+    EXPECT_EQ(Child(*c, u"x:Anchor"), u"4,15,8,10,6,15,12,4");
+    EXPECT_EQ(c->OrigCol, 3);
+    EXPECT_EQ(c->OrigRow, 5);
+
+    TXc12Comment* copy = c->Owner->Add();
+    copy->Assign(*c);
+    copy->SetRow(10);
+    copy->UpdateVML();
+    copy->UpdateVML();
+    EXPECT_EQ(Child(*copy, u"x:Anchor"), u"4,15,10,10,6,15,14,4");
+    EXPECT_EQ(Child(*c, u"x:Anchor"), u"4,15,8,10,6,15,12,4");
+}
+
 TEST(Comment, UpdateVMLAtTheFirstPositionChangesOnlyColumnAndRow) {
     Model m;
     TXc12Comment* c = AnchoredNote(m, 2, 4);
