@@ -2,6 +2,8 @@
 // empty slots, and searches by value.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <string>
 
 #include "workbook/model/Xc12DataStyleSheet5.h"
@@ -64,7 +66,9 @@ TEST(StyleLists, SlotsEmptiedOrFilledKeepEveryOtherPosition) {
     }
     TXc12DataStyleSheet sheet;
     sheet.FXFs->Add();
-    EXPECT_THROW(sheet.FXFs->PutEmpty(1, new TXc12XF(sheet.FXFs.get())), VURORException);
+    // A refused format stays the caller's.
+    auto refused = std::make_unique<TXc12XF>(sheet.FXFs.get());
+    EXPECT_THROW(sheet.FXFs->PutEmpty(1, refused.get()), VURORException);
 }
 
 TEST(StyleLists, FindGoesByValueInListOrder) {

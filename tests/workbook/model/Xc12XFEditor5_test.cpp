@@ -654,7 +654,11 @@ TEST(XFEditor, TheQuickRepeatAgreesWithTheFullWayOverRandomSteps) {
     EXPECT_GT(quick, 200); // the quick path was taken often
     EXPECT_GT(quickEarlier, 50); // also from the two before the last two
     EXPECT_GT(quickWhenDue, 20); // also on 25th edits
-    EXPECT_GT(cameBack, 50); // freed formats were put back
+    // Freed formats were put back. Counted by address: a plain build may give
+    // a new format the address of a deleted one and count it too, while under
+    // the address sanitizer freed memory is not reused and the count is exact
+    // (9 over these steps).
+    EXPECT_GT(cameBack, 5);
 }
 
 TEST(XFEditor, CompactionKeepsUsedPositionsAndReferencedParts) {
