@@ -15,8 +15,6 @@ namespace x = xpgParserXLSX;
 
 namespace {
 
-constexpr int32_t kAfterLast = std::numeric_limits<int32_t>::max();
-
 // A copy of an element the link keeps, apart from the document read.
 std::shared_ptr<const TXpgDOMNode> KeptCopy(const TXpgDOMNode& node) {
     std::unique_ptr<TXpgDOMNode> copy = node.Clone();
