@@ -34,7 +34,10 @@ void TXLSWorkbook::CopyCells(int32_t srcSheet, int32_t col1, int32_t row1, int32
         int32_t c2 = int32_t(std::min<int64_t>(int64_t(col2) + deltaCol, XLS_MAXCOL));
         int32_t r2 = int32_t(std::min<int64_t>(int64_t(row2) + deltaRow, XLS_MAXROW));
         for (const TXLSCellPos& p : XLSStoredCells(to, destCol, destRow, c2, r2))
-            if (from.EmptyCell(p.Col - deltaCol, p.Row - deltaRow)) to.DeleteCell(p.Col, p.Row);
+            if (from.EmptyCell(p.Col - deltaCol, p.Row - deltaRow)) {
+                to.DeleteCell(p.Col, p.Row);
+                dest.Xc12Sheet()->CellMarks.SetCell(p.Col, p.Row, 0, false);
+            }
         for (const TXLSCellPos& p : XLSStoredCells(from, col1, row1, col2, row2)) {
             const int32_t dc = p.Col + deltaCol, dr = p.Row + deltaRow;
             if (!InsideExtent(dc, dr)) continue;
@@ -47,6 +50,8 @@ void TXLSWorkbook::CopyCells(int32_t srcSheet, int32_t col1, int32_t row1, int32
                 throw;
             }
             from.FreeCell(copy);
+            dest.Xc12Sheet()->CellMarks.CopyCell(source.Xc12Sheet()->CellMarks, p.Col, p.Row, dc,
+                                                 dr);
             // Structured references keep naming the tables of the source
             // sheet.
             TXLSCellItem moved;
@@ -287,6 +292,10 @@ void TXLSWorkbook::CopyCells(TXLSWorkbook& source, int32_t srcSheet, int32_t col
             break;
         }
         }
+        // The show-phonetic flag goes with the cell; value metadata points
+        // into the source workbook's own metadata part and stays behind.
+        const TXc12CellMark* mark = src.Xc12Sheet()->CellMarks.FindCell(p.Col, p.Row);
+        dest.Xc12Sheet()->CellMarks.SetCell(dc, dr, 0, mark && mark->Ph);
         // A row both sheets have takes the source row's height.
         const TXLSMMURowHeader* header = from.FindRow(p.Row);
         TXLSMMURowHeader* mine = to.FindRow(dr);

@@ -981,6 +981,7 @@ void TXLSWorksheet::CopyCell(int32_t col, int32_t row, int32_t destCol, int32_t 
         throw;
     }
     cells.FreeCell(copy);
+    FSheet->CellMarks.CopyCell(FSheet->CellMarks, col, row, destCol, destRow);
     if (clearFormula)
         cells.ClearFormulaKeepValue(destCol, destRow);
     else
@@ -991,6 +992,7 @@ void TXLSWorksheet::MoveCell(int32_t col, int32_t row, int32_t destCol, int32_t 
                              bool adjustCell, bool lockStartRow) {
     if (!InsideExtent(destCol, destRow)) return;
     Cells()->MoveCell(col, row, destCol, destRow);
+    FSheet->CellMarks.MoveCell(col, row, destCol, destRow);
     if (adjustCell || lockStartRow) AdjustCell(col, row, destCol, destRow, lockStartRow);
 }
 
@@ -1077,8 +1079,10 @@ void TXLSWorksheet::ClearMoveDestination(int32_t col1, int32_t row1, int32_t col
     if (!ClipAreaToSheet(dc1, dr1, dc2, dr2)) return;
     TXLSCellMMU& cells = *Cells();
     for (const TXLSCellPos& p : XLSStoredCells(cells, dc1, dr1, dc2, dr2))
-        if (p.Col < col1 || p.Col > col2 || p.Row < row1 || p.Row > row2)
+        if (p.Col < col1 || p.Col > col2 || p.Row < row1 || p.Row > row2) {
             cells.DeleteCell(p.Col, p.Row);
+            FSheet->CellMarks.SetCell(p.Col, p.Row, 0, false);
+        }
 }
 
 void TXLSWorksheet::MoveCellObjects(int32_t col1, int32_t row1, int32_t col2, int32_t row2,
@@ -1248,6 +1252,9 @@ void TXLSWorksheet::DeleteCells(int32_t col1, int32_t row1, int32_t col2, int32_
                 cells.ClearCell(p.Col, p.Row);
         }
     }
+    // A cell deleted whole (value and format) loses its marks; one that
+    // keeps its format keeps its show-phonetic flag, as it would a format.
+    if (values && formats) FSheet->CellMarks.ClearCells(col1, row1, col2, row2);
     if (values) {
         // Merged areas and hyperlinks wholly within the block go; one that
         // reaches outside it is kept whole rather than cut.

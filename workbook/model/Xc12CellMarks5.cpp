@@ -89,6 +89,31 @@ const TXc12CellMark* TXc12CellMarks::FindCell(int32_t col, int32_t row) const {
     return at != Cells.end() && at->Row == row && at->Col == col ? &*at : nullptr;
 }
 
+void TXc12CellMarks::CopyCell(const TXc12CellMarks& from, int32_t col, int32_t row,
+                              int32_t destCol, int32_t destRow) {
+    if (from.Cells.empty() && Cells.empty()) return;
+    const TXc12CellMark* source = from.FindCell(col, row);
+    if (!source) {
+        SetCell(destCol, destRow, 0, false);
+        return;
+    }
+    // A copy: the source may be an entry of this list, which the insert moves.
+    const TXc12CellMark mark = *source;
+    if (TXc12CellMark* to = SetCell(destCol, destRow, mark.Vm, mark.Ph)) to->Value = mark.Value;
+}
+
+void TXc12CellMarks::MoveCell(int32_t col, int32_t row, int32_t destCol, int32_t destRow) {
+    if (Cells.empty() || (col == destCol && row == destRow)) return;
+    CopyCell(*this, col, row, destCol, destRow);
+    SetCell(col, row, 0, false);
+}
+
+void TXc12CellMarks::ClearCells(int32_t col1, int32_t row1, int32_t col2, int32_t row2) {
+    RemoveIf(Cells, [&](const TXc12CellMark& m) {
+        return m.Row >= row1 && m.Row <= row2 && m.Col >= col1 && m.Col <= col2;
+    });
+}
+
 size_t TXc12CellMarks::FindRowSpans(int32_t row) const {
     auto at = !RowSpans.empty() && RowSpans.back().Row < row
                   ? RowSpans.end()

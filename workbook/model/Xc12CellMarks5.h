@@ -7,7 +7,8 @@
 //  - a row's spans (the columns its block of rows uses: a hint for readers).
 // Both lists stay in ascending order of row, then column. Inserting and
 // deleting rows and columns moves the entries with their cells and drops
-// those of deleted cells; the writer leaves out a span that no longer covers
+// those of deleted cells; a copied or moved cell takes its marks along and a
+// deleted one loses them; the writer leaves out a span that no longer covers
 // its row's cells and the value metadata of a cell given another value.
 #include <cstdint>
 #include <vector>
@@ -53,6 +54,15 @@ public:
     TXc12CellMark* SetCell(int32_t col, int32_t row, uint32_t vm, bool ph);
     // The entry of the cell, nullptr when it has none.
     const TXc12CellMark* FindCell(int32_t col, int32_t row) const;
+
+    // Cell edits: the destination cell takes the marks of the source cell
+    // of `from` (this list or another sheet's of the workbook), or loses its
+    // own when the source has none; a moved cell's marks leave its old place.
+    void CopyCell(const TXc12CellMarks& from, int32_t col, int32_t row, int32_t destCol,
+                  int32_t destRow);
+    void MoveCell(int32_t col, int32_t row, int32_t destCol, int32_t destRow);
+    // The marks of the cells col1..col2 x row1..row2 go.
+    void ClearCells(int32_t col1, int32_t row1, int32_t col2, int32_t row2);
 
     // The row's spans from their text ("1:5", or several separated by
     // blanks; columns 1-based as written). False, and nothing kept, for a

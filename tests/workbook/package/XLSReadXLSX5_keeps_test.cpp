@@ -654,6 +654,97 @@ TEST(ReadXLSXKeeps, ACellGivenAnotherValueLosesItsValueMetadataAndKeepsItsPhonet
     }
 }
 
+// The marked cells are B1 (value metadata 1), C1 (its reading shown) and C2
+// (both): copies and moves take the marks along, a cell that takes another
+// cell's place takes that cell's marks (none for an unmarked one), a cell
+// deleted whole loses them.
+TEST(ReadXLSXKeeps, CopiedAndMovedCellsTakeTheirMarksAlong) {
+    const struct {
+        const char* what;
+        void (*edit)(DARAViroZuzudER5&);
+        int sheet; // the sheet whose part is looked at
+        std::vector<const char*> written, absent;
+    } cases[] = {
+        {"moved within the sheet",
+         [](DARAViroZuzudER5& b) { b.GetItems(0)->MoveCells(1, 0, 2, 1, 4, 5, XLS_COPY_ALL); },
+         0,
+         {"<c r=\"E6\" t=\"e\" vm=\"1\">", "<c r=\"F6\" t=\"s\" ph=\"1\">",
+          "<c r=\"F7\" vm=\"2\" ph=\"1\">"},
+         {"r=\"B1\"", "r=\"C1\"", "r=\"C2\""}},
+        {"copied within the sheet",
+         [](DARAViroZuzudER5& b) { b.GetItems(0)->CopyCells(1, 0, 2, 1, 4, 5, XLS_COPY_ALL); },
+         0,
+         {"<c r=\"B1\" t=\"e\" vm=\"1\">", "<c r=\"C1\" t=\"s\" ph=\"1\">",
+          "<c r=\"C2\" vm=\"2\" ph=\"1\">", "<c r=\"E6\" t=\"e\" vm=\"1\">",
+          "<c r=\"F6\" t=\"s\" ph=\"1\">", "<c r=\"F7\" vm=\"2\" ph=\"1\">"},
+         {}},
+        {"moved one to the right, onto its neighbour",
+         [](DARAViroZuzudER5& b) { b.GetItems(0)->MoveCells(1, 0, 1, 0, 2, 0, XLS_COPY_ALL); },
+         0,
+         {"<c r=\"C1\" t=\"e\" vm=\"1\">"},
+         {"r=\"B1\"", "ph=\"1\"><v>1</v>"}},
+        {"an unmarked cell moved onto a marked one",
+         [](DARAViroZuzudER5& b) { b.GetItems(0)->MoveCells(0, 0, 0, 0, 2, 0, XLS_COPY_ALL); },
+         0,
+         {"<c r=\"C1\" t=\"s\"><v>0</v>"},
+         {"r=\"A1\""}},
+        {"copied to another sheet",
+         [](DARAViroZuzudER5& b) {
+             b.Add();
+             b.CopyCells(0, 1, 0, 2, 1, 1, 1, 0, XLS_COPY_ALL);
+         },
+         1,
+         {"<c r=\"B1\" t=\"e\" vm=\"1\">", "<c r=\"C1\" t=\"s\" ph=\"1\">",
+          "<c r=\"C2\" vm=\"2\" ph=\"1\">"},
+         {}},
+        {"moved to another sheet",
+         [](DARAViroZuzudER5& b) {
+             b.Add();
+             b.MoveCells(0, 1, 0, 2, 1, 1, 3, 3, XLS_COPY_ALL);
+             b.GetItems(0)->SetAsString(2, 0, u"new"); // C1 again, without a reading
+         },
+         0,
+         {"<c r=\"C1\" t=\"s\"><v>"},
+         {"vm=", "ph="}},
+        {"deleted whole, then given a text",
+         [](DARAViroZuzudER5& b) {
+             b.GetItems(0)->DeleteCells(1, 0, 2, 0, XLS_DELETE_ALL);
+             b.GetItems(0)->SetAsString(2, 0, u"new");
+         },
+         0,
+         {"<c r=\"C1\" t=\"s\"><v>", "<c r=\"C2\" vm=\"2\" ph=\"1\">"},
+         {"r=\"B1\"", "<c r=\"C1\" t=\"s\" ph"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DARAViroZuzudER5 book;
+        ASSERT_EQ(LoadBytes(book, MarkedPackage()), "");
+        c.edit(book);
+        const std::string saved = SaveBytes(book);
+        const std::string sheet =
+            Entry(saved, "xl/worksheets/sheet" + std::to_string(c.sheet + 1) + ".xml");
+        for (const char* kept : c.written)
+            EXPECT_TRUE(Contains(sheet, kept)) << kept << "\n" << sheet;
+        for (const char* gone : c.absent)
+            EXPECT_FALSE(Contains(sheet, gone)) << gone << "\n" << sheet;
+    }
+}
+
+// Another workbook's value metadata points into that workbook's own
+// metadata part: a copy takes the show-phonetic flag only.
+TEST(ReadXLSXKeeps, CellsCopiedFromAnotherWorkbookTakeOnlyTheirPhoneticFlag) {
+    DARAViroZuzudER5 source;
+    ASSERT_EQ(LoadBytes(source, MarkedPackage()), "");
+    DARAViroZuzudER5 book;
+    ASSERT_EQ(LoadBytes(book, MarkedPackage()), "");
+    book.CopyCells(source, 0, 1, 0, 2, 1, 0, 2, 0, false);
+    const std::string sheet = Entry(SaveBytes(book), "xl/worksheets/sheet1.xml");
+    EXPECT_TRUE(Contains(sheet, "<c r=\"C1\" t=\"e\">")) << sheet;
+    EXPECT_TRUE(Contains(sheet, "<c r=\"D1\" t=\"s\" ph=\"1\">")) << sheet;
+    EXPECT_TRUE(Contains(sheet, "<c r=\"D2\" ph=\"1\">")) << sheet;
+    EXPECT_TRUE(Contains(sheet, "<c r=\"C2\" vm=\"2\" ph=\"1\">")) << sheet; // its own
+}
+
 TEST(ReadXLSXKeeps, ConsolidationSettingsWithoutReferencesAreKept) {
     const struct {
         const char* element;
