@@ -37,6 +37,70 @@ int32_t ClampToInt32(int64_t value) {
     return int32_t(std::clamp<int64_t>(value, 0, INT32_MAX));
 }
 
+// Raises `largest` to the id of an object's non-visual properties, when set.
+void RaiseToId(const dc::TCT_NonVisualDrawingProps* props, int32_t& largest) {
+    if (props && props->FId != kNotSet) largest = std::max(largest, props->FId);
+}
+
+// The same for the objects kept as markup (a form control's copy, ink): the
+// id of each cNvPr element in it.
+void RaiseToKeptIds(const xpgPElement::TXpgAlternateContents& blocks, int32_t& largest) {
+    for (int i = 0; i < blocks.Count(); ++i) {
+        const std::string& xml = blocks.Items(i)->FKept.FXml;
+        for (size_t at = xml.find("cNvPr"); at != std::string::npos;
+             at = xml.find("cNvPr", at + 5)) {
+            const size_t after = at + 5;
+            if (at == 0 || (xml[at - 1] != '<' && xml[at - 1] != ':') || after >= xml.size() ||
+                (xml[after] != ' ' && xml[after] != '\t' && xml[after] != '\r' &&
+                 xml[after] != '\n'))
+                continue;
+            const size_t end = xml.find('>', after);
+            const std::string tag = xml.substr(after, end == std::string::npos ? end : end - after);
+            for (size_t id = tag.find("id="); id != std::string::npos; id = tag.find("id=", id + 3)) {
+                const char before = tag[id - 1];
+                if ((before != ' ' && before != '\t' && before != '\r' && before != '\n') ||
+                    id + 3 >= tag.size() || (tag[id + 3] != '"' && tag[id + 3] != '\''))
+                    continue;
+                int64_t value = 0;
+                size_t digit = id + 4;
+                while (digit < tag.size() && tag[digit] >= '0' && tag[digit] <= '9' &&
+                       value <= INT32_MAX)
+                    value = value * 10 + (tag[digit++] - '0');
+                if (digit > id + 4 && digit < tag.size() && tag[digit] == tag[id + 3])
+                    largest = std::max<int64_t>(largest, std::min<int64_t>(value, INT32_MAX));
+                break;
+            }
+        }
+    }
+}
+
+// Raises `largest` to the ids of a group's members, nested groups and kept
+// blocks included.
+void RaiseToGroupIds(const TCT_GroupShape& group, int32_t& largest) {
+    for (int i = 0; i < group.FSpXpgList.Count(); ++i) {
+        const auto* shape = group.FSpXpgList.GetItems(i);
+        if (shape->FNvSpPr) RaiseToId(shape->FNvSpPr->FCNvPr.get(), largest);
+    }
+    for (int i = 0; i < group.FPicXpgList.Count(); ++i) {
+        const auto* picture = group.FPicXpgList.GetItems(i);
+        if (picture->FNvPicPr) RaiseToId(picture->FNvPicPr->FCNvPr.get(), largest);
+    }
+    for (int i = 0; i < group.FGraphicFrameXpgList.Count(); ++i) {
+        const auto* frame = group.FGraphicFrameXpgList.GetItems(i);
+        if (frame->FNvGraphicFramePr) RaiseToId(frame->FNvGraphicFramePr->FCNvPr.get(), largest);
+    }
+    for (int i = 0; i < group.FCxnSpXpgList.Count(); ++i) {
+        const auto* connector = group.FCxnSpXpgList.GetItems(i);
+        if (connector->FNvCxnSpPr) RaiseToId(connector->FNvCxnSpPr->FCNvPr.get(), largest);
+    }
+    for (int i = 0; i < group.FGrpSpXpgList.Count(); ++i) {
+        const TCT_GroupShape& inner = *group.FGrpSpXpgList.GetItems(i);
+        if (inner.FNvGrpSpPr) RaiseToId(inner.FNvGrpSpPr->FCNvPr.get(), largest);
+        RaiseToGroupIds(inner, largest);
+    }
+    RaiseToKeptIds(group.FAlternateContents, largest);
+}
+
 } // namespace
 
 // ---- the wrappers' view of their anchors ---------------------------------------------------
@@ -422,20 +486,38 @@ bool TXLSDrawing::RowHasHeight(int32_t row) const {
 }
 
 void TXLSDrawing::CheckShapeId(const TEG_ObjectChoices& object) {
-    const dc::TCT_NonVisualDrawingProps* props = nullptr;
+    // Every object of a drawing has an id of its own: charts, connectors and
+    // the members of groups count too.
     if (object.FSp) {
-        if (object.FSp->FNvSpPr) props = object.FSp->FNvSpPr->FCNvPr.get();
+        if (object.FSp->FNvSpPr) RaiseToId(object.FSp->FNvSpPr->FCNvPr.get(), FMaxShapeId);
     } else if (object.FGrpSp) {
-        if (object.FGrpSp->FNvGrpSpPr) props = object.FGrpSp->FNvGrpSpPr->FCNvPr.get();
+        if (object.FGrpSp->FNvGrpSpPr)
+            RaiseToId(object.FGrpSp->FNvGrpSpPr->FCNvPr.get(), FMaxShapeId);
+        RaiseToGroupIds(*object.FGrpSp, FMaxShapeId);
     } else if (object.FPic) {
-        if (object.FPic->FNvPicPr) props = object.FPic->FNvPicPr->FCNvPr.get();
+        if (object.FPic->FNvPicPr) RaiseToId(object.FPic->FNvPicPr->FCNvPr.get(), FMaxShapeId);
+    } else if (object.FGraphicFrame) {
+        if (object.FGraphicFrame->FNvGraphicFramePr)
+            RaiseToId(object.FGraphicFrame->FNvGraphicFramePr->FCNvPr.get(), FMaxShapeId);
+    } else if (object.FCxnSp) {
+        if (object.FCxnSp->FNvCxnSpPr)
+            RaiseToId(object.FCxnSp->FNvCxnSpPr->FCNvPr.get(), FMaxShapeId);
     }
-    if (props && props->FId != kNotSet) FMaxShapeId = std::max(FMaxShapeId, props->FId);
 }
 
 void TXLSDrawing::AfterRead() {
     if (!FDrw) return;
     TEG_Anchor& anchors = FDrw->FEG_Anchor;
+    // Objects kept as markup (a form control's copy among the anchors, ink
+    // in an anchor) hold ids that a new object must not take.
+    RaiseToKeptIds(FDrw->FAlternateContents, FMaxShapeId);
+    for (int i = 0; i < anchors.FTwoCellAnchorXpgList.Count(); ++i)
+        RaiseToKeptIds(anchors.FTwoCellAnchorXpgList.GetItems(i)->FAlternateContents, FMaxShapeId);
+    for (int i = 0; i < anchors.FOneCellAnchorXpgList.Count(); ++i)
+        RaiseToKeptIds(anchors.FOneCellAnchorXpgList.GetItems(i)->FAlternateContents, FMaxShapeId);
+    for (int i = 0; i < anchors.FAbsoluteAnchorXpgList.Count(); ++i)
+        RaiseToKeptIds(anchors.FAbsoluteAnchorXpgList.GetItems(i)->FAlternateContents,
+                       FMaxShapeId);
     for (int i = 0; i < anchors.FTwoCellAnchorXpgList.Count(); ++i) {
         TCT_TwoCellAnchor* anchor = anchors.FTwoCellAnchorXpgList.GetItems(i);
         const TEG_ObjectChoices& object = anchor->FEG_ObjectChoices;

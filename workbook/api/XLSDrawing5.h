@@ -318,7 +318,8 @@ public:
     // After the sheet was read: the objects of the anchors read (pictures,
     // text boxes, charts, preset shapes, word art) and the largest id read.
     void AfterRead();
-    // Raises the largest id to that of the object's shape, group or picture.
+    // Raises the largest id to that of the object: its shape, picture, chart
+    // frame or connector, or its group with every member (kept markup too).
     void CheckShapeId(const xpgParseDrawing::TEG_ObjectChoices& object);
     // Frees the picture, shape and word-art objects (the anchors stay with
     // the sheet's document) and gives back the references the inserted

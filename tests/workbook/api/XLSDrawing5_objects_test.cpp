@@ -301,6 +301,75 @@ TEST(DrawingObjects, AfterReadingEachObjectGoesToItsListAndTheLargestIdIsKept) {
     EXPECT_FALSE(drawing.FDrw->HasData());
 }
 
+// A new object's id is above every id of the drawing: also those of chart
+// frames, connectors, the members of groups and the objects kept as markup
+// (a form control's copy among the anchors, ink inside an anchor).
+TEST(DrawingObjects, NewObjectsTakeIdsAboveEveryObjectOfTheDrawing) {
+    const std::string mc = "http://schemas.openxmlformats.org/markup-compatibility/2006";
+    const auto choice = [&](const std::string& inside) {
+        return "<mc:AlternateContent xmlns:mc=\"" + mc +
+               "\"><mc:Choice xmlns:a14=\"http://schemas.microsoft.com/office/drawing/2010/main\" "
+               "Requires=\"a14\">" +
+               inside + "</mc:Choice><mc:Fallback/></mc:AlternateContent>";
+    };
+    const struct {
+        const char* what;
+        std::string objects;
+        int32_t largest;
+    } cases[] = {
+        {"a member of a nested group",
+         TwoCell(0, 0, 2, 2,
+                 "<xdr:grpSp><xdr:nvGrpSpPr><xdr:cNvPr id=\"2\" name=\"G\"/></xdr:nvGrpSpPr>" +
+                     Shape(2050, "<xdr:cNvSpPr/>", "") +
+                     "<xdr:grpSp><xdr:nvGrpSpPr><xdr:cNvPr id=\"3\" name=\"H\"/>"
+                     "</xdr:nvGrpSpPr><xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"2060\" name=\"P\"/>"
+                     "<xdr:cNvPicPr/></xdr:nvPicPr></xdr:pic></xdr:grpSp></xdr:grpSp>"),
+         2060},
+        {"a chart frame",
+         TwoCell(0, 0, 2, 2,
+                 "<xdr:graphicFrame><xdr:nvGraphicFramePr><xdr:cNvPr id=\"3000\" name=\"C\"/>"
+                 "</xdr:nvGraphicFramePr></xdr:graphicFrame>"),
+         3000},
+        {"a connector",
+         TwoCell(0, 0, 2, 2,
+                 "<xdr:cxnSp><xdr:nvCxnSpPr><xdr:cNvPr id=\"3100\" name=\"L\"/>"
+                 "</xdr:nvCxnSpPr></xdr:cxnSp>"),
+         3100},
+        {"a form control's copy among the anchors",
+         TwoCell(0, 0, 1, 1, Shape(5, "<xdr:cNvSpPr/>", "")) +
+             choice(TwoCell(2, 2, 4, 4,
+                            "<xdr:sp macro=\"\"><xdr:nvSpPr><xdr:cNvPr id=\"4097\" "
+                            "name=\"Button 1\" hidden=\"1\"><a:extLst/></xdr:cNvPr>"
+                            "<xdr:cNvSpPr/></xdr:nvSpPr><xdr:spPr/></xdr:sp>")),
+         4097},
+        {"ink inside an anchor",
+         "<xdr:twoCellAnchor><xdr:from><xdr:col>0</xdr:col><xdr:colOff>0</xdr:colOff>"
+         "<xdr:row>0</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:to><xdr:col>1</xdr:col>"
+         "<xdr:colOff>0</xdr:colOff><xdr:row>1</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:to>" +
+             choice("<xdr:contentPart xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/"
+                    "2006/relationships\" r:id=\"rId1\"><xdr:nvContentPartPr>"
+                    "<xdr:cNvPr id='5000' name='Ink 1'/></xdr:nvContentPartPr></xdr:contentPart>") +
+             "<xdr:clientData/></xdr:twoCellAnchor>",
+         5000},
+        {"an id in a name's text only", TwoCell(0, 0, 1, 1, Shape(7, "<xdr:cNvSpPr/>", "")) +
+             choice(TwoCell(2, 2, 4, 4,
+                            "<xdr:sp><xdr:nvSpPr><xdr:cNvPr descr=\"grid=9999\" "
+                            "id=\"6\" name=\"B\"/></xdr:nvSpPr></xdr:sp>")),
+         1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DARAViroZuzudER5 book;
+        TXLSDrawing& drawing = *book.GetItems(0)->GetDrawing();
+        TMemoryStream in(kHead + c.objects + "</xdr:wsDr>");
+        drawing.Document()->LoadFromStream(in);
+        drawing.AfterRead();
+        EXPECT_EQ(drawing.MaxShapeId(), c.largest);
+        TXLSDrawingTextBox* box = drawing.InsertTextBox(u"New", 0, 20, 2, 22);
+        EXPECT_EQ(box->FAnchor->FEG_ObjectChoices.FSp->FNvSpPr->FCNvPr->FId, c.largest + 1);
+    }
+}
+
 TEST(DrawingObjects, TheSheetModelOwnsTheDrawingTheFactoryMadeAndClearsIt) {
     DARAViroZuzudER5 book;
     TXc12DataWorksheet& sheet = *book.GetItems(0)->Xc12Sheet();
