@@ -35,6 +35,8 @@ struct TXLSSharedFormula {
     int32_t Row = 0;
     TXLSCellArea ApplyArea;
     std::vector<uint8_t> Ptgs;
+    // A copy of the master's tokens, for a cell that shares them.
+    std::vector<uint8_t> CopyPtgs() const { return Ptgs; }
 };
 
 // The shared-formula masters of one sheet by their shared index.
@@ -107,6 +109,10 @@ public:
                                TXc12KeptExtensions& kept);
     // The sheet's comments part, after the sheet and its VML drawing.
     void ReadComments();
+    // The sheet the read events store into: each sheet in turn while
+    // ReadSheets runs, none otherwise.
+    TXc12DataWorksheet* CurrSheet() const { return FCurrSheet; }
+    void SetCurrSheet(TXc12DataWorksheet* sheet) { FCurrSheet = sheet; }
     // The comment event of the comments part: each comment read is appended
     // to the current sheet's comments with its cell, rich text, guid and
     // author index (resolved after the part, when the authors are known).
