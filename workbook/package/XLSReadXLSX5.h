@@ -177,8 +177,13 @@ private:
     TXLSCellArea SheetArea(const UnicodeString& text, const UnicodeString& what) const;
     [[noreturn]] void RaiseSheet(const UnicodeString& text) const;
     // The current sheet names an internal part of that relationship type
-    // (its last word) by the id, and the archive holds it; else a warning.
+    // (its last word) by the id, and the archive holds it; else warning 3012
+    // naming the sheet and the element that names it.
     bool SheetPartExists(const char16_t* type, const UnicodeString& rId);
+    // What of the current sheet is left out or read otherwise: warning 3012
+    // naming the sheet and the element ("sheet \"S\", drawing r:id: ..."),
+    // shown whatever the setting for XML warnings.
+    void SheetWarning(const UnicodeString& element, const UnicodeString& text) const;
     void ReadTable(const UnicodeString& rId);
     void CheckTableDxf(const UnicodeString& id, const UnicodeString& table) const;
     void ReadVmlDrawing(const UnicodeString& rId);
