@@ -35,6 +35,8 @@ struct TXLSSharedFormula {
     int32_t Row = 0;
     TXLSCellArea ApplyArea;
     std::vector<uint8_t> Ptgs;
+    // A copy of the master's tokens, for a cell that shares them.
+    std::vector<uint8_t> CopyPtgs() const { return Ptgs; }
 };
 
 // The shared-formula masters of one sheet by their shared index.
@@ -107,6 +109,10 @@ public:
                                TXc12KeptExtensions& kept);
     // The sheet's comments part, after the sheet and its VML drawing.
     void ReadComments();
+    // The sheet the read events store into: each sheet in turn while
+    // ReadSheets runs, none otherwise.
+    TXc12DataWorksheet* CurrSheet() const { return FCurrSheet; }
+    void SetCurrSheet(TXc12DataWorksheet* sheet) { FCurrSheet = sheet; }
     // The comment event of the comments part: each comment read is appended
     // to the current sheet's comments with its cell, rich text, guid and
     // author index (resolved after the part, when the authors are known).
@@ -171,8 +177,13 @@ private:
     TXLSCellArea SheetArea(const UnicodeString& text, const UnicodeString& what) const;
     [[noreturn]] void RaiseSheet(const UnicodeString& text) const;
     // The current sheet names an internal part of that relationship type
-    // (its last word) by the id, and the archive holds it; else a warning.
+    // (its last word) by the id, and the archive holds it; else warning 3012
+    // naming the sheet and the element that names it.
     bool SheetPartExists(const char16_t* type, const UnicodeString& rId);
+    // What of the current sheet is left out or read otherwise: warning 3012
+    // naming the sheet and the element ("sheet \"S\", drawing r:id: ..."),
+    // shown whatever the setting for XML warnings.
+    void SheetWarning(const UnicodeString& element, const UnicodeString& text) const;
     void ReadTable(const UnicodeString& rId);
     void CheckTableDxf(const UnicodeString& id, const UnicodeString& table) const;
     void ReadVmlDrawing(const UnicodeString& rId);

@@ -54,13 +54,13 @@ void TXLSReadXLSX::ReadVmlDrawing(const UnicodeString& rId) {
         sheet.VmlDrawing.LoadFromStream(*stream);
     } catch (const std::exception& error) {
         sheet.VmlDrawing.Clear();
-        HandleParseError(u"Sheet \"" + sheet.Name + u"\": the VML drawing is not used (" +
-                         win::utf8_to_wide(error.what()) + u")");
+        SheetWarning(u"legacyDrawing r:id", u"the VML drawing " + rId + u" is not used (" +
+                                                 win::utf8_to_wide(error.what()) + u")");
     }
     if (!sheet.VmlDrawing.Empty() && sheet.VmlDrawing.Root()->GetItems(0)->FQName != u"xml") {
         sheet.VmlDrawing.Clear();
-        HandleParseError(u"Sheet \"" + sheet.Name +
-                         u"\": the VML drawing has no \"xml\" root and is not used");
+        SheetWarning(u"legacyDrawing r:id",
+                     u"the VML drawing " + rId + u" has no \"xml\" root and is not used");
     }
     if (sheet.VmlDrawing.Empty()) {
         sheet.VmlDrawingRels.clear();

@@ -9,6 +9,7 @@
 // as read.
 #include <algorithm>
 
+#include "workbook/api/XLSErrorManager5.h"
 #include "workbook/api/XLSUtils5.h"
 #include "workbook/dml/xpgParseDrawing.h"
 #include "workbook/model/Xc12DataWorksheet5.h"
@@ -79,9 +80,21 @@ bool TXLSReadXLSX::SheetPartExists(const char16_t* type, const UnicodeString& rI
     if (item && item->FType == opc_types::OfficeRel(type) && item->FTargetMode == otmInternal &&
         Package().Zip()->Find(item->AbsoluteTarget()) >= 0)
         return true;
-    HandleParseError(u"Sheet \"" + FCurrSheet->Name + u"\": the " + UnicodeString(type) +
-                     u" part " + rId + u" is missing and is skipped");
+    // The element that names the part, by the relationship's type.
+    const UnicodeStringView kind(type);
+    const char16_t* element = kind == u"table"        ? u"tablePart r:id"
+                              : kind == u"vmlDrawing" ? u"legacyDrawing r:id"
+                              : kind == u"image"      ? u"picture r:id"
+                                                      : u"drawing r:id";
+    SheetWarning(element, u"the " + UnicodeString(type) + u" part " + rId +
+                              u" is missing; the element is left out");
     return false;
+}
+
+void TXLSReadXLSX::SheetWarning(const UnicodeString& element, const UnicodeString& text) const {
+    if (FManager->FErrors)
+        FManager->FErrors->Warning(u"sheet \"" + FCurrSheet->Name + u"\", " + element + u": " + text,
+                                   kErrCellValueRead);
 }
 
 void TXLSReadXLSX::ReadSheetParts(const x::TCT_Worksheet& ws) {
@@ -292,8 +305,12 @@ void TXLSReadXLSX::ReadMedia() {
     for (const UnicodeString& id : ids) {
         TOPCItem* image = opc.FCurrDrawing->Find(id);
         if (image && image->FTargetMode == otmInternal &&
-            opc.Zip()->Find(image->AbsoluteTarget()) < 0)
-            continue; // a picture whose image part is missing shows nothing
+            opc.Zip()->Find(image->AbsoluteTarget()) < 0) {
+            // A picture whose image part is missing shows nothing.
+            SheetWarning(u"drawing image " + id, u"the image part \"" + image->AbsoluteTarget() +
+                                                    u"\" is missing; the picture shows no image");
+            continue;
+        }
         UnicodeString target;
         std::unique_ptr<TStream> media = opc.ReadDrawingMedia(id, target);
         if (!media) continue; // a linked picture
@@ -305,8 +322,8 @@ void TXLSReadXLSX::ReadMedia() {
         if (TXc12GraphicImages::TypeFromExt(extension) == x12itUnknown) {
             contentType = MediaContentType(image ? image->AbsoluteTarget() : target, extension);
             if (extension.empty() || contentType.empty()) {
-                HandleParseError(u"Sheet \"" + FCurrSheet->Name + u"\": the image \"" + target +
-                                 u"\" has no content type and is not kept");
+                SheetWarning(u"drawing image " + id,
+                             u"the image \"" + target + u"\" has no content type and is not kept");
                 continue;
             }
         }

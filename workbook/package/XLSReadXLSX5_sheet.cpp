@@ -1844,7 +1844,7 @@ void TXLSReadSheetData::StoreFormula(const TFormulaValues& f, int32_t col, int32
             FOwner->FSharedFormulas.Insert(f.Si, std::move(master));
         } else if (const TXLSSharedFormula* master = FOwner->FSharedFormulas.GetItems(f.Si);
                    master && !master->Ptgs.empty() && Inside(master->ApplyArea, col, row)) {
-            FPtgs = master->Ptgs;
+            FPtgs = master->CopyPtgs();
             FOwner->FFormulas->AdjustCell(FPtgs.data(), int32_t(FPtgs.size()), col - master->Col,
                                           row - master->Row, false);
             h.AllocPtgs(FPtgs.data(), int32_t(FPtgs.size()));
@@ -1905,7 +1905,7 @@ void TXLSReadSheetData::OnCellDirect(x::TCT_Cell& e, int32_t col, int32_t row) {
                 cell.SetFormula(f.FContent);
             } else if (const TXLSSharedFormula* master = FOwner->FSharedFormulas.GetItems(f.FSi);
                        master && !master->Ptgs.empty() && Inside(master->ApplyArea, col, row)) {
-                FPtgs = master->Ptgs;
+                FPtgs = master->CopyPtgs();
                 FOwner->FFormulas->AdjustCell(FPtgs.data(), int32_t(FPtgs.size()),
                                               col - master->Col, row - master->Row, false);
                 cell.SetFormula(FOwner->FFormulas->DecodeFormula(
@@ -1925,7 +1925,7 @@ void TXLSReadSheetData::OnCellDirect(x::TCT_Cell& e, int32_t col, int32_t row) {
     const UnicodeString& v = e.FV;
     if (e.FT == x::stctInlineStr) {
         if (!v.empty())
-            Raise(u"cell " + ColRowToRefStr(col, row) + u": unhandled string type in file");
+            Raise(u"cell " + ColRowToRefStr(col, row) + u": Unhandled string type in file");
         if (!e.FIs.Available()) return;
         UnicodeString text = e.FIs._FT;
         for (int i = 0; i < e.FIs.FRXpgList.Count(); ++i)

@@ -491,4 +491,36 @@ TEST(ReadXLSXChartSheet, CellsWrittenIntoAChartSheetAreReportedAtSave) {
     EXPECT_FALSE(Contains(Entry(saved, "xl/chartsheets/sheet2.xml"), "<c "));
 }
 
+// A chart sheet whose drawing part is missing loads with a warning naming
+// the sheet and the element; saved, it names no drawing (a chart sheet
+// naming a relationship it does not have is refused by openpyxl).
+TEST(ReadXLSXChartSheet, AChartSheetWhoseDrawingIsMissingIsToldOfAndSavedWithoutIt) {
+    Entries entries;
+    for (auto& entry : ReadZip(ChartWorkbook()))
+        if (entry.first.rfind("xl/drawings/", 0) != 0 && entry.first.rfind("xl/charts/", 0) != 0)
+            entries.push_back(entry);
+    const std::string bytes = MakeZip(entries);
+    DARAViroZuzudER5 book;
+    book.Errors().SetSaveToList(true);
+    ASSERT_EQ(LoadBytes(book, bytes), "");
+    bool warned = false;
+    for (const TXLSErrorListItem& item : book.Errors().ErrorList())
+        warned = warned || Contains(Utf8(item.Text), "sheet \"Chart1\", drawing r:id: the drawing "
+                                                     "part rId1 is missing; the element is left "
+                                                     "out");
+    EXPECT_TRUE(warned);
+    const std::string saved = SaveBytes(book);
+    const std::string cs = Entry(saved, "xl/chartsheets/sheet2.xml");
+    ASSERT_FALSE(cs.empty());
+    EXPECT_FALSE(Contains(cs, "<drawing")) << cs;
+
+    TempDir tmp;
+    const auto to = write_file(tmp.path() / "saved.xlsx", saved);
+    TAVRO_SKIP_WITHOUT(outside_tools::python);
+    ProgramResult references = run_program(
+        {kPython, std::string(TAVRO_SOURCE_DIR) + "/tests/workbook/package/check_references.py",
+         to.string(), "xl/chartsheets/sheet2.xml"});
+    EXPECT_EQ(references.status, 0) << references.out << references.err;
+}
+
 } // namespace XLSReadXLSX5_chartsheet_test

@@ -10,6 +10,7 @@
 #include "workbook/api/XLSErrorManager5.h"
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/model/Xc12Manager5.h"
+#include "workbook/package/XLSReadXLSX5.h"
 
 namespace XLSReadXLSX5_comments_test {
 
@@ -340,6 +341,73 @@ TEST(ReadXLSXComments, TheVmlDrawingsOtherRelationshipsKeepTheirIdsAndTargetMode
         ASSERT_EQ(LoadBytes(again, saved), "");
         saved = SaveBytes(again);
     }
+}
+
+// The comment event as the comments part's document calls it: each comment
+// goes to the current sheet the moment it is read, with its cell, rich text,
+// readings, guid, shape id and author index (resolved only after the part);
+// one that names no cell is dropped and a reading font the style sheet
+// lacks reads as font 0, each with a warning.
+TEST(ReadXLSXComments, TheCommentEventStoresEachCommentAsItIsRead) {
+    DARAViroZuzudER5 book;
+    book.Errors().SetSaveToList(true);
+    TXc12Manager& m = *book.GetManager();
+    TXc12DataWorksheet& sheet = *m.FWorksheets->GetItems(0);
+    TXLSReadXLSX reader(&m);
+    reader.SetCurrSheet(&sheet);
+    std::vector<int32_t> counts; // the sheet's comments after each event
+    xpgParserXLSX::TCT_Comments& element = reader.Document().GetComments();
+    element.FCommentList.FOnReadComment = [&](xpgPElement::TXpgElement* item) {
+        reader.OnComment(item);
+        counts.push_back(sheet.Comments.Count());
+    };
+    TMemoryStream in(
+        "<comments xmlns=\"" + kMain +
+        "\"><authors><author>Ann</author></authors><commentList>"
+        "<comment ref=\"C5\" authorId=\"1\" guid=\"{G-1}\" shapeId=\"3\"><text><r><rPr><b/></rPr>"
+        "<t>Bold</t></r><r><t xml:space=\"preserve\"> plain</t></r><rPh sb=\"0\" eb=\"4\">"
+        "<t>bo</t></rPh><phoneticPr fontId=\"0\" type=\"Hiragana\" alignment=\"center\"/></text>"
+        "</comment>"
+        "<comment ref=\"XFE1\" authorId=\"0\"><text><t>nowhere</t></text></comment>"
+        "<comment ref=\"A1\" authorId=\"7\"><text><t>first</t><phoneticPr fontId=\"9\"/></text>"
+        "</comment></commentList></comments>");
+    reader.Document().LoadFromStream(in);
+    element.FCommentList.FOnReadComment = nullptr;
+
+    EXPECT_EQ(counts, (std::vector<int32_t>{1, 1, 2}));
+    ASSERT_EQ(sheet.Comments.Count(), 2);
+    const TXc12Comment& c5 = *sheet.Comments.GetItems(0);
+    EXPECT_EQ(c5.Col, 2);
+    EXPECT_EQ(c5.Row, 4);
+    EXPECT_EQ(Utf8(c5.Text), "Bold plain");
+    ASSERT_EQ(c5.FontRuns.size(), 2u);
+    EXPECT_EQ(c5.FontRuns[1].Index, 4);
+    ASSERT_EQ(c5.PhoneticRuns.size(), 1u);
+    EXPECT_EQ(c5.PhoneticRuns[0].Eb, 4);
+    EXPECT_EQ(Utf8(c5.PhoneticRuns[0].Text), "bo");
+    EXPECT_TRUE(c5.PhoneticPr.Assigned);
+    EXPECT_EQ(c5.PhoneticPr.Type, x12ptHiragana);
+    EXPECT_EQ(c5.PhoneticPr.Alignment, x12paCenter);
+    EXPECT_EQ(Utf8(c5.GUID), "{G-1}");
+    EXPECT_EQ(c5.ShapeId, 3);
+    EXPECT_EQ(c5.GetTempAuthorId(), 1); // an index until the authors are read
+    EXPECT_EQ(c5.Author, nullptr);
+    const TXc12Comment& a1 = *sheet.Comments.GetItems(1);
+    EXPECT_EQ(Utf8(a1.Text), "first");
+    EXPECT_EQ(a1.GetTempAuthorId(), 7);
+    EXPECT_TRUE(a1.PhoneticPr.Assigned);
+    EXPECT_EQ(a1.PhoneticPr.FontId, 0);
+
+    std::vector<std::string> warnings;
+    for (const TXLSErrorListItem& item : book.Errors().ErrorList())
+        warnings.push_back(Utf8(item.Text));
+    const auto warned = [&](const std::string& text) {
+        for (const std::string& w : warnings)
+            if (w.find(text) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(warned("comment ref: \"XFE1\" is no cell of the sheet; the comment is dropped"));
+    EXPECT_TRUE(warned("comment A1: the phonetic font 9 is not in the style sheet; read as 0"));
 }
 
 } // namespace XLSReadXLSX5_comments_test

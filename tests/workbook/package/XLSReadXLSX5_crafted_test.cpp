@@ -12,8 +12,10 @@
 #include <filesystem>
 #include <map>
 
+#include "tests/common/outside_tools.h"
 #include "tests/workbook/package/package_test_util.h"
 #include "tests/workbook/package/read_package.h"
+#include "workbook/api/XLSErrorManager5.h"
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/package/XLSReadXLSX5.h"
 
@@ -322,6 +324,91 @@ TEST(ReadXLSXCrafted, ADamagedCarriedPartFailsTheLoad) {
                   present ? picture : "");
         EXPECT_EQ(parts["xl/charts/style1.xml"], style);
     }
+}
+
+// Parts a sheet names that the package does not hold (a drawing, a VML
+// drawing, a background picture, a table, the image of a picture) are left
+// out, each told of by warning 3012 naming the sheet and the element, also
+// when XML warnings are not shown (the default). The saved sheets and
+// drawing name no part that is not there, and openpyxl opens the workbook.
+TEST(ReadXLSXCrafted, PartsASheetNamesThatAreMissingAreLeftOutAndToldOf) {
+    const std::string relNs =
+        "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    const std::string drawing =
+        "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/"
+        "spreadsheetDrawing\" xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+        "xmlns:r=\"" + relNs + "\"><xdr:oneCellAnchor><xdr:from><xdr:col>1</xdr:col>"
+        "<xdr:colOff>0</xdr:colOff><xdr:row>1</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from>"
+        "<xdr:ext cx=\"952500\" cy=\"952500\"/><xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"2\" "
+        "name=\"Picture 1\"/><xdr:cNvPicPr/></xdr:nvPicPr><xdr:blipFill><a:blip r:embed=\"rId1\"/>"
+        "<a:stretch><a:fillRect/></a:stretch></xdr:blipFill><xdr:spPr><a:prstGeom prst=\"rect\">"
+        "<a:avLst/></a:prstGeom></xdr:spPr></xdr:pic><xdr:clientData/></xdr:oneCellAnchor>"
+        "</xdr:wsDr>";
+    const std::string a = Sheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>",
+                                "<drawing r:id=\"rId1\"/><legacyDrawing r:id=\"rId2\"/>"
+                                "<picture r:id=\"rId3\"/><tableParts count=\"1\">"
+                                "<tablePart r:id=\"rId4\"/></tableParts>");
+    const std::string b =
+        Sheet("<row r=\"1\"><c r=\"A1\"><v>2</v></c></row>", "<drawing r:id=\"rId1\"/>");
+    const std::string bytes = WithParts(
+        Package({{"A", a}, {"B", b}}),
+        {{"xl/worksheets/_rels/sheet1.xml.rels",
+          Rels({{"rId1", OfficeRelType("drawing"), "../drawings/drawing1.xml"},
+                {"rId2", OfficeRelType("vmlDrawing"), "../drawings/vmlDrawing1.vml"},
+                {"rId3", OfficeRelType("image"), "../media/background.png"},
+                {"rId4", OfficeRelType("table"), "../tables/table1.xml"}})},
+         {"xl/worksheets/_rels/sheet2.xml.rels",
+          Rels({{"rId1", OfficeRelType("drawing"), "../drawings/drawing9.xml"}})},
+         {"xl/drawings/drawing1.xml", drawing},
+         {"xl/drawings/_rels/drawing1.xml.rels",
+          Rels({{"rId1", OfficeRelType("image"), "../media/image1.png"}})}});
+    DARAViroZuzudER5 book;
+    book.Errors().SetSaveToList(true);
+    ASSERT_EQ(LoadBytes(book, bytes), "");
+    EXPECT_EQ(book.GetItems(1)->GetAsFloat(0, 0), 2);
+    std::vector<std::string> warnings;
+    for (const TXLSErrorListItem& item : book.Errors().ErrorList())
+        if (item.Code == kErrCellValueRead) warnings.push_back(Utf8(item.Text));
+    const char* const expected[] = {
+        "sheet \"A\", tablePart r:id: the table part rId4 is missing; the element is left out",
+        "sheet \"A\", drawing image rId1: the image part \"xl/media/image1.png\" is missing; "
+        "the picture shows no image",
+        "sheet \"A\", legacyDrawing r:id: the vmlDrawing part rId2 is missing; the element is "
+        "left out",
+        "sheet \"A\", picture r:id: the image part rId3 is missing; the element is left out",
+        "sheet \"B\", drawing r:id: the drawing part rId1 is missing; the element is left out",
+    };
+    ASSERT_EQ(warnings.size(), std::size(expected)) << ::testing::PrintToString(warnings);
+    for (size_t i = 0; i < warnings.size(); ++i)
+        EXPECT_NE(warnings[i].find(expected[i]), std::string::npos) << warnings[i];
+
+    TMemoryStream out;
+    ASSERT_EQ(ErrorOf([&] { book.SaveToStream(out); }), "");
+    const std::string saved = out.AsString();
+    std::map<std::string, std::string> parts;
+    for (auto& [name, data] : ReadZip(saved))
+        parts[name] = data;
+    for (const char* element : {"<legacyDrawing", "<picture", "<tablePart"})
+        EXPECT_EQ(parts["xl/worksheets/sheet1.xml"].find(element), std::string::npos) << element;
+    EXPECT_EQ(parts["xl/worksheets/sheet2.xml"].find("<drawing"), std::string::npos)
+        << parts["xl/worksheets/sheet2.xml"];
+
+    TempDir tmp;
+    const auto file = tmp.write("saved.xlsx", saved);
+    TAVRO_SKIP_WITHOUT(outside_tools::python);
+    std::vector<std::string> check = {
+        "/usr/bin/python3", std::string(TAVRO_SOURCE_DIR) + "/tests/workbook/package/check_references.py",
+        file.string(), "xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml"};
+    if (parts.count("xl/drawings/drawing1.xml")) check.push_back("xl/drawings/drawing1.xml");
+    const ProgramResult references = run_program(check);
+    EXPECT_EQ(references.status, 0) << references.out << references.err;
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
+    const ProgramResult seen =
+        run_program({"/usr/bin/python3", "-c",
+                     "import openpyxl,sys\nwb=openpyxl.load_workbook(sys.argv[1])\n"
+                     "print(wb.sheetnames, wb['A']['A1'].value, wb['B']['A1'].value)\n",
+                     file.string()});
+    EXPECT_EQ(seen.out, "['A', 'B'] 1 2\n") << seen.err;
 }
 
 } // namespace XLSReadXLSX5_crafted_test

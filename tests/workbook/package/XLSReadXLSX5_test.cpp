@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -1140,6 +1141,37 @@ TEST(ReadXLSX, DirectReadingHandsEveryValueToTheReadEventAndStoresNothing) {
     EXPECT_TRUE(m.FWorksheets->GetItems(0)->Cells->CalcDimensions()); // nothing stored
 }
 
+// Direct reading of an inline-string cell that carries a value instead of
+// its inline text ends the load; without direct reading the value is its text.
+TEST(ReadXLSX, DirectReadingRefusesAnInlineStringCellWithAValue) {
+    const std::string bytes = Package(
+        {{"S", Sheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"D1\" t=\"inlineStr\"><v>text"
+                     "</v></c></row>")}});
+    for (bool direct : {true, false}) {
+        SCOPED_TRACE(direct ? "direct" : "stored");
+        TXLSErrorManager errors;
+        TXLSClassFactoryImpl factory;
+        TXc12Manager m(&factory, &errors);
+        m.CreateMembers();
+        m.FDirectRead = direct;
+        int32_t events = 0;
+        m.FCellReadEvent = [&](TXLSEventCell&) { ++events; };
+        TMemoryStream stream(bytes);
+        TXLSReadXLSX reader(&m);
+        const std::string error = ErrorOf([&] { reader.LoadFromStream(stream); });
+        if (direct) {
+            EXPECT_EQ(error, "Sheet \"S\": cell D1: Unhandled string type in file");
+            EXPECT_EQ(events, 1); // A1 came before
+        } else {
+            EXPECT_EQ(error, "");
+            TXLSCellItem item = m.FWorksheets->GetItems(0)->Cells->CopyCell(3, 0);
+            ASSERT_NE(item.Data, nullptr);
+            EXPECT_EQ(TXLSCellMMU::CellType(item), xctString);
+            m.FWorksheets->GetItems(0)->Cells->FreeCell(item);
+        }
+    }
+}
+
 // A value that is not what its cell's type says is read as the format's
 // reading gives it (a number that is none as 0, one beyond the doubles as the
 // largest, infinity as #NUM!, a truth value that is none as FALSE, an error
@@ -1300,6 +1332,245 @@ TEST(ReadXLSX, ValuesOfAnotherFormThanTheirTypeAreToldOfAndSavedValid) {
                             "False, -0.0025, '#N/A', 1.7976931348623157e+308]\n");
     }
     TAVRO_SKIP_IF_LEFT_OUT(left_out);
+}
+
+// ---- the style sheet, the shared strings and shared formulas as stored
+// ---------------------------------------------------------------
+
+// The n-th font of the part is font n of the model: the default font is
+// replaced, the others appended. A "b" whose val is false gives no bold, an
+// "outline" without val an outline, in a cell font and in a run alike. The
+// first 66 indexed colours become this workbook's palette; all 70 stay in
+// the style sheet. A cell with a style and no value is a blank of that
+// format; without "s" a blank of format 0. Equal shared strings keep a
+// position each.
+TEST(ReadXLSX, TheStyleSheetFillsTheDefaultsInPlaceAndThePaletteFromItsColours) {
+    const auto argbOf = [](int i) { return 0xFF000000u | ((uint32_t(i) * 0x030507u) & 0xFFFFFFu); };
+    std::string indexed;
+    for (int i = 0; i < 70; ++i) {
+        char rgb[16];
+        std::snprintf(rgb, sizeof rgb, "%08X", argbOf(i));
+        indexed += std::string("<rgbColor rgb=\"") + rgb + "\"/>";
+    }
+    std::string xfs;
+    for (int i = 0; i < 4; ++i)
+        xfs += "<xf numFmtId=\"0\" fontId=\"" + std::to_string(i % 3) +
+               "\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>";
+    const std::string styles =
+        "<styleSheet xmlns=\"" + kMain +
+        "\"><fonts count=\"3\"><font><b val=\"0\"/><sz val=\"10\"/><name val=\"Arial\"/></font>"
+        "<font><b/><i val=\"false\"/><outline/><sz val=\"12\"/><name val=\"Calibri\"/></font>"
+        "<font><strike val=\"1\"/><u val=\"double\"/><sz val=\"9\"/><name val=\"Tahoma\"/></font>"
+        "</fonts><cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
+        "borderId=\"0\"/></cellStyleXfs><cellXfs count=\"4\">" +
+        xfs + "</cellXfs><colors><indexedColors>" + indexed +
+        "</indexedColors><mruColors><color rgb=\"FF123456\"/></mruColors></colors></styleSheet>";
+    const std::string sst = Sst("<si><t>same</t></si><si><t>same</t></si>"
+                                "<si><r><rPr><b val=\"0\"/><outline/></rPr><t>run</t></r></si>");
+    const std::string sheet = Sheet("<row r=\"1\"><c r=\"A1\" s=\"3\"/><c r=\"B1\"/>"
+                                    "<c r=\"C1\" t=\"s\"><v>0</v></c><c r=\"D1\" t=\"s\"><v>1</v></c>"
+                                    "</row>");
+    DARAViroZuzudER5 book;
+    ASSERT_EQ(LoadBytes(book, Package({{"S", sheet}}, styles, sst)), "");
+    TXc12Manager& m = *book.GetManager();
+    TXc12DataStyleSheet& s = *m.FStyleSheet;
+
+    // The three of the part, then the run's font, which none of them equals.
+    ASSERT_EQ(s.FFonts->Count(), 4);
+    EXPECT_EQ(int(s.FFonts->GetItems(3)->GetStyle()), int(Xc12FontStyleBit(xfsOutline)));
+    const struct {
+        const char* name;
+        TXc12FontStyles style;
+        TXc12Underline underline;
+    } fonts[] = {
+        {"Arial", 0, xulNone},
+        {"Calibri", TXc12FontStyles(Xc12FontStyleBit(xfsBold) | Xc12FontStyleBit(xfsOutline)),
+         xulNone},
+        {"Tahoma", Xc12FontStyleBit(xfsStrikeOut), xulDouble},
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(fonts[i].name);
+        EXPECT_EQ(Utf8(s.FFonts->GetItems(i)->GetName()), fonts[i].name);
+        EXPECT_EQ(int(s.FFonts->GetItems(i)->GetStyle()), int(fonts[i].style));
+        EXPECT_EQ(s.FFonts->GetItems(i)->GetUnderline(), fonts[i].underline);
+    }
+    ASSERT_EQ(s.FXFs->Count(), 4);
+    EXPECT_EQ(s.FXFs->GetItems(3)->FFont, s.FFonts->GetItems(0));
+
+    ASSERT_EQ(s.FInxColors->Count(), 70);
+    EXPECT_EQ(s.FInxColors->GetItems(69)->GetRGB(), argbOf(69));
+    for (int i = 0; i < XC12_PALETTE_SIZE; ++i) {
+        const uint32_t argb = argbOf(i);
+        const uint32_t colorref = ((argb >> 16) & 0xFFu) | (argb & 0xFF00u) | ((argb & 0xFFu) << 16);
+        EXPECT_EQ(s.Colors().IndexColor(i), colorref) << i;
+    }
+    ASSERT_EQ(s.FMruColors->Count(), 1);
+
+    TXLSCellMMU& cells = *m.FWorksheets->GetItems(0)->Cells;
+    const struct {
+        int32_t col;
+        TXLSCellType type;
+        int32_t style;
+    } blanks[] = {{0, xctBlank, 3}, {1, xctBlank, 0}, {2, xctString, 0}, {3, xctString, 0}};
+    for (const auto& b : blanks) {
+        SCOPED_TRACE(b.col);
+        TXLSCellItem item = cells.CopyCell(b.col, 0);
+        ASSERT_NE(item.Data, nullptr);
+        EXPECT_EQ(TXLSCellMMU::CellType(item), b.type);
+        EXPECT_EQ(TXLSCellMMU::GetStyle(item), b.style);
+        cells.FreeCell(item);
+    }
+    TXc12DataSST& strings = *m.FSST;
+    ASSERT_EQ(strings.GetTotalCount(), 3);
+    EXPECT_EQ(Utf8(strings.GetItemText(0)), "same");
+    EXPECT_EQ(Utf8(strings.GetItemText(1)), "same");
+    const auto values = Cells(book);
+    EXPECT_EQ(values.at("S!C1"), "s same");
+    EXPECT_EQ(values.at("S!D1"), "s same");
+    // The run's font: outline, not bold.
+    UnicodeString text;
+    std::vector<TXc12FontRun> runs;
+    std::vector<TXc12PhoneticRun> phonetic;
+    TXLSReadXLSX reader(&m);
+    reader.Document().GetSst().FOnReadSi = [&](xpgPElement::TXpgElement* item) {
+        reader.GetRst(static_cast<xpgParserXLSX::TCT_Rst&>(*item), text, runs, phonetic);
+    };
+    TMemoryStream in(sst);
+    reader.Document().LoadFromStream(in);
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_NE(runs[0].Font, nullptr);
+    EXPECT_EQ(int(runs[0].Font->GetStyle()), int(Xc12FontStyleBit(xfsOutline)));
+
+    // Without a style sheet the defaults and the default palette stay.
+    DARAViroZuzudER5 plain;
+    ASSERT_EQ(LoadBytes(plain, Package({{"S", Sheet("")}})), "");
+    TXc12DataStyleSheet& d = *plain.GetManager()->FStyleSheet;
+    EXPECT_EQ(d.FFonts->Count(), 1);
+    EXPECT_EQ(d.FFills->Count(), 2);
+    EXPECT_EQ(d.FBorders->Count(), 1);
+    EXPECT_EQ(d.FInxColors->Count(), 0);
+    for (int i = 0; i < XC12_PALETTE_SIZE; ++i)
+        EXPECT_EQ(d.Colors().IndexColor(i), TXc12DefaultIndexColorPalette[i]) << i;
+}
+
+// A shared formula's master is found by its shared index whatever the order
+// the masters come in, and only in its own sheet: two sheets may each use
+// index 0.
+TEST(ReadXLSX, SharedFormulasFindTheirMasterByIndexWithinTheirOwnSheet) {
+    const std::string first = Sheet(
+        "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><f t=\"shared\" ref=\"B1:B2\" si=\"2\">"
+        "A1*2</f><v>2</v></c><c r=\"C1\"><f t=\"shared\" ref=\"C1:C2\" si=\"0\">A1+10</f>"
+        "<v>11</v></c></row><row r=\"2\"><c r=\"A2\"><v>5</v></c><c r=\"B2\"><f t=\"shared\" "
+        "si=\"2\"/><v>10</v></c><c r=\"C2\"><f t=\"shared\" si=\"0\"/><v>15</v></c></row>");
+    const std::string second = Sheet(
+        "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><f t=\"shared\" ref=\"B1:B2\" si=\"0\">"
+        "A1-1</f><v>0</v></c></row><row r=\"2\"><c r=\"A2\"><v>3</v></c><c r=\"B2\"><f "
+        "t=\"shared\" si=\"0\"/><v>2</v></c><c r=\"C2\"><f t=\"shared\" si=\"2\"/><v>7</v></c>"
+        "</row>");
+    DARAViroZuzudER5 book;
+    ASSERT_EQ(LoadBytes(book, Package({{"One", first}, {"Two", second}})), "");
+    TXc12Manager& m = *book.GetManager();
+    TXLSFormulaHandler formulas(m);
+    auto formula = [&](int32_t sheet, int32_t col, int32_t row) -> std::string {
+        TXLSCellMMU& cells = *m.FWorksheets->GetItems(sheet)->Cells;
+        TXLSCellItem item = cells.CopyCell(col, row);
+        if (!item.Data) return "<none>";
+        std::string text = "<value>";
+        if (TXLSCellMMU::CellType(item) >= xctFloatFormula) {
+            cells.RetriveFormula(item);
+            TXLSFormulaHelper& h = cells.FormulaHelper();
+            text = h.IsCompiled()
+                       ? Utf8(formulas.DecodeFormula(&cells, sheet, h.Ptgs(), h.FPtgsSize, true))
+                       : Utf8(h.FFormula);
+        }
+        cells.FreeCell(item);
+        return text;
+    };
+    const struct {
+        int32_t sheet, col, row;
+        const char* formula;
+    } cases[] = {
+        {0, 1, 1, "A2*2"}, {0, 2, 1, "A2+10"}, {1, 1, 0, "A1-1"}, {1, 1, 1, "A2-1"},
+        // The first sheet's index 2 does not reach the second sheet.
+        {1, 2, 1, "<value>"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(formula(c.sheet, c.col, c.row), c.formula)
+            << c.sheet << " " << Utf8(ColRowToRefStr(c.col, c.row));
+}
+
+// A colour element becomes the model's colour by the first of: automatic,
+// a theme colour of the scheme, an RGB value when no index is given, the
+// index. The tint is kept (within -1..1).
+TEST(ReadXLSX, AColourElementIsReadByItsFirstSetting) {
+    DARAViroZuzudER5 book;
+    TXLSReadXLSX reader(book.GetManager());
+    const struct {
+        bool automatic;
+        int32_t theme, indexed;
+        int64_t rgb; // -1: none
+        double tint;
+        TXc12ColorType type;
+        int32_t value; // the theme, the index or the RGB value
+        double keptTint;
+    } cases[] = {
+        {true, 4, 10, 0xFF112233, 0, exctAuto, 0, 0},
+        {false, 4, 10, 0xFF112233, -0.25, exctTheme, 4, -0.25},
+        {false, -1, -1, 0xFF112233, 0.5, exctRgb, int32_t(0xFF112233), 0.5},
+        {false, -1, 10, 0xFF112233, 0, exctIndexed, 10, 0},
+        {false, -1, 64, -1, 0, exctIndexed, 64, 0},
+        {false, -1, -1, -1, 0, exctAuto, 0, 0},
+        // A theme past the scheme is not one; the tint stays in bounds.
+        {false, 20, -1, 0xFF445566, 2.0, exctRgb, int32_t(0xFF445566), 1.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.theme) + " " + std::to_string(c.indexed));
+        xpgParserXLSX::TCT_Color e(&reader.Document());
+        e.FAuto = c.automatic;
+        e.FTheme = c.theme;
+        e.FIndexed = c.indexed;
+        if (c.rgb >= 0) e.SetRgb(int32_t(uint32_t(c.rgb)));
+        e.FTint = c.tint;
+        TXc12Color color;
+        reader.GetColor(e, color);
+        EXPECT_EQ(color.ColorType, c.type);
+        EXPECT_DOUBLE_EQ(color.Tint, c.keptTint);
+        const int32_t value = c.type == exctTheme     ? int32_t(color.Theme)
+                              : c.type == exctIndexed ? int32_t(color.Indexed)
+                              : c.type == exctRgb     ? int32_t(color.ARGB)
+                                                      : 0;
+        EXPECT_EQ(value, c.value);
+    }
+}
+
+// What a part holds that the reader does not know (an element, an
+// attribute) is told of as warning 2001, unless XML warnings are ignored
+// (the default), and the load goes on.
+TEST(ReadXLSX, UnknownMarkupIsAWarningAndTheLoadGoesOn) {
+    const std::string sheet = Sheet("<row r=\"1\"><c r=\"A1\"><v>4</v></c></row>",
+                                    "<madeUpElement a=\"1\"/>");
+    const std::string bytes =
+        Package({{"S", sheet}}, "", "", "<calcPr calcId=\"191029\" madeUpAttribute=\"x\"/>");
+    for (bool ignored : {false, true}) {
+        SCOPED_TRACE(ignored ? "ignored" : "told");
+        DARAViroZuzudER5 book;
+        book.Errors().SetSaveToList(true);
+        book.Errors().FIgnoreXMLWarnings = ignored;
+        ASSERT_EQ(LoadBytes(book, bytes), "");
+        EXPECT_EQ(book.GetItems(0)->GetAsFloat(0, 0), 4);
+        EXPECT_EQ(book.GetManager()->FWorkbook->CalcPr.CalcId, 191029);
+        std::vector<std::string> seen;
+        for (const TXLSErrorListItem& item : book.Errors().ErrorList())
+            if (item.Code == kErrXmlRead) seen.push_back(Utf8(item.Text));
+        if (ignored) {
+            EXPECT_TRUE(seen.empty()) << ::testing::PrintToString(seen);
+            continue;
+        }
+        ASSERT_EQ(seen.size(), 2u) << ::testing::PrintToString(seen);
+        EXPECT_NE(seen[0].find("Unknown Attribute \"madeUpAttribute\""), std::string::npos)
+            << seen[0];
+        EXPECT_NE(seen[1].find("Unknown Element \"madeUpElement\""), std::string::npos) << seen[1];
+    }
 }
 
 } // namespace XLSReadXLSX5_test

@@ -435,4 +435,34 @@ TEST(ReadXLSXViews, ASheetWithoutViewsOrLayoutKeepsTheDefaults) {
     EXPECT_EQ(f["rowBreaks"], "");
 }
 
+// Sheet properties change only what they hold: without a tab colour the
+// sheet's stays unset, and the outline and page settings are read on their
+// own.
+TEST(ReadXLSXViews, SheetPropertiesWithoutATabColourKeepTheSheetsOwn) {
+    const struct {
+        const char* sheetPr;
+        const char* tabColor;
+        const char* outline;
+        const char* pageSetUp;
+    } cases[] = {
+        {"<sheetPr><outlinePr summaryBelow=\"0\"/></sheetPr>", "none", "0011", "10"},
+        {"<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>", "none", "0111", "11"},
+        {"<sheetPr codeName=\"X\"/>", "none", "0111", "10"},
+        {"<sheetPr><tabColor rgb=\"FF00B050\"/><outlinePr summaryRight=\"0\"/></sheetPr>", "",
+         "0101", "10"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sheetPr);
+        DARAViroZuzudER5 book;
+        ASSERT_EQ(LoadBytes(book, Package({{"S", Worksheet(c.sheetPr)}})), "");
+        auto f = Fields(Sheet(book));
+        if (*c.tabColor)
+            EXPECT_EQ(f["sheetPr.tabColor"], c.tabColor);
+        else
+            EXPECT_NE(f["sheetPr.tabColor"], "none");
+        EXPECT_EQ(f["sheetPr.outline"], c.outline);
+        EXPECT_EQ(f["sheetPr.pageSetUp"], c.pageSetUp);
+    }
+}
+
 } // namespace XLSReadXLSX5_views_test

@@ -8,6 +8,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "package_test_util.h"
@@ -716,6 +718,67 @@ TEST(ZipArchive, NamesKeepTheirFoldersAndAnArchiveWrittenAgainStartsAnew) {
         ASSERT_EQ(back.Count(), 1) << name;
         EXPECT_EQ(ReadEntry(back, name), "<x/>");
     }
+}
+
+// Every entry written carries, in both of its records, the local date and
+// time at which it was begun, in the MS-DOS form (seconds halved).
+TEST(ZipArchive, EntriesCarryTheLocalTimeTheyWereBegun) {
+    TMemoryStream out;
+    TXLSZipArchive zip;
+    zip.OpenWrite(out);
+    const std::time_t before = std::time(nullptr);
+    TMemoryStream data(std::string("abc"));
+    zip.AddStream(u"a.txt", data);
+    zip.CloseStream(zip.CreateStream(u"b.xml"));
+    const std::time_t after = std::time(nullptr);
+    zip.Close();
+    ZipBytes z{out.AsString()};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const uint32_t stamp = z.Get32(z.Local(i) + 10);
+        EXPECT_EQ(z.Get32(z.Central(i) + 12), stamp);
+        std::tm local{};
+        local.tm_year = int(stamp >> 25) + 80;
+        local.tm_mon = int((stamp >> 21) & 15) - 1;
+        local.tm_mday = int((stamp >> 16) & 31);
+        local.tm_hour = int((stamp >> 11) & 31);
+        local.tm_min = int((stamp >> 5) & 63);
+        local.tm_sec = int(stamp & 31) * 2;
+        local.tm_isdst = -1;
+        const std::time_t at = std::mktime(&local);
+        EXPECT_GE(at, before - 2);
+        EXPECT_LE(at, after);
+    }
+}
+
+// An archive without a central directory is read by scanning its local
+// headers: each entry gets a central record made from its local one, with
+// the folder attribute for a name ending in "/" and the archive attribute
+// for the others, and the place of its header.
+TEST(ZipArchive, TheScanOfLocalHeadersMakesTheCentralRecords) {
+    ZipBytes z{MakeZip({{"xl/", ""}, {"xl/a.xml", "<a/>"}, {"docProps/app.xml", Pattern(3000)}})};
+    const std::string headersOnly = z.bytes.substr(0, z.Central(0));
+    TMemoryStream s(headersOnly);
+    TXLSZipArchive zip;
+    zip.OpenRead(s);
+    ASSERT_EQ(zip.Count(), 3);
+    const struct {
+        const char* name;
+        uint32_t attributes;
+    } expected[] = {{"xl/", 0x10}, {"xl/a.xml", 0x20}, {"docProps/app.xml", 0x20}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(expected[i].name);
+        const TXLSZipFile& entry = *zip.GetItems(i);
+        const TCentralDirectoryFile& c = entry.FCentralDirectoryFile;
+        EXPECT_EQ(Utf8(entry.GetName()), expected[i].name);
+        EXPECT_EQ(c.ExternalFileAttributes, expected[i].attributes);
+        EXPECT_EQ(c.RelativeOffsetOfLocalHeader, z.Local(i));
+        EXPECT_EQ(c.VersionMadeBy, 20u);
+        EXPECT_EQ(c.CompressionMethod, z.Get16(z.Central(i) + 10));
+        EXPECT_EQ(c.Crc32, z.Get32(z.Central(i) + 16));
+        EXPECT_EQ(entry.GetCentralEntrySize(), 46u + std::strlen(expected[i].name));
+    }
+    EXPECT_EQ(ReadEntry(zip, "docProps/app.xml"), Pattern(3000));
 }
 
 } // namespace XLSZip5_test
