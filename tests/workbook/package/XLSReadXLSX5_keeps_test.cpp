@@ -24,9 +24,11 @@
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/api/XLSWorksheet5.h"
 #include "workbook/model/Xc12Manager5.h"
+#include "workbook/model/Xc12StyleLists5.h"
 #include "workbook/package/XLSReadXLSX5.h"
 #include "workbook/package/XLSReadXLSX5_enums.h"
 #include "workbook/package/XLSWriteXLSX5.h"
+#include "workbook/sml/xpgParserXLSX.h"
 
 namespace XLSReadXLSX5_keeps_test {
 
@@ -412,6 +414,33 @@ TEST(ReadXLSXKeeps, RichTextGivesItsTextFontRunsAndPhoneticRuns) {
 TEST(ReadXLSXKeeps, AnEnumerationNotSetGivesTheModelsDefault) {
     EXPECT_EQ(xlsx_reader::GetEnum(xlsx_reader::kNotSet, x12oPlaceholders), x12oPlaceholders);
     EXPECT_EQ(xlsx_reader::GetEnum(uint8_t(2), x12oAll), x12oNone);
+}
+
+TEST(ReadXLSXKeeps, AProtectionElementGivesTheModelsProtectionBits) {
+    struct Case {
+        const char* xml; // attributes of <protection>
+        TXc12CellProtections bits;
+    } cases[] = {
+        {"", Xc12ProtectionBit(cpLocked)}, // locked unless stated otherwise
+        {" locked=\"0\"", 0},
+        {" hidden=\"1\"", TXc12CellProtections(Xc12ProtectionBit(cpLocked) |
+                                                  Xc12ProtectionBit(cpHidden))},
+        {" locked=\"false\" hidden=\"true\"", Xc12ProtectionBit(cpHidden)},
+    };
+    for (const Case& c : cases) {
+        xpgParserXLSX::TXPGDocXLSX doc;
+        TMemoryStream in("<styleSheet xmlns=\"" + kMain + "\"><cellXfs><xf><protection" +
+                         c.xml + "/></xf></cellXfs></styleSheet>");
+        doc.LoadFromStream(in);
+        const auto& element =
+            doc.GetStyleSheet().FCellXfs.FXfXpgList.GetItems(0)->FProtection;
+        EXPECT_EQ(TXLSReadXLSX::GetProtections(element), c.bits) << c.xml;
+
+        // The writer's converter gives the element back the same bits.
+        xpgParserXLSX::TCT_CellProtection written(&doc);
+        TXLSWriteXLSX::GetProtection(c.bits, written);
+        EXPECT_EQ(TXLSReadXLSX::GetProtections(written), c.bits) << c.xml;
+    }
 }
 
 TEST(ReadXLSXKeeps, TheTextOfAVmlTextBoxKeepsTheBlanksBetweenItsRuns) {
