@@ -24,9 +24,11 @@
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/api/XLSWorksheet5.h"
 #include "workbook/model/Xc12Manager5.h"
+#include "workbook/model/Xc12StyleLists5.h"
 #include "workbook/package/XLSReadXLSX5.h"
 #include "workbook/package/XLSReadXLSX5_enums.h"
 #include "workbook/package/XLSWriteXLSX5.h"
+#include "workbook/sml/xpgParserXLSX.h"
 
 namespace XLSReadXLSX5_keeps_test {
 
@@ -412,6 +414,68 @@ TEST(ReadXLSXKeeps, RichTextGivesItsTextFontRunsAndPhoneticRuns) {
 TEST(ReadXLSXKeeps, AnEnumerationNotSetGivesTheModelsDefault) {
     EXPECT_EQ(xlsx_reader::GetEnum(xlsx_reader::kNotSet, x12oPlaceholders), x12oPlaceholders);
     EXPECT_EQ(xlsx_reader::GetEnum(uint8_t(2), x12oAll), x12oNone);
+}
+
+// A workbook openpyxl wrote with every setting of fonts, colours, pattern
+// and gradient fills, borders, alignment, protection and number formats on
+// its cells, and a differential format: saved, each cell keeps every
+// setting (style_roundtrip.py reads both with openpyxl), LibreOffice opens
+// the copy, and a second save writes the same style sheet.
+TEST(ReadXLSXKeeps, EveryStyleSettingOfAnotherProgramsWorkbookComesBack) {
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
+    const std::string script =
+        std::string(TAVRO_SOURCE_DIR) + "/tests/workbook/package/style_roundtrip.py";
+    TempDir tmp;
+    const auto from = tmp.path() / "original.xlsx";
+    ProgramResult made = run_program({kPython, script, "make", from.string()});
+    ASSERT_EQ(made.status, 0) << made.out << made.err;
+
+    DARAViroZuzudER5 book;
+    ASSERT_EQ(LoadBytes(book, read_file(from)), "");
+    EXPECT_EQ(Warnings(book), std::vector<std::string>{});
+    const std::string saved = SaveBytes(book);
+    const auto to = write_file(tmp.path() / "saved.xlsx", saved);
+    ProgramResult compared = run_program({kPython, script, "check", from.string(), to.string()});
+    EXPECT_EQ(compared.status, 0) << compared.out << compared.err;
+    EXPECT_EQ(compared.out, "");
+
+    DARAViroZuzudER5 again;
+    ASSERT_EQ(LoadBytes(again, saved), "");
+    EXPECT_EQ(Entry(SaveBytes(again), "xl/styles.xml"), Entry(saved, "xl/styles.xml"));
+
+    TAVRO_SKIP_WITHOUT(outside_tools::libreoffice);
+    const auto out = tmp.path() / "csv";
+    ProgramResult converted =
+        convert_with_libreoffice((tmp.path() / "lo").string(), "csv", out.string(), {to.string()});
+    ASSERT_TRUE(std::filesystem::exists(out / "saved.csv")) << converted.out << converted.err;
+    EXPECT_EQ(read_file(out / "saved.csv"), "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n");
+}
+
+TEST(ReadXLSXKeeps, AProtectionElementGivesTheModelsProtectionBits) {
+    struct Case {
+        const char* xml; // attributes of <protection>
+        TXc12CellProtections bits;
+    } cases[] = {
+        {"", Xc12ProtectionBit(cpLocked)}, // locked unless stated otherwise
+        {" locked=\"0\"", 0},
+        {" hidden=\"1\"", TXc12CellProtections(Xc12ProtectionBit(cpLocked) |
+                                                  Xc12ProtectionBit(cpHidden))},
+        {" locked=\"false\" hidden=\"true\"", Xc12ProtectionBit(cpHidden)},
+    };
+    for (const Case& c : cases) {
+        xpgParserXLSX::TXPGDocXLSX doc;
+        TMemoryStream in("<styleSheet xmlns=\"" + kMain + "\"><cellXfs><xf><protection" +
+                         c.xml + "/></xf></cellXfs></styleSheet>");
+        doc.LoadFromStream(in);
+        const auto& element =
+            doc.GetStyleSheet().FCellXfs.FXfXpgList.GetItems(0)->FProtection;
+        EXPECT_EQ(TXLSReadXLSX::GetProtections(element), c.bits) << c.xml;
+
+        // The writer's converter gives the element back the same bits.
+        xpgParserXLSX::TCT_CellProtection written(&doc);
+        TXLSWriteXLSX::GetProtection(c.bits, written);
+        EXPECT_EQ(TXLSReadXLSX::GetProtections(written), c.bits) << c.xml;
+    }
 }
 
 TEST(ReadXLSXKeeps, TheTextOfAVmlTextBoxKeepsTheBlanksBetweenItsRuns) {

@@ -3,8 +3,10 @@
 // type, and the reading and writing rules of the element classes.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <clocale>
 #include <locale>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -266,6 +268,37 @@ TEST(SmlEnums, TheRegistryAnswersPrefixedNames) {
     EXPECT_EQ(TXPGBase::StrToEnum(u"stctNoSuchValue"), 0);
 }
 
+// Every value of the 53 types is registered under its type's prefix and its
+// text, ignoring case, with its ordinal: no two of the 414 names are the same
+// (a clash would give one of them the other's ordinal).
+TEST(SmlEnums, TheRegistryHoldsEveryValueOfEveryType) {
+    TXPGBase::AddEnums();
+    ASSERT_EQ(std::size(AllEnums), 53u);
+    std::set<std::string> keys;
+    for (const xpgPElement::TXpgEnum* e : AllEnums) {
+        const std::string prefix = e->prefix;
+        for (uint16_t i = 0; i < e->count; ++i) {
+            std::string text = U8(UnicodeString(e->texts[i]));
+            std::string key = prefix + text;
+            EXPECT_EQ(TXPGBase::StrToEnum(U16(key)), i) << e->name << " " << key;
+            std::string upper = key, lower = key;
+            for (char& c : upper)
+                c = char(std::toupper(static_cast<unsigned char>(c)));
+            for (char& c : lower)
+                c = char(std::tolower(static_cast<unsigned char>(c)));
+            EXPECT_EQ(TXPGBase::StrToEnum(U16(upper)), i) << key;
+            EXPECT_EQ(TXPGBase::StrToEnum(U16(lower)), i) << key;
+            keys.insert(upper);
+        }
+    }
+    EXPECT_EQ(keys.size(), 414u);
+    // Only the whole name is a key: no prefix alone, no text alone.
+    EXPECT_EQ(TXPGBase::StrToEnum(u"stcm"), 0);
+    EXPECT_EQ(TXPGBase::StrToEnum(u"autoNoTable"), 0);
+    EXPECT_EQ(TXPGBase::StrToEnum(u" stcmAuto"), 0);
+    EXPECT_EQ(TXPGBase::StrToEnum(u""), 0);
+}
+
 TEST(SmlEnums, AnEnumerationOutsideItsTypeIsNotWritten) {
     Doc d;
     d.MainNamespace(true);
@@ -275,6 +308,74 @@ TEST(SmlEnums, AnEnumerationOutsideItsTypeIsNotWritten) {
     EXPECT_EQ(d.SaveCompact<TCT_Workbook>(),
               std::string("<workbook") + Ns(true) +
                   "><sheets><sheet name=\"S\" sheetId=\"0\" r:id=\"\"/></sheets></workbook>");
+}
+
+// ---- booleans and closing tags ---------------------------------------------------------
+
+// A boolean attribute is true for "true", "1" and "t" in any case and false
+// for every other text, also where it is true unless stated: such a value
+// read as false is written back as "0".
+TEST(SmlValues, BooleanTextsReadAsTheMarkupSays) {
+    struct Case {
+        const char* text;
+        bool value;
+    } cases[] = {{"true", true}, {"TRUE", true}, {"1", true},  {"T", true},  {"t", true},
+                 {"yes", false}, {"on", false},  {"", false},  {"0", false}, {"false", false},
+                 {" 1", false},  {"2", false}};
+    for (const Case& c : cases) {
+        Doc d;
+        d.Load("<worksheet" + Ns() + "><sheetFormatPr customHeight=\"" + c.text +
+               "\" thickTop=\"" + c.text + "\"/><sheetProtection sheet=\"" + c.text +
+               "\" objects=\"" + c.text + "\" formatCells=\"" + c.text +
+               "\"/></worksheet>");
+        const TCT_Worksheet& ws = d.doc.GetWorksheet();
+        EXPECT_EQ(ws.FSheetFormatPr.FCustomHeight, c.value) << c.text;
+        EXPECT_EQ(ws.FSheetFormatPr.FThickTop, c.value) << c.text;
+        EXPECT_EQ(ws.FSheetProtection.FSheet, c.value) << c.text;
+        EXPECT_EQ(ws.FSheetProtection.FObjects, c.value) << c.text;
+        EXPECT_EQ(ws.FSheetProtection.FFormatCells, c.value) << c.text;
+        EXPECT_TRUE(d.notices.empty()) << c.text;
+    }
+    // Borders: diagonals false unless stated, the outline true unless stated.
+    Doc d;
+    d.Load("<styleSheet" + Ns() +
+           "><borders><border diagonalUp=\"T\" outline=\"yes\"/></borders></styleSheet>");
+    d.MainNamespace();
+    EXPECT_EQ(d.SaveCompact<TCT_Stylesheet>(),
+              "<styleSheet" + Ns() +
+                  "><borders><border diagonalUp=\"1\" outline=\"0\"/></borders></styleSheet>");
+}
+
+// The end tag's name is not compared with its start tag's: as many closing
+// tags as opening ones make a whole document.
+TEST(SmlDispatch, ClosingTagsCountAndAreNotCompared) {
+    Doc d;
+    d.Load("<styleSheet" + Ns() + "><fonts><font><b/></fonts></font></styleSheet>");
+    const TCT_Fonts& fonts = d.doc.GetStyleSheet().FFonts;
+    ASSERT_EQ(fonts.FFontXpgList.Count(), 1);
+    EXPECT_TRUE(fonts.FFontXpgList.GetItems(0)->FB.FVal);
+    EXPECT_TRUE(d.notices.empty());
+    Doc extra;
+    EXPECT_THROW(extra.Load("<styleSheet" + Ns() + "><fonts><font/></fonts></font></styleSheet>"),
+                 Exception);
+}
+
+// An index item always writes its value, 0 included, and anything inside it
+// is passed over without a report.
+TEST(SmlValues, AnIndexItemKeepsItsValueAndSkipsWhatIsInside) {
+    Doc d;
+    d.Load("<worksheet" + Ns() +
+           "><sheetViews><sheetView workbookViewId=\"0\"><pivotSelection pane=\"bottomRight\">"
+           "<pivotArea><references count=\"1\"><reference field=\"2\"><x v=\"0\"><y "
+           "v=\"9\"/></x><x v=\"3\"/></reference></references></pivotArea></pivotSelection>"
+           "</sheetView></sheetViews><sheetData/></worksheet>");
+    EXPECT_TRUE(d.notices.empty()) << d.notices.front();
+    d.MainNamespace();
+    std::string out = d.SaveCompact<TCT_Worksheet>();
+    EXPECT_NE(out.find("<reference field=\"2\"><x v=\"0\"/><x v=\"3\"/></reference>"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("<y"), std::string::npos) << out;
 }
 
 // ---- the document and its root ---------------------------------------------------------
@@ -380,6 +481,19 @@ TEST(SmlExtensions, ExtensionsOfEveryHolderAreKept) {
         << out;
     EXPECT_NE(out.find("<extLst><ext uri=\"u2\"/></extLst></styleSheet>"), std::string::npos)
         << out;
+}
+
+// An extension's uri is read whatever attribute comes before it; the other
+// one is reported.
+TEST(SmlExtensions, AnExtensionKeepsItsUriAfterAnUnknownAttribute) {
+    Doc d;
+    d.Load("<styleSheet" + Ns() + "><extLst><ext foo=\"1\" uri=\"{U3}\"><a/></ext></extLst>"
+           "</styleSheet>");
+    EXPECT_EQ(d.notices, std::vector<std::string>{"Row 0: Unknown Attribute \"foo\""});
+    d.MainNamespace();
+    EXPECT_EQ(d.SaveCompact<TCT_Stylesheet>(),
+              "<styleSheet" + Ns() +
+                  "><extLst><ext uri=\"{U3}\"><a></a></ext></extLst></styleSheet>");
 }
 
 TEST(SmlExtensions, ContentThatCannotBeWrittenBackIsDropped) {
