@@ -238,7 +238,7 @@ TEST(WriteXLSX, CellsRowsAndColumnsComeFromTheCellStore) {
                       "<c r=\"C2\" t=\"s\"><v>0</v></c><c r=\"D2\" s=\"") +
               s + "\"/>",
           std::string("<cols><col min=\"1\" max=\"3\" width=\"20.5\" customWidth=\"1\"/></cols>"),
-          std::string("<mergeCells><mergeCell ref=\"A5:B6\"/></mergeCells>"),
+          std::string("<mergeCells count=\"1\"><mergeCell ref=\"A5:B6\"/></mergeCells>"),
           std::string("<dimension ref=\"A1:I2\"/>")})
         EXPECT_TRUE(Contains(xml, part)) << part << "\n" << xml;
 }
@@ -1516,6 +1516,57 @@ TEST(WriteXLSXStyles, DifferentialNumberFormatsGetIdsThatNameTheirTexts) {
         EXPECT_EQ(ids[i], cases[i].written) << Utf8(cases[i].text);
 }
 
+TEST(WriteXLSX, AStringPastTheSixteenBitIndexesKeepsItsIndex) {
+    Model m;
+    TXc12DataWorksheet* sheet = AddSheet(m, u"S");
+    for (int32_t r = 0; r <= 70000; ++r)
+        sheet->Cells->StoreString(0, r, 0, u"s" + XmlIntToStr(r));
+    const std::string xml = Parts(SaveModel(m)).at("xl/worksheets/sheet1.xml");
+    for (const char* cell : {"<c r=\"A65537\" t=\"s\"><v>65536</v></c>",
+                             "<c r=\"A70001\" t=\"s\"><v>70000</v></c>"})
+        EXPECT_TRUE(Contains(xml, cell)) << cell;
+}
+
+TEST(WriteXLSX, APlaceInTheWorkbookHasNoRelationshipAndEveryOtherHyperlinkItsOwn) {
+    Model m;
+    TXc12DataWorksheet* sheet = AddSheet(m, u"S");
+    AddSheet(m, u"Other");
+    const struct {
+        TXLSHyperlinkType type;
+        const char16_t* address;
+        const char16_t* location;
+    } links[] = {{xhltWorkbook, u"Other!B2", u""},
+                 {xhltURL, u"https://example.com/", u""},
+                 {xhltURL, u"https://example.com/", u"part"}};
+    int32_t row = 0;
+    for (const auto& l : links) {
+        TXc12Hyperlink& h = *sheet->Hyperlinks->Add();
+        h.Ref = TXLSCellArea{.Row1 = row, .Row2 = row, .Col1 = 0, .Col2 = 0};
+        ++row;
+        h.HyperlinkType = l.type;
+        h.Address = l.address;
+        h.Location = l.location;
+        h.Tooltip = u"tip";
+    }
+    auto parts = Parts(SaveModel(m));
+    const std::string& xml = parts["xl/worksheets/sheet1.xml"];
+    EXPECT_TRUE(Contains(xml, "<hyperlinks><hyperlink ref=\"A1\" location=\"Other!B2\" "
+                              "tooltip=\"tip\"/>"))
+        << xml;
+    const std::vector<std::string> rels = Relationships(parts["xl/worksheets/_rels/sheet1.xml.rels"]);
+    ASSERT_EQ(rels.size(), 2u) << parts["xl/worksheets/_rels/sheet1.xml.rels"];
+    const std::string first = rels[0].substr(0, rels[0].find(' '));
+    const std::string second = rels[1].substr(0, rels[1].find(' '));
+    EXPECT_NE(first, second);
+    EXPECT_EQ(rels[0].substr(rels[0].find(' ')), " hyperlink https://example.com/");
+    EXPECT_EQ(rels[1].substr(rels[1].find(' ')), " hyperlink https://example.com/");
+    EXPECT_TRUE(Contains(xml, "<hyperlink ref=\"A2\" r:id=\"" + first + "\" tooltip=\"tip\"/>"))
+        << xml;
+    EXPECT_TRUE(Contains(xml, "<hyperlink ref=\"A3\" r:id=\"" + second +
+                                  "\" location=\"part\" tooltip=\"tip\"/>"))
+        << xml;
+}
+
 TEST(WriteXLSXRichText, StoredRunsBecomeRunsOfTheTextWithTheirFonts) {
     TXc12Font bold;
     bold.SetName(u"Verdana");
@@ -1606,6 +1657,11 @@ TEST(WriteXLSX, EveryWorkbookSettingOfAFileComesBackElementForElement) {
     ASSERT_EQ(LoadPackage(book, original), "");
     const std::string saved = SavePackage(book);
     EXPECT_EQ(SavedDifferences(original, saved, {"xl/workbook.xml"}), "");
+
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl, outside_tools::libreoffice);
+    const TSeenElsewhere seen = SeenElsewhere(saved);
+    EXPECT_EQ(seen.openpyxl, "1\n");
+    EXPECT_EQ(seen.libreoffice, "1\n");
 }
 
 // A table with every attribute the table writer carries, its columns with
@@ -1663,6 +1719,11 @@ TEST(WriteXLSX, EveryTableAttributeOfAFileComesBackElementForElement) {
     const std::string saved = SavePackage(book);
     EXPECT_EQ(SavedDifferences(original, saved, {"xl/tables/table9.xml=xl/tables/table1.xml"}),
               "");
+
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl, outside_tools::libreoffice);
+    const TSeenElsewhere seen = SeenElsewhere(saved);
+    EXPECT_EQ(seen.openpyxl, "Item,Qty,Twice\n,2,4\n");
+    EXPECT_EQ(seen.libreoffice, "Item,Qty,Twice\n,2,4\n");
 }
 
 // A style sheet with every list and setting the style writer carries.

@@ -277,7 +277,7 @@ const std::string kEverySetting =
     "customHeight=\"1\" zeroHeight=\"1\" thickTop=\"1\" thickBottom=\"1\" "
     "outlineLevelRow=\"1\" outlineLevelCol=\"2\"/>"
     "<cols><col min=\"1\" max=\"1\" width=\"12\" hidden=\"1\" bestFit=\"1\" "
-    "customWidth=\"1\" phonetic=\"1\" outlineLevel=\"2\" collapsed=\"1\"/><col min=\"2\" "
+    "customWidth=\"1\" outlineLevel=\"2\" collapsed=\"1\"/><col min=\"2\" "
     "max=\"4\" width=\"20.5\" customWidth=\"1\"/></cols>"
     "<sheetData><row r=\"1\" ht=\"20\" customHeight=\"1\" hidden=\"1\" outlineLevel=\"1\" "
     "collapsed=\"1\" thickTop=\"1\" thickBot=\"1\" ph=\"1\"><c r=\"A1\"><v>1</v></c>"
@@ -370,6 +370,21 @@ TEST(WriteXLSXViews, EverySheetSettingOfAFileComesBackElementForElement) {
     ASSERT_EQ(LoadPackage(book, original), "");
     const std::string saved = SavePackage(book);
     EXPECT_EQ(SavedDifferences(original, saved, {"xl/worksheets/sheet1.xml"}), "");
+    // A column's "phonetic" comes back as well; openpyxl refuses a file with
+    // it, so it has a package of its own.
+    const std::string phonetic =
+        Package({{"P", "<worksheet xmlns=\"" + kMain +
+                           "\"><cols><col min=\"1\" max=\"2\" width=\"9\" customWidth=\"1\" "
+                           "phonetic=\"1\"/></cols><sheetData/></worksheet>"}});
+    DARAViroZuzudER5 other;
+    ASSERT_EQ(LoadPackage(other, phonetic), "");
+    EXPECT_EQ(SavedDifferences(phonetic, SavePackage(other), {"xl/worksheets/sheet1.xml"}), "");
+
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl, outside_tools::libreoffice);
+    const TSeenElsewhere seen = SeenElsewhere(saved);
+    // openpyxl's rows reach the merged range C5:D6.
+    EXPECT_EQ(seen.openpyxl, "1,2,,\n3,4,,\n,,,\n,,,\n,,,\n,,,\n");
+    EXPECT_EQ(seen.libreoffice, "1,2\n3,4\n");
 }
 
 } // namespace XLSWriteXLSX5_views_test
