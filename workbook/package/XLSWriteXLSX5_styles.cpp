@@ -282,9 +282,9 @@ constexpr int32_t kFirstCustomNumFmtId = 164;
 
 // The ids the number formats of differential formats are written with. A
 // format the style sheet's list holds (built-in or not) takes the list's id;
-// another one keeps the id it was read with while that is a custom id no
-// format of the list and no other text has; the rest get new ids past every
-// id in use. Equal texts get one id.
+// another one keeps the id it was read with while that is a custom id (up
+// to the highest id a list takes) no format of the list and no other text
+// has; the rest get new ids past every id in use. Equal texts get one id.
 class TDxfNumFmtIds {
 public:
     explicit TDxfNumFmtIds(const TXc12NumberFormats& formats)
@@ -297,7 +297,8 @@ public:
                 return i;
         if (const auto known = FByText.find(text); known != FByText.end()) return known->second;
         int32_t id = format.GetIndex();
-        if (id < kFirstCustomNumFmtId || id < FFormats.Count() || FTaken.count(id)) {
+        if (id < kFirstCustomNumFmtId || id < FFormats.Count() ||
+            id > TXc12NumberFormats::MaxNumFmtId || FTaken.count(id)) {
             while (FTaken.count(FNext))
                 ++FNext;
             id = FNext++;

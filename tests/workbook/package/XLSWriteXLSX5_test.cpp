@@ -1499,6 +1499,7 @@ TEST(WriteXLSXStyles, DifferentialNumberFormatsGetIdsThatNameTheirTexts) {
         {u"0.0 \"kg\"", 0, 165},    // the same text: the same id
         {u"#,##0.0", 0, 166},       // made here: a new id
         {u"0.0%", 0, 170},          // the text read before keeps its id
+        {u"0.0000 \"m\"", 70000, 167}, // read with an id no list takes: a new id
     };
     for (const auto& c : cases) {
         TXc12NumberFormat& format = *m.manager.FStyleSheet->FDXFs->Add()->AddNumFmt();
