@@ -322,7 +322,13 @@ void TXLSReadXLSX::ReadDXFs() {
             SetBit(font.FStylesStated, xfsCondense, f.FCondense.Available());
             SetBit(font.FStylesStated, xfsExtend, f.FExtend.Available());
         }
-        if (e.FNumFmt.Available()) dxf->AddNumFmt()->FValue = e.FNumFmt.FFormatCode;
+        if (e.FNumFmt.Available()) {
+            // The format belongs to no list: its index keeps the id it was
+            // read with, which the writer gives it again where it can.
+            TXc12NumberFormat& format = *dxf->AddNumFmt();
+            format.FValue = e.FNumFmt.FFormatCode;
+            format.FIndex = e.FNumFmt.FNumFmtId;
+        }
         if (e.FFill.Available()) GetFill(e.FFill, *dxf->AddFill());
         if (e.FAlignment.Available()) GetAlignment(e.FAlignment, *dxf->AddAlignment());
         if (e.FBorder.Available()) GetBorders(e.FBorder, *dxf->AddBorder());

@@ -84,6 +84,12 @@ public:
                              xpgParserXLSX::TCT_CellAlignment& element);
     static void GetProtection(TXc12CellProtections protection,
                               xpgParserXLSX::TCT_CellProtection& element);
+    // An enumeration value for its element: the value, or 0xFFFF when it is
+    // the default the element leaves out. Stored into an 8-bit enumeration
+    // field, 0xFFFF is the "not set" value, which writes no attribute.
+    static constexpr int32_t GetEnum(int32_t value, int32_t def) {
+        return value == def ? 0xFFFF : value;
+    }
     // The text cut into one run per font run (a first run without font for
     // the text before the first formatted one); no runs: the text alone.
     static void GetRst(const UnicodeString& text, const TXc12FontRun* runs, int32_t count,

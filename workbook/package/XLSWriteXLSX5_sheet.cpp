@@ -580,6 +580,7 @@ void TXLSWriteXLSX::WriteSheet(int32_t index) {
     f.FOutlineLevelRow = format.OutlineLevelRow;
     f.FOutlineLevelCol = format.OutlineLevelCol;
     ws.FSheetCalcPr.FFullCalcOnLoad = sheet.SheetCalcPr.FullCalcOnLoad;
+    ws.FMergeCells.FCount = sheet.MergedCells->Count();
 
     WriteSheetFeatures(ws);
     WriteSheetFilter(ws);

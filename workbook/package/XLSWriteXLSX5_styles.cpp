@@ -6,9 +6,17 @@
 // columns keep their style indexes.
 #include "workbook/package/XLSWriteXLSX5.h"
 
+#include <algorithm>
+#include <map>
+#include <set>
+
 #include "workbook/package/DIDAredIriroZIR5_xlsx.h"
 
 namespace x = xpgParserXLSX;
+
+// The "not set" value of an 8-bit enumeration field, which GetEnum gives for
+// a default.
+static_assert(uint8_t(TXLSWriteXLSX::GetEnum(0, 0)) == x::kEnumNotSet);
 
 namespace {
 
@@ -85,7 +93,7 @@ void TXLSWriteXLSX::GetFill(const TXc12Fill& fill, x::TCT_Fill& element) {
             stop->FPosition = stops.GetItems(i).FPosition;
             GetColor(stops.GetItems(i).FColor, stop->FColor);
         }
-        if (g->GetGradientType() != gftLinear) e.FType = uint8_t(g->GetGradientType());
+        e.FType = uint8_t(GetEnum(g->GetGradientType(), gftLinear));
         e.FDegree = g->GetDegree();
         e.FLeft = g->GetLeft();
         e.FRight = g->GetRight();
@@ -94,13 +102,13 @@ void TXLSWriteXLSX::GetFill(const TXc12Fill& fill, x::TCT_Fill& element) {
         return;
     }
     x::TCT_PatternFill& e = element.FPatternFill;
-    if (fill.GetPatternType() != efpNone) e.FPatternType = uint8_t(fill.GetPatternType());
+    e.FPatternType = uint8_t(GetEnum(fill.GetPatternType(), efpNone));
     GetColor(fill.FFgColor, e.FFgColor);
     GetColor(fill.FBgColor, e.FBgColor);
 }
 
 void TXLSWriteXLSX::GetBorder(const TXc12BorderPr& side, x::TCT_BorderPr& element) {
-    if (side.GetStyle() != cbsNone) element.FStyle = uint8_t(side.GetStyle());
+    element.FStyle = uint8_t(GetEnum(side.GetStyle(), cbsNone));
     GetColor(side.FColor, element.FColor);
 }
 
@@ -119,8 +127,8 @@ void TXLSWriteXLSX::GetBorders(const TXc12Border& border, x::TCT_Border& element
 }
 
 void TXLSWriteXLSX::GetAlignment(const TXc12CellAlignment& a, x::TCT_CellAlignment& element) {
-    if (a.FHorizAlignment != chaGeneral) element.FHorizontal = uint8_t(a.FHorizAlignment);
-    if (a.FVertAlignment != cvaBottom) element.FVertical = uint8_t(a.FVertAlignment);
+    element.FHorizontal = uint8_t(GetEnum(a.FHorizAlignment, chaGeneral));
+    element.FVertical = uint8_t(GetEnum(a.FVertAlignment, cvaBottom));
     element.FTextRotation = a.FRotation;
     element.FWrapText = Bit(a.FOptions, foWrapText);
     element.FShrinkToFit = Bit(a.FOptions, foShrinkToFit);
@@ -267,10 +275,53 @@ void TXLSWriteXLSX::WriteCellStyles() {
     }
 }
 
+namespace {
+
+// The first id of the number formats a workbook defines itself.
+constexpr int32_t kFirstCustomNumFmtId = 164;
+
+// The ids the number formats of differential formats are written with. A
+// format the style sheet's list holds (built-in or not) takes the list's id;
+// another one keeps the id it was read with while that is a custom id (up
+// to the highest id a list takes) no format of the list and no other text
+// has; the rest get new ids past every id in use. Equal texts get one id.
+class TDxfNumFmtIds {
+public:
+    explicit TDxfNumFmtIds(const TXc12NumberFormats& formats)
+        : FFormats(formats), FNext(std::max(kFirstCustomNumFmtId, formats.Count())) {}
+
+    int32_t Id(const TXc12NumberFormat& format) {
+        const UnicodeString& text = format.GetValue();
+        for (int32_t i = 0; i < FFormats.Count(); ++i)
+            if (const TXc12NumberFormat* f = FFormats.GetItems(i); f && f->GetValue() == text)
+                return i;
+        if (const auto known = FByText.find(text); known != FByText.end()) return known->second;
+        int32_t id = format.GetIndex();
+        if (id < kFirstCustomNumFmtId || id < FFormats.Count() ||
+            id > TXc12NumberFormats::MaxNumFmtId || FTaken.count(id)) {
+            while (FTaken.count(FNext))
+                ++FNext;
+            id = FNext++;
+        }
+        FTaken.insert(id);
+        FByText.emplace(text, id);
+        return id;
+    }
+
+private:
+    const TXc12NumberFormats& FFormats;
+    int32_t FNext;
+    std::set<int32_t> FTaken;
+    std::map<UnicodeString, int32_t> FByText;
+};
+
+} // namespace
+
 void TXLSWriteXLSX::WriteDXFs() {
     const TXc12DXFs& dxfs = *FManager->FStyleSheet->FDXFs;
     x::TCT_Dxfs& e = FXML->GetStyleSheet().FDxfs;
     e.FCount = dxfs.Count();
+    TDxfNumFmtIds numFmtIds(*FManager->FStyleSheet->FNumFmts);
     for (int32_t i = 0; i < dxfs.Count(); ++i) {
         x::TCT_Dxf* d = e.FDxfXpgList.Add();
         const TXc12DXF* dxf = dxfs.GetItems(i);
@@ -288,7 +339,7 @@ void TXLSWriteXLSX::WriteDXFs() {
             d->FFont.FExtend.FStated = Bit(stated, xfsExtend);
         }
         if (dxf->GetNumFmt() && !dxf->GetNumFmt()->GetValue().empty()) {
-            d->FNumFmt.FNumFmtId = dxf->GetNumFmt()->GetIndex();
+            d->FNumFmt.FNumFmtId = numFmtIds.Id(*dxf->GetNumFmt());
             d->FNumFmt.FFormatCode = dxf->GetNumFmt()->GetValue();
         }
         if (dxf->GetFill()) GetFill(*dxf->GetFill(), d->FFill);
@@ -312,6 +363,7 @@ void TXLSWriteXLSX::WriteTableStyles() {
         t->FPivot = s->GetPivot();
         t->FTable = s->GetTable();
         const TXc12TableStyleElements& elements = s->GetTableStyleElements();
+        t->FCount = elements.Count();
         for (int32_t k = 0; k < elements.Count(); ++k) {
             const TXc12TableStyleElement* el = elements.GetItems(k);
             x::TCT_TableStyleElement* te = t->FTableStyleElementXpgList.Add();

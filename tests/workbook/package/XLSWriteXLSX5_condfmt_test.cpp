@@ -15,6 +15,8 @@
 #include "tests/common/outside_tools.h"
 #include "tests/workbook/model/model_fixture.h"
 #include "tests/workbook/package/package_test_util.h"
+#include "tests/workbook/package/read_package.h"
+#include "tests/workbook/package/saved_differences.h"
 #include "tests/workbook/package/sheet_rules_dump.h"
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/model/XLSFormula5.h"
@@ -309,6 +311,88 @@ TEST(WriteXLSXRules, ProducersWorkbooksSavedByTheEngineKeepTheirRules) {
         EXPECT_TRUE(std::filesystem::exists(out / (file.stem().string() + ".csv")))
             << file << converted.out << converted.err;
     TAVRO_SKIP_IF_LEFT_OUT(left_out);
+}
+
+// A sheet's filter, sort state, conditional formats and validations with
+// every attribute and kind the feature writer carries, and the differential
+// formats they name.
+const std::string kRuleStyles =
+    "<styleSheet xmlns=\"" + kMain +
+    "\"><dxfs count=\"2\"><dxf><font><b/></font></dxf><dxf><fill><patternFill><bgColor "
+    "rgb=\"FFFFC7CE\"/></patternFill></fill></dxf></dxfs></styleSheet>";
+
+const std::string kEveryRule =
+    "<autoFilter ref=\"A1:F20\">"
+    "<filterColumn colId=\"0\" hiddenButton=\"1\"><filters blank=\"1\" "
+    "calendarType=\"japan\"><filter val=\"Wall\"/><filter val=\"Beam\"/><dateGroupItem "
+    "year=\"2023\" month=\"1\" day=\"2\" hour=\"3\" minute=\"4\" second=\"5\" "
+    "dateTimeGrouping=\"second\"/></filters></filterColumn>"
+    "<filterColumn colId=\"1\"><customFilters and=\"1\"><customFilter operator=\"greaterThan\" "
+    "val=\"2.5\"/><customFilter operator=\"notEqual\" val=\"7.25\"/></customFilters>"
+    "</filterColumn>"
+    "<filterColumn colId=\"2\"><top10 top=\"0\" percent=\"1\" val=\"10\" filterVal=\"3.5\"/>"
+    "</filterColumn>"
+    "<filterColumn colId=\"3\"><dynamicFilter type=\"aboveAverage\" val=\"4.75\" "
+    "maxVal=\"9.5\"/></filterColumn>"
+    "<filterColumn colId=\"4\" showButton=\"0\"><colorFilter dxfId=\"1\" cellColor=\"0\"/>"
+    "</filterColumn>"
+    "<filterColumn colId=\"5\"><iconFilter iconSet=\"3Arrows\" iconId=\"2\"/></filterColumn>"
+    "<sortState columnSort=\"1\" caseSensitive=\"1\" sortMethod=\"pinYin\" ref=\"A2:F20\">"
+    "<sortCondition descending=\"1\" sortBy=\"icon\" ref=\"B2:B20\" iconSet=\"3Flags\" "
+    "iconId=\"1\"/></sortState></autoFilter>"
+    "<sortState ref=\"H2:I9\" caseSensitive=\"1\"><sortCondition ref=\"H2:H9\" "
+    "sortBy=\"cellColor\" dxfId=\"0\"/><sortCondition ref=\"I2:I9\" customList=\"a,b\"/>"
+    "</sortState>"
+    "<conditionalFormatting pivot=\"1\" sqref=\"A1:A10 C1:C10\">"
+    "<cfRule type=\"cellIs\" dxfId=\"0\" priority=\"1\" stopIfTrue=\"1\" operator=\"between\">"
+    "<formula>1</formula><formula>$B$1*2</formula></cfRule>"
+    "<cfRule type=\"expression\" dxfId=\"1\" priority=\"2\"><formula>AND(A1&gt;0,A1&lt;5)"
+    "</formula></cfRule></conditionalFormatting>"
+    "<conditionalFormatting sqref=\"D1:D10\">"
+    "<cfRule type=\"colorScale\" priority=\"3\"><colorScale><cfvo type=\"min\"/><cfvo "
+    "type=\"percentile\" val=\"50\"/><cfvo type=\"max\"/><color rgb=\"FFF8696B\"/><color "
+    "theme=\"5\" tint=\"0.5\"/><color rgb=\"FF63BE7B\"/></colorScale></cfRule>"
+    "<cfRule type=\"dataBar\" priority=\"4\"><dataBar minLength=\"5\" maxLength=\"80\" "
+    "showValue=\"0\"><cfvo type=\"num\" val=\"1\"/><cfvo type=\"formula\" val=\"$B$3\"/>"
+    "<color rgb=\"FF638EC6\"/></dataBar></cfRule>"
+    "<cfRule type=\"iconSet\" priority=\"5\"><iconSet iconSet=\"5Quarters\" showValue=\"0\" "
+    "percent=\"0\" reverse=\"1\"><cfvo type=\"percent\" val=\"0\"/><cfvo type=\"percent\" "
+    "val=\"20\"/><cfvo type=\"percent\" val=\"40\" gte=\"0\"/><cfvo type=\"formula\" "
+    "val=\"$B$2\"/><cfvo type=\"num\" val=\"80\"/></iconSet></cfRule>"
+    "<cfRule type=\"top10\" dxfId=\"0\" priority=\"6\" bottom=\"1\" percent=\"1\" rank=\"3\"/>"
+    "<cfRule type=\"aboveAverage\" dxfId=\"0\" priority=\"7\" aboveAverage=\"0\" "
+    "equalAverage=\"1\" stdDev=\"2\"/>"
+    "<cfRule type=\"containsText\" dxfId=\"1\" priority=\"8\" operator=\"containsText\" "
+    "text=\"wall\"><formula>NOT(ISERROR(SEARCH(\"wall\",D1)))</formula></cfRule>"
+    "<cfRule type=\"timePeriod\" dxfId=\"0\" priority=\"10\" timePeriod=\"last7Days\"><formula>"
+    "AND(TODAY()-FLOOR(D1,1)&lt;=6,FLOOR(D1,1)&lt;=TODAY())</formula></cfRule>"
+    "</conditionalFormatting>"
+    "<dataValidations count=\"3\" disablePrompts=\"1\" xWindow=\"10\" yWindow=\"20\">"
+    "<dataValidation type=\"list\" allowBlank=\"1\" showInputMessage=\"1\" "
+    "showErrorMessage=\"1\" errorTitle=\"Kind\" error=\"Pick one\" promptTitle=\"P\" "
+    "prompt=\"Choose\" sqref=\"B2:B20 D2\"><formula1>\"Wall,Slab\"</formula1>"
+    "</dataValidation>"
+    "<dataValidation type=\"decimal\" errorStyle=\"warning\" operator=\"notBetween\" "
+    "sqref=\"C2:C20\"><formula1>0.5</formula1><formula2>$H$1</formula2></dataValidation>"
+    "<dataValidation type=\"textLength\" errorStyle=\"information\" imeMode=\"hiragana\" "
+    "operator=\"lessThanOrEqual\" showDropDown=\"1\" sqref=\"E2\"><formula1>10</formula1>"
+    "</dataValidation></dataValidations>";
+
+TEST(WriteXLSXRules, EveryFilterRuleAndValidationOfAFileComesBackElementForElement) {
+    TAVRO_SKIP_WITHOUT(outside_tools::python);
+    const std::string original = Package(
+        {{"Data", Sheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><v>2</v></c></row>",
+                        kEveryRule)}},
+        kRuleStyles);
+    DARAViroZuzudER5 book;
+    ASSERT_EQ(LoadPackage(book, original), "");
+    const std::string saved = SavePackage(book);
+    EXPECT_EQ(SavedDifferences(original, saved, {"xl/worksheets/sheet1.xml"}), "");
+
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl, outside_tools::libreoffice);
+    const TSeenElsewhere seen = SeenElsewhere(saved);
+    EXPECT_EQ(seen.openpyxl, "1,2\n");
+    EXPECT_EQ(seen.libreoffice, "1,2\n");
 }
 
 } // namespace XLSWriteXLSX5_condfmt_test

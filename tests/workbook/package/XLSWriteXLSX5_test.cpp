@@ -15,14 +15,18 @@
 #include <map>
 #include <regex>
 
+#include "base/format_settings.h"
 #include "tests/common/outside_tools.h"
 #include "tests/workbook/model/model_fixture.h"
 #include "tests/workbook/package/package_test_util.h"
+#include "tests/workbook/package/read_package.h"
+#include "tests/workbook/package/saved_differences.h"
 #include "workbook/api/XLSColumns5.h"
 #include "workbook/api/XLSFormattedObj5.h"
 #include "workbook/api/XLSRows5.h"
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/model/XLSFormula5.h"
+#include "workbook/model/XLSFormulaModel5.h"
 #include "workbook/model/Xc12XFEditor5.h"
 
 namespace XLSWriteXLSX5_test {
@@ -234,7 +238,7 @@ TEST(WriteXLSX, CellsRowsAndColumnsComeFromTheCellStore) {
                       "<c r=\"C2\" t=\"s\"><v>0</v></c><c r=\"D2\" s=\"") +
               s + "\"/>",
           std::string("<cols><col min=\"1\" max=\"3\" width=\"20.5\" customWidth=\"1\"/></cols>"),
-          std::string("<mergeCells><mergeCell ref=\"A5:B6\"/></mergeCells>"),
+          std::string("<mergeCells count=\"1\"><mergeCell ref=\"A5:B6\"/></mergeCells>"),
           std::string("<dimension ref=\"A1:I2\"/>")})
         EXPECT_TRUE(Contains(xml, part)) << part << "\n" << xml;
 }
@@ -1401,6 +1405,169 @@ TEST(WriteXLSX, NewerFunctionsAreWrittenWithTheirPrefix) {
 
 } // namespace
 
+// The user's separators for the time of a test: decimal comma, list
+// separator ";", as a German desktop gives them.
+class CommaLocale {
+public:
+    CommaLocale() : FFormulas(G_XLSFormulaLocale()), FNumbers(FormatSettings) {
+        G_XLSFormulaLocale() = XLSMakeFormulaLocale(u',', u';');
+        FormatSettings.DecimalSeparator = u',';
+    }
+    ~CommaLocale() {
+        G_XLSFormulaLocale() = FFormulas;
+        FormatSettings = FNumbers;
+    }
+    CommaLocale(const CommaLocale&) = delete;
+    CommaLocale& operator=(const CommaLocale&) = delete;
+
+private:
+    TXLSFormulaLocale FFormulas;
+    TFormatSettings FNumbers;
+};
+
+TEST(WriteXLSX, FormulasAndNumbersAreWrittenWithPointAndCommaWhateverTheUsersSeparators) {
+    Model m;
+    TXc12DataWorksheet* sheet = AddSheet(m, u"S");
+    TXLSFormulaHandler codec(m.manager);
+    // Compiled in the file's form before the user's separators are set.
+    StoreFormula(codec, *sheet,
+                 FormulaCell{1, 0, xcftNormal, u"IF(A1>1.5,SUM({1,2;3,4}),MAX(A1,2.25))", true,
+                             nullptr},
+                 2.5);
+    TXc12CfRule* rule = sheet->ConditionalFormatting->AddCF()->CfRules.Add();
+    sheet->ConditionalFormatting->GetItems(0)->SQRef.Add(0, 0, 0, 0);
+    rule->Type = x12ctExpression;
+    rule->SerFormulas(0, u"AND(A1>0.5,A1<MAX(1,2))");
+    std::vector<uint8_t> ptgs;
+    ASSERT_GT(codec.EncodeFormula(u"AND(A1>0.5,A1<MAX(1,2))", ptgs, 0, 0, 0, true), 0);
+    rule->SetPtgs(0, Xc12CopyPtgs(ptgs.data(), int32_t(ptgs.size())));
+    rule->SetPtgsSz(0, int32_t(ptgs.size()));
+    sheet->Cells->StoreFloat(0, 0, 0, 1.5);
+
+    CommaLocale user;
+    const std::string xml = Parts(SaveModel(m)).at("xl/worksheets/sheet1.xml");
+    for (const char* part : {"<c r=\"A1\"><v>1.5</v></c>",
+                             "<f>IF(A1&gt;1.5,SUM({1,2;3,4}),MAX(A1,2.25))</f><v>2.5</v>",
+                             "<formula>AND(A1&gt;0.5,A1&lt;MAX(1,2))</formula>"})
+        EXPECT_TRUE(Contains(xml, part)) << part << "\n" << xml;
+    // The user's separators are the user's again.
+    EXPECT_EQ(FormatSettings.DecimalSeparator, u',');
+    EXPECT_EQ(G_XLSFormulaLocale().ListSep, u';');
+}
+
+TEST(WriteXLSXStyles, AnEnumerationAtItsDefaultIsNotSetAndWritesNoAttribute) {
+    const struct {
+        int32_t value, def, expected;
+    } cases[] = {{chaGeneral, chaGeneral, 0xFFFF},
+                 {chaCenter, chaGeneral, chaCenter},
+                 {cvaBottom, cvaBottom, 0xFFFF},
+                 {cvaTop, cvaBottom, cvaTop},
+                 {0, 2, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TXLSWriteXLSX::GetEnum(c.value, c.def), c.expected) << c.value << " " << c.def;
+
+    // Through the converters: the defaults leave their attributes out.
+    TXc12CellAlignment plain;
+    plain.FHorizAlignment = chaGeneral;
+    plain.FVertAlignment = cvaBottom;
+    xpgParserXLSX::TXPGDocXLSX doc;
+    xpgParserXLSX::TCT_CellAlignment e(&doc);
+    TXLSWriteXLSX::GetAlignment(plain, e);
+    EXPECT_EQ(e.FHorizontal, xpgParserXLSX::kEnumNotSet);
+    EXPECT_EQ(e.FVertical, xpgParserXLSX::kEnumNotSet);
+    TXc12CellAlignment centred = plain;
+    centred.FHorizAlignment = chaCenter;
+    centred.FVertAlignment = cvaTop;
+    TXLSWriteXLSX::GetAlignment(centred, e);
+    EXPECT_EQ(e.FHorizontal, uint8_t(chaCenter));
+    EXPECT_EQ(e.FVertical, uint8_t(cvaTop));
+}
+
+TEST(WriteXLSXStyles, DifferentialNumberFormatsGetIdsThatNameTheirTexts) {
+    Model m;
+    AddSheet(m, u"S");
+    m.manager.FStyleSheet->FNumFmts->Add(u"0.000", 164);
+    const struct {
+        const char16_t* text;
+        int32_t readId; // the id a file gave it; 0 for one made here
+        int32_t written;
+    } cases[] = {
+        {u"0.000", 0, 164},         // the style sheet's own format
+        {u"0%", 0, 9},              // a built-in format
+        {u"0.0%", 170, 170},        // read with a custom id nothing else has
+        {u"0.0 \"kg\"", 164, 165},  // read with the id of another text: a new id
+        {u"0.0 \"kg\"", 0, 165},    // the same text: the same id
+        {u"#,##0.0", 0, 166},       // made here: a new id
+        {u"0.0%", 0, 170},          // the text read before keeps its id
+        {u"0.0000 \"m\"", 70000, 167}, // read with an id no list takes: a new id
+    };
+    for (const auto& c : cases) {
+        TXc12NumberFormat& format = *m.manager.FStyleSheet->FDXFs->Add()->AddNumFmt();
+        format.FValue = c.text;
+        format.FIndex = c.readId;
+    }
+    const std::string styles = Parts(SaveModel(m)).at("xl/styles.xml");
+    const std::string dxfs = styles.substr(styles.find("<dxfs"));
+    static const std::regex numFmt("<numFmt numFmtId=\"(\\d+)\"");
+    std::vector<int32_t> ids;
+    for (std::sregex_iterator i(dxfs.begin(), dxfs.end(), numFmt), end; i != end; ++i)
+        ids.push_back(std::stoi((*i)[1]));
+    ASSERT_EQ(ids.size(), std::size(cases)) << dxfs;
+    for (size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(ids[i], cases[i].written) << Utf8(cases[i].text);
+}
+
+TEST(WriteXLSX, AStringPastTheSixteenBitIndexesKeepsItsIndex) {
+    Model m;
+    TXc12DataWorksheet* sheet = AddSheet(m, u"S");
+    for (int32_t r = 0; r <= 70000; ++r)
+        sheet->Cells->StoreString(0, r, 0, u"s" + XmlIntToStr(r));
+    const std::string xml = Parts(SaveModel(m)).at("xl/worksheets/sheet1.xml");
+    for (const char* cell : {"<c r=\"A65537\" t=\"s\"><v>65536</v></c>",
+                             "<c r=\"A70001\" t=\"s\"><v>70000</v></c>"})
+        EXPECT_TRUE(Contains(xml, cell)) << cell;
+}
+
+TEST(WriteXLSX, APlaceInTheWorkbookHasNoRelationshipAndEveryOtherHyperlinkItsOwn) {
+    Model m;
+    TXc12DataWorksheet* sheet = AddSheet(m, u"S");
+    AddSheet(m, u"Other");
+    const struct {
+        TXLSHyperlinkType type;
+        const char16_t* address;
+        const char16_t* location;
+    } links[] = {{xhltWorkbook, u"Other!B2", u""},
+                 {xhltURL, u"https://example.com/", u""},
+                 {xhltURL, u"https://example.com/", u"part"}};
+    int32_t row = 0;
+    for (const auto& l : links) {
+        TXc12Hyperlink& h = *sheet->Hyperlinks->Add();
+        h.Ref = TXLSCellArea{.Row1 = row, .Row2 = row, .Col1 = 0, .Col2 = 0};
+        ++row;
+        h.HyperlinkType = l.type;
+        h.Address = l.address;
+        h.Location = l.location;
+        h.Tooltip = u"tip";
+    }
+    auto parts = Parts(SaveModel(m));
+    const std::string& xml = parts["xl/worksheets/sheet1.xml"];
+    EXPECT_TRUE(Contains(xml, "<hyperlinks><hyperlink ref=\"A1\" location=\"Other!B2\" "
+                              "tooltip=\"tip\"/>"))
+        << xml;
+    const std::vector<std::string> rels = Relationships(parts["xl/worksheets/_rels/sheet1.xml.rels"]);
+    ASSERT_EQ(rels.size(), 2u) << parts["xl/worksheets/_rels/sheet1.xml.rels"];
+    const std::string first = rels[0].substr(0, rels[0].find(' '));
+    const std::string second = rels[1].substr(0, rels[1].find(' '));
+    EXPECT_NE(first, second);
+    EXPECT_EQ(rels[0].substr(rels[0].find(' ')), " hyperlink https://example.com/");
+    EXPECT_EQ(rels[1].substr(rels[1].find(' ')), " hyperlink https://example.com/");
+    EXPECT_TRUE(Contains(xml, "<hyperlink ref=\"A2\" r:id=\"" + first + "\" tooltip=\"tip\"/>"))
+        << xml;
+    EXPECT_TRUE(Contains(xml, "<hyperlink ref=\"A3\" r:id=\"" + second +
+                                  "\" location=\"part\" tooltip=\"tip\"/>"))
+        << xml;
+}
+
 TEST(WriteXLSXRichText, StoredRunsBecomeRunsOfTheTextWithTheirFonts) {
     TXc12Font bold;
     bold.SetName(u"Verdana");
@@ -1432,6 +1599,197 @@ TEST(WriteXLSXRichText, StoredRunsBecomeRunsOfTheTextWithTheirFonts) {
     ASSERT_EQ(element.FRXpgList.Count(), 4);
     EXPECT_EQ(element.FRXpgList.GetItems(3)->FT, u"!");
     EXPECT_EQ(element.FRXpgList.GetItems(3)->FRPr.CheckAssigned(), 0);
+}
+
+// Every setting of the workbook part a file may carry before its custom
+// views, each attribute away from its default; three sheets, the third very
+// hidden.
+const std::string kWorkbookPart =
+    "<workbook xmlns=\"" + kMain +
+    "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+    "<fileVersion appName=\"xl\" lastEdited=\"7\" lowestEdited=\"6\" rupBuild=\"24326\" "
+    "codeName=\"{37E998C4-C9E5-D4B9-71C8-EB1FF731991C}\"/>"
+    "<fileSharing readOnlyRecommended=\"1\" userName=\"Kim Lee\" reservationPassword=\"CC3D\"/>"
+    "<workbookPr date1904=\"1\" showObjects=\"placeholders\" showBorderUnselectedTables=\"0\" "
+    "filterPrivacy=\"1\" promptedSolutions=\"1\" showInkAnnotation=\"0\" backupFile=\"1\" "
+    "saveExternalLinkValues=\"0\" updateLinks=\"never\" codeName=\"ThisWorkbook\" "
+    "hidePivotFieldList=\"1\" showPivotChartFilter=\"1\" allowRefreshQuery=\"1\" "
+    "publishItems=\"1\" checkCompatibility=\"1\" autoCompressPictures=\"0\" "
+    "refreshAllConnections=\"1\" defaultThemeVersion=\"164011\"/>"
+    "<workbookProtection workbookPassword=\"CC3D\" revisionsPassword=\"83AF\" "
+    "lockStructure=\"1\" lockWindows=\"1\" lockRevision=\"1\"/>"
+    "<bookViews><workbookView visibility=\"hidden\" minimized=\"1\" "
+    "showHorizontalScroll=\"0\" showVerticalScroll=\"0\" showSheetTabs=\"0\" xWindow=\"120\" "
+    "yWindow=\"-15\" windowWidth=\"28800\" windowHeight=\"12300\" tabRatio=\"750\" "
+    "firstSheet=\"1\" activeTab=\"1\" autoFilterDateGrouping=\"0\"/>"
+    "<workbookView xWindow=\"10\" yWindow=\"20\" windowWidth=\"300\" windowHeight=\"200\"/>"
+    "</bookViews>"
+    "<sheets><sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/>"
+    "<sheet name=\"Other\" sheetId=\"2\" r:id=\"rId2\"/>"
+    "<sheet name=\"Hid\" sheetId=\"3\" state=\"veryHidden\" r:id=\"rId3\"/></sheets>"
+    "<functionGroups builtInGroupCount=\"17\"><functionGroup name=\"Mine\"/>"
+    "<functionGroup name=\"Theirs\"/></functionGroups>"
+    "<definedNames>"
+    "<definedName name=\"_xlnm.Print_Area\" localSheetId=\"0\">Data!$A$1:$B$2</definedName>"
+    "<definedName name=\"_xlnm.Print_Titles\" localSheetId=\"1\">Other!$1:$1</definedName>"
+    "<definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"0\" hidden=\"1\">"
+    "Data!$A$1:$B$2</definedName>"
+    "<definedName name=\"Rate\" comment=\"the rate\" customMenu=\"menu\" description=\"desc\" "
+    "help=\"help\" statusBar=\"status\" publishToServer=\"1\" workbookParameter=\"1\">0.5"
+    "</definedName>"
+    "<definedName name=\"Local\" localSheetId=\"2\" hidden=\"1\">Hid!$C$3</definedName>"
+    "<definedName name=\"Proc\" function=\"1\" vbProcedure=\"1\" xlm=\"1\" "
+    "functionGroupId=\"14\" shortcutKey=\"K\">Data!$A$1</definedName>"
+    "</definedNames>"
+    "<calcPr calcId=\"191029\" calcMode=\"manual\" fullCalcOnLoad=\"1\" refMode=\"R1C1\" "
+    "iterate=\"1\" iterateCount=\"50\" iterateDelta=\"0.01\" fullPrecision=\"0\" "
+    "calcCompleted=\"0\" calcOnSave=\"0\" concurrentCalc=\"0\" concurrentManualCount=\"2\" "
+    "forceFullCalc=\"1\"/>"
+    "<oleSize ref=\"A1:D10\"/>"
+    "</workbook>";
+
+TEST(WriteXLSX, EveryWorkbookSettingOfAFileComesBackElementForElement) {
+    TAVRO_SKIP_WITHOUT(outside_tools::python);
+    const std::string cells = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>";
+    const std::string original =
+        WithParts(Package({{"Data", Sheet(cells)}, {"Other", Sheet(cells)}, {"Hid", Sheet(cells)}}),
+                  {{"xl/workbook.xml", kWorkbookPart}});
+    DARAViroZuzudER5 book;
+    ASSERT_EQ(LoadPackage(book, original), "");
+    const std::string saved = SavePackage(book);
+    EXPECT_EQ(SavedDifferences(original, saved, {"xl/workbook.xml"}), "");
+
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl, outside_tools::libreoffice);
+    const TSeenElsewhere seen = SeenElsewhere(saved);
+    EXPECT_EQ(seen.openpyxl, "1\n");
+    EXPECT_EQ(seen.libreoffice, "1\n");
+}
+
+// A table with every attribute the table writer carries, its columns with
+// theirs, and the styles its differential formats and cell styles name.
+const std::string kTableStyles =
+    "<styleSheet xmlns=\"" + kMain +
+    "\"><fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>"
+    "<fills count=\"2\"><fill><patternFill/></fill><fill><patternFill patternType=\"gray125\"/>"
+    "</fill></fills><borders count=\"1\"><border/></borders><cellStyleXfs count=\"2\"><xf "
+    "numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/><xf numFmtId=\"0\" fontId=\"0\" "
+    "fillId=\"0\" borderId=\"0\"/></cellStyleXfs><cellXfs count=\"1\"><xf numFmtId=\"0\" "
+    "fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs><cellStyles count=\"2\">"
+    "<cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/><cellStyle name=\"Head\" "
+    "xfId=\"1\"/></cellStyles><dxfs count=\"3\"><dxf><font><b/></font></dxf><dxf><font><i/>"
+    "</font></dxf><dxf><border><top style=\"thin\"/></border></dxf></dxfs></styleSheet>";
+
+const std::string kEveryTableAttribute =
+    "<table xmlns=\"" + kMain +
+    "\" id=\"4\" name=\"Stock\" displayName=\"Stock\" comment=\"the stock\" ref=\"A1:C4\" "
+    "headerRowCount=\"1\" insertRow=\"1\" insertRowShift=\"1\" totalsRowCount=\"1\" "
+    "totalsRowShown=\"0\" published=\"1\" headerRowDxfId=\"0\" dataDxfId=\"1\" "
+    "totalsRowDxfId=\"0\" headerRowBorderDxfId=\"2\" tableBorderDxfId=\"2\" "
+    "totalsRowBorderDxfId=\"2\" headerRowCellStyle=\"Head\" dataCellStyle=\"Normal\" "
+    "totalsRowCellStyle=\"Head\">"
+    "<autoFilter ref=\"A1:C3\"><filterColumn colId=\"1\" hiddenButton=\"1\"><top10 top=\"0\" "
+    "percent=\"1\" val=\"10\" filterVal=\"3\"/></filterColumn></autoFilter>"
+    "<sortState ref=\"A2:C3\" caseSensitive=\"1\"><sortCondition descending=\"1\" "
+    "ref=\"B2:B3\"/></sortState>"
+    "<tableColumns count=\"3\"><tableColumn id=\"1\" uniqueName=\"u1\" name=\"Item\" "
+    "totalsRowLabel=\"Sum\" headerRowDxfId=\"1\" dataDxfId=\"0\" totalsRowDxfId=\"1\" "
+    "headerRowCellStyle=\"Head\" dataCellStyle=\"Normal\" totalsRowCellStyle=\"Head\">"
+    "<xmlColumnPr mapId=\"1\" xpath=\"/root/item\" denormalized=\"1\" xmlDataType=\"string\"/>"
+    "</tableColumn><tableColumn id=\"2\" name=\"Qty\" totalsRowFunction=\"average\"/>"
+    "<tableColumn id=\"3\" name=\"Twice\" totalsRowFunction=\"custom\">"
+    "<calculatedColumnFormula array=\"1\">Stock[[#This Row],[Qty]]*2</calculatedColumnFormula>"
+    "<totalsRowFormula>SUM(Stock[Twice])</totalsRowFormula></tableColumn></tableColumns>"
+    "<tableStyleInfo name=\"TableStyleLight2\" showFirstColumn=\"1\" showLastColumn=\"1\" "
+    "showRowStripes=\"0\" showColumnStripes=\"1\"/></table>";
+
+TEST(WriteXLSX, EveryTableAttributeOfAFileComesBackElementForElement) {
+    TAVRO_SKIP_WITHOUT(outside_tools::python);
+    const std::string sheet =
+        Sheet("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Item</t></is></c>"
+              "<c r=\"B1\" t=\"inlineStr\"><is><t>Qty</t></is></c>"
+              "<c r=\"C1\" t=\"inlineStr\"><is><t>Twice</t></is></c></row>"
+              "<row r=\"2\"><c r=\"B2\"><v>2</v></c><c r=\"C2\"><v>4</v></c></row>",
+              "<tableParts count=\"1\"><tablePart r:id=\"rId4\"/></tableParts>");
+    const std::string original =
+        WithParts(Package({{"S", sheet}}, kTableStyles),
+                  {{"xl/worksheets/_rels/sheet1.xml.rels",
+                    Rels({{"rId4", OfficeRelType("table"), "../tables/table9.xml"}})},
+                   {"xl/tables/table9.xml", kEveryTableAttribute}});
+    DARAViroZuzudER5 book;
+    ASSERT_EQ(LoadPackage(book, original), "");
+    const std::string saved = SavePackage(book);
+    EXPECT_EQ(SavedDifferences(original, saved, {"xl/tables/table9.xml=xl/tables/table1.xml"}),
+              "");
+
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl, outside_tools::libreoffice);
+    const TSeenElsewhere seen = SeenElsewhere(saved);
+    EXPECT_EQ(seen.openpyxl, "Item,Qty,Twice\n,2,4\n");
+    EXPECT_EQ(seen.libreoffice, "Item,Qty,Twice\n,2,4\n");
+}
+
+// A style sheet with every list and setting the style writer carries.
+const std::string kEveryStyle =
+    "<styleSheet xmlns=\"" + kMain +
+    "\"><numFmts count=\"2\"><numFmt numFmtId=\"14\" formatCode=\"yyyy-mm-dd\"/><numFmt "
+    "numFmtId=\"164\" formatCode=\"0.000\"/></numFmts>"
+    "<fonts count=\"3\"><font><sz val=\"11\"/><color theme=\"1\"/><name val=\"Calibri\"/>"
+    "<family val=\"2\"/><scheme val=\"minor\"/></font>"
+    "<font><b/><i/><strike/><condense/><extend/><outline/><shadow/><u val=\"double\"/>"
+    "<vertAlign val=\"superscript\"/><sz val=\"9.5\"/><color rgb=\"FF112233\"/>"
+    "<name val=\"Arial\"/><family val=\"2\"/><charset val=\"238\"/></font>"
+    "<font><u/><vertAlign val=\"subscript\"/><sz val=\"12\"/><color indexed=\"10\"/>"
+    "<name val=\"Cambria\"/><scheme val=\"major\"/></font></fonts>"
+    "<fills count=\"4\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill "
+    "patternType=\"gray125\"/></fill><fill><patternFill patternType=\"darkTrellis\"><fgColor "
+    "theme=\"4\" tint=\"0.39997558519241921\"/><bgColor indexed=\"64\"/></patternFill></fill>"
+    "<fill><gradientFill type=\"path\" degree=\"45\" left=\"0.2\" right=\"0.8\" top=\"0.3\" "
+    "bottom=\"0.7\"><stop position=\"0\"><color rgb=\"FFFF0000\"/></stop><stop "
+    "position=\"1\"><color theme=\"5\"/></stop></gradientFill></fill></fills>"
+    "<borders count=\"2\"><border><left/><right/><top/><bottom/><diagonal/></border>"
+    "<border diagonalUp=\"1\" diagonalDown=\"1\" outline=\"0\"><left style=\"thin\"><color "
+    "auto=\"1\"/></left><right style=\"mediumDashDotDot\"><color indexed=\"12\"/></right><top "
+    "style=\"double\"><color rgb=\"FF00FF00\"/></top><bottom style=\"hair\"/><diagonal "
+    "style=\"slantDashDot\"><color theme=\"3\" tint=\"-0.5\"/></diagonal><vertical "
+    "style=\"dotted\"/><horizontal style=\"thick\"/></border></borders>"
+    "<cellStyleXfs count=\"2\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/>"
+    "<xf numFmtId=\"164\" fontId=\"1\" fillId=\"2\" borderId=\"1\" applyNumberFormat=\"1\" "
+    "applyFont=\"1\" applyFill=\"1\" applyBorder=\"1\" applyAlignment=\"1\" "
+    "applyProtection=\"1\"><alignment horizontal=\"center\" vertical=\"top\"/><protection "
+    "locked=\"0\" hidden=\"1\"/></xf></cellStyleXfs>"
+    "<cellXfs count=\"3\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" "
+    "xfId=\"0\"/><xf numFmtId=\"14\" fontId=\"2\" fillId=\"3\" borderId=\"1\" xfId=\"1\" "
+    "quotePrefix=\"1\" pivotButton=\"1\" applyNumberFormat=\"1\" applyFont=\"1\" "
+    "applyFill=\"1\" applyAlignment=\"1\" applyProtection=\"1\"><alignment "
+    "horizontal=\"centerContinuous\" vertical=\"justify\" textRotation=\"255\" "
+    "wrapText=\"1\" indent=\"2\" relativeIndent=\"1\" justifyLastLine=\"1\" "
+    "shrinkToFit=\"1\" readingOrder=\"2\"/><protection locked=\"1\" hidden=\"0\"/></xf>"
+    "<xf numFmtId=\"164\" fontId=\"1\" fillId=\"2\" borderId=\"1\" xfId=\"0\" "
+    "applyNumberFormat=\"1\" applyFont=\"1\" applyFill=\"1\" applyBorder=\"1\"/></cellXfs>"
+    "<cellStyles count=\"2\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/>"
+    "<cellStyle name=\"Mine\" xfId=\"1\" builtinId=\"4\" iLevel=\"1\" hidden=\"1\" "
+    "customBuiltin=\"1\"/></cellStyles>"
+    "<dxfs count=\"2\"><dxf><font><b val=\"0\"/><i/><color rgb=\"FF9C0006\"/></font><numFmt "
+    "numFmtId=\"165\" formatCode=\"0.0%\"/><fill><patternFill><bgColor rgb=\"FFFFC7CE\"/>"
+    "</patternFill></fill><alignment horizontal=\"right\"/><border><left style=\"thin\"/>"
+    "</border><protection locked=\"0\" hidden=\"1\"/></dxf><dxf><fill><patternFill "
+    "patternType=\"solid\"><fgColor theme=\"9\"/></patternFill></fill></dxf></dxfs>"
+    "<tableStyles count=\"1\" defaultTableStyle=\"Mine\" defaultPivotStyle=\"PivotStyleLight16\">"
+    "<tableStyle name=\"Mine\" pivot=\"0\" count=\"2\"><tableStyleElement type=\"wholeTable\" "
+    "dxfId=\"1\"/><tableStyleElement type=\"firstRowStripe\" size=\"2\" dxfId=\"0\"/>"
+    "</tableStyle></tableStyles>"
+    "<colors><mruColors><color rgb=\"FF3366FF\"/><color theme=\"2\"/></mruColors></colors>"
+    "</styleSheet>";
+
+TEST(WriteXLSX, EveryStyleSettingOfAFileComesBackElementForElement) {
+    TAVRO_SKIP_WITHOUT(outside_tools::python);
+    const std::string original = Package(
+        {{"S", Sheet("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>1</v></c><c r=\"B1\" s=\"2\"><v>2</v>"
+                     "</c></row>")}},
+        kEveryStyle);
+    DARAViroZuzudER5 book;
+    ASSERT_EQ(LoadPackage(book, original), "");
+    const std::string saved = SavePackage(book);
+    EXPECT_EQ(SavedDifferences(original, saved, {"xl/styles.xml"}), "");
 }
 
 } // namespace XLSWriteXLSX5_test

@@ -8,6 +8,8 @@
 
 #include "tests/common/outside_tools.h"
 #include "tests/workbook/package/package_test_util.h"
+#include "tests/workbook/package/read_package.h"
+#include "tests/workbook/package/saved_differences.h"
 #include "tests/workbook/package/views_dump.h"
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/model/Xc12Manager5.h"
@@ -239,6 +241,150 @@ TEST(WriteXLSXViews, PeersReadTheSettingsTheEngineWritesAndKeeps) {
          })
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
     TAVRO_SKIP_IF_LEFT_OUT(left_out);
+}
+
+// Every sheet-level setting the feature writer copies, each attribute away
+// from its default, in the worksheet's order. A protected range's hash is
+// given as the range writes it back, with six digits.
+const std::string kEverySetting =
+    "<sheetPr syncHorizontal=\"1\" syncVertical=\"1\" syncRef=\"B2:C3\" "
+    "transitionEvaluation=\"1\" transitionEntry=\"1\" published=\"0\" codeName=\"Data\" "
+    "filterMode=\"1\" enableFormatConditionsCalculation=\"0\"><tabColor theme=\"4\" "
+    "tint=\"-0.25\"/><outlinePr applyStyles=\"1\" summaryBelow=\"0\" summaryRight=\"0\" "
+    "showOutlineSymbols=\"0\"/><pageSetUpPr autoPageBreaks=\"0\" fitToPage=\"1\"/></sheetPr>"
+    "<dimension ref=\"A1:B2\"/>"
+    "<sheetViews><sheetView windowProtection=\"1\" showFormulas=\"1\" showGridLines=\"0\" "
+    "showRowColHeaders=\"0\" showZeros=\"0\" rightToLeft=\"1\" tabSelected=\"1\" "
+    "showRuler=\"0\" showOutlineSymbols=\"0\" defaultGridColor=\"0\" showWhiteSpace=\"0\" "
+    "view=\"pageLayout\" topLeftCell=\"B2\" colorId=\"10\" zoomScale=\"90\" "
+    "zoomScaleNormal=\"80\" zoomScaleSheetLayoutView=\"70\" zoomScalePageLayoutView=\"60\" "
+    "workbookViewId=\"0\"><pane xSplit=\"2\" ySplit=\"3\" topLeftCell=\"C4\" "
+    "activePane=\"bottomRight\" state=\"split\"/><selection pane=\"topRight\" activeCell=\"C1\" "
+    "sqref=\"C1\"/><selection pane=\"bottomRight\" activeCell=\"D5\" activeCellId=\"1\" "
+    "sqref=\"A9 D5:E6\"/><pivotSelection pane=\"bottomRight\" showHeader=\"1\" label=\"1\" "
+    "data=\"1\" extendable=\"1\" axis=\"axisRow\" dimension=\"1\" start=\"2\" min=\"1\" "
+    "max=\"5\" activeRow=\"7\" activeCol=\"3\" previousRow=\"6\" previousCol=\"2\" "
+    "click=\"1\"><pivotArea field=\"2\" type=\"button\" dataOnly=\"0\" labelOnly=\"1\" "
+    "grandRow=\"1\" grandCol=\"1\" cacheIndex=\"1\" outline=\"0\" offset=\"A1:B1\" "
+    "collapsedLevelsAreSubtotals=\"1\" axis=\"axisCol\" fieldPosition=\"3\"><references "
+    "count=\"1\"><reference field=\"4\" count=\"2\" selected=\"0\" byPosition=\"1\" "
+    "relative=\"1\" defaultSubtotal=\"1\" sumSubtotal=\"1\" countASubtotal=\"1\" "
+    "avgSubtotal=\"1\" maxSubtotal=\"1\" minSubtotal=\"1\" productSubtotal=\"1\" "
+    "countSubtotal=\"1\" stdDevSubtotal=\"1\" stdDevPSubtotal=\"1\" varSubtotal=\"1\" "
+    "varPSubtotal=\"1\"><x v=\"1\"/><x v=\"3\"/></reference></references></pivotArea>"
+    "</pivotSelection></sheetView></sheetViews>"
+    "<sheetFormatPr baseColWidth=\"10\" defaultColWidth=\"12.5\" defaultRowHeight=\"16\" "
+    "customHeight=\"1\" zeroHeight=\"1\" thickTop=\"1\" thickBottom=\"1\" "
+    "outlineLevelRow=\"1\" outlineLevelCol=\"2\"/>"
+    "<cols><col min=\"1\" max=\"1\" width=\"12\" hidden=\"1\" bestFit=\"1\" "
+    "customWidth=\"1\" outlineLevel=\"2\" collapsed=\"1\"/><col min=\"2\" "
+    "max=\"4\" width=\"20.5\" customWidth=\"1\"/></cols>"
+    "<sheetData><row r=\"1\" ht=\"20\" customHeight=\"1\" hidden=\"1\" outlineLevel=\"1\" "
+    "collapsed=\"1\" thickTop=\"1\" thickBot=\"1\" ph=\"1\"><c r=\"A1\"><v>1</v></c>"
+    "<c r=\"B1\"><v>2</v></c></row>"
+    "<row r=\"2\"><c r=\"A2\"><v>3</v></c><c r=\"B2\"><v>4</v></c></row></sheetData>"
+    "<sheetCalcPr fullCalcOnLoad=\"1\"/>"
+    "<sheetProtection password=\"CC3D\" sheet=\"1\" objects=\"1\" scenarios=\"1\" "
+    "formatCells=\"0\" formatColumns=\"0\" formatRows=\"0\" insertColumns=\"0\" "
+    "insertRows=\"0\" insertHyperlinks=\"0\" deleteColumns=\"0\" deleteRows=\"0\" "
+    "selectLockedCells=\"1\" sort=\"0\" autoFilter=\"0\" pivotTables=\"0\" "
+    "selectUnlockedCells=\"1\"/>"
+    "<protectedRanges><protectedRange password=\"0083AF\" sqref=\"A1:B2 D4\" name=\"Inputs\" "
+    "securityDescriptor=\"O:WDG:WDD:(A;;CC;;;WD)\"/></protectedRanges>"
+    "<scenarios current=\"1\" show=\"1\" sqref=\"B2 B3\"><scenario name=\"Low\" locked=\"1\" "
+    "hidden=\"1\" count=\"2\" user=\"me\" comment=\"low case\"><inputCells r=\"B2\" "
+    "deleted=\"1\" undone=\"1\" val=\"1\" numFmtId=\"2\"/><inputCells r=\"B3\" val=\"x\"/>"
+    "</scenario><scenario name=\"High\" count=\"1\"><inputCells r=\"B2\" val=\"9\"/></scenario>"
+    "</scenarios>"
+    "<dataConsolidate function=\"max\" startLabels=\"1\" leftLabels=\"1\" topLabels=\"1\" "
+    "link=\"1\"><dataRefs count=\"2\"><dataRef ref=\"A1:B4\" sheet=\"Other\"/>"
+    "<dataRef name=\"Block\"/></dataRefs></dataConsolidate>"
+    "<customSheetViews><customSheetView guid=\"{00000000-0000-0000-0000-000000000001}\" "
+    "scale=\"75\" colorId=\"12\" showPageBreaks=\"1\" showFormulas=\"1\" showGridLines=\"0\" "
+    "showRowCol=\"0\" outlineSymbols=\"0\" zeroValues=\"0\" fitToPage=\"1\" printArea=\"1\" "
+    "filter=\"1\" showAutoFilter=\"1\" hiddenRows=\"1\" hiddenColumns=\"1\" state=\"hidden\" "
+    "filterUnique=\"1\" view=\"pageBreakPreview\" showRuler=\"0\" topLeftCell=\"B2\">"
+    "<pane xSplit=\"1\" topLeftCell=\"B1\" activePane=\"topRight\" state=\"frozen\"/>"
+    "<selection pane=\"topRight\" activeCell=\"B5\" sqref=\"B5\"/>"
+    "<rowBreaks count=\"1\" manualBreakCount=\"1\"><brk id=\"6\" max=\"16383\" man=\"1\"/>"
+    "</rowBreaks><colBreaks count=\"1\" manualBreakCount=\"1\"><brk id=\"3\" max=\"1048575\" "
+    "man=\"1\"/></colBreaks><pageMargins left=\"1\" right=\"1\" top=\"1\" bottom=\"1\" "
+    "header=\"0.5\" footer=\"0.5\"/><printOptions gridLines=\"1\" verticalCentered=\"1\"/>"
+    "<pageSetup orientation=\"landscape\" scale=\"50\" draft=\"1\"/><headerFooter "
+    "alignWithMargins=\"0\"><oddFooter>&amp;P</oddFooter></headerFooter><autoFilter "
+    "ref=\"A1:B2\"/></customSheetView></customSheetViews>"
+    "<mergeCells count=\"1\"><mergeCell ref=\"C5:D6\"/></mergeCells>"
+    "<phoneticPr fontId=\"1\" type=\"Hiragana\" alignment=\"center\"/>"
+    "<hyperlinks><hyperlink ref=\"A1\" location=\"Data!B2\" tooltip=\"tip\" "
+    "display=\"to B2\"/><hyperlink ref=\"B1:B2\" r:id=\"rId8\" tooltip=\"site\"/></hyperlinks>"
+    "<printOptions horizontalCentered=\"1\" verticalCentered=\"1\" headings=\"1\" "
+    "gridLines=\"1\" gridLinesSet=\"0\"/>"
+    "<pageMargins left=\"0.5\" right=\"0.6\" top=\"1.1\" bottom=\"1.2\" header=\"0.4\" "
+    "footer=\"0.45\"/>"
+    "<pageSetup paperSize=\"9\" scale=\"80\" firstPageNumber=\"3\" fitToWidth=\"2\" "
+    "fitToHeight=\"0\" pageOrder=\"overThenDown\" orientation=\"landscape\" "
+    "usePrinterDefaults=\"0\" blackAndWhite=\"1\" draft=\"1\" cellComments=\"atEnd\" "
+    "useFirstPageNumber=\"1\" errors=\"NA\" horizontalDpi=\"300\" verticalDpi=\"300\" "
+    "copies=\"2\"/>"
+    "<headerFooter differentOddEven=\"1\" differentFirst=\"1\" scaleWithDoc=\"0\" "
+    "alignWithMargins=\"0\"><oddHeader>&amp;CReport</oddHeader><oddFooter>&amp;P</oddFooter>"
+    "<evenHeader>Even</evenHeader><evenFooter>even</evenFooter><firstHeader>First"
+    "</firstHeader><firstFooter>first</firstFooter></headerFooter>"
+    "<rowBreaks count=\"3\" manualBreakCount=\"2\"><brk id=\"10\" max=\"16383\" man=\"1\"/>"
+    "<brk id=\"20\" min=\"1\" max=\"200\" man=\"1\"/><brk id=\"30\" max=\"16383\"/></rowBreaks>"
+    "<colBreaks count=\"1\" manualBreakCount=\"1\"><brk id=\"4\" max=\"1048575\" man=\"1\" "
+    "pt=\"1\"/></colBreaks>"
+    "<customProperties><customPr name=\"Prop\" r:id=\"rId7\"/></customProperties>"
+    "<ignoredErrors><ignoredError sqref=\"A1:A9 C1\" evalError=\"1\" twoDigitTextYear=\"1\" "
+    "numberStoredAsText=\"1\" formula=\"1\" formulaRange=\"1\" unlockedFormula=\"1\" "
+    "emptyCellReference=\"1\" listDataValidation=\"1\" calculatedColumn=\"1\"/>"
+    "</ignoredErrors>"
+    "<smartTags><cellSmartTags r=\"A1\"><cellSmartTag type=\"0\" deleted=\"1\" "
+    "xmlBased=\"1\"><cellSmartTagPr key=\"k\" val=\"v\"/><cellSmartTagPr key=\"k2\" "
+    "val=\"v2\"/></cellSmartTag><cellSmartTag type=\"1\"/></cellSmartTags><cellSmartTags "
+    "r=\"B2\"><cellSmartTag type=\"0\"/></cellSmartTags></smartTags>"
+    "<webPublishItems count=\"2\"><webPublishItem id=\"5\" divId=\"d\" sourceType=\"range\" "
+    "sourceRef=\"A1:B2\" destinationFile=\"x.htm\" title=\"Range\" autoRepublish=\"1\"/>"
+    "<webPublishItem id=\"6\" divId=\"e\" sourceType=\"chart\" sourceObject=\"Chart 1\" "
+    "destinationFile=\"y.htm\"/></webPublishItems>";
+
+TEST(WriteXLSXViews, EverySheetSettingOfAFileComesBackElementForElement) {
+    TAVRO_SKIP_WITHOUT(outside_tools::python);
+    // Two fonts: the phonetic properties name the second.
+    const std::string styles = "<styleSheet xmlns=\"" + kMain +
+                               "\"><fonts count=\"2\"><font><sz val=\"11\"/><name "
+                               "val=\"Calibri\"/></font><font><sz val=\"9\"/><name "
+                               "val=\"Meiryo\"/></font></fonts></styleSheet>";
+    Entries entries = ReadZip(Package(
+        {{"Data", "<worksheet xmlns=\"" + kMain +
+                      "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                      "relationships\">" +
+                      kEverySetting + "</worksheet>"}},
+        styles));
+    entries.push_back({"xl/worksheets/_rels/sheet1.xml.rels",
+                       Rels({{"rId7", OfficeRelType("customProperty"), "../customProperty1.bin"},
+                             {"rId8", OfficeRelType("hyperlink"), "!https://example.com/a?b=1"}})});
+    entries.push_back({"xl/customProperty1.bin", "property"});
+    const std::string original = MakeZip(entries);
+    DARAViroZuzudER5 book;
+    ASSERT_EQ(LoadPackage(book, original), "");
+    const std::string saved = SavePackage(book);
+    EXPECT_EQ(SavedDifferences(original, saved, {"xl/worksheets/sheet1.xml"}), "");
+    // A column's "phonetic" comes back as well; openpyxl refuses a file with
+    // it, so it has a package of its own.
+    const std::string phonetic =
+        Package({{"P", "<worksheet xmlns=\"" + kMain +
+                           "\"><cols><col min=\"1\" max=\"2\" width=\"9\" customWidth=\"1\" "
+                           "phonetic=\"1\"/></cols><sheetData/></worksheet>"}});
+    DARAViroZuzudER5 other;
+    ASSERT_EQ(LoadPackage(other, phonetic), "");
+    EXPECT_EQ(SavedDifferences(phonetic, SavePackage(other), {"xl/worksheets/sheet1.xml"}), "");
+
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl, outside_tools::libreoffice);
+    const TSeenElsewhere seen = SeenElsewhere(saved);
+    // openpyxl's rows reach the merged range C5:D6.
+    EXPECT_EQ(seen.openpyxl, "1,2,,\n3,4,,\n,,,\n,,,\n,,,\n,,,\n");
+    EXPECT_EQ(seen.libreoffice, "1,2\n3,4\n");
 }
 
 } // namespace XLSWriteXLSX5_views_test

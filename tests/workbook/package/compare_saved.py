@@ -45,6 +45,7 @@ compare_parts.OTHER_DEFAULTS.update({
     ("webPublishing", "targetScreenSize"): "800x600",
     ("customWorkbookView", "showComments"): "commIndicator",
     ("filters", "calendarType"): "none",
+    ("table", "headerRowCount"): "1",
 })
 
 

@@ -432,7 +432,7 @@ TEST(SmlWorkbook, ReadAndWrittenBack) {
          "<workbookPr date1904=\"1\" showObjects=\"none\" defaultThemeVersion=\"124226\"/>"},
         {"protection and sharing",
          "<fileSharing reservationPassword=\"ab12\"/><workbookProtection lockStructure=\"1\"/>",
-         "<fileSharing reservationPassword=\"00AB12\"/><workbookProtection lockStructure=\"1\"/>"},
+         "<fileSharing reservationPassword=\"AB12\"/><workbookProtection lockStructure=\"1\"/>"},
         {"function groups at their defaults", "<functionGroups builtInGroupCount=\"16\"/>", ""},
         {"external references",
          "<externalReferences><externalReference id=\"rId9\"/></externalReferences>",
