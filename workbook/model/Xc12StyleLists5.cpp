@@ -37,12 +37,12 @@ bool SameAsciiIgnoreCase(const UnicodeString& a, const UnicodeString& b) {
 void TXc12DXF::CalcHash() {
     uint32_t h = PartHash(FFont) ^ PartHash(FNumFmt) ^ PartHash(FFill) ^ PartHash(FBorder);
     if (FAlignment) h ^= FAlignment->HashKey();
-    FHash = h + FProtection;
+    FHash = h + FProtection + (FHasProtection ? 4u : 0u);
 }
 
 bool TXc12DXF::Equal(const TXLSStyleObject& other) const {
     const auto& d = static_cast<const TXc12DXF&>(other);
-    if (FProtection != d.FProtection) return false;
+    if (FProtection != d.FProtection || FHasProtection != d.FHasProtection) return false;
     if (!SamePart(FFont, d.FFont) || !SamePart(FNumFmt, d.FNumFmt) || !SamePart(FFill, d.FFill) ||
         !SamePart(FBorder, d.FBorder))
         return false;
@@ -82,7 +82,7 @@ void TXc12DXF::Assign(const TXc12DXF& source) {
     if (source.FFill) AddFill()->Assign(*source.FFill);
     if (source.FBorder) AddBorder()->Assign(*source.FBorder);
     if (source.FAlignment) AddAlignment()->Assign(*source.FAlignment);
-    FProtection = source.FProtection;
+    if (source.FHasProtection) SetProtection(source.FProtection);
     FHashvalid = false;
 }
 

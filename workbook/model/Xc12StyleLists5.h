@@ -40,8 +40,14 @@ public:
     TXc12Fill* GetFill() const { return FFill.get(); }
     TXc12Border* GetBorder() const { return FBorder.get(); }
     TXc12CellAlignment* GetAlignment() const { return FAlignment.get(); }
+    // The protection part: none until set (a rule that says nothing of
+    // protection writes no protection element).
     TXc12CellProtections GetProtection() const { return FProtection; }
-    void SetProtection(TXc12CellProtections value) { FProtection = value; }
+    bool HasProtection() const { return FHasProtection; }
+    void SetProtection(TXc12CellProtections value) {
+        FProtection = value;
+        FHasProtection = true;
+    }
     // Copies every part the source has; parts it lacks stay as they are.
     void Assign(const TXc12DXF& source);
 
@@ -51,6 +57,7 @@ public:
     std::unique_ptr<TXc12Border> FBorder;
     std::unique_ptr<TXc12CellAlignment> FAlignment;
     TXc12CellProtections FProtection = 0;
+    bool FHasProtection = false;
 };
 
 class TXc12DXFs : public TXLSStyleObjectList {

@@ -332,7 +332,7 @@ void TXLSReadXLSX::ReadDXFs() {
         if (e.FFill.Available()) GetFill(e.FFill, *dxf->AddFill());
         if (e.FAlignment.Available()) GetAlignment(e.FAlignment, *dxf->AddAlignment());
         if (e.FBorder.Available()) GetBorders(e.FBorder, *dxf->AddBorder());
-        if (e.FProtection.Available()) dxf->FProtection = GetProtections(e.FProtection);
+        if (e.FProtection.Available()) dxf->SetProtection(GetProtections(e.FProtection));
     }
 }
 

@@ -345,7 +345,7 @@ void TXLSWriteXLSX::WriteDXFs() {
         if (dxf->GetFill()) GetFill(*dxf->GetFill(), d->FFill);
         if (dxf->GetAlignment()) GetAlignment(*dxf->GetAlignment(), d->FAlignment);
         if (dxf->GetBorder()) GetBorders(*dxf->GetBorder(), d->FBorder);
-        GetProtection(dxf->GetProtection(), d->FProtection);
+        if (dxf->HasProtection()) GetProtection(dxf->GetProtection(), d->FProtection);
     }
 }
 

@@ -1790,6 +1790,13 @@ TEST(WriteXLSX, EveryStyleSettingOfAFileComesBackElementForElement) {
     ASSERT_EQ(LoadPackage(book, original), "");
     const std::string saved = SavePackage(book);
     EXPECT_EQ(SavedDifferences(original, saved, {"xl/styles.xml"}), "");
+    // A differential format without a protection element gets none: an
+    // unlocked one would be a setting the rule never had.
+    const std::string styles = Parts(saved).at("xl/styles.xml");
+    EXPECT_TRUE(Contains(styles, "<protection locked=\"0\" hidden=\"1\"/></dxf><dxf><fill>"
+                                 "<patternFill patternType=\"solid\"><fgColor theme=\"9\"/>"
+                                 "</patternFill></fill></dxf>"))
+        << styles;
 }
 
 } // namespace XLSWriteXLSX5_test

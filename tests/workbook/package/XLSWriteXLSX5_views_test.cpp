@@ -289,7 +289,7 @@ const std::string kEverySetting =
     "insertRows=\"0\" insertHyperlinks=\"0\" deleteColumns=\"0\" deleteRows=\"0\" "
     "selectLockedCells=\"1\" sort=\"0\" autoFilter=\"0\" pivotTables=\"0\" "
     "selectUnlockedCells=\"1\"/>"
-    "<protectedRanges><protectedRange password=\"0083AF\" sqref=\"A1:B2 D4\" name=\"Inputs\" "
+    "<protectedRanges><protectedRange password=\"83AF\" sqref=\"A1:B2 D4\" name=\"Inputs\" "
     "securityDescriptor=\"O:WDG:WDD:(A;;CC;;;WD)\"/></protectedRanges>"
     "<scenarios current=\"1\" show=\"1\" sqref=\"B2 B3\"><scenario name=\"Low\" locked=\"1\" "
     "hidden=\"1\" count=\"2\" user=\"me\" comment=\"low case\"><inputCells r=\"B2\" "

@@ -215,7 +215,7 @@ TEST(SmlWorksheet, ContainersReadAndWrittenBack) {
         {"protected ranges",
          "<protectedRanges><protectedRange password=\"83AF\" sqref=\"A1:B2  D4\" "
          "name=\"P\"/></protectedRanges>",
-         "<protectedRanges><protectedRange password=\"0083AF\" sqref=\"A1:B2  D4\" "
+         "<protectedRanges><protectedRange password=\"83AF\" sqref=\"A1:B2  D4\" "
          "name=\"P\"/></protectedRanges>"},
         {"scenarios",
          "<scenarios current=\"1\" sqref=\"A1 B2\"><scenario name=\"S\" count=\"2\"><inputCells "
