@@ -177,6 +177,71 @@ TEST(SmlConditionalFormats, VisualFormsAreReadAndWrittenBack) {
     for (const Case& c : cases) Check(c);
 }
 
+// A text that is no value of its own enumeration reads as not set: it is
+// written as the field's initial value (left out), never as another value.
+TEST(SmlRuleElements, AnEnumerationTextThatIsNoValueReadsAsNotSet) {
+    const Case cases[] = {
+        {"a rule's type and operator",
+         Cf("<cfRule type=\"bogus\" operator=\"near\" timePeriod=\"soon\" priority=\"1\"/>"),
+         Cf("<cfRule priority=\"1\"/>")},
+        {"a threshold's type and an icon set's kind",
+         Cf("<cfRule type=\"iconSet\" priority=\"1\"><iconSet iconSet=\"7Stars\"><cfvo "
+            "type=\"median\" val=\"1\"/></iconSet></cfRule>"),
+         Cf("<cfRule type=\"iconSet\" priority=\"1\"><iconSet><cfvo val=\"1\"/></iconSet>"
+            "</cfRule>")},
+        {"a validation's enumerations",
+         Dv("<dataValidation type=\"bogus\" errorStyle=\"loud\" imeMode=\"x\" "
+            "operator=\"near\" sqref=\"A1\"/>"),
+         Dv("<dataValidation sqref=\"A1\"/>")},
+        {"a filter's calendar, operator, dynamic type, grouping and icon set",
+         Af("<filterColumn colId=\"0\"><filters calendarType=\"lunar\"><dateGroupItem "
+            "year=\"1\" dateTimeGrouping=\"week\"/></filters><customFilters><customFilter "
+            "operator=\"like\" val=\"a\"/></customFilters><dynamicFilter type=\"nextDecade\" "
+            "val=\"1\"/><iconFilter iconSet=\"7Stars\" iconId=\"1\"/></filterColumn>"),
+         Af("<filterColumn colId=\"0\"><filters><dateGroupItem year=\"1\"/></filters>"
+            "<customFilters><customFilter val=\"a\"/></customFilters><dynamicFilter "
+            "val=\"1\"/><iconFilter iconId=\"1\"/></filterColumn>")},
+        {"a sort state's method and a condition's sort kind and icon set",
+         "<sortState ref=\"A1\" sortMethod=\"radical\"><sortCondition ref=\"A1\" "
+         "sortBy=\"size\" iconSet=\"7Stars\"/></sortState>",
+         "<sortState ref=\"A1\"><sortCondition ref=\"A1\"/></sortState>"},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
+// Elements inside an element that has no children of its own (a formula,
+// a threshold's value, a filter criterion, a sort condition) are skipped
+// without a report; the element keeps its attributes and text.
+TEST(SmlRuleElements, ElementsInsideALeafAreAbsorbedSilently) {
+    const Case cases[] = {
+        {"inside a rule's formula",
+         Cf("<cfRule type=\"expression\" priority=\"1\"><formula>A1<zz a=\"1\"><yy/></zz>"
+            "</formula></cfRule>"),
+         Cf("<cfRule type=\"expression\" priority=\"1\"><formula>A1</formula></cfRule>")},
+        {"inside a validation's formulas",
+         Dv("<dataValidation type=\"whole\" sqref=\"A1\"><formula1>1<zz/></formula1><formula2>2"
+            "<zz/></formula2></dataValidation>"),
+         Dv("<dataValidation type=\"whole\" sqref=\"A1\"><formula1>1</formula1><formula2>2"
+            "</formula2></dataValidation>")},
+        {"inside the criteria of a column",
+         Af("<filterColumn colId=\"0\"><filters><filter val=\"a\"><zz val=\"b\"/></filter>"
+            "<dateGroupItem year=\"2\"><zz/></dateGroupItem></filters><top10 val=\"3\"><zz/>"
+            "</top10><customFilters><customFilter val=\"c\"><zz/></customFilter>"
+            "</customFilters><dynamicFilter type=\"today\"><zz/></dynamicFilter><colorFilter "
+            "dxfId=\"1\"><zz/></colorFilter><iconFilter iconSet=\"3Flags\"><zz/></iconFilter>"
+            "</filterColumn>"),
+         Af("<filterColumn colId=\"0\"><filters><filter val=\"a\"/><dateGroupItem "
+            "year=\"2\"/></filters><top10 val=\"3\"/><customFilters><customFilter "
+            "val=\"c\"/></customFilters><dynamicFilter type=\"today\"/><colorFilter "
+            "dxfId=\"1\"/><iconFilter iconSet=\"3Flags\"/></filterColumn>")},
+        {"inside a sort condition",
+         "<sortState ref=\"A1\"><sortCondition ref=\"A1\" descending=\"1\"><zz ref=\"B1\"/>"
+         "</sortCondition></sortState>",
+         "<sortState ref=\"A1\"><sortCondition descending=\"1\" ref=\"A1\"/></sortState>"},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
 // Clear restores what a rule holds before anything is read: the values
 // whose not-set value is not 0 (dxfId -1, aboveAverage and gte true, the
 // bar's lengths, the icon set's kind and flags) count nothing afterwards.

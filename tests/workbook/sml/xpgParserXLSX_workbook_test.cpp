@@ -291,6 +291,32 @@ TEST(SmlWorkbookItems, PublishedItemsOfASheetAreReadAndWrittenBack) {
     }
 }
 
+// Elements inside an entry that has no children of its own are skipped
+// without a report; the entry keeps its attributes.
+TEST(SmlWorkbookItems, ElementsInsideALeafEntryAreAbsorbedSilently) {
+    const Case cases[] = {
+        {"a sheet", "<sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"><zz name=\"T\"/>"
+                    "</sheet></sheets>",
+         "<sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets>"},
+        {"a function group, a reference and a cache",
+         "<functionGroups><functionGroup name=\"F\"><zz/></functionGroup></functionGroups>"
+         "<externalReferences><externalReference r:id=\"rId2\"><zz/></externalReference>"
+         "</externalReferences><pivotCaches><pivotCache cacheId=\"1\" r:id=\"rId3\"><zz/>"
+         "</pivotCache></pivotCaches>",
+         "<functionGroups><functionGroup name=\"F\"/></functionGroups><externalReferences>"
+         "<externalReference r:id=\"rId2\"/></externalReferences><pivotCaches><pivotCache "
+         "cacheId=\"1\" r:id=\"rId3\"/></pivotCaches>"},
+        {"smart-tag types and published objects",
+         "<smartTagTypes><smartTagType name=\"n\"><zz/></smartTagType></smartTagTypes>"
+         "<webPublishObjects><webPublishObject id=\"1\" divId=\"d\" destinationFile=\"f\">"
+         "<zz/></webPublishObject></webPublishObjects>",
+         "<smartTagTypes><smartTagType name=\"n\"/></smartTagTypes><webPublishObjects>"
+         "<webPublishObject id=\"1\" divId=\"d\" destinationFile=\"f\"/>"
+         "</webPublishObjects>"},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
 TEST(SmlWorkbookItems, EachClassDeclaresItsMarkupsCounts) {
     const struct {
         const char* name;
