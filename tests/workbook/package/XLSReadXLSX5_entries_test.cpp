@@ -1,11 +1,13 @@
 // The entries of the workbook part come back when a workbook is loaded and
-// saved: the window with every setting, hidden and very hidden sheets, the
-// add-in function groups, defined names with every attribute; and so do a
-// sheet's published items and a data validation and conditional format
-// rule with every attribute. The saved parts are compared element by element
-// with the originals (compare_saved.py: only default values may be left
-// out), openpyxl reads the same sheet states and names, and LibreOffice
-// opens the copy with the same values.
+// saved: the window with every setting and its extension list, hidden and
+// very hidden sheets, the add-in function groups, defined names with every
+// attribute, a custom view's extension list; and so do a sheet's published
+// items, a data validation and conditional format rule with every
+// attribute, and the extension lists of a filter column, a sort state, a
+// threshold and a conditional format. The saved parts are compared element
+// by element with the originals (compare_saved.py: only default values may
+// be left out), openpyxl reads the same sheet states and names, and
+// LibreOffice opens the copy with the same values.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,7 +31,9 @@ const std::string kWorkbook =
     "<workbook xmlns=\"" + kMain + "\" xmlns:r=\"" + kRelNs +
     "\"><bookViews><workbookView showHorizontalScroll=\"0\" showVerticalScroll=\"0\" "
     "showSheetTabs=\"0\" xWindow=\"120\" yWindow=\"-30\" windowWidth=\"19200\" "
-    "windowHeight=\"11600\" tabRatio=\"725\" autoFilterDateGrouping=\"0\"/></bookViews>"
+    "windowHeight=\"11600\" tabRatio=\"725\" autoFilterDateGrouping=\"0\"><extLst><ext "
+    "uri=\"{5D1A0000-0000-4000-8000-000000000005}\"><q/></ext></extLst></workbookView>"
+    "</bookViews>"
     "<sheets><sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"Hidden\" "
     "sheetId=\"2\" state=\"hidden\" r:id=\"rId2\"/><sheet name=\"Deep\" sheetId=\"3\" "
     "state=\"veryHidden\" r:id=\"rId3\"/></sheets>"
@@ -40,13 +44,27 @@ const std::string kWorkbook =
     "workbookParameter=\"1\">Data!$A$1</definedName>"
     "<definedName name=\"Macro\" function=\"1\" vbProcedure=\"1\" xlm=\"1\">Data!$B$2"
     "</definedName><definedName name=\"Plain\">Data!$A$1:$B$2</definedName></definedNames>"
-    "<calcPr calcId=\"191029\"/></workbook>";
+    "<calcPr calcId=\"191029\"/><customWorkbookViews><customWorkbookView name=\"Mine\" "
+    "guid=\"{5D1A0000-0000-4000-8000-000000000006}\" windowWidth=\"800\" windowHeight=\"600\" "
+    "activeSheetId=\"1\"><extLst><ext uri=\"{5D1A0000-0000-4000-8000-000000000007}\"><q/></ext>"
+    "</extLst></customWorkbookView></customWorkbookViews></workbook>";
 
 const std::string kData = Sheet(
     "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><v>2</v></c></row>"
     "<row r=\"2\"><c r=\"A2\"><v>3</v></c><c r=\"B2\"><v>4</v></c></row>",
+    "<autoFilter ref=\"A1:B2\"><filterColumn colId=\"0\"><filters><filter val=\"1\"/>"
+    "</filters><extLst><ext uri=\"{5D1A0000-0000-4000-8000-000000000001}\"><q/></ext></extLst>"
+    "</filterColumn></autoFilter>"
+    "<sortState ref=\"A1:B2\"><sortCondition ref=\"A1:A2\"/><extLst><ext "
+    "uri=\"{5D1A0000-0000-4000-8000-000000000002}\"><q/></ext></extLst></sortState>"
     "<conditionalFormatting sqref=\"A1:B2\"><cfRule type=\"aboveAverage\" priority=\"1\" "
-    "stopIfTrue=\"1\" aboveAverage=\"0\" equalAverage=\"1\" stdDev=\"1\"/></conditionalFormatting>"
+    "stopIfTrue=\"1\" aboveAverage=\"0\" equalAverage=\"1\" stdDev=\"1\"/>"
+    "</conditionalFormatting>"
+    "<conditionalFormatting sqref=\"B1:B2\"><cfRule type=\"dataBar\" priority=\"2\"><dataBar>"
+    "<cfvo type=\"min\"><extLst><ext uri=\"{5D1A0000-0000-4000-8000-000000000003}\"><q/></ext>"
+    "</extLst></cfvo><cfvo type=\"max\"/><color rgb=\"FF638EC6\"/></dataBar></cfRule><extLst>"
+    "<ext uri=\"{5D1A0000-0000-4000-8000-000000000004}\"><q/></ext></extLst>"
+    "</conditionalFormatting>"
     "<dataValidations count=\"1\"><dataValidation type=\"decimal\" errorStyle=\"warning\" "
     "imeMode=\"off\" operator=\"notBetween\" allowBlank=\"1\" showInputMessage=\"1\" "
     "showErrorMessage=\"1\" errorTitle=\"Bad\" error=\"Out of range\" promptTitle=\"Enter\" "
