@@ -564,8 +564,7 @@ TEST(SmlAutoFilter, ClearRestoresEveryInitialValue) {
                  {"customFilters", &col.FCustomFilters}, {"dynamicFilter", &col.FDynamicFilter},
                  {"colorFilter", &col.FColorFilter}, {"iconFilter", &col.FIconFilter},
                  {"sortCondition", af.FSortState.FSortConditionXpgList.GetItems(0)},
-                 {"filterColumn", &col},             {"sortState", &af.FSortState},
-                 {"autoFilter", &af}};
+                 {"filterColumn", &col},             {"sortState", &af.FSortState}};
     for (const auto& p : parts) {
         EXPECT_GT(p.element->CheckAssigned(), 0) << p.name;
         p.element->Clear();
@@ -577,7 +576,6 @@ TEST(SmlAutoFilter, ClearRestoresEveryInitialValue) {
     }
     EXPECT_EQ(col.FColId, 0);
     EXPECT_FALSE(col.FHiddenButton);
-    EXPECT_EQ(af.FFilterColumnXpgList.Count(), 0);
     EXPECT_EQ(af.FSortState.FSortConditionXpgList.Count(), 0);
     EXPECT_TRUE(col.FShowButton);
     EXPECT_TRUE(col.FTop10.FTop);
@@ -587,6 +585,13 @@ TEST(SmlAutoFilter, ClearRestoresEveryInitialValue) {
     EXPECT_EQ(col.FFilters.FCalendarType, stctNone);
     EXPECT_EQ(col.FFilters.FFilterXpgList.Count(), 0);
     EXPECT_EQ(col.FCustomFilters.FCustomFilterXpgList.Count(), 0);
+    // The filter itself: its columns are freed (col with them).
+    EXPECT_GT(af.CheckAssigned(), 0);
+    af.Clear();
+    EXPECT_EQ(af.CheckAssigned(), 0);
+    EXPECT_FALSE(af.Assigned());
+    EXPECT_EQ(af.FFilterColumnXpgList.Count(), 0);
+    EXPECT_TRUE(af.FRef.empty());
 }
 
 // What the worksheet writer does: fills the fields and lists directly.
