@@ -92,6 +92,7 @@ void TXc12FilterColumn::Clear() {
     DynamicFilter.Clear();
     ColorFilter.Clear();
     IconFilter.Clear();
+    ExtLst.clear();
 }
 
 void TXc12FilterColumn::Assign(const TXc12FilterColumn& source, TXc12DataStyleSheet* styles) {
@@ -105,6 +106,7 @@ void TXc12FilterColumn::Assign(const TXc12FilterColumn& source, TXc12DataStyleSh
     DynamicFilter.Assign(source.DynamicFilter);
     ColorFilter.Assign(source.ColorFilter, styles);
     IconFilter.Assign(source.IconFilter);
+    ExtLst = source.ExtLst;
 }
 
 TXc12FilterColumn* TXc12FilterColumns::Add() {
@@ -149,6 +151,7 @@ void TXc12SortState::Clear() {
     ClearCellArea(Ref);
     SortConditions.Clear();
     Assigned = false;
+    ExtLst.clear();
 }
 
 void TXc12SortState::Assign(const TXc12SortState& source) {
@@ -158,6 +161,7 @@ void TXc12SortState::Assign(const TXc12SortState& source) {
     Ref = source.Ref;
     SortConditions.Assign(source.SortConditions);
     Assigned = source.Assigned;
+    ExtLst = source.ExtLst;
 }
 
 TXc12AutoFilter::TXc12AutoFilter(TXLSClassFactory* classFactory)

@@ -194,6 +194,7 @@ public:
     TXc12DynamicFilter DynamicFilter;
     TXc12ColorFilter ColorFilter;
     TXc12IconFilter IconFilter;
+    TXc12KeptExtensions ExtLst; // the column's extension list, kept as read
 };
 
 class TXc12FilterColumns : public TXc12ObjectList<TXc12FilterColumn> {
@@ -241,6 +242,7 @@ public:
     TXLSCellArea Ref;
     TXc12SortConditions SortConditions;
     bool Assigned = false; // read from a file: kept with its range alone
+    TXc12KeptExtensions ExtLst; // the sort state's extension list, kept as read
 };
 
 class TXc12AutoFilter : public TXLSObject {

@@ -61,6 +61,7 @@ void TXc12BookView::Clear() {
     FirstSheet = 0;
     ActiveTab = 0;
     AutoFilterDateGrouping = true;
+    ExtLst.clear();
 }
 
 void TXc12BookViews::Clear(bool addDefault) {
@@ -120,6 +121,7 @@ void TXc12CustomWorkbookView::Clear() {
     ShowStatusbar = true;
     ShowComments = x12cCommIndicator;
     ShowObjects = x12oAll;
+    ExtLst.clear();
 }
 
 void TXc12WebPublishing::Clear() {

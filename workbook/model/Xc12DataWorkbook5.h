@@ -100,6 +100,7 @@ public:
     int32_t FirstSheet;
     int32_t ActiveTab;
     bool AutoFilterDateGrouping;
+    TXc12KeptExtensions ExtLst; // the window's extension list, kept as read
 };
 
 class TXc12BookViews : public TXc12ObjectList<TXc12BookView> {
@@ -172,6 +173,7 @@ public:
     bool ShowFormulaBar, ShowStatusbar;
     TXc12Comments_ ShowComments;
     TXc12Objects ShowObjects;
+    TXc12KeptExtensions ExtLst; // the view's extension list, kept as read
 };
 using TXc12CustomWorkbookViews = TXc12ObjectList<TXc12CustomWorkbookView>;
 

@@ -29,6 +29,7 @@ void TXc12Cfvo::Clear(TXc12CfvoType type, const UnicodeString& val, bool gte) {
     Type = type;
     Val = val;
     Gte = gte;
+    ExtLst.clear();
 }
 
 double TXc12Cfvo::GetAsFloat() const {
@@ -43,6 +44,7 @@ void TXc12Cfvo::Assign(const TXc12Cfvo& source) {
     Type = source.Type;
     Val = source.Val;
     Gte = source.Gte;
+    ExtLst = source.ExtLst;
     if (source.PtgsSz > 0) {
         Ptgs = Xc12CopyPtgs(source.Ptgs.get(), source.PtgsSz);
         PtgsSz = source.PtgsSz;
@@ -248,6 +250,7 @@ void TXc12AreasItem::Move(int32_t col1, int32_t row1, int32_t col2, int32_t row2
 void TXc12ConditionalFormatting::Clear() {
     SQRef.Clear();
     CfRules.Clear();
+    ExtLst.clear();
 }
 
 void TXc12ConditionalFormatting::Assign(const TXc12ConditionalFormatting& source,
@@ -256,6 +259,7 @@ void TXc12ConditionalFormatting::Assign(const TXc12ConditionalFormatting& source
     Pivot = source.Pivot;
     SQRef.Assign(source.SQRef);
     CfRules.Assign(source.CfRules, styles);
+    ExtLst = source.ExtLst;
 }
 
 void TXc12ConditionalFormatting::Assign(const TXLSMoveCopyItem& other) {

@@ -118,12 +118,14 @@ public:
     double GetAsFloat() const;
     double GetAsPercent() const { return GetAsFloat() / 100.0; }
     void SetAsFloat(double value);
-    // Type, Val and Gte; compiled tokens are copied into a buffer of the copy's own.
+    // Type, Val, Gte and the extension list; compiled tokens are copied
+    // into a buffer of the copy's own.
     void Assign(const TXc12Cfvo& source);
 
     TXc12CfvoType Type;
     UnicodeString Val;
     bool Gte;
+    TXc12KeptExtensions ExtLst; // the threshold's extension list, kept as read
     TXc12Ptgs Ptgs; // compiled Val, kept by Clear
     int32_t PtgsSz = 0;
 };
@@ -269,7 +271,7 @@ protected:
 // One conditional format: the areas it applies to and its rules.
 class TXc12ConditionalFormatting : public TXc12AreasItem {
 public:
-    // Empties the areas and the rules; Pivot stays.
+    // Empties the areas, the rules and the extension list; Pivot stays.
     void Clear();
     void Assign(const TXc12ConditionalFormatting& source, TXc12DataStyleSheet* styles = nullptr);
     void Assign(const TXLSMoveCopyItem& other) override;
@@ -277,6 +279,7 @@ public:
     bool Pivot = false;
     TCellAreas SQRef;
     TXc12CfRules CfRules;
+    TXc12KeptExtensions ExtLst; // the format's extension list, kept as read
 
 protected:
     TCellAreas& Areas() override { return SQRef; }

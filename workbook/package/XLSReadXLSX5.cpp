@@ -265,6 +265,7 @@ void TXLSReadXLSX::ReadWorkbook() {
         b.FirstSheet = v.FFirstSheet >= 0 && v.FFirstSheet < sheets.Count() ? v.FFirstSheet : 0;
         b.ActiveTab = v.FActiveTab >= 0 && v.FActiveTab < sheets.Count() ? v.FActiveTab : 0;
         b.AutoFilterDateGrouping = v.FAutoFilterDateGrouping;
+        ReadExtensions(v.FExtLst, b.ExtLst);
     }
 
     model.FunctionGroups.BuiltInGroupCount = wb.FFunctionGroups.FBuiltInGroupCount;
@@ -363,6 +364,7 @@ void TXLSReadXLSX::ReadWorkbookViewsAndPublishing(const x::TCT_Workbook& wb) {
         v.ShowStatusbar = e.FShowStatusbar;
         v.ShowComments = GetEnum(e.FShowComments, x12cCommIndicator);
         v.ShowObjects = GetEnum(e.FShowObjects, x12oAll);
+        ReadExtensions(e.FExtLst, v.ExtLst);
     }
 
     model.SmartTagPr.Embed = wb.FSmartTagPr.FEmbed;

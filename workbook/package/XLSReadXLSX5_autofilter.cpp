@@ -72,6 +72,7 @@ void TXLSReadXLSX::ReadSortState(const x::TCT_SortState& e, TXc12SortState& stat
                        u", outside its icon set");
         c.IconId = s.FIconId;
     }
+    ReadExtensions(e.FExtLst, state.ExtLst);
 }
 
 void TXLSReadXLSX::ReadAutoFilter(const x::TCT_AutoFilter& e, TXc12AutoFilter& filter) {
@@ -152,6 +153,7 @@ void TXLSReadXLSX::ReadAutoFilter(const x::TCT_AutoFilter& e, TXc12AutoFilter& f
                            u", outside its icon set");
             c.IconFilter.IconId = f.FIconFilter.FIconId;
         }
+        ReadExtensions(f.FExtLst, c.ExtLst);
     }
     if (e.FSortState.Available()) ReadSortState(e.FSortState, filter.SortState);
     ReadExtensions(e.FExtLst, filter.ExtLst);

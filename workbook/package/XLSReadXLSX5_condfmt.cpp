@@ -16,6 +16,7 @@ namespace {
 
 void ReadCfvo(const x::TCT_Cfvo& e, TXc12Cfvo& cfvo) {
     cfvo.Clear(e.FType == 255 ? x12ctNum : TXc12CfvoType(e.FType), e.FVal, e.FGte);
+    TXLSReadXLSX::ReadExtensions(e.FExtLst, cfvo.ExtLst);
 }
 
 void ReadCfvos(const x::TCT_CfvoXpgList& list, TXc12Cfvos& cfvos) {
@@ -84,6 +85,7 @@ void TXLSReadXLSX::ReadSheetRules(const x::TCT_Worksheet& ws) {
             }
             ReadExtensions(er.FExtLst, rule.ExtLst);
         }
+        ReadExtensions(e.FExtLst, cf.ExtLst);
     }
 
     const x::TCT_DataValidations& dv = ws.FDataValidations;

@@ -188,6 +188,7 @@ void TXLSWriteXLSX::EndWriteWorkbook() {
         b->FFirstSheet = v.FirstSheet;
         b->FActiveTab = v.ActiveTab;
         b->FAutoFilterDateGrouping = v.AutoFilterDateGrouping;
+        WriteExtensions(v.ExtLst, b->FExtLst);
     }
 
     wb.FFunctionGroups.FBuiltInGroupCount = model.FunctionGroups.BuiltInGroupCount;
@@ -266,6 +267,7 @@ void TXLSWriteXLSX::WriteWorkbookViewsAndPublishing(x::TCT_Workbook& wb) {
         e.FShowStatusbar = v.ShowStatusbar;
         e.FShowComments = uint8_t(v.ShowComments);
         e.FShowObjects = uint8_t(v.ShowObjects);
+        WriteExtensions(v.ExtLst, e.FExtLst);
     }
 
     wb.FSmartTagPr.FEmbed = model.SmartTagPr.Embed;

@@ -31,6 +31,7 @@ void TXLSWriteXLSX::WriteSheetSortState(const TXc12SortState& state, x::TCT_Sort
         s.FIconSet = uint8_t(c.IconSet);
         s.FIconId = c.IconId;
     }
+    WriteExtensions(state.ExtLst, e.FExtLst);
 }
 
 void TXLSWriteXLSX::WriteSheetAutoFilter(const TXc12AutoFilter& filter, x::TCT_AutoFilter& e) {
@@ -93,6 +94,7 @@ void TXLSWriteXLSX::WriteSheetAutoFilter(const TXc12AutoFilter& filter, x::TCT_A
             f.FIconFilter.FIconSet = uint8_t(c.IconFilter.IconSet);
             f.FIconFilter.FIconId = c.IconFilter.IconId;
         }
+        WriteExtensions(c.ExtLst, f.FExtLst);
     }
     if (SortStateAssigned(filter.SortState)) WriteSheetSortState(filter.SortState, e.FSortState);
     WriteExtensions(filter.ExtLst, e.FExtLst);

@@ -57,6 +57,7 @@ void TXLSWriteXLSX::WriteSheetCfvo(const TXc12Cfvo& cfvo, x::TCT_Cfvo& e) {
     e.FVal =
         cfvo.Type == x12ctFormula ? RuleFormula(cfvo.Val, cfvo.Ptgs.get(), cfvo.PtgsSz) : cfvo.Val;
     e.FGte = cfvo.Gte;
+    WriteExtensions(cfvo.ExtLst, e.FExtLst);
 }
 
 void TXLSWriteXLSX::WriteSheetColors(const TXc12Color& color, x::TCT_Color& e) {
@@ -128,6 +129,7 @@ void TXLSWriteXLSX::WriteSheetCondFmt(const TXc12ConditionalFormatting& cf,
         }
         WriteExtensions(rule.ExtLst, r.FExtLst);
     }
+    WriteExtensions(cf.ExtLst, e.FExtLst);
 }
 
 void TXLSWriteXLSX::WriteSheetRules(x::TCT_Worksheet& ws) {

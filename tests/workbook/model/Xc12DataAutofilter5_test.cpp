@@ -104,4 +104,23 @@ TEST(AutoFilter, AssignReplacesTheColumnsAndCopiesColourFilters) {
     EXPECT_THROW(foreign.Assign(column->ColorFilter), VURORException);
 }
 
+// A filter column's and a sort state's extension lists, kept as read, go
+// with their copies and are emptied by Clear.
+TEST(AutoFilter, ExtensionListsGoWithCopiesAndAreCleared) {
+    TXLSClassFactoryImpl factory;
+    TXc12AutoFilter source(&factory), copy(&factory);
+    const TXc12KeptExtension ext{u"{A}", "<q/>", {}};
+    source.FilterColumns.Add()->ExtLst.push_back(ext);
+    source.SortState.ExtLst.push_back(ext);
+    copy.Assign(source);
+    ASSERT_EQ(copy.FilterColumns.GetItems(0)->ExtLst.size(), 1u);
+    EXPECT_EQ(copy.FilterColumns.GetItems(0)->ExtLst[0].Uri, u"{A}");
+    ASSERT_EQ(copy.SortState.ExtLst.size(), 1u);
+    EXPECT_EQ(copy.SortState.ExtLst[0].Xml, "<q/>");
+    copy.FilterColumns.GetItems(0)->Clear();
+    copy.SortState.Clear();
+    EXPECT_TRUE(copy.FilterColumns.GetItems(0)->ExtLst.empty());
+    EXPECT_TRUE(copy.SortState.ExtLst.empty());
+}
+
 } // namespace

@@ -197,4 +197,29 @@ TEST(DataValidations, ClearResetsTheListsOwnFields) {
     EXPECT_EQ(v->Type, x12dvtNone);
 }
 
+// A conditional format's and a threshold's extension lists, kept as read,
+// go with their copies and are emptied by Clear.
+TEST(ConditionalFormats, ExtensionListsGoWithCopiesAndAreCleared) {
+    const TXc12KeptExtension ext{u"{B}", "<q/>", {}};
+    TXc12ConditionalFormatting source, copy;
+    source.ExtLst.push_back(ext);
+    TXc12CfRule* rule = source.CfRules.Add();
+    rule->Type = x12ctDataBar;
+    rule->DataBar.Cfvo1.ExtLst.push_back(ext);
+    rule->IconSet.Cfvos.Add(x12ctNum, u"1", true)->ExtLst.push_back(ext);
+    copy.Assign(source);
+    ASSERT_EQ(copy.ExtLst.size(), 1u);
+    EXPECT_EQ(copy.ExtLst[0].Uri, u"{B}");
+    const TXc12CfRule& copied = *copy.CfRules.GetItems(0);
+    EXPECT_EQ(copied.DataBar.Cfvo1.ExtLst.size(), 1u);
+    EXPECT_EQ(copied.IconSet.Cfvos.GetItems(0)->ExtLst.size(), 1u);
+    TXc12Cfvo cfvo;
+    cfvo.Assign(copied.DataBar.Cfvo1);
+    EXPECT_EQ(cfvo.ExtLst.size(), 1u);
+    cfvo.Clear();
+    EXPECT_TRUE(cfvo.ExtLst.empty());
+    copy.Clear();
+    EXPECT_TRUE(copy.ExtLst.empty());
+}
+
 } // namespace
