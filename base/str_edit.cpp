@@ -7,7 +7,7 @@
 
 namespace {
 
-bool is_space(char c) {
+bool is_w1250_space(char c) {
     return w1250_ctype[static_cast<unsigned char>(c)] & W1250_SPACE;
 }
 
@@ -178,14 +178,14 @@ int len_without_spaces(const char* text) {
 
 const char* skip_spaces(const char* text) {
     if (!text) return text;
-    while (*text && is_space(*text))
+    while (*text && is_w1250_space(*text))
         ++text;
     return text;
 }
 
 char* skip_till_space(char* text) {
     if (!text) return text;
-    while (*text && !is_space(*text))
+    while (*text && !is_w1250_space(*text))
         ++text;
     return text;
 }
@@ -193,14 +193,14 @@ char* skip_till_space(char* text) {
 char* backskip_spaces(char* position, int steps) {
     if (!position) return position;
     for (int i = 0; i <= steps; ++i)
-        if (!is_space(position[-i])) return position - i;
+        if (!is_w1250_space(position[-i])) return position - i;
     return position - (steps > 0 ? steps : 0);
 }
 
 char* backskip_till_space(char* position, int steps) {
     if (!position) return position;
     for (int i = 0; i <= steps; ++i)
-        if (is_space(position[-i])) return position - i;
+        if (is_w1250_space(position[-i])) return position - i;
     return position - (steps > 0 ? steps : 0);
 }
 
@@ -208,7 +208,7 @@ char* remove_all_spaces(char* text) {
     if (!text) return text;
     char* out = text;
     for (const char* p = text; *p; ++p)
-        if (!is_space(*p)) *out++ = *p;
+        if (!is_w1250_space(*p)) *out++ = *p;
     *out = 0;
     return text;
 }
@@ -217,7 +217,7 @@ char* remove_duplicate_spaces(char* text) {
     if (!text) return text;
     char* out = text;
     for (const char* p = text; *p; ++p)
-        if (!(is_space(*p) && p[1] && is_space(p[1]))) *out++ = *p;
+        if (!(is_w1250_space(*p) && p[1] && is_w1250_space(p[1]))) *out++ = *p;
     *out = 0;
     return text;
 }
@@ -226,9 +226,9 @@ int find_next_word(char* text, int position) {
     if (!text) return 0;
     const int len = static_cast<int>(std::strlen(text));
     int i = position < 0 ? 0 : position > len ? len : position;
-    while (text[i] && !is_space(text[i]))
+    while (text[i] && !is_w1250_space(text[i]))
         ++i;
-    while (text[i] && is_space(text[i]))
+    while (text[i] && is_w1250_space(text[i]))
         ++i;
     return i;
 }
@@ -237,9 +237,9 @@ int find_prev_word(char* text, int position) {
     if (!text) return 0;
     const int len = static_cast<int>(std::strlen(text));
     int i = position < 0 ? 0 : position > len ? len : position;
-    while (i > 0 && is_space(text[i - 1]))
+    while (i > 0 && is_w1250_space(text[i - 1]))
         --i;
-    while (i > 0 && !is_space(text[i - 1]))
+    while (i > 0 && !is_w1250_space(text[i - 1]))
         --i;
     return i;
 }

@@ -43,14 +43,15 @@ function(tavro_add_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   # The test programs' own sources need little optimisation: -Og with g++ (a
   # test batch compiles in about half the time of -O1, with the same warnings),
-  # -O1 with clang (the sanitizer build: randomised tests keep a model of their
-  # own, which runs several times slower at -O0 under the sanitizers), and no
-  # fuzzing coverage. The code under test keeps the build's optimisation in its
-  # libraries.
+  # -O0 with clang (the sanitizer build: a test batch compiles in a quarter of
+  # the time of -O1, 17 s against 63 s; the few randomised tests whose model of
+  # their own runs several times slower at -O0 under the sanitizers are
+  # compiled at -O1 by their folder), and no fuzzing coverage. The code under
+  # test keeps the build's optimisation in its libraries.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-Og>)
   else()
-    target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+    target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
   endif()
   if(TAVRO_FUZZ)
     target_compile_options(${name} PRIVATE -fno-sanitize=fuzzer-no-link)

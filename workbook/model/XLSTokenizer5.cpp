@@ -17,22 +17,22 @@ constexpr int32_t kMaxDepth = 512;
 constexpr size_t kMaxFormulaLength = 8192;
 constexpr size_t kMaxStringLength = 255;
 
-bool IsBlank(char16_t c) {
+bool IsTokenBlank(char16_t c) {
     return c == u' ' || c == u'\n' || c == u'\r';
 }
-bool IsDigit(char16_t c) {
+bool IsTokenDigit(char16_t c) {
     return c >= u'0' && c <= u'9';
 }
-bool IsAsciiLetter(char16_t c) {
+bool IsTokenAsciiLetter(char16_t c) {
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
 // Letters of names: digits, ASCII letters and every character from 192 up.
-bool IsLetter(char16_t c) {
-    return IsDigit(c) || IsAsciiLetter(c) || c >= 192;
+bool IsTokenLetter(char16_t c) {
+    return IsTokenDigit(c) || IsTokenAsciiLetter(c) || c >= 192;
 }
 // Characters that may follow a cell reference only as part of a name.
 bool IsNameChar(char16_t c) {
-    return c == u'.' || c == u'_' || IsDigit(c) || IsAsciiLetter(c) || c > 127;
+    return c == u'.' || c == u'_' || IsTokenDigit(c) || IsTokenAsciiLetter(c) || c > 127;
 }
 bool IsOperatorChar(char16_t c) {
     switch (c) {
@@ -87,9 +87,9 @@ bool IsFuncName(UnicodeStringView name) {
     constexpr UnicodeStringView kPrefix = u"_xlfn.";
     if (name.size() > kPrefix.size() && SameTextAscii(name.substr(0, kPrefix.size()), kPrefix))
         name.remove_prefix(kPrefix.size());
-    if (name.empty() || !(IsAsciiLetter(name[0]) || name[0] == u'_')) return false;
+    if (name.empty() || !(IsTokenAsciiLetter(name[0]) || name[0] == u'_')) return false;
     for (char16_t c : name)
-        if (!(IsAsciiLetter(c) || IsDigit(c) || c == u'.' || c == u'_')) return false;
+        if (!(IsTokenAsciiLetter(c) || IsTokenDigit(c) || c == u'.' || c == u'_')) return false;
     return true;
 }
 
@@ -314,12 +314,12 @@ bool TXLSTokenizer::Parse(TXLSTokenList& list) {
         if (c > u' ') blank = false;
     if (blank) return false;
     size_t lead = 0;
-    while (IsBlank(Ch(lead)))
+    while (IsTokenBlank(Ch(lead)))
         ++lead;
     if (lead > 0) list.AddSpace(int32_t(lead), true);
     FIndex = lead;
     int32_t trail = 0;
-    while (FEnd > FIndex && IsBlank(FFormula[FEnd - 1])) {
+    while (FEnd > FIndex && IsTokenBlank(FFormula[FEnd - 1])) {
         --FEnd;
         ++trail;
     }
@@ -349,7 +349,7 @@ bool TXLSTokenizer::ReadQuoted(UnicodeString& text, size_t& close) const {
 
 int32_t TXLSTokenizer::SkipBlanks() {
     int32_t n = 0;
-    while (IsBlank(Cur())) {
+    while (IsTokenBlank(Cur())) {
         ++FIndex;
         ++n;
     }
@@ -358,7 +358,7 @@ int32_t TXLSTokenizer::SkipBlanks() {
 
 void TXLSTokenizer::DoToken() {
     const size_t start = FIndex;
-    if (IsBlank(Cur())) {
+    if (IsTokenBlank(Cur())) {
         const int32_t n = SkipBlanks();
         FList->AddSpace(n, false);
         FList->Last()->Pos = {Pos(start), Pos(FIndex - 1)};
@@ -407,7 +407,7 @@ bool TXLSTokenizer::TryExpression() {
     }
     // A sheet whose name starts with a digit, written without quotes as
     // LibreOffice writes print titles ("96pr_pct!$1:$5"), is no number.
-    if (IsDigit(c) && DigitLeadingSheetPrefix() && TryCellReference()) return true;
+    if (IsTokenDigit(c) && DigitLeadingSheetPrefix() && TryCellReference()) return true;
     if (TryConstant()) return true;
     if (TryPrefixOperator()) return true;
     if (c == FLocale.ListSep) {
@@ -430,7 +430,7 @@ bool TXLSTokenizer::DigitLeadingSheetPrefix() const {
     size_t i = FIndex;
     bool letter = false;
     while (i < FEnd && !IsPlainSheetStop(FFormula[i]) && FFormula[i] != u'!') {
-        letter = letter || !IsDigit(FFormula[i]);
+        letter = letter || !IsTokenDigit(FFormula[i]);
         ++i;
     }
     return letter && Ch(i) == u'!';
@@ -453,7 +453,7 @@ bool TXLSTokenizer::TryPrefixOperator() {
 
 bool TXLSTokenizer::TryInfixOperator() {
     const size_t start = FIndex;
-    if (IsBlank(Cur())) {
+    if (IsTokenBlank(Cur())) {
         const int32_t n = SkipBlanks();
         TXLSToken* last = FList->Last();
         if (last && last->TokenType == xttSpace && last->Pos.P2 + 1 == Pos(start)) {
@@ -530,7 +530,7 @@ bool TXLSTokenizer::TryRowRange() {
         if (abs[part]) ++FIndex;
         int64_t n = 0;
         size_t digits = 0;
-        while (IsDigit(Cur()) && digits < 10) {
+        while (IsTokenDigit(Cur()) && digits < 10) {
             n = n * 10 + (Cur() - u'0');
             ++FIndex;
             ++digits;
@@ -590,14 +590,14 @@ bool TXLSTokenizer::TryNumber() {
     const char16_t sep = FLocale.DecimalSep;
     size_t i = FIndex;
     size_t intDigits = 0;
-    while (IsDigit(Ch(i))) {
+    while (IsTokenDigit(Ch(i))) {
         ++i;
         ++intDigits;
     }
     if (Ch(i) == sep) {
         size_t j = i + 1;
         size_t fracDigits = 0;
-        while (IsDigit(Ch(j))) {
+        while (IsTokenDigit(Ch(j))) {
             ++j;
             ++fracDigits;
         }
@@ -613,7 +613,7 @@ bool TXLSTokenizer::TryNumber() {
         size_t j = i + 1;
         if (Ch(j) == u'+' || Ch(j) == u'-') ++j;
         size_t expDigits = 0;
-        while (IsDigit(Ch(j))) {
+        while (IsTokenDigit(Ch(j))) {
             ++j;
             ++expDigits;
         }
@@ -715,7 +715,7 @@ bool TXLSTokenizer::TryCellReference() {
                 TryA1Reference();
             }
         } else if (Cur() == u'#' && IsRowTokenType(FList->Last()->TokenType) &&
-                   !IsAsciiLetter(Ch(FIndex + 1)) && Ch(FIndex + 1) != u'/') {
+                   !IsTokenAsciiLetter(Ch(FIndex + 1)) && Ch(FIndex + 1) != u'/') {
             // "A1#": the range the dynamic array of A1 spills into.
             FList->Add(xttOpSpill, Pos(FIndex));
             ++FIndex;
@@ -835,7 +835,7 @@ bool TXLSTokenizer::TryA1Reference() {
     auto readCol = [&](int32_t& col) {
         int32_t value = 0;
         int32_t letters = 0;
-        while (IsAsciiLetter(Cur())) {
+        while (IsTokenAsciiLetter(Cur())) {
             if (++letters > 3) return false;
             value = value * 26 + ((Cur() | 0x20) - u'a' + 1);
             ++FIndex;
@@ -871,7 +871,7 @@ bool TXLSTokenizer::TryA1Reference() {
         if (absRow) ++FIndex;
         int64_t n = 0;
         int32_t digits = 0;
-        while (IsDigit(Cur()) && digits < 10) {
+        while (IsTokenDigit(Cur()) && digits < 10) {
             n = n * 10 + (Cur() - u'0');
             ++FIndex;
             ++digits;
@@ -891,7 +891,7 @@ bool TXLSTokenizer::TryA1Reference() {
         if (abs) ++FIndex;
         int64_t n = 0;
         int32_t digits = 0;
-        while (IsDigit(Cur()) && digits < 10) {
+        while (IsTokenDigit(Cur()) && digits < 10) {
             n = n * 10 + (Cur() - u'0');
             ++FIndex;
             ++digits;
@@ -936,7 +936,7 @@ bool TXLSTokenizer::TryR1C1Reference() {
             }
             int64_t n = 0;
             int32_t digits = 0;
-            while (IsDigit(Cur()) && digits < 8) {
+            while (IsTokenDigit(Cur()) && digits < 8) {
                 n = n * 10 + (Cur() - u'0');
                 ++FIndex;
                 ++digits;
@@ -951,7 +951,7 @@ bool TXLSTokenizer::TryR1C1Reference() {
         }
         int64_t n = 0;
         int32_t digits = 0;
-        while (IsDigit(Cur()) && digits < 8) {
+        while (IsTokenDigit(Cur()) && digits < 8) {
             n = n * 10 + (Cur() - u'0');
             ++FIndex;
             ++digits;
@@ -982,9 +982,9 @@ bool TXLSTokenizer::TryR1C1Reference() {
 bool TXLSTokenizer::TryName() {
     const size_t start = FIndex;
     const char16_t c = Cur();
-    if (!(IsLetter(c) || c == u'_' || c == u'\\')) return false;
+    if (!(IsTokenLetter(c) || c == u'_' || c == u'\\')) return false;
     ++FIndex;
-    while (IsLetter(Cur()) || Cur() == u'_' || Cur() == u'.')
+    while (IsTokenLetter(Cur()) || Cur() == u'_' || Cur() == u'.')
         ++FIndex;
     FList->AddName(FFormula.substr(start, FIndex - start),
                         {Pos(start), Pos(FIndex - 1)});

@@ -15,7 +15,7 @@ template <class T> uint32_t PartHash(const std::unique_ptr<T>& part) {
     return part->FHash;
 }
 
-bool IsAsciiLetter(char16_t c) {
+bool IsAsciiLetterOfName(char16_t c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
@@ -23,8 +23,8 @@ bool SameAsciiIgnoreCase(const UnicodeString& a, const UnicodeString& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
         char16_t x = a[i], y = b[i];
-        if (IsAsciiLetter(x)) x = char16_t(x | 0x20);
-        if (IsAsciiLetter(y)) y = char16_t(y | 0x20);
+        if (IsAsciiLetterOfName(x)) x = char16_t(x | 0x20);
+        if (IsAsciiLetterOfName(y)) y = char16_t(y | 0x20);
         if (x != y) return false;
     }
     return true;

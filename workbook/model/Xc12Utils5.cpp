@@ -13,7 +13,7 @@ const char16_t* const Xc12CellErrorNames[errField + 1] = {
 
 namespace {
 
-bool IsDigit(char16_t c) {
+bool IsDecimalDigit(char16_t c) {
     return c >= u'0' && c <= u'9';
 }
 bool IsUpper(char16_t c) {
@@ -25,7 +25,7 @@ bool ParseDigits(UnicodeStringView text, int64_t& value) {
     if (text.empty()) return false;
     value = 0;
     for (char16_t c : text) {
-        if (!IsDigit(c)) return false;
+        if (!IsDecimalDigit(c)) return false;
         value = value * 10 + (c - u'0');
         if (value > 0x7FFFFFFF) return false;
     }
@@ -38,7 +38,7 @@ bool ParseRef(UnicodeStringView text, int32_t maxCol, int32_t maxRow, int32_t& c
     if (text.empty()) return false;
     size_t end = text.size();
     size_t p = end;
-    while (p > 0 && IsDigit(text[p - 1]))
+    while (p > 0 && IsDecimalDigit(text[p - 1]))
         --p;
     UnicodeStringView digits = text.substr(p, end - p);
     if (p > 0 && text[p - 1] == u'$') {

@@ -11,7 +11,7 @@
 
 #include "cell_store_fixture.h"
 
-namespace {
+namespace XLSMMU5_prefix_test {
 
 enum class Kind { Small, Large, Double, Text, Flag, Blank, Gap };
 
@@ -194,4 +194,4 @@ TEST(XLSMMUPrefix, CellsAddedBehindARowBeingFormattedKeepItsBytes) {
     }
 }
 
-} // namespace
+} // namespace XLSMMU5_prefix_test

@@ -21,7 +21,7 @@
 #include "platform/vcl/messages/qt_strings.h"
 #include "tests/common/gui_test_env.h"
 
-namespace {
+namespace application_test {
 
 struct Automation {
     explicit Automation(bool headless = false) { SetHeadless(headless); }
@@ -37,8 +37,6 @@ void run_loop(int ms) {
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
 }
-
-} // namespace
 
 TEST(Application, ActionsOfShowingFormsAreUpdatedWhenIdle) {
     TForm shown(nullptr), hidden(nullptr);
@@ -170,3 +168,5 @@ TEST(Forms, AFormInsideAnotherPartsWindowServesItsOwnShortcuts) {
     EXPECT_EQ(edit->Text(), u"a");
     frame->Free();
 }
+
+} // namespace application_test

@@ -22,7 +22,7 @@
 #include "tests/common/gui_test_env.h"
 #include "tests/common/temp_dir.h"
 
-namespace {
+namespace forms_test {
 
 // Runs a test's modal windows with the automation and leaves it clean.
 struct Automation {
@@ -37,8 +37,6 @@ void send_shortcut(QWidget* widget, int key, Qt::KeyboardModifiers modifiers) {
     QKeyEvent press(QEvent::KeyPress, key, modifiers);
     QApplication::sendEvent(widget, &press);
 }
-
-} // namespace
 
 TEST(Actions, TwoActionsWithOneShortcutFireOnlyTheFirst) {
     TForm form(nullptr);
@@ -457,3 +455,5 @@ TEST(Pages, SheetsJoinThePageControlAndShowWhenActive) {
     columns->Free();
     EXPECT_EQ(pages->PageCount(), 1);
 }
+
+} // namespace forms_test
