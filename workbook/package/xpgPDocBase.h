@@ -4,8 +4,9 @@
 // each child tag, take their attributes and write themselves; an owning list
 // of them; the element reader that walks them while the XML reader runs; the
 // document root that keeps the root element's attributes; and the document
-// that loads and saves one such tree. This reader hands every start tag's
-// attributes to the new current element, also when there are none.
+// that loads and saves one such tree. This reader hands the attributes of
+// every start tag that enters an element to that element, also when there
+// are none.
 //
 // Elements are recognised by their local name within the document's own
 // namespace, whatever prefix a producer binds to it ("<ns3:Relationship>"),
@@ -166,10 +167,14 @@ public:
     TStringXpgList FRootAttributes;
 
 protected:
-    void KeepRootAttributes(TXpgReadXML& reader) {
+    // A lone element at the top (a relationship, a content type) takes its
+    // own attributes: of its tag the root keeps only the namespace
+    // declarations (namespacesOnly), so that none is written twice on it.
+    void KeepRootAttributes(TXpgReadXML& reader, bool namespacesOnly = false) {
         TXpgXMLAttributeList& attributes = reader.AttrList();
         for (int i = 0; i < attributes.Count(); ++i)
-            FRootAttributes.Add(attributes.AsXmlText2(i));
+            if (!namespacesOnly || IsNamespaceDeclaration(attributes.GetAttributes(i)))
+                FRootAttributes.Add(attributes.AsXmlText2(i));
     }
     // An assigned container element: its start tag, its children and its end
     // tag, or an empty element when it has no children.
@@ -190,11 +195,16 @@ class TXPGReader : public TXpgReadXML {
 public:
     TXPGReader(TXpgPErrors* errors, TXPGBase* root) : FCurrent(root), FErrors(errors) {}
 
+    // The element a start tag enters takes the tag's attributes. A tag that
+    // the current element passes over (a child of a relationship, an unknown
+    // element) leaves it current and gives it nothing: a child's "Id" or
+    // "Target" never becomes its parent's.
     void BeginTag() override {
         DeclareNamespaces();
         FStack.push_back(FCurrent);
-        FCurrent = FCurrent->HandleElement(*this);
-        FCurrent->AssignAttributes(FAttrList);
+        TXPGBase* entered = FCurrent->HandleElement(*this);
+        if (entered != FCurrent) entered->AssignAttributes(FAttrList);
+        FCurrent = entered;
     }
     // An end tag without an open element ends the load.
     void EndTag() override {

@@ -304,8 +304,14 @@ TDateTime TXpgDOMNode::GetAsDateTime() const {
 
 // ---- document --------------------------------------------------------------------------
 
-TXpgSimpleDOM::TXpgSimpleDOM() : FRoot(CreateRoot()) {
-    FRoot->FQName = u"__ROOT__";
+TXpgSimpleDOM::TXpgSimpleDOM() = default;
+
+TXpgDOMNode* TXpgSimpleDOM::Root() const {
+    if (!FRoot) {
+        FRoot = const_cast<TXpgSimpleDOM*>(this)->CreateRoot();
+        FRoot->FQName = u"__ROOT__";
+    }
+    return FRoot.get();
 }
 
 TXpgSimpleDOM::~TXpgSimpleDOM() = default;
@@ -317,12 +323,12 @@ std::unique_ptr<TXpgDOMNode> TXpgSimpleDOM::CreateRoot() {
 void TXpgSimpleDOM::Clear() {
     TXpgReadXML::Clear();
     FStack.clear();
-    FRoot->Clear();
+    Root()->Clear();
 }
 
 int64_t TXpgSimpleDOM::LoadFromStream(TStream& stream) {
     Clear();
-    FStack.push_back(FRoot.get());
+    FStack.push_back(Root());
     struct Pop {
         std::vector<TXpgDOMNode*>& stack;
         ~Pop() { stack.clear(); }
@@ -332,7 +338,7 @@ int64_t TXpgSimpleDOM::LoadFromStream(TStream& stream) {
 
 int64_t TXpgSimpleDOM::LoadFromStreamHtml(TStream& stream) {
     Clear();
-    FStack.push_back(FRoot.get());
+    FStack.push_back(Root());
     struct Pop {
         std::vector<TXpgDOMNode*>& stack;
         ~Pop() { stack.clear(); }
@@ -363,7 +369,7 @@ int TXpgSimpleDOM::LoadFromBuffer(const uint8_t* bytes, int maxLength) {
 }
 
 void TXpgSimpleDOM::BeginTag() {
-    if (FStack.empty()) FStack.push_back(FRoot.get());
+    if (FStack.empty()) FStack.push_back(Root());
     if (int(FStack.size()) > kMaxDepth) throw Exception("XML error: elements nested too deeply");
     TXpgDOMNode* node = FStack.back()->AddChild(QName());
     if (HasText()) node->FContent = FPreserveSpaces ? Text() : TrimText(Text());
@@ -411,7 +417,7 @@ void WriteNode(TXpgWriteXML& writer, const TXpgDOMNode& node) {
 void TXpgSimpleDOM::SaveToStream(TStream& stream) {
     TXpgWriteXML writer;
     writer.SaveToStream(stream);
-    if (!FRoot->FChilds.empty()) WriteNode(writer, *FRoot->FChilds.front());
+    if (!Root()->FChilds.empty()) WriteNode(writer, *Root()->FChilds.front());
 }
 
 void TXpgSimpleDOM::SaveToFile(const std::string& fileName) {

@@ -186,7 +186,7 @@ public:
 
     virtual std::unique_ptr<TXpgDOMNode> CreateRoot();
     void Clear() override;
-    bool Empty() const { return FRoot->Count() == 0; }
+    bool Empty() const { return Root()->Count() == 0; }
     // Clears and builds the tree from the stream; returns the bytes consumed.
     int64_t LoadFromStream(TStream& stream) override;
     // The same with the reader's HTML rules.
@@ -204,7 +204,9 @@ public:
     void SetPreserveSpaces(bool preserve) { FPreserveSpaces = preserve; }
     // HTML input read with LoadFromStreamHtml keeps its texts as written.
     void SetHtmlRawMode(bool raw) { FHtmlRawMode = raw; }
-    TXpgDOMNode* Root() const { return FRoot.get(); }
+    // The node "__ROOT__" above the document's top element, made by
+    // CreateRoot when first needed (so that a subclass's CreateRoot makes it).
+    TXpgDOMNode* Root() const;
 
     void BeginTag() override;
     void EndTag() override;
@@ -214,5 +216,5 @@ public:
 
 protected:
     std::vector<TXpgDOMNode*> FStack;
-    std::unique_ptr<TXpgDOMNode> FRoot;
+    mutable std::unique_ptr<TXpgDOMNode> FRoot; // see Root()
 };

@@ -83,29 +83,35 @@ void TCT_Types::Clear() {
     FOverrideXpgList.Clear();
 }
 
-int T_ROOT_::CheckAssigned() {
+int T__ROOT__::CheckAssigned() {
     return ElementsAssigned(FDefault.CheckAssigned() + FOverride.CheckAssigned() +
                             FTypes.CheckAssigned());
 }
 
-TXPGBase* T_ROOT_::HandleElement(xpgPDoc::TXPGReader& reader) {
-    KeepRootAttributes(reader);
+TXPGBase* T__ROOT__::HandleElement(xpgPDoc::TXPGReader& reader) {
+    TXPGBase* lone = nullptr;
     switch (reader.LocalNameHash()) {
     case kTypes.HashA:
-        if (reader.IsElement(kTypes, kNamespace)) return Enter(&FTypes);
-        break;
+        if (!reader.IsElement(kTypes, kNamespace)) break;
+        KeepRootAttributes(reader);
+        return Enter(&FTypes);
     case kDefault.HashA:
-        if (reader.IsElement(kDefault, kNamespace)) return Enter(&FDefault);
+        if (reader.IsElement(kDefault, kNamespace)) lone = &FDefault;
         break;
     case kOverride.HashA:
-        if (reader.IsElement(kOverride, kNamespace)) return Enter(&FOverride);
+        if (reader.IsElement(kOverride, kNamespace)) lone = &FOverride;
         break;
     }
+    if (lone) {
+        KeepRootAttributes(reader, true);
+        return Enter(lone);
+    }
+    KeepRootAttributes(reader);
     UnknownElement(reader);
     return this;
 }
 
-void T_ROOT_::Write(TXpgWriteXML& writer) {
+void T__ROOT__::Write(TXpgWriteXML& writer) {
     writer.SetAttributes(FRootAttributes.Text());
     if (FDefault.Assigned()) {
         FDefault.WriteAttributes(writer);
@@ -118,7 +124,7 @@ void T_ROOT_::Write(TXpgWriteXML& writer) {
     WriteContainer(writer, u"Types", FTypes);
 }
 
-void T_ROOT_::Clear() {
+void T__ROOT__::Clear() {
     FAssigneds = 0;
     FRootAttributes.Clear();
     FDefault.Clear();

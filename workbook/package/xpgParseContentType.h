@@ -52,9 +52,9 @@ public:
     TCT_OverrideXpgList FOverrideXpgList;
 };
 
-class T_ROOT_ : public xpgPDoc::TXPGRootBase {
+class T__ROOT__ : public xpgPDoc::TXPGRootBase {
 public:
-    explicit T_ROOT_(TXPGDocBase* owner)
+    explicit T__ROOT__(TXPGDocBase* owner)
         : TXPGRootBase(owner), FDefault(owner), FOverride(owner), FTypes(owner) {}
     int CheckAssigned() override;
     TXPGBase* HandleElement(xpgPDoc::TXPGReader& reader) override;
@@ -66,7 +66,7 @@ public:
     TCT_Types FTypes;
 };
 
-class TXPGDocContentType : public xpgPDoc::TXPGDocument<T_ROOT_> {
+class TXPGDocContentType : public xpgPDoc::TXPGDocument<T__ROOT__> {
 public:
     TCT_Types& GetTypes() { return FRoot.FTypes; }
     TCT_Default& GetDefault() { return FRoot.FDefault; }

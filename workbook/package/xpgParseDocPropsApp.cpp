@@ -77,10 +77,9 @@ TXPGDocDocPropsApp::TXPGDocDocPropsApp() : FRoot(this), FReader(&FErrors, &FRoot
 TXPGDocDocPropsApp::~TXPGDocDocPropsApp() = default;
 
 void TXPGDocDocPropsApp::SaveToStream(TStream& stream) {
-    TXpgWriteXML writer;
-    writer.SaveToStream(stream);
+    FWriter.SaveToStream(stream);
     FRoot.CheckAssigned();
-    FRoot.Write(writer);
+    FRoot.Write(FWriter);
 }
 
 void TXPGDocDocPropsApp::SaveToFile(const std::string& fileName) {

@@ -6,6 +6,7 @@
 // every save.
 #include <string>
 
+#include "workbook/package/xpgPXML.h"
 #include "workbook/package/xpgParseDocPropsApp_elements.h"
 
 namespace xpgParseDocPropsApp {
@@ -28,6 +29,9 @@ public:
 
     T__ROOT__ FRoot;
     TXPGReader FReader;
+    // The writer every save goes through, made with the document; a save
+    // starts it afresh, so nothing a failed save left open carries over.
+    TXpgWriteXML FWriter;
 };
 
 } // namespace xpgParseDocPropsApp

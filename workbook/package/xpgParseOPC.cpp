@@ -95,26 +95,28 @@ TXPGBase* TCT_Relationships::HandleElement(xpgPDoc::TXPGReader& reader) {
     return Enter(r);
 }
 
-int T_ROOT_::CheckAssigned() {
+int T__ROOT__::CheckAssigned() {
     return ElementsAssigned(FRelationships.CheckAssigned() + FRelationship.CheckAssigned());
 }
 
-TXPGBase* T_ROOT_::HandleElement(xpgPDoc::TXPGReader& reader) {
-    KeepRootAttributes(reader);
+TXPGBase* T__ROOT__::HandleElement(xpgPDoc::TXPGReader& reader) {
     switch (reader.LocalNameHash()) {
     case kRelationships.HashA:
-        if (reader.IsElement(kRelationships, kNamespace)) return Enter(&FRelationships);
-        break;
+        if (!reader.IsElement(kRelationships, kNamespace)) break;
+        KeepRootAttributes(reader);
+        return Enter(&FRelationships);
     case kRelationship.HashA:
         if (!reader.IsElement(kRelationship, kNamespace)) break;
+        KeepRootAttributes(reader, true);
         if (reader.HasText()) FRelationship.FContent = reader.Text();
         return Enter(&FRelationship);
     }
+    KeepRootAttributes(reader);
     UnknownElement(reader);
     return this;
 }
 
-void T_ROOT_::Write(TXpgWriteXML& writer) {
+void T__ROOT__::Write(TXpgWriteXML& writer) {
     writer.SetAttributes(FRootAttributes.Text());
     WriteContainer(writer, u"Relationships", FRelationships);
     if (FRelationship.Assigned()) {
@@ -124,7 +126,7 @@ void T_ROOT_::Write(TXpgWriteXML& writer) {
     }
 }
 
-void T_ROOT_::Clear() {
+void T__ROOT__::Clear() {
     FAssigneds = 0;
     FRootAttributes.Clear();
     FRelationships.Clear();

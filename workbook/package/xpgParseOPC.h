@@ -53,9 +53,9 @@ public:
     TCT_RelationshipXpgList FRelationshipXpgList;
 };
 
-class T_ROOT_ : public xpgPDoc::TXPGRootBase {
+class T__ROOT__ : public xpgPDoc::TXPGRootBase {
 public:
-    explicit T_ROOT_(TXPGDocBase* owner)
+    explicit T__ROOT__(TXPGDocBase* owner)
         : TXPGRootBase(owner), FRelationships(owner), FRelationship(owner) {}
     int CheckAssigned() override;
     TXPGBase* HandleElement(xpgPDoc::TXPGReader& reader) override;
@@ -66,7 +66,7 @@ public:
     TCT_Relationship FRelationship;
 };
 
-class TXPGDocOPC : public xpgPDoc::TXPGDocument<T_ROOT_> {
+class TXPGDocOPC : public xpgPDoc::TXPGDocument<T__ROOT__> {
 public:
     TCT_Relationships& GetRelationships() { return FRoot.FRelationships; }
     TCT_Relationship& GetRelationship() { return FRoot.FRelationship; }

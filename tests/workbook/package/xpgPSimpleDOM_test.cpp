@@ -208,4 +208,104 @@ TEST(SimpleDom, SurvivesMalformedAndHostileInput) {
     EXPECT_FALSE(dom.Empty());
 }
 
+// The lookups a kept part is read with, their defaults, and the
+// operations that change a node in place.
+TEST(SimpleDom, LookupsWithDefaultsAndChangesInPlace) {
+    TXpgSimpleDOM dom;
+    dom.LoadFromString(u"<r><i id=\"1\" n=\"abc\" f=\"2.5\" b=\"yes\"/><i/><i id=\"3\"/></r>");
+    TXpgDOMNode* r = dom.Root()->GetItems(0);
+    // The first child whose attribute has the value; an absent one counts as "".
+    EXPECT_EQ(r->FindChildWithAttrValue(u"id", u"3"), r->GetItems(2));
+    EXPECT_EQ(r->FindChildWithAttrValue(u"id", u""), r->GetItems(1));
+    EXPECT_EQ(r->FindChildWithAttrValue(u"id", u"9"), nullptr);
+    const TXpgDOMAttributes& a = r->GetItems(0)->FAttributes;
+    struct Case {
+        const char16_t* name;
+        UnicodeString value, def;
+        int32_t intDef;
+        double floatDef;
+        bool flag;
+    } cases[] = {
+        // name, FindValueDef, FindValueIntDef, FindValueFloatDef, FindValueBool
+        {u"id", u"1", u"1", 1, 1.0, true},
+        {u"n", u"abc", u"abc", -1, 0.0, false}, // no number: the default, or 0
+        {u"f", u"2.5", u"2.5", -1, 2.5, false},
+        {u"b", u"yes", u"yes", -1, 0.0, false}, // only "true" in any case and "1"
+        {u"none", u"", u"d", -1, -1.0, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(a.FindValue(c.name), c.value) << Utf8(c.name);
+        EXPECT_EQ(a.FindValueDef(c.name, u"d"), c.def) << Utf8(c.name);
+        EXPECT_EQ(a.FindValueIntDef(c.name, -1), c.intDef) << Utf8(c.name);
+        EXPECT_EQ(a.FindValueFloatDef(c.name, -1.0), c.floatDef) << Utf8(c.name);
+        EXPECT_EQ(a.FindValueBool(c.name), c.flag) << Utf8(c.name);
+    }
+    EXPECT_EQ(a.FindValueInt(u"n"), 0);
+    EXPECT_EQ(a.Find(u"id")->GetAsInteger(), 1);
+    EXPECT_EQ(a.Find(u"n")->GetAsInteger(), 0);
+    // CheckAttribute adds the default once; Clone copies every attribute.
+    TXpgDOMNode* second = r->GetItems(1);
+    EXPECT_EQ(second->CheckAttribute(u"k", u"v")->FValue, u"v");
+    EXPECT_EQ(second->CheckAttribute(u"k", u"w")->FValue, u"v");
+    EXPECT_EQ(second->FAttributes.Count(), 1);
+    EXPECT_EQ(a.Clone()->AsText(), a.AsText());
+    // A clone is not among its parent's children until inserted.
+    EXPECT_EQ(r->GetItems(0)->Clone()->Index(), -1);
+    EXPECT_EQ(dom.Root()->Index(), -1);
+    // Deleting by position and by name.
+    r->Delete(0);
+    EXPECT_EQ(r->Count(), 2);
+    EXPECT_TRUE(r->DeleteChildFirst(u"i"));
+    EXPECT_FALSE(r->DeleteChildFirst(u"zz"));
+    EXPECT_EQ(r->Count(), 1);
+    EXPECT_EQ(r->GetItems(0)->FAttributes.FindValue(u"id"), u"3");
+    EXPECT_THROW(r->Delete(5), std::exception);
+}
+
+// A DOM made through an own node class: CreateRoot and CreateNode are the
+// factories the tree is built with, while reading and when copying.
+TEST(SimpleDom, NodesComeFromTheFactories) {
+    struct MarkedNode : TXpgDOMNode {
+        using TXpgDOMNode::TXpgDOMNode;
+        std::unique_ptr<TXpgDOMNode> CreateNode(TXpgDOMNode* parent) override {
+            return std::make_unique<MarkedNode>(parent);
+        }
+    };
+    struct MarkedDom : TXpgSimpleDOM {
+        std::unique_ptr<TXpgDOMNode> CreateRoot() override {
+            return std::make_unique<MarkedNode>(nullptr);
+        }
+    } dom;
+    EXPECT_NE(dynamic_cast<MarkedNode*>(dom.Root()), nullptr);
+    EXPECT_EQ(dom.Root()->FQName, u"__ROOT__");
+    dom.LoadFromString(u"<a><b/></a>");
+    TXpgDOMNode* a = dom.Root()->GetItems(0);
+    EXPECT_NE(dynamic_cast<MarkedNode*>(a), nullptr);
+    EXPECT_NE(dynamic_cast<MarkedNode*>(a->GetItems(0)), nullptr);
+    EXPECT_NE(dynamic_cast<MarkedNode*>(a->Clone().get()), nullptr);
+}
+
+// Only the first top-level element is written; the files and the string
+// form hold the same bytes; clearing keeps the root itself.
+TEST(SimpleDom, WritesTheFirstTopElementToStreamsFilesAndStrings) {
+    TXpgSimpleDOM dom;
+    dom.LoadFromString(u"<a x=\"1\">t</a>");
+    dom.Root()->AddChild(u"second");
+    const std::string saved = Save(dom);
+    EXPECT_EQ(saved, kDecl + "<a x=\"1\">t</a>\r");
+    EXPECT_EQ(Utf8(dom.SaveToString()), saved);
+    TempDir tmp;
+    const std::string file = (tmp.path() / "dom.xml").string();
+    dom.SaveToFile(file);
+    EXPECT_EQ(read_file(file), saved);
+    TXpgSimpleDOM again;
+    EXPECT_EQ(again.LoadFromFile(file), int64_t(saved.size()));
+    EXPECT_EQ(again.Root()->GetItems(0)->FAttributes.FindValue(u"x"), u"1");
+    again.Root()->FAttributes.Add(u"kept", u"1");
+    again.Clear();
+    EXPECT_TRUE(again.Empty());
+    EXPECT_EQ(again.Root()->FQName, u"__ROOT__");
+    EXPECT_EQ(again.Root()->FAttributes.FindValue(u"kept"), u"1");
+}
+
 } // namespace xpgPSimpleDOM_test

@@ -255,4 +255,101 @@ TEST(XmlReader, CountsLineFeedsBeforeTheCurrentToken) {
     EXPECT_EQ(r.rows, (std::vector<int>{0, 1, 4}));
 }
 
+// The accessors a consumer asks during an event: the name compared with a
+// text, an attribute's raw value, the first byte tests, the prefix cleared.
+TEST(XmlReader, AccessorsDuringAnEvent) {
+    struct Probe : TXpgReadXML {
+        std::vector<std::string> seen;
+        void BeginTag() override {
+            std::string e = Utf8(QName());
+            e += CmpTag(u"c") ? " cmp:c" : "";
+            e += CmpTag(u"cc") ? " cmp:cc" : "";
+            e += QNameIsC() ? " isC" : "";
+            e += QNameIsV() ? " isV" : "";
+            e += " col=" + std::to_string(Col());
+            ClearNamespace();
+            e += " cleared=" + Utf8(QName());
+            seen.push_back(e);
+        }
+        // The declaration's attributes: raw values (no reference decoded),
+        // names compared exactly.
+        void Declaration() override {
+            seen.push_back("? " + Utf8(QName()) + (CmpTag(u"xml") ? " cmp:xml" : "") + " v=[" +
+                           Utf8(FindAttribute(u"version")) + "] e=[" +
+                           Utf8(FindAttribute(u"encoding")) + "] E=[" +
+                           Utf8(FindAttribute(u"Encoding")) + "] p:q=[" +
+                           Utf8(FindAttribute(u"p:q")) + "]");
+            TXpgReadXML::Declaration();
+        }
+    } probe;
+    TMemoryStream s(std::string("<?xml version=\"1.&#48;\" encoding='utf-8' p:q=\"z\"?>"
+                                "<x:c r=\"1\"><v/><vv/><cc/></x:c>"));
+    probe.LoadFromStream(s);
+    EXPECT_EQ(probe.seen, (std::vector<std::string>{
+                              "? xml cmp:xml v=[1.&#48;] e=[utf-8] E=[] p:q=[z]",
+                              "x:c cmp:c isC col=0 cleared=c",
+                              "v isV col=0 cleared=v",
+                              "vv isV col=0 cleared=vv",
+                              "cc cmp:cc isC col=0 cleared=cc",
+                          }));
+}
+
+// The attribute array grows in steps of 255 entries: a tag with more keeps
+// every attribute, in order.
+TEST(XmlReader, TagsWithMoreAttributesThanTheFirstArrayHolds) {
+    for (int count : {254, 255, 256, 511, 700}) {
+        std::string xml = "<a";
+        for (int i = 0; i < count; ++i)
+            xml += " n" + std::to_string(i) + "=\"" + std::to_string(i * 3) + "\"";
+        xml += "/>";
+        struct Names : TXpgReadXML {
+            std::vector<std::string> values;
+            void BeginTag() override {
+                for (int i = 0; i < FAttrList.Count(); ++i)
+                    values.push_back(Utf8(FAttrList.GetAttributes(i)) + "=" +
+                                     Utf8(FAttrList.GetValues(i)));
+            }
+        } r;
+        TMemoryStream st(xml);
+        r.LoadFromStream(st);
+        ASSERT_EQ(r.values.size(), size_t(count));
+        EXPECT_EQ(r.values.front(), "n0=0");
+        EXPECT_EQ(r.values.back(),
+                  "n" + std::to_string(count - 1) + "=" + std::to_string((count - 1) * 3));
+    }
+}
+
+// A load returns the bytes it consumed; the file form reads the same; an
+// aborted reader stays aborted until Clear.
+TEST(XmlReader, ConsumedBytesFilesAndClearAfterAbort) {
+    const std::string doc = "<?xml version=\"1.0\"?>\r\n<a><b>x</b><c/></a>\r\n";
+    Recorder r;
+    TMemoryStream s(doc);
+    EXPECT_EQ(r.LoadFromStream(s), int64_t(doc.size()));
+    TempDir tmp;
+    const std::string file = tmp.write("a.xml", doc).string();
+    Recorder f;
+    EXPECT_EQ(f.LoadFromFile(file), int64_t(doc.size()));
+    EXPECT_EQ(f.events, r.events);
+    EXPECT_THROW(f.LoadFromFile((tmp.path() / "missing.xml").string()), Exception);
+
+    struct Stopper : Recorder {
+        void BeginTag() override {
+            Recorder::BeginTag();
+            Abort();
+        }
+    } stop;
+    TMemoryStream first(doc);
+    stop.LoadFromStream(first);
+    EXPECT_EQ(stop.events, (std::vector<std::string>{"D xml", "B a"}));
+    stop.events.clear();
+    TMemoryStream second(doc);
+    stop.LoadFromStream(second);
+    EXPECT_TRUE(stop.events.empty());
+    stop.Clear();
+    TMemoryStream third(doc);
+    stop.LoadFromStream(third);
+    EXPECT_EQ(stop.events, (std::vector<std::string>{"D xml", "B a"}));
+}
+
 } // namespace xpgPXML_reader_test

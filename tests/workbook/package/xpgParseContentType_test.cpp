@@ -78,4 +78,69 @@ TEST(ContentTypesDocument, EverySaveGoesThroughTheDocumentsOwnWriter) {
     EXPECT_EQ(doc.FWriter.Depth(), 0);
 }
 
+// What a Default or an Override holds inside it is passed over without a
+// word; a child's attributes are never its parent's.
+TEST(ContentTypesDocument, ChildrenOfAnEntryArePassedOverSilently) {
+    xpgParseContentType::TXPGDocContentType doc;
+    const std::vector<UnicodeString> errors = LoadReportingErrors(
+        doc, "<Types><Default Extension=\"xml\" ContentType=\"a\"><x Extension=\"exe\"/></Default>"
+             "<Override PartName=\"/p.xml\" ContentType=\"b\"><x PartName=\"/evil.xml\" "
+             "ContentType=\"c\" Foo=\"1\"/></Override></Types>");
+    auto& types = doc.GetTypes();
+    ASSERT_EQ(types.FDefaultXpgList.Count(), 1);
+    ASSERT_EQ(types.FOverrideXpgList.Count(), 1);
+    EXPECT_EQ(types.FDefaultXpgList.GetItems(0)->FExtension, u"xml");
+    EXPECT_EQ(types.FOverrideXpgList.GetItems(0)->FPartName, u"/p.xml");
+    EXPECT_EQ(types.FOverrideXpgList.GetItems(0)->FContentType, u"b");
+    EXPECT_TRUE(errors.empty()) << Utf8(errors.at(0));
+}
+
+// Lone entries at the top are written before Types; clearing empties the
+// root attributes, both lists and the lone entries.
+TEST(ContentTypesDocument, LoneEntriesAreWrittenBeforeTypesAndClearEmptiesAll) {
+    xpgParseContentType::TXPGDocContentType doc;
+    Load(doc, "<Override ContentType=\"o\" PartName=\"/a.xml\"/>");
+    EXPECT_EQ(doc.GetOverride().FPartName, u"/a.xml");
+    EXPECT_EQ(doc.GetTypes().FOverrideXpgList.Count(), 0);
+    doc.GetDefault().FExtension = u"png";
+    doc.GetTypes().FDefaultXpgList.Add()->FExtension = u"xml";
+    doc.Root().FRootAttributes.AddNameValue(u"xmlns", u"urn:ct");
+    EXPECT_EQ(Save(doc), kDecl + "<Default xmlns=\"urn:ct\" Extension=\"png\" ContentType=\"\"/>\r"
+                                 "<Override ContentType=\"o\" PartName=\"/a.xml\"/>\r"
+                                 "<Types>\r<Default Extension=\"xml\" ContentType=\"\"/>\r</Types>\r");
+    doc.Root().Clear();
+    EXPECT_EQ(doc.Root().FRootAttributes.Count(), 0);
+    EXPECT_EQ(doc.GetOverride().FPartName, u"");
+    EXPECT_EQ(doc.GetDefault().FExtension, u"");
+    EXPECT_EQ(doc.GetTypes().FDefaultXpgList.Count(), 0);
+    EXPECT_EQ(Save(doc), kDecl);
+}
+
+// A lone entry read from a file keeps its attributes as its own: written
+// back, each stands once on it, the namespace declaration beside them.
+TEST(ContentTypesDocument, ALoneEntryIsWrittenBackWithEachAttributeOnce) {
+    const std::string ns = "http://schemas.openxmlformats.org/package/2006/content-types";
+    for (const char* name : {"Default", "Override"}) {
+        xpgParseContentType::TXPGDocContentType doc;
+        const std::string attrs = std::string(name) == "Default"
+                                      ? "Extension=\"png\" ContentType=\"image/png\""
+                                      : "ContentType=\"o\" PartName=\"/a.xml\"";
+        Load(doc, "<" + std::string(name) + " xmlns=\"" + ns + "\" " + attrs + "/>");
+        EXPECT_EQ(Save(doc), kDecl + "<" + name + " xmlns=\"" + ns + "\" " + attrs + "/>\r");
+    }
+}
+
+TEST(ContentTypesDocument, SavesToAndLoadsFromFiles) {
+    TempDir tmp;
+    xpgParseContentType::TXPGDocContentType doc;
+    Load(doc, "<Types><Default Extension=\"xml\" ContentType=\"application/xml\"/></Types>");
+    const std::string file = (tmp.path() / "[Content_Types].xml").string();
+    doc.SaveToFile(file);
+    EXPECT_EQ(read_file(file), Save(doc));
+    xpgParseContentType::TXPGDocContentType again;
+    again.LoadFromFile(file);
+    ASSERT_EQ(again.GetTypes().FDefaultXpgList.Count(), 1);
+    EXPECT_EQ(again.GetTypes().FDefaultXpgList.GetItems(0)->FContentType, u"application/xml");
+}
+
 } // namespace xpgParseContentType_test

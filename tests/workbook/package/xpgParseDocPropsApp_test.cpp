@@ -170,4 +170,147 @@ TEST(DocPropsApp, PartsOfOtherProgramsAreWrittenBack) {
     EXPECT_EQ(linted.status, 0) << linted.out << linted.err;
 }
 
+// Every one of the 27 children of Properties and every member of a variant,
+// vector and array read and written back in the order of their schema (the
+// input is written in that order, so the part comes back as it was); binary
+// and 64-bit members keep their text.
+TEST(DocPropsApp, EveryPropertyAndVariantMemberIsWrittenBackInOrder) {
+    const std::string variants =
+        "<vt:variant><vt:lpstr>Worksheets</vt:lpstr></vt:variant>"
+        "<vt:variant><vt:i4>3</vt:i4></vt:variant>"
+        "<vt:variant><vt:variant><vt:bool>1</vt:bool></vt:variant></vt:variant>"
+        "<vt:variant><vt:vector baseType=\"i4\" size=\"2\"><vt:i4>1</vt:i4><vt:i4>2</vt:i4>"
+        "</vt:vector></vt:variant>"
+        "<vt:variant><vt:array lBounds=\"0\" uBounds=\"1\" baseType=\"bstr\"><vt:bstr>a</vt:bstr>"
+        "<vt:bstr>b</vt:bstr></vt:array></vt:variant>"
+        "<vt:variant><vt:blob>AAEC</vt:blob></vt:variant>"
+        "<vt:variant><vt:oblob>AAED</vt:oblob></vt:variant>"
+        "<vt:variant><vt:empty/></vt:variant>"
+        "<vt:variant><vt:null/></vt:variant>"
+        "<vt:variant><vt:i1>-1</vt:i1></vt:variant>"
+        "<vt:variant><vt:i2>-2</vt:i2></vt:variant>"
+        "<vt:variant><vt:i8>12345678901</vt:i8></vt:variant>"
+        "<vt:variant><vt:int>5</vt:int></vt:variant>"
+        "<vt:variant><vt:ui1>6</vt:ui1></vt:variant>"
+        "<vt:variant><vt:ui2>7</vt:ui2></vt:variant>"
+        "<vt:variant><vt:ui4>8</vt:ui4></vt:variant>"
+        "<vt:variant><vt:ui8>18446744073709551615</vt:ui8></vt:variant>"
+        "<vt:variant><vt:uint>9</vt:uint></vt:variant>"
+        "<vt:variant><vt:r4>0.5</vt:r4></vt:variant>"
+        "<vt:variant><vt:r8>2.25</vt:r8></vt:variant>"
+        "<vt:variant><vt:decimal>-1.75</vt:decimal></vt:variant>"
+        "<vt:variant><vt:lpwstr>wide \xC3\xA4</vt:lpwstr></vt:variant>"
+        "<vt:variant><vt:bstr>b</vt:bstr></vt:variant>"
+        "<vt:variant><vt:date>2020-05-06T07:08:09Z</vt:date></vt:variant>"
+        "<vt:variant><vt:filetime>2021-01-02T03:04:05Z</vt:filetime></vt:variant>"
+        "<vt:variant><vt:cy>1.5</vt:cy></vt:variant>"
+        "<vt:variant><vt:error>0x80000000</vt:error></vt:variant>"
+        "<vt:variant><vt:stream>AAEE</vt:stream></vt:variant>"
+        "<vt:variant><vt:ostream>AAEF</vt:ostream></vt:variant>"
+        "<vt:variant><vt:storage>AAEG</vt:storage></vt:variant>"
+        "<vt:variant><vt:ostorage>AAEH</vt:ostorage></vt:variant>"
+        "<vt:variant><vt:vstream version=\"{1}\">AAEI</vt:vstream></vt:variant>"
+        "<vt:variant><vt:clsid>{00000000-0000-0000-C000-000000000046}</vt:clsid></vt:variant>"
+        "<vt:variant><vt:cf format=\"EMF\">AAEJ</vt:cf></vt:variant>";
+    // Every typed list of a vector, in writing order.
+    const std::string lists =
+        "<vt:vector baseType=\"variant\" size=\"17\"><vt:i1>1</vt:i1><vt:i2>2</vt:i2>"
+        "<vt:i4>3</vt:i4><vt:i8>4</vt:i8><vt:ui1>5</vt:ui1><vt:ui2>6</vt:ui2><vt:ui4>7</vt:ui4>"
+        "<vt:ui8>8</vt:ui8><vt:r4>0.5</vt:r4><vt:r8>1.5</vt:r8><vt:lpwstr>w</vt:lpwstr>"
+        "<vt:bstr>b</vt:bstr><vt:date>2020-05-06T07:08:09Z</vt:date>"
+        "<vt:filetime>2020-05-06T07:08:10Z</vt:filetime><vt:bool>true</vt:bool><vt:cy>2</vt:cy>"
+        "<vt:error>0x1</vt:error><vt:clsid>{0}</vt:clsid><vt:cf format=\"x\">AAEK</vt:cf>"
+        "</vt:vector>";
+    const std::string part = Properties(
+        "<Template>Normal</Template><Manager>M</Manager><Company>C &amp; Co</Company>"
+        "<Pages>1</Pages><Words>2</Words><Characters>3</Characters>"
+        "<PresentationFormat>On-screen</PresentationFormat><Lines>4</Lines>"
+        "<Paragraphs>5</Paragraphs><Slides>6</Slides><Notes>7</Notes><TotalTime>8</TotalTime>"
+        "<HiddenSlides>9</HiddenSlides><MMClips>10</MMClips><ScaleCrop>1</ScaleCrop>"
+        "<HeadingPairs><vt:vector baseType=\"variant\" size=\"34\">" +
+        variants +
+        "</vt:vector></HeadingPairs>"
+        "<TitlesOfParts><vt:vector baseType=\"lpstr\" size=\"2\"><vt:lpstr>A</vt:lpstr>"
+        "<vt:lpstr>B</vt:lpstr></vt:vector></TitlesOfParts>"
+        "<LinksUpToDate>1</LinksUpToDate><CharactersWithSpaces>11</CharactersWithSpaces>"
+        "<SharedDoc>1</SharedDoc><HyperlinkBase>http://x/</HyperlinkBase><HLinks>" +
+        lists +
+        "</HLinks><HyperlinksChanged>1</HyperlinksChanged><DigSig><vt:blob>AAEC</vt:blob>"
+        "</DigSig><Application>App</Application><AppVersion>16.0300</AppVersion>"
+        "<DocSecurity>2</DocSecurity>");
+    TXPGDocDocPropsApp doc;
+    std::vector<UnicodeString> errors;
+    doc.FErrors.SetErrorEvent([&](TXpgPErrors& e) { errors.push_back(e.FErrorText); });
+    Load(doc, part);
+    EXPECT_TRUE(errors.empty()) << win::wide_to_utf8(errors.at(0));
+    EXPECT_EQ(Save(doc), part);
+    TCT_Properties& p = doc.GetProperties();
+    EXPECT_EQ(p.FCompany, U("C & Co"));
+    EXPECT_EQ(p.FMMClips, 10);
+    EXPECT_EQ(p.FDocSecurity, 2);
+    EXPECT_TRUE(p.FHyperlinksChanged);
+    const TCT_Variant& array = *p.FHeadingPairs.FVt_Vector.FVt_VariantXpgList.GetItems(4);
+    ASSERT_TRUE(array.FVt_Array);
+    EXPECT_EQ(array.FVt_Array->FUBounds, 1);
+    EXPECT_EQ(array.FVt_Array->FBaseType, stabtBstr);
+    EXPECT_EQ(array.FVt_Array->FVt_BstrXpgList.Count(), 2);
+
+    // Clearing empties every value and list; the part is then an empty
+    // Properties element.
+    p.Clear();
+    EXPECT_EQ(p.FCompany, U(""));
+    EXPECT_EQ(p.FHeadingPairs.FVt_Vector.FVt_VariantXpgList.Count(), 0);
+    EXPECT_EQ(p.FHeadingPairs.FVt_Vector.FBaseType, kEnumNotSet);
+    EXPECT_EQ(Save(doc), Properties("").substr(0, Properties("").find('>')) + "/>");
+}
+
+// An array's members go to its typed lists; an array base type that is no
+// value of its type reads as variant.
+TEST(DocPropsApp, ArraysAreReadIntoTheirListsAndWrittenWithTheirBounds) {
+    TXPGDocDocPropsApp doc;
+    Load(doc, Properties("<HeadingPairs><vt:vector baseType=\"variant\" size=\"1\"><vt:variant>"
+                         "<vt:array baseType=\"nonsense\" uBounds=\"2\" lBounds=\"1\">"
+                         "<vt:int>4</vt:int><vt:uint>5</vt:uint><vt:decimal>0.25</vt:decimal>"
+                         "<vt:bool>false</vt:bool><vt:variant><vt:i4>6</vt:i4></vt:variant>"
+                         "</vt:array></vt:variant></vt:vector></HeadingPairs>"));
+    const TCT_Variant& v =
+        *doc.GetProperties().FHeadingPairs.FVt_Vector.FVt_VariantXpgList.GetItems(0);
+    ASSERT_TRUE(v.FVt_Array);
+    const TCT_Array& a = *v.FVt_Array;
+    EXPECT_EQ(a.FBaseType, stabtVariant);
+    EXPECT_EQ(a.FLBounds, 1);
+    EXPECT_EQ(a.FUBounds, 2);
+    EXPECT_EQ(a.FVt_IntXpgList.GetItems(0), 4u);
+    EXPECT_EQ(a.FVt_UintXpgList.GetItems(0), 5u);
+    EXPECT_EQ(a.FVt_DecimalXpgList.GetItems(0), 0.25);
+    EXPECT_FALSE(a.FVt_BoolXpgList.GetItems(0));
+    ASSERT_EQ(a.FVt_VariantXpgList.Count(), 1);
+    EXPECT_EQ(a.FVt_VariantXpgList.GetItems(0)->FVt_I4, 6);
+    // Written with its bounds first and members in the array's order.
+    EXPECT_NE(Save(doc).find("<vt:array lBounds=\"1\" uBounds=\"2\" baseType=\"variant\">"
+                             "<vt:variant><vt:i4>6</vt:i4></vt:variant><vt:int>4</vt:int>"
+                             "<vt:uint>5</vt:uint><vt:decimal>0.25</vt:decimal>"
+                             "<vt:bool>false</vt:bool></vt:array>"),
+              std::string::npos)
+        << Save(doc);
+}
+
+TEST(DocPropsApp, FilesAndTheDocumentsOwnWriter) {
+    TempDir tmp;
+    TXPGDocDocPropsApp doc;
+    doc.GetProperties().FCompany = U("Firm");
+    const std::string file = (tmp.path() / "app.xml").string();
+    doc.SaveToFile(file);
+    TXPGDocDocPropsApp again;
+    again.LoadFromFile(file);
+    EXPECT_EQ(again.GetProperties().FCompany, U("Firm"));
+    // What one save left open in the writer is forgotten by the next.
+    const std::string first = Save(doc);
+    TMemoryStream broken;
+    doc.FWriter.SaveToStream(broken);
+    doc.FWriter.BeginTag(u"Half");
+    EXPECT_EQ(Save(doc), first);
+    EXPECT_EQ(doc.FWriter.Depth(), 0);
+}
+
 } // namespace xpgParseDocPropsApp_test

@@ -159,4 +159,82 @@ TEST(RelationshipsDocument, EverySaveGoesThroughTheDocumentsOwnWriter) {
     EXPECT_NE(first.find("Target=\"a.xml\""), std::string::npos) << first;
 }
 
+// What a relationship holds inside it is passed over without a word: a
+// child's attributes are the child's, never the relationship's.
+TEST(RelationshipsDocument, ChildrenOfARelationshipArePassedOverSilently) {
+    xpgParseOPC::TXPGDocOPC doc;
+    const std::vector<UnicodeString> errors = LoadReportingErrors(
+        doc, "<Relationships xmlns=\"" + kRelNs +
+                 "\"><Relationship Id=\"rId1\" Type=\"t\" Target=\"a.xml\">"
+                 "<x Id=\"evil\" Target=\"evil.xml\" TargetMode=\"External\" Foo=\"1\">"
+                 "<y Type=\"z\"/></x></Relationship>"
+                 "<Relationship Id=\"rId2\" Type=\"t\" Target=\"b.xml\"/></Relationships>");
+    auto& list = doc.GetRelationships().FRelationshipXpgList;
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.GetItems(0)->FId, u"rId1");
+    EXPECT_EQ(list.GetItems(0)->FType, u"t");
+    EXPECT_EQ(list.GetItems(0)->FTarget, u"a.xml");
+    EXPECT_EQ(list.GetItems(0)->FTargetMode, xpgParseOPC::sttmNotSet);
+    EXPECT_EQ(list.GetItems(1)->FTarget, u"b.xml");
+    EXPECT_TRUE(errors.empty()) << Utf8(errors.at(0));
+}
+
+// The text of a relationship is read and written back; clearing the root
+// empties its attributes and list, and the lone relationship keeps its text.
+TEST(RelationshipsDocument, TextOfARelationshipAndClearing) {
+    xpgParseOPC::TXPGDocOPC doc;
+    Load(doc, "<Relationships xmlns=\"" + kRelNs +
+                  "\"><Relationship Id=\"rId1\" Type=\"t\" Target=\"a.xml\">note &amp; more"
+                  "</Relationship></Relationships>");
+    ASSERT_EQ(doc.GetRelationships().FRelationshipXpgList.Count(), 1);
+    EXPECT_EQ(doc.GetRelationships().FRelationshipXpgList.GetItems(0)->FContent,
+              u"note & more");
+    EXPECT_EQ(Save(doc), kDecl + "<Relationships xmlns=\"" + kRelNs +
+                             "\">\r<Relationship Target=\"a.xml\" Type=\"t\" Id=\"rId1\">"
+                             "note &amp; more</Relationship>\r</Relationships>\r");
+
+    xpgParseOPC::TXPGDocOPC lone;
+    Load(lone, "<Relationship Id=\"rId9\" TargetMode=\"Internal\" Target=\"z\">kept</Relationship>");
+    EXPECT_EQ(Save(lone), kDecl + "<Relationship TargetMode=\"Internal\" Target=\"z\" Type=\"\" "
+                                  "Id=\"rId9\">kept</Relationship>\r");
+    lone.Root().Clear();
+    EXPECT_EQ(lone.Root().FRootAttributes.Count(), 0);
+    EXPECT_EQ(lone.GetRelationship().FTargetMode, xpgParseOPC::sttmNotSet);
+    EXPECT_EQ(lone.GetRelationship().FId, u"");
+    EXPECT_EQ(lone.GetRelationship().FContent, u"kept");
+    // The text alone still makes the relationship be written.
+    EXPECT_EQ(Save(lone), kDecl + "<Relationship>kept</Relationship>\r");
+    doc.Root().Clear();
+    EXPECT_EQ(doc.GetRelationships().FRelationshipXpgList.Count(), 0);
+    EXPECT_EQ(Save(doc), kDecl);
+}
+
+// A lone relationship read from a file keeps its attributes as its own:
+// written back, each stands once on it.
+TEST(RelationshipsDocument, ALoneRelationshipIsWrittenBackWithEachAttributeOnce) {
+    xpgParseOPC::TXPGDocOPC doc;
+    Load(doc, "<Relationship xmlns=\"" + kRelNs +
+                  "\" Id=\"rId9\" Type=\"t\" Target=\"z.xml\" TargetMode=\"External\"/>");
+    EXPECT_EQ(Save(doc), kDecl + "<Relationship xmlns=\"" + kRelNs +
+                             "\" TargetMode=\"External\" Target=\"z.xml\" Type=\"t\" Id=\"rId9\"/>\r");
+}
+
+TEST(RelationshipsDocument, SavesToAndLoadsFromFiles) {
+    TempDir tmp;
+    xpgParseOPC::TXPGDocOPC doc;
+    doc.Root().FRootAttributes.AddNameValue(u"xmlns", U(kRelNs));
+    auto* r = doc.GetRelationships().FRelationshipXpgList.Add();
+    r->FId = u"rId1";
+    r->FType = u"t";
+    r->FTarget = u"x.xml";
+    const std::string file = (tmp.path() / "a.rels").string();
+    doc.SaveToFile(file);
+    EXPECT_EQ(read_file(file), Save(doc));
+    xpgParseOPC::TXPGDocOPC again;
+    again.LoadFromFile(file);
+    ASSERT_EQ(again.GetRelationships().FRelationshipXpgList.Count(), 1);
+    EXPECT_EQ(again.GetRelationships().FRelationshipXpgList.GetItems(0)->FTarget, u"x.xml");
+    EXPECT_THROW(again.LoadFromFile((tmp.path() / "missing.rels").string()), Exception);
+}
+
 } // namespace xpgParseOPC_test
