@@ -350,13 +350,15 @@ void TXLSReadXLSX::ReadTableStyles() {
         style->FTable = s.FTable;
         for (int k = 0; k < s.FTableStyleElementXpgList.Count(); ++k) {
             const x::TCT_TableStyleElement& el = *s.FTableStyleElementXpgList.GetItems(k);
-            if (el.FDxfId < 0 || el.FDxfId >= styles.FDXFs->Count())
+            // No dxfId: the element has no differential format.
+            const bool formatted = el.FDxfId != -1;
+            if (formatted && (el.FDxfId < 0 || el.FDxfId >= styles.FDXFs->Count()))
                 RaiseStyleIndex("table style", i, "differential format", el.FDxfId,
                                 styles.FDXFs->Count());
             TXc12TableStyleElement* element = style->GetTableStyleElements().Add();
             element->FType = Enum(el.FType, sttstNotSet);
             element->FSize = el.FSize;
-            element->FDXF = styles.FDXFs->GetItems(el.FDxfId);
+            element->FDXF = formatted ? styles.FDXFs->GetItems(el.FDxfId) : nullptr;
         }
     }
 }

@@ -369,7 +369,7 @@ void TXLSWriteXLSX::WriteTableStyles() {
             x::TCT_TableStyleElement* te = t->FTableStyleElementXpgList.Add();
             te->FType = uint8_t(el->GetType());
             te->FSize = el->GetSize();
-            te->FDxfId = el->GetDXF() ? el->GetDXF()->GetIndex() : 0;
+            te->FDxfId = el->GetDXF() ? el->GetDXF()->GetIndex() : -1;
         }
     }
 }

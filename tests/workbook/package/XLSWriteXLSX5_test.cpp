@@ -1795,7 +1795,12 @@ TEST(WriteXLSX, EveryStyleSettingOfAFileComesBackElementForElement) {
     const std::string styles = Parts(saved).at("xl/styles.xml");
     EXPECT_TRUE(Contains(styles, "<protection locked=\"0\" hidden=\"1\"/></dxf><dxf><fill>"
                                  "<patternFill patternType=\"solid\"><fgColor theme=\"9\"/>"
-                                 "</patternFill></fill></dxf>"))
+                                 "<bgColor auto=\"1\"/></patternFill></fill></dxf>"))
+        << styles;
+    // A table style element formatted by the first differential format
+    // names it: without dxfId other programs show it unformatted.
+    EXPECT_TRUE(Contains(styles, "<tableStyleElement type=\"firstRowStripe\" size=\"2\" "
+                                 "dxfId=\"0\"/>"))
         << styles;
 }
 

@@ -50,6 +50,8 @@ OTHER_DEFAULTS = {
     ("workbookView", "visibility"): "visible", ("c", "t"): "n", ("calcPr", "refMode"): "A1",
     ("calcPr", "calcMode"): "auto", ("calcPr", "calcId"): "*", ("calcPr", "iterateDelta"): "0.001",
     ("tableStyleElement", "size"): "1", ("*", "dpi"): "96", ("f", "t"): "normal",
+    # dxfId 0 names the first differential format: not a default
+    ("tableStyleElement", "dxfId"): "-1",
     ("gradientFill", "type"): "linear", ("phoneticPr", "type"): "fullwidthKatakana",
     ("phoneticPr", "alignment"): "left", ("smartTagPr", "show"): "all",
     ("workbookPr", "updateLinks"): "userSet", ("dataConsolidate", "function"): "sum",

@@ -217,9 +217,14 @@ TEST(SmlFormats, ReadAndWrittenBack) {
          "dxfId=\"3\"/></tableStyle><tableStyle/></tableStyles>",
          "<tableStyles count=\"1\" defaultTableStyle=\"TableStyleMedium2\" "
          "defaultPivotStyle=\"PivotStyleLight16\">"
-         "<tableStyle name=\"T\" pivot=\"0\" count=\"2\"><tableStyleElement type=\"headerRow\"/>"
-         "<tableStyleElement type=\"firstRowStripe\" size=\"2\" "
+         "<tableStyle name=\"T\" pivot=\"0\" count=\"2\"><tableStyleElement type=\"headerRow\" "
+         "dxfId=\"0\"/><tableStyleElement type=\"firstRowStripe\" size=\"2\" "
          "dxfId=\"3\"/></tableStyle><tableStyle name=\"\"/></tableStyles>"},
+        {"a table style element without a differential format",
+         "<tableStyles count=\"1\"><tableStyle name=\"T\" count=\"1\"><tableStyleElement "
+         "type=\"wholeTable\"/></tableStyle></tableStyles>",
+         "<tableStyles count=\"1\"><tableStyle name=\"T\" count=\"1\"><tableStyleElement "
+         "type=\"wholeTable\"/></tableStyle></tableStyles>"},
         {"two containers of one kind make one list",
          "<fills><fill><patternFill patternType=\"solid\"/></fill></fills><fills><fill/></fills>",
          "<fills><fill><patternFill patternType=\"solid\"/></fill><fill/></fills>"},
@@ -444,7 +449,7 @@ TEST(SmlStyleElements, ClearRestoresEveryNotSetValue) {
     part.Clear();
     EXPECT_EQ(part.FType, kEnumNotSet);
     EXPECT_EQ(part.FSize, 1);
-    EXPECT_EQ(part.FDxfId, 0);
+    EXPECT_EQ(part.FDxfId, -1);
     EXPECT_EQ(part.CheckAssigned(), 0);
     table.Clear();
     EXPECT_TRUE(table.FPivot);
