@@ -312,6 +312,9 @@ bool WindowScript::grab(const std::vector<std::string>& words, std::string& erro
         const QString title = QString::fromStdString(words[2]);
         for (QWidget* w : other_windows(&window_)) {
             if (w->windowTitle() != title) continue;
+            // A window just shown is framed and placed by the window
+            // manager a little later; the picture and place are taken then.
+            wait_placed(w);
             if (!w->grab().save(QString::fromStdString(words[1]), "PNG")) {
                 error = "cannot write " + words[1];
                 return false;

@@ -139,6 +139,9 @@ private:
     bool resize_window(const std::vector<std::string>& words, std::string& error);
     bool close_window(const std::vector<std::string>& words, std::string& error);
     bool active_window(const std::vector<std::string>& words, std::string& error);
+    // Under a window manager (the main window is framed), waits until the
+    // window is framed and its frame stays still: where a person sees it.
+    void wait_placed(QWidget* window);
 
     Automation& host_;
     MainWindow& window_;

@@ -137,6 +137,10 @@ bool WindowScript::resize_window(const std::vector<std::string>& words, std::str
     return true;
 }
 
+void WindowScript::wait_placed(QWidget* window) {
+    if (window != &window_ && window_.frameGeometry() != window_.geometry()) wait_framed(window);
+}
+
 bool WindowScript::close_window(const std::vector<std::string>& words, std::string& error) {
     if (words.size() != 2) {
         error = "close takes TITLE";
