@@ -795,7 +795,6 @@ TEST(StructureTables, ANameDefinedAfterTheWorkbookIsClearedFindsTheNewTable) {
 // (#NAME?), makes a reference to itself (Err:522) or names the neighbouring
 // column instead.
 TEST(StructureTables, EditedTablesOpenInLibreOfficeAsLibreOfficeEditsThem) {
-    TAVRO_SKIP_WITHOUT(outside_tools::libreoffice);
     TempDir tmp;
     const auto base = tmp.path() / "base.xlsx";
     {
@@ -828,6 +827,7 @@ TEST(StructureTables, EditedTablesOpenInLibreOfficeAsLibreOfficeEditsThem) {
         jobs.push_back({base, tmp.path() / ("office" + std::to_string(k)), {c.edit}});
         jobs.push_back({edited, tmp.path() / ("engine" + std::to_string(k)), {}});
     }
+    TAVRO_SKIP_WITHOUT(outside_tools::libreoffice);
     const std::string ran = api_test::RunOfficeJobs(tmp.path(), jobs);
     for (size_t k = 0; k < std::size(cases); ++k) {
         SCOPED_TRACE(cases[k].edit);

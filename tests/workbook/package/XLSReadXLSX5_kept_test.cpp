@@ -210,7 +210,6 @@ TEST(ReadXLSXKept, ChartSheetsLinksConnectionsAndObjectsGoBackUnderTheirIds) {
 }
 
 TEST(ReadXLSXKept, IdsInsideDrawingsAndVmlDrawingsNameWhatTheyNamedWhenRead) {
-    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     TempDir dir;
     const auto original =
         std::filesystem::path(TAVRO_TEST_DATA) / "workbook" / "producers" / "drawings_grouped.xlsx";
@@ -227,6 +226,7 @@ TEST(ReadXLSXKept, IdsInsideDrawingsAndVmlDrawingsNameWhatTheyNamedWhenRead) {
         ASSERT_EQ(ErrorOf([&] { copy.LoadFromFile(U(first)); }), "");
         ASSERT_EQ(ErrorOf([&] { copy.SaveToFile(U(again)); }), "");
     }
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     ProgramResult seen = run_program(
         {kPython, std::string(TAVRO_SOURCE_DIR) + "/tests/workbook/package/roundtrip_facts.py",
          original.string(), first, second, again});
