@@ -70,7 +70,8 @@ TEST(OutsideTools, TheReadersSwitchLeavesOutOnlyTheReaders) {
         const ScopedEnv readers("TAVRO_OUTSIDE_READERS", value);
         EXPECT_FALSE(outside_tools::ReadersOff()) << value;
         EXPECT_EQ(Missing({Tool{"/bin/sh", {}, "dash", true}}), "") << value;
-        EXPECT_EQ(outside_tools::WhyMissing(outside_tools::libreoffice).find(off), std::string::npos)
+        EXPECT_EQ(outside_tools::WhyMissing(outside_tools::libreoffice).find(off),
+                  std::string::npos)
             << value;
     }
 }

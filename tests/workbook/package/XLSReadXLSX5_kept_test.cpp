@@ -612,11 +612,12 @@ TEST(ReadXLSXKept, InkContentPartsGoBackWithTheirPartsUnderAnchorsAndInGroups) {
         EXPECT_NE(Entry(bytes, "[Content_Types].xml").find("application/inkml+xml"),
                   std::string::npos);
     }
-    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
+    TAVRO_SKIP_WITHOUT(outside_tools::python);
     const ProgramResult references = run_program(
         {kPython, std::string(TAVRO_SOURCE_DIR) + "/tests/workbook/package/check_references.py",
          saved, "xl/drawings/drawing1.xml"});
     EXPECT_EQ(references.status, 0) << references.out << references.err;
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     const auto script = write_file(dir.path() / "ink.py",
                                    "import sys, openpyxl\n"
                                    "for f in sys.argv[1:]:\n"
@@ -762,13 +763,14 @@ TEST(ReadXLSXKept, InkInsideAnAnchorKeepsItsChoiceAndFallback) {
         }
         EXPECT_EQ(pictures, 3);
     }
-    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
+    TAVRO_SKIP_WITHOUT(outside_tools::python);
     for (const std::string& file : {saved, again}) {
         const ProgramResult references = run_program(
             {kPython, std::string(TAVRO_SOURCE_DIR) + "/tests/workbook/package/check_references.py",
              file, "xl/drawings/drawing1.xml"});
         EXPECT_EQ(references.status, 0) << references.out << references.err;
     }
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     const auto script = write_file(dir.path() / "ink.py",
                                    "import sys, openpyxl\n"
                                    "for f in sys.argv[1:]:\n"
@@ -930,7 +932,7 @@ TEST(ReadXLSXKept, APivotCacheThatNoPivotTableUsesIsLeftOutWithItsParts) {
     ASSERT_EQ(tables.size(), 1u) << ::testing::PrintToString(tables);
     EXPECT_EQ(TableCache(fewer, tables[0]), "../pivotCache/pivotCacheDefinition1.xml");
 
-    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
+    TAVRO_SKIP_WITHOUT(outside_tools::python);
     for (const auto& [file, table] : {std::pair<std::string, std::string>{both, "xl/pivotTables/pivotTable1.xml"},
                                       {one, tables[0]}}) {
         const ProgramResult references = run_program(
@@ -938,6 +940,7 @@ TEST(ReadXLSXKept, APivotCacheThatNoPivotTableUsesIsLeftOutWithItsParts) {
              file, "xl/workbook.xml", "xl/worksheets/sheet1.xml", table});
         EXPECT_EQ(references.status, 0) << references.out << references.err;
     }
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     const auto script =
         write_file(dir.path() / "pivots.py",
                    "import sys, openpyxl\n"
