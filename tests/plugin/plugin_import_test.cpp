@@ -468,6 +468,7 @@ TEST_F(ImportFiles, TextsCutToFitByWritingTheMarksAreNamed) {
                         u"long.xlsx: Beams!B3\r\nlong.xlsx: Beams!J3");
     EXPECT_EQ(property(6, "S", "P"), "text " + std::string(32767, 'j'));
     EXPECT_EQ(property(7, "S", "P"), "text ok");
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     const char* read = "import sys, openpyxl\n"
                        "s = openpyxl.load_workbook(sys.argv[1])['Beams']\n"
                        "print(len(s['B3'].value), len(s['J3'].value), s['J4'].value)\n";

@@ -2,7 +2,6 @@
 // deleted, copied and moved, with the formulas of every sheet, defined names
 // and the objects on cell positions following.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <regex>
@@ -919,7 +918,6 @@ TEST(StructureTables, DeletingTheHeaderOrTotalsRowLeavesATableWithoutOne) {
 // have no header rows then, and LibreOffice opening the saved file sums all
 // their data rows.
 TEST(StructureTables, TablesWithoutHeaderRowsOpenInLibreOfficeWithAllTheirData) {
-    if (::access("/usr/bin/soffice", X_OK) != 0) GTEST_SKIP() << "LibreOffice is needed";
     TempDir tmp;
     const auto edited = tmp.path() / "edited.xlsx";
     {
@@ -927,6 +925,7 @@ TEST(StructureTables, TablesWithoutHeaderRowsOpenInLibreOfficeWithAllTheirData) 
         b.Sheet(0).DeleteRows(0, 0);
         b.book.SaveToFile(api_test::W(edited.string()));
     }
+    TAVRO_SKIP_WITHOUT(outside_tools::libreoffice);
     const std::string ran =
         api_test::RunOfficeJobs(tmp.path(), {{edited, tmp.path() / "office", {}}});
     const auto csv = tmp.path() / "office.csv";
