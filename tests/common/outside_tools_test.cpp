@@ -62,6 +62,9 @@ TEST(OutsideTools, TheReadersSwitchLeavesOutOnlyTheReaders) {
         EXPECT_EQ(outside_tools::WhyMissing(outside_tools::openpyxl), "python3-openpyxl " + off);
         EXPECT_EQ(Missing({Tool{"/bin/sh", {}, "dash"}}), "");
         EXPECT_EQ(Missing({Tool{"/bin/sh", {}, "dash", true}}), "dash " + off);
+        // openpyxl making a test's input is no reader.
+        EXPECT_EQ(outside_tools::WhyMissing(outside_tools::openpyxl_maker).find(off),
+                  std::string::npos);
         outside_tools::LeftOut left_out;
         EXPECT_FALSE(left_out.Have({outside_tools::libreoffice}));
         EXPECT_EQ(left_out.reasons, "libreoffice-calc " + off);

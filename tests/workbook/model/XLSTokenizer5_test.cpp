@@ -297,11 +297,15 @@ TEST(XLSTokenizer, CorpusBoundariesAgreeWithOpenpyxl) {
     TXLSTokenList list;
     for (const UnicodeString& f : corpus) {
         std::string line;
-        if (compared) ASSERT_TRUE(std::getline(expected, line));
+        if (compared) {
+            ASSERT_TRUE(std::getline(expected, line));
+        }
         t.SetFormula(f);
         try {
             ASSERT_TRUE(t.Parse(list)) << Utf8(f);
-            if (compared) EXPECT_EQ(Boundaries(list), line) << Utf8(f);
+            if (compared) {
+                EXPECT_EQ(Boundaries(list), line) << Utf8(f);
+            }
         } catch (const VURORException& e) {
             ADD_FAILURE() << Utf8(f) << ": " << e.what();
         }

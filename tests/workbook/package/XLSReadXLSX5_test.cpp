@@ -215,7 +215,9 @@ TEST(ReadXLSX, ProducersWorkbooksLoadWithTheValuesOpenpyxlReads) {
                 continue;
             kept.push_back(line);
         }
-        if (left_out.reasons.empty()) EXPECT_EQ(kept, expected[f]);
+        if (left_out.reasons.empty()) {
+            EXPECT_EQ(kept, expected[f]);
+        }
         EXPECT_GT(kept.size(), 10u);
     }
     TAVRO_SKIP_IF_LEFT_OUT(left_out);
