@@ -17,6 +17,14 @@
 // named without a '/' is looked up on PATH, as run_program starts it. The
 // answers are kept per process (per PATH), so asking costs one Python start
 // per set of modules.
+//
+// TAVRO_OUTSIDE_READERS=0 in the environment turns the outside readers off:
+// the programs that only read back what the tests wrote, to cross-check it
+// (LibreOffice, openpyxl). Each then counts as missing, with that reason, so
+// a check that needs one is left out while the test's own part (our writer,
+// our reader, what we read back ourselves) still runs. The sanitizer run of
+// scripts/test sets it: the readers are not instrumented, and the release
+// run has their verdict on the same bytes already.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -34,19 +42,28 @@ struct Tool {
     std::string program;                     // "xmllint" (on PATH) or "/usr/bin/python3"
     std::vector<std::string> python_modules; // imported by the program, a Python
     std::string package;                     // the Debian package that brings it
+    bool reader = false; // only reads back what a test wrote (TAVRO_OUTSIDE_READERS)
 };
 
 inline const Tool xmllint{"xmllint", {}, "libxml2-utils"};
 inline const Tool python{"/usr/bin/python3", {}, "python3"};
-inline const Tool openpyxl{"/usr/bin/python3", {"openpyxl"}, "python3-openpyxl"};
+inline const Tool openpyxl{"/usr/bin/python3", {"openpyxl"}, "python3-openpyxl", true};
+// openpyxl writing a test's input, another program's workbook: no reader.
+inline const Tool openpyxl_maker{"/usr/bin/python3", {"openpyxl"}, "python3-openpyxl"};
 inline const Tool lxml{"/usr/bin/python3", {"lxml"}, "python3-lxml"};
 inline const Tool pillow{"/usr/bin/python3", {"PIL"}, "python3-pil"};
-inline const Tool libreoffice{"soffice", {}, "libreoffice-calc"};
+inline const Tool libreoffice{"soffice", {}, "libreoffice-calc", true};
 inline const Tool unzip{"unzip", {}, "unzip"};
 inline const Tool xvfb_run{"/usr/bin/xvfb-run", {}, "xvfb"};
 inline const Tool openbox{"openbox", {}, "openbox"};
 inline const Tool pdftoppm{"pdftoppm", {}, "poppler-utils"};
 inline const Tool pdftotext{"pdftotext", {}, "poppler-utils"};
+
+// Whether the outside readers are turned off (TAVRO_OUTSIDE_READERS=0).
+inline bool ReadersOff() {
+    const char* readers = std::getenv("TAVRO_OUTSIDE_READERS");
+    return readers && std::string(readers) == "0";
+}
 
 // The program's path, or "" when it is not there (not executable, or on no
 // folder of PATH).
@@ -69,6 +86,8 @@ inline std::string FindProgram(const std::string& program) {
 
 // Why the tool cannot be used, or "" when it can.
 inline std::string WhyMissing(const Tool& tool) {
+    if (tool.reader && ReadersOff())
+        return tool.package + " not run: outside readers are off (TAVRO_OUTSIDE_READERS=0)";
     static std::map<std::string, std::string> known;
     const char* path = std::getenv("PATH");
     std::string key = tool.program + '\n' + (path ? path : "");

@@ -51,4 +51,32 @@ TEST(OutsideTools, LeftOutChecksAreNotedOnce) {
     EXPECT_EQ(left_out.reasons, "/no/a is not installed (pa); /no/b is not installed (pb)");
 }
 
+// The switch turns off the programs that only read back what a test wrote,
+// and nothing else; any other value leaves them as they are.
+TEST(OutsideTools, TheReadersSwitchLeavesOutOnlyTheReaders) {
+    const std::string off = "not run: outside readers are off (TAVRO_OUTSIDE_READERS=0)";
+    {
+        const ScopedEnv readers("TAVRO_OUTSIDE_READERS", "0");
+        EXPECT_TRUE(outside_tools::ReadersOff());
+        EXPECT_EQ(outside_tools::WhyMissing(outside_tools::libreoffice), "libreoffice-calc " + off);
+        EXPECT_EQ(outside_tools::WhyMissing(outside_tools::openpyxl), "python3-openpyxl " + off);
+        EXPECT_EQ(Missing({Tool{"/bin/sh", {}, "dash"}}), "");
+        EXPECT_EQ(Missing({Tool{"/bin/sh", {}, "dash", true}}), "dash " + off);
+        // openpyxl making a test's input is no reader.
+        EXPECT_EQ(outside_tools::WhyMissing(outside_tools::openpyxl_maker).find(off),
+                  std::string::npos);
+        outside_tools::LeftOut left_out;
+        EXPECT_FALSE(left_out.Have({outside_tools::libreoffice}));
+        EXPECT_EQ(left_out.reasons, "libreoffice-calc " + off);
+    }
+    for (const char* value : {"1", "", "no"}) {
+        const ScopedEnv readers("TAVRO_OUTSIDE_READERS", value);
+        EXPECT_FALSE(outside_tools::ReadersOff()) << value;
+        EXPECT_EQ(Missing({Tool{"/bin/sh", {}, "dash", true}}), "") << value;
+        EXPECT_EQ(outside_tools::WhyMissing(outside_tools::libreoffice).find(off),
+                  std::string::npos)
+            << value;
+    }
+}
+
 } // namespace outside_tools_test

@@ -302,36 +302,40 @@ TEST_F(PreviewTest, TheOptionsPanelHidesWithItsSplitter) {
 }
 
 TEST_F(PreviewTest, TheSavedWorkbookHoldsTheReportOpenpyxlReadsBack) {
-    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     build();
     TempDir dir;
     const std::string path = (dir.path() / "report.xlsx").string();
     ASSERT_EQ(save(path), TformPreview::SaveResult::Written);
-    const ProgramResult read = run_program({"/usr/bin/python3", "-c", readRows, path});
-    ASSERT_EQ(read.status, 0) << read.err;
-    // Every report row's number and values stand in one line, in tree order.
-    std::istringstream lines(read.out);
-    std::string line;
-    std::vector<std::string> written;
-    while (std::getline(lines, line))
-        written.push_back(line);
-    size_t at = 0;
-    for (Smp_Node* node = templ->sheet.root.first_child; node; node = node->get_next()) {
-        const auto& row = *static_cast<xls::Row*>(node);
-        const std::string number = utf8(row.numberCell.value.toString());
-        if (number.empty()) continue;
-        std::string name;
-        if (row.cells.size() > 0) name = utf8(row.cells[row.cells.size() - 1].value.toString());
-        bool found = false;
-        for (; at < written.size() && !found; ++at)
-            found = written[at].starts_with(number + "|") &&
-                    (name.empty() || written[at].find(name) != std::string::npos);
-        ASSERT_TRUE(found) << number << " " << name;
+    // Without openpyxl the rest is checked and the test ends skipped.
+    outside_tools::LeftOut left_out;
+    if (left_out.Have({outside_tools::openpyxl})) {
+        const ProgramResult read = run_program({"/usr/bin/python3", "-c", readRows, path});
+        ASSERT_EQ(read.status, 0) << read.err;
+        // Every report row's number and values stand in one line, in tree order.
+        std::istringstream lines(read.out);
+        std::string line;
+        std::vector<std::string> written;
+        while (std::getline(lines, line))
+            written.push_back(line);
+        size_t at = 0;
+        for (Smp_Node* node = templ->sheet.root.first_child; node; node = node->get_next()) {
+            const auto& row = *static_cast<xls::Row*>(node);
+            const std::string number = utf8(row.numberCell.value.toString());
+            if (number.empty()) continue;
+            std::string name;
+            if (row.cells.size() > 0) name = utf8(row.cells[row.cells.size() - 1].value.toString());
+            bool found = false;
+            for (; at < written.size() && !found; ++at)
+                found = written[at].starts_with(number + "|") &&
+                        (name.empty() || written[at].find(name) != std::string::npos);
+            ASSERT_TRUE(found) << number << " " << name;
+        }
     }
     // The host's progress bar showed no placeholder text and is hidden.
     const orvana::ProgressBar bar = bound_host::host().progress_bar();
     EXPECT_FALSE(bar.shown);
     EXPECT_NE(bar.message, u"Test message");
+    TAVRO_SKIP_IF_LEFT_OUT(left_out);
 }
 
 TEST_F(PreviewTest, CtrlEAsksForAFileAndWritesIt) {

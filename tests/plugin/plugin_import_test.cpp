@@ -338,7 +338,8 @@ TEST_F(Import, ARoundTripThroughAnExportedWorkbook) {
     ASSERT_TRUE(host().click_button(object->export_button_id, error)) << error;
     const std::string file = (out / "classified - Codes A.xlsx").string();
 
-    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
+    // openpyxl stands for the user who fills in the workbook.
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl_maker);
     const char* fill =
         "import sys, openpyxl\n"
         "book = openpyxl.load_workbook(sys.argv[1])\n"
@@ -357,6 +358,7 @@ TEST_F(Import, ARoundTripThroughAnExportedWorkbook) {
     EXPECT_EQ(property(6, "S", "P"), "text 7");
     EXPECT_EQ(property(7, "S", "P"), "text 8");
 
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     const char* read =
         "import sys, openpyxl\n"
         "sheet = openpyxl.load_workbook(sys.argv[1])['9 Nine']\n"
@@ -384,7 +386,7 @@ protected:
     // Every test here has openpyxl write its workbook.
     void SetUp() override {
         Import::SetUp();
-        TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
+        TAVRO_SKIP_WITHOUT(outside_tools::openpyxl_maker);
         object->load_workbook = [](DARAViroZuzudER5& workbook, const UnicodeString& path) {
             workbook.LoadFromFile(path);
         };
@@ -466,6 +468,7 @@ TEST_F(ImportFiles, TextsCutToFitByWritingTheMarksAreNamed) {
                         u"long.xlsx: Beams!B3\r\nlong.xlsx: Beams!J3");
     EXPECT_EQ(property(6, "S", "P"), "text " + std::string(32767, 'j'));
     EXPECT_EQ(property(7, "S", "P"), "text ok");
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     const char* read = "import sys, openpyxl\n"
                        "s = openpyxl.load_workbook(sys.argv[1])['Beams']\n"
                        "print(len(s['B3'].value), len(s['J3'].value), s['J4'].value)\n";

@@ -321,7 +321,7 @@ TEST(OrvanaWindow, WarningsOfTheModelGoToStandardError) {
 // selected and the wall's properties once the wall is selected.
 TEST(OrvanaWindow, ImportedPropertiesShowInTheirTabSheetForTheSelectedObject) {
     TAVRO_SKIP_WITHOUT(outside_tools::xvfb_run);
-    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl_maker); // types into the exported workbook
     TempDir dir;
     const std::string folder = (dir.path() / "out").string();
     std::filesystem::create_directory(folder);

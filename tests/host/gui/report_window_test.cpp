@@ -205,7 +205,7 @@ book.save(sys.argv[2])
 // that door, and the External properties tab reads its value.
 TEST(ReportWindow, APersonsSessionFromTheHouseToAnImportedValue) {
     TAVRO_SKIP_WITHOUT(outside_tools::xvfb_run);
-    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl_maker); // types in the doors' values
     TempDir dir;
     const std::string duplex =
         std::string(TAVRO_SOURCE_DIR) + "/examples/ifc/ifc2x3-duplex-apartment.ifc";

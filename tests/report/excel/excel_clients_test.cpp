@@ -204,7 +204,6 @@ std::vector<PdfWord> pdfWords(const std::string& bbox) {
 // legend's labels stand beside a narrow numbering column: in LibreOffice's
 // PDF no text runs into another and every line is there.
 TEST(ReportWorkbookFiles, WrappedCaptionsAndLegendLabelsShowWholeInLibreOfficesPdf) {
-    TAVRO_SKIP_WITHOUT(outside_tools::libreoffice, outside_tools::pdftotext);
     report_test::TextPlugin texts(report_test::languageFile());
     XlsxWriter writer;
     TempDir dir;
@@ -219,6 +218,7 @@ TEST(ReportWorkbookFiles, WrappedCaptionsAndLegendLabelsShowWholeInLibreOfficesP
     report_test::addRows(templ->sheet.root, 2);
     const std::string file = (dir / "narrow.xlsx").string();
     ASSERT_TRUE(report_test::exportReport(*templ, win::utf8_to_wide(file)));
+    TAVRO_SKIP_WITHOUT(outside_tools::libreoffice, outside_tools::pdftotext);
     const ProgramResult converted =
         convert_with_libreoffice((dir / "lo").string(), "pdf", (dir / "pdf").string(), {file});
     const auto pdf = dir / "pdf" / "narrow.pdf";

@@ -170,7 +170,6 @@ TEST(Evaluator, CalculatingTheWorkbookStoresEveryResult) {
 
 // The evaluator's results match LibreOffice's for the same workbook.
 TEST(Evaluator, LibreOfficeCalculatesTheSame) {
-    TAVRO_SKIP_WITHOUT(outside_tools::libreoffice);
     CalcBook b;
     TXLSWorksheet& data = *b.book.GetItems(0);
     const char16_t* formulas[] = {
@@ -185,6 +184,7 @@ TEST(Evaluator, LibreOfficeCalculatesTheSame) {
     TempDir tmp;
     const auto file = tmp.path() / "calc.xlsx";
     b.book.SaveToFile(W(file.string()));
+    TAVRO_SKIP_WITHOUT(outside_tools::libreoffice);
     const std::string ran = RunOfficeJobs(tmp.path(), {{file, tmp.path() / "office", {}}});
     ASSERT_TRUE(std::filesystem::exists(tmp.path() / "office.csv")) << ran;
     const auto rows = ReadCsv(tmp.path() / "office.csv");

@@ -160,13 +160,13 @@ TEST(Scenario, AReportWorkbookMatchesItsGoldenDump) {
 // summary rows, row height, column widths and the picture's anchor.
 TEST(Scenario, TheSavedReportReadsTheSameInOpenpyxl) {
     const char python[] = "/usr/bin/python3";
-    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     ScopedCLocale paper;
     TempDir tmp;
     DARAViroZuzudER5 book;
     BuildReport(book);
     const auto saved = tmp / "report.xlsx";
     book.SaveToFile(W(saved.string()));
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     const ProgramResult seen =
         run_program({python, std::string(TAVRO_SOURCE_DIR) + "/tests/workbook/api/read_scenario.py",
                      saved.string()});

@@ -100,12 +100,12 @@ std::map<std::string, std::string> ByFile(const std::string& out) {
 }
 
 TEST(SheetFeatures, SetThroughTheApiAreWhatOpenpyxlReads) {
-    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     TempDir tmp;
     DARAViroZuzudER5 book;
     Build(book);
     const auto saved = tmp / "features.xlsx";
     book.SaveToFile(W(saved.string()));
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     ProgramResult seen = run_program(
         {kPython, std::string(TAVRO_SOURCE_DIR) + "/tests/workbook/api/read_features.py",
          saved.string()});

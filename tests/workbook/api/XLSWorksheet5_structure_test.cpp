@@ -2,7 +2,6 @@
 // deleted, copied and moved, with the formulas of every sheet, defined names
 // and the objects on cell positions following.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <regex>
@@ -795,7 +794,6 @@ TEST(StructureTables, ANameDefinedAfterTheWorkbookIsClearedFindsTheNewTable) {
 // (#NAME?), makes a reference to itself (Err:522) or names the neighbouring
 // column instead.
 TEST(StructureTables, EditedTablesOpenInLibreOfficeAsLibreOfficeEditsThem) {
-    TAVRO_SKIP_WITHOUT(outside_tools::libreoffice);
     TempDir tmp;
     const auto base = tmp.path() / "base.xlsx";
     {
@@ -828,6 +826,7 @@ TEST(StructureTables, EditedTablesOpenInLibreOfficeAsLibreOfficeEditsThem) {
         jobs.push_back({base, tmp.path() / ("office" + std::to_string(k)), {c.edit}});
         jobs.push_back({edited, tmp.path() / ("engine" + std::to_string(k)), {}});
     }
+    TAVRO_SKIP_WITHOUT(outside_tools::libreoffice);
     const std::string ran = api_test::RunOfficeJobs(tmp.path(), jobs);
     for (size_t k = 0; k < std::size(cases); ++k) {
         SCOPED_TRACE(cases[k].edit);
@@ -919,7 +918,6 @@ TEST(StructureTables, DeletingTheHeaderOrTotalsRowLeavesATableWithoutOne) {
 // have no header rows then, and LibreOffice opening the saved file sums all
 // their data rows.
 TEST(StructureTables, TablesWithoutHeaderRowsOpenInLibreOfficeWithAllTheirData) {
-    if (::access("/usr/bin/soffice", X_OK) != 0) GTEST_SKIP() << "LibreOffice is needed";
     TempDir tmp;
     const auto edited = tmp.path() / "edited.xlsx";
     {
@@ -927,6 +925,7 @@ TEST(StructureTables, TablesWithoutHeaderRowsOpenInLibreOfficeWithAllTheirData) 
         b.Sheet(0).DeleteRows(0, 0);
         b.book.SaveToFile(api_test::W(edited.string()));
     }
+    TAVRO_SKIP_WITHOUT(outside_tools::libreoffice);
     const std::string ran =
         api_test::RunOfficeJobs(tmp.path(), {{edited, tmp.path() / "office", {}}});
     const auto csv = tmp.path() / "office.csv";

@@ -607,13 +607,13 @@ TEST(XLSWorksheetText, ImportedRichTextTooLongChangesNothing) {
 // its spreadsheet (the only part of it here) reads the file into a cell with
 // those runs, as the workbook it makes of it shows.
 TEST(XLSWorksheetText, LibreOfficeOpensTheRTFWithItsFormats) {
-    TAVRO_SKIP_WITHOUT(outside_tools::libreoffice, outside_tools::python);
     DARAViroZuzudER5 book;
     TXLSWorksheet& sheet = *book.GetItems(0);
     RichCell(sheet, 0, 0);
     TempDir tmp;
     const auto rtf = tmp.path() / "cell.rtf";
     sheet.RichTextSaveToFile(0, 0, W(rtf.string()));
+    TAVRO_SKIP_WITHOUT(outside_tools::libreoffice, outside_tools::python);
     const auto out = tmp.path() / "out";
     const ProgramResult converted = run_program(
         {"soffice", "--headless", "-env:UserInstallation=file://" + (tmp.path() / "lo").string(),

@@ -596,7 +596,6 @@ namespace {
 // by openpyxl with their prefix. LibreOffice 7.4 has no XLOOKUP at all (it
 // shows #NAME? also for Excel's files): that one is checked in the file only.
 TEST(SheetValues, NewerFunctionsShowTheirResultsInLibreOffice) {
-    TAVRO_SKIP_WITHOUT(outside_tools::libreoffice, outside_tools::openpyxl);
     DARAViroZuzudER5 book;
     TXLSWorksheet& ws = *book.GetItems(0);
     const double values[] = {2, 4, 4, 4};
@@ -624,6 +623,7 @@ TEST(SheetValues, NewerFunctionsShowTheirResultsInLibreOffice) {
     TempDir tmp;
     const auto file = tmp.path() / "newer.xlsx";
     book.SaveToFile(W(file.string()));
+    TAVRO_SKIP_WITHOUT(outside_tools::libreoffice, outside_tools::openpyxl);
     const std::string ran = RunOfficeJobs(tmp.path(), {{file, tmp.path() / "office", {}}});
     ASSERT_TRUE(std::filesystem::exists(tmp.path() / "office.csv")) << ran;
     const auto rows = ReadCsv(tmp.path() / "office.csv");

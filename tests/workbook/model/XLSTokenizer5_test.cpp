@@ -279,27 +279,38 @@ std::string Boundaries(const TXLSTokenList& list) {
 TEST(XLSTokenizer, CorpusBoundariesAgreeWithOpenpyxl) {
     const std::vector<UnicodeString> corpus = LoadFormulaCorpus();
     ASSERT_GE(corpus.size(), 200u);
-    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
-    const ProgramResult py = run_program(
-        {"/usr/bin/python3",
-         std::string(TAVRO_SOURCE_DIR) + "/tests/data/workbook/formulas/openpyxl_boundaries.py",
-         std::string(TAVRO_TEST_DATA) + "/workbook/formulas/corpus.txt"});
-    ASSERT_EQ(py.status, 0) << "openpyxl (python3-openpyxl) is needed: " << py.err;
-    std::istringstream expected(py.out);
+    // Without openpyxl every formula is still tokenized, and the test ends
+    // skipped.
+    outside_tools::LeftOut left_out;
+    const bool compared = left_out.Have({outside_tools::openpyxl});
+    std::istringstream expected;
+    if (compared) {
+        const ProgramResult py = run_program(
+            {"/usr/bin/python3",
+             std::string(TAVRO_SOURCE_DIR) + "/tests/data/workbook/formulas/openpyxl_boundaries.py",
+             std::string(TAVRO_TEST_DATA) + "/workbook/formulas/corpus.txt"});
+        ASSERT_EQ(py.status, 0) << "openpyxl (python3-openpyxl) is needed: " << py.err;
+        expected.str(py.out);
+    }
     TXLSErrorManager errors;
     TXLSTokenizer t(errors);
     TXLSTokenList list;
     for (const UnicodeString& f : corpus) {
         std::string line;
-        ASSERT_TRUE(std::getline(expected, line));
+        if (compared) {
+            ASSERT_TRUE(std::getline(expected, line));
+        }
         t.SetFormula(f);
         try {
             ASSERT_TRUE(t.Parse(list)) << Utf8(f);
-            EXPECT_EQ(Boundaries(list), line) << Utf8(f);
+            if (compared) {
+                EXPECT_EQ(Boundaries(list), line) << Utf8(f);
+            }
         } catch (const VURORException& e) {
             ADD_FAILURE() << Utf8(f) << ": " << e.what();
         }
     }
+    TAVRO_SKIP_IF_LEFT_OUT(left_out);
 }
 
 } // namespace

@@ -187,13 +187,14 @@ TEST(XlsxPackage, NamesTypesAndNumbersOfWrittenParts) {
 }
 
 TEST(XlsxPackage, AWrittenPackageOpensInRealClients) {
-    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl, outside_tools::unzip);
+    TAVRO_SKIP_WITHOUT(outside_tools::unzip);
     TOPC_XLSX opc;
     TempDir dir;
     auto path = dir.path() / "book.xlsx";
     write_file(path, WriteWorkbook(opc));
     ProgramResult test = run_program({"unzip", "-t", path.string()});
     EXPECT_EQ(test.status, 0) << test.out << test.err;
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     auto script = dir.path() / "read.py";
     write_file(script, "import sys, openpyxl\n"
                        "wb = openpyxl.load_workbook(sys.argv[1])\n"
@@ -530,7 +531,6 @@ TEST(XlsxProducers, EachPartTreeIsTheWalkOfItsRelationships) {
 }
 
 TEST(XlsxProducers, WrittenBackTheyKeepTheirIdsAndOpenInRealClients) {
-    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     TempDir dir;
     std::vector<std::string> originals, written;
     for (const char* name : kProducers) {
@@ -541,6 +541,7 @@ TEST(XlsxProducers, WrittenBackTheyKeepTheirIdsAndOpenInRealClients) {
         originals.push_back(Producer(name).string());
         written.push_back(path.string());
     }
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     std::vector<std::string> all = originals;
     all.insert(all.end(), written.begin(), written.end());
     auto trees = Check("tree", all);

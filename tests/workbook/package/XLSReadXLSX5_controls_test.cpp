@@ -203,7 +203,7 @@ ProgramResult RunScript(const std::string& script, const std::vector<std::string
 } // namespace
 
 TEST(ReadXLSXControls, FormControlsComeBackWholeWithTheirPropertiesAndShapes) {
-    TAVRO_SKIP_WITHOUT(outside_tools::python, outside_tools::openpyxl);
+    TAVRO_SKIP_WITHOUT(outside_tools::python);
     const std::string original = WithControls(SheetWithControls());
     DARAViroZuzudER5 book;
     ASSERT_EQ(LoadBytes(book, original), "");
@@ -269,6 +269,7 @@ TEST(ReadXLSXControls, FormControlsComeBackWholeWithTheirPropertiesAndShapes) {
     for (const std::string& part : parts)
         EXPECT_EQ(Entry(twice, part), Entry(saved, part)) << part;
 
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     ProgramResult opened =
         run_program({kPython, "-c",
                      "import openpyxl,sys; wb = openpyxl.load_workbook(sys.argv[1]); "

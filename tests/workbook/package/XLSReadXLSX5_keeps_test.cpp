@@ -422,7 +422,7 @@ TEST(ReadXLSXKeeps, AnEnumerationNotSetGivesTheModelsDefault) {
 // setting (style_roundtrip.py reads both with openpyxl), LibreOffice opens
 // the copy, and a second save writes the same style sheet.
 TEST(ReadXLSXKeeps, EveryStyleSettingOfAnotherProgramsWorkbookComesBack) {
-    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl_maker);
     const std::string script =
         std::string(TAVRO_SOURCE_DIR) + "/tests/workbook/package/style_roundtrip.py";
     TempDir tmp;
@@ -435,13 +435,15 @@ TEST(ReadXLSXKeeps, EveryStyleSettingOfAnotherProgramsWorkbookComesBack) {
     EXPECT_EQ(Warnings(book), std::vector<std::string>{});
     const std::string saved = SaveBytes(book);
     const auto to = write_file(tmp.path() / "saved.xlsx", saved);
-    ProgramResult compared = run_program({kPython, script, "check", from.string(), to.string()});
-    EXPECT_EQ(compared.status, 0) << compared.out << compared.err;
-    EXPECT_EQ(compared.out, "");
 
     DARAViroZuzudER5 again;
     ASSERT_EQ(LoadBytes(again, saved), "");
     EXPECT_EQ(Entry(SaveBytes(again), "xl/styles.xml"), Entry(saved, "xl/styles.xml"));
+
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
+    ProgramResult compared = run_program({kPython, script, "check", from.string(), to.string()});
+    EXPECT_EQ(compared.status, 0) << compared.out << compared.err;
+    EXPECT_EQ(compared.out, "");
 
     TAVRO_SKIP_WITHOUT(outside_tools::libreoffice);
     const auto out = tmp.path() / "csv";

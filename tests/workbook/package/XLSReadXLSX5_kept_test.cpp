@@ -210,7 +210,6 @@ TEST(ReadXLSXKept, ChartSheetsLinksConnectionsAndObjectsGoBackUnderTheirIds) {
 }
 
 TEST(ReadXLSXKept, IdsInsideDrawingsAndVmlDrawingsNameWhatTheyNamedWhenRead) {
-    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     TempDir dir;
     const auto original =
         std::filesystem::path(TAVRO_TEST_DATA) / "workbook" / "producers" / "drawings_grouped.xlsx";
@@ -227,6 +226,7 @@ TEST(ReadXLSXKept, IdsInsideDrawingsAndVmlDrawingsNameWhatTheyNamedWhenRead) {
         ASSERT_EQ(ErrorOf([&] { copy.LoadFromFile(U(first)); }), "");
         ASSERT_EQ(ErrorOf([&] { copy.SaveToFile(U(again)); }), "");
     }
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     ProgramResult seen = run_program(
         {kPython, std::string(TAVRO_SOURCE_DIR) + "/tests/workbook/package/roundtrip_facts.py",
          original.string(), first, second, again});
@@ -612,11 +612,12 @@ TEST(ReadXLSXKept, InkContentPartsGoBackWithTheirPartsUnderAnchorsAndInGroups) {
         EXPECT_NE(Entry(bytes, "[Content_Types].xml").find("application/inkml+xml"),
                   std::string::npos);
     }
-    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
+    TAVRO_SKIP_WITHOUT(outside_tools::python);
     const ProgramResult references = run_program(
         {kPython, std::string(TAVRO_SOURCE_DIR) + "/tests/workbook/package/check_references.py",
          saved, "xl/drawings/drawing1.xml"});
     EXPECT_EQ(references.status, 0) << references.out << references.err;
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     const auto script = write_file(dir.path() / "ink.py",
                                    "import sys, openpyxl\n"
                                    "for f in sys.argv[1:]:\n"
@@ -762,13 +763,14 @@ TEST(ReadXLSXKept, InkInsideAnAnchorKeepsItsChoiceAndFallback) {
         }
         EXPECT_EQ(pictures, 3);
     }
-    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
+    TAVRO_SKIP_WITHOUT(outside_tools::python);
     for (const std::string& file : {saved, again}) {
         const ProgramResult references = run_program(
             {kPython, std::string(TAVRO_SOURCE_DIR) + "/tests/workbook/package/check_references.py",
              file, "xl/drawings/drawing1.xml"});
         EXPECT_EQ(references.status, 0) << references.out << references.err;
     }
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     const auto script = write_file(dir.path() / "ink.py",
                                    "import sys, openpyxl\n"
                                    "for f in sys.argv[1:]:\n"
@@ -930,7 +932,7 @@ TEST(ReadXLSXKept, APivotCacheThatNoPivotTableUsesIsLeftOutWithItsParts) {
     ASSERT_EQ(tables.size(), 1u) << ::testing::PrintToString(tables);
     EXPECT_EQ(TableCache(fewer, tables[0]), "../pivotCache/pivotCacheDefinition1.xml");
 
-    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
+    TAVRO_SKIP_WITHOUT(outside_tools::python);
     for (const auto& [file, table] : {std::pair<std::string, std::string>{both, "xl/pivotTables/pivotTable1.xml"},
                                       {one, tables[0]}}) {
         const ProgramResult references = run_program(
@@ -938,6 +940,7 @@ TEST(ReadXLSXKept, APivotCacheThatNoPivotTableUsesIsLeftOutWithItsParts) {
              file, "xl/workbook.xml", "xl/worksheets/sheet1.xml", table});
         EXPECT_EQ(references.status, 0) << references.out << references.err;
     }
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     const auto script =
         write_file(dir.path() / "pivots.py",
                    "import sys, openpyxl\n"

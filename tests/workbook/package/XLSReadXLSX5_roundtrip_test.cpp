@@ -110,7 +110,6 @@ std::string WithSharedFormula(const std::string& package) {
 } // namespace
 
 TEST(ReadXLSXRoundTrip, WorkbooksOfOtherProgramsSavedBackKeepTheirValuesAndFeatures) {
-    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     const std::vector<std::string> files = {"libreoffice",
                                             "openpyxl",
                                             "libxlsxwriter",
@@ -178,6 +177,8 @@ TEST(ReadXLSXRoundTrip, WorkbooksOfOtherProgramsSavedBackKeepTheirValuesAndFeatu
         ProgramResult linted = run_program(lint);
         EXPECT_EQ(linted.status, 0) << linted.out << linted.err;
     }
+    // What the workbooks hold is compared as openpyxl reads them.
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
 
     // LibreOffice opens every workbook and saves it again, in one run, with
     // its default settings: formulas saved without values are calculated
@@ -436,7 +437,6 @@ TEST(ReadXLSXRoundTrip, ExtensionListsOfWorkbookStylesAndTablesAreSavedBackAsRea
 // loads, saves and reads back in openpyxl and LibreOffice with the same
 // values as the file it came from.
 TEST(ReadXLSXRoundTrip, NewerErrorsReadBackTheSameInOpenpyxlAndLibreOffice) {
-    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     TempDir dir;
     const std::filesystem::path original =
         std::filesystem::path(TAVRO_TEST_DATA) / "workbook" / "office" / "newer_errors.xlsx";
@@ -447,6 +447,7 @@ TEST(ReadXLSXRoundTrip, NewerErrorsReadBackTheSameInOpenpyxlAndLibreOffice) {
         book.LoadFromFile(U(original.string()));
         book.SaveToFile(U(saved.string()));
     }
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     // The cells of the newer errors and those beside them.
     const std::vector<std::string> cells = {"A1", "D1", "E1", "G1", "H1"};
     auto pick = [&](const std::string& out, const std::string& file) {

@@ -170,7 +170,6 @@ std::vector<std::string> DumpRows(DARAViroZuzudER5& book, int32_t sheet = 0) {
 // ---------------------------------------------------------------
 
 TEST(ReadXLSX, ProducersWorkbooksLoadWithTheValuesOpenpyxlReads) {
-    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     const std::vector<std::string> files = {
         "libreoffice.xlsx",           "openpyxl.xlsx",
         "libxlsxwriter.xlsx",         "prefixed.xlsx",
@@ -178,23 +177,26 @@ TEST(ReadXLSX, ProducersWorkbooksLoadWithTheValuesOpenpyxlReads) {
         "features_openpyxl.xlsx",     "features_libreoffice.xlsx",
         "rules_openpyxl.xlsx",        "rules_libreoffice.xlsx",
         "features_libxlsxwriter.xlsx"};
-    std::vector<std::string> args = {kPython, std::string(TAVRO_SOURCE_DIR) +
-                                                  "/tests/workbook/package/read_values.py"};
-    for (const auto& f : files)
-        args.push_back(Producer(f).string());
-    ProgramResult seen = run_program(args);
-    ASSERT_EQ(seen.status, 0) << seen.out << seen.err;
-
-    // openpyxl's lines per file.
+    // openpyxl's lines per file. Without openpyxl the files still load and
+    // the test ends skipped.
     std::map<std::string, std::vector<std::string>> expected;
-    std::string current;
-    std::istringstream in(seen.out);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("file ", 0) == 0) {
-            current = std::filesystem::path(line.substr(5)).filename().string();
-            continue;
+    outside_tools::LeftOut left_out;
+    if (left_out.Have({outside_tools::openpyxl})) {
+        std::vector<std::string> args = {kPython, std::string(TAVRO_SOURCE_DIR) +
+                                                      "/tests/workbook/package/read_values.py"};
+        for (const auto& f : files)
+            args.push_back(Producer(f).string());
+        ProgramResult seen = run_program(args);
+        ASSERT_EQ(seen.status, 0) << seen.out << seen.err;
+        std::string current;
+        std::istringstream in(seen.out);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("file ", 0) == 0) {
+                current = std::filesystem::path(line.substr(5)).filename().string();
+                continue;
+            }
+            expected[current].push_back(line);
         }
-        expected[current].push_back(line);
     }
 
     for (const auto& f : files) {
@@ -213,9 +215,12 @@ TEST(ReadXLSX, ProducersWorkbooksLoadWithTheValuesOpenpyxlReads) {
                 continue;
             kept.push_back(line);
         }
-        EXPECT_EQ(kept, expected[f]);
+        if (left_out.reasons.empty()) {
+            EXPECT_EQ(kept, expected[f]);
+        }
         EXPECT_GT(kept.size(), 10u);
     }
+    TAVRO_SKIP_IF_LEFT_OUT(left_out);
 }
 
 // ---- what a cell becomes ------------------------------------------------------------------------

@@ -222,7 +222,6 @@ TEST(WriteXLSXRules, ATablesFilterColumnsAndSortStateAreWritten) {
 }
 
 TEST(WriteXLSXRules, ProducersWorkbooksSavedByTheEngineKeepTheirRules) {
-    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     TempDir tmp;
     const std::filesystem::path producers =
         std::filesystem::path(TAVRO_TEST_DATA) / "workbook" / "producers";
@@ -240,6 +239,7 @@ TEST(WriteXLSXRules, ProducersWorkbooksSavedByTheEngineKeepTheirRules) {
         read.push_back((producers / name).string());
         read.push_back(saved.back().string());
     }
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     ProgramResult seen = run_program(read);
     ASSERT_EQ(seen.status, 0) << seen.out << seen.err;
     std::map<std::string, std::vector<std::string>> byFile;

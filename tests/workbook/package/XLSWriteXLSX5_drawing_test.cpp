@@ -68,8 +68,6 @@ std::vector<std::string> All(const std::string& text, const std::string& pattern
 }
 
 TEST(DrawingWriter, AReportPictureIsFoundByZipfileOpenpyxlAndLibreOffice) {
-    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl, outside_tools::lxml, outside_tools::pillow,
-                       outside_tools::libreoffice, outside_tools::pdftoppm);
     DARAViroZuzudER5 book;
     TXLSWorksheet& ws = *book.GetItems(0);
     ws.SetName(u"Report");
@@ -81,6 +79,8 @@ TEST(DrawingWriter, AReportPictureIsFoundByZipfileOpenpyxlAndLibreOffice) {
     const auto file = tmp.path() / "report.xlsx";
     SaveBook(book, file);
 
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl, outside_tools::lxml, outside_tools::pillow,
+                       outside_tools::libreoffice, outside_tools::pdftoppm);
     // LibreOffice prints the sheet with its picture.
     const auto out = tmp.path() / "pdf";
     ProgramResult converted =

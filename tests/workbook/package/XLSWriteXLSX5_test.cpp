@@ -906,7 +906,6 @@ void ExpectLines(const std::string& seen, std::initializer_list<std::string> lin
 // the API's report saved by the workbook component to a file name, formulas,
 // and comments with tables.
 TEST(WriteXLSX, ReportsOpenInOpenpyxlAndLibreOfficeWithTheirValuesAndFormats) {
-    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     TempDir tmp;
     Model m;
     BuildReport(m);
@@ -924,6 +923,27 @@ TEST(WriteXLSX, ReportsOpenInOpenpyxlAndLibreOfficeWithTheirValuesAndFormats) {
     BuildTables(notes);
     const auto commented = tmp.write("notes.xlsx", SaveModel(notes));
     const std::vector<std::filesystem::path> files = {report, api, formulas, commented};
+
+    // Every XML part is well-formed.
+    std::vector<std::string> lint = {"xmllint", "--noout"};
+    for (const auto& file : files)
+        WriteParts(tmp, file.stem().string() + "_", ReadZip(read_file(file)), lint);
+    outside_tools::LeftOut left_out;
+    if (left_out.Have({outside_tools::xmllint})) {
+        ProgramResult linted = run_program(lint);
+        EXPECT_EQ(linted.status, 0) << linted.out << linted.err;
+    }
+
+    // Every package passes unzip's test of its entries and their CRCs.
+    if (left_out.Have({outside_tools::unzip}))
+        for (const auto& file : files) {
+            ProgramResult tested = run_program({"unzip", "-t", file.string()});
+            EXPECT_EQ(tested.status, 0) << file << tested.out << tested.err;
+        }
+
+    // What the files hold, as openpyxl reads them.
+    if (!left_out.Have({outside_tools::openpyxl}))
+        GTEST_SKIP() << "not checked: " << left_out.reasons;
 
     std::vector<std::string> command = {kPython, std::string(TAVRO_SOURCE_DIR) +
                                                      "/tests/workbook/package/read_written.py"};
@@ -1000,23 +1020,6 @@ TEST(WriteXLSX, ReportsOpenInOpenpyxlAndLibreOfficeWithTheirValuesAndFormats) {
         << byFile["formulas.xlsx"];
     // 120, 64 and 200 pixels with the 7-pixel standard font.
     ExpectLines(apiSeen, {"col A width 16", "col B width 8", "col F width 28"});
-
-    // Every XML part is well-formed.
-    std::vector<std::string> lint = {"xmllint", "--noout"};
-    for (const auto& file : files)
-        WriteParts(tmp, file.stem().string() + "_", ReadZip(read_file(file)), lint);
-    outside_tools::LeftOut left_out;
-    if (left_out.Have({outside_tools::xmllint})) {
-        ProgramResult linted = run_program(lint);
-        EXPECT_EQ(linted.status, 0) << linted.out << linted.err;
-    }
-
-    // Every package passes unzip's test of its entries and their CRCs.
-    if (left_out.Have({outside_tools::unzip}))
-        for (const auto& file : files) {
-            ProgramResult tested = run_program({"unzip", "-t", file.string()});
-            EXPECT_EQ(tested.status, 0) << file << tested.out << tested.err;
-        }
 
     // LibreOffice reads the same values. Its profile is set to calculate
     // the formulas of every file it loads, not only to show cached values.

@@ -342,12 +342,12 @@ TEST(XLinks, SavedLinksReadAsTheyWereReadAndKeepWhatTheModelDoesNotHold) {
 // file read: it calculates formulas without results, taking the values of
 // other books from the link's cached cells.
 TEST(XLinks, LibreOfficeShowsTheSameValuesFromTheSavedLinks) {
-    TAVRO_SKIP_WITHOUT(outside_tools::libreoffice);
     DARAViroZuzudER5 book;
     ASSERT_EQ(Load(book, LinkedPackage()), "");
     TempDir dir;
     const auto original = write_file(dir.path() / "in" / "original.xlsx", LinkedPackage());
     const auto saved = write_file(dir.path() / "out" / "original.xlsx", SaveBytes(book));
+    TAVRO_SKIP_WITHOUT(outside_tools::libreoffice);
     std::string csv[2];
     int n = 0;
     for (const auto& file : {original, saved}) {

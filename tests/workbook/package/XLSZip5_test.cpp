@@ -211,7 +211,7 @@ TEST(ZipArchive, TheDefaultLevelFollowsTheProcessorsAtHand) {
 // every row, and so does the engine.
 TEST(ZipArchive, ALargeWorkbookDeflatedOnSeveralThreadsOpensInRealClients) {
     if (ZipProcessors() < 2) GTEST_SKIP() << "one processor: nothing is deflated on several threads";
-    TAVRO_SKIP_WITHOUT(outside_tools::unzip, outside_tools::openpyxl);
+    TAVRO_SKIP_WITHOUT(outside_tools::unzip);
     TempDir dir;
     const auto path = dir.path() / "large.xlsx";
     constexpr int32_t kRows = 12000;
@@ -239,6 +239,11 @@ TEST(ZipArchive, ALargeWorkbookDeflatedOnSeveralThreadsOpensInRealClients) {
     }
     ProgramResult test = run_program({"unzip", "-t", path.string()});
     EXPECT_EQ(test.status, 0) << test.out << test.err;
+    DARAViroZuzudER5 back;
+    back.LoadFromFile(U(path.string()));
+    EXPECT_EQ(back.GetItems(0)->GetAsString(5, kRows - 1), u"row 12000");
+
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
     const auto script = write_file(
         dir.path() / "read.py",
         "import sys, zipfile, openpyxl\n"
@@ -250,9 +255,6 @@ TEST(ZipArchive, ALargeWorkbookDeflatedOnSeveralThreadsOpensInRealClients) {
     ASSERT_EQ(py.status, 0) << py.out << py.err;
     EXPECT_EQ(py.out, "12000 72000000.0 (11999.5, 'Wall', 'Slab', 'Ground floor', 10.125, "
                       "'row 12000')\n");
-    DARAViroZuzudER5 back;
-    back.LoadFromFile(U(path.string()));
-    EXPECT_EQ(back.GetItems(0)->GetAsString(5, kRows - 1), u"row 12000");
 
     TAVRO_SKIP_WITHOUT(outside_tools::libreoffice);
     ProgramResult lo = convert_with_libreoffice((dir.path() / "profile").string(), "csv",
