@@ -15,6 +15,16 @@ uint32_t HashOf(TXLSStyleObject* item) {
     return item->FHash;
 }
 
+// Gives a fresh font the properties of the comments' font: Tahoma 8 in black,
+// bold or regular.
+void SetCommentFontProperties(TXc12Font& font, bool bold) {
+    font.FName = u"Tahoma";
+    font.FSize = 8;
+    font.FColor = RGBColorToXc12(0);
+    font.FFamily = 2;
+    if (bold) font.FStyle = Xc12FontStyleBit(xfsBold);
+}
+
 void FixupColor(TXc12Color& colour, const TXc12WorkbookColors& colors) {
     if (colour.ColorType == exctIndexed && colour.Indexed >= 0 &&
         colour.Indexed < XC12_PALETTE_SIZE)
@@ -144,16 +154,14 @@ void TXc12Fonts::CalcStdFontWidthHeight() {
 }
 
 TXc12Font* TXc12Fonts::MakeCommentFont(bool bold) {
-    TXc12Font font;
-    font.FName = u"Tahoma";
-    font.FSize = 8;
-    font.FColor = RGBColorToXc12(0);
-    font.FFamily = 2;
-    if (bold) font.FStyle = Xc12FontStyleBit(xfsBold);
-    TXc12Font* result = Find(font);
+    // The probe only looks for an equal font; a new one is made in the list,
+    // so the result never refers to the probe.
+    TXc12Font probe;
+    SetCommentFontProperties(probe, bold);
+    TXc12Font* result = Find(probe);
     if (!result) {
         result = Add();
-        result->Assign(font);
+        SetCommentFontProperties(*result, bold);
     }
     result->FLocked = true;
     return result;

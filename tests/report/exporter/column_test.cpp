@@ -7,7 +7,7 @@
 #include "report/xls/sheet.h"
 #include "tests/report/report_host.h"
 
-namespace {
+namespace column_test {
 
 using exporter::Column;
 using exporter::Columns;
@@ -189,4 +189,4 @@ TEST(Columns, SheetColumnsNameTheSetAndUnitsStartAgain) {
     EXPECT_EQ(columns[0].unit.last, nullptr);
 }
 
-} // namespace
+} // namespace column_test

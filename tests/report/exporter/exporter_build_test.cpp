@@ -17,7 +17,7 @@
 #include "tests/report/report_host.h"
 #include "tests/report/sheet_text.h"
 
-namespace {
+namespace exporter_build_test {
 
 using exporter::Column;
 using exporter::Exporter;
@@ -520,4 +520,4 @@ TEST_F(NoisyBuild, NumbersThatShowAlikeFallIntoOneGroup) {
                                         "D1 2 | 3000 | 1\n");
 }
 
-} // namespace
+} // namespace exporter_build_test

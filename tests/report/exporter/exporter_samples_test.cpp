@@ -21,7 +21,7 @@
 #include "tests/report/report_host.h"
 #include "tests/report/sheet_text.h"
 
-namespace {
+namespace exporter_samples_test {
 
 using exporter::Exporter;
 
@@ -208,4 +208,4 @@ TEST(ReportSamples, DistinctHeightsKeepTwoAndTwoAndAHalfApart) {
     expectTotals(rows, dumped);
 }
 
-} // namespace
+} // namespace exporter_samples_test

@@ -23,7 +23,7 @@
 #include "tests/common/temp_dir.h"
 #include "tests/report/report_host.h"
 
-namespace {
+namespace exporter_test {
 
 using exporter::Column;
 using exporter::Exporter;
@@ -526,4 +526,4 @@ TEST(Exporter, PropertiesForTheChooserFollowTheSelectorsMode) {
     report_test::host().select_objects({});
 }
 
-} // namespace
+} // namespace exporter_test

@@ -7,7 +7,7 @@
 
 #include "report/exporter/row_map.h"
 
-namespace {
+namespace row_map_test {
 
 // A distinct stand-in row pointer for an id (never dereferenced).
 xls::Row* rowOf(uint64_t id) {
@@ -58,4 +58,4 @@ TEST(RowMap, ALaterRowReplacesAndZeroIsNoObject) {
     EXPECT_EQ(map.find(5), nullptr);
 }
 
-} // namespace
+} // namespace row_map_test

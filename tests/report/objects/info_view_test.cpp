@@ -12,7 +12,7 @@
 #include "report/predicate/selector.h"
 #include "tests/report/report_host.h"
 
-namespace {
+namespace info_view_test {
 
 using namespace predicate;
 using report_test::fixture;
@@ -206,4 +206,4 @@ TEST(ObjectsView, AFailedColouringEndsItsBatch) {
     EXPECT_EQ(hostCalls({"invalidate"}).size(), 1u);
 }
 
-} // namespace
+} // namespace info_view_test

@@ -7,7 +7,7 @@
 
 #include "report/objects/value.h"
 
-namespace {
+namespace objects_value_test {
 
 using objects::Value;
 
@@ -97,4 +97,4 @@ TEST(PropertyMap, KeysByNameThenSetAndEmptySetsMatchAny) {
     EXPECT_EQ(objects::findProperty(map, u"", u"Volume"), nullptr);
 }
 
-} // namespace
+} // namespace objects_value_test

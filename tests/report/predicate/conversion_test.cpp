@@ -6,7 +6,7 @@
 
 #include "report/predicate/conversion.h"
 
-namespace {
+namespace conversion_test {
 
 using namespace predicate;
 using namespace predicate::conversion;
@@ -76,4 +76,4 @@ TEST(Conversion, OperationsModesAndGradientTypes) {
     EXPECT_EQ(stringToGradientType(UnicodeString(u"Discrete")), GradientType::Continuous);
 }
 
-} // namespace
+} // namespace conversion_test

@@ -7,7 +7,7 @@
 
 #include "report/predicate/gradient.h"
 
-namespace {
+namespace gradient_test {
 
 using namespace predicate;
 
@@ -166,4 +166,4 @@ TEST(Color, XmlFormAndSaving) {
     EXPECT_FALSE(read.withChildren);
 }
 
-} // namespace
+} // namespace gradient_test

@@ -8,7 +8,7 @@
 #include "report/predicate/predicate_with_value.h"
 #include "report/predicate/selector.h"
 
-namespace {
+namespace predicate_test {
 
 using namespace predicate;
 
@@ -390,4 +390,4 @@ TEST(PredicateGroups, AGroupWithoutActiveChildrenIsNotActiveAndIsSkipped) {
     EXPECT_TRUE(Predicate().isActive(true));
 }
 
-} // namespace
+} // namespace predicate_test

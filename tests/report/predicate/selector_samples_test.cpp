@@ -12,7 +12,7 @@
 #include "tests/common/model_dump.h"
 #include "tests/report/report_host.h"
 
-namespace {
+namespace selector_samples_test {
 
 using namespace predicate;
 using report_test::example;
@@ -148,4 +148,4 @@ TEST(SelectorSamples, PropertyValuesExcludesAndListsInTheHouse) {
     EXPECT_EQ(objectsOf(selector), expected);
 }
 
-} // namespace
+} // namespace selector_samples_test

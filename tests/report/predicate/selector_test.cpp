@@ -14,7 +14,7 @@
 #include "report/predicate/selector.h"
 #include "tests/common/temp_dir.h"
 
-namespace {
+namespace selector_test {
 
 using namespace predicate;
 
@@ -185,4 +185,4 @@ TEST(Selector, ASelectorInsideAnotherElement) {
     EXPECT_STREQ(read.create()->getClassName(), "Selector");
 }
 
-} // namespace
+} // namespace selector_test

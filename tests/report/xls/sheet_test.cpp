@@ -12,7 +12,7 @@
 #include "tests/report/sheet_text.h"
 #include "tests/report/values.h"
 
-namespace {
+namespace sheet_test {
 
 using report_test::number;
 using report_test::text;
@@ -242,10 +242,6 @@ TEST(Row, ClearForgetsCellsAndMarksButKeepsTheObject) {
     EXPECT_TRUE(row.is_expanded());
 }
 
-} // namespace
-
-namespace {
-
 // A row of three cells (a number, a mixed value, a text), appended to the
 // parent.
 Row* addRow3(Row& parent, uint64_t id, const Value& a, const Value& b, Row* (*make)(uint64_t)) {
@@ -282,8 +278,6 @@ void fillBranch(Row& root, Row* (*make)(uint64_t)) {
 Row* heapRow(uint64_t id) {
     return new Row(3, id);
 }
-
-} // namespace
 
 TEST(Row, CompletingABranchInOneWalkEqualsTheStepsOneAfterTheOther) {
     for (const bool summaryOnTop : {true, false}) {
@@ -422,3 +416,5 @@ TEST(Sheet, ACellKeepsItsColoursAndFlagsApart) {
         }
     }
 }
+
+} // namespace sheet_test

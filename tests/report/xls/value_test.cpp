@@ -12,7 +12,7 @@
 #include "report/xls/value.h"
 #include "tests/report/values.h"
 
-namespace {
+namespace xls_value_test {
 
 using report_test::number;
 using report_test::text;
@@ -135,4 +135,4 @@ TEST(Value, SameValueComparesWhatCellsShow) {
     }
 }
 
-} // namespace
+} // namespace xls_value_test
