@@ -11,10 +11,13 @@ namespace orvana::gui {
 
 namespace {
 
-// How long the window manager may take to carry out a move or a resize.
-constexpr int window_manager_wait_ms = 3000;
-// How long the active window must stay the same to be the answer.
-constexpr int settled_ms = 250;
+// How long the window manager may take to carry out a move or a resize (on
+// a loaded machine it takes seconds now and then).
+constexpr int window_manager_wait_ms = 10000;
+// How long the active window, or a window's frame, must stay the same to be
+// the answer: longer than the window manager's pauses between the steps of
+// one change on a loaded machine.
+constexpr int settled_ms = 500;
 
 bool parse_number(const std::string& text, int& value) {
     const char* end = text.data() + text.size();
