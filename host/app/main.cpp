@@ -159,7 +159,10 @@ int run_window(int argc, char** argv, const std::string& model, const std::strin
         return 2;
     }
     const QtMessageHandler previous = qInstallMessageHandler(qt_start_message);
-    QApplication app(argc, argv);
+    // Qt is given the program's name alone: the options are the host's own
+    // (Qt would take "--plugin FILE" for one of its input plug-ins).
+    int qt_argc = argc > 0 ? 1 : 0;
+    QApplication app(qt_argc, argv);
     qInstallMessageHandler(previous);
     std::cerr << qt_start_messages;
     std::unique_ptr<orvana::app::HostLibrary> library = open_library(argv[0]);
