@@ -56,6 +56,13 @@ function(tavro_add_test name)
   if(TAVRO_FUZZ)
     target_compile_options(${name} PRIVATE -fno-sanitize=fuzzer-no-link)
   endif()
+  # -DTAVRO_TEST_DEBUG_INFO=OFF (CI's release build): no debug information for
+  # the test programs' own sources, whose failures GoogleTest reports by file
+  # and line without it; their line tables took a sixth of a test batch's
+  # compile at -Og. The libraries keep the build's.
+  if(NOT TAVRO_TEST_DEBUG_INFO)
+    target_compile_options(${name} PRIVATE -g0)
+  endif()
   target_compile_definitions(${name} PRIVATE
     TAVRO_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
     TAVRO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

@@ -20,9 +20,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -40,13 +42,29 @@ struct ProgramResult {
 // start of LibreOffice on a busy machine).
 inline constexpr std::chrono::seconds default_program_time_limit{180};
 
-// The program is looked up on PATH unless the first argument holds a '/'.
+// The program is looked up on PATH unless the first argument holds a '/'. It
+// has the test's environment, with `environment` ("NAME=value" entries) put
+// over it.
 inline ProgramResult
 run_program(const std::vector<std::string>& arguments,
-            std::chrono::milliseconds time_limit = default_program_time_limit) {
+            std::chrono::milliseconds time_limit = default_program_time_limit,
+            const std::vector<std::string>& environment = {}) {
     using Clock = std::chrono::steady_clock;
     ProgramResult result;
     if (arguments.empty()) return result;
+    std::vector<char*> envp;
+    for (const std::string& entry : environment)
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string_view inherited(*entry);
+        const std::string_view name = inherited.substr(0, inherited.find('=') + 1); // "NAME="
+        const bool replaced =
+            std::any_of(environment.begin(), environment.end(), [&](const std::string& e) {
+                return std::string_view(e).substr(0, name.size()) == name;
+            });
+        if (!replaced) envp.push_back(*entry);
+    }
+    envp.push_back(nullptr);
     int out[2], err[2];
     if (pipe2(out, O_CLOEXEC) != 0) return result;
     if (pipe2(err, O_CLOEXEC) != 0) {
@@ -68,7 +86,7 @@ run_program(const std::vector<std::string>& arguments,
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&attributes, 0);
     pid_t child = 0;
-    const int spawned = posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ);
+    const int spawned = posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), envp.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
@@ -138,6 +156,19 @@ run_program(const std::vector<std::string>& arguments,
     return result;
 }
 
+// LibreOffice (`soffice` with `arguments`), its heap in 2 MB pages where the
+// kernel gives them on request: it touches about a gigabyte of heap while it
+// starts, and the page faults took four fifths of its processor time (a
+// one-sheet conversion: 290,000 faults and 5.1 s, 15,000 and 1.0 s with it).
+inline ProgramResult run_libreoffice(const std::vector<std::string>& arguments) {
+    std::vector<std::string> command = {"soffice"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const char* inherited = std::getenv("GLIBC_TUNABLES");
+    std::string tunables = inherited && *inherited ? std::string(inherited) + ":" : "";
+    tunables += "glibc.malloc.hugetlb=1";
+    return run_program(command, default_program_time_limit, {"GLIBC_TUNABLES=" + tunables});
+}
+
 // LibreOffice converting `files` (paths) into `outdir` in the `target` form
 // ("csv", "pdf", "csv:<filter>:<options>", ...), headless, with its own
 // profile folder `profile` so tests never share or touch a user's profile.
@@ -146,10 +177,10 @@ inline ProgramResult convert_with_libreoffice(const std::string& profile, const 
                                               const std::string& outdir,
                                               const std::vector<std::string>& files) {
     std::vector<std::string> arguments = {
-        "soffice",  "--headless", "-env:UserInstallation=file://" + profile, "--convert-to", target,
+        "--headless", "-env:UserInstallation=file://" + profile, "--convert-to", target,
         "--outdir", outdir};
     arguments.insert(arguments.end(), files.begin(), files.end());
-    return run_program(arguments);
+    return run_libreoffice(arguments);
 }
 
 // LibreOffice running a Basic macro, headless, with its own profile folder
@@ -162,7 +193,7 @@ inline ProgramResult run_libreoffice_macro(const std::string& profile, const std
                                            const std::string& macro) {
     const std::string installation = "-env:UserInstallation=file://" + profile;
     ProgramResult made =
-        run_program({"soffice", "--headless", installation, "--terminate_after_init"});
+        run_libreoffice({"--headless", installation, "--terminate_after_init"});
     const std::filesystem::path file =
         std::filesystem::path(profile) / "user" / "basic" / "Standard" / "Module1.xba";
     if (!std::filesystem::exists(file)) return made;
@@ -175,5 +206,5 @@ inline ProgramResult run_libreoffice_macro(const std::string& profile, const std
                "script:name=\"Module1\" script:language=\"StarBasic\">"
             << module << "</script:module>\n";
     }
-    return run_program({"soffice", "--headless", installation, "macro:///" + macro});
+    return run_libreoffice({"--headless", installation, "macro:///" + macro});
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 TEST(RunProgram, DrainsBothOutputsSoAChildFillingOneNeverHangs) {
@@ -21,6 +22,23 @@ TEST(RunProgram, ArgumentsReachTheProgramUnchangedAndNoShellIsInvolved) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "a b|$HOME|*|x;y|");
     EXPECT_EQ(run.err, "");
+}
+
+TEST(RunProgram, TheGivenEnvironmentGoesOverTheTestsOwn) {
+    ASSERT_EQ(setenv("TAVRO_RUN_A", "kept", 1), 0);
+    ASSERT_EQ(setenv("TAVRO_RUN_AB", "replaced", 1), 0);
+    const ProgramResult run =
+        run_program({"/bin/sh", "-c", "echo \"$TAVRO_RUN_A|$TAVRO_RUN_AB|$TAVRO_RUN_C\""},
+                    default_program_time_limit, {"TAVRO_RUN_AB=new", "TAVRO_RUN_C=added"});
+    unsetenv("TAVRO_RUN_A");
+    unsetenv("TAVRO_RUN_AB");
+    EXPECT_EQ(run.out, "kept|new|added\n");
+    // The variable is there once: the given entry, not the test's as well.
+    const ProgramResult listed =
+        run_program({"/usr/bin/env"}, default_program_time_limit, {"HOME=/nowhere"});
+    const std::string lines = "\n" + listed.out;
+    EXPECT_NE(lines.find("\nHOME=/nowhere\n"), std::string::npos);
+    EXPECT_EQ(lines.find("\nHOME="), lines.rfind("\nHOME="));
 }
 
 TEST(RunProgram, AProgramThatCannotRunOrDoesNotExitGivesMinusOne) {

@@ -189,8 +189,8 @@ TEST(GridExport, TheCsvFileDoublesQuotesAndReadsBack) {
                         "['runs on', '-', '', '']\n");
 
     TAVRO_SKIP_WITHOUT(outside_tools::libreoffice);
-    const ProgramResult converted = run_program(
-        {"soffice", "--headless", "-env:UserInstallation=file://" + (dir / "lo").string(),
+    const ProgramResult converted = run_libreoffice(
+        {"--headless", "-env:UserInstallation=file://" + (dir / "lo").string(),
          "--infilter=CSV:59,34,76,1", "--convert-to", "xlsx", "--outdir", (dir / "xlsx").string(),
          file});
     EXPECT_TRUE(std::filesystem::exists(dir / "xlsx" / "grid.xlsx"))

@@ -292,6 +292,23 @@ std::string ApplyUpdate(TXLSCellMMU& s, const UpdateOp& op, bool reference) {
     return {};
 }
 
+// The use count of shared string s, -1 for a free slot or an index past the
+// table's end.
+int32_t StringUses(CellStoreFixture& fx, int32_t s) {
+    return s < fx.sst.GetTotalCount() && fx.sst.GetItems(s) ? fx.sst.GetRefCount(s) : -1;
+}
+
+// The shared string the cell at (col, row) holds, or -1 (none there, or a
+// place outside the sheet).
+int32_t CellString(TXLSCellMMU& s, int32_t col, int32_t row) {
+    TXLSCellItem cell;
+    if (col < 0 || col > XLS_MAXCOL || row < 0 || row > XLS_MAXROW ||
+        !s.FindCell(col, row, cell) || (cell.XLate & TXLSCellMMU::xcExtendedFlag) ||
+        TXLSCellMMU::CellType(cell) != xctString)
+        return -1;
+    return TXLSCellMMU::GetStringSST(cell);
+}
+
 TEST(XLSCellMMU, ValuesAndFormatsSetBehindARowsCellsStoreWhatStoringOverTheCellThereStores) {
     // A small table, and one whose new texts take 32-bit indexes.
     for (int32_t strings : {0, 0x10000}) {
@@ -359,6 +376,10 @@ TEST(XLSCellMMU, ValuesAndFormatsSetBehindARowsCellsStoreWhatStoringOverTheCellT
                 }
             }
             for (const UpdateOp& o : ops) {
+                // The strings the cell there holds before and after: an update
+                // changes the use counts of those strings alone.
+                std::vector<int32_t> strings = {CellString(a.fx.store, o.col, o.row),
+                                                CellString(b.fx.store, o.col, o.row)};
                 const std::string got = ApplyUpdate(a.fx.store, o, false);
                 const std::string want = ApplyUpdate(b.fx.store, o, true);
                 ASSERT_EQ(got, want) << "step " << step;
@@ -368,18 +389,31 @@ TEST(XLSCellMMU, ValuesAndFormatsSetBehindARowsCellsStoreWhatStoringOverTheCellT
                 StoreBlocks(a.fx.store, block, gotBlocks);
                 StoreBlocks(b.fx.store, block, wantBlocks);
                 ASSERT_EQ(gotBlocks, wantBlocks) << "step " << step;
-                UseCounts(a.fx, gotCounts);
-                UseCounts(b.fx, wantCounts);
+                // Every format's count and those strings' after each update;
+                // every string's below, every 50 steps.
+                UseCounts(a.fx, gotCounts, false);
+                UseCounts(b.fx, wantCounts, false);
+                strings.push_back(CellString(a.fx.store, o.col, o.row));
+                strings.push_back(CellString(b.fx.store, o.col, o.row));
+                for (const int32_t s : strings) {
+                    if (s < 0) continue;
+                    gotCounts.push_back(StringUses(a.fx, s));
+                    wantCounts.push_back(StringUses(b.fx, s));
+                }
                 ASSERT_EQ(gotCounts, wantCounts) << "step " << step;
             }
             if (step % 50 == 0) {
                 ASSERT_EQ(StoreBlocks(a.fx.store), StoreBlocks(b.fx.store)) << "step " << step;
+                UseCounts(a.fx, gotCounts);
+                UseCounts(b.fx, wantCounts);
+                ASSERT_EQ(gotCounts, wantCounts) << "step " << step;
                 for (int32_t r = 0; step % 500 == 0 && r < 700; ++r)
                     ASSERT_EQ(VectorBytes(a.fx.store, r), RebuiltVectorBytes(a.fx.store, r))
                         << "step " << step << " row " << r;
             }
         }
         EXPECT_EQ(StoreBlocks(a.fx.store), StoreBlocks(b.fx.store));
+        EXPECT_EQ(UseCounts(a.fx), UseCounts(b.fx));
         EXPECT_TRUE(a.fx.store.CheckIntegrity(nullptr));
     }
 }

@@ -615,8 +615,8 @@ TEST(XLSWorksheetText, LibreOfficeOpensTheRTFWithItsFormats) {
     sheet.RichTextSaveToFile(0, 0, W(rtf.string()));
     TAVRO_SKIP_WITHOUT(outside_tools::libreoffice, outside_tools::python);
     const auto out = tmp.path() / "out";
-    const ProgramResult converted = run_program(
-        {"soffice", "--headless", "-env:UserInstallation=file://" + (tmp.path() / "lo").string(),
+    const ProgramResult converted = run_libreoffice(
+        {"--headless", "-env:UserInstallation=file://" + (tmp.path() / "lo").string(),
          "--infilter=Rich Text Format (StarCalc)", "--convert-to", "xlsx", "--outdir", out.string(),
          rtf.string()});
     ASSERT_TRUE(std::filesystem::exists(out / "cell.xlsx")) << converted.out << converted.err;

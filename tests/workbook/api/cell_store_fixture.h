@@ -71,12 +71,13 @@ inline std::vector<int32_t> StoreBlocks(TXLSCellMMU& store, int32_t only = -1) {
 }
 
 // The use counts of every cell format, shared string, number format, font,
-// fill and border (-1 for a free slot).
-inline void UseCounts(CellStoreFixture& fx, std::vector<int32_t>& out) {
+// fill and border (-1 for a free slot); without the shared strings when
+// strings is false (a table of many strings makes them the bulk).
+inline void UseCounts(CellStoreFixture& fx, std::vector<int32_t>& out, bool strings = true) {
     out.clear();
     for (int32_t i = 0; i < fx.styles.FXFs->Count(); ++i)
         out.push_back(fx.RefCount(i));
-    for (int32_t i = 0; i < fx.sst.GetTotalCount(); ++i)
+    for (int32_t i = 0; strings && i < fx.sst.GetTotalCount(); ++i)
         out.push_back(fx.sst.GetItems(i) ? fx.sst.GetRefCount(i) : -1);
     const TXLSStyleObjectList* parts[] = {fx.styles.FNumFmts.get(), fx.styles.FFonts.get(),
                                           fx.styles.FFills.get(), fx.styles.FBorders.get()};
