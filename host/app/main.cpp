@@ -31,6 +31,21 @@
 #include <string>
 #include <vector>
 
+// The sanitizer build checks for leaks at the end (g++ and clang say so apart).
+#if defined(__SANITIZE_ADDRESS__)
+#define TAVRO_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAVRO_LEAK_CHECKED 1
+#endif
+#endif
+#ifndef TAVRO_LEAK_CHECKED
+#define TAVRO_LEAK_CHECKED 0
+#endif
+#if TAVRO_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "host/api/host_text.h"
 #include "host/app/host_library.h"
 #include "host/app/plugin_loader.h"
@@ -38,6 +53,7 @@
 #include "host/gui/main_window.h"
 #include "host/gui/window_script.h"
 
+#include <QAccessible>
 #include <QApplication>
 
 namespace {
@@ -164,6 +180,16 @@ int run_window(int argc, char** argv, const std::string& model, const std::strin
     int qt_argc = argc > 0 ? 1 : 0;
     QApplication app(qt_argc, argv);
     qInstallMessageHandler(previous);
+#if TAVRO_LEAK_CHECKED
+    {
+        // Qt's accessibility bridge opens its session-bus connection at the
+        // first widget, once per process, and Qt's D-Bus thread that serves it
+        // is now and then not freed when the program ends: made here, its
+        // memory is Qt's own and not counted as leaked by the sanitizer build.
+        __lsan::ScopedDisabler qt_owns_it;
+        QAccessible::isActive();
+    }
+#endif
     std::cerr << qt_start_messages;
     std::unique_ptr<orvana::app::HostLibrary> library = open_library(argv[0]);
     if (!library) return 1;
