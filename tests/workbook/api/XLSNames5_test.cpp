@@ -11,7 +11,7 @@
 #include "office_dump.h"
 #include "workbook_fixture.h"
 
-namespace {
+namespace XLSNames5_test {
 
 using api_test::U8;
 using api_test::W;
@@ -269,4 +269,4 @@ TEST(Names, ANameWhoseDefinitionDoesNotCompileIsNotKept) {
     }
 }
 
-} // namespace
+} // namespace XLSNames5_test

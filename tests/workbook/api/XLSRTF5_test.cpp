@@ -9,7 +9,7 @@
 #include "workbook/api/XLSUtils5.h"
 #include "workbook_fixture.h"
 
-namespace {
+namespace XLSRTF5_test {
 
 using api_test::U8;
 
@@ -240,4 +240,4 @@ TEST(RTF, ReaderRefusesWhatIsNoWholeDocument) {
     }
 }
 
-} // namespace
+} // namespace XLSRTF5_test

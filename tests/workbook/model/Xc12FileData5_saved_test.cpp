@@ -8,6 +8,8 @@
 #include "workbook/model/Xc12DataWorksheet5.h"
 #include "workbook/model/Xc12FileData5.h"
 
+namespace Xc12FileData5_saved_test {
+
 using model_test::Model;
 using package_test::Entries;
 using package_test::OfficeRelType;
@@ -15,7 +17,6 @@ using package_test::Rels;
 using package_test::U;
 using package_test::Utf8;
 
-namespace {
 
 const std::string kMs = "http://schemas.microsoft.com/office/2006/relationships/";
 
@@ -340,4 +341,4 @@ TEST(KeptParts, TheWorkbooksOwnThemeIsWrittenBackInsteadOfTheDefault) {
     EXPECT_EQ(CountOf(out, "customXml/item1.xml"), 0);
 }
 
-} // namespace
+} // namespace Xc12FileData5_saved_test
