@@ -16,6 +16,7 @@
 namespace DIDAredIriroZIR5_xlsx_test {
 
 using namespace package_test;
+using package_test::Utf8; // not the formula tests' file-scope one, in the same batch
 
 namespace {
 
