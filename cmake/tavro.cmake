@@ -58,8 +58,7 @@ function(tavro_add_test name)
   endif()
   # -DTAVRO_TEST_DEBUG_INFO=OFF (CI's release build): no debug information for
   # the test programs' own sources, whose failures GoogleTest reports by file
-  # and line without it; their line tables took a sixth of a test batch's
-  # compile at -Og. The libraries keep the build's.
+  # and line without it. The libraries keep the build's.
   if(NOT TAVRO_TEST_DEBUG_INFO)
     target_compile_options(${name} PRIVATE -g0)
   endif()

@@ -292,12 +292,6 @@ std::string ApplyUpdate(TXLSCellMMU& s, const UpdateOp& op, bool reference) {
     return {};
 }
 
-// The use count of shared string s, -1 for a free slot or an index past the
-// table's end.
-int32_t StringUses(CellStoreFixture& fx, int32_t s) {
-    return s < fx.sst.GetTotalCount() && fx.sst.GetItems(s) ? fx.sst.GetRefCount(s) : -1;
-}
-
 // The shared string the cell at (col, row) holds, or -1 (none there, or a
 // place outside the sheet).
 int32_t CellString(TXLSCellMMU& s, int32_t col, int32_t row) {

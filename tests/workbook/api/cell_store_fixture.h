@@ -70,6 +70,12 @@ inline std::vector<int32_t> StoreBlocks(TXLSCellMMU& store, int32_t only = -1) {
     return out;
 }
 
+// The use count of shared string s, -1 for a free slot or an index past the
+// table's end.
+inline int32_t StringUses(CellStoreFixture& fx, int32_t s) {
+    return s < fx.sst.GetTotalCount() && fx.sst.GetItems(s) ? fx.sst.GetRefCount(s) : -1;
+}
+
 // The use counts of every cell format, shared string, number format, font,
 // fill and border (-1 for a free slot); without the shared strings when
 // strings is false (a table of many strings makes them the bulk).
@@ -78,7 +84,7 @@ inline void UseCounts(CellStoreFixture& fx, std::vector<int32_t>& out, bool stri
     for (int32_t i = 0; i < fx.styles.FXFs->Count(); ++i)
         out.push_back(fx.RefCount(i));
     for (int32_t i = 0; strings && i < fx.sst.GetTotalCount(); ++i)
-        out.push_back(fx.sst.GetItems(i) ? fx.sst.GetRefCount(i) : -1);
+        out.push_back(StringUses(fx, i));
     const TXLSStyleObjectList* parts[] = {fx.styles.FNumFmts.get(), fx.styles.FFonts.get(),
                                           fx.styles.FFills.get(), fx.styles.FBorders.get()};
     for (const TXLSStyleObjectList* list : parts) {
