@@ -2,8 +2,8 @@
 // wheel: typing opens the column's editor with the cell text and the typed
 // character, leaving it with Enter, Esc or Up chooses the next cell, '+'
 // and refused openings, a cell whose owner disables its editor, the editor
-// following its column's width, the wheel while editing, and unsupported
-// editor controls.
+// following its column's width, the wheel while editing, the editor while
+// the user is in another program, and unsupported editor controls.
 #include "grids/qv_editors_grid.h"
 
 #include <gtest/gtest.h>
@@ -310,6 +310,30 @@ TEST(QvEditorsGridTest, TheLibrarysLineEditTakesTheTypedCharacter) {
         EXPECT_EQ(owner.form.ActiveControl(), owner.grid);
         EXPECT_FALSE(owner.grid->EditorMode());
     }
+}
+
+// The user goes to another program's window while typing in a cell and
+// comes back (the window system makes no window of ours active, then the
+// form): the editor is still open with what was typed and has the keys.
+TEST(QvEditorsGridTest, TheEditorStaysOpenWhileTheUserIsInAnotherProgram) {
+    FormOwner owner;
+    owner.grid->FocusCell(1, 2);
+    owner.type(owner.grid->ScrollArea(), Qt::Key_A);
+    ASSERT_TRUE(owner.edit->Focused());
+    QApplication::setActiveWindow(nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(owner.edit->Visible());
+    QApplication::setActiveWindow(owner.form.Widget());
+    QApplication::processEvents();
+    ASSERT_TRUE(owner.edit->Visible());
+    EXPECT_TRUE(owner.edit->Focused());
+    EXPECT_TRUE(owner.grid->EditorMode());
+    owner.type(owner.edit->Widget(), Qt::Key_B);
+    EXPECT_EQ(owner.edit->Text(), u"ab");
+    owner.type(owner.edit->Widget(), Qt::Key_Return);
+    EXPECT_FALSE(owner.edit->Visible());
+    EXPECT_EQ(owner.grid->Col(), 2);
+    EXPECT_EQ(owner.form.ActiveControl(), owner.grid);
 }
 
 // A key that opens the editor reaches it only when it types: Delete (with

@@ -4,10 +4,12 @@
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QWheelEvent>
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "platform/vcl/controls/native_painter.h"
 #include "platform/vcl/messages/qt_strings.h"
@@ -42,6 +44,39 @@ bool focus_taken_by_popup(const QFocusEvent* event) {
     QWidget* popup = QApplication::activePopupWidget();
     QWidget* now = QApplication::focusWidget();
     return popup && now && (now == popup || popup->isAncestorOf(now));
+}
+
+// The controls that stayed entered when the application went inactive (the
+// user in another program's window), one per window: that takes the
+// keyboard focus but leaves a window's active control as it was, as for the
+// VCL, where only a move of the focus within the form exits a control (an
+// editor open in a grid stays open, its text as typed, until the user is
+// back).
+std::vector<QPointer<QWidget>>& entered_in_inactive_windows() {
+    static std::vector<QPointer<QWidget>> widgets;
+    return widgets;
+}
+
+void keep_entered(QWidget* widget) {
+    auto& kept = entered_in_inactive_windows();
+    kept.erase(std::remove_if(kept.begin(), kept.end(),
+                              [&](const QPointer<QWidget>& w) {
+                                  return !w || w->window() == widget->window();
+                              }),
+               kept.end());
+    kept.emplace_back(widget);
+}
+
+// The control kept entered in the window, no longer kept.
+QWidget* take_entered(const QWidget* window) {
+    auto& kept = entered_in_inactive_windows();
+    QWidget* found = nullptr;
+    for (const QPointer<QWidget>& w : kept)
+        if (w && w->window() == window) found = w;
+    kept.erase(std::remove_if(kept.begin(), kept.end(),
+                              [&](const QPointer<QWidget>& w) { return !w || w == found; }),
+               kept.end());
+    return found;
 }
 
 // Set when the window system has asked for a context menu from the
@@ -872,17 +907,33 @@ bool TWinControl::HandleEvent(QEvent* event) {
         KeyUp(key, ShiftStateFromQt(e->modifiers()));
         return key == 0;
     }
-    case QEvent::FocusIn:
+    case QEvent::FocusIn: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         // A popup (a combo box's list, a menu) opening and closing takes the
         // focus for a while: the control stays entered, as for the VCL.
-        if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason) return false;
+        if (reason == Qt::PopupFocusReason) return false;
+        if (reason == Qt::ActiveWindowFocusReason && Widget()) {
+            // The window active again: its control kept entered never left;
+            // another one that has the focus now (the kept one was hidden
+            // meanwhile) takes over from it.
+            QWidget* kept = take_entered(Widget()->window());
+            if (kept == Widget()) return false;
+            if (auto* before = dynamic_cast<TWinControl*>(TControl::FromWidget(kept)))
+                before->DoExit();
+        }
         if (TWinControl* top = TopParent(this))
-            top->FocusMoved(this,
-                            static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason);
+            top->FocusMoved(this, reason == Qt::MouseFocusReason);
         DoEnter();
         return false;
+    }
     case QEvent::FocusOut:
         if (focus_taken_by_popup(static_cast<QFocusEvent*>(event))) return false;
+        // Another program's window made active: the control stays entered.
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason && Widget() &&
+            !QApplication::focusWidget()) {
+            keep_entered(Widget());
+            return false;
+        }
         DoExit();
         return false;
     case QEvent::Resize:

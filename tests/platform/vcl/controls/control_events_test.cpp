@@ -2,7 +2,8 @@
 // context-menu request (the right button through the window, the menu key),
 // watched menus and image lists, keys whose character a handler changes or
 // swallows, the wheel, the key-state query, anchors, parent colours and
-// fonts, the cancel-mode notice, and windows of another program part.
+// fonts, the cancel-mode notice, windows of another program part, and the
+// focus while the user is in another program.
 #include "platform/vcl/controls/control.h"
 
 #include <gtest/gtest.h>
@@ -490,6 +491,51 @@ TEST(Focus, AComboBoxsDroppedListIsNoExit) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(events.empty());
     EXPECT_TRUE(combo->Focused());
+}
+
+// The user in another program's window and back: the window system makes no
+// window of ours active, then the form again (what Qt does on its word).
+TEST(Focus, AnotherProgramsWindowMadeActiveIsNoExit) {
+    ShownForm f;
+    f.form.Widget()->activateWindow();
+    auto* first = new TEdit(&f.form);
+    first->SetParent(&f.form);
+    auto* second = new TEdit(&f.form);
+    second->SetParent(&f.form);
+    second->SetTop(40);
+    QApplication::setActiveWindow(f.form.Widget());
+    first->SetFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(first->Focused());
+    std::vector<std::string> events;
+    for (auto [edit, name] : {std::pair{first, "first"}, std::pair{second, "second"}}) {
+        edit->OnEnter = [&events, name = std::string(name)](TObject*) {
+            events.push_back(name + " enter");
+        };
+        edit->OnExit = [&events, name = std::string(name)](TObject*) {
+            events.push_back(name + " exit");
+        };
+    }
+
+    QApplication::setActiveWindow(nullptr);
+    EXPECT_FALSE(first->Focused());
+    QApplication::setActiveWindow(f.form.Widget());
+    EXPECT_TRUE(first->Focused());
+    EXPECT_TRUE(events.empty()) << events.front();
+
+    // Hidden while the user was away, the entered edit leaves when the
+    // focus comes back to the other one.
+    QApplication::setActiveWindow(nullptr);
+    first->SetVisible(false);
+    QApplication::setActiveWindow(f.form.Widget());
+    EXPECT_TRUE(second->Focused());
+    EXPECT_EQ(events, (std::vector<std::string>{"first exit", "second enter"}));
+
+    // A move within the form exits as before.
+    events.clear();
+    first->SetVisible(true);
+    first->SetFocus();
+    EXPECT_EQ(events, (std::vector<std::string>{"second exit", "first enter"}));
 }
 
 TEST(ControlEvents, TheHintShowsOnlyWithShowHintWhichFollowsTheParentWhileParentShowHint) {
