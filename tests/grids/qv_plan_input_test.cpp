@@ -229,6 +229,12 @@ TEST(PlanInput, ClickingTheSelectedCellOpensItsEditorAndEnterHandsTheValueBack) 
 TEST(PlanInput, ADateChosenInTheCalendarClosesTheEditorAndIsHandedBack) {
     Fixture o;
     o.plan->Columns()->getId(1)->Editor = etDateTime;
+    // The cell holds a fixed date, so that the day clicked below (in the
+    // calendar's third week) is never the date the editor opened on, as
+    // today's date could be: an unchanged date hands nothing back.
+    o.plan->OnCellSetData = [](TObject*, TCell& cell) {
+        if (cell.Column->ID() == 1) cell.Value.Text = u"2026-03-04";
+    };
     std::vector<TDateTime> dates;
     o.plan->OnEditorExit = [&](TObject*, TRow*, TColumn*, TEditorValue& value) {
         dates.push_back(value.Date);
@@ -252,6 +258,8 @@ TEST(PlanInput, ADateChosenInTheCalendarClosesTheEditorAndIsHandedBack) {
     EXPECT_EQ(o.plan->Editor(), nullptr) << "closing the calendar ends the edit";
     ASSERT_EQ(dates.size(), 1u);
     const QDate chosen = picker->DateEdit()->date();
+    EXPECT_EQ(chosen.month(), 3);
+    EXPECT_NE(chosen, QDate(2026, 3, 4));
     TDateTime expected = 0;
     encode_date(chosen.year(), chosen.month(), chosen.day(), expected);
     EXPECT_EQ(dates[0], expected);
