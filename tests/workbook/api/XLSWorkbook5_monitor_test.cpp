@@ -60,7 +60,12 @@ TEST(Monitor, AChangeInTheFolderFiresOnTheComponentsThread) {
     EXPECT_EQ(fired, 2);
     // A sub-folder's files are not watched.
     std::filesystem::create_directories(tmp.path() / "sub");
-    WaitForTimer(book, std::chrono::milliseconds(200)); // the folder's own change
+    ASSERT_TRUE(WaitForTimer(book, std::chrono::seconds(5))); // the folder's own change
+    // A write is heard as several notices (modified, closed), which the
+    // watching thread may read one by one and late on a busy machine: the
+    // check below starts once the folder has been quiet a while.
+    for (int i = 0; i < 20 && WaitForTimer(book, std::chrono::milliseconds(300)); ++i) {
+    }
     const int32_t before = fired;
     write_file(tmp.path() / "sub" / "inner.txt", "x");
     EXPECT_FALSE(WaitForTimer(book, std::chrono::milliseconds(300)));
