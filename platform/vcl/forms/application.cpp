@@ -3,19 +3,57 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
+#include "platform/vcl/controls/speed_button.h"
 #include "platform/vcl/forms/dialogs.h"
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/messages/qt_strings.h"
 
 namespace {
 
-// Hands key presses to the shortcuts of the form they happen in, before the
-// focused control sees them: the outermost form of this copy of the layer
-// around the widget (another module's copy serves its own forms; a form
-// inside a window of another program part serves its own keys).
+// Whether a modal window other than this one, and not one it owns, is up:
+// the window then takes no input, as the window system keeps it from the
+// user's (an application-modal window blocks every other window, a
+// window-modal one the windows under it).
+bool BlockedByModal(QWidget* window) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !window) return false;
+    for (QWidget* w = window; w; w = w->parentWidget())
+        if (w == modal) return false; // the modal window itself, or one it owns
+    if (modal->windowModality() == Qt::ApplicationModal) return true;
+    for (QWidget* w = modal->parentWidget(); w; w = w->parentWidget())
+        if (w->window() == window) return true;
+    return false;
+}
+
+// Whether the widget (or a parent within its window) takes the key as its
+// own: Qt's shortcut override, which an edit accepts for its editing keys.
+bool TakenByControl(QWidget* widget, const QKeyEvent& key) {
+    QKeyEvent override(QEvent::ShortcutOverride, key.key(), key.modifiers(), key.text(),
+                       key.isAutoRepeat(), ushort(key.count()));
+    override.ignore();
+    QCoreApplication::sendEvent(widget, &override);
+    return override.isAccepted();
+}
+
+// Hands key presses to the shortcuts of the window they are typed in: the
+// focused control first keeps the keys it takes as its own (an edit its
+// editing keys: Delete deletes a character), then the outermost form of
+// this copy of the layer around the widget within its window (a page inside
+// a window serves the window's keys; another module's copy serves its own
+// forms; a form inside a window of another program part serves its own
+// keys). The walk ends at the widget's window: a dialog is a window of its
+// own even while the window that opened it owns it, so the keys typed in it
+// never reach that window's actions; and a window that a modal window
+// blocks takes none.
 class ShortcutDispatcher : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -23,15 +61,63 @@ public:
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget) return false;
         TCustomForm* form = nullptr;
-        for (QWidget* w = widget; w; w = w->parentWidget())
+        for (QWidget* w = widget; w; w = w->parentWidget()) {
             for (int i = 0; i < Application()->FormCount(); ++i)
                 if (Application()->Forms(i)->Widget() == w) form = Application()->Forms(i);
-        if (!form) return false;
-        const TShortCut shortcut = ShortCutFromKeyEvent(*static_cast<QKeyEvent*>(event));
+            if (w->isWindow()) break;
+        }
+        if (!form || BlockedByModal(widget->window())) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const TShortCut shortcut = ShortCutFromKeyEvent(*key);
         if (!shortcut) return false;
         bool handled = false;
-        Guarded("shortcut", [&] { handled = form->IsShortCut(shortcut); });
+        Guarded("shortcut",
+                [&] { handled = !TakenByControl(widget, *key) && form->IsShortCut(shortcut); });
         return handled;
+    }
+};
+
+// A click on a control that takes no focus (a speed button, a filter
+// switch) leaves the focus where it is, as the keys typed next belong
+// there. Qt would give it to the nearest parent that takes the focus by a
+// click (the panel the button sits on); while the press is delivered those
+// parents take none.
+class ClickFocusKeeper : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonPress &&
+            event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        auto* window = qobject_cast<QWindow*>(watched);
+        if (!window) return false;
+        Guarded("click focus", [&] { holdParents(window, *static_cast<QMouseEvent*>(event)); });
+        return false;
+    }
+
+private:
+    void holdParents(QWindow* window, const QMouseEvent& press) {
+        QWidget* top = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == window) top = w;
+        if (!top) return;
+        QWidget* target = top->childAt(press.position().toPoint());
+        if (!target || target->focusPolicy() != Qt::NoFocus ||
+            !dynamic_cast<TSpeedButton*>(TControl::FromWidget(target)))
+            return;
+        std::vector<std::pair<QPointer<QWidget>, Qt::FocusPolicy>> held;
+        for (QWidget* w = target->parentWidget(); w; w = w->parentWidget()) {
+            if (w->focusPolicy() & Qt::ClickFocus) {
+                held.emplace_back(w, w->focusPolicy());
+                w->setFocusPolicy(Qt::NoFocus);
+            }
+            if (w->isWindow()) break;
+        }
+        if (held.empty()) return;
+        // Given back once the press has been handled.
+        QTimer::singleShot(0, this, [held] {
+            for (const auto& [widget, policy] : held)
+                if (widget) widget->setFocusPolicy(policy);
+        });
     }
 };
 
@@ -51,6 +137,7 @@ public:
 
 struct TApplication::Hooks {
     ShortcutDispatcher dispatcher;
+    ClickFocusKeeper clickFocus;
     QtScreen screen;
     QObject context; // the idle connection's
     bool installed = false;
@@ -62,14 +149,17 @@ TApplication::~TApplication() {
     // Nothing of this module stays in the Qt application.
     SetExceptionPresenter(nullptr);
     if (Screen() == &hooks_->screen) SetScreen(nullptr);
-    if (QCoreApplication* app = QCoreApplication::instance())
+    if (QCoreApplication* app = QCoreApplication::instance()) {
         app->removeEventFilter(&hooks_->dispatcher);
+        app->removeEventFilter(&hooks_->clickFocus);
+    }
 }
 
 void TApplication::install() {
     if (hooks_->installed || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
     hooks_->installed = true;
     QCoreApplication::instance()->installEventFilter(&hooks_->dispatcher);
+    QCoreApplication::instance()->installEventFilter(&hooks_->clickFocus);
     SetScreen(&hooks_->screen);
     SetExceptionPresenter(
         [](const std::string& message) { Application()->ShowException(message); });

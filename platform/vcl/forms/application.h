@@ -5,8 +5,10 @@
 // plug-in module is unloaded while the host's application goes on, so
 // nothing of the module may stay behind in it).
 //
-// - Shortcuts: a key pressed in a form goes to the form's actions first
-//   (forms.h).
+// - Shortcuts: a key pressed in a window goes to its focused control when
+//   the control takes it as its own (Qt's shortcut override: an edit's
+//   editing keys), else to the actions of the window's form (forms.h); a
+//   window under a modal window takes no key.
 // - Idle: when the event loop has handled everything and is about to wait,
 //   every showing form runs the OnUpdate of its actions, then OnIdle runs.
 // - Exceptions that reach an entry from Qt (the guard, messages/messages.h)

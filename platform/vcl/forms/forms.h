@@ -35,7 +35,11 @@
 // goes to the first enabled action, in the order the lists and actions were
 // made, that holds it as its shortcut (Qt calls two actions with one
 // shortcut ambiguous and fires neither). Their OnUpdate runs when the
-// application is idle (application.h).
+// application is idle (application.h). A key typed in a window reaches the
+// actions of that window's form only, after its focused control has kept
+// the keys it takes as its own (an edit's Delete): the keys typed in a modal
+// dialog never reach the window that opened it, and a window under a modal
+// window takes none.
 //
 // Windows of another program part: a form may be owned by a window of the
 // host (PopupParent): it stays a window of its own above that window, and

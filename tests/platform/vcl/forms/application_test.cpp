@@ -1,7 +1,8 @@
 // The application object with real events: actions updated when the event
 // loop goes idle, exceptions shown in a box that the automation answers (the
 // application going on), forms told of activation, and a dialog owned and
-// centred by a window of another program part.
+// centred by a window of another program part, and keys typed in a modal
+// dialog kept from the window under it.
 #include "platform/vcl/forms/application.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/vcl/controls/speed_button.h"
+#include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/forms/actions.h"
 #include "platform/vcl/forms/forms.h"
+#include "platform/vcl/messages/keys.h"
 #include "platform/vcl/messages/qt_strings.h"
 #include "tests/common/gui_test_env.h"
 
@@ -167,6 +171,98 @@ TEST(Forms, AFormInsideAnotherPartsWindowServesItsOwnShortcuts) {
     QTest::keyClick(host.windowHandle(), Qt::Key_A);
     EXPECT_EQ(edit->Text(), u"a");
     frame->Free();
+}
+
+// A key goes to the window it is typed in: the focused control first keeps
+// the keys it takes as its own (an edit's Delete deletes a character), then
+// the window's own actions. A modal dialog opened by a window that holds the
+// same keys (the dialog's owner form, which owns its window while it is up)
+// keeps all of them: the window's actions fire for none, not even for a key
+// sent to the window itself while the dialog is up; closed, the window's
+// keys are its own again.
+TEST(Forms, KeysTypedInAModalDialogAreTheDialogsOwn) {
+    Automation automation;
+    TForm owner(nullptr);
+    owner.SetBounds(100, 100, 400, 300);
+    auto* ownerEdit = new TEdit(&owner);
+    ownerEdit->SetParent(&owner);
+    std::vector<std::string> fired;
+    auto action = [&fired](TActionList* list, const char16_t* key, const std::string& name) {
+        auto* a = new TAction(list);
+        a->ShortCut = TextToShortCut(key);
+        a->OnExecute = [&fired, name](TAction*) { fired.push_back(name); };
+    };
+    auto* ownerList = new TActionList(&owner);
+    for (const char* key : {"Del", "Ins", "Ctrl+L", "Ctrl+E", "Ctrl+Up", "Ctrl+Down"})
+        action(ownerList, FromQString(QString::fromLatin1(key)).c_str(),
+               std::string("owner ") + key);
+    owner.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(owner.Widget()));
+
+    auto* dialog = new TForm(&owner);
+    dialog->SetBounds(0, 0, 300, 120);
+    auto* edit = new TEdit(dialog);
+    edit->SetParent(dialog);
+    auto* dialogList = new TActionList(dialog);
+    action(dialogList, u"Del", "dialog Del");
+    action(dialogList, u"Ctrl+Up", "dialog Ctrl+Up");
+    bool ownedByOwner = false;
+    QueueModalAnswer([&](const TModalWindow& w) {
+        ownedByOwner = w.window->parentWidget() == owner.Widget();
+        edit->SetFocus();
+        QTest::keyClicks(edit->Widget(), "Doors");
+        QTest::keyClick(edit->Widget(), Qt::Key_Home);
+        QTest::keyClick(edit->Widget(), Qt::Key_Delete);
+        QTest::keyClick(edit->Widget(), Qt::Key_Insert);
+        QTest::keyClick(edit->Widget(), Qt::Key_L, Qt::ControlModifier);
+        QTest::keyClick(edit->Widget(), Qt::Key_E, Qt::ControlModifier);
+        QTest::keyClick(edit->Widget(), Qt::Key_Up, Qt::ControlModifier);
+        QTest::keyClick(edit->Widget(), Qt::Key_Down, Qt::ControlModifier);
+        // Delete where no control keeps it: the dialog's action.
+        QTest::keyClick(dialog->Widget(), Qt::Key_Delete);
+        // A key sent to the window under the dialog.
+        QTest::keyClick(ownerEdit->Widget(), Qt::Key_L, Qt::ControlModifier);
+        w.form->SetModalResult(mrOk);
+    });
+    EXPECT_EQ(dialog->ShowModal(), mrOk);
+    EXPECT_TRUE(ownedByOwner);
+    EXPECT_EQ(edit->Text(), u"oors");
+    EXPECT_EQ(fired, (std::vector<std::string>{"dialog Ctrl+Up", "dialog Del"}));
+    fired.clear();
+    QTest::keyClick(ownerEdit->Widget(), Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(fired, (std::vector<std::string>{"owner Ctrl+L"}));
+}
+
+// A click on a control that takes no focus (a speed button on a panel)
+// leaves the focus where it is: the keys typed before and after the click
+// reach the same edit, not the panel the button sits on.
+TEST(Forms, AClickOnASpeedButtonLeavesTheFocusWhereItIs) {
+    TForm form(nullptr);
+    form.SetBounds(100, 100, 300, 120);
+    auto* panel = new TPanel(&form);
+    panel->SetParent(&form);
+    panel->SetBounds(0, 0, 300, 40);
+    auto* edit = new TEdit(&form);
+    edit->SetParent(panel);
+    edit->SetBounds(4, 4, 200, 24);
+    auto* button = new TSpeedButton(&form);
+    button->SetParent(panel);
+    button->SetBounds(220, 4, 24, 24);
+    int clicks = 0;
+    button->OnClick = [&](TObject*) { ++clicks; };
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.Widget()));
+    QTest::mouseClick(edit->Widget(), Qt::LeftButton);
+    QTest::keyClicks(QApplication::focusWidget(), "Do");
+    QTest::mouseClick(button->Widget(), Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(QApplication::focusWidget(), edit->Widget());
+    QTest::keyClicks(QApplication::focusWidget(), "ors");
+    EXPECT_EQ(edit->Text(), u"Doors");
+    // The panel still takes the focus when it is clicked itself.
+    QApplication::processEvents();
+    QTest::mouseClick(panel->Widget(), Qt::LeftButton, {}, QPoint(280, 36));
+    EXPECT_EQ(QApplication::focusWidget(), panel->Widget());
 }
 
 } // namespace application_test
