@@ -871,9 +871,14 @@ bool TWinControl::HandleEvent(QEvent* event) {
         QString text = e->text();
         // Ctrl+Backspace types character 127, whatever the window system
         // gives it (a backspace, or nothing).
-        if (key == VK_BACK && (e->modifiers() & Qt::ControlModifier) &&
-            !(e->modifiers() & Qt::AltModifier))
-            text = QString(QChar(127));
+        const bool ctrlOnly =
+            (e->modifiers() & Qt::ControlModifier) && !(e->modifiers() & Qt::AltModifier);
+        if (key == VK_BACK && ctrlOnly) text = QString(QChar(127));
+        // Ctrl with a letter types its control character (Ctrl+A: 1), as
+        // the keyboard gives it, never the letter: it opens no editor and
+        // lands in no filter.
+        if (ctrlOnly && text.size() == 1 && text[0].unicode() < 128 && text[0].isLetter())
+            text = QString(QChar(text[0].toUpper().unicode() & 0x1F));
         if (text.size() == 1 &&
             (text[0].unicode() >= 32 || text[0].unicode() == 8 || text[0].unicode() == 13 ||
              text[0].unicode() == 27 || text[0].unicode() == 127 || text[0].unicode() == 9)) {

@@ -29,7 +29,8 @@
 //   messages); each runs in the exception guard. A KeyDown that sets the
 //   key to 0, or a KeyPress that sets the character to 0, keeps the key
 //   from the widget; a KeyPress that changes the character hands the
-//   widget the new one. A wheel handler that sets Handled keeps the wheel
+//   widget the new one. Ctrl with a letter types no character (the
+//   keyboard's control character, as Ctrl+A gives 1). A wheel handler that sets Handled keeps the wheel
 //   from the widget. A popup holding the focus (a combo box's list, a menu) is no exit.
 // - Every control may have a PopupMenu: a context-menu request (the right
 //   button, the menu key) shows it at the request's point, unless
