@@ -207,6 +207,8 @@ void TformColumns::showRows() {
 }
 
 void TformColumns::updateView() {
+    // The template may hold other columns now.
+    ++columnChanges;
     groupingCount = countGrouping();
     showRows();
     setButtonsState(-1);
@@ -340,15 +342,22 @@ void TformColumns::gridOnCellFinish(TObject*, TCanvas* canvas, const TRect& r, G
 
 void TformColumns::gridOnCustomEditor(TObject*, GridEditorCell& cell) {
     gradientPending = false;
-    exporter::Column* column = getColumn(cell.row < 0 ? -1 : cell.row);
+    const int row = cell.row < 0 ? grid->Row() : cell.row;
+    const exporter::Column* column = getColumn(row);
     if (!column || !editGradient || choosing) return;
     // The editor works on a copy of the column: the template takes the new
-    // gradient only when the edit was accepted.
+    // gradient only when the edit was accepted, into the column looked for
+    // again then (the column it opened on may have gone meanwhile).
+    const size_t index = size_t(row - grid->FixedRows());
+    const uint64_t changes = columnChanges;
     try {
         const ColumnsChoosing busy(choosing);
         exporter::Column edited = *column;
+        column = nullptr;
         if (!editGradient(edited)) return;
-        column->gradient = std::move(edited.gradient);
+        exporter::Column* target = columnAgain(index, edited, changes);
+        if (!target) return;
+        target->gradient = std::move(edited.gradient);
     } catch (const std::exception& error) {
         if (Plugin* p = application())
             utils::showError(*p, "message.CantChangeColumns", columnsFailureText(error));
@@ -356,6 +365,14 @@ void TformColumns::gridOnCustomEditor(TObject*, GridEditorCell& cell) {
     }
     exporter->needRefresh = true;
     grid->UpdateView();
+}
+
+exporter::Column* TformColumns::columnAgain(size_t index, const exporter::Column& was,
+                                            uint64_t changes) {
+    if (!exporter || changes != columnChanges || index >= exporter->columns.size()) return nullptr;
+    exporter::Column& column = exporter->columns[index];
+    if (column.type != was.type || column.set != was.set || column.name != was.name) return nullptr;
+    return &column;
 }
 
 bool TformColumns::defaultEditGradient(exporter::Column& column) {
@@ -418,6 +435,7 @@ bool TformColumns::changeColumns(const std::function<void(exporter::Columns&)>& 
             staged.items.push_back(std::make_unique<exporter::Column>(*column));
         change(staged);
         exporter->columns.items.swap(staged.items);
+        ++columnChanges;
     } catch (const std::exception& error) {
         if (Plugin* p = application())
             utils::showError(*p, "message.CantChangeColumns", columnsFailureText(error));
@@ -449,6 +467,12 @@ void TformColumns::changePropertyWithDialog(exporter::Column* column, int colId)
         for (size_t i = 0; i < exporter->columns.size(); ++i)
             if (&exporter->columns[i] == column) index = i;
     }
+    const bool existing = index < exporter->columns.size();
+    // The column is known by its place and property from here on: the
+    // chooser is modal, and the column may be gone when it closes.
+    const exporter::Column was(work.set, work.name, work.type);
+    const uint64_t changes = columnChanges;
+    column = nullptr;
     const char16_t key = grid->LastPressedKey();
     bool chosen = false;
     try {
@@ -460,8 +484,10 @@ void TformColumns::changePropertyWithDialog(exporter::Column* column, int colId)
         return;
     }
     if (!chosen) return;
-    const bool existing = index < exporter->columns.size();
     if (colId == ColPropertySet && !existing) return; // the add row has no set to change
+    // A choice for a column that went while the chooser was open is no
+    // change of whichever column stands in its place now.
+    if (existing && !columnAgain(index, was, changes)) return;
     const bool changed = changeColumns([&](exporter::Columns& columns) {
         if (existing) {
             exporter::Column& c = columns[index];

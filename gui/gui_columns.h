@@ -163,6 +163,14 @@ private:
     // Swaps the columns at index and index + 1 and follows with the row.
     void swapColumns(size_t index, int rowStep);
     bool defaultEditGradient(exporter::Column& column);
+    // The column at the index, when it is still the one a modal dialog was
+    // opened on: no change of the columns since `changes` (columnChanges
+    // then) and the column there holds the same property. Null otherwise.
+    exporter::Column* columnAgain(size_t index, const exporter::Column& was, uint64_t changes);
+    // Counts the changes of the columns the page made or was told of
+    // (updateView): a dialog's result goes only into columns unchanged
+    // since it opened.
+    uint64_t columnChanges = 0;
     bool editPending = false;     // a WM_COLUMNS_EDIT is on its way
     bool gradientPending = false; // the grid's custom-editor message is on its way
     bool choosing = false;        // the chooser or the gradient editor is open

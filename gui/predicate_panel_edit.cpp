@@ -257,9 +257,19 @@ void PredicatePanel::gridOnCustomEditor(TObject*, GridEditorCell& cell) {
     Plugin* app = application();
     TStringList* custom = app && app->settings ? app->settings->customColors.get() : nullptr;
     TCustomForm* form = parentControl ? GetParentForm(parentControl) : nullptr;
-    if (!gfx::chooseColorWithDialog(node->predicate->color.color, custom,
-                                    form ? form->Widget() : nullptr))
-        return;
+    // The picker is modal: the condition is looked for again by its
+    // identity when it closes (it may have gone meanwhile).
+    const uint64_t identity = node->predicate->identity();
+    viewer::Color color = node->predicate->color.color;
+    node = nullptr;
+    if (!gfx::chooseColorWithDialog(color, custom, form ? form->Widget() : nullptr)) return;
+    if (!rootNode) return;
+    for (Smp_Node* n = rootNode->first_child; n && !node; n = n->get_next()) {
+        auto* candidate = static_cast<Node*>(n);
+        if (candidate->predicate && candidate->predicate->identity() == identity) node = candidate;
+    }
+    if (!node) return;
+    node->predicate->color.color = color;
     notifyChange();
     grid->UpdateView();
 }

@@ -691,6 +691,50 @@ TEST_F(ColumnsTest, TheColourCellOpensTheGradientEditorOnTheColumnsValues) {
     EXPECT_EQ(columnsXml(*templ), before);
 }
 
+// The column a modal dialog was opened on may go while it is open: the
+// dialog's answer then goes into no column, neither the freed one (the
+// gradient editor's OK) nor the one that now stands at its row (the
+// chooser's choice). The columns removed through the page as the report
+// window's Delete removes them.
+TEST_F(ColumnsTest, ADialogsAnswerForAColumnThatWentMeanwhileChangesNoColumn) {
+    open(bound_host::example("ifc4-fzk-haus.ifc"));
+    page->updateView();
+    SetHeadless(false);
+    QueueModalAnswer([this](const TModalWindow& w) {
+        auto* d = dynamic_cast<gui::TformGradient*>(w.form);
+        ASSERT_NE(d, nullptr);
+        page->actionRemoveOnExecute();
+        d->gradient.points = {predicate::Point({255, 0, 0, 255}, 0),
+                              predicate::Point({0, 0, 255, 255}, 1)};
+        d->buttonOk->Click();
+    });
+    doubleClick(TformColumns::ColColor, 2);
+    EXPECT_EQ(QueuedModalAnswers(), 0u);
+    EXPECT_EQ(names(), (std::vector<std::u16string>{u"A", u"C"}));
+    EXPECT_EQ(columnsXml(*templ), "<Columns>\n    " + columnXml("", "", "A") + "\n    " +
+                                      columnXml("", "", "C") + "\n  </Columns>");
+
+    // The chooser opened on A's name; A goes, C takes its row and keeps
+    // its property.
+    QueueModalAnswer([this](const TModalWindow& w) {
+        auto* d = dynamic_cast<gui::TformPropertyChoose*>(w.form);
+        ASSERT_NE(d, nullptr);
+        page->actionRemoveOnExecute();
+        d->filterEdit->SetText(u"Width");
+        for (int row = 1; row < d->grid->RowCount(); ++row) {
+            gui::Node* node = d->nodeOfRow(row);
+            if (node && node->parent && node->parent->parent) {
+                d->grid->select_node(node, false);
+                break;
+            }
+        }
+        d->buttonOk->Click();
+    });
+    doubleClick(TformColumns::ColPropertyName, 1);
+    EXPECT_EQ(QueuedModalAnswers(), 0u);
+    EXPECT_EQ(columnsXml(*templ), "<Columns>\n    " + columnXml("", "", "C") + "\n  </Columns>");
+}
+
 TEST_F(ColumnsTest, UpdateColoursColoursTheSelectorsObjectsByTheColumn) {
     open(bound_host::example("ifc4-fzk-haus.ifc"));
     // The walls' IsExternal as a list: "yes" red, "no" blue.

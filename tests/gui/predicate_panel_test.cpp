@@ -10,6 +10,7 @@
 // its English language file's, through the stand-in host.
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QColorDialog>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -368,6 +369,34 @@ TEST_F(PanelTest, InsertRemoveAndMove) {
     current(grid().RowCount() - 1);
     EXPECT_FALSE(panel.actionAdd->Enabled);
     EXPECT_FALSE(panel.actionRemove->Enabled);
+}
+
+// The colour picker is modal: the condition it was opened on may go while
+// it is open (removed as the report window's Delete removes it), and the
+// colour chosen then goes into no condition, neither the freed one nor the
+// one that now stands at its row.
+TEST_F(PanelTest, AColourChosenForAConditionThatWentMeanwhileColoursNone) {
+    bind(R"(<Selector><Include Type="Or">
+        <Entity Operation="Equal"><Value>a</Value></Entity>
+        <Entity Operation="Equal"><Value>b</Value></Entity>
+      </Include></Selector>)");
+    SetHeadless(false);
+    bool seen = false;
+    QueueModalAnswer([&](const TModalWindow& w) {
+        auto* d = qobject_cast<QColorDialog*>(w.window);
+        ASSERT_NE(d, nullptr);
+        seen = true;
+        panel.actionRemove->Execute();
+        d->setCurrentColor(QColor(255, 0, 0));
+        d->accept();
+    });
+    openEditor(PredicatePanel::ColColor, 1);
+    SetHeadless(true);
+    EXPECT_TRUE(seen);
+    ASSERT_EQ(selector.include.count(), 1u);
+    const predicate::Predicate* left = selector.include.get(0);
+    EXPECT_EQ(static_cast<const predicate::Entity*>(left)->getValue(), u"b");
+    EXPECT_TRUE(predicate::isNoColor(left->color.color));
 }
 
 TEST_F(PanelTest, ActiveAndWithChildrenCheckBoxes) {
