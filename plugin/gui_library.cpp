@@ -1,8 +1,10 @@
 #include "plugin/gui_library.h"
 
+#include <QTimer>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include "controls/qv_captionpanel.h"
 #include "controls/qv_custom_button.h"
@@ -11,6 +13,7 @@
 #include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/graphics/image_list.h"
 #include "platform/vcl/messages/keys.h"
+#include "platform/vcl/messages/messages.h"
 #include "platform/win/logical_compare.h"
 #include "plugin/dialog_parts.h"
 #include "plugin/list_pictures.h"
@@ -62,8 +65,8 @@ UnicodeString library_trimmed(const UnicodeString& text) {
                : text.substr(first, text.find_last_not_of(u" \t") - first + 1);
 }
 
-QV_Panel* library_panel(TWinControl* parent, TComponent* owner, const char16_t* name,
-                        TAlign align, int size, int border) {
+QV_Panel* library_panel(TWinControl* parent, TComponent* owner, const char16_t* name, TAlign align,
+                        int size, int border) {
     QV_Panel* panel = makeDialogPanel(parent, owner, align, size, border);
     panel->Name = name;
     return panel;
@@ -116,6 +119,8 @@ TformLibrary<T>::TformLibrary(vcl::PluginBase* plugin, Library<T>& library, Sett
     grid->OnSelectCell = [this](TObject*, int, int row, bool&) { gridOnSelectCell(row); };
     grid->OnDblClick = [this](TObject*) { gridOnDblClick(); };
     grid->OnKeyPress = [this](TObject*, char16_t& key) { gridOnKeyPress(key); };
+    editName->OnEnter = [this](TObject*) { editNameOnEnter(); };
+    editName->OnExit = [this](TObject*, bool&) { editNameOnExit(); };
     filterEdit->OnChange = [this](TObject*) { filterEditOnChange(); };
     filterEdit->OnKeyDown = [this](TObject*, WORD& key, TShiftState shift) {
         filterEditOnKeyDown(key, shift);
@@ -183,8 +188,8 @@ template <class T> void TformLibrary<T>::createControls() {
     panelLine->SetBevelOuter(bvLowered);
 
     panelFilter = library_panel(this, this, u"panelFilter", alTop, 33, 4);
-    buttonClearFilter =
-        makePictureButton(panelFilter, this, alLeft, images, PictureClearFilter, u"text.ClearFilter");
+    buttonClearFilter = makePictureButton(panelFilter, this, alLeft, images, PictureClearFilter,
+                                          u"text.ClearFilter");
     buttonClearFilter->Name = u"buttonClearFilter";
     labelFilterLabel = new TLabel(this);
     labelFilterLabel->SetParent(panelFilter);
@@ -370,7 +375,8 @@ void TformLibrary<T>::gridOnCellFinish(TObject*, TCanvas* canvas, const TRect& r
     images->Draw(*canvas, left, top, node->item ? PictureItem : PictureGroup, true);
 }
 
-template <class T> void TformLibrary<T>::gridOnCellTextRect(TObject*, TRect& rect, GridCellData& data) {
+template <class T>
+void TformLibrary<T>::gridOnCellTextRect(TObject*, TRect& rect, GridCellData& data) {
     if (data.colId != 1 || data.row < grid->FixedRows() || !grid->getNode(data.row)) return;
     rect.Left += images->Width() + 4;
 }
@@ -482,6 +488,67 @@ template <class T> void TformLibrary<T>::buttonDeleteOnClick() {
     std::unique_ptr<Node<T>> row(node);
     row.reset();
     updateMode();
+}
+
+template <class T> void TformLibrary<T>::editNameOnEnter() {
+    editedItem_ = currentItem();
+}
+
+template <class T> void TformLibrary<T>::editNameOnExit() {
+    T* item = std::exchange(editedItem_, nullptr);
+    if (!item || editName->Aborted() || editName->Text() == item->name) return;
+    // After the editor has handed the grid back: the rows may be sorted
+    // anew then, and a message box may take the focus.
+    const win::GUID guid = item->guid;
+    const UnicodeString name = editName->Text();
+    QTimer::singleShot(0, Widget(), [this, guid, name] {
+        Guarded("TformLibrary.rename", [&] { renameItem(guid, name); });
+    });
+}
+
+template <class T> Node<T>* TformLibrary<T>::nodeOfItem(const win::GUID& guid) {
+    for (Smp_Node* group = root.first_child; group; group = group->next)
+        for (Smp_Node* n = group->first_child; n; n = n->next) {
+            auto* node = static_cast<Node<T>*>(n);
+            if (node->item && std::memcmp(&node->item->guid, &guid, sizeof guid) == 0) return node;
+        }
+    return nullptr;
+}
+
+template <class T>
+void TformLibrary<T>::renameItem(const win::GUID& guid, const UnicodeString& typed) {
+    Node<T>* node = nodeOfItem(guid);
+    auto* owner = dynamic_cast<cpp::PluginBase*>(plugin);
+    if (!node || !owner) return;
+    T* item = node->item;
+    const UnicodeString name = library_trimmed(typed);
+    if (name == item->name) return;
+    if (node->parent != userGroup) {
+        utils::showError(*owner, "message.CantRenameProgramItem", u"");
+        return;
+    }
+    if (name.empty()) {
+        utils::showError(*owner, "message.NameEmpty", item->name);
+        return;
+    }
+    for (const auto* items : {&library_.programItems, &library_.userItems})
+        for (const auto& [key, other] : *items)
+            if (other.get() != item && library_compare_names(other->name, name) == 0) {
+                utils::showError(*owner, "message.NameTaken", name);
+                return;
+            }
+    try {
+        library_.renameItem(item, name);
+    } catch (const CantSaveException&) {
+        utils::showError(*owner, "message.CantSaveToLibrary", u"");
+        return;
+    }
+    // The row takes its place by the new name, and stays the current one.
+    userGroup->sort_branch(&Node<T>::comparator, true);
+    updateFilter();
+    grid->ForceRedraw(true);
+    if (!node->is_hidden()) grid->select_node(node, true);
+    gridOnSelectCell(-1);
 }
 
 template class TformLibrary<exporter::Exporter>;

@@ -13,6 +13,12 @@
 // next. Typing while the list has the focus goes to the filter;
 // Ctrl+Backspace empties it, in the list and in the filter edit.
 //
+// F2 (or a typed character) on an item row of the user library opens its
+// name in the row; Enter, or a click elsewhere, renames the item and writes
+// its file anew. A name that another item of the library has already (in
+// any case), an empty name or an item of the program library is refused
+// with a message, and the item keeps its name; so does Esc.
+//
 // Saving never loses an item: a file that cannot be written shows
 // "message.CantSaveToLibrary" and leaves the library as it was (the library
 // writes a replacing item before it removes the old one). Deleting an item
@@ -64,8 +70,16 @@ enum LibraryMode { lmOpen = 0, lmSave = 1 };
 template <class T> class TformLibrary : public vcl_qv::Dialog {
 public:
     // The pictures of `images`.
-    enum Picture { PictureGroup = 0, PictureItem, PictureClearFilter, PictureCaseSensitive,
-                   PictureWholeWords, PictureHighlight, PictureNone, PictureDelete };
+    enum Picture {
+        PictureGroup = 0,
+        PictureItem,
+        PictureClearFilter,
+        PictureCaseSensitive,
+        PictureWholeWords,
+        PictureHighlight,
+        PictureNone,
+        PictureDelete
+    };
 
     TformLibrary(vcl::PluginBase* plugin, Library<T>& library, Settings* settings);
     ~TformLibrary() override;
@@ -95,7 +109,7 @@ public:
     TLabel *labelFilterLabel, *labelSave;
     TEdit *filterEdit, *editSaveName;
     QV_tree_grid* grid;
-    QV_line_edit* editName; // the name column's in-cell editor (its text reaches no item)
+    QV_line_edit* editName; // the name column's in-cell editor: a rename
     TImageList* images = nullptr;
 
     Node<T> root;
@@ -110,8 +124,7 @@ private:
                                    bool down);
     void formOnShow();
     void gridCellData(TObject* sender, GridCellData& data);
-    void gridOnCellFinish(TObject* sender, TCanvas* canvas, const TRect& rect,
-                          GridCellData& data);
+    void gridOnCellFinish(TObject* sender, TCanvas* canvas, const TRect& rect, GridCellData& data);
     void gridOnCellTextRect(TObject* sender, TRect& rect, GridCellData& data);
     void gridOnSelectCell(int row);
     void gridOnDblClick();
@@ -127,11 +140,17 @@ private:
     void buttonReplaceOnClick();
     void buttonDeleteOnClick();
     bool askDeleteQuestion(const UnicodeString& name);
+    void editNameOnEnter();
+    void editNameOnExit();
+    // Renames the item (found by its GUID) to the name, or says why not.
+    void renameItem(const win::GUID& guid, const UnicodeString& name);
+    Node<T>* nodeOfItem(const win::GUID& guid);
     // Saving through the library; false (after telling the user) when the
     // file could not be written.
     template <class Save> bool save(Save&& action);
 
     T* itemToSave_ = nullptr;
+    T* editedItem_ = nullptr; // the item whose name the in-cell editor holds
     std::unique_ptr<utils::Regex> filter_;
     Library<T>& library_;
     Settings* settings_;

@@ -6,11 +6,11 @@
 // item is one XML file named after its GUID in braces with upper-case digits,
 // a dot and the library's extension.
 //
-// Only the user library changes, and only through addItem, replaceItem and
-// deleteItem. Files are written through a temporary file in the same folder
-// and renamed (library::Object::saveToFile), and replaceItem writes the new
-// file before it removes the old one, so a failed write loses nothing; an
-// item whose file cannot be removed stays.
+// Only the user library changes, and only through addItem, replaceItem,
+// renameItem and deleteItem. Files are written through a temporary file in
+// the same folder and renamed (library::Object::saveToFile), and
+// replaceItem writes the new file before it removes the old one, so a
+// failed write loses nothing; an item whose file cannot be removed stays.
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "base/date_time.h"
 #include "base/exception.h"
 #include "base/wide_string.h"
 #include "platform/win/guid.h"
@@ -155,6 +156,24 @@ public:
         }
         const win::GUID guid = owned->guid;
         userItems[guid] = std::move(owned);
+    }
+
+    // The user library's item takes the name and its file is written anew
+    // (through a temporary file, replacing the old one whole); it is
+    // stamped with the time of the change. When the write fails,
+    // CantSaveException is thrown and the item and its file stay as they
+    // were.
+    void renameItem(T* item, const UnicodeString& name) {
+        const UnicodeString oldName = item->name;
+        const TDateTime oldStamp = item->timeStamp;
+        item->name = name;
+        item->timeStamp = date_time_now();
+        const UnicodeString path = itemPath(userPath_, item->guid, extension);
+        if (!item->saveToFile(path)) {
+            item->name = oldName;
+            item->timeStamp = oldStamp;
+            throw CantSaveException(path);
+        }
     }
 
     // Removes the item's file and, when the user library holds it, frees

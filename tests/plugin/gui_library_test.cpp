@@ -13,6 +13,7 @@
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <set>
 
@@ -455,6 +456,103 @@ TEST_F(LibraryWindow, AFolderThatCannotBeWrittenShowsTheErrorAndLosesNothing) {
     std::filesystem::remove(user);
     std::filesystem::rename(aside, user);
     EXPECT_EQ(namesOnDisk(), std::set<std::u16string>{u"Old"});
+}
+
+// A click on a filter switch leaves the focus in the filter: the keys typed
+// next still reach it ("Do", a click on the switch, "ors": "Doors").
+TEST_F(LibraryWindow, AClickOnAFilterSwitchLeavesTheKeysToTheFilter) {
+    addUser(u"Doors");
+    make(library::lmOpen);
+    show();
+    window->Widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window->Widget()));
+    for (QV_custom_button* button : {window->buttonCaseSensitive, window->buttonWholeWords}) {
+        SCOPED_TRACE(button == window->buttonCaseSensitive ? "Aa" : "ab");
+        const bool down = button->Down();
+        QTest::mouseClick(window->filterEdit->Widget(), Qt::LeftButton);
+        QTest::keyClick(window->filterEdit->Widget(), Qt::Key_Backspace, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), "Do");
+        click(button);
+        EXPECT_NE(button->Down(), down);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClicks(QApplication::focusWidget(), "ors");
+        QApplication::processEvents();
+        EXPECT_EQ(window->filterEdit->Text(), u"Doors");
+        click(button);
+    }
+}
+
+// Renaming as a person does it: the row selected, F2, the new name typed,
+// Enter. The item takes the name, its file holds it, the row stands in its
+// place by the new name; or the rename is refused with a message and
+// nothing changes: a name another item has (in any case), a name of blanks
+// only, an item of the program library. Esc keeps the name too.
+TEST_F(LibraryWindow, RenamingAnItemWithF2IsSavedOrRefusedWithAMessage) {
+    addUser(u"Alpha");
+    addUser(u"Beta");
+    auto shipped = std::make_unique<exporter::Exporter>();
+    shipped->name = u"Shipped";
+    exporter::Exporter* program = shipped.get();
+    object->template_library->programItems[shipped->guid] = std::move(shipped);
+    make(library::lmOpen);
+    show();
+    window->Widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window->Widget()));
+    const size_t boxes = host().message_boxes().size();
+    auto rename = [&](const std::u16string& row, const char* typed, Qt::Key end) {
+        window->grid->SetFocus();
+        selectRow(row);
+        QApplication::processEvents();
+        QTest::keyClick(window->grid->ScrollArea(), Qt::Key_F2);
+        QApplication::processEvents();
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(editor, window->editName->Widget());
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, end);
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    };
+    auto lastBox = [&]() -> std::u16string {
+        const auto all = host().message_boxes();
+        return all.size() > boxes ? all.back().text : std::u16string();
+    };
+
+    rename(u"Alpha", "Gamma", Qt::Key_Return);
+    EXPECT_TRUE(window->Widget()->isVisible());
+    EXPECT_EQ(userRows(), (Names{u"Beta", u"Gamma"}));
+    EXPECT_EQ(namesOnDisk(), (std::set<std::u16string>{u"Beta", u"Gamma"}));
+    EXPECT_EQ(window->currentItem() ? window->currentItem()->name : u"", u"Gamma");
+    EXPECT_EQ(host().message_boxes().size(), boxes);
+
+    struct Refused {
+        const char16_t* row;
+        const char* typed;
+        const char* message;
+    };
+    const Refused refused[] = {
+        {u"Gamma", "Beta", "message.NameTaken"},
+        {u"Gamma", "bETA", "message.NameTaken"},
+        {u"Gamma", "   ", "message.NameEmpty"},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.typed);
+        rename(r.row, r.typed, Qt::Key_Return);
+        EXPECT_EQ(userRows(), (Names{u"Beta", u"Gamma"}));
+        EXPECT_EQ(namesOnDisk(), (std::set<std::u16string>{u"Beta", u"Gamma"}));
+        const std::u16string text = object->hostText(r.message);
+        EXPECT_EQ(lastBox().substr(0, text.find(u'%')), text.substr(0, text.find(u'%')));
+    }
+    const size_t before = host().message_boxes().size();
+    rename(u"Gamma", "Delta", Qt::Key_Escape);
+    EXPECT_EQ(userRows(), (Names{u"Beta", u"Gamma"}));
+    EXPECT_EQ(host().message_boxes().size(), before);
+
+    // A program item keeps its name.
+    rename(u"Shipped", "Mine", Qt::Key_Return);
+    EXPECT_EQ(program->name, u"Shipped");
+    EXPECT_EQ(lastBox(), object->hostText("message.CantRenameProgramItem"));
 }
 
 } // namespace gui_library_test
