@@ -659,4 +659,26 @@ TEST_F(ChooserTest, EntryPointsChangeOnlyOnOk) {
     EXPECT_EQ(list.size(), 7u);
 }
 
+// A click on a filter switch leaves the focus in the filter: the keys typed
+// next still reach it ("Do", a click on the switch, "ors": "Doors").
+TEST_F(ChooserTest, AClickOnAFilterSwitchLeavesTheKeysToTheFilter) {
+    open(TformPropertyChoose::SingleProperty);
+    dialog->Widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog->Widget()));
+    for (QV_custom_button* button : {dialog->buttonCaseSensitive, dialog->buttonWholeWords}) {
+        SCOPED_TRACE(button == dialog->buttonCaseSensitive ? "Aa" : "ab");
+        const bool down = button->Down();
+        click(dialog->filterEdit);
+        QTest::keyClick(dialog->filterEdit->Widget(), Qt::Key_Backspace, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), "Do");
+        click(button);
+        EXPECT_NE(button->Down(), down);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClicks(QApplication::focusWidget(), "ors");
+        QApplication::processEvents();
+        EXPECT_EQ(dialog->filterEdit->Text(), u"Doors");
+        click(button);
+    }
+}
+
 } // namespace gui_property_choose_test
