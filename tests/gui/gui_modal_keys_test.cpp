@@ -9,6 +9,7 @@
 // character, Insert and Delete in the gradient editor's list add and remove
 // a point.
 #include <QApplication>
+#include <QDialog>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@
 #include "gui/gui_columns.h"
 #include "gui/gui_export.h"
 #include "gui/gui_gradient.h"
+#include "gui/gui_preview.h"
 #include "gui/gui_property_choose.h"
 #include "gui/selector_panel.h"
 #include "platform/vcl/controls/std_controls.h"
@@ -268,7 +270,9 @@ TEST_F(ModalKeysTest, TheGradientEditorTakesTheKeysForItsPoints) {
 TEST_F(ModalKeysTest, AMessageBoxTakesTheKeys) {
     window->pageControl->SetActivePage(window->sheetPreview);
     QApplication::processEvents();
-    window->formPreview->buttonRegenerateOnClick();
+    window->formPreview->grid->SetFocus();
+    typeInWindow(Qt::Key_R, Qt::ControlModifier);
+    ASSERT_FALSE(templ->needRefresh);
     open(bound_host::example("ifc2x3-revit-structure-example.ifc"));
     window->Widget()->activateWindow();
     QApplication::processEvents();
