@@ -82,6 +82,8 @@ class ColumnsTest : public PluginTest {
 public:
     void SetUp() override {
         PluginTest::SetUp();
+        // No modal window waits for a user, whichever test ran before.
+        SetHeadless(true);
         object->property_map.clear();
         for (const Entry& e : entries) {
             objects::Property p;
