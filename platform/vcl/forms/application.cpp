@@ -2,15 +2,12 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
-#include <QTimer>
-#include <QWindow>
 #include <algorithm>
-#include <utility>
-#include <vector>
 
 #include "platform/vcl/controls/speed_button.h"
 #include "platform/vcl/forms/dialogs.h"
@@ -79,46 +76,38 @@ public:
 
 // A click on a control that takes no focus (a speed button, a filter
 // switch) leaves the focus where it is, as the keys typed next belong
-// there. Qt would give it to the nearest parent that takes the focus by a
-// click (the panel the button sits on); while the press is delivered those
-// parents take none.
+// there. Qt gives it, before the press reaches the button, to the nearest
+// parent that takes the focus by a click (the panel the button sits on):
+// when the press then reaches the button, the control that lost the focus
+// to it gets it back. (Every press clears what the last move was.)
 class ClickFocusKeeper : public QObject {
 public:
+    // The focus's moves, as the application tells them.
+    void focusChanged(QWidget* old, QWidget* now) {
+        lost_ = old;
+        gained_ = now;
+    }
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::MouseButtonPress &&
             event->type() != QEvent::MouseButtonDblClick)
             return false;
-        auto* window = qobject_cast<QWindow*>(watched);
-        if (!window) return false;
-        Guarded("click focus", [&] { holdParents(window, *static_cast<QMouseEvent*>(event)); });
+        if (auto* widget = qobject_cast<QWidget*>(watched))
+            Guarded("click focus", [&] { giveBack(widget); });
+        lost_ = gained_ = nullptr;
         return false;
     }
 
 private:
-    void holdParents(QWindow* window, const QMouseEvent& press) {
-        QWidget* top = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->windowHandle() == window) top = w;
-        if (!top) return;
-        QWidget* target = top->childAt(press.position().toPoint());
-        if (!target || target->focusPolicy() != Qt::NoFocus ||
-            !dynamic_cast<TSpeedButton*>(TControl::FromWidget(target)))
+    void giveBack(QWidget* pressed) {
+        if (!lost_ || !gained_ || QApplication::focusWidget() != gained_ ||
+            !gained_->isAncestorOf(pressed) || pressed->focusPolicy() != Qt::NoFocus ||
+            !dynamic_cast<TSpeedButton*>(TControl::FromWidget(pressed)) ||
+            lost_->window() != pressed->window() || !lost_->isVisible() || !lost_->isEnabled())
             return;
-        std::vector<std::pair<QPointer<QWidget>, Qt::FocusPolicy>> held;
-        for (QWidget* w = target->parentWidget(); w; w = w->parentWidget()) {
-            if (w->focusPolicy() & Qt::ClickFocus) {
-                held.emplace_back(w, w->focusPolicy());
-                w->setFocusPolicy(Qt::NoFocus);
-            }
-            if (w->isWindow()) break;
-        }
-        if (held.empty()) return;
-        // Given back once the press has been handled.
-        QTimer::singleShot(0, this, [held] {
-            for (const auto& [widget, policy] : held)
-                if (widget) widget->setFocusPolicy(policy);
-        });
+        lost_->setFocus(Qt::OtherFocusReason);
     }
+
+    QPointer<QWidget> lost_, gained_; // the focus's move by the press under way
 };
 
 // The screen as Qt's monitors report it.
@@ -160,6 +149,9 @@ void TApplication::install() {
     hooks_->installed = true;
     QCoreApplication::instance()->installEventFilter(&hooks_->dispatcher);
     QCoreApplication::instance()->installEventFilter(&hooks_->clickFocus);
+    QObject::connect(
+        qApp, &QApplication::focusChanged, &hooks_->clickFocus,
+        [this](QWidget* old, QWidget* now) { hooks_->clickFocus.focusChanged(old, now); });
     SetScreen(&hooks_->screen);
     SetExceptionPresenter(
         [](const std::string& message) { Application()->ShowException(message); });
