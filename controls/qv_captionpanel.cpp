@@ -5,6 +5,7 @@
 
 #include "base/color_contrast.h"
 #include "controls/window_sizing.h"
+#include "platform/vcl/graphics/colors.h"
 #include "platform/vcl/graphics/draw_text.h"
 #include "platform/vcl/graphics/frames.h"
 

@@ -34,6 +34,11 @@ int TTabControl::AddTab(const std::u16string& caption) {
     return index;
 }
 
+void TTabControl::Resize() {
+    tabBar_->resize(Width(), tabBar_->sizeHint().height());
+    TWinControl::Resize();
+}
+
 TRect TTabControl::AlignRect() const {
     TRect r = TWinControl::AlignRect();
     r.Top += tabBar_->sizeHint().height();

@@ -34,6 +34,8 @@ public:
     void SetTabIndex(int index) { tabBar_->setCurrentIndex(index); }
     // Below the tabs.
     TRect AlignRect() const override;
+    // The tabs run along the whole top.
+    void Resize() override;
     TNotifyEvent OnChange;
 
 private:

@@ -20,6 +20,7 @@
 #include "platform/vcl/forms/bars.h"
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/forms/pages.h"
+#include "platform/vcl/graphics/colors.h"
 #include "platform/win/code_page.h"
 #include "plugin_sdk/viewer.h"
 #include "plugin_sdk/windows/localizer.h"
