@@ -3,7 +3,9 @@
 #include <QCursor>
 #include <algorithm>
 
+#include "base/color_contrast.h"
 #include "controls/window_sizing.h"
+#include "platform/vcl/graphics/colors.h"
 #include "platform/vcl/graphics/draw_text.h"
 #include "platform/vcl/graphics/frames.h"
 
@@ -61,6 +63,14 @@ void QV_Panel::Paint() {
     const std::u16string caption = Caption();
     if (caption.empty()) return;
     canvas.Font.Assign(Font);
+    if (colorGradientHi_ == 0 && colorGradientLo_ == 0) {
+        // A caption that would not read on the panel's own colour (a panel
+        // coloured to mark a state, under the theme's text colour) is drawn
+        // in black or white, whichever reads there.
+        const uint32_t back = uint32_t(ColorToRGB(Color()));
+        if (contrast_ratio(uint32_t(ColorToRGB(canvas.Font.Color)), back) < 4.5)
+            canvas.Font.Color = TColor(readable_text_color(back));
+    }
     const int h = canvas.TextHeight(u"W");
     r.Top = (r.Top + r.Bottom - h) / 2;
     r.Bottom = r.Top + h;

@@ -3,6 +3,8 @@
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 
+#include "base/color_contrast.h"
+#include "platform/vcl/graphics/colors.h"
 #include "platform/vcl/graphics/draw_text.h"
 #include "platform/vcl/messages/qt_strings.h"
 
@@ -71,6 +73,11 @@ void QV_combo::DrawItem(int index, const TRect& rect, TOwnerDrawState state) {
     TCanvas& canvas = *Canvas();
     canvas.FillRect(rect);
     if (index < 0 || index >= ItemCount()) return;
+    // An item's text reads on its row: where the box's text colour (chosen
+    // for the cell it edits) does not on the list's colour, black or white.
+    const uint32_t back = uint32_t(ColorToRGB(canvas.Brush.Color));
+    if (contrast_ratio(uint32_t(ColorToRGB(canvas.Font.Color)), back) < 4.5)
+        canvas.Font.Color = TColor(readable_text_color(back));
     TRect r = rect;
     r.Left += 3;
     DrawText(&canvas, Item(index), r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);

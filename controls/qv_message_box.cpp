@@ -192,6 +192,22 @@ int Tdlg_message::Execute(const std::u16string& caption, const std::u16string& t
     }
     ResetFont();
     buttonsWidth_ = PrepareButtons(type & 0x0F, extra, replacements);
+    if (check_dont_show->Visible()) {
+        // The check box stands at the left of the button row, as wide as its
+        // caption needs, and the buttons right of it: the box is as wide as
+        // both.
+        const int checkWidth =
+            std::max(check_dont_show->Width(), check_dont_show->Widget()->sizeHint().width());
+        check_dont_show->SetWidth(checkWidth);
+        int firstLeft = buttons_.front()->Left();
+        for (const TButton* b : buttons_)
+            firstLeft = std::min(firstLeft, b->Left());
+        const int shift = check_dont_show->Left() + checkWidth + 8 - firstLeft;
+        if (shift > 0) {
+            MoveButtons(shift);
+            buttonsWidth_ += shift;
+        }
+    }
     messageWidth_ = PrepareMessage(text, buttonsWidth_);
     if (check_dont_show->Visible())
         check_dont_show->SetTop((pnl_btns->Height() - check_dont_show->Height()) / 2);
@@ -358,7 +374,9 @@ int Tdlg_message::PrepareMessage(const std::u16string& text, int minWidth) {
     const int halfDesktop = Screen()->DesktopRect().Width() / 2;
     if (wanted > halfDesktop) wanted = halfDesktop;
     if (wanted < minWidth) wanted = minWidth;
-    if (wanted > message_box_max_width) wanted = message_box_max_width;
+    // The widest a message makes the box; the buttons (and the check box
+    // beside them) may need more, and get it.
+    if (wanted > message_box_max_width) wanted = std::max(message_box_max_width, minWidth);
     SetClientWidth(wanted);
     for (TLabel* label : labels_) {
         label->SetAutoSize(false);

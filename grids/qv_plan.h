@@ -424,6 +424,27 @@ public:
     // DeadlineImage 4.
     int getImageIndex(int which) const { return imageIndexes_[which]; }
     void setImageIndex(int which, int index);
+    // The five menus and the five picture indexes by name.
+    TPopupMenuBase* GetPopupWork() const { return popups_[peWork]; }
+    void SetPopupWork(TPopupMenuBase* menu) { setPopup(peWork, menu); }
+    TPopupMenuBase* GetPopupLink() const { return popups_[peLink]; }
+    void SetPopupLink(TPopupMenuBase* menu) { setPopup(peLink, menu); }
+    TPopupMenuBase* GetPopupPlan() const { return popups_[pePlan]; }
+    void SetPopupPlan(TPopupMenuBase* menu) { setPopup(pePlan, menu); }
+    TPopupMenuBase* GetPopupDays() const { return popups_[peDays]; }
+    void SetPopupDays(TPopupMenuBase* menu) { setPopup(peDays, menu); }
+    TPopupMenuBase* GetPopupGrid() const { return popups_[peGrid]; }
+    void SetPopupGrid(TPopupMenuBase* menu) { setPopup(peGrid, menu); }
+    int GetLinkImage() const { return imageIndexes_[0]; }
+    void SetLinkImage(int index) { setImageIndex(0, index); }
+    int GetPinImage() const { return imageIndexes_[1]; }
+    void SetPinImage(int index) { setImageIndex(1, index); }
+    int GetCheckedImage() const { return imageIndexes_[2]; }
+    void SetCheckedImage(int index) { setImageIndex(2, index); }
+    int GetUnCheckedImage() const { return imageIndexes_[3]; }
+    void SetUnCheckedImage(int index) { setImageIndex(3, index); }
+    int GetDeadlineImage() const { return imageIndexes_[4]; }
+    void SetDeadlineImage(int index) { setImageIndex(4, index); }
 
     TCellSetDataEvent OnCellSetData;
     TGetWorksEvent OnGetWorks;
@@ -527,8 +548,6 @@ public:
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void KeyDown(WORD& key, TShiftState shift) override;
     void KeyPress(char16_t& key) override;
-    // Losing the focus hides the cell hint (the hinted cell is kept).
-    void DoExit() override;
     bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
     void WndProc(TMessage& message) override;
     bool HandleEvent(QEvent* event) override;

@@ -15,12 +15,6 @@
 
 namespace QV {
 
-namespace {
-
-constexpr uint32_t plan_wm_getdlgcode = 0x0087;
-
-} // namespace
-
 void TPlan::setDrag(TDragState state, bool repaint) {
     drag_ = state;
     if (repaint) {
@@ -478,11 +472,6 @@ void TPlan::KeyDown(WORD& key, TShiftState shift) {
     }
 }
 
-void TPlan::DoExit() {
-    hint_->ReleaseHandle();
-    TCustomControl::DoExit();
-}
-
 void TPlan::WndProc(TMessage& message) {
     switch (message.Msg) {
     case WM_HSCROLL:
@@ -492,10 +481,13 @@ void TPlan::WndProc(TMessage& message) {
         HideEditor(true);
         rows.Scroll(int((message.WParam >> 16) & 0xFFFF), int(message.WParam & 0xFFFF));
         return;
-    case plan_wm_getdlgcode:
-        message.Result = 0x83;
+    case WM_GETDLGCODE:
+        // The plan keeps the arrows, Tab and the characters.
+        message.Result = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS;
         return;
+    case WM_KILLFOCUS:
     case CM_MOUSELEAVE:
+        // The hint hides; the hinted cell is kept.
         hint_->ReleaseHandle();
         break;
     default:

@@ -144,6 +144,9 @@ void TformGradient::createControls() {
     gradientBox->SetParent(panelGradient);
     gradientBox->SetAlign(alBottom);
     gradientBox->SetHeight(18);
+    // The bar keeps the default margins (3 pixels) from the grid and the
+    // dialog's edges.
+    gradientBox->SetAlignWithMargins(true);
     gradientBox->OnPaint = [this](TObject* s) { gradientBoxOnPaint(s); };
 
     grid = new QV_tree_grid(this);

@@ -65,8 +65,9 @@ class ToolBar;
 // points; 0.52 and 0.40 by turns from 9 to 14; 0.40, 0.5 and 0.75 by turns
 // from 15 to 24; 0.5 from 25 on.
 float getLightness(int index, int count);
-// The colour of hue, saturation and lightness (each 0 to 1), opaque.
-viewer::Color colorFromHsl(double hue, double saturation, double lightness);
+// The colour of hue, saturation and lightness (each 0 to 1), opaque: the
+// standard conversion from HSL to red, green and blue.
+viewer::Color HSLtoRGB(double hue, double saturation, double lightness);
 
 class TformGradient : public vcl_qv::Dialog {
 public:

@@ -61,7 +61,7 @@ float getLightness(int index, int count) {
     return 0.5f;
 }
 
-viewer::Color colorFromHsl(double hue, double saturation, double lightness) {
+viewer::Color HSLtoRGB(double hue, double saturation, double lightness) {
     if (saturation <= 0) {
         const uint8_t grey = gradientChannelByte(lightness);
         return viewer::Color{grey, grey, grey, 255};
@@ -186,7 +186,7 @@ void TformGradient::itemRandomOnClick(TObject* sender) {
     for (size_t i = 0; i < n; ++i) {
         float hue = float(start) + float(i) * step;
         if (hue > 360) hue -= 360;
-        viewer::Color color = colorFromHsl(hue / 360.0, 1.0, getLightness(int(i), int(n)));
+        viewer::Color color = HSLtoRGB(hue / 360.0, 1.0, getLightness(int(i), int(n)));
         if (pastel) {
             const TColor mixed = MixColors(gfx::viewerColorToTColor(color), clWhite, 0);
             color = viewer::Color{uint8_t(mixed & 0xFF), uint8_t(mixed >> 8 & 0xFF),
@@ -275,14 +275,10 @@ void TformGradient::actionSortOnExecute(TObject*) {
     if (editing()) return;
     auto& points = gradient.points;
     if (gradient.type == predicate::GradientType::List) {
-        std::stable_sort(
-            points.begin(), points.end(),
-            [](const predicate::Point& a, const predicate::Point& b) { return a.text < b.text; });
+        std::stable_sort(points.begin(), points.end(), predicate::PointLessByText);
         gradient.updateColorMap();
     } else {
-        std::stable_sort(
-            points.begin(), points.end(),
-            [](const predicate::Point& a, const predicate::Point& b) { return a.value < b.value; });
+        std::stable_sort(points.begin(), points.end(), predicate::PointLessByValue);
     }
     updateGrid();
     repaintBar();

@@ -277,6 +277,9 @@ public:
     // Problems found in the model files of the last open, failed or not, one
     // line each ("FILE: line 12: ...").
     virtual std::vector<std::string> load_warnings() const = 0;
+    // The problems of the loaded model: those of the open that loaded it
+    // (an open that failed leaves them as they were).
+    virtual std::vector<std::string> model_warnings() const = 0;
     // The file opened last, a model (added ones included) or a project
     // (UTF-8); empty before the first.
     virtual std::string loaded_path() const = 0;

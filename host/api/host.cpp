@@ -364,6 +364,7 @@ bool Host::open(const std::string& path, bool add, std::string& error) {
     const bool opened = model_->open_model(path, add, error);
     load_warnings_ = model_->warnings();
     if (!opened) return false;
+    model_warnings_ = load_warnings_;
     if (!add) entries_.clear();
     changed();
     announce_model(path, add);
@@ -387,6 +388,7 @@ bool Host::open_project(const std::string& path, std::string& error) {
         }
     }
     replace_model(std::move(models));
+    model_warnings_ = load_warnings_;
     entries_.set_entries(std::move(project.entries));
     announce_model(path, false);
     return true;

@@ -187,6 +187,7 @@ public:
     void cancel_progress() override { progress_.cancel(); }
     bool open(const std::string& path, bool add, std::string& error) override;
     std::vector<std::string> load_warnings() const override { return load_warnings_; }
+    std::vector<std::string> model_warnings() const override { return model_warnings_; }
     std::string loaded_path() const override;
     std::vector<std::string> model_files() const override { return model_->model_files(); }
     std::string dump_model() const override { return model_->dump(); }
@@ -224,7 +225,8 @@ private:
     void deliver(Slot slot, const char* function, Deliver&& deliver);
 
     std::unique_ptr<ModelFunctions> model_;
-    std::vector<std::string> load_warnings_; // of the last open, failed or not
+    std::vector<std::string> load_warnings_;  // of the last open, failed or not
+    std::vector<std::string> model_warnings_; // of the open that loaded the model
     std::vector<std::unique_ptr<PluginRecord>> plugins_;
     CallLog log_;
     Ribbon ribbon_;

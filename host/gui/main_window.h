@@ -85,8 +85,9 @@ public:
     QWidget* sheet_widget(const std::u16string& caption) const;
 
     // The strip that says the loaded model is incomplete (hidden while the
-    // last open found no problem): how many warnings, the first ones, and a
-    // button that shows them all (warnings_all_dialog).
+    // open that loaded it found no problem; an open that fails leaves it as
+    // it was): how many warnings, the first ones, and a button that shows
+    // them all (warnings_all_dialog).
     QWidget* warnings_strip() const { return warnings_; }
     // The number of warnings the lines of Automation::load_warnings stand
     // for (a line "FILE: N more warnings" counts N).

@@ -22,7 +22,8 @@ size_t MainWindow::warning_count(const std::vector<std::string>& lines) {
         const size_t colon = line.rfind(": ");
         const size_t start = colon == std::string::npos ? 0 : colon + 2;
         size_t n = 0;
-        if (line.size() > more.size() && line.compare(line.size() - more.size(), more.size(), more) == 0) {
+        if (line.size() > more.size() &&
+            line.compare(line.size() - more.size(), more.size(), more) == 0) {
             const char* first = line.data() + start;
             const char* last = line.data() + line.size() - more.size();
             const auto result = std::from_chars(first, last, n);
@@ -58,7 +59,8 @@ void MainWindow::build_warnings() {
 }
 
 void MainWindow::refresh_warnings() {
-    const std::vector<std::string> lines = host_.load_warnings();
+    // The loaded model's: a refused open leaves the strip as it was.
+    const std::vector<std::string> lines = host_.model_warnings();
     if (lines == warning_lines_) return;
     warning_lines_ = lines;
     warnings_->setVisible(!lines.empty());

@@ -15,7 +15,17 @@ std::u16string Localizer::text(const std::u16string& key) const {
 
 void Localizer::setControlCaptionAndHint(vcl::TControlAccess* control) {
     if (!control) return;
-    if (typeid(*control) == typeid(TComboBox)) {
+    const std::type_info& type = typeid(*control);
+    // The counts are read again after each step.
+    if (type == typeid(TTabControl)) {
+        auto* tabs = static_cast<TTabControl*>(control);
+        for (int i = 0; i < tabs->TabCount(); ++i)
+            tabs->SetTab(i, text(tabs->Tab(i)));
+    } else if (type == typeid(TRibbon)) {
+        auto* ribbon = static_cast<TRibbon*>(control);
+        for (int i = 0; i < ribbon->TabCount(); ++i)
+            ribbon->SetTabCaption(i, text(ribbon->TabCaption(i)));
+    } else if (type == typeid(TComboBox)) {
         auto* combo = static_cast<TComboBox*>(control);
         // The count is read again after each item.
         for (int i = 0; i < combo->ItemCount(); ++i)
@@ -24,7 +34,21 @@ void Localizer::setControlCaptionAndHint(vcl::TControlAccess* control) {
 }
 
 void Localizer::setComponentCaptionAndHint(TComponent* component) {
-    (void)component; // no component of this layer keeps texts the plain rule misses
+    if (!component) return;
+    const std::type_info& type = typeid(*component);
+    if (type == typeid(TBarLargeButton) || type == typeid(TBarButton) ||
+        type == typeid(TBarStatic)) {
+        setCaptionAndHint(static_cast<TBarItem*>(component));
+    } else if (type == typeid(TBarSeparator)) {
+        setCaptionAndHint(static_cast<TBarSeparator*>(component));
+    } else if (type == typeid(TBarManager)) {
+        auto* manager = static_cast<TBarManager*>(component);
+        for (int i = 0; i < manager->BarCount(); ++i)
+            manager->Bars(i).Caption = text(manager->Bars(i).Caption);
+    }
 }
+
+template void Localizer::setCaptionAndHint<TBarItem>(TBarItem*);
+template void Localizer::setCaptionAndHint<TBarSeparator>(TBarSeparator*);
 
 } // namespace vcl_qv

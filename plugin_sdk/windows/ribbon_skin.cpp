@@ -82,9 +82,22 @@ bool RibbonSkin::StateColors(int state, TColor& fill, TColor& frame) const {
     }
 }
 
-void RibbonSkin::drawState(TCanvas& canvas, const TRect& r, int state) const {
+bool RibbonSkin::StateColors(int state, TColor behind, TColor& fill, TColor& frame) const {
+    if (!StateColors(state, fill, frame)) return false;
+    if (behind == clNone) return true;
+    const uint32_t back = uint32_t(ColorToRGB(behind));
+    // A face of the theme's that stands out from what is behind it: that is
+    // no panel of the theme's; a shade of it takes the face's place, deeper
+    // for the pressed states than for the hot ones.
+    if (contrast_ratio(uint32_t(ColorToRGB(fill)), back) <= 3.0) return true;
+    const int depth = state == 2 || state == 3 ? 16 : state == 7 ? 32 : 48;
+    fill = OffsetColor(TColor(back), relative_luminance(back) > 0.4 ? -depth : depth);
+    return true;
+}
+
+void RibbonSkin::drawState(TCanvas& canvas, const TRect& r, int state, TColor behind) const {
     TColor fill, frame;
-    if (!StateColors(state, fill, frame) || IsRectEmpty(r)) return;
+    if (!StateColors(state, behind, fill, frame) || IsRectEmpty(r)) return;
     canvas.FillColor(r, fill);
     canvas.FillColor(TRect{r.Left, r.Top, r.Right, r.Top + 1}, frame);
     canvas.FillColor(TRect{r.Left, r.Bottom - 1, r.Right, r.Bottom}, frame);
@@ -92,28 +105,32 @@ void RibbonSkin::drawState(TCanvas& canvas, const TRect& r, int state) const {
     canvas.FillColor(TRect{r.Right - 1, r.Top, r.Right, r.Bottom}, frame);
 }
 
-void RibbonSkin::DrawLargeButton(TCanvas& canvas, const TRect& r, int state) const {
-    drawState(canvas, r, state);
+void RibbonSkin::DrawLargeButton(TCanvas& canvas, const TRect& r, int state, TColor behind) const {
+    drawState(canvas, r, state, behind);
 }
 
-void RibbonSkin::DrawSmallButton(TCanvas& canvas, const TRect& r, int state) const {
-    drawState(canvas, r, state);
+void RibbonSkin::DrawSmallButton(TCanvas& canvas, const TRect& r, int state, TColor behind) const {
+    drawState(canvas, r, state, behind);
 }
 
-void RibbonSkin::DrawLargeDropButtonMainPart(TCanvas& canvas, const TRect& r, int state) const {
-    drawState(canvas, r, state);
+void RibbonSkin::DrawLargeDropButtonMainPart(TCanvas& canvas, const TRect& r, int state,
+                                             TColor behind) const {
+    drawState(canvas, r, state, behind);
 }
 
-void RibbonSkin::DrawLargeDropButtonArrowPart(TCanvas& canvas, const TRect& r, int state) const {
-    drawState(canvas, r, state);
+void RibbonSkin::DrawLargeDropButtonArrowPart(TCanvas& canvas, const TRect& r, int state,
+                                              TColor behind) const {
+    drawState(canvas, r, state, behind);
 }
 
-void RibbonSkin::DrawSmallDropButtonMainPart(TCanvas& canvas, const TRect& r, int state) const {
-    drawState(canvas, r, state);
+void RibbonSkin::DrawSmallDropButtonMainPart(TCanvas& canvas, const TRect& r, int state,
+                                             TColor behind) const {
+    drawState(canvas, r, state, behind);
 }
 
-void RibbonSkin::DrawSmallDropButtonArrowPart(TCanvas& canvas, const TRect& r, int state) const {
-    drawState(canvas, r, state);
+void RibbonSkin::DrawSmallDropButtonArrowPart(TCanvas& canvas, const TRect& r, int state,
+                                              TColor behind) const {
+    drawState(canvas, r, state, behind);
 }
 
 void RibbonSkin::DrawSeparator(TCanvas& canvas, const TRect& r, bool horizontal) const {

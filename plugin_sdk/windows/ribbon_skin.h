@@ -14,8 +14,11 @@
 // Drawing states of a button's background: 2 hot, 3 the part of a hot
 // drop-down button the mouse is not over, 4 pressed, 6 checked and hot, 7
 // checked; any other draws nothing. They are shades of the panels framed by
-// the edges, so that a caption reads on them as on the panel. The down
-// arrow is drawn in the text colour.
+// the edges, so that a caption reads on them as on the panel. A button on a
+// panel of a colour of its own (not one of the theme's: a panel coloured to
+// mark a state), whose pictures are drawn for that colour, shows its states
+// in shades of that colour instead (behind: the colour it stands on). The
+// down arrow is drawn in the text colour.
 #include <QPalette>
 #include <array>
 #include <cstdint>
@@ -42,12 +45,16 @@ public:
     // The widgets' palette of the theme (its system colours too).
     const QPalette& Palette() const { return palette_; }
 
-    void DrawLargeButton(TCanvas& canvas, const TRect& r, int state) const;
-    void DrawSmallButton(TCanvas& canvas, const TRect& r, int state) const;
-    void DrawLargeDropButtonMainPart(TCanvas& canvas, const TRect& r, int state) const;
-    void DrawLargeDropButtonArrowPart(TCanvas& canvas, const TRect& r, int state) const;
-    void DrawSmallDropButtonMainPart(TCanvas& canvas, const TRect& r, int state) const;
-    void DrawSmallDropButtonArrowPart(TCanvas& canvas, const TRect& r, int state) const;
+    void DrawLargeButton(TCanvas& canvas, const TRect& r, int state, TColor behind = clNone) const;
+    void DrawSmallButton(TCanvas& canvas, const TRect& r, int state, TColor behind = clNone) const;
+    void DrawLargeDropButtonMainPart(TCanvas& canvas, const TRect& r, int state,
+                                     TColor behind = clNone) const;
+    void DrawLargeDropButtonArrowPart(TCanvas& canvas, const TRect& r, int state,
+                                      TColor behind = clNone) const;
+    void DrawSmallDropButtonMainPart(TCanvas& canvas, const TRect& r, int state,
+                                     TColor behind = clNone) const;
+    void DrawSmallDropButtonArrowPart(TCanvas& canvas, const TRect& r, int state,
+                                      TColor behind = clNone) const;
     // A one-pixel line through the middle of the rectangle: across it
     // (horizontal) or down it.
     void DrawSeparator(TCanvas& canvas, const TRect& r, bool horizontal) const;
@@ -57,9 +64,11 @@ public:
     // The fill and frame colours of a state; false for a state that draws
     // nothing.
     bool StateColors(int state, TColor& fill, TColor& frame) const;
+    // The same on what stands behind the button (clNone: the theme's panel).
+    bool StateColors(int state, TColor behind, TColor& fill, TColor& frame) const;
 
 private:
-    void drawState(TCanvas& canvas, const TRect& r, int state) const;
+    void drawState(TCanvas& canvas, const TRect& r, int state, TColor behind) const;
 
     int32_t theme_;
     SkinKind kind_;

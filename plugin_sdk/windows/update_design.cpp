@@ -42,6 +42,7 @@ ButtonFace FaceOf(const QV_custom_button& button) {
     face.wholeBtnDropDown = button.WholeBtnDropDown;
     face.arrowHot = button.DropDownHot();
     face.dropDownWidth = button.DropDownWidth;
+    if (const TWinControl* parent = button.Parent()) face.behind = parent->Color();
     return face;
 }
 
@@ -187,8 +188,8 @@ void UpdateDesign::updateGrid(QV_tree_grid* grid) {
         // The cells that cannot be edited look like the panels (a light
         // shade of dark ones), their text reads on them; the plain cells are
         // white; the header's text reads on its gradient.
-        elements[8].backColor = TColor(
-            not_editable_cell_color(uint32_t(ColorToRGB(guiColor(viewer::GuiPanel1)))));
+        elements[8].backColor =
+            TColor(not_editable_cell_color(uint32_t(ColorToRGB(guiColor(viewer::GuiPanel1)))));
         elements[8].textColor = TColor(readable_text_color(uint32_t(elements[8].backColor)));
         elements[9].backColor = clWhite;
         elements[1].textColor = guiColor(viewer::GuiHeaderText);
@@ -208,6 +209,22 @@ void UpdateDesign::updatePageControl(TPageControl* pageControl) {
             updateChildControls(sheet);
 }
 
+void UpdateDesign::updateTabControl(TTabControl* tabControl) {
+    if (!tabControl) return;
+    updateLookAndFeel(tabControl);
+    updateChildControls(tabControl);
+}
+
+void UpdateDesign::updateRibbon(TRibbon* ribbon) {
+    if (!ribbon) return;
+    const std::unique_ptr<RibbonSkin> skin = getCurrentRibbonSkin();
+    ribbon->SetColorScheme(TRibbonColorScheme{getCurrentSkinName(), skin->Palette()});
+}
+
+void UpdateDesign::updateManager(TBarManager* manager) {
+    if (manager) manager->SetSkinName(getCurrentSkinNameForManager());
+}
+
 void UpdateDesign::updateCustomButton(QV_custom_button* button) {
     if (button) button->DropDownWidth = 15;
 }
@@ -225,12 +242,21 @@ void UpdateDesign::updateChildControls(TWinControl* container) {
             updateGrid(static_cast<QV_tree_grid*>(child));
         else if (type == typeid(TPageControl))
             updatePageControl(static_cast<TPageControl*>(child));
+        else if (type == typeid(TTabControl))
+            updateTabControl(static_cast<TTabControl*>(child));
+        else if (type == typeid(TRibbon))
+            updateRibbon(static_cast<TRibbon*>(child));
         else if (auto* window = dynamic_cast<vcl_qv::Window*>(child))
             updateForm(window);
         else if (type == typeid(QV_custom_button))
             updateCustomButton(static_cast<QV_custom_button*>(child));
         else if (auto* windowed = dynamic_cast<TWinControl*>(child))
             updateChildControls(windowed);
+    }
+    for (int i = 0; i < container->ComponentCount(); ++i) {
+        TComponent* component = container->Components(i);
+        if (component && typeid(*component) == typeid(TBarManager))
+            updateManager(static_cast<TBarManager*>(component));
     }
 }
 
@@ -257,7 +283,7 @@ void UpdateDesign::customButtonOnDrawNormal(const ButtonFace& face, TCanvas* can
         return;
     }
     if (face.down && (face.enabled || face.downWhenDisabled))
-        skin_->DrawLargeButton(*canvas, face.client, 7);
+        skin_->DrawLargeButton(*canvas, face.client, 7, face.behind);
     if (face.dropDown) customButtonDrawArrow(face, canvas);
 }
 
@@ -265,23 +291,23 @@ void UpdateDesign::customButtonOnDrawHover(const ButtonFace& face, TCanvas* canv
     if (!canvas) return;
     const int s = face.down ? 6 : 2;
     if (!face.dropDown) {
-        skin_->DrawSmallButton(*canvas, face.client, s);
+        skin_->DrawSmallButton(*canvas, face.client, s, face.behind);
         return;
     }
     if (face.wholeBtnDropDown) {
-        skin_->DrawSmallButton(*canvas, face.client, s);
+        skin_->DrawSmallButton(*canvas, face.client, s, face.behind);
         customButtonDrawArrow(face, canvas);
         return;
     }
     const int mainState = face.down ? 6 : face.arrowHot ? 3 : 2;
     const int arrowState = face.arrowHot ? 2 : 3;
     if (face.vertical) {
-        skin_->DrawLargeDropButtonMainPart(*canvas, MainPart(face), mainState);
-        skin_->DrawLargeDropButtonArrowPart(*canvas, ArrowPart(face), arrowState);
+        skin_->DrawLargeDropButtonMainPart(*canvas, MainPart(face), mainState, face.behind);
+        skin_->DrawLargeDropButtonArrowPart(*canvas, ArrowPart(face), arrowState, face.behind);
     } else {
-        skin_->DrawSmallButton(*canvas, face.client, s);
-        skin_->DrawSmallDropButtonMainPart(*canvas, MainPart(face), mainState);
-        skin_->DrawSmallDropButtonArrowPart(*canvas, ArrowPart(face), arrowState);
+        skin_->DrawSmallButton(*canvas, face.client, s, face.behind);
+        skin_->DrawSmallDropButtonMainPart(*canvas, MainPart(face), mainState, face.behind);
+        skin_->DrawSmallDropButtonArrowPart(*canvas, ArrowPart(face), arrowState, face.behind);
     }
     customButtonDrawArrow(face, canvas);
 }
@@ -289,22 +315,22 @@ void UpdateDesign::customButtonOnDrawHover(const ButtonFace& face, TCanvas* canv
 void UpdateDesign::customButtonOnDrawDown(const ButtonFace& face, TCanvas* canvas) const {
     if (!canvas) return;
     if (!face.dropDown) {
-        skin_->DrawSmallButton(*canvas, face.client, 4);
+        skin_->DrawSmallButton(*canvas, face.client, 4, face.behind);
         return;
     }
     if (face.wholeBtnDropDown) {
-        skin_->DrawSmallButton(*canvas, face.client, 4);
+        skin_->DrawSmallButton(*canvas, face.client, 4, face.behind);
         customButtonDrawArrow(face, canvas);
         return;
     }
     const int mainState = face.arrowHot ? 3 : 4;
     const int arrowState = face.arrowHot ? 4 : 3;
     if (face.vertical) {
-        skin_->DrawLargeDropButtonMainPart(*canvas, MainPart(face), mainState);
-        skin_->DrawLargeDropButtonArrowPart(*canvas, ArrowPart(face), arrowState);
+        skin_->DrawLargeDropButtonMainPart(*canvas, MainPart(face), mainState, face.behind);
+        skin_->DrawLargeDropButtonArrowPart(*canvas, ArrowPart(face), arrowState, face.behind);
     } else {
-        skin_->DrawSmallDropButtonMainPart(*canvas, MainPart(face), mainState);
-        skin_->DrawSmallDropButtonArrowPart(*canvas, ArrowPart(face), arrowState);
+        skin_->DrawSmallDropButtonMainPart(*canvas, MainPart(face), mainState, face.behind);
+        skin_->DrawSmallDropButtonArrowPart(*canvas, ArrowPart(face), arrowState, face.behind);
     }
     customButtonDrawArrow(face, canvas);
 }

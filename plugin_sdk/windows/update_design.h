@@ -15,10 +15,13 @@
 // first, by the child's exact class: a library panel is coloured by its Tag
 // (updatePanel) and walked; a library splitter takes the theme's bar
 // (updateSplitter); a tree grid its colours (updateGrid); a page control
-// the theme's palette, and its sheets are walked; a form derived from the
-// vcl_qv window is updated as a form; a library tool button of the base
-// class gets its 15-pixel drop-down part; any other windowed control is
-// walked; other controls are left alone.
+// the theme's palette, and its sheets are walked; a tab control the
+// theme's palette, and the controls on it are walked; a ribbon the colour
+// scheme of the theme's skin; a form derived from the vcl_qv window is
+// updated as a form; a library tool button of the base class gets its
+// 15-pixel drop-down part; any other windowed control is walked; other
+// controls are left alone. Then each bar manager the container owns takes
+// the theme's bar-manager skin.
 //
 // A grid's text elements live in the table the grids share (the common
 // grid's); a grid given a table of its own by its owner keeps that table.
@@ -38,6 +41,7 @@
 #include "controls/qv_custom_button.h"
 #include "controls/qv_splitter.h"
 #include "grids/qv_tree_grid.h"
+#include "platform/vcl/forms/bars.h"
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/forms/pages.h"
 #include "plugin_sdk/viewer_types.h"
@@ -57,6 +61,7 @@ struct ButtonFace {
     bool wholeBtnDropDown = false;
     bool arrowHot = false;  // the mouse is over the drop-down part
     int dropDownWidth = 15; // W
+    TColor behind = clNone; // the colour of the control it stands on
 };
 
 // The parts of a drop-down button: the main part and the arrow part (R split
@@ -114,7 +119,14 @@ public:
     void updateGrid(QV_tree_grid* grid);
     // The theme's palette on a control Qt draws (a page control's look).
     void updateLookAndFeel(TWinControl* control);
+    // A page control's look, then its sheets are walked.
     void updatePageControl(TPageControl* pageControl);
+    // A tab control's look, then the controls on it are walked.
+    void updateTabControl(TTabControl* tabControl);
+    // The ribbon's colour scheme: a new skin of the current theme.
+    void updateRibbon(TRibbon* ribbon);
+    // The bar manager's skin: the theme's bar-manager skin name.
+    void updateManager(TBarManager* manager);
     // The button's drop-down part: 15 pixels.
     void updateCustomButton(QV_custom_button* button);
     void updateChildControls(TWinControl* container);

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "platform/win/user_collate.h"
 #include "report/objects/value.h"
+#include "report/utils/text.h"
 
 namespace predicate {
 
@@ -166,6 +168,16 @@ viewer::Color Gradient::getColorForPoint(double position, double last) const {
         if (x <= double(h) + 1)
             return blendColors(points[h].color, points[h + 1].color, x - double(h));
     return NoColor;
+}
+
+bool PointLessByValue(const Point& a, const Point& b) {
+    return a.value < b.value;
+}
+
+bool PointLessByText(const Point& a, const Point& b) {
+    if (a.text.empty() || b.text.empty()) return a.text.empty() && !b.text.empty();
+    if (const auto order = win::CompareStringUser(a.text, b.text)) return *order < 0;
+    return utils::compareStrings(a.text, b.text) < 0;
 }
 
 } // namespace predicate

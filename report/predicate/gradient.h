@@ -115,4 +115,12 @@ public:
     std::map<UnicodeString, size_t> colorMap; // point text -> index
 };
 
+// The orders of points: by value, lowest first (points without a value,
+// which hold the largest number, last); by text as the user's locale orders
+// texts, case deciding only between texts that are otherwise equal, empty
+// texts first (where the user's locale has no collation of its own, by the
+// order of texts shown to people, utils::compareStrings).
+bool PointLessByValue(const Point& a, const Point& b);
+bool PointLessByText(const Point& a, const Point& b);
+
 } // namespace predicate

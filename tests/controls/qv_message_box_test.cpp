@@ -10,7 +10,9 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QImage>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -333,6 +335,68 @@ TEST(MessageBox, TheDontShowCheckBoxIsStoredWhicheverButtonIsChosen) {
     answer(seen, [](Tdlg_message& form) { click_button(form, 0); });
     MessageBoxQV(u"Tekst", u"", 4);
     EXPECT_FALSE(seen.checkVisible) << "only with a place to store it";
+}
+
+// With a place to store it the check box stands at the left of the button
+// row, its whole caption to be seen and clicked: the buttons right of it,
+// the box as wide as both need, for one, two and three buttons and for two
+// rows of them. A person's click at the middle of the check box reaches
+// it, not a button over it.
+TEST(MessageBox, TheDontShowCheckBoxStandsLeftOfTheButtonsInABoxWideEnoughForBoth) {
+    Automation automation;
+    struct Case {
+        int type;
+        const char16_t* extra;
+    } cases[] = {{0, u""}, {0x24, u""}, {3, u""}, {3, u"Jeden|Dwa"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Seen seen;
+        int clientWidth = 0, buttonsRight = 0, checkRight = 0;
+        bool checkedByClick = false;
+        bool captionShown = false;
+        answer(seen, [&](Tdlg_message& form) {
+            TCheckBox* check = form.check_dont_show;
+            clientWidth = form.ClientWidth();
+            checkRight = check->Left() + check->Width();
+            for (TButton* b : form.Buttons())
+                buttonsRight = std::max(buttonsRight, b->Left() + b->Width());
+            // The check box's caption needs no more than its width.
+            captionShown = check->Widget()->sizeHint().width() <= check->Width();
+            // The pixels of the button row where the check box stands are
+            // the check box's own.
+            form.Widget()->repaint();
+            const QImage row =
+                form.pnl_btns->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage own =
+                check->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            int same = 0, all = 0;
+            for (int y = 0; y < own.height(); ++y)
+                for (int x = 0; x < own.width(); ++x, ++all)
+                    same += own.pixel(x, y) == row.pixel(check->Left() + x, check->Top() + y);
+            EXPECT_GT(same * 100, all * 97) << same << " of " << all;
+            // A click in the middle of the caption, where a person aims.
+            const QPoint middle(check->Left() + check->Width() / 2,
+                                check->Top() + check->Height() / 2);
+            QWidget* hit = form.pnl_btns->Widget()->childAt(middle);
+            ASSERT_NE(hit, nullptr);
+            QTest::mouseClick(hit, Qt::LeftButton, {},
+                              hit->mapFrom(form.pnl_btns->Widget(), middle));
+            QApplication::processEvents();
+            checkedByClick = check->Checked();
+            if (form.Widget()->isVisible()) click_button(form, 0);
+        });
+        bool dontShow = false;
+        EXPECT_EQ(MessageBoxQV(u"Tekst", u"", c.type, c.extra, u"", &dontShow), 6)
+            << "the click reached a button";
+        EXPECT_TRUE(checkedByClick);
+        EXPECT_TRUE(dontShow);
+        ASSERT_TRUE(seen.checkVisible);
+        EXPECT_EQ(seen.checkBounds.Left, 9);
+        EXPECT_TRUE(captionShown);
+        for (const TRect& b : seen.bounds)
+            EXPECT_GE(b.Left, checkRight + 8) << "a button over the check box";
+        EXPECT_GE(clientWidth, buttonsRight + 8) << "the box cuts the buttons";
+    }
 }
 
 TEST(MessageBox, TheHostsWordsAnswerIt) {

@@ -18,6 +18,8 @@
 
 #include "base/date_time.h"
 #include "platform/vcl/controls/edit_controls.h"
+#include "platform/vcl/forms/forms.h"
+#include "platform/vcl/messages/messages.h"
 #include "tests/grids/owner_plan.h"
 
 namespace qv_plan_input_test {
@@ -324,6 +326,68 @@ TEST(PlanInput, APlanMenuOpensOnlyForARowWithANormalWork) {
     EXPECT_EQ(menu.shown.size(), 1u);
     EXPECT_EQ(o.plan->SelectedDay, 25);
     o.plan->setPopup(TPlan::pePlan, nullptr);
+}
+
+// The plan on a form beside an edit, as an owner has it: the hint of a
+// cell whose text does not fit hides when the user goes to another program
+// and when the mouse leaves the plan; Tab, the arrows and the characters
+// stay with the plan (Tab does not move the focus to the edit).
+TEST(PlanInput, TheCellHintHidesOnLosingTheFocusOrTheMouseAndThePlanKeepsTab) {
+    TForm form(nullptr);
+    form.SetBounds(50, 50, 700, 420);
+    Fixture o;
+    o.plan->SetParent(&form);
+    o.plan->SetBounds(0, 0, 600, 400);
+    auto* edit = new TEdit(&form);
+    edit->SetParent(&form);
+    edit->SetBounds(620, 10, 60, 24);
+    o.plan->OnCellSetData = [](TObject*, TCell& cell) {
+        if (cell.Column->ID() == 1) cell.Value.Text = u"a text far wider than its column";
+    };
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget()));
+    QApplication::setActiveWindow(form.Widget());
+    o.plan->SetFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(o.plan->Focused());
+    QWidget* window = form.Widget();
+    QWidget* w = o.widget();
+    THint* hint = o.plan->HintWindow();
+    const auto hover = [&](int row) {
+        QTest::mouseMove(window, w->mapTo(window, QPoint(140, o.plan->RowToPixel(row) + 5)));
+        QApplication::processEvents();
+    };
+
+    hover(2);
+    ASSERT_TRUE(hint->Active()) << "no hint for a text wider than its cell";
+    // The user goes to another program's window: no window of ours is
+    // active, and the hint goes with it.
+    QApplication::setActiveWindow(nullptr);
+    QApplication::processEvents();
+    EXPECT_FALSE(hint->Active());
+    QApplication::setActiveWindow(window);
+    QApplication::processEvents();
+    ASSERT_TRUE(o.plan->Focused());
+
+    // The mouse leaves the plan for the edit beside it.
+    hover(3);
+    ASSERT_TRUE(hint->Active());
+    QTest::mouseMove(window, QPoint(650, 20));
+    QApplication::processEvents();
+    EXPECT_FALSE(hint->Active());
+
+    // The dialog code: arrows, Tab and characters are the plan's.
+    EXPECT_EQ(o.plan->Perform(WM_GETDLGCODE), DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS);
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(140, o.plan->RowToPixel(1) + 5));
+    ASSERT_EQ(o.plan->SelectedRow->Index, 1);
+    QTest::keyClick(w, Qt::Key_Tab);
+    EXPECT_TRUE(o.plan->Focused()) << "Tab left the plan";
+    QTest::keyClick(w, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(o.plan->Focused()) << "Shift+Tab left the plan";
+    QTest::keyClick(w, Qt::Key_Down);
+    EXPECT_EQ(o.plan->SelectedRow->Index, 2);
+    EXPECT_TRUE(o.plan->Focused());
+    o.plan->SetParent(nullptr);
 }
 
 } // namespace qv_plan_input_test

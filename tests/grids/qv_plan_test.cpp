@@ -64,6 +64,33 @@ TEST(Plan, MenusAreReferencedNotOwned) {
     EXPECT_EQ(o.plan->getPopup(TPlan::peDays), menu);
     delete menu;
     EXPECT_EQ(o.plan->getPopup(TPlan::peDays), nullptr);
+    // Each menu and picture by its name is its slot.
+    TPlan& p = *o.plan;
+    NullMenu menus[5];
+    p.SetPopupWork(&menus[0]);
+    p.SetPopupLink(&menus[1]);
+    p.SetPopupPlan(&menus[2]);
+    p.SetPopupDays(&menus[3]);
+    p.SetPopupGrid(&menus[4]);
+    const TPopupMenuBase* named[] = {p.GetPopupWork(), p.GetPopupLink(), p.GetPopupPlan(),
+                                     p.GetPopupDays(), p.GetPopupGrid()};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(named[i], &menus[i]) << i;
+        EXPECT_EQ(p.getPopup(TPlan::TPopupEnum(i)), &menus[i]) << i;
+    }
+    p.SetLinkImage(10);
+    p.SetPinImage(11);
+    p.SetCheckedImage(12);
+    p.SetUnCheckedImage(13);
+    p.SetDeadlineImage(14);
+    const int pictures[] = {p.GetLinkImage(), p.GetPinImage(), p.GetCheckedImage(),
+                            p.GetUnCheckedImage(), p.GetDeadlineImage()};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(pictures[i], 10 + i) << i;
+        EXPECT_EQ(p.getImageIndex(i), 10 + i) << i;
+    }
+    for (int i = 0; i < 5; ++i)
+        p.setPopup(TPlan::TPopupEnum(i), nullptr);
 }
 
 TEST(Plan, CellsLinksAndLinkButtons) {

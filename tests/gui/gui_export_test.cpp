@@ -15,10 +15,13 @@
 #include <QApplication>
 #include <QColor>
 #include <QFileDialog>
+#include <QImage>
 #include <QPointer>
+#include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -224,12 +227,30 @@ TEST_F(ExportWindow, TheHostsEventsReachTheWindow) {
         const uint32_t c = uint32_t(window->Color());
         return QColor(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)).lightness();
     };
+    // The page control's tabs (Objects, Columns, Preview) take it too: the
+    // tab the user is not on, as drawn, in the colour most common on it.
+    auto tabsLightness = [this] {
+        QTabBar* bar = window->pageControl->Tabs()->tabBar();
+        const QImage image = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int other = (bar->currentIndex() + 1) % bar->count();
+        const QRect tab = bar->tabRect(other).adjusted(3, 3, -3, -3);
+        std::map<QRgb, int> counts;
+        for (int y = tab.top(); y <= tab.bottom(); ++y)
+            for (int x = tab.left(); x <= tab.right(); ++x)
+                ++counts[image.pixel(x, y)];
+        const auto most = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+            return a.second < b.second;
+        });
+        return counts.empty() ? -1 : QColor(most->first).lightness();
+    };
     host().set_gui_theme(viewer::DarkTheme);
     QApplication::processEvents();
     EXPECT_LT(lightness(), 100);
+    EXPECT_LT(tabsLightness(), 100);
     host().set_gui_theme(viewer::LightTheme);
     QApplication::processEvents();
     EXPECT_GT(lightness(), 200);
+    EXPECT_GT(tabsLightness(), 200);
 }
 
 // Ctrl+Shift+Right and Ctrl+Tab go to the next page, Ctrl+Shift+Left and

@@ -14,7 +14,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <locale.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -360,6 +365,97 @@ TEST_F(GradientTest, AListSortedOrInsertedIntoFindsEachTextsColour) {
             << std::string(text, text + 1);
 }
 
+// The user's locale for collation while a test runs (LC_ALL), put back after.
+class UserLocale {
+public:
+    explicit UserLocale(const char* name) {
+        if (const char* before = std::getenv("LC_ALL")) before_ = before;
+        ::setenv("LC_ALL", name, 1);
+    }
+    ~UserLocale() {
+        if (before_)
+            ::setenv("LC_ALL", before_->c_str(), 1);
+        else
+            ::unsetenv("LC_ALL");
+    }
+
+private:
+    std::optional<std::string> before_;
+};
+
+std::string utf8(const UnicodeString& text) {
+    QString q = QString::fromUtf16(text.data(), qsizetype(text.size()));
+    return q.toStdString();
+}
+
+TEST_F(GradientTest, SortingAListByKeysFollowsTheUsersCollation) {
+    const std::vector<const char16_t*> texts_ = {u"Drewno", u"Marmur",     u"beton", u"drewno",
+                                                 u"stal",   u"\u0141upek", u""};
+    // The order of the user's own locale, as the C library collates it.
+    const locale_t polish = newlocale(LC_COLLATE_MASK, "pl_PL.UTF-8", locale_t(0));
+    ASSERT_NE(polish, locale_t(0)) << "the locale pl_PL.UTF-8 is missing (scripts/setup makes it)";
+    std::vector<std::string> expected;
+    for (const char16_t* t : texts_)
+        if (*t) expected.push_back(utf8(t));
+    std::sort(expected.begin(), expected.end(), [&](const std::string& a, const std::string& b) {
+        return strcoll_l(a.c_str(), b.c_str(), polish) < 0;
+    });
+    freelocale(polish);
+    expected.insert(expected.begin(), ""); // empty texts first
+    // The stroked L sorts with L, case decides only between equal words.
+    ASSERT_EQ(expected, (std::vector<std::string>{"", "beton", "drewno", "Drewno", "\xC5\x81upek",
+                                                  "Marmur", "stal"}));
+
+    for (const char* locale : {"pl_PL.UTF-8", "C"}) {
+        UserLocale user(locale);
+        gradient.type = GradientType::List;
+        gradient.points.clear();
+        uint32_t color = 0xFF000001;
+        for (const char16_t* t : texts_)
+            gradient.points.push_back(point(color++, predicate::Point::NoValue, t));
+        gradient.updateColorMap();
+        const predicate::Gradient before = gradient;
+        open(texts({u"beton"}));
+        current(1);
+        key(Qt::Key_1, Qt::AltModifier); // Sort
+        std::vector<std::string> sorted;
+        for (const predicate::Point& p : gradient.points)
+            sorted.push_back(utf8(p.text));
+        // Without a collation of its own (the C locale) the order of texts
+        // shown to people gives the same order here.
+        EXPECT_EQ(sorted, expected) << locale;
+        // Each text keeps its colour.
+        for (const predicate::Point& p : before.points)
+            EXPECT_EQ(predicate::colorValue(gradient.getListColorForText(p.text)),
+                      predicate::colorValue(p.color))
+                << locale << " " << utf8(p.text);
+        close();
+    }
+}
+
+TEST_F(GradientTest, TheBarStandsWithinItsMargins) {
+    gradient.type = GradientType::Continuous;
+    gradient.points = {point(Red, 0), point(Blue, 10)};
+    open(numbers({0, 10}));
+    TPaintBox* bar = dialog->gradientBox;
+    TControl* panel = dialog->panelGradient;
+    ASSERT_TRUE(bar->Visible());
+    EXPECT_TRUE(bar->AlignWithMargins());
+    // 3 pixels from the panel's sides and bottom, 3 under the grid.
+    EXPECT_EQ(bar->Left(), 3);
+    EXPECT_EQ(bar->Width(), panel->Width() - 6);
+    EXPECT_EQ(bar->Top() + bar->Height(), panel->Height() - 3);
+    EXPECT_EQ(bar->Height(), 18);
+    EXPECT_EQ(grid().Top() + grid().Height(), bar->Top() - 3);
+    // In pixels: the bar's grey frame starts 3 pixels in; the edge column
+    // is the panel's own colour.
+    const QImage shot = panel->Widget()->grab().toImage();
+    const int y = bar->Top() + bar->Height() / 2;
+    EXPECT_EQ(shot.pixelColor(3, y).rgb() & 0xFFFFFF, 0x808080u);
+    EXPECT_NE(shot.pixelColor(0, y).rgb() & 0xFFFFFF, 0x808080u);
+    EXPECT_NE(shot.pixelColor(1, y).rgb() & 0xFFFFFF, 0xFF0000u);
+}
+
 TEST_F(GradientTest, UpdateFromModelRefillsValuesOrTextsAndKeepsColours) {
     struct Case {
         const char* what;
@@ -499,6 +595,19 @@ TEST_F(GradientTest, RandomColoursFollowTheLightnessPattern) {
         chooseFromMenu(dialog->itemRandomPastel);
         for (const auto& p : gradient.points)
             EXPECT_GE(std::min({p.color.red, p.color.green, p.color.blue}), 127);
+    }
+    // The conversion of a hue, saturation and lightness to red, green, blue.
+    const struct {
+        double h, s, l;
+        uint8_t r, g, b;
+    } hsl[] = {{0, 1, 0.5, 255, 0, 0},       {1.0 / 6, 1, 0.5, 255, 255, 0},
+               {1.0 / 3, 1, 0.5, 0, 255, 0}, {2.0 / 3, 1, 0.5, 0, 0, 255},
+               {0.25, 1, 1, 255, 255, 255},  {0.5, 1, 0, 0, 0, 0}};
+    for (const auto& c : hsl) {
+        const viewer::Color rgb = gui::HSLtoRGB(c.h, c.s, c.l);
+        EXPECT_EQ((std::vector<int>{rgb.red, rgb.green, rgb.blue, rgb.alpha}),
+                  (std::vector<int>{c.r, c.g, c.b, 255}))
+            << c.h << " " << c.s << " " << c.l;
     }
     EXPECT_FLOAT_EQ(gui::getLightness(9, 9), 0.40f);
     EXPECT_FLOAT_EQ(gui::getLightness(0, 24), 0.40f);

@@ -7,6 +7,7 @@
 // ratio of a pixel of the text (or box) with the colour most common on its
 // pixel row there (the background), at least 4.5 for text and 3 for a box.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,20 +25,27 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/color_contrast.h"
+#include "controls/qv_captionpanel.h"
+#include "controls/qv_combo.h"
 #include "controls/qv_custom_button.h"
 #include "grids/qv_tree_grid.h"
 #include "gui/gui_columns.h"
 #include "gui/gui_export.h"
 #include "gui/gui_property_choose.h"
+#include "gui/predicate_panel.h"
 #include "platform/vcl/controls/line_editor.h"
 #include "platform/vcl/forms/forms.h"
 #include "platform/vcl/forms/pages.h"
 #include "platform/win/code_page.h"
 #include "plugin/classification.h"
 #include "plugin/gui_external_properties.h"
+#include "plugin_sdk/windows/update_design.h"
+#include "plugin_sdk/windows/vcl_qv_window.h"
+#include "report/predicate/selector.h"
 #include "tests/common/gui_test_env.h"
 #include "tests/plugin/plugin_host.h"
 #include "workbook/api/XLSWorkbook5.h"
@@ -195,6 +203,17 @@ void measure_window(QWidget* window, Findings& findings) {
             continue;
         }
         if (!w->isEnabled()) continue;
+        if (auto* panel = dynamic_cast<QV_Panel*>(control)) {
+            // A panel's own caption (the chooser's "Filter"), on a panel
+            // that holds nothing else shown.
+            bool holds = false;
+            for (QWidget* child : w->findChildren<QWidget*>())
+                holds = holds || child->isVisible();
+            if (!panel->Caption().empty() && !holds)
+                findings.add(title + " panel \"" + win::wide_to_utf8(panel->Caption()) + "\"",
+                             best_contrast(image, whole, whole), TextContrast);
+            continue;
+        }
         if (auto* button = dynamic_cast<QV_custom_button*>(control)) {
             if (!button->canDrawCaption() || button->Caption().empty()) continue;
             const TRect r = button->getCaptionRect();
@@ -322,12 +341,38 @@ void measure_switches(QWidget* window, const std::vector<QV_custom_button*>& but
     QApplication::processEvents();
     const QImage image = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
     for (QV_custom_button* button : buttons) {
-        const QRect whole = button->Widget()->rect().translated(
-            button->Widget()->mapTo(window, QPoint(0, 0)));
+        const QRect whole =
+            button->Widget()->rect().translated(button->Widget()->mapTo(window, QPoint(0, 0)));
         findings.add(utf8(window->windowTitle()) + " switch \"" +
                          win::wide_to_utf8(button->Hint()) + "\" " + when,
                      best_contrast(image, whole, whole), TextContrast);
     }
+}
+
+// The switches pressed by a click each (the mouse then over the last one)
+// and measured, then with the mouse away from them, then released by a
+// second click.
+void press_switches(QWidget* window, const std::vector<QV_custom_button*>& buttons,
+                    Findings& findings, const std::string& when) {
+    const auto click = [&] {
+        for (QV_custom_button* b : buttons) {
+            QTest::mouseClick(b->Widget(), Qt::LeftButton, {}, b->Widget()->rect().center());
+            QApplication::processEvents();
+        }
+    };
+    click();
+    for (QV_custom_button* b : buttons)
+        findings.add(utf8(window->windowTitle()) + " switch \"" + win::wide_to_utf8(b->Hint()) +
+                         "\" pressed " + when,
+                     b->Down(), 1);
+    measure_switches(window, buttons, "pressed, the mouse over one, " + when, findings);
+    QTest::mouseMove(window, QPoint(2, window->height() - 2));
+    for (QV_custom_button* b : buttons) {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(b->Widget(), &leave);
+    }
+    measure_switches(window, buttons, "pressed, " + when, findings);
+    click();
 }
 
 // The chooser's group rows ("Materials", "Properties", bold, in a colour the
@@ -350,8 +395,8 @@ void measure_group_rows(gui::TformPropertyChoose& chooser, const std::string& wh
         r.Left += grid.GetNodeOffset(grid.getNode(row), true) + 2;
         const QRect name = QRect(r.Left, r.Top + 1, r.Right - r.Left - 1, r.Bottom - r.Top - 2)
                                .translated(viewport->mapTo(window, QPoint(0, 0)));
-        findings.add(utf8(window->windowTitle()) + " group row \"" +
-                         win::wide_to_utf8(node->name) + "\" " + when,
+        findings.add(utf8(window->windowTitle()) + " group row \"" + win::wide_to_utf8(node->name) +
+                         "\" " + when,
                      best_contrast(image, name, name), TextContrast);
     }
     findings.add(when + ": group rows shown", groups, 1);
@@ -395,9 +440,16 @@ TEST_F(ThemeContrast, TheChoosersGroupRowsAndTheFilterSwitchesReadInEveryTheme) 
             ASSERT_EQ(chooser->filterEdit->Text(), u"p");
             measure_switches(w.window, switches, "with a filter", findings);
             measure_group_rows(*chooser, "with a filter", findings);
+            // The filter's panel and its "Filter" label with a filter typed.
+            measure_window(w.window, findings);
+            // "Aa" and "ab" pressed, under the mouse and without it.
+            const std::vector<QV_custom_button*> pressed = {chooser->buttonCaseSensitive,
+                                                            chooser->buttonWholeWords};
+            press_switches(w.window, pressed, findings, "with a filter");
             chooser->filterEdit->SetText(u"");
             measure_switches(w.window, switches, "without a filter", findings);
             measure_group_rows(*chooser, "without a filter", findings);
+            press_switches(w.window, pressed, findings, "without a filter");
             chooser->SetModalResult(mrCancel);
         });
         widget->activateWindow();
@@ -422,6 +474,12 @@ TEST_F(ThemeContrast, TheChoosersGroupRowsAndTheFilterSwitchesReadInEveryTheme) 
                 measure_switches(w.window, switches, "without a filter", findings);
                 QTest::keyClicks(edit, "b");
                 measure_switches(w.window, switches, "with a filter", findings);
+                measure_window(w.window, findings);
+                std::vector<QV_custom_button*> letters; // "Aa" and "ab"
+                for (QV_custom_button* b : switches)
+                    if (b->Hint() == hints[0] || b->Hint() == hints[1]) letters.push_back(b);
+                findings.add("library letter switches found", double(letters.size()), 2);
+                press_switches(w.window, letters, findings, "with a filter");
             }
             w.form->SetModalResult(mrCancel);
         });
@@ -473,6 +531,78 @@ TEST_F(ThemeContrast, TheExternalPropertiesWindowReadsInEveryTheme) {
         EXPECT_TRUE(findings.low.empty()) << findings.text();
     }
     detach();
+}
+
+// The condition grid's Operation and Value lists, dropped down from their
+// cells on a form in the theme's look: each item's text (the current one
+// included) reads on its row of the open list, in every theme.
+TEST_F(ThemeContrast, TheConditionGridsDropDownListsReadInEveryTheme) {
+    open(bound_host::example("ifc4-fzk-haus.ifc"));
+    TForm form(nullptr);
+    form.SetBounds(50, 50, 900, 400);
+    gui::PredicatePanel panel{true};
+    panel.setParentControl(&form, alClient);
+    form.Show();
+    QApplication::processEvents();
+    predicate::Selector selector;
+    {
+        TXMLDocument document;
+        document.LoadFromXML(R"(<Selector><Include Type="Or">
+            <Entity Operation="Equal"><Value>IfcWall</Value></Entity>
+          </Include></Selector>)");
+        selector.read(document.DocumentElement());
+    }
+    panel.initControls();
+    panel.root = &selector.include;
+    panel.updateView(false);
+    QV_tree_grid& grid = *panel.grid;
+    const auto press = [](Qt::Key k) {
+        QTest::keyClick(QApplication::focusWidget(), k);
+        QApplication::processEvents();
+        QApplication::processEvents();
+    };
+
+    for (const viewer::GuiTheme theme : themes) {
+        SCOPED_TRACE(theme_name(theme));
+        host().set_gui_theme(theme);
+        ASSERT_NE(vcl_qv::Window::updateDesign, nullptr);
+        vcl_qv::Window::updateDesign->updateForm(&form);
+        QApplication::processEvents();
+        Findings findings;
+        for (auto [col, combo, name] :
+             {std::tuple{int(gui::PredicatePanel::ColOperation), panel.comboOperation, "Operation"},
+              std::tuple{int(gui::PredicatePanel::ColValue), panel.comboValue, "Value"}}) {
+            // The cell made current with a click, its editor opened by Enter.
+            form.Widget()->activateWindow();
+            grid.SetFocus();
+            const TRect r = grid.CellRect(grid.get_col_nr(col), 1);
+            if (grid.Row() != 1 || grid.get_col_id(grid.Col()) != col)
+                QTest::mouseClick(grid.ScrollArea()->viewport(), Qt::LeftButton, {},
+                                  QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+            QApplication::processEvents();
+            press(Qt::Key_Return);
+            QAbstractItemView* view = combo->ComboBox()->view();
+            ASSERT_TRUE(view && view->isVisible()) << name << " list not open";
+            QWidget* popup = view->window();
+            const QImage image = popup->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QPoint origin = view->viewport()->mapTo(popup, QPoint(0, 0));
+            int items = 0;
+            for (int i = 0; i < combo->ItemCount(); ++i) {
+                const QRect row = view->visualRect(view->model()->index(i, 0));
+                if (row.isEmpty() || !view->viewport()->rect().contains(row.center())) continue;
+                ++items;
+                const QRect text = row.translated(origin).adjusted(3, 1, -1, -1);
+                findings.add(std::string(name) + " list item \"" +
+                                 win::wide_to_utf8(combo->Item(i)) + "\"",
+                             best_contrast(image, text, text), TextContrast);
+            }
+            findings.add(std::string(name) + " list items shown", items, 2);
+            press(Qt::Key_Escape);
+            if (combo->DroppedDown()) press(Qt::Key_Escape);
+            if (grid.EditorMode()) press(Qt::Key_Escape);
+        }
+        EXPECT_TRUE(findings.low.empty()) << findings.text();
+    }
 }
 
 } // namespace theme_contrast_test

@@ -855,6 +855,11 @@ bool TWinControl::HandleEvent(QEvent* event) {
         auto* e = static_cast<QKeyEvent*>(event);
         WORD key = VirtualKeyFromQt(e->key());
         const bool menuAsked = std::exchange(keyboard_menu_asked, false);
+        // A control that keeps Tab (its dialog code says so) has it, and the
+        // focus stays where it is.
+        const bool keepsTab = (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) &&
+                              !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+                              (Perform(WM_GETDLGCODE) & DLGC_WANTTAB);
         if (key) {
             KeyDown(key, ShiftStateFromQt(e->modifiers()));
             if (key == 0) return true;
@@ -903,7 +908,7 @@ bool TWinControl::HandleEvent(QEvent* event) {
                 return true;
             }
         }
-        return false;
+        return keepsTab;
     }
     case QEvent::KeyRelease: {
         auto* e = static_cast<QKeyEvent*>(event);
@@ -933,6 +938,7 @@ bool TWinControl::HandleEvent(QEvent* event) {
     }
     case QEvent::FocusOut:
         if (focus_taken_by_popup(static_cast<QFocusEvent*>(event))) return false;
+        Perform(WM_KILLFOCUS);
         // Another program's window made active: the control stays entered.
         if (static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason && Widget() &&
             !QApplication::focusWidget()) {

@@ -45,6 +45,16 @@ constexpr uint32_t WM_SIZING = 0x0214;
 constexpr uint32_t WM_ENTERSIZEMOVE = 0x0231;
 constexpr uint32_t WM_EXITSIZEMOVE = 0x0232;
 constexpr uint32_t WM_USER = 0x0400;
+// The keyboard focus left the control, for whatever reason (another control,
+// another window, another program): sent before its exit.
+constexpr uint32_t WM_KILLFOCUS = 0x0008;
+// The dialog code: which keys the control keeps from the window's own use
+// (Tab moving the focus); asked before a Tab goes to the window. Result:
+// DLGC_ flags.
+constexpr uint32_t WM_GETDLGCODE = 0x0087;
+constexpr LRESULT DLGC_WANTARROWS = 0x0001;
+constexpr LRESULT DLGC_WANTTAB = 0x0002;
+constexpr LRESULT DLGC_WANTCHARS = 0x0080;
 // The VCL's component messages.
 constexpr uint32_t CM_BASE = 0xB000;
 constexpr uint32_t CM_CANCELMODE = CM_BASE + 4;

@@ -12,8 +12,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
@@ -202,8 +202,9 @@ TEST_F(WindowDialogs, TheWindowSaysADamagedModelIsIncomplete) {
         const std::string path = open("damaged.ifc", damage.text);
         ASSERT_TRUE(strip->isVisibleTo(window_.get()));
         const QString said = strip->findChild<QLabel*>()->text();
-        const QString count = damage.warnings == 1 ? QStringLiteral("1 warning")
-                                                  : QStringLiteral("%1 warnings").arg(damage.warnings);
+        const QString count = damage.warnings == 1
+                                  ? QStringLiteral("1 warning")
+                                  : QStringLiteral("%1 warnings").arg(damage.warnings);
         EXPECT_TRUE(said.startsWith("The model is incomplete: " + count)) << said.toStdString();
         EXPECT_TRUE(said.contains(QString::fromStdString(path + ": " + damage.warning)))
             << said.toStdString();
@@ -231,8 +232,48 @@ TEST_F(WindowDialogs, TheWindowSaysADamagedModelIsIncomplete) {
     });
     QTest::mouseClick(all, Qt::LeftButton);
     EXPECT_EQ(listed.split('\n').size(), 12) << listed.toStdString();
-    EXPECT_TRUE(listed.contains(QString::fromStdString(path + ": line 13: #12: reference to the missing record #101 ignored")))
+    EXPECT_TRUE(listed.contains(QString::fromStdString(
+        path + ": line 13: #12: reference to the missing record #101 ignored")))
         << listed.toStdString();
+}
+
+// A model the host refuses (a record cut off by the end of the file, after
+// a damaged one that alone would only cost a warning) leaves the loaded
+// model and the strip that speaks of it as they were: hidden after a sound
+// model, the damaged model's words after a damaged one.
+TEST_F(WindowDialogs, ARefusedModelLeavesTheStripAsItWas) {
+    TempDir dir;
+    QWidget* strip = window_->warnings_strip();
+    ASSERT_NE(strip, nullptr);
+    const auto open = [&](const std::string& name, const std::string& text, bool refused) {
+        const std::string path = write_file(dir.path() / name, text).string();
+        answer({"dialog", "file", path});
+        if (refused) answer({"dialog", "ok"}); // the message that says why
+        window_->open_model_action()->trigger();
+        QApplication::processEvents();
+        return path;
+    };
+    const damaged_models::Damage& unclosed = damaged_models::damages[0];
+    std::string cut = unclosed.text.substr(0, unclosed.text.find("#12="));
+    cut += "#12=IFCRELCONTAINEDINSPATIALSTRUCTURE('0000000000000000000012',$,$,$,(#10";
+    const auto label = [&] { return strip->findChild<QLabel*>()->text(); };
+
+    open("sound.ifc", damaged_models::sound.text, false);
+    ASSERT_FALSE(strip->isVisibleTo(window_.get()));
+    const std::string refused = open("cut.ifc", cut, true);
+    // The host heard the warnings of the refused file, and kept its model.
+    ASSERT_FALSE(host().load_warnings().empty());
+    EXPECT_EQ(host().loaded_path(), (dir.path() / "sound.ifc").string());
+    EXPECT_FALSE(strip->isVisibleTo(window_.get())) << label().toStdString();
+
+    const std::string damaged = open("damaged.ifc", unclosed.text, false);
+    ASSERT_TRUE(strip->isVisibleTo(window_.get()));
+    const QString before = label();
+    ASSERT_TRUE(before.contains(QString::fromStdString(damaged))) << before.toStdString();
+    open("cut.ifc", cut, true);
+    EXPECT_TRUE(strip->isVisibleTo(window_.get()));
+    EXPECT_EQ(label(), before);
+    EXPECT_FALSE(label().contains(QString::fromStdString(refused))) << label().toStdString();
 }
 
 // The window, shown and active, as a user has it before they press a key.

@@ -12,12 +12,15 @@
 
 #include "base/localization.h"
 #include "base/qv_windows_config.h"
+#include "controls/qv_captionpanel.h"
 #include "grids/qv_standard_grid.h"
 #include "grids/qv_tree_grid.h"
 #include "platform/vcl/controls/std_controls.h"
 #include "platform/vcl/forms/actions.h"
+#include "platform/vcl/forms/bars.h"
 #include "platform/vcl/forms/menus.h"
 #include "platform/vcl/forms/pages.h"
+#include "platform/vcl/graphics/colors.h"
 #include "platform/win/code_page.h"
 #include "plugin_sdk/viewer.h"
 #include "plugin_sdk/windows/localizer.h"
@@ -241,6 +244,100 @@ TEST_F(WindowLayer, GuiColourChangesReachEveryRegisteredWindowAndUnloadEndsThemI
     EXPECT_EQ(vcl_qv::Window::updateDesign, nullptr);
     EXPECT_EQ(vcl_qv::Window::localizer, nullptr);
     unregistered->Free();
+}
+
+// A tab control (with a panel on it), a ribbon and a bar manager in a
+// registered window: each theme the host switches to reaches them through
+// the window's design walk (the tab control's palette and what stands on
+// it, the ribbon's colour scheme, the manager's skin); a ribbon of a class
+// of its own is left alone.
+TEST_F(WindowLayer, AThemeChangeReachesTabControlsRibbonsAndBarManagers) {
+    struct OwnRibbon : TRibbon {
+        using TRibbon::TRibbon;
+    };
+    auto* window = vcl_create<NotingWindow>(object, "window");
+    auto* tabs = new TTabControl(window);
+    tabs->SetParent(window);
+    tabs->AddTab(u"First");
+    auto* panel = new QV_Panel(window);
+    panel->Tag = 2;
+    panel->SetParent(tabs);
+    auto* ribbon = new TRibbon(window);
+    ribbon->SetParent(window);
+    ribbon->AddTab(u"Home");
+    auto* own = new OwnRibbon(window);
+    own->SetParent(window);
+    auto* manager = new TBarManager(window);
+    manager->AddBar(u"Tools");
+    object->registerWindow(window);
+    struct Case {
+        int32_t theme;
+        const char16_t* skin;
+        const char16_t* managerSkin;
+    };
+    for (const Case& c : {Case{2, u"Office2013DarkGray", u"Office2010Black"},
+                          Case{1, u"Office2007Blue", u"Office2007Blue"},
+                          Case{0, u"Office2013White", u"Office2013LightGray"}}) {
+        SCOPED_TRACE(c.theme);
+        host().set_gui_theme(c.theme);
+        const TColor form = TColor(::get_gui_color(id, 0));
+        EXPECT_EQ(QColorToColor(tabs->Widget()->palette().color(QPalette::Window)), form);
+        EXPECT_EQ(QColorToColor(tabs->TabBar()->palette().color(QPalette::Window)), form);
+        EXPECT_EQ(panel->Color(), TColor(::get_gui_color(id, 2)));
+        EXPECT_EQ(ribbon->ColorScheme().Name, c.skin);
+        EXPECT_EQ(QColorToColor(ribbon->Widget()->palette().color(QPalette::Window)), form);
+        EXPECT_TRUE(own->ColorScheme().Name.empty());
+        EXPECT_EQ(manager->SkinName(), c.managerSkin);
+    }
+    object->unregisterWindow(window);
+    window->Free();
+}
+
+// The localiser reaches the texts the plain rule misses: a tab control's
+// and a ribbon's tabs (an empty one looked up with the empty key), the
+// bar items' captions and hints (an empty caption stays empty), a bar
+// manager's bars; items of a class of their own are left alone.
+TEST_F(WindowLayer, TabsRibbonsAndBarItemsAreLocalisedByKey) {
+    struct OwnButton : TBarButton {
+        using TBarButton::TBarButton;
+    };
+    host().set_language(u"pl");
+    object->set_language();
+    auto* dialog = vcl_create<vcl_qv::Dialog>(object);
+    auto* tabs = new TTabControl(dialog);
+    tabs->SetParent(dialog);
+    for (const char16_t* key : {u"text.Remember", u"", u"text.Close"})
+        tabs->AddTab(key);
+    auto* ribbon = new TRibbon(dialog);
+    ribbon->SetParent(dialog);
+    ribbon->AddTab(u"menu.Copy");
+    auto* button = new TBarButton(dialog);
+    button->SetHint(u"hint.Delete");
+    auto* large = new TBarLargeButton(dialog);
+    large->SetCaption(u"text.Close");
+    auto* label = new TBarStatic(dialog);
+    label->SetCaption(u"text.Name");
+    auto* separator = new TBarSeparator(dialog);
+    separator->SetCaption(u"text.Remember");
+    auto* own = new OwnButton(dialog);
+    own->SetCaption(u"text.Close");
+    auto* manager = new TBarManager(dialog);
+    manager->AddBar(u"menu.Copy");
+    manager->AddBar(u"text.Close");
+    dialog->localize();
+    EXPECT_EQ((std::vector<std::u16string>{tabs->Tab(0), tabs->Tab(1), tabs->Tab(2)}),
+              (std::vector<std::u16string>{u"Zapamiętaj", u"", u"Zamknij"}));
+    EXPECT_EQ(tabs->TabBar()->tabText(0).toStdU16String(), u"Zapamiętaj");
+    EXPECT_EQ(ribbon->TabCaption(0), u"Kopiuj");
+    EXPECT_EQ(button->Caption(), u"");
+    EXPECT_EQ(button->Hint(), u"Usuwa wiersz");
+    EXPECT_EQ(large->Caption(), u"Zamknij");
+    EXPECT_EQ(label->Caption(), u"Nazwa");
+    EXPECT_EQ(separator->Caption(), u"Zapamiętaj");
+    EXPECT_EQ(own->Caption(), u"text.Close");
+    EXPECT_EQ(manager->Bars(0).Caption, u"Kopiuj");
+    EXPECT_EQ(manager->Bars(1).Caption, u"Zamknij");
+    dialog->Free();
 }
 
 TEST_F(WindowLayer, APlainWindowTakesGuiColourOne) {
