@@ -34,13 +34,31 @@ HRESULT Accessible::QueryInterface(AccInterface iid, Accessible** out) {
 }
 
 uint32_t Accessible::AddRef() {
-    return ++refCount_;
+    return ++refCount;
 }
 
 uint32_t Accessible::Release() {
-    const uint32_t left = --refCount_;
+    const uint32_t left = --refCount;
     if (left == 0) delete this;
     return left;
+}
+
+HRESULT Accessible::GetTypeInfoCount(uint32_t* count) {
+    if (count) *count = 0;
+    return ACC_E_NOTIMPL;
+}
+
+HRESULT Accessible::GetTypeInfo(uint32_t, uint32_t, void** info) {
+    if (info) *info = nullptr;
+    return ACC_E_NOTIMPL;
+}
+
+HRESULT Accessible::GetIDsOfNames(const std::u16string*, uint32_t, uint32_t, int32_t*) {
+    return ACC_E_NOTIMPL;
+}
+
+HRESULT Accessible::Invoke(int32_t, uint32_t, uint16_t) {
+    return ACC_E_NOTIMPL;
 }
 
 bool Accessible::valid_child(const AccVariant& child) {
@@ -189,9 +207,9 @@ HRESULT Accessible::Next(uint32_t count, AccVariant* items, uint32_t* fetched) {
     if (!items) return ACC_E_INVALIDARG;
     const int32_t children = get_child_count();
     uint32_t filled = 0;
-    while (filled < count && enumPos_ < children) {
-        ++enumPos_;
-        items[filled++] = AccVariant::Int(enumPos_);
+    while (filled < count && enumPos < children) {
+        ++enumPos;
+        items[filled++] = AccVariant::Int(enumPos);
     }
     if (fetched) *fetched = filled;
     return filled < count ? ACC_S_FALSE : ACC_S_OK;
@@ -199,12 +217,12 @@ HRESULT Accessible::Next(uint32_t count, AccVariant* items, uint32_t* fetched) {
 
 HRESULT Accessible::Skip(uint32_t count) {
     const int64_t children = get_child_count();
-    enumPos_ = int32_t(std::min<int64_t>(int64_t(enumPos_) + count, children));
-    return enumPos_ >= children ? ACC_S_FALSE : ACC_S_OK;
+    enumPos = int32_t(std::min<int64_t>(int64_t(enumPos) + count, children));
+    return enumPos >= children ? ACC_S_FALSE : ACC_S_OK;
 }
 
 HRESULT Accessible::Reset() {
-    enumPos_ = 0;
+    enumPos = 0;
     return ACC_S_OK;
 }
 
@@ -212,7 +230,7 @@ HRESULT Accessible::Clone(Accessible** out) {
     if (!out) return ACC_E_INVALIDARG;
     *out = create_new_instance();
     if (!*out) return ACC_E_OUTOFMEMORY;
-    (*out)->enumPos_ = enumPos_;
+    (*out)->enumPos = enumPos;
     return ACC_S_OK;
 }
 

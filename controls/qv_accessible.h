@@ -70,7 +70,16 @@ public:
     HRESULT QueryInterface(AccInterface iid, Accessible** out);
     uint32_t AddRef();
     uint32_t Release();
-    uint32_t RefCount() const { return refCount_; }
+    uint32_t RefCount() const { return refCount; }
+
+    // --- The dispatch face ------------------------------------------------------------
+    // No type information and no calls by name: count 0 and null type
+    // information, each with ACC_E_NOTIMPL.
+    HRESULT GetTypeInfoCount(uint32_t* count);
+    HRESULT GetTypeInfo(uint32_t index, uint32_t locale, void** info);
+    HRESULT GetIDsOfNames(const std::u16string* names, uint32_t count, uint32_t locale,
+                          int32_t* ids);
+    HRESULT Invoke(int32_t member, uint32_t locale, uint16_t flags);
 
     // --- The accessible face ---------------------------------------------------------
     // The window's parent, as the window answers it (null and ACC_S_FALSE
@@ -114,7 +123,7 @@ public:
     HRESULT Reset();
     // A new object at the same position (one reference, the caller's).
     HRESULT Clone(Accessible** out);
-    int32_t EnumPos() const { return enumPos_; }
+    int32_t EnumPos() const { return enumPos; }
 
     // --- What a subclass describes --------------------------------------------------------
     virtual Accessible* create_new_instance() = 0;
@@ -140,8 +149,8 @@ protected:
 
 private:
     QPointer<QWidget> window_;
-    uint32_t refCount_ = 1;
-    int32_t enumPos_ = 0;
+    uint32_t refCount = 1;
+    int32_t enumPos = 0;
 };
 
 } // namespace QV

@@ -16,14 +16,8 @@
 
 // --- QV_list_box ----------------------------------------------------------------------
 
-namespace {
-
-// Shared by all list boxes: the first visible item seen last, and whether a
-// report of a new one is running.
-int list_box_top_index = 0;
-bool list_box_block = false;
-
-} // namespace
+int QV_list_box::top_index = 0;
+bool QV_list_box::block = false;
 
 QV_list_box::QV_list_box(TComponent* owner) : TListBox(owner) {
     Update();
@@ -89,17 +83,17 @@ void QV_list_box::KeyPress(char16_t& key) {
 
 bool QV_list_box::notify_top_index() {
     const int top = TopIndex();
-    if (top != list_box_top_index) {
-        const int old = list_box_top_index;
-        list_box_block = true;
-        list_box_top_index = top;
+    if (top != top_index) {
+        const int old = top_index;
+        block = true;
+        top_index = top;
         struct Unblock {
-            ~Unblock() { list_box_block = false; }
+            ~Unblock() { block = false; }
         } unblock;
         if (OnTopIndexChanged) OnTopIndexChanged(this, old, top);
         return true;
     }
-    return !list_box_block;
+    return !block;
 }
 
 void QV_list_box::WndProc(TMessage& message) {
@@ -118,7 +112,7 @@ void QV_list_box::WndProc(TMessage& message) {
         }
         return;
     case CN_DRAWITEM:
-        if (Virtual() && TopIndex() != list_box_top_index) notify_top_index();
+        if (Virtual() && TopIndex() != top_index) notify_top_index();
         break;
     default:
         break;
@@ -339,20 +333,15 @@ void QV_combo_edit::DoExit() {
     QV_multi_edit::DoExit();
 }
 
-namespace {
-
-// Auto-completion is running (shared by all combo edits).
-bool combo_edit_lock = false;
-
-} // namespace
-
 void QV_combo_edit::Change() {
+    // Auto-completion is running (shared by all combo edits).
+    static bool lock = false;
     const std::u16string text = getText();
-    if (AutoComplete && !combo_edit_lock && lastKey_ != 0 && lastKey_ != VK_BACK &&
-        lastKey_ != VK_RETURN && lastKey_ != VK_DELETE && !text.empty()) {
-        combo_edit_lock = true;
+    if (AutoComplete && !lock && lastKey_ != 0 && lastKey_ != VK_BACK && lastKey_ != VK_RETURN &&
+        lastKey_ != VK_DELETE && !text.empty()) {
+        lock = true;
         struct Unlock {
-            ~Unlock() { combo_edit_lock = false; }
+            ~Unlock() { lock = false; }
         } unlock;
         const int index = findItem(text);
         if (index >= 0) {

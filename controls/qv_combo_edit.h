@@ -75,6 +75,10 @@ private:
     // In virtual mode: reports a new first visible item; false when the
     // request came while a report runs (it is then answered with LB_ERR).
     bool notify_top_index();
+    // Shared by all list boxes: the first visible item seen last, and
+    // whether a report of a new one is running.
+    static int top_index;
+    static bool block;
     std::vector<int> colWidths_{50};
     int count_ = 0; // the count last given (published Count)
     std::u16string text_;

@@ -302,12 +302,12 @@ void QV_column_grid::set_to_default() {
     const std::vector<TWinControl*> editors = saveColEditors();
     const int sortId = getSortColId();
     const bool valid = ValidData();
-    validData_ = false;
+    validData = false;
     DenyRepaint();
     SetAlignColNumber(-1);
     for (int id = 0; id < ColCount(); ++id) {
-        colIds_[size_t(id)] = id;
-        colNrs_[size_t(id)] = id;
+        col_ids[size_t(id)] = id;
+        col_nrs[size_t(id)] = id;
     }
     restoreColEditors(editors);
     for (int id = 0; id < ColCount(); ++id) {
@@ -316,10 +316,10 @@ void QV_column_grid::set_to_default() {
         set_width(id, column->Width);
         setColHidden(id, column->Hidden);
     }
-    SortColNumber = get_col_nr(sortId);
+    setSortColNumber(get_col_nr(sortId));
     const int alignId = initGrid_.AlignColId;
     if (alignId >= 0) SetColWidths(get_col_nr(alignId), AlignColMinWidth());
-    validData_ = valid;
+    validData = valid;
     AllowRepaint();
     setAlignColId(alignId);
     if (const QV_column* column = columns_.Column(alignId)) SetAlignColMinWidth(column->Width);

@@ -160,7 +160,7 @@ void QV_column_grid::setShowButtonAndMenu(bool value) {
 
 void QV_column_grid::SetDocumentNameFromFileName(const std::u16string& file) {
     const size_t slash = file.find_last_of(u"/\\");
-    documentFolder_ = slash == std::u16string::npos ? std::u16string() : file.substr(0, slash);
+    document_folder = slash == std::u16string::npos ? std::u16string() : file.substr(0, slash);
     std::u16string name = slash == std::u16string::npos ? file : file.substr(slash + 1);
     const size_t dot = name.find_last_of(u'.');
     if (dot != std::u16string::npos && dot > 0) name.resize(dot);
@@ -178,13 +178,13 @@ std::u16string QV_column_grid::getGridTitle() const {
 
 void QV_column_grid::initColumnMechanism() {
     const size_t n = size_t(std::max(0, ColCount()));
-    colIds_.resize(n);
-    colNrs_.resize(n);
-    colWidths_.resize(n);
+    col_ids.resize(n);
+    col_nrs.resize(n);
+    col_widths.resize(n);
     for (size_t i = 0; i < n; ++i) {
-        colIds_[i] = int(i);
-        colNrs_[i] = int(i);
-        colWidths_[i] = ColWidths(int(i));
+        col_ids[i] = int(i);
+        col_nrs[i] = int(i);
+        col_widths[i] = ColWidths(int(i));
     }
 }
 
@@ -199,15 +199,15 @@ void QV_column_grid::setColCount(int count) {
 }
 
 int QV_column_grid::get_col_id(int pos) const {
-    if (!columnMechanism_ || pos == -2) return pos;
-    if (pos < 0 || pos >= ColCount() || size_t(pos) >= colIds_.size()) return -1;
-    return colIds_[size_t(pos)];
+    if (!column_mechanism || pos == -2) return pos;
+    if (pos < 0 || pos >= ColCount() || size_t(pos) >= col_ids.size()) return -1;
+    return col_ids[size_t(pos)];
 }
 
 int QV_column_grid::get_col_nr(int id) const {
-    if (!columnMechanism_ || id == -2) return id;
-    if (id < 0 || id >= ColCount() || size_t(id) >= colNrs_.size()) return -1;
-    return colNrs_[size_t(id)];
+    if (!column_mechanism || id == -2) return id;
+    if (id < 0 || id >= ColCount() || size_t(id) >= col_nrs.size()) return -1;
+    return col_nrs[size_t(id)];
 }
 
 bool QV_column_grid::getColHidden(int id) const {
@@ -252,10 +252,10 @@ void QV_column_grid::init_grid(const INIT_GRID* record, bool no_update) {
     setDefaultColumnSettings();
     SetDefaultRowHeight();
     setAlignColId(initGrid_.AlignColId);
-    SetUseChecks(true);
+    setUseChecks(true);
     UseChecksOptions = checks_option(ucDrawCheck) | checks_option(ucDrawSelected);
     SetOptions(goVertLine | goHorzLine | goColSizing | goEditing | goThumbTracking);
-    columnMechanism_ = true;
+    column_mechanism = true;
     ReadColumnsFromConfig();
     assignEditorsFromColumns();
     setMenuColsVisible(true);
@@ -314,11 +314,11 @@ void QV_column_grid::assignEditorsFromColumns() {
 
 void QV_column_grid::setColHidden(int id, bool hide) {
     const int pos = get_col_nr(id);
-    if (pos < 0 || pos >= ColCount() || size_t(id) >= colWidths_.size()) return;
+    if (pos < 0 || pos >= ColCount() || size_t(id) >= col_widths.size()) return;
     const bool valid = ValidData();
     setValidData(false);
-    if (ColWidths(pos) != -1) colWidths_[size_t(id)] = ColWidths(pos);
-    SetColWidths(pos, hide ? -1 : std::max(0, colWidths_[size_t(id)]));
+    if (ColWidths(pos) != -1) col_widths[size_t(id)] = ColWidths(pos);
+    SetColWidths(pos, hide ? -1 : std::max(0, col_widths[size_t(id)]));
     setFixedCols(fixedColsStored_);
     QV_editors_grid::ColWidthsChanged();
     setValidData(valid);
@@ -332,24 +332,24 @@ void QV_column_grid::ColDisable(int id, bool hide) {
 
 void QV_column_grid::setColWidths(int pos, int width) {
     const int id = get_col_id(pos);
-    if (id < 0 || size_t(id) >= colWidths_.size()) return;
-    if (width == colWidths_[size_t(id)] && ColWidths(pos) == width) return;
+    if (id < 0 || size_t(id) >= col_widths.size()) return;
+    if (width == col_widths[size_t(id)] && ColWidths(pos) == width) return;
     set_width(id, width);
     if (ValidData()) WriteColumnsToConfig();
 }
 
 void QV_column_grid::set_width(int id, int width) {
-    if (id < 0 || size_t(id) >= colWidths_.size()) return;
+    if (id < 0 || size_t(id) >= col_widths.size()) return;
     const bool valid = ValidData();
-    validData_ = false;
-    colWidths_[size_t(id)] = width;
+    validData = false;
+    col_widths[size_t(id)] = width;
     if (id == getAlignColId()) {
         SetAlignColMinWidth(width);
     } else {
         const int pos = get_col_nr(id);
         if (pos >= 0 && pos < ColCount()) SetColWidths(pos, std::max(-1, width));
     }
-    validData_ = valid;
+    validData = valid;
 }
 
 void QV_column_grid::ColWidthsChanged() {
@@ -363,15 +363,15 @@ void QV_column_grid::ColWidthsChanged() {
             SetColWidths(pos, width);
         }
         const int id = get_col_id(pos);
-        if (id >= 0 && size_t(id) < colWidths_.size()) colWidths_[size_t(id)] = width;
+        if (id >= 0 && size_t(id) < col_widths.size()) col_widths[size_t(id)] = width;
     }
-    if (columnMechanism_) WriteColumnsToConfig();
+    if (column_mechanism) WriteColumnsToConfig();
 }
 
 void QV_column_grid::setFixedCols(int count) {
     fixedColsStored_ = count;
     if (count < 0 || count >= ColCount()) return;
-    if (!columnMechanism_) {
+    if (!column_mechanism) {
         SetFixedCols(count);
         return;
     }
@@ -400,7 +400,7 @@ int QV_column_grid::GetLastVisibleCol(int id) const {
 }
 
 void QV_column_grid::setSortColId(int id) {
-    SortColNumber = get_col_nr(id);
+    setSortColNumber(get_col_nr(id));
     Invalidate();
 }
 
@@ -434,13 +434,13 @@ void QV_column_grid::recalcAlignColSize(int width) {
 }
 
 bool QV_column_grid::getAlignColFixed() const {
-    if (!columnMechanism_) return false;
+    if (!column_mechanism) return false;
     const int pos = get_col_nr(initGrid_.AlignColId);
     return pos >= 0 && TCustomGrid::FixedCols() == pos + 1 && GetLastVisibleCol(-1) != pos;
 }
 
 void QV_column_grid::setAlignColFixed(bool value) {
-    if (!columnMechanism_) return;
+    if (!column_mechanism) return;
     const int pos = get_col_nr(initGrid_.AlignColId);
     if (value && pos >= 0 && pos + 1 < ColCount())
         SetFixedCols(pos + 1);
@@ -457,14 +457,14 @@ void QV_column_grid::ExchangeColumns(int a, int b, bool exchangeWidths) {
     const int sortId = getSortColId();
     const bool valid = ValidData();
     const bool alignFixed = getAlignColFixed();
-    validData_ = false;
+    validData = false;
     DenyRepaint();
     SetAlignColNumber(-1);
     const int fixed = fixedColsStored_;
 
-    const int idA = colIds_[size_t(a)], idB = colIds_[size_t(b)];
-    std::swap(colIds_[size_t(a)], colIds_[size_t(b)]);
-    std::swap(colNrs_[size_t(idA)], colNrs_[size_t(idB)]);
+    const int idA = col_ids[size_t(a)], idB = col_ids[size_t(b)];
+    std::swap(col_ids[size_t(a)], col_ids[size_t(b)]);
+    std::swap(col_nrs[size_t(idA)], col_nrs[size_t(idB)]);
 
     TWinControl* editorA = QV_editors_grid::getColEditors(a);
     TWinControl* editorB = QV_editors_grid::getColEditors(b);
@@ -482,8 +482,8 @@ void QV_column_grid::ExchangeColumns(int a, int b, bool exchangeWidths) {
             if (pos >= 0) SetColWidths(pos, AlignColMinWidth());
         }
     }
-    SortColNumber = get_col_nr(sortId);
-    validData_ = valid;
+    setSortColNumber(get_col_nr(sortId));
+    validData = valid;
     AllowRepaint();
     setFixedCols(fixed);
     setAlignColId(alignId);
@@ -505,34 +505,33 @@ bool QV_column_grid::initCellDrawing(int col, int row, const TRect& rect,
     if (col < 0 || row < 0 || col >= ColCount() || row >= RowCount()) return false;
     if (ColWidths(col) == -1 || RowHeights(row) == -1) return false;
     if (!QV_editors_grid::initCellDrawing(col, row, rect, drawState)) return false;
-    if (columnMechanism_) {
-        cellData_.colId = get_col_id(col);
+    if (column_mechanism) {
+        cellData.colId = get_col_id(col);
         if (row == 0) initHeaderCell();
     }
-    if (col == 0 && row == 0 && showButtonAndMenu_) cellData_.rect.Left += buttonWidth_ + 1;
+    if (col == 0 && row == 0 && showButtonAndMenu_) cellData.rect.Left += buttonWidth_ + 1;
     return true;
 }
 
 void QV_column_grid::initHeaderCell() {
-    cellData_.cellType = gctHeader;
-    cellData_.AddTextFlag(DT_CENTER | DT_VCENTER | DT_WORD_ELLIPSIS);
-    if (const QV_column* column = columns_.Column(cellData_.colId))
-        cellData_.text = column->Caption;
+    cellData.cellType = gctHeader;
+    cellData.AddTextFlag(DT_CENTER | DT_VCENTER | DT_WORD_ELLIPSIS);
+    if (const QV_column* column = columns_.Column(cellData.colId)) cellData.text = column->Caption;
 }
 
 void QV_column_grid::finishCellDrawing() {
-    if (cellData_.col == 0 && cellData_.row == 0 && showButtonAndMenu_ && Canvas()) {
+    if (cellData.col == 0 && cellData.row == 0 && showButtonAndMenu_ && Canvas()) {
         const TRect cell = CellRect(0, 0);
         DrawColumnButton(Canvas(), TRect{0, 0, buttonWidth_ + 1, cell.Height() + 1},
-                         menuButtonDown_, Colors());
+                         menu_button_down, Colors());
     }
     QV_editors_grid::finishCellDrawing();
 }
 
 void QV_column_grid::get_default_colors(bool fixed, TEXT_ELEM& out) {
     initCellDrawing(0, 0, CellRect(0, 0), fixed ? gdFixed : 0);
-    cellData_.UpdateFontAndColors();
-    out = cellData_.textElem;
+    cellData.UpdateFontAndColors();
+    out = cellData.textElem;
 }
 
 // --- Menu commands
@@ -540,7 +539,7 @@ void QV_column_grid::get_default_colors(bool fixed, TEXT_ELEM& out) {
 
 void QV_column_grid::switchOneLineList() {
     DontUpdateView();
-    OneLineList = !OneLineList;
+    setOneLineList(!OneLineList);
     Invalidate();
     if (OnOneLineListChanged) OnOneLineListChanged(this);
     UpdateView();

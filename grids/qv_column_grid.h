@@ -182,12 +182,12 @@ public:
     void init_grid(const INIT_GRID* record, const GRID_COLUMN* columns);
     // Sets the grid up from the record and the columns in Columns.
     void init_grid(const INIT_GRID* record, bool no_update);
-    bool ColumnMechanism() const { return columnMechanism_; }
+    bool ColumnMechanism() const { return column_mechanism; }
     // Shows or hides the header menu's column dialog item (hidden until
     // init_grid shows it).
     void setMenuColsVisible(bool visible);
     void SetDocumentNameFromFileName(const std::u16string& file);
-    const std::u16string& DocumentFolder() const { return documentFolder_; }
+    const std::u16string& DocumentFolder() const { return document_folder; }
     std::u16string getGridTitle() const;
 
     // --- Ids and positions -------------------------------------------------------------
@@ -214,6 +214,9 @@ public:
     void setAlignColId(int id) { SetAlignColNumber(get_col_nr(id)); }
     bool getAlignColFixed() const;
     void setAlignColFixed(bool value);
+    // The sort column as an id (the published SortColId: getSortColId reads
+    // it, setSortColId writes it).
+    int SortColId() const { return getSortColId(); }
     int getSortColId() const { return get_col_id(SortColNumber); }
     void setSortColId(int id);
     void setFixedCols(int count);
@@ -265,15 +268,15 @@ public:
     // The cell prepared and its cell data asked for, as for drawing; false
     // for a cell that is not drawn (a hidden column or row).
     bool prepareExportCell(int col, int row);
-    const GridCellData& exportCell() const { return cellData_; }
-    GridCellData& exportCell() { return cellData_; }
+    const GridCellData& exportCell() const { return cellData; }
+    GridCellData& exportCell() { return cellData; }
     // The font and colours of the top-left cell drawn as a fixed cell (or
     // as a normal one).
     void get_default_colors(bool fixed, TEXT_ELEM& out);
 
     // --- Header button and menu ---------------------------------------------------------
     bool pointInMenuButtonRect(int x, int y) const;
-    bool MenuButtonDown() const { return menuButtonDown_; }
+    bool MenuButtonDown() const { return menu_button_down; }
     TPopupMenu* GridMenu() const { return menu_; }
     virtual void popupGridMenu();
 
@@ -312,15 +315,15 @@ private:
     void initHeaderCell();
 
     QV_columns columns_;
-    std::vector<int> colIds_;    // position -> id
-    std::vector<int> colNrs_;    // id -> position
-    std::vector<int> colWidths_; // id -> remembered width
-    bool columnMechanism_ = false;
+    std::vector<int> col_ids;    // position -> id
+    std::vector<int> col_nrs;    // id -> position
+    std::vector<int> col_widths; // id -> remembered width
+    bool column_mechanism = false;
     bool showButtonAndMenu_ = true;
     int buttonWidth_ = 15;
     int fixedColsStored_ = 0;
-    bool menuButtonDown_ = false;
-    std::u16string documentFolder_;
+    bool menu_button_down = false;
+    std::u16string document_folder;
     TPopupMenu* menu_ = nullptr;
     int mouseDownY_ = 0;
     int pressCol_ = -1, pressRow_ = -1; // the cell under the last press

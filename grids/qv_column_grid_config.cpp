@@ -11,12 +11,12 @@
 config::GridsConfig* QV_column_grid::GridsConfig = nullptr;
 
 void QV_column_grid::WriteColumnsToConfig() {
-    if (!columnMechanism_ || !GridsConfig || Id.empty()) return;
+    if (!column_mechanism || !GridsConfig || Id.empty()) return;
     GridsConfig->SaveGridColumns(this);
 }
 
 void QV_column_grid::ReadColumnsFromConfig() {
-    if (!columnMechanism_ || !GridsConfig || Id.empty()) return;
+    if (!column_mechanism || !GridsConfig || Id.empty()) return;
     GridsConfig->LoadGridColumns(this);
 }
 
@@ -52,7 +52,7 @@ void QV_column_grid::SetColumnsToGridData(config::Grid* grid) {
         const QV_column* column = columns_.Column(id);
         config::Column* entry = stored.Add();
         entry->Id = column ? column->Id : std::to_string(id);
-        entry->Width = size_t(id) < colWidths_.size() ? colWidths_[size_t(id)] : 0;
+        entry->Width = size_t(id) < col_widths.size() ? col_widths[size_t(id)] : 0;
         entry->Hidden = getColHidden(id);
     }
 }
@@ -71,7 +71,7 @@ void QV_column_grid::addMissingColumns(config::Grid* grid) {
 }
 
 bool QV_column_grid::SetColumnsFromGridData(config::Grid* grid) {
-    if (!grid || !columnMechanism_ || ColCount() != columns_.Count()) return false;
+    if (!grid || !column_mechanism || ColCount() != columns_.Count()) return false;
     if (grid->getColumns().Count() > config::MaxGridLayoutColumns) return false;
 
     // The layout is reconciled on a copy and checked before anything changes.
@@ -106,23 +106,23 @@ bool QV_column_grid::SetColumnsFromGridData(config::Grid* grid) {
     const std::string alignText = std::to_string(initGrid_.AlignColId);
     for (int k = 0; k < ColCount(); ++k) {
         const int id = ids[size_t(k)];
-        colIds_[size_t(k)] = id;
-        colNrs_[size_t(id)] = k;
+        col_ids[size_t(k)] = id;
+        col_nrs[size_t(id)] = k;
     }
     for (int k = 0; k < ColCount(); ++k) {
         const int id = ids[size_t(k)];
         const config::Column* entry = stored.getColumn(k);
         if (layout.AlignCol && entry->Id == alignText) {
             // The align column keeps its own width and state.
-            SetColWidths(k, wasHidden[size_t(id)] ? -1 : std::max(0, colWidths_[size_t(id)]));
+            SetColWidths(k, wasHidden[size_t(id)] ? -1 : std::max(0, col_widths[size_t(id)]));
             continue;
         }
         set_width(id, std::clamp(entry->Width, 0, 32767));
         setColHidden(id, entry->Hidden);
     }
-    SortColNumber = get_col_nr(sortId);
+    setSortColNumber(get_col_nr(sortId));
     setAlignColId(layout.AlignCol ? initGrid_.AlignColId : -1);
-    OneLineList = layout.OneLineList;
+    setOneLineList(layout.OneLineList);
     restoreColEditors(editors);
     setFixedCols(fixedColsStored_);
     if (valid) UpdateView();

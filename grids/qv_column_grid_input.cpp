@@ -58,8 +58,8 @@ void QV_column_grid::handleArrowsChangeRow(WORD& key) {
 }
 
 bool QV_column_grid::invokeOnSelectCellEvents(int col, int row) {
-    selectCell_.oldColId = get_col_id(Col());
-    selectCell_.newColId = get_col_id(col);
+    selectCell.oldColId = get_col_id(Col());
+    selectCell.newColId = get_col_id(col);
     return QV_editors_grid::invokeOnSelectCellEvents(col, row);
 }
 
@@ -101,7 +101,7 @@ void QV_column_grid::MouseDown(TMouseButton button, TShiftState shift, int x, in
     mouseDownY_ = y;
     MouseToCell(x, y, pressCol_, pressRow_);
     if (FixedRows() > 0 && pointInMenuButtonRect(x, y)) {
-        menuButtonDown_ = true;
+        menu_button_down = true;
         InvalidateCell(0, 0);
         return;
     }
@@ -109,8 +109,8 @@ void QV_column_grid::MouseDown(TMouseButton button, TShiftState shift, int x, in
 }
 
 void QV_column_grid::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-    if (showButtonAndMenu_ && menuButtonDown_) {
-        menuButtonDown_ = false;
+    if (showButtonAndMenu_ && menu_button_down) {
+        menu_button_down = false;
         InvalidateCell(0, 0);
         if (pointInMenuButtonRect(x, y)) {
             activateGrid();

@@ -86,12 +86,12 @@ void QV_common_grid::ForceRedraw(bool update_view) {
     DontUpdateView();
     const int n = countGridRows();
     noWinEvents = true;
-    skipPaint_ = true;
+    skipPaint = true;
     // A grid without data keeps one empty data row.
     const int rows = std::max(n == FixedRows() ? n + 1 : n, FixedRows() + 1);
     SetRowCount(rows);
     noWinEvents = false;
-    skipPaint_ = false;
+    skipPaint = false;
     if (Row() >= RowCount()) setRow(RowCount() - 1);
     if (update_view) UpdateView();
     if (couldRepaint) AllowRepaint();
@@ -106,13 +106,13 @@ bool QV_common_grid::initCellDrawing(int col, int row, const TRect& rect,
                                      TGridDrawState drawState) {
     if (!QV_column_grid::initCellDrawing(col, row, rect, drawState)) return false;
     if (row >= 0 && size_t(row) < item_list.size())
-        cellData_.tag = int64_t(reinterpret_cast<intptr_t>(item_list[size_t(row)]));
+        cellData.tag = int64_t(reinterpret_cast<intptr_t>(item_list[size_t(row)]));
     return true;
 }
 
 bool QV_common_grid::initCellSelecting(int col, int row) {
     if (!QV_column_grid::initCellSelecting(col, row)) return false;
-    selectCell_.rowObject = getItem(row);
+    selectCell.rowObject = getItem(row);
     return true;
 }
 
@@ -124,9 +124,9 @@ void QV_common_grid::sort(int column_id) {
     if (!OnSortCol) return;
     const int pos = get_col_nr(column_id);
     if (pos == SortColNumber)
-        SortColType = SortColType == sctDown ? sctUp : sctDown;
+        setSortColType(SortColType == sctDown ? sctUp : sctDown);
     else
-        SortColNumber = pos;
+        setSortColNumber(pos);
     sort();
 }
 
@@ -195,14 +195,14 @@ void QV_common_grid::updateHint(int x, int y) {
     const TRect cell = CellRect(col, row);
     if (!initCellDrawing(col, AdjustRowNumber(row), cell, getGridDrawState(col, row))) return;
     invokeCellDataEvent();
-    cellData_.UpdateFontAndColors();
-    const std::u16string text = cellData_.text;
+    cellData.UpdateFontAndColors();
+    const std::u16string text = cellData.text;
     if (text.empty()) {
         HideHint();
         return;
     }
     TCanvas* canvas = measuringCanvas();
-    const QV_FONT& font = getQvFont(cellData_.textElem.fontIndex);
+    const QV_FONT& font = getQvFont(cellData.textElem.fontIndex);
     if (font.font) {
         canvas->Font.Assign(*font.font);
         m_hint->Font.Assign(*font.font);
@@ -210,12 +210,12 @@ void QV_common_grid::updateHint(int x, int y) {
     }
     TRect measured{0, 0, 0, 0};
     DrawText(canvas->Handle(), text, measured, DT_CALCRECT | DT_SINGLELINE | DT_EDITCONTROL);
-    if (textRect_.Width() - textRect_.Height() / 5 > measured.Width()) {
+    if (textRect.Width() - textRect.Height() / 5 > measured.Width()) {
         HideHint();
         return;
     }
-    const int dx = cellData_.rect.Left + textRect_.Left;
-    const int dy = cellData_.rect.Top + textRect_.Top;
+    const int dx = cellData.rect.Left + textRect.Left;
+    const int dy = cellData.rect.Top + textRect.Top;
     TPoint topLeft = ClientToScreen(TPoint{measured.Left + dx - 1, measured.Top + dy - 1});
     TPoint bottomRight = ClientToScreen(TPoint{measured.Right + 5 + dx + 1, cell.Bottom - 3});
     TRect rect{topLeft.X, topLeft.Y, bottomRight.X, bottomRight.Y};

@@ -57,12 +57,12 @@ bool parse_cell_date(const std::u16string& text, TDate& date) {
 QV_editors_grid::QV_editors_grid(TComponent* owner) : QV_standard_grid(owner) {}
 
 QV_editors_grid::~QV_editors_grid() {
-    for (TWinControl*& editor : editors_) {
+    for (TWinControl*& editor : editors) {
         if (!editor) continue;
         if (QV_grid_capability* cap = getGridCapability(editor)) cap->set_grid(nullptr);
         editor = nullptr;
     }
-    editors_.clear();
+    editors.clear();
 }
 
 // --- Editors --------------------------------------------------------------------------------
@@ -76,22 +76,22 @@ QV_grid_capability* QV_editors_grid::getGridCapability(TWinControl* control) {
 void QV_editors_grid::setColEditors(int col, TWinControl* control) {
     if (col < 0 || col >= ColCount()) return;
     QV_grid_capability* cap = getGridCapability(control); // throws before any change
-    if (editors_.size() <= size_t(col)) editors_.resize(size_t(col) + 1, nullptr);
-    TWinControl* former = editors_[size_t(col)];
+    if (editors.size() <= size_t(col)) editors.resize(size_t(col) + 1, nullptr);
+    TWinControl* former = editors[size_t(col)];
     if (former == control) return;
-    editors_[size_t(col)] = nullptr;
-    if (former && std::find(editors_.begin(), editors_.end(), former) == editors_.end())
+    editors[size_t(col)] = nullptr;
+    if (former && std::find(editors.begin(), editors.end(), former) == editors.end())
         getGridCapability(former)->set_grid(nullptr);
     if (cap) {
         cap->set_grid(this);
         control->Hide();
     }
-    editors_[size_t(col)] = control;
+    editors[size_t(col)] = control;
 }
 
 TWinControl* QV_editors_grid::getColEditors(int col) const {
-    if (col < 0 || size_t(col) >= editors_.size()) return nullptr;
-    return editors_[size_t(col)];
+    if (col < 0 || size_t(col) >= editors.size()) return nullptr;
+    return editors[size_t(col)];
 }
 
 TWinControl* QV_editors_grid::getEditorForCell(int col, int row) {
@@ -102,7 +102,7 @@ TWinControl* QV_editors_grid::getEditorForCell(int col, int row) {
 void QV_editors_grid::RemoveEditor(TWinControl* control) {
     // Called while the control ends: its capability unbinds itself, so the
     // entries are only emptied here.
-    for (TWinControl*& editor : editors_) {
+    for (TWinControl*& editor : editors) {
         if (editor == control) editor = nullptr;
     }
 }
@@ -134,9 +134,9 @@ bool QV_editors_grid::initCellDrawing(int col, int row, const TRect& rect,
                                       TGridDrawState drawState) {
     if (!QV_standard_grid::initCellDrawing(col, row, rect, drawState)) return false;
     if (getEditorForCell(col, row))
-        cellData_.EnableEditor();
+        cellData.EnableEditor();
     else
-        cellData_.DisableEditor();
+        cellData.DisableEditor();
     return true;
 }
 
@@ -146,9 +146,9 @@ void QV_editors_grid::invokeCellDataEvent() {
 }
 
 void QV_editors_grid::updateTextFromEditor() {
-    if (cellData_.col != Col() || cellData_.row != Row()) return;
+    if (cellData.col != Col() || cellData.row != Row()) return;
     TWinControl* editor = getEditorForCell(Col(), Row());
-    if (editor && editor->Visible()) cellData_.text = editor_text(editor);
+    if (editor && editor->Visible()) cellData.text = editor_text(editor);
 }
 
 bool QV_editors_grid::prepareEditorCell(int col, int row) {
@@ -157,8 +157,8 @@ bool QV_editors_grid::prepareEditorCell(int col, int row) {
     const TRect rect = CellRect(col, row);
     const int adjusted = AdjustRowNumber(row);
     if (!initCellDrawing(col, adjusted, rect, getGridDrawState(col, row))) return false;
-    cellData_.editorRequest = true;
-    if (getEditorForCell(col, row)) cellData_.AddStateFlag(GCS_EDITOR_ON);
+    cellData.editorRequest = true;
+    if (getEditorForCell(col, row)) cellData.AddStateFlag(GCS_EDITOR_ON);
     invokeCellDataEvent();
     return true;
 }
@@ -170,16 +170,15 @@ bool QV_editors_grid::showEditor(int col, int row) {
     if (editor && EditorMode() && editor->Visible()) return false;
     if (!prepareEditorCell(col, row)) return true;
     CancelMouseDown();
-    if ((cellData_.stateFlags & GCS_EDITOR_OFF) || !(cellData_.stateFlags & GCS_EDITOR_ON) ||
+    if ((cellData.stateFlags & GCS_EDITOR_OFF) || !(cellData.stateFlags & GCS_EDITOR_ON) ||
         !editor) {
         HideEditor();
         return false;
     }
-    cellData_.UpdateFontAndColors();
-    cellData_.setCanvasFont(measuringCanvas());
+    updateFontsAndColors();
     setEditorValues(editor);
-    TRect rect = cellData_.rect;
-    if (OnCellTextRect) OnCellTextRect(this, rect, cellData_);
+    TRect rect = cellData.rect;
+    if (OnCellTextRect) OnCellTextRect(this, rect, cellData);
     setEditorRect(rect);
     setEditorMargins(editor);
     showAndFocusEditor(editor);
@@ -188,13 +187,13 @@ bool QV_editors_grid::showEditor(int col, int row) {
         menuSaved_ = true;
     }
     SetPopupMenu(nullptr);
-    if (lastPressedKey_) sendLastPressedKey(editor);
+    if (lastPressedKey) sendLastPressedKey(editor);
     UpdateRowHeight(row, true);
     return true;
 }
 
 void QV_editors_grid::setEditorValues(TWinControl* editor) {
-    const std::u16string& text = cellData_.text;
+    const std::u16string& text = cellData.text;
     TFont& font = measuringCanvas()->Font;
     if (auto* edit = dynamic_cast<TEdit*>(editor)) {
         edit->SetText(text);
@@ -267,8 +266,8 @@ void QV_editors_grid::showAndFocusEditor(TWinControl* editor) {
 }
 
 void QV_editors_grid::sendLastPressedKey(TWinControl* editor) {
-    const char16_t key = lastPressedKey_;
-    lastPressedKey_ = 0;
+    const char16_t key = lastPressedKey;
+    lastPressedKey = 0;
     if (!editor->Widget()) return;
     // Backspace opens the editor empty, as if the text were selected and
     // deleted.
@@ -293,10 +292,10 @@ void QV_editors_grid::sendLastPressedKey(TWinControl* editor) {
 
 TRect QV_editors_grid::getEditorRect() {
     if (!prepareEditorCell(Col(), Row())) return CellRect(Col(), Row());
-    cellData_.AddStateFlag(GCS_EDITOR_RECT);
-    TRect rect = cellData_.rect;
-    if (OnCellTextRect) OnCellTextRect(this, rect, cellData_);
-    cellData_.RemoveStateFlag(GCS_EDITOR_RECT);
+    cellData.AddStateFlag(GCS_EDITOR_RECT);
+    TRect rect = cellData.rect;
+    if (OnCellTextRect) OnCellTextRect(this, rect, cellData);
+    cellData.RemoveStateFlag(GCS_EDITOR_RECT);
     return rect;
 }
 
@@ -332,8 +331,8 @@ void QV_editors_grid::editor_exit() {
         savedMenu_ = nullptr;
     }
     Invalidate();
-    select_next_cell(lastPressedKey_);
-    lastPressedKey_ = 0;
+    select_next_cell(lastPressedKey);
+    lastPressedKey = 0;
 }
 
 void QV_editors_grid::select_next_cell(char16_t key) {
@@ -362,7 +361,7 @@ void QV_editors_grid::select_next_cell(char16_t key) {
             newRow = r;
         }
     }
-    if (validData_ && OnSelectNextCell) OnSelectNextCell(this, col, row, newCol, newRow, key);
+    if (validData && OnSelectNextCell) OnSelectNextCell(this, col, row, newCol, newRow, key);
     if (newCol == Col() && newRow == Row())
         SelectCell(Col(), Row());
     else if (newCol >= 0 && newCol < ColCount() && newRow >= 0 && newRow < RowCount())
@@ -401,13 +400,13 @@ void QV_editors_grid::setValidData(bool value) {
 // --- Mouse ---------------------------------------------------------------------------------
 
 void QV_editors_grid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-    mouseDown_ = true;
+    mouseDown = true;
     if (!CheckFinishEditing(getEditorForCell(Col(), Row()))) return;
     QV_standard_grid::MouseDown(button, shift, x, y);
 }
 
 void QV_editors_grid::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-    mouseDown_ = false;
+    mouseDown = false;
     QV_standard_grid::MouseUp(button, shift, x, y);
 }
 
@@ -438,7 +437,7 @@ void QV_editors_grid::KeyPress(char16_t& key) {
         key = 0;
         return;
     }
-    lastPressedKey_ = key;
+    lastPressedKey = key;
     // Esc and Tab belong to the dialog the grid sits in (its Cancel button,
     // the next control) while no editor is open, as dialog keys.
     if ((key == 27 || key == 9) && !EditorMode()) {
@@ -453,7 +452,7 @@ void QV_editors_grid::KeyPress(char16_t& key) {
     if ((Options() & goEditing) && isKeyThatActivateEditor(typed)) {
         if (!OnCanActivateEditor || OnCanActivateEditor(this, typed)) ShowEditor();
     }
-    if (!EditorMode() && lastPressedKey_ == typed) {
+    if (!EditorMode() && lastPressedKey == typed) {
         // The character was not passed to an editor: the grid's own handling,
         // where it opens no editor.
         const bool keep = keyToGrid_;

@@ -61,8 +61,8 @@ public:
     static QV_grid_capability* getGridCapability(TWinControl* control);
     // The current cell's editor while it is visible, else null.
     TWinControl* getActiveEditor();
-    bool IsMouseDown() const { return mouseDown_; }
-    void CancelMouseDown() { mouseDown_ = false; }
+    bool IsMouseDown() const { return mouseDown; }
+    void CancelMouseDown() { mouseDown = false; }
     // The grid and every parent up to its form are visible.
     bool isVisible() const;
     static bool isKeyThatActivateEditor(char16_t key) {
@@ -74,7 +74,7 @@ public:
     // Before the current cell changes: hides an editor being edited; false
     // when it refused to close.
     bool CheckFinishEditing(TWinControl* control);
-    char16_t LastPressedKey() const { return lastPressedKey_; }
+    char16_t LastPressedKey() const { return lastPressedKey; }
 
     // --- New virtual operations -----------------------------------------------------
     void editor_exit() override;
@@ -86,7 +86,7 @@ public:
     // --- QV_cell_editor_host ----------------------------------------------------------
     TWinControl* EditorHostControl() override { return this; }
     void RemoveEditor(TWinControl* control) override;
-    void SetLastPressedKey(WORD key) override { lastPressedKey_ = char16_t(key); }
+    void SetLastPressedKey(WORD key) override { lastPressedKey = char16_t(key); }
     void UpdateCurrentRowHeight() override { UpdateRowHeight(Row(), false); }
     void EditorKeyDown(WORD& key, TShiftState shift) override { KeyDown(key, shift); }
 
@@ -124,9 +124,9 @@ private:
     void postEnterEditorMessage();
     void updateTextFromEditor();
 
-    std::vector<TWinControl*> editors_;
-    bool mouseDown_ = false;
-    char16_t lastPressedKey_ = 0;
+    std::vector<TWinControl*> editors;
+    bool mouseDown = false;
+    char16_t lastPressedKey = 0;
     bool keyToGrid_ = false;              // a typed character goes to the grid, not to an editor
     TPopupMenuBase* savedMenu_ = nullptr; // the popup menu while an editor shows
     bool menuSaved_ = false;

@@ -44,8 +44,8 @@ std::u16string GridAccessible::get_name(int child) {
     const int col = (child - 1) % 1000;
     if (col >= grid_->getColCount()) return {};
     std::u16string name = grid_->GetCellText(col, row);
-    if (lastCol_ != grid_->Col()) {
-        lastCol_ = grid_->Col();
+    if (lastCol != grid_->Col()) {
+        lastCol = grid_->Col();
         const std::u16string header = trim_blanks(grid_->GetCellText(col, 0));
         if (!header.empty()) name = u"Kolumna:" + header + u":" + name;
     }

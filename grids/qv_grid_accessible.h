@@ -23,7 +23,7 @@ public:
     explicit GridAccessible(QV_column_grid* grid);
 
     QV_column_grid* grid() const { return grid_; }
-    int LastCol() const { return lastCol_; }
+    int LastCol() const { return lastCol; }
 
     Accessible* create_new_instance() override;
     // Row count x 1000 + column count.
@@ -36,7 +36,7 @@ public:
 
 private:
     QV_column_grid* grid_;
-    int lastCol_ = 0;
+    int lastCol = 0;
 };
 
 } // namespace QV

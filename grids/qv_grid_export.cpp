@@ -132,7 +132,7 @@ void GridToXlsExporter::Export(QV_column_grid* grid, DARAViroZuzudER5* workbook)
             cell_ = &grid->exportCell();
             // The current selection is not exported.
             cell_->RemoveStateFlag(GCS_SELECTED | GCS_FOCUSED);
-            cell_->UpdateFontAndColors();
+            grid->updateFontsAndColors();
             writeCell();
             ++col_;
         }
@@ -241,7 +241,7 @@ void QV_column_grid::exportCsvContent(TStringList* lines) {
             if (!prepareExportCell(pos, row)) continue;
             // A merged cell keeps its text: it is the text that runs on.
             line += u'"';
-            for (char16_t c : cellData_.text) {
+            for (char16_t c : cellData.text) {
                 if (c == u'"') line += u'"';
                 line += c;
             }

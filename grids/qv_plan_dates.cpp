@@ -43,11 +43,12 @@ std::u16string plan_number(int n) {
     return std::u16string(s.begin(), s.end());
 }
 
-// Formats a text whose specifiers must be, in order, those of `expected`
-// ('d' an integer, 's' a text); "%%" is a percent sign. False for any other
-// specifier, a missing or an extra one.
-bool plan_format_checked(const std::u16string& format, const char* expected,
-                         const std::u16string& s, int n, std::u16string& out) {
+// The printf of a text with a text s and an integer n as its arguments. The
+// text may come from a language file, so its specifiers must be, in order,
+// those of `expected` ('d' the integer, 's' the text); "%%" is a percent
+// sign. False for any other specifier, a missing or an extra one.
+bool StringPrintf(const std::u16string& format, const char* expected, const std::u16string& s,
+                  int n, std::u16string& out) {
     out.clear();
     size_t next = 0;
     for (size_t i = 0; i < format.size(); ++i) {
@@ -84,16 +85,16 @@ bool plan_decode(TDateTime value, int& y, int& m, int& day) {
 
 std::u16string FormatTextInt(const char* key, const char16_t* defaultText, int n) {
     std::u16string out;
-    if (plan_format_checked(plan_text(key, defaultText), "d", u"", n, out)) return out;
-    plan_format_checked(defaultText, "d", u"", n, out);
+    if (StringPrintf(plan_text(key, defaultText), "d", u"", n, out)) return out;
+    StringPrintf(defaultText, "d", u"", n, out);
     return out;
 }
 
 std::u16string FormatTextStrInt(const char* key, const char16_t* defaultText,
                                 const std::u16string& s, int n) {
     std::u16string out;
-    if (plan_format_checked(plan_text(key, defaultText), "sd", s, n, out)) return out;
-    plan_format_checked(defaultText, "sd", s, n, out);
+    if (StringPrintf(plan_text(key, defaultText), "sd", s, n, out)) return out;
+    StringPrintf(defaultText, "sd", s, n, out);
     return out;
 }
 

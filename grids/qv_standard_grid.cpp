@@ -40,8 +40,8 @@ QV_standard_grid::QV_standard_grid(TComponent* owner)
     SetBorderStyle(bsNone);
     SetBorderWidth(1);
     colors_->OnChange = [this](TObject*) { colorsChanged(); };
-    colors_->AdjustGradientColors(headerGradientHi_, headerGradientLo_);
-    checks_.assign(size_t(RowCount()), false);
+    colors_->AdjustGradientColors(headerGradientHi, headerGradientLo);
+    checks.assign(size_t(RowCount()), false);
 }
 
 QV_standard_grid::~QV_standard_grid() {
@@ -89,7 +89,7 @@ void QV_standard_grid::SetColors(const QV_Colors& colors) {
 }
 
 void QV_standard_grid::colorsChanged() {
-    colors_->AdjustGradientColors(headerGradientHi_, headerGradientLo_);
+    colors_->AdjustGradientColors(headerGradientHi, headerGradientLo);
     Invalidate();
 }
 
@@ -104,42 +104,61 @@ void QV_standard_grid::UpdateFrame() {
     ScrollArea()->update();
 }
 
-void QV_standard_grid::SetUseChecks(bool value) {
+void QV_standard_grid::setUseChecks(bool value) {
     useChecks_ = value;
-    if (value && checks_.size() < size_t(RowCount())) checks_.resize(size_t(RowCount()), false);
+    if (value && checks.size() < size_t(RowCount())) checks.resize(size_t(RowCount()), false);
+    Invalidate();
+}
+
+void QV_standard_grid::setOneLineList(bool value) {
+    if (value == OneLineList) return;
+    OneLineList = value;
+    updateColsRowsSizes(-1);
+    Invalidate();
+}
+
+void QV_standard_grid::setSortColNumber(int value) {
+    if (value == SortColNumber) return;
+    SortColNumber = value;
+    Invalidate();
+}
+
+void QV_standard_grid::setSortColType(SORT_COL_TYPE value) {
+    if (value == SortColType) return;
+    SortColType = value;
     Invalidate();
 }
 
 // --- View and repaint control ------------------------------------------------------
 
 void QV_standard_grid::DontUpdateView() {
-    validData_ = false;
+    validData = false;
 }
 
 void QV_standard_grid::UpdateView() {
-    validData_ = true;
+    validData = true;
     updateColsRowsSizes(-1);
     // What the owner gives may have changed with the same rows and sizes.
     Invalidate();
 }
 
 void QV_standard_grid::setValidData(bool value) {
-    if (value == validData_) return;
-    validData_ = value;
-    if (validData_ && Visible()) Invalidate();
+    if (value == validData) return;
+    validData = value;
+    if (validData && Visible()) Invalidate();
 }
 
 void QV_standard_grid::DenyRepaint() {
-    canRepaint_ = false;
+    canRepaint = false;
 }
 
 void QV_standard_grid::AllowRepaint() {
-    canRepaint_ = true;
+    canRepaint = true;
     Invalidate();
 }
 
 bool QV_standard_grid::CanRepaint() {
-    return canRepaint_;
+    return canRepaint;
 }
 
 void QV_standard_grid::setRow(int row) {
@@ -161,24 +180,23 @@ int QV_standard_grid::AdjustRowNumber(int row) {
 
 bool QV_standard_grid::initCellDrawing(int col, int row, const TRect& rect,
                                        TGridDrawState drawState) {
-    cellData_.init(this, col, row, rect, drawState);
-    if (HighlightCurrentRow && row == Row() && col >= FixedCols())
-        cellData_.AddStateFlag(GCS_GLASS);
+    cellData.init(this, col, row, rect, drawState);
+    if (HighlightCurrentRow && row == Row() && col >= FixedCols()) cellData.AddStateFlag(GCS_GLASS);
     return true;
 }
 
 void QV_standard_grid::invokeCellDataEvent() {
-    GridCellData& d = cellData_;
+    GridCellData& d = cellData;
     if (useChecks_ && d.col >= FixedCols() && getChecks(d.row) &&
         (UseChecksOptions & checks_option(ucDrawSelected)))
         d.AddStateFlag(GCS_SELECTED);
-    if (validData_ && OnCellData) OnCellData(this, d);
+    if (validData && OnCellData) OnCellData(this, d);
     if (OneLineList && d.row >= FixedRows()) {
         d.RemoveTextFlag(DT_WORDBREAK | DT_SINGLELINE | DT_END_ELLIPSIS);
         d.AddTextFlag(DT_SINGLELINE | DT_END_ELLIPSIS);
     }
-    bitmapRect_ = TRect{0, 0, d.rect.Width(), d.rect.Height()};
-    textRect_ = bitmapRect_;
+    bitmapRect = TRect{0, 0, d.rect.Width(), d.rect.Height()};
+    textRect = bitmapRect;
     if (d.stateFlags & GCS_CHECKBOX) {
         d.RemoveStateFlag(GCS_EDITOR_OFF | GCS_EDITOR_ON);
         if (!d.enabled) d.AddStateFlag(GCS_EDITOR_OFF);
@@ -192,21 +210,25 @@ bool QV_standard_grid::getCellData(int col, int row, const TRect& rect, bool edi
 bool QV_standard_grid::getCellData(int col, int row, const TRect& rect, TGridDrawState drawState,
                                    bool editorRequest) {
     if (!initCellDrawing(col, AdjustRowNumber(row), rect, drawState)) return false;
-    cellData_.editorRequest = editorRequest;
+    cellData.editorRequest = editorRequest;
     invokeCellDataEvent();
-    cellData_.UpdateFontAndColors();
-    cellData_.setCanvasFont(measuringCanvas());
+    updateFontsAndColors();
     return true;
+}
+
+void QV_standard_grid::updateFontsAndColors() {
+    cellData.UpdateFontAndColors();
+    cellData.setCanvasFont(measuringCanvas());
 }
 
 uint32_t QV_standard_grid::GetCellState(int col, int row) {
     if (!getCellData(col, row, TRect{0, 0, ColWidths(col), RowHeights(row)})) return 0;
-    return cellData_.stateFlags;
+    return cellData.stateFlags;
 }
 
 std::u16string QV_standard_grid::GetCellText(int col, int row) {
     if (!getCellData(col, row, TRect{0, 0, kUnlimited, kUnlimited})) return {};
-    return cellData_.text;
+    return cellData.text;
 }
 
 // --- Fonts and measuring -----------------------------------------------------------------
@@ -222,7 +244,7 @@ const QV_FONT& QV_standard_grid::getQvFont(int index) {
 }
 
 const QV_FONT& QV_standard_grid::GetQvFont(GRID_CELL_TYPE type) {
-    const TEXT_ELEM* table = textElemTable_ ? textElemTable_ : cellData_.textElemTable();
+    const TEXT_ELEM* table = textElemTable_ ? textElemTable_ : cellData.textElemTable();
     return getQvFont(table[getTextElemIndex(type)].fontIndex);
 }
 
@@ -251,14 +273,14 @@ int QV_standard_grid::CalcCellWidth(GRID_CELL_TYPE type, const std::u16string& t
 }
 
 int QV_standard_grid::calculateCellHeight(const std::u16string& text, int fontIndex) {
-    return calcCellHeight(measuringCanvas()->Handle(), getQvFont(fontIndex), textRect_.Width(), 1,
-                          text, cellData_.textFlags);
+    return calcCellHeight(measuringCanvas()->Handle(), getQvFont(fontIndex), textRect.Width(), 1,
+                          text, cellData.textFlags);
 }
 
 int QV_standard_grid::calculateCellWidth(const std::u16string& text, int fontIndex) {
     const QV_FONT& font = getQvFont(fontIndex);
     TRect r{0, 0, 0x3FFFFFFF, 0x3FFFFFFF};
-    DrawText(measuringCanvas()->Handle(), text, r, cellData_.textFlags | DT_CALCRECT);
+    DrawText(measuringCanvas()->Handle(), text, r, cellData.textFlags | DT_CALCRECT);
     return r.Width() + font.ave_char_width;
 }
 
@@ -272,30 +294,30 @@ void QV_standard_grid::SetDefaultRowHeight() {
 int QV_standard_grid::findRowHeight(int col, int row, bool editing) {
     const TRect rect{0, 0, ColWidths(col) + GridLineWidth() - 1, 1};
     if (!getCellData(col, row, rect, getGridDrawState(col, row), editing)) return 0;
-    if (OnCellTextRect) OnCellTextRect(this, textRect_, cellData_);
-    if (!cellData_.IsDrawFlag(GDF_TEXT)) return 0;
+    if (OnCellTextRect) OnCellTextRect(this, textRect, cellData);
+    if (!cellData.IsDrawFlag(GDF_TEXT)) return 0;
     int height = 0;
-    if (!cellData_.text.empty())
-        height += calculateCellHeight(cellData_.text, cellData_.textElem.fontIndex);
-    if (!cellData_.text2.empty()) {
-        const int index = cellData_.textElemTable()[19].fontIndex;
+    if (!cellData.text.empty())
+        height += calculateCellHeight(cellData.text, cellData.textElem.fontIndex);
+    if (!cellData.text2.empty()) {
+        const int index = cellData.textElemTable()[19].fontIndex;
         const QV_FONT& font = getQvFont(index);
         if (font.font) measuringCanvas()->Font.Assign(*font.font);
-        height += calculateCellHeight(cellData_.text2, index);
+        height += calculateCellHeight(cellData.text2, index);
     }
     return height;
 }
 
 int QV_standard_grid::UpdateRowHeight(int row, bool editing) {
-    if (!validData_ || row < 0 || row >= RowCount()) return RowHeights(row);
+    if (!validData || row < 0 || row >= RowCount()) return RowHeights(row);
     int height = DefaultRowHeight();
     bool changed = false;
     {
-        ++measuring_;
+        ++measuring;
         struct Done {
             int& counter;
             ~Done() { --counter; }
-        } done{measuring_};
+        } done{measuring};
         for (int col = 0; col < ColCount(); ++col) {
             if (ColWidths(col) == -1) continue;
             height = std::max(height, findRowHeight(col, row, editing && col == Col()));
@@ -308,7 +330,7 @@ int QV_standard_grid::UpdateRowHeight(int row, bool editing) {
         }
     }
     if (changed) rowsResized_ = true;
-    if (measuring_ == 0) rowHeightsSettled();
+    if (measuring == 0) rowHeightsSettled();
     return RowHeights(row) == -1 ? -1 : height;
 }
 
@@ -319,7 +341,7 @@ bool QV_standard_grid::canCheckRowHeights() const {
 }
 
 void QV_standard_grid::rowHeightsSettled() {
-    if (!rowsResized_ || measuring_ != 0 || skipPaint_) return;
+    if (!rowsResized_ || measuring != 0 || skipPaint) return;
     rowsResized_ = false;
     TStringGrid::RowHeightsChanged();
 }
@@ -328,7 +350,7 @@ void QV_standard_grid::CheckVisibleRowsHeight() {
     if (checkingVisibleRows_ || !canCheckRowHeights()) return;
     checkingVisibleRows_ = true;
     {
-        ++measuring_;
+        ++measuring;
         struct Done {
             int& counter;
             bool& flag;
@@ -336,7 +358,7 @@ void QV_standard_grid::CheckVisibleRowsHeight() {
                 --counter;
                 flag = false;
             }
-        } done{measuring_, checkingVisibleRows_};
+        } done{measuring, checkingVisibleRows_};
         for (int row = 0; row < FixedRows(); ++row)
             UpdateRowHeight(row, false);
         for (int row = TopRow(); row < RowCount() && row < TopRow() + VisibleRowCount() + 1; ++row)
@@ -356,11 +378,11 @@ void QV_standard_grid::checkAllRowsHeight() {
     if (!canCheckRowHeights()) return; // no rows to count: the height stays
     int sum = 0;
     {
-        ++measuring_;
+        ++measuring;
         struct Measured {
             int& counter;
             ~Measured() { --counter; }
-        } measured{measuring_};
+        } measured{measuring};
         for (int row = 0; row < RowCount(); ++row)
             sum += UpdateRowHeight(row, false) + GridLineWidth();
     }
@@ -368,7 +390,7 @@ void QV_standard_grid::checkAllRowsHeight() {
     if (OnRowSizeChanged) OnRowSizeChanged(this);
     if (autoSize_) {
         int height = sum + 2;
-        if (alignColClipped_) height += HorizontalScrollBarHeight();
+        if (alignColClipped) height += HorizontalScrollBarHeight();
         if (height != Height()) SetHeight(height);
     } else {
         Invalidate();
@@ -376,14 +398,14 @@ void QV_standard_grid::checkAllRowsHeight() {
 }
 
 void QV_standard_grid::updateColsRowsSizes(int width) {
-    if (!validData_) return;
-    validData_ = false;
+    if (!validData) return;
+    validData = false;
     struct Valid {
         bool& flag;
         ~Valid() { flag = true; }
-    } valid{validData_};
+    } valid{validData};
     recalcAlignColSize(width);
-    validData_ = true;
+    validData = true;
     if (autoSize_)
         checkAllRowsHeight();
     else
@@ -393,7 +415,7 @@ void QV_standard_grid::updateColsRowsSizes(int width) {
 // --- The align column and column fitting ---------------------------------------------------
 
 void QV_standard_grid::recalcAlignColSize(int width) {
-    alignColClipped_ = false;
+    alignColClipped = false;
     if (alignColNumber_ < 0 || alignColNumber_ >= ColCount()) return;
     if (width < 0) width = ClientWidth();
     int spare = width - ColCount() * GridLineWidth();
@@ -402,31 +424,31 @@ void QV_standard_grid::recalcAlignColSize(int width) {
     }
     if (spare < alignColMinWidth_) {
         spare = alignColMinWidth_;
-        alignColClipped_ = true;
+        alignColClipped = true;
     }
     if (ColWidths(alignColNumber_) != spare) SetColWidths(alignColNumber_, spare);
 }
 
 int QV_standard_grid::GetCellTextWidth(int col, int row) {
-    ++measuring_;
+    ++measuring;
     struct Done {
         int& counter;
         ~Done() { --counter; }
-    } done{measuring_};
+    } done{measuring};
     if (!getCellData(col, row, TRect{0, 0, kUnlimited, kUnlimited})) return 0;
-    if (OnCellTextRect) OnCellTextRect(this, textRect_, cellData_);
+    if (OnCellTextRect) OnCellTextRect(this, textRect, cellData);
     int width = 0;
-    if (cellData_.IsDrawFlag(GDF_TEXT) && !cellData_.IsStateFlag(GCS_MERGED)) {
-        if (!cellData_.text.empty())
-            width = calculateCellWidth(cellData_.text, cellData_.textElem.fontIndex);
-        if (!cellData_.text2.empty()) {
-            const int index = cellData_.textElemTable()[19].fontIndex;
+    if (cellData.IsDrawFlag(GDF_TEXT) && !cellData.IsStateFlag(GCS_MERGED)) {
+        if (!cellData.text.empty())
+            width = calculateCellWidth(cellData.text, cellData.textElem.fontIndex);
+        if (!cellData.text2.empty()) {
+            const int index = cellData.textElemTable()[19].fontIndex;
             const QV_FONT& font = getQvFont(index);
             if (font.font) measuringCanvas()->Font.Assign(*font.font);
-            width = std::max(width, calculateCellWidth(cellData_.text2, index));
+            width = std::max(width, calculateCellWidth(cellData.text2, index));
         }
     }
-    return width + textRect_.Left;
+    return width + textRect.Left;
 }
 
 int QV_standard_grid::getCellsMaxWidth(int col, int maxRows) {
@@ -463,12 +485,12 @@ int QV_standard_grid::getNearestVisibleColumn(int col) const {
 
 void QV_standard_grid::ColWidthsChanged() {
     TStringGrid::ColWidthsChanged();
-    if (GridState() == gsColSizing && validData_ && OnColSizeChanged) OnColSizeChanged(this);
+    if (GridState() == gsColSizing && validData && OnColSizeChanged) OnColSizeChanged(this);
     updateColsRowsSizes(-1);
 }
 
 void QV_standard_grid::RowHeightsChanged() {
-    if (measuring_ == 0 && !skipPaint_) TStringGrid::RowHeightsChanged();
+    if (measuring == 0 && !skipPaint) TStringGrid::RowHeightsChanged();
 }
 
 void QV_standard_grid::TopLeftChanged() {
@@ -478,11 +500,11 @@ void QV_standard_grid::TopLeftChanged() {
 
 void QV_standard_grid::SizeChanged(int oldColCount, int oldRowCount) {
     TStringGrid::SizeChanged(oldColCount, oldRowCount);
-    if (checks_.size() < size_t(RowCount())) checks_.resize(size_t(RowCount()), false);
+    if (checks.size() < size_t(RowCount())) checks.resize(size_t(RowCount()), false);
     updateColsRowsSizes(-1);
 }
 
 void QV_standard_grid::Resize() {
-    if (canRepaint_) updateColsRowsSizes(ClientWidth());
+    if (canRepaint) updateColsRowsSizes(ClientWidth());
     TStringGrid::Resize();
 }

@@ -111,16 +111,22 @@ public:
     void SetColors(const QV_Colors& colors);
     bool DblClickAdjustColumnSize = false;
     bool HighlightCurrentRow = false;
+    // Data rows on one line, cut with an ellipsis.
     bool OneLineList = false;
+    // The writers of OneLineList, SortColNumber and SortColType: on a change
+    // the rows are measured again (one-line mode) and the grid repainted.
+    void setOneLineList(bool value);
     bool ShowBorder() const { return showBorder_; }
     void setShowBorder(bool value);
     int SortColNumber = -1;
+    void setSortColNumber(int value);
     SORT_COL_TYPE SortColType = sctDown;
+    void setSortColType(SORT_COL_TYPE value);
     bool UseChecks() const { return useChecks_; }
-    void SetUseChecks(bool value);
+    void setUseChecks(bool value);
     TChecksOptions UseChecksOptions = 0;
-    TColor HeaderGradientHi() const { return headerGradientHi_; }
-    TColor HeaderGradientLo() const { return headerGradientLo_; }
+    TColor HeaderGradientHi() const { return headerGradientHi; }
+    TColor HeaderGradientLo() const { return headerGradientLo; }
 
     // --- Events -------------------------------------------------------------------
     TCellDataEvent OnCellData;
@@ -148,7 +154,7 @@ public:
     virtual void DenyRepaint();
     virtual void AllowRepaint();
     virtual bool CanRepaint();
-    bool ValidData() const { return validData_; }
+    bool ValidData() const { return validData; }
     virtual void setValidData(bool value);
     void setRow(int row);
     int getRow() const { return Row(); }
@@ -159,7 +165,10 @@ public:
     bool getCellData(int col, int row, const TRect& rect, bool editorRequest = false);
     bool getCellData(int col, int row, const TRect& rect, TGridDrawState drawState,
                      bool editorRequest);
-    GridCellData& CellData() { return cellData_; }
+    GridCellData& CellData() { return cellData; }
+    // The fonts and colours of cellData recomputed from its state flags and
+    // text element; the measuring canvas takes its font.
+    void updateFontsAndColors();
     uint32_t GetCellState(int col, int row);
     TGridDrawState getGridDrawState(int col, int row);
     int AdjustRowNumber(int row);
@@ -180,12 +189,12 @@ public:
     int getTextElemIndex(GRID_CELL_TYPE type) const { return GetCellTypeTextElem(type); }
     virtual int calculateCellHeight(const std::u16string& text, int fontIndex);
     virtual int calculateCellWidth(const std::u16string& text, int fontIndex);
-    bool isMetering() const { return measuring_ > 0; }
+    bool isMetering() const { return measuring > 0; }
     TCanvas* measuringCanvas();
     // The cell and text rectangles inside the bitmap of the cell last run
     // through the pipeline.
-    const TRect& BitmapRect() const { return bitmapRect_; }
-    TRect& TextRect() { return textRect_; }
+    const TRect& BitmapRect() const { return bitmapRect; }
+    TRect& TextRect() { return textRect; }
 
     // Row heights.
     void CheckVisibleRowsHeight();
@@ -209,8 +218,8 @@ public:
     // --- Checks -------------------------------------------------------------------
     virtual bool getChecks(int row);
     virtual bool checkRow(int row, bool checked);
-    bool IsChecked() const { return checkCount_ != 0; }
-    int CheckCount() const { return checkCount_; }
+    bool IsChecked() const { return checkCount != 0; }
+    int CheckCount() const { return checkCount; }
     void ClearChecks();
     void CheckAll();
     void SetCheckAdd(int row);
@@ -221,14 +230,14 @@ public:
     bool SelectCell(int col, int row) override;
     virtual bool initCellSelecting(int col, int row);
     virtual bool invokeOnSelectCellEvents(int col, int row);
-    GridSelectCell& SelectCellData() { return selectCell_; }
+    GridSelectCell& SelectCellData() { return selectCell; }
     void SelectRow(int row);
     void notifyWinEvents(int col, int row);
     bool noWinEvents = false;
     // The accessibility child id of a cell.
     static int CellChildId(int col, int row) { return col + row * 1000 + 1; }
     void InvokeCustomEditor(GridCellData& data);
-    GridEditorCell& EditorCell() { return editorCell_; }
+    GridEditorCell& EditorCell() { return editorCell; }
     void CopyCellToClipboard(int col, int row);
     void CopyActiveCellToClipboard();
     virtual void handleArrowsChangeRow(WORD& key);
@@ -264,22 +273,22 @@ protected:
     virtual void recalcAlignColSize(int width);
     void Notification(TComponent* component, TOperation operation) override;
 
-    GridCellData cellData_;
-    GridSelectCell selectCell_;
-    GridEditorCell editorCell_;
-    TRect bitmapRect_;
-    TRect textRect_;
-    bool skipPaint_ = false;
-    bool canRepaint_ = true;
-    bool validData_ = false;
+    GridCellData cellData;
+    GridSelectCell selectCell;
+    GridEditorCell editorCell;
+    TRect bitmapRect;
+    TRect textRect;
+    bool skipPaint = false;
+    bool canRepaint = true;
+    bool validData = false;
     bool cellDrawing_ = false;
-    bool alignColClipped_ = false;
-    std::vector<bool> checks_;
-    int measuring_ = 0;
-    int checkCount_ = 0;
-    int checkAnchor_ = 0;
-    int mouseDownRow_ = -1;
-    int rowBeforeClick_ = 0;
+    bool alignColClipped = false;
+    std::vector<bool> checks;
+    int measuring = 0;
+    int checkCount = 0;
+    int checkAnchor = 0;
+    int mouseDownRow = -1;
+    int rowBeforeClick = 0;
 
 private:
     void customPaint();
@@ -308,10 +317,10 @@ private:
     bool showBorder_ = true;
     bool useChecks_ = true;
     std::unique_ptr<QV_Colors> colors_;
-    TColor headerGradientHi_ = clBtnFace;
-    TColor headerGradientLo_ = clBtnFace;
+    TColor headerGradientHi = clBtnFace;
+    TColor headerGradientLo = clBtnFace;
     bool checkingAllRows_ = false;
     bool checkingVisibleRows_ = false;
     bool rowsResized_ = false; // rows took new heights while measuring
-    TPoint hitPoint_{-1, -1}; // the last hit-test point
+    TPoint hitPoint_{-1, -1};  // the last hit-test point
 };

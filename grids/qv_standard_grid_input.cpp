@@ -14,15 +14,15 @@
 // --- Checks --------------------------------------------------------------------------
 
 bool QV_standard_grid::getChecks(int row) {
-    return useChecks_ && row >= 0 && size_t(row) < checks_.size() && checks_[size_t(row)];
+    return useChecks_ && row >= 0 && size_t(row) < checks.size() && checks[size_t(row)];
 }
 
 bool QV_standard_grid::checkRow(int row, bool checked) {
-    if (row < 0 || size_t(row) >= checks_.size()) return false;
-    const bool previous = checks_[size_t(row)];
+    if (row < 0 || size_t(row) >= checks.size()) return false;
+    const bool previous = checks[size_t(row)];
     if (previous == checked) return false;
-    checks_[size_t(row)] = checked;
-    checkCount_ += checked ? 1 : -1;
+    checks[size_t(row)] = checked;
+    checkCount += checked ? 1 : -1;
     if (OnCheckRowChanged) OnCheckRowChanged(this, row, previous);
     if (row < RowCount()) InvalidateRow(row);
     return true;
@@ -30,42 +30,42 @@ bool QV_standard_grid::checkRow(int row, bool checked) {
 
 void QV_standard_grid::ClearChecks() {
     bool changed = false;
-    for (size_t row = 0; row < checks_.size(); ++row) {
-        if (checks_[row]) {
-            checks_[row] = false;
+    for (size_t row = 0; row < checks.size(); ++row) {
+        if (checks[row]) {
+            checks[row] = false;
             changed = true;
         }
     }
-    checkCount_ = 0;
+    checkCount = 0;
     if (!changed) return;
     Invalidate();
     if (OnCheckChanged) OnCheckChanged(this, TRange{0, RowCount() - 1});
 }
 
 void QV_standard_grid::CheckAll() {
-    if (checks_.size() < size_t(RowCount())) checks_.resize(size_t(RowCount()), false);
+    if (checks.size() < size_t(RowCount())) checks.resize(size_t(RowCount()), false);
     bool changed = false;
     for (int row = FixedRows(); row < RowCount(); ++row) {
-        if (!checks_[size_t(row)]) {
-            checks_[size_t(row)] = true;
+        if (!checks[size_t(row)]) {
+            checks[size_t(row)] = true;
             changed = true;
         }
     }
-    checkCount_ = int(std::count(checks_.begin(), checks_.end(), true));
+    checkCount = int(std::count(checks.begin(), checks.end(), true));
     if (!changed) return;
     Invalidate();
     if (OnCheckChanged) OnCheckChanged(this, TRange{0, RowCount() - 1});
 }
 
 void QV_standard_grid::SetCheckAdd(int row) {
-    const bool checked = row >= 0 && size_t(row) < checks_.size() && checks_[size_t(row)];
+    const bool checked = row >= 0 && size_t(row) < checks.size() && checks[size_t(row)];
     checkRow(row, !checked);
     if (useChecks_ && OnCheckChanged) OnCheckChanged(this, TRange{row, row});
 }
 
 void QV_standard_grid::SetCheckOnly(int row) {
     ClearChecks();
-    checkAnchor_ = row;
+    checkAnchor = row;
     SetCheckAdd(row);
     setRow(row);
 }
@@ -73,11 +73,11 @@ void QV_standard_grid::SetCheckOnly(int row) {
 void QV_standard_grid::SetCheckUpTo(int row) {
     int anchor;
     if (IsChecked())
-        anchor = checkAnchor_;
+        anchor = checkAnchor;
     else
-        anchor = rowBeforeClick_ != 0 ? rowBeforeClick_ : row;
+        anchor = rowBeforeClick != 0 ? rowBeforeClick : row;
     if (anchor < FixedRows()) anchor = FixedRows();
-    checkAnchor_ = anchor;
+    checkAnchor = anchor;
     TRange range;
     if (anchor < row) {
         for (int r = anchor; r <= row; ++r)
@@ -103,23 +103,23 @@ bool QV_standard_grid::SelectCell(int col, int row) {
 }
 
 bool QV_standard_grid::initCellSelecting(int col, int row) {
-    selectCell_.oldRow = Row();
-    selectCell_.oldCol = Col();
-    selectCell_.newRow = row;
-    selectCell_.newCol = col;
-    selectCell_.canSelect = true;
-    selectCell_.rowObject = nullptr;
+    selectCell.oldRow = Row();
+    selectCell.oldCol = Col();
+    selectCell.newRow = row;
+    selectCell.newCol = col;
+    selectCell.canSelect = true;
+    selectCell.rowObject = nullptr;
     return true;
 }
 
 bool QV_standard_grid::invokeOnSelectCellEvents(int col, int row) {
     if (!OnSelectCellEx && !OnSelectCell) return true;
     if (!initCellSelecting(col, row)) return false;
-    if (OnSelectCellEx) OnSelectCellEx(this, selectCell_);
+    if (OnSelectCellEx) OnSelectCellEx(this, selectCell);
     if (OnSelectCell)
-        OnSelectCell(this, selectCell_.newCol, selectCell_.newRow, selectCell_.canSelect);
-    selectCell_.cause = 0;
-    return selectCell_.canSelect;
+        OnSelectCell(this, selectCell.newCol, selectCell.newRow, selectCell.canSelect);
+    selectCell.cause = 0;
+    return selectCell.canSelect;
 }
 
 void QV_standard_grid::SelectRow(int row) {
@@ -141,11 +141,11 @@ void QV_standard_grid::notifyWinEvents(int col, int row) {
 // --- Custom editor, clipboard, cursor ----------------------------------------------------
 
 void QV_standard_grid::InvokeCustomEditor(GridCellData& data) {
-    editorCell_.row = data.row;
-    editorCell_.col = data.col;
-    editorCell_.colId = data.colId;
-    editorCell_.text = data.text;
-    editorCell_.tag = data.tag;
+    editorCell.row = data.row;
+    editorCell.col = data.col;
+    editorCell.colId = data.colId;
+    editorCell.text = data.text;
+    editorCell.tag = data.tag;
     // Posted to the grid's window: it is dropped with the window when the
     // grid ends first.
     PostMessage(Widget(), WM_GRID_CUSTOM_EDITOR);
@@ -186,21 +186,21 @@ GridCheckboxButton checkbox_button(TMouseButton button) {
 void QV_standard_grid::checkboxClick(int col, int row, GridCheckboxButton button) {
     if (col < 0 || row < 0) return;
     GetCellState(col, row);
-    if (!(cellData_.stateFlags & GCS_CHECKBOX) || !cellData_.enabled) return;
-    cellData_.checkButton = button;
-    if (OnCheckboxClick) OnCheckboxClick(this, cellData_);
+    if (!(cellData.stateFlags & GCS_CHECKBOX) || !cellData.enabled) return;
+    cellData.checkButton = button;
+    if (OnCheckboxClick) OnCheckboxClick(this, cellData);
 }
 
 void QV_standard_grid::linkClick(int col, int row) {
     if (col < 0 || row < 0) return;
     GetCellState(col, row);
-    if (!(cellData_.stateFlags & GCS_LINK)) return;
-    std::u16string text = cellData_.text;
-    if (OnLinkClick) OnLinkClick(this, cellData_, text);
+    if (!(cellData.stateFlags & GCS_LINK)) return;
+    std::u16string text = cellData.text;
+    if (OnLinkClick) OnLinkClick(this, cellData, text);
 }
 
 void QV_standard_grid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-    rowBeforeClick_ = Row();
+    rowBeforeClick = Row();
     if (OnBeforeMouseDown) OnBeforeMouseDown(this, button, shift, x, y);
     hitPoint_ = TPoint{x, y};
     int col = -1, row = -1;
@@ -209,7 +209,7 @@ void QV_standard_grid::MouseDown(TMouseButton button, TShiftState shift, int x, 
         if (row >= FixedRows() && col >= FixedCols()) FocusCell(col, row, true);
         SetPopupMenu(row < FixedRows() ? popupMenus_[1] : popupMenus_[0]);
     }
-    mouseDownRow_ = row;
+    mouseDownRow = row;
     TGridDrawInfo info;
     CalcDrawInfo(info);
     TGridState sizing = gsNormal;
@@ -222,10 +222,10 @@ void QV_standard_grid::MouseDown(TMouseButton button, TShiftState shift, int x, 
         else if (OnLinkClick)
             linkClick(col, row);
     }
-    selectCell_.cause = 1;
+    selectCell.cause = 1;
     if (AlwaysSelectCell && col == Col() && row == Row()) invokeOnSelectCellEvents(col, row);
     TStringGrid::MouseDown(button, shift, x, y);
-    if (button == mbLeft && !onSizingZone && row >= 0 && row < FixedRows() && validData_ &&
+    if (button == mbLeft && !onSizingZone && row >= 0 && row < FixedRows() && validData &&
         OnClickHead)
         OnClickHead(this, col, row);
 }
@@ -235,10 +235,10 @@ void QV_standard_grid::MouseUp(TMouseButton button, TShiftState shift, int x, in
     if (useChecks_ && FixedCols() > 0) {
         int col = -1, row = -1;
         MouseToCell(x, y, col, row);
-        if (row != mouseDownRow_ || button == mbRight || col < 0 || row < 0) return;
+        if (row != mouseDownRow || button == mbRight || col < 0 || row < 0) return;
         const bool dataClick =
             col >= FixedCols() && !(shift & (ssShift | ssCtrl)) && !getChecks(row);
-        if (button != mbLeft || (shift & ssAlt) || mouseDownRow_ < FixedRows() || dataClick) {
+        if (button != mbLeft || (shift & ssAlt) || mouseDownRow < FixedRows() || dataClick) {
             if (IsChecked()) ClearChecks();
         } else if (shift & ssShift) {
             SetCheckUpTo(row);
@@ -259,7 +259,7 @@ void QV_standard_grid::DblClick() {
         TStringGrid::DblClick();
         return;
     }
-    if (!validData_) return;
+    if (!validData) return;
     const int x = hitPoint_.X;
     if (DblClickAdjustColumnSize) {
         const TRect r = CellRect(col, row);
@@ -303,16 +303,16 @@ void QV_standard_grid::KeyDown(WORD& key, TShiftState shift) {
         if ((key == VK_UP || key == VK_DOWN) && (shift & ssShift)) SetCheckAdd(Row());
     }
     if (key == 'C' && (shift & ssCtrl)) CopyActiveCellToClipboard();
-    selectCell_.cause = 2;
+    selectCell.cause = 2;
     TStringGrid::KeyDown(key, shift);
 }
 
 void QV_standard_grid::KeyPress(char16_t& key) {
     if (key == u'\r') {
         GetCellState(Col(), Row());
-        if ((cellData_.stateFlags & GCS_LINK) && OnLinkClick) {
-            std::u16string text = cellData_.text;
-            OnLinkClick(this, cellData_, text);
+        if ((cellData.stateFlags & GCS_LINK) && OnLinkClick) {
+            std::u16string text = cellData.text;
+            OnLinkClick(this, cellData, text);
         }
     } else if (key == u' ' && OnCheckboxClick) {
         checkboxClick(Col(), Row(), gcbSpace);
@@ -333,7 +333,7 @@ bool QV_standard_grid::DoMouseWheel(TShiftState shift, int delta, TPoint mousePo
         return true;
     }
     if (delta == 0) return true;
-    selectCell_.cause = 3;
+    selectCell.cause = 3;
     int rows = delta / 120;
     if (rows == 0) rows = delta > 0 ? 1 : -1;
     setRow(Row() - rows);
@@ -345,7 +345,7 @@ bool QV_standard_grid::DoMouseWheel(TShiftState shift, int delta, TPoint mousePo
 void QV_standard_grid::WndProc(TMessage& message) {
     switch (message.Msg) {
     case WM_GRID_CUSTOM_EDITOR:
-        if (OnCustomEditor) OnCustomEditor(this, editorCell_);
+        if (OnCustomEditor) OnCustomEditor(this, editorCell);
         break;
     case CM_ENABLEDCHANGED:
         Invalidate();

@@ -11,9 +11,9 @@
 #include "platform/vcl/graphics/frames.h"
 
 void QV_standard_grid::Paint() {
-    if (!canRepaint_) return;
-    if (!validData_) UpdateView();
-    if (skipPaint_) return;
+    if (!canRepaint) return;
+    if (!validData) UpdateView();
+    if (skipPaint) return;
     customPaint();
 }
 
@@ -73,7 +73,7 @@ void QV_standard_grid::drawCell(int col, int row, const TRect& rect, TGridDrawSt
     } done{cellDrawing_};
     if (!getCellData(col, row, rect, state, false)) return;
     // The cell as the owner left it: a placeholder spans the whole row.
-    const TRect& cell = cellData_.rect;
+    const TRect& cell = cellData.rect;
     TBitmap& shared = bitmap();
     const int width = cell.Width() + 1;
     if (width <= 1 && cell.Height() + 1 <= 1) return;
@@ -86,18 +86,18 @@ void QV_standard_grid::drawCell(int col, int row, const TRect& rect, TGridDrawSt
     const int bottom = std::min(cell.Bottom + 1, painted.Bottom);
     if (bottom <= top) return;
     const int skipped = top - cell.Top, height = bottom - top;
-    OffsetRect(bitmapRect_, 0, -skipped);
-    OffsetRect(textRect_, 0, -skipped);
+    OffsetRect(bitmapRect, 0, -skipped);
+    OffsetRect(textRect, 0, -skipped);
     if (shared.Width() < width || shared.Height() < height) {
         // A new size gives a new canvas: the cell's font goes on it again.
         shared.SetSize(std::max(shared.Width(), width), std::max(shared.Height(), height));
-        cellData_.setCanvasFont(shared.Canvas());
+        cellData.setCanvasFont(shared.Canvas());
     }
     TCanvas* canvas = shared.Canvas();
-    if (cellData_.IsDrawFlag(GDF_BACKGROUND)) drawCellBackground();
-    if (cellData_.IsDrawFlag(GDF_TEXT)) drawCellText();
+    if (cellData.IsDrawFlag(GDF_BACKGROUND)) drawCellBackground();
+    if (cellData.IsDrawFlag(GDF_TEXT)) drawCellText();
     if (cell.Width() > 0 && cell.Height() > 0) drawCellFrame(canvas);
-    if (cellData_.stateFlags & GCS_CHECKBOX) drawCellCheckbox(canvas);
+    if (cellData.stateFlags & GCS_CHECKBOX) drawCellCheckbox(canvas);
     finishCellDrawing();
     Canvas()->BitBlt(cell.Left, top, width, height, *canvas, 0, 0);
 }
@@ -105,9 +105,8 @@ void QV_standard_grid::drawCell(int col, int row, const TRect& rect, TGridDrawSt
 void QV_standard_grid::drawCellBackground() {
     TCanvas* canvas = bitmap().Canvas();
     bool drawDefault = true;
-    if (OnCellDrawBackground)
-        OnCellDrawBackground(this, canvas, bitmapRect_, cellData_, drawDefault);
-    if (drawDefault) DrawCellBackGround(canvas, bitmapRect_, cellData_);
+    if (OnCellDrawBackground) OnCellDrawBackground(this, canvas, bitmapRect, cellData, drawDefault);
+    if (drawDefault) DrawCellBackGround(canvas, bitmapRect, cellData);
 }
 
 void QV_standard_grid::DrawCellBackGround(TCanvas* canvas, const TRect& rect, GridCellData& data) {
@@ -121,9 +120,9 @@ void QV_standard_grid::DrawCellBackGround(TCanvas* canvas, const TRect& rect, Gr
     } else if (data.cellType >= gctHeader && data.cellType <= gctHeaderStyle &&
                data.backColor == clNone) {
         if (data.cellType == gctHeaderReversed)
-            DrawGradient(canvas, rect, headerGradientLo_, headerGradientHi_);
+            DrawGradient(canvas, rect, headerGradientLo, headerGradientHi);
         else
-            DrawGradient(canvas, rect, headerGradientHi_, headerGradientLo_);
+            DrawGradient(canvas, rect, headerGradientHi, headerGradientLo);
     } else {
         FastFillRect(canvas, rect, data.textElem.backColor);
     }
@@ -138,23 +137,23 @@ void QV_standard_grid::DrawGlassCellBackground(TCanvas* canvas, const TRect& rec
 
 void QV_standard_grid::drawCellText() {
     TCanvas* canvas = bitmap().Canvas();
-    GridCellData& d = cellData_;
+    GridCellData& d = cellData;
     if (d.cellType == gctHeader && d.col == SortColNumber) drawSortArrow();
     if (d.text.empty() && d.text2.empty()) return;
-    if (OnCellTextRect) OnCellTextRect(this, textRect_, d);
+    if (OnCellTextRect) OnCellTextRect(this, textRect, d);
     uint32_t flags = d.textFlags;
     if (flags & DT_RIGHT) flags |= DT_NOCLIP;
     int height = 0;
     if (!d.text.empty()) {
         d.setCanvasFont(canvas);
         height = DrawTextQV(canvas->Handle(), getQvFont(d.textElem.fontIndex).ave_char_width,
-                            ColorToRGB(d.GetTextColor()), textRect_, d.text, long(flags));
+                            ColorToRGB(d.GetTextColor()), textRect, d.text, long(flags));
     }
     if (!d.text2.empty()) {
         const TEXT_ELEM& elem = d.textElemTable()[19];
         const QV_FONT& font = getQvFont(elem.fontIndex);
         if (font.font) canvas->Font.Assign(*font.font);
-        TRect r = textRect_;
+        TRect r = textRect;
         r.Top += height;
         DrawTextQV(canvas->Handle(), font.ave_char_width, ColorToRGB(elem.textColor), r, d.text2,
                    long(flags));
@@ -163,8 +162,8 @@ void QV_standard_grid::drawCellText() {
 
 void QV_standard_grid::drawSortArrow() {
     TCanvas* canvas = bitmap().Canvas();
-    const GridCellData& d = cellData_;
-    const TRect& r = textRect_;
+    const GridCellData& d = cellData;
+    const TRect& r = textRect;
     const int w = canvas->TextWidth(d.text);
     int x;
     if (d.textFlags & DT_CENTER)
@@ -185,8 +184,8 @@ void QV_standard_grid::drawSortArrow() {
 }
 
 void QV_standard_grid::drawCellFrame(TCanvas* canvas) {
-    const GridCellData& d = cellData_;
-    const TRect& r = bitmapRect_;
+    const GridCellData& d = cellData;
+    const TRect& r = bitmapRect;
     const QV_Colors& c = *colors_;
     if (d.cellType >= gctHeader && d.cellType <= gctHeaderStyle) {
         // A one-pixel raised frame on the cell and its grid lines.
@@ -205,19 +204,19 @@ void QV_standard_grid::drawCellFrame(TCanvas* canvas) {
 
 void QV_standard_grid::drawCellCheckbox(TCanvas* canvas) {
     const int w = CheckboxImages.getImageWidth(), h = CheckboxImages.getImageHeight();
-    const int x = (bitmapRect_.Left + bitmapRect_.Right - w) / 2;
-    const int y = (bitmapRect_.Top + bitmapRect_.Bottom - h) / 2;
+    const int x = (bitmapRect.Left + bitmapRect.Right - w) / 2;
+    const int y = (bitmapRect.Top + bitmapRect.Bottom - h) / 2;
     bool drawDefault = true;
-    if (OnDrawCheckbox) OnDrawCheckbox(this, canvas, x, y, cellData_, drawDefault);
+    if (OnDrawCheckbox) OnDrawCheckbox(this, canvas, x, y, cellData, drawDefault);
     if (drawDefault)
-        CheckboxImages.DrawCheckbox(canvas, x, y, cellData_.checkState, cellData_.enabled);
+        CheckboxImages.DrawCheckbox(canvas, x, y, cellData.checkState, cellData.enabled);
 }
 
 void QV_standard_grid::finishCellDrawing() {
-    if (useChecks_ && cellData_.col == 0 && getChecks(cellData_.row) &&
+    if (useChecks_ && cellData.col == 0 && getChecks(cellData.row) &&
         (UseChecksOptions & checks_option(ucDrawCheck)))
-        DrawCheckSymbol(cellData_.textElem, bitmapRect_);
-    if (OnCellFinish) OnCellFinish(this, bitmap().Canvas(), bitmapRect_, cellData_);
+        DrawCheckSymbol(cellData.textElem, bitmapRect);
+    if (OnCellFinish) OnCellFinish(this, bitmap().Canvas(), bitmapRect, cellData);
 }
 
 void QV_standard_grid::DrawCellText(TCanvas* canvas, const std::u16string& text, const TRect& rect,

@@ -25,8 +25,8 @@ QV_tree_grid::QV_tree_grid(TComponent* owner) : QV_common_grid(owner) {
 }
 
 QV_tree_grid::~QV_tree_grid() {
-    roots_.clear();
-    nodeRows_.clear();
+    roots.clear();
+    node_rows.clear();
     item_list.clear();
 }
 
@@ -43,7 +43,7 @@ void QV_tree_grid::init_grid(const INIT_GRID* record, const GRID_COLUMN* columns
 }
 
 void QV_tree_grid::setRoot(Smp_Node* root) {
-    roots_.assign(1, root);
+    roots.assign(1, root);
     ForceRedraw(true);
 }
 
@@ -67,7 +67,7 @@ void QV_tree_grid::setTreeColumnId(int id) {
 }
 
 void QV_tree_grid::updateRealTreeColId() {
-    treeCol_ = getColHidden(treeColId_) ? GetFirstVisibleColId(treeColId_) : treeColId_;
+    tree_col = getColHidden(treeColId_) ? GetFirstVisibleColId(treeColId_) : treeColId_;
 }
 
 void QV_tree_grid::ColWidthsChanged() {
@@ -81,9 +81,9 @@ void QV_tree_grid::ColWidthsChanged() {
 int QV_tree_grid::countGridRows() {
     int rows = FixedRows();
     item_list.assign(size_t(rows), nullptr);
-    nodeRows_.clear();
+    node_rows.clear();
     int shown = 0;
-    for (Smp_Node* r : roots_) {
+    for (Smp_Node* r : roots) {
         Smp_Node* p = r;
         while (p && p->is_hidden())
             p = p->next;
@@ -95,7 +95,7 @@ int QV_tree_grid::countGridRows() {
             if (OnNodeCount) OnNodeCount(this, p, count);
             if (count) {
                 if (p->level == level0) ++shown;
-                nodeRows_[p] = rows;
+                node_rows[p] = rows;
                 item_list.push_back(p);
                 ++rows;
             }
@@ -114,8 +114,8 @@ Smp_Node* QV_tree_grid::getNode(int row) {
 }
 
 int QV_tree_grid::getRowFromNodesMap(Smp_Node* node) const {
-    const auto found = nodeRows_.find(node);
-    return found == nodeRows_.end() ? -1 : found->second;
+    const auto found = node_rows.find(node);
+    return found == node_rows.end() ? -1 : found->second;
 }
 
 int QV_tree_grid::GetNodeOffset(Smp_Node* node, bool with_sign) const {
@@ -166,8 +166,8 @@ bool QV_tree_grid::expandParentNodes(Smp_Node* node, bool include_node) {
 
 bool QV_tree_grid::select_node(Smp_Node* node, bool expand_node) {
     if (!node) return false;
-    const bool skipped = skipPaint_;
-    skipPaint_ = true;
+    const bool skipped = skipPaint;
+    skipPaint = true;
     bool result = false;
     int row = getRowFromNodesMap(node);
     if (row == -1) {
@@ -186,7 +186,7 @@ bool QV_tree_grid::select_node(Smp_Node* node, bool expand_node) {
     } else {
         SelectRow(row);
     }
-    skipPaint_ = skipped;
+    skipPaint = skipped;
     Invalidate();
     return result;
 }
@@ -225,7 +225,7 @@ void QV_tree_grid::sort() {
 
 bool QV_tree_grid::initCellDrawing(int col, int row, const TRect& rect, TGridDrawState drawState) {
     if (!QV_common_grid::initCellDrawing(col, row, rect, drawState)) return false;
-    if (get_col_id(col) == treeCol_) cellData_.AddStateFlag(GCS_TREE);
+    if (get_col_id(col) == tree_col) cellData.AddStateFlag(GCS_TREE);
     return true;
 }
 
@@ -233,8 +233,8 @@ Smp_Node* QV_tree_grid::cellNode() {
     // The tag was the row's node before the owner's handler ran; the handler
     // may have rebuilt the rows (and freed that node), so the node is taken
     // from the rows as they stand now.
-    if (cellData_.tag == 0) return nullptr;
-    return static_cast<Smp_Node*>(getItem(cellData_.row));
+    if (cellData.tag == 0) return nullptr;
+    return static_cast<Smp_Node*>(getItem(cellData.row));
 }
 
 void QV_tree_grid::invokeCellDataEvent() {
@@ -243,22 +243,22 @@ void QV_tree_grid::invokeCellDataEvent() {
 }
 
 void QV_tree_grid::offsetTextRect() {
-    if (!(cellData_.stateFlags & GCS_TREE)) return;
-    if (Smp_Node* node = cellNode()) textRect_.Left += GetNodeOffset(node, true);
+    if (!(cellData.stateFlags & GCS_TREE)) return;
+    if (Smp_Node* node = cellNode()) textRect.Left += GetNodeOffset(node, true);
 }
 
 void QV_tree_grid::drawCellBackground() {
     QV_common_grid::drawCellBackground();
-    if (!(cellData_.stateFlags & GCS_TREE)) return;
-    Smp_Node* node = static_cast<Smp_Node*>(getItem(cellData_.row));
+    if (!(cellData.stateFlags & GCS_TREE)) return;
+    Smp_Node* node = static_cast<Smp_Node*>(getItem(cellData.row));
     if (!node) return;
-    Smp_Node* next = static_cast<Smp_Node*>(getItem(cellData_.row + 1));
-    DrawTreeStructure(bitmap().Canvas()->Handle(), bitmapRect_, node, next, getRoot(),
+    Smp_Node* next = static_cast<Smp_Node*>(getItem(cellData.row + 1));
+    DrawTreeStructure(bitmap().Canvas()->Handle(), bitmapRect, node, next, getRoot(),
                       rootCount_ == 1, 0, treeLines_ == tlGray);
 }
 
 void QV_tree_grid::setEditorRect(TRect rect) {
-    if (get_col_id(editCol_) == treeCol_) {
+    if (get_col_id(editCol_) == tree_col) {
         if (Smp_Node* node = get_current_node()) rect.Left += GetNodeOffset(node, true) - 2;
     }
     QV_common_grid::setEditorRect(rect);

@@ -51,7 +51,7 @@ public:
     void init_grid(const INIT_GRID* record, const GRID_COLUMN* columns, Smp_Node* root);
     using QV_column_grid::init_grid;
     void setRoot(Smp_Node* root);
-    Smp_Node* getRoot() const { return roots_.empty() ? nullptr : roots_.front(); }
+    Smp_Node* getRoot() const { return roots.empty() ? nullptr : roots.front(); }
     // The node of a row (the adjusted row), null for none.
     Smp_Node* getNode(int row);
     Smp_Node* get_current_node() { return static_cast<Smp_Node*>(getItem(Row())); }
@@ -72,7 +72,7 @@ public:
     int TreeColId() const { return treeColId_; }
     // The column that carries the tree: TreeColId, or the first shown
     // column after it when it is hidden.
-    int RealTreeColId() const { return treeCol_; }
+    int RealTreeColId() const { return tree_col; }
 
     // --- Overridden hooks -------------------------------------------------------------
     int countGridRows() override;
@@ -96,10 +96,10 @@ private:
     Smp_Node* cellNode();
     void expandCollapseOnClick(bool expand);
 
-    std::vector<Smp_Node*> roots_;
-    std::unordered_map<Smp_Node*, int> nodeRows_;
+    std::vector<Smp_Node*> roots;
+    std::unordered_map<Smp_Node*, int> node_rows;
     int treeColId_ = 1;
-    int treeCol_ = 1;
+    int tree_col = 1;
     int rootCount_ = 0;
     TreeLinesType treeLines_ = tlSilver;
     TShiftState lastKeyShift_ = 0;

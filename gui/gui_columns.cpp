@@ -180,7 +180,7 @@ void TformColumns::initGrid() {
     initPanelGrid(grid, "GridColumns", 7, -2, ColPropertyName, columnsTable, nullptr);
     // The grid's set-up turns row checks on; this grid has none, so Ctrl+A
     // checks nothing and Remove takes the current row alone.
-    grid->SetUseChecks(false);
+    grid->setUseChecks(false);
     grid->UseChecksOptions = 0;
     grid->Columns().Column(ColPropertyName)->Align = true;
     grid->Columns().Column(ColPropertySet)->Align = true;

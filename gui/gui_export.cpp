@@ -54,13 +54,30 @@ TformExport::TformExport(Plugin* owner) : vcl_qv::Dialog(owner), owner_(owner) {
             page->SetAlign(alClient);
             page->SetVisible(true);
         }
+        setCheckboxImages();
         localize();
     } catch (...) {
         // The pages end before the controls they sit on.
         formPreview.reset();
         formColumns.reset();
+        giveBackCheckboxImages();
         throw;
     }
+}
+
+void TformExport::setCheckboxImages() {
+    checkboxImagesBefore = QV_standard_grid::CheckboxImages;
+    GridCheckboxImages images;
+    images.images = imagesPredicate;
+    images.checkedIndex = 9;
+    images.uncheckedIndex = 8;
+    images.mixedIndex = 10;
+    QV_standard_grid::CheckboxImages = images;
+}
+
+void TformExport::giveBackCheckboxImages() {
+    if (imagesPredicate && QV_standard_grid::CheckboxImages.images == imagesPredicate)
+        QV_standard_grid::CheckboxImages = checkboxImagesBefore;
 }
 
 std::vector<std::u16string> TformExport::comboEditTexts;
@@ -72,6 +89,7 @@ void TformExport::comboEditOnGetData(TWinControl*, int index, int, std::u16strin
 TformExport::~TformExport() {
     formPreview.reset();
     formColumns.reset();
+    giveBackCheckboxImages();
 }
 
 ReportWindow* TformExport::make(Plugin& owner) {
@@ -181,7 +199,6 @@ void TformExport::createActions() {
     panelTop->bind(buttonSave, actionSave);
     buttonSave->SetPopupMenu(popupSave);
 }
-
 
 // --- What the plug-in asks ------------------------------------------------------
 

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "grids/grid_cell_data.h"
 #include "gui/selector_panel.h"
 #include "plugin/plugin.h"
 #include "plugin_sdk/windows/vcl_qv_window.h"
@@ -166,8 +167,14 @@ private:
     // The template's name and every page shown again (after a load).
     void showLoadedTemplate();
     bool pageIs(TTabSheet* sheet) const;
+    // While the window lives every grid draws its check boxes with the
+    // predicate images 9 (checked), 8 (unchecked) and 10 (mixed); when it
+    // ends the grids get back the images they had before.
+    void setCheckboxImages();
+    void giveBackCheckboxImages();
 
     Plugin* owner_;
+    GridCheckboxImages checkboxImagesBefore;
 };
 
 // The pictures of the window's tool buttons (0 load, 1 save, 2 show the

@@ -120,7 +120,7 @@ TformPreview::TformPreview() {
     updateGrid();
     updatePanelOptionsVisiblility();
     fillComboView();
-    grid->OneLineList = singleLine;
+    grid->setOneLineList(singleLine);
     actionSingleLine->SetChecked(singleLine);
     actionAutoSelect->SetChecked(autoSelect);
     buttonAutoSelect->SetDown(autoSelect);
@@ -148,7 +148,7 @@ void TformPreview::initGrid() {
     grid->SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goColSizing |
                      goThumbTracking);
     grid->DblClickAdjustColumnSize = true;
-    grid->SetUseChecks(false);
+    grid->setUseChecks(false);
     grid->UseChecksOptions = 0;
     grid->setShowButtonAndMenu(false);
     grid->SetDefaultRowHeight();
@@ -618,7 +618,7 @@ void TformPreview::actionSingleLineOnExecute() {
     singleLine = !singleLine;
     if (settings) settings->singleLine = singleLine;
     actionSingleLine->SetChecked(singleLine);
-    grid->OneLineList = singleLine;
+    grid->setOneLineList(singleLine);
     grid->ForceRedraw();
 }
 
@@ -786,9 +786,9 @@ void TformPreview::sortSheet() {
 void TformPreview::gridOnClickHead(int col) {
     if (col <= ColNumber) return;
     if (grid->SortColNumber == col)
-        grid->SortColType = grid->SortColType == sctUp ? sctDown : sctUp;
+        grid->setSortColType(grid->SortColType == sctUp ? sctDown : sctUp);
     else
-        grid->SortColNumber = col;
+        grid->setSortColNumber(col);
     sortSheet();
     grid->ForceRedraw();
 }

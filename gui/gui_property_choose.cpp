@@ -436,7 +436,7 @@ void TformPropertyChoose::initGrid() {
         if (QV_column* c = grid->Columns().Column(id)) c->Align = true;
     if (mode != MultipleProperties) {
         grid->setColHidden(ColCheck, true);
-        grid->SetUseChecks(false);
+        grid->setUseChecks(false);
         grid->SetOptions(grid->Options() | goRowSelect);
     }
     grid->setShowButtonAndMenu(false);
@@ -447,7 +447,7 @@ void TformPropertyChoose::updateGrid() {
     grid->setRoot(root->first_child);
     if (settings) {
         grid->setSortColId(settings->propertyWindowSortColumn);
-        grid->SortColType = settings->propertyWindowSortAscending ? sctUp : sctDown;
+        grid->setSortColType(settings->propertyWindowSortAscending ? sctUp : sctDown);
     }
     grid->setColHidden(ColSet, settings && !settings->usePropertySets);
     grid->ForceRedraw();
@@ -479,7 +479,7 @@ void TformPropertyChoose::showSettings() {
     buttonWholeWords->SetDown(settings->filterWholeWords);
     buttonHighlightFilter->SetDown(settings->filterHighlightResults);
     buttonSingleLine->SetDown(settings->singleLineProperty);
-    grid->OneLineList = settings->singleLineProperty;
+    grid->setOneLineList(settings->singleLineProperty);
 }
 
 void TformPropertyChoose::createCaption() {

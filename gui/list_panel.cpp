@@ -131,8 +131,8 @@ void ListPanel::createControls() {
     };
     grid->OnCheckChanged = [this](TObject* s, TRange range) { gridOnCheckChanged(s, range); };
     grid->OnClickHead = [this](TObject* s, int col, int row) { gridOnClickHead(s, col, row); };
-    grid->SortColNumber = 1;
-    grid->SortColType = sctUp;
+    grid->setSortColNumber(1);
+    grid->setSortColType(sctUp);
     controlsWatch = std::make_unique<ControlsWatch>([this] { controlsEnding(); });
     grid->FreeNotification(controlsWatch.get());
 
@@ -329,9 +329,9 @@ void ListPanel::gridOnSelectCell(TObject*, int, int row, bool&) {
 void ListPanel::gridOnClickHead(TObject*, int col, int) {
     if (grid->get_col_id(col) == 0) return;
     if (grid->SortColNumber == col)
-        grid->SortColType = grid->SortColType == sctUp ? sctDown : sctUp;
+        grid->setSortColType(grid->SortColType == sctUp ? sctDown : sctUp);
     else
-        grid->SortColNumber = col;
+        grid->setSortColNumber(col);
     sortObjectVector();
     grid->UpdateView();
 }

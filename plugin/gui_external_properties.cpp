@@ -60,7 +60,7 @@ Tfrm_external_properties::Tfrm_external_properties(Plugin* plugin, ExternalPrope
     grid->setShowBorder(false);
     grid->HighlightCurrentRow = true;
     // One line per property: a longer name or value ends in an ellipsis.
-    grid->OneLineList = true;
+    grid->setOneLineList(true);
     grid->OnCellData = [this](TObject* sender, GridCellData& data) { gridCellData(sender, data); };
     grid->OnLinkClick = [this](TObject* sender, GridCellData& data, std::u16string& text) {
         gridLinkClick(sender, data, text);
@@ -68,7 +68,7 @@ Tfrm_external_properties::Tfrm_external_properties(Plugin* plugin, ExternalPrope
     root_ = std::make_unique<PropertyNode>(nullptr, nullptr, false);
     grid->init_grid(&ExternalGridInit, ExternalGridColumns, nullptr);
     grid->setShowButtonAndMenu(false);
-    grid->SetUseChecks(false);
+    grid->setUseChecks(false);
     localize();
 }
 

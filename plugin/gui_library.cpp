@@ -107,7 +107,7 @@ TformLibrary<T>::TformLibrary(vcl::PluginBase* plugin, Library<T>& library, Sett
     grid->init_grid(&LibraryGridInit, LibraryGridColumns, programGroup);
     grid->SetDefaultRowHeight(images->Width() + 4);
     grid->setShowButtonAndMenu(false);
-    grid->SetUseChecks(false);
+    grid->setUseChecks(false);
     grid->setColEditors(1, editName);
     grid->OnCellData = [this](TObject* sender, GridCellData& data) { gridCellData(sender, data); };
     grid->OnCellFinish = [this](TObject* sender, TCanvas* canvas, TRect rect, GridCellData& data) {

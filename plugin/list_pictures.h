@@ -6,9 +6,10 @@
 // and delete button.
 //
 // The check boxes: the plug-in owns one list of them from its load to its
-// unload and lends it to the grids (QV_standard_grid::CheckboxImages); no
-// window changes it, so a grid draws the same boxes whichever windows are
-// open or have ended.
+// unload and lends it to the grids (QV_standard_grid::CheckboxImages), so a
+// grid draws check boxes before the report window is made and after it
+// ended; while it lives the report window lends the same pictures from its
+// own list and gives the plug-in's back when it ends.
 #include <cstdint>
 #include <initializer_list>
 #include <memory>

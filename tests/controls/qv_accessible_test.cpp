@@ -1,8 +1,8 @@
 // The base of the accessibility objects: interfaces asked for, child
 // arguments checked (type and range) by every question, the answers of the
 // described children, the control's own state and focus from its window,
-// the enumeration of the child ids with Next, Skip, Reset and Clone, and
-// counted references.
+// the enumeration of the child ids with Next, Skip, Reset and Clone,
+// counted references, and the dispatch face that offers nothing.
 #include "controls/qv_accessible.h"
 
 #include <gtest/gtest.h>
@@ -222,6 +222,19 @@ TEST(Accessible, InterfacesAndReferences) {
     QV::Accessible* face = a;
     EXPECT_EQ(a->QueryInterface(QV::AccInterface::Other, &face), QV::ACC_E_NOINTERFACE);
     EXPECT_EQ(face, nullptr);
+    EXPECT_EQ(a->RefCount(), 1u);
+
+    // The dispatch face offers no type information and no calls by name.
+    uint32_t infos = 5;
+    EXPECT_EQ(a->GetTypeInfoCount(&infos), QV::ACC_E_NOTIMPL);
+    EXPECT_EQ(infos, 0u);
+    void* info = &infos;
+    EXPECT_EQ(a->GetTypeInfo(0, 0, &info), QV::ACC_E_NOTIMPL);
+    EXPECT_EQ(info, nullptr);
+    const std::u16string name = u"accName";
+    int32_t id = 7;
+    EXPECT_EQ(a->GetIDsOfNames(&name, 1, 0, &id), QV::ACC_E_NOTIMPL);
+    EXPECT_EQ(a->Invoke(-5003, 0, 1), QV::ACC_E_NOTIMPL);
     EXPECT_EQ(a->RefCount(), 1u);
 
     // An object that ends takes itself away from its window.

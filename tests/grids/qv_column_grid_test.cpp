@@ -279,6 +279,24 @@ TEST(QvColumnGridTest, ExchangingAndMovingColumnsKeepTheTablesInverse) {
     EXPECT_EQ(grid.GetCellText(1, 0), u"e");
 }
 
+// The sort column is kept as an id: the arrow stays on its column when the
+// columns change places.
+TEST(QvColumnGridTest, TheSortColumnFollowsItsColumnWhenColumnsMove) {
+    SmallOwner owner;
+    QV_column_grid& grid = owner.grid;
+    grid.setSortColId(3);
+    EXPECT_EQ(grid.SortColNumber, 3);
+    grid.ExchangeColumns(1, 3, true);
+    EXPECT_EQ(grid.SortColNumber, 1);
+    EXPECT_EQ(grid.SortColId(), 3);
+    grid.MoveColumn(1, 4);
+    EXPECT_EQ(grid.SortColNumber, 4);
+    EXPECT_EQ(grid.SortColId(), 3);
+    grid.setSortColId(-1);
+    EXPECT_EQ(grid.SortColNumber, -1);
+    EXPECT_EQ(grid.SortColId(), -1);
+}
+
 TEST(QvColumnGridTest, TheCurrentCellStepsOverHiddenColumns) {
     SmallOwner owner;
     QV_column_grid& grid = owner.grid;

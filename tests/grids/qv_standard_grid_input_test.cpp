@@ -187,10 +187,10 @@ TEST(StandardGridInput, CtrlCCopiesTheCellTextAndCtrlAChecksAll) {
     QTest::keyClick(grid.ScrollArea(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(Clipboard()->AsText(), u"Wall 12");
 
-    grid.SetUseChecks(false);
+    grid.setUseChecks(false);
     QTest::keyClick(grid.ScrollArea(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_FALSE(grid.IsChecked());
-    grid.SetUseChecks(true);
+    grid.setUseChecks(true);
     QTest::keyClick(grid.ScrollArea(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(grid.CheckCount(), 7);
     EXPECT_TRUE(grid.ValidData());

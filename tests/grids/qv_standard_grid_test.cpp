@@ -67,6 +67,41 @@ TEST(StandardGrid, AThreeLineTextGrowsItsRowAndAHiddenRowStaysHidden) {
     EXPECT_EQ(grid.RowHeights(4), 70);
 }
 
+// The writers of the one-line mode, the sort column and its direction show
+// the change at once: the rows are measured again and the grid repaints
+// (it asks its owner for the cells again); the same value changes nothing.
+TEST(StandardGrid, OneLineModeAndSortArrowWritersShowTheChangeAtOnce) {
+    OwnerGrid owner(4, 10, 400, 300);
+    QV_standard_grid& grid = owner.grid;
+    owner.texts[{2, 4}] = u"one\ntwo\nthree";
+    grid.UpdateView();
+    QApplication::processEvents();
+    const int h = DefaultQvFontTable()[0].height;
+    ASSERT_EQ(grid.RowHeights(4), 3 * h + 4);
+
+    const auto repainted = [&](const std::function<void()>& change) {
+        QApplication::processEvents();
+        const int before = owner.calls;
+        change();
+        QApplication::processEvents();
+        return owner.calls > before;
+    };
+    EXPECT_TRUE(repainted([&] { grid.setOneLineList(true); }));
+    EXPECT_TRUE(grid.OneLineList);
+    EXPECT_EQ(grid.RowHeights(4), grid.DefaultRowHeight());
+    EXPECT_TRUE(repainted([&] { grid.setSortColNumber(2); }));
+    EXPECT_EQ(grid.SortColNumber, 2);
+    EXPECT_TRUE(repainted([&] { grid.setSortColType(sctUp); }));
+    EXPECT_EQ(grid.SortColType, sctUp);
+    EXPECT_FALSE(repainted([&] {
+        grid.setSortColNumber(2);
+        grid.setSortColType(sctUp);
+        grid.setOneLineList(true);
+    }));
+    EXPECT_TRUE(repainted([&] { grid.setOneLineList(false); }));
+    EXPECT_EQ(grid.RowHeights(4), 3 * h + 4);
+}
+
 TEST(StandardGrid, HeaderGradientFocusGlassAndCheckMarkInTheirPixels) {
     OwnerGrid owner(4, 10, 400, 300, false);
     QV_standard_grid& grid = owner.grid;
@@ -137,7 +172,7 @@ TEST(StandardGrid, CheckedRowsShowAsTheOptionsSay) {
     grid.UseChecksOptions = checks_option(ucDrawSelected);
     EXPECT_EQ(grid.GetCellState(2, 3) & GCS_SELECTED, GCS_SELECTED);
     EXPECT_EQ(grid.GetCellState(0, 3) & GCS_SELECTED, 0u); // not in the fixed column
-    grid.SetUseChecks(false);
+    grid.setUseChecks(false);
     EXPECT_EQ(grid.GetCellState(2, 3) & GCS_SELECTED, 0u);
 }
 

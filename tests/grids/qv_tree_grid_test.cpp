@@ -299,7 +299,7 @@ TEST(QvTreeGridTest, ChecksAreKeptInTheNodes) {
     EXPECT_TRUE(grid.get_checks(row));
     owner.forest.b->set_checked(false);
     EXPECT_FALSE(grid.get_checks(row));
-    grid.SetUseChecks(false);
+    grid.setUseChecks(false);
     owner.forest.b->set_checked(true);
     EXPECT_FALSE(grid.get_checks(row));
 }

@@ -172,9 +172,8 @@ TEST_F(ExportWindow, TheReportsButtonMakesTheWindowOnceAndShowsItAgain) {
     EXPECT_EQ(window->sheetColumns->Caption(), u"Columns");
     EXPECT_EQ(window->sheetPreview->Caption(), u"Preview");
     EXPECT_EQ(window->labelRule->Caption(), u"Title:");
-    // Every grid draws its check boxes with the plug-in's images, not the window's.
-    ASSERT_NE(object->checkbox_images, nullptr);
-    EXPECT_EQ(QV_standard_grid::CheckboxImages.images, object->checkbox_images.get());
+    // While the window lives every grid draws its check boxes with its images.
+    EXPECT_EQ(QV_standard_grid::CheckboxImages.images, window->imagesPredicate);
 
     window->Widget()->showMinimized();
     QApplication::processEvents();
@@ -199,6 +198,25 @@ TEST_F(ExportWindow, TheReportsButtonMakesTheWindowOnceAndShowsItAgain) {
     EXPECT_EQ(object->report_window, nullptr);
     // The new plug-in lends its own images.
     EXPECT_EQ(QV_standard_grid::CheckboxImages.images, object->checkbox_images.get());
+}
+
+// The grids draw their check boxes with the window's predicate images 9
+// (checked), 8 (unchecked) and 10 (mixed) while it lives, and with the
+// plug-in's own again once it has ended.
+TEST_F(ExportWindow, GridsDrawTheWindowsCheckboxImagesWhileItLives) {
+    const GridCheckboxImages& images = QV_standard_grid::CheckboxImages;
+    EXPECT_EQ(images.images, window->imagesPredicate);
+    EXPECT_EQ(images.checkedIndex, 9);
+    EXPECT_EQ(images.uncheckedIndex, 8);
+    EXPECT_EQ(images.mixedIndex, 10);
+
+    std::exchange(object->report_window, nullptr)->destroy();
+    window = nullptr;
+    ASSERT_NE(object->checkbox_images, nullptr);
+    EXPECT_EQ(images.images, object->checkbox_images.get());
+    EXPECT_EQ(images.checkedIndex, 1);
+    EXPECT_EQ(images.uncheckedIndex, 0);
+    EXPECT_EQ(images.mixedIndex, 2);
 }
 
 // The five selector modes stand side by side in their bar, set up when the
