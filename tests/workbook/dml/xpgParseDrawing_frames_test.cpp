@@ -312,7 +312,9 @@ TEST(DrawingFrames, ADrawingIsSavedToAFileAndLoadedFromIt) {
     const std::string file = (tmp.path() / "drawing.xml").string();
     TXPGDocXLSXDrawing doc(nullptr);
     Load(doc, kHead + Anchor(kConnector) + kTail);
-    doc.SaveToFile(file);
+    // The class the file is written with is kept with the root.
+    doc.SaveToFile(file, T__ROOT__::StaticClass());
+    EXPECT_EQ(doc.FRoot.FCurrWriteClass, &T__ROOT__::StaticClass());
     TXPGDocXLSXDrawing again(nullptr);
     again.LoadFromFile(file);
     EXPECT_EQ(again.GetWsDr().FEG_Anchor.FTwoCellAnchorXpgList.Count(), 1);
