@@ -11,7 +11,7 @@ namespace xpgParseDrawing {
 
 namespace {
 
-const char16_t kRelationshipsUri[] =
+const char16_t kChartRelationshipsUri[] =
     u"http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
 // A column chart without series, with the two axes the markup requires of
@@ -30,23 +30,23 @@ const char16_t kNewChartSpace[] =
     u"</c:plotArea></c:chart></c:chartSpace>";
 
 // The name without its prefix.
-UnicodeStringView Local(const UnicodeString& qname) {
+UnicodeStringView ChartLocalName(const UnicodeString& qname) {
     const size_t colon = qname.find(u':');
     return colon == UnicodeString::npos ? UnicodeStringView(qname)
                                         : UnicodeStringView(qname).substr(colon + 1);
 }
 
-UnicodeString Prefix(const UnicodeString& qname) {
+UnicodeString ChartPrefix(const UnicodeString& qname) {
     const size_t colon = qname.find(u':');
     return colon == UnicodeString::npos ? UnicodeString() : qname.substr(0, colon);
 }
 
 // The prefix the element binds to the relationships namespace; empty when
 // it binds none.
-UnicodeString RelationshipsPrefix(const TXpgDOMNode& node) {
+UnicodeString ChartRelationshipsPrefix(const TXpgDOMNode& node) {
     for (int i = 0; i < node.FAttributes.Count(); ++i) {
         const TXpgDOMAttribute& a = *node.FAttributes.GetItems(i);
-        if (a.FName.rfind(u"xmlns:", 0) == 0 && a.FValue == kRelationshipsUri)
+        if (a.FName.rfind(u"xmlns:", 0) == 0 && a.FValue == kChartRelationshipsUri)
             return a.FName.substr(6);
     }
     return UnicodeString();
@@ -77,7 +77,7 @@ void TCT_ChartSpace::LoadFromStream(TStream& stream) {
     TXpgSimpleDOM read;
     read.LoadFromStream(stream);
     if (read.Root()->FChilds.empty() ||
-        Local(read.Root()->FChilds.front()->FQName) != u"chartSpace")
+        ChartLocalName(read.Root()->FChilds.front()->FQName) != u"chartSpace")
         throw Exception("Not a chart part");
     FDOM.Root()->Clear();
     FDOM.Root()->Insert(read.Root()->Detach(0));
@@ -86,9 +86,9 @@ void TCT_ChartSpace::LoadFromStream(TStream& stream) {
     TXpgDOMNode& root = *Root();
     for (int i = root.Count() - 1; i >= 0; --i) {
         const TXpgDOMNode& child = *root.GetItems(i);
-        if (Local(child.FQName) != u"userShapes") continue;
+        if (ChartLocalName(child.FQName) != u"userShapes") continue;
         for (int k = 0; k < child.FAttributes.Count(); ++k)
-            if (Local(child.FAttributes.GetItems(k)->FName) == u"id")
+            if (ChartLocalName(child.FAttributes.GetItems(k)->FName) == u"id")
                 Create_UserShapes()->FR_Id = child.FAttributes.GetItems(k)->FValue;
         root.Delete(i);
     }
@@ -101,19 +101,19 @@ void TCT_ChartSpace::SaveToStream(TStream& stream) {
     // markup puts after it; its prefix is the one the chart space gives the
     // relationships namespace, declared on the chart space when it gives
     // none.
-    UnicodeString r = RelationshipsPrefix(root);
+    UnicodeString r = ChartRelationshipsPrefix(root);
     if (r.empty()) {
         r = u"r";
         for (int n = 1; root.FAttributes.Find(u"xmlns:" + r); ++n)
             r = u"r" + win::utf8_to_wide(std::to_string(n));
-        root.FAttributes.Add(u"xmlns:" + r, kRelationshipsUri);
+        root.FAttributes.Add(u"xmlns:" + r, kChartRelationshipsUri);
     }
-    const UnicodeString prefix = Prefix(root.FQName);
+    const UnicodeString prefix = ChartPrefix(root.FQName);
     auto reference = std::make_unique<TXpgDOMNode>(&root);
     reference->FQName = prefix.empty() ? UnicodeString(u"userShapes") : prefix + u":userShapes";
     reference->AddAttribute(r + u":id", FUserShapes->FR_Id);
     size_t at = root.FChilds.size();
-    if (at > 0 && Local(root.FChilds.back()->FQName) == u"extLst") --at;
+    if (at > 0 && ChartLocalName(root.FChilds.back()->FQName) == u"extLst") --at;
     root.FChilds.insert(root.FChilds.begin() + std::ptrdiff_t(at), std::move(reference));
     // Held apart again afterwards, also when the write fails.
     struct Restore {
