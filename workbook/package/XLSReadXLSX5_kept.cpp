@@ -290,7 +290,7 @@ void TXLSReadXLSX::ReadDrawing(const UnicodeString& rId) {
     ReadMedia();
     doc->GetErrors().SetErrorEvent(
         [this](TXpgPErrors& errors) { HandleParseError(errors.FErrorText); });
-    doc->LoadFromStream(*stream);
+    doc->_LoadFromStream(*stream, false);
     doc->GetErrors().SetErrorEvent(nullptr);
     FCurrSheet->DrawingPartName = opc.FCurrDrawing->AbsoluteTarget();
     stream.reset();
