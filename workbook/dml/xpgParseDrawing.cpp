@@ -465,15 +465,13 @@ void TCT_GroupShape::AfterTag() {
 }
 
 void TCT_GroupShape::Write(TXpgWriteXML& writer) {
-    // Both parts are always written, empty when there are none.
-    auto part = [&writer](const char16_t* name, TXpgElement* child) {
-        if (child && child->Assigned())
-            WriteChild(writer, name, *child, false);
-        else
-            writer.SimpleTag(name);
-    };
-    part(u"xdr:nvGrpSpPr", FNvGrpSpPr.get());
-    part(u"xdr:grpSpPr", FGrpSpPr.get());
+    // Both parts are always written: the non-visual one with the parts the
+    // markup requires of it, the properties empty when there are none.
+    WriteChild(writer, u"xdr:nvGrpSpPr", *Create_NvGrpSpPr(), true);
+    if (FGrpSpPr && FGrpSpPr->Assigned())
+        WriteChild(writer, u"xdr:grpSpPr", *FGrpSpPr, false);
+    else
+        writer.SimpleTag(u"xdr:grpSpPr");
     WriteBlockRelationships(*static_cast<TXPGDocBase*>(FOwner), FAlternateContents);
     // Every member, in document order (the order in which they are drawn),
     // each kept block before the member that followed it.
@@ -501,6 +499,50 @@ void TCT_Marker_Pos::Write(TXpgWriteXML& writer) {
     put(u"xdr:colOff", FColOff);
     put(u"xdr:row", FRow);
     put(u"xdr:rowOff", FRowOff);
+}
+
+namespace {
+
+// The anchor holds a drawing object, or the alternate content that stands
+// for one.
+bool HoldsObject(const TEG_ObjectChoices& o, const TXpgAlternateContents& blocks) {
+    return o.FSp || o.FGrpSp || o.FGraphicFrame || o.FCxnSp || o.FPic || o.FContentPart ||
+           !blocks.Empty();
+}
+
+// The element is a drawing object that would be the anchor's second: the
+// markup gives an anchor one, so the first read is kept whole and each one
+// after it is reported and left out.
+bool FurtherObject(const TEG_ObjectChoices& object, const TXpgAlternateContents& blocks,
+                   const TXpgElementReader& reader) {
+    if (!HoldsObject(object, blocks)) return false;
+    const TXpgClass& choices = TEG_ObjectChoices::StaticClass();
+    for (uint16_t i = 0; i < choices.childCount; ++i)
+        if (reader.Matches(choices.children[i].name)) return true;
+    return false;
+}
+
+} // namespace
+
+TXpgElement* TCT_TwoCellAnchor::HandleElement(TXpgElementReader& reader) {
+    if (!FurtherObject(FEG_ObjectChoices, FAlternateContents, reader))
+        return TXPGBase::HandleElement(reader);
+    ReportUnknownElement(reader);
+    return nullptr;
+}
+
+TXpgElement* TCT_OneCellAnchor::HandleElement(TXpgElementReader& reader) {
+    if (!FurtherObject(FEG_ObjectChoices, FAlternateContents, reader))
+        return TXPGBase::HandleElement(reader);
+    ReportUnknownElement(reader);
+    return nullptr;
+}
+
+TXpgElement* TCT_AbsoluteAnchor::HandleElement(TXpgElementReader& reader) {
+    if (!FurtherObject(FEG_ObjectChoices, FAlternateContents, reader))
+        return TXPGBase::HandleElement(reader);
+    ReportUnknownElement(reader);
+    return nullptr;
 }
 
 // An anchor's blocks of alternate content (ink in place of its object):
@@ -730,8 +772,9 @@ bool IsUserShapeAnchor(const TXpgElement& anchor) {
            &anchor.Class() == &TCT_AbsSizeAnchor::StaticClass();
 }
 
-bool HasObject(const TEG_ObjectChoices& o) {
-    return o.FSp || o.FGrpSp || o.FGraphicFrame || o.FCxnSp || o.FPic || o.FContentPart;
+template <class Anchor> bool HoldsObject(const TXpgElement& anchor) {
+    const auto& a = static_cast<const Anchor&>(anchor);
+    return HoldsObject(a.FEG_ObjectChoices, a.FAlternateContents);
 }
 
 // Whether the anchor goes into the part: a sheet drawing has no place for
@@ -741,16 +784,11 @@ bool HasObject(const TEG_ObjectChoices& o) {
 bool Writable(const TXpgElement& anchor, bool userShapes) {
     if (IsUserShapeAnchor(anchor)) return userShapes;
     if (userShapes) return false;
-    if (&anchor.Class() == &TCT_TwoCellAnchor::StaticClass()) {
-        const auto& a = static_cast<const TCT_TwoCellAnchor&>(anchor);
-        return HasObject(a.FEG_ObjectChoices) || !a.FAlternateContents.Empty();
-    }
-    if (&anchor.Class() == &TCT_OneCellAnchor::StaticClass()) {
-        const auto& a = static_cast<const TCT_OneCellAnchor&>(anchor);
-        return HasObject(a.FEG_ObjectChoices) || !a.FAlternateContents.Empty();
-    }
-    const auto& a = static_cast<const TCT_AbsoluteAnchor&>(anchor);
-    return HasObject(a.FEG_ObjectChoices) || !a.FAlternateContents.Empty();
+    if (&anchor.Class() == &TCT_TwoCellAnchor::StaticClass())
+        return HoldsObject<TCT_TwoCellAnchor>(anchor);
+    if (&anchor.Class() == &TCT_OneCellAnchor::StaticClass())
+        return HoldsObject<TCT_OneCellAnchor>(anchor);
+    return HoldsObject<TCT_AbsoluteAnchor>(anchor);
 }
 
 const char16_t* AnchorName(const TXpgElement& anchor) {
@@ -1015,10 +1053,7 @@ void TXPGDocXLSXDrawing::SaveToStream(TStream& stream, bool userShapes) {
     TXpgWriteXML writer;
     writer.SaveToStream(stream);
     FRoot.CheckAssigned();
-    if (userShapes)
-        FRoot.WriteUserShapes(writer);
-    else
-        FRoot.Write(writer);
+    FRoot.Write(writer);
 }
 
 } // namespace xpgParseDrawing

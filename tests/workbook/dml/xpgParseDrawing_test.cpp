@@ -214,6 +214,67 @@ TEST(DrawingPart, UserShapeAnchorsAndEmptyAnchorsAreNotWrittenIntoASheetDrawing)
     TAVRO_SKIP_IF_LEFT_OUT(left_out);
 }
 
+// The markup gives an anchor one drawing object, and each object the parts
+// it requires. An anchor read with more objects keeps the first whole (a
+// second of the same kind is not merged into it) and reports the others;
+// objects read without their required parts are written with them.
+TEST(DrawingPart, AnAnchorKeepsOneObjectAndEveryObjectHasTheParts) {
+    const std::string picture =
+        "<xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"8\" name=\"Picture\"/><xdr:cNvPicPr/>"
+        "</xdr:nvPicPr><xdr:blipFill/><xdr:spPr/></xdr:pic>";
+    const std::string other = "<xdr:sp><xdr:nvSpPr><xdr:cNvPr id=\"9\" name=\"Other\"/>"
+                              "<xdr:cNvSpPr/></xdr:nvSpPr><xdr:spPr/></xdr:sp>";
+    auto two = [](const std::string& objects) {
+        return "<xdr:twoCellAnchor>" + Marker("from", 1, 1) + Marker("to", 2, 2) + objects +
+               "<xdr:clientData/></xdr:twoCellAnchor>";
+    };
+    struct Case {
+        std::string body;
+        std::vector<std::string> anchors; // written, in order
+        std::vector<std::string> reports; // the names reported
+        std::string present, absent;      // in the written part, and not
+    } cases[] = {
+        {two(Shape(7) + picture), {"twoCellAnchor:7"}, {"xdr:pic"}, "\"Shape\"", "Picture"},
+        {"<xdr:oneCellAnchor>" + Marker("from", 0, 0) + "<xdr:ext cx=\"1\" cy=\"1\"/>" + picture +
+             Shape(7) + other + "<xdr:clientData/></xdr:oneCellAnchor>",
+         {"oneCellAnchor:8"},
+         {"xdr:sp", "xdr:sp"},
+         "\"Picture\"",
+         "Shape"},
+        {"<xdr:absoluteAnchor><xdr:pos x=\"1\" y=\"2\"/><xdr:ext cx=\"3\" cy=\"4\"/>" + Shape(7) +
+             other + "<xdr:clientData/></xdr:absoluteAnchor>",
+         {"absoluteAnchor:7"},
+         {"xdr:sp"},
+         "\"Shape\"",
+         "Other"},
+        {two("<xdr:sp/>") + two("<xdr:sp><xdr:nvSpPr/></xdr:sp>") + two("<xdr:pic/>") +
+             two("<xdr:graphicFrame/>") + two("<xdr:cxnSp><xdr:nvCxnSpPr/></xdr:cxnSp>") +
+             two("<xdr:grpSp><xdr:sp/><xdr:grpSp/></xdr:grpSp>"),
+         std::vector<std::string>(6, "twoCellAnchor:2147483632"),
+         {},
+         "<a:graphic><a:graphicData uri=\"\"",
+         "<a:graphic/>"},
+    };
+    outside_tools::LeftOut left_out;
+    const bool lint = left_out.Have({outside_tools::xmllint});
+    TempDir tmp;
+    for (const Case& c : cases) {
+        TXPGDocXLSXDrawing doc(nullptr);
+        std::vector<std::string> reports;
+        for (const UnicodeString& e : LoadReportingErrors(doc, kHead + c.body + kTail))
+            reports.push_back(Utf8(e));
+        ASSERT_EQ(reports.size(), c.reports.size()) << c.body;
+        for (size_t i = 0; i < reports.size(); ++i)
+            EXPECT_NE(reports[i].find('"' + c.reports[i] + '"'), std::string::npos) << reports[i];
+        const std::string out = Plain(Save(doc));
+        EXPECT_EQ(Anchors(out), c.anchors) << out;
+        EXPECT_NE(out.find(c.present), std::string::npos) << out;
+        EXPECT_EQ(out.find(c.absent), std::string::npos) << out;
+        if (lint) EXPECT_EQ(Lint(tmp, out), "") << c.body;
+    }
+    TAVRO_SKIP_IF_LEFT_OUT(left_out);
+}
+
 // The operations the workbook and the chart model use: a two-cell anchor
 // added between two cells, and the kind of part chosen at each load and
 // save of the same document.
