@@ -4,12 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "platform/win/code_page.h"
-#include "workbook/dml/xpgParseDrawing.h"
 #include "workbook/api/XLSColumns5.h"
 #include "workbook/api/XLSDrawingEditors5.h"
 #include "workbook/api/XLSRows5.h"
+#include "workbook/dml/xpgParseDrawing.h"
 #include "workbook/model/Xc12Manager5.h"
 #include "workbook/model/Xc12Utils5.h"
 #include "workbook/package/Streams.h"
@@ -17,11 +18,11 @@
 using namespace xpgParseDrawing;
 namespace dc = xpgParseDrawingCommon;
 
-int64_t XLSPixelsToEMU(int32_t pixelsPerInch, int64_t pixels) {
+int64_t PixelsToEMU(int32_t pixelsPerInch, int64_t pixels) {
     return pixels * 914400 / pixelsPerInch;
 }
 
-int64_t XLSEMUToPixels(int32_t pixelsPerInch, int64_t emu) {
+int64_t EMUToPixels(int32_t pixelsPerInch, int64_t emu) {
     return emu * pixelsPerInch / 914400;
 }
 
@@ -56,7 +57,8 @@ void RaiseToKeptIds(const xpgPElement::TXpgAlternateContents& blocks, int32_t& l
                 continue;
             const size_t end = xml.find('>', after);
             const std::string tag = xml.substr(after, end == std::string::npos ? end : end - after);
-            for (size_t id = tag.find("id="); id != std::string::npos; id = tag.find("id=", id + 3)) {
+            for (size_t id = tag.find("id="); id != std::string::npos;
+                 id = tag.find("id=", id + 3)) {
                 const char before = tag[id - 1];
                 if ((before != ' ' && before != '\t' && before != '\r' && before != '\n') ||
                     id + 3 >= tag.size() || (tag[id + 3] != '"' && tag[id + 3] != '\''))
@@ -111,12 +113,12 @@ namespace {
 // the cell; 0 for a cell without size.
 double OffsetFraction(bool hasSize, int32_t ppi, int32_t offsetEmu, int32_t cellPixels) {
     if (!hasSize || cellPixels <= 0 || offsetEmu == kNotSet) return 0;
-    return double(XLSEMUToPixels(ppi, offsetEmu)) / double(cellPixels);
+    return double(EMUToPixels(ppi, offsetEmu)) / double(cellPixels);
 }
 
 int32_t OffsetEmu(int32_t ppi, int32_t cellPixels, double fraction) {
     fraction = std::clamp(fraction, 0.0, 1.0);
-    return ClampToInt32(XLSRoundEven(double(XLSPixelsToEMU(ppi, cellPixels)) * fraction));
+    return ClampToInt32(XLSRoundEven(double(PixelsToEMU(ppi, cellPixels)) * fraction));
 }
 
 } // namespace
@@ -326,8 +328,8 @@ void TXLSDrawingTextBox::SetPlainText(const UnicodeString& text) {
 }
 
 TXPGDocXLSXChart* TXLSDrawingChart::Chart() const {
-    const TCT_GraphicalObjectFrame* frame = FAnchor ? FAnchor->FEG_ObjectChoices.FGraphicFrame.get()
-                                                    : nullptr;
+    const TCT_GraphicalObjectFrame* frame =
+        FAnchor ? FAnchor->FEG_ObjectChoices.FGraphicFrame.get() : nullptr;
     if (!frame || !frame->IsChart()) return nullptr;
     return frame->FA_Graphic->FA_GraphicData->FChart.get();
 }
@@ -415,10 +417,9 @@ TXLSDrawingChart* TXLSDrawingCharts::Add(TCT_TwoCellAnchor* anchor) {
 
 // ---- the drawing ---------------------------------------------------------------------------
 
-TXLSDrawing::TXLSDrawing(TXc12Manager* manager, TXc12DataWorksheet* sheet,
-                         TXLSErrorManager* errors)
-    : FManager(manager), FGrManager(manager->FGrManager.get()), FErrors(errors),
-      FImages(this), FShapes(this), FWordArts(this), FTextBoxes(this), FCharts(this),
+TXLSDrawing::TXLSDrawing(TXc12Manager* manager, TXc12DataWorksheet* sheet, TXLSErrorManager* errors)
+    : FManager(manager), FGrManager(manager->FGrManager.get()), FErrors(errors), FImages(this),
+      FShapes(this), FWordArts(this), FTextBoxes(this), FCharts(this),
       FDocBase(std::make_unique<dc::TXPGDocBase>(manager->FGrManager.get())), FSheet(sheet) {
     if (TXPGDocXLSXDrawing* doc = Document()) {
         // The document of the class factory knows no graphics manager yet.
@@ -434,7 +435,7 @@ TXPGDocXLSXDrawing* TXLSDrawing::Document() const {
 TXLSDrawing::~TXLSDrawing() {
     // The image store goes with the model root; give references back only
     // while it is there.
-    if (FManager->FGrManager) ReleaseImages();
+    if (FManager->FGrManager) ReleaseImages(true);
 }
 
 void TXLSDrawing::SetProps(TXLSColumns* columns, TXLSRows* rows) {
@@ -442,17 +443,61 @@ void TXLSDrawing::SetProps(TXLSColumns* columns, TXLSRows* rows) {
     FRows = rows;
 }
 
-void TXLSDrawing::ReleaseImages() {
+namespace {
+
+void CollectGroupImages(const TCT_GroupShape& group,
+                        std::unordered_set<const TXc12GraphicImage*>& shown) {
+    for (int i = 0; i < group.FPicXpgList.Count(); ++i)
+        shown.insert(group.FPicXpgList.GetItems(i)->GetImage());
+    for (int i = 0; i < group.FGrpSpXpgList.Count(); ++i)
+        CollectGroupImages(*group.FGrpSpXpgList.GetItems(i), shown);
+}
+
+void CollectImages(const TEG_ObjectChoices& object,
+                   std::unordered_set<const TXc12GraphicImage*>& shown) {
+    if (object.FPic) shown.insert(object.FPic->GetImage());
+    if (object.FGrpSp) CollectGroupImages(*object.FGrpSp, shown);
+}
+
+} // namespace
+
+std::unordered_set<const TXc12GraphicImage*> TXLSDrawing::ShownImages() const {
+    std::unordered_set<const TXc12GraphicImage*> shown;
+    if (!FDrw) return shown;
+    const TEG_Anchor& anchors = FDrw->FEG_Anchor;
+    for (int i = 0; i < anchors.FTwoCellAnchorXpgList.Count(); ++i)
+        CollectImages(anchors.FTwoCellAnchorXpgList.GetItems(i)->FEG_ObjectChoices, shown);
+    for (int i = 0; i < anchors.FOneCellAnchorXpgList.Count(); ++i)
+        CollectImages(anchors.FOneCellAnchorXpgList.GetItems(i)->FEG_ObjectChoices, shown);
+    for (int i = 0; i < anchors.FAbsoluteAnchorXpgList.Count(); ++i)
+        CollectImages(anchors.FAbsoluteAnchorXpgList.GetItems(i)->FEG_ObjectChoices, shown);
+    return shown;
+}
+
+void TXLSDrawing::ReleaseImages(bool all) {
+    // The pictures' references go to the drawing, which gives each back once
+    // no picture of the document shows its image any more: the anchors stay
+    // in the document when the wrappers go, and their blips still name the
+    // images.
     for (int32_t i = 0; i < FImages.Count(); ++i) {
         TXLSDrawingImage& picture = *FImages.Items(i);
         if (picture.FOwnsReference)
-            if (TXc12GraphicImage* image = picture.GetImage()) FGrManager->FImages->Delete(image);
+            if (TXc12GraphicImage* image = picture.GetImage()) FHeldImages.push_back(image);
         picture.FOwnsReference = false;
     }
+    const std::unordered_set<const TXc12GraphicImage*> shown =
+        all ? std::unordered_set<const TXc12GraphicImage*>() : ShownImages();
+    std::vector<TXc12GraphicImage*> still;
+    for (TXc12GraphicImage* image : FHeldImages)
+        if (shown.count(image))
+            still.push_back(image);
+        else
+            FGrManager->FImages->Delete(image);
+    FHeldImages = std::move(still);
 }
 
 void TXLSDrawing::Clear() {
-    ReleaseImages();
+    ReleaseImages(false);
     FImages.Clear();
     FShapes.Clear();
     FWordArts.Clear();
@@ -516,8 +561,7 @@ void TXLSDrawing::AfterRead() {
     for (int i = 0; i < anchors.FOneCellAnchorXpgList.Count(); ++i)
         RaiseToKeptIds(anchors.FOneCellAnchorXpgList.GetItems(i)->FAlternateContents, FMaxShapeId);
     for (int i = 0; i < anchors.FAbsoluteAnchorXpgList.Count(); ++i)
-        RaiseToKeptIds(anchors.FAbsoluteAnchorXpgList.GetItems(i)->FAlternateContents,
-                       FMaxShapeId);
+        RaiseToKeptIds(anchors.FAbsoluteAnchorXpgList.GetItems(i)->FAlternateContents, FMaxShapeId);
     for (int i = 0; i < anchors.FTwoCellAnchorXpgList.Count(); ++i) {
         TCT_TwoCellAnchor* anchor = anchors.FTwoCellAnchorXpgList.GetItems(i);
         const TEG_ObjectChoices& object = anchor->FEG_ObjectChoices;
@@ -544,9 +588,9 @@ void TXLSDrawing::AfterRead() {
         TCT_OneCellAnchor* anchor = anchors.FOneCellAnchorXpgList.GetItems(i);
         CheckShapeId(anchor->FEG_ObjectChoices);
         const dc::TCT_Shape* shape = anchor->FEG_ObjectChoices.FSp.get();
-        const dc::TCT_TextBodyProperties* body =
-            shape && shape->Available() && shape->FTxBody ? shape->FTxBody->FA_BodyPr.get()
-                                                          : nullptr;
+        const dc::TCT_TextBodyProperties* body = shape && shape->Available() && shape->FTxBody
+                                                     ? shape->FTxBody->FA_BodyPr.get()
+                                                     : nullptr;
         if (body && body->Available() && body->FA_Scene3d && body->FA_Scene3d->Available())
             FWordArts.Add()->SetAnchor(anchor);
     }
@@ -644,18 +688,18 @@ TXLSDrawingImage* TXLSDrawing::Anchored(TXc12GraphicImage* image, const UnicodeS
     y0 = std::min<int64_t>(y0, height);
     TCT_TwoCellAnchor* anchor = FDrw->FEG_Anchor.AddTwoCell();
     anchor->FFrom.FCol = col;
-    anchor->FFrom.FColOff = ClampToInt32(XLSPixelsToEMU(ppiX, x0));
+    anchor->FFrom.FColOff = ClampToInt32(PixelsToEMU(ppiX, x0));
     anchor->FFrom.FRow = row;
-    anchor->FFrom.FRowOff = ClampToInt32(XLSPixelsToEMU(ppiY, y0));
+    anchor->FFrom.FRowOff = ClampToInt32(PixelsToEMU(ppiY, y0));
     int64_t w = width + x0, h = height + y0;
     for (int32_t px; col < XLS_MAXCOL && w - (px = ColPixels(col)) >= 0; ++col)
         w -= px;
     for (int32_t px; row < XLS_MAXROW && h - (px = RowPixels(row)) >= 0; ++row)
         h -= px;
     anchor->FTo.FCol = col;
-    anchor->FTo.FColOff = ClampToInt32(XLSPixelsToEMU(ppiX, w));
+    anchor->FTo.FColOff = ClampToInt32(PixelsToEMU(ppiX, w));
     anchor->FTo.FRow = row;
-    anchor->FTo.FRowOff = ClampToInt32(XLSPixelsToEMU(ppiY, h));
+    anchor->FTo.FRowOff = ClampToInt32(PixelsToEMU(ppiY, h));
     BuildPicture(*anchor, image, NextShapeId(), descr);
     if (FAddImage97) FAddImage97(anchor);
     TXLSDrawingImage* picture = FImages.Add(this);
@@ -665,15 +709,21 @@ TXLSDrawingImage* TXLSDrawing::Anchored(TXc12GraphicImage* image, const UnicodeS
 
 // ---- shapes and text boxes -------------------------------------------------------------------
 
-TXLSDrawingShape* TXLSDrawing::InsertShape(dc::TST_ShapeType shapeType, int32_t col1, int32_t row1,
-                                           double col1Offs, double row1Offs, int32_t col2,
-                                           int32_t row2, double col2Offs, double row2Offs) {
+TXLSDrawingShape* TXLSDrawing::DoAddShape() {
     if (!FDrw) throw VURORException("The sheet has no drawing");
     TCT_TwoCellAnchor* anchor = FDrw->FEG_Anchor.AddTwoCell();
     TEG_ObjectChoices& object = anchor->FEG_ObjectChoices;
     if (!object.FSp) object.Create_Sp()->Clear();
     TXLSDrawingShape* wrapper = FShapes.Add();
     wrapper->SetAnchor(anchor);
+    return wrapper;
+}
+
+TXLSDrawingShape* TXLSDrawing::InsertShape(dc::TST_ShapeType shapeType, int32_t col1, int32_t row1,
+                                           double col1Offs, double row1Offs, int32_t col2,
+                                           int32_t row2, double col2Offs, double row2Offs) {
+    TXLSDrawingShape* wrapper = DoAddShape();
+    TEG_ObjectChoices& object = wrapper->FAnchor->FEG_ObjectChoices;
     wrapper->FShapeType = shapeType;
     wrapper->SetCol1(col1);
     wrapper->SetCol1Offs(col1Offs);
@@ -696,8 +746,8 @@ TXLSDrawingShape* TXLSDrawing::InsertShape(dc::TST_ShapeType shapeType, int32_t 
     };
     dc::TCT_StyleMatrixReference& line = *style.Create_A_LnRef();
     line.FIdx = 2;
-    scheme(line.FA_EG_ColorChoice, dc::stscvAccent1)->FA_EG_ColorTransform.SetAsInteger(u"shade",
-                                                                                         50000);
+    scheme(line.FA_EG_ColorChoice, dc::stscvAccent1)
+        ->FA_EG_ColorTransform.SetAsInteger(u"shade", 50000);
     dc::TCT_StyleMatrixReference& fill = *style.Create_A_FillRef();
     fill.FIdx = 1;
     scheme(fill.FA_EG_ColorChoice, dc::stscvAccent1);
@@ -722,32 +772,33 @@ TXLSDrawingTextBox* TXLSDrawing::InsertTextBox(const UnicodeString& text, int32_
     return box;
 }
 
-std::unique_ptr<TXLSImageEditor> TXLSDrawing::EditImage(TXLSDrawingImage* image) {
-    return std::make_unique<TXLSImageEditor>(image ? image->FAnchor : nullptr);
+std::unique_ptr<TXLSDrawingEditorImage> TXLSDrawing::EditImage(TXLSDrawingImage* image) {
+    return std::make_unique<TXLSDrawingEditorImage>(image ? image->FAnchor : nullptr);
 }
 
-std::unique_ptr<TXLSShapeEditor> TXLSDrawing::EditShape(TXLSDrwTwoPosShape* object) {
+std::unique_ptr<TXLSDrawingEditorShape> TXLSDrawing::EditShape(TXLSDrwTwoPosShape* object) {
     if (!object || !object->FAnchor || !object->FAnchor->FEG_ObjectChoices.FSp) {
         if (FErrors) FErrors->Error(UnicodeString(), kErrShapeNotEditable);
         return nullptr;
     }
-    return std::make_unique<TXLSShapeEditor>(object->FAnchor);
+    return std::make_unique<TXLSDrawingEditorShape>(object->FAnchor);
 }
 
-std::unique_ptr<TXLSTextBoxEditor> TXLSDrawing::EditTextBox(TXLSDrwTwoPosShape* object) {
+std::unique_ptr<TXLSDrawingEditorTextBox> TXLSDrawing::EditTextBox(TXLSDrwTwoPosShape* object) {
     if (!object || !object->FAnchor || !object->FAnchor->FEG_ObjectChoices.FSp ||
         !object->FAnchor->FEG_ObjectChoices.FSp->FTxBody) {
         if (FErrors) FErrors->Error(UnicodeString(), kErrShapeNotTextBox);
         return nullptr;
     }
-    return std::make_unique<TXLSTextBoxEditor>(object->FAnchor);
+    return std::make_unique<TXLSDrawingEditorTextBox>(object->FAnchor);
 }
 
-std::unique_ptr<TXLSChartEditor> TXLSDrawing::EditChart(TXLSDrawingChart* chart) {
-    return std::make_unique<TXLSChartEditor>(chart ? chart->FAnchor : nullptr);
+std::unique_ptr<TXLSDrawingEditorChart> TXLSDrawing::EditChart(TXLSDrawingChart* chart) {
+    return std::make_unique<TXLSDrawingEditorChart>(chart ? chart->FAnchor : nullptr);
 }
 
-TXLSDrawingTextBox* TXLSDrawing::InsertTextBox(const UnicodeString& text, const UnicodeString& area) {
+TXLSDrawingTextBox* TXLSDrawing::InsertTextBox(const UnicodeString& text,
+                                               const UnicodeString& area) {
     int32_t col1 = 0, row1 = 0, col2 = 0, row2 = 0;
     if (!AreaStrToColRow(area, col1, row1, col2, row2))
         throw VURORException(u"Invalid area \"" + area + u"\"");

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "base/wide_string.h"
@@ -41,10 +42,10 @@ class TXLSRows;
 class TXLSErrorManager;
 class TStream;
 class TXLSDrawing;
-class TXLSImageEditor;
-class TXLSShapeEditor;
-class TXLSTextBoxEditor;
-class TXLSChartEditor;
+class TXLSDrawingEditorImage;
+class TXLSDrawingEditorShape;
+class TXLSDrawingEditorTextBox;
+class TXLSDrawingEditorChart;
 
 // A cell and an offset within it, in EMU.
 struct TXLSAnchorMarker {
@@ -172,8 +173,8 @@ public:
 // Word art: a shape with 3-D text, placed by a one-cell anchor.
 class TXLSDrawingWordArt : public TXLSDrwTwoPosShape {
 public:
-    using TXLSDrwTwoPosShape::TXLSDrwTwoPosShape;
     using TXLSDrwTwoPosShape::SetAnchor;
+    using TXLSDrwTwoPosShape::TXLSDrwTwoPosShape;
     void SetAnchor(xpgParseDrawing::TCT_OneCellAnchor* anchor) { FOneCellAnchor = anchor; }
 
     xpgParseDrawing::TCT_OneCellAnchor* FOneCellAnchor = nullptr; // owned by the document
@@ -210,7 +211,9 @@ class TXLSDrawingImages : public TXLSDrawingObjects {
 public:
     using TXLSDrawingObjects::TXLSDrawingObjects;
     TXLSDrawingImage* Add(TXLSDrawing* owner);
-    TXLSDrawingImage* Items(int32_t index) const { return static_cast<TXLSDrawingImage*>(At(index)); }
+    TXLSDrawingImage* Items(int32_t index) const {
+        return static_cast<TXLSDrawingImage*>(At(index));
+    }
     // The first picture that covers the cell; none.
     TXLSDrawingImage* Find(int32_t col, int32_t row) const;
     // The first picture that starts in the cell; none.
@@ -223,7 +226,9 @@ class TXLSDrawingShapes : public TXLSDrawingObjects {
 public:
     using TXLSDrawingObjects::TXLSDrawingObjects;
     TXLSDrawingShape* Add();
-    TXLSDrawingShape* Items(int32_t index) const { return static_cast<TXLSDrawingShape*>(At(index)); }
+    TXLSDrawingShape* Items(int32_t index) const {
+        return static_cast<TXLSDrawingShape*>(At(index));
+    }
 };
 
 class TXLSDrawingWordArts : public TXLSDrawingObjects {
@@ -299,10 +304,10 @@ public:
     // whose shape has a text body; otherwise they report error 3102 "Can not
     // edit this shape" or 3101 "Can not edit this shape as Text box" to the
     // error manager and give none.
-    std::unique_ptr<TXLSImageEditor> EditImage(TXLSDrawingImage* image);
-    std::unique_ptr<TXLSShapeEditor> EditShape(TXLSDrwTwoPosShape* object);
-    std::unique_ptr<TXLSTextBoxEditor> EditTextBox(TXLSDrwTwoPosShape* object);
-    std::unique_ptr<TXLSChartEditor> EditChart(TXLSDrawingChart* chart);
+    std::unique_ptr<TXLSDrawingEditorImage> EditImage(TXLSDrawingImage* image);
+    std::unique_ptr<TXLSDrawingEditorShape> EditShape(TXLSDrwTwoPosShape* object);
+    std::unique_ptr<TXLSDrawingEditorTextBox> EditTextBox(TXLSDrwTwoPosShape* object);
+    std::unique_ptr<TXLSDrawingEditorChart> EditChart(TXLSDrawingChart* chart);
     // New shape properties with an outline, owned by the caller (made over a
     // document of the graphics manager alone).
     std::unique_ptr<xpgParseDrawingCommon::TCT_ShapeProperties> CreateShapeProps();
@@ -321,9 +326,11 @@ public:
     // Raises the largest id to that of the object: its shape, picture, chart
     // frame or connector, or its group with every member (kept markup too).
     void CheckShapeId(const xpgParseDrawing::TEG_ObjectChoices& object);
-    // Frees the picture, shape and word-art objects (the anchors stay with
-    // the sheet's document) and gives back the references the inserted
-    // pictures hold on their images.
+    // Frees the picture, shape, word-art, text-box and chart objects (the
+    // anchors stay with the sheet's document). The references the inserted
+    // pictures hold on their images go back to the image store once no
+    // picture of the document shows the image: a picture whose anchor stays
+    // keeps its image.
     void Clear();
 
     // The sheet's drawing document.
@@ -360,17 +367,24 @@ public:
     std::unique_ptr<xpgParseDrawingCommon::TXPGDocBase> FDocBase;
 
 private:
-    void ReleaseImages();
+    // A new two-cell anchor holding an empty shape, and its wrapper.
+    TXLSDrawingShape* DoAddShape();
+    // With all, every reference is given back (the drawing goes).
+    void ReleaseImages(bool all);
+    std::unordered_set<const TXc12GraphicImage*> ShownImages() const;
+    // References of inserted pictures whose wrappers are gone while a
+    // picture of the document still shows the image.
+    std::vector<TXc12GraphicImage*> FHeldImages;
     TXLSDrawingImage* Sized(TXc12GraphicImage* image, const UnicodeString& descr, double scale,
                             int32_t col, int32_t row, double colOffset, double rowOffset);
     // The anchor and picture of DoInsertImage, described by descr.
-    TXLSDrawingImage* Anchored(TXc12GraphicImage* image, const UnicodeString& descr,
-                               int32_t width, int32_t height, int32_t col, int32_t row,
-                               double colOffset, double rowOffset);
+    TXLSDrawingImage* Anchored(TXc12GraphicImage* image, const UnicodeString& descr, int32_t width,
+                               int32_t height, int32_t col, int32_t row, double colOffset,
+                               double rowOffset);
 
     TXc12DataWorksheet* FSheet;
 };
 
 // Pixels to EMU and back at the given pixels per inch (truncating).
-int64_t XLSPixelsToEMU(int32_t pixelsPerInch, int64_t pixels);
-int64_t XLSEMUToPixels(int32_t pixelsPerInch, int64_t emu);
+int64_t PixelsToEMU(int32_t pixelsPerInch, int64_t pixels);
+int64_t EMUToPixels(int32_t pixelsPerInch, int64_t emu);

@@ -49,7 +49,7 @@ protected:
 };
 
 // A picture.
-class TXLSImageEditor : public TXLSDrawingEditor {
+class TXLSDrawingEditorImage : public TXLSDrawingEditor {
 public:
     using TXLSDrawingEditor::TXLSDrawingEditor;
     xpgParseDrawing::TCT_Picture* Picture() const;
@@ -59,7 +59,7 @@ protected:
 };
 
 // A shape: its name and its shape properties (fill and outline).
-class TXLSShapeEditor : public TXLSDrawingEditor {
+class TXLSDrawingEditorShape : public TXLSDrawingEditor {
 public:
     // anchor holds a shape.
     using TXLSDrawingEditor::TXLSDrawingEditor;
@@ -77,10 +77,10 @@ protected:
 };
 
 // The text of a shape's text body, paragraph by paragraph.
-class TXLSTextBoxEditor : public TXLSShapeEditor {
+class TXLSDrawingEditorTextBox : public TXLSDrawingEditorShape {
 public:
     // anchor holds a shape with a text body.
-    using TXLSShapeEditor::TXLSShapeEditor;
+    using TXLSDrawingEditorShape::TXLSDrawingEditorShape;
     xpgParseDrawingCommon::TCT_TextBody* Body() const;
 
     int32_t ParagraphCount() const;
@@ -108,7 +108,7 @@ private:
 };
 
 // A graphic frame that shows a chart.
-class TXLSChartEditor : public TXLSDrawingEditor {
+class TXLSDrawingEditorChart : public TXLSDrawingEditor {
 public:
     using TXLSDrawingEditor::TXLSDrawingEditor;
     xpgParseDrawing::TCT_GraphicalObjectFrame* Frame() const;

@@ -19,13 +19,14 @@
 
 void TXLSWorksheet::Clear() {
     // What lives outside the sheet model goes first: the autofilter's and
-    // the print settings' names, the uses of the column formats, the
-    // drawing's images.
+    // the print settings' names, the uses of the column formats. The
+    // drawing's objects go after the sheet's drawing document is emptied, so
+    // that the images its pictures showed go back to the image store.
     if (TXLSAutofilter* filter = GetAutofilter()) filter->Clear();
     FPrintSettings->Clear();
     ClearColumnRecords(0, XLS_MAXCOL);
-    FDrawing->Clear();
     FSheet->Clear();
+    FDrawing->Clear();
     if (FOwnSheetView) FOwnSheetView = std::make_unique<TXc12SheetView>();
     FRows->Clear();
     GetPane()->Clear();

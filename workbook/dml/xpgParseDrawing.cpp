@@ -185,7 +185,8 @@ bool KeptChartReference(const xpgPElement::TXpgKeptXml& kept, UnicodeString& id)
         const size_t end = xml.find(quote, eq + 2);
         if (end == std::string_view::npos || end > close) return false;
         std::string attribute(xml.substr(at, eq - at)), value(xml.substr(eq + 2, end - eq - 2));
-        if (attribute.compare(0, 6, "xmlns:") == 0) declared.emplace_back(attribute.substr(6), value);
+        if (attribute.compare(0, 6, "xmlns:") == 0)
+            declared.emplace_back(attribute.substr(6), value);
         attributes.emplace_back(std::move(attribute), std::move(value));
         at = end + 1;
     }
@@ -295,13 +296,77 @@ int TCT_GraphicalObjectData::CheckAssigned() {
     return count;
 }
 
+namespace {
+
+// A chart made here, written into the package as a new chart part related
+// to the drawing being written, with its style, colour and user-shapes
+// parts related to the chart. The id of the chart part; empty when the
+// drawing is not written into a package.
+UnicodeString WriteChartParts(const TXPGDocBase& doc, TXPGDocXLSXChart& chart) {
+    if (!XpgWriteOwner(doc)) return UnicodeString();
+    TOPC_XLSX& opc = *doc.FGrManager->FXLSOPC;
+    TOPCItem* const drawing = opc.FCurrDrawing;
+    TOPCItem* item = opc.CreateChart();
+    TCT_ChartSpace& space = *chart.GetChartSpace();
+    TOPCItem* userShapes = nullptr;
+    if (space.FDrawing) {
+        // Making the part makes it the package's current drawing; the
+        // sheet's drawing goes on being written after it.
+        userShapes = opc.CreateChartUserShapes(item, ++XpgUserShapesCounter);
+        opc.FCurrDrawing = drawing;
+        space.Create_UserShapes()->FR_Id = userShapes->GetId();
+    } else {
+        // A reference without user shapes would name no part.
+        space.FUserShapes.reset();
+    }
+    TMemoryStream stream;
+    chart.SaveToStream(stream);
+    stream.SetPosition(0);
+    opc.ItemWrite(item, stream);
+    opc.CloseChart(item);
+    auto part = [&](TXpgSimpleDOM* xml, TOPCItem* (TOPC_XLSX::*create)(TOPCItem*)) {
+        if (!xml || xml->Empty()) return;
+        TMemoryStream data;
+        xml->SaveToStream(data);
+        data.SetPosition(0);
+        TOPCItem* made = (opc.*create)(item);
+        opc.ItemWrite(made, data);
+        opc.ItemClose(made);
+    };
+    part(chart.FStyle.get(), &TOPC_XLSX::CreateChartStyle);
+    part(chart.FColors.get(), &TOPC_XLSX::CreateChartColors);
+    if (userShapes) {
+        // The pictures and links of the user shapes are related to their
+        // own part.
+        struct Restore {
+            TOPC_XLSX& opc;
+            TOPCItem* drawing;
+            ~Restore() { opc.FCurrDrawing = drawing; }
+        } restore{opc, drawing};
+        opc.FCurrDrawing = userShapes;
+        TMemoryStream data;
+        space.FDrawing->FGrManager = doc.FGrManager;
+        space.FDrawing->SaveToStream(data, true);
+        data.SetPosition(0);
+        opc.ItemWrite(userShapes, data);
+        opc.ItemClose(userShapes);
+    }
+    return item->GetId();
+}
+
+} // namespace
+
 void TCT_GraphicalObjectData::Write(TXpgWriteXML& writer) {
     if (FChart) {
-        // A chart without a part of its own is not referred to.
-        if (FChart->FR_Id.empty()) return;
+        // A chart read stays in its part as read; a chart made here gets a
+        // part of its own. A chart without a part is not referred to.
+        const UnicodeString id = FChart->FR_Id.empty()
+                                     ? WriteChartParts(*static_cast<TXPGDocBase*>(FOwner), *FChart)
+                                     : FChart->FR_Id;
+        if (id.empty()) return;
         writer.AddAttribute(u"xmlns:c", kChartUri);
         writer.AddAttribute(u"xmlns:r", kRelationshipsUri);
-        writer.AddAttribute(u"r:id", FChart->FR_Id);
+        writer.AddAttribute(u"r:id", id);
         writer.SimpleTag(u"c:chart");
         return;
     }
@@ -400,15 +465,13 @@ void TCT_GroupShape::AfterTag() {
 }
 
 void TCT_GroupShape::Write(TXpgWriteXML& writer) {
-    // Both parts are always written, empty when there are none.
-    auto part = [&writer](const char16_t* name, TXpgElement* child) {
-        if (child && child->Assigned())
-            WriteChild(writer, name, *child, false);
-        else
-            writer.SimpleTag(name);
-    };
-    part(u"xdr:nvGrpSpPr", FNvGrpSpPr.get());
-    part(u"xdr:grpSpPr", FGrpSpPr.get());
+    // Both parts are always written: the non-visual one with the parts the
+    // markup requires of it, the properties empty when there are none.
+    WriteChild(writer, u"xdr:nvGrpSpPr", *Create_NvGrpSpPr(), true);
+    if (FGrpSpPr && FGrpSpPr->Assigned())
+        WriteChild(writer, u"xdr:grpSpPr", *FGrpSpPr, false);
+    else
+        writer.SimpleTag(u"xdr:grpSpPr");
     WriteBlockRelationships(*static_cast<TXPGDocBase*>(FOwner), FAlternateContents);
     // Every member, in document order (the order in which they are drawn),
     // each kept block before the member that followed it.
@@ -428,18 +491,58 @@ void TCT_GroupShape::Clear() {
 // ---- markers and anchors ------------------------------------------------------------------
 
 void TCT_Marker_Pos::Write(TXpgWriteXML& writer) {
-    // An offset is written with its cell only; an offset not set is 0.
+    // The markup requires all four values: one not set is written as 0.
     auto put = [&writer](const char16_t* name, int32_t value) {
-        writer.SimpleTextTag(name, XmlIntToStr(value));
+        writer.SimpleTextTag(name, XmlIntToStr(value == kNotSet ? 0 : value));
     };
-    if (FCol != kNotSet) {
-        put(u"xdr:col", FCol);
-        put(u"xdr:colOff", FColOff == kNotSet ? 0 : FColOff);
-    }
-    if (FRow != kNotSet) {
-        put(u"xdr:row", FRow);
-        put(u"xdr:rowOff", FRowOff == kNotSet ? 0 : FRowOff);
-    }
+    put(u"xdr:col", FCol);
+    put(u"xdr:colOff", FColOff);
+    put(u"xdr:row", FRow);
+    put(u"xdr:rowOff", FRowOff);
+}
+
+namespace {
+
+// The anchor holds a drawing object, or the alternate content that stands
+// for one.
+bool HoldsObject(const TEG_ObjectChoices& o, const TXpgAlternateContents& blocks) {
+    return o.FSp || o.FGrpSp || o.FGraphicFrame || o.FCxnSp || o.FPic || o.FContentPart ||
+           !blocks.Empty();
+}
+
+// The element is a drawing object that would be the anchor's second: the
+// markup gives an anchor one, so the first read is kept whole and each one
+// after it is reported and left out.
+bool FurtherObject(const TEG_ObjectChoices& object, const TXpgAlternateContents& blocks,
+                   const TXpgElementReader& reader) {
+    if (!HoldsObject(object, blocks)) return false;
+    const TXpgClass& choices = TEG_ObjectChoices::StaticClass();
+    for (uint16_t i = 0; i < choices.childCount; ++i)
+        if (reader.Matches(choices.children[i].name)) return true;
+    return false;
+}
+
+} // namespace
+
+TXpgElement* TCT_TwoCellAnchor::HandleElement(TXpgElementReader& reader) {
+    if (!FurtherObject(FEG_ObjectChoices, FAlternateContents, reader))
+        return TXPGBase::HandleElement(reader);
+    ReportUnknownElement(reader);
+    return nullptr;
+}
+
+TXpgElement* TCT_OneCellAnchor::HandleElement(TXpgElementReader& reader) {
+    if (!FurtherObject(FEG_ObjectChoices, FAlternateContents, reader))
+        return TXPGBase::HandleElement(reader);
+    ReportUnknownElement(reader);
+    return nullptr;
+}
+
+TXpgElement* TCT_AbsoluteAnchor::HandleElement(TXpgElementReader& reader) {
+    if (!FurtherObject(FEG_ObjectChoices, FAlternateContents, reader))
+        return TXPGBase::HandleElement(reader);
+    ReportUnknownElement(reader);
+    return nullptr;
 }
 
 // An anchor's blocks of alternate content (ink in place of its object):
@@ -476,6 +579,9 @@ void TCT_AbsoluteAnchor::Write(TXpgWriteXML& writer) {
 }
 
 int TCT_OneCellAnchor::CheckAssigned() {
+    // The markup requires the marker, the size and the client data.
+    Create_From();
+    Create_ClientData();
     TCT_PositiveSize2D* ext = Create_Ext();
     ZeroIfNotSet(ext->FCx);
     ZeroIfNotSet(ext->FCy);
@@ -483,6 +589,7 @@ int TCT_OneCellAnchor::CheckAssigned() {
 }
 
 int TCT_AbsoluteAnchor::CheckAssigned() {
+    Create_ClientData();
     TCT_Point2D* pos = Create_Pos();
     ZeroIfNotSet(pos->FX);
     ZeroIfNotSet(pos->FY);
@@ -501,8 +608,8 @@ const char16_t kChartDrawingUri[] =
 
 // The class of a hand-written element: no attributes or children in tables.
 xpgPElement::TXpgClass HandClass(const char* name, int elements, int attributes = 0) {
-    return xpgPElement::TXpgClass{name,    nullptr, 0,        nullptr,   0,
-                                  0,       nullptr, nullptr, elements, attributes};
+    return xpgPElement::TXpgClass{name, nullptr, 0,       nullptr,  0,
+                                  0,    nullptr, nullptr, elements, attributes};
 }
 
 const UnicodeString& DrawingPrefix(const TXpgElement& e) {
@@ -660,6 +767,30 @@ int AnchorCount(const TEG_Anchor& a) {
            a.FAbsSizeAnchorXpgList.Count();
 }
 
+bool IsUserShapeAnchor(const TXpgElement& anchor) {
+    return &anchor.Class() == &TCT_RelSizeAnchor::StaticClass() ||
+           &anchor.Class() == &TCT_AbsSizeAnchor::StaticClass();
+}
+
+template <class Anchor> bool HoldsObject(const TXpgElement& anchor) {
+    const auto& a = static_cast<const Anchor&>(anchor);
+    return HoldsObject(a.FEG_ObjectChoices, a.FAlternateContents);
+}
+
+// Whether the anchor goes into the part: a sheet drawing has no place for
+// the anchors of a chart's user shapes, nor the user shapes for those of a
+// sheet; and an anchor of a sheet must hold a drawing object (or the
+// alternate content that stands for one), which an empty one does not.
+bool Writable(const TXpgElement& anchor, bool userShapes) {
+    if (IsUserShapeAnchor(anchor)) return userShapes;
+    if (userShapes) return false;
+    if (&anchor.Class() == &TCT_TwoCellAnchor::StaticClass())
+        return HoldsObject<TCT_TwoCellAnchor>(anchor);
+    if (&anchor.Class() == &TCT_OneCellAnchor::StaticClass())
+        return HoldsObject<TCT_OneCellAnchor>(anchor);
+    return HoldsObject<TCT_AbsoluteAnchor>(anchor);
+}
+
 const char16_t* AnchorName(const TXpgElement& anchor) {
     if (&anchor.Class() == &TCT_TwoCellAnchor::StaticClass()) return u"xdr:twoCellAnchor";
     if (&anchor.Class() == &TCT_OneCellAnchor::StaticClass()) return u"xdr:oneCellAnchor";
@@ -692,14 +823,20 @@ std::vector<TXpgElement*> AnchorsInOrder(const TEG_Anchor& a) {
 
 } // namespace
 
-TCT_TwoCellAnchor* TEG_Anchor::AddTwoCell() {
-    TCT_TwoCellAnchor* anchor = FTwoCellAnchorXpgList.Add();
-    FOrder.push_back(anchor);
-    return anchor;
+} // namespace xpgParseDrawing
+
+namespace xpgPElement {
+
+xpgParseDrawing::TCT_TwoCellAnchor* TXpgObjectList<xpgParseDrawing::TCT_TwoCellAnchor>::Add() {
+    FItems.push_back(std::make_unique<xpgParseDrawing::TCT_TwoCellAnchor>(
+        static_cast<xpgParseDrawing::TXPGDocBase*>(FOwner)));
+    return static_cast<xpgParseDrawing::TCT_TwoCellAnchor*>(FItems.back().get());
 }
 
-TCT_TwoCellAnchor* TEG_Anchor::AddTwoCell(int32_t col1, int32_t row1, int32_t col2, int32_t row2) {
-    TCT_TwoCellAnchor* anchor = AddTwoCell();
+xpgParseDrawing::TCT_TwoCellAnchor*
+TXpgObjectList<xpgParseDrawing::TCT_TwoCellAnchor>::Add(int32_t col1, int32_t row1, int32_t col2,
+                                                        int32_t row2) {
+    xpgParseDrawing::TCT_TwoCellAnchor* anchor = Add();
     anchor->FFrom.FCol = col1;
     anchor->FFrom.FColOff = 0;
     anchor->FFrom.FRow = row1;
@@ -708,6 +845,31 @@ TCT_TwoCellAnchor* TEG_Anchor::AddTwoCell(int32_t col1, int32_t row1, int32_t co
     anchor->FTo.FColOff = 0;
     anchor->FTo.FRow = row2;
     anchor->FTo.FRowOff = 0;
+    return anchor;
+}
+
+xpgParseDrawing::TCT_TwoCellAnchor*
+TXpgObjectList<xpgParseDrawing::TCT_TwoCellAnchor>::GetItems(int index) const {
+    return static_cast<xpgParseDrawing::TCT_TwoCellAnchor*>(Element(index));
+}
+
+TXpgElement* TXpgObjectList<xpgParseDrawing::TCT_TwoCellAnchor>::AddElement() {
+    return Add();
+}
+
+} // namespace xpgPElement
+
+namespace xpgParseDrawing {
+
+TCT_TwoCellAnchor* TEG_Anchor::AddTwoCell() {
+    TCT_TwoCellAnchor* anchor = FTwoCellAnchorXpgList.Add();
+    FOrder.push_back(anchor);
+    return anchor;
+}
+
+TCT_TwoCellAnchor* TEG_Anchor::AddTwoCell(int32_t col1, int32_t row1, int32_t col2, int32_t row2) {
+    TCT_TwoCellAnchor* anchor = FTwoCellAnchorXpgList.Add(col1, row1, col2, row2);
+    FOrder.push_back(anchor);
     return anchor;
 }
 
@@ -743,11 +905,13 @@ int TEG_Anchor::CheckAssigned() {
 }
 
 TXpgElement* TEG_Anchor::HandleElement(TXpgElementReader& reader) {
-    // The anchors of a chart's user shapes.
-    if (reader.ElementNs() == xnsCdr && reader.LocalName() == "relSizeAnchor")
-        return Taken(*AddRelSize());
-    if (reader.ElementNs() == xnsCdr && reader.LocalName() == "absSizeAnchor")
-        return Taken(*AddAbsSize());
+    // The anchors of a chart's user shapes. A sheet's drawing holds them as
+    // read but has no place for them in its part: the load says so.
+    const bool relSize = reader.ElementNs() == xnsCdr && reader.LocalName() == "relSizeAnchor";
+    const bool absSize = reader.ElementNs() == xnsCdr && reader.LocalName() == "absSizeAnchor";
+    if ((relSize || absSize) && DrawingPrefix(*this) != u"cdr") ReportUnknownElement(reader);
+    if (relSize) return Taken(*AddRelSize());
+    if (absSize) return Taken(*AddAbsSize());
     int before = AnchorCount(*this);
     TXpgElement* element = TXPGBase::HandleElement(reader);
     if (AnchorCount(*this) > before) FOrder.push_back(element);
@@ -762,8 +926,16 @@ void TEG_Anchor::Clear() {
 }
 
 void TEG_Anchor::Write(TXpgWriteXML& writer) {
+    const bool userShapes = DrawingPrefix(*this) == u"cdr";
     for (TXpgElement* anchor : AnchorsInOrder(*this))
-        WriteChild(writer, AnchorName(*anchor), *anchor, false);
+        if (Writable(*anchor, userShapes)) WriteChild(writer, AnchorName(*anchor), *anchor, true);
+}
+
+bool TEG_Anchor::WritesAnchors() const {
+    const bool userShapes = DrawingPrefix(*this) == u"cdr";
+    for (const TXpgElement* anchor : AnchorsInOrder(*this))
+        if (Writable(*anchor, userShapes)) return true;
+    return false;
 }
 
 TXpgElement* TCT_Drawing::HandleElement(TXpgElementReader& reader) {
@@ -786,9 +958,11 @@ void TCT_Drawing::Write(TXpgWriteXML& writer) {
     // The anchors in document order, each block before the anchor that
     // followed it.
     const std::vector<TXpgElement*> anchors = AnchorsInOrder(FEG_Anchor);
+    const bool userShapes = DrawingPrefix(*this) == u"cdr";
     for (size_t k = 0; k < anchors.size(); ++k) {
         FAlternateContents.Write(writer, int(k));
-        WriteChild(writer, AnchorName(*anchors[k]), *anchors[k], false);
+        if (Writable(*anchors[k], userShapes))
+            WriteChild(writer, AnchorName(*anchors[k]), *anchors[k], true);
     }
     FAlternateContents.Write(writer, int(anchors.size()), true);
 }
@@ -806,19 +980,25 @@ int T__ROOT__::CheckAssigned() {
     return TXPGBase::CheckAssigned();
 }
 
+void T__ROOT__::WriteUserShapes(TXpgWriteXML& writer) {
+    // The relationships prefix too, for the links and pictures inside.
+    writer.AddAttribute(u"xmlns:c", u"http://schemas.openxmlformats.org/drawingml/2006/chart");
+    writer.AddAttribute(u"xmlns:a", u"http://schemas.openxmlformats.org/drawingml/2006/main");
+    writer.AddAttribute(u"xmlns:r",
+                        u"http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+    WriteChild(writer, u"c:userShapes", FWsDr, true);
+}
+
 void T__ROOT__::Write(TXpgWriteXML& writer) {
-    if (DrawingPrefix(*this) == u"cdr") {
-        // The relationships prefix too, for the links and pictures inside.
-        writer.AddAttribute(u"xmlns:c", u"http://schemas.openxmlformats.org/drawingml/2006/chart");
-        writer.AddAttribute(u"xmlns:a", u"http://schemas.openxmlformats.org/drawingml/2006/main");
-        writer.AddAttribute(u"xmlns:r",
-                            u"http://schemas.openxmlformats.org/officeDocument/2006/relationships");
-        WriteChild(writer, u"c:userShapes", FWsDr, true);
-        return;
-    }
+    if (DrawingPrefix(*this) == u"cdr") return WriteUserShapes(writer);
     XpgWriteRootAttributes(writer, FRootAttributes, TCT_Drawing::StaticClass(), xnsXdr);
-    // The root element is written also for a drawing without anchors.
-    WriteChild(writer, u"xdr:wsDr", FWsDr, FWsDr.Assigned());
+    // The root element is written also for a drawing without anchors, and
+    // empty when none of its anchors goes into the part.
+    const bool content = FWsDr.FEG_Anchor.WritesAnchors() || !FWsDr.FAlternateContents.Empty();
+    if (content)
+        WriteChild(writer, u"xdr:wsDr", FWsDr, true);
+    else
+        writer.SimpleTag(u"xdr:wsDr");
 }
 
 void T__ROOT__::Clear() {
@@ -828,16 +1008,13 @@ void T__ROOT__::Clear() {
 
 // ---- the document ------------------------------------------------------------------------
 
-TXPGDocXLSXDrawing::TXPGDocXLSXDrawing(TXc12GraphicManager* grManager, bool userShapes)
-    : TXPGDocBase(grManager), FRoot(this), FReader(&FErrors, &FRoot, xnsXdr),
-      FUserShapes(userShapes) {
-    FNS = userShapes ? u"cdr" : u"xdr";
-}
+TXPGDocXLSXDrawing::TXPGDocXLSXDrawing(TXc12GraphicManager* grManager)
+    : TXPGDocBase(grManager), FRoot(this), FReader(&FErrors, &FRoot, xnsXdr) {}
 
 TXPGDocXLSXDrawing::~TXPGDocXLSXDrawing() = default;
 
-void TXPGDocXLSXDrawing::LoadFromStream(TStream& stream) {
-    FNS = FUserShapes ? u"cdr" : u"xdr";
+void TXPGDocXLSXDrawing::_LoadFromStream(TStream& stream, bool userShapes) {
+    FNS = userShapes ? u"cdr" : u"xdr";
     FReader.Reset(&FRoot);
     FReader.LoadFromStream(stream);
     // The charts and the kept content of the graphic frames just read.
@@ -860,7 +1037,9 @@ void TXPGDocXLSXDrawing::LoadFromFile(const std::string& fileName) {
     FReader.LoadFromStream(file);
 }
 
-void TXPGDocXLSXDrawing::SaveToFile(const std::string& fileName) {
+void TXPGDocXLSXDrawing::SaveToFile(const std::string& fileName,
+                                    const xpgPElement::TXpgClass& writeClass) {
+    FRoot.FCurrWriteClass = &writeClass;
     TFileStream file(fileName, TFileStream::fmCreate);
     TXpgWriteXML writer;
     writer.SaveToStream(file);
@@ -869,8 +1048,8 @@ void TXPGDocXLSXDrawing::SaveToFile(const std::string& fileName) {
     file.Commit();
 }
 
-void TXPGDocXLSXDrawing::SaveToStream(TStream& stream) {
-    FNS = FUserShapes ? u"cdr" : u"xdr";
+void TXPGDocXLSXDrawing::SaveToStream(TStream& stream, bool userShapes) {
+    FNS = userShapes ? u"cdr" : u"xdr";
     TXpgWriteXML writer;
     writer.SaveToStream(stream);
     FRoot.CheckAssigned();
@@ -882,6 +1061,7 @@ void TXPGDocXLSXDrawing::SaveToStream(TStream& stream) {
 namespace xpgParseDrawing {
 namespace {
 // The unit's enumerations join the drawing vocabulary's name table.
-const bool kEnumsRegistered = (xpgParseDrawingCommon::RegisterEnums(AllEnums, std::size(AllEnums)), true);
+const bool kEnumsRegistered =
+    (xpgParseDrawingCommon::RegisterEnums(AllEnums, std::size(AllEnums)), true);
 } // namespace
 } // namespace xpgParseDrawing

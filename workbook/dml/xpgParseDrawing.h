@@ -22,27 +22,33 @@ namespace xpgParseDrawing {
 // knowing the drawing markup.
 class TXPGDocXLSXDrawing : public TXPGDocBase, public TXLSObject {
 public:
-    explicit TXPGDocXLSXDrawing(TXc12GraphicManager* grManager, bool userShapes = false);
+    explicit TXPGDocXLSXDrawing(TXc12GraphicManager* grManager);
     ~TXPGDocXLSXDrawing() override;
 
     TCT_Drawing& GetWsDr() { return FRoot.FWsDr; }
     TXpgPErrors& GetErrors() { return FErrors; }
 
-    // Reads the whole part into the tree, after what it holds already.
-    // Broken XML, nesting beyond the reader's limit and an extra end tag
-    // raise; unknown names are reported to the error list and skipped.
-    void LoadFromStream(TStream& stream);
+    // Reads the whole part into the tree, after what it holds already: a
+    // sheet's drawing, or with userShapes the user shapes of a chart (the
+    // drawing prefix becomes "cdr" instead of "xdr"). Broken XML, nesting
+    // beyond the reader's limit and an extra end tag raise; unknown names are
+    // reported to the error list and skipped.
+    void _LoadFromStream(TStream& stream, bool userShapes);
+    // The kind of the last load or save (a sheet's drawing before any).
+    void LoadFromStream(TStream& stream) { _LoadFromStream(stream, FNS == u"cdr"); }
     // The XML declaration and the "xdr:wsDr" root with its anchors in
-    // document order.
-    void SaveToStream(TStream& stream);
+    // document order; with userShapes the root "c:userShapes" with the
+    // anchors of a chart's user shapes.
+    void SaveToStream(TStream& stream, bool userShapes);
+    void SaveToStream(TStream& stream) { SaveToStream(stream, FNS == u"cdr"); }
     // The same with a file, read whole or written through a temporary
     // beside it; the drawing prefix stays the one of the last load or save.
+    // The class the file is written with is kept with the root.
     void LoadFromFile(const std::string& fileName);
-    void SaveToFile(const std::string& fileName);
+    void SaveToFile(const std::string& fileName, const xpgPElement::TXpgClass& writeClass);
 
     T__ROOT__ FRoot;
     TXPGReader FReader;
-    const bool FUserShapes;
 };
 
 // The user shapes of a chart kept from a read package, as the model its part
@@ -50,9 +56,9 @@ public:
 // Pictures in it keep the relationship ids they were read with.
 class TXLSUserShapesPart : public TXLSSavedPartModel {
 public:
-    TXLSUserShapesPart() : FDoc(nullptr, true) {}
+    TXLSUserShapesPart() : FDoc(nullptr) { FDoc.FNS = u"cdr"; }
     void SaveToStream(TStream& stream) override {
-        FDoc.SaveToStream(stream);
+        FDoc.SaveToStream(stream, true);
         ++XpgUserShapesCounter;
     }
     TXPGDocXLSXDrawing FDoc;

@@ -485,7 +485,7 @@ void TCT_Blip::AfterTag() {
     const auto& extensions = FA_ExtLst->FA_EG_OfficeArtExtensionList.FA_ExtXpgList;
     for (int i = 0; i < extensions.Count(); ++i)
         XpgMapRelationshipIds(
-            extensions.GetItems(i)->FKept, [&](const std::string& text) -> std::optional<std::string> {
+            extensions.GetItems(i)->FAnyElements, [&](const std::string& text) -> std::optional<std::string> {
                 const UnicodeString id = win::utf8_to_wide(text);
                 for (const auto& named : FExtImages)
                     if (named.first == id) return text;
@@ -505,7 +505,7 @@ void TCT_Blip::WriteAttributes(TXpgWriteXML& writer) {
             made.emplace_back(doc.FGrManager->SaveImageToOPC(image), image);
         auto& extensions = FA_ExtLst->FA_EG_OfficeArtExtensionList.FA_ExtXpgList;
         for (int i = 0; i < extensions.Count(); ++i) {
-            TXpgKeptXml& kept = extensions.GetItems(i)->FKept;
+            TXpgKeptXml& kept = extensions.GetItems(i)->FAnyElements;
             kept.FXml = XpgMapRelationshipIds(
                 kept, [&](const std::string& text) -> std::optional<std::string> {
                     const UnicodeString id = win::utf8_to_wide(text);

@@ -5,6 +5,7 @@
 // non-visual properties, sizes and points) the anchors and pictures hold.
 // The classes themselves are generated from xpgParseDrawing.def
 // (xpgParseDrawing_elements.h).
+#include "workbook/dml/xpgParseChart.h"
 #include "workbook/dml/xpgParseDrawingCommon.h"
 
 class TXc12GraphicImage;
@@ -31,25 +32,10 @@ struct TKeptRelationships {
     bool FRead = false;
 };
 
-// The chart a graphic frame shows. The chart model is not part of this
-// engine: a chart's parts (the chart, its style and colours, its user
-// shapes) stay in the package as they were read, under the drawing that
-// names them, and the frame keeps the relationship id of the chart part,
-// which it writes back. A chart made here (MakeChart) has no part and no id.
-class TXPGDocXLSXChart {
-public:
-    explicit TXPGDocXLSXChart(TXc12GraphicManager* grManager) : FGrManager(grManager) {}
-
-    // The workbook's graphics manager; not owned.
-    TXc12GraphicManager* FGrManager;
-    // The id of the chart part's relationship from the drawing, as read;
-    // empty for a chart that has no part.
-    UnicodeString FR_Id;
-};
-
 // The number of chart user-shapes parts written since the program started,
-// counted on from 2000. Nothing reads it: each user-shapes part gets its own
-// name from the package.
+// counted on from 2000. A chart made here names its user-shapes part
+// "drawing" with the counter's new value; kept charts keep their parts'
+// names.
 extern int32_t XpgUserShapesCounter;
 
 using xpgParseDrawingCommon::TXPGBase;
@@ -57,6 +43,8 @@ using xpgParseDrawingCommon::TXPGDocBase;
 using xpgParseDrawingCommon::TXPGReader;
 
 using xpgParseDrawingCommon::TCT_BlipFillProperties;
+using xpgParseDrawingCommon::TCT_Connection;
+using xpgParseDrawingCommon::TCT_GroupShapeProperties;
 using xpgParseDrawingCommon::TCT_NonVisualDrawingProps;
 using xpgParseDrawingCommon::TCT_OfficeArtExtensionList;
 using xpgParseDrawingCommon::TCT_Point2D;
@@ -66,8 +54,6 @@ using xpgParseDrawingCommon::TCT_ShapeProperties;
 using xpgParseDrawingCommon::TCT_ShapeStyle;
 using xpgParseDrawingCommon::TCT_ShapeXpgList;
 using xpgParseDrawingCommon::TCT_Transform2D;
-using xpgParseDrawingCommon::TCT_Connection;
-using xpgParseDrawingCommon::TCT_GroupShapeProperties;
 
 class TCT_UserShapeObject;
 
@@ -151,4 +137,27 @@ public:
 using TCT_RelSizeAnchorXpgList = xpgPElement::TXpgObjectList<TCT_RelSizeAnchor>;
 using TCT_AbsSizeAnchorXpgList = xpgPElement::TXpgObjectList<TCT_AbsSizeAnchor>;
 
+class TCT_TwoCellAnchor;
+
 } // namespace xpgParseDrawing
+
+namespace xpgPElement {
+
+// The two-cell anchors of a drawing: besides a new anchor, one between two
+// cells (xpgParseDrawing.cpp).
+template <> class TXpgObjectList<xpgParseDrawing::TCT_TwoCellAnchor> : public TXpgObjectListBase {
+public:
+    using TXpgObjectListBase::TXpgObjectListBase;
+
+    // A new anchor: markers not set, editAs twoCell, no object, default
+    // client data.
+    xpgParseDrawing::TCT_TwoCellAnchor* Add();
+    // A new anchor from the top left of (col1, row1) to the top left of
+    // (col2, row2): offsets 0.
+    xpgParseDrawing::TCT_TwoCellAnchor* Add(int32_t col1, int32_t row1, int32_t col2, int32_t row2);
+    // Raises "List index out of bounds (n)" for an index outside the list.
+    xpgParseDrawing::TCT_TwoCellAnchor* GetItems(int index) const;
+    TXpgElement* AddElement() override;
+};
+
+} // namespace xpgPElement

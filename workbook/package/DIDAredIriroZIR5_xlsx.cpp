@@ -83,8 +83,9 @@ void TOPC_XLSX::OpenRead(TStream& stream, bool useAlternateZip) {
         for (int i = 0; found == 0 && i < FRoot->Count(); ++i)
             if (FRoot->GetItems(i)->FType ==
                 u"http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument")
-                RaisePackageError("The workbook is saved as Strict Open XML, which can not be read: "
-                                  "save it as an Excel workbook (.xlsx) of the usual form");
+                RaisePackageError(
+                    "The workbook is saved as Strict Open XML, which can not be read: "
+                    "save it as an Excel workbook (.xlsx) of the usual form");
         RaisePackageError(found == 0 ? "Can not find workbook in OPC"
                                      : "More than one workbook in OPC");
     }
@@ -285,16 +286,36 @@ TOPCItem* TOPC_XLSX::CreateChartUserShapes(TOPCItem* owner, int n) {
     return FCurrDrawing;
 }
 
+namespace {
+
+// A part that a kept part of the read package already holds the name of
+// takes a free one.
+TOPCItem* UnclaimedName(TOPCItem* item, TXLSZipArchiveIntf* zip) {
+    const UnicodeString name = item->FName;
+    for (int32_t k = 1; zip && zip->Find(item->AbsoluteTarget()) >= 0; ++k)
+        item->FName = Suffixed(name, k);
+    return item;
+}
+
+} // namespace
+
 TOPCItem* TOPC_XLSX::CreateChartColors(TOPCItem* owner) {
-    return ItemCreate(Require(owner, "OPC chart is not open."), opc_types::kChartColorStyle,
-                      Numbered(u"colors", FChartCount, u".xml"),
-                      u"application/vnd.ms-office.chartcolorstyle+xml");
+    TOPCItem* item = UnclaimedName(
+        ItemCreate(Require(owner, "OPC chart is not open."), opc_types::kChartColorStyle,
+                   Numbered(u"colors", FChartCount, u".xml"), UnicodeString()),
+        FZIP.get());
+    FContentTypes->AddOverride(item->AbsoluteTarget(),
+                               u"application/vnd.ms-office.chartcolorstyle+xml");
+    return item;
 }
 
 TOPCItem* TOPC_XLSX::CreateChartStyle(TOPCItem* owner) {
-    return ItemCreate(Require(owner, "OPC chart is not open."), opc_types::kChartStyle,
-                      Numbered(u"style", FChartCount, u".xml"),
-                      u"application/vnd.ms-office.chartstyle+xml");
+    TOPCItem* item =
+        UnclaimedName(ItemCreate(Require(owner, "OPC chart is not open."), opc_types::kChartStyle,
+                                 Numbered(u"style", FChartCount, u".xml"), UnicodeString()),
+                      FZIP.get());
+    FContentTypes->AddOverride(item->AbsoluteTarget(), u"application/vnd.ms-office.chartstyle+xml");
+    return item;
 }
 
 TOPCItem* TOPC_XLSX::CreateHyperlink(TOPCItem* owner, const UnicodeString& target) {
@@ -427,8 +448,9 @@ std::unique_ptr<TStream> TOPC_XLSX::ReadPrinterSettings(const UnicodeString& id)
     return item ? ReadAndClose(item) : nullptr;
 }
 
-std::unique_ptr<TStream> TOPC_XLSX::ReadVmlDrawing(
-    const UnicodeString& id, std::vector<TOPCKeptRelationship>& relationships) {
+std::unique_ptr<TStream>
+TOPC_XLSX::ReadVmlDrawing(const UnicodeString& id,
+                          std::vector<TOPCKeptRelationship>& relationships) {
     TOPCItem* item = OpenChild(FCurrSheet, OfficeRel(u"vmlDrawing"), id);
     if (!item) RaisePackageError(PackageMessage("Can not find VmlDrawing %s in OPC", id));
     std::unique_ptr<TStream> stream = ItemOpenStream(item);

@@ -244,7 +244,7 @@ void TXLSReadXLSX::ReadKeptUserShapes() {
             [this](TXpgPErrors& errors) { HandleParseError(errors.FErrorText); });
         part.FData->SetPosition(0);
         try {
-            model->FDoc.LoadFromStream(*part.FData);
+            model->FDoc._LoadFromStream(*part.FData, true);
         } catch (const std::exception& e) {
             HandleParseError(u"The chart shapes \"" + part.FTarget + u"\" are kept as read: " +
                              win::utf8_to_wide(e.what()));
@@ -290,7 +290,7 @@ void TXLSReadXLSX::ReadDrawing(const UnicodeString& rId) {
     ReadMedia();
     doc->GetErrors().SetErrorEvent(
         [this](TXpgPErrors& errors) { HandleParseError(errors.FErrorText); });
-    doc->LoadFromStream(*stream);
+    doc->_LoadFromStream(*stream, false);
     doc->GetErrors().SetErrorEvent(nullptr);
     FCurrSheet->DrawingPartName = opc.FCurrDrawing->AbsoluteTarget();
     stream.reset();

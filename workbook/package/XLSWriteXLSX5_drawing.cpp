@@ -42,7 +42,7 @@ UnicodeString TXLSWriteXLSX::WriteDrawingPart(int32_t index) {
     if (!FCurrSheet->DrawingPartName.empty())
         FManager->FFileData->WriteUnusedDataOwnedBy(FCurrSheet->DrawingPartName, item);
     TMemoryStream stream;
-    doc->SaveToStream(stream);
+    doc->SaveToStream(stream, false);
     stream.SetPosition(0);
     opc.ItemWrite(item, stream);
     opc.CloseDrawing();

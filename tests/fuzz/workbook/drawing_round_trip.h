@@ -17,15 +17,15 @@ namespace fuzz_drawing {
 
 inline std::string Written(xpgParseDrawing::TXPGDocXLSXDrawing& doc) {
     TMemoryStream out;
-    doc.SaveToStream(out);
+    doc.SaveToStream(out, doc.FNS == u"cdr");
     return out.AsString();
 }
 
 inline void RoundTrip(const uint8_t* data, size_t size, bool userShapes) {
-    xpgParseDrawing::TXPGDocXLSXDrawing doc(nullptr, userShapes);
+    xpgParseDrawing::TXPGDocXLSXDrawing doc(nullptr);
     try {
         TMemoryStream in(std::string(reinterpret_cast<const char*>(data), size));
-        doc.LoadFromStream(in);
+        doc._LoadFromStream(in, userShapes);
     } catch (const Exception&) {
     }
     // The first write may still settle what the input left open (say a
@@ -33,10 +33,10 @@ inline void RoundTrip(const uint8_t* data, size_t size, bool userShapes) {
     // way it was read.
     std::string written = Written(doc);
     for (int round = 0; round < 2; ++round) {
-        xpgParseDrawing::TXPGDocXLSXDrawing again(nullptr, userShapes);
+        xpgParseDrawing::TXPGDocXLSXDrawing again(nullptr);
         try {
             TMemoryStream in(written);
-            again.LoadFromStream(in);
+            again._LoadFromStream(in, userShapes);
         } catch (const Exception&) {
             std::abort(); // the document wrote something it cannot read
         }

@@ -12,10 +12,10 @@
 #include "tests/common/run_program.h"
 #include "tests/common/temp_dir.h"
 #include "tests/workbook/package/package_test_util.h"
-#include "workbook/api/XLSDrawing5.h"
-#include "workbook/dml/xpgParseDrawing.h"
-#include "workbook/api/XLSRows5.h"
 #include "workbook/api/XLSColumns5.h"
+#include "workbook/api/XLSDrawing5.h"
+#include "workbook/api/XLSRows5.h"
+#include "workbook/dml/xpgParseDrawing.h"
 #include "workbook/package/XLSWriteXLSX5.h"
 #include "workbook_fixture.h"
 
@@ -115,10 +115,10 @@ TEST(DrawingObjects, PicturesInsertedAfterALoadGetIdsOfTheirOwnAndKeepTheirDescr
 
     outside_tools::LeftOut left_out;
     if (left_out.Have({outside_tools::openpyxl, outside_tools::lxml})) {
-        ProgramResult seen = run_program(
-            {"/usr/bin/python3",
-             std::string(TAVRO_SOURCE_DIR) + "/tests/workbook/package/check_drawing.py",
-             seven.string()});
+        ProgramResult seen =
+            run_program({"/usr/bin/python3",
+                         std::string(TAVRO_SOURCE_DIR) + "/tests/workbook/package/check_drawing.py",
+                         seven.string()});
         ASSERT_EQ(seen.status, 0) << seen.err;
         EXPECT_EQ(All(seen.out, "(openpyxl Sheet1 image)").size(), 7u) << seen.out;
     }
@@ -132,6 +132,37 @@ TEST(DrawingObjects, PicturesInsertedAfterALoadGetIdsOfTheirOwnAndKeepTheirDescr
         EXPECT_EQ(All(content, "(<draw:image )").size(), 7u) << content.substr(0, 2000);
     }
     TAVRO_SKIP_IF_LEFT_OUT(left_out);
+}
+
+// The drawing's Clear frees its wrappers while the anchors stay in the
+// sheet's document: the pictures still show their images, which stay in the
+// image store until no picture shows them (the sheet's own clearing empties
+// the document first, and then they go).
+TEST(DrawingObjects, ClearKeepsTheImagesItsPicturesStillShow) {
+    TempDir tmp;
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& ws = *book.GetItems(0);
+    TXLSDrawing& drawing = *ws.GetDrawing();
+    Insert(ws, "picture_red.png", u"view.png", 0, 0);
+    Insert(ws, "picture_red.png", u"again.png", 0, 10);
+    Insert(ws, "picture_green.png", u"plan.png", 2, 0);
+    TXc12GraphicImages& store = *book.GetManager()->FGrManager->FImages;
+    ASSERT_EQ(store.Count(), 2);
+    drawing.Clear();
+    EXPECT_EQ(drawing.ImageCount(), 0);
+    ASSERT_EQ(store.Count(), 2);
+    EXPECT_EQ(store.Items(0)->FRefCount, 2);
+    const auto file = tmp.path() / "cleared.xlsx";
+    SaveBook(book, file);
+    const std::string xml = Part(file, "xl/drawings/drawing1.xml");
+    EXPECT_EQ(All(xml, "(<xdr:pic>)").size(), 3u) << xml;
+    EXPECT_FALSE(Part(file, "xl/media/image1.png").empty());
+    EXPECT_FALSE(Part(file, "xl/media/image2.png").empty());
+    // Cleared again: the anchors are still there, so are the images.
+    drawing.Clear();
+    EXPECT_EQ(store.Count(), 2);
+    ws.Clear();
+    EXPECT_EQ(store.Count(), 0);
 }
 
 // The attributes of every object's cNvPr in a drawing part, in document
@@ -165,17 +196,15 @@ TEST(DrawingObjects, SixPicturesOfOtherProgramsAndOneInsertedShowSeven) {
         SCOPED_TRACE(c.file);
         TempDir tmp;
         DARAViroZuzudER5 book;
-        book.LoadFromFile(W((std::filesystem::path(TAVRO_TEST_DATA) / "workbook" / "producers" /
-                             c.file)
-                                .string()));
+        book.LoadFromFile(W(
+            (std::filesystem::path(TAVRO_TEST_DATA) / "workbook" / "producers" / c.file).string()));
         TXLSWorksheet& ws = *book.GetItems(0);
         EXPECT_EQ(ws.GetDrawing()->ImageCount(), c.wrapped);
         Insert(ws, "picture_red.png", u"Other.png", 4, 2);
         const auto saved = tmp.path() / "seven.xlsx";
         SaveBook(book, saved);
 
-        const std::vector<std::string> objects =
-            CNvPrs(Part(saved, "xl/drawings/drawing1.xml"));
+        const std::vector<std::string> objects = CNvPrs(Part(saved, "xl/drawings/drawing1.xml"));
         ASSERT_EQ(objects.size(), 7u);
         std::set<std::string> ids;
         for (size_t i = 0; i < objects.size(); ++i) {
@@ -195,8 +224,8 @@ TEST(DrawingObjects, SixPicturesOfOtherProgramsAndOneInsertedShowSeven) {
         }
         if (left_out.Have({outside_tools::libreoffice, outside_tools::python})) {
             const auto out = tmp.path() / "ods";
-            ProgramResult converted = convert_with_libreoffice(
-                (tmp.path() / "lo").string(), "ods", out.string(), {saved.string()});
+            ProgramResult converted = convert_with_libreoffice((tmp.path() / "lo").string(), "ods",
+                                                               out.string(), {saved.string()});
             const auto ods = out / "seven.ods";
             ASSERT_TRUE(std::filesystem::exists(ods)) << converted.out << converted.err;
             const std::string content = Part(ods, "content.xml");
@@ -218,8 +247,9 @@ TEST(DrawingObjects, EqualPicturesKeepTheNamesTheyWereInsertedUnder) {
     EXPECT_EQ(pictures[0]->GetImage(), pictures[1]->GetImage());
     EXPECT_EQ(pictures[1]->GetImage(), pictures[2]->GetImage());
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(U8(pictures[size_t(i)]->FAnchor->FEG_ObjectChoices.FPic->FNvPicPr->FCNvPr->FDescr),
-                  U8(names[i]));
+        EXPECT_EQ(
+            U8(pictures[size_t(i)]->FAnchor->FEG_ObjectChoices.FPic->FNvPicPr->FCNvPr->FDescr),
+            U8(names[i]));
 }
 
 const std::string kHead =
@@ -351,7 +381,8 @@ TEST(DrawingObjects, NewObjectsTakeIdsAboveEveryObjectOfTheDrawing) {
                     "<xdr:cNvPr id='5000' name='Ink 1'/></xdr:nvContentPartPr></xdr:contentPart>") +
              "<xdr:clientData/></xdr:twoCellAnchor>",
          5000},
-        {"an id in a name's text only", TwoCell(0, 0, 1, 1, Shape(7, "<xdr:cNvSpPr/>", "")) +
+        {"an id in a name's text only",
+         TwoCell(0, 0, 1, 1, Shape(7, "<xdr:cNvSpPr/>", "")) +
              choice(TwoCell(2, 2, 4, 4,
                             "<xdr:sp><xdr:nvSpPr><xdr:cNvPr descr=\"grid=9999\" "
                             "id=\"6\" name=\"B\"/></xdr:nvSpPr></xdr:sp>")),
@@ -406,9 +437,9 @@ TEST(DrawingObjects, AShapeCarriesThePresetAndTheThemeReferences) {
     EXPECT_EQ(style.FA_EffectRef->FIdx, 0);
     EXPECT_EQ(style.FA_FontRef->FIdx, dc::stfciMinor);
     EXPECT_EQ(style.FA_LnRef->FA_EG_ColorChoice.FA_SchemeClr->FVal, dc::stscvAccent1);
-    EXPECT_EQ(style.FA_LnRef->FA_EG_ColorChoice.FA_SchemeClr->FA_EG_ColorTransform.GetAsInteger(
-                  u"shade"),
-              50000);
+    EXPECT_EQ(
+        style.FA_LnRef->FA_EG_ColorChoice.FA_SchemeClr->FA_EG_ColorTransform.GetAsInteger(u"shade"),
+        50000);
     EXPECT_EQ(style.FA_FillRef->FA_EG_ColorChoice.FA_SchemeClr->FVal, dc::stscvAccent1);
     EXPECT_EQ(style.FA_FontRef->FA_EG_ColorChoice.FA_SchemeClr->FVal, dc::stscvLt1);
     EXPECT_EQ(drawing.FShapes.Count(), 1);

@@ -335,7 +335,8 @@ TEST(DmlFamily, AShapeReadsItsPartsOnlyUnderItsDocumentsPrefix) {
                   &errors);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(U8(errors[0]), "Row 0: Unknown Element \"cdr:cNvPr\"");
-    // A new shape writes its two required parts empty.
+    // A new shape writes its two required parts: the non-visual one with the
+    // name and id (not set) and the properties the markup requires of it.
     TXPGDocBase doc;
     doc.FNS = u"xdr";
     TCT_Shape shape(&doc);
@@ -345,7 +346,8 @@ TEST(DmlFamily, AShapeReadsItsPartsOnlyUnderItsDocumentsPrefix) {
     TXpgWriteXML writer;
     writer.SaveToStream(s);
     shape.Write(writer);
-    EXPECT_EQ(Compact(s.AsString()), "<xdr:nvSpPr/><xdr:spPr/>");
+    EXPECT_EQ(Compact(s.AsString()), "<xdr:nvSpPr><xdr:cNvPr id=\"2147483632\" name=\"\"/>"
+                                     "<xdr:cNvSpPr/></xdr:nvSpPr><xdr:spPr/>");
 }
 
 TEST(DmlFamily, EffectsCountAndHoldWhatTheirTableSays) {

@@ -304,7 +304,7 @@ TEST(DmlElements, ExtensionContentIsKeptAsWritten) {
     copy.Assign(*d.holder.FA_ExtLst);
     auto& items = copy.FA_EG_OfficeArtExtensionList.FA_ExtXpgList;
     ASSERT_EQ(items.Count(), 2);
-    EXPECT_NE(items.GetItems(0)->FKept.FXml.find("a14:inner"), std::string::npos);
+    EXPECT_NE(items.GetItems(0)->FAnyElements.FXml.find("a14:inner"), std::string::npos);
     EXPECT_EQ(U8(items.GetItems(1)->FUri), "{2}");
 }
 

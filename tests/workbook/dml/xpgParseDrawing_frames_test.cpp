@@ -170,12 +170,13 @@ TEST(DrawingFrames, PartsTheMarkupRequiresAreWrittenAndOthersOnlyWhenThere) {
         std::string in;
         std::string out; // found in the written part, attributes as written
     } cases[] = {
-        {"a frame without transform or graphic writes both empty, and its frame properties",
+        {"a frame without transform or graphic writes both, the graphic with its data, and its "
+         "frame properties",
          "<xdr:graphicFrame><xdr:nvGraphicFramePr><xdr:cNvPr id=\"2\" name=\"F\"/>"
          "</xdr:nvGraphicFramePr></xdr:graphicFrame>",
          "<xdr:graphicFrame><xdr:nvGraphicFramePr><xdr:cNvPr id=\"2\" name=\"F\"/>"
-         "<xdr:cNvGraphicFramePr/></xdr:nvGraphicFramePr><xdr:xfrm/><a:graphic/>"
-         "</xdr:graphicFrame>"},
+         "<xdr:cNvGraphicFramePr/></xdr:nvGraphicFramePr><xdr:xfrm/><a:graphic>"
+         "<a:graphicData uri=\"\"/></a:graphic></xdr:graphicFrame>"},
         {"an empty connector properties element is written back empty",
          "<xdr:cxnSp><xdr:nvCxnSpPr><xdr:cNvPr id=\"2\" name=\"C\"/><xdr:cNvCxnSpPr/>"
          "</xdr:nvCxnSpPr></xdr:cxnSp>",
@@ -185,10 +186,11 @@ TEST(DrawingFrames, PartsTheMarkupRequiresAreWrittenAndOthersOnlyWhenThere) {
          "<xdr:cxnSp><xdr:nvCxnSpPr><xdr:cNvPr id=\"2\" name=\"C\"/><xdr:cNvCxnSpPr><a:stCxn "
          "id=\"3\"/></xdr:cNvCxnSpPr></xdr:nvCxnSpPr></xdr:cxnSp>",
          "<a:stCxn id=\"3\" idx=\"2147483632\"/>"},
-        {"a group without its parts writes them empty",
+        {"a group without its parts writes them, the non-visual one with its own two parts",
          "<xdr:grpSp><xdr:sp><xdr:nvSpPr><xdr:cNvPr id=\"4\" name=\"S\"/></xdr:nvSpPr></xdr:sp>"
          "</xdr:grpSp>",
-         "<xdr:grpSp><xdr:nvGrpSpPr/><xdr:grpSpPr/><xdr:sp><xdr:nvSpPr><xdr:cNvPr id=\"4\" "
+         "<xdr:grpSp><xdr:nvGrpSpPr><xdr:cNvPr id=\"2147483632\" name=\"\"/><xdr:cNvGrpSpPr/>"
+         "</xdr:nvGrpSpPr><xdr:grpSpPr/><xdr:sp><xdr:nvSpPr><xdr:cNvPr id=\"4\" "
          "name=\"S\"/><xdr:cNvSpPr/></xdr:nvSpPr><xdr:spPr/></xdr:sp></xdr:grpSp>"},
         {"an empty lock of a group is written whenever it is there",
          "<xdr:grpSp><xdr:nvGrpSpPr><xdr:cNvPr id=\"4\" name=\"G\"/><xdr:cNvGrpSpPr>"
@@ -312,7 +314,9 @@ TEST(DrawingFrames, ADrawingIsSavedToAFileAndLoadedFromIt) {
     const std::string file = (tmp.path() / "drawing.xml").string();
     TXPGDocXLSXDrawing doc(nullptr);
     Load(doc, kHead + Anchor(kConnector) + kTail);
-    doc.SaveToFile(file);
+    // The class the file is written with is kept with the root.
+    doc.SaveToFile(file, T__ROOT__::StaticClass());
+    EXPECT_EQ(doc.FRoot.FCurrWriteClass, &T__ROOT__::StaticClass());
     TXPGDocXLSXDrawing again(nullptr);
     again.LoadFromFile(file);
     EXPECT_EQ(again.GetWsDr().FEG_Anchor.FTwoCellAnchorXpgList.Count(), 1);

@@ -57,7 +57,8 @@ TEST(ChartUserShapes, AnchorsReadAndWrittenUnderTheChartDrawingPrefix) {
         kHead + "<cdr:relSizeAnchor>" + Marker("from", "0.25", "0.1") + Marker("to", "0.75", "1") +
         kShape + "</cdr:relSizeAnchor>" + "<cdr:absSizeAnchor>" + Marker("from", "0.5", "0.5") +
         "<cdr:ext cx=\"914400\" cy=\"457200\"/>" + kShape + "</cdr:absSizeAnchor>" + kTail;
-    TXPGDocXLSXDrawing doc(nullptr, true);
+    TXPGDocXLSXDrawing doc(nullptr);
+    doc.FNS = u"cdr"; // the user shapes of a chart
     std::vector<UnicodeString> errors;
     Read(doc, xml, &errors);
     EXPECT_TRUE(errors.empty()) << Utf8(errors.empty() ? UnicodeString() : errors[0]);
@@ -107,7 +108,8 @@ TEST(ChartUserShapes, MarkersAndTheirValues) {
          "<cdr:x>0.5</cdr:x><cdr:y>0.2</cdr:y>", "<cdr:x>0.8</cdr:x><cdr:y>0.4</cdr:y>"},
     };
     for (const auto& c : cases) {
-        TXPGDocXLSXDrawing doc(nullptr, true);
+        TXPGDocXLSXDrawing doc(nullptr);
+        doc.FNS = u"cdr"; // the user shapes of a chart
         Read(doc, kHead + "<cdr:relSizeAnchor>" + c.anchor + "</cdr:relSizeAnchor>" + kTail);
         const std::string xml = Plain(Save(doc));
         EXPECT_NE(xml.find(std::string("<cdr:from>") + c.from + "</cdr:from><cdr:to>" + c.to +
@@ -128,7 +130,8 @@ TEST(ChartUserShapes, OtherObjectsAreKeptAsWritten) {
         "<cdr:grpSpPr/><cdr:pic><cdr:blipFill><a:blip r:embed=\"rId1\" "
         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"/>"
         "</cdr:blipFill></cdr:pic></cdr:grpSp>";
-    TXPGDocXLSXDrawing doc(nullptr, true);
+    TXPGDocXLSXDrawing doc(nullptr);
+    doc.FNS = u"cdr"; // the user shapes of a chart
     std::vector<UnicodeString> errors;
     Read(doc,
          kHead + "<cdr:relSizeAnchor>" + Marker("from", "0", "0") + Marker("to", "1", "1") + group +
@@ -148,14 +151,16 @@ TEST(ChartUserShapes, OtherObjectsAreKeptAsWritten) {
     EXPECT_EQ(xml.find("unknown"), std::string::npos) << xml;
     // Read again (the prefix r now declared around it), the same part comes
     // out from then on.
-    TXPGDocXLSXDrawing again(nullptr, true), third(nullptr, true);
+    TXPGDocXLSXDrawing again(nullptr), third(nullptr);
+    again.FNS = third.FNS = u"cdr";
     const std::string second = Plain(Save(Read(again, xml)));
     EXPECT_NE(second.find("<cdr:pic><cdr:blipFill><a:blip r:embed=\"rId1\""), std::string::npos);
     EXPECT_EQ(Plain(Save(Read(third, second))), second);
 }
 
 TEST(ChartUserShapes, TextBoxesAddedToNewAnchors) {
-    TXPGDocXLSXDrawing doc(nullptr, true);
+    TXPGDocXLSXDrawing doc(nullptr);
+    doc.FNS = u"cdr"; // the user shapes of a chart
     TCT_RelSizeAnchor& anchor = *doc.GetWsDr().FEG_Anchor.AddRelSize();
     EXPECT_EQ(anchor.FFrom.FX, 0.2);
     EXPECT_EQ(anchor.FTo.FX, 0.8);

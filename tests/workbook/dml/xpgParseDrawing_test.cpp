@@ -58,6 +58,17 @@ std::string RoundTrip(const std::string& xml, std::vector<UnicodeString>* errors
     return Plain(Save(doc));
 }
 
+// What xmllint says of a sheet's drawing part checked against the content
+// model of its anchors: empty when it is namespace-well-formed and valid.
+std::string Lint(const TempDir& tmp, const std::string& xml) {
+    const auto file = tmp.path() / "drawing.xml";
+    write_file(file, xml);
+    const ProgramResult r = run_program(
+        {"xmllint", "--noout", "--schema",
+         std::string(TAVRO_TEST_DATA) + "/workbook/drawing/wsdr-anchors.xsd", file.string()});
+    return r.status == 0 ? std::string() : r.err + r.out;
+}
+
 // "kind:id" of every anchor of a drawing, in document order.
 std::vector<std::string> Anchors(const std::string& xml) {
     std::vector<std::string> out;
@@ -111,29 +122,214 @@ TEST(DrawingPart, AnchorsOfEveryKindKeepTheirDocumentOrder) {
     EXPECT_TRUE(std::regex_search(Plain(Save(doc)), std::regex("<xdr:wsDr[^>]*/>$")));
 }
 
+// The markup requires every value of a marker, a size and a position, and
+// the client data: what is not set is written as 0 (never as the marker of
+// a value not set), and what is not there is written.
 TEST(DrawingPart, MarkersAndSizesNeverWriteTheMarkerOfAValueNotSet) {
+    const std::string shape = Shape(2);
     struct Case {
-        const char* in;
-        const char* out;
+        std::string in;
+        std::string out;
     } cases[] = {
         {"<xdr:twoCellAnchor><xdr:from><xdr:col>2</xdr:col><xdr:row>5</xdr:row></xdr:from>"
-         "<xdr:to><xdr:colOff>5</xdr:colOff><xdr:rowOff>6</xdr:rowOff></xdr:to>"
-         "<xdr:clientData/></xdr:twoCellAnchor>",
+         "<xdr:to><xdr:colOff>5</xdr:colOff><xdr:rowOff>6</xdr:rowOff></xdr:to>" +
+             shape + "<xdr:clientData/></xdr:twoCellAnchor>",
          "<xdr:twoCellAnchor><xdr:from><xdr:col>2</xdr:col><xdr:colOff>0</xdr:colOff>"
-         "<xdr:row>5</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:to></xdr:to>"
-         "<xdr:clientData></xdr:clientData></xdr:twoCellAnchor>"},
-        {"<xdr:oneCellAnchor><xdr:from><xdr:col>x</xdr:col></xdr:from></xdr:oneCellAnchor>",
-         "<xdr:oneCellAnchor><xdr:from><xdr:col>0</xdr:col><xdr:colOff>0</xdr:colOff></xdr:from>"
-         "<xdr:ext cx=\"0\" cy=\"0\"/><xdr:clientData></xdr:clientData>"
-         "</xdr:oneCellAnchor>"},
-        {"<xdr:absoluteAnchor><xdr:ext cx=\"7\"/></xdr:absoluteAnchor>",
-         "<xdr:absoluteAnchor><xdr:pos x=\"0\" y=\"0\"/><xdr:ext cx=\"7\" cy=\"0\"/>"
-         "<xdr:clientData></xdr:clientData></xdr:absoluteAnchor>"},
+         "<xdr:row>5</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:to><xdr:col>0</xdr:col>"
+         "<xdr:colOff>5</xdr:colOff><xdr:row>0</xdr:row><xdr:rowOff>6</xdr:rowOff></xdr:to>"
+         "<xdr:sp>"},
+        {"<xdr:oneCellAnchor><xdr:from><xdr:col>x</xdr:col></xdr:from>" + shape +
+             "</xdr:oneCellAnchor>",
+         "<xdr:oneCellAnchor><xdr:from><xdr:col>0</xdr:col><xdr:colOff>0</xdr:colOff>"
+         "<xdr:row>0</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:ext cx=\"0\" "
+         "cy=\"0\"/><xdr:sp>"},
+        {"<xdr:oneCellAnchor>" + shape + "</xdr:oneCellAnchor>",
+         "<xdr:oneCellAnchor><xdr:from><xdr:col>0</xdr:col><xdr:colOff>0</xdr:colOff>"
+         "<xdr:row>0</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:ext cx=\"0\" "
+         "cy=\"0\"/><xdr:sp>"},
+        {"<xdr:absoluteAnchor><xdr:ext cx=\"7\"/>" + shape + "</xdr:absoluteAnchor>",
+         "<xdr:absoluteAnchor><xdr:pos x=\"0\" y=\"0\"/><xdr:ext cx=\"7\" cy=\"0\"/><xdr:sp>"},
     };
+    outside_tools::LeftOut left_out;
+    const bool lint = left_out.Have({outside_tools::xmllint});
+    TempDir tmp;
     for (const Case& c : cases) {
         const std::string out = RoundTrip(kHead + c.in + kTail);
         EXPECT_NE(out.find(c.out), std::string::npos) << c.in << "\n" << out;
+        EXPECT_NE(out.find("</xdr:sp><xdr:clientData"), std::string::npos) << out;
         EXPECT_EQ(out.find("2147483632"), std::string::npos) << out;
+        if (lint) EXPECT_EQ(Lint(tmp, out), "") << c.in;
+    }
+    TAVRO_SKIP_IF_LEFT_OUT(left_out);
+}
+
+// What a sheet's drawing part can not hold is not written into it: the
+// anchors of a chart's user shapes (read and reported, held apart, never
+// counted as data of the sheet), and anchors that hold no drawing object.
+// A drawing whose anchors are all empty is an empty "xdr:wsDr"; whatever was
+// read, the part declares what it uses and keeps to the markup.
+TEST(DrawingPart, UserShapeAnchorsAndEmptyAnchorsAreNotWrittenIntoASheetDrawing) {
+    const std::string relSize =
+        "<cdr:relSizeAnchor "
+        "xmlns:cdr=\"http://schemas.openxmlformats.org/drawingml/2006/chartDrawing\">"
+        "<cdr:from><cdr:x>0.1</cdr:x><cdr:y>0.1</cdr:y></cdr:from>"
+        "<cdr:to><cdr:x>0.5</cdr:x><cdr:y>0.5</cdr:y></cdr:to></cdr:relSizeAnchor>";
+    const std::string empty = "<xdr:twoCellAnchor>" + Marker("from", 1, 1) + Marker("to", 2, 2) +
+                              "<xdr:clientData/></xdr:twoCellAnchor>";
+    const std::string real = "<xdr:twoCellAnchor>" + Marker("from", 3, 3) + Marker("to", 4, 4) +
+                             Shape(7) + "<xdr:clientData/></xdr:twoCellAnchor>";
+    struct Case {
+        std::string body;
+        bool hasData;
+        std::vector<std::string> anchors; // written, in order
+        size_t reports;
+    } cases[] = {
+        {relSize + real + relSize, true, {"twoCellAnchor:7"}, 2},
+        {relSize, false, {}, 1},
+        {empty + empty, true, {}, 0},
+        {empty + real + "<xdr:oneCellAnchor>" + Marker("from", 0, 0) +
+             "<xdr:ext cx=\"1\" cy=\"1\"/><xdr:clientData/></xdr:oneCellAnchor>",
+         true,
+         {"twoCellAnchor:7"},
+         0},
+    };
+    outside_tools::LeftOut left_out;
+    const bool lint = left_out.Have({outside_tools::xmllint});
+    TempDir tmp;
+    for (const Case& c : cases) {
+        TXPGDocXLSXDrawing doc(nullptr);
+        const std::vector<UnicodeString> errors = LoadReportingErrors(doc, kHead + c.body + kTail);
+        EXPECT_EQ(errors.size(), c.reports) << c.body;
+        for (const UnicodeString& e : errors)
+            EXPECT_NE(Utf8(e).find("cdr:relSizeAnchor"), std::string::npos) << Utf8(e);
+        EXPECT_EQ(doc.GetWsDr().HasData(), c.hasData) << c.body;
+        const std::string out = Plain(Save(doc));
+        EXPECT_EQ(Anchors(out), c.anchors) << out;
+        EXPECT_EQ(out.find("cdr"), std::string::npos) << out;
+        EXPECT_EQ(out.find("chartDrawing"), std::string::npos) << out;
+        if (c.anchors.empty())
+            EXPECT_TRUE(std::regex_search(out, std::regex("<xdr:wsDr [^>]*/>$"))) << out;
+        if (lint) EXPECT_EQ(Lint(tmp, out), "") << c.body;
+    }
+    TAVRO_SKIP_IF_LEFT_OUT(left_out);
+}
+
+// The markup gives an anchor one drawing object, and each object the parts
+// it requires. An anchor read with more objects keeps the first whole (a
+// second of the same kind is not merged into it) and reports the others;
+// objects read without their required parts are written with them.
+TEST(DrawingPart, AnAnchorKeepsOneObjectAndEveryObjectHasTheParts) {
+    const std::string picture =
+        "<xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"8\" name=\"Picture\"/><xdr:cNvPicPr/>"
+        "</xdr:nvPicPr><xdr:blipFill/><xdr:spPr/></xdr:pic>";
+    const std::string other = "<xdr:sp><xdr:nvSpPr><xdr:cNvPr id=\"9\" name=\"Other\"/>"
+                              "<xdr:cNvSpPr/></xdr:nvSpPr><xdr:spPr/></xdr:sp>";
+    auto two = [](const std::string& objects) {
+        return "<xdr:twoCellAnchor>" + Marker("from", 1, 1) + Marker("to", 2, 2) + objects +
+               "<xdr:clientData/></xdr:twoCellAnchor>";
+    };
+    struct Case {
+        std::string body;
+        std::vector<std::string> anchors; // written, in order
+        std::vector<std::string> reports; // the names reported
+        std::string present, absent;      // in the written part, and not
+    } cases[] = {
+        {two(Shape(7) + picture), {"twoCellAnchor:7"}, {"xdr:pic"}, "\"Shape\"", "Picture"},
+        {"<xdr:oneCellAnchor>" + Marker("from", 0, 0) + "<xdr:ext cx=\"1\" cy=\"1\"/>" + picture +
+             Shape(7) + other + "<xdr:clientData/></xdr:oneCellAnchor>",
+         {"oneCellAnchor:8"},
+         {"xdr:sp", "xdr:sp"},
+         "\"Picture\"",
+         "Shape"},
+        {"<xdr:absoluteAnchor><xdr:pos x=\"1\" y=\"2\"/><xdr:ext cx=\"3\" cy=\"4\"/>" + Shape(7) +
+             other + "<xdr:clientData/></xdr:absoluteAnchor>",
+         {"absoluteAnchor:7"},
+         {"xdr:sp"},
+         "\"Shape\"",
+         "Other"},
+        {two("<xdr:sp/>") + two("<xdr:sp><xdr:nvSpPr/></xdr:sp>") + two("<xdr:pic/>") +
+             two("<xdr:graphicFrame/>") + two("<xdr:cxnSp><xdr:nvCxnSpPr/></xdr:cxnSp>") +
+             two("<xdr:grpSp><xdr:sp/><xdr:grpSp/></xdr:grpSp>"),
+         std::vector<std::string>(6, "twoCellAnchor:2147483632"),
+         {},
+         "<a:graphic><a:graphicData uri=\"\"",
+         "<a:graphic/>"},
+    };
+    outside_tools::LeftOut left_out;
+    const bool lint = left_out.Have({outside_tools::xmllint});
+    TempDir tmp;
+    for (const Case& c : cases) {
+        TXPGDocXLSXDrawing doc(nullptr);
+        std::vector<std::string> reports;
+        for (const UnicodeString& e : LoadReportingErrors(doc, kHead + c.body + kTail))
+            reports.push_back(Utf8(e));
+        ASSERT_EQ(reports.size(), c.reports.size()) << c.body;
+        for (size_t i = 0; i < reports.size(); ++i)
+            EXPECT_NE(reports[i].find('"' + c.reports[i] + '"'), std::string::npos) << reports[i];
+        const std::string out = Plain(Save(doc));
+        EXPECT_EQ(Anchors(out), c.anchors) << out;
+        EXPECT_NE(out.find(c.present), std::string::npos) << out;
+        EXPECT_EQ(out.find(c.absent), std::string::npos) << out;
+        if (lint) EXPECT_EQ(Lint(tmp, out), "") << c.body;
+    }
+    TAVRO_SKIP_IF_LEFT_OUT(left_out);
+}
+
+// The operations the workbook and the chart model use: a two-cell anchor
+// added between two cells, and the kind of part chosen at each load and
+// save of the same document.
+TEST(DrawingPart, AnchorsBetweenCellsAndTheKindOfPartOfEachLoadAndSave) {
+    TXPGDocXLSXDrawing doc(nullptr);
+    EXPECT_EQ(doc.FRoot.ElementCount(), 3);
+    EXPECT_EQ(doc.FRoot.AttributeCount(), 0);
+    EXPECT_EQ(doc.GetWsDr().FEG_Anchor.ElementCount(), 3);
+    EXPECT_EQ(doc.GetWsDr().FEG_Anchor.AttributeCount(), 0);
+    TCT_TwoCellAnchor& anchor = *doc.GetWsDr().FEG_Anchor.FTwoCellAnchorXpgList.Add(1, 2, 3, 4);
+    EXPECT_EQ(doc.GetWsDr().FEG_Anchor.FTwoCellAnchorXpgList.GetItems(0), &anchor);
+    EXPECT_EQ(anchor.FFrom.FCol, 1);
+    EXPECT_EQ(anchor.FFrom.FColOff, 0);
+    EXPECT_EQ(anchor.FFrom.FRow, 2);
+    EXPECT_EQ(anchor.FFrom.FRowOff, 0);
+    EXPECT_EQ(anchor.FTo.FCol, 3);
+    EXPECT_EQ(anchor.FTo.FRow, 4);
+    anchor.FEG_ObjectChoices.Create_Sp()->Create_NvSpPr()->Create_CNvPr()->FId = 9;
+    doc.GetWsDr().FEG_Anchor.AddRelSize()->AddTextBox(u"note");
+
+    auto saved = [&doc](bool userShapes) {
+        TMemoryStream out;
+        doc.SaveToStream(out, userShapes);
+        return Plain(out.AsString());
+    };
+    const std::string sheet = saved(false);
+    EXPECT_EQ(Anchors(sheet), std::vector<std::string>{"twoCellAnchor:9"}) << sheet;
+    EXPECT_NE(sheet.find("<xdr:from><xdr:col>1</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>2</"
+                         "xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:to><xdr:col>3</"
+                         "xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>4</xdr:row>"),
+              std::string::npos)
+        << sheet;
+    EXPECT_EQ(sheet.find("relSizeAnchor"), std::string::npos) << sheet;
+    EXPECT_EQ(doc.FNS, u"xdr");
+    const std::string shapes = saved(true);
+    EXPECT_EQ(doc.FNS, u"cdr");
+    EXPECT_NE(shapes.find("<c:userShapes "), std::string::npos) << shapes;
+    EXPECT_NE(shapes.find("<cdr:relSizeAnchor xmlns:cdr="), std::string::npos) << shapes;
+    EXPECT_NE(shapes.find("<a:t>note</a:t>"), std::string::npos) << shapes;
+    EXPECT_EQ(shapes.find("twoCellAnchor"), std::string::npos) << shapes;
+    // The same document saved as a sheet's drawing again.
+    EXPECT_EQ(saved(false), sheet);
+
+    // Read as a chart's user shapes the anchors are the part's own; read
+    // as a sheet's drawing they are reported.
+    for (bool userShapes : {true, false}) {
+        TXPGDocXLSXDrawing again(nullptr);
+        std::vector<UnicodeString> errors;
+        again.GetErrors().SetErrorEvent(
+            [&errors](TXpgPErrors& e) { errors.push_back(e.FErrorText); });
+        TMemoryStream in(shapes);
+        again._LoadFromStream(in, userShapes);
+        EXPECT_EQ(again.FNS, userShapes ? u"cdr" : u"xdr");
+        EXPECT_EQ(again.GetWsDr().FEG_Anchor.FRelSizeAnchorXpgList.Count(), 1);
+        EXPECT_EQ(errors.size(), userShapes ? 0u : 1u);
     }
 }
 
@@ -253,7 +449,8 @@ TEST(DrawingPart, DrawingsOfOtherProgramsAreWrittenBackWhole) {
 // twice, which no XML reader accepts. Both must settle after one save.
 TEST(DrawingPart, KeptTextAndRepeatedRootAttributesSettleAfterOneSave) {
     const std::string xml =
-        "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
+        "<xdr:wsDr "
+        "xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
         "xmlns:r=\"urn:first\" "
         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
         "<xdr:absoluteAnchor><xdr:pos x=\"10\" y=\"20\"/><xdr:ext cx=\"30\" cy=\"40\"/>"

@@ -83,8 +83,8 @@ TEST(DrawingWriter, AReportPictureIsFoundByZipfileOpenpyxlAndLibreOffice) {
                        outside_tools::libreoffice, outside_tools::pdftoppm);
     // LibreOffice prints the sheet with its picture.
     const auto out = tmp.path() / "pdf";
-    ProgramResult converted =
-        convert_with_libreoffice((tmp.path() / "lo").string(), "pdf", out.string(), {file.string()});
+    ProgramResult converted = convert_with_libreoffice((tmp.path() / "lo").string(), "pdf",
+                                                       out.string(), {file.string()});
     const auto pdf = out / "report.pdf";
     ASSERT_TRUE(std::filesystem::exists(pdf)) << converted.out << converted.err;
     ProgramResult paged = run_program({"pdftoppm", "-png", "-r", "72", "-f", "1", "-l", "1",
@@ -115,6 +115,133 @@ TEST(DrawingWriter, AReportPictureIsFoundByZipfileOpenpyxlAndLibreOffice) {
         << seen.out;
     EXPECT_GT(std::stoi(m[1]), 3000) << seen.out;
     EXPECT_GT(std::stoi(m[2]), 1200) << seen.out;
+}
+
+// A column chart over B2:B5 with the categories of A2:A5, as a caller
+// describes it to the chart model.
+const char kBarChart[] =
+    "<c:chartSpace xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" "
+    "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">"
+    "<c:chart><c:autoTitleDeleted val=\"1\"/><c:plotArea><c:layout/>"
+    "<c:barChart><c:barDir val=\"col\"/><c:grouping val=\"clustered\"/>"
+    "<c:varyColors val=\"0\"/><c:ser><c:idx val=\"0\"/><c:order val=\"0\"/>"
+    "<c:tx><c:strRef><c:f>Data!$B$1</c:f></c:strRef></c:tx>"
+    "<c:cat><c:strRef><c:f>Data!$A$2:$A$5</c:f></c:strRef></c:cat>"
+    "<c:val><c:numRef><c:f>Data!$B$2:$B$5</c:f></c:numRef></c:val></c:ser>"
+    "<c:axId val=\"10\"/><c:axId val=\"20\"/></c:barChart>"
+    "<c:catAx><c:axId val=\"10\"/><c:scaling><c:orientation val=\"minMax\"/></c:scaling>"
+    "<c:delete val=\"0\"/><c:axPos val=\"b\"/><c:crossAx val=\"20\"/></c:catAx>"
+    "<c:valAx><c:axId val=\"20\"/><c:scaling><c:orientation val=\"minMax\"/></c:scaling>"
+    "<c:delete val=\"0\"/><c:axPos val=\"l\"/><c:crossAx val=\"10\"/></c:valAx>"
+    "</c:plotArea><c:plotVisOnly val=\"1\"/></c:chart></c:chartSpace>";
+
+// A chart made in memory goes into the package as a chart part of its own,
+// related to the sheet's drawing, with its style and colour parts related
+// to it; openpyxl and LibreOffice find one chart over the range. A chart
+// made without being described is an empty column chart that keeps to the
+// markup, and a drawing written on its own refers to no part.
+TEST(DrawingWriter, AChartMadeInMemoryIsWrittenAsAChartPartWithItsStyleAndColours) {
+    DARAViroZuzudER5 book;
+    TXLSWorksheet& ws = *book.GetItems(0);
+    ws.SetName(u"Data");
+    ws.SetAsString(1, 0, u"Height");
+    const char16_t* names[] = {u"North", u"East", u"South", u"West"};
+    for (int row = 1; row <= 4; ++row) {
+        ws.SetAsString(0, row, names[row - 1]);
+        ws.SetAsFloat(1, row, 10.0 * row);
+    }
+    xpgParseDrawing::TCT_Drawing& drawing = *ws.GetDrawing()->FDrw;
+    xpgParseDrawing::TCT_TwoCellAnchor& anchor =
+        *drawing.FEG_Anchor.FTwoCellAnchorXpgList.Add(3, 1, 10, 16);
+    xpgParseDrawing::TXPGDocXLSXChart& chart = *anchor.MakeChart();
+    anchor.FEG_ObjectChoices.FGraphicFrame->CreateDefault(2, u"Chart 1");
+    EXPECT_TRUE(anchor.FEG_ObjectChoices.IsChart());
+    TMemoryStream described{std::string(kBarChart)};
+    chart.LoadFromStream(described);
+    chart.AddStyle()->LoadFromString(
+        u"<cs:chartStyle xmlns:cs=\"http://schemas.microsoft.com/office/drawing/2012/chartStyle\" "
+        u"id=\"201\"/>");
+    chart.AddColors()->LoadFromString(
+        u"<cs:colorStyle xmlns:cs=\"http://schemas.microsoft.com/office/drawing/2012/chartStyle\" "
+        u"meth=\"cycle\" id=\"10\"/>");
+    // A second chart, made and not described.
+    drawing.FEG_Anchor.FTwoCellAnchorXpgList.Add(3, 18, 10, 30)->MakeChart();
+    TempDir tmp;
+    const auto file = tmp.path() / "chart.xlsx";
+    SaveBook(book, file);
+
+    std::map<std::string, std::string> parts = Entries(file);
+    const std::string& xml = parts["xl/drawings/drawing1.xml"];
+    EXPECT_EQ(All(xml, "<c:chart ([^>]*)/>").size(), 2u) << xml;
+    EXPECT_NE(xml.find("<c:chart xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/"
+                       "chart\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                       "relationships\" r:id=\"rId"),
+              std::string::npos)
+        << xml;
+    const std::string& rels = parts["xl/drawings/_rels/drawing1.xml.rels"];
+    EXPECT_EQ(All(rels, "Target=\"\\.\\./charts/(chart\\d\\.xml)\"").size(), 2u) << rels;
+    const std::string& chartXml = parts["xl/charts/chart1.xml"];
+    EXPECT_NE(chartXml.find("<c:f>Data!$B$2:$B$5</c:f>"), std::string::npos) << chartXml;
+    EXPECT_NE(parts["xl/charts/chart2.xml"].find("<c:barChart>"), std::string::npos);
+    const std::string& chartRels = parts["xl/charts/_rels/chart1.xml.rels"];
+    EXPECT_NE(chartRels.find("Target=\"style1.xml\""), std::string::npos) << chartRels;
+    EXPECT_NE(chartRels.find("Target=\"colors1.xml\""), std::string::npos) << chartRels;
+    EXPECT_EQ(parts.count("xl/charts/_rels/chart2.xml.rels"), 0u);
+    EXPECT_NE(parts["xl/charts/style1.xml"].find("<cs:chartStyle "), std::string::npos);
+    EXPECT_NE(parts["xl/charts/colors1.xml"].find("<cs:colorStyle "), std::string::npos);
+    const std::string& types = parts["[Content_Types].xml"];
+    for (const char* type : {"/xl/charts/chart1.xml\" ContentType=\"application/"
+                             "vnd.openxmlformats-officedocument.drawingml.chart+xml\"",
+                             "/xl/charts/style1.xml\" ContentType=\"application/"
+                             "vnd.ms-office.chartstyle+xml\"",
+                             "/xl/charts/colors1.xml\" ContentType=\"application/"
+                             "vnd.ms-office.chartcolorstyle+xml\""})
+        EXPECT_NE(types.find(type), std::string::npos) << type << "\n" << types;
+
+    // Written on its own, a drawing has no package to put a chart part in.
+    TMemoryStream alone;
+    ws.GetDrawing()->Document()->SaveToStream(alone);
+    EXPECT_EQ(alone.AsString().find("<c:chart "), std::string::npos);
+
+    outside_tools::LeftOut left_out;
+    if (left_out.Have({outside_tools::xmllint}))
+        for (const auto& [name, data] : parts) {
+            if (name.size() < 4 ||
+                (name.substr(name.size() - 4) != ".xml" && name.substr(name.size() - 5) != ".rels"))
+                continue;
+            const auto part = write_file(tmp.path() / "part.xml", data);
+            ProgramResult lint = run_program({"xmllint", "--noout", part.string()});
+            EXPECT_EQ(lint.status, 0) << name << "\n" << lint.err;
+        }
+    if (left_out.Have({outside_tools::openpyxl})) {
+        ProgramResult seen = run_program(
+            {kPython, "-c",
+             "import sys, openpyxl\n"
+             "ws = openpyxl.load_workbook(sys.argv[1])['Data']\n"
+             "for c in ws._charts:\n"
+             "    print(type(c).__name__, c.type, [s.val.numRef.f for s in c.series])\n",
+             file.string()});
+        ASSERT_EQ(seen.status, 0) << seen.err;
+        EXPECT_NE(seen.out.find("BarChart col ['Data!$B$2:$B$5']\n"), std::string::npos)
+            << seen.out;
+        EXPECT_EQ(All(seen.out, "(BarChart)").size(), 2u) << seen.out;
+    }
+    if (left_out.Have({outside_tools::libreoffice})) {
+        const auto out = tmp.path() / "ods";
+        ProgramResult converted = convert_with_libreoffice((tmp.path() / "lo").string(), "ods",
+                                                           out.string(), {file.string()});
+        const auto ods = out / "chart.ods";
+        ASSERT_TRUE(std::filesystem::exists(ods)) << converted.out << converted.err;
+        std::map<std::string, std::string> converted_parts = Entries(ods);
+        const std::string& content = converted_parts["content.xml"];
+        EXPECT_GE(All(content, "(<draw:object )").size(), 1u) << content.substr(0, 3000);
+        EXPECT_NE(content.find("Data.B2:Data.B5"), std::string::npos) << content.substr(0, 3000);
+        std::string charts;
+        for (const auto& [name, data] : converted_parts)
+            if (name.size() > 12 && name.substr(name.size() - 12) == "/content.xml") charts += data;
+        EXPECT_NE(charts.find("chart:class=\"chart:bar\""), std::string::npos);
+    }
+    TAVRO_SKIP_IF_LEFT_OUT(left_out);
 }
 
 TEST(DrawingWriter, EqualPicturesShareAMediaPartDifferentOnesHaveOneEachWhateverTheirNames) {
@@ -190,7 +317,8 @@ TEST(DrawingWriter, LinkedPicturesAndPictureHyperlinksGetRelationshipsOfTheirOwn
     props.FA_HlinkClick->FTooltip = u"Open the model";
     // An id without an address (as read from another file) names no
     // relationship of the new package: it is not written.
-    plain->FAnchor->FEG_ObjectChoices.FPic->FNvPicPr->FCNvPr->Create_A_HlinkHover()->FR_Id = u"rId9";
+    plain->FAnchor->FEG_ObjectChoices.FPic->FNvPicPr->FCNvPr->Create_A_HlinkHover()->FR_Id =
+        u"rId9";
     TempDir tmp;
     const auto file = tmp.path() / "links.xlsx";
     SaveBook(book, file);
