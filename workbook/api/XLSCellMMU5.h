@@ -49,7 +49,10 @@ enum TXLSRowOption : int32_t {
     xroCollapsed,
     xroThickTop,
     xroThickBottom,
-    xroPhonetic
+    xroPhonetic,
+    // The file the row was read from gave it a height ("ht"), which goes
+    // back also when it is the sheet's default height.
+    xroHeightStated
 };
 using TXLSRowOptions = uint8_t; // bit n = TXLSRowOption n
 

@@ -36,6 +36,7 @@ struct TXc12KeptExtension {
     UnicodeString Uri;
     std::string Xml;
     std::vector<std::pair<std::string, std::string>> Namespaces;
+    bool operator==(const TXc12KeptExtension&) const = default;
 };
 using TXc12KeptExtensions = std::vector<TXc12KeptExtension>;
 

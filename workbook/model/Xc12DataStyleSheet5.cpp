@@ -64,7 +64,7 @@ void TXc12XF::CalcHash() {
 bool TXc12XF::Equal(const TXLSStyleObject& other) const {
     const auto& x = static_cast<const TXc12XF&>(other);
     if (!FAlignment.Equal(x.FAlignment) || FProtection != x.FProtection ||
-        FQuotePrefix != x.FQuotePrefix || FPivotButton != x.FPivotButton)
+        FQuotePrefix != x.FQuotePrefix || FPivotButton != x.FPivotButton || FExtLst != x.FExtLst)
         return false;
     if (!SameByValue(FNumFmt, x.FNumFmt) || !SameByValue(FFont, x.FFont) ||
         !SameByValue(FFill, x.FFill) || !SameByValue(FBorder, x.FBorder))
@@ -89,6 +89,7 @@ void TXc12XF::AssignProps(const TXc12XF& source) {
     FProtection = source.FProtection;
     FQuotePrefix = source.FQuotePrefix;
     FPivotButton = source.FPivotButton;
+    FExtLst = source.FExtLst;
     FHashvalid = false;
 }
 
@@ -353,6 +354,8 @@ TXc12XF* TXc12XFs::AddExtern(const TXc12XF& foreign) {
     xf->FBorder = foreign.FBorder ? FindOrAddCopy(*sheet.FBorders, *foreign.FBorder)
                                   : sheet.FBorders->DefaultBorder();
     xf->AssignProps(foreign);
+    // Extensions point into parts of the other workbook's package.
+    xf->FExtLst.clear();
     return xf;
 }
 
@@ -372,6 +375,7 @@ TXc12XF* TXc12XFs::CopyAndAdd(const TXc12XF& foreign) {
     xf->FApply = foreign.FApply;
     xf->FQuotePrefix = foreign.FQuotePrefix;
     xf->FPivotButton = foreign.FPivotButton;
+    xf->FExtLst.clear(); // they point into the other workbook's parts
     xf->FHashvalid = false;
     return xf;
 }

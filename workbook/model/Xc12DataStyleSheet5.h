@@ -39,15 +39,17 @@ public:
     using TXLSStyleObject::TXLSStyleObject;
 
     void CalcHash() override;
-    // Alignment, protection, the four parts by value, quote prefix and pivot
-    // button equal; parents are compared by position only when both have one.
+    // Alignment, protection, the four parts by value, quote prefix, pivot
+    // button and extensions equal; parents are compared by position only
+    // when both have one.
     bool Equal(const TXLSStyleObject& other) const override;
     UnicodeString AsString(int32_t indent) const override;
 
     // Copies alignment, protection, the four part pointers, the parent,
-    // quote prefix and pivot button (not the apply flags).
+    // quote prefix, pivot button and extensions (not the apply flags).
     void Assign(const TXc12XF& source);
-    // Copies alignment, protection, quote prefix and pivot button only.
+    // Copies alignment, protection, quote prefix, pivot button and
+    // extensions only.
     void AssignProps(const TXc12XF& source);
     bool IsDefault() const { return FIndex == 0; }
 
@@ -94,6 +96,10 @@ public:
     TXc12ApplyFormats FApply = 0;
     bool FQuotePrefix = false;
     bool FPivotButton = false;
+    // The format's extension list as read (a cell check box of newer
+    // programs, pointing into a part kept with the workbook): it goes with
+    // the format's other settings into the formats made from it.
+    TXc12KeptExtensions FExtLst;
     uint16_t FE97XfData1 = 0;
     // The format editor's notes on this XF (see TXc12XFEditor): the
     // editor's era in which it made the XF (no XF of the list was equal to

@@ -7,6 +7,7 @@ void TXc12XmlColumnPr::Clear() {
     Xpath.clear();
     Denormalized = false;
     XmlDataType = x12xdtString;
+    ExtLst.clear();
 }
 
 void TXc12TableColumn::Clear() {
@@ -25,6 +26,7 @@ void TXc12TableColumn::Clear() {
     CalculatedColumnFormula.Clear();
     TotalsRowFormula.Clear();
     XmlColumnPr.Clear();
+    ExtLst.clear();
 }
 
 void TXc12TableColumn::Assign(const TXc12TableColumn& source) {
@@ -43,6 +45,7 @@ void TXc12TableColumn::Assign(const TXc12TableColumn& source) {
     CalculatedColumnFormula.Assign(source.CalculatedColumnFormula);
     TotalsRowFormula.Assign(source.TotalsRowFormula);
     XmlColumnPr.Assign(source.XmlColumnPr);
+    ExtLst = source.ExtLst;
 }
 
 void TXc12TableStyleInfo::Clear() {

@@ -96,6 +96,7 @@ public:
     UnicodeString Xpath;
     bool Denormalized;
     TXc12XmlDataType XmlDataType;
+    TXc12KeptExtensions ExtLst; // kept as read
 };
 
 class TXc12TableColumn : public TXc12Data {
@@ -116,6 +117,7 @@ public:
     TXc12TableFormula CalculatedColumnFormula;
     TXc12TableFormula TotalsRowFormula;
     TXc12XmlColumnPr XmlColumnPr;
+    TXc12KeptExtensions ExtLst; // the column's extension list, kept as read
 };
 using TXc12TableColumns = TXc12ObjectList<TXc12TableColumn>;
 

@@ -253,6 +253,9 @@ void TXc12DataWorksheet::Clear() {
     PictureRId.clear();
     LegacyDrawingHFRId.clear();
     ExtLst.clear();
+    SheetViewsExtLst.clear();
+    CustomSheetViewsExtLst.clear();
+    IgnoredErrorsExtLst.clear();
     Hyperlinks->Clear();
     MergedCells->Clear();
     Autofilter->Clear();

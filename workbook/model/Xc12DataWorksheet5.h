@@ -418,6 +418,11 @@ public:
     // The worksheet's extension list as read: what newer programs add to a
     // sheet (their data validations, sparklines, rule settings...).
     TXc12KeptExtensions ExtLst;
+    // The extension lists of the lists of views, custom views and ignored
+    // errors, kept as read.
+    TXc12KeptExtensions SheetViewsExtLst;
+    TXc12KeptExtensions CustomSheetViewsExtLst;
+    TXc12KeptExtensions IgnoredErrorsExtLst;
     UnicodeString Name;
     int32_t SheetId = 0;
     TXc12Visibility State = x12vVisible;

@@ -115,6 +115,7 @@ void TXc12SheetView::Clear() {
     Pane.Clear();
     Selection.Clear();
     PivotSelection.Clear();
+    ExtLst.clear();
 }
 
 void TXc12SheetView::Assign(const TXc12SheetView& source) {
@@ -141,6 +142,7 @@ void TXc12SheetView::Assign(const TXc12SheetView& source) {
     Selection.Assign(source.Selection);
     PivotSelection.Assign(source.PivotSelection);
     ZoomToFit = source.ZoomToFit;
+    ExtLst = source.ExtLst;
 }
 
 void TXc12PrintOptions::Clear() {
@@ -275,6 +277,7 @@ void TXc12CustomSheetView::Clear() {
     PageSetup.Clear();
     HeaderFooter.Clear();
     AutoFilter.Clear();
+    ExtLst.clear();
 }
 
 void TXc12CustomSheetView::Assign(const TXc12CustomSheetView& source) {
@@ -308,6 +311,8 @@ void TXc12CustomSheetView::Assign(const TXc12CustomSheetView& source) {
     PageSetup.Assign(source.PageSetup);
     HeaderFooter.Assign(source.HeaderFooter);
     AutoFilter.Assign(source.AutoFilter);
+    ZoomToFit = source.ZoomToFit;
+    ExtLst = source.ExtLst;
 }
 
 void TXc12CustomSheetViews::Assign(const TXc12CustomSheetViews& source) {

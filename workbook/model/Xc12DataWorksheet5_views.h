@@ -129,6 +129,7 @@ public:
     TXc12Selections Selection;
     TXc12PivotSelections PivotSelection;
     bool ZoomToFit = false;
+    TXc12KeptExtensions ExtLst; // the view's extension list, kept as read
 };
 using TXc12SheetViews = TXc12ObjectList<TXc12SheetView>;
 
@@ -238,6 +239,7 @@ public:
     TXc12HeaderFooter HeaderFooter;
     TXc12AutoFilter AutoFilter;
     bool ZoomToFit = false; // a chart sheet's view: the chart fits the window
+    TXc12KeptExtensions ExtLst; // the view's extension list, kept as read
 };
 
 class TXc12CustomSheetViews : public TXc12ObjectList<TXc12CustomSheetView> {

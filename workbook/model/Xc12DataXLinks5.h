@@ -131,6 +131,11 @@ struct TXc12XLinkOleItem {
     bool Icon = false;
     bool Advise = false;
     bool PreferPic = false;
+    // An item read inside an mc:AlternateContent (a newer form with its
+    // cached values, and a plain item for older readers): the block as
+    // read, written back whole in the item's place; the fields above are
+    // those of the item it holds. None for a plain item.
+    std::shared_ptr<const TXpgDOMNode> Alternate;
 };
 
 struct TXc12XLinkOle {

@@ -42,7 +42,8 @@ void TXc12DXF::CalcHash() {
 
 bool TXc12DXF::Equal(const TXLSStyleObject& other) const {
     const auto& d = static_cast<const TXc12DXF&>(other);
-    if (FProtection != d.FProtection || FHasProtection != d.FHasProtection) return false;
+    if (FProtection != d.FProtection || FHasProtection != d.FHasProtection || FExtLst != d.FExtLst)
+        return false;
     if (!SamePart(FFont, d.FFont) || !SamePart(FNumFmt, d.FNumFmt) || !SamePart(FFill, d.FFill) ||
         !SamePart(FBorder, d.FBorder))
         return false;
@@ -83,6 +84,7 @@ void TXc12DXF::Assign(const TXc12DXF& source) {
     if (source.FBorder) AddBorder()->Assign(*source.FBorder);
     if (source.FAlignment) AddAlignment()->Assign(*source.FAlignment);
     if (source.FHasProtection) SetProtection(source.FProtection);
+    if (!source.FExtLst.empty()) FExtLst = source.FExtLst;
     FHashvalid = false;
 }
 
@@ -117,7 +119,7 @@ void TXc12CellStyle::CalcHash() {
 bool TXc12CellStyle::Equal(const TXLSStyleObject& other) const {
     const auto& s = static_cast<const TXc12CellStyle&>(other);
     if (FBuiltInId != s.FBuiltInId || FCustomBuiltIn != s.FCustomBuiltIn || FHidden != s.FHidden ||
-        FLevel != s.FLevel || FName != s.FName)
+        FLevel != s.FLevel || FName != s.FName || FExtLst != s.FExtLst)
         return false;
     if (!FXF || !s.FXF) return !FXF && !s.FXF;
     return FXF->Equal(*s.FXF);
@@ -130,6 +132,7 @@ void TXc12CellStyle::Assign(const TXc12CellStyle& source) {
     FLevel = source.FLevel;
     FName = source.FName;
     FXF = source.FXF;
+    FExtLst = source.FExtLst;
 }
 
 TXc12CellStyle* TXc12CellStyles::Add() {

@@ -25,8 +25,8 @@ public:
     using TXLSStyleObject::TXLSStyleObject;
 
     void CalcHash() override;
-    // Value equality: the same parts present, each equal by value, and the
-    // same protection.
+    // Value equality: the same parts present, each equal by value, the
+    // same protection and extensions.
     bool Equal(const TXLSStyleObject& other) const override;
 
     // The part, made empty first when the DXF has none.
@@ -48,7 +48,8 @@ public:
         FProtection = value;
         FHasProtection = true;
     }
-    // Copies every part the source has; parts it lacks stay as they are.
+    // Copies every part the source has (extensions too); parts it lacks
+    // stay as they are.
     void Assign(const TXc12DXF& source);
 
     std::unique_ptr<TXc12Font> FFont;
@@ -58,6 +59,8 @@ public:
     std::unique_ptr<TXc12CellAlignment> FAlignment;
     TXc12CellProtections FProtection = 0;
     bool FHasProtection = false;
+    // The format's extension list as read (a check box of newer programs).
+    TXc12KeptExtensions FExtLst;
 };
 
 class TXc12DXFs : public TXLSStyleObjectList {
@@ -105,6 +108,8 @@ public:
     int32_t FLevel = 0;
     UnicodeString FName;
     TXc12XF* FXF = nullptr;
+    // The style's extension list as read.
+    TXc12KeptExtensions FExtLst;
 };
 
 class TXc12CellStyles : public TXLSStyleObjectList {

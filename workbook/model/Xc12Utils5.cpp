@@ -1,15 +1,19 @@
 #include "workbook/model/Xc12Utils5.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <mutex>
 
 #include "workbook/api/XLSUtils5.h"
 
 UnicodeString G_StrTRUE = u"TRUE";
 UnicodeString G_StrFALSE = u"FALSE";
 
-const char16_t* const Xc12CellErrorNames[errField + 1] = {
-    u"_ERROR_ERROR_", u"#NULL!", u"#DIV/0!",       u"#VALUE!", u"#REF!",  u"#NAME?",
-    u"#NUM!",         u"#N/A",   u"#GETTING_DATA", u"#SPILL!", u"#CALC!", u"#FIELD!"};
+const char16_t* const Xc12CellErrorNames[errFirstOther] = {
+    u"_ERROR_ERROR_", u"#NULL!",    u"#DIV/0!",       u"#VALUE!", u"#REF!",    u"#NAME?",
+    u"#NUM!",         u"#N/A",      u"#GETTING_DATA", u"#SPILL!", u"#CALC!",   u"#FIELD!",
+    u"#CONNECT!",     u"#BLOCKED!", u"#UNKNOWN!",     u"#BUSY!",  u"#PYTHON!", u"#EXTERNAL!"};
 
 namespace {
 
@@ -412,15 +416,84 @@ bool R1C1ToArea(UnicodeStringView text, int32_t& col1, int32_t& row1, int32_t& c
     return true;
 }
 
+namespace {
+
+// The error texts read from files that the table does not hold, by their
+// codes from errFirstOther on. A text once given a code keeps it for the
+// life of the process; readers in several threads may give them out.
+class TOtherCellErrors {
+public:
+    TXc12CellError Find(UnicodeStringView text) const {
+        const int32_t count = FCount.load(std::memory_order_acquire);
+        for (int32_t i = 0; i < count; ++i)
+            if (FTexts[size_t(i)] == text) return TXc12CellError(errFirstOther + i);
+        return errUnknown;
+    }
+    TXc12CellError Add(UnicodeStringView text) {
+        std::lock_guard<std::mutex> lock(FMutex);
+        if (const TXc12CellError found = Find(text); found != errUnknown) return found;
+        const int32_t count = FCount.load(std::memory_order_relaxed);
+        if (count >= kCapacity) return errUnknown;
+        FTexts[size_t(count)] = UnicodeString(text);
+        FCount.store(count + 1, std::memory_order_release);
+        return TXc12CellError(errFirstOther + count);
+    }
+    // The text of code errFirstOther + index; empty when none has it.
+    UnicodeString Text(int32_t index) const {
+        return index >= 0 && index < FCount.load(std::memory_order_acquire) ? FTexts[size_t(index)]
+                                                                            : UnicodeString();
+    }
+
+private:
+    static constexpr int32_t kCapacity = errLastCode - errFirstOther + 1;
+    std::array<UnicodeString, kCapacity> FTexts;
+    std::atomic<int32_t> FCount{0};
+    std::mutex FMutex;
+};
+
+TOtherCellErrors& OtherCellErrors() {
+    static TOtherCellErrors errors;
+    return errors;
+}
+
+// "#", then capitals, digits, "_", "/" or ".", then "!" or "?".
+bool HasErrorShape(UnicodeStringView text) {
+    if (text.size() < 3 || text.size() > 32 || text.front() != u'#' ||
+        (text.back() != u'!' && text.back() != u'?'))
+        return false;
+    for (char16_t c : text.substr(1, text.size() - 2))
+        if (!IsUpper(c) && !IsDecimalDigit(c) && c != u'_' && c != u'/' && c != u'.') return false;
+    return true;
+}
+
+} // namespace
+
 TXc12CellError ErrorTextToCellError(UnicodeStringView text) {
-    for (int32_t i = 1; i <= errField; ++i)
+    for (int32_t i = 1; i < errFirstOther; ++i)
         if (text == Xc12CellErrorNames[i]) return TXc12CellError(i);
+    if (text.size() > 2 && text.front() == u'#') return OtherCellErrors().Find(text);
     return errUnknown;
 }
 
 UnicodeString CellErrorToErrorText(TXc12CellError code) {
-    if (code < errUnknown || code > errField) return Xc12CellErrorNames[errUnknown];
-    return Xc12CellErrorNames[code];
+    if (code > errUnknown && code < errFirstOther) return Xc12CellErrorNames[code];
+    if (code >= errFirstOther && code <= errLastCode) {
+        UnicodeString text = OtherCellErrors().Text(code - errFirstOther);
+        if (!text.empty()) return text;
+    }
+    return Xc12CellErrorNames[errUnknown];
+}
+
+bool Xc12IsKnownCellError(int32_t code) {
+    return (code > errUnknown && code < errFirstOther) ||
+           (code >= errFirstOther && code <= errLastCode &&
+            !OtherCellErrors().Text(code - errFirstOther).empty());
+}
+
+TXc12CellError Xc12ErrorTextCode(UnicodeStringView text) {
+    const TXc12CellError known = ErrorTextToCellError(text);
+    if (known != errUnknown || !HasErrorShape(text)) return known;
+    return OtherCellErrors().Add(text);
 }
 
 uint8_t GetBasePtgs(uint8_t code) {

@@ -48,6 +48,18 @@ enum TXc12CellError : int32_t {
     errSpill = 9,
     errCalc = 10,
     errField = 11,
+    // Results of data types, linked data, outside connections and Python
+    // in newer programs: kept as read and written back the same way.
+    errConnect = 12,
+    errBlocked = 13,
+    errUnknownValue = 14, // "#UNKNOWN!"
+    errBusy = 15,
+    errPython = 16,
+    errExternal = 17,
+    // Other error texts of that shape ("#" + capitals + "!" or "?") read from
+    // files take the next free codes, up to errLastCode, as they are met.
+    errFirstOther = 18,
+    errLastCode = 255,
 };
 
 enum TExcelVersion : int32_t {
@@ -229,10 +241,21 @@ bool R1C1ToArea(UnicodeStringView text, int32_t& col1, int32_t& row1, int32_t& c
                 bool& col1Rel, bool& row1Rel, bool& col2Rel, bool& row2Rel);
 
 // Cell errors and their texts ("#N/A"); the comparison is exact.
-// The texts of the cell errors, by their code.
-extern const char16_t* const Xc12CellErrorNames[errField + 1];
+// The texts of the cell errors the engine knows, by their code.
+extern const char16_t* const Xc12CellErrorNames[errFirstOther];
+// The code of an error text: one of the table, or one an earlier call of
+// Xc12ErrorTextCode gave it; errUnknown for any other text.
 TXc12CellError ErrorTextToCellError(UnicodeStringView text);
+// The text of a code; "_ERROR_ERROR_" for a code no text has.
 UnicodeString CellErrorToErrorText(TXc12CellError code);
+// Whether the code has a text (one of the table or one given out).
+bool Xc12IsKnownCellError(int32_t code);
+// The code of an error text read from a file: as ErrorTextToCellError, and
+// a text of the shape of an error ("#", capitals, digits, "_", "/" or ".",
+// then "!" or "?"; at most 32 characters) that has none gets the next free
+// code of the process, while there is one. errUnknown for other texts and
+// once every code is taken.
+TXc12CellError Xc12ErrorTextCode(UnicodeStringView text);
 
 // The token code with its operand class folded to the reference class.
 uint8_t GetBasePtgs(uint8_t code);

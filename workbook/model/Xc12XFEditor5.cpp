@@ -275,9 +275,9 @@ TXc12XF* TXc12XFEditor::PutBackEqual(const TXc12XF* current, const TXc12XF& prop
         TXc12XF* xf = aside.get();
         if (xf->FEditFreed != 1 || !xf->FAlignment.Equal(props.FAlignment) ||
             xf->FProtection != props.FProtection || xf->FQuotePrefix != props.FQuotePrefix ||
-            xf->FPivotButton != props.FPivotButton || !IsWanted(xf->FNumFmt, numFmt) ||
-            !IsWanted(xf->FFont, font) || !IsWanted(xf->FFill, fill) ||
-            !IsWanted(xf->FBorder, border))
+            xf->FPivotButton != props.FPivotButton || xf->FExtLst != props.FExtLst ||
+            !IsWanted(xf->FNumFmt, numFmt) || !IsWanted(xf->FFont, font) ||
+            !IsWanted(xf->FFill, fill) || !IsWanted(xf->FBorder, border))
             continue;
         TXc12XFs& xfs = *FStyles->FXFs;
         const int32_t slot = xfs.FirstFree();

@@ -11,7 +11,9 @@
 #include "workbook/model/Xc12StyleItems5.h"
 #include "workbook/model/Xc12XFEditor5.h"
 #include "workbook/package/DIDAredIriroZIR5_xlsx.h"
+#include "workbook/package/VAVAredIzideZIV5.h"
 #include "workbook/package/XLSReadXLSX5_enums.h"
+#include "workbook/package/xpgPXML.h"
 #include "workbook/package/xpgParseDocPropsApp.h"
 
 namespace x = xpgParserXLSX;
@@ -22,6 +24,16 @@ namespace {
 using xlsx_reader::Enum;
 using xlsx_reader::GetEnum;
 using xlsx_reader::kNotSet;
+
+// The reader of a part's first start tag: its name without prefix.
+class TRootTagReader : public TXpgReadXML {
+public:
+    void BeginTag() override {
+        FRoot = Tag();
+        Abort();
+    }
+    UnicodeString FRoot;
+};
 
 } // namespace
 
@@ -55,6 +67,7 @@ void TXLSReadXLSX::LoadFromStream(TStream& stream) {
     ReadMetadata();
     ReadWorkbook();
     ReadSheets();
+    DropPartsOutsidePackage();
     fileData.ReadUnusedData();
     for (int32_t i = 0; i < FManager->FWorksheets->Count(); ++i)
         if (FManager->FWorksheets->GetItems(i)->IsDialogSheet)
@@ -472,6 +485,7 @@ void TXLSReadXLSX::ReadSheets() {
         FManager->FFileData->AddSaveSheet(FCurrSheet->RId, *FCurrSheet);
         FCurrSheet->IsChartSheet = Package().SheetIsChartSheet(FCurrSheet->RId);
         FCurrSheet->IsDialogSheet = Package().SheetIsDialogSheet(FCurrSheet->RId);
+        KeepSheetOfOtherKind(*FCurrSheet);
         if (FCurrSheet->IsChartSheet) {
             ReadChartSheet(FCurrSheet->RId);
         } else if (!FCurrSheet->IsDialogSheet) {
@@ -482,6 +496,43 @@ void TXLSReadXLSX::ReadSheets() {
     }
     FCurrSheet = nullptr;
     sheets.Clear();
+}
+
+UnicodeString TXLSReadXLSX::SheetPartRoot(const UnicodeString& rId) {
+    TOPCItem* item = Package().FWorkbook ? Package().FWorkbook->Find(rId) : nullptr;
+    if (!item || item->FTargetMode != otmInternal || !Package().Zip() ||
+        Package().Zip()->Find(item->AbsoluteTarget()) < 0)
+        return UnicodeString();
+    // Only the first tag is read, and nothing of the part is taken: the
+    // part's reader (or its keeping) reads it whole and tells of its faults.
+    try {
+        std::unique_ptr<TStream> stream = Package().Zip()->OpenStream(item->AbsoluteTarget());
+        TRootTagReader reader;
+        reader.LoadFromStream(*stream);
+        return reader.FRoot;
+    } catch (const std::exception&) {
+        return UnicodeString();
+    }
+}
+
+void TXLSReadXLSX::KeepSheetOfOtherKind(TXc12DataWorksheet& sheet) {
+    // A sheet's part is read by the kind its relationship names; a part
+    // whose root is of another kind (a dialog sheet's under a worksheet's
+    // relationship) would read as an empty sheet of that kind and lose what
+    // it holds: it is kept as read and written back as it was, as dialog
+    // sheets are.
+    const char16_t* expected = sheet.IsChartSheet    ? u"chartsheet"
+                               : sheet.IsDialogSheet ? u"dialogsheet"
+                                                     : u"worksheet";
+    const UnicodeString root = SheetPartRoot(sheet.RId);
+    if (root.empty() || root == expected) return;
+    if (FManager->FErrors)
+        FManager->FErrors->Warning(u"sheet \"" + sheet.Name + u"\": its relationship names a " +
+                                       expected + u" part, but the part holds a \"" + root +
+                                       u"\"; the sheet is kept as read, without its cells",
+                                   kErrCellValueRead);
+    sheet.IsChartSheet = false;
+    sheet.IsDialogSheet = true;
 }
 
 // ---- the package reader of the workbook component -----------------------------------------------

@@ -104,6 +104,16 @@ public:
     // its OLE objects and its controls) into the model, with what their
     // relationship ids name.
     void ReadAlternateContents(const xpgParserXLSX::TCT_Worksheet& ws);
+    // Parts no reader took whose targets lie outside the package are
+    // dropped, each told of (the others are kept and written back).
+    void DropPartsOutsidePackage();
+    // The local name of the root element of the part a sheet relationship
+    // of the workbook names; empty when there is no such part or it starts
+    // with no element.
+    UnicodeString SheetPartRoot(const UnicodeString& rId);
+    // A sheet whose part's root is not of the kind its relationship names
+    // becomes a sheet kept as read (a dialog sheet), told of.
+    void KeepSheetOfOtherKind(TXc12DataWorksheet& sheet);
     // The entries of an extension list, kept as read.
     static void ReadExtensions(const xpgParserXLSX::TCT_ExtensionList& e,
                                TXc12KeptExtensions& kept);

@@ -24,7 +24,61 @@ namespace {
 using xlsx_reader::Enum;
 using xlsx_reader::kNotSet;
 
+// Whether the part's target, joined to the folders of the parts above it as
+// the package joins them, goes above the package's root on the way
+// ("../../x.xml" from a workbook at its root folder).
+bool TargetClimbsOut(const TOPCItem& item) {
+    UnicodeString joined;
+    if (!item.FPath.empty() && item.FPath.front() == u'/') {
+        joined = item.FPath.substr(1) + u"/" + item.FName;
+    } else {
+        joined = NormalizePath(item.FName);
+        for (const TOPCItem* up = &item; up && !up->FName.empty(); up = up->FParent) {
+            if (up->FPath.empty()) continue;
+            joined = NormalizePath(up->FPath) + u"/" + joined;
+            if (up->FPath.front() == u'/') break;
+        }
+    }
+    int64_t depth = 0;
+    size_t start = 0;
+    while (start <= joined.size()) {
+        size_t end = joined.find(u'/', start);
+        if (end == UnicodeString::npos) end = joined.size();
+        const UnicodeStringView segment(joined.data() + start, end - start);
+        if (segment == u"..") {
+            if (--depth < 0) return true;
+        } else if (!segment.empty() && segment != u".") {
+            ++depth;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
 } // namespace
+
+void TXLSReadXLSX::DropPartsOutsidePackage() {
+    // A part no reader took is kept and written back; one whose target
+    // lies outside the package is no part of it: dropped, with what it
+    // names, and told of.
+    TOPCItemList unread;
+    Package().CollectUnchecked(unread);
+    for (int i = 0; i < unread.Count(); ++i) {
+        TOPCItem* item = unread.GetItems(i);
+        if (item->FTargetMode != otmInternal || item->FCheckedOut || !TargetClimbsOut(*item))
+            continue;
+        const TOPCItem* owner = item->FParent;
+        if (FManager->FErrors)
+            FManager->FErrors->Warning(
+                u"the relationships of " +
+                    (owner && !owner->IsRoot() ? u"\"" + owner->AbsoluteTarget() + u"\""
+                                               : UnicodeString(u"the package")) +
+                    u": \"" + item->GetId() + u"\" names \"" + item->GetTarget() +
+                    u"\", outside the package; the part is dropped",
+                kErrCellValueRead);
+        item->CheckoutAll();
+    }
+}
 
 void TXLSReadXLSX::CheckRelationships() {
     // Depth first over the part tree, with the part names of the path from

@@ -943,6 +943,13 @@ private:
     // A value of the file changed on reading, named by sheet and cell; after
     // kValueWarnings of a sheet the others are only counted (EndValueWarnings).
     void ValueWarning(int32_t col, int32_t row, const UnicodeString& v, const UnicodeString& what);
+    // A row's or column's setting kept as read or passed over, named by the
+    // sheet; counted as ValueWarning counts.
+    void LayoutWarning(const UnicodeString& what);
+    // A row's or column's outline level as read: one past the seven levels
+    // a sheet shows is kept, one outside what a row header holds (0..255)
+    // reads as 0; both told of.
+    int32_t OutlineLevel(int32_t level, const UnicodeString& where);
     // A number (CellNumber) onto the formula record or the event cell: one
     // that is not finite as the error #NUM!.
     template <class TTarget>
@@ -962,8 +969,8 @@ private:
     // A shared-string index that the shared strings hold; -1 (told of) for
     // one they do not: the cell reads as empty.
     int32_t SharedString(const UnicodeString& v, int32_t col, int32_t row);
-    // The error of an error cell or result; an unknown text reads (told of)
-    // as #N/A.
+    // The error of an error cell or result; a text that is no error (nor of
+    // an error's shape, Xc12ErrorTextCode) reads (told of) as #N/A.
     TXc12CellError CellError(const UnicodeString& v, int32_t col, int32_t row);
     TXLSCellArea Area(const UnicodeString& text, const char16_t* what) const;
 
@@ -978,6 +985,7 @@ private:
     x::TCT_Worksheet* FWorksheet;
     TXLSCellMMU& FCells;
     int32_t FValueWarnings = 0;
+    int32_t FLayoutWarnings = 0;
     bool FInRow = false;
     int32_t FRow = 0;
     int32_t FLastRow = -1;
@@ -1051,15 +1059,16 @@ void TXLSReadSheetData::StoreRow(const TRowValues& v) {
     TXLSMMURowHeader header = FCells.DefaultRowHeader();
     if (!StyleExists(v.S)) RaiseStyle(v.S, u"row " + XmlIntToStr(row + 1));
     header.Style = uint16_t(v.S);
+    header.Height = 0xFFFF;
     if (v.Ht != 0) {
         // Points to twips, halves to the even neighbour.
         const double twips = std::nearbyint(v.Ht * 20);
-        if (!(twips >= 0 && twips < 0xFFFF))
-            Raise(u"row " + XmlIntToStr(row + 1) + u" has the height " + XmlFloatToStr(v.Ht) +
-                  u", outside 0..3276 points");
-        header.Height = uint16_t(twips);
-    } else {
-        header.Height = 0xFFFF;
+        if (twips >= 0 && twips < 0xFFFF)
+            header.Height = uint16_t(twips);
+        else
+            LayoutWarning(u"row " + XmlIntToStr(row + 1) + u": the height " + XmlFloatToStr(v.Ht) +
+                          u" is outside the 0..3276 points a row takes; the row has the "
+                          u"sheet's default height");
     }
     TXLSRowOptions options = 0;
     SetBit(options, xroHidden, v.Hidden);
@@ -1068,11 +1077,9 @@ void TXLSReadSheetData::StoreRow(const TRowValues& v) {
     SetBit(options, xroThickTop, v.ThickTop);
     SetBit(options, xroThickBottom, v.ThickBot);
     SetBit(options, xroPhonetic, v.Ph);
+    SetBit(options, xroHeightStated, header.Height != 0xFFFF);
     header.Options = options;
-    if (v.OutlineLevel < 0 || v.OutlineLevel > 7)
-        Raise(u"row " + XmlIntToStr(row + 1) + u" has the outline level " +
-              XmlIntToStr(v.OutlineLevel) + u"; the sheet keeps at most 7 levels");
-    header.OutlineLevel = uint8_t(v.OutlineLevel);
+    header.OutlineLevel = uint8_t(OutlineLevel(v.OutlineLevel, u"row " + XmlIntToStr(row + 1)));
     FCells.StoreRowHeader(row, header);
     if (v.SpanFirst > 0) FSheet->CellMarks.SetRowSpan(row, v.SpanFirst, v.SpanLast);
 }
@@ -1574,7 +1581,8 @@ bool TXLSReadSheetData::DateValue(const UnicodeString& text, int32_t col, int32_
 }
 
 TXc12CellError TXLSReadSheetData::CellError(const UnicodeString& v, int32_t col, int32_t row) {
-    const TXc12CellError error = ErrorTextToCellError(v);
+    // Errors of newer programs ("#BLOCKED!") are kept as read.
+    const TXc12CellError error = Xc12ErrorTextCode(v);
     if (error != errUnknown) return error;
     ValueWarning(col, row, v, u"is no error value; it reads as #N/A");
     return errNA;
@@ -1687,12 +1695,32 @@ void TXLSReadSheetData::ValueWarning(int32_t col, int32_t row, const UnicodeStri
                                kErrCellValueRead);
 }
 
+void TXLSReadSheetData::LayoutWarning(const UnicodeString& what) {
+    if (!FManager->FErrors || ++FLayoutWarnings > kValueWarnings) return;
+    FManager->FErrors->Warning(u"sheet \"" + FSheet->Name + u"\", " + what, kErrCellValueRead);
+}
+
+int32_t TXLSReadSheetData::OutlineLevel(int32_t level, const UnicodeString& where) {
+    if (level >= 0 && level <= 7) return level;
+    const bool kept = level > 7 && level <= 255;
+    LayoutWarning(where + u": the outline level " + XmlIntToStr(level) +
+                  u" is outside the 0..7 levels a sheet shows; " +
+                  (kept ? u"kept as read" : u"read as 0"));
+    return kept ? level : 0;
+}
+
 void TXLSReadSheetData::EndValueWarnings() {
-    if (FValueWarnings <= kValueWarnings || !FManager->FErrors) return;
-    FManager->FErrors->Warning(u"sheet \"" + FSheet->Name + u"\": " +
-                                   XmlIntToStr(FValueWarnings - kValueWarnings) +
-                                   u" more cells, not named one by one",
-                               kErrCellValueRead);
+    if (!FManager->FErrors) return;
+    if (FValueWarnings > kValueWarnings)
+        FManager->FErrors->Warning(u"sheet \"" + FSheet->Name + u"\": " +
+                                       XmlIntToStr(FValueWarnings - kValueWarnings) +
+                                       u" more cells, not named one by one",
+                                   kErrCellValueRead);
+    if (FLayoutWarnings > kValueWarnings)
+        FManager->FErrors->Warning(u"sheet \"" + FSheet->Name + u"\": " +
+                                       XmlIntToStr(FLayoutWarnings - kValueWarnings) +
+                                       u" more rows and columns, not named one by one",
+                                   kErrCellValueRead);
 }
 
 // The four setters of the event cell under the formula record's names.
@@ -1972,9 +2000,7 @@ void TXLSReadSheetData::OnCol(x::TCT_Col& e) {
         Raise(u"the column range " + XmlIntToStr(e.FMin) + u".." + XmlIntToStr(e.FMax) +
               u" is outside the sheet");
     CheckStyle(e.FStyle, u"column " + XmlIntToStr(e.FMin));
-    if (e.FOutlineLevel < 0 || e.FOutlineLevel > 7)
-        Raise(u"column " + XmlIntToStr(e.FMin) + u" has the outline level " +
-              XmlIntToStr(e.FOutlineLevel) + u"; the sheet keeps at most 7 levels");
+    const int32_t level = OutlineLevel(e.FOutlineLevel, u"column " + XmlIntToStr(e.FMin));
     TXc12XF* xf = FManager->FStyleSheet->FXFs->GetItems(e.FStyle);
     FManager->FStyleSheet->XFEditor().UseStyle(xf);
     TXc12Column& column = *FSheet->Columns.Add(xf);
@@ -1984,7 +2010,7 @@ void TXLSReadSheetData::OnCol(x::TCT_Col& e) {
     // flag: written back as 0 it would hide the column.
     const bool width = e.FWidthSet && std::isfinite(e.FWidth);
     column.Width = width ? e.FWidth : 0;
-    column.OutlineLevel = e.FOutlineLevel;
+    column.OutlineLevel = level;
     TXc12ColumnOptions options = 0;
     SetBit(options, xcoHidden, e.FHidden);
     SetBit(options, xcoBestFit, e.FBestFit);
@@ -2048,8 +2074,9 @@ void TXLSReadXLSX::ReadSheet(const UnicodeString& rId) {
     if (f.Available()) {
         TXc12SheetFormatPr& format = FCurrSheet->SheetFormatPr;
         format.BaseColWidth = f.FBaseColWidth;
-        format.DefaultColWidth = f.FDefaultColWidth;
-        if (f.FDefaultColWidth > 0) FCurrSheet->Columns.DefColWidth = f.FDefaultColWidth;
+        if (std::isfinite(f.FDefaultColWidth)) format.DefaultColWidth = f.FDefaultColWidth;
+        if (f.FDefaultColWidth > 0 && std::isfinite(f.FDefaultColWidth))
+            FCurrSheet->Columns.DefColWidth = f.FDefaultColWidth;
         const double twips = f.FDefaultRowHeight * 20;
         if (twips > 0 && twips < 0xFFFF) format.DefaultRowHeight = twips;
         format.CustomHeight = f.FCustomHeight;

@@ -272,6 +272,7 @@ void TXLSReadXLSX::ReadXFs(const x::TCT_XfXpgList& list, TXc12XFs& xfs, bool cel
         if (e.FProtection.Available()) xf->FProtection = GetProtections(e.FProtection);
         xf->FQuotePrefix = e.FQuotePrefix;
         xf->FPivotButton = e.FPivotButton;
+        ReadExtensions(e.FExtLst, xf->FExtLst);
         xf->FHashvalid = false;
     }
 }
@@ -296,6 +297,7 @@ void TXLSReadXLSX::ReadCellStyles() {
         style->FCustomBuiltIn = e.FCustomBuiltin;
         style->FHidden = e.FHidden;
         style->FLevel = e.FILevel;
+        ReadExtensions(e.FExtLst, style->FExtLst);
         TXc12XF* xf = xfs.GetItems(e.FXfId);
         style->FXF = xf;
         styles.XFEditor().UseStyle(xf);
@@ -333,6 +335,7 @@ void TXLSReadXLSX::ReadDXFs() {
         if (e.FAlignment.Available()) GetAlignment(e.FAlignment, *dxf->AddAlignment());
         if (e.FBorder.Available()) GetBorders(e.FBorder, *dxf->AddBorder());
         if (e.FProtection.Available()) dxf->SetProtection(GetProtections(e.FProtection));
+        ReadExtensions(e.FExtLst, dxf->FExtLst);
     }
 }
 

@@ -107,7 +107,9 @@ void TXLSReadXLSX::ReadTable(const UnicodeString& rId) {
             column.XmlColumnPr.Xpath = c.FXmlColumnPr.FXpath;
             column.XmlColumnPr.Denormalized = c.FXmlColumnPr.FDenormalized;
             column.XmlColumnPr.XmlDataType = Enum(c.FXmlColumnPr.FXmlDataType, x12xdtString);
+            ReadExtensions(c.FXmlColumnPr.FExtLst, column.XmlColumnPr.ExtLst);
         }
+        ReadExtensions(c.FExtLst, column.ExtLst);
     }
     if (e.FTableStyleInfo.Available()) {
         const x::TCT_TableStyleInfo& s = e.FTableStyleInfo;

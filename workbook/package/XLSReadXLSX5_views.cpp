@@ -70,6 +70,7 @@ private:
     int32_t Zoom(int32_t value, bool zeroAllowed, const char16_t* element) const;
 
     void ReadSheetPr(const x::TCT_SheetPr& e);
+    void ReadDimension(const UnicodeString& ref);
     void CheckSheetFormatPr(const x::TCT_SheetFormatPr& e) const;
     void ReadSheetView(const x::TCT_SheetView& e, TXc12SheetView& v);
     void ReadPane(const x::TCT_Pane& e, TXc12Pane& pane);
@@ -177,8 +178,7 @@ int32_t TSheetFeatureReader::Zoom(int32_t value, bool zeroAllowed, const char16_
 
 void TSheetFeatureReader::Read(const x::TCT_Worksheet& ws) {
     if (ws.FSheetPr.Available()) ReadSheetPr(ws.FSheetPr);
-    // The dimension a file states is not taken: a save gives the area the
-    // cells take.
+    ReadDimension(ws.FDimension.FRef);
     if (ws.FSheetFormatPr.Available()) CheckSheetFormatPr(ws.FSheetFormatPr);
 
     if (ws.FSheetViews.Available()) {
@@ -186,6 +186,7 @@ void TSheetFeatureReader::Read(const x::TCT_Worksheet& ws) {
         const auto& list = ws.FSheetViews.FSheetViewXpgList;
         for (int i = 0; i < list.Count(); ++i)
             ReadSheetView(*list.GetItems(i), *FSheet.SheetViews.Add());
+        TXLSReadXLSX::ReadExtensions(ws.FSheetViews.FExtLst, FSheet.SheetViewsExtLst);
     }
     if (ws.FSheetProtection.Available()) ReadSheetProtection(ws.FSheetProtection);
 
@@ -194,6 +195,7 @@ void TSheetFeatureReader::Read(const x::TCT_Worksheet& ws) {
         FSheet.CustomSheetViews.Clear();
         for (int i = 0; i < custom.Count(); ++i)
             ReadCustomSheetView(*custom.GetItems(i), *FSheet.CustomSheetViews.Add());
+        TXLSReadXLSX::ReadExtensions(ws.FCustomSheetViews.FExtLst, FSheet.CustomSheetViewsExtLst);
     }
 
     // Phonetic properties name a font of the style sheet; without one they
@@ -343,6 +345,7 @@ void TSheetFeatureReader::ReadRecords(const x::TCT_Worksheet& ws) {
         r.ListDataValidation = e.FListDataValidation;
         r.CalculatedColumn = e.FCalculatedColumn;
     }
+    TXLSReadXLSX::ReadExtensions(ws.FIgnoredErrors.FExtLst, FSheet.IgnoredErrorsExtLst);
 
     const auto& tags = ws.FSmartTags.FCellSmartTagsXpgList;
     for (int i = 0; i < tags.Count(); ++i) {
@@ -406,7 +409,9 @@ void TSheetFeatureReader::ReadChart(const x::TCT_Chartsheet& cs) {
             v.WorkbookViewId =
                 Bounded(e.FWorkbookViewId, 0, INT32_MAX, u"a sheet view's workbook view");
             v.ZoomToFit = e.FZoomToFit;
+            TXLSReadXLSX::ReadExtensions(e.FExtLst, v.ExtLst);
         }
+        TXLSReadXLSX::ReadExtensions(cs.FSheetViews.FExtLst, FSheet.SheetViewsExtLst);
     }
     // A chart sheet's protection: its contents (the sheet flag of a
     // worksheet's) and its objects.
@@ -480,18 +485,60 @@ void TSheetFeatureReader::ReadSheetPr(const x::TCT_SheetPr& e) {
     }
 }
 
+void TSheetFeatureReader::ReadDimension(const UnicodeString& ref) {
+    // The area the file says the sheet uses, widened to the cells read; a
+    // ref that names no area is passed over (a save writes the area the
+    // cells take).
+    int32_t col1 = 0, row1 = 0, col2 = 0, row2 = 0;
+    if (ref.find(u':') == UnicodeString::npos) {
+        if (!RefStrToColRow(ref, col1, row1)) return;
+        col2 = col1;
+        row2 = row1;
+    } else if (!AreaStrToColRow(ref, col1, row1, col2, row2)) {
+        return;
+    }
+    if (col1 > col2) std::swap(col1, col2);
+    if (row1 > row2) std::swap(row1, row2);
+    if (col1 < 0 || row1 < 0 || col2 > XLS_MAXCOL || row2 > XLS_MAXROW) return;
+    TXLSCellArea area{row1, row2, col1, col2};
+    if (!FSheet.Cells->CalcDimensions()) {
+        const TXLSCellArea& cells = FSheet.Cells->Dimension();
+        area = TXLSCellArea{std::min(row1, cells.Row1), std::max(row2, cells.Row2),
+                            std::min(col1, cells.Col1), std::max(col2, cells.Col2)};
+    }
+    FSheet.SetDimension(area);
+}
+
 void TSheetFeatureReader::CheckSheetFormatPr(const x::TCT_SheetFormatPr& e) const {
-    Bounded(e.FOutlineLevelRow, 0, 7, u"the sheet's row outline level");
-    Bounded(e.FOutlineLevelCol, 0, 7, u"the sheet's column outline level");
-    Bounded(e.FBaseColWidth, 0, 255, u"the sheet's base column width");
-    if (!(std::isfinite(e.FDefaultColWidth) && e.FDefaultColWidth >= 0 &&
-          e.FDefaultColWidth <= 255))
-        Raise(u"the default column width " + XmlFloatToStr(e.FDefaultColWidth) +
-              u" is outside 0..255");
-    if (!(std::isfinite(e.FDefaultRowHeight) && e.FDefaultRowHeight >= 0 &&
-          e.FDefaultRowHeight <= 409.5))
-        Raise(u"the default row height " + XmlFloatToStr(e.FDefaultRowHeight) +
-              u" is outside 0..409.5 points");
+    // Values other programs open are kept as read; those past what the
+    // sheet shows are told of.
+    auto level = [this](int32_t value, const char16_t* element) {
+        if (value < 0 || value > 7)
+            Warn(element, XmlIntToStr(value) +
+                              u" is outside the 0..7 outline levels a sheet shows; kept as read");
+    };
+    level(e.FOutlineLevelRow, u"sheetFormatPr outlineLevelRow");
+    level(e.FOutlineLevelCol, u"sheetFormatPr outlineLevelCol");
+    if (e.FBaseColWidth < 0 || e.FBaseColWidth > 255)
+        Warn(u"sheetFormatPr baseColWidth",
+             XmlIntToStr(e.FBaseColWidth) +
+                 u" characters is outside the 0..255 a column shows; kept as read");
+    if (!std::isfinite(e.FDefaultColWidth))
+        Warn(u"sheetFormatPr defaultColWidth",
+             u"a width that is no number; the sheet keeps its default");
+    else if (e.FDefaultColWidth < 0 || e.FDefaultColWidth > 255)
+        Warn(u"sheetFormatPr defaultColWidth",
+             XmlFloatToStr(e.FDefaultColWidth) +
+                 u" characters is outside the 0..255 a column shows; kept as read");
+    if (!std::isfinite(e.FDefaultRowHeight))
+        Warn(u"sheetFormatPr defaultRowHeight",
+             u"a height that is no number; the sheet keeps its default");
+    else if (e.FDefaultRowHeight < 0 || e.FDefaultRowHeight > 409.5)
+        Warn(u"sheetFormatPr defaultRowHeight",
+             XmlFloatToStr(e.FDefaultRowHeight) + u" points is outside the 0..409.5 a row shows" +
+                 (e.FDefaultRowHeight > 0 && e.FDefaultRowHeight * 20 < 0xFFFF
+                      ? u"; kept as read"
+                      : u"; the sheet keeps its default"));
 }
 
 void TSheetFeatureReader::ReadSheetView(const x::TCT_SheetView& e, TXc12SheetView& v) {
@@ -530,6 +577,7 @@ void TSheetFeatureReader::ReadSheetView(const x::TCT_SheetView& e, TXc12SheetVie
                                               u" pivot selections; the first 4 are kept");
     for (int i = 0; i < std::min(pivots.Count(), kMaxSelections); ++i)
         ReadPivotSelection(*pivots.GetItems(i), *v.PivotSelection.Add());
+    TXLSReadXLSX::ReadExtensions(e.FExtLst, v.ExtLst);
 }
 
 void TSheetFeatureReader::ReadPane(const x::TCT_Pane& e, TXc12Pane& pane) {
@@ -679,6 +727,7 @@ void TSheetFeatureReader::ReadCustomSheetView(const x::TCT_CustomSheetView& e,
     if (e.FHeaderFooter.Available()) ReadHeaderFooter(e.FHeaderFooter, v.HeaderFooter);
     // The view's autofilter by the rules of the sheet's own.
     if (e.FAutoFilter.Available()) FOwner.ReadAutoFilter(e.FAutoFilter, v.AutoFilter);
+    TXLSReadXLSX::ReadExtensions(e.FExtLst, v.ExtLst);
 }
 
 void TSheetFeatureReader::ReadPrintOptions(const x::TCT_PrintOptions& e, TXc12PrintOptions& o) {

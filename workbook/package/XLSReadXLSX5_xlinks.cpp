@@ -144,6 +144,16 @@ const TXpgDOMNode* ChildNamed(const TXpgDOMNode& node, UnicodeStringView name) {
     return nullptr;
 }
 
+// The item of that name an mc:AlternateContent offers: its fallback's, or
+// else its first choice's; none when neither holds one.
+const TXpgDOMNode* AlternateItem(const TXpgDOMNode& block, UnicodeStringView name) {
+    for (UnicodeStringView branch : {u"Fallback", u"Choice"})
+        for (int i = 0; i < block.Count(); ++i)
+            if (Is(*block.GetItems(i), branch))
+                if (const TXpgDOMNode* item = ChildNamed(*block.GetItems(i), name)) return item;
+    return nullptr;
+}
+
 } // namespace
 
 bool TXLSReadXLSX::XLinkBool(const TXpgDOMAttribute& a, const UnicodeString& where) {
@@ -345,13 +355,36 @@ void TXLSReadXLSX::ReadOle(const TXpgDOMNode& node, const UnicodeString& where,
             continue;
         }
         slot = 1;
+        // Declarations on the list element go to the link's element, where
+        // the items written back still see them.
+        for (int k = 0; k < child.FAttributes.Count(); ++k) {
+            const TXpgDOMAttribute& a = *child.FAttributes.GetItems(k);
+            if (a.FName.rfind(u"xmlns:", 0) == 0 && !node.FAttributes.Find(a.FName))
+                KeepAttribute(a, ole.Kept);
+        }
         for (int j = 0; j < child.Count(); ++j) {
-            const TXpgDOMNode& e = *child.GetItems(j);
-            if (!Is(e, u"oleItem")) continue;
+            const TXpgDOMNode* e = child.GetItems(j);
+            std::shared_ptr<const TXpgDOMNode> alternate;
+            if (Is(*e, u"AlternateContent")) {
+                // Newer programs write each item as a choice of a newer
+                // form and a plain fallback: kept whole; the item's fields
+                // are those of the fallback's item, or the choice's.
+                alternate = KeptCopy(*e);
+                e = AlternateItem(*e, u"oleItem");
+                if (!e) {
+                    XLinkWarn(where + u": an mc:AlternateContent among the OLE items holds no "
+                                      u"item; it is kept as read");
+                    ole.Items.emplace_back().Alternate = std::move(alternate);
+                    continue;
+                }
+            } else if (!Is(*e, u"oleItem")) {
+                continue;
+            }
             TXc12XLinkOleItem& item = ole.Items.emplace_back();
+            item.Alternate = std::move(alternate);
             const UnicodeString place = where + u", OLE item " + XLSIntToStr(int64_t(ole.Items.size()));
-            for (int k = 0; k < e.FAttributes.Count(); ++k) {
-                const TXpgDOMAttribute& a = *e.FAttributes.GetItems(k);
+            for (int k = 0; k < e->FAttributes.Count(); ++k) {
+                const TXpgDOMAttribute& a = *e->FAttributes.GetItems(k);
                 if (a.FName == u"name") item.Name = a.FValue;
                 else if (a.FName == u"icon") item.Icon = XLinkBool(a, place);
                 else if (a.FName == u"advise") item.Advise = XLinkBool(a, place);

@@ -45,7 +45,10 @@ void TXLSWriteXLSX::WriteChartSheet(int32_t index) {
         e.FZoomScale = v.ZoomScale;
         e.FWorkbookViewId = v.WorkbookViewId;
         e.FZoomToFit = v.ZoomToFit;
+        WriteExtensions(v.ExtLst, e.FExtLst);
     }
+    if (sheet.SheetViews.Count() > 0)
+        WriteExtensions(sheet.SheetViewsExtLst, cs.FSheetViews.FExtLst);
 
     // The contents flag of a chart sheet is the sheet flag of a worksheet's.
     cs.FSheetProtection.FPassword = sheet.SheetProtection.Password;

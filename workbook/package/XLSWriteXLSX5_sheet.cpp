@@ -79,11 +79,12 @@ double DefaultRowTwips(const TXc12DataWorksheet& sheet) {
 
 // The height written as "ht" (points; 0 writes none). A row of the sheet's
 // default height that is not marked as of custom height needs none: readers
-// give it that height.
+// give it that height. A row read with a height keeps it as it was read.
 double RowHeightPoints(const TXc12DataWorksheet& sheet, const TXLSMMURowHeader& header) {
     if (header.Height == 0xFFFF) return 0;
     if (header.Height == DefaultRowTwips(sheet) &&
-        !TXLSWriteSheetData::Bit(header.Options, xroCustomHeight))
+        !TXLSWriteSheetData::Bit(header.Options, xroCustomHeight) &&
+        !TXLSWriteSheetData::Bit(header.Options, xroHeightStated))
         return 0;
     return header.Height / 20.0;
 }
@@ -91,10 +92,9 @@ double RowHeightPoints(const TXc12DataWorksheet& sheet, const TXLSMMURowHeader& 
 } // namespace
 
 UnicodeString TXLSWriteSheetData::WrittenErrorText(TXc12CellError error) {
-    // An error of no known kind (a text no program writes, read from a
-    // file) goes out as #N/A, the error other programs read such a text as.
-    return error > errUnknown && error <= errField ? CellErrorToErrorText(error)
-                                                   : UnicodeString(u"#N/A");
+    // An error without a text goes out as #N/A, the error other programs
+    // read an unknown text as.
+    return Xc12IsKnownCellError(error) ? CellErrorToErrorText(error) : UnicodeString(u"#N/A");
 }
 
 void TXLSWriteSheetData::Initiate() {
@@ -561,7 +561,6 @@ void TXLSWriteXLSX::WriteSheet(int32_t index) {
     for (int32_t i = 0; i < sheet.Tables.Count(); ++i)
         ws.FTableParts.FTablePartXpgList.Add()->FR_Id =
             WriteSheetTable(*sheet.Tables.GetItems(i), FOPCSheet);
-    ws.FTableParts.FCount = sheet.Tables.Count();
     WriteSheetPivotTables();
     WriteSheetKept(ws);
     SetRootAttributes(true);

@@ -255,6 +255,7 @@ void TXLSWriteXLSX::WriteXFs(const TXc12XFs& xfs, x::TCT_XfXpgList& list, const 
         GetProtection(xf->GetProtection(), e->FProtection);
         e->FQuotePrefix = xf->GetQuotePrefix();
         e->FPivotButton = xf->GetPivotButton();
+        WriteExtensions(xf->FExtLst, e->FExtLst);
     }
 }
 
@@ -272,6 +273,7 @@ void TXLSWriteXLSX::WriteCellStyles() {
         c->FILevel = s->GetLevel();
         c->FXfId = s->GetXF() ? s->GetXF()->GetIndex() : 0;
         c->FName = s->GetName();
+        WriteExtensions(s->FExtLst, c->FExtLst);
     }
 }
 
@@ -346,6 +348,7 @@ void TXLSWriteXLSX::WriteDXFs() {
         if (dxf->GetAlignment()) GetAlignment(*dxf->GetAlignment(), d->FAlignment);
         if (dxf->GetBorder()) GetBorders(*dxf->GetBorder(), d->FBorder);
         if (dxf->HasProtection()) GetProtection(dxf->GetProtection(), d->FProtection);
+        WriteExtensions(dxf->FExtLst, d->FExtLst);
     }
 }
 

@@ -72,7 +72,9 @@ UnicodeString TXLSWriteXLSX::WriteSheetTable(TXc12Table& table, TOPCItem* sheetI
             c.FXmlColumnPr.FXpath = pr.Xpath;
             c.FXmlColumnPr.FDenormalized = pr.Denormalized;
             c.FXmlColumnPr.FXmlDataType = uint8_t(pr.XmlDataType);
+            WriteExtensions(pr.ExtLst, c.FXmlColumnPr.FExtLst);
         }
+        WriteExtensions(column.ExtLst, c.FExtLst);
     }
 
     const TXc12TableStyleInfo& style = table.TableStyleInfo;

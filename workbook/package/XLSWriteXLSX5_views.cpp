@@ -91,8 +91,10 @@ void TXLSWriteXLSX::WriteSheetFeatures(x::TCT_Worksheet& ws) {
 
     WriteSheetRecords(ws);
 
-    if (sheet.CustomSheetViews.Count() > 0)
+    if (sheet.CustomSheetViews.Count() > 0) {
         WriteSheetCustomSheetViews(sheet.CustomSheetViews, ws.FCustomSheetViews);
+        WriteExtensions(sheet.CustomSheetViewsExtLst, ws.FCustomSheetViews.FExtLst);
+    }
 
     if (sheet.PhoneticPr.Assigned || sheet.PhoneticPr.FontId != 0) {
         x::TCT_PhoneticPr& ph = ws.FPhoneticPr;
@@ -139,7 +141,9 @@ void TXLSWriteXLSX::WriteSheetViews(const TXc12DataWorksheet& sheet, x::TCT_Shee
         for (int32_t j = 0; j < v.PivotSelection.Count(); ++j)
             WriteSheetPivotSelection(*v.PivotSelection.GetItems(j),
                                      *e.FPivotSelectionXpgList.Add());
+        WriteExtensions(v.ExtLst, e.FExtLst);
     }
+    WriteExtensions(sheet.SheetViewsExtLst, views.FExtLst);
 }
 
 void TXLSWriteXLSX::WriteSheetPane(const TXc12Pane& pane, x::TCT_Pane& e) {
@@ -253,6 +257,7 @@ void TXLSWriteXLSX::WriteSheetCustomSheetViews(const TXc12CustomSheetViews& view
         // The view's autofilter with its filter columns and sort state.
         if (v.AutoFilter.FilterColumns.Count() > 0 || v.AutoFilter.Active())
             WriteSheetAutoFilter(v.AutoFilter, c.FAutoFilter);
+        WriteExtensions(v.ExtLst, c.FExtLst);
     }
 }
 
@@ -436,6 +441,8 @@ void TXLSWriteXLSX::WriteSheetRecords(x::TCT_Worksheet& ws) {
         e.FListDataValidation = r.ListDataValidation;
         e.FCalculatedColumn = r.CalculatedColumn;
     }
+    if (sheet.IgnoredErrors.Count() > 0)
+        WriteExtensions(sheet.IgnoredErrorsExtLst, ws.FIgnoredErrors.FExtLst);
 
     WriteSheetSmartTags(ws.FSmartTags);
     WriteWebPublishItems(sheet.WebPublishItems, ws.FWebPublishItems);
@@ -465,7 +472,6 @@ void TXLSWriteXLSX::WriteSheetSmartTags(x::TCT_SmartTags& e) {
 
 void TXLSWriteXLSX::WriteWebPublishItems(const TXc12WebPublishItems& items,
                                          x::TCT_WebPublishItems& list) {
-    list.FCount = items.Count();
     for (int32_t i = 0; i < items.Count(); ++i) {
         const TXc12WebPublishItem& w = *items.GetItems(i);
         x::TCT_WebPublishItem& e = *list.FWebPublishItemXpgList.Add();

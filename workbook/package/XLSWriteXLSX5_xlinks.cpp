@@ -179,6 +179,10 @@ void TXLSWriteXLSX::WriteOle(TXPGDocXLink& doc, TOPCItem* item, const TXc12XLink
     if (!ole.Items.empty()) {
         TXpgDOMNode& items = *e.AddChild(u"oleItems");
         for (const TXc12XLinkOleItem& oleItem : ole.Items) {
+            if (oleItem.Alternate) {
+                items.Insert(oleItem.Alternate->Clone());
+                continue;
+            }
             TXpgDOMNode& i = *items.AddChild(u"oleItem");
             i.AddAttribute(u"name", oleItem.Name);
             PutBool(i, u"icon", oleItem.Icon);

@@ -619,6 +619,9 @@ TXpgElement* TXpgElement::HandleElement(TXpgElementReader& reader) {
 void TXpgElement::AssignAttributes(const TXpgTagAttributes& attributes) {
     const TXpgClass& c = Class();
     for (int i = 0; i < attributes.Count(); ++i) {
+        // A class that looks at the first attribute only passes over the
+        // rest (attributes of namespaces the file may ignore do not count).
+        if ((c.flags & xclFirstAttribute) && i > 0 && !attributes.Ignorable(i - 1)) break;
         const TXpgAttrDef* found = nullptr;
         for (uint16_t k = 0; k < c.attrCount && !found; ++k) {
             const TXpgAttrDef& a = c.attrs[k];
@@ -634,7 +637,8 @@ void TXpgElement::AssignAttributes(const TXpgTagAttributes& attributes) {
                 found->enumType->Find(value) < 0)
                 FOwner->FErrors.Error(xemUnknownValue, attributes.QName(i) + u"=" + value, 0);
             ReadValue(*this, *found, value);
-        } else if (!attributes.Ignorable(i) && !(FOwner->FUnit->quietLeaves && c.attrCount == 0)) {
+        } else if (!attributes.Ignorable(i) && !(c.flags & xclQuietAttributes) &&
+                   !(FOwner->FUnit->quietLeaves && c.attrCount == 0)) {
             ReportUnknownAttribute(attributes.QName(i));
         }
     }

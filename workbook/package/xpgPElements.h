@@ -261,6 +261,11 @@ enum : uint8_t {
     xclKeep = 4,           // keeps its content as written
     xclStreams = 8,        // has stream children (its AfterTag fires their read events)
     xclNoAssign = 16,      // Assign copies nothing
+    // Attributes the class does not take are passed over without a report.
+    xclQuietAttributes = 32,
+    // Only the element's first attribute is looked at (reported when the
+    // class does not take it); the others are passed over without a report.
+    xclFirstAttribute = 64,
 };
 
 struct TXpgClass {

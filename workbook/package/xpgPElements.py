@@ -218,6 +218,10 @@ def parse_top(unit, tokens, where):
                 k.choice = True
             elif t == "assign=none":
                 k.no_assign = True
+            elif t == "attrs=quiet":
+                k.flags.append("xclQuietAttributes")
+            elif t == "attrs=first":
+                k.flags.append("xclFirstAttribute")
             else:
                 raise DefError(f"unknown class option {t}")
         unit.classes[name] = k

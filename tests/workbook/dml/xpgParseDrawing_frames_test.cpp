@@ -309,6 +309,47 @@ TEST(DrawingFrames, LocksOfEveryKindReadTheirFlagsAndReportOthers) {
         EXPECT_NE(built.find(part), std::string::npos) << part << "\n" << built;
 }
 
+// Attributes on the parts of frames, groups and connectors that take none,
+// on the one-cell and absolute anchors, their markers and the drawing's
+// root (what other programs add there) are passed over without a report;
+// one on a part that has attributes of its own still is reported.
+TEST(DrawingFrames, AttributesOnPartsWithoutAttributesArePassedOverQuietly) {
+    const std::string frame =
+        "<xdr:graphicFrame><xdr:nvGraphicFramePr x=\"1\"><xdr:cNvPr id=\"7\" name=\"Chart 6\"/>"
+        "<xdr:cNvGraphicFramePr y=\"2\"/></xdr:nvGraphicFramePr><xdr:xfrm><a:off x=\"0\" y=\"0\"/>"
+        "<a:ext cx=\"0\" cy=\"0\"/></xdr:xfrm><a:graphic z=\"3\"><a:graphicData uri=\"" +
+        kChartNs + "\"><c:chart xmlns:c=\"" + kChartNs + "\" xmlns:r=\"" + kRelNs +
+        "\" r:id=\"rId1\"/></a:graphicData></a:graphic></xdr:graphicFrame>";
+    const std::string group =
+        "<xdr:grpSp><xdr:nvGrpSpPr a=\"1\"><xdr:cNvPr id=\"5\" name=\"Group 4\"/>"
+        "<xdr:cNvGrpSpPr b=\"2\"/></xdr:nvGrpSpPr><xdr:grpSpPr/><xdr:cxnSp><xdr:nvCxnSpPr "
+        "c=\"3\"><xdr:cNvPr id=\"9\" name=\"Connector 8\"/><xdr:cNvCxnSpPr d=\"4\"/>"
+        "</xdr:nvCxnSpPr><xdr:spPr/></xdr:cxnSp></xdr:grpSp>";
+    const std::string oneCell =
+        "<xdr:oneCellAnchor e=\"5\"><xdr:from "
+        "f=\"6\"><xdr:col>1</xdr:col><xdr:colOff>0</xdr:colOff>"
+        "<xdr:row>1</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:ext cx=\"1\" cy=\"1\"/>" +
+        group + "<xdr:clientData/></xdr:oneCellAnchor>";
+    const std::string absolute = "<xdr:absoluteAnchor g=\"7\"><xdr:pos x=\"0\" y=\"0\"/>"
+                                 "<xdr:ext cx=\"1\" cy=\"1\"/>" +
+                                 frame + "<xdr:clientData/></xdr:absoluteAnchor>";
+    std::string head = kHead;
+    head.insert(head.size() - 1, " editAs=\"oneCell\"");
+    std::vector<UnicodeString> errors;
+    const std::string saved = RoundTrip(head + Anchor(frame) + oneCell + absolute + kTail, &errors);
+    EXPECT_TRUE(errors.empty()) << Utf8(errors.front());
+    EXPECT_NE(saved.find("Connector 8"), std::string::npos) << saved;
+
+    // A part with attributes of its own still reports one it does not take.
+    RoundTrip(kHead +
+                  Anchor("<xdr:cxnSp><xdr:nvCxnSpPr><xdr:cNvPr id=\"9\" name=\"C\" h=\"8\"/>"
+                         "<xdr:cNvCxnSpPr/></xdr:nvCxnSpPr><xdr:spPr/></xdr:cxnSp>") +
+                  kTail,
+              &errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(Utf8(errors[0]), "Row 0: Unknown Attribute \"h\"");
+}
+
 TEST(DrawingFrames, ADrawingIsSavedToAFileAndLoadedFromIt) {
     TempDir tmp;
     const std::string file = (tmp.path() / "drawing.xml").string();

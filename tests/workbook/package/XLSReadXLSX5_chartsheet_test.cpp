@@ -17,6 +17,7 @@
 #include "tests/common/outside_tools.h"
 #include "tests/workbook/package/package_test_util.h"
 #include "tests/workbook/package/read_package.h"
+#include "tests/workbook/package/saved_differences.h"
 #include "workbook/api/XLSErrorManager5.h"
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/api/XLSWorksheet5.h"
@@ -255,13 +256,19 @@ namespace {
 // of its own and of its custom view, a VML drawing (a button), the VML
 // drawing of its header pictures and a background picture; and every
 // element of the part: properties, views, protection, a custom view, page
-// setup, header and footer, web publishing items.
+// setup, header and footer, web publishing items; the view and the views with
+// their extension lists.
 const std::string kFullChartsheet =
     "<chartsheet xmlns=\"" + kMain + "\" xmlns:r=\"" + kRelNs +
     "\"><sheetPr published=\"0\" codeName=\"Chart1\"><tabColor rgb=\"FFFF0000\"/></sheetPr>"
     "<sheetViews><sheetView tabSelected=\"1\" zoomScale=\"120\" workbookViewId=\"0\" "
-    "zoomToFit=\"1\"/></sheetViews><sheetProtection password=\"CC1A\" content=\"1\" "
-    "objects=\"1\"/><customSheetViews><customSheetView "
+    "zoomToFit=\"1\"><extLst><ext uri=\"{3E2D1C0B-0000-4000-8000-000000000001}\" "
+    "xmlns:x15=\"http://schemas.microsoft.com/office/spreadsheetml/2010/11/main\">"
+    "<x15:mark v=\"1\"/></ext></extLst></sheetView><extLst><ext "
+    "uri=\"{3E2D1C0B-0000-4000-8000-000000000002}\" "
+    "xmlns:x15=\"http://schemas.microsoft.com/office/spreadsheetml/2010/11/main\">"
+    "<x15:mark v=\"2\"/></ext></extLst></sheetViews><sheetProtection password=\"CC1A\" "
+    "content=\"1\" objects=\"1\"/><customSheetViews><customSheetView "
     "guid=\"{6F0E3F6B-1C6A-4B52-9B0D-5B0F5C3E2A11}\" scale=\"80\" state=\"hidden\" "
     "zoomToFit=\"1\"><pageMargins left=\"1\" right=\"1\" top=\"1\" bottom=\"1\" header=\"0.5\" "
     "footer=\"0.5\"/><pageSetup paperSize=\"9\" orientation=\"portrait\" r:id=\"rId3\"/>"
@@ -274,7 +281,8 @@ const std::string kFullChartsheet =
     "</oddFooter></headerFooter><drawing r:id=\"rId1\"/><legacyDrawing r:id=\"rId4\"/>"
     "<legacyDrawingHF r:id=\"rId5\"/><picture r:id=\"rId6\"/><webPublishItems count=\"1\">"
     "<webPublishItem id=\"7\" divId=\"Chart_7\" sourceType=\"chart\" sourceRef=\"A1:D9\" "
-    "sourceObject=\"Chart 1\" destinationFile=\"C:\\web\\chart.htm\" title=\"Sales\"/></webPublishItems></chartsheet>";
+    "sourceObject=\"Chart 1\" destinationFile=\"C:\\web\\chart.htm\" "
+    "title=\"Sales\"/></webPublishItems></chartsheet>";
 
 const std::string kButtonVml =
     "<xml xmlns:v=\"urn:schemas-microsoft-com:vml\" "
@@ -521,6 +529,60 @@ TEST(ReadXLSXChartSheet, AChartSheetWhoseDrawingIsMissingIsToldOfAndSavedWithout
         {kPython, std::string(TAVRO_SOURCE_DIR) + "/tests/workbook/package/check_references.py",
          to.string(), "xl/chartsheets/sheet2.xml"});
     EXPECT_EQ(references.status, 0) << references.out << references.err;
+}
+
+// A sheet's part whose root is of another kind than its relationship says
+// (a dialog sheet's holding a formula cell under a worksheet relationship)
+// would read as an empty sheet of the relationship's kind and be saved so:
+// it is kept as read, told of, and openpyxl and LibreOffice read the same
+// from the saved file as from the file read.
+TEST(ReadXLSXChartSheet, APartOfAnotherKindThanItsRelationshipIsKeptAsRead) {
+    const std::string dialog = "<dialogsheet xmlns=\"" + kMain +
+                               "\"><sheetData><row r=\"1\"><c r=\"A1\"><f>1+1</f><v>2</v></c>"
+                               "<c r=\"B1\"><v>5</v></c></row></sheetData></dialogsheet>";
+    const struct {
+        const char* label;
+        std::string package;
+        std::string part; // the kept part
+        const char* warning;
+    } cases[] = {
+        {"a dialog sheet under a worksheet relationship",
+         Package({{"Dialog1", dialog}, {"Data", Data()}}), "xl/worksheets/sheet1.xml",
+         "W3012: Invalid value in sheet \"Dialog1\": its relationship names a worksheet part, but "
+         "the part holds a \"dialogsheet\"; the sheet is kept as read, without its cells"},
+        {"a worksheet under a dialog sheet relationship",
+         Workbook("Dialog1", "dialogsheet", Data(), {}), "xl/dialogsheets/sheet1.xml",
+         "W3012: Invalid value in sheet \"Dialog1\": its relationship names a dialogsheet part, "
+         "but the part holds a \"worksheet\"; the sheet is kept as read, without its cells"},
+        {"a worksheet under a chart sheet relationship",
+         Workbook("Chart1", "chartsheet", Data(), {}), "xl/chartsheets/sheet1.xml",
+         "W3012: Invalid value in sheet \"Chart1\": its relationship names a chartsheet part, but "
+         "the part holds a \"worksheet\"; the sheet is kept as read, without its cells"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        DARAViroZuzudER5 book;
+        book.Errors().SetSaveToList(true);
+        ASSERT_EQ(LoadBytes(book, c.package), "");
+        std::vector<std::string> warnings;
+        for (const TXLSErrorListItem& item : book.Errors().ErrorList())
+            warnings.push_back(Utf8(item.Text));
+        ASSERT_FALSE(warnings.empty());
+        EXPECT_EQ(warnings[0], c.warning);
+        const std::string saved = SaveBytes(book);
+        EXPECT_EQ(Entry(saved, c.part), Entry(c.package, c.part));
+        // Saved again from the saved file: still the same part.
+        DARAViroZuzudER5 again;
+        ASSERT_EQ(LoadBytes(again, saved), "");
+        EXPECT_EQ(Entry(SaveBytes(again), c.part), Entry(c.package, c.part));
+
+        if (!outside_tools::Missing({outside_tools::openpyxl, outside_tools::libreoffice}).empty())
+            continue;
+        const TSeenElsewhere before = SeenElsewhere(c.package), after = SeenElsewhere(saved);
+        EXPECT_EQ(after.openpyxl, before.openpyxl);
+        EXPECT_EQ(after.libreoffice, before.libreoffice);
+    }
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl, outside_tools::libreoffice);
 }
 
 } // namespace XLSReadXLSX5_chartsheet_test

@@ -962,4 +962,48 @@ TEST(ReadXLSXKept, APivotCacheThatNoPivotTableUsesIsLeftOutWithItsParts) {
 
 } // namespace
 
+// A relationship no reader takes keeps its part for the save; one whose
+// target lies outside the package names no part of it: it is dropped with
+// what it names, and told of. The parts inside the package stay.
+TEST(ReadXLSXKept, ARelationshipOutsideThePackageIsDroppedAndToldOf) {
+    const std::string custom = "http://example.com/relationships/custom";
+    const std::string package = WithParts(
+        Package({{"Data", Sheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>")}}),
+        {{"_rels/.rels", Rels({{"rId1", OfficeRelType("officeDocument"), "xl/workbook.xml"},
+                               {"rId7", custom, "../outside.xml"},
+                               {"rId8", custom, "inside.xml"}})},
+         {"xl/_rels/workbook.xml.rels",
+          Rels({{"rId1", OfficeRelType("worksheet"), "worksheets/sheet1.xml"},
+                {"rId9", custom, "../../../up.xml"},
+                {"rId10", custom, "/../abs.xml"}})},
+         {"inside.xml", "<inside/>"},
+         {"up.xml", "<up/>"}});
+    DARAViroZuzudER5 book;
+    book.Errors().SetSaveToList(true);
+    ASSERT_EQ(ErrorOf([&] {
+                  TMemoryStream stream(package);
+                  book.LoadFromStream(stream);
+              }),
+              "");
+    std::vector<std::string> warnings;
+    for (const TXLSErrorListItem& item : book.Errors().ErrorList())
+        warnings.push_back(Utf8(item.Text));
+    EXPECT_EQ(warnings,
+              (std::vector<std::string>{
+                  "W3012: Invalid value in the relationships of the package: \"rId7\" names "
+                  "\"../outside.xml\", outside the package; the part is dropped",
+                  "W3012: Invalid value in the relationships of \"xl/workbook.xml\": \"rId9\" "
+                  "names \"../../../up.xml\", outside the package; the part is dropped",
+                  "W3012: Invalid value in the relationships of \"xl/workbook.xml\": \"rId10\" "
+                  "names \"/../abs.xml\", outside the package; the part is dropped"}));
+    TMemoryStream out;
+    book.SaveToStream(out);
+    std::string names;
+    for (auto& [name, data] : ReadZip(out.AsString()))
+        names += name + " ";
+    EXPECT_NE(names.find("inside.xml"), std::string::npos) << names;
+    EXPECT_EQ(names.find("up.xml"), std::string::npos) << names;
+    EXPECT_EQ(names.find("outside"), std::string::npos) << names;
+}
+
 } // namespace XLSReadXLSX5_kept_test

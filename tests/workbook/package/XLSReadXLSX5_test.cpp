@@ -628,8 +628,7 @@ TEST(ReadXLSX, SheetDataInUnusualFormsReadsTheSameEveryWay) {
          "<c r=\"L1\"><x:f>12</x:f><v>12</v></c><c r=\"M1\"><f t='normal' ca=\"&#49;\">13</f>"
          "<v>13</v></c><c r=\"N1\"><f si=\"_x0031_\" t=\"shared\" ref=\"N1\">14</f><v>14</v>"
          "</c><c r=\"O1\"><f>1</f>x<v>15</v></c><c r=\"P1\"><f ref=\"" +
-             std::string(40, 'A') +
-             "\">16</f><v>16</v></c></row>",
+             std::string(40, 'A') + "\">16</f><v>16</v></c></row>",
          "P1 type 6 style 0 kind 0 16"},
         {"alternate content in a row",
          "<row r=\"1\"><mc:AlternateContent><mc:Choice Requires=\"x14ac\"><c r=\"A1\"><v>1</v>"
@@ -657,10 +656,11 @@ TEST(ReadXLSX, SheetDataInUnusualFormsReadsTheSameEveryWay) {
          "more cells than the sheet has columns"},
         {"a bad date", "<row r=\"1\"><c r=\"A1\" t=\"d\"><v>yesterday</v></c></row>",
          "S!A1 s yesterday"},
-        {"a bad height", "<row r=\"1\" ht=\"4000\"><c r=\"A1\"><v>1</v></c></row>",
-         "outside 0..3276 points"},
+        // Row settings past what the sheet shows are read leniently (see
+        // ReadXLSXSheet.LayoutValuesPastWhatASheetShowsAreReadAsTheyAre).
+        {"a bad height", "<row r=\"1\" ht=\"4000\"><c r=\"A1\"><v>1</v></c></row>", "S!A1 n 1"},
         {"a bad outline level", "<row r=\"1\" outlineLevel=\"9\"><c r=\"A1\"><v>1</v></c></row>",
-         "at most 7 levels"},
+         "S!A1 n 1"},
         {"a bad area of a shared formula",
          "<row r=\"1\"><c r=\"A1\"><f t=\"shared\" si=\"0\" ref=\"A1:\">1</f><v>1</v></c></row>",
          "the shared formula has the invalid area \"A1:\""},
@@ -670,8 +670,7 @@ TEST(ReadXLSX, SheetDataInUnusualFormsReadsTheSameEveryWay) {
         {"a bad error result of a formula",
          "<row r=\"1\"><c r=\"A1\" t=\"e\"><f>1</f><v>#OOPS</v></c></row>", "S!A1 e #N/A"},
         {"a formula's result from a shared string that is none",
-         "<row r=\"1\"><c r=\"B1\" t=\"s\"><f>1</f><v>5</v></c></row>",
-         "B1 type 7 style 0"},
+         "<row r=\"1\"><c r=\"B1\" t=\"s\"><f>1</f><v>5</v></c></row>", "B1 type 7 style 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -914,8 +913,6 @@ TEST(ReadXLSX, OutOfRangeIndexesFailClearlyAndTheComponentKeepsItsWorkbook) {
          "invalid cell reference \"XFE1\""},
         {"row position", Package({{"S", Sheet("<row r=\"1048577\"/>")}}),
          "row number 1048577 is outside the sheet"},
-        {"outline level", Package({{"S", Sheet("<row r=\"1\" outlineLevel=\"8\"/>")}}),
-         "at most 7 levels"},
         {"name's sheet",
          Package({{"S", Sheet("")}}, "", "",
                  "<definedNames><definedName name=\"x\" localSheetId=\"4\">1</definedName>"
@@ -965,33 +962,33 @@ TEST(ReadXLSX, OneBadValueIsReadAndToldOfWithItsPlace) {
     EXPECT_EQ(Utf8(ws.GetAsString(2, 0)), "not a date");
     EXPECT_EQ(Utf8(ws.GetAsString(3, 0)), "#SPILL!");
     EXPECT_EQ(Utf8(ws.GetAsString(4, 0)), "#CALC!");
-    EXPECT_EQ(Utf8(ws.GetAsString(5, 0)), "#N/A");
+    EXPECT_EQ(Utf8(ws.GetAsString(5, 0)), "#BLAH!"); // of an error's shape: kept
     EXPECT_EQ(Utf8(ws.GetAsString(6, 0)), "#FIELD!");
     EXPECT_EQ(ws.GetAsFloat(7, 0), 5);
     EXPECT_EQ(Utf8(ws.GetAsString(8, 0)), "#N/A");
     std::vector<std::string> warnings;
     for (const TXLSErrorListItem& item : book.Errors().ErrorList())
         warnings.push_back(Utf8(item.Text));
-    EXPECT_EQ(warnings,
-              (std::vector<std::string>{
-                  "W3012: Invalid value in sheet \"Data\", cell B1: \"7\" names no shared string "
-                  "(there are 1); the cell reads as empty",
-                  "W3012: Invalid value in sheet \"Data\", cell C1: \"not a date\" is no date; it "
-                  "reads as text",
-                  "W3012: Invalid value in sheet \"Data\", cell F1: \"#BLAH!\" is no error value; it "
-                  "reads as #N/A",
-                  "W3012: Invalid value in sheet \"Data\", cell I1: \"#WHAT\" is no error value; it "
-                  "reads as #N/A"}));
+    EXPECT_EQ(
+        warnings,
+        (std::vector<std::string>{
+            "W3012: Invalid value in sheet \"Data\", cell B1: \"7\" names no shared string "
+            "(there are 1); the cell reads as empty",
+            "W3012: Invalid value in sheet \"Data\", cell C1: \"not a date\" is no date; it "
+            "reads as text",
+            "W3012: Invalid value in sheet \"Data\", cell I1: \"#WHAT\" is no error value; it "
+            "reads as #N/A"}));
     // Written back: the newer errors as they were, the unknown ones as #N/A.
+    // (I1's text is no error: its formula's result is #N/A.)
     TMemoryStream saved;
     book.SaveToStream(saved);
     std::string xml;
     for (auto& [name, data] : ReadZip(saved.AsString()))
         if (name == "xl/worksheets/sheet1.xml") xml = data;
     xml.erase(std::remove(xml.begin(), xml.end(), '\r'), xml.end());
-    for (const char* part :
-         {"<c r=\"D1\" t=\"e\"><v>#SPILL!</v></c>", "<f>H1*2</f><v>#CALC!</v>",
-          "<f>H1+1</f><v>#FIELD!</v>", "<c r=\"F1\" t=\"e\"><v>#N/A</v></c>"})
+    for (const char* part : {"<c r=\"D1\" t=\"e\"><v>#SPILL!</v></c>", "<f>H1*2</f><v>#CALC!</v>",
+                             "<f>H1+1</f><v>#FIELD!</v>", "<c r=\"F1\" t=\"e\"><v>#BLAH!</v></c>",
+                             "<f>H1-1</f><v>#N/A</v>"})
         EXPECT_NE(xml.find(part), std::string::npos) << part << "\n" << xml;
 }
 
@@ -1201,8 +1198,8 @@ TEST(ReadXLSX, ValuesOfAnotherFormThanTheirTypeAreToldOfAndSavedValid) {
          "cell D1: \"inf\" is no finite number; it reads as #NUM!"},
         {"<c r=\"E1\" t=\"b\"><v>2</v></c>", "b 0",
          "cell E1: \"2\" is no truth value; it reads as FALSE"},
-        {"<c r=\"F1\" t=\"e\"><v>#WHAT?</v></c>", "e #N/A",
-         "cell F1: \"#WHAT?\" is no error value; it reads as #N/A"},
+        {"<c r=\"F1\" t=\"e\"><v>#what?</v></c>", "e #N/A",
+         "cell F1: \"#what?\" is no error value; it reads as #N/A"},
         {"<c r=\"G1\"><f>1+1</f><v>two</v></c>", "n 0",
          "cell G1: \"two\" is no number; it reads as 0"},
         {"<c r=\"H1\" t=\"b\"><f>TRUE()</f><v>yes</v></c>", "b 0",

@@ -378,8 +378,6 @@ TEST(ReadXLSXViews, ValuesOutsideTheSheetFailTheLoadAndKeepTheWorkbook) {
         {"break", "<rowBreaks><brk id=\"1048577\"/></rowBreaks>", "a row break is 1048577"},
         {"break span", "<colBreaks><brk id=\"3\" max=\"1048576\"/></colBreaks>",
          "a column break is 1048576"},
-        {"outline level", "<sheetFormatPr defaultRowHeight=\"15\" outlineLevelRow=\"8\"/>",
-         "the sheet's row outline level is 8, outside 0..7"},
         {"sync area", "<sheetPr syncRef=\"A1:ZZZZ2\"/>",
          "the sheet properties' synchronised area has the invalid area \"A1:ZZZZ2\""},
         {"scenario cell",

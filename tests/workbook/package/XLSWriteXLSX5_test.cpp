@@ -1669,7 +1669,8 @@ TEST(WriteXLSX, EveryWorkbookSettingOfAFileComesBackElementForElement) {
 }
 
 // A table with every attribute the table writer carries, its columns with
-// theirs, and the styles its differential formats and cell styles name.
+// theirs (and the extension lists of a column and its XML mapping), and the
+// styles its differential formats and cell styles name.
 const std::string kTableStyles =
     "<styleSheet xmlns=\"" + kMain +
     "\"><fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>"
@@ -1697,7 +1698,12 @@ const std::string kEveryTableAttribute =
     "<tableColumns count=\"3\"><tableColumn id=\"1\" uniqueName=\"u1\" name=\"Item\" "
     "totalsRowLabel=\"Sum\" headerRowDxfId=\"1\" dataDxfId=\"0\" totalsRowDxfId=\"1\" "
     "headerRowCellStyle=\"Head\" dataCellStyle=\"Normal\" totalsRowCellStyle=\"Head\">"
-    "<xmlColumnPr mapId=\"1\" xpath=\"/root/item\" denormalized=\"1\" xmlDataType=\"string\"/>"
+    "<xmlColumnPr mapId=\"1\" xpath=\"/root/item\" denormalized=\"1\" xmlDataType=\"string\">"
+    "<extLst><ext uri=\"{7A4F1C22-0000-4000-8000-000000000001}\" xmlns:x15=\""
+    "http://schemas.microsoft.com/office/spreadsheetml/2010/11/main\"><x15:mark v=\"1\"/>"
+    "</ext></extLst></xmlColumnPr><extLst><ext uri=\"{7A4F1C22-0000-4000-8000-000000000002}\" "
+    "xmlns:x15=\"http://schemas.microsoft.com/office/spreadsheetml/2010/11/main\">"
+    "<x15:mark v=\"2\"/></ext></extLst>"
     "</tableColumn><tableColumn id=\"2\" name=\"Qty\" totalsRowFunction=\"average\"/>"
     "<tableColumn id=\"3\" name=\"Twice\" totalsRowFunction=\"custom\">"
     "<calculatedColumnFormula array=\"1\">Stock[[#This Row],[Qty]]*2</calculatedColumnFormula>"

@@ -244,7 +244,8 @@ TEST(WriteXLSXViews, PeersReadTheSettingsTheEngineWritesAndKeeps) {
 }
 
 // Every sheet-level setting the feature writer copies, each attribute away
-// from its default, in the worksheet's order. A protected range's hash is
+// from its default, in the worksheet's order, with the extension lists of
+// views, custom views and ignored errors. A protected range's hash is
 // given as the range writes it back, with six digits.
 const std::string kEverySetting =
     "<sheetPr syncHorizontal=\"1\" syncVertical=\"1\" syncRef=\"B2:C3\" "
@@ -272,7 +273,15 @@ const std::string kEverySetting =
     "avgSubtotal=\"1\" maxSubtotal=\"1\" minSubtotal=\"1\" productSubtotal=\"1\" "
     "countSubtotal=\"1\" stdDevSubtotal=\"1\" stdDevPSubtotal=\"1\" varSubtotal=\"1\" "
     "varPSubtotal=\"1\"><x v=\"1\"/><x v=\"3\"/></reference></references></pivotArea>"
-    "</pivotSelection></sheetView></sheetViews>"
+    "</pivotSelection>"
+    "<extLst><ext uri=\"{5C1A0E33-0000-4000-8000-000000000001}\" "
+    "xmlns:x15=\"http://schemas.microsoft.com/office/spreadsheetml/2010/11/main\">"
+    "<x15:mark v=\"1\"/></ext></extLst>"
+    "</sheetView>"
+    "<extLst><ext uri=\"{5C1A0E33-0000-4000-8000-000000000002}\" "
+    "xmlns:x15=\"http://schemas.microsoft.com/office/spreadsheetml/2010/11/main\">"
+    "<x15:mark v=\"2\"/></ext></extLst>"
+    "</sheetViews>"
     "<sheetFormatPr baseColWidth=\"10\" defaultColWidth=\"12.5\" defaultRowHeight=\"16\" "
     "customHeight=\"1\" zeroHeight=\"1\" thickTop=\"1\" thickBottom=\"1\" "
     "outlineLevelRow=\"1\" outlineLevelCol=\"2\"/>"
@@ -312,7 +321,15 @@ const std::string kEverySetting =
     "header=\"0.5\" footer=\"0.5\"/><printOptions gridLines=\"1\" verticalCentered=\"1\"/>"
     "<pageSetup orientation=\"landscape\" scale=\"50\" draft=\"1\"/><headerFooter "
     "alignWithMargins=\"0\"><oddFooter>&amp;P</oddFooter></headerFooter><autoFilter "
-    "ref=\"A1:B2\"/></customSheetView></customSheetViews>"
+    "ref=\"A1:B2\"/>"
+    "<extLst><ext uri=\"{5C1A0E33-0000-4000-8000-000000000003}\" "
+    "xmlns:x15=\"http://schemas.microsoft.com/office/spreadsheetml/2010/11/main\">"
+    "<x15:mark v=\"3\"/></ext></extLst>"
+    "</customSheetView>"
+    "<extLst><ext uri=\"{5C1A0E33-0000-4000-8000-000000000004}\" "
+    "xmlns:x15=\"http://schemas.microsoft.com/office/spreadsheetml/2010/11/main\">"
+    "<x15:mark v=\"4\"/></ext></extLst>"
+    "</customSheetViews>"
     "<mergeCells count=\"1\"><mergeCell ref=\"C5:D6\"/></mergeCells>"
     "<phoneticPr fontId=\"1\" type=\"Hiragana\" alignment=\"center\"/>"
     "<hyperlinks><hyperlink ref=\"A1\" location=\"Data!B2\" tooltip=\"tip\" "
@@ -338,6 +355,9 @@ const std::string kEverySetting =
     "<ignoredErrors><ignoredError sqref=\"A1:A9 C1\" evalError=\"1\" twoDigitTextYear=\"1\" "
     "numberStoredAsText=\"1\" formula=\"1\" formulaRange=\"1\" unlockedFormula=\"1\" "
     "emptyCellReference=\"1\" listDataValidation=\"1\" calculatedColumn=\"1\"/>"
+    "<extLst><ext uri=\"{5C1A0E33-0000-4000-8000-000000000005}\" "
+    "xmlns:x15=\"http://schemas.microsoft.com/office/spreadsheetml/2010/11/main\">"
+    "<x15:mark v=\"5\"/></ext></extLst>"
     "</ignoredErrors>"
     "<smartTags><cellSmartTags r=\"A1\"><cellSmartTag type=\"0\" deleted=\"1\" "
     "xmlBased=\"1\"><cellSmartTagPr key=\"k\" val=\"v\"/><cellSmartTagPr key=\"k2\" "

@@ -12,6 +12,7 @@
 #include "tests/common/outside_tools.h"
 #include "tests/workbook/package/package_test_util.h"
 #include "tests/workbook/package/read_package.h"
+#include "tests/workbook/package/saved_differences.h"
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/model/Xc12Manager5.h"
 #include "workbook/package/xpgPSimpleDOM.h"
@@ -491,6 +492,89 @@ TEST(XLinks, UnreadableValuesAreReportedAndLeftOut) {
     ASSERT_EQ(warnings.size(), 2u) << testing::PrintToString(warnings);
     EXPECT_NE(warnings[0].find("no link part by \"rIdGone\""), std::string::npos) << warnings[0];
     EXPECT_NE(warnings[1].find("holds no external link"), std::string::npos) << warnings[1];
+}
+
+// An OLE link as Excel writes it: each item a choice of the newer form with
+// its cached values and a plain item for older readers. The blocks come
+// back whole in their places (with the plain item beside them), the model
+// holds each item by its fallback's name, and the formula naming the item
+// shows the same value elsewhere before and after.
+TEST(XLinks, AnOleLinksAlternateItemsComeBackWhole) {
+    const std::string mc = "http://schemas.openxmlformats.org/markup-compatibility/2006";
+    const std::string link =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+        "<externalLink xmlns=\"" +
+        kMain + "\" xmlns:mc=\"" + mc +
+        "\" mc:Ignorable=\"x14\" "
+        "xmlns:x14=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/main\">"
+        "<oleLink xmlns:r=\"" +
+        kRelNs +
+        "\" r:id=\"rId1\" progId=\"Excel.Sheet.12\"><oleItems>"
+        "<mc:AlternateContent xmlns:mc=\"" +
+        mc +
+        "\"><mc:Choice Requires=\"x14\">"
+        "<x14:oleItem name=\"!Sheet!R300C19\" advise=\"1\" preferPic=\"1\"><x14:values "
+        "rows=\"1\" cols=\"1\"><x14:value><x14:val>42</x14:val></x14:value></x14:values>"
+        "</x14:oleItem></mc:Choice><mc:Fallback><oleItem name=\"!Sheet!R300C19\" advise=\"1\" "
+        "preferPic=\"1\"/></mc:Fallback></mc:AlternateContent><oleItem name=\"Plain\" icon=\"1\"/>"
+        "</oleItems></oleLink></externalLink>";
+    const std::string original = WithParts(
+        Package({{"Data", Sheet("<row r=\"1\"><c r=\"A1\"><f>[1]!'!Sheet!R300C19'</f><v>42</v>"
+                                "</c><c r=\"B1\"><v>7</v></c></row>")}},
+                "", "",
+                "<externalReferences><externalReference r:id=\"rId2\"/></externalReferences>"),
+        {{"xl/_rels/workbook.xml.rels",
+          Rels({{"rId1", OfficeRelType("worksheet"), "worksheets/sheet1.xml"},
+                {"rId2", LinkType(), "externalLinks/externalLink1.xml"}})},
+         {"xl/externalLinks/externalLink1.xml", link},
+         {"xl/externalLinks/_rels/externalLink1.xml.rels",
+          Rels({{"rId1", OfficeRelType("oleObject"), "!file:///C:/data/Sheet.xlsx"}})}});
+    DARAViroZuzudER5 book;
+    book.Errors().SetSaveToList(true);
+    ASSERT_EQ(Load(book, original), "");
+    EXPECT_EQ(Warnings(book), std::vector<std::string>{});
+    const std::string read = DumpAll(book);
+    EXPECT_EQ(read,
+              "[1] ole file:///C:/data/Sheet.xlsx " + OfficeRelType("oleObject") +
+                  " Excel.Sheet.12\n"
+                  " item !Sheet!R300C19 advise pic\n"
+                  " item Plain icon\n"
+                  "root xmlns:mc=" +
+                  mc +
+                  "\n"
+                  "root mc:Ignorable=x14\n"
+                  "root xmlns:x14=http://schemas.microsoft.com/office/spreadsheetml/2009/9/main\n");
+    const std::string saved = SaveBytes(book);
+    const std::string part = Entry(saved, "xl/externalLinks/externalLink1.xml");
+    EXPECT_EQ(Children(part, "externalLink/oleLink/oleItems"), "mc:AlternateContent oleItem");
+
+    DARAViroZuzudER5 again;
+    again.Errors().SetSaveToList(true);
+    ASSERT_EQ(Load(again, saved), "");
+    EXPECT_EQ(Warnings(again), std::vector<std::string>{});
+    EXPECT_EQ(DumpAll(again), read);
+
+    TAVRO_SKIP_WITHOUT(outside_tools::python);
+    // The blocks element for element, the rest of the part as the model
+    // writes it.
+    TempDir dir;
+    const std::string from = write_file(dir.path() / "original.xlsx", original).string();
+    const std::string to = write_file(dir.path() / "saved.xlsx", saved).string();
+    const std::string script =
+        std::string(TAVRO_SOURCE_DIR) + "/tests/workbook/package/alternate_content.py";
+    const ProgramResult before =
+        run_program({kPython, script, from, "xl/externalLinks/externalLink1.xml"});
+    const ProgramResult after =
+        run_program({kPython, script, to, "xl/externalLinks/externalLink1.xml"});
+    ASSERT_EQ(before.status, 0) << before.err;
+    EXPECT_EQ(std::count(before.out.begin(), before.out.end(), '\n'), 1) << before.out;
+    EXPECT_EQ(after.out, before.out);
+    EXPECT_EQ(SavedDifferences(original, saved, {"xl/externalLinks/externalLink1.xml"}), "");
+
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl, outside_tools::libreoffice);
+    const TSeenElsewhere seenBefore = SeenElsewhere(original), seenAfter = SeenElsewhere(saved);
+    EXPECT_EQ(seenAfter.openpyxl, seenBefore.openpyxl);
+    EXPECT_EQ(seenAfter.libreoffice, seenBefore.libreoffice);
 }
 
 } // namespace XLSWriteXLSX5_xlinks_test

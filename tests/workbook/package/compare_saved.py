@@ -46,6 +46,9 @@ compare_parts.OTHER_DEFAULTS.update({
     ("customWorkbookView", "showComments"): "commIndicator",
     ("filters", "calendarType"): "none",
     ("table", "headerRowCount"): "1",
+    # counts of lists the writer leaves to the list itself
+    ("tableParts", "count"): "*",
+    ("webPublishItems", "count"): "*",
 })
 
 
