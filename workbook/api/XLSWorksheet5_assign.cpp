@@ -26,7 +26,7 @@ void TXLSWorksheet::Clear() {
     ClearColumnRecords(0, XLS_MAXCOL);
     FDrawing->Clear();
     FSheet->Clear();
-    if (FOwnSheetView) FOwnSheetView = std::make_unique<TXc12SheetView>();
+    if (FXc12SheetView) FXc12SheetView = std::make_unique<TXc12SheetView>();
     FRows->Clear();
     GetPane()->Clear();
     FProtection->Clear();
@@ -40,6 +40,7 @@ void TXLSWorksheet::Clear() {
         FPrintSettings->SetPaperSize(FManager->FDefaultPaperSz);
     FCurrFindPos = -1;
     FCurrFindCol = FCurrFindRow = 0;
+    FTabColor = 0x20000000;
     TXLSCellArea none;
     SetCellArea(none, 0, 0, 0, 0);
     FSheet->SetDimension(none);
