@@ -128,13 +128,15 @@ TXLSCmdFormatValue* TXLSCmdFormatValues::Add(TXLSCmdFormatCommand command,
 
 TXLSCmdFormat::TXLSCmdFormat(TXc12Manager* manager)
     : FManager(manager), FStyles(manager->FStyleSheet.get()) {
-    FAlignment = std::make_unique<TXLSCmdFormatAlignment>(FStyles, &FAssigneds[caAlignment]);
-    FNumFmt = std::make_unique<TXLSCmdFormatNumber>(FStyles, &FAssigneds[caNumber],
+    FAlignment = std::make_unique<TXLSCmdFormatAlignment>(this, FStyles->FXFs.get());
+    FNumFmt = std::make_unique<TXLSCmdFormatNumber>(this, FStyles->FNumFmts.get(),
                                                      manager->FErrors);
-    FFont = std::make_unique<TXLSCmdFormatFont>(FStyles, &FAssigneds[caFont]);
-    FFill = std::make_unique<TXLSCmdFormatFill>(FStyles, &FAssigneds[caFill]);
-    FBorder = std::make_unique<TXLSCmdFormatBorder>(FStyles, &FAssigneds[caBorder]);
-    FProtect = std::make_unique<TXLSCmdFormatProtection>(&FAssigneds[caProtection]);
+    FFont = std::make_unique<TXLSCmdFormatFont>(this, FStyles->FFonts.get());
+    FFill =
+        std::make_unique<TXLSCmdFormatFill>(this, FStyles->FFills.get(), &FStyles->Colors());
+    FBorder = std::make_unique<TXLSCmdFormatBorder>(this, FStyles->FBorders.get(),
+                                                    &FStyles->Colors());
+    FProtect = std::make_unique<TXLSCmdFormatProtection>(this, FStyles->FXFs.get());
     FSearchXF.FNumFmt = &FSearchNumFmt;
     FSearchXF.FFont = &FSearchFont;
     FSearchXF.FFill = &FSearchFill;

@@ -194,9 +194,13 @@ public:
     // when nullptr) at the position set positions; no use is taken.
     TXc12XF* MakeXF(const TXc12XF* current, TCmdBorderSides positions);
 
-private:
+    // The categories of formatting; each setting raises its own flag when
+    // something of it is stated and lowers it when cleared.
     enum Category { caAlignment, caProtection, caNumber, caFill, caFont, caBorder, caCount };
+    void SetStated(Category c, bool value) { FAssigneds[c] = value; }
     bool Stated(Category c) const { return FAssigneds[c]; }
+
+private:
     void RunCommands();
     void CheckSheet() const;
     // The merge step of one position (stored or empty cell).

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/win/code_page.h"
+#include "workbook/api/XLSCmdFormat5.h"
 #include "workbook/api/XLSErrorManager5.h"
 #include "workbook/api/XLSUtils5.h"
 
@@ -82,15 +83,28 @@ void TXLSCmdFormatColor::ExcelSwatch(int32_t color, int32_t tintRow) {
 
 // Font.
 
-TXLSCmdFormatFont::TXLSCmdFormatFont(TXc12DataStyleSheet* styles, bool* flag)
-    : FStyles(styles), FFlag(flag),
-      FColor(&FFont.GetPColor(), &styles->Colors(), [this] { SetAssigned(cffpColor); }) {
+namespace {
+
+// The owner's flag of the category, when there is an owner.
+void SetOwnerStated(TXLSCmdFormat* owner, TXLSCmdFormat::Category category, bool value) {
+    if (owner) owner->SetStated(category, value);
+}
+
+} // namespace
+
+TXLSCmdFormatFont::TXLSCmdFormatFont(TXLSCmdFormat* owner, TXc12Fonts* fonts)
+    : FOwner(owner), FFonts(fonts),
+      FColor(&FFont.GetPColor(), &fonts->FSheet->Colors(), [this] { SetAssigned(cffpColor); }) {
     Clear();
+}
+
+const TXc12WorkbookColors& TXLSCmdFormatFont::Colors() const {
+    return FFonts->FSheet->Colors();
 }
 
 void TXLSCmdFormatFont::SetAssigned(TCmdFmtFontProp prop) {
     FAssigneds[prop] = true;
-    *FFlag = true;
+    SetOwnerStated(FOwner, TXLSCmdFormat::caFont, true);
 }
 
 void TXLSCmdFormatFont::SetName(const UnicodeString& name) {
@@ -142,12 +156,12 @@ void TXLSCmdFormatFont::SetCharset(int32_t value) {
 }
 
 void TXLSCmdFormatFont::SetDefault() {
-    FFont.Assign(*FStyles->FFonts->GetDefaultFont());
+    FFont.Assign(*FFonts->GetDefaultFont());
 }
 
 void TXLSCmdFormatFont::ClearAssigned() {
     std::fill(std::begin(FAssigneds), std::end(FAssigneds), false);
-    *FFlag = false;
+    SetOwnerStated(FOwner, TXLSCmdFormat::caFont, false);
 }
 
 void TXLSCmdFormatFont::Clear() {
@@ -159,10 +173,10 @@ void TXLSCmdFormatFont::Clear() {
 void TXLSCmdFormatFont::Assign(const TXc12Font& font) {
     ClearAssigned();
     SetDefault();
-    const TXc12Font& def = *FStyles->FFonts->GetDefaultFont();
+    const TXc12Font& def = *FFonts->GetDefaultFont();
     if (font.GetName() != def.GetName()) SetName(font.GetName());
     if (font.GetSize() != def.GetSize()) SetSize(font.GetSize());
-    const TXc12WorkbookColors& colors = FStyles->Colors();
+    const TXc12WorkbookColors& colors = Colors();
     if (Xc12ColorToRGB(font.GetColor(), 0, colors) != Xc12ColorToRGB(def.GetColor(), 0, colors))
         SetAssigned(cffpColor);
     TXc12FontStyles bits = Xc12FontStyleBit(xfsBold) | Xc12FontStyleBit(xfsItalic);
@@ -186,11 +200,16 @@ void TXLSCmdFormatFont::Merge(const TXc12Font& current, TXc12Font& result) const
 
 // Fill.
 
-TXLSCmdFormatFill::TXLSCmdFormatFill(TXc12DataStyleSheet* styles, bool* flag)
-    : FStyles(styles), FFlag(flag),
-      FBgColor(&FFill.GetPFgColor(), &styles->Colors(), [this] { BgColorChanged(); }),
-      FPatColor(&FFill.GetPBgColor(), &styles->Colors(), [this] { PatColorChanged(); }) {
+TXLSCmdFormatFill::TXLSCmdFormatFill(TXLSCmdFormat* owner, TXc12Fills* fills,
+                                     const TXc12WorkbookColors* colors)
+    : FOwner(owner), FFills(fills),
+      FBgColor(&FFill.GetPFgColor(), colors, [this] { BgColorChanged(); }),
+      FPatColor(&FFill.GetPBgColor(), colors, [this] { PatColorChanged(); }) {
     Clear();
+}
+
+void TXLSCmdFormatFill::Stated(bool value) {
+    SetOwnerStated(FOwner, TXLSCmdFormat::caFill, value);
 }
 
 void TXLSCmdFormatFill::BgColorChanged() {
@@ -198,30 +217,30 @@ void TXLSCmdFormatFill::BgColorChanged() {
     if (FFill.GetPatternType() == efpNone)
         SetPatternStyle(efpSolid);
     else
-        *FFlag = true;
+        Stated(true);
 }
 
 void TXLSCmdFormatFill::PatColorChanged() {
     FAssigneds[fgColor] = FAssigneds[bgColor] = FAssigneds[pattern] = true;
-    *FFlag = true;
+    Stated(true);
 }
 
 void TXLSCmdFormatFill::SetPatternStyle(TXc12FillPattern value) {
     FFill.SetPatternType(value);
     FAssigneds[pattern] = true;
-    *FFlag = true;
+    Stated(true);
 }
 
 void TXLSCmdFormatFill::SetNoColor(bool value) {
     FNoColor = value;
-    *FFlag = true;
+    Stated(true);
 }
 
 void TXLSCmdFormatFill::Clear() {
     std::fill(std::begin(FAssigneds), std::end(FAssigneds), false);
-    FFill.Assign(*FStyles->FFills->DefaultFill());
+    FFill.Assign(*FFills->DefaultFill());
     FNoColor = false;
-    *FFlag = false;
+    Stated(false);
 }
 
 void TXLSCmdFormatFill::Merge(const TXc12Fill& current, TXc12Fill& result) const {
@@ -234,16 +253,21 @@ void TXLSCmdFormatFill::Merge(const TXc12Fill& current, TXc12Fill& result) const
 
 // Border.
 
-TXLSCmdFormatBorder::TXLSCmdFormatBorder(TXc12DataStyleSheet* styles, bool* flag)
-    : FStyles(styles), FFlag(flag), FCmdColor(&FColor, &styles->Colors()) {
+TXLSCmdFormatBorder::TXLSCmdFormatBorder(TXLSCmdFormat* owner, const TXc12Borders* borders,
+                                         const TXc12WorkbookColors* colors)
+    : FOwner(owner), FStyleBorders(borders), FCmdColor(&FColor, colors) {
     Clear();
+}
+
+void TXLSCmdFormatBorder::Stated(bool value) {
+    SetOwnerStated(FOwner, TXLSCmdFormat::caBorder, value);
 }
 
 void TXLSCmdFormatBorder::SetSide(TCmdBorderSide side, bool value) {
     FSides[side] = value ? ctsTrue : ctsFalse;
     FBorders[side].FColor = FColor;
     FBorders[side].FStyle = FStyle;
-    *FFlag = true;
+    Stated(true);
 }
 
 void TXLSCmdFormatBorder::Preset(TCmdBorderSidePreset preset) {
@@ -267,10 +291,10 @@ void TXLSCmdFormatBorder::Preset(TCmdBorderSidePreset preset) {
 
 void TXLSCmdFormatBorder::Clear() {
     std::fill(std::begin(FSides), std::end(FSides), ctsUnassigned);
-    const TXc12BorderPr& left = *FStyles->FBorders->DefaultBorder()->Edge(0);
+    const TXc12BorderPr& left = *FStyleBorders->DefaultBorder()->Edge(0);
     FColor = left.FColor;
     FStyle = left.FStyle;
-    *FFlag = false;
+    Stated(false);
 }
 
 TCmdBorderSides TXLSCmdFormatBorder::TrueSides() const {
@@ -345,17 +369,21 @@ TCurrencyData ProcessCurrency() {
 
 } // namespace
 
-TXLSCmdFormatNumber::TXLSCmdFormatNumber(TXc12DataStyleSheet* styles, bool* flag,
+TXLSCmdFormatNumber::TXLSCmdFormatNumber(TXLSCmdFormat* owner, TXc12NumberFormats* numFmts,
                                          TXLSErrorManager* errors)
-    : FStyles(styles), FFlag(flag), FErrors(errors) {
+    : FOwner(owner), FNumFmts(numFmts), FErrors(errors) {
     Clear();
     FDecimals = -1;
+}
+
+void TXLSCmdFormatNumber::Stated(bool value) {
+    SetOwnerStated(FOwner, TXLSCmdFormat::caNumber, value);
 }
 
 void TXLSCmdFormatNumber::SetFormat(const UnicodeString& code) {
     FNumFmt = code;
     FAssigned = true;
-    *FFlag = true;
+    Stated(true);
 }
 
 void TXLSCmdFormatNumber::SetDecimals(int32_t value) {
@@ -410,7 +438,7 @@ void TXLSCmdFormatNumber::SetScientific(bool value) {
 }
 
 void TXLSCmdFormatNumber::Clear() {
-    FNumFmt = FStyles->FNumFmts->DefaultNumFmt()->GetValue();
+    FNumFmt = FNumFmts->DefaultNumFmt()->GetValue();
     FAssigned = false;
     FDecimals = 0;
     FThousands = false;
@@ -420,7 +448,7 @@ void TXLSCmdFormatNumber::Clear() {
     FPercentage = false;
     FFractions = xnffNone;
     FScientific = false;
-    *FFlag = false;
+    Stated(false);
 }
 
 UnicodeString TXLSCmdFormatNumber::BuildFormat() const {
@@ -505,32 +533,32 @@ UnicodeString TXLSCmdFormatNumber::BuildFormat() const {
 
 // Alignment.
 
-TXLSCmdFormatAlignment::TXLSCmdFormatAlignment(TXc12DataStyleSheet* styles, bool* flag)
-    : FStyles(styles), FFlag(flag) {
+TXLSCmdFormatAlignment::TXLSCmdFormatAlignment(TXLSCmdFormat* owner, TXc12XFs* xfs)
+    : FOwner(owner), FXFs(xfs) {
     Clear();
 }
 
 void TXLSCmdFormatAlignment::Stated(Attr attr) {
     FAssigneds[attr] = true;
-    *FFlag = true;
+    SetOwnerStated(FOwner, TXLSCmdFormat::caAlignment, true);
 }
 
 void TXLSCmdFormatAlignment::SetOption(TXc12AlignmentOption option, Attr attr, bool value) {
-    SetBit(FAlignment.FOptions, option, value);
+    SetBit(Alignment().FOptions, option, value);
     Stated(attr);
 }
 
 void TXLSCmdFormatAlignment::SetHorizontal(TXc12HorizAlignment value) {
-    FAlignment.FHorizAlignment = value;
+    Alignment().FHorizAlignment = value;
     Stated(aHoriz);
 }
 void TXLSCmdFormatAlignment::SetVertical(TXc12VertAlignment value) {
-    FAlignment.FVertAlignment = value;
+    Alignment().FVertAlignment = value;
     Stated(aVert);
 }
 void TXLSCmdFormatAlignment::SetIndent(int32_t value) {
     if (value < 0) return;
-    FAlignment.FIndent = value;
+    Alignment().FIndent = value;
     Stated(aIndent);
 }
 void TXLSCmdFormatAlignment::SetJustifyDistributed(bool value) {
@@ -547,23 +575,23 @@ void TXLSCmdFormatAlignment::SetMergeCells(bool value) {
     Stated(aMerge);
 }
 void TXLSCmdFormatAlignment::SetRotation(int32_t value) {
-    FAlignment.FRotation = std::clamp(value, -180, 180);
+    Alignment().FRotation = std::clamp(value, -180, 180);
     Stated(aRotation);
 }
 void TXLSCmdFormatAlignment::SetTextDirection(TXc12ReadOrder value) {
-    FAlignment.FReadingOrder = value;
+    Alignment().FReadingOrder = value;
     Stated(aDirection);
 }
 
 void TXLSCmdFormatAlignment::Clear() {
     std::fill(std::begin(FAssigneds), std::end(FAssigneds), false);
-    FAlignment.Assign(FStyles->FXFs->DefaultXF()->GetAlignment());
-    *FFlag = false;
+    Alignment().Assign(FXFs->DefaultXF()->GetAlignment());
+    SetOwnerStated(FOwner, TXLSCmdFormat::caAlignment, false);
 }
 
 void TXLSCmdFormatAlignment::Merge(const TXc12CellAlignment& current,
                                    TXc12CellAlignment& result) const {
-    const TXc12CellAlignment& s = FAlignment;
+    const TXc12CellAlignment& s = Alignment();
     result.Assign(current);
     result.FOptions = 0;
     result.FHorizAlignment = FAssigneds[aHoriz] ? s.FHorizAlignment : current.FHorizAlignment;
@@ -582,19 +610,29 @@ void TXLSCmdFormatAlignment::Merge(const TXc12CellAlignment& current,
 
 // Protection.
 
+TXLSCmdFormatProtection::TXLSCmdFormatProtection(TXLSCmdFormat* owner, TXc12XFs* xfs)
+    : FOwner(owner), FXFs(xfs) {
+    Clear();
+}
+
+void TXLSCmdFormatProtection::Stated(bool value) {
+    SetOwnerStated(FOwner, TXLSCmdFormat::caProtection, value);
+}
+
 void TXLSCmdFormatProtection::SetLocked(bool value) {
     FAssignLocked = value ? ctsTrue : ctsFalse;
-    *FFlag = true;
+    Stated(true);
 }
 
 void TXLSCmdFormatProtection::SetHidden(bool value) {
     FAssignHidden = value ? ctsTrue : ctsFalse;
-    *FFlag = true;
+    Stated(true);
 }
 
 void TXLSCmdFormatProtection::Clear() {
     FAssignLocked = FAssignHidden = ctsUnassigned;
-    *FFlag = false;
+    FXF.SetProtection(FXFs->DefaultXF()->GetProtection());
+    Stated(false);
 }
 
 TXc12CellProtections TXLSCmdFormatProtection::Merge(TXc12CellProtections current) const {

@@ -5,8 +5,9 @@
 // attribute, what the caller stated; its merge writes the combined category
 // into the command's scratch format: a stated attribute replaces the value
 // of the format being changed, an unstated one keeps it. Every setting
-// raises and lowers its category's flag in the owning command, which runs
-// only the merges of flagged categories.
+// raises and lowers its category's flag in the owning command (FOwner),
+// which runs only the merges of flagged categories; a setting made without
+// a command raises no flag.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "workbook/model/Xc12DataStyleSheet5.h"
 
 class TFont; // platform/vcl/core/graphics.h
+class TXLSCmdFormat;
 
 enum TCmdTriState : int32_t { ctsTrue, ctsFalse, ctsUnassigned };
 
@@ -105,7 +107,8 @@ private:
 
 class TXLSCmdFormatFont {
 public:
-    TXLSCmdFormatFont(TXc12DataStyleSheet* styles, bool* flag);
+    // fonts: the style sheet's fonts (the default font, and its colours).
+    TXLSCmdFormatFont(TXLSCmdFormat* owner, TXc12Fonts* fonts);
 
     // A name that is empty after trimming blanks is ignored.
     void SetName(const UnicodeString& name);
@@ -148,11 +151,13 @@ public:
     // from current.
     void Merge(const TXc12Font& current, TXc12Font& result) const;
 
+    TXLSCmdFormat* FOwner; // borrowed, may be nullptr
+    TXc12Fonts* FFonts;    // borrowed
+
 private:
     void SetAssigned(TCmdFmtFontProp prop);
+    const TXc12WorkbookColors& Colors() const;
 
-    TXc12DataStyleSheet* FStyles; // borrowed
-    bool* FFlag;                  // the command's font flag
     TXc12Font FFont;
     TXLSCmdFormatColor FColor;
     bool FAssigneds[CMD_FONT_PROPS] = {};
@@ -160,7 +165,8 @@ private:
 
 class TXLSCmdFormatFill {
 public:
-    TXLSCmdFormatFill(TXc12DataStyleSheet* styles, bool* flag);
+    // fills: the style sheet's fills (the default fill); colors: its colours.
+    TXLSCmdFormatFill(TXLSCmdFormat* owner, TXc12Fills* fills, const TXc12WorkbookColors* colors);
 
     // The colour a solid fill paints (the fill's foreground colour). Stating
     // it on a fill without a pattern makes the pattern solid.
@@ -179,13 +185,15 @@ public:
     // pattern from the scratch fill, the others from current.
     void Merge(const TXc12Fill& current, TXc12Fill& result) const;
 
+    TXLSCmdFormat* FOwner; // borrowed, may be nullptr
+    TXc12Fills* FFills;    // borrowed
+
 private:
     enum { fgColor, bgColor, pattern };
     void BgColorChanged();
     void PatColorChanged();
+    void Stated(bool value);
 
-    TXc12DataStyleSheet* FStyles; // borrowed
-    bool* FFlag;
     TXc12Fill FFill;
     TXLSCmdFormatColor FBgColor;
     TXLSCmdFormatColor FPatColor;
@@ -195,7 +203,10 @@ private:
 
 class TXLSCmdFormatBorder {
 public:
-    TXLSCmdFormatBorder(TXc12DataStyleSheet* styles, bool* flag);
+    // borders: the style sheet's borders (the default border); colors: its
+    // colours.
+    TXLSCmdFormatBorder(TXLSCmdFormat* owner, const TXc12Borders* borders,
+                        const TXc12WorkbookColors* colors);
 
     // The line style and colour that the next side statements take.
     void SetStyle(TXc12CellBorderStyle value) { FStyle = value; }
@@ -213,11 +224,13 @@ public:
     // The border merge for a cell with the position set positions.
     void Merge(const TXc12Border& current, TXc12Border& result, TCmdBorderSides positions) const;
 
+    TXLSCmdFormat* FOwner; // borrowed, may be nullptr
+
 private:
     void MergeSide(TCmdBorderSide side, const TXc12BorderPr& current, TXc12BorderPr& result) const;
+    void Stated(bool value);
 
-    TXc12DataStyleSheet* FStyles; // borrowed
-    bool* FFlag;
+    const TXc12Borders* FStyleBorders; // borrowed: the style sheet's borders
     TXc12CellBorderStyle FStyle = cbsNone;
     TXc12Color FColor;
     TXLSCmdFormatColor FCmdColor;
@@ -236,8 +249,9 @@ class TXLSErrorManager;
 
 class TXLSCmdFormatNumber {
 public:
+    // numFmts: the style sheet's number formats (the default format);
     // errors, when given, hears of a currency locale nobody knows.
-    TXLSCmdFormatNumber(TXc12DataStyleSheet* styles, bool* flag,
+    TXLSCmdFormatNumber(TXLSCmdFormat* owner, TXc12NumberFormats* numFmts,
                         TXLSErrorManager* errors = nullptr);
 
     void SetFormat(const UnicodeString& code);
@@ -266,11 +280,13 @@ public:
     // The format code the number settings give.
     UnicodeString BuildFormat() const;
 
+    TXLSCmdFormat* FOwner;          // borrowed, may be nullptr
+    TXc12NumberFormats* FNumFmts; // borrowed
+
 private:
     void Rebuild() { SetFormat(BuildFormat()); }
+    void Stated(bool value);
 
-    TXc12DataStyleSheet* FStyles; // borrowed
-    bool* FFlag;
     TXLSErrorManager* FErrors; // borrowed, may be nullptr
     UnicodeString FNumFmt;
     int32_t FDecimals = -1;
@@ -286,15 +302,16 @@ private:
 
 class TXLSCmdFormatAlignment {
 public:
-    TXLSCmdFormatAlignment(TXc12DataStyleSheet* styles, bool* flag);
+    // xfs: the style sheet's cell formats (the default format's alignment).
+    TXLSCmdFormatAlignment(TXLSCmdFormat* owner, TXc12XFs* xfs);
 
     void SetHorizontal(TXc12HorizAlignment value);
-    TXc12HorizAlignment GetHorizontal() const { return FAlignment.FHorizAlignment; }
+    TXc12HorizAlignment GetHorizontal() const { return Alignment().FHorizAlignment; }
     void SetVertical(TXc12VertAlignment value);
-    TXc12VertAlignment GetVertical() const { return FAlignment.FVertAlignment; }
+    TXc12VertAlignment GetVertical() const { return Alignment().FVertAlignment; }
     // A negative indent is ignored.
     void SetIndent(int32_t value);
-    int32_t GetIndent() const { return FAlignment.FIndent; }
+    int32_t GetIndent() const { return Alignment().FIndent; }
     void SetJustifyDistributed(bool value);
     bool GetJustifyDistributed() const { return Option(foJustifyLastLine); }
     void SetWrapText(bool value);
@@ -306,12 +323,17 @@ public:
     bool GetMergeCells() const { return FMergeCells; }
     // Clamped to -180..180.
     void SetRotation(int32_t value);
-    int32_t GetRotation() const { return FAlignment.FRotation; }
+    int32_t GetRotation() const { return Alignment().FRotation; }
     void SetTextDirection(TXc12ReadOrder value);
-    TXc12ReadOrder GetTextDirection() const { return FAlignment.FReadingOrder; }
+    TXc12ReadOrder GetTextDirection() const { return Alignment().FReadingOrder; }
     void Clear();
 
     void Merge(const TXc12CellAlignment& current, TXc12CellAlignment& result) const;
+
+    TXLSCmdFormat* FOwner; // borrowed, may be nullptr
+    TXc12XFs* FXFs;        // borrowed
+    // The scratch format whose alignment holds the stated values.
+    TXc12XF FXF;
 
 private:
     enum Attr {
@@ -326,32 +348,46 @@ private:
         aDirection,
         aCount
     };
-    bool Option(TXc12AlignmentOption option) const { return FAlignment.FOptions & (1u << option); }
+    const TXc12CellAlignment& Alignment() const { return FXF.GetAlignment(); }
+    TXc12CellAlignment& Alignment() { return FXF.GetAlignment(); }
+    bool Option(TXc12AlignmentOption option) const {
+        return Alignment().FOptions & (1u << option);
+    }
     void SetOption(TXc12AlignmentOption option, Attr attr, bool value);
     void Stated(Attr attr);
 
-    TXc12DataStyleSheet* FStyles; // borrowed
-    bool* FFlag;
-    TXc12CellAlignment FAlignment;
     bool FMergeCells = false;
     bool FAssigneds[aCount] = {};
 };
 
 class TXLSCmdFormatProtection {
 public:
-    explicit TXLSCmdFormatProtection(bool* flag) : FFlag(flag) {}
+    // xfs: the style sheet's cell formats (the default format's protection).
+    TXLSCmdFormatProtection(TXLSCmdFormat* owner, TXc12XFs* xfs);
 
     void SetLocked(bool value);
     void SetHidden(bool value);
-    // True only when stated as true.
-    bool GetLocked() const { return FAssignLocked == ctsTrue; }
-    bool GetHidden() const { return FAssignHidden == ctsTrue; }
+    // As stated; unstated, as the scratch format has it (the default
+    // format's protection, which the cells keep).
+    bool GetLocked() const { return Get(FAssignLocked, cpLocked); }
+    bool GetHidden() const { return Get(FAssignHidden, cpHidden); }
     void Clear();
 
     TXc12CellProtections Merge(TXc12CellProtections current) const;
 
+    TXLSCmdFormat* FOwner; // borrowed, may be nullptr
+    TXc12XFs* FXFs;        // borrowed
+    // The scratch format: the default format's protection (the setters
+    // state tri-states, which the merge uses).
+    TXc12XF FXF;
+
 private:
-    bool* FFlag;
+    bool Get(TCmdTriState state, TXc12CellProtection p) const {
+        return state == ctsUnassigned ? (FXF.GetProtection() & Xc12ProtectionBit(p)) != 0
+                                      : state == ctsTrue;
+    }
+    void Stated(bool value);
+
     TCmdTriState FAssignLocked = ctsUnassigned;
     TCmdTriState FAssignHidden = ctsUnassigned;
 };

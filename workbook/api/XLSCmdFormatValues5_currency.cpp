@@ -52,7 +52,7 @@ const TLocaleCurrency LocaleCurrencies[] = {
     {1055, u"\u20BA", 3}, // tr-TR
     {1056, u"Rs", 2}, // ur-PK
     {1057, u"Rp", 0}, // id-ID
-    {1058, u"\u0433\u0440\u043D.\u0022 % hr (hryvnya)", 1}, // uk-UA
+    {1058, u"\u0433\u0440\u043D.", 1}, // uk-UA
     {1059, u"\u0440\u0443\u0431", 3}, // be-BY
     {1060, u"\u20AC", 3}, // sl-SI
     {1061, u"\u20AC", 3}, // et-EE

@@ -20,14 +20,14 @@ uint32_t PlatformToRGB(uint32_t color) {
 void TXLSCmdFormatFont::Assign(const TFont& font) {
     ClearAssigned();
     SetDefault();
-    const TXc12Font& def = *FStyles->FFonts->GetDefaultFont();
+    const TXc12Font& def = *FFonts->GetDefaultFont();
     if (!font.Name.empty() && font.Name != def.GetName()) SetName(font.Name);
     if (double(font.Size()) != def.GetSize()) SetSize(font.Size());
     // System colours (clWindowText, the font's own default) and clDefault
     // name no colour of their own.
     if ((uint32_t(font.Color) & 0xFF000000u) == 0) {
         const uint32_t rgb = PlatformToRGB(uint32_t(font.Color));
-        if (rgb != Xc12ColorToRGB(def.GetColor(), 0, FStyles->Colors()))
+        if (rgb != Xc12ColorToRGB(def.GetColor(), 0, Colors()))
             FColor.SetTColor(uint32_t(font.Color));
     }
     const bool bold = font.Style & font_style(fsBold);
@@ -48,6 +48,31 @@ void TXc12Font::CopyToTFont(TFont& font) const {
     if (GetStyle() & Xc12FontStyleBit(xfsStrikeOut)) style |= font_style(fsStrikeOut);
     font.Style = style;
     font.Color = TColor(PlatformToRGB(GetColor().ARGB & 0xFFFFFFu));
+}
+
+bool TXc12Font::EqualTFont(const TFont& font) const {
+    const TXc12FontStyles odd =
+        Xc12FontStyleBit(xfsShadow) | Xc12FontStyleBit(xfsCondense) | Xc12FontStyleBit(xfsExtend);
+    if ((GetStyle() & odd) || (GetUnderline() != xulNone && GetUnderline() != xulSingle))
+        return false;
+    TFontStyles style = 0;
+    if (GetStyle() & Xc12FontStyleBit(xfsBold)) style |= font_style(fsBold);
+    if (GetStyle() & Xc12FontStyleBit(xfsItalic)) style |= font_style(fsItalic);
+    if (GetUnderline() == xulSingle) style |= font_style(fsUnderline);
+    if (GetStyle() & Xc12FontStyleBit(xfsStrikeOut)) style |= font_style(fsStrikeOut);
+    // The colour's word without its alpha byte: a file's RGB colour states
+    // one, the platform's colour has none.
+    return SameTextAscii(GetName(), font.Name) && GetCharset() == font.Charset &&
+           style == font.Style && GetSubSuperscript() == xssNone &&
+           GetColor().ColorType == exctRgb &&
+           (GetColor().ARGB & 0xFFFFFFu) == PlatformToRGB(uint32_t(font.Color)) &&
+           double(font.Size()) == GetSize();
+}
+
+TXc12Font* TXc12Fonts::Find(const TFont& font) const {
+    for (int32_t i = 0; i < Count(); ++i)
+        if (TXc12Font* f = GetItems(i); f && f->EqualTFont(font)) return f;
+    return nullptr;
 }
 
 void TXLSCmdFormatFont::CopyToTFont(TFont& font) const {

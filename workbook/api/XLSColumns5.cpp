@@ -113,7 +113,7 @@ void TXLSColumn::Tidy(bool event) {
     FOwner->FCols->Sort();
     FOwner->Compact();
     Changed(FColIndex);
-    if (event && FCol && FOwner->OnColWidthChange) FOwner->OnColWidthChange(FCol->Min, FCol->Max);
+    if (event && FCol) FOwner->ColWidthChange(FCol->Min, FCol->Max);
 }
 
 void TXLSColumn::SetOption(TXc12ColumnOption option, bool value) {

@@ -8,6 +8,7 @@
 // widths go through the standard font's digit width.
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -19,7 +20,8 @@ class TXLSColumns;
 // Column records taken out of the collection (owned by the list).
 using TXLSColumnList = std::vector<std::unique_ptr<TXc12Column>>;
 // The columns whose width or flags changed: first and last column.
-using TXLSColWidthChangeEvent = std::function<void(int32_t col1, int32_t col2)>;
+// The columns col1..col2 of the sender changed.
+using TTwoIntegerEvent = std::function<void(void* sender, int32_t col1, int32_t col2)>;
 
 class TXLSColumn : public TXLSFormattedObj {
 public:
@@ -87,7 +89,12 @@ public:
     // Raised with the record's first and last column when a column's width,
     // flags, level or format changed through the cursor, and with the range
     // after SetColWidth.
-    TXLSColWidthChangeEvent OnColWidthChange;
+    const TTwoIntegerEvent& GetOnColWidthChange() const { return FChangeEvent; }
+    void SetOnColWidthChange(TTwoIntegerEvent event) { FChangeEvent = std::move(event); }
+    // Raises OnColWidthChange (when set) for col1..col2.
+    void ColWidthChange(int32_t col1, int32_t col2) {
+        if (FChangeEvent) FChangeEvent(this, col1, col2);
+    }
 
     // Range operations (XLSColumns5_ranges.cpp). Ranges outside 0..16383 or
     // reversed raise "Invalid columns".
@@ -161,5 +168,6 @@ public:
 
 private:
     int32_t FDefaultWidth;
+    TTwoIntegerEvent FChangeEvent;
     TXLSColumn FTheColumn;
 };

@@ -116,7 +116,7 @@ void TXLSColumns::SetColWidth(int32_t col1, int32_t col2, int32_t width) {
         return;
     }
     FTheColumn.Changed(FTheColumn.Index());
-    if (OnColWidthChange) OnColWidthChange(col1, col2);
+    ColWidthChange(col1, col2);
 }
 
 bool TXLSColumns::BeginSetStyle(int32_t col1, int32_t col2, TXc12XF* xf, TXLSColumnList& list) {

@@ -388,6 +388,7 @@ TValue Evaluate(const uint8_t* ptgs, int32_t size, TXLSCellMMU& cells, int32_t s
                     CellValue(cells, PtgsRefCol(p) & 0x7FFF, int32_t(PtgsRefRow(p) & 0x7FFFFFFF)));
                 break;
             case xptgSpace:
+            case xptgSpaceAfter:
             case xptgParen:
             case xptgUPlus:
                 break;

@@ -739,6 +739,7 @@ TXLSCalcValue TXLSFormulaEvaluator::Run(const uint8_t* ptgs, int32_t size, const
         }
         case xptgParen:
         case xptgSpace:
+        case xptgSpaceAfter:
             break;
         case xptgRange:
         case xptgUnion:

@@ -310,7 +310,7 @@ bool AdjustDeleteRowsCols(int32_t& first, int32_t& last, int32_t delFirst, int32
 }
 
 TIndexObjectList::~TIndexObjectList() {
-    FIsClearing = true;
+    FIsDestroying = true;
 }
 
 int32_t TIndexObjectList::Add(TIndexObject* item) {
@@ -364,14 +364,14 @@ void TIndexObjectList::Put(int32_t index, TIndexObject* item) {
 }
 
 void TIndexObjectList::Clear() {
-    FIsClearing = true;
+    FIsDestroying = true;
     FItems.clear();
-    FIsClearing = false;
+    FIsDestroying = false;
     Changed();
 }
 
 void TIndexObjectList::Enumerate(int32_t start) {
-    if (FIsClearing || start < 0) return;
+    if (FIsDestroying || start < 0) return;
     for (size_t i = size_t(start); i < FItems.size(); ++i)
         if (FItems[i]) FItems[i]->FIndex = static_cast<int32_t>(i);
 }

@@ -219,7 +219,9 @@ protected:
     void CheckIndex(int32_t index) const;
 
     std::vector<std::unique_ptr<TIndexObject>> FItems;
-    bool FIsClearing = false;
+    // Set while the list frees its items (its destruction, and Clear):
+    // Enumerate does nothing meanwhile.
+    bool FIsDestroying = false;
 };
 
 // A list of signed 32-bit integers.

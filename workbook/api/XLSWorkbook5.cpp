@@ -55,7 +55,7 @@ TXLSWorksheet* TXLSWorkbook::Add() {
     TXc12DataWorksheet* sheet = sheets.Add(-1);
     try {
         sheet->Name = GetUniqueSheetname();
-        FItems.push_back(std::make_unique<TXLSWorksheet>(this, FManager, sheet));
+        FItems.push_back(std::make_unique<TXLSWorksheet>(FManager->FClassFactory, this, FManager, sheet));
     } catch (...) {
         sheets.Delete(sheets.Count() - 1);
         throw;
@@ -167,7 +167,7 @@ void TXLSWorkbook::SyncSheets() {
     FItems.clear();
     TXc12DataWorksheets& sheets = *FManager->FWorksheets;
     for (int32_t i = 0; i < sheets.Count(); ++i)
-        FItems.push_back(std::make_unique<TXLSWorksheet>(this, FManager, sheets.GetItems(i)));
+        FItems.push_back(std::make_unique<TXLSWorksheet>(FManager->FClassFactory, this, FManager, sheets.GetItems(i)));
     ReIndexSheets();
 }
 
@@ -317,7 +317,7 @@ void DARAViroZuzudER5::SetOnProgress(TXLSProgressEvent event) {
     FOnProgress = FManager->FProgress = std::move(event);
 }
 
-void DARAViroZuzudER5::SetOnPassword(TStringEvent event) {
+void DARAViroZuzudER5::SetOnPassword(TXLSPasswordEvent event) {
     FPasswordEvent = FManager->FPasswordEvent = std::move(event);
 }
 

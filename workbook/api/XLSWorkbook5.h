@@ -372,8 +372,8 @@ public:
     void SetOnWriteCell(TCellReadWriteEvent event);
     const TXLSProgressEvent& GetOnProgress() const { return FOnProgress; }
     void SetOnProgress(TXLSProgressEvent event);
-    const TStringEvent& GetOnPassword() const { return FPasswordEvent; }
-    void SetOnPassword(TStringEvent event);
+    const TXLSPasswordEvent& GetOnPassword() const { return FPasswordEvent; }
+    void SetOnPassword(TXLSPasswordEvent event);
     // The shared-string table's switch: texts of plain ASCII kept with
     // 8-bit characters.
     bool GetCompressStrings() const;
@@ -468,7 +468,7 @@ private:
     std::unique_ptr<TXLSClassFactoryImpl> FClassFactory;
     bool FReadVBA = false;
     bool FSkipExcel97Drw = false;
-    TStringEvent FPasswordEvent;
+    TXLSPasswordEvent FPasswordEvent;
     std::unique_ptr<TXLSMonitorWait, TXLSMonitorWaitDeleter> FHMonitorObj; // the wait on it
     int FHMonitorFile = -1;                        // the folder notification, -1 when none
     std::unique_ptr<TXLSTimer> FMonitorFileTimer;

@@ -111,7 +111,7 @@ void TXLSWorkbook::Insert(int32_t index, int32_t count) {
         try {
             sheet->Name = GetUniqueSheetname();
             FItems.insert(FItems.begin() + index + i,
-                          std::make_unique<TXLSWorksheet>(this, FManager, sheet));
+                          std::make_unique<TXLSWorksheet>(FManager->FClassFactory, this, FManager, sheet));
         } catch (...) {
             sheets.Delete(index + i);
             ReIndexSheets();

@@ -7,19 +7,30 @@
 
 #include "base/format_settings.h"
 
+#include "workbook/api/XLSAutofilter5.h"
 #include "workbook/api/XLSCmdFormat5.h"
 #include "workbook/api/XLSComments5.h"
+#include "workbook/api/XLSCondFormat5.h"
 #include "workbook/api/XLSDrawing5.h"
+#include "workbook/api/XLSHyperlinks5.h"
+#include "workbook/api/XLSMergedCells5.h"
 #include "workbook/api/XLSPivotTables5.h"
 #include "workbook/api/XLSPanes5.h"
 #include "workbook/api/XLSPrintSettings5.h"
 #include "workbook/api/XLSRange5.h"
+#include "workbook/api/XLSValidate5.h"
 #include "workbook/api/XLSWorkbook5.h"
 #include "workbook/model/Xc12Manager5.h"
 #include "workbook/model/Xc12XFEditor5.h"
 
-TXLSWorksheet::TXLSWorksheet(TXLSWorkbook* owner, TXc12Manager* manager, TXc12DataWorksheet* sheet)
-    : FOwner(owner), FManager(manager), FSheet(sheet) {
+TXLSWorksheet::TXLSWorksheet(TXLSClassFactory* classFactory, TXLSWorkbook* owner,
+                             TXc12Manager* manager, TXc12DataWorksheet* sheet)
+    : FOwner(owner), FManager(manager), FClassFactory(classFactory), FSheet(sheet),
+      FMergedCells(dynamic_cast<TXLSMergedCells*>(sheet->MergedCells.get())),
+      FValidations(dynamic_cast<TXLSDataValidations*>(sheet->DataValidations.get())),
+      FHyperlinks(dynamic_cast<TXLSHyperlinks*>(sheet->Hyperlinks.get())),
+      FCondFormats(dynamic_cast<TXLSConditionalFormats*>(sheet->ConditionalFormatting.get())),
+      FAutofilter(dynamic_cast<TXLSAutofilter*>(sheet->Autofilter.get())) {
     TXc12DataStyleSheet* styles = manager->FStyleSheet.get();
     FRows = std::make_unique<TXLSRows>(sheet->Cells.get(), styles);
     FColumns = std::make_unique<TXLSColumns>(&sheet->Columns, styles);
@@ -32,9 +43,8 @@ TXLSWorksheet::TXLSWorksheet(TXLSWorkbook* owner, TXc12Manager* manager, TXc12Da
     };
     FVisibleAreas = std::make_unique<TCellAreas>();
     FPivotTables = std::make_unique<TXLSPivotTables>();
-    FColumns->OnColWidthChange = [this](int32_t col1, int32_t col2) {
-        ColWidthChanged(FColumns.get(), col1, col2);
-    };
+    FColumns->SetOnColWidthChange(
+        [this](void* sender, int32_t col1, int32_t col2) { ColWidthChanged(sender, col1, col2); });
     CreateFeatures();
 }
 

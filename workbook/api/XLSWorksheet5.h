@@ -34,6 +34,7 @@ class TXLSRange;
 class TStream;
 class TRichEdit; // platform/vcl/controls/rich_edit.h
 struct TXLSRTFText;
+struct TXLSRTFDocument;
 class TXLSClassFactory;
 class TXLSMergedCells;
 class TXLSDataValidations;
@@ -67,7 +68,8 @@ constexpr int32_t XLS_MAX_OUTLINE_LEVEL = 7;
 
 class TXLSWorksheet : public TIndexObject {
 public:
-    TXLSWorksheet(TXLSWorkbook* owner, TXc12Manager* manager, TXc12DataWorksheet* sheet);
+    TXLSWorksheet(TXLSClassFactory* classFactory, TXLSWorkbook* owner, TXc12Manager* manager,
+                  TXc12DataWorksheet* sheet);
     ~TXLSWorksheet() override;
     TXLSWorksheet(const TXLSWorksheet&) = delete;
     TXLSWorksheet& operator=(const TXLSWorksheet&) = delete;
@@ -255,7 +257,8 @@ public:
     }
 
     // Sheet view and sheet properties (XLSWorksheet5_props.cpp).
-    // The tab colour as RGB; 0x20000000 when the sheet has none.
+    // The tab colour as RGB; without one 0xF0000000 on a new sheet,
+    // 0x20000000 once the sheet was cleared.
     uint32_t GetTabColor() const;
     void SetTabColor(uint32_t rgb);
     TXLSSheetOptions GetOptions();
@@ -407,7 +410,7 @@ public:
     // (XLSWorksheet5_features.cpp).
     TXLSComments* GetComments() const { return FComments.get(); }
     // The sheet model's hyperlinks (made by the class factory as the API's).
-    TXLSHyperlinks* GetHyperlinks() const;
+    TXLSHyperlinks* GetHyperlinks() const { return FHyperlinks; }
     // A hyperlink on the one cell (the one found there, else a new one); an
     // address beginning with "www" gets the "http://" scheme in front. The
     // cell's value stays.
@@ -435,10 +438,10 @@ public:
     TXLSSheetProtection* GetProtection() const { return FProtection.get(); }
     TXLSPrintSettings* GetPrintSettings() const { return FPrintSettings.get(); }
     // The sheet model's autofilter (made by the class factory as the API's).
-    TXLSAutofilter* GetAutofilter() const;
+    TXLSAutofilter* GetAutofilter() const { return FAutofilter; }
     // The sheet model's conditional formats (made by the class factory as
     // the API's).
-    TXLSConditionalFormats* GetConditionalFormats() const;
+    TXLSConditionalFormats* GetConditionalFormats() const { return FCondFormats; }
     // Columns and rows stay in view (split at that column and row).
     void FreezePanes(int32_t cols, int32_t rows);
     void UnfreezePanes();
@@ -594,10 +597,10 @@ public:
     TXLSColumns* GetColumns() { return FColumns.get(); }
     TXLSDrawing* GetDrawing() { return FDrawing.get(); }
     TXLSWorkbook* Owner() const { return FOwner; }
-    TXLSClassFactory* ClassFactory() const;
+    TXLSClassFactory* ClassFactory() const { return FClassFactory; }
     // The sheet model's merged cells and data validations (the API's).
-    TXLSMergedCells* GetMergedCells() const;
-    TXLSDataValidations* GetValidations() const;
+    TXLSMergedCells* GetMergedCells() const { return FMergedCells; }
+    TXLSDataValidations* GetValidations() const { return FValidations; }
     // Areas a viewer shows; empty at first, emptied by Clear.
     TCellAreas* GetVisibleAreas() const { return FVisibleAreas.get(); }
     // Kept for a caller; the engine raises it nowhere.
@@ -611,14 +614,20 @@ public:
     // After a read: the sheet's own after-read work.
     void AfterRead();
 
+    // The font runs RichTextCell stores for the text at the cell (their
+    // fonts' uses taken); raises for a text too long.
+    std::vector<TXc12FontRun> RichTextRuns(int32_t col, int32_t row, const TXLSRTFText& text);
+
 private:
+    // GetFormatString of a value cell: booleans, errors and texts (and the
+    // cached results of formulas) as such, numbers by FormatNumber.
+    UnicodeString FormatCell(const TXLSCellItem& cell, uint32_t* color);
+    // The number as the cell's number format shows it.
+    UnicodeString FormatNumber(const TXLSCellItem& cell, double value, uint32_t* color);
     // A text value of the cell as its format's text section shows it.
     UnicodeString FormatText(const TXLSCellItem& cell, const UnicodeString& text, uint32_t* color);
     // A text with RTF runs as a rich text cell (see SetAsRichText).
     void RichTextCell(int32_t col, int32_t row, const TXLSRTFText& text);
-    // The font runs RichTextCell stores for the text at the cell (their
-    // fonts' uses taken); raises for a text too long.
-    std::vector<TXc12FontRun> RichTextRuns(int32_t col, int32_t row, const TXLSRTFText& text);
     // The sheet view the worksheet edits: the model's first, else its own.
     TXc12SheetView& SheetView();
     // Makes the comments, pane, selection, protection and print settings.
@@ -641,12 +650,22 @@ private:
 
     TXLSWorkbook* FOwner;
     TXc12Manager* FManager;
+    TXLSClassFactory* FClassFactory;
     TXc12DataWorksheet* FSheet;
+    // The sheet model's lists as the API's (made by the class factory);
+    // borrowed, they live as long as the sheet model.
+    TXLSMergedCells* FMergedCells;
+    TXLSDataValidations* FValidations;
+    TXLSHyperlinks* FHyperlinks;
+    TXLSConditionalFormats* FCondFormats;
+    TXLSAutofilter* FAutofilter;
     std::unique_ptr<TXLSRows> FRows;
     std::unique_ptr<TXLSColumns> FColumns;
     std::unique_ptr<TXLSCell> FTheCell;
     std::unique_ptr<TXLSFormattedCell> FTheCellFormat;
-    std::unique_ptr<TXc12SheetView> FOwnSheetView;
+    // The worksheet's own sheet view, made when the model has none: the
+    // view the worksheet edits then (it owns it while it is set).
+    std::unique_ptr<TXc12SheetView> FXc12SheetView;
     // The last date format made: from format FDateSource for id FDateId. It
     // was last found to be what the command would make when the style
     // sheet's PartChangeCount was FDateChecked (kDateUnchecked: not since made).
@@ -661,6 +680,8 @@ private:
     std::unique_ptr<TXLSPrintSettings> FPrintSettings;
     std::unique_ptr<TViewSelection> FViewSelection;
     int32_t FDefDecimals = -1;
+    // What GetTabColor gives while the sheet has no tab colour.
+    uint32_t FTabColor = 0xF0000000;
     std::unique_ptr<TXLSRange> FRange;
     std::unique_ptr<TCellAreas> FVisibleAreas;
     std::unique_ptr<TXLSPivotTables> FPivotTables;
@@ -669,6 +690,23 @@ private:
     int32_t FCurrFindPos = -1, FCurrFindCol = 0, FCurrFindRow = 0;
     struct Measure;
 };
+
+// The rich-text utilities between cells and RTF documents
+// (XLSWorksheet5_text.cpp).
+// The document of a text with its font runs: the text before the first run,
+// and a run without a font, in base; colours resolved with colors.
+TXLSRTFText FontRunsToAXWDoc(const UnicodeString& text, const TXc12FontRun* runs, int32_t count,
+                             const TXc12Font& base, const TXc12WorkbookColors& colors);
+// The font runs of the document for a cell whose font is base: a run in
+// base's font needs none, equal neighbours are one; each run's font is the
+// style sheet's equal font, with one use taken.
+std::vector<TXc12FontRun> AXWDocToDynFontRuns(TXc12DataStyleSheet& styles,
+                                              const TXLSRTFText& doc, const TXc12Font& base);
+// The document into the sheet from (col, row) on, the cell cleared first:
+// each paragraph into a row, each table cell of it into a column. A text
+// too long for a cell raises before anything is written.
+void AXWDocToWorksheet(const TXLSRTFDocument& doc, TXLSWorksheet& sheet, int32_t col,
+                       int32_t row);
 
 // True when the text can name a sheet: 1 to 31 characters, none of []:*?/\,
 // not beginning or ending with an apostrophe.

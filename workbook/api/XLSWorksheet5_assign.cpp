@@ -27,7 +27,7 @@ void TXLSWorksheet::Clear() {
     ClearColumnRecords(0, XLS_MAXCOL);
     FSheet->Clear();
     FDrawing->Clear();
-    if (FOwnSheetView) FOwnSheetView = std::make_unique<TXc12SheetView>();
+    if (FXc12SheetView) FXc12SheetView = std::make_unique<TXc12SheetView>();
     FRows->Clear();
     GetPane()->Clear();
     FProtection->Clear();
@@ -41,6 +41,7 @@ void TXLSWorksheet::Clear() {
         FPrintSettings->SetPaperSize(FManager->FDefaultPaperSz);
     FCurrFindPos = -1;
     FCurrFindCol = FCurrFindRow = 0;
+    FTabColor = 0x20000000;
     TXLSCellArea none;
     SetCellArea(none, 0, 0, 0, 0);
     FSheet->SetDimension(none);

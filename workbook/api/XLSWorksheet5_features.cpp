@@ -30,19 +30,7 @@ void TXLSWorksheet::CreateFeatures() {
     SelectionFromSheetView();
 }
 
-TXLSAutofilter* TXLSWorksheet::GetAutofilter() const {
-    return dynamic_cast<TXLSAutofilter*>(FSheet->Autofilter.get());
-}
-
-TXLSConditionalFormats* TXLSWorksheet::GetConditionalFormats() const {
-    return dynamic_cast<TXLSConditionalFormats*>(FSheet->ConditionalFormatting.get());
-}
-
 // ---- hyperlinks ------------------------------------------------------------------------------
-
-TXLSHyperlinks* TXLSWorksheet::GetHyperlinks() const {
-    return dynamic_cast<TXLSHyperlinks*>(FSheet->Hyperlinks.get());
-}
 
 void TXLSWorksheet::SetAsHyperlink(int32_t col, int32_t row, const UnicodeString& address) {
     TXLSHyperlinks* links = GetHyperlinks();

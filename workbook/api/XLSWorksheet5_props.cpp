@@ -39,13 +39,13 @@ bool TXLSWorksheet::IsEmpty() {
 
 TXc12SheetView& TXLSWorksheet::SheetView() {
     if (FSheet->SheetViews.Count() > 0) return *FSheet->SheetViews.GetItems(0);
-    if (!FOwnSheetView) FOwnSheetView = std::make_unique<TXc12SheetView>();
-    return *FOwnSheetView;
+    if (!FXc12SheetView) FXc12SheetView = std::make_unique<TXc12SheetView>();
+    return *FXc12SheetView;
 }
 
 uint32_t TXLSWorksheet::GetTabColor() const {
     const TXc12Color& c = FSheet->SheetPr.TabColor;
-    if (c.ColorType == exctAuto || c.ColorType == exctUnassigned) return 0x20000000;
+    if (c.ColorType == exctAuto || c.ColorType == exctUnassigned) return FTabColor;
     return Xc12ColorToRGB(c, 0, FManager->FStyleSheet->Colors());
 }
 

@@ -153,18 +153,6 @@ void TXLSWorksheet::DeleteCellObjects(int32_t col1, int32_t row1, int32_t col2, 
     FSheet->MergedCells->DeleteAndAdjust(col1, row1, col2, row2);
 }
 
-TXLSClassFactory* TXLSWorksheet::ClassFactory() const {
-    return FManager->FClassFactory;
-}
-
-TXLSMergedCells* TXLSWorksheet::GetMergedCells() const {
-    return dynamic_cast<TXLSMergedCells*>(FSheet->MergedCells.get());
-}
-
-TXLSDataValidations* TXLSWorksheet::GetValidations() const {
-    return dynamic_cast<TXLSDataValidations*>(FSheet->DataValidations.get());
-}
-
 void TXLSWorksheet::ColWidthChanged(void* /*sender*/, int32_t col1, int32_t col2) {
     FComments->ColWidthChanged(col1, col2);
 }

@@ -863,17 +863,9 @@ void TXLSWorksheet::DeleteColumns(int32_t col1, int32_t col2) {
     if (col2 < col1) return;
     CheckPivotTables(*FSheet, Edit{Axis{false}, false, col1, col2});
     FOwner->CompileFormulas();
-    TXc12Columns& cols = FSheet->Columns;
-    TXc12XFEditor& editor = FManager->FStyleSheet->XFEditor();
-    for (int32_t i = cols.Count() - 1; i >= 0; --i) {
-        TXc12Column* c = cols.GetItems(i);
-        if (!DeleteSpan(c->Min, c->Max, col1, col2)) {
-            if (c->Style) editor.FreeStyle(c->Style);
-            cols.Delete(i);
-        }
-    }
-    cols.Sort();
-    FColumns->Compact();
+    // The column records lose the deleted columns and those right of them
+    // move left; records that meet there are not joined.
+    FColumns->DeleteColumns(col1, col2);
     Cells()->DeleteAndShiftColumns(col1, col2);
     EditSheetObjects(*FSheet, Edit{Axis{false}, false, col1, col2});
     EditPivotCaches(*FManager, FSheet->Name, Edit{Axis{false}, false, col1, col2});

@@ -106,6 +106,10 @@ UnicodeString TXLSWorksheet::GetFormatString(const TXLSCellItem& cell, uint32_t*
         TXLSFormulaHandler handler(*FManager);
         return handler.DecodeFormula(Cells(), Index(), ptgs, size, false);
     }
+    return FormatCell(cell, color);
+}
+
+UnicodeString TXLSWorksheet::FormatCell(const TXLSCellItem& cell, uint32_t* color) {
     double value = 0;
     switch (TXLSCellMMU::CellType(cell)) {
     case xctBoolean:
@@ -129,6 +133,11 @@ UnicodeString TXLSWorksheet::GetFormatString(const TXLSCellItem& cell, uint32_t*
     default:
         return {};
     }
+    return FormatNumber(cell, value, color);
+}
+
+UnicodeString TXLSWorksheet::FormatNumber(const TXLSCellItem& cell, double value,
+                                          uint32_t* color) {
     const TXc12XF* xf = FManager->FStyleSheet->FXFs->GetItems(TXLSCellMMU::GetStyle(cell));
     const TXc12NumberFormat* format = xf ? xf->GetNumFmt() : nullptr;
     int32_t id = format ? format->GetIndex() : 0;
@@ -257,6 +266,75 @@ void TXLSWorksheet::SetAsSimpleTagsRef(const UnicodeString& ref, const UnicodeSt
     SetAsSimpleTags(col, row, text);
 }
 
+TXLSRTFText FontRunsToAXWDoc(const UnicodeString& text, const TXc12FontRun* runs, int32_t count,
+                             const TXc12Font& base, const TXc12WorkbookColors& colors) {
+    TXLSRTFText doc;
+    doc.Text = text;
+    doc.Runs.push_back({0, RTFFont(base, colors)});
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t at = std::clamp(runs[i].Index, 0, int32_t(text.size()));
+        if (doc.Runs.back().Index == at) doc.Runs.pop_back();
+        doc.Runs.push_back({at, RTFFont(runs[i].Font ? *runs[i].Font : base, colors)});
+    }
+    return doc;
+}
+
+std::vector<TXc12FontRun> AXWDocToDynFontRuns(TXc12DataStyleSheet& styles,
+                                              const TXLSRTFText& doc, const TXc12Font& base) {
+    // Runs in the cell's own font need no run; equal neighbours are one.
+    const TXLSRTFFont baseRTF = RTFFont(base, styles.Colors());
+    std::vector<TXc12FontRun> runs;
+    TXc12Font font, last;
+    last.Assign(base);
+    try {
+        for (const TXLSRTFText::Run& r : doc.Runs) {
+            CellFont(r.Font, base, baseRTF, font);
+            if (font.Equal(last)) continue;
+            TXc12FontRun run;
+            run.Index = r.Index;
+            run.Font = styles.XFEditor().UseRequiredFont(font);
+            runs.push_back(run);
+            last.Assign(font);
+        }
+    } catch (...) {
+        styles.XFEditor().FreeFonts(runs.data(), int32_t(runs.size()));
+        throw;
+    }
+    return runs;
+}
+
+void AXWDocToWorksheet(const TXLSRTFDocument& doc, TXLSWorksheet& sheet, int32_t col,
+                       int32_t row) {
+    // Each paragraph (or table row) goes to a row, each table cell of it to
+    // a column, from the cell on. Every text is checked and its fonts made
+    // before the first is written, so a text too long leaves the sheet as it
+    // was.
+    struct Placed {
+        int32_t Col, Row;
+        const UnicodeString* Text;
+        std::vector<TXc12FontRun> Runs;
+    };
+    std::vector<Placed> placed;
+    TXc12XFEditor& editor = sheet.Cells()->Styles()->XFEditor();
+    try {
+        for (size_t p = 0; p < doc.Paragraphs.size(); ++p)
+            for (size_t c = 0; c < doc.Paragraphs[p].size(); ++c) {
+                const TXLSRTFText& text = doc.Paragraphs[p][c];
+                const int64_t r = int64_t(row) + int64_t(p), k = int64_t(col) + int64_t(c);
+                if (text.Text.empty() || r > XLS_MAXROW || k > XLS_MAXCOL) continue;
+                placed.push_back({int32_t(k), int32_t(r), &text.Text, {}});
+                placed.back().Runs = sheet.RichTextRuns(int32_t(k), int32_t(r), text);
+            }
+    } catch (...) {
+        for (const Placed& p : placed)
+            editor.FreeFonts(p.Runs.data(), int32_t(p.Runs.size()));
+        throw;
+    }
+    sheet.ClearCell(col, row);
+    for (const Placed& p : placed)
+        sheet.RichTextCell(p.Col, p.Row, *p.Text, p.Runs);
+}
+
 std::string TXLSWorksheet::GetAsRichText(int32_t col, int32_t row) {
     TXLSCellItem cell;
     if (!Cells()->FindCell(col, row, cell)) return {};
@@ -265,17 +343,11 @@ std::string TXLSWorksheet::GetAsRichText(int32_t col, int32_t row) {
     const TXc12Font& base = xf && xf->GetFont() ? *xf->GetFont() : *styles.FFonts->GetDefaultFont();
     const TXc12WorkbookColors& colors = styles.Colors();
     TXLSRTFText text;
-    const TXc12FontRun* runs = nullptr;
-    int32_t count = 0;
     if (TXLSCellMMU::CellType(cell) == xctString) {
+        const TXc12FontRun* runs = nullptr;
+        int32_t count = 0;
         const UnicodeString s = Cells()->GetString(cell, runs, count);
-        text.Text = s;
-        text.Runs.push_back({0, RTFFont(base, colors)});
-        for (int32_t i = 0; i < count; ++i) {
-            const int32_t at = std::clamp(runs[i].Index, 0, int32_t(s.size()));
-            if (text.Runs.back().Index == at) text.Runs.pop_back();
-            text.Runs.push_back({at, RTFFont(runs[i].Font ? *runs[i].Font : base, colors)});
-        }
+        text = FontRunsToAXWDoc(s, runs, count, base, colors);
     } else {
         text.Append(GetFormatString(cell), RTFFont(base, colors));
         if (text.Runs.empty()) text.Runs.push_back({0, RTFFont(base, colors)});
@@ -315,26 +387,7 @@ std::vector<TXc12FontRun> TXLSWorksheet::RichTextRuns(int32_t col, int32_t row,
     TXc12DataStyleSheet& styles = *FManager->FStyleSheet;
     const TXc12XF* xf = styles.FXFs->GetItems(GetDefaultFormat(col, row));
     const TXc12Font& base = xf && xf->GetFont() ? *xf->GetFont() : *styles.FFonts->GetDefaultFont();
-    // Runs in the cell's own font need no run; equal neighbours are one.
-    const TXLSRTFFont baseRTF = RTFFont(base, styles.Colors());
-    std::vector<TXc12FontRun> runs;
-    TXc12Font font, last;
-    last.Assign(base);
-    try {
-        for (const TXLSRTFText::Run& r : text.Runs) {
-            CellFont(r.Font, base, baseRTF, font);
-            if (font.Equal(last)) continue;
-            TXc12FontRun run;
-            run.Index = r.Index;
-            run.Font = styles.XFEditor().UseRequiredFont(font);
-            runs.push_back(run);
-            last.Assign(font);
-        }
-    } catch (...) {
-        styles.XFEditor().FreeFonts(runs.data(), int32_t(runs.size()));
-        throw;
-    }
-    return runs;
+    return AXWDocToDynFontRuns(styles, text, base);
 }
 
 void TXLSWorksheet::RichTextCell(int32_t col, int32_t row, const TXLSRTFText& text) {
@@ -367,34 +420,7 @@ void TXLSWorksheet::RichTextSaveToFile(int32_t col, int32_t row, const UnicodeSt
 }
 
 void TXLSWorksheet::ImportRichText(int32_t col, int32_t row, TStream& stream) {
-    const TXLSRTFDocument doc = TXLSRTFReader::Read(ReadAll(stream));
-    // Each paragraph (or table row) goes to a row, each table cell of it to
-    // a column, from the cell on. Every text is checked and its fonts made
-    // before the first is written, so a text too long leaves the sheet as it
-    // was.
-    struct Placed {
-        int32_t Col, Row;
-        const UnicodeString* Text;
-        std::vector<TXc12FontRun> Runs;
-    };
-    std::vector<Placed> placed;
-    try {
-        for (size_t p = 0; p < doc.Paragraphs.size(); ++p)
-            for (size_t c = 0; c < doc.Paragraphs[p].size(); ++c) {
-                const TXLSRTFText& text = doc.Paragraphs[p][c];
-                const int64_t r = int64_t(row) + int64_t(p), k = int64_t(col) + int64_t(c);
-                if (text.Text.empty() || r > XLS_MAXROW || k > XLS_MAXCOL) continue;
-                placed.push_back({int32_t(k), int32_t(r), &text.Text, {}});
-                placed.back().Runs = RichTextRuns(int32_t(k), int32_t(r), text);
-            }
-    } catch (...) {
-        for (const Placed& p : placed)
-            FManager->FStyleSheet->XFEditor().FreeFonts(p.Runs.data(), int32_t(p.Runs.size()));
-        throw;
-    }
-    ClearCell(col, row);
-    for (const Placed& p : placed)
-        RichTextCell(p.Col, p.Row, *p.Text, p.Runs);
+    AXWDocToWorksheet(TXLSRTFReader::Read(ReadAll(stream)), *this, col, row);
 }
 
 void TXLSWorksheet::ImportRichText(int32_t col, int32_t row, const UnicodeString& fileName) {

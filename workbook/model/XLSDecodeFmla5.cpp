@@ -99,6 +99,7 @@ bool IsDecodable(uint8_t c) {
     case xptgInt:
     case xptgStr:
     case xptgSpace:
+    case xptgSpaceAfter:
     case xptgRef3dErr:
     case xptgRef3dRangeErr:
     case xptgArea3dErr:
@@ -239,6 +240,11 @@ UnicodeString TStringStack::Pop() {
 const UnicodeString& TStringStack::Peek() const {
     Need(1);
     return FItems[size_t(FCount - 1)].Text;
+}
+
+void TStringStack::AppendTop(UnicodeStringView text) {
+    Need(1);
+    Top().Text += text;
 }
 
 void TStringStack::Op(const UnicodeString& op) {
@@ -433,8 +439,8 @@ UnicodeString TXLSFormulaDecoder::AnchorText(int32_t col, int32_t row) {
 // The token string back into text, token by token on a stack of texts:
 // operands push their text, operators and functions take theirs off the
 // stack and push the joined text. Blanks tokens are kept for the token that
-// follows them. Each kind of token has its step below; a code none of them
-// knows raises.
+// follows them; blanks-after tokens go at the end of the text on top. Each
+// kind of token has its step below; a code none of them knows raises.
 void TXLSFormulaDecoder::DecodeTokens(TStringStack& stack, const uint8_t* ptgs,
                                       const uint8_t* stopPtgs, int32_t size) {
     const uint8_t* const end = ptgs + size;
@@ -455,6 +461,13 @@ void TXLSFormulaDecoder::DecodeTokens(TStringStack& stack, const uint8_t* ptgs,
         const int32_t tokenSize = XLSPtgsSize(p, int32_t(end - p));
         if (c == xptgSpace) {
             blanks.append(p[1], u' ');
+        } else if (c == xptgSpaceAfter) {
+            // After the value before it; a string that starts with them
+            // has them before its first value.
+            if (stack.Count() > 0 && blanks.empty())
+                stack.AppendTop(UnicodeString(p[1], u' '));
+            else
+                blanks.append(p[1], u' ');
         } else {
             if (!DecodeOperator(stack, p, blanks) && !DecodeConstant(stack, p, blanks) &&
                 !DecodeFunctionOrName(stack, p, blanks) && !DecodeReference(stack, p, blanks) &&

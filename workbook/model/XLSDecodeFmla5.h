@@ -30,6 +30,8 @@ public:
     void Push(UnicodeString text, bool tablePart = false);
     UnicodeString Pop();
     const UnicodeString& Peek() const;
+    // text added at the end of the top entry.
+    void AppendTop(UnicodeStringView text);
     int32_t Count() const { return FCount; }
     void Clear() { FCount = 0; }
     // a (below) and b (top) become a + op + b.

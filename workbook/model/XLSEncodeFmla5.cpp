@@ -260,27 +260,7 @@ int32_t TXLSFormulaEncoder::Encode(const TXLSTokenList& tokens, std::vector<uint
         }
     } links{FManager, FManager.ExternalBookCount()};
 
-    bool ok = true;
-    for (int32_t i = 0; i < tokens.Count() && !FDone;) {
-        if (!ParseToken(i)) {
-            ok = false;
-            break;
-        }
-    }
-    if (ok && !FDone) {
-        while (!FStack.empty()) {
-            const int32_t h = FStack.back();
-            FStack.pop_back();
-            if (IsParLike(Code(h))) {
-                FPStack.pop_back();
-                // An unclosed parenthesis, function or array.
-                Report(kErrMissing, u")");
-                ok = false;
-                break;
-            }
-            AddPostfix(h);
-        }
-    }
+    bool ok = InfixToPostfix();
     // A formula that stopped early, reported a problem or does not hold
     // exactly one result is no formula.
     if (ok && !FDone && (FBroken || FOperands != 1)) {
@@ -291,6 +271,28 @@ int32_t TXLSFormulaEncoder::Encode(const TXLSTokenList& tokens, std::vector<uint
     links.Keep = true;
     CopyBuffer(ptgs);
     return int32_t(ptgs.size());
+}
+
+// Every token into the output in postfix order (ParseToken), then the
+// operators left on the stack. False when a token broke the formula or a
+// parenthesis, function or array stays open.
+bool TXLSFormulaEncoder::InfixToPostfix() {
+    for (int32_t i = 0; i < FTokens->Count() && !FDone;)
+        if (!ParseToken(i)) return false;
+    if (FDone) return true;
+    AddBlanksAfter(); // the blanks the formula ends with
+    while (!FStack.empty()) {
+        const int32_t h = FStack.back();
+        FStack.pop_back();
+        if (IsParLike(Code(h))) {
+            FPStack.pop_back();
+            // An unclosed parenthesis, function or array.
+            Report(kErrMissing, u")");
+            return false;
+        }
+        AddPostfix(h);
+    }
+    return true;
 }
 
 // LAMBDA names its parameters in every argument but the last, LET in every
@@ -631,7 +633,7 @@ bool TXLSFormulaEncoder::AddSeparator(const TXLSToken& t) {
             AddPostfix(AllocPtgs(1, xptgMissArg, &t));
         ++FMade[size_t(top)].ArgCount;
     }
-    FPendingBlanks = 0;
+    AddBlanksAfter();
     AddOperator(AllocPtgs(1, xptgListSep, &t));
     return true;
 }
@@ -642,7 +644,7 @@ bool TXLSFormulaEncoder::AddSeparator(const TXLSToken& t) {
 bool TXLSFormulaEncoder::CloseParenthesis(const TXLSToken& t) {
     const int32_t top = PStackTop();
     if (top >= 0 && FPrevToken == xttComma) AddPostfix(AllocPtgs(1, xptgMissArg, &t));
-    FPendingBlanks = 0;
+    AddBlanksAfter();
     if (top < 0) {
         Report(kErrInvalidOperator);
         return false;
@@ -723,7 +725,7 @@ bool TXLSFormulaEncoder::EndArray(const TXLSToken& t) {
     if (a.Cols > 0xFFFF) throw VURORException("Array constant in formula is too large");
     XLSWriteU16(Ptgs(top) + 1, uint16_t(a.Cols));
     XLSWriteI32(Ptgs(top) + 3, a.Rows);
-    FPendingBlanks = 0;
+    AddBlanksAfter();
     if (FDebugItems) {
         const int32_t p1 = FDebugItems->TempPosStack.Count() > 0 ? FDebugItems->TempPosStack.Pop()
                                                                  : int32_t(t.Pos.P1);
@@ -752,7 +754,7 @@ void TXLSFormulaEncoder::AddName(int32_t i, const TXLSToken& t) {
         const int32_t h = AllocPtgs(3, xptgName, &t);
         XLSWriteU16(Ptgs(h) + 1, uint16_t(index));
         AddPostfix(h);
-    } else if (!SaveTableToken(t.vStr, t.Pos.P1, t.Pos.P2)) {
+    } else if (!SaveTable(t.vStr, t.Pos.P1, t.Pos.P2)) {
         // A name that is not defined keeps its text.
         AddNameText(t.vStr, t.Pos.P1, t.Pos.P2);
     }
@@ -889,9 +891,15 @@ void TXLSFormulaEncoder::AddPostfix(int32_t h) {
     if (Code(h) == xptgListSep) {
         const int32_t top = PStackTop();
         if (top >= 0 && Code(top) != xptgParen) return; // an argument or element separator
-        const size_t n = FPostfix.size();
-        if (n >= 2 && IsReferenceClass(Code(FPostfix[n - 1])) &&
-            IsReferenceClass(Code(FPostfix[n - 2]))) {
+        // The two values before it (blanks after them aside) are references.
+        int32_t refs = 0;
+        for (size_t k = FPostfix.size(); k > 0 && refs < 2; --k) {
+            const uint8_t c = Code(FPostfix[k - 1]);
+            if (c == xptgSpaceAfter) continue;
+            if (!IsReferenceClass(c)) break;
+            ++refs;
+        }
+        if (refs == 2) {
             Ptgs(h)[0] = xptgUnion;
             FPostfix.push_back(h);
             CountOperands(h);
@@ -902,6 +910,23 @@ void TXLSFormulaEncoder::AddPostfix(int32_t h) {
     }
     FPostfix.push_back(h);
     CountOperands(h);
+}
+
+// Blanks before a closing parenthesis or brace, a separator or the end of
+// the formula follow the text of the value made last: the output has them
+// right after that value (the operators still waiting join it with its
+// blanks, so they stay where they were written). Without a value since the
+// innermost parenthesis opened ("SUM( )") they are dropped.
+void TXLSFormulaEncoder::AddBlanksAfter() {
+    int32_t blanks = FPendingBlanks;
+    FPendingBlanks = 0;
+    const int64_t base = FPStack.empty() ? 0 : FMade[size_t(FPStack.back())].Base;
+    if (FOperands <= base) return;
+    for (; blanks > 0; blanks -= 255) {
+        const int32_t h = AllocPtgs(2, xptgSpaceAfter, 0, 0);
+        Ptgs(h)[1] = uint8_t(std::min(blanks, 255));
+        FPostfix.push_back(h);
+    }
 }
 
 // Every operator and function finds its operands after the innermost open
@@ -1218,7 +1243,7 @@ void TXLSFormulaEncoder::WriteCellRef(const CellRefParts& ref, int32_t link, int
     AddPostfix(h);
 }
 
-bool TXLSFormulaEncoder::SaveTableToken(const UnicodeString& name, uint32_t p1, uint32_t p2) {
+bool TXLSFormulaEncoder::SaveTable(const UnicodeString& name, uint32_t p1, uint32_t p2) {
     int32_t sheet = XLS_PTGS_OWN_SHEET;
     const TXLSFormulaTables* tables = CurrTables;
     int32_t index = tables ? tables->FindTable(name) : -1;
@@ -1250,54 +1275,10 @@ bool TXLSFormulaEncoder::SaveTableToken(const UnicodeString& name, uint32_t p1, 
 // tables use the area), joined by range operators where the text had ':';
 // a named reference ends with the table token, which knows its part count.
 bool TXLSFormulaEncoder::AddTable(int32_t& i) {
-    const TXLSTokenList& tk = *FTokens;
-    const int32_t n = tk.Count();
-    auto typeAt = [&](int32_t j) { return j < n ? tk.GetItems(j).TokenType : xttNone; };
-    const TXLSToken& first = tk.GetItems(i);
+    const TXLSToken& first = FTokens->GetItems(i);
     const bool named = first.TokenType == xttTable;
-    int32_t j = named ? i + 1 : i;
-
-    // Collect the parts.
     std::vector<TablePart> parts;
-    while (typeAt(j) == xttTableCol || typeAt(j) == xttTableSpecial) {
-        const TXLSToken& t = tk.GetItems(j);
-        TablePart part{&t, xtssNone, xttNone};
-        if (t.TokenType == xttTableSpecial) {
-            part.Kind = SpecialKind(t.vStr);
-            if (part.Kind == xtssNone) {
-                Report(kErrUnknownTableSpecial, t.vStr);
-                return false;
-            }
-        }
-        ++j;
-        if (named && (typeAt(j) == xttComma || typeAt(j) == xttColon)) {
-            if (typeAt(j) == xttColon && part.Kind != xtssNone) {
-                Report(kErrTableOperator);
-                return false;
-            }
-            part.SepAfter = typeAt(j);
-            ++j;
-        }
-        parts.push_back(part);
-        // Without a table name a part stands alone.
-        if (!named || part.SepAfter == xttNone) break;
-    }
-    if (!parts.empty() && parts.back().SepAfter != xttNone) {
-        Report(kErrTable, first.vStr);
-        return false;
-    }
-    uint32_t p2 = parts.empty() ? first.Pos.P2 : parts.back().Token->Pos.P2;
-    if (named) {
-        if (typeAt(j) == xttRSqBracket) {
-            p2 = tk.GetItems(j).Pos.P2;
-            ++j;
-        } else {
-            Report(kErrTableEndBracket, first.vStr);
-            return false;
-        }
-    }
-    i = j;
-
+    if (!PrecheckTable(i, parts)) return false;
     if (!CheckTableSpecials(parts)) return false;
 
     const TXLSFormulaTables* tables = nullptr;
@@ -1307,7 +1288,8 @@ bool TXLSFormulaEncoder::AddTable(int32_t& i) {
     const TXLSFormulaTable table = tables->GetTable(index);
     const int32_t dataRow1 = table.Ref.Row1 + table.HeaderRowCount;
     const int32_t dataRow2 = table.Ref.Row2 - table.TotalsRowCount;
-
+    uint32_t p2 = parts.empty() ? first.Pos.P2 : parts.back().Token->Pos.P2;
+    if (named) p2 = FTokens->GetItems(i - 1).Pos.P2; // the closing bracket
     // Blanks before the reference belong to its table token (or its only part).
     const int32_t blanks = FPendingBlanks;
     if (named) FPendingBlanks = 0;
@@ -1337,6 +1319,56 @@ bool TXLSFormulaEncoder::AddTable(int32_t& i) {
         XLSWriteU16(p + 17, uint16_t(table.Ref.Col2));
         AddPostfix(h);
     }
+    return true;
+}
+
+// The parts of the structured reference that starts at token i (its table
+// name, or its only part): each column or special item with the separator
+// after it, and the closing bracket of a named reference; i moves past
+// them. False (reported) for an unknown special item, a range of special
+// items, a separator without a part after it or a missing bracket.
+bool TXLSFormulaEncoder::PrecheckTable(int32_t& i, std::vector<TablePart>& parts) {
+    const TXLSTokenList& tk = *FTokens;
+    const int32_t n = tk.Count();
+    auto typeAt = [&](int32_t j) { return j < n ? tk.GetItems(j).TokenType : xttNone; };
+    const TXLSToken& first = tk.GetItems(i);
+    const bool named = first.TokenType == xttTable;
+    int32_t j = named ? i + 1 : i;
+    while (typeAt(j) == xttTableCol || typeAt(j) == xttTableSpecial) {
+        const TXLSToken& t = tk.GetItems(j);
+        TablePart part{&t, xtssNone, xttNone};
+        if (t.TokenType == xttTableSpecial) {
+            part.Kind = SpecialKind(t.vStr);
+            if (part.Kind == xtssNone) {
+                Report(kErrUnknownTableSpecial, t.vStr);
+                return false;
+            }
+        }
+        ++j;
+        if (named && (typeAt(j) == xttComma || typeAt(j) == xttColon)) {
+            if (typeAt(j) == xttColon && part.Kind != xtssNone) {
+                Report(kErrTableOperator);
+                return false;
+            }
+            part.SepAfter = typeAt(j);
+            ++j;
+        }
+        parts.push_back(part);
+        // Without a table name a part stands alone.
+        if (!named || part.SepAfter == xttNone) break;
+    }
+    if (!parts.empty() && parts.back().SepAfter != xttNone) {
+        Report(kErrTable, first.vStr);
+        return false;
+    }
+    if (named) {
+        if (typeAt(j) != xttRSqBracket) {
+            Report(kErrTableEndBracket, first.vStr);
+            return false;
+        }
+        ++j;
+    }
+    i = j;
     return true;
 }
 
@@ -1546,6 +1578,8 @@ UnicodeString TXLSFormulaEncoder::DumpToken(int32_t h) const {
         return CellErrorToErrorText(TXc12CellError(p[1]));
     case xptgBool:
         return p[1] ? XLS_STR_TRUE : XLS_STR_FALSE;
+    case xptgSpaceAfter:
+        return p[1] == 1 ? UnicodeString(u"{ws after}") : u"{ws after * " + XLSIntToStr(p[1]) + u"}";
     default:
         return u"{?}";
     }

@@ -59,6 +59,7 @@ private:
     int32_t AllocPtgs(int32_t size, uint8_t code, const TXLSToken* from);
     int32_t AllocPtgs(int32_t size, uint8_t code, uint32_t p1, uint32_t p2);
     void Report(int32_t code, const UnicodeString& text = {});
+    bool InfixToPostfix();
     bool ParseToken(int32_t& i);
     // The steps of ParseToken (XLSEncodeFmla5.cpp says what each is for).
     bool AddSeparator(const TXLSToken& t);
@@ -91,6 +92,7 @@ private:
     void AddNameText(const UnicodeString& text, uint32_t p1, uint32_t p2);
     bool AddTable(int32_t& i);
     // The steps of AddTable.
+    bool PrecheckTable(int32_t& i, std::vector<TablePart>& parts);
     bool CheckTableSpecials(const std::vector<TablePart>& parts);
     bool FindReferencedTable(const TXLSToken* name, const TXLSFormulaTables*& tables,
                              int32_t& index, int32_t& sheet);
@@ -98,10 +100,12 @@ private:
                         const TXLSFormulaTable& table, const TXLSToken& part);
     void AddTableSpecial(const TXLSFormulaTable& table, TXLSTableSpecialSpecifier kind,
                          const TXLSToken& part);
-    bool SaveTableToken(const UnicodeString& name, uint32_t p1, uint32_t p2);
+    bool SaveTable(const UnicodeString& name, uint32_t p1, uint32_t p2);
     int32_t CheckSheetIndex(int32_t index, const UnicodeString& name) const;
     static int64_t Takes(const uint8_t* p);
     void CountOperands(int32_t h);
+    // The pending blanks as blanks after the value made last.
+    void AddBlanksAfter();
     void CopyBuffer(std::vector<uint8_t>& out);
     UnicodeString DumpToken(int32_t h) const;
     TXLSTokenType NextSignificant(int32_t i) const;

@@ -633,8 +633,9 @@ bool ResultDiffers(const TXLSFormulaValue& stored, const TXLSFormulaValue& value
 
 void TXLSFormulaHandler::DoCalculate(bool verify) {
     TXLSFormulaEvaluatorIntf& evaluator = NeedEvaluator();
-    std::vector<TXLSCalcChainItem> chain;
-    evaluator.BuildChain(chain);
+    FCalcChain.clear();
+    FCCBuilder->BuildChain(FCalcChain);
+    const std::vector<TXLSCalcChainItem>& chain = FCalcChain;
     const int32_t count = int32_t(chain.size());
     const int32_t every = std::max(count / 25, 1);
     evaluator.BeginProgress(count);

@@ -91,13 +91,19 @@ struct TXLSCalcCell {
     TXLSFormulaValue Stored;
 };
 
-// The formula evaluator, its calculation-chain builder and the cells they
-// work on, as the workbook provides them to its formula handler.
-class TXLSFormulaEvaluatorIntf {
+// The calculation-chain builder: the formula cells of the workbook in the
+// order they are calculated.
+class TXLSCalcChainBuilder {
 public:
-    virtual ~TXLSFormulaEvaluatorIntf() = default;
+    virtual ~TXLSCalcChainBuilder() = default;
     // Every formula cell to calculate, each after the cells it needs.
     virtual void BuildChain(std::vector<TXLSCalcChainItem>& chain) = 0;
+};
+
+// The formula evaluator, its calculation-chain builder and the cells they
+// work on, as the workbook provides them to its formula handler.
+class TXLSFormulaEvaluatorIntf : public TXLSCalcChainBuilder {
+public:
     // The token string as the formula of (col, row) of the sheet, with the
     // formula's target area (nullptr: none).
     virtual TXLSFormulaValue Evaluate(int32_t sheetIndex, int32_t col, int32_t row,
@@ -200,8 +206,15 @@ public:
 
     // The evaluator the handler hands evaluation to (borrowed; nullptr:
     // none, and the calls below raise "not supported").
-    void SetEvaluator(TXLSFormulaEvaluatorIntf* evaluator) { FEvaluator = evaluator; }
+    // The evaluator also builds the calculation chain (CCBuilder).
+    void SetEvaluator(TXLSFormulaEvaluatorIntf* evaluator) {
+        FEvaluator = evaluator;
+        FCCBuilder = evaluator;
+    }
     TXLSFormulaEvaluatorIntf* Evaluator() const { return FEvaluator; }
+    TXLSCalcChainBuilder* CCBuilder() const { return FCCBuilder; }
+    // The calculation chain of the last calculation (empty before one).
+    const std::vector<TXLSCalcChainItem>& CalcChain() const { return FCalcChain; }
 
     // Recalculates every formula of the workbook in the order of the
     // calculation chain, with progress; each result becomes its cell's
@@ -260,6 +273,8 @@ private:
     std::unique_ptr<TXLSFormulaDecoder> FDecoder;
     const TXLSFormulaTables* FCurrTables = nullptr;
     TXLSFormulaEvaluatorIntf* FEvaluator = nullptr;
+    TXLSCalcChainBuilder* FCCBuilder = nullptr;
+    std::vector<TXLSCalcChainItem> FCalcChain;
 };
 
 // Compiles with a fresh tokenizer (strict mode) and without a table list, no

@@ -36,7 +36,7 @@ constexpr std::array<int32_t, 256> FillPtgsSizes() {
     s[xptgRef] = XLS_PTGS_REF_SZ;
     s[xptgArea] = XLS_PTGS_AREA_SZ;
     s[xptgInt] = 5;
-    s[xptgSpace] = 2;
+    s[xptgSpace] = s[xptgSpaceAfter] = 2;
     s[xptgRef3d] = 8;
     s[xptgRef3dRange] = 9;
     s[xptgRefExt] = 10;

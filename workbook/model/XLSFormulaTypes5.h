@@ -83,6 +83,10 @@ enum : uint8_t {
     // or workbook prefix when it had one): [1..2] 16-bit n, [3..] n UTF-16
     // code units.
     xptgNameText = 0xF3,
+    // Blanks after the text of the value before it, [1] byte count 1..255:
+    // the blanks written before a closing parenthesis or brace, a separator
+    // or the formula's end.
+    xptgSpaceAfter = 0xF4,
     xptgBiffArray = 0xFE, // older-format tokens with trailing array constants
     xptgBiff = 0xFF,      // older-format tokens
 };

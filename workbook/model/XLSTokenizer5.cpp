@@ -27,7 +27,7 @@ bool IsTokenAsciiLetter(char16_t c) {
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
 // Letters of names: digits, ASCII letters and every character from 192 up.
-bool IsTokenLetter(char16_t c) {
+bool TryLetter(char16_t c) {
     return IsTokenDigit(c) || IsTokenAsciiLetter(c) || c >= 192;
 }
 // Characters that may follow a cell reference only as part of a name.
@@ -289,7 +289,7 @@ void TXLSTokenizer::SetStrictMode(bool on) {
 
 void TXLSTokenizer::Restore(Mark m) {
     FIndex = m.index;
-    FList->Truncate(m.count);
+    FTokenList->Truncate(m.count);
 }
 
 void TXLSTokenizer::Report(int32_t code, const UnicodeString& text) {
@@ -303,7 +303,7 @@ bool TXLSTokenizer::Parse(TXLSTokenList& list) {
         throw VURORException("Formula is too long: " + std::to_string(FFormula.size()) +
                              " characters, where a formula may have at most " +
                              std::to_string(kMaxFormulaLength));
-    FList = &list;
+    FTokenList = &list;
     FReports = 0;
     FCallClose = -1;
     FDepth = 0;
@@ -328,7 +328,7 @@ bool TXLSTokenizer::Parse(TXLSTokenList& list) {
         DoToken();
     Postcheck();
     if (trail > 0 && size_t(trail) < length) list.AddSpace(trail, false);
-    FList = nullptr;
+    FTokenList = nullptr;
     return true;
 }
 
@@ -360,15 +360,22 @@ void TXLSTokenizer::DoToken() {
     const size_t start = FIndex;
     if (IsTokenBlank(Cur())) {
         const int32_t n = SkipBlanks();
-        FList->AddSpace(n, false);
-        FList->Last()->Pos = {Pos(start), Pos(FIndex - 1)};
+        FTokenList->AddSpace(n, false);
+        FTokenList->Last()->Pos = {Pos(start), Pos(FIndex - 1)};
         return;
     }
-    if (!TryExpression() && FIndex == start) Report(kErrFormula);
+    TryFormula();
     if (FIndex == start) {
-        FList->AddUnknown(Cur(), Pos(FIndex));
+        FTokenList->AddUnknown(Cur(), Pos(FIndex));
         ++FIndex;
     }
+}
+
+bool TXLSTokenizer::TryFormula() {
+    const size_t start = FIndex;
+    if (TryExpression()) return true;
+    if (FIndex == start) Report(kErrFormula);
+    return false;
 }
 
 bool TXLSTokenizer::TryExpression() {
@@ -377,27 +384,27 @@ bool TXLSTokenizer::TryExpression() {
     const char16_t c = Cur();
     if (c == u'(') {
         ++FIndex;
-        TXLSToken* last = FList->Last();
+        TXLSToken* last = FTokenList->Last();
         bool function = false;
         if (last && last->TokenType == xttName && last->Pos.P2 + 1 == Pos(FIndex - 1) &&
             IsFuncName(last->vStr)) {
             last->TokenType = xttFuncName;
             last->Pos.P2 = Pos(FIndex - 1);
             function = true;
-        } else if (last && last->TokenType == xttRPar && FCallClose == FList->Count() - 1 &&
+        } else if (last && last->TokenType == xttRPar && FCallClose == FTokenList->Count() - 1 &&
                    last->Pos.P2 + 1 == Pos(FIndex - 1)) {
             // The result of a call called in turn ("LAMBDA(x,x+1)(2)"): a
             // function token without a name.
-            FList->AddStringVal(xttFuncName, UnicodeString(), {Pos(FIndex - 1), Pos(FIndex - 1)});
+            FTokenList->AddStringVal(xttFuncName, UnicodeString(), {Pos(FIndex - 1), Pos(FIndex - 1)});
             function = true;
         } else {
-            FList->Add(xttLPar, Pos(FIndex - 1));
+            FTokenList->Add(xttLPar, Pos(FIndex - 1));
         }
         while (!AtEnd() && Cur() != u')' && TryExpression()) {
         }
         if (Cur() == u')') {
-            FList->Add(xttRPar, Pos(FIndex));
-            if (function) FCallClose = FList->Count() - 1;
+            FTokenList->Add(xttRPar, Pos(FIndex));
+            if (function) FCallClose = FTokenList->Count() - 1;
             ++FIndex;
             return true;
         }
@@ -411,14 +418,14 @@ bool TXLSTokenizer::TryExpression() {
     if (TryConstant()) return true;
     if (TryPrefixOperator()) return true;
     if (c == FLocale.ListSep) {
-        FList->Add(xttComma, Pos(FIndex));
+        FTokenList->Add(xttComma, Pos(FIndex));
         ++FIndex;
         TryExpression();
         return true;
     }
     if (TryInfixOperator()) return true;
     if (c == u'%') {
-        FList->Add(xttOpPercent, Pos(FIndex));
+        FTokenList->Add(xttOpPercent, Pos(FIndex));
         ++FIndex;
         return true;
     }
@@ -439,12 +446,12 @@ bool TXLSTokenizer::DigitLeadingSheetPrefix() const {
 bool TXLSTokenizer::TryPrefixOperator() {
     const char16_t c = Cur();
     if (c != u'-' && c != u'+' && c != u'@') return false;
-    const TXLSTokenType last = FList->LastTokenType();
+    const TXLSTokenType last = FTokenList->LastTokenType();
     const bool allowed = last == xttNone || last == xttWhitespace || last == xttComma ||
                          last == xttLPar || last == xttFuncName ||
                          IsOperatorType(last, xttOpGreaterEqual);
     if (!allowed) return false;
-    FList->Add(c == u'-' ? xttOpUMinus : c == u'+' ? xttOpUPlus : xttOpImplicit, Pos(FIndex));
+    FTokenList->Add(c == u'-' ? xttOpUMinus : c == u'+' ? xttOpUPlus : xttOpImplicit, Pos(FIndex));
     ++FIndex;
     if (TryExpression()) return true;
     Report(kErrInvalidUse, UnicodeString(1, c));
@@ -455,13 +462,13 @@ bool TXLSTokenizer::TryInfixOperator() {
     const size_t start = FIndex;
     if (IsTokenBlank(Cur())) {
         const int32_t n = SkipBlanks();
-        TXLSToken* last = FList->Last();
+        TXLSToken* last = FTokenList->Last();
         if (last && last->TokenType == xttSpace && last->Pos.P2 + 1 == Pos(start)) {
             last->vInteger += n;
             last->Pos.P2 = Pos(FIndex - 1);
         } else {
-            FList->AddSpace(n, false);
-            FList->Last()->Pos = {Pos(start), Pos(FIndex - 1)};
+            FTokenList->AddSpace(n, false);
+            FTokenList->Last()->Pos = {Pos(start), Pos(FIndex - 1)};
         }
         TryExpression();
         return true;
@@ -470,7 +477,7 @@ bool TXLSTokenizer::TryInfixOperator() {
         const UnicodeStringView text(op.text);
         if (FFormula.compare(FIndex, text.size(), text) != 0 || FIndex + text.size() > FEnd)
             continue;
-        FList->Add(op.type, {Pos(FIndex), Pos(FIndex + text.size() - 1)});
+        FTokenList->Add(op.type, {Pos(FIndex), Pos(FIndex + text.size() - 1)});
         FIndex += text.size();
         if (!TryExpression()) Report(kErrMissingExpression, UnicodeString(text));
         return true;
@@ -488,7 +495,7 @@ bool TXLSTokenizer::TryErrorConstant(bool report) {
     for (int32_t code = errNull; code <= errGettingData; ++code) {
         const UnicodeString text = CellErrorToErrorText(TXc12CellError(code));
         if (FIndex + text.size() <= FEnd && FFormula.compare(FIndex, text.size(), text) == 0) {
-            FList->AddConstError(code, {Pos(FIndex), Pos(FIndex + text.size() - 1)});
+            FTokenList->AddConstError(code, {Pos(FIndex), Pos(FIndex + text.size() - 1)});
             FIndex += text.size();
             return true;
         }
@@ -512,7 +519,7 @@ bool TXLSTokenizer::TryLogical() {
         const char16_t next = Ch(FIndex + text.size());
         if (IsNameChar(next) || next == u'(' || next == u'[' || next == u'!' || next == u':')
             return false;
-        FList->AddConstLogical(value, {Pos(FIndex), Pos(FIndex + text.size() - 1)});
+        FTokenList->AddConstLogical(value, {Pos(FIndex), Pos(FIndex + text.size() - 1)});
         FIndex += text.size();
         return true;
     }
@@ -549,9 +556,9 @@ bool TXLSTokenizer::TryRowRange() {
             ++FIndex;
         }
     }
-    FList->AddRow(rows[0], abs[0], {Pos(starts[0]), Pos(starts[1] - 2)});
-    FList->Add(xttColon, Pos(starts[1] - 1));
-    FList->AddRow(rows[1], abs[1], {Pos(starts[1]), Pos(FIndex - 1)});
+    FTokenList->AddRow(rows[0], abs[0], {Pos(starts[0]), Pos(starts[1] - 2)});
+    FTokenList->Add(xttColon, Pos(starts[1] - 1));
+    FTokenList->AddRow(rows[1], abs[1], {Pos(starts[1]), Pos(FIndex - 1)});
     return true;
 }
 
@@ -636,7 +643,7 @@ bool TXLSTokenizer::TryNumber() {
         }
         value = 0;
     }
-    FList->AddConstNumber(value, {Pos(start), Pos(i - 1)});
+    FTokenList->AddConstNumber(value, {Pos(start), Pos(i - 1)});
     FIndex = i;
     return true;
 }
@@ -655,7 +662,7 @@ bool TXLSTokenizer::TryString() {
                              std::to_string(text.size()) +
                              " characters, where a text in a formula may have at most " +
                              std::to_string(kMaxStringLength));
-    FList->AddConstString(std::move(text), {Pos(start), Pos(i)});
+    FTokenList->AddConstString(std::move(text), {Pos(start), Pos(i)});
     FIndex = i + 1;
     return true;
 }
@@ -663,7 +670,7 @@ bool TXLSTokenizer::TryString() {
 bool TXLSTokenizer::TryArrayElement() {
     const char16_t c = Cur();
     if (c == u'-' || c == u'+') {
-        FList->Add(c == u'-' ? xttOpUMinus : xttOpUPlus, Pos(FIndex));
+        FTokenList->Add(c == u'-' ? xttOpUMinus : xttOpUPlus, Pos(FIndex));
         ++FIndex;
         return TryNumber();
     }
@@ -673,19 +680,19 @@ bool TXLSTokenizer::TryArrayElement() {
 bool TXLSTokenizer::TryArray() {
     if (Cur() != u'{') return false;
     const Mark m = Save();
-    FList->Add(xttConstArrayBegin, Pos(FIndex));
+    FTokenList->Add(xttConstArrayBegin, Pos(FIndex));
     ++FIndex;
     for (;;) {
         if (!TryArrayElement()) break;
         const char16_t c = Cur();
         if (c == FLocale.ArrayColSep) {
-            FList->Add(xttComma, Pos(FIndex));
+            FTokenList->Add(xttComma, Pos(FIndex));
             ++FIndex;
         } else if (c == FLocale.ArrayRowSep) {
-            FList->Add(xttSemicolon, Pos(FIndex));
+            FTokenList->Add(xttSemicolon, Pos(FIndex));
             ++FIndex;
         } else if (c == u'}') {
-            FList->Add(xttConstArrayEnd, Pos(FIndex));
+            FTokenList->Add(xttConstArrayEnd, Pos(FIndex));
             ++FIndex;
             return true;
         } else {
@@ -707,24 +714,24 @@ bool TXLSTokenizer::TryCellReference() {
     }
     if (R1C1Mode ? TryR1C1Reference() : TryA1Reference()) {
         if (Cur() == u':') {
-            FList->Add(xttColon, Pos(FIndex));
+            FTokenList->Add(xttColon, Pos(FIndex));
             ++FIndex;
             if (R1C1Mode) {
                 TryR1C1Reference();
             } else {
                 TryA1Reference();
             }
-        } else if (Cur() == u'#' && IsRowTokenType(FList->Last()->TokenType) &&
+        } else if (Cur() == u'#' && IsRowTokenType(FTokenList->Last()->TokenType) &&
                    !IsTokenAsciiLetter(Ch(FIndex + 1)) && Ch(FIndex + 1) != u'/') {
             // "A1#": the range the dynamic array of A1 spills into.
-            FList->Add(xttOpSpill, Pos(FIndex));
+            FTokenList->Add(xttOpSpill, Pos(FIndex));
             ++FIndex;
         }
         return true;
     }
     if (TryName()) {
         if (Cur() == u'[') {
-            FList->Last()->TokenType = xttTable;
+            FTokenList->Last()->TokenType = xttTable;
             TryTable();
         }
         return true;
@@ -766,18 +773,18 @@ bool TXLSTokenizer::TryPlainPrefix(size_t start, const UnicodeString* book, TXLS
         ++i;
     }
     if (i == start || colon == start || (colon != kNone && colon + 1 == i)) return false;
-    if (book) FList->AddWorkbookName(*book, bookPos);
+    if (book) FTokenList->AddWorkbookName(*book, bookPos);
     if (colon != kNone) {
-        FList->AddSheetName(FFormula.substr(start, colon - start),
+        FTokenList->AddSheetName(FFormula.substr(start, colon - start),
                             {Pos(start), Pos(colon - 1)});
-        FList->Add(xttColon, Pos(colon));
-        FList->AddSheetName(FFormula.substr(colon + 1, i - colon - 1),
+        FTokenList->Add(xttColon, Pos(colon));
+        FTokenList->AddSheetName(FFormula.substr(colon + 1, i - colon - 1),
                             {Pos(colon + 1), Pos(i - 1)});
     } else {
-        FList->AddSheetName(FFormula.substr(start, i - start),
+        FTokenList->AddSheetName(FFormula.substr(start, i - start),
                             {Pos(start), Pos(i - 1)});
     }
-    FList->Add(xttExclamation, Pos(i));
+    FTokenList->Add(xttExclamation, Pos(i));
     FIndex = i + 1;
     return true;
 }
@@ -807,7 +814,7 @@ bool TXLSTokenizer::TryQuotedPrefix() {
             Report(kErrWorkbookName);
             return false;
         }
-        FList->AddWorkbookName(text.substr(0, open) + text.substr(open + 1, br - open - 1),
+        FTokenList->AddWorkbookName(text.substr(0, open) + text.substr(open + 1, br - open - 1),
                                {Pos(start), Pos(close)});
         rest = text.substr(br + 1);
     }
@@ -818,13 +825,13 @@ bool TXLSTokenizer::TryQuotedPrefix() {
         return false;
     }
     if (colon != UnicodeString::npos) {
-        FList->AddSheetName(rest.substr(0, colon), {Pos(start), Pos(close)});
-        FList->Add(xttColon, TXLSTokenPos{Pos(start), Pos(close)});
-        FList->AddSheetName(rest.substr(colon + 1), {Pos(start), Pos(close)});
+        FTokenList->AddSheetName(rest.substr(0, colon), {Pos(start), Pos(close)});
+        FTokenList->Add(xttColon, TXLSTokenPos{Pos(start), Pos(close)});
+        FTokenList->AddSheetName(rest.substr(colon + 1), {Pos(start), Pos(close)});
     } else {
-        FList->AddSheetName(std::move(rest), {Pos(start), Pos(close)});
+        FTokenList->AddSheetName(std::move(rest), {Pos(start), Pos(close)});
     }
-    FList->Add(xttExclamation, Pos(close + 1));
+    FTokenList->Add(xttExclamation, Pos(close + 1));
     FIndex = close + 2;
     return true;
 }
@@ -856,9 +863,9 @@ bool TXLSTokenizer::TryA1Reference() {
             if (absCol2) ++FIndex;
             int32_t col2 = 0;
             if (readCol(col2) && !IsNameChar(Cur()) && Cur() != u'(') {
-                FList->AddCol(col, absCol, {Pos(start), Pos(colEnd - 1)});
-                FList->Add(xttColon, Pos(colEnd));
-                FList->AddCol(col2, absCol2, {Pos(second), Pos(FIndex - 1)});
+                FTokenList->AddCol(col, absCol, {Pos(start), Pos(colEnd - 1)});
+                FTokenList->Add(xttColon, Pos(colEnd));
+                FTokenList->AddCol(col2, absCol2, {Pos(second), Pos(FIndex - 1)});
                 return true;
             }
             // A whole-column range needs its second column ("A:" is none).
@@ -879,8 +886,8 @@ bool TXLSTokenizer::TryA1Reference() {
         // LOG10( is a function and A1B a name, not references.
         if (digits > 0 && digits <= 9 && n >= 1 && n <= XLS_MAXROW + 1 && !IsNameChar(Cur()) &&
             Cur() != u'(' && Cur() != u'[') {
-            FList->AddCol(col, absCol, {Pos(start), Pos(rowStart - 1)});
-            FList->AddRow(int32_t(n - 1), absRow, {Pos(rowStart), Pos(FIndex - 1)});
+            FTokenList->AddCol(col, absCol, {Pos(start), Pos(rowStart - 1)});
+            FTokenList->AddRow(int32_t(n - 1), absRow, {Pos(rowStart), Pos(FIndex - 1)});
             return true;
         }
     }
@@ -910,9 +917,9 @@ bool TXLSTokenizer::TryA1Reference() {
             Report(kErrFormulaCellRef);
             return false;
         }
-        FList->AddRow(row1, abs1, {Pos(start), Pos(colon - 1)});
-        FList->Add(xttColon, Pos(colon));
-        FList->AddRow(row2, abs2, {Pos(second), Pos(FIndex - 1)});
+        FTokenList->AddRow(row1, abs1, {Pos(start), Pos(colon - 1)});
+        FTokenList->Add(xttColon, Pos(colon));
+        FTokenList->AddRow(row2, abs2, {Pos(second), Pos(FIndex - 1)});
         return true;
     }
     Restore(m);
@@ -974,24 +981,24 @@ bool TXLSTokenizer::TryR1C1Reference() {
         Restore(m);
         return false;
     }
-    FList->AddR1C1Row(row, absRow, {Pos(start), Pos(mid - 1)});
-    FList->AddR1C1Col(col, absCol, {Pos(mid), Pos(FIndex - 1)});
+    FTokenList->AddR1C1Row(row, absRow, {Pos(start), Pos(mid - 1)});
+    FTokenList->AddR1C1Col(col, absCol, {Pos(mid), Pos(FIndex - 1)});
     return true;
 }
 
 bool TXLSTokenizer::TryName() {
     const size_t start = FIndex;
     const char16_t c = Cur();
-    if (!(IsTokenLetter(c) || c == u'_' || c == u'\\')) return false;
+    if (!(TryLetter(c) || c == u'_' || c == u'\\')) return false;
     ++FIndex;
-    while (IsTokenLetter(Cur()) || Cur() == u'_' || Cur() == u'.')
+    while (TryLetter(Cur()) || Cur() == u'_' || Cur() == u'.')
         ++FIndex;
-    FList->AddName(FFormula.substr(start, FIndex - start),
+    FTokenList->AddName(FFormula.substr(start, FIndex - start),
                         {Pos(start), Pos(FIndex - 1)});
     return true;
 }
 
-bool TXLSTokenizer::TryTablePart() {
+bool TXLSTokenizer::TryTableCol() {
     if (Cur() != u'[') return false;
     const Mark m = Save();
     ++FIndex;
@@ -999,18 +1006,18 @@ bool TXLSTokenizer::TryTablePart() {
     if (Cur() == u'@') {
         // "[@Col]", "[@[Col 1]]", "[@[Col1]:[Col2]]", "[@]": this row of
         // the columns, which files write "[[#This Row],[Col]]".
-        FList->AddTableSpecial(u"This Row", {Pos(start), Pos(start)});
+        FTokenList->AddTableSpecial(u"This Row", {Pos(start), Pos(start)});
         ++FIndex;
         if (Cur() == u']') {
             ++FIndex;
             return true;
         }
-        FList->Add(xttComma, Pos(start));
+        FTokenList->Add(xttComma, Pos(start));
         if (Cur() == u'[') {
-            while (TryTablePart()) {
+            while (TryTableCol()) {
                 const char16_t sep = Cur();
                 if (sep != u':' && sep != u',') break;
-                FList->Add(sep == u',' ? xttComma : xttColon, Pos(FIndex));
+                FTokenList->Add(sep == u',' ? xttComma : xttColon, Pos(FIndex));
                 ++FIndex;
             }
         } else {
@@ -1022,7 +1029,7 @@ bool TXLSTokenizer::TryTablePart() {
                 Restore(m);
                 return false;
             }
-            FList->AddTableCol(FFormula.substr(name, FIndex - name), {Pos(name), Pos(FIndex - 1)});
+            FTokenList->AddTableCol(FFormula.substr(name, FIndex - name), {Pos(name), Pos(FIndex - 1)});
         }
         if (Cur() != u']') {
             Restore(m);
@@ -1037,7 +1044,7 @@ bool TXLSTokenizer::TryTablePart() {
             Restore(m);
             return false;
         }
-        FList->AddTableSpecial(FFormula.substr(start + 1, close - start - 1),
+        FTokenList->AddTableSpecial(FFormula.substr(start + 1, close - start - 1),
                             {Pos(start), Pos(close - 1)});
         FIndex = close + 1;
         return true;
@@ -1065,7 +1072,7 @@ bool TXLSTokenizer::TryTablePart() {
         Restore(m);
         return false;
     }
-    FList->AddTableCol(FFormula.substr(start, i - start), {Pos(start), Pos(i - 1)});
+    FTokenList->AddTableCol(FFormula.substr(start, i - start), {Pos(start), Pos(i - 1)});
     FIndex = i + 1;
     return true;
 }
@@ -1076,42 +1083,42 @@ bool TXLSTokenizer::TryTable() {
     ++FIndex;
     SkipBlanks();
     if (Cur() == u'[') {
-        while (TryTablePart()) {
+        while (TryTableCol()) {
             SkipBlanks();
             const char16_t c = Cur();
             if (c != u',' && c != u':' && c != u';') break;
-            FList->Add(c == u',' ? xttComma : c == u':' ? xttColon : xttSemicolon, Pos(FIndex));
+            FTokenList->Add(c == u',' ? xttComma : c == u':' ? xttColon : xttSemicolon, Pos(FIndex));
             ++FIndex;
             SkipBlanks();
         }
     } else if (Cur() != u']') {
         // One part without its own brackets.
         FIndex = m.index;
-        if (!TryTablePart()) {
+        if (!TryTableCol()) {
             Restore(m);
             return true;
         }
-        FList->AddTableEnd(Pos(FIndex - 1));
+        FTokenList->AddTableEnd(Pos(FIndex - 1));
         return true;
     }
     if (Cur() == u']') {
-        FList->AddTableEnd(Pos(FIndex));
+        FTokenList->AddTableEnd(Pos(FIndex));
         ++FIndex;
     }
     return true;
 }
 
 bool TXLSTokenizer::TryTableParts() {
-    return TryTablePart();
+    return TryTableCol();
 }
 
 void TXLSTokenizer::Postcheck() {
-    const int32_t n = FList->Count();
+    const int32_t n = FTokenList->Count();
     for (int32_t i = 1; i + 1 < n; ++i) {
-        TXLSToken& t = FList->GetItems(i);
+        TXLSToken& t = FTokenList->GetItems(i);
         if (t.TokenType != xttSpace) continue;
-        const TXLSTokenType before = FList->GetItems(i - 1).TokenType;
-        const TXLSTokenType after = FList->GetItems(i + 1).TokenType;
+        const TXLSTokenType before = FTokenList->GetItems(i - 1).TokenType;
+        const TXLSTokenType after = FTokenList->GetItems(i + 1).TokenType;
         const bool layout = before == xttComma || before == xttLPar || before == xttFuncName ||
                             IsOperatorType(before, xttOpRange) || after == xttComma ||
                             after == xttRPar || IsOperatorType(after, xttOpRange);

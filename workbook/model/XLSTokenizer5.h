@@ -215,11 +215,13 @@ private:
     char16_t Cur() const { return Ch(FIndex); }
     bool AtEnd() const { return FIndex >= FEnd; }
     uint32_t Pos(size_t i) const { return uint32_t(i + 1); }
-    Mark Save() const { return {FIndex, FList->Count()}; }
+    Mark Save() const { return {FIndex, FTokenList->Count()}; }
     void Restore(Mark m);
     void Report(int32_t code, const UnicodeString& text = {});
 
     void DoToken();
+    // TryExpression; one that reads nothing is reported ("Error in formula").
+    bool TryFormula();
     bool TryExpression();
     // The text from the current position is a sheet prefix starting with a
     // digit: characters of a sheet name, not all digits, then "!".
@@ -243,7 +245,7 @@ private:
     bool TryName();
     bool TryTable();
     bool TryTableParts();
-    bool TryTablePart();
+    bool TryTableCol();
     // The text between the quote at the current position and its closing
     // quote (a doubled quote stands for one); false without a closing quote.
     bool ReadQuoted(UnicodeString& text, size_t& close) const;
@@ -254,7 +256,7 @@ private:
     UnicodeString FFormula;
     size_t FIndex = 0;
     size_t FEnd = 0;
-    TXLSTokenList* FList = nullptr;
+    TXLSTokenList* FTokenList = nullptr;
     int32_t FReports = 0;
     bool FStrictMode = true;
     TXLSFormulaLocale FLocale;

@@ -53,7 +53,7 @@ uint8_t ClampByte(int64_t v) {
 
 } // namespace
 
-void TXc12WorkbookColors::Reset() {
+void TXc12WorkbookColors::FillDefaultColors() {
     for (int32_t i = 0; i < XC12_PALETTE_SIZE; ++i)
         SetIndexColor(i, TXc12DefaultIndexColorPalette[i]);
     for (int32_t i = 0; i < XC12_SCHEME_SIZE; ++i)
@@ -61,32 +61,32 @@ void TXc12WorkbookColors::Reset() {
 }
 
 uint32_t TXc12WorkbookColors::IndexColor(int32_t index) const {
-    return index >= 0 && index < XC12_PALETTE_SIZE ? FPalette[index] : 0;
+    return index >= 0 && index < XC12_PALETTE_SIZE ? Xc12IndexColorPalette[index] : 0;
 }
 
 uint32_t TXc12WorkbookColors::IndexColorRGB(int32_t index) const {
-    return index >= 0 && index < XC12_PALETTE_SIZE ? FPaletteRGB[index] : 0;
+    return index >= 0 && index < XC12_PALETTE_SIZE ? Xc12IndexColorPaletteRGB[index] : 0;
 }
 
 void TXc12WorkbookColors::SetIndexColor(int32_t index, uint32_t colorref) {
     if (index < 0 || index >= XC12_PALETTE_SIZE) return;
-    FPalette[index] = colorref;
-    FPaletteRGB[index] = SwapRB(colorref);
+    Xc12IndexColorPalette[index] = colorref;
+    Xc12IndexColorPaletteRGB[index] = SwapRB(colorref);
     ++FChangeCount;
 }
 
 uint32_t TXc12WorkbookColors::SchemeColor(TXc12ClrSchemeColor theme) const {
-    return theme >= 0 && theme < XC12_SCHEME_SIZE ? FScheme[theme] : 0;
+    return theme >= 0 && theme < XC12_SCHEME_SIZE ? Xc12DefColorScheme[theme] : 0;
 }
 
 uint32_t TXc12WorkbookColors::SchemeColorRGB(TXc12ClrSchemeColor theme) const {
-    return theme >= 0 && theme < XC12_SCHEME_SIZE ? FSchemeRGB[theme] : 0;
+    return theme >= 0 && theme < XC12_SCHEME_SIZE ? Xc12DefColorSchemeRGB[theme] : 0;
 }
 
 void TXc12WorkbookColors::SetSchemeColor(TXc12ClrSchemeColor theme, uint32_t colorref) {
     if (theme < 0 || theme >= XC12_SCHEME_SIZE) return;
-    FScheme[theme] = colorref;
-    FSchemeRGB[theme] = SwapRB(colorref);
+    Xc12DefColorScheme[theme] = colorref;
+    Xc12DefColorSchemeRGB[theme] = SwapRB(colorref);
     ++FChangeCount;
 }
 

@@ -128,12 +128,15 @@ struct TXc12Color {
     TXc12ClrSchemeColor Theme = cscLt1;
 };
 
-// The indexed palette and theme colours of one workbook. A new object holds
-// the defaults; the reader replaces entries with the workbook's own.
+// The indexed palette and theme colours of one workbook (each workbook has
+// its own, so that one workbook's colours never show in another's). A new
+// object holds the defaults; the reader replaces entries with the
+// workbook's own.
 class TXc12WorkbookColors {
 public:
-    TXc12WorkbookColors() { Reset(); }
-    void Reset();
+    TXc12WorkbookColors() { FillDefaultColors(); }
+    // The default palette and theme colours.
+    void FillDefaultColors();
 
     // Palette entry (COLORREF order); indexes outside 0..65 are ignored.
     uint32_t IndexColor(int32_t index) const;
@@ -148,10 +151,11 @@ public:
 
 private:
     uint32_t FChangeCount = 0;
-    uint32_t FPalette[XC12_PALETTE_SIZE];
-    uint32_t FPaletteRGB[XC12_PALETTE_SIZE];
-    uint32_t FScheme[XC12_SCHEME_SIZE];
-    uint32_t FSchemeRGB[XC12_SCHEME_SIZE];
+    // COLORREF order, and the same with red in bits 16 to 23.
+    uint32_t Xc12IndexColorPalette[XC12_PALETTE_SIZE];
+    uint32_t Xc12IndexColorPaletteRGB[XC12_PALETTE_SIZE];
+    uint32_t Xc12DefColorScheme[XC12_SCHEME_SIZE];
+    uint32_t Xc12DefColorSchemeRGB[XC12_SCHEME_SIZE];
 };
 
 // The default colours, for callers without a workbook.

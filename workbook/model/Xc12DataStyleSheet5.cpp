@@ -420,7 +420,7 @@ TXc12DataStyleSheet::~TXc12DataStyleSheet() {
 }
 
 void TXc12DataStyleSheet::Clear() {
-    FColors.Reset();
+    FColors.FillDefaultColors();
     FNumFmts->Clear();
     FFonts->Clear();
     FFills->Clear();

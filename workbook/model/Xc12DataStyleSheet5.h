@@ -118,6 +118,9 @@ public:
     TXc12Font* Add(TXc12Font* font);
     TXc12Font* GetItems(int32_t index) const { return static_cast<TXc12Font*>(Get(index)); }
     TXc12Font* Find(const TXc12Font& font) const;
+    // The first font that is the platform font (TXc12Font::EqualTFont), or
+    // nullptr. Defined beside TXc12Font::CopyToTFont.
+    TXc12Font* Find(const TFont& font) const;
     TXc12Font* GetDefaultFont() const { return GetItems(0); }
     void Clear() override;
 

@@ -26,6 +26,8 @@ enum TXLSProgressState : int32_t { xpsBegin, xpsWork, xpsEnd };
 using TXLSProgressEvent = std::function<void(TXLSProgressType, TXLSProgressState, double)>;
 // Asks for a password; the handler sets the text.
 using TStringEvent = std::function<void(TXc12Manager& sender, UnicodeString& text)>;
+// The workbook component's password question: the model's, handed on to it.
+using TXLSPasswordEvent = std::function<void(TXc12Manager& sender, UnicodeString& password)>;
 
 // The cell of direct reading and writing.
 class TXLSEventCell {

@@ -147,6 +147,13 @@ public:
     // (workbook/api/XLSCmdFormatValues5_font.cpp), which hands its font over
     // the same way.
     void CopyToTFont(TFont& font) const;
+    // Whether the platform font is this font: none is when this one has a
+    // shadow, is condensed or extended, or has another underline than a
+    // single one; otherwise the names (ignoring case), the character sets,
+    // bold, italic, a single underline and strike-out, no sub- or
+    // superscript, an RGB colour of the platform font's RGB and the platform
+    // font's whole points equal to the size. Defined beside CopyToTFont.
+    bool EqualTFont(const TFont& font) const;
     // Pixel width of the widest digit of this font, measured as the style
     // sheet measures font 0.
     int32_t Width() const;

@@ -192,26 +192,28 @@ public:
     void SetProtectionLocked(bool value);
     void SetProtectionHidden(bool value);
 
-    // Use counts. Cells, rows and columns take uses of XFs. An XF in use (a
-    // count above 0) takes one use of each of its parts, so a part counts
-    // the XFs in use that point to it, besides uses taken on it directly (the
-    // fonts of formatted texts): a part is in use exactly while a cell's XF
-    // or a direct user needs it. Positions are checked: a position that holds
-    // no XF raises.
-    void UseStyle(TXc12XF* xf) {
-        if (xf->FRefCount++ == 0) UseParts(xf);
-    }
+    // Use counts. Cells, rows and columns take uses of XFs; every use of an
+    // XF is also a use of each of its four parts, so a part counts the uses
+    // of the XFs that point to it, besides uses taken on it directly (the
+    // fonts of formatted texts). A part an XF points to is never freed,
+    // whatever its count. Positions are checked: a position that holds no
+    // XF raises.
+    void UseStyle(TXc12XF* xf) { UseStyle(xf, 1); }
     // n uses at once (n >= 0): the same as n calls of UseStyle(xf).
     void UseStyle(TXc12XF* xf, int32_t n) {
-        const int32_t before = xf->FRefCount;
-        xf->FRefCount = before + n;
-        if (before <= 0 && before + n > 0) UseParts(xf);
+        xf->FRefCount += n;
+        AddPartUses(xf, n);
     }
     void UseStyle(int32_t position) { UseStyle(CheckedXF(*FStyles->FXFs, position)); }
     void UseStyleStyle(int32_t position) { UseStyle(CheckedXF(*FStyles->FStyleXFs, position)); }
     TXc12XF* UseDefault();
+    // One use less of the XF and of each of its parts.
     void FreeStyle(TXc12XF* xf) {
-        if (--xf->FRefCount <= 0) LastUseGone(xf);
+        AddPartUses(xf, -1);
+        // Compaction may free xf once it has no use left. Its parts may be
+        // left without uses, but xf still points to them: they can only go
+        // once xf goes, which changes the list.
+        if (--xf->FRefCount <= 0) FMayFree = true;
     }
     void FreeStyle(int32_t position) { FreeStyle(CheckedXF(*FStyles->FXFs, position)); }
     void DecStyle(int32_t position) { FreeStyle(position); }
@@ -244,25 +246,12 @@ public:
     bool FBorderChanged = false;
 
 private:
-    // One use of each part of xf.
-    static void UseParts(TXc12XF* xf) {
-        if (xf->FNumFmt) xf->FNumFmt->IncRef();
-        if (xf->FFont) xf->FFont->IncRef();
-        if (xf->FFill) xf->FFill->IncRef();
-        if (xf->FBorder) xf->FBorder->IncRef();
-    }
-    // xf has no use left (its count is 0 or less): its parts give back the
-    // use it held, and compaction may have work again.
-    void LastUseGone(TXc12XF* xf) {
-        // Compaction may free xf now. Its parts may be left without uses,
-        // but xf still points to them: they can only go once xf goes, which
-        // changes the list.
-        FMayFree = true;
-        if (xf->FRefCount != 0) return; // the parts were given back before
-        if (xf->FNumFmt) xf->FNumFmt->DecRef();
-        if (xf->FFont) xf->FFont->DecRef();
-        if (xf->FFill) xf->FFill->DecRef();
-        if (xf->FBorder) xf->FBorder->DecRef();
+    // n uses more (or less, n < 0) of each part of xf.
+    static void AddPartUses(TXc12XF* xf, int32_t n) {
+        if (xf->FNumFmt) xf->FNumFmt->FRefCount += n;
+        if (xf->FFont) xf->FFont->FRefCount += n;
+        if (xf->FFill) xf->FFill->FRefCount += n;
+        if (xf->FBorder) xf->FBorder->FRefCount += n;
     }
     // BeginEdit with key once xf is counted: the result remembered for the
     // edit (the setter's last four looked at first; put back when set

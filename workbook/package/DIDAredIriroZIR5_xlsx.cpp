@@ -133,9 +133,9 @@ void TOPC_XLSX::CheckWorkbookOpen() const {
 TOPCItem* TOPC_XLSX::Create(TOPCItem* owner, const char16_t* type, const UnicodeString& target,
                             const UnicodeString& contentType) {
     // Asked again for a part it made (the workbook names its sheets), the
-    // owner gives that part.
-    if (TOPCItem* made = owner->FindByTarget(target); made && FMade.count(made))
-        return ItemCreate(owner, OfficeRel(type), target, contentType);
+    // owner gives that part, also when it was given another name.
+    if (const auto made = FMade.find({owner, target}); made != FMade.end())
+        return ItemCreate(owner, OfficeRel(type), made->second->GetTarget(), contentType);
     // A part kept from the read package may have gone back under this name
     // before (a sheet's kept parts are written first, under their names as
     // read): the new part takes a free one.
@@ -151,7 +151,7 @@ TOPCItem* TOPC_XLSX::Create(TOPCItem* owner, const char16_t* type, const Unicode
              ++k)
             item->FName = Suffixed(name, k);
     }
-    FMade.insert(item);
+    FMade.emplace(std::pair<const TOPCItem*, UnicodeString>{owner, target}, item);
     if (!contentType.empty()) FContentTypes->AddOverride(item->AbsoluteTarget(), contentType);
     return item;
 }
@@ -582,7 +582,12 @@ UnicodeString TOPC_XLSX::FindSheetItemTarget(const UnicodeString& sheetId,
 }
 
 TOPCItem* TOPC_XLSX::FindSheet(int n) const {
-    return FWorkbook ? FWorkbook->FindByTarget(Numbered(u"worksheets/sheet", n, u".xml")) : nullptr;
+    if (!FWorkbook) return nullptr;
+    const UnicodeString target = Numbered(u"worksheets/sheet", n, u".xml");
+    // The sheet the writer made for that name, also under another one.
+    if (const auto made = FMade.find({FWorkbook, target}); made != FMade.end())
+        return made->second;
+    return FWorkbook->FindByTarget(target);
 }
 
 TOPCItem* TOPC_XLSX::FindSheetBin(int n) const {

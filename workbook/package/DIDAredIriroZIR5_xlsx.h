@@ -5,7 +5,8 @@
 // carries. The workbook writer creates its parts through it, the reader opens
 // them, the workbook model keeps the parts nobody opened.
 #include <memory>
-#include <unordered_set>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "workbook/package/DIDAredIriroZIR5.h"
@@ -120,6 +121,8 @@ public:
     bool GetDrawingImages(std::vector<UnicodeString>& ids) const;
     UnicodeString FindSheetItemTarget(const UnicodeString& sheetId,
                                       const UnicodeString& itemId) const;
+    // The workbook's part "worksheets/sheet<n>.xml" (the writer's sheet made
+    // for that name, whatever name a kept part left it); none when absent.
     TOPCItem* FindSheet(int n) const;
     TOPCItem* FindSheetBin(int n) const;
     UnicodeString FindDrawingId(TOPCItem* sheet) const;
@@ -141,12 +144,14 @@ public:
     int32_t FPivotTableCount = 0;
 
 private:
-    // The parts Create made in the current tree.
-    std::unordered_set<const TOPCItem*> FMade;
+    // The parts Create made in the current tree, by owner and the target
+    // asked for (a part may have been given another name).
+    std::map<std::pair<const TOPCItem*, UnicodeString>, TOPCItem*> FMade;
 
     // A new part of the writer's own under the owner, or the one made
-    // before under that target; when a kept part took the name (under the
-    // owner or in the package written so far), a free one ("name_1.ext").
+    // before when that target was asked for, under whatever name it was
+    // given: when a kept part took the name (under the owner or in the
+    // package written so far), a free one ("name_1.ext").
     TOPCItem* Create(TOPCItem* owner, const char16_t* type, const UnicodeString& target,
                      const UnicodeString& contentType);
     TOPCItem* AddWhole(TOPCItem* owner, const UnicodeString& type, const UnicodeString& target,

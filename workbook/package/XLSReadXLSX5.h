@@ -30,13 +30,18 @@ struct TXLSPackageIO;
 
 // One shared-formula master of the sheet being read: its cell, the area the
 // formula applies to and its compiled tokens (none when it did not compile).
-struct TXLSSharedFormula {
-    int32_t Col = 0;
+// A cell by its row and column, 0-based.
+struct TXLSCellRef {
     int32_t Row = 0;
-    TXLSCellArea ApplyArea;
-    std::vector<uint8_t> Ptgs;
+    int32_t Col = 0;
+};
+
+struct TXLSSharedFormula {
+    TXLSCellRef FRef;                 // the master cell
+    TXLSCellArea FApplyArea;          // the cells that share the formula
+    std::vector<uint8_t> FPtgs;       // the master's compiled formula (its size is FPtgs')
     // A copy of the master's tokens, for a cell that shares them.
-    std::vector<uint8_t> CopyPtgs() const { return Ptgs; }
+    std::vector<uint8_t> CopyPtgs() const { return FPtgs; }
 };
 
 // The shared-formula masters of one sheet by their shared index.

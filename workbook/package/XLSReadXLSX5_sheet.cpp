@@ -1851,9 +1851,9 @@ void TXLSReadSheetData::StoreFormula(const TFormulaValues& f, int32_t col, int32
         if (!f.Content.empty()) {
             // The master: compiled once, kept for the cells that share it.
             TXLSSharedFormula master;
-            master.Col = col;
-            master.Row = row;
-            master.ApplyArea = f.Ref.empty() ? TXLSCellArea{row, row, col, col}
+            master.FRef.Col = col;
+            master.FRef.Row = row;
+            master.FApplyArea = f.Ref.empty() ? TXLSCellArea{row, row, col, col}
                                               : Area(f.Ref, u"the shared formula");
             std::optional<TXLSErrorPlace> at;
             if (FManager->FErrors)
@@ -1863,7 +1863,7 @@ void TXLSReadSheetData::StoreFormula(const TFormulaValues& f, int32_t col, int32
                 FOwner->FFormulas->EncodeFormula(f.Content, FPtgs, FSheet->FIndex, col, row, true);
             if (size > 0) {
                 FPtgs.resize(size_t(size));
-                master.Ptgs = FPtgs;
+                master.FPtgs = FPtgs;
                 h.AllocPtgs(FPtgs.data(), size);
             } else {
                 // Kept as written; the cells sharing it keep their values.
@@ -1871,10 +1871,10 @@ void TXLSReadSheetData::StoreFormula(const TFormulaValues& f, int32_t col, int32
             }
             FOwner->FSharedFormulas.Insert(f.Si, std::move(master));
         } else if (const TXLSSharedFormula* master = FOwner->FSharedFormulas.GetItems(f.Si);
-                   master && !master->Ptgs.empty() && Inside(master->ApplyArea, col, row)) {
+                   master && !master->FPtgs.empty() && Inside(master->FApplyArea, col, row)) {
             FPtgs = master->CopyPtgs();
-            FOwner->FFormulas->AdjustCell(FPtgs.data(), int32_t(FPtgs.size()), col - master->Col,
-                                          row - master->Row, false);
+            FOwner->FFormulas->AdjustCell(FPtgs.data(), int32_t(FPtgs.size()), col - master->FRef.Col,
+                                          row - master->FRef.Row, false);
             h.AllocPtgs(FPtgs.data(), int32_t(FPtgs.size()));
         } else {
             // No master to share: the cached value alone.
@@ -1918,9 +1918,9 @@ void TXLSReadSheetData::OnCellDirect(x::TCT_Cell& e, int32_t col, int32_t row) {
         case x::stcftShared:
             if (!f.FContent.empty()) {
                 TXLSSharedFormula master;
-                master.Col = col;
-                master.Row = row;
-                master.ApplyArea = f.FRef.empty() ? TXLSCellArea{row, row, col, col}
+                master.FRef.Col = col;
+                master.FRef.Row = row;
+                master.FApplyArea = f.FRef.empty() ? TXLSCellArea{row, row, col, col}
                                                   : Area(f.FRef, u"the shared formula");
                 std::optional<TXLSErrorPlace> at;
                 if (FManager->FErrors)
@@ -1928,14 +1928,14 @@ void TXLSReadSheetData::OnCellDirect(x::TCT_Cell& e, int32_t col, int32_t row) {
                                                        ColRowToRefStr(col, row));
                 const int32_t size = FOwner->FFormulas->EncodeFormula(
                     f.FContent, FPtgs, FSheet->FIndex, col, row, true);
-                if (size > 0) master.Ptgs.assign(FPtgs.begin(), FPtgs.begin() + size);
+                if (size > 0) master.FPtgs.assign(FPtgs.begin(), FPtgs.begin() + size);
                 FOwner->FSharedFormulas.Insert(f.FSi, std::move(master));
                 cell.SetFormula(f.FContent);
             } else if (const TXLSSharedFormula* master = FOwner->FSharedFormulas.GetItems(f.FSi);
-                       master && !master->Ptgs.empty() && Inside(master->ApplyArea, col, row)) {
+                       master && !master->FPtgs.empty() && Inside(master->FApplyArea, col, row)) {
                 FPtgs = master->CopyPtgs();
                 FOwner->FFormulas->AdjustCell(FPtgs.data(), int32_t(FPtgs.size()),
-                                              col - master->Col, row - master->Row, false);
+                                              col - master->FRef.Col, row - master->FRef.Row, false);
                 cell.SetFormula(FOwner->FFormulas->DecodeFormula(
                     &FCells, FSheet->FIndex, FPtgs.data(), int32_t(FPtgs.size()), true));
             }

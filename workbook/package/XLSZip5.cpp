@@ -181,11 +181,13 @@ UnicodeString ToZipName(const UnicodeString& name) {
 }
 
 UnicodeString ZipExtractFilePath(const UnicodeString& name) {
-    size_t dot = name.rfind(u'.');
+    // A name with an extension (a dot past its first character) and a
+    // folder before that dot: everything through the last "/", which may lie
+    // after the dot ("dir/sub.d/file" is in "dir/sub.d/").
+    const size_t dot = name.rfind(u'.');
     if (dot == UnicodeString::npos || dot < 1) return name;
-    size_t slash = name.rfind(u'/', dot);
-    if (slash == UnicodeString::npos) return name;
-    return name.substr(0, slash + 1);
+    if (name.rfind(u'/', dot) == UnicodeString::npos) return name;
+    return name.substr(0, name.rfind(u'/') + 1);
 }
 
 // ---- entry --------------------------------------------------------------------------
@@ -336,7 +338,7 @@ TXLSZipArchive::~TXLSZipArchive() {
         if (FCurrStream) FCurrStream->Abandon();
         FCurrStream.reset();
         FItems.clear();
-        FOwnedStream.reset();
+        FOwnsStream.reset();
         return;
     }
     try {
@@ -361,7 +363,7 @@ void TXLSZipArchive::OpenWrite(const std::string& fileName) {
     Close();
     auto file = std::make_unique<TFileStream>(fileName, TFileStream::fmCreate);
     OpenWrite(*file);
-    FOwnedStream = std::move(file);
+    FOwnsStream = std::move(file);
 }
 
 void TXLSZipArchive::WriteLocalHeader(const TXLSZipFile& entry) {
@@ -527,7 +529,7 @@ void TXLSZipArchive::Close() {
     if (FOpenMode == xzomWrite) {
         if (FCurrZip) CloseStream(FCurrStream.get());
         WriteCentralDirectory();
-        if (FOwnedStream) FOwnedStream->Commit();
+        if (FOwnsStream) FOwnsStream->Commit();
     }
     // The entries go first: an entry still open hands its unused input back
     // to the archive's stream when it is destroyed, so that stream must
@@ -535,7 +537,7 @@ void TXLSZipArchive::Close() {
     FItems.clear();
     FCurrZip = nullptr;
     FStream = nullptr;
-    FOwnedStream.reset();
+    FOwnsStream.reset();
     FOpenMode = xzomClosed;
 }
 
@@ -559,7 +561,7 @@ void TXLSZipArchive::OpenRead(const std::string& fileName) {
     Close();
     auto file = std::make_unique<TFileStream>(fileName, TFileStream::fmOpenRead);
     OpenRead(*file);
-    FOwnedStream = std::move(file);
+    FOwnsStream = std::move(file);
 }
 
 int TXLSZipArchive::Find(const UnicodeString& name) const {

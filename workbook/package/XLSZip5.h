@@ -198,9 +198,11 @@ private:
     void FinishEntry(TXLSZipFile& entry, uint32_t crc, int64_t compressed, int64_t uncompressed);
     void WriteLocalHeader(const TXLSZipFile& entry);
 
-    // Declared before the entries and the entry being written, which use it
-    // until they are destroyed.
-    std::unique_ptr<TFileStream> FOwnedStream;
+    // The file the file-name overloads of OpenRead and OpenWrite open, which
+    // Close frees (none for a stream the caller gives). Declared before the
+    // entries and the entry being written, which use it until they are
+    // destroyed.
+    std::unique_ptr<TFileStream> FOwnsStream;
     std::vector<std::unique_ptr<TXLSZipFile>> FItems;
     TXLSZipOpenMode FOpenMode = xzomClosed;
     TStream* FStream = nullptr;
@@ -218,5 +220,7 @@ private:
 // ("C:/", "file:/"), a server and share ("//server/share/") and any other
 // leading "/" are removed. The rest of the name stays as given.
 UnicodeString ToZipName(const UnicodeString& name);
-// The folder part of a name (through its last "/") when it has an extension.
+// The folder part of a name (through its last "/") when it has an extension
+// (a "." after its first character) with a "/" before it; otherwise the whole
+// name.
 UnicodeString ZipExtractFilePath(const UnicodeString& name);

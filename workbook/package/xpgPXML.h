@@ -221,7 +221,9 @@ private:
     void WriteScratch();
 
     TStream* FStream = nullptr;
-    std::unique_ptr<TFileStream> ownedFile_;
+    // The file SaveToFile made, which the writer frees (none for a stream
+    // the caller gave).
+    std::unique_ptr<TFileStream> FOwnsStream;
     int uncaught_ = 0;
     std::string FPending; // attributes of the next tag, finished bytes
     std::string scratch_;

@@ -140,9 +140,9 @@ TXpgWriteXML::TXpgWriteXML() {
 TXpgWriteXML::~TXpgWriteXML() {
     // A file the writer created is put in place only when the document was
     // finished: every element closed and no exception on its way.
-    if (ownedFile_ && FStack.Count() == 0 && std::uncaught_exceptions() == uncaught_) {
+    if (FOwnsStream && FStack.Count() == 0 && std::uncaught_exceptions() == uncaught_) {
         try {
-            ownedFile_->Commit();
+            FOwnsStream->Commit();
         } catch (...) {
         }
     }
@@ -159,9 +159,9 @@ void TXpgWriteXML::SaveToStream(TStream& stream) {
 
 void TXpgWriteXML::SaveToFile(const std::string& fileName) {
     if (FStream) return;
-    ownedFile_ = std::make_unique<TFileStream>(fileName, TFileStream::fmCreate);
+    FOwnsStream = std::make_unique<TFileStream>(fileName, TFileStream::fmCreate);
     uncaught_ = std::uncaught_exceptions();
-    SaveToStream(*ownedFile_);
+    SaveToStream(*FOwnsStream);
 }
 
 void TXpgWriteXML::Declaration() {

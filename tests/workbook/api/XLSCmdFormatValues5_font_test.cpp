@@ -5,7 +5,10 @@
 // the package layer's compression levels.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "cell_store_fixture.h"
 #include "platform/vcl/core/graphics.h"
@@ -16,8 +19,7 @@ namespace {
 
 TEST(CmdFormatFont, APlatformFontStatesWhatDiffersAndComesBackTheSame) {
     CellStoreFixture fx;
-    bool flag = false;
-    TXLSCmdFormatFont setting(&fx.styles, &flag);
+    TXLSCmdFormatFont setting(nullptr, fx.styles.FFonts.get());
     const TXc12Font& def = *fx.styles.FFonts->GetDefaultFont();
 
     // The platform's default text colour (a system colour) is the default's.
@@ -28,7 +30,6 @@ TEST(CmdFormatFont, APlatformFontStatesWhatDiffersAndComesBackTheSame) {
     setting.Assign(font);
     for (int32_t p = 0; p < CMD_FONT_PROPS; ++p)
         EXPECT_EQ(setting.Assigned(TCmdFmtFontProp(p)), p == cffpUnderline) << p;
-    EXPECT_TRUE(flag);
 
     font.Name = u"Arial";
     font.SetSize(14);
@@ -77,6 +78,56 @@ TEST(CmdFormatFont, APlatformFontStatesWhatDiffersAndComesBackTheSame) {
     ASSERT_NE(cell.GetItems(0, 0), nullptr);
     cell.CopyToTFont(back);
     EXPECT_EQ(fields(back), before);
+}
+
+// A platform font is a style-sheet font when it shows the same: name (in
+// any case), character set, bold, italic, a single underline, strike-out,
+// the RGB colour and the whole points; the font list finds the first such
+// font. What a platform font cannot show (a double underline, a shadow,
+// sub- or superscript, a theme colour, half points) is never equal.
+TEST(CmdFormatFont, APlatformFontEqualsTheFontItShows) {
+    CellStoreFixture fx;
+    TXc12Font font;
+    font.Assign(*fx.styles.FFonts->GetDefaultFont());
+    font.SetName(u"Arial");
+    font.SetSize(12);
+    font.SetCharset(238);
+    font.SetStyle(Xc12FontStyleBit(xfsBold) | Xc12FontStyleBit(xfsStrikeOut));
+    font.SetUnderline(xulSingle);
+    font.SetColor(RGBColorToXc12(0x336699));
+    TFont shown;
+    font.CopyToTFont(shown);
+    EXPECT_TRUE(font.EqualTFont(shown));
+    shown.Name = u"ARIAL";
+    EXPECT_TRUE(font.EqualTFont(shown));
+    const std::vector<std::pair<const char*, std::function<void(TXc12Font&)>>> changes = {
+        {"name", [](TXc12Font& f) { f.SetName(u"Tahoma"); }},
+        {"size", [](TXc12Font& f) { f.SetSize(12.5); }},
+        {"charset", [](TXc12Font& f) { f.SetCharset(0); }},
+        {"italic", [](TXc12Font& f) { f.SetStyle(f.GetStyle() | Xc12FontStyleBit(xfsItalic)); }},
+        {"shadow", [](TXc12Font& f) { f.SetStyle(f.GetStyle() | Xc12FontStyleBit(xfsShadow)); }},
+        {"double underline", [](TXc12Font& f) { f.SetUnderline(xulDouble); }},
+        {"no underline", [](TXc12Font& f) { f.SetUnderline(xulNone); }},
+        {"superscript", [](TXc12Font& f) { f.SetSubSuperscript(xssSuperscript); }},
+        {"colour", [](TXc12Font& f) { f.SetColor(RGBColorToXc12(0x336698)); }},
+        {"theme colour",
+         [](TXc12Font& f) {
+             TXc12Color c;
+             ThemeColorToXc12(c, cscAccent1, 0);
+             f.SetColor(c);
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        TXc12Font other;
+        other.Assign(font);
+        change(other);
+        EXPECT_FALSE(other.EqualTFont(shown)) << what;
+    }
+    // The list's first font the platform font shows.
+    EXPECT_EQ(fx.styles.FFonts->Find(shown), nullptr);
+    TXc12Font* added = fx.styles.FFonts->Add();
+    added->Assign(font);
+    EXPECT_EQ(fx.styles.FFonts->Find(shown), added);
 }
 
 } // namespace

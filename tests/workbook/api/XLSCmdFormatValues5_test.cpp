@@ -3,6 +3,8 @@
 // alignment and protection merges.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "workbook/api/XLSCmdFormat5.h"
 #include "workbook_fixture.h"
 
@@ -91,6 +93,7 @@ TEST_F(SettingsTest, EveryLocaleIdentifierGivesItsCurrency) {
         {1029, u"0.00\\ \"K\u010D\""},       // cs-CZ
         {1055, u"0.00\\ \u20BA"},             // tr-TR
         {2052, u"\\\u00A50.00"},             // zh-CN
+        {1058, u"0.00\"\u0433\u0440\u043D.\""}, // uk-UA, after
     };
     for (const auto& c : cases) {
         book.Errors().Clear();
@@ -118,6 +121,9 @@ TEST_F(SettingsTest, EveryLocaleIdentifierGivesItsCurrency) {
         if (!XLSLocaleCurrency(lcid, symbol, position)) continue;
         ++known;
         EXPECT_FALSE(symbol.empty()) << lcid;
+        // Nothing of a locale file's quoting or comments (which start with
+        // "%") is in a symbol.
+        EXPECT_EQ(symbol.find_first_of(u"\"%"), UnicodeString::npos) << lcid;
         EXPECT_TRUE(position >= 0 && position <= 3) << lcid;
     }
     EXPECT_EQ(known, XLSLocaleCurrencyCount());
@@ -193,6 +199,66 @@ TEST_F(SettingsTest, TheAlignmentMergeKeepsUnstatedOptions) {
     EXPECT_EQ(result.FRotation, 180);
     EXPECT_EQ(result.FIndent, 0);
     EXPECT_EQ(result.FRelativeIndent, 3);
+}
+
+// Every setting belongs to its command and reads its defaults from the
+// style sheet's lists: stating anything raises the command's flag of its
+// category, clearing lowers it. The alignment keeps what is stated in its
+// scratch format; the protection answers for what is not stated with the
+// default format's protection, as its scratch format has it.
+TEST_F(SettingsTest, SettingsRaiseTheFlagsOfTheirCommandAndReadTheStyleSheet) {
+    TXc12DataStyleSheet& styles = *book.GetManager()->FStyleSheet;
+    EXPECT_EQ(cmd.Font().FOwner, &cmd);
+    EXPECT_EQ(cmd.Font().FFonts, styles.FFonts.get());
+    EXPECT_EQ(cmd.Fill().FOwner, &cmd);
+    EXPECT_EQ(cmd.Fill().FFills, styles.FFills.get());
+    EXPECT_EQ(cmd.Border().FOwner, &cmd);
+    EXPECT_EQ(cmd.Number().FOwner, &cmd);
+    EXPECT_EQ(cmd.Number().FNumFmts, styles.FNumFmts.get());
+    EXPECT_EQ(cmd.Alignment().FOwner, &cmd);
+    EXPECT_EQ(cmd.Alignment().FXFs, styles.FXFs.get());
+    EXPECT_EQ(cmd.Protection().FOwner, &cmd);
+    EXPECT_EQ(cmd.Protection().FXFs, styles.FXFs.get());
+    const struct {
+        TXLSCmdFormat::Category category;
+        std::function<void()> state, clear;
+    } cases[] = {
+        {TXLSCmdFormat::caFont, [&] { cmd.Font().SetBold(true); }, [&] { cmd.Font().Clear(); }},
+        {TXLSCmdFormat::caFont, [&] { cmd.Font().Color().SetRGB(0x123456); },
+         [&] { cmd.Font().ClearAssigned(); }},
+        {TXLSCmdFormat::caFill, [&] { cmd.Fill().BgColor().SetRGB(0xFF0000); },
+         [&] { cmd.Fill().Clear(); }},
+        {TXLSCmdFormat::caFill, [&] { cmd.Fill().SetNoColor(true); }, [&] { cmd.Fill().Clear(); }},
+        {TXLSCmdFormat::caBorder, [&] { cmd.Border().SetSide(cbsTop, true); },
+         [&] { cmd.Border().Clear(); }},
+        {TXLSCmdFormat::caNumber, [&] { cmd.Number().SetDecimals(2); },
+         [&] { cmd.Number().Clear(); }},
+        {TXLSCmdFormat::caAlignment, [&] { cmd.Alignment().SetHorizontal(chaCenter); },
+         [&] { cmd.Alignment().Clear(); }},
+        {TXLSCmdFormat::caProtection, [&] { cmd.Protection().SetHidden(true); },
+         [&] { cmd.Protection().Clear(); }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(cmd.Stated(c.category)) << c.category;
+        c.state();
+        EXPECT_TRUE(cmd.Stated(c.category)) << c.category;
+        c.clear();
+        EXPECT_FALSE(cmd.Stated(c.category)) << c.category;
+    }
+    cmd.Alignment().SetHorizontal(chaRight);
+    cmd.Alignment().SetWrapText(true);
+    EXPECT_EQ(cmd.Alignment().FXF.GetAlignment().FHorizAlignment, chaRight);
+    EXPECT_TRUE(cmd.Alignment().FXF.GetAlignment().FOptions & (1u << foWrapText));
+    cmd.Alignment().Clear();
+    EXPECT_EQ(cmd.Alignment().GetHorizontal(),
+              styles.FXFs->DefaultXF()->GetAlignment().FHorizAlignment);
+    // Format 0 is locked, not hidden.
+    EXPECT_TRUE(cmd.Protection().GetLocked());
+    EXPECT_FALSE(cmd.Protection().GetHidden());
+    cmd.Protection().SetLocked(false);
+    cmd.Protection().SetHidden(true);
+    EXPECT_FALSE(cmd.Protection().GetLocked());
+    EXPECT_TRUE(cmd.Protection().GetHidden());
 }
 
 TEST_F(SettingsTest, ProtectionMergesByTriState) {

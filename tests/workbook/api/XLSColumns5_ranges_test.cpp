@@ -33,7 +33,10 @@ TEST(ColumnRanges, WidthsOfARangeCutFillAndJoin) {
     DARAViroZuzudER5 book;
     TXLSColumns& cols = *book.GetItems(0)->GetColumns();
     std::vector<std::pair<int32_t, int32_t>> events;
-    cols.OnColWidthChange = [&](int32_t a, int32_t b) { events.emplace_back(a, b); };
+    cols.SetOnColWidthChange([&](void* sender, int32_t a, int32_t b) {
+        EXPECT_EQ(sender, &cols);
+        events.emplace_back(a, b);
+    });
 
     cols.SetColWidth(2, 4, 3000);
     EXPECT_EQ(Records(*cols.FCols), "2..4:3000 ");

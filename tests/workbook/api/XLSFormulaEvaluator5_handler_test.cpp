@@ -45,6 +45,16 @@ TEST(HandlerCalc, CalculatesInChainOrderAndVerifiesAgainstTheStoredResults) {
     EXPECT_EQ(ws.GetAsFloat(1, 0), 6);
     EXPECT_EQ(ws.GetAsFloat(2, 0), 7);
     EXPECT_TRUE(ws.GetAsBoolean(3, 0));
+    // The handler keeps the chain its builder made: the three formulas, B1
+    // before C1.
+    const std::vector<TXLSCalcChainItem>& chain = book.Formulas()->CalcChain();
+    std::vector<int32_t> cols;
+    for (const TXLSCalcChainItem& item : chain)
+        cols.push_back(item.Col);
+    ASSERT_EQ(cols.size(), 3u);
+    EXPECT_LT(std::find(cols.begin(), cols.end(), 1), std::find(cols.begin(), cols.end(), 2));
+    EXPECT_NE(std::find(cols.begin(), cols.end(), 3), cols.end());
+    EXPECT_EQ(book.Formulas()->CCBuilder(), book.Formulas()->Evaluator());
     EXPECT_EQ(begun, 1);
     EXPECT_EQ(ended, 1);
     // B1 and C1 held 0 before; D1 is volatile and never reported.
@@ -167,6 +177,7 @@ TEST(HandlerCalc, RefusedResultsAndMissingCellsFail) {
     TXLSFormulaEvaluatorIntf* own = handler.Evaluator();
     FakeEvaluator fake;
     handler.SetEvaluator(&fake);
+    EXPECT_EQ(handler.CCBuilder(), &fake);
     fake.cell.State = TXLSCalcCell::ccFormula;
     fake.cell.Ptgs = {0x1E, 1, 0}; // the number 1
     const struct {

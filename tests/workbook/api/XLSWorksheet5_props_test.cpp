@@ -43,10 +43,13 @@ TEST(SheetProps, ViewOptionsZoomAndPosition) {
 TEST(SheetProps, TabColourSizesVisibilityAndIgnoredErrors) {
     DARAViroZuzudER5 book;
     TXLSWorksheet& ws = *book.GetItems(0);
-    EXPECT_EQ(ws.GetTabColor(), 0x20000000u);
+    EXPECT_EQ(ws.GetTabColor(), 0xF0000000u); // none, on a new sheet
     ws.SetTabColor(0x336699);
     EXPECT_EQ(ws.GetTabColor(), 0x336699u);
     EXPECT_EQ(ws.Xc12Sheet()->SheetPr.TabColor.ColorType, exctRgb);
+    ws.Clear();
+    EXPECT_EQ(ws.GetTabColor(), 0x20000000u); // none, on a cleared sheet
+    ws.SetTabColor(0x336699);
 
     EXPECT_EQ(ws.GetDefaultRowHeight(), 300);
     ws.SetDefaultRowHeight(18);

@@ -3,7 +3,10 @@
 // objects reach.
 #include <gtest/gtest.h>
 
+#include "workbook/api/XLSAutofilter5.h"
 #include "workbook/api/XLSCellAreas5.h"
+#include "workbook/api/XLSCondFormat5.h"
+#include "workbook/api/XLSHyperlinks5.h"
 #include "workbook/api/XLSMergedCells5.h"
 #include "workbook/api/XLSPanes5.h"
 #include "workbook/api/XLSValidate5.h"
@@ -133,6 +136,12 @@ TEST(SheetRefs, MembersOtherObjectsReach) {
     EXPECT_EQ(static_cast<TXc12MergedCells*>(ws.GetMergedCells()),
               ws.Xc12Sheet()->MergedCells.get());
     ASSERT_NE(ws.GetValidations(), nullptr);
+    EXPECT_EQ(static_cast<TXc12DataValidations*>(ws.GetValidations()),
+              ws.Xc12Sheet()->DataValidations.get());
+    EXPECT_EQ(static_cast<TXc12Hyperlinks*>(ws.GetHyperlinks()), ws.Xc12Sheet()->Hyperlinks.get());
+    EXPECT_EQ(static_cast<TXc12AutoFilter*>(ws.GetAutofilter()), ws.Xc12Sheet()->Autofilter.get());
+    EXPECT_EQ(static_cast<TXc12ConditionalFormattings*>(ws.GetConditionalFormats()),
+              ws.Xc12Sheet()->ConditionalFormatting.get());
     EXPECT_EQ(ws.MMUCells(), ws.Cells());
     ws.GetVisibleAreas()->Add(0, 0, 3, 3);
     EXPECT_EQ(ws.GetVisibleAreas()->Count(), 1);
@@ -144,7 +153,7 @@ TEST(SheetRefs, MembersOtherObjectsReach) {
     ws.Clear();
     EXPECT_EQ(ws.GetVisibleAreas()->Count(), 0);
     // The columns' width changes reach the worksheet.
-    EXPECT_TRUE(bool(ws.GetColumns()->OnColWidthChange));
+    EXPECT_TRUE(bool(ws.GetColumns()->GetOnColWidthChange()));
     ws.GetColumns()->GetItems(3)->SetWidth(4000);
     ws.ColWidthChanged(ws.GetColumns(), 3, 3);
     ws.AfterRead();

@@ -106,6 +106,52 @@ TEST(Structure, ColumnsInsertedAndDeleted) {
     EXPECT_EQ(b.Formula(0, 6, 10), "SUM(A1:E1)");
 }
 
+// Deleting columns goes through the column collection: a record the
+// deleted columns cut in two keeps its two parts apart, and a formatted
+// record that goes gives back its use of the format.
+TEST(Structure, DeletedColumnsLeaveTheColumnRecordsAsTheColumnsLeaveThem) {
+    Book b{u"S"};
+    TXLSWorksheet& s = b.Sheet(0);
+    TXLSColumns& cols = *s.GetColumns();
+    cols.SetColWidth(2, 9, 1000);
+    cols.SetColWidth(10, 10, 2000);
+    cols.GetItems(12)->SetFillColorRGB(0xFF0000); // a formatted record 12..12
+    const TXc12XF* fill = cols.FindCol(12)->Style;
+    ASSERT_EQ(fill->GetRefCount(), 1);
+    s.DeleteColumns(3, 4);
+    auto records = [&] {
+        std::string out;
+        const TXc12Columns& list = *cols.FCols;
+        for (int32_t i = 0; i < list.Count(); ++i)
+            if (const TXc12Column* c = list.GetItems(i))
+                out += std::to_string(c->Min) + ".." + std::to_string(c->Max) + ":" +
+                       std::to_string(int32_t(c->Width * 256)) + " ";
+        return out;
+    };
+    EXPECT_EQ(records(), "2..2:1000 3..7:1000 8..8:2000 10..10:2340 ");
+    s.DeleteColumns(9, 10);
+    EXPECT_EQ(records(), "2..2:1000 3..7:1000 8..8:2000 ");
+    EXPECT_EQ(fill->GetRefCount(), 0);
+}
+
+// A copy of merged areas that would cut a merged area at the destination
+// leaves that one as it is and warns (3009); one that cuts nothing is made.
+TEST(Structure, CopiedMergesThatCutAMergedAreaWarn) {
+    Book b{u"S"};
+    TXLSWorksheet& s = b.Sheet(0);
+    auto& merged = *s.Xc12Sheet()->MergedCells;
+    s.MergeCells(0, 0, 1, 1); // A1:B2
+    s.MergeCells(3, 3, 4, 4); // D4:E5
+    b.book.Errors().SetSaveToList(true);
+    s.CopyCells(0, 0, 1, 1, 2, 2, CopyCellsBit(ccoCopyMerged)); // to C3:D4, cutting D4:E5
+    EXPECT_EQ(Areas(merged), "A1:B2 D4:E5");
+    ASSERT_EQ(b.book.Errors().ErrorList().size(), 1u);
+    EXPECT_EQ(b.book.Errors().ErrorList()[0].Code, 3009);
+    s.CopyCells(0, 0, 1, 1, 0, 6, CopyCellsBit(ccoCopyMerged)); // to A7:B8
+    EXPECT_EQ(Areas(merged), "A1:B2 D4:E5 A7:B8");
+    EXPECT_EQ(b.book.Errors().ErrorList().size(), 1u);
+}
+
 TEST(Structure, DeletedRowsLeaveMergesOnTheLastColumnWhole) {
     Book b{u"S"};
     TXLSWorksheet& s = b.Sheet(0);

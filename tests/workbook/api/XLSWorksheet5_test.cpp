@@ -155,6 +155,18 @@ TEST_F(Sheet, GroupingRaisesLevelsAndRefusesAnEighth) {
     ws.GroupColumns(1, 2, false);
     EXPECT_EQ(ws.GetColumns()->GetItems(2)->GetOutlineLevel(), 1);
     EXPECT_EQ(ws.GetColumns()->GetItems(3)->GetOutlineLevel(), 0);
+    for (int32_t i = 0; i < 6; ++i)
+        ws.GroupColumns(2, 2, true);
+    EXPECT_EQ(ws.GetColumns()->GetItems(2)->GetOutlineLevel(), 7);
+    EXPECT_TRUE(ws.GetColumns()->GetItems(2)->GetCollapsedOutline());
+    try {
+        ws.GroupColumns(1, 2, false);
+        FAIL() << "an eighth level was accepted";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "Column grouping level more than 7.");
+    }
+    EXPECT_EQ(ws.GetColumns()->GetItems(1)->GetOutlineLevel(), 2); // handled before
+    EXPECT_EQ(ws.GetColumns()->GetItems(2)->GetOutlineLevel(), 7);
 }
 
 TEST_F(Sheet, NamingCutsRefusesAndWarns) {

@@ -69,6 +69,42 @@ TEST_F(FormulaHandlerTest, SharedFormulaCopies) {
             << c.expected;
 }
 
+// The layout blanks of a formula survive compiling and moving: those
+// before a closing parenthesis or brace, a separator and the end as much as
+// those before a value or an operator.
+TEST_F(FormulaHandlerTest, SharedFormulaCopiesKeepEveryLayoutBlank) {
+    const struct {
+        const char16_t* formula;
+        const char* moved; // one row down
+    } cases[] = {
+        {u"MIN(0.15, 0.25 * ( 0.7 - EXP( -1.3 * $D4 / $C4 ) ))*1.1",
+         "MIN(0.15, 0.25 * ( 0.7 - EXP( -1.3 * $D5 / $C5 ) ))*1.1"},
+        {u"( A1 + B1 )*2", "( A2 + B2 )*2"},
+        {u"SUM(A1 ,B1 )", "SUM(A2 ,B2 )"},
+        {u"SUM(A1 , ,B1)", "SUM(A2 , ,B2)"},
+        {u"SUM( A1:B1  )", "SUM( A2:B2  )"},
+        {u"IF(A1 > 0 ,\"a\" ,\"b\"  )", "IF(A2 > 0 ,\"a\" ,\"b\"  )"},
+        {u"(A1% )+(-B1 )", "(A2% )+(-B2 )"},
+        {u"SUM((A1 ,B1 ) )", "SUM((A2 ,B2 ) )"},
+        {u"{1 ,2 ;3 ,4 }", "{1 ,2 ;3 ,4 }"},
+        {u"NOW( )", "NOW()"}, // nothing inside: no blanks kept
+        {u"A1+B1   ", "A2+B2   "},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> ptgs;
+        const int32_t size = handler.EncodeFormula(c.formula, ptgs, 0, 2, 0, true);
+        ASSERT_GT(size, 0) << c.moved;
+        const std::u16string written(c.formula);
+        if (written.find(u"( )") == std::u16string::npos)
+            EXPECT_EQ(Text(ptgs), std::string(written.begin(), written.end()));
+        handler.AdjustCell(ptgs.data(), size, 0, 1, false);
+        EXPECT_EQ(Text(ptgs), c.moved);
+    }
+    // More blanks than one token holds.
+    const std::u16string many = u"SUM(A1" + std::u16string(300, u' ') + u")";
+    EXPECT_EQ(Text(Compile(many.c_str())), std::string(many.begin(), many.end()));
+}
+
 TEST_F(FormulaHandlerTest, CopyOutsideTheSheetKeepsTheTokenSize) {
     std::vector<uint8_t> ptgs = Compile(u"Sheet2!A1");
     ASSERT_EQ(ptgs.size(), 8u);

@@ -68,7 +68,7 @@ TEST(Colors, PaletteHasRealColoursAndBelongsToOneWorkbook) {
     ThemeColorToXc12(c, cscAccent2, 0, other);
     EXPECT_EQ(Xc12ColorToRGB(c, 0, other), 0x00AA00u);
     EXPECT_EQ(Xc12ColorToRGB(c, 0), 0x4D50C0u);
-    other.Reset();
+    other.FillDefaultColors();
     EXPECT_EQ(other.IndexColor(10), 0x0000FFu);
 }
 

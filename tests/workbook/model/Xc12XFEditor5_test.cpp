@@ -134,9 +134,13 @@ TEST(XFEditor, UseCountsCoverTheParts) {
     EXPECT_EQ(xf->GetRefCount(), 1);
     EXPECT_EQ(font->GetRefCount(), 1);
     e.ed.UseStyle(xf->FIndex);
+    // Each use of the format is a use of each of its four parts.
     EXPECT_EQ(xf->GetRefCount(), 2);
-    EXPECT_EQ(font->GetRefCount(), 1); // one use per XF in use, not per cell
+    for (const TXLSStyleObject* part : std::initializer_list<const TXLSStyleObject*>{
+             xf->FNumFmt, xf->FFont, xf->FFill, xf->FBorder})
+        EXPECT_EQ(part->GetRefCount(), 2) << part->FIndex;
     e.ed.FreeStyle(xf->FIndex);
+    EXPECT_EQ(xf->GetRefCount(), 1);
     EXPECT_EQ(font->GetRefCount(), 1);
     e.ed.FreeStyle(xf);
     EXPECT_EQ(xf->GetRefCount(), 0);
@@ -148,10 +152,10 @@ TEST(XFEditor, UseCountsCoverTheParts) {
 }
 
 // Cells taking and giving back formats in any order, one use or n at a time:
-// every XF counts its cells, and every part counts the XFs in use (a count
-// above 0) that point to it plus the uses taken on it directly. Taking n uses
-// at once counts exactly as n single uses do.
-TEST(XFEditor, APartCountsTheFormatsInUseThatPointToIt) {
+// every XF counts its cells, and every part counts the uses of the XFs that
+// point to it plus the uses taken on it directly. Taking n uses at once
+// counts exactly as n single uses do.
+TEST(XFEditor, APartCountsTheUsesOfTheFormatsThatPointToIt) {
     struct Sheet {
         Editor e;
         std::vector<TXc12XF*> xfs;
@@ -209,9 +213,8 @@ TEST(XFEditor, APartCountsTheFormatsInUseThatPointToIt) {
             int32_t count = part == one.xfs[1]->GetFont() ? 1 : 0;
             for (size_t x = 0; x < 6; ++x) {
                 const TXc12XF* xf = one.xfs[x];
-                if (uses[x] > 0)
-                    count += (xf->FNumFmt == part) + (xf->FFont == part) + (xf->FFill == part) +
-                             (xf->FBorder == part);
+                count += uses[x] * ((xf->FNumFmt == part) + (xf->FFont == part) +
+                                    (xf->FFill == part) + (xf->FBorder == part));
             }
             return count;
         };

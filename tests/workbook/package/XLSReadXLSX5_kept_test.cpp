@@ -209,6 +209,54 @@ TEST(ReadXLSXKept, ChartSheetsLinksConnectionsAndObjectsGoBackUnderTheirIds) {
     TAVRO_SKIP_IF_LEFT_OUT(left_out);
 }
 
+// A part kept from the file may hold the name a sheet of the new package
+// would take: a relationship of a type nobody reads from the first sheet to
+// "sheet2.xml" keeps that part, which goes back under its name before the
+// second sheet is written. The second sheet then takes another name, and
+// every later lookup of it (the workbook naming its sheets) finds it there:
+// the saved package holds both sheets, for the engine and for openpyxl.
+TEST(ReadXLSXKept, ASheetWhoseNameAKeptPartTookIsWrittenUnderAnother) {
+    const std::string unknown = "http://example.com/relationships/sidecar";
+    const std::string package = WithParts(
+        Package({{"One", Sheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>")},
+                 {"Two", Sheet("<row r=\"2\"><c r=\"B2\"><v>2</v></c></row>")}}),
+        {{"xl/worksheets/_rels/sheet1.xml.rels", Rels({{"rId9", unknown, "sheet2.xml"}})}});
+    DARAViroZuzudER5 book;
+    ASSERT_EQ(LoadBytes(book, package), "");
+    TMemoryStream out;
+    book.SaveToStream(out);
+    const std::string saved = out.AsString();
+    const std::string wb = Entry(saved, "xl/workbook.xml");
+    const std::string rels = Entry(saved, "xl/_rels/workbook.xml.rels");
+    std::smatch two;
+    ASSERT_TRUE(std::regex_search(wb, two, std::regex("name=\"Two\"[^>]*r:id=\"([^\"]*)\"")))
+        << wb;
+    std::smatch target;
+    ASSERT_TRUE(std::regex_search(
+        rels, target,
+        std::regex("<Relationship Id=\"" + two[1].str() + "\"[^>]*Target=\"([^\"]*)\"")))
+        << rels;
+    EXPECT_NE(Entry(saved, "xl/" + target[1].str()).find("<v>2</v>"), std::string::npos)
+        << target[1].str();
+    DARAViroZuzudER5 again;
+    ASSERT_EQ(LoadBytes(again, saved), "");
+    ASSERT_EQ(again.Count(), 2);
+    EXPECT_EQ(Utf8(again.GetItems(1)->GetName()), "Two");
+    EXPECT_EQ(again.GetItems(1)->GetAsFloat(1, 1), 2);
+    EXPECT_EQ(again.GetItems(0)->GetAsFloat(0, 0), 1);
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
+    TempDir dir;
+    const std::string file = write_file(dir.path() / "saved.xlsx", saved).string();
+    const auto script = write_file(dir.path() / "sheets.py",
+                                   "import sys, openpyxl\n"
+                                   "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                                   "print(wb.sheetnames, wb['One']['A1'].value, "
+                                   "wb['Two']['B2'].value)\n");
+    const ProgramResult seen = run_program({kPython, script.string(), file});
+    ASSERT_EQ(seen.status, 0) << seen.err;
+    EXPECT_EQ(seen.out, "['One', 'Two'] 1 2\n");
+}
+
 TEST(ReadXLSXKept, IdsInsideDrawingsAndVmlDrawingsNameWhatTheyNamedWhenRead) {
     TempDir dir;
     const auto original =

@@ -349,6 +349,90 @@ TEST(ReadXLSX, FormulasKeepTheirTextSharedOnesMoveArraysHaveMembers) {
     EXPECT_EQ(values.at("S!C2"), "n 10");
 }
 
+// Shared formulas keep the layout blanks of their master: saved, every cell
+// of a shared range holds the master's text moved to it, blanks before
+// closing parentheses and separators too, as a formula of its own does;
+// openpyxl reads those texts, and LibreOffice the same values from the
+// saved file as from the original.
+TEST(ReadXLSX, SharedFormulasKeepEveryLayoutBlank) {
+    const char* masters[] = {"MIN(0.15, 0.25 * ( 0.7 - EXP( -1.3 * $D1 / $C1 ) ))*1.1",
+                             "( A1 + C1 )*2", "SUM(A1 ,C1 )"};
+    const char* moved[][2] = {
+        {"MIN(0.15, 0.25 * ( 0.7 - EXP( -1.3 * $D2 / $C2 ) ))*1.1",
+         "MIN(0.15, 0.25 * ( 0.7 - EXP( -1.3 * $D3 / $C3 ) ))*1.1"},
+        {"( A2 + C2 )*2", "( A3 + C3 )*2"},
+        {"SUM(A2 ,C2 )", "SUM(A3 ,C3 )"}};
+    const char* columns = "BEF";
+    std::string rows;
+    for (int r = 1; r <= 3; ++r) {
+        const std::string n = std::to_string(r);
+        rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + n + "</v></c>";
+        for (int k = 0; k < 3; ++k) {
+            const std::string ref = std::string(1, columns[k]) + n;
+            if (ref[0] == 'E') rows += "<c r=\"C" + n + "\"><v>" + std::to_string(r + 2) + "</v></c>"
+                                       "<c r=\"D" + n + "\"><v>" + std::to_string(r * 3) + "</v></c>";
+            rows += "<c r=\"" + ref + "\"><f t=\"shared\" si=\"" + std::to_string(k) + "\"";
+            if (r == 1)
+                rows += " ref=\"" + ref + ":" + std::string(1, columns[k]) + "3\">" + masters[k] +
+                        "</f>";
+            else
+                rows += "/>";
+            rows += "<v>0</v></c>";
+        }
+        rows += "</row>";
+    }
+    const std::string original = Package({{"S", Sheet(rows)}});
+    DARAViroZuzudER5 book;
+    ASSERT_EQ(LoadBytes(book, original), "");
+    TMemoryStream out;
+    book.SaveToStream(out);
+    const std::string saved = out.AsString();
+    std::string sheet;
+    for (auto& [name, data] : ReadZip(saved))
+        if (name == "xl/worksheets/sheet1.xml") sheet = data;
+    std::vector<std::string> expected;
+    for (int k = 0; k < 3; ++k) {
+        expected.push_back(std::string(1, columns[k]) + "1 " + masters[k]);
+        expected.push_back(std::string(1, columns[k]) + "2 " + moved[k][0]);
+        expected.push_back(std::string(1, columns[k]) + "3 " + moved[k][1]);
+    }
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> written;
+    const std::regex cell("<c r=\"([A-Z]+[0-9]+)\"[^>]*><f>([^<]*)</f>");
+    for (std::sregex_iterator it(sheet.begin(), sheet.end(), cell), end; it != end; ++it)
+        written.push_back((*it)[1].str() + " " + (*it)[2].str());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, expected) << sheet;
+
+    TAVRO_SKIP_WITHOUT(outside_tools::openpyxl);
+    TempDir dir;
+    const std::string originalFile = write_file(dir.path() / "original.xlsx", original).string();
+    const std::string savedFile = write_file(dir.path() / "saved.xlsx", saved).string();
+    const auto script = write_file(dir.path() / "formulas.py",
+                                   "import sys, openpyxl\n"
+                                   "ws = openpyxl.load_workbook(sys.argv[1])['S']\n"
+                                   "for row in ws.iter_rows():\n"
+                                   "    for c in row:\n"
+                                   "        if c.data_type == 'f': print(c.coordinate, c.value[1:])\n");
+    const ProgramResult seen = run_program({kPython, script.string(), savedFile});
+    ASSERT_EQ(seen.status, 0) << seen.err;
+    std::vector<std::string> theirs;
+    std::istringstream lines(seen.out);
+    for (std::string line; std::getline(lines, line);)
+        theirs.push_back(line);
+    std::sort(theirs.begin(), theirs.end());
+    EXPECT_EQ(theirs, expected);
+
+    TAVRO_SKIP_WITHOUT(outside_tools::libreoffice);
+    const auto csv = dir.path() / "csv";
+    const ProgramResult lo = convert_with_libreoffice((dir.path() / "lo").string(), "csv",
+                                                      csv.string(), {originalFile, savedFile});
+    ASSERT_EQ(lo.status, 0) << lo.err;
+    const std::string before = read_file(csv / "original.csv");
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(read_file(csv / "saved.csv"), before);
+}
+
 // ---- the sheet data read from the bytes
 // ---------------------------------------------------------------
 

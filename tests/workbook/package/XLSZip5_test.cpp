@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 #include "package_test_util.h"
@@ -318,8 +319,16 @@ TEST(ZipArchive, NormalisesNamesAndRefusesDuplicates) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ToZipName(c.given), c.stored) << Utf8(c.given);
-    EXPECT_EQ(ZipExtractFilePath(u"xl/media/a.png"), u"xl/media/");
-    EXPECT_EQ(ZipExtractFilePath(u"xl/media"), u"xl/media");
+    // The folder of a name with an extension: through the last "/", also
+    // when that comes after the extension's dot.
+    const std::pair<const char16_t*, const char16_t*> folders[] = {
+        {u"xl/media/a.png", u"xl/media/"}, {u"xl/media", u"xl/media"},
+        {u"dir/sub.d/file", u"dir/sub.d/"}, {u"dir/sub.d/x.y/f", u"dir/sub.d/x.y/"},
+        {u"a.png", u"a.png"},               {u".rels/x", u".rels/x"},
+        {u"d/.x", u"d/"},
+    };
+    for (const auto& [name, folder] : folders)
+        EXPECT_EQ(ZipExtractFilePath(name), folder) << Utf8(name);
 
     TMemoryStream out;
     TXLSZipArchive zip;
@@ -571,6 +580,40 @@ TEST(ZipArchive, AnArchiveFileIsPutInPlaceOnlyWhenClosed) {
         zip.Close();
     }
     EXPECT_EQ(ReadZip(read_file(path)), (Entries{{"x.xml", "abc"}}));
+}
+
+// Close frees the file the file-name overloads opened, and never a stream
+// the caller gave: that one stays the caller's, whole and usable.
+TEST(ZipArchive, CloseFreesOnlyTheFileTheArchiveOpened) {
+    auto openFiles = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
+    };
+    TempDir dir;
+    const auto path = dir.path() / "a.zip";
+    write_file(path, MakeZip({{"a.xml", "abc"}}));
+    TXLSZipArchive zip;
+    const auto before = openFiles();
+    zip.OpenRead(path.string());
+    EXPECT_EQ(openFiles(), before + 1);
+    zip.Close();
+    EXPECT_EQ(openFiles(), before);
+    EXPECT_EQ(zip.Stream(), nullptr);
+    zip.OpenWrite((dir.path() / "b.zip").string());
+    EXPECT_EQ(openFiles(), before + 1);
+    zip.Close();
+    EXPECT_EQ(openFiles(), before);
+
+    TMemoryStream given;
+    zip.OpenWrite(given);
+    TMemoryStream data(std::string("xyz"));
+    zip.AddStream(u"b.xml", data);
+    zip.Close();
+    EXPECT_EQ(zip.Stream(), nullptr);
+    EXPECT_EQ(ReadZip(given.AsString()), (Entries{{"b.xml", "xyz"}}));
+    given.SetPosition(0);
+    zip.OpenRead(given);
+    zip.Close();
+    EXPECT_EQ(ReadZip(given.AsString()), (Entries{{"b.xml", "xyz"}}));
 }
 
 TEST(ZipArchive, EntriesLeftOpenAreClosedBeforeTheArchiveFile) {
