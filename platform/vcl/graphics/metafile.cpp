@@ -218,6 +218,13 @@ public:
         scaleX_ = width / (std::fabs(double(right) - left) * devicePerX_);
         scaleY_ = height / (std::fabs(double(bottom) - top) * devicePerY_);
         objects_.resize(uint16_t(header.U32(56) & 0xFFFF));
+        // Records that do not hold together are refused before the pixels
+        // are made.
+        for (size_t offset = header.Size(); offset < size_;) {
+            const Record record = Next(offset);
+            offset += record.Size();
+            if (record.U32(0) == EMR_EOF) break;
+        }
 
         QImage image(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);

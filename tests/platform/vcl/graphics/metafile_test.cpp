@@ -219,7 +219,8 @@ TEST(Metafile, BrokenDataIsRefusedAndThePictureKept) {
 // may touch before they are drawn, past the bound the metafile is refused
 // with a message and keeps the picture it had. Long thin lines and outlines
 // count by their length, not by their box; a dashed line by all its length,
-// since it is cut into dashes before the picture clips it.
+// since it is cut into dashes before the picture clips it (the 4 KB dashed
+// polyline below took most of a second, a megabyte of it minutes).
 TEST(Metafile, DrawingIsBoundedByThePixelsItTouches) {
     using Choose = std::function<void(EmfBuilder&)>;
     using Shape = std::function<void(EmfBuilder&, int32_t)>;
@@ -240,7 +241,7 @@ TEST(Metafile, DrawingIsBoundedByThePixelsItTouches) {
         emf.Record(38, {2, 0, 1024, 0, 0}).Record(37, {2});
     };
     const Choose dashedPen = [](EmfBuilder& emf) {
-        emf.Record(38, {2, 1, 0, 0, 0}).Record(37, {2});
+        emf.Record(38, {2, 1, 2, 0, 0}).Record(37, {2});
     };
     const Choose nothing = [](EmfBuilder&) {};
     const Shape rectangle = [](EmfBuilder& emf, int32_t side) {
@@ -249,8 +250,12 @@ TEST(Metafile, DrawingIsBoundedByThePixelsItTouches) {
     const Shape diagonal = [](EmfBuilder& emf, int32_t side) {
         emf.Record(27, {0, 0}).Record(54, {side, side});
     };
-    const Shape beside = [](EmfBuilder& emf, int32_t) {
-        emf.Record(27, {-1000000000, -10}).Record(54, {1000000000, -10});
+    // One polyline to and fro across the frame, 1,000 lines of 90,000 pixels.
+    const Shape zigzag = [](EmfBuilder& emf, int32_t) {
+        std::vector<int16_t> xy;
+        for (int i = 0; i <= 1000; ++i)
+            xy.insert(xy.end(), 2, int16_t(i % 2 ? 32000 : -32000));
+        emf.Points16(87, xy);
     };
     // 24 KB asking for a thousand times the pixels of the largest picture.
     const std::string filled = over(8192, redBrush, 1000, rectangle);
@@ -263,7 +268,7 @@ TEST(Metafile, DrawingIsBoundedByThePixelsItTouches) {
         {"1,000 filled rectangles over an 8192 x 8192 frame", filled, true},
         {"a pen as wide as the frame, 300 lines across it", over(1024, widePen, 300, diagonal),
          true},
-        {"a dashed line of 2,000 million pixels beside the picture", over(64, dashedPen, 1, beside),
+        {"a dashed polyline to and fro across a 64 x 64 frame", over(64, dashedPen, 1, zigzag),
          true},
         {"1,000 thin lines across a 2048 x 2048 frame", over(2048, nothing, 1000, diagonal), false},
         {"1,000 outlines of rectangles over a 2048 x 2048 frame",
