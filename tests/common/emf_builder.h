@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace emf_test {
 
@@ -31,7 +32,7 @@ public:
     }
 
     // A polygon (86) or polyline (87) of 16-bit points.
-    EmfBuilder& Points16(uint32_t type, std::initializer_list<int16_t> xy) {
+    EmfBuilder& Points16(uint32_t type, const std::vector<int16_t>& xy) {
         const size_t count = xy.size() / 2;
         U32(type);
         U32(uint32_t(28 + 4 * count));

@@ -9,7 +9,10 @@
 #include <cstdint>
 #include <istream>
 #include <iterator>
+#include <limits>
 #include <ostream>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -66,6 +69,11 @@ constexpr uint32_t kStockObject = 0x80000000u;
 // Saved states kept at most: deeper saves are not kept, and their restores
 // find the deepest kept one.
 constexpr size_t kMaxSavedStates = 1024;
+// The work of drawing counted in pixels of a solid fill: each shape takes as
+// much as kShapePixels besides its pixels, and a line's pixels are counted
+// as if it were at least kLinePixels wide.
+constexpr double kShapePixels = 4096;
+constexpr double kLinePixels = 8;
 
 // Reads the whole stream, at most MaxGraphicBytes.
 std::string ReadAll(std::istream& stream) {
@@ -210,9 +218,17 @@ public:
         scaleX_ = width / (std::fabs(double(right) - left) * devicePerX_);
         scaleY_ = height / (std::fabs(double(bottom) - top) * devicePerY_);
         objects_.resize(uint16_t(header.U32(56) & 0xFFFF));
+        // Records that do not hold together are refused before the pixels
+        // are made.
+        for (size_t offset = header.Size(); offset < size_;) {
+            const Record record = Next(offset);
+            offset += record.Size();
+            if (record.U32(0) == EMR_EOF) break;
+        }
 
         QImage image(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
+        area_ = QRectF(0, 0, width, height);
         QPainter painter(&image);
         painter_ = &painter;
         for (size_t offset = header.Size(); offset < size_;) {
@@ -222,7 +238,8 @@ public:
             PlayRecord(record);
         }
         painter.end();
-        return image.convertToFormat(QImage::Format_ARGB32);
+        // Converted in place: a second frame of pixels is not needed.
+        return std::move(image).convertToFormat(QImage::Format_ARGB32);
     }
 
 private:
@@ -272,6 +289,72 @@ private:
         const double dx = (-state_.windowOrg.x() * sx + state_.viewportOrg.x() - frameX_) * scaleX_;
         const double dy = (-state_.windowOrg.y() * sy + state_.viewportOrg.y() - frameY_) * scaleY_;
         return QTransform(sx * scaleX_, 0, 0, sy * scaleY_, dx, dy);
+    }
+
+    // The work a record may take, in pixels of a solid fill: past
+    // MaxMetafileDrawnPixels in all the metafile is refused.
+    void Spend(double pixels) {
+        drawn_ += pixels;
+        if (drawn_ > double(MaxMetafileDrawnPixels))
+            throw EInvalidGraphic("Invalid metafile: its records draw more than " +
+                                  std::to_string(MaxMetafileDrawnPixels >> 20) + " M pixels");
+    }
+
+    // Counts, before it is drawn, the pixels of the picture a shape of these
+    // logical points may touch: a fill its bounding box on the picture (twice
+    // for a hatched brush); an outline its length times the pen's width, at
+    // least kLinePixels, four times over (a line is drawn in runs of a pixel
+    // or a few), and for a solid pen at most four times its box on the
+    // picture (grown by the pen); a dashed outline is cut into its dashes
+    // along all its length.
+    void Charge(const QPolygonF& points, bool closed, bool filled) {
+        if (points.isEmpty()) return;
+        const Qt::PenStyle penStyle = state_.pen.style();
+        const Qt::BrushStyle brushStyle = state_.brush.style();
+        const bool outlined = penStyle != Qt::NoPen;
+        filled = filled && brushStyle != Qt::NoBrush;
+        if (!outlined && !filled) return;
+        const QTransform transform = Transform();
+        const QPolygonF device = transform.map(points);
+        double pen = std::max(state_.pen.widthF(), 1.0);
+        if (!state_.pen.isCosmetic())
+            pen *= std::max(std::fabs(transform.m11()), std::fabs(transform.m22()));
+        double left = device[0].x(), right = left, top = device[0].y(), bottom = top;
+        double length = 0;
+        for (qsizetype i = 0; i < device.size(); ++i) {
+            const QPointF& p = device[i];
+            left = std::min(left, p.x());
+            right = std::max(right, p.x());
+            top = std::min(top, p.y());
+            bottom = std::max(bottom, p.y());
+            const QPointF& next = device[i + 1 < device.size() ? i + 1 : 0];
+            if (i + 1 < device.size() || closed)
+                length += std::hypot(next.x() - p.x(), next.y() - p.y());
+        }
+        const double picture = area_.width() * area_.height();
+        // The box on the picture, grown by a pixel for the edges and half
+        // the pen either way.
+        auto onPicture = [this, left, right, top, bottom, picture](double grow) {
+            const double w = std::clamp(right + grow, 0.0, area_.width()) -
+                             std::clamp(left - grow, 0.0, area_.width());
+            const double h = std::clamp(bottom + grow, 0.0, area_.height()) -
+                             std::clamp(top - grow, 0.0, area_.height());
+            // Points beyond numbers: the whole picture.
+            return std::isfinite(w * h) ? w * h : picture;
+        };
+        double pixels = 0;
+        if (filled) pixels += onPicture(1) * (brushStyle == Qt::SolidPattern ? 1 : 2);
+        if (outlined) {
+            double line = length * std::max(pen, kLinePixels) * 4;
+            if (!std::isfinite(line)) line = std::numeric_limits<double>::infinity();
+            if (penStyle == Qt::SolidLine) line = std::min(line, onPicture(pen / 2 + 1) * 4);
+            pixels += line;
+        }
+        Spend(pixels);
+    }
+
+    static QPolygonF Corners(const QRectF& box) {
+        return QPolygonF({box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()});
     }
 
     void Prepare() {
@@ -333,8 +416,13 @@ private:
         qsizetype i = to ? 0 : 1;
         if (points.size() < (to ? 3 : 4)) return;
         QPainterPath path(to ? state_.position : points[0]);
-        for (; i + 2 < points.size(); i += 3)
+        QPolygonF controls{path.currentPosition()};
+        for (; i + 2 < points.size(); i += 3) {
             path.cubicTo(points[i], points[i + 1], points[i + 2]);
+            controls << points[i] << points[i + 1] << points[i + 2];
+        }
+        // A curve is no longer than the lines through its controls.
+        Charge(controls, false, false);
         Prepare();
         painter_->strokePath(path, state_.pen);
         if (to) state_.position = path.currentPosition();
@@ -360,6 +448,27 @@ private:
     }
 
     void PlayRecord(const Record& r) {
+        switch (r.U32(0)) {
+        case EMR_LINETO:
+        case EMR_RECTANGLE:
+        case EMR_ELLIPSE:
+        case EMR_POLYGON:
+        case EMR_POLYGON16:
+        case EMR_POLYLINE:
+        case EMR_POLYLINE16:
+        case EMR_POLYPOLYGON:
+        case EMR_POLYPOLYGON16:
+        case EMR_POLYPOLYLINE:
+        case EMR_POLYPOLYLINE16:
+        case EMR_POLYLINETO16:
+        case EMR_POLYBEZIER16:
+        case EMR_POLYBEZIERTO16:
+            // What drawing a shape takes whatever its size.
+            Spend(kShapePixels);
+            break;
+        default:
+            break;
+        }
         switch (r.U32(0)) {
         case EMR_SETWINDOWEXTEX:
             state_.windowExt = QPointF(r.I32(8), r.I32(12));
@@ -418,16 +527,20 @@ private:
             break;
         case EMR_LINETO: {
             const QPointF to(r.I32(8), r.I32(12));
+            Charge({state_.position, to}, false, false);
             Prepare();
             painter_->drawLine(state_.position, to);
             state_.position = to;
             break;
         }
         case EMR_RECTANGLE:
+            Charge(Corners(Box(r)), true, true);
             Prepare();
             painter_->drawRect(Box(r));
             break;
         case EMR_ELLIPSE:
+            // No longer round than its box.
+            Charge(Corners(Box(r)), true, true);
             Prepare();
             painter_->drawEllipse(Box(r));
             break;
@@ -435,6 +548,7 @@ private:
         case EMR_POLYGON16: {
             const QPolygonF points = Points(r, r.U32(0) == EMR_POLYGON16);
             if (points.size() < 2) break;
+            Charge(points, true, true);
             Prepare();
             painter_->drawPolygon(points, state_.fill);
             break;
@@ -443,6 +557,7 @@ private:
         case EMR_POLYLINE16: {
             const QPolygonF points = Points(r, r.U32(0) == EMR_POLYLINE16);
             if (points.size() < 2) break;
+            Charge(points, false, false);
             Prepare();
             painter_->drawPolyline(points);
             break;
@@ -453,6 +568,7 @@ private:
             path.setFillRule(state_.fill);
             for (const QPolygonF& polygon : Polygons(r, r.U32(0) == EMR_POLYPOLYGON16)) {
                 if (polygon.size() < 2) continue;
+                Charge(polygon, true, true);
                 path.addPolygon(polygon);
                 path.closeSubpath();
             }
@@ -464,6 +580,8 @@ private:
         case EMR_POLYPOLYLINE:
         case EMR_POLYPOLYLINE16: {
             const std::vector<QPolygonF> lines = Polygons(r, r.U32(0) == EMR_POLYPOLYLINE16);
+            for (const QPolygonF& line : lines)
+                if (line.size() >= 2) Charge(line, false, false);
             Prepare();
             for (const QPolygonF& line : lines)
                 if (line.size() >= 2) painter_->drawPolyline(line);
@@ -473,6 +591,7 @@ private:
             QPolygonF points = Points(r, true);
             if (points.isEmpty()) break;
             points.prepend(state_.position);
+            Charge(points, false, false);
             Prepare();
             painter_->drawPolyline(points);
             state_.position = points.last();
@@ -490,6 +609,9 @@ private:
     const uint8_t* data_;
     size_t size_;
     QPainter* painter_ = nullptr;
+    QRectF area_;
+    // The pixels the records drawn so far may have touched.
+    double drawn_ = 0;
     double devicePerX_ = 1, devicePerY_ = 1, frameX_ = 0, frameY_ = 0, scaleX_ = 1, scaleY_ = 1;
     State state_;
     std::vector<State> saved_;

@@ -13,15 +13,24 @@
 // would cover stay transparent.
 //
 // Reading is bounded like the other images': at most MaxGraphicBytes, a side
-// of at most MaxGraphicSide pixels and MaxGraphicPixels in all; a record
-// whose size is not a multiple of 4 or runs past the data, a header without
-// the metafile's signature or with a frame or device of no size raise
-// EInvalidGraphic, and the metafile keeps what it held before.
+// of at most MaxGraphicSide pixels and MaxGraphicPixels in all; and so is the
+// playing: the records together may draw at most MaxMetafileDrawnPixels,
+// each shape counted before it is drawn by the pixels of the picture it may
+// touch (a fill its bounding box, an outline its length times the pen's
+// width) and what drawing it takes besides, all in pixels of a solid fill. A
+// record whose size is not a multiple of 4 or runs past the data, a header
+// without the metafile's signature or with a frame or device of no size, and
+// records that would draw more raise EInvalidGraphic, and the metafile keeps
+// what it held before.
 #include <QImage>
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 
 #include "platform/vcl/graphics/images.h"
+
+// Eight times the pixels of the largest picture: well within a second.
+constexpr int64_t MaxMetafileDrawnPixels = 8 * MaxGraphicPixels;
 
 class TMetafile : public TGraphic {
 public:

@@ -127,4 +127,22 @@ TEST(WorkbookBitmaps, EmfPicturesAreDrawnOntoWhite) {
     EXPECT_EQ(bitmap->Pixel(80, 20), 0xFFFFFFFFu);
 }
 
+// An EMF picture whose records would draw past the player's bound (1,000
+// rectangles over a frame of 8192 x 8192 pixels) gives no bitmap; the store
+// keeps the picture as it was read.
+TEST(WorkbookBitmaps, EmfPicturesDrawingPastTheBoundGiveNoBitmap) {
+    Installed installed;
+    Store store;
+    emf_test::EmfBuilder emf(8192, 8192);
+    emf.Record(39, {1, 0, emf_test::ColorRef(255, 0, 0), 0});
+    emf.Record(37, {1});
+    for (int i = 0; i < 1000; ++i)
+        emf.Record(43, {0, 0, 8192, 8192});
+    const std::string bytes = emf.Bytes();
+    TXc12GraphicImage* picture = store.Load(bytes, u"flood.emf");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->CreateBitmap(), nullptr);
+    EXPECT_EQ(std::string(picture->FImage.begin(), picture->FImage.end()), bytes);
+}
+
 } // namespace

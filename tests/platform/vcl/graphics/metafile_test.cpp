@@ -215,6 +215,87 @@ TEST(Metafile, BrokenDataIsRefusedAndThePictureKept) {
     }
 }
 
+// What the records may draw is bounded: shapes counted by the pixels they
+// may touch before they are drawn, past the bound the metafile is refused
+// with a message and keeps the picture it had. Long thin lines and outlines
+// count by their length, not by their box; a dashed line by all its length,
+// since it is cut into dashes before the picture clips it (the 4 KB dashed
+// polyline below took most of a second, a megabyte of it minutes).
+TEST(Metafile, DrawingIsBoundedByThePixelsItTouches) {
+    using Choose = std::function<void(EmfBuilder&)>;
+    using Shape = std::function<void(EmfBuilder&, int32_t)>;
+    // A square frame of that side, the records that choose the pen and
+    // brush, then the shape (over all of the frame) that many times.
+    auto over = [](int32_t side, const Choose& choose, int count, const Shape& shape) {
+        EmfBuilder emf(side, side);
+        choose(emf);
+        for (int i = 0; i < count; ++i)
+            shape(emf, side);
+        return emf.Bytes();
+    };
+    const Choose redBrush = [](EmfBuilder& emf) {
+        emf.Record(39, {1, 0, ColorRef(255, 0, 0), 0}).Record(37, {1});
+    };
+    const Choose hollowBrush = [](EmfBuilder& emf) { emf.Record(37, {int32_t(0x80000005u)}); };
+    const Choose widePen = [](EmfBuilder& emf) {
+        emf.Record(38, {2, 0, 1024, 0, 0}).Record(37, {2});
+    };
+    const Choose dashedPen = [](EmfBuilder& emf) {
+        emf.Record(38, {2, 1, 2, 0, 0}).Record(37, {2});
+    };
+    const Choose nothing = [](EmfBuilder&) {};
+    const Shape rectangle = [](EmfBuilder& emf, int32_t side) {
+        emf.Record(43, {0, 0, side, side});
+    };
+    const Shape diagonal = [](EmfBuilder& emf, int32_t side) {
+        emf.Record(27, {0, 0}).Record(54, {side, side});
+    };
+    // One polyline to and fro across the frame, 1,000 lines of 90,000 pixels.
+    const Shape zigzag = [](EmfBuilder& emf, int32_t) {
+        std::vector<int16_t> xy;
+        for (int i = 0; i <= 1000; ++i)
+            xy.insert(xy.end(), 2, int16_t(i % 2 ? 32000 : -32000));
+        emf.Points16(87, xy);
+    };
+    // 24 KB asking for a thousand times the pixels of the largest picture.
+    const std::string filled = over(8192, redBrush, 1000, rectangle);
+    ASSERT_LT(filled.size(), 25u * 1024);
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool refused;
+    } cases[] = {
+        {"1,000 filled rectangles over an 8192 x 8192 frame", filled, true},
+        {"a pen as wide as the frame, 300 lines across it", over(1024, widePen, 300, diagonal),
+         true},
+        {"a dashed polyline to and fro across a 64 x 64 frame", over(64, dashedPen, 1, zigzag),
+         true},
+        {"1,000 thin lines across a 2048 x 2048 frame", over(2048, nothing, 1000, diagonal), false},
+        {"1,000 outlines of rectangles over a 2048 x 2048 frame",
+         over(2048, hollowBrush, 1000, rectangle), false},
+    };
+    const std::string good = Filled(ColorRef(255, 0, 0)).Record(43, {0, 0, 20, 20}).Bytes();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMetafile metafile;
+        metafile.LoadFromBytes(good);
+        if (!c.refused) {
+            metafile.LoadFromBytes(c.bytes);
+            EXPECT_EQ(metafile.SaveToBytes(), c.bytes);
+            continue;
+        }
+        try {
+            metafile.LoadFromBytes(c.bytes);
+            ADD_FAILURE() << "drawn";
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_NE(std::string(e.what()).find("draw more than"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(metafile.Width(), 100);
+        EXPECT_EQ(metafile.Image().pixel(10, 10), kRed);
+        EXPECT_EQ(metafile.SaveToBytes(), good);
+    }
+}
+
 } // namespace
 
 } // namespace metafile_test
